@@ -1,0 +1,16 @@
+# Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
+HULVANE_PACKAGES="cmake g++ make libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev zlib1g-dev
+  libjpeg62-turbo-dev xvfb xauth ccache"
+
+hulvane_install_missing() {
+  local missing=""
+  for p in $HULVANE_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q && apt-get install -y -q $missing
+}
+
+hulvane_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test; tests labelled "gl" run under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+hulvane_install_missing
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DHULVANE_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$(hulvane_jobs)"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build/test
+ctest -LE gl -j "$(hulvane_jobs)" --output-on-failure --timeout 900
+if ctest -N -L gl | grep -q "Total Tests: [1-9]"; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gl --output-on-failure --timeout 900
+fi
