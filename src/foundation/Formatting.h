@@ -1,0 +1,93 @@
+#pragma once
+// Number and text formatting with the conventions the whole program was written against:
+// Delphi-style Format directives, "." as decimal separator whatever the process locale, halves
+// rounded away from zero in written numbers, halves to even in Round.
+//
+//   %[index:][-][width][.prec]type   width and prec may be "*" (taken from an integer argument)
+//   d  signed integer; prec = minimum digits (zero padded)
+//   u  unsigned integer
+//   x  upper-case hexadecimal; prec = minimum digits
+//   s  text (or a single char); prec = maximum characters
+//   f  fixed, prec decimals (2 when no precision is given)
+//   n  as f with "," between groups of thousands
+//   e  scientific, prec significant digits (15 when none), exponent sign and at least 3 digits
+//   g  general: prec significant digits (15 when none), trailing zeros removed, fixed notation
+//      unless the exponent is below -4 or not below the precision ("1E20", "1.5E-7")
+//   %% a percent sign
+// Floating-point directives accept integer arguments too; NaN and infinities give "NAN", "INF"
+// and "-INF". A directive without a matching argument raises hulvane::Exception.
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace hulvane {
+
+// One argument of Format, captured by value (texts by view: they live for the call).
+struct FormatArg {
+  enum Kind : uint8_t { faInteger, faUnsigned, faFloat, faString, faChar };
+  Kind kind = faInteger;
+  bool narrow = false; // a 32-bit (or smaller) integer: %x and %u show it as 32 bits
+  int64_t i = 0;
+  uint64_t u = 0;
+  double d = 0.0;
+  std::string_view s;
+  char c = 0;
+
+  FormatArg(bool v) : kind(faInteger), narrow(true), i(v ? 1 : 0) {}
+  FormatArg(char v) : kind(faChar), c(v) {}
+  template <typename T>
+    requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char> &&
+             !std::is_same_v<T, bool>)
+  FormatArg(T v) : kind(faInteger), narrow(sizeof(T) <= 4), i(static_cast<int64_t>(v)) {}
+  template <typename T>
+    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
+             !std::is_same_v<T, char>)
+  FormatArg(T v) : kind(faUnsigned), narrow(sizeof(T) <= 4), u(static_cast<uint64_t>(v)) {}
+  template <typename T>
+    requires std::is_enum_v<T>
+  FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
+  template <std::floating_point T>
+  FormatArg(T v) : kind(faFloat), d(static_cast<double>(v)) {}
+  FormatArg(const char* v) : kind(faString), s(v ? std::string_view(v) : std::string_view()) {}
+  FormatArg(const std::string& v) : kind(faString), s(v) {}
+  FormatArg(std::string_view v) : kind(faString), s(v) {}
+};
+
+// Formats with an argument list already captured.
+std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args);
+
+// Delphi-style Format, locale-independent (see the directives above).
+template <typename... Args>
+std::string Format(std::string_view fmt, const Args&... args) {
+  const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+  return FormatArgs(fmt, std::span<const FormatArg>(list.data(), list.size()));
+}
+
+// The general format with 15 significant digits, "." as decimal separator.
+std::string FloatToStr(double value);
+
+// Fixed notation with the given number of decimals (halves away from zero).
+std::string FloatToStrFixed(double value, int decimals);
+
+// Parses a number typed with "," or "." as decimal separator: every "," becomes ".", the text is
+// trimmed (spaces and control characters) and must then be an optional sign, digits, an optional
+// fraction and an optional exponent, nothing else. Raises "Unable to convert string to number (" +
+// text + ")" quoting the text after the replacement and before trimming.
+double TextToFloat(std::string_view text);
+
+// As TextToFloat, but answers false instead of raising.
+bool TryTextToFloat(std::string_view text, double& value);
+
+// Nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4). NaN or a value
+// outside the 64-bit range raises "Invalid floating point operation".
+int64_t RoundHalfEven(double value);
+
+// The value as a single-precision number would hold it (nearest float, back to double);
+// magnitudes beyond the float range become infinite.
+double RoundToSingle(double value);
+
+} // namespace hulvane
