@@ -1,0 +1,429 @@
+#pragma once
+// Geometric primitives that sit on top of the vector values of ZtMaths: the axis-aligned box
+// TMaxMin, the box along principal axes TOrientatedBox, the editable point object TRPoint and its
+// owning list TRPoints, point pairs, polygon faces, link and line lists, modelling messages, the
+// small enumerations shared by the kernel, and free routines on points, boxes and faces.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ObjectBase.h"
+#include "foundation/ZtMaths.h"
+
+namespace hulvane {
+
+class TRPoint;
+class TRPoints;
+class TMVectorIterator;
+
+// A colour as the 32-bit BGR integer the files store ($FF0000 is blue).
+using TColor = int32_t;
+// "No colour" and white, the two colour values the point lists and faces start from.
+inline constexpr TColor clNoColor = 0x1FFFFFFF;
+inline constexpr TColor clWhiteColor = 0xFFFFFF;
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations shared by the kernel (ordinals matter in files)
+
+enum TTType : uint8_t { ttU, ttV, ttT };
+enum TEditMode : uint8_t { emUV, emU, emV };
+enum TPlaneProjection : uint8_t { ppProjectInX, ppProjectInY, ppProjectInZ, ppProjectClosest };
+enum TLeastSquaresFitDirection : uint8_t { fitX, fitY, fitZ, fitOrthogonal };
+enum TIntersectionOption : uint8_t { ioAsDefined, ioReflected };
+// How finely a curve or surface is sampled for display, contours, hydrostatics or meshing.
+enum TDigitisationQuality : uint8_t {
+  sdoDefault,
+  sdoHigh,
+  sdoMedium,
+  sdoLow,
+  sdoRender,
+  sdoCurvature,
+  sdoContours,
+  sdoContoursHigh,
+  sdoHydrostatics,
+  sdoMeshing
+};
+enum TDigitisationParameterisation : uint8_t { bspUniform, bspNonUniform };
+// For stations ccX means sections, ccY buttocks and ccZ waterlines.
+enum TCoordComponent : uint8_t { ccX, ccY, ccZ, ccR, ccNone };
+enum TSelectionState : uint8_t { pssNone, pssSingle, pssContiguous, pssMulti };
+enum TPolygonType : uint8_t { ptTri, ptQuad };
+enum TPositionType : uint8_t { pMax, pMin, pCentre };
+
+// A set of TIntersectionOption values.
+struct TIntersectionOptions {
+  uint8_t Bits = 0;
+  constexpr TIntersectionOptions() = default;
+  constexpr TIntersectionOptions(std::initializer_list<TIntersectionOption> Options) {
+    for (auto O : Options) Bits |= uint8_t(1u << O);
+  }
+  constexpr bool Contains(TIntersectionOption O) const { return (Bits >> O) & 1u; }
+  constexpr void Include(TIntersectionOption O) { Bits |= uint8_t(1u << O); }
+  constexpr void Exclude(TIntersectionOption O) { Bits &= uint8_t(~(1u << O)); }
+  constexpr bool Empty() const { return Bits == 0; }
+  friend constexpr bool operator==(TIntersectionOptions, TIntersectionOptions) = default;
+};
+
+// Parameter values that a curve fills in when it is digitised.
+using TDigitisationParameters = std::vector<double>;
+
+// The selection state of a point list; both indices are -1 when nothing is selected.
+struct TSelectionQuery {
+  TSelectionState Status = pssNone;
+  int StartIndex = -1;
+  int EndIndex = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Boxes
+
+// Axis-aligned bounding box. The cleared box has every Max at -MaxDouble and every Min at
+// +MaxDouble, so that adding any point makes it that point; maxima are stored first.
+struct TMaxMin {
+  double MaxX = -1.7976931348623157e308;
+  double MaxY = -1.7976931348623157e308;
+  double MaxZ = -1.7976931348623157e308;
+  double MinX = 1.7976931348623157e308;
+  double MinY = 1.7976931348623157e308;
+  double MinZ = 1.7976931348623157e308;
+
+  void Clear();
+  void Add(double X, double Y, double Z);
+  void Add(const TMVector& APoint);
+  void Add(const TRPoint& APoint);
+  // Union with another box; an unassigned box changes nothing.
+  void Add(const TMaxMin& AMaxMin);
+  // True unless every Max is at least its Min.
+  bool Unassigned() const;
+  TMVector Centre() const;
+  TMVector Extents() const;
+  double Length() const { return MaxX - MinX; }
+  double Width() const { return MaxY - MinY; }
+  double Height() const { return MaxZ - MinZ; }
+  double Volume() const { return Length() * Width() * Height(); }
+  // The surface area of the box.
+  double Area() const;
+};
+
+// A second empty box (+-1e33) used by interactive box creation; Clear always uses MaxDouble.
+inline constexpr TMaxMin EmptyMaxMin{-1e33, -1e33, -1e33, 1e33, 1e33, 1e33};
+
+// A box along three unit axes; the Extents are full lengths, so a point of the box is
+// Centre + s1 Axis1 + s2 Axis2 + s3 Axis3 with |si| <= Extenti / 2.
+struct TOrientatedBox {
+  TMVector Centre{};
+  TMVector Axis1{1, 0, 0};
+  TMVector Axis2{0, 1, 0};
+  TMVector Axis3{0, 0, 1};
+  double Extent1 = 0;
+  double Extent2 = 0;
+  double Extent3 = 0;
+
+  TOrientatedBox() = default;
+  // The axis-aligned box as an orientated one.
+  explicit TOrientatedBox(const TMaxMin& ABox);
+  // The box along the principal axes of the points (largest spread first).
+  explicit TOrientatedBox(const TRPoints& APoints);
+
+  void Transform(const TMMatrix& AMatrix);
+  // Adds AAddition to each extent (half of it on every side).
+  void Inflate(double AAddition);
+  bool Contains(const TMVector& APoint) const;
+  bool Contains(double X, double Y, double Z) const;
+  // Whether the infinite line passes through the box.
+  bool Intersects(const TMVectorLine& ALine) const;
+  // The same, with the entry and exit points.
+  bool Intersects(const TMVectorLine& ALine, TMSegment& ASegment) const;
+  // False only when all eight corners lie on one side of the plane beyond AThickness.
+  bool Intersects(const TMPlane& APlane, double AThickness) const;
+  // Separating-axis test; touching counts as intersecting.
+  bool Intersects(const TOrientatedBox& ABox) const;
+  bool Intersects(const TMaxMin& ABox) const;
+  // The axis-aligned box of the eight corners.
+  TMaxMin Size() const;
+};
+
+struct TFloatRect {
+  double MinX = 0;
+  double MinY = 0;
+  double MaxX = 0;
+  double MaxY = 0;
+};
+
+void ClearMaxMin(TMaxMin& B);
+// Note the order: minima first.
+TMaxMin MakeMaxMin(double MinX, double MinY, double MinZ, double MaxX, double MaxY, double MaxZ);
+TMaxMin MaxMinOfTwoPoints(const TMVector& A, const TMVector& B);
+// The cube of side Size centred on the point.
+TMaxMin MaxMinAroundXYZ(double X, double Y, double Z, double Size);
+TMaxMin MaxMinAroundVector(const TMVector& V, double Size);
+void UpdateMaxMin(const TRPoint& P, TMaxMin& B);
+void UpdateMaxMin(const TMVector& V, TMaxMin& B);
+void UpdateMaxMinXYZ(TMaxMin& B, double X, double Y, double Z);
+TMaxMin MaxMinUnion(const TMaxMin& B1, const TMaxMin& B2);
+// Bounds included.
+bool PointInMaxMin(const TRPoint& P, const TMaxMin& B);
+bool VectorInMaxMin(const TMVector& V, const TMaxMin& B);
+bool InMaxMin(const TMaxMin& B, double X, double Y, double Z);
+// Touching boxes overlap.
+bool MaxMinOverlap(const TMaxMin& B1, const TMaxMin& B2);
+// The common box when they overlap (B cleared and false otherwise).
+bool MaxMinIntersection(const TMaxMin& B1, const TMaxMin& B2, TMaxMin& B);
+// Whether the infinite line passes through the box (an edge touched at one point does not count).
+bool LineIntersectsMaxMin(const TMVectorLine& Line, const TMaxMin& B);
+// The same, with entry and exit points measured along the unit direction.
+bool IntersectionOfLineAndMaxMin(const TMVectorLine& Line, const TMaxMin& B, TMSegment& Segment);
+// False only when all eight corners lie on the same side beyond Tolerance.
+bool PlaneIntersectsMaxMin(const TMPlane& Plane, const TMaxMin& B, double Tolerance);
+double MaxMinSmallestSize(const TMaxMin& B);
+double MaxMinLargestSize(const TMaxMin& B);
+TMVector MaxMinCentre(const TMaxMin& B);
+// Scales each half-extent about the centre.
+void ScaleMaxMin(TMaxMin& B, double Factor);
+void InflateMaxMin(TMaxMin& B, double Margin);
+// The box of the eight transformed corners.
+void TransformMaxMin(TMaxMin& B, const TMMatrix& M);
+// At least two axes longer than 1e-30.
+bool MaxMinHasTwoDimensions(const TMaxMin& B);
+bool MaxMinEqualWithin(const TMaxMin& B1, const TMaxMin& B2, double Tolerance);
+bool SameMaxMin(const TMaxMin& B1, const TMaxMin& B2);
+bool MaxMinEqual(const TMaxMin& B1, const TMaxMin& B2);
+// The ranges of the box's corners along the two axes of the plane (PlaneAxes).
+TMPlaneExtents PlaneExtents(const TMPlane& Plane, const TMaxMin& B);
+TMVectorRectangle PlaneRectangle(const TMPlane& Plane, const TMaxMin& B);
+TFloatRect MakeFloatRect(double MinX, double MinY, double MaxX, double MaxY);
+
+// ---------------------------------------------------------------------------------------------
+// Points
+
+// An editable point. Points are heap objects shared by entities, curves and meshes and compared
+// by identity, so they cannot be copied by value: use Copy or Assign.
+class TRPoint {
+public:
+  std::string Name;
+  double X = 0;
+  double Y = 0;
+  double Z = 0;
+  // A weight- or radius-like fourth coordinate.
+  double R = 1;
+  // The curve parameter of the point.
+  double T = 0;
+  // Index or tag; algorithms use it for flags while they run.
+  int N = 0;
+  bool Selected = false;
+
+  TRPoint() = default;
+  explicit TRPoint(const TMVector& Vector);
+  TRPoint(const TRPoint&) = delete;
+  TRPoint& operator=(const TRPoint&) = delete;
+
+  // A new point with this one's values; the name and the selection are not copied.
+  std::unique_ptr<TRPoint> Copy() const;
+  // Copies X, Y, Z, R, T and N; the name and the selection stay.
+  void Assign(const TRPoint& APoint);
+  void Assign(const TMVector& APoint);
+  void XYZ(double aX, double aY, double aZ);
+  // X, Y, Z or R; ccNone reads 0 and writes nothing.
+  double GetCoord(TCoordComponent Index) const;
+  void SetCoord(TCoordComponent Index, double Val);
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+};
+
+// Two owned points.
+class TRPointPair {
+public:
+  explicit TRPointPair(bool AllocatePoints);
+  virtual ~TRPointPair();
+  TRPointPair(const TRPointPair&) = delete;
+  TRPointPair& operator=(const TRPointPair&) = delete;
+  // Creates each of the two points that is missing.
+  void CreatePoints();
+  void Assign(const TRPointPair& APair);
+
+protected:
+  std::unique_ptr<TRPoint> FP1;
+  std::unique_ptr<TRPoint> FP2;
+};
+
+// A segment between two owned points.
+class TRLine : public TRPointPair {
+public:
+  // Takes over the two points.
+  TRLine(std::unique_ptr<TRPoint> A, std::unique_ptr<TRPoint> B);
+  TRPoint* P1() const { return FP1.get(); }
+  TRPoint* P2() const { return FP2.get(); }
+  // Writing copies the values into the owned point.
+  void SetP1(const TRPoint& Value);
+  void SetP2(const TRPoint& Value);
+  std::unique_ptr<TRLine> Copy() const;
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+  // Exchanges the two points when P1 sorts after P2 (ComparePoints).
+  void Sort();
+};
+
+// A point with a direction held in a second point's X, Y, Z.
+class TRPointVector : public TRPointPair {
+public:
+  TRPointVector();
+  TRPointVector(const TMVector& APoint, const TMVector& AVector);
+  TRPoint* Point() const { return FP1.get(); }
+  TRPoint* Vector() const { return FP2.get(); }
+  void SetPoint(const TRPoint& Value);
+  void SetVector(const TRPoint& Value);
+  std::unique_ptr<TRPointVector> Copy() const;
+  // The point is transformed; the vector becomes T(P + V) - T(P).
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+};
+
+// Walks a point list with MoveNext / Current, reaching the points through the list's virtual
+// GetPoint (so a curve's own points are used).
+class TRPointsEnumerator {
+public:
+  explicit TRPointsEnumerator(const TRPoints& APoints) : FPoints(&APoints) {}
+  bool MoveNext();
+  TRPoint* Current() const;
+
+private:
+  const TRPoints* FPoints;
+  int FIndex = -1;
+};
+
+// The owning list of points from which every kernel curve derives. Its three virtual operations
+// GetPoint, Clear and ReversePointOrder are the first operations of every curve class.
+class TRPoints : public TObject {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TRPoints", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  // An empty list; the colour fields start at 0.
+  TRPoints();
+  // A list of two new points at P1 and P2.
+  TRPoints(const TMVector& P1, const TMVector& P2);
+  // A derived list must call its own Clear in its destructor when it needs it to run: this one
+  // only clears the base list.
+  ~TRPoints() override;
+  TRPoints(const TRPoints&) = delete;
+  TRPoints& operator=(const TRPoints&) = delete;
+
+  // The point at Index; outside 0 to Count - 1 it raises "List index out of bounds (Index)".
+  virtual TRPoint* GetPoint(int Index) const;
+  // Frees every point and resets the colours to "no fill colour" and white.
+  virtual void Clear();
+  virtual void ReversePointOrder();
+
+  TRPoint* operator[](int Index) const { return GetPoint(Index); }
+  int Count() const { return static_cast<int>(FList.size()); }
+  int Capacity() const { return static_cast<int>(FList.capacity()); }
+  void SetCapacity(int Value);
+  TRPoint* First() const;
+  TRPoint* Last() const;
+  // The list takes over the point; the raw pointer is returned for convenience.
+  TRPoint* Add(std::unique_ptr<TRPoint> APoint);
+  TRPoint* Insert(int Index, std::unique_ptr<TRPoint> APoint);
+  // Takes the point out and frees it.
+  void Delete(int Index);
+  // Takes the first occurrence out without freeing it (the caller then owns it); nullptr when
+  // the point is not in the list.
+  std::unique_ptr<TRPoint> Remove(const TRPoint* APoint);
+  void Exchange(int Index1, int Index2);
+  // Moves every point of APoints to the end of this list; APoints is left empty.
+  void Transfer(TRPoints& APoints);
+  // Clear, then copies of the other list's points and its colours and tag.
+  void Assign(const TRPoints& APoints);
+  // A plain TRPoints with copies of the points, whatever the class of this list.
+  std::unique_ptr<TRPoints> Copy() const;
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+
+  bool Colored() const { return FColored; }
+  bool Filled() const { return FFilled; }
+  TColor FillColor() const { return FFillColor; }
+  // Sets Filled only when the colour changes.
+  void SetFillColor(TColor Value);
+  TColor DrawColor() const { return FDrawColor; }
+  // Sets Colored only when the colour changes.
+  void SetDrawColor(TColor Value);
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+  void RemoveColor();
+
+  // A new iterator over the point positions (raises for an empty list).
+  std::unique_ptr<TMVectorIterator> Iterator() const;
+  TRPointsEnumerator GetEnumerator() const { return TRPointsEnumerator(*this); }
+  TSelectionQuery SelectionQuery() const;
+
+  // Range-for over the points through GetPoint.
+  class const_iterator {
+  public:
+    const_iterator(const TRPoints* AList, int AIndex) : FList(AList), FIndex(AIndex) {}
+    TRPoint* operator*() const { return FList->GetPoint(FIndex); }
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    bool operator!=(const const_iterator& Other) const { return FIndex != Other.FIndex; }
+    bool operator==(const const_iterator& Other) const { return FIndex == Other.FIndex; }
+
+  private:
+    const TRPoints* FList;
+    int FIndex;
+  };
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, Count()); }
+
+protected:
+  std::vector<std::unique_ptr<TRPoint>> FList;
+  bool FColored = false;
+  bool FFilled = false;
+  TColor FFillColor = 0;
+  TColor FDrawColor = 0;
+  int FTag = 0;
+};
+
+// -1, 0 or 1 by X, then Y, then Z; coordinates within 1e-4 count as equal.
+int ComparePoints(const TRPoint& P, const TRPoint& Q);
+
+std::unique_ptr<TRPoint> MakePoint(double X, double Y, double Z);
+std::unique_ptr<TRPoint> MakePointFromVector(const TMVector& V);
+TMVector PointToVector(const TRPoint& P);
+double PointDistance(const TRPoint& P, const TRPoint& Q);
+// Every coordinate within 1e-4.
+bool SamePoint(const TRPoint& P, const TRPoint& Q);
+bool PointsEqual(const TRPoint& P, const TRPoint& Q, double Tolerance);
+std::unique_ptr<TRPoint> PointAdd(const TRPoint& P, const TRPoint& Q);
+// P - Q (first minus second, unlike VectorSubtract).
+std::unique_ptr<TRPoint> PointSubtract(const TRPoint& P, const TRPoint& Q);
+double PointDotProduct(const TRPoint& P, const TRPoint& Q);
+// Q x P, the CrossProduct order.
+std::unique_ptr<TRPoint> PointCrossProduct(const TRPoint& P, const TRPoint& Q);
+double PointLength(const TRPoint& P);
+// Unchanged when the length is not above 0.
+void NormalisePoint(TRPoint& P);
+std::unique_ptr<TRPoint> PointMidPoint(const TRPoint& P, const TRPoint& Q);
+// The angle between P and Q, signed by which side of R's direction (Q x P) falls; pi when opposite.
+double SignedAngleBetweenPoints(const TRPoint& P, const TRPoint& Q, const TRPoint& R);
+// The point of segment P-Q where coordinate Coord equals Value; raises
+// "Interpolation of TRPoints out of Range" outside the segment; nullptr for ccR and ccNone.
+std::unique_ptr<TRPoint> InterpolatePointsAt(const TRPoint& P, const TRPoint& Q, TCoordComponent Coord,
+                                             double Value);
+// Where line P1-P2 meets line P3-P4 seen along Z, Z taken along P1-P2; nullptr when parallel.
+std::unique_ptr<TRPoint> IntersectionOfLinesXY(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3,
+                                               const TRPoint& P4);
+// The same seen along X, X taken along P1-P2; nullptr when parallel.
+std::unique_ptr<TRPoint> IntersectionOfLinesYZ(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3,
+                                               const TRPoint& P4);
+double PointTriangleArea(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3);
+// From the diagonals.
+double PointQuadArea(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3, const TRPoint& P4);
+// Moves every point onto the plane along an axis or along the normal.
+void ProjectPointsOntoPlane(TRPoints& Points, const TMPlane& Plane, TPlaneProjection Projection);
+// The plane fitted to the points; fitOrthogonal leaves Plane unchanged when no eigenvalue is
+// strictly the smallest (collinear or isotropic points).
+void LeastSquaresPlane(const TRPoints& Points, TLeastSquaresFitDirection Direction, TMPlane& Plane);
+
+} // namespace hulvane
