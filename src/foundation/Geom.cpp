@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <istream>
+#include <ostream>
 #include <limits>
 #include <numeric>
 #include <utility>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 
 namespace hulvane {
 
@@ -866,6 +871,622 @@ void LeastSquaresPlane(const TRPoints& Points, TLeastSquaresFitDirection Directi
   default: Plane.Normal = {-A / L, -B / L, 1 / L}; break;
   }
   Plane.Offset = C / L;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPolygon
+
+namespace {
+
+// Fixed notation with three decimals and "." whatever the locale; -0 is written as 0.
+std::string Fixed3(double Value) {
+  if (Value == 0) Value = 0; // drops the sign of -0
+  char Buffer[400];
+  auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, 3);
+  return Error == std::errc() ? std::string(Buffer, End) : std::string("NAN");
+}
+
+// Reads whitespace-separated tokens of one record, continuing on the following lines when a
+// line runs out (as a text-file reader does), and remembers the first line for messages.
+class TRecordReader {
+public:
+  explicit TRecordReader(std::istream& AStream) : FStream(AStream) {}
+
+  // The next token, or false at the end of the stream.
+  bool Next(std::string& Token) {
+    for (;;) {
+      while (FPos < FLine.size() && static_cast<unsigned char>(FLine[FPos]) <= ' ') ++FPos;
+      if (FPos < FLine.size()) break;
+      if (!std::getline(FStream, FLine)) return false;
+      if (!FLine.empty() && FLine.back() == '\r') FLine.pop_back();
+      if (FFirstLine.empty()) FFirstLine = FLine;
+      FPos = 0;
+    }
+    const size_t Start = FPos;
+    while (FPos < FLine.size() && static_cast<unsigned char>(FLine[FPos]) > ' ') ++FPos;
+    Token = FLine.substr(Start, FPos - Start);
+    return true;
+  }
+  const std::string& Line() const { return FFirstLine; }
+
+private:
+  std::istream& FStream;
+  std::string FLine;
+  std::string FFirstLine;
+  size_t FPos = 0;
+};
+
+} // namespace
+
+TPolygon::TPolygon() = default;
+
+TPolygon::TPolygon(TPolygonType PType) { New(PType); }
+
+TPolygon::~TPolygon() = default;
+
+void TPolygon::New(TPolygonType PType) {
+  FPolygonType = PType;
+  for (int I = 0; I < 3; ++I) FP[I] = std::make_unique<TRPoint>();
+  if (PType == ptQuad)
+    FP[3] = std::make_unique<TRPoint>();
+  else
+    FP[3].reset();
+  FEdgeColor = clWhiteColor;
+  FFillColor = clNoColor;
+}
+
+std::unique_ptr<TPolygon> TPolygon::Copy() const {
+  auto Result = std::make_unique<TPolygon>(FPolygonType);
+  Result->Assign(*this);
+  return Result;
+}
+
+void TPolygon::Assign(const TPolygon& APolygon) {
+  if (&APolygon == this) return;
+  FPolygonType = APolygon.FPolygonType;
+  for (int I = 0; I < 3; ++I) {
+    if (!APolygon.FP[I]) continue;
+    if (!FP[I]) FP[I] = std::make_unique<TRPoint>();
+    FP[I]->Assign(*APolygon.FP[I]);
+  }
+  if (APolygon.FPolygonType == ptQuad) {
+    // A triangle taking a quadrilateral's values needs a fourth corner to hold them.
+    if (!FP[3]) FP[3] = std::make_unique<TRPoint>();
+    if (APolygon.FP[3]) FP[3]->Assign(*APolygon.FP[3]);
+  } else
+    FP[3].reset();
+  for (int I = 0; I < 3; ++I)
+    if (APolygon.FN[I]) SetNormal(I, *APolygon.FN[I]);
+  FFillColor = APolygon.FFillColor;
+  FHasFillColor = APolygon.FHasFillColor;
+  FEdgeColor = APolygon.FEdgeColor;
+  FHasEdgeColor = APolygon.FHasEdgeColor;
+  Selected = APolygon.Selected;
+}
+
+TRPoint* TPolygon::GetPoint(int Index) const { return Index >= 0 && Index <= 3 ? FP[Index].get() : nullptr; }
+
+void TPolygon::SetPoint(int Index, std::unique_ptr<TRPoint> Val) {
+  if (Index < 0 || Index > 3) return;
+  FP[Index] = std::move(Val);
+  if (Index == 2) {
+    FPolygonType = ptTri;
+    FP[3].reset();
+  } else if (Index == 3)
+    FPolygonType = ptQuad;
+}
+
+TRPoint* TPolygon::GetNormal(int Index) const { return Index >= 0 && Index <= 2 ? FN[Index].get() : nullptr; }
+
+void TPolygon::SetNormal(int Index, const TRPoint& Val) {
+  if (Index < 0 || Index > 2) return;
+  if (FN[Index].get() == &Val) return;
+  if (FN[Index])
+    FN[Index]->Assign(Val);
+  else
+    FN[Index] = Val.Copy();
+}
+
+bool TPolygon::VertexNormals() const { return FN[0] && FN[1] && FN[2]; }
+
+int TPolygon::PointIndex(const TRPoint& Point) const {
+  for (int I = 0; I < Count(); ++I)
+    if (FP[I] && (FP[I].get() == &Point || SamePoint(*FP[I], Point))) return I;
+  return -1;
+}
+
+void TPolygon::AssignVertexNormal(const TRPoint& APoint, const TRPoint& ANormal) { SetNormal(PointIndex(APoint), ANormal); }
+
+void TPolygon::SetFillColor(TColor Value) {
+  FFillColor = Value;
+  FHasFillColor = true;
+}
+
+void TPolygon::SetEdgeColor(TColor Value) {
+  FEdgeColor = Value;
+  FHasEdgeColor = true;
+}
+
+void TPolygon::RequireCorners(const char* Operation) const {
+  for (int I = 0; I < Count(); ++I)
+    if (!FP[I]) throw Exception(std::string("TPolygon.") + Operation + " - Polygon has no corners");
+}
+
+TMVector TPolygon::Corner(int Index) const { return Vec(*FP[Index]); }
+
+void TPolygon::Insert(int Index, const TMVector& APoint) {
+  if (Index < 0 || Index > 3) throw Exception("TPolygon.Insert - Point index is outside range, expected [0, 3]");
+  if (Count() != 3) throw Exception("TPolygon.Insert - Point can only be inserted into a polygon with 3 points");
+  RequireCorners("Insert");
+  if (Index == 0) Index = 3;
+  FP[3] = std::make_unique<TRPoint>();
+  for (int I = 2; I >= Index; --I) FP[I + 1]->Assign(*FP[I]);
+  FP[Index]->XYZ(APoint.X, APoint.Y, APoint.Z);
+  FPolygonType = ptQuad;
+}
+
+void TPolygon::Delete(int Index) {
+  if (Index < 0 || Index > 3) throw Exception("TPolygon.Delete - Point index is outside range, expected [0, 3]");
+  if (Count() != 4) throw Exception("TPolygon.Delete - Point can only be deleted from a polygon with 4 points");
+  RequireCorners("Delete");
+  for (int I = Index; I <= 2; ++I) FP[I]->Assign(*FP[I + 1]);
+  FP[3].reset();
+  FPolygonType = ptTri;
+}
+
+void TPolygon::FlipNormal() {
+  if (!FP[0] || !FP[2]) return;
+  const auto Temp = FP[0]->Copy();
+  FP[0]->Assign(*FP[2]);
+  FP[2]->Assign(*Temp);
+}
+
+void TPolygon::Transform(const TMMatrix& AMatrix) {
+  for (auto& P : FP)
+    if (P) P->Transform(AMatrix);
+  for (auto& N : FN)
+    if (N) N->Transform(AMatrix);
+}
+
+void TPolygon::Transform(const TTransformationFunction& AFunction) {
+  for (auto& P : FP)
+    if (P) P->Transform(AFunction);
+  for (auto& N : FN)
+    if (N) N->Transform(AFunction);
+}
+
+double TPolygon::Max(double A, double B, double C, double D) { return std::max(std::max(A, B), std::max(C, D)); }
+double TPolygon::Min(double A, double B, double C, double D) { return std::min(std::min(A, B), std::min(C, D)); }
+
+double TPolygon::Ave(double A, double B, double C, double D) const {
+  return Count() == 4 ? (A + B + C + D) / 4 : (A + B + C) / 3;
+}
+
+namespace {
+
+double Position(const TPolygon& P, TPositionType Pt, double A, double B, double C, double D) {
+  switch (Pt) {
+  case pMax: return TPolygon::Max(A, B, C, D);
+  case pMin: return TPolygon::Min(A, B, C, D);
+  default: return P.Ave(A, B, C, D);
+  }
+}
+
+} // namespace
+
+double TPolygon::X(TPositionType Pt) const {
+  RequireCorners("X");
+  return Position(*this, Pt, FP[0]->X, FP[1]->X, FP[2]->X, Count() == 4 ? FP[3]->X : FP[2]->X);
+}
+
+double TPolygon::Y(TPositionType Pt) const {
+  RequireCorners("Y");
+  return Position(*this, Pt, FP[0]->Y, FP[1]->Y, FP[2]->Y, Count() == 4 ? FP[3]->Y : FP[2]->Y);
+}
+
+double TPolygon::Z(TPositionType Pt) const {
+  RequireCorners("Z");
+  return Position(*this, Pt, FP[0]->Z, FP[1]->Z, FP[2]->Z, Count() == 4 ? FP[3]->Z : FP[2]->Z);
+}
+
+TMaxMin TPolygon::MaxMin() const {
+  return {X(pMax), Y(pMax), Z(pMax), X(pMin), Y(pMin), Z(pMin)};
+}
+
+std::unique_ptr<TRPoint> TPolygon::Centre() const { return MakePoint(X(pCentre), Y(pCentre), Z(pCentre)); }
+
+double TPolygon::Area() const {
+  RequireCorners("Area");
+  if (Count() == 4) return PointQuadArea(*FP[0], *FP[1], *FP[2], *FP[3]);
+  return PointTriangleArea(*FP[0], *FP[1], *FP[2]);
+}
+
+namespace {
+
+// U x V, the usual right-handed order.
+TMVector Cross(const TMVector& U, const TMVector& V) {
+  return {U.Y * V.Z - U.Z * V.Y, U.Z * V.X - U.X * V.Z, U.X * V.Y - U.Y * V.X};
+}
+
+} // namespace
+
+std::unique_ptr<TRPoint> TPolygon::Normal() const {
+  RequireCorners("Normal");
+  const TMVector U = VectorSubtract(Corner(0), Corner(2));
+  const TMVector V = Count() == 4 ? VectorSubtract(Corner(1), Corner(3)) : VectorSubtract(Corner(1), Corner(0));
+  TMVector N = Cross(U, V);
+  const double L = VectorLength(N);
+  if (L != 0) N = VectorScale(N, 1 / L);
+  return MakePointFromVector(N);
+}
+
+std::unique_ptr<TRPointVector> TPolygon::NormalVector() const {
+  return std::make_unique<TRPointVector>(PointToVector(*Centre()), PointToVector(*Normal()));
+}
+
+TMPlane TPolygon::Plane() const {
+  RequireCorners("Plane");
+  const TMVector U = VectorSubtract(Corner(0), Corner(2));
+  const TMVector V = Count() == 4 ? VectorSubtract(Corner(1), Corner(3)) : VectorSubtract(Corner(0), Corner(1));
+  TMPlane Result;
+  Result.Normal = NormaliseVector(Cross(U, V));
+  Result.Offset = DotProduct(Result.Normal, Corner(0));
+  return Result;
+}
+
+TMTriangle TPolygon::Triangle() const {
+  if (Count() == 4) throw Exception("TPolygon.Triangle - Polygon is a Quadrilateral");
+  RequireCorners("Triangle");
+  return {Corner(0), Corner(1), Corner(2)};
+}
+
+void TPolygon::WriteDataToFile(std::ostream& F) const {
+  RequireCorners("WriteDataToFile");
+  std::string Line = Count() == 4 ? "4" : "3";
+  for (int I = 0; I < Count(); ++I)
+    for (double V : {FP[I]->X, FP[I]->Y, FP[I]->Z}) {
+      Line += ' ';
+      Line += Fixed3(V);
+    }
+  Line += '\n';
+  F << Line;
+}
+
+void TPolygon::ReadDataFromFile(std::istream& F) {
+  TRecordReader Reader(F);
+  std::string Token;
+  if (!Reader.Next(Token)) throw EReadError("TPolygon.ReadDataFromFile - Polygon record is missing");
+  int Count = 0;
+  const auto [CountEnd, CountError] = std::from_chars(Token.data(), Token.data() + Token.size(), Count);
+  if (CountError != std::errc() || CountEnd != Token.data() + Token.size() || (Count != 3 && Count != 4))
+    throw EReadError("TPolygon.ReadDataFromFile - Invalid polygon record \"" + Reader.Line() +
+                     "\": the corner count must be 3 or 4");
+  double Values[12];
+  for (int I = 0; I < Count * 3; ++I) {
+    if (!Reader.Next(Token))
+      throw EReadError("TPolygon.ReadDataFromFile - Polygon record \"" + Reader.Line() + "\" is incomplete");
+    double Value = 0;
+    if (!TryTextToFloat(Token, Value))
+      throw EReadError("TPolygon.ReadDataFromFile - Invalid number \"" + Token + "\" in line \"" + Reader.Line() +
+                       "\"");
+    Values[I] = Value;
+  }
+  New(Count == 4 ? ptQuad : ptTri);
+  for (int I = 0; I < Count; ++I) FP[I]->XYZ(Values[3 * I], Values[3 * I + 1], Values[3 * I + 2]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPolygons
+
+TPolygons::~TPolygons() = default;
+
+TPolygon* TPolygons::GetPolygon(int Index) const {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  return FList[Index];
+}
+
+void TPolygons::Add(TPolygon* APolygon) { FList.push_back(APolygon); }
+
+void TPolygons::Insert(int Index, TPolygon* APolygon) {
+  if (Index < 0 || Index > Count()) ListIndexError(Index);
+  FList.insert(FList.begin() + Index, APolygon);
+}
+
+void TPolygons::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  FList.erase(FList.begin() + Index);
+}
+
+void TPolygons::Delete(TPolygon* APolygon) { Remove(APolygon); }
+
+void TPolygons::Remove(TPolygon* APolygon) {
+  auto It = std::find(FList.begin(), FList.end(), APolygon);
+  if (It != FList.end()) FList.erase(It);
+}
+
+void TPolygons::Clear() { FList.clear(); }
+
+TPolygon* TPolygons::First() const { return GetPolygon(0); }
+TPolygon* TPolygons::Last() const { return GetPolygon(Count() - 1); }
+
+void TPolygons::Transform(const TMMatrix& AMatrix) {
+  for (TPolygon* P : FList) P->Transform(AMatrix);
+}
+
+void TPolygons::Transform(const TTransformationFunction& AFunction) {
+  for (TPolygon* P : FList) P->Transform(AFunction);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLinksList
+
+void TLinksList::Add(int N1, int N2) {
+  auto Link = std::make_unique<TLink>();
+  Link->N1 = N1;
+  Link->N2 = N2;
+  FList.push_back(std::move(Link));
+}
+
+TLink* TLinksList::GetLink(int Index) const {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  return FList[Index].get();
+}
+
+void TLinksList::Swap() {
+  for (auto& L : FList) L->Swap();
+}
+
+void TLinksList::Sort() {
+  if (Count() > 1) QuickSort(0, Count() - 1);
+}
+
+void TLinksList::QuickSort(int L, int R) {
+  auto Before = [](const TLink& A, const TLink& B) { return A.N1 < B.N1 || (A.N1 == B.N1 && A.N2 < B.N2); };
+  // Recursing on the smaller part and looping on the larger keeps the depth logarithmic.
+  while (L < R) {
+    const TLink Pivot = *FList[(L + R) / 2];
+    int I = L, J = R;
+    do {
+      while (Before(*FList[I], Pivot)) ++I;
+      while (Before(Pivot, *FList[J])) --J;
+      if (I <= J) {
+        std::swap(FList[I], FList[J]);
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (J - L < R - I) {
+      if (L < J) QuickSort(L, J);
+      L = I;
+    } else {
+      if (I < R) QuickSort(I, R);
+      R = J;
+    }
+  }
+}
+
+void TLinksList::SaveToFile(const std::string& Filename) const {
+  std::ofstream F(Filename, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!F) throw Exception("Cannot create file \"" + Filename + "\"");
+  for (const auto& L : FList) F << Format("%10d%10d", L->N1, L->N2) << '\n';
+  F.flush();
+  if (!F) throw Exception("Cannot write file \"" + Filename + "\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLines
+
+void TLines::Add(std::unique_ptr<TRPoint> Point1, std::unique_ptr<TRPoint> Point2) {
+  FList.push_back(std::make_unique<TRLine>(std::move(Point1), std::move(Point2)));
+}
+
+void TLines::Add(double X1, double Y1, double Z1, double X2, double Y2, double Z2) {
+  Add(TMVector{X1, Y1, Z1}, TMVector{X2, Y2, Z2});
+}
+
+void TLines::Add(const TMVector& Vector1, const TMVector& Vector2) {
+  Add(MakePointFromVector(Vector1), MakePointFromVector(Vector2));
+}
+
+void TLines::Add(const TLines& Lines) {
+  const int N = Lines.Count(); // Lines may be this list
+  for (int I = 0; I < N; ++I) FList.push_back(Lines.FList[I]->Copy());
+}
+
+void TLines::Assign(const TLines& ALines) {
+  if (&ALines == this) return;
+  Clear();
+  Add(ALines);
+}
+
+std::unique_ptr<TLines> TLines::Copy() const {
+  auto Result = std::make_unique<TLines>();
+  Result->Add(*this);
+  return Result;
+}
+
+void TLines::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  FList.erase(FList.begin() + Index);
+}
+
+TRLine* TLines::GetLine(int Index) const {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  return FList[Index].get();
+}
+
+TRLine* TLines::First() const { return GetLine(0); }
+TRLine* TLines::Last() const { return GetLine(Count() - 1); }
+
+TMaxMin TLines::MaxMin() const {
+  TMaxMin Result;
+  for (const auto& L : FList) {
+    Result.Add(*L->P1());
+    Result.Add(*L->P2());
+  }
+  return Result;
+}
+
+void TLines::Tranform(const TMMatrix& AMatrix) {
+  for (auto& L : FList) L->Transform(AMatrix);
+}
+
+void TLines::Tranform(const TTransformationFunction& AFunction) {
+  for (auto& L : FList) L->Transform(AFunction);
+}
+
+void TLines::SaveToFile(const std::string& FileName) const {
+  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!F) throw Exception("Cannot create file \"" + FileName + "\"");
+  for (const auto& L : FList)
+    F << Format("%16.8f %16.8f %16.8f - %16.8f %16.8f %16.8f", L->P1()->X, L->P1()->Y, L->P1()->Z, L->P2()->X,
+                L->P2()->Y, L->P2()->Z)
+      << '\n';
+  F.flush();
+  if (!F) throw Exception("Cannot write file \"" + FileName + "\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TInfoMessage
+
+void TInfoMessage::Initialise() {
+  FHasExtents = false;
+  FHasPosition = false;
+  FHasReference = false;
+  FReference = nullptr;
+}
+
+void TInfoMessage::SetExtents(const TMaxMin& ABox) {
+  FExtents = ABox;
+  FHasExtents = !ABox.Unassigned();
+  FHasPosition = false;
+}
+
+bool TInfoMessage::HasExtents() const { return FHasExtents && !FExtents.Unassigned(); }
+
+void TInfoMessage::SetReference(const TObject* AObject) {
+  FReference = AObject;
+  FHasReference = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free routines on faces
+
+bool PolygonInMaxMin(const TPolygon& Polygon, const TMaxMin& B) {
+  for (int I = 0; I < Polygon.Count(); ++I)
+    if (const TRPoint* P = Polygon.GetPoint(I); P && PointInMaxMin(*P, B)) return true;
+  return false;
+}
+
+std::unique_ptr<TPolygon> MakeTriangle(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3) {
+  auto Result = std::make_unique<TPolygon>(ptTri);
+  Result->P1()->Assign(P1);
+  Result->P2()->Assign(P2);
+  Result->P3()->Assign(P3);
+  return Result;
+}
+
+std::unique_ptr<TPolygon> MakeQuad(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3, const TRPoint& P4) {
+  auto Result = std::make_unique<TPolygon>(ptQuad);
+  Result->P1()->Assign(P1);
+  Result->P2()->Assign(P2);
+  Result->P3()->Assign(P3);
+  Result->P4()->Assign(P4);
+  return Result;
+}
+
+std::unique_ptr<TPolygon> MakeTriangle(const TMVector& V1, const TMVector& V2, const TMVector& V3) {
+  auto Result = std::make_unique<TPolygon>(ptTri);
+  Result->P1()->Assign(V1);
+  Result->P2()->Assign(V2);
+  Result->P3()->Assign(V3);
+  return Result;
+}
+
+std::unique_ptr<TPolygon> MakeQuad(const TMVector& V1, const TMVector& V2, const TMVector& V3, const TMVector& V4) {
+  auto Result = std::make_unique<TPolygon>(ptQuad);
+  Result->P1()->Assign(V1);
+  Result->P2()->Assign(V2);
+  Result->P3()->Assign(V3);
+  Result->P4()->Assign(V4);
+  return Result;
+}
+
+int ToleranceSign(double Value) {
+  if (std::abs(Value) < 1e-4) return 0;
+  return Value > 0 ? 1 : -1;
+}
+
+namespace {
+
+// The corners of a triangle, their sides of the plane and the edge cuts, visited in the order
+// P1, cut P1-P2, P2, cut P2-P3, P3, cut P3-P1. A cut has side 0.
+template <typename Visit>
+void WalkTriangle(const TPolygon& Polygon, const TMPlane& Plane, Visit&& AddPoint) {
+  const TRPoint* P[3] = {Polygon.P1(), Polygon.P2(), Polygon.P3()};
+  for (const TRPoint* Q : P)
+    if (!Q) throw Exception("TPolygon - Polygon has no corners");
+  int S[3];
+  for (int I = 0; I < 3; ++I) S[I] = ToleranceSign(DotProduct(Plane.Normal, Vec(*P[I])) - Plane.Offset);
+  for (int I = 0; I < 3; ++I) {
+    const int J = (I + 1) % 3;
+    AddPoint(*P[I], S[I]);
+    if (S[J] == -S[I] && S[I] != 0) {
+      const auto Cut = MakePointFromVector(
+          IntersectionOfLineAndPlane(LineThroughTwoPoints(Vec(*P[I]), Vec(*P[J]), true), Plane));
+      AddPoint(*Cut, 0);
+    }
+  }
+}
+
+// A face from the collected corners (three or four), or nullptr for fewer.
+std::unique_ptr<TPolygon> FaceFromCorners(std::vector<std::unique_ptr<TRPoint>>& Corners) {
+  if (Corners.size() < 3) return nullptr;
+  auto Result = std::make_unique<TPolygon>();
+  for (size_t I = 0; I < Corners.size(); ++I) Result->SetPoint(static_cast<int>(I), std::move(Corners[I]));
+  return Result;
+}
+
+} // namespace
+
+void SplitPolygonByPlane(const TPolygon& Polygon, const TMPlane& Plane, std::unique_ptr<TPolygon>& Front,
+                         std::unique_ptr<TPolygon>& Back) {
+  Front.reset();
+  Back.reset();
+  std::vector<std::unique_ptr<TRPoint>> FrontCorners, BackCorners;
+  // A triangle cannot give more than four corners on one side.
+  auto Append = [](std::vector<std::unique_ptr<TRPoint>>& Corners, const TRPoint& P) {
+    if (Corners.size() >= 4) throw Exception("SplitPolygonByPlane - Attempted to add more than 4 points");
+    Corners.push_back(P.Copy());
+  };
+  WalkTriangle(Polygon, Plane, [&](const TRPoint& P, int Side) {
+    if (Side >= 0) Append(FrontCorners, P);
+    if (Side <= 0) Append(BackCorners, P);
+  });
+  auto Keep = [](std::vector<std::unique_ptr<TRPoint>>& Corners) -> std::unique_ptr<TPolygon> {
+    auto Face = FaceFromCorners(Corners);
+    if (Face && !(Face->Area() >= 1e-10)) Face.reset();
+    return Face;
+  };
+  Front = Keep(FrontCorners);
+  Back = Keep(BackCorners);
+}
+
+std::unique_ptr<TPolygon> ClippedPolygonArea(const TPolygon& Polygon, const TMPlane& Plane) {
+  const TRPoint* P[3] = {Polygon.P1(), Polygon.P2(), Polygon.P3()};
+  for (const TRPoint* Q : P)
+    if (!Q) throw Exception("TPolygon - Polygon has no corners");
+  int Sum = 0;
+  for (const TRPoint* Q : P) Sum += ToleranceSign(DotProduct(Plane.Normal, Vec(*Q)) - Plane.Offset);
+  if (Sum == -3) return Polygon.Copy();
+  if (Sum == 3) return nullptr;
+  std::vector<std::unique_ptr<TRPoint>> Corners;
+  WalkTriangle(Polygon, Plane, [&](const TRPoint& Q, int Side) {
+    if (Side > 0) return;
+    if (Corners.size() >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
+    Corners.push_back(MakePoint(Q.X, Q.Y, Q.Z));
+  });
+  return FaceFromCorners(Corners);
 }
 
 } // namespace hulvane

@@ -5,6 +5,7 @@
 // small enumerations shared by the kernel, and free routines on points, boxes and faces.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -425,5 +426,262 @@ void ProjectPointsOntoPlane(TRPoints& Points, const TMPlane& Plane, TPlaneProjec
 // The plane fitted to the points; fitOrthogonal leaves Plane unchanged when no eigenvalue is
 // strictly the smallest (collinear or isotropic points).
 void LeastSquaresPlane(const TRPoints& Points, TLeastSquaresFitDirection Direction, TMPlane& Plane);
+
+// ---------------------------------------------------------------------------------------------
+// Polygon faces
+
+// One planar face, a triangle or a quadrilateral, owning its corners and optional vertex normals.
+// A face created empty has no corners until New, SetPoint or ReadDataFromFile gives it some;
+// measuring such a face raises instead of reading missing corners.
+class TPolygon : public TObject {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TPolygon", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  // A working value for algorithms that order faces; not copied.
+  double R = 0;
+  // A working number for algorithms that group faces; not copied.
+  int Id = 0;
+  bool Selected = false;
+
+  // A triangle without corners or normals.
+  TPolygon();
+  explicit TPolygon(TPolygonType PType);
+  ~TPolygon() override;
+  TPolygon(const TPolygon&) = delete;
+  TPolygon& operator=(const TPolygon&) = delete;
+
+  // New corners at the origin (four for ptQuad) and the default colours; flags and normals stay.
+  void New(TPolygonType PType);
+  std::unique_ptr<TPolygon> Copy() const;
+  // Takes the source's type, corner values, normals, colours and selection. A quadrilateral
+  // source gives this face a fourth corner when it has none; a triangle source removes it.
+  void Assign(const TPolygon& APolygon);
+
+  TPolygonType PolygonType() const { return FPolygonType; }
+  // 4 for a quadrilateral, else 3.
+  int Count() const { return FPolygonType == ptQuad ? 4 : 3; }
+  TRPoint* P1() const { return FP[0].get(); }
+  TRPoint* P2() const { return FP[1].get(); }
+  TRPoint* P3() const { return FP[2].get(); }
+  TRPoint* P4() const { return FP[3].get(); }
+  // Corner 0 to 3 (nullptr for a triangle's fourth and for any other index).
+  TRPoint* GetPoint(int Index) const;
+  // Stores Val itself as corner Index (0 to 3) in place of the one there; index 2 makes the face
+  // a triangle, index 3 a quadrilateral. Other indexes are ignored.
+  void SetPoint(int Index, std::unique_ptr<TRPoint> Val);
+  TRPoint* N1() const { return FN[0].get(); }
+  TRPoint* N2() const { return FN[1].get(); }
+  TRPoint* N3() const { return FN[2].get(); }
+  // Vertex normal 0 to 2 (there is none for a fourth corner).
+  TRPoint* GetNormal(int Index) const;
+  // Copies Val's values into normal Index (0 to 2); other indexes are ignored.
+  void SetNormal(int Index, const TRPoint& Val);
+  // True when all three vertex normals are present.
+  bool VertexNormals() const;
+  // The first corner that is Point or lies within 1e-4 of it; -1 when none.
+  int PointIndex(const TRPoint& Point) const;
+  // SetNormal at the corner APoint; nothing for the fourth corner or a point that is no corner.
+  void AssignVertexNormal(const TRPoint& APoint, const TRPoint& ANormal);
+
+  bool HasFillColor() const { return FHasFillColor; }
+  bool HasEdgeColor() const { return FHasEdgeColor; }
+  TColor FillColor() const { return FFillColor; }
+  TColor EdgeColor() const { return FEdgeColor; }
+  void SetFillColor(TColor Value);
+  void SetEdgeColor(TColor Value);
+
+  // Adds a corner to a triangle: Index 1 to 3 is the new corner's place, 0 is taken as 3.
+  void Insert(int Index, const TMVector& APoint);
+  // Removes corner Index from a quadrilateral.
+  void Delete(int Index);
+  // Reverses the orientation by exchanging the values of P1 and P3; the normals stay.
+  void FlipNormal();
+  // Corners and vertex normals alike.
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+
+  static double Max(double A, double B, double C, double D);
+  static double Min(double A, double B, double C, double D);
+  // The mean of four values for a quadrilateral, of the first three for a triangle.
+  double Ave(double A, double B, double C, double D) const;
+  double X(TPositionType Pt) const;
+  double Y(TPositionType Pt) const;
+  double Z(TPositionType Pt) const;
+  TMaxMin MaxMin() const;
+  std::unique_ptr<TRPoint> Centre() const;
+  // From the cross product of two edges (triangle) or of the diagonals (quadrilateral).
+  double Area() const;
+  // The unit normal, (P3 - P1) x (P1 - P2) for a triangle and (P3 - P1) x (P4 - P2) for a
+  // quadrilateral: counter-clockwise corners seen from +Z give +Z. Zero for a degenerate face.
+  std::unique_ptr<TRPoint> Normal() const;
+  std::unique_ptr<TRPointVector> NormalVector() const;
+  // The face's plane. For a triangle its normal is (P3 - P1) x (P2 - P1), opposite to Normal;
+  // kept so because stored planes and the hydrostatics of closed meshes rely on that side.
+  TMPlane Plane() const;
+  // Raises "TPolygon.Triangle - Polygon is a Quadrilateral" for a quadrilateral.
+  TMTriangle Triangle() const;
+
+  // One line: the corner count, then the corners' X, Y, Z with three decimals.
+  virtual void WriteDataToFile(std::ostream& F) const;
+  // Reads one face line. A count other than 3 or 4, a bad number or a truncated record raises an
+  // EReadError naming the line, and the face stays as it was.
+  virtual void ReadDataFromFile(std::istream& F);
+
+private:
+  // The first three corners, or an exception naming the operation for a face without corners.
+  void RequireCorners(const char* Operation) const;
+  TMVector Corner(int Index) const;
+
+  TColor FEdgeColor = clWhiteColor;
+  TColor FFillColor = clNoColor;
+  bool FHasEdgeColor = false;
+  bool FHasFillColor = false;
+  std::unique_ptr<TRPoint> FP[4];
+  std::unique_ptr<TRPoint> FN[3];
+  TPolygonType FPolygonType = ptTri;
+};
+
+// An ordered list of faces that only references them. Owning lists derive from it and override
+// the virtual Delete and Clear to free what they remove; they must also free their faces in
+// their own destructor, since this destructor runs after theirs.
+class TPolygons : public TObject {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TPolygons", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TPolygons() = default;
+  ~TPolygons() override;
+  TPolygons(const TPolygons&) = delete;
+  TPolygons& operator=(const TPolygons&) = delete;
+
+  int Count() const { return static_cast<int>(FList.size()); }
+  // Raises "List index out of bounds (Index)" outside 0 to Count - 1.
+  TPolygon* GetPolygon(int Index) const;
+  TPolygon* operator[](int Index) const { return GetPolygon(Index); }
+  void Add(TPolygon* APolygon);
+  void Insert(int Index, TPolygon* APolygon);
+  // Removes an entry; frees nothing here.
+  virtual void Delete(int Index);
+  virtual void Delete(TPolygon* APolygon);
+  // Removes the first entry that is APolygon without freeing it, also in owning lists.
+  void Remove(TPolygon* APolygon);
+  // Empties the list; frees nothing here.
+  virtual void Clear();
+  TPolygon* First() const;
+  TPolygon* Last() const;
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& AFunction);
+
+  std::vector<TPolygon*>::const_iterator begin() const { return FList.begin(); }
+  std::vector<TPolygon*>::const_iterator end() const { return FList.end(); }
+
+protected:
+  std::vector<TPolygon*> FList;
+};
+
+// A pair of point numbers.
+struct TLink {
+  int N1 = 0;
+  int N2 = 0;
+  void Swap() { std::swap(N1, N2); }
+};
+
+// An owning, sortable list of point-number pairs.
+class TLinksList {
+public:
+  int Count() const { return static_cast<int>(FList.size()); }
+  // Point numbers are kept whole (not cut to 16 bits).
+  void Add(int N1, int N2);
+  TLink* GetLink(int Index) const;
+  TLink* operator[](int Index) const { return GetLink(Index); }
+  void Clear() { FList.clear(); }
+  // Swaps the two numbers of every link.
+  void Swap();
+  // Orders by N1, then N2 (quicksort: the order of equal links is not defined).
+  void Sort();
+  // One line per link: N1 and N2 right-aligned in 10 characters each.
+  void SaveToFile(const std::string& Filename) const;
+
+private:
+  void QuickSort(int L, int R);
+  std::vector<std::unique_ptr<TLink>> FList;
+};
+
+// An owning list of line segments.
+class TLines {
+public:
+  int Count() const { return static_cast<int>(FList.size()); }
+  // A new segment on the two given points, which it takes over.
+  void Add(std::unique_ptr<TRPoint> Point1, std::unique_ptr<TRPoint> Point2);
+  void Add(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+  void Add(const TMVector& Vector1, const TMVector& Vector2);
+  // Appends copies of the other list's segments.
+  void Add(const TLines& Lines);
+  void Assign(const TLines& ALines);
+  std::unique_ptr<TLines> Copy() const;
+  void Delete(int Index);
+  TRLine* GetLine(int Index) const;
+  TRLine* operator[](int Index) const { return GetLine(Index); }
+  TRLine* First() const;
+  TRLine* Last() const;
+  void Clear() { FList.clear(); }
+  // The box of every end point; the cleared box for an empty list.
+  TMaxMin MaxMin() const;
+  void Tranform(const TMMatrix& AMatrix);
+  void Tranform(const TTransformationFunction& AFunction);
+  // One line per segment, "%16.8f %16.8f %16.8f - %16.8f %16.8f %16.8f".
+  void SaveToFile(const std::string& FileName) const;
+
+private:
+  std::vector<std::unique_ptr<TRLine>> FList;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Modelling messages
+
+// One modelling message: what is wrong, with which object, where.
+struct TInfoMessage {
+  TMaxMin FExtents;
+  TMVector FPosition{};
+  bool FHasExtents = false;
+  bool FHasPosition = false;
+  bool FHasReference = false;
+  // The object the message is about; never owned.
+  const TObject* FReference = nullptr;
+  std::string ObjectCaption;
+  std::string Caption;
+  std::string Content;
+  int HelpContext = 0;
+
+  // Clears the three flags and the reference; texts, extents and position stay.
+  void Initialise();
+  // The extents count only when the box is assigned; the position is dropped.
+  void SetExtents(const TMaxMin& ABox);
+  bool HasExtents() const;
+  void SetReference(const TObject* AObject);
+};
+
+// Hands a message and an optional geometry object (which the receiver takes over) to a collector.
+using TTrackInfoEvent = std::function<void(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic)>;
+
+// ---------------------------------------------------------------------------------------------
+// Free routines on faces
+
+// True when any corner is in the box.
+bool PolygonInMaxMin(const TPolygon& Polygon, const TMaxMin& B);
+// New faces whose corners are copies of the given points.
+std::unique_ptr<TPolygon> MakeTriangle(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3);
+std::unique_ptr<TPolygon> MakeQuad(const TRPoint& P1, const TRPoint& P2, const TRPoint& P3, const TRPoint& P4);
+std::unique_ptr<TPolygon> MakeTriangle(const TMVector& V1, const TMVector& V2, const TMVector& V3);
+std::unique_ptr<TPolygon> MakeQuad(const TMVector& V1, const TMVector& V2, const TMVector& V3, const TMVector& V4);
+// Cuts a triangle (P1 to P3) into the pieces in front of and behind the plane; a piece with fewer
+// than three corners or an area below 1e-10 is nullptr.
+void SplitPolygonByPlane(const TPolygon& Polygon, const TMPlane& Plane, std::unique_ptr<TPolygon>& Front,
+                         std::unique_ptr<TPolygon>& Back);
+// The part of a triangle (P1 to P3) below the plane; nullptr when nothing of it is.
+std::unique_ptr<TPolygon> ClippedPolygonArea(const TPolygon& Polygon, const TMPlane& Plane);
+// -1, 0 or 1; 0 when |Value| is below 1e-4.
+int ToleranceSign(double Value);
 
 } // namespace hulvane
