@@ -2,10 +2,10 @@
 #include "foundation/ZtMaths.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 
 namespace hulvane {
 
@@ -31,13 +31,6 @@ inline double Len(const TMVector& A) { return std::sqrt(Dot(A, A)); }
 inline TMVector Unit(const TMVector& A) {
   const double L = Len(A);
   return L > 0 ? Mul(A, 1.0 / L) : A;
-}
-
-std::string FormatG(double Value) {
-  char Buffer[64];
-  const auto Result =
-      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::general, 15);
-  return std::string(Buffer, Result.ptr);
 }
 
 // The rotation about unit axis U with cosine C and sine S (both rotation builders share it).
@@ -119,7 +112,7 @@ double DesignUnitsFactor(TDesignUnits FromUnits, TDesignUnits ToUnits) {
 TMVector MakeVector(double X, double Y, double Z) { return {X, Y, Z}; }
 
 std::string VectorToString(const TMVector& V) {
-  return "[" + FormatG(V.X) + ", " + FormatG(V.Y) + ", " + FormatG(V.Z) + "]";
+  return Format("[%g, %g, %g]", V.X, V.Y, V.Z);
 }
 
 TMSegment MakeSegment(double X1, double Y1, double Z1, double X2, double Y2, double Z2) {
