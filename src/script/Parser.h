@@ -357,6 +357,8 @@ public:
   void Evaluate(TCommand& ACommand) override;
 
 private:
+  void ListToProgramConsole() const;
+
   std::vector<std::unique_ptr<TVariable>> FList;
 };
 
@@ -441,7 +443,6 @@ public:
   void Evaluate(TCommand& ACommand);
   void Evaluate(TObject* ATarget, TCommand& ACommand, bool ReEvaluateTarget);
 
-protected:
   // Signature of the components 0..ALast.
   std::string SignatureUpTo(int ALast) const;
 };
@@ -606,10 +607,15 @@ public:
   void Error(const std::string& AErrorMessage) override;
 
 private:
-  friend class TCommandLineParser;
   TVariable& ResultSlot();
   void Answered(void* AData);
   void FreeParts();
+  void ParseError(const std::string& AMessage, int APosition);
+
+  // Components taken away by Error stay alive until the next Parse or Reset: a handler may still
+  // hold one of them (or its shifted view) when it records the error.
+  std::vector<std::unique_ptr<TCommandComponent>> FRetired;
+  std::vector<std::unique_ptr<TVariable>> FRetiredValues;
 
   std::vector<std::unique_ptr<TCommandComponent>> FList;
   TCommandProcessor* FProcessor = nullptr;
