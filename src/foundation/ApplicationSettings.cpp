@@ -6,10 +6,10 @@
 #include "foundation/InOutError.h"
 #include "foundation/SXML.h"
 #include "foundation/TextNumbers.h"
+#include "foundation/ZtWinTools.h"
 
 namespace hulvane {
 
-using textnumbers::SameText;
 
 // ---------------------------------------------------------------- value
 
@@ -192,6 +192,9 @@ TApplicationSettings::TApplicationSettings(std::string fileName)
     // An unreadable file leaves the store with what was read; preferences fall back to defaults.
   }
 }
+
+TApplicationSettings::TApplicationSettings()
+    : TApplicationSettings(UserDataFolder() + ExecutableName() + ".settings") {}
 
 TApplicationSettings::~TApplicationSettings() = default;
 

@@ -106,6 +106,8 @@ private:
 
 class TApplicationSettings {
 public:
+  // The user's settings file: UserDataFolder, then ExecutableName and ".settings".
+  TApplicationSettings();
   // Loads the file when it exists; a missing or unreadable file gives an empty store.
   explicit TApplicationSettings(std::string fileName);
   // Never saves: saving is the explicit call Save.
