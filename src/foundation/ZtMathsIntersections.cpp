@@ -1,8 +1,8 @@
 // Intersections, closest points, circles and arcs, frustum clipping and planar decomposition.
 #include <cmath>
-#include <iostream>
 #include <numbers>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtMaths.h"
 
@@ -32,10 +32,6 @@ inline TMVector Unit(const TMVector& A) {
 inline bool IsZero(const TMVector& A) { return A.X == 0 && A.Y == 0 && A.Z == 0; }
 
 constexpr double Pi = std::numbers::pi;
-
-// Interim: the planar solvers' failure lines go to the program console once it exists in the
-// foundation; until then to standard error.
-void ZtMathsLog(const std::string& Text) { std::cerr << Text << '\n'; }
 
 // The dot products shared by the line and segment routines: u, v the directions, w the offset of
 // the first base from the second.
@@ -679,7 +675,7 @@ bool Solve3DLinearEquation(const TMVector& A, const TMVector& B, const TMVector&
   default: break;
   }
   if (RaiseOnFailure) throw Exception("Solve3DLinearEquation");
-  ZtMathsLog("Solve3DLinearEquation failed");
+  GlobalConsole->Writeln("Solve3DLinearEquation failed");
   return true;
 }
 
@@ -706,7 +702,7 @@ bool Solve3DPlaneEquation(const TMVector& A, const TMVector& B, const TMVector& 
     return Solve3DLinearEquation(A, B, C, CoefA, CoefB, RaiseOnFailure);
   if (IdenticalVectors(Scaled, C)) return false;
   if (RaiseOnFailure) throw Exception("Solve3DPlaneEquation - Vectors not planar");
-  ZtMathsLog("Solve3DPlaneEquation failed - Vectors not planar");
+  GlobalConsole->Writeln("Solve3DPlaneEquation failed - Vectors not planar");
   return true;
 }
 

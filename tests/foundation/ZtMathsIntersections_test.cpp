@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtMaths.h"
 
@@ -19,6 +20,19 @@ void ExpectVector(const TMVector& Expected, const TMVector& Actual, double Toler
   EXPECT_NEAR(Expected.Y, Actual.Y, Tolerance) << VectorToString(Actual);
   EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance) << VectorToString(Actual);
 }
+
+// Collects the console's lines while it lives.
+class TConsoleLines {
+public:
+  TConsoleLines() : FSaved(GlobalConsole->WritelnProc()) {
+    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
+  }
+  ~TConsoleLines() { GlobalConsole->SetWritelnProc(FSaved); }
+  std::vector<std::string> Lines;
+
+private:
+  TConsoleProcedure FSaved;
+};
 
 template <typename F> void ExpectMessage(const std::string& Message, F&& Call) {
   try {
@@ -408,7 +422,9 @@ TEST(ZtMathsPlanarSolve, LinearDecomposition) {
   A = B = 7;
   ExpectMessage("Solve3DLinearEquation",
                 [&] { Solve3DLinearEquation(XAxis, {2, 0, 0}, {1, 0, 0}, A, B, true); });
+  TConsoleLines Console;
   EXPECT_TRUE(Solve3DLinearEquation(XAxis, {2, 0, 0}, {1, 0, 0}, A, B, false));
+  EXPECT_EQ(std::vector<std::string>{"Solve3DLinearEquation failed"}, Console.Lines);
   EXPECT_EQ(7, A);
   EXPECT_EQ(7, B);
 }
@@ -423,7 +439,10 @@ TEST(ZtMathsPlanarSolve, PlaneEquationAcceptsAZeroVector) {
   EXPECT_EQ(0, B);
   ExpectMessage("Solve3DPlaneEquation - Vectors not planar",
                 [&] { Solve3DPlaneEquation(ZeroVector, YAxis, {1, 3, 0}, A, B, true); });
+  TConsoleLines Console;
   EXPECT_TRUE(Solve3DPlaneEquation(ZeroVector, YAxis, {1, 3, 0}, A, B, false));
+  EXPECT_EQ(std::vector<std::string>{"Solve3DPlaneEquation failed - Vectors not planar"},
+            Console.Lines);
   EXPECT_FALSE(Solve3DPlaneEquation(XAxis, YAxis, {2, 3, 0}, A, B, true));
   EXPECT_EQ(2, A);
 }
