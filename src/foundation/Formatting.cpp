@@ -378,6 +378,20 @@ std::string FloatToStrFixed(double value, int decimals) {
   return FormatFixed(value, decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals));
 }
 
+std::string FormatFloatOptionalDecimals(double value, int decimals, char decimalSeparator) {
+  std::string s = FloatToStrFixed(value, decimals);
+  const size_t point = s.find('.');
+  if (point != std::string::npos) {
+    while (s.back() == '0')
+      s.pop_back();
+    if (s.back() == '.')
+      s.pop_back();
+    else
+      s[point] = decimalSeparator;
+  }
+  return s;
+}
+
 bool TryTextToFloat(std::string_view text, double& value) {
   std::string s(Trim(text));
   for (char& c : s)

@@ -26,6 +26,13 @@
 
 namespace hulvane {
 
+// The separators that the text forms of number lists read. The program writes "." and "," in
+// every locale; an explicit record lets a caller choose others.
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char ListSeparator = ',';
+};
+
 // One argument of Format, captured by value (texts by view: they live for the call).
 struct FormatArg {
   enum Kind : uint8_t { faInteger, faUnsigned, faFloat, faString, faChar };
@@ -72,6 +79,10 @@ std::string FloatToStr(double value);
 
 // Fixed notation with the given number of decimals (halves away from zero).
 std::string FloatToStrFixed(double value, int decimals);
+
+// Delphi's FormatFloat for the patterns "0.###..." (up to `decimals` decimals, trailing zeros
+// and a bare point removed) with the given decimal separator.
+std::string FormatFloatOptionalDecimals(double value, int decimals, char decimalSeparator = '.');
 
 // Parses a number typed with "," or "." as decimal separator: every "," becomes ".", the text is
 // trimmed (spaces and control characters) and must then be an optional sign, digits, an optional

@@ -187,18 +187,23 @@ void NormaliseDecimalSeparator(std::string& text) {
     std::replace(text.begin(), text.end(), sep, '.');
 }
 
-bool IsNumberString(std::string_view text) {
+// The number in a text written with the locale's decimal separator or ".", as a whole.
+static bool LocaleNumber(std::string_view text, double& value) {
   std::string s(text);
   NormaliseDecimalSeparator(s);
+  // TryTextToFloat reads every "," as a point; a comma that is not the locale's separator is
+  // not part of a number.
+  return s.find(',') == std::string::npos && TryTextToFloat(s, value);
+}
+
+bool IsNumberString(std::string_view text) {
   double v = 0;
-  return TryTextToFloat(s, v);
+  return LocaleNumber(text, v);
 }
 
 bool IsIntegerString(std::string_view text) {
-  std::string s(text);
-  NormaliseDecimalSeparator(s);
   double v = 0;
-  return TryTextToFloat(s, v) && IsWholeNumber(v);
+  return LocaleNumber(text, v) && IsWholeNumber(v);
 }
 
 bool IsWholeNumber(double value) {

@@ -29,7 +29,8 @@ std::string FormatWithDecimalPoint(std::string_view fmt, const Args&... args) {
 
 // Replaces every occurrence of the locale's decimal separator by "." (nothing when it is ".").
 void NormaliseDecimalSeparator(std::string& text);
-// True when the text, after NormaliseDecimalSeparator, converts to a number as a whole.
+// True when the text, after NormaliseDecimalSeparator, converts to a number as a whole (so "1,5"
+// is a number only where the locale writes a decimal comma).
 bool IsNumberString(std::string_view text);
 // IsNumberString and IsWholeNumber of the value.
 bool IsIntegerString(std::string_view text);

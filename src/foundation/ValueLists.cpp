@@ -1,0 +1,545 @@
+#include "foundation/ValueLists.h"
+
+#include "foundation/Exception.h"
+#include "foundation/ZtWinTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace hulvane {
+namespace {
+
+// A range or a parameter set may not expand into more values than this; larger counts are
+// treated like counts beyond the 32-bit range (nothing is added) or raise, as each caller says.
+constexpr int64_t MaxExpandedValues = 10000000;
+
+struct TParsedItem {
+  bool IsRange;
+  double Start, End, Step;
+};
+
+[[noreturn]] void ListIndexError(int64_t Index) {
+  throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+// The value-list syntax: every parenthesised range is taken first, from the left; the single
+// values only when no "(" is left.
+bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
+                    std::vector<TParsedItem>& Items, std::string& Error) {
+  Items.clear();
+  Error.clear();
+  std::string text = Trim(ReplaceCharacter(AString, Settings.ListSeparator, ' '));
+  while (!text.empty()) {
+    const size_t p = text.find('(');
+    if (p != std::string::npos) {
+      const size_t q = text.find(')');
+      if (q == std::string::npos || p >= q) {
+        Error = "Matching Parenthesis not found or not in the right order";
+        return false;
+      }
+      const std::string definition = text.substr(p + 1, q - p - 1);
+      text.erase(p, q - p + 1);
+      if (WordCount(definition) != 3) {
+        Error = "Wrong Number of Parameters between Parenthesis for range definition (" +
+                definition + ")";
+        return false;
+      }
+      static const char* const Messages[3] = {"Range Start value is not a number (",
+                                              "Range End value is not a number (",
+                                              "Range Step value is not a number ("};
+      double v[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::string word = ExtractWord(definition, k + 1);
+        if (!IsNumberString(word)) {
+          Error = Messages[k] + word + ")";
+          return false;
+        }
+        v[k] = TextToFloat(word);
+      }
+      Items.push_back({true, v[0], v[1], v[2]});
+    } else {
+      const int n = WordCount(text);
+      for (int k = 1; k <= n; ++k) {
+        const std::string word = ExtractWord(text, k);
+        if (!IsNumberString(word)) {
+          Error = "Value is not a number (" + word + ")";
+          return false;
+        }
+        Items.push_back({false, TextToFloat(word), 0.0, 0.0});
+      }
+      text.clear();
+    }
+    text = Trim(text);
+  }
+  return true;
+}
+
+// The values of a range in an array: N = the nearest integer (halves to even, single precision)
+// to (End - Start) / Step, then N + 1 values spaced (End - Start) / N, both ends exact. A step of
+// 0, a step leading away from the end and a count too large give nothing.
+template <typename F>
+void ExpandRange(double Start, double End, double Step, F&& Take) {
+  const double d = (End - Start) / Step;
+  if (!std::isfinite(d) || std::fabs(d) >= 2147483647.0 || !std::isfinite(Start))
+    return;
+  const int32_t n = RoundToInteger(static_cast<float>(d));
+  if (n < 0 || n > MaxExpandedValues)
+    return;
+  if (n == 0) {
+    Take(Start);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    Take(Start + static_cast<double>(i) * (End - Start) / static_cast<double>(n));
+  Take(End);
+}
+
+double RoundTo4(double v) { return std::nearbyint(v * 1e4) / 1e4; }
+
+std::string Join(const std::vector<std::string>& Parts, char ListSeparator) {
+  std::string s;
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (i > 0) {
+      s += ListSeparator;
+      s += ' ';
+    }
+    s += Parts[i];
+  }
+  return s;
+}
+
+// NaN sorts last, so the order stays a strict weak ordering.
+bool Ascending(double a, double b) {
+  if (std::isnan(a))
+    return false;
+  if (std::isnan(b))
+    return true;
+  return a < b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDoubleArray
+
+void TDoubleArray::Assign(TDoubleValues& ADoubleArray) {
+  if (&ADoubleArray == this)
+    return;
+  Clear();
+  const int n = ADoubleArray.Count();
+  for (int i = 0; i < n; ++i)
+    Add(ADoubleArray.GetValue(i));
+}
+
+void TDoubleArray::Assign(const TDoubleSeries& ADoubleSeries) {
+  Clear();
+  auto take = [this](double v) {
+    if (!Contains(v))
+      Add(v);
+  };
+  for (const TDoubleSeries::TItem& item : ADoubleSeries.FList) {
+    if (item.IsRange)
+      ExpandRange(item.Start, item.End, item.Step, take);
+    else
+      take(item.Start);
+  }
+  Sort();
+}
+
+bool TDoubleArray::Validate(std::string_view AString) {
+  std::string error;
+  return Validate(AString, error);
+}
+
+bool TDoubleArray::Validate(std::string_view AString, std::string& AErrorMessage) {
+  return Validate(AString, AErrorMessage, TFormatSettings{});
+}
+
+bool TDoubleArray::Validate(std::string_view AString, std::string& AErrorMessage,
+                            const TFormatSettings& AFormatSettings) {
+  std::vector<TParsedItem> items;
+  return ParseValueList(AString, AFormatSettings, items, AErrorMessage);
+}
+
+bool TDoubleArray::FromString(std::string_view AString) {
+  std::string error;
+  return FromString(AString, error);
+}
+
+bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessage) {
+  return FromString(AString, AErrorMessage, TFormatSettings{});
+}
+
+bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessage,
+                              const TFormatSettings& AFormatSettings) {
+  std::vector<TParsedItem> items;
+  if (!ParseValueList(AString, AFormatSettings, items, AErrorMessage)) {
+    Clear();
+    return false;
+  }
+  for (const TParsedItem& item : items) {
+    if (item.IsRange)
+      ExpandRange(item.Start, item.End, item.Step, [this](double v) { Add(v); });
+    else
+      Add(item.Start);
+  }
+  Sort();
+  return true;
+}
+
+bool TDoubleArray::FromStringF(std::string_view AString) { return FromString(AString); }
+
+std::string TDoubleArray::ToString() { return ToString(TFormatSettings{}); }
+
+std::string TDoubleArray::ToStringF() { return ToString(TFormatSettings{}); }
+
+std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
+  const int n = Count();
+  std::vector<double> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    v[static_cast<size_t>(i)] = GetValue(i);
+  const char dec = AFormatSettings.DecimalSeparator;
+  auto text = [dec](double x) { return FormatFloatOptionalDecimals(x, 4, dec); };
+  std::vector<std::string> parts;
+  if (n <= 3) {
+    for (double x : v)
+      parts.push_back(text(x));
+    return Join(parts, AFormatSettings.ListSeparator);
+  }
+  int s = 0;
+  while (s < n) {
+    if (s == n - 1) {
+      parts.push_back(text(v[s]));
+      break;
+    }
+    if (s == n - 2) {
+      parts.push_back(text(v[s]));
+      parts.push_back(text(v[s + 1]));
+      break;
+    }
+    const double d = v[s + 1] - v[s];
+    if (!(d > 0))
+      throw Exception("TArray.ToString - Array is not sorted or contains duplicate values");
+    int e = s + 1;
+    while (e + 1 < n && std::fabs(v[e + 1] - v[e] - d) < 1e-6)
+      ++e;
+    if (e - s >= 3) {
+      const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
+      parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep +
+                      FormatFloatOptionalDecimals(d, 8, dec) + ")");
+      s = e + 1;
+    } else {
+      for (int k = s; k < e; ++k)
+        parts.push_back(text(v[k]));
+      s = e;
+    }
+  }
+  return Join(parts, AFormatSettings.ListSeparator);
+}
+
+void TDoubleArray::Add(const TDoubleArrayParameters& P) {
+  const auto has = [&P](TDoubleArrayParameterOption O) {
+    return (P.Options & DoubleArrayOption(O)) != 0;
+  };
+  if (has(poClear))
+    Clear();
+  if (has(poSingle) && has(poStart)) {
+    Add(P.StartValue);
+    return;
+  }
+  if (!(has(poStart) && has(poEnd) && has(poStep)))
+    return;
+  if (has(poZero)) {
+    const double a = P.StartValue / P.StepValue;
+    const double b = P.EndValue / P.StepValue;
+    if (P.StepValue == 0.0 || !std::isfinite(a) || !std::isfinite(b))
+      throw Exception("TDoubleArray.Add - Step must not be zero");
+    const int64_t k0 = static_cast<int64_t>(RoundToInteger(static_cast<float>(a))) - 1;
+    const int64_t k1 = static_cast<int64_t>(RoundToInteger(static_cast<float>(b))) + 1;
+    if (k1 - k0 + 1 > MaxExpandedValues)
+      throw Exception("TDoubleArray.Add - Too many values");
+    for (int64_t k = k0; k <= k1; ++k)
+      Add(P.StepValue * static_cast<double>(k));
+    return;
+  }
+  if (!(P.StepValue > 0.0))
+    throw Exception("TDoubleArray.Add - Step must be greater than zero");
+  if (!std::isfinite(P.StartValue) || !std::isfinite(P.EndValue))
+    return;
+  double v = P.StartValue;
+  for (int64_t count = 0; v <= P.EndValue; ++count) {
+    if (count >= MaxExpandedValues)
+      throw Exception("TDoubleArray.Add - Too many values");
+    Add(v);
+    const double next = v + P.StepValue;
+    if (next == v) // a step too small to move the value
+      throw Exception("TDoubleArray.Add - Too many values");
+    v = next;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TArray
+
+TArray::TArray(std::initializer_list<double> AArray) : FList(AArray) {}
+
+TArray::TArray(const std::vector<double>& AArray) : FList(AArray) {}
+
+TArray::TArray(std::string_view ADefinition) { FromString(ADefinition); }
+
+TArray::TArray(const TDoubleSeries& ASeries) { Assign(ASeries); }
+
+void TArray::CheckIndex(int Index) const {
+  if (Index < 0 || Index >= Count())
+    ListIndexError(Index);
+}
+
+double TArray::GetValue(int Index) {
+  if (Index < 0)
+    ListIndexError(Index);
+  if (Index >= Count())
+    FList.resize(static_cast<size_t>(Index) + 1, 0.0);
+  return FList[static_cast<size_t>(Index)];
+}
+
+void TArray::SetValue(int Index, double Val) {
+  if (Index < 0)
+    ListIndexError(Index);
+  if (Index >= Count())
+    FList.resize(static_cast<size_t>(Index) + 1, 0.0);
+  FList[static_cast<size_t>(Index)] = Val;
+}
+
+void TArray::Sort() { std::sort(FList.begin(), FList.end(), Ascending); }
+
+void TArray::Add(double AMin, double AMax, double AStep) {
+  if (AStep == 0.0) {
+    Add(AMin);
+    return;
+  }
+  if (!(AStep > 0.0) || !std::isfinite(AMin))
+    return;
+  double v = AMin;
+  for (int64_t count = 0; v <= AMax; ++count) {
+    if (count >= MaxExpandedValues)
+      throw Exception("TArray.Add - Too many values");
+    Add(v);
+    const double next = v + AStep;
+    if (next == v)
+      throw Exception("TArray.Add - Too many values");
+    v = next;
+  }
+}
+
+void TArray::Insert(int Index, double N) {
+  if (Index < 0 || Index > Count())
+    ListIndexError(Index);
+  FList.insert(FList.begin() + Index, N);
+}
+
+void TArray::Delete(int Index) {
+  CheckIndex(Index);
+  FList.erase(FList.begin() + Index);
+}
+
+double TArray::First() const {
+  CheckIndex(0);
+  return FList.front();
+}
+
+double TArray::Last() const {
+  CheckIndex(Count() - 1);
+  return FList.back();
+}
+
+std::unique_ptr<TArray> TArray::Copy() const { return std::make_unique<TArray>(FList); }
+
+double TArray::Max() const {
+  double m = -1e33;
+  for (double v : FList)
+    if (v > m)
+      m = v;
+  return m;
+}
+
+double TArray::Min() const {
+  double m = 1e33;
+  for (double v : FList)
+    if (v < m)
+      m = v;
+  return m;
+}
+
+double TArray::Mean() const {
+  if (FList.empty())
+    return 0.0;
+  double sum = 0.0;
+  for (double v : FList)
+    sum += v;
+  return sum / static_cast<double>(FList.size());
+}
+
+double TArray::SD() const {
+  const double n = static_cast<double>(FList.size());
+  double s1 = 0.0, s2 = 0.0;
+  for (double v : FList) {
+    s1 += v;
+    s2 += v * v;
+  }
+  const double a = n * s2;
+  const double b = s1 * s1;
+  if (a < b || n <= 0)
+    return -1.0;
+  return std::sqrt((a - b) / (n * (n - 1.0)));
+}
+
+double TArray::MeanUpper(int Proportion) {
+  if (Proportion == 0)
+    throw Exception("Division by zero");
+  Sort();
+  const int k = Count() / Proportion;
+  const int lowest = Count() - 1 - k;
+  if (lowest < 0 || lowest >= Count())
+    ListIndexError(lowest);
+  double sum = 0.0;
+  for (int i = Count() - 1; i >= lowest; --i)
+    sum += FList[static_cast<size_t>(i)];
+  return sum / static_cast<double>(k + 1);
+}
+
+void TArray::RemoveValues(int StartIndex, int EndIndex) {
+  if (EndIndex < StartIndex)
+    return;
+  CheckIndex(StartIndex);
+  CheckIndex(EndIndex);
+  FList.erase(FList.begin() + StartIndex, FList.begin() + EndIndex + 1);
+}
+
+void TArray::RemoveDuplicates() {
+  for (size_t i = 1; i < FList.size();) {
+    if (FList[i] == FList[i - 1])
+      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
+void TArray::RemoveDuplicates(double ATolerance) {
+  for (size_t i = 1; i < FList.size();) {
+    if (std::fabs(FList[i] - FList[i - 1]) < ATolerance)
+      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
+int TArray::IndexOf(double AValue) const {
+  for (size_t i = 0; i < FList.size(); ++i)
+    if (FList[i] == AValue)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void TArray::Analyse(const TDoubleCollector& ADoubleCollector) const {
+  for (double v : FList)
+    ADoubleCollector(v);
+}
+
+void TArray::SaveToFile(const std::string& FileName) const {
+  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+  if (!out)
+    throw Exception("Cannot create file " + FileName);
+  out << "[" << ClassName() << "]\n" << "Numbers=" << FList.size() << "\n";
+  for (double v : FList)
+    out << Format("%10.10f", v) << "\n";
+  out.flush();
+  if (!out)
+    throw Exception("Error writing file " + FileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDoubleSeries
+
+bool TDoubleSeries::Validate(std::string_view AString) {
+  std::string error;
+  return Validate(AString, error);
+}
+
+bool TDoubleSeries::Validate(std::string_view AString, std::string& AErrorMessage) {
+  return Validate(AString, AErrorMessage, TFormatSettings{});
+}
+
+bool TDoubleSeries::Validate(std::string_view AString, std::string& AErrorMessage,
+                             const TFormatSettings& AFormatSettings) {
+  std::vector<TParsedItem> items;
+  return ParseValueList(AString, AFormatSettings, items, AErrorMessage);
+}
+
+bool TDoubleSeries::ItemsContain(double X) const {
+  for (const TItem& item : FList) {
+    if (!item.IsRange) {
+      if (RoundTo4(item.Start) == RoundTo4(X))
+        return true;
+      continue;
+    }
+    // A range of step 0 expands to no values, so it holds none.
+    if (item.Step == 0.0)
+      continue;
+    // Rounded against truncated: a value a little above a grid point counts, one a little
+    // below does not.
+    const double f = (X - item.Start) / item.Step;
+    if (RoundTo4(f) == std::trunc(f) && f >= 0.0 && f <= (item.End - item.Start) / item.Step)
+      return true;
+  }
+  return false;
+}
+
+bool TDoubleSeries::FromString(std::string_view AString) {
+  std::string error;
+  return FromString(AString, error);
+}
+
+bool TDoubleSeries::FromString(std::string_view AString, std::string& AErrorMessage) {
+  return FromString(AString, AErrorMessage, TFormatSettings{});
+}
+
+bool TDoubleSeries::FromString(std::string_view AString, std::string& AErrorMessage,
+                               const TFormatSettings& AFormatSettings) {
+  FList.clear();
+  std::vector<TParsedItem> items;
+  if (!ParseValueList(AString, AFormatSettings, items, AErrorMessage))
+    return false;
+  for (const TParsedItem& p : items) {
+    if (p.IsRange)
+      FList.push_back({true, p.Start, p.End, p.Step});
+    else if (!ItemsContain(p.Start))
+      FList.push_back({false, p.Start, 0.0, 0.0});
+  }
+  std::stable_sort(FList.begin(), FList.end(),
+                   [](const TItem& a, const TItem& b) { return Ascending(a.Start, b.Start); });
+  return true;
+}
+
+bool TDoubleSeries::FromStringF(std::string_view AString) { return FromString(AString); }
+
+std::string TDoubleSeries::ToString() const { return ToString(TFormatSettings{}); }
+
+std::string TDoubleSeries::ToStringF() const { return ToString(TFormatSettings{}); }
+
+std::string TDoubleSeries::ToString(const TFormatSettings& AFormatSettings) const {
+  const char dec = AFormatSettings.DecimalSeparator;
+  const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
+  std::vector<std::string> parts;
+  for (const TItem& item : FList) {
+    if (item.IsRange)
+      parts.push_back("(" + FormatFloatOptionalDecimals(item.Start, 4, dec) + sep +
+                      FormatFloatOptionalDecimals(item.End, 4, dec) + sep +
+                      FormatFloatOptionalDecimals(item.Step, 4, dec) + ")");
+    else
+      parts.push_back(FormatFloatOptionalDecimals(item.Start, 4, dec));
+  }
+  return Join(parts, AFormatSettings.ListSeparator);
+}
+
+} // namespace hulvane

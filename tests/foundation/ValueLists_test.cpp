@@ -1,0 +1,245 @@
+#include "foundation/ValueLists.h"
+
+#include "foundation/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace hulvane {
+namespace {
+
+std::vector<double> Parse(const char* text) {
+  TArray a;
+  std::string error;
+  EXPECT_TRUE(a.FromString(text, error)) << text << ": " << error;
+  return a.Values();
+}
+
+TEST(ValueListText, ArraysExpandRangesBetweenExactEnds) {
+  EXPECT_EQ(Parse("1, 2, 3"), (std::vector<double>{1, 2, 3}));
+  const std::vector<double> r = Parse("(1,10,0.5)");
+  ASSERT_EQ(r.size(), 19u);
+  EXPECT_EQ(r.front(), 1.0);
+  EXPECT_EQ(r.back(), 10.0);
+  EXPECT_EQ(Parse("(1, 10, 0.5), 12").size(), 20u);
+  EXPECT_EQ(Parse("(0,1,0.4)"), (std::vector<double>{0, 0.5, 1})); // 2.5 steps round to 2
+  const std::vector<double> thirds = Parse("(0, 1, 0.3)");
+  ASSERT_EQ(thirds.size(), 4u);
+  EXPECT_DOUBLE_EQ(thirds[1], 1.0 / 3.0);
+  EXPECT_EQ(Parse("(5, 5, 1)"), std::vector<double>{5});
+  EXPECT_EQ(Parse("(10, 1, 1)"), std::vector<double>{});
+  EXPECT_EQ(Parse("(10, 1, -1)"), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(Parse("(1, 5, 0)"), std::vector<double>{}); // a zero step gives no values
+  EXPECT_EQ(Parse("(0, 1e30, 1)"), std::vector<double>{}); // a count beyond 32 bits too
+  EXPECT_EQ(Parse("3, (0, 2, 1), 0.5"), (std::vector<double>{0, 0.5, 1, 2, 3}));
+  EXPECT_EQ(Parse("1, 1"), (std::vector<double>{1, 1}));
+}
+
+TEST(ValueListText, ErrorsNameTheFirstFault) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"(1, 10)", "Wrong Number of Parameters between Parenthesis for range definition (1  10)"},
+      {"1, (2", "Matching Parenthesis not found or not in the right order"},
+      {"1) (2", "Matching Parenthesis not found or not in the right order"},
+      {"1, 2)", "Value is not a number (2))"},
+      {"a, 1", "Value is not a number (a)"},
+      {"(x, 1, 1)", "Range Start value is not a number (x)"},
+      {"(1, y, 1)", "Range End value is not a number (y)"},
+      {"(1, 2, z)", "Range Step value is not a number (z)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(TDoubleArray::Validate(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+    TDoubleSeries series;
+    EXPECT_FALSE(series.FromString(c.text, error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_TRUE(series.IsEmpty());
+  }
+  TArray a{7};
+  EXPECT_FALSE(a.FromString("x"));
+  EXPECT_EQ(a.Count(), 0); // cleared, also the value present before
+  std::string error = "stale";
+  EXPECT_TRUE(TDoubleSeries::Validate("", error));
+  EXPECT_EQ(error, "");
+}
+
+TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
+  const struct {
+    std::vector<double> values;
+    const char* text;
+  } cases[] = {
+      {{0, 1, 2, 3}, "(0, 3, 1)"},
+      {{1, 2, 3, 10, 20, 30, 40}, "1, 2, 3, (10, 40, 10)"},
+      {{0, 1, 2, 3, 100}, "(0, 3, 1), 100"},
+      {{0, 1, 5, 6, 7, 8}, "0, 1, (5, 8, 1)"},
+      {{0, 5, 10, 11}, "0, 5, 10, 11"},
+      {{}, ""},
+      {{0, 0}, "0, 0"},
+      {{0.12345, 1.5}, "0.1235, 1.5"},
+      {{0, 0.125, 0.25, 0.375}, "(0, 0.375, 0.125)"},
+  };
+  for (const auto& c : cases) {
+    TArray a(c.values);
+    EXPECT_EQ(a.ToString(), c.text);
+    EXPECT_EQ(a.ToStringF(), c.text);
+  }
+  TArray unsorted{0, 0, 1, 2};
+  try {
+    unsorted.ToString();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "TArray.ToString - Array is not sorted or contains duplicate values");
+  }
+  TArray german{1.5, 2.5};
+  EXPECT_EQ(german.ToString(TFormatSettings{',', ';'}), "1,5; 2,5");
+  // The printed text reads back to the same values.
+  TArray round(Parse("0.5, (1, 2, 0.25), 7"));
+  TArray back(round.ToString());
+  EXPECT_EQ(back.Values(), round.Values());
+}
+
+TEST(ValueListText, SeriesKeepRangesAndDropCoveredValues) {
+  TDoubleSeries s;
+  ASSERT_TRUE(s.FromString("(0, 10, 2), 4, 5"));
+  EXPECT_EQ(s.ToString(), "(0, 10, 2), 5");
+  ASSERT_TRUE(s.FromString("3, 1.00001, 1.00002, (0.5, 2, 0.5)"));
+  EXPECT_EQ(s.ToString(), "(0.5, 2, 0.5), 3"); // just above grid points: covered by the range
+  ASSERT_TRUE(s.FromString("1.49999, (0.5, 2, 0.5)"));
+  EXPECT_EQ(s.ToString(), "(0.5, 2, 0.5), 1.5"); // just below: kept (printed to four decimals)
+  ASSERT_TRUE(s.FromString("2, 1.12341, 1.12342"));
+  EXPECT_EQ(s.ToString(), "1.1234, 2"); // agree to four decimals: only the first kept
+  ASSERT_TRUE(s.FromString("1, 2, (3, 10, 0.5)"));
+  EXPECT_EQ(s.ToStringF(), "1, 2, (3, 10, 0.5)");
+  ASSERT_TRUE(s.FromString("(0, 1, 0)")); // a zero step is kept as typed and covers nothing
+  ASSERT_TRUE(s.FromString("(0, 1, 0), 0"));
+  EXPECT_EQ(s.ToString(), "(0, 1, 0), 0");
+  TArray a(s);
+  EXPECT_EQ(a.Values(), std::vector<double>{0});
+  ASSERT_TRUE(s.FromString("(10, 1, -3), 4, 2"));
+  TArray b(s);
+  EXPECT_EQ(b.Values(), (std::vector<double>{1, 2, 4, 7, 10}));
+}
+
+TEST(DoubleArray, AddByParameters) {
+  TArray a{99};
+  TDoubleArrayParameters p;
+  p.Options = DoubleArrayOption(poClear) | DoubleArrayOption(poStart) | DoubleArrayOption(poEnd) |
+              DoubleArrayOption(poStep);
+  p.StartValue = 0;
+  p.EndValue = 1;
+  p.StepValue = 0.25;
+  a.Add(p);
+  EXPECT_EQ(a.Values(), (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+  p.Options |= DoubleArrayOption(poZero);
+  p.StartValue = 0.3;
+  p.EndValue = 0.9;
+  p.StepValue = 0.5;
+  a.Add(p); // multiples of the step from one beyond the start to one beyond the end
+  EXPECT_EQ(a.Values(), (std::vector<double>{0, 0.5, 1, 1.5}));
+  p.Options = DoubleArrayOption(poSingle) | DoubleArrayOption(poStart);
+  p.StartValue = 4;
+  a.Add(p);
+  EXPECT_EQ(a.Last(), 4);
+  p.Options = DoubleArrayOption(poEnd);
+  a.Add(p);
+  EXPECT_EQ(a.Count(), 5);
+  // A step that cannot reach the end is an error, not an endless loop.
+  p.Options = DoubleArrayOption(poStart) | DoubleArrayOption(poEnd) | DoubleArrayOption(poStep);
+  p.StartValue = 0;
+  p.EndValue = 1;
+  for (double step : {0.0, -1.0, std::nan("")}) {
+    p.StepValue = step;
+    EXPECT_THROW(a.Add(p), Exception) << step;
+  }
+  p.StartValue = 1e20;
+  p.EndValue = 2e20;
+  p.StepValue = 1; // too small to move the value
+  EXPECT_THROW(a.Add(p), Exception);
+  p.Options |= DoubleArrayOption(poZero);
+  p.StepValue = 0;
+  EXPECT_THROW(a.Add(p), Exception);
+}
+
+TEST(DoubleArray, ListOperations) {
+  TArray a;
+  EXPECT_EQ(a.GetValue(5), 0.0);
+  EXPECT_EQ(a.Count(), 6);
+  EXPECT_THROW(a.GetValue(-1), Exception);
+  a.Clear();
+  a.SetValue(2, 7);
+  EXPECT_EQ(a.Values(), (std::vector<double>{0, 0, 7}));
+  a.Insert(0, -1);
+  a.Delete(1);
+  EXPECT_EQ(a.Values(), (std::vector<double>{-1, 0, 7}));
+  EXPECT_THROW(a.Insert(5, 1), Exception);
+  EXPECT_EQ(a.First(), -1);
+  EXPECT_EQ(a.Last(), 7);
+  EXPECT_EQ(a.IndexOf(7), 2);
+  EXPECT_FALSE(a.Contains(7.0000001));
+  a.RemoveValues(0, 1);
+  EXPECT_EQ(a.Values(), std::vector<double>{7});
+  a.Clear();
+  EXPECT_THROW(a.First(), Exception);
+  EXPECT_EQ(a.Max(), -1e33);
+  EXPECT_EQ(a.Min(), 1e33);
+  EXPECT_EQ(a.Mean(), 0);
+  EXPECT_EQ(a.SD(), -1);
+  a.Add(1, 2, 0.5);
+  a.Add(5, 1, 0);
+  a.Add(1, 2, -1);
+  EXPECT_EQ(a.Values(), (std::vector<double>{1, 1.5, 2, 5}));
+  std::unique_ptr<TArray> copy = a.Copy();
+  copy->Add(std::nan(""));
+  copy->Add(0);
+  copy->Sort();
+  EXPECT_EQ(copy->First(), 0);
+  EXPECT_TRUE(std::isnan(copy->Last()));
+  double sum = 0;
+  a.Analyse([&](double x) { sum += x; });
+  EXPECT_EQ(sum, 9.5);
+  double total = 0;
+  for (double x : a)
+    total += x;
+  EXPECT_EQ(total, 9.5);
+}
+
+TEST(DoubleArray, Statistics) {
+  TArray a{1, 2, 3, 4};
+  EXPECT_DOUBLE_EQ(a.SD(), std::sqrt(5.0 / 3.0));
+  EXPECT_DOUBLE_EQ(a.Mean(), 2.5);
+  EXPECT_TRUE(std::isnan(TArray{3}.SD()));
+  TArray ten{10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+  EXPECT_DOUBLE_EQ(ten.MeanUpper(3), (10 + 9 + 8 + 7) / 4.0);
+  EXPECT_THROW(ten.MeanUpper(1), Exception);
+  EXPECT_THROW(ten.MeanUpper(0), Exception);
+  TArray d{1, 1.05, 1.2, 1.2};
+  TArray e = d;
+  d.RemoveDuplicates(0.1);
+  EXPECT_EQ(d.Values(), (std::vector<double>{1, 1.2}));
+  e.RemoveDuplicates();
+  EXPECT_EQ(e.Values(), (std::vector<double>{1, 1.05, 1.2}));
+}
+
+TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
+  const std::string name = (std::filesystem::temp_directory_path() /
+                            ("hulvane_array_" + std::to_string(::getpid()) + ".txt"))
+                               .string();
+  TArray{1.5, -2}.SaveToFile(name);
+  std::ifstream in(name);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::filesystem::remove(name);
+  EXPECT_EQ(s.str(), "[TArray]\nNumbers=2\n1.5000000000\n-2.0000000000\n");
+  EXPECT_THROW(TArray{1}.SaveToFile("/nonexistent-dir/x.txt"), Exception);
+}
+
+} // namespace
+} // namespace hulvane
