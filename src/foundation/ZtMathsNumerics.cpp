@@ -82,6 +82,8 @@ double IntegrateRomberg(int MaxLevels, double A, double B, const TDoubleFunction
     // A relative tolerance of 1e-5 of the estimate; its magnitude so that negative integrals
     // converge too.
     if (std::fabs(Previous - R[0]) < std::pow(10.0, std::log10(std::fabs(R[0])) - 5)) break;
+    // Not a number never converges; further levels would only cost evaluations.
+    if (std::isnan(R[0])) break;
     Previous = R[0];
   }
   return R[0];

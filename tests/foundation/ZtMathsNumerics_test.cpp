@@ -122,6 +122,13 @@ TEST(ZtMathsRomberg, ConvergesAndRespectsTheLevelLimit) {
               1e-15);
   EXPECT_EQ(65, Calls);
   EXPECT_DOUBLE_EQ(0.5, IntegrateRomberg(0, 0, 1, Square)); // no levels: the trapezoid
+  // Not a number stops at once instead of refining through every level.
+  Calls = 0;
+  EXPECT_TRUE(std::isnan(IntegrateRomberg(30, 0, 1, [&Calls](double) {
+    ++Calls;
+    return NaN;
+  })));
+  EXPECT_EQ(3, Calls);
 }
 
 TEST(ZtMathsHermite, BasisAndPoints) {
