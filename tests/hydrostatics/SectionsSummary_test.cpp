@@ -312,6 +312,14 @@ TEST_F(SectionIntegration, DryAndTooSmallListsGiveAClearedResult) {
   EXPECT_EQ(dry->Count(), 0);
   EXPECT_EQ(dry->Volume().Volume, 0);
 
+  // Two sections at one station: no length, so no percentages either.
+  TSectionsSummary coincident = Stations({3, 3});
+  const THydrostaticsSummary c = coincident.Hydrostatics();
+  EXPECT_EQ(c.Lwl, 0);
+  EXPECT_EQ(c.XPercent, 0);
+  EXPECT_EQ(c.LcfPercent, 0);
+  ExpectAllFinite(c);
+
   TSectionsSummary one;
   one.Add(Station(3));
   EXPECT_EQ(one.Hydrostatics().Volume, 0);
