@@ -336,8 +336,9 @@ uint8_t TrianglePlaneIntersection(const TMPlane& Plane, const TMVector& P1, cons
   const int Zeros = (N.X == 0) + (N.Y == 0) + (N.Z == 0);
   if (Zeros == 2) {
     const int K = N.X != 0 ? 0 : (N.Y != 0 ? 1 : 2);
-    // The normal is taken as +1 or -1 along the axis.
-    const double H = Component(N, K) * Plane.Offset;
+    // The plane's coordinate along the axis: Normal.k x Offset for a unit normal, and still the
+    // plane's own coordinate when the normal is not unit.
+    const double H = Plane.Offset / Component(N, K);
     const uint8_t Code = AxisPlaneCut(K, H, P, Segment);
     if (Code == 0 || Code == 4) Segment = {ZeroVector, ZeroVector};
     return Code;

@@ -200,6 +200,8 @@ TEST(ZtMathsTriangles, AxisAlignedPlaneCutsAreExact) {
                                          {0, 1, 1 + 1e-15}, S));
   // A reversed normal compares against Normal.z * Offset.
   EXPECT_EQ(4, TrianglePlaneIntersection({{0, 0, -1}, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, S));
+  // A normal that is not unit still cuts at the plane's own coordinate (2z = 2).
+  EXPECT_EQ(4, TrianglePlaneIntersection({{0, 0, 2}, 2}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, S));
   // Two corners on the plane: their edge.
   EXPECT_EQ(3, TrianglePlaneIntersection(P, {0, 0, 5}, {1, 0, 1}, {0, 1, 1}, S));
   ExpectVector({1, 0, 1}, S.P1);
