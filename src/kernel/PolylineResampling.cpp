@@ -1,0 +1,428 @@
+#include "kernel/PolylineResampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "kernel/PolylineAlgorithms.h"
+
+namespace hulvane {
+
+namespace {
+
+// Beyond this many points a spacing is taken as a mistake rather than a request.
+constexpr double MaxResampleCount = 1e6;
+
+TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+
+// The nearest integer of a quotient held in single precision, halves to even.
+int RoundSingle(double Value) { return static_cast<int>(RoundHalfEven(RoundToSingle(Value))); }
+
+// Replaces the points and keeps the list's colours and tag.
+void ReplacePoints(TPolyline& Polyline, TPolyline& Points) {
+  while (Polyline.Count() > 0) Polyline.Delete(Polyline.Count() - 1);
+  Polyline.Transfer(Points);
+}
+
+struct TSample {
+  double T = 0;      // curve parameter
+  double Length = 0; // running chord length
+};
+
+// Samples the curve at Count parameters evenly spread from MinT to MaxT. The parameter is kept
+// with each sample, so any curve serves, whatever its Ft stores in the point's T.
+std::vector<TSample> SampleCurve(TCurve& Curve, int Count) {
+  // A curve that parameterises itself on first use (a polyline whose T are all equal) does it now,
+  // before its parameter range is read.
+  if (Curve.Count() >= 2 && Curve.MaxT() == Curve.MinT()) (void)Curve.Ft(Curve.MinT());
+  const double T0 = Curve.MinT(), T1 = Curve.MaxT();
+  std::vector<TSample> Samples;
+  Samples.reserve(Count);
+  TMVector Previous;
+  for (int k = 0; k < Count; ++k) {
+    const double T = Count > 1 ? T0 + (T1 - T0) * k / (Count - 1) : T0;
+    const auto P = Curve.Ft(T);
+    if (!P) continue;
+    const TMVector V = Vec(*P);
+    const double L = Samples.empty() ? 0.0 : Samples.back().Length + DistanceBetweenPoints(Previous, V);
+    Samples.push_back({T, L});
+    Previous = V;
+  }
+  return Samples;
+}
+
+// The curve at the target lengths Total k / (N - 1), k = 0 to N - 1, the sample index moving
+// forward only.
+std::unique_ptr<TPolyline> PointsAtLengths(TCurve& Curve, const std::vector<TSample>& Samples,
+                                           int N) {
+  auto Result = std::make_unique<TPolyline>();
+  if (Samples.empty()) return Result;
+  const double Total = Samples.back().Length;
+  size_t i = std::min<size_t>(1, Samples.size() - 1);
+  for (int k = 0; k < N; ++k) {
+    const double Target = N > 1 ? Total * k / (N - 1) : 0.0;
+    while (i + 1 < Samples.size() && Samples[i].Length < Target) ++i;
+    const TSample& A = Samples[i == 0 ? 0 : i - 1];
+    const TSample& B = Samples[i];
+    double T = B.T;
+    const double Span = B.Length - A.Length;
+    if (Span > 0) {
+      const double U = std::clamp((Target - A.Length) / Span, 0.0, 1.0);
+      T = A.T + U * (B.T - A.T);
+    }
+    Result->IncludePoint(Curve.Ft(T));
+  }
+  return Result;
+}
+
+bool CarriesKnuckleFlags(const TPolyline& Polyline) {
+  for (int i = 0; i < Polyline.Count(); ++i) {
+    const int N = Polyline.GetPoint(i)->N;
+    if (N != 1 && N != -1) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void MarkKnucklePoints(TCurve& Curve, double Angle) {
+  RemoveCoincidentPoints(Curve);
+  const int Count = Curve.Count();
+  if (Count == 0) return;
+  for (int i = 0; i < Count; ++i) Curve.GetPoint(i)->N = -1;
+  Curve.GetPoint(0)->N = 1;
+  Curve.GetPoint(Count - 1)->N = 1;
+  for (int i = 1; i + 1 < Count; ++i) {
+    const TMVector P0 = Vec(*Curve.GetPoint(i - 1)), P1 = Vec(*Curve.GetPoint(i)),
+                   P2 = Vec(*Curve.GetPoint(i + 1));
+    const TMVector D1 = NormaliseVector(VectorSubtract(P0, P1));
+    const TMVector D2 = NormaliseVector(VectorSubtract(P1, P2));
+    const double Turn = std::acos(std::clamp(DotProduct(D1, D2), -1.0, 1.0));
+    const double Used =
+        DistanceBetweenPoints(D1, D2) > std::numbers::sqrt2 ? std::numbers::pi - Turn : Turn;
+    if (Used > Angle) Curve.GetPoint(i)->N = 1;
+  }
+}
+
+std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline) {
+  const int Count = Polyline.Count();
+  if (Count >= Target || Count <= 1) return Polyline.Copy();
+  const int K = std::min(Target / (Count - 1), 15);
+  auto Result = std::make_unique<TPolyline>();
+  Result->Add(Vec(*Polyline.GetPoint(0)));
+  for (int i = 1; i < Count; ++i) {
+    const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
+    for (int j = 1; j <= K; ++j) Result->Add(InterpolateVectors(A, B, double(j) / K));
+  }
+  return Result;
+}
+
+void DecimatePolyline(int Target, TPolyline& Polyline) {
+  while (Polyline.Count() > Target && Polyline.Count() >= 3) {
+    for (int i = 1; i + 1 < Polyline.Count(); ++i) {
+      const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i + 1));
+      const TMVector D = NormaliseVector(VectorSubtract(A, B));
+      TRPoint& P = *Polyline.GetPoint(i);
+      if (VectorLength(D) > 0) {
+        const double Distance = DistanceFromPointToLine(Vec(P), MakeVectorLine(A, D));
+        P.R = Distance * Distance;
+      } else {
+        P.R = 2 * std::numbers::pi;
+      }
+    }
+    int Smallest = -1;
+    double Best = MaxDouble;
+    for (int i = 1; i + 1 < Polyline.Count(); ++i)
+      if (Polyline.GetPoint(i)->R < Best) {
+        Best = Polyline.GetPoint(i)->R;
+        Smallest = i;
+      }
+    // Coordinates that are not numbers leave no candidate: stop rather than loop.
+    if (Smallest < 0) return;
+    Polyline.Delete(Smallest);
+  }
+}
+
+std::unique_ptr<TPolyline> ResamplePoints(TCurve& Curve, int Count, bool ByLength) {
+  if (Count < 2) throw Exception("ResamplePoints - Count must be at least 2");
+  if (!ByLength) {
+    const auto Samples = SampleCurve(Curve, Count);
+    auto Result = std::make_unique<TPolyline>();
+    for (const TSample& S : Samples) Result->IncludePoint(Curve.Ft(S.T));
+    return Result;
+  }
+  return PointsAtLengths(Curve, SampleCurve(Curve, 4 * Count - 3), Count);
+}
+
+std::unique_ptr<TPolyline> ResampleCurveBySpacing(TCurve& Curve, double Spacing) {
+  if (!(Spacing > 0)) throw Exception("ResampleCurveBySpacing - Spacing must be greater than 0");
+  const auto Samples = SampleCurve(Curve, 797);
+  if (Samples.empty()) return std::make_unique<TPolyline>();
+  const double L = Samples.back().Length;
+  if (!(L / Spacing < MaxResampleCount))
+    throw Exception("ResampleCurveBySpacing - Spacing is too small for the curve");
+  int N = std::max(RoundSingle(L / Spacing), 2);
+  if (std::fabs(Spacing - L / N) < std::fabs(Spacing - (L / N - 1))) ++N;
+  return PointsAtLengths(Curve, Samples, N);
+}
+
+void RedistributePoints(int Target, TPolyline& Polyline) {
+  const int Count = Polyline.Count();
+  if (Count < 2) return;
+  int S = 0;
+  if (CarriesKnuckleFlags(Polyline))
+    for (int i = 1; i < Count; ++i) S += Polyline.GetPoint(i)->N == 1;
+  std::vector<TKnuckleSegment> Runs;
+  auto SegmentLength = [&](int i) { return PointDistance(*Polyline.GetPoint(i - 1), *Polyline.GetPoint(i)); };
+  if (S < 1) {
+    TKnuckleSegment Run{0, Count - 1, Target - 1, 0};
+    for (int i = 1; i < Count; ++i) Run.Length += SegmentLength(i);
+    Runs.push_back(Run);
+  } else {
+    TKnuckleSegment Run{0, 0, 0, 0};
+    for (int i = 1; i < Count; ++i) {
+      Run.Length += SegmentLength(i);
+      if (Polyline.GetPoint(i)->N == 1) {
+        Run.EndIndex = i;
+        Runs.push_back(Run);
+        Run = {i, i, 0, 0};
+      }
+    }
+    // Points after the last knuckle (the end not flagged) form a last run instead of being lost.
+    if (Run.StartIndex < Count - 1) {
+      Run.EndIndex = Count - 1;
+      Runs.push_back(Run);
+    }
+    double Total = 0;
+    for (const auto& R : Runs) Total += R.Length;
+    const double Spacing = Total / Target;
+    int C = 1;
+    for (auto& R : Runs) {
+      const double Q = R.Length / Spacing;
+      // A polyline without length has no spacing: its runs start undivided.
+      R.Divisions = std::isfinite(Q) && std::fabs(Q) < 2e9 ? RoundSingle(Q) : 0;
+      C += R.Divisions;
+    }
+    auto PerDivision = [](const TKnuckleSegment& R) {
+      return R.Divisions == 0 ? std::numeric_limits<double>::infinity() : R.Length / R.Divisions;
+    };
+    while (C < Target) {
+      int Best = -1;
+      double Value = 0;
+      for (size_t r = 0; r < Runs.size(); ++r)
+        if (PerDivision(Runs[r]) > Value) {
+          Value = PerDivision(Runs[r]);
+          Best = static_cast<int>(r);
+        }
+      if (Best < 0) break;
+      ++Runs[Best].Divisions;
+      ++C;
+    }
+    while (C > Target) {
+      int Best = -1;
+      double Value = MaxDouble;
+      for (size_t r = 0; r < Runs.size(); ++r)
+        if (PerDivision(Runs[r]) < Value) {
+          Value = PerDivision(Runs[r]);
+          Best = static_cast<int>(r);
+        }
+      if (Best < 0) break;
+      --Runs[Best].Divisions;
+      --C;
+    }
+  }
+  TPolyline Points;
+  Points.AddPoint(Polyline.GetPoint(Runs.front().StartIndex));
+  for (const auto& R : Runs) {
+    const int D = std::max(R.Divisions, 1);
+    int Segment = R.StartIndex + 1;
+    double Before = 0; // running length at the start of Segment
+    for (int m = 1; m <= D; ++m) {
+      if (m == D) { // the run ends exactly at its end point
+        Points.Add(Vec(*Polyline.GetPoint(R.EndIndex)));
+        break;
+      }
+      const double Target = R.Length * m / D;
+      while (Segment <= R.EndIndex) {
+        const double After = Before + SegmentLength(Segment);
+        if (Before < Target && Target <= After) {
+          const TMVector A = Vec(*Polyline.GetPoint(Segment - 1)), B = Vec(*Polyline.GetPoint(Segment));
+          Points.Add(InterpolateVectors(A, B, (Target - Before) / (After - Before)));
+          break;
+        }
+        Before = After;
+        ++Segment;
+      }
+    }
+  }
+  ReplacePoints(Polyline, Points);
+}
+
+void RedistributePointsBySpacing(TPolyline& Polyline, double Spacing) {
+  if (!(Spacing > 0))
+    throw Exception("RedistributePointsBySpacing - Spacing must be greater than 0");
+  const double Q = Polyline.Length() / Spacing;
+  if (!(Q < MaxResampleCount))
+    throw Exception("RedistributePointsBySpacing - Spacing is too small for the polyline");
+  RedistributePoints(std::max(RoundSingle(Q), 2), Polyline);
+}
+
+void RedistributeBetweenKnuckles(TPolyline& Polyline, double Angle, double Spacing) {
+  if (Polyline.Count() < 2) return;
+  const auto Work = Polyline.Copy();
+  MarkKnucklePoints(*Work, Angle);
+  TPolyline Result;
+  int i = 0;
+  while (i < Work->Count() - 1) {
+    int k = i + 1;
+    while (k < Work->Count() - 1 && Work->GetPoint(k)->N != 1) ++k;
+    const auto Piece = SubPolyline(*Work, i, k);
+    RedistributePointsBySpacing(*Piece, Spacing);
+    Result.AddPoints(*Piece);
+    i = k;
+  }
+  RemoveCoincidentPoints(Result);
+  MarkKnucklePoints(Result, Angle);
+  ReplacePoints(Polyline, Result);
+}
+
+int KnuckleCount(const TPolyline& Polyline) {
+  if (!CarriesKnuckleFlags(Polyline)) return 0;
+  int Result = 0;
+  for (int i = 0; i < Polyline.Count(); ++i) Result += Polyline.GetPoint(i)->N == 1;
+  return Result;
+}
+
+std::unique_ptr<TPolyline> KnucklePoints(const TPolyline& Polyline) {
+  auto Result = std::make_unique<TPolyline>();
+  for (int i = 1; i + 1 < Polyline.Count(); ++i)
+    if (Polyline.GetPoint(i)->N == 1) {
+      Result->AddPoint(Polyline.GetPoint(i));
+      Result->Last()->N = i;
+    }
+  return Result;
+}
+
+std::unique_ptr<TPolyline> SubPolyline(const TPolyline& Polyline, int FromIndex, int ToIndex) {
+  auto Result = std::make_unique<TPolyline>();
+  for (int i = std::max(FromIndex, 0); i <= ToIndex && i < Polyline.Count(); ++i)
+    Result->AddPoint(Polyline.GetPoint(i));
+  return Result;
+}
+
+std::unique_ptr<TLinksList> LinkPolylinePoints(const TPolyline& A, const TPolyline& B) {
+  auto Links = std::make_unique<TLinksList>();
+  if (A.Count() == 0 || B.Count() == 0) return Links;
+  const bool AIsLong = A.Count() >= B.Count();
+  const TPolyline& Long = AIsLong ? A : B;
+  const TPolyline& Short = AIsLong ? B : A;
+  for (int i = 0; i < Long.Count(); ++i) Links->Add(i, NearestPointIndex(*Long.GetPoint(i), Short));
+  Links->Sort();
+  const int LastShort = Short.Count() - 1, LastLong = Long.Count() - 1;
+  for (int j = 0; j <= LastShort; ++j) {
+    bool Linked = false;
+    for (int k = 0; k < Links->Count() && !Linked; ++k) Linked = Links->GetLink(k)->N2 == j;
+    if (Linked) continue;
+    if (j == 0) {
+      Links->Add(0, 0);
+    } else if (j == LastShort) {
+      Links->Add(LastLong, j);
+    } else {
+      int Lender = LastLong;
+      for (int k = 0; k + 1 < Links->Count(); ++k)
+        if (Links->GetLink(k)->N2 >= j) {
+          Lender = Links->GetLink(k)->N1;
+          break;
+        }
+      Links->Add(Lender, j);
+    }
+    Links->Sort();
+  }
+  if (A.Count() < B.Count()) Links->Swap();
+  return Links;
+}
+
+std::unique_ptr<TLinksList> LinkPolylinesByKnuckles(const TPolyline& A, const TPolyline& B) {
+  TLinksList Knuckles;
+  if (KnuckleCount(A) > 2 && KnuckleCount(B) > 2) {
+    const auto KA = KnucklePoints(A);
+    const auto KB = KnucklePoints(B);
+    const bool WalkA = KA->Count() >= KB->Count();
+    const TPolyline& Walked = WalkA ? *KA : *KB;
+    const TPolyline& OtherKnuckles = WalkA ? *KB : *KA;
+    const TPolyline& OtherLine = WalkA ? B : A;
+    for (int i = 0; i < Walked.Count(); ++i) {
+      const TRPoint& K = *Walked.GetPoint(i);
+      const double E = PointDistance(K, *OtherLine.GetPoint(NearestPointIndex(K, OtherLine)));
+      const TRPoint& Match = *OtherKnuckles.GetPoint(NearestPointIndex(K, OtherKnuckles));
+      if (1.2 * E > PointDistance(K, Match)) Knuckles.Add(K.N, Match.N);
+    }
+    if (!WalkA) Knuckles.Swap();
+  }
+  Knuckles.Add(0, 0);
+  Knuckles.Add(A.Count() - 1, B.Count() - 1);
+  Knuckles.Sort();
+  auto Result = std::make_unique<TLinksList>();
+  for (int k = 0; k + 1 < Knuckles.Count(); ++k) {
+    const TLink P = *Knuckles.GetLink(k);
+    const TLink Q = *Knuckles.GetLink(k + 1);
+    const auto Piece =
+        LinkPolylinePoints(*SubPolyline(A, P.N1, Q.N1), *SubPolyline(B, P.N2, Q.N2));
+    for (int l = 0; l < Piece->Count(); ++l) {
+      const int N1 = Piece->GetLink(l)->N1 + P.N1;
+      const int N2 = Piece->GetLink(l)->N2 + P.N2;
+      if (l == 0 && Result->Count() > 0) {
+        const TLink& Last = *Result->GetLink(Result->Count() - 1);
+        if (Last.N1 == N1 || Last.N2 == N2) continue;
+      }
+      Result->Add(N1, N2);
+    }
+  }
+  return Result;
+}
+
+std::unique_ptr<TPolyline> XPolyline(const TPolyline& A, const TPolyline& B, double X) {
+  if (!((X >= A.X() && X <= B.X()) || (X >= B.X() && X <= A.X())))
+    throw Exception("XPOLYLINE: X is not between Polylines");
+  auto Result = std::make_unique<TPolyline>();
+  const auto Links = LinkPolylinesByKnuckles(A, B);
+  for (int k = 0; k < Links->Count(); ++k) {
+    const TLink& L = *Links->GetLink(k);
+    if (L.N1 < 0 || L.N1 >= A.Count() || L.N2 < 0 || L.N2 >= B.Count()) continue;
+    const TRPoint& P = *A.GetPoint(L.N1);
+    const TRPoint& Q = *B.GetPoint(L.N2);
+    const double C = Q.X != P.X ? (X - P.X) / (Q.X - P.X) : 0.0;
+    Result->Add(X, P.Y + C * (Q.Y - P.Y), P.Z + C * (Q.Z - P.Z));
+  }
+  return Result;
+}
+
+void StraightenSelectedPoints(TPolyline& Polyline, const TSelectionQuery& Query) {
+  if (Query.Status != pssContiguous && Query.Status != pssMulti) return;
+  const int S = Query.StartIndex, E = Query.EndIndex;
+  if (S < 0 || E >= Polyline.Count() || E - S < 2) return;
+  const TMVector A = Vec(*Polyline.GetPoint(S)), B = Vec(*Polyline.GetPoint(E));
+  const TMVector D = NormaliseVector(VectorSubtract(A, B));
+  // Coincident ends define no line; the points stay.
+  if (!(VectorLength(D) > 0)) return;
+  const TMVectorLine Line = MakeVectorLine(A, D);
+  for (int i = S + 1; i < E; ++i) {
+    TRPoint& P = *Polyline.GetPoint(i);
+    if (P.Selected) P.Assign(PointOnLineClosestToPoint(Line, Vec(P)));
+  }
+}
+
+void SpaceSelectedPointsEvenly(TPolyline& Polyline, const TSelectionQuery& Query) {
+  if (Query.Status != pssContiguous) return;
+  const int S = Query.StartIndex, E = Query.EndIndex;
+  if (S < 0 || E >= Polyline.Count() || E - S < 2) return;
+  const TMVector A = Vec(*Polyline.GetPoint(S)), B = Vec(*Polyline.GetPoint(E));
+  for (int i = S + 1; i < E; ++i)
+    Polyline.GetPoint(i)->Assign(InterpolateVectors(A, B, double(i - S) / (E - S)));
+}
+
+} // namespace hulvane

@@ -1,0 +1,50 @@
+#pragma once
+// Small builders shared by the kernel tests.
+#include <initializer_list>
+#include <memory>
+
+#include "kernel/Curve.h"
+
+namespace hulvane::testing {
+
+inline std::unique_ptr<TPolyline> MakePolyline(std::initializer_list<TMVector> Points) {
+  auto Line = std::make_unique<TPolyline>();
+  for (const auto& P : Points) Line->Add(P);
+  return Line;
+}
+
+inline TMVector At(const TPolyline& Line, int Index) {
+  const TRPoint& P = *Line.GetPoint(Index);
+  return {P.X, P.Y, P.Z};
+}
+
+// A curve whose points are evaluated exactly (not on its digitised line): the parabola
+// y = x^2 for x from 0 to 2, parameter t = x. Ft stores the parameter in the point's T, as the
+// B-spline curve does. Its ResultLine is a coarse digitisation of NumSamples points.
+class ParabolaCurve : public TPolyline {
+public:
+  static constexpr TClassDescriptor ClassInfo{"ParabolaCurve", &TPolyline::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  int NumSamples = 5;
+  int Evaluations = 0;
+
+  double MinT() const override { return 0; }
+  double MaxT() const override { return 2; }
+  std::unique_ptr<TRPoint> Ft(double T) override {
+    ++Evaluations;
+    if (!(T >= 0 && T <= 2)) return nullptr;
+    auto P = std::make_unique<TRPoint>(TMVector{T, T * T, 0});
+    P->T = T;
+    return P;
+  }
+  std::unique_ptr<TPolyline> ResultLine() const override {
+    auto Line = std::make_unique<TPolyline>();
+    for (int i = 0; i < NumSamples; ++i) {
+      const double T = 2.0 * i / (NumSamples - 1);
+      Line->Add(T, T * T, 0)->T = T;
+    }
+    return Line;
+  }
+};
+
+} // namespace hulvane::testing
