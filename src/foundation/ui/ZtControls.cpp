@@ -1,0 +1,135 @@
+#include "foundation/ui/ZtControls.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBlock>
+
+#include "foundation/ScreenGeometry.h"
+#include "foundation/ZtDataGrid.h"
+
+namespace hulvane {
+
+void SetCheckBoxChecked(QCheckBox* checkBox, bool checked) {
+  if (!checkBox) return;
+  const QSignalBlocker blocker(checkBox);
+  checkBox->setChecked(checked);
+}
+
+void SetCheckBoxState(QCheckBox* checkBox, Qt::CheckState state) {
+  if (!checkBox) return;
+  const QSignalBlocker blocker(checkBox);
+  if (state == Qt::PartiallyChecked) checkBox->setTristate(true);
+  checkBox->setCheckState(state);
+}
+
+void SetRadioButtonChecked(QRadioButton* radioButton, bool checked) {
+  if (!radioButton) return;
+  const QSignalBlocker blocker(radioButton);
+  radioButton->setChecked(checked);
+}
+
+void SetComboBoxItemIndex(QComboBox* comboBox, int index) {
+  if (!comboBox) return;
+  const QSignalBlocker blocker(comboBox);
+  comboBox->setCurrentIndex(index >= comboBox->count() ? -1 : index);
+  comboBox->update();
+}
+
+void SetComboBoxText(QComboBox* comboBox, const std::string& text) {
+  if (!comboBox) return;
+  const QSignalBlocker blocker(comboBox);
+  const QString value = QString::fromStdString(text);
+  const int index = comboBox->findText(value, Qt::MatchExactly);
+  comboBox->setCurrentIndex(index);
+  if (index < 0 && comboBox->isEditable()) comboBox->setEditText(value);
+  comboBox->update();
+}
+
+void SetComboBoxObject(QComboBox* comboBox, int value) {
+  if (!comboBox) return;
+  const QSignalBlocker blocker(comboBox);
+  int index = -1;
+  for (int i = 0; i < comboBox->count() && index < 0; ++i)
+    if (comboBox->itemData(i).toInt() == value) index = i;
+  if (index != comboBox->currentIndex()) comboBox->setCurrentIndex(index);
+  comboBox->update();
+}
+
+void SetTrackBarPosition(QSlider* trackBar, int position) {
+  if (!trackBar) return;
+  const QSignalBlocker blocker(trackBar);
+  trackBar->setValue(position);
+}
+
+void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  if (!memo) return;
+  const QSignalBlocker blocker(memo);
+  const QSignalBlocker documentBlocker(memo->document());
+  QStringList list;
+  for (const auto& line : lines) list << QString::fromStdString(line);
+  memo->setPlainText(list.join('\n'));
+}
+
+void ShowControlPage(QWidget* control) {
+  for (QWidget* child = control; child && !child->isWindow(); child = child->parentWidget()) {
+    QWidget* parent = child->parentWidget();
+    // A tab page sits in the tab widget's stack.
+    auto* stack = qobject_cast<QStackedWidget*>(parent);
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs && tabs->indexOf(child) >= 0) {
+      tabs->setCurrentWidget(child);
+      return;
+    }
+  }
+}
+
+void ScrollMemoToLine(int line, QPlainTextEdit* memo) {
+  if (!memo) return;
+  QTextCursor cursor(memo->document());
+  const QTextBlock block = memo->document()->findBlockByNumber(std::max(0, line));
+  cursor.setPosition(block.isValid() ? block.position() : memo->document()->characterCount() - 1);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
+}
+
+void KeepControlOnDesktop(QWidget* control) {
+  if (!control) return;
+  QRect desktop;
+  for (QScreen* screen : QGuiApplication::screens()) desktop = desktop.united(screen->geometry());
+  if (desktop.isEmpty()) return;
+  const QRect g = control->frameGeometry();
+  const TRect bounds{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  const TRect area{desktop.left(), desktop.top(), desktop.left() + desktop.width(), desktop.top() + desktop.height()};
+  const TRect moved = KeepRectOnDesktop(bounds, area);
+  if (!(moved == bounds)) control->move(moved.Left, moved.Top);
+}
+
+void DrawArcInRect(const QRect& rect, int startAngle, int endAngle, QPainter& canvas) {
+  int span = (endAngle - startAngle) % 360;
+  if (span <= 0) span += 360;
+  canvas.drawArc(rect, startAngle * 16, span * 16);
+}
+
+bool CaptureFromClipboard(TZtDataGrid& grid, bool allNumeric) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return grid.ReadText(clipboard ? clipboard->text().toStdString() : std::string(), allNumeric);
+}
+
+QColor ToQColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+}
+
+TColor FromQColor(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
+
+} // namespace hulvane

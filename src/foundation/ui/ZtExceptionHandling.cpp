@@ -1,0 +1,50 @@
+#include "foundation/ui/ZtExceptionHandling.h"
+
+#include <QMessageBox>
+
+#include "foundation/Console.h"
+#include "foundation/InOutError.h"
+
+namespace hulvane {
+
+namespace {
+TZtExceptionHandling* gInstalled = nullptr;
+} // namespace
+
+TZtExceptionHandling* GlobalExceptionHandling() { return gInstalled; }
+
+TZtExceptionHandling::TZtExceptionHandling() { gInstalled = this; }
+
+TZtExceptionHandling::~TZtExceptionHandling() {
+  if (gInstalled == this) gInstalled = nullptr;
+}
+
+void TZtExceptionHandling::HandleException(const std::exception& error) noexcept {
+  try {
+    const std::string text = ErrorBoxText(error);
+    if (FBatchMode) {
+      GlobalConsole->Writeln("Error: " + text);
+      return;
+    }
+    ShowErrorBox(ErrorBoxCaption(QApplication::applicationDisplayName().toStdString()), text);
+  } catch (...) {
+    // Reporting must not raise again from inside the event loop; the console may be gone at exit.
+  }
+}
+
+void TZtExceptionHandling::ShowErrorBox(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+}
+
+bool TZtApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    if (TZtExceptionHandling* handler = GlobalExceptionHandling()) handler->HandleException(error);
+    else throw;
+  }
+  return false;
+}
+
+} // namespace hulvane
