@@ -365,6 +365,32 @@ TEST(VariableModule, AliasVariablesPassTheObjectToItsModule) {
   EXPECT_EQ(cmd->Result()->AliasValue(), MakeAlias(&module, &a));
 }
 
+// The document's side of "NEW": answers the creation of a box with its number of sides.
+struct TBoxFactory {
+  std::vector<std::string> Errors;
+  void Handle(TCommand& ACommand) {
+    std::unique_ptr<TCommandInstance> sub;
+    if (ACommand.MatchNew("Box(f)", sub, true))
+      ACommand.Return(int32_t{6});
+  }
+};
+
+TEST(CommandPreEvaluation, AssignedCreationCommandsAreRunAndTheirResultAssigned) {
+  TTestProcessor p;
+  TBoxFactory factory;
+  p.OnUserFunction = TCommandHandler::Of<&TBoxFactory::Handle>(&factory);
+  p.Variables().Add("n", int32_t{0});
+  p.Variables().Add("size", 2.5);
+  EXPECT_EQ(p.Run("n = NEW Box(size)"), "");
+  EXPECT_EQ(p.Variables().GetVariableByName("n")->IntValue(), 6);
+  // The sub-command's errors end the line.
+  EXPECT_EQ(p.Run("n = new Box(\"a\")"), "Box() - Mismatch in the type of parameters expected");
+  EXPECT_EQ(p.Run("n = new Box(1"), "Closing Bracket \"(\" expected");
+  // Anything else is evaluated as an expression; a failing one leaves the text.
+  EXPECT_EQ(p.Run("n = size"), "Type mismatch n(Integer) = 2.5(Float)");
+  EXPECT_EQ(p.Run("n = unknown"), "Type mismatch n(Integer) = unknown(Text)");
+}
+
 TEST(VariableModule, VarListWritesToTheProgramConsole) {
   TTestProcessor p;
   p.Variables().Add("x", int32_t{5});
