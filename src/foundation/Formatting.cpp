@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -254,10 +255,11 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args) {
         if (next >= args.size())
           throw Exception("No argument for format '" + std::string(fmt) + "'");
         const FormatArg& a = args[next++];
+        constexpr int64_t limit = 100000; // widths and precisions beyond this are not meant
         if (a.kind == FormatArg::faInteger)
-          value = static_cast<int>(a.i);
+          value = static_cast<int>(std::clamp<int64_t>(a.i, -limit, limit));
         else if (a.kind == FormatArg::faUnsigned)
-          value = static_cast<int>(a.u);
+          value = static_cast<int>(std::min<uint64_t>(a.u, limit));
         else
           Invalid(fmt);
         return true;

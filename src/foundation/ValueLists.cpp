@@ -450,7 +450,8 @@ void TArray::SaveToFile(const std::string& FileName) const {
   std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
   if (!out)
     throw Exception("Cannot create file " + FileName);
-  out << "[" << ClassName() << "]\n" << "Numbers=" << FList.size() << "\n";
+  // Everything goes through the formatting helpers: a stream's locale could group digits.
+  out << "[" << ClassName() << "]\n" << Format("Numbers=%d", FList.size()) << "\n";
   for (double v : FList)
     out << Format("%10.10f", v) << "\n";
   out.flush();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,21 @@ TEST(DoubleArray, Statistics) {
   EXPECT_EQ(d.Values(), (std::vector<double>{1, 1.2}));
   e.RemoveDuplicates();
   EXPECT_EQ(e.Values(), (std::vector<double>{1, 1.05, 1.2}));
+}
+
+TEST(ValueListText, WrittenAndReadWithPointsInACommaLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+  TArray a{0.5, 1.25, 2.5};
+  const std::string text = a.ToString();
+  TDoubleSeries s;
+  const bool parsed = s.FromString("0.5, (1, 2, 0.25)");
+  const std::string series = s.ToStringF();
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(text, "0.5, 1.25, 2.5");
+  EXPECT_TRUE(parsed);
+  EXPECT_EQ(series, "0.5, (1, 2, 0.25)");
 }
 
 TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
