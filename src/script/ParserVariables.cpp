@@ -472,6 +472,9 @@ void TVariable::Evaluate(TCommand& ACommand) {
 
   const TCommandFormat format = ACommand.Format();
   const bool hasParameters = first->Parameters().Count() > 0;
+  // An assignment always carries its value once parsed; a hand-built one without is not ours.
+  if ((format == cfSingleEquals || format == cfDotEquals) && ACommand.AssignedValue() == nullptr)
+    return;
   if (format == cfIdentifierQuery) {
     ACommand.Return(iqVariable);
     return;
