@@ -274,7 +274,8 @@ public:
   void Assign(const TVariable& AVariable);
   // Copies the value of a variable of the same type, else raises EVariable.
   void AssignTypeCheck(const TVariable& AVariable);
-  // Fixed-point text of a number with the given decimals (Precision: significant digits kept).
+  // Fixed-point text of a number with ADigits decimals; exponent notation when the integer part
+  // has more than APrecision digits.
   std::string FloatToStrF(int APrecision, int ADigits) const;
   // Removes the variable from its list and frees it: the variable is gone afterwards.
   void Delete();
