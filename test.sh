@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 hulvane_install_missing
+hulvane_comma_locale
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DHULVANE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$(hulvane_jobs)"
 export QT_QPA_PLATFORM=offscreen

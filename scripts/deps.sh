@@ -1,6 +1,6 @@
 # Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
 HULVANE_PACKAGES="cmake g++ make libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev zlib1g-dev
-  libjpeg62-turbo-dev xvfb xauth ccache"
+  libjpeg62-turbo-dev xvfb xauth ccache locales"
 
 hulvane_install_missing() {
   local missing=""
@@ -14,3 +14,9 @@ hulvane_install_missing() {
 }
 
 hulvane_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Number output must not follow the locale; the tests prove it under a comma locale when one exists.
+hulvane_comma_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+}
