@@ -1,6 +1,7 @@
 #include "foundation/Geom.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
@@ -12,18 +13,26 @@
 #include <utility>
 
 #include "foundation/Exception.h"
+#include "foundation/InOutError.h"
 #include "foundation/Formatting.h"
 
 namespace hulvane {
 
 namespace {
 
+// The failure of the last file creation or write in the "I/O Result <code>" form, with the codes
+// the error box knows: 3 path not found, 5 access denied, 101 disk full.
+std::string IOErrorText() {
+  const int Code = errno == ENOENT ? 3 : errno == ENOSPC ? 101 : 5;
+  return "I/O Result " + std::to_string(Code);
+}
+
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void ListIndexError(int Index) {
   char Text[64];
   std::snprintf(Text, sizeof Text, "List index out of bounds (%d)", Index);
-  throw Exception(Text);
+  throw EListError(Text);
 }
 
 TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
@@ -549,8 +558,8 @@ TRPoint* TRPoints::GetPoint(int Index) const {
 void TRPoints::Clear() {
   FColored = false;
   FFilled = false;
-  FFillColor = clNoColor;
-  FDrawColor = clWhiteColor;
+  FFillColor = clNone;
+  FDrawColor = clWhite;
   FList.clear();
 }
 
@@ -648,7 +657,7 @@ void TRPoints::RemoveColor() {
   FColored = false;
   FFilled = false;
   FFillColor = 0;
-  FDrawColor = clWhiteColor;
+  FDrawColor = clWhite;
 }
 
 TSelectionQuery TRPoints::SelectionQuery() const {
@@ -674,6 +683,24 @@ TSelectionQuery TRPoints::SelectionQuery() const {
     Result.Status = Contiguous ? pssContiguous : pssMulti;
   return Result;
 }
+
+std::unique_ptr<IMVectorIterator> TRPoints::Iterator() const { return std::make_unique<TRPointsIterator>(*this); }
+
+TRPointsIterator::TRPointsIterator(const TRPoints& APoints) : FPoints(&APoints) {
+  if (APoints.Count() == 0) throw Exception("TRPointsIterator.Create - no points");
+}
+
+TMVector TRPointsIterator::DoFirst() {
+  FIndex = 0;
+  return Vec(*FPoints->GetPoint(0));
+}
+
+TMVector TRPointsIterator::DoNext() {
+  if (FIndex < FPoints->Count() - 1) ++FIndex;
+  return Vec(*FPoints->GetPoint(FIndex));
+}
+
+bool TRPointsIterator::DoDone() { return FIndex == FPoints->Count() - 1; }
 
 bool TRPointsEnumerator::MoveNext() { return ++FIndex < FPoints->Count(); }
 
@@ -827,9 +854,12 @@ void LeastSquaresPlane(const TRPoints& Points, TLeastSquaresFitDirection Directi
     int NRot = 0;
     TMMatrix V = IdentityMatrix;
     Jacobi(S, 3, D, NRot, V);
+    // Eigenvalues within rounding noise of each other (1e-10 of the largest) count as equal, so
+    // that collinear or isotropic points leave the plane unchanged.
+    const double Noise = 1e-10 * std::max({std::abs(D[0]), std::abs(D[1]), std::abs(D[2])});
     for (int K = 0; K < 3; ++K) {
       const int K1 = (K + 1) % 3, K2 = (K + 2) % 3;
-      if (D[K] < D[K1] && D[K] < D[K2]) {
+      if (D[K] < D[K1] - Noise && D[K] < D[K2] - Noise) {
         Plane.Normal = Column(V, K);
         Plane.Offset = DotProduct(Plane.Normal, C);
         return;
@@ -931,8 +961,8 @@ void TPolygon::New(TPolygonType PType) {
     FP[3] = std::make_unique<TRPoint>();
   else
     FP[3].reset();
-  FEdgeColor = clWhiteColor;
-  FFillColor = clNoColor;
+  FEdgeColor = clWhite;
+  FFillColor = clNone;
 }
 
 std::unique_ptr<TPolygon> TPolygon::Copy() const {
@@ -1267,10 +1297,10 @@ void TLinksList::QuickSort(int L, int R) {
 
 void TLinksList::SaveToFile(const std::string& Filename) const {
   std::ofstream F(Filename, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw Exception("Cannot create file \"" + Filename + "\"");
+  if (!F) throw EInOutError(IOErrorText());
   for (const auto& L : FList) F << Format("%10d%10d", L->N1, L->N2) << '\n';
   F.flush();
-  if (!F) throw Exception("Cannot write file \"" + Filename + "\"");
+  if (!F) throw EInOutError(IOErrorText());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1337,13 +1367,13 @@ void TLines::Tranform(const TTransformationFunction& AFunction) {
 
 void TLines::SaveToFile(const std::string& FileName) const {
   std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw Exception("Cannot create file \"" + FileName + "\"");
+  if (!F) throw EInOutError(IOErrorText());
   for (const auto& L : FList)
     F << Format("%16.8f %16.8f %16.8f - %16.8f %16.8f %16.8f", L->P1()->X, L->P1()->Y, L->P1()->Z, L->P2()->X,
                 L->P2()->Y, L->P2()->Z)
       << '\n';
   F.flush();
-  if (!F) throw Exception("Cannot write file \"" + FileName + "\"");
+  if (!F) throw EInOutError(IOErrorText());
 }
 
 // ---------------------------------------------------------------------------------------------

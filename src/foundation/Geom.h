@@ -10,20 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ObjectBase.h"
+#include "foundation/InterfacedObject.h"
+#include "foundation/MVectorIterator.h"
+#include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
 class TRPoint;
 class TRPoints;
-class TMVectorIterator;
 
-// A colour as the 32-bit BGR integer the files store ($FF0000 is blue).
-using TColor = int32_t;
-// "No colour" and white, the two colour values the point lists and faces start from.
-inline constexpr TColor clNoColor = 0x1FFFFFFF;
-inline constexpr TColor clWhiteColor = 0xFFFFFF;
+// A source of iterators over a sequence of points (point lists, sections). The caller owns the
+// iterator it gets.
+class IHasMVectorIterator {
+public:
+  virtual ~IHasMVectorIterator() = default;
+  virtual std::unique_ptr<IMVectorIterator> Iterator() const = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations shared by the kernel (ordinals matter in files)
@@ -296,9 +299,9 @@ private:
 
 // The owning list of points from which every kernel curve derives. Its three virtual operations
 // GetPoint, Clear and ReversePointOrder are the first operations of every curve class.
-class TRPoints : public TObject {
+class TRPoints : public TDummyInterfacedObject, public IHasMVectorIterator {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TRPoints", &TObject::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TRPoints", &TDummyInterfacedObject::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   // An empty list; the colour fields start at 0.
@@ -354,7 +357,7 @@ public:
   void RemoveColor();
 
   // A new iterator over the point positions (raises for an empty list).
-  std::unique_ptr<TMVectorIterator> Iterator() const;
+  std::unique_ptr<IMVectorIterator> Iterator() const override;
   TRPointsEnumerator GetEnumerator() const { return TRPointsEnumerator(*this); }
   TSelectionQuery SelectionQuery() const;
 
@@ -384,6 +387,25 @@ protected:
   TColor FFillColor = 0;
   TColor FDrawColor = 0;
   int FTag = 0;
+};
+
+// Iterator over the positions of a point list; Next at the last point stays there.
+class TRPointsIterator : public TMVectorIterator {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TRPointsIterator", &TMVectorIterator::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  // Raises "TRPointsIterator.Create - no points" for an empty list.
+  explicit TRPointsIterator(const TRPoints& APoints);
+
+protected:
+  TMVector DoFirst() override;
+  TMVector DoNext() override;
+  bool DoDone() override;
+
+private:
+  int FIndex = -1;
+  const TRPoints* FPoints;
 };
 
 // -1, 0 or 1 by X, then Y, then Z; coordinates within 1e-4 count as equal.
@@ -533,8 +555,8 @@ private:
   void RequireCorners(const char* Operation) const;
   TMVector Corner(int Index) const;
 
-  TColor FEdgeColor = clWhiteColor;
-  TColor FFillColor = clNoColor;
+  TColor FEdgeColor = clWhite;
+  TColor FFillColor = clNone;
   bool FHasEdgeColor = false;
   bool FHasFillColor = false;
   std::unique_ptr<TRPoint> FP[4];
@@ -545,9 +567,9 @@ private:
 // An ordered list of faces that only references them. Owning lists derive from it and override
 // the virtual Delete and Clear to free what they remove; they must also free their faces in
 // their own destructor, since this destructor runs after theirs.
-class TPolygons : public TObject {
+class TPolygons : public TDummyInterfacedObject {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TPolygons", &TObject::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TPolygons", &TDummyInterfacedObject::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TPolygons() = default;
