@@ -159,10 +159,7 @@ TValue Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
     case xoMultiply: return Make(Wrap(static_cast<int64_t>(static_cast<uint32_t>(A) *
                                                            static_cast<uint32_t>(B))));
     case xoDivide: return Make(FloatDivide(static_cast<double>(A), static_cast<double>(B)));
-    case xoPower:
-      // Raised at single precision, as integer powers always were.
-      return Make(static_cast<double>(
-          std::pow(static_cast<float>(A), static_cast<float>(B))));
+    case xoPower: return Make(std::pow(static_cast<double>(A), static_cast<double>(B)));
     default:
       if (TValue C = ApplyComparison(Op, static_cast<double>(A), static_cast<double>(B))) return C;
       return NotApplicable();

@@ -110,6 +110,8 @@ TEST(EvaluateExpression, ReportsErrors) {
       {"()", "No expression to evaluate"},
       {"(1+2", "Mismatch with bracket pairs"},
       {"1+2)", "Mismatch with bracket pairs"},
+      {"2*1E999",
+       "Get the programmer, Error in maths.parser.getargument. Sums=1E999 Floating point overflow"},
   };
   for (const auto& C : Cases) {
     try {

@@ -164,6 +164,13 @@ TEST_F(ExpressionParserTest, IntegerArithmeticWrapsAt32Bits) {
   EXPECT_EQ(Parse("big*2")->IntValue(), -2);
 }
 
+TEST_F(ExpressionParserTest, IntegerPowersKeepDoublePrecision) {
+  // Single precision would give 3486784512.
+  auto V = Parse("3^20");
+  ASSERT_EQ(V->VarType(), vtFloat);
+  EXPECT_EQ(V->FloatValue(), 3486784401.0);
+}
+
 TEST_F(ExpressionParserTest, DoesNotCutLongExpressions) {
   std::string Text = "0";
   for (int I = 0; I < 300; ++I) Text += " + 1";
