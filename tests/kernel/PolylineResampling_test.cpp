@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "foundation/Exception.h"
+#include "kernel/KernelFixtures.h"
+#include "kernel/PolylineResampling.h"
+
+namespace hulvane {
+namespace {
+
+using testing::At;
+using testing::MakePolyline;
+
+void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
+  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
+  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
+  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+}
+
+std::string ErrorOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  return "";
+}
+
+std::vector<int> Flags(const TPolyline& L) {
+  std::vector<int> Result;
+  for (int i = 0; i < L.Count(); ++i) Result.push_back(L.GetPoint(i)->N);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Knuckles
+
+TEST(Knuckles, MarkFlagsCornersButNotReversals) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}});
+  MarkKnucklePoints(*L, 0.5);
+  EXPECT_EQ(L->Count(), 5); // the coincident point went first
+  EXPECT_EQ(Flags(*L), (std::vector<int>{1, -1, 1, -1, 1}));
+  // Doubling back on itself counts as no turn at all.
+  auto Back = MakePolyline({{0, 0, 0}, {1, 0, 0}, {0.5, 0, 0}});
+  MarkKnucklePoints(*Back, 0.5);
+  EXPECT_EQ(Flags(*Back), (std::vector<int>{1, -1, 1}));
+  // A turn of 30 degrees is a knuckle at 0.5 rad only when it exceeds it.
+  auto Gentle = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1 + std::cos(0.4), std::sin(0.4), 0}});
+  MarkKnucklePoints(*Gentle, 0.5);
+  EXPECT_EQ(Flags(*Gentle)[1], -1);
+  TPolyline Empty;
+  MarkKnucklePoints(Empty, 0.5);
+  EXPECT_EQ(KnuckleCount(*L), 3);
+  auto K = KnucklePoints(*L);
+  ASSERT_EQ(K->Count(), 1);
+  EXPECT_EQ(K->GetPoint(0)->N, 2); // its index in the source
+  L->GetPoint(1)->N = 0;           // no longer carries knuckle flags
+  EXPECT_EQ(KnuckleCount(*L), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Densify and decimate
+
+TEST(Densify, AddsUpToFifteenPointsPerSegment) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
+  auto D = DensifyPolyline(100, *L);
+  EXPECT_EQ(D->Count(), 31); // 1 + 15 x 2
+  ExpectVector(At(*D, 15), {1, 0, 0});
+  ExpectVector(At(*D, 16), {1, 0.2, 0});
+  D = DensifyPolyline(7, *L);
+  EXPECT_EQ(D->Count(), 7); // 3 per segment
+  ExpectVector(At(*D, 1), {1.0 / 3, 0, 0});
+  EXPECT_EQ(DensifyPolyline(3, *L)->Count(), 3);
+  EXPECT_EQ(DensifyPolyline(50, *MakePolyline({{1, 1, 1}}))->Count(), 1);
+}
+
+TEST(Decimate, RemovesTheMostRedundantPointsFirst) {
+  TPolyline Straight;
+  for (int i = 0; i < 10; ++i) Straight.Add(i, 0, 0);
+  DecimatePolyline(4, Straight);
+  ASSERT_EQ(Straight.Count(), 4);
+  EXPECT_EQ(Straight.First()->X, 0);
+  EXPECT_EQ(Straight.Last()->X, 9);
+  // The corner is the last interior point to go.
+  auto Corner = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}});
+  DecimatePolyline(3, *Corner);
+  ASSERT_EQ(Corner->Count(), 3);
+  ExpectVector(At(*Corner, 1), {2, 0, 0});
+  DecimatePolyline(0, *Corner); // never below 2 points
+  EXPECT_EQ(Corner->Count(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resampling
+
+TEST(Resample, StraightCurveBySpacing) {
+  struct Case {
+    double Spacing;
+    int Count;
+  } Cases[] = {{1, 11}, {3, 4}, {2.5, 5}, {20, 3}};
+  for (const auto& C : Cases) {
+    auto L = MakePolyline({{0, 0, 0}, {4, 0, 0}, {10, 0, 0}});
+    auto R = ResampleCurveBySpacing(*L, C.Spacing);
+    ASSERT_EQ(R->Count(), C.Count) << C.Spacing;
+    const double Step = 10.0 / (C.Count - 1);
+    for (int i = 0; i < R->Count(); ++i) EXPECT_NEAR(R->GetPoint(i)->X, i * Step, 1e-9) << C.Spacing;
+  }
+}
+
+// The arc length of y = x^2 from 0 to x.
+double ParabolaLength(double X) {
+  return X * std::sqrt(1 + 4 * X * X) / 2 + std::asinh(2 * X) / 4;
+}
+
+TEST(Resample, CurveBySpacingIsEvenInLengthNotInParameter) {
+  testing::ParabolaCurve C; // about 4.65 long
+  auto R = ResampleCurveBySpacing(C, 0.5);
+  ASSERT_EQ(R->Count(), 10);
+  const double Step = ParabolaLength(2) / 9;
+  for (int i = 0; i < R->Count(); ++i)
+    EXPECT_NEAR(ParabolaLength(R->GetPoint(i)->X), i * Step, 1e-3 * Step);
+  ExpectVector(At(*R, R->Count() - 1), {2, 4, 0});
+  EXPECT_EQ(R->GetPoint(3)->T, R->GetPoint(3)->X); // the curve's own points
+}
+
+TEST(Resample, PointsByParameterOrByLength) {
+  testing::ParabolaCurve C;
+  auto ByT = ResamplePoints(C, 5, false);
+  ASSERT_EQ(ByT->Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(ByT->GetPoint(i)->X, 0.5 * i);
+  auto ByLength = ResamplePoints(C, 5, true);
+  ASSERT_EQ(ByLength->Count(), 5);
+  // Measured on 17 samples, so only about even in true length.
+  const double Step = ParabolaLength(2) / 4;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(ParabolaLength(ByLength->GetPoint(i)->X), i * Step, 1e-2 * Step);
+  // A plain polyline (no parameters stored yet) resamples along its own length.
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
+  auto R = ResamplePoints(*L, 5, true);
+  ExpectVector(At(*R, 1), {1, 0, 0});
+  ExpectVector(At(*R, 3), {1, 2, 0});
+}
+
+TEST(Resample, BadArgumentsGiveClearErrors) {
+  auto L = MakePolyline({{0, 0, 0}, {10, 0, 0}});
+  for (double Spacing : {0.0, -1.0, std::nan("")})
+    EXPECT_EQ(ErrorOf([&] { ResampleCurveBySpacing(*L, Spacing); }),
+              "ResampleCurveBySpacing - Spacing must be greater than 0");
+  EXPECT_EQ(ErrorOf([&] { ResampleCurveBySpacing(*L, 1e-9); }),
+            "ResampleCurveBySpacing - Spacing is too small for the curve");
+  EXPECT_EQ(ErrorOf([&] { ResamplePoints(*L, 1, true); }), "ResamplePoints - Count must be at least 2");
+  EXPECT_EQ(ErrorOf([&] { RedistributePointsBySpacing(*L, 0); }),
+            "RedistributePointsBySpacing - Spacing must be greater than 0");
+  TPolyline Empty;
+  EXPECT_EQ(ResampleCurveBySpacing(Empty, 1)->Count(), 0);
+  // A polyline without length has no parameter range to sample: nothing comes back.
+  auto Dot = MakePolyline({{1, 1, 1}, {1, 1, 1}});
+  EXPECT_EQ(ResampleCurveBySpacing(*Dot, 1)->Count(), 0);
+  EXPECT_EQ(ResamplePoints(*Dot, 3, true)->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Redistribution
+
+TEST(Redistribute, KnuckleRunsShareThePointsAndKeepTheKnuckle) {
+  // A 90 degree corner at a third of the length: runs of 1 and 2 long.
+  auto L = MakePolyline({{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}});
+  MarkKnucklePoints(*L, 0.5);
+  RedistributePoints(5, *L); // divisions 2 and 3, reduced to 1 and 3
+  ASSERT_EQ(L->Count(), 5);
+  const TMVector Expected[] = {{0, 0, 0}, {1, 0, 0}, {1, 2.0 / 3, 0}, {1, 4.0 / 3, 0}, {1, 2, 0}};
+  for (int i = 0; i < 5; ++i) ExpectVector(At(*L, i), Expected[i]);
+  EXPECT_EQ(L->GetPoint(1)->X, 1); // the knuckle exactly
+  EXPECT_EQ(L->GetPoint(1)->Y, 0);
+}
+
+TEST(Redistribute, WithoutKnucklesOneRunAndTheColoursStay) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {3, 0, 0}});
+  L->SetDrawColor(0x00FF00);
+  RedistributePoints(3, *L);
+  ASSERT_EQ(L->Count(), 3);
+  ExpectVector(At(*L, 1), {1.5, 0, 0});
+  EXPECT_TRUE(L->Colored());
+  RedistributePointsBySpacing(*L, 0.75); // n = 4 points
+  EXPECT_EQ(L->Count(), 4);
+  ExpectVector(At(*L, 1), {1, 0, 0});
+}
+
+TEST(Redistribute, PointsAfterTheLastFlaggedKnuckleAreKept) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  L->GetPoint(0)->N = 1;
+  L->GetPoint(1)->N = -1;
+  L->GetPoint(2)->N = 1;
+  L->GetPoint(3)->N = -1; // the end is not flagged
+  RedistributePoints(4, *L);
+  ASSERT_EQ(L->Count(), 4);
+  ExpectVector(At(*L, 3), {3, 0, 0});
+}
+
+TEST(Redistribute, ZeroLengthPolylineEndsWithoutHanging) {
+  auto L = MakePolyline({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  L->GetPoint(0)->N = 1;
+  L->GetPoint(1)->N = 1;
+  L->GetPoint(2)->N = 1;
+  RedistributePoints(10, *L);
+  for (int i = 0; i < L->Count(); ++i) ExpectVector(At(*L, i), {1, 1, 1});
+}
+
+TEST(Redistribute, BetweenKnucklesBySpacing) {
+  auto L = MakePolyline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 4, 0}});
+  RedistributeBetweenKnuckles(*L, 0.5, 1);
+  // The 2-long side keeps its ends (n = 2), the 4-long side gets 4 points; the corner is shared.
+  ASSERT_EQ(L->Count(), 5);
+  ExpectVector(At(*L, 1), {2, 0, 0});
+  ExpectVector(At(*L, 2), {2, 4.0 / 3, 0});
+  EXPECT_EQ(Flags(*L), (std::vector<int>{1, 1, -1, -1, 1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point links and interpolated sections
+
+TEST(Links, EveryPointOfBothPolylinesIsLinkedAndN1IndexesTheFirst) {
+  auto Three = MakePolyline({{0, 0, 0}, {0, 2, 0}, {0, 4, 0}});
+  auto Five = MakePolyline({{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}});
+  for (bool ThreeFirst : {true, false}) {
+    const TPolyline& A = ThreeFirst ? *Three : *Five;
+    const TPolyline& B = ThreeFirst ? *Five : *Three;
+    auto Links = LinkPolylinePoints(A, B);
+    std::vector<bool> SeenA(A.Count()), SeenB(B.Count());
+    for (int k = 0; k < Links->Count(); ++k) {
+      const TLink& L = *Links->GetLink(k);
+      ASSERT_LT(L.N1, A.Count());
+      ASSERT_LT(L.N2, B.Count());
+      SeenA[L.N1] = SeenB[L.N2] = true;
+      // Linked points lie at about the same height.
+      EXPECT_LE(std::fabs(A.GetPoint(L.N1)->Y - B.GetPoint(L.N2)->Y), 1.0);
+    }
+    for (bool S : SeenA) EXPECT_TRUE(S);
+    for (bool S : SeenB) EXPECT_TRUE(S);
+  }
+  EXPECT_EQ(LinkPolylinePoints(*Three, TPolyline())->Count(), 0);
+}
+
+TEST(Links, KnucklesAreLinkedToKnuckles) {
+  auto A = MakePolyline({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 1}, {0, 2, 2}});
+  auto B = MakePolyline({{10, 0, 0}, {10, 2.2, 0}, {10, 2.2, 1.1}, {10, 2.2, 2.2}});
+  MarkKnucklePoints(*A, 0.5);
+  MarkKnucklePoints(*B, 0.5);
+  auto Links = LinkPolylinesByKnuckles(*A, *B);
+  const int Expected[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}};
+  ASSERT_EQ(Links->Count(), 5);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(Links->GetLink(k)->N1, Expected[k][0]);
+    EXPECT_EQ(Links->GetLink(k)->N2, Expected[k][1]);
+  }
+}
+
+TEST(Links, XPolylineInterpolatesAtAStation) {
+  auto A = MakePolyline({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 1}, {0, 2, 2}});
+  auto B = MakePolyline({{10, 0, 0}, {10, 2.2, 0}, {10, 2.2, 1.1}, {10, 2.2, 2.2}});
+  MarkKnucklePoints(*A, 0.5);
+  MarkKnucklePoints(*B, 0.5);
+  auto AtA = XPolyline(*A, *B, 0);
+  ASSERT_EQ(AtA->Count(), 5);
+  for (int i = 0; i < 5; ++i) ExpectVector(At(*AtA, i), At(*A, i));
+  auto Mid = XPolyline(*A, *B, 5);
+  ExpectVector(At(*Mid, 2), {5, 2.1, 0});
+  ExpectVector(At(*Mid, 4), {5, 2.1, 2.1});
+  EXPECT_EQ(ErrorOf([&] { XPolyline(*A, *B, 11); }), "XPOLYLINE: X is not between Polylines");
+  EXPECT_EQ(ErrorOf([&] { XPolyline(*A, *B, std::nan("")); }), "XPOLYLINE: X is not between Polylines");
+  // Two sections at the same station: A's points, no NaN.
+  auto Same = XPolyline(*A, *A, 0);
+  for (int i = 0; i < Same->Count(); ++i) EXPECT_FALSE(std::isnan(Same->GetPoint(i)->Y));
+}
+
+TEST(Links, SubPolylineCopiesARange) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  EXPECT_EQ(SubPolyline(*L, 1, 2)->Count(), 2);
+  EXPECT_EQ(SubPolyline(*L, 2, 1)->Count(), 0);
+  EXPECT_EQ(SubPolyline(*L, -3, 9)->Count(), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selected runs
+
+TEST(Selection, SpaceSelectedPointsEvenlyOnTheChord) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 1, 0}, {2, 3, 0}, {3, 1, 0}, {4, 0, 0}});
+  for (int i = 0; i < 5; ++i) L->GetPoint(i)->Selected = true;
+  SpaceSelectedPointsEvenly(*L, L->SelectionQuery());
+  const double Expected[] = {0, 1, 2, 3, 4};
+  for (int i = 0; i < 5; ++i) ExpectVector(At(*L, i), {Expected[i], 0, 0});
+  // Only a contiguous selection is spaced.
+  auto M = MakePolyline({{0, 0, 0}, {1, 1, 0}, {2, 3, 0}, {4, 0, 0}});
+  M->GetPoint(0)->Selected = M->GetPoint(3)->Selected = true;
+  SpaceSelectedPointsEvenly(*M, M->SelectionQuery());
+  ExpectVector(At(*M, 1), {1, 1, 0});
+}
+
+TEST(Selection, StraightenMovesOnlySelectedInteriorPoints) {
+  auto L = MakePolyline({{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 2, 0}, {4, 0, 0}});
+  L->GetPoint(0)->Selected = L->GetPoint(1)->Selected = true;
+  L->GetPoint(3)->Selected = L->GetPoint(4)->Selected = true;
+  StraightenSelectedPoints(*L, L->SelectionQuery()); // pssMulti from 0 to 4
+  ExpectVector(At(*L, 1), {1, 0, 0});
+  ExpectVector(At(*L, 2), {2, -1, 0}); // not selected
+  ExpectVector(At(*L, 3), {3, 0, 0});
+  // Coincident ends define no line: nothing moves.
+  auto Loop = MakePolyline({{0, 0, 0}, {1, 1, 0}, {0, 0, 0}});
+  for (int i = 0; i < 3; ++i) Loop->GetPoint(i)->Selected = true;
+  StraightenSelectedPoints(*Loop, Loop->SelectionQuery());
+  ExpectVector(At(*Loop, 1), {1, 1, 0});
+}
+
+} // namespace
+} // namespace hulvane
