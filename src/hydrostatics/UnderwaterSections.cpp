@@ -39,9 +39,14 @@ TUnderwaterSectionIterator::TUnderwaterSectionIterator(const TMPlane& AWaterplan
   }
 }
 
+TUnderwaterSectionIterator::TUnderwaterSectionIterator(const TMPlane& AWaterplane,
+                                                       const IHasMVectorIterator& ASection)
+    : TUnderwaterSectionIterator(AWaterplane, ASection.Iterator()) {}
+
 TMVector TUnderwaterSectionIterator::Crossing(const TMVector& A, const TMVector& B) const {
   // Only asked for points strictly on opposite sides, so the denominator is not zero.
-  const double t = DepthBelow(FWaterplane, A) / DotProduct(FWaterplane.Normal, VectorSubtract(A, B));
+  const double t =
+      DepthBelow(FWaterplane, A) / DotProduct(FWaterplane.Normal, VectorSubtract(A, B));
   return InterpolateVectors(A, B, t);
 }
 

@@ -56,6 +56,8 @@ public:
                                               &TDummyInterfacedObject::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
+  // Walks the points the section's own iterator gives.
+  TUnderwaterSectionIterator(const TMPlane& AWaterplane, const IHasMVectorIterator& ASection);
   // ASection iterates the section's own points; it is owned from here on.
   TUnderwaterSectionIterator(const TMPlane& AWaterplane,
                              std::unique_ptr<IMVectorIterator> ASection);

@@ -48,6 +48,18 @@ TEST(UnderwaterSection, RectangleCutAtHalfHeight) {
   }
 }
 
+TEST(UnderwaterSection, WalksAPointList) {
+  TRPoints points;
+  for (const TMVector& p : Rectangle(2, 4, 2))
+    points.Add(std::make_unique<TRPoint>(p));
+  TUnderwaterSectionIterator it(WaterplaneAtDraught(0.5), points);
+  TSectionSummary s;
+  EvaluateSectionSummary(it, s);
+  EXPECT_NEAR(s.Area, 2, 1e-12);
+  EXPECT_NEAR(s.Z, 0.25, 1e-12);
+  EXPECT_EQ(points.Count(), 5); // the walk leaves the section as it was
+}
+
 TEST(UnderwaterSection, PointsCloseAlongTheWaterline) {
   TUnderwaterSectionIterator it(WaterplaneAtDraught(1), Iterate(Rectangle(0, 2, 2)));
   EXPECT_TRUE(it.Immersed());
