@@ -276,7 +276,7 @@ private:
     // A function or a name: the name part is the text before "(" when the operand ends with ")".
     size_t NameEnd = End;
     size_t Open = Operand.find('(');
-    if (Open != std::string_view::npos && Operand.back() == ')') NameEnd = Begin + Open;
+    if (Open != std::string_view::npos && Open > 0 && Operand.back() == ')') NameEnd = Begin + Open;
     std::string Name = FText.substr(Begin, NameEnd - Begin);
     double Argument = NameEnd < End ? EvaluateRange(NameEnd, End) : 0.0;
     // Names are matched whole, so SINH is the hyperbolic sine and PITCH is a name of its own.

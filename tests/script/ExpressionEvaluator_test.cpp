@@ -121,11 +121,13 @@ TEST(EvaluateExpression, ReportsErrors) {
       EXPECT_EQ(E.Message(), C.Message) << C.Text;
     }
   }
-  try {
-    EvaluateExpression("2*FOO(1)");
-    ADD_FAILURE() << "no callback did not raise";
-  } catch (const EExpressionFunctionNotFound& E) {
-    EXPECT_EQ(E.Message(), "Unknown function - FOO(1)");
+  for (const char* Text : {"2*FOO(1)", "(1)(2)"}) {
+    try {
+      EvaluateExpression(Text);
+      ADD_FAILURE() << Text << ": no callback did not raise";
+    } catch (const EExpressionFunctionNotFound& E) {
+      EXPECT_EQ(E.Message(), std::string("Unknown function - ") + (Text[0] == '2' ? "FOO(1)" : Text));
+    }
   }
 }
 
