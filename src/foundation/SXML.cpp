@@ -43,7 +43,10 @@ namespace {
 void ReplaceRepeatedly(std::string& text, std::string_view pattern, std::string_view by) {
   size_t pos = text.find(pattern);
   while (pos != std::string::npos) {
-    text.replace(pos, pattern.size(), by);
+    std::string next;
+    next.reserve(text.size());
+    next.append(text, 0, pos).append(by).append(text, pos + pattern.size(), std::string::npos);
+    text.swap(next);
     pos = text.find(pattern);
   }
 }
@@ -263,7 +266,7 @@ TSXMLTag* TSXMLReader::ReadTag() {
       pending.clear();
       state = InAttributes;
       start = i + 1;
-    } else if (c == '\n' || c == '\r') {
+    } else if ((c == '\n' || c == '\r') && state != Outside) {
       // A line break inside a name, value or text counts as one space.
       if (pending.empty() || pending.back() == ' ')
         pending += segment();
@@ -277,7 +280,8 @@ TSXMLTag* TSXMLReader::ReadTag() {
       return FCurrent;
     }
     if (i == BufferSize - 1 || i == FBufferSize - 1) {
-      if (start <= i) pending.append(buffer + start, buffer + i + 1);
+      // Text between tags is dropped, so a long run of it does not pile up in memory.
+      if (start <= i && state != Outside) pending.append(buffer + start, buffer + i + 1);
       if (!Refill()) return nullptr;
       start = 0;
     } else {
