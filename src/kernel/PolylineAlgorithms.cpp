@@ -13,21 +13,12 @@ namespace {
 
 TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
-double PixelDistance(const TPoint& A, const TPoint& B) {
-  const double DX = double(A.X) - B.X, DY = double(A.Y) - B.Y;
-  return std::sqrt(DX * DX + DY * DY);
-}
-
 // One edge's contribution to the winding number of P.
 int Winding(const TPoint& S, const TPoint& E, const TPoint& P) {
   const double IsLeft = (double(E.X) - S.X) * (double(P.Y) - S.Y) -
                         (double(P.X) - S.X) * (double(E.Y) - S.Y);
   if (S.Y <= P.Y) return (E.Y > P.Y && IsLeft > 0) ? 1 : 0;
   return (E.Y <= P.Y && IsLeft < 0) ? -1 : 0;
-}
-
-bool PtInRect(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
 // The parameter s in [0, 1] of the segment point A + s a nearest the line, and u of the line
@@ -97,7 +88,7 @@ std::unique_ptr<TRPoint> PolylinePointAtMouse(const TPoint& ScreenPoint, const T
     if (S > 1) S = 1;
     if (S < 0) S = 0;
     const TMVector Candidate = InterpolateVectors(A, B, S);
-    const double D = PixelDistance(View.WorldToScreen(Candidate), ScreenPoint);
+    const double D = ScreenPointDistance(View.WorldToScreen(Candidate), ScreenPoint);
     if (D < Best) {
       Best = D;
       Result->Assign(Candidate);
@@ -117,7 +108,7 @@ double PolygonScreenDistance(const TPoint& ScreenPoint, const TPolyline& Polylin
   double Nearest = 1e33;
   for (int i = 0; i < N; ++i) {
     Screen.push_back(View.WorldToScreen(*Polyline.GetPoint(i)));
-    Nearest = std::min(Nearest, PixelDistance(Screen.back(), ScreenPoint));
+    Nearest = std::min(Nearest, ScreenPointDistance(Screen.back(), ScreenPoint));
   }
   int Count = 0;
   auto Edge = [&](const TPoint& S, const TPoint& E) {
@@ -144,11 +135,11 @@ bool PolygonInScreenRect(const TRect& Rect, const TPolyline& Polyline, IGraphics
                              {Rect.Left, Rect.Top}};
   int Counts[4] = {0, 0, 0, 0};
   const TPoint First = View.WorldToScreen(*Polyline.GetPoint(0));
-  if (PtInRect(Rect, First)) return true;
+  if (PointInRect(First, Rect)) return true;
   TPoint Previous = First;
   for (int i = 1; i < N; ++i) {
     const TPoint P = View.WorldToScreen(*Polyline.GetPoint(i));
-    if (PtInRect(Rect, P)) return true;
+    if (PointInRect(P, Rect)) return true;
     for (int c = 0; c < 4; ++c) Counts[c] += Winding(Previous, P, Corners[c]);
     Previous = P;
   }

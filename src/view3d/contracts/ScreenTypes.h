@@ -1,26 +1,13 @@
 #pragma once
 // Screen-side values of the drawing and editing contracts: pixel points and rectangles (client
-// pixels, origin top-left, Y downwards), the state of the modifier keys and mouse buttons, and the
-// mouse buttons themselves.
+// pixels, origin top-left, Y downwards, from the foundation), the state of the modifier keys and
+// mouse buttons, and the mouse buttons themselves.
 #include <cstdint>
 #include <initializer_list>
 
+#include "foundation/ScreenGeometry.h"
+
 namespace hulvane {
-
-struct TPoint {
-  int X = 0;
-  int Y = 0;
-  friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-// Left and Top belong to the rectangle, Right and Bottom lie just outside it.
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  friend constexpr bool operator==(const TRect&, const TRect&) = default;
-};
 
 enum TShiftStateElement : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
