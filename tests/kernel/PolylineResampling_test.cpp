@@ -90,6 +90,10 @@ TEST(Decimate, RemovesTheMostRedundantPointsFirst) {
   ExpectVector(At(*Corner, 1), {2, 0, 0});
   DecimatePolyline(0, *Corner); // never below 2 points
   EXPECT_EQ(Corner->Count(), 2);
+  // Once only a point that is not a number is left to judge, it stops instead of looping.
+  auto Bad = MakePolyline({{0, 0, 0}, {std::nan(""), 0, 0}, {std::nan(""), 1, 0}, {2, 0, 0}});
+  DecimatePolyline(2, *Bad);
+  EXPECT_EQ(Bad->Count(), 3);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -163,6 +163,15 @@ TEST(Polyline, AddingAndCopyingPoints) {
   EXPECT_EQ(L.Count(), 10);
 }
 
+TEST(Polyline, AssignFromAVectorIterator) {
+  auto Source = MakePolyline({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  auto L = MakePolyline({{9, 9, 9}});
+  const auto It = Source->Iterator();
+  L->Assign(*It);
+  ASSERT_EQ(L->Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(L->GetPoint(i)->X, i + 1);
+}
+
 TEST(Polyline, StationX) {
   TPolyline L;
   L.SetX(5);
