@@ -35,10 +35,14 @@ struct TSample {
 
 // Samples the curve at Count parameters evenly spread from MinT to MaxT. The parameter is kept
 // with each sample, so any curve serves, whatever its Ft stores in the point's T.
-std::vector<TSample> SampleCurve(TCurve& Curve, int Count) {
-  // A curve that parameterises itself on first use (a polyline whose T are all equal) does it now,
-  // before its parameter range is read.
+// A curve that parameterises itself on first use (a polyline whose T are all equal) does it now,
+// before its parameter range is read.
+void PrepareParameters(TCurve& Curve) {
   if (Curve.Count() >= 2 && Curve.MaxT() == Curve.MinT()) (void)Curve.Ft(Curve.MinT());
+}
+
+std::vector<TSample> SampleCurve(TCurve& Curve, int Count) {
+  PrepareParameters(Curve);
   const double T0 = Curve.MinT(), T1 = Curve.MaxT();
   std::vector<TSample> Samples;
   Samples.reserve(Count);
@@ -150,9 +154,10 @@ void DecimatePolyline(int Target, TPolyline& Polyline) {
 std::unique_ptr<TPolyline> ResamplePoints(TCurve& Curve, int Count, bool ByLength) {
   if (Count < 2) throw Exception("ResamplePoints - Count must be at least 2");
   if (!ByLength) {
-    const auto Samples = SampleCurve(Curve, Count);
+    PrepareParameters(Curve);
+    const double T0 = Curve.MinT(), T1 = Curve.MaxT();
     auto Result = std::make_unique<TPolyline>();
-    for (const TSample& S : Samples) Result->IncludePoint(Curve.Ft(S.T));
+    for (int k = 0; k < Count; ++k) Result->IncludePoint(Curve.Ft(T0 + (T1 - T0) * k / (Count - 1)));
     return Result;
   }
   return PointsAtLengths(Curve, SampleCurve(Curve, 4 * Count - 3), Count);

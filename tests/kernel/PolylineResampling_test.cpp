@@ -145,6 +145,10 @@ TEST(Resample, PointsByParameterOrByLength) {
   auto R = ResamplePoints(*L, 5, true);
   ExpectVector(At(*R, 1), {1, 0, 0});
   ExpectVector(At(*R, 3), {1, 2, 0});
+  auto L2 = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
+  R = ResamplePoints(*L2, 5, false); // chord parameters, found on first use
+  ASSERT_EQ(R->Count(), 5);
+  ExpectVector(At(*R, 2), {1, 1, 0});
 }
 
 TEST(Resample, BadArgumentsGiveClearErrors) {
