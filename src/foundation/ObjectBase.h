@@ -7,11 +7,16 @@
 
 namespace hulvane {
 
+struct TClassMembers;
+
 // One class known at run time: its name and its parent class. A class reference is a pointer to
 // the class's descriptor; two references name the same class when the pointers are equal.
 struct TClassDescriptor {
   const char* Name;
   const TClassDescriptor* Parent;
+  // The members the class itself publishes to scripts (foundation/RunTimeType.h); none when
+  // absent.
+  const TClassMembers& (*Members)() = nullptr;
 
   // True for this class and for every class that descends from AClass.
   constexpr bool InheritsFrom(const TClassDescriptor* AClass) const {
