@@ -1,11 +1,11 @@
 #include "foundation/ApplicationSettings.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/InOutError.h"
 #include "foundation/SXML.h"
-#include "foundation/TextNumbers.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -28,7 +28,7 @@ void TApplicationSettingsValue::SetInteger(int32_t value) {
 void TApplicationSettingsValue::SetFloat(double value) {
   FKind = vkFloat;
   FFloat = value;
-  FText = textnumbers::FloatText(value);
+  FText = FloatToStr(value);
 }
 
 void TApplicationSettingsValue::SetString(std::string value) {
@@ -39,15 +39,15 @@ void TApplicationSettingsValue::SetString(std::string value) {
 void TApplicationSettingsValue::SetFromText(std::string text) {
   FText = std::move(text);
   FKind = vkString;
-  if (auto number = textnumbers::ParseNumber(FText)) {
-    // Whole numbers are tested in double precision, so 2^24 + 1 stays an integer.
-    if (textnumbers::IsExactInt32(*number)) {
-      FKind = vkInteger;
-      FInteger = static_cast<int32_t>(*number);
-    } else {
-      FKind = vkFloat;
-      FFloat = *number;
-    }
+  double number = 0;
+  if (!TryTextToFloat(FText, number) || !std::isfinite(number)) return;
+  // Whole numbers are tested in double precision, so 2^24 + 1 stays an integer.
+  if (number >= -2147483648.0 && number <= 2147483647.0 && std::trunc(number) == number) {
+    FKind = vkInteger;
+    FInteger = static_cast<int32_t>(number);
+  } else {
+    FKind = vkFloat;
+    FFloat = number;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "foundation/InOutError.h"
-#include "foundation/TextNumbers.h"
+#include "foundation/ZtWinTools.h"
 
 namespace hulvane {
 
@@ -35,7 +35,7 @@ void TFileLoader::SetText(std::string_view text) {
 }
 
 std::string TFileLoader::Clean(const std::string& line) const {
-  std::string s = textnumbers::Trim(line);
+  std::string s = Trim(line);
   if (!FRemStr.empty()) {
     const size_t at = s.find(FRemStr);
     if (at != std::string::npos) s.resize(at);
@@ -60,9 +60,9 @@ std::string TFileLoader::NextLine() const {
 }
 
 bool TFileLoader::FindString(std::string_view text, bool caseSensitive) {
-  const std::string wanted = caseSensitive ? std::string(text) : textnumbers::UpperCase(text);
+  const std::string wanted = caseSensitive ? std::string(text) : UpperCase(text);
   auto matches = [&](const std::string& line) {
-    return (caseSensitive ? line : textnumbers::UpperCase(line)).find(wanted) != std::string::npos;
+    return (caseSensitive ? line : UpperCase(line)).find(wanted) != std::string::npos;
   };
   const int32_t start = FLine;
   while (!eof())

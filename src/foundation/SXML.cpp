@@ -6,13 +6,10 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
-#include "foundation/TextNumbers.h"
+#include "foundation/ZtWinTools.h"
 #include "foundation/ZtColors.h"
 
 namespace hulvane {
-
-using textnumbers::SameText;
-using textnumbers::Trim;
 
 std::string EncodeXmlText(std::string_view text) {
   std::string result;
@@ -86,9 +83,9 @@ void TSXMLAttributes::AddRaw(std::string_view name, std::string value) {
 
 void TSXMLAttributes::Add(std::string_view name, std::string_view text) { AddRaw(name, EncodeXmlText(text)); }
 void TSXMLAttributes::Add(std::string_view name, int32_t value) { AddRaw(name, std::to_string(value)); }
-void TSXMLAttributes::Add(std::string_view name, double value) { AddRaw(name, textnumbers::FloatText(value)); }
+void TSXMLAttributes::Add(std::string_view name, double value) { AddRaw(name, FloatToStr(value)); }
 void TSXMLAttributes::Add(std::string_view name, double value, int digits) {
-  AddRaw(name, textnumbers::FixedText(value, digits));
+  AddRaw(name, FloatToStrFixed(value, digits < 0 ? 0 : digits));
 }
 void TSXMLAttributes::Add(std::string_view name, bool value) { AddRaw(name, value ? "True" : "False"); }
 void TSXMLAttributes::AddColor(std::string_view name, int32_t color) { AddRaw(name, ColorToString(color)); }

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/TextNumbers.h"
+#include "foundation/ZtWinTools.h"
 
 namespace hulvane {
-
-using textnumbers::RoundSingleToInteger;
-using textnumbers::SameText;
 
 namespace {
 
@@ -223,7 +220,7 @@ constexpr TColor kSystemColors[31] = {
 
 int ClampByte(int v) { return std::clamp(v, 0, 255); }
 
-int RoundClamped(double value, int low, int high) { return std::clamp(RoundSingleToInteger(value), low, high); }
+int RoundClamped(double value, int low, int high) { return std::clamp(RoundToInteger(static_cast<float>(value)), low, high); }
 
 } // namespace
 
@@ -255,7 +252,7 @@ std::string ColorToString(TColor color) {
 
 std::optional<TColor> StringToColor(std::string_view text) {
   if (auto c = IdentToColor(text)) return c;
-  std::string s = textnumbers::Trim(text);
+  std::string s = Trim(text);
   if (s.empty()) return std::nullopt;
   bool negative = false;
   size_t i = 0;
@@ -405,7 +402,7 @@ std::vector<TColor> MakeRainbowPalette(int count) {
   const double step = (m / 2) * (240.0 / m);
   result.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    int hue = RoundSingleToInteger(i * step);
+    int hue = RoundToInteger(static_cast<float>(i * step));
     if (hue > 240) hue -= ((hue - 1) / 240) * 240;
     result.push_back(ColorHLSToRGB(hue, 120, 240));
   }

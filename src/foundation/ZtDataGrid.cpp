@@ -5,7 +5,6 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
-#include "foundation/TextNumbers.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -128,7 +127,7 @@ bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalS
   else if (firstLine.find(' ') != std::string::npos) separator = ' ';
 
   if (separator == 0 && !severalLines) {
-    const std::string cell = textnumbers::Trim(s);
+    const std::string cell = Trim(s);
     if (!cell.empty()) {
       Resize(1, 1);
       FVariantArray[0][0] = cell;
@@ -138,7 +137,7 @@ bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalS
     Resize(columns, rows);
     Walk(s, separator, [this](int32_t column, int32_t row, const std::string& cell) {
       if (column <= FColumnCount && row <= FRowCount)
-        FVariantArray[static_cast<size_t>(column - 1)][static_cast<size_t>(row - 1)] = textnumbers::Trim(cell);
+        FVariantArray[static_cast<size_t>(column - 1)][static_cast<size_t>(row - 1)] = Trim(cell);
     });
   }
 
