@@ -251,6 +251,8 @@ void TPolyline::DrawDirection(IGraphics& View) {
 
 void TPolyline::Assign(const TPolyline& ALine) {
   TRPoints::Assign(static_cast<const TRPoints&>(ALine));
+  // The station travels with the points, so a copied empty section keeps its X.
+  FPx = ALine.FPx;
 }
 
 void TPolyline::Assign(IMVectorIterator& AVectors) {

@@ -103,6 +103,7 @@ public:
   using TRPoints::Add;
   using TRPoints::Assign;
   using TRPoints::Insert;
+  // The points, colours and tag of the point list, and the station.
   void Assign(const TPolyline& ALine);
   // Clear, then every vector of the iterator from First on.
   void Assign(IMVectorIterator& AVectors);

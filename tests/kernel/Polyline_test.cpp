@@ -176,6 +176,7 @@ TEST(Polyline, StationX) {
   TPolyline L;
   L.SetX(5);
   EXPECT_EQ(L.X(), 5);
+  EXPECT_EQ(L.Copy()->X(), 5); // a copied empty section keeps its station
   L.Add(1, 2, 3);
   L.Add(2, 2, 3);
   EXPECT_EQ(L.X(), 2);
