@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "foundation/InOutError.h"
+#include "foundation/ZtWinTools.h"
 
 using namespace hulvane;
 namespace fs = std::filesystem;
@@ -187,4 +188,9 @@ TEST_F(SettingsFile, SaveThatCannotCreateTheFileRaises) {
   TApplicationSettings s((folder / "blocker" / "x.settings").string());
   s.WriteInteger("G", "A", 1);
   EXPECT_THROW(s.Save(), EInOutError);
+}
+
+TEST(ApplicationSettings, DefaultFileIsInTheUserDataFolder) {
+  TApplicationSettings s;
+  EXPECT_EQ(s.FileName(), UserDataFolder() + ExecutableName() + ".settings");
 }
