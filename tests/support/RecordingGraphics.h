@@ -1,10 +1,10 @@
 #pragma once
 // An IGraphics that draws nothing and records every call, so that drawing code can be tested
 // without a display. It keeps the state rules of the OpenGL view: a second LineStart, LineNext or
-// LineFinish without an open line, and Line or Vector while a line is open raise the view's
-// errors. Screen conversion is a fixed orthographic projection seen along -Z: pixel X = Scale x +
-// OriginX, pixel Y = OriginY - Scale y, and the mouse ray through a pixel runs along -Z from
-// Z = RayZ (settable for tests that need another direction).
+// LineFinish without an open line, and Line, Polyline, Polygon, EditHandle or Vector while a line
+// is open raise the view's errors. Screen conversion is a fixed orthographic projection seen
+// along -Z: pixel X = Scale x + OriginX, pixel Y = OriginY - Scale y; the mouse ray through a
+// pixel starts at Z = RayZ and runs along RayDirection (-Z unless a test sets another).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,6 +83,7 @@ public:
   }
 
   void Polyline(const TRPoints& Points) override {
+    if (FOpen) throw Exception("OpenGLView.Polyline - Already Drawing Line (LineStart, LineNext, LineEnd)");
     Item I{kPolyline, Points.Colored() ? Points.DrawColor() : FLineColor, {}, eiNone, {}};
     for (int i = 0; i < Points.Count(); ++i) {
       const TRPoint& P = *Points.GetPoint(i);
@@ -90,13 +91,17 @@ public:
     }
     Items.push_back(I);
   }
-  void Polygon(const TPolygon&) override { Items.push_back({kPolygon, FLineColor, {}, eiNone, {}}); }
+  void Polygon(const TPolygon&) override {
+    if (FOpen) throw Exception("OpenGLView.Polygon - Already Drawing Line (LineStart, LineNext, LineEnd)");
+    Items.push_back({kPolygon, FLineColor, {}, eiNone, {}});
+  }
   void Draw(IRender& AObject) override {
     const TMaxMin Box = AObject.Size();
     Items.push_back({kRender, FLineColor, {{Box.MinX, Box.MinY, Box.MinZ}, {Box.MaxX, Box.MaxY, Box.MaxZ}}, eiNone, {}});
     AObject.Render(*this);
   }
   void EditHandle(double X, double Y, double Z, TEditHandleIcon Icon) override {
+    if (FOpen) throw Exception("OpenGLView.EditHandle - Already Drawing Line (LineStart, LineNext, LineEnd)");
     Items.push_back({kHandle, FLineColor, {{X, Y, Z}}, Icon, {}});
   }
   void EditHandle(const TRPoint& Point, TEditHandleIcon Icon) override {

@@ -26,6 +26,11 @@ TEST(GraphicsContract, StripStateErrorsAreThoseOfTheView) {
             "OpenGLView.Line - Already Drawing Line (LineStart, LineNext, LineEnd)");
   EXPECT_EQ(ErrorOf([&] { G.Vector(TMVector{}, TMVector{1, 0, 0}, 1, true); }),
             "OpenGLView.Vector - Already Drawing Line (LineStart, LineNext, LineEnd)");
+  EXPECT_EQ(ErrorOf([&] { G.EditHandle(0, 0, 0, eiCross); }),
+            "OpenGLView.EditHandle - Already Drawing Line (LineStart, LineNext, LineEnd)");
+  TRPoints Points(TMVector{0, 0, 0}, TMVector{1, 0, 0});
+  EXPECT_EQ(ErrorOf([&] { G.Polyline(Points); }),
+            "OpenGLView.Polyline - Already Drawing Line (LineStart, LineNext, LineEnd)");
   G.LineNext(1, 0, 0);
   G.LineFinish();
   EXPECT_EQ(ErrorOf([&] { G.LineNext(2, 0, 0); }),
