@@ -1,0 +1,669 @@
+// The knot routines and the B-spline curve: knots, range, evaluation, derivatives, inverse
+// evaluation, sampling and the text block.
+#include "kernel/BSpline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+
+namespace hulvane {
+
+namespace {
+
+constexpr double FineTolerance = 1e-9;
+// Orders above this are refused when read from a file: no real curve comes near it, and it keeps
+// the knot count of a corrupt block from overflowing.
+constexpr int MaxFileOrder = 100000;
+// Bisection on a parameter halves the interval: after this many steps it is below the resolution
+// of a double, so more steps cannot bring the value closer.
+constexpr int MaxBisectionSteps = 200;
+
+// Knot texts are truncated to six decimals in single precision, as stored knots always were. The
+// product of the single-precision value and the power is formed exactly (before truncation), so a
+// value whose single-precision form lies just below six decimals loses one unit in the sixth.
+double TruncateKnotText(double X) {
+  const float Power = 1e6f;
+  const double Product = static_cast<double>(static_cast<float>(X)) * static_cast<double>(Power);
+  const float Truncated = static_cast<float>(std::trunc(Product));
+  return static_cast<double>(Truncated) / static_cast<double>(Power);
+}
+
+std::string ReadTextLine(std::istream& F) {
+  std::string Line;
+  if (!std::getline(F, Line)) return {};
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return Line;
+}
+
+// The text after the first "=" (the whole line without one), at most 255 characters, trimmed.
+std::string FieldValue(const std::string& Line) {
+  const size_t Eq = Line.find('=');
+  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
+  if (Value.size() > 255) Value.resize(255);
+  return Trim(Value);
+}
+
+double At(std::span<const double> K, int Index) {
+  return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
+}
+
+[[noreturn]] void OutsideKnotVector() {
+  throw Exception("BSpline.FindSpan - Knot Value outside the range of the Knot Vector");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Free knot routines
+
+bool IsValidKnotVector(int NumPoints, int Order, std::span<const double> Knots, double MinT, double MaxT) {
+  const int Total = NumPoints + Order;
+  if (NumPoints < 0 || Order < 1 || static_cast<size_t>(Total) > Knots.size()) return false;
+  if (!(Knots[static_cast<size_t>(Order - 1)] - FineTolerance <= MinT)) return false;
+  if (!(Knots[static_cast<size_t>(NumPoints)] + FineTolerance >= MaxT)) return false;
+  if (!(MaxT - MinT > 1e-4)) return false;
+  for (int j = 1; j < Total; ++j)
+    if (Knots[static_cast<size_t>(j)] < Knots[static_cast<size_t>(j - 1)]) return false;
+  return true;
+}
+
+int FindSpan(int n, int p, std::span<const double> U, double u) {
+  if (p < 0 || n < p || static_cast<size_t>(n) + 2 > U.size())
+    throw Exception("BSpline.FindSpan - Knot vector is too short for the curve");
+  const double First = U[static_cast<size_t>(p)];
+  const double Last = U[static_cast<size_t>(n + 1)];
+  if (std::isnan(u)) OutsideKnotVector();
+  if (u < First || u > Last) {
+    if (First - u >= 0 && First - u <= FineTolerance)
+      u = First;
+    else if (u - Last >= 0 && u - Last <= FineTolerance)
+      u = Last;
+    else
+      OutsideKnotVector();
+  }
+  if (u == Last) return n;
+  int Low = p, High = n + 1;
+  int Mid = (Low + High) / 2;
+  // Each step narrows [Low, High]; a knot vector that is not ascending could otherwise keep the
+  // search going for ever.
+  for (int Step = 0; u < U[static_cast<size_t>(Mid)] || u >= U[static_cast<size_t>(Mid + 1)]; ++Step) {
+    if (Step > n + 2 || High - Low < 1)
+      throw Exception("BSpline.FindSpan - The knot vector is not in ascending order");
+    if (u < U[static_cast<size_t>(Mid)])
+      High = Mid;
+    else
+      Low = Mid;
+    Mid = (Low + High) / 2;
+  }
+  return Mid + 1;
+}
+
+void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N, double u) {
+  if (p < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() || N.size() < static_cast<size_t>(p + 1))
+    throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
+  std::vector<double> Left(static_cast<size_t>(p + 1)), Right(static_cast<size_t>(p + 1));
+  N[0] = 1;
+  for (int j = 1; j <= p; ++j) {
+    Left[static_cast<size_t>(j)] = u - U[static_cast<size_t>(i + 1 - j)];
+    Right[static_cast<size_t>(j)] = U[static_cast<size_t>(i + j)] - u;
+    double Saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double Temp = N[static_cast<size_t>(r)] / (Right[static_cast<size_t>(r + 1)] + Left[static_cast<size_t>(j - r)]);
+      N[static_cast<size_t>(r)] = Saved + Right[static_cast<size_t>(r + 1)] * Temp;
+      Saved = Left[static_cast<size_t>(j - r)] * Temp;
+    }
+    N[static_cast<size_t>(j)] = Saved;
+  }
+}
+
+void BasisFunctionDerivatives(int i, int p, int n, TBSplineDerivatives& Ders, std::span<const double> U, double u) {
+  if (p < 0 || n < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() ||
+      Ders.size() < static_cast<size_t>(n + 1))
+    throw Exception("BSpline.BasisFunctionDerivatives - Span outside the knot vector");
+  for (auto& Row : Ders)
+    if (Row.size() < static_cast<size_t>(p + 1)) throw Exception("BSpline.BasisFunctionDerivatives - Table too small");
+  const auto P1 = static_cast<size_t>(p + 1);
+  auto K = [&](int Index) { return U[static_cast<size_t>(Index)]; };
+  // ndu: basis values on and above the diagonal, knot differences below it.
+  std::vector<double> ndu(P1 * P1), Left(P1), Right(P1), a(2 * P1);
+  auto Ndu = [&](int Row, int Col) -> double& { return ndu[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
+  auto A = [&](int Row, int Col) -> double& { return a[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
+  Ndu(0, 0) = 1;
+  for (int j = 1; j <= p; ++j) {
+    Left[static_cast<size_t>(j)] = u - K(i + 1 - j);
+    Right[static_cast<size_t>(j)] = K(i + j) - u;
+    double Saved = 0;
+    for (int r = 0; r < j; ++r) {
+      Ndu(j, r) = Right[static_cast<size_t>(r + 1)] + Left[static_cast<size_t>(j - r)];
+      const double Temp = Ndu(r, j - 1) / Ndu(j, r);
+      Ndu(r, j) = Saved + Right[static_cast<size_t>(r + 1)] * Temp;
+      Saved = Left[static_cast<size_t>(j - r)] * Temp;
+    }
+    Ndu(j, j) = Saved;
+  }
+  for (int j = 0; j <= p; ++j) Ders[0][static_cast<size_t>(j)] = Ndu(j, p);
+  const int Top = std::min(n, p);
+  for (int r = 0; r <= p; ++r) {
+    int s1 = 0, s2 = 1;
+    A(0, 0) = 1;
+    for (int k = 1; k <= Top; ++k) {
+      double d = 0;
+      const int rk = r - k, pk = p - k;
+      if (r >= k) {
+        A(s2, 0) = A(s1, 0) / Ndu(pk + 1, rk);
+        d = A(s2, 0) * Ndu(rk, pk);
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        A(s2, j) = (A(s1, j) - A(s1, j - 1)) / Ndu(pk + 1, rk + j);
+        d += A(s2, j) * Ndu(rk + j, pk);
+      }
+      if (r <= pk) {
+        A(s2, k) = -A(s1, k - 1) / Ndu(pk + 1, r);
+        d += A(s2, k) * Ndu(r, pk);
+      }
+      Ders[static_cast<size_t>(k)][static_cast<size_t>(r)] = d;
+      std::swap(s1, s2);
+    }
+  }
+  double Factor = p;
+  for (int k = 1; k <= Top; ++k) {
+    for (int j = 0; j <= p; ++j) Ders[static_cast<size_t>(k)][static_cast<size_t>(j)] *= Factor;
+    Factor *= p - k;
+  }
+  for (int k = Top + 1; k <= n; ++k)
+    for (int j = 0; j <= p; ++j) Ders[static_cast<size_t>(k)][static_cast<size_t>(j)] = 0;
+}
+
+void InsertSortedBasisValue(std::span<double> Values, double Value) {
+  const size_t Size = Values.size();
+  if (Size == 0) return;
+  if (Value < Values[0]) {
+    for (size_t j = Size - 1; j > 0; --j) Values[j] = Values[j - 1];
+    Values[0] = Value;
+    return;
+  }
+  for (size_t j = 1; j < Size; ++j) {
+    if (Values[j - 1] < Value && Value <= Values[j]) {
+      for (size_t m = Size - 1; m > j; --m) Values[m] = Values[m - 1];
+      Values[j] = Value;
+      return;
+    }
+    if (Values[j - 1] > Values[j] && Values[j - 1] < Value) {
+      Values[j] = Value;
+      return;
+    }
+  }
+}
+
+void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamples, double MinT, double MaxT,
+                           std::span<const double> Knots, TDigitisationParameterisation Parameterisation,
+                           std::vector<double>& Parameters) {
+  std::vector<double> D;
+  const size_t Total = std::min(Knots.size(), static_cast<size_t>(std::max(0, NumPoints + Order)));
+  for (size_t j = 0; j < Total; ++j)
+    if (D.empty() || Knots[j] > D.back()) D.push_back(Knots[j]);
+  NumSamples = std::max(NumSamples, 2);
+  if (D.size() < 2) throw Exception("Bspline.ParameterisationArray - Not enough Knots to parameterise with");
+  auto Limit = [&](double V) { return std::max(MinT, std::min(MaxT, V)); };
+  auto Uniform = [&](int Samples) {
+    Samples = std::max(Samples, 2);
+    Parameters.assign(static_cast<size_t>(Samples), 0.0);
+    for (int j = 0; j < Samples; ++j)
+      Parameters[static_cast<size_t>(j)] = Limit(D.front() + (D.back() - D.front()) * j / (Samples - 1));
+  };
+  if (Parameterisation != bspNonUniform) {
+    Uniform(NumSamples);
+    return;
+  }
+  const int Spans = static_cast<int>(D.size()) - 1;
+  int Per = NumSamples / Spans;
+  while (static_cast<long long>(Spans) * Per < NumSamples) ++Per;
+  while (Per >= 4 && static_cast<long long>(Spans) * Per + 1 > MaxSamples) --Per;
+  if (Per < 4) {
+    Uniform(MaxSamples);
+    return;
+  }
+  Parameters.assign(static_cast<size_t>(Spans) * static_cast<size_t>(Per) + 1, 0.0);
+  Parameters[0] = MinT;
+  size_t Index = 1;
+  for (int w = 1; w <= Spans; ++w)
+    for (int a = 1; a <= Per; ++a)
+      Parameters[Index++] = Limit(D[static_cast<size_t>(w - 1)] +
+                                  (D[static_cast<size_t>(w)] - D[static_cast<size_t>(w - 1)]) * a / Per);
+}
+
+int DigitisationPointCount(int n) {
+  if (n < 20) return n * (((n - 2) * -6) / 18 + 10);
+  return 4 * n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBSpline: construction, knots and range
+
+TBSpline::TBSpline(int AOrder) : FOrder(AOrder) {}
+
+TBSpline::~TBSpline() = default;
+
+void TBSpline::Clear() {
+  std::fill(FKnot.begin(), FKnot.end(), 0.0);
+  TPolyline::Clear();
+}
+
+double TBSpline::Knot(int Index) const { return At(FKnot, Index); }
+
+void TBSpline::SetKnot(int Index, double Value) {
+  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+  EnsureKnotCount(Index + 1);
+  FKnot[static_cast<size_t>(Index)] = Value;
+}
+
+void TBSpline::EnsureKnotCount(int ACount) {
+  if (ACount > 0 && FKnot.size() < static_cast<size_t>(ACount)) FKnot.resize(static_cast<size_t>(ACount), 0.0);
+}
+
+void TBSpline::CalculatedKnots(int& AOrder, std::vector<double>& K) const {
+  const int N = Count();
+  AOrder = FKnotType == ktBezier ? N : FOrder;
+  const int Total = N + AOrder;
+  K = FKnot;
+  if (Total > 0 && K.size() < static_cast<size_t>(Total)) K.resize(static_cast<size_t>(Total), 0.0);
+  auto k = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };
+  switch (FKnotType) {
+  case ktOpen:
+  case ktBezier:
+    if (Total < 2) return;
+    k(0) = 0;
+    for (int j = 1; j < Total; ++j) k(j) = k(j - 1) + ((AOrder <= j && j <= N) ? 1 : 0);
+    break;
+  case ktPeriodic:
+    for (int j = 0; j < Total; ++j) k(j) = j;
+    break;
+  case ktNonUniform:
+  case ktCustom:
+    for (int j = AOrder - 2; j >= 0; --j)
+      if (j + 1 < Total && k(j) > k(j + 1)) k(j) = k(j + 1);
+    for (int j = std::max(AOrder, 1); j < Total; ++j)
+      if (k(j) < k(j - 1)) k(j) = k(j - 1);
+    break;
+  }
+}
+
+void TBSpline::CalcKnot() {
+  int NewOrder = FOrder;
+  std::vector<double> K;
+  CalculatedKnots(NewOrder, K);
+  FOrder = NewOrder;
+  FKnot = std::move(K);
+}
+
+double TBSpline::RangeMin(int AOrder, const std::vector<double>& K) const {
+  switch (FKnotType) {
+  case ktOpen:
+  case ktBezier:
+  case ktPeriodic:
+  case ktNonUniform:
+    return At(K, AOrder - 1);
+  case ktCustom:
+    return std::max(At(K, AOrder - 1), FCustomMinT + 1e-6);
+  }
+  throw Exception("Undefinied Parameter range for BSpline");
+}
+
+double TBSpline::RangeMax(int, const std::vector<double>& K) const {
+  switch (FKnotType) {
+  case ktOpen:
+  case ktBezier:
+  case ktPeriodic:
+  case ktNonUniform:
+    return At(K, Count());
+  case ktCustom:
+    return std::min(FCustomMaxT - 1e-6, At(K, Count()));
+  }
+  throw Exception("Undefinied Parameter range for BSpline");
+}
+
+double TBSpline::MinT() const { return RangeMin(FOrder, FKnot); }
+
+double TBSpline::MaxT() const { return RangeMax(FOrder, FKnot); }
+
+void TBSpline::CalcBasis(double T) {
+  const int N = Count();
+  const int M = N + FOrder;
+  FBasis.assign(static_cast<size_t>(std::max(N, 0)), 0.0);
+  if (M < 1 || N < 1) return;
+  EnsureKnotCount(M);
+  auto K = [&](int j) { return FKnot[static_cast<size_t>(j)]; };
+  std::vector<double> B(static_cast<size_t>(M), 0.0);
+  for (int j = 1; j <= M - 1; ++j) B[static_cast<size_t>(j - 1)] = (K(j - 1) <= T && T < K(j)) ? 1 : 0;
+  for (int k = 2; k <= FOrder; ++k)
+    for (int j = 1; j <= M - k; ++j) {
+      const double BLeft = B[static_cast<size_t>(j - 1)], BRight = B[static_cast<size_t>(j)];
+      const double Left = BLeft == 0 ? 0 : (T - K(j - 1)) * BLeft / (K(j + k - 2) - K(j - 1));
+      const double Right = BRight == 0 ? 0 : (K(j + k - 1) - T) * BRight / (K(j + k - 1) - K(j));
+      B[static_cast<size_t>(j - 1)] = Left + Right;
+    }
+  if (T == K(M - 1)) B[static_cast<size_t>(N - 1)] = 1;
+  std::copy_n(B.begin(), N, FBasis.begin());
+}
+
+bool TBSpline::ValidateKnotVector() const {
+  if (FKnotType == ktOpen) return true;
+  return IsValidKnotVector(Count(), FOrder, FKnot, MinT(), MaxT());
+}
+
+void TBSpline::SetOrder(int Value) {
+  if (FKnotType == ktBezier) FKnotType = ktOpen;
+  FOrder = Value;
+}
+
+void TBSpline::SetKnotType(TKnotType Value) {
+  if (Value == FKnotType) return;
+  FKnotType = Value;
+  if (Value == ktBezier) FOrder = Count();
+}
+
+std::string TBSpline::KnotTypeAsString() const {
+  switch (FKnotType) {
+  case ktOpen: return "Open";
+  case ktBezier: return "Bezier";
+  case ktPeriodic: return "Periodic";
+  case ktNonUniform: return "NonUniform";
+  case ktCustom: return "Custom";
+  }
+  return "Custom";
+}
+
+void TBSpline::SetKnotTypeAsString(std::string_view Value) {
+  const std::string Upper = UpperCase(Value);
+  static constexpr struct {
+    const char* Name;
+    TKnotType Type;
+  } Names[] = {{"OPEN", ktOpen}, {"BEZIER", ktBezier}, {"PERIODIC", ktPeriodic},
+               {"NONUNIFORM", ktNonUniform}, {"CUSTOM", ktCustom}};
+  for (const auto& N : Names)
+    if (Upper.find(N.Name) != std::string::npos) {
+      FKnotType = N.Type;
+      return;
+    }
+  throw Exception("TBSpline.KnotTypeByString - Unknown knotType");
+}
+
+std::string TBSpline::KnotAsString() const {
+  std::string Result = "[";
+  const int Total = Count() + FOrder;
+  for (int j = 0; j < Total; ++j) {
+    if (j > 0) Result += ' ';
+    Result += FormatWithDecimalPoint("%0.10g", Knot(j));
+  }
+  return Result + "]";
+}
+
+void TBSpline::SetKnotAsString(std::string_view Value) {
+  const size_t Open = Value.find('[');
+  std::string_view Text = Open == std::string_view::npos ? Value : Value.substr(Open + 1);
+  const size_t Close = Text.find(']');
+  if (Close != std::string_view::npos) Text = Text.substr(0, Close);
+  // One pass over the blank-separated words: knot texts of long curves are long.
+  size_t Index = 0, Pos = 0;
+  while (Pos < Text.size()) {
+    while (Pos < Text.size() && (Text[Pos] == ' ' || Text[Pos] == '\t')) ++Pos;
+    const size_t Start = Pos;
+    while (Pos < Text.size() && Text[Pos] != ' ' && Text[Pos] != '\t') ++Pos;
+    if (Pos == Start) break;
+    EnsureKnotCount(static_cast<int>(Index) + 1);
+    FKnot[Index++] = TruncateKnotText(TextToFloat(Text.substr(Start, Pos - Start)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying
+
+std::unique_ptr<TBSpline> TBSpline::Copy() const {
+  auto Result = std::make_unique<TBSpline>(4);
+  Result->Assign(*this);
+  return Result;
+}
+
+void TBSpline::Assign(const TBSpline& ABSpline) {
+  if (&ABSpline == this) return;
+  TPolyline::Assign(static_cast<const TPolyline&>(ABSpline));
+  FOrder = ABSpline.FOrder;
+  FSegments = ABSpline.FSegments;
+  FAccuracy = ABSpline.FAccuracy;
+  FKnotType = ABSpline.FKnotType;
+  const int Total = std::max(0, ABSpline.Count() + ABSpline.FOrder);
+  FKnot.assign(static_cast<size_t>(Total), 0.0);
+  for (int j = 0; j < Total; ++j) FKnot[static_cast<size_t>(j)] = ABSpline.Knot(j);
+  FCustomMaxT = ABSpline.FCustomMaxT;
+  FCustomMinT = ABSpline.FCustomMinT;
+  if (FKnotType == ktOpen) CalcKnot();
+}
+
+void TBSpline::ReplacePoints(std::vector<std::unique_ptr<TRPoint>> APoints) { FList = std::move(APoints); }
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) const {
+  const int N = Count();
+  const int s = std::min(FindSpan(N, AOrder - 1, K, t), N);
+  std::vector<double> Basis(static_cast<size_t>(AOrder));
+  BasisFunctions(s - 1, AOrder - 1, K, Basis, t);
+  TMVector Result;
+  for (int i = 0; i < AOrder; ++i) {
+    const TRPoint& P = *FList[static_cast<size_t>(s - AOrder + i)];
+    const double B = Basis[static_cast<size_t>(i)];
+    Result.X += B * P.X;
+    Result.Y += B * P.Y;
+    Result.Z += B * P.Z;
+  }
+  return Result;
+}
+
+std::unique_ptr<TRPoint> TBSpline::Ft(double t) {
+  if (FOrder < 2 || Count() < FOrder) return std::make_unique<TRPoint>();
+  if (FKnotType == ktOpen && dT() == 0) CalcKnot();
+  EnsureKnotCount(Count() + FOrder);
+  auto P = std::make_unique<TRPoint>(Evaluate(FOrder, FKnot, t));
+  P->R = 1;
+  P->T = t;
+  return P;
+}
+
+TCurveDerivatives TBSpline::Derivatives(double T) {
+  TCurveDerivatives Result;
+  if (FOrder < 2 || Count() < FOrder) return Result;
+  CalcKnot();
+  const int N = Count();
+  const int s = std::min(FindSpan(N, FOrder - 1, FKnot, T), N);
+  // Only the point and three derivatives are used; higher rows would all be computed to no end.
+  TBSplineDerivatives Ders(4, std::vector<double>(static_cast<size_t>(FOrder), 0.0));
+  BasisFunctionDerivatives(s - 1, FOrder - 1, 3, Ders, FKnot, T);
+  TMVector* Out[4] = {&Result.Q, &Result.Qd, &Result.Qdd, &Result.Qddd};
+  const int Rows = FOrder > 2 ? 4 : 3;
+  for (int k = 0; k < Rows; ++k)
+    for (int i = 0; i < FOrder; ++i) {
+      const TRPoint& P = *FList[static_cast<size_t>(s - FOrder + i)];
+      const double D = Ders[static_cast<size_t>(k)][static_cast<size_t>(i)];
+      Out[k]->X += D * P.X;
+      Out[k]->Y += D * P.Y;
+      Out[k]->Z += D * P.Z;
+    }
+  return Result;
+}
+
+TFrenetFrame TBSpline::Frenet(double T) {
+  const TCurveDerivatives D = Derivatives(T);
+  TFrenetFrame Result;
+  Result.Point = D.Q;
+  Result.Tangent = NormaliseVector(D.Qd);
+  const TMVector Cross = CrossProduct(D.Qdd, D.Qd); // Qd x Qdd
+  Result.BiNormal = NormaliseVector(Cross);
+  Result.MainNormal = CrossProduct(Result.Tangent, Result.BiNormal); // BiNormal x Tangent
+  const double Speed = VectorLength(D.Qd);
+  Result.Curvature = Speed == 0 ? 0 : VectorLength(Cross) / (Speed * Speed * Speed);
+  return Result;
+}
+
+std::unique_ptr<TRPoint> TBSpline::FCoordinateSearch(TCoordComponent Coord, double Value) {
+  CalcKnot();
+  double a = MinT(), b = MaxT();
+  double d = a;
+  for (int Step = 0; Step < MaxBisectionSteps; ++Step) {
+    const auto Pb = Ft(b);
+    const auto Pa = Ft(a);
+    d = (a + b) / 2;
+    auto Pd = Ft(d);
+    const double c = Pd->GetCoord(Coord);
+    if (c == Value) return Pd;
+    if (IsBetween(c, Pa->GetCoord(Coord), Value))
+      b = d;
+    else if (IsBetween(Pb->GetCoord(Coord), Pd->GetCoord(Coord), Value))
+      a = d;
+    else
+      return nullptr;
+    if (std::fabs(Value - c) < FAccuracy) break;
+  }
+  return Ft(d);
+}
+
+std::unique_ptr<TRPoint> TBSpline::Fx(double X) { return FCoordinateSearch(ccX, X); }
+std::unique_ptr<TRPoint> TBSpline::Fy(double Y) { return FCoordinateSearch(ccY, Y); }
+std::unique_ptr<TRPoint> TBSpline::Fz(double Z) { return FCoordinateSearch(ccZ, Z); }
+
+TMVector TBSpline::DerivativeFirst() {
+  if (Count() < 2) return {};
+  CalcKnot();
+  const double Scale = (FOrder - 1) / (Knot(FOrder) - Knot(1));
+  return VectorScale(VectorSubtract(PointToVector(*FList[0]), PointToVector(*FList[1])), Scale);
+}
+
+TMVector TBSpline::DerivativeLast() {
+  const int N = Count();
+  if (N < 2) return {};
+  CalcKnot();
+  const double Scale = (FOrder - 1) / (Knot(N + FOrder - 2) - Knot(N - 1));
+  return VectorScale(
+      VectorSubtract(PointToVector(*FList[static_cast<size_t>(N - 2)]), PointToVector(*FList[static_cast<size_t>(N - 1)])),
+      Scale);
+}
+
+TMVector TBSpline::TangentFirst() const {
+  if (Count() < 2) return {};
+  return NormaliseVector(VectorSubtract(PointToVector(*FList[0]), PointToVector(*FList[1])));
+}
+
+TMVector TBSpline::TangentLast() const {
+  const int N = Count();
+  if (N < 2) return {};
+  return NormaliseVector(
+      VectorSubtract(PointToVector(*FList[static_cast<size_t>(N - 1)]), PointToVector(*FList[static_cast<size_t>(N - 2)])));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sampling and drawing
+
+void TBSpline::Digitisation(TDigitisationParameterisation Parameterisation, TDigitisationParameters& Parameters) {
+  CalcKnot();
+  ParameterisationArray(Count(), FOrder, 10 * Count(), 300, MinT(), MaxT(), FKnot, Parameterisation, Parameters);
+}
+
+std::unique_ptr<TPolyline> TBSpline::ResultLine() const {
+  if (Count() == 0 || Count() < FOrder) return TPolyline::ResultLine();
+  int AOrder = FOrder;
+  std::vector<double> K;
+  CalculatedKnots(AOrder, K);
+  auto Result = std::make_unique<TPolyline>();
+  if (AOrder < 2 || Count() < AOrder) return TPolyline::ResultLine();
+  std::vector<double> Parameters;
+  ParameterisationArray(Count(), AOrder, FSegments, 300, RangeMin(AOrder, K), RangeMax(AOrder, K), K, bspNonUniform,
+                        Parameters);
+  for (double t : Parameters) {
+    TRPoint* P = Result->Add(Evaluate(AOrder, K, t));
+    P->T = t;
+  }
+  return Result;
+}
+
+void TBSpline::Draw(IGraphics& View) {
+  const int N = Count();
+  if (N == 0 || N < FOrder || FOrder < 3 || N > 200) {
+    TPolyline::Draw(View);
+    return;
+  }
+  CalcKnot();
+  std::vector<double> Parameters;
+  ParameterisationArray(N, FOrder, FSegments, 300, MinT(), MaxT(), FKnot, bspNonUniform, Parameters);
+  bool First = true;
+  for (double t : Parameters) {
+    const auto P = Ft(t);
+    if (First)
+      View.LineStart(*P);
+    else
+      View.LineNext(*P);
+    First = false;
+  }
+  View.LineFinish();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text block
+
+void TBSpline::WriteDataToFile(std::ostream& F) const {
+  if (FKnotType != ktOpen) F << "KnotType=" << KnotTypeAsString() << '\n';
+  if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+    F << "Knot=" << KnotAsString() << '\n';
+    F << FormatWithDecimalPoint("MinTParameter=%0.10g", MinT()) << '\n';
+    F << FormatWithDecimalPoint("MaxTParameter=%0.10g", MaxT()) << '\n';
+  }
+  F << Format("Order=%d", FOrder) << '\n';
+  TPolyline::WriteDataToFile(F);
+}
+
+void TBSpline::ReadDataFromFile(std::istream& F) {
+  std::string Line = ReadTextLine(F);
+  if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
+    SetKnotTypeAsString(Line);
+    Line = ReadTextLine(F);
+    if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+      SetKnotAsString(Line);
+      const std::string MinText = FieldValue(ReadTextLine(F));
+      if (!IsNumberString(MinText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MinTParameter");
+      FCustomMinT = TruncateKnotText(TextToFloat(MinText));
+      const std::string MaxText = FieldValue(ReadTextLine(F));
+      if (!IsNumberString(MaxText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MaxTParameter");
+      FCustomMaxT = TruncateKnotText(TextToFloat(MaxText));
+      Line = ReadTextLine(F);
+    }
+  }
+  if (Line == "ForcedBezier") {
+    FKnotType = ktBezier;
+    Line = ReadTextLine(F);
+  }
+  const std::string OrderText = FieldValue(Line);
+  if (!IsIntegerString(OrderText)) throw EReadError("Error in field BSpline.Order");
+  const double OrderValue = TextToFloat(OrderText);
+  if (OrderValue < 0 || OrderValue > MaxFileOrder) throw EReadError("Error in field BSpline.Order");
+  FOrder = static_cast<int>(OrderValue);
+  TPolyline::ReadDataFromFile(F);
+}
+
+std::unique_ptr<TBSpline> LoadBSplineFromFile(const std::string& FileName) {
+  std::ifstream F(FileName, std::ios::in | std::ios::binary);
+  if (!F) throw Exception("Cannot open file \"" + FileName + "\"");
+  auto Result = std::make_unique<TBSpline>(4);
+  if (ReadTextLine(F) != "[TBSpline]") throw Exception("File does not contain a BSpline");
+  Result->ReadDataFromFile(F);
+  Result->CalcKnot();
+  return Result;
+}
+
+} // namespace hulvane
