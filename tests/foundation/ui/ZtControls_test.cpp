@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -121,4 +122,18 @@ TEST(ZtControls, CapturesAGridFromTheClipboard) {
   EXPECT_TRUE(CaptureFromClipboard(grid, true));
   EXPECT_EQ(grid.ColumnCount(), 2);
   EXPECT_EQ(grid.RowCount(), 2);
+}
+
+TEST(ZtControls, KeepControlOnDesktopBringsBackOnlyLostWindows) {
+  QWidget window;
+  window.resize(100, 80);
+  const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+  window.move(desktop.left() - 50, desktop.top() + 10);
+  const QPoint partly = window.pos();
+  KeepControlOnDesktop(&window);
+  EXPECT_EQ(window.pos(), partly);
+  window.move(desktop.right() + 500, desktop.bottom() + 500);
+  KeepControlOnDesktop(&window);
+  EXPECT_TRUE(desktop.intersects(window.frameGeometry()));
+  EXPECT_EQ(window.frameGeometry().right(), desktop.right());
 }
