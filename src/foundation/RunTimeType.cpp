@@ -77,14 +77,9 @@ double TValue::AsFloat() const {
 }
 
 std::string TValue::AsString() const {
-  switch (FKind) {
-  case tkString: return std::get<std::string>(FData);
-  case tkInteger:
-  case tkInt64: return std::to_string(std::get<int64_t>(FData));
-  case tkFloat: return FloatToStr(std::get<double>(FData));
-  case tkBoolean: return std::get<bool>(FData) ? "True" : "False";
-  default: rtti::InvalidCast();
-  }
+  if (FKind != tkString)
+    rtti::InvalidCast();
+  return std::get<std::string>(FData);
 }
 
 bool TValue::AsBoolean() const {

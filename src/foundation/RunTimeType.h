@@ -76,8 +76,8 @@ public:
   bool IsEmpty() const { return FKind == tkUnknown; }
 
   // Conversions; a value of another kind raises EInvalidCast "Invalid class typecast". An
-  // integer widens to a float; a string target takes the text of a number or Boolean; an object
-  // converts to a class it descends from, and an empty value to a null object.
+  // integer widens to a float; an object converts to a class it descends from, and an empty
+  // value to a null object.
   int64_t AsInt64() const;
   double AsFloat() const;
   std::string AsString() const;

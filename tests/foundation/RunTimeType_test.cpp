@@ -97,8 +97,8 @@ TEST(RunTimeType, WrongValueKindsRaiseTheCastError) {
   TObject plain;
   EXPECT_THROW(TValue(&plain).AsType<TGadget*>(), EInvalidCast);
   EXPECT_EQ(TValue().AsType<TGadget*>(), nullptr);
-  // A string target takes the text of a number.
-  EXPECT_EQ(TValue(int32_t{2}).AsType<std::string>(), "2");
+  // Strings are not made from numbers: a property of text is type checked.
+  EXPECT_THROW(TValue(int32_t{2}).AsType<std::string>(), EInvalidCast);
 }
 
 TEST(RunTimeType, IndexedPropertiesAndMethodsInvokeWithArguments) {
