@@ -2,6 +2,7 @@
 #include "script/Parser.h"
 
 #include "foundation/Console.h"
+#include "script/ParserFunctions.h"
 
 #include <algorithm>
 
@@ -173,6 +174,7 @@ TParserModuleRegistry& ParserModuleRegistry() {
   static TParserModuleRegistry registry = [] {
     TParserModuleRegistry r;
     r.Register(ParserModuleClass<TVariables>());
+    r.Register(ParserModuleClass<TParserFunctions>());
     return r;
   }();
   return registry;

@@ -3,6 +3,7 @@
 #include "script/Parser.h"
 
 #include "foundation/Console.h"
+#include "script/ParserFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ public:
   }
 };
 
-// A stand-in for the built-in functions: answers "Pi" and counts what reaches it.
+// A module after the built-in functions: answers "Tau" and counts what reaches it.
 class TFakeFunctions : public TParserModule {
 public:
   static constexpr TClassDescriptor ClassInfo{"TFakeFunctions", &TParserModule::ClassInfo};
@@ -69,8 +70,8 @@ public:
   static inline int Calls = 0;
   void Evaluate(TCommand& ACommand) override {
     ++Calls;
-    if (ACommand.Match("Pi", true))
-      ACommand.Return(3.14159);
+    if (ACommand.Match("Tau", true))
+      ACommand.Return(6.28318);
   }
 };
 
@@ -96,21 +97,32 @@ TEST(ParserRoad, AVariableAnswersBeforeFunctionsAndHandlers) {
 
   std::unique_ptr<TCommandInstance> cmd;
   TFakeFunctions::Calls = 0;
-  EXPECT_EQ(p.Run("Pi", &cmd), "");
-  EXPECT_EQ(cmd->Result()->FloatValue(), 3.14159);
+  EXPECT_EQ(p.Run("Tau", &cmd), "");
+  EXPECT_EQ(cmd->Result()->FloatValue(), 6.28318);
   EXPECT_EQ(TFakeFunctions::Calls, 1);
 
-  p.Variables().Add("PI", int32_t{3});
+  p.Variables().Add("TAU", int32_t{6});
   TFakeFunctions::Calls = 0;
-  EXPECT_EQ(p.Run("pi", &cmd), "");
+  EXPECT_EQ(p.Run("tau", &cmd), "");
   EXPECT_EQ(cmd->Result()->VarType(), vtInteger);
-  EXPECT_EQ(cmd->Result()->IntValue(), 3);
+  EXPECT_EQ(cmd->Result()->IntValue(), 6);
   EXPECT_EQ(TFakeFunctions::Calls, 0);
   EXPECT_TRUE(handler.Seen.empty());
 
   EXPECT_EQ(p.Run("Unknown 1"), "");
   EXPECT_EQ(handler.Seen, std::vector<std::string>{"Unknown 1"});
   EXPECT_TRUE(user.Seen.empty());
+}
+
+TEST(ParserRoad, AVariableHidesTheBuiltInFunctionOfTheSameName) {
+  TTestProcessor p;
+  std::unique_ptr<TCommandInstance> cmd;
+  EXPECT_EQ(p.Run("Pi", &cmd), "");
+  EXPECT_EQ(cmd->Result()->VarType(), vtFloat);
+  p.Variables().Add("pI", "\"my pi\"");
+  EXPECT_EQ(p.Run("PI", &cmd), "");
+  EXPECT_EQ(cmd->Result()->VarType(), vtString);
+  EXPECT_EQ(cmd->Result()->StringValue(), "my pi");
 }
 
 TEST(ParserRoad, UnansweredLinesReachTheUserFunctionThenFail) {
@@ -161,7 +173,9 @@ TEST(ParserModules, VariablesAreFoundOnlyByInitialise) {
   modules.Variables()->Add("x", int32_t{1});
   modules.Initialise(); // a new run starts with no variables
   EXPECT_EQ(modules.Variables()->Count(), 0);
-  EXPECT_EQ(ParserModuleRegistry().Modules().front().Class, &TVariables::ClassInfo);
+  ASSERT_GE(ParserModuleRegistry().Modules().size(), 2u);
+  EXPECT_EQ(ParserModuleRegistry().Modules()[0].Class, &TVariables::ClassInfo);
+  EXPECT_EQ(ParserModuleRegistry().Modules()[1].Class, &TParserFunctions::ClassInfo);
   EXPECT_TRUE(ParserModuleRegistry().Handlers().empty());
 }
 
