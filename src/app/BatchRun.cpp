@@ -1,0 +1,90 @@
+#include "app/BatchRun.h"
+
+#include "foundation/Console.h"
+#include "foundation/Formatting.h"
+#include "script/ParserFunctions.h"
+#include "script/ParserObjects.h"
+#include "script/Scripter.h"
+
+#include <exception>
+
+namespace hulvane {
+
+namespace {
+
+// The program console's display for the length of a run.
+class TStreamConsole : public IConsoleInterface {
+public:
+  explicit TStreamConsole(std::ostream& AOutput) : FOutput(AOutput) {}
+  void Writeln(const std::string& S) override { FOutput << S << '\n' << std::flush; }
+  void Write(const std::string& S) override { FOutput << S << std::flush; }
+  void Clear() override {}
+
+private:
+  std::ostream& FOutput;
+};
+
+// Attaches a display to the program console and gives the previous one back on leaving.
+class TConsoleAttachment {
+public:
+  explicit TConsoleAttachment(IConsoleInterface* AConsole) : FPrevious(GlobalConsole->Console()) {
+    GlobalConsole->SetConsole(AConsole);
+  }
+  ~TConsoleAttachment() { GlobalConsole->SetConsole(FPrevious); }
+  TConsoleAttachment(const TConsoleAttachment&) = delete;
+  TConsoleAttachment& operator=(const TConsoleAttachment&) = delete;
+
+private:
+  IConsoleInterface* FPrevious;
+};
+
+std::string Located(const std::string& AMessage, const std::string& AFile, int ALine) {
+  return Format("Error: %s in %s Line %d", AMessage, AFile, ALine);
+}
+
+} // namespace
+
+void RegisterStandardParserModules() {
+  ParserModuleRegistry().Register(ParserModuleClass<TVariables>());
+  ParserModuleRegistry().Register(ParserModuleClass<TParserFunctions>());
+  ParserModuleRegistry().Register(ParserModuleClass<TDefaultObjectParserModule>());
+}
+
+TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
+                              const TCommandHandler& AHandler) {
+  TStreamConsole display(AOutput);
+  TConsoleAttachment attachment(&display);
+  RegisterStandardParserModules();
+
+  TScriptParser parser;
+  bool failed = false;
+  parser.SetOnError([&](const std::string& AMessage, const std::string& AFile, int ALine) {
+    failed = true;
+    GlobalConsole->Writeln(Located(AMessage, AFile, ALine));
+  });
+  try {
+    parser.LoadFromFile(AFileName);
+  } catch (const std::exception& e) {
+    GlobalConsole->Writeln(std::string("Error: ") + e.what());
+    return bxFileUnreadable;
+  }
+
+  try {
+    while (!parser.EndProcessing()) {
+      TCommand* command = parser.ReadCommand();
+      if (command->Processed() || command->Command().empty() || !AHandler)
+        continue;
+      GlobalConsole->Writeln("command: " + command->ParsedCommand());
+      AHandler(*command);
+    }
+    // The last command handed back is examined (and an unanswered one reported) by one more read.
+    parser.ReadCommand();
+  } catch (const std::exception& e) {
+    // Statement errors and the errors of members called by name end the run at their line.
+    GlobalConsole->Writeln(Located(e.what(), AFileName, parser.Script().Line() - 1));
+    return bxLineFailed;
+  }
+  return failed ? bxLineFailed : bxSuccess;
+}
+
+} // namespace hulvane

@@ -1,0 +1,3 @@
+Print before
+GOTO Nowhere
+Print after

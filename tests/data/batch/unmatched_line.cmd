@@ -1,0 +1,3 @@
+Print before
+No such command
+Print after
