@@ -3,6 +3,7 @@
 
 #include "foundation/Console.h"
 #include "script/ParserFunctions.h"
+#include "script/ParserObjects.h"
 
 #include <algorithm>
 
@@ -175,6 +176,7 @@ TParserModuleRegistry& ParserModuleRegistry() {
     TParserModuleRegistry r;
     r.Register(ParserModuleClass<TVariables>());
     r.Register(ParserModuleClass<TParserFunctions>());
+    r.Register(ParserModuleClass<TDefaultObjectParserModule>());
     return r;
   }();
   return registry;

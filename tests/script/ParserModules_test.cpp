@@ -4,6 +4,7 @@
 
 #include "foundation/Console.h"
 #include "script/ParserFunctions.h"
+#include "script/ParserObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -173,9 +174,13 @@ TEST(ParserModules, VariablesAreFoundOnlyByInitialise) {
   modules.Variables()->Add("x", int32_t{1});
   modules.Initialise(); // a new run starts with no variables
   EXPECT_EQ(modules.Variables()->Count(), 0);
-  ASSERT_GE(ParserModuleRegistry().Modules().size(), 2u);
+  ASSERT_EQ(ParserModuleRegistry().Modules().size(), 3u);
   EXPECT_EQ(ParserModuleRegistry().Modules()[0].Class, &TVariables::ClassInfo);
   EXPECT_EQ(ParserModuleRegistry().Modules()[1].Class, &TParserFunctions::ClassInfo);
+  EXPECT_EQ(ParserModuleRegistry().Modules()[2].Class, &TDefaultObjectParserModule::ClassInfo);
+  // The object module answers objects of any class: one static and one class instance.
+  EXPECT_EQ(modules.StaticModules().Count(), 3);
+  EXPECT_EQ(modules.ClassModules().Count(), 1);
   EXPECT_TRUE(ParserModuleRegistry().Handlers().empty());
 }
 
