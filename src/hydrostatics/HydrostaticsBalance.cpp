@@ -1,0 +1,420 @@
+#include "hydrostatics/HydrostaticsBalance.h"
+
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ValueLists.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace hulvane {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double RadToDeg = 180.0 / Pi;
+constexpr double TwentyDegrees = 0.3490658503988659;
+constexpr double TenDegrees = 0.17453292519943295;
+// Passes of the combined heel and trim search.
+constexpr int MaxBalancePasses = 101;
+
+// The usual cross product a x b (the maths unit's CrossProduct takes its factors reversed).
+TMVector Cross(const TMVector& A, const TMVector& B) {
+  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+
+TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+
+TMVector Buoyancy(const THydrostaticsSummary& S) { return {S.X, S.Y, S.Z}; }
+TMVector Gravity(const THydrostaticsSummary& S) { return {S.XG, S.YG, S.ZG}; }
+
+// The transverse direction in the waterplane, zero for a normal along X.
+TMVector TransverseAxis(const TMVector& N) { return NormaliseVector(Cross(XAxis, N)); }
+
+double Sign(double X) { return X > 0 ? 1.0 : X < 0 ? -1.0 : 0.0; }
+
+// Leaves a pointer set only for the duration of a call.
+struct TClearOnExit {
+  IHydrostatics*& Pointer;
+  ~TClearOnExit() { Pointer = nullptr; }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sinkage at a fixed attitude
+
+THydrostaticsSummary TQuickFloat::Float(IHydrostatics& ABody, double AVolume,
+                                        TMPlane& AWaterplane) {
+  FBody = &ABody;
+  TClearOnExit clear{FBody};
+  FVolume = AVolume;
+  FWaterplane = AWaterplane;
+  auto sunk = [&] {
+    AWaterplane = {{0, 0, 0}, 0};
+    THydrostaticsSummary s;
+    s.Sunk = true;
+    return s;
+  };
+  if (AVolume < 0)
+    return sunk();
+  const TImmersionLimits limits = FBody->EvaluateImmersionLimits(FWaterplane);
+  FWaterplane.Offset = limits.Max;
+  const double whole = FBody->EvaluateVolume(FWaterplane).Volume;
+  // Written as a negation so that a volume that is not a number sinks too.
+  if (!(AVolume <= whole))
+    return sunk();
+  const double offset = FindValueBrent(TFindValueOptions{}, limits.Max, limits.Min, FVolume,
+                                       [this](double Offset) {
+                                         FWaterplane.Offset = Offset;
+                                         return FBody->EvaluateVolume(FWaterplane).Volume;
+                                       });
+  AWaterplane.Offset = offset;
+  FWaterplane = AWaterplane;
+  return FBody->EvaluateHydrostatics(AWaterplane);
+}
+
+THydrostaticsSummary FloatAtDisplacement(IHydrostatics& Body, TMPlane& Waterplane,
+                                         double Displacement) {
+  TQuickFloat quick;
+  return quick.Float(Body, DisplacementToVolume(Displacement), Waterplane);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levers
+
+TLoadingConditionSummary AddWeight(const TLoadingConditionSummary& Load,
+                                   const TWeightSummary& Added) {
+  if (Added.Weight == 0)
+    return Load;
+  TLoadingConditionSummary r = Load;
+  r.Weight = Load.Weight + Added.Weight;
+  if (r.Weight != 0) {
+    r.X = (Load.X * Load.Weight + Added.X * Added.Weight) / r.Weight;
+    r.Y = (Load.Y * Load.Weight + Added.Y * Added.Weight) / r.Weight;
+    r.Z = (Load.Z * Load.Weight + Added.Z * Added.Weight) / r.Weight;
+  }
+  return r;
+}
+
+double BalanceLever(const THydrostaticsSummary& Summary, int Axis) {
+  const TMVector& n = Summary.Waterplane.Normal;
+  const TMVector bg = Sub(Buoyancy(Summary), Gravity(Summary));
+  switch (Axis) {
+  case 1:
+    return DotProduct(TransverseAxis(n), bg);
+  case 2: {
+    // Reversing t for a normal with negative Z reverses l as well and the result is negated
+    // again, so l is formed directly.
+    const TMVector l = NormaliseVector(Cross(TransverseAxis(n), n));
+    return DotProduct(l, bg);
+  }
+  case 3: {
+    const TMVector u = NormaliseVector(n);
+    return VectorLength(Sub(bg, VectorScale(u, DotProduct(bg, u))));
+  }
+  default:
+    return 0;
+  }
+}
+
+double RightingLever(const THydrostaticsSummary& Summary) {
+  const TMVector& n = Summary.Waterplane.Normal;
+  const TMVector u = NormaliseVector(n);
+  const TMVector b = Buoyancy(Summary);
+  const TMVector g = Gravity(Summary);
+  // The foot of G on the line through B along the normal.
+  const TMVector foot = VectorAdd(b, VectorScale(u, DotProduct(Sub(g, b), u)));
+  const TMVector gz = Sub(foot, g);
+  const double length = VectorLength(gz);
+  if (length <= 1e-9)
+    return length;
+  return length * Sign(DotProduct(Cross(XAxis, n), gz));
+}
+
+void UpdateMetacentricHeights(THydrostaticsSummary& Summary) {
+  const TMVector u = NormaliseVector(Summary.Waterplane.Normal);
+  const double bg = DotProduct(Sub(Gravity(Summary), Buoyancy(Summary)), u);
+  Summary.GMT = Summary.BMT - bg;
+  Summary.GML = Summary.BML - bg;
+}
+
+// ---------------------------------------------------------------------------------------------
+// THydrostaticsBalance
+
+THydrostaticsBalance::THydrostaticsBalance()
+    : FIterations(std::make_unique<THydrostaticsData>()) {}
+
+void THydrostaticsBalance::SetHull(IHydrostatics* Value) {
+  FHull = Value;
+  if (FHull)
+    FHullSize = FHull->Size();
+}
+
+void THydrostaticsBalance::SetDisplacement(double Value) {
+  FDisplacement = Value;
+  FLoadingCondition = nullptr;
+}
+
+void THydrostaticsBalance::SetCentreOfGravity(const TMVector& Value) {
+  FCentreOfGravity = Value;
+  FLoadingCondition = nullptr;
+}
+
+TLoadingConditionSummary THydrostaticsBalance::LoadAt(const TMPlane& Plane) {
+  TLoadingConditionSummary load;
+  if (FLoadingCondition)
+    load = FLoadingCondition->Load(Plane);
+  else
+    load = {FDisplacement, FCentreOfGravity.X, FCentreOfGravity.Y, FCentreOfGravity.Z, 0};
+  if (FDamageCase)
+    load = AddWeight(load, FDamageCase->Damage(Plane));
+  return load;
+}
+
+const THydrostaticsSummary& THydrostaticsBalance::Step(const TMPlane& Plane,
+                                                       THydrostaticsBalanceIteration Kind) {
+  THydrostaticsSummary s;
+  const TVolumeSummary v = FHull->EvaluateVolume(Plane);
+  s.Volume = v.Volume;
+  s.X = v.X;
+  s.Y = v.Y;
+  s.Z = v.Z;
+  s.Displacement = VolumeToDisplacement(v.Volume);
+  const TLoadingConditionSummary load = LoadAt(Plane);
+  s.Weight = load.Weight;
+  s.XG = load.X;
+  s.YG = load.Y;
+  s.ZG = load.Z;
+  s.FreeSurfaceMoment = load.FreeSurfaceMoment;
+  s.Waterplane = Plane;
+  FCalculationWaterplane = Plane;
+  FIterations->Add(s);
+  ++FIterationCount;
+  FIterationHydrostatics = s;
+  Report(Kind);
+  return FIterationHydrostatics;
+}
+
+const THydrostaticsSummary& THydrostaticsBalance::Sinkage(double Heel, double Trim) {
+  TMPlane plane = WaterplaneThroughBoxCentre(FHullSize, Trim, Heel, 0);
+  const TImmersionLimits limits = FHull->EvaluateImmersionLimits(plane);
+  // The final evaluation leaves the step at the root as the latest position.
+  FindValueBrent(fvoFinalEvaluation, limits.Min, limits.Max, 0, [&](double Offset) {
+    plane.Offset = Offset;
+    const THydrostaticsSummary& s = Step(plane, hbiDisplacement);
+    return s.Displacement - s.Weight;
+  });
+  return FIterationHydrostatics;
+}
+
+double THydrostaticsBalance::HeelResidual(double Heel) {
+  FCalculationHeel = Heel;
+  Sinkage(Heel, FCalculationTrim);
+  Report(hbiHeel);
+  return BalanceLever(FIterationHydrostatics, 1);
+}
+
+double THydrostaticsBalance::TrimResidual(double Trim) {
+  FCalculationTrim = Trim;
+  Sinkage(FCalculationHeel, Trim);
+  Report(hbiTrim);
+  return BalanceLever(FIterationHydrostatics, 2);
+}
+
+void THydrostaticsBalance::Bracket(double& A, double& B,
+                                   const std::function<double(double)>& Residual) {
+  const double w = B - A;
+  double fa = Residual(A);
+  if (fa == 0) {
+    A -= w / 2;
+    fa = Residual(A);
+  }
+  B = A + w;
+  double fb = Residual(B);
+  // The window moves toward the side where the residual is negative at its start and positive
+  // at its end: the stable equilibrium. A residual that never changes sign (a body of
+  // revolution with G on its axis) would move it for ever; a full turn is enough.
+  const double step = fa > 0 ? -w : w;
+  const int maxMoves = static_cast<int>(std::ceil(2 * Pi / std::fabs(w)));
+  for (int moves = 0; !(fa < 0 && fb > 0); ++moves) {
+    if (moves >= maxMoves)
+      throw Exception("THydrostaticsBalance.Calculate - Unable to bracket the equilibrium");
+    A += step;
+    B += step;
+    fa = Residual(A);
+    fb = Residual(B);
+  }
+}
+
+double THydrostaticsBalance::SolveAxis(double A, double B,
+                                       const std::function<double(double)>& Residual) {
+  Bracket(A, B, Residual);
+  return FindValueBrent(fvoFinalEvaluation, A, B, 0, Residual);
+}
+
+void THydrostaticsBalance::Report(THydrostaticsBalanceIteration Kind) {
+  if (FLogging.Contains(Kind))
+    GlobalConsole->Writeln(StatusString());
+  if (FOnIteration)
+    FOnIteration(*this, FIterationHydrostatics, Kind);
+}
+
+THydrostaticsSummary THydrostaticsBalance::Calculate() {
+  if (!FHull)
+    throw Exception("THydrostaticsBalance.Calculate - Hull not assigned");
+  FIterations->Clear();
+  FIterationCount = 0;
+  auto heelResidual = [this](double Heel) { return HeelResidual(Heel); };
+  auto trimResidual = [this](double Trim) { return TrimResidual(Trim); };
+
+  const bool freeHeel = FBalanceAxes.Contains(baHeel);
+  const bool freeTrim = FBalanceAxes.Contains(baTrim);
+  if (!freeHeel && !freeTrim) {
+    FCalculationHeel = FFixedHeel;
+    FCalculationTrim = FFixedTrim;
+    Sinkage(FFixedHeel, FFixedTrim);
+  } else if (freeHeel && !freeTrim) {
+    FCalculationTrim = FFixedTrim;
+    SolveAxis(0, TwentyDegrees, heelResidual);
+    FFixedHeel = HeelOfWaterplane(FCalculationWaterplane);
+  } else if (freeTrim && !freeHeel) {
+    FCalculationHeel = FFixedHeel;
+    SolveAxis(0, TwentyDegrees, trimResidual);
+    FFixedTrim = TrimOfWaterplane(FCalculationWaterplane);
+  } else {
+    // Heel and trim are solved in turn until G lies on the line of buoyancy. The status shows
+    // the trim lever meanwhile; the axes are restored however the search ends.
+    struct TRestoreAxes {
+      TBalanceAxes& Axes;
+      ~TRestoreAxes() { Axes = {baHeel, baTrim}; }
+    } restore{FBalanceAxes};
+    FBalanceAxes = {baTrim};
+    const double tolerance = std::sqrt(0.0001 / DesignUnitsFactor(DesignUnits(), duMetres));
+    double heel = FFixedHeel;
+    double trim = FFixedTrim;
+    for (int pass = 0; pass < MaxBalancePasses; ++pass) {
+      if (pass % 2 == 0) {
+        FCalculationTrim = trim;
+        heel = SolveAxis(heel - TenDegrees, heel + TenDegrees, heelResidual);
+      } else {
+        FCalculationHeel = heel;
+        trim = SolveAxis(trim - TenDegrees, trim + TenDegrees, trimResidual);
+      }
+      if (std::fabs(BalanceLever(FIterationHydrostatics, 3)) < tolerance)
+        break;
+    }
+    FFixedHeel = HeelOfWaterplane(FCalculationWaterplane);
+    FFixedTrim = TrimOfWaterplane(FCalculationWaterplane);
+  }
+
+  const TMPlane plane = FCalculationWaterplane;
+  THydrostaticsSummary r = FHull->EvaluateHydrostatics(plane);
+  const TLoadingConditionSummary load = LoadAt(plane);
+  r.Weight = load.Weight;
+  r.XG = load.X;
+  r.YG = load.Y;
+  r.ZG = load.Z;
+  r.FreeSurfaceMoment = load.FreeSurfaceMoment;
+  r.Waterplane = plane;
+  r.Heel = HeelOfWaterplane(plane);
+  r.TrimAngle = TrimOfWaterplane(plane);
+  // Both metacentric heights from G, and the moment to change trim from the longitudinal one:
+  // the integration knows no centre of gravity and leaves GML at KML.
+  UpdateMetacentricHeights(r);
+  if (std::fabs(r.Lwl) > 1e-9)
+    r.Mct = r.Displacement * r.GML / (r.Lwl * 100);
+  FIterationHydrostatics = r;
+  Report(hbiFinal);
+  return r;
+}
+
+std::string THydrostaticsBalance::StatusString() const {
+  const THydrostaticsSummary& s = FIterationHydrostatics;
+  return Format("%d, Draught, %0.4f, Heel, %0.2f, Trim, %0.2f, dDisp, %0.8f, dGZ, %0.8f",
+                FIterationCount, s.Waterplane.Offset, HeelOfWaterplane(s.Waterplane) * RadToDeg,
+                TrimOfWaterplane(s.Waterplane) * RadToDeg, s.Displacement - s.Weight,
+                BalanceLever(s, FBalanceAxes.Bits()));
+}
+
+THydrostaticsSummary FloatWithCentreOfGravity(IHydrostatics& Body, const TMVector& CentreOfGravity,
+                                              TBalanceAxes Axes, double Displacement) {
+  THydrostaticsBalance balance;
+  balance.SetHull(&Body);
+  balance.SetCentreOfGravity(CentreOfGravity);
+  balance.SetDisplacement(Displacement);
+  balance.SetBalanceAxes(Axes);
+  return balance.Calculate();
+}
+
+THydrostaticsSummary FloatWithLoadingCondition(IHydrostatics& Body,
+                                               ILoadingCondition& LoadingCondition,
+                                               TBalanceAxes Axes) {
+  THydrostaticsBalance balance;
+  balance.SetHull(&Body);
+  balance.SetLoadingCondition(&LoadingCondition);
+  balance.SetBalanceAxes(Axes);
+  return balance.Calculate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Righting-lever curves
+
+void CalculateGZAreas(THydrostaticsData& Data) {
+  int i = 0;
+  double equilibrium = 0;
+  if (!Data.FindEquilibrium(i, equilibrium))
+    return;
+  std::vector<THydrostaticsSummary> r;
+  for (int k = 0; k < Data.Count(); ++k)
+    r.push_back(Data.GetHydrostatics(k));
+  r[i].GZArea = r[i].GZLever / 2 * (r[i].Heel - equilibrium);
+  r[i + 1].GZArea = r[i + 1].GZLever / 2 * (r[i + 1].Heel - equilibrium);
+  for (size_t j = i + 2; j < r.size(); ++j)
+    r[j].GZArea = r[j - 1].GZArea + (r[j].Heel - r[j - 1].Heel) * (r[j].GZLever + r[j - 1].GZLever) / 2;
+  for (int j = i - 1; j >= 0; --j)
+    r[j].GZArea = r[j + 1].GZArea + (r[j].Heel - r[j + 1].Heel) * (r[j].GZLever + r[j + 1].GZLever) / 2;
+  for (int k = 0; k < Data.Count(); ++k)
+    Data.SetHydrostatics(k, r[k]);
+}
+
+void CalculateRightingLevers(THydrostaticsData& Data) {
+  for (int k = 0; k < Data.Count(); ++k) {
+    THydrostaticsSummary s = Data.GetHydrostatics(k);
+    s.GZLever = RightingLever(s);
+    Data.SetHydrostatics(k, s);
+  }
+  if (Data.Count() >= 2)
+    CalculateGZAreas(Data);
+}
+
+std::unique_ptr<THydrostaticsData> BalanceAtHeels(THydrostaticsBalance& Balance,
+                                                  const TArray& Heels) {
+  Balance.SetBalanceAxes({baTrim});
+  auto data = std::make_unique<THydrostaticsData>();
+  for (double degrees : Heels.Values()) {
+    const double heel = degrees * Pi / 180;
+    Balance.SetFixedHeel(heel);
+    THydrostaticsSummary r = Balance.Calculate();
+    r.Heel = heel; // the heel asked for, not the one measured back from the plane
+    data->Add(r);
+  }
+  return data;
+}
+
+std::unique_ptr<THydrostaticsData> CalculateStabilityCurve(IHydrostatics& Body,
+                                                           const TMVector& CentreOfGravity,
+                                                           const TArray& Heels,
+                                                           double Displacement) {
+  THydrostaticsBalance balance;
+  balance.SetHull(&Body);
+  balance.SetDisplacement(Displacement);
+  balance.SetCentreOfGravity(CentreOfGravity);
+  auto data = BalanceAtHeels(balance, Heels);
+  CalculateRightingLevers(*data);
+  CalculateGZAreas(*data);
+  return data;
+}
+
+} // namespace hulvane
