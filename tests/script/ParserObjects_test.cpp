@@ -111,6 +111,19 @@ TEST_F(ParserObjects, AnObjectResultIsReturnedWithoutEndlessReevaluation) {
   EXPECT_EQ(self->Result()->Instance(), &shape);
 }
 
+TEST_F(ParserObjects, ChainsOfObjectsHaveABoundedDepth) {
+  std::string line = "o";
+  for (int i = 0; i < 70; ++i)
+    line += ".Self";
+  try {
+    Line(line + ".Name");
+    FAIL() << "no error raised";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "EvaluateInstance - objects nested too deeply");
+  }
+  EXPECT_EQ(Answer("o.Self.Self.Name"), "first");
+}
+
 TEST_F(ParserObjects, UnknownOrHiddenMembersAreLeftUnanswered) {
   EXPECT_EQ(Answer("o.Missing"), "-");
   // The protected property is found first and hides the public method of the same name.

@@ -48,6 +48,8 @@ TEST(Scripter, ForLoopBoundsAndSteps) {
       {"FOR I = 1 TO 5 STEP 2", {"Record 1", "Record 3", "Record 5"}},
       {"FOR I = 2 * 1 TO 1 + 2", {"Record 2", "Record 3"}},       // bounds are expressions
       {"FOR TOTAL = 1 TO 2", {"Record 1", "Record 2"}},           // TO inside a name
+      // The last integer ends the loop instead of wrapping round.
+      {"FOR I = 2147483646 TO 2147483647", {"Record 2147483646", "Record 2147483647"}},
   };
   for (const TCase& c : cases) {
     TScriptRun run;
@@ -127,6 +129,7 @@ TEST(Scripter, IfErrors) {
   EXPECT_EQ(ScriptError({"ELSEIF 1 = 1 THEN"}), "ELSEIF without IF");
   EXPECT_EQ(ScriptError({"IF 1 = 1 THEN Record 1", "ENDIF"}), "ENDIF without IF");
   EXPECT_EQ(ScriptError({"IF 1 THEN", "ENDIF"}), "Error in Expression 1");
+  EXPECT_EQ(ScriptError({"IF 1 = 1", "ENDIF"}), "THEN expected");
   EXPECT_EQ(ScriptError({"IF 1 = 2 THEN", "Record 1"}), "ENDIF expected but End of File found");
 }
 
@@ -197,6 +200,18 @@ TEST(Scripter, UnansweredCommandsAreReportedAsNoMatch) {
   } catch (const EScriptParser& e) {
     EXPECT_STREQ(e.what(), "Error: No match for Record 1 on Line 1");
   }
+}
+
+TEST(Scripter, OnlyAPlainNameBecomesANewVariable) {
+  TScriptRun run;
+  run.AnswerCommands = false;
+  try {
+    run.Run({"a.b = 1"});
+    FAIL() << "no error raised";
+  } catch (const EScriptParser& e) {
+    EXPECT_STREQ(e.what(), "Error: No match for a.b = 1 on Line 1");
+  }
+  EXPECT_EQ(run.Parser.Variables().GetVariableByName("a"), nullptr);
 }
 
 TEST(Scripter, ImmediateCommandRunsOneLine) {
