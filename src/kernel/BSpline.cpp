@@ -24,9 +24,10 @@ constexpr int MaxFileOrder = 100000;
 // of a double, so more steps cannot bring the value closer.
 constexpr int MaxBisectionSteps = 200;
 
-// Knot texts are truncated to six decimals in single precision, as stored knots always were. The
-// product of the single-precision value and the power is formed exactly (before truncation), so a
-// value whose single-precision form lies just below six decimals loses one unit in the sixth.
+// Knot texts are truncated to six decimals of their single-precision form, the precision of knots
+// in files. The product of the single-precision value and the power is formed exactly before it is
+// truncated, so a value whose single-precision form lies just below six decimals loses one unit in
+// the sixth (0.9 reads as 0.899999).
 double TruncateKnotText(double X) {
   const float Power = 1e6f;
   const double Product = static_cast<double>(static_cast<float>(X)) * static_cast<double>(Power);
@@ -470,7 +471,13 @@ TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) con
 
 std::unique_ptr<TRPoint> TBSpline::Ft(double t) {
   if (FOrder < 2 || Count() < FOrder) return std::make_unique<TRPoint>();
-  if (FKnotType == ktOpen && dT() == 0) CalcKnot();
+  // Open knots are derived from the point count and order: rebuild them when they no longer fit
+  // (an empty range, or points added or removed since they were built).
+  if (FKnotType == ktOpen) {
+    const int N = Count();
+    const double Last = N - FOrder + 1;
+    if (dT() == 0 || Knot(FOrder - 1) != 0 || Knot(N) != Last || Knot(N + FOrder - 1) != Last) CalcKnot();
+  }
   EnsureKnotCount(Count() + FOrder);
   auto P = std::make_unique<TRPoint>(Evaluate(FOrder, FKnot, t));
   P->R = 1;

@@ -174,8 +174,9 @@ public:
   void SetKnotTypeAsString(std::string_view Value);
   // "[" + Knot[0..NumPoints + Order - 1] as "%0.10g", blank separated + "]".
   std::string KnotAsString() const;
-  // Sets Knot[0], Knot[1], ... to the words between "[" and "]", each truncated to six decimals in
-  // single precision as stored knots always were; the knots after the last word keep their values.
+  // Sets Knot[0], Knot[1], ... to the words between "[" and "]", each truncated to six decimals of
+  // its single-precision form (the precision of knots in files); the knots after the last word keep
+  // their values.
   void SetKnotAsString(std::string_view Value);
   bool IsBezierCurve() const { return Count() == FOrder; }
   bool IsBezierMode() const { return FKnotType == ktBezier; }

@@ -134,6 +134,8 @@ void TBSpline::InsertKnots(const TKnotVector& NewKnots) {
 
 void TBSpline::InsertKnotVertexIndex(int Index) {
   CalcKnot();
+  // A point that is not on the curve governs no knot span.
+  if (Index < 0 || Index >= Count()) return;
   InsertKnot((Knot(Index + FOrder - 3) + Knot(Index + FOrder - 2)) / 2);
 }
 
@@ -250,7 +252,7 @@ void TBSpline::NormaliseKnotVector() { ReparameteriseKnotVector(0, 1); }
 TKnuckleRun FindKnuckle(const TBSpline& Curve, int Index) {
   TKnuckleRun Result;
   const int Order = Curve.Order(), N = Curve.Count();
-  if (Order < 3) return Result;
+  if (Order < 3 || Index < 1 || Index > N - 2) return Result; // runs lie within points 1..N - 2
   const int LastEnd = std::min(Index + Order - 2, N - 2);
   for (int i = std::max(1, Index - Order + 2); i + Order - 2 <= LastEnd; ++i) {
     bool Same = true;

@@ -92,6 +92,17 @@ TEST(BSplineClosestPoint, DegenerateCurvesAnswerWithoutFailing) {
   auto Arch = MakeArch();
   const TMVector Q = BSplineClosestPointToLine(*Arch, TMVectorLine{{3, 0, 0}, {0, 0, 0}}, T);
   ExpectNearVector(Q, {3, 0, 0}, 1e-6);
+
+  // An unclamped curve: the Greville abscissae of its last points lie beyond its range.
+  auto Periodic = MakeBSpline(3, {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 1, 0}, {4, -1, 0}});
+  Periodic->SetKnotType(ktPeriodic);
+  const auto Points = BSplinePlaneIntersections(TMPlane{{1, 0, 0}, 3.2}, *Periodic);
+  ASSERT_NE(Points, nullptr);
+  ASSERT_EQ(Points->Count(), 1);
+  EXPECT_NEAR(Points->First()->X, 3.2, 1e-6);
+  EXPECT_LE(Points->First()->T, Periodic->MaxT());
+  ExpectNearVector(BSplineClosestPoint(*Periodic, {9, 0, 0}, T), CurvePoint(*Periodic, 5));
+  EXPECT_EQ(T, 5);
 }
 
 // ---------------------------------------------------------------------------------------------

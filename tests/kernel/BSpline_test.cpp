@@ -346,13 +346,17 @@ TEST(BSplineSampling, DrawsOneLineThroughTheSamplesOrTheControlPolygon) {
   }
 }
 
-TEST(BSplineSampling, ResultLineOfAStaleOpenCurveUsesItsCurrentPoints) {
+TEST(BSplineSampling, StaleOpenKnotsFollowTheCurrentPoints) {
   auto Curve = MakeLine(4, 4);
-  Curve->Add(4, 8, 0); // the knots are now stale
+  Curve->Add(4, 8, 0); // the knots were built for four points
   const auto Line = Curve->ResultLine();
   EXPECT_EQ(Line->Last()->T, 2);
   ExpectNearVector(PointToVector(*Line->Last()), {4, 8, 0});
   EXPECT_EQ(Curve->Count(), 5);
+  ExpectNearVector(CurvePoint(*Curve, 2), {4, 8, 0});
+  Curve->Delete(4);
+  ExpectNearVector(CurvePoint(*Curve, 1), {3, 4.5, 0});
+  EXPECT_EQ(Curve->KnotAsString(), "[0 0 0 0 1 1 1 1]");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -571,7 +575,7 @@ TEST(BSplineText, ReaderErrorsNameTheField) {
 }
 
 TEST(BSplineText, LongKnotVectorsAndManyPointsRoundTrip) {
-  // Far beyond the 499 entries that knot arrays once held.
+  // Far more knots than a fixed array of 499 entries could hold.
   auto Curve = MakeRandomBSpline(7, 4, 700, true);
   Curve->NormaliseKnotVector();
   ASSERT_EQ(Curve->Knots().size(), 704u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "foundation/Exception.h"
 #include "foundation/ValueLists.h"
@@ -246,6 +248,70 @@ TEST(KnotInsertion, KnucklesOnOpenCurves) {
   EXPECT_EQ(Curve->Count(), 5);
   auto Linear = MakeBSpline(2, {{0, 0, 0}, {1, 1, 0}, {1, 1, 0}, {2, 0, 0}});
   EXPECT_FALSE(FindKnuckle(*Linear, 1).Found);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// Every knot operation on every kind of curve, at the ends of its range, outside it and with
+// values that are not numbers, either gives a curve or raises the program's exception.
+TEST(KnotInsertion, EdgeValuesGiveACurveOrAClearError) {
+  const double NaN = std::nan("");
+  std::vector<std::unique_ptr<TBSpline>> Curves;
+  Curves.push_back(MakeArch());
+  Curves.push_back(MakeRandomBSpline(41, 3, 6, true));
+  Curves.push_back(MakeRandomBSpline(42, 2, 3, false));
+  auto Periodic = MakeRandomBSpline(43, 3, 6, false);
+  Periodic->SetKnotType(ktPeriodic);
+  Periodic->CalcKnot();
+  Curves.push_back(std::move(Periodic));
+  Curves.push_back(std::make_unique<TBSpline>(4));
+  Curves.push_back(MakeBSpline(4, {{0, 0, 0}, {1, 1, 1}}));
+
+  for (const auto& Curve : Curves) {
+    const double Lo = Curve->MinT(), Hi = Curve->MaxT();
+    const double Values[] = {Lo, Hi, Lo - 1, Hi + 1, (Lo + Hi) / 2, NaN};
+    for (double V : Values) {
+      SCOPED_TRACE(::testing::Message() << Curve->Count() << " points, type " << int(Curve->KnotType()) << ", value " << V);
+      auto Attempt = [&](const std::function<void(TBSpline&)>& Operation) {
+        auto C = Curve->Copy();
+        try {
+          Operation(*C);
+          for (int i = 0; i < C->Count(); ++i) ASSERT_NE(C->GetPoint(i), nullptr);
+        } catch (const Exception&) {
+        }
+      };
+      Attempt([&](TBSpline& C) { C.InsertKnot(V); });
+      Attempt([&](TBSpline& C) { C.InsertKnots({V}); });
+      Attempt([&](TBSpline& C) { C.InsertKnots({Lo, V, V}); });
+      Attempt([&](TBSpline& C) { C.InsertKnotBreaks(std::vector<double>{V}); });
+      Attempt([&](TBSpline& C) {
+        std::unique_ptr<TBSpline> A, B;
+        C.Subdivide(V, A, B);
+      });
+      Attempt([&](TBSpline& C) { C.SubCurve(Lo, V); });
+      Attempt([&](TBSpline& C) { C.SubCurve(V, Hi); });
+      Attempt([&](TBSpline& C) { C.ReparameteriseKnotVector(V, 1); });
+      Attempt([&](TBSpline& C) { C.ReversePointOrder(); });
+      Attempt([&](TBSpline& C) { C.SetKnuckle(1, true); });
+      Attempt([&](TBSpline& C) { C.Ft(V); });
+      Attempt([&](TBSpline& C) { C.Derivatives(V); });
+    }
+    for (int Index : {std::numeric_limits<int>::min(), -1, 0, 1, 5, 1000, std::numeric_limits<int>::max()}) {
+      auto C = Curve->Copy();
+      const int Before = C->Count();
+      try {
+        C->InsertKnotVertexIndex(Index);
+        C->SetKnuckle(Index, true);
+        C->SetKnuckle(Index, false);
+      } catch (const Exception&) {
+      }
+      EXPECT_LE(C->Count(), Before + 3);
+    }
+  }
 }
 
 } // namespace
