@@ -229,6 +229,12 @@ struct TFunctionTraits<R (*)(A...)> {
   using Arguments = std::tuple<A...>;
   static constexpr bool IsStatic = true;
 };
+template <class C, class R, class... A>
+struct TFunctionTraits<R (C::*)(A...) noexcept> : TFunctionTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct TFunctionTraits<R (C::*)(A...) const noexcept> : TFunctionTraits<R (C::*)(A...)> {};
+template <class R, class... A>
+struct TFunctionTraits<R (*)(A...) noexcept> : TFunctionTraits<R (*)(A...)> {};
 
 template <class Tuple, size_t... I>
 std::vector<TParameterInfo> ParameterInfos(std::initializer_list<const char*> ANames,

@@ -15,7 +15,7 @@ public:
 
   std::string Name() const { return FName; }
   void SetName(const std::string& AName) { FName = AName; }
-  int32_t Count() const { return 3; }
+  int32_t Count() const noexcept { return 3; }
   double Item(int32_t AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
   void SetItem(int32_t AIndex, double AValue) { FItems.at(static_cast<size_t>(AIndex)) = AValue; }
   double Cell(int32_t ACol, int32_t ARow) const { return ACol * 10 + ARow; }
