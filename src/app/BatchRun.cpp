@@ -2,8 +2,6 @@
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
-#include "script/ParserFunctions.h"
-#include "script/ParserObjects.h"
 #include "script/Scripter.h"
 
 #include <exception>
@@ -44,17 +42,10 @@ std::string Located(const std::string& AMessage, const std::string& AFile, int A
 
 } // namespace
 
-void RegisterStandardParserModules() {
-  ParserModuleRegistry().Register(ParserModuleClass<TVariables>());
-  ParserModuleRegistry().Register(ParserModuleClass<TParserFunctions>());
-  ParserModuleRegistry().Register(ParserModuleClass<TDefaultObjectParserModule>());
-}
-
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler) {
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
-  RegisterStandardParserModules();
 
   TScriptParser parser;
   bool failed = false;

@@ -19,8 +19,4 @@ enum TBatchExitCode : int { bxSuccess = 0, bxLineFailed = 1, bxFileUnreadable = 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler = {});
 
-// The program's standard parser modules: variables, built-in functions and object access, in
-// this order. Called at start-up, before the first parser is created.
-void RegisterStandardParserModules();
-
 } // namespace hulvane

@@ -1,7 +1,6 @@
 #pragma once
 // Published test classes and a runner that plays the document's part for script tests.
 #include "foundation/RunTimeType.h"
-#include "script/ParserFunctions.h"
 #include "script/ParserObjects.h"
 #include "script/Scripter.h"
 
@@ -69,19 +68,9 @@ inline const TClassMembers& TTestShape::Published() {
   return Members;
 }
 
-// The program's standard modules: variables, built-in functions, object access.
-inline void RegisterStandardModules() {
-  ParserModuleRegistry().Register(ParserModuleClass<TParserFunctions>());
-  ParserModuleRegistry().Register(ParserModuleClass<TDefaultObjectParserModule>());
-}
-
 // Runs the lines as the document does: every command handed back is recorded as its parsed text
 // and answered, so that only the script's own errors remain.
 struct TScriptRun {
-  // Before the parser, which takes its modules from the registry.
-  struct TRegistration {
-    TRegistration() { RegisterStandardModules(); }
-  } Registration;
   TScriptParser Parser;
   std::vector<std::string> Received;
   bool AnswerCommands = true;
