@@ -266,9 +266,9 @@ TEST(HydrostaticsBalance, StabilityCurveKeepsTheHeelsAskedFor) {
                                        BoxDisplacement);
   ASSERT_EQ(curve->Count(), 4);
   EXPECT_EQ(curve->GetHydrostatics(0).Heel, 0);
-  EXPECT_DOUBLE_EQ(curve->GetHydrostatics(1).Heel, Pi / 18);
-  EXPECT_DOUBLE_EQ(curve->GetHydrostatics(2).Heel, Pi / 9);
-  EXPECT_DOUBLE_EQ(curve->GetHydrostatics(3).Heel, Pi / 6);
+  EXPECT_EQ(curve->GetHydrostatics(1).Heel, Pi / 18);
+  EXPECT_EQ(curve->GetHydrostatics(2).Heel, Pi / 9);
+  EXPECT_EQ(curve->GetHydrostatics(3).Heel, Pi / 6);
   // Upright is the equilibrium and a stored heel: no area there, growing areas after it.
   EXPECT_NEAR(curve->GetHydrostatics(0).GZArea, 0, 1e-9);
   EXPECT_GT(curve->GetHydrostatics(1).GZArea, 0);
