@@ -1,0 +1,542 @@
+#include "kernel/Welds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/Console.h"
+#include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/PolylineAlgorithms.h"
+#include "kernel/PolylineListCutting.h"
+#include "kernel/PolylineResampling.h"
+#include "kernel/SectionPolylines.h"
+
+namespace hulvane {
+
+namespace {
+
+TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+
+double SquaredDistanceYZ(const TRPoint& A, const TRPoint& B) {
+  const double DY = A.Y - B.Y, DZ = A.Z - B.Z;
+  return DY * DY + DZ * DZ;
+}
+
+// Degree elevation by one of a Bezier control polygon.
+std::vector<TMVector> ElevateBezier(const std::vector<TMVector>& P) {
+  const int p = static_cast<int>(P.size()) - 1;
+  std::vector<TMVector> Q(P.size() + 1);
+  Q[0] = P[0];
+  Q[p + 1] = P[p];
+  for (int i = 1; i <= p; ++i) {
+    const double a = static_cast<double>(i) / (p + 1);
+    Q[i] = VectorAdd(VectorScale(P[i - 1], a), VectorScale(P[i], 1 - a));
+  }
+  return Q;
+}
+
+// The same curve at a higher order: each Bezier segment is elevated and the segments are joined
+// again, every breakpoint a knot of multiplicity degree (an exact, not a minimal, knot vector).
+// The curve's knots must be computed.
+std::unique_ptr<TBSpline> RaisedToOrder(const TBSpline& Curve, int AOrder) {
+  auto Result = Curve.Copy();
+  for (int Guard = 0; Result->Order() < AOrder && Guard < 64; ++Guard) {
+    TBSplineList Segments;
+    BSplineToBezierSegments(*Result, Segments);
+    if (Segments.Count() == 0) break;
+    // The breakpoints are the distinct knots of the parameter range.
+    std::vector<double> Breaks;
+    const int p = Result->Order() - 1;
+    for (int i = p; i <= Result->Count(); ++i) {
+      const double u = Result->Knot(i);
+      if (Breaks.empty() || u > Breaks.back()) Breaks.push_back(u);
+    }
+    if (static_cast<int>(Breaks.size()) != Segments.Count() + 1) break;
+    const int q = p + 1;
+    auto Raised = std::make_unique<TBSpline>(q + 1);
+    std::vector<double> Knots(q + 1, Breaks.front());
+    for (int s = 0; s < Segments.Count(); ++s) {
+      const TBSpline& Segment = *Segments.GetBSpline(s);
+      std::vector<TMVector> P;
+      for (int i = 0; i < Segment.Count(); ++i) P.push_back(Vec(*Segment.GetPoint(i)));
+      const auto Q = ElevateBezier(P);
+      for (int i = s == 0 ? 0 : 1; i < static_cast<int>(Q.size()); ++i) Raised->Add(Q[i]);
+      const int Multiplicity = s + 1 == Segments.Count() ? q + 1 : q;
+      Knots.insert(Knots.end(), Multiplicity, Breaks[s + 1]);
+    }
+    Raised->SetKnotType(ktNonUniform);
+    Raised->SetOrder(q + 1);
+    Raised->SetKnots(std::move(Knots));
+    Raised->SetSegments(Result->Segments());
+    Result = std::move(Raised);
+  }
+  return Result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TWelds
+
+TWelds::~TWelds() { ClearWelds(); }
+
+TWeld* TWelds::GetWelds(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", Index));
+  return FList[Index].get();
+}
+
+void TWelds::AddCandidateWelds(TPolyline* Line1, TPolyline* Line2, double Tolerance) {
+  if (Line1 == Line2 || Line1->Count() == 0 || Line2->Count() == 0) return;
+  TRPoint* Ends1[2] = {Line1->First(), Line1->Last()};
+  TRPoint* Ends2[2] = {Line2->First(), Line2->Last()};
+  for (TRPoint* P1 : Ends1)
+    for (TRPoint* P2 : Ends2) {
+      const double D = PointDistance(*P1, *P2);
+      if (D < Tolerance) FList.push_back(std::make_unique<TWeld>(Line1, P1, Line2, P2, D));
+    }
+}
+
+void TWelds::AddCoplanarCandidateWelds(const std::vector<TPolyline*>& Lines, TCoordComponent Coord,
+                                       double Tolerance) {
+  size_t Start = 0;
+  while (Start < Lines.size()) {
+    const double Value = Lines[Start]->First()->GetCoord(Coord);
+    size_t End = Start + 1;
+    while (End < Lines.size() && std::abs(Lines[End]->First()->GetCoord(Coord) - Value) <= 0.0001) ++End;
+    for (size_t i = Start; i < End; ++i)
+      for (size_t j = i + 1; j < End; ++j) AddCandidateWelds(Lines[i], Lines[j], Tolerance);
+    Start = End;
+  }
+}
+
+void TWelds::WeldAllCurves(double ATolerance) {
+  for (int i = 0; i < FPolylineList->Count(); ++i)
+    for (int j = i + 1; j < FPolylineList->Count(); ++j)
+      AddCandidateWelds(FPolylineList->GetPolyline(i), FPolylineList->GetPolyline(j), ATolerance);
+  ExecuteWelds();
+}
+
+void TWelds::WeldPlaneCurves(double ATolerance) {
+  std::vector<TPolyline*> ConstantX, ConstantY, ConstantZ;
+  for (const auto& P : *FPolylineList) {
+    if (P->Count() == 0) continue;
+    switch (P->OrthogonalPlane()) {
+    case opYZ: ConstantX.push_back(P.get()); break;
+    case opZX: ConstantY.push_back(P.get()); break;
+    case opXY: ConstantZ.push_back(P.get()); break;
+    default: break;
+    }
+  }
+  auto SortBy = [](std::vector<TPolyline*>& Lines, TCoordComponent Coord) {
+    std::sort(Lines.begin(), Lines.end(),
+              [Coord](TPolyline* A, TPolyline* B) { return A->Last()->GetCoord(Coord) < B->Last()->GetCoord(Coord); });
+  };
+  SortBy(ConstantX, ccX);
+  SortBy(ConstantY, ccY);
+  SortBy(ConstantZ, ccZ);
+  AddCoplanarCandidateWelds(ConstantX, ccX, ATolerance);
+  AddCoplanarCandidateWelds(ConstantY, ccY, ATolerance);
+  AddCoplanarCandidateWelds(ConstantZ, ccZ, ATolerance);
+  ExecuteWelds();
+}
+
+void TWelds::RemoveWeld(TWeld* W) {
+  TPolyline* Line1 = W->FEnd1.Line;
+  TPolyline* Line2 = W->FEnd2.Line;
+  TRPoint* P1 = W->FEnd1.Point;
+  TRPoint* P2 = W->FEnd2.Point;
+  TRPoint* F1 = P1 == Line1->First() ? Line1->Last() : Line1->First();
+  TRPoint* F2 = P2 == Line2->First() ? Line2->Last() : Line2->First();
+  std::vector<std::unique_ptr<TWeld>> Kept;
+  Kept.reserve(FList.size());
+  for (auto& Other : FList) {
+    if (Other.get() == W) continue;
+    const TRPoint* A = Other->FEnd1.Point;
+    const TRPoint* B = Other->FEnd2.Point;
+    const bool UsesJoint = A == P1 || A == P2 || B == P1 || B == P2;
+    const bool ClosesChain = (A == F1 && B == F2) || (A == F2 && B == F1);
+    if (UsesJoint || ClosesChain) continue;
+    // F2 will belong to Line1.
+    if (A == F2) Other->FEnd1.Line = Line1;
+    if (B == F2) Other->FEnd2.Line = Line1;
+    Kept.push_back(std::move(Other));
+  }
+  FList = std::move(Kept); // W itself is freed here
+}
+
+void TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
+  auto S1 = Line1.Copy();
+  auto S2 = Line2.Copy();
+  S1->CalcKnot();
+  S2->CalcKnot();
+  S1->NormaliseKnotVector();
+  S2->NormaliseKnotVector();
+  if (S1->Order() < S2->Order()) S1 = RaisedToOrder(*S1, S2->Order());
+  if (S2->Order() < S1->Order()) S2 = RaisedToOrder(*S2, S1->Order());
+  const double T = S1->MaxT();
+  const int k = S1->Order();
+  const int p = S1->Count();
+  const int q = S2->Count();
+  S1->SetKnotType(ktNonUniform);
+  std::vector<double> Knots(S1->Knots().begin(), S1->Knots().begin() + std::min<size_t>(p + k - 1, S1->Knots().size()));
+  Knots.resize(p + k - 1, Knots.empty() ? 0 : Knots.back());
+  for (int j = 0; j < q; ++j) Knots.push_back(S2->Knot(k + j) + T);
+
+  // The end point objects stay, so that the remaining welds stay valid.
+  while (Line1.Count() > 1) Line1.Delete(Line1.Count() - 1);
+  for (int i = 1; i < p; ++i) Line1.AddPoint(S1->GetPoint(i));
+  for (int i = 1; i + 1 < q; ++i) Line1.AddPoint(S2->GetPoint(i));
+  Line1.Add(Line2.Remove(Line2.Last()));
+  Line1.SetKnotType(ktNonUniform);
+  Line1.SetOrder(k);
+  Line1.SetKnots(std::move(Knots));
+}
+
+void TWelds::ExecuteWelds() {
+  std::sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->FDistance < B->FDistance; });
+  // Every pass removes at least the weld it takes.
+  while (TWeld* W = FirstWeld()) {
+    TPolyline* Line1 = W->FEnd1.Line;
+    TPolyline* Line2 = W->FEnd2.Line;
+    TRPoint* P1 = W->FEnd1.Point;
+    TRPoint* P2 = W->FEnd2.Point;
+    const double Distance = W->FDistance;
+    if (Line1 == Line2 || !FPolylineList->Contains(Line1) || !FPolylineList->Contains(Line2) ||
+        (P1 != Line1->First() && P1 != Line1->Last()) || (P2 != Line2->First() && P2 != Line2->Last())) {
+      FList.erase(FList.begin());
+      continue;
+    }
+    const TMVector M = VectorMidPoint(Vec(*P1), Vec(*P2));
+    RemoveWeld(W);
+    if (P1 == Line1->First()) Line1->ReversePointOrder();
+    if (P2 == Line2->Last()) Line2->ReversePointOrder();
+    auto* B1 = dynamic_cast<TBSpline*>(Line1);
+    auto* B2 = dynamic_cast<TBSpline*>(Line2);
+    if (B1 && B2) {
+      JoinBSplines(*B1, *B2);
+    } else {
+      int Skip = 0;
+      if (Distance < 0.0001) {
+        Skip = 1;
+      } else if (Distance < FMergeTolerance) {
+        Line1->Last()->Assign(M);
+        Skip = 1;
+      }
+      std::vector<TRPoint*> Moving;
+      for (int i = Skip; i < Line2->Count(); ++i) Moving.push_back(Line2->GetPoint(i));
+      for (TRPoint* P : Moving) Line1->Add(Line2->Remove(P));
+    }
+    FPolylineList->Delete(Line2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Welding routines
+
+std::unique_ptr<TPolylineList> WeldPolylineList(const TPolylineList& AList) {
+  return WeldPolylineListWithTolerance(AList, MaxDouble);
+}
+
+std::unique_ptr<TPolylineList> WeldPolylineListWithTolerance(const TPolylineList& AList, double ATolerance) {
+  auto Result = AList.Copy();
+  TWelds Welds(*Result);
+  Welds.WeldAllCurves(ATolerance);
+  return Result;
+}
+
+std::unique_ptr<TPolyline> WeldToSinglePolyline(const TPolylineList& AList) {
+  if (AList.Count() == 0) return nullptr;
+  auto Welded = WeldPolylineList(AList);
+  return Welded->Remove(0);
+}
+
+std::unique_ptr<TBSplineList> WeldBSplineListWithTolerance(const TBSplineList& AList, double ATolerance) {
+  auto Result = AList.Copy();
+  TWelds Welds(*Result);
+  Welds.WeldAllCurves(ATolerance);
+  return Result;
+}
+
+void WeldPolylinePlaneCurves(TPolylineList& AList, double MergeTolerance, double ATolerance) {
+  TWelds Welds(AList);
+  Welds.SetMergeTolerance(MergeTolerance);
+  Welds.WeldPlaneCurves(ATolerance);
+}
+
+void MergeClosedPolylines(TPolylineList& AList) {
+  std::vector<TPolyline*> Open, Closed;
+  for (const auto& P : AList) (P->Closed() ? Closed : Open).push_back(P.get());
+  auto Replace = [&](TPolyline* Old, std::unique_ptr<TPolyline> New) {
+    TPolyline* Raw = New.get();
+    const int Index = AList.IndexOf(Old);
+    AList.Delete(Index);
+    AList.Insert(Index, std::move(New));
+    return Raw;
+  };
+  // The closest pair by their nearest segments, the first pair found winning ties; false when no
+  // pair has two segments to compare.
+  auto Closest = [](const std::vector<TPolyline*>& A, const std::vector<TPolyline*>& B, bool SameList, size_t& I,
+                    size_t& J) {
+    double Best = MaxDouble;
+    bool Found = false;
+    for (size_t i = 0; i < A.size(); ++i)
+      for (size_t j = SameList ? i + 1 : 0; j < B.size(); ++j) {
+        if (A[i]->Count() < 2 || B[j]->Count() < 2) continue;
+        TCurveProximity Proximity;
+        Proximity.Distance = MaxDouble;
+        ClosestSegmentsOfCurves(*A[i], *B[j], Proximity);
+        if (!Found || Proximity.Distance < Best) {
+          Best = Proximity.Distance;
+          I = i;
+          J = j;
+          Found = true;
+        }
+      }
+    return Found;
+  };
+  if (!Open.empty()) {
+    while (!Closed.empty()) {
+      size_t i = 0, j = 0;
+      if (!Closest(Open, Closed, false, i, j)) break;
+      Open[i] = Replace(Open[i], BridgePolylines(*Open[i], *Closed[j]));
+      AList.Delete(Closed[j]);
+      Closed.erase(Closed.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  } else {
+    while (Closed.size() > 1) {
+      size_t i = 0, j = 0;
+      if (!Closest(Closed, Closed, true, i, j)) break;
+      Closed[i] = Replace(Closed[i], BridgePolylines(*Closed[i], *Closed[j]));
+      AList.Delete(Closed[j]);
+      Closed.erase(Closed.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Section sets
+
+bool AllPolylinesTransverse(const TPolylineList& AList) {
+  for (const auto& P : AList) {
+    if (P->Count() == 0) return false;
+    const double X0 = P->First()->X;
+    for (const TRPoint* Point : *P)
+      if (!(std::abs(Point->X - X0) <= 0.0001)) return false;
+  }
+  return true;
+}
+
+void OrientPolylinesUpward(TPolylineList& AList) {
+  for (const auto& P : AList)
+    if (P->Count() >= 2 && P->Last()->Z < P->First()->Z) P->ReversePointOrder();
+}
+
+std::unique_ptr<TPolyline> InterpolateSectionAtX(const TPolylineList& AList, double X) {
+  auto FirstX = [](const TPolyline* P) { return P->Count() > 0 ? P->First()->X : P->X(); };
+  for (int i = 0; i + 1 < AList.Count(); ++i) {
+    TPolyline* A = AList.GetPolyline(i);
+    TPolyline* B = AList.GetPolyline(i + 1);
+    if (IsBetween(FirstX(A), FirstX(B), X)) return XPolyline(*A, *B, X);
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Replaces the list's contents by the sections interpolated at the stations.
+void ResampleSections(TPolylineList& AList, const std::vector<double>& Stations) {
+  TPolylineList Result;
+  for (double X : Stations) Result.Add(InterpolateSectionAtX(AList, X));
+  AList.Assign(Result);
+}
+
+} // namespace
+
+void RespaceSectionsByCount(int N, TPolylineList& AList) {
+  if (N == AList.Count()) return;
+  if (N <= 0) {
+    AList.Clear();
+    return;
+  }
+  if (AList.Count() < 2) return;
+  const double X0 = AList.First()->X(), X1 = AList.Last()->X();
+  std::vector<double> Stations;
+  for (int k = 0; k < N; ++k) Stations.push_back(N == 1 ? X0 : X0 + static_cast<double>(k) / (N - 1) * (X1 - X0));
+  ResampleSections(AList, Stations);
+}
+
+void RespaceSectionsBySpacing(TPolylineList& AList, double Spacing) {
+  if (!(Spacing > 0) || !std::isfinite(Spacing) || AList.Count() < 2) return;
+  const TMaxMin Box = AList.MaxMin();
+  const double Low = Box.MinX / Spacing, High = Box.MaxX / Spacing;
+  if (!std::isfinite(Low) || !std::isfinite(High) || High - Low > 1e6) return;
+  const int KMin = RoundToInteger(static_cast<float>(Low));
+  const int KMax = RoundToInteger(static_cast<float>(High));
+  std::vector<double> Stations;
+  for (int k = KMin; k <= KMax; ++k) Stations.push_back(k * Spacing);
+  ResampleSections(AList, Stations);
+}
+
+void RemoveNearSectionPoints(TPolyline& APolyline) {
+  if (APolyline.Count() < 4) return;
+  for (int i = 1; i <= APolyline.Count() - 2; ++i)
+    if (SquaredDistanceYZ(*APolyline.GetPoint(i), *APolyline.GetPoint(i - 1)) < 0.0001) APolyline.Delete(i);
+}
+
+void MergeSectionPieces(TPolylineList& AList) {
+  if (AList.Count() == 0) return;
+  AList.XSort();
+  TPolylineList Result;
+  int Start = 0;
+  while (Start < AList.Count()) {
+    int End = Start + 1;
+    while (End < AList.Count() && std::abs(AList.GetPolyline(End)->X() - AList.GetPolyline(End - 1)->X()) < 0.0001)
+      ++End;
+    TPolylineList Closed, Open;
+    for (int i = Start; i < End; ++i) {
+      const TPolyline* P = AList.GetPolyline(i);
+      (P->Closed() ? Closed : Open).Add(P->Copy());
+    }
+    std::unique_ptr<TPolyline> Section = WeldToSinglePolyline(Open);
+    if (Closed.Count() > 0) {
+      if (Section && Section->Count() > 0) Closed.Add(std::move(Section));
+      MergeClosedPolylines(Closed);
+      Section = Closed.Remove(0);
+    }
+    if (Section) {
+      RemoveCoincidentPoints(*Section);
+      RemoveNearSectionPoints(*Section);
+      OrientSection(*Section);
+      Result.Add(std::move(Section));
+    }
+    Start = End;
+  }
+  AList.Clear();
+  AList.Transfer(Result);
+}
+
+void ReduceSectionPointsAtWaterline(TPolylineList& AList, int BelowCount, int TotalCount, bool KeepCollinear,
+                                    double Angle, double Trim, double Draught) {
+  if (AList.Count() == 0) return;
+  const TMaxMin Box = AList.MaxMin();
+  const double XMid = (Box.MinX + Box.MaxX) / 2;
+  const TMMatrix Frame = MatrixMultiply(TranslationMatrix(-XMid, 0, -Draught), RotationMatrix(0, -Trim, 0));
+  auto Work = AList.Copy();
+  Work->Transform(Frame);
+  for (const auto& P : *Work) ReduceSectionPoints(TotalCount, BelowCount, KeepCollinear, *P, Angle, 0);
+  AList.Assign(*Work);
+  AList.Transform(MatrixInverse(Frame));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calculation sections
+
+std::unique_ptr<TPolylineList> PrepareCalculationSections(const TPolylineList& AList) {
+  bool AllClosed = true;
+  for (const auto& P : AList) AllClosed = AllClosed && P->Closed();
+  const int Centreline = ClassifyCentrelineExtents(AList.MaxMin());
+  auto Result = std::make_unique<TPolylineList>();
+  if (AllClosed || Centreline == 2 || Centreline == 3) {
+    Result->Assign(AList);
+    for (const auto& P : *Result) P->SetClosed(true);
+  } else {
+    for (const auto& P : AList) {
+      auto Full = std::make_unique<TPolyline>();
+      for (int i = P->Count() - 1; i >= 0; --i) {
+        const TRPoint& Point = *P->GetPoint(i);
+        if (i == 0 && std::abs(Point.Y) <= 0.0001) continue;
+        Full->Add(Point.X, -Point.Y, Point.Z);
+      }
+      Full->AddPoints(*P);
+      Full->SetClosed(true);
+      Result->Add(std::move(Full));
+    }
+  }
+  Result->XSort();
+  return Result;
+}
+
+int CalculationSectionCount(const TMaxMin& ABox) {
+  constexpr int MaxCount = 1000; // a body without width or depth must not ask for endless sections
+  const double r = (ABox.MaxX - ABox.MinX) / std::max(ABox.MaxZ - ABox.MinZ, ABox.MaxY - ABox.MinY);
+  if (!(r < 1e4)) return std::isnan(r) ? 2 : MaxCount;
+  const double q = (r + r * r * 0.5 + 3.5) / 2;
+  const long Count = 2L * RoundToInteger(static_cast<float>(q)) - 2;
+  return static_cast<int>(std::clamp<long>(Count, 2, MaxCount));
+}
+
+std::unique_ptr<TPolylineList> GenerateCalculationSections(const TMaxMin& ABox,
+                                                           const TSectionFunction& ASectionFunction) {
+  TMaxMin Box = ABox;
+  const int Centreline = ClassifyCentrelineExtents(Box);
+  if (Centreline == 0) Box.MinY = -Box.MaxY;
+  if (Centreline == 1) Box.MaxY = -Box.MinY;
+  const int n = CalculationSectionCount(Box);
+  const double L = Box.MaxX - Box.MinX;
+  auto Result = std::make_unique<TPolylineList>();
+  constexpr double Inside = 10 * 0.0001; // ten tolerances inside the body
+  if (auto First = ASectionFunction(Box.MinX + Inside)) {
+    First->SetX(Box.MinX);
+    Result->Add(std::move(First));
+  }
+  for (int r = 1; r < n; ++r) Result->Add(ASectionFunction(Box.MinX + r * L / n));
+  if (auto Last = ASectionFunction(Box.MaxX - Inside)) {
+    Last->SetX(Box.MaxX);
+    Result->Add(std::move(Last));
+  }
+  int t = 0;
+  while (t < Result->Count() - 2) {
+    const TPolyline* S = Result->GetPolyline(t + 2);
+    CheckandGenerateSections(t, *Result, L / 200, ASectionFunction);
+    t = Result->IndexOf(S);
+  }
+  return Result;
+}
+
+namespace {
+
+// How far a prediction misses the value, relative to the value.
+bool Misses(double Predicted, double Value) {
+  if (Value == 0) return Predicted != 0;
+  return std::abs(Predicted - Value) / Value > 0.001;
+}
+
+void Refine(int Index, TPolylineList& AList, double MinSpacing, const TSectionFunction& F, int Depth) {
+  // The spacing halves at every level; the depth bound only guards against a section function
+  // that answers with sections at other stations than asked.
+  if (Index < 0 || Index + 2 >= AList.Count() || !(MinSpacing > 0) || Depth > 40) return;
+  TPolyline* S0 = AList.GetPolyline(Index);
+  TPolyline* S1 = AList.GetPolyline(Index + 1);
+  TPolyline* S2 = AList.GetPolyline(Index + 2);
+  if (!((S2->X() - S0->X()) / 5 >= MinSpacing)) return;
+  const double A0 = SectionAreaYZ(*S0), A1 = SectionAreaYZ(*S1), A2 = SectionAreaYZ(*S2);
+  const double G0 = S0->Length(), G1 = S1->Length(), G2 = S2->Length();
+  const double XA = (S0->X() + S1->X()) / 2, XB = (S1->X() + S2->X()) / 2;
+  auto Ma = F(XA);
+  auto Mb = F(XB);
+  if (!Ma || !Mb) {
+    if (!Ma) GlobalConsole->Writeln(Format("CheckandGenerateSections - Calculation Section at %0.3f failed", XA));
+    if (!Mb) GlobalConsole->Writeln(Format("CheckandGenerateSections - Calculation Section at %0.3f failed", XB));
+    return;
+  }
+  auto PredictA = [](double V0, double V1, double V2) { return V1 - (V2 - V0) / 4 + (V2 - 2 * V1 + V0) / 8; };
+  auto PredictB = [](double V0, double V1, double V2) { return V1 + (V2 - V0) / 4 + (V2 - 2 * V1 + V0) / 8; };
+  const bool AreaFails = Misses(PredictA(A0, A1, A2), SectionAreaYZ(*Ma)) && Misses(PredictB(A0, A1, A2), SectionAreaYZ(*Mb));
+  const bool GirthFails = Misses(PredictA(G0, G1, G2), Ma->Length()) && Misses(PredictB(G0, G1, G2), Mb->Length());
+  if (!AreaFails && !GirthFails) return;
+  AList.Insert(AList.IndexOf(S1), std::move(Ma));
+  AList.Insert(AList.IndexOf(S2), std::move(Mb));
+  Refine(AList.IndexOf(S0), AList, MinSpacing, F, Depth + 1);
+  Refine(AList.IndexOf(S1), AList, MinSpacing, F, Depth + 1);
+}
+
+} // namespace
+
+void CheckandGenerateSections(int Index, TPolylineList& AList, double MinSpacing,
+                              const TSectionFunction& ASectionFunction) {
+  Refine(Index, AList, MinSpacing, ASectionFunction, 0);
+}
+
+} // namespace hulvane
