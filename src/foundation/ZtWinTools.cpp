@@ -618,8 +618,8 @@ std::string ReadStringFromStream(std::istream& stream) {
 // ---------------------------------------------------------------------------------------------
 // Enumeration, set and font texts
 
-std::string EnumerationToString(const TTypeInfo& typeInfo, uint8_t value, bool stripPrefix) {
-  if (typeInfo.Kind != tkEnumeration)
+std::string EnumerationToString(const TOrdinalTypeInfo& typeInfo, uint8_t value, bool stripPrefix) {
+  if (typeInfo.Kind != okEnumeration)
     throw Exception("EnumerationToString - Type Info does not represent an Enumeration");
   if (value >= typeInfo.Names.size())
     return "";
@@ -627,8 +627,8 @@ std::string EnumerationToString(const TTypeInfo& typeInfo, uint8_t value, bool s
   return stripPrefix ? StripLowerPrefix(name) : name;
 }
 
-int StringToEnumeration(const TTypeInfo& typeInfo, std::string_view text) {
-  if (typeInfo.Kind != tkEnumeration)
+int StringToEnumeration(const TOrdinalTypeInfo& typeInfo, std::string_view text) {
+  if (typeInfo.Kind != okEnumeration)
     return -1;
   for (size_t i = 0; i < typeInfo.Names.size(); ++i)
     if (SameText(typeInfo.Names[i], text) || SameText(StripLowerPrefix(typeInfo.Names[i]), text))
@@ -636,9 +636,9 @@ int StringToEnumeration(const TTypeInfo& typeInfo, std::string_view text) {
   return -1;
 }
 
-std::vector<std::string> EnumerationToStrings(const TTypeInfo& typeInfo, int prefixLength) {
+std::vector<std::string> EnumerationToStrings(const TOrdinalTypeInfo& typeInfo, int prefixLength) {
   std::vector<std::string> list;
-  if (typeInfo.Kind != tkEnumeration)
+  if (typeInfo.Kind != okEnumeration)
     return list;
   const size_t cut = prefixLength > 0 ? static_cast<size_t>(prefixLength) : 0;
   for (const std::string& name : typeInfo.Names)
@@ -646,8 +646,8 @@ std::vector<std::string> EnumerationToStrings(const TTypeInfo& typeInfo, int pre
   return list;
 }
 
-std::string SetToString(const TTypeInfo& typeInfo, uint32_t value, bool brackets) {
-  if (typeInfo.Kind != tkSet || typeInfo.ElementType == nullptr)
+std::string SetToString(const TOrdinalTypeInfo& typeInfo, uint32_t value, bool brackets) {
+  if (typeInfo.Kind != okSet || typeInfo.ElementType == nullptr)
     return "";
   const std::vector<std::string>& names = typeInfo.ElementType->Names;
   std::string s;
@@ -661,8 +661,8 @@ std::string SetToString(const TTypeInfo& typeInfo, uint32_t value, bool brackets
   return brackets ? "[" + s + "]" : s;
 }
 
-uint32_t StringToSet(const TTypeInfo& typeInfo, std::string_view text) {
-  if (typeInfo.Kind != tkSet || typeInfo.ElementType == nullptr)
+uint32_t StringToSet(const TOrdinalTypeInfo& typeInfo, std::string_view text) {
+  if (typeInfo.Kind != okSet || typeInfo.ElementType == nullptr)
     return 0;
   const std::vector<std::string>& names = typeInfo.ElementType->Names;
   const std::string inner = TextBetween("[", "]", text);

@@ -98,26 +98,26 @@ std::string ReadStringFromStream(std::istream& stream);
 // Enumeration, set and font texts. Type information is a small descriptor that an enumeration or
 // set type declares beside itself, listing its value names in ordinal order.
 
-enum TTypeKind : uint8_t { tkUnknown, tkEnumeration, tkSet };
+enum TOrdinalKind : uint8_t { okUnknown, okEnumeration, okSet };
 
-struct TTypeInfo {
-  TTypeKind Kind = tkUnknown;
+struct TOrdinalTypeInfo {
+  TOrdinalKind Kind = okUnknown;
   std::string Name;
   std::vector<std::string> Names;        // enumeration: the value names in ordinal order
-  const TTypeInfo* ElementType = nullptr; // set: its element enumeration
+  const TOrdinalTypeInfo* ElementType = nullptr; // set: its element enumeration
 };
 
 // Raises "EnumerationToString - Type Info does not represent an Enumeration" for another type;
 // a value beyond the names gives an empty text.
-std::string EnumerationToString(const TTypeInfo& typeInfo, uint8_t value, bool stripPrefix);
+std::string EnumerationToString(const TOrdinalTypeInfo& typeInfo, uint8_t value, bool stripPrefix);
 // The first ordinal whose name equals the text with or without its lower-case prefix (any case),
 // or -1.
-int StringToEnumeration(const TTypeInfo& typeInfo, std::string_view text);
+int StringToEnumeration(const TOrdinalTypeInfo& typeInfo, std::string_view text);
 // Every value's name without its first prefixLength characters, in ordinal order.
-std::vector<std::string> EnumerationToStrings(const TTypeInfo& typeInfo, int prefixLength);
+std::vector<std::string> EnumerationToStrings(const TOrdinalTypeInfo& typeInfo, int prefixLength);
 // Element names joined by "," (elements 0-31), in "[" "]" with brackets; empty for a non-set.
-std::string SetToString(const TTypeInfo& typeInfo, uint32_t value, bool brackets);
-uint32_t StringToSet(const TTypeInfo& typeInfo, std::string_view text);
+std::string SetToString(const TOrdinalTypeInfo& typeInfo, uint32_t value, bool brackets);
+uint32_t StringToSet(const TOrdinalTypeInfo& typeInfo, std::string_view text);
 
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint8_t; // bit n for the n-th TFontStyle

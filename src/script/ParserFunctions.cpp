@@ -7,6 +7,7 @@
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/ZtWinTools.h"
 #include "script/FloatChecks.h"
 
@@ -141,6 +142,13 @@ const TFunction Functions[] = {
     {"CLS", false,
      [](TCommand& C) {
        GlobalConsole->Clear();
+       C.Return();
+     }},
+    {"ClassDefinition(c)", false,
+     [](TCommand& C) {
+       if (const TObject* Object = Parameter(C, 0).Instance())
+         for (const std::string& Line : ClassDefinition(Object->ClassType()))
+           GlobalConsole->Writeln(Line);
        C.Return();
      }},
 };

@@ -243,8 +243,8 @@ TEST(WinToolsText, StringStreamRoundTripsThroughUtf16) {
 
 // ---- enumerations, sets, fonts ------------------------------------------------------------
 
-const TTypeInfo GenerationStateInfo{tkEnumeration, "TGenerationState", {"gsIdle", "gsEditing", "gsDone"}, nullptr};
-const TTypeInfo GenerationStatesInfo{tkSet, "TGenerationStates", {}, &GenerationStateInfo};
+const TOrdinalTypeInfo GenerationStateInfo{okEnumeration, "TGenerationState", {"gsIdle", "gsEditing", "gsDone"}, nullptr};
+const TOrdinalTypeInfo GenerationStatesInfo{okSet, "TGenerationStates", {}, &GenerationStateInfo};
 
 TEST(WinToolsEnumerations, NamesWithAndWithoutPrefix) {
   EXPECT_EQ(EnumerationToString(GenerationStateInfo, 1, false), "gsEditing");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Console.h"
+
 namespace hulvane {
 namespace {
 
@@ -137,6 +139,19 @@ TEST_F(ParserObjects, UnknownOrHiddenMembersAreLeftUnanswered) {
   } catch (const EScriptParser& e) {
     EXPECT_STREQ(e.what(), "Error: No match for o.Missing on Line 1");
   }
+}
+
+TEST_F(ParserObjects, ClassDefinitionListsThePublishedMembers) {
+  std::vector<std::string> lines;
+  GlobalConsole->SetWritelnProc([&](const std::string& S) { lines.push_back(S); });
+  std::unique_ptr<TCommandInstance> command = Line("ClassDefinition(o)");
+  GlobalConsole->SetWritelnProc({});
+  EXPECT_TRUE(command->Processed());
+  EXPECT_EQ(lines, ClassDefinition(TTestShape::ClassInfo));
+  // Properties come first, then indexed properties, then methods.
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_NE(lines.front().find("Name"), std::string::npos);
+  EXPECT_NE(lines.back().find("Version"), std::string::npos);
 }
 
 TEST(ParserObjectValues, VariablesConvertToAndFromValues) {
