@@ -470,5 +470,13 @@ TEST(CommandAssign, CopiesComponentsAndValuesIntoItsOwnRoot) {
   EXPECT_EQ(copy.AssignedValue()->IntValue(), 2);
 }
 
+TEST(CommandAssign, ReplacesTheComponentsOfAUsedCommand) {
+  TCommandInstance used("a.b.c(1)", nullptr);
+  TCommandInstance cmd("Box.Length = 2", nullptr);
+  used.Assign(cmd);
+  EXPECT_EQ(used.Count(), 2);
+  EXPECT_EQ(used.ParsedCommand(), cmd.ParsedCommand());
+}
+
 } // namespace
 } // namespace hulvane
