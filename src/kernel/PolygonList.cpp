@@ -1,0 +1,624 @@
+#include "kernel/PolygonList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "foundation/Exception.h"
+#include "foundation/InOutError.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/Curve.h"
+
+namespace hulvane {
+
+namespace {
+
+// A face as plain corner positions: three for a triangle, four for a quad.
+struct TCorners {
+  TMVector P[4];
+  int Count = 3;
+};
+
+TCorners CornersOf(const TPolygon& Polygon) {
+  TCorners C;
+  C.Count = Polygon.Count();
+  for (int I = 0; I < C.Count; ++I) {
+    const TRPoint* Q = Polygon.GetPoint(I);
+    if (!Q) throw Exception("TPolygon - Polygon has no corners");
+    C.P[I] = {Q->X, Q->Y, Q->Z};
+  }
+  return C;
+}
+
+// The mirror image in Y = 0 with P1 and P3 exchanged, so that it keeps its outward side.
+TCorners Mirrored(const TCorners& C) {
+  TCorners M = C;
+  for (int I = 0; I < C.Count; ++I) M.P[I].Y = -M.P[I].Y;
+  std::swap(M.P[0], M.P[2]);
+  return M;
+}
+
+inline TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+inline TMVector Cross(const TMVector& A, const TMVector& B) {
+  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+inline double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+
+// The surface integrals of a closed (or lid-in-z=0) surface that give its volume and centroid.
+struct TVolumeIntegrals {
+  double I0 = 0, I1 = 0, I2 = 0, I3 = 0;
+
+  // n = (P2 - P1) x (P3 - P1) is returned for callers that need the area as well.
+  TMVector Add(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
+    const TMVector N = Cross(Sub(P2, P1), Sub(P3, P1));
+    auto F = [](double C1, double C2, double C3, double& F1, double& F2) {
+      const double T0 = C1 + C2;
+      F1 = T0 + C3;
+      F2 = C1 * C1 + C2 * T0 + C3 * F1;
+    };
+    double F1x, F2x, F1y, F2y, F1z, F2z;
+    F(P1.X, P2.X, P3.X, F1x, F2x);
+    F(P1.Y, P2.Y, P3.Y, F1y, F2y);
+    F(P1.Z, P2.Z, P3.Z, F1z, F2z);
+    I0 += N.X * F1x;
+    I1 += N.X * F2x;
+    I2 += N.Y * F2y;
+    I3 += N.Z * F2z;
+    return N;
+  }
+  double Volume() const { return std::abs(I0) / 6; }
+  // The signed I0 keeps the centroid right whichever way the faces turn.
+  TMVector Centroid() const {
+    if (I0 == 0) return ZeroVector;
+    return {I1 / (4 * I0), I2 / (4 * I0), I3 / (4 * I0)};
+  }
+};
+
+// Calls Visit(P1, P2, P3) for the triangles of a face: a quad as (P1, P2, P3) and (P1, P3, P4).
+template <typename Visit> void ForTriangles(const TCorners& C, Visit&& V) {
+  V(C.P[0], C.P[1], C.P[2]);
+  if (C.Count == 4) V(C.P[0], C.P[2], C.P[3]);
+}
+
+int CentrelineClass(const TMaxMin& B) {
+  if (B.MinY >= B.MaxY) return 3;
+  if (std::abs(B.MinY) < 0.05) return 0;
+  if (std::abs(B.MaxY) < 0.05) return 1;
+  if (B.MaxY > 0.05 && B.MinY < 0.05) return 2;
+  return 3;
+}
+
+// The part of triangle (A, B, C) not above the plane, as ClippedPolygonArea cuts it: corners
+// within 1e-4 of the plane count as on it, crossing edges add their crossing point. Returns the
+// number of corners written to Out (3 or 4), or 0 when less than a face remains.
+int ClipBelow(const TMVector& A, const TMVector& B, const TMVector& C, const TMPlane& Plane, TMVector (&Out)[4]) {
+  const TMVector* P[3] = {&A, &B, &C};
+  double D[3];
+  int S[3];
+  int Sum = 0;
+  for (int I = 0; I < 3; ++I) {
+    D[I] = Dot(Plane.Normal, *P[I]) - Plane.Offset;
+    S[I] = ToleranceSign(D[I]);
+    Sum += S[I];
+  }
+  if (Sum == -3) {
+    Out[0] = A, Out[1] = B, Out[2] = C;
+    return 3;
+  }
+  if (Sum == 3) return 0;
+  int N = 0;
+  for (int I = 0; I < 3; ++I) {
+    const int J = (I + 1) % 3;
+    if (S[I] <= 0) {
+      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
+      Out[N++] = *P[I];
+    }
+    if (S[J] == -S[I] && S[I] != 0) {
+      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
+      const double T = D[I] / (D[I] - D[J]);
+      const TMVector& Pi = *P[I];
+      const TMVector& Pj = *P[J];
+      Out[N++] = {Pi.X + T * (Pj.X - Pi.X), Pi.Y + T * (Pj.Y - Pi.Y), Pi.Z + T * (Pj.Z - Pi.Z)};
+    }
+  }
+  return N >= 3 ? N : 0;
+}
+
+// A waterplane with a unit normal; false for a normal that has no direction.
+bool UnitWaterplane(const TMPlane& Waterplane, TMPlane& Plane) {
+  const double L = VectorLength(Waterplane.Normal);
+  if (!(L > 0) || !std::isfinite(L) || !std::isfinite(Waterplane.Offset)) return false;
+  Plane.Normal = {Waterplane.Normal.X / L, Waterplane.Normal.Y / L, Waterplane.Normal.Z / L};
+  Plane.Offset = Waterplane.Offset / L;
+  return true;
+}
+
+// Moves the waterplane to z = 0 with its normal along +Z, the immersed side at z < 0.
+struct TWaterplaneFrame {
+  TMMatrix M, Inverse;
+  explicit TWaterplaneFrame(const TMPlane& Plane) {
+    const TMMatrix R = RotationBetweenVectors(Plane.Normal, ZAxis);
+    const TMMatrix T = TranslationMatrix(VectorScale(Plane.Normal, -Plane.Offset));
+    M = MatrixMultiply(R, T);
+    Inverse = MatrixInverse(M);
+  }
+  TMVector ToFrame(const TMVector& P) const { return TransformPoint(M, P); }
+  TMVector ToWorld(const TMVector& P) const { return TransformPoint(Inverse, P); }
+};
+
+// Calls Visit(Corners, Count) with each clipped piece of every face (and of its mirror for a
+// half mesh), taken into the waterplane frame.
+template <typename Visit>
+void ForImmersedPieces(const TPolygons& List, bool Half, const TMPlane& Plane, const TWaterplaneFrame& Frame,
+                       Visit&& V) {
+  auto Clip = [&](const TCorners& C) {
+    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
+      TMVector Piece[4];
+      const int N = ClipBelow(A, B, D, Plane, Piece);
+      if (N == 0) return;
+      for (int I = 0; I < N; ++I) Piece[I] = Frame.ToFrame(Piece[I]);
+      V(Piece, N);
+    });
+  };
+  for (const TPolygon* Polygon : List) {
+    const TCorners C = CornersOf(*Polygon);
+    Clip(C);
+    if (Half) Clip(Mirrored(C));
+  }
+}
+
+constexpr const char* DeleteRangeMessage =
+    "TPolygonList.Delete - Attempting to delete a Polygon with an Index outside the current range";
+
+} // namespace
+
+TPolygonList::~TPolygonList() { TPolygonList::Clear(); }
+
+TPolygon* TPolygonList::Add(std::unique_ptr<TPolygon> APolygon) {
+  TPolygon* P = APolygon.release();
+  if (P) TPolygons::Add(P);
+  return P;
+}
+
+TPolygon* TPolygonList::Insert(int Index, std::unique_ptr<TPolygon> APolygon) {
+  if (!APolygon) return nullptr;
+  TPolygons::Insert(Index, APolygon.get());
+  return APolygon.release();
+}
+
+void TPolygonList::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) throw Exception(DeleteRangeMessage);
+  TPolygon* P = FList[Index];
+  FList.erase(FList.begin() + Index);
+  delete P;
+}
+
+void TPolygonList::Delete(TPolygon* APolygon) {
+  auto It = std::find(FList.begin(), FList.end(), APolygon);
+  if (It == FList.end()) return;
+  FList.erase(It);
+  delete APolygon;
+}
+
+void TPolygonList::Clear() {
+  for (TPolygon* P : FList) delete P;
+  FList.clear();
+}
+
+void TPolygonList::Assign(const TPolygonList& AList) {
+  if (&AList == this) return;
+  Clear();
+  FDrawNormals = AList.FDrawNormals;
+  for (const TPolygon* P : AList) Add(P->Copy());
+}
+
+std::unique_ptr<TPolygonList> TPolygonList::Copy() const {
+  auto Result = std::make_unique<TPolygonList>();
+  Result->Assign(*this);
+  return Result;
+}
+
+void TPolygonList::AddList(const TPolygons* AList) {
+  if (!AList || AList == this) {
+    if (AList == this) {
+      const int N = Count();
+      for (int I = 0; I < N; ++I) Add(FList[I]->Copy());
+    }
+    return;
+  }
+  for (const TPolygon* P : *AList) Add(P->Copy());
+}
+
+void TPolygonList::TransferList(TPolygonList& AList) {
+  if (&AList == this) return;
+  FList.reserve(FList.size() + AList.FList.size());
+  FList.insert(FList.end(), AList.FList.begin(), AList.FList.end());
+  AList.FList.clear();
+}
+
+void TPolygonList::FlipNormals() {
+  for (TPolygon* P : FList) P->FlipNormal();
+}
+
+int TPolygonList::CountSelected() const {
+  return static_cast<int>(std::count_if(FList.begin(), FList.end(), [](const TPolygon* P) { return P->Selected; }));
+}
+
+std::unique_ptr<TPolygons> TPolygonList::SelectedPolygons() const {
+  auto Result = std::make_unique<TPolygons>();
+  for (TPolygon* P : FList)
+    if (P->Selected) Result->Add(P);
+  return Result;
+}
+
+std::unique_ptr<TPolygons> TPolygonList::SelectPolygons(const TMaxMin& MaxMin) const {
+  auto Result = std::make_unique<TPolygons>();
+  for (TPolygon* P : FList)
+    if (PolygonInMaxMin(*P, MaxMin)) Result->Add(P);
+  return Result;
+}
+
+std::unique_ptr<TPolygons> TPolygonList::SelectPolygonsInverse(const TMaxMin& MaxMin) const {
+  auto Result = std::make_unique<TPolygons>();
+  for (TPolygon* P : FList)
+    if (!PolygonInMaxMin(*P, MaxMin)) Result->Add(P);
+  return Result;
+}
+
+void TPolygonList::ZSort() {
+  // The key is read once per face; a NaN key sorts last so the ordering stays strict and weak.
+  std::vector<std::pair<double, TPolygon*>> Keyed;
+  Keyed.reserve(FList.size());
+  for (TPolygon* P : FList) Keyed.emplace_back(P->Z(pMax), P);
+  std::sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) {
+    if (std::isnan(A.first)) return false;
+    if (std::isnan(B.first)) return true;
+    return A.first > B.first;
+  });
+  for (size_t I = 0; I < Keyed.size(); ++I) FList[I] = Keyed[I].second;
+}
+
+std::unique_ptr<TPolygonList> TPolygonList::CopyAsTriangles() const {
+  auto Result = std::make_unique<TPolygonList>();
+  Result->FDrawNormals = FDrawNormals;
+  for (const TPolygon* P : FList) {
+    if (P->PolygonType() != ptQuad) {
+      Result->Add(P->Copy());
+      continue;
+    }
+    for (int Half = 0; Half < 2; ++Half) {
+      auto T = std::make_unique<TPolygon>();
+      T->New(ptTri);
+      T->P1()->Assign(*P->P1());
+      T->P2()->Assign(Half == 0 ? *P->P2() : *P->P3());
+      T->P3()->Assign(Half == 0 ? *P->P3() : *P->P4());
+      T->Selected = P->Selected;
+      Result->Add(std::move(T));
+    }
+  }
+  return Result;
+}
+
+void TPolygonList::MakeAllTriangles() {
+  for (int I = 0; I < Count(); ++I) {
+    TPolygon* Q = FList[I];
+    if (Q->PolygonType() != ptQuad) continue;
+    auto Second = MakeTriangle(*Q->P1(), *Q->P3(), *Q->P4());
+    Second->Selected = Q->Selected;
+    TPolygon First;
+    First.New(ptTri);
+    First.P1()->Assign(*Q->P1());
+    First.P2()->Assign(*Q->P2());
+    First.P3()->Assign(*Q->P3());
+    First.Selected = Q->Selected;
+    Q->Assign(First);
+    Insert(I + 1, std::move(Second));
+    ++I;
+  }
+}
+
+void TPolygonList::ConvertToTriangles() {
+  auto Triangles = CopyAsTriangles();
+  Assign(*Triangles);
+}
+
+double TPolygonList::DrawScale() const {
+  if (FList.empty()) return 0;
+  const TMaxMin B = Size();
+  const double S = std::max({B.MaxX - B.MinX, B.MaxY - B.MinY, B.MaxZ - B.MinZ}) / 100;
+  return S > 0 ? S : 0;
+}
+
+void TPolygonList::DrawFaceNormal(IGraphics& View, const TPolygon& Polygon, double Scale) {
+  const auto C = Polygon.Centre();
+  const auto N = Polygon.Normal();
+  View.Vector(*C, *N, Scale, true);
+}
+
+void TPolygonList::DrawFaceVertexNormals(IGraphics& View, const TPolygon& Polygon, double Scale) {
+  if (!Polygon.VertexNormals()) return;
+  for (int I = 0; I < 3; ++I) {
+    const TRPoint& P = *Polygon.GetPoint(I);
+    const TRPoint& N = *Polygon.GetNormal(I);
+    View.Line(P.X, P.Y, P.Z, P.X + Scale * N.X, P.Y + Scale * N.Y, P.Z + Scale * N.Z);
+  }
+}
+
+void TPolygonList::Draw(IGraphics& View) {
+  const double S = FDrawNormals ? DrawScale() : 0;
+  for (const TPolygon* P : FList) {
+    const int N = P->Count();
+    for (int I = 0; I < N; ++I) {
+      const TRPoint& A = *P->GetPoint(I);
+      const TRPoint& B = *P->GetPoint((I + 1) % N);
+      View.Line(A.X, A.Y, A.Z, B.X, B.Y, B.Z);
+    }
+    if (FDrawNormals) {
+      DrawFaceNormal(View, *P, S);
+      DrawFaceVertexNormals(View, *P, S);
+    }
+  }
+}
+
+void TPolygonList::DrawPolygons(IGraphics& View) {
+  for (const TPolygon* P : FList) View.Polygon(*P);
+}
+
+void TPolygonList::DrawHidden(IGraphics& View) {
+  // A recoloured copy is drawn, so the face keeps its colours and whether it had any.
+  for (const TPolygon* P : FList) {
+    const auto Hidden = P->Copy();
+    Hidden->SetFillColor(View.GetBackColor());
+    Hidden->SetEdgeColor(View.GetLineColor());
+    View.Polygon(*Hidden);
+  }
+}
+
+void TPolygonList::DrawFaceNormals(IGraphics& View) {
+  const double S = DrawScale();
+  for (const TPolygon* P : FList) DrawFaceNormal(View, *P, S);
+}
+
+void TPolygonList::DrawVertexNormals(IGraphics& View) {
+  const double S = DrawScale();
+  for (const TPolygon* P : FList) DrawFaceVertexNormals(View, *P, S);
+}
+
+void TPolygonList::SaveToFile(const std::string& FileName) const {
+  std::ofstream F(FileName, std::ios::out | std::ios::trunc);
+  if (!F) throw EInOutError("Cannot create file \"" + FileName + "\"");
+  F << "[" << ClassType().Name << "]\n";
+  WriteDataToFile(F);
+  F.flush();
+  if (!F) throw EInOutError("Cannot write file \"" + FileName + "\"");
+}
+
+void TPolygonList::WriteDataToFile(std::ostream& F) const {
+  F << "NumberofPolygons=" << Count() << "\n";
+  for (const TPolygon* P : FList) P->WriteDataToFile(F);
+}
+
+void TPolygonList::ReadDataFromFile(std::istream& F) {
+  std::string Line;
+  if (!std::getline(F, Line)) throw EReadError("TPolygonList.ReadDataFromFile - Polygon count is missing");
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  const size_t Eq = Line.find('=');
+  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
+  if (Value.size() > 255) Value.resize(255);
+  int Num = 0;
+  try {
+    Num = StrToInt(Trim(Value));
+  } catch (const Exception&) {
+    throw EReadError("TPolygonList.ReadDataFromFile - Invalid polygon count in line \"" + Line + "\"");
+  }
+  for (int I = 0; I < Num; ++I) {
+    auto P = std::make_unique<TPolygon>();
+    P->ReadDataFromFile(F);
+    Add(std::move(P));
+  }
+}
+
+TAreaSummary TPolygonList::Area() const {
+  TAreaSummary Result;
+  double A = 0, X = 0, Y = 0, Z = 0;
+  for (const TPolygon* P : FList) {
+    const double Ai = P->Area();
+    A += Ai;
+    X += Ai * P->X(pCentre);
+    Y += Ai * P->Y(pCentre);
+    Z += Ai * P->Z(pCentre);
+  }
+  if (A == 0) return Result;
+  Result.Area = A;
+  Result.X = X / A;
+  Result.Y = Y / A;
+  Result.Z = Z / A;
+  return Result;
+}
+
+TMaxMin TPolygonList::Size() const {
+  TMaxMin B;
+  B.Clear();
+  for (const TPolygon* P : FList) {
+    const int N = P->Count();
+    for (int I = 0; I < N; ++I)
+      if (const TRPoint* Q = P->GetPoint(I)) B.Add(Q->X, Q->Y, Q->Z);
+  }
+  return B;
+}
+
+TMaxMin TPolygonList::Size() { return static_cast<const TPolygonList&>(*this).Size(); }
+
+bool TPolygonList::IsHalfMesh() const {
+  if (FList.empty()) return false;
+  const int Kind = CentrelineClass(Size());
+  return Kind == 0 || Kind == 1;
+}
+
+TVolumeSummary TPolygonList::Volume() const {
+  TVolumeSummary Result;
+  if (FList.empty()) return Result;
+  // Integrating about the box centre keeps the sums small for meshes far from the origin.
+  const TMVector C = Size().Centre();
+  const bool Half = IsHalfMesh();
+  TVolumeIntegrals I;
+  auto Integrate = [&](const TCorners& Face) {
+    TCorners Local = Face;
+    for (int K = 0; K < Local.Count; ++K) Local.P[K] = Sub(Local.P[K], C);
+    ForTriangles(Local, [&](const TMVector& A, const TMVector& B, const TMVector& D) { I.Add(A, B, D); });
+  };
+  for (const TPolygon* P : FList) {
+    const TCorners Face = CornersOf(*P);
+    Integrate(Face);
+    if (Half) Integrate(Mirrored(Face));
+  }
+  Result.Volume = I.Volume();
+  if (Result.Volume > 0) {
+    const TMVector G = I.Centroid();
+    Result.X = G.X + C.X;
+    Result.Y = G.Y + C.Y;
+    Result.Z = G.Z + C.Z;
+  }
+  return Result;
+}
+
+TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
+  TVolumeSummary Result;
+  TMPlane Plane;
+  if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
+  const TWaterplaneFrame Frame(Plane);
+  TVolumeIntegrals I;
+  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
+    TCorners C;
+    C.Count = N;
+    std::copy(Piece, Piece + N, C.P);
+    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) { I.Add(A, B, D); });
+  });
+  Result.Volume = I.Volume();
+  if (Result.Volume > 0) {
+    const TMVector G = Frame.ToWorld(I.Centroid());
+    Result.X = G.X;
+    Result.Y = G.Y;
+    Result.Z = G.Z;
+  }
+  return Result;
+}
+
+THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplane) {
+  THydrostaticsSummary R;
+  R.Clear();
+  R.Waterplane = Waterplane;
+  TMPlane Plane;
+  if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return R;
+
+  const TWaterplaneFrame Frame(Plane);
+  TMaxMin E;
+  E.Clear();
+  TVolumeIntegrals I;
+  double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
+  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
+    TCorners C;
+    C.Count = N;
+    for (int K = 0; K < N; ++K) {
+      C.P[K] = Piece[K];
+      E.Add(Piece[K]);
+    }
+    ForTriangles(C, [&](const TMVector& P1, const TMVector& P2, const TMVector& P3) {
+      const TMVector Nv = I.Add(P1, P2, P3);
+      const double L = std::sqrt(Dot(Nv, Nv));
+      const double A = L / 2;
+      W += A;
+      if (L > 0 && Nv.X / L > 0) S += A * (Nv.X / L);
+      const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
+      const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
+      const double Ap = (k1 + k2 + k3) / 2;
+      WP += Ap;
+      Mx += Ap * (x1 + x2 + x3) / 3;
+      My += Ap * (y1 + y2 + y3) / 3;
+      Jxx += (k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) +
+              k3 * (x3 * x3 + x3 * x1 + x1 * x1)) / 12;
+      Jyy += (k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) +
+              k3 * (y3 * y3 + y3 * y1 + y1 * y1)) / 12;
+    });
+  });
+
+  // With nothing immersed the extents stay zero instead of the cleared box's +-MaxDouble.
+  if (!E.Unassigned()) {
+    R.MinX = E.MinX, R.MinY = E.MinY, R.MaxX = E.MaxX, R.MaxY = E.MaxY;
+    R.MinZ = E.MinZ, R.MaxZ = E.MaxZ;
+    R.Lwl = E.MaxX - E.MinX;
+    R.Bwl = E.MaxY - E.MinY;
+    R.ImmersedDraught = E.MaxZ - E.MinZ;
+  }
+  R.Draught = Waterplane.Offset;
+  R.Volume = I.Volume();
+  R.Displacement = VolumeToDisplacement(R.Volume);
+  if (R.Volume > 0) {
+    const TMVector G = Frame.ToWorld(I.Centroid());
+    R.X = G.X, R.Y = G.Y, R.Z = G.Z;
+    R.XPercent = R.Lwl > 0 ? R.X / R.Lwl * 100 : 0;
+  }
+  R.WettedArea = W;
+  R.WpArea = std::abs(WP);
+
+  double F = 1;
+  if (DesignUnits() == duMetres && DesignMassUnits() == duTonnes)
+    F = 0.01;
+  else if (DesignUnits() == duFeet && DesignMassUnits() == duTons)
+    F = 1.0 / 12;
+  R.Tpc = VolumeToDisplacement(R.WpArea * F);
+
+  double Cx = 0, Cy = 0;
+  if (R.WpArea > 0) {
+    Cx = Mx / WP;
+    Cy = My / WP;
+    const TMVector Cf = Frame.ToWorld({Cx, Cy, 0});
+    R.Lcf = Cf.X;
+    R.Tcf = Cf.Y;
+    R.LcfPercent = R.Lwl > 0 ? R.Lcf / R.Lwl * 100 : 0;
+  }
+  R.MaxSecArea = S;
+  R.I4X = std::abs(Jxx) - Cx * Cx * R.WpArea;
+  R.I4Y = std::abs(Jyy) - Cy * Cy * R.WpArea;
+  // A quotient by a zero volume or waterline length has no meaning: those results stay 0.
+  if (R.Volume > 0) {
+    R.BML = R.I4X / R.Volume;
+    R.BMT = R.I4Y / R.Volume;
+    R.KMT = R.Z + R.BMT;
+    R.KML = R.Z + R.BML;
+    R.GMT = R.Z + R.BMT - R.ZG;
+    R.GML = R.Z + R.BML - R.ZG;
+    if (R.Lwl > 0) R.Mct = R.Displacement * R.GML / (100 * R.Lwl);
+  }
+  constexpr double Eps = 1e-9;
+  if (std::abs(R.Lwl) > Eps && std::abs(R.Bwl) > Eps && std::abs(R.ImmersedDraught) > Eps &&
+      std::abs(R.MaxSecArea) > Eps) {
+    R.Cp = R.Volume / (R.Lwl * R.MaxSecArea);
+    R.Cwp = R.WpArea / (R.Lwl * R.Bwl);
+    if (std::abs(R.Draught) > Eps) {
+      R.Cb = R.Volume / (R.Lwl * R.Bwl * R.Draught);
+      R.Cm = R.MaxSecArea / (R.Bwl * R.Draught);
+    }
+    R.CmImmersed = R.MaxSecArea / (R.Bwl * R.ImmersedDraught);
+    R.CbImmersed = R.Volume / (R.Lwl * R.Bwl * R.ImmersedDraught);
+  }
+  return R;
+}
+
+TImmersionLimits TPolygonList::EvaluateImmersionLimits(const TMPlane& Waterplane) {
+  TImmersionLimits L{MaxDouble, -MaxDouble};
+  for (const TPolygon* P : FList) {
+    const int N = P->Count();
+    for (int I = 0; I < N; ++I) {
+      const TRPoint* Q = P->GetPoint(I);
+      if (!Q) continue;
+      const double D = Waterplane.Normal.X * Q->X + Waterplane.Normal.Y * Q->Y + Waterplane.Normal.Z * Q->Z;
+      if (D < L.Min) L.Min = D;
+      if (D > L.Max) L.Max = D;
+    }
+  }
+  return L;
+}
+
+} // namespace hulvane

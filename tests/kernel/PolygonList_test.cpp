@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "foundation/Exception.h"
+#include "hydrostatics/ZtHydro.h"
+#include "kernel/MeshFixtures.h"
+#include "kernel/PolygonList.h"
+
+namespace hulvane {
+namespace {
+
+using testing::MakeBoxMesh;
+using testing::MakeSphereMesh;
+using testing::MakeUnitCube;
+
+// Keeps the program-wide units of a test from leaking into the next.
+class UnitsGuard {
+public:
+  UnitsGuard() : FUnits(DesignUnits()), FMass(DesignMassUnits()), FDensity(WaterDensity()) {}
+  ~UnitsGuard() {
+    SetDesignUnits(FUnits);
+    SetDesignMassUnits(FMass);
+    SetWaterDensity(FDensity);
+  }
+
+private:
+  TDesignUnits FUnits;
+  TDesignMassUnits FMass;
+  double FDensity;
+};
+
+constexpr TMPlane HalfHeight{{0, 0, 1}, 0.5};
+
+TEST(PolygonListHydrostatics, CubeAtHalfHeightOutwardOrInward) {
+  UnitsGuard Guard;
+  SetDesignUnits(duMetres);
+  SetDesignMassUnits(duTonnes);
+  for (bool Outward : {true, false}) {
+    SCOPED_TRACE(Outward ? "outward" : "inward");
+    auto Cube = MakeUnitCube(Outward);
+    const THydrostaticsSummary H = Cube->EvaluateHydrostatics(HalfHeight);
+    EXPECT_NEAR(H.Volume, 0.5, 1e-12);
+    EXPECT_NEAR(H.X, 0.5, 1e-12);
+    EXPECT_NEAR(H.Y, 0, 1e-12);
+    EXPECT_NEAR(H.Z, 0.25, 1e-12);
+    EXPECT_DOUBLE_EQ(H.Displacement, VolumeToDisplacement(0.5));
+    EXPECT_NEAR(H.WpArea, 1, 1e-12);
+    EXPECT_NEAR(H.Lcf, 0.5, 1e-12);
+    EXPECT_NEAR(H.Tcf, 0, 1e-12);
+    EXPECT_NEAR(H.Lwl, 1, 1e-12);
+    EXPECT_NEAR(H.Bwl, 1, 1e-12);
+    EXPECT_DOUBLE_EQ(H.Draught, 0.5);
+    EXPECT_NEAR(H.ImmersedDraught, 0.5, 1e-12);
+    EXPECT_NEAR(H.MaxSecArea, 0.5, 1e-12);
+    EXPECT_NEAR(H.WettedArea, 1 + 4 * 0.5, 1e-12);
+    EXPECT_NEAR(H.Cb, 1, 1e-12);
+    EXPECT_NEAR(H.Cwp, 1, 1e-12);
+    EXPECT_NEAR(H.Cp, 1, 1e-12);
+    EXPECT_NEAR(H.Cm, 1, 1e-12);
+    // A square waterplane of side 1: I = 1/12 about either axis through its centre.
+    EXPECT_NEAR(H.I4X, 1.0 / 12, 1e-12);
+    EXPECT_NEAR(H.I4Y, 1.0 / 12, 1e-12);
+    EXPECT_NEAR(H.BMT, (1.0 / 12) / 0.5, 1e-12);
+    EXPECT_NEAR(H.KMT, 0.25 + 1.0 / 6, 1e-12);
+    EXPECT_NEAR(H.Tpc, VolumeToDisplacement(0.01), 1e-15);
+    EXPECT_NEAR(H.Mct, H.Displacement * H.GML / 100, 1e-12);
+
+    const TVolumeSummary V = Cube->EvaluateVolume(HalfHeight);
+    EXPECT_NEAR(V.Volume, 0.5, 1e-12);
+    EXPECT_NEAR(V.Z, 0.25, 1e-12);
+  }
+}
+
+TEST(PolygonListHydrostatics, TpcImmersionStepFollowsUnits) {
+  UnitsGuard Guard;
+  auto Cube = MakeUnitCube();
+  struct Case {
+    TDesignUnits Units;
+    TDesignMassUnits Mass;
+    double Factor;
+  };
+  const Case Cases[] = {{duMetres, duTonnes, 0.01}, {duFeet, duTons, 1.0 / 12}, {duMetres, duKG, 1}, {duFeet, duLbs, 1}};
+  for (const Case& C : Cases) {
+    SetDesignUnits(C.Units);
+    SetDesignMassUnits(C.Mass);
+    EXPECT_NEAR(Cube->EvaluateHydrostatics(HalfHeight).Tpc, VolumeToDisplacement(C.Factor), 1e-12)
+        << int(C.Units) << " " << int(C.Mass);
+  }
+}
+
+TEST(PolygonListHydrostatics, NothingImmersedGivesZeroesNotInfinities) {
+  auto Cube = MakeUnitCube();
+  const THydrostaticsSummary H = Cube->EvaluateHydrostatics({{0, 0, 1}, -1});
+  for (double V : {H.Volume, H.Displacement, H.X, H.Y, H.Z, H.XPercent, H.WpArea, H.Lcf, H.Tcf, H.LcfPercent, H.Cb,
+                   H.Cp, H.Cwp, H.Cm, H.CbImmersed, H.CmImmersed, H.BMT, H.BML, H.KMT, H.KML, H.GMT, H.GML, H.Mct,
+                   H.Lwl, H.Bwl, H.MinX, H.MaxX, H.ImmersedDraught})
+    EXPECT_EQ(V, 0);
+  EXPECT_DOUBLE_EQ(H.Draught, -1);
+
+  TPolygonList Empty;
+  const THydrostaticsSummary E = Empty.EvaluateHydrostatics(HalfHeight);
+  EXPECT_EQ(E.Volume, 0);
+  EXPECT_EQ(E.BMT, 0);
+  EXPECT_EQ(E.Mct, 0);
+  EXPECT_EQ(Empty.EvaluateVolume(HalfHeight).Volume, 0);
+}
+
+TEST(PolygonListHydrostatics, DegenerateWaterplaneIsHarmless) {
+  auto Cube = MakeUnitCube();
+  const THydrostaticsSummary H = Cube->EvaluateHydrostatics({{0, 0, 0}, 0.5});
+  EXPECT_EQ(H.Volume, 0);
+  EXPECT_EQ(Cube->EvaluateVolume({{NAN, 0, 1}, 0.5}).Volume, 0);
+}
+
+TEST(PolygonListHydrostatics, WholeCubeBelowTheWaterplane) {
+  auto Cube = MakeBoxMesh(10, -2, 1, 14, 2, 3);
+  const THydrostaticsSummary H = Cube->EvaluateHydrostatics({{0, 0, 1}, 5});
+  EXPECT_NEAR(H.Volume, 32, 1e-9);
+  EXPECT_NEAR(H.X, 12, 1e-9);
+  EXPECT_NEAR(H.Y, 0, 1e-9);
+  EXPECT_NEAR(H.Z, 2, 1e-9);
+  // No waterplane cuts the body: no waterplane area, no stability quotients.
+  EXPECT_EQ(H.WpArea, 0);
+  EXPECT_EQ(H.Lcf, 0);
+  EXPECT_TRUE(std::isfinite(H.BMT));
+}
+
+TEST(PolygonListHydrostatics, QuadFacesCountBothTriangles) {
+  // The same box with quads: each side the two triangles of the triangle mesh joined.
+  auto Triangles = MakeBoxMesh(0, -0.5, 0, 2, 0.5, 1);
+  TPolygonList Quads;
+  for (int I = 0; I < Triangles->Count(); I += 2) {
+    const TPolygon& A = *Triangles->GetPolygon(I);
+    const TPolygon& B = *Triangles->GetPolygon(I + 1);
+    Quads.Add(MakeQuad(*A.P1(), *A.P2(), *A.P3(), *B.P3()));
+  }
+  const TMPlane Tilted{NormaliseVector({0.1, 0.2, 1}), 0.6};
+  const THydrostaticsSummary T = Triangles->EvaluateHydrostatics(Tilted);
+  const THydrostaticsSummary Q = Quads.EvaluateHydrostatics(Tilted);
+  EXPECT_GT(Q.Volume, 0.5);
+  EXPECT_NEAR(Q.Volume, T.Volume, 1e-12);
+  EXPECT_NEAR(Q.X, T.X, 1e-12);
+  EXPECT_NEAR(Q.Z, T.Z, 1e-12);
+  EXPECT_NEAR(Q.WpArea, T.WpArea, 1e-12);
+  EXPECT_NEAR(Quads.Volume().Volume, 2, 1e-12);
+}
+
+// The sphere of radius R floating at its centre: V = 2/3 pi R^3, the centre of buoyancy 3R/8
+// below the centre (KB = 5R/8 above the lowest point) and BMt = I / V = (pi R^4 / 4) / V = 3R/8.
+TEST(PolygonListHydrostatics, SphereMatchesClosedForm) {
+  constexpr double R = 2;
+  const double V = 2.0 / 3 * M_PI * R * R * R;
+  auto Sphere = MakeSphereMesh(R, 72, 36);
+  ASSERT_GE(Sphere->Count(), 5000);
+  auto Within = [](double Value, double Expected) { return std::abs(Value - Expected) <= 0.005 * std::abs(Expected); };
+
+  const THydrostaticsSummary H = Sphere->EvaluateHydrostatics({{0, 0, 1}, 0});
+  EXPECT_TRUE(Within(H.Volume, V)) << H.Volume;
+  EXPECT_TRUE(Within(H.Z - H.MinZ, 5 * R / 8)) << H.Z;
+  EXPECT_TRUE(Within(H.BMT, 3 * R / 8)) << H.BMT;
+  EXPECT_TRUE(Within(H.BML, 3 * R / 8)) << H.BML;
+  EXPECT_NEAR(H.Y, 0, 1e-9);
+
+  // Heeled 30 degrees about X: the same volume, the centre of buoyancy on the heeled vertical.
+  const double A = M_PI / 6;
+  const TMPlane Heeled{{0, -std::sin(A), std::cos(A)}, 0};
+  const THydrostaticsSummary K = Sphere->EvaluateHydrostatics(Heeled);
+  EXPECT_TRUE(Within(K.Volume, V)) << K.Volume;
+  EXPECT_NEAR(K.Volume, H.Volume, 0.002 * V);
+  EXPECT_NEAR(K.Y / K.Z, -std::sin(A) / std::cos(A), 0.01);
+
+  // Half the mesh (Y >= 0) stands for the whole sphere.
+  auto Half = MakeSphereMesh(R, 72, 36, true);
+  for (const TMPlane& Plane : {TMPlane{{0, 0, 1}, 0}, Heeled}) {
+    const THydrostaticsSummary F = Sphere->EvaluateHydrostatics(Plane);
+    const THydrostaticsSummary S = Half->EvaluateHydrostatics(Plane);
+    EXPECT_NEAR(S.Volume, F.Volume, 1e-9 * V);
+    EXPECT_NEAR(S.Y, F.Y, 1e-9);
+    EXPECT_NEAR(S.Z, F.Z, 1e-9);
+    EXPECT_NEAR(S.BMT, F.BMT, 1e-9);
+    EXPECT_NEAR(S.WpArea, F.WpArea, 1e-9);
+  }
+  EXPECT_TRUE(Within(Half->Volume().Volume, 2 * V));
+}
+
+TEST(PolygonListHydrostatics, HalfMeshIsMirroredOnlyWhenItTouchesTheCentreline) {
+  auto Touching = MakeBoxMesh(0, 0, 0, 1, 1, 1);
+  const TVolumeSummary T = Touching->Volume();
+  EXPECT_NEAR(T.Volume, 2, 1e-12);
+  EXPECT_NEAR(T.Y, 0, 1e-12);
+  EXPECT_NEAR(Touching->EvaluateVolume(HalfHeight).Volume, 1, 1e-12);
+
+  auto Off = MakeBoxMesh(0, 0.06, 0, 1, 1.06, 1);
+  EXPECT_NEAR(Off->Volume().Volume, 1, 1e-12);
+  EXPECT_NEAR(Off->Volume().Y, 0.56, 1e-12);
+}
+
+TEST(PolygonList, VolumeOfAClosedMeshFarFromTheOrigin) {
+  auto Box = MakeBoxMesh(1000, -3, 5, 1004, 3, 7, false);
+  const TVolumeSummary V = Box->Volume();
+  EXPECT_NEAR(V.Volume, 48, 1e-9);
+  EXPECT_NEAR(V.X, 1002, 1e-9);
+  EXPECT_NEAR(V.Y, 0, 1e-9);
+  EXPECT_NEAR(V.Z, 6, 1e-9);
+}
+
+TEST(PolygonList, ImmersionLimitsIgnoreTheOffset) {
+  auto Box = MakeBoxMesh(0, 0, -1, 1, 1, 3);
+  for (double Offset : {-10.0, 0.0, 2.0}) {
+    const TImmersionLimits L = Box->EvaluateImmersionLimits({{0, 0, 1}, Offset});
+    EXPECT_EQ(L.Min, -1);
+    EXPECT_EQ(L.Max, 3);
+  }
+  TPolygonList Empty;
+  const TImmersionLimits E = Empty.EvaluateImmersionLimits(HalfHeight);
+  EXPECT_EQ(E.Min, MaxDouble);
+  EXPECT_EQ(E.Max, -MaxDouble);
+}
+
+TEST(PolygonList, AreaIsAreaWeightedAndEmptyListIsCleared) {
+  TPolygonList Empty;
+  const TAreaSummary E = Empty.Area();
+  EXPECT_EQ(E.Area, 0);
+  EXPECT_EQ(E.X, 0);
+
+  TPolygonList List;
+  List.Add(MakeQuad(TMVector{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+  List.Add(MakeQuad(TMVector{2, 0, 0}, {5, 0, 0}, {5, 1, 0}, {2, 1, 0}));
+  const TAreaSummary A = List.Area();
+  EXPECT_NEAR(A.Area, 4, 1e-12);
+  EXPECT_NEAR(A.X, (0.5 * 1 + 3.5 * 3) / 4, 1e-12);
+  EXPECT_NEAR(A.Y, 0.5, 1e-12);
+}
+
+TEST(PolygonList, MakeAllTrianglesSplitsEachQuadInPlace) {
+  TPolygonList List;
+  TPolygon* First = List.Add(MakeQuad(TMVector{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+  First->Selected = true;
+  List.Add(MakeTriangle(TMVector{5, 5, 5}, {6, 5, 5}, {6, 6, 5}));
+  List.Add(MakeQuad(TMVector{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}));
+  List.MakeAllTriangles();
+  ASSERT_EQ(List.Count(), 5);
+  auto Corners = [&](int I) {
+    const TPolygon& P = *List.GetPolygon(I);
+    EXPECT_EQ(P.PolygonType(), ptTri);
+    return std::vector<double>{P.P1()->X, P.P1()->Y, P.P2()->X, P.P2()->Y, P.P3()->X, P.P3()->Y};
+  };
+  EXPECT_EQ(Corners(0), (std::vector<double>{0, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(Corners(1), (std::vector<double>{0, 0, 1, 1, 0, 1}));
+  EXPECT_TRUE(List.GetPolygon(0)->Selected);
+  EXPECT_TRUE(List.GetPolygon(1)->Selected);
+  EXPECT_EQ(List.GetPolygon(2)->P1()->X, 5);
+  EXPECT_EQ(Corners(3), (std::vector<double>{0, 0, 2, 0, 2, 2}));
+  EXPECT_EQ(Corners(4), (std::vector<double>{0, 0, 2, 2, 0, 2}));
+  EXPECT_FALSE(List.GetPolygon(4)->Selected);
+
+  TPolygonList Quads;
+  Quads.Add(MakeQuad(TMVector{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+  auto Copy = Quads.CopyAsTriangles();
+  ASSERT_EQ(Copy->Count(), 2);
+  EXPECT_EQ(Quads.Count(), 1);
+  Quads.ConvertToTriangles();
+  EXPECT_EQ(Quads.Count(), 2);
+}
+
+TEST(PolygonList, TextBlockRoundTripAndEmptyCount) {
+  auto Cube = MakeUnitCube();
+  std::ostringstream Out;
+  Cube->WriteDataToFile(Out);
+  EXPECT_EQ(Out.str().rfind("NumberofPolygons=12\n", 0), 0u);
+
+  std::istringstream In(Out.str() + "next line\n");
+  TPolygonList Read;
+  Read.ReadDataFromFile(In);
+  ASSERT_EQ(Read.Count(), 12);
+  EXPECT_NEAR(Read.Volume().Volume, 1, 1e-12);
+  std::string Rest;
+  std::getline(In, Rest);
+  EXPECT_EQ(Rest, "next line");
+
+  std::istringstream Zero("NumberofPolygons=0\nafter\n");
+  Read.ReadDataFromFile(Zero);
+  EXPECT_EQ(Read.Count(), 12); // nothing added, nothing cleared
+  std::getline(Zero, Rest);
+  EXPECT_EQ(Rest, "after");
+
+  std::istringstream Bad("NumberofPolygons=twelve\n");
+  EXPECT_THROW(Read.ReadDataFromFile(Bad), EReadError);
+  // A truncated block keeps the faces read before the failing one.
+  std::istringstream Truncated("NumberofPolygons=3\n3 0 0 0 1 0 0 0 1 0\n");
+  TPolygonList Partial;
+  EXPECT_THROW(Partial.ReadDataFromFile(Truncated), EReadError);
+  EXPECT_EQ(Partial.Count(), 1);
+}
+
+TEST(PolygonList, ListUpkeep) {
+  auto Cube = MakeUnitCube();
+  try {
+    Cube->Delete(12);
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "TPolygonList.Delete - Attempting to delete a Polygon with an Index outside the current range");
+  }
+  EXPECT_THROW(Cube->Delete(-1), Exception);
+  Cube->GetPolygon(3)->Selected = true;
+  Cube->GetPolygon(7)->Selected = true;
+  EXPECT_EQ(Cube->CountSelected(), 2);
+  EXPECT_EQ(Cube->SelectedPolygons()->Count(), 2);
+
+  const TMaxMin Corner = MakeMaxMin(-0.1, -0.1, -0.1, 0.1, 0.1, 0.1);
+  const auto In = Cube->SelectPolygons(Corner);
+  const auto Out = Cube->SelectPolygonsInverse(Corner);
+  EXPECT_EQ(In->Count() + Out->Count(), 12);
+  for (const TPolygon* P : *In) EXPECT_TRUE(PolygonInMaxMin(*P, Corner));
+
+  auto Other = MakeBoxMesh(5, 5, 5, 6, 6, 6);
+  Cube->TransferList(*Other);
+  EXPECT_EQ(Cube->Count(), 24);
+  EXPECT_EQ(Other->Count(), 0);
+  Cube->ZSort();
+  for (int I = 1; I < Cube->Count(); ++I) EXPECT_GE(Cube->GetPolygon(I - 1)->Z(pMax), Cube->GetPolygon(I)->Z(pMax));
+
+  auto Copy = Cube->Copy();
+  Copy->FlipNormals();
+  EXPECT_EQ(Copy->Count(), 24);
+  Copy->Delete(Copy->GetPolygon(0));
+  EXPECT_EQ(Copy->Count(), 23);
+  Copy->AddList(nullptr);
+  Copy->AddList(Cube.get());
+  EXPECT_EQ(Copy->Count(), 47);
+}
+
+} // namespace
+} // namespace hulvane
