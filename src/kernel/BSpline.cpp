@@ -3,6 +3,7 @@
 #include "kernel/BSpline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -108,7 +109,17 @@ int FindSpan(int n, int p, std::span<const double> U, double u) {
 void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N, double u) {
   if (p < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() || N.size() < static_cast<size_t>(p + 1))
     throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
-  std::vector<double> Left(static_cast<size_t>(p + 1)), Right(static_cast<size_t>(p + 1));
+  // Curves of everyday orders use buffers on the stack: this runs for every evaluated point.
+  constexpr int Small = 16;
+  std::array<double, Small> LeftBuffer{}, RightBuffer{};
+  std::vector<double> LeftHeap, RightHeap;
+  std::span<double> Left(LeftBuffer), Right(RightBuffer);
+  if (p + 1 > Small) {
+    LeftHeap.assign(static_cast<size_t>(p + 1), 0.0);
+    RightHeap.assign(static_cast<size_t>(p + 1), 0.0);
+    Left = LeftHeap;
+    Right = RightHeap;
+  }
   N[0] = 1;
   for (int j = 1; j <= p; ++j) {
     Left[static_cast<size_t>(j)] = u - U[static_cast<size_t>(i + 1 - j)];
@@ -456,7 +467,13 @@ void TBSpline::ReplacePoints(std::vector<std::unique_ptr<TRPoint>> APoints) { FL
 TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) const {
   const int N = Count();
   const int s = std::min(FindSpan(N, AOrder - 1, K, t), N);
-  std::vector<double> Basis(static_cast<size_t>(AOrder));
+  std::array<double, 16> Buffer{};
+  std::vector<double> Heap;
+  std::span<double> Basis(Buffer);
+  if (AOrder > 16) {
+    Heap.assign(static_cast<size_t>(AOrder), 0.0);
+    Basis = Heap;
+  }
   BasisFunctions(s - 1, AOrder - 1, K, Basis, t);
   TMVector Result;
   for (int i = 0; i < AOrder; ++i) {

@@ -203,6 +203,16 @@ TEST(BSplineBasis, DerivativesAgreeWithFiniteDifferences) {
   }
 }
 
+TEST(BSplineBasis, HighOrdersEvaluateLikeLowOnes) {
+  // An order-20 Bezier of points on a line reproduces the line (linear precision).
+  auto Curve = std::make_unique<TBSpline>(4);
+  for (int i = 0; i < 20; ++i) Curve->Add(i, 2.0 * i, -i);
+  Curve->SetKnotType(ktBezier);
+  Curve->CalcKnot();
+  EXPECT_EQ(Curve->Order(), 20);
+  for (double T : {0.0, 0.3, 0.77, 1.0}) ExpectNearVector(CurvePoint(*Curve, T), {19 * T, 38 * T, -19 * T}, 1e-9);
+}
+
 TEST(BSplineBasis, DerivativesAboveTheDegreeAreZero) {
   const std::vector<double> K = {0, 0, 1, 1};
   TBSplineDerivatives Ders(4, std::vector<double>(2, 9.0));
