@@ -156,23 +156,25 @@ void TPolylineList::DrawDirection(IGraphics& View) {
   for (auto& P : FList) P->DrawDirection(View);
 }
 
+// The sorts are merge sorts: keys that are not numbers make no strict order, and a merge sort
+// still stays within the list then.
 void TPolylineList::Sort(const TPolylineCompare& Compare) {
-  std::sort(FList.begin(), FList.end(),
+  std::stable_sort(FList.begin(), FList.end(),
             [&](const auto& A, const auto& B) { return Compare(A.get(), B.get()) < 0; });
 }
 
 void TPolylineList::XSort() {
-  std::sort(FList.begin(), FList.end(),
+  std::stable_sort(FList.begin(), FList.end(),
             [](const auto& A, const auto& B) { return LastCoordinate(A.get(), ccX) < LastCoordinate(B.get(), ccX); });
 }
 
 void TPolylineList::YSort() {
-  std::sort(FList.begin(), FList.end(),
+  std::stable_sort(FList.begin(), FList.end(),
             [](const auto& A, const auto& B) { return LastCoordinate(A.get(), ccY) < LastCoordinate(B.get(), ccY); });
 }
 
 void TPolylineList::ZSort() {
-  std::sort(FList.begin(), FList.end(),
+  std::stable_sort(FList.begin(), FList.end(),
             [](const auto& A, const auto& B) { return LastCoordinate(A.get(), ccZ) < LastCoordinate(B.get(), ccZ); });
 }
 

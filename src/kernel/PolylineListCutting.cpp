@@ -142,7 +142,7 @@ std::unique_ptr<TBSplineList> SplitBSplineByPlane(const TBSpline& ABSpline, int 
   std::vector<double> Bounds{Curve->MinT()};
   for (const TRPoint* P : *Crossings) Bounds.push_back(P->T);
   Bounds.push_back(Curve->MaxT());
-  std::sort(Bounds.begin(), Bounds.end());
+  std::stable_sort(Bounds.begin(), Bounds.end()); // safe also for parameters that are not numbers
   auto Result = std::make_unique<TBSplineList>();
   for (size_t k = 1; k < Bounds.size(); ++k) {
     // A crossing at an end of the curve gives no piece.

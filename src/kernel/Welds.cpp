@@ -130,7 +130,7 @@ void TWelds::WeldPlaneCurves(double ATolerance) {
     }
   }
   auto SortBy = [](std::vector<TPolyline*>& Lines, TCoordComponent Coord) {
-    std::sort(Lines.begin(), Lines.end(),
+    std::stable_sort(Lines.begin(), Lines.end(),
               [Coord](TPolyline* A, TPolyline* B) { return A->Last()->GetCoord(Coord) < B->Last()->GetCoord(Coord); });
   };
   SortBy(ConstantX, ccX);
@@ -166,7 +166,10 @@ void TWelds::RemoveWeld(TWeld* W) {
   FList = std::move(Kept); // W itself is freed here
 }
 
-void TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
+bool TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
+  // A curve with fewer points than its order has no knot vector to join.
+  if (Line1.Order() < 2 || Line2.Order() < 2 || Line1.Count() < Line1.Order() || Line2.Count() < Line2.Order())
+    return false;
   auto S1 = Line1.Copy();
   auto S2 = Line2.Copy();
   S1->CalcKnot();
@@ -175,6 +178,7 @@ void TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
   S2->NormaliseKnotVector();
   if (S1->Order() < S2->Order()) S1 = RaisedToOrder(*S1, S2->Order());
   if (S2->Order() < S1->Order()) S2 = RaisedToOrder(*S2, S1->Order());
+  if (S1->Order() != S2->Order()) return false;
   const double T = S1->MaxT();
   const int k = S1->Order();
   const int p = S1->Count();
@@ -192,10 +196,11 @@ void TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
   Line1.SetKnotType(ktNonUniform);
   Line1.SetOrder(k);
   Line1.SetKnots(std::move(Knots));
+  return true;
 }
 
 void TWelds::ExecuteWelds() {
-  std::sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->FDistance < B->FDistance; });
+  std::stable_sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->FDistance < B->FDistance; });
   // Every pass removes at least the weld it takes.
   while (TWeld* W = FirstWeld()) {
     TPolyline* Line1 = W->FEnd1.Line;
@@ -214,9 +219,7 @@ void TWelds::ExecuteWelds() {
     if (P2 == Line2->Last()) Line2->ReversePointOrder();
     auto* B1 = dynamic_cast<TBSpline*>(Line1);
     auto* B2 = dynamic_cast<TBSpline*>(Line2);
-    if (B1 && B2) {
-      JoinBSplines(*B1, *B2);
-    } else {
+    if (!B1 || !B2 || !JoinBSplines(*B1, *B2)) {
       int Skip = 0;
       if (Distance < 0.0001) {
         Skip = 1;

@@ -66,7 +66,9 @@ private:
   void ClearWelds() { FList.clear(); }
   TWeld* FirstWeld() const { return FList.empty() ? nullptr : FList.front().get(); }
   void ExecuteWelds();
-  void JoinBSplines(TBSpline& Line1, TBSpline& Line2);
+  // Joins two B-splines into Line1 as one curve of the higher order; false (nothing changed) when
+  // either is too short for its order, and the curves are then joined through their points.
+  bool JoinBSplines(TBSpline& Line1, TBSpline& Line2);
 
   std::vector<std::unique_ptr<TWeld>> FList;
   double FMergeTolerance = -1;

@@ -310,3 +310,28 @@ TEST(Welds, ReduceSectionPointsAtWaterlineKeepsStations) {
     for (const TRPoint* P : S) EXPECT_NEAR(P->X, 10 * k, 1e-9);
   }
 }
+
+TEST(Welds, BSplinesTooShortForTheirOrderAreJoinedThroughTheirPoints) {
+  TBSplineList List;
+  for (double X : {0.0, 1.0}) {
+    auto S = std::make_unique<TBSpline>(4);
+    S->Add(X, 0, 0);
+    S->Add(X + 1, 0, 0);
+    List.Add(std::move(S));
+  }
+  auto Welded = WeldBSplineListWithTolerance(List, 0.01);
+  ASSERT_EQ(Welded->Count(), 1);
+  EXPECT_EQ(Welded->GetPolyline(0)->Count(), 3);
+}
+
+TEST(Welds, CoordinatesThatAreNotNumbersNeitherWeldNorBreakTheSorts) {
+  TPolylineList List;
+  for (int i = 0; i < 40; ++i)
+    List.Add(MakePolyline({{i % 3 ? std::nan("") : double(i), 0, 0}, {i % 3 ? std::nan("") : double(i), 1, 0}}));
+  auto Welded = WeldPolylineList(List);
+  EXPECT_EQ(Welded->Count(), 40 - 13); // the 14 numeric lines, 1 apart, weld into one
+  List.XSort();
+  EXPECT_EQ(List.Count(), 40);
+  MergeSectionPieces(List);
+  EXPECT_GE(List.Count(), 1);
+}
