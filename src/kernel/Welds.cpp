@@ -8,8 +8,8 @@
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
+#include "kernel/BSplineOperations.h"
 #include "kernel/PolylineAlgorithms.h"
-#include "kernel/PolylineListCutting.h"
 #include "kernel/PolylineResampling.h"
 #include "kernel/SectionPolylines.h"
 
@@ -22,57 +22,6 @@ TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 double SquaredDistanceYZ(const TRPoint& A, const TRPoint& B) {
   const double DY = A.Y - B.Y, DZ = A.Z - B.Z;
   return DY * DY + DZ * DZ;
-}
-
-// Degree elevation by one of a Bezier control polygon.
-std::vector<TMVector> ElevateBezier(const std::vector<TMVector>& P) {
-  const int p = static_cast<int>(P.size()) - 1;
-  std::vector<TMVector> Q(P.size() + 1);
-  Q[0] = P[0];
-  Q[p + 1] = P[p];
-  for (int i = 1; i <= p; ++i) {
-    const double a = static_cast<double>(i) / (p + 1);
-    Q[i] = VectorAdd(VectorScale(P[i - 1], a), VectorScale(P[i], 1 - a));
-  }
-  return Q;
-}
-
-// The same curve at a higher order: each Bezier segment is elevated and the segments are joined
-// again, every breakpoint a knot of multiplicity degree (an exact, not a minimal, knot vector).
-// The curve's knots must be computed.
-std::unique_ptr<TBSpline> RaisedToOrder(const TBSpline& Curve, int AOrder) {
-  auto Result = Curve.Copy();
-  for (int Guard = 0; Result->Order() < AOrder && Guard < 64; ++Guard) {
-    TBSplineList Segments;
-    BSplineToBezierSegments(*Result, Segments);
-    if (Segments.Count() == 0) break;
-    // The breakpoints are the distinct knots of the parameter range.
-    std::vector<double> Breaks;
-    const int p = Result->Order() - 1;
-    for (int i = p; i <= Result->Count(); ++i) {
-      const double u = Result->Knot(i);
-      if (Breaks.empty() || u > Breaks.back()) Breaks.push_back(u);
-    }
-    if (static_cast<int>(Breaks.size()) != Segments.Count() + 1) break;
-    const int q = p + 1;
-    auto Raised = std::make_unique<TBSpline>(q + 1);
-    std::vector<double> Knots(q + 1, Breaks.front());
-    for (int s = 0; s < Segments.Count(); ++s) {
-      const TBSpline& Segment = *Segments.GetBSpline(s);
-      std::vector<TMVector> P;
-      for (int i = 0; i < Segment.Count(); ++i) P.push_back(Vec(*Segment.GetPoint(i)));
-      const auto Q = ElevateBezier(P);
-      for (int i = s == 0 ? 0 : 1; i < static_cast<int>(Q.size()); ++i) Raised->Add(Q[i]);
-      const int Multiplicity = s + 1 == Segments.Count() ? q + 1 : q;
-      Knots.insert(Knots.end(), Multiplicity, Breaks[s + 1]);
-    }
-    Raised->SetKnotType(ktNonUniform);
-    Raised->SetOrder(q + 1);
-    Raised->SetKnots(std::move(Knots));
-    Raised->SetSegments(Result->Segments());
-    Result = std::move(Raised);
-  }
-  return Result;
 }
 
 } // namespace
@@ -176,8 +125,8 @@ bool TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
   S2->CalcKnot();
   S1->NormaliseKnotVector();
   S2->NormaliseKnotVector();
-  if (S1->Order() < S2->Order()) S1 = RaisedToOrder(*S1, S2->Order());
-  if (S2->Order() < S1->Order()) S2 = RaisedToOrder(*S2, S1->Order());
+  if (S1->Order() < S2->Order()) S1 = BSplineRaiseDegree(*S1, S2->Order());
+  if (S2->Order() < S1->Order()) S2 = BSplineRaiseDegree(*S2, S1->Order());
   if (S1->Order() != S2->Order()) return false;
   const double T = S1->MaxT();
   const int k = S1->Order();
