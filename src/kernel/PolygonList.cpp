@@ -9,6 +9,7 @@
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
+#include "kernel/PolylineList.h"
 
 namespace hulvane {
 
@@ -79,14 +80,6 @@ struct TVolumeIntegrals {
 template <typename Visit> void ForTriangles(const TCorners& C, Visit&& V) {
   V(C.P[0], C.P[1], C.P[2]);
   if (C.Count == 4) V(C.P[0], C.P[2], C.P[3]);
-}
-
-int CentrelineClass(const TMaxMin& B) {
-  if (B.MinY >= B.MaxY) return 3;
-  if (std::abs(B.MinY) < 0.05) return 0;
-  if (std::abs(B.MaxY) < 0.05) return 1;
-  if (B.MaxY > 0.05 && B.MinY < 0.05) return 2;
-  return 3;
 }
 
 // The part of triangle (A, B, C) not above the plane, as ClippedPolygonArea cuts it: corners
@@ -452,7 +445,7 @@ TMaxMin TPolygonList::Size() { return static_cast<const TPolygonList&>(*this).Si
 
 bool TPolygonList::IsHalfMesh() const {
   if (FList.empty()) return false;
-  const int Kind = CentrelineClass(Size());
+  const int Kind = ClassifyCentrelineExtents(Size());
   return Kind == 0 || Kind == 1;
 }
 
