@@ -1,0 +1,24 @@
+#include "kernel/GLColors.h"
+
+#include <GL/gl.h>
+
+namespace hulvane {
+
+void ColorToGLColor(TColor Color, TGLColor& RGBA, float Alpha) {
+  const TColor C = ColorToRGB(Color);
+  RGBA = {RedOf(C) / 255.0f, GreenOf(C) / 255.0f, BlueOf(C) / 255.0f, Alpha};
+}
+
+std::array<float, 3> GLColorComponents(TColor Color) {
+  return {RedOf(Color) / 255.0f, GreenOf(Color) / 255.0f, BlueOf(Color) / 255.0f};
+}
+
+void SetGLColor(TColor Color) {
+  const auto C = GLColorComponents(Color);
+  const bool Lit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  if (Lit) glDisable(GL_LIGHTING);
+  glColor3f(C[0], C[1], C[2]);
+  if (Lit) glEnable(GL_LIGHTING);
+}
+
+} // namespace hulvane
