@@ -3,6 +3,7 @@
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "script/Scripter.h"
+#include "script/kernel/KernelObjectsModule.h"
 
 #include <exception>
 
@@ -48,6 +49,8 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
   TConsoleAttachment attachment(&display);
 
   TScriptParser parser;
+  // Without a document, a script makes the kernel objects it works on itself.
+  parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
   bool failed = false;
   parser.SetOnError([&](const std::string& AMessage, const std::string& AFile, int ALine) {
     failed = true;

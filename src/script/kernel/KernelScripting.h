@@ -1,0 +1,43 @@
+#pragma once
+// Script access to the geometric data of kernel objects. An entity whose data is a kernel object
+// first handles a command itself; a command still unprocessed then goes to the routine for its
+// kind of data, so that a script can write Hull.Count, Hull[3].x = 1.5, Curve.Fx(2.0).z or
+// Surface.RaiseOrderU(4) against it.
+//
+// Every routine tests its patterns in a fixed order ("*" stands for the object's own component,
+// normally the entity's name), lets the first that matches act, and returns true only when the
+// object's data changed; the entity then raises its geometry-change notice. Reads answer through
+// the command's Return, assignments change the data; indices are 0-based. Errors are recorded on
+// the command, never raised: "Invalid parameter or assignment", "No intersection found in
+// curve", "More than one intersection found in curve", "<Name>is empty" (the class name without
+// its first letter, run together with the text as scripts have always seen it), the range and
+// type messages of the command language. A command that no pattern takes is left unprocessed.
+//
+// A routine for a more special kind of data passes every command it does not take to the routine
+// of the more general kind: a B-spline to the point editing of a polyline, and that to the
+// members of any curve.
+#include "script/Parser.h"
+
+namespace hulvane {
+
+class TRPoint;
+class TCurve;
+class TPolyline;
+class TBSpline;
+
+// "*.x", "*.y", "*.z" and "*.length" of a point; assignment of a coordinate unless AReadOnly.
+bool EvaluatePoint(TCommand& ACommand, TRPoint& APoint, bool AReadOnly);
+
+// Any curve: its type, point count, parameter range, points at a parameter or a coordinate, and
+// its points by index ("*[i]", "*.points[i]") or as first and last, each with its members.
+bool EvaluateCurve(TCommand& ACommand, TCurve& ACurve);
+
+// A curve whose points are edited: "*.Length", "*.Add", "*.Insert", "*.Delete", "*.Transform",
+// "*.Clear"; then the members of any curve.
+bool EvaluatePolylineEdit(TCommand& ACommand, TPolyline& APolyline);
+
+// "*.Order", "*.Knot", "*.InsertKnot(f)", "*.RaiseOrder(i)" and the exact plane crossings of
+// "*.Fx(f)", "*.Fy(f)", "*.Fz(f)"; then the point editing of a polyline.
+bool EvaluateBSpline(TCommand& ACommand, TBSpline& ABSpline);
+
+} // namespace hulvane

@@ -1,0 +1,130 @@
+#include "script/kernel/KernelScriptingTools.h"
+
+namespace hulvane::kernelscripting {
+
+std::string ShortClassName(const TObject& AObject) {
+  const std::string name = AObject.ClassName();
+  return name.empty() ? name : name.substr(1);
+}
+
+std::string Quoted(const std::string& AText) { return "\"" + AText + "\""; }
+
+double FloatParameter(const TCommandComponent& AComponent, int AIndex) {
+  return AComponent.Parameters().GetVariable(AIndex)->FloatValue();
+}
+
+int32_t IntParameter(const TCommandComponent& AComponent, int AIndex) {
+  return AComponent.Parameters().GetVariable(AIndex)->IntValue();
+}
+
+TMVector VectorParameters(const TCommandComponent& AComponent, int AFirst) {
+  return {FloatParameter(AComponent, AFirst), FloatParameter(AComponent, AFirst + 1),
+          FloatParameter(AComponent, AFirst + 2)};
+}
+
+TCommand& CommandFrom(TCommand& ACommand, int AIndex) {
+  return AIndex == 0 ? ACommand : ACommand.GetComponent(AIndex)->Command();
+}
+
+bool EvaluatePointMembers(TCommand& ACommand, const TMVector& APosition, bool AReadOnly,
+                          const std::function<void(int, double)>& ASetCoordinate) {
+  static constexpr const char* Coordinates[] = {"*.x", "*.y", "*.z"};
+  if (ACommand.Processed())
+    return false;
+  if (ACommand.Format() == cfDotEquals) {
+    if (!AReadOnly)
+      for (int axis = 0; axis < 3; ++axis) {
+        if (ACommand.Match(Coordinates[axis], vtFloat, true)) {
+          ASetCoordinate(axis, ACommand.AssignedValue()->FloatValue());
+          ACommand.Return();
+          return true;
+        }
+        if (ACommand.Processed())
+          return false; // a value of the wrong type
+      }
+    ACommand.Error("Invalid parameter or assignment");
+    return false;
+  }
+  for (int axis = 0; axis < 3; ++axis)
+    if (ACommand.Match(Coordinates[axis]) == cmMatchAll) {
+      ACommand.Return(axis == 0 ? APosition.X : axis == 1 ? APosition.Y : APosition.Z);
+      return false;
+    }
+  if (ACommand.Match("*.length") == cmMatchAll) {
+    ACommand.Return(APosition.Length());
+    return false;
+  }
+  ACommand.Error("Invalid parameter or assignment");
+  return false;
+}
+
+TMPlane CoordinatePlane(int AAxis, double AValue) {
+  static constexpr TOrthogonalPlane Planes[] = {opYZ, opZX, opXY};
+  return MPlane(Planes[AAxis], AValue);
+}
+
+bool EvaluateCoordinatePoints(TCommand& ACommand, const TPlaneCrossings& ACrossings) {
+  struct TPattern {
+    const char* Member;
+    const char* Point;
+  };
+  static constexpr TPattern Patterns[] = {{"*.Fx(f).{x|y|z|length}", "*.Fx(f)"},
+                                          {"*.Fy(f).{x|y|z|length}", "*.Fy(f)"},
+                                          {"*.Fz(f).{x|y|z|length}", "*.Fz(f)"}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool member = ACommand.Match(Patterns[axis].Member, false);
+    if (!member && !ACommand.Match(Patterns[axis].Point, true)) {
+      if (ACommand.Processed())
+        return true;
+      continue;
+    }
+    const std::unique_ptr<TPolyline> crossings =
+        ACrossings(CoordinatePlane(axis, FloatParameter(*ACommand.GetComponent(1))));
+    const int count = crossings ? crossings->Count() : 0;
+    if (count == 0)
+      ACommand.Error("No intersection found in curve");
+    else if (count > 1)
+      ACommand.Error("More than one intersection found in curve");
+    else if (member)
+      EvaluatePointMembers(CommandFrom(ACommand, 1), PointToVector(*crossings->GetPoint(0)), true,
+                           {});
+    else
+      ACommand.Return(PointToVector(*crossings->GetPoint(0)));
+    return true;
+  }
+  return false;
+}
+
+bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits) {
+  const bool addVector = ACommand.Match("*.Add(v)", false);
+  if (addVector || ACommand.Match("*.Add(fff)", true)) {
+    const TCommandComponent& member = *ACommand.GetComponent(1);
+    AEdits.Add(addVector ? member.Parameters().GetVariable(0)->VectorValue()
+                         : VectorParameters(member, 0));
+    ACommand.Return();
+    return true;
+  }
+  const bool insertVector = ACommand.Match("*.Insert(iv)", false);
+  if (insertVector || ACommand.Match("*.Insert(ifff)", true)) {
+    TCommandComponent& member = *ACommand.GetComponent(1);
+    // Beyond Count the point would leave a gap.
+    if (!member.RangeCheck(int32_t{0}, static_cast<int32_t>(AEdits.Count), 0))
+      return true;
+    AEdits.Insert(IntParameter(member), insertVector
+                                            ? member.Parameters().GetVariable(1)->VectorValue()
+                                            : VectorParameters(member, 1));
+    ACommand.Return();
+    return true;
+  }
+  if (ACommand.Match("*.Delete(i)", true)) {
+    TCommandComponent& member = *ACommand.GetComponent(1);
+    if (!member.RangeCheck(int32_t{0}, static_cast<int32_t>(AEdits.Count - 1), 0))
+      return true;
+    AEdits.Delete(IntParameter(member));
+    ACommand.Return();
+    return true;
+  }
+  return false;
+}
+
+} // namespace hulvane::kernelscripting

@@ -1,0 +1,59 @@
+#pragma once
+// Helpers shared by the script access routines of kernel objects; not for use outside them.
+#include "kernel/Curve.h"
+#include "script/Parser.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hulvane::kernelscripting {
+
+// The class name without its first letter ("Polyline" for TPolyline): the name a command of one
+// component uses for the object, and the prefix of some messages.
+std::string ShortClassName(const TObject& AObject);
+// The text between two double-quote characters, as "*.type" answers it.
+std::string Quoted(const std::string& AText);
+
+// The parameter of a component as a number, an integer index.
+double FloatParameter(const TCommandComponent& AComponent, int AIndex = 0);
+int32_t IntParameter(const TCommandComponent& AComponent, int AIndex = 0);
+
+// Three number parameters from AFirst on as a vector.
+TMVector VectorParameters(const TCommandComponent& AComponent, int AFirst);
+
+// The components of a command from AIndex on, as a command of their own.
+TCommand& CommandFrom(TCommand& ACommand, int AIndex);
+
+// Answers "*.x", "*.y", "*.z" (the coordinate) and "*.length" (the distance from the origin) of
+// a point at APosition. An assignment of a number to "*.x", "*.y" or "*.z" goes to ASetCoordinate
+// (0, 1 or 2) unless AReadOnly; anything else is "Invalid parameter or assignment". True only
+// when a coordinate was assigned.
+bool EvaluatePointMembers(TCommand& ACommand, const TMVector& APosition, bool AReadOnly,
+                          const std::function<void(int, double)>& ASetCoordinate);
+
+// The plane X = AValue (AAxis 0), Y = AValue (1) or Z = AValue (2).
+TMPlane CoordinatePlane(int AAxis, double AValue);
+
+// The crossings of a curve with a plane (nullptr or an empty polyline when there are none).
+using TPlaneCrossings = std::function<std::unique_ptr<TPolyline>(const TMPlane&)>;
+
+// "*.Fx(f).{x|y|z|length}", "*.Fx(f)" and the same for Fy and Fz: the one point where the curve
+// crosses the plane of that coordinate, its read-only member or the point as a vector. No crossing
+// is the error "No intersection found in curve", several "More than one intersection found in
+// curve". True when one of the patterns took the command.
+bool EvaluateCoordinatePoints(TCommand& ACommand, const TPlaneCrossings& ACrossings);
+
+// Editing the points of a curve: "*.Add(v)" (quiet), "*.Add(fff)", "*.Insert(iv)" (quiet),
+// "*.Insert(ifff)" with an index in 0..Count (Count appends) and "*.Delete(i)" with an index in
+// 0..Count - 1. True when one of them took the command (which then changed the points, unless
+// an index was out of range).
+struct TPointEdits {
+  int Count = 0;
+  std::function<void(const TMVector&)> Add;
+  std::function<void(int, const TMVector&)> Insert;
+  std::function<void(int)> Delete;
+};
+bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits);
+
+} // namespace hulvane::kernelscripting
