@@ -1,0 +1,729 @@
+#include "kernel/BSplineSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/PolylineList.h"
+
+namespace hulvane {
+
+namespace {
+
+// Orders read from a file beyond this are taken as corrupt.
+constexpr double MaxFileOrder = 100000;
+
+double At(const std::vector<double>& K, int Index) {
+  return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
+}
+
+void Grow(std::vector<double>& K, int Count) {
+  if (Count > 0 && K.size() < static_cast<size_t>(Count)) K.resize(static_cast<size_t>(Count), 0.0);
+}
+
+bool Finite(const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+// One strip through the points; a point that is not a number breaks it. Nothing for no points.
+void DrawStrip(IGraphics& View, const std::vector<TMVector>& Points) {
+  bool Open = false;
+  for (const TMVector& P : Points) {
+    if (!Finite(P)) {
+      if (Open) View.LineFinish();
+      Open = false;
+    } else if (Open) {
+      View.LineNext(P);
+    } else {
+      View.LineStart(P);
+      Open = true;
+    }
+  }
+  if (Open) View.LineFinish();
+}
+
+std::string ReadTextLine(std::istream& F) {
+  std::string Line;
+  if (!std::getline(F, Line)) return {};
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return Line;
+}
+
+std::string FieldValue(const std::string& Line) {
+  const size_t Eq = Line.find('=');
+  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
+  if (Value.size() > 255) Value.resize(255);
+  return Trim(Value);
+}
+
+// The open (clamped uniform) or periodic knots, or the repair of owned ones, for N points of order k.
+void BuildKnots(TKnotType Type, int N, int k, std::vector<double>& K) {
+  const int Total = N + k;
+  Grow(K, Total);
+  auto Kn = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };
+  switch (Type) {
+  case ktOpen:
+  case ktBezier:
+    if (Total < 1) return;
+    Kn(0) = 0;
+    for (int j = 1; j < Total; ++j) Kn(j) = Kn(j - 1) + ((k <= j && j <= N) ? 1 : 0);
+    break;
+  case ktPeriodic:
+    for (int j = 0; j < Total; ++j) Kn(j) = j;
+    break;
+  default:
+    for (int j = k - 2; j >= 0; --j)
+      if (j + 1 < Total && Kn(j) > Kn(j + 1)) Kn(j) = Kn(j + 1);
+    for (int j = std::max(k, 1); j < Total; ++j)
+      if (Kn(j) < Kn(j - 1)) Kn(j) = Kn(j - 1);
+    break;
+  }
+}
+
+// The words between "[" and "]" into K[0], K[1], ...
+void ReadKnotText(std::string_view Value, std::vector<double>& K) {
+  const size_t Close = Value.find(']');
+  std::string_view Text = Close == std::string_view::npos ? Value : Value.substr(0, Close);
+  const size_t Open = Text.find('[');
+  if (Open != std::string_view::npos) Text = Text.substr(Open + 1);
+  size_t Index = 0, Pos = 0;
+  while (Pos < Text.size()) {
+    while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) <= ' ') ++Pos;
+    const size_t Start = Pos;
+    while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) > ' ') ++Pos;
+    if (Pos == Start) break;
+    const double Knot = TextToFloat(Text.substr(Start, Pos - Start));
+    Grow(K, static_cast<int>(Index) + 1);
+    K[Index++] = Knot;
+  }
+}
+
+std::string KnotText(const std::vector<double>& K, int Count) {
+  std::string Result = "[";
+  for (int j = 0; j < Count; ++j) {
+    if (j > 0) Result += ' ';
+    Result += FormatWithDecimalPoint("%0.10g", At(K, j));
+  }
+  return Result + "]";
+}
+
+// The full recursion of the basis over the whole knot vector (every function, not only the
+// non-zero ones of the span).
+void WholeBasis(const std::vector<double>& K, int N, int k, double u, std::vector<double>& Basis) {
+  Basis.assign(static_cast<size_t>(std::max(N, 0)), 0.0);
+  if (N < 1 || k < 1) return;
+  const int Total = N + k;
+  std::vector<double> B(static_cast<size_t>(Total), 0.0);
+  for (int j = 1; j < Total; ++j)
+    if (At(K, j - 1) <= u && u < At(K, j)) B[static_cast<size_t>(j - 1)] = 1;
+  for (int d = 2; d <= k; ++d)
+    for (int i = 0; i < Total - d; ++i) {
+      double Value = 0;
+      const double B0 = B[static_cast<size_t>(i)], B1 = B[static_cast<size_t>(i + 1)];
+      if (B0 != 0) Value += (u - At(K, i)) * B0 / (At(K, i + d - 1) - At(K, i));
+      if (B1 != 0) Value += (At(K, i + d) - u) * B1 / (At(K, i + d) - At(K, i + 1));
+      B[static_cast<size_t>(i)] = Value;
+    }
+  if (u == At(K, Total - 1)) B[static_cast<size_t>(N - 1)] = 1;
+  std::copy(B.begin(), B.begin() + N, Basis.begin());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and settings
+
+TBSplineSurface::TBSplineSurface(int ANumU, int ANumV) : TMesh(ANumU, ANumV) {
+  // The base constructor runs only its own DefineSurface.
+  TBSplineSurface::DefineSurface(ANumU, ANumV);
+}
+
+TBSplineSurface::~TBSplineSurface() = default;
+
+void TBSplineSurface::DefineSurface(int ANumU, int ANumV) {
+  TMesh::DefineSurface(ANumU, ANumV);
+  FOrderU = std::min(4, ANumU);
+  FOrderV = std::min(4, ANumV);
+  SetUSegments(25);
+  SetVSegments(25);
+  SetISegments(50);
+  FAccuracy = 0.001;
+  FKnotType = ktOpen;
+  FCacheU = {};
+  FCacheV = {};
+}
+
+void TBSplineSurface::SetOrderU(int Value) {
+  if (FKnotType == ktBezier) FKnotType = ktOpen;
+  FOrderU = Value;
+}
+
+void TBSplineSurface::SetOrderV(int Value) {
+  if (FKnotType == ktBezier) FKnotType = ktOpen;
+  FOrderV = Value;
+}
+
+void TBSplineSurface::SetKnotType(TKnotType Value) {
+  if (Value == FKnotType) return;
+  FKnotType = Value;
+  if (Value == ktBezier) {
+    FOrderU = NumU();
+    FOrderV = NumV();
+  }
+}
+
+void TBSplineSurface::SetCustomRangeU(double AMin, double AMax) {
+  FCustomMinU = AMin;
+  FCustomMaxU = AMax;
+}
+
+void TBSplineSurface::SetCustomRangeV(double AMin, double AMax) {
+  FCustomMinV = AMin;
+  FCustomMaxV = AMax;
+}
+
+double TBSplineSurface::KnotU(int Index) const { return At(FKnotU, Index); }
+
+double TBSplineSurface::KnotV(int Index) const { return At(FKnotV, Index); }
+
+void TBSplineSurface::SetKnotU(int Index, double Value) {
+  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+  Grow(FKnotU, Index + 1);
+  FKnotU[static_cast<size_t>(Index)] = Value;
+  KnotsChanged();
+}
+
+void TBSplineSurface::SetKnotV(int Index, double Value) {
+  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+  Grow(FKnotV, Index + 1);
+  FKnotV[static_cast<size_t>(Index)] = Value;
+  KnotsChanged();
+}
+
+void TBSplineSurface::SetKnotsU(std::vector<double> Value) {
+  FKnotU = std::move(Value);
+  KnotsChanged();
+}
+
+void TBSplineSurface::SetKnotsV(std::vector<double> Value) {
+  FKnotV = std::move(Value);
+  KnotsChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Knots, range and basis
+
+void TBSplineSurface::CalcKnotU() {
+  if (FKnotType == ktBezier) {
+    FOrderU = NumU();
+    FOrderV = NumV();
+  }
+  const std::vector<double> Before = FKnotU;
+  BuildKnots(FKnotType, NumU(), FOrderU, FKnotU);
+  if (FKnotU != Before) KnotsChanged();
+}
+
+void TBSplineSurface::CalcKnotV() {
+  if (FKnotType == ktBezier) {
+    FOrderU = NumU();
+    FOrderV = NumV();
+  }
+  const std::vector<double> Before = FKnotV;
+  BuildKnots(FKnotType, NumV(), FOrderV, FKnotV);
+  if (FKnotV != Before) KnotsChanged();
+}
+
+void TBSplineSurface::CalcKnots() {
+  CalcKnotU();
+  CalcKnotV();
+}
+
+double TBSplineSurface::MinU() const {
+  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double K = KnotU(FOrderU - 1);
+  return FKnotType == ktCustom ? std::max(FCustomMinU, K) : K;
+}
+
+double TBSplineSurface::MaxU() const {
+  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double K = KnotU(NumU());
+  return FKnotType == ktCustom ? std::min(FCustomMaxU, K) : K;
+}
+
+double TBSplineSurface::MinV() const {
+  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double K = KnotV(FOrderV - 1);
+  return FKnotType == ktCustom ? std::max(FCustomMinV, K) : K;
+}
+
+double TBSplineSurface::MaxV() const {
+  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double K = KnotV(NumV());
+  return FKnotType == ktCustom ? std::min(FCustomMaxV, K) : K;
+}
+
+void TBSplineSurface::CalcBasisU(double U) {
+  const TBasisCache Key{U, NumU(), FOrderU, FKnotRevision};
+  if (FCacheU.Last == Key.Last && FCacheU.Num == Key.Num && FCacheU.Order == Key.Order &&
+      FCacheU.Revision == Key.Revision)
+    return;
+  WholeBasis(FKnotU, NumU(), FOrderU, U, FBasisU);
+  FCacheU = Key;
+}
+
+void TBSplineSurface::CalcBasisV(double V) {
+  const TBasisCache Key{V, NumV(), FOrderV, FKnotRevision};
+  if (FCacheV.Last == Key.Last && FCacheV.Num == Key.Num && FCacheV.Order == Key.Order &&
+      FCacheV.Revision == Key.Revision)
+    return;
+  WholeBasis(FKnotV, NumV(), FOrderV, V, FBasisV);
+  FCacheV = Key;
+}
+
+void TBSplineSurface::CalcBasis(double U, double V) {
+  CalcBasisU(U);
+  CalcBasisV(V);
+}
+
+bool TBSplineSurface::Evaluable() const {
+  return FOrderU >= 2 && FOrderV >= 2 && NumU() >= FOrderU && NumV() >= FOrderV;
+}
+
+void TBSplineSurface::EnsureKnotStorage() {
+  // Missing entries read as 0 anyway; the span routines want them stored.
+  Grow(FKnotU, NumU() + FOrderU + 1);
+  Grow(FKnotV, NumV() + FOrderV + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+TMVector TBSplineSurface::Fuv(double U, double V) {
+  TMVector Result;
+  if (!Evaluable()) return Result;
+  EnsureKnotStorage();
+  const int Nu = NumU(), Nv = NumV();
+  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
+  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
+  std::vector<double> BU(static_cast<size_t>(FOrderU)), BV(static_cast<size_t>(FOrderV));
+  BasisFunctions(s - 1, FOrderU - 1, FKnotU, BU, U);
+  BasisFunctions(t - 1, FOrderV - 1, FKnotV, BV, V);
+  for (int i = 0; i < FOrderU; ++i)
+    for (int j = 0; j < FOrderV; ++j) {
+      const double W = BU[static_cast<size_t>(i)] * BV[static_cast<size_t>(j)];
+      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
+      Result.X += W * P.X;
+      Result.Y += W * P.Y;
+      Result.Z += W * P.Z;
+    }
+  return Result;
+}
+
+TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
+  TSurfaceDerivatives Result;
+  CalcKnots();
+  if (!Evaluable()) return Result;
+  EnsureKnotStorage();
+  const int Nu = NumU(), Nv = NumV();
+  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
+  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
+  // Rows: derivative order 0..2 (higher ones are never used).
+  TBSplineDerivatives DU(3, std::vector<double>(static_cast<size_t>(FOrderU), 0.0));
+  TBSplineDerivatives DV(3, std::vector<double>(static_cast<size_t>(FOrderV), 0.0));
+  BasisFunctionDerivatives(s - 1, FOrderU - 1, 2, DU, FKnotU, U);
+  BasisFunctionDerivatives(t - 1, FOrderV - 1, 2, DV, FKnotV, V);
+  struct Term {
+    TMVector* Out;
+    int a, b;
+  } Terms[] = {{&Result.Q, 0, 0},   {&Result.Qu, 1, 0},  {&Result.Qv, 0, 1},
+               {&Result.Quu, 2, 0}, {&Result.Qvv, 0, 2}, {&Result.Quv, 1, 1}};
+  for (int i = 0; i < FOrderU; ++i)
+    for (int j = 0; j < FOrderV; ++j) {
+      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
+      for (const Term& T : Terms) {
+        const double W = DU[static_cast<size_t>(T.a)][static_cast<size_t>(i)] * DV[static_cast<size_t>(T.b)][static_cast<size_t>(j)];
+        T.Out->X += W * P.X;
+        T.Out->Y += W * P.Y;
+        T.Out->Z += W * P.Z;
+      }
+    }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sampling
+
+void TBSplineSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
+  const int Nu = NumU(), Nv = NumV();
+  if (GroupCount == 1) {
+    switch (Option) {
+    case sdoLow: UDensity = Nu, VDensity = Nv; return;
+    case sdoMedium: UDensity = 2 * Nu, VDensity = 2 * Nv; return;
+    case sdoHigh:
+    case sdoContours:
+    case sdoHydrostatics: UDensity = 4 * Nu, VDensity = 4 * Nv; return;
+    case sdoRender:
+    case sdoCurvature: UDensity = DigitisationPointCount(Nu), VDensity = DigitisationPointCount(Nv); return;
+    case sdoContoursHigh:
+    case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
+    default: UDensity = USegments(), VDensity = VSegments(); return;
+    }
+  }
+  const int f = GroupCount > 60 ? 1 : GroupCount > 30 ? 2 : 3;
+  switch (Option) {
+  case sdoLow: UDensity = (f * Nu) / 2, VDensity = (f * Nv) / 2; return;
+  case sdoHigh:
+  case sdoCurvature:
+  case sdoContoursHigh:
+  case sdoHydrostatics: UDensity = 2 * f * Nu, VDensity = 2 * f * Nv; return;
+  case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
+  default: UDensity = f * Nu, VDensity = f * Nv; return;
+  }
+}
+
+void TBSplineSurface::SampleU(int Samples, TDigitisationParameters& Parameters) const {
+  ParameterisationArray(NumU(), FOrderU, Samples, 100, MinU(), MaxU(), FKnotU, bspNonUniform, Parameters);
+}
+
+void TBSplineSurface::SampleV(int Samples, TDigitisationParameters& Parameters) const {
+  ParameterisationArray(NumV(), FOrderV, Samples, 100, MinV(), MaxV(), FKnotV, bspNonUniform, Parameters);
+}
+
+void TBSplineSurface::Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
+                                   TDigitisationParameters& VParameters) {
+  UParameters.clear();
+  VParameters.clear();
+  if (NumU() < 2 || NumV() < 2 || !Evaluable()) return;
+  if (UDensity < 1 || VDensity < 1) throw Exception("TSurface.Digitisation - The sampling density must be at least 1");
+  CalcKnots();
+  SampleU(UDensity, UParameters);
+  SampleV(VDensity, VParameters);
+}
+
+std::unique_ptr<TPolyline> TBSplineSurface::ParameterLineU(const TDigitisationParameters& VParameters, double U) {
+  auto Result = std::make_unique<TPolyline>();
+  for (const double v : VParameters) Result->Add(Fuv(U, v));
+  return Result;
+}
+
+std::unique_ptr<TPolyline> TBSplineSurface::ParameterLineV(const TDigitisationParameters& UParameters, double V) {
+  auto Result = std::make_unique<TPolyline>();
+  for (const double u : UParameters) Result->Add(Fuv(u, V));
+  return Result;
+}
+
+void TBSplineSurface::DrawParameterLineU(const TDigitisationParameters& VParameters, IGraphics& View, double U) {
+  std::vector<TMVector> Points;
+  for (const double v : VParameters) Points.push_back(Fuv(U, v));
+  DrawStrip(View, Points);
+}
+
+void TBSplineSurface::DrawParameterLineV(const TDigitisationParameters& UParameters, IGraphics& View, double V) {
+  std::vector<TMVector> Points;
+  for (const double u : UParameters) Points.push_back(Fuv(u, V));
+  DrawStrip(View, Points);
+}
+
+void TBSplineSurface::Draw(IGraphics& View) {
+  CalcKnots();
+  if (!Evaluable()) return;
+  TDigitisationParameters Uc, Vc, Uf, Vf;
+  SampleU(USegments(), Uc);
+  SampleV(VSegments(), Vc);
+  SampleU(ISegments(), Uf);
+  SampleV(ISegments(), Vf);
+  for (const double u : Uc) DrawParameterLineU(Vf, View, u);
+  for (const double v : Vc) DrawParameterLineV(Uf, View, v);
+}
+
+void TBSplineSurface::DrawPolygon(IGraphics& View) { TMesh::Draw(View); }
+
+void TBSplineSurface::DrawParameter(TTType ATType, double T, IGraphics& View) {
+  CalcKnots();
+  if (!Evaluable()) return;
+  TDigitisationParameters Samples;
+  if (ATType == ttU) {
+    SampleV(ISegments(), Samples);
+    DrawParameterLineU(Samples, View, MinU() + dU() * T);
+  } else if (ATType == ttV) {
+    SampleU(ISegments(), Samples);
+    DrawParameterLineV(Samples, View, MinV() + dV() * T);
+  }
+}
+
+void TBSplineSurface::DrawEdge(TSurfaceEdge Edge, IGraphics& View) {
+  CalcKnots();
+  if (!Evaluable()) return;
+  TDigitisationParameters Samples;
+  switch (Edge) {
+  case seUMin:
+  case seUMax:
+    SampleV(ISegments(), Samples);
+    DrawParameterLineU(Samples, View, Edge == seUMin ? MinU() : MaxU());
+    break;
+  case seVMin:
+  case seVMax:
+    SampleU(ISegments(), Samples);
+    DrawParameterLineV(Samples, View, Edge == seVMin ? MinV() : MaxV());
+    break;
+  }
+}
+
+std::unique_ptr<TMesh> TBSplineSurface::SurfaceMesh(int UDensity, int VDensity) {
+  CalcKnots();
+  return TSurface::SurfaceMesh(UDensity, VDensity);
+}
+
+void TBSplineSurface::SurfaceMesh(TPolylineList& APolylineList, TDigitisationQuality Quality, int GroupCount) {
+  if (!(FOrderU > 1 && FOrderV > 1 && NumU() >= FOrderU && NumV() >= FOrderV && NumU() > 1 && NumV() > 1)) return;
+  CalcKnots();
+  int UDensity = 0, VDensity = 0;
+  Digitisation(Quality, GroupCount, UDensity, VDensity);
+  TDigitisationParameters U, V;
+  SampleU(UDensity, U);
+  SampleV(VDensity, V);
+  for (const double u : U) APolylineList.Add(ParameterLineU(V, u));
+  for (const double v : V) APolylineList.Add(ParameterLineV(U, v));
+}
+
+void TBSplineSurface::Outline(TPolylineList& APolylineList, TDigitisationQuality Quality, int GroupCount) {
+  CalcKnots();
+  TSurface::Outline(APolylineList, Quality, GroupCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges
+
+std::unique_ptr<TBSpline> TBSplineSurface::ExtractEdge(TSurfaceEdge Edge) const {
+  const bool AlongV = Edge != seVMin && Edge != seVMax;
+  const int Order = AlongV ? FOrderV : FOrderU;
+  auto Result = std::make_unique<TBSpline>(Order);
+  if (AlongV) {
+    const int I = Edge == seUMin ? 0 : NumU() - 1;
+    for (int J = 0; J < NumV() && I >= 0; ++J) Result->AddPoint(&PointAt(I, J));
+  } else {
+    const int J = Edge == seVMin ? 0 : NumV() - 1;
+    for (int I = 0; I < NumU() && J >= 0; ++I) Result->AddPoint(&PointAt(I, J));
+  }
+  // The type after the points, so that a Bezier edge takes its order from them as the surface did.
+  Result->SetKnotType(FKnotType);
+  Result->SetKnots(AlongV ? FKnotV : FKnotU);
+  Result->SetMinT(AlongV ? MinV() : MinU());
+  Result->SetMaxT(AlongV ? MaxV() : MaxU());
+  if (Result->KnotType() == ktCustom) Result->SetKnotType(ktNonUniform);
+  return Result;
+}
+
+TMVector TBSplineSurface::CornerTangent(const TMVector& APoint, TSurfaceEdge AEdge) const {
+  const int Nu = NumU(), Nv = NumV();
+  if (Nu > 0 && Nv > 0) {
+    struct Corner {
+      int I, J;
+      TSurfaceEdge E1, E2;
+    } Corners[] = {{0, 0, seUMin, seVMin},
+                   {Nu - 1, 0, seVMin, seUMax},
+                   {0, Nv - 1, seUMin, seVMax},
+                   {Nu - 1, Nv - 1, seUMax, seVMax}};
+    for (const Corner& C : Corners) {
+      if (!SameVector(APoint, VectorAt(C.I, C.J)) || (AEdge != C.E1 && AEdge != C.E2)) continue;
+      int I = C.I, J = C.J;
+      if (AEdge == seUMin || AEdge == seUMax)
+        J = C.J == 0 ? 1 : C.J - 1;
+      else
+        I = C.I == 0 ? 1 : C.I - 1;
+      // A single row has no neighbour along it.
+      if (I < 0 || I >= Nu || J < 0 || J >= Nv) break;
+      return NormaliseVector(VectorSubtract(VectorAt(C.I, C.J), VectorAt(I, J)));
+    }
+  }
+  throw Exception("TBSplineSurface.CornerTangent - A match for point and edge specification could not be found, Tangent not found");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying and net operations
+
+std::unique_ptr<TBSplineSurface> TBSplineSurface::Copy() const {
+  auto Result = std::make_unique<TBSplineSurface>(0, 0);
+  Result->Assign(*this);
+  return Result;
+}
+
+void TBSplineSurface::Assign(const TBSplineSurface& ASurf) {
+  if (&ASurf == this) return;
+  TMesh::Assign(ASurf);
+  FOrderU = ASurf.FOrderU;
+  FOrderV = ASurf.FOrderV;
+  FKnotU.assign(static_cast<size_t>(std::max(0, NumU() + FOrderU)), 0.0);
+  FKnotV.assign(static_cast<size_t>(std::max(0, NumV() + FOrderV)), 0.0);
+  for (size_t k = 0; k < FKnotU.size(); ++k) FKnotU[k] = ASurf.KnotU(static_cast<int>(k));
+  for (size_t k = 0; k < FKnotV.size(); ++k) FKnotV[k] = ASurf.KnotV(static_cast<int>(k));
+  FKnotType = ASurf.FKnotType;
+  FCustomMaxU = ASurf.MaxU();
+  FCustomMaxV = ASurf.MaxV();
+  FCustomMinU = ASurf.MinU();
+  FCustomMinV = ASurf.MinV();
+  FNURBS = ASurf.FNURBS;
+  KnotsChanged();
+}
+
+void TBSplineSurface::Clear() {
+  TMesh::Clear();
+  std::fill(FKnotU.begin(), FKnotU.end(), 0.0);
+  std::fill(FKnotV.begin(), FKnotV.end(), 0.0);
+  KnotsChanged();
+}
+
+void TBSplineSurface::RemoveU(int U) {
+  TMesh::RemoveU(U);
+  if (NumU() < FOrderU) FOrderU = NumU();
+}
+
+void TBSplineSurface::RemoveV(int V) {
+  TMesh::RemoveV(V);
+  if (NumV() < FOrderV) FOrderV = NumV();
+}
+
+namespace {
+
+// Mirrors the first m knots: K[i] := L - old K[m - 1 - i] with L the old K[m - 1].
+void MirrorKnots(std::vector<double>& K, int m) {
+  if (m < 1) return;
+  Grow(K, m);
+  const std::vector<double> Old(K.begin(), K.begin() + m);
+  const double L = Old[static_cast<size_t>(m - 1)];
+  for (int i = 0; i < m; ++i) K[static_cast<size_t>(i)] = L - Old[static_cast<size_t>(m - 1 - i)];
+}
+
+} // namespace
+
+void TBSplineSurface::FlipU() {
+  TMesh::FlipU();
+  if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+    MirrorKnots(FKnotU, NumU() + FOrderU);
+    KnotsChanged();
+  }
+}
+
+void TBSplineSurface::FlipV() {
+  TMesh::FlipV();
+  if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+    MirrorKnots(FKnotV, NumV() + FOrderV);
+    KnotsChanged();
+  }
+}
+
+void TBSplineSurface::FlipUV() {
+  TMesh::FlipUV();
+  std::swap(FOrderU, FOrderV);
+  if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+    std::swap(FCustomMaxU, FCustomMaxV);
+    std::swap(FCustomMinU, FCustomMinV);
+    std::swap(FKnotU, FKnotV);
+    KnotsChanged();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text forms
+
+std::string TBSplineSurface::KnotTypeAsString() const {
+  switch (FKnotType) {
+  case ktOpen: return "Open";
+  case ktBezier: return "Bezier";
+  case ktPeriodic: return "Periodic";
+  case ktNonUniform: return "NonUniform";
+  default: return "Custom";
+  }
+}
+
+void TBSplineSurface::SetKnotTypeAsString(std::string_view Value) {
+  const std::string Upper = UpperCase(Value);
+  static constexpr struct {
+    const char* Name;
+    TKnotType Type;
+  } Names[] = {{"OPEN", ktOpen}, {"BEZIER", ktBezier}, {"PERIODIC", ktPeriodic},
+               {"NONUNIFORM", ktNonUniform}, {"CUSTOM", ktCustom}};
+  for (const auto& N : Names)
+    if (Upper.find(N.Name) != std::string::npos) {
+      SetKnotType(N.Type);
+      return;
+    }
+  throw Exception("TBSplineSurface.KnotTypeByString - Unknown knotType");
+}
+
+std::string TBSplineSurface::KnotUAsString() const { return KnotText(FKnotU, NumU() + FOrderU); }
+
+std::string TBSplineSurface::KnotVAsString() const { return KnotText(FKnotV, NumV() + FOrderV); }
+
+void TBSplineSurface::SetKnotUAsString(std::string_view Value) {
+  ReadKnotText(Value, FKnotU);
+  KnotsChanged();
+}
+
+void TBSplineSurface::SetKnotVAsString(std::string_view Value) {
+  ReadKnotText(Value, FKnotV);
+  KnotsChanged();
+}
+
+void TBSplineSurface::WriteDataToFile(std::ostream& F) const {
+  if (FKnotType != ktOpen) F << "KnotType=" << KnotTypeAsString() << '\n';
+  if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+    F << "KnotU=" << KnotUAsString() << '\n';
+    F << "KnotV=" << KnotVAsString() << '\n';
+    F << FormatWithDecimalPoint("MinUParameter=%0.10g", MinU()) << '\n';
+    F << FormatWithDecimalPoint("MinVParameter=%0.10g", MinV()) << '\n';
+    F << FormatWithDecimalPoint("MaxUParameter=%0.10g", MaxU()) << '\n';
+    F << FormatWithDecimalPoint("MaxVParameter=%0.10g", MaxV()) << '\n';
+  }
+  if (FNURBS) F << "RationalSurface\n";
+  F << "OrderU=" << FOrderU << '\n';
+  F << "OrderV=" << FOrderV << '\n';
+  TMesh::WriteDataToFile(F);
+}
+
+void TBSplineSurface::ReadDataFromFile(std::istream& F) {
+  std::string Line = ReadTextLine(F);
+  if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
+    SetKnotTypeAsString(Line);
+    Line = ReadTextLine(F);
+    if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
+      SetKnotUAsString(Line);
+      SetKnotVAsString(ReadTextLine(F));
+      static constexpr const char* Names[] = {"MinUParameter", "MinVParameter", "MaxUParameter", "MaxVParameter"};
+      double* Fields[] = {&FCustomMinU, &FCustomMinV, &FCustomMaxU, &FCustomMaxV};
+      for (int k = 0; k < 4; ++k) {
+        const std::string Text = FieldValue(ReadTextLine(F));
+        if (!IsNumberString(Text))
+          throw EReadError(std::string("TBSplineSurface.ReadDataFromFile - Error in reading ") + Names[k]);
+        *Fields[k] = TextToFloat(Text);
+      }
+      Line = ReadTextLine(F);
+    }
+  }
+  if (Line == "ForcedBezier") {
+    FKnotType = ktBezier;
+    Line = ReadTextLine(F);
+  }
+  if (Line == "RationalSurface") {
+    FNURBS = true;
+    Line = ReadTextLine(F);
+  }
+  auto ReadOrder = [](const std::string& OrderLine, const char* Message) {
+    const std::string Text = FieldValue(OrderLine);
+    if (!IsIntegerString(Text)) throw EReadError(Message);
+    const double Value = TextToFloat(Text);
+    if (!(Value >= 0) || Value > MaxFileOrder) throw EReadError(Message);
+    return static_cast<int>(std::lround(Value));
+  };
+  FOrderU = ReadOrder(Line, "TBSplineSurface.ReadDataFromFile - Error reading OrderU");
+  FOrderV = ReadOrder(ReadTextLine(F), "TBSplineSurface.ReadDataFromFile - Error reading OrderV");
+  CalcKnots();
+  TMesh::ReadDataFromFile(F);
+  // The knots above were built for the net as it was before reading; derived knots must follow
+  // the net just read.
+  CalcKnots();
+}
+
+} // namespace hulvane

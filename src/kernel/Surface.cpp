@@ -1,0 +1,746 @@
+#include "kernel/Surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <numbers>
+#include <ostream>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/Curve.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
+
+namespace hulvane {
+
+namespace {
+
+[[noreturn]] void IndexError(long long Index) {
+  throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+
+// The point that a lazily created entry would be.
+const TRPoint& DefaultPoint() {
+  static const TRPoint Point;
+  return Point;
+}
+
+bool Finite(const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+// Draws the points as one strip; a point that is not a number ends the strip, and the next one
+// starts a new strip. Nothing is drawn for no points.
+void DrawStrip(IGraphics& View, const std::vector<TMVector>& Points) {
+  bool Open = false;
+  for (const TMVector& P : Points) {
+    if (!Finite(P)) {
+      if (Open) View.LineFinish();
+      Open = false;
+      continue;
+    }
+    if (Open) {
+      View.LineNext(P);
+    } else {
+      View.LineStart(P);
+      Open = true;
+    }
+  }
+  if (Open) View.LineFinish();
+}
+
+std::string ReadTextLine(std::istream& F) {
+  std::string Line;
+  if (!std::getline(F, Line)) return {};
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return Line;
+}
+
+// The text after the first "=" (the whole line without one), at most 255 characters, trimmed.
+std::string FieldValue(const std::string& Line) {
+  const size_t Eq = Line.find('=');
+  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
+  if (Value.size() > 255) Value.resize(255);
+  return Trim(Value);
+}
+
+// A count field: a whole number from 0 up.
+bool ReadCount(const std::string& Line, int& Value) {
+  const std::string Text = FieldValue(Line);
+  if (!IsIntegerString(Text)) return false;
+  const double D = TextToFloat(Text);
+  if (!(D >= 0) || D > std::numeric_limits<int>::max()) return false;
+  Value = static_cast<int>(std::lround(D));
+  return true;
+}
+
+// Blank-separated numbers that may run over lines; the rest of a line is skipped on request.
+class TRowReader {
+public:
+  explicit TRowReader(std::istream& AStream) : F(AStream) {}
+
+  double Next(int I, int J) {
+    for (;;) {
+      while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) <= ' ') ++Pos;
+      if (Pos < Line.size()) break;
+      if (!std::getline(F, Line))
+        throw EReadError(Format("Mesh.ReadDataFromFile - Point (%d, %d) is missing", I, J));
+      Pos = 0;
+    }
+    const size_t Start = Pos;
+    while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) > ' ') ++Pos;
+    const std::string Token = Line.substr(Start, Pos - Start);
+    double Value = 0;
+    if (!TryTextToFloat(Token, Value))
+      throw EReadError(Format("Mesh.ReadDataFromFile - Invalid number \"%s\" in line \"%s\"", Token, Trim(Line)));
+    return Value;
+  }
+
+  void SkipRestOfLine() {
+    Line.clear();
+    Pos = 0;
+  }
+
+private:
+  std::istream& F;
+  std::string Line;
+  size_t Pos = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TLineSurfaceIntersections
+
+TLineSurfaceIntersection* TLineSurfaceIntersections::GetIntersection(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  return FList[static_cast<size_t>(Index)].get();
+}
+
+TLineSurfaceIntersection* TLineSurfaceIntersections::First() const { return GetIntersection(0); }
+
+TLineSurfaceIntersection* TLineSurfaceIntersections::Last() const { return GetIntersection(Count() - 1); }
+
+TLineSurfaceIntersection* TLineSurfaceIntersections::Add(std::unique_ptr<TLineSurfaceIntersection> AIntersection) {
+  if (!AIntersection) return nullptr;
+  FList.push_back(std::move(AIntersection));
+  return FList.back().get();
+}
+
+void TLineSurfaceIntersections::Add(const TLineSurfaceIntersections& AIntersections) {
+  if (&AIntersections == this) {
+    const int N = Count();
+    for (int i = 0; i < N; ++i) {
+      auto Copy = std::make_unique<TLineSurfaceIntersection>();
+      const TLineSurfaceIntersection& S = *FList[static_cast<size_t>(i)];
+      Copy->U = S.U, Copy->V = S.V, Copy->T = S.T, Copy->Position = S.Position, Copy->Surface = S.Surface;
+      FList.push_back(std::move(Copy));
+    }
+    return;
+  }
+  for (const auto& S : AIntersections.FList) {
+    auto Copy = std::make_unique<TLineSurfaceIntersection>();
+    Copy->U = S->U, Copy->V = S->V, Copy->T = S->T, Copy->Position = S->Position, Copy->Surface = S->Surface;
+    FList.push_back(std::move(Copy));
+  }
+}
+
+void TLineSurfaceIntersections::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  FList.erase(FList.begin() + Index);
+}
+
+void TLineSurfaceIntersections::DeleteDuplicates(double ATolerance) {
+  if (Count() < 2) return;
+  for (int b = Count() - 1; b >= 0; --b)
+    for (int a = 0; a < b; ++a)
+      if (VectorsEqual(FList[static_cast<size_t>(b)]->Position, FList[static_cast<size_t>(a)]->Position, ATolerance)) {
+        Delete(b);
+        break;
+      }
+}
+
+void TLineSurfaceIntersections::SortT() {
+  std::sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->T < B->T; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSurface
+
+TSurface::~TSurface() = default;
+
+int TSurface::ISegments() const { return std::max({FISegments, USegments(), VSegments()}); }
+
+TMVector TSurface::Fuv(double, double) { return ZeroVector; }
+
+TSurfaceDerivatives TSurface::Derivatives(double U, double V) {
+  TSurfaceDerivatives Result;
+  Result.Q = Fuv(U, V);
+  return Result;
+}
+
+void TSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
+  if (GroupCount == 1) {
+    switch (Option) {
+    case sdoDefault:
+      UDensity = USegments();
+      VDensity = VSegments();
+      return;
+    case sdoLow: UDensity = VDensity = 8; return;
+    case sdoMedium:
+    case sdoRender:
+    case sdoCurvature:
+    case sdoContours: UDensity = VDensity = 16; return;
+    case sdoHigh:
+    case sdoContoursHigh:
+    case sdoHydrostatics: UDensity = VDensity = 32; return;
+    case sdoMeshing: UDensity = VDensity = 64; return;
+    }
+    UDensity = USegments();
+    VDensity = VSegments();
+    return;
+  }
+  const int f = GroupCount > 150 ? 1 : GroupCount > 75 ? 2 : 3;
+  switch (Option) {
+  case sdoLow: UDensity = VDensity = 3 * f; return;
+  case sdoHigh:
+  case sdoContoursHigh:
+  case sdoHydrostatics: UDensity = VDensity = 9 * f; return;
+  case sdoMeshing: UDensity = VDensity = 64; return;
+  default: UDensity = VDensity = 6 * f; return;
+  }
+}
+
+void TSurface::Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
+                            TDigitisationParameters& VParameters) {
+  UParameters.clear();
+  VParameters.clear();
+  // A density of 0 would divide by zero below; negative ones make no sense.
+  if (UDensity < 1 || VDensity < 1) throw Exception("TSurface.Digitisation - The sampling density must be at least 1");
+  const double U0 = MinU(), U1 = MaxU(), V0 = MinV(), V1 = MaxV();
+  UParameters.reserve(static_cast<size_t>(UDensity) + 1);
+  VParameters.reserve(static_cast<size_t>(VDensity) + 1);
+  for (int i = 0; i <= UDensity; ++i) UParameters.push_back(U0 + (U1 - U0) * i / UDensity);
+  for (int i = 0; i <= VDensity; ++i) VParameters.push_back(V0 + (V1 - V0) * i / VDensity);
+}
+
+void TSurface::Digitisation(TDigitisationQuality Option, int GroupCount, TDigitisationParameters& UParameters,
+                            TDigitisationParameters& VParameters) {
+  int UDensity = 0, VDensity = 0;
+  Digitisation(Option, GroupCount, UDensity, VDensity);
+  Digitisation(UDensity, VDensity, UParameters, VParameters);
+}
+
+void TSurface::Draw(IGraphics& View) {
+  // Segment counts below 1 draw the edges only instead of dividing by zero.
+  std::vector<TMVector> Points;
+  const int UCount = std::max(1, USegments());
+  for (int i = 0; i <= UCount; ++i) {
+    const double u = MinU() + (MaxU() - MinU()) * i / UCount;
+    const int ICount = std::max(1, ISegments());
+    Points.clear();
+    for (int k = 0; k <= ICount; ++k) Points.push_back(Fuv(u, MinV() + (MaxV() - MinV()) * k / ICount));
+    DrawStrip(View, Points);
+  }
+  const int VCount = std::max(1, VSegments());
+  for (int j = 0; j <= VCount; ++j) {
+    const double v = MinV() + (MaxV() - MinV()) * j / VCount;
+    const int ICount = std::max(1, ISegments());
+    Points.clear();
+    for (int k = 0; k <= ICount; ++k) Points.push_back(Fuv(MinU() + (MaxU() - MinU()) * k / ICount, v));
+    DrawStrip(View, Points);
+  }
+}
+
+void TSurface::DrawPolygon(IGraphics&) {}
+
+std::unique_ptr<TMesh> TSurface::SurfaceMesh() { return SurfaceMesh(USegments(), VSegments()); }
+
+std::unique_ptr<TMesh> TSurface::SurfaceMesh(TDigitisationQuality Quality, int GroupCount) {
+  int UDensity = 0, VDensity = 0;
+  Digitisation(Quality, GroupCount, UDensity, VDensity);
+  return SurfaceMesh(UDensity, VDensity);
+}
+
+std::unique_ptr<TMesh> TSurface::SurfaceMesh(int UDensity, int VDensity) {
+  if (IsPlainMesh()) return static_cast<const TMesh*>(this)->Copy();
+  TDigitisationParameters U, V;
+  Digitisation(UDensity, VDensity, U, V);
+  auto Result = std::make_unique<TMesh>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+  for (size_t i = 0; i < U.size(); ++i)
+    for (size_t j = 0; j < V.size(); ++j) {
+      const TMVector P = Fuv(U[i], V[j]);
+      Result->GetPoint(static_cast<int>(i), static_cast<int>(j))->XYZ(P.X, P.Y, P.Z);
+    }
+  return Result;
+}
+
+void TSurface::SurfaceMesh(TPolylineList& APolylineList, TDigitisationQuality Quality, int GroupCount) {
+  if (IsPlainMesh()) {
+    const TMesh& Mesh = static_cast<const TMesh&>(*this);
+    for (int I = 0; I < Mesh.NumU(); ++I) APolylineList.Add(Mesh.Polyline(ttU, I));
+    for (int J = 0; J < Mesh.NumV(); ++J) APolylineList.Add(Mesh.Polyline(ttV, J));
+    return;
+  }
+  TDigitisationParameters U, V;
+  Digitisation(Quality, GroupCount, U, V);
+  for (const double u : U) {
+    auto Line = std::make_unique<TPolyline>();
+    for (const double v : V) Line->Add(Fuv(u, v));
+    APolylineList.Add(std::move(Line));
+  }
+  for (const double v : V) {
+    auto Line = std::make_unique<TPolyline>();
+    for (const double u : U) Line->Add(Fuv(u, v));
+    APolylineList.Add(std::move(Line));
+  }
+}
+
+void TSurface::Outline(TPolylineList& APolylineList, TDigitisationQuality Quality, int GroupCount) {
+  if (IsPlainMesh()) {
+    const TMesh& Mesh = static_cast<const TMesh&>(*this);
+    for (const TSurfaceEdge Edge : {seUMin, seVMin, seUMax, seVMax}) APolylineList.Add(Mesh.ExtractEdge(Edge));
+    return;
+  }
+  TDigitisationParameters U, V;
+  Digitisation(Quality, GroupCount, U, V);
+  const double U0 = MinU(), U1 = MaxU(), V0 = MinV(), V1 = MaxV();
+  auto Along = [&](bool AlongV, double Fixed) {
+    auto Line = std::make_unique<TPolyline>();
+    for (const double t : AlongV ? V : U) Line->Add(AlongV ? Fuv(Fixed, t) : Fuv(t, Fixed));
+    APolylineList.Add(std::move(Line));
+  };
+  Along(true, U0);
+  Along(true, U1);
+  Along(false, V0);
+  Along(false, V1);
+}
+
+std::unique_ptr<TPolygonList> TSurface::Polygons() {
+  if (!IsPlainMesh()) return Polygons(FUSegments, FVSegments);
+  const TMesh& Mesh = static_cast<const TMesh&>(*this);
+  auto Result = std::make_unique<TPolygonList>();
+  auto AddTriangle = [&](const TRPoint& A, const TRPoint& B, const TRPoint& C) {
+    if (PointsEqual(A, B, 1e-9) || PointsEqual(B, C, 1e-9) || PointsEqual(A, C, 1e-9)) return;
+    Result->Add(MakeTriangle(A, B, C));
+  };
+  for (int I = 0; I + 1 < Mesh.NumU(); ++I)
+    for (int J = 0; J + 1 < Mesh.NumV(); ++J) {
+      AddTriangle(Mesh.PointAt(I, J), Mesh.PointAt(I + 1, J), Mesh.PointAt(I, J + 1));
+      AddTriangle(Mesh.PointAt(I, J + 1), Mesh.PointAt(I + 1, J), Mesh.PointAt(I + 1, J + 1));
+    }
+  return Result;
+}
+
+std::unique_ptr<TPolygonList> TSurface::Polygons(TDigitisationQuality Quality, int GroupCount) {
+  if (IsPlainMesh()) return Polygons();
+  std::unique_ptr<TMesh> Mesh = SurfaceMesh(Quality, GroupCount);
+  if (Quality == sdoHydrostatics) RoundMeshCoordinates(*Mesh);
+  return Mesh->Polygons();
+}
+
+std::unique_ptr<TPolygonList> TSurface::Polygons(int UDensity, int VDensity) {
+  if (IsPlainMesh()) return Polygons();
+  return SurfaceMesh(UDensity, VDensity)->Polygons();
+}
+
+TMaxMin TSurface::Size() const {
+  TMaxMin Box;
+  Box.Clear();
+  return Box;
+}
+
+void TSurface::DrawNormal(IGraphics& View, double ALength) {
+  const TSurfaceDerivatives D = Derivatives((MinU() + MaxU()) / 2, (MinV() + MaxV()) / 2);
+  View.Vector(D.Q, CrossProduct(D.Qv, D.Qu), ALength, true); // Qu x Qv
+}
+
+bool TSurface::IsPlainMesh() const { return &ClassType() == &TMesh::ClassInfo; }
+
+// ---------------------------------------------------------------------------------------------
+// TMesh: points
+
+TMesh::TMesh(int ANumU, int ANumV) { TMesh::DefineSurface(ANumU, ANumV); }
+
+TMesh::~TMesh() = default;
+
+void TMesh::DefineSurface(int ANumU, int ANumV) {
+  if (ANumU < 0 || ANumV < 0) throw Exception("TMesh.DefineSurface - The point counts must not be negative");
+  if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
+    throw Exception("TMesh.DefineSurface - The mesh has too many points");
+  FNumU = ANumU;
+  FNumV = ANumV;
+}
+
+int TMesh::GridIndex(int I, int J) const {
+  const long long Index = static_cast<long long>(I) + static_cast<long long>(J) * FNumU;
+  if (Index < 0) IndexError(Index);
+  if (I < 0 || I >= FNumU || J < 0 || J >= FNumV)
+    throw Exception(Format("TMesh.GetPoint - Point (%d, %d) lies outside the mesh of %d x %d points", I, J, FNumU, FNumV));
+  return static_cast<int>(Index);
+}
+
+TRPoint* TMesh::GetIPoint(int Index) {
+  const long long Limit = std::max<long long>(static_cast<long long>(FNumU) * FNumV, Count());
+  if (Index < 0 || Index >= Limit) IndexError(Index);
+  while (Count() <= Index) FList.push_back(std::make_unique<TRPoint>());
+  return FList[static_cast<size_t>(Index)].get();
+}
+
+TRPoint* TMesh::GetPoint(int I, int J) { return GetIPoint(GridIndex(I, J)); }
+
+void TMesh::SetPoint(int I, int J, const TRPoint& Point) { GetPoint(I, J)->Assign(Point); }
+
+const TRPoint& TMesh::PointAt(int I, int J) const {
+  const int Index = GridIndex(I, J);
+  return Index < Count() ? *FList[static_cast<size_t>(Index)] : DefaultPoint();
+}
+
+TMVector TMesh::VectorAt(int I, int J) const { return Vec(PointAt(I, J)); }
+
+void TMesh::Materialise() {
+  const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
+  while (FList.size() < Total) FList.push_back(std::make_unique<TRPoint>());
+}
+
+void TMesh::Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPoint>>& Values) {
+  // Works in place (not through Clear) so that a descendant keeps what Clear would reset.
+  FList.clear();
+  FNumU = ANumU;
+  FNumV = ANumV;
+  Materialise();
+  for (size_t k = 0; k < FList.size() && k < Values.size(); ++k)
+    if (Values[k]) FList[k]->Assign(*Values[k]);
+}
+
+void TMesh::Clear() { FList.clear(); }
+
+std::unique_ptr<TMesh> TMesh::Copy() const {
+  auto Result = std::make_unique<TMesh>(0, 0);
+  Result->Assign(*this);
+  return Result;
+}
+
+void TMesh::Assign(const TMesh& AMesh) {
+  if (&AMesh == this) return;
+  Clear();
+  FNumU = AMesh.FNumU;
+  FNumV = AMesh.FNumV;
+  for (int I = 0; I < FNumU; ++I)
+    for (int J = 0; J < FNumV; ++J) SetPoint(I, J, AMesh.PointAt(I, J));
+}
+
+void TMesh::Transform(const TMMatrix& AMatrix) {
+  for (auto& P : FList) P->Transform(AMatrix);
+}
+
+void TMesh::Transform(const TTransformationFunction& AFunction) {
+  for (auto& P : FList) P->Transform(AFunction);
+}
+
+TMaxMin TMesh::Size() const {
+  TMaxMin Box;
+  Box.Clear();
+  for (int I = 0; I < FNumU; ++I)
+    for (int J = 0; J < FNumV; ++J) Box.Add(PointAt(I, J));
+  return Box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMesh: text block
+
+void TMesh::WriteDataToFile(std::ostream& F) const {
+  F << "NumU=" << FNumU << '\n';
+  F << "NumV=" << FNumV << '\n';
+  for (int I = 0; I < FNumU; ++I)
+    for (int J = 0; J < FNumV; ++J) {
+      const TRPoint& P = PointAt(I, J);
+      F << FormatWithDecimalPoint("%13.6f %13.6f %13.6f %10.3f", P.X, P.Y, P.Z, P.R) << '\n';
+    }
+}
+
+void TMesh::ReadDataFromFile(std::istream& F) {
+  int ANumU = 0, ANumV = 0;
+  if (!ReadCount(ReadTextLine(F), ANumU)) throw EReadError("Error in field Mesh.NumU");
+  if (!ReadCount(ReadTextLine(F), ANumV)) throw EReadError("Error in field Mesh.NumV");
+  if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
+    throw EReadError("Error in field Mesh.NumV");
+  FNumU = ANumU;
+  FNumV = ANumV;
+  TRowReader Reader(F);
+  for (int I = 0; I < FNumU; ++I)
+    for (int J = 0; J < FNumV; ++J) {
+      // All four numbers first, so that a failing row leaves its point as it was.
+      const double X = Reader.Next(I, J);
+      const double Y = Reader.Next(I, J);
+      const double Z = Reader.Next(I, J);
+      const double R = Reader.Next(I, J);
+      Reader.SkipRestOfLine();
+      TRPoint* P = GetPoint(I, J);
+      P->XYZ(X, Y, Z);
+      P->R = R;
+    }
+}
+
+void TMesh::SaveToFile(const std::string& FileName) const {
+  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!F) throw Exception("Cannot create file \"" + FileName + "\"");
+  F << '[' << ClassName() << "]\n";
+  WriteDataToFile(F);
+  F.flush();
+  if (!F) throw Exception("Error writing file \"" + FileName + "\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMesh: drawing
+
+void TMesh::Draw(IGraphics& View) {
+  if (FNumU == 0 || FNumV == 0) return;
+  for (int I = 0; I < FNumU; ++I) {
+    View.LineStart(PointAt(I, 0));
+    for (int J = 1; J < FNumV; ++J) View.LineNext(PointAt(I, J));
+    View.LineFinish();
+  }
+  for (int J = 0; J < FNumV; ++J) {
+    View.LineStart(PointAt(0, J));
+    for (int I = 1; I < FNumU; ++I) View.LineNext(PointAt(I, J));
+    View.LineFinish();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMesh: rows
+
+void TMesh::AddU() {
+  Materialise();
+  std::vector<std::unique_ptr<TRPoint>> Grid;
+  Grid.reserve(static_cast<size_t>(FNumU + 1) * static_cast<size_t>(FNumV));
+  for (int J = 0; J < FNumV; ++J) {
+    for (int I = 0; I < FNumU; ++I) Grid.push_back(std::move(FList[static_cast<size_t>(I + J * FNumU)]));
+    Grid.push_back(std::make_unique<TRPoint>());
+  }
+  // Points beyond the grid (left by a smaller DefineSurface) stay behind it.
+  for (size_t k = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV); k < FList.size(); ++k)
+    Grid.push_back(std::move(FList[k]));
+  FList = std::move(Grid);
+  ++FNumU;
+}
+
+void TMesh::AddV() {
+  Materialise();
+  const size_t End = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
+  std::vector<std::unique_ptr<TRPoint>> Row;
+  for (int I = 0; I < FNumU; ++I) Row.push_back(std::make_unique<TRPoint>());
+  FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(End), std::make_move_iterator(Row.begin()),
+               std::make_move_iterator(Row.end()));
+  ++FNumV;
+}
+
+void TMesh::InsertU(int U, double T) {
+  if (U < 1 || U > FNumU - 1) return;
+  const int NewU = FNumU + 1;
+  std::vector<std::unique_ptr<TRPoint>> Values(static_cast<size_t>(NewU) * static_cast<size_t>(FNumV));
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < NewU; ++I) {
+      std::unique_ptr<TRPoint>& Slot = Values[static_cast<size_t>(I + J * NewU)];
+      if (I < U)
+        Slot = PointAt(I, J).Copy();
+      else if (I > U)
+        Slot = PointAt(I - 1, J).Copy();
+      else
+        Slot = std::make_unique<TRPoint>(InterpolateVectors(VectorAt(U - 1, J), VectorAt(U, J), T));
+    }
+  Rebuild(NewU, FNumV, Values);
+}
+
+void TMesh::InsertV(int V, double T) {
+  if (V < 1 || V > FNumV - 1) return;
+  const int NewV = FNumV + 1;
+  std::vector<std::unique_ptr<TRPoint>> Values(static_cast<size_t>(FNumU) * static_cast<size_t>(NewV));
+  for (int J = 0; J < NewV; ++J)
+    for (int I = 0; I < FNumU; ++I) {
+      std::unique_ptr<TRPoint>& Slot = Values[static_cast<size_t>(I + J * FNumU)];
+      if (J < V)
+        Slot = PointAt(I, J).Copy();
+      else if (J > V)
+        Slot = PointAt(I, J - 1).Copy();
+      else
+        Slot = std::make_unique<TRPoint>(InterpolateVectors(VectorAt(I, V - 1), VectorAt(I, V), T));
+    }
+  Rebuild(FNumU, NewV, Values);
+}
+
+void TMesh::RemoveU(int U) {
+  if (U < 0 || U > FNumU - 1) return;
+  const int NewU = FNumU - 1;
+  std::vector<std::unique_ptr<TRPoint>> Values(static_cast<size_t>(NewU) * static_cast<size_t>(FNumV));
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < NewU; ++I) Values[static_cast<size_t>(I + J * NewU)] = PointAt(I < U ? I : I + 1, J).Copy();
+  Rebuild(NewU, FNumV, Values);
+}
+
+void TMesh::RemoveV(int V) {
+  if (V < 0 || V > FNumV - 1) return;
+  const int NewV = FNumV - 1;
+  std::vector<std::unique_ptr<TRPoint>> Values(static_cast<size_t>(FNumU) * static_cast<size_t>(NewV));
+  for (int J = 0; J < NewV; ++J)
+    for (int I = 0; I < FNumU; ++I) Values[static_cast<size_t>(I + J * FNumU)] = PointAt(I, J < V ? J : J + 1).Copy();
+  Rebuild(FNumU, NewV, Values);
+}
+
+void TMesh::FlipU() {
+  std::vector<std::unique_ptr<TRPoint>> Old;
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I) Old.push_back(PointAt(I, J).Copy());
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I) GetPoint(FNumU - 1 - I, J)->Assign(*Old[static_cast<size_t>(I + J * FNumU)]);
+}
+
+void TMesh::FlipV() {
+  std::vector<std::unique_ptr<TRPoint>> Old;
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I) Old.push_back(PointAt(I, J).Copy());
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I) GetPoint(I, FNumV - 1 - J)->Assign(*Old[static_cast<size_t>(I + J * FNumU)]);
+}
+
+void TMesh::FlipUV() {
+  std::vector<std::unique_ptr<TRPoint>> Old;
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I) Old.push_back(PointAt(I, J).Copy());
+  const int OldU = FNumU;
+  std::swap(FNumU, FNumV);
+  for (int J = 0; J < FNumU; ++J)
+    for (int I = 0; I < OldU; ++I) GetPoint(J, I)->Assign(*Old[static_cast<size_t>(I + J * OldU)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMesh: normals, rows as polylines, selection
+
+TMVector TMesh::GetNormal(int I, int J) const {
+  const TMVector P = VectorAt(I, J);
+  std::vector<TMVector> D;
+  auto Towards = [&](int A, int B) {
+    if (A >= 0 && A < FNumU && B >= 0 && B < FNumV) D.push_back(NormaliseVector(VectorSubtract(P, VectorAt(A, B))));
+  };
+  Towards(I - 1, J);
+  Towards(I, J - 1);
+  Towards(I + 1, J);
+  Towards(I, J + 1);
+  const size_t n = D.size();
+  if (n < 2) return ZeroVector;
+  // CrossProduct(A, B) is B x A.
+  auto Cross = [](const TMVector& A, const TMVector& B) { return CrossProduct(B, A); };
+  if (n == 2) {
+    if (J == 0 && I == FNumU - 1) return NormaliseVector(Cross(D[1], D[0]));
+    return NormaliseVector(Cross(D[0], D[1]));
+  }
+  const TMVector C0 = Cross(D[n - 1], D[0]);
+  TMVector Sum = C0;
+  for (size_t k = 1; k < n; ++k) {
+    TMVector Ck = Cross(D[k - 1], D[k]);
+    if (AngleBetweenVectors(Ck, C0) > std::numbers::pi / 2) Ck = VectorNegate(Ck);
+    Sum = VectorAdd(Sum, Ck);
+  }
+  return NormaliseVector(Sum);
+}
+
+std::unique_ptr<TPolyline> TMesh::Polyline(TTType VU, int Index) const {
+  auto Result = std::make_unique<TPolyline>();
+  if (VU == ttU) {
+    for (int J = 0; J < FNumV; ++J) Result->AddPoint(&PointAt(Index, J));
+  } else if (VU == ttV) {
+    for (int I = 0; I < FNumU; ++I) Result->AddPoint(&PointAt(I, Index));
+  }
+  return Result;
+}
+
+std::unique_ptr<TPolyline> TMesh::Polyline(TTType VU, int Index, double SpanningT) const {
+  auto Result = std::make_unique<TPolyline>();
+  if (VU == ttU) {
+    for (int J = 0; J < FNumV; ++J)
+      Result->Add(InterpolateVectors(VectorAt(Index, J), VectorAt(Index + 1, J), SpanningT));
+  } else if (VU == ttV) {
+    for (int I = 0; I < FNumU; ++I)
+      Result->Add(InterpolateVectors(VectorAt(I, Index), VectorAt(I, Index + 1), SpanningT));
+  }
+  return Result;
+}
+
+std::unique_ptr<TPolyline> TMesh::ExtractEdge(TSurfaceEdge Edge) const {
+  switch (Edge) {
+  case seUMin: return Polyline(ttU, 0);
+  case seVMin: return Polyline(ttV, 0);
+  case seUMax: return Polyline(ttU, FNumU - 1);
+  default: return Polyline(ttV, FNumV - 1);
+  }
+}
+
+std::unique_ptr<TPolylineList> TMesh::Polylines() {
+  auto Result = std::make_unique<TPolylineList>();
+  SurfaceMesh(*Result, sdoDefault, 1);
+  return Result;
+}
+
+std::unique_ptr<TPolylineList> TMesh::Polylines(TTType Direction) const {
+  auto Result = std::make_unique<TPolylineList>();
+  if (Direction == ttU)
+    for (int I = 0; I < FNumU; ++I) Result->Add(Polyline(ttU, I));
+  else
+    for (int J = 0; J < FNumV; ++J) Result->Add(Polyline(ttV, J));
+  return Result;
+}
+
+TMeshSelectionQuery TMesh::SelectionQuery() const {
+  TMeshSelectionQuery Q;
+  for (int I = 0; I < FNumU; ++I)
+    for (int J = 0; J < FNumV; ++J)
+      if (PointAt(I, J).Selected) {
+        if (Q.UStartIndex < 0 || I < Q.UStartIndex) Q.UStartIndex = I;
+        if (I > Q.UEndIndex) Q.UEndIndex = I;
+        if (Q.VStartIndex < 0 || J < Q.VStartIndex) Q.VStartIndex = J;
+        if (J > Q.VEndIndex) Q.VEndIndex = J;
+      }
+  if (Q.UStartIndex < 0) return Q;
+  bool Full = true;
+  for (int I = Q.UStartIndex; I <= Q.UEndIndex && Full; ++I)
+    for (int J = Q.VStartIndex; J <= Q.VEndIndex && Full; ++J) Full = PointAt(I, J).Selected;
+  const bool OneU = Q.UStartIndex == Q.UEndIndex, OneV = Q.VStartIndex == Q.VEndIndex;
+  if (OneU && OneV)
+    Q.Status = mssSingle;
+  else if (OneU && Full)
+    Q.Status = mssContiguousV;
+  else if (OneV && Full)
+    Q.Status = mssContiguousU;
+  else if (Full)
+    Q.Status = mssContigousUV;
+  else if (OneU)
+    Q.Status = mssMultiV;
+  else if (OneV)
+    Q.Status = mssMultiU;
+  else
+    Q.Status = mssMultiUV;
+  return Q;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rounding
+
+double RoundToThousandth(double X) {
+  const double r = std::trunc(X / 0.001) * 0.001;
+  if (std::fabs(r - X) <= 0.0005) return r;
+  return r + (X - r > 0 ? 0.001 : -0.001);
+}
+
+void RoundMeshCoordinates(TMesh& Mesh) {
+  for (int k = 0; k < Mesh.Count(); ++k) {
+    TRPoint& P = *Mesh.GetIPoint(k);
+    P.XYZ(RoundToThousandth(P.X), RoundToThousandth(P.Y), RoundToThousandth(P.Z));
+  }
+}
+
+} // namespace hulvane
