@@ -24,6 +24,7 @@ class TRPoint;
 class TCurve;
 class TPolyline;
 class TBSpline;
+class TPolylineList;
 
 // "*.x", "*.y", "*.z" and "*.length" of a point; assignment of a coordinate unless AReadOnly.
 bool EvaluatePoint(TCommand& ACommand, TRPoint& APoint, bool AReadOnly);
@@ -39,5 +40,10 @@ bool EvaluatePolylineEdit(TCommand& ACommand, TPolyline& APolyline);
 // "*.Order", "*.Knot", "*.InsertKnot(f)", "*.RaiseOrder(i)" and the exact plane crossings of
 // "*.Fx(f)", "*.Fy(f)", "*.Fz(f)"; then the point editing of a polyline.
 bool EvaluateBSpline(TCommand& ACommand, TBSpline& ABSpline);
+
+// A list of polylines (or B-splines): "*.type", "*.Count", "*.Delete(i)", "*.Transform(m)", and
+// its members through "*[i]" or "*.Polylines[i]" followed by a member's command (List[1].Length,
+// List.Polylines[1].Add(0, 0, 1)), which the point editing of a polyline answers.
+bool EvaluatePolylineList(TCommand& ACommand, TPolylineList& AList);
 
 } // namespace hulvane

@@ -127,4 +127,48 @@ bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits) {
   return false;
 }
 
+bool EvaluateList(TCommand& ACommand, const TObject& AList, const TListAccess& AAccess) {
+  if (ACommand.Processed() || ACommand.Count() == 0)
+    return false;
+  TCommandComponent& first = *ACommand.GetComponent(0);
+  const bool plainFirst = first.Parameters().Count() == 0;
+  if (plainFirst && ACommand.Match("*.type", true)) {
+    ACommand.Return(Quoted(AList.ClassName()));
+    return false;
+  }
+  if (plainFirst && ACommand.Match("*.Count", true)) {
+    ACommand.Return(static_cast<int32_t>(AAccess.Count));
+    return false;
+  }
+  if (ACommand.Processed())
+    return false;
+  const int32_t last = AAccess.Count - 1;
+  if (ACommand.Count() >= 2 && first.Match("*[i]") == cmMatchAll) {
+    if (!first.RangeCheck(int32_t{0}, last, 0))
+      return false;
+    return AAccess.EvaluateMember(ACommand, IntParameter(first));
+  }
+  const std::string members = std::string(AAccess.MembersName) + "[i]";
+  if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match(members) == cmMatchAll) {
+    TCommandComponent& member = *ACommand.GetComponent(1);
+    if (!member.RangeCheck(int32_t{0}, last, 0))
+      return false;
+    return AAccess.EvaluateMember(member.Command(), IntParameter(member));
+  }
+  if (ACommand.Match("*.Delete(i)", true)) {
+    TCommandComponent& member = *ACommand.GetComponent(1);
+    if (!member.RangeCheck(int32_t{0}, last, 0))
+      return false;
+    AAccess.Delete(IntParameter(member));
+    ACommand.Return();
+    return true;
+  }
+  if (ACommand.Match("*.Transform(m)", true)) {
+    AAccess.Transform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
+    ACommand.Return();
+    return true;
+  }
+  return false;
+}
+
 } // namespace hulvane::kernelscripting

@@ -56,4 +56,21 @@ struct TPointEdits {
 };
 bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits);
 
+// A list whose members have script access routines of their own.
+struct TListAccess {
+  int Count = 0;
+  // The name of the dotted member form: "Polylines" for List.Polylines[i].Length.
+  const char* MembersName = "";
+  // Runs member i's routine on a command that begins with the member's component.
+  std::function<bool(TCommand&, int)> EvaluateMember;
+  std::function<void(int)> Delete;
+  std::function<void(const TMMatrix&)> Transform;
+};
+
+// "*.type" and "*.Count" (the first component without parameters), "*[i]" followed by more
+// components (the whole command to member i), "*.<Members>[i]" followed by more (the command
+// from the second component on to member i), "*.Delete(i)" and "*.Transform(m)". True only when
+// the list or a member changed.
+bool EvaluateList(TCommand& ACommand, const TObject& AList, const TListAccess& AAccess);
+
 } // namespace hulvane::kernelscripting

@@ -1,0 +1,22 @@
+// Script access to lists of kernel objects.
+#include "script/kernel/KernelScripting.h"
+
+#include "kernel/PolylineList.h"
+#include "script/kernel/KernelScriptingTools.h"
+
+namespace hulvane {
+
+using namespace kernelscripting;
+
+bool EvaluatePolylineList(TCommand& ACommand, TPolylineList& AList) {
+  return EvaluateList(
+      ACommand, AList,
+      {AList.Count(), "Polylines",
+       [&AList](TCommand& AMember, int AIndex) {
+         return EvaluatePolylineEdit(AMember, *AList.GetPolyline(AIndex));
+       },
+       [&AList](int AIndex) { AList.Delete(AIndex); },
+       [&AList](const TMMatrix& AMatrix) { AList.Transform(AMatrix); }});
+}
+
+} // namespace hulvane
