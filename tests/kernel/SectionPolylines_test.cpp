@@ -87,6 +87,17 @@ TEST(SectionPolylines, ClipClosedPolylineKeepsTheNegativeHalf) {
   EXPECT_EQ(Above->Count(), 0);
 }
 
+TEST(SectionPolylines, ClipRemovesTheSpikeLeftByACutNeedle) {
+  // A needle rising through the plane from the bottom edge: clipped, it would double back.
+  auto Shape = MakePolyline({{0, 0, 0}, {0, 1, 0}, {0, 1, 2}, {0, 1, 0}, {0, 2, 0}, {0, 2, 0.5}, {0, 0, 0.5}, {0, 0, 0}});
+  ClipClosedPolylineByPlane(*Shape, TMPlane{{0, 0, 1}, 1});
+  EXPECT_TRUE(Shape->Closed());
+  for (const TRPoint* P : *Shape) EXPECT_LT(P->Z, 1); // the needle is gone, crossings and all
+  EXPECT_NEAR(SectionAreaYZ(*Shape), 1, 1e-9);
+  for (int i = 1; i < Shape->Count(); ++i)
+    EXPECT_FALSE(PointsEqual(*Shape->GetPoint(i - 1), *Shape->GetPoint(i), 1e-9)) << i;
+}
+
 TEST(SectionPolylines, DefineStartPointStartsLowestNearestTheCentreline) {
   // A downward half section on the positive side.
   auto S = MakePolyline({{0, 2, 3}, {0, 2, 1}, {0, 1, 0}, {0, 0, 0}});
