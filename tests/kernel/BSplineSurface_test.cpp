@@ -504,6 +504,12 @@ TEST(BSplineSurface, CopiesAndRowRemoval) {
   EXPECT_EQ(C->KnotUAsString(), S.KnotUAsString());
   ExpectNear(C->Fuv(0.45, 0.6), S.Fuv(0.45, 0.6), 1e-14);
 
+  // Removing a row keeps the owned knots (only the vector's length follows the net).
+  S.RemoveU(2);
+  EXPECT_EQ(S.KnotUAsString(), "[0 0 0 0 0.3 1 1 1]");
+  const TMVector P = S.Fuv(0.5, 0.5);
+  EXPECT_TRUE(std::isfinite(P.X) && std::isfinite(P.Z));
+
   TBSplineSurface Small(4, 4);
   Small.RemoveU(0);
   EXPECT_EQ(Small.NumU(), 3);

@@ -246,6 +246,11 @@ TEST(MeshConstruction, ExtrudesAShapeAlongAPath) {
   ExpectAt(*Swept, 1, 0, {0, 0, 1});
   ExpectAt(*Swept, 1, 2, {4, 0, 1});
   EXPECT_EQ(ExtrudedMeshAlongPath(*Shape, TPolyline(), {})->NumV(), 0);
+
+  // Where the path turns back on itself there is no tangent to turn to: the section keeps its turn.
+  auto Back = MakePolyline({{0, 0, 0}, {2, 0, 0}, {0, 0, 0}});
+  auto Folded = ExtrudedMeshAlongPath(*Shape, *Back, {eoRotateWithPath, eoScaleShape});
+  ExpectAt(*Folded, 2, 1, {2, 1, 1});
 }
 
 TEST(MeshConstruction, StraightensAndSpacesSelectedRowPoints) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -219,6 +221,32 @@ TEST(Mesh, AddedRowsKeepTheOtherPointObjects) {
   EXPECT_EQ(Mesh.Count(), 9);
 }
 
+TEST(Mesh, AddingRowsToAPartlyCreatedMeshKeepsTheGrid) {
+  TMesh Mesh(2, 2);
+  Mesh.GetPoint(1, 0)->XYZ(5, 6, 7); // (0, 1) and (1, 1) not created yet
+  Mesh.AddU();
+  ASSERT_EQ(Mesh.NumU(), 3);
+  ExpectAt(Mesh, 1, 0, {5, 6, 7});
+  ExpectAt(Mesh, 2, 0, {0, 0, 0});
+  Mesh.AddV();
+  Mesh.GetPoint(2, 2)->XYZ(1, 1, 1);
+  ExpectAt(Mesh, 1, 0, {5, 6, 7});
+  EXPECT_EQ(Mesh.Count(), 9);
+}
+
+TEST(Mesh, SavesWithTheClassNameAsHeader) {
+  const std::string Name = ::testing::TempDir() + "hulvane_mesh_save.txt";
+  TMesh Mesh(1, 1);
+  Mesh.SaveToFile(Name);
+  std::ifstream In(Name);
+  std::string First, Second;
+  std::getline(In, First);
+  std::getline(In, Second);
+  EXPECT_EQ(First, "[TMesh]");
+  EXPECT_EQ(Second, "NumU=1");
+  std::remove(Name.c_str());
+}
+
 TEST(Mesh, PlainMeshGivesTwoTrianglesPerCellWithoutDegenerateOnes) {
   TMesh Mesh(3, 3);
   for (int I = 0; I < 3; ++I)
@@ -361,6 +389,14 @@ TEST(Mesh, DrawsTheNetOfParameterLines) {
   ASSERT_EQ(MeshView.Count(RecordingGraphics::kStrip), 5);
   EXPECT_EQ(MeshView.Items[0].Points.size(), 2u);
   EXPECT_EQ(MeshView.Items[3].Points.size(), 3u);
+  // Segment counts of 0 draw the edges instead of dividing by zero.
+  Surface.SetUSegments(0);
+  RecordingGraphics Edges;
+  Surface.Draw(Edges);
+  EXPECT_EQ(Edges.Count(RecordingGraphics::kStrip), 2 + 4);
+  for (const auto& Item : Edges.Items)
+    for (const TMVector& P : Item.Points) EXPECT_TRUE(std::isfinite(P.X));
+
   TMesh Empty(0, 4);
   RecordingGraphics None;
   Empty.Draw(None);
