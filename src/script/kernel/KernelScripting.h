@@ -25,6 +25,9 @@ class TCurve;
 class TPolyline;
 class TBSpline;
 class TPolylineList;
+class TSurface;
+class TMesh;
+class TBSplineSurface;
 
 // "*.x", "*.y", "*.z" and "*.length" of a point; assignment of a coordinate unless AReadOnly.
 bool EvaluatePoint(TCommand& ACommand, TRPoint& APoint, bool AReadOnly);
@@ -40,6 +43,19 @@ bool EvaluatePolylineEdit(TCommand& ACommand, TPolyline& APolyline);
 // "*.Order", "*.Knot", "*.InsertKnot(f)", "*.RaiseOrder(i)" and the exact plane crossings of
 // "*.Fx(f)", "*.Fy(f)", "*.Fz(f)"; then the point editing of a polyline.
 bool EvaluateBSpline(TCommand& ACommand, TBSpline& ABSpline);
+
+// Any parametric surface: "*.type", "*.MinU", "*.MaxU", "*.MinV", "*.MaxV", and the point at
+// (u, v) within the ranges, "*.F(ff)", with its read-only members.
+bool EvaluateSurface(TCommand& ACommand, TSurface& ASurface);
+
+// A point mesh: "*.DefineGrid(ii)", "*.CountU", "*.CountV", "*.AddU", "*.AddV", "*.InsertU(i)",
+// "*.InsertV(i)", "*.DeleteU(i)", "*.DeleteV(i)", its points by two indices ("*[ii]",
+// "*.points[ii]") with their members, "*.Transform(m)"; then the members of any surface.
+bool EvaluateMesh(TCommand& ACommand, TMesh& AMesh);
+
+// "*.OrderU", "*.OrderV" and the knot vectors "*.KnotU", "*.KnotV" of a B-spline surface; then
+// the members of a point mesh.
+bool EvaluateBSplineSurface(TCommand& ACommand, TBSplineSurface& ASurface);
 
 // A list of polylines (or B-splines): "*.type", "*.Count", "*.Delete(i)", "*.Transform(m)", and
 // its members through "*[i]" or "*.Polylines[i]" followed by a member's command (List[1].Length,
