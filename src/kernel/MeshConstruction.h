@@ -5,6 +5,7 @@
 // selected points of a mesh row. Every returned mesh is a new plain TMesh owned by the caller; the
 // point (I, J) has U index I and V index J.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "kernel/Surface.h"

@@ -252,7 +252,7 @@ public:
 protected:
   // Creates the points not created yet up to NumU NumV.
   void Materialise();
-  // Replaces the grid by a new size and the values given per new point by Source(I, J).
+  // Replaces the grid by new points of a new size, list entry k taking the values of Values[k].
   void Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPoint>>& Values);
   int GridIndex(int I, int J) const;
 
