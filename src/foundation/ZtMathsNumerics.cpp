@@ -162,10 +162,14 @@ double Intepolation(double X, double XMin, double XMax, double YMin, double YMax
   return YMin + (X - XMin) / (XMax - XMin) * (YMax - YMin);
 }
 
+// Single precision on purpose: the value is rounded to single precision and the truncated product
+// is held in single precision, as the stored knot texts were made. The product itself is formed
+// exactly, so a value whose single-precision form lies just below it loses one unit in the last
+// decimal (2.3 to two decimals gives 2.29, 0.9 to six gives 0.899999).
 double TruncToDecimals(double X, int Decimals) {
   const float Power = static_cast<float>(std::pow(10.0, Decimals));
-  const float Truncated = std::trunc(static_cast<float>(X) * Power);
-  // The quotient in double precision, so 2.3 comes back as 2.3 rather than 2.2999999523.
+  const double Product = static_cast<double>(static_cast<float>(X)) * static_cast<double>(Power);
+  const float Truncated = static_cast<float>(std::trunc(Product));
   return static_cast<double>(Truncated) / static_cast<double>(Power);
 }
 

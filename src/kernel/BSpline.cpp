@@ -26,15 +26,8 @@ constexpr int MaxFileOrder = 100000;
 constexpr int MaxBisectionSteps = 200;
 
 // Knot texts are truncated to six decimals of their single-precision form, the precision of knots
-// in files. The product of the single-precision value and the power is formed exactly before it is
-// truncated, so a value whose single-precision form lies just below six decimals loses one unit in
-// the sixth (0.9 reads as 0.899999).
-double TruncateKnotText(double X) {
-  const float Power = 1e6f;
-  const double Product = static_cast<double>(static_cast<float>(X)) * static_cast<double>(Power);
-  const float Truncated = static_cast<float>(std::trunc(Product));
-  return static_cast<double>(Truncated) / static_cast<double>(Power);
-}
+// in files.
+double TruncateKnotText(double X) { return TruncToDecimals(X, 6); }
 
 std::string ReadTextLine(std::istream& F) {
   std::string Line;
