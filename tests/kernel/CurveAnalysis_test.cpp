@@ -7,6 +7,7 @@
 #include "kernel/BSpline.h"
 #include "kernel/Curve.h"
 #include "kernel/KernelFixtures.h"
+#include "kernel/Surface.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -257,6 +258,28 @@ TEST(CurveAnalysis, ViewsCountAsCanvasesUntilTheViewInstallsItsTest) {
   EXPECT_FALSE(IsCanvasView(View));
   SetCanvasViewQuery(nullptr);
   EXPECT_TRUE(IsCanvasView(View));
+}
+
+TEST(CurveAnalysis, MeshPointNormalsAndTangentsFromNeighbours) {
+  // A 3 x 3 net on the roof Z = |X - 1| scaled in Y: U runs along X, V along Y.
+  TMesh Mesh(3, 3);
+  for (int I = 0; I < 3; ++I)
+    for (int J = 0; J < 3; ++J) Mesh.GetPoint(I, J)->XYZ(I, 2.0 * J, std::fabs(I - 1.0));
+  TMVector N, U, V;
+  MeshPointNormal(Mesh, 1, 1, N);
+  MeshPointTangentU(Mesh, 1, 1, U);
+  MeshPointTangentV(Mesh, 1, 1, V);
+  ExpectVector(U, {1, 0, 0});
+  ExpectVector(V, {0, 1, 0});
+  ExpectVector(N, {0, 0, 1});
+  // At the edge the point itself stands in for the missing neighbour.
+  MeshPointNormal(Mesh, 0, 0, N);
+  MeshPointTangentU(Mesh, 0, 0, U);
+  const double H = std::sqrt(0.5);
+  ExpectVector(U, {H, 0, -H});
+  ExpectVector(N, {H, 0, H});
+  MeshPointTangentU(Mesh, 2, 2, U);
+  ExpectVector(U, {H, 0, H});
 }
 
 } // namespace
