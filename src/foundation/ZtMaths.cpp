@@ -587,6 +587,8 @@ TMMatrix AxisRotationMatrix(const TMVector& Axis, double Angle) {
 
 TMMatrix RotationBetweenVectors(const TMVector& From, const TMVector& To) {
   const TMVector F = Unit(From), T = Unit(To);
+  // A zero vector has no direction to turn: no rotation rather than a collapsing matrix.
+  if (Len(F) == 0 || Len(T) == 0) return IdentityMatrix;
   const double C = std::clamp(Dot(F, T), -1.0, 1.0);
   return AxisRotation(Unit(Cross(F, T)), C, std::sqrt(1 - C * C));
 }

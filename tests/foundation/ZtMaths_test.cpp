@@ -411,6 +411,9 @@ TEST(ZtMathsMatrices, RotationBetweenVectors) {
   const TMMatrix Opposite = RotationBetweenVectors(XAxis, {-4, 0, 0});
   for (int K = 0; K < 16; ++K)
     EXPECT_EQ((K == 0 || K == 5 || K == 10) ? -1.0 : (K == 15 ? 1.0 : 0.0), Opposite[K]) << K;
+  // A zero vector has no direction: no rotation, not a matrix that collapses every point.
+  EXPECT_EQ(IdentityMatrix, RotationBetweenVectors(ZeroVector, YAxis));
+  EXPECT_EQ(IdentityMatrix, RotationBetweenVectors(XAxis, ZeroVector));
 }
 
 TEST(ZtMathsMatrices, MirrorsInOrthogonalPlanes) {
