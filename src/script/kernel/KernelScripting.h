@@ -21,6 +21,7 @@
 namespace hulvane {
 
 class TRPoint;
+class TBox;
 class TCurve;
 class TPolyline;
 class TBSpline;
@@ -31,6 +32,11 @@ class TBSplineSurface;
 
 // "*.x", "*.y", "*.z" and "*.length" of a point; assignment of a coordinate unless AReadOnly.
 bool EvaluatePoint(TCommand& ACommand, TRPoint& APoint, bool AReadOnly);
+
+// A box: "*.Length", "*.Width", "*.Height" (an assignment rebuilds the box about its centre),
+// "*.Centre" and its "*.Centre.X" ..., the corners "*.P1" ... "*.P8" and their members
+// (read-only), "*.Volume", "*.Area" and "*.Transform(m)".
+bool EvaluateBox(TCommand& ACommand, TBox& ABox);
 
 // Any curve: its type, point count, parameter range, points at a parameter or a coordinate, and
 // its points by index ("*[i]", "*.points[i]") or as first and last, each with its members.
