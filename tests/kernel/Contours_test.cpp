@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "foundation/Exception.h"
@@ -199,6 +201,27 @@ TEST(ContourStations, TextFormAndOlderCountBlock) {
   EXPECT_THROW(O.ReadFromfile(BadCount), Exception);
   std::istringstream BadRow("COUNT=1\n1 five\n");
   EXPECT_THROW(O.ReadFromfile(BadRow), EReadError);
+}
+
+TEST(ContourStations, SaveToFileAndPopulate) {
+  TContours C;
+  C.YContours().Add(1.0);
+  C.YContours().Add(-2.5);
+  const auto Path = std::filesystem::temp_directory_path() / "hulvane_contours_test.txt";
+  C.SaveToFile(Path.string());
+  std::ifstream In(Path);
+  std::string Header;
+  std::getline(In, Header);
+  EXPECT_EQ(Header, "[TContours]");
+  TContours R;
+  R.ReadFromfile(In);
+  EXPECT_EQ(Values(R.YContours()), (std::vector<double>{-2.5, 1}));
+  In.close();
+  std::filesystem::remove(Path);
+
+  std::vector<std::string> Lines{"old"};
+  C.YContours().Populate(Lines);
+  EXPECT_EQ(Lines, (std::vector<std::string>{"-2.500", "1.000"}));
 }
 
 TEST(ContourSegments, TriangleCrossingsOnAStation) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "foundation/Exception.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/MeshFixtures.h"
 #include "kernel/PolygonList.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
@@ -330,6 +333,56 @@ TEST(PolygonList, ListUpkeep) {
   Copy->AddList(nullptr);
   Copy->AddList(Cube.get());
   EXPECT_EQ(Copy->Count(), 47);
+}
+
+TEST(PolygonList, SaveToFileWritesTheClassHeader) {
+  const auto Path = std::filesystem::temp_directory_path() / "hulvane_polygonlist_test.txt";
+  auto Cube = MakeUnitCube();
+  Cube->SaveToFile(Path.string());
+  std::ifstream In(Path);
+  std::string Header;
+  std::getline(In, Header);
+  EXPECT_EQ(Header, "[TPolygonList]");
+  TPolygonList Read;
+  Read.ReadDataFromFile(In);
+  EXPECT_EQ(Read.Count(), 12);
+  In.close();
+  std::filesystem::remove(Path);
+  EXPECT_THROW(Cube->SaveToFile((std::filesystem::temp_directory_path() / "no such folder" / "x.txt").string()),
+               Exception);
+}
+
+TEST(PolygonList, DrawsEdgesNormalsAndHiddenFaces) {
+  auto Cube = MakeUnitCube();
+  testing::RecordingGraphics View;
+  Cube->Draw(View);
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kLine), 36);
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kVector), 0);
+
+  View.Items.clear();
+  Cube->SetDrawNormals(true);
+  Cube->GetPolygon(0)->SetNormal(0, TRPoint(TMVector{0, 0, -1}));
+  Cube->GetPolygon(0)->SetNormal(1, TRPoint(TMVector{0, 0, -1}));
+  Cube->GetPolygon(0)->SetNormal(2, TRPoint(TMVector{0, 0, -1}));
+  Cube->Draw(View);
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kVector), 12);
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kLine), 36 + 3);
+  // The normal of the bottom face points down, drawn a hundredth of the mesh's size long.
+  int Bottom = 0;
+  for (const auto& I : View.Items)
+    if (I.What == testing::RecordingGraphics::kVector && I.Points[0].Z == 0) {
+      ++Bottom;
+      EXPECT_NEAR(I.Points[1].Z, -0.01, 1e-12);
+    }
+  EXPECT_EQ(Bottom, 2);
+
+  View.Items.clear();
+  View.SetBackColor(0x123456);
+  Cube->GetPolygon(1)->SetFillColor(0x00FF00);
+  Cube->DrawHidden(View);
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kPolygon), 12);
+  EXPECT_EQ(Cube->GetPolygon(1)->FillColor(), 0x00FF00);
+  EXPECT_FALSE(Cube->GetPolygon(2)->HasFillColor());
 }
 
 } // namespace
