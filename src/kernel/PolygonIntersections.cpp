@@ -386,6 +386,13 @@ TIntersectionEdge* TPolygonIntersections::ExtendForward(TIntersectionEdge* AEdge
 }
 
 void TPolygonIntersections::BuildLoops() {
+  // Chains of an earlier call are undone, so that a repeated call rebuilds them from the graph.
+  FLoops.Clear();
+  for (int I = 0; I < FEdges.Count(); ++I) {
+    TIntersectionEdge* E = FEdges.GetEdge(I);
+    E->FNextEdge = E->FLastEdge = nullptr;
+    E->FLoop = nullptr;
+  }
   FEdges.Sort();
   std::vector<TIntersectionEdge*> Work;
   for (int I = 0; I < FEdges.Count(); ++I) Work.push_back(FEdges.GetEdge(I));

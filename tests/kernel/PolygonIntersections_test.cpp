@@ -143,6 +143,19 @@ TEST(PolygonIntersections, OpenChainEndingOnAnotherLoopIsThreadedIntoIt) {
   EXPECT_TRUE(SameVector(At(P, 9), {10, 0, 0}));
 }
 
+TEST(PolygonIntersections, RepeatedContoursRebuildTheSameLoops) {
+  auto Cube = MakeUnitCube();
+  TPolygonIntersections I;
+  I.SetSort(true);
+  I.Intersect(HalfHeight, *Cube);
+  const auto First = I.GenerateContours(true);
+  const auto Second = I.GenerateContours(true);
+  ASSERT_NE(Second, nullptr);
+  ASSERT_EQ(Second->Count(), 1);
+  EXPECT_EQ(I.Loops().Count(), 1);
+  EXPECT_NEAR(Second->GetPolyline(0)->Length(), First->GetPolyline(0)->Length(), 1e-12);
+}
+
 TEST(PolygonIntersections, ChainsFarFromOtherLoopsStaySeparate) {
   TPolygonIntersections I;
   I.SetSort(true);

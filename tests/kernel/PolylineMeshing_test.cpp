@@ -78,6 +78,21 @@ TEST(MeshBetweenPolylines, QuadsForMatchingPointsAndTurnedTrianglesForAFan) {
   EXPECT_GT(Redistributed->Count(), 4);
   EXPECT_NEAR(TotalArea(*Redistributed), TotalArea(*Mesh), 1e-9);
   EXPECT_EQ(MeshPolylineList(TPolylineList())->Count(), 0);
+
+  // Sections without points add no faces; a one-point section is the apex of a triangle.
+  TPolylineList Odd;
+  Odd.Add(std::make_unique<TPolyline>());
+  Odd.Add(MakePolyline({{1, 0, 0}}));
+  Odd.Add(MakePolyline({{2, 0, 0}, {2, 1, 0}}));
+  Odd.Add(std::make_unique<TPolyline>());
+  const auto OddMesh = MeshPolylineList(Odd);
+  ASSERT_EQ(OddMesh->Count(), 1);
+  EXPECT_NEAR(TotalArea(*OddMesh), 0.5, 1e-12);
+}
+
+TEST(MeshPolyline, PointsThatAreNotNumbersGiveNoTriangles) {
+  const auto Mesh = MeshPolyline(*MakePolyline({{0, 0, 0}, {NAN, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+  for (const TPolygon* P : *Mesh) EXPECT_EQ(P->PolygonType(), ptTri);
 }
 
 TEST(PlateStripMesh, FourSidesPerSegmentAsTriangles) {
