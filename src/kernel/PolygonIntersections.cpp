@@ -26,12 +26,6 @@ TMVector UnitFromTo(const TMVector& A, const TMVector& B) {
   return NormaliseVector({B.X - A.X, B.Y - A.Y, B.Z - A.Z});
 }
 
-int CompareEdges(const TIntersectionEdge* A, const TIntersectionEdge* B) {
-  const int C = CompareIntersectionPoints(A->FVertex1->FPosition, B->FVertex1->FPosition);
-  if (C != 0) return C;
-  return CompareIntersectionPoints(A->FVertex2->FPosition, B->FVertex2->FPosition);
-}
-
 // Whether V lies within a twentieth of the edge's length of the edge, its foot inside the edge.
 bool VertexNearEdge(const TIntersectionEdge* AEdge, const TIntersectionVertex* V) {
   const TMVector& A = AEdge->FVertex1->FPosition;
@@ -70,6 +64,16 @@ int CompareIntersectionPoints(const TMVector& A, const TMVector& B) {
   if (A.Y != B.Y) return A.Y < B.Y ? -1 : 1;
   if (A.Z != B.Z) return A.Z < B.Z ? -1 : 1;
   return 0;
+}
+
+int CompareIntersectionVertices(const TIntersectionVertex* A, const TIntersectionVertex* B) {
+  return CompareIntersectionPoints(A->FPosition, B->FPosition);
+}
+
+int CompareIntersectionEdges(const TIntersectionEdge* A, const TIntersectionEdge* B) {
+  const int C = CompareIntersectionPoints(A->FVertex1->FPosition, B->FVertex1->FPosition);
+  if (C != 0) return C;
+  return CompareIntersectionPoints(A->FVertex2->FPosition, B->FVertex2->FPosition);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,7 +134,7 @@ TIntersectionVertex* TIntersectionVertices::Add(const TMVector& AVector) {
 void TIntersectionVertices::Sort() {
   // A merge sort: the comparison's tolerance does not make a strict ordering.
   std::stable_sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) {
-    return CompareIntersectionPoints(A->FPosition, B->FPosition) < 0;
+    return CompareIntersectionVertices(A.get(), B.get()) < 0;
   });
 }
 
@@ -178,7 +182,7 @@ void TIntersectionEdges::Delete(TIntersectionEdge* AEdge) {
 void TIntersectionEdges::Sort() {
   for (const auto& E : FList) E->Sort();
   std::stable_sort(FList.begin(), FList.end(),
-                   [](const auto& A, const auto& B) { return CompareEdges(A.get(), B.get()) < 0; });
+                   [](const auto& A, const auto& B) { return CompareIntersectionEdges(A.get(), B.get()) < 0; });
   // Duplicates are neighbours after the sort.
   for (int I = Count() - 1; I >= 0; --I) {
     TIntersectionEdge* E = FList[I].get();

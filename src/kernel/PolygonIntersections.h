@@ -17,6 +17,7 @@
 namespace hulvane {
 
 class TIntersectionEdge;
+class TIntersectionVertex;
 class TIntersectionEdgeLoop;
 class TPolygonList;
 class TPolyline;
@@ -24,6 +25,11 @@ class TPolylineList;
 
 // 0 when X, Y and Z each differ by less than 1e-4; otherwise -1 or 1 by X, then Y, then Z.
 int CompareIntersectionPoints(const TMVector& A, const TMVector& B);
+
+// The list orderings: vertices by position; edges by their first vertices' positions, then by
+// their second vertices' positions.
+int CompareIntersectionVertices(const TIntersectionVertex* A, const TIntersectionVertex* B);
+int CompareIntersectionEdges(const TIntersectionEdge* A, const TIntersectionEdge* B);
 
 class TIntersectionVertex {
 public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "foundation/Exception.h"
 #include "kernel/KernelFixtures.h"
@@ -222,6 +224,34 @@ TEST(PolygonIntersections, AllLinksListsEachSortedEdgeOnce) {
     Total += P->Length();
   }
   EXPECT_NEAR(Total, 4, 1e-9);
+}
+
+TEST(PolygonIntersections, GraphFilesListVerticesAndEdges) {
+  TPolygonIntersections I;
+  I.SetSort(true);
+  I.AddEdge(TMVector{0, 0, 0}, TMVector{1, 2, 3});
+  I.AddEdge(TMVector{1, 2, 3}, TMVector{1, 2, 4});
+  const auto Folder = std::filesystem::temp_directory_path();
+  auto FirstLine = [](const std::filesystem::path& Path) {
+    std::ifstream In(Path);
+    std::string Line;
+    std::getline(In, Line);
+    return Line;
+  };
+  I.Vertices().SaveToFile((Folder / "hulvane_vertices.txt").string());
+  EXPECT_EQ(FirstLine(Folder / "hulvane_vertices.txt"), "0.0000000000000000 0.0000000000000000 0.0000000000000000 (1)");
+  I.Edges().SaveToFile((Folder / "hulvane_edges.txt").string());
+  EXPECT_EQ(FirstLine(Folder / "hulvane_edges.txt"),
+            "      0.00000000       0.00000000       0.00000000 (1) -       1.00000000       2.00000000       3.00000000 (2)");
+  I.Edges().SaveAsPolylines((Folder / "hulvane_edge_lines.txt").string());
+  EXPECT_EQ(FirstLine(Folder / "hulvane_edge_lines.txt"), "[TPolylineList]");
+  for (const char* Name : {"hulvane_vertices.txt", "hulvane_edges.txt", "hulvane_edge_lines.txt"})
+    std::filesystem::remove(Folder / Name);
+
+  EXPECT_EQ(CompareIntersectionVertices(I.Vertices().GetVertex(0), I.Vertices().GetVertex(1)), -1);
+  EXPECT_EQ(CompareIntersectionEdges(I.Edges().GetEdge(1), I.Edges().GetEdge(0)), 1);
+  EXPECT_EQ(CompareIntersectionPoints({1, 2, 3}, {1.00005, 2, 2.99995}), 0);
+  EXPECT_EQ(CompareIntersectionPoints({1, 2, 3}, {1, 2.5, 0}), -1);
 }
 
 TEST(PolygonIntersections, CalculationSectionOfAMesh) {
