@@ -145,6 +145,23 @@ TEST(PolygonIntersections, OpenChainEndingOnAnotherLoopIsThreadedIntoIt) {
   EXPECT_TRUE(SameVector(At(P, 9), {10, 0, 0}));
 }
 
+// The chain runs against the loop's direction and starts on its last edge: the pieces of the split
+// last edge must stay in the loop up to its end.
+TEST(PolygonIntersections, ChainThreadedBackwardsIntoTheLastEdgeKeepsTheLoopEnd) {
+  TPolygonIntersections I;
+  I.SetSort(true);
+  I.AddEdges(*MakePolyline({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}, {8, 0, 0}, {10, 0, 0}}));
+  I.AddEdges(*MakePolyline({{9, 0.01, 0}, {8.5, 0.3, 0}, {8, 0.5, 0}}));
+  const auto Contours = I.GenerateContours(false);
+  ASSERT_NE(Contours, nullptr);
+  ASSERT_EQ(Contours->Count(), 1);
+  const TPolyline& P = *Contours->GetPolyline(0);
+  ASSERT_EQ(P.Count(), 9);
+  const TMVector Expected[] = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}, {8, 0, 0},
+                               {8, 0.5, 0}, {8.5, 0.3, 0}, {9, 0.01, 0}, {10, 0, 0}};
+  for (int K = 0; K < 9; ++K) EXPECT_TRUE(SameVector(At(P, K), Expected[K])) << K;
+}
+
 TEST(PolygonIntersections, RepeatedContoursRebuildTheSameLoops) {
   auto Cube = MakeUnitCube();
   TPolygonIntersections I;
