@@ -1,0 +1,183 @@
+#include "hydrostatics/representation/CompositeHullRepresentation.h"
+
+#include <algorithm>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "kernel/PolygonIntersections.h"
+
+namespace hulvane {
+
+TCompositeHullRepresentation::TCompositeHullRepresentation() = default;
+TCompositeHullRepresentation::~TCompositeHullRepresentation() = default;
+
+void TCompositeHullRepresentation::BuildMembers() {
+  if (!FRepresentations.empty()) return;
+  Reset();
+  const THullRepresentationRegistry& Registry = HullRepresentationRegistry();
+  for (TObject* Object : FSurfaces) {
+    const THullRepresentationClass* Class = Registry.Representation(*Object);
+    if (!Class) continue;
+    std::unique_ptr<THullRepresentation> Member = Class->CreateFromGeometry(*Object);
+    Member->SetMirrored(Mirrored());
+    FRepresentations.push_back(std::move(Member));
+  }
+}
+
+std::vector<THullRepresentation*> TCompositeHullRepresentation::Members() {
+  BuildMembers();
+  std::vector<THullRepresentation*> Result;
+  for (auto& M : FRepresentations) Result.push_back(M.get());
+  return Result;
+}
+
+TMaxMin TCompositeHullRepresentation::CalculateSize() {
+  if (!FHasSize) {
+    TMaxMin B;
+    for (THullRepresentation* M : Members()) B.Add(M->Size());
+    FSize = B;
+    FHasSize = true;
+  }
+  return SymmetricSize(FSize);
+}
+
+TAreaSummary TCompositeHullRepresentation::SurfaceArea() {
+  if (!FHasSurfaceArea) {
+    TAreaSummary Sum;
+    double X = 0, Y = 0, Z = 0;
+    for (THullRepresentation* M : Members()) {
+      const TAreaSummary A = M->SurfaceArea();
+      Sum.Area += A.Area;
+      X += A.Area * A.X;
+      Y += A.Area * A.Y;
+      Z += A.Area * A.Z;
+    }
+    if (Sum.Area != 0) {
+      Sum.X = X / Sum.Area;
+      Sum.Y = Y / Sum.Area;
+      Sum.Z = Z / Sum.Area;
+    } else {
+      // No area to weigh by: the centre of the extents stands for the centroid.
+      const TMaxMin B = CalculateSize();
+      if (!B.Unassigned()) {
+        const TMVector C = B.Centre();
+        Sum.X = C.X, Sum.Y = C.Y, Sum.Z = C.Z;
+      }
+    }
+    FSurfaceArea = Sum;
+    FHasSurfaceArea = true;
+  }
+  return FSurfaceArea;
+}
+
+void TCompositeHullRepresentation::SetMirrored(bool Value) {
+  if (Value != Mirrored())
+    for (auto& M : FRepresentations) M->SetMirrored(Value);
+  THullRepresentation::SetMirrored(Value);
+}
+
+TPolygonList* TCompositeHullRepresentation::PolygonRepresentation() {
+  std::vector<THullRepresentation*> List = Members();
+  if (!FPolygonRepresentation) {
+    FPolygonRepresentation = std::make_unique<TPolygonList>();
+    for (THullRepresentation* M : List)
+      if (TPolygonList* Mesh = M->PolygonRepresentation()) FPolygonRepresentation->AddList(Mesh);
+  }
+  return FPolygonRepresentation.get();
+}
+
+void TCompositeHullRepresentation::GenerateIntersection(double X, TPolygonIntersections& AIntersection) {
+  for (THullRepresentation* M : Members()) M->GenerateIntersection(X, AIntersection);
+}
+
+void TCompositeHullRepresentation::GenerateIntersection(const TMPlane& APlane, TPolygonIntersections& AIntersection,
+                                                        TIntersectionOptions AIntersectionOptions) {
+  for (THullRepresentation* M : Members()) M->GenerateIntersection(APlane, AIntersection, AIntersectionOptions);
+}
+
+std::unique_ptr<TPolylineList> TCompositeHullRepresentation::DoGenerateIntersections(const TContours& AContours) {
+  return GenerateMemberContours(Members(), AContours);
+}
+
+void TCompositeHullRepresentation::ClearCalculations() {
+  FRender.reset();
+  FRepresentations.clear();
+  THullRepresentation::ClearCalculations();
+}
+
+void TCompositeHullRepresentation::CalculateAll() {
+  Reset();
+  for (THullRepresentation* M : Members()) {
+    M->PolygonRepresentation();
+    M->Intersections();
+    M->CalculationSections();
+  }
+}
+
+void TCompositeHullRepresentation::DrawOutline(IGraphics& View) {
+  for (THullRepresentation* M : Members()) M->DrawOutline(View);
+}
+
+void TCompositeHullRepresentation::DrawParameters(IGraphics& View) {
+  for (THullRepresentation* M : Members()) M->DrawParameters(View);
+}
+
+void TCompositeHullRepresentation::DrawPolygons(IGraphics& View) {
+  for (THullRepresentation* M : Members()) M->DrawPolygons(View);
+}
+
+void TCompositeHullRepresentation::Render(IGraphics& View) {
+  if (!FRender) {
+    TPolygonList* Mesh = PolygonRepresentation();
+    if (!Mesh) return;
+    FRender = CreateShadingBuffer(*Mesh);
+  }
+  FRender->Mirrored = Mirrored();
+  View.Draw(*FRender);
+}
+
+int TCompositeHullRepresentation::Count() {
+  BuildMembers();
+  return static_cast<int>(FRepresentations.size());
+}
+
+THullRepresentation* TCompositeHullRepresentation::GetSurface(int Index) {
+  BuildMembers();
+  if (Index < 0 || Index >= static_cast<int>(FRepresentations.size()))
+    throw Exception(Format("List index out of bounds (%d)", Index));
+  return FRepresentations[static_cast<size_t>(Index)].get();
+}
+
+bool TCompositeHullRepresentation::CanRepresent(const TObject& AObject) {
+  return HullRepresentationRegistry().Contains(AObject);
+}
+
+void TCompositeHullRepresentation::Add(TObject& ASurface) {
+  if (!CanRepresent(ASurface))
+    throw Exception("TCompositeHullRepresentation.Add - " + ASurface.ClassName() +
+                    " not supported as part of a composite hull representation");
+  FSurfaces.push_back(&ASurface);
+  Reset();
+}
+
+void TCompositeHullRepresentation::Clear() {
+  Reset();
+  FSurfaces.clear();
+}
+
+void TCompositeHullRepresentation::DrawNormals(IGraphics& View) {
+  TPolygonList* Mesh = PolygonRepresentation();
+  const TMaxMin B = Size();
+  if (!Mesh || B.Unassigned()) return;
+  const double Length = std::max(0.0, 0.01 * std::max({B.MaxX - B.MinX, B.MaxY - B.MinY, B.MaxZ - B.MinZ}));
+  for (int i = 0; i < Mesh->Count(); ++i) {
+    const TPolygon& P = *Mesh->GetPolygon(i);
+    const TMVector Normal = PointToVector(*P.Normal());
+    const TMVector Centre = PointToVector(*P.Centre());
+    View.Vector(Centre, Normal, Length, true);
+    if (Mirrored())
+      View.Vector(TMVector{Centre.X, -Centre.Y, Centre.Z}, TMVector{Normal.X, -Normal.Y, Normal.Z}, Length, true);
+  }
+}
+
+} // namespace hulvane
