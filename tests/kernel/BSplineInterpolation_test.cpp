@@ -1,5 +1,6 @@
 #include "kernel/BSplineInterpolation.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <sstream>
@@ -62,7 +63,7 @@ TEST(InterpolateBSpline, FourCollinearPointsFirstOrderBesselGiveAStraightCubic) 
 
 // Every kind of interpolation passes through every data point at the parameter the kind gives it.
 TEST(InterpolateBSpline, PassesThroughEveryPoint) {
-  auto Points = Wave();
+  for (const auto& Points : {Wave(), MakePolyline({{0, 0, 0}, {1, 2, 0}, {3, 1, 1}})}) {
   const int N = Points->Count();
   const TEndCondition Clamped{ecClamped, {1, 0.5, 0}};
   const TEndCondition ClampedEnd{ecClamped, {-1, 0, 0.2}};
@@ -83,16 +84,34 @@ TEST(InterpolateBSpline, PassesThroughEveryPoint) {
           }
         }
   auto Greville = InterpolateBSpline(*Points, icGrevilleAbscissae, Natural, Natural, false);
-  EXPECT_EQ(Greville->Order(), 4);
-  auto Chord = InterpolateBSplineChordLength(4, *Points);
+  // A cubic needs four points; three give the quadratic through them.
+  const int Order = std::min(N, 4);
+  EXPECT_EQ(Greville->Order(), Order);
+  auto Chord = InterpolateBSplineChordLength(Order, *Points);
   double Length = Points->Length(), Run = 0;
   for (int i = 0; i < N; ++i) {
     double g = 0;
-    for (int j = i + 1; j <= i + 3; ++j) g += Greville->Knot(j);
-    ExpectNear(Eval(*Greville, g / 3), At(*Points, i), 1e-9);
+    for (int j = i + 1; j <= i + Order - 1; ++j) g += Greville->Knot(j);
+    ExpectNear(Eval(*Greville, g / (Order - 1)), At(*Points, i), 1e-9);
     if (i > 0) Run += DistanceBetweenPoints(At(*Points, i - 1), At(*Points, i));
     ExpectNear(Eval(*Chord, Run / Length * Chord->MaxT()), At(*Points, i), 1e-9);
   }
+  }
+}
+
+// Two points have no neighbours to shape the ends: a free end gives the straight segment.
+TEST(InterpolateBSpline, TwoPointsWithFreeEndsGiveTheStraightSegment) {
+  auto Points = MakePolyline({{1, 1, 0}, {4, 5, 0}});
+  for (auto Continuity : {icFirstOrder, icSecondOrder, icSecondOrderPiecewise, icGrevilleAbscissae})
+    for (const auto& Ends : {Natural, Bessel})
+      for (bool Chord : {false, true}) {
+        auto Curve = InterpolateBSpline(*Points, Continuity, Ends, Ends, Chord);
+        for (int i = 0; i <= 10; ++i) {
+          const TMVector P = Eval(*Curve, Curve->MinT() + Curve->dT() * i / 10);
+          EXPECT_LT(DistanceToLine(P, {1, 1, 0}, {4, 5, 0}), 1e-12) << int(Continuity);
+        }
+        ExpectNear(Eval(*Curve, Curve->MaxT()), {4, 5, 0}, 1e-12);
+      }
 }
 
 TEST(InterpolateBSpline, GrevilleIgnoresEndConditionsAndIsAlwaysCubic) {
