@@ -10,6 +10,8 @@
 #include "kernel/GLColors.h"
 #include "kernel/KernelFixtures.h"
 #include "kernel/Plane.h"
+#include "kernel/Surface.h"
+#include "kernel/SurfaceAnalysis.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -84,6 +86,115 @@ TEST_F(Rendering, CurvatureTuftsGoToTheOpenGLViewAsLines) {
   SetCanvasViewQuery(nullptr);
   EXPECT_TRUE(View.Items.empty());
   EXPECT_GT(OffscreenContext::LitPixels(), 10);
+}
+
+// A flat square 3 x 3 at Z = 0 centred on (0, CentreY), normal +Z.
+class FlatSurface : public TSurface {
+public:
+  explicit FlatSurface(double ACentreY = 0) : CentreY(ACentreY) {}
+  double CentreY;
+  TSurfaceDerivatives Derivatives(double U, double V) override {
+    TSurfaceDerivatives D;
+    D.Q = {3 * U - 1.5, 3 * V - 1.5 + CentreY, 0};
+    D.Qu = {3, 0, 0};
+    D.Qv = {0, 3, 0};
+    return D;
+  }
+};
+
+using TRGB = std::array<int, 3>;
+
+TRGB Bytes(TColor C) { return {RedOf(C), GreenOf(C), BlueOf(C)}; }
+
+TEST_F(Rendering, SurfaceAnalysisShadesLit) {
+  FlatSurface Flat;
+  TSurfaceAnalysis Analysis(Flat, 4, 4);
+  glEnable(GL_LIGHT0);
+  glDepthFunc(GL_LEQUAL);
+  Analysis.Render(View, false);
+  EXPECT_GT(OffscreenContext::Centre()[0], 100);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  glDepthFunc(GL_LESS);
+  glDisable(GL_LIGHT0);
+}
+
+TEST_F(Rendering, SurfaceAnalysisMirrorsInY) {
+  FlatSurface Flat(2); // Y from 0.5 to 3.5: on the port side
+  TSurfaceAnalysis Analysis(Flat, 2, 2);
+  SetGLColor(clWhite);
+  Analysis.DrawSolid(View, true);
+  // Pixel rows 16 and 48 are Y = -1 and Y = +1 of the -2..2 view.
+  EXPECT_EQ(OffscreenContext::Pixel(32, 48), (TRGB{255, 255, 255}));
+  EXPECT_EQ(OffscreenContext::Pixel(32, 12), (TRGB{255, 255, 255}));
+  OffscreenContext::BeginFrame();
+  Analysis.Render(View, asStarboardSide); // only the mirror image lies to starboard
+  EXPECT_NE(OffscreenContext::Pixel(32, 12), (TRGB{0, 0, 0}));
+  EXPECT_EQ(OffscreenContext::Pixel(32, 48), (TRGB{0, 0, 0}));
+}
+
+TEST_F(Rendering, IsophoteBandsFollowTheLight) {
+  FlatSurface Flat;
+  TSurfaceAnalysis Analysis(Flat, 2, 2);
+  // Light along the normal: isophote 1, the last of 32 four-colour bands (red).
+  Analysis.Isophotes(View, false);
+  EXPECT_EQ(OffscreenContext::Centre(), Bytes(clRed));
+  const unsigned Name = Analysis.IsophotesTextureName();
+  EXPECT_GE(Name, 100u);
+  // A light across the surface gives isophote 0.5: band 16, blue.
+  OffscreenContext::BeginFrame();
+  Analysis.SetLightVector({1, 0, 0});
+  Analysis.Isophotes(View, false);
+  EXPECT_EQ(OffscreenContext::Centre(), Bytes(clBlue));
+  EXPECT_EQ(Analysis.IsophotesTextureName(), Name);
+}
+
+TEST_F(Rendering, CurvatureTextureSelectsTheZeroBand) {
+  FlatSurface Flat;
+  TSurfaceAnalysis Analysis(Flat, 2, 2);
+  Analysis.GaussianCurvature(View, false);
+  EXPECT_EQ(OffscreenContext::Centre(), Bytes(ValueToHSLColor(-8, 7, 0)));
+  OffscreenContext::BeginFrame();
+  Analysis.PrincipleCurvature(View, false);
+  EXPECT_EQ(OffscreenContext::Centre(), Bytes(ValueToHSLColor(-8, 7, 0)));
+  EXPECT_GE(Analysis.CurvatureTextureName(), 100u);
+}
+
+TEST_F(Rendering, IsophoteColourChangesRebuildOnlyWhenTheyMatter) {
+  FlatSurface Flat;
+  TSurfaceAnalysis Analysis(Flat, 2, 2);
+  Analysis.Isophotes(View, false);
+  const unsigned Name = Analysis.IsophotesTextureName();
+  ASSERT_NE(Name, 0u);
+  // Four colours in use: a new first band colour through the options changes nothing drawn.
+  TSurfaceAnalysisOptions O = Analysis.Options();
+  O.IsophoteBand1Color = clYellow;
+  Analysis.SetOptions(O);
+  EXPECT_EQ(Analysis.IsophotesTextureName(), Name);
+  // The setter rebuilds the colours (the texture object goes, the colours are there at once).
+  Analysis.SetIsophoteColor1(clAqua);
+  EXPECT_EQ(Analysis.IsophotesTextureName(), 0u);
+  EXPECT_EQ(Analysis.IsophoteTexture().size(), 3u * 32);
+  // Two colours: a band colour change through the options does rebuild.
+  OffscreenContext::BeginFrame();
+  O = Analysis.Options();
+  O.IsophoteColorModel = acmTwoColor;
+  Analysis.SetOptions(O);
+  Analysis.Isophotes(View, false);
+  EXPECT_EQ(OffscreenContext::Centre(), Bytes(clAqua)); // band 31 is odd: the first colour
+  EXPECT_NE(Analysis.IsophotesTextureName(), 0u);
+  O.IsophoteBand1Color = clLime;
+  Analysis.SetOptions(O);
+  EXPECT_EQ(Analysis.IsophotesTextureName(), 0u);
+}
+
+TEST_F(Rendering, SurfaceNormalsGoThroughTheView) {
+  FlatSurface Flat;
+  TSurfaceAnalysis Analysis(Flat, 1, 1);
+  glEnable(GL_LIGHTING);
+  Analysis.DrawNormals(View);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  ASSERT_EQ(View.Count(RecordingGraphics::kVector), 4);
+  EXPECT_NEAR(View.Items[0].Points[1].Z, 1, 1e-6);
 }
 
 } // namespace
