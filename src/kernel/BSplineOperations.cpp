@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "foundation/Exception.h"
 #include "kernel/BSplineInterpolation.h"
@@ -117,7 +119,8 @@ void Normalise(TSplineData& D) {
 
 // The control points over the knots U of degree p of the curve F, which must lie in that spline
 // space: collocation at the Greville abscissae.
-TSplineData FitToKnots(int p, std::vector<double> U, const std::function<TMVector(double)>& F) {
+TSplineData FitToKnots(int p, std::vector<double> U, const std::function<TMVector(double)>& F,
+                       std::string_view Caller) {
   TSplineData D;
   D.p = p;
   D.U = std::move(U);
@@ -133,7 +136,7 @@ TSplineData FitToKnots(int p, std::vector<double> U, const std::function<TMVecto
     for (int i = 0; i <= p; ++i) A[size_t(k) * size_t(n) + size_t(s - 1 - p + i)] = N[size_t(i)];
     D.P[size_t(k)] = F(g);
   }
-  SolveBandedSystem(A, n, p, p, D.P, "BSplineRaiseDegree");
+  SolveBandedSystem(A, n, p, p, D.P, Caller);
   return D;
 }
 
@@ -353,7 +356,7 @@ std::unique_ptr<TBSpline> BSplineRaiseDegree(const TBSpline& Curve, int AOrder) 
     const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
     U.insert(U.end(), size_t(m), Distinct[i].Value);
   }
-  return NewCurve(FitToKnots(NewDegree, std::move(U), [&](double u) { return Evaluate(D, u); }));
+  return NewCurve(FitToKnots(NewDegree, std::move(U), [&](double u) { return Evaluate(D, u); }, "BSplineRaiseDegree"));
 }
 
 std::unique_ptr<TBSpline> AddBSplines(const TBSpline& A, const TBSpline& B) {
@@ -412,7 +415,8 @@ std::unique_ptr<TBSpline> MultiplyBSplines(const TBSpline& R, const TBSpline& S)
   }
   U.insert(U.end(), size_t(Degree) + 1, 1.0);
   return NewCurve(
-      FitToKnots(Degree, std::move(U), [&](double u) { return Product(Evaluate(DR, u), Evaluate(DS, u)); }));
+      FitToKnots(Degree, std::move(U), [&](double u) { return Product(Evaluate(DR, u), Evaluate(DS, u)); },
+                 "MultiplyBSplines"));
 }
 
 std::unique_ptr<TBSpline> BSplineDerivativeCurve(TBSpline& Curve) {
@@ -445,6 +449,9 @@ std::unique_ptr<TBSpline> BSplineDerivativeCurve(TBSpline& Curve) {
 }
 
 namespace {
+
+// A thousand full turns; beyond that the sweep is not a sensible arc.
+constexpr double MaxArcSegments = 4000;
 
 double HandleFactor(double Theta) {
   const double t = std::tan(Theta / 4), c = std::cos(Theta / 4);
@@ -492,7 +499,9 @@ std::unique_ptr<TBSpline> ArcToBSpline(const TMArc& Arc) {
     return Curve;
   }
   // A sweep a rounding error above a multiple of 90 degrees does not get an extra segment.
-  const int n = std::max(1, static_cast<int>(std::ceil(Sweep / (M_PI / 2) - 1e-9)));
+  const double Quarters = std::ceil(Sweep / (M_PI / 2) - 1e-9);
+  if (Quarters > MaxArcSegments) throw Exception("ArcToBSpline - The arc turns too often to be a curve");
+  const int n = std::max(1, static_cast<int>(Quarters));
   const double Theta = Sweep / n;
   const TMMatrix Turn = AxisRotationMatrix(NormaliseVector(Arc.Normal), -Theta);
   std::vector<TMVector> Radii{Arc.Radius * Arc.U}, Tangents{Cross(Arc.U, Arc.Normal)};

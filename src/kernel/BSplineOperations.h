@@ -49,6 +49,8 @@ std::unique_ptr<TBSpline> MultiplyBSplines(const TBSpline& R, const TBSpline& S)
 std::unique_ptr<TBSpline> BSplineDerivativeCurve(TBSpline& Curve);
 // Cubic Bezier segments of at most 90 degrees: a circle starts at Centre - Radius U and turns
 // positively about Normal; an arc starts at Centre + Radius U and turns negatively about Normal.
+// A sweep of zero or less gives the start point alone; one of more than a thousand turns raises
+// "ArcToBSpline - The arc turns too often to be a curve".
 std::unique_ptr<TBSpline> CircleToBSpline(const TMCircle& Circle);
 std::unique_ptr<TBSpline> ArcToBSpline(const TMArc& Arc);
 

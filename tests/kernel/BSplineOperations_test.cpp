@@ -105,6 +105,10 @@ TEST(ArcToBSpline, SegmentsOfAtMostNinetyDegreesTurningAgainstTheNormal) {
   auto Empty = ArcToBSpline(Arc);
   ASSERT_EQ(Empty->Count(), 1);
   ExpectNearVector(At(*Empty, 0), {1, 0, 0});
+  Arc.EndAngle = std::nan("");
+  EXPECT_EQ(ArcToBSpline(Arc)->Count(), 1);
+  Arc.EndAngle = 1e12;
+  EXPECT_EQ(MessageOf([&] { ArcToBSpline(Arc); }), "ArcToBSpline - The arc turns too often to be a curve");
 }
 
 TEST(BSplineRaiseDegree, KeepsTheShapeAndRaisesEveryMultiplicity) {
