@@ -45,10 +45,13 @@ TSplineData FromCurve(const TBSpline& Curve) {
   return D;
 }
 
-// The curve takes the data's points and knots; its type becomes non-uniform.
+// The curve takes the data's points and knots; its type becomes non-uniform. Existing point
+// objects are kept (and the list's colours with them) as far as the count allows.
 void ToCurve(const TSplineData& D, TBSpline& Curve) {
-  Curve.TRPoints::Clear();
-  for (const auto& V : D.P) Curve.Add(V);
+  const int n = D.Count();
+  while (Curve.Count() > n) Curve.Delete(Curve.Count() - 1);
+  while (Curve.Count() < n) Curve.Add(0, 0, 0);
+  for (int i = 0; i < n; ++i) SetControlPoint(Curve, i, D.P[size_t(i)]);
   Curve.SetKnotType(ktNonUniform);
   Curve.SetOrder(D.p + 1);
   Curve.SetKnots(D.U);
@@ -158,6 +161,22 @@ std::unique_ptr<TBSpline> NewCurve(const TSplineData& D) {
 
 bool Degenerate(const TBSpline& Curve) { return Curve.Order() < 2 || Curve.Count() < Curve.Order(); }
 
+// The control points and knots of the curve raised to AOrder: every distinct knot's multiplicity
+// grows by the rise (the ends to the new order).
+TSplineData RaisedData(const TBSpline& Curve, int AOrder) {
+  TSplineData D = FromCurve(Curve);
+  Clamp(D);
+  const int t = AOrder - Curve.Order(), NewDegree = AOrder - 1;
+  std::vector<double> U;
+  const auto Distinct = DistinctKnots(D.U);
+  for (size_t i = 0; i < Distinct.size(); ++i) {
+    const bool End = i == 0 || i + 1 == Distinct.size();
+    const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
+    U.insert(U.end(), size_t(m), Distinct[i].Value);
+  }
+  return FitToKnots(NewDegree, std::move(U), [&](double u) { return Evaluate(D, u); }, "BSplineRaiseDegree");
+}
+
 } // namespace
 
 std::unique_ptr<TBSpline> JoinBSplineCurves(const TBSpline& A, const TBSpline& B, bool AsBSpline) {
@@ -255,16 +274,22 @@ void MakeBSplinesCompatible(TBSpline& A, TBSpline& B) { MakeBSplinesCompatible(A
 void MakeBSplinesCompatible(TBSpline& A, TBSpline& B, int MinOrder) {
   for (TBSpline* C : {&A, &B}) {
     C->CalcKnot();
-    if (!Degenerate(*C)) {
-      TSplineData D = FromCurve(*C);
-      Clamp(D);
+    if (Degenerate(*C)) continue;
+    TSplineData D = FromCurve(*C);
+    Clamp(D);
+    if (D.Count() == C->Count() && D.U == FromCurve(*C).U) {
+      C->NormaliseKnotVector();
+    } else {
       Normalise(D);
       ToCurve(D, *C);
     }
   }
   const int k = std::max({A.Order(), B.Order(), MinOrder});
-  for (TBSpline* C : {&A, &B})
-    if (C->Order() < k) C->Assign(*BSplineRaiseDegree(*C, k));
+  for (TBSpline* C : {&A, &B}) {
+    if (C->Order() >= k) continue;
+    if (Degenerate(*C)) C->SetOrder(k);
+    else ToCurve(RaisedData(*C, k), *C);
+  }
   if (Degenerate(A) || Degenerate(B)) return;
   std::vector<double> ForA, ForB;
   const int LastA = A.Count() + k - 2, LastB = B.Count() + k - 2;
@@ -346,17 +371,7 @@ std::unique_ptr<TBSpline> BSplineRaiseDegree(const TBSpline& Curve, int AOrder) 
     Result->SetOrder(AOrder);
     return Result;
   }
-  TSplineData D = FromCurve(Curve);
-  Clamp(D);
-  const int t = AOrder - Curve.Order(), NewDegree = AOrder - 1;
-  std::vector<double> U;
-  const auto Distinct = DistinctKnots(D.U);
-  for (size_t i = 0; i < Distinct.size(); ++i) {
-    const bool End = i == 0 || i + 1 == Distinct.size();
-    const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
-    U.insert(U.end(), size_t(m), Distinct[i].Value);
-  }
-  return NewCurve(FitToKnots(NewDegree, std::move(U), [&](double u) { return Evaluate(D, u); }, "BSplineRaiseDegree"));
+  return NewCurve(RaisedData(Curve, AOrder));
 }
 
 std::unique_ptr<TBSpline> AddBSplines(const TBSpline& A, const TBSpline& B) {

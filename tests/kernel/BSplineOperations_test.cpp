@@ -275,7 +275,9 @@ TEST(MakeBSplinesCompatible, SameOrderAndKnotsWithTheShapesKept) {
   auto A = MakeRandomBSpline(23, 3, 6, true);
   auto B = MakeRandomBSpline(29, 4, 7, false);
   auto OldA = A->Copy(), OldB = B->Copy();
+  A->SetDrawColor(0x0000FF);
   MakeBSplinesCompatible(*A, *B, 5);
+  EXPECT_EQ(A->DrawColor(), 0x0000FF); // the curve is changed in place
   EXPECT_EQ(A->Order(), 5);
   EXPECT_EQ(B->Order(), 5);
   ASSERT_EQ(A->Count(), B->Count());
@@ -284,6 +286,14 @@ TEST(MakeBSplinesCompatible, SameOrderAndKnotsWithTheShapesKept) {
     ExpectNearVector(CurvePoint(*A, i / 20.0), AtFraction(*OldA, i / 20.0), 1e-12);
     ExpectNearVector(CurvePoint(*B, i / 20.0), AtFraction(*OldB, i / 20.0), 1e-12);
   }
+  // A periodic curve is clamped to its range first; a curve of the same order keeps its points.
+  auto P = MakePeriodic(), C = MakeRandomBSpline(31, 3, 5, false);
+  auto OldP = P->Copy();
+  const TRPoint* First = C->GetPoint(0);
+  MakeBSplinesCompatible(*P, *C);
+  EXPECT_EQ(C->GetPoint(0), First);
+  for (int j = 0; j < P->Count() + 3; ++j) EXPECT_NEAR(P->Knot(j), C->Knot(j), 1e-8);
+  for (int i = 0; i <= 20; ++i) ExpectNearVector(CurvePoint(*P, i / 20.0), AtFraction(*OldP, i / 20.0), 1e-12);
 }
 
 } // namespace
