@@ -15,8 +15,9 @@ namespace hulvane {
 
 namespace {
 
-// No curve is sampled more densely than this, however small its derivative gets.
-constexpr int MaxSamples = 100000;
+// No curve gets more samples than this, however large its derivative: a well-formed curve a few
+// model sizes long takes some hundreds.
+constexpr int MaxSamples = 20000;
 constexpr double KnuckleOffset = 1e-9;
 
 TCanvasViewQuery& CanvasViewQuery() {

@@ -111,7 +111,7 @@ public:
   void DetermineAnalysisPlane();
   // Discrete analysis of the polyline's points; fewer than 3 points keep the previous analysis.
   void AnalysePolyline(TCurve& Curve);
-  // Analysis from derivatives, about 100 samples per model size of curve length.
+  // Analysis from derivatives, about 100 samples per model size of curve length, at most 20000.
   void AnalyseCurve(TCurve& Curve);
 
 private:

@@ -9,6 +9,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/GLColors.h"
 
@@ -139,11 +140,11 @@ void TPlane::ReadDataFromFile(std::istream& F) {
 
 void TPlane::SaveToFile(const std::string& FileName) const {
   std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw Exception(Format("Cannot create file \"%s\"", FileName));
+  if (!F) throw EInOutError(Format("Cannot create file \"%s\"", FileName));
   F << '[' << ClassName() << "]\n";
   WriteDataToFile(F);
   F.flush();
-  if (!F) throw Exception(Format("Cannot write file \"%s\"", FileName));
+  if (!F) throw EInOutError(Format("Cannot write file \"%s\"", FileName));
 }
 
 // ---------------------------------------------------------------------------------------------

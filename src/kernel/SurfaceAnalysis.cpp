@@ -157,6 +157,12 @@ void GLDrawSolid(const std::vector<float>& Vertices, const std::vector<uint32_t>
 
 } // namespace
 
+double LargestPrincipalCurvature(double H, double K) {
+  // H^2 - K is never negative in exact arithmetic; rounding may take it just below zero.
+  const double R = std::sqrt(std::max(0.0, H * H - K));
+  return std::max(std::fabs(H + R), std::fabs(H - R));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -321,9 +327,7 @@ void TSurfaceAnalysis::AddVertex(const TSurfaceDerivatives& D) {
   const double L2 = Length * Length;
   const double K = (L * NN - M * M) / (L2 * L2);
   const double H = (L * G - 2 * M * F + NN * E) / (2 * L2 * Length);
-  // H^2 - K is never negative in exact arithmetic; rounding may take it just below zero.
-  const double R = std::sqrt(std::max(0.0, H * H - K));
-  AddVertex(D.Q, NormaliseVector(N), K, H, std::max(std::fabs(H + R), std::fabs(H - R)));
+  AddVertex(D.Q, NormaliseVector(N), K, H, LargestPrincipalCurvature(H, K));
 }
 
 void TSurfaceAnalysis::AddVertex(const TMVector& Position, const TMVector& Normal, double Gaussian, double Mean,

@@ -53,6 +53,10 @@ struct TSurfaceAnalysisPasses {
   bool Mirror = false;
 };
 
+// The larger of |H + r| and |H - r| with r = sqrt(H^2 - K); a difference that rounding takes just
+// below zero counts as zero (an umbilic point such as any point of a sphere).
+double LargestPrincipalCurvature(double H, double K);
+
 class TSurfaceAnalysis : public TObject {
 public:
   static constexpr TClassDescriptor ClassInfo{"TSurfaceAnalysis", &TObject::ClassInfo};

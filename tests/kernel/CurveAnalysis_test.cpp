@@ -162,6 +162,23 @@ TEST(CurveAnalysis, DerivativeAnalysisOfACircle) {
   }
 }
 
+// A unit square's diagonal run at an enormous speed: a chord of 0.01 is a parameter step of 1e-14.
+class RacingCurve : public TPolyline {
+public:
+  static constexpr TClassDescriptor ClassInfo{"RacingCurve", &TPolyline::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  double MinT() const override { return 0; }
+  double MaxT() const override { return 1; }
+  TMaxMin Size() const override { return MakeMaxMin(0, 0, 0, 1, 1, 0); }
+  TCurveDerivatives Derivatives(double T) override { return {{T, T, 0}, {1e12, 1e12, 0}, {}, {}}; }
+};
+
+TEST(CurveAnalysis, DerivativeSamplingIsBounded) {
+  RacingCurve Curve;
+  TCurveAnalysis A(&Curve);
+  EXPECT_EQ(A.Count(), 20000);
+}
+
 TEST(CurveAnalysis, CurveWithoutExtentGivesNoPoints) {
   CircleCurve Circle(0);
   TCurveAnalysis A(&Circle);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/Exception.h"
+#include "foundation/InOutError.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -183,7 +184,7 @@ TEST(Plane, SavesHeaderAndBlock) {
   std::stringstream Text;
   Text << In.rdbuf();
   EXPECT_EQ(Text.str(), "[TPlane]\nNormal=(0,0,1)\nOffset=0\n");
-  EXPECT_THROW(Plane.SaveToFile("/nonexistent-folder/plane.txt"), Exception);
+  EXPECT_THROW(Plane.SaveToFile("/nonexistent-folder/plane.txt"), EInOutError);
 }
 
 } // namespace

@@ -86,6 +86,15 @@ TEST(SurfaceAnalysis, SphereVerticesCarryUnitNormalsAndTheirReversal) {
   EXPECT_NEAR(A.Size().MaxX, 2, 1e-6);
 }
 
+TEST(SurfaceAnalysis, PrincipalCurvatureOfAnUmbilicPointSurvivesRounding) {
+  // K a rounding above H^2, as the two come out of a sphere's derivatives.
+  const double H = 0.1, K = H * H * (1 + 1e-14);
+  ASSERT_LT(H * H - K, 0);
+  EXPECT_NEAR(LargestPrincipalCurvature(H, K), 0.1, 1e-15);
+  EXPECT_NEAR(LargestPrincipalCurvature(-0.5, 0.25 * (1 + 1e-14)), 0.5, 1e-15);
+  EXPECT_DOUBLE_EQ(LargestPrincipalCurvature(0.125, 0), 0.25); // a cylinder of radius 4
+}
+
 TEST(SurfaceAnalysis, PlaneIsFlatAndMapsToTheMiddle) {
   PlaneSurface Plane;
   TSurfaceAnalysis A(Plane, 3, 3);
