@@ -174,6 +174,18 @@ TEST(BSplineArithmetic, SumAndProductMatchThePointwiseValues) {
   EXPECT_EQ(Parabola->Count(), 3);
   ExpectNearVector(At(*Parabola, 0), {0, -1, 0});
   ExpectNearVector(At(*Parabola, 2), {6, 3, 4});
+
+  // A breakpoint of only one factor keeps the continuity of that factor: a cubic with a simple
+  // knot times a line gives a quartic with that knot twice.
+  auto Cubic = MakeBSpline(4, {{0, 1, 0}, {1, 2, 1}, {2, 0, 1}, {3, 1, 0}, {4, 2, 2}});
+  auto Product = MultiplyBSplines(*Cubic, *L1);
+  EXPECT_EQ(Knots(*Product), (std::vector<double>{0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}));
+  // Both with the knot: the larger of p + mS and q + mR.
+  auto Quadratic = MakeBSpline(3, {{1, 0, 0}, {0, 1, 2}, {2, 1, 0}});
+  Quadratic->NormaliseKnotVector();
+  Quadratic->InsertKnots({0.5});
+  auto Both = MultiplyBSplines(*Cubic, *Quadratic);
+  EXPECT_EQ(Knots(*Both), (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(BSplineDerivativeCurve, IsTheDerivativeOfTheCurve) {
