@@ -297,7 +297,9 @@ void DrawBoxCornerBrackets(const TMaxMin& ABox, IGraphics& View) {
   auto Single = [](const TMVector& V) {
     return TMVector{static_cast<float>(V.X), static_cast<float>(V.Y), static_cast<float>(V.Z)};
   };
-  for (const auto& [IA, IB] : MaxMinEdges) {
+  for (auto [IA, IB] : MaxMinEdges) {
+    // From the low end of the edge to its high end (the edge runs along one axis).
+    if (C[IB].X + C[IB].Y + C[IB].Z < C[IA].X + C[IA].Y + C[IA].Z) std::swap(IA, IB);
     const TMVector A = Single(C[IA]), E = Single(C[IB]);
     const TMVector Near = Single(InterpolateVectors(A, E, 0.33));
     const TMVector Far = Single(InterpolateVectors(A, E, 0.67));

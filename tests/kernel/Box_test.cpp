@@ -288,6 +288,11 @@ TEST(Box, CornerBracketsLeaveTheMiddleThirdOpen) {
   EXPECT_NEAR(B[0].X, 1.05, 1e-6);
   EXPECT_NEAR(B[1].X, -1.05 + 0.67 * 2.1, 1e-6);
   EXPECT_NEAR(A[0].Y, -1.05, 1e-6);
+  // Every pair starts at the low end of its edge and at its high end.
+  for (int i = 0; i < 24; i += 2) {
+    const TMVector Low = View.Items[i].Points[0], High = View.Items[i + 1].Points[0];
+    EXPECT_LT(Low.X + Low.Y + Low.Z, High.X + High.Y + High.Z) << i;
+  }
 }
 
 } // namespace
