@@ -15,6 +15,7 @@
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
 
 namespace hulvane {
 
@@ -1133,10 +1134,8 @@ double TPolygon::Area() const {
 
 namespace {
 
-// U x V, the usual right-handed order.
-TMVector Cross(const TMVector& U, const TMVector& V) {
-  return {U.Y * V.Z - U.Z * V.Y, U.Z * V.X - U.X * V.Z, U.X * V.Y - U.Y * V.X};
-}
+// Cross(U, V) is the usual right-handed U x V.
+using vecmath::Cross;
 
 } // namespace
 

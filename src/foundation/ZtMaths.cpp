@@ -6,6 +6,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
 
 namespace hulvane {
 
@@ -13,25 +14,7 @@ namespace {
 
 // Plain component arithmetic for the routines below; the public names keep their own argument
 // orders.
-inline TMVector Add(const TMVector& A, const TMVector& B) {
-  return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
-}
-inline TMVector Sub(const TMVector& A, const TMVector& B) {
-  return {A.X - B.X, A.Y - B.Y, A.Z - B.Z};
-}
-inline TMVector Mul(const TMVector& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
-inline double Dot(const TMVector& A, const TMVector& B) {
-  return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
-}
-// The ordinary A x B.
-inline TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
-inline double Len(const TMVector& A) { return std::sqrt(Dot(A, A)); }
-inline TMVector Unit(const TMVector& A) {
-  const double L = Len(A);
-  return L > 0 ? Mul(A, 1.0 / L) : A;
-}
+using namespace vecmath;
 
 // The rotation about unit axis U with cosine C and sine S (both rotation builders share it).
 TMMatrix AxisRotation(const TMVector& U, double C, double S) {

@@ -4,32 +4,15 @@
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
 namespace {
 
-inline TMVector Add(const TMVector& A, const TMVector& B) {
-  return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
-}
-inline TMVector Sub(const TMVector& A, const TMVector& B) {
-  return {A.X - B.X, A.Y - B.Y, A.Z - B.Z};
-}
-inline TMVector Mul(const TMVector& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
-inline double Dot(const TMVector& A, const TMVector& B) {
-  return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
-}
-// The ordinary A x B (CrossProduct of this unit reverses its arguments).
-inline TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
-inline double Len(const TMVector& A) { return std::sqrt(Dot(A, A)); }
-inline TMVector Unit(const TMVector& A) {
-  const double L = Len(A);
-  return L > 0 ? Mul(A, 1.0 / L) : A;
-}
-inline bool IsZero(const TMVector& A) { return A.X == 0 && A.Y == 0 && A.Z == 0; }
+// Plain component arithmetic in the ordinary orders (CrossProduct reverses its arguments).
+using namespace vecmath;
 
 constexpr double Pi = std::numbers::pi;
 

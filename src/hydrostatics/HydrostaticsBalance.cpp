@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <cmath>
 #include <numbers>
@@ -19,12 +20,9 @@ constexpr double TenDegrees = 0.17453292519943295;
 // Passes of the combined heel and trim search.
 constexpr int MaxBalancePasses = 101;
 
-// The usual cross product a x b (the maths unit's CrossProduct takes its factors reversed).
-TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
-
-TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+// The usual cross product a x b and difference a - b (the maths unit's CrossProduct and
+// VectorSubtract take their arguments reversed).
+using namespace vecmath;
 
 TMVector Buoyancy(const THydrostaticsSummary& S) { return {S.X, S.Y, S.Z}; }
 TMVector Gravity(const THydrostaticsSummary& S) { return {S.XG, S.YG, S.ZG}; }

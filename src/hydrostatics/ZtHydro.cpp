@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/VectorArithmetic.h"
+
 namespace hulvane {
 
 namespace {
@@ -113,10 +115,8 @@ TMVector CleanAxis(const TMVector& V) {
   return V;
 }
 
-// Cross products written out in the usual order (a x b); the unit's CrossProduct reverses it.
-TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
+// Cross products in the usual order (a x b); the maths unit's CrossProduct reverses it.
+using vecmath::Cross;
 
 } // namespace
 
