@@ -156,6 +156,39 @@ public:
   // Tangent not found" when APoint is no corner on that edge.
   TMVector CornerTangent(const TMVector& APoint, TSurfaceEdge AEdge) const;
 
+  // Knot insertion, subdivision, knot vector remapping and knuckle rows (BSplineSurfaceKnots.cpp).
+  // Each rebuilds the knots first; every knot change leaves the surface non-uniform, and the shape
+  // stays as it was.
+  // Boehm insertion of one knot; nothing unless it lies strictly inside the knot vector. Raises
+  // "TBSplineSurface.InsertKnotU - Unable to insert Knot, Index outside of range was accessed" (the
+  // V twin names InsertKnotV); the surface is unchanged then.
+  void InsertKnotU(double U);
+  void InsertKnotV(double V);
+  // Knot refinement with the values (taken in ascending order); nothing for none. A value outside
+  // the knot range raises the span search's error.
+  void InsertKnotsU(std::span<const double> NewUKnots);
+  void InsertKnotsV(std::span<const double> NewVKnots);
+  // Two new surfaces cut at the parameter, with the knots of their halves (not renormalised).
+  void SubdivideU(double U, std::unique_ptr<TBSplineSurface>& ASurface1,
+                  std::unique_ptr<TBSplineSurface>& ASurface2) const;
+  void SubdivideV(double V, std::unique_ptr<TBSplineSurface>& ASurface1,
+                  std::unique_ptr<TBSplineSurface>& ASurface2) const;
+  // Maps Knot[Order - 1]..the last knot onto 0..1 (the new range); nothing for an empty range.
+  void NormaliseKnotVectorU();
+  void NormaliseKnotVectorV();
+  void ReparameteriseKnotVectorU(double AMinUNew, double AMaxUNew);
+  void ReparameteriseKnotVectorV(double AMinVNew, double AMaxVNew);
+  // A knuckle row is a run of Order - 1 coincident inner rows (a crease); only open surfaces have
+  // them, and making or removing one changes only the net.
+  bool GetCanKnuckleU(int UIndex) const;
+  bool GetCanKnuckleV(int VIndex) const;
+  bool GetKnuckleU(int UIndex) const;
+  bool GetKnuckleV(int VIndex) const;
+  void SetKnuckleU(int UIndex, bool Val);
+  void SetKnuckleV(int VIndex, bool Val);
+  // The lowest run of Order - 1 coincident inner rows near Index in the direction (ttU or ttV).
+  static TKnuckleRun FindKnuckle(const TBSplineSurface& Surface, TTType Direction, int Index);
+
 private:
   // The cached basis of one direction and what it was computed for.
   struct TBasisCache {

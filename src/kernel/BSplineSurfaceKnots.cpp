@@ -1,0 +1,295 @@
+// Knot insertion, refinement, subdivision, knot vector remapping and knuckle rows of the B-spline
+// surface. Each is the curve operation applied to every row of the net at once; the knots of one
+// direction and the rows across it change, the other direction stays as it is. Every knot change
+// leaves the surface non-uniform; the knuckle operations change only the net of open surfaces.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Exception.h"
+#include "kernel/BSplineSurface.h"
+
+namespace hulvane {
+
+namespace {
+
+// The net read or written with the direction's own index first, so that one routine serves both
+// directions: (I, J) is the point of row I across the direction D.
+struct TDirectedNet {
+  TTType D;
+  int Num(const TBSplineSurface& S) const { return D == ttU ? S.NumU() : S.NumV(); }
+  int Across(const TBSplineSurface& S) const { return D == ttU ? S.NumV() : S.NumU(); }
+  int Order(const TBSplineSurface& S) const { return D == ttU ? S.OrderU() : S.OrderV(); }
+  const std::vector<double>& Knots(const TBSplineSurface& S) const { return D == ttU ? S.KnotsU() : S.KnotsV(); }
+  double Knot(const TBSplineSurface& S, int Index) const { return D == ttU ? S.KnotU(Index) : S.KnotV(Index); }
+  const TRPoint& At(const TBSplineSurface& S, int I, int J) const { return D == ttU ? S.PointAt(I, J) : S.PointAt(J, I); }
+  TRPoint* Point(TBSplineSurface& S, int I, int J) const { return D == ttU ? S.GetPoint(I, J) : S.GetPoint(J, I); }
+  void SetOrder(TBSplineSurface& S, int Value) const {
+    if (D == ttU)
+      S.SetOrderU(Value);
+    else
+      S.SetOrderV(Value);
+  }
+  void SetKnots(TBSplineSurface& S, std::vector<double> Value) const {
+    if (D == ttU)
+      S.SetKnotsU(std::move(Value));
+    else
+      S.SetKnotsV(std::move(Value));
+  }
+  // The other direction's knots, all of them.
+  void CopyOtherKnots(const TBSplineSurface& From, TBSplineSurface& To) const {
+    if (D == ttU)
+      To.SetKnotsV(From.KnotsV());
+    else
+      To.SetKnotsU(From.KnotsU());
+  }
+  // A new surface with Rows rows in this direction, the other count and both orders of S.
+  std::unique_ptr<TBSplineSurface> NewLike(const TBSplineSurface& S, int Rows) const {
+    auto R = D == ttU ? std::make_unique<TBSplineSurface>(Rows, S.NumV())
+                      : std::make_unique<TBSplineSurface>(S.NumU(), Rows);
+    R->SetOrderU(S.OrderU());
+    R->SetOrderV(S.OrderV());
+    return R;
+  }
+};
+
+std::vector<double> KnotRange(const TDirectedNet& Net, const TBSplineSurface& S, int First, int Last) {
+  std::vector<double> Result;
+  for (int i = First; i <= Last; ++i) Result.push_back(Net.Knot(S, i));
+  return Result;
+}
+
+void Blend(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha) {
+  Target.X = Alpha * A.X + (1 - Alpha) * B.X;
+  Target.Y = Alpha * A.Y + (1 - Alpha) * B.Y;
+  Target.Z = Alpha * A.Z + (1 - Alpha) * B.Z;
+}
+
+void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const char* Message) {
+  const TDirectedNet Net{Direction};
+  S.CalcKnots();
+  const int n = Net.Num(S), Order = Net.Order(S), p = Order - 1, Across = Net.Across(S);
+  if (n < 1 || Order < 1) return;
+  if (!(Net.Knot(S, 0) < Value && Value < Net.Knot(S, n + Order - 1))) return;
+  int k = 0;
+  while (k + 1 < n + Order - 1 && !(Net.Knot(S, k) <= Value && Value < Net.Knot(S, k + 1))) ++k;
+
+  auto R = Net.NewLike(S, n + 1);
+  std::vector<double> Knots = KnotRange(Net, S, 0, k);
+  Knots.push_back(Value);
+  for (int i = k + 1; i <= n + Order - 1; ++i) Knots.push_back(Net.Knot(S, i));
+  R->SetKnotType(ktNonUniform);
+  Net.SetKnots(*R, std::move(Knots));
+  Net.CopyOtherKnots(S, *R);
+  for (int j = 0; j <= n; ++j)
+    for (int v = 0; v < Across; ++v) {
+      if (j <= k - p)
+        Net.Point(*R, j, v)->Assign(Net.At(S, j, v));
+      else if (j > k)
+        Net.Point(*R, j, v)->Assign(Net.At(S, j - 1, v));
+      else
+        Net.Point(*R, j, v); // created at the origin, filled by the blending below
+    }
+  for (int j = k - p; j <= k; ++j) {
+    if (j < 0 || j >= n) throw Exception(Message);
+    double Alpha = 0;
+    if (j <= k - p)
+      Alpha = 1;
+    else if (j >= k + 1)
+      Alpha = 0;
+    else
+      Alpha = (Value - Net.Knot(S, j)) / (Net.Knot(S, j + p) - Net.Knot(S, j));
+    for (int v = 0; v < Across; ++v) {
+      if (Alpha == 1)
+        Net.Point(*R, j, v)->Assign(Net.At(S, j, v));
+      else if (Alpha == 0)
+        Net.Point(*R, j, v)->Assign(Net.At(S, j - 1, v));
+      else
+        Blend(*Net.Point(*R, j, v), Net.At(S, j, v), Net.At(S, j - 1, v), Alpha);
+    }
+  }
+  S.Assign(*R);
+}
+
+// Refinement by the curve routine, row by row across the direction: the same knots go into every
+// row, so the rows come back with one common knot vector.
+void InsertManyKnots(TBSplineSurface& S, TTType Direction, std::span<const double> Values) {
+  if (Values.empty()) return;
+  const TDirectedNet Net{Direction};
+  S.CalcKnots();
+  const int n = Net.Num(S), Order = Net.Order(S), Across = Net.Across(S);
+  if (n < 1 || Order < 1 || Across < 1) return;
+  const std::vector<double> Knots = KnotRange(Net, S, 0, n + Order - 1);
+  std::vector<std::unique_ptr<TBSpline>> Rows;
+  for (int v = 0; v < Across; ++v) {
+    auto Row = std::make_unique<TBSpline>(Order);
+    Row->SetKnotType(ktNonUniform);
+    for (int i = 0; i < n; ++i) Row->SetPoint(i, Net.At(S, i, v));
+    Row->SetKnots(Knots);
+    Row->InsertKnots(Values);
+    Rows.push_back(std::move(Row));
+  }
+  const int NewCount = Rows.front()->Count();
+  auto R = Net.NewLike(S, NewCount);
+  R->SetKnotType(ktNonUniform);
+  std::vector<double> NewKnots(Rows.front()->Knots().begin(), Rows.front()->Knots().begin() + NewCount + Order);
+  Net.SetKnots(*R, std::move(NewKnots));
+  Net.CopyOtherKnots(S, *R);
+  for (int v = 0; v < Across; ++v)
+    for (int i = 0; i < NewCount; ++i) Net.Point(*R, i, v)->Assign(*Rows[static_cast<size_t>(v)]->GetPoint(i));
+  S.Assign(*R);
+}
+
+void Subdivide(const TBSplineSurface& Source, TTType Direction, double Value, std::unique_ptr<TBSplineSurface>& S1,
+               std::unique_ptr<TBSplineSurface>& S2) {
+  const TDirectedNet Net{Direction};
+  auto C = Source.Copy();
+  C->CalcKnots();
+  const int Order = Net.Order(*C);
+  int Multiplicity = 0;
+  for (int i = 0; i <= Net.Num(*C) + Order - 1; ++i) Multiplicity += Net.Knot(*C, i) == Value;
+  const int r = Order - Multiplicity;
+  if (r > 0) {
+    const std::vector<double> Copies(static_cast<size_t>(r), Value);
+    InsertManyKnots(*C, Direction, Copies);
+  }
+  const int n = Net.Num(*C), Across = Net.Across(*C);
+  int c = 0;
+  while (c <= n + Order - 1 && Net.Knot(*C, c) != Value) ++c;
+  c = std::min(c, n);
+
+  auto Piece = [&](int FirstRow, int Rows) {
+    auto R = Net.NewLike(*C, Rows);
+    R->SetKnotType(ktNonUniform);
+    Net.SetKnots(*R, KnotRange(Net, *C, FirstRow, FirstRow + Rows + Order - 1));
+    Net.CopyOtherKnots(*C, *R);
+    for (int i = 0; i < Rows; ++i)
+      for (int v = 0; v < Across; ++v) Net.Point(*R, i, v)->Assign(Net.At(*C, FirstRow + i, v));
+    return R;
+  };
+  S1 = Piece(0, c);
+  S2 = Piece(c, n - c);
+}
+
+void Reparameterise(TBSplineSurface& S, TTType Direction, double AMin, double AMax) {
+  const TDirectedNet Net{Direction};
+  S.CalcKnots();
+  const int Order = Net.Order(S), m = Net.Num(S) + Order;
+  const double a = Net.Knot(S, Order - 1), L = Net.Knot(S, m - 1);
+  // An empty range has nothing to map.
+  if (!(L - a > 0)) return;
+  std::vector<double> Knots = Net.Knots(S);
+  if (static_cast<int>(Knots.size()) < m) Knots.resize(static_cast<size_t>(m), 0.0);
+  for (int i = 0; i < m; ++i) Knots[static_cast<size_t>(i)] = AMin + (Knots[static_cast<size_t>(i)] - a) * (AMax - AMin) / (L - a);
+  Net.SetKnots(S, std::move(Knots));
+  S.SetKnotType(ktNonUniform);
+}
+
+bool RowsCoincide(const TBSplineSurface& S, const TDirectedNet& Net, int A, int B) {
+  for (int v = 0; v < Net.Across(S); ++v)
+    if (!SamePoint(Net.At(S, A, v), Net.At(S, B, v))) return false;
+  return true;
+}
+
+void SetKnuckle(TBSplineSurface& S, TTType Direction, int Index, bool Val) {
+  if (S.KnotType() != ktOpen) return;
+  const TDirectedNet Net{Direction};
+  const TKnuckleRun Run = TBSplineSurface::FindKnuckle(S, Direction, Index);
+  if (Run.Found == Val) return;
+  const int Order = Net.Order(S);
+  if (!Val) {
+    for (int k = 0; k < Run.Last - Run.First; ++k) {
+      if (Direction == ttU)
+        S.RemoveU(Run.First + 1);
+      else
+        S.RemoveV(Run.First + 1);
+    }
+    return;
+  }
+  if (Order < 3 || Index < 1 || Index > Net.Num(S) - 2) return;
+  for (int k = 0; k < Order - 2; ++k) {
+    if (Direction == ttU)
+      S.InsertU(Index + 1, 0.5);
+    else
+      S.InsertV(Index + 1, 0.5);
+  }
+  for (int i = Index + 1; i <= Index + Order - 2; ++i)
+    for (int v = 0; v < Net.Across(S); ++v) {
+      const TRPoint& From = Net.At(S, Index, v);
+      TRPoint* To = Net.Point(S, i, v);
+      To->X = From.X;
+      To->Y = From.Y;
+      To->Z = From.Z;
+    }
+}
+
+} // namespace
+
+void TBSplineSurface::InsertKnotU(double U) {
+  InsertOneKnot(*this, ttU, U, "TBSplineSurface.InsertKnotU - Unable to insert Knot, Index outside of range was accessed");
+}
+
+void TBSplineSurface::InsertKnotV(double V) {
+  InsertOneKnot(*this, ttV, V, "TBSplineSurface.InsertKnotV - Unable to insert Knot, Index outside of range was accessed");
+}
+
+void TBSplineSurface::InsertKnotsU(std::span<const double> NewUKnots) { InsertManyKnots(*this, ttU, NewUKnots); }
+
+void TBSplineSurface::InsertKnotsV(std::span<const double> NewVKnots) { InsertManyKnots(*this, ttV, NewVKnots); }
+
+void TBSplineSurface::SubdivideU(double U, std::unique_ptr<TBSplineSurface>& ASurface1,
+                                 std::unique_ptr<TBSplineSurface>& ASurface2) const {
+  Subdivide(*this, ttU, U, ASurface1, ASurface2);
+}
+
+void TBSplineSurface::SubdivideV(double V, std::unique_ptr<TBSplineSurface>& ASurface1,
+                                 std::unique_ptr<TBSplineSurface>& ASurface2) const {
+  Subdivide(*this, ttV, V, ASurface1, ASurface2);
+}
+
+void TBSplineSurface::NormaliseKnotVectorU() { Reparameterise(*this, ttU, 0, 1); }
+void TBSplineSurface::NormaliseKnotVectorV() { Reparameterise(*this, ttV, 0, 1); }
+
+void TBSplineSurface::ReparameteriseKnotVectorU(double AMinUNew, double AMaxUNew) {
+  Reparameterise(*this, ttU, AMinUNew, AMaxUNew);
+}
+
+void TBSplineSurface::ReparameteriseKnotVectorV(double AMinVNew, double AMaxVNew) {
+  Reparameterise(*this, ttV, AMinVNew, AMaxVNew);
+}
+
+TKnuckleRun TBSplineSurface::FindKnuckle(const TBSplineSurface& Surface, TTType Direction, int Index) {
+  TKnuckleRun Result;
+  if (Direction != ttU && Direction != ttV) return Result;
+  const TDirectedNet Net{Direction};
+  const int Order = Net.Order(Surface), n = Net.Num(Surface);
+  if (Order < 3) return Result;
+  const int lo = std::max(1, Index - Order + 2), hi = std::min(Index + Order - 2, n - 2);
+  for (int e = lo; e + Order - 2 <= hi; ++e) {
+    bool Found = true;
+    for (int i = e + 1; i <= e + Order - 2 && Found; ++i) Found = RowsCoincide(Surface, Net, e, i);
+    if (Found) return {true, e, e + Order - 2};
+  }
+  return Result;
+}
+
+bool TBSplineSurface::GetCanKnuckleU(int UIndex) const {
+  return KnotType() == ktOpen && UIndex >= 1 && UIndex <= NumU() - 2;
+}
+
+bool TBSplineSurface::GetCanKnuckleV(int VIndex) const {
+  return KnotType() == ktOpen && VIndex >= 1 && VIndex <= NumV() - 2;
+}
+
+bool TBSplineSurface::GetKnuckleU(int UIndex) const {
+  return KnotType() == ktOpen && FindKnuckle(*this, ttU, UIndex).Found;
+}
+
+bool TBSplineSurface::GetKnuckleV(int VIndex) const {
+  return KnotType() == ktOpen && FindKnuckle(*this, ttV, VIndex).Found;
+}
+
+void TBSplineSurface::SetKnuckleU(int UIndex, bool Val) { SetKnuckle(*this, ttU, UIndex, Val); }
+
+void TBSplineSurface::SetKnuckleV(int VIndex, bool Val) { SetKnuckle(*this, ttV, VIndex, Val); }
+
+} // namespace hulvane
