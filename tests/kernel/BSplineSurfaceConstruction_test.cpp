@@ -305,5 +305,35 @@ TEST(BSplineSurfaceConstruction, NearestEdgeToALine) {
   EXPECT_EQ(Edge, seVMin);
 }
 
+TEST(BSplineSurfaceConstruction, DegenerateInputsGiveDefinedResults) {
+  const TBSpline Empty(4);
+  const TMVectorLine ZAxis{{0, 0, 0}, {0, 0, 1}};
+  EXPECT_EQ(ExtrudedBSplineSurface(Empty, 2, 0, 1)->NumU(), 0);
+  EXPECT_EQ(SweptBSplineSurface(Empty, Empty, {})->NumU(), 0);
+  EXPECT_EQ(RuledSurface(Empty, Empty)->NumU(), 0);
+  EXPECT_EQ(SurfaceOfRevolution(Empty, ZAxis, 1)->NumV(), 4);
+  EXPECT_EQ(FailureText([&] { SurfaceOfRevolution(Empty, ZAxis, std::nan("")); }),
+            "SurfaceOfRevolution - Unable to create a zero angle surface of revolution");
+  TBSplineList Two;
+  Two.Add(std::make_unique<TBSpline>(4));
+  Two.Add(std::make_unique<TBSpline>(4));
+  EXPECT_EQ(LoftedSurface(Two, lfUniform, lecNatural, lecNatural)->NumV(), 0);
+
+  // A point on the axis stays where it is through the whole turn.
+  auto OnAxis = MakeBSpline(2, {{0, 0, 1}, {1, 0, 1}});
+  auto S = FullSurfaceOfRevolution(*OnAxis, ZAxis);
+  for (int J = 0; J < S->NumV(); ++J) ExpectSameVector(S->VectorAt(0, J), {0, 0, 1}, 1e-15);
+
+  TBSplineSurface None(0, 0);
+  double U = -1, V = -1;
+  ExpectSameVector(BSplineSurfaceClosestPoint(None, {1, 2, 3}, U, V), {0, 0, 0}, 0);
+  TSurfaceEdge Edge = seVMax;
+  TMVector Point{7, 7, 7};
+  double T = 5;
+  NearestBSplineSurfaceEdge(None, ZAxis, Edge, Point, T);
+  EXPECT_EQ(Edge, seVMax); // nothing found, nothing set
+  ExpectSameVector(Point, {7, 7, 7}, 0);
+}
+
 } // namespace
 } // namespace hulvane

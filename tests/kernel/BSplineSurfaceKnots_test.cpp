@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "kernel/BSplineSurface.h"
+#include "kernel/BSplineSurfaceRefinement.h"
 #include "kernel/SurfaceFixtures.h"
+#include "kernel/SurfaceList.h"
 
 namespace hulvane {
 namespace {
@@ -210,6 +212,29 @@ TEST(BSplineSurfaceKnots, KnucklesExistOnlyOnInnerRowsOfOpenSurfaces) {
   EXPECT_FALSE(T->GetKnuckleU(2));
   T->SetKnuckleU(1, true);
   EXPECT_EQ(T->NumU(), 5);
+}
+
+TEST(BSplineSurfaceKnots, EmptyNetsPassThroughEveryOperation) {
+  for (auto Size : {std::pair{0, 0}, std::pair{0, 3}, std::pair{1, 1}}) {
+    TBSplineSurface S(Size.first, Size.second);
+    S.InsertKnotU(0.5);
+    S.InsertKnotV(0.5);
+    const double Half[] = {0.5};
+    if (Size.first == 0) {
+      S.InsertKnotsU(Half);
+      EXPECT_EQ(S.NumU(), 0);
+    }
+    std::unique_ptr<TBSplineSurface> A, B;
+    (void)testing::FailureText([&] { S.SubdivideV(0.5, A, B); });
+    S.NormaliseKnotVectorU();
+    S.SetKnuckleU(1, true);
+    EXPECT_FALSE(S.GetKnuckleV(0));
+    EXPECT_EQ(RefineBSplineSurfaceKnots(S, ttU)->NumV(), S.NumV());
+    (void)testing::FailureText([&] { BSplineSurfaceRaiseDegreeU(S, 5); });
+    TBSplineSurfaceList Pieces;
+    SplitBSplineSurfaceIntoPatches(S, Pieces);
+    EXPECT_EQ(Pieces.Count(), 1);
+  }
 }
 
 } // namespace
