@@ -12,8 +12,11 @@ TCompositeHullRepresentation::TCompositeHullRepresentation() = default;
 TCompositeHullRepresentation::~TCompositeHullRepresentation() = default;
 
 void TCompositeHullRepresentation::BuildMembers() {
-  if (!FRepresentations.empty()) return;
+  // Built once per reset, also when no member came of it: an empty composite must not reset
+  // (and free the caches in use) on every request.
+  if (FMembersBuilt) return;
   Reset();
+  FMembersBuilt = true;
   const THullRepresentationRegistry& Registry = HullRepresentationRegistry();
   for (TObject* Object : FSurfaces) {
     const THullRepresentationClass* Class = Registry.Representation(*Object);
@@ -102,6 +105,7 @@ std::unique_ptr<TPolylineList> TCompositeHullRepresentation::DoGenerateIntersect
 void TCompositeHullRepresentation::ClearCalculations() {
   FRender.reset();
   FRepresentations.clear();
+  FMembersBuilt = false;
   THullRepresentation::ClearCalculations();
 }
 

@@ -57,6 +57,7 @@ private:
   std::vector<TObject*> FSurfaces;
   std::vector<std::unique_ptr<THullRepresentation>> FRepresentations;
   std::unique_ptr<TShadingBuffer> FRender;
+  bool FMembersBuilt = false;
 };
 
 } // namespace hulvane

@@ -84,8 +84,10 @@ TSectionsSummary* THullRepresentation::SectionArea() {
   // first, so that the summaries always belong to the draught the representation reports.
   if (FSectionArea && FHasDraught && OnRequestDraught) Draught();
   if (!FSectionArea) {
-    TPolylineList* Sections = CalculationSections();
+    CalculationSections();
     const TMPlane Plane = Waterplane();
+    // Asked again: reading the draught may have run the owner's event or built members anew.
+    TPolylineList* Sections = CalculationSections();
     const uint32_t Start = TProcessTiming::Now();
     if (Sections) {
       FSectionArea = Sections->CalculateSectionSummary(Plane);

@@ -50,7 +50,7 @@ void TSurfaceAnalysisRepresentation::SetMirrored(bool Value) {
 void TSurfaceAnalysisRepresentation::ClearCalculations() {
   FOutlineMirrored.reset();
   FParametersMirrored.reset();
-  FRender.reset();
+  FSurfaceAnalysis.reset();
   FOutline.reset();
   FParameters.reset();
   FHasSurfaceCount = false;
@@ -102,13 +102,69 @@ void TSurfaceAnalysisRepresentation::DrawParameters(IGraphics& View) {
 }
 
 void TSurfaceAnalysisRepresentation::Render(IGraphics& View) {
-  if (!FRender) {
-    TPolygonList* Mesh = PolygonRepresentation();
-    if (!Mesh) return;
-    FRender = CreateShadingBuffer(*Mesh);
+  if (TSurfaceAnalysis* A = SurfaceAnalysis()) A->Render(View, Mirrored());
+}
+
+void TSurfaceAnalysisRepresentation::DrawIsophotes(IGraphics& View) {
+  if (TSurfaceAnalysis* A = SurfaceAnalysis()) A->Isophotes(View, false);
+}
+
+void TSurfaceAnalysisRepresentation::DrawGaussianCurvature(IGraphics& View) {
+  if (TSurfaceAnalysis* A = SurfaceAnalysis()) A->GaussianCurvature(View, false);
+}
+
+void TSurfaceAnalysisRepresentation::DrawMeanCurvature(IGraphics& View) {
+  if (TSurfaceAnalysis* A = SurfaceAnalysis()) A->MeanCurvature(View, false);
+}
+
+void TSurfaceAnalysisRepresentation::DrawPrincipleCurvature(IGraphics& View) {
+  if (TSurfaceAnalysis* A = SurfaceAnalysis()) A->PrincipleCurvature(View, false);
+}
+
+void TSurfaceAnalysisRepresentation::OptionsChanged() {
+  if (FSurfaceAnalysis) FSurfaceAnalysis->SetOptions(FSurfaceAnalysisOptions);
+}
+
+void TSurfaceAnalysisRepresentation::SetSurfaceAnalysisOptions(const TSurfaceAnalysisOptions& Value) {
+  FSurfaceAnalysisOptions = Value;
+  OptionsChanged();
+}
+
+void TSurfaceAnalysisRepresentation::SetIsophoteColorModel(TSurfaceAnalysisIsophoteColorModel Value) {
+  FSurfaceAnalysisOptions.IsophoteColorModel = Value;
+  OptionsChanged();
+}
+
+void TSurfaceAnalysisRepresentation::SetCurvatureColorModel(TSurfaceAnalysisCurvatureColorModel Value) {
+  FSurfaceAnalysisOptions.CurvatureColorModel = Value;
+  OptionsChanged();
+}
+
+void TSurfaceAnalysisRepresentation::SetIsophoteLightVector(const TMVector& Value) {
+  FSurfaceAnalysisOptions.IsophoteLightVector = Value;
+  OptionsChanged();
+}
+
+void TSurfaceAnalysisRepresentation::SetIsophoteColor1(TColor Value) {
+  FSurfaceAnalysisOptions.IsophoteBand1Color = Value;
+  OptionsChanged();
+}
+
+void TSurfaceAnalysisRepresentation::SetIsophoteColor2(TColor Value) {
+  FSurfaceAnalysisOptions.IsophoteBand2Color = Value;
+  OptionsChanged();
+}
+
+TSurfaceAnalysis* TSurfaceAnalysisRepresentation::KeepSurfaceAnalysis(
+    const std::function<std::unique_ptr<TSurfaceAnalysis>()>& ABuild) {
+  const uint32_t Start = TProcessTiming::Now();
+  FSurfaceAnalysis = ABuild();
+  if (FSurfaceAnalysis) {
+    FSurfaceAnalysis->SetOptions(FSurfaceAnalysisOptions);
+    GlobalConsole->Writeln(Format("Surface Analysis (Render, Curvature) generated in %d msec",
+                                  static_cast<int>(TProcessTiming::Now() - Start)));
   }
-  FRender->Mirrored = Mirrored();
-  View.Draw(*FRender);
+  return FSurfaceAnalysis.get();
 }
 
 void TSurfaceAnalysisRepresentation::DrawNormals(IGraphics&) {}
@@ -192,6 +248,7 @@ void TSurfaceRepresentation::CalculateAll() {
   PolygonRepresentation();
   Intersections();
   CalculationSections();
+  SurfaceAnalysis();
 }
 
 std::unique_ptr<TPolygonList> TSurfaceRepresentation::GeneratePolygons(TDigitisationQuality AQuality) {
@@ -208,6 +265,12 @@ void TSurfaceRepresentation::SetQuality(TDigitisationQuality Value) {
     FSurfacesRepresentation->SetQuality(Value);
   else
     TSurfaceAnalysisRepresentation::SetQuality(Value);
+}
+
+TSurfaceAnalysis* TSurfaceRepresentation::SurfaceAnalysis() {
+  if (!FSurfaceAnalysis && FSurface)
+    KeepSurfaceAnalysis([&] { return std::make_unique<TSurfaceAnalysis>(*FSurface, Quality(), SurfaceCount()); });
+  return FSurfaceAnalysis.get();
 }
 
 void TSurfaceRepresentation::DrawPolygons(IGraphics& View) {
@@ -241,9 +304,18 @@ void TSurfaceRepresentation::DrawNormals(IGraphics& View) {
 
 TSurfacesRepresentation::TSurfacesRepresentation() = default;
 
+TSurfacesRepresentation::TSurfacesRepresentation(const TSurfaces* ASurfaces) {
+  if (ASurfaces)
+    for (int i = 0; i < ASurfaces->Count(); ++i) Add(ASurfaces->GetSurface(i));
+}
+
 TSurfacesRepresentation::~TSurfacesRepresentation() = default;
 
-void TSurfacesRepresentation::AcceptGeometry(TObject& AGeometry) { THullRepresentation::AcceptGeometry(AGeometry); }
+void TSurfacesRepresentation::AcceptGeometry(TObject& AGeometry) {
+  if (!AGeometry.InheritsFrom(TSurfaces::ClassInfo)) return THullRepresentation::AcceptGeometry(AGeometry);
+  const TSurfaces& Surfaces = static_cast<const TSurfaces&>(AGeometry);
+  for (int i = 0; i < Surfaces.Count(); ++i) Add(Surfaces.GetSurface(i));
+}
 
 TSurfaceRepresentation* TSurfacesRepresentation::Add(TSurface* ASurface) {
   auto Member = std::make_unique<TSurfaceRepresentation>(ASurface);
@@ -331,6 +403,7 @@ void TSurfacesRepresentation::CalculateAll() {
   Parameters();
   Intersections();
   CalculationSections();
+  SurfaceAnalysis();
 }
 
 std::unique_ptr<TPolygonList> TSurfacesRepresentation::GeneratePolygons(TDigitisationQuality AQuality) {
@@ -369,6 +442,17 @@ TPolylineList* TSurfacesRepresentation::Parameters() {
   return FParameters.get();
 }
 
+TSurfaceAnalysis* TSurfacesRepresentation::SurfaceAnalysis() {
+  if (!FSurfaceAnalysis) {
+    std::vector<TSurface*> Surfaces;
+    for (auto& M : FList)
+      if (M->Surface()) Surfaces.push_back(M->Surface());
+    if (Surfaces.empty()) return nullptr;
+    KeepSurfaceAnalysis([&] { return std::make_unique<TSurfaceAnalysis>(std::span<TSurface* const>(Surfaces), Quality()); });
+  }
+  return FSurfaceAnalysis.get();
+}
+
 void TSurfacesRepresentation::DrawNormals(IGraphics& View) {
   const double Length = NormalLength(Size());
   for (auto& M : FList)
@@ -390,6 +474,7 @@ void RegisterStandardHullRepresentations() {
   THullRepresentationRegistry& Registry = HullRepresentationRegistry();
   Registry.Add(&TPolygonList::ClassInfo, HullRepresentationClass<TPolygonRepresentation>());
   Registry.Add(&TSurface::ClassInfo, HullRepresentationClass<TSurfaceRepresentation>());
+  Registry.Add(&TSurfaces::ClassInfo, HullRepresentationClass<TSurfacesRepresentation>());
 }
 
 } // namespace hulvane

@@ -3,7 +3,8 @@
 // B-spline surface or any other TSurface) and a list of surfaces (TSurfacesRepresentation). Both
 // rest on TSurfaceAnalysisRepresentation, which keeps what every surface display needs: the
 // digitisation quality, the group count handed to the surface's digitisation, the outline and
-// parameter lines.
+// parameter lines, and the analysis display (shading, isophotes, Gaussian, mean and principal
+// curvature) through a TSurfaceAnalysis mesh whose options it keeps and forwards.
 //
 // A surface representation keeps the surface, not a copy: the entity resets it when the surface
 // changes. A member of a surface list reads and writes its quality through the list, and its
@@ -14,11 +15,12 @@
 
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "kernel/Surface.h"
+#include "kernel/SurfaceAnalysis.h"
+#include "kernel/SurfaceList.h"
 
 namespace hulvane {
 
 class TSurfacesRepresentation;
-class TSurfaces;
 
 // The owner may change the group count (which starts as 1).
 using TRepresentationRequestSurfaceCount = std::function<void(THullRepresentation* Sender, int& ASurfaceCount)>;
@@ -35,10 +37,12 @@ public:
   void ClearCalculations() override;
   void DrawOutline(IGraphics& View) override;
   void DrawParameters(IGraphics& View) override;
-  // The face mesh shaded, with its mirror image when mirrored.
+  // The analysis mesh shaded, with its mirror image when mirrored.
   void Render(IGraphics& View) override;
 
   virtual TDigitisationQuality Quality() const { return FQuality; }
+  // The analysis mesh, built on first use; nullptr when there is nothing to analyse.
+  virtual TSurfaceAnalysis* SurfaceAnalysis() = 0;
   // A changed quality runs Reset.
   virtual void SetQuality(TDigitisationQuality Value);
   // The boundary lines and the parameter lines, built on first use.
@@ -53,9 +57,34 @@ public:
   TPolylineList* OutlineMirrored();
   TPolylineList* ParametersMirrored();
 
+  // The analysis options. Writing one hands the whole record to an existing analysis mesh, which
+  // recolours itself; the mesh stays.
+  const TSurfaceAnalysisOptions& SurfaceAnalysisOptions() const { return FSurfaceAnalysisOptions; }
+  void SetSurfaceAnalysisOptions(const TSurfaceAnalysisOptions& Value);
+  TSurfaceAnalysisIsophoteColorModel IsophoteColorModel() const { return FSurfaceAnalysisOptions.IsophoteColorModel; }
+  void SetIsophoteColorModel(TSurfaceAnalysisIsophoteColorModel Value);
+  TSurfaceAnalysisCurvatureColorModel CurvatureColorModel() const { return FSurfaceAnalysisOptions.CurvatureColorModel; }
+  void SetCurvatureColorModel(TSurfaceAnalysisCurvatureColorModel Value);
+  TMVector IsophoteLightVector() const { return FSurfaceAnalysisOptions.IsophoteLightVector; }
+  void SetIsophoteLightVector(const TMVector& Value);
+  TColor IsophoteColor1() const { return FSurfaceAnalysisOptions.IsophoteBand1Color; }
+  void SetIsophoteColor1(TColor Value);
+  TColor IsophoteColor2() const { return FSurfaceAnalysisOptions.IsophoteBand2Color; }
+  void SetIsophoteColor2(TColor Value);
+  // The analysis displays, always of the modelled side only.
+  void DrawIsophotes(IGraphics& View);
+  void DrawGaussianCurvature(IGraphics& View);
+  void DrawMeanCurvature(IGraphics& View);
+  void DrawPrincipleCurvature(IGraphics& View);
+
   TRepresentationRequestSurfaceCount OnRequestSurfaceCount;
 
 protected:
+  // The options handed to the analysis mesh after a change.
+  void OptionsChanged();
+  // Keeps a new analysis mesh, timed on the console, with the options handed to it.
+  TSurfaceAnalysis* KeepSurfaceAnalysis(const std::function<std::unique_ptr<TSurfaceAnalysis>()>& ABuild);
+
   TDigitisationQuality FQuality = sdoContoursHigh;
   int FSurfaceCount = 0;
   bool FHasSurfaceCount = false;
@@ -63,7 +92,8 @@ protected:
   std::unique_ptr<TPolylineList> FParameters;
   std::unique_ptr<TPolylineList> FOutlineMirrored;
   std::unique_ptr<TPolylineList> FParametersMirrored;
-  std::unique_ptr<TShadingBuffer> FRender;
+  std::unique_ptr<TSurfaceAnalysis> FSurfaceAnalysis;
+  TSurfaceAnalysisOptions FSurfaceAnalysisOptions{acmHSL, 32, acmFourColor, 32, {0, 0, 1}, 0xFF0000, 0xFFFFFF};
 };
 
 class TSurfaceRepresentation : public TSurfaceAnalysisRepresentation {
@@ -94,6 +124,7 @@ public:
   void SetQuality(TDigitisationQuality Value) override;
   TPolylineList* Outline() override;
   TPolylineList* Parameters() override;
+  TSurfaceAnalysis* SurfaceAnalysis() override;
   void DrawNormals(IGraphics& View) override;
 
   TSurface* Surface() const { return FSurface; }
@@ -119,6 +150,8 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TSurfacesRepresentation();
+  // One member per surface, in list order.
+  explicit TSurfacesRepresentation(const TSurfaces* ASurfaces);
   ~TSurfacesRepresentation() override;
 
   using THullRepresentation::GenerateIntersection;
@@ -136,6 +169,7 @@ public:
   void CalculateAll() override;
   std::unique_ptr<TPolygonList> GeneratePolygons(TDigitisationQuality AQuality) override;
   void DrawPolygons(IGraphics& View) override;
+  TSurfaceAnalysis* SurfaceAnalysis() override;
   TPolylineList* Outline() override;
   TPolylineList* Parameters() override;
   // The member count.

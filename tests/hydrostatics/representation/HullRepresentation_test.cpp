@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "hydrostatics/representation/CompositeHullRepresentation.h"
 #include "hydrostatics/representation/HullRepresentation.h"
@@ -439,6 +440,100 @@ TEST(HullRepresentation, DrawsWaterplaneCentreOfBuoyancyAndIntersections) {
   View.Items.clear();
   Rep.DrawIntersections(View);
   EXPECT_GE(View.Items.size(), 1u);
+}
+
+TEST(PolylistRepresentation, CompartmentLinesOnOneOrBothSides) {
+  auto Sections = HalfBoxSections(6, 1, 2, 3);
+  TPolylistRepresentation Rep(Sections.get());
+  TPolylineList* One = Rep.CompartmentRepresentation();
+  ASSERT_NE(One, nullptr);
+  const int OneSide = One->Count();
+  EXPECT_GE(OneSide, 2);
+  Rep.SetMirrored(true);
+  TPolylineList* Both = Rep.CompartmentRepresentation();
+  ASSERT_NE(Both, nullptr);
+  EXPECT_LT(Both->MaxMin().MinY, -0.5);
+  RecordingGraphics View;
+  Rep.DrawCompartment(View);
+  EXPECT_EQ(View.Items.size(), static_cast<size_t>(Both->Count()));
+
+  TPolylineList Single;
+  Single.Add(Line({{0, 0, 0}, {0, 1, 0}}));
+  TPolylistRepresentation Lone(&Single);
+  EXPECT_EQ(Lone.CompartmentRepresentation(), nullptr);
+  EXPECT_NO_THROW(Lone.DrawCompartment(View));
+}
+
+TEST(PolylistRepresentation, FaceMeshContoursAndDrawing) {
+  auto Sections = HalfBoxSections(6, 1, 2, 3);
+  TPolylistRepresentation Rep(Sections.get());
+  TPolygonList* Mesh = Rep.PolygonRepresentation();
+  ASSERT_NE(Mesh, nullptr);
+  ASSERT_GT(Mesh->Count(), 0);
+  for (int i = 0; i < Mesh->Count(); ++i) EXPECT_EQ(Mesh->GetPolygon(i)->PolygonType(), ptTri);
+  // Bottom and side of the half box: 6 x 1 + 6 x 2.
+  EXPECT_NEAR(Rep.SurfaceArea().Area, 18, 1e-6);
+  Rep.SetMirrored(true);
+  EXPECT_NEAR(Rep.SurfaceArea().Area, 36, 1e-6);
+  TContours C;
+  C.AddContour(ccX, 3);
+  C.AddContour(ccZ, 1);
+  std::unique_ptr<TPolylineList> Lines = Rep.GenerateIntersections(C);
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_EQ(Lines->Count(), 2);
+  RecordingGraphics View;
+  Rep.Render(View);
+  EXPECT_EQ(View.Items.size(), 4u); // the sections themselves
+  std::unique_ptr<TPolygonList> Copy = Rep.GeneratePolygons();
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->Count(), Mesh->Count());
+  TPolylistRepresentation Empty;
+  EXPECT_EQ(Empty.PolygonRepresentation(), nullptr);
+  EXPECT_EQ(Empty.GeneratePolygons(), nullptr);
+  EXPECT_EQ(Empty.Hydrostatics().Volume, 0);
+}
+
+TEST(HullRepresentation, EvaluatedHydrostaticsThroughTheFloatingBodyContract) {
+  auto Sections = HalfBoxSections(6, 1, 2, 6);
+  TPolylistRepresentation Rep(Sections.get());
+  IHydrostatics& Body = Rep;
+  const THydrostaticsSummary H = Body.EvaluateHydrostatics(WaterplaneAtDraught(1.5));
+  EXPECT_NEAR(H.Volume, 6 * 2 * 1.5, 1e-6);
+  EXPECT_NEAR(H.BMax, 2, 1e-12);
+  EXPECT_NEAR(H.Loa, 6, 1e-12);
+  EXPECT_NEAR(Body.EvaluateVolume(WaterplaneAtDraught(1)).Volume, 12, 1e-6);
+  const TImmersionLimits L = Body.EvaluateImmersionLimits(WaterplaneAtDraught(0));
+  EXPECT_NEAR(L.Min, 0, 1e-9);
+  EXPECT_NEAR(L.Max, 2, 1e-9);
+  std::unique_ptr<TSectionsSummary> Summary = Rep.EvaluateSectionArea(WaterplaneAtDraught(1));
+  ASSERT_NE(Summary, nullptr);
+  EXPECT_NEAR(Summary->Volume().Volume, 12, 1e-6);
+  EXPECT_NEAR(Rep.Volume().Volume, 6 * 2 * 2, 1e-6);
+}
+
+TEST(HullRepresentation, ReportsItsTimedStepsOnTheConsole) {
+  std::vector<std::string> Lines;
+  TConsole& Console = GlobalConsole();
+  const TConsoleProcedure Saved = Console.WritelnProc();
+  Console.SetWritelnProc([&](const std::string& S) { Lines.push_back(S); });
+  TBox Box(4, 2, 2, 0, 0, 1);
+  TBoxRepresentation Rep(&Box);
+  TContours C;
+  C.AddContour(ccX, 0);
+  Rep.SetContours(&C);
+  Rep.SetDraught(1);
+  Rep.Update();
+  Rep.Hydrostatics();
+  Console.SetWritelnProc(Saved);
+  auto Has = [&](const std::string& Start) {
+    for (const std::string& L : Lines)
+      if (L.rfind(Start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(Has("Contours generated in "));
+  EXPECT_TRUE(Has("Generating Calculation Sections..."));
+  EXPECT_TRUE(Has("  Calculation Sections generated in "));
+  EXPECT_TRUE(Has("Calculated Hydrostatics at 1.000m draught in "));
 }
 
 } // namespace
