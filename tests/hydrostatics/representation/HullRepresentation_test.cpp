@@ -14,6 +14,7 @@
 #include "kernel/BSplineSurface.h"
 #include "kernel/Box.h"
 #include "kernel/PolygonIntersections.h"
+#include "kernel/SurfaceList.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -60,6 +61,13 @@ TEST(HullRepresentationRegistry, GivesSurfaceRepresentationToMeshAndBSplineSurfa
   EXPECT_EQ(R.Representation(Faces), HullRepresentationClass<TPolygonRepresentation>());
   EXPECT_EQ(R.Representation(Sections), nullptr);
   EXPECT_EQ(R.IndexOf(&TObject::ClassInfo), -1);
+  // The standard maps come first, in this order; a B-spline surface list is a surface list.
+  EXPECT_EQ(R.IndexOf(&TPolygonList::ClassInfo), 0);
+  EXPECT_EQ(R.IndexOf(&TSurface::ClassInfo), 1);
+  EXPECT_EQ(R.IndexOf(&TSurfaces::ClassInfo), 2);
+  EXPECT_EQ(R.GetMap(2).HullRepresentationClass, HullRepresentationClass<TSurfacesRepresentation>());
+  TBSplineSurfaceList Patches;
+  EXPECT_EQ(R.Representation(Patches), HullRepresentationClass<TSurfacesRepresentation>());
   EXPECT_FALSE(R.Contains(Sections));
 
   std::unique_ptr<THullRepresentation> Rep = R.Representation(Mesh)->CreateFromGeometry(Mesh);
