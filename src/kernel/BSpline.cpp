@@ -12,6 +12,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -28,21 +29,6 @@ constexpr int MaxBisectionSteps = 200;
 // Knot texts are truncated to six decimals of their single-precision form, the precision of knots
 // in files.
 double TruncateKnotText(double X) { return TruncToDecimals(X, 6); }
-
-std::string ReadTextLine(std::istream& F) {
-  std::string Line;
-  if (!std::getline(F, Line)) return {};
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
-}
-
-// The text after the first "=" (the whole line without one), at most 255 characters, trimmed.
-std::string FieldValue(const std::string& Line) {
-  const size_t Eq = Line.find('=');
-  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
-  return Trim(Value);
-}
 
 double At(std::span<const double> K, int Index) {
   return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
@@ -646,26 +632,26 @@ void TBSpline::WriteDataToFile(std::ostream& F) const {
 }
 
 void TBSpline::ReadDataFromFile(std::istream& F) {
-  std::string Line = ReadTextLine(F);
+  std::string Line = ReadBlockLine(F);
   if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
     SetKnotTypeAsString(Line);
-    Line = ReadTextLine(F);
+    Line = ReadBlockLine(F);
     if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
       SetKnotAsString(Line);
-      const std::string MinText = FieldValue(ReadTextLine(F));
+      const std::string MinText = BlockFieldValue(ReadBlockLine(F));
       if (!IsNumberString(MinText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MinTParameter");
       FCustomMinT = TruncateKnotText(TextToFloat(MinText));
-      const std::string MaxText = FieldValue(ReadTextLine(F));
+      const std::string MaxText = BlockFieldValue(ReadBlockLine(F));
       if (!IsNumberString(MaxText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MaxTParameter");
       FCustomMaxT = TruncateKnotText(TextToFloat(MaxText));
-      Line = ReadTextLine(F);
+      Line = ReadBlockLine(F);
     }
   }
   if (Line == "ForcedBezier") {
     FKnotType = ktBezier;
-    Line = ReadTextLine(F);
+    Line = ReadBlockLine(F);
   }
-  const std::string OrderText = FieldValue(Line);
+  const std::string OrderText = BlockFieldValue(Line);
   if (!IsIntegerString(OrderText)) throw EReadError("Error in field BSpline.Order");
   const double OrderValue = TextToFloat(OrderText);
   if (OrderValue < 0 || OrderValue > MaxFileOrder) throw EReadError("Error in field BSpline.Order");
@@ -677,7 +663,7 @@ std::unique_ptr<TBSpline> LoadBSplineFromFile(const std::string& FileName) {
   std::ifstream F(FileName, std::ios::in | std::ios::binary);
   if (!F) throw Exception("Cannot open file \"" + FileName + "\"");
   auto Result = std::make_unique<TBSpline>(4);
-  if (ReadTextLine(F) != "[TBSpline]") throw Exception("File does not contain a BSpline");
+  if (ReadBlockLine(F) != "[TBSpline]") throw Exception("File does not contain a BSpline");
   Result->ReadDataFromFile(F);
   Result->CalcKnot();
   return Result;

@@ -8,6 +8,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -61,13 +62,6 @@ TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
 std::string VectorText(const TRPoint& P) { return Format("(%g,%g,%g)", P.X, P.Y, P.Z); }
 std::string VectorText(const TMVector& V) { return Format("(%g,%g,%g)", V.X, V.Y, V.Z); }
-
-std::string ReadLine(std::istream& F) {
-  std::string Line;
-  std::getline(F, Line);
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
-}
 
 // The three numbers between "(" and the following ")", split at the first and second comma.
 TMVector ParseVector(const std::string& Line) {
@@ -228,13 +222,9 @@ void TCircle::WriteDataToFile(std::ostream& F) const {
 }
 
 void TCircle::ReadDataFromFile(std::istream& F) {
-  const std::string RadiusLine = ReadLine(F);
-  const size_t Eq = RadiusLine.find('=');
-  std::string Value = Eq == std::string::npos ? RadiusLine : RadiusLine.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
-  const double R = TextToFloat(Value);
-  const TMVector Centre = ParseVector(ReadLine(F));
-  const TMVector N = ParseVector(ReadLine(F));
+  const double R = TextToFloat(BlockFieldText(ReadBlockLine(F)));
+  const TMVector Centre = ParseVector(ReadBlockLine(F));
+  const TMVector N = ParseVector(ReadBlockLine(F));
   SetCircle(MakeCircle(Centre, N, R));
 }
 
@@ -324,9 +314,9 @@ void TArc::WriteDataToFile(std::ostream& F) const {
 }
 
 void TArc::ReadDataFromFile(std::istream& F) {
-  SetXYZ(*FStartPoint, ParseVector(ReadLine(F)));
-  SetXYZ(*FMidPoint, ParseVector(ReadLine(F)));
-  SetXYZ(*FEndPoint, ParseVector(ReadLine(F)));
+  SetXYZ(*FStartPoint, ParseVector(ReadBlockLine(F)));
+  SetXYZ(*FMidPoint, ParseVector(ReadBlockLine(F)));
+  SetXYZ(*FEndPoint, ParseVector(ReadBlockLine(F)));
 }
 
 void TArc::SaveToFile(const std::string& FileName) const { SaveBlock(*this, "TArc", FileName); }

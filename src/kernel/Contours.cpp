@@ -16,6 +16,7 @@
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
 #include "kernel/Welds.h"
 
 namespace hulvane {
@@ -329,15 +330,7 @@ void TContours::WriteToFile(std::ostream& F) const {
 void TContours::ReadFromfile(std::istream& F) {
   Clear();
   std::string Line;
-  auto ReadLine = [&](std::string& S) {
-    if (!std::getline(F, S)) {
-      S.clear();
-      return false;
-    }
-    if (!S.empty() && S.back() == '\r') S.pop_back();
-    return true;
-  };
-  while (ReadLine(Line) && !Line.empty()) {
+  while (ReadBlockLine(F, Line) && !Line.empty()) {
     if (Line.find('=') == std::string::npos) continue;
     const std::string Key = UpperCase(Trim(TextBefore("=", Line)));
     std::string Value = Trim(TextAfter("=", Line));
@@ -352,7 +345,7 @@ void TContours::ReadFromfile(std::istream& F) {
       const int N = StrToInt(Value);
       for (int I = 0; I < N; ++I) {
         std::string Row;
-        if (!ReadLine(Row))
+        if (!ReadBlockLine(F, Row))
           throw EReadError(Format("TContours.ReadFromfile - Station %d of %d is missing", I + 1, N));
         std::istringstream S(Row);
         std::string CodeText, NumberText;

@@ -10,6 +10,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -30,68 +31,6 @@ double Coord(const TRPoint& P, TCoordComponent C) {
 bool Between(double V, double A, double B) {
   return (V >= A && V <= B) || (V >= B && V <= A);
 }
-
-std::string Trim(std::string_view S) {
-  size_t B = 0, E = S.size();
-  while (B < E && static_cast<unsigned char>(S[B]) <= ' ') ++B;
-  while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
-  return std::string(S.substr(B, E - B));
-}
-
-bool ParseInteger(const std::string& Text, int& Value) {
-  if (Text.empty()) return false;
-  size_t I = 0;
-  bool Negative = false;
-  if (Text[0] == '+' || Text[0] == '-') {
-    Negative = Text[0] == '-';
-    I = 1;
-  }
-  if (I >= Text.size()) return false;
-  long long V = 0;
-  for (; I < Text.size(); ++I) {
-    if (Text[I] < '0' || Text[I] > '9') return false;
-    V = V * 10 + (Text[I] - '0');
-    if (V > 2147483648LL) return false;
-  }
-  if (Negative) V = -V;
-  if (V > 2147483647LL) return false;
-  Value = static_cast<int>(V);
-  return true;
-}
-
-// Blank-separated numbers across lines, the rest of a line skipped on request.
-class TNumberReader {
-public:
-  explicit TNumberReader(std::istream& AStream) : F(AStream) {}
-
-  double Next(int Row) {
-    for (int Guard = 0;; ++Guard) {
-      while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) <= ' ') ++Pos;
-      if (Pos < Line.size()) break;
-      if (!std::getline(F, Line))
-        throw EReadError(Format("Polyline.ReadDataFromFile - Point %d is missing", Row + 1));
-      Pos = 0;
-    }
-    size_t Start = Pos;
-    while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) > ' ') ++Pos;
-    const std::string Token = Line.substr(Start, Pos - Start);
-    double Value = 0;
-    if (!TryTextToFloat(Token, Value))
-      throw EReadError(Format("Polyline.ReadDataFromFile - Invalid number \"%s\" in line \"%s\"",
-                              Token, Trim(Line)));
-    return Value;
-  }
-
-  void SkipRestOfLine() {
-    Line.clear();
-    Pos = 0;
-  }
-
-private:
-  std::istream& F;
-  std::string Line;
-  size_t Pos = 0;
-};
 
 } // namespace
 
@@ -201,20 +140,15 @@ void TPolyline::WriteDataToFile(std::ostream& F) const {
 }
 
 void TPolyline::ReadDataFromFile(std::istream& F) {
-  std::string Line;
-  std::getline(F, Line);
-  const size_t Eq = Line.find('=');
-  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
   int Num = 0;
-  if (!ParseInteger(Trim(Value), Num)) throw EReadError("Error in field Polyline.NumPoints");
-  TNumberReader Reader(F);
+  if (!TryBlockInteger(BlockFieldValue(ReadBlockLine(F)), Num)) throw EReadError("Error in field Polyline.NumPoints");
+  TBlockNumberReader Reader(F, "Polyline.ReadDataFromFile");
   for (int i = 0; i < Num; ++i) {
-    const double X = Reader.Next(i);
-    const double Y = Reader.Next(i);
-    const double Z = Reader.Next(i);
+    double XYZ[3];
+    for (double& C : XYZ)
+      if (!Reader.Next(C)) throw EReadError(Format("Polyline.ReadDataFromFile - Point %d is missing", i + 1));
     Reader.SkipRestOfLine();
-    Add(X, Y, Z);
+    Add(XYZ[0], XYZ[1], XYZ[2]);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/ZtWinTools.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -15,13 +16,6 @@ namespace {
 // Coordinate searches halve the interval until the accuracy is met; this many halvings reach the
 // resolution of a double on any interval.
 constexpr int MaxBisections = 200;
-
-std::string ReadLine(std::istream& F) {
-  std::string Line;
-  if (!std::getline(F, Line)) return {};
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
-}
 
 } // namespace
 
@@ -151,10 +145,10 @@ void TCBSpline::WriteDataToFile(std::ostream& F) const {
 }
 
 void TCBSpline::ReadDataFromFile(std::istream& F) {
-  Continuity = StringToContinuity(ReadLine(F));
-  StringToEndCondition(ReadLine(F), StartCondition);
-  StringToEndCondition(ReadLine(F), EndCondition);
-  AccountForChordLength = UpperCase(ReadLine(F)).find("TRUE") != std::string::npos;
+  Continuity = StringToContinuity(ReadBlockLine(F));
+  StringToEndCondition(ReadBlockLine(F), StartCondition);
+  StringToEndCondition(ReadBlockLine(F), EndCondition);
+  AccountForChordLength = UpperCase(ReadBlockLine(F)).find("TRUE") != std::string::npos;
   TPolyline::ReadDataFromFile(F);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -394,14 +395,10 @@ void TPolygonList::WriteDataToFile(std::ostream& F) const {
 
 void TPolygonList::ReadDataFromFile(std::istream& F) {
   std::string Line;
-  if (!std::getline(F, Line)) throw EReadError("TPolygonList.ReadDataFromFile - Polygon count is missing");
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  const size_t Eq = Line.find('=');
-  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
+  if (!ReadBlockLine(F, Line)) throw EReadError("TPolygonList.ReadDataFromFile - Polygon count is missing");
   int Num = 0;
   try {
-    Num = StrToInt(Trim(Value));
+    Num = StrToInt(BlockFieldValue(Line));
   } catch (const Exception&) {
     throw EReadError("TPolygonList.ReadDataFromFile - Invalid polygon count in line \"" + Line + "\"");
   }

@@ -1,7 +1,6 @@
 #include "kernel/PolylineList.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -10,6 +9,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "hydrostatics/UnderwaterSections.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -17,21 +17,6 @@ namespace {
 
 [[noreturn]] void IndexError(int Index) {
   throw EListError(Format("List index out of bounds (%d)", Index));
-}
-
-std::string Trimmed(std::string_view Text) {
-  const auto Begin = Text.find_first_not_of(" \t\r\n");
-  if (Begin == std::string_view::npos) return {};
-  const auto End = Text.find_last_not_of(" \t\r\n");
-  return std::string(Text.substr(Begin, End - Begin + 1));
-}
-
-bool ToInteger(const std::string& Text, int& Value) {
-  const char* Begin = Text.data();
-  const char* End = Text.data() + Text.size();
-  if (Begin != End && *Begin == '+') ++Begin;
-  const auto [Ptr, Ec] = std::from_chars(Begin, End, Value);
-  return Ec == std::errc() && Ptr == End && Begin != End;
 }
 
 std::ofstream CreateTextFile(const std::string& FileName) {
@@ -215,13 +200,11 @@ void TPolylineList::WriteDataToFile(std::ostream& F) const {
 }
 
 void TPolylineList::ReadDataFromFile(std::istream& F) {
-  std::string Line;
-  std::getline(F, Line);
-  const auto Equals = Line.find('=');
-  std::string Text = Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
-  Text = Trimmed(Text);
+  const std::string Line = ReadBlockLine(F);
+  // Unlike the other fields, the count is not read from a line without "=".
   int n = 0;
-  if (!ToInteger(Text, n)) throw Exception("Error in field PolylineList.NumPolylines");
+  if (Line.find('=') == std::string::npos || !TryBlockInteger(BlockFieldValue(Line), n))
+    throw Exception("Error in field PolylineList.NumPolylines");
   for (int i = 0; i < n; ++i) {
     auto P = std::make_unique<TPolyline>();
     P->ReadDataFromFile(F); // a failing block frees only this polyline

@@ -12,6 +12,7 @@
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineResampling.h"
 #include "kernel/SectionPolylines.h"
+#include "kernel/TextBlocks.h"
 #include "kernel/Welds.h"
 
 namespace hulvane {
@@ -359,8 +360,7 @@ std::unique_ptr<TBSplineList> LoadBSplinesFromFile(const std::string& FileName) 
   if (!F) throw EInOutError(Format("Cannot open file \"%s\"", FileName));
   auto Result = std::make_unique<TBSplineList>();
   std::string Line;
-  while (std::getline(F, Line)) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  while (ReadBlockLine(F, Line)) {
     if (Line != "[TBSpline]") continue;
     auto Curve = std::make_unique<TBSpline>(4);
     Curve->ReadDataFromFile(F);

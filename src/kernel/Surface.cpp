@@ -14,6 +14,7 @@
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -53,63 +54,15 @@ void DrawStrip(IGraphics& View, const std::vector<TMVector>& Points) {
   if (Open) View.LineFinish();
 }
 
-std::string ReadTextLine(std::istream& F) {
-  std::string Line;
-  if (!std::getline(F, Line)) return {};
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
-}
-
-// The text after the first "=" (the whole line without one), at most 255 characters, trimmed.
-std::string FieldValue(const std::string& Line) {
-  const size_t Eq = Line.find('=');
-  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
-  return Trim(Value);
-}
-
 // A count field: a whole number from 0 up.
 bool ReadCount(const std::string& Line, int& Value) {
-  const std::string Text = FieldValue(Line);
+  const std::string Text = BlockFieldValue(Line);
   if (!IsIntegerString(Text)) return false;
   const double D = TextToFloat(Text);
   if (!(D >= 0) || D > std::numeric_limits<int>::max()) return false;
   Value = static_cast<int>(std::lround(D));
   return true;
 }
-
-// Blank-separated numbers that may run over lines; the rest of a line is skipped on request.
-class TRowReader {
-public:
-  explicit TRowReader(std::istream& AStream) : F(AStream) {}
-
-  double Next(int I, int J) {
-    for (;;) {
-      while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) <= ' ') ++Pos;
-      if (Pos < Line.size()) break;
-      if (!std::getline(F, Line))
-        throw EReadError(Format("Mesh.ReadDataFromFile - Point (%d, %d) is missing", I, J));
-      Pos = 0;
-    }
-    const size_t Start = Pos;
-    while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) > ' ') ++Pos;
-    const std::string Token = Line.substr(Start, Pos - Start);
-    double Value = 0;
-    if (!TryTextToFloat(Token, Value))
-      throw EReadError(Format("Mesh.ReadDataFromFile - Invalid number \"%s\" in line \"%s\"", Token, Trim(Line)));
-    return Value;
-  }
-
-  void SkipRestOfLine() {
-    Line.clear();
-    Pos = 0;
-  }
-
-private:
-  std::istream& F;
-  std::string Line;
-  size_t Pos = 0;
-};
 
 } // namespace
 
@@ -465,24 +418,23 @@ void TMesh::WriteDataToFile(std::ostream& F) const {
 
 void TMesh::ReadDataFromFile(std::istream& F) {
   int ANumU = 0, ANumV = 0;
-  if (!ReadCount(ReadTextLine(F), ANumU)) throw EReadError("Error in field Mesh.NumU");
-  if (!ReadCount(ReadTextLine(F), ANumV)) throw EReadError("Error in field Mesh.NumV");
+  if (!ReadCount(ReadBlockLine(F), ANumU)) throw EReadError("Error in field Mesh.NumU");
+  if (!ReadCount(ReadBlockLine(F), ANumV)) throw EReadError("Error in field Mesh.NumV");
   if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
     throw EReadError("Error in field Mesh.NumV");
   FNumU = ANumU;
   FNumV = ANumV;
-  TRowReader Reader(F);
+  TBlockNumberReader Reader(F, "Mesh.ReadDataFromFile");
   for (int I = 0; I < FNumU; ++I)
     for (int J = 0; J < FNumV; ++J) {
       // All four numbers first, so that a failing row leaves its point as it was.
-      const double X = Reader.Next(I, J);
-      const double Y = Reader.Next(I, J);
-      const double Z = Reader.Next(I, J);
-      const double R = Reader.Next(I, J);
+      double XYZR[4];
+      for (double& C : XYZR)
+        if (!Reader.Next(C)) throw EReadError(Format("Mesh.ReadDataFromFile - Point (%d, %d) is missing", I, J));
       Reader.SkipRestOfLine();
       TRPoint* P = GetPoint(I, J);
-      P->XYZ(X, Y, Z);
-      P->R = R;
+      P->XYZ(XYZR[0], XYZR[1], XYZR[2]);
+      P->R = XYZR[3];
     }
 }
 
