@@ -99,7 +99,9 @@ TSectionsSummary* THullRepresentation::SectionArea() {
 }
 
 std::unique_ptr<TPolylineList> THullRepresentation::DoGenerateCalculationSections() {
-  return GenerateCalculationSections(Size(), [this](double X) { return GenerateCalculationSection(X); });
+  const TMaxMin B = Size();
+  if (B.Unassigned()) return std::make_unique<TPolylineList>(); // nothing to cut
+  return GenerateCalculationSections(B, [this](double X) { return GenerateCalculationSection(X); });
 }
 
 void THullRepresentation::ClearCalculations() {

@@ -450,6 +450,27 @@ TEST(HullRepresentation, DrawsWaterplaneCentreOfBuoyancyAndIntersections) {
   EXPECT_GE(View.Items.size(), 1u);
 }
 
+TEST(HullRepresentation, EmptyOrBrokenGeometryGivesDefinedResults) {
+  TPolygonList NoFaces;
+  TPolygonRepresentation Empty(&NoFaces);
+  EXPECT_TRUE(Empty.Size().Unassigned());
+  EXPECT_EQ(Empty.Draught(), 0);
+  EXPECT_EQ(Empty.Hydrostatics().Volume, 0);
+  EXPECT_EQ(Empty.GenerateCalculationSection(0), nullptr);
+  EXPECT_EQ(Empty.GenerateIntersection(MPlane(opXY, 0.0), {ioAsDefined}, true), nullptr);
+
+  TBox Box(2, 2, 2, 0, 0, 1);
+  auto Faces = Box.Polygons();
+  Faces->GetPolygon(0)->P1()->Z = std::nan("");
+  TPolygonRepresentation Broken(Faces.get());
+  Broken.SetDraught(1);
+  const THydrostaticsSummary& H = Broken.Hydrostatics(); // must return, whatever it reports
+  (void)H;
+  TPolygonRepresentation Unset;
+  EXPECT_EQ(Unset.Hydrostatics().Volume, 0);
+  EXPECT_EQ(Unset.PolygonRepresentation(), nullptr);
+}
+
 TEST(PolylistRepresentation, CompartmentLinesOnOneOrBothSides) {
   auto Sections = HalfBoxSections(6, 1, 2, 3);
   TPolylistRepresentation Rep(Sections.get());
