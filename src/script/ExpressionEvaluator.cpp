@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "script/FloatChecks.h"
+#include "script/NumberText.h"
 
 namespace hulvane {
 
@@ -74,31 +75,6 @@ double ComputeFunction(size_t Index, double X) {
   }
 }
 
-// Digits with at most one full stop, at least one digit.
-bool IsMantissa(std::string_view S) {
-  bool Digit = false, Point = false;
-  for (char C : S) {
-    if (std::isdigit(static_cast<unsigned char>(C))) Digit = true;
-    else if (C == '.' && !Point) Point = true;
-    else return false;
-  }
-  return Digit;
-}
-
-// A decimal number as a whole: mantissa, optionally "E", a sign and digits. Names such as INF or
-// NAN are not numbers here.
-bool IsNumberText(std::string_view S) {
-  size_t E = S.find('E');
-  if (E == std::string_view::npos) return IsMantissa(S);
-  if (!IsMantissa(S.substr(0, E))) return false;
-  std::string_view Exp = S.substr(E + 1);
-  if (!Exp.empty() && (Exp[0] == '+' || Exp[0] == '-')) Exp.remove_prefix(1);
-  if (Exp.empty()) return false;
-  for (char C : Exp)
-    if (!std::isdigit(static_cast<unsigned char>(C))) return false;
-  return true;
-}
-
 class TEvaluator {
 public:
   TEvaluator(const std::string& AText, const TIdentifierCallback& ACallback, void* AInstance)
@@ -139,10 +115,7 @@ private:
     switch (FText[P]) {
     case '+':
     case '-':
-      if (P > OperandBegin && FText[P - 1] == 'E' && P + 1 < FEnd &&
-          std::isdigit(static_cast<unsigned char>(FText[P + 1])) &&
-          IsMantissa(std::string_view(FText).substr(OperandBegin, P - 1 - OperandBegin)))
-        return eoNone;
+      if (IsExponentSign(FText, P, OperandBegin, FEnd)) return eoNone;
       return FText[P] == '+' ? eoAdd : eoSubtract;
     case '*': return eoMultiply;
     case '/': return eoDivide;

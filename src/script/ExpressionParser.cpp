@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/FloatChecks.h"
+#include "script/NumberText.h"
 
 namespace hulvane {
 
@@ -72,30 +73,6 @@ bool IsNumber(const TVariable& AValue) {
 
 bool IsIdentifierChar(char C) {
   return C == '.' || std::isalnum(static_cast<unsigned char>(C));
-}
-
-// Digits with at most one full stop, at least one digit.
-bool IsMantissa(std::string_view S) {
-  bool Digit = false, Point = false;
-  for (char C : S) {
-    if (std::isdigit(static_cast<unsigned char>(C))) Digit = true;
-    else if (C == '.' && !Point) Point = true;
-    else return false;
-  }
-  return Digit;
-}
-
-// A decimal number as a whole (mantissa, optional exponent); names such as INF are not numbers.
-bool IsNumberText(std::string_view S) {
-  size_t E = S.find('E');
-  if (E == std::string_view::npos) return IsMantissa(S);
-  if (!IsMantissa(S.substr(0, E))) return false;
-  std::string_view Exp = S.substr(E + 1);
-  if (!Exp.empty() && (Exp[0] == '+' || Exp[0] == '-')) Exp.remove_prefix(1);
-  if (Exp.empty()) return false;
-  for (char C : Exp)
-    if (!std::isdigit(static_cast<unsigned char>(C))) return false;
-  return true;
 }
 
 int32_t Wrap(int64_t AValue) { return static_cast<int32_t>(static_cast<uint32_t>(AValue)); }
@@ -290,11 +267,11 @@ private:
   // The operator at P (outside quotes and brackets), xoNone when there is none.
   TExprOperator OperatorAt(size_t P, size_t OperandBegin) const {
     switch (FText[P]) {
-    case '+': return SignOfExponent(P, OperandBegin) ? xoNone : xoAdd;
+    case '+': return IsExponentSign(FText, P, OperandBegin, FEnd) ? xoNone : xoAdd;
     case '-':
       // "#-" belongs to a name; a sign after a number's exponent letter (1E-5) to the number.
       if (P > 0 && FText[P - 1] == '#') return xoNone;
-      return SignOfExponent(P, OperandBegin) ? xoNone : xoSubtract;
+      return IsExponentSign(FText, P, OperandBegin, FEnd) ? xoNone : xoSubtract;
     case '*': return xoMultiply;
     case '/': return xoDivide;
     case '=': return xoEqual;
@@ -307,12 +284,6 @@ private:
     case 'N': return KeywordAt(P, "NOT") ? xoNot : xoNone;
     default: return xoNone;
     }
-  }
-
-  bool SignOfExponent(size_t P, size_t OperandBegin) const {
-    return P > OperandBegin && FText[P - 1] == 'E' && P + 1 < FEnd &&
-           std::isdigit(static_cast<unsigned char>(FText[P + 1])) &&
-           IsMantissa(std::string_view(FText).substr(OperandBegin, P - 1 - OperandBegin));
   }
 
   // The next item from FPos, without consuming it. An operand runs to the next operator outside
