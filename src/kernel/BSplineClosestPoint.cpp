@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/VectorArithmetic.h"
+
 namespace hulvane {
 
 namespace {
@@ -12,10 +14,7 @@ namespace {
 constexpr int MaxNewtonSteps = 101;
 constexpr double NewtonTolerance = 1e-6;
 
-double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
-TMVector Minus(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector Times(const TMVector& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
-double Length(const TMVector& A) { return std::sqrt(Dot(A, A)); }
+using namespace vecmath;
 
 bool Degenerate(const TBSpline& Curve) {
   return Curve.Count() == 0 || Curve.Order() < 2 || Curve.Count() < Curve.Order();
@@ -39,7 +38,7 @@ TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
   double t = MinT, Best = 0;
   for (int i = 0; i <= M; ++i) {
     const double ti = MinT + Range * i / M;
-    const double Distance = Length(Residual(PointToVector(*Curve.Ft(ti))));
+    const double Distance = Len(Residual(PointToVector(*Curve.Ft(ti))));
     if (i == 0 || Distance < Best) {
       Best = Distance;
       t = ti;
@@ -51,11 +50,11 @@ TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
     const TCurveDerivatives D = Curve.Derivatives(t);
     Q = D.Q;
     const TMVector v = Residual(D.Q);
-    if (Length(v) <= NewtonTolerance) break;
+    if (Len(v) <= NewtonTolerance) break;
     double tn = t - Dot(D.Qd, v) / (Dot(D.Qd, D.Qd) + Dot(D.Qdd, v));
     if (!std::isfinite(tn)) break;
     tn = std::clamp(tn, Lo, Hi);
-    if (Length(Times(D.Qd, tn - t)) <= NewtonTolerance) break;
+    if (Len(Mul(D.Qd, tn - t)) <= NewtonTolerance) break;
     t = tn;
   }
   T = t;
@@ -80,7 +79,7 @@ bool PlaneNewton(TBSpline& Curve, const TMPlane& Plane, double A, double B, doub
     double tn = t - f / Dot(D.Qd, Plane.Normal);
     if (std::isnan(tn)) return false;
     tn = std::clamp(tn, Lo, Hi);
-    if (Length(Times(D.Qd, tn - t)) <= NewtonTolerance) return false;
+    if (Len(Mul(D.Qd, tn - t)) <= NewtonTolerance) return false;
     t = tn;
   }
   return false;
@@ -89,7 +88,7 @@ bool PlaneNewton(TBSpline& Curve, const TMPlane& Plane, double A, double B, doub
 } // namespace
 
 TMVector BSplineClosestPoint(TBSpline& Curve, const TMVector& Point, double& T) {
-  return ClosestPoint(Curve, [&](const TMVector& Q) { return Minus(Q, Point); }, T);
+  return ClosestPoint(Curve, [&](const TMVector& Q) { return Sub(Q, Point); }, T);
 }
 
 TMVector BSplineClosestPoint(TBSpline& Curve, const TMVector& Point) {
@@ -105,7 +104,7 @@ TMVector BSplineClosestPointToLine(TBSpline& Curve, const TMVectorLine& Line, do
       Curve,
       [&](const TMVector& Q) {
         const double s = Dot(Q, e) - Be;
-        return Minus(Q, {B.X + e.X * s, B.Y + e.Y * s, B.Z + e.Z * s});
+        return Sub(Q, {B.X + e.X * s, B.Y + e.Y * s, B.Z + e.Z * s});
       },
       T);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtMatrix.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSplineClosestPoint.h"
@@ -14,9 +15,13 @@ namespace hulvane {
 
 namespace {
 
-TMVector operator+(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
-TMVector operator-(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector operator*(double S, const TMVector& A) { return {S * A.X, S * A.Y, S * A.Z}; }
+using namespace vecmath;
+
+// The solvers read as the formulas they come from; the operators only spell vecmath. Division
+// stays a true division: a pivot divided by is not the same number as its reciprocal multiplied.
+TMVector operator+(const TMVector& A, const TMVector& B) { return Add(A, B); }
+TMVector operator-(const TMVector& A, const TMVector& B) { return Sub(A, B); }
+TMVector operator*(double S, const TMVector& A) { return Mul(A, S); }
 TMVector operator/(const TMVector& A, double S) { return {A.X / S, A.Y / S, A.Z / S}; }
 TMVector& operator-=(TMVector& A, const TMVector& B) { return A = A - B; }
 

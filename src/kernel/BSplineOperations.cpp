@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
 #include "kernel/BSplineInterpolation.h"
 #include "kernel/PolylineAlgorithms.h"
 
@@ -13,10 +14,12 @@ namespace hulvane {
 
 namespace {
 
-TMVector operator+(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
-TMVector operator-(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector operator*(double S, const TMVector& A) { return {S * A.X, S * A.Y, S * A.Z}; }
-TMVector Cross(const TMVector& A, const TMVector& B) { return CrossProduct(B, A); } // A x B
+using namespace vecmath;
+
+// The knot and circle formulas read as written on paper; the operators only spell vecmath.
+TMVector operator+(const TMVector& A, const TMVector& B) { return Add(A, B); }
+TMVector operator-(const TMVector& A, const TMVector& B) { return Sub(A, B); }
+TMVector operator*(double S, const TMVector& A) { return Mul(A, S); }
 TMVector Product(const TMVector& A, const TMVector& B) { return {A.X * B.X, A.Y * B.Y, A.Z * B.Z}; }
 
 TMVector ControlPoint(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }

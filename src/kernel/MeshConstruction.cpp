@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
@@ -16,7 +17,7 @@ namespace {
 
 TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
-double Dot(const TMVector& A, const TMVector& B) { return DotProduct(A, B); }
+using namespace vecmath;
 
 // The rotation that turns From into To; the identity when either has no direction (a path that
 // turns back on itself has a zero tangent, which has no rotation to follow).
@@ -50,8 +51,8 @@ TMeshBoundaryEdgeHit NearestMeshBoundaryEdge(const TMesh& Mesh, const TMVectorLi
   TMeshBoundaryEdgeHit Hit;
   const TMVector P0 = Line.Base, d = Line.Direction;
   auto Segment = [&](const TMVector& A, const TMVector& B, TSurfaceEdge Edge, int Index) {
-    const TMVector s = VectorSubtract(A, B); // B - A
-    const TMVector w = VectorSubtract(A, P0); // P0 - A
+    const TMVector s = Sub(B, A);
+    const TMVector w = Sub(P0, A);
     const double a = Dot(d, d), b = Dot(d, s), c = Dot(s, s), e = Dot(d, w), f = Dot(s, w);
     const double den = a * c - b * b;
     if (!(a > 0)) return; // a line without direction finds nothing

@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
+#include "foundation/VectorArithmetic.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineAlgorithms.h"
@@ -18,25 +19,23 @@ namespace hulvane {
 
 namespace {
 
-double Distance(const TMVector& A, const TMVector& B) {
-  return std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y) + (A.Z - B.Z) * (A.Z - B.Z));
-}
+using namespace vecmath;
 
-TMVector UnitFromTo(const TMVector& A, const TMVector& B) {
-  return NormaliseVector({B.X - A.X, B.Y - A.Y, B.Z - A.Z});
-}
+double Distance(const TMVector& A, const TMVector& B) { return Len(Sub(A, B)); }
+
+TMVector UnitFromTo(const TMVector& A, const TMVector& B) { return Unit(Sub(B, A)); }
 
 // Whether V lies within a twentieth of the edge's length of the edge, its foot inside the edge.
 bool VertexNearEdge(const TIntersectionEdge* AEdge, const TIntersectionVertex* V) {
   const TMVector& A = AEdge->FVertex1->FPosition;
   const TMVector& B = AEdge->FVertex2->FPosition;
-  const TMVector D{B.X - A.X, B.Y - A.Y, B.Z - A.Z};
-  const double DD = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+  const TMVector D = Sub(B, A);
+  const double DD = Dot(D, D);
   if (!(DD > 0)) return false;
   const TMVector& P = V->FPosition;
-  const double T = ((P.X - A.X) * D.X + (P.Y - A.Y) * D.Y + (P.Z - A.Z) * D.Z) / DD;
+  const double T = Dot(Sub(P, A), D) / DD;
   if (T < 0 || T > 1) return false;
-  const TMVector Foot{A.X + T * D.X, A.Y + T * D.Y, A.Z + T * D.Z};
+  const TMVector Foot = Add(A, Mul(D, T));
   return Distance(Foot, P) < std::sqrt(DD) / 20;
 }
 

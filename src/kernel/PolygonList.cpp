@@ -7,6 +7,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
@@ -41,11 +42,7 @@ TCorners Mirrored(const TCorners& C) {
   return M;
 }
 
-inline TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-inline TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
-inline double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+using namespace vecmath;
 
 // The surface integrals of a closed (or lid-in-z=0) surface that give its volume and centroid.
 struct TVolumeIntegrals {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineAlgorithms.h"
@@ -15,10 +16,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
+using namespace vecmath;
 
 // Outline triangulation. Points are plain positions; N is the outline's unit normal.
 using TOutline = std::vector<TMVector>;
