@@ -10,6 +10,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 
 namespace hulvane {
 namespace {
@@ -21,16 +22,6 @@ void ExpectPoint(const TRPoint* P, double X, double Y, double Z, double Toleranc
   EXPECT_NEAR(P->X, X, Tolerance);
   EXPECT_NEAR(P->Y, Y, Tolerance);
   EXPECT_NEAR(P->Z, Z, Tolerance);
-}
-
-template <typename F>
-std::string MessageOf(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "(no exception)";
 }
 
 std::string ReadFile(const std::filesystem::path& Path) {

@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 
 namespace hulvane {
 namespace {
@@ -17,16 +18,6 @@ void ExpectVector(const TMVector& V, double X, double Y, double Z, double Tolera
   EXPECT_NEAR(V.X, X, Tolerance);
   EXPECT_NEAR(V.Y, Y, Tolerance);
   EXPECT_NEAR(V.Z, Z, Tolerance);
-}
-
-template <typename F>
-std::string MessageOf(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "(no exception)";
 }
 
 std::unique_ptr<TRPoints> PointsOf(std::initializer_list<TMVector> Vectors) {

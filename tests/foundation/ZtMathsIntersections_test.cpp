@@ -6,6 +6,7 @@
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtMaths.h"
 
 using namespace hulvane;
@@ -14,34 +15,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-void ExpectVector(const TMVector& Expected, const TMVector& Actual, double Tolerance = 1e-12) {
-  EXPECT_NEAR(Expected.X, Actual.X, Tolerance) << VectorToString(Actual);
-  EXPECT_NEAR(Expected.Y, Actual.Y, Tolerance) << VectorToString(Actual);
-  EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance) << VectorToString(Actual);
-}
-
-// Collects the console's lines while it lives.
-class TConsoleLines {
-public:
-  TConsoleLines() : FSaved(GlobalConsole->WritelnProc()) {
-    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
-  }
-  ~TConsoleLines() { GlobalConsole->SetWritelnProc(FSaved); }
-  std::vector<std::string> Lines;
-
-private:
-  TConsoleProcedure FSaved;
-};
-
-template <typename F> void ExpectMessage(const std::string& Message, F&& Call) {
-  try {
-    Call();
-    ADD_FAILURE() << "expected \"" << Message << "\"";
-  } catch (const Exception& E) {
-    EXPECT_EQ(Message, E.what());
-  }
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtMaths.h"
 
 using namespace hulvane;
@@ -12,15 +13,6 @@ using namespace hulvane;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-template <typename F> void ExpectMessage(const std::string& Message, F&& Call) {
-  try {
-    Call();
-    ADD_FAILURE() << "expected \"" << Message << "\"";
-  } catch (const Exception& E) {
-    EXPECT_EQ(Message, E.what());
-  }
-}
 
 double Square(double X) { return X * X; }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtMaths.h"
 
 using namespace hulvane;
@@ -13,15 +14,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-template <typename F> void ExpectMessage(const std::string& Message, F&& Call) {
-  try {
-    Call();
-    ADD_FAILURE() << "expected \"" << Message << "\"";
-  } catch (const Exception& E) {
-    EXPECT_EQ(Message, E.what());
-  }
-}
 
 TMMatrix Symmetric(std::initializer_list<std::initializer_list<double>> Rows) {
   TMMatrix M = ZeroMatrix;

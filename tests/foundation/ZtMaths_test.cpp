@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtMaths.h"
 
 using namespace hulvane;
@@ -13,21 +14,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-void ExpectVector(const TMVector& Expected, const TMVector& Actual, double Tolerance = 1e-12) {
-  EXPECT_NEAR(Expected.X, Actual.X, Tolerance) << VectorToString(Actual);
-  EXPECT_NEAR(Expected.Y, Actual.Y, Tolerance) << VectorToString(Actual);
-  EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance) << VectorToString(Actual);
-}
-
-template <typename F> void ExpectMessage(const std::string& Message, F&& Call) {
-  try {
-    Call();
-    ADD_FAILURE() << "expected \"" << Message << "\"";
-  } catch (const Exception& E) {
-    EXPECT_EQ(Message, E.what());
-  }
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtMatrix.h"
 
 namespace hulvane {
@@ -41,16 +42,6 @@ void ExpectMatrix(const TZtMatrix& A, std::initializer_list<std::initializer_lis
     }
     ++I;
   }
-}
-
-template <typename F>
-std::string MessageOf(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "(no exception)";
 }
 
 TEST(ZtMatrix, NewSquareMatrixIsTheIdentity) {

@@ -2,6 +2,7 @@
 
 #include "FloatingBodies.h"
 #include "foundation/Console.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ValueLists.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +24,6 @@ constexpr double Deg = Pi / 180;
 // The box of the tests: 20 long, 4 wide, 6 deep; at draught 2 it displaces 164 tonnes.
 constexpr double L = 20, B = 4, D = 6, T = 2;
 const double BoxDisplacement = 1.025 * L * B * T;
-
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
-
-// Collects the console's lines while it lives.
-class TConsoleCapture {
-public:
-  TConsoleCapture() : FOld(GlobalConsole->WritelnProc()) {
-    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
-  }
-  ~TConsoleCapture() { GlobalConsole->SetWritelnProc(FOld); }
-  std::vector<std::string> Lines;
-
-private:
-  TConsoleProcedure FOld;
-};
 
 THydrostaticsSummary At(const TMVector& Bc, const TMVector& G, const TMVector& N) {
   THydrostaticsSummary s;
@@ -288,7 +267,7 @@ TEST(HydrostaticsBalance, ALeverThatNeverChangesSignEndsWithAnError) {
     balance.SetDisplacement(1.025 * 80 * 2);
     balance.SetCentreOfGravity(body.Centre);
     balance.SetBalanceAxes(axes);
-    EXPECT_EQ(Message([&] { balance.Calculate(); }),
+    EXPECT_EQ(MessageOf([&] { balance.Calculate(); }),
               "THydrostaticsBalance.Calculate - Unable to bracket the equilibrium");
     EXPECT_LT(body.VolumeCalls, 5000);
     // A failed combined search leaves both axes free for the next attempt.
@@ -298,14 +277,14 @@ TEST(HydrostaticsBalance, ALeverThatNeverChangesSignEndsWithAnError) {
 
 TEST(HydrostaticsBalance, Failures) {
   THydrostaticsBalance balance;
-  EXPECT_EQ(Message([&] { balance.Calculate(); }),
+  EXPECT_EQ(MessageOf([&] { balance.Calculate(); }),
             "THydrostaticsBalance.Calculate - Hull not assigned");
 
   TSectionBody box = MakeBox(L, B, D);
   balance.SetHull(&box);
   balance.SetDisplacement(1.025 * L * B * D * 1.1);
   balance.SetCentreOfGravity({L / 2, 0, 1});
-  EXPECT_EQ(Message([&] { balance.Calculate(); }),
+  EXPECT_EQ(MessageOf([&] { balance.Calculate(); }),
             "ZtMaths.FindValueBrent - Value is outside of Bracket");
   EXPECT_GT(balance.Iterations().Count(), 0); // the steps made are kept
 }
@@ -355,7 +334,7 @@ TEST(HydrostaticsBalance, ReportsStepsToTheConsoleAndTheEvent) {
   balance.SetDisplacement(BoxDisplacement);
   balance.SetCentreOfGravity({L / 2, 0, 1});
   {
-    TConsoleCapture console;
+    TConsoleLines console;
     balance.Calculate();
     ASSERT_EQ(console.Lines.size(), 1u); // the default logging: the final step only
     EXPECT_EQ(console.Lines[0], balance.StatusString());
@@ -376,7 +355,7 @@ TEST(HydrostaticsBalance, ReportsStepsToTheConsoleAndTheEvent) {
   });
   balance.SetBalanceAxes({baHeel});
   {
-    TConsoleCapture console;
+    TConsoleLines console;
     balance.Calculate();
     EXPECT_TRUE(console.Lines.empty());
   }

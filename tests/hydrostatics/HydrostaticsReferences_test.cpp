@@ -2,12 +2,12 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -20,15 +20,6 @@ TMaxMin Box(const TMVector& Min, const TMVector& Max) {
   box.Add(Min);
   box.Add(Max);
   return box;
-}
-
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
 }
 
 std::string Written(const THydrostaticsReferences& R) {
@@ -143,7 +134,7 @@ TEST(HydrostaticsReferences, ReadingErrors) {
 
   // A number that does not convert: what was read before stays.
   std::istringstream badNumber(std::string(text).replace(text.find("LCG=10.000"), 10, "LCG=ten"));
-  EXPECT_EQ(Message([&] { r.ReadDataFromFile(badNumber); }),
+  EXPECT_EQ(MessageOf([&] { r.ReadDataFromFile(badNumber); }),
             "Unable to convert string to number (ten)");
   EXPECT_EQ(r.VCG(), 3);
   EXPECT_EQ(r.LCG(), 0);
@@ -186,7 +177,7 @@ TEST(HydrostaticsReferences, Files) {
   }
   THydrostaticsReferences untouched;
   untouched.SetFP(99);
-  EXPECT_EQ(Message([&] { untouched.LoadFromFile(name); }),
+  EXPECT_EQ(MessageOf([&] { untouched.LoadFromFile(name); }),
             "File does not contain Hydrostatics References");
   EXPECT_EQ(untouched.FP(), 99);
   std::remove(name.c_str());

@@ -1,5 +1,7 @@
 #include "script/MacroFile.h"
 
+#include "foundation/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,18 +67,9 @@ TEST_F(MacroFileTest, CountsLinesForMessages) {
   Macro.Warning("odd value");
   Macro.Message("hello");
   Macro.WarningExt("earlier", 1);
-  try {
-    Macro.RaiseException("unknown keyword");
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "Error: " + Path + "(4): unknown keyword");
-  }
-  try {
-    Macro.RaiseExceptionExt("bad", 2);
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "Error: " + Path + "(2): bad");
-  }
+  ExpectMessage("Error: " + Path + "(4): unknown keyword",
+                [&] { Macro.RaiseException("unknown keyword"); });
+  ExpectMessage("Error: " + Path + "(2): bad", [&] { Macro.RaiseExceptionExt("bad", 2); });
   EXPECT_EQ(Macro.Messages(), (std::vector<std::string>{
                                   "Warning: " + Path + "(4): odd value",
                                   "Message: " + Path + "(4): hello",
@@ -92,20 +85,10 @@ TEST_F(MacroFileTest, CountsLinesForMessages) {
 TEST_F(MacroFileTest, UnclosedCommentNamesTheFileAndLine) {
   Load("a\nb (* never closed\nc\n");
   EXPECT_EQ(Macro.ReadLine(), "a");
-  try {
-    Macro.ReadLine();
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "Error: " + Path + "(3): Comment not found");
-  }
+  ExpectMessage("Error: " + Path + "(3): Comment not found", [&] { Macro.ReadLine(); });
   Load("x\n(*");
   EXPECT_EQ(Macro.ReadLine(), "x");
-  try {
-    Macro.ReadLine();
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "Error: " + Path + "(2): Comment not found");
-  }
+  ExpectMessage("Error: " + Path + "(2): Comment not found", [&] { Macro.ReadLine(); });
 }
 
 TEST_F(MacroFileTest, ReadCommandKeepsTheCurrentLine) {

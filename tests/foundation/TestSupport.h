@@ -1,0 +1,55 @@
+#pragma once
+// Checks shared by the tests of the foundation units and of the units built on them: the message
+// of an expected exception, vectors compared component by component, and the console's lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/ZtMaths.h"
+
+// The message of the Exception the call raises, "(no exception)" when it raises none.
+template <typename F>
+std::string MessageOf(F&& Call) {
+  try {
+    Call();
+  } catch (const hulvane::Exception& E) {
+    return E.what();
+  }
+  return "(no exception)";
+}
+
+// The call must raise an Exception with exactly this message.
+template <typename F>
+void ExpectMessage(const std::string& Message, F&& Call) {
+  try {
+    Call();
+    ADD_FAILURE() << "expected \"" << Message << "\"";
+  } catch (const hulvane::Exception& E) {
+    EXPECT_EQ(Message, E.what());
+  }
+}
+
+inline void ExpectVector(const hulvane::TMVector& Expected, const hulvane::TMVector& Actual,
+                         double Tolerance = 1e-12) {
+  EXPECT_NEAR(Expected.X, Actual.X, Tolerance) << hulvane::VectorToString(Actual);
+  EXPECT_NEAR(Expected.Y, Actual.Y, Tolerance) << hulvane::VectorToString(Actual);
+  EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance) << hulvane::VectorToString(Actual);
+}
+
+// Collects the console's lines while it lives.
+class TConsoleLines {
+public:
+  TConsoleLines() : FSaved(hulvane::GlobalConsole->WritelnProc()) {
+    hulvane::GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
+  }
+  ~TConsoleLines() { hulvane::GlobalConsole->SetWritelnProc(FSaved); }
+  TConsoleLines(const TConsoleLines&) = delete;
+  TConsoleLines& operator=(const TConsoleLines&) = delete;
+  std::vector<std::string> Lines;
+
+private:
+  hulvane::TConsoleProcedure FSaved;
+};
