@@ -27,6 +27,17 @@ using namespace vecmath;
 TMVector Buoyancy(const THydrostaticsSummary& S) { return {S.X, S.Y, S.Z}; }
 TMVector Gravity(const THydrostaticsSummary& S) { return {S.XG, S.YG, S.ZG}; }
 
+// The weight, centre of gravity and free-surface moment of the loading at the waterplane.
+void SetLoading(THydrostaticsSummary& S, const TLoadingConditionSummary& Load,
+                const TMPlane& Plane) {
+  S.Weight = Load.Weight;
+  S.XG = Load.X;
+  S.YG = Load.Y;
+  S.ZG = Load.Z;
+  S.FreeSurfaceMoment = Load.FreeSurfaceMoment;
+  S.Waterplane = Plane;
+}
+
 // The transverse direction in the waterplane, zero for a normal along X.
 TMVector TransverseAxis(const TMVector& N) { return NormaliseVector(Cross(XAxis, N)); }
 
@@ -180,13 +191,7 @@ const THydrostaticsSummary& THydrostaticsBalance::Step(const TMPlane& Plane,
   s.Y = v.Y;
   s.Z = v.Z;
   s.Displacement = VolumeToDisplacement(v.Volume);
-  const TLoadingConditionSummary load = LoadAt(Plane);
-  s.Weight = load.Weight;
-  s.XG = load.X;
-  s.YG = load.Y;
-  s.ZG = load.Z;
-  s.FreeSurfaceMoment = load.FreeSurfaceMoment;
-  s.Waterplane = Plane;
+  SetLoading(s, LoadAt(Plane), Plane);
   FCalculationWaterplane = Plane;
   FIterations->Add(s);
   ++FIterationCount;
@@ -309,13 +314,7 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
 
   const TMPlane plane = FCalculationWaterplane;
   THydrostaticsSummary r = FHull->EvaluateHydrostatics(plane);
-  const TLoadingConditionSummary load = LoadAt(plane);
-  r.Weight = load.Weight;
-  r.XG = load.X;
-  r.YG = load.Y;
-  r.ZG = load.Z;
-  r.FreeSurfaceMoment = load.FreeSurfaceMoment;
-  r.Waterplane = plane;
+  SetLoading(r, LoadAt(plane), plane);
   r.Heel = HeelOfWaterplane(plane);
   r.TrimAngle = TrimOfWaterplane(plane);
   // Both metacentric heights from G, and the moment to change trim from the longitudinal one:

@@ -485,6 +485,36 @@ bool SplitAt(const std::vector<std::unique_ptr<TSectionSummary>>& AList, int AFr
   return false;
 }
 
+// The volumes of the run up to AftX, of the parallel middle body from there up to FwdX (only
+// WithPMB; PMBVolume is left alone otherwise) and of the entrance beyond, from a non-empty
+// prepared list. A station not within the sections raises, naming it (AftName for AftX).
+void SplitVolumes(const std::vector<std::unique_ptr<TSectionSummary>>& AList, double AftX,
+                  const char* AftName, bool WithPMB, double FwdX, TVolumeSummary& RunVolume,
+                  TVolumeSummary& PMBVolume, TVolumeSummary& EntranceVolume) {
+  TSectionsSummary run;
+  run.Add(*AList.front());
+  TSectionSummary split;
+  int splitIndex = 0;
+  if (!SplitAt(AList, 0, *AList.front(), AftX, run, split, splitIndex))
+    throw Exception(std::string("TSectionsSummary.HullComponents - ") + AftName +
+                    " Location not found in the calculation sections");
+  RunVolume = run.Volume();
+  if (WithPMB) {
+    TSectionsSummary pmb;
+    pmb.Add(split);
+    const TSectionSummary start = split;
+    if (!SplitAt(AList, splitIndex, start, FwdX, pmb, split, splitIndex))
+      throw Exception("TSectionsSummary.HullComponents - FwdPMB Location not found in the "
+                      "calculation sections");
+    PMBVolume = pmb.Volume();
+  }
+  TSectionsSummary entrance;
+  entrance.Add(split);
+  for (int k = splitIndex + 1; k < static_cast<int>(AList.size()); ++k)
+    entrance.Add(*AList[k]);
+  EntranceVolume = entrance.Volume();
+}
+
 } // namespace
 
 void TSectionsSummary::HullComponents(double XMid, TVolumeSummary& RunVolume,
@@ -496,19 +526,8 @@ void TSectionsSummary::HullComponents(double XMid, TVolumeSummary& RunVolume,
   Prepare(false);
   if (FList.empty())
     return;
-  TSectionsSummary run;
-  run.Add(*FList.front());
-  TSectionSummary split;
-  int splitIndex = 0;
-  if (!SplitAt(FList, 0, *FList.front(), XMid, run, split, splitIndex))
-    throw Exception("TSectionsSummary.HullComponents - XMid Location not found in the "
-                    "calculation sections");
-  RunVolume = run.Volume();
-  TSectionsSummary entrance;
-  entrance.Add(split);
-  for (int k = splitIndex + 1; k < Count(); ++k)
-    entrance.Add(*FList[k]);
-  EntranceVolume = entrance.Volume();
+  TVolumeSummary none;
+  SplitVolumes(FList, XMid, "XMid", false, XMid, RunVolume, none, EntranceVolume);
 }
 
 void TSectionsSummary::HullComponents(double AftPMB, double FwdPMB, TVolumeSummary& RunVolume,
@@ -522,28 +541,8 @@ void TSectionsSummary::HullComponents(double AftPMB, double FwdPMB, TVolumeSumma
   Prepare(false);
   if (FList.empty())
     return;
-  TSectionsSummary run;
-  run.Add(*FList.front());
-  TSectionSummary split;
-  int splitIndex = 0;
-  if (!SplitAt(FList, 0, *FList.front(), AftPMB, run, split, splitIndex))
-    throw Exception("TSectionsSummary.HullComponents - AftPMB Location not found in the "
-                    "calculation sections");
-  RunVolume = run.Volume();
-  if (AftPMB != FwdPMB) {
-    TSectionsSummary pmb;
-    pmb.Add(split);
-    const TSectionSummary start = split;
-    if (!SplitAt(FList, splitIndex, start, FwdPMB, pmb, split, splitIndex))
-      throw Exception("TSectionsSummary.HullComponents - FwdPMB Location not found in the "
-                      "calculation sections");
-    PMBVolume = pmb.Volume();
-  }
-  TSectionsSummary entrance;
-  entrance.Add(split);
-  for (int k = splitIndex + 1; k < Count(); ++k)
-    entrance.Add(*FList[k]);
-  EntranceVolume = entrance.Volume();
+  SplitVolumes(FList, AftPMB, "AftPMB", AftPMB != FwdPMB, FwdPMB, RunVolume, PMBVolume,
+               EntranceVolume);
 }
 
 // ---------------------------------------------------------------------------------------------
