@@ -29,6 +29,7 @@ class TPolylineList;
 class TSurface;
 class TMesh;
 class TBSplineSurface;
+class TBSplineSurfaces;
 
 // "*.x", "*.y", "*.z" and "*.length" of a point; assignment of a coordinate unless AReadOnly.
 bool EvaluatePoint(TCommand& ACommand, TRPoint& APoint, bool AReadOnly);
@@ -59,13 +60,18 @@ bool EvaluateSurface(TCommand& ACommand, TSurface& ASurface);
 // "*.points[ii]") with their members, "*.Transform(m)"; then the members of any surface.
 bool EvaluateMesh(TCommand& ACommand, TMesh& AMesh);
 
-// "*.OrderU", "*.OrderV" and the knot vectors "*.KnotU", "*.KnotV" of a B-spline surface; then
-// the members of a point mesh.
+// "*.OrderU", "*.OrderV", the knot vectors "*.KnotU", "*.KnotV", "*.InsertKnotU(f)",
+// "*.InsertKnotV(f)", "*.RaiseOrderU(i)" and "*.RaiseOrderV(i)" of a B-spline surface; then the
+// members of a point mesh.
 bool EvaluateBSplineSurface(TCommand& ACommand, TBSplineSurface& ASurface);
 
 // A list of polylines (or B-splines): "*.type", "*.Count", "*.Delete(i)", "*.Transform(m)", and
 // its members through "*[i]" or "*.Polylines[i]" followed by a member's command (List[1].Length,
 // List.Polylines[1].Add(0, 0, 1)), which the point editing of a polyline answers.
 bool EvaluatePolylineList(TCommand& ACommand, TPolylineList& AList);
+
+// A list of B-spline surfaces, as a list of polylines with "*.Surfaces[i]" for the dotted member
+// form; its members answer as B-spline surfaces.
+bool EvaluateBSplineSurfaceList(TCommand& ACommand, TBSplineSurfaces& AList);
 
 } // namespace hulvane

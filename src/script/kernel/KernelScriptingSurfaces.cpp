@@ -2,6 +2,7 @@
 #include "script/kernel/KernelScripting.h"
 
 #include "kernel/BSplineSurface.h"
+#include "kernel/BSplineSurfaceRefinement.h"
 #include "script/kernel/KernelScriptingTools.h"
 
 namespace hulvane {
@@ -13,6 +14,9 @@ namespace {
 // A grid made by a script keeps to a size that can be materialised and drawn: at most this many
 // points in each direction.
 constexpr int32_t MaximumGridCount = 1000;
+// Raising an order adds rows; a direction's points and order together stay within the size of a
+// basis.
+constexpr int32_t MaximumPointsAndOrder = 499;
 
 // A B-spline surface's knots follow its net before its ranges are read or it is evaluated.
 void PrepareParameterRanges(TSurface& ASurface) {
@@ -165,6 +169,36 @@ bool EvaluateBSplineSurface(TCommand& ACommand, TBSplineSurface& ASurface) {
       ASurface.CalcKnots();
       ACommand.Return(u ? ASurface.KnotUAsString() : ASurface.KnotVAsString());
       return false;
+    }
+  for (const bool u : {true, false})
+    if (ACommand.Match(u ? "*.InsertKnotU(f)" : "*.InsertKnotV(f)", true)) {
+      ASurface.CalcKnots();
+      TCommandComponent& member = *ACommand.GetComponent(1);
+      if (!(u ? member.RangeCheck(ASurface.MinU(), ASurface.MaxU(), 0)
+              : member.RangeCheck(ASurface.MinV(), ASurface.MaxV(), 0)))
+        return false;
+      u ? ASurface.InsertKnotU(FloatParameter(member)) : ASurface.InsertKnotV(FloatParameter(member));
+      ACommand.Return();
+      return true;
+    }
+  for (const bool u : {true, false})
+    if (ACommand.Match(u ? "*.RaiseOrderU(i)" : "*.RaiseOrderV(i)", true)) {
+      ASurface.CalcKnots();
+      TCommandComponent& member = *ACommand.GetComponent(1);
+      const int32_t order = IntParameter(member);
+      const int32_t current = u ? ASurface.OrderU() : ASurface.OrderV();
+      if (order <= current) {
+        ACommand.Error(ShortClassName(ASurface) + (u ? ".RaiseDegreeU()" : ".RaiseDegreeV()") +
+                       " - New order must greater than current order");
+        return false;
+      }
+      const int32_t count = u ? ASurface.NumU() : ASurface.NumV();
+      if (!member.RangeCheck(current + 1, MaximumPointsAndOrder - count, 0))
+        return false;
+      ASurface.Assign(u ? *BSplineSurfaceRaiseDegreeU(ASurface, order)
+                        : *BSplineSurfaceRaiseDegreeV(ASurface, order));
+      ACommand.Return();
+      return true;
     }
   return EvaluateMesh(ACommand, ASurface);
 }

@@ -2,6 +2,7 @@
 #include "script/kernel/KernelScripting.h"
 
 #include "kernel/PolylineList.h"
+#include "kernel/SurfaceList.h"
 #include "script/kernel/KernelScriptingFixture.h"
 
 namespace hulvane::testing {
@@ -71,6 +72,34 @@ TEST_F(PolylineListScripting, DeletingAndTransforming) {
   EXPECT_EQ(PointAt(*List.GetPolyline(1), 0), "[0,2,1]");
   for (const char* line : {"List", "List[1]", "List.Polylines[1]", "List.Width"})
     EXPECT_FALSE(Run(line).Processed) << line;
+}
+
+TEST(BSplineSurfaceListScripting, MembersAnswerAsBSplineSurfaces) {
+  TBSplineSurfaceList list;
+  for (int k = 0; k < 2; ++k) {
+    auto surface = std::make_unique<TBSplineSurface>(2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        surface->GetPoint(i, j)->XYZ(i, j, k);
+    list.Add(std::move(surface));
+  }
+  TKernelCommands commands;
+  auto run = [&](const std::string& ALine) {
+    return commands.Run(ALine, [&](TCommand& C) { return EvaluateBSplineSurfaceList(C, list); });
+  };
+  EXPECT_EQ(run("L.type").Result, "\"TBSplineSurfaceList\"");
+  EXPECT_EQ(run("L.Count").Result, "2");
+  EXPECT_EQ(run("L[1].F(0.5, 0.5)").Result, "[0.5,0.5,1]");
+  EXPECT_EQ(run("L.Surfaces[0].OrderU").Result, "2");
+  EXPECT_TRUE(run("L.Surfaces[1].points[1,1].z = 3").Changed);
+  EXPECT_EQ(list.GetSurface(1)->VectorAt(1, 1).Z, 3);
+  EXPECT_TRUE(run("L[0].InsertKnotV(0.5)").Changed);
+  EXPECT_EQ(list.GetSurface(0)->NumV(), 3);
+  EXPECT_EQ(run("L.Delete(2)").Error, "L.Delete() - Parameter 1 is out of range [0, 1]");
+  EXPECT_TRUE(run("L.Transform(MoveMatrix(0, 0, 1))").Changed);
+  EXPECT_EQ(list.GetSurface(0)->VectorAt(0, 0).Z, 1);
+  EXPECT_TRUE(run("L.Delete(0)").Changed);
+  EXPECT_EQ(list.Count(), 1);
 }
 
 } // namespace

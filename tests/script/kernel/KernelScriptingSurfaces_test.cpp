@@ -135,5 +135,24 @@ TEST_F(BSplineSurfaceScripting, OrdersAndKnots) {
   EXPECT_EQ(Run("S.F(2, 1)").Result, "[2,1,2]");
 }
 
+TEST_F(BSplineSurfaceScripting, KnotInsertionAndRaisingKeepTheShape) {
+  EXPECT_EQ(Run("S.InsertKnotU(1.5)").Error, "S.InsertKnotU() - Parameter 1 is out of range [0, 1]");
+  EXPECT_TRUE(Run("S.InsertKnotU(0.5)").Changed);
+  EXPECT_EQ(Surface.NumU(), 3);
+  EXPECT_EQ(Run("S.F(0.5, 0.5)").Result, "[0.5,0.5,0.25]");
+  EXPECT_TRUE(Run("S.InsertKnotV(0.25)").Changed);
+  EXPECT_EQ(Surface.NumV(), 3);
+
+  EXPECT_EQ(Run("S.RaiseOrderU(2)").Error,
+            "BSplineSurface.RaiseDegreeU() - New order must greater than current order");
+  EXPECT_EQ(Run("S.RaiseOrderV(1)").Error,
+            "BSplineSurface.RaiseDegreeV() - New order must greater than current order");
+  EXPECT_TRUE(Run("S.RaiseOrderV(3)").Changed);
+  EXPECT_EQ(Surface.OrderV(), 3);
+  EXPECT_EQ(Run("S.F(0.5, 0.5).z").Result, "0.25");
+  EXPECT_EQ(Run("S.RaiseOrderU(1000)").Error,
+            "S.RaiseOrderU() - Parameter 1 is out of range [3, 496]");
+}
+
 } // namespace
 } // namespace hulvane::testing
