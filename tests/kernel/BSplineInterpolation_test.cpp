@@ -11,24 +11,16 @@
 
 #include "foundation/Exception.h"
 #include "kernel/BSplineOperations.h"
+#include "kernel/BSplineTestCurves.h"
 #include "kernel/KernelFixtures.h"
 
 namespace hulvane {
 namespace {
 
 using testing::At;
+using testing::CurvePoint;
+using testing::ExpectNearVector;
 using testing::MakePolyline;
-
-TMVector Eval(TBSpline& Curve, double T) {
-  auto P = Curve.Ft(T);
-  return {P->X, P->Y, P->Z};
-}
-
-void ExpectNear(const TMVector& A, const TMVector& B, double Tol) {
-  EXPECT_NEAR(A.X, B.X, Tol);
-  EXPECT_NEAR(A.Y, B.Y, Tol);
-  EXPECT_NEAR(A.Z, B.Z, Tol);
-}
 
 double DistanceToLine(const TMVector& P, const TMVector& A, const TMVector& B) {
   const TMVector D = NormaliseVector(VectorSubtract(A, B));
@@ -57,8 +49,8 @@ TEST(InterpolateBSpline, FourCollinearPointsFirstOrderBesselGiveAStraightCubic) 
   EXPECT_EQ(Knots(*Curve), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}));
   for (const TRPoint* P : *Curve) EXPECT_LT(DistanceToLine(PointToVector(*P), {0, 0, 0}, {1, 2, 2}), 1e-12);
   for (int i = 0; i <= 30; ++i)
-    EXPECT_LT(DistanceToLine(Eval(*Curve, i / 10.0), {0, 0, 0}, {1, 2, 2}), 1e-12);
-  for (int i = 0; i < 4; ++i) ExpectNear(Eval(*Curve, i), At(*Points, i), 1e-12);
+    EXPECT_LT(DistanceToLine(CurvePoint(*Curve, i / 10.0), {0, 0, 0}, {1, 2, 2}), 1e-12);
+  for (int i = 0; i < 4; ++i) ExpectNearVector(CurvePoint(*Curve, i), At(*Points, i), 1e-12);
 }
 
 // Every kind of interpolation passes through every data point at the parameter the kind gives it.
@@ -80,7 +72,7 @@ TEST(InterpolateBSpline, PassesThroughEveryPoint) {
             // Bezier segments meet at the knots; the curvature-continuous cubic has its point i on
             // Knot[i + 3].
             const double T = Continuity == icSecondOrder ? Curve->Knot(i + 3) : i;
-            ExpectNear(Eval(*Curve, T), At(*Points, i), 1e-9);
+            ExpectNearVector(CurvePoint(*Curve, T), At(*Points, i), 1e-9);
           }
         }
   auto Greville = InterpolateBSpline(*Points, icGrevilleAbscissae, Natural, Natural, false);
@@ -92,9 +84,9 @@ TEST(InterpolateBSpline, PassesThroughEveryPoint) {
   for (int i = 0; i < N; ++i) {
     double g = 0;
     for (int j = i + 1; j <= i + Order - 1; ++j) g += Greville->Knot(j);
-    ExpectNear(Eval(*Greville, g / (Order - 1)), At(*Points, i), 1e-9);
+    ExpectNearVector(CurvePoint(*Greville, g / (Order - 1)), At(*Points, i), 1e-9);
     if (i > 0) Run += DistanceBetweenPoints(At(*Points, i - 1), At(*Points, i));
-    ExpectNear(Eval(*Chord, Run / Length * Chord->MaxT()), At(*Points, i), 1e-9);
+    ExpectNearVector(CurvePoint(*Chord, Run / Length * Chord->MaxT()), At(*Points, i), 1e-9);
   }
   }
 }
@@ -107,10 +99,10 @@ TEST(InterpolateBSpline, TwoPointsWithFreeEndsGiveTheStraightSegment) {
       for (bool Chord : {false, true}) {
         auto Curve = InterpolateBSpline(*Points, Continuity, Ends, Ends, Chord);
         for (int i = 0; i <= 10; ++i) {
-          const TMVector P = Eval(*Curve, Curve->MinT() + Curve->dT() * i / 10);
+          const TMVector P = CurvePoint(*Curve, Curve->MinT() + Curve->dT() * i / 10);
           EXPECT_LT(DistanceToLine(P, {1, 1, 0}, {4, 5, 0}), 1e-12) << int(Continuity);
         }
-        ExpectNear(Eval(*Curve, Curve->MaxT()), {4, 5, 0}, 1e-12);
+        ExpectNearVector(CurvePoint(*Curve, Curve->MaxT()), {4, 5, 0}, 1e-12);
       }
 }
 
@@ -124,7 +116,7 @@ TEST(InterpolateBSpline, GrevilleIgnoresEndConditionsAndIsAlwaysCubic) {
   // Fewer points than the order: a Bezier curve of the points' count.
   auto Short = InterpolateBSplineGreville(*MakePolyline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), 4);
   EXPECT_EQ(Short->Order(), 3);
-  ExpectNear(Eval(*Short, 0.5), {1, 1, 0}, 1e-12);
+  ExpectNearVector(CurvePoint(*Short, 0.5), {1, 1, 0}, 1e-12);
 }
 
 TEST(InterpolateBSpline, SecondOrderOnTwoPoints) {
@@ -136,10 +128,10 @@ TEST(InterpolateBSpline, SecondOrderOnTwoPoints) {
   auto Bezier = InterpolateBSplineSecondOrder(*Points, S, E, false);
   ASSERT_EQ(Bezier->Count(), 4);
   EXPECT_EQ(Bezier->KnotType(), ktOpen);
-  ExpectNear(At(*Bezier, 1), {1, 1, 0}, 0);
-  ExpectNear(At(*Bezier, 2), {2, 1, 0}, 0);
+  ExpectNearVector(At(*Bezier, 1), {1, 1, 0}, 0);
+  ExpectNearVector(At(*Bezier, 2), {2, 1, 0}, 0);
   auto Half = InterpolateBSplineSecondOrder(*Points, S, Natural, false);
-  ExpectNear(At(*Half, 2), {2, 0.5, 0}, 1e-15);
+  ExpectNearVector(At(*Half, 2), {2, 0.5, 0}, 1e-15);
 }
 
 TEST(InterpolateBSpline, SecondOrderThreePointsClampedSolvesTheMiddleDirectly) {
@@ -147,9 +139,9 @@ TEST(InterpolateBSpline, SecondOrderThreePointsClampedSolvesTheMiddleDirectly) {
   const TEndCondition S{ecClamped, {0.3, 0.3, 0}}, E{ecClamped, {-0.3, 0.3, 0}};
   auto Curve = InterpolateBSplineSecondOrder(*Points, S, E, false);
   ASSERT_EQ(Curve->Count(), 5);
-  ExpectNear(At(*Curve, 1), {0.3, 0.3, 0}, 1e-15);
-  ExpectNear(At(*Curve, 3), {1.7, 0.3, 0}, 1e-15);
-  ExpectNear(Eval(*Curve, 1), {1, 1, 0}, 1e-12);
+  ExpectNearVector(At(*Curve, 1), {0.3, 0.3, 0}, 1e-15);
+  ExpectNearVector(At(*Curve, 3), {1.7, 0.3, 0}, 1e-15);
+  ExpectNearVector(CurvePoint(*Curve, 1), {1, 1, 0}, 1e-12);
   // Symmetric data give a symmetric curve.
   EXPECT_NEAR(At(*Curve, 2).X, 1, 1e-12);
 }
@@ -165,12 +157,12 @@ TEST(InterpolateBSpline, PiecewiseChordOptionOnEvenSpacingChangesNothing) {
 TEST(InterpolateBSpline, PiecewiseIsCurvatureContinuousWithNaturalEnds) {
   auto Points = Wave();
   auto Curve = InterpolateBSplinePiecewise(*Points, Natural, Natural, true);
-  ExpectNear(Curve->Derivatives(0).Qdd, {0, 0, 0}, 1e-9);
-  ExpectNear(Curve->Derivatives(Curve->MaxT()).Qdd, {0, 0, 0}, 1e-9);
+  ExpectNearVector(Curve->Derivatives(0).Qdd, {0, 0, 0}, 1e-9);
+  ExpectNearVector(Curve->Derivatives(Curve->MaxT()).Qdd, {0, 0, 0}, 1e-9);
   // Across each joint the tangent direction and the curvature agree.
   for (int k = 1; k < Points->Count() - 1; ++k) {
     const TFrenetFrame Before = Curve->Frenet(k - 1e-9), After = Curve->Frenet(k + 1e-9);
-    ExpectNear(Before.Tangent, After.Tangent, 1e-6);
+    ExpectNearVector(Before.Tangent, After.Tangent, 1e-6);
     EXPECT_NEAR(Before.Curvature, After.Curvature, 1e-5);
   }
 }
@@ -179,11 +171,11 @@ TEST(InterpolateBSpline, ClampedEndVectorsSetTheEndTangents) {
   auto Points = Wave();
   const TEndCondition S{ecClamped, {0, 1, 0}}, E{ecClamped, {0, 0, 1}};
   auto First = InterpolateBSplineFirstOrder(*Points, S, E, false);
-  ExpectNear(NormaliseVector(First->DerivativeFirst()), {0, 1, 0}, 1e-12);
-  ExpectNear(NormaliseVector(First->DerivativeLast()), {0, 0, -1}, 1e-12);
+  ExpectNearVector(NormaliseVector(First->DerivativeFirst()), {0, 1, 0}, 1e-12);
+  ExpectNearVector(NormaliseVector(First->DerivativeLast()), {0, 0, -1}, 1e-12);
   auto Second = InterpolateBSplineSecondOrder(*Points, S, E, false);
-  ExpectNear(At(*Second, 1), {0, 1, 0}, 0);
-  ExpectNear(At(*Second, Second->Count() - 2), VectorAdd(At(*Points, 5), {0, 0, 1}), 0);
+  ExpectNearVector(At(*Second, 1), {0, 1, 0}, 0);
+  ExpectNearVector(At(*Second, Second->Count() - 2), VectorAdd(At(*Points, 5), {0, 0, 1}), 0);
 }
 
 TEST(InterpolateBSpline, SingularSystemsRaiseInsteadOfGivingNaNGeometry) {
@@ -224,7 +216,7 @@ TEST(EndConditionText, ClampedVectorsAreWrittenWithPointsAndReadBack) {
   std::setlocale(LC_ALL, Saved.c_str());
   EXPECT_EQ(Text, "Clamped [1.5, 0, -0.25]");
   EXPECT_EQ(C.Kind, ecClamped);
-  ExpectNear(C.Vector, {1.5, 0, -0.25}, 0);
+  ExpectNearVector(C.Vector, {1.5, 0, -0.25}, 0);
   if (!Comma) GTEST_SKIP() << "de_DE.UTF-8 locale not installed; checked in the C locale only";
 }
 
@@ -236,7 +228,7 @@ TEST(EndConditionText, KindsAndContinuities) {
   EXPECT_EQ(C.Kind, ecNatural);
   StringToEndCondition("bessel", C);
   EXPECT_EQ(C.Kind, ecBessel);
-  ExpectNear(C.Vector, {1, 2, 3}, 0); // kept for non-clamped kinds
+  ExpectNearVector(C.Vector, {1, 2, 3}, 0); // kept for non-clamped kinds
   EXPECT_THROW(StringToEndCondition("Clamped [1, x, 2]", C), Exception);
 
   EXPECT_EQ(ContinuityToString(icGrevilleAbscissae), "SecondOrder");
@@ -261,8 +253,8 @@ TEST(LeastSquaresBSpline, FitsFixedEndsAndLimitsTheControlPoints) {
   auto Fit = LeastSquaresBSpline(6, 4, *Points);
   ASSERT_TRUE(Fit);
   EXPECT_EQ(Fit->Count(), 6);
-  ExpectNear(At(*Fit, 0), At(*Points, 0), 0);
-  ExpectNear(At(*Fit, 5), At(*Points, 11), 0);
+  ExpectNearVector(At(*Fit, 0), At(*Points, 0), 0);
+  ExpectNearVector(At(*Fit, 5), At(*Points, 11), 0);
   for (const TRPoint* P : *Fit) EXPECT_LT(DistanceToLine(PointToVector(*P), {0, 0, 0}, {1, 2, 0}), 1e-9);
   auto Small = LeastSquaresBSpline(20, 3, *LinePoints(5));
   ASSERT_TRUE(Small);
@@ -276,8 +268,8 @@ TEST(LeastSquaresBSpline, EndVectorsFixTheSecondControlPoints) {
   auto Points = Wave();
   auto Fit = LeastSquaresBSplineWithEndVectors(5, 4, *Points, {0, 3, 0}, {0, 0, 3});
   ASSERT_TRUE(Fit);
-  ExpectNear(At(*Fit, 1), {0, 1, 0}, 1e-15);
-  ExpectNear(At(*Fit, 3), VectorAdd(At(*Points, 5), {0, 0, 1}), 1e-15);
+  ExpectNearVector(At(*Fit, 1), {0, 1, 0}, 1e-15);
+  ExpectNearVector(At(*Fit, 3), VectorAdd(At(*Points, 5), {0, 0, 1}), 1e-15);
 }
 
 TEST(LeastSquaresBSpline, FairingPullsTheControlPolygonStraight) {
@@ -305,9 +297,9 @@ TEST(LeastSquaresBSpline, EndTangentsAreImposed) {
                    : FairedLeastSquaresBSplineWithEndTangents(6, 4, *Points, {1, 0, 0}, {0, 1, 0},
                                                                {fetStart, fetEnd}, Weight);
     ASSERT_TRUE(Fit);
-    ExpectNear(NormaliseVector(VectorSubtract(At(*Fit, 0), At(*Fit, 1))), {1, 0, 0}, 1e-12);
-    ExpectNear(NormaliseVector(VectorSubtract(At(*Fit, 5), At(*Fit, 4))), {0, 1, 0}, 1e-12);
-    ExpectNear(At(*Fit, 0), At(*Points, 0), 0);
+    ExpectNearVector(NormaliseVector(VectorSubtract(At(*Fit, 0), At(*Fit, 1))), {1, 0, 0}, 1e-12);
+    ExpectNearVector(NormaliseVector(VectorSubtract(At(*Fit, 5), At(*Fit, 4))), {0, 1, 0}, 1e-12);
+    ExpectNearVector(At(*Fit, 0), At(*Points, 0), 0);
   }
 }
 
@@ -321,13 +313,13 @@ TEST(LeastSquaresBSpline, FitsPointsResampledFromACurveKeepingItsEndTangents) {
   Parabola Parabola;
   auto Fit = LeastSquaresFitPoints(7, 4, Parabola, 30, true, true);
   ASSERT_TRUE(Fit);
-  ExpectNear(At(*Fit, 0), {0, 0, 0}, 1e-9);
-  ExpectNear(At(*Fit, 6), {2, 4, 0}, 1e-9);
+  ExpectNearVector(At(*Fit, 0), {0, 0, 0}, 1e-9);
+  ExpectNearVector(At(*Fit, 6), {2, 4, 0}, 1e-9);
   // y = x^2 starts along X and ends along (1, 4).
-  ExpectNear(NormaliseVector(VectorSubtract(At(*Fit, 0), At(*Fit, 1))), {1, 0, 0}, 1e-9);
-  ExpectNear(NormaliseVector(VectorSubtract(At(*Fit, 6), At(*Fit, 5))), NormaliseVector({-1, -4, 0}), 1e-9);
+  ExpectNearVector(NormaliseVector(VectorSubtract(At(*Fit, 0), At(*Fit, 1))), {1, 0, 0}, 1e-9);
+  ExpectNearVector(NormaliseVector(VectorSubtract(At(*Fit, 6), At(*Fit, 5))), NormaliseVector({-1, -4, 0}), 1e-9);
   for (int i = 0; i <= 10; ++i) {
-    const TMVector P = Eval(*Fit, Fit->MaxT() * i / 10);
+    const TMVector P = CurvePoint(*Fit, Fit->MaxT() * i / 10);
     EXPECT_NEAR(P.Y, P.X * P.X, 0.05);
   }
 }

@@ -1,15 +1,12 @@
 #pragma once
-// Builders of B-spline curves shared by the B-spline tests.
-#include <functional>
+// Builders of B-spline curves shared by the B-spline tests (with the kernel fixtures).
 #include <initializer_list>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "kernel/BSpline.h"
+#include "kernel/KernelFixtures.h"
 
 namespace hulvane::testing {
 
@@ -43,22 +40,6 @@ inline std::unique_ptr<TBSpline> MakeRandomBSpline(unsigned Seed, int Order, int
     Curve->SetKnotType(ktNonUniform);
   }
   return Curve;
-}
-
-inline void ExpectNearVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-12) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
-}
-
-// The message of the exception F raises, or "" when it raises none.
-inline std::string MessageOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return {};
 }
 
 inline TMVector CurvePoint(TBSpline& Curve, double T) { return PointToVector(*Curve.Ft(T)); }

@@ -10,41 +10,37 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Exception.h"
+#include "kernel/KernelFixtures.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
 
+using testing::ExpectNearVector;
 using testing::RecordingGraphics;
-
-void ExpectNear(const TMVector& A, const TMVector& B, double Tol = 1e-12) {
-  EXPECT_NEAR(A.X, B.X, Tol);
-  EXPECT_NEAR(A.Y, B.Y, Tol);
-  EXPECT_NEAR(A.Z, B.Z, Tol);
-}
 
 TMVector Vec(const TRPoint* P) { return {P->X, P->Y, P->Z}; }
 
 TEST(Circle, PointsFollowTheCircleRecord) {
   TCircle Circle(MakeCircle({1, 2, 3}, {0, 0, 1}, 2));
   const TMCircle C = Circle.Circle();
-  ExpectNear(Vec(Circle.GetPoint(1)), {1 + 2 * C.U.X, 2 + 2 * C.U.Y, 3 + 2 * C.U.Z});
-  ExpectNear(Vec(Circle.GetPoint(1)), {-1, 2, 3}); // U is -X for a normal along Z
-  ExpectNear(Vec(Circle.GetPoint(3)), {3, 2, 3});
+  ExpectNearVector(Vec(Circle.GetPoint(1)), {1 + 2 * C.U.X, 2 + 2 * C.U.Y, 3 + 2 * C.U.Z});
+  ExpectNearVector(Vec(Circle.GetPoint(1)), {-1, 2, 3}); // U is -X for a normal along Z
+  ExpectNearVector(Vec(Circle.GetPoint(3)), {3, 2, 3});
   EXPECT_DOUBLE_EQ(Circle.Radius(), 2);
-  ExpectNear(Circle.Normal(), {0, 0, 1});
+  ExpectNearVector(Circle.Normal(), {0, 0, 1});
   Circle.SetRadius(-5);
   EXPECT_DOUBLE_EQ(Circle.Radius(), 5);
-  ExpectNear(Vec(Circle.Centre(0)), {1, 2, 3});
+  ExpectNearVector(Vec(Circle.Centre(0)), {1, 2, 3});
   Circle.SetNormal({1, 0, 0});
-  ExpectNear(Circle.Normal(), {1, 0, 0});
+  ExpectNearVector(Circle.Normal(), {1, 0, 0});
   EXPECT_NEAR(Circle.Radius(), 5, 1e-12);
   // Moving the centre moves the whole circle; moving a quadrant point moves only that point.
   Circle.EditPoint(0, {0, 0, 0});
-  ExpectNear(Vec(Circle.Centre(0)), {0, 0, 0});
+  ExpectNearVector(Vec(Circle.Centre(0)), {0, 0, 0});
   EXPECT_NEAR(Circle.Radius(), 5, 1e-12);
   Circle.EditPoint(4, {9, 9, 9});
-  ExpectNear(Vec(Circle.GetPoint(4)), {9, 9, 9});
+  ExpectNearVector(Vec(Circle.GetPoint(4)), {9, 9, 9});
   EXPECT_NEAR(Circle.Radius(), 5, 1e-12);
 
   EXPECT_EQ(TCircle::OppositePointIndex(0), -1);
@@ -55,17 +51,17 @@ TEST(Circle, PointsFollowTheCircleRecord) {
 
 TEST(Circle, ThroughThreePointsAndFromAnArc) {
   TCircle Circle({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
-  ExpectNear(Vec(Circle.Centre(0)), {0, 0, 0}, 1e-12);
+  ExpectNearVector(Vec(Circle.Centre(0)), {0, 0, 0}, 1e-12);
   EXPECT_NEAR(Circle.Radius(), 1, 1e-12);
   TArc Arc({2, 0, 0}, {0, 2, 0}, {-2, 0, 0});
   TCircle FromArc;
   FromArc.Assign(Arc);
   EXPECT_NEAR(FromArc.Radius(), 2, 1e-12);
-  ExpectNear(Vec(FromArc.GetPoint(3)), {2, 0, 0}, 1e-12); // point 3 at the arc's start
+  ExpectNearVector(Vec(FromArc.GetPoint(3)), {2, 0, 0}, 1e-12); // point 3 at the arc's start
   auto Copy = FromArc.Copy();
-  for (int i = 0; i < 5; ++i) ExpectNear(Vec(Copy->GetPoint(i)), Vec(FromArc.GetPoint(i)), 0);
+  for (int i = 0; i < 5; ++i) ExpectNearVector(Vec(Copy->GetPoint(i)), Vec(FromArc.GetPoint(i)), 0);
   Copy->Transform(TranslationMatrix(1, 0, 0));
-  ExpectNear(Vec(Copy->Centre(0)), {1, 0, 0}, 1e-12);
+  ExpectNearVector(Vec(Copy->Centre(0)), {1, 0, 0}, 1e-12);
 }
 
 TEST(Circle, PolylineDrawingAndSize) {
@@ -73,7 +69,7 @@ TEST(Circle, PolylineDrawingAndSize) {
   auto Line = Circle.Polyline();
   ASSERT_TRUE(Line);
   ASSERT_EQ(Line->Count(), 101);
-  ExpectNear(Vec(Line->GetPoint(0)), Vec(Line->GetPoint(100)), 1e-12);
+  ExpectNearVector(Vec(Line->GetPoint(0)), Vec(Line->GetPoint(100)), 1e-12);
   for (const TRPoint* P : *Line) EXPECT_NEAR(std::hypot(P->X, P->Y), 1, 1e-12);
   RecordingGraphics View;
   Circle.Draw(View);
@@ -85,12 +81,12 @@ TEST(Circle, PolylineDrawingAndSize) {
   EXPECT_NEAR(Box.MinY, -1, 1e-12);
   auto Points = Circle.PolylinePoints();
   ASSERT_EQ(Points->Count(), 5);
-  ExpectNear(Vec(Points->GetPoint(0)), {0, 0, 0}, 0);
+  ExpectNearVector(Vec(Points->GetPoint(0)), {0, 0, 0}, 0);
   // Five points at the origin: a circle of radius 0 about a Z normal, all samples at the centre.
   TCircle Degenerate;
   auto Dot = Degenerate.Polyline();
   ASSERT_TRUE(Dot);
-  for (const TRPoint* P : *Dot) ExpectNear(Vec(P), {0, 0, 0}, 0);
+  for (const TRPoint* P : *Dot) ExpectNearVector(Vec(P), {0, 0, 0}, 0);
 }
 
 TEST(Circle, TextBlockRoundTripRebuildsTheQuadrantPoints) {
@@ -106,8 +102,8 @@ TEST(Circle, TextBlockRoundTripRebuildsTheQuadrantPoints) {
   std::istringstream In(Out.str());
   Read.ReadDataFromFile(In);
   EXPECT_NEAR(Read.Radius(), 2.5, 1e-12);
-  ExpectNear(Vec(Read.Centre(0)), {1.5, -2, 0.25}, 1e-12);
-  ExpectNear(Read.Normal(), Circle.Normal(), 1e-12);
+  ExpectNearVector(Vec(Read.Centre(0)), {1.5, -2, 0.25}, 1e-12);
+  ExpectNearVector(Read.Normal(), Circle.Normal(), 1e-12);
   EXPECT_NEAR(DistanceBetweenPoints(Vec(Read.GetPoint(3)), {1.5, -2, 0.25}), 2.5, 1e-12);
   const std::string File = ::testing::TempDir() + "circle_block.txt";
   Circle.SaveToFile(File);
@@ -127,10 +123,10 @@ TEST(Arc, RecordRoundTripAndPoints) {
   TMArc Record = ArcFromAngles({1, 1, 0}, {0, 0, 1}, 3, 0, 2.0);
   TArc Arc(Record);
   const TMArc Back = Arc.Arc();
-  ExpectNear(Back.Centre, {1, 1, 0}, 1e-12);
+  ExpectNearVector(Back.Centre, {1, 1, 0}, 1e-12);
   EXPECT_NEAR(Back.Radius, 3, 1e-12);
   EXPECT_NEAR(Back.EndAngle, 2.0, 1e-12);
-  ExpectNear(Vec(Arc.MidPoint()), PointOnArc(Record, 0.5), 1e-12);
+  ExpectNearVector(Vec(Arc.MidPoint()), PointOnArc(Record, 0.5), 1e-12);
   EXPECT_EQ(Arc.Count(), 3);
   EXPECT_EQ(Arc.GetPoint(0), Arc.StartPoint());
   EXPECT_EQ(Arc.GetPoint(2), Arc.EndPoint());
@@ -148,10 +144,10 @@ TEST(Arc, RecordRoundTripAndPoints) {
 TEST(Arc, TransformReturnsANewArc) {
   TArc Arc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
   auto Moved = Arc.Transform(TranslationMatrix(0, 0, 5));
-  ExpectNear(Vec(Moved->StartPoint()), {1, 0, 5});
-  ExpectNear(Vec(Arc.StartPoint()), {1, 0, 0}, 0);
+  ExpectNearVector(Vec(Moved->StartPoint()), {1, 0, 5});
+  ExpectNearVector(Vec(Arc.StartPoint()), {1, 0, 0}, 0);
   auto Copy = Arc.Copy();
-  ExpectNear(Vec(Copy->EndPoint()), {-1, 0, 0}, 0);
+  ExpectNearVector(Vec(Copy->EndPoint()), {-1, 0, 0}, 0);
 }
 
 TEST(Arc, DrawingPolylineAndTextBlock) {
@@ -159,9 +155,9 @@ TEST(Arc, DrawingPolylineAndTextBlock) {
   auto Line = Arc.Polyline();
   ASSERT_TRUE(Line);
   ASSERT_EQ(Line->Count(), 101);
-  ExpectNear(Vec(Line->GetPoint(0)), {1, 0, 0}, 1e-12);
-  ExpectNear(Vec(Line->GetPoint(50)), {0, 1, 0}, 1e-12);
-  ExpectNear(Vec(Line->GetPoint(100)), {-1, 0, 0}, 1e-12);
+  ExpectNearVector(Vec(Line->GetPoint(0)), {1, 0, 0}, 1e-12);
+  ExpectNearVector(Vec(Line->GetPoint(50)), {0, 1, 0}, 1e-12);
+  ExpectNearVector(Vec(Line->GetPoint(100)), {-1, 0, 0}, 1e-12);
   EXPECT_NEAR(Arc.Size().MaxY, 1, 1e-12);
   EXPECT_EQ(Arc.PolylinePoints()->Count(), 3);
   RecordingGraphics View;
@@ -180,13 +176,13 @@ TEST(Arc, DrawingPolylineAndTextBlock) {
   TArc Read;
   std::istringstream In("StartPoint=(1.5,0,0)\nMidPoint=(0, 1e-3 ,0)\nEndPoint=(-1,0,2)\n");
   Read.ReadDataFromFile(In);
-  ExpectNear(Vec(Read.StartPoint()), {1.5, 0, 0}, 0);
-  ExpectNear(Vec(Read.MidPoint()), {0, 1e-3, 0}, 0);
-  ExpectNear(Vec(Read.EndPoint()), {-1, 0, 2}, 0);
+  ExpectNearVector(Vec(Read.StartPoint()), {1.5, 0, 0}, 0);
+  ExpectNearVector(Vec(Read.MidPoint()), {0, 1e-3, 0}, 0);
+  ExpectNearVector(Vec(Read.EndPoint()), {-1, 0, 2}, 0);
   // The points read before a bad number keep their new values.
   std::istringstream Bad("StartPoint=(2,0,0)\nMidPoint=(0,one,0)\nEndPoint=(-1,0,2)\n");
   EXPECT_THROW(Read.ReadDataFromFile(Bad), Exception);
-  ExpectNear(Vec(Read.StartPoint()), {2, 0, 0}, 0);
+  ExpectNearVector(Vec(Read.StartPoint()), {2, 0, 0}, 0);
 }
 
 } // namespace

@@ -14,13 +14,8 @@ namespace hulvane {
 namespace {
 
 using testing::At;
+using testing::ExpectNearVector;
 using testing::RecordingGraphics;
-
-void ExpectNear(const TMVector& A, const TMVector& B, double Tol) {
-  EXPECT_NEAR(A.X, B.X, Tol);
-  EXPECT_NEAR(A.Y, B.Y, Tol);
-  EXPECT_NEAR(A.Z, B.Z, Tol);
-}
 
 template <typename Curve>
 void AddPoints(Curve& C, std::initializer_list<TMVector> Points) {
@@ -33,10 +28,10 @@ TEST(CSpline, CollinearEvenlySpacedPointsGiveTheStraightLine) {
   Spline.GenerateCurve();
   for (int i = 0; i <= 30; ++i) {
     const double t = i / 10.0;
-    ExpectNear(PointToVector(*Spline.Ft(t)), {t, 2 * t, 3 * t}, 1e-12);
+    ExpectNearVector(PointToVector(*Spline.Ft(t)), {t, 2 * t, 3 * t}, 1e-12);
   }
   // Any parameter from the last point to below one beyond it gives the last point.
-  for (double t : {3.0, 3.5, 3.999}) ExpectNear(PointToVector(*Spline.Ft(t)), {3, 6, 9}, 1e-12);
+  for (double t : {3.0, 3.5, 3.999}) ExpectNearVector(PointToVector(*Spline.Ft(t)), {3, 6, 9}, 1e-12);
   EXPECT_EQ(Spline.Ft(4), nullptr);
   EXPECT_EQ(Spline.Ft(-1), nullptr);
   EXPECT_EQ(Spline.Ft(std::nan("")), nullptr);
@@ -51,14 +46,14 @@ TEST(CSpline, NaturalSplineThroughEveryPoint) {
   ASSERT_EQ(Line.Count(), 101);
   EXPECT_DOUBLE_EQ(Line.GetPoint(50)->T, 2.5);
   EXPECT_DOUBLE_EQ(Line.GetPoint(50)->R, 2.5);
-  for (int i = 0; i < Spline.Count(); ++i) ExpectNear(PointToVector(*Spline.Ft(i)), At(Spline, i), 1e-9);
-  ExpectNear(Spline.Derivatives(0).Qdd, {0, 0, 0}, 1e-9);
-  ExpectNear(Spline.Derivatives(5).Qdd, {0, 0, 0}, 1e-9);
+  for (int i = 0; i < Spline.Count(); ++i) ExpectNearVector(PointToVector(*Spline.Ft(i)), At(Spline, i), 1e-9);
+  ExpectNearVector(Spline.Derivatives(0).Qdd, {0, 0, 0}, 1e-9);
+  ExpectNearVector(Spline.Derivatives(5).Qdd, {0, 0, 0}, 1e-9);
   // Tangent and curvature continuous at the inner points.
   for (int i = 1; i < 5; ++i) {
     const TCurveDerivatives Left = Spline.Derivatives(i - 1e-12), Right = Spline.Derivatives(i);
-    ExpectNear(Left.Qd, Right.Qd, 1e-9);
-    ExpectNear(Left.Qdd, Right.Qdd, 1e-9);
+    ExpectNearVector(Left.Qd, Right.Qd, 1e-9);
+    ExpectNearVector(Left.Qdd, Right.Qdd, 1e-9);
   }
   auto P = Spline.Fx(3.5);
   ASSERT_TRUE(P);
@@ -90,7 +85,7 @@ TEST(CBSpline, TwoPointsAreAStraightLineAndOnePointKeepsTheLastShape) {
   AddPoints(Curve, {{0, 0, 0}, {2, 1, 0}});
   EXPECT_EQ(Curve.BSpline().Order(), 2);
   EXPECT_EQ(Curve.BSpline().Count(), 2);
-  ExpectNear(PointToVector(*Curve.Ft(0.5)), {1, 0.5, 0}, 1e-12);
+  ExpectNearVector(PointToVector(*Curve.Ft(0.5)), {1, 0.5, 0}, 1e-12);
   Curve.Add(3, 0, 0);
   EXPECT_EQ(Curve.BSpline().Count(), 5);
   Curve.Delete(2);
@@ -125,8 +120,8 @@ TEST(CBSpline, ReversingExchangesTheEndConditions) {
   Curve.ReversePointOrder();
   EXPECT_EQ(Curve.StartCondition.Kind, ecNatural);
   EXPECT_EQ(Curve.EndCondition.Kind, ecClamped);
-  ExpectNear(Curve.EndCondition.Vector, {1, 0, 0}, 0);
-  ExpectNear(At(Curve, 0), {2, 0, 0}, 0);
+  ExpectNearVector(Curve.EndCondition.Vector, {1, 0, 0}, 0);
+  ExpectNearVector(At(Curve, 0), {2, 0, 0}, 0);
 }
 
 TEST(CBSpline, TextBlockRoundTripWritesPointsInAnyLocale) {
@@ -154,7 +149,7 @@ TEST(CBSpline, TextBlockRoundTripWritesPointsInAnyLocale) {
   Read.ReadDataFromFile(In);
   EXPECT_EQ(Read.Continuity, icSecondOrder);
   EXPECT_EQ(Read.StartCondition.Kind, ecClamped);
-  ExpectNear(Read.StartCondition.Vector, {0.5, -1.25, 0}, 0);
+  ExpectNearVector(Read.StartCondition.Vector, {0.5, -1.25, 0}, 0);
   EXPECT_EQ(Read.EndCondition.Kind, ecBessel);
   EXPECT_TRUE(Read.AccountForChordLength);
   ASSERT_EQ(Read.Count(), 3);

@@ -1,7 +1,12 @@
 #pragma once
 // Small builders shared by the kernel tests.
+#include <exception>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "kernel/Curve.h"
 
@@ -16,6 +21,24 @@ inline std::unique_ptr<TPolyline> MakePolyline(std::initializer_list<TMVector> P
 inline TMVector At(const TPolyline& Line, int Index) {
   const TRPoint& P = *Line.GetPoint(Index);
   return {P.X, P.Y, P.Z};
+}
+
+inline void ExpectNearVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-12) {
+  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
+  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
+  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+}
+
+// The message of the exception F raises, or "" when it raises none. Another kind of exception
+// than Caught passes through and fails the test.
+template <typename Caught = std::exception>
+std::string MessageOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const Caught& E) {
+    return E.what();
+  }
+  return {};
 }
 
 // A curve whose points are evaluated exactly (not on its digitised line): the parabola

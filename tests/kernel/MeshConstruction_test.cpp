@@ -17,17 +17,9 @@ namespace hulvane {
 namespace {
 
 using testing::MakePolyline;
+using testing::MessageOf;
 
 constexpr double Pi = std::numbers::pi;
-
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
-}
 
 void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P, double Tolerance = 1e-12) {
   const TMVector Q = Mesh.VectorAt(I, J);
@@ -97,11 +89,11 @@ TEST(MeshConstruction, RuledMeshMatchesCountsAndDirections) {
 TEST(MeshConstruction, LoftingChecksItsInputAndOrdersTheRows) {
   TPolylineList One;
   One.Add(MakePolyline({{0, 0, 0}, {1, 0, 0}}));
-  EXPECT_EQ(Message([&] { LoftedMesh(One); }), "LoftedMesh - Need at least two polylines to create a mesh");
+  EXPECT_EQ(MessageOf<Exception>([&] { LoftedMesh(One); }), "LoftedMesh - Need at least two polylines to create a mesh");
   TPolylineList Uneven;
   Uneven.Add(MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
   Uneven.Add(MakePolyline({{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}}));
-  EXPECT_EQ(Message([&] { LoftedMesh(Uneven); }), "LoftedMesh - All polylines need to have the same number of points");
+  EXPECT_EQ(MessageOf<Exception>([&] { LoftedMesh(Uneven); }), "LoftedMesh - All polylines need to have the same number of points");
 
   // Sections at X = 0, 2, 1 (out of order), the middle one drawn the other way round.
   TPolylineList Sections;
@@ -136,10 +128,10 @@ TEST(MeshConstruction, BreaksAtAnInnerRow) {
   ExpectAt(*B, 4, 1, {4, 2, 0});
 
   std::unique_ptr<TMesh> C, D;
-  EXPECT_EQ(Message([&] { BreakMesh(Mesh, ttU, 0, C, D); }), "Mesh.BreakMesh - U Index is not an internal row of points");
-  EXPECT_EQ(Message([&] { BreakMesh(Mesh, ttU, 4, C, D); }), "Mesh.BreakMesh - U Index is not an internal row of points");
-  EXPECT_EQ(Message([&] { BreakMesh(Mesh, ttV, 2, C, D); }), "Mesh.BreakMesh - V Index is not an internal row of points");
-  EXPECT_EQ(Message([&] { BreakMesh(Mesh, ttT, 1, C, D); }), "Mesh.BreakMesh - Invalid Mesh direction");
+  EXPECT_EQ(MessageOf<Exception>([&] { BreakMesh(Mesh, ttU, 0, C, D); }), "Mesh.BreakMesh - U Index is not an internal row of points");
+  EXPECT_EQ(MessageOf<Exception>([&] { BreakMesh(Mesh, ttU, 4, C, D); }), "Mesh.BreakMesh - U Index is not an internal row of points");
+  EXPECT_EQ(MessageOf<Exception>([&] { BreakMesh(Mesh, ttV, 2, C, D); }), "Mesh.BreakMesh - V Index is not an internal row of points");
+  EXPECT_EQ(MessageOf<Exception>([&] { BreakMesh(Mesh, ttT, 1, C, D); }), "Mesh.BreakMesh - Invalid Mesh direction");
   EXPECT_EQ(C, nullptr);
 }
 
@@ -184,7 +176,7 @@ TEST(MeshConstruction, RevolvesInEqualSteps) {
   ExpectAt(*Full, 0, 3, {0, -1, 2}); // half a turn about the line Y = 0, Z = 1
 
   EXPECT_EQ(RevolutionMesh(*Curve, XAxisLine, 0)->NumV(), 2);
-  EXPECT_EQ(Message([&] { RevolutionMesh(*Curve, {{0, 0, 0}, ZeroVector}, 4); }),
+  EXPECT_EQ(MessageOf<Exception>([&] { RevolutionMesh(*Curve, {{0, 0, 0}, ZeroVector}, 4); }),
             "RevolutionMesh - The axis has no direction");
 }
 
@@ -294,7 +286,7 @@ TEST(MeshConstruction, StraightensAndSpacesSelectedRowPoints) {
     auto Mesh = Make();
     Mesh->GetPoint(4, 1)->XYZ(0, 1, 0);
     for (int I : {0, 2, 4}) Mesh->GetPoint(I, 1)->Selected = true;
-    EXPECT_EQ(Message([&] { StraightenSelectedMeshPoints(*Mesh, Mesh->SelectionQuery()); }),
+    EXPECT_EQ(MessageOf<Exception>([&] { StraightenSelectedMeshPoints(*Mesh, Mesh->SelectionQuery()); }),
               "ZtMaths.PointOnLineClosestToPoint - Line has zero magnitude direction vector");
   }
 }

@@ -12,23 +12,10 @@ namespace hulvane {
 namespace {
 
 using testing::At;
+using testing::ExpectNearVector;
 using testing::MakePolyline;
+using testing::MessageOf;
 using testing::RecordingGraphics;
-
-void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
-}
-
-std::string ErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Picking. RecordingGraphics projects along -Z at 10 pixels per unit, Y upwards in the world.
@@ -60,14 +47,14 @@ TEST(Picking, PolylinePointAtMouseTakesTheNearestSegmentPoint) {
   L->GetPoint(2)->T = 3;
   RecordingGraphics G;
   auto P = PolylinePointAtMouse({103, -50}, *L, G); // beside the second segment
-  ExpectVector({P->X, P->Y, P->Z}, {10, 5, 0});
+  ExpectNearVector({P->X, P->Y, P->Z}, {10, 5, 0}, 1e-9);
   EXPECT_EQ(P->N, 2);
   EXPECT_DOUBLE_EQ(P->T, 2);
   P = PolylinePointAtMouse({-30, 10}, *L, G); // beyond the start: clamped to the first point
-  ExpectVector({P->X, P->Y, P->Z}, {0, 0, 0});
+  ExpectNearVector({P->X, P->Y, P->Z}, {0, 0, 0}, 1e-9);
   EXPECT_EQ(P->N, 1);
   P = PolylinePointAtMouse({1, 1}, *MakePolyline({{5, 5, 5}}), G);
-  ExpectVector({P->X, P->Y, P->Z}, {0, 0, 0});
+  ExpectNearVector({P->X, P->Y, P->Z}, {0, 0, 0}, 1e-9);
 }
 
 TEST(Picking, PolygonInScreenRect) {
@@ -89,13 +76,13 @@ TEST(Picking, NearestPointAndNearestToARay) {
   EXPECT_EQ(NearestPointIndex(TRPoint(), TPolyline()), 0);
   TMVector P{9, 9, 9};
   PolylinePointNearestRay({{3, 5, 1}, {0, 0, -1}}, *L, P);
-  ExpectVector(P, {3, 0, 0});
+  ExpectNearVector(P, {3, 0, 0}, 1e-9);
   PolylinePointNearestRay({{9, 5, 1}, {0, 0, -1}}, *L, P); // beyond the end: the end point
-  ExpectVector(P, {4, 0, 0});
+  ExpectNearVector(P, {4, 0, 0}, 1e-9);
   PolylinePointNearestRay({{0, 5, 1}, {1, 0, 0}}, *L, P); // parallel: a segment's midpoint
-  ExpectVector(P, {1, 0, 0});
+  ExpectNearVector(P, {1, 0, 0}, 1e-9);
   PolylinePointNearestRay({{0, 5, 1}, {1, 0, 0}}, *MakePolyline({{1, 1, 1}}), P);
-  ExpectVector(P, {0, 0, 0});
+  ExpectNearVector(P, {0, 0, 0}, 1e-9);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,7 +102,7 @@ TEST(Cleaning, RemoveColinearPointsLeavesTheEndsOfAStraightLine) {
   for (int i = 0; i < 10; ++i) L.Add(i, 2 * i, 0);
   RemoveColinearPoints(L);
   ASSERT_EQ(L.Count(), 2);
-  ExpectVector(At(L, 1), {9, 18, 0});
+  ExpectNearVector(At(L, 1), {9, 18, 0}, 1e-9);
   auto Corner = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}});
   RemoveColinearPoints(*Corner);
   EXPECT_EQ(Corner->Count(), 3);
@@ -189,14 +176,14 @@ TEST(Joining, BridgeMergesTheLoopAlongTheClosestSegments) {
   auto B = BridgePolylines(*Loop, *Host);
   // Host start, the bridge down to the loop, around it, back, host end.
   ASSERT_GE(B->Count(), 8);
-  ExpectVector(At(*B, 0), {0, 0, 0});
-  ExpectVector(At(*B, B->Count() - 1), {0, 10, 0});
+  ExpectNearVector(At(*B, 0), {0, 0, 0}, 1e-9);
+  ExpectNearVector(At(*B, B->Count() - 1), {0, 10, 0}, 1e-9);
   const TMVector H = At(*B, 1), L = At(*B, 2);
   EXPECT_EQ(H.Z, 0);
   EXPECT_EQ(L.Z, 1);
   EXPECT_DOUBLE_EQ(L.Y, H.Y); // the bridge is the shortest connection
-  ExpectVector(At(*B, B->Count() - 2), H);
-  EXPECT_EQ(ErrorOf([&] { BridgePolylines(*Host, *MakePolyline({{0, 0, 0}})); }),
+  ExpectNearVector(At(*B, B->Count() - 2), H, 1e-9);
+  EXPECT_EQ(MessageOf([&] { BridgePolylines(*Host, *MakePolyline({{0, 0, 0}})); }),
             "BridgePolylines - Both polylines need at least 2 points");
 }
 
@@ -208,16 +195,16 @@ TEST(Crossings, SquareAndLineInPrincipalPlanes) {
   auto Line = MakePolyline({{-1, 1.0 / 3, 5}, {2, 1.0 / 3, 5}});
   auto C = PolylineCrossings(*Square, *Line, opXY);
   ASSERT_EQ(C->Count(), 2);
-  ExpectVector(At(*C, 0), {1, 0.333, 0}, 1e-12); // rounded to three decimals, Z along Square
-  ExpectVector(At(*C, 1), {0, 0.333, 0}, 1e-12);
+  ExpectNearVector(At(*C, 0), {1, 0.333, 0}, 1e-12); // rounded to three decimals, Z along Square
+  ExpectNearVector(At(*C, 1), {0, 0.333, 0}, 1e-12);
   // The same shapes laid in the Y-Z plane are compared by their Y and Z.
   auto SquareYZ = MakePolyline({{7, 0, 0}, {7, 1, 0}, {7, 1, 1}, {7, 0, 1}, {7, 0, 0}});
   auto LineYZ = MakePolyline({{3, -1, 0.5}, {3, 2, 0.5}});
   C = PolylineCrossings(*SquareYZ, *LineYZ, opYZ);
   ASSERT_EQ(C->Count(), 2);
-  ExpectVector(At(*C, 0), {7, 1, 0.5}, 1e-12);
+  ExpectNearVector(At(*C, 0), {7, 1, 0.5}, 1e-12);
   EXPECT_EQ(PolylineCrossings(*SquareYZ, *LineYZ, opXY)->Count(), 0); // seen from above: apart
-  EXPECT_EQ(ErrorOf([&] { PolylineCrossings(*Square, *Line, opXYZ); }),
+  EXPECT_EQ(MessageOf([&] { PolylineCrossings(*Square, *Line, opXYZ); }),
             "PolylineCrossings - Plane must be opXY, opYZ or opZX");
 }
 
@@ -226,7 +213,7 @@ TEST(Crossings, ASinglePointCrossesWhenItLiesOnTheOther) {
   auto Line = MakePolyline({{0, 1.5, 0}, {1, 2.5, 0}});
   auto C = PolylineCrossings(*Point, *Line, opXY);
   ASSERT_EQ(C->Count(), 1);
-  ExpectVector(At(*C, 0), {0.5, 2, 9});
+  ExpectNearVector(At(*C, 0), {0.5, 2, 9}, 1e-9);
   EXPECT_EQ(PolylineCrossings(*MakePolyline({{0.5, 2.1, 0}}), *Line, opXY)->Count(), 0);
 }
 
@@ -236,12 +223,12 @@ TEST(PlaneIntersections, AVertexOnThePlaneIsFoundOnceAndTIsInterpolated) {
   auto I = PolylinePlaneIntersections(Plane, *L);
   ASSERT_TRUE(I);
   ASSERT_EQ(I->Count(), 1); // found from both segments, merged
-  ExpectVector(At(*I, 0), {1, 0, 0});
+  ExpectNearVector(At(*I, 0), {1, 0, 0}, 1e-9);
   EXPECT_EQ(I->GetPoint(0)->N, 0);
   EXPECT_NEAR(I->GetPoint(0)->T, L->GetPoint(1)->T, 1e-12); // the polyline was parameterised
   auto J = PolylinePlaneIntersections(TMPlane{{0, 1, 0}, 2}, *L);
   ASSERT_EQ(J->Count(), 1);
-  ExpectVector(At(*J, 0), {2.5, 2, 0});
+  ExpectNearVector(At(*J, 0), {2.5, 2, 0}, 1e-9);
   EXPECT_EQ(J->GetPoint(0)->N, 2);
   EXPECT_NEAR(J->GetPoint(0)->T, (L->GetPoint(2)->T + L->GetPoint(3)->T) / 2, 1e-12);
   EXPECT_FALSE(PolylinePlaneIntersections(TMPlane{{0, 1, 0}, 10}, *L));
@@ -281,14 +268,14 @@ TEST(Breaking, BreakPolylineSharesTheBreakPoint) {
   auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   std::unique_ptr<TPolyline> A, B;
   for (int Bad : {0, 2, -1, 5})
-    EXPECT_EQ(ErrorOf([&] { BreakPolyline(*L, Bad, A, B); }),
+    EXPECT_EQ(MessageOf([&] { BreakPolyline(*L, Bad, A, B); }),
               "Polyline.BreakPolyline - Point Index is not an internal point");
   EXPECT_FALSE(A);
   BreakPolyline(*L, 1, A, B);
   ASSERT_EQ(A->Count(), 2);
   ASSERT_EQ(B->Count(), 2);
-  ExpectVector(At(*A, 1), {1, 0, 0});
-  ExpectVector(At(*B, 0), {1, 0, 0});
+  ExpectNearVector(At(*A, 1), {1, 0, 0}, 1e-9);
+  ExpectNearVector(At(*B, 0), {1, 0, 0}, 1e-9);
   EXPECT_NE(A->GetPoint(1), L->GetPoint(1));
 }
 
@@ -298,8 +285,8 @@ TEST(Proximity, ClosestSegmentsOfTwoCurves) {
   TCurveProximity P;
   ClosestSegmentsOfCurves(*A, *B, P);
   EXPECT_EQ(P.Curve1, A.get());
-  ExpectVector(P.Point1, {3, 0, 0});
-  ExpectVector(P.Point2, {3, 0, 1});
+  ExpectNearVector(P.Point1, {3, 0, 0}, 1e-9);
+  ExpectNearVector(P.Point2, {3, 0, 1}, 1e-9);
   EXPECT_DOUBLE_EQ(P.Length1, 3);
   EXPECT_DOUBLE_EQ(P.Length2, 8);
   EXPECT_DOUBLE_EQ(P.Distance, 1);

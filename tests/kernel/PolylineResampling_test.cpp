@@ -11,22 +11,9 @@ namespace hulvane {
 namespace {
 
 using testing::At;
+using testing::ExpectNearVector;
 using testing::MakePolyline;
-
-void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
-}
-
-std::string ErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "";
-}
+using testing::MessageOf;
 
 std::vector<int> Flags(const TPolyline& L) {
   std::vector<int> Result;
@@ -67,11 +54,11 @@ TEST(Densify, AddsUpToFifteenPointsPerSegment) {
   auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
   auto D = DensifyPolyline(100, *L);
   EXPECT_EQ(D->Count(), 31); // 1 + 15 x 2
-  ExpectVector(At(*D, 15), {1, 0, 0});
-  ExpectVector(At(*D, 16), {1, 0.2, 0});
+  ExpectNearVector(At(*D, 15), {1, 0, 0}, 1e-9);
+  ExpectNearVector(At(*D, 16), {1, 0.2, 0}, 1e-9);
   D = DensifyPolyline(7, *L);
   EXPECT_EQ(D->Count(), 7); // 3 per segment
-  ExpectVector(At(*D, 1), {1.0 / 3, 0, 0});
+  ExpectNearVector(At(*D, 1), {1.0 / 3, 0, 0}, 1e-9);
   EXPECT_EQ(DensifyPolyline(3, *L)->Count(), 3);
   EXPECT_EQ(DensifyPolyline(50, *MakePolyline({{1, 1, 1}}))->Count(), 1);
 }
@@ -87,7 +74,7 @@ TEST(Decimate, RemovesTheMostRedundantPointsFirst) {
   auto Corner = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}});
   DecimatePolyline(3, *Corner);
   ASSERT_EQ(Corner->Count(), 3);
-  ExpectVector(At(*Corner, 1), {2, 0, 0});
+  ExpectNearVector(At(*Corner, 1), {2, 0, 0}, 1e-9);
   DecimatePolyline(0, *Corner); // never below 2 points
   EXPECT_EQ(Corner->Count(), 2);
   // Once only a point that is not a number is left to judge, it stops instead of looping.
@@ -125,7 +112,7 @@ TEST(Resample, CurveBySpacingIsEvenInLengthNotInParameter) {
   const double Step = ParabolaLength(2) / 9;
   for (int i = 0; i < R->Count(); ++i)
     EXPECT_NEAR(ParabolaLength(R->GetPoint(i)->X), i * Step, 1e-3 * Step);
-  ExpectVector(At(*R, R->Count() - 1), {2, 4, 0});
+  ExpectNearVector(At(*R, R->Count() - 1), {2, 4, 0}, 1e-9);
   EXPECT_EQ(R->GetPoint(3)->T, R->GetPoint(3)->X); // the curve's own points
 }
 
@@ -143,23 +130,23 @@ TEST(Resample, PointsByParameterOrByLength) {
   // A plain polyline (no parameters stored yet) resamples along its own length.
   auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
   auto R = ResamplePoints(*L, 5, true);
-  ExpectVector(At(*R, 1), {1, 0, 0});
-  ExpectVector(At(*R, 3), {1, 2, 0});
+  ExpectNearVector(At(*R, 1), {1, 0, 0}, 1e-9);
+  ExpectNearVector(At(*R, 3), {1, 2, 0}, 1e-9);
   auto L2 = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}});
   R = ResamplePoints(*L2, 5, false); // chord parameters, found on first use
   ASSERT_EQ(R->Count(), 5);
-  ExpectVector(At(*R, 2), {1, 1, 0});
+  ExpectNearVector(At(*R, 2), {1, 1, 0}, 1e-9);
 }
 
 TEST(Resample, BadArgumentsGiveClearErrors) {
   auto L = MakePolyline({{0, 0, 0}, {10, 0, 0}});
   for (double Spacing : {0.0, -1.0, std::nan("")})
-    EXPECT_EQ(ErrorOf([&] { ResampleCurveBySpacing(*L, Spacing); }),
+    EXPECT_EQ(MessageOf([&] { ResampleCurveBySpacing(*L, Spacing); }),
               "ResampleCurveBySpacing - Spacing must be greater than 0");
-  EXPECT_EQ(ErrorOf([&] { ResampleCurveBySpacing(*L, 1e-9); }),
+  EXPECT_EQ(MessageOf([&] { ResampleCurveBySpacing(*L, 1e-9); }),
             "ResampleCurveBySpacing - Spacing is too small for the curve");
-  EXPECT_EQ(ErrorOf([&] { ResamplePoints(*L, 1, true); }), "ResamplePoints - Count must be at least 2");
-  EXPECT_EQ(ErrorOf([&] { RedistributePointsBySpacing(*L, 0); }),
+  EXPECT_EQ(MessageOf([&] { ResamplePoints(*L, 1, true); }), "ResamplePoints - Count must be at least 2");
+  EXPECT_EQ(MessageOf([&] { RedistributePointsBySpacing(*L, 0); }),
             "RedistributePointsBySpacing - Spacing must be greater than 0");
   TPolyline Empty;
   EXPECT_EQ(ResampleCurveBySpacing(Empty, 1)->Count(), 0);
@@ -179,7 +166,7 @@ TEST(Redistribute, KnuckleRunsShareThePointsAndKeepTheKnuckle) {
   RedistributePoints(5, *L); // divisions 2 and 3, reduced to 1 and 3
   ASSERT_EQ(L->Count(), 5);
   const TMVector Expected[] = {{0, 0, 0}, {1, 0, 0}, {1, 2.0 / 3, 0}, {1, 4.0 / 3, 0}, {1, 2, 0}};
-  for (int i = 0; i < 5; ++i) ExpectVector(At(*L, i), Expected[i]);
+  for (int i = 0; i < 5; ++i) ExpectNearVector(At(*L, i), Expected[i], 1e-9);
   EXPECT_EQ(L->GetPoint(1)->X, 1); // the knuckle exactly
   EXPECT_EQ(L->GetPoint(1)->Y, 0);
 }
@@ -189,11 +176,11 @@ TEST(Redistribute, WithoutKnucklesOneRunAndTheColoursStay) {
   L->SetDrawColor(0x00FF00);
   RedistributePoints(3, *L);
   ASSERT_EQ(L->Count(), 3);
-  ExpectVector(At(*L, 1), {1.5, 0, 0});
+  ExpectNearVector(At(*L, 1), {1.5, 0, 0}, 1e-9);
   EXPECT_TRUE(L->Colored());
   RedistributePointsBySpacing(*L, 0.75); // n = 4 points
   EXPECT_EQ(L->Count(), 4);
-  ExpectVector(At(*L, 1), {1, 0, 0});
+  ExpectNearVector(At(*L, 1), {1, 0, 0}, 1e-9);
 }
 
 TEST(Redistribute, PointsAfterTheLastFlaggedKnuckleAreKept) {
@@ -204,7 +191,7 @@ TEST(Redistribute, PointsAfterTheLastFlaggedKnuckleAreKept) {
   L->GetPoint(3)->N = -1; // the end is not flagged
   RedistributePoints(4, *L);
   ASSERT_EQ(L->Count(), 4);
-  ExpectVector(At(*L, 3), {3, 0, 0});
+  ExpectNearVector(At(*L, 3), {3, 0, 0}, 1e-9);
 }
 
 TEST(Redistribute, ZeroLengthPolylineEndsWithoutHanging) {
@@ -213,7 +200,7 @@ TEST(Redistribute, ZeroLengthPolylineEndsWithoutHanging) {
   L->GetPoint(1)->N = 1;
   L->GetPoint(2)->N = 1;
   RedistributePoints(10, *L);
-  for (int i = 0; i < L->Count(); ++i) ExpectVector(At(*L, i), {1, 1, 1});
+  for (int i = 0; i < L->Count(); ++i) ExpectNearVector(At(*L, i), {1, 1, 1}, 1e-9);
 }
 
 TEST(Redistribute, BetweenKnucklesBySpacing) {
@@ -221,8 +208,8 @@ TEST(Redistribute, BetweenKnucklesBySpacing) {
   RedistributeBetweenKnuckles(*L, 0.5, 1);
   // The 2-long side keeps its ends (n = 2), the 4-long side gets 4 points; the corner is shared.
   ASSERT_EQ(L->Count(), 5);
-  ExpectVector(At(*L, 1), {2, 0, 0});
-  ExpectVector(At(*L, 2), {2, 4.0 / 3, 0});
+  ExpectNearVector(At(*L, 1), {2, 0, 0}, 1e-9);
+  ExpectNearVector(At(*L, 2), {2, 4.0 / 3, 0}, 1e-9);
   EXPECT_EQ(Flags(*L), (std::vector<int>{1, 1, -1, -1, 1}));
 }
 
@@ -272,12 +259,12 @@ TEST(Links, XPolylineInterpolatesAtAStation) {
   MarkKnucklePoints(*B, 0.5);
   auto AtA = XPolyline(*A, *B, 0);
   ASSERT_EQ(AtA->Count(), 5);
-  for (int i = 0; i < 5; ++i) ExpectVector(At(*AtA, i), At(*A, i));
+  for (int i = 0; i < 5; ++i) ExpectNearVector(At(*AtA, i), At(*A, i), 1e-9);
   auto Mid = XPolyline(*A, *B, 5);
-  ExpectVector(At(*Mid, 2), {5, 2.1, 0});
-  ExpectVector(At(*Mid, 4), {5, 2.1, 2.1});
-  EXPECT_EQ(ErrorOf([&] { XPolyline(*A, *B, 11); }), "XPOLYLINE: X is not between Polylines");
-  EXPECT_EQ(ErrorOf([&] { XPolyline(*A, *B, std::nan("")); }), "XPOLYLINE: X is not between Polylines");
+  ExpectNearVector(At(*Mid, 2), {5, 2.1, 0}, 1e-9);
+  ExpectNearVector(At(*Mid, 4), {5, 2.1, 2.1}, 1e-9);
+  EXPECT_EQ(MessageOf([&] { XPolyline(*A, *B, 11); }), "XPOLYLINE: X is not between Polylines");
+  EXPECT_EQ(MessageOf([&] { XPolyline(*A, *B, std::nan("")); }), "XPOLYLINE: X is not between Polylines");
   // Two sections at the same station: A's points, no NaN.
   auto Same = XPolyline(*A, *A, 0);
   for (int i = 0; i < Same->Count(); ++i) EXPECT_FALSE(std::isnan(Same->GetPoint(i)->Y));
@@ -298,12 +285,12 @@ TEST(Selection, SpaceSelectedPointsEvenlyOnTheChord) {
   for (int i = 0; i < 5; ++i) L->GetPoint(i)->Selected = true;
   SpaceSelectedPointsEvenly(*L, L->SelectionQuery());
   const double Expected[] = {0, 1, 2, 3, 4};
-  for (int i = 0; i < 5; ++i) ExpectVector(At(*L, i), {Expected[i], 0, 0});
+  for (int i = 0; i < 5; ++i) ExpectNearVector(At(*L, i), {Expected[i], 0, 0}, 1e-9);
   // Only a contiguous selection is spaced.
   auto M = MakePolyline({{0, 0, 0}, {1, 1, 0}, {2, 3, 0}, {4, 0, 0}});
   M->GetPoint(0)->Selected = M->GetPoint(3)->Selected = true;
   SpaceSelectedPointsEvenly(*M, M->SelectionQuery());
-  ExpectVector(At(*M, 1), {1, 1, 0});
+  ExpectNearVector(At(*M, 1), {1, 1, 0}, 1e-9);
 }
 
 TEST(Selection, StraightenMovesOnlySelectedInteriorPoints) {
@@ -311,14 +298,14 @@ TEST(Selection, StraightenMovesOnlySelectedInteriorPoints) {
   L->GetPoint(0)->Selected = L->GetPoint(1)->Selected = true;
   L->GetPoint(3)->Selected = L->GetPoint(4)->Selected = true;
   StraightenSelectedPoints(*L, L->SelectionQuery()); // pssMulti from 0 to 4
-  ExpectVector(At(*L, 1), {1, 0, 0});
-  ExpectVector(At(*L, 2), {2, -1, 0}); // not selected
-  ExpectVector(At(*L, 3), {3, 0, 0});
+  ExpectNearVector(At(*L, 1), {1, 0, 0}, 1e-9);
+  ExpectNearVector(At(*L, 2), {2, -1, 0}, 1e-9); // not selected
+  ExpectNearVector(At(*L, 3), {3, 0, 0}, 1e-9);
   // Coincident ends define no line: nothing moves.
   auto Loop = MakePolyline({{0, 0, 0}, {1, 1, 0}, {0, 0, 0}});
   for (int i = 0; i < 3; ++i) Loop->GetPoint(i)->Selected = true;
   StraightenSelectedPoints(*Loop, Loop->SelectionQuery());
-  ExpectVector(At(*Loop, 1), {1, 1, 0});
+  ExpectNearVector(At(*Loop, 1), {1, 1, 0}, 1e-9);
 }
 
 } // namespace

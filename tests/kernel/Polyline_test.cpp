@@ -13,23 +13,10 @@ namespace hulvane {
 namespace {
 
 using testing::At;
+using testing::ExpectNearVector;
 using testing::MakePolyline;
+using testing::MessageOf;
 using testing::RecordingGraphics;
-
-void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-12) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
-}
-
-std::string ErrorOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation
@@ -38,7 +25,7 @@ TEST(Polyline, FtReparameterisesByChordLengthWhenAllTAreEqual) {
   auto L = MakePolyline({{0, 0, 0}, {1, 0, 0}, {3, 0, 0}});
   const auto P = L->Ft(0.5);
   ASSERT_TRUE(P);
-  ExpectVector({P->X, P->Y, P->Z}, {1.5, 0, 0});
+  ExpectNearVector({P->X, P->Y, P->Z}, {1.5, 0, 0});
   EXPECT_EQ(P->T, 0); // the new point does not carry the parameter
   EXPECT_EQ(L->GetPoint(0)->T, 0);
   EXPECT_DOUBLE_EQ(L->GetPoint(1)->T, 1.0 / 3);
@@ -54,7 +41,7 @@ TEST(Polyline, FtAtAStoredParameterUsesTheSegmentReachingIt) {
   L->GetPoint(0)->N = 7;
   L->GetPoint(1)->R = 3;
   auto P = L->Ft(1);
-  ExpectVector({P->X, P->Y, P->Z}, {1, 0, 0}); // u = 1 on the first segment
+  ExpectNearVector({P->X, P->Y, P->Z}, {1, 0, 0}); // u = 1 on the first segment
   EXPECT_EQ(P->N, 7);                           // N of the segment's first point
   EXPECT_EQ(P->R, 3);
   P = L->Ft(0.5);
@@ -63,7 +50,7 @@ TEST(Polyline, FtAtAStoredParameterUsesTheSegmentReachingIt) {
   L->GetPoint(2)->T = 0.5;
   L->GetPoint(0)->T = 0.5; // points 0..2 share T: the first segment is of zero length
   P = L->Ft(0.5);
-  ExpectVector({P->X, P->Y, P->Z}, {1, 0, 0}); // a copy of the segment's end point
+  ExpectNearVector({P->X, P->Y, P->Z}, {1, 0, 0}); // a copy of the segment's end point
 }
 
 TEST(Polyline, FtAndFrenetReturnNothingOffTheCurve) {
@@ -78,8 +65,8 @@ TEST(Polyline, FtAndFrenetReturnNothingOffTheCurve) {
   auto Single = MakePolyline({{1, 2, 3}});
   EXPECT_FALSE(Single->Ft(0));
   const TFrenetFrame F = L->Frenet(2);
-  ExpectVector(F.Point, {0, 0, 0});
-  ExpectVector(F.Tangent, {0, 0, 0});
+  ExpectNearVector(F.Point, {0, 0, 0});
+  ExpectNearVector(F.Tangent, {0, 0, 0});
 }
 
 TEST(Polyline, APolylineWithoutLengthKeepsItsParameters) {
@@ -91,31 +78,31 @@ TEST(Polyline, APolylineWithoutLengthKeepsItsParameters) {
 TEST(Polyline, FrenetGivesPointAndUnitTangent) {
   auto L = MakePolyline({{0, 0, 0}, {0, 2, 0}, {0, 2, 2}});
   const TFrenetFrame F = L->Frenet(0.25);
-  ExpectVector(F.Point, {0, 1, 0});
-  ExpectVector(F.Tangent, {0, 1, 0});
+  ExpectNearVector(F.Point, {0, 1, 0});
+  ExpectNearVector(F.Tangent, {0, 1, 0});
   EXPECT_EQ(F.Curvature, 0);
   const TCurveDerivatives D = L->Derivatives(0.25);
-  ExpectVector(D.Qd, {0, 0, 0});
+  ExpectNearVector(D.Qd, {0, 0, 0});
 }
 
 TEST(Polyline, CoordinateSearch) {
   auto L = MakePolyline({{0, 0, 0}, {2, 2, 4}, {2, 5, 6}, {4, 5, 6}});
   auto P = L->Fx(1);
-  ExpectVector({P->X, P->Y, P->Z}, {1, 1, 2});
+  ExpectNearVector({P->X, P->Y, P->Z}, {1, 1, 2});
   EXPECT_EQ(P->R, 1);
   P = L->Fx(2); // the first segment reaching X = 2, at its end (u = 1)
-  ExpectVector({P->X, P->Y, P->Z}, {2, 2, 4});
+  ExpectNearVector({P->X, P->Y, P->Z}, {2, 2, 4});
   P = L->Fz(3);
-  ExpectVector({P->X, P->Y, P->Z}, {1.5, 1.5, 3});
+  ExpectNearVector({P->X, P->Y, P->Z}, {1.5, 1.5, 3});
   P = L->Fy(3.5);
-  ExpectVector({P->X, P->Y, P->Z}, {2, 3.5, 5});
+  ExpectNearVector({P->X, P->Y, P->Z}, {2, 3.5, 5});
   EXPECT_FALSE(L->Fx(4.5));
   EXPECT_FALSE(L->Fx(std::nan("")));
   // A segment parallel to the Y-Z plane at exactly that X gives (a copy of) its end point.
   auto Parallel = MakePolyline({{2, 0, 0}, {2, 3, 0}, {4, 3, 0}});
   Parallel->GetPoint(1)->N = 9;
   P = Parallel->Fx(2);
-  ExpectVector({P->X, P->Y, P->Z}, {2, 3, 0});
+  ExpectNearVector({P->X, P->Y, P->Z}, {2, 3, 0});
   EXPECT_EQ(P->N, 9);
   auto Single = MakePolyline({{1, 2, 3}});
   EXPECT_TRUE(Single->Fx(1));
@@ -136,8 +123,8 @@ TEST(Polyline, ReadingPastTheEndNeverGrowsThePolyline) {
   Q.T = 0.5;
   L->SetPoint(3, Q); // an explicit write extends with points at the origin
   ASSERT_EQ(L->Count(), 4);
-  ExpectVector(At(*L, 2), {0, 0, 0});
-  ExpectVector(At(*L, 3), {5, 6, 7});
+  ExpectNearVector(At(*L, 2), {0, 0, 0});
+  ExpectNearVector(At(*L, 3), {5, 6, 7});
   EXPECT_EQ(L->GetPoint(3)->T, 0.5);
   EXPECT_THROW(L->SetPoint(-1, Q), Exception);
 }
@@ -212,16 +199,16 @@ TEST(Polyline, EmptyPolyline) {
   L.SetClosed(true);
   EXPECT_EQ(L.Count(), 0);
   EXPECT_EQ(L.OrthogonalPlane(), opXYZ);
-  ExpectVector(L.PlaneNormal(), {0, 0, 0});
+  ExpectNearVector(L.PlaneNormal(), {0, 0, 0});
 }
 
 TEST(Polyline, SubCurveBetweenTwoLengths) {
   auto L = MakePolyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}});
   auto S = L->SubCurve(1, 3);
   ASSERT_EQ(S->Count(), 3);
-  ExpectVector(At(*S, 0), {1, 0, 0});
-  ExpectVector(At(*S, 1), {2, 0, 0});
-  ExpectVector(At(*S, 2), {2, 1, 0});
+  ExpectNearVector(At(*S, 0), {1, 0, 0});
+  ExpectNearVector(At(*S, 1), {2, 0, 0});
+  ExpectNearVector(At(*S, 2), {2, 1, 0});
   S = L->SubCurve(0, 10);
   EXPECT_EQ(S->Count(), 3);
 }
@@ -261,7 +248,7 @@ TEST(Polyline, SortNearestGrowsAChainAtBothEnds) {
   const double Expected[] = {0, -1, -3, 3};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(M->GetPoint(i)->X, Expected[i]);
   auto Bad = MakePolyline({{0, 0, 0}, {std::nan(""), 0, 0}});
-  EXPECT_EQ(ErrorOf([&] { Bad->SortNearest(); }),
+  EXPECT_EQ(MessageOf([&] { Bad->SortNearest(); }),
             "TCNIntersectionPoints.ListSortNearest - No nearest sort point selected");
   EXPECT_EQ(Bad->Count(), 2); // the points are kept
 }
@@ -292,9 +279,9 @@ TEST(Polyline, StartAtHalfRepeatsTheNewStartAtBothEnds) {
 TEST(Polyline, PlaneOfThePoints) {
   // Clockwise seen from +Z: the fan normal is -Z, and GetPlane orients it to +Z.
   auto L = MakePolyline({{0, 0, 2}, {0, 1, 2}, {1, 1, 2}, {1, 0, 2}});
-  ExpectVector(L->PlaneNormal(), {0, 0, -1});
+  ExpectNearVector(L->PlaneNormal(), {0, 0, -1});
   const TMPlane P = L->GetPlane();
-  ExpectVector(P.Normal, {0, 0, 1});
+  ExpectNearVector(P.Normal, {0, 0, 1});
   EXPECT_DOUBLE_EQ(P.Offset, 2);
 }
 
@@ -329,7 +316,7 @@ TEST(Polyline, NearestSegmentSaysWhereAPointBelongs) {
   EXPECT_EQ(Two->NearestSegment(TRPoint(TMVector{1, 5, 0})).Index, 1); // equally near
   EXPECT_EQ(TPolyline().NearestSegment(TRPoint()).Index, -1);
   L->InsertNearestPoint(TRPoint(TMVector{1.5, 1, 0}));
-  ExpectVector(At(*L, 2), {1.5, 1, 0});
+  ExpectNearVector(At(*L, 2), {1.5, 1, 0});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,8 +339,8 @@ TEST(Polyline, DrawsThroughTheGraphicsContract) {
   EXPECT_TRUE(L->Colored());
   // The direction arrow sits on the first segment at least 1 long, unit length.
   EXPECT_EQ(G.Items[6].What, RecordingGraphics::kVector);
-  ExpectVector(G.Items[6].Points[0], {0.5, 0, 0});
-  ExpectVector(G.Items[6].Points[1], {1.5, 0, 0});
+  ExpectNearVector(G.Items[6].Points[0], {0.5, 0, 0});
+  ExpectNearVector(G.Items[6].Points[1], {1.5, 0, 0});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,8 +358,8 @@ TEST(PolylineText, WrittenRowsHaveTheFixedFormatAndReadBack) {
   std::istringstream In(Out.str());
   R.ReadDataFromFile(In);
   ASSERT_EQ(R.Count(), 2);
-  ExpectVector(At(R, 0), {1.5, -2.25, 0});
-  ExpectVector(At(R, 1), {123.456789, 0, -1000});
+  ExpectNearVector(At(R, 0), {1.5, -2.25, 0});
+  ExpectNearVector(At(R, 1), {123.456789, 0, -1000});
   EXPECT_EQ(R.GetPoint(1)->R, 1);
 }
 
@@ -382,10 +369,10 @@ TEST(PolylineText, ReaderAcceptsAnyKeyRowsAcrossLinesAndAppends) {
   std::istringstream In("Count= 3 \r\n1 2 3 ignored\n4\n5 6\n7,5 8 9\r\nrest");
   R.ReadDataFromFile(In);
   ASSERT_EQ(R.Count(), 4);
-  ExpectVector(At(R, 0), {9, 9, 9});
-  ExpectVector(At(R, 1), {1, 2, 3});
-  ExpectVector(At(R, 2), {4, 5, 6});
-  ExpectVector(At(R, 3), {7.5, 8, 9});
+  ExpectNearVector(At(R, 0), {9, 9, 9});
+  ExpectNearVector(At(R, 1), {1, 2, 3});
+  ExpectNearVector(At(R, 2), {4, 5, 6});
+  ExpectNearVector(At(R, 3), {7.5, 8, 9});
   std::string Rest;
   std::getline(In, Rest);
   EXPECT_EQ(Rest, "rest"); // the reader stops after its last row
@@ -411,7 +398,7 @@ TEST(PolylineText, BadBlocksFailWithClearErrors) {
   for (const auto& C : Cases) {
     R.Clear();
     std::istringstream In(C.Text);
-    EXPECT_EQ(ErrorOf([&] { R.ReadDataFromFile(In); }), C.Error) << C.Text;
+    EXPECT_EQ(MessageOf([&] { R.ReadDataFromFile(In); }), C.Error) << C.Text;
     EXPECT_EQ(R.Count(), C.PointsRead) << C.Text;
   }
   std::istringstream Bad("NumPoints=x");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
 #include "support/RecordingGraphics.h"
@@ -16,6 +17,7 @@
 namespace hulvane {
 namespace {
 
+using testing::MessageOf;
 using testing::RecordingGraphics;
 
 // A surface that is not a mesh: (2u, 3v, uv) over 0..1 x 0..1.
@@ -36,15 +38,6 @@ void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P) {
   EXPECT_NEAR(Q.X, P.X, 1e-12) << I << "," << J;
   EXPECT_NEAR(Q.Y, P.Y, 1e-12) << I << "," << J;
   EXPECT_NEAR(Q.Z, P.Z, 1e-12) << I << "," << J;
-}
-
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
 }
 
 TEST(Mesh, CreatesPointsOnlyWhenAddressed) {
@@ -68,11 +61,11 @@ TEST(Mesh, CreatesPointsOnlyWhenAddressed) {
 
 TEST(Mesh, AddressesOutsideTheGridRaise) {
   TMesh Mesh(3, 2);
-  EXPECT_EQ(Message([&] { Mesh.GetPoint(-1, 0); }), "List index out of bounds (-1)");
-  EXPECT_EQ(Message([&] { Mesh.GetIPoint(-2); }), "List index out of bounds (-2)");
-  EXPECT_EQ(Message([&] { Mesh.GetIPoint(6); }), "List index out of bounds (6)");
-  EXPECT_EQ(Message([&] { Mesh.GetPoint(3, 0); }), "TMesh.GetPoint - Point (3, 0) lies outside the mesh of 3 x 2 points");
-  EXPECT_EQ(Message([&] { Mesh.GetPoint(0, 2); }), "TMesh.GetPoint - Point (0, 2) lies outside the mesh of 3 x 2 points");
+  EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetPoint(-1, 0); }), "List index out of bounds (-1)");
+  EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetIPoint(-2); }), "List index out of bounds (-2)");
+  EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetIPoint(6); }), "List index out of bounds (6)");
+  EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetPoint(3, 0); }), "TMesh.GetPoint - Point (3, 0) lies outside the mesh of 3 x 2 points");
+  EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetPoint(0, 2); }), "TMesh.GetPoint - Point (0, 2) lies outside the mesh of 3 x 2 points");
   EXPECT_EQ(Mesh.Count(), 0);
   EXPECT_THROW(TMesh(-1, 2), Exception);
 }
@@ -138,7 +131,7 @@ TEST(Mesh, ReaderTakesAnyKeyAndNamesBadFields) {
   for (const Case& C : Cases) {
     std::istringstream In(C.Text);
     TMesh Mesh(0, 0);
-    EXPECT_EQ(Message([&] { Mesh.ReadDataFromFile(In); }), C.Error) << C.Text;
+    EXPECT_EQ(MessageOf<Exception>([&] { Mesh.ReadDataFromFile(In); }), C.Error) << C.Text;
   }
 }
 
@@ -341,10 +334,10 @@ TEST(Mesh, SurfaceMeshSamplesOrCopies) {
 TEST(Mesh, ZeroSamplingDensityIsRefused) {
   SaddleSurface Surface;
   const std::string Error = "TSurface.Digitisation - The sampling density must be at least 1";
-  EXPECT_EQ(Message([&] { Surface.SurfaceMesh(0, 4); }), Error);
-  EXPECT_EQ(Message([&] { Surface.Polygons(4, -1); }), Error);
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.SurfaceMesh(0, 4); }), Error);
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.Polygons(4, -1); }), Error);
   Surface.SetUSegments(0);
-  EXPECT_EQ(Message([&] { Surface.SurfaceMesh(); }), Error);
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.SurfaceMesh(); }), Error);
 }
 
 TEST(Mesh, DensitiesPerUse) {
@@ -475,7 +468,7 @@ TEST(Mesh, CopyAndTransform) {
 
 TEST(LineSurfaceIntersections, OwnsCopiesSortsAndDropsDuplicates) {
   TLineSurfaceIntersections List;
-  EXPECT_EQ(Message([&] { List.First(); }), "List index out of bounds (0)");
+  EXPECT_EQ(MessageOf<Exception>([&] { List.First(); }), "List index out of bounds (0)");
   const TMVector Positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 5e-5}};
   for (int k = 0; k < 3; ++k) {
     auto Hit = std::make_unique<TLineSurfaceIntersection>();
