@@ -191,7 +191,7 @@ bool TVariable::BoolValue() const {
 
 void TVariable::SetBoolValue(bool AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtBoolean)
-    throw EVariable("Incompatible types Boolean and " + VarTypeName(FVarType));
+    Incompatible(vtBoolean);
   FVarType = vtBoolean;
   FBoolValue = AValue;
 }
@@ -208,7 +208,7 @@ void TVariable::SetIntValue(int32_t AValue) {
     return;
   }
   if (FVarType != vtUnAssigned && FVarType != vtInteger)
-    throw EVariable("Incompatible types Integer and " + VarTypeName(FVarType));
+    Incompatible(vtInteger);
   FVarType = vtInteger;
   FIntValue = AValue;
 }
@@ -223,7 +223,7 @@ double TVariable::FloatValue() const {
 
 void TVariable::SetFloatValue(double AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtFloat)
-    throw EVariable("Incompatible types Float and " + VarTypeName(FVarType));
+    Incompatible(vtFloat);
   FVarType = vtFloat;
   FFloatValue = AValue;
 }
@@ -232,7 +232,7 @@ std::string TVariable::StringValue() const { return AsString(); }
 
 void TVariable::SetStringValue(const std::string& AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtString && FVarType != vtText)
-    throw EVariable("Incompatible types String and " + VarTypeName(FVarType));
+    Incompatible(vtString);
   if (FVarType == vtUnAssigned)
     FVarType = vtString;
   FStringValue = AValue;
@@ -246,7 +246,7 @@ TMVector TVariable::VectorValue() const {
 
 void TVariable::SetVectorValue(const TMVector& AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtVector)
-    throw EVariable("Incompatible types Vector and " + VarTypeName(FVarType));
+    Incompatible(vtVector);
   FVarType = vtVector;
   FVectorValue = AValue;
 }
@@ -259,7 +259,7 @@ TMMatrix TVariable::MatrixValue() const {
 
 void TVariable::SetMatrixValue(const TMMatrix& AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtMatrix)
-    throw EVariable("Incompatible types Matrix and " + VarTypeName(FVarType));
+    Incompatible(vtMatrix);
   FVarType = vtMatrix;
   FMatrixValue = AValue;
 }
@@ -272,7 +272,7 @@ TAlias TVariable::AliasValue() const {
 
 void TVariable::SetAliasValue(const TAlias& AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtAlias)
-    throw EVariable("Incompatible types Alias and " + VarTypeName(FVarType));
+    Incompatible(vtAlias);
   FVarType = vtAlias;
   FAliasValue = AValue;
 }
@@ -285,7 +285,7 @@ TObject* TVariable::Instance() const {
 
 void TVariable::SetInstance(TObject* AValue) {
   if (FVarType != vtUnAssigned && FVarType != vtInstance)
-    throw EVariable("Incompatible types Object and " + VarTypeName(FVarType));
+    Incompatible(vtInstance);
   FVarType = vtInstance;
   FInstance = AValue;
 }
