@@ -10,6 +10,24 @@
 
 namespace hulvane {
 
+namespace {
+
+// Groups and the values of a group are both owned lists of named entries.
+template <typename TEntry>
+TEntry* EntryAt(const std::vector<std::unique_ptr<TEntry>>& List, int index) {
+  if (index < 0 || index >= static_cast<int>(List.size())) return nullptr;
+  return List[static_cast<size_t>(index)].get();
+}
+
+// The first entry whose name matches without regard to case, -1 when there is none.
+template <typename TEntry>
+int IndexOfName(const std::vector<std::unique_ptr<TEntry>>& List, std::string_view name) {
+  for (size_t i = 0; i < List.size(); ++i)
+    if (SameText(List[i]->Name(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- value
 
@@ -54,14 +72,11 @@ void TApplicationSettingsValue::SetFromText(std::string text) {
 // ---------------------------------------------------------------- group
 
 TApplicationSettingsValue* TApplicationSettingsGroup::GetValue(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FList[static_cast<size_t>(index)].get();
+  return EntryAt(FList, index);
 }
 
 int TApplicationSettingsGroup::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < FList.size(); ++i)
-    if (SameText(FList[i]->Name(), name)) return static_cast<int>(i);
-  return -1;
+  return IndexOfName(FList, name);
 }
 
 TApplicationSettingsValue* TApplicationSettingsGroup::GetValueByName(std::string_view name) const {
@@ -140,14 +155,11 @@ void TApplicationSettingsGroup::ReadFromXML(TSXMLReader& reader) {
 // ---------------------------------------------------------------- database
 
 TApplicationSettingsGroup* TApplicationSettingsDatabase::GetGroup(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FList[static_cast<size_t>(index)].get();
+  return EntryAt(FList, index);
 }
 
 int TApplicationSettingsDatabase::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < FList.size(); ++i)
-    if (SameText(FList[i]->Name(), name)) return static_cast<int>(i);
-  return -1;
+  return IndexOfName(FList, name);
 }
 
 TApplicationSettingsGroup* TApplicationSettingsDatabase::GetGroupByName(std::string_view name) const {

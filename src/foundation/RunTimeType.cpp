@@ -139,31 +139,32 @@ const TPropertyInfo* FindProperty(const TClassDescriptor& AClass, std::string_vi
   return nullptr;
 }
 
-std::vector<const TPropertyInfo*> ClassProperties(const TClassDescriptor& AClass) {
-  std::vector<const TPropertyInfo*> list;
+namespace {
+
+// One kind of member (AKind names the list in TClassMembers) of the whole class chain.
+template <typename TInfo>
+std::vector<const TInfo*> ChainMembers(const TClassDescriptor& AClass,
+                                       std::vector<TInfo> TClassMembers::*AKind) {
+  std::vector<const TInfo*> list;
   ForEachClass(AClass, [&](const TClassMembers& m) {
-    for (const TPropertyInfo& p : m.Properties)
+    for (const TInfo& p : m.*AKind)
       list.push_back(&p);
   });
   return list;
+}
+
+} // namespace
+
+std::vector<const TPropertyInfo*> ClassProperties(const TClassDescriptor& AClass) {
+  return ChainMembers(AClass, &TClassMembers::Properties);
 }
 
 std::vector<const TIndexedPropertyInfo*> ClassIndexedProperties(const TClassDescriptor& AClass) {
-  std::vector<const TIndexedPropertyInfo*> list;
-  ForEachClass(AClass, [&](const TClassMembers& m) {
-    for (const TIndexedPropertyInfo& p : m.IndexedProperties)
-      list.push_back(&p);
-  });
-  return list;
+  return ChainMembers(AClass, &TClassMembers::IndexedProperties);
 }
 
 std::vector<const TMethodInfo*> ClassMethods(const TClassDescriptor& AClass) {
-  std::vector<const TMethodInfo*> list;
-  ForEachClass(AClass, [&](const TClassMembers& m) {
-    for (const TMethodInfo& p : m.Methods)
-      list.push_back(&p);
-  });
-  return list;
+  return ChainMembers(AClass, &TClassMembers::Methods);
 }
 
 std::vector<std::string> ClassDefinition(const TClassDescriptor& AClass) {
