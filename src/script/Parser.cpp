@@ -16,6 +16,18 @@ void TVariables::List(IConsoleInterface& AConsole) const {
 
 void TVariables::ListToProgramConsole() const { List(GlobalConsole()); }
 
+namespace {
+
+// Whether a list of modules holds one of the module class or of a descendant of it.
+template <typename TModuleList>
+bool HoldsModuleOf(const TModuleList& AList, const TParserModuleClass& AParserModuleClass) {
+  return std::any_of(AList.begin(), AList.end(), [&](const auto& m) {
+    return m->ClassType().InheritsFrom(AParserModuleClass.Class);
+  });
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TParserStaticModules
 
@@ -27,9 +39,7 @@ TParserModule* TParserStaticModules::Add(const TParserModuleClass& AParserModule
 }
 
 bool TParserStaticModules::Contains(const TParserModuleClass& AParserModuleClass) const {
-  return std::any_of(FList.begin(), FList.end(), [&](const auto& m) {
-    return m->ClassType().InheritsFrom(AParserModuleClass.Class);
-  });
+  return HoldsModuleOf(FList, AParserModuleClass);
 }
 
 void TParserStaticModules::Initialise() {
@@ -77,9 +87,7 @@ TClassParserModule* TParserClassModules::Add(const TParserModuleClass& AParserMo
 }
 
 bool TParserClassModules::Contains(const TParserModuleClass& AParserModuleClass) const {
-  return std::any_of(FList.begin(), FList.end(), [&](const auto& m) {
-    return m->ClassType().InheritsFrom(AParserModuleClass.Class);
-  });
+  return HoldsModuleOf(FList, AParserModuleClass);
 }
 
 void TParserClassModules::Initialise() {
