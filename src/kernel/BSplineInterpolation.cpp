@@ -5,25 +5,17 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
-#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtMatrix.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/PolylineResampling.h"
+#include "kernel/VectorOperators.h"
 
 namespace hulvane {
 
 namespace {
 
-using namespace vecmath;
-
-// The solvers read as the formulas they come from; the operators only spell vecmath. Division
-// stays a true division: a pivot divided by is not the same number as its reciprocal multiplied.
-TMVector operator+(const TMVector& A, const TMVector& B) { return Add(A, B); }
-TMVector operator-(const TMVector& A, const TMVector& B) { return Sub(A, B); }
-TMVector operator*(double S, const TMVector& A) { return Mul(A, S); }
-TMVector operator/(const TMVector& A, double S) { return {A.X / S, A.Y / S, A.Z / S}; }
-TMVector& operator-=(TMVector& A, const TMVector& B) { return A = A - B; }
+using namespace vecops;
 
 // A pivot this small (or not a number) means the system has no usable solution.
 bool ZeroPivot(double Pivot) { return !(std::abs(Pivot) > 1e-30) || !std::isfinite(Pivot); }

@@ -9,17 +9,16 @@
 #include "foundation/VectorArithmetic.h"
 #include "kernel/BSplineInterpolation.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "kernel/VectorOperators.h"
 
 namespace hulvane {
 
 namespace {
 
 using namespace vecmath;
+using namespace vecops;
 
-// The knot and circle formulas read as written on paper; the operators only spell vecmath.
-TMVector operator+(const TMVector& A, const TMVector& B) { return Add(A, B); }
-TMVector operator-(const TMVector& A, const TMVector& B) { return Sub(A, B); }
-TMVector operator*(double S, const TMVector& A) { return Mul(A, S); }
+// Component by component, for the product of two curves.
 TMVector Product(const TMVector& A, const TMVector& B) { return {A.X * B.X, A.Y * B.Y, A.Z * B.Z}; }
 
 TMVector ControlPoint(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }
