@@ -504,16 +504,7 @@ TCurveDerivatives TBSpline::Derivatives(double T) {
 }
 
 TFrenetFrame TBSpline::Frenet(double T) {
-  const TCurveDerivatives D = Derivatives(T);
-  TFrenetFrame Result;
-  Result.Point = D.Q;
-  Result.Tangent = NormaliseVector(D.Qd);
-  const TMVector Cross = CrossProduct(D.Qdd, D.Qd); // Qd x Qdd
-  Result.BiNormal = NormaliseVector(Cross);
-  Result.MainNormal = CrossProduct(Result.Tangent, Result.BiNormal); // BiNormal x Tangent
-  const double Speed = VectorLength(D.Qd);
-  Result.Curvature = Speed == 0 ? 0 : VectorLength(Cross) / (Speed * Speed * Speed);
-  return Result;
+  return FrenetFrameOf(Derivatives(T));
 }
 
 std::unique_ptr<TRPoint> TBSpline::FCoordinateSearch(TCoordComponent Coord, double Value) {

@@ -34,6 +34,18 @@ bool Between(double V, double A, double B) {
 
 } // namespace
 
+TFrenetFrame FrenetFrameOf(const TCurveDerivatives& D) {
+  TFrenetFrame Result;
+  Result.Point = D.Q;
+  Result.Tangent = NormaliseVector(D.Qd);
+  const TMVector Cross = CrossProduct(D.Qdd, D.Qd); // Qd x Qdd
+  Result.BiNormal = NormaliseVector(Cross);
+  Result.MainNormal = CrossProduct(Result.Tangent, Result.BiNormal); // BiNormal x Tangent
+  const double Speed = VectorLength(D.Qd);
+  Result.Curvature = Speed == 0 ? 0 : VectorLength(Cross) / (Speed * Speed * Speed);
+  return Result;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TPolyline
 

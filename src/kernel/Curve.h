@@ -196,6 +196,11 @@ private:
   TCurve* FCurve;
 };
 
+// The Frenet frame of a curve point from its derivatives: the unit tangent along Qd, the binormal
+// along Qd x Qdd, the main normal BiNormal x Tangent and the curvature |Qd x Qdd| / |Qd|^3 (0 where
+// Qd is zero). Directions that cannot be normalised stay as they are.
+TFrenetFrame FrenetFrameOf(const TCurveDerivatives& D);
+
 // Knots and basis values of a B-spline curve or of one direction of a surface: NumPoints + Order
 // may not exceed 499.
 using TBasis = std::array<double, 499>;

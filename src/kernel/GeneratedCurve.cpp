@@ -66,16 +66,7 @@ std::unique_ptr<TRPoint> TGeneratedCurve::Fy(double Y) { return CoordinateSearch
 std::unique_ptr<TRPoint> TGeneratedCurve::Fz(double Z) { return CoordinateSearch(ccZ, Z); }
 
 TFrenetFrame TGeneratedCurve::Frenet(double T) {
-  const TCurveDerivatives D = Derivatives(T);
-  TFrenetFrame Result;
-  Result.Point = D.Q;
-  Result.Tangent = NormaliseVector(D.Qd);
-  const TMVector Cross = CrossProduct(D.Qdd, D.Qd); // Qd x Qdd
-  Result.BiNormal = NormaliseVector(Cross);
-  Result.MainNormal = CrossProduct(Result.Tangent, Result.BiNormal); // BiNormal x Tangent
-  const double Speed = VectorLength(D.Qd);
-  Result.Curvature = Speed == 0 ? 0 : VectorLength(Cross) / (Speed * Speed * Speed);
-  return Result;
+  return FrenetFrameOf(Derivatives(T));
 }
 
 void TGeneratedCurve::Digitisation(TDigitisationParameterisation, TDigitisationParameters& Parameters) {
