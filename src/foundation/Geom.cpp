@@ -1,7 +1,6 @@
 #include "foundation/Geom.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
@@ -20,13 +19,6 @@
 namespace hulvane {
 
 namespace {
-
-// The failure of the last file creation or write in the "I/O Result <code>" form, with the codes
-// the error box knows: 3 path not found, 5 access denied, 101 disk full.
-std::string IOErrorText() {
-  const int Code = errno == ENOENT ? 3 : errno == ENOSPC ? 101 : 5;
-  return "I/O Result " + std::to_string(Code);
-}
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -1296,10 +1288,10 @@ void TLinksList::QuickSort(int L, int R) {
 
 void TLinksList::SaveToFile(const std::string& Filename) const {
   std::ofstream F(Filename, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
   for (const auto& L : FList) F << Format("%10d%10d", L->N1, L->N2) << '\n';
   F.flush();
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1366,13 +1358,13 @@ void TLines::Tranform(const TTransformationFunction& AFunction) {
 
 void TLines::SaveToFile(const std::string& FileName) const {
   std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
   for (const auto& L : FList)
     F << Format("%16.8f %16.8f %16.8f - %16.8f %16.8f %16.8f", L->P1()->X, L->P1()->Y, L->P1()->Z, L->P2()->X,
                 L->P2()->Y, L->P2()->Z)
       << '\n';
   F.flush();
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,16 @@
 #include "foundation/InOutError.h"
 
 #include <cctype>
+#include <cerrno>
 #include <ios>
 #include <stdexcept>
 
 namespace hulvane {
+
+std::string LastIOResultMessage(int NotFoundCode) {
+  const int code = errno == ENOENT ? NotFoundCode : errno == ENOSPC ? 101 : 5;
+  return "I/O Result " + std::to_string(code);
+}
 
 std::string IOResultText(int code) {
   switch (code) {

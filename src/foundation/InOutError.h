@@ -20,6 +20,11 @@ public:
   using Exception::Exception;
 };
 
+// The failure of the last file creation, write or read (from errno) as an "I/O Result <code>"
+// message with the codes the error box knows: NotFoundCode for a missing file or folder (3 path
+// not found, 2 file not found), 5 access denied, 101 disk full.
+std::string LastIOResultMessage(int NotFoundCode = 3);
+
 // The readable text of an input/output error code ("Unknown File I/O Error <code>" for others).
 std::string IOResultText(int code);
 

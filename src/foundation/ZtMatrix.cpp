@@ -1,7 +1,6 @@
 #include "foundation/ZtMatrix.h"
 
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <utility>
@@ -12,13 +11,6 @@
 namespace hulvane {
 
 namespace {
-
-// The failure of the last file creation or write in the "I/O Result <code>" form, with the codes
-// the error box knows: 3 path not found, 5 access denied, 101 disk full.
-std::string IOErrorText() {
-  const int Code = errno == ENOENT ? 3 : errno == ENOSPC ? 101 : 5;
-  return "I/O Result " + std::to_string(Code);
-}
 
 // The element (I, J), 1-based, of a row-ordered block with N columns.
 inline double& At(std::vector<double>& Data, int N, int I, int J) { return Data[size_t(I - 1) * N + (J - 1)]; }
@@ -148,7 +140,7 @@ bool TZtMatrix::IsNan() const {
 
 void TZtMatrix::SaveToFile(const std::string& S) const {
   std::ofstream F(S, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
   for (int I = 1; I <= FM; ++I) {
     std::string Line;
     for (int J = 1; J <= FN; ++J) Line += FixedField(GetElement(I, J), 3, 10);
@@ -156,7 +148,7 @@ void TZtMatrix::SaveToFile(const std::string& S) const {
     F << Line;
   }
   F.flush();
-  if (!F) throw EInOutError(IOErrorText());
+  if (!F) throw EInOutError(LastIOResultMessage());
 }
 
 // ---------------------------------------------------------------------------------------------

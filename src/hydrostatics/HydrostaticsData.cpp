@@ -4,20 +4,12 @@
 #include "foundation/InOutError.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <fstream>
 
 namespace hulvane {
 
 namespace {
-
-// The failure of the last file creation or write in the "I/O Result <code>" form the error box
-// knows: 3 path not found, 5 access denied, 101 disk full.
-std::string IOErrorText() {
-  const int code = errno == ENOENT ? 3 : errno == ENOSPC ? 101 : 5;
-  return "I/O Result " + std::to_string(code);
-}
 
 double Lerp(double A, double B, double t) { return (1 - t) * A + t * B; }
 
@@ -197,7 +189,7 @@ void THydrostaticsData::SetMaxDimensions(double ALoa, double ABMax) {
 void THydrostaticsData::SaveToFile(const std::string& FileName) const {
   std::ofstream f(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!f)
-    throw EInOutError(IOErrorText());
+    throw EInOutError(LastIOResultMessage());
   for (int i = 0; i < Count(); ++i) {
     const THydrostaticsSummary& s = FList[i];
     f << Format("%d, %0.3f, %0.3f, %0.3f, %0.3f, %0.3f, %0.3f, %0.3f", i, s.Heel,
@@ -206,7 +198,7 @@ void THydrostaticsData::SaveToFile(const std::string& FileName) const {
   }
   f.flush();
   if (!f)
-    throw EInOutError(IOErrorText());
+    throw EInOutError(LastIOResultMessage());
 }
 
 } // namespace hulvane

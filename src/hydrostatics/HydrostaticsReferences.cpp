@@ -4,7 +4,6 @@
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 
-#include <cerrno>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -16,11 +15,6 @@ namespace {
 constexpr const char* DefaultHeelAngles = "0, 1, 3, 5, 7, 10, 12, 15, 20, 25, 30, 35, 40";
 // Values longer than this are cut, as the block format has always done.
 constexpr size_t MaxValueLength = 255;
-
-std::string IOErrorText() {
-  const int code = errno == ENOENT ? 2 : errno == ENOSPC ? 101 : 5;
-  return "I/O Result " + std::to_string(code);
-}
 
 // The next line without its line end; a missing line is a read past the end of the file.
 std::string ReadLine(std::istream& F) {
@@ -91,18 +85,18 @@ void THydrostaticsReferences::ReadDataFromFile(std::istream& F) {
 void THydrostaticsReferences::SaveToFile(const std::string& FileName) const {
   std::ofstream f(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!f)
-    throw EInOutError(IOErrorText());
+    throw EInOutError(LastIOResultMessage(2));
   f << "[" << ClassName() << "]\n";
   WriteDataToFile(f);
   f.flush();
   if (!f)
-    throw EInOutError(IOErrorText());
+    throw EInOutError(LastIOResultMessage(2));
 }
 
 void THydrostaticsReferences::LoadFromFile(const std::string& FileName) {
   std::ifstream f(FileName, std::ios::in | std::ios::binary);
   if (!f)
-    throw EInOutError(IOErrorText());
+    throw EInOutError(LastIOResultMessage(2));
   std::string header;
   std::getline(f, header);
   if (!header.empty() && header.back() == '\r')

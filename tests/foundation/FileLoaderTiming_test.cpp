@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
 #include <ios>
 #include <stdexcept>
 
@@ -94,6 +96,24 @@ TEST(ExceptionText, InputOutputCodesAndListErrors) {
   EXPECT_EQ(ErrorBoxText(std::runtime_error(std::string(300, 'x'))), std::string(256, 'x') + ".");
   EXPECT_EQ(ErrorBoxCaption(std::string(80, 't')), std::string(63, 't'));
   EXPECT_EQ(IOResultText(32), "Unable to open the file because of a sharing violation, \r\ncheck that the file is not open in some other software package");
+}
+
+TEST(ExceptionText, LastFileFailureAsInputOutputCode) {
+  const int Saved = errno;
+  errno = ENOENT;
+  EXPECT_EQ(LastIOResultMessage(), "I/O Result 3");
+  EXPECT_EQ(LastIOResultMessage(2), "I/O Result 2");
+  errno = ENOSPC;
+  EXPECT_EQ(LastIOResultMessage(), "I/O Result 101");
+  errno = EACCES;
+  EXPECT_EQ(LastIOResultMessage(2), "I/O Result 5");
+  errno = Saved;
+  // A folder that does not exist is a path not found for the error box.
+  EXPECT_EQ(ErrorBoxText(EInOutError([] {
+              std::ofstream F("/nonexistent-folder-of-the-tests/file.txt");
+              return LastIOResultMessage();
+            }())),
+            "Unable to open the file, path to file not found.");
 }
 
 TEST(ScreenGeometry, PointsRectanglesAndSegments) {
