@@ -19,11 +19,6 @@ namespace {
 
 TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
-double SquaredDistanceYZ(const TRPoint& A, const TRPoint& B) {
-  const double DY = A.Y - B.Y, DZ = A.Z - B.Z;
-  return DY * DY + DZ * DZ;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -331,11 +326,7 @@ void RespaceSectionsBySpacing(TPolylineList& AList, double Spacing) {
   ResampleSections(AList, Stations);
 }
 
-void RemoveNearSectionPoints(TPolyline& APolyline) {
-  if (APolyline.Count() < 4) return;
-  for (int i = 1; i <= APolyline.Count() - 2; ++i)
-    if (SquaredDistanceYZ(*APolyline.GetPoint(i), *APolyline.GetPoint(i - 1)) < 0.0001) APolyline.Delete(i);
-}
+void RemoveNearSectionPoints(TPolyline& APolyline) { RemoveCloseSectionPoints(APolyline); }
 
 void MergeSectionPieces(TPolylineList& AList) {
   if (AList.Count() == 0) return;

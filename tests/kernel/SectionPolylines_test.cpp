@@ -5,6 +5,7 @@
 
 #include "kernel/KernelFixtures.h"
 #include "kernel/SectionPolylines.h"
+#include "kernel/Welds.h"
 
 using namespace hulvane;
 using hulvane::testing::At;
@@ -134,9 +135,12 @@ TEST(SectionPolylines, CloseSectionMirrorsWithoutRepeatingTheCentrelinePoint) {
 }
 
 TEST(SectionPolylines, RemoveCloseSectionPointsKeepsTheEnds) {
-  auto S = MakePolyline({{0, 0, 0}, {0, 0.001, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 1.001}});
-  RemoveCloseSectionPoints(*S);
-  ExpectPoints(*S, {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 1.001}});
+  // The welds' name for the same clean-up must behave alike.
+  for (auto Remove : {&RemoveCloseSectionPoints, &RemoveNearSectionPoints}) {
+    auto S = MakePolyline({{0, 0, 0}, {0, 0.001, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 1.001}});
+    Remove(*S);
+    ExpectPoints(*S, {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 1.001}});
+  }
 }
 
 TEST(SectionPolylines, ReduceSectionPointsBelowAndAboveTheWaterline) {
