@@ -141,7 +141,7 @@ TEST(CommandParse, LinesWithLeadingBlanksGiveACommandOrAnError) {
 
 struct MatchCase {
   const char* Line;
-  const char* Specification;
+  const char* Pattern;
   TCommandMatchResult Expected;
 };
 
@@ -193,20 +193,20 @@ TEST(CommandMatch, PatternsTestNamesShapesAndParameterTypes) {
       {"Sel 1", "Sel i.x", cmNoMatch},
   };
   for (const MatchCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Line) + " ~ " + c.Specification);
+    SCOPED_TRACE(std::string(c.Line) + " ~ " + c.Pattern);
     TCommandInstance cmd(c.Line, nullptr);
     ASSERT_FALSE(cmd.HasError()) << cmd.ErrorMessage();
-    EXPECT_EQ(cmd.Match(c.Specification), c.Expected);
+    EXPECT_EQ(cmd.Match(c.Pattern), c.Expected);
   }
 }
 
 TEST(CommandMatch, MalformedAlternativesRaise) {
   TCommandInstance cmd("x", nullptr);
-  for (const char* spec : {"{x", "{x}", "x|y}", "{x|y}z"})
+  for (const char* pattern : {"{x", "{x}", "x|y}", "{x|y}z"})
     EXPECT_THROW(
         {
           try {
-            cmd.Match(spec);
+            cmd.Match(pattern);
           } catch (const Exception& e) {
             EXPECT_STREQ(e.what(),
                          "TCommandComponent.Match - Error in format of multiple specification query");
@@ -214,13 +214,13 @@ TEST(CommandMatch, MalformedAlternativesRaise) {
           }
         },
         Exception)
-        << spec;
+        << pattern;
 }
 
 TEST(CommandMatch, ReportsMismatchesOnlyWhenAsked) {
   struct Case {
     const char* Line;
-    const char* Specification;
+    const char* Pattern;
     bool QuietExpected;
     bool Expected;
     const char* Error; // "" for none
@@ -237,18 +237,18 @@ TEST(CommandMatch, ReportsMismatchesOnlyWhenAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
     TCommandInstance quiet(c.Line, nullptr);
-    EXPECT_EQ(quiet.Match(c.Specification, false), c.QuietExpected);
+    EXPECT_EQ(quiet.Match(c.Pattern, false), c.QuietExpected);
     EXPECT_FALSE(quiet.HasError());
 
     TCommandInstance loud(c.Line, nullptr);
-    EXPECT_EQ(loud.Match(c.Specification, true), c.Expected);
+    EXPECT_EQ(loud.Match(c.Pattern, true), c.Expected);
     EXPECT_EQ(loud.ErrorMessage(), c.Error);
     EXPECT_EQ(loud.HasError(), *c.Error != '\0');
     if (loud.HasError()) {
       EXPECT_EQ(loud.Count(), 0);
     }
     // A processed command matches nothing.
-    EXPECT_FALSE(loud.Processed() && loud.Match(c.Specification, false));
+    EXPECT_FALSE(loud.Processed() && loud.Match(c.Pattern, false));
   }
 }
 
