@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
 #include "foundation/VectorArithmetic.h"
+#include "foundation/ZtWinTools.h"
 
 namespace hulvane {
 
@@ -80,18 +80,6 @@ constexpr std::array<TValueEntry, HydrostaticSummaryValueCount> ValueTable{{
     {"svWaterlineLength", "Waterline Length", "Lwl", 3},
     {"svWaterlineBreadth", "Waterline Breadth", "Bwl", 3},
 }};
-
-std::string UpperTrimmed(std::string_view Text) {
-  size_t b = 0, e = Text.size();
-  while (b < e && static_cast<unsigned char>(Text[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(Text[e - 1]) <= ' ')
-    --e;
-  std::string s(Text.substr(b, e - b));
-  for (char& c : s)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The signed distance above the plane, held at single precision so that points computed on the
 // plane by different routes classify alike.
@@ -274,9 +262,9 @@ THydrostaticSummaryValues StringToHydrostaticSummaryValues(std::string_view Text
   }
   while (true) {
     const size_t comma = Text.find(',');
-    const std::string name = UpperTrimmed(Text.substr(0, comma));
+    const std::string name = UpperCase(Trim(Text.substr(0, comma)));
     for (int i = 0; i < HydrostaticSummaryValueCount; ++i)
-      if (name == UpperTrimmed(ValueTable[i].Name)) {
+      if (name == UpperCase(ValueTable[i].Name)) {
         result.Include(static_cast<THydrostaticSummaryValue>(i));
         break;
       }

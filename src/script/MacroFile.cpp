@@ -3,16 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/ZtWinTools.h"
+
 namespace hulvane {
 
 namespace {
-
-std::string Trimmed(const std::string& AText) {
-  size_t B = 0, E = AText.size();
-  while (B < E && static_cast<unsigned char>(AText[B]) <= ' ') ++B;
-  while (E > B && static_cast<unsigned char>(AText[E - 1]) <= ' ') --E;
-  return AText.substr(B, E - B);
-}
 
 std::string ExpandTabs(const std::string& AText) {
   std::string Result;
@@ -82,7 +77,7 @@ std::string TMacroFile::ReadLine() {
   while (!Eof()) {
     std::string Line = FTextFile[static_cast<size_t>(FLine - 1)];
     ++FLine;
-    Text = ExpandTabs(Trimmed(StripComments(std::move(Line))));
+    Text = ExpandTabs(Trim(StripComments(std::move(Line))));
     if (!Text.empty()) break;
   }
   FCurrentLine = Text;

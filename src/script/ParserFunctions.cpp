@@ -53,13 +53,6 @@ std::string TrimLeftText(const std::string& AText) {
   return AText.substr(B);
 }
 
-std::string TrimText(const std::string& AText) {
-  size_t B = 0, E = AText.size();
-  while (B < E && static_cast<unsigned char>(AText[B]) <= ' ') ++B;
-  while (E > B && static_cast<unsigned char>(AText[E - 1]) <= ' ') --E;
-  return AText.substr(B, E - B);
-}
-
 struct TFunction {
   const char* Pattern;
   bool Quiet; // a parameter of another type falls through to the next pattern of the name
@@ -117,7 +110,7 @@ const TFunction Functions[] = {
      [](TCommand& C) {
        // Fields before the first count as the first, fields beyond the last as the last.
        const int32_t N = Parameter(C, 1).IntValue();
-       C.Return(Quoted(TrimText(GetCommaField(S(C), N < 1 ? 1 : N))));
+       C.Return(Quoted(Trim(GetCommaField(S(C), N < 1 ? 1 : N))));
      }},
     {"Pos(ss)", false,
      [](TCommand& C) {
@@ -159,7 +152,7 @@ void Print(TCommand& ACommand) {
   const std::string Text = ACommand.ParsedCommand();
   std::string Upper = UpperCaseText(Text);
   size_t P = Upper.find("PRINT");
-  GlobalConsole->Writeln(TrimText(P == std::string::npos ? Text : Text.substr(P + 5)));
+  GlobalConsole->Writeln(Trim(P == std::string::npos ? Text : Text.substr(P + 5)));
   ACommand.Return();
 }
 

@@ -4,38 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ZtWinTools.h"
+
 namespace hulvane::parsertext {
 
 inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-inline std::string UpperCase(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    c = UpCase(c);
-  return r;
-}
-
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpCase(a[i]) != UpCase(b[i]))
-      return false;
-  return true;
-}
+// The foundation's text routines, which follow the same ASCII rules: UpperCase, SameText without
+// regard to case, and Trim of leading and trailing blanks and control characters.
+using hulvane::SameText;
+using hulvane::Trim;
+using hulvane::UpperCase;
 
 inline bool StartsText(std::string_view prefix, std::string_view s) {
   return s.size() >= prefix.size() && SameText(prefix, s.substr(0, prefix.size()));
-}
-
-// Removes leading and trailing blanks and control characters.
-inline std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return std::string(s.substr(b, e - b));
 }
 
 // A number written with "." as decimal separator, optionally signed and with an exponent, and
