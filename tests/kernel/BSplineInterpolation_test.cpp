@@ -20,16 +20,13 @@ namespace {
 using testing::At;
 using testing::CurvePoint;
 using testing::ExpectNearVector;
+using testing::UsedKnots;
 using testing::MakePolyline;
 
 double DistanceToLine(const TMVector& P, const TMVector& A, const TMVector& B) {
   const TMVector D = NormaliseVector(VectorSubtract(A, B));
   const TMVector V = VectorSubtract(A, P);
   return VectorLength(CrossProduct(D, V));
-}
-
-std::vector<double> Knots(const TBSpline& Curve) {
-  return std::vector<double>(Curve.Knots().begin(), Curve.Knots().begin() + Curve.Count() + Curve.Order());
 }
 
 // An uneven, non-planar set of points.
@@ -46,7 +43,7 @@ TEST(InterpolateBSpline, FourCollinearPointsFirstOrderBesselGiveAStraightCubic) 
   ASSERT_EQ(Curve->Count(), 10);
   EXPECT_EQ(Curve->Order(), 4);
   EXPECT_EQ(Curve->KnotType(), ktNonUniform);
-  EXPECT_EQ(Knots(*Curve), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}));
+  EXPECT_EQ(UsedKnots(*Curve), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}));
   for (const TRPoint* P : *Curve) EXPECT_LT(DistanceToLine(PointToVector(*P), {0, 0, 0}, {1, 2, 2}), 1e-12);
   for (int i = 0; i <= 30; ++i)
     EXPECT_LT(DistanceToLine(CurvePoint(*Curve, i / 10.0), {0, 0, 0}, {1, 2, 2}), 1e-12);

@@ -17,10 +17,7 @@ using testing::MakeArch;
 using testing::MakeBSpline;
 using testing::MakeRandomBSpline;
 using testing::MessageOf;
-
-std::vector<double> Knots(const TBSpline& Curve) {
-  return std::vector<double>(Curve.Knots().begin(), Curve.Knots().begin() + Curve.Count() + Curve.Order());
-}
+using testing::UsedKnots;
 
 TMVector At(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }
 
@@ -53,7 +50,7 @@ TEST(CircleToBSpline, UnitCircleIsFourCubicQuarters) {
   ASSERT_EQ(Curve->Count(), 13);
   EXPECT_EQ(Curve->Order(), 4);
   EXPECT_EQ(Curve->KnotType(), ktNonUniform);
-  EXPECT_EQ(Knots(*Curve), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4}));
+  EXPECT_EQ(UsedKnots(*Curve), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4}));
   ExpectNearVector(At(*Curve, 0), {-1, 0, 0});
   ExpectNearVector(At(*Curve, 3), {0, -1, 0});
   ExpectNearVector(At(*Curve, 6), {1, 0, 0});
@@ -131,7 +128,7 @@ TEST(BSplineRaiseDegree, KeepsTheShapeAndRaisesEveryMultiplicity) {
         ExpectNearVector(CurvePoint(*Raised, T), CurvePoint(*Curve, T), 1e-12);
       }
       if (Curve->KnotType() != ktPeriodic) {
-        TKnotVector Before(Knots(*Curve)), After(Knots(*Raised));
+        TKnotVector Before(UsedKnots(*Curve)), After(UsedKnots(*Raised));
         ASSERT_EQ(After.Count(), Before.Count());
         for (int k = 0; k < Before.Count(); ++k) EXPECT_EQ(After.GetKnot(k).Count, Before.GetKnot(k).Count + Rise);
       }
@@ -179,13 +176,13 @@ TEST(BSplineArithmetic, SumAndProductMatchThePointwiseValues) {
   // knot times a line gives a quartic with that knot twice.
   auto Cubic = MakeBSpline(4, {{0, 1, 0}, {1, 2, 1}, {2, 0, 1}, {3, 1, 0}, {4, 2, 2}});
   auto Product = MultiplyBSplines(*Cubic, *L1);
-  EXPECT_EQ(Knots(*Product), (std::vector<double>{0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(UsedKnots(*Product), (std::vector<double>{0, 0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}));
   // Both with the knot: the larger of p + mS and q + mR.
   auto Quadratic = MakeBSpline(3, {{1, 0, 0}, {0, 1, 2}, {2, 1, 0}});
   Quadratic->NormaliseKnotVector();
   Quadratic->InsertKnots({0.5});
   auto Both = MultiplyBSplines(*Cubic, *Quadratic);
-  EXPECT_EQ(Knots(*Both), (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(UsedKnots(*Both), (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(BSplineDerivativeCurve, IsTheDerivativeOfTheCurve) {

@@ -42,6 +42,11 @@ inline std::unique_ptr<TBSpline> MakeRandomBSpline(unsigned Seed, int Order, int
   return Curve;
 }
 
+// The Count + Order knots that the curve uses.
+inline std::vector<double> UsedKnots(const TBSpline& Curve) {
+  return std::vector<double>(Curve.Knots().begin(), Curve.Knots().begin() + Curve.Count() + Curve.Order());
+}
+
 inline TMVector CurvePoint(TBSpline& Curve, double T) { return PointToVector(*Curve.Ft(T)); }
 
 } // namespace hulvane::testing

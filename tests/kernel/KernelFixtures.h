@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/Curve.h"
+#include "kernel/Surface.h"
 
 namespace hulvane::testing {
 
@@ -23,10 +24,21 @@ inline TMVector At(const TPolyline& Line, int Index) {
   return {P.X, P.Y, P.Z};
 }
 
+// Whether two positions are the same within 1e-9.
+inline bool Near(const TMVector& A, const TMVector& B) { return DistanceBetweenPoints(A, B) < 1e-9; }
+
 inline void ExpectNearVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-12) {
   EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
   EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
   EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+}
+
+// The mesh point (I, J) is P within the tolerance; a failure names the point.
+inline void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P, double Tolerance = 1e-12) {
+  const TMVector Q = Mesh.VectorAt(I, J);
+  EXPECT_NEAR(Q.X, P.X, Tolerance) << I << "," << J;
+  EXPECT_NEAR(Q.Y, P.Y, Tolerance) << I << "," << J;
+  EXPECT_NEAR(Q.Z, P.Z, Tolerance) << I << "," << J;
 }
 
 // The message of the exception F raises, or "" when it raises none. Another kind of exception

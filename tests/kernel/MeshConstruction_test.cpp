@@ -16,17 +16,11 @@
 namespace hulvane {
 namespace {
 
+using testing::ExpectAt;
 using testing::MakePolyline;
 using testing::MessageOf;
 
 constexpr double Pi = std::numbers::pi;
-
-void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P, double Tolerance = 1e-12) {
-  const TMVector Q = Mesh.VectorAt(I, J);
-  EXPECT_NEAR(Q.X, P.X, Tolerance) << I << "," << J;
-  EXPECT_NEAR(Q.Y, P.Y, Tolerance) << I << "," << J;
-  EXPECT_NEAR(Q.Z, P.Z, Tolerance) << I << "," << J;
-}
 
 TEST(MeshConstruction, ExtrudesAlongAUnitDirection) {
   auto Curve = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});

@@ -13,11 +13,10 @@ using namespace hulvane;
 using hulvane::testing::At;
 using hulvane::testing::HalfBoxSection;
 using hulvane::testing::MakePolyline;
+using hulvane::testing::Near;
 using hulvane::testing::RecordingGraphics;
 
 namespace {
-
-bool Near(const TMVector& A, const TMVector& B) { return DistanceBetweenPoints(A, B) < 1e-9; }
 
 // A square in the X-Z plane starting at its lower left corner.
 std::unique_ptr<TPolyline> Square() { return MakePolyline({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}, {0, 0, 0}}); }

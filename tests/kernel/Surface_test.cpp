@@ -17,6 +17,7 @@
 namespace hulvane {
 namespace {
 
+using testing::ExpectAt;
 using testing::MessageOf;
 using testing::RecordingGraphics;
 
@@ -31,13 +32,6 @@ public:
 void Fill(TMesh& Mesh) {
   for (int I = 0; I < Mesh.NumU(); ++I)
     for (int J = 0; J < Mesh.NumV(); ++J) Mesh.GetPoint(I, J)->XYZ(I, J, 10 * I + J);
-}
-
-void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P) {
-  const TMVector Q = Mesh.VectorAt(I, J);
-  EXPECT_NEAR(Q.X, P.X, 1e-12) << I << "," << J;
-  EXPECT_NEAR(Q.Y, P.Y, 1e-12) << I << "," << J;
-  EXPECT_NEAR(Q.Z, P.Z, 1e-12) << I << "," << J;
 }
 
 TEST(Mesh, CreatesPointsOnlyWhenAddressed) {

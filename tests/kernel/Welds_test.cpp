@@ -15,10 +15,9 @@ using hulvane::testing::BoxHull;
 using hulvane::testing::BoxSection;
 using hulvane::testing::HalfBoxSection;
 using hulvane::testing::MakePolyline;
+using hulvane::testing::Near;
 
 namespace {
-
-bool Near(const TMVector& A, const TMVector& B) { return DistanceBetweenPoints(A, B) < 1e-9; }
 
 // Captures the console lines written while it lives.
 class ConsoleCapture {
