@@ -1,6 +1,7 @@
 #include "foundation/Console.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,8 @@ TEST_F(ConsoleLog, UnwritableLogRaisesAfterTheDisplayGotTheText) {
   console.SetFileName(bad);
   console.SetLogging(true);
   for (int attempt = 0; attempt < 2; ++attempt) { // every write tries again
-    try {
-      console.Writeln("x");
-      FAIL();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Error in the attempt to begin logging to " + bad);
-    }
+    ExpectMessage("Error in the attempt to begin logging to " + bad,
+                  [&] { console.Writeln("x"); });
   }
   EXPECT_EQ(display.Calls.size(), 2u);
   EXPECT_TRUE(console.Logging());

@@ -1,6 +1,7 @@
 #include "foundation/Formatting.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ TEST(Formatting, TextToFloatAcceptsCommaAndPoint) {
     EXPECT_FALSE(TryTextToFloat(bad, v)) << bad;
     EXPECT_THROW(TextToFloat(bad), Exception) << bad;
   }
-  try {
-    TextToFloat("1,5x");
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "Unable to convert string to number (1.5x)");
-  }
+  ExpectMessage("Unable to convert string to number (1.5x)", [&] { TextToFloat("1,5x"); });
 }
 
 TEST(Formatting, RoundingHelpers) {

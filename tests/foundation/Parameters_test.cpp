@@ -1,6 +1,7 @@
 #include "foundation/Parameters.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,8 @@ TEST(Parameter, DefaultsAndTypeAssignment) {
   EXPECT_TRUE(IsEmptyValue(p.Value()));
   p.SetParameterType(ptInteger);
   EXPECT_EQ(p.Value(), TParameterValue(int32_t{0}));
-  try {
-    p.SetParameterType(ptInteger);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TParameter.SetParameterType - Cannot change parameter type if already assigned");
-  }
+  ExpectMessage("TParameter.SetParameterType - Cannot change parameter type if already assigned",
+                [&] { p.SetParameterType(ptInteger); });
   EXPECT_NO_THROW(p.SetParameterType(ptUntyped)); // ignored once typed
   const struct {
     TParameterType type;
@@ -38,12 +35,8 @@ TEST(Parameter, DefaultsAndTypeAssignment) {
     EXPECT_EQ(q.Value(), c.initial) << ParameterTypeName(c.type);
   }
   TParameter u;
-  try {
-    u.SetParameterType(ptUntyped);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TParameter.SetParameterType is not implemented for ptUntyped");
-  }
+  ExpectMessage("TParameter.SetParameterType is not implemented for ptUntyped",
+                [&] { u.SetParameterType(ptUntyped); });
 }
 
 TEST(Parameter, NumericTypesAcceptOnlyNumbersOrNumberTexts) {

@@ -1,6 +1,7 @@
 #include "foundation/ValueLists.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,8 @@ TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
     EXPECT_EQ(a.ToStringF(), c.text);
   }
   TArray unsorted{0, 0, 1, 2};
-  try {
-    unsorted.ToString();
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TArray.ToString - Array is not sorted or contains duplicate values");
-  }
+  ExpectMessage("TArray.ToString - Array is not sorted or contains duplicate values",
+                [&] { unsorted.ToString(); });
   TArray german{1.5, 2.5};
   EXPECT_EQ(german.ToString(TFormatSettings{',', ';'}), "1,5; 2,5");
   // The printed text reads back to the same values.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 using namespace hulvane;
 
@@ -76,18 +77,10 @@ TEST(ZtDataGrid, OutsideCellsAreNullAndCountsCannotBeSet) {
   grid.SetValue(5, 5, 3.0);
   grid.SetValue(0, 0, 3.0);
   EXPECT_EQ(std::get<double>(grid.GetValue(0, 0)), 3.0);
-  try {
-    grid.SetColumnCount(3);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TZtDataGrid.SetColumnCount - ColumnCount can't be set here");
-  }
-  try {
-    grid.SetRowCount(3);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TZtDataGrid.SetRowCount - RowCount can't be set here");
-  }
+  ExpectMessage("TZtDataGrid.SetColumnCount - ColumnCount can't be set here",
+                [&] { grid.SetColumnCount(3); });
+  ExpectMessage("TZtDataGrid.SetRowCount - RowCount can't be set here",
+                [&] { grid.SetRowCount(3); });
   TZtDataGrid copy;
   copy.Assign(grid);
   EXPECT_EQ(copy.ColumnCount(), 2);

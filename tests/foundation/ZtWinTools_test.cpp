@@ -1,6 +1,7 @@
 #include "foundation/ZtWinTools.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -140,12 +141,7 @@ TEST(WinToolsNumbers, HexAndIntegerConversions) {
   EXPECT_EQ(HexToDec('f'), 15);
   EXPECT_EQ(HexToDec("2EE0"), 12000);
   EXPECT_EQ(HexToDec(""), 0);
-  try {
-    HexToDec('G');
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "HexToDec - Character G is not a Hex");
-  }
+  ExpectMessage("HexToDec - Character G is not a Hex", [&] { HexToDec('G'); });
   EXPECT_EQ(StrToInt(" -12"), -12);
   EXPECT_EQ(StrToInt("$FF"), 255);
   EXPECT_THROW(StrToInt("12 "), Exception);

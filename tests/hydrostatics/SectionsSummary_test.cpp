@@ -2,6 +2,7 @@
 
 #include "SectionFixtures.h"
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "hydrostatics/ZtHydro.h"
 
 #include <gtest/gtest.h>
@@ -380,30 +381,15 @@ TEST(SectionAreaCurve, HullComponentsSplitTheVolume) {
   EXPECT_NEAR(run.Volume + pmb.Volume + entrance.Volume, 20, 1e-9);
   EXPECT_NEAR(pmb.Volume, 7.5, 1e-9);
 
-  try {
-    list.HullComponents(12, run, entrance);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "TSectionsSummary.HullComponents - XMid Location not found in the calculation "
-                 "sections");
-  }
-  try {
-    list.HullComponents(-1, 4, run, pmb, entrance);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "TSectionsSummary.HullComponents - AftPMB Location not found in the calculation "
-                 "sections");
-  }
-  try {
-    list.HullComponents(4, 11, run, pmb, entrance);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "TSectionsSummary.HullComponents - FwdPMB Location not found in the calculation "
-                 "sections");
-  }
+  ExpectMessage("TSectionsSummary.HullComponents - XMid Location not found in the calculation "
+                "sections",
+                [&] { list.HullComponents(12, run, entrance); });
+  ExpectMessage("TSectionsSummary.HullComponents - AftPMB Location not found in the calculation "
+                "sections",
+                [&] { list.HullComponents(-1, 4, run, pmb, entrance); });
+  ExpectMessage("TSectionsSummary.HullComponents - FwdPMB Location not found in the calculation "
+                "sections",
+                [&] { list.HullComponents(4, 11, run, pmb, entrance); });
 }
 
 TEST(SectionAreaCurve, SummaryOfASingleLargestSection) {

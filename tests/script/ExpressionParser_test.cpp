@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/TestSupport.h"
 #include "script/ExpressionTestProcessor.h"
 #include "script/FloatChecks.h"
 
@@ -97,13 +98,8 @@ TEST_F(ExpressionParserTest, RaisesForMalformedExpressions) {
 TEST_F(ExpressionParserTest, NamesNeedAProcessor) {
   TExpressionParser Orphan(nullptr);
   EXPECT_EQ(Orphan.Parse("1+2")->IntValue(), 3);
-  try {
-    Orphan.Parse("x+1");
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(),
-              "TExpressionParser.Evaluate - Parser is not assigned, cannot evaluate command");
-  }
+  ExpectMessage("TExpressionParser.Evaluate - Parser is not assigned, cannot evaluate command",
+                [&] { Orphan.Parse("x+1"); });
 }
 
 TEST_F(ExpressionParserTest, KeepsQuotedTextAsWritten) {

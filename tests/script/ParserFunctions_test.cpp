@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Console.h"
+#include "foundation/TestSupport.h"
 #include "script/ExpressionTestProcessor.h"
 #include "script/FloatChecks.h"
 
@@ -156,12 +157,8 @@ TEST_F(ParserFunctionsTest, RaisesNumericFaultsAndConversionErrors) {
   EXPECT_THROW(Processor.Run("Sqrt(-1)"), EMathError);
   EXPECT_THROW(Processor.Run("Ln(0)"), EMathError);
   EXPECT_THROW(Processor.Run("ArcSin(2)"), EMathError);
-  try {
-    Processor.Run("Float(\"abc\")");
-    ADD_FAILURE() << "did not raise";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "Unable to convert string to number (abc)");
-  }
+  ExpectMessage("Unable to convert string to number (abc)",
+                [&] { Processor.Run("Float(\"abc\")"); });
 }
 
 } // namespace

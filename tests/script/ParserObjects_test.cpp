@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Console.h"
+#include "foundation/TestSupport.h"
 
 namespace hulvane {
 namespace {
@@ -95,11 +96,7 @@ TEST_F(ParserObjects, GoesDeeperIntoObjectValues) {
   EXPECT_EQ(child.Name(), "renamed");
   EXPECT_EQ(shape.Name(), "first");
   EXPECT_THROW(Line("o.Name.Length"), Exception);
-  try {
-    Line("o.Length.Size");
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "EvaluateInstance - cannot go deeper");
-  }
+  ExpectMessage("EvaluateInstance - cannot go deeper", [&] { Line("o.Length.Size"); });
   // A null object value has no members: the line stays unanswered.
   child.FChild = nullptr;
   EXPECT_EQ(Answer("o.Child.Child.Name"), "-");
@@ -117,12 +114,7 @@ TEST_F(ParserObjects, ChainsOfObjectsHaveABoundedDepth) {
   std::string line = "o";
   for (int i = 0; i < 70; ++i)
     line += ".Self";
-  try {
-    Line(line + ".Name");
-    FAIL() << "no error raised";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "EvaluateInstance - objects nested too deeply");
-  }
+  ExpectMessage("EvaluateInstance - objects nested too deeply", [&] { Line(line + ".Name"); });
   EXPECT_EQ(Answer("o.Self.Self.Name"), "first");
 }
 

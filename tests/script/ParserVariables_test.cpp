@@ -2,6 +2,7 @@
 #include "script/Parser.h"
 
 #include "foundation/Console.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -221,18 +222,10 @@ TEST(VariableList, NamesCompareWithoutCaseAndMisuseRaises) {
   EXPECT_EQ(created, list.Last());
   EXPECT_EQ(created->VarType(), vtFloat);
 
-  try {
-    list.SetVariable(3, TVariable(int32_t{1}));
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TVariableList.SetVariable - Variable index out of range");
-  }
-  try {
-    list.SetVariableByName("depth", TVariable(int32_t{1}));
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TVariableList.SetVariableByname - Variable depth not found");
-  }
+  ExpectMessage("TVariableList.SetVariable - Variable index out of range",
+                [&] { list.SetVariable(3, TVariable(int32_t{1})); });
+  ExpectMessage("TVariableList.SetVariableByname - Variable depth not found",
+                [&] { list.SetVariableByName("depth", TVariable(int32_t{1})); });
   list.SetVariableByName("W", TVariable(2.5));
   EXPECT_EQ(created->FloatValue(), 2.5);
 

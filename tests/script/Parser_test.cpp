@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 namespace hulvane {
 namespace {
 
@@ -442,19 +444,11 @@ TEST(CommandText, ParsedCommandAndEnumerateRebuildTheLine) {
 
 TEST(CommandEvaluate, NeedsAProcessor) {
   TCommandInstance cmd("f(x)", nullptr);
-  try {
-    cmd.Evaluate();
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TCommandInstance.Evaluate - Parser not assigned, cannot evaluate expression");
-  }
+  ExpectMessage("TCommandInstance.Evaluate - Parser not assigned, cannot evaluate expression",
+                [&] { cmd.Evaluate(); });
   TCommandInstance other("g", nullptr);
-  try {
-    cmd.TCommand::Evaluate(other);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TCommand.Evaluate - Parser not assigned, cannot evaluate command");
-  }
+  ExpectMessage("TCommand.Evaluate - Parser not assigned, cannot evaluate command",
+                [&] { cmd.TCommand::Evaluate(other); });
   TCommandInstance number("f(1)", nullptr);
   EXPECT_NO_THROW(number.Evaluate()); // nothing to evaluate
 }
