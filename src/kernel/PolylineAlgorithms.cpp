@@ -71,6 +71,43 @@ bool Overlap(double A1, double A2, double B1, double B2) {
   return std::max(std::min(A1, A2), std::min(B1, B2)) <= std::min(std::max(A1, A2), std::max(B1, B2));
 }
 
+// The pair of segments, one of each chain, whose closest points lie nearest: the first such pair
+// in point order. Found stays false when no distance compares (coordinates that are not numbers).
+struct TNearestSegments {
+  bool Found = false;
+  int I = 1, J = 1; // the segments (I - 1, I) of the first chain and (J - 1, J) of the second
+  TClosestApproach Approach;
+  double Distance = MaxDouble;
+  double Length1 = 0, Length2 = 0; // along each chain from its first point to the closest point
+};
+
+TNearestSegments NearestSegments(const TRPoints& A, const TRPoints& B) {
+  TNearestSegments Result;
+  double L1 = 0;
+  for (int i = 1; i < A.Count(); ++i) {
+    const TMVector A1 = Vec(*A.GetPoint(i - 1)), A2 = Vec(*A.GetPoint(i));
+    const TMVectorLine S1 = MakeVectorLine(A1, VectorSubtract(A1, A2));
+    double L2 = 0;
+    for (int j = 1; j < B.Count(); ++j) {
+      const TMVector B1 = Vec(*B.GetPoint(j - 1)), B2 = Vec(*B.GetPoint(j));
+      const TClosestApproach C = ClosestPointsBetweenSegments(S1, MakeVectorLine(B1, VectorSubtract(B1, B2)));
+      const double D = DistanceBetweenPoints(C.Point1, C.Point2);
+      if (D < Result.Distance) {
+        Result.Found = true;
+        Result.I = i;
+        Result.J = j;
+        Result.Approach = C;
+        Result.Distance = D;
+        Result.Length1 = L1 + DistanceBetweenPoints(A1, C.Point1);
+        Result.Length2 = L2 + DistanceBetweenPoints(B1, C.Point2);
+      }
+      L2 += DistanceBetweenPoints(B1, B2);
+    }
+    L1 += DistanceBetweenPoints(A1, A2);
+  }
+  return Result;
+}
+
 } // namespace
 
 void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
@@ -337,26 +374,10 @@ std::unique_ptr<TPolyline> BridgePolylines(const TPolyline& Polyline, const TPol
                            PointDistance(*Polyline.First(), *Polyline.Last());
   const TPolyline& Host = OtherIsHost ? Other : Polyline;
   const TPolyline& Loop = OtherIsHost ? Polyline : Other;
-  int BestI = 1, BestJ = 1;
-  TMVector H = Vec(*Host.GetPoint(0)), L = Vec(*Loop.GetPoint(0));
-  double Best = MaxDouble;
-  for (int i = 1; i < Host.Count(); ++i) {
-    const TMVector HA = Vec(*Host.GetPoint(i - 1)), HB = Vec(*Host.GetPoint(i));
-    const TMVectorLine S1 = MakeVectorLine(HA, VectorSubtract(HA, HB));
-    for (int j = 1; j < Loop.Count(); ++j) {
-      const TMVector LA = Vec(*Loop.GetPoint(j - 1)), LB = Vec(*Loop.GetPoint(j));
-      const TClosestApproach C =
-          ClosestPointsBetweenSegments(S1, MakeVectorLine(LA, VectorSubtract(LA, LB)));
-      const double D = DistanceBetweenPoints(C.Point1, C.Point2);
-      if (D < Best) {
-        Best = D;
-        BestI = i;
-        BestJ = j;
-        H = C.Point1;
-        L = C.Point2;
-      }
-    }
-  }
+  const TNearestSegments Nearest = NearestSegments(Host, Loop);
+  const int BestI = Nearest.I, BestJ = Nearest.J;
+  const TMVector H = Nearest.Found ? Nearest.Approach.Point1 : Vec(*Host.GetPoint(0));
+  const TMVector L = Nearest.Found ? Nearest.Approach.Point2 : Vec(*Loop.GetPoint(0));
   TPolyline Rotated;
   for (int k = BestJ; k < Loop.Count(); ++k) Rotated.AddPoint(Loop.GetPoint(k));
   for (int k = 0; k < BestJ; ++k) Rotated.AddPoint(Loop.GetPoint(k));
@@ -485,32 +506,16 @@ void BreakPolyline(const TPolyline& Polyline, int Index, std::unique_ptr<TPolyli
 
 void ClosestSegmentsOfCurves(TCurve& Curve1, TCurve& Curve2, TCurveProximity& Result) {
   if (Curve1.Count() < 2 || Curve2.Count() < 2) return;
-  double Best = MaxDouble;
-  double L1 = 0;
-  for (int i = 1; i < Curve1.Count(); ++i) {
-    const TMVector A1 = Vec(*Curve1.GetPoint(i - 1)), A2 = Vec(*Curve1.GetPoint(i));
-    const TMVectorLine S1 = MakeVectorLine(A1, VectorSubtract(A1, A2));
-    double L2 = 0;
-    for (int j = 1; j < Curve2.Count(); ++j) {
-      const TMVector B1 = Vec(*Curve2.GetPoint(j - 1)), B2 = Vec(*Curve2.GetPoint(j));
-      const TClosestApproach C =
-          ClosestPointsBetweenSegments(S1, MakeVectorLine(B1, VectorSubtract(B1, B2)));
-      const double D = DistanceBetweenPoints(C.Point1, C.Point2);
-      if (D < Best) {
-        Best = D;
-        Result.Curve1 = &Curve1;
-        Result.Curve2 = &Curve2;
-        Result.Point1 = C.Point1;
-        Result.Point2 = C.Point2;
-        Result.Length1 = L1 + DistanceBetweenPoints(A1, C.Point1);
-        Result.Length2 = L2 + DistanceBetweenPoints(B1, C.Point2);
-        Result.Distance = D;
-        Result.Touching = D < 1e-4;
-      }
-      L2 += DistanceBetweenPoints(B1, B2);
-    }
-    L1 += DistanceBetweenPoints(A1, A2);
-  }
+  const TNearestSegments Nearest = NearestSegments(Curve1, Curve2);
+  if (!Nearest.Found) return;
+  Result.Curve1 = &Curve1;
+  Result.Curve2 = &Curve2;
+  Result.Point1 = Nearest.Approach.Point1;
+  Result.Point2 = Nearest.Approach.Point2;
+  Result.Length1 = Nearest.Length1;
+  Result.Length2 = Nearest.Length2;
+  Result.Distance = Nearest.Distance;
+  Result.Touching = Nearest.Distance < 1e-4;
 }
 
 } // namespace hulvane
