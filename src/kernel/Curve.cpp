@@ -32,6 +32,16 @@ bool Between(double V, double A, double B) {
   return (V >= A && V <= B) || (V >= B && V <= A);
 }
 
+// The index i of the first segment (i - 1, i) whose parameters hold T; 0 when T lies outside the
+// range or the range is empty.
+int SegmentHolding(const TPolyline& Line, double T) {
+  const double T0 = Line.MinT(), T1 = Line.MaxT();
+  if (!(T1 > T0) || !(T >= T0 && T <= T1)) return 0;
+  for (int i = 1; i < Line.Count(); ++i)
+    if (Line.GetPoint(i - 1)->T <= T && T <= Line.GetPoint(i)->T) return i;
+  return 0;
+}
+
 } // namespace
 
 TFrenetFrame FrenetFrameOf(const TCurveDerivatives& D) {
@@ -59,23 +69,19 @@ void TPolyline::Draw(IGraphics& View) { View.Polyline(*this); }
 
 std::unique_ptr<TRPoint> TPolyline::Ft(double T) {
   if (Count() >= 2 && MaxT() == MinT()) ParameteriseZeroToOne();
-  const double T0 = MinT(), T1 = MaxT();
-  if (!(T1 > T0) || !(T >= T0 && T <= T1)) return nullptr;
-  for (int i = 1; i < Count(); ++i) {
-    const TRPoint& A = *FList[i - 1];
-    const TRPoint& B = *FList[i];
-    if (!(A.T <= T && T <= B.T)) continue;
-    if (A.T == B.T) return B.Copy();
-    const double U = (T - A.T) / (B.T - A.T);
-    auto P = std::make_unique<TRPoint>();
-    P->X = A.X + U * (B.X - A.X);
-    P->Y = A.Y + U * (B.Y - A.Y);
-    P->Z = A.Z + U * (B.Z - A.Z);
-    P->R = A.R + U * (B.R - A.R);
-    P->N = A.N;
-    return P;
-  }
-  return nullptr;
+  const int i = SegmentHolding(*this, T);
+  if (i == 0) return nullptr;
+  const TRPoint& A = *FList[i - 1];
+  const TRPoint& B = *FList[i];
+  if (A.T == B.T) return B.Copy();
+  const double U = (T - A.T) / (B.T - A.T);
+  auto P = std::make_unique<TRPoint>();
+  P->X = A.X + U * (B.X - A.X);
+  P->Y = A.Y + U * (B.Y - A.Y);
+  P->Z = A.Z + U * (B.Z - A.Z);
+  P->R = A.R + U * (B.R - A.R);
+  P->N = A.N;
+  return P;
 }
 
 std::unique_ptr<TRPoint> TPolyline::FCoordinate(TCoordComponent C, double Value) const {
@@ -115,20 +121,16 @@ TCurveDerivatives TPolyline::Derivatives(double) { return {}; }
 TFrenetFrame TPolyline::Frenet(double T) {
   TFrenetFrame Result;
   if (Count() >= 2 && MaxT() == MinT()) ParameteriseZeroToOne();
-  const double T0 = MinT(), T1 = MaxT();
-  if (!(T1 > T0) || !(T >= T0 && T <= T1)) return Result;
-  for (int i = 1; i < Count(); ++i) {
-    const TRPoint& A = *FList[i - 1];
-    const TRPoint& B = *FList[i];
-    if (!(A.T <= T && T <= B.T)) continue;
-    if (A.T == B.T) {
-      Result.Point = Vec(B);
-    } else {
-      const double U = (T - A.T) / (B.T - A.T);
-      Result.Point = InterpolateVectors(Vec(A), Vec(B), U);
-      Result.Tangent = NormaliseVector(VectorSubtract(Vec(A), Vec(B)));
-    }
-    return Result;
+  const int i = SegmentHolding(*this, T);
+  if (i == 0) return Result;
+  const TRPoint& A = *FList[i - 1];
+  const TRPoint& B = *FList[i];
+  if (A.T == B.T) {
+    Result.Point = Vec(B);
+  } else {
+    const double U = (T - A.T) / (B.T - A.T);
+    Result.Point = InterpolateVectors(Vec(A), Vec(B), U);
+    Result.Tangent = NormaliseVector(VectorSubtract(Vec(A), Vec(B)));
   }
   return Result;
 }
