@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 #include "foundation/ZtWinTools.h"
 
 using namespace hulvane;
@@ -27,12 +28,7 @@ protected:
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  std::string Contents() const {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Contents() const { return ReadFile(file); }
   void Put(const std::string& text) const {
     fs::create_directories(fs::path(file).parent_path());
     std::ofstream(file, std::ios::binary) << text;

@@ -15,13 +15,6 @@
 namespace hulvane {
 namespace {
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class RecordingDisplay : public IConsoleInterface {
 public:
   void Writeln(const std::string& S) override { Calls.push_back("L:" + S); }

@@ -24,13 +24,6 @@ void ExpectPoint(const TRPoint* P, double X, double Y, double Z, double Toleranc
   EXPECT_NEAR(P->Z, Z, Tolerance);
 }
 
-std::string ReadFile(const std::filesystem::path& Path) {
-  std::ifstream F(Path, std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
-
 std::filesystem::path TempFile(const char* Name) { return std::filesystem::temp_directory_path() / Name; }
 
 // The counter-clockwise triangle seen from +Z.

@@ -1,8 +1,12 @@
 #pragma once
 // Checks shared by the tests of the foundation units and of the units built on them: the message
-// of an expected exception, vectors compared component by component, and the console's lines.
+// of an expected exception, vectors compared component by component, the console's lines and the
+// text of a written file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,14 @@ inline void ExpectVector(const hulvane::TMVector& Expected, const hulvane::TMVec
   EXPECT_NEAR(Expected.X, Actual.X, Tolerance) << hulvane::VectorToString(Actual);
   EXPECT_NEAR(Expected.Y, Actual.Y, Tolerance) << hulvane::VectorToString(Actual);
   EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance) << hulvane::VectorToString(Actual);
+}
+
+// The whole content of a file as it stands on disk (empty when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream F(Path, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
 }
 
 // Collects the console's lines while it lives.

@@ -246,11 +246,9 @@ TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
                             ("hulvane_array_" + std::to_string(::getpid()) + ".txt"))
                                .string();
   TArray{1.5, -2}.SaveToFile(name);
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
+  const std::string text = ReadFile(name);
   std::filesystem::remove(name);
-  EXPECT_EQ(s.str(), "[TArray]\nNumbers=2\n1.5000000000\n-2.0000000000\n");
+  EXPECT_EQ(text, "[TArray]\nNumbers=2\n1.5000000000\n-2.0000000000\n");
   EXPECT_THROW(TArray{1}.SaveToFile("/nonexistent-dir/x.txt"), Exception);
 }
 

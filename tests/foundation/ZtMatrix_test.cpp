@@ -310,16 +310,9 @@ TEST(SolveConjugateGradient, ConvergesOnASymmetricPositiveDefiniteSystem) {
 TEST(ZtMatrix, SaveToFileWritesFixedFieldsOfTen) {
   const auto Path = std::filesystem::temp_directory_path() / "hulvane_ztmatrix_test.txt";
   TZtMatrix(2, 2).SaveToFile(Path.string());
-  std::ifstream F(Path, std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  EXPECT_EQ(S.str(), "     1.000     0.000\n     0.000     1.000\n");
-  F.close();
+  EXPECT_EQ(ReadFile(Path), "     1.000     0.000\n     0.000     1.000\n");
   MatrixOf({{-1234567.25, 0.25}})->SaveToFile(Path.string());
-  std::ifstream G(Path, std::ios::binary);
-  std::stringstream T;
-  T << G.rdbuf();
-  EXPECT_EQ(T.str(), "-1234567.250     0.250\n");
+  EXPECT_EQ(ReadFile(Path), "-1234567.250     0.250\n");
   std::filesystem::remove(Path);
   EXPECT_THROW(TZtMatrix(1, 1).SaveToFile("/nonexistent-folder/m.txt"), EInOutError);
 }

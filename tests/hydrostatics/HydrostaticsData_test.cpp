@@ -1,6 +1,7 @@
 #include "hydrostatics/HydrostaticsData.h"
 
 #include "foundation/InOutError.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -265,11 +266,8 @@ TEST(HydrostaticsData, SaveToFileWritesOneCommaSeparatedLinePerRecord) {
   data.Add(s);
   const std::string name = ::testing::TempDir() + "hydrostatics_data.csv";
   data.SaveToFile(name);
-  std::ifstream f(name);
-  std::stringstream text;
-  text << f.rdbuf();
-  EXPECT_EQ(text.str(), "0, 0.500, 1234.568, 10.000, -0.250, 1.500, 2.000, 300.000\n"
-                        "1, -0.100, 1234.568, 10.000, -0.250, 1.500, 2.000, 300.000\n");
+  EXPECT_EQ(ReadFile(name), "0, 0.500, 1234.568, 10.000, -0.250, 1.500, 2.000, 300.000\n"
+                            "1, -0.100, 1234.568, 10.000, -0.250, 1.500, 2.000, 300.000\n");
   std::remove(name.c_str());
 
   EXPECT_THROW(data.SaveToFile(::testing::TempDir() + "no/such/folder/data.csv"), EInOutError);
