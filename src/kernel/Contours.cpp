@@ -370,12 +370,10 @@ void TContours::ReadFromfile(std::istream& F) {
 }
 
 void TContours::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc);
-  if (!F) throw EInOutError("Cannot create file \"" + FileName + "\"");
+  auto F = CreateBlockFile(FileName);
   F << "[" << ClassType().Name << "]\n";
   WriteToFile(F);
-  F.flush();
-  if (!F) throw EInOutError("Cannot write file \"" + FileName + "\"");
+  FinishBlockFile(F, FileName);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
 #include "kernel/SectionPolylines.h"
+#include "kernel/TextBlocks.h"
 #include "kernel/Welds.h"
 
 namespace hulvane {
@@ -142,8 +143,7 @@ void TIntersectionVertices::Draw(IGraphics& View) const {
 }
 
 void TIntersectionVertices::SaveToFile(const std::string& AFileName) const {
-  std::ofstream F(AFileName, std::ios::out | std::ios::trunc);
-  if (!F) throw EInOutError("Cannot create file \"" + AFileName + "\"");
+  auto F = CreateBlockFile(AFileName);
   for (const auto& V : FList)
     F << Format("%16.16f %16.16f %16.16f (%d)", V->FPosition.X, V->FPosition.Y, V->FPosition.Z, V->Count()) << "\n";
 }
@@ -203,8 +203,7 @@ void TIntersectionEdges::Draw(IGraphics& View) const {
 }
 
 void TIntersectionEdges::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc);
-  if (!F) throw EInOutError("Cannot create file \"" + FileName + "\"");
+  auto F = CreateBlockFile(FileName);
   for (const auto& E : FList) {
     const TMVector& A = E->FVertex1->FPosition;
     const TMVector& B = E->FVertex2->FPosition;

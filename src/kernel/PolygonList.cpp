@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "foundation/Exception.h"
-#include "foundation/InOutError.h"
 #include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
@@ -377,12 +376,10 @@ void TPolygonList::DrawVertexNormals(IGraphics& View) {
 }
 
 void TPolygonList::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc);
-  if (!F) throw EInOutError("Cannot create file \"" + FileName + "\"");
+  auto F = CreateBlockFile(FileName);
   F << "[" << ClassType().Name << "]\n";
   WriteDataToFile(F);
-  F.flush();
-  if (!F) throw EInOutError("Cannot write file \"" + FileName + "\"");
+  FinishBlockFile(F, FileName);
 }
 
 void TPolygonList::WriteDataToFile(std::ostream& F) const {

@@ -19,17 +19,6 @@ namespace {
   throw EListError(Format("List index out of bounds (%d)", Index));
 }
 
-std::ofstream CreateTextFile(const std::string& FileName) {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(Format("Cannot create file \"%s\"", FileName));
-  return F;
-}
-
-void FinishTextFile(std::ofstream& F, const std::string& FileName) {
-  F.flush();
-  if (!F) throw EInOutError(Format("Cannot write file \"%s\"", FileName));
-}
-
 double LastCoordinate(const TPolyline* P, TCoordComponent Coord) {
   if (P->Count() == 0) return Coord == ccX ? P->X() : 0;
   return P->Last()->GetCoord(Coord);
@@ -188,10 +177,10 @@ void TPolylineList::SortNearestMidPosition() {
 }
 
 void TPolylineList::SaveToFile(const std::string& FileName) const {
-  auto F = CreateTextFile(FileName);
+  auto F = CreateBlockFile(FileName);
   F << '[' << ClassName() << "]\n";
   WriteDataToFile(F);
-  FinishTextFile(F, FileName);
+  FinishBlockFile(F, FileName);
 }
 
 void TPolylineList::WriteDataToFile(std::ostream& F) const {
@@ -363,9 +352,9 @@ void TBSplineList::DrawPolygon(IGraphics& View, TEditHandleIcon Icon) {
 }
 
 void TBSplineList::SaveToFile(const std::string& FileName) const {
-  auto F = CreateTextFile(FileName);
+  auto F = CreateBlockFile(FileName);
   WriteDataToFile(F);
-  FinishTextFile(F, FileName);
+  FinishBlockFile(F, FileName);
 }
 
 void TBSplineList::WriteDataToFile(std::ostream& F) const {

@@ -1,9 +1,11 @@
 #include "kernel/TextBlocks.h"
 
+#include <fstream>
 #include <istream>
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -18,6 +20,17 @@ constexpr long long IntegerMagnitudeLimit = 2147483648LL;
 bool IsBlankChar(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
 } // namespace
+
+std::ofstream CreateBlockFile(const std::string& FileName) {
+  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!F) throw EInOutError(Format("Cannot create file \"%s\"", FileName));
+  return F;
+}
+
+void FinishBlockFile(std::ofstream& F, const std::string& FileName) {
+  F.flush();
+  if (!F) throw EInOutError(Format("Cannot write file \"%s\"", FileName));
+}
 
 bool ReadBlockLine(std::istream& F, std::string& Line) {
   if (!std::getline(F, Line)) {

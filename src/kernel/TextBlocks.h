@@ -1,12 +1,18 @@
 #pragma once
-// Reading the line-oriented text blocks that the kernel's objects write into their files: lines,
-// "Name=value" fields and rows of blank-separated numbers. The error texts stay with the callers,
-// which know what the line was meant to hold.
+// The line-oriented text blocks that the kernel's objects write into their files: creating and
+// finishing such a file, and reading lines, "Name=value" fields and rows of blank-separated
+// numbers. The reading errors stay with the callers, which know what the line was meant to hold.
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace hulvane {
+
+// A new (or emptied) file for text blocks; raises EInOutError "Cannot create file "<name>"".
+std::ofstream CreateBlockFile(const std::string& FileName);
+// Flushes the file; raises EInOutError "Cannot write file "<name>"" when anything written did not
+// reach it.
+void FinishBlockFile(std::ofstream& F, const std::string& FileName);
 
 // The next line without its line ending (LF or CR LF); false, and an empty line, at the end of the
 // stream.

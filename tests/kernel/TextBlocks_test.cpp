@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "foundation/Exception.h"
+#include "foundation/InOutError.h"
+#include "kernel/Contours.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
 #include "kernel/TextBlocks.h"
 
 namespace hulvane {
@@ -93,6 +99,30 @@ TEST(TextBlocks, AnInvalidNumberIsNamedWithItsLine) {
     FAIL() << "no error";
   } catch (const EReadError& E) {
     EXPECT_STREQ(E.what(), "Mesh.ReadDataFromFile - Invalid number \"x2\" in line \"1 x2 3\"");
+  }
+}
+
+TEST(TextBlocks, FilesThatCannotBeCreatedOrWrittenRaiseInOutErrors) {
+  const std::string Missing = (std::filesystem::temp_directory_path() / "no-such-folder-for-blocks" / "x.txt").string();
+  try {
+    CreateBlockFile(Missing);
+    FAIL() << "no error";
+  } catch (const EInOutError& E) {
+    EXPECT_EQ(std::string(E.what()), "Cannot create file \"" + Missing + "\"");
+  }
+  // The list savers go through the same file handling.
+  EXPECT_THROW(TPolylineList().SaveToFile(Missing), EInOutError);
+  EXPECT_THROW(TPolygonList().SaveToFile(Missing), EInOutError);
+  EXPECT_THROW(TContours().SaveToFile(Missing), EInOutError);
+
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device to write to";
+  auto F = CreateBlockFile("/dev/full");
+  F << std::string(1 << 16, 'x');
+  try {
+    FinishBlockFile(F, "/dev/full");
+    FAIL() << "no error";
+  } catch (const EInOutError& E) {
+    EXPECT_STREQ(E.what(), "Cannot write file \"/dev/full\"");
   }
 }
 
