@@ -8,42 +8,13 @@
 #include <optional>
 #include <system_error>
 
+#include "script/ExpressionOperators.h"
 #include "script/FloatChecks.h"
 #include "script/NumberText.h"
 
 namespace hulvane {
 
 namespace {
-
-enum TEvalOperator : uint8_t { eoNone, eoAdd, eoSubtract, eoMultiply, eoDivide, eoPower,
-                               eoGreater, eoLess, eoEqual, eoNotEqual };
-
-int Strength(TEvalOperator Op) {
-  switch (Op) {
-  case eoAdd: case eoSubtract: return 2;
-  case eoMultiply: case eoDivide: return 4;
-  case eoPower: return 6;
-  case eoGreater: case eoLess: return 8;
-  case eoEqual: case eoNotEqual: return 12;
-  default: return 0;
-  }
-}
-
-// The operator's text in messages; division shows as a backslash.
-const char* OperatorText(TEvalOperator Op) {
-  switch (Op) {
-  case eoAdd: return "+";
-  case eoSubtract: return "-";
-  case eoMultiply: return "*";
-  case eoDivide: return "\\";
-  case eoPower: return "^";
-  case eoGreater: return ">";
-  case eoLess: return "<";
-  case eoEqual: return "=";
-  case eoNotEqual: return "<>";
-  default: return "";
-  }
-}
 
 // The table order decides which function an index computes.
 constexpr std::array<std::string_view, 20> FunctionNames = {
@@ -98,7 +69,7 @@ public:
 
 private:
   struct TItem {
-    TEvalOperator Op = eoNone; // eoNone: an operand from Begin to End
+    TExprOperator Op = xoNone; // xoNone: an operand from Begin to End
     size_t Begin = 0, End = 0;
   };
 
@@ -109,21 +80,21 @@ private:
   int FDepth = 0;
   static constexpr int MaxDepth = 200;
 
-  // The operator at P, eoNone when there is none. A sign after a number's exponent letter (1E-5)
+  // The operator at P, xoNone when there is none. A sign after a number's exponent letter (1E-5)
   // belongs to the number.
-  TEvalOperator OperatorAt(size_t P, size_t OperandBegin) const {
+  TExprOperator OperatorAt(size_t P, size_t OperandBegin) const {
     switch (FText[P]) {
     case '+':
     case '-':
-      if (IsExponentSign(FText, P, OperandBegin, FEnd)) return eoNone;
-      return FText[P] == '+' ? eoAdd : eoSubtract;
-    case '*': return eoMultiply;
-    case '/': return eoDivide;
-    case '=': return eoEqual;
-    case '>': return eoGreater;
-    case '^': return eoPower;
-    case '<': return P + 1 < FEnd && FText[P + 1] == '>' ? eoNotEqual : eoLess;
-    default: return eoNone;
+      if (IsExponentSign(FText, P, OperandBegin, FEnd)) return xoNone;
+      return FText[P] == '+' ? xoAdd : xoSubtract;
+    case '*': return xoMultiply;
+    case '/': return xoDivide;
+    case '=': return xoEqual;
+    case '>': return xoGreater;
+    case '^': return xoPower;
+    case '<': return P + 1 < FEnd && FText[P + 1] == '>' ? xoNotEqual : xoLess;
+    default: return xoNone;
     }
   }
 
@@ -132,9 +103,9 @@ private:
     TItem Item;
     Item.Begin = Item.End = FPos;
     if (FPos >= FEnd) return Item;
-    if (TEvalOperator Op = OperatorAt(FPos, FPos); Op != eoNone) {
+    if (TExprOperator Op = OperatorAt(FPos, FPos); Op != xoNone) {
       Item.Op = Op;
-      Item.End = FPos + (Op == eoNotEqual ? 2 : 1);
+      Item.End = FPos + OperatorLength(Op);
       return Item;
     }
     int Depth = 0;
@@ -144,7 +115,7 @@ private:
       if (C == '(') ++Depth;
       else if (C == ')') {
         if (--Depth < 0) throw EExpressionError("Mismatch with bracket pairs");
-      } else if (Depth == 0 && OperatorAt(P, FPos) != eoNone) break;
+      } else if (Depth == 0 && OperatorAt(P, FPos) != xoNone) break;
     }
     if (Depth != 0) throw EExpressionError("Mismatch with bracket pairs");
     Item.End = P;
@@ -158,16 +129,16 @@ private:
   // one ends the level.
   std::optional<double> Level(int ALevel, std::optional<double> Left) {
     std::optional<double> Value = Left;
-    TEvalOperator Pending = eoNone;
+    TExprOperator Pending = xoNone;
     while (!AtEnd()) {
       TItem Item = Peek();
-      if (Item.Op == eoNone) {
+      if (Item.Op == xoNone) {
         FPos = Item.End;
         double Operand = Climb(ALevel, OperandValue(Item.Begin, Item.End));
-        Value = Pending != eoNone ? Apply(Pending, Value.value_or(0.0), Operand) : Operand;
-        Pending = eoNone;
-      } else if (Pending == eoNone) {
-        int S = Strength(Item.Op);
+        Value = Pending != xoNone ? Apply(Pending, Value.value_or(0.0), Operand) : Operand;
+        Pending = xoNone;
+      } else if (Pending == xoNone) {
+        int S = OperatorStrength(Item.Op);
         if (S > ALevel) {
           Value = Level(ALevel + 2, Value);
         } else if (S < ALevel) {
@@ -177,24 +148,24 @@ private:
           Pending = Item.Op;
         }
       } else {
-        if (Item.Op != eoSubtract)
+        if (Item.Op != xoSubtract)
           throw EExpressionError(std::string("Error don't know how to handle second operator ") +
                                  OperatorText(Item.Op));
         // A minus after another operator negates only the operand that follows it.
         FPos = Item.End;
         TItem Next = Peek();
         if (AtEnd()) throw EExpressionError("No expression to evaluate");
-        if (Next.Op != eoNone)
+        if (Next.Op != xoNone)
           throw EExpressionError(std::string("Error don't know how to handle second operator ") +
                                  OperatorText(Next.Op));
         FPos = Next.End;
         double Operand = Climb(ALevel, -OperandValue(Next.Begin, Next.End));
         Value = Apply(Pending, Value.value_or(0.0), Operand);
-        Pending = eoNone;
+        Pending = xoNone;
       }
     }
     // An operator with nothing after it has no right operand.
-    if (Pending != eoNone) throw EExpressionError("No expression to evaluate");
+    if (Pending != xoNone) throw EExpressionError("No expression to evaluate");
     return Value;
   }
 
@@ -203,22 +174,22 @@ private:
   double Climb(int ALevel, double Operand) {
     if (AtEnd()) return Operand;
     TItem Next = Peek();
-    if (Next.Op != eoNone && Strength(Next.Op) > ALevel)
+    if (Next.Op != xoNone && OperatorStrength(Next.Op) > ALevel)
       return Level(ALevel + 2, Operand).value_or(Operand);
     return Operand;
   }
 
-  static double Apply(TEvalOperator Op, double L, double R) {
+  static double Apply(TExprOperator Op, double L, double R) {
     switch (Op) {
-    case eoAdd: return CheckFloatResult(L + R);
-    case eoSubtract: return CheckFloatResult(L - R);
-    case eoMultiply: return CheckFloatResult(L * R);
-    case eoDivide: return FloatDivide(L, R);
-    case eoPower: return CheckFloatResult(std::pow(L, R));
-    case eoGreater: return L > R ? 1.0 : 0.0;
-    case eoLess: return L < R ? 1.0 : 0.0;
-    case eoEqual: return L == R ? 1.0 : 0.0;
-    case eoNotEqual: return L != R ? 1.0 : 0.0;
+    case xoAdd: return CheckFloatResult(L + R);
+    case xoSubtract: return CheckFloatResult(L - R);
+    case xoMultiply: return CheckFloatResult(L * R);
+    case xoDivide: return FloatDivide(L, R);
+    case xoPower: return CheckFloatResult(std::pow(L, R));
+    case xoGreater: return L > R ? 1.0 : 0.0;
+    case xoLess: return L < R ? 1.0 : 0.0;
+    case xoEqual: return L == R ? 1.0 : 0.0;
+    case xoNotEqual: return L != R ? 1.0 : 0.0;
     default: return 0.0;
     }
   }

@@ -5,57 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/ExpressionOperators.h"
 #include "script/FloatChecks.h"
 #include "script/NumberText.h"
 
 namespace hulvane {
 
 namespace {
-
-enum TExprOperator : uint8_t {
-  xoNone, xoAdd, xoSubtract, xoMultiply, xoDivide, xoPower, xoGreater, xoLess,
-  xoAnd, xoOr, xoXor, xoNot, xoEqual, xoNotEqual
-};
-
-int Strength(TExprOperator Op) {
-  switch (Op) {
-  case xoAdd: case xoSubtract: return 2;
-  case xoMultiply: case xoDivide: return 4;
-  case xoPower: return 6;
-  case xoGreater: case xoLess: case xoAnd: case xoOr: case xoXor: return 8;
-  case xoNot: return 10;
-  case xoEqual: case xoNotEqual: return 12;
-  default: return 0;
-  }
-}
-
-// The operator's text in messages; division shows as a backslash.
-const char* OperatorText(TExprOperator Op) {
-  switch (Op) {
-  case xoAdd: return "+";
-  case xoSubtract: return "-";
-  case xoMultiply: return "*";
-  case xoDivide: return "\\";
-  case xoPower: return "^";
-  case xoGreater: return ">";
-  case xoLess: return "<";
-  case xoAnd: return "AND";
-  case xoOr: return "OR";
-  case xoXor: return "XOR";
-  case xoNot: return "NOT";
-  case xoEqual: return "=";
-  case xoNotEqual: return "<>";
-  default: return "";
-  }
-}
-
-size_t OperatorLength(TExprOperator Op) {
-  switch (Op) {
-  case xoNotEqual: case xoOr: return 2;
-  case xoAnd: case xoXor: case xoNot: return 3;
-  default: return 1;
-  }
-}
 
 using TValue = std::unique_ptr<TVariable>;
 
@@ -338,7 +294,7 @@ private:
         Value = Pending != xoNone ? Apply(Pending, Value.get(), *Operand) : std::move(Operand);
         Pending = xoNone;
       } else if (Pending == xoNone) {
-        const int S = Strength(Item.Op);
+        const int S = OperatorStrength(Item.Op);
         if (S > ALevel) {
           Value = Level(ALevel + 2, std::move(Value));
         } else if (S < ALevel) {
@@ -380,7 +336,7 @@ private:
   TValue Climb(int ALevel, TValue Operand) {
     if (AtEnd()) return Operand;
     TItem Next = Peek();
-    if (Next.Op != xoNone && Strength(Next.Op) > ALevel) {
+    if (Next.Op != xoNone && OperatorStrength(Next.Op) > ALevel) {
       TValue Value = Level(ALevel + 2, std::move(Operand));
       return Value ? std::move(Value) : ErrorValue("Operator not Applicable");
     }
