@@ -68,7 +68,7 @@ double TPolyline::MinT() const { return Count() == 0 ? 0.0 : FList.front()->T; }
 void TPolyline::Draw(IGraphics& View) { View.Polyline(*this); }
 
 std::unique_ptr<TRPoint> TPolyline::Ft(double T) {
-  if (Count() >= 2 && MaxT() == MinT()) ParameteriseZeroToOne();
+  EnsureParameterised();
   const int i = SegmentHolding(*this, T);
   if (i == 0) return nullptr;
   const TRPoint& A = *FList[i - 1];
@@ -120,7 +120,7 @@ TCurveDerivatives TPolyline::Derivatives(double) { return {}; }
 
 TFrenetFrame TPolyline::Frenet(double T) {
   TFrenetFrame Result;
-  if (Count() >= 2 && MaxT() == MinT()) ParameteriseZeroToOne();
+  EnsureParameterised();
   const int i = SegmentHolding(*this, T);
   if (i == 0) return Result;
   const TRPoint& A = *FList[i - 1];
@@ -467,6 +467,10 @@ void TPolyline::ParameteriseZeroToOne() {
     S += PointDistance(*FList[i - 1], *FList[i]);
     FList[i]->T = S / L;
   }
+}
+
+void TPolyline::EnsureParameterised() {
+  if (Count() >= 2 && MaxT() == MinT()) ParameteriseZeroToOne();
 }
 
 void TPolyline::SaveToFile(const std::string& FileName) const {

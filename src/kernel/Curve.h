@@ -156,6 +156,9 @@ public:
   // Each T from the second point on becomes its running length divided by Length. A polyline of
   // length 0 keeps its T.
   void ParameteriseZeroToOne();
+  // Parameterises 0 to 1 when the points have no parameter range yet (every T equal), as a
+  // polyline built point by point has; evaluation and everything that reads the range needs it.
+  void EnsureParameterised();
   // Writes "[" + the class name + "]" and the text block to a new file.
   void SaveToFile(const std::string& FileName) const;
 

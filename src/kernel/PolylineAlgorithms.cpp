@@ -435,7 +435,7 @@ std::unique_ptr<TPolyline> PolylineCrossings(const TPolyline& A, const TPolyline
 }
 
 std::unique_ptr<TPolyline> PolylinePlaneIntersections(const TMPlane& Plane, TPolyline& Polyline) {
-  if (Polyline.Count() > 0 && Polyline.MaxT() == Polyline.MinT()) Polyline.ParameteriseZeroToOne();
+  Polyline.EnsureParameterised();
   auto Result = std::make_unique<TPolyline>();
   for (int i = 1; i < Polyline.Count(); ++i) {
     const TRPoint& PA = *Polyline.GetPoint(i - 1);

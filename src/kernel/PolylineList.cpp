@@ -158,6 +158,8 @@ void TPolylineList::SortNearestMidPosition() {
   TPolyline Mids;
   for (int i = 0; i < Count(); ++i) {
     TPolyline& P = *FList[i];
+    // The range must exist before the middle of it is asked for.
+    P.EnsureParameterised();
     auto Mid = P.Ft((P.MinT() + P.MaxT()) / 2);
     if (!Mid) Mid = std::make_unique<TRPoint>();
     Mid->N = i;

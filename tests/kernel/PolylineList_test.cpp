@@ -99,6 +99,19 @@ TEST(PolylineList, SortNearestMidPositionChainsNeighbours) {
     EXPECT_NEAR(std::abs(List.GetPolyline(i)->X() - List.GetPolyline(i - 1)->X()), 10, 1e-9) << First;
 }
 
+TEST(PolylineList, SortNearestMidPositionUsesTheMiddleOfPolylinesBuiltPointByPoint) {
+  // Long stations drawn in alternating directions: their first points chain 0, 20, 10, their
+  // middles 0, 10, 20. Freshly built polylines have no parameter range yet.
+  TPolylineList List;
+  List.Add(MakePolyline({{0, 0, 0}, {0, 100, 0}}));
+  List.Add(MakePolyline({{10, 100, 0}, {10, 0, 0}}));
+  List.Add(MakePolyline({{20, 0, 0}, {20, 100, 0}}));
+  List.SortNearestMidPosition();
+  ASSERT_EQ(List.Count(), 3);
+  for (int i = 1; i < 3; ++i)
+    EXPECT_NEAR(std::abs(List.GetPolyline(i)->X() - List.GetPolyline(i - 1)->X()), 10, 1e-9);
+}
+
 TEST(PolylineList, TextBlockRoundTripsAndNamesBadCount) {
   TPolylineList List;
   List.Add(MakePolyline({{0, 0, 0}, {1, 2, 3}}));
