@@ -7,6 +7,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/ValueLists.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtMatrix.h"
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineOperations.h"
@@ -16,14 +17,8 @@ namespace hulvane {
 
 namespace {
 
-TMVector Add(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
-TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector Scale(const TMVector& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
-double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
-// The usual A x B.
-TMVector Cross(const TMVector& A, const TMVector& B) {
-  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
+using namespace vecmath;
+
 double Distance(const TMVector& A, const TMVector& B) { return Sub(A, B).Length(); }
 
 TMVector PointOf(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
@@ -235,8 +230,8 @@ std::unique_ptr<TBSplineSurface> SurfaceOfRevolution(const TBSpline& Curve, cons
       const TMVector B = Add(C, r);
       const TMVector t1 = TransformPoint(R, t);
       const double L = r.Length();
-      S->GetPoint(p, 3 * i + 1)->Assign(Add(A, Scale(t, k * L)));
-      S->GetPoint(p, 3 * i + 2)->Assign(Sub(B, Scale(t1, k * L)));
+      S->GetPoint(p, 3 * i + 1)->Assign(Add(A, Mul(t, k * L)));
+      S->GetPoint(p, 3 * i + 2)->Assign(Sub(B, Mul(t1, k * L)));
       S->GetPoint(p, 3 * i + 3)->Assign(B);
       t = t1;
     }
@@ -352,8 +347,8 @@ std::unique_ptr<TBSplineSurface> LoftedSurface(const TBSplineList& BSplines, TLo
     const int N = NumU;
     auto Bessel = [&](int j, int c0, int c1, int c2, double a, double b, double c) {
       const double s = (c - b) / (c - a), q = 1 - s;
-      const TMVector I = Scale(Sub(Sub(C(c1, j), Scale(C(c0, j), s * s)), Scale(C(c2, j), q * q)), 1 / (2 * s * q));
-      return Add(Scale(Add(Scale(C(c0, j), s), Scale(I, q)), 2.0 / 3.0), Scale(C(c0, j), 1.0 / 3.0));
+      const TMVector I = Mul(Sub(Sub(C(c1, j), Mul(C(c0, j), s * s)), Mul(C(c2, j), q * q)), 1 / (2 * s * q));
+      return Add(Mul(Add(Mul(C(c0, j), s), Mul(I, q)), 2.0 / 3.0), Mul(C(c0, j), 1.0 / 3.0));
     };
     const bool FirstFixed = FirstEndCondition == lecBessel, LastFixed = LastEndCondition == lecBessel;
     std::vector<int> Unknown; // the rows solved for, in order
@@ -405,9 +400,9 @@ std::unique_ptr<TBSplineSurface> LoftedSurface(const TBSplineList& BSplines, TLo
         for (int j = 0; j < NumV; ++j) {
           TMVector Rhs = E.Curve >= 0 ? C(E.Curve, j) : TMVector{};
           if (FirstFixed && Column(1) == 0)
-            Rhs = Sub(Rhs, Scale(Fixed1[static_cast<size_t>(j)], E.Coefficient[1]));
+            Rhs = Sub(Rhs, Mul(Fixed1[static_cast<size_t>(j)], E.Coefficient[1]));
           if (LastFixed && Column(n) == 0)
-            Rhs = Sub(Rhs, Scale(FixedN[static_cast<size_t>(j)], E.Coefficient[static_cast<size_t>(n)]));
+            Rhs = Sub(Rhs, Mul(FixedN[static_cast<size_t>(j)], E.Coefficient[static_cast<size_t>(n)]));
           B.SetElement(e + 1, 3 * j + 1, Rhs.X);
           B.SetElement(e + 1, 3 * j + 2, Rhs.Y);
           B.SetElement(e + 1, 3 * j + 3, Rhs.Z);
@@ -466,7 +461,7 @@ TMVector BSplineSurfaceClosestPoint(TBSplineSurface& Surface, const TMVector& Po
     const double du = (-f * J22 + g * J12) / Det, dv = (-g * J11 + f * J12) / Det;
     const double u1 = std::clamp(u + du, LoU, HiU), v1 = std::clamp(v + dv, LoV, HiV);
     if (!std::isfinite(u1) || !std::isfinite(v1)) break;
-    if (Scale(D.Qu, u1 - u).Length() + Scale(D.Qv, v1 - v).Length() <= 1e-6) break;
+    if (Mul(D.Qu, u1 - u).Length() + Mul(D.Qv, v1 - v).Length() <= 1e-6) break;
     u = u1;
     v = v1;
   }

@@ -13,6 +13,7 @@
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/PolygonList.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -233,9 +234,8 @@ void TBox::WriteDataToFile(std::ostream& F) const {
 void TBox::ReadDataFromFile(std::istream& F) {
   for (int i = 0; i < 8; ++i) {
     std::string Line;
-    if (!std::getline(F, Line))
+    if (!ReadBlockLine(F, Line))
       throw EInOutError(Format("TBox.ReadDataFromFile - Corner %d is missing", i + 1));
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     double V[3];
     if (!ParseCornerLine(Line, V))
       throw EInOutError(Format("TBox.ReadDataFromFile - Invalid numeric input in corner %d: \"%s\"", i + 1,
@@ -245,12 +245,10 @@ void TBox::ReadDataFromFile(std::istream& F) {
 }
 
 void TBox::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(Format("Cannot create file \"%s\"", FileName));
+  std::ofstream F = CreateBlockFile(FileName);
   F << '[' << ClassName() << "]\n";
   WriteDataToFile(F);
-  F.flush();
-  if (!F) throw EInOutError(Format("Cannot write file \"%s\"", FileName));
+  FinishBlockFile(F, FileName);
 }
 
 // ---------------------------------------------------------------------------------------------

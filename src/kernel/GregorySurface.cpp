@@ -6,17 +6,18 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
 namespace {
 
-TMVector Add(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
-TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-TMVector Scale(const TMVector& A, double S) { return {A.X * S, A.Y * S, A.Z * S}; }
+using namespace vecmath;
+
 // A += S B
 void AddScaled(TMVector& A, const TMVector& B, double S) {
   A.X += S * B.X;
@@ -165,7 +166,7 @@ TMVector TGregorySurface::Fuv(double U, double V) {
   if (!AtCorner(U, V))
     for (const auto& Pair : InnerPairs) {
       const double a = Alpha(Pair, V), b = Beta(Pair, U);
-      Q[Pair.a][Pair.b] = Scale(Add(Scale(P(Pair.A), a), Scale(P(Pair.B), b)), 1 / (a + b));
+      Q[Pair.a][Pair.b] = Mul(Add(Mul(P(Pair.A), a), Mul(P(Pair.B), b)), 1 / (a + b));
     }
   const TBernstein Bu(U), Bv(V);
   TMVector Result;
@@ -183,12 +184,12 @@ TSurfaceDerivatives TGregorySurface::Derivatives(double U, double V) {
       const double a = Alpha(Pair, V), b = Beta(Pair, U), s = a + b;
       const TMVector A = P(Pair.A), B = P(Pair.B), Delta = Sub(B, A);
       const int i = Pair.a, j = Pair.b;
-      Q[i][j] = Scale(Add(Scale(A, a), Scale(B, b)), 1 / s);
-      QU[i][j] = Scale(Delta, Pair.su * a / (s * s));
-      QV[i][j] = Scale(Delta, -Pair.sv * b / (s * s));
-      QUU[i][j] = Scale(Delta, -2 * a / (s * s * s));
-      QVV[i][j] = Scale(Delta, 2 * b / (s * s * s));
-      QUV[i][j] = Scale(Delta, Pair.su * Pair.sv * (b - a) / (s * s * s));
+      Q[i][j] = Mul(Add(Mul(A, a), Mul(B, b)), 1 / s);
+      QU[i][j] = Mul(Delta, Pair.su * a / (s * s));
+      QV[i][j] = Mul(Delta, -Pair.sv * b / (s * s));
+      QUU[i][j] = Mul(Delta, -2 * a / (s * s * s));
+      QVV[i][j] = Mul(Delta, 2 * b / (s * s * s));
+      QUV[i][j] = Mul(Delta, Pair.su * Pair.sv * (b - a) / (s * s * s));
     }
   const TBernstein Bu(U), Bv(V);
   TSurfaceDerivatives R;
@@ -230,7 +231,7 @@ void TGregorySurface::BezierMesh(double U, double V, TMesh& AMesh) const {
   if (!AtCorner(U, V))
     for (const auto& Pair : InnerPairs) {
       const double a = Alpha(Pair, V), b = Beta(Pair, U);
-      Q[Pair.a + 4 * Pair.b] = Scale(Add(Scale(P(Pair.A), a), Scale(P(Pair.B), b)), 1 / (a + b));
+      Q[Pair.a + 4 * Pair.b] = Mul(Add(Mul(P(Pair.A), a), Mul(P(Pair.B), b)), 1 / (a + b));
     }
   for (int I = 0; I < 4; ++I)
     for (int J = 0; J < 4; ++J) AMesh.GetPoint(I, J)->Assign(Q[4 * I + J]);
@@ -289,7 +290,7 @@ void TGregorySurface::AssignTo(TBSplineSurface& ABSplineSurface) const {
       TMVector Sum;
       for (int k = 0; k < PointCount; ++k) AddScaled(Sum, P(k), Coefficients[k].C[J][I]);
       TRPoint* Target = ABSplineSurface.GetPoint(I, J);
-      Target->Assign(w != 0 ? Scale(Sum, 1 / w) : Sum);
+      Target->Assign(w != 0 ? Mul(Sum, 1 / w) : Sum);
       Target->R = w;
     }
   // The exact corner weights are 0, which no evaluator can divide by: give them a tiny weight, put
@@ -311,7 +312,7 @@ void TGregorySurface::AssignTo(TBSplineSurface& ABSplineSurface) const {
     const TMVector Towards = ABSplineSurface.VectorAt(N[4], N[5]);
     TRPoint* Target = ABSplineSurface.GetPoint(N[0], N[1]);
     const double w = Target->R;
-    Target->Assign(Add(From, Scale(Sub(Towards, From), Tiny)));
+    Target->Assign(Add(From, Mul(Sub(Towards, From), Tiny)));
     Target->R = w;
   }
 }
@@ -337,9 +338,8 @@ void TGregorySurface::WriteDataToFile(std::ostream& F) const {
 void TGregorySurface::ReadDataFromFile(std::istream& F) {
   for (int k = 0; k < PointCount; ++k) {
     std::string Line;
-    if (!std::getline(F, Line))
+    if (!ReadBlockLine(F, Line))
       throw EReadError(Format("TGregorySurface.ReadDataFromFile - Point %d is missing", k));
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     std::istringstream Words(Line);
     double Values[3];
     for (double& Value : Values) {

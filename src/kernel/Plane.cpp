@@ -12,6 +12,7 @@
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/GLColors.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -24,13 +25,6 @@ void RectangleCentreAndLength(const TMVectorRectangle& R, TMVector& C, double& L
   C = VectorMidPoint(R.LeftBottom, R.RightTop);
   L = std::max(DistanceBetweenPoints(R.LeftBottom, R.LeftTop),
                DistanceBetweenPoints(R.LeftBottom, R.RightBottom));
-}
-
-std::string ReadLine(std::istream& F) {
-  std::string Line;
-  std::getline(F, Line);
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
 }
 
 // --- OpenGL: everything this unit hands to the view's current context -------------------------
@@ -118,7 +112,7 @@ void TPlane::WriteDataToFile(std::ostream& F) const {
 }
 
 void TPlane::ReadDataFromFile(std::istream& F) {
-  std::string Line = ReadLine(F);
+  std::string Line = ReadBlockLine(F);
   const size_t Open = Line.find('(');
   std::string Text = Open == std::string::npos ? Line : Line.substr(Open + 1, 255);
   const size_t Close = Text.find(')');
@@ -132,19 +126,16 @@ void TPlane::ReadDataFromFile(std::istream& F) {
                                                                   ? std::string::npos
                                                                   : Comma2 - Comma1 - 1));
   FPlane.Normal.Z = TextToFloat(Comma2 == std::string::npos ? std::string() : Text.substr(Comma2 + 1));
-  Line = ReadLine(F);
-  const size_t Eq = Line.find('=');
-  FPlane.Offset = TextToFloat(Eq == std::string::npos ? Line.substr(0, 255) : Line.substr(Eq + 1, 255));
+  Line = ReadBlockLine(F);
+  FPlane.Offset = TextToFloat(BlockFieldText(Line));
   OrientPlane(FPlane);
 }
 
 void TPlane::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!F) throw EInOutError(Format("Cannot create file \"%s\"", FileName));
+  std::ofstream F = CreateBlockFile(FileName);
   F << '[' << ClassName() << "]\n";
   WriteDataToFile(F);
-  F.flush();
-  if (!F) throw EInOutError(Format("Cannot write file \"%s\"", FileName));
+  FinishBlockFile(F, FileName);
 }
 
 // ---------------------------------------------------------------------------------------------

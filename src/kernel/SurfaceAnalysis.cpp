@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/GLColors.h"
@@ -19,7 +20,7 @@ constexpr double FlatCurvature = 1e-5;
 constexpr unsigned FirstTextureName = 100;
 constexpr unsigned MaxTextureName = 1000000;
 
-TMVector Unit(const TMVector& V) { return NormaliseVector(V); }
+using vecmath::Unit;
 
 void PushVector(std::vector<float>& Array, const TMVector& V) {
   Array.push_back(static_cast<float>(V.X));
