@@ -43,6 +43,65 @@ double At(std::span<const double> K, int Index) {
 // ---------------------------------------------------------------------------------------------
 // Free knot routines
 
+void BuildKnotVector(TKnotType AType, int N, int k, std::vector<double>& K) {
+  const int Total = N + k;
+  if (Total > 0 && K.size() < static_cast<size_t>(Total)) K.resize(static_cast<size_t>(Total), 0.0);
+  auto Kn = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };
+  switch (AType) {
+  case ktOpen:
+  case ktBezier:
+    if (Total < 1) return;
+    Kn(0) = 0;
+    for (int j = 1; j < Total; ++j) Kn(j) = Kn(j - 1) + ((k <= j && j <= N) ? 1 : 0);
+    break;
+  case ktPeriodic:
+    for (int j = 0; j < Total; ++j) Kn(j) = j;
+    break;
+  case ktNonUniform:
+  case ktCustom:
+    for (int j = k - 2; j >= 0; --j)
+      if (j + 1 < Total && Kn(j) > Kn(j + 1)) Kn(j) = Kn(j + 1);
+    for (int j = std::max(k, 1); j < Total; ++j)
+      if (Kn(j) < Kn(j - 1)) Kn(j) = Kn(j - 1);
+    break;
+  }
+}
+
+std::string KnotVectorText(std::span<const double> K, int Count) {
+  std::string Result = "[";
+  for (int j = 0; j < Count; ++j) {
+    if (j > 0) Result += ' ';
+    Result += FormatWithDecimalPoint("%0.10g", At(K, j));
+  }
+  return Result + "]";
+}
+
+std::string KnotTypeName(TKnotType AType) {
+  switch (AType) {
+  case ktOpen: return "Open";
+  case ktBezier: return "Bezier";
+  case ktPeriodic: return "Periodic";
+  case ktNonUniform: return "NonUniform";
+  case ktCustom: return "Custom";
+  }
+  return "Custom";
+}
+
+bool KnotTypeFromText(std::string_view AText, TKnotType& AType) {
+  const std::string Upper = UpperCase(AText);
+  static constexpr struct {
+    const char* Name;
+    TKnotType Type;
+  } Names[] = {{"OPEN", ktOpen}, {"BEZIER", ktBezier}, {"PERIODIC", ktPeriodic},
+               {"NONUNIFORM", ktNonUniform}, {"CUSTOM", ktCustom}};
+  for (const auto& N : Names)
+    if (Upper.find(N.Name) != std::string::npos) {
+      AType = N.Type;
+      return true;
+    }
+  return false;
+}
+
 bool IsValidKnotVector(int NumPoints, int Order, std::span<const double> Knots, double MinT, double MaxT) {
   const int Total = NumPoints + Order;
   if (NumPoints < 0 || Order < 1 || static_cast<size_t>(Total) > Knots.size()) return false;
@@ -263,28 +322,10 @@ void TBSpline::EnsureKnotCount(int ACount) {
 void TBSpline::CalculatedKnots(int& AOrder, std::vector<double>& K) const {
   const int N = Count();
   AOrder = FKnotType == ktBezier ? N : FOrder;
-  const int Total = N + AOrder;
   K = FKnot;
-  if (Total > 0 && K.size() < static_cast<size_t>(Total)) K.resize(static_cast<size_t>(Total), 0.0);
-  auto k = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };
-  switch (FKnotType) {
-  case ktOpen:
-  case ktBezier:
-    if (Total < 2) return;
-    k(0) = 0;
-    for (int j = 1; j < Total; ++j) k(j) = k(j - 1) + ((AOrder <= j && j <= N) ? 1 : 0);
-    break;
-  case ktPeriodic:
-    for (int j = 0; j < Total; ++j) k(j) = j;
-    break;
-  case ktNonUniform:
-  case ktCustom:
-    for (int j = AOrder - 2; j >= 0; --j)
-      if (j + 1 < Total && k(j) > k(j + 1)) k(j) = k(j + 1);
-    for (int j = std::max(AOrder, 1); j < Total; ++j)
-      if (k(j) < k(j - 1)) k(j) = k(j - 1);
-    break;
-  }
+  // The lone knot of an open curve of one point of order 0 (or none of order 1) stays as it is.
+  if (N + AOrder == 1 && (FKnotType == ktOpen || FKnotType == ktBezier)) return;
+  BuildKnotVector(FKnotType, N, AOrder, K);
 }
 
 void TBSpline::CalcKnot() {
@@ -361,41 +402,13 @@ void TBSpline::SetKnotType(TKnotType Value) {
   if (Value == ktBezier) FOrder = Count();
 }
 
-std::string TBSpline::KnotTypeAsString() const {
-  switch (FKnotType) {
-  case ktOpen: return "Open";
-  case ktBezier: return "Bezier";
-  case ktPeriodic: return "Periodic";
-  case ktNonUniform: return "NonUniform";
-  case ktCustom: return "Custom";
-  }
-  return "Custom";
-}
+std::string TBSpline::KnotTypeAsString() const { return KnotTypeName(FKnotType); }
 
 void TBSpline::SetKnotTypeAsString(std::string_view Value) {
-  const std::string Upper = UpperCase(Value);
-  static constexpr struct {
-    const char* Name;
-    TKnotType Type;
-  } Names[] = {{"OPEN", ktOpen}, {"BEZIER", ktBezier}, {"PERIODIC", ktPeriodic},
-               {"NONUNIFORM", ktNonUniform}, {"CUSTOM", ktCustom}};
-  for (const auto& N : Names)
-    if (Upper.find(N.Name) != std::string::npos) {
-      FKnotType = N.Type;
-      return;
-    }
-  throw Exception("TBSpline.KnotTypeByString - Unknown knotType");
+  if (!KnotTypeFromText(Value, FKnotType)) throw Exception("TBSpline.KnotTypeByString - Unknown knotType");
 }
 
-std::string TBSpline::KnotAsString() const {
-  std::string Result = "[";
-  const int Total = Count() + FOrder;
-  for (int j = 0; j < Total; ++j) {
-    if (j > 0) Result += ' ';
-    Result += FormatWithDecimalPoint("%0.10g", Knot(j));
-  }
-  return Result + "]";
-}
+std::string TBSpline::KnotAsString() const { return KnotVectorText(FKnot, Count() + FOrder); }
 
 void TBSpline::SetKnotAsString(std::string_view Value) {
   const size_t Open = Value.find('[');

@@ -99,6 +99,18 @@ void InsertSortedBasisValue(std::span<double> Values, double Value);
 void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamples, double MinT, double MaxT,
                            std::span<const double> Knots, TDigitisationParameterisation Parameterisation,
                            std::vector<double>& Parameters);
+// The knots of a direction of N control points of order k as the knot type makes them, in K
+// (grown to N + k knots, as zeros): open (clamped uniform; also for Bezier) or periodic knots,
+// or, for the types whose knots are their own, those knots repaired to run non-decreasing.
+void BuildKnotVector(TKnotType AType, int N, int k, std::vector<double>& K);
+// The first Count knots as "[k0 k1 ...]" (10 significant digits, "." as decimal point); knots
+// beyond the end of K are written as 0.
+std::string KnotVectorText(std::span<const double> K, int Count);
+// "Open", "Bezier", "Periodic", "NonUniform" or "Custom".
+std::string KnotTypeName(TKnotType AType);
+// The knot type whose name (in capitals) occurs in the text, case ignored; false for none.
+bool KnotTypeFromText(std::string_view AText, TKnotType& AType);
+
 // How many samples a curve or surface direction of n control points gets: 10 a point for a few,
 // fewer for more, 4 a point from 20 on.
 int DigitisationPointCount(int n);

@@ -9,6 +9,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -23,63 +24,6 @@ double At(const std::vector<double>& K, int Index) {
 
 void Grow(std::vector<double>& K, int Count) {
   if (Count > 0 && K.size() < static_cast<size_t>(Count)) K.resize(static_cast<size_t>(Count), 0.0);
-}
-
-bool Finite(const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
-// One strip through the points; a point that is not a number breaks it. Nothing for no points.
-void DrawStrip(IGraphics& View, const std::vector<TMVector>& Points) {
-  bool Open = false;
-  for (const TMVector& P : Points) {
-    if (!Finite(P)) {
-      if (Open) View.LineFinish();
-      Open = false;
-    } else if (Open) {
-      View.LineNext(P);
-    } else {
-      View.LineStart(P);
-      Open = true;
-    }
-  }
-  if (Open) View.LineFinish();
-}
-
-std::string ReadTextLine(std::istream& F) {
-  std::string Line;
-  if (!std::getline(F, Line)) return {};
-  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  return Line;
-}
-
-std::string FieldValue(const std::string& Line) {
-  const size_t Eq = Line.find('=');
-  std::string Value = Eq == std::string::npos ? Line : Line.substr(Eq + 1);
-  if (Value.size() > 255) Value.resize(255);
-  return Trim(Value);
-}
-
-// The open (clamped uniform) or periodic knots, or the repair of owned ones, for N points of order k.
-void BuildKnots(TKnotType Type, int N, int k, std::vector<double>& K) {
-  const int Total = N + k;
-  Grow(K, Total);
-  auto Kn = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };
-  switch (Type) {
-  case ktOpen:
-  case ktBezier:
-    if (Total < 1) return;
-    Kn(0) = 0;
-    for (int j = 1; j < Total; ++j) Kn(j) = Kn(j - 1) + ((k <= j && j <= N) ? 1 : 0);
-    break;
-  case ktPeriodic:
-    for (int j = 0; j < Total; ++j) Kn(j) = j;
-    break;
-  default:
-    for (int j = k - 2; j >= 0; --j)
-      if (j + 1 < Total && Kn(j) > Kn(j + 1)) Kn(j) = Kn(j + 1);
-    for (int j = std::max(k, 1); j < Total; ++j)
-      if (Kn(j) < Kn(j - 1)) Kn(j) = Kn(j - 1);
-    break;
-  }
 }
 
 // The words between "[" and "]" into K[0], K[1], ...
@@ -98,15 +42,6 @@ void ReadKnotText(std::string_view Value, std::vector<double>& K) {
     Grow(K, static_cast<int>(Index) + 1);
     K[Index++] = Knot;
   }
-}
-
-std::string KnotText(const std::vector<double>& K, int Count) {
-  std::string Result = "[";
-  for (int j = 0; j < Count; ++j) {
-    if (j > 0) Result += ' ';
-    Result += FormatWithDecimalPoint("%0.10g", At(K, j));
-  }
-  return Result + "]";
 }
 
 // The full recursion of the basis over the whole knot vector (every function, not only the
@@ -221,7 +156,7 @@ void TBSplineSurface::CalcKnotU() {
     FOrderV = NumV();
   }
   const std::vector<double> Before = FKnotU;
-  BuildKnots(FKnotType, NumU(), FOrderU, FKnotU);
+  BuildKnotVector(FKnotType, NumU(), FOrderU, FKnotU);
   if (FKnotU != Before) KnotsChanged();
 }
 
@@ -231,7 +166,7 @@ void TBSplineSurface::CalcKnotV() {
     FOrderV = NumV();
   }
   const std::vector<double> Before = FKnotV;
-  BuildKnots(FKnotType, NumV(), FOrderV, FKnotV);
+  BuildKnotVector(FKnotType, NumV(), FOrderV, FKnotV);
   if (FKnotV != Before) KnotsChanged();
 }
 
@@ -417,13 +352,13 @@ std::unique_ptr<TPolyline> TBSplineSurface::ParameterLineV(const TDigitisationPa
 void TBSplineSurface::DrawParameterLineU(const TDigitisationParameters& VParameters, IGraphics& View, double U) {
   std::vector<TMVector> Points;
   for (const double v : VParameters) Points.push_back(Fuv(U, v));
-  DrawStrip(View, Points);
+  DrawPointStrip(View, Points);
 }
 
 void TBSplineSurface::DrawParameterLineV(const TDigitisationParameters& UParameters, IGraphics& View, double V) {
   std::vector<TMVector> Points;
   for (const double u : UParameters) Points.push_back(Fuv(u, V));
-  DrawStrip(View, Points);
+  DrawPointStrip(View, Points);
 }
 
 void TBSplineSurface::Draw(IGraphics& View) {
@@ -628,34 +563,17 @@ void TBSplineSurface::FlipUV() {
 // ---------------------------------------------------------------------------------------------
 // Text forms
 
-std::string TBSplineSurface::KnotTypeAsString() const {
-  switch (FKnotType) {
-  case ktOpen: return "Open";
-  case ktBezier: return "Bezier";
-  case ktPeriodic: return "Periodic";
-  case ktNonUniform: return "NonUniform";
-  default: return "Custom";
-  }
-}
+std::string TBSplineSurface::KnotTypeAsString() const { return KnotTypeName(FKnotType); }
 
 void TBSplineSurface::SetKnotTypeAsString(std::string_view Value) {
-  const std::string Upper = UpperCase(Value);
-  static constexpr struct {
-    const char* Name;
-    TKnotType Type;
-  } Names[] = {{"OPEN", ktOpen}, {"BEZIER", ktBezier}, {"PERIODIC", ktPeriodic},
-               {"NONUNIFORM", ktNonUniform}, {"CUSTOM", ktCustom}};
-  for (const auto& N : Names)
-    if (Upper.find(N.Name) != std::string::npos) {
-      SetKnotType(N.Type);
-      return;
-    }
-  throw Exception("TBSplineSurface.KnotTypeByString - Unknown knotType");
+  TKnotType Type = ktOpen;
+  if (!KnotTypeFromText(Value, Type)) throw Exception("TBSplineSurface.KnotTypeByString - Unknown knotType");
+  SetKnotType(Type);
 }
 
-std::string TBSplineSurface::KnotUAsString() const { return KnotText(FKnotU, NumU() + FOrderU); }
+std::string TBSplineSurface::KnotUAsString() const { return KnotVectorText(FKnotU, NumU() + FOrderU); }
 
-std::string TBSplineSurface::KnotVAsString() const { return KnotText(FKnotV, NumV() + FOrderV); }
+std::string TBSplineSurface::KnotVAsString() const { return KnotVectorText(FKnotV, NumV() + FOrderV); }
 
 void TBSplineSurface::SetKnotUAsString(std::string_view Value) {
   ReadKnotText(Value, FKnotU);
@@ -684,41 +602,41 @@ void TBSplineSurface::WriteDataToFile(std::ostream& F) const {
 }
 
 void TBSplineSurface::ReadDataFromFile(std::istream& F) {
-  std::string Line = ReadTextLine(F);
+  std::string Line = ReadBlockLine(F);
   if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
     SetKnotTypeAsString(Line);
-    Line = ReadTextLine(F);
+    Line = ReadBlockLine(F);
     if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
       SetKnotUAsString(Line);
-      SetKnotVAsString(ReadTextLine(F));
+      SetKnotVAsString(ReadBlockLine(F));
       static constexpr const char* Names[] = {"MinUParameter", "MinVParameter", "MaxUParameter", "MaxVParameter"};
       double* Fields[] = {&FCustomMinU, &FCustomMinV, &FCustomMaxU, &FCustomMaxV};
       for (int k = 0; k < 4; ++k) {
-        const std::string Text = FieldValue(ReadTextLine(F));
+        const std::string Text = BlockFieldValue(ReadBlockLine(F));
         if (!IsNumberString(Text))
           throw EReadError(std::string("TBSplineSurface.ReadDataFromFile - Error in reading ") + Names[k]);
         *Fields[k] = TextToFloat(Text);
       }
-      Line = ReadTextLine(F);
+      Line = ReadBlockLine(F);
     }
   }
   if (Line == "ForcedBezier") {
     FKnotType = ktBezier;
-    Line = ReadTextLine(F);
+    Line = ReadBlockLine(F);
   }
   if (Line == "RationalSurface") {
     FNURBS = true;
-    Line = ReadTextLine(F);
+    Line = ReadBlockLine(F);
   }
   auto ReadOrder = [](const std::string& OrderLine, const char* Message) {
-    const std::string Text = FieldValue(OrderLine);
+    const std::string Text = BlockFieldValue(OrderLine);
     if (!IsIntegerString(Text)) throw EReadError(Message);
     const double Value = TextToFloat(Text);
     if (!(Value >= 0) || Value > MaxFileOrder) throw EReadError(Message);
     return static_cast<int>(std::lround(Value));
   };
   FOrderU = ReadOrder(Line, "TBSplineSurface.ReadDataFromFile - Error reading OrderU");
-  FOrderV = ReadOrder(ReadTextLine(F), "TBSplineSurface.ReadDataFromFile - Error reading OrderV");
+  FOrderV = ReadOrder(ReadBlockLine(F), "TBSplineSurface.ReadDataFromFile - Error reading OrderV");
   CalcKnots();
   TMesh::ReadDataFromFile(F);
   // The knots above were built for the net as it was before reading; derived knots must follow

@@ -32,28 +32,6 @@ const TRPoint& DefaultPoint() {
   return Point;
 }
 
-bool Finite(const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
-// Draws the points as one strip; a point that is not a number ends the strip, and the next one
-// starts a new strip. Nothing is drawn for no points.
-void DrawStrip(IGraphics& View, const std::vector<TMVector>& Points) {
-  bool Open = false;
-  for (const TMVector& P : Points) {
-    if (!Finite(P)) {
-      if (Open) View.LineFinish();
-      Open = false;
-      continue;
-    }
-    if (Open) {
-      View.LineNext(P);
-    } else {
-      View.LineStart(P);
-      Open = true;
-    }
-  }
-  if (Open) View.LineFinish();
-}
-
 // A count field: a whole number from 0 up.
 bool ReadCount(const std::string& Line, int& Value) {
   const std::string Text = BlockFieldValue(Line);
@@ -197,7 +175,7 @@ void TSurface::Draw(IGraphics& View) {
     const int ICount = std::max(1, ISegments());
     Points.clear();
     for (int k = 0; k <= ICount; ++k) Points.push_back(Fuv(u, MinV() + (MaxV() - MinV()) * k / ICount));
-    DrawStrip(View, Points);
+    DrawPointStrip(View, Points);
   }
   const int VCount = std::max(1, VSegments());
   for (int j = 0; j <= VCount; ++j) {
@@ -205,7 +183,7 @@ void TSurface::Draw(IGraphics& View) {
     const int ICount = std::max(1, ISegments());
     Points.clear();
     for (int k = 0; k <= ICount; ++k) Points.push_back(Fuv(MinU() + (MaxU() - MinU()) * k / ICount, v));
-    DrawStrip(View, Points);
+    DrawPointStrip(View, Points);
   }
 }
 
@@ -686,6 +664,22 @@ double RoundToThousandth(double X) {
   const double r = std::trunc(X / 0.001) * 0.001;
   if (std::fabs(r - X) <= 0.0005) return r;
   return r + (X - r > 0 ? 0.001 : -0.001);
+}
+
+void DrawPointStrip(IGraphics& View, const std::vector<TMVector>& Points) {
+  bool Open = false;
+  for (const TMVector& P : Points) {
+    if (!(std::isfinite(P.X) && std::isfinite(P.Y) && std::isfinite(P.Z))) {
+      if (Open) View.LineFinish();
+      Open = false;
+    } else if (Open) {
+      View.LineNext(P);
+    } else {
+      View.LineStart(P);
+      Open = true;
+    }
+  }
+  if (Open) View.LineFinish();
 }
 
 void RoundMeshCoordinates(TMesh& Mesh) {

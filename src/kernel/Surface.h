@@ -261,6 +261,10 @@ protected:
   int FNumV = 0;
 };
 
+// The points drawn as one line strip; a point that is not a number ends the strip, and the next
+// one starts a new strip. Nothing is drawn for no points.
+void DrawPointStrip(IGraphics& View, const std::vector<TMVector>& Points);
+
 // X, Y and Z of every point of the mesh rounded to a multiple of 0.001 (RoundToThousandth).
 void RoundMeshCoordinates(TMesh& Mesh);
 // The nearest multiple of 0.001, halves towards zero.
