@@ -46,28 +46,9 @@ TMaxMin TCompositeHullRepresentation::CalculateSize() {
 
 TAreaSummary TCompositeHullRepresentation::SurfaceArea() {
   if (!FHasSurfaceArea) {
-    TAreaSummary Sum;
-    double X = 0, Y = 0, Z = 0;
-    for (THullRepresentation* M : Members()) {
-      const TAreaSummary A = M->SurfaceArea();
-      Sum.Area += A.Area;
-      X += A.Area * A.X;
-      Y += A.Area * A.Y;
-      Z += A.Area * A.Z;
-    }
-    if (Sum.Area != 0) {
-      Sum.X = X / Sum.Area;
-      Sum.Y = Y / Sum.Area;
-      Sum.Z = Z / Sum.Area;
-    } else {
-      // No area to weigh by: the centre of the extents stands for the centroid.
-      const TMaxMin B = CalculateSize();
-      if (!B.Unassigned()) {
-        const TMVector C = B.Centre();
-        Sum.X = C.X, Sum.Y = C.Y, Sum.Z = C.Z;
-      }
-    }
-    FSurfaceArea = Sum;
+    std::vector<TAreaSummary> Areas;
+    for (THullRepresentation* M : Members()) Areas.push_back(M->SurfaceArea());
+    FSurfaceArea = CombinedArea(Areas, [this] { return CalculateSize(); });
     FHasSurfaceArea = true;
   }
   return FSurfaceArea;
@@ -169,19 +150,6 @@ void TCompositeHullRepresentation::Clear() {
   FSurfaces.clear();
 }
 
-void TCompositeHullRepresentation::DrawNormals(IGraphics& View) {
-  TPolygonList* Mesh = PolygonRepresentation();
-  const TMaxMin B = Size();
-  if (!Mesh || B.Unassigned()) return;
-  const double Length = std::max(0.0, 0.01 * std::max({B.MaxX - B.MinX, B.MaxY - B.MinY, B.MaxZ - B.MinZ}));
-  for (int i = 0; i < Mesh->Count(); ++i) {
-    const TPolygon& P = *Mesh->GetPolygon(i);
-    const TMVector Normal = PointToVector(*P.Normal());
-    const TMVector Centre = PointToVector(*P.Centre());
-    View.Vector(Centre, Normal, Length, true);
-    if (Mirrored())
-      View.Vector(TMVector{Centre.X, -Centre.Y, Centre.Z}, TMVector{Normal.X, -Normal.Y, Normal.Z}, Length, true);
-  }
-}
+void TCompositeHullRepresentation::DrawNormals(IGraphics& View) { DrawFaceNormals(View); }
 
 } // namespace hulvane

@@ -1,5 +1,6 @@
 #include "hydrostatics/representation/HullRepresentation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,48 @@ TAreaSummary THullRepresentation::MirroredArea(const TAreaSummary& AArea) const 
     A.Y = 0;
   }
   return A;
+}
+
+TAreaSummary THullRepresentation::CombinedArea(const std::vector<TAreaSummary>& AAreas,
+                                               const std::function<TMaxMin()>& AExtents) {
+  TAreaSummary Sum;
+  double X = 0, Y = 0, Z = 0;
+  for (const TAreaSummary& A : AAreas) {
+    Sum.Area += A.Area;
+    X += A.Area * A.X;
+    Y += A.Area * A.Y;
+    Z += A.Area * A.Z;
+  }
+  if (Sum.Area != 0) {
+    Sum.X = X / Sum.Area;
+    Sum.Y = Y / Sum.Area;
+    Sum.Z = Z / Sum.Area;
+  } else if (const TMaxMin B = AExtents(); !B.Unassigned()) {
+    // No area to weigh by: the centre of the extents stands for the centroid.
+    const TMVector C = B.Centre();
+    Sum.X = C.X, Sum.Y = C.Y, Sum.Z = C.Z;
+  }
+  return Sum;
+}
+
+double THullRepresentation::NormalLength(const TMaxMin& ABox) {
+  if (ABox.Unassigned()) return 0;
+  return std::max(0.0, 0.01 * std::max({ABox.MaxX - ABox.MinX, ABox.MaxY - ABox.MinY, ABox.MaxZ - ABox.MinZ}));
+}
+
+void THullRepresentation::DrawFaceNormals(IGraphics& View) {
+  TPolygonList* Mesh = PolygonRepresentation();
+  const TMaxMin B = Size();
+  if (!Mesh || B.Unassigned()) return;
+  const double Length = NormalLength(B);
+  for (int i = 0; i < Mesh->Count(); ++i) {
+    const TPolygon& P = *Mesh->GetPolygon(i);
+    const TMVector Normal = PointToVector(*P.Normal());
+    const TMVector Centre = PointToVector(*P.Centre());
+    View.Vector(Centre, Normal, Length, true);
+    if (Mirrored())
+      View.Vector(TMVector{Centre.X, -Centre.Y, Centre.Z}, TMVector{Normal.X, -Normal.Y, Normal.Z}, Length, true);
+  }
 }
 
 TVolumeSummary THullRepresentation::Volume() {

@@ -180,6 +180,15 @@ protected:
   TMaxMin SymmetricSize(const TMaxMin& ABox) const;
   // The area handed out for a cached one-side area.
   TAreaSummary MirroredArea(const TAreaSummary& AArea) const;
+  // The areas added up, with their centroids weighted by area. With no area at all the centroid
+  // is the centre of the extents that AExtents hands back (asked only then), unless unassigned.
+  static TAreaSummary CombinedArea(const std::vector<TAreaSummary>& AAreas,
+                                   const std::function<TMaxMin()>& AExtents);
+  // The length of normal arrows: 1 % of the largest extent of the box, 0 for none.
+  static double NormalLength(const TMaxMin& ABox);
+  // Each face of the face mesh with its unit normal at its centre (and the mirror image when
+  // mirrored), NormalLength of the extents long.
+  void DrawFaceNormals(IGraphics& View);
   // Loa, Depth and BMax from the extents.
   void PatchExtents(THydrostaticsSummary& ASummary);
 

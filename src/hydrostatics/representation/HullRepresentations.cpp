@@ -251,21 +251,7 @@ void TPolygonRepresentation::SetSmoothingAngle(double Value) {
   Reset();
 }
 
-void TPolygonRepresentation::DrawNormals(IGraphics& View) {
-  TPolygonList* Mesh = PolygonRepresentation();
-  const TMaxMin B = Size();
-  if (!Mesh || B.Unassigned()) return;
-  const double Length =
-      std::max(0.0, 0.01 * std::max({B.MaxX - B.MinX, B.MaxY - B.MinY, B.MaxZ - B.MinZ}));
-  for (int i = 0; i < Mesh->Count(); ++i) {
-    const TPolygon& P = *Mesh->GetPolygon(i);
-    const TMVector Normal = PointToVector(*P.Normal());
-    const TMVector Centre = PointToVector(*P.Centre());
-    View.Vector(Centre, Normal, Length, true);
-    if (Mirrored())
-      View.Vector(TMVector{Centre.X, -Centre.Y, Centre.Z}, TMVector{Normal.X, -Normal.Y, Normal.Z}, Length, true);
-  }
-}
+void TPolygonRepresentation::DrawNormals(IGraphics& View) { DrawFaceNormals(View); }
 
 // ---------------------------------------------------------------------------------------------
 // TBoxRepresentation

@@ -25,12 +25,6 @@ std::unique_ptr<TPolylineList> MirroredCopy(TPolylineList* ALines) {
   return Copy;
 }
 
-// Arrows 1 % of the largest extent long.
-double NormalLength(const TMaxMin& B) {
-  if (B.Unassigned()) return 0;
-  return std::max(0.0, 0.01 * std::max({B.MaxX - B.MinX, B.MaxY - B.MinY, B.MaxZ - B.MinZ}));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -345,23 +339,13 @@ TMaxMin TSurfacesRepresentation::CalculateSize() {
 
 TAreaSummary TSurfacesRepresentation::SurfaceArea() {
   if (!FHasSurfaceArea) {
-    TAreaSummary Sum;
-    double X = 0, Y = 0, Z = 0;
-    for (auto& M : FList) {
-      const TAreaSummary A = M->SurfaceArea();
-      Sum.Area += A.Area;
-      X += A.Area * A.X;
-      Y += A.Area * A.Y;
-      Z += A.Area * A.Z;
-    }
-    if (Sum.Area != 0) {
-      Sum.X = X / Sum.Area, Sum.Y = Y / Sum.Area, Sum.Z = Z / Sum.Area;
-    } else if (const TMaxMin B = CalculateSize(); !B.Unassigned()) {
-      // No area to weigh by: the centre of the (one-side) extents stands for the centroid.
-      const TMVector C = FSize.Centre();
-      Sum.X = C.X, Sum.Y = C.Y, Sum.Z = C.Z;
-    }
-    FSurfaceArea = Sum;
+    std::vector<TAreaSummary> Areas;
+    for (auto& M : FList) Areas.push_back(M->SurfaceArea());
+    // Without area the centroid is the centre of the one-side extents (the cached size).
+    FSurfaceArea = CombinedArea(Areas, [this] {
+      CalculateSize();
+      return FSize;
+    });
     FHasSurfaceArea = true;
   }
   return MirroredArea(FSurfaceArea);
