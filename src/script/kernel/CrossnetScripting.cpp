@@ -11,63 +11,22 @@ using namespace kernelscripting;
 
 namespace {
 
-// The members of the point that the command designates, or the point's position (moved by an
-// assignment of the format AAssignment).
-bool CurvePoint(TCommand& ACommand, IScriptCNPoint& APoint, int AComponent, bool AMember,
-                TCommandFormat AAssignment) {
-  if (AMember)
-    return EvaluateCNPoint(CommandFrom(ACommand, AComponent), APoint, false);
-  if (ACommand.Format() == AAssignment) {
-    APoint.SetPosition(ACommand.AssignedValue()->VectorValue());
-    ACommand.Return();
-    return true;
-  }
-  ACommand.Return(APoint.Position());
-  return false;
-}
-
 bool EvaluateCNCurvePoints(TCommand& ACommand, IScriptCNCurve& ACurve) {
-  const int32_t last = ACurve.Count() - 1;
-  struct TIndexed {
-    const char* Member;
-    const char* Point;
-    int Component;
-    TCommandFormat Assignment;
+  TCurvePoints points;
+  points.Count = ACurve.Count();
+  points.Point = [&ACurve](int AIndex) {
+    IScriptCNPoint& point = ACurve.Point(AIndex);
+    return TDesignatedPoint{
+        point.Position(),
+        [&point](TCommand& AMember) { return EvaluateCNPoint(AMember, point, false); },
+        [&point](const TMVector& APosition) { point.SetPosition(APosition); }};
   };
-  static constexpr TIndexed Indexed[] = {
-      {"*[i].{x|y|z|length}", "*[i]", 0, cfSingleEquals},
-      {"*.points[i].{x|y|z|length}", "*.points[i]", 1, cfDotEquals}};
-  // Both member forms are tried before both point forms.
-  for (const bool member : {true, false})
-    for (const TIndexed& form : Indexed) {
-      if (member ? !ACommand.Match(form.Member, false)
-                 : !ACommand.Match(form.Point, vtVector, true))
-        continue;
-      TCommandComponent& component = *ACommand.GetComponent(form.Component);
-      if (!component.RangeCheck(int32_t{0}, last, 0))
-        return false;
-      return CurvePoint(ACommand, ACurve.Point(IntParameter(component)), form.Component, member,
-                        form.Assignment);
-    }
-  struct TEnd {
-    const char* Member;
-    const char* Point;
-    bool First;
+  // The two spellings are what scripts have always been answered.
+  points.EmptyMessage = [](bool AMember, bool AFirst) -> std::string {
+    return AMember && AFirst ? "Crossnet Curve is empty" : "Crossnet curve is empty";
   };
-  static constexpr TEnd Ends[] = {{"*.first.{x|y|z|length}", "*.first", true},
-                                  {"*.last.{x|y|z|length}", "*.last", false}};
-  for (const TEnd& end : Ends) {
-    const bool member = ACommand.Match(end.Member, false);
-    if (!member && !ACommand.Match(end.Point, vtVector, true))
-      continue;
-    if (last < 0) {
-      // The two spellings are what scripts have always been answered.
-      ACommand.Error(member && end.First ? "Crossnet Curve is empty" : "Crossnet curve is empty");
-      return false;
-    }
-    return CurvePoint(ACommand, ACurve.Point(end.First ? 0 : last), 1, member, cfDotEquals);
-  }
-  return false;
+  points.MembersFirst = true;
+  return EvaluateCurvePointForms(ACommand, points);
 }
 
 } // namespace

@@ -55,62 +55,19 @@ std::unique_ptr<TPolyline> PlaneCrossings(TCurve& ACurve, const TMPlane& APlane)
   return CurvePlaneIntersections(APlane, ACurve);
 }
 
-// The stored point that the command designates: a member of it when AMember (the command from
-// component AComponent on), otherwise the point as a vector, assigned when the command has the
-// format AAssignment.
-bool StoredPoint(TCommand& ACommand, TRPoint& APoint, int AComponent, bool AMember,
-                 TCommandFormat AAssignment) {
-  if (AMember)
-    return EvaluatePoint(CommandFrom(ACommand, AComponent), APoint, false);
-  if (ACommand.Format() == AAssignment) {
-    APoint.Assign(ACommand.AssignedValue()->VectorValue());
-    ACommand.Return();
-    return true;
-  }
-  ACommand.Return(PointToVector(APoint));
-  return false;
-}
-
 // "*[i]" and "*.points[i]" with and without a member, then "*.first" and "*.last".
 bool EvaluateCurvePoints(TCommand& ACommand, TCurve& ACurve) {
-  const int32_t last = ACurve.Count() - 1;
-  struct TIndexed {
-    const char* Member;
-    const char* Point;
-    int Component;
-    TCommandFormat Assignment;
+  TCurvePoints points;
+  points.Count = ACurve.Count();
+  points.Point = [&ACurve](int AIndex) {
+    TRPoint& point = *ACurve.GetPoint(AIndex);
+    return TDesignatedPoint{
+        PointToVector(point),
+        [&point](TCommand& AMember) { return EvaluatePoint(AMember, point, false); },
+        [&point](const TMVector& APosition) { point.Assign(APosition); }};
   };
-  static constexpr TIndexed Indexed[] = {
-      {"*[i].{x|y|z|length}", "*[i]", 0, cfSingleEquals},
-      {"*.points[i].{x|y|z|length}", "*.points[i]", 1, cfDotEquals}};
-  for (const TIndexed& form : Indexed) {
-    const bool member = ACommand.Match(form.Member, false);
-    if (!member && !ACommand.Match(form.Point, vtVector, true))
-      continue;
-    TCommandComponent& component = *ACommand.GetComponent(form.Component);
-    if (!component.RangeCheck(int32_t{0}, last, 0))
-      return false;
-    return StoredPoint(ACommand, *ACurve.GetPoint(IntParameter(component)), form.Component, member,
-                       form.Assignment);
-  }
-  struct TEnd {
-    const char* Member;
-    const char* Point;
-    bool First;
-  };
-  static constexpr TEnd Ends[] = {{"*.first.{x|y|z|length}", "*.first", true},
-                                  {"*.last.{x|y|z|length}", "*.last", false}};
-  for (const TEnd& end : Ends) {
-    const bool member = ACommand.Match(end.Member, false);
-    if (!member && !ACommand.Match(end.Point, vtVector, true))
-      continue;
-    if (last < 0) {
-      ACommand.Error(EmptyMessage(ACurve));
-      return false;
-    }
-    return StoredPoint(ACommand, *ACurve.GetPoint(end.First ? 0 : last), 1, member, cfDotEquals);
-  }
-  return false;
+  points.EmptyMessage = [&ACurve](bool, bool) { return EmptyMessage(ACurve); };
+  return EvaluateCurvePointForms(ACommand, points);
 }
 
 } // namespace

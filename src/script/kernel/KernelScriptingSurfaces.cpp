@@ -44,15 +44,13 @@ bool EvaluateMeshPoints(TCommand& ACommand, TMesh& AMesh) {
         !component.RangeCheck(int32_t{0}, static_cast<int32_t>(AMesh.NumV() - 1), 1))
       return false;
     const int i = IntParameter(component, 0), j = IntParameter(component, 1);
-    if (member)
-      return EvaluatePoint(CommandFrom(ACommand, form.Component), *AMesh.GetPoint(i, j), false);
-    if (ACommand.Format() == form.Assignment) {
-      AMesh.GetPoint(i, j)->Assign(ACommand.AssignedValue()->VectorValue());
-      ACommand.Return();
-      return true;
-    }
-    ACommand.Return(AMesh.VectorAt(i, j));
-    return false;
+    return EvaluateDesignatedPoint(
+        ACommand, form.Component, member, form.Assignment,
+        {AMesh.VectorAt(i, j),
+         [&AMesh, i, j](TCommand& AMember) {
+           return EvaluatePoint(AMember, *AMesh.GetPoint(i, j), false);
+         },
+         [&AMesh, i, j](const TMVector& APosition) { AMesh.GetPoint(i, j)->Assign(APosition); }});
   }
   return false;
 }

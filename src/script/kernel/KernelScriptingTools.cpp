@@ -58,6 +58,74 @@ bool EvaluatePointMembers(TCommand& ACommand, const TMVector& APosition, bool AR
   return false;
 }
 
+bool EvaluateDesignatedPoint(TCommand& ACommand, int AComponent, bool AMember,
+                             TCommandFormat AAssignment, const TDesignatedPoint& APoint) {
+  if (AMember)
+    return APoint.EvaluateMembers(CommandFrom(ACommand, AComponent));
+  if (ACommand.Format() == AAssignment) {
+    APoint.Assign(ACommand.AssignedValue()->VectorValue());
+    ACommand.Return();
+    return true;
+  }
+  ACommand.Return(APoint.Position);
+  return false;
+}
+
+bool EvaluateCurvePointForms(TCommand& ACommand, const TCurvePoints& APoints) {
+  const int32_t last = APoints.Count - 1;
+  struct TIndexed {
+    const char* Member;
+    const char* Point;
+    int Component;
+    TCommandFormat Assignment;
+  };
+  static constexpr TIndexed Indexed[] = {
+      {"*[i].{x|y|z|length}", "*[i]", 0, cfSingleEquals},
+      {"*.points[i].{x|y|z|length}", "*.points[i]", 1, cfDotEquals}};
+  // Tries one form: with its member (AMember) or as a point.
+  const auto tryIndexed = [&](const TIndexed& AForm, bool AMember, bool& AChanged) {
+    if (AMember ? !ACommand.Match(AForm.Member, false)
+                : !ACommand.Match(AForm.Point, vtVector, true))
+      return false;
+    TCommandComponent& component = *ACommand.GetComponent(AForm.Component);
+    AChanged = component.RangeCheck(int32_t{0}, last, 0) &&
+               EvaluateDesignatedPoint(ACommand, AForm.Component, AMember, AForm.Assignment,
+                                       APoints.Point(IntParameter(component)));
+    return true;
+  };
+  bool changed = false;
+  if (APoints.MembersFirst) {
+    for (const bool member : {true, false})
+      for (const TIndexed& form : Indexed)
+        if (tryIndexed(form, member, changed))
+          return changed;
+  } else {
+    for (const TIndexed& form : Indexed)
+      for (const bool member : {true, false})
+        if (tryIndexed(form, member, changed))
+          return changed;
+  }
+  struct TEnd {
+    const char* Member;
+    const char* Point;
+    bool First;
+  };
+  static constexpr TEnd Ends[] = {{"*.first.{x|y|z|length}", "*.first", true},
+                                  {"*.last.{x|y|z|length}", "*.last", false}};
+  for (const TEnd& end : Ends) {
+    const bool member = ACommand.Match(end.Member, false);
+    if (!member && !ACommand.Match(end.Point, vtVector, true))
+      continue;
+    if (last < 0) {
+      ACommand.Error(APoints.EmptyMessage(member, end.First));
+      return false;
+    }
+    return EvaluateDesignatedPoint(ACommand, 1, member, cfDotEquals,
+                                   APoints.Point(end.First ? 0 : last));
+  }
+  return false;
+}
+
 TMPlane CoordinatePlane(int AAxis, double AValue) {
   static constexpr TOrthogonalPlane Planes[] = {opYZ, opZX, opXY};
   return MPlane(Planes[AAxis], AValue);

@@ -32,6 +32,34 @@ TCommand& CommandFrom(TCommand& ACommand, int AIndex);
 bool EvaluatePointMembers(TCommand& ACommand, const TMVector& APosition, bool AReadOnly,
                           const std::function<void(int, double)>& ASetCoordinate);
 
+// A stored point as a command designates it: its position, the routine that answers its members
+// (handed the command from the point's component on) and the routine that moves it.
+struct TDesignatedPoint {
+  TMVector Position;
+  std::function<bool(TCommand&)> EvaluateMembers;
+  std::function<void(const TMVector&)> Assign;
+};
+
+// The point at component AComponent of the command: its members when AMember, otherwise the
+// point as a vector, moved when the command has the format AAssignment. True only when the point
+// changed.
+bool EvaluateDesignatedPoint(TCommand& ACommand, int AComponent, bool AMember,
+                             TCommandFormat AAssignment, const TDesignatedPoint& APoint);
+
+// The points of a curve: "*[i]" and "*.points[i]" with an index in 0..Count - 1, then "*.first"
+// and "*.last", each also with a member "{x|y|z|length}". True only when a point changed.
+struct TCurvePoints {
+  int Count = 0;
+  std::function<TDesignatedPoint(int)> Point;
+  // The error of "*.first" or "*.last" (AFirst) with or without a member (AMember) when the curve
+  // has no points.
+  std::function<std::string(bool AMember, bool AFirst)> EmptyMessage;
+  // Both member forms of "*[i]" and "*.points[i]" are tried before both point forms, rather than
+  // each form with its member first.
+  bool MembersFirst = false;
+};
+bool EvaluateCurvePointForms(TCommand& ACommand, const TCurvePoints& APoints);
+
 // The plane X = AValue (AAxis 0), Y = AValue (1) or Z = AValue (2).
 TMPlane CoordinatePlane(int AAxis, double AValue);
 
