@@ -19,14 +19,7 @@ namespace {
 
 using testing::RecordingGraphics;
 
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
-}
+std::string Message(const std::function<void()>& F) { return testing::MessageOf<Exception>(F); }
 
 void ExpectNear(const TMVector& A, const TMVector& B, double Tolerance, const std::string& What = "") {
   EXPECT_NEAR(A.X, B.X, Tolerance) << What;

@@ -11,22 +11,15 @@
 
 #include "foundation/Exception.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/KernelFixtures.h"
 
 namespace hulvane::testing {
 
-inline std::string FailureText(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
-}
+inline std::string FailureText(const std::function<void()>& F) { return MessageOf<Exception>(F); }
 
 inline void ExpectSameVector(const TMVector& A, const TMVector& B, double Tolerance, const std::string& What = "") {
-  EXPECT_NEAR(A.X, B.X, Tolerance) << What;
-  EXPECT_NEAR(A.Y, B.Y, Tolerance) << What;
-  EXPECT_NEAR(A.Z, B.Z, Tolerance) << What;
+  SCOPED_TRACE(What);
+  ExpectNearVector(A, B, Tolerance);
 }
 
 // A doubly curved net: X along U, Y along V, Z a bump that differs in every point.
