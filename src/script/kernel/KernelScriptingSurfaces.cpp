@@ -26,33 +26,25 @@ void PrepareParameterRanges(TSurface& ASurface) {
 
 // "*[ii]" and "*.points[ii]", each with a member first.
 bool EvaluateMeshPoints(TCommand& ACommand, TMesh& AMesh) {
-  struct TIndexed {
-    const char* Member;
-    const char* Point;
-    int Component;
-    TCommandFormat Assignment;
-  };
-  static constexpr TIndexed Indexed[] = {
+  static constexpr TIndexedPointForm Indexed[] = {
       {"*[ii].{x|y|z|length}", "*[ii]", 0, cfSingleEquals},
       {"*.points[ii].{x|y|z|length}", "*.points[ii]", 1, cfDotEquals}};
-  for (const TIndexed& form : Indexed) {
-    const bool member = ACommand.Match(form.Member, false);
-    if (!member && !ACommand.Match(form.Point, vtVector, true))
-      continue;
-    TCommandComponent& component = *ACommand.GetComponent(form.Component);
-    if (!component.RangeCheck(int32_t{0}, static_cast<int32_t>(AMesh.NumU() - 1), 0) ||
-        !component.RangeCheck(int32_t{0}, static_cast<int32_t>(AMesh.NumV() - 1), 1))
-      return false;
-    const int i = IntParameter(component, 0), j = IntParameter(component, 1);
-    return EvaluateDesignatedPoint(
-        ACommand, form.Component, member, form.Assignment,
-        {AMesh.VectorAt(i, j),
-         [&AMesh, i, j](TCommand& AMember) {
-           return EvaluatePoint(AMember, *AMesh.GetPoint(i, j), false);
-         },
-         [&AMesh, i, j](const TMVector& APosition) { AMesh.GetPoint(i, j)->Assign(APosition); }});
-  }
-  return false;
+  bool member = false;
+  const TIndexedPointForm* form = MatchIndexedPointForm(ACommand, Indexed, false, member);
+  if (!form)
+    return false;
+  TCommandComponent& component = *ACommand.GetComponent(form->Component);
+  if (!component.RangeCheck(int32_t{0}, static_cast<int32_t>(AMesh.NumU() - 1), 0) ||
+      !component.RangeCheck(int32_t{0}, static_cast<int32_t>(AMesh.NumV() - 1), 1))
+    return false;
+  const int i = IntParameter(component, 0), j = IntParameter(component, 1);
+  return EvaluateDesignatedPoint(
+      ACommand, form->Component, member, form->Assignment,
+      {AMesh.VectorAt(i, j),
+       [&AMesh, i, j](TCommand& AMember) {
+         return EvaluatePoint(AMember, *AMesh.GetPoint(i, j), false);
+       },
+       [&AMesh, i, j](const TMVector& APosition) { AMesh.GetPoint(i, j)->Assign(APosition); }});
 }
 
 } // namespace

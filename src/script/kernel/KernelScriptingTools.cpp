@@ -71,39 +71,43 @@ bool EvaluateDesignatedPoint(TCommand& ACommand, int AComponent, bool AMember,
   return false;
 }
 
+const TIndexedPointForm* MatchIndexedPointForm(TCommand& ACommand,
+                                               std::span<const TIndexedPointForm> AForms,
+                                               bool AMembersFirst, bool& AMember) {
+  const auto matches = [&ACommand](const TIndexedPointForm& AForm, bool AWithMember) {
+    return AWithMember ? ACommand.Match(AForm.Member, false)
+                       : ACommand.Match(AForm.Point, vtVector, true);
+  };
+  if (AMembersFirst) {
+    for (const bool member : {true, false})
+      for (const TIndexedPointForm& form : AForms)
+        if (matches(form, member)) {
+          AMember = member;
+          return &form;
+        }
+  } else {
+    for (const TIndexedPointForm& form : AForms)
+      for (const bool member : {true, false})
+        if (matches(form, member)) {
+          AMember = member;
+          return &form;
+        }
+  }
+  return nullptr;
+}
+
 bool EvaluateCurvePointForms(TCommand& ACommand, const TCurvePoints& APoints) {
   const int32_t last = APoints.Count - 1;
-  struct TIndexed {
-    const char* Member;
-    const char* Point;
-    int Component;
-    TCommandFormat Assignment;
-  };
-  static constexpr TIndexed Indexed[] = {
+  static constexpr TIndexedPointForm Indexed[] = {
       {"*[i].{x|y|z|length}", "*[i]", 0, cfSingleEquals},
       {"*.points[i].{x|y|z|length}", "*.points[i]", 1, cfDotEquals}};
-  // Tries one form: with its member (AMember) or as a point.
-  const auto tryIndexed = [&](const TIndexed& AForm, bool AMember, bool& AChanged) {
-    if (AMember ? !ACommand.Match(AForm.Member, false)
-                : !ACommand.Match(AForm.Point, vtVector, true))
-      return false;
-    TCommandComponent& component = *ACommand.GetComponent(AForm.Component);
-    AChanged = component.RangeCheck(int32_t{0}, last, 0) &&
-               EvaluateDesignatedPoint(ACommand, AForm.Component, AMember, AForm.Assignment,
-                                       APoints.Point(IntParameter(component)));
-    return true;
-  };
-  bool changed = false;
-  if (APoints.MembersFirst) {
-    for (const bool member : {true, false})
-      for (const TIndexed& form : Indexed)
-        if (tryIndexed(form, member, changed))
-          return changed;
-  } else {
-    for (const TIndexed& form : Indexed)
-      for (const bool member : {true, false})
-        if (tryIndexed(form, member, changed))
-          return changed;
+  bool indexedMember = false;
+  if (const TIndexedPointForm* form =
+          MatchIndexedPointForm(ACommand, Indexed, APoints.MembersFirst, indexedMember)) {
+    TCommandComponent& component = *ACommand.GetComponent(form->Component);
+    return component.RangeCheck(int32_t{0}, last, 0) &&
+           EvaluateDesignatedPoint(ACommand, form->Component, indexedMember, form->Assignment,
+                                   APoints.Point(IntParameter(component)));
   }
   struct TEnd {
     const char* Member;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace hulvane::kernelscripting {
@@ -45,6 +46,22 @@ struct TDesignatedPoint {
 // changed.
 bool EvaluateDesignatedPoint(TCommand& ACommand, int AComponent, bool AMember,
                              TCommandFormat AAssignment, const TDesignatedPoint& APoint);
+
+// A point form with indices: its pattern with a member, its pattern as a point, the component
+// that carries the indices and the format that assigns the point.
+struct TIndexedPointForm {
+  const char* Member;
+  const char* Point;
+  int Component;
+  TCommandFormat Assignment;
+};
+
+// The first of the forms that the command matches, with AMember telling whether it matched with
+// its member; nullptr for none. Each form is tried with its member, then as a point, or with
+// AMembersFirst all forms with their members before all as points.
+const TIndexedPointForm* MatchIndexedPointForm(TCommand& ACommand,
+                                               std::span<const TIndexedPointForm> AForms,
+                                               bool AMembersFirst, bool& AMember);
 
 // The points of a curve: "*[i]" and "*.points[i]" with an index in 0..Count - 1, then "*.first"
 // and "*.last", each also with a member "{x|y|z|length}". True only when a point changed.
