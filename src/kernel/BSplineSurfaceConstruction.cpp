@@ -21,9 +21,8 @@ using namespace vecmath;
 
 double Distance(const TMVector& A, const TMVector& B) { return Sub(A, B).Length(); }
 
-TMVector PointOf(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
-TMVector FirstPoint(const TBSpline& C) { return PointOf(*C.GetPoint(0)); }
-TMVector LastPoint(const TBSpline& C) { return PointOf(*C.GetPoint(C.Count() - 1)); }
+TMVector FirstPoint(const TBSpline& C) { return PointToVector(*C.GetPoint(0)); }
+TMVector LastPoint(const TBSpline& C) { return PointToVector(*C.GetPoint(C.Count() - 1)); }
 
 // The curve's knots that belong to it (NumPoints + Order of them).
 std::vector<double> OwnKnots(const TBSpline& C) {
@@ -219,7 +218,7 @@ std::unique_ptr<TBSplineSurface> SurfaceOfRevolution(const TBSpline& Curve, cons
   const double k = RevolutionArcFactor(Theta);
   for (int p = 0; p < NumU; ++p) {
     const TRPoint& Source = *Curve.GetPoint(p);
-    const TMVector P = PointOf(Source);
+    const TMVector P = PointToVector(Source);
     const TMVector C = PointOnLineClosestToPoint(Axis, P);
     TMVector r = Sub(P, C);
     TMVector t = Cross(r.Normalised(), Direction);
@@ -294,7 +293,7 @@ std::unique_ptr<TBSplineSurface> LoftedSurface(const TBSplineList& BSplines, TLo
     for (int k = 1; k < n; ++k) {
       double Sum = 0;
       for (int i = 0; i < NumV; ++i)
-        Sum += Distance(PointOf(*Curve(k)->GetPoint(i)), PointOf(*Curve(k - 1)->GetPoint(i)));
+        Sum += Distance(PointToVector(*Curve(k)->GetPoint(i)), PointToVector(*Curve(k - 1)->GetPoint(i)));
       t[static_cast<size_t>(k)] = t[static_cast<size_t>(k - 1)] + (NumV > 0 ? Sum / NumV : 0);
     }
     const double Total = t.back();
@@ -312,7 +311,7 @@ std::unique_ptr<TBSplineSurface> LoftedSurface(const TBSplineList& BSplines, TLo
   S->SetKnotType(ktNonUniform);
   S->SetKnotsU(OwnKnots(Aux));
   S->SetKnotsV(OwnKnots(*Curve(0)));
-  auto C = [&](int k, int j) { return PointOf(*Curve(k)->GetPoint(j)); };
+  auto C = [&](int k, int j) { return PointToVector(*Curve(k)->GetPoint(j)); };
   auto SetRow = [&](int Row, int j, const TMVector& P) { S->GetPoint(Row, j)->Assign(P); };
 
   if (n == 2) {

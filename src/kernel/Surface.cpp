@@ -24,8 +24,6 @@ namespace {
   throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
-
 // The point that a lazily created entry would be.
 const TRPoint& DefaultPoint() {
   static const TRPoint Point;
@@ -331,7 +329,7 @@ const TRPoint& TMesh::PointAt(int I, int J) const {
   return Index < Count() ? *FList[static_cast<size_t>(Index)] : DefaultPoint();
 }
 
-TMVector TMesh::VectorAt(int I, int J) const { return Vec(PointAt(I, J)); }
+TMVector TMesh::VectorAt(int I, int J) const { return PointToVector(PointAt(I, J)); }
 
 void TMesh::Materialise() {
   const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);

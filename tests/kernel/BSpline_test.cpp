@@ -117,6 +117,33 @@ TEST(BSplineKnots, OwnedKnotsAreOnlyRepairedWhereTheyDecrease) {
   EXPECT_EQ(Curve->KnotAsString(), "[0 0 0 0.25 0.75 0.75 1]");
 }
 
+// The knot routines that curves and surfaces share: building, text and type names.
+TEST(BSplineKnots, SharedKnotVectorRoutines) {
+  std::vector<double> K;
+  BuildKnotVector(ktOpen, 4, 3, K);
+  EXPECT_EQ(K, (std::vector<double>{0, 0, 0, 1, 2, 2, 2}));
+  BuildKnotVector(ktPeriodic, 2, 2, K);
+  EXPECT_EQ(K, (std::vector<double>{0, 1, 2, 3, 2, 2, 2})) << "only the first N + k knots are built";
+  K = {0.5, 0.25, 1, 0.75};
+  BuildKnotVector(ktCustom, 2, 2, K);
+  EXPECT_EQ(K, (std::vector<double>{0.25, 0.25, 1, 1}));
+  K.clear();
+  BuildKnotVector(ktOpen, 0, 0, K);
+  EXPECT_TRUE(K.empty());
+
+  EXPECT_EQ(KnotVectorText(std::vector<double>{0, 0.5}, 3), "[0 0.5 0]");
+  EXPECT_EQ(KnotVectorText({}, 0), "[]");
+
+  for (const TKnotType Type : {ktOpen, ktBezier, ktPeriodic, ktNonUniform, ktCustom}) {
+    TKnotType Read = Type == ktOpen ? ktCustom : ktOpen;
+    EXPECT_TRUE(KnotTypeFromText("KnotType=" + KnotTypeName(Type), Read)) << KnotTypeName(Type);
+    EXPECT_EQ(Read, Type);
+  }
+  TKnotType Unchanged = ktPeriodic;
+  EXPECT_FALSE(KnotTypeFromText("KnotType=Spline", Unchanged));
+  EXPECT_EQ(Unchanged, ktPeriodic);
+}
+
 TEST(BSplineKnots, KnotVectorValidity) {
   const std::vector<double> K = {0, 0, 0, 0.5, 1, 1, 1};
   EXPECT_TRUE(IsValidKnotVector(4, 3, K, 0, 1));
