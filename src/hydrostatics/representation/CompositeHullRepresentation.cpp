@@ -36,9 +36,7 @@ std::vector<THullRepresentation*> TCompositeHullRepresentation::Members() {
 
 TMaxMin TCompositeHullRepresentation::CalculateSize() {
   if (!FHasSize) {
-    TMaxMin B;
-    for (THullRepresentation* M : Members()) B.Add(M->Size());
-    FSize = B;
+    FSize = CombinedMemberSize(Members());
     FHasSize = true;
   }
   return SymmetricSize(FSize);
@@ -62,11 +60,7 @@ void TCompositeHullRepresentation::SetMirrored(bool Value) {
 
 TPolygonList* TCompositeHullRepresentation::PolygonRepresentation() {
   std::vector<THullRepresentation*> List = Members();
-  if (!FPolygonRepresentation) {
-    FPolygonRepresentation = std::make_unique<TPolygonList>();
-    for (THullRepresentation* M : List)
-      if (TPolygonList* Mesh = M->PolygonRepresentation()) FPolygonRepresentation->AddList(Mesh);
-  }
+  if (!FPolygonRepresentation) FPolygonRepresentation = JoinedMemberPolygons(List);
   return FPolygonRepresentation.get();
 }
 

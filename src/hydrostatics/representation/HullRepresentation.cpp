@@ -499,6 +499,19 @@ void StationRange(const TMaxMin& B, TCoordComponent C, double& Min, double& Max)
 
 } // namespace
 
+TMaxMin CombinedMemberSize(const std::vector<THullRepresentation*>& AMembers) {
+  TMaxMin B;
+  for (THullRepresentation* M : AMembers) B.Add(M->Size());
+  return B;
+}
+
+std::unique_ptr<TPolygonList> JoinedMemberPolygons(const std::vector<THullRepresentation*>& AMembers) {
+  auto Result = std::make_unique<TPolygonList>();
+  for (THullRepresentation* M : AMembers)
+    if (TPolygonList* Mesh = M->PolygonRepresentation()) Result->AddList(Mesh);
+  return Result;
+}
+
 std::unique_ptr<TPolylineList> GenerateMemberContours(const std::vector<THullRepresentation*>& AMembers,
                                                       const TContours& AContours) {
   if (AContours.Empty()) return nullptr;

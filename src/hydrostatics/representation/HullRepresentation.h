@@ -215,6 +215,10 @@ protected:
 // sets or when no station meets a member.
 std::unique_ptr<TPolylineList> GenerateMemberContours(const std::vector<THullRepresentation*>& AMembers,
                                                       const TContours& AContours);
+// The extents of all members together, each as the member hands them out.
+TMaxMin CombinedMemberSize(const std::vector<THullRepresentation*>& AMembers);
+// Copies of every member's face mesh in one list.
+std::unique_ptr<TPolygonList> JoinedMemberPolygons(const std::vector<THullRepresentation*>& AMembers);
 
 // The map of one geometry class to the representation class made for it.
 struct THullRepresentationMap {

@@ -320,6 +320,12 @@ TSurfaceRepresentation* TSurfacesRepresentation::Add(TSurface* ASurface) {
   return FList.back().get();
 }
 
+std::vector<THullRepresentation*> TSurfacesRepresentation::Members() const {
+  std::vector<THullRepresentation*> Result;
+  for (const auto& M : FList) Result.push_back(M.get());
+  return Result;
+}
+
 TSurfaceRepresentation* TSurfacesRepresentation::GetSurface(int Index) const {
   if (Index < 0 || Index >= Count()) throw Exception(Format("List index out of bounds (%d)", Index));
   return FList[static_cast<size_t>(Index)].get();
@@ -329,9 +335,7 @@ void TSurfacesRepresentation::RequestSurfaceCount(THullRepresentation*, int& ASu
 
 TMaxMin TSurfacesRepresentation::CalculateSize() {
   if (!FHasSize) {
-    TMaxMin B;
-    for (auto& M : FList) B.Add(M->Size());
-    FSize = B;
+    FSize = CombinedMemberSize(Members());
     FHasSize = true;
   }
   return SymmetricSize(FSize);
@@ -352,11 +356,7 @@ TAreaSummary TSurfacesRepresentation::SurfaceArea() {
 }
 
 TPolygonList* TSurfacesRepresentation::PolygonRepresentation() {
-  if (!FPolygonRepresentation) {
-    FPolygonRepresentation = std::make_unique<TPolygonList>();
-    for (auto& M : FList)
-      if (TPolygonList* Mesh = M->PolygonRepresentation()) FPolygonRepresentation->AddList(Mesh);
-  }
+  if (!FPolygonRepresentation) FPolygonRepresentation = JoinedMemberPolygons(Members());
   return FPolygonRepresentation.get();
 }
 
@@ -370,9 +370,7 @@ void TSurfacesRepresentation::GenerateIntersection(const TMPlane& APlane, TPolyg
 }
 
 std::unique_ptr<TPolylineList> TSurfacesRepresentation::DoGenerateIntersections(const TContours& AContours) {
-  std::vector<THullRepresentation*> Members;
-  for (auto& M : FList) Members.push_back(M.get());
-  return GenerateMemberContours(Members, AContours);
+  return GenerateMemberContours(Members(), AContours);
 }
 
 void TSurfacesRepresentation::ClearCalculations() {

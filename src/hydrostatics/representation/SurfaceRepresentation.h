@@ -188,6 +188,8 @@ protected:
   void AddPolygonSurfaces(TPolygonSurfaces& ASurfaces, const TMaxMin& ABox) override;
 
 private:
+  // The members as hull representations, in list order.
+  std::vector<THullRepresentation*> Members() const;
   // Every member's surface lines, into one list.
   std::unique_ptr<TPolylineList> MemberLines(bool AOutline);
   std::vector<std::unique_ptr<TSurfaceRepresentation>> FList;
