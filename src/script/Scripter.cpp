@@ -217,8 +217,12 @@ void TScriptForStackItem::Execute() {
     if (next >= std::numeric_limits<int32_t>::min() && next <= std::numeric_limits<int32_t>::max())
       variable.SetIntValue(static_cast<int32_t>(next));
   } else {
-    const double next = variable.FloatValue() + FFloatStep;
+    const double current = variable.FloatValue();
+    const double next = current + FFloatStep;
     past = FFloatStep > 0 ? next > FFloatEndValue : next < FFloatEndValue;
+    // A step lost in the rounding of a large value would repeat the same pass for ever.
+    if (!past && next == current)
+      throw EScriptParser("FOR loop STEP is too small to change " + FControlVariable);
     variable.SetFloatValue(next);
   }
   if (past)
