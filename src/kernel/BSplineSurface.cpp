@@ -26,6 +26,27 @@ void Grow(std::vector<double>& K, int Count) {
   if (Count > 0 && K.size() < static_cast<size_t>(Count)) K.resize(static_cast<size_t>(Count), 0.0);
 }
 
+// Knot Index of a direction, the knots growing (as zeros) to hold it.
+void StoreKnot(std::vector<double>& K, int Index, double Value) {
+  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+  Grow(K, Index + 1);
+  K[static_cast<size_t>(Index)] = Value;
+}
+
+// The ends of a direction's parameter range: the knots at Order - 1 and at N (the point count),
+// within the custom range for custom knots.
+double RangeStart(TKnotType Type, const std::vector<double>& K, int Order, double CustomMin) {
+  if (Type > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double Knot = At(K, Order - 1);
+  return Type == ktCustom ? std::max(CustomMin, Knot) : Knot;
+}
+
+double RangeEnd(TKnotType Type, const std::vector<double>& K, int N, double CustomMax) {
+  if (Type > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
+  const double Knot = At(K, N);
+  return Type == ktCustom ? std::min(CustomMax, Knot) : Knot;
+}
+
 // The words between "[" and "]" into K[0], K[1], ...
 void ReadKnotText(std::string_view Value, std::vector<double>& K) {
   const size_t Close = Value.find(']');
@@ -124,16 +145,12 @@ double TBSplineSurface::KnotU(int Index) const { return At(FKnotU, Index); }
 double TBSplineSurface::KnotV(int Index) const { return At(FKnotV, Index); }
 
 void TBSplineSurface::SetKnotU(int Index, double Value) {
-  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
-  Grow(FKnotU, Index + 1);
-  FKnotU[static_cast<size_t>(Index)] = Value;
+  StoreKnot(FKnotU, Index, Value);
   KnotsChanged();
 }
 
 void TBSplineSurface::SetKnotV(int Index, double Value) {
-  if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
-  Grow(FKnotV, Index + 1);
-  FKnotV[static_cast<size_t>(Index)] = Value;
+  StoreKnot(FKnotV, Index, Value);
   KnotsChanged();
 }
 
@@ -150,72 +167,48 @@ void TBSplineSurface::SetKnotsV(std::vector<double> Value) {
 // ---------------------------------------------------------------------------------------------
 // Knots, range and basis
 
-void TBSplineSurface::CalcKnotU() {
+void TBSplineSurface::CalcDirectionKnots(TTType ADirection) {
   if (FKnotType == ktBezier) {
     FOrderU = NumU();
     FOrderV = NumV();
   }
-  const std::vector<double> Before = FKnotU;
-  BuildKnotVector(FKnotType, NumU(), FOrderU, FKnotU);
-  if (FKnotU != Before) KnotsChanged();
+  const bool U = ADirection == ttU;
+  std::vector<double>& K = U ? FKnotU : FKnotV;
+  const std::vector<double> Before = K;
+  BuildKnotVector(FKnotType, U ? NumU() : NumV(), U ? FOrderU : FOrderV, K);
+  if (K != Before) KnotsChanged();
 }
 
-void TBSplineSurface::CalcKnotV() {
-  if (FKnotType == ktBezier) {
-    FOrderU = NumU();
-    FOrderV = NumV();
-  }
-  const std::vector<double> Before = FKnotV;
-  BuildKnotVector(FKnotType, NumV(), FOrderV, FKnotV);
-  if (FKnotV != Before) KnotsChanged();
-}
+void TBSplineSurface::CalcKnotU() { CalcDirectionKnots(ttU); }
+
+void TBSplineSurface::CalcKnotV() { CalcDirectionKnots(ttV); }
 
 void TBSplineSurface::CalcKnots() {
   CalcKnotU();
   CalcKnotV();
 }
 
-double TBSplineSurface::MinU() const {
-  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double K = KnotU(FOrderU - 1);
-  return FKnotType == ktCustom ? std::max(FCustomMinU, K) : K;
-}
+double TBSplineSurface::MinU() const { return RangeStart(FKnotType, FKnotU, FOrderU, FCustomMinU); }
 
-double TBSplineSurface::MaxU() const {
-  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double K = KnotU(NumU());
-  return FKnotType == ktCustom ? std::min(FCustomMaxU, K) : K;
-}
+double TBSplineSurface::MaxU() const { return RangeEnd(FKnotType, FKnotU, NumU(), FCustomMaxU); }
 
-double TBSplineSurface::MinV() const {
-  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double K = KnotV(FOrderV - 1);
-  return FKnotType == ktCustom ? std::max(FCustomMinV, K) : K;
-}
+double TBSplineSurface::MinV() const { return RangeStart(FKnotType, FKnotV, FOrderV, FCustomMinV); }
 
-double TBSplineSurface::MaxV() const {
-  if (FKnotType > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double K = KnotV(NumV());
-  return FKnotType == ktCustom ? std::min(FCustomMaxV, K) : K;
-}
+double TBSplineSurface::MaxV() const { return RangeEnd(FKnotType, FKnotV, NumV(), FCustomMaxV); }
 
-void TBSplineSurface::CalcBasisU(double U) {
-  const TBasisCache Key{U, NumU(), FOrderU, FKnotRevision};
-  if (FCacheU.Last == Key.Last && FCacheU.Num == Key.Num && FCacheU.Order == Key.Order &&
-      FCacheU.Revision == Key.Revision)
+void TBSplineSurface::CalcDirectionBasis(TBasisCache& ACache, const std::vector<double>& AKnots, int N,
+                                         int AOrder, double T, std::vector<double>& ABasis) {
+  const TBasisCache Key{T, N, AOrder, FKnotRevision};
+  if (ACache.Last == Key.Last && ACache.Num == Key.Num && ACache.Order == Key.Order &&
+      ACache.Revision == Key.Revision)
     return;
-  WholeBasis(FKnotU, NumU(), FOrderU, U, FBasisU);
-  FCacheU = Key;
+  WholeBasis(AKnots, N, AOrder, T, ABasis);
+  ACache = Key;
 }
 
-void TBSplineSurface::CalcBasisV(double V) {
-  const TBasisCache Key{V, NumV(), FOrderV, FKnotRevision};
-  if (FCacheV.Last == Key.Last && FCacheV.Num == Key.Num && FCacheV.Order == Key.Order &&
-      FCacheV.Revision == Key.Revision)
-    return;
-  WholeBasis(FKnotV, NumV(), FOrderV, V, FBasisV);
-  FCacheV = Key;
-}
+void TBSplineSurface::CalcBasisU(double U) { CalcDirectionBasis(FCacheU, FKnotU, NumU(), FOrderU, U, FBasisU); }
+
+void TBSplineSurface::CalcBasisV(double V) { CalcDirectionBasis(FCacheV, FKnotV, NumV(), FOrderV, V, FBasisV); }
 
 void TBSplineSurface::CalcBasis(double U, double V) {
   CalcBasisU(U);

@@ -204,8 +204,13 @@ private:
   void EnsureKnotStorage();
   void CalcKnotU();
   void CalcKnotV();
+  // The knots of one direction (ttU or ttV) rebuilt for the knot type.
+  void CalcDirectionKnots(TTType ADirection);
   void CalcBasisU(double U);
   void CalcBasisV(double V);
+  // The whole basis of one direction at T into ABasis, unless ACache says it is there already.
+  void CalcDirectionBasis(TBasisCache& ACache, const std::vector<double>& AKnots, int N, int AOrder,
+                          double T, std::vector<double>& ABasis);
   std::unique_ptr<TPolyline> ParameterLineU(const TDigitisationParameters& VParameters, double U);
   std::unique_ptr<TPolyline> ParameterLineV(const TDigitisationParameters& UParameters, double V);
   void DrawParameterLineU(const TDigitisationParameters& VParameters, IGraphics& View, double U);
