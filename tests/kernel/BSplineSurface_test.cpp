@@ -12,6 +12,7 @@
 #include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/SurfaceFixtures.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -22,9 +23,7 @@ using testing::RecordingGraphics;
 std::string Message(const std::function<void()>& F) { return testing::MessageOf<Exception>(F); }
 
 void ExpectNear(const TMVector& A, const TMVector& B, double Tolerance, const std::string& What = "") {
-  EXPECT_NEAR(A.X, B.X, Tolerance) << What;
-  EXPECT_NEAR(A.Y, B.Y, Tolerance) << What;
-  EXPECT_NEAR(A.Z, B.Z, Tolerance) << What;
+  testing::ExpectSameVector(A, B, Tolerance, What);
 }
 
 // A gently curved net: X along U, Y along V, Z a bump.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/InOutError.h"
+#include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "support/RecordingGraphics.h"
 
@@ -17,9 +18,7 @@ namespace {
 using testing::RecordingGraphics;
 
 void ExpectPoint(const TRPoint& P, const TMVector& Expected, double Tolerance = 1e-9) {
-  EXPECT_NEAR(P.X, Expected.X, Tolerance);
-  EXPECT_NEAR(P.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(P.Z, Expected.Z, Tolerance);
+  testing::ExpectNearVector(PointToVector(P), Expected, Tolerance);
 }
 
 TEST(Box, CreatedBySizesAndCentre) {

@@ -17,9 +17,7 @@ using testing::MakePolyline;
 using testing::RecordingGraphics;
 
 void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+  testing::ExpectNearVector(Actual, Expected, Tolerance);
 }
 
 // A circle of radius R in the plane Z = 0 as a plain curve (not a polyline or B-spline):

@@ -8,6 +8,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "kernel/KernelFixtures.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -16,9 +17,7 @@ namespace {
 using testing::RecordingGraphics;
 
 void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+  testing::ExpectNearVector(Actual, Expected, Tolerance);
 }
 
 const TMaxMin UnitBox = MakeMaxMin(0, 0, 0, 1, 1, 1);

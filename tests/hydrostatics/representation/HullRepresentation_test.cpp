@@ -13,6 +13,7 @@
 #include "hydrostatics/representation/HullFixtures.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/Box.h"
+#include "kernel/KernelFixtures.h"
 #include "kernel/PolygonIntersections.h"
 #include "kernel/SurfaceList.h"
 #include "support/RecordingGraphics.h"
@@ -38,14 +39,7 @@ std::unique_ptr<TPolylineList> HalfBoxSections(double L, double B, double D, int
   return List;
 }
 
-std::string Message(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
-}
+std::string Message(const std::function<void()>& F) { return testing::MessageOf<Exception>(F); }
 
 // ---------------------------------------------------------------------------------------------
 // Registry and class references
