@@ -353,8 +353,7 @@ void TGregorySurface::ReadDataFromFile(std::istream& F) {
 }
 
 void TGregorySurface::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName);
-  if (!F) throw Exception(Format("Cannot create file \"%s\"", FileName));
+  std::ofstream F = CreateBlockFile(FileName);
   F << "[" << ClassType().Name << "]\n";
   WriteDataToFile(F);
   if (!F) throw Exception(Format("Error writing file \"%s\"", FileName));

@@ -11,6 +11,7 @@
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
 
 namespace hulvane {
 
@@ -134,8 +135,7 @@ void TBSplineSurfaces::WriteDataToFile(std::ostream& F) const {
 }
 
 void TBSplineSurfaces::SaveToFile(const std::string& FileName) const {
-  std::ofstream F(FileName);
-  if (!F) throw Exception(Format("Cannot create file \"%s\"", FileName));
+  std::ofstream F = CreateBlockFile(FileName);
   F << "[" << TBSplineSurfaceList::ClassInfo.Name << "]\n";
   WriteDataToFile(F);
   F.flush();
@@ -195,10 +195,9 @@ std::unique_ptr<TBSplineSurfaceList> TBSplineSurfaceList::Copy() const {
 }
 
 void TBSplineSurfaceList::ReadDataFromFile(std::istream& F) {
-  std::string Line;
-  std::getline(F, Line);
-  const auto Equals = Line.find('=');
-  const std::string Text = Trim(Equals == std::string::npos ? std::string_view() : std::string_view(Line).substr(Equals + 1, 255));
+  const std::string Line = ReadBlockLine(F);
+  // Only a "NumSurfaces=n" line holds the count.
+  const std::string Text = Line.find('=') == std::string::npos ? std::string() : BlockFieldValue(Line);
   int n = 0;
   if (!IsIntegerString(Text)) throw EReadError("Error in field BSplineSurfaceList.NumSurfaces");
   n = StrToInt(Text);
