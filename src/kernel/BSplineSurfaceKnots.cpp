@@ -7,56 +7,11 @@
 
 #include "foundation/Exception.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/BSplineSurfaceNet.h"
 
 namespace hulvane {
 
 namespace {
-
-// The net read or written with the direction's own index first, so that one routine serves both
-// directions: (I, J) is the point of row I across the direction D.
-struct TDirectedNet {
-  TTType D;
-  int Num(const TBSplineSurface& S) const { return D == ttU ? S.NumU() : S.NumV(); }
-  int Across(const TBSplineSurface& S) const { return D == ttU ? S.NumV() : S.NumU(); }
-  int Order(const TBSplineSurface& S) const { return D == ttU ? S.OrderU() : S.OrderV(); }
-  const std::vector<double>& Knots(const TBSplineSurface& S) const { return D == ttU ? S.KnotsU() : S.KnotsV(); }
-  double Knot(const TBSplineSurface& S, int Index) const { return D == ttU ? S.KnotU(Index) : S.KnotV(Index); }
-  const TRPoint& At(const TBSplineSurface& S, int I, int J) const { return D == ttU ? S.PointAt(I, J) : S.PointAt(J, I); }
-  TRPoint* Point(TBSplineSurface& S, int I, int J) const { return D == ttU ? S.GetPoint(I, J) : S.GetPoint(J, I); }
-  void SetOrder(TBSplineSurface& S, int Value) const {
-    if (D == ttU)
-      S.SetOrderU(Value);
-    else
-      S.SetOrderV(Value);
-  }
-  void SetKnots(TBSplineSurface& S, std::vector<double> Value) const {
-    if (D == ttU)
-      S.SetKnotsU(std::move(Value));
-    else
-      S.SetKnotsV(std::move(Value));
-  }
-  // The other direction's knots, all of them.
-  void CopyOtherKnots(const TBSplineSurface& From, TBSplineSurface& To) const {
-    if (D == ttU)
-      To.SetKnotsV(From.KnotsV());
-    else
-      To.SetKnotsU(From.KnotsU());
-  }
-  // A new surface with Rows rows in this direction, the other count and both orders of S.
-  std::unique_ptr<TBSplineSurface> NewLike(const TBSplineSurface& S, int Rows) const {
-    auto R = D == ttU ? std::make_unique<TBSplineSurface>(Rows, S.NumV())
-                      : std::make_unique<TBSplineSurface>(S.NumU(), Rows);
-    R->SetOrderU(S.OrderU());
-    R->SetOrderV(S.OrderV());
-    return R;
-  }
-};
-
-std::vector<double> KnotRange(const TDirectedNet& Net, const TBSplineSurface& S, int First, int Last) {
-  std::vector<double> Result;
-  for (int i = First; i <= Last; ++i) Result.push_back(Net.Knot(S, i));
-  return Result;
-}
 
 void Blend(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha) {
   Target.X = Alpha * A.X + (1 - Alpha) * B.X;
@@ -74,7 +29,7 @@ void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const cha
   while (k + 1 < n + Order - 1 && !(Net.Knot(S, k) <= Value && Value < Net.Knot(S, k + 1))) ++k;
 
   auto R = Net.NewLike(S, n + 1);
-  std::vector<double> Knots = KnotRange(Net, S, 0, k);
+  std::vector<double> Knots = Net.KnotRange(S, 0, k);
   Knots.push_back(Value);
   for (int i = k + 1; i <= n + Order - 1; ++i) Knots.push_back(Net.Knot(S, i));
   R->SetKnotType(ktNonUniform);
@@ -118,7 +73,7 @@ void InsertManyKnots(TBSplineSurface& S, TTType Direction, std::span<const doubl
   S.CalcKnots();
   const int n = Net.Num(S), Order = Net.Order(S), Across = Net.Across(S);
   if (n < 1 || Order < 1 || Across < 1) return;
-  const std::vector<double> Knots = KnotRange(Net, S, 0, n + Order - 1);
+  const std::vector<double> Knots = Net.KnotRange(S, 0, n + Order - 1);
   std::vector<std::unique_ptr<TBSpline>> Rows;
   for (int v = 0; v < Across; ++v) {
     auto Row = std::make_unique<TBSpline>(Order);
@@ -160,7 +115,7 @@ void Subdivide(const TBSplineSurface& Source, TTType Direction, double Value, st
   auto Piece = [&](int FirstRow, int Rows) {
     auto R = Net.NewLike(*C, Rows);
     R->SetKnotType(ktNonUniform);
-    Net.SetKnots(*R, KnotRange(Net, *C, FirstRow, FirstRow + Rows + Order - 1));
+    Net.SetKnots(*R, Net.KnotRange(*C, FirstRow, FirstRow + Rows + Order - 1));
     Net.CopyOtherKnots(*C, *R);
     for (int i = 0; i < Rows; ++i)
       for (int v = 0; v < Across; ++v) Net.Point(*R, i, v)->Assign(Net.At(*C, FirstRow + i, v));

@@ -6,55 +6,39 @@
 #include "foundation/ValueLists.h"
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineOperations.h"
+#include "kernel/BSplineSurfaceNet.h"
 
 namespace hulvane {
 
 namespace {
 
-// The point of row I across the direction (ttU: rows of constant U index).
-const TRPoint& RowAt(const TBSplineSurface& S, TTType D, int I, int J) {
-  return D == ttU ? S.PointAt(I, J) : S.PointAt(J, I);
-}
-
-TRPoint* RowPoint(TBSplineSurface& S, TTType D, int I, int J) { return D == ttU ? S.GetPoint(I, J) : S.GetPoint(J, I); }
-
-std::unique_ptr<TBSplineSurface> NewSurface(TTType D, int Rows, int Across) {
-  return D == ttU ? std::make_unique<TBSplineSurface>(Rows, Across) : std::make_unique<TBSplineSurface>(Across, Rows);
-}
-
 std::unique_ptr<TBSplineSurface> RaiseDegree(const TBSplineSurface& S, TTType D, int NewOrder) {
-  const int Order = D == ttU ? S.OrderU() : S.OrderV();
+  const TDirectedNet Net{D};
+  const int Order = Net.Order(S);
   if (NewOrder <= Order)
     throw Exception(D == ttU ? "BSplineSurfaceRaiseDegreeU - Order must be greater than existing BSpline Surface (U Order)"
                              : "BSplineSurfaceRaiseDegreeV - Order must be greater than existing BSpline Surface (V Order)");
-  const int n = D == ttU ? S.NumU() : S.NumV(), Across = D == ttU ? S.NumV() : S.NumU();
-  std::vector<double> Knots(static_cast<size_t>(std::max(0, n + Order)));
-  for (size_t i = 0; i < Knots.size(); ++i) Knots[i] = D == ttU ? S.KnotU(static_cast<int>(i)) : S.KnotV(static_cast<int>(i));
+  const int n = Net.Num(S), Across = Net.Across(S);
+  const std::vector<double> Knots = Net.KnotRange(S, 0, n + Order - 1);
   // Degree elevation depends on the knots alone, so raising every row as a curve of its own gives
   // all rows the same new knot vector.
   std::vector<std::unique_ptr<TBSpline>> Rows;
   for (int v = 0; v < Across; ++v) {
     TBSpline Row(Order);
     Row.SetKnotType(ktNonUniform);
-    for (int i = 0; i < n; ++i) Row.SetPoint(i, RowAt(S, D, i, v));
+    for (int i = 0; i < n; ++i) Row.SetPoint(i, Net.At(S, i, v));
     Row.SetKnots(Knots);
     Rows.push_back(BSplineRaiseDegree(Row, NewOrder));
   }
   const int NewCount = Rows.empty() ? n : Rows.front()->Count();
-  auto R = NewSurface(D, NewCount, Across);
+  auto R = Net.NewLike(S, NewCount);
   R->SetKnotType(ktNonUniform);
-  R->SetOrderU(D == ttU ? NewOrder : S.OrderU());
-  R->SetOrderV(D == ttV ? NewOrder : S.OrderV());
-  if (D == ttU) {
-    if (!Rows.empty()) R->SetKnotsU(Rows.front()->Knots());
-    R->SetKnotsV(S.KnotsV());
-  } else {
-    if (!Rows.empty()) R->SetKnotsV(Rows.front()->Knots());
-    R->SetKnotsU(S.KnotsU());
-  }
+  Net.SetOrder(*R, NewOrder);
+  if (!Rows.empty()) Net.SetKnots(*R, Rows.front()->Knots());
+  Net.CopyOtherKnots(S, *R);
   for (int v = 0; v < Across; ++v)
     for (int i = 0; i < NewCount; ++i) {
-      TRPoint* Target = RowPoint(*R, D, i, v);
+      TRPoint* Target = Net.Point(*R, i, v);
       const TRPoint& From = *Rows[static_cast<size_t>(v)]->GetPoint(i);
       Target->X = From.X;
       Target->Y = From.Y;
@@ -75,24 +59,22 @@ std::unique_ptr<TBSplineSurface> RefineBSplineSurfaceKnots(TBSplineSurface& Surf
       for (int j = 0; j < Surface.NumV(); ++j) R->GetPoint(i, j);
     return R;
   }
-  const TTType D = Direction;
-  const int n = D == ttU ? Surface.NumU() : Surface.NumV(), Across = D == ttU ? Surface.NumV() : Surface.NumU();
-  const int k = D == ttU ? Surface.OrderU() : Surface.OrderV();
-  auto Knot = [&](int i) { return D == ttU ? Surface.KnotU(i) : Surface.KnotV(i); };
+  const TDirectedNet Net{Direction};
+  const int n = Net.Num(Surface), Across = Net.Across(Surface);
+  const int k = Net.Order(Surface);
+  auto Knot = [&](int i) { return Net.Knot(Surface, i); };
   int Spans = 0;
   for (int i = 0; i <= n + k - 2; ++i) Spans += Knot(i) != Knot(i + 1);
 
   const int NewCount = n + Spans;
-  auto R = NewSurface(D, NewCount, Across);
-  R->SetOrderU(Surface.OrderU());
-  R->SetOrderV(Surface.OrderV());
+  auto R = Net.NewLike(Surface, NewCount);
   R->CalcKnots();
   if (n < 1 || k < 1) return R;
 
   // 1-based knots as the discrete B-spline recursion writes them: t(i) = 2 Knot[i - 1] and
   // tau(j) = R.Knot[j - 1].
   auto t = [&](int i) { return 2 * Knot(i - 1); };
-  auto tau = [&](int j) { return D == ttU ? R->KnotU(j - 1) : R->KnotV(j - 1); };
+  auto tau = [&](int j) { return Net.Knot(*R, j - 1); };
   const int Last = n + k; // the largest 1-based index of t used
   std::vector<double> Alpha(static_cast<size_t>(Last + 2)), Next(Alpha.size());
   for (int j = 1; j <= NewCount; ++j) {
@@ -114,12 +96,12 @@ std::unique_ptr<TBSplineSurface> RefineBSplineSurfaceKnots(TBSplineSurface& Surf
       for (int c = 0; c < n; ++c) {
         const double a = Alpha[static_cast<size_t>(c + 1)];
         if (a == 0) continue;
-        const TRPoint& P = RowAt(Surface, D, c, v);
+        const TRPoint& P = Net.At(Surface, c, v);
         Sum.X += a * P.X;
         Sum.Y += a * P.Y;
         Sum.Z += a * P.Z;
       }
-      TRPoint* Target = RowPoint(*R, D, j - 1, v);
+      TRPoint* Target = Net.Point(*R, j - 1, v);
       Target->X = Sum.X;
       Target->Y = Sum.Y;
       Target->Z = Sum.Z;
@@ -146,17 +128,16 @@ std::unique_ptr<TArray> GrevilleAbscissas(TBSplineSurface& Surface, TTType Direc
 void BreakBSplineSurface(const TBSplineSurface& Surface, TTType Direction, int Index,
                          std::unique_ptr<TBSplineSurface>& Surface1, std::unique_ptr<TBSplineSurface>& Surface2) {
   if (Direction != ttU && Direction != ttV) throw Exception("BSurface.BreakBSplineSurface - Invalid Mesh direction");
-  const TTType D = Direction;
-  const int n = D == ttU ? Surface.NumU() : Surface.NumV(), Across = D == ttU ? Surface.NumV() : Surface.NumU();
+  const TDirectedNet Net{Direction};
+  const int n = Net.Num(Surface), Across = Net.Across(Surface);
   if (Index <= 0 || Index >= n - 1)
-    throw Exception(D == ttU ? "BSurface.BreakBSplineSurface - U Index is not an internal row of points"
+    throw Exception(Direction == ttU ? "BSurface.BreakBSplineSurface - U Index is not an internal row of points"
                              : "BSurface.BreakBSplineSurface - V Index is not an internal row of points");
   auto Piece = [&](int First, int Rows) {
-    auto R = NewSurface(D, Rows, Across);
-    R->SetOrderU(D == ttU ? std::min(Surface.OrderU(), Rows) : Surface.OrderU());
-    R->SetOrderV(D == ttV ? std::min(Surface.OrderV(), Rows) : Surface.OrderV());
+    auto R = Net.NewLike(Surface, Rows);
+    Net.SetOrder(*R, std::min(Net.Order(Surface), Rows));
     for (int i = 0; i < Rows; ++i)
-      for (int v = 0; v < Across; ++v) RowPoint(*R, D, i, v)->Assign(RowAt(Surface, D, First + i, v));
+      for (int v = 0; v < Across; ++v) Net.Point(*R, i, v)->Assign(Net.At(Surface, First + i, v));
     return R;
   };
   auto S1 = Piece(0, Index + 1);
