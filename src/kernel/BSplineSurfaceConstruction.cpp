@@ -19,8 +19,6 @@ namespace {
 
 using namespace vecmath;
 
-double Distance(const TMVector& A, const TMVector& B) { return Sub(A, B).Length(); }
-
 TMVector FirstPoint(const TBSpline& C) { return PointToVector(*C.GetPoint(0)); }
 TMVector LastPoint(const TBSpline& C) { return PointToVector(*C.GetPoint(C.Count() - 1)); }
 
@@ -33,8 +31,8 @@ std::vector<double> OwnKnots(const TBSpline& C) {
 
 // True when the second curve runs against the first (its ends are nearer the other way round).
 bool RunsAgainst(const TBSpline& A, const TBSpline& B) {
-  return Distance(LastPoint(A), FirstPoint(B)) + Distance(FirstPoint(A), LastPoint(B)) <
-         Distance(FirstPoint(A), FirstPoint(B)) + Distance(LastPoint(A), LastPoint(B));
+  return DistanceBetweenPoints(LastPoint(A), FirstPoint(B)) + DistanceBetweenPoints(FirstPoint(A), LastPoint(B)) <
+         DistanceBetweenPoints(FirstPoint(A), FirstPoint(B)) + DistanceBetweenPoints(LastPoint(A), LastPoint(B));
 }
 
 } // namespace
@@ -293,7 +291,7 @@ std::unique_ptr<TBSplineSurface> LoftedSurface(const TBSplineList& BSplines, TLo
     for (int k = 1; k < n; ++k) {
       double Sum = 0;
       for (int i = 0; i < NumV; ++i)
-        Sum += Distance(PointToVector(*Curve(k)->GetPoint(i)), PointToVector(*Curve(k - 1)->GetPoint(i)));
+        Sum += DistanceBetweenPoints(PointToVector(*Curve(k)->GetPoint(i)), PointToVector(*Curve(k - 1)->GetPoint(i)));
       t[static_cast<size_t>(k)] = t[static_cast<size_t>(k - 1)] + (NumV > 0 ? Sum / NumV : 0);
     }
     const double Total = t.back();
@@ -436,7 +434,7 @@ TMVector BSplineSurfaceClosestPoint(TBSplineSurface& Surface, const TMVector& Po
   for (int i = 0; i <= a; ++i)
     for (int j = 0; j <= b; ++j) {
       const double su = a > 0 ? MinU + dU * i / a : MinU, sv = b > 0 ? MinV + dV * j / b : MinV;
-      const double d = Distance(Surface.Fuv(su, sv), Point);
+      const double d = DistanceBetweenPoints(Surface.Fuv(su, sv), Point);
       if (d < Best) {
         Best = d;
         u = su;

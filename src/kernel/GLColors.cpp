@@ -4,13 +4,13 @@
 
 namespace hulvane {
 
-void ColorToGLColor(TColor Color, TGLColor& RGBA, float Alpha) {
-  const TColor C = ColorToRGB(Color);
-  RGBA = {RedOf(C) / 255.0f, GreenOf(C) / 255.0f, BlueOf(C) / 255.0f, Alpha};
-}
-
 std::array<float, 3> GLColorComponents(TColor Color) {
   return {RedOf(Color) / 255.0f, GreenOf(Color) / 255.0f, BlueOf(Color) / 255.0f};
+}
+
+void ColorToGLColor(TColor Color, TGLColor& RGBA, float Alpha) {
+  const auto C = GLColorComponents(ColorToRGB(Color));
+  RGBA = {C[0], C[1], C[2], Alpha};
 }
 
 void SetGLColor(TColor Color) {
