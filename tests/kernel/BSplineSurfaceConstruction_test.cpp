@@ -13,6 +13,7 @@
 namespace hulvane {
 namespace {
 
+using testing::CurvePoint;
 using testing::ExpectKnots;
 using testing::ExpectSameVector;
 using testing::FailureText;
@@ -21,15 +22,7 @@ using testing::MakeOpenSurface;
 
 constexpr double Pi = std::numbers::pi;
 
-TMVector CurvePoint(TBSpline& C, double t) {
-  auto P = C.Ft(t);
-  return {P->X, P->Y, P->Z};
-}
-
-TMVector ControlPoint(const TBSpline& C, int Index) {
-  const TRPoint& P = *C.GetPoint(Index);
-  return {P.X, P.Y, P.Z};
-}
+TMVector ControlPoint(const TBSpline& C, int Index) { return PointToVector(*C.GetPoint(Index)); }
 
 double DistanceFromZ(const TMVector& P) { return std::hypot(P.X, P.Y); }
 

@@ -18,7 +18,7 @@ namespace {
 using testing::ExpectSameVector;
 using testing::FailureText;
 
-TMVector V(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+TMVector V(const TRPoint& P) { return PointToVector(P); }
 TMVector Lerp(const TMVector& A, const TMVector& B, double T) {
   return {A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T, A.Z + (B.Z - A.Z) * T};
 }
