@@ -9,21 +9,35 @@ namespace hulvane {
 
 using namespace kernelscripting;
 
+namespace {
+
+// The box dimension ADimension (1 to 6) as a number under APattern, assigned with ".=". True when
+// the pattern took the command; AChanged when the dimension was assigned.
+bool EvaluateDimension(TCommand& ACommand, TBox& ABox, const char* APattern, int ADimension,
+                       bool& AChanged) {
+  if (!ACommand.Match(APattern, vtFloat, true))
+    return false;
+  AChanged = ACommand.Format() == cfDotEquals;
+  if (!AChanged) {
+    ACommand.Return(ABox.GetDimension(ADimension));
+    return true;
+  }
+  ABox.SetDimension(ADimension, ACommand.AssignedValue()->FloatValue());
+  ACommand.Return();
+  return true;
+}
+
+} // namespace
+
 bool EvaluateBox(TCommand& ACommand, TBox& ABox) {
   if (ACommand.Processed() || ACommand.Count() == 0)
     return false;
   // Length, Width and Height are the dimensions 4 to 6 of the box, the centre's X, Y, Z 1 to 3.
+  bool changed = false;
   static constexpr const char* Sizes[] = {"*.Length", "*.Width", "*.Height"};
   for (int d = 0; d < 3; ++d)
-    if (ACommand.Match(Sizes[d], vtFloat, true)) {
-      if (ACommand.Format() != cfDotEquals) {
-        ACommand.Return(ABox.GetDimension(4 + d));
-        return false;
-      }
-      ABox.SetDimension(4 + d, ACommand.AssignedValue()->FloatValue());
-      ACommand.Return();
-      return true;
-    }
+    if (EvaluateDimension(ACommand, ABox, Sizes[d], 4 + d, changed))
+      return changed;
   if (ACommand.Match("*.Centre", vtVector, true)) {
     if (ACommand.Format() != cfDotEquals) {
       ACommand.Return(TMVector{ABox.X(), ABox.Y(), ABox.Z()});
@@ -38,15 +52,8 @@ bool EvaluateBox(TCommand& ACommand, TBox& ABox) {
   }
   static constexpr const char* Centre[] = {"*.Centre.X", "*.Centre.Y", "*.Centre.Z"};
   for (int d = 0; d < 3; ++d)
-    if (ACommand.Match(Centre[d], vtFloat, true)) {
-      if (ACommand.Format() != cfDotEquals) {
-        ACommand.Return(ABox.GetDimension(1 + d));
-        return false;
-      }
-      ABox.SetDimension(1 + d, ACommand.AssignedValue()->FloatValue());
-      ACommand.Return();
-      return true;
-    }
+    if (EvaluateDimension(ACommand, ABox, Centre[d], 1 + d, changed))
+      return changed;
   for (int corner = 1; corner <= 8; ++corner) {
     const std::string name = Format("*.P%d", corner);
     if (ACommand.Match(name, true)) {
@@ -66,11 +73,8 @@ bool EvaluateBox(TCommand& ACommand, TBox& ABox) {
     ACommand.Return(ABox.Area().Area);
     return false;
   }
-  if (ACommand.Match("*.Transform(m)", true)) {
-    ABox.Transform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
-    ACommand.Return();
+  if (EvaluateTransform(ACommand, [&ABox](const TMMatrix& AMatrix) { ABox.Transform(AMatrix); }))
     return true;
-  }
   return false;
 }
 

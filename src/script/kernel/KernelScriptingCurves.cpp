@@ -134,11 +134,8 @@ bool EvaluatePolylineEdit(TCommand& ACommand, TPolyline& APolyline) {
            [&APolyline](int I, const TMVector& P) { APolyline.Insert(I, P); },
            [&APolyline](int I) { APolyline.Delete(I); }}))
     return !ACommand.HasError();
-  if (ACommand.Match("*.Transform(m)", true)) {
-    APolyline.Transform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
-    ACommand.Return();
+  if (EvaluateTransform(ACommand, [&APolyline](const TMMatrix& AMatrix) { APolyline.Transform(AMatrix); }))
     return true;
-  }
   if (ACommand.Match("*.Clear", true)) {
     const bool hadPoints = APolyline.Count() > 0;
     APolyline.Clear();

@@ -129,11 +129,8 @@ bool EvaluateMesh(TCommand& ACommand, TMesh& AMesh) {
   const bool moved = EvaluateMeshPoints(ACommand, AMesh);
   if (ACommand.Processed())
     return moved;
-  if (ACommand.Match("*.Transform(m)", true)) {
-    AMesh.Transform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
-    ACommand.Return();
+  if (EvaluateTransform(ACommand, [&AMesh](const TMMatrix& AMatrix) { AMesh.Transform(AMatrix); }))
     return true;
-  }
   return EvaluateSurface(ACommand, AMesh);
 }
 

@@ -199,6 +199,14 @@ bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits) {
   return false;
 }
 
+bool EvaluateTransform(TCommand& ACommand, const std::function<void(const TMMatrix&)>& ATransform) {
+  if (!ACommand.Match("*.Transform(m)", true))
+    return false;
+  ATransform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
+  ACommand.Return();
+  return true;
+}
+
 bool EvaluateList(TCommand& ACommand, const TObject& AList, const TListAccess& AAccess) {
   if (ACommand.Processed() || ACommand.Count() == 0)
     return false;
@@ -235,11 +243,8 @@ bool EvaluateList(TCommand& ACommand, const TObject& AList, const TListAccess& A
     ACommand.Return();
     return true;
   }
-  if (ACommand.Match("*.Transform(m)", true)) {
-    AAccess.Transform(ACommand.GetComponent(1)->Parameters().GetVariable(0)->MatrixValue());
-    ACommand.Return();
+  if (EvaluateTransform(ACommand, AAccess.Transform))
     return true;
-  }
   return false;
 }
 

@@ -101,6 +101,10 @@ struct TPointEdits {
 };
 bool EvaluatePointEdits(TCommand& ACommand, const TPointEdits& AEdits);
 
+// "*.Transform(m)": the matrix goes to ATransform. True when the pattern took the command (the
+// object then changed).
+bool EvaluateTransform(TCommand& ACommand, const std::function<void(const TMMatrix&)>& ATransform);
+
 // A list whose members have script access routines of their own.
 struct TListAccess {
   int Count = 0;
