@@ -71,10 +71,7 @@ protected:
 };
 
 TEST_F(CrossnetScripting, ReadsOfTheCurveAndItsBSpline) {
-  static constexpr struct {
-    const char* Line;
-    const char* Result;
-  } Cases[] = {
+  static constexpr TReadCase Cases[] = {
       {"TCNCurve", ""},
       {"C.Name", "\"Sheer\""},
       {"C.type", "\"TCNCurve\""},
@@ -89,14 +86,7 @@ TEST_F(CrossnetScripting, ReadsOfTheCurveAndItsBSpline) {
       {"C.first", "[0,0,0]"},
       {"C.last.x", "3"},
   };
-  for (const auto& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_TRUE(outcome.Processed);
-    EXPECT_EQ(outcome.Error, "");
-    EXPECT_EQ(outcome.Result, c.Result);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectReads([this](const std::string& ALine) { return Run(ALine); }, Cases);
   EXPECT_TRUE(Curve.Moves.empty());
 }
 

@@ -19,22 +19,13 @@ protected:
 };
 
 TEST_F(BoxScripting, DimensionsCornersAndMeasures) {
-  static constexpr struct {
-    const char* Line;
-    const char* Result;
-  } Cases[] = {
+  static constexpr TReadCase Cases[] = {
       {"B.Length", "4"},     {"B.Width", "2"},          {"B.Height", "1"},
       {"B.Centre", "[1,2,3]"}, {"B.Centre.Y", "2"},     {"B.P1", "[-1,1,2.5]"},
       {"B.P7", "[3,3,3.5]"}, {"B.P7.z", "3.5"},         {"B.P1.length", "2.87228132326901"},
       {"B.Volume", "8"},     {"B.Area", "28"},
   };
-  for (const auto& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_EQ(outcome.Error, "");
-    EXPECT_EQ(outcome.Result, c.Result);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectReads([this](const std::string& ALine) { return Run(ALine); }, Cases);
 }
 
 TEST_F(BoxScripting, AssignmentsRebuildTheBoxAboutItsCentre) {

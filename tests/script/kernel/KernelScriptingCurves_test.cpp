@@ -22,11 +22,6 @@ protected:
   TPolyline Hull;
 };
 
-struct TReadCase {
-  const char* Line;
-  const char* Result; // the answer's text; empty for processed without a value
-};
-
 TEST_F(PolylineScripting, ReadsAnswerWithoutChangingTheCurve) {
   static constexpr TReadCase Cases[] = {
       {"Polyline", ""},
@@ -48,14 +43,7 @@ TEST_F(PolylineScripting, ReadsAnswerWithoutChangingTheCurve) {
       {"Hull.last", "[0,1,0]"},
       {"Hull.last.y", "1"},
   };
-  for (const TReadCase& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_TRUE(outcome.Processed);
-    EXPECT_EQ(outcome.Error, "");
-    EXPECT_EQ(outcome.Result, c.Result);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectReads([this](const std::string& ALine) { return Run(ALine); }, Cases);
   EXPECT_EQ(Hull.Count(), 4);
 }
 
@@ -105,11 +93,6 @@ TEST_F(PolylineScripting, AssignmentsMovePointsAndReportTheChange) {
   EXPECT_EQ(PointAt(Hull, 3), "[8,9,9]");
 }
 
-struct TErrorCase {
-  const char* Line;
-  const char* Error;
-};
-
 TEST_F(PolylineScripting, RefusedCommandsLeaveAnErrorAndTheCurve) {
   static constexpr TErrorCase Cases[] = {
       {"Hull.Ft(0.5).x = 1", "Invalid parameter or assignment"},
@@ -125,13 +108,7 @@ TEST_F(PolylineScripting, RefusedCommandsLeaveAnErrorAndTheCurve) {
       {"Hull.Insert(5, 1, 2, 3)", "Hull.Insert() - Parameter 1 is out of range [0, 4]"},
       {"Hull.Add(1, \"a\", 2)", "Hull.Add() - Mismatch in the type of parameters expected"},
   };
-  for (const TErrorCase& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_TRUE(outcome.Processed);
-    EXPECT_EQ(outcome.Error, c.Error);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectRefusals([this](const std::string& ALine) { return Run(ALine); }, Cases);
   EXPECT_EQ(Hull.Count(), 4);
   EXPECT_EQ(PointAt(Hull, 2), "[1,1,0]");
 }

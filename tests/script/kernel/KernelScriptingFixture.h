@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace hulvane::testing {
@@ -41,6 +42,43 @@ public:
 private:
   TScriptParser FParser;
 };
+
+// A command that reads: its answer's text (empty for processed without a value).
+struct TReadCase {
+  const char* Line;
+  const char* Result;
+};
+
+// A command that is refused, and its error.
+struct TErrorCase {
+  const char* Line;
+  const char* Error;
+};
+
+using TRunLine = std::function<TOutcome(const std::string&)>;
+
+// Each line is processed without error, answers its result and changes nothing.
+inline void ExpectReads(const TRunLine& ARun, std::span<const TReadCase> ACases) {
+  for (const TReadCase& c : ACases) {
+    SCOPED_TRACE(c.Line);
+    const TOutcome outcome = ARun(c.Line);
+    EXPECT_TRUE(outcome.Processed);
+    EXPECT_EQ(outcome.Error, "");
+    EXPECT_EQ(outcome.Result, c.Result);
+    EXPECT_FALSE(outcome.Changed);
+  }
+}
+
+// Each line is processed, leaves its error and changes nothing.
+inline void ExpectRefusals(const TRunLine& ARun, std::span<const TErrorCase> ACases) {
+  for (const TErrorCase& c : ACases) {
+    SCOPED_TRACE(c.Line);
+    const TOutcome outcome = ARun(c.Line);
+    EXPECT_TRUE(outcome.Processed);
+    EXPECT_EQ(outcome.Error, c.Error);
+    EXPECT_FALSE(outcome.Changed);
+  }
+}
 
 inline void AddPoints(TPolyline& APolyline, std::initializer_list<TMVector> APoints) {
   for (const TMVector& p : APoints)

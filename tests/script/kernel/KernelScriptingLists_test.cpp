@@ -46,21 +46,13 @@ TEST_F(PolylineListScripting, MembersAreReachedByIndexInBothForms) {
 }
 
 TEST_F(PolylineListScripting, IndicesAreRangeChecked) {
-  static constexpr struct {
-    const char* Line;
-    const char* Error;
-  } Cases[] = {
+  static constexpr TErrorCase Cases[] = {
       {"List.Delete(5)", "List.Delete() - Parameter 1 is out of range [0, 2]"},
       {"List[3].Length", "List[] - Parameter 1 is out of range [0, 2]"},
       {"List.Polylines[-1].Count", "List.Polylines[] - Parameter 1 is out of range [0, 2]"},
       {"List.Count = 2", "List.Count is a readonly function, property or variable"},
   };
-  for (const auto& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_EQ(outcome.Error, c.Error);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectRefusals([this](const std::string& ALine) { return Run(ALine); }, Cases);
   EXPECT_EQ(List.Count(), 3);
 }
 

@@ -65,10 +65,7 @@ TEST_F(MeshScripting, RowsAreAddedInsertedAndDeleted) {
 }
 
 TEST_F(MeshScripting, IndicesAndCountsAreRangeChecked) {
-  static constexpr struct {
-    const char* Line;
-    const char* Error;
-  } Cases[] = {
+  static constexpr TErrorCase Cases[] = {
       {"M[3,0]", "M[] - Parameter 1 is out of range [0, 2]"},
       {"M[0,2].x", "M[] - Parameter 2 is out of range [0, 1]"},
       {"M.points[-1,0] = [1,1,1]", "M.points[] - Parameter 1 is out of range [0, 2]"},
@@ -78,12 +75,7 @@ TEST_F(MeshScripting, IndicesAndCountsAreRangeChecked) {
       {"M.DefineGrid(2, 100000)", "M.DefineGrid() - Parameter 2 is out of range [0, 1000]"},
       {"M.CountU = 4", "M.CountU is a readonly function, property or variable"},
   };
-  for (const auto& c : Cases) {
-    SCOPED_TRACE(c.Line);
-    const TOutcome outcome = Run(c.Line);
-    EXPECT_EQ(outcome.Error, c.Error);
-    EXPECT_FALSE(outcome.Changed);
-  }
+  ExpectRefusals([this](const std::string& ALine) { return Run(ALine); }, Cases);
   EXPECT_EQ(Mesh.NumU(), 3);
   EXPECT_EQ(Mesh.NumV(), 2);
   EXPECT_EQ(Point(0, 0), "[0,0,0]");
