@@ -23,11 +23,7 @@ namespace {
 
 using testing::RecordingGraphics;
 
-std::unique_ptr<TPolyline> Line(std::initializer_list<TMVector> Points) {
-  auto P = std::make_unique<TPolyline>();
-  for (const TMVector& V : Points) P->Add(V);
-  return P;
-}
+std::unique_ptr<TPolyline> Line(std::initializer_list<TMVector> Points) { return testing::MakePolyline(Points); }
 
 // Rectangular half sections (keel on the centreline, side at Y = B, deck at Z = D) at X = 0..L.
 std::unique_ptr<TPolylineList> HalfBoxSections(double L, double B, double D, int Stations) {
