@@ -114,6 +114,9 @@ bool KnotTypeFromText(std::string_view AText, TKnotType& AType);
 // How many samples a curve or surface direction of n control points gets: 10 a point for a few,
 // fewer for more, 4 a point from 20 on.
 int DigitisationPointCount(int n);
+// The control-point step of knot insertion: Target's coordinates become Alpha A + (1 - Alpha) B;
+// its other fields stay.
+void BlendPoint(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha);
 
 // The result of FindKnuckle: the run of coincident control points First..Last.
 struct TKnuckleRun {

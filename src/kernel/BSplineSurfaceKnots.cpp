@@ -13,12 +13,6 @@ namespace hulvane {
 
 namespace {
 
-void Blend(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha) {
-  Target.X = Alpha * A.X + (1 - Alpha) * B.X;
-  Target.Y = Alpha * A.Y + (1 - Alpha) * B.Y;
-  Target.Z = Alpha * A.Z + (1 - Alpha) * B.Z;
-}
-
 void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const char* Message) {
   const TDirectedNet Net{Direction};
   S.CalcKnots();
@@ -59,7 +53,7 @@ void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const cha
       else if (Alpha == 0)
         Net.Point(*R, j, v)->Assign(Net.At(S, j - 1, v));
       else
-        Blend(*Net.Point(*R, j, v), Net.At(S, j, v), Net.At(S, j - 1, v), Alpha);
+        BlendPoint(*Net.Point(*R, j, v), Net.At(S, j, v), Net.At(S, j - 1, v), Alpha);
     }
   }
   S.Assign(*R);

@@ -10,14 +10,13 @@
 
 namespace hulvane {
 
-namespace {
-
-// alpha P + (1 - alpha) Q into Target's coordinates; its other fields stay.
-void Blend(TRPoint& Target, const TRPoint& P, const TRPoint& Q, double Alpha) {
-  Target.X = Alpha * P.X + (1 - Alpha) * Q.X;
-  Target.Y = Alpha * P.Y + (1 - Alpha) * Q.Y;
-  Target.Z = Alpha * P.Z + (1 - Alpha) * Q.Z;
+void BlendPoint(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha) {
+  Target.X = Alpha * A.X + (1 - Alpha) * B.X;
+  Target.Y = Alpha * A.Y + (1 - Alpha) * B.Y;
+  Target.Z = Alpha * A.Z + (1 - Alpha) * B.Z;
 }
+
+namespace {
 
 // The 1-based position of the last knot of the run equal to Value, searched from position From;
 // 0 when there is none.
@@ -57,7 +56,7 @@ void TBSpline::InsertKnot(double U) {
     else if (Alpha == 0)
       Q[static_cast<size_t>(j)]->Assign(*FList[static_cast<size_t>(j - 1)]);
     else
-      Blend(*Q[static_cast<size_t>(j)], *FList[static_cast<size_t>(j)], *FList[static_cast<size_t>(j - 1)], Alpha);
+      BlendPoint(*Q[static_cast<size_t>(j)], *FList[static_cast<size_t>(j)], *FList[static_cast<size_t>(j - 1)], Alpha);
   }
   ReplacePoints(std::move(Q));
   FKnot = std::move(NewKnots);
@@ -108,7 +107,7 @@ void TBSpline::InsertKnots(std::span<const double> NewKnots) {
         Qp(Ind - 1).Assign(Qp(Ind));
       else {
         Alpha /= Ubar[static_cast<size_t>(k + l)] - U[static_cast<size_t>(i - p + l)];
-        Blend(Qp(Ind - 1), Qp(Ind - 1), Qp(Ind), Alpha);
+        BlendPoint(Qp(Ind - 1), Qp(Ind - 1), Qp(Ind), Alpha);
       }
     }
     Ubar[static_cast<size_t>(k)] = Xj;

@@ -24,8 +24,7 @@ void PrepareParameterRange(TCurve& ACurve) {
   if (auto* bspline = dynamic_cast<TBSpline*>(&ACurve)) {
     bspline->CalcKnot();
   } else if (auto* polyline = dynamic_cast<TPolyline*>(&ACurve)) {
-    if (polyline->Count() >= 2 && polyline->MaxT() == polyline->MinT())
-      polyline->ParameteriseZeroToOne();
+    polyline->EnsureParameterised();
   }
 }
 
