@@ -18,6 +18,17 @@
 
 namespace hulvane {
 
+std::array<TMVector, 8> MaxMinCorners(const TMaxMin& B) {
+  return {{{B.MinX, B.MinY, B.MinZ},
+           {B.MaxX, B.MinY, B.MinZ},
+           {B.MaxX, B.MaxY, B.MinZ},
+           {B.MinX, B.MaxY, B.MinZ},
+           {B.MinX, B.MinY, B.MaxZ},
+           {B.MaxX, B.MinY, B.MaxZ},
+           {B.MaxX, B.MaxY, B.MaxZ},
+           {B.MinX, B.MaxY, B.MaxZ}}};
+}
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -30,17 +41,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
-// The eight corners of an axis-aligned box.
-std::array<TMVector, 8> Corners(const TMaxMin& B) {
-  return {{{B.MinX, B.MinY, B.MinZ},
-           {B.MaxX, B.MinY, B.MinZ},
-           {B.MaxX, B.MaxY, B.MinZ},
-           {B.MinX, B.MaxY, B.MinZ},
-           {B.MinX, B.MinY, B.MaxZ},
-           {B.MaxX, B.MinY, B.MaxZ},
-           {B.MaxX, B.MaxY, B.MaxZ},
-           {B.MinX, B.MaxY, B.MaxZ}}};
-}
+std::array<TMVector, 8> Corners(const TMaxMin& B) { return MaxMinCorners(B); }
+
 
 std::array<TMVector, 8> Corners(const TOrientatedBox& B) {
   std::array<TMVector, 8> Result;

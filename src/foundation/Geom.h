@@ -3,6 +3,7 @@
 // TMaxMin, the box along principal axes TOrientatedBox, the editable point object TRPoint and its
 // owning list TRPoints, point pairs, polygon faces, link and line lists, modelling messages, the
 // small enumerations shared by the kernel, and free routines on points, boxes and faces.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -113,6 +114,9 @@ struct TMaxMin {
 
 // A second empty box (+-1e33) used by interactive box creation; Clear always uses MaxDouble.
 inline constexpr TMaxMin EmptyMaxMin{-1e33, -1e33, -1e33, 1e33, 1e33, 1e33};
+// The eight corners of an axis-aligned box: the bottom (Min Z) face from (MinX, MinY) through
+// (MaxX, MinY), (MaxX, MaxY) and (MinX, MaxY), then the top face in the same order.
+std::array<TMVector, 8> MaxMinCorners(const TMaxMin& B);
 
 // A box along three unit axes; the Extents are full lengths, so a point of the box is
 // Centre + s1 Axis1 + s2 Axis2 + s3 Axis3 with |si| <= Extenti / 2.

@@ -254,16 +254,7 @@ void TBox::SaveToFile(const std::string& FileName) const {
 // ---------------------------------------------------------------------------------------------
 // Free routines
 
-TBoxCorners MaxMinBoxCorners(const TMaxMin& B) {
-  return {{{B.MinX, B.MinY, B.MinZ},
-           {B.MaxX, B.MinY, B.MinZ},
-           {B.MaxX, B.MaxY, B.MinZ},
-           {B.MinX, B.MaxY, B.MinZ},
-           {B.MinX, B.MinY, B.MaxZ},
-           {B.MaxX, B.MinY, B.MaxZ},
-           {B.MaxX, B.MaxY, B.MaxZ},
-           {B.MinX, B.MaxY, B.MaxZ}}};
-}
+TBoxCorners MaxMinBoxCorners(const TMaxMin& B) { return MaxMinCorners(B); }
 
 const TBoxEdges& MaxMinBoxEdges() { return MaxMinEdges; }
 
