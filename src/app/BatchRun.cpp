@@ -58,6 +58,10 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
   });
   try {
     parser.LoadFromFile(AFileName);
+  } catch (const EScriptParser& e) {
+    // The file was read but a LABEL line is wrong: that line failed, and is named.
+    GlobalConsole->Writeln(Located(e.what(), AFileName, parser.Script().Line() - 1));
+    return bxLineFailed;
   } catch (const std::exception& e) {
     GlobalConsole->Writeln(std::string("Error: ") + e.what());
     return bxFileUnreadable;

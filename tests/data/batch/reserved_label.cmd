@@ -1,0 +1,4 @@
+Print before
+
+LABEL FOR
+Print after
