@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "foundation/Exception.h"
@@ -26,10 +27,17 @@ TMMatrix RotationBetween(const TMVector& From, const TMVector& To) {
   return RotationBetweenVectors(From, To);
 }
 
+// The rows of a mesh made in Steps steps: one more than the steps. The largest int has no row
+// count, and counting up to it would never end.
+int StepRows(int Steps) {
+  if (Steps >= std::numeric_limits<int>::max()) throw Exception("TMesh.DefineSurface - The mesh has too many points");
+  return Steps + 1;
+}
+
 std::unique_ptr<TMesh> RevolveCurve(const TPolyline& Curve, const TMVectorLine& Axis, int Steps, double Step) {
   if (!(VectorLength(Axis.Direction) > 0)) throw Exception("RevolutionMesh - The axis has no direction");
   const int NumU = Curve.Count();
-  auto Result = std::make_unique<TMesh>(NumU, Steps + 1);
+  auto Result = std::make_unique<TMesh>(NumU, StepRows(Steps));
   const TMMatrix ToAxis = TranslationMatrix(VectorNegate(Axis.Base));
   const TMMatrix FromAxis = TranslationMatrix(Axis.Base);
   for (int i = 0; i <= Steps; ++i) {
@@ -104,7 +112,7 @@ std::unique_ptr<TMesh> ExtrudedMesh(const TPolyline& Curve, const TMVector& Dire
   Steps = std::max(Steps, 1);
   // A direction of no length leaves every row on the curve.
   const TMVector n = NormaliseVector(Direction);
-  auto Result = std::make_unique<TMesh>(Curve.Count(), Steps + 1);
+  auto Result = std::make_unique<TMesh>(Curve.Count(), StepRows(Steps));
   for (int i = 0; i <= Steps; ++i) {
     const double di = D1 + (D2 - D1) * i / Steps;
     for (int j = 0; j < Curve.Count(); ++j)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -172,6 +173,20 @@ TEST(MeshConstruction, RevolvesInEqualSteps) {
   EXPECT_EQ(RevolutionMesh(*Curve, XAxisLine, 0)->NumV(), 2);
   EXPECT_EQ(MessageOf<Exception>([&] { RevolutionMesh(*Curve, {{0, 0, 0}, ZeroVector}, 4); }),
             "RevolutionMesh - The axis has no direction");
+}
+
+// The step count of a row-by-row routine comes from the user: the largest int has no row count
+// (one more than the steps), so it is refused instead of overflowing and counting rows forever.
+TEST(MeshConstruction, RefusesAStepCountWithoutARowCount) {
+  const int MaxSteps = std::numeric_limits<int>::max();
+  const std::string TooMany = "TMesh.DefineSurface - The mesh has too many points";
+  TPolyline Empty;
+  auto Curve = MakePolyline({{0, 1, 0}, {1, 2, 0}});
+  for (const TPolyline* C : {&Empty, Curve.get()}) {
+    EXPECT_EQ(MessageOf<Exception>([&] { ExtrudedMesh(*C, {0, 0, 1}, MaxSteps, 0, 1); }), TooMany);
+    EXPECT_EQ(MessageOf<Exception>([&] { RevolutionMesh(*C, XAxisLine, MaxSteps); }), TooMany);
+    EXPECT_EQ(MessageOf<Exception>([&] { PartialRevolutionMesh(*C, XAxisLine, MaxSteps, Pi); }), TooMany);
+  }
 }
 
 TEST(MeshConstruction, ClosedBodyOfRevolutionFloatsWithItsVolume) {
