@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -14,7 +15,12 @@
 #include <QTabWidget>
 #include <QTextBlock>
 
+#include <charconv>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/ScreenGeometry.h"
+#include "foundation/ZtWinTools.h"
 #include "foundation/ZtDataGrid.h"
 
 namespace hulvane {
@@ -91,6 +97,51 @@ void ShowControlPage(QWidget* control) {
       return;
     }
   }
+}
+
+namespace {
+
+// Shows where the bad text is before raising; without raise the caller takes 0.
+[[noreturn]] void RaiseConversionError(QWidget* control) {
+  if (control) {
+    ShowControlPage(control);
+    control->setFocus();
+  }
+  throw Exception("Unable to convert text to number");
+}
+
+double ControlTextToFloat(QWidget* control, const QString& text, bool raise) {
+  std::string s = Trim(text.toStdString());
+  double value = 0;
+  // In a locale with a full stop a comma is a typing error, not a decimal separator.
+  const bool convertible = (DecimalSeparatorIsNotPoint() || s.find(',') == std::string::npos) &&
+                           TryTextToFloat(s, value);
+  if (convertible) return value;
+  if (raise) RaiseConversionError(control);
+  return 0;
+}
+
+} // namespace
+
+double EditToFloat(QLineEdit* edit, bool raise) {
+  return ControlTextToFloat(edit, edit ? edit->text() : QString(), raise);
+}
+
+double ComboBoxToFloat(QComboBox* comboBox, bool raise) {
+  return ControlTextToFloat(comboBox, comboBox ? comboBox->currentText() : QString(), raise);
+}
+
+int32_t EditToInteger(QLineEdit* edit, bool raise) {
+  const std::string s = edit ? edit->text().toStdString() : std::string();
+  // An optional sign and decimal digits, nothing around them.
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (first != last && error == std::errc() && end == last) return value;
+  if (raise) RaiseConversionError(edit);
+  return 0;
 }
 
 void ScrollMemoToLine(int line, QPlainTextEdit* memo) {

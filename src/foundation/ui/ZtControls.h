@@ -3,6 +3,7 @@
 // showing the tab page that holds a control, scrolling a text box to a line, keeping a window on
 // the desktop, drawing arcs, pasting a grid from the clipboard, and colour conversion at the Qt
 // boundary.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
 class QRadioButton;
@@ -38,6 +40,15 @@ void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
 
 // Makes the first tab page among the control's parents (up to its window) the current page.
 void ShowControlPage(QWidget* control);
+// The number typed in an edit box (trimmed); "," counts as the decimal separator only in a
+// locale whose separator is not ".". Text that does not convert gives 0, or, with raise set,
+// shows the box's tab page, focuses the box and raises "Unable to convert text to number".
+double EditToFloat(QLineEdit* edit, bool raise);
+// As EditToFloat for the combo box's text.
+double ComboBoxToFloat(QComboBox* comboBox, bool raise);
+// The box's text, untrimmed, as a 32-bit integer; failures as EditToFloat.
+int32_t EditToInteger(QLineEdit* edit, bool raise);
+
 // Puts the cursor at the start of line N (0-based count of whole lines before it) and scrolls to it.
 void ScrollMemoToLine(int line, QPlainTextEdit* memo);
 // Moves a window that lies entirely off every screen back to the nearest edge.

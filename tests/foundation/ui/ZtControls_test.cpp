@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -15,7 +16,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "foundation/Exception.h"
 #include "foundation/ZtDataGrid.h"
+#include "foundation/ZtWinTools.h"
 
 using namespace hulvane;
 
@@ -136,4 +139,58 @@ TEST(ZtControls, KeepControlOnDesktopBringsBackOnlyLostWindows) {
   KeepControlOnDesktop(&window);
   EXPECT_TRUE(desktop.intersects(window.frameGeometry()));
   EXPECT_EQ(window.frameGeometry().right(), desktop.right());
+}
+
+TEST(ZtControls, TextOfEditsAndComboBoxesConvertsToNumbers) {
+  QTabWidget tabs;
+  auto* first = new QWidget;
+  auto* second = new QWidget;
+  auto* edit = new QLineEdit(second);
+  auto* combo = new QComboBox(second);
+  combo->setEditable(true);
+  tabs.addTab(first, "First");
+  tabs.addTab(second, "Second");
+
+  const bool commaIsDecimal = DecimalSeparatorIsNotPoint();
+  struct Case {
+    const char* text;
+    bool converts;
+    double value;
+  } cases[] = {{" 1.5 ", true, 1.5},  {"-2e3", true, -2000},        {"1,5", commaIsDecimal, 1.5},
+               {"", false, 0},         {"12abc", false, 0},          {"nan", false, 0}};
+  for (const Case& c : cases) {
+    edit->setText(c.text);
+    combo->setEditText(c.text);
+    EXPECT_EQ(EditToFloat(edit, false), c.converts ? c.value : 0.0) << c.text;
+    EXPECT_EQ(ComboBoxToFloat(combo, false), c.converts ? c.value : 0.0) << c.text;
+    if (c.converts) continue;
+    tabs.setCurrentIndex(0);
+    try {
+      EditToFloat(edit, true);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Unable to convert text to number");
+    }
+    EXPECT_EQ(tabs.currentIndex(), 1) << "the page of the bad box is shown";
+    EXPECT_THROW(ComboBoxToFloat(combo, true), Exception) << c.text;
+  }
+}
+
+TEST(ZtControls, TextOfAnEditConvertsToAnInteger) {
+  QLineEdit edit;
+  struct Case {
+    const char* text;
+    bool converts;
+    int32_t value;
+  } cases[] = {{"42", true, 42},       {"-7", true, -7},          {"+7", true, 7},
+               {" 42", false, 0},      {"4.2", false, 0},         {"", false, 0},
+               {"2147483648", false, 0}, {"+-1", false, 0}};
+  for (const Case& c : cases) {
+    edit.setText(c.text);
+    EXPECT_EQ(EditToInteger(&edit, false), c.value) << c.text;
+    if (c.converts)
+      EXPECT_EQ(EditToInteger(&edit, true), c.value) << c.text;
+    else
+      EXPECT_THROW(EditToInteger(&edit, true), Exception) << c.text;
+  }
 }
