@@ -36,6 +36,8 @@ void TMacroFile::LoadFromFile(const std::string& AFileName) {
   std::string Line;
   while (std::getline(File, Line)) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    // Editors on other systems often begin a UTF-8 file with a byte-order mark.
+    if (FTextFile.empty() && Line.compare(0, 3, "\xEF\xBB\xBF") == 0) Line.erase(0, 3);
     FTextFile.push_back(Line);
   }
   if (File.bad()) throw EReadError("Cannot read file \"" + AFileName + "\"");

@@ -130,6 +130,9 @@ void TScript::LoadFromFile(const std::string& AFileName) {
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
+    // Editors on other systems often begin a UTF-8 file with a byte-order mark.
+    if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      line.erase(0, 3);
     lines.push_back(line);
   }
   if (file.bad())

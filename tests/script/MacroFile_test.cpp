@@ -49,6 +49,7 @@ TEST_F(MacroFileTest, StripsCommentsAndBlankLines) {
       {"comment over lines", "a (* start\nskipped\n  more\nend *) c\nd\n", {"a", "c", "d"}},
       {"tabs", "\t\tx\ty\t\n", {"x    y"}},
       {"windows lines", "one\r\ntwo\r\n", {"one", "two"}},
+      {"byte-order mark", "\xEF\xBB\xBF" "first\nsecond\n", {"first", "second"}},
       {"blank and comments only", "\n   \n// x\n(* a *)\n\t\n", {}},
   };
   for (const auto& C : Cases) {

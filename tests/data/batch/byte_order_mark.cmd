@@ -1,0 +1,2 @@
+﻿Print first line
+Print second line
