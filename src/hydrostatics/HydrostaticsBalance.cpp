@@ -409,8 +409,7 @@ std::unique_ptr<THydrostaticsData> CalculateStabilityCurve(IHydrostatics& Body,
   balance.SetDisplacement(Displacement);
   balance.SetCentreOfGravity(CentreOfGravity);
   auto data = BalanceAtHeels(balance, Heels);
-  CalculateRightingLevers(*data);
-  CalculateGZAreas(*data);
+  CalculateRightingLevers(*data); // the levers, then the areas under them
   return data;
 }
 

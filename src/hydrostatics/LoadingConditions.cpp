@@ -200,8 +200,7 @@ std::unique_ptr<THydrostaticsData> CalculateConditionStabilityCurve(TInitialCond
     balance.SetDisplacement(Condition.Hydrostatics().Displacement);
   balance.SetCentreOfGravity(Condition.Condition());
   auto data = BalanceAtHeels(balance, Heels);
-  CalculateRightingLevers(*data);
-  CalculateGZAreas(*data);
+  CalculateRightingLevers(*data); // the levers, then the areas under them
   return data;
 }
 
