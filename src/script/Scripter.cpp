@@ -56,14 +56,22 @@ size_t FindWord(const std::string& AUpper, std::string_view AWord, size_t AFrom)
   return std::string::npos;
 }
 
-// The first place of a four-letter keyword outside double quotes, ignoring case.
+// The first place of a four-letter keyword outside double quotes, ignoring case. Letters inside
+// a name are no keyword (the THEN of Athena, the ELSE of Chelsea); a number may run into it, as
+// in "IF x = 1THEN", which older scripts contain.
 size_t FindOutsideQuotes(std::string_view AText, std::string_view AKeyword) {
   bool quoted = false;
   for (size_t i = 0; i + AKeyword.size() <= AText.size(); ++i) {
-    if (AText[i] == '"')
+    if (AText[i] == '"') {
       quoted = !quoted;
-    else if (!quoted && SameText(AText.substr(i, AKeyword.size()), AKeyword))
-      return i;
+    } else if (!quoted && SameText(AText.substr(i, AKeyword.size()), AKeyword)) {
+      const size_t end = i + AKeyword.size();
+      const bool inName = (i > 0 && IsNameChar(AText[i - 1]) &&
+                           !(AText[i - 1] >= '0' && AText[i - 1] <= '9')) ||
+                          (end < AText.size() && IsNameChar(AText[end]));
+      if (!inName)
+        return i;
+    }
   }
   return std::string::npos;
 }

@@ -123,6 +123,16 @@ TEST(Scripter, SingleLineIf) {
   EXPECT_EQ(run.Parser.Stack().Count(), 0);
 }
 
+TEST(Scripter, IfKeywordsAreNotTakenFromInsideNames) {
+  TScriptRun run;
+  EXPECT_EQ(run.Run({"Athena = 1", "IF Athena = 1 THEN Record Chelsea ELSE Record Elsewhere",
+                     "IF Athena = 2 THEN Record Chelsea ELSE Record Elsewhere",
+                     "IF Athena = 1THEN Record digits", "IF Athena = 1 THEN", "Record block",
+                     "ENDIF"}),
+            (Lines{"Record Chelsea", "Record Elsewhere", "Record digits", "Record block"}));
+  EXPECT_EQ(run.Parser.Stack().Count(), 0);
+}
+
 TEST(Scripter, IfErrors) {
   EXPECT_EQ(ScriptError({"ENDIF"}), "ENDIF without IF");
   EXPECT_EQ(ScriptError({"ELSE"}), "ELSE without IF");
