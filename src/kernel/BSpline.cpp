@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "foundation/Exception.h"
@@ -291,8 +292,10 @@ void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamp
 }
 
 int DigitisationPointCount(int n) {
-  if (n < 20) return n * (((n - 2) * -6) / 18 + 10);
-  return 4 * n;
+  // Worked in 64 bits and held to the range of int: no count of points may overflow it.
+  const long long m = n;
+  const long long Count = m < 20 ? m * (((m - 2) * -6) / 18 + 10) : 4 * m;
+  return static_cast<int>(std::clamp<long long>(Count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // ---------------------------------------------------------------------------------------------

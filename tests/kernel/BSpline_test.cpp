@@ -362,6 +362,9 @@ TEST(BSplineSampling, FallsBackToUniformSamplingWhenTooFewFitPerSpan) {
 TEST(BSplineSampling, DigitisationPointCount) {
   const std::pair<int, int> Cases[] = {{1, 10}, {4, 40}, {5, 45}, {7, 63}, {10, 80}, {19, 95}, {20, 80}, {50, 200}};
   for (const auto& [n, Expected] : Cases) EXPECT_EQ(DigitisationPointCount(n), Expected) << "n = " << n;
+  // Counts beyond the range of int are held at its ends instead of overflowing.
+  EXPECT_EQ(DigitisationPointCount(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+  EXPECT_EQ(DigitisationPointCount(std::numeric_limits<int>::min()), std::numeric_limits<int>::min());
 }
 
 TEST(BSplineSampling, DrawsOneLineThroughTheSamplesOrTheControlPolygon) {
