@@ -153,6 +153,7 @@ void DecimatePolyline(int Target, TPolyline& Polyline) {
 
 std::unique_ptr<TPolyline> ResamplePoints(TCurve& Curve, int Count, bool ByLength) {
   if (Count < 2) throw Exception("ResamplePoints - Count must be at least 2");
+  if (Count > MaxResampleCount) throw Exception("ResamplePoints - Count is too large");
   if (!ByLength) {
     PrepareParameters(Curve);
     const double T0 = Curve.MinT(), T1 = Curve.MaxT();
@@ -178,13 +179,14 @@ std::unique_ptr<TPolyline> ResampleCurveBySpacing(TCurve& Curve, double Spacing)
 void RedistributePoints(int Target, TPolyline& Polyline) {
   const int Count = Polyline.Count();
   if (Count < 2) return;
+  if (Target > MaxResampleCount) throw Exception("RedistributePoints - Target is too large");
   int S = 0;
   if (CarriesKnuckleFlags(Polyline))
     for (int i = 1; i < Count; ++i) S += Polyline.GetPoint(i)->N == 1;
   std::vector<TKnuckleSegment> Runs;
   auto SegmentLength = [&](int i) { return PointDistance(*Polyline.GetPoint(i - 1), *Polyline.GetPoint(i)); };
   if (S < 1) {
-    TKnuckleSegment Run{0, Count - 1, Target - 1, 0};
+    TKnuckleSegment Run{0, Count - 1, std::max(Target, 1) - 1, 0};
     for (int i = 1; i < Count; ++i) Run.Length += SegmentLength(i);
     Runs.push_back(Run);
   } else {

@@ -31,15 +31,17 @@ std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline
 // Removes the interior point nearest the line through its neighbours until Target points (at
 // least 2) remain. The R of the remaining interior points is overwritten.
 void DecimatePolyline(int Target, TPolyline& Polyline);
-// Count points of the curve (at least 2, else "ResamplePoints - Count must be at least 2"),
-// evenly spaced in parameter, or in length along the curve when ByLength.
+// Count points of the curve (at least 2, else "ResamplePoints - Count must be at least 2"; at most
+// a million, else "ResamplePoints - Count is too large"), evenly spaced in parameter, or in length
+// along the curve when ByLength.
 std::unique_ptr<TPolyline> ResamplePoints(TCurve& Curve, int Count, bool ByLength);
 // Points evenly spaced along the curve about Spacing apart, the ends included. Raises
 // "ResampleCurveBySpacing - Spacing must be greater than 0" and, for a spacing that would give more
 // than a million points, "ResampleCurveBySpacing - Spacing is too small for the curve".
 std::unique_ptr<TPolyline> ResampleCurveBySpacing(TCurve& Curve, double Spacing);
 // Rebuilds the polyline with Target points evenly spaced in length, knuckle run by knuckle run
-// (knuckles stay exactly where they are).
+// (knuckles stay exactly where they are). More than a million points raise
+// "RedistributePoints - Target is too large".
 void RedistributePoints(int Target, TPolyline& Polyline);
 // RedistributePoints with the point count for about Spacing between points (at least 2). Raises
 // "RedistributePointsBySpacing - Spacing must be greater than 0" and, for more than a million

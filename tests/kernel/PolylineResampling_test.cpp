@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "foundation/Exception.h"
@@ -154,6 +155,20 @@ TEST(Resample, BadArgumentsGiveClearErrors) {
   auto Dot = MakePolyline({{1, 1, 1}, {1, 1, 1}});
   EXPECT_EQ(ResampleCurveBySpacing(*Dot, 1)->Count(), 0);
   EXPECT_EQ(ResamplePoints(*Dot, 3, true)->Count(), 0);
+}
+
+// Point counts come from the user: beyond a million they are refused (as spacings that small are)
+// instead of overflowing or building for ever; a count below 2 keeps the end points.
+TEST(Resample, PointCountsBeyondAMillionAreRefused) {
+  const int Huge = std::numeric_limits<int>::max();
+  auto L = MakePolyline({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}});
+  for (bool ByLength : {true, false})
+    EXPECT_EQ(MessageOf([&] { ResamplePoints(*L, Huge, ByLength); }), "ResamplePoints - Count is too large");
+  EXPECT_EQ(MessageOf([&] { RedistributePoints(Huge, *L); }), "RedistributePoints - Target is too large");
+  EXPECT_EQ(L->Count(), 3); // a refused target leaves the polyline as it was
+  RedistributePoints(std::numeric_limits<int>::min(), *L);
+  ASSERT_EQ(L->Count(), 2);
+  ExpectNearVector(At(*L, 1), {10, 0, 0}, 1e-12);
 }
 
 // ---------------------------------------------------------------------------------------------
