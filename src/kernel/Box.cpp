@@ -73,13 +73,14 @@ bool EdgesInRect(const TBoxCorners& Corners, const TBoxEdges& Edges, const TRect
   return false;
 }
 
-// Three numbers of a corner line: blank-separated, or three touching ten-character fields.
+// Three numbers of a corner line: blank-separated (what follows the third is passed over), or
+// three touching ten-character fields.
 bool ParseCornerLine(const std::string& Line, double (&Values)[3]) {
   std::istringstream Words(Line);
   std::vector<std::string> Tokens;
   std::string Word;
   while (Words >> Word) Tokens.push_back(Word);
-  if (Tokens.size() == 3 && TryTextToFloat(Tokens[0], Values[0]) && TryTextToFloat(Tokens[1], Values[1]) &&
+  if (Tokens.size() >= 3 && TryTextToFloat(Tokens[0], Values[0]) && TryTextToFloat(Tokens[1], Values[1]) &&
       TryTextToFloat(Tokens[2], Values[2]))
     return true;
   if (Line.size() < 30) return false;

@@ -201,6 +201,12 @@ TEST(Box, ReadsBlankSeparatedAndTouchingFixedFields) {
   Box.ReadDataFromFile(Loose);
   ExpectPoint(*Box.P(2), {4, 5, 6});
   ExpectPoint(*Box.P(8), {5, 5, 5});
+  // Each corner takes the first three numbers of its line; the rest of the line is passed over.
+  std::istringstream Trailing("1 2 3 1\n4 5 6 P2\n7 8 9\n1 1 1\n2 2 2\n3 3 3\n4 4 4\n6 6 6 ; top\n");
+  Box.ReadDataFromFile(Trailing);
+  ExpectPoint(*Box.P(1), {1, 2, 3});
+  ExpectPoint(*Box.P(2), {4, 5, 6});
+  ExpectPoint(*Box.P(8), {6, 6, 6});
 }
 
 TEST(Box, BadLineRaisesNamingItAndKeepsCornersReadBefore) {
