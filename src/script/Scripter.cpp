@@ -12,9 +12,6 @@ namespace hulvane {
 
 namespace {
 
-// Statement texts longer than this are cut, as the lines of older scripts were.
-constexpr size_t MaximumStatementText = 255;
-
 std::vector<std::string> Words(std::string_view AText) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -33,10 +30,6 @@ std::vector<std::string> Words(std::string_view AText) {
 std::string Word(std::string_view AText, size_t AIndex) {
   std::vector<std::string> words = Words(AText);
   return AIndex < words.size() ? words[AIndex] : std::string();
-}
-
-std::string Piece(std::string_view AText) {
-  return Trim(AText.substr(0, std::min(AText.size(), MaximumStatementText)));
 }
 
 bool IsNameChar(char c) {
@@ -529,13 +522,13 @@ void TScriptParser::ForStatement(const std::string& ALine) {
   if (IsReservedWord(name))
     throw EScriptParser(name + " is a reserved word");
 
-  const std::string startText = Piece(std::string_view(ALine).substr(equals + 1, to - equals - 1));
-  std::string endText = Piece(std::string_view(ALine).substr(to + 2));
+  const std::string startText = Trim(std::string_view(ALine).substr(equals + 1, to - equals - 1));
+  std::string endText = Trim(std::string_view(ALine).substr(to + 2));
   std::string stepText = "1";
   const size_t step = FindWord(upper, "STEP", to + 2);
   if (step != std::string::npos) {
-    endText = Piece(std::string_view(ALine).substr(to + 2, step - to - 2));
-    stepText = Piece(std::string_view(ALine).substr(step + 4));
+    endText = Trim(std::string_view(ALine).substr(to + 2, step - to - 2));
+    stepText = Trim(std::string_view(ALine).substr(step + 4));
   }
 
   const double start = EvaluateFloat(startText);
@@ -595,7 +588,7 @@ void TScriptParser::DoStatement(const std::string& ALine) {
   if (keyword != "UNTIL" && keyword != "WHILE")
     throw EScriptParser("UNTIL or WHILE expected but " + keyword + " found");
   const std::string condition =
-      Piece(std::string_view(ALine).substr(FindWord(upper, keyword, 0) + 5));
+      Trim(std::string_view(ALine).substr(FindWord(upper, keyword, 0) + 5));
 
   const int doLine = FScript->Line();
   int exitLine = 0;
@@ -640,13 +633,13 @@ bool TScriptParser::IfStatement(const std::string& ALine) {
     throw EScriptParser("THEN expected");
   const size_t ifPosition = UpperCase(ALine).find("IF");
   const std::string condition = Trim(std::string_view(ALine).substr(ifPosition + 2, then - ifPosition - 2));
-  std::string thenText = Piece(std::string_view(ALine).substr(then + 4));
+  std::string thenText = Trim(std::string_view(ALine).substr(then + 4));
   const bool block = thenText.empty();
   std::string elseText;
   if (UpperCase(thenText).find("ELSE") != std::string::npos) {
     const size_t elsePosition = FindOutsideQuotes(thenText, "ELSE");
     if (elsePosition != std::string::npos) {
-      elseText = Piece(std::string_view(thenText).substr(elsePosition + 4));
+      elseText = Trim(std::string_view(thenText).substr(elsePosition + 4));
       thenText = Trim(std::string_view(thenText).substr(0, elsePosition));
     }
   }

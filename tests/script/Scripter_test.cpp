@@ -58,6 +58,21 @@ TEST(Scripter, ForLoopBoundsAndSteps) {
   }
 }
 
+// A long bound or statement is taken whole: cut short, 1+1+...+1 would silently count less.
+TEST(Scripter, LongStatementTextsAreNotCut) {
+  std::string sum = "1";
+  for (int i = 1; i < 150; ++i)
+    sum += "+1";
+  TScriptRun run;
+  const std::string longRecord = "Record " + std::string(300, 'x');
+  EXPECT_EQ(run.Run({"N = 0", "FOR I = 1 TO  " + sum, "N = N + 1", "NEXT I",
+                     "IF 1 = 2 THEN Record no ELSE  M = " + sum, "K = 0",
+                     "DO WHILE K < (" + sum + ")", "K = K + 1", "LOOP", "IF 1 = 1 THEN " + longRecord}),
+            (Lines{longRecord}));
+  for (const char* name : {"N", "M", "K"})
+    EXPECT_EQ(run.Parser.Variables().GetVariableByName(name)->IntValue(), 150) << name;
+}
+
 TEST(Scripter, ForOverAnExistingVariableKeepsItPastTheEnd) {
   TScriptRun run;
   run.Run({"J = 0", "FOR J = 1 TO 2", "NEXT J"});
