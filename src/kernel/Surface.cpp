@@ -150,6 +150,10 @@ void TSurface::Digitisation(int UDensity, int VDensity, TDigitisationParameters&
   VParameters.clear();
   // A density of 0 would divide by zero below; negative ones make no sense.
   if (UDensity < 1 || VDensity < 1) throw Exception("TSurface.Digitisation - The sampling density must be at least 1");
+  // The samples form a mesh of (UDensity + 1) x (VDensity + 1) points, which a mesh must hold;
+  // beyond that the parameter counts would overflow and their loops never end.
+  if ((static_cast<long long>(UDensity) + 1) * (static_cast<long long>(VDensity) + 1) > std::numeric_limits<int>::max())
+    throw Exception("TSurface.Digitisation - The sampling density is too large");
   const double U0 = MinU(), U1 = MaxU(), V0 = MinV(), V1 = MaxV();
   UParameters.reserve(static_cast<size_t>(UDensity) + 1);
   VParameters.reserve(static_cast<size_t>(VDensity) + 1);

@@ -128,7 +128,9 @@ public:
   // handled together (coarser for many).
   virtual void Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity);
   // Density + 1 evenly spaced parameters per direction. Raises "TSurface.Digitisation - The
-  // sampling density must be at least 1" for a smaller density.
+  // sampling density must be at least 1" for a smaller density, and "TSurface.Digitisation - The
+  // sampling density is too large" when the samples would make a mesh of more points than an int
+  // counts.
   virtual void Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
                             TDigitisationParameters& VParameters);
   // The net of USegments + 1 lines of constant U and VSegments + 1 of constant V.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -332,6 +333,21 @@ TEST(Mesh, ZeroSamplingDensityIsRefused) {
   EXPECT_EQ(MessageOf<Exception>([&] { Surface.Polygons(4, -1); }), Error);
   Surface.SetUSegments(0);
   EXPECT_EQ(MessageOf<Exception>([&] { Surface.SurfaceMesh(); }), Error);
+}
+
+TEST(Mesh, SamplingDensityBeyondWhatAMeshHoldsIsRefused) {
+  SaddleSurface Surface;
+  const std::string Error = "TSurface.Digitisation - The sampling density is too large";
+  const int Huge = std::numeric_limits<int>::max();
+  TDigitisationParameters U, V;
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.Digitisation(Huge, 1, U, V); }), Error);
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.Digitisation(65535, 65535, U, V); }), Error);
+  Surface.SetVSegments(Huge);
+  EXPECT_EQ(MessageOf<Exception>([&] { Surface.SurfaceMesh(); }), Error);
+  // The largest square sampling a mesh holds is still given.
+  Surface.Digitisation(46339, 46339, U, V);
+  EXPECT_EQ(U.size(), 46340u);
+  EXPECT_EQ(V.size(), 46340u);
 }
 
 TEST(Mesh, DensitiesPerUse) {
