@@ -151,9 +151,8 @@ public:
   // The boundary row of control points as a B-spline with the direction's order, knots and range;
   // a custom surface gives a non-uniform curve.
   std::unique_ptr<TBSpline> ExtractEdge(TSurfaceEdge Edge) const;
-  // The unit vector from a corner of the net to its neighbour along the edge. Raises
-  // "TBSplineSurface.CornerTangent - A match for point and edge specification could not be found,
-  // Tangent not found" when APoint is no corner on that edge.
+  // The unit vector from a corner of the net to its neighbour along the edge. Raises the
+  // CornerTangent "not found" error when APoint is no corner on that edge.
   TMVector CornerTangent(const TMVector& APoint, TSurfaceEdge AEdge) const;
 
   // Knot insertion, subdivision, knot vector remapping and knuckle rows (BSplineSurfaceKnots.cpp).
