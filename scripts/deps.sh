@@ -13,7 +13,8 @@ hulvane_install_missing() {
   apt-get update -q && apt-get install -y -q $missing
 }
 
-hulvane_jobs() { nproc 2>/dev/null || echo 2; }
+# HULVANE_JOBS overrides the number of parallel build jobs (default: the machine's cores).
+hulvane_jobs() { echo "${HULVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Number output must not follow the locale; the tests prove it under a comma locale when one exists.
 hulvane_comma_locale() {
