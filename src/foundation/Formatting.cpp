@@ -19,7 +19,7 @@ constexpr int MaxDecimals = 60;
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimmedView(std::string_view s) {
   while (!s.empty() && IsTrimmed(s.front()))
     s.remove_prefix(1);
   while (!s.empty() && IsTrimmed(s.back()))
@@ -395,7 +395,7 @@ std::string FormatFloatOptionalDecimals(double value, int decimals, char decimal
 }
 
 bool TryTextToFloat(std::string_view text, double& value) {
-  std::string s(Trim(text));
+  std::string s(TrimmedView(text));
   for (char& c : s)
     if (c == ',')
       c = '.';

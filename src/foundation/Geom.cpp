@@ -39,7 +39,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   throw EListError(Text);
 }
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 std::array<TMVector, 8> Corners(const TMaxMin& B) { return MaxMinCorners(B); }
 

@@ -9,9 +9,13 @@
 // header.
 #include <cmath>
 
+#include "foundation/Geom.h"
 #include "foundation/ZtMaths.h"
 
 namespace hulvane::vecmath {
+
+// The position of a point object.
+inline TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
 inline TMVector Add(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
 inline TMVector Sub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }

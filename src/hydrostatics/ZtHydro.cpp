@@ -34,7 +34,7 @@ double MassFromKilograms() {
   return GDesignMassUnits < FromKilograms.size() ? FromKilograms[GDesignMassUnits] : 1.0;
 }
 
-constexpr double RadToDeg = 180.0 / std::numbers::pi;
+constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
 struct TValueEntry {
   const char* Name;
@@ -191,11 +191,11 @@ THydrostaticSummaryValueDetails::THydrostaticSummaryValueDetails(THydrostaticSum
 double HydrostaticsSummaryValue(const THydrostaticsSummary& S, THydrostaticSummaryValue Value) {
   switch (Value) {
   case svDraught: return S.Draught;
-  case svHeelAngle: return S.Heel * RadToDeg;
+  case svHeelAngle: return S.Heel * DegreesPerRadian;
   case svGZ: return S.GZLever;
   case svGZArea: return S.GZArea;
   case svTrim: return S.Trim;
-  case svTrimAngle: return S.TrimAngle * RadToDeg;
+  case svTrimAngle: return S.TrimAngle * DegreesPerRadian;
   case svDisplacement: return S.Displacement;
   case svVolume: return S.Volume;
   case svLCB: return S.X;

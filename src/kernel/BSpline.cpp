@@ -676,4 +676,13 @@ std::unique_ptr<TBSpline> LoadBSplineFromFile(const std::string& FileName) {
   return Result;
 }
 
+TMVector ControlPoint(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }
+
+void SetControlPoint(TBSpline& Curve, int Index, const TMVector& V) {
+  TRPoint* P = Curve.GetPoint(Index);
+  P->X = V.X;
+  P->Y = V.Y;
+  P->Z = V.Z;
+}
+
 } // namespace hulvane

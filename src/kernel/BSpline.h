@@ -280,4 +280,8 @@ TKnuckleRun FindKnuckle(const TBSpline& Curve, int Index);
 // Reads a file whose first line is "[TBSpline]" ("File does not contain a BSpline" otherwise).
 std::unique_ptr<TBSpline> LoadBSplineFromFile(const std::string& FileName);
 
+// The position of a control point, and its replacement, for routines that compute on vectors.
+TMVector ControlPoint(const TBSpline& Curve, int Index);
+void SetControlPoint(TBSpline& Curve, int Index, const TMVector& V);
+
 } // namespace hulvane

@@ -31,14 +31,7 @@ std::vector<TMVector> Vectors(const TRPoints& Points) {
   return Result;
 }
 
-void SetControlPoint(TBSpline& Curve, int Index, const TMVector& V) {
-  TRPoint* P = Curve.GetPoint(Index);
-  P->X = V.X;
-  P->Y = V.Y;
-  P->Z = V.Z;
-}
 
-TMVector ControlPoint(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }
 
 std::unique_ptr<TBSpline> NewCurve(int Order, int NumPoints) {
   auto Curve = std::make_unique<TBSpline>(Order);

@@ -21,14 +21,7 @@ using namespace vecops;
 // Component by component, for the product of two curves.
 TMVector Product(const TMVector& A, const TMVector& B) { return {A.X * B.X, A.Y * B.Y, A.Z * B.Z}; }
 
-TMVector ControlPoint(const TBSpline& Curve, int Index) { return PointToVector(*Curve.GetPoint(Index)); }
 
-void SetControlPoint(TBSpline& Curve, int Index, const TMVector& V) {
-  TRPoint* P = Curve.GetPoint(Index);
-  P->X = V.X;
-  P->Y = V.Y;
-  P->Z = V.Z;
-}
 
 // A curve as plain numbers: degree, knots (NumPoints + degree + 1 of them) and control points.
 struct TSplineData {
@@ -161,7 +154,7 @@ std::unique_ptr<TBSpline> NewCurve(const TSplineData& D) {
   return Curve;
 }
 
-bool Degenerate(const TBSpline& Curve) { return Curve.Order() < 2 || Curve.Count() < Curve.Order(); }
+bool TooShortForItsOrder(const TBSpline& Curve) { return Curve.Order() < 2 || Curve.Count() < Curve.Order(); }
 
 // The control points and knots of the curve raised to AOrder: every distinct knot's multiplicity
 // grows by the rise (the ends to the new order).
@@ -276,7 +269,7 @@ void MakeBSplinesCompatible(TBSpline& A, TBSpline& B) { MakeBSplinesCompatible(A
 void MakeBSplinesCompatible(TBSpline& A, TBSpline& B, int MinOrder) {
   for (TBSpline* C : {&A, &B}) {
     C->CalcKnot();
-    if (Degenerate(*C)) continue;
+    if (TooShortForItsOrder(*C)) continue;
     TSplineData D = FromCurve(*C);
     Clamp(D);
     if (D.Count() == C->Count() && D.U == FromCurve(*C).U) {
@@ -289,10 +282,10 @@ void MakeBSplinesCompatible(TBSpline& A, TBSpline& B, int MinOrder) {
   const int k = std::max({A.Order(), B.Order(), MinOrder});
   for (TBSpline* C : {&A, &B}) {
     if (C->Order() >= k) continue;
-    if (Degenerate(*C)) C->SetOrder(k);
+    if (TooShortForItsOrder(*C)) C->SetOrder(k);
     else ToCurve(RaisedData(*C, k), *C);
   }
-  if (Degenerate(A) || Degenerate(B)) return;
+  if (TooShortForItsOrder(A) || TooShortForItsOrder(B)) return;
   std::vector<double> ForA, ForB;
   const int LastA = A.Count() + k - 2, LastB = B.Count() + k - 2;
   int i = k, j = k;
@@ -317,7 +310,7 @@ std::unique_ptr<TBSpline> RefineBSplineKnots(TBSpline& Curve) {
   Curve.CalcKnot();
   const int N = Curve.Count(), k = Curve.Order();
   auto Result = std::make_unique<TBSpline>(k);
-  if (Degenerate(Curve)) {
+  if (TooShortForItsOrder(Curve)) {
     Result->Assign(Curve);
     return Result;
   }
@@ -368,7 +361,7 @@ bool SameBSpline(TBSpline& A, TBSpline& B) {
 std::unique_ptr<TBSpline> BSplineRaiseDegree(const TBSpline& Curve, int AOrder) {
   if (AOrder <= Curve.Order())
     throw Exception("BSplineRaiseDegree - Order must be greater than existing BSpline curve");
-  if (Degenerate(Curve)) {
+  if (TooShortForItsOrder(Curve)) {
     auto Result = Curve.Copy();
     Result->SetOrder(AOrder);
     return Result;
@@ -389,7 +382,7 @@ std::unique_ptr<TBSpline> MultiplyBSplines(const TBSpline& R, const TBSpline& S)
   auto R1 = R.Copy(), S1 = S.Copy();
   R1->CalcKnot();
   S1->CalcKnot();
-  if (Degenerate(*R1) || Degenerate(*S1)) return std::make_unique<TBSpline>(R1->Order() + S1->Order() - 1);
+  if (TooShortForItsOrder(*R1) || TooShortForItsOrder(*S1)) return std::make_unique<TBSpline>(R1->Order() + S1->Order() - 1);
   TSplineData DR = FromCurve(*R1), DS = FromCurve(*S1);
   for (TSplineData* D : {&DR, &DS}) {
     Clamp(*D);

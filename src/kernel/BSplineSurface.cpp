@@ -16,7 +16,7 @@ namespace hulvane {
 namespace {
 
 // Orders read from a file beyond this are taken as corrupt.
-constexpr double MaxFileOrder = 100000;
+constexpr double MaxSurfaceFileOrder = 100000;
 
 double At(const std::vector<double>& K, int Index) {
   return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
@@ -625,7 +625,7 @@ void TBSplineSurface::ReadDataFromFile(std::istream& F) {
     const std::string Text = BlockFieldValue(OrderLine);
     if (!IsIntegerString(Text)) throw EReadError(Message);
     const double Value = TextToFloat(Text);
-    if (!(Value >= 0) || Value > MaxFileOrder) throw EReadError(Message);
+    if (!(Value >= 0) || Value > MaxSurfaceFileOrder) throw EReadError(Message);
     return static_cast<int>(std::lround(Value));
   };
   FOrderU = ReadOrder(Line, "TBSplineSurface.ReadDataFromFile - Error reading OrderU");

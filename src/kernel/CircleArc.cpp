@@ -1,4 +1,5 @@
 #include "kernel/CircleArc.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <cmath>
 #include <fstream>
@@ -58,7 +59,7 @@ std::unique_ptr<TPolyline> LineOf(const std::vector<TMVector>& Points) {
 
 void SetXYZ(TRPoint& P, const TMVector& V) { P.XYZ(V.X, V.Y, V.Z); }
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 std::string VectorText(const TRPoint& P) { return Format("(%g,%g,%g)", P.X, P.Y, P.Z); }
 std::string VectorText(const TMVector& V) { return Format("(%g,%g,%g)", V.X, V.Y, V.Z); }

@@ -27,7 +27,7 @@ namespace {
 constexpr double MaxStations = 1e6;
 constexpr const char* TooManyStations = "TContourIntersections.Add - Too many stations";
 
-double Coord(const TRPoint& P, TCoordComponent C) {
+double StationCoord(const TRPoint& P, TCoordComponent C) {
   switch (C) {
   case ccX: return P.X;
   case ccY: return P.Y;
@@ -400,7 +400,7 @@ void PolygonContourSegment(const TPolygon& APolygon, TCoordComponent AComponent,
   if (AComponent != ccX && AComponent != ccY && AComponent != ccZ) return;
   const TRPoint* P[3] = {APolygon.P1(), APolygon.P2(), APolygon.P3()};
   if (!P[0] || !P[1] || !P[2]) return;
-  const double C[3] = {Coord(*P[0], AComponent), Coord(*P[1], AComponent), Coord(*P[2], AComponent)};
+  const double C[3] = {StationCoord(*P[0], AComponent), StationCoord(*P[1], AComponent), StationCoord(*P[2], AComponent)};
   if (std::abs(C[0] - C[1]) < 1e-4 && std::abs(C[0] - C[2]) < 1e-4) return;
 
   std::unique_ptr<TRPoint> Ends[2];

@@ -1,4 +1,5 @@
 #include "kernel/Curve.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 double Coord(const TRPoint& P, TCoordComponent C) {
   switch (C) {

@@ -16,7 +16,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 using namespace vecmath;
 

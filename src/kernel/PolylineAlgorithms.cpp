@@ -1,4 +1,5 @@
 #include "kernel/PolylineAlgorithms.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <cfenv>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 // One edge's contribution to the winding number of P.
 int Winding(const TPoint& S, const TPoint& E, const TPoint& P) {

@@ -1,4 +1,5 @@
 #include "kernel/PolylineResampling.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace {
 // Beyond this many points a spacing is taken as a mistake rather than a request.
 constexpr double MaxResampleCount = 1e6;
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 // The nearest integer of a quotient held in single precision, halves to even.
 int RoundSingle(double Value) { return static_cast<int>(RoundHalfEven(RoundToSingle(Value))); }

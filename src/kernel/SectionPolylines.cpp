@@ -1,4 +1,5 @@
 #include "kernel/SectionPolylines.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <cmath>
 #include <vector>
@@ -10,7 +11,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 int SectionSide(const TPolyline& Polyline) {
   if (Polyline.Count() == 0) return 0;

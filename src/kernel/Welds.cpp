@@ -1,4 +1,5 @@
 #include "kernel/Welds.h"
+#include "foundation/VectorArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace hulvane {
 
 namespace {
 
-TMVector Vec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+using vecmath::Vec;
 
 } // namespace
 

@@ -13,15 +13,15 @@ namespace hulvane {
 
 namespace {
 
-using TValue = std::unique_ptr<TVariable>;
+using TOwnedVariable = std::unique_ptr<TVariable>;
 
-TValue ErrorValue(const std::string& AMessage) {
+TOwnedVariable ErrorValue(const std::string& AMessage) {
   auto Value = std::make_unique<TVariable>();
   Value->SetError(AMessage);
   return Value;
 }
 
-bool IsError(const TValue& AValue) { return AValue && AValue->VarType() == vtError; }
+bool IsError(const TOwnedVariable& AValue) { return AValue && AValue->VarType() == vtError; }
 
 bool IsNumber(const TVariable& AValue) {
   return AValue.VarType() == vtInteger || AValue.VarType() == vtFloat;
@@ -33,11 +33,11 @@ bool IsIdentifierChar(char C) {
 
 int32_t Wrap(int64_t AValue) { return static_cast<int32_t>(static_cast<uint32_t>(AValue)); }
 
-TValue Make(double AValue) { return std::make_unique<TVariable>(CheckFloatResult(AValue)); }
-TValue Make(int32_t AValue) { return std::make_unique<TVariable>(AValue); }
-TValue Make(bool AValue) { return std::make_unique<TVariable>(AValue); }
-TValue Make(const TMVector& AValue) { return std::make_unique<TVariable>(AValue); }
-TValue Make(const TMMatrix& AValue) { return std::make_unique<TVariable>(AValue); }
+TOwnedVariable Make(double AValue) { return std::make_unique<TVariable>(CheckFloatResult(AValue)); }
+TOwnedVariable Make(int32_t AValue) { return std::make_unique<TVariable>(AValue); }
+TOwnedVariable Make(bool AValue) { return std::make_unique<TVariable>(AValue); }
+TOwnedVariable Make(const TMVector& AValue) { return std::make_unique<TVariable>(AValue); }
+TOwnedVariable Make(const TMMatrix& AValue) { return std::make_unique<TVariable>(AValue); }
 
 TMVector Scaled(const TMVector& V, double S) {
   return {CheckFloatResult(V.X * S), CheckFloatResult(V.Y * S), CheckFloatResult(V.Z * S)};
@@ -49,9 +49,9 @@ TMMatrix Scaled(const TMMatrix& M, double S) {
   return Result;
 }
 
-TValue NotApplicable() { return ErrorValue("Operator not Applicable"); }
+TOwnedVariable NotApplicable() { return ErrorValue("Operator not Applicable"); }
 
-TValue ApplyComparison(TExprOperator Op, double L, double R) {
+TOwnedVariable ApplyComparison(TExprOperator Op, double L, double R) {
   switch (Op) {
   case xoEqual: return Make(L == R);
   case xoNotEqual: return Make(L != R);
@@ -62,7 +62,7 @@ TValue ApplyComparison(TExprOperator Op, double L, double R) {
 }
 
 // An operator applied to a left value (nullptr before the first operand) and a right value.
-TValue Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
+TOwnedVariable Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
   const TVariableType RT = R.VarType();
   if (L == nullptr || L->VarType() == vtUnAssigned) {
     if (Op == xoSubtract) {
@@ -94,7 +94,7 @@ TValue Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
     case xoDivide: return Make(FloatDivide(static_cast<double>(A), static_cast<double>(B)));
     case xoPower: return Make(std::pow(static_cast<double>(A), static_cast<double>(B)));
     default:
-      if (TValue C = ApplyComparison(Op, static_cast<double>(A), static_cast<double>(B))) return C;
+      if (TOwnedVariable C = ApplyComparison(Op, static_cast<double>(A), static_cast<double>(B))) return C;
       return NotApplicable();
     }
   }
@@ -107,7 +107,7 @@ TValue Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
     case xoDivide: return Make(FloatDivide(A, B));
     case xoPower: return Make(std::pow(A, B));
     default:
-      if (TValue C = ApplyComparison(Op, A, B)) return C;
+      if (TOwnedVariable C = ApplyComparison(Op, A, B)) return C;
       return NotApplicable();
     }
   }
@@ -179,7 +179,7 @@ public:
   TExpressionEvaluation(TExpressionParser& AParser, const std::string& AText)
       : FParser(AParser), FText(AText) {}
 
-  TValue EvaluateRange(size_t Begin, size_t End) {
+  TOwnedVariable EvaluateRange(size_t Begin, size_t End) {
     if (Begin >= End) throw Exception("No expression to evaluate");
     // Groups and the commands of names recurse; a bound keeps absurd nesting from exhausting
     // the stack.
@@ -192,7 +192,7 @@ public:
     size_t SavedPos = FPos, SavedEnd = FEnd;
     FPos = Begin;
     FEnd = End;
-    TValue Value = Level(0, nullptr);
+    TOwnedVariable Value = Level(0, nullptr);
     FPos = SavedPos;
     FEnd = SavedEnd;
     return Value;
@@ -280,14 +280,14 @@ private:
   // Evaluation by binding strength: an operator of the level's strength becomes pending, a
   // stronger one takes the value so far (or the operand before it) into a deeper level, a weaker
   // one ends the level. An error value ends every level.
-  TValue Level(int ALevel, TValue Left) {
-    TValue Value = std::move(Left);
+  TOwnedVariable Level(int ALevel, TOwnedVariable Left) {
+    TOwnedVariable Value = std::move(Left);
     TExprOperator Pending = xoNone;
     while (!AtEnd()) {
       TItem Item = Peek();
       if (Item.Op == xoNone) {
         FPos = Item.End;
-        TValue Operand = OperandValue(Item.Begin, Item.End);
+        TOwnedVariable Operand = OperandValue(Item.Begin, Item.End);
         if (IsError(Operand)) return Operand;
         Operand = Climb(ALevel, std::move(Operand));
         if (IsError(Operand)) return Operand;
@@ -315,7 +315,7 @@ private:
           return ErrorValue(std::string("Error don't know how to handle second operator ") +
                             OperatorText(Next.Op));
         FPos = Next.End;
-        TValue Operand = OperandValue(Next.Begin, Next.End);
+        TOwnedVariable Operand = OperandValue(Next.Begin, Next.End);
         if (IsError(Operand)) return Operand;
         Operand = Apply(Item.Op, nullptr, *Operand);
         if (IsError(Operand)) return Operand;
@@ -333,11 +333,11 @@ private:
 
   // When the operator after an operand binds more strongly than the level, the operand and
   // everything binding more strongly are evaluated first.
-  TValue Climb(int ALevel, TValue Operand) {
+  TOwnedVariable Climb(int ALevel, TOwnedVariable Operand) {
     if (AtEnd()) return Operand;
     TItem Next = Peek();
     if (Next.Op != xoNone && OperatorStrength(Next.Op) > ALevel) {
-      TValue Value = Level(ALevel + 2, std::move(Operand));
+      TOwnedVariable Value = Level(ALevel + 2, std::move(Operand));
       return Value ? std::move(Value) : ErrorValue("Operator not Applicable");
     }
     return Operand;
@@ -357,7 +357,7 @@ private:
     return std::string::npos;
   }
 
-  TValue OperandValue(size_t Begin, size_t End) {
+  TOwnedVariable OperandValue(size_t Begin, size_t End) {
     const std::string Operand = FText.substr(Begin, End - Begin);
     // Literals: strings, numbers and the Boolean constants, typed from their text.
     if ((Operand.size() >= 2 && Operand.front() == '"' && Operand.back() == '"') ||
@@ -365,7 +365,7 @@ private:
       return std::make_unique<TVariable>(Operand);
     if (Operand.front() == '[' && Operand.back() == ']' &&
         MatchingBracket(Begin, End) == End - 1) {
-      if (TValue Vector = VectorLiteral(Begin, End)) return Vector;
+      if (TOwnedVariable Vector = VectorLiteral(Begin, End)) return Vector;
     }
     // A group is a value of its own.
     if (Operand.front() == '(' && MatchingBracket(Begin, End) == End - 1)
@@ -374,7 +374,7 @@ private:
   }
 
   // "[a,b,c]" with exactly two commas outside brackets and quotes; nullptr otherwise.
-  TValue VectorLiteral(size_t Begin, size_t End) {
+  TOwnedVariable VectorLiteral(size_t Begin, size_t End) {
     size_t Commas[2] = {0, 0};
     int Count = 0, Depth = 0;
     bool InQuotes = false;
@@ -394,7 +394,7 @@ private:
     const size_t To[3] = {Commas[0], Commas[1], End - 1};
     double Coordinates[3];
     for (int I = 0; I < 3; ++I) {
-      TValue Part = EvaluateRange(From[I], To[I]);
+      TOwnedVariable Part = EvaluateRange(From[I], To[I]);
       if (!Part || !IsNumber(*Part))
         return ErrorValue(FText.substr(From[I], To[I] - From[I]) +
                           " does not evaluate to a number");
@@ -404,7 +404,7 @@ private:
   }
 
   // A name, function call or member: answered by the processor as a command line.
-  TValue CommandValue(const std::string& AText) {
+  TOwnedVariable CommandValue(const std::string& AText) {
     TCommandProcessor* Processor = FParser.FProcessor;
     TCommandInstance Command(AText, Processor);
     if (Command.HasError()) return ErrorValue(Command.ErrorMessage());
@@ -436,7 +436,7 @@ std::unique_ptr<TVariable> TExpressionParser::Parse(const std::string& Expressio
   }
   if (Prepared.empty()) throw Exception("No expression to evaluate");
   TExpressionEvaluation Evaluation(*this, Prepared);
-  TValue Value = Evaluation.EvaluateRange(0, Prepared.size());
+  TOwnedVariable Value = Evaluation.EvaluateRange(0, Prepared.size());
   return Value ? std::move(Value) : std::make_unique<TVariable>();
 }
 

@@ -15,7 +15,6 @@
 namespace hulvane {
 namespace {
 
-constexpr double Tol = 1e-9;
 
 void ExpectPoint(const TRPoint* P, double X, double Y, double Z, double Tolerance = Tol) {
   ASSERT_NE(P, nullptr);

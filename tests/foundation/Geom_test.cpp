@@ -12,7 +12,6 @@
 namespace hulvane {
 namespace {
 
-constexpr double Tol = 1e-9;
 
 void ExpectVector(const TMVector& V, double X, double Y, double Z, double Tolerance = Tol) {
   EXPECT_NEAR(V.X, X, Tolerance);

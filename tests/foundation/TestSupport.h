@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <numbers>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,13 @@
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtMaths.h"
+
+// Constants the tests share. They are defined once here, not in each test file, because the test
+// files of a binary are compiled together in batches.
+inline constexpr double Pi = std::numbers::pi;
+inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double Tol = 1e-9;
+inline constexpr double Deg = std::numbers::pi / 180; // one degree in radians
 
 // The message of the Exception the call raises, "(no exception)" when it raises none.
 template <typename F>

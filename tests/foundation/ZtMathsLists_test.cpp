@@ -12,7 +12,6 @@ using namespace hulvane;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 double Square(double X) { return X * X; }
 

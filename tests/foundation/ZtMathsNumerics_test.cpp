@@ -12,8 +12,6 @@ using namespace hulvane;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 TMMatrix Symmetric(std::initializer_list<std::initializer_list<double>> Rows) {
   TMMatrix M = ZeroMatrix;

@@ -12,8 +12,6 @@ using namespace hulvane;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 

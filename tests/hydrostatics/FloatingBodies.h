@@ -12,6 +12,11 @@
 
 namespace hulvane::hydrotest {
 
+// The box of the balance and loading tests: 20 long, 4 wide, 6 deep; at draught 2 it displaces
+// 164 tonnes.
+inline constexpr double L = 20, B = 4, D = 6, T = 2;
+inline constexpr double BoxDisplacement = 1.025 * L * B * T;
+
 // Count equally spaced closed sections from X = 0 to Length, each made by Shape(X).
 class TSectionBody : public IHydrostatics {
 public:

@@ -18,12 +18,7 @@ using namespace hulvane::hydrotest;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Deg = Pi / 180;
 
-// The box of the tests: 20 long, 4 wide, 6 deep; at draught 2 it displaces 164 tonnes.
-constexpr double L = 20, B = 4, D = 6, T = 2;
-const double BoxDisplacement = 1.025 * L * B * T;
 
 THydrostaticsSummary At(const TMVector& Bc, const TMVector& G, const TMVector& N) {
   THydrostaticsSummary s;

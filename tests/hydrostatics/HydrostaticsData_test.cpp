@@ -18,8 +18,6 @@ using namespace hulvane;
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 THydrostaticsSummary Record(double Heel, double GZ = 0) {
   THydrostaticsSummary s;

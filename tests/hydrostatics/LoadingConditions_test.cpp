@@ -15,9 +15,6 @@ using namespace hulvane::hydrotest;
 
 namespace {
 
-// The box of the tests: 20 long, 4 wide, 6 deep; at draught 2 it displaces 164 tonnes.
-constexpr double L = 20, B = 4, D = 6, T = 2;
-const double BoxDisplacement = 1.025 * L * B * T;
 
 std::string Message(const std::function<void()>& F) {
   try {

@@ -18,7 +18,6 @@ namespace hulvane {
 namespace {
 
 using namespace hydrotest;
-constexpr double Pi = std::numbers::pi;
 
 TSectionsSummary Stations(const std::vector<double>& Xs) {
   TSectionsSummary list;

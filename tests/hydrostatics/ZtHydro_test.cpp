@@ -1,4 +1,5 @@
 #include "hydrostatics/ZtHydro.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 namespace hulvane {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 // Restores the program-wide units and density after each test.
 class HydroUnits : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "kernel/BSplineSurfaceConstruction.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ using testing::FailureText;
 using testing::MakeBSpline;
 using testing::MakeOpenSurface;
 
-constexpr double Pi = std::numbers::pi;
 
-TMVector ControlPoint(const TBSpline& C, int Index) { return PointToVector(*C.GetPoint(Index)); }
 
 double DistanceFromZ(const TMVector& P) { return std::hypot(P.X, P.Y); }
 

@@ -1,4 +1,5 @@
 #include "kernel/MeshConstruction.h"
+#include "foundation/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ using testing::ExpectAt;
 using testing::MakePolyline;
 using testing::MessageOf;
 
-constexpr double Pi = std::numbers::pi;
 
 TEST(MeshConstruction, ExtrudesAlongAUnitDirection) {
   auto Curve = MakePolyline({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});

@@ -19,7 +19,7 @@ using testing::MakeBoxMesh;
 using testing::MakePolyline;
 using testing::MakeUnitCube;
 
-constexpr TMPlane HalfHeight{{0, 0, 1}, 0.5};
+constexpr TMPlane HalfHeightPlane{{0, 0, 1}, 0.5};
 
 // The cut of the unit cube (Y from -0.5 to 0.5) at half height: the square around it.
 void ExpectSquareContour(const TPolyline& P) {
@@ -35,7 +35,7 @@ void ExpectSquareContour(const TPolyline& P) {
 
 TEST(PolygonIntersections, CubeCutByAPlaneGivesOneClosedContour) {
   auto Cube = MakeUnitCube();
-  const auto Contours = PlaneMeshContours(HalfHeight, *Cube);
+  const auto Contours = PlaneMeshContours(HalfHeightPlane, *Cube);
   ASSERT_NE(Contours, nullptr);
   ASSERT_EQ(Contours->Count(), 1);
   ExpectSquareContour(*Contours->GetPolyline(0));
@@ -44,7 +44,7 @@ TEST(PolygonIntersections, CubeCutByAPlaneGivesOneClosedContour) {
 
   // Without vertex sharing the contour is built by matching end positions.
   TPolygonIntersections Unsorted;
-  Unsorted.Intersect(HalfHeight, *Cube);
+  Unsorted.Intersect(HalfHeightPlane, *Cube);
   const auto ByEnds = Unsorted.GenerateContours(false);
   ASSERT_NE(ByEnds, nullptr);
   ASSERT_EQ(ByEnds->Count(), 1);
@@ -55,7 +55,7 @@ TEST(PolygonIntersections, CubeCutByAPlaneGivesOneClosedContour) {
   for (int I = 0; I < Cube->Count(); I += 2)
     Quads.Add(MakeQuad(*Cube->GetPolygon(I)->P1(), *Cube->GetPolygon(I)->P2(), *Cube->GetPolygon(I)->P3(),
                        *Cube->GetPolygon(I + 1)->P3()));
-  const auto FromQuads = PlaneMeshContours(HalfHeight, Quads);
+  const auto FromQuads = PlaneMeshContours(HalfHeightPlane, Quads);
   ASSERT_NE(FromQuads, nullptr);
   ASSERT_EQ(FromQuads->Count(), 1);
   ExpectSquareContour(*FromQuads->GetPolyline(0));
@@ -68,14 +68,14 @@ TEST(PolygonIntersections, APlaneThatMissesGivesNothing) {
   EXPECT_EQ(I.GenerateContours(true), nullptr);
   EXPECT_EQ(I.AllLinks(), nullptr);
   TPolygonList Empty;
-  EXPECT_EQ(PlaneMeshContours(HalfHeight, Empty), nullptr);
+  EXPECT_EQ(PlaneMeshContours(HalfHeightPlane, Empty), nullptr);
 }
 
 TEST(PolygonIntersections, ReflectedCutsOnlyTheMirrorImage) {
   auto Half = MakeBoxMesh(0, 0.2, 0, 1, 1, 1);
   TPolygonIntersections I;
   I.SetSort(true);
-  I.Intersect(HalfHeight, *Half, TIntersectionOptions{ioReflected});
+  I.Intersect(HalfHeightPlane, *Half, TIntersectionOptions{ioReflected});
   const auto Contours = I.GenerateContours(true);
   ASSERT_NE(Contours, nullptr);
   ASSERT_EQ(Contours->Count(), 1);
@@ -83,7 +83,7 @@ TEST(PolygonIntersections, ReflectedCutsOnlyTheMirrorImage) {
 
   TPolygonIntersections Both;
   Both.SetSort(true);
-  Both.Intersect(HalfHeight, *Half, TIntersectionOptions{ioAsDefined, ioReflected});
+  Both.Intersect(HalfHeightPlane, *Half, TIntersectionOptions{ioAsDefined, ioReflected});
   EXPECT_EQ(Both.GenerateContours(true)->Count(), 2);
 }
 
@@ -166,7 +166,7 @@ TEST(PolygonIntersections, RepeatedContoursRebuildTheSameLoops) {
   auto Cube = MakeUnitCube();
   TPolygonIntersections I;
   I.SetSort(true);
-  I.Intersect(HalfHeight, *Cube);
+  I.Intersect(HalfHeightPlane, *Cube);
   const auto First = I.GenerateContours(true);
   const auto Second = I.GenerateContours(true);
   ASSERT_NE(Second, nullptr);
@@ -232,7 +232,7 @@ TEST(PolygonIntersections, AllLinksListsEachSortedEdgeOnce) {
   auto Cube = MakeUnitCube();
   TPolygonIntersections I;
   I.SetSort(true);
-  I.Intersect(HalfHeight, *Cube);
+  I.Intersect(HalfHeightPlane, *Cube);
   const auto Links = I.AllLinks();
   ASSERT_NE(Links, nullptr);
   double Total = 0;

@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t MaximumGridCount = 1000;
 // Raising an order adds rows; a direction's points and order together stay within the size of a
 // basis.
-constexpr int32_t MaximumPointsAndOrder = 499;
+constexpr int32_t MaximumNetPointsAndOrder = 499;
 
 // A B-spline surface's knots follow its net before its ranges are read or it is evaluated.
 void PrepareParameterRanges(TSurface& ASurface) {
@@ -180,7 +180,7 @@ bool EvaluateBSplineSurface(TCommand& ACommand, TBSplineSurface& ASurface) {
         return false;
       }
       const int32_t count = u ? ASurface.NumU() : ASurface.NumV();
-      if (!member.RangeCheck(current + 1, MaximumPointsAndOrder - count, 0))
+      if (!member.RangeCheck(current + 1, MaximumNetPointsAndOrder - count, 0))
         return false;
       ASurface.Assign(u ? *BSplineSurfaceRaiseDegreeU(ASurface, order)
                         : *BSplineSurfaceRaiseDegreeV(ASurface, order));

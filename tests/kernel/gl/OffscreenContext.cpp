@@ -89,3 +89,12 @@ int OffscreenContext::LitPixels() {
 }
 
 } // namespace hulvane::testing
+
+// Xlib's macros must not reach the files compiled after this one in the same batch.
+#undef Status
+#undef None
+#undef Bool
+#undef True
+#undef False
+#undef Always
+#undef Success
