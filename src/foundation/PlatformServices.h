@@ -5,8 +5,6 @@
 // start-up. Without one, the headless implementation answers: messages become console lines,
 // questions take their default answer, dialogs are cancelled, so batch runs never block.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 

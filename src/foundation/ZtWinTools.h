@@ -2,10 +2,7 @@
 // The program's small utility library: numbers as text with a fixed decimal point, text splitting
 // and comparison, names of enumeration values and sets, fonts as text, hexadecimal data blocks in
 // text files, the clipboard's HTML text, and the program's folders and version.
-// The console (GlobalConsole) is in Console.h, included here for convenience.
-#include "foundation/Console.h"
 #include "foundation/Formatting.h"
-#include "foundation/InterfacedObject.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,6 @@
 // Small types that the view, its editors and the 3D-mouse handling exchange.
 #include <cstdint>
 
-#include "foundation/Geom.h"
 
 namespace hulvane {
 
