@@ -261,9 +261,9 @@ TEST(HydrostaticsBalance, FreeFloatingBoxHeelsAndTrimsAsTheClosedFormSays) {
 
 // A Wigley hull, symmetric about its centreplane, upright with G off the LCB: free in trim only,
 // its righting lever at 0 degrees heel is that of the trim the search leaves, which stopped at
-// -0.0023 m (81 stations, G (1, 0, 4.5) on a larger hull).
+// 0.0006 m here (and at -0.0023 m with 81 stations).
 TEST(HydrostaticsBalance, NoRightingLeverUprightOnASymmetricHull) {
-  const double WL = 10, WB = 1.6, WT = 0.8;
+  const double WL = 100, WB = 10, WT = 6.25;
   TSectionBody wigley(WL, 41, [&](double x) {
     const double u = 2 * x / WL - 1, Half = WB / 2 * (1 - u * u);
     TPointList points;
@@ -279,7 +279,7 @@ TEST(HydrostaticsBalance, NoRightingLeverUprightOnASymmetricHull) {
     return points;
   });
   const double Displacement = 1.025 * 4.0 / 9 * WL * WB * WT;
-  auto curve = CalculateStabilityCurve(wigley, {WL / 2 + 0.4, 0, 0.5}, TArray{0, 10}, Displacement);
+  auto curve = CalculateStabilityCurve(wigley, {WL / 2 + 1, 0, 4.5}, TArray{0, 10}, Displacement);
   ASSERT_EQ(curve->Count(), 2);
   EXPECT_LT(std::fabs(curve->GetHydrostatics(0).GZLever), 1e-5);
   EXPECT_GT(curve->GetHydrostatics(1).GZLever, 0);
