@@ -6,7 +6,9 @@
 #include "foundation/ValueLists.h"
 #include "foundation/VectorArithmetic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace hulvane {
@@ -42,6 +44,53 @@ void SetLoading(THydrostaticsSummary& S, const TLoadingConditionSummary& Load,
 TMVector TransverseAxis(const TMVector& N) { return NormaliseVector(Cross(XAxis, N)); }
 
 double Sign(double X) { return X > 0 ? 1.0 : X < 0 ? -1.0 : 0.0; }
+
+// Brent's method stops when its bracket is small in the abscissa, which leaves the residual as
+// large as the slope times that tolerance: a trim lever of millimetres on a long hull, a heel of
+// most of a degree with the Part's distance rule. From its result X (residual FX, the residual
+// increasing through the root within [Lo, Hi]) secant steps, kept inside the bracket that the
+// signs found so far leave (bisection otherwise), go on until |residual| <= Tolerance. The
+// residual's last call is at the result.
+constexpr int MaxPolishSteps = 60;
+
+double PolishIncreasingRoot(double Lo, double Hi, double X, double FX, double Tolerance,
+                            const std::function<double(double)>& Residual) {
+  if (!(std::fabs(FX) > Tolerance) || !std::isfinite(FX))
+    return X;
+  if (FX < 0)
+    Lo = X;
+  else
+    Hi = X;
+  double Best = X, FBest = FX, Last = X;
+  double X0 = X, F0 = FX;
+  // A first step of Brent's own tolerance gives the secant its slope.
+  double X1 = std::clamp(X - (FX > 0 ? 1e-4 : -1e-4), Lo, Hi);
+  for (int Step = 0; Step < MaxPolishSteps && Hi - Lo > 1e-14 * (1 + std::fabs(X)); ++Step) {
+    if (!(X1 > Lo && X1 < Hi))
+      X1 = (Lo + Hi) / 2;
+    const double F1 = Residual(X1);
+    Last = X1;
+    if (!std::isfinite(F1))
+      break;
+    if (std::fabs(F1) < std::fabs(FBest)) {
+      Best = X1;
+      FBest = F1;
+    }
+    if (std::fabs(F1) <= Tolerance)
+      break;
+    if (F1 < 0)
+      Lo = X1;
+    else
+      Hi = X1;
+    const double Next = F1 != F0 ? X1 - F1 * (X1 - X0) / (F1 - F0) : (Lo + Hi) / 2;
+    X0 = X1;
+    F0 = F1;
+    X1 = Next;
+  }
+  if (Last != Best)
+    Residual(Best);
+  return Best;
+}
 
 // Leaves a pointer set only for the duration of a call.
 struct TClearOnExit {
@@ -204,11 +253,20 @@ const THydrostaticsSummary& THydrostaticsBalance::Sinkage(double Heel, double Tr
   TMPlane plane = WaterplaneThroughBoxCentre(FHullSize, Trim, Heel, 0);
   const TImmersionLimits limits = FHull->EvaluateImmersionLimits(plane);
   // The final evaluation leaves the step at the root as the latest position.
-  FindValueBrent(fvoFinalEvaluation, limits.Min, limits.Max, 0, [&](double Offset) {
+  double LastOffset = std::nan(""), LastExcess = 0;
+  const std::function<double(double)> Excess = [&](double Offset) {
     plane.Offset = Offset;
     const THydrostaticsSummary& s = Step(plane, hbiDisplacement);
-    return s.Displacement - s.Weight;
-  });
+    LastOffset = Offset;
+    LastExcess = s.Displacement - s.Weight;
+    return LastExcess;
+  };
+  const double Offset = FindValueBrent(fvoFinalEvaluation, limits.Min, limits.Max, 0, Excess);
+  // The levers are measured from this position: its centre of buoyancy must belong to the weight,
+  // not to a draught off by Brent's tolerance.
+  const double Excess0 = LastOffset == Offset ? LastExcess : Excess(Offset);
+  const double Tolerance = 1e-10 * std::max(std::fabs(FIterationHydrostatics.Weight), 1e-6);
+  PolishIncreasingRoot(limits.Min, limits.Max, Offset, Excess0, Tolerance, Excess);
   return FIterationHydrostatics;
 }
 
@@ -254,7 +312,19 @@ void THydrostaticsBalance::Bracket(double& A, double& B,
 double THydrostaticsBalance::SolveAxis(double A, double B,
                                        const std::function<double(double)>& Residual) {
   Bracket(A, B, Residual);
-  return FindValueBrent(fvoFinalEvaluation, A, B, 0, Residual);
+  double LastX = std::nan(""), LastF = 0;
+  const std::function<double(double)> Tracked = [&](double X) {
+    LastX = X;
+    LastF = Residual(X);
+    return LastF;
+  };
+  const double Root = FindValueBrent(fvoFinalEvaluation, A, B, 0, Tracked);
+  const double FRoot = LastX == Root ? LastF : Tracked(Root);
+  return PolishIncreasingRoot(A, B, Root, FRoot, LeverTolerance(), Residual);
+}
+
+double THydrostaticsBalance::LeverTolerance() const {
+  return 1e-5 / DesignUnitsFactor(DesignUnits(), duMetres);
 }
 
 void THydrostaticsBalance::Report(THydrostaticsBalanceIteration Kind) {
@@ -294,7 +364,13 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
       ~TRestoreAxes() { Axes = {baHeel, baTrim}; }
     } restore{FBalanceAxes};
     FBalanceAxes = {baTrim};
-    const double tolerance = std::sqrt(0.0001 / DesignUnitsFactor(DesignUnits(), duMetres));
+    // The rule of the distance from G to the line of buoyancy (0.01 m) leaves the heel of a box
+    // off by most of a degree; the passes go on until that distance is a small part of the
+    // body's length.
+    const double partTolerance = std::sqrt(0.0001 / DesignUnitsFactor(DesignUnits(), duMetres));
+    const double length = FHullSize.MaxX - FHullSize.MinX;
+    const double tolerance =
+        std::min(partTolerance, 1e-6 * (std::isfinite(length) && length > 0 ? length : 1.0));
     double heel = FFixedHeel;
     double trim = FFixedTrim;
     for (int pass = 0; pass < MaxBalancePasses; ++pass) {

@@ -124,6 +124,8 @@ private:
   void Bracket(double& A, double& B, const std::function<double(double)>& Residual);
   // Brackets from [A, B], then solves the residual for zero.
   double SolveAxis(double A, double B, const std::function<double(double)>& Residual);
+  // The lever a one-axis solution is refined to: 1e-5 m in the design unit.
+  double LeverTolerance() const;
   void Report(THydrostaticsBalanceIteration Kind);
 
   THydrostaticsBalanceIterations FLogging{hbiFinal};

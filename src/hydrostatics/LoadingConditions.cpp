@@ -2,6 +2,8 @@
 
 #include "hydrostatics/HydrostaticsReferences.h"
 
+#include <cmath>
+
 namespace hulvane {
 
 namespace {
@@ -17,6 +19,14 @@ void SetBodyDimensions(THydrostaticsSummary& Summary, IHydrostatics& Body) {
 void ApplyReferences(THydrostaticsSummary& Summary, const THydrostaticsReferences* References) {
   if (References)
     SetReferenceAttitude(Summary, References->AP(), References->XMid(), References->FP());
+}
+
+// The metacentric heights from the condition's G, and the moment to change trim from the new
+// longitudinal one: the integration behind the result knew no G and left MCT on KML.
+void UpdateStability(THydrostaticsSummary& Summary) {
+  UpdateMetacentricHeights(Summary);
+  if (std::fabs(Summary.Lwl) > 1e-9)
+    Summary.Mct = Summary.Displacement * Summary.GML / (Summary.Lwl * 100);
 }
 
 } // namespace
@@ -144,7 +154,7 @@ void TInitialCondition::Calculate() {
   result.YG = condition.Y;
   result.ZG = condition.Z;
   SetBodyDimensions(result, *FBody);
-  UpdateMetacentricHeights(result);
+  UpdateStability(result);
   ApplyReferences(result, FReferences);
   FHydrostatics = result;
 }
@@ -182,7 +192,7 @@ void TDamageCondition::Calculate() {
   if (result.Sunk)
     result.Waterplane = THydrostaticsSummary{}.Waterplane;
   FSunk = result.Sunk;
-  UpdateMetacentricHeights(result);
+  UpdateStability(result);
   ApplyReferences(result, FReferences);
   FHydrostatics = result;
 }

@@ -206,6 +206,12 @@ void TSectionsSummary::CalculateWaterlineMultipliers() {
 }
 
 void TSectionsSummary::Prepare(bool WithWaterline) {
+  // The multipliers and the waterline ends assume increasing stations; sections given from bow to
+  // stern (or shuffled) would otherwise integrate to a wrong volume without any sign of it.
+  std::stable_sort(FList.begin(), FList.end(),
+                   [](const std::unique_ptr<TSectionSummary>& A, const std::unique_ptr<TSectionSummary>& B) {
+                     return A->X < B->X;
+                   });
   InsertWaterlineEnds();
   DeleteDrySections();
   CalculateSectionMultipliers();
@@ -266,6 +272,23 @@ THydrostaticsSummary TSectionsSummary::Hydrostatics() {
   double wpArea = 0, wpS = 0, wpS2 = 0, armSum = 0, arm2Sum = 0;
   double maxArea = 0, immersed = 0, bwl = 0;
   bool firstSection = true;
+  // The waterline length varies linearly between neighbouring sections; its area, first and
+  // second moments along the line are integrated exactly over each interval (a trapezoid on
+  // s * L and s^2 * L would overstate a box's longitudinal inertia by half with three sections).
+  // The interval is measured between the waterline origins in space, like the multipliers.
+  auto position = [&](const TSectionSummary& s) {
+    return alongLine ? DotProduct(s.Waterline.Origin, along) : s.Waterline.Origin.X;
+  };
+  for (int i = 0; i + 1 < Count(); ++i) {
+    const TWaterlineSummary& a = FList[i]->Waterline;
+    const TWaterlineSummary& b = FList[i + 1]->Waterline;
+    const double h = DistanceBetweenPoints(a.Origin, b.Origin);
+    const double p0 = position(*FList[i]), p1 = position(*FList[i + 1]);
+    const double l0 = a.Length, l1 = b.Length;
+    wpArea += h * (l0 + l1) / 2;
+    wpS += h / 6 * (p0 * (2 * l0 + l1) + p1 * (l0 + 2 * l1));
+    wpS2 += h / 12 * (l0 * (3 * p0 * p0 + 2 * p0 * p1 + p1 * p1) + l1 * (p0 * p0 + 2 * p0 * p1 + 3 * p1 * p1));
+  }
   for (const auto& sp : FList) {
     const TSectionSummary& s = *sp;
     box.Add(s.Size);
@@ -276,11 +299,6 @@ THydrostaticsSummary TSectionsSummary::Hydrostatics() {
     mz += w * s.Z;
     girth += s.WettedArea * s.Multiplier;
     const TWaterlineSummary& wl = s.Waterline;
-    const double pos = alongLine ? DotProduct(wl.Origin, along) : wl.Origin.X;
-    const double k = wl.Multiplier * wl.Length;
-    wpArea += k;
-    wpS += k * pos;
-    wpS2 += k * pos * pos;
     armSum += wl.Multiplier * wl.ArmSum;
     arm2Sum += wl.Multiplier * wl.Arm2Sum;
     if (firstSection || s.Area > maxArea)

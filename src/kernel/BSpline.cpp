@@ -31,6 +31,23 @@ constexpr int MaxBisectionSteps = 200;
 // in files.
 double TruncateKnotText(double X) { return TruncToDecimals(X, 6); }
 
+// A custom range is narrowed by this margin inside the fields that bound it.
+constexpr double CustomRangeMargin = 1e-6;
+
+// The field value whose narrowed bound (Field + Margin) is Effective, to the last bit where the
+// doubles allow it. The file holds the effective range, so the reader must undo the margin exactly;
+// otherwise every save and load would narrow the range once more.
+double FieldOfEffectiveBound(double Effective, double Margin) {
+  if (!std::isfinite(Effective)) return Effective - Margin;
+  double Field = Effective - Margin;
+  // Rounding leaves Field at most a few units in the last place away; the loops are bounded.
+  for (int Step = 0; Step < 8 && Field + Margin < Effective; ++Step)
+    Field = std::nextafter(Field, std::numeric_limits<double>::infinity());
+  for (int Step = 0; Step < 8 && Field + Margin > Effective; ++Step)
+    Field = std::nextafter(Field, -std::numeric_limits<double>::infinity());
+  return Field;
+}
+
 double At(std::span<const double> K, int Index) {
   return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
 }
@@ -347,7 +364,7 @@ double TBSpline::RangeMin(int AOrder, const std::vector<double>& K) const {
   case ktNonUniform:
     return At(K, AOrder - 1);
   case ktCustom:
-    return std::max(At(K, AOrder - 1), FCustomMinT + 1e-6);
+    return std::max(At(K, AOrder - 1), FCustomMinT + CustomRangeMargin);
   }
   throw Exception("Undefinied Parameter range for BSpline");
 }
@@ -360,7 +377,7 @@ double TBSpline::RangeMax(int, const std::vector<double>& K) const {
   case ktNonUniform:
     return At(K, Count());
   case ktCustom:
-    return std::min(FCustomMaxT - 1e-6, At(K, Count()));
+    return std::min(FCustomMaxT - CustomRangeMargin, At(K, Count()));
   }
   throw Exception("Undefinied Parameter range for BSpline");
 }
@@ -413,7 +430,9 @@ void TBSpline::SetKnotTypeAsString(std::string_view Value) {
 
 std::string TBSpline::KnotAsString() const { return KnotVectorText(FKnot, Count() + FOrder); }
 
-void TBSpline::SetKnotAsString(std::string_view Value) {
+void TBSpline::SetKnotAsString(std::string_view Value) { ReadKnotText(Value); }
+
+int TBSpline::ReadKnotText(std::string_view Value) {
   const size_t Open = Value.find('[');
   std::string_view Text = Open == std::string_view::npos ? Value : Value.substr(Open + 1);
   const size_t Close = Text.find(']');
@@ -428,6 +447,7 @@ void TBSpline::SetKnotAsString(std::string_view Value) {
     EnsureKnotCount(static_cast<int>(Index) + 1);
     FKnot[Index++] = TruncateKnotText(TextToFloat(Text.substr(Start, Pos - Start)));
   }
+  return static_cast<int>(Index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -639,18 +659,26 @@ void TBSpline::WriteDataToFile(std::ostream& F) const {
 }
 
 void TBSpline::ReadDataFromFile(std::istream& F) {
+  int KnotsRead = -1; // -1: the block carries no knot line
   std::string Line = ReadBlockLine(F);
   if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
     SetKnotTypeAsString(Line);
     Line = ReadBlockLine(F);
     if (FKnotType == ktNonUniform || FKnotType == ktCustom) {
-      SetKnotAsString(Line);
+      KnotsRead = ReadKnotText(Line);
       const std::string MinText = BlockFieldValue(ReadBlockLine(F));
       if (!IsNumberString(MinText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MinTParameter");
-      FCustomMinT = TruncateKnotText(TextToFloat(MinText));
       const std::string MaxText = BlockFieldValue(ReadBlockLine(F));
       if (!IsNumberString(MaxText)) throw EReadError("TBSpline.ReadDataFromFile - Error in field MaxTParameter");
-      FCustomMaxT = TruncateKnotText(TextToFloat(MaxText));
+      if (FKnotType == ktCustom) {
+        // The lines hold the effective range the writer put there (its full ten digits); the
+        // fields lie one margin outside it.
+        FCustomMinT = FieldOfEffectiveBound(TextToFloat(MinText), CustomRangeMargin);
+        FCustomMaxT = -FieldOfEffectiveBound(-TextToFloat(MaxText), CustomRangeMargin);
+      } else {
+        FCustomMinT = TruncateKnotText(TextToFloat(MinText));
+        FCustomMaxT = TruncateKnotText(TextToFloat(MaxText));
+      }
       Line = ReadBlockLine(F);
     }
   }
@@ -664,6 +692,19 @@ void TBSpline::ReadDataFromFile(std::istream& F) {
   if (OrderValue < 0 || OrderValue > MaxFileOrder) throw EReadError("Error in field BSpline.Order");
   FOrder = static_cast<int>(OrderValue);
   TPolyline::ReadDataFromFile(F);
+  if (KnotsRead >= 0) CheckKnotLine(KnotsRead);
+}
+
+// Evaluation divides by knot differences and searches spans in ascending order: a knot line that
+// decreases or is too short would only show later as NaN points or failed searches.
+void TBSpline::CheckKnotLine(int KnotsRead) const {
+  const int Needed = Count() + FOrder;
+  if (KnotsRead < Needed)
+    throw EReadError(Format("TBSpline.ReadDataFromFile - Error in field Knot: %d knots given, NumPoints + Order = %d",
+                            KnotsRead, Needed));
+  for (int j = 1; j < Needed; ++j)
+    if (FKnot[static_cast<size_t>(j)] < FKnot[static_cast<size_t>(j - 1)])
+      throw EReadError(Format("TBSpline.ReadDataFromFile - Error in field Knot: knot %d is less than knot %d", j + 1, j));
 }
 
 std::unique_ptr<TBSpline> LoadBSplineFromFile(const std::string& FileName) {

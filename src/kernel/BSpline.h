@@ -263,6 +263,11 @@ private:
   void EnsureKnotCount(int ACount);
   std::unique_ptr<TRPoint> FCoordinateSearch(TCoordComponent Coord, double Value);
   void ReplacePoints(std::vector<std::unique_ptr<TRPoint>> APoints);
+  // Sets the knots from their text like SetKnotAsString and returns how many the text gave.
+  int ReadKnotText(std::string_view Value);
+  // Raises the reader's error for a knot line of fewer than NumPoints + Order knots or with a
+  // knot below its predecessor.
+  void CheckKnotLine(int KnotsRead) const;
 
   int FOrder = 4;
   int FSegments = 100;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int MaxNewtonSteps = 101;
 constexpr double NewtonTolerance = 1e-6;
+constexpr int MaxStepHalvings = 30;
 
 using namespace vecmath;
 
@@ -23,8 +24,11 @@ bool Degenerate(const TBSpline& Curve) {
 // The offset of a curve point from what it should approach (a point, or its foot on a line).
 using TResidual = std::function<TMVector(const TMVector&)>;
 
-// Coarse sampling at 4 NumPoints + 1 parameters, then Newton steps on the squared distance inside a
-// window of one control-point share of the range around the best sample.
+// Coarse sampling at 4 NumPoints + 1 parameters (both ends included), then Newton steps on the
+// squared distance inside a window of one control-point share of the range around the best sample.
+// A step is kept only when it comes closer: halved while it does not, and where the curvature
+// makes the full Newton step point uphill the Gauss-Newton step (always downhill) is taken instead.
+// The result is therefore never farther than the best sample.
 TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
   Curve.CalcKnot();
   const double MinT = Curve.MinT(), MaxT = Curve.MaxT();
@@ -37,7 +41,7 @@ TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
   const int M = 4 * N;
   double t = MinT, Best = 0;
   for (int i = 0; i <= M; ++i) {
-    const double ti = MinT + Range * i / M;
+    const double ti = i == M ? MaxT : MinT + Range * i / M;
     const double Distance = Len(Residual(PointToVector(*Curve.Ft(ti))));
     if (i == 0 || Distance < Best) {
       Best = Distance;
@@ -45,20 +49,34 @@ TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
     }
   }
   const double Lo = std::max(MinT, t - Range / N), Hi = std::min(MaxT, t + Range / N);
-  TMVector Q;
+  TCurveDerivatives D = Curve.Derivatives(t);
+  Best = Len(Residual(D.Q));
   for (int Step = 0; Step < MaxNewtonSteps; ++Step) {
-    const TCurveDerivatives D = Curve.Derivatives(t);
-    Q = D.Q;
     const TMVector v = Residual(D.Q);
     if (Len(v) <= NewtonTolerance) break;
-    double tn = t - Dot(D.Qd, v) / (Dot(D.Qd, D.Qd) + Dot(D.Qdd, v));
+    const double Slope = Dot(D.Qd, v), Curvature = Dot(D.Qd, D.Qd) + Dot(D.Qdd, v);
+    const double Denominator = Curvature > 0 ? Curvature : Dot(D.Qd, D.Qd);
+    double tn = t - Slope / Denominator;
     if (!std::isfinite(tn)) break;
     tn = std::clamp(tn, Lo, Hi);
-    if (Len(Mul(D.Qd, tn - t)) <= NewtonTolerance) break;
-    t = tn;
+    bool Closer = false;
+    for (int Halving = 0; Halving < MaxStepHalvings; ++Halving) {
+      if (Len(Mul(D.Qd, tn - t)) <= NewtonTolerance) break;
+      const TCurveDerivatives Dn = Curve.Derivatives(tn);
+      const double Distance = Len(Residual(Dn.Q));
+      if (Distance < Best) {
+        Best = Distance;
+        t = tn;
+        D = Dn;
+        Closer = true;
+        break;
+      }
+      tn = (t + tn) / 2;
+    }
+    if (!Closer) break;
   }
   T = t;
-  return Q;
+  return D.Q;
 }
 
 // Newton on the signed plane distance from Start, kept inside [A, B] and the curve's range; false

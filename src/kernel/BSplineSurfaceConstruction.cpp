@@ -433,7 +433,9 @@ TMVector BSplineSurfaceClosestPoint(TBSplineSurface& Surface, const TMVector& Po
   double u = MinU, v = MinV;
   for (int i = 0; i <= a; ++i)
     for (int j = 0; j <= b; ++j) {
-      const double su = a > 0 ? MinU + dU * i / a : MinU, sv = b > 0 ? MinV + dV * j / b : MinV;
+      // The last samples are the far edges themselves, not a rounding short of them.
+      const double su = a == 0 ? MinU : i == a ? Surface.MaxU() : MinU + dU * i / a,
+                   sv = b == 0 ? MinV : j == b ? Surface.MaxV() : MinV + dV * j / b;
       const double d = DistanceBetweenPoints(Surface.Fuv(su, sv), Point);
       if (d < Best) {
         Best = d;
@@ -444,23 +446,45 @@ TMVector BSplineSurfaceClosestPoint(TBSplineSurface& Surface, const TMVector& Po
   const double StepU = NumU > 0 ? dU / NumU : 0, StepV = NumV > 0 ? dV / NumV : 0;
   const double LoU = std::max(MinU, u - StepU), HiU = std::min(Surface.MaxU(), u + StepU);
   const double LoV = std::max(MinV, v - StepV), HiV = std::min(Surface.MaxV(), v + StepV);
+  // A step is kept only when it comes closer (halved while it does not); where the surface's
+  // curvature makes the Newton system indefinite the Gauss-Newton step, always downhill, is taken.
+  // The result is therefore never farther than the best sample.
   TSurfaceDerivatives D = Surface.Derivatives(u, v);
+  Best = DistanceBetweenPoints(D.Q, Point);
   for (int Step = 0; Step < 101; ++Step) {
-    D = Surface.Derivatives(u, v);
     const TMVector r = Sub(D.Q, Point);
     if (r.Length() <= 1e-6) break;
     const double f = Dot(r, D.Qu), g = Dot(r, D.Qv);
-    const double J11 = Dot(D.Qu, D.Qu) + Dot(r, D.Quu), J12 = Dot(D.Qu, D.Qv) + Dot(r, D.Quv),
-                 J22 = Dot(D.Qv, D.Qv) + Dot(r, D.Qvv);
+    double J11 = Dot(D.Qu, D.Qu) + Dot(r, D.Quu), J12 = Dot(D.Qu, D.Qv) + Dot(r, D.Quv),
+           J22 = Dot(D.Qv, D.Qv) + Dot(r, D.Qvv);
+    if (!(J11 > 0 && J11 * J22 - J12 * J12 > 0)) {
+      J11 = Dot(D.Qu, D.Qu);
+      J12 = Dot(D.Qu, D.Qv);
+      J22 = Dot(D.Qv, D.Qv);
+    }
     const double Det = J11 * J22 - J12 * J12;
     // A singular system (a degenerate point of the surface) has no Newton step.
     if (!(std::fabs(Det) > 0) || !std::isfinite(Det)) break;
     const double du = (-f * J22 + g * J12) / Det, dv = (-g * J11 + f * J12) / Det;
-    const double u1 = std::clamp(u + du, LoU, HiU), v1 = std::clamp(v + dv, LoV, HiV);
+    double u1 = std::clamp(u + du, LoU, HiU), v1 = std::clamp(v + dv, LoV, HiV);
     if (!std::isfinite(u1) || !std::isfinite(v1)) break;
-    if (Mul(D.Qu, u1 - u).Length() + Mul(D.Qv, v1 - v).Length() <= 1e-6) break;
-    u = u1;
-    v = v1;
+    bool Closer = false;
+    for (int Halving = 0; Halving < 30; ++Halving) {
+      if (Mul(D.Qu, u1 - u).Length() + Mul(D.Qv, v1 - v).Length() <= 1e-6) break;
+      const TSurfaceDerivatives Dn = Surface.Derivatives(u1, v1);
+      const double d = DistanceBetweenPoints(Dn.Q, Point);
+      if (d < Best) {
+        Best = d;
+        u = u1;
+        v = v1;
+        D = Dn;
+        Closer = true;
+        break;
+      }
+      u1 = (u + u1) / 2;
+      v1 = (v + v1) / 2;
+    }
+    if (!Closer) break;
   }
   U = u;
   V = v;

@@ -47,6 +47,75 @@ std::unique_ptr<TBSplineSurface> RaiseDegree(const TBSplineSurface& S, TTType D,
   return R;
 }
 
+// The refinement of a surface whose knots are not the open uniform ones of its counts: the Oslo
+// formula below assumes them, so here every row is brought to its equivalent clamped form over the
+// direction's valid range by inserting both ends to full multiplicity (dropping the rows outside),
+// and then the middle of every non-empty span is inserted. The shape, the parameters, the other
+// direction and the custom range stay as they were.
+std::unique_ptr<TBSplineSurface> RefineByInsertion(TBSplineSurface& Surface, TTType Direction) {
+  const TDirectedNet Net{Direction};
+  const int n = Net.Num(Surface), Across = Net.Across(Surface), k = Net.Order(Surface);
+  const std::vector<double> Knots = Net.KnotRange(Surface, 0, n + k - 1);
+  const double Lo = Knots[static_cast<size_t>(k - 1)], Hi = Knots[static_cast<size_t>(n)];
+  auto Missing = [&](double Value) {
+    const auto Existing = static_cast<int>(std::count(Knots.begin(), Knots.end(), Value));
+    return std::vector<double>(static_cast<size_t>(std::max(0, k - Existing)), Value);
+  };
+  std::vector<double> Ends = Missing(Lo);
+  if (Hi > Lo) {
+    const std::vector<double> Top = Missing(Hi);
+    Ends.insert(Ends.end(), Top.begin(), Top.end());
+  }
+  std::vector<double> Middles;
+  for (int i = k - 1; i < n; ++i) {
+    const double a = Knots[static_cast<size_t>(i)], b = Knots[static_cast<size_t>(i + 1)];
+    if (a != b) Middles.push_back((a + b) / 2);
+  }
+  std::vector<std::unique_ptr<TBSpline>> Rows;
+  for (int v = 0; v < Across; ++v) {
+    TBSpline Row(k);
+    Row.SetKnotType(ktNonUniform);
+    for (int i = 0; i < n; ++i) Row.SetPoint(i, Net.At(Surface, i, v));
+    Row.SetKnots(Knots);
+    Row.InsertKnots(Ends);
+    // The clamped form: the last k knots equal to Lo begin it, the first k equal to Hi end it;
+    // the basis functions before and after vanish over the range.
+    const std::vector<double>& K = Row.Knots();
+    const int Total = Row.Count() + k;
+    int LastLo = Total - 1;
+    while (LastLo > 0 && K[static_cast<size_t>(LastLo)] > Lo) --LastLo;
+    int FirstHi = 0;
+    while (FirstHi < Total - 1 && K[static_cast<size_t>(FirstHi)] < Hi) ++FirstHi;
+    const int First = std::max(0, LastLo - k + 1);
+    const int End = std::min(Total, std::max(FirstHi + k, First + k)); // one past the last knot kept
+    auto Clamped = std::make_unique<TBSpline>(k);
+    Clamped->SetKnotType(ktNonUniform);
+    for (int i = First; i < End - k; ++i) Clamped->SetPoint(i - First, *Row.GetPoint(i));
+    Clamped->SetKnots(std::vector<double>(K.begin() + First, K.begin() + End));
+    if (!Middles.empty()) Clamped->InsertKnots(Middles);
+    Rows.push_back(std::move(Clamped));
+  }
+  const int NewCount = Rows.empty() ? n : Rows.front()->Count();
+  auto R = Net.NewLike(Surface, NewCount);
+  R->SetKnotType(Surface.KnotType() == ktCustom ? ktCustom : ktNonUniform);
+  R->SetCustomRangeU(Surface.CustomMinU(), Surface.CustomMaxU());
+  R->SetCustomRangeV(Surface.CustomMinV(), Surface.CustomMaxV());
+  if (!Rows.empty()) {
+    const std::vector<double>& K = Rows.front()->Knots();
+    Net.SetKnots(*R, std::vector<double>(K.begin(), K.begin() + NewCount + k));
+  }
+  Net.CopyOtherKnots(Surface, *R);
+  for (int v = 0; v < Across; ++v)
+    for (int i = 0; i < NewCount; ++i) {
+      TRPoint* Target = Net.Point(*R, i, v);
+      const TRPoint& From = *Rows[static_cast<size_t>(v)]->GetPoint(i);
+      Target->X = From.X;
+      Target->Y = From.Y;
+      Target->Z = From.Z;
+    }
+  return R;
+}
+
 } // namespace
 
 std::unique_ptr<TBSplineSurface> RefineBSplineSurfaceKnots(TBSplineSurface& Surface, TTType Direction) {
@@ -62,6 +131,10 @@ std::unique_ptr<TBSplineSurface> RefineBSplineSurfaceKnots(TBSplineSurface& Surf
   const TDirectedNet Net{Direction};
   const int n = Net.Num(Surface), Across = Net.Across(Surface);
   const int k = Net.Order(Surface);
+  // Only the open (and Bezier) types have the open uniform knots in both directions that the
+  // formula below and its open result assume; any other surface would come out reshaped.
+  if (Surface.KnotType() != ktOpen && Surface.KnotType() != ktBezier && n >= k && k >= 1 && Across >= 1)
+    return RefineByInsertion(Surface, Direction);
   auto Knot = [&](int i) { return Net.Knot(Surface, i); };
   int Spans = 0;
   for (int i = 0; i <= n + k - 2; ++i) Spans += Knot(i) != Knot(i + 1);

@@ -11,9 +11,12 @@ namespace hulvane {
 
 class TArray;
 
-// Every non-empty knot span of the direction split in half by Oslo refinement: an open surface of
-// NumU + spans rows (ttU) on the doubled parameter range. Exact for sources with open uniform knots
-// in that direction. Any other Direction gives a net of the source's size at the origin.
+// Every non-empty knot span of the direction split in half, the shape kept. An open (or Bezier)
+// source gives, by Oslo refinement, an open surface of NumU + spans rows (ttU) on the doubled
+// parameter range. Any other source is first brought to its clamped form over its range and then
+// has the middle of every span inserted: a non-uniform (custom stays custom) surface on the same
+// parameters, the other direction as it was. Any other Direction gives a net of the source's size
+// at the origin.
 std::unique_ptr<TBSplineSurface> RefineBSplineSurfaceKnots(TBSplineSurface& Surface, TTType Direction);
 // The same surface with order NewOrder in U (V); every distinct knot's multiplicity grows by the
 // rise. The source's knots are used as they are. Raises "BSplineSurfaceRaiseDegreeU - Order must be

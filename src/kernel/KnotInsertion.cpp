@@ -3,8 +3,11 @@
 // and knuckles on open curves.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
 #include "kernel/BSpline.h"
 
@@ -26,6 +29,23 @@ int LastOfRun(const std::vector<double>& K, int Total, double Value, int From) {
   return 0;
 }
 
+// A knot of multiplicity above the order splits the curve into pieces that no longer join and
+// makes the refinement's blends divide by zero-length spans: such an insertion is refused.
+void RefuseMultiplicityAboveOrder(std::span<const double> Knots, std::span<const double> SortedNewKnots, int Order,
+                                  const char* Routine) {
+  for (size_t i = 0; i < SortedNewKnots.size();) {
+    const double Value = SortedNewKnots[i];
+    size_t Last = i;
+    while (Last + 1 < SortedNewKnots.size() && SortedNewKnots[Last + 1] == Value) ++Last;
+    const auto Existing = std::count(Knots.begin(), Knots.end(), Value);
+    const auto Multiplicity = Existing + static_cast<std::ptrdiff_t>(Last - i + 1);
+    if (Multiplicity > Order)
+      throw Exception(Format("%s - Unable to insert Knot %g: its multiplicity %d would exceed the order %d", Routine,
+                             Value, static_cast<int>(Multiplicity), Order));
+    i = Last + 1;
+  }
+}
+
 } // namespace
 
 void TBSpline::InsertKnot(double U) {
@@ -36,6 +56,8 @@ void TBSpline::InsertKnot(double U) {
   EnsureKnotCount(Total);
   const auto K = [&](int j) { return FKnot[static_cast<size_t>(j)]; };
   if (!(K(0) < U && U < K(Total - 1))) return;
+  RefuseMultiplicityAboveOrder(std::span<const double>(FKnot.data(), static_cast<size_t>(Total)),
+                               std::span<const double>(&U, 1), FOrder, "TBSpline.InsertKnot");
   int k = 0;
   while (k + 1 < Total - 1 && !(K(k) <= U && U < K(k + 1))) ++k;
 
@@ -72,6 +94,8 @@ void TBSpline::InsertKnots(std::span<const double> NewKnots) {
   // The refinement walks the new values from the top down and relies on their order.
   std::vector<double> X(NewKnots.begin(), NewKnots.end());
   std::sort(X.begin(), X.end());
+  RefuseMultiplicityAboveOrder(std::span<const double>(FKnot.data(), static_cast<size_t>(m + 1)), X, FOrder,
+                               "TBSpline.InsertKnots");
   const int r = static_cast<int>(X.size()) - 1;
   const std::vector<double> U(FKnot.begin(), FKnot.begin() + m + 1);
   const int a = FindSpan(n, p, U, X.front()) - 1;

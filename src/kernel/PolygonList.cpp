@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <fstream>
 #include <ostream>
 
@@ -125,13 +126,20 @@ bool UnitWaterplane(const TMPlane& Waterplane, TMPlane& Plane) {
 }
 
 // Moves the waterplane to z = 0 with its normal along +Z, the immersed side at z < 0.
+// The frame is a rotation and a translation, so its inverse is built from the rotation's
+// transpose: a general inverse picks the first usable pivot, and a rounding residue of a normal
+// lying in the XY plane (heel 90 degrees) became that pivot and threw B far out of the body.
 struct TWaterplaneFrame {
   TMMatrix M, Inverse;
   explicit TWaterplaneFrame(const TMPlane& Plane) {
-    const TMMatrix R = RotationBetweenVectors(Plane.Normal, ZAxis);
+    TMMatrix R = RotationBetweenVectors(Plane.Normal, ZAxis);
+    // A normal straight down has no axis to turn about: half a turn about X (a heel of 180
+    // degrees) instead of the reflection the general formula would give.
+    if (VectorLength(CrossProduct(Plane.Normal, ZAxis)) == 0 && Plane.Normal.Z < 0)
+      R = AxisRotationMatrix(XAxis, std::numbers::pi);
     const TMMatrix T = TranslationMatrix(VectorScale(Plane.Normal, -Plane.Offset));
     M = MatrixMultiply(R, T);
-    Inverse = MatrixInverse(M);
+    Inverse = MatrixMultiply(TranslationMatrix(VectorScale(Plane.Normal, Plane.Offset)), MatrixTranspose(R));
   }
   TMVector ToFrame(const TMVector& P) const { return TransformPoint(M, P); }
   TMVector ToWorld(const TMVector& P) const { return TransformPoint(Inverse, P); }
@@ -541,7 +549,9 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
   if (R.Volume > 0) {
     const TMVector G = Frame.ToWorld(I.Centroid());
     R.X = G.X, R.Y = G.Y, R.Z = G.Z;
-    R.XPercent = R.Lwl > 0 ? R.X / R.Lwl * 100 : 0;
+    // From the aft end of the waterline, as every floating body reports it; measured in the
+    // waterplane, where the length is.
+    R.XPercent = R.Lwl > 0 ? (I.Centroid().X - R.MinX) / R.Lwl * 100 : 0;
   }
   R.WettedArea = W;
   R.WpArea = std::abs(WP);
@@ -560,7 +570,7 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
     const TMVector Cf = Frame.ToWorld({Cx, Cy, 0});
     R.Lcf = Cf.X;
     R.Tcf = Cf.Y;
-    R.LcfPercent = R.Lwl > 0 ? R.Lcf / R.Lwl * 100 : 0;
+    R.LcfPercent = R.Lwl > 0 ? (Cx - R.MinX) / R.Lwl * 100 : 0;
   }
   R.MaxSecArea = S;
   R.I4X = std::abs(Jxx) - Cx * Cx * R.WpArea;

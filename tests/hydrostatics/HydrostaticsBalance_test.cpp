@@ -199,9 +199,16 @@ TEST(HydrostaticsBalance, FreeFloatingBoxTrimsToPutBUnderG) {
   balance.SetBalanceAxes({baHeel, baTrim});
   THydrostaticsSummary r = balance.Calculate();
   // G lies on the line of buoyancy.
-  EXPECT_LT(BalanceLever(r, 3), 0.01);
-  EXPECT_NEAR(BalanceLever(r, 2), 0, 2e-3);
-  EXPECT_NEAR(r.Heel, 0, 1e-3);
+  EXPECT_LT(BalanceLever(r, 3), 1e-5 * L);
+  EXPECT_NEAR(BalanceLever(r, 2), 0, 1e-5 * L);
+  EXPECT_NEAR(r.Heel, 0, 1e-6);
+  // The closed form of the wall-sided box: the waterplane z = T + b (x - L/2) puts B at
+  // x = L/2 + b L^2 / 12T, z = T/2 + b^2 L^2 / 24T, and G on the normal (-b, 0, 1) through B
+  // gives b (L^2 / 12T + zB - zG) = xG - L/2; solved by fixed-point iteration.
+  double b = 0;
+  for (int k = 0; k < 100; ++k)
+    b = 1 / (L * L / (12 * T) + T / 2 + b * b * L * L / (24 * T) - 1);
+  EXPECT_NEAR(r.TrimAngle, -std::atan(b), 1e-5);
   EXPECT_TRUE(balance.BalanceAxes() == TBalanceAxes({baHeel, baTrim}));
   // G forward of midships: down by the bow, a negative trim angle in the balance's convention.
   EXPECT_LT(r.TrimAngle, -0.01);
@@ -217,6 +224,62 @@ TEST(HydrostaticsBalance, FreeFloatingBoxTrimsToPutBUnderG) {
   SetReferenceAttitude(r, 0, L / 2, L);
   EXPECT_GT(r.Trim, 0.5); // by the bow
   EXPECT_NEAR(r.Draught, T, 0.01);
+}
+
+// Free in heel and trim, the search stopped at the rule's 0.01 m between G and the line of
+// buoyancy, which left the heel of this box 0.7 degrees off (11.762 against 11.093). It now goes
+// on to 1e-6 of the length, and heel and trim are those of the closed form.
+TEST(HydrostaticsBalance, FreeFloatingBoxHeelsAndTrimsAsTheClosedFormSays) {
+  TSectionBody box = MakeBox(L, B, D, 21);
+  const TMVector G{9, -0.1, 1.2};
+  const THydrostaticsSummary r = FloatWithCentreOfGravity(box, G, {baHeel, baTrim}, BoxDisplacement);
+  // The waterplane z = T + a y + b (x - L/2) of a wall-sided box puts B at x = L/2 + b L^2 / 12T,
+  // y = a B^2 / 12T, z = T/2 + (a^2 B^2 + b^2 L^2) / 24T; G lies on the normal (-b, -a, 1) through
+  // B when b (L^2 / 12T + zB - zG) = xG - L/2 and a (B^2 / 12T + zB - zG) = yG.
+  double a = 0, b = 0;
+  for (int k = 0; k < 200; ++k) {
+    const double Rise = T / 2 + (a * a * B * B + b * b * L * L) / (24 * T) - G.Z;
+    b = (G.X - L / 2) / (L * L / (12 * T) + Rise);
+    a = G.Y / (B * B / (12 * T) + Rise);
+  }
+  const TMVector n = NormaliseVector({-b, -a, 1});
+  const TMVector m = NormaliseVector(r.Waterplane.Normal);
+  EXPECT_NEAR(m.X, n.X, 2e-6);
+  EXPECT_NEAR(m.Y, n.Y, 2e-6);
+  EXPECT_NEAR(m.Z, n.Z, 2e-6);
+  EXPECT_NEAR(r.Heel / Deg, 11.093, 0.001);
+  EXPECT_NEAR(r.Heel, HeelOfWaterplane({n, 0}), 1e-5);
+  EXPECT_NEAR(r.TrimAngle, TrimOfWaterplane({n, 0}), 1e-5);
+  EXPECT_LT(BalanceLever(r, 3), 1e-5 * L);
+  EXPECT_NEAR(r.Displacement, BoxDisplacement, 1e-6);
+}
+
+// A Wigley hull, symmetric about its centreplane, upright with G off the LCB: free in trim only,
+// its righting lever at 0 degrees heel is that of the trim the search leaves, which stopped at
+// 0.0006 m here (and at -0.0023 m with 81 stations).
+TEST(HydrostaticsBalance, NoRightingLeverUprightOnASymmetricHull) {
+  const double WL = 100, WB = 10, WT = 6.25;
+  TSectionBody wigley(WL, 41, [&](double x) {
+    const double u = 2 * x / WL - 1, Half = WB / 2 * (1 - u * u);
+    TPointList points;
+    const int n = 12;
+    for (int j = 0; j <= n; ++j) {
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, Half * (1 - w * w), WT * (1 + w)});
+    }
+    for (int j = n; j >= 0; --j) {
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, -Half * (1 - w * w), WT * (1 + w)});
+    }
+    return points;
+  });
+  const double Displacement = 1.025 * 4.0 / 9 * WL * WB * WT;
+  auto curve = CalculateStabilityCurve(wigley, {WL / 2 + 1, 0, 4.5}, TArray{0, 10}, Displacement);
+  ASSERT_EQ(curve->Count(), 2);
+  EXPECT_LT(std::fabs(curve->GetHydrostatics(0).GZLever), 1e-5);
+  EXPECT_GT(curve->GetHydrostatics(1).GZLever, 0);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_LT(std::fabs(BalanceLever(curve->GetHydrostatics(i), 2)), 1e-5) << i;
 }
 
 TEST(HydrostaticsBalance, WallSidedBoxFollowsTheWallSidedFormula) {

@@ -143,6 +143,35 @@ TEST_F(LoadingConditions, DraughtAndTrimGiveTheDisplacementAndTheLCGOfEquilibriu
   EXPECT_EQ(Box.HydrostaticsCalls, 1);
 }
 
+// The integration knows no G and leaves MCT on KML; with draught and trim, or displacement and
+// trim, given, GML was updated from the condition's G but MCT was not (1.4555 instead of 1.2095
+// with VCG 3). G is low enough here for the box to float upright when it is free to heel.
+TEST_F(LoadingConditions, MomentToChangeTrimFollowsGMLInEveryMode) {
+  TSectionBody Box21 = MakeBox(L, B, D, 21);
+  struct TCase {
+    const char* Name;
+    std::function<void(TInitialCondition&)> Set;
+  };
+  const TCase cases[] = {
+      {"draught and trim", [](TInitialCondition& c) { c.SetDraught(T), c.SetTrim(0); }},
+      {"displacement and trim", [](TInitialCondition& c) { c.SetDisplacement(BoxDisplacement), c.SetTrim(0); }},
+      {"displacement and LCG", [](TInitialCondition& c) { c.SetDisplacement(BoxDisplacement), c.SetLCG(L / 2); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInitialCondition c(&Box21, &References);
+    k.Set(c);
+    c.SetVCG(1.5);
+    c.Calculate();
+    const THydrostaticsSummary& h = c.Hydrostatics();
+    // KB + BML - KG of the box, BML = L^2 / 12T.
+    const double GML = T / 2 + L * L / (12 * T) - 1.5;
+    EXPECT_NEAR(h.GML, GML, 1e-6);
+    EXPECT_NEAR(h.Mct, h.Displacement * h.GML / (h.Lwl * 100), 1e-9);
+    EXPECT_NEAR(h.Mct, BoxDisplacement * GML / (L * 100), 1e-6);
+  }
+}
+
 TEST_F(LoadingConditions, TrimmedConditionFloatsBackAtItsTrim) {
   // Draught and trim by the bow give a G forward of midships ...
   TInitialCondition trimmed(&Box, &References);

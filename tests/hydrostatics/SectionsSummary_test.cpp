@@ -192,8 +192,8 @@ TEST_F(SectionIntegration, BoxFloatsWithItsClosedFormValues) {
   EXPECT_NEAR(r.WpArea, L * B, 1e-9);
   EXPECT_NEAR(r.MaxSecArea, B * T, 1e-12);
   EXPECT_NEAR(r.BMT, B * B / (12 * T), 1e-9);
-  // The waterplane is integrated with trapezoidal weights: BML only close to L^2 / 12T.
-  EXPECT_NEAR(r.BML / (L * L / (12 * T)), 1, 0.01);
+  // The piecewise-linear waterline is integrated exactly: a box's BML is L^2 / 12T.
+  EXPECT_NEAR(r.BML, L * L / (12 * T), 1e-9);
   EXPECT_NEAR(r.KMT, T / 2 + B * B / (12 * T), 1e-9);
   EXPECT_NEAR(r.GMT, r.KMT, 1e-12);
   EXPECT_NEAR(r.Lcf, L / 2, 1e-9);
@@ -209,6 +209,96 @@ TEST_F(SectionIntegration, BoxFloatsWithItsClosedFormValues) {
   const TVolumeSummary v = list->Volume();
   EXPECT_NEAR(v.Volume, L * B * T, 1e-9);
   EXPECT_NEAR(v.Z, T / 2, 1e-9);
+}
+
+// The waterplane's moments were summed with trapezoidal weights on s * L and s^2 * L: a box's
+// BML came out 50 % high with three sections. The waterline is linear between sections and is
+// integrated exactly, so a box is exact with any number of them, trimmed too.
+TEST_F(SectionIntegration, TheWaterplaneOfABoxIsExactWithFewSections) {
+  const double L = 20, B = 4, T = 2;
+  for (int Count : {2, 3, 4, 5, 8}) {
+    SCOPED_TRACE(::testing::Message() << Count << " sections");
+    auto list = BuildPrism(L, Count, WaterplaneAtDraught(T), [&](double x) { return Rectangle(x, B, 3 * T); });
+    const THydrostaticsSummary r = list->Hydrostatics();
+    EXPECT_NEAR(r.WpArea, L * B, 1e-9);
+    EXPECT_NEAR(r.Lcf, L / 2, 1e-9);
+    EXPECT_NEAR(r.I4X, B * L * L * L / 12, 1e-9);
+    EXPECT_NEAR(r.BML, L * L / (12 * T), 1e-9);
+  }
+  // Trimmed by 0.4 over the length: the waterplane is L / cos(trim) long along itself.
+  const double Trim = std::atan(0.4 / L);
+  const TMPlane plane = WaterplaneFromHeelAndTrim(T, 0, Trim, L / 2);
+  auto list = BuildPrism(L, 3, plane, [&](double x) { return Rectangle(x, B, 3 * T); });
+  const THydrostaticsSummary r = list->Hydrostatics();
+  const double Length = L / std::cos(Trim);
+  EXPECT_NEAR(r.WpArea, Length * B, 1e-9);
+  EXPECT_NEAR(r.I4X, B * Length * Length * Length / 12, 1e-6);
+}
+
+// The Wigley hull's waterline is a parabola: with 21 stations its piecewise-linear waterline lies
+// within 0.5 % of the closed form (the trapezoid on s^2 * L left BML 1.2 % low).
+TEST_F(SectionIntegration, TheWigleyWaterplaneWithTwentyOneStations) {
+  const double L = 10, B = 1.6, T = 0.8;
+  auto Section = [&](double x) {
+    const double u = 2 * x / L - 1, Half = B / 2 * (1 - u * u);
+    TPointList points;
+    const int n = 40;
+    for (int j = 0; j <= n; ++j) { // starboard, keel to deck
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, Half * (1 - w * w), T * (1 + w)});
+    }
+    for (int j = n; j >= 0; --j) {
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, -Half * (1 - w * w), T * (1 + w)});
+    }
+    return points;
+  };
+  auto list = BuildPrism(L, 21, WaterplaneAtDraught(T), Section);
+  const THydrostaticsSummary r = list->Hydrostatics();
+  const double Volume = 4.0 / 9 * L * B * T;
+  EXPECT_NEAR(r.Volume, Volume, 0.002 * Volume);
+  EXPECT_NEAR(r.WpArea, 2.0 / 3 * L * B, 0.005 * L * B);
+  EXPECT_NEAR(r.Lcf, L / 2, 1e-9);
+  const double BML = 3 * L * L / (40 * T); // B L^3 / 30 over the volume
+  EXPECT_NEAR(r.BML, BML, 0.005 * BML);
+}
+
+// The integration weights assume increasing stations: sections from bow to stern integrated to
+// nothing (0 instead of 160). They are taken in station order, whatever order they come in.
+TEST_F(SectionIntegration, SectionsInAnyOrderGiveTheSameResults) {
+  const double L = 20, B = 4, T = 2;
+  const double Trim = std::atan(0.2 / L);
+  const TMPlane plane = WaterplaneFromHeelAndTrim(T, 0, Trim, L / 2);
+  // The plane lies T along its normal above the keel at midships.
+  const double Volume = L * B * T / std::cos(Trim);
+  auto Ordered = BuildPrism(L, 21, plane, [&](double x) { return Rectangle(x, B, 3 * T); });
+  std::vector<TSectionSummary> Sections;
+  for (int i = 0; i < Ordered->Count(); ++i)
+    Sections.push_back(*Ordered->GetSection(i));
+  const THydrostaticsSummary Expected = Ordered->Hydrostatics();
+  ASSERT_NEAR(Expected.Volume, Volume, 1e-9);
+  std::vector<int> Reversed, Shuffled;
+  for (int i = 20; i >= 0; --i)
+    Reversed.push_back(i);
+  for (int i = 0; i <= 20; ++i)
+    Shuffled.push_back((i * 8) % 21);
+  for (const std::vector<int>* Order : {&Reversed, &Shuffled}) {
+    TSectionsSummary list(plane), again(plane);
+    for (int i : *Order) {
+      list.Add(Sections[static_cast<size_t>(i)]);
+      again.Add(Sections[static_cast<size_t>(i)]);
+    }
+    const TVolumeSummary v = list.Volume();
+    EXPECT_NEAR(v.Volume, Volume, 1e-9);
+    EXPECT_NEAR(v.X, Expected.X, 1e-9);
+    const THydrostaticsSummary r = again.Hydrostatics();
+    EXPECT_NEAR(r.Volume, Expected.Volume, 1e-9);
+    EXPECT_NEAR(r.X, Expected.X, 1e-9);
+    EXPECT_NEAR(r.Z, Expected.Z, 1e-9);
+    EXPECT_NEAR(r.WpArea, Expected.WpArea, 1e-9);
+    EXPECT_NEAR(r.Lcf, Expected.Lcf, 1e-9);
+    EXPECT_NEAR(r.BML, Expected.BML, 1e-9);
+  }
 }
 
 TEST_F(SectionIntegration, RateOfImmersionFollowsTheUnits) {

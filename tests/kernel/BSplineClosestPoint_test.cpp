@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineTestCurves.h"
@@ -59,6 +60,34 @@ TEST(BSplineClosestPoint, AgreesWithDenseSamplingOnRandomCurves) {
       // never one worse than the dense sampling by more than the sampling's own error.
       EXPECT_LE(Distance(P, Q), Dense + 1e-6);
     }
+  }
+}
+
+// Newton from the best sample may head for a farther point (the squared distance is not convex
+// there); a step is kept only when it comes closer, so the answer is never worse than that sample.
+TEST(BSplineClosestPoint, NeverFartherThanTheBestSampleEndsIncluded) {
+  struct TCase {
+    std::vector<TMVector> Points;
+    TMVector P;
+    double Distance, T; // the true minimum
+  };
+  const TCase Cases[] = {
+      {{{-1, 3, 0}, {-2, 1, 0}, {1, 1, 0}, {2, 0, 0}, {1, -1, 0}}, {-1, -3, 0}, std::sqrt(8.0), 2},
+      {{{0, 1, 0}, {-1, -1, 0}, {2, -1, 0}, {-1, -3, 0}, {1, -2, 0}}, {3, 2, 0}, std::sqrt(10.0), 0},
+  };
+  for (const TCase& C : Cases) {
+    TBSpline Curve(4);
+    for (const TMVector& Q : C.Points) Curve.Add(Q);
+    Curve.CalcKnot();
+    double Dense = std::numeric_limits<double>::max();
+    for (int i = 0; i <= 4000; ++i)
+      Dense = std::min(Dense, Distance(C.P, CurvePoint(Curve, Curve.MinT() + Curve.dT() * i / 4000)));
+    ASSERT_NEAR(Dense, C.Distance, 1e-9);
+    double T = -1;
+    const TMVector Q = BSplineClosestPoint(Curve, C.P, T);
+    EXPECT_NEAR(Distance(Q, C.P), C.Distance, 1e-9);
+    EXPECT_NEAR(T, C.T, 1e-9);
+    ExpectNearVector(Q, CurvePoint(Curve, T), 1e-12);
   }
 }
 

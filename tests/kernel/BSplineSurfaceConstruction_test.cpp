@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "kernel/BSplineTestCurves.h"
@@ -270,6 +271,30 @@ TEST(BSplineSurfaceConstruction, ClosestPointFindsASurfacePointAndItsParameters)
   N = N.Normalised();
   const TMVector Off{OnSurface.X + 0.05 * N.X, OnSurface.Y + 0.05 * N.Y, OnSurface.Z + 0.05 * N.Z};
   ExpectSameVector(BSplineSurfaceClosestPoint(*S, Off), OnSurface, 1e-5);
+}
+
+// Newton from the best sample may head for a farther point; a step is kept only when it comes
+// closer, so the answer is never worse than that sample (the far edge included).
+TEST(BSplineSurfaceConstruction, ClosestPointIsNeverFartherThanTheBestSample) {
+  TBSpline Lower(4), Upper(4);
+  for (const TMVector& P : {TMVector{-1, 3, 0}, TMVector{-2, 1, 0}, TMVector{1, 1, 0}, TMVector{2, 0, 0}, TMVector{1, -1, 0}}) {
+    Lower.Add(P);
+    Upper.Add(P.X, P.Y, 1);
+  }
+  Lower.CalcKnot();
+  Upper.CalcKnot();
+  auto S = RuledSurface(Lower, Upper);
+  S->CalcKnots();
+  const TMVector Point{-1, -3, 0.5};
+  double Dense = std::numeric_limits<double>::max();
+  for (int i = 0; i <= 400; ++i)
+    for (int j = 0; j <= 10; ++j)
+      Dense = std::min(Dense, DistanceBetweenPoints(S->Fuv(S->MinU() + S->dU() * i / 400, S->MinV() + S->dV() * j / 10), Point));
+  ASSERT_NEAR(Dense, std::sqrt(8.0), 1e-9);
+  double U = -1, V = -1;
+  const TMVector Q = BSplineSurfaceClosestPoint(*S, Point, U, V);
+  EXPECT_NEAR(DistanceBetweenPoints(Q, Point), std::sqrt(8.0), 1e-9);
+  ExpectSameVector(Q, S->Fuv(U, V), 1e-12);
 }
 
 TEST(BSplineSurfaceConstruction, NearestEdgeToALine) {

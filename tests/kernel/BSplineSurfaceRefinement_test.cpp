@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ValueLists.h"
+#include "kernel/BSplineSurfaceConstruction.h"
 #include "kernel/SurfaceFixtures.h"
 
 namespace hulvane {
@@ -36,6 +37,40 @@ TEST(BSplineSurfaceRefinement, RefinementHalvesEverySpanOnTheDoubledRange) {
   EXPECT_EQ(Z->NumU(), 5);
   EXPECT_EQ(Z->NumV(), 6);
   ExpectSameVector(Z->VectorAt(4, 5), {0, 0, 0}, 0);
+}
+
+// The refinement formula assumes open uniform knots; other surfaces were reshaped (by up to 0.95
+// for a full surface of revolution). They are brought to their clamped form first and keep their
+// shape and parameters.
+TEST(BSplineSurfaceRefinement, RefiningASurfaceThatIsNotOpenKeepsItsShape) {
+  auto Profile = std::make_unique<TBSpline>(3);
+  for (const TMVector& P : {TMVector{0, 1, 0}, TMVector{1, 1.5, 0}, TMVector{2, 0.8, 0}, TMVector{3, 1.2, 0}})
+    Profile->Add(P);
+  Profile->CalcKnot();
+  auto Revolution = FullSurfaceOfRevolution(*Profile, TMVectorLine{{0, 0, 0}, {1, 0, 0}});
+  auto Periodic = MakeOpenSurface(6, 5, 4, 3);
+  Periodic->SetKnotType(ktPeriodic);
+  auto NonUniform = MakeNonUniformSurface(5, 4, {0, 0.5, 1, 1.5, 2.5, 3, 3.5, 4, 4.5}, {0, 0, 0, 1, 3, 3, 3});
+  struct TCase {
+    const char* Name;
+    TBSplineSurface* Source;
+  };
+  for (const TCase& C : {TCase{"revolution", Revolution.get()}, TCase{"periodic", Periodic.get()},
+                         TCase{"non-uniform", NonUniform.get()}})
+    for (TTType Direction : {ttU, ttV}) {
+      SCOPED_TRACE(::testing::Message() << C.Name << (Direction == ttU ? " along U" : " along V"));
+      C.Source->CalcKnots();
+      auto R = RefineBSplineSurfaceKnots(*C.Source, Direction);
+      R->CalcKnots();
+      EXPECT_NEAR(R->MinU(), C.Source->MinU(), 1e-12);
+      EXPECT_NEAR(R->MaxU(), C.Source->MaxU(), 1e-12);
+      EXPECT_NEAR(R->MinV(), C.Source->MinV(), 1e-12);
+      EXPECT_NEAR(R->MaxV(), C.Source->MaxV(), 1e-12);
+      // More rows in the refined direction, the other untouched.
+      EXPECT_GT(Direction == ttU ? R->NumU() : R->NumV(), Direction == ttU ? C.Source->NumU() : C.Source->NumV());
+      EXPECT_EQ(Direction == ttU ? R->NumV() : R->NumU(), Direction == ttU ? C.Source->NumV() : C.Source->NumU());
+      ExpectSameSurface(*R, *C.Source, 1e-10, [](double u) { return u; }, [](double v) { return v; }, 12);
+    }
 }
 
 TEST(BSplineSurfaceRefinement, DegreeRaisingKeepsTheShape) {

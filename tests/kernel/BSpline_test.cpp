@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "foundation/Exception.h"
 #include "kernel/BSplineTestCurves.h"
@@ -552,12 +553,42 @@ TEST(BSplineText, CustomCurveRoundTripsWithItsKnotText) {
   EXPECT_EQ(Read.KnotType(), ktCustom);
   EXPECT_EQ(Read.Order(), 3);
   EXPECT_EQ(Read.KnotAsString(), Curve->KnotAsString());
-  // The effective range is written and read back through single precision: 0.799999 lies just
-  // below its single-precision form's six decimals and comes back one unit lower.
-  EXPECT_NEAR(Read.CustomMinT(), 0.200001, 1e-12);
-  EXPECT_NEAR(Read.CustomMaxT(), 0.799998, 1e-12);
+  // The file holds the effective range; the fields come back one margin outside it.
+  EXPECT_NEAR(Read.CustomMinT(), 0.2, 1e-12);
+  EXPECT_NEAR(Read.CustomMaxT(), 0.8, 1e-12);
+  EXPECT_DOUBLE_EQ(Read.MinT(), Curve->MinT());
+  EXPECT_DOUBLE_EQ(Read.MaxT(), Curve->MaxT());
   ASSERT_EQ(Read.Count(), 4);
   for (double T : {0.3, 0.5, 0.7}) ExpectNearVector(CurvePoint(Read, T), CurvePoint(*Curve, T), 1e-12);
+}
+
+// Reading once undid only the truncation, not the margin, so every save and load narrowed the
+// range again (0.9 -> 0.899999 -> 0.899998 ...).
+TEST(BSplineText, ACustomRangeSurvivesRepeatedSaveAndLoad) {
+  for (const auto& [Min, Max] : {std::pair{0.2, 0.8}, std::pair{0.1, 0.9}, std::pair{0.123456789, 0.987654321},
+                                 std::pair{-0.5, 2.0}}) {
+    auto Curve = MakeBSpline(3, {{0, 0, 0}, {1, 2, 0.5}, {2.25, -1, 0}, {3, 0, 1}});
+    Curve->SetKnotAsString("[0 0 0 0.25 1 1 1]");
+    Curve->SetKnotType(ktCustom);
+    Curve->SetMinT(Min);
+    Curve->SetMaxT(Max);
+    const double MinT = Curve->MinT(), MaxT = Curve->MaxT();
+    std::ostringstream First;
+    Curve->WriteDataToFile(First);
+    std::string Text = First.str();
+    for (int Cycle = 1; Cycle <= 5; ++Cycle) {
+      std::istringstream In(Text);
+      TBSpline Read(4);
+      Read.ReadDataFromFile(In);
+      SCOPED_TRACE(::testing::Message() << Min << ".." << Max << ", cycle " << Cycle);
+      EXPECT_DOUBLE_EQ(Read.MinT(), MinT);
+      EXPECT_DOUBLE_EQ(Read.MaxT(), MaxT);
+      std::ostringstream Again;
+      Read.WriteDataToFile(Again);
+      EXPECT_EQ(Again.str(), Text);
+      Text = Again.str();
+    }
+  }
 }
 
 TEST(BSplineText, ReadsTheOptionalLinesOfTheBlock) {
@@ -567,8 +598,11 @@ TEST(BSplineText, ReadsTheOptionalLinesOfTheBlock) {
   A.ReadDataFromFile(Custom);
   EXPECT_EQ(A.KnotType(), ktCustom);
   EXPECT_EQ(A.KnotAsString(), "[0 0 0 0.25 1 1 1]");
-  EXPECT_EQ(A.CustomMinT(), 0.1);
-  EXPECT_NEAR(A.CustomMaxT(), 0.899999, 1e-12);
+  // The lines are the effective range itself; the fields lie one margin outside it.
+  EXPECT_EQ(A.MinT(), 0.1);
+  EXPECT_EQ(A.MaxT(), 0.9);
+  EXPECT_NEAR(A.CustomMinT(), 0.099999, 1e-12);
+  EXPECT_NEAR(A.CustomMaxT(), 0.900001, 1e-12);
   EXPECT_EQ(A.Count(), 4);
 
   std::istringstream Plain("Order=3\nNumPoints=2\n0 0 0\n1 0 0\n");
@@ -606,6 +640,13 @@ TEST(BSplineText, ReaderErrorsNameTheField) {
       {"Order=99999999999\nNumPoints=0\n", "Error in field BSpline.Order"},
       {"", "Error in field BSpline.Order"},
       {"Order=3\nNumPoints=x\n", "Error in field Polyline.NumPoints"},
+      // Knots that would only show later as NaN points.
+      {"KnotType=NonUniform\nKnot=[0 0 0 2 1 3 3 3]\nMinTParameter=0\nMaxTParameter=3\nOrder=3\nNumPoints=5\n"
+       "0 0 0\n1 0 0\n2 1 0\n3 0 0\n4 0 0\n",
+       "TBSpline.ReadDataFromFile - Error in field Knot: knot 5 is less than knot 4"},
+      {"KnotType=Custom\nKnot=[0 0 0 1 1]\nMinTParameter=0\nMaxTParameter=1\nOrder=3\nNumPoints=3\n"
+       "0 0 0\n1 0 0\n2 1 0\n",
+       "TBSpline.ReadDataFromFile - Error in field Knot: 5 knots given, NumPoints + Order = 6"},
   };
   for (const auto& C : Cases) {
     std::istringstream In(C.Block);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "foundation/Exception.h"
 #include "foundation/ValueLists.h"
@@ -63,6 +64,41 @@ TEST(KnotInsertion, SingleInsertionBelowAnUnclampedRangeIsRefused) {
   EXPECT_EQ(MessageOf([&] { Curve->InsertKnot(0.5); }),
             "TBSpline.InsertKnot - Unable to insert Knot, Index outside of range was accessed");
   EXPECT_EQ(Curve->Count(), 5);
+}
+
+// A knot of multiplicity above the order breaks the curve apart and makes the blends divide by
+// empty spans; the insertion is refused and the curve kept as it was.
+TEST(KnotInsertion, AMultiplicityAboveTheOrderIsRefused) {
+  auto Cubic = MakeBSpline(4, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 1, 0}, {4, 0, 0}, {5, 1, 0}});
+  const std::string Knots = Cubic->KnotAsString(); // [0 0 0 0 1 2 3 3 3 3]
+  struct TCase {
+    std::function<void(TBSpline&)> Insert;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {[](TBSpline& C) { C.InsertKnots({1.5, 1.5, 1.5, 1.5, 1.5}); },
+       "TBSpline.InsertKnots - Unable to insert Knot 1.5: its multiplicity 5 would exceed the order 4"},
+      {[](TBSpline& C) { C.InsertKnots({0.5, 1, 1, 1, 1}); },
+       "TBSpline.InsertKnots - Unable to insert Knot 1: its multiplicity 5 would exceed the order 4"},
+      {[](TBSpline& C) {
+         C.InsertKnots({2, 2, 2});
+         C.InsertKnot(2);
+       },
+       "TBSpline.InsertKnot - Unable to insert Knot 2: its multiplicity 5 would exceed the order 4"},
+  };
+  for (const TCase& C : Cases) {
+    auto Curve = Cubic->Copy();
+    EXPECT_EQ(MessageOf([&] { C.Insert(*Curve); }), C.Message);
+  }
+  // Up to the order is allowed: a curve cut apart at 1.5 keeps its shape.
+  auto Full = Cubic->Copy();
+  Full->InsertKnots({1.5, 1.5, 1.5, 1.5});
+  EXPECT_EQ(Full->Count(), 10);
+  ExpectSameShape(*Cubic, *Full, 40, 1e-12);
+  auto Refused = Cubic->Copy();
+  EXPECT_NE(MessageOf([&] { Refused->InsertKnots({1, 1, 1, 1}); }), "");
+  EXPECT_EQ(Refused->KnotAsString(), Knots);
+  EXPECT_EQ(Refused->Count(), 6);
 }
 
 TEST(KnotInsertion, RefinementMatchesRepeatedSingleInsertionOnRandomCurves) {

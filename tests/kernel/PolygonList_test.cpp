@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/Exception.h"
+#include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/MeshFixtures.h"
 #include "kernel/PolygonList.h"
@@ -186,6 +187,44 @@ TEST(PolygonListHydrostatics, SphereMatchesClosedForm) {
     EXPECT_NEAR(S.WpArea, F.WpArea, 1e-9);
   }
   EXPECT_TRUE(Within(Half->Volume().Volume, 2 * V));
+}
+
+// The waterplane frame was inverted through a general inverse that takes the first usable pivot:
+// at heel 90 degrees with trim the normal's Z is a rounding residue (~4e-17), which became the
+// pivot and put B far outside the body. A sphere cut through its centre has B 3R/8 from the
+// centre on the immersed side at every attitude, and no lever about its centre.
+TEST(PolygonListHydrostatics, SphereThroughItsCentreAtEveryHeelAndTrim) {
+  constexpr double R = 1;
+  const TMVector Centre{1, 0, 1};
+  auto Sphere = MakeSphereMesh(R, 96, 48);
+  for (int i = 0; i < Sphere->Count(); ++i)
+    for (int k = 0; k < (*Sphere)[i]->Count(); ++k) {
+      TRPoint* P = (*Sphere)[i]->GetPoint(k);
+      P->X += Centre.X;
+      P->Z += Centre.Z;
+    }
+  const double V = 2.0 / 3 * M_PI * R * R * R;
+  for (double Heel : {0.0, 30.0, 60.0, 90.0, 120.0, 150.0, 180.0})
+    for (double Trim : {0.0, 15.0, 40.04, 75.0}) {
+      SCOPED_TRACE(::testing::Message() << "heel " << Heel << ", trim " << Trim);
+      TMPlane Plane = WaterplaneFromHeelAndTrim(0, Heel * M_PI / 180, Trim * M_PI / 180, 0);
+      const TMVector N = NormaliseVector(Plane.Normal);
+      Plane.Offset = DotProduct(Plane.Normal, Centre);
+      THydrostaticsSummary H = Sphere->EvaluateHydrostatics(Plane);
+      EXPECT_NEAR(H.Volume, V, 0.005 * V);
+      // B lies on the normal through the centre, 3R/8 on the immersed side.
+      const TMVector CB{H.X - Centre.X, H.Y - Centre.Y, H.Z - Centre.Z};
+      EXPECT_NEAR(DotProduct(CB, N), -3 * R / 8, 0.005);
+      EXPECT_NEAR(VectorLength(CB), 3 * R / 8, 0.005);
+      H.XG = Centre.X;
+      H.YG = Centre.Y;
+      H.ZG = Centre.Z;
+      EXPECT_NEAR(RightingLever(H), 0, 0.002);
+      // The volume routine agrees with the full evaluation.
+      const TVolumeSummary Q = Sphere->EvaluateVolume(Plane);
+      EXPECT_NEAR(Q.Volume, H.Volume, 1e-9);
+      EXPECT_NEAR(DistanceBetweenPoints({Q.X, Q.Y, Q.Z}, {H.X, H.Y, H.Z}), 0, 1e-9);
+    }
 }
 
 TEST(PolygonListHydrostatics, HalfMeshIsMirroredOnlyWhenItTouchesTheCentreline) {

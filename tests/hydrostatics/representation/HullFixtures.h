@@ -45,7 +45,8 @@ inline std::unique_ptr<TPolylineList> WigleySections(const TWigley& H, int Stati
   return List;
 }
 
-// The closed triangle mesh of both sides and the deck. Grid rows lie on the waterline.
+// The closed triangle mesh of both sides and the deck, every face turned outwards. Grid rows lie
+// on the waterline.
 inline std::unique_ptr<TPolygonList> WigleyMesh(const TWigley& H, int NX, int NZ) {
   auto Mesh = std::make_unique<TPolygonList>();
   auto P = [&](int i, int j, double Side) {
@@ -63,13 +64,15 @@ inline std::unique_ptr<TPolygonList> WigleyMesh(const TWigley& H, int NX, int NZ
     if (F->Area() > 1e-12) Mesh->Add(std::move(F));
   };
   for (int i = 0; i < NX; ++i) {
-    for (int j = 0; j < NZ; ++j)
-      for (double Side : {1.0, -1.0}) {
-        Triangle(P(i, j, Side), P(i + 1, j, Side), P(i + 1, j + 1, Side));
-        Triangle(P(i, j, Side), P(i + 1, j + 1, Side), P(i, j + 1, Side));
-      }
-    Triangle(P(i, NZ, 1), P(i + 1, NZ, 1), P(i + 1, NZ, -1));
-    Triangle(P(i, NZ, 1), P(i + 1, NZ, -1), P(i, NZ, -1));
+    for (int j = 0; j < NZ; ++j) {
+      // Forward then up turns the normal to -Y: outwards on the negative side only.
+      Triangle(P(i, j, 1), P(i + 1, j + 1, 1), P(i + 1, j, 1));
+      Triangle(P(i, j, 1), P(i, j + 1, 1), P(i + 1, j + 1, 1));
+      Triangle(P(i, j, -1), P(i + 1, j, -1), P(i + 1, j + 1, -1));
+      Triangle(P(i, j, -1), P(i + 1, j + 1, -1), P(i, j + 1, -1));
+    }
+    Triangle(P(i, NZ, 1), P(i + 1, NZ, -1), P(i + 1, NZ, 1));
+    Triangle(P(i, NZ, 1), P(i, NZ, -1), P(i + 1, NZ, -1));
   }
   return Mesh;
 }
