@@ -34,6 +34,9 @@ function(hulvane_test NAME)
   target_link_libraries(${NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE HULVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${NAME} COMMAND ${NAME})
+  # Typed numbers follow the user's locale; unit tests pin it, so that they hold in any
+  # developer's environment. The batch tests run the program under a comma locale as well.
+  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "LC_ALL=C")
   if(A_LABELS)
     set_tests_properties(${NAME} PROPERTIES LABELS "${A_LABELS}")
   endif()

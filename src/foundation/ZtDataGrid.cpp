@@ -112,7 +112,7 @@ std::pair<int32_t, int32_t> Walk(const std::string& s, char separator, OnCell on
 bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalSeparator) {
   Clear();
   if (text.empty()) return false;
-  if (decimalSeparator == 0) decimalSeparator = DecimalSeparatorIsNotPoint() ? ',' : '.';
+  if (decimalSeparator == 0) decimalSeparator = UserDecimalSeparator();
   std::string s = WithCrLf(text);
   // A break that ends the text does not start a row.
   if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
@@ -146,7 +146,7 @@ bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalS
     for (const auto& column : FVariantArray)
       for (const auto& cell : column) {
         const std::string* t = std::get_if<std::string>(&cell);
-        if (!t || !IsNumberString(*t)) return false;
+        if (!t || !IsNumberString(*t, decimalSeparator)) return false;
       }
   }
   return true;

@@ -49,8 +49,9 @@ public:
   bool Empty() const { return FColumnCount == 0 || FRowCount == 0; }
 
   // Parses pasted text into text cells. False when the grid ends up empty or, with allNumeric,
-  // when any cell (an empty one included) is not a number. The decimal separator decides between
-  // comma and semicolon separation; 0 means the user's locale.
+  // when any cell (an empty one included) is not a number with "." or the decimal separator.
+  // The decimal separator also decides between comma and semicolon separation; 0 means the
+  // user's (UserDecimalSeparator).
   bool ReadText(std::string_view text, bool allNumeric, char decimalSeparator = 0);
   // The file's lines joined with line ends, read with ReadText (allNumeric false). Raises when the
   // file cannot be read.

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
+#include "foundation/ZtWinTools.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,22 @@ TEST(Parameter, NumericTypesAcceptOnlyNumbersOrNumberTexts) {
   EXPECT_EQ(name->Value(), TParameterValue(std::string("abc")));
 }
 
-TEST(Parameter, CommaNumberTextsFollowTheLocale) {
+// A comma is a decimal separator where the user's locale (the environment the program was
+// started in) writes one; the numeric locale the process sets for itself has no say. The batch
+// test under a comma locale shows the other side (tests/app).
+TEST(Parameter, CommaNumberTextsFollowTheUsersLocaleNotTheProcesss) {
   TParameters list;
   TParameter* p = list.AddParameter("Draft", "Draft", "m", "", ptDecimal, ParameterOption(poStored));
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+  if (!std::setlocale(LC_NUMERIC, DecimalSeparatorIsNotPoint() ? "C" : "de_DE.UTF-8"))
     GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
   p->SetValue(std::string("1,5"));
   std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(p->Value(), TParameterValue(std::string("1,5")));
+  const TParameterValue expected =
+      DecimalSeparatorIsNotPoint() ? TParameterValue(std::string("1,5")) : TParameterValue();
+  EXPECT_EQ(p->Value(), expected);
+  p->SetValue(std::string("2.5"));
+  EXPECT_EQ(p->Value(), TParameterValue(std::string("2.5")));
 }
 
 TEST(Parameter, ReadOnlyAndHints) {

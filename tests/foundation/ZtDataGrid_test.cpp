@@ -68,6 +68,18 @@ TEST(ZtDataGrid, AllNumericFailsOnTextAndMissingCells) {
   EXPECT_FALSE(grid.ReadText("   ", true, '.'));
 }
 
+// The separator that splits the cells is the one the numbers are checked with: decimal commas
+// are numbers exactly where the grid is read with a decimal comma.
+TEST(ZtDataGrid, AllNumericChecksCellsWithTheGridsDecimalSeparator) {
+  TZtDataGrid grid;
+  EXPECT_TRUE(grid.ReadText("1,5;2,5\r\n3,5;4,5\r\n", true, ','));
+  EXPECT_EQ(grid.ColumnCount(), 2);
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_TRUE(grid.ReadText("1.5;2,5\r\n", true, ','));  // the full stop is always a decimal point
+  EXPECT_FALSE(grid.ReadText("1,5;2,5\r\n3,5;4,5\r\n", true, '.'));  // comma separated: "5;2" is no number
+  EXPECT_FALSE(grid.ReadText("1,5\t2\r\n", true, '.'));
+}
+
 TEST(ZtDataGrid, OutsideCellsAreNullAndCountsCannotBeSet) {
   TZtDataGrid grid;
   ASSERT_TRUE(grid.ReadText("1\t2", false, '.'));
