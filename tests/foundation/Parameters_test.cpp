@@ -1,6 +1,7 @@
 #include "foundation/Parameters.h"
 
 #include "foundation/Exception.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/TestSupport.h"
 #include "foundation/ZtWinTools.h"
 
@@ -152,6 +153,27 @@ TEST(Parameters, LookupAndAssignmentLines) {
   EXPECT_FALSE(list.SetParameters({}, false));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A script writes a parameter's value as text or number through the published Value, under the
+// same acceptance rules as SetValue.
+TEST(Parameters, PublishValuesToScripts) {
+  TParameters list;
+  TParameter* p = list.AddParameter("Beam", "Beam", "m", "Main", 2, ParameterOption(poStored));
+  const TPropertyInfo* value = FindProperty(TParameter::ClassInfo, "Value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->Declaration(), "property Value: Variant");
+  value->Setter(*p, TValue(std::string("4.2")));
+  EXPECT_EQ(value->Getter(*p).AsString(), "4.2");
+  value->Setter(*p, TValue(std::string("abc")));  // ignored
+  EXPECT_EQ(value->Getter(*p).AsString(), "4.2");
+  value->Setter(*p, TValue(3.5));
+  EXPECT_EQ(value->Getter(*p).AsFloat(), 3.5);
+  EXPECT_TRUE(value->Getter(*list.AddParameter("Free", "Free", "", "", 1)).IsEmpty());
+  int added = 0;
+  for (const TMethodInfo* m : ClassMethods(TParameters::ClassInfo))
+    added += m->Name == "AddParameter";
+  EXPECT_EQ(added, 2);
 }
 
 } // namespace
