@@ -80,6 +80,9 @@ function(hulvane_test NAME)
   # One precompiled GoogleTest (and, for user-interface tests, Qt) header for all test binaries.
   hulvane_test_precompiled_headers(${NAME} ${A_DEPS})
   add_test(NAME ${NAME} COMMAND ${NAME})
+  # Typed numbers follow the user's locale; unit tests pin it, so that they hold in any
+  # developer's environment. The batch tests run the program under a comma locale as well.
+  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "LC_ALL=C")
   if(A_LABELS)
     set_tests_properties(${NAME} PROPERTIES LABELS "${A_LABELS}")
   endif()

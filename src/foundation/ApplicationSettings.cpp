@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "foundation/InOutError.h"
 #include "foundation/SXML.h"
@@ -25,6 +26,44 @@ int IndexOfName(const std::vector<std::unique_ptr<TEntry>>& List, std::string_vi
   for (size_t i = 0; i < List.size(); ++i)
     if (SameText(List[i]->Name(), name)) return static_cast<int>(i);
   return -1;
+}
+
+// The writer's encoding leaves an "&" that already starts "&amp;" alone, and the shared decoding
+// repeats until no entity is left, so a value such as "&lt;" or "x&amp;y" would come back
+// changed. Values therefore have every "&" encoded before the writer's encoding, and are
+// decoded in one pass on reading.
+std::string SettingsValueForWriter(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') result += "&amp;";
+    else result += c;
+  }
+  return result;
+}
+
+// One left-to-right pass over the entities a writer produces (older files wrote a double quote as
+// "&quot" without the semicolon); anything else stays as it stands.
+std::string SettingsValueFromFile(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> Entities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'},     {"&gt;", '>'},
+      {"&apos;", '\''}, {"&quot;", '"'}, {"&quot", '"'}};
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text[i] == '&') {
+      for (const auto& [entity, character] : Entities)
+        if (text.substr(i, entity.size()) == entity) {
+          result += character;
+          i += entity.size();
+          replaced = true;
+          break;
+        }
+    }
+    if (!replaced) result += text[i++];
+  }
+  return result;
 }
 
 } // namespace
@@ -137,7 +176,8 @@ void TApplicationSettingsGroup::WriteColor(std::string_view name, TColor value) 
 
 void TApplicationSettingsGroup::WriteToXML(TSXMLWriter& writer) const {
   writer.BeginTag("Group", {"Name", FName});
-  for (const auto& v : FList) writer.WriteTag("Setting", {"Name", v->Name(), "Value", v->Text()});
+  for (const auto& v : FList)
+    writer.WriteTag("Setting", {"Name", v->Name(), "Value", SettingsValueForWriter(v->Text())});
   writer.EndTag("Group");
 }
 
@@ -146,7 +186,7 @@ void TApplicationSettingsGroup::ReadFromXML(TSXMLReader& reader) {
     if (tag->Close() && !tag->Standalone() && tag->Name() == "Group") return;
     if (tag->Name() == "Setting" && tag->Contains("Name") && tag->Contains("Value")) {
       auto value = std::make_unique<TApplicationSettingsValue>(DecodeXmlText(tag->GetValue("Name")));
-      value->SetFromText(DecodeXmlText(tag->GetValue("Value")));
+      value->SetFromText(SettingsValueFromFile(tag->GetValue("Value")));
       FList.push_back(std::move(value));
     }
   }

@@ -394,6 +394,36 @@ std::string FormatFloatOptionalDecimals(double value, int decimals, char decimal
   return s;
 }
 
+namespace {
+
+// The power of ten of a checked number's leading digit plus one: positive when the number is at
+// least 1, zero or below when it is a fraction. Saturates, so any exponent text is safe.
+int64_t DecimalMagnitude(std::string_view number) {
+  const size_t e = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, e);
+  int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    size_t i = e + 1;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+      ++i;
+    for (; i < number.size(); ++i)
+      exponent = std::min<int64_t>(exponent * 10 + (number[i] - '0'), int64_t{1} << 40);
+    if (negative)
+      exponent = -exponent;
+  }
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t firstDigit = mantissa.find_first_of("123456789");
+  if (firstDigit == std::string_view::npos)
+    return std::numeric_limits<int64_t>::min(); // zero
+  // Digits between the leading digit and the point, counted positive before it.
+  const int64_t shift = firstDigit < point ? static_cast<int64_t>(point - firstDigit)
+                                           : -static_cast<int64_t>(firstDigit - point - 1);
+  return exponent + shift;
+}
+
+} // namespace
+
 bool TryTextToFloat(std::string_view text, double& value) {
   std::string s(TrimmedView(text));
   for (char& c : s)
@@ -438,12 +468,11 @@ bool TryTextToFloat(std::string_view text, double& value) {
   double v = 0.0;
   const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
-    // Too large becomes infinite, too small becomes zero, as a plain conversion would answer.
-    bool bigExponent = body.find_first_of("eE") != std::string::npos &&
-                       body[body.find_first_of("eE") + 1] != '-';
-    v = bigExponent || body.find_first_of("eE") == std::string::npos
-            ? std::numeric_limits<double>::infinity()
-            : 0.0;
+    // A number too large for a double is no number (an infinite coordinate or station would
+    // poison every later sum); one too small to tell from zero is zero.
+    if (DecimalMagnitude(body) > 0)
+      return false;
+    v = 0.0;
   } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
     return false;
   }

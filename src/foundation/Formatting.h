@@ -86,8 +86,9 @@ std::string FormatFloatOptionalDecimals(double value, int decimals, char decimal
 
 // Parses a number typed with "," or "." as decimal separator: every "," becomes ".", the text is
 // trimmed (spaces and control characters) and must then be an optional sign, digits, an optional
-// fraction and an optional exponent, nothing else. Raises "Unable to convert string to number (" +
-// text + ")" quoting the text after the replacement and before trimming.
+// fraction and an optional exponent, nothing else. A number beyond the range of a double
+// ("1e999") is a conversion error; one too small for it reads as 0. Raises "Unable to convert
+// string to number (" + text + ")" quoting the text after the replacement and before trimming.
 double TextToFloat(std::string_view text);
 
 // As TextToFloat, but answers false instead of raising.

@@ -1,6 +1,7 @@
 #include "foundation/Parameters.h"
 
 #include "foundation/Exception.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -183,9 +184,9 @@ TParameter* TParameters::AddParameter(const std::string& AName, const std::strin
   return p;
 }
 
-bool TParameters::SetParameter(std::string_view AText) {
+bool TParameters::SetParameter(const std::string& AText) {
   const size_t eq = AText.find('=');
-  if (eq == std::string_view::npos)
+  if (eq == std::string::npos)
     return true;
   TParameter* p = GetParameterByName(Trim(AText.substr(0, eq)));
   if (p == nullptr)
@@ -199,6 +200,60 @@ bool TParameters::SetParameters(const std::vector<std::string>& ALines, bool AIg
     if (SetParameter(line) && !AIgnoreMissing)
       return true;
   return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script access
+
+TValue TParameter::AsValue() const {
+  const TParameterValue value = Value();
+  if (const auto* text = std::get_if<std::string>(&value)) return TValue(*text);
+  if (const auto* number = std::get_if<double>(&value)) return TValue(*number);
+  if (const auto* integer = std::get_if<int32_t>(&value)) return TValue(*integer);
+  if (const auto* boolean = std::get_if<bool>(&value)) return TValue(*boolean);
+  return {};
+}
+
+void TParameter::SetAsValue(const TValue& AValue) {
+  switch (AValue.Kind()) {
+  case tkInteger: SetValue(static_cast<int32_t>(AValue.AsInt64())); break;
+  case tkInt64:
+  case tkFloat: SetValue(AValue.AsFloat()); break;
+  case tkString: SetValue(AValue.AsString()); break;
+  case tkBoolean: SetValue(AValue.AsBoolean()); break;
+  case tkUnknown: SetValue(TParameterValue()); break;
+  default: throw EInvalidCast("Invalid class typecast");
+  }
+}
+
+const TClassMembers& TParameter::Published() {
+  static const TClassMembers Members =
+      TPublish<TParameter>()
+          .Property("Name", &TParameter::Name)
+          .Property("Value", &TParameter::AsValue, &TParameter::SetAsValue)
+          .Property("Units", &TParameter::Units, &TParameter::SetUnits)
+          .Property("Caption", &TParameter::Caption, &TParameter::SetCaption)
+          .Property("Category", &TParameter::Category, &TParameter::SetCategory)
+          .Property("DecimalPlaces", &TParameter::DecimalPlaces, &TParameter::SetDecimalPlaces)
+          .Members();
+  return Members;
+}
+
+const TClassMembers& TParameters::Published() {
+  using TAddStored = TParameter*(const std::string&, const std::string&);
+  using TAddDecimal = TParameter*(const std::string&, const std::string&, const std::string&,
+                                  const std::string&, int32_t, TParameterOptions);
+  static const TClassMembers Members =
+      TPublish<TParameters>()
+          .Property("Count", &TParameters::Count)
+          .IndexedProperty("Parameters", &TParameters::GetParameter, nullptr, {"Index"}, true)
+          .Method<TAddStored>("AddParameter", &TParameters::AddParameter, {"AName", "ACaption"})
+          .Method<TAddDecimal>("AddParameter", &TParameters::AddParameter,
+                               {"AName", "ACaption", "AUnit", "ACategory", "ADecimalPlaces",
+                                "AOptions"})
+          .Method("SetParameter", &TParameters::SetParameter, {"AStringParameter"})
+          .Members();
+  return Members;
 }
 
 } // namespace hulvane

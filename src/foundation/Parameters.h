@@ -14,6 +14,8 @@
 
 namespace hulvane {
 
+class TValue;
+
 enum TParameterType : uint8_t { ptUntyped, ptDecimal, ptInteger, ptString, ptBoolean, ptEnumeration };
 
 enum TParameterOption : uint8_t { poStored, poReadonly };
@@ -85,7 +87,10 @@ class TParameters;
 
 class TParameter : public TDummyInterfacedObject, public IParameter {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TParameter", &TDummyInterfacedObject::ClassInfo};
+  // Scripts reach Name, Value, Units, Caption, Category and DecimalPlaces by name.
+  static const TClassMembers& Published();
+  static constexpr TClassDescriptor ClassInfo{"TParameter", &TDummyInterfacedObject::ClassInfo,
+                                              &Published};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TParameter() = default;
@@ -97,6 +102,9 @@ public:
   // Ignored when read-only or not acceptable for a numeric type; stored or handed to the owner,
   // then the owner's OnChangeParameter.
   void SetValue(const TParameterValue& AValue);
+  // Value as a script reads and writes it (empty for an empty or null value).
+  TValue AsValue() const;
+  void SetAsValue(const TValue& AValue);
   std::string Units() const override { return FUnits; }
   void SetUnits(const std::string& AUnits) { FUnits = AUnits; }
   std::string Caption() const override { return FCaption; }
@@ -139,7 +147,11 @@ using TParameterChange = std::function<void(TParameter* AParameter)>;
 
 class TParameters : public TDummyInterfacedObject, public IParameters {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TParameters", &TDummyInterfacedObject::ClassInfo};
+  // Scripts reach Count, Parameters[Index], the AddParameter forms of a stored untyped and of a
+  // decimal parameter, and SetParameter by name.
+  static const TClassMembers& Published();
+  static constexpr TClassDescriptor ClassInfo{"TParameters", &TDummyInterfacedObject::ClassInfo,
+                                              &Published};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TParameters() = default;
@@ -172,7 +184,7 @@ public:
                            int32_t ADecimalPlaces, TParameterOptions AOptions = 0);
 
   // Applies "name = value"; true when the line was not applied (no "=", no such parameter).
-  bool SetParameter(std::string_view AText);
+  bool SetParameter(const std::string& AText);
   // Applies each line in order; stops with true at the first line not applied unless
   // AIgnoreMissing is set.
   bool SetParameters(const std::vector<std::string>& ALines, bool AIgnoreMissing);

@@ -107,6 +107,7 @@ std::string TTypeInfo::Name() const {
   case tkString: return "string";
   case tkBoolean: return "Boolean";
   case tkClass: return Class != nullptr ? Class->Name : "TObject";
+  case tkVariant: return "Variant";
   default: return "Unknown";
   }
 }

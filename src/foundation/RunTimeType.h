@@ -39,8 +39,18 @@
 namespace hulvane {
 
 // The kinds of value a member takes or gives. Booleans are a kind of their own; records
-// (vectors, matrices) are not published.
-enum TTypeKind : uint8_t { tkUnknown, tkInteger, tkInt64, tkFloat, tkString, tkBoolean, tkClass };
+// (vectors, matrices) are not published. A variant member (a grid cell, a parameter's value)
+// gives a TValue of whichever kind it holds.
+enum TTypeKind : uint8_t {
+  tkUnknown,
+  tkInteger,
+  tkInt64,
+  tkFloat,
+  tkString,
+  tkBoolean,
+  tkClass,
+  tkVariant
+};
 
 enum TMemberVisibility : uint8_t { mvPrivate, mvProtected, mvPublic, mvPublished };
 
@@ -95,7 +105,8 @@ private:
 struct TTypeInfo {
   TTypeKind Kind = tkUnknown;
   const TClassDescriptor* Class = nullptr; // tkClass only
-  // The name in declarations: "Integer", "Int64", "Double", "string", "Boolean" or the class's.
+  // The name in declarations: "Integer", "Int64", "Double", "string", "Boolean", "Variant" or
+  // the class's.
   std::string Name() const;
 };
 
@@ -174,6 +185,8 @@ TTypeInfo TypeInfoOf() {
   using T = std::remove_cvref_t<V>;
   if constexpr (std::is_void_v<T>)
     return {};
+  else if constexpr (std::is_same_v<T, TValue>)
+    return {tkVariant, nullptr};
   else if constexpr (std::is_same_v<T, bool>)
     return {tkBoolean, nullptr};
   else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
@@ -194,7 +207,9 @@ TTypeInfo TypeInfoOf() {
 template <class V>
 TValue ToValue(V&& AValue) {
   using T = std::remove_cvref_t<V>;
-  if constexpr (std::is_same_v<T, bool>)
+  if constexpr (std::is_same_v<T, TValue>)
+    return AValue;
+  else if constexpr (std::is_same_v<T, bool>)
     return TValue(static_cast<bool>(AValue));
   else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
     return TValue(static_cast<int32_t>(AValue));

@@ -10,14 +10,25 @@
 namespace hulvane {
 namespace {
 
-// A range or a parameter set may not expand into more values than this; larger counts are
-// treated like counts beyond the 32-bit range (nothing is added) or raise, as each caller says.
+// A range or a parameter set may not expand into more values than this: a value-list text with
+// a larger range fails with a message naming the bound; parameter sets raise.
 constexpr int64_t MaxExpandedValues = 10000000;
 
 struct TParsedItem {
   bool IsRange;
   double Start, End, Step;
 };
+
+// True when a range's step leads towards its end in more steps than a list may hold. A step of 0
+// and a step leading away from the end give no values and are no error.
+bool RangeExceedsBound(double Start, double End, double Step) {
+  if (Step == 0.0)
+    return false;
+  const double d = (End - Start) / Step;
+  if (!(d > 0))
+    return false;
+  return !(d < 2147483647.0) || RoundToInteger(static_cast<float>(d)) > MaxExpandedValues;
+}
 
 [[noreturn]] void ListIndexError(int64_t Index) {
   throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
@@ -49,20 +60,28 @@ bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
                                               "Range End value is not a number (",
                                               "Range Step value is not a number ("};
       double v[3];
+      std::string words[3];
       for (int k = 0; k < 3; ++k) {
-        const std::string word = ExtractWord(definition, k + 1);
-        if (!IsNumberString(word)) {
-          Error = Messages[k] + word + ")";
+        words[k] = ExtractWord(definition, k + 1);
+        if (!IsNumberString(words[k], Settings.DecimalSeparator)) {
+          Error = Messages[k] + words[k] + ")";
           return false;
         }
-        v[k] = TextToFloat(word);
+        v[k] = TextToFloat(words[k]);
+      }
+      // A range that would expand beyond the bound is refused here, where the user can be
+      // told, rather than expanding into nothing.
+      if (RangeExceedsBound(v[0], v[1], v[2])) {
+        Error = "Range (" + words[0] + " " + words[1] + " " + words[2] + ") gives more than " +
+                std::to_string(MaxExpandedValues) + " values";
+        return false;
       }
       Items.push_back({true, v[0], v[1], v[2]});
     } else {
       const int n = WordCount(text);
       for (int k = 1; k <= n; ++k) {
         const std::string word = ExtractWord(text, k);
-        if (!IsNumberString(word)) {
+        if (!IsNumberString(word, Settings.DecimalSeparator)) {
           Error = "Value is not a number (" + word + ")";
           return false;
         }
@@ -153,7 +172,7 @@ bool TDoubleArray::Validate(std::string_view AString) {
 }
 
 bool TDoubleArray::Validate(std::string_view AString, std::string& AErrorMessage) {
-  return Validate(AString, AErrorMessage, TFormatSettings{});
+  return Validate(AString, AErrorMessage, UserFormatSettings());
 }
 
 bool TDoubleArray::Validate(std::string_view AString, std::string& AErrorMessage,
@@ -168,7 +187,7 @@ bool TDoubleArray::FromString(std::string_view AString) {
 }
 
 bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessage) {
-  return FromString(AString, AErrorMessage, TFormatSettings{});
+  return FromString(AString, AErrorMessage, UserFormatSettings());
 }
 
 bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessage,
@@ -188,9 +207,12 @@ bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessa
   return true;
 }
 
-bool TDoubleArray::FromStringF(std::string_view AString) { return FromString(AString); }
+bool TDoubleArray::FromStringF(std::string_view AString) {
+  std::string error;
+  return FromString(AString, error, TFormatSettings{});
+}
 
-std::string TDoubleArray::ToString() { return ToString(TFormatSettings{}); }
+std::string TDoubleArray::ToString() { return ToString(UserFormatSettings()); }
 
 std::string TDoubleArray::ToStringF() { return ToString(TFormatSettings{}); }
 
@@ -468,7 +490,7 @@ bool TDoubleSeries::Validate(std::string_view AString) {
 }
 
 bool TDoubleSeries::Validate(std::string_view AString, std::string& AErrorMessage) {
-  return Validate(AString, AErrorMessage, TFormatSettings{});
+  return Validate(AString, AErrorMessage, UserFormatSettings());
 }
 
 bool TDoubleSeries::Validate(std::string_view AString, std::string& AErrorMessage,
@@ -502,7 +524,7 @@ bool TDoubleSeries::FromString(std::string_view AString) {
 }
 
 bool TDoubleSeries::FromString(std::string_view AString, std::string& AErrorMessage) {
-  return FromString(AString, AErrorMessage, TFormatSettings{});
+  return FromString(AString, AErrorMessage, UserFormatSettings());
 }
 
 bool TDoubleSeries::FromString(std::string_view AString, std::string& AErrorMessage,
@@ -522,9 +544,12 @@ bool TDoubleSeries::FromString(std::string_view AString, std::string& AErrorMess
   return true;
 }
 
-bool TDoubleSeries::FromStringF(std::string_view AString) { return FromString(AString); }
+bool TDoubleSeries::FromStringF(std::string_view AString) {
+  std::string error;
+  return FromString(AString, error, TFormatSettings{});
+}
 
-std::string TDoubleSeries::ToString() const { return ToString(TFormatSettings{}); }
+std::string TDoubleSeries::ToString() const { return ToString(UserFormatSettings()); }
 
 std::string TDoubleSeries::ToStringF() const { return ToString(TFormatSettings{}); }
 

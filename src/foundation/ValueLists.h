@@ -76,7 +76,9 @@ public:
   // Clear, then the series expanded (values already present are skipped), then Sort.
   void Assign(const TDoubleSeries& ADoubleSeries);
 
-  // Whether the text is a valid value list; the first error's message in AErrorMessage.
+  // Whether the text is a valid value list; the first error's message in AErrorMessage. Without
+  // settings the text is typed: the user's separators (UserFormatSettings); the F forms read and
+  // write files, with "." and ",".
   static bool Validate(std::string_view AString);
   static bool Validate(std::string_view AString, std::string& AErrorMessage);
   static bool Validate(std::string_view AString, std::string& AErrorMessage,

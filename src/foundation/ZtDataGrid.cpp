@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -112,7 +113,7 @@ std::pair<int32_t, int32_t> Walk(const std::string& s, char separator, OnCell on
 bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalSeparator) {
   Clear();
   if (text.empty()) return false;
-  if (decimalSeparator == 0) decimalSeparator = DecimalSeparatorIsNotPoint() ? ',' : '.';
+  if (decimalSeparator == 0) decimalSeparator = UserDecimalSeparator();
   std::string s = WithCrLf(text);
   // A break that ends the text does not start a row.
   if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
@@ -146,7 +147,7 @@ bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalS
     for (const auto& column : FVariantArray)
       for (const auto& cell : column) {
         const std::string* t = std::get_if<std::string>(&cell);
-        if (!t || !IsNumberString(*t)) return false;
+        if (!t || !IsNumberString(*t, decimalSeparator)) return false;
       }
   }
   return true;
@@ -162,6 +163,41 @@ bool TZtDataGrid::LoadFromFile(const std::string& fileName) {
     text += "\r\n";
   }
   return ReadText(text, false);
+}
+
+TValue TZtDataGrid::Values(int32_t column, int32_t row) const {
+  const TZtGridValue value = GetValue(column, row);
+  if (const auto* text = std::get_if<std::string>(&value)) return TValue(*text);
+  if (const auto* number = std::get_if<double>(&value)) return TValue(*number);
+  if (const auto* integer = std::get_if<int32_t>(&value)) return TValue(*integer);
+  if (const auto* boolean = std::get_if<bool>(&value)) return TValue(*boolean);
+  return {};
+}
+
+void TZtDataGrid::SetValues(int32_t column, int32_t row, const TValue& value) {
+  switch (value.Kind()) {
+  case tkInteger: SetValue(column, row, static_cast<int32_t>(value.AsInt64())); break;
+  case tkInt64:
+  case tkFloat: SetValue(column, row, value.AsFloat()); break;
+  case tkString: SetValue(column, row, value.AsString()); break;
+  case tkBoolean: SetValue(column, row, value.AsBoolean()); break;
+  case tkUnknown: SetValue(column, row, std::monostate{}); break;
+  default: throw EInvalidCast("Invalid class typecast");
+  }
+}
+
+const TClassMembers& TZtDataGrid::Published() {
+  static const TClassMembers Members = TPublish<TZtDataGrid>()
+                                           .Property("ColumnCount", &TZtDataGrid::ColumnCount)
+                                           .Property("RowCount", &TZtDataGrid::RowCount)
+                                           .Property("Empty", &TZtDataGrid::Empty)
+                                           .IndexedProperty("Values", &TZtDataGrid::Values,
+                                                            &TZtDataGrid::SetValues, {"Column", "Row"})
+                                           .Method("Clear", &TZtDataGrid::Clear)
+                                           .Method("LoadFromFile", &TZtDataGrid::LoadFromFile,
+                                                   {"AFileName"})
+                                           .Members();
+  return Members;
 }
 
 } // namespace hulvane

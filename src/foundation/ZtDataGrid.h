@@ -1,6 +1,8 @@
 #pragma once
 // A grid of cell values filled from pasted or file text: the separator (tab, comma, semicolon or
 // runs of spaces) is worked out from the first line.
+#include "foundation/ObjectBase.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +10,8 @@
 #include <vector>
 
 namespace hulvane {
+
+class TValue;
 
 // Null: a cell outside the grid. Distinct from an empty cell (std::monostate).
 struct TZtNull {
@@ -19,9 +23,10 @@ inline bool IsNull(const TZtGridValue& v) { return std::holds_alternative<TZtNul
 inline bool IsEmpty(const TZtGridValue& v) { return std::holds_alternative<std::monostate>(v); }
 
 // The abstract grid: columns and rows count from 0.
-class TZtDataGridInterface {
+class TZtDataGridInterface : public TObject {
 public:
-  virtual ~TZtDataGridInterface() = default;
+  static constexpr TClassDescriptor ClassInfo{"TZtDataGridInterface", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
   virtual int32_t ColumnCount() const = 0;
   virtual int32_t RowCount() const = 0;
   virtual TZtGridValue GetValue(int32_t column, int32_t row) const = 0;
@@ -32,6 +37,12 @@ public:
 
 class TZtDataGrid : public TZtDataGridInterface {
 public:
+  // Scripts reach the counts, Empty, Values[column, row], Clear and LoadFromFile by name.
+  static const TClassMembers& Published();
+  static constexpr TClassDescriptor ClassInfo{"TZtDataGrid", &TZtDataGridInterface::ClassInfo,
+                                              &Published};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   TZtDataGrid() { Clear(); }
   // Frees the cells; both counts become 0.
   virtual void Clear();
@@ -47,10 +58,14 @@ public:
   // Ignored outside the grid.
   void SetValue(int32_t column, int32_t row, const TZtGridValue& value) override;
   bool Empty() const { return FColumnCount == 0 || FRowCount == 0; }
+  // A cell as a script sees it (empty outside the grid), and written from a script.
+  TValue Values(int32_t column, int32_t row) const;
+  void SetValues(int32_t column, int32_t row, const TValue& value);
 
   // Parses pasted text into text cells. False when the grid ends up empty or, with allNumeric,
-  // when any cell (an empty one included) is not a number. The decimal separator decides between
-  // comma and semicolon separation; 0 means the user's locale.
+  // when any cell (an empty one included) is not a number with "." or the decimal separator.
+  // The decimal separator also decides between comma and semicolon separation; 0 means the
+  // user's (UserDecimalSeparator).
   bool ReadText(std::string_view text, bool allNumeric, char decimalSeparator = 0);
   // The file's lines joined with line ends, read with ReadText (allNumeric false). Raises when the
   // file cannot be read.

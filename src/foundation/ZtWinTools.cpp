@@ -65,11 +65,6 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-char CurrentDecimalSeparator() {
-  const lconv* lc = std::localeconv();
-  return (lc && lc->decimal_point && lc->decimal_point[0]) ? lc->decimal_point[0] : '.';
-}
-
 std::string StripLowerPrefix(const std::string& name) {
   size_t i = 0;
   while (i < name.size() && name[i] >= 'a' && name[i] <= 'z')
@@ -103,16 +98,19 @@ struct TProgramInfo {
   std::string ExecutableName;
   std::string ProgramVersion;
   std::string UserDataFolder;
-  bool DecimalSeparatorIsNotPoint = false;
+  char UserDecimalSeparator = '.';
 };
 
 const TProgramInfo& ProgramInfo() {
   static const TProgramInfo info = [] {
     TProgramInfo p;
-    // The user's own locale, whatever numeric locale the process has set for itself.
+    // The user's own locale (the environment's), whatever numeric locale the process has set
+    // for itself: the window shell sets "C" so that files are written with a full stop. A
+    // separator of more than one byte cannot appear inside a typed number; "." stands for it.
     if (locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
       const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-      p.DecimalSeparatorIsNotPoint = radix && radix[0] && std::string_view(radix) != ".";
+      if (radix && radix[0] && !radix[1] && static_cast<unsigned char>(radix[0]) < 0x80)
+        p.UserDecimalSeparator = radix[0];
       freelocale(loc);
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -182,28 +180,30 @@ bool Inflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
 // Numbers and text
 
 void NormaliseDecimalSeparator(std::string& text) {
-  const char sep = CurrentDecimalSeparator();
+  const char sep = UserDecimalSeparator();
   if (sep != '.')
     std::replace(text.begin(), text.end(), sep, '.');
 }
 
-// The number in a text written with the locale's decimal separator or ".", as a whole.
-static bool LocaleNumber(std::string_view text, double& value) {
+bool TryTypedNumber(std::string_view text, char decimalSeparator, double& value) {
   std::string s(text);
-  NormaliseDecimalSeparator(s);
-  // TryTextToFloat reads every "," as a point; a comma that is not the locale's separator is
-  // not part of a number.
+  if (decimalSeparator != '.')
+    std::replace(s.begin(), s.end(), decimalSeparator, '.');
+  // TryTextToFloat reads every "," as a point; a comma that is not the decimal separator is not
+  // part of a number.
   return s.find(',') == std::string::npos && TryTextToFloat(s, value);
 }
 
-bool IsNumberString(std::string_view text) {
+bool IsNumberString(std::string_view text, char decimalSeparator) {
   double v = 0;
-  return LocaleNumber(text, v);
+  return TryTypedNumber(text, decimalSeparator, v);
 }
+
+bool IsNumberString(std::string_view text) { return IsNumberString(text, UserDecimalSeparator()); }
 
 bool IsIntegerString(std::string_view text) {
   double v = 0;
-  return LocaleNumber(text, v) && IsWholeNumber(v);
+  return TryTypedNumber(text, UserDecimalSeparator(), v) && IsWholeNumber(v);
 }
 
 bool IsWholeNumber(double value) {
@@ -824,7 +824,16 @@ const std::string& ProgramFolder() { return ProgramInfo().ProgramFolder; }
 const std::string& ExecutableName() { return ProgramInfo().ExecutableName; }
 const std::string& ProgramVersion() { return ProgramInfo().ProgramVersion; }
 const std::string& UserDataFolder() { return ProgramInfo().UserDataFolder; }
-bool DecimalSeparatorIsNotPoint() { return ProgramInfo().DecimalSeparatorIsNotPoint; }
+char UserDecimalSeparator() { return ProgramInfo().UserDecimalSeparator; }
+bool DecimalSeparatorIsNotPoint() { return UserDecimalSeparator() != '.'; }
+
+TFormatSettings UserFormatSettings() {
+  TFormatSettings settings;
+  settings.DecimalSeparator = UserDecimalSeparator();
+  // A list of numbers that may hold decimal commas is separated by semicolons.
+  settings.ListSeparator = settings.DecimalSeparator == ',' ? ';' : ',';
+  return settings;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Clipboard and data encodings

@@ -24,11 +24,19 @@ std::string FormatWithDecimalPoint(std::string_view fmt, const Args&... args) {
   return Format(fmt, args...);
 }
 
-// Replaces every occurrence of the locale's decimal separator by "." (nothing when it is ".").
+// Numbers typed by the user (grid cells, parameter values, value lists, script values) follow one
+// rule: "." or the user's decimal separator (UserDecimalSeparator) marks the fraction. Files are
+// read and written with "." only.
+//
+// Replaces every occurrence of the user's decimal separator by "." (nothing when it is ".").
 void NormaliseDecimalSeparator(std::string& text);
 // True when the text, after NormaliseDecimalSeparator, converts to a number as a whole (so "1,5"
-// is a number only where the locale writes a decimal comma).
+// is a number only where the user's locale writes a decimal comma).
 bool IsNumberString(std::string_view text);
+// The same with the given decimal separator in place of the user's.
+bool IsNumberString(std::string_view text, char decimalSeparator);
+// The number of a typed text with "." or the given decimal separator; false when it is none.
+bool TryTypedNumber(std::string_view text, char decimalSeparator, double& value);
 // IsNumberString and IsWholeNumber of the value.
 bool IsIntegerString(std::string_view text);
 // True when the value, taken in single precision, lies within 1e-5 of RoundToInteger of it.
@@ -168,7 +176,13 @@ const std::string& ExecutableName(); // the program file's name up to its first 
 const std::string& ProgramVersion(); // "10.4"
 // $XDG_DATA_HOME/Tarno/<exe>/<version>/ (the settings file and every other per-user file).
 const std::string& UserDataFolder();
-bool DecimalSeparatorIsNotPoint(); // the locale's decimal separator at start-up is not "."
+// The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), fixed at first use and
+// independent of the numeric locale the process sets for itself.
+char UserDecimalSeparator();
+bool DecimalSeparatorIsNotPoint(); // UserDecimalSeparator() is not "."
+// The user's separators for lists of typed numbers: the decimal separator, and ";" between the
+// numbers where the decimal separator is "," (else ",").
+TFormatSettings UserFormatSettings();
 
 // ---------------------------------------------------------------------------------------------
 // Clipboard and data encodings

@@ -48,7 +48,7 @@ void THydrostaticsReferences::Initialise(const TMaxMin& Size) {
   FXmid = (FFP + FAP) / 2;
   FDesignDraught = box.MaxZ / 3 + box.MinZ * 2 / 3;
   FDraughts = Format("%0.3f", FDesignDraught);
-  FGZSeries.FromString(DefaultHeelAngles);
+  FGZSeries.FromStringF(DefaultHeelAngles);
   FTrims = "0";
 }
 
@@ -77,7 +77,7 @@ void THydrostaticsReferences::ReadDataFromFile(std::istream& F) {
   const std::string angles = ValueOf(ReadLine(F));
   TDoubleSeries series;
   std::string error;
-  if (!series.FromString(angles, error))
+  if (!series.FromString(angles, error, TFormatSettings{}))
     throw EReadError("THydrostaticsReferences - line 11 (GZAngles): " + error);
   FGZSeries = series;
 }

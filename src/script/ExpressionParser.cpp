@@ -310,7 +310,9 @@ private:
                             OperatorText(Item.Op));
         FPos = Item.End;
         TItem Next = Peek();
-        if (AtEnd()) throw Exception("No expression to evaluate");
+        // An operator with nothing after it has no right operand: an error value, like any
+        // operator that finds no values it applies to.
+        if (AtEnd()) return NotApplicable();
         if (Next.Op != xoNone)
           return ErrorValue(std::string("Error don't know how to handle second operator ") +
                             OperatorText(Next.Op));
@@ -326,8 +328,7 @@ private:
       }
       if (IsError(Value)) return Value;
     }
-    // An operator with nothing after it has no right operand.
-    if (Pending != xoNone) throw Exception("No expression to evaluate");
+    if (Pending != xoNone) return NotApplicable();
     return Value;
   }
 

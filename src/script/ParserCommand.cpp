@@ -780,10 +780,9 @@ bool TCommandInstance::Parse(const std::string& ACommandStr) {
 }
 
 void TCommandInstance::Evaluate() {
-  const auto evaluateText = [this](const std::string& AText) {
+  const auto requireProcessor = [this] {
     if (FProcessor == nullptr)
       throw Exception("TCommandInstance.Evaluate - Parser not assigned, cannot evaluate expression");
-    return FProcessor->Evaluate(AText);
   };
 
   for (size_t c = 0; c < FList.size() && !FHasError; ++c) {
@@ -792,7 +791,16 @@ void TCommandInstance::Evaluate() {
       TVariable* param = params.GetVariable(p);
       if (param->VarType() != vtText)
         continue;
-      const std::unique_ptr<TVariable> value = evaluateText(param->StringValue());
+      requireProcessor();
+      // A parameter whose evaluation fails, by an error value or by an exception (an operator
+      // on its own such as the "-" of "Print a - b", an empty group), keeps its text for the
+      // handlers: it never ends the line.
+      std::unique_ptr<TVariable> value;
+      try {
+        value = FProcessor->Evaluate(param->StringValue());
+      } catch (const Exception&) {
+        continue;
+      }
       if (value && value->ErrMess().empty())
         param->Assign(*value);
     }
@@ -817,7 +825,8 @@ void TCommandInstance::Evaluate() {
       FAssignedValue->Assign(*sub.Result());
     return;
   }
-  const std::unique_ptr<TVariable> value = evaluateText(text);
+  requireProcessor();
+  const std::unique_ptr<TVariable> value = FProcessor->Evaluate(text);
   if (value && value->ErrMess().empty() && FAssignedValue)
     FAssignedValue->Assign(*value);
 }

@@ -20,8 +20,9 @@ inline bool StartsText(std::string_view prefix, std::string_view s) {
   return s.size() >= prefix.size() && SameText(prefix, s.substr(0, prefix.size()));
 }
 
-// A number written with "." as decimal separator, optionally signed and with an exponent, and
-// nothing else (blanks around it allowed). No infinities or NaN.
+// A typed number: "." or the user's decimal separator (UserDecimalSeparator) before the fraction,
+// optionally signed and with an exponent, and nothing else (blanks around it allowed). No
+// infinities or NaN.
 bool ParseNumber(std::string_view AText, double& AValue);
 
 // The N-th comma-separated field (from 1), trimmed; beyond the last field the last one again.

@@ -17,7 +17,9 @@ using parsertext::SameText;
 namespace parsertext {
 
 bool ParseNumber(std::string_view AText, double& AValue) {
-  const std::string text = Trim(AText);
+  // A typed number: the user's decimal separator counts as a point.
+  std::string text = Trim(AText);
+  NormaliseDecimalSeparator(text);
   std::string_view s = text;
   if (!s.empty() && s.front() == '+')
     s.remove_prefix(1);

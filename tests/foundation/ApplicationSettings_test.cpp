@@ -129,6 +129,28 @@ TEST_F(SettingsFile, ReadsLooseLayoutsAndOldEntities) {
   EXPECT_EQ(s.ReadString("Two", "B", ""), "x");
 }
 
+// Every "&" of a value is encoded on writing and the file is decoded once on reading, so texts
+// that look like entities survive.
+TEST_F(SettingsFile, ValuesThatLookLikeEntitiesSurviveSaveAndLoad) {
+  const char* const values[] = {"&lt;x&amp;y&gt;", "&lt;", "x&amp;y", "&amp;amp;", "&quot;",
+                                "a\"b;c\"", "'&'", "&", "1 & 2 < 3 > 0", "&#38;"};
+  for (int round = 0; round < 2; ++round) {
+    TApplicationSettings s(file);
+    for (size_t i = 0; i < std::size(values); ++i) {
+      if (round == 0) s.WriteString("G", "V" + std::to_string(i), values[i]);
+      EXPECT_EQ(s.ReadString("G", "V" + std::to_string(i), ""), values[i]) << "round " << round;
+    }
+    s.Save();
+  }
+  EXPECT_NE(Contents().find("Value=\"&amp;lt;x&amp;amp;y&amp;gt;\""), std::string::npos) << Contents();
+  // What earlier versions wrote for "x&y" and for a quote still reads the same.
+  Put("<Group Name=\"G\"><Setting Name=\"A\" Value=\"x&amp;y\"/>"
+      "<Setting Name=\"Q\" Value=\"&quothi&quot;\"/></Group>");
+  TApplicationSettings old(file);
+  EXPECT_EQ(old.ReadString("G", "A", ""), "x&y");
+  EXPECT_EQ(old.ReadString("G", "Q", ""), "\"hi\"");
+}
+
 TEST_F(SettingsFile, EncodedNamesDoNotGrowOnEverySave) {
   for (int round = 0; round < 3; ++round) {
     TApplicationSettings s(file);

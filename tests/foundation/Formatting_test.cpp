@@ -85,6 +85,26 @@ TEST(Formatting, TextToFloatAcceptsCommaAndPoint) {
   ExpectMessage("Unable to convert string to number (1.5x)", [&] { TextToFloat("1,5x"); });
 }
 
+// A number beyond the range of a double would become an infinite coordinate, station or
+// reference value in whichever reader took it, and NaN soon after.
+TEST(Formatting, TextToFloatRefusesOverflowAndReadsUnderflowAsZero) {
+  for (const char* big : {"1e999", "-1e999", "1e400", "1,8e308", "99999999999999999999e300",
+                          "1e99999999999999999999999"}) {
+    double v = 7;
+    EXPECT_FALSE(TryTextToFloat(big, v)) << big;
+    EXPECT_EQ(v, 7) << big;
+  }
+  ExpectMessage("Unable to convert string to number (1e999)", [&] { TextToFloat("1e999"); });
+  for (const char* tiny : {"1e-999", "-1e-400", "0.000000001e-320", "1e-99999999999999999999999"}) {
+    double v = 7;
+    EXPECT_TRUE(TryTextToFloat(tiny, v)) << tiny;
+    EXPECT_EQ(v, 0.0) << tiny;
+  }
+  EXPECT_DOUBLE_EQ(TextToFloat("1.7e308"), 1.7e308);
+  EXPECT_DOUBLE_EQ(TextToFloat("0e999"), 0.0);
+  EXPECT_DOUBLE_EQ(TextToFloat("0.0001e312"), 1e308);
+}
+
 TEST(Formatting, RoundingHelpers) {
   const struct {
     double value;

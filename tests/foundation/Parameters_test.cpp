@@ -1,7 +1,9 @@
 #include "foundation/Parameters.h"
 
 #include "foundation/Exception.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/TestSupport.h"
+#include "foundation/ZtWinTools.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +61,22 @@ TEST(Parameter, NumericTypesAcceptOnlyNumbersOrNumberTexts) {
   EXPECT_EQ(name->Value(), TParameterValue(std::string("abc")));
 }
 
-TEST(Parameter, CommaNumberTextsFollowTheLocale) {
+// A comma is a decimal separator where the user's locale (the environment the program was
+// started in) writes one; the numeric locale the process sets for itself has no say. The batch
+// test under a comma locale shows the other side (tests/app).
+TEST(Parameter, CommaNumberTextsFollowTheUsersLocaleNotTheProcesss) {
   TParameters list;
   TParameter* p = list.AddParameter("Draft", "Draft", "m", "", ptDecimal, ParameterOption(poStored));
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+  if (!std::setlocale(LC_NUMERIC, DecimalSeparatorIsNotPoint() ? "C" : "de_DE.UTF-8"))
     GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
   p->SetValue(std::string("1,5"));
   std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(p->Value(), TParameterValue(std::string("1,5")));
+  const TParameterValue expected =
+      DecimalSeparatorIsNotPoint() ? TParameterValue(std::string("1,5")) : TParameterValue();
+  EXPECT_EQ(p->Value(), expected);
+  p->SetValue(std::string("2.5"));
+  EXPECT_EQ(p->Value(), TParameterValue(std::string("2.5")));
 }
 
 TEST(Parameter, ReadOnlyAndHints) {
@@ -144,6 +153,27 @@ TEST(Parameters, LookupAndAssignmentLines) {
   EXPECT_FALSE(list.SetParameters({}, false));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A script writes a parameter's value as text or number through the published Value, under the
+// same acceptance rules as SetValue.
+TEST(Parameters, PublishValuesToScripts) {
+  TParameters list;
+  TParameter* p = list.AddParameter("Beam", "Beam", "m", "Main", 2, ParameterOption(poStored));
+  const TPropertyInfo* value = FindProperty(TParameter::ClassInfo, "Value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->Declaration(), "property Value: Variant");
+  value->Setter(*p, TValue(std::string("4.2")));
+  EXPECT_EQ(value->Getter(*p).AsString(), "4.2");
+  value->Setter(*p, TValue(std::string("abc")));  // ignored
+  EXPECT_EQ(value->Getter(*p).AsString(), "4.2");
+  value->Setter(*p, TValue(3.5));
+  EXPECT_EQ(value->Getter(*p).AsFloat(), 3.5);
+  EXPECT_TRUE(value->Getter(*list.AddParameter("Free", "Free", "", "", 1)).IsEmpty());
+  int added = 0;
+  for (const TMethodInfo* m : ClassMethods(TParameters::ClassInfo))
+    added += m->Name == "AddParameter";
+  EXPECT_EQ(added, 2);
 }
 
 } // namespace

@@ -37,7 +37,6 @@ TEST(ValueListText, ArraysExpandRangesBetweenExactEnds) {
   EXPECT_EQ(Parse("(10, 1, 1)"), std::vector<double>{});
   EXPECT_EQ(Parse("(10, 1, -1)"), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(Parse("(1, 5, 0)"), std::vector<double>{}); // a zero step gives no values
-  EXPECT_EQ(Parse("(0, 1e30, 1)"), std::vector<double>{}); // a count beyond 32 bits too
   EXPECT_EQ(Parse("3, (0, 2, 1), 0.5"), (std::vector<double>{0, 0.5, 1, 2, 3}));
   EXPECT_EQ(Parse("1, 1"), (std::vector<double>{1, 1}));
 }
@@ -71,6 +70,60 @@ TEST(ValueListText, ErrorsNameTheFirstFault) {
   std::string error = "stale";
   EXPECT_TRUE(TDoubleSeries::Validate("", error));
   EXPECT_EQ(error, "");
+}
+
+// A range that would expand into more values than a list may hold fails with a message that
+// names the bound, in every reader of value lists, instead of giving no values.
+TEST(ValueListText, RangesBeyondTheBoundFailNamingIt) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"(0, 1e9, 1)", "Range (0 1e9 1) gives more than 10000000 values"},
+      {"(0, 1e30, 1)", "Range (0 1e30 1) gives more than 10000000 values"},
+      {"1, (1e9, 0, -1)", "Range (1e9 0 -1) gives more than 10000000 values"},
+      {"(0, 1e300, 1e-300)", "Range (0 1e300 1e-300) gives more than 10000000 values"},
+      {"(0, 10000001, 1)", "Range (0 10000001 1) gives more than 10000000 values"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(TDoubleArray::Validate(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+    TArray a{7};
+    EXPECT_FALSE(a.FromString(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(a.Count(), 0);
+    TDoubleSeries series;
+    EXPECT_FALSE(series.FromString(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+    EXPECT_FALSE(series.FromStringF(c.text));
+  }
+  // At the bound, away from the end and with a zero step the text stays valid.
+  for (const char* valid : {"(0, 10000000, 1)", "(0, 1e30, -1)", "(1, 5, 0)", "(10, 1, 1)"})
+    EXPECT_TRUE(TDoubleArray::Validate(valid)) << valid;
+  TArray zero;
+  EXPECT_TRUE(zero.FromString("(1, 5, 0)"));
+  EXPECT_EQ(zero.Count(), 0);
+}
+
+// Typed lists follow the user's separators: with a decimal comma the numbers are separated by
+// semicolons. Files are read with "." and "," whatever the user's locale.
+TEST(ValueListText, TypedListsTakeTheUsersSeparators) {
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ListSeparator = ';';
+  TArray a;
+  std::string error;
+  ASSERT_TRUE(a.FromString("2,5; (0; 1; 0,5); 1.25", error, comma)) << error;
+  EXPECT_EQ(a.Values(), (std::vector<double>{0, 0.5, 1, 1.25, 2.5}));
+  EXPECT_EQ(a.ToString(comma), "0; 0,5; 1; 1,25; 2,5");
+  TArray file;
+  ASSERT_TRUE(file.FromStringF("1,5"));  // a comma between numbers, not a decimal comma
+  EXPECT_EQ(file.Values(), (std::vector<double>{1, 5}));
+  TDoubleSeries s;
+  ASSERT_TRUE(s.FromStringF("0.5, (1, 2, 0.25)"));
+  EXPECT_EQ(s.ToString(comma), "0,5; (1; 2; 0,25)");
+  EXPECT_EQ(s.ToStringF(), "0.5, (1, 2, 0.25)");
 }
 
 TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {

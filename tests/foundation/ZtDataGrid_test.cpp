@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "foundation/Exception.h"
+#include "foundation/RunTimeType.h"
 #include "foundation/TestSupport.h"
 
 using namespace hulvane;
@@ -68,6 +69,18 @@ TEST(ZtDataGrid, AllNumericFailsOnTextAndMissingCells) {
   EXPECT_FALSE(grid.ReadText("   ", true, '.'));
 }
 
+// The separator that splits the cells is the one the numbers are checked with: decimal commas
+// are numbers exactly where the grid is read with a decimal comma.
+TEST(ZtDataGrid, AllNumericChecksCellsWithTheGridsDecimalSeparator) {
+  TZtDataGrid grid;
+  EXPECT_TRUE(grid.ReadText("1,5;2,5\r\n3,5;4,5\r\n", true, ','));
+  EXPECT_EQ(grid.ColumnCount(), 2);
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_TRUE(grid.ReadText("1.5;2,5\r\n", true, ','));  // the full stop is always a decimal point
+  EXPECT_FALSE(grid.ReadText("1,5;2,5\r\n3,5;4,5\r\n", true, '.'));  // comma separated: "5;2" is no number
+  EXPECT_FALSE(grid.ReadText("1,5\t2\r\n", true, '.'));
+}
+
 TEST(ZtDataGrid, OutsideCellsAreNullAndCountsCannotBeSet) {
   TZtDataGrid grid;
   ASSERT_TRUE(grid.ReadText("1\t2", false, '.'));
@@ -97,4 +110,22 @@ TEST(ZtDataGrid, LoadsFiles) {
   EXPECT_EQ(Rows(grid), (std::vector<std::vector<std::string>>{{"x", "y"}, {"1", "2"}, {"3", "4"}}));
   std::filesystem::remove(path);
   EXPECT_THROW(grid.LoadFromFile(path.string()), Exception);
+}
+
+// Scripts reach a grid's cells as variants of whatever kind each cell holds.
+TEST(ZtDataGrid, PublishesItsCountsAndCellsToScripts) {
+  TZtDataGrid grid;
+  ASSERT_TRUE(grid.ReadText("1\tx\r\n3\r\n", false, '.'));
+  EXPECT_EQ(FindProperty(TZtDataGrid::ClassInfo, "columncount")->Getter(grid).AsInt64(), 2);
+  const auto indexed = ClassIndexedProperties(TZtDataGrid::ClassInfo);
+  ASSERT_EQ(indexed.size(), 1u);
+  EXPECT_EQ(indexed[0]->Declaration(), "property Values[Column: Integer; Row: Integer]: Variant");
+  const TValue cell[] = {TValue(int32_t{1}), TValue(int32_t{0})};
+  EXPECT_EQ(indexed[0]->Getter(grid, cell).AsString(), "x");
+  indexed[0]->Setter(grid, cell, TValue(2.5));
+  EXPECT_EQ(std::get<double>(grid.GetValue(1, 0)), 2.5);
+  const TValue empty[] = {TValue(int32_t{1}), TValue(int32_t{1})};
+  EXPECT_TRUE(indexed[0]->Getter(grid, empty).IsEmpty());
+  const TValue outside[] = {TValue(int32_t{5}), TValue(int32_t{0})};
+  EXPECT_TRUE(indexed[0]->Getter(grid, outside).IsEmpty());
 }

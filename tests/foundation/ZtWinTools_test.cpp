@@ -151,6 +151,29 @@ TEST(WinToolsNumbers, HexAndIntegerConversions) {
   EXPECT_THROW(EditTextToInteger("x", true), Exception);
 }
 
+TEST(WinToolsNumbers, TypedNumbersTakeTheFullStopOrTheGivenSeparator) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool number;
+  };
+  const Case cases[] = {{"1,5", ',', true},  {"1.5", ',', true},   {"1,5", '.', false},
+                        {"1.5", '.', true},  {"1,5,5", ',', false}, {"1;5", ';', true},
+                        {"1,5", ';', false}, {"1e999", ',', false}, {"", ',', false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsNumberString(c.text, c.separator), c.number) << c.text << " with " << c.separator;
+    double v = 0;
+    EXPECT_EQ(TryTypedNumber(c.text, c.separator, v), c.number) << c.text;
+    if (c.number)
+      EXPECT_DOUBLE_EQ(v, 1.5) << c.text;
+  }
+  // The one-argument forms follow the user's separator.
+  EXPECT_EQ(IsNumberString("1,5"), DecimalSeparatorIsNotPoint());
+  const TFormatSettings user = UserFormatSettings();
+  EXPECT_EQ(user.DecimalSeparator, UserDecimalSeparator());
+  EXPECT_EQ(user.ListSeparator, UserDecimalSeparator() == ',' ? ';' : ',');
+}
+
 TEST(WinToolsNumbers, EditTextFollowsTheUsersDecimalSeparator) {
   EXPECT_DOUBLE_EQ(EditTextToFloat(" 1.5 ", true), 1.5);
   if (DecimalSeparatorIsNotPoint()) {

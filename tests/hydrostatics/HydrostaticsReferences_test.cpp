@@ -138,6 +138,10 @@ TEST(HydrostaticsReferences, ReadingErrors) {
             "Unable to convert string to number (ten)");
   EXPECT_EQ(r.VCG(), 3);
   EXPECT_EQ(r.LCG(), 0);
+  std::istringstream overflow(std::string(text).replace(text.find("LCG=10.000"), 10, "LCG=1e999"));
+  EXPECT_EQ(MessageOf([&] { r.ReadDataFromFile(overflow); }),
+            "Unable to convert string to number (1e999)");
+  EXPECT_EQ(r.LCG(), 0);
 
   // The file ends early.
   std::istringstream shortBlock(text.substr(0, text.find("Trims=")));

@@ -222,6 +222,9 @@ TEST(Box, BadLineRaisesNamingItAndKeepsCornersReadBefore) {
   ExpectPoint(*Box.P(3), {0, 0, 0});
   std::istringstream Short("1 2 3\n");
   EXPECT_THROW(Box.ReadDataFromFile(Short), EInOutError);
+  std::istringstream Overflow("1 2 3\n4 5 1e400\n");
+  EXPECT_THROW(Box.ReadDataFromFile(Overflow), EInOutError);
+  ExpectPoint(*Box.P(2), {4, 5, 6});
 }
 
 TEST(Box, SavesHeaderAndBlock) {

@@ -330,6 +330,11 @@ TEST(PolygonList, TextBlockRoundTripAndEmptyCount) {
 
   std::istringstream Bad("NumberofPolygons=twelve\n");
   EXPECT_THROW(Read.ReadDataFromFile(Bad), EReadError);
+  // A coordinate beyond the range of a double is no number: it would make an infinite face.
+  std::istringstream Overflow("NumberofPolygons=1\n3 1e999 0 0 1 0 0 0 1 0\n");
+  TPolygonList Refused;
+  EXPECT_THROW(Refused.ReadDataFromFile(Overflow), EReadError);
+  EXPECT_EQ(Refused.Count(), 0);
   // A truncated block keeps the faces read before the failing one.
   std::istringstream Truncated("NumberofPolygons=3\n3 0 0 0 1 0 0 0 1 0\n");
   TPolygonList Partial;

@@ -65,6 +65,12 @@ TEST_F(ExpressionParserTest, ReportsErrorsAsErrorValues) {
       {"\"a\"*2", "Operator not Applicable"},
       {"2*/3", "Error don't know how to handle second operator \\"},
       {"2+*3", "Error don't know how to handle second operator *"},
+      // An operator without a right operand is no value; only an empty text raises.
+      {"1+", "Operator not Applicable"},
+      {"-", "Operator not Applicable"},
+      {"*", "Operator not Applicable"},
+      {"2*-", "Operator not Applicable"},
+      {"(1-)*2", "Operator not Applicable"},
       {"[1,\"a\",3]", "\"a\" does not evaluate to a number"},
       {"[1,nothing,3]", "NOTHING does not evaluate to a number"},
       {"unknown", "Identifier UNKNOWN not found"},
@@ -81,7 +87,7 @@ TEST_F(ExpressionParserTest, ReportsErrorsAsErrorValues) {
 }
 
 TEST_F(ExpressionParserTest, RaisesForMalformedExpressions) {
-  for (const char* Text : {"", "   ", "1+", "()"})
+  for (const char* Text : {"", "   ", "()"})
     EXPECT_THROW(Parse(Text), Exception) << Text;
   for (const char* Text : {"(1+2]", "(1+2", "1+2)", "[1,2,3"}) {
     try {

@@ -147,6 +147,31 @@ TEST_F(ParserFunctionsTest, PrintWritesTheEvaluatedParameters) {
   EXPECT_EQ(Lines[1], Long);
 }
 
+// Pre-evaluation keeps the text of a parameter whose evaluation fails, whether by an error value
+// or an exception, so an operator among the parameters never ends the line.
+TEST_F(ParserFunctionsTest, PrintKeepsParametersWhoseEvaluationFails) {
+  Processor.Variables().Add("a", int32_t(5));
+  Processor.Variables().Add("b", int32_t(2));
+  Processor.Variables().Add("i", int32_t(3));
+  const struct {
+    const char* Line;
+    const char* Printed;
+  } Cases[] = {
+      {"Print a - b", "5 - 2"},     {"Print i / 2", "3 / 2"}, {"Print \"a\" + \"b\"", "a + b"},
+      {"Print *", "*"},             {"Print a -", "5 -"},     {"Print - b", "- 2"},
+      {"Print ()", "()"},           {"Print a-b", "3"},       {"Print 1/0 i", "1/0 3"},
+  };
+  for (const auto& C : Cases) {
+    Lines.clear();
+    std::unique_ptr<TCommandInstance> Command;
+    ASSERT_NO_THROW(Command = Processor.Run(C.Line)) << C.Line;
+    EXPECT_TRUE(Command->Processed()) << C.Line;
+    EXPECT_FALSE(Command->HasError()) << C.Line << ": " << Command->ErrorMessage();
+    ASSERT_EQ(Lines.size(), 1u) << C.Line;
+    EXPECT_EQ(Lines[0], C.Printed) << C.Line;
+  }
+}
+
 TEST_F(ParserFunctionsTest, ConsoleCommandsAreProcessedWithoutResult) {
   auto Command = Processor.Run("CLS");
   EXPECT_TRUE(Command->Processed());

@@ -1,5 +1,7 @@
 #include "script/kernel/KernelObjectsModule.h"
 
+#include "foundation/Parameters.h"
+#include "foundation/ZtDataGrid.h"
 #include "kernel/BSpline.h"
 #include "script/kernel/KernelScripting.h"
 
@@ -10,12 +12,19 @@ namespace {
 struct TCreation {
   const char* Name;
   std::unique_ptr<TObject> (*Create)();
+  // Kernel objects answer through their script access routines, behind an alias of this module;
+  // the others are plain objects whose published members the reflection reaches.
+  bool Alias;
 };
 
-// "NEW BSpline" is tested before "NEW Polyline"; neither name begins the other.
+// No name begins another.
 constexpr TCreation Creations[] = {
-    {"BSpline", []() -> std::unique_ptr<TObject> { return std::make_unique<TBSpline>(); }},
-    {"Polyline", []() -> std::unique_ptr<TObject> { return std::make_unique<TPolyline>(); }},
+    {"BSpline", []() -> std::unique_ptr<TObject> { return std::make_unique<TBSpline>(); }, true},
+    {"Polyline", []() -> std::unique_ptr<TObject> { return std::make_unique<TPolyline>(); }, true},
+    {"DataGrid", []() -> std::unique_ptr<TObject> { return std::make_unique<TZtDataGrid>(); },
+     false},
+    {"Parameters", []() -> std::unique_ptr<TObject> { return std::make_unique<TParameters>(); },
+     false},
 };
 
 void EvaluateObject(TCommand& ACommand, TObject& AObject) {
@@ -44,7 +53,10 @@ void TKernelObjectsModule::Evaluate(TCommand& ACommand) {
     std::unique_ptr<TCommandInstance> created;
     if (ACommand.MatchNew(creation.Name, created, true)) {
       FObjects.push_back(creation.Create());
-      ACommand.Return(MakeAlias(this, FObjects.back().get()));
+      if (creation.Alias)
+        ACommand.Return(MakeAlias(this, FObjects.back().get()));
+      else
+        ACommand.Return(FObjects.back().get());
       return;
     }
     if (ACommand.Processed())

@@ -8,7 +8,13 @@
 //
 // "NEW Polyline" and "NEW BSpline" answer an alias of a new, empty object that the module keeps
 // until the next run; commands through such an alias go to the object's script access routines
-// (script/kernel/KernelScripting.h).
+// (script/kernel/KernelScripting.h). "NEW DataGrid" and "NEW Parameters" answer a new grid of
+// values (TZtDataGrid) or parameter list (TParameters), kept the same way, whose published
+// members scripts reach by name:
+//
+//   Grid = NEW DataGrid
+//   Grid.LoadFromFile("offsets.txt")
+//   Print Grid.Values[1, 0]
 #include "script/Parser.h"
 
 #include <memory>
