@@ -51,6 +51,9 @@ void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = ALis
 TGeometryList::TGeometryList() : FInfoMessages(std::make_unique<TTrackInfo>()) {}
 
 TGeometryList::~TGeometryList() {
+  // The handlers belong to the owner of the list, which may already be gone.
+  OnMessage = nullptr;
+  OnDraw = nullptr;
   try {
     Clear();
   } catch (...) {

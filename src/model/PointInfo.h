@@ -45,6 +45,7 @@ class TRPointInfo : public TPointInfo {
 public:
   void SetSelected(bool Value) override;
   TRPoint* Point() const { return FPoint; }
+  using TPointInfo::Assign;
   // The object's position and selection; a missing object gives the origin, unselected and not
   // selectable.
   void Assign(TRPoint* APoint, IGraphics* View, bool ACanSelect);
