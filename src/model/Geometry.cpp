@@ -36,7 +36,7 @@ uint64_t NextGeometrySerialId() {
   return ++Last;
 }
 
-[[noreturn]] void RaiseMissingCapability(const char* Operation, const TGeometry& AGeometry,
+[[noreturn]] void RaiseMissingGeometryCapability(const char* Operation, const TGeometry& AGeometry,
                                          const char* Tail) {
   throw Exception(std::string("TGeometry.") + Operation + " - " + AGeometry.ClassName() + Tail);
 }
@@ -448,37 +448,37 @@ bool TGeometry::ClassIs(std::initializer_list<TGeometryClass> ValidClasses) cons
 
 bool TGeometry::GetHasDesignDraught() const { return false; }
 double TGeometry::GetDesignDraught() {
-  RaiseMissingCapability("GetDesignDraught", *this, " does not implement design draught");
+  RaiseMissingGeometryCapability("GetDesignDraught", *this, " does not implement design draught");
 }
 void TGeometry::SetDesignDraught(double) {
-  RaiseMissingCapability("SetDesignDraught", *this, " does not implement design draught");
+  RaiseMissingGeometryCapability("SetDesignDraught", *this, " does not implement design draught");
 }
 THydrostaticsSummary TGeometry::GetHydrostatics() {
-  RaiseMissingCapability("GetHydrostatics", *this, " does not implement Hydrostatics Calculations");
+  RaiseMissingGeometryCapability("GetHydrostatics", *this, " does not implement Hydrostatics Calculations");
 }
 TSectionsSummary TGeometry::GetSectionArea() {
-  RaiseMissingCapability("GetSectionArea", *this, " does not implement Section Area Calculations");
+  RaiseMissingGeometryCapability("GetSectionArea", *this, " does not implement Section Area Calculations");
 }
 TPolylineList* TGeometry::GetCalculationSections() {
-  RaiseMissingCapability("GetCalculationSections", *this, " does not implement Calculation Sections");
+  RaiseMissingGeometryCapability("GetCalculationSections", *this, " does not implement Calculation Sections");
 }
 THullRepresentation* TGeometry::GetHullRepresentation() {
-  RaiseMissingCapability("GetHullRepresentation", *this, " does not implement THullRepresentation");
+  RaiseMissingGeometryCapability("GetHullRepresentation", *this, " does not implement THullRepresentation");
 }
 THydrostaticsSummary TGeometry::EvaluateHydrostatics(const TMPlane&) {
-  RaiseMissingCapability("EvaluateHydrostatics", *this, " does not implement Hydrostatics Calculations");
+  RaiseMissingGeometryCapability("EvaluateHydrostatics", *this, " does not implement Hydrostatics Calculations");
 }
 TSectionsSummary TGeometry::EvaluateSectionArea(const TMPlane&) {
-  RaiseMissingCapability("EvaluateSectionArea", *this, " does not implement Section Area Calculations");
+  RaiseMissingGeometryCapability("EvaluateSectionArea", *this, " does not implement Section Area Calculations");
 }
 void TGeometry::AsPolyline(TPolyline&) {
-  RaiseMissingCapability("AsPolyline", *this, " does not implement AsPolyline");
+  RaiseMissingGeometryCapability("AsPolyline", *this, " does not implement AsPolyline");
 }
 void TGeometry::AsBSpline(TBSpline&) {
-  RaiseMissingCapability("AsBSpline", *this, " does not implement AsBSpline");
+  RaiseMissingGeometryCapability("AsBSpline", *this, " does not implement AsBSpline");
 }
 void TGeometry::AsSurfaces(TSurfaces&) {
-  RaiseMissingCapability("AsSurfaces", *this, " does not implement AsSurfaces");
+  RaiseMissingGeometryCapability("AsSurfaces", *this, " does not implement AsSurfaces");
 }
 double TGeometry::Expression(const std::string&) {
   throw Exception("Entry into TGeometry.Expression, This should not happen");

@@ -34,7 +34,7 @@ bool SameNameIgnoringCase(const std::string& A, const std::string& B) {
   return true;
 }
 
-const TGeometryUpdateOptions ListWideUpdate{uoFinishEditing, uoShowHourGlass};
+const TGeometryUpdateOptions GeometryListWideUpdate{uoFinishEditing, uoShowHourGlass};
 
 } // namespace
 
@@ -69,7 +69,7 @@ TGeometryList::~TGeometryList() {
 
 template <typename F>
 void TGeometryList::ForAllInUpdate(F&& Call) {
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   try {
     for (int I = 0; I < Count(); ++I) Call(*FList[I]);
   } catch (...) {
@@ -130,7 +130,7 @@ void TGeometryList::Clear() {
   FInfoMessages->Clear();
   if (FList.empty()) return;
   SelectNone();
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   FClearing = true;
   try {
     while (!FList.empty()) {
@@ -194,7 +194,7 @@ double TGeometryList::ProcessValue(const std::string& ComLine, TMacroFile& Macro
 double TGeometryList::Evaluate(const std::string& AExpression) { return TextToFloat(AExpression); }
 
 void TGeometryList::Select(TGeometry* AGeometry) {
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   try {
     for (int I = 0; I < Count(); ++I)
       if (FList[I].get() != AGeometry) FList[I]->SetSelected(false);
@@ -398,7 +398,7 @@ void TGeometryList::MoveIndex(int NewIndex, TGeometry* AGeometry) {
 void TGeometryList::ClearSelection() {
   if (NumSelected() == 0) return;
   DispatchMessage(std::make_unique<TGeoClearingSelection>());
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   try {
     for (int I = Count() - 1; I >= 0; --I)
       if (I < Count() && FList[I]->Selected()) Delete(I);
@@ -433,9 +433,9 @@ void TGeometryList::Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool C
   const bool SelectedOnly = ACopyMode == gcmCopySelected || ACopyMode == gcmMoveSelected;
   // Moving a list's entities into itself would change nothing.
   if (Moving && &AList == this) return;
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   try {
-    AList.BeginUpdate(ListWideUpdate);
+    AList.BeginUpdate(GeometryListWideUpdate);
   } catch (...) {
     EndUpdate(false);
     throw;
@@ -473,7 +473,7 @@ void TGeometryList::Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool C
 }
 
 void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
-  BeginUpdate(ListWideUpdate);
+  BeginUpdate(GeometryListWideUpdate);
   try {
     std::vector<TGeometry*> Selected;
     for (const auto& G : FList)

@@ -4,6 +4,7 @@
 
 #include "foundation/TestSupport.h"
 #include "model/ModelFixtures.h"
+#include "script/Parser.h"
 
 using namespace hulvane;
 using namespace hulvane::testing;
@@ -161,4 +162,36 @@ TEST(GeometryClasses, RegistrationAddsAClassOnce) {
   TPointEntity E;
   ASSERT_NE(E.GeometryClassReference(), nullptr);
   EXPECT_EQ(E.GeometryClassReference()->GeometryClass(), &PointEntityClass);
+}
+
+namespace {
+
+// Answers every script command with its own number, or only looks at it.
+class TAnsweringClass : public TGeometryClassOf<TPointEntity> {
+public:
+  TAnsweringClass(int AAnswer, bool AAnswers) : Answer(AAnswer), Answers(AAnswers) {}
+  mutable int Asked = 0;
+  int Answer;
+  bool Answers;
+  void EvaluateClass(TCommand& ACommand, TGeometryList&) const override {
+    ++Asked;
+    if (Answers) ACommand.Return(static_cast<int32_t>(Answer));
+  }
+};
+
+} // namespace
+
+TEST(GeometryClasses, AScriptCommandIsEvaluatedByTheFirstClassThatProcessesIt) {
+  TGeometryClasses Registry;
+  const TAnsweringClass Silent(0, false), First(1, true), Second(2, true);
+  Registry.Add(&Silent);
+  Registry.Add(&First);
+  Registry.Add(&Second);
+  TRecordingList L;
+  TCommandInstance Command("Hull.Count", nullptr);
+  Registry.Evaluate(Command, L);
+  EXPECT_TRUE(Command.Processed());
+  EXPECT_EQ(Silent.Asked, 1);
+  EXPECT_EQ(First.Asked, 1);
+  EXPECT_EQ(Second.Asked, 0);
 }
