@@ -11,6 +11,7 @@ cmake --build build/test -j "$(hulvane_jobs)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cd build/test
 ctest -LE "gl|gui" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
 # Rendering and window tests need a screen: a virtual one, with windows shown through X.
