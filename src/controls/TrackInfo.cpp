@@ -1,6 +1,7 @@
 #include "controls/TrackInfo.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "foundation/Console.h"
 
@@ -21,7 +22,7 @@ void DrawTrackInfoStar(const TMVector& P, IGraphics& View) {
   const TMVector Origin = View.ScreenToWorld(Centre);
   constexpr double Radius = 12;
   for (int I = 0; I < 4; ++I) {
-    const double Angle = I * M_PI / 4;
+    const double Angle = I * std::numbers::pi / 4;
     const int DX = static_cast<int>(std::lround(Radius * std::cos(Angle)));
     const int DY = static_cast<int>(std::lround(Radius * std::sin(Angle)));
     const TMVector A = View.ScreenToWorld(TPoint{Centre.X - DX, Centre.Y - DY});

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "foundation/ui/ZtControls.h"
 #include "foundation/ui/ZtExceptionHandling.h"
