@@ -1,0 +1,92 @@
+#pragma once
+// Collects information and warning messages about objects (problems found while generating
+// geometry, for instance), grouped by the object each message is about, and lists them as lines
+// for a list box or the console. Producers hand messages over without knowing the collector.
+// Each message may carry a box, a point or a piece of geometry that shows the place in a view.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Geom.h"
+#include "view3d/contracts/Graphics.h"
+
+namespace hulvane {
+
+// One message with the geometry that shows it (owned).
+class TObjectInfoItem {
+public:
+  TObjectInfoItem(const TInfoMessage& AMessage, std::unique_ptr<TObject> AGraphic);
+
+  const std::string& Caption() const { return FMessage.Caption; }
+  const std::string& Content() const { return FMessage.Content; }
+  // The object the message is about, nullptr when it names none.
+  const TObject* Reference() const { return FMessage.FHasReference ? FMessage.FReference : nullptr; }
+  const TMaxMin& Extents() const { return FMessage.FExtents; }
+  bool HasExtents() const { return FMessage.HasExtents(); }
+  const TMVector& Position() const { return FMessage.FPosition; }
+  bool HasPosition() const { return FMessage.FHasPosition; }
+  const TInfoMessage& Message() const { return FMessage; }
+  const TObject* Graphic() const { return FGraphic.get(); }
+
+  // The graphic through the installed drawer; else the box's twelve edges; else a star at the
+  // position; else nothing.
+  void Draw(IGraphics& View) const;
+
+private:
+  TInfoMessage FMessage;
+  std::unique_ptr<TObject> FGraphic;
+};
+
+// The messages about one object.
+class TObjectInfo {
+public:
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& ACaption) { FCaption = ACaption; }
+  const TObject* Reference() const { return FReference; }
+  int Count() const { return static_cast<int>(FList.size()); }
+  TObjectInfoItem* GetItem(int Index) const;
+
+  // Appends a copy of the message with its graphic; the entry takes the message's reference and
+  // object caption when it has none of its own yet.
+  void Add(const TInfoMessage& AMessage, std::unique_ptr<TObject> AGraphic);
+  void Clear() { FList.clear(); }
+  // Its caption, then one line per message: a space and the message's caption.
+  void PopulateListBox(std::vector<std::string>& ALines) const;
+  void PopulateConsole() const;
+
+private:
+  std::string FCaption;
+  const TObject* FReference = nullptr; // not owned
+  std::vector<std::unique_ptr<TObjectInfoItem>> FList;
+};
+
+// Every object's messages, in the order the objects were first reported.
+class TTrackInfo {
+public:
+  int Count() const { return static_cast<int>(FList.size()); }
+  TObjectInfo* GetObject(int Index) const;
+  // The first entry about the object, nullptr when there is none.
+  TObjectInfo* GetObjectByReference(const TObject* AObject) const;
+
+  // Files the message under the first entry with the same reference (messages without a
+  // reference share the entry without one), or under a new entry appended for it. The entry
+  // takes the graphic over.
+  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic);
+  // Forgets the messages of one object (the first entry with that reference).
+  void ClearInfo(const TObject* AObjectReference);
+  void Clear() { FList.clear(); }
+  // The lines a list box shows (replacing ALines) and the same lines on the console.
+  void PopulateListBox(std::vector<std::string>& ALines) const;
+  void PopulateConsole() const;
+
+private:
+  std::vector<std::unique_ptr<TObjectInfo>> FList;
+};
+
+// Draws a message's graphic (a curve or a surface of the kernel, which this library does not
+// know); answers false when it cannot draw that object. The kernel's users install it.
+using TInfoGraphicDrawer = std::function<bool(const TObject& AGraphic, IGraphics& View)>;
+void SetInfoGraphicDrawer(TInfoGraphicDrawer ADrawer);
+
+} // namespace hulvane

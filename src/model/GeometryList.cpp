@@ -1,0 +1,662 @@
+#include "model/GeometryList.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometrySettings.h"
+#include "script/MacroFile.h"
+
+namespace hulvane {
+
+namespace {
+
+TTransformTopologyHook& GeometryTransformTopologyHook() {
+  static TTransformTopologyHook Hook;
+  return Hook;
+}
+
+TGeometryList*& GeometryClipboardSlot() {
+  static TGeometryList* Clipboard = nullptr;
+  return Clipboard;
+}
+
+bool SameNameIgnoringCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
+      return false;
+  return true;
+}
+
+const TGeometryUpdateOptions GeometryListWideUpdate{uoFinishEditing, uoShowHourGlass};
+
+} // namespace
+
+void SetTransformTopologyHook(TTransformTopologyHook AHook) {
+  GeometryTransformTopologyHook() = std::move(AHook);
+}
+
+TGeometryList* GeometryClipboard() { return GeometryClipboardSlot(); }
+void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = AList; }
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+TGeometryList::TGeometryList() : FInfoMessages(std::make_unique<TTrackInfo>()) {}
+
+TGeometryList::~TGeometryList() {
+  // The handlers belong to the owner of the list, which may already be gone.
+  OnMessage = nullptr;
+  OnDraw = nullptr;
+  try {
+    Clear();
+  } catch (...) {
+    // Destructors never throw; the entities are freed below in any case.
+  }
+  FEditObject = nullptr;
+  FHighlightObject = nullptr;
+  FOperationEditor = nullptr;
+  FList.clear();
+  // Operations still waiting for the idle moment are freed with the list, not lost.
+  FEditors.clear();
+}
+
+template <typename F>
+void TGeometryList::ForAllInUpdate(F&& Call) {
+  BeginUpdate(GeometryListWideUpdate);
+  try {
+    for (int I = 0; I < Count(); ++I) Call(*FList[I]);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Virtual operations
+
+void TGeometryList::SetEditObject(TGeometry* Value) {
+  if (Value != nullptr && !Value->Style().Contains(gsEdit)) return;
+  if (Value == FEditObject) return;
+  if (FEditObject != nullptr) FEditObject->EndEdit();
+  FEditObject = Value;
+  if (NumSelected() > 1)
+    for (auto& G : FList) G->FSelected = false;
+  if (FEditObject != nullptr) FEditObject->StartEditing();
+  Redraw();
+  NotifyChange();
+}
+
+void TGeometryList::SetProjectOptions(TProjectOptions Value) {
+  if (Value == FProjectOptions) return;
+  FProjectOptions = Value;
+  NotifyChange();
+}
+
+TContours* TGeometryList::GetContours() const { return nullptr; }
+TFrames* TGeometryList::GetFrames() const { return nullptr; }
+
+void TGeometryList::InsertEntity(TGeometry& AGeometry) {
+  AGeometry.SetOwner(this);
+  FListChange = true;
+  NotifyChange();
+}
+
+void TGeometryList::RemoveEntity(TGeometry& AGeometry) {
+  if (FEditObject == &AGeometry) SetEditObject(nullptr);
+  FListChange = true;
+  ClearInfo(&AGeometry);
+  if (FHighlightObject == &AGeometry) FHighlightObject = nullptr;
+  NotifyChange();
+}
+
+TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> AGeometry) {
+  if (!AGeometry) return nullptr;
+  if (AGeometry->HasName()) AGeometry->SetName(UniqueName(AGeometry->GetName()));
+  TGeometry* Added = AGeometry.get();
+  FList.push_back(std::move(AGeometry));
+  InsertEntity(*Added);
+  return Added;
+}
+
+void TGeometryList::Clear() {
+  FInfoMessages->Clear();
+  if (FList.empty()) return;
+  SelectNone();
+  BeginUpdate(GeometryListWideUpdate);
+  FClearing = true;
+  try {
+    while (!FList.empty()) {
+      std::unique_ptr<TGeometry> Last = std::move(FList.back());
+      FList.pop_back();
+      if (FEditObject == Last.get()) FEditObject = nullptr;
+      if (FHighlightObject == Last.get()) FHighlightObject = nullptr;
+      Last.reset();
+    }
+    FListChange = true;
+  } catch (...) {
+    FClearing = false;
+    EndUpdate(false);
+    throw;
+  }
+  FClearing = false;
+  EndUpdate(false);
+}
+
+void TGeometryList::BeginUpdate(TGeometryUpdateOptions Options) {
+  if (Options.Contains(uoShowHourGlass)) {
+    PlatformServices().SetScreenCursor(crHourGlass);
+    PlatformServices().ProcessMessages();
+  }
+  if (Options.Contains(uoFinishEditing) && FUpdateIndex == 0) SetEditObject(nullptr);
+  ++FUpdateIndex;
+}
+
+void TGeometryList::EndUpdate(bool SuppressRefresh) {
+  if (FUpdateIndex == 0) throw Exception("TGeometryList.EndUpdate - TGeometryList is not Updating");
+  if (FUpdateIndex == 1) {
+    try {
+      UpdateAll();
+    } catch (...) {
+      --FUpdateIndex;
+      throw;
+    }
+  }
+  --FUpdateIndex;
+  if (FUpdateIndex > 0 || SuppressRefresh) return;
+  PlatformServices().SetScreenCursor(crDefault);
+  NotifyChange();
+  if (FResizeAfterUpdate) {
+    FResizeAfterUpdate = false;
+    ResizeAndRedraw();
+  } else {
+    Redraw();
+  }
+}
+
+void TGeometryList::UpdateAll() {
+  for (int I = 0; I < Count(); ++I) FList[I]->Update(false);
+}
+
+double TGeometryList::ProcessValue(const std::string& ComLine, TMacroFile& Macro) {
+  double Value = 0;
+  if (!TryTextToFloat(ComLine, Value)) Macro.RaiseException("Unable to convert " + ComLine + " to number");
+  return Value;
+}
+
+double TGeometryList::Evaluate(const std::string& AExpression) { return TextToFloat(AExpression); }
+
+void TGeometryList::Select(TGeometry* AGeometry) {
+  BeginUpdate(GeometryListWideUpdate);
+  try {
+    for (int I = 0; I < Count(); ++I)
+      if (FList[I].get() != AGeometry) FList[I]->SetSelected(false);
+    if (AGeometry != nullptr && Contains(AGeometry)) {
+      if (AGeometry->Visible() == vmHide) AGeometry->SetVisible(vmShow);
+      AGeometry->SetSelected(true);
+    }
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TGeometryList::Select(const std::string& AName) {
+  if (TGeometry* G = GetObjectByName(AName)) Select(G);
+}
+
+void TGeometryList::SelectAll() {
+  if (FEditObject != nullptr && FEditObject->Editing()) {
+    FEditObject->SelectAll();
+    return;
+  }
+  ForAllInUpdate([](TGeometry& G) { G.SetSelected(true); });
+}
+
+void TGeometryList::SelectNone() {
+  ForAllInUpdate([](TGeometry& G) { G.SetSelected(false); });
+}
+
+void TGeometryList::SelectInvert() {
+  ForAllInUpdate([](TGeometry& G) { G.SetSelected(!G.Selected()); });
+}
+
+void TGeometryList::Redraw() {}
+
+void TGeometryList::ResizeAndRedraw() {
+  if (Updating()) FResizeAfterUpdate = true;
+}
+
+void TGeometryList::Render(TGeometry&) {}
+void TGeometryList::Draw(TGeometry&) {}
+void TGeometryList::Undraw(TGeometry&) {}
+
+void TGeometryList::Draw(IGraphics& View) {
+  if (!FDrawingModel) return;
+  // Selected entities are drawn over the others.
+  for (int I = 0; I < Count(); ++I)
+    if (!FList[I]->Selected()) FList[I]->DrawEntity(View);
+  for (int I = 0; I < Count(); ++I)
+    if (FList[I]->Selected()) FList[I]->DrawEntity(View);
+  if (FHighlightObject != nullptr && FEditObject == nullptr) FHighlightObject->DrawHighlight(View);
+  for (int I = 0; I < Count(); ++I) FList[I]->TransparentDrawEntity(View);
+  if (OnDraw) OnDraw(View);
+  View.SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryList::Undraw(IGraphics& View) {
+  if (!FDrawingModel) return;
+  for (int I = 0; I < Count(); ++I) FList[I]->UndrawEntity(View);
+}
+
+void TGeometryList::PreviewDraw(IGraphics& View) {
+  if (!FDrawingModel) return;
+  for (int I = 0; I < Count(); ++I) FList[I]->PreviewDrawEntity(View);
+}
+
+void TGeometryList::HandleMessage(TGeoMessage& AMessage) {
+  // A receiver may delete entities while the message goes round.
+  for (int I = Count() - 1; I >= 0; --I)
+    if (I < Count()) FList[I]->HandleMessage(AMessage);
+  if (AMessage.InheritsFrom(TGeoEditorCreate::ClassInfo))
+    FOperationEditor = dynamic_cast<TGeometryFrameObject*>(AMessage.Sender);
+  else if (AMessage.InheritsFrom(TGeoEditorDestroy::ClassInfo))
+    FOperationEditor = nullptr;
+  if (FOperationEditor != nullptr) FOperationEditor->HandleMessage(AMessage);
+  if (OnMessage) OnMessage(AMessage);
+  if (AMessage.InheritsFrom(TGeoListChange::ClassInfo)) Purge();
+}
+
+void TGeometryList::PushUndo(TGeometry&) {}
+void TGeometryList::Command(const std::string&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Contents
+
+TGeometry* TGeometryList::GetObject(int Index) const {
+  return Index >= 0 && Index < Count() ? FList[Index].get() : nullptr;
+}
+
+TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const {
+  return GetObject(IndexOf(AName));
+}
+
+TGeometry* TGeometryList::SelectObject() const {
+  TGeometry* Found = nullptr;
+  for (const auto& G : FList)
+    if (G->Selected()) {
+      if (Found != nullptr) return nullptr;
+      Found = G.get();
+    }
+  return Found;
+}
+
+int TGeometryList::NumSelected() const {
+  return static_cast<int>(std::count_if(FList.begin(), FList.end(), [](const auto& G) { return G->Selected(); }));
+}
+
+int TGeometryList::NumVisible() const {
+  return static_cast<int>(
+      std::count_if(FList.begin(), FList.end(), [](const auto& G) { return G->Visible() != vmHide; }));
+}
+
+TMaxMin TGeometryList::Size() const {
+  TMaxMin Box;
+  Box.Clear();
+  for (const auto& G : FList) Box.Add(G->BoundsBox());
+  return Box;
+}
+
+TMaxMin TGeometryList::SelectedSize() const {
+  TMaxMin Box;
+  Box.Clear();
+  for (const auto& G : FList)
+    if (G->Selected()) Box.Add(G->BoundsBox());
+  return Box;
+}
+
+int TGeometryList::IndexOf(const TGeometry* AGeometry) const {
+  for (int I = 0; I < Count(); ++I)
+    if (FList[I].get() == AGeometry) return I;
+  return -1;
+}
+
+int TGeometryList::IndexOf(const std::string& AName) const {
+  if (AName.empty()) return -1;
+  for (int I = 0; I < Count(); ++I)
+    if (SameNameIgnoringCase(FList[I]->GetName(), AName)) return I;
+  return -1;
+}
+
+bool TGeometryList::Contains(TGeometryClass AGeometryClass) const {
+  return FindFirstOfClass(AGeometryClass) != nullptr;
+}
+
+bool TGeometryList::Contains(const TGeometryClassSetArray& AValidClasses) const {
+  for (const auto& G : FList)
+    if (G->ClassIs(AValidClasses)) return true;
+  return false;
+}
+
+TGeometry* TGeometryList::FindFirstOfClass(TGeometryClass AGeometryClass) const {
+  if (AGeometryClass == nullptr) return nullptr;
+  for (const auto& G : FList)
+    if (AGeometryClass->IsInstance(*G)) return G.get();
+  return nullptr;
+}
+
+TGeometryEnumerator TGeometryList::begin() const { return TGeometryEnumerator(this, 0); }
+TGeometryEnumerator TGeometryList::end() const { return TGeometryEnumerator(this, 0); }
+
+// ---------------------------------------------------------------------------------------------
+// Removing and ordering
+
+void TGeometryList::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
+  FList.erase(FList.begin() + Index);
+  RemoveEntity(*Entity);
+  Entity.reset();
+}
+
+void TGeometryList::Delete(TGeometry* AGeometry) { Delete(IndexOf(AGeometry)); }
+
+std::unique_ptr<TGeometry> TGeometryList::Remove(TGeometry* AGeometry) {
+  const int Index = IndexOf(AGeometry);
+  if (Index < 0) return nullptr;
+  std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
+  FList.erase(FList.begin() + Index);
+  // The list keeps no pointer to an entity it no longer holds.
+  if (FEditObject == AGeometry) {
+    AGeometry->EndEdit();
+    FEditObject = nullptr;
+  }
+  if (FHighlightObject == AGeometry) FHighlightObject = nullptr;
+  Entity->SetOwner(nullptr);
+  return Entity;
+}
+
+void TGeometryList::MoveIndex(int NewIndex, TGeometry* AGeometry) {
+  const int Index = IndexOf(AGeometry);
+  if (Index < 0) return;
+  std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
+  FList.erase(FList.begin() + Index);
+  NewIndex = std::clamp(NewIndex, 0, Count());
+  FList.insert(FList.begin() + NewIndex, std::move(Entity));
+  FListChange = true;
+  NotifyChange();
+}
+
+void TGeometryList::ClearSelection() {
+  if (NumSelected() == 0) return;
+  DispatchMessage(std::make_unique<TGeoClearingSelection>());
+  BeginUpdate(GeometryListWideUpdate);
+  try {
+    for (int I = Count() - 1; I >= 0; --I)
+      if (I < Count() && FList[I]->Selected()) Delete(I);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+std::string TGeometryList::UniqueName(const std::string& AName, const TGeometry* AExcept) const {
+  std::string Candidate = AName;
+  // Every restart is caused by a different entity, so there are at most Count() restarts.
+  for (int Restart = 0; Restart <= Count(); ++Restart) {
+    bool Taken = false;
+    for (const auto& G : FList)
+      if (G.get() != AExcept && SameNameIgnoringCase(G->GetName(), Candidate)) {
+        Taken = true;
+        break;
+      }
+    if (!Taken) return Candidate;
+    Candidate = IncrementName(Candidate, false);
+  }
+  return Candidate;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying and transforming
+
+void TGeometryList::Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool ClearFirst) {
+  const bool Moving = ACopyMode == gcmMoveAll || ACopyMode == gcmMoveSelected;
+  const bool SelectedOnly = ACopyMode == gcmCopySelected || ACopyMode == gcmMoveSelected;
+  // Moving a list's entities into itself would change nothing.
+  if (Moving && &AList == this) return;
+  BeginUpdate(GeometryListWideUpdate);
+  try {
+    AList.BeginUpdate(GeometryListWideUpdate);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  try {
+    if (ClearFirst) Clear();
+    if (!Moving) {
+      DispatchMessage(std::make_unique<TGeoPreCopyMessage>());
+      // The source is walked backwards and each clone appended, which reverses the order.
+      for (int I = AList.Count() - 1; I >= 0; --I) {
+        TGeometry* G = AList.GetObject(I);
+        if (G == nullptr || (SelectedOnly && !G->Selected())) continue;
+        Add(GeometryClasses().Clone(*G));
+      }
+      DispatchMessage(std::make_unique<TGeoPostCopyMessage>());
+    } else {
+      DispatchMessage(std::make_unique<TGeoPrePasteMessage>());
+      for (int I = AList.Count() - 1; I >= 0; --I) {
+        TGeometry* G = AList.GetObject(I);
+        if (G == nullptr || (SelectedOnly && !G->Selected())) continue;
+        Add(AList.Remove(G));
+      }
+      DispatchMessage(std::make_unique<TGeoPostPasteMessage>());
+    }
+  } catch (...) {
+    try {
+      AList.EndUpdate(false);
+    } catch (...) {
+    }
+    EndUpdate(false);
+    throw;
+  }
+  AList.EndUpdate(false);
+  EndUpdate(false);
+}
+
+void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
+  BeginUpdate(GeometryListWideUpdate);
+  try {
+    std::vector<TGeometry*> Selected;
+    for (const auto& G : FList)
+      if (G->Selected()) Selected.push_back(G.get());
+    if (CopySelected) {
+      for (TGeometry* G : Selected)
+        if (TGeometry* Clone = Add(GeometryClasses().Clone(*G))) Clone->Transform(AMatrix);
+    } else {
+      bool HasTopology = false;
+      for (TGeometry* G : Selected) {
+        if (G->Style().Contains(gsHasCrossnet))
+          HasTopology = true;
+        else
+          G->Transform(AMatrix);
+      }
+      if (HasTopology && GeometryTransformTopologyHook()) GeometryTransformTopologyHook()(*this, AMatrix);
+    }
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TGeometryList::DispatchMessage(std::unique_ptr<TGeoMessage> AMessage) {
+  if (!AMessage) return;
+  if (AMessage->Sender == nullptr) AMessage->Sender = this;
+  AMessage->List = this;
+  if (!FClearing) HandleMessage(*AMessage);
+}
+
+void TGeometryList::NotifyChange() {
+  if (Updating()) return;
+  if (FListChange) {
+    FListChange = false;
+    DispatchMessage(std::make_unique<TGeoListChange>());
+    FListChange = false;
+  } else {
+    DispatchMessage(std::make_unique<TGeoSelectionChange>());
+  }
+}
+
+void TGeometryList::Purge() {
+  if (FPurging || Updating()) return;
+  bool Any = false;
+  for (int I = 0; I < Count() && !Any; ++I) Any = FList[I]->RequiresPurge();
+  if (!Any) return;
+  FPurging = true;
+  BeginUpdate({});
+  try {
+    for (int I = Count() - 1; I >= 0; --I) {
+      if (I >= Count()) continue;
+      TGeometry& G = *FList[I];
+      if (!G.RequiresPurge()) continue;
+      if (G.HasName())
+        GlobalConsole->Writeln(Format("Purging %s:%s", G.GetName(), G.ClassName()));
+      else
+        GlobalConsole->Writeln(Format("Purging %s", G.ClassName()));
+      Delete(I);
+    }
+  } catch (...) {
+    try {
+      EndUpdate(false);
+    } catch (...) {
+    }
+    FPurging = false;
+    throw;
+  }
+  try {
+    EndUpdate(false);
+  } catch (...) {
+    FPurging = false;
+    throw;
+  }
+  FPurging = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapping, queries, rendering
+
+void TGeometryList::Query(TGeometryQuery& AGeometryQuery, bool Selected) {
+  for (int I = 0; I < Count(); ++I)
+    if (!Selected || FList[I]->Selected()) FList[I]->Query(AGeometryQuery);
+}
+
+void TGeometryList::SnapInfo(TGeometrySnapInfo& ASnapInfo) {
+  if (!FDrawingModel) return;
+  for (int I = 0; I < Count(); ++I) FList[I]->SnapInfo(ASnapInfo);
+}
+
+void TGeometryList::Render(IGraphics& View) {
+  for (int I = 0; I < Count(); ++I) FList[I]->Render(View);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and visibility
+
+void TGeometryList::SelectClass(TGeometryClass AClass) {
+  if (AClass != nullptr) SelectClass(AClass->ClassName());
+}
+
+void TGeometryList::SelectClass(const std::string& AClassName) {
+  ForAllInUpdate([&AClassName](TGeometry& G) {
+    if (G.GetData() != nullptr) G.SetSelected(G.ClassName() == AClassName);
+  });
+}
+
+void TGeometryList::SelectDataClass(const TClassDescriptor& AClass) { SelectDataClass(std::string(AClass.Name)); }
+
+void TGeometryList::SelectDataClass(const std::string& AClassName) {
+  ForAllInUpdate([&AClassName](TGeometry& G) {
+    if (const TObject* Data = G.GetData()) G.SetSelected(Data->ClassName() == AClassName);
+  });
+}
+
+void TGeometryList::ClearHighlightObject() {
+  if (FHighlightObject == nullptr) return;
+  FHighlightObject->SetHighlighted(false);
+  FHighlightObject = nullptr;
+  Redraw();
+}
+
+void TGeometryList::HideAll() {
+  ForAllInUpdate([](TGeometry& G) { G.SetVisible(vmHide); });
+}
+void TGeometryList::ShowAll() {
+  ForAllInUpdate([](TGeometry& G) { G.SetVisible(vmShow); });
+}
+void TGeometryList::RenderAll() {
+  ForAllInUpdate([](TGeometry& G) { G.SetVisible(vmRender); });
+}
+void TGeometryList::ShowSelected() {
+  ForAllInUpdate([](TGeometry& G) {
+    if (G.Selected()) G.SetVisible(vmShow);
+  });
+}
+void TGeometryList::RenderSelected() {
+  ForAllInUpdate([](TGeometry& G) {
+    if (G.Selected()) G.SetVisible(vmRender);
+  });
+}
+void TGeometryList::HideSelected() {
+  ForAllInUpdate([](TGeometry& G) {
+    if (G.Selected()) G.SetVisible(vmHide);
+  });
+}
+void TGeometryList::HideUnselected() {
+  ForAllInUpdate([](TGeometry& G) {
+    if (!G.Selected()) G.SetVisible(vmHide);
+  });
+}
+
+TMaxMin TGeometryList::SelectedZoomExtents(IGraphics& View) {
+  return FEditObject != nullptr ? FEditObject->SelectionZoomExtents(View) : SelectedSize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Information messages and finished operations
+
+void TGeometryList::TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) {
+  FInfoMessages->TrackInfo(AInfoMessage, std::move(AGraphic));
+}
+
+void TGeometryList::ClearInfo(const TObject* AObjectReference) { FInfoMessages->ClearInfo(AObjectReference); }
+
+void TGeometryList::AddFinishedEditor(TGeometryFrameObject* Item) {
+  if (Item == nullptr) return;
+  for (const auto& E : FEditors)
+    if (E.get() == Item) return;
+  FEditors.emplace_back(Item);
+}
+
+void TGeometryList::FreeEditors() {
+  // Operations finished while these are freed wait for the next idle moment.
+  std::vector<std::unique_ptr<TGeometryFrameObject>> Finished = std::move(FEditors);
+  FEditors.clear();
+  for (auto& E : Finished) {
+    if (FOperationEditor == E.get()) FOperationEditor = nullptr;
+    E.reset();
+  }
+}
+
+} // namespace hulvane

@@ -1,0 +1,221 @@
+#pragma once
+// The ordered list that owns entities: the base of the document, the container of groups and the
+// program-wide copy buffer. It names entities uniquely, runs nested updates that postpone
+// recomputation and notification to the end of the outermost one, carries the messages between
+// entities, the running operation and the document (and purges empty entities after a list
+// change), and offers selection, visibility, copying, moving, transformation and the drawing
+// passes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/TrackInfo.h"
+#include "model/Geometry.h"
+
+namespace hulvane {
+
+class TContours;
+class TFrames;
+class TMacroFile;
+
+using TGeoMessageEvent = std::function<void(TGeoMessage& AMessage)>;
+using TGeoDrawEvent = std::function<void(IGraphics& View)>;
+// Transforms the curve-network nodes of the selected entities that carry them (AList is the
+// list whose selection it reads). The curve network installs it; without it those entities stay.
+using TTransformTopologyHook = std::function<void(TGeometryList& AList, const TMMatrix& AMatrix)>;
+void SetTransformTopologyHook(TTransformTopologyHook AHook);
+
+class TGeometryEnumerator;
+
+class TGeometryList : public TObject {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeometryList", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TGeometryList();
+  // Clears (freeing every entity) and frees the finished operations still queued.
+  ~TGeometryList() override;
+  TGeometryList(const TGeometryList&) = delete;
+  TGeometryList& operator=(const TGeometryList&) = delete;
+
+  // --- virtual operations the document overrides
+  virtual void SetEditObject(TGeometry* Value);
+  virtual void SetProjectOptions(TProjectOptions Value);
+  virtual TContours* GetContours() const;
+  virtual TFrames* GetFrames() const;
+  virtual void InsertEntity(TGeometry& AGeometry);
+  virtual void RemoveEntity(TGeometry& AGeometry);
+  // Takes the entity over; a named one is renamed to a unique name, an unnamed one stays
+  // unnamed. Returns it (nullptr for nullptr).
+  virtual TGeometry* Add(std::unique_ptr<TGeometry> AGeometry);
+  virtual void Clear();
+  virtual void BeginUpdate(TGeometryUpdateOptions Options);
+  virtual void EndUpdate(bool SuppressRefresh);
+  // The number in a macro line's text; raises through the macro file (naming its line) when it
+  // is none.
+  virtual double ProcessValue(const std::string& ComLine, TMacroFile& Macro);
+  virtual double Evaluate(const std::string& AExpression);
+  virtual void Select(TGeometry* AGeometry);
+  virtual void SelectAll();
+  virtual void SelectNone();
+  virtual void SelectInvert();
+  virtual void Redraw();
+  virtual void ResizeAndRedraw();
+  virtual void Render(TGeometry& Entity);
+  virtual void Draw(TGeometry& Entity);
+  virtual void Undraw(TGeometry& Entity);
+  virtual void Draw(IGraphics& View);
+  virtual void Undraw(IGraphics& View);
+  virtual void PreviewDraw(IGraphics& View);
+  virtual void HandleMessage(TGeoMessage& AMessage);
+  virtual void PushUndo(TGeometry& AGeometry);
+  virtual void Command(const std::string& S);
+
+  // --- contents
+  int Count() const { return static_cast<int>(FList.size()); }
+  TGeometry* GetObject(int Index) const;
+  // The first entity of that name in any letter case; nullptr for an empty text or none.
+  TGeometry* GetObjectByName(const std::string& AName) const;
+  // The selected entity when exactly one is selected.
+  TGeometry* SelectObject() const;
+  int NumSelected() const;
+  int NumVisible() const;
+  TMaxMin Size() const;
+  TMaxMin SelectedSize() const;
+  bool Updating() const { return FUpdateIndex > 0; }
+  int UpdateDepth() const { return FUpdateIndex; }
+  TContours* Contours() const { return GetContours(); }
+  TFrames* Frames() const { return GetFrames(); }
+  int IndexOf(const TGeometry* AGeometry) const;
+  int IndexOf(const std::string& AName) const;
+  bool Contains(const TGeometry* AGeometry) const { return IndexOf(AGeometry) >= 0; }
+  bool Contains(const std::string& AName) const { return IndexOf(AName) >= 0; }
+  bool Contains(TGeometryClass AGeometryClass) const;
+  bool Contains(const TGeometryClassSetArray& AValidClasses) const;
+  TGeometry* FindFirstOfClass(TGeometryClass AGeometryClass) const;
+  TGeometry* First() const { return GetObject(0); }
+  TGeometry* Last() const { return GetObject(Count() - 1); }
+  TGeometryEnumerator begin() const;
+  TGeometryEnumerator end() const;
+
+  // --- removing and ordering
+  void Delete(int Index);
+  void Delete(TGeometry* AGeometry);
+  // Hands the entity back to the caller, without notification.
+  std::unique_ptr<TGeometry> Remove(TGeometry* AGeometry);
+  void MoveIndex(int NewIndex, TGeometry* AGeometry);
+  // Deletes the selected entities.
+  void ClearSelection();
+  // The name itself when no entity has it (any letter case), else the first incremented form
+  // no entity has; AExcept (an entity being renamed) does not count.
+  std::string UniqueName(const std::string& AName, const TGeometry* AExcept = nullptr) const;
+
+  // --- copying and transforming
+  void Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool ClearFirst);
+  void Transform(const TMMatrix& AMatrix, bool CopySelected);
+
+  // --- messages and notification
+  // Takes the message over: stamps it, delivers it (unless clearing) and frees it.
+  void DispatchMessage(std::unique_ptr<TGeoMessage> AMessage);
+  // One TGeoListChange or TGeoSelectionChange, outside updates.
+  void NotifyChange();
+  // Deletes the entities that have become empty.
+  void Purge();
+  bool ListChange() const { return FListChange; }
+  void SetListChange() { FListChange = true; }
+  bool Clearing() const { return FClearing; }
+
+  // --- snapping, queries, rendering
+  void Query(TGeometryQuery& AGeometryQuery, bool Selected);
+  void SnapInfo(TGeometrySnapInfo& ASnapInfo);
+  void Render(IGraphics& View);
+
+  // --- selection and visibility
+  void Select(const std::string& AName);
+  void SelectClass(TGeometryClass AClass);
+  void SelectClass(const std::string& AClassName);
+  void SelectDataClass(const TClassDescriptor& AClass);
+  void SelectDataClass(const std::string& AClassName);
+  void ClearHighlightObject();
+  void HideAll();
+  void ShowAll();
+  void RenderAll();
+  void ShowSelected();
+  void RenderSelected();
+  void HideSelected();
+  void HideUnselected();
+  TMaxMin SelectedZoomExtents(IGraphics& View);
+
+  // --- information messages
+  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic);
+  void ClearInfo(const TObject* AObjectReference);
+  TTrackInfo& InfoMessages() { return *FInfoMessages; }
+
+  // --- finished operations: queued by Finish, freed when the application is idle
+  void AddFinishedEditor(TGeometryFrameObject* Item);
+  void FreeEditors();
+  int FinishedEditorCount() const { return static_cast<int>(FEditors.size()); }
+
+  // --- properties
+  TGeometry* EditObject() const { return FEditObject; }
+  TGeometry* HighlightObject() const { return FHighlightObject; }
+  void SetHighlightObject(TGeometry* Value) { FHighlightObject = Value; }
+  TGeometryFrameObject* OperationEditor() const { return FOperationEditor; }
+  TProjectOptions ProjectOptions() const { return FProjectOptions; }
+  double SnapDistance() const { return FSnapDistance; }
+  void SetSnapDistance(double Value) { FSnapDistance = Value; }
+  bool DrawingModel() const { return FDrawingModel; }
+  void SetDrawingModel(bool Value) { FDrawingModel = Value; }
+  TGeoMessageEvent OnMessage;
+  TGeoDrawEvent OnDraw;
+
+protected:
+  void UpdateAll();
+  // Runs Call for every entity while a list-wide update is open, which ends editing and
+  // refreshes once.
+  template <typename F>
+  void ForAllInUpdate(F&& Call);
+
+  std::vector<std::unique_ptr<TGeometry>> FList;
+  int FUpdateIndex = 0;
+  bool FListChange = false;
+  TGeometry* FEditObject = nullptr;
+  bool FPurging = false;
+  bool FClearing = false;
+  bool FResizeAfterUpdate = false;
+  TProjectOptions FProjectOptions;
+  double FSnapDistance = 30.0;
+  std::unique_ptr<TTrackInfo> FInfoMessages;
+  std::vector<std::unique_ptr<TGeometryFrameObject>> FEditors;
+  bool FDrawingModel = true;
+  TGeometry* FHighlightObject = nullptr;
+  TGeometryFrameObject* FOperationEditor = nullptr;
+};
+
+// Iterates a list; the count is read on every step, so entities appended while iterating are
+// visited.
+class TGeometryEnumerator {
+public:
+  TGeometryEnumerator(const TGeometryList* AList, int AIndex) : FGeometryList(AList), FIndex(AIndex) {}
+  bool MoveNext() { return ++FIndex < FGeometryList->Count(); }
+  TGeometry* Current() const { return FGeometryList->GetObject(FIndex); }
+  // Range-for support: the end is reached when the index passes the count at that moment.
+  TGeometry* operator*() const { return Current(); }
+  TGeometryEnumerator& operator++() {
+    ++FIndex;
+    return *this;
+  }
+  bool operator!=(const TGeometryEnumerator&) const { return FIndex < FGeometryList->Count(); }
+
+private:
+  const TGeometryList* FGeometryList;
+  int FIndex;
+};
+
+// The program-wide copy buffer, made and freed by the application shell; nullptr until then.
+// Its entities never recompute their bounds and are never purged.
+TGeometryList* GeometryClipboard();
+void SetGeometryClipboard(TGeometryList* AList);
+
+} // namespace hulvane

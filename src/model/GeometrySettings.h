@@ -1,0 +1,32 @@
+#pragma once
+// The preferences the entity model reads: drawing colours, what is shown while editing and
+// dragging, the nudge step and the highlight groups. The application shell owns the full
+// settings and fills this record from them; until it does, the defaults hold.
+#include "foundation/ZtColors.h"
+#include "model/GeometryTypes.h"
+
+namespace hulvane {
+
+struct TGeometrySettings {
+  // Colours are stored BGR: $FF0000 is blue.
+  TColor BackColor = 0x000000;
+  TColor DrawColor = 0xFFFFFF;
+  TColor SelectColor = 0x00FFFF;
+  TColor NonEditColor = 0x808080;
+  TColor StartColor = 0xFF0000;
+  TColor ControlPolygonColor = 0xFFFFFF;
+  TColor SnapIconColor = 0x00FFFF;
+  bool ShowCurveCurvatureWhileEditing = true;
+  bool ShowSurfaceCurvatureWhileEditing = true;
+  bool ShowSurfaceCurvatureWhileDragging = true;
+  bool ShowSurfaceContoursWhileEditing = true;
+  bool ShowSurfaceContoursWhileDragging = true;
+  // World length of one arrow-key nudge.
+  double KeyNudge = 0.01;
+  TGeometryHighlightGroups HighlightGroups{hgPolyline, hgCurve, hgBSplineCurve};
+};
+
+// The one program-wide instance.
+TGeometrySettings& GeometrySettings();
+
+} // namespace hulvane

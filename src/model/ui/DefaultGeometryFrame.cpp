@@ -1,0 +1,109 @@
+#include "model/ui/DefaultGeometryFrame.h"
+
+#include <QColorDialog>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "foundation/ui/ZtControls.h"
+
+namespace hulvane {
+
+TDefaultFrameColorSwatch::TDefaultFrameColorSwatch(QWidget* AParent) : QFrame(AParent) {
+  setFixedSize(21, 21);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TDefaultFrameColorSwatch::SetColor(TColor AColor) {
+  if (AColor == FColor) return;
+  FColor = AColor;
+  update();
+}
+
+void TDefaultFrameColorSwatch::paintEvent(QPaintEvent* Event) {
+  {
+    QPainter Painter(this);
+    Painter.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(FColor));
+  }
+  QFrame::paintEvent(Event);
+}
+
+void TDefaultFrameColorSwatch::mousePressEvent(QMouseEvent*) {
+  const QColor Chosen = QColorDialog::getColor(ToQColor(FColor), this);
+  if (!Chosen.isValid()) return;
+  FColor = FromQColor(Chosen);
+  update();
+  if (OnChange) OnChange();
+}
+
+TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent)
+    : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("DefaultGeometryFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+
+  auto* TopPanel = new QWidget(this);
+  auto* TopLayout = new QHBoxLayout(TopPanel);
+  TopLayout->setContentsMargins(4, 2, 4, 2);
+  EntityClass = new QLabel(TopPanel);
+  EntityClass->setObjectName("EntityClass");
+  QFont LabelFont("Arial");
+  LabelFont.setBold(true);
+  LabelFont.setItalic(true);
+  LabelFont.setPointSize(10);
+  EntityClass->setFont(LabelFont);
+  QPalette LabelPalette = EntityClass->palette();
+  LabelPalette.setColor(QPalette::WindowText, Qt::blue);
+  EntityClass->setPalette(LabelPalette);
+  TopLayout->addWidget(EntityClass);
+  TopLayout->addStretch();
+  Layout->addWidget(TopPanel);
+
+  GroupBox1 = new QGroupBox("Name and Color", this);
+  auto* GroupLayout = new QHBoxLayout(GroupBox1);
+  Edit1 = new QLineEdit(GroupBox1);
+  Edit1->setObjectName("Edit1");
+  ZtColorPanel1 = new TDefaultFrameColorSwatch(GroupBox1);
+  ZtColorPanel1->setObjectName("ZtColorPanel1");
+  GroupLayout->addWidget(Edit1, 1);
+  GroupLayout->addWidget(ZtColorPanel1);
+  Layout->addWidget(GroupBox1);
+  Layout->addStretch();
+
+  QObject::connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& Text) {
+    if (!FUpdating && FEntity != nullptr) FEntity->SetName(Text.toStdString());
+  });
+  ZtColorPanel1->OnChange = [this] {
+    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
+  };
+  UpdateFrame();
+}
+
+TDefaultGeometryFrame::~TDefaultGeometryFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TDefaultGeometryFrame::UpdateFrame() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  EntityClass->setText(QString::fromStdString(FEntity->EntityName()));
+  const QString Name = QString::fromStdString(FEntity->GetName());
+  if (Edit1->text() != Name) Edit1->setText(Name);
+  ZtColorPanel1->SetColor(FEntity->Color());
+  FUpdating = false;
+}
+
+void RegisterModelFrames() {
+  RegisterEditFrameFactory("TDefaultGeometryFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             auto* Entity = dynamic_cast<TGeometry*>(&AObject);
+                             return new TDefaultGeometryFrame(Entity, static_cast<QWidget*>(AOwner));
+                           });
+}
+
+} // namespace hulvane

@@ -1,0 +1,59 @@
+#pragma once
+// The page an entity shows in the attributes tool window when its class has no page of its own:
+// the entity's kind, and its name and colour, both editable.
+#include <functional>
+
+#include <QFrame>
+#include <QWidget>
+
+#include "model/Geometry.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace hulvane {
+
+// A small framed square showing a colour; a click lets the user choose another, after which
+// OnChange fires. Setting the colour in code does not fire it.
+class TDefaultFrameColorSwatch : public QFrame {
+public:
+  explicit TDefaultFrameColorSwatch(QWidget* AParent = nullptr);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AColor);
+  std::function<void()> OnChange;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+
+private:
+  TColor FColor = 0xFFFFFF;
+};
+
+// The frame base of the control library is not there yet: the frame is a plain widget that
+// offers what the entity needs of it (UpdateFrame, and letting go of the entity).
+class TDefaultGeometryFrame : public QWidget, public IGeometryEditFrame {
+public:
+  TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent = nullptr);
+  ~TDefaultGeometryFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override { FEntity = nullptr; }
+  TGeometry* Entity() const { return FEntity; }
+
+  QLabel* EntityClass = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  TDefaultFrameColorSwatch* ZtColorPanel1 = nullptr;
+
+private:
+  TGeometry* FEntity;
+  // Set while the frame writes its own controls, so that their change signals do not write back.
+  bool FUpdating = false;
+};
+
+// Installs the frames of the entity model with the core's frame registry.
+void RegisterModelFrames();
+
+} // namespace hulvane

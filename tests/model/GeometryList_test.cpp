@@ -1,0 +1,478 @@
+#include "model/GeometryList.h"
+#include "model/GeometrySettings.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/PlatformServices.h"
+#include "foundation/TestSupport.h"
+#include "model/ModelFixtures.h"
+#include "script/MacroFile.h"
+#include "support/RecordingGraphics.h"
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+namespace {
+
+class GeometryListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterTestEntityClasses();
+    DeliveryLog().clear();
+  }
+  std::vector<std::string> Names(const TGeometryList& L) {
+    std::vector<std::string> N;
+    for (TGeometry* G : L) N.push_back(G->GetName());
+    return N;
+  }
+};
+
+// An operation that records the messages it receives.
+class TLoggingOperation : public TGeometryFrameObject {
+public:
+  explicit TLoggingOperation(TGeometryList* AList) { FOwner = AList; }
+  void HandleMessage(TGeoMessage& M) override { DeliveryLog().push_back("operation:" + M.ClassName()); }
+  ~TLoggingOperation() override { ++Destroyed; }
+  static inline int Destroyed = 0;
+};
+
+} // namespace
+
+TEST_F(GeometryListTest, AddingNamesUniquelyIgnoringCaseAndLeavesUnnamedAlone) {
+  TRecordingList L;
+  AddEntity(L, "A");
+  AddEntity(L, "A");
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"A", "A1"}));
+  AddEntity(L, "a1");
+  EXPECT_EQ(L.Last()->GetName(), "a2");
+  AddEntity(L, "");
+  EXPECT_EQ(L.Last()->GetName(), "");
+  EXPECT_FALSE(L.Last()->HasName());
+  EXPECT_EQ(L.Last()->GetTreeName(), "unnamed");
+  EXPECT_EQ(L.Add(nullptr), nullptr);
+  EXPECT_EQ(L.Count(), 4);
+  // Every entity belongs to the list it was added to.
+  for (TGeometry* G : L) EXPECT_EQ(G->Owner(), &L);
+}
+
+TEST_F(GeometryListTest, CopyingReversesTheOrderAndAMoveRestoresIt) {
+  TRecordingList Source, Target, Back;
+  for (const char* N : {"A", "B", "C"}) AddEntity(Source, N)->SetSelected(true);
+  Target.Assign(Source, gcmCopySelected, false);
+  EXPECT_EQ(Names(Target), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(Source.Count(), 3);
+  for (TGeometry* G : Target) EXPECT_EQ(G->Owner(), &Target);
+  EXPECT_EQ(Target.Count("TGeoPostCopyMessage"), 1);
+
+  Back.Assign(Target, gcmMoveSelected, false);
+  EXPECT_EQ(Names(Back), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Target.Count(), 0);
+  EXPECT_EQ(Back.Count("TGeoPostPasteMessage"), 1);
+}
+
+TEST_F(GeometryListTest, CopyingSkipsUnselectedAndUncopyableEntities) {
+  TRecordingList Source, Target;
+  AddEntity(Source, "A")->SetSelected(true);
+  AddEntity(Source, "B");
+  TPointEntity* C = AddEntity(Source, "C");
+  C->FStyle.Exclude(gsCopy);
+  C->SetSelected(true);
+  Target.Assign(Source, gcmCopySelected, false);
+  EXPECT_EQ(Names(Target), (std::vector<std::string>{"A"}));
+  Target.Assign(Source, gcmCopyAll, true);
+  EXPECT_EQ(Names(Target), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(GeometryListTest, NestedUpdatesNotifyAndRedrawOnceAtTheOutermostEnd) {
+  TRecordingList L;
+  L.BeginUpdate({});
+  L.BeginUpdate({});
+  AddEntity(L, "A");
+  AddEntity(L, "B");
+  L.EndUpdate(false);
+  EXPECT_TRUE(L.Messages.empty());
+  EXPECT_EQ(L.Redraws, 0);
+  L.EndUpdate(false);
+  EXPECT_EQ(L.Messages, (std::vector<std::string>{"TGeoListChange"}));
+  EXPECT_EQ(L.Redraws, 1);
+
+  // Without a list change the end of an update reports the selection.
+  L.Messages.clear();
+  L.BeginUpdate({});
+  L.GetObject(0)->SetSelected(true);
+  L.GetObject(1)->SetSelected(true);
+  L.EndUpdate(false);
+  EXPECT_EQ(L.Messages, (std::vector<std::string>{"TGeoSelectionChange"}));
+  EXPECT_EQ(L.Redraws, 2);
+}
+
+TEST_F(GeometryListTest, EndUpdateWithoutBeginRaises) {
+  TRecordingList L;
+  ExpectMessage("TGeometryList.EndUpdate - TGeometryList is not Updating", [&] { L.EndUpdate(false); });
+  L.BeginUpdate({});
+  L.EndUpdate(false);
+  ExpectMessage("TGeometryList.EndUpdate - TGeometryList is not Updating", [&] { L.EndUpdate(true); });
+}
+
+TEST_F(GeometryListTest, SuppressedRefreshKeepsTheListChangeForLater) {
+  TRecordingList L;
+  L.BeginUpdate({});
+  AddEntity(L, "A");
+  L.EndUpdate(true);
+  EXPECT_TRUE(L.Messages.empty());
+  EXPECT_EQ(L.Redraws, 0);
+  L.GetObject(0)->SetSelected(true);
+  EXPECT_EQ(L.Messages, (std::vector<std::string>{"TGeoListChange"}));
+}
+
+TEST_F(GeometryListTest, EveryEntityIsUpdatedOnceAtTheEndOfTheOutermostUpdate) {
+  TRecordingList L;
+  L.BeginUpdate({});
+  TPointEntity* A = AddEntity(L, "A");
+  A->GeometryChange(true);
+  EXPECT_EQ(A->Updates, 0);
+  L.EndUpdate(false);
+  EXPECT_EQ(A->Updates, 1);
+  EXPECT_FALSE(A->Invalidated());
+  // Inside the update the entity sent no change message of its own.
+  EXPECT_EQ(L.Count("TGeoGeometryChange"), 0);
+}
+
+TEST_F(GeometryListTest, UpdatesShowTheBusyCursorUntilTheOutermostEnd) {
+  TRecordingList L;
+  L.BeginUpdate({uoShowHourGlass});
+  EXPECT_EQ(PlatformServices().ScreenCursor(), crHourGlass);
+  L.EndUpdate(false);
+  EXPECT_EQ(PlatformServices().ScreenCursor(), crDefault);
+}
+
+TEST_F(GeometryListTest, MessagesReachEntitiesLastFirstThenTheOperationThenTheEvent) {
+  TRecordingList L;
+  for (const char* N : {"A", "B", "C"}) AddEntity(L, N)->LogMessages = true;
+  L.OnMessage = [](TGeoMessage& M) { DeliveryLog().push_back("event:" + M.ClassName()); };
+  TLoggingOperation Operation(&L);
+  DeliveryLog().clear();
+  Operation.SendMessage(std::make_unique<TGeoEditorCreate>());
+  EXPECT_EQ(L.OperationEditor(), &Operation);
+  EXPECT_EQ(DeliveryLog(), (std::vector<std::string>{"C:TGeoEditorCreate", "B:TGeoEditorCreate",
+                                                    "A:TGeoEditorCreate", "operation:TGeoEditorCreate",
+                                                    "event:TGeoEditorCreate"}));
+  DeliveryLog().clear();
+  L.DispatchMessage(std::make_unique<TGeoContoursChange>());
+  EXPECT_EQ(DeliveryLog().size(), 5u);
+  EXPECT_EQ(DeliveryLog()[3], "operation:TGeoContoursChange");
+  Operation.SendMessage(std::make_unique<TGeoEditorDestroy>());
+  EXPECT_EQ(L.OperationEditor(), nullptr);
+}
+
+TEST_F(GeometryListTest, MessagesAreStampedWithSenderAndList) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  const TObject* Sender = nullptr;
+  const TGeometryList* List = nullptr;
+  L.OnMessage = [&](TGeoMessage& M) {
+    Sender = M.Sender;
+    List = M.List;
+  };
+  A->SendMessage(std::make_unique<TGeoContoursChange>());
+  EXPECT_EQ(Sender, A);
+  EXPECT_EQ(List, &L);
+  L.DispatchMessage(std::make_unique<TGeoContoursChange>());
+  EXPECT_EQ(Sender, &L);
+}
+
+TEST_F(GeometryListTest, MessagesOfAnEntityWithoutListAreDropped) {
+  auto Lonely = MakeEntity("A");
+  Lonely->LogMessages = true;
+  Lonely->SendMessage(std::make_unique<TGeoContoursChange>());
+  EXPECT_TRUE(DeliveryLog().empty());
+}
+
+TEST_F(GeometryListTest, MessagesWhileClearingAreNotHandled) {
+  TRecordingList L;
+  // The entity sends a message while it is being freed by Clear.
+  class TNoisyEntity : public TPointEntity {
+  public:
+    ~TNoisyEntity() override { SendMessage(std::make_unique<TGeoContoursChange>()); }
+  };
+  L.Add(std::make_unique<TNoisyEntity>());
+  AddEntity(L, "B")->LogMessages = true;
+  L.Messages.clear();
+  L.Clear();
+  EXPECT_EQ(L.Count("TGeoContoursChange"), 0);
+  EXPECT_EQ(L.Count(), 0);
+}
+
+TEST_F(GeometryListTest, PurgeDeletesEntitiesThatCollapsedToAPoint) {
+  TConsoleLines Console;
+  TRecordingList L;
+  L.BeginUpdate({});
+  AddEntity(L, "Full");
+  AddEntity(L, "Dot", 1);
+  L.Add(MakeEntity("", 1));
+  TPointEntity* Kept = AddEntity(L, "Kept", 1);
+  Kept->FStyle.Include(gsDoNotPurge);
+  L.EndUpdate(false);
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"Full", "Kept"}));
+  EXPECT_EQ(Console.Lines, (std::vector<std::string>{"Purging TPointEntity", "Purging Dot:TPointEntity"}));
+  // The list change of the purge itself does not start a second purge: one more list change.
+  EXPECT_EQ(L.Count("TGeoListChange"), 2);
+}
+
+TEST_F(GeometryListTest, PurgeKeepsInvalidatedEntities) {
+  TRecordingList L;
+  L.BeginUpdate({});
+  TPointEntity* Dot = AddEntity(L, "Dot", 1);
+  Dot->SetState(TGeomStates{gsMouseDown}); // a drag keeps it invalidated
+  L.EndUpdate(false);
+  EXPECT_TRUE(Dot->Invalidated());
+  EXPECT_FALSE(Dot->RequiresPurge());
+  EXPECT_EQ(L.Count(), 1);
+}
+
+TEST_F(GeometryListTest, ClipboardEntitiesAreNeverPurged) {
+  TRecordingList Clipboard;
+  SetGeometryClipboard(&Clipboard);
+  TPointEntity* Dot = AddEntity(Clipboard, "Dot", 1);
+  Clipboard.DispatchMessage(std::make_unique<TGeoListChange>());
+  EXPECT_EQ(Clipboard.Count(), 1);
+  EXPECT_FALSE(Dot->RequiresPurge());
+  SetGeometryClipboard(nullptr);
+}
+
+TEST_F(GeometryListTest, ClearSelectionAnnouncesAndDeletesOnlyWithASelection) {
+  TRecordingList L;
+  AddEntity(L, "A");
+  AddEntity(L, "B");
+  AddEntity(L, "C");
+  L.Messages.clear();
+  L.ClearSelection();
+  EXPECT_TRUE(L.Messages.empty());
+  L.GetObject(0)->SetSelected(true);
+  L.GetObject(2)->SetSelected(true);
+  L.Messages.clear();
+  L.ClearSelection();
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"B"}));
+  ASSERT_FALSE(L.Messages.empty());
+  EXPECT_EQ(L.Messages.front(), "TGeoClearingSelection");
+  EXPECT_EQ(L.Messages.back(), "TGeoListChange");
+}
+
+TEST_F(GeometryListTest, SelectShowsAHiddenEntityAndDeselectsTheOthers) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* B = AddEntity(L, "B");
+  A->SetSelected(true);
+  B->SetVisible(vmHide);
+  L.Messages.clear();
+  L.Select("b");
+  EXPECT_FALSE(A->Selected());
+  EXPECT_TRUE(B->Selected());
+  EXPECT_EQ(B->Visible(), vmShow);
+  EXPECT_EQ(L.Messages.size(), 1u);
+  EXPECT_EQ(L.SelectObject(), B);
+}
+
+TEST_F(GeometryListTest, SelectClassLeavesEntitiesWithoutDataAlone) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* NoData = AddEntity(L, "NoData");
+  NoData->HasData = false;
+  NoData->SetSelected(true);
+  L.Add(std::make_unique<TSurfaceEntity>())->SetSelected(true);
+  L.SelectClass(&PointEntityClass);
+  EXPECT_TRUE(A->Selected());
+  EXPECT_TRUE(NoData->Selected());
+  EXPECT_FALSE(L.Last()->Selected());
+  L.SelectDataClass("TSurfaceEntity");
+  EXPECT_FALSE(A->Selected());
+  EXPECT_TRUE(L.Last()->Selected());
+  EXPECT_TRUE(NoData->Selected());
+}
+
+TEST_F(GeometryListTest, ANewEditObjectIsTheOnlySelectedEntity) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* B = AddEntity(L, "B");
+  TPointEntity* C = AddEntity(L, "C");
+  A->SetSelected(true);
+  B->SetSelected(true);
+  L.SetEditObject(C);
+  EXPECT_EQ(L.EditObject(), C);
+  EXPECT_TRUE(C->Editing());
+  EXPECT_TRUE(C->Selected());
+  EXPECT_FALSE(A->Selected());
+  EXPECT_FALSE(B->Selected());
+  // An entity that cannot be edited is refused; nil ends the editing.
+  C->FStyle.Exclude(gsEdit);
+  A->FStyle.Exclude(gsEdit);
+  L.SetEditObject(A);
+  EXPECT_EQ(L.EditObject(), C);
+  L.SetEditObject(nullptr);
+  EXPECT_FALSE(C->Editing());
+  EXPECT_EQ(L.EditObject(), nullptr);
+}
+
+TEST_F(GeometryListTest, DeletingTheEditOrHighlightObjectForgetsIt) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* B = AddEntity(L, "B");
+  L.SetEditObject(A);
+  L.SetHighlightObject(B);
+  L.Delete(A);
+  L.Delete(B);
+  EXPECT_EQ(L.EditObject(), nullptr);
+  EXPECT_EQ(L.HighlightObject(), nullptr);
+  EXPECT_EQ(L.Count(), 0);
+}
+
+TEST_F(GeometryListTest, ClearForgetsTheHighlightObjectEvenInsideAnUpdate) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  L.BeginUpdate({});
+  L.SetHighlightObject(A);
+  L.Clear();
+  L.EndUpdate(false);
+  EXPECT_EQ(L.HighlightObject(), nullptr);
+  L.ClearHighlightObject(); // nothing left to reach
+}
+
+TEST_F(GeometryListTest, RemoveHandsTheEntityBackWithoutNotification) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  L.Messages.clear();
+  std::unique_ptr<TGeometry> Taken = L.Remove(A);
+  EXPECT_EQ(Taken.get(), A);
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_TRUE(L.Messages.empty());
+  EXPECT_EQ(L.Remove(A), nullptr);
+}
+
+TEST_F(GeometryListTest, MoveIndexReordersAndReportsAListChange) {
+  TRecordingList L;
+  AddEntity(L, "A");
+  AddEntity(L, "B");
+  TPointEntity* C = AddEntity(L, "C");
+  L.Messages.clear();
+  L.MoveIndex(0, C);
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(L.Messages, (std::vector<std::string>{"TGeoListChange"}));
+  L.MoveIndex(99, C);
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(GeometryListTest, LookupsIgnoreCase) {
+  TRecordingList L;
+  AddEntity(L, "Hull");
+  EXPECT_EQ(L.IndexOf("HULL"), 0);
+  EXPECT_EQ(L.GetObjectByName("hull"), L.First());
+  EXPECT_EQ(L.GetObjectByName(""), nullptr);
+  EXPECT_EQ(L.GetObjectByName("Deck"), nullptr);
+  EXPECT_TRUE(L.Contains(&PointEntityClass));
+  EXPECT_FALSE(L.Contains(&SurfaceEntityClass));
+}
+
+TEST_F(GeometryListTest, EnumerationVisitsEntitiesAppendedMeanwhile) {
+  TRecordingList L;
+  AddEntity(L, "A");
+  int Visited = 0;
+  for (TGeometry* G : L) {
+    ++Visited;
+    if (L.Count() < 3) AddEntity(L, G->GetName());
+  }
+  EXPECT_EQ(Visited, 3);
+  TGeometryEnumerator E(&L, -1);
+  int Steps = 0;
+  while (E.MoveNext()) ++Steps;
+  EXPECT_EQ(Steps, 3);
+}
+
+TEST_F(GeometryListTest, TransformMovesSelectedEntitiesAndLeavesNetworkNodesToTheHook) {
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* Node = AddEntity(L, "Node");
+  TPointEntity* Still = AddEntity(L, "Still");
+  Node->FStyle.Include(gsHasCrossnet);
+  A->SetSelected(true);
+  Node->SetSelected(true);
+  int HookCalls = 0;
+  SetTransformTopologyHook([&](TGeometryList& List, const TMMatrix&) {
+    EXPECT_EQ(&List, &L);
+    ++HookCalls;
+  });
+  const TMMatrix Move = TranslationMatrix(10, 0, 0);
+  L.Transform(Move, false);
+  SetTransformTopologyHook(nullptr);
+  EXPECT_EQ(HookCalls, 1);
+  EXPECT_DOUBLE_EQ(A->GetPointObject(0)->X, 10);
+  EXPECT_DOUBLE_EQ(Node->GetPointObject(0)->X, 0);
+  EXPECT_DOUBLE_EQ(Still->GetPointObject(0)->X, 0);
+  // The undo record of the moved entity was asked for before the change.
+  EXPECT_EQ(L.Undone, (std::vector<std::string>{"A"}));
+
+  // Copying: the clones are added and moved, the originals stay.
+  Node->SetSelected(false);
+  L.Transform(Move, true);
+  ASSERT_EQ(L.Count(), 4);
+  EXPECT_DOUBLE_EQ(A->GetPointObject(0)->X, 10);
+  EXPECT_DOUBLE_EQ(static_cast<TPointEntity*>(L.Last())->GetPointObject(0)->X, 20);
+  EXPECT_EQ(L.Last()->GetName(), "A1");
+}
+
+TEST_F(GeometryListTest, FinishedOperationsAreFreedWhenIdleOrWithTheList) {
+  TLoggingOperation::Destroyed = 0;
+  {
+    TRecordingList L;
+    auto* First = new TLoggingOperation(&L);
+    First->Finish();
+    First->Finish(); // once only
+    EXPECT_EQ(L.FinishedEditorCount(), 1);
+    EXPECT_TRUE(First->FinishedWithMe());
+    L.FreeEditors();
+    EXPECT_EQ(TLoggingOperation::Destroyed, 1);
+    EXPECT_EQ(L.FinishedEditorCount(), 0);
+    (new TLoggingOperation(&L))->Finish();
+  }
+  EXPECT_EQ(TLoggingOperation::Destroyed, 2);
+}
+
+TEST_F(GeometryListTest, DrawingPassesDrawSelectedEntitiesLast) {
+  RecordingGraphics View;
+  TRecordingList L;
+  TPointEntity* A = AddEntity(L, "A");
+  TPointEntity* B = AddEntity(L, "B");
+  A->SetSelected(true);
+  L.Draw(View);
+  ASSERT_EQ(View.Count(RecordingGraphics::kLine), 2);
+  EXPECT_EQ(View.Items[0].Color, GeometrySettings().DrawColor);   // B, unselected
+  EXPECT_EQ(View.Items[1].Color, GeometrySettings().SelectColor); // A, selected, on top
+  EXPECT_EQ(View.GetLineColor(), GeometrySettings().DrawColor);
+  EXPECT_EQ(B->Draws, 1);
+  L.SetDrawingModel(false);
+  L.Draw(View);
+  EXPECT_EQ(B->Draws, 1);
+}
+
+TEST_F(GeometryListTest, PreviewDrawingShowsBoxesBeyondFiveHundredEntities) {
+  RecordingGraphics View;
+  TRecordingList L;
+  L.BeginUpdate({});
+  for (int I = 0; I < 500; ++I) L.Add(MakeEntity(""));
+  L.EndUpdate(true);
+  auto* First = static_cast<TPointEntity*>(L.First());
+  L.PreviewDraw(View);
+  EXPECT_EQ(First->PreviewDraws, 1);
+  EXPECT_EQ(View.Count(RecordingGraphics::kLine), 0);
+  L.Add(MakeEntity(""));
+  L.PreviewDraw(View);
+  EXPECT_EQ(First->PreviewDraws, 1);
+  EXPECT_EQ(View.Count(RecordingGraphics::kLine), 501 * 12);
+}
+
+TEST_F(GeometryListTest, ProcessValueNamesTheBadText) {
+  TRecordingList L;
+  TMacroFile Macro;
+  EXPECT_DOUBLE_EQ(L.ProcessValue("2.5", Macro), 2.5);
+  EXPECT_NE(MessageOf([&] { L.ProcessValue("abc", Macro); }).find("Unable to convert abc to number"),
+            std::string::npos);
+}
