@@ -61,6 +61,8 @@ bool GLVertexBuffersAvailable() {
   static int Answer = -1; // the answer holds for the rest of the process
   if (Answer >= 0) return Answer == 1;
   if (!GLContextCurrent()) return false;
+  // The extension's entry points are those of OpenGL 1.5, which every driver behind the
+  // dispatch library exports under their core names.
   const GLubyte* Extensions = glGetString(GL_EXTENSIONS);
   Answer = Extensions && std::strstr(reinterpret_cast<const char*>(Extensions), "GL_ARB_vertex_buffer_object") ? 1 : 0;
   return Answer == 1;
@@ -99,18 +101,18 @@ TOpenGLBRep::TOpenGLBRep(const TPolygons& APolygons, bool ATwoSided, bool UseARB
     FNormalArray.insert(FNormalArray.end(), {float(Item.Normal.X), float(Item.Normal.Y), float(Item.Normal.Z)});
   }
   if (!UseARB || !GLVertexBuffersAvailable()) return;
-  glGenBuffersARB(3, FBuffers);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, FBuffers[0]);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(FVertexArray.size() * sizeof(float)), FVertexArray.data(),
-                  GL_STATIC_DRAW_ARB);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, FBuffers[1]);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(FNormalArray.size() * sizeof(float)), FNormalArray.data(),
-                  GL_STATIC_DRAW_ARB);
-  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, FBuffers[2]);
-  glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(FIndexArray.size() * sizeof(uint32_t)),
-                  FIndexArray.data(), GL_STATIC_DRAW_ARB);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  glGenBuffers(3, FBuffers);
+  glBindBuffer(GL_ARRAY_BUFFER, FBuffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FVertexArray.size() * sizeof(float)), FVertexArray.data(),
+                  GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, FBuffers[1]);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FNormalArray.size() * sizeof(float)), FNormalArray.data(),
+                  GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, FBuffers[2]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(FIndexArray.size() * sizeof(uint32_t)),
+                  FIndexArray.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   FVertexArray = {};
   FNormalArray = {};
   FIndexArray = {};
@@ -120,14 +122,14 @@ TOpenGLBRep::TOpenGLBRep(const TPolygons& APolygons, bool ATwoSided, bool UseARB
 
 TOpenGLBRep::~TOpenGLBRep() {
   // Buffers of a context that is gone went with it.
-  if (FUsingARB && GLContextCurrent()) glDeleteBuffersARB(3, FBuffers);
+  if (FUsingARB && GLContextCurrent()) glDeleteBuffers(3, FBuffers);
 }
 
 void TOpenGLBRep::PointArrays() const {
   if (FUsingARB) {
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, FBuffers[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, FBuffers[0]);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, FBuffers[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, FBuffers[1]);
     glNormalPointer(GL_FLOAT, 0, nullptr);
   } else {
     glVertexPointer(3, GL_FLOAT, 0, FVertexArray.data());
@@ -137,7 +139,7 @@ void TOpenGLBRep::PointArrays() const {
 
 void TOpenGLBRep::DrawTriangles() const {
   if (FUsingARB) {
-    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, FBuffers[2]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, FBuffers[2]);
     glDrawElements(GL_TRIANGLES, FIndexSize, GL_UNSIGNED_INT, nullptr);
   } else {
     glDrawElements(GL_TRIANGLES, FIndexSize, GL_UNSIGNED_INT, FIndexArray.data());
@@ -162,8 +164,8 @@ void TOpenGLBRep::Render(IGraphics&) {
     glPopMatrix();
   }
   if (FUsingARB) {
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
