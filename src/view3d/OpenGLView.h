@@ -124,6 +124,8 @@ public:
   void PushCamera();
   // The newest snapshot back: renders and updates the scroll bars; nothing when empty.
   void PopCamera();
+  // Pushes the history and zooms to everything the scene draws (refused during a gesture).
+  virtual void ZoomAll() = 0;
 
   // ---- Conversions of the drawing contract: the camera's
   TPoint WorldToScreen(double X, double Y, double Z) override;

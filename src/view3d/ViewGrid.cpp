@@ -126,6 +126,7 @@ TGridPicture TViewGrid::Picture() {
     }
   };
   if (FGridStyle == gsDots) {
+    if ((H1 - H0 + 1) * (V1 - V0 + 1) > MaximumDots) return Result;
     for (long long I = H0; I <= H1; ++I)
       for (long long J = V0; J <= V1; ++J) Result.Dots.push_back(At(I * S, J * S));
     return Result;

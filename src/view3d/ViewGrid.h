@@ -31,8 +31,10 @@ class TViewGrid {
 public:
   // The smallest spacing the grid computes with; a smaller (or zero) size counts as this.
   static constexpr double MinimumGridSize = 0.0001;
-  // A grid that would need more lines than this across one direction draws nothing.
+  // A grid that would need more lines than this across one direction, or more dots than
+  // MaximumDots, draws nothing.
   static constexpr int MaximumLinesAcross = 4096;
+  static constexpr long long MaximumDots = 1 << 20;
 
   explicit TViewGrid(TOpenGLView* AViewer);
 

@@ -47,6 +47,12 @@ public:
     ExcludeState(vsRendering);
   }
   void Invalidate() override { ++Invalidations; }
+  void ZoomAll() override {
+    if (InState(vsMouseDown)) return;
+    PushCamera();
+    Camera().ZoomBoundBox(BoundBox());
+    Render();
+  }
   void BeginUpdate() override {
     if (!InState(vsUpdating) && !InState(vsRendering)) IncludeState(vsUpdating);
   }

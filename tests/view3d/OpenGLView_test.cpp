@@ -109,6 +109,16 @@ TEST(OpenGLView, BoundBoxWithoutExtentsIsTwentyUnitsAcross) {
   EXPECT_EQ(View.BoundBox().MaxX, 4);
 }
 
+TEST(OpenGLView, ZoomAllKeepsThePreviousCameraInTheHistory) {
+  FakeOpenGLView View;
+  View.SetSceneBox(MakeMaxMin(10, 10, 0, 14, 12, 1));
+  View.ZoomAll();
+  ExpectVector({12, 11, 0.5}, View.Camera().Eye(), 1e-9);
+  EXPECT_EQ(View.CameraHistory().Count(), 1);
+  View.PopCamera();
+  ExpectVector({0, 0, 0}, View.Camera().Eye(), 0);
+}
+
 TEST(OpenGLView, HistoryNeedsAContext) {
   FakeOpenGLView View(false);
   View.PushCamera();

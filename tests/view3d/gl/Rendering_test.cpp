@@ -130,6 +130,16 @@ TEST_F(ViewRendering, ArrowHeadsAndDimensionLinesAreDrawnInPixels) {
   EXPECT_GT(LitIn(P.X - 6, P.Y - 6, P.X - 1, P.Y + 6), 0);
 }
 
+TEST_F(ViewRendering, ArrowHeadOverTwelvePixelsIsSixLong) {
+  // A sixteenth of a unit per pixel: the arrow spans twelve pixels, so a head of size 10 shrinks
+  // to 6 and reaches three pixels behind the point, not five.
+  DrawArrowHead(View, TMVector{0, 0, 0}, TMVector{0.75, 0, 0}, 10);
+  const TPoint P = View.WorldToScreen(0, 0, 0);
+  EXPECT_EQ(LitIn(P.X - 4, P.Y - 4, P.X + 4, P.Y + 4), OffscreenContext::LitPixels());
+  EXPECT_GT(LitIn(P.X - 3, P.Y - 4, P.X - 2, P.Y + 4), 0);
+  EXPECT_GT(LitIn(P.X + 2, P.Y - 1, P.X + 3, P.Y + 1), 0);
+}
+
 TEST_F(ViewRendering, StarMarkerLeavesTheLineWidthAtOne) {
   DrawStarMarker(View, 0, 0, 0);
   EXPECT_EQ(At({Size / 2, Size / 2 - 12}), White);
