@@ -170,6 +170,11 @@ TEST(ViewGrid, AGridOfTooManyLinesDrawsNothing) {
   const TGridPicture Picture = View.Grid().Picture();
   EXPECT_TRUE(Picture.Batches.empty());
   EXPECT_TRUE(Picture.Dots.empty());
+  // Two thousand lines across are drawn, but not four million dots.
+  View.Grid().SetGridSize(0.02);
+  EXPECT_FALSE(View.Grid().Picture().Batches.empty());
+  View.Grid().SetGridStyle(gsDots);
+  EXPECT_TRUE(View.Grid().Picture().Dots.empty());
 }
 
 } // namespace
