@@ -102,6 +102,13 @@ TMVector NearestOnLineToRay(const TMVectorLine& Line, const TMVectorLine& Ray, c
   }
 }
 
+// The unit vector by division, not by a reciprocal: a vector along an axis then comes out as
+// exactly that axis, which the principal views are recognised by.
+TMVector CameraUnit(const TMVector& V) {
+  const double L = Len(V);
+  return L > 0 ? TMVector{V.X / L, V.Y / L, V.Z / L} : V;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -160,7 +167,7 @@ void TCamera::SetMode(TCameraMode Value) {
   if (FFarClip > 0) FWindowHeight = 2 * std::tan(EffectiveFieldOfView() * DegreesToRadians / 2) * FFarClip;
 }
 
-TMVector TCamera::Direction() const { return Unit(Sub(FEye, FCamera)); }
+TMVector TCamera::Direction() const { return CameraUnit(Sub(FEye, FCamera)); }
 
 void TCamera::SetDirection(const TMVector& Value) {
   const TMVector D = Unit(Value);

@@ -69,6 +69,19 @@ TEST(Camera, ScreenToWorldLiesInTheXYPlaneOnlyWhenLookingExactlyAlongZ) {
   EXPECT_NE(View.ScreenToWorld(37, 211).Z, 0);
 }
 
+TEST(Camera, PrincipalViewsAreRecognisedAtAnyDistance) {
+  FakeOpenGLView View;
+  TCamera& Camera = View.Camera();
+  for (double D : {49.0, 0.1, 3e7}) {
+    LookFrom(Camera, {0, 0, D}, {0, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(Camera.ViewPlane(), opXY) << D;
+    LookFrom(Camera, {-D, 5, 5}, {0, 5, 5}, {0, 0, 1});
+    EXPECT_EQ(Camera.ViewPlane(), opYZ) << D;
+    LookFrom(Camera, {1, D, 1}, {1, 0, 1}, {0, 0, 1});
+    EXPECT_EQ(Camera.ViewPlane(), opZX) << D;
+  }
+}
+
 TEST(Camera, WorldToScreenAndBackAgreeOnTheNearPlane) {
   FakeOpenGLView View;
   TCamera& Camera = View.Camera();
