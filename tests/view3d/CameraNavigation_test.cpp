@@ -263,5 +263,19 @@ TEST(CameraNavigation, MouseTransformationTranslatesAlongTheCameraAxisAndRotates
   EXPECT_NEAR(std::fabs(Camera.Camera().Z), 10, 1e-9); // a quarter turn about the horizontal axis
 }
 
+TEST(CameraNavigation, MouseMotionInParallelScalesTheWindowByItsPush) {
+  FakeOpenGLView View;
+  TCamera& Camera = View.Camera();
+  Camera.SetMode(cmParallel);
+  Camera.SetWindowHeight(10);
+  View.Render();
+  Camera.SetRotationPoint({0, 0, 0});
+  Camera.Begin3DMouse({});
+  Camera.Do3DMouse({0, 0, -0.2, 0, 0, 0, 0}); // pulled: a factor 1 + 0.2
+  EXPECT_NEAR(Camera.WindowHeight(), 12, 1e-9);
+  Camera.Do3DMouse({0, 0, 1, 0, 0, 0, 0}); // pushed: a factor 1 / 2
+  EXPECT_NEAR(Camera.WindowHeight(), 6, 1e-9);
+}
+
 } // namespace
 } // namespace hulvane

@@ -317,6 +317,20 @@ TEST(Camera, HistoryRestoresTheCamera) {
   EXPECT_EQ(Camera.WindowHeight(), 12);
 }
 
+TEST(Camera, FrustumOfTheLastFrameEnclosesWhatIsSeen) {
+  FakeOpenGLView View;
+  TCamera& Camera = View.Camera();
+  LookFrom(Camera, {0, -10, 0}, {0, 0, 0}, {0, 0, 1});
+  View.Render();
+  const TCameraFrustum& F = Camera.Frustum();
+  TMSegment Inside;
+  EXPECT_TRUE(F.Intersection({{-100, 0, 0}, {1, 0, 0}}, Inside)); // across the target
+  EXPECT_FALSE(F.Intersection({{-100, -20, 0}, {1, 0, 0}}, Inside)); // behind the camera
+  EXPECT_NEAR(DistanceFromPointToPlane(Camera.NearPlane(), F.NearTopLeft), 0, 1e-9);
+  EXPECT_NEAR(DistanceFromPointToPlane(Camera.FarPlane(), F.FarBottomRight), 0, 1e-6);
+  EXPECT_LT(DotProduct(F.LeftClip.Normal, {1, 0, 0}), 0); // normals point outwards
+}
+
 TEST(Camera, DrawsItsViewingVolumeThroughTheView) {
   FakeOpenGLView View;
   View.Render();
