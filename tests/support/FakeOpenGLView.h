@@ -135,4 +135,11 @@ public:
   double TextHeight(const std::string& AText) override { return Recorded.TextHeight(AText); }
 };
 
+// Places the camera at From, looking at At with the given up direction.
+inline void LookFrom(TCamera& Camera, const TMVector& From, const TMVector& At, const TMVector& Up) {
+  Camera.SetCamera(From);
+  Camera.SetEye(At);
+  Camera.SetUp(Up);
+}
+
 } // namespace hulvane::testing

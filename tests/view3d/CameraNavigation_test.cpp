@@ -12,11 +12,7 @@ namespace {
 
 using testing::FakeOpenGLView;
 
-void LookFrom(TCamera& Camera, const TMVector& From, const TMVector& At, const TMVector& Up) {
-  Camera.SetCamera(From);
-  Camera.SetEye(At);
-  Camera.SetUp(Up);
-}
+using testing::LookFrom;
 
 double DegreesBetween(const TMVector& A, const TMVector& B) {
   return AngleBetweenVectors(A, B) * 180 / std::numbers::pi;

@@ -14,11 +14,7 @@ using testing::FakeOpenGLView;
 
 TMVector UnitOf(double X, double Y, double Z) { return NormaliseVector({X, Y, Z}); }
 
-void LookFrom(TCamera& Camera, const TMVector& From, const TMVector& At, const TMVector& Up) {
-  Camera.SetCamera(From);
-  Camera.SetEye(At);
-  Camera.SetUp(Up);
-}
+using testing::LookFrom;
 
 bool OnScreen(const TPoint& P, int W, int H) { return P.X >= 0 && P.X <= W && P.Y >= 0 && P.Y <= H; }
 
