@@ -1,17 +1,56 @@
-# Unity builds: a target's sources compile in batches of a few files each, which spares parsing
-# the same headers over and over. File-local names must therefore be unique within a library.
-function(hulvane_compile_in_batches NAME)
+# Batches ("unity builds"): a target's sources compile a few at a time, each batch a generated file
+# that includes them, which spares parsing the same headers over and over. File-local names must
+# therefore be unique within a target. The batch files name their sources by paths relative to
+# themselves (CMake's own unity files use absolute ones), so that every checkout of the project
+# gives the same files and the compiler cache finds their objects again.
+#   hulvane_batched_sources(<out-var> <target> <sources...>)
+set(HULVANE_BATCH_SIZE 8)
+function(hulvane_batched_sources OUT NAME)
+  set(_srcs ${ARGN})
+  if(NOT HULVANE_UNITY)
+    set(${OUT} ${_srcs} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT _srcs)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_batches)
+  set(_batches "")
+  set(_content "")
+  set(_count 0)
+  set(_index 0)
+  foreach(_src IN LISTS _srcs)
+    file(RELATIVE_PATH _rel ${_dir} ${_src})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL HULVANE_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${_dir}/batch_${_index}.cpp CONTENT "${_content}")
+      list(APPEND _batches ${_dir}/batch_${_index}.cpp)
+      math(EXPR _index "${_index} + 1")
+      set(_content "")
+      set(_count 0)
+    endif()
+  endforeach()
+  if(_count GREATER 0)
+    file(CONFIGURE OUTPUT ${_dir}/batch_${_index}.cpp CONTENT "${_content}")
+    list(APPEND _batches ${_dir}/batch_${_index}.cpp)
+  endif()
+  # The sources stay in the project as headers (shown, never compiled on their own).
+  set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${OUT} ${_batches} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+# Options of every target compiled in batches.
+function(hulvane_batch_options NAME)
   if(HULVANE_UNITY)
-    set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # Inside a batch a source file counts as an included file, so GCC would warn about fixtures
     # of anonymous namespaces that are used as bases; they are as local as before.
     target_compile_options(${NAME} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
-# Test binaries reuse one of two precompiled headers: GoogleTest alone, or GoogleTest with Qt
-# Widgets for binaries that link a user-interface library. The first test binary of each kind
-# owns it; the others reuse it, as their compile flags are the same.
+# Precompiled headers: every test binary precompiles GoogleTest (with the Qt headers its
+# user-interface tests use), and each user-interface library the Qt headers of its widgets.
+# Non-Qt test binaries share one precompiled header, as their compile flags are the same.
+set(HULVANE_QT_PCH_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QString>)
 function(hulvane_test_precompiled_headers NAME)
   set(_qt OFF)
   get_property(_qt_libs GLOBAL PROPERTY HULVANE_QT_LIBRARIES)
@@ -21,20 +60,15 @@ function(hulvane_test_precompiled_headers NAME)
     endif()
   endforeach()
   if(_qt)
-    set(_owner_property HULVANE_QT_TEST_PCH)
-  else()
-    set(_owner_property HULVANE_TEST_PCH)
+    target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> ${HULVANE_QT_PCH_HEADERS} <string> <vector>)
+    return()
   endif()
-  get_property(_owner GLOBAL PROPERTY ${_owner_property})
+  get_property(_owner GLOBAL PROPERTY HULVANE_TEST_PCH)
   if(_owner)
     target_precompile_headers(${NAME} REUSE_FROM ${_owner})
   else()
-    if(_qt)
-      target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> <QtWidgets> <string> <vector>)
-    else()
-      target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> <string> <vector> <cmath>)
-    endif()
-    set_property(GLOBAL PROPERTY ${_owner_property} ${NAME})
+    target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> <string> <vector> <cmath>)
+    set_property(GLOBAL PROPERTY HULVANE_TEST_PCH ${NAME})
   endif()
 endfunction()
 
@@ -46,12 +80,13 @@ function(hulvane_library NAME)
   cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
-    add_library(${NAME} STATIC ${_srcs})
+    hulvane_batched_sources(_compiled ${NAME} ${_srcs})
+    add_library(${NAME} STATIC ${_compiled})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${NAME} PUBLIC ${A_DEPS})
-    hulvane_compile_in_batches(${NAME})
+    hulvane_batch_options(${NAME})
     if(A_QT)
-      target_precompile_headers(${NAME} PRIVATE <QtWidgets>)
+      target_precompile_headers(${NAME} PRIVATE ${HULVANE_QT_PCH_HEADERS})
     endif()
   else()
     # Header-only so far (contracts).
@@ -73,11 +108,11 @@ function(hulvane_test NAME)
   if(NOT _srcs)
     return() # a test folder that has no tests yet
   endif()
-  add_executable(${NAME} ${_srcs})
+  hulvane_batched_sources(_compiled ${NAME} ${_srcs})
+  add_executable(${NAME} ${_compiled})
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
-  hulvane_compile_in_batches(${NAME})
-  # One precompiled GoogleTest (and, for user-interface tests, Qt) header for all test binaries.
+  hulvane_batch_options(${NAME})
   hulvane_test_precompiled_headers(${NAME} ${A_DEPS})
   add_test(NAME ${NAME} COMMAND ${NAME})
   # Typed numbers follow the user's locale; unit tests pin it, so that they hold in any

@@ -164,8 +164,9 @@ TEST(WinToolsNumbers, TypedNumbersTakeTheFullStopOrTheGivenSeparator) {
     EXPECT_EQ(IsNumberString(c.text, c.separator), c.number) << c.text << " with " << c.separator;
     double v = 0;
     EXPECT_EQ(TryTypedNumber(c.text, c.separator, v), c.number) << c.text;
-    if (c.number)
+    if (c.number) {
       EXPECT_DOUBLE_EQ(v, 1.5) << c.text;
+    }
   }
   // The one-argument forms follow the user's separator.
   EXPECT_EQ(IsNumberString("1,5"), DecimalSeparatorIsNotPoint());
