@@ -130,11 +130,12 @@ private:
   std::vector<TZtActionLink*> FLinks;
 };
 
-// The link through which a platform action notifies the TZtAction that wraps it.
+// The link through which a platform action notifies the TZtAction that wraps it (others, such as
+// a QAction that shows the action, derive their own).
 class TZtActionLink {
 public:
   explicit TZtActionLink(IZtPlatformAction* AAction);
-  ~TZtActionLink();
+  virtual ~TZtActionLink();
   TZtActionLink(const TZtActionLink&) = delete;
   TZtActionLink& operator=(const TZtActionLink&) = delete;
 
@@ -143,8 +144,12 @@ public:
   bool IsCheckedLinked() const { return true; }
   bool IsEnabledLinked() const { return true; }
   // Called by the platform action.
-  void StateChanged();
-  void ActionDestroyed();
+  virtual void StateChanged();
+  // The action is going; the link must not touch it any more.
+  virtual void ActionDestroyed();
+
+protected:
+  void ForgetAction() { FAction = nullptr; }
 
 private:
   IZtPlatformAction* FAction;
