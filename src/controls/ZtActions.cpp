@@ -144,6 +144,7 @@ TZtAction* TZtActions::Add(IZtPlatformAction* Action) { return Insert(Count(), A
 
 void TZtActions::Insert(int Index, TZtAction* Action) {
   if (Index < 0 || Index > Count()) ActionListIndexError(Index);
+  if (!Action) return; // a list holds items, not holes
   if (!Action->FOwner) Action->FOwner = this;
   InsertItem(Index, Action);
 }

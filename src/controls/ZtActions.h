@@ -236,6 +236,7 @@ public:
   TZtAction* First() const { return GetAction(0); }
   TZtAction* Last() const { return GetAction(Count() - 1); }
 
+  // A null item is not added.
   void Add(TZtAction* Action);
   // A new item of the list's item class wrapping the platform action, owned by the list.
   TZtAction* Add(IZtPlatformAction* Action);

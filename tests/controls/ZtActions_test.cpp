@@ -60,6 +60,9 @@ TEST(ZtActions, DeleteOutsideTheListDoesNothingAndFreesOnlyOwnedItems) {
   list.Delete(-1);
   EXPECT_EQ(list.Count(), 2);
 
+  list.Add(static_cast<TZtAction*>(nullptr));
+  EXPECT_EQ(list.Count(), 2) << "no holes";
+
   list.Delete(foreign);
   EXPECT_FALSE(foreignGone);
   list.Delete(0);

@@ -247,6 +247,21 @@ TEST(ZtCustomControl, DisabledContextPopupLeavesTheRequestToTheParent) {
   control.SetContextPopup(nullptr);
 }
 
+// The popup may outlive the control that last asked for it.
+TEST(ZtCustomControl, AControlThatGoesIsForgottenByItsPopup) {
+  TRecordingPopup popup;
+  QMenu menu;
+  auto control = std::make_unique<TRecordingControl>();
+  control->SetContextPopup(&popup);
+  control->SetPopupMenu(&menu);
+  control->ShowContextPopup(DefaultContextPopupStyle);
+  EXPECT_EQ(popup.ContextControl(), control.get());
+  EXPECT_NE(popup.ActivePopup(), nullptr);
+  control.reset();
+  EXPECT_EQ(popup.ContextControl(), nullptr);
+  EXPECT_EQ(popup.ActivePopup(), nullptr);
+}
+
 TEST(ZtBorderControl, SingleBorderDrawsAClientEdge) {
   TZtBorderControl control;
   EXPECT_EQ(control.BorderStyle(), bsSingle);

@@ -23,20 +23,25 @@ namespace {
 // dialog still reading its folder may ignore an early answer); a window that never comes ends
 // the wait after five seconds.
 void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  struct Progress {
+    int attempts = 0;
+    bool answered = false;
+    QPointer<QWidget> modal;
+  };
   auto* timer = new QTimer;
-  auto attempts = std::make_shared<int>(0);
-  auto answered = std::make_shared<QPointer<QWidget>>();
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, attempts, answered] {
+  auto state = std::make_shared<Progress>();
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, state] {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool again = *answered && modal == answered->data();
-    if ((modal && (!*answered || again)) && ++*attempts < 500) {
-      if (*attempts % 10 == 1) {
-        *answered = modal;
+    const bool waiting = !state->answered && !modal;
+    const bool stillOpen = state->answered && state->modal && modal == state->modal;
+    if ((waiting || stillOpen || (!state->answered && modal)) && ++state->attempts < 500) {
+      if (modal && (!state->answered || state->attempts % 10 == 0)) {
+        state->answered = true;
+        state->modal = modal;
         answer(modal);
       }
       return;
     }
-    if (!*answered && !modal && ++*attempts < 500) return;
     timer->stop();
     timer->deleteLater();
   });
@@ -77,6 +82,14 @@ TEST_F(QtPlatformServicesTest, MessageBoxesReturnThePressedButton) {
       << "without Cancel, closing answers No";
   AnswerNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->buttons().front()->click(); });
   ShowMessage("Done");
+  // A box asked for without buttons still gets one to close it with.
+  int buttons = 0;
+  AnswerNextModal([&](QWidget* modal) {
+    buttons = int(qobject_cast<QMessageBox*>(modal)->buttons().size());
+    qobject_cast<QMessageBox*>(modal)->buttons().front()->click();
+  });
+  EXPECT_EQ(MessageDlg("Note", mtInformation, TMsgDlgButtons{}, mrNone), mrOk);
+  EXPECT_EQ(buttons, 1);
 }
 
 TEST_F(QtPlatformServicesTest, InputQueryChangesTheValueOnlyWhenAccepted) {
