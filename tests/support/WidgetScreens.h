@@ -25,6 +25,9 @@ namespace hulvane::testing {
 class GuiApplicationEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
+    // Window tests need no session bus; a failed connection to a missing one leaves a buffer
+    // of the bus library behind that the leak checker reports.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
       setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
     static int argc = 1;

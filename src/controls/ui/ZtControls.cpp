@@ -435,9 +435,9 @@ void TZtControlBase<TBase>::contextMenuEvent(QContextMenuEvent* Event) {
   }
   // A request by keyboard has no mouse position: client (-1, -1), as the platform reports it.
   const QPoint Client = Event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : Event->pos();
-  QWidget* Client0 = PaintTarget();
-  QPoint Screen = Client0->mapToGlobal(Client);
-  if (Screen == QPoint(-1, -1)) Screen = Client0->mapToGlobal(QPoint(0, 0));
+  QWidget* Surface = PaintTarget(); // the client area: the viewport of a scroll control
+  QPoint Screen = Surface->mapToGlobal(Client);
+  if (Screen == QPoint(-1, -1)) Screen = Surface->mapToGlobal(QPoint(0, 0));
   ShowPopupsAt(Screen);
   Event->accept();
 }
