@@ -6,13 +6,13 @@ namespace hulvane {
 
 namespace {
 
-TColor AdjustedColor(TColor Color, int Amount) {
+TColor FlatAdjustedColor(TColor Color, int Amount) {
   AdjustColorBrightness(Color, Amount);
   return Color;
 }
 
 // Delphi's Length of a UTF-8 text counts characters; the cut keeps whole characters.
-size_t Utf8PrefixBytes(std::string_view Text, size_t Characters) {
+size_t FlatTextPrefixBytes(std::string_view Text, size_t Characters) {
   size_t Bytes = 0;
   for (size_t Count = 0; Bytes < Text.size() && Count < Characters; ++Count) {
     ++Bytes;
@@ -31,7 +31,7 @@ TZtCustomStyleColors InitialStyleColors(TColor Text, TColor Frame, TColor Fill) 
   C.FlatButtonContextColor = ColorToRGB(Text);
   C.FlatButtonFrameColor = ColorToRGB(Frame);
   C.FlatButtonTopColor = ColorToRGB(Fill);
-  C.FlatButtonBottomColor = AdjustedColor(Fill, -60);
+  C.FlatButtonBottomColor = FlatAdjustedColor(Fill, -60);
   return C;
 }
 
@@ -39,12 +39,12 @@ TZtCustomStyleColors FlatStateColors(const TZtCustomStyleColors& C, int State) {
   TZtCustomStyleColors S = C;
   switch (State) {
   case zbsHot:
-    S.FlatButtonTopColor = AdjustedColor(C.FlatButtonTopColor, 30);
-    S.FlatButtonBottomColor = AdjustedColor(C.FlatButtonBottomColor, 30);
+    S.FlatButtonTopColor = FlatAdjustedColor(C.FlatButtonTopColor, 30);
+    S.FlatButtonBottomColor = FlatAdjustedColor(C.FlatButtonBottomColor, 30);
     break;
   case zbsPressed:
-    S.FlatButtonTopColor = AdjustedColor(C.FlatButtonTopColor, -20);
-    S.FlatButtonBottomColor = AdjustedColor(C.FlatButtonBottomColor, -20);
+    S.FlatButtonTopColor = FlatAdjustedColor(C.FlatButtonTopColor, -20);
+    S.FlatButtonBottomColor = FlatAdjustedColor(C.FlatButtonBottomColor, -20);
     break;
   case zbsDisabled:
     S.FlatButtonBottomColor = C.FlatButtonTopColor;
@@ -81,7 +81,7 @@ std::array<TRect, 3> FlatEllipsisDots(const TRect& R) {
 }
 
 std::string FlatButtonText(std::string_view Text) {
-  return std::string(Text.substr(0, Utf8PrefixBytes(Text, 255)));
+  return std::string(Text.substr(0, FlatTextPrefixBytes(Text, 255)));
 }
 
 TRect FlatTextRect(const TRect& R) { return {R.Left + 4, R.Top + 4, R.Right - 4, R.Bottom - 4}; }

@@ -16,7 +16,7 @@ namespace hulvane {
 
 namespace {
 
-QString ActionText(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
+QString BindingText(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
 
 // The live bindings, for the shortcut filter.
 std::vector<TZtActionBinding*>& LiveBindings() {
@@ -183,12 +183,12 @@ TZtActionBinding::~TZtActionBinding() { std::erase(LiveBindings(), this); }
 
 void TZtActionBinding::UpdateFromAction() {
   if (!FZtAction) return;
-  setText(ActionText(FZtAction->Caption()));
-  setShortcut(QKeySequence(ActionText(FZtAction->ShortCut()), QKeySequence::PortableText));
+  setText(BindingText(FZtAction->Caption()));
+  setShortcut(QKeySequence(BindingText(FZtAction->ShortCut()), QKeySequence::PortableText));
   const std::string& Hint = FZtAction->Hint();
   const size_t Bar = Hint.find('|');
-  setToolTip(ActionText(Hint.substr(0, Bar)));
-  setStatusTip(ActionText(Bar == std::string::npos ? Hint : Hint.substr(Bar + 1)));
+  setToolTip(BindingText(Hint.substr(0, Bar)));
+  setStatusTip(BindingText(Bar == std::string::npos ? Hint : Hint.substr(Bar + 1)));
   setCheckable(FZtAction->Checked() || isCheckable());
   setChecked(FZtAction->Checked());
   setEnabled(FZtAction->Enabled());

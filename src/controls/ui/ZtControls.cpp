@@ -23,15 +23,15 @@ namespace hulvane {
 
 namespace {
 
-QColor FlatColor(TColor Color) { return ToQColor(Color); }
+QColor FlatQColor(TColor Color) { return ToQColor(Color); }
 
 // Step 1 and 2 of every flat button: the vertical gradient and the one-pixel frame.
 void PaintFlatFrame(QPainter& Canvas, const QRect& R, const TZtCustomStyleColors& S) {
   QLinearGradient Gradient(R.left(), R.top(), R.left(), R.top() + R.height());
-  Gradient.setColorAt(0, FlatColor(S.FlatButtonTopColor));
-  Gradient.setColorAt(1, FlatColor(S.FlatButtonBottomColor));
+  Gradient.setColorAt(0, FlatQColor(S.FlatButtonTopColor));
+  Gradient.setColorAt(1, FlatQColor(S.FlatButtonBottomColor));
   Canvas.fillRect(R, Gradient);
-  Canvas.setPen(QPen(FlatColor(S.FlatButtonFrameColor), 0));
+  Canvas.setPen(QPen(FlatQColor(S.FlatButtonFrameColor), 0));
   Canvas.setBrush(Qt::NoBrush);
   if (R.width() > 0 && R.height() > 0)
     Canvas.drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
@@ -74,7 +74,7 @@ void StylePushButton(QPainter& Canvas, const QRect& R, int State) {
   }
 }
 
-void DrawDots(QPainter& Canvas, const QRect& R, const QColor& Color) {
+void DrawEllipsisDots(QPainter& Canvas, const QRect& R, const QColor& Color) {
   for (const TRect& Dot : FlatEllipsisDots(ToTRect(R))) Canvas.fillRect(ToQRect(Dot), Color);
 }
 
@@ -106,7 +106,7 @@ void TZtControlStyles::FlatButton(QPainter& Canvas, const QRect& R, int State,
                                   const TZtCustomStyleColors& C) const {
   const TZtCustomStyleColors S = FlatStateColors(C, State);
   PaintFlatFrame(Canvas, R, S);
-  Canvas.setBrush(FlatColor(S.FlatButtonContextColor));
+  Canvas.setBrush(FlatQColor(S.FlatButtonContextColor));
 }
 
 void TZtControlStyles::FlatTextButton(QPainter& Canvas, const QRect& R, int State,
@@ -119,7 +119,7 @@ void TZtControlStyles::FlatTextButton(QPainter& Canvas, const QRect& R, int Stat
                                       const TZtCustomStyleColors& C) const {
   const TZtCustomStyleColors S = FlatStateColors(C, State);
   PaintFlatFrame(Canvas, R, S);
-  Canvas.setPen(FlatColor(S.FlatButtonContextColor));
+  Canvas.setPen(FlatQColor(S.FlatButtonContextColor));
   Canvas.drawText(ToQRect(FlatTextRect(ToTRect(R))),
                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                   QString::fromStdString(FlatButtonText(Text)));
@@ -138,8 +138,8 @@ void TZtControlStyles::FlatArrowButton(QPainter& Canvas, const QRect& R, int Siz
   const QBrush PreviousBrush = Canvas.brush();
   QPolygon Triangle;
   for (const TPoint& P : FlatArrowTriangle(ToTRect(R), Size, Direction)) Triangle << QPoint(P.X, P.Y);
-  Canvas.setPen(QPen(FlatColor(S.FlatButtonContextColor), 0));
-  Canvas.setBrush(FlatColor(S.FlatButtonContextColor));
+  Canvas.setPen(QPen(FlatQColor(S.FlatButtonContextColor), 0));
+  Canvas.setBrush(FlatQColor(S.FlatButtonContextColor));
   Canvas.drawPolygon(Triangle);
   Canvas.setBrush(PreviousBrush);
 }
@@ -152,7 +152,7 @@ void TZtControlStyles::FlatEllipsisButton(QPainter& Canvas, const QRect& R, int 
                                           const TZtCustomStyleColors& C) const {
   const TZtCustomStyleColors S = FlatStateColors(C, State);
   PaintFlatFrame(Canvas, R, S);
-  DrawDots(Canvas, R, FlatColor(S.FlatButtonContextColor));
+  DrawEllipsisDots(Canvas, R, FlatQColor(S.FlatButtonContextColor));
 }
 
 void TZtControlStyles::FlatImageButton(QPainter& Canvas, const QRect& R, int ImageIndex,
@@ -182,11 +182,11 @@ void TZtControlStyles::FlatResetButton(QPainter& Canvas, const QRect& R, int Sta
     QImage Large(R.width() * G.Scale, R.height() * G.Scale, QImage::Format_RGB32);
     QPainter Glyph(&Large);
     QLinearGradient Gradient(0, 0, 0, Large.height());
-    Gradient.setColorAt(0, FlatColor(S.FlatButtonTopColor));
-    Gradient.setColorAt(1, FlatColor(S.FlatButtonBottomColor));
+    Gradient.setColorAt(0, FlatQColor(S.FlatButtonTopColor));
+    Gradient.setColorAt(1, FlatQColor(S.FlatButtonBottomColor));
     Glyph.fillRect(Large.rect(), Gradient);
     Glyph.setRenderHint(QPainter::Antialiasing);
-    Glyph.setPen(QPen(FlatColor(S.FlatButtonContextColor), G.PenWidth, Qt::SolidLine, Qt::RoundCap));
+    Glyph.setPen(QPen(FlatQColor(S.FlatButtonContextColor), G.PenWidth, Qt::SolidLine, Qt::RoundCap));
     DrawArcInRect(ToQRect(G.ArcBounds), G.StartAngle, G.EndAngle, Glyph);
     Glyph.drawLine(G.HeadTip.X, G.HeadTip.Y, G.HeadEnd1.X, G.HeadEnd1.Y);
     Glyph.drawLine(G.HeadTip.X, G.HeadTip.Y, G.HeadEnd2.X, G.HeadEnd2.Y);
@@ -196,7 +196,7 @@ void TZtControlStyles::FlatResetButton(QPainter& Canvas, const QRect& R, int Sta
     Canvas.drawImage(R, Large);
     Canvas.restore();
   }
-  Canvas.setPen(QPen(FlatColor(S.FlatButtonFrameColor), 0));
+  Canvas.setPen(QPen(FlatQColor(S.FlatButtonFrameColor), 0));
   Canvas.setBrush(Qt::NoBrush);
   if (R.width() > 0 && R.height() > 0)
     Canvas.drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
@@ -238,7 +238,7 @@ void DrawEllipsisButton(QPainter& Canvas, const QRect& R, int State) {
   const QPalette Palette = QApplication::palette();
   QRect Dots = R;
   if (State == zbsPressed) Dots.translate(1, 1);
-  DrawDots(Canvas, Dots,
+  DrawEllipsisDots(Canvas, Dots,
            Palette.color(State == zbsDisabled ? QPalette::Disabled : QPalette::Active,
                          QPalette::ButtonText));
 }

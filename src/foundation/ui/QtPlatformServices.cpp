@@ -12,7 +12,7 @@ namespace hulvane {
 
 namespace {
 
-QString QtText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString ServicesText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QMessageBox::Icon MessageIcon(TMsgDlgType type) {
   switch (type) {
@@ -62,11 +62,11 @@ Qt::CursorShape QtCursorShape(TCursorShape cursor) {
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogOptions& options, bool native) {
-  if (!options.Title.empty()) dialog.setWindowTitle(QtText(options.Title));
-  if (!options.InitialFolder.empty()) dialog.setDirectory(QtText(options.InitialFolder));
-  if (!options.Filters.empty()) dialog.setNameFilter(QtText(FileDialogFilterText(options.Filters)));
-  if (!options.DefaultExtension.empty()) dialog.setDefaultSuffix(QtText(options.DefaultExtension));
-  if (!options.FileName.empty()) dialog.selectFile(QtText(options.FileName));
+  if (!options.Title.empty()) dialog.setWindowTitle(ServicesText(options.Title));
+  if (!options.InitialFolder.empty()) dialog.setDirectory(ServicesText(options.InitialFolder));
+  if (!options.Filters.empty()) dialog.setNameFilter(ServicesText(FileDialogFilterText(options.Filters)));
+  if (!options.DefaultExtension.empty()) dialog.setDefaultSuffix(ServicesText(options.DefaultExtension));
+  if (!options.FileName.empty()) dialog.selectFile(ServicesText(options.FileName));
   dialog.setOption(QFileDialog::DontUseNativeDialog, !native);
 }
 
@@ -101,7 +101,7 @@ TQtPlatformServices::~TQtPlatformServices() {
 
 TModalResult TQtPlatformServices::MessageDlg(const std::string& text, TMsgDlgType type,
                                              TMsgDlgButtons buttons, TModalResult defaultResult) {
-  QMessageBox box(MessageIcon(type), QtText(MessageDlgCaption(type)), QtText(text),
+  QMessageBox box(MessageIcon(type), ServicesText(MessageDlgCaption(type)), ServicesText(text),
                   QMessageBox::NoButton, QApplication::activeWindow());
   if (buttons.Empty()) buttons = mbOKOnly; // a box without buttons could not be closed
   const TModalResult answer = DefaultModalResult(buttons, defaultResult);
@@ -127,7 +127,7 @@ TModalResult TQtPlatformServices::MessageDlg(const std::string& text, TMsgDlgTyp
 }
 
 void TQtPlatformServices::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QtText(text),
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ServicesText(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }
@@ -135,9 +135,9 @@ void TQtPlatformServices::ShowMessage(const std::string& text) {
 bool TQtPlatformServices::InputQuery(const std::string& caption, const std::string& prompt,
                                      std::string& value) {
   QInputDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(QtText(caption));
-  dialog.setLabelText(QtText(prompt));
-  dialog.setTextValue(QtText(value));
+  dialog.setWindowTitle(ServicesText(caption));
+  dialog.setLabelText(ServicesText(prompt));
+  dialog.setTextValue(ServicesText(value));
   if (dialog.exec() != QDialog::Accepted) return false;
   value = dialog.textValue().toStdString();
   return true;
@@ -185,7 +185,7 @@ std::string TQtPlatformServices::ClipboardText() {
 }
 
 void TQtPlatformServices::SetClipboardText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QtText(text));
+  QGuiApplication::clipboard()->setText(ServicesText(text));
 }
 
 void TQtPlatformServices::ProcessMessages() { QCoreApplication::processEvents(); }

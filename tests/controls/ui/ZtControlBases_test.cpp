@@ -262,6 +262,21 @@ TEST(ZtCustomControl, AControlThatGoesIsForgottenByItsPopup) {
   EXPECT_EQ(popup.ActivePopup(), nullptr);
 }
 
+TEST(ZtGraphicControl, ReportsMouseEnterAndLeave) {
+  TZtGraphicControl control;
+  std::vector<std::string> events;
+  control.OnMouseEnter = [&](TZtGraphicControl* sender) {
+    EXPECT_EQ(sender, &control);
+    events.push_back("enter");
+  };
+  control.OnMouseLeave = [&](TZtGraphicControl*) { events.push_back("leave"); };
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(&control, &enter);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&control, &leave);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave"}));
+}
+
 TEST(ZtBorderControl, SingleBorderDrawsAClientEdge) {
   TZtBorderControl control;
   EXPECT_EQ(control.BorderStyle(), bsSingle);
