@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test; tests labelled "gl" or "gui" run under xvfb-run.
+# UndefinedBehaviorSanitizer and runs every test; tests labelled "gl" (OpenGL) or "gui" (windows
+# shown on a screen, their pictures saved in build/test/screens) run under xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -16,8 +17,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cd build/test
-ctest -LE "gl|gui" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
+ctest -LE "^(gl|gui)$" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
 # Rendering and window tests need a screen: a virtual one, with windows shown through X.
-if ctest -N -L "gl|gui" | grep -q "Total Tests: [1-9]"; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "gl|gui" --output-on-failure --timeout 900
+if ctest -N -L "^(gl|gui)$" | grep -q "Total Tests: [1-9]"; then
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900
 fi

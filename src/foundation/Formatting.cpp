@@ -380,6 +380,69 @@ std::string FloatToStrFixed(double value, int decimals) {
   return FormatFixed(value, decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals));
 }
 
+namespace {
+
+// The exponent part of ffGeneral and ffExponent: "E", the sign ("+" only when asked for) and at
+// least minDigits digits.
+std::string ExponentText(int exponent, int minDigits, bool plusSign) {
+  std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+  if (e.size() < static_cast<size_t>(minDigits))
+    e.insert(0, static_cast<size_t>(minDigits) - e.size(), '0');
+  return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + e;
+}
+
+std::string GeneralWithExponentDigits(double value, int precision, int exponentDigits) {
+  std::string text = FormatGeneral(value, precision);
+  const size_t e = text.find('E');
+  if (e == std::string::npos)
+    return text;
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '-' ? 1 : 0), text.data() + text.size(),
+                  exponent);
+  if (text[e + 1] == '-')
+    exponent = -exponent;
+  return text.substr(0, e) + ExponentText(exponent, exponentDigits, false);
+}
+
+std::string ExponentForm(double value, int precision, int exponentDigits) {
+  std::string digits;
+  int exponent = 0;
+  if (value == 0.0)
+    digits.assign(static_cast<size_t>(precision), '0');
+  else
+    SignificantDigits(value, precision, digits, exponent);
+  std::string out = value < 0 ? "-" : "";
+  out += digits[0];
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
+  return out + ExponentText(exponent, exponentDigits, true);
+}
+
+} // namespace
+
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+  if (!std::isfinite(value))
+    return NonFinite(value);
+  precision = std::clamp(precision, 1, MaxSignificantDigits);
+  switch (format) {
+  case ffExponent:
+    return ExponentForm(value, precision, std::clamp(digits, 0, 4));
+  case ffFixed:
+  case ffNumber:
+  case ffCurrency: {
+    if (value != 0.0 && DecimalExponent(std::fabs(value)) + 1 > precision)
+      return GeneralWithExponentDigits(value, precision, 0);
+    const std::string fixed = FormatFixed(value, std::clamp(digits, 0, MaxSignificantDigits));
+    return format == ffFixed ? fixed : GroupThousands(fixed);
+  }
+  case ffGeneral:
+  default:
+    return GeneralWithExponentDigits(value, precision, std::clamp(digits, 0, 4));
+  }
+}
+
 std::string FormatFloatOptionalDecimals(double value, int decimals, char decimalSeparator) {
   std::string s = FloatToStrFixed(value, decimals);
   const size_t point = s.find('.');

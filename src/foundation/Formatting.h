@@ -80,6 +80,16 @@ std::string FloatToStr(double value);
 // Fixed notation with the given number of decimals (halves away from zero).
 std::string FloatToStrFixed(double value, int decimals);
 
+// The float formats of FloatToStrF, in their Delphi order (stored settings hold the ordinal).
+enum TFloatFormat : uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// Delphi's FloatToStrF with "." as decimal separator and "," between thousands, whatever the
+// locale. precision (1..18) counts significant digits; digits means the minimum exponent digits
+// (0..4) for ffGeneral and ffExponent and the decimals (0..18) for the others. ffFixed, ffNumber
+// and ffCurrency fall back to the general form when the integer part has more digits than the
+// precision. The program keeps no currency symbol: ffCurrency writes the grouped number.
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+
 // Delphi's FormatFloat for the patterns "0.###..." (up to `decimals` decimals, trailing zeros
 // and a bare point removed) with the given decimal separator.
 std::string FormatFloatOptionalDecimals(double value, int decimals, char decimalSeparator = '.');

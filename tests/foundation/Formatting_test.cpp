@@ -133,5 +133,46 @@ TEST(Formatting, OutputIgnoresTheProcessLocale) {
   EXPECT_DOUBLE_EQ(parsed, 1.25);
 }
 
+TEST(Formatting, FloatToStrFWritesEachFloatFormat) {
+  struct Case {
+    double value;
+    TFloatFormat format;
+    int precision, digits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234.5678, ffGeneral, 15, 0, "1234.5678"},
+      {1234.5678, ffGeneral, 6, 0, "1234.57"},
+      {1e20, ffGeneral, 15, 0, "1E20"},
+      {1e20, ffGeneral, 15, 3, "1E020"},
+      {1.5e-7, ffGeneral, 15, 2, "1.5E-07"},
+      {0.0, ffGeneral, 10, 3, "0"},
+      {1234.5678, ffExponent, 4, 2, "1.235E+03"},
+      {-0.00125, ffExponent, 3, 0, "-1.25E-3"},
+      {0.0, ffExponent, 3, 1, "0.00E+0"},
+      {1234.5678, ffFixed, 15, 2, "1234.57"},
+      {2.5, ffFixed, 15, 0, "3"},
+      {-0.001, ffFixed, 15, 2, "0.00"},
+      {123456.0, ffFixed, 4, 2, "1.235E5"},
+      {1234567.891, ffNumber, 15, 2, "1,234,567.89"},
+      {-1234.5, ffNumber, 15, 0, "-1,235"},
+      {1234.5, ffCurrency, 15, 2, "1,234.50"},
+      {12.0, ffFixed, 0, -4, "1E1"},
+      {12.0, ffFixed, 2, -4, "12"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.text)
+        << c.value << " format " << int(c.format) << " " << c.precision << " " << c.digits;
+}
+
+TEST(Formatting, FloatToStrFNamesNonFiniteValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (TFloatFormat f : {ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency}) {
+    EXPECT_EQ(FloatToStrF(std::nan(""), f, 15, 2), "NAN");
+    EXPECT_EQ(FloatToStrF(inf, f, 15, 2), "INF");
+    EXPECT_EQ(FloatToStrF(-inf, f, 15, 2), "-INF");
+  }
+}
+
 } // namespace
 } // namespace hulvane

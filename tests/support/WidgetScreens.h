@@ -1,0 +1,109 @@
+#pragma once
+// Window tests: one application object for the test binary (the X server's display under
+// xvfb-run, else offscreen), and a helper that shows a widget at its normal size, reads back what
+// it drew and saves it as <name>.png in the build folder's screens/ for a person to look at.
+// Test binaries that include this define HULVANE_SCREENS_DIR (CMake: hulvane_gui_test).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/ui/ZtExceptionHandling.h"
+
+namespace hulvane::testing {
+
+// The application object of a window-test binary, made before the first test.
+class GuiApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    // Window tests need no session bus; a failed connection to a missing one leaves a buffer
+    // of the bus library behind that the leak checker reports.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+      setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "hulvane-gui-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) app = std::make_unique<hulvane::TZtApplication>(argc, argv);
+  }
+  void TearDown() override { app.reset(); }
+
+private:
+  std::unique_ptr<hulvane::TZtApplication> app;
+};
+
+// True when windows appear on a real (virtual) screen whose pixels are read back.
+inline bool OnScreen() { return QGuiApplication::platformName() == "xcb"; }
+
+// Shows the widget as a window at its normal size (its size hint unless a size is given), waits
+// until it is exposed and painted, and returns its pixels as the screen shows them (the widget's
+// own rendering where there is no screen).
+inline QImage ShowWidget(QWidget& widget, QSize size = {}) {
+  widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(QSize(16, 16)));
+  widget.show();
+  widget.raise();
+  widget.activateWindow();
+  const bool exposed = QTest::qWaitForWindowExposed(&widget, 5000);
+  EXPECT_TRUE(exposed) << "the window did not appear";
+  QTest::qWait(100); // let the first paint reach the screen
+  QImage image;
+  if (OnScreen() && exposed && widget.screen()) {
+    image = widget.screen()->grabWindow(widget.winId()).toImage();
+  }
+  if (image.isNull() || image.size() != widget.size() * widget.devicePixelRatio())
+    image = widget.grab().toImage();
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The folder the screens are saved in, made on first use.
+inline QString ScreensFolder() {
+  const QString folder = QStringLiteral(HULVANE_SCREENS_DIR);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// Saves the image as <name>.png in the screens folder and returns the file's path.
+inline std::string SaveScreen(const QImage& image, const std::string& name) {
+  const QString path = QDir(ScreensFolder()).filePath(QString::fromStdString(name) + ".png");
+  EXPECT_TRUE(image.save(path)) << path.toStdString();
+  return path.toStdString();
+}
+
+// Each channel within the tolerance.
+inline bool ColorNear(QColor actual, QColor expected, int tolerance = 8) {
+  return std::abs(actual.red() - expected.red()) <= tolerance &&
+         std::abs(actual.green() - expected.green()) <= tolerance &&
+         std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+inline ::testing::AssertionResult PixelNear(const QImage& image, QPoint at, QColor expected,
+                                            int tolerance = 8) {
+  if (!image.rect().contains(at))
+    return ::testing::AssertionFailure() << "(" << at.x() << ", " << at.y() << ") is outside";
+  const QColor actual = image.pixelColor(at);
+  if (ColorNear(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << at.x() << ", " << at.y() << ") is " << actual.name().toStdString()
+         << ", expected " << expected.name().toStdString();
+}
+
+// How many pixels of the rectangle are near the colour.
+inline int CountPixelsNear(const QImage& image, QRect area, QColor expected, int tolerance = 8) {
+  int count = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (ColorNear(image.pixelColor(x, y), expected, tolerance)) ++count;
+  return count;
+}
+
+} // namespace hulvane::testing
