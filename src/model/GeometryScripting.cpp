@@ -32,17 +32,14 @@ std::string MacroLineValue(const std::string& ALine, size_t AMaxLength) {
   return Trim(std::string_view(ALine).substr(Start, AMaxLength));
 }
 
-} // namespace
-
-void TGeometry::Evaluate(TCommand& ACommand) {
-  if (ACommand.Processed()) return;
-
+// The rules in the order they are tried; the first that matches handles the command.
+void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Match("*.Name", vtString, true)) {
     if (IsEntityMemberAssignment(ACommand)) {
-      SetName(ACommand.AssignedValue()->StringValue());
+      G.SetName(ACommand.AssignedValue()->StringValue());
       ACommand.Return();
     } else {
-      ACommand.Return(QuotedMemberText(GetName()));
+      ACommand.Return(QuotedMemberText(G.GetName()));
     }
     return;
   }
@@ -50,10 +47,10 @@ void TGeometry::Evaluate(TCommand& ACommand) {
 
   if (ACommand.Match("*.Selected", vtBoolean, true)) {
     if (IsEntityMemberAssignment(ACommand)) {
-      SetSelected(ACommand.AssignedValue()->BoolValue());
+      G.SetSelected(ACommand.AssignedValue()->BoolValue());
       ACommand.Return();
     } else {
-      ACommand.Return(Selected());
+      ACommand.Return(G.Selected());
     }
     return;
   }
@@ -61,69 +58,79 @@ void TGeometry::Evaluate(TCommand& ACommand) {
 
   if (ACommand.Match("*.Visible", vtBoolean, true)) {
     if (IsEntityMemberAssignment(ACommand)) {
-      SetVisible(ACommand.AssignedValue()->BoolValue() ? vmShow : vmHide);
+      G.SetVisible(ACommand.AssignedValue()->BoolValue() ? vmShow : vmHide);
       ACommand.Return();
     } else {
-      ACommand.Return(Visible() == vmShow);
+      ACommand.Return(G.Visible() == vmShow);
     }
     return;
   }
   if (ACommand.Processed()) return;
 
-  try {
-    if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
-      if (!FStyle.Contains(gsHasHydrostatics)) {
-        ACommand.Error("Entity does not presently support hydrostatic calculations");
-      } else if (IsEntityMemberAssignment(ACommand)) {
-        SetDesignDraught(ACommand.AssignedValue()->FloatValue());
-        ACommand.Return();
-      } else {
-        ACommand.Return(GetDesignDraught());
-      }
-      return;
+  const bool HasHydrostatics = G.Style().Contains(gsHasHydrostatics);
+  const bool HasSectionArea = G.Style().Contains(gsHasSectionArea);
+  if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
+    if (!HasHydrostatics) {
+      ACommand.Error("Entity does not presently support hydrostatic calculations");
+    } else if (IsEntityMemberAssignment(ACommand)) {
+      G.SetDesignDraught(ACommand.AssignedValue()->FloatValue());
+      ACommand.Return();
+    } else {
+      ACommand.Return(G.GetDesignDraught());
     }
-    if (ACommand.Processed()) return;
+    return;
+  }
+  if (ACommand.Processed()) return;
 
-    if (ACommand.Match("*.Copy", true)) {
-      std::unique_ptr<TGeometry> Duplicate = Copy();
-      // Without a list the copy would have no owner: nothing is added.
-      if (Duplicate && FOwner != nullptr)
-        ACommand.Return(MakeAlias(FOwner, FOwner->Add(std::move(Duplicate))));
-      else
-        ACommand.Return(TAlias{});
-      return;
-    }
-    if (ACommand.Match("*.HasHydrostatics", true)) {
-      ACommand.Return(FStyle.Contains(gsHasHydrostatics));
-      return;
-    }
-    if (ACommand.Match("*.HasSectionArea", true)) {
-      ACommand.Return(FStyle.Contains(gsHasSectionArea));
-      return;
-    }
-    if (ACommand.Processed()) return;
+  if (ACommand.Match("*.Copy", true)) {
+    std::unique_ptr<TGeometry> Duplicate = G.Copy();
+    // Without a list the copy would belong to nobody: nothing is added.
+    if (Duplicate && G.Owner() != nullptr)
+      ACommand.Return(MakeAlias(G.Owner(), G.Owner()->Add(std::move(Duplicate))));
+    else
+      ACommand.Return(TAlias{});
+    return;
+  }
+  if (ACommand.Match("*.HasHydrostatics", true)) {
+    ACommand.Return(HasHydrostatics);
+    return;
+  }
+  if (ACommand.Match("*.HasSectionArea", true)) {
+    ACommand.Return(HasSectionArea);
+    return;
+  }
+  if (ACommand.Processed()) return;
 
-    if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("Hydrostatics") == cmMatchAll) {
-      if (!FStyle.Contains(gsHasHydrostatics))
-        ACommand.Error("Entity does not presently support hydrostatic calculations");
-      else
-        EvaluateHydrostaticsSummaryValue(ACommand.GetComponent(1)->Command(), GetHydrostatics());
-      return;
-    }
-    if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("SectionArea") == cmMatchAll) {
-      if (!FStyle.Contains(gsHasSectionArea))
-        ACommand.Error("Entity does not presently support section area calculations");
-      else
-        EvaluateSectionAreaSummaryValue(ACommand.GetComponent(1)->Command(), GetSectionArea());
-      return;
-    }
-  } catch (const Exception& E) {
-    // A calculation that fails is the command's error; the script goes on with its next line.
-    if (!ACommand.Processed()) ACommand.Error(E.Message());
+  if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("Hydrostatics") == cmMatchAll) {
+    if (!HasHydrostatics)
+      ACommand.Error("Entity does not presently support hydrostatic calculations");
+    else
+      EvaluateHydrostaticsSummaryValue(ACommand.GetComponent(1)->Command(), G.GetHydrostatics());
+    return;
+  }
+  if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("SectionArea") == cmMatchAll) {
+    if (!HasSectionArea)
+      ACommand.Error("Entity does not presently support section area calculations");
+    else
+      EvaluateSectionAreaSummaryValue(ACommand.GetComponent(1)->Command(), G.GetSectionArea());
     return;
   }
 
-  if (ACommand.Match("*.Type", true)) ACommand.Return(QuotedMemberText(GeometryClass().DataClassName()));
+  if (ACommand.Match("*.Type", true))
+    ACommand.Return(QuotedMemberText(G.GeometryClass().DataClassName()));
+}
+
+} // namespace
+
+void TGeometry::Evaluate(TCommand& ACommand) {
+  if (ACommand.Processed()) return;
+  try {
+    EvaluateGeometryMembers(*this, ACommand);
+  } catch (const Exception& E) {
+    // A member that fails (a calculation the entity cannot make) is the command's error; the
+    // script goes on with its next line.
+    if (!ACommand.Processed()) ACommand.Error(E.Message());
+  }
 }
 
 bool TGeometry::ProcessMacroObject(TMacroFile& Macro) {

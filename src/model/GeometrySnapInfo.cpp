@@ -1,5 +1,6 @@
 #include "model/GeometrySnapInfo.h"
 
+#include <cmath>
 #include <limits>
 
 #include "kernel/Curve.h"
@@ -86,9 +87,10 @@ bool TGeometrySnapInfo::ValidateSnapPoint(const TMVector& APoint, TGeometrySnapT
 
 void TGeometrySnapInfo::AddSnapPoint(const TMVector& APoint, TGeometrySnapType ASnapType,
                                      TGeometry* ASnapObject) {
+  // A point without a place (a degenerate entity's NaN) cannot be shown, so it never snaps.
+  if (!std::isfinite(APoint.X) || !std::isfinite(APoint.Y) || !std::isfinite(APoint.Z)) return;
   if (!ValidateSnapPoint(APoint, ASnapType, ASnapObject)) return;
   const double D = ScreenPointDistance(FView.WorldToScreen(APoint), FScreenPoint);
-  // A NaN distance (a point the view cannot project) fails both tests.
   const bool MoreImportant = D < FMinSnapDistance && ASnapType < FSnapPointMode;
   const bool SameKindNearer = D < FSnapDistance && ASnapType == FSnapPointMode;
   if (!MoreImportant && !SameKindNearer) return;

@@ -214,6 +214,10 @@ TEST_F(EntityScriptTest, HydrostaticsValuesAreMembersOfTheEntity) {
 
   EXPECT_EQ(Run(*Plain, "Plain.Hydrostatics.Displacement").Error,
             "Entity does not presently support hydrostatic calculations");
+  Plain->FStyle.Include(gsHasHydrostatics);
+  EXPECT_EQ(Run(*Plain, "Plain.Hydrostatics.Displacement").Error,
+            "TGeometry.GetHydrostatics - TPointEntity does not implement Hydrostatics Calculations")
+      << "a calculation that fails is the command's error, not an exception";
   EXPECT_FALSE(Run(*Hull, "Hull.Hydrostatics").Processed) << "two components match no rule";
   EXPECT_FALSE(Run(*Hull, "Hull.Hydrostatics.GMT").Processed) << "not exposed";
   EXPECT_EQ(Run(*Hull, "Hull.Hydrostatics.Volume = 3").Error,

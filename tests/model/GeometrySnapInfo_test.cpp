@@ -73,6 +73,9 @@ TEST_F(SnapInfoTest, OnlyCandidatesWithinTheRadiusSnap) {
   EXPECT_FALSE(Info->Snapped()) << "30 pixels is outside the radius";
   Info->AddSnapPoint(TMVector{100, 160, 0}, stPoint, E);
   EXPECT_FALSE(Info->Snapped());
+  Info->AddSnapPoint(TMVector{NaN, 100, 0}, stPoint, E);
+  Info->AddSnapPointEdge(TMVector{100, 100, NaN}, TMVector{100, 100, NaN}, E);
+  EXPECT_FALSE(Info->Snapped()) << "a point without a place never snaps";
   Info->AddSnapPoint(TMVector{100, 71, 0}, stPoint, E);
   EXPECT_TRUE(Info->Snapped());
   EXPECT_EQ(Info->SnapDistance(), 29);
