@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ScreenGeometry.h"
@@ -916,11 +917,15 @@ void TGeometry::ClearInfo(const TObject* AObjectReference) {
 void TGeometry::AddObserver(TGeometryReference* AReference) {
   if (!FObservers) FObservers = std::make_unique<TGeometryObservers>();
   FObservers->Add(AReference);
+  if (AReference != nullptr && AReference->Owner() != nullptr)
+    GlobalConsole->Writeln(AReference->Owner()->ClassName() + " connecting to " + ClassName());
 }
 
 void TGeometry::RemoveObserver(TGeometryReference* AReference) {
   if (!FObservers) return;
   FObservers->Delete(AReference);
+  if (AReference != nullptr && AReference->Owner() != nullptr)
+    GlobalConsole->Writeln(AReference->Owner()->ClassName() + " disconnecting to " + ClassName());
   FreeEmptyObserverList();
 }
 

@@ -29,6 +29,7 @@
 namespace hulvane {
 
 class TBSpline;
+class TCommand;
 class TGeometry;
 class TGeometryClassDescriptor;
 class TGeometryClassReference;
@@ -37,6 +38,7 @@ class TGeometryList;
 class TGeometryQuery;
 class TGeometrySnapInfo;
 class THullRepresentation;
+class TMacroFile;
 class TPolyline;
 class TPolylineList;
 class TSectionsSummary;
@@ -345,6 +347,16 @@ public:
 
   // The registry entry of the entity's class; nullptr when the class is not registered.
   TGeometryClassReference* GeometryClassReference() const;
+
+  // --- scripts and macros (GeometryScripting.cpp)
+  // The members every entity answers: Name, Selected, Visible, DesignDraught, Copy,
+  // HasHydrostatics, HasSectionArea, the Hydrostatics and SectionArea records, Type. Classes
+  // answer their own members first and pass the rest here; a command no rule takes is left
+  // unprocessed.
+  virtual void Evaluate(TCommand& ACommand);
+  // A legacy macro line about the entity: its colour or its name. Raises the macro's error for
+  // any other line.
+  virtual bool ProcessMacroObject(TMacroFile& Macro);
 
 protected:
   virtual void DoTransform(const TMMatrix& AMatrix);

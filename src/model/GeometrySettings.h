@@ -24,6 +24,9 @@ struct TGeometrySettings {
   // World length of one arrow-key nudge.
   double KeyNudge = 0.01;
   TGeometryHighlightGroups HighlightGroups{hgPolyline, hgCurve, hgBSplineCurve};
+  // The kinds object snapping looks for; the network kinds that the settings text adds with
+  // stPoint and stCurve come in with the first saved and reloaded settings.
+  TGeometrySnapOptions SnapOptions{stPoint, stCurve, stImage, stCloudPoint};
 };
 
 // The one program-wide instance.

@@ -3,6 +3,7 @@
 // entity, its visibility, highlight groups, the list's project and update options and copy
 // modes. The element order is the stored order: ordinals and set bits appear in files and
 // settings.
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 
@@ -127,5 +128,41 @@ enum TGeometryUpdateOption : uint8_t {
 using TGeometryUpdateOptions = TEnumSet<TGeometryUpdateOption, uint8_t>;
 
 enum TGeomCopyMode : uint8_t { gcmCopyAll, gcmMoveAll, gcmCopySelected, gcmMoveSelected };
+
+// The kinds of snap point, by importance (the ordinals are stored in the settings).
+enum TGeometrySnapType : uint8_t {
+  stCrossnetPoint = 0,     // a node or topology point of the curve network
+  stPoint = 2,             // an entity's own point (vertex, control point, edge end)
+  stCentre = 3,            // the centre of a circle or arc
+  stMidpoint = 4,          // the midpoint of an edge
+  stPolygonList = 5,       // a vertex of a polygon list
+  stPlaneIntersection = 6, // where an edge crosses an intersection plane of the request
+  stCrossnetCurve = 7,     // a point on a curve of the curve network
+  stCurve = 8,             // the point of an edge nearest to the mouse ray
+  stSurfaceEdge = 9,
+  stSurfaceList = 10,
+  stPolylineList = 11,
+  stImage = 12,
+  stCloudPoint = 99,
+  // Not a kind of point: keeps point and curve snapping under a plane constraint.
+  stProjectSnapPoints = 255
+};
+
+// A set of snap types (any ordinal 0 to 255).
+class TGeometrySnapOptions {
+public:
+  TGeometrySnapOptions() = default;
+  TGeometrySnapOptions(std::initializer_list<TGeometrySnapType> Types) {
+    for (TGeometrySnapType T : Types) Include(T);
+  }
+  bool Contains(TGeometrySnapType T) const { return FBits.test(T); }
+  void Include(TGeometrySnapType T) { FBits.set(T); }
+  void Exclude(TGeometrySnapType T) { FBits.reset(T); }
+  bool Empty() const { return FBits.none(); }
+  bool operator==(const TGeometrySnapOptions&) const = default;
+
+private:
+  std::bitset<256> FBits;
+};
 
 } // namespace hulvane

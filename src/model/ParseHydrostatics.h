@@ -1,0 +1,24 @@
+#pragma once
+// Script access to the hydrostatics records of an entity: every value of its hydrostatics
+// summary and of its section-area summary can be read as a member ("Hull.Hydrostatics.Lcb",
+// "Hull.SectionArea.Sections[2].Area"). "*" stands for the component that holds the record.
+// The values are read-only; a command that no rule takes is left unprocessed.
+#include "script/Parser.h"
+
+namespace hulvane {
+
+struct THydrostaticsSummary;
+struct TSectionSummary;
+class TSectionsSummary;
+
+// "*.Loa", "*.Displacement", "*.CentreOfBuoyancy" (a vector) and its members, "*.LCB", "*.Cb",
+// "*.Bmt", "*.lcf%", "*.TFwd" ...: each as a floating-point number.
+void EvaluateHydrostaticsSummaryValue(TCommand& ACommand, const THydrostaticsSummary& ASummary);
+// "*.Area", "*.Centroid" (a vector) and its members, "*.Immersion", "*.Beam", "*.Depth",
+// "*.WettedArea" of one section.
+void EvaluateSectionSummaryValue(TCommand& ACommand, const TSectionSummary& ASection);
+// "*.Count", and the members of a section by "*[i].*" or "*.Sections[i].*" (i from 0); a
+// section as a whole is not exposed.
+void EvaluateSectionAreaSummaryValue(TCommand& ACommand, const TSectionsSummary& ASummary);
+
+} // namespace hulvane
