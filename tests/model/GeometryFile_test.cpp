@@ -16,10 +16,10 @@
 #include "model/GeometryList.h"
 #include "model/ModelFixtures.h"
 
+namespace {
+
 using namespace hulvane;
 using namespace hulvane::testing;
-
-namespace {
 
 // An entity of a known kind: one data line written as the kernel writes (LF only), the shared
 // keys, and whatever other keys it was given. It can be told to fail while saving or loading.

@@ -6,10 +6,10 @@
 #include "model/GeometryList.h"
 #include "model/ModelFixtures.h"
 
+namespace {
+
 using namespace hulvane;
 using namespace hulvane::testing;
-
-namespace {
 
 // A list that records undo the way a document does: insertions, removals and changes of
 // copyable entities leave records, and every update is one undo group.

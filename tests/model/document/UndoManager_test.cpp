@@ -4,9 +4,9 @@
 
 #include "foundation/TestSupport.h"
 
-using namespace hulvane;
-
 namespace {
+
+using namespace hulvane;
 
 // Where the records write that they ran or were freed.
 std::vector<std::string>& UndoLog() {
