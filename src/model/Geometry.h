@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,11 @@ public:
   virtual double Expression(const std::string& AExpression);
   // Intersection points with a plane; nullptr when the class has none.
   virtual std::unique_ptr<TPolyline> PlaneIntersectionPoints(const TMPlane& APlane);
+
+  // --- ".geo" file (GeometryFile.h): the entity's whole block, header line included; nothing
+  // in the base. Load reads what follows the header line.
+  virtual void Save(std::ostream& F);
+  virtual void Load(std::istream& F);
 
   // --- points
   virtual std::unique_ptr<TPointInfo> CreatePointInfo();

@@ -6,7 +6,9 @@
 // change), and offers selection, visibility, copying, moving, transformation and the drawing
 // passes.
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,20 @@ public:
   void HideUnselected();
   TMaxMin SelectedZoomExtents(IGraphics& View);
 
+  // --- ".geo" files (GeometryFile.cpp)
+  // Every entity's block, then the version line; the file replaces the target only once it is
+  // complete. An entity that fails to save does not stop the others: its error is raised at the
+  // end and the version line is left out.
+  void SaveToFile(const std::string& AFileName);
+  // Every entity's block in list order; the first entity error is raised after the last block.
+  void WriteDataToFile(std::ostream& F);
+  // The file's entities instead of the present ones; a failed load leaves the list as it was.
+  void LoadFromFile(const std::string& AFileName);
+  // The file's entities after the present ones, in one update; a failed import adds none.
+  void ImportfromFile(const std::string& AFileName);
+  // Reads blocks (and version lines) until the end of the text or a top-level "[End Group]".
+  virtual void ReadDataFromFile(std::istream& F);
+
   // --- information messages
   void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic);
   void ClearInfo(const TObject* AObjectReference);
@@ -172,6 +188,10 @@ public:
 
 protected:
   void UpdateAll();
+  // Writes the blocks; the message of the first entity that failed, if any.
+  std::optional<std::string> WriteEntities(std::ostream& F);
+  // Frees, without undo records or messages, the entities from Index on (a failed read).
+  void DiscardEntitiesFrom(int Index);
   // Runs Call for every entity while a list-wide update is open, which ends editing and
   // refreshes once.
   template <typename F>

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/ZtControls.h"
+#include "model/ui/GUnknownFrame.h"
+#include "model/ui/UndoInformationForm.h"
 
 namespace hulvane {
 
@@ -104,6 +106,8 @@ void RegisterModelFrames() {
                              auto* Entity = dynamic_cast<TGeometry*>(&AObject);
                              return new TDefaultGeometryFrame(Entity, static_cast<QWidget*>(AOwner));
                            });
+  RegisterUnknownFrame();
+  InstallUndoInformationForm();
 }
 
 } // namespace hulvane

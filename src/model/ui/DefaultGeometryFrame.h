@@ -53,7 +53,8 @@ private:
   bool FUpdating = false;
 };
 
-// Installs the frames of the entity model with the core's frame registry.
+// Installs the frames of the entity model with the core's frame registry, and the undo
+// managers' debug window.
 void RegisterModelFrames();
 
 } // namespace hulvane

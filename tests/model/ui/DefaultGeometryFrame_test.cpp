@@ -16,10 +16,13 @@
 #include "foundation/ui/ZtExceptionHandling.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/ui/ModelUiSupport.h"
 
 using namespace hulvane;
 
 namespace {
+
+using namespace hulvane::testing;
 
 class FrameTestEnvironment : public ::testing::Environment {
 public:
@@ -54,24 +57,6 @@ public:
 
 const TSurfaceLikeClass SurfaceLikeClass;
 const TGeometryClassDescriptor& TSurfaceLikeEntity::GeometryClass() const { return SurfaceLikeClass; }
-
-// The number of pixels in the rectangle close to the colour.
-int PixelsNear(const QImage& Image, const QRect& Area, const QColor& Colour, int Tolerance = 60) {
-  int N = 0;
-  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
-    for (int X = Area.left(); X <= Area.right(); ++X) {
-      const QColor C = Image.pixelColor(X, Y);
-      if (std::abs(C.red() - Colour.red()) + std::abs(C.green() - Colour.green()) +
-              std::abs(C.blue() - Colour.blue()) <= Tolerance)
-        ++N;
-    }
-  return N;
-}
-
-void SaveScreen(const QImage& Image, const std::string& Name) {
-  std::filesystem::create_directories(HULVANE_SCREENS_DIR);
-  ASSERT_TRUE(Image.save(QString::fromStdString(std::string(HULVANE_SCREENS_DIR) + "/" + Name + ".png")));
-}
 
 } // namespace
 

@@ -1,0 +1,47 @@
+#pragma once
+// The keeper of a ".geo" block whose tag no registered class knows: its lines are held as read
+// and written back unchanged on the next save, so a document survives a program that lacks some
+// entity kinds. It is registered with the class registry at start-up as the registry's class
+// for unknown tags.
+#include <string>
+#include <vector>
+
+#include "model/Geometry.h"
+
+namespace hulvane {
+
+class TGeoUnknown : public TGeometry {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoUnknown", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  const TGeometryClassDescriptor& GeometryClass() const override;
+
+  // The tag of the block's header line.
+  const std::string& Objectname() const { return FObjectname; }
+  void SetObjectname(const std::string& Value) { FObjectname = Value; }
+  // The block's lines after the header, untrimmed, without the closing empty line.
+  const std::vector<std::string>& Lines() const { return FLines; }
+
+  // Warns on the console, then keeps every line up to the first empty one (consumed).
+  void Load(std::istream& F) override;
+  // The header, the kept lines and the closing empty line.
+  void Save(std::ostream& F) override;
+  void Assign(const TGeometry& AGeometry) override;
+  bool RequiresPurge() override { return false; }
+  // A TGUnknownFrame, when the user interface has installed its factory.
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  // The frame of the entity (the one its window shows), nullptr while there is none.
+  IGeometryEditFrame* UnknownFrame() const { return FFrame; }
+
+private:
+  std::vector<std::string> FLines;
+  std::string FObjectname;
+};
+
+// The class of TGeoUnknown: data name " Unknown Data" (kind name "Unknown Data").
+const TGeometryClassDescriptor& GeoUnknownClass();
+// Registers TGeoUnknown and installs it as the registry's class for unknown tags; runs at
+// start-up, again harmlessly.
+void RegisterGeoUnknown();
+
+} // namespace hulvane

@@ -1,0 +1,356 @@
+#include "model/GeometryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "foundation/Exception.h"
+#include "foundation/InOutError.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ZtColors.h"
+#include "foundation/ZtWinTools.h"
+#include "model/GUnknown.h"
+#include "model/Geometry.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryList.h"
+
+namespace hulvane {
+
+namespace {
+
+// The registry knows the keeper of unknown blocks before the first file is read.
+[[maybe_unused]] const bool GeoUnknownRegisteredAtStartUp = (RegisterGeoUnknown(), true);
+
+bool IsUtf8Continuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+
+// The text cut after Limit characters; a UTF-8 sequence is one character and is never split.
+std::string CutGeoValue(std::string_view Text, size_t Limit) {
+  size_t Characters = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (IsUtf8Continuation(Text[I])) continue;
+    if (Characters == Limit) return std::string(Text.substr(0, I));
+    ++Characters;
+  }
+  return std::string(Text);
+}
+
+// A value written on one line: line breaks inside it would split the block.
+std::string GeoOneLineValue(std::string Value) {
+  for (char& C : Value)
+    if (C == '\r' || C == '\n') C = ' ';
+  return Value;
+}
+
+const TGeometryUpdateOptions GeoFileReadUpdate{uoFinishEditing, uoShowHourGlass};
+
+// A header line: "[" + tag + "]".
+bool IsGeoHeaderLine(const std::string& Line) {
+  return Line.size() >= 2 && Line.front() == '[' && Line.back() == ']';
+}
+
+// Ends an update opened by a read that failed; the read's own error is the one that counts.
+void EndFailedReadUpdate(TGeometryList& AList) {
+  try {
+    AList.EndUpdate(false);
+  } catch (...) {
+  }
+}
+
+// Writes all bytes to the descriptor; false (errno set) on failure.
+bool WriteAllGeoBytes(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    const ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    Bytes.remove_prefix(static_cast<size_t>(N));
+  }
+  return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lines and keys
+
+void WriteGeoLine(std::ostream& F, std::string_view Line) {
+  F.write(Line.data(), static_cast<std::streamsize>(Line.size()));
+  F.write("\r\n", 2);
+}
+
+bool ReadGeoLine(std::istream& F, std::string& Line) {
+  if (!std::getline(F, Line)) {
+    Line.clear();
+    return false;
+  }
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return true;
+}
+
+bool TGeoKeyValue::Is(std::string_view Name) const { return SameText(Key, Name); }
+
+std::optional<TGeoKeyValue> SplitGeoKeyLine(std::string_view Line) {
+  const size_t Eq = Line.find('=');
+  if (Eq == std::string_view::npos) return std::nullopt;
+  TGeoKeyValue Result;
+  Result.Key = Trim(Line.substr(0, Eq));
+  if (Result.Key.empty()) return std::nullopt;
+  Result.Value = CutGeoValue(Trim(Line.substr(Eq + 1)), GeoMaxValueLength);
+  return Result;
+}
+
+std::string GeoBoolText(bool Value) { return Value ? "TRUE" : "FALSE"; }
+bool GeoTextIsTrue(std::string_view Text) { return SameText(Trim(Text), "TRUE"); }
+
+std::string GeoVisibilityText(TGeometryVisibility Value) {
+  switch (Value) {
+  case vmHide:
+    return "vmHide";
+  case vmBoundsBox:
+    return "vmBoundsBox";
+  case vmRender:
+    return "vmRender";
+  case vmShow:
+    break;
+  }
+  return "vmShow";
+}
+
+TGeometryVisibility GeoTextVisibility(std::string_view Text) {
+  const std::string Upper = UpperCase(Text);
+  if (Upper.find("VMHIDE") != std::string::npos) return vmHide;
+  if (Upper.find("VMBOUNDSBOX") != std::string::npos) return vmBoundsBox;
+  if (Upper.find("VMRENDER") != std::string::npos) return vmRender;
+  return vmShow;
+}
+
+void WriteGeometryKeys(std::ostream& F, const TGeometry& AGeometry) {
+  if (AGeometry.HasName()) WriteGeoLine(F, "Name=" + GeoOneLineValue(AGeometry.GetName()));
+  if (AGeometry.HasColor()) WriteGeoLine(F, "Color=" + ColorToString(AGeometry.Color()));
+  if (AGeometry.Visible() != vmShow) WriteGeoLine(F, "Visible=" + GeoVisibilityText(AGeometry.Visible()));
+}
+
+bool ReadGeometryKey(TGeometry& AGeometry, const TGeoKeyValue& AKey) {
+  if (AKey.Is("Name")) {
+    AGeometry.SetName(AKey.Value);
+  } else if (AKey.Is("Color")) {
+    const std::optional<TColor> Color = StringToColor(AKey.Value);
+    if (!Color) throw EReadError("Invalid colour in line \"" + AKey.Key + "=" + AKey.Value + "\"");
+    AGeometry.SetColor(*Color);
+  } else if (AKey.Is("Visible")) {
+    AGeometry.SetVisible(GeoTextVisibility(AKey.Value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ReadGeometryKeys(std::istream& F, TGeometry& AGeometry,
+                      const std::function<void(const TGeoKeyValue&)>& AOther) {
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
+    if (!Key) return;
+    if (!ReadGeometryKey(AGeometry, *Key) && AOther) AOther(*Key);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+std::string GeoCRLFText(std::string_view Text) {
+  std::string Result;
+  Result.reserve(Text.size() + Text.size() / 16);
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\n' && (I == 0 || Text[I - 1] != '\r')) Result += '\r';
+    Result += Text[I];
+  }
+  return Result;
+}
+
+std::string ReadGeoFileBytes(const std::string& AFileName) {
+  std::error_code Ec;
+  if (std::filesystem::is_directory(AFileName, Ec)) {
+    errno = EISDIR;
+    throw EInOutError(LastIOResultMessage(2));
+  }
+  std::ifstream F(AFileName, std::ios::binary);
+  if (!F) throw EInOutError(LastIOResultMessage(2));
+  std::ostringstream Bytes;
+  Bytes << F.rdbuf();
+  if (F.bad()) throw EInOutError(LastIOResultMessage(2));
+  return Bytes.str();
+}
+
+void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes) {
+  namespace fs = std::filesystem;
+  // A link stays a link: the file it points at is the one replaced.
+  fs::path Target(AFileName);
+  std::error_code Ec;
+  if (fs::is_symlink(Target, Ec)) {
+    const fs::path Resolved = fs::canonical(Target, Ec);
+    if (!Ec) Target = Resolved;
+  }
+  static std::atomic<unsigned> Counter{0};
+  const std::string Temporary = Target.string() + "." + std::to_string(::getpid()) + "-" +
+                                std::to_string(++Counter) + ".tmp";
+  const int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (Fd < 0) throw EInOutError(LastIOResultMessage());
+  auto Fail = [&Temporary](int Fd2) {
+    const int Error = errno;
+    if (Fd2 >= 0) ::close(Fd2);
+    ::unlink(Temporary.c_str());
+    errno = Error;
+    throw EInOutError(LastIOResultMessage());
+  };
+  // The replaced file keeps its permissions.
+  struct stat Previous {};
+  if (::stat(Target.c_str(), &Previous) == 0 && S_ISREG(Previous.st_mode))
+    ::fchmod(Fd, Previous.st_mode & 07777);
+  if (!WriteAllGeoBytes(Fd, Bytes) || ::fsync(Fd) != 0) Fail(Fd);
+  if (::close(Fd) != 0) Fail(-1);
+  if (::rename(Temporary.c_str(), Target.c_str()) != 0) Fail(-1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The entity base: nothing of its own to store
+
+void TGeometry::Save(std::ostream&) {}
+void TGeometry::Load(std::istream&) {}
+
+// ---------------------------------------------------------------------------------------------
+// The entity list
+
+std::optional<std::string> TGeometryList::WriteEntities(std::ostream& F) {
+  std::optional<std::string> FirstFailure;
+  for (int I = 0; I < Count(); ++I) {
+    // Each block is written apart first, so that an entity that fails leaves no half block
+    // that would throw the reading of the following blocks out of step.
+    std::ostringstream Block;
+    try {
+      FList[I]->Save(Block);
+    } catch (const std::exception& E) {
+      if (!FirstFailure) FirstFailure = E.what();
+      continue;
+    }
+    const std::string Text = Block.str();
+    F.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+  }
+  return FirstFailure;
+}
+
+void TGeometryList::WriteDataToFile(std::ostream& F) {
+  if (const std::optional<std::string> Failure = WriteEntities(F)) throw Exception(*Failure);
+}
+
+void TGeometryList::SaveToFile(const std::string& AFileName) {
+  TBusyCursor Busy;
+  std::ostringstream Text;
+  const std::optional<std::string> Failure = WriteEntities(Text);
+  const std::string Version = GetVersionInfoValue(2);
+  if (!Failure && !Version.empty()) WriteGeoLine(Text, std::string(GeoVersionKey) + " " + Version);
+  ReplaceGeoFile(AFileName, GeoCRLFText(Text.str()));
+  if (Failure) throw Exception(*Failure);
+}
+
+void TGeometryList::ReadDataFromFile(std::istream& F) {
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    const std::string Text = Trim(Line);
+    if (IsGeoHeaderLine(Text)) {
+      // A group's member blocks end here; the group's reading goes on after it.
+      if (UpperCase(Text) == "[END GROUP]") return;
+      const std::string Tag = Text.substr(1, Text.size() - 2);
+      TGeometryClass Class = GeometryClasses().GetClassByName(Tag);
+      std::unique_ptr<TGeometry> Entity = Class != nullptr ? Class->Create() : nullptr;
+      if (!Entity) Entity = std::make_unique<TGeoUnknown>();
+      if (auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get())) Unknown->SetObjectname(Tag);
+      Entity->Load(F);
+      Add(std::move(Entity));
+    } else if (const size_t Key = Text.find(GeoVersionKey);
+               Key != std::string::npos && Text.find('$') != std::string::npos) {
+      const std::string Version =
+          CutGeoValue(Trim(std::string_view(Text).substr(Key + GeoVersionKey.size())), GeoMaxValueLength);
+      if (CompareVersionWithProgram(Version) == 2)
+        MessageDlg("This file was written using a more recent version of hulvane (" + Version + ")",
+                   mtInformation, mbOKOnly, mrOk);
+    }
+  }
+}
+
+void TGeometryList::DiscardEntitiesFrom(int Index) {
+  const bool WasClearing = FClearing;
+  FClearing = true;
+  try {
+    while (Count() > Index && Index >= 0) {
+      std::unique_ptr<TGeometry> Last = std::move(FList.back());
+      FList.pop_back();
+      if (FEditObject == Last.get()) FEditObject = nullptr;
+      if (FHighlightObject == Last.get()) FHighlightObject = nullptr;
+      FInfoMessages->ClearInfo(Last.get());
+      Last.reset();
+    }
+  } catch (...) {
+    FClearing = WasClearing;
+    throw;
+  }
+  FClearing = WasClearing;
+}
+
+void TGeometryList::ImportfromFile(const std::string& AFileName) {
+  // The file is read whole before anything changes: a missing file changes nothing.
+  std::istringstream F(ReadGeoFileBytes(AFileName));
+  const int Before = Count();
+  BeginUpdate(GeoFileReadUpdate);
+  try {
+    ReadDataFromFile(F);
+  } catch (...) {
+    DiscardEntitiesFrom(Before);
+    EndFailedReadUpdate(*this);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TGeometryList::LoadFromFile(const std::string& AFileName) {
+  std::istringstream F(ReadGeoFileBytes(AFileName));
+  BeginUpdate(GeoFileReadUpdate);
+  // The present entities step aside while the file is read into the empty list, so that the
+  // new ones are named among themselves only and a failed read can put the old ones back.
+  std::vector<std::unique_ptr<TGeometry>> Present;
+  Present.swap(FList);
+  FHighlightObject = nullptr;
+  try {
+    ReadDataFromFile(F);
+  } catch (...) {
+    DiscardEntitiesFrom(0);
+    FList.swap(Present);
+    EndFailedReadUpdate(*this);
+    throw;
+  }
+  std::vector<std::unique_ptr<TGeometry>> Loaded;
+  Loaded.swap(FList);
+  FList.swap(Present);
+  try {
+    Clear();
+  } catch (...) {
+    for (auto& G : Loaded) FList.push_back(std::move(G));
+    EndFailedReadUpdate(*this);
+    throw;
+  }
+  for (auto& G : Loaded) FList.push_back(std::move(G));
+  FListChange = true;
+  NotifyChange();
+  EndUpdate(false);
+}
+
+} // namespace hulvane

@@ -1,0 +1,123 @@
+#include "model/document/GeometryUndo.h"
+
+#include "model/GeometryList.h"
+
+namespace hulvane {
+
+namespace {
+
+// The list a document record belongs to.
+TGeometryList* GeometryUndoRecordList(const TUndoObject& ARecord) {
+  if (const auto* R = dynamic_cast<const TUndoCreateObjectGeometry*>(&ARecord)) return R->List();
+  if (const auto* R = dynamic_cast<const TUndoModifyObjectGeometry*>(&ARecord)) return R->List();
+  if (const auto* R = dynamic_cast<const TUndoDestroyObjectGeometry*>(&ARecord)) return R->List();
+  return nullptr;
+}
+
+// "<verb> <class>.<name>" of the entity.
+std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
+  return std::string(Verb) + " " + AGeometry.ClassName() + "." + AGeometry.GetName();
+}
+
+} // namespace
+
+TGeometry* FindGeometryById(const TGeometryList* AList, TUndoObjectId AId) {
+  if (AList == nullptr || AId == 0) return nullptr;
+  for (int I = 0; I < AList->Count(); ++I)
+    if (TGeometry* G = AList->GetObject(I); G->SerialId() == AId) return G;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TUndoCreateObjectGeometry::TUndoCreateObjectGeometry(TGeometry& AGeometry)
+    : TUndoCreateObject(AGeometry.SerialId()) {
+  Initialise(&AGeometry);
+}
+
+TUndoCreateObjectGeometry::TUndoCreateObjectGeometry(TUndoOppositeOf AOpposite)
+    : TUndoCreateObject(AOpposite) {
+  FList = GeometryUndoRecordList(AOpposite.Record);
+  Initialise(FindGeometryById(FList, CurrentObject()));
+}
+
+void TUndoCreateObjectGeometry::Initialise(TGeometry* AGeometry) {
+  if (AGeometry == nullptr) return;
+  FList = AGeometry->Owner();
+  FDescription = GeometryUndoText("Create", *AGeometry);
+}
+
+void TUndoCreateObjectGeometry::Execute(TUndoObjectId AObject) {
+  if (TGeometry* G = FindGeometryById(FList, AObject)) FList->Delete(G);
+}
+
+std::unique_ptr<TUndoObject> TUndoCreateObjectGeometry::CreateOpposite() {
+  return std::make_unique<TUndoDestroyObjectGeometry>(TUndoOppositeOf{*this});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change
+
+TUndoModifyObjectGeometry::TUndoModifyObjectGeometry(TGeometry& AGeometry)
+    : TUndoModifyObject(AGeometry.SerialId()) {
+  Initialise(&AGeometry);
+}
+
+TUndoModifyObjectGeometry::TUndoModifyObjectGeometry(TUndoOppositeOf AOpposite)
+    : TUndoModifyObject(AOpposite) {
+  FList = GeometryUndoRecordList(AOpposite.Record);
+  Initialise(FindGeometryById(FList, CurrentObject()));
+}
+
+void TUndoModifyObjectGeometry::Initialise(TGeometry* AGeometry) {
+  if (AGeometry == nullptr) return;
+  FList = AGeometry->Owner();
+  FGeometry = AGeometry->Copy();
+  FDescription = GeometryUndoText("Change", *AGeometry);
+}
+
+void TUndoModifyObjectGeometry::Execute(TUndoObjectId AObject) {
+  TGeometry* G = FindGeometryById(FList, AObject);
+  if (!FGeometry || G == nullptr) return;
+  if (G->Owner() != nullptr && G->Owner()->EditObject() != G) G->Owner()->SetEditObject(nullptr);
+  G->Assign(*FGeometry);
+  G->Invalidate();
+}
+
+std::unique_ptr<TUndoObject> TUndoModifyObjectGeometry::CreateOpposite() {
+  return std::make_unique<TUndoModifyObjectGeometry>(TUndoOppositeOf{*this});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deletion
+
+TUndoDestroyObjectGeometry::TUndoDestroyObjectGeometry(TGeometry& AGeometry)
+    : TUndoDestroyObject(AGeometry.SerialId()) {
+  Initialise(&AGeometry);
+}
+
+TUndoDestroyObjectGeometry::TUndoDestroyObjectGeometry(TUndoOppositeOf AOpposite)
+    : TUndoDestroyObject(AOpposite) {
+  FList = GeometryUndoRecordList(AOpposite.Record);
+  Initialise(FindGeometryById(FList, CurrentObject()));
+}
+
+void TUndoDestroyObjectGeometry::Initialise(TGeometry* AGeometry) {
+  if (AGeometry == nullptr) return;
+  FList = AGeometry->Owner();
+  FGeometry = AGeometry->Copy();
+  FDescription = GeometryUndoText("Delete", *AGeometry);
+}
+
+TUndoObjectId TUndoDestroyObjectGeometry::Execute(TUndoObjectId) {
+  if (!FGeometry || FList == nullptr) return 0;
+  TGeometry* Added = FList->Add(std::move(FGeometry));
+  return Added != nullptr ? Added->SerialId() : 0;
+}
+
+std::unique_ptr<TUndoObject> TUndoDestroyObjectGeometry::CreateOpposite() {
+  return std::make_unique<TUndoCreateObjectGeometry>(TUndoOppositeOf{*this});
+}
+
+} // namespace hulvane
