@@ -1,4 +1,5 @@
 #include "model/GeometryFile.h"
+#include "model/GeometrySetTexts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,32 +112,11 @@ std::optional<TGeoKeyValue> SplitGeoKeyLine(std::string_view Line) {
 std::string GeoBoolText(bool Value) { return Value ? "TRUE" : "FALSE"; }
 bool GeoTextIsTrue(std::string_view Text) { return SameText(Trim(Text), "TRUE"); }
 
-std::string GeoVisibilityText(TGeometryVisibility Value) {
-  switch (Value) {
-  case vmHide:
-    return "vmHide";
-  case vmBoundsBox:
-    return "vmBoundsBox";
-  case vmRender:
-    return "vmRender";
-  case vmShow:
-    break;
-  }
-  return "vmShow";
-}
-
-TGeometryVisibility GeoTextVisibility(std::string_view Text) {
-  const std::string Upper = UpperCase(Text);
-  if (Upper.find("VMHIDE") != std::string::npos) return vmHide;
-  if (Upper.find("VMBOUNDSBOX") != std::string::npos) return vmBoundsBox;
-  if (Upper.find("VMRENDER") != std::string::npos) return vmRender;
-  return vmShow;
-}
 
 void WriteGeometryKeys(std::ostream& F, const TGeometry& AGeometry) {
   if (AGeometry.HasName()) WriteGeoLine(F, "Name=" + GeoOneLineValue(AGeometry.GetName()));
   if (AGeometry.HasColor()) WriteGeoLine(F, "Color=" + ColorToString(AGeometry.Color()));
-  if (AGeometry.Visible() != vmShow) WriteGeoLine(F, "Visible=" + GeoVisibilityText(AGeometry.Visible()));
+  if (AGeometry.Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(AGeometry.Visible()));
 }
 
 bool ReadGeometryKey(TGeometry& AGeometry, const TGeoKeyValue& AKey) {
@@ -147,7 +127,7 @@ bool ReadGeometryKey(TGeometry& AGeometry, const TGeoKeyValue& AKey) {
     if (!Color) throw EReadError("Invalid colour in line \"" + AKey.Key + "=" + AKey.Value + "\"");
     AGeometry.SetColor(*Color);
   } else if (AKey.Is("Visible")) {
-    AGeometry.SetVisible(GeoTextVisibility(AKey.Value));
+    AGeometry.SetVisible(TextToVisibility(AKey.Value));
   } else {
     return false;
   }

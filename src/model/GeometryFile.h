@@ -52,11 +52,6 @@ bool ReadGeometryKey(TGeometry& AGeometry, const TGeoKeyValue& AKey);
 void ReadGeometryKeys(std::istream& F, TGeometry& AGeometry,
                       const std::function<void(const TGeoKeyValue&)>& AOther = {});
 
-// The visibility as a block stores it, and back: the text, in upper case, is searched for
-// "VMHIDE", "VMBOUNDSBOX", then "VMRENDER"; none gives vmShow.
-std::string GeoVisibilityText(TGeometryVisibility Value);
-TGeometryVisibility GeoTextVisibility(std::string_view Text);
-
 // Every lone LF becomes CR LF, so that blocks written by kernel objects (which end lines in LF)
 // follow the file's line convention.
 std::string GeoCRLFText(std::string_view Text);

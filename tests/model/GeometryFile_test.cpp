@@ -1,4 +1,5 @@
 #include "model/GeometryFile.h"
+#include "model/GeometrySetTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -268,9 +269,9 @@ TEST_F(GeoFileTest, KeyLinesAreSplitByTheReadingRules) {
     EXPECT_EQ(K->Value, C.Value);
   }
   EXPECT_TRUE(SplitGeoKeyLine("NAME=x")->Is("Name"));
-  EXPECT_EQ(GeoTextVisibility("vmrender"), vmRender);
-  EXPECT_EQ(GeoTextVisibility("shown"), vmShow);
-  EXPECT_EQ(GeoVisibilityText(vmShow), "vmShow");
+  EXPECT_EQ(TextToVisibility("vmrender"), vmRender);
+  EXPECT_EQ(TextToVisibility("shown"), vmShow);
+  EXPECT_EQ(VisibilityToText(vmShow), "vmShow");
   EXPECT_TRUE(GeoTextIsTrue(" true "));
   EXPECT_FALSE(GeoTextIsTrue("1"));
 }
