@@ -121,4 +121,10 @@ function(hulvane_test NAME)
   if(A_LABELS)
     set_tests_properties(${NAME} PROPERTIES LABELS "${A_LABELS}")
   endif()
+  # Window and rendering tests save pictures for a person to look at in <build>/screens. The
+  # folder reaches them at run time, not as a compiled-in path, so that their objects stay the
+  # same in every checkout (and the compiler cache serves them).
+  if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
+    set_property(TEST ${NAME} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
+  endif()
 endfunction()

@@ -2,7 +2,8 @@
 // Window tests: one application object for the test binary (the X server's display under
 // xvfb-run, else offscreen), and a helper that shows a widget at its normal size, reads back what
 // it drew and saves it as <name>.png in the build folder's screens/ for a person to look at.
-// Test binaries that include this define HULVANE_SCREENS_DIR (CMake: hulvane_gui_test).
+// CTest names the folder in HULVANE_SCREENS_DIR (window and rendering tests, cmake/Hulvane.cmake);
+// run by hand, a binary saves into screens/ of its working folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -66,7 +67,8 @@ inline QImage ShowWidget(QWidget& widget, QSize size = {}) {
 
 // The folder the screens are saved in, made on first use.
 inline QString ScreensFolder() {
-  const QString folder = QStringLiteral(HULVANE_SCREENS_DIR);
+  const char* named = std::getenv("HULVANE_SCREENS_DIR");
+  const QString folder = named && *named ? QString::fromLocal8Bit(named) : QStringLiteral("screens");
   QDir().mkpath(folder);
   return folder;
 }

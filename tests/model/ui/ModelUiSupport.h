@@ -27,9 +27,13 @@ inline int PixelsNear(const QImage& Image, const QRect& Area, const QColor& Colo
   return N;
 }
 
+// Saves the picture as <Name>.png in the folder CTest names in HULVANE_SCREENS_DIR (screens/ of
+// the working folder when run by hand).
 inline void SaveScreen(const QImage& Image, const std::string& Name) {
-  std::filesystem::create_directories(HULVANE_SCREENS_DIR);
-  ASSERT_TRUE(Image.save(QString::fromStdString(std::string(HULVANE_SCREENS_DIR) + "/" + Name + ".png")));
+  const char* Named = std::getenv("HULVANE_SCREENS_DIR");
+  const std::string Folder = Named && *Named ? Named : "screens";
+  std::filesystem::create_directories(Folder);
+  ASSERT_TRUE(Image.save(QString::fromStdString(Folder + "/" + Name + ".png")));
 }
 
 } // namespace hulvane::testing
