@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -65,6 +66,31 @@ void StationsBySpacing(TContourIntersections& Set, double Spacing, double Min, d
   if (Steps > MaxStations) throw Exception(TooManyStations);
   Set.Add((Lo - 1.0) * Spacing, (Hi + 1.0) * Spacing, static_cast<int>(Steps));
 }
+
+struct EContourStationCap : Exception {
+  EContourStationCap() : Exception(TooManyStations) {}
+};
+
+// Collects the values of a station list typed as text; stops with the station cap's error as soon
+// as the text expands beyond it, before the values cost more memory or time.
+class TContourStationCollector : public TDoubleArray {
+public:
+  int Count() const override { return static_cast<int>(FValues.size()); }
+  double GetValue(int Index) override { return FValues.at(static_cast<size_t>(Index)); }
+  bool Contains(double AValue) const override {
+    return std::find(FValues.begin(), FValues.end(), AValue) != FValues.end();
+  }
+  void Add(double AValue) override {
+    if (FValues.size() >= static_cast<size_t>(MaxStations)) throw EContourStationCap();
+    FValues.push_back(AValue);
+  }
+  using TDoubleArray::Add;
+  void Clear() override { FValues.clear(); }
+  std::vector<double>& Values() { return FValues; }
+
+private:
+  std::vector<double> FValues;
+};
 
 void AddNearUnique(TContourIntersections& Set, double Value) {
   for (int I = 0; I < Set.Count(); ++I)
@@ -143,6 +169,20 @@ void TContourIntersections::Add(double StartValue, double EndValue, double StepV
     if (Next == V) break;
     V = Next;
   }
+}
+
+void TContourIntersections::AddStations(std::vector<double> AValues) {
+  std::erase_if(AValues, [](double V) { return std::isnan(V); });
+  if (AValues.empty()) return;
+  std::sort(AValues.begin(), AValues.end());
+  std::vector<double> Merged;
+  Merged.reserve(FList.size() + AValues.size());
+  std::merge(FList.begin(), FList.end(), AValues.begin(), AValues.end(), std::back_inserter(Merged));
+  Merged.erase(std::unique(Merged.begin(), Merged.end()), Merged.end());
+  if (Merged.size() > static_cast<size_t>(MaxStations)) throw Exception(TooManyStations);
+  if (Merged.size() == FList.size()) return;
+  FList = std::move(Merged);
+  Changed();
 }
 
 void TContourIntersections::Delete(int Index) {
@@ -329,18 +369,37 @@ void TContours::WriteToFile(std::ostream& F) const {
 
 void TContours::ReadFromfile(std::istream& F) {
   Clear();
+  // The stations of each set are collected first and merged once: inserting them one by one
+  // into the sorted sets costs the square of their number.
+  TContourIntersections* Sets[3] = {FXContours.get(), FYContours.get(), FZContours.get()};
+  std::vector<double> Read[3];
+  auto MergeRead = [&](int K) {
+    Sets[K]->AddStations(std::move(Read[K]));
+    Read[K].clear();
+  };
   std::string Line;
   while (ReadBlockLine(F, Line) && !Line.empty()) {
     if (Line.find('=') == std::string::npos) continue;
     const std::string Key = UpperCase(Trim(TextBefore("=", Line)));
     std::string Value = Trim(TextAfter("=", Line));
-    if (Key == "X")
-      FXContours->FromStringF(Value);
-    else if (Key == "Y")
-      FYContours->FromStringF(Value);
-    else if (Key == "Z")
-      FZContours->FromStringF(Value);
-    else if (Key == "COUNT") {
+    const int K = Key == "X" ? 0 : Key == "Y" ? 1 : Key == "Z" ? 2 : -1;
+    if (K >= 0) {
+      TContourStationCollector Collector;
+      bool Valid = false;
+      try {
+        Valid = Collector.FromStringF(Value);
+      } catch (const EContourStationCap&) {
+        throw EReadError(Format("TContours.ReadFromfile - More than %d stations in the line \"%s=\"",
+                                static_cast<int>(MaxStations), Key.c_str()));
+      }
+      MergeRead(K);
+      if (!Valid) {
+        // An invalid list empties its set, as reading it into the set directly would.
+        Sets[K]->Clear();
+        continue;
+      }
+      Sets[K]->AddStations(std::move(Collector.Values()));
+    } else if (Key == "COUNT") {
       if (Value.size() > 255) Value.resize(255);
       const int N = StrToInt(Value);
       for (int I = 0; I < N; ++I) {
@@ -358,15 +417,16 @@ void TContours::ReadFromfile(std::istream& F) {
         } catch (const Exception&) {
           throw EReadError("TContours.ReadFromfile - Invalid station in line \"" + Row + "\"");
         }
-        switch (Code) {
-        case 1: FXContours->Add(Number); break;
-        case 2: FYContours->Add(Number); break;
-        case 3: FZContours->Add(Number); break;
-        default: break;
-        }
+        if (Code < 1 || Code > 3) continue;
+        std::vector<double>& Target = Read[Code - 1];
+        if (Target.size() >= static_cast<size_t>(MaxStations))
+          throw EReadError(Format("TContours.ReadFromfile - More than %d stations in the list of %d",
+                                  static_cast<int>(MaxStations), N));
+        Target.push_back(Number);
       }
     }
   }
+  for (int K = 0; K < 3; ++K) MergeRead(K);
 }
 
 void TContours::SaveToFile(const std::string& FileName) const {
