@@ -134,16 +134,23 @@ void TDoubleArray::Assign(TDoubleValues& ADoubleArray) {
 
 void TDoubleArray::Assign(const TDoubleSeries& ADoubleSeries) {
   Clear();
-  auto take = [this](double v) {
-    if (!Contains(v))
-      Add(v);
-  };
+  // The values are gathered, sorted and stripped of repeats once: asking the list whether it
+  // holds each value would cost the square of their number. A stable sort keeps the first of
+  // equal values (0 before -0 as typed); NaN equals nothing, so each one is kept, as before.
+  std::vector<double> values;
+  auto take = [&values](double v) { values.push_back(v); };
   for (const TDoubleSeries::TItem& item : ADoubleSeries.FList) {
     if (item.IsRange)
       ExpandRange(item.Start, item.End, item.Step, take);
     else
       take(item.Start);
   }
+  std::stable_sort(values.begin(), values.end(), Ascending);
+  values.erase(std::unique(values.begin(), values.end(),
+                           [](double a, double b) { return a == b; }),
+               values.end());
+  for (double v : values)
+    Add(v);
   Sort();
 }
 

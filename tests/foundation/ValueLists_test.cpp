@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -250,6 +251,22 @@ TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
   std::filesystem::remove(name);
   EXPECT_EQ(text, "[TArray]\nNumbers=2\n1.5000000000\n-2.0000000000\n");
   EXPECT_THROW(TArray{1}.SaveToFile("/nonexistent-dir/x.txt"), Exception);
+}
+
+// A series of a hundred thousand values was assigned with a search of the list for every value.
+TEST(DoubleArray, AssignsALongSeriesInNLogN) {
+  TDoubleSeries s;
+  ASSERT_TRUE(s.FromString("(3,21216,.2)"));
+  const auto start = std::chrono::steady_clock::now();
+  TArray a(s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 106066);
+  EXPECT_EQ(a.First(), 3);
+  EXPECT_EQ(a.Last(), 21216);
+  // Values met twice are kept once, whichever items they come from.
+  ASSERT_TRUE(s.FromString("(0, 4, 2), (1, 3, 1), 7"));
+  TArray b(s);
+  EXPECT_EQ(b.Values(), (std::vector<double>{0, 1, 2, 3, 4, 7}));
 }
 
 } // namespace
