@@ -407,9 +407,11 @@ void TMesh::ReadDataFromFile(std::istream& F) {
   if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
     throw EReadError("Error in field Mesh.NumV");
   // The points are read before any is made: the counts are only claims, and the grid index of a
-  // point far along V would otherwise create every point up to it. A count of 0 holds no points,
-  // so the other count costs nothing however large it is.
+  // point far along V would otherwise create every point up to it. A block with a count of 0
+  // holds no points whatever the other count says; it is read as the empty mesh, so that nothing
+  // sized by a count (rows, knot vectors) is made for points that do not exist.
   const long long Total = static_cast<long long>(ANumU) * ANumV;
+  if (Total == 0) ANumU = ANumV = 0;
   std::vector<std::array<double, 4>> Read;
   TBlockNumberReader Reader(F, "Mesh.ReadDataFromFile");
   for (long long K = 0; K < Total; ++K) {

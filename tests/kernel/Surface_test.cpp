@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "kernel/BSplineSurface.h"
 #include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
@@ -513,13 +514,24 @@ TEST(Mesh, ReaderChecksTheCountsAgainstWhatTheBlockHolds) {
   std::istringstream Empty("NumU=2147483647\nNumV=0\n");
   TMesh Mesh(0, 0);
   Mesh.ReadDataFromFile(Empty);
-  EXPECT_EQ(Mesh.NumU(), 2147483647);
+  EXPECT_EQ(Mesh.NumU(), 0); // no points: the empty mesh
   EXPECT_EQ(Mesh.NumV(), 0);
   EXPECT_EQ(Mesh.Count(), 0);
   EXPECT_TRUE(Mesh.Size().Unassigned());
   std::ostringstream Out;
   Mesh.WriteDataToFile(Out);
-  EXPECT_EQ(Out.str(), "NumU=2147483647\nNumV=0\n");
+  EXPECT_EQ(Out.str(), "NumU=0\nNumV=0\n");
+  // Rows of nothing cost nothing when measured and written either.
+  TMesh Defined(2147483647, 0);
+  EXPECT_TRUE(Defined.Size().Unassigned());
+  std::ostringstream Written;
+  Defined.WriteDataToFile(Written);
+  EXPECT_EQ(Written.str(), "NumU=2147483647\nNumV=0\n");
+  // A B-spline surface read from such a block builds no knots for the points it lacks.
+  std::istringstream Surface("OrderU=3\nOrderV=3\nNumU=2147483647\nNumV=0\n");
+  TBSplineSurface Read(0, 0);
+  Read.ReadDataFromFile(Surface);
+  EXPECT_EQ(Read.NumU(), 0);
 
   std::istringstream Far("NumU=100000000\nNumV=2\n1 2 3 1\n4 5 6 1\n");
   TMesh Kept(1, 1);
