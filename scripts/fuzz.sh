@@ -7,7 +7,8 @@
 #
 # Seconds default to 60; the targets to all of them. HULVANE_JOBS sets the number of targets fuzzed
 # at once (and of build jobs). Inputs that crash, trip a sanitizer, run out of memory or take
-# longer than a second are kept in build/fuzz/findings/<target>/; new inputs that widen the
+# longer than a second are kept in build/fuzz/findings/<target>/ (emptied when the target is fuzzed
+# again); new inputs that widen the
 # coverage go to build/fuzz/corpus/<target>/ (the seed corpus in the tree is not changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +54,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz_one() {
   local name="$1" seconds="$2"
   local corpus="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name"
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings" build/fuzz/logs
   "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \

@@ -423,22 +423,16 @@ void TArray::RemoveValues(int StartIndex, int EndIndex) {
   FList.erase(FList.begin() + StartIndex, FList.begin() + EndIndex + 1);
 }
 
+// Each value is compared with the last one kept, in one pass: erasing one by one from the middle
+// would cost the square of the count for a list of many repeats.
 void TArray::RemoveDuplicates() {
-  for (size_t i = 1; i < FList.size();) {
-    if (FList[i] == FList[i - 1])
-      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  FList.erase(std::unique(FList.begin(), FList.end()), FList.end());
 }
 
 void TArray::RemoveDuplicates(double ATolerance) {
-  for (size_t i = 1; i < FList.size();) {
-    if (std::fabs(FList[i] - FList[i - 1]) < ATolerance)
-      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  FList.erase(std::unique(FList.begin(), FList.end(),
+                          [ATolerance](double kept, double v) { return std::fabs(v - kept) < ATolerance; }),
+              FList.end());
 }
 
 int TArray::IndexOf(double AValue) const {

@@ -269,5 +269,21 @@ TEST(DoubleArray, AssignsALongSeriesInNLogN) {
   EXPECT_EQ(b.Values(), (std::vector<double>{0, 1, 2, 3, 4, 7}));
 }
 
+// Erasing repeats one by one from the middle of a long list cost the square of its length.
+TEST(DoubleArray, RemovesManyRepeatsInOnePass) {
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i)
+    values.push_back(i / 2);
+  TArray a(values), b(values);
+  const auto start = std::chrono::steady_clock::now();
+  a.RemoveDuplicates();
+  b.RemoveDuplicates(1.5); // each value against the last one kept: 0, 2, 4, ...
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 100000);
+  EXPECT_EQ(a.Last(), 99999);
+  ASSERT_EQ(b.Count(), 50000);
+  EXPECT_EQ(b.GetValue(1), 2);
+}
+
 } // namespace
 } // namespace hulvane
