@@ -92,6 +92,37 @@ private:
   std::vector<double> FValues;
 };
 
+// Stations typed as text come as ranges, each already in order: the ascending runs are merged
+// (n log runs), a list in falling order is turned round, and only a list of many short runs is
+// sorted outright.
+void SortStations(std::vector<double>& Values) {
+  if (std::is_sorted(Values.begin(), Values.end())) return;
+  if (std::is_sorted(Values.rbegin(), Values.rend())) {
+    std::reverse(Values.begin(), Values.end());
+    return;
+  }
+  constexpr size_t MaxMergedRuns = 256;
+  std::vector<size_t> Bounds{0};
+  for (size_t I = 1; I < Values.size() && Bounds.size() <= MaxMergedRuns; ++I)
+    if (Values[I] < Values[I - 1]) Bounds.push_back(I);
+  if (Bounds.size() > MaxMergedRuns) {
+    std::sort(Values.begin(), Values.end());
+    return;
+  }
+  Bounds.push_back(Values.size());
+  while (Bounds.size() > 2) {
+    std::vector<size_t> Merged{0};
+    for (size_t R = 0; R + 2 < Bounds.size(); R += 2) {
+      std::inplace_merge(Values.begin() + static_cast<ptrdiff_t>(Bounds[R]),
+                         Values.begin() + static_cast<ptrdiff_t>(Bounds[R + 1]),
+                         Values.begin() + static_cast<ptrdiff_t>(Bounds[R + 2]));
+      Merged.push_back(Bounds[R + 2]);
+    }
+    if (Merged.back() != Values.size()) Merged.push_back(Values.size());
+    Bounds = std::move(Merged);
+  }
+}
+
 void AddNearUnique(TContourIntersections& Set, double Value) {
   for (int I = 0; I < Set.Count(); ++I)
     if (std::abs(Set.GetValue(I) - Value) < 1e-4) return;
@@ -174,7 +205,7 @@ void TContourIntersections::Add(double StartValue, double EndValue, double StepV
 void TContourIntersections::AddStations(std::vector<double> AValues) {
   std::erase_if(AValues, [](double V) { return std::isnan(V); });
   if (AValues.empty()) return;
-  std::sort(AValues.begin(), AValues.end());
+  SortStations(AValues);
   std::vector<double> Merged;
   Merged.reserve(FList.size() + AValues.size());
   std::merge(FList.begin(), FList.end(), AValues.begin(), AValues.end(), std::back_inserter(Merged));

@@ -285,5 +285,23 @@ TEST(DoubleArray, RemovesManyRepeatsInOnePass) {
   EXPECT_EQ(b.GetValue(1), 2);
 }
 
+// Each single value was found by reading the whole text again: a saved list of twenty thousand
+// uneven stations took minutes to read back.
+TEST(ValueListText, LongListsOfSingleValuesReadInOnePass) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += std::to_string(i) + ".25,\t";
+  text += "7";
+  TArray a;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(a.FromString(text));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 20001);
+  EXPECT_EQ(a.GetValue(7), 7);
+  std::string error;
+  EXPECT_FALSE(TDoubleArray::Validate(text + " 1 x", error));
+  EXPECT_EQ(error, "Value is not a number (x)");
+}
+
 } // namespace
 } // namespace hulvane

@@ -20,19 +20,22 @@ public:
   }
 };
 
+// False when the list grew beyond the bound.
 template <typename F>
-void Bounded(F&& Call) {
+bool Bounded(F&& Call) {
   try {
     fuzz::Answer(Call);
   } catch (const TLongListStop&) {
+    return false;
   }
+  return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text = fuzz::InputText(Data, Size);
-  Bounded([&] {
+  const bool Short = Bounded([&] {
     std::string Error;
     TDoubleArray::Validate(Text, Error);
     TBoundedArray Array;
@@ -42,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Array.ToString();
     }
   });
+  // A series is assigned whole, so only the lists found short above.
+  if (!Short) return 0;
   Bounded([&] {
     TDoubleSeries Series;
     if (Series.FromString(Text)) {

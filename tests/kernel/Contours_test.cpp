@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "foundation/Exception.h"
 #include "kernel/Contours.h"
@@ -343,6 +344,30 @@ TEST(ContourStations, StationsReadFromTextAreMergedOnce) {
   const std::vector<double> X = Values(C.XContours());
   EXPECT_TRUE(std::is_sorted(X.begin(), X.end()));
   EXPECT_EQ(Values(C.ZContours()), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(ContourStations, StationsReadFromTextInAnyOrderComeOutSortedOnce) {
+  std::string ManyRuns = "X=";
+  for (int I = 0; I < 300; ++I) ManyRuns += std::to_string(300 - I) + ", " + std::to_string(I) + ".5, ";
+  ManyRuns += "0\n";
+  struct Case {
+    std::string Text;
+    size_t Count;
+  } Cases[] = {
+      {"X=(10, 0, -1)\n", 11},
+      {"X=(10, 0, -1), 5.5, (0.25, 3, 1), 2, 100, 5.5\n", 16},
+      {"X=3, 1, 2\nX=2.5, 1\n", 4},
+      {ManyRuns, 601},
+  };
+  for (const Case& K : Cases) {
+    std::istringstream In(K.Text);
+    TContours C;
+    C.ReadFromfile(In);
+    const std::vector<double> X = Values(C.XContours());
+    EXPECT_EQ(X.size(), K.Count) << K.Text;
+    EXPECT_TRUE(std::is_sorted(X.begin(), X.end())) << K.Text;
+    EXPECT_EQ(std::adjacent_find(X.begin(), X.end()), X.end()) << K.Text;
+  }
 }
 
 TEST(ContourStations, StationsReadFromTextKeepTheCap) {
