@@ -50,25 +50,45 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# One target: fuzzes for the given time; its summary line goes to build/fuzz/logs/<target>.log.
+# The time one input takes when replayed alone, in milliseconds.
+replay_ms() {
+  timeout 20 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1
+}
+
+# One target: fuzzes for the given time; libFuzzer's output goes to build/fuzz/logs/<target>.log.
+# libFuzzer stops at its first finding. A timeout can come from a machine busy with other work:
+# it is replayed alone, and one that then ends within a second is set aside in
+# findings/<target>/loaded/ while the fuzzing goes on for the time left.
 fuzz_one() {
   local name="$1" seconds="$2"
   local corpus="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name"
+  local log="build/fuzz/logs/$name.log" start left t ms
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" build/fuzz/logs
-  "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
-    -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
-    -artifact_prefix="$findings/" -print_final_stats=1 >"build/fuzz/logs/$name.log" 2>&1
+  : >"$log"
+  start="$(date +%s)"
+  while :; do
+    left=$((seconds - ($(date +%s) - start)))
+    [ "$left" -ge 1 ] || break
+    "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
+      -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+      -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
+    t="$(ls "$findings"/timeout-* 2>/dev/null | head -1)"
+    [ -n "$t" ] || break
+    ms="$(replay_ms "$name" "$t")"
+    [ -n "$ms" ] && [ "$ms" -lt 1000 ] || break
+    mkdir -p "$findings/loaded"
+    mv "$t" "$findings/loaded/"
+    echo "loaded timeout replays alone in ${ms} ms" >>"$log"
+  done
 }
 
 failed=0
 running=0
 pids=()
-names=()
 for name in "${targets[@]}"; do
   fuzz_one "$name" "$SECONDS_PER_TARGET" &
   pids+=($!)
-  names+=("$name")
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
     wait -n || true
@@ -79,17 +99,20 @@ for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || true
 done
 
-printf '%-24s %12s %10s %s\n' target runs exec/s result
+printf '%-24s %10s %8s %9s %s\n' target runs exec/s slowest/s result
 for name in "${targets[@]}"; do
   log="build/fuzz/logs/$name.log"
-  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-  speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-  if ls "build/fuzz/findings/$name"/* >/dev/null 2>&1; then
-    result="FINDINGS in build/fuzz/findings/$name"
+  findings="build/fuzz/findings/$name"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ s += $1 } END { print s + 0 }')"
+  slowest="$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log" | sort -n | tail -1)"
+  loaded="$(sed -n 's/^loaded timeout replays alone in \([0-9]*\) ms$/\1ms/p' "$log" | tr '\n' ' ')"
+  if ls "$findings"/*-* >/dev/null 2>&1; then
+    result="FINDINGS in $findings"
     failed=1
   else
     result="clean"
   fi
-  printf '%-24s %12s %10s %s\n' "$name" "${runs:-?}" "${speed:-?}" "$result"
+  [ -n "$loaded" ] && result="$result (timeouts under load that replay alone in ${loaded% })"
+  printf '%-24s %10s %8s %9s %s\n' "$name" "$runs" "$((runs / SECONDS_PER_TARGET))" "${slowest:-?}" "$result"
 done
 exit "$failed"
