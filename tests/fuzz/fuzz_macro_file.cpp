@@ -10,10 +10,24 @@
 
 using namespace hulvane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  // The macro file reads only from files: the input goes to one of this process's own.
-  static const std::string Path =
+namespace {
+
+// The macro file reads only from files: the inputs go to one of this process's own, removed when
+// the process ends.
+struct TMacroInputFile {
+  std::string Path =
       (std::filesystem::temp_directory_path() / ("hulvane_fuzz_macro_" + std::to_string(getpid()) + ".mac")).string();
+  ~TMacroInputFile() {
+    std::error_code Ignored;
+    std::filesystem::remove(Path, Ignored);
+  }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static const TMacroInputFile InputFile;
+  const std::string& Path = InputFile.Path;
   {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
     Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
