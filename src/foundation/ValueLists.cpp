@@ -34,6 +34,24 @@ bool RangeExceedsBound(double Start, double End, double Step) {
   throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
+// The words of the single values, as WordCount and ExtractWord see them (tabs expanded, split at
+// blanks), in one pass: asking for the k-th word would read the whole text again for each value.
+std::vector<std::string> ValueListWords(std::string_view text) {
+  const std::string s = ExpandTabs(text);
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const size_t start = i;
+    while (i < s.size() && s[i] != ' ')
+      ++i;
+    if (i > start)
+      words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
 // The value-list syntax: every parenthesised range is taken first, from the left; the single
 // values only when no "(" is left.
 bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
@@ -78,9 +96,7 @@ bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
       }
       Items.push_back({true, v[0], v[1], v[2]});
     } else {
-      const int n = WordCount(text);
-      for (int k = 1; k <= n; ++k) {
-        const std::string word = ExtractWord(text, k);
+      for (const std::string& word : ValueListWords(text)) {
         if (!IsNumberString(word, Settings.DecimalSeparator)) {
           Error = "Value is not a number (" + word + ")";
           return false;
@@ -153,16 +169,23 @@ void TDoubleArray::Assign(TDoubleValues& ADoubleArray) {
 
 void TDoubleArray::Assign(const TDoubleSeries& ADoubleSeries) {
   Clear();
-  auto take = [this](double v) {
-    if (!Contains(v))
-      Add(v);
-  };
+  // The values are gathered, sorted and stripped of repeats once: asking the list whether it
+  // holds each value would cost the square of their number. A stable sort keeps the first of
+  // equal values (0 before -0 as typed); NaN equals nothing, so each one is kept, as before.
+  std::vector<double> values;
+  auto take = [&values](double v) { values.push_back(v); };
   for (const TDoubleSeries::TItem& item : ADoubleSeries.FList) {
     if (item.IsRange)
       ExpandRange(item.Start, item.End, item.Step, take);
     else
       take(item.Start);
   }
+  std::stable_sort(values.begin(), values.end(), Ascending);
+  values.erase(std::unique(values.begin(), values.end(),
+                           [](double a, double b) { return a == b; }),
+               values.end());
+  for (double v : values)
+    Add(v);
   Sort();
 }
 
@@ -438,22 +461,16 @@ void TArray::RemoveValues(int StartIndex, int EndIndex) {
   FList.erase(FList.begin() + StartIndex, FList.begin() + EndIndex + 1);
 }
 
+// Each value is compared with the last one kept, in one pass: erasing one by one from the middle
+// would cost the square of the count for a list of many repeats.
 void TArray::RemoveDuplicates() {
-  for (size_t i = 1; i < FList.size();) {
-    if (FList[i] == FList[i - 1])
-      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  FList.erase(std::unique(FList.begin(), FList.end()), FList.end());
 }
 
 void TArray::RemoveDuplicates(double ATolerance) {
-  for (size_t i = 1; i < FList.size();) {
-    if (std::fabs(FList[i] - FList[i - 1]) < ATolerance)
-      FList.erase(FList.begin() + static_cast<ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  FList.erase(std::unique(FList.begin(), FList.end(),
+                          [ATolerance](double kept, double v) { return std::fabs(v - kept) < ATolerance; }),
+              FList.end());
 }
 
 int TArray::IndexOf(double AValue) const {

@@ -10,6 +10,14 @@
 
 namespace hulvane {
 
+namespace {
+
+// The grid is as wide as its widest row for every row, so a few kilobytes of separators and line
+// breaks could ask for billions of cells; no table a user pastes comes near this many.
+constexpr int64_t MaxDataGridCells = 4000000;
+
+} // namespace
+
 void TZtDataGrid::Clear() {
   FVariantArray.clear();
   FColumnCount = 0;
@@ -135,6 +143,9 @@ bool TZtDataGrid::ReadText(std::string_view text, bool allNumeric, char decimalS
     }
   } else {
     const auto [columns, rows] = Walk(s, separator, [](int32_t, int32_t, const std::string&) {});
+    if (static_cast<int64_t>(columns) * rows > MaxDataGridCells)
+      throw Exception(Format("TZtDataGrid.ReadText - The text needs %d columns by %d rows; at most %d cells fit",
+                             columns, rows, static_cast<int>(MaxDataGridCells)));
     Resize(columns, rows);
     Walk(s, separator, [this](int32_t column, int32_t row, const std::string& cell) {
       if (column <= FColumnCount && row <= FRowCount)

@@ -287,6 +287,9 @@ double THydrostaticsBalance::TrimResidual(double Trim) {
 void THydrostaticsBalance::Bracket(double& A, double& B,
                                    const std::function<double(double)>& Residual) {
   const double w = B - A;
+  // The move count below is bounded by the window's width; a window of no width has no bound.
+  if (!std::isfinite(w) || w == 0)
+    throw Exception("THydrostaticsBalance.Calculate - Unable to bracket the equilibrium");
   double fa = Residual(A);
   if (fa == 0) {
     A -= w / 2;

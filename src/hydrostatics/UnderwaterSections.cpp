@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace hulvane {
 
@@ -18,6 +19,23 @@ TMVector LateralDirection(const TMVector& N) {
 double DepthBelow(const TMPlane& Plane, const TMVector& P) {
   return Plane.Offset - DotProduct(Plane.Normal, P);
 }
+
+// No outline of a real body has this many points; a walk that gets this far is not ending (an
+// iterator fed coordinates that compare unequal to themselves) and is stopped with an error.
+constexpr long long MaxOutlineSteps = 10000000;
+
+class TOutlineStepGuard {
+public:
+  explicit TOutlineStepGuard(const char* AWhere) : FWhere(AWhere) {}
+  void Step() {
+    if (++FSteps > MaxOutlineSteps)
+      throw Exception(std::string(FWhere) + " - The section outline does not end");
+  }
+
+private:
+  const char* FWhere;
+  long long FSteps = 0;
+};
 
 } // namespace
 
@@ -33,7 +51,9 @@ TUnderwaterSectionIterator::TUnderwaterSectionIterator(const TMPlane& AWaterplan
   // that to find the section's last point.
   TMVector p = FSectionIterator->First();
   FImmersed = SideOfWaterplane(FWaterplane, p) <= 0;
+  TOutlineStepGuard guard("TUnderwaterSectionIterator.Create");
   while (!FImmersed && !FSectionIterator->Done()) {
+    guard.Step();
     p = FSectionIterator->Next();
     FImmersed = SideOfWaterplane(FWaterplane, p) <= 0;
   }
@@ -52,6 +72,7 @@ TMVector TUnderwaterSectionIterator::Crossing(const TMVector& A, const TMVector&
 
 TMVector TUnderwaterSectionIterator::First() {
   FClosed = false;
+  FAtSectionPoint = false;
   if (FImmersed) {
     FCurrentPoint = FSectionIterator->First();
     FSectionPoint = FCurrentPoint;
@@ -80,8 +101,10 @@ void TUnderwaterSectionIterator::AdvanceUnderwater() {
   }
   FLastPoint = FSectionPoint;
   FCurrentPoint = FSectionIterator->Next();
+  TOutlineStepGuard guard("TUnderwaterSectionIterator.Next");
   while (!FSectionIterator->Done() && SideOfWaterplane(FWaterplane, FCurrentPoint) > 0 &&
          SideOfWaterplane(FWaterplane, FLastPoint) >= 0) {
+    guard.Step();
     FLastPoint = FCurrentPoint;
     FCurrentPoint = FSectionIterator->Next();
   }
@@ -95,8 +118,12 @@ void TUnderwaterSectionIterator::AdvanceUnderwater() {
 
 TMVector TUnderwaterSectionIterator::Next() {
   const TMVector sectionPoint = FSectionIterator->Current();
-  if (IdenticalVectors(FCurrentPoint, sectionPoint) ||
+  // The section point that follows a crossing is returned once and then passed: comparing the
+  // points alone would keep returning a point with an infinite coordinate, which never equals
+  // itself.
+  if (FAtSectionPoint || IdenticalVectors(FCurrentPoint, sectionPoint) ||
       SideOfWaterplane(FWaterplane, sectionPoint) >= 0) {
+    FAtSectionPoint = false;
     AdvanceUnderwater();
     // Once the walk has closed on its first point it stays there: an outline whose last point
     // differs from its first would otherwise cross back and forth for ever.
@@ -109,6 +136,7 @@ TMVector TUnderwaterSectionIterator::Next() {
   } else {
     // A crossing was returned last and the section point after it lies below.
     FCurrentPoint = sectionPoint;
+    FAtSectionPoint = true;
   }
   return FCurrentPoint;
 }
@@ -145,7 +173,9 @@ void EvaluateSectionSummary(IMVectorIterator& AIterator, TSectionSummary& ASecti
     }
   };
   visit(previous);
+  TOutlineStepGuard guard("EvaluateSectionSummary");
   while (!AIterator.Done()) {
+    guard.Step();
     const TMVector p = AIterator.Next();
     visit(p);
     const double e = previous.Y * p.Z - p.Y * previous.Z;
@@ -210,7 +240,9 @@ TWaterlineSummary CalculateWaterlineSummary(TUnderwaterSectionIterator& AIterato
     yMax = std::max({yMax, u, v});
   };
   bool aOnPlane = IsOnWaterplane(plane, a);
+  TOutlineStepGuard guard("CalculateWaterlineSummary");
   while (!AIterator.Done()) {
+    guard.Step();
     const TMVector b = AIterator.Next();
     const bool bOnPlane = IsOnWaterplane(plane, b);
     if (aOnPlane && bOnPlane) {
@@ -247,7 +279,9 @@ double SectionWettedGirth(TUnderwaterSectionIterator& AIterator) {
   double girth = 0;
   TMVector a = AIterator.First();
   bool aOnPlane = IsOnWaterplane(plane, a);
+  TOutlineStepGuard guard("SectionWettedGirth");
   while (!AIterator.Done()) {
+    guard.Step();
     const TMVector b = AIterator.Next();
     const bool bOnPlane = IsOnWaterplane(plane, b);
     if (!(aOnPlane && bOnPlane))
@@ -265,8 +299,11 @@ double SectionImmersion(TUnderwaterSectionIterator& AIterator) {
 double MaxDepthBelowPlane(IMVectorIterator& AIterator, const TMPlane& APlane) {
   double result = -MaxDouble;
   result = std::max(result, DepthBelow(APlane, AIterator.First()));
-  while (!AIterator.Done())
+  TOutlineStepGuard guard("MaxDepthBelowPlane");
+  while (!AIterator.Done()) {
+    guard.Step();
     result = std::max(result, DepthBelow(APlane, AIterator.Next()));
+  }
   return result;
 }
 

@@ -83,6 +83,7 @@ private:
   TMPlane FWaterplane;
   bool FImmersed = false;
   bool FClosed = false; // the walk has come back to its first point
+  bool FAtSectionPoint = false; // the point returned last is the section point after a crossing
 };
 
 // Clears the record, then fills Area, Y, Z, Size, Beam and Depth from the outline in the Y-Z

@@ -62,6 +62,8 @@ double At(std::span<const double> K, int Index) {
 // Free knot routines
 
 void BuildKnotVector(TKnotType AType, int N, int k, std::vector<double>& K) {
+  if (static_cast<long long>(N) + k > std::numeric_limits<int>::max())
+    throw Exception("BuildKnotVector - The knot vector would hold more knots than an index can reach");
   const int Total = N + k;
   if (Total > 0 && K.size() < static_cast<size_t>(Total)) K.resize(static_cast<size_t>(Total), 0.0);
   auto Kn = [&](int j) -> double& { return K[static_cast<size_t>(j)]; };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -64,6 +65,62 @@ void StationsBySpacing(TContourIntersections& Set, double Spacing, double Min, d
   const long long Steps = static_cast<long long>(Hi) - Lo + 2;
   if (Steps > MaxStations) throw Exception(TooManyStations);
   Set.Add((Lo - 1.0) * Spacing, (Hi + 1.0) * Spacing, static_cast<int>(Steps));
+}
+
+struct EContourStationCap : Exception {
+  EContourStationCap() : Exception(TooManyStations) {}
+};
+
+// Collects the values of a station list typed as text; stops with the station cap's error as soon
+// as the text expands beyond it, before the values cost more memory or time.
+class TContourStationCollector : public TDoubleArray {
+public:
+  int Count() const override { return static_cast<int>(FValues.size()); }
+  double GetValue(int Index) override { return FValues.at(static_cast<size_t>(Index)); }
+  bool Contains(double AValue) const override {
+    return std::find(FValues.begin(), FValues.end(), AValue) != FValues.end();
+  }
+  void Add(double AValue) override {
+    if (FValues.size() >= static_cast<size_t>(MaxStations)) throw EContourStationCap();
+    FValues.push_back(AValue);
+  }
+  using TDoubleArray::Add;
+  void Clear() override { FValues.clear(); }
+  std::vector<double>& Values() { return FValues; }
+
+private:
+  std::vector<double> FValues;
+};
+
+// Stations typed as text come as ranges, each already in order: the ascending runs are merged
+// (n log runs), a list in falling order is turned round, and only a list of many short runs is
+// sorted outright.
+void SortStations(std::vector<double>& Values) {
+  if (std::is_sorted(Values.begin(), Values.end())) return;
+  if (std::is_sorted(Values.rbegin(), Values.rend())) {
+    std::reverse(Values.begin(), Values.end());
+    return;
+  }
+  constexpr size_t MaxMergedRuns = 256;
+  std::vector<size_t> Bounds{0};
+  for (size_t I = 1; I < Values.size() && Bounds.size() <= MaxMergedRuns; ++I)
+    if (Values[I] < Values[I - 1]) Bounds.push_back(I);
+  if (Bounds.size() > MaxMergedRuns) {
+    std::sort(Values.begin(), Values.end());
+    return;
+  }
+  Bounds.push_back(Values.size());
+  while (Bounds.size() > 2) {
+    std::vector<size_t> Merged{0};
+    for (size_t R = 0; R + 2 < Bounds.size(); R += 2) {
+      std::inplace_merge(Values.begin() + static_cast<ptrdiff_t>(Bounds[R]),
+                         Values.begin() + static_cast<ptrdiff_t>(Bounds[R + 1]),
+                         Values.begin() + static_cast<ptrdiff_t>(Bounds[R + 2]));
+      Merged.push_back(Bounds[R + 2]);
+    }
+    if (Merged.back() != Values.size()) Merged.push_back(Values.size());
+    Bounds = std::move(Merged);
+  }
 }
 
 void AddNearUnique(TContourIntersections& Set, double Value) {
@@ -143,6 +200,20 @@ void TContourIntersections::Add(double StartValue, double EndValue, double StepV
     if (Next == V) break;
     V = Next;
   }
+}
+
+void TContourIntersections::AddStations(std::vector<double> AValues) {
+  std::erase_if(AValues, [](double V) { return std::isnan(V); });
+  if (AValues.empty()) return;
+  SortStations(AValues);
+  std::vector<double> Merged;
+  Merged.reserve(FList.size() + AValues.size());
+  std::merge(FList.begin(), FList.end(), AValues.begin(), AValues.end(), std::back_inserter(Merged));
+  Merged.erase(std::unique(Merged.begin(), Merged.end()), Merged.end());
+  if (Merged.size() > static_cast<size_t>(MaxStations)) throw Exception(TooManyStations);
+  if (Merged.size() == FList.size()) return;
+  FList = std::move(Merged);
+  Changed();
 }
 
 void TContourIntersections::Delete(int Index) {
@@ -329,18 +400,37 @@ void TContours::WriteToFile(std::ostream& F) const {
 
 void TContours::ReadFromfile(std::istream& F) {
   Clear();
+  // The stations of each set are collected first and merged once: inserting them one by one
+  // into the sorted sets costs the square of their number.
+  TContourIntersections* Sets[3] = {FXContours.get(), FYContours.get(), FZContours.get()};
+  std::vector<double> Read[3];
+  auto MergeRead = [&](int K) {
+    Sets[K]->AddStations(std::move(Read[K]));
+    Read[K].clear();
+  };
   std::string Line;
   while (ReadBlockLine(F, Line) && !Line.empty()) {
     if (Line.find('=') == std::string::npos) continue;
     const std::string Key = UpperCase(Trim(TextBefore("=", Line)));
     std::string Value = Trim(TextAfter("=", Line));
-    if (Key == "X")
-      FXContours->FromStringF(Value);
-    else if (Key == "Y")
-      FYContours->FromStringF(Value);
-    else if (Key == "Z")
-      FZContours->FromStringF(Value);
-    else if (Key == "COUNT") {
+    const int K = Key == "X" ? 0 : Key == "Y" ? 1 : Key == "Z" ? 2 : -1;
+    if (K >= 0) {
+      TContourStationCollector Collector;
+      bool Valid = false;
+      try {
+        Valid = Collector.FromStringF(Value);
+      } catch (const EContourStationCap&) {
+        throw EReadError(Format("TContours.ReadFromfile - More than %d stations in the line \"%s=\"",
+                                static_cast<int>(MaxStations), Key.c_str()));
+      }
+      MergeRead(K);
+      if (!Valid) {
+        // An invalid list empties its set, as reading it into the set directly would.
+        Sets[K]->Clear();
+        continue;
+      }
+      Sets[K]->AddStations(std::move(Collector.Values()));
+    } else if (Key == "COUNT") {
       if (Value.size() > 255) Value.resize(255);
       const int N = StrToInt(Value);
       for (int I = 0; I < N; ++I) {
@@ -358,15 +448,16 @@ void TContours::ReadFromfile(std::istream& F) {
         } catch (const Exception&) {
           throw EReadError("TContours.ReadFromfile - Invalid station in line \"" + Row + "\"");
         }
-        switch (Code) {
-        case 1: FXContours->Add(Number); break;
-        case 2: FYContours->Add(Number); break;
-        case 3: FZContours->Add(Number); break;
-        default: break;
-        }
+        if (Code < 1 || Code > 3) continue;
+        std::vector<double>& Target = Read[Code - 1];
+        if (Target.size() >= static_cast<size_t>(MaxStations))
+          throw EReadError(Format("TContours.ReadFromfile - More than %d stations in the list of %d",
+                                  static_cast<int>(MaxStations), N));
+        Target.push_back(Number);
       }
     }
   }
+  for (int K = 0; K < 3; ++K) MergeRead(K);
 }
 
 void TContours::SaveToFile(const std::string& FileName) const {

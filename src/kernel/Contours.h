@@ -73,6 +73,10 @@ public:
   // Start, Start + Step, ... up to End (a running sum); Start alone for a Step of 0, nothing for a
   // negative Step. Raises "TContourIntersections.Add - Too many stations" beyond a million.
   void Add(double StartValue, double EndValue, double StepValue);
+  // Merges many values at once (sorted once, NaN and exact duplicates dropped), so that a long
+  // list read from text costs n log n; raises "TContourIntersections.Add - Too many stations"
+  // when the set would hold more than a million and is then left as it was.
+  void AddStations(std::vector<double> AValues);
   // A bad index is ignored.
   void Delete(int Index);
   void Delete(double AValue);

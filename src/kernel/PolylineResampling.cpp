@@ -23,6 +23,72 @@ using vecmath::Vec;
 // The nearest integer of a quotient held in single precision, halves to even.
 int RoundSingle(double Value) { return static_cast<int>(RoundHalfEven(RoundToSingle(Value))); }
 
+// Finds the point of a polyline nearest a given point, as NearestPointIndex does (the first of
+// equally near points, 0 when none is nearer than 1e33), without measuring to every point: the
+// points are sorted along the axis on which they spread most, and the search walks outwards from
+// the query's place in that order until the gap along the axis alone exceeds the best distance.
+// Linking two sections of many points then costs about their number, not its square.
+class TNearestPointFinder {
+public:
+  explicit TNearestPointFinder(const TPolyline& APolyline) : FPolyline(APolyline) {
+    const int Count = APolyline.Count();
+    TMVector Lo{MaxDouble, MaxDouble, MaxDouble}, Hi{-MaxDouble, -MaxDouble, -MaxDouble};
+    for (int i = 0; i < Count; ++i) {
+      const TMVector V = Vec(*APolyline.GetPoint(i));
+      if (!std::isfinite(V.X) || !std::isfinite(V.Y) || !std::isfinite(V.Z)) {
+        FExhaustive = true; // distances that are not numbers admit no pruning
+        return;
+      }
+      Lo = {std::min(Lo.X, V.X), std::min(Lo.Y, V.Y), std::min(Lo.Z, V.Z)};
+      Hi = {std::max(Hi.X, V.X), std::max(Hi.Y, V.Y), std::max(Hi.Z, V.Z)};
+    }
+    const double DX = Hi.X - Lo.X, DY = Hi.Y - Lo.Y, DZ = Hi.Z - Lo.Z;
+    FAxis = DX >= DY && DX >= DZ ? 0 : DY >= DZ ? 1 : 2;
+    FOrder.reserve(static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i) FOrder.push_back({Key(*APolyline.GetPoint(i)), i});
+    std::sort(FOrder.begin(), FOrder.end());
+  }
+
+  int Nearest(const TRPoint& Q) const {
+    const double QKey = Key(Q);
+    if (FExhaustive || !std::isfinite(QKey)) return NearestPointIndex(Q, FPolyline);
+    int Result = 0;
+    double Best = 1e33;
+    auto Consider = [&](int Index) {
+      const double D = PointDistance(Q, *FPolyline.GetPoint(Index));
+      if (D < Best || (D == Best && Index < Result)) {
+        Best = D;
+        Result = Index;
+      }
+    };
+    // The gap along one axis never exceeds the distance; the margin covers rounding.
+    auto Beyond = [&](double Gap) { return Gap * (1 - 1e-9) > Best; };
+    const auto Start = std::lower_bound(FOrder.begin(), FOrder.end(), std::pair<double, int>{QKey, -1});
+    ptrdiff_t Right = Start - FOrder.begin(), Left = Right - 1;
+    const ptrdiff_t Count = static_cast<ptrdiff_t>(FOrder.size());
+    while (Left >= 0 || Right < Count) {
+      const double LeftGap = Left >= 0 ? QKey - FOrder[Left].first : MaxDouble;
+      const double RightGap = Right < Count ? FOrder[Right].first - QKey : MaxDouble;
+      if (LeftGap <= RightGap) {
+        if (Beyond(LeftGap)) break;
+        Consider(FOrder[Left--].second);
+      } else {
+        if (Beyond(RightGap)) break;
+        Consider(FOrder[Right++].second);
+      }
+    }
+    return Result;
+  }
+
+private:
+  double Key(const TRPoint& P) const { return FAxis == 0 ? P.X : FAxis == 1 ? P.Y : P.Z; }
+
+  const TPolyline& FPolyline;
+  std::vector<std::pair<double, int>> FOrder; // key along the axis, point index
+  int FAxis = 0;
+  bool FExhaustive = false;
+};
+
 // Replaces the points and keeps the list's colours and tag.
 void ReplacePoints(TPolyline& Polyline, TPolyline& Points) {
   while (Polyline.Count() > 0) Polyline.Delete(Polyline.Count() - 1);
@@ -328,28 +394,38 @@ std::unique_ptr<TLinksList> LinkPolylinePoints(const TPolyline& A, const TPolyli
   const bool AIsLong = A.Count() >= B.Count();
   const TPolyline& Long = AIsLong ? A : B;
   const TPolyline& Short = AIsLong ? B : A;
-  for (int i = 0; i < Long.Count(); ++i) Links->Add(i, NearestPointIndex(*Long.GetPoint(i), Short));
-  Links->Sort();
   const int LastShort = Short.Count() - 1, LastLong = Long.Count() - 1;
-  for (int j = 0; j <= LastShort; ++j) {
-    bool Linked = false;
-    for (int k = 0; k < Links->Count() && !Linked; ++k) Linked = Links->GetLink(k)->N2 == j;
-    if (Linked) continue;
-    if (j == 0) {
-      Links->Add(0, 0);
-    } else if (j == LastShort) {
-      Links->Add(LastLong, j);
-    } else {
-      int Lender = LastLong;
-      for (int k = 0; k + 1 < Links->Count(); ++k)
-        if (Links->GetLink(k)->N2 >= j) {
-          Lender = Links->GetLink(k)->N1;
-          break;
-        }
-      Links->Add(Lender, j);
-    }
-    Links->Sort();
+  // Every point of the long polyline to its nearest on the short one; the links (i, Near[i]) are
+  // in sorted order as made.
+  const TNearestPointFinder Finder(Short);
+  std::vector<int> Near(static_cast<size_t>(Long.Count()));
+  std::vector<bool> Linked(static_cast<size_t>(Short.Count()), false);
+  for (int i = 0; i <= LastLong; ++i) {
+    Near[i] = Finder.Nearest(*Long.GetPoint(i));
+    Linked[Near[i]] = true;
   }
+  std::vector<std::pair<int, int>> Result;
+  Result.reserve(static_cast<size_t>(Long.Count() + Short.Count()));
+  for (int i = 0; i <= LastLong; ++i) Result.push_back({i, Near[i]});
+  // A point of the short polyline that no link reaches borrows the first index of the first
+  // link, in sorted order and not counting the last link, that reaches it or a later point. The
+  // links added on the way reach earlier points only and never move the last link's place among
+  // those that could lend, so the lender is the first i below LastLong with Near[i] >= j; it
+  // only moves forward as j grows.
+  int Lender = 0;
+  for (int j = 0; j <= LastShort; ++j) {
+    if (Linked[j]) continue;
+    if (j == 0) {
+      Result.push_back({0, 0});
+    } else if (j == LastShort) {
+      Result.push_back({LastLong, j});
+    } else {
+      while (Lender < LastLong && Near[Lender] < j) ++Lender;
+      Result.push_back({Lender < LastLong ? Lender : LastLong, j});
+    }
+  }
+  std::sort(Result.begin(), Result.end());
+  for (const auto& [N1, N2] : Result) Links->Add(N1, N2);
   if (A.Count() < B.Count()) Links->Swap();
   return Links;
 }
@@ -363,10 +439,11 @@ std::unique_ptr<TLinksList> LinkPolylinesByKnuckles(const TPolyline& A, const TP
     const TPolyline& Walked = WalkA ? *KA : *KB;
     const TPolyline& OtherKnuckles = WalkA ? *KB : *KA;
     const TPolyline& OtherLine = WalkA ? B : A;
+    const TNearestPointFinder NearOnLine(OtherLine), NearKnuckle(OtherKnuckles);
     for (int i = 0; i < Walked.Count(); ++i) {
       const TRPoint& K = *Walked.GetPoint(i);
-      const double E = PointDistance(K, *OtherLine.GetPoint(NearestPointIndex(K, OtherLine)));
-      const TRPoint& Match = *OtherKnuckles.GetPoint(NearestPointIndex(K, OtherKnuckles));
+      const double E = PointDistance(K, *OtherLine.GetPoint(NearOnLine.Nearest(K)));
+      const TRPoint& Match = *OtherKnuckles.GetPoint(NearKnuckle.Nearest(K));
       if (1.2 * E > PointDistance(K, Match)) Knuckles.Add(K.N, Match.N);
     }
     if (!WalkA) Knuckles.Swap();

@@ -1,12 +1,14 @@
 #include "kernel/Surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <numbers>
 #include <ostream>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -378,6 +380,7 @@ void TMesh::Transform(const TTransformationFunction& AFunction) {
 TMaxMin TMesh::Size() const {
   TMaxMin Box;
   Box.Clear();
+  if (FNumV == 0) return Box; // no points, however many rows of none
   for (int I = 0; I < FNumU; ++I)
     for (int J = 0; J < FNumV; ++J) Box.Add(PointAt(I, J));
   return Box;
@@ -389,6 +392,7 @@ TMaxMin TMesh::Size() const {
 void TMesh::WriteDataToFile(std::ostream& F) const {
   F << "NumU=" << FNumU << '\n';
   F << "NumV=" << FNumV << '\n';
+  if (FNumV == 0) return; // no points, however many rows of none
   for (int I = 0; I < FNumU; ++I)
     for (int J = 0; J < FNumV; ++J) {
       const TRPoint& P = PointAt(I, J);
@@ -402,20 +406,31 @@ void TMesh::ReadDataFromFile(std::istream& F) {
   if (!ReadCount(ReadBlockLine(F), ANumV)) throw EReadError("Error in field Mesh.NumV");
   if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
     throw EReadError("Error in field Mesh.NumV");
+  // The points are read before any is made: the counts are only claims, and the grid index of a
+  // point far along V would otherwise create every point up to it. A block with a count of 0
+  // holds no points whatever the other count says; it is read as the empty mesh, so that nothing
+  // sized by a count (rows, knot vectors) is made for points that do not exist.
+  const long long Total = static_cast<long long>(ANumU) * ANumV;
+  if (Total == 0) ANumU = ANumV = 0;
+  std::vector<std::array<double, 4>> Read;
+  TBlockNumberReader Reader(F, "Mesh.ReadDataFromFile");
+  for (long long K = 0; K < Total; ++K) {
+    const int I = static_cast<int>(K / ANumV), J = static_cast<int>(K % ANumV);
+    // All four numbers first, so that a failing row leaves its point as it was.
+    std::array<double, 4> XYZR;
+    for (double& C : XYZR)
+      if (!Reader.Next(C)) throw EReadError(Format("Mesh.ReadDataFromFile - Point (%d, %d) is missing", I, J));
+    Reader.SkipRestOfLine();
+    Read.push_back(XYZR);
+  }
   FNumU = ANumU;
   FNumV = ANumV;
-  TBlockNumberReader Reader(F, "Mesh.ReadDataFromFile");
-  for (int I = 0; I < FNumU; ++I)
-    for (int J = 0; J < FNumV; ++J) {
-      // All four numbers first, so that a failing row leaves its point as it was.
-      double XYZR[4];
-      for (double& C : XYZR)
-        if (!Reader.Next(C)) throw EReadError(Format("Mesh.ReadDataFromFile - Point (%d, %d) is missing", I, J));
-      Reader.SkipRestOfLine();
-      TRPoint* P = GetPoint(I, J);
-      P->XYZ(XYZR[0], XYZR[1], XYZR[2]);
-      P->R = XYZR[3];
-    }
+  for (long long K = 0; K < Total; ++K) {
+    const std::array<double, 4>& XYZR = Read[static_cast<size_t>(K)];
+    TRPoint* P = GetPoint(static_cast<int>(K / ANumV), static_cast<int>(K % ANumV));
+    P->XYZ(XYZR[0], XYZR[1], XYZR[2]);
+    P->R = XYZR[3];
+  }
 }
 
 void TMesh::SaveToFile(const std::string& FileName) const {

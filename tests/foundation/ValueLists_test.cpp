@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -303,6 +304,56 @@ TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
   std::filesystem::remove(name);
   EXPECT_EQ(text, "[TArray]\nNumbers=2\n1.5000000000\n-2.0000000000\n");
   EXPECT_THROW(TArray{1}.SaveToFile("/nonexistent-dir/x.txt"), Exception);
+}
+
+// A series of a hundred thousand values was assigned with a search of the list for every value.
+TEST(DoubleArray, AssignsALongSeriesInNLogN) {
+  TDoubleSeries s;
+  ASSERT_TRUE(s.FromString("(3,21216,.2)"));
+  const auto start = std::chrono::steady_clock::now();
+  TArray a(s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 106066);
+  EXPECT_EQ(a.First(), 3);
+  EXPECT_EQ(a.Last(), 21216);
+  // Values met twice are kept once, whichever items they come from.
+  ASSERT_TRUE(s.FromString("(0, 4, 2), (1, 3, 1), 7"));
+  TArray b(s);
+  EXPECT_EQ(b.Values(), (std::vector<double>{0, 1, 2, 3, 4, 7}));
+}
+
+// Erasing repeats one by one from the middle of a long list cost the square of its length.
+TEST(DoubleArray, RemovesManyRepeatsInOnePass) {
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i)
+    values.push_back(i / 2);
+  TArray a(values), b(values);
+  const auto start = std::chrono::steady_clock::now();
+  a.RemoveDuplicates();
+  b.RemoveDuplicates(1.5); // each value against the last one kept: 0, 2, 4, ...
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 100000);
+  EXPECT_EQ(a.Last(), 99999);
+  ASSERT_EQ(b.Count(), 50000);
+  EXPECT_EQ(b.GetValue(1), 2);
+}
+
+// Each single value was found by reading the whole text again: a saved list of twenty thousand
+// uneven stations took minutes to read back.
+TEST(ValueListText, LongListsOfSingleValuesReadInOnePass) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += std::to_string(i) + ".25,\t";
+  text += "7";
+  TArray a;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(a.FromString(text));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(a.Count(), 20001);
+  EXPECT_EQ(a.GetValue(7), 7);
+  std::string error;
+  EXPECT_FALSE(TDoubleArray::Validate(text + " 1 x", error));
+  EXPECT_EQ(error, "Value is not a number (x)");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -128,4 +129,19 @@ TEST(ZtDataGrid, PublishesItsCountsAndCellsToScripts) {
   EXPECT_TRUE(indexed[0]->Getter(grid, empty).IsEmpty());
   const TValue outside[] = {TValue(int32_t{5}), TValue(int32_t{0})};
   EXPECT_TRUE(indexed[0]->Getter(grid, outside).IsEmpty());
+}
+
+// The grid is widest row by row count: a short paste of separators and line breaks must not
+// ask for billions of cells.
+TEST(ZtDataGrid, PasteOfTooManyCellsIsRefused) {
+  const std::string text = std::string(12000, '\t') + std::string(12000, '\n') + "x";
+  TZtDataGrid grid;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(MessageOf([&] { grid.ReadText(text, false); }),
+            "TZtDataGrid.ReadText - The text needs 12001 columns by 12001 rows; at most 4000000 cells fit");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(grid.Empty());
+  EXPECT_TRUE(grid.ReadText(std::string(299, '\t') + std::string(299, '\n') + "x", false));
+  EXPECT_EQ(grid.ColumnCount(), 300);
+  EXPECT_EQ(grid.RowCount(), 300);
 }

@@ -1,11 +1,13 @@
 #include "hydrostatics/UnderwaterSections.h"
 
 #include "SectionFixtures.h"
+#include "foundation/TestSupport.h"
 #include "hydrostatics/ZtHydro.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace hulvane {
@@ -160,6 +162,44 @@ TEST(UnderwaterSection, WaterlineCrossingTheCentrelineOffCentre) {
   EXPECT_NEAR(s.Waterline.Arm2Sum, (27 + 1) / 3.0, 1e-12);
   EXPECT_NEAR(s.Waterline.Bwl, 4, 1e-12);
   EXPECT_NEAR(s.Y, 1, 1e-12);
+}
+
+// An infinite coordinate never equals itself: the walk must still pass each point once.
+TEST(UnderwaterSection, InfiniteCoordinatesEndTheWalk) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const TPointList outlines[] = {
+      {{0, 4, -inf}, {0, -inf, 0}},
+      {{0, 4, -inf}, {0, -inf, 0}, {0, 4, -inf}},
+      {{0, -1, 1}, {0, -inf, -1}, {0, 1, -inf}, {0, 1, 1}, {0, -1, 1}},
+      {{0, inf, 2}, {0, -inf, -2}, {0, 3, inf}},
+  };
+  for (const TMPlane& plane : {WaterplaneAtDraught(0), WaterplaneAtDraught(1)})
+    for (const TPointList& points : outlines) {
+      TUnderwaterSectionIterator it(plane, Iterate(points));
+      std::vector<TMVector> walked{it.First()};
+      while (!it.Done() && walked.size() < 1000)
+        walked.push_back(it.Next());
+      EXPECT_LE(walked.size(), 2 * points.size() + 2);
+      const TSectionSummary s = SummariseSection(points, plane); // ends, whatever it yields
+      (void)s;
+    }
+}
+
+// An iterator that never reports its end: every walk over it stops with an error of its own.
+class TEndlessIterator : public TMVectorIterator {
+protected:
+  TMVector DoFirst() override { return {0, 0, -1}; }
+  TMVector DoNext() override { return {0, 0, -1}; }
+  bool DoDone() override { return false; }
+};
+
+TEST(UnderwaterSection, WalksOverAnEndlessIteratorStop) {
+  TEndlessIterator endless;
+  EXPECT_EQ(MessageOf([&] { MaxDepthBelowPlane(endless, WaterplaneAtDraught(0)); }),
+            "MaxDepthBelowPlane - The section outline does not end");
+  TSectionSummary s;
+  EXPECT_EQ(MessageOf([&] { EvaluateSectionSummary(endless, s); }),
+            "EvaluateSectionSummary - The section outline does not end");
 }
 
 } // namespace

@@ -131,6 +131,10 @@ TEST(BSplineKnots, SharedKnotVectorRoutines) {
   K.clear();
   BuildKnotVector(ktOpen, 0, 0, K);
   EXPECT_TRUE(K.empty());
+  // More knots than an int can index would overflow the count.
+  EXPECT_EQ(MessageOf([&] { BuildKnotVector(ktOpen, 2147483647, 3, K); }),
+            "BuildKnotVector - The knot vector would hold more knots than an index can reach");
+  EXPECT_TRUE(K.empty());
 
   EXPECT_EQ(KnotVectorText(std::vector<double>{0, 0.5}, 3), "[0 0.5 0]");
   EXPECT_EQ(KnotVectorText({}, 0), "[]");

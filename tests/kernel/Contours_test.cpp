@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "foundation/Exception.h"
 #include "kernel/Contours.h"
@@ -19,6 +22,7 @@ using testing::At;
 using testing::MakePolyline;
 using testing::MakeSphereMesh;
 using testing::MakeUnitCube;
+using testing::MessageOf;
 
 std::vector<double> Values(const TContourIntersections& Set) {
   std::vector<double> V;
@@ -323,6 +327,68 @@ TEST(ContourSegments, SphereWaterlinesAreCircles) {
     EXPECT_LT(P.Length(), Circle); // the inscribed polygon
     EXPECT_GT(P.Length(), 0.99 * Circle);
   }
+}
+
+
+// Interleaved station ranges typed as text were inserted one by one into the sorted set.
+TEST(ContourStations, StationsReadFromTextAreMergedOnce) {
+  std::istringstream In("X=(0, 100000, 1), (0.5, 100000.5, 1)\nZ=3, 1, 2, 1\n");
+  TContours C;
+  const auto Start = std::chrono::steady_clock::now();
+  C.ReadFromfile(In);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  ASSERT_EQ(C.XContours().Count(), 200002);
+  EXPECT_EQ(C.XContours().GetValue(0), 0);
+  EXPECT_EQ(C.XContours().GetValue(1), 0.5);
+  EXPECT_EQ(C.XContours().GetValue(200001), 100000.5);
+  const std::vector<double> X = Values(C.XContours());
+  EXPECT_TRUE(std::is_sorted(X.begin(), X.end()));
+  EXPECT_EQ(Values(C.ZContours()), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(ContourStations, StationsReadFromTextInAnyOrderComeOutSortedOnce) {
+  std::string ManyRuns = "X=";
+  for (int I = 0; I < 300; ++I) ManyRuns += std::to_string(300 - I) + ", " + std::to_string(I) + ".5, ";
+  ManyRuns += "0\n";
+  struct Case {
+    std::string Text;
+    size_t Count;
+  } Cases[] = {
+      {"X=(10, 0, -1)\n", 11},
+      {"X=(10, 0, -1), 5.5, (0.25, 3, 1), 2, 100, 5.5\n", 16},
+      {"X=3, 1, 2\nX=2.5, 1\n", 4},
+      {ManyRuns, 601},
+  };
+  for (const Case& K : Cases) {
+    std::istringstream In(K.Text);
+    TContours C;
+    C.ReadFromfile(In);
+    const std::vector<double> X = Values(C.XContours());
+    EXPECT_EQ(X.size(), K.Count) << K.Text;
+    EXPECT_TRUE(std::is_sorted(X.begin(), X.end())) << K.Text;
+    EXPECT_EQ(std::adjacent_find(X.begin(), X.end()), X.end()) << K.Text;
+  }
+}
+
+TEST(ContourStations, StationsReadFromTextKeepTheCap) {
+  struct Case {
+    const char* Text;
+    const char* Error;
+  } Cases[] = {
+      {"X=(0, 2000000, 1)\n", "TContours.ReadFromfile - More than 1000000 stations in the line \"X=\""},
+      {"Z=(0, 600000, 1)\nZ=(0.5, 600000.5, 1)\n", "TContourIntersections.Add - Too many stations"},
+  };
+  for (const Case& K : Cases) {
+    std::istringstream In(K.Text);
+    TContours C;
+    EXPECT_EQ(MessageOf([&] { C.ReadFromfile(In); }), K.Error) << K.Text;
+  }
+  // An invalid list empties its set, whatever came before it.
+  std::istringstream In("COUNT=1\n1 5.0\nX=1, 2\nX=(1, 2\nY=4\n");
+  TContours C;
+  C.ReadFromfile(In);
+  EXPECT_EQ(C.XContours().Count(), 0);
+  EXPECT_EQ(Values(C.YContours()), (std::vector<double>{4}));
 }
 
 } // namespace

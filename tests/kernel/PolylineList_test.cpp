@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "foundation/Exception.h"
@@ -261,4 +263,23 @@ TEST(PolylineList, BodyLeavingTheWaterGainsAZeroAreaEndSection) {
   EXPECT_NEAR(Summary->GetSection(1)->X, 1, 1e-9);
   EXPECT_NEAR(Summary->GetSection(1)->Area, 1, 1e-9);
   EXPECT_NEAR(Summary->GetSection(2)->Area, 2, 1e-9);
+}
+
+// A coordinate read as infinity never equals itself; the section walks must still end.
+TEST(PolylineList, SectionsWithInfiniteCoordinatesEndTheirSummaries) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  TPolylineList Body;
+  Body.Add(MakePolyline({{0, 4, -Inf}, {0, -Inf, 0}}));
+  const auto Start = std::chrono::steady_clock::now();
+  for (double Draught : {0.0, 1.0}) {
+    const TMPlane Waterplane{{0, 0, 1}, Draught};
+    try {
+      const auto Summary = Body.CalculateSectionSummary(Waterplane);
+      EXPECT_EQ(Summary->Count(), 1);
+      Body.EvaluateVolume(Waterplane);
+    } catch (const Exception&) {
+      // an error is a defined result as well
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "foundation/Exception.h"
 #include "kernel/KernelFixtures.h"
+#include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineResampling.h"
 
 namespace hulvane {
@@ -321,6 +325,80 @@ TEST(Selection, StraightenMovesOnlySelectedInteriorPoints) {
   for (int i = 0; i < 3; ++i) Loop->GetPoint(i)->Selected = true;
   StraightenSelectedPoints(*Loop, Loop->SelectionQuery());
   ExpectNearVector(At(*Loop, 1), {1, 1, 0}, 1e-9);
+}
+
+
+// The links as they were first made, point by point with a full search and a sort after every
+// addition: the reference that the faster linking must reproduce.
+std::vector<std::pair<int, int>> ReferenceLinks(const TPolyline& A, const TPolyline& B) {
+  std::vector<std::pair<int, int>> Links;
+  if (A.Count() == 0 || B.Count() == 0) return Links;
+  const bool AIsLong = A.Count() >= B.Count();
+  const TPolyline& Long = AIsLong ? A : B;
+  const TPolyline& Short = AIsLong ? B : A;
+  for (int i = 0; i < Long.Count(); ++i) Links.push_back({i, NearestPointIndex(*Long.GetPoint(i), Short)});
+  std::sort(Links.begin(), Links.end());
+  const int LastShort = Short.Count() - 1, LastLong = Long.Count() - 1;
+  for (int j = 0; j <= LastShort; ++j) {
+    bool Linked = false;
+    for (const auto& L : Links) Linked = Linked || L.second == j;
+    if (Linked) continue;
+    if (j == 0) {
+      Links.push_back({0, 0});
+    } else if (j == LastShort) {
+      Links.push_back({LastLong, j});
+    } else {
+      int Lender = LastLong;
+      for (size_t k = 0; k + 1 < Links.size(); ++k)
+        if (Links[k].second >= j) {
+          Lender = Links[k].first;
+          break;
+        }
+      Links.push_back({Lender, j});
+    }
+    std::sort(Links.begin(), Links.end());
+  }
+  if (A.Count() < B.Count())
+    for (auto& L : Links) std::swap(L.first, L.second);
+  return Links;
+}
+
+std::vector<std::pair<int, int>> LinkPairs(const TLinksList& Links) {
+  std::vector<std::pair<int, int>> Pairs;
+  for (int k = 0; k < Links.Count(); ++k) Pairs.push_back({Links.GetLink(k)->N1, Links.GetLink(k)->N2});
+  return Pairs;
+}
+
+TEST(Links, FastLinkingGivesTheLinksOfTheFullSearch) {
+  std::mt19937 Random(26);
+  // Coarse integer coordinates make many equally near points, so the ties are tested too.
+  auto RandomPolyline = [&](int Count, int Spread) {
+    std::uniform_int_distribution<int> C(-Spread, Spread);
+    auto P = std::make_unique<TPolyline>();
+    for (int i = 0; i < Count; ++i) P->Add(0.5 * C(Random), C(Random), 0.25 * C(Random));
+    return P;
+  };
+  for (int Round = 0; Round < 300; ++Round) {
+    const int Spread = 1 + Round % 7;
+    auto A = RandomPolyline(1 + Round % 13, Spread);
+    auto B = RandomPolyline(1 + (Round * 7) % 17, Spread);
+    EXPECT_EQ(LinkPairs(*LinkPolylinePoints(*A, *B)), ReferenceLinks(*A, *B)) << Round;
+  }
+  const double Inf = std::numeric_limits<double>::infinity();
+  auto WithInfinity = MakePolyline({{0, 0, 0}, {0, Inf, 1}, {0, 2, -Inf}, {0, 3, 3}});
+  auto Plain = MakePolyline({{1, 0, 0}, {1, 1, 1}, {1, 2, 2}});
+  EXPECT_EQ(LinkPairs(*LinkPolylinePoints(*WithInfinity, *Plain)), ReferenceLinks(*WithInfinity, *Plain));
+  EXPECT_EQ(LinkPairs(*LinkPolylinePoints(*Plain, *WithInfinity)), ReferenceLinks(*Plain, *WithInfinity));
+}
+
+TEST(Links, LongSectionsLinkInAboutTheirLength) {
+  TPolyline A, B;
+  for (int i = 0; i <= 20000; ++i) A.Add(0, std::sin(i * 1e-4), i * 0.15);
+  for (int i = 0; i <= 15000; ++i) B.Add(1, 1.1 * std::sin(i * 1e-4), i * 0.2);
+  const auto Start = std::chrono::steady_clock::now();
+  auto Links = LinkPolylinePoints(A, B);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_GE(Links->Count(), 20001);
 }
 
 } // namespace

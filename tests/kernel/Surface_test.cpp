@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "kernel/BSplineSurface.h"
 #include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
@@ -502,6 +504,43 @@ TEST(LineSurfaceIntersections, OwnsCopiesSortsAndDropsDuplicates) {
   Other.SortT();
   EXPECT_EQ(Other.First()->T, 1);
   EXPECT_EQ(Other.Last()->T, 3);
+}
+
+
+// The counts of a mesh block are claims: a row of nothing costs nothing, and points are made only
+// for what the block holds.
+TEST(Mesh, ReaderChecksTheCountsAgainstWhatTheBlockHolds) {
+  const auto Start = std::chrono::steady_clock::now();
+  std::istringstream Empty("NumU=2147483647\nNumV=0\n");
+  TMesh Mesh(0, 0);
+  Mesh.ReadDataFromFile(Empty);
+  EXPECT_EQ(Mesh.NumU(), 0); // no points: the empty mesh
+  EXPECT_EQ(Mesh.NumV(), 0);
+  EXPECT_EQ(Mesh.Count(), 0);
+  EXPECT_TRUE(Mesh.Size().Unassigned());
+  std::ostringstream Out;
+  Mesh.WriteDataToFile(Out);
+  EXPECT_EQ(Out.str(), "NumU=0\nNumV=0\n");
+  // Rows of nothing cost nothing when measured and written either.
+  TMesh Defined(2147483647, 0);
+  EXPECT_TRUE(Defined.Size().Unassigned());
+  std::ostringstream Written;
+  Defined.WriteDataToFile(Written);
+  EXPECT_EQ(Written.str(), "NumU=2147483647\nNumV=0\n");
+  // A B-spline surface read from such a block builds no knots for the points it lacks.
+  std::istringstream Surface("OrderU=3\nOrderV=3\nNumU=2147483647\nNumV=0\n");
+  TBSplineSurface Read(0, 0);
+  Read.ReadDataFromFile(Surface);
+  EXPECT_EQ(Read.NumU(), 0);
+
+  std::istringstream Far("NumU=100000000\nNumV=2\n1 2 3 1\n4 5 6 1\n");
+  TMesh Kept(1, 1);
+  Kept.GetPoint(0, 0)->XYZ(7, 8, 9);
+  EXPECT_EQ(MessageOf([&] { Kept.ReadDataFromFile(Far); }), "Mesh.ReadDataFromFile - Point (1, 0) is missing");
+  EXPECT_EQ(Kept.NumU(), 1); // a failed read leaves the mesh as it was
+  EXPECT_EQ(Kept.Count(), 1);
+  ExpectAt(Kept, 0, 0, {7, 8, 9});
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
 }
 
 } // namespace

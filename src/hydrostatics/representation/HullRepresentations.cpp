@@ -1,6 +1,7 @@
 #include "hydrostatics/representation/HullRepresentations.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Smoothing.h"
 #include "kernel/Contours.h"
@@ -14,9 +15,19 @@ namespace hulvane {
 
 namespace {
 
-// Sections are meshed with knuckles above 25 degrees kept and points about every half unit.
+// Sections are meshed with knuckles above 25 degrees kept and points spaced by a fortieth of the
+// sections' height or breadth, whichever is larger (half a unit for a ship of 20 m in metres), so
+// that a body costs the same whatever the unit it is modelled in; sections without extent take
+// half a unit.
 constexpr double SectionMeshKnuckleAngle = 0.4363323129985824;
-constexpr double SectionMeshSpacing = 0.5;
+constexpr double SectionMeshDivisions = 40;
+constexpr double DefaultSectionMeshSpacing = 0.5;
+
+double SectionMeshSpacing(const TPolylineList& ASections) {
+  const TMaxMin B = ASections.MaxMin();
+  const double Extent = std::max(B.MaxY - B.MinY, B.MaxZ - B.MinZ);
+  return std::isfinite(Extent) && Extent > 0 ? Extent / SectionMeshDivisions : DefaultSectionMeshSpacing;
+}
 
 // The plane cut shared by the section-set and face-mesh representations: the faces are cut when
 // the plane meets the extents (as defined or mirrored), their mirror image when ioReflected asks
@@ -71,7 +82,7 @@ TPolygonList* TPolylistRepresentation::PolygonRepresentation() {
     std::unique_ptr<TPolylineList> Sections = FPolylineList->Copy();
     Sections->XSort();
     for (int i = 0; i < Sections->Count(); ++i) DefineSectionStartPoint(*Sections->GetPolyline(i));
-    FPolygonRepresentation = MeshRedistributedPolylines(*Sections, SectionMeshKnuckleAngle, SectionMeshSpacing);
+    FPolygonRepresentation = MeshRedistributedPolylines(*Sections, SectionMeshKnuckleAngle, SectionMeshSpacing(*Sections));
     if (FPolygonRepresentation) FPolygonRepresentation->MakeAllTriangles();
   }
   return FPolygonRepresentation.get();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "foundation/Console.h"
@@ -553,6 +556,60 @@ TEST(HullRepresentation, ReportsItsTimedStepsOnTheConsole) {
   EXPECT_TRUE(Has("Generating Calculation Sections..."));
   EXPECT_TRUE(Has("  Calculation Sections generated in "));
   EXPECT_TRUE(Has("Calculated Hydrostatics at 1.000m draught in "));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile bodies: bounded time, an error or a result
+
+// A face with coordinates read as infinity: the calculation sections cut from it must not walk
+// for ever.
+TEST(PolygonRepresentation, FacesWithInfiniteCoordinatesEndTheirVolume) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  TPolygonList Faces;
+  auto Face = std::make_unique<TPolygon>(ptTri);
+  const TMVector Corners[3] = {{1, -Inf, 2}, {3, 1, -Inf}, {0, 4, 0}};
+  for (int k = 0; k < 3; ++k) Face->GetPoint(k)->XYZ(Corners[k].X, Corners[k].Y, Corners[k].Z);
+  Faces.Add(std::move(Face));
+  TPolygonRepresentation Rep(&Faces);
+  const auto Start = std::chrono::steady_clock::now();
+  try {
+    const TVolumeSummary V = Rep.EvaluateVolume({{0, 0, 1}, 0});
+    (void)V;
+  } catch (const Exception&) {
+    // an error is a defined result as well
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+}
+
+// Round half sections of Height at two stations Length apart, 200 points each.
+std::unique_ptr<TPolylineList> RoundSections(double Length, double Height) {
+  auto List = std::make_unique<TPolylineList>();
+  for (double X : {0.0, Length}) {
+    auto S = std::make_unique<TPolyline>();
+    for (int j = 0; j <= 200; ++j) {
+      const double A = std::numbers::pi * j / 200;
+      S->Add(X, Height / 2 * std::sin(A), Height / 2 * (1 - std::cos(A)));
+    }
+    List->Add(std::move(S));
+  }
+  return List;
+}
+
+// The face mesh spaces its points by the body's own size: the same hull modelled in millimetres
+// gives the same faces as in metres, at the same cost.
+TEST(PolylistRepresentation, FaceMeshCostsTheSameInAnyUnit) {
+  auto Metres = RoundSections(1, 3);
+  TPolylistRepresentation InMetres(Metres.get());
+  const int Faces = InMetres.PolygonRepresentation()->Count();
+  EXPECT_GT(Faces, 40);
+  for (double Scale : {1000.0, 10000.0 / 3}) {
+    auto Millimetres = RoundSections(Scale, 3 * Scale);
+    TPolylistRepresentation InMillimetres(Millimetres.get());
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(InMillimetres.PolygonRepresentation()->Count(), Faces) << Scale;
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1)) << Scale;
+    EXPECT_NEAR(InMillimetres.SurfaceArea().Area / (Scale * Scale), InMetres.SurfaceArea().Area, 1e-6 * InMetres.SurfaceArea().Area);
+  }
 }
 
 } // namespace

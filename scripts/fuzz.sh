@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build/fuzz), then fuzzes each for a while, starting from its seed
+# corpus. Installs clang and its runtime libraries from Debian when they are missing.
+#
+#   scripts/fuzz.sh [seconds per target] [target ...]
+#
+# Seconds default to 60; the targets to all of them. HULVANE_JOBS sets the number of targets fuzzed
+# at once (and of build jobs). Inputs that crash, trip a sanitizer, run out of memory or take
+# longer than a second are kept in build/fuzz/findings/<target>/ (emptied when the target is fuzzed
+# again); new inputs that widen the
+# coverage go to build/fuzz/corpus/<target>/ (the seed corpus in the tree is not changed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+
+SECONDS_PER_TARGET="${1:-60}"
+shift || true
+
+clang_ready() {
+  command -v clang++ >/dev/null || return 1
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+    clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null - 2>/dev/null
+}
+if ! clang_ready; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q clang
+  major="$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)"
+  apt-get install -y -q "libclang-rt-${major}-dev" || true
+  clang_ready || { echo "clang cannot build libFuzzer targets" >&2; exit 1; }
+fi
+HULVANE_PACKAGES="cmake make zlib1g-dev libgl-dev libglu1-mesa-dev" hulvane_install_missing
+
+jobs="$(hulvane_jobs)"
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DHULVANE_FUZZ=ON -DHULVANE_TESTS=OFF -DHULVANE_GUI=OFF >/dev/null
+cmake --build build/fuzz --target fuzz_targets -j "$jobs"
+
+if [ "$#" -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for f in tests/fuzz/fuzz_*.cpp; do
+    name="$(basename "$f" .cpp)"
+    targets+=("${name#fuzz_}")
+  done
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The time one input takes when replayed alone, in milliseconds.
+replay_ms() {
+  timeout 20 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1
+}
+
+# One target: fuzzes for the given time; libFuzzer's output goes to build/fuzz/logs/<target>.log.
+# libFuzzer stops at its first finding. A timeout can come from a machine busy with other work:
+# it is replayed alone, and one that then ends within a second is set aside in
+# findings/<target>/loaded/ while the fuzzing goes on for the time left.
+fuzz_one() {
+  local name="$1" seconds="$2"
+  local corpus="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name"
+  local log="build/fuzz/logs/$name.log" start left t ms
+  rm -rf "$findings"
+  mkdir -p "$corpus" "$findings" build/fuzz/logs
+  : >"$log"
+  start="$(date +%s)"
+  while :; do
+    left=$((seconds - ($(date +%s) - start)))
+    [ "$left" -ge 1 ] || break
+    "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
+      -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+      -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
+    t="$(ls "$findings"/timeout-* 2>/dev/null | head -1)"
+    [ -n "$t" ] || break
+    ms="$(replay_ms "$name" "$t")"
+    [ -n "$ms" ] && [ "$ms" -lt 1000 ] || break
+    mkdir -p "$findings/loaded"
+    mv "$t" "$findings/loaded/"
+    echo "loaded timeout replays alone in ${ms} ms" >>"$log"
+  done
+}
+
+failed=0
+running=0
+pids=()
+for name in "${targets[@]}"; do
+  fuzz_one "$name" "$SECONDS_PER_TARGET" &
+  pids+=($!)
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || true
+done
+
+printf '%-24s %10s %8s %9s %s\n' target runs exec/s slowest/s result
+for name in "${targets[@]}"; do
+  log="build/fuzz/logs/$name.log"
+  findings="build/fuzz/findings/$name"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ s += $1 } END { print s + 0 }')"
+  slowest="$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log" | sort -n | tail -1)"
+  loaded="$(sed -n 's/^loaded timeout replays alone in \([0-9]*\) ms$/\1ms/p' "$log" | tr '\n' ' ')"
+  if ls "$findings"/*-* >/dev/null 2>&1; then
+    result="FINDINGS in $findings"
+    failed=1
+  else
+    result="clean"
+  fi
+  [ -n "$loaded" ] && result="$result (timeouts under load that replay alone in ${loaded% })"
+  printf '%-24s %10s %8s %9s %s\n' "$name" "$runs" "$((runs / SECONDS_PER_TARGET))" "${slowest:-?}" "$result"
+done
+exit "$failed"

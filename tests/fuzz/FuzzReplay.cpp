@@ -1,0 +1,69 @@
+// Replays inputs through a fuzz target without libFuzzer: the arguments are files or folders of
+// files (a seed corpus), each file is one input. Every input must end within a second; the run
+// fails when one does not, and reports the slowest. A fault shows itself as under libFuzzer:
+// a sanitizer report, an uncaught exception or a crash.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
+
+namespace {
+
+constexpr auto ReplayTimeLimit = std::chrono::seconds(1);
+
+std::vector<std::filesystem::path> ReplayInputs(int argc, char** argv) {
+  std::vector<std::filesystem::path> Files;
+  for (int i = 1; i < argc; ++i) {
+    const std::filesystem::path Path(argv[i]);
+    if (std::filesystem::is_directory(Path)) {
+      for (const auto& Entry : std::filesystem::directory_iterator(Path))
+        if (Entry.is_regular_file()) Files.push_back(Entry.path());
+    } else {
+      Files.push_back(Path);
+    }
+  }
+  std::sort(Files.begin(), Files.end());
+  return Files;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::filesystem::path> Files = ReplayInputs(argc, argv);
+  if (Files.empty()) {
+    std::fprintf(stderr, "No inputs to replay\n");
+    return 2;
+  }
+  int Slow = 0;
+  std::chrono::duration<double> Slowest{0};
+  std::string SlowestName;
+  for (const auto& File : Files) {
+    std::ifstream In(File, std::ios::binary);
+    if (!In) {
+      std::fprintf(stderr, "Cannot read %s\n", File.string().c_str());
+      return 2;
+    }
+    const std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const auto Start = std::chrono::steady_clock::now();
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+    if (Elapsed > Slowest) {
+      Slowest = Elapsed;
+      SlowestName = File.filename().string();
+    }
+    if (Elapsed > ReplayTimeLimit) {
+      std::fprintf(stderr, "%s took %.3f s\n", File.string().c_str(), Elapsed.count());
+      ++Slow;
+    }
+  }
+  std::printf("%zu inputs replayed, slowest %.3f s (%s)\n", Files.size(), Slowest.count(), SlowestName.c_str());
+  return Slow > 0 ? 1 : 0;
+}
