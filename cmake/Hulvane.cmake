@@ -49,7 +49,9 @@ endfunction()
 
 # Precompiled headers: every test binary precompiles GoogleTest (with the Qt headers its
 # user-interface tests use), and each user-interface library the Qt headers of its widgets.
-# Non-Qt test binaries share one precompiled header, as their compile flags are the same.
+# Test binaries share two precompiled headers, one without Qt and one with it (Qt needs
+# position-independent code): the first binary of each kind owns it, the others reuse it. The
+# Qt modules' own defines differ between binaries but appear in none of the precompiled headers.
 set(HULVANE_QT_PCH_HEADERS <QApplication> <QWidget> <QPainter> <QImage> <QString>)
 function(hulvane_test_precompiled_headers NAME)
   set(_qt OFF)
@@ -60,15 +62,18 @@ function(hulvane_test_precompiled_headers NAME)
     endif()
   endforeach()
   if(_qt)
-    target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> ${HULVANE_QT_PCH_HEADERS} <string> <vector>)
-    return()
+    set(_owner_property HULVANE_QT_TEST_PCH)
+    set(_headers <gtest/gtest.h> ${HULVANE_QT_PCH_HEADERS} <string> <vector>)
+  else()
+    set(_owner_property HULVANE_TEST_PCH)
+    set(_headers <gtest/gtest.h> <string> <vector> <cmath>)
   endif()
-  get_property(_owner GLOBAL PROPERTY HULVANE_TEST_PCH)
+  get_property(_owner GLOBAL PROPERTY ${_owner_property})
   if(_owner)
     target_precompile_headers(${NAME} REUSE_FROM ${_owner})
   else()
-    target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> <string> <vector> <cmath>)
-    set_property(GLOBAL PROPERTY HULVANE_TEST_PCH ${NAME})
+    target_precompile_headers(${NAME} PRIVATE ${_headers})
+    set_property(GLOBAL PROPERTY ${_owner_property} ${NAME})
   endif()
 endfunction()
 
