@@ -133,9 +133,16 @@ std::string FormatGeneral(double value, int precision) {
   return out;
 }
 
-std::string FormatExponent(double value, int precision) {
-  if (!std::isfinite(value))
-    return NonFinite(value);
+// The exponent part of ffGeneral and ffExponent: "E", the sign ("+" only when asked for) and at
+// least minDigits digits.
+std::string ExponentText(int exponent, int minDigits, bool plusSign) {
+  std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+  if (e.size() < static_cast<size_t>(minDigits))
+    e.insert(0, static_cast<size_t>(minDigits) - e.size(), '0');
+  return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + e;
+}
+
+std::string ExponentForm(double value, int precision, int exponentDigits) {
   std::string digits;
   int exponent = 0;
   if (value == 0.0)
@@ -148,12 +155,13 @@ std::string FormatExponent(double value, int precision) {
     out += '.';
     out.append(digits, 1);
   }
-  out += exponent < 0 ? "E-" : "E+";
-  std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
-  if (e.size() < 3)
-    out.append(3 - e.size(), '0');
-  out += e;
-  return out;
+  return out + ExponentText(exponent, exponentDigits, true);
+}
+
+std::string FormatExponent(double value, int precision) {
+  if (!std::isfinite(value))
+    return NonFinite(value);
+  return ExponentForm(value, precision, 3);
 }
 
 std::string FormatFixed(double value, int decimals) {
@@ -382,15 +390,6 @@ std::string FloatToStrFixed(double value, int decimals) {
 
 namespace {
 
-// The exponent part of ffGeneral and ffExponent: "E", the sign ("+" only when asked for) and at
-// least minDigits digits.
-std::string ExponentText(int exponent, int minDigits, bool plusSign) {
-  std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
-  if (e.size() < static_cast<size_t>(minDigits))
-    e.insert(0, static_cast<size_t>(minDigits) - e.size(), '0');
-  return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + e;
-}
-
 std::string GeneralWithExponentDigits(double value, int precision, int exponentDigits) {
   std::string text = FormatGeneral(value, precision);
   const size_t e = text.find('E');
@@ -402,22 +401,6 @@ std::string GeneralWithExponentDigits(double value, int precision, int exponentD
   if (text[e + 1] == '-')
     exponent = -exponent;
   return text.substr(0, e) + ExponentText(exponent, exponentDigits, false);
-}
-
-std::string ExponentForm(double value, int precision, int exponentDigits) {
-  std::string digits;
-  int exponent = 0;
-  if (value == 0.0)
-    digits.assign(static_cast<size_t>(precision), '0');
-  else
-    SignificantDigits(value, precision, digits, exponent);
-  std::string out = value < 0 ? "-" : "";
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += '.';
-    out.append(digits, 1);
-  }
-  return out + ExponentText(exponent, exponentDigits, true);
 }
 
 } // namespace

@@ -34,24 +34,6 @@ bool RangeExceedsBound(double Start, double End, double Step) {
   throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-// The words of the single values, as WordCount and ExtractWord see them (tabs expanded, split at
-// blanks), in one pass: asking for the k-th word would read the whole text again for each value.
-std::vector<std::string> ValueListWords(std::string_view text) {
-  const std::string s = ExpandTabs(text);
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ')
-      ++i;
-    const size_t start = i;
-    while (i < s.size() && s[i] != ' ')
-      ++i;
-    if (i > start)
-      words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
 // The value-list syntax: every parenthesised range is taken first, from the left; the single
 // values only when no "(" is left.
 bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
@@ -96,7 +78,8 @@ bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
       }
       Items.push_back({true, v[0], v[1], v[2]});
     } else {
-      for (const std::string& word : ValueListWords(text)) {
+      // All words in one pass: asking for the k-th word would read the whole text again for each.
+      for (const std::string& word : WordList(text)) {
         if (!IsNumberString(word, Settings.DecimalSeparator)) {
           Error = "Value is not a number (" + word + ")";
           return false;

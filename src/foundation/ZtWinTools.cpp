@@ -48,23 +48,6 @@ size_t FindNoCase(std::string_view haystack, std::string_view needle) {
   return std::string_view::npos;
 }
 
-// The words of a text after tab expansion: runs of non-space characters.
-std::vector<std::string> Words(std::string_view text) {
-  const std::string s = ExpandTabs(text);
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ')
-      ++i;
-    const size_t start = i;
-    while (i < s.size() && s[i] != ' ')
-      ++i;
-    if (i > start)
-      words.emplace_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
 std::string StripLowerPrefix(const std::string& name) {
   size_t i = 0;
   while (i < name.size() && name[i] >= 'a' && name[i] <= 'z')
@@ -362,15 +345,31 @@ int WordCount(std::string_view text) {
   return count;
 }
 
+std::vector<std::string> WordList(std::string_view text) {
+  const std::string s = ExpandTabs(text);
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const size_t start = i;
+    while (i < s.size() && s[i] != ' ')
+      ++i;
+    if (i > start)
+      words.emplace_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
 std::string ExtractWord(std::string_view text, int n) {
   if (n <= 0)
     return "";
-  const std::vector<std::string> words = Words(Trim(text));
+  const std::vector<std::string> words = WordList(Trim(text));
   return static_cast<size_t>(n) <= words.size() ? words[static_cast<size_t>(n) - 1] : "";
 }
 
 bool ContainsWord(std::string_view word, std::string_view text) {
-  for (const std::string& w : Words(text))
+  for (const std::string& w : WordList(text))
     if (w == word)
       return true;
   return false;

@@ -74,6 +74,8 @@ bool SameText(std::string_view a, std::string_view b); // equal without regard t
 
 int WordCount(std::string_view text);
 std::string ExtractWord(std::string_view text, int n); // n from 1
+// Every word in one pass (tabs expanded, split at blanks), as WordCount and ExtractWord count them.
+std::vector<std::string> WordList(std::string_view text);
 bool ContainsWord(std::string_view word, std::string_view text);
 int CommaFieldCount(std::string_view text);
 // The n-th comma-separated field (from 1), trimmed; beyond the last the last is returned again.
