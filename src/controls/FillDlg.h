@@ -10,6 +10,13 @@
 
 namespace hulvane {
 
+// What the fill dialog answers: whether it was confirmed, and the coordinate and value chosen.
+struct TFillInfo {
+  bool Ok = false;
+  TCoordComponent Coord = ccX;
+  double Value = 0;
+};
+
 // The number dialog's text of a value: fixed notation, 10 digits, 3 decimals, the given separator.
 std::string DoubleDialogText(double Value, char DecimalSeparator);
 // The fill dialog's text of a value: three decimals, the given separator.

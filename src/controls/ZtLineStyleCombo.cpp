@@ -66,7 +66,7 @@ void TZtLineStyleModel::SetLayerStyle(TPenStyle AValue) {
     Invalidate();
 }
 
-void TZtLineStyleModel::SetState(TPenStyleState AValue) {
+void TZtLineStyleModel::SetState(TZtPenStyleState AValue) {
   if (AValue == FState)
     return;
   switch (AValue) {
@@ -92,7 +92,7 @@ void TZtLineStyleModel::SetState(TPenStyleState AValue) {
   }
 }
 
-void TZtLineStyleModel::SetOptions(TPenStyleComboBoxOptions AValue) {
+void TZtLineStyleModel::SetOptions(TZtPenStyleComboBoxOptions AValue) {
   if (AValue == FOptions)
     return;
   const bool ByLayerChanges = ((AValue ^ FOptions) & PenStyleOption(poByLayer)) != 0;

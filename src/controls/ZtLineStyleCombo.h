@@ -10,11 +10,11 @@
 
 namespace hulvane {
 
-enum TPenStyleState : uint8_t { psStyle, psByLayer, psVarious };
-enum TPenStyleComboBoxOption : uint8_t { poByLayer, poVarious };
-using TPenStyleComboBoxOptions = uint8_t; // bit n for the n-th option
-constexpr TPenStyleComboBoxOptions PenStyleOption(TPenStyleComboBoxOption O) {
-  return static_cast<TPenStyleComboBoxOptions>(1u << O);
+enum TZtPenStyleState : uint8_t { psStyle, psByLayer, psVarious };
+enum TZtPenStyleComboBoxOption : uint8_t { poByLayer, poVarious };
+using TZtPenStyleComboBoxOptions = uint8_t; // bit n for the n-th option
+constexpr TZtPenStyleComboBoxOptions PenStyleOption(TZtPenStyleComboBoxOption O) {
+  return static_cast<TZtPenStyleComboBoxOptions>(1u << O);
 }
 
 // "Solid", "Dash", "Dot", "DashDot", "DashDotDot" for the five styles the combo offers.
@@ -33,12 +33,12 @@ public:
   void SetSelectedStyle(int AValue);
   TPenStyle LayerStyle() const { return FLayerStyle; }
   void SetLayerStyle(TPenStyle AValue);
-  TPenStyleState State() const { return FState; }
+  TZtPenStyleState State() const { return FState; }
   // psVarious only with poVarious, psByLayer only with poByLayer.
-  void SetState(TPenStyleState AValue);
-  TPenStyleComboBoxOptions Options() const { return FOptions; }
-  void SetOptions(TPenStyleComboBoxOptions AValue);
-  bool HasOption(TPenStyleComboBoxOption O) const { return (FOptions & PenStyleOption(O)) != 0; }
+  void SetState(TZtPenStyleState AValue);
+  TZtPenStyleComboBoxOptions Options() const { return FOptions; }
+  void SetOptions(TZtPenStyleComboBoxOptions AValue);
+  bool HasOption(TZtPenStyleComboBoxOption O) const { return (FOptions & PenStyleOption(O)) != 0; }
   // The user chose an item.
   void Choose(int Index);
   // The edit part shows "<different>".
@@ -60,8 +60,8 @@ private:
   int FItemIndex = -1;
   TPenStyle FSelectedStyle = psSolid;
   TPenStyle FLayerStyle = psSolid;
-  TPenStyleState FState = psStyle;
-  TPenStyleComboBoxOptions FOptions = 0;
+  TZtPenStyleState FState = psStyle;
+  TZtPenStyleComboBoxOptions FOptions = 0;
   bool FInvalidateList = true;
 };
 
