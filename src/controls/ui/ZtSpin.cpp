@@ -663,9 +663,10 @@ void TZtComboBox::SetStyle(TComboBoxStyle AValue) {
   FStyle = AValue;
   const bool Editable = AValue == csDropDown || AValue == csSimple;
   setEditable(Editable);
-  if (Editable && lineEdit())
-    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] { ChangeHandling(); },
-                     Qt::UniqueConnection);
+  if (Editable && lineEdit() && lineEdit() != FWatchedEdit) {
+    FWatchedEdit = lineEdit();
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] { ChangeHandling(); });
+  }
 }
 
 void TZtComboBox::SetEditChanged(bool AValue) {

@@ -266,6 +266,7 @@ private:
   std::string FKeyText;
   bool FKeyPressed = false;
   bool FInKey = false; // the platform applies a key
+  QPointer<QLineEdit> FWatchedEdit; // the edit part whose typing is watched
   bool FQuiet = false;
 };
 
