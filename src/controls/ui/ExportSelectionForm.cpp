@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/ui/SimpleForm.h"
 #include "foundation/PlatformServices.h"
 
 namespace hulvane {
@@ -16,6 +17,7 @@ TExportSelectionForm::TExportSelectionForm(QWidget* AParent) : QDialog(AParent) 
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(360, 95);
+  SetDialogFont(this);
   setAutoFillBackground(true);
   QPalette P = palette();
   P.setColor(QPalette::Window, P.color(QPalette::Base));

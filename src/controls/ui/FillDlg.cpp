@@ -1,5 +1,7 @@
 #include "controls/ui/FillDlg.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
@@ -111,7 +113,9 @@ TRangeDlg::TRangeDlg(const std::string& Caption, bool HasExtents, double Extents
   auto MakeLabel = [&](const char* Name, const char* Text, int Top, int Width) {
     auto* L = new QLabel(Text, GroupBox1);
     L->setObjectName(Name);
-    L->setGeometry(11, Top, Width, 13);
+    // Labels size to their text; one wider than the desktop's font allows ends short of the edits.
+    const int W = std::max(Width, L->sizeHint().width());
+    L->setGeometry(std::max(2, std::min(11, 80 - W)), Top, W, 13);
     return L;
   };
   Label1 = MakeLabel("Label1", "Start / Single:", 22, 66);

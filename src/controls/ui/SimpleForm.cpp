@@ -12,7 +12,15 @@
 
 namespace hulvane {
 
-TSimpleForm::TSimpleForm() : FForm(std::make_unique<TSimpleDialogWindow>()) {}
+void SetDialogFont(QWidget* Form) {
+  QFont F = Form->font();
+  F.setPixelSize(11);
+  Form->setFont(F);
+}
+
+TSimpleForm::TSimpleForm() : FForm(std::make_unique<TSimpleDialogWindow>()) {
+  SetDialogFont(FForm.get());
+}
 
 TSimpleForm::~TSimpleForm() = default;
 

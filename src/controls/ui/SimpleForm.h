@@ -73,6 +73,10 @@ private:
   double FDouble = 0;
 };
 
+// The font the fixed layouts of the code-built dialogs are measured for (8 points at 96 dots per
+// inch), whatever the desktop's font.
+void SetDialogFont(QWidget* Form);
+
 // Shows an exception's message in an error box (the dialogs stay open after a failed OK).
 void ShowDialogError(const std::string& Message);
 
