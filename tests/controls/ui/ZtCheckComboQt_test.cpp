@@ -81,6 +81,8 @@ TEST(CheckComboQt, TwentyItemsDropDownEightHighAndEscapeClosesTheList) {
   SaveScreen(ListImage, "check_combo_list");
   EXPECT_GT(CountPixelsNear(ListImage, ListImage.rect(), QColor(0, 0, 0), 100), 50);
 
+  QTest::keyClick(Host.Combo, Qt::Key_Escape, Qt::AltModifier);
+  EXPECT_TRUE(Host.Combo->ListVisible()) << "Alt+Escape is not the combo box's";
   QTest::keyClick(Host.Combo, Qt::Key_Escape);
   EXPECT_FALSE(Host.Combo->ListVisible());
   EXPECT_EQ(Closed, 1);
