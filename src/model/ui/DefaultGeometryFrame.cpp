@@ -1,12 +1,10 @@
 #include "model/ui/DefaultGeometryFrame.h"
 
-#include <QColorDialog>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "foundation/ui/ZtControls.h"
@@ -14,34 +12,6 @@
 #include "model/ui/UndoInformationForm.h"
 
 namespace hulvane {
-
-TDefaultFrameColorSwatch::TDefaultFrameColorSwatch(QWidget* AParent) : QFrame(AParent) {
-  setFixedSize(21, 21);
-  setFrameStyle(QFrame::Box | QFrame::Plain);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TDefaultFrameColorSwatch::SetColor(TColor AColor) {
-  if (AColor == FColor) return;
-  FColor = AColor;
-  update();
-}
-
-void TDefaultFrameColorSwatch::paintEvent(QPaintEvent* Event) {
-  {
-    QPainter Painter(this);
-    Painter.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(FColor));
-  }
-  QFrame::paintEvent(Event);
-}
-
-void TDefaultFrameColorSwatch::mousePressEvent(QMouseEvent*) {
-  const QColor Chosen = QColorDialog::getColor(ToQColor(FColor), this);
-  if (!Chosen.isValid()) return;
-  FColor = FromQColor(Chosen);
-  update();
-  if (OnChange) OnChange();
-}
 
 TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent)
     : QWidget(AParent), FEntity(AEntity) {
@@ -70,8 +40,9 @@ TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParen
   auto* GroupLayout = new QHBoxLayout(GroupBox1);
   Edit1 = new QLineEdit(GroupBox1);
   Edit1->setObjectName("Edit1");
-  ZtColorPanel1 = new TDefaultFrameColorSwatch(GroupBox1);
+  ZtColorPanel1 = new TZtColorPanel(GroupBox1);
   ZtColorPanel1->setObjectName("ZtColorPanel1");
+  ZtColorPanel1->setFixedSize(21, 21);
   GroupLayout->addWidget(Edit1, 1);
   GroupLayout->addWidget(ZtColorPanel1);
   Layout->addWidget(GroupBox1);
@@ -80,7 +51,7 @@ TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParen
   QObject::connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& Text) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetName(Text.toStdString());
   });
-  ZtColorPanel1->OnChange = [this] {
+  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
   };
   UpdateFrame();

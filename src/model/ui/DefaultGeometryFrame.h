@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QWidget>
 
+#include "controls/ui/ZtColorPanel.h"
 #include "model/Geometry.h"
 
 class QGroupBox;
@@ -13,23 +14,6 @@ class QLabel;
 class QLineEdit;
 
 namespace hulvane {
-
-// A small framed square showing a colour; a click lets the user choose another, after which
-// OnChange fires. Setting the colour in code does not fire it.
-class TDefaultFrameColorSwatch : public QFrame {
-public:
-  explicit TDefaultFrameColorSwatch(QWidget* AParent = nullptr);
-  TColor Color() const { return FColor; }
-  void SetColor(TColor AColor);
-  std::function<void()> OnChange;
-
-protected:
-  void paintEvent(QPaintEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
-
-private:
-  TColor FColor = 0xFFFFFF;
-};
 
 // The frame base of the control library is not there yet: the frame is a plain widget that
 // offers what the entity needs of it (UpdateFrame, and letting go of the entity).
@@ -45,7 +29,7 @@ public:
   QLabel* EntityClass = nullptr;
   QGroupBox* GroupBox1 = nullptr;
   QLineEdit* Edit1 = nullptr;
-  TDefaultFrameColorSwatch* ZtColorPanel1 = nullptr;
+  TZtColorPanel* ZtColorPanel1 = nullptr;
 
 private:
   TGeometry* FEntity;

@@ -28,7 +28,8 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     bool answered = false;
     QPointer<QWidget> modal;
   };
-  auto* timer = new QTimer;
+  // Owned by the application, so that a watch still running when the tests end is freed.
+  auto* timer = new QTimer(qApp);
   auto state = std::make_shared<Progress>();
   QObject::connect(timer, &QTimer::timeout, [timer, answer, state] {
     QWidget* modal = QApplication::activeModalWidget();

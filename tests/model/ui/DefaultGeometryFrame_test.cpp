@@ -105,7 +105,7 @@ TEST(DefaultGeometryFrame, EditsReachTheEntityAndEntityChangesReachTheFrame) {
   EXPECT_EQ(Entity->GetName(), "Keel");
   Frame->ZtColorPanel1->SetColor(0x00FF00);
   EXPECT_FALSE(Entity->HasColor()); // setting the swatch in code does not fire
-  Frame->ZtColorPanel1->OnChange();
+  Frame->ZtColorPanel1->OnChange(Frame->ZtColorPanel1);
   EXPECT_TRUE(Entity->HasColor());
   EXPECT_EQ(Entity->Color(), 0x00FF00);
   Entity->SetName("Stem");
