@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/TrackInfo.h"
+#include "model/TrackInfo.h"
 #include "model/Geometry.h"
 
 namespace hulvane {
