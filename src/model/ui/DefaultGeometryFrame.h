@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QWidget>
 
+#include "controls/ui/ZtFrame.h"
 #include "model/Geometry.h"
 
 class QGroupBox;
@@ -31,9 +32,9 @@ private:
   TColor FColor = 0xFFFFFF;
 };
 
-// The frame base of the control library is not there yet: the frame is a plain widget that
-// offers what the entity needs of it (UpdateFrame, and letting go of the entity).
-class TDefaultGeometryFrame : public QWidget, public IGeometryEditFrame {
+// An edit frame of the control library that offers what the entity needs of it (UpdateFrame,
+// and letting go of the entity).
+class TDefaultGeometryFrame : public TZtFrame, public IGeometryEditFrame {
 public:
   TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent = nullptr);
   ~TDefaultGeometryFrame() override;
