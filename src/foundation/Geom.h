@@ -691,6 +691,18 @@ struct TInfoMessage {
 // Hands a message and an optional geometry object (which the receiver takes over) to a collector.
 using TTrackInfoEvent = std::function<void(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic)>;
 
+// A collector of modelling messages, through which producers report without knowing it.
+class ITrackInfo {
+public:
+  // Records the message; the collector takes the graphic over.
+  virtual void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) = 0;
+  // Forgets the messages about the object.
+  virtual void ClearInfo(const TObject* AObjectReference) = 0;
+
+protected:
+  ~ITrackInfo() = default;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Free routines on faces
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/TrackInfo.h"
+#include "model/TrackInfo.h"
 #include "model/Geometry.h"
 
 namespace hulvane {

@@ -14,7 +14,7 @@
 namespace hulvane {
 
 TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent)
-    : QWidget(AParent), FEntity(AEntity) {
+    : TZtFrame(AParent), FEntity(AEntity) {
   setObjectName("DefaultGeometryFrame");
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);

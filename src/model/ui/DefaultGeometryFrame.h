@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtFrame.h"
 #include "model/Geometry.h"
 
 class QGroupBox;
@@ -15,9 +16,9 @@ class QLineEdit;
 
 namespace hulvane {
 
-// The frame base of the control library is not there yet: the frame is a plain widget that
-// offers what the entity needs of it (UpdateFrame, and letting go of the entity).
-class TDefaultGeometryFrame : public QWidget, public IGeometryEditFrame {
+// An edit frame of the control library that offers what the entity needs of it (UpdateFrame,
+// and letting go of the entity).
+class TDefaultGeometryFrame : public TZtFrame, public IGeometryEditFrame {
 public:
   TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParent = nullptr);
   ~TDefaultGeometryFrame() override;

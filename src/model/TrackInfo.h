@@ -3,12 +3,13 @@
 // geometry, for instance), grouped by the object each message is about, and lists them as lines
 // for a list box or the console. Producers hand messages over without knowing the collector.
 // Each message may carry a box, a point or a piece of geometry that shows the place in a view.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/InfoViews.h"
 #include "foundation/Geom.h"
+#include "foundation/InterfacedObject.h"
 #include "view3d/contracts/Graphics.h"
 
 namespace hulvane {
@@ -29,8 +30,8 @@ public:
   const TInfoMessage& Message() const { return FMessage; }
   const TObject* Graphic() const { return FGraphic.get(); }
 
-  // The graphic through the installed drawer; else the box's twelve edges; else a star at the
-  // position; else nothing.
+  // A curve (polyline or B-spline) or surface graphic draws itself; without a graphic the box's
+  // twelve edges, else the view's star marker at the position; otherwise nothing.
   void Draw(IGraphics& View) const;
 
 private:
@@ -54,6 +55,9 @@ public:
   // Its caption, then one line per message: a space and the message's caption.
   void PopulateListBox(std::vector<std::string>& ALines) const;
   void PopulateConsole() const;
+  // What a tree node of this object shows.
+  TInfoTreeEntry TreeEntry() const;
+  void PopulateTreeView(IInfoTreeView& ATreeView, int AObjectNode) const;
 
 private:
   std::string FCaption;
@@ -62,8 +66,11 @@ private:
 };
 
 // Every object's messages, in the order the objects were first reported.
-class TTrackInfo {
+class TTrackInfo : public TDummyInterfacedObject, public ITrackInfo {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TTrackInfo", &TDummyInterfacedObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   int Count() const { return static_cast<int>(FList.size()); }
   TObjectInfo* GetObject(int Index) const;
   // The first entry about the object, nullptr when there is none.
@@ -72,21 +79,19 @@ public:
   // Files the message under the first entry with the same reference (messages without a
   // reference share the entry without one), or under a new entry appended for it. The entry
   // takes the graphic over.
-  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic);
+  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override;
   // Forgets the messages of one object (the first entry with that reference).
-  void ClearInfo(const TObject* AObjectReference);
+  void ClearInfo(const TObject* AObjectReference) override;
   void Clear() { FList.clear(); }
   // The lines a list box shows (replacing ALines) and the same lines on the console.
   void PopulateListBox(std::vector<std::string>& ALines) const;
   void PopulateConsole() const;
+  void PopulateListBox(IInfoListBox& AListBox) const;
+  // One node per object (kept where it already shows one), one child per message.
+  void PopulateTreeView(IInfoTreeView& ATreeView) const;
 
 private:
   std::vector<std::unique_ptr<TObjectInfo>> FList;
 };
-
-// Draws a message's graphic (a curve or a surface of the kernel, which this library does not
-// know); answers false when it cannot draw that object. The kernel's users install it.
-using TInfoGraphicDrawer = std::function<bool(const TObject& AGraphic, IGraphics& View)>;
-void SetInfoGraphicDrawer(TInfoGraphicDrawer ADrawer);
 
 } // namespace hulvane

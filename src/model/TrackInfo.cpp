@@ -1,59 +1,25 @@
-#include "controls/TrackInfo.h"
-
-#include <cmath>
-#include <numbers>
+#include "model/TrackInfo.h"
 
 #include "foundation/Console.h"
+#include "kernel/BSpline.h"
+#include "kernel/Box.h"
+#include "kernel/Curve.h"
+#include "kernel/Surface.h"
+#include "view3d/GLRoutines.h"
 
 namespace hulvane {
-
-namespace {
-
-TInfoGraphicDrawer& TrackInfoGraphicDrawer() {
-  static TInfoGraphicDrawer Drawer;
-  return Drawer;
-}
-
-// Four strokes through the projected point, 24 pixels long, at every 45 degrees. The strokes
-// are laid out on the screen and carried to the world as offsets from the point, so that the
-// star keeps its size whatever the zoom.
-void DrawTrackInfoStar(const TMVector& P, IGraphics& View) {
-  const TPoint Centre = View.WorldToScreen(P);
-  const TMVector Origin = View.ScreenToWorld(Centre);
-  constexpr double Radius = 12;
-  for (int I = 0; I < 4; ++I) {
-    const double Angle = I * std::numbers::pi / 4;
-    const int DX = static_cast<int>(std::lround(Radius * std::cos(Angle)));
-    const int DY = static_cast<int>(std::lround(Radius * std::sin(Angle)));
-    const TMVector A = View.ScreenToWorld(TPoint{Centre.X - DX, Centre.Y - DY});
-    const TMVector B = View.ScreenToWorld(TPoint{Centre.X + DX, Centre.Y + DY});
-    View.Line(TMVector{P.X + A.X - Origin.X, P.Y + A.Y - Origin.Y, P.Z + A.Z - Origin.Z},
-              TMVector{P.X + B.X - Origin.X, P.Y + B.Y - Origin.Y, P.Z + B.Z - Origin.Z});
-  }
-}
-
-} // namespace
-
-void SetInfoGraphicDrawer(TInfoGraphicDrawer ADrawer) { TrackInfoGraphicDrawer() = std::move(ADrawer); }
 
 TObjectInfoItem::TObjectInfoItem(const TInfoMessage& AMessage, std::unique_ptr<TObject> AGraphic)
     : FMessage(AMessage), FGraphic(std::move(AGraphic)) {}
 
 void TObjectInfoItem::Draw(IGraphics& View) const {
   if (FGraphic) {
-    if (const TInfoGraphicDrawer& Drawer = TrackInfoGraphicDrawer(); Drawer) Drawer(*FGraphic, View);
-    return;
-  }
-  if (HasExtents()) {
-    const auto C = MaxMinCorners(FMessage.FExtents);
-    // The bottom face, the top face, then the four vertical edges.
-    for (int I = 0; I < 4; ++I) {
-      View.Line(C[I], C[(I + 1) % 4]);
-      View.Line(C[4 + I], C[4 + (I + 1) % 4]);
-      View.Line(C[I], C[4 + I]);
-    }
+    if (auto* Curve = dynamic_cast<TPolyline*>(FGraphic.get())) Curve->Draw(View); // B-splines too
+    else if (auto* Surface = dynamic_cast<TSurface*>(FGraphic.get())) Surface->Draw(View);
+  } else if (HasExtents()) {
+    DrawMaxMinBox(FMessage.FExtents, View);
   } else if (HasPosition()) {
-    DrawTrackInfoStar(FMessage.FPosition, View);
+    DrawStarMarker(View, FMessage.FPosition);
   }
 }
 
@@ -76,6 +42,16 @@ void TObjectInfo::PopulateConsole() const {
   std::vector<std::string> Lines;
   PopulateListBox(Lines);
   for (const auto& Line : Lines) GlobalConsole->Writeln(Line);
+}
+
+TInfoTreeEntry TObjectInfo::TreeEntry() const {
+  TInfoTreeEntry Entry{FCaption, this, {}};
+  for (const auto& Item : FList) Entry.Items.push_back({Item->Caption(), Item.get()});
+  return Entry;
+}
+
+void TObjectInfo::PopulateTreeView(IInfoTreeView& ATreeView, int AObjectNode) const {
+  PopulateTreeNode(ATreeView, AObjectNode, TreeEntry());
 }
 
 TObjectInfo* TTrackInfo::GetObject(int Index) const {
@@ -113,6 +89,18 @@ void TTrackInfo::PopulateListBox(std::vector<std::string>& ALines) const {
 
 void TTrackInfo::PopulateConsole() const {
   for (const auto& Info : FList) Info->PopulateConsole();
+}
+
+void TTrackInfo::PopulateListBox(IInfoListBox& AListBox) const {
+  std::vector<std::string> Lines;
+  PopulateListBox(Lines);
+  hulvane::PopulateListBox(AListBox, Lines);
+}
+
+void TTrackInfo::PopulateTreeView(IInfoTreeView& ATreeView) const {
+  std::vector<TInfoTreeEntry> Entries;
+  for (const auto& Info : FList) Entries.push_back(Info->TreeEntry());
+  hulvane::PopulateTreeView(ATreeView, Entries);
 }
 
 } // namespace hulvane
