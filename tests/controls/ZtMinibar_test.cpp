@@ -240,27 +240,27 @@ struct MinibarFixture {
 
 TEST(MinibarTracking, FadingWithPersistWhenInside) {
   {
-  MinibarFixture f(FadingContextPopupStyle);
-  EXPECT_TRUE(f.bar.AlphaBlend());
-  EXPECT_FALSE(f.bar.DropShadow());
-  EXPECT_TRUE(f.bar.InitialTransparentSequence());
-  // Before the cursor reached the bar: invisible 20 pixels away, closed beyond 60.
-  f.RightOf(10);
-  EXPECT_EQ(128, f.bar.AlphaBlendValue());
-  f.RightOf(20);
-  EXPECT_EQ(0, f.bar.AlphaBlendValue());
-  f.RightOf(60);
-  EXPECT_EQ(0, f.bar.Closed);
-  f.RightOf(0); // reached
-  EXPECT_FALSE(f.bar.InitialTransparentSequence());
-  EXPECT_EQ(255, f.bar.AlphaBlendValue());
-  f.RightOf(30);
-  EXPECT_EQ(128, f.bar.AlphaBlendValue());
-  f.RightOf(40);
-  EXPECT_EQ(0, f.bar.AlphaBlendValue());
-  f.RightOf(500); // never closes by distance once reached
-  EXPECT_EQ(0, f.bar.Closed);
-  EXPECT_TRUE(f.bar.Visible);
+    MinibarFixture f(FadingContextPopupStyle);
+    EXPECT_TRUE(f.bar.AlphaBlend());
+    EXPECT_FALSE(f.bar.DropShadow());
+    EXPECT_TRUE(f.bar.InitialTransparentSequence());
+    // Before the cursor reached the bar: invisible 20 pixels away, closed beyond 60.
+    f.RightOf(10);
+    EXPECT_EQ(128, f.bar.AlphaBlendValue());
+    f.RightOf(20);
+    EXPECT_EQ(0, f.bar.AlphaBlendValue());
+    f.RightOf(60);
+    EXPECT_EQ(0, f.bar.Closed);
+    f.RightOf(0); // reached
+    EXPECT_FALSE(f.bar.InitialTransparentSequence());
+    EXPECT_EQ(255, f.bar.AlphaBlendValue());
+    f.RightOf(30);
+    EXPECT_EQ(128, f.bar.AlphaBlendValue());
+    f.RightOf(40);
+    EXPECT_EQ(0, f.bar.AlphaBlendValue());
+    f.RightOf(500); // never closes by distance once reached
+    EXPECT_EQ(0, f.bar.Closed);
+    EXPECT_TRUE(f.bar.Visible);
   }
 
   MinibarFixture early(FadingContextPopupStyle);
