@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 namespace hulvane {
@@ -189,6 +191,11 @@ void TZtPopupProgress::BeginProgress() {
   // Application-modal: every other window of the program refuses input while the caller keeps
   // running.
   FProgressForm->setWindowModality(Qt::ApplicationModal);
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+    QRect Bounds = FProgressForm->rect();
+    Bounds.moveCenter(Screen->availableGeometry().center());
+    FProgressForm->move(Bounds.topLeft());
+  }
   FProgressForm->show();
   FProgressForm->raise();
   FProgressForm->activateWindow();

@@ -4,6 +4,8 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QTimer>
 #include <QPainter>
@@ -141,6 +143,21 @@ TEST(MinibarWindow, AClickOnADisabledButtonLeavesTheBarOpen) {
   EXPECT_TRUE(host.control->Runs.empty());
   EXPECT_EQ(bar, host.minibar->Form());
   EXPECT_TRUE(bar->isVisible());
+  host.minibar->CloseForm();
+  MinibarHost::Settle();
+}
+
+TEST(MinibarWindow, HintsNameTheButtons) {
+  MinibarHost host;
+  TZtMinibarPopup* bar = host.PopupAt(QPoint(30, 100));
+  ASSERT_NE(nullptr, bar);
+  QHelpEvent onGreen(QEvent::ToolTip, QPoint(40, 14), bar->mapToGlobal(QPoint(40, 14)));
+  QCoreApplication::sendEvent(bar, &onGreen);
+  EXPECT_EQ("Green", QToolTip::text().toStdString());
+  QHelpEvent onBreak(QEvent::ToolTip, QPoint(55, 14), bar->mapToGlobal(QPoint(55, 14)));
+  QCoreApplication::sendEvent(bar, &onBreak);
+  QTest::qWait(500); // the tip fades out
+  EXPECT_FALSE(QToolTip::isVisible());
   host.minibar->CloseForm();
   MinibarHost::Settle();
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <thread>
 
 #include "support/WidgetScreens.h"
@@ -55,6 +58,9 @@ TEST(PopupProgress, ShowsOneWindowWithTheValues) {
   EXPECT_EQ("Sectioning the hull", form->MessageLabel()->text().toStdString());
   EXPECT_EQ(40, form->Gauge()->value());
   EXPECT_EQ(QSize(381, 127), form->size());
+  // Centred on the screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(std::abs(form->geometry().center().x() - screen.center().x()), 1);
 
   const QImage image = ShowWidget(*form, form->size());
   SaveScreen(image, "progress_popup");
