@@ -28,7 +28,8 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     bool answered = false;
     QPointer<QWidget> modal;
   };
-  auto* timer = new QTimer;
+  // Owned by the application, so that a timer still waiting when the binary ends goes with it.
+  auto* timer = new QTimer(QCoreApplication::instance());
   auto state = std::make_shared<Progress>();
   QObject::connect(timer, &QTimer::timeout, [timer, answer, state] {
     QWidget* modal = QApplication::activeModalWidget();
