@@ -1,5 +1,5 @@
-// Replays inputs through a fuzz target without libFuzzer: the arguments are files or folders of
-// files (a seed corpus), each file is one input. Every input must end within a second; the run
+// Replays inputs through a fuzz target without libFuzzer: the first argument names the target,
+// the others are files or folders of files (a seed corpus), each file is one input. Every input must end within a second; the run
 // fails when one does not, and reports the slowest. A fault shows itself as under libFuzzer:
 // a sanitizer report, an uncaught exception or a crash.
 #include <algorithm>
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
+#include <cstring>
+
+#include "FuzzReplay.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ constexpr auto ReplayTimeLimit = std::chrono::seconds(1);
 
 std::vector<std::filesystem::path> ReplayInputs(int argc, char** argv) {
   std::vector<std::filesystem::path> Files;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const std::filesystem::path Path(argv[i]);
     if (std::filesystem::is_directory(Path)) {
       for (const auto& Entry : std::filesystem::directory_iterator(Path))
@@ -37,6 +39,16 @@ std::vector<std::filesystem::path> ReplayInputs(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const TFuzzTarget* Target = FuzzTargets;
+  while (Target->Name != nullptr && (argc < 2 || std::strcmp(Target->Name, argv[1]) != 0))
+    ++Target;
+  if (Target->Name == nullptr) {
+    std::fprintf(stderr, "Usage: fuzz_replay <target> <file or folder>...; targets:");
+    for (const TFuzzTarget* T = FuzzTargets; T->Name != nullptr; ++T)
+      std::fprintf(stderr, " %s", T->Name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   const std::vector<std::filesystem::path> Files = ReplayInputs(argc, argv);
   if (Files.empty()) {
     std::fprintf(stderr, "No inputs to replay\n");
@@ -53,7 +65,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     const auto Start = std::chrono::steady_clock::now();
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    Target->TestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
     const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
     if (Elapsed > Slowest) {
       Slowest = Elapsed;
