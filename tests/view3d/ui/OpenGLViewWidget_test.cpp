@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <GL/gl.h>
@@ -15,7 +16,9 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
+#include "foundation/ui/ZtCursors.h"
 #include "foundation/ui/ZtExceptionHandling.h"
+#include "view3d/ViewCursors.h"
 #include "support/FakeOpenGLView.h"
 
 using namespace hulvane;
@@ -282,4 +285,130 @@ TEST(OpenGLViewWidget, MeasuringIgnoresFarVerticesAndRenderDoesNotReenter) {
   EXPECT_EQ(S.View.CameraHistory().Count(), History) << "5 x 5 pixels do nothing";
   S.View.ZoomRectangle({10, 10, 16, 16});
   EXPECT_EQ(S.View.CameraHistory().Count(), History + 1);
+}
+
+TEST(OpenGLViewWidget, ScreenshotWithGridLinesHandlesMarkersAndAxisIcon) {
+  ShownView S(640, 480);
+  REQUIRE_CONTEXT(S);
+  TOpenGLViewWidget& V = S.View;
+  V.Grid().SetMinorColor(0x505050);
+  V.Grid().SetMajorColor(0x909090);
+  V.Grid().SetEnabled(true);
+  V.SetAxisIcon(aiLeftBottom);
+  S.Scene = [&](IGraphics& G) {
+    // Half sections of a hull and its sheer, in yellow.
+    G.SetLineColor(0x00FFFF);
+    for (int Station = 0; Station < 5; ++Station) {
+      const double X = -200 + 90 * Station, Beam = 40 + 12 * Station - 2.0 * Station * Station;
+      G.LineStart(X, -120, 0);
+      for (int K = 1; K <= 8; ++K) {
+        const double T = K / 8.0;
+        G.LineNext(X + Beam * std::sin(T * 1.5), -120 + 180 * T * T, 0);
+      }
+      G.LineFinish();
+    }
+    G.SetLineColor(0xFFFFFF);
+    G.Line(-220, 60, 0, 200, 80, 0);
+    G.SetLineColor(0x00FF00);
+    const TEditHandleIcon Icons[] = {eiCircle, eiSquare, eiBox, eiCross, eiDot, eiCentroid, eiLink, eiMarker,
+                                     eiSmallCross, eiHorizontalLine, eiSnapTriangle};
+    int I = 0;
+    for (TEditHandleIcon Icon : Icons) G.EditHandle(-250 + 45 * I++, 150, 0, Icon);
+    G.SetLineColor(0xFFFFFF);
+    G.TextOut(-250, 120, 0, "Handles: circle square box cross dot centroid link marker");
+  };
+  V.Render();
+  // An editor's feedback after the frame: the snap marker with the raw pointer position, the edit sign.
+  V.BeginUpdate();
+  V.SetSnapIcon({70, -30, 0}, {100, -60, 0}, eiSnapSquare);
+  V.SetEditIcon({-120, -60, 0}, edX);
+  V.EndUpdate();
+  S.Settle();
+  const QImage Image = S.Image();
+  SaveScreen(Image, "opengl_view");
+
+  EXPECT_EQ(Image.size(), QSize(640, 480));
+  EXPECT_GT(PixelsNear(Image, QRect(560, 300, 70, 70), QColor(0x50, 0x50, 0x50)), 40) << "minor grid lines";
+  EXPECT_GT(PixelsNear(Image, Image.rect(), QColor(0x90, 0x90, 0x90)), 400) << "major grid lines";
+  EXPECT_GT(PixelsNear(Image, QRect(0, 385, 90, 95), White), 30) << "the axis icon at the bottom left";
+  EXPECT_GT(PixelsNear(Image, QRect(382, 262, 16, 16), Green), 20) << "the snap marker at (70, -30)";
+  EXPECT_GT(PixelsNear(Image, QRect(40, 78, 520, 26), Green), 100) << "the edit handles";
+  EXPECT_GT(PixelsNear(Image, QRect(0, 100, 640, 300), QColor(255, 255, 0)), 300) << "the sections";
+  EXPECT_GT(PixelsNear(Image, QRect(60, 110, 400, 20), White), 40) << "the text";
+  EXPECT_GT(PixelsNear(Image, QRect(170, 290, 70, 20), QColor(0x80, 0x80, 0x80)), 10) << "the edit sign";
+}
+
+TEST(OpenGLViewWidget, OutlineTextMeasuresWithGlyphMetricsAndBitmapTextWithTheFont) {
+  ShownView S(200, 100);
+  REQUIRE_CONTEXT(S);
+  TOpenGLViewWidget& V = S.View;
+  EXPECT_EQ(V.TextWidth(""), 0);
+  EXPECT_GT(V.TextWidth("Hull"), 10) << "pixels of the widget's font";
+  EXPECT_EQ(V.TextHeight("Hull"), QFontMetrics(V.font()).height());
+
+  V.SetTextMode(tmStrokedLine);
+  EXPECT_TRUE(V.TextNeedsRebuild());
+  const double W = V.TextWidth("W");
+  EXPECT_FALSE(V.TextNeedsRebuild());
+  const TGlyphMetrics& M = V.TextMetrics()['W'];
+  EXPECT_GT(M.BlackBoxX, 0.3f) << "in font cells";
+  EXPECT_LT(M.BlackBoxX, 2.0f);
+  EXPECT_FLOAT_EQ(float(W), M.BlackBoxX) << "a single character measures its black-box width";
+  EXPECT_NEAR(V.TextWidth("WW"), M.CellIncX + M.BlackBoxX, 1e-6);
+  EXPECT_GT(V.TextHeight("Wg"), V.TextHeight("W")) << "the descender counts";
+  EXPECT_EQ(V.TextWidth(""), 0);
+
+  // The outline text draws at one world unit per font cell: scaled up it covers pixels.
+  V.SetTextMode(tmStrokedPolygon);
+  S.Scene = [&](IGraphics& G) {
+    G.SetLineColor(0xFFFFFF);
+    G.TextOut(-1.8, -0.5, 0, "AB");
+  };
+  V.Camera().SetWindowHeight(4);
+  V.Render();
+  S.Settle();
+  const QImage Filled = S.Image();
+  SaveScreen(Filled, "opengl_view_outline_text");
+  EXPECT_GT(PixelsNear(Filled, QRect(0, 0, 200, 100), White), 120);
+  EXPECT_EQ(PixelsNear(Filled, QRect(100, 0, 100, 100), White), 0) << "two letters of about 25 pixels";
+}
+
+TEST(OpenGLViewWidget, ResizeRendersIntoANewImageAndInvalidateRendersOnce) {
+  ShownView S(120, 90);
+  REQUIRE_CONTEXT(S);
+  S.Scene = [](IGraphics& G) { G.Line(-1000, 0, 0, 1000, 0, 0); };
+  const int Before = S.Redraws;
+  S.View.resize(300, 200);
+  S.Settle();
+  EXPECT_GT(S.Redraws, Before) << "a resize renders";
+  EXPECT_EQ(S.View.FrameImage().size(), QSize(300, 200));
+  const int Frames = S.Redraws;
+  S.View.Invalidate();
+  S.View.Invalidate();
+  S.View.Invalidate();
+  EXPECT_EQ(S.Redraws, Frames) << "later, not now";
+  S.Settle();
+  EXPECT_EQ(S.Redraws, Frames + 1);
+}
+
+TEST(OpenGLViewWidget, CursorNumbersBecomeCursors) {
+  TOpenGLViewWidget V;
+  V.SetCursor(crCross);
+  EXPECT_EQ(V.Cursor(), crCross);
+  EXPECT_EQ(V.cursor().shape(), Qt::CrossCursor);
+  V.SetCursor(crHourGlass);
+  EXPECT_EQ(V.cursor().shape(), Qt::WaitCursor);
+  for (int N = crZoomCursor; N <= crObjectStretchDown; ++N) {
+    const QCursor C = ZtCursor(N);
+    EXPECT_EQ(C.shape(), Qt::BitmapCursor) << N;
+    EXPECT_FALSE(C.pixmap().isNull()) << N;
+    EXPECT_TRUE(IsProgramCursor(N));
+  }
+  // Each of the program's cursors looks different from the next.
+  EXPECT_NE(ZtCursor(crArrowX).pixmap().toImage(), ZtCursor(crArrowY).pixmap().toImage());
+  EXPECT_FALSE(IsProgramCursor(64));
+  EXPECT_EQ(ZtCursor(64).shape(), Qt::ArrowCursor);
+  V.SetInteractionMode(imPan);
+  EXPECT_EQ(V.Cursor(), crPanCursor);
+  EXPECT_EQ(V.cursor().pixmap().toImage(), ZtCursor(crPanCursor).pixmap().toImage());
 }
