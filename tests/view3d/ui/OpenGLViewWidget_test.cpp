@@ -412,3 +412,36 @@ TEST(OpenGLViewWidget, CursorNumbersBecomeCursors) {
   EXPECT_EQ(V.Cursor(), crPanCursor);
   EXPECT_EQ(V.cursor().pixmap().toImage(), ZtCursor(crPanCursor).pixmap().toImage());
 }
+
+TEST(OpenGLViewWidget, SnapMarkerDrawsItsIconAndTheDashedLineToThePointer) {
+  ShownView S(200, 100);
+  REQUIRE_CONTEXT(S);
+  TOpenGLViewWidget& V = S.View;
+  // World (x, y) is window pixel (100 + x, 50 - y).
+  V.BeginUpdate();
+  V.SetSnapIcon({-50, 0, 0}, {-50, 0, 0}, eiSnapCircle);
+  V.EndUpdate();
+  S.Settle();
+  QImage Image = S.Image();
+  EXPECT_GT(PixelsNear(Image, QRect(42, 42, 16, 16), Green), 20) << "the icon";
+  EXPECT_EQ(PixelsNear(Image, Image.rect(), Green), PixelsNear(Image, QRect(42, 42, 16, 16), Green))
+      << "nothing but the icon when the points coincide";
+
+  // eiBox has no snap bitmap: only the dashed line to the raw pointer position.
+  V.BeginUpdate();
+  V.SetSnapIcon({20, 0, 0}, {80, 0, 0}, eiBox);
+  V.EndUpdate();
+  S.Settle();
+  Image = S.Image();
+  EXPECT_EQ(PixelsNear(Image, QRect(42, 42, 16, 16), Green), 0) << "the old icon was erased";
+  const int OnLine = PixelsNear(Image, QRect(120, 50, 61, 1), Green);
+  EXPECT_GT(OnLine, 20) << "dashed, pattern 3333";
+  EXPECT_LT(OnLine, 45);
+  EXPECT_EQ(PixelsNear(Image, Image.rect(), Green), OnLine);
+
+  V.BeginUpdate();
+  V.ClearSnapIcon();
+  V.EndUpdate();
+  S.Settle();
+  EXPECT_EQ(PixelsNear(S.Image(), S.Image().rect(), Green), 0) << "hidden in an update, erased";
+}
