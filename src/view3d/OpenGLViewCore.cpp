@@ -177,9 +177,8 @@ void TOpenGLViewCore::CheckError() {
 
 void TOpenGLViewCore::ResetError() {
   if (!FGLReady || glGetError() == GL_NO_ERROR) return;
-  while (glGetError() != GL_NO_ERROR) {
-    static int Guard = 0;
-    if (++Guard > 64) break;
+  // A lost context reports errors without end; the drain is bounded.
+  for (int I = 0; I < 64 && glGetError() != GL_NO_ERROR; ++I) {
   }
   RecreateResources();
   Current();

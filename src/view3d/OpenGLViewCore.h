@@ -227,6 +227,7 @@ protected:
   void InitialiseGLState();
   void SetTextMetrics(const std::array<TGlyphMetrics, 256>& Value) { FTextMetrics = Value; }
   void TextBuilt() { FRebuildText = false; }
+  void TextLost() { FRebuildText = true; }
   bool GLReady() const { return FGLReady; }
   const TRect& DragRect() const { return FDragRect; }
 

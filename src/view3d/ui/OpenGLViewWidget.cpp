@@ -175,7 +175,15 @@ void TOpenGLViewWidget::RecreateResources() {
   if (!FContextMade) return;
   makeCurrent();
   DeleteTextLists();
+  TextLost();
   AllocateImage();
+}
+
+void TOpenGLViewWidget::RecreateGL() {
+  if (!InState(vsInitialised)) return;
+  RecreateResources();
+  InitialiseGLState();
+  Render();
 }
 
 QImage TOpenGLViewWidget::FrameImage() {

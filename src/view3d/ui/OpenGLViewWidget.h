@@ -27,6 +27,9 @@ public:
   int Cursor() const override { return FCursor; }
   void SetCursor(int Value) override;
 
+  // Builds the context's resources anew (frame image, text lists) and renders.
+  void RecreateGL();
+
   // The frame image as it stands (for copies of the view); empty without a context.
   QImage FrameImage();
 

@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,9 +37,24 @@ public:
     static char* Argv[] = {Name, nullptr};
     if (!QApplication::instance()) FApp = std::make_unique<TZtApplication>(Argc, Argv);
   }
-  void TearDown() override { FApp.reset(); }
+  void TearDown() override {
+    PinGraphicsDrivers();
+    FApp.reset();
+  }
 
 private:
+  // The OpenGL driver is unloaded when the display closes; what it keeps for itself would then be
+  // reported as leaks of an unknown module. Kept loaded, the leak checker can name (and skip) it.
+  static void PinGraphicsDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, size_t, void*) {
+          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
+          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
+            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
+  }
   std::unique_ptr<TZtApplication> FApp;
 };
 
@@ -389,6 +406,15 @@ TEST(OpenGLViewWidget, ResizeRendersIntoANewImageAndInvalidateRendersOnce) {
   EXPECT_EQ(S.Redraws, Frames) << "later, not now";
   S.Settle();
   EXPECT_EQ(S.Redraws, Frames + 1);
+
+  S.View.SetTextMode(tmStrokedLine);
+  S.View.TextWidth("A");
+  ASSERT_FALSE(S.View.TextNeedsRebuild());
+  S.View.RecreateGL();
+  EXPECT_EQ(S.Redraws, Frames + 2) << "rebuilt and rendered";
+  EXPECT_TRUE(S.View.TextNeedsRebuild()) << "the glyph lists went with the old resources";
+  S.Settle();
+  EXPECT_GT(PixelsNear(S.Image(), QRect(0, 99, 300, 3), White), 250) << "the scene's line";
 }
 
 TEST(OpenGLViewWidget, CursorNumbersBecomeCursors) {
