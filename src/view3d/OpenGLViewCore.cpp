@@ -458,8 +458,7 @@ void TOpenGLViewCore::EndProcessPoints() {
     throw;
   }
   if (!InState(vsMeasuring) && !InState(vsMeasuringZoomRect) && !InState(vsMouseDown)) {
-    // Nothing drawn near the line of sight: the rotation point stays where it was.
-    if (FCalcFocalPointDistance < MaxDouble) Camera().SetRotationPoint(FCalcFocalPointPosition);
+    Camera().SetRotationPoint(FCalcFocalPointPosition);
     FCalcFocalPointDistance = MaxDouble;
   }
   ExcludeState(vsProcessingPoints);
@@ -718,9 +717,20 @@ void TOpenGLViewCore::CheckStripClosed(const char* Operation) const {
 }
 
 void TOpenGLViewCore::SetLineColor(TColor Value) {
-  CheckError();
   FLineColor = Value;
-  if (InState(vsInitialised) && GLContextCurrent()) SetGLColor(Value);
+  if (!InState(vsInitialised)) return;
+  if (FDrawingLine) {
+    // Inside an open strip only the colour itself may be given: any query there (the context,
+    // errors, the lighting state) would be an error of its own.
+    if (FGLReady && !Measuring()) {
+      const auto C = GLColorComponents(Value);
+      glColor3f(C[0], C[1], C[2]);
+    }
+    return;
+  }
+  if (!GLContextCurrent()) return;
+  CheckError();
+  SetGLColor(Value);
 }
 
 void TOpenGLViewCore::SetBackColor(TColor Value) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "foundation/ui/ZtCursors.h"
@@ -470,4 +471,48 @@ TEST(OpenGLViewWidget, SnapMarkerDrawsItsIconAndTheDashedLineToThePointer) {
   V.EndUpdate();
   S.Settle();
   EXPECT_EQ(PixelsNear(S.Image(), S.Image().rect(), Green), 0) << "hidden in an update, erased";
+}
+
+TEST(OpenGLViewWidget, ColourChangesInsideAStripAndErrorsGoToTheConsole) {
+  ShownView S(200, 100);
+  REQUIRE_CONTEXT(S);
+  std::vector<std::string> Lines;
+  GlobalConsole->SetWritelnProc([&](const std::string& L) { Lines.push_back(L); });
+  S.View.BeginUpdate();
+  S.View.LineStart(-90, 0, 0);
+  S.View.SetLineColor(FeedbackGreen);
+  S.View.LineNext(-10, 0, 0);
+  S.View.SetLineColor(SceneRed);
+  S.View.LineNext(90, 0, 0);
+  S.View.LineFinish();
+  S.View.EndUpdate();
+  EXPECT_TRUE(Lines.empty()) << "no OpenGL error from a colour inside the strip: " << (Lines.empty() ? "" : Lines[0]);
+  S.Settle();
+  const QImage Image = S.Image();
+  EXPECT_EQ(PixelsNear(Image, QRect(10, 49, 180, 3), Black), 180 * 3 - 180) << "one row of the strip drawn";
+  EXPECT_TRUE(Near(Image.pixelColor(90, 50), Green, 80)) << "the second vertex took the colour set after the first";
+  EXPECT_TRUE(Near(Image.pixelColor(188, 50), Red, 80)) << "the last vertex took the new colour";
+
+  S.View.BeginUpdate();
+  glEnable(GLenum(0x7FFF)); // not a capability
+  S.View.CheckError();
+  S.View.EndUpdate();
+  GlobalConsole->SetWritelnProc(nullptr);
+  ASSERT_EQ(Lines.size(), 1u);
+  EXPECT_NE(Lines[0].find(" OpenGL Error: "), std::string::npos) << Lines[0];
+  EXPECT_EQ(Lines[0].find(" OpenGL Error: "), 8u) << "after the time hh:mm:ss";
+}
+
+TEST(OpenGLViewWidget, AxisIconAtTheModelOriginKeepsItsPixelSize) {
+  ShownView S(200, 160);
+  REQUIRE_CONTEXT(S);
+  S.View.SetAxisIcon(aiModelOrigin);
+  S.View.Render();
+  S.Settle();
+  const QImage Image = S.Image();
+  SaveScreen(Image, "opengl_view_axis_icon");
+  // The origin is the centre pixel (100, 80); the X arm runs 40 pixels to the right, Y upwards.
+  EXPECT_GT(PixelsNear(Image, QRect(102, 79, 34, 3), White), 30) << "X arm";
+  EXPECT_GT(PixelsNear(Image, QRect(98, 46, 3, 32), White), 30) << "Y arm";
+  EXPECT_EQ(PixelsNear(Image, QRect(150, 0, 50, 160), White), 0) << "nothing beyond the arms and letters";
 }
