@@ -140,6 +140,9 @@ protected:
   void SetBoundBox(const TMaxMin& ABox) { FBoundBox = ABox; }
   void SetModelCentre(const TMVector& ACentre) { FModelCentre = ACentre; }
   const TMaxMin& RawBoundBox() const { return FBoundBox; }
+  void ClearBoundBox() { FBoundBox.Clear(); }
+  void WidenBoundBox(const TMVector& V) { FBoundBox.Add(V); }
+  void WidenBoundBox(const TMaxMin& ABox) { FBoundBox.Add(ABox); }
 
 private:
   std::unique_ptr<TCamera> FCamera;
