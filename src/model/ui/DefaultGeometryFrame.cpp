@@ -1,6 +1,6 @@
 #include "model/ui/DefaultGeometryFrame.h"
+#include "model/ui/EntityCaption.h"
 
-#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,22 +19,7 @@ TDefaultGeometryFrame::TDefaultGeometryFrame(TGeometry* AEntity, QWidget* AParen
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
 
-  auto* TopPanel = new QWidget(this);
-  auto* TopLayout = new QHBoxLayout(TopPanel);
-  TopLayout->setContentsMargins(4, 2, 4, 2);
-  EntityClass = new QLabel(TopPanel);
-  EntityClass->setObjectName("EntityClass");
-  QFont LabelFont("Arial");
-  LabelFont.setBold(true);
-  LabelFont.setItalic(true);
-  LabelFont.setPointSize(10);
-  EntityClass->setFont(LabelFont);
-  QPalette LabelPalette = EntityClass->palette();
-  LabelPalette.setColor(QPalette::WindowText, Qt::blue);
-  EntityClass->setPalette(LabelPalette);
-  TopLayout->addWidget(EntityClass);
-  TopLayout->addStretch();
-  Layout->addWidget(TopPanel);
+  EntityClass = AddEntityCaptionRow(this, Layout);
 
   GroupBox1 = new QGroupBox("Name and Color", this);
   auto* GroupLayout = new QHBoxLayout(GroupBox1);

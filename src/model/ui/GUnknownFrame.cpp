@@ -1,15 +1,14 @@
 #include "model/ui/GUnknownFrame.h"
 
-#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "model/GUnknown.h"
 #include "model/GeometryClasses.h"
+#include "model/ui/EntityCaption.h"
 
 namespace hulvane {
 
@@ -18,22 +17,7 @@ TGUnknownFrame::TGUnknownFrame(TGeoUnknown* AEntity, QWidget* AParent) : QWidget
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
 
-  auto* TopPanel = new QWidget(this);
-  auto* TopLayout = new QHBoxLayout(TopPanel);
-  TopLayout->setContentsMargins(4, 2, 4, 2);
-  EntityClass = new QLabel(TopPanel);
-  EntityClass->setObjectName("EntityClass");
-  QFont LabelFont("Arial");
-  LabelFont.setBold(true);
-  LabelFont.setItalic(true);
-  LabelFont.setPointSize(10);
-  EntityClass->setFont(LabelFont);
-  QPalette LabelPalette = EntityClass->palette();
-  LabelPalette.setColor(QPalette::WindowText, Qt::blue);
-  EntityClass->setPalette(LabelPalette);
-  TopLayout->addWidget(EntityClass);
-  TopLayout->addStretch();
-  Layout->addWidget(TopPanel);
+  EntityClass = AddEntityCaptionRow(this, Layout);
 
   GroupBox1 = new QGroupBox("Data", this);
   auto* GroupLayout = new QVBoxLayout(GroupBox1);
