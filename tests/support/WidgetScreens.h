@@ -108,4 +108,19 @@ inline int CountPixelsNear(const QImage& image, QRect area, QColor expected, int
   return count;
 }
 
+// How many pixels of the rectangle differ from the colour by at most the tolerance, summed over
+// the three channels (for antialiased text and lines, whose shades vary together).
+inline int PixelsNear(const QImage& image, const QRect& area, const QColor& colour, int sumTolerance = 40) {
+  int count = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <= sumTolerance)
+        ++count;
+    }
+  return count;
+}
+
 } // namespace hulvane::testing

@@ -16,7 +16,7 @@
 #include "foundation/ui/ZtExceptionHandling.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
-#include "model/ui/ModelUiSupport.h"
+#include "support/WidgetScreens.h"
 
 using namespace hulvane;
 
@@ -24,21 +24,13 @@ namespace {
 
 using namespace hulvane::testing;
 
-class FrameTestEnvironment : public ::testing::Environment {
+// The window tests' application, with the model's frames registered.
+class FrameTestEnvironment : public GuiApplicationEnvironment {
 public:
   void SetUp() override {
-    // Under xvfb the widgets are shown on the virtual screen; elsewhere offscreen.
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int Argc = 1;
-    static char Name[] = "model-ui-tests";
-    static char* Argv[] = {Name, nullptr};
-    if (!QApplication::instance()) FApp = std::make_unique<TZtApplication>(Argc, Argv);
+    GuiApplicationEnvironment::SetUp();
     RegisterModelFrames();
   }
-  void TearDown() override { FApp.reset(); }
-
-private:
-  std::unique_ptr<TZtApplication> FApp;
 };
 
 const auto* const FrameEnvironment = ::testing::AddGlobalTestEnvironment(new FrameTestEnvironment);

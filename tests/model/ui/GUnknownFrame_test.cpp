@@ -12,7 +12,7 @@
 
 #include "foundation/TestSupport.h"
 #include "model/GeometryList.h"
-#include "model/ui/ModelUiSupport.h"
+#include "support/WidgetScreens.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 
-#include "model/ui/ModelUiSupport.h"
+#include "support/WidgetScreens.h"
 
 namespace {
 

@@ -22,25 +22,20 @@
 #include "foundation/ui/ZtCursors.h"
 #include "foundation/ui/ZtExceptionHandling.h"
 #include "view3d/ViewCursors.h"
+#include "support/WidgetScreens.h"
 #include "support/FakeOpenGLView.h"
 
 using namespace hulvane;
+using namespace hulvane::testing;
 using hulvane::testing::LookFrom;
 
 namespace {
 
-class ViewWidgetEnvironment : public ::testing::Environment {
+class ViewWidgetEnvironment : public GuiApplicationEnvironment {
 public:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int Argc = 1;
-    static char Name[] = "view3d-ui-tests";
-    static char* Argv[] = {Name, nullptr};
-    if (!QApplication::instance()) FApp = std::make_unique<TZtApplication>(Argc, Argv);
-  }
   void TearDown() override {
     PinGraphicsDrivers();
-    FApp.reset();
+    GuiApplicationEnvironment::TearDown();
   }
 
 private:
@@ -56,7 +51,6 @@ private:
         },
         nullptr);
   }
-  std::unique_ptr<TZtApplication> FApp;
 };
 
 const auto* const ViewWidgetEnv = ::testing::AddGlobalTestEnvironment(new ViewWidgetEnvironment);
@@ -69,18 +63,6 @@ bool Near(const QColor& A, const QColor& B, int Tolerance = 40) {
   return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) <= Tolerance;
 }
 
-int PixelsNear(const QImage& Image, const QRect& Area, const QColor& Colour) {
-  int N = 0;
-  const QRect A = Area.intersected(Image.rect());
-  for (int Y = A.top(); Y <= A.bottom(); ++Y)
-    for (int X = A.left(); X <= A.right(); ++X) N += Near(Image.pixelColor(X, Y), Colour);
-  return N;
-}
-
-void SaveScreen(const QImage& Image, const std::string& Name) {
-  std::filesystem::create_directories(HULVANE_SCREENS_DIR);
-  ASSERT_TRUE(Image.save(QString::fromStdString(std::string(HULVANE_SCREENS_DIR) + "/" + Name + ".png")));
-}
 
 std::unique_ptr<TPolygon> Quad(double X0, double Y0, double X1, double Y1, TColor Fill) {
   auto Q = std::make_unique<TPolygon>(ptQuad);
