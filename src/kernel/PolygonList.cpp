@@ -1,10 +1,14 @@
 #include "kernel/PolygonList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <fstream>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
@@ -80,42 +84,6 @@ template <typename Visit> void ForTriangles(const TCorners& C, Visit&& V) {
   if (C.Count == 4) V(C.P[0], C.P[2], C.P[3]);
 }
 
-// The part of triangle (A, B, C) not above the plane, as ClippedPolygonArea cuts it: corners
-// within 1e-4 of the plane count as on it, crossing edges add their crossing point. Returns the
-// number of corners written to Out (3 or 4), or 0 when less than a face remains.
-int ClipBelow(const TMVector& A, const TMVector& B, const TMVector& C, const TMPlane& Plane, TMVector (&Out)[4]) {
-  const TMVector* P[3] = {&A, &B, &C};
-  double D[3];
-  int S[3];
-  int Sum = 0;
-  for (int I = 0; I < 3; ++I) {
-    D[I] = Dot(Plane.Normal, *P[I]) - Plane.Offset;
-    S[I] = ToleranceSign(D[I]);
-    Sum += S[I];
-  }
-  if (Sum == -3) {
-    Out[0] = A, Out[1] = B, Out[2] = C;
-    return 3;
-  }
-  if (Sum == 3) return 0;
-  int N = 0;
-  for (int I = 0; I < 3; ++I) {
-    const int J = (I + 1) % 3;
-    if (S[I] <= 0) {
-      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
-      Out[N++] = *P[I];
-    }
-    if (S[J] == -S[I] && S[I] != 0) {
-      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
-      const double T = D[I] / (D[I] - D[J]);
-      const TMVector& Pi = *P[I];
-      const TMVector& Pj = *P[J];
-      Out[N++] = {Pi.X + T * (Pj.X - Pi.X), Pi.Y + T * (Pj.Y - Pi.Y), Pi.Z + T * (Pj.Z - Pi.Z)};
-    }
-  }
-  return N >= 3 ? N : 0;
-}
-
 // A waterplane with a unit normal; false for a normal that has no direction.
 bool UnitWaterplane(const TMPlane& Waterplane, TMPlane& Plane) {
   const double L = VectorLength(Waterplane.Normal);
@@ -145,31 +113,151 @@ struct TWaterplaneFrame {
   TMVector ToWorld(const TMVector& P) const { return TransformPoint(Inverse, P); }
 };
 
-// Calls Visit(Corners, Count) with each clipped piece of every face (and of its mirror for a
-// half mesh), taken into the waterplane frame.
-template <typename Visit>
-void ForImmersedPieces(const TPolygons& List, bool Half, const TMPlane& Plane, const TWaterplaneFrame& Frame,
-                       Visit&& V) {
-  auto Clip = [&](const TCorners& C) {
-    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
-      TMVector Piece[4];
-      const int N = ClipBelow(A, B, D, Plane, Piece);
-      if (N == 0) return;
-      for (int I = 0; I < N; ++I) Piece[I] = Frame.ToFrame(Piece[I]);
-      V(Piece, N);
-    });
-  };
-  for (const TPolygon* Polygon : List) {
-    const TCorners C = CornersOf(*Polygon);
-    Clip(C);
-    if (Half) Clip(Mirrored(C));
+// The sums a waterplane's results are made of, over the immersed pieces of some triangles in
+// the waterplane frame.
+struct TWaterplaneSums {
+  TVolumeIntegrals I;
+  double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
+  TMaxMin E;
+  TWaterplaneSums() { E.Clear(); }
+
+  void Add(const TWaterplaneSums& O) {
+    I.I0 += O.I.I0, I.I1 += O.I.I1, I.I2 += O.I.I2, I.I3 += O.I.I3;
+    W += O.W, S += O.S, WP += O.WP, Mx += O.Mx, My += O.My, Jxx += O.Jxx, Jyy += O.Jyy;
+    if (!O.E.Unassigned()) {
+      E.Add(TMVector{O.E.MinX, O.E.MinY, O.E.MinZ});
+      E.Add(TMVector{O.E.MaxX, O.E.MaxY, O.E.MaxZ});
+    }
   }
+
+  // One triangle of a piece; only the volume integrals unless Full.
+  template <bool Full> void Triangle(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
+    const TMVector Nv = I.Add(P1, P2, P3);
+    if constexpr (Full) {
+      const double L = std::sqrt(Dot(Nv, Nv));
+      const double A = L / 2;
+      W += A;
+      if (L > 0 && Nv.X / L > 0) S += A * (Nv.X / L);
+      const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
+      const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
+      const double Ap = (k1 + k2 + k3) / 2;
+      WP += Ap;
+      Mx += Ap * (x1 + x2 + x3) / 3;
+      My += Ap * (y1 + y2 + y3) / 3;
+      Jxx += (k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) +
+              k3 * (x3 * x3 + x3 * x1 + x1 * x1)) / 12;
+      Jyy += (k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) +
+              k3 * (y3 * y3 + y3 * y1 + y1 * y1)) / 12;
+    }
+  }
+
+  template <bool Full> void Piece(const TMVector* P, int N) {
+    if constexpr (Full)
+      for (int K = 0; K < N; ++K) E.Add(P[K]);
+    Triangle<Full>(P[0], P[1], P[2]);
+    if (N == 4) Triangle<Full>(P[0], P[2], P[3]);
+  }
+};
+
+// The waterplane (unit normal) and the rows of its frame's matrix.
+struct TFrameRows {
+  double Nx, Ny, Nz, Offset;
+  double M[12];
+  TFrameRows(const TMPlane& Plane, const TWaterplaneFrame& Frame)
+      : Nx(Plane.Normal.X), Ny(Plane.Normal.Y), Nz(Plane.Normal.Z), Offset(Plane.Offset) {
+    std::copy(Frame.M.begin(), Frame.M.begin() + 12, M);
+  }
+  TMVector ToFrame(double X, double Y, double Z) const {
+    return {M[0] * X + M[1] * Y + M[2] * Z + M[3], M[4] * X + M[5] * Y + M[6] * Z + M[7],
+            M[8] * X + M[9] * Y + M[10] * Z + M[11]};
+  }
+};
+
+// Integrates the parts below the waterplane of the packed triangles [Begin, End), as ClipBelow
+// cuts them (corners within 1e-4 of the plane count as on it), in the waterplane frame. The
+// corners are taken into the frame first: cutting commutes with the frame's affine map.
+template <bool Full>
+void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, TWaterplaneSums& Sums) {
+  for (size_t T = Begin; T < End; ++T) {
+    const double* C = XYZ + 9 * T;
+    double D[3];
+    int S[3];
+    int Sum = 0;
+    for (int K = 0; K < 3; ++K) {
+      D[K] = F.Nx * C[3 * K] + F.Ny * C[3 * K + 1] + F.Nz * C[3 * K + 2] - F.Offset;
+      S[K] = ToleranceSign(D[K]);
+      Sum += S[K];
+    }
+    if (Sum == 3) continue;
+    const TMVector P[3] = {F.ToFrame(C[0], C[1], C[2]), F.ToFrame(C[3], C[4], C[5]), F.ToFrame(C[6], C[7], C[8])};
+    if (Sum == -3) {
+      Sums.Piece<Full>(P, 3);
+      continue;
+    }
+    TMVector Out[4];
+    int N = 0;
+    for (int I = 0; I < 3; ++I) {
+      const int J = (I + 1) % 3;
+      if (S[I] <= 0) Out[N++] = P[I];
+      // A triangle has at most two crossing edges, and a crossing edge has a corner below.
+      if (S[J] == -S[I] && S[I] != 0 && N < 4) {
+        const double R = D[I] / (D[I] - D[J]);
+        Out[N++] = {P[I].X + R * (P[J].X - P[I].X), P[I].Y + R * (P[J].Y - P[I].Y), P[I].Z + R * (P[J].Z - P[I].Z)};
+      }
+    }
+    if (N >= 3) Sums.Piece<Full>(Out, N);
+  }
+}
+
+std::atomic<int> ThreadCountSetting{0};
+
+// Faces are integrated in blocks of this many triangles, whatever the number of threads.
+constexpr size_t BlockTriangles = 8192;
+// Starting a thread costs about as much as integrating this many triangles on a busy machine:
+// smaller meshes are integrated by fewer threads, the smallest by the calling thread alone.
+constexpr size_t TrianglesPerThread = 32768;
+
+// The sums of every block, added in block order; blocks are shared out among threads.
+template <bool Full>
+TWaterplaneSums IntegrateBlocks(const std::vector<double>& XYZ, const TFrameRows& F) {
+  const size_t Triangles = XYZ.size() / 9;
+  const size_t Blocks = (Triangles + BlockTriangles - 1) / BlockTriangles;
+  std::vector<TWaterplaneSums> Partial(Blocks);
+  std::atomic<size_t> Next{0};
+  auto Work = [&] {
+    for (size_t B = Next++; B < Blocks; B = Next++)
+      IntegrateTriangles<Full>(XYZ.data(), B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), F,
+                               Partial[B]);
+  };
+  const size_t Threads =
+      std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
+  std::vector<std::thread> Helpers;
+  for (size_t K = 1; K < Threads; ++K) {
+    try {
+      Helpers.emplace_back(Work);
+    } catch (const std::system_error&) {
+      break; // fewer threads: the same blocks, the same sums
+    }
+  }
+  Work();
+  for (std::thread& H : Helpers) H.join();
+  TWaterplaneSums Total;
+  for (const TWaterplaneSums& P : Partial) Total.Add(P);
+  return Total;
 }
 
 constexpr const char* DeleteRangeMessage =
     "TPolygonList.Delete - Attempting to delete a Polygon with an Index outside the current range";
 
 } // namespace
+
+struct TPolygonList::TPackedFaces {
+  // Nine coordinates a triangle: every face's triangles in list order, then for a half mesh
+  // their mirror images.
+  std::vector<double> XYZ;
+};
+
+TPolygonList::TPolygonList() = default;
 
 TPolygonList::~TPolygonList() { TPolygonList::Clear(); }
 
@@ -190,6 +278,7 @@ void TPolygonList::Delete(int Index) {
   TPolygon* P = FList[Index];
   FList.erase(FList.begin() + Index);
   delete P;
+  Changed();
 }
 
 void TPolygonList::Delete(TPolygon* APolygon) {
@@ -197,11 +286,13 @@ void TPolygonList::Delete(TPolygon* APolygon) {
   if (It == FList.end()) return;
   FList.erase(It);
   delete APolygon;
+  Changed();
 }
 
 void TPolygonList::Clear() {
   for (TPolygon* P : FList) delete P;
   FList.clear();
+  Changed();
 }
 
 void TPolygonList::Assign(const TPolygonList& AList) {
@@ -233,10 +324,13 @@ void TPolygonList::TransferList(TPolygonList& AList) {
   FList.reserve(FList.size() + AList.FList.size());
   FList.insert(FList.end(), AList.FList.begin(), AList.FList.end());
   AList.FList.clear();
+  Changed();
+  AList.Changed();
 }
 
 void TPolygonList::FlipNormals() {
   for (TPolygon* P : FList) P->FlipNormal();
+  Changed();
 }
 
 int TPolygonList::CountSelected() const {
@@ -275,6 +369,7 @@ void TPolygonList::ZSort() {
     return A.first > B.first;
   });
   for (size_t I = 0; I < Keyed.size(); ++I) FList[I] = Keyed[I].second;
+  Changed();
 }
 
 std::unique_ptr<TPolygonList> TPolygonList::CopyAsTriangles() const {
@@ -475,21 +570,45 @@ TVolumeSummary TPolygonList::Volume() const {
   return Result;
 }
 
+void SetMeshThreadCount(int Count) { ThreadCountSetting = std::max(Count, 0); }
+
+int MeshThreadCount() {
+  const int Setting = ThreadCountSetting;
+  if (Setting > 0) return Setting;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+void TPolygonList::Changed() { FPacked.reset(); }
+
+const TPolygonList::TPackedFaces& TPolygonList::Packed() {
+  if (FPacked) return *FPacked;
+  auto Result = std::make_unique<TPackedFaces>();
+  std::vector<double>& XYZ = Result->XYZ;
+  const bool Half = IsHalfMesh();
+  size_t Triangles = 0;
+  for (const TPolygon* P : FList) Triangles += P->Count() == 4 ? 2 : 1;
+  XYZ.reserve(9 * Triangles * (Half ? 2 : 1));
+  auto Pack = [&](const TCorners& C) {
+    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
+      for (const TMVector* Q : {&A, &B, &D}) XYZ.insert(XYZ.end(), {Q->X, Q->Y, Q->Z});
+    });
+  };
+  for (const TPolygon* P : FList) Pack(CornersOf(*P));
+  if (Half)
+    for (const TPolygon* P : FList) Pack(Mirrored(CornersOf(*P)));
+  FPacked = std::move(Result);
+  return *FPacked;
+}
+
 TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   TVolumeSummary Result;
   TMPlane Plane;
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
   const TWaterplaneFrame Frame(Plane);
-  TVolumeIntegrals I;
-  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
-    TCorners C;
-    C.Count = N;
-    std::copy(Piece, Piece + N, C.P);
-    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) { I.Add(A, B, D); });
-  });
-  Result.Volume = I.Volume();
+  const TWaterplaneSums Sums = IntegrateBlocks<false>(Packed().XYZ, TFrameRows(Plane, Frame));
+  Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
-    const TMVector G = Frame.ToWorld(I.Centroid());
+    const TMVector G = Frame.ToWorld(Sums.I.Centroid());
     Result.X = G.X;
     Result.Y = G.Y;
     Result.Z = G.Z;
@@ -505,35 +624,10 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return R;
 
   const TWaterplaneFrame Frame(Plane);
-  TMaxMin E;
-  E.Clear();
-  TVolumeIntegrals I;
-  double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
-  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
-    TCorners C;
-    C.Count = N;
-    for (int K = 0; K < N; ++K) {
-      C.P[K] = Piece[K];
-      E.Add(Piece[K]);
-    }
-    ForTriangles(C, [&](const TMVector& P1, const TMVector& P2, const TMVector& P3) {
-      const TMVector Nv = I.Add(P1, P2, P3);
-      const double L = std::sqrt(Dot(Nv, Nv));
-      const double A = L / 2;
-      W += A;
-      if (L > 0 && Nv.X / L > 0) S += A * (Nv.X / L);
-      const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
-      const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
-      const double Ap = (k1 + k2 + k3) / 2;
-      WP += Ap;
-      Mx += Ap * (x1 + x2 + x3) / 3;
-      My += Ap * (y1 + y2 + y3) / 3;
-      Jxx += (k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) +
-              k3 * (x3 * x3 + x3 * x1 + x1 * x1)) / 12;
-      Jyy += (k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) +
-              k3 * (y3 * y3 + y3 * y1 + y1 * y1)) / 12;
-    });
-  });
+  const TWaterplaneSums Sums = IntegrateBlocks<true>(Packed().XYZ, TFrameRows(Plane, Frame));
+  const TVolumeIntegrals& I = Sums.I;
+  const TMaxMin& E = Sums.E;
+  const double W = Sums.W, S = Sums.S, WP = Sums.WP, Mx = Sums.Mx, My = Sums.My, Jxx = Sums.Jxx, Jyy = Sums.Jyy;
 
   // With nothing immersed the extents stay zero instead of the cleared box's +-MaxDouble.
   if (!E.Unassigned()) {
