@@ -388,8 +388,9 @@ double THydrostaticsBalance::CombinedTolerance() const {
 
 // The residuals are displacement minus weight and the levers of the free axes; their
 // derivatives by the plane's distance, heel and trim come from the hydrostatic record of the
-// last position found (the waterplane area gives the sinkage) and from the differences measured
-// there, and are corrected after every step (Broyden's update, distances measured in the body's
+// last position found (its waterplane area gives the sinkage, its metacentric heights the
+// levers) and from the differences measured around it, else from forward differences at the
+// start, and are corrected after every step (Broyden's update, distances measured in the body's
 // span so that they weigh like angles). A step that does not bring the largest residual (the
 // displacement's as a distance) down ends the search, and so does a root at which a lever does
 // not grow with its angle: the caller then runs the bracketing search.
@@ -418,6 +419,14 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
     Known = FWarm.Known;
     J[0][0] = VolumeToDisplacement(FWarm.WpArea);
     Known[0] = true;
+    // A lever grows with its own angle by the metacentric height (BM = I / V from the
+    // waterplane's inertia, less BG) where nothing was measured yet.
+    const double Metacentric[3] = {0, FWarm.GMT, FWarm.GML};
+    for (int K = 1; K < 3; ++K)
+      if (!Known[K] && Metacentric[K] > 0) {
+        for (int Row = 0; Row < 3; ++Row) J[Row][K] = Row == K ? Metacentric[K] : 0;
+        Known[K] = true;
+      }
     R = Evaluate(At, Kind);
   } else {
     Sinkage(At.Heel, At.Trim);
@@ -618,6 +627,8 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
   FWarm.Valid = true;
   FWarm.Distance = DistanceOf(plane);
   FWarm.WpArea = r.WpArea;
+  FWarm.GMT = r.GMT;
+  FWarm.GML = r.GML;
   Report(hbiFinal);
   return r;
 }

@@ -144,12 +144,13 @@ private:
   // Newton steps from FFixedHeel and FFixedTrim for the free axes; false, with the steps made
   // kept, when a step does not improve or the position found is not a stable one.
   bool NewtonSearch(bool FreeHeel, bool FreeTrim);
-  // What the next Calculate starts from: the last position found, the waterplane area there
-  // and the derivatives of the residuals (rows) by distance, heel and trim (columns).
+  // What the next Calculate starts from: the last position found, its waterplane area and
+  // metacentric heights, and the derivatives of the residuals (rows) by distance, heel and trim
+  // (columns) measured there.
   struct TWarmStart {
     bool Valid = false;
     std::array<bool, 3> Known{}; // which columns of Derivatives were measured
-    double Distance = 0, WpArea = 0;
+    double Distance = 0, WpArea = 0, GMT = 0, GML = 0;
     TJacobian Derivatives{};
   };
   TWarmStart FWarm;

@@ -214,7 +214,8 @@ std::atomic<int> ThreadCountSetting{0};
 // Faces are integrated in blocks of this many triangles, whatever the number of threads.
 constexpr size_t BlockTriangles = 8192;
 // Starting a thread costs about as much as integrating this many triangles on a busy machine:
-// smaller meshes are integrated by fewer threads, the smallest by the calling thread alone.
+// unless a thread count is set, smaller meshes are integrated by fewer threads, the smallest by
+// the calling thread alone.
 constexpr size_t TrianglesPerThread = 32768;
 
 // The sums of every block, added in block order; blocks are shared out among threads.
@@ -229,8 +230,9 @@ TWaterplaneSums IntegrateBlocks(const std::vector<double>& XYZ, const TFrameRows
       IntegrateTriangles<Full>(XYZ.data(), B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), F,
                                Partial[B]);
   };
-  const size_t Threads =
-      std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
+  const size_t Threads = ThreadCountSetting > 0
+                            ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
+                            : std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
   std::vector<std::thread> Helpers;
   for (size_t K = 1; K < Threads; ++K) {
     try {

@@ -24,8 +24,9 @@ namespace hulvane {
 
 class TPolyline;
 
-// The threads a large mesh's waterplanes are spread over: 0 (the default) for the machine's
-// cores, 1 for the calling thread alone.
+// The threads a mesh's waterplanes are spread over: 0 (the default) for as many of the machine's
+// cores as the mesh's size repays, N for up to N (one per block of 8192 triangles), 1 for the
+// calling thread alone. MeshThreadCount is the setting, or the cores for 0.
 void SetMeshThreadCount(int Count);
 int MeshThreadCount();
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "foundation/ValueLists.h"
@@ -107,7 +108,7 @@ testing::TWigley LargeWigley() {
 void WigleyWaterplane() {
   const testing::TWigley H = LargeWigley();
   const auto Mesh = testing::WigleyMesh(H, 500, 100);
-  const TMPlane Plane = WaterplaneFromHeelAndTrim(H.T, 10 * M_PI / 180, 0.5 * M_PI / 180, H.L / 2);
+  const TMPlane Plane = WaterplaneFromHeelAndTrim(H.T, 10 * std::numbers::pi / 180, 0.5 * std::numbers::pi / 180, H.L / 2);
   const double Read = StreamingReadMilliseconds(static_cast<size_t>(Mesh->Count()));
   std::printf("\nWigley hull, %d triangles, one waterplane (heel 10, trim 0.5 degrees)\n", Mesh->Count());
   std::printf("  %.3f ms to read the bare coordinates (72 bytes a triangle)\n", Read);
