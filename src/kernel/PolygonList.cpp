@@ -118,15 +118,21 @@ struct TWaterplaneFrame {
 struct TWaterplaneSums {
   TVolumeIntegrals I;
   double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
-  TMaxMin E;
-  TWaterplaneSums() { E.Clear(); }
+  // The extents of the pieces' corners; Lo above Hi while there are none.
+  static constexpr double Huge = std::numeric_limits<double>::max();
+  TMVector Lo{Huge, Huge, Huge}, Hi{-Huge, -Huge, -Huge};
 
+  bool Empty() const { return Lo.X > Hi.X; }
+  void Widen(const TMVector& P) {
+    Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+    Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+  }
   void Add(const TWaterplaneSums& O) {
     I.I0 += O.I.I0, I.I1 += O.I.I1, I.I2 += O.I.I2, I.I3 += O.I.I3;
     W += O.W, S += O.S, WP += O.WP, Mx += O.Mx, My += O.My, Jxx += O.Jxx, Jyy += O.Jyy;
-    if (!O.E.Unassigned()) {
-      E.Add(TMVector{O.E.MinX, O.E.MinY, O.E.MinZ});
-      E.Add(TMVector{O.E.MaxX, O.E.MaxY, O.E.MaxZ});
+    if (!O.Empty()) {
+      Widen(O.Lo);
+      Widen(O.Hi);
     }
   }
 
@@ -134,26 +140,31 @@ struct TWaterplaneSums {
   template <bool Full> void Triangle(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
     const TMVector Nv = I.Add(P1, P2, P3);
     if constexpr (Full) {
-      const double L = std::sqrt(Dot(Nv, Nv));
-      const double A = L / 2;
-      W += A;
-      if (L > 0 && Nv.X / L > 0) S += A * (Nv.X / L);
+      // Kept without their constant factors, which Finish applies once: W and S twice the
+      // wetted and frontal areas, WP twice the projected area, Mx and My six times its moments,
+      // Jxx and Jyy twelve times its second moments. The frontal area a u.x of a face with unit
+      // normal u is n.x / 2.
+      W += std::sqrt(Dot(Nv, Nv));
+      if (Nv.X > 0) S += Nv.X;
       const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
       const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
-      const double Ap = (k1 + k2 + k3) / 2;
-      WP += Ap;
-      Mx += Ap * (x1 + x2 + x3) / 3;
-      My += Ap * (y1 + y2 + y3) / 3;
-      Jxx += (k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) +
-              k3 * (x3 * x3 + x3 * x1 + x1 * x1)) / 12;
-      Jyy += (k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) +
-              k3 * (y3 * y3 + y3 * y1 + y1 * y1)) / 12;
+      const double Ap2 = k1 + k2 + k3;
+      WP += Ap2;
+      Mx += Ap2 * (x1 + x2 + x3);
+      My += Ap2 * (y1 + y2 + y3);
+      Jxx += k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) + k3 * (x3 * x3 + x3 * x1 + x1 * x1);
+      Jyy += k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) + k3 * (y3 * y3 + y3 * y1 + y1 * y1);
     }
+  }
+
+  // Applies the constant factors the sums were kept without.
+  void Finish() {
+    W /= 2, S /= 2, WP /= 2, Mx /= 6, My /= 6, Jxx /= 12, Jyy /= 12;
   }
 
   template <bool Full> void Piece(const TMVector* P, int N) {
     if constexpr (Full)
-      for (int K = 0; K < N; ++K) E.Add(P[K]);
+      for (int K = 0; K < N; ++K) Widen(P[K]);
     Triangle<Full>(P[0], P[1], P[2]);
     if (N == 4) Triangle<Full>(P[0], P[2], P[3]);
   }
@@ -167,17 +178,18 @@ struct TFrameRows {
       : Nx(Plane.Normal.X), Ny(Plane.Normal.Y), Nz(Plane.Normal.Z), Offset(Plane.Offset) {
     std::copy(Frame.M.begin(), Frame.M.begin() + 12, M);
   }
-  TMVector ToFrame(double X, double Y, double Z) const {
-    return {M[0] * X + M[1] * Y + M[2] * Z + M[3], M[4] * X + M[5] * Y + M[6] * Z + M[7],
-            M[8] * X + M[9] * Y + M[10] * Z + M[11]};
+  // The frame's Z is the height above the waterplane, D.
+  TMVector ToFrame(const double* P, double D) const {
+    return {M[0] * P[0] + M[1] * P[1] + M[2] * P[2] + M[3], M[4] * P[0] + M[5] * P[1] + M[6] * P[2] + M[7], D};
   }
 };
 
-// Integrates the parts below the waterplane of the packed triangles [Begin, End), as ClipBelow
-// cuts them (corners within 1e-4 of the plane count as on it), in the waterplane frame. The
-// corners are taken into the frame first: cutting commutes with the frame's affine map.
-template <bool Full>
-void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, TWaterplaneSums& Sums) {
+// Calls Visit(Corners, Count) with the part below the waterplane of each packed triangle
+// [Begin, End), as ClipBelow cuts it: corners within 1e-4 of the plane count as on it, crossing
+// edges add their crossing point. ToPiece(Coordinates, Height) gives a corner as the piece holds
+// it; the cut commutes with any affine map.
+template <typename Map, typename Visit>
+void ClipTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, Map&& ToPiece, Visit&& V) {
   for (size_t T = Begin; T < End; ++T) {
     const double* C = XYZ + 9 * T;
     double D[3];
@@ -185,13 +197,14 @@ void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFram
     int Sum = 0;
     for (int K = 0; K < 3; ++K) {
       D[K] = F.Nx * C[3 * K] + F.Ny * C[3 * K + 1] + F.Nz * C[3 * K + 2] - F.Offset;
-      S[K] = ToleranceSign(D[K]);
+      // ToleranceSign, inline.
+      S[K] = std::abs(D[K]) < 1e-4 ? 0 : D[K] > 0 ? 1 : -1;
       Sum += S[K];
     }
     if (Sum == 3) continue;
-    const TMVector P[3] = {F.ToFrame(C[0], C[1], C[2]), F.ToFrame(C[3], C[4], C[5]), F.ToFrame(C[6], C[7], C[8])};
+    const TMVector P[3] = {ToPiece(C, D[0]), ToPiece(C + 3, D[1]), ToPiece(C + 6, D[2])};
     if (Sum == -3) {
-      Sums.Piece<Full>(P, 3);
+      V(P, 3);
       continue;
     }
     TMVector Out[4];
@@ -205,8 +218,20 @@ void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFram
         Out[N++] = {P[I].X + R * (P[J].X - P[I].X), P[I].Y + R * (P[J].Y - P[I].Y), P[I].Z + R * (P[J].Z - P[I].Z)};
       }
     }
-    if (N >= 3) Sums.Piece<Full>(Out, N);
+    if (N >= 3) V(Out, N);
   }
+}
+
+// The full waterplane sums of the packed triangles [Begin, End), in the waterplane frame; the
+// frame's third row is the plane's unit normal, so a corner's height there is its distance D.
+template <bool Full>
+void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, TWaterplaneSums& Result) {
+  // Local sums stay in registers; the coordinates might otherwise alias them.
+  TWaterplaneSums Sums;
+  ClipTriangles(
+      XYZ, Begin, End, F, [&](const double* C, double D) { return F.ToFrame(C, D); },
+      [&](const TMVector* P, int N) { Sums.Piece<Full>(P, N); });
+  Result = Sums;
 }
 
 std::atomic<int> ThreadCountSetting{0};
@@ -219,16 +244,14 @@ constexpr size_t BlockTriangles = 8192;
 constexpr size_t TrianglesPerThread = 32768;
 
 // The sums of every block, added in block order; blocks are shared out among threads.
-template <bool Full>
-TWaterplaneSums IntegrateBlocks(const std::vector<double>& XYZ, const TFrameRows& F) {
-  const size_t Triangles = XYZ.size() / 9;
+// Integrate(Begin, End, Sums) fills one block's sums.
+template <typename TSums, typename Integrate> TSums IntegrateBlocks(size_t Triangles, Integrate&& Block) {
   const size_t Blocks = (Triangles + BlockTriangles - 1) / BlockTriangles;
-  std::vector<TWaterplaneSums> Partial(Blocks);
+  std::vector<TSums> Partial(Blocks);
   std::atomic<size_t> Next{0};
   auto Work = [&] {
     for (size_t B = Next++; B < Blocks; B = Next++)
-      IntegrateTriangles<Full>(XYZ.data(), B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), F,
-                               Partial[B]);
+      Block(B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), Partial[B]);
   };
   const size_t Threads = ThreadCountSetting > 0
                             ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
@@ -243,8 +266,8 @@ TWaterplaneSums IntegrateBlocks(const std::vector<double>& XYZ, const TFrameRows
   }
   Work();
   for (std::thread& H : Helpers) H.join();
-  TWaterplaneSums Total;
-  for (const TWaterplaneSums& P : Partial) Total.Add(P);
+  TSums Total;
+  for (const TSums& P : Partial) Total.Add(P);
   return Total;
 }
 
@@ -607,7 +630,10 @@ TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   TMPlane Plane;
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
   const TWaterplaneFrame Frame(Plane);
-  const TWaterplaneSums Sums = IntegrateBlocks<false>(Packed().XYZ, TFrameRows(Plane, Frame));
+  const TFrameRows Rows(Plane, Frame);
+  const std::vector<double>& XYZ = Packed().XYZ;
+  const TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(
+      XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) { IntegrateTriangles<false>(XYZ.data(), Begin, End, Rows, S); });
   Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
     const TMVector G = Frame.ToWorld(Sums.I.Centroid());
@@ -626,9 +652,19 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return R;
 
   const TWaterplaneFrame Frame(Plane);
-  const TWaterplaneSums Sums = IntegrateBlocks<true>(Packed().XYZ, TFrameRows(Plane, Frame));
+  const TFrameRows Rows(Plane, Frame);
+  const std::vector<double>& XYZ = Packed().XYZ;
+  TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
+    IntegrateTriangles<true>(XYZ.data(), Begin, End, Rows, S);
+  });
+  Sums.Finish();
   const TVolumeIntegrals& I = Sums.I;
-  const TMaxMin& E = Sums.E;
+  TMaxMin E;
+  E.Clear();
+  if (!Sums.Empty()) {
+    E.Add(Sums.Lo);
+    E.Add(Sums.Hi);
+  }
   const double W = Sums.W, S = Sums.S, WP = Sums.WP, Mx = Sums.Mx, My = Sums.My, Jxx = Sums.Jxx, Jyy = Sums.Jyy;
 
   // With nothing immersed the extents stay zero instead of the cleared box's +-MaxDouble.

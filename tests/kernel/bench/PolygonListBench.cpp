@@ -50,7 +50,30 @@ public:
   long Evaluations = 0;
 };
 
-// The shortest of a few sequential reads of N triangles' coordinates (nine doubles each).
+// One sequential read of N triangles' coordinates (nine doubles each) from main memory: the
+// caches are flushed by a larger sweep first; the shortest of a few.
+double ColdReadMilliseconds(size_t Triangles) {
+  std::vector<double> Coordinates(9 * Triangles, 1e-3), Sweep(32u << 20, 1.0);
+  double Best = 1e300, Sink = 0;
+  for (int Repeat = 0; Repeat < 5; ++Repeat) {
+    for (size_t I = 0; I < Sweep.size(); I += 8) Sink += Sweep[I];
+    const auto Start = TClock::now();
+    double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
+    for (size_t I = 0; I + 3 < Coordinates.size(); I += 4) {
+      S0 += Coordinates[I];
+      S1 += Coordinates[I + 1];
+      S2 += Coordinates[I + 2];
+      S3 += Coordinates[I + 3];
+    }
+    Sink += S0 + S1 + S2 + S3;
+    Best = std::min(Best, MillisecondsSince(Start));
+  }
+  if (Sink == 42) std::printf(" ");
+  return Best;
+}
+
+// The shortest of a few sequential reads of N triangles' coordinates (nine doubles each), in
+// cache after the first.
 double StreamingReadMilliseconds(size_t Triangles) {
   std::vector<double> Coordinates(9 * Triangles);
   for (size_t I = 0; I < Coordinates.size(); ++I) Coordinates[I] = static_cast<double>(I % 1000) * 1e-3;
@@ -71,13 +94,17 @@ double StreamingReadMilliseconds(size_t Triangles) {
   return Best;
 }
 
-// The mean time of one waterplane after a warm-up evaluation (which may build caches).
+// The shortest time of one waterplane after a warm-up evaluation (which may build caches); the
+// shortest, as the read's, so that other work on a shared machine weighs least.
 double WaterplaneMilliseconds(IHydrostatics& Body, const TMPlane& Plane, THydrostaticsSummary& Result) {
   Result = Body.EvaluateHydrostatics(Plane);
-  constexpr int Repeats = 10;
-  const auto Start = TClock::now();
-  for (int I = 0; I < Repeats; ++I) Result = Body.EvaluateHydrostatics(Plane);
-  return MillisecondsSince(Start) / Repeats;
+  double Best = 1e300;
+  for (int I = 0; I < 20; ++I) {
+    const auto Start = TClock::now();
+    Result = Body.EvaluateHydrostatics(Plane);
+    Best = std::min(Best, MillisecondsSince(Start));
+  }
+  return Best;
 }
 
 void SphereScaling() {
@@ -110,16 +137,20 @@ void WigleyWaterplane() {
   const auto Mesh = testing::WigleyMesh(H, 500, 100);
   const TMPlane Plane = WaterplaneFromHeelAndTrim(H.T, 10 * std::numbers::pi / 180, 0.5 * std::numbers::pi / 180, H.L / 2);
   const double Read = StreamingReadMilliseconds(static_cast<size_t>(Mesh->Count()));
+  const double Cold = ColdReadMilliseconds(static_cast<size_t>(Mesh->Count()));
   std::printf("\nWigley hull, %d triangles, one waterplane (heel 10, trim 0.5 degrees)\n", Mesh->Count());
-  std::printf("  %.3f ms to read the bare coordinates (72 bytes a triangle)\n", Read);
+  std::printf("  %.3f ms to read the bare coordinates (72 bytes a triangle) in cache, %.3f ms from memory\n", Read,
+              Cold);
+  std::printf("  (times are the best of 20; ratios against the read in cache, then from memory)\n");
   THydrostaticsSummary Single, Many;
   SetMeshThreadCount(1);
   const double One = WaterplaneMilliseconds(*Mesh, Plane, Single);
   SetMeshThreadCount(0);
   const double All = WaterplaneMilliseconds(*Mesh, Plane, Many);
-  std::printf("  one thread:  %8.3f ms per waterplane, %6.2f reads (volume %.6f)\n", One, One / Read, Single.Volume);
-  std::printf("  %2d threads:  %8.3f ms per waterplane, %6.2f reads (volume %.6f)\n", MeshThreadCount(), All,
-              All / Read, Many.Volume);
+  std::printf("  one thread:  %8.3f ms per waterplane, %6.2f / %5.2f reads (volume %.6f)\n", One, One / Read,
+              One / Cold, Single.Volume);
+  std::printf("  %2d threads:  %8.3f ms per waterplane, %6.2f / %5.2f reads (volume %.6f)\n", MeshThreadCount(), All,
+              All / Read, All / Cold, Many.Volume);
   std::printf("  results alike bit for bit: %s\n",
               Single.Volume == Many.Volume && Single.X == Many.X && Single.Z == Many.Z && Single.BMT == Many.BMT &&
                       Single.WpArea == Many.WpArea
