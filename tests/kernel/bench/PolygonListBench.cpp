@@ -149,7 +149,7 @@ void WigleyWaterplane() {
   const double All = WaterplaneMilliseconds(*Mesh, Plane, Many);
   std::printf("  one thread:  %8.3f ms per waterplane, %6.2f / %5.2f reads (volume %.6f)\n", One, One / Read,
               One / Cold, Single.Volume);
-  std::printf("  %2d threads:  %8.3f ms per waterplane, %6.2f / %5.2f reads (volume %.6f)\n", MeshThreadCount(), All,
+  std::printf("  %2d cores:    %8.3f ms per waterplane, %6.2f / %5.2f reads (volume %.6f)\n", MeshThreadCount(), All,
               All / Read, All / Cold, Many.Volume);
   std::printf("  results alike bit for bit: %s\n",
               Single.Volume == Many.Volume && Single.X == Many.X && Single.Z == Many.Z && Single.BMT == Many.BMT &&
