@@ -403,7 +403,8 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
     Free[N++] = 1;
   if (FreeTrim)
     Free[N++] = 2;
-  if (N == 1 && !FWarm.Valid)
+  const bool Warm = FWarm.Valid && FWarm.WpArea > 0;
+  if (N == 1 && !Warm)
     return false; // the bracketing sinkage is the whole search
   auto Component = [](TAttitude& A, int K) -> double& {
     return K == 0 ? A.Distance : K == 1 ? A.Heel : A.Trim;
@@ -413,7 +414,7 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
   TResiduals R;
   TJacobian J{};
   std::array<bool, 3> Known{};
-  if (FWarm.Valid && FWarm.WpArea > 0) {
+  if (Warm) {
     At.Distance = FWarm.Distance;
     J = FWarm.Derivatives;
     Known = FWarm.Known;

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -185,7 +186,7 @@ struct TFrameRows {
 };
 
 // Calls Visit(Corners, Count) with the part below the waterplane of each packed triangle
-// [Begin, End), as ClipBelow cuts it: corners within 1e-4 of the plane count as on it, crossing
+// [Begin, End), as ClippedPolygonArea cuts it: corners within 1e-4 of the plane count as on it, crossing
 // edges add their crossing point. ToPiece(Coordinates, Height) gives a corner as the piece holds
 // it; the cut commutes with any affine map.
 template <typename Map, typename Visit>

@@ -10,7 +10,8 @@
 // contiguous array), built on first use and dropped by Changed(), which every change of the list
 // calls; code that moves corners of listed faces in place calls it itself. A large mesh is cut
 // into fixed blocks of faces that the machine's cores integrate side by side; the blocks' sums
-// are added in block order, so results do not depend on the number of threads.
+// are added in block order, so results do not depend on the number of threads. Building the copy
+// changes the list's state: one list is not evaluated from several threads at once.
 #include <iosfwd>
 #include <memory>
 #include <string>
