@@ -328,7 +328,10 @@ TEST(PolygonListHydrostatics, EveryChangeOfTheListDropsThePackedFaces) {
     EXPECT_EQ(After, FilledFields(Mesh->Copy()->EvaluateHydrostatics(Plane)));
     const TVolumeSummary V = Mesh->EvaluateVolume(Plane);
     EXPECT_EQ(V.Volume, Mesh->Copy()->EvaluateVolume(Plane).Volume);
-    if (std::string(C.Name) != "FlipNormals" && std::string(C.Name) != "ZSort") EXPECT_NE(After, Before);
+    // Turning or reordering the faces leaves the immersed body as it was.
+    if (std::string(C.Name) != "FlipNormals" && std::string(C.Name) != "ZSort") {
+      EXPECT_NE(After, Before);
+    }
   }
 }
 
