@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -237,12 +240,81 @@ void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFram
 
 std::atomic<int> ThreadCountSetting{0};
 
+// Helper threads kept for the life of the program: waking one costs far less than starting one.
+// Run calls Work on the calling thread and on up to Helpers of them, and returns when every call
+// has returned; runs from different threads take turns.
+class TWorkerPool {
+public:
+  static TWorkerPool& Instance() {
+    static TWorkerPool Pool;
+    return Pool;
+  }
+  TWorkerPool() = default;
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+  ~TWorkerPool() {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& T : FThreads) T.join();
+  }
+
+  void Run(size_t Helpers, const std::function<void()>& Work) {
+    std::lock_guard<std::mutex> Turn(FRunMutex);
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      while (FThreads.size() < Helpers) {
+        try {
+          FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+          break; // fewer helpers: the same blocks, the same sums
+        }
+      }
+      FJob = &Work;
+      FWanted = std::min(Helpers, FThreads.size());
+      FTaken = FFinished = 0;
+      ++FGeneration;
+    }
+    FWake.notify_all();
+    Work();
+    std::unique_lock<std::mutex> Lock(FMutex);
+    FDone.wait(Lock, [this] { return FFinished == FWanted; });
+    FJob = nullptr;
+  }
+
+private:
+  void Serve() {
+    size_t Seen = 0;
+    std::unique_lock<std::mutex> Lock(FMutex);
+    for (;;) {
+      FWake.wait(Lock, [&] { return FStop || (FGeneration != Seen && FTaken < FWanted); });
+      if (FStop) return;
+      Seen = FGeneration;
+      ++FTaken;
+      const std::function<void()>* Job = FJob;
+      Lock.unlock();
+      (*Job)();
+      Lock.lock();
+      if (++FFinished == FWanted) FDone.notify_one();
+    }
+  }
+
+  std::mutex FRunMutex, FMutex;
+  std::condition_variable FWake, FDone;
+  std::vector<std::thread> FThreads;
+  const std::function<void()>* FJob = nullptr;
+  size_t FGeneration = 0, FWanted = 0, FTaken = 0, FFinished = 0;
+  bool FStop = false;
+};
+
 // Faces are integrated in blocks of this many triangles, whatever the number of threads.
 constexpr size_t BlockTriangles = 8192;
-// Starting a thread costs about as much as integrating this many triangles on a busy machine:
-// unless a thread count is set, smaller meshes are integrated by fewer threads, the smallest by
-// the calling thread alone.
-constexpr size_t TrianglesPerThread = 32768;
+// Handing work to a thread costs about as much as integrating this many triangles on a busy
+// machine: unless a thread count is set, smaller meshes are integrated by fewer threads, the
+// smallest by the calling thread alone.
+constexpr size_t TrianglesPerThread = 16384;
 
 // The sums of every block, added in block order; blocks are shared out among threads.
 // Integrate(Begin, End, Sums) fills one block's sums.
@@ -257,16 +329,10 @@ template <typename TSums, typename Integrate> TSums IntegrateBlocks(size_t Trian
   const size_t Threads = ThreadCountSetting > 0
                             ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
                             : std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
-  std::vector<std::thread> Helpers;
-  for (size_t K = 1; K < Threads; ++K) {
-    try {
-      Helpers.emplace_back(Work);
-    } catch (const std::system_error&) {
-      break; // fewer threads: the same blocks, the same sums
-    }
-  }
-  Work();
-  for (std::thread& H : Helpers) H.join();
+  if (Threads > 1)
+    TWorkerPool::Instance().Run(Threads - 1, Work);
+  else
+    Work();
   TSums Total;
   for (const TSums& P : Partial) Total.Add(P);
   return Total;
