@@ -310,7 +310,7 @@ private:
 };
 
 // Faces are integrated in blocks of this many triangles, whatever the number of threads.
-constexpr size_t BlockTriangles = 8192;
+constexpr size_t BlockTriangles = 4096;
 // Handing work to a thread costs about as much as integrating this many triangles on a busy
 // machine: unless a thread count is set, smaller meshes are integrated by fewer threads, the
 // smallest by the calling thread alone.

@@ -26,7 +26,7 @@ namespace hulvane {
 class TPolyline;
 
 // The threads a mesh's waterplanes are spread over: 0 (the default) for as many of the machine's
-// cores as the mesh's size repays, N for up to N (one per block of 8192 triangles), 1 for the
+// cores as the mesh's size repays, N for up to N (one per block of 4096 triangles), 1 for the
 // calling thread alone. MeshThreadCount is the setting, or the cores for 0.
 void SetMeshThreadCount(int Count);
 int MeshThreadCount();
