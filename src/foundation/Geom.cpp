@@ -1208,16 +1208,21 @@ TPolygon* TPolygons::GetPolygon(int Index) const {
   return FList[Index];
 }
 
-void TPolygons::Add(TPolygon* APolygon) { FList.push_back(APolygon); }
+void TPolygons::Add(TPolygon* APolygon) {
+  FList.push_back(APolygon);
+  Changed();
+}
 
 void TPolygons::Insert(int Index, TPolygon* APolygon) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
   FList.insert(FList.begin() + Index, APolygon);
+  Changed();
 }
 
 void TPolygons::Delete(int Index) {
   if (Index < 0 || Index >= Count()) ListIndexError(Index);
   FList.erase(FList.begin() + Index);
+  Changed();
 }
 
 void TPolygons::Delete(TPolygon* APolygon) { Remove(APolygon); }
@@ -1225,19 +1230,25 @@ void TPolygons::Delete(TPolygon* APolygon) { Remove(APolygon); }
 void TPolygons::Remove(TPolygon* APolygon) {
   auto It = std::find(FList.begin(), FList.end(), APolygon);
   if (It != FList.end()) FList.erase(It);
+  Changed();
 }
 
-void TPolygons::Clear() { FList.clear(); }
+void TPolygons::Clear() {
+  FList.clear();
+  Changed();
+}
 
 TPolygon* TPolygons::First() const { return GetPolygon(0); }
 TPolygon* TPolygons::Last() const { return GetPolygon(Count() - 1); }
 
 void TPolygons::Transform(const TMMatrix& AMatrix) {
   for (TPolygon* P : FList) P->Transform(AMatrix);
+  Changed();
 }
 
 void TPolygons::Transform(const TTransformationFunction& AFunction) {
   for (TPolygon* P : FList) P->Transform(AFunction);
+  Changed();
 }
 
 // ---------------------------------------------------------------------------------------------

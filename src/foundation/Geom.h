@@ -598,6 +598,9 @@ public:
   TPolygon* Last() const;
   void Transform(const TMMatrix& AMatrix);
   void Transform(const TTransformationFunction& AFunction);
+  // Called after faces are added, removed, reordered or moved; a list that keeps data derived
+  // from its faces drops it. Code that moves corners of listed faces in place calls it as well.
+  virtual void Changed() {}
 
   std::vector<TPolygon*>::const_iterator begin() const { return FList.begin(); }
   std::vector<TPolygon*>::const_iterator end() const { return FList.end(); }

@@ -92,6 +92,41 @@ double PolishIncreasingRoot(double Lo, double Hi, double X, double FX, double To
   return Best;
 }
 
+// Newton steps of one search, an outer limit within the Part's own limits.
+constexpr int MaxNewtonSteps = 40;
+// The heel or trim (radians) on each side of a root at which its stability is confirmed.
+constexpr double StabilityProbe = 0.01;
+
+// Solves A x = B (N <= 3) by elimination with row pivoting; false for a singular matrix.
+bool SolveSmall(int N, double A[3][3], double B[3], double X[3]) {
+  double Largest = 0;
+  for (int I = 0; I < N; ++I)
+    for (int K = 0; K < N; ++K) Largest = std::max(Largest, std::fabs(A[I][K]));
+  if (!(Largest > 0) || !std::isfinite(Largest))
+    return false;
+  for (int C = 0; C < N; ++C) {
+    int P = C;
+    for (int I = C + 1; I < N; ++I)
+      if (std::fabs(A[I][C]) > std::fabs(A[P][C]))
+        P = I;
+    if (!(std::fabs(A[P][C]) > 1e-13 * Largest))
+      return false;
+    std::swap(A[P], A[C]);
+    std::swap(B[P], B[C]);
+    for (int I = C + 1; I < N; ++I) {
+      const double F = A[I][C] / A[C][C];
+      for (int K = C; K < N; ++K) A[I][K] -= F * A[C][K];
+      B[I] -= F * B[C];
+    }
+  }
+  for (int I = N - 1; I >= 0; --I) {
+    double S = B[I];
+    for (int K = I + 1; K < N; ++K) S -= A[I][K] * X[K];
+    X[I] = S / A[I][I];
+  }
+  return true;
+}
+
 // Leaves a pointer set only for the duration of a call.
 struct TClearOnExit {
   IHydrostatics*& Pointer;
@@ -206,6 +241,7 @@ THydrostaticsBalance::THydrostaticsBalance()
 
 void THydrostaticsBalance::SetHull(IHydrostatics* Value) {
   FHull = Value;
+  FWarm = {};
   if (FHull)
     FHullSize = FHull->Size();
 }
@@ -326,6 +362,192 @@ double THydrostaticsBalance::SolveAxis(double A, double B,
   return PolishIncreasingRoot(A, B, Root, FRoot, LeverTolerance(), Residual);
 }
 
+THydrostaticsBalance::TResiduals THydrostaticsBalance::Evaluate(const TAttitude& At,
+                                                                THydrostaticsBalanceIteration Kind) {
+  FCalculationHeel = At.Heel;
+  FCalculationTrim = At.Trim;
+  const THydrostaticsSummary& s =
+      Step(WaterplaneThroughBoxCentre(FHullSize, At.Trim, At.Heel, At.Distance), hbiDisplacement);
+  const TResiduals r{s.Displacement - s.Weight, BalanceLever(s, 1), BalanceLever(s, 2), BalanceLever(s, 3)};
+  if (Kind != hbiDisplacement)
+    Report(Kind);
+  return r;
+}
+
+double THydrostaticsBalance::DistanceOf(const TMPlane& Plane) const {
+  const TMVector centre{(FHullSize.MinX + FHullSize.MaxX) / 2, (FHullSize.MinY + FHullSize.MaxY) / 2,
+                        (FHullSize.MinZ + FHullSize.MaxZ) / 2};
+  return Plane.Offset - DotProduct(Plane.Normal, centre);
+}
+
+double THydrostaticsBalance::CombinedTolerance() const {
+  // The rule of the distance from G to the line of buoyancy (0.01 m) leaves the heel of a box
+  // off by most of a degree; the search goes on until that distance is a small part of the
+  // body's length.
+  const double partTolerance = std::sqrt(0.0001 / DesignUnitsFactor(DesignUnits(), duMetres));
+  const double length = FHullSize.MaxX - FHullSize.MinX;
+  return std::min(partTolerance, 1e-6 * (std::isfinite(length) && length > 0 ? length : 1.0));
+}
+
+// The residuals are displacement minus weight and the levers of the free axes; their
+// derivatives by the plane's distance, heel and trim come from the hydrostatic record of the
+// last position found (its waterplane area gives the sinkage, its metacentric heights the
+// levers) and from the differences measured around it, else from forward differences at the
+// start, and are corrected after every step (Broyden's update, distances measured in the body's
+// span so that they weigh like angles). A step that does not bring the largest residual (the
+// displacement's as a distance) down ends the search, and so does a root at which a lever does
+// not grow with its angle: the caller then runs the bracketing search.
+bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
+  const THydrostaticsBalanceIteration Kind = FreeTrim ? hbiTrim : FreeHeel ? hbiHeel : hbiDisplacement;
+  int Free[3];
+  int N = 0;
+  Free[N++] = 0;
+  if (FreeHeel)
+    Free[N++] = 1;
+  if (FreeTrim)
+    Free[N++] = 2;
+  const bool Warm = FWarm.Valid && FWarm.WpArea > 0;
+  if (N == 1 && !Warm)
+    return false; // the bracketing sinkage is the whole search
+  auto Component = [](TAttitude& A, int K) -> double& {
+    return K == 0 ? A.Distance : K == 1 ? A.Heel : A.Trim;
+  };
+
+  TAttitude At{0, FFixedHeel, FFixedTrim};
+  TResiduals R;
+  TJacobian J{};
+  std::array<bool, 3> Known{};
+  if (Warm) {
+    At.Distance = FWarm.Distance;
+    J = FWarm.Derivatives;
+    Known = FWarm.Known;
+    J[0][0] = VolumeToDisplacement(FWarm.WpArea);
+    Known[0] = true;
+    // A lever grows with its own angle by the metacentric height (BM = I / V from the
+    // waterplane's inertia, less BG) where nothing was measured yet.
+    const double Metacentric[3] = {0, FWarm.GMT, FWarm.GML};
+    for (int K = 1; K < 3; ++K)
+      if (!Known[K] && Metacentric[K] > 0) {
+        for (int Row = 0; Row < 3; ++Row) J[Row][K] = Row == K ? Metacentric[K] : 0;
+        Known[K] = true;
+      }
+    R = Evaluate(At, Kind);
+  } else {
+    Sinkage(At.Heel, At.Trim);
+    const THydrostaticsSummary& s = FIterationHydrostatics;
+    At.Distance = DistanceOf(FCalculationWaterplane);
+    R = {s.Displacement - s.Weight, BalanceLever(s, 1), BalanceLever(s, 2), BalanceLever(s, 3)};
+    if (Kind != hbiDisplacement)
+      Report(Kind);
+  }
+  THydrostaticsSummary AtSummary = FIterationHydrostatics;
+  const TMaxMin& Box = FHullSize;
+  double Span = std::max({Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ});
+  if (!(Span > 0) || !std::isfinite(Span))
+    Span = 1;
+  // Forward differences for the derivatives nothing measured yet.
+  for (int I = 0; I < N; ++I) {
+    const int K = Free[I];
+    if (Known[K])
+      continue;
+    const double h = K == 0 ? 1e-4 * Span : 1e-3;
+    TAttitude P = At;
+    Component(P, K) += h;
+    const TResiduals RK = Evaluate(P, Kind);
+    for (int Row = 0; Row < 3; ++Row) J[Row][K] = (RK[Row] - R[Row]) / h;
+    Known[K] = true;
+  }
+  const double Sink = J[0][0];
+  if (!(Sink > 0) || !std::isfinite(Sink))
+    return false;
+
+  const double DispTolerance = 1e-10 * std::max(std::fabs(AtSummary.Weight), 1e-6);
+  const double LeverTol = LeverTolerance();
+  const double BothTol = CombinedTolerance();
+  auto Converged = [&](const TResiduals& r) {
+    return std::fabs(r[0]) <= DispTolerance && (!FreeHeel || std::fabs(r[1]) <= LeverTol) &&
+           (!FreeTrim || std::fabs(r[2]) <= LeverTol) && (!(FreeHeel && FreeTrim) || r[3] < BothTol);
+  };
+  auto Merit = [&](const TResiduals& r) {
+    double m = std::fabs(r[0] / Sink);
+    if (FreeHeel)
+      m = std::max(m, std::fabs(r[1]));
+    if (FreeTrim)
+      m = std::max(m, std::fabs(r[2]));
+    return m;
+  };
+  const double Scale[3] = {Span, 1, 1};
+
+  bool Done = false;
+  for (int Steps = 0; Steps < MaxNewtonSteps; ++Steps) {
+    if (Converged(R)) {
+      Done = true;
+      break;
+    }
+    double A[3][3], B[3], Dq[3];
+    for (int I = 0; I < N; ++I) {
+      B[I] = -R[Free[I]];
+      for (int K = 0; K < N; ++K) A[I][K] = J[Free[I]][Free[K]];
+    }
+    if (!SolveSmall(N, A, B, Dq))
+      return false;
+    // At most ten degrees of heel or trim a step.
+    double Turn = 0;
+    for (int I = 1; I < N; ++I) Turn = std::max(Turn, std::fabs(Dq[I]));
+    if (Turn > TenDegrees)
+      for (int I = 0; I < N; ++I) Dq[I] *= TenDegrees / Turn;
+    TAttitude Next = At;
+    for (int I = 0; I < N; ++I) Component(Next, Free[I]) += Dq[I];
+    if (!std::isfinite(Next.Distance) || !std::isfinite(Next.Heel) || !std::isfinite(Next.Trim))
+      return false;
+    const TResiduals RN = Evaluate(Next, Kind);
+    if (!(Merit(RN) < Merit(R)))
+      return false;
+    double Length2 = 0;
+    for (int I = 0; I < N; ++I) Length2 += (Dq[I] / Scale[Free[I]]) * (Dq[I] / Scale[Free[I]]);
+    if (Length2 > 0)
+      for (int Row = 0; Row < 3; ++Row) {
+        double Miss = RN[Row] - R[Row];
+        for (int I = 0; I < N; ++I) Miss -= J[Row][Free[I]] * Dq[I];
+        for (int I = 0; I < N; ++I)
+          J[Row][Free[I]] += Miss * Dq[I] / (Scale[Free[I]] * Scale[Free[I]]) / Length2;
+      }
+    At = Next;
+    R = RN;
+    AtSummary = FIterationHydrostatics;
+  }
+  if (!Done)
+    return false;
+
+  // The root must be a stable one, as the bracketing search's is: each free lever negative on
+  // the one side and positive on the other, the plane moved to keep the weight. The two
+  // positions give that column's derivatives for the next search.
+  for (int I = 1; I < N; ++I) {
+    const int K = Free[I];
+    const double Follow = J[0][K] / J[0][0];
+    TResiduals Side[2];
+    for (int Sign = 0; Sign < 2; ++Sign) {
+      const double Turn = Sign == 0 ? -StabilityProbe : StabilityProbe;
+      TAttitude P = At;
+      Component(P, K) += Turn;
+      P.Distance -= Follow * Turn;
+      Side[Sign] = Evaluate(P, Kind);
+    }
+    if (!(Side[0][K] < 0 && Side[1][K] > 0))
+      return false;
+    for (int Row = 0; Row < 3; ++Row)
+      J[Row][K] = (Side[1][Row] - Side[0][Row]) / (2 * StabilityProbe) + J[Row][0] * Follow;
+  }
+  // The position found stays the latest one, whatever was evaluated to confirm it.
+  FIterationHydrostatics = AtSummary;
+  FCalculationWaterplane = AtSummary.Waterplane;
+  FCalculationHeel = At.Heel;
+  FCalculationTrim = At.Trim;
+  FWarm.Derivatives = J;
+  FWarm.Known = Known;
+  return true;
+}
+
 double THydrostaticsBalance::LeverTolerance() const {
   return 1e-5 / DesignUnitsFactor(DesignUnits(), duMetres);
 }
@@ -350,14 +572,21 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
   if (!freeHeel && !freeTrim) {
     FCalculationHeel = FFixedHeel;
     FCalculationTrim = FFixedTrim;
-    Sinkage(FFixedHeel, FFixedTrim);
+    if (!NewtonSearch(false, false))
+      Sinkage(FFixedHeel, FFixedTrim);
   } else if (freeHeel && !freeTrim) {
     FCalculationTrim = FFixedTrim;
-    SolveAxis(0, TwentyDegrees, heelResidual);
+    if (!NewtonSearch(true, false)) {
+      FCalculationTrim = FFixedTrim;
+      SolveAxis(0, TwentyDegrees, heelResidual);
+    }
     FFixedHeel = HeelOfWaterplane(FCalculationWaterplane);
   } else if (freeTrim && !freeHeel) {
     FCalculationHeel = FFixedHeel;
-    SolveAxis(0, TwentyDegrees, trimResidual);
+    if (!NewtonSearch(false, true)) {
+      FCalculationHeel = FFixedHeel;
+      SolveAxis(0, TwentyDegrees, trimResidual);
+    }
     FFixedTrim = TrimOfWaterplane(FCalculationWaterplane);
   } else {
     // Heel and trim are solved in turn until G lies on the line of buoyancy. The status shows
@@ -367,25 +596,21 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
       ~TRestoreAxes() { Axes = {baHeel, baTrim}; }
     } restore{FBalanceAxes};
     FBalanceAxes = {baTrim};
-    // The rule of the distance from G to the line of buoyancy (0.01 m) leaves the heel of a box
-    // off by most of a degree; the passes go on until that distance is a small part of the
-    // body's length.
-    const double partTolerance = std::sqrt(0.0001 / DesignUnitsFactor(DesignUnits(), duMetres));
-    const double length = FHullSize.MaxX - FHullSize.MinX;
-    const double tolerance =
-        std::min(partTolerance, 1e-6 * (std::isfinite(length) && length > 0 ? length : 1.0));
-    double heel = FFixedHeel;
-    double trim = FFixedTrim;
-    for (int pass = 0; pass < MaxBalancePasses; ++pass) {
-      if (pass % 2 == 0) {
-        FCalculationTrim = trim;
-        heel = SolveAxis(heel - TenDegrees, heel + TenDegrees, heelResidual);
-      } else {
-        FCalculationHeel = heel;
-        trim = SolveAxis(trim - TenDegrees, trim + TenDegrees, trimResidual);
+    if (!NewtonSearch(true, true)) {
+      const double tolerance = CombinedTolerance();
+      double heel = FFixedHeel;
+      double trim = FFixedTrim;
+      for (int pass = 0; pass < MaxBalancePasses; ++pass) {
+        if (pass % 2 == 0) {
+          FCalculationTrim = trim;
+          heel = SolveAxis(heel - TenDegrees, heel + TenDegrees, heelResidual);
+        } else {
+          FCalculationHeel = heel;
+          trim = SolveAxis(trim - TenDegrees, trim + TenDegrees, trimResidual);
+        }
+        if (std::fabs(BalanceLever(FIterationHydrostatics, 3)) < tolerance)
+          break;
       }
-      if (std::fabs(BalanceLever(FIterationHydrostatics, 3)) < tolerance)
-        break;
     }
     FFixedHeel = HeelOfWaterplane(FCalculationWaterplane);
     FFixedTrim = TrimOfWaterplane(FCalculationWaterplane);
@@ -402,6 +627,12 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
   if (std::fabs(r.Lwl) > 1e-9)
     r.Mct = r.Displacement * r.GML / (r.Lwl * 100);
   FIterationHydrostatics = r;
+  // The next search starts here, with the sinkage derivative of this waterplane.
+  FWarm.Valid = true;
+  FWarm.Distance = DistanceOf(plane);
+  FWarm.WpArea = r.WpArea;
+  FWarm.GMT = r.GMT;
+  FWarm.GML = r.GML;
   Report(hbiFinal);
   return r;
 }

@@ -10,6 +10,7 @@
 #include "hydrostatics/HydrostaticsData.h"
 #include "hydrostatics/ZtHydro.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -127,6 +128,32 @@ private:
   // The lever a one-axis solution is refined to: 1e-5 m in the design unit.
   double LeverTolerance() const;
   void Report(THydrostaticsBalanceIteration Kind);
+
+  // A position of the search: the plane's distance from the box centre along its normal, heel
+  // and trim; and what is left to balance there: displacement minus weight, then the levers of
+  // axes 1 and 2.
+  struct TAttitude {
+    double Distance = 0, Heel = 0, Trim = 0;
+  };
+  using TResiduals = std::array<double, 4>; // the fourth: the lever of axis 3
+  using TJacobian = std::array<std::array<double, 3>, 3>;
+  TResiduals Evaluate(const TAttitude& At, THydrostaticsBalanceIteration Kind);
+  double DistanceOf(const TMPlane& Plane) const;
+  // The distance from G to the line of buoyancy at which the search free in both axes stops.
+  double CombinedTolerance() const;
+  // Newton steps from FFixedHeel and FFixedTrim for the free axes; false, with the steps made
+  // kept, when a step does not improve or the position found is not a stable one.
+  bool NewtonSearch(bool FreeHeel, bool FreeTrim);
+  // What the next Calculate starts from: the last position found, its waterplane area and
+  // metacentric heights, and the derivatives of the residuals (rows) by distance, heel and trim
+  // (columns) measured there.
+  struct TWarmStart {
+    bool Valid = false;
+    std::array<bool, 3> Known{}; // which columns of Derivatives were measured
+    double Distance = 0, WpArea = 0, GMT = 0, GML = 0;
+    TJacobian Derivatives{};
+  };
+  TWarmStart FWarm;
 
   THydrostaticsBalanceIterations FLogging{hbiFinal};
   double FCalculationTrim = 0, FCalculationHeel = 0;

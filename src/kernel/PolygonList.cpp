@@ -1,10 +1,18 @@
 #include "kernel/PolygonList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <fstream>
 #include <ostream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
@@ -80,42 +88,6 @@ template <typename Visit> void ForTriangles(const TCorners& C, Visit&& V) {
   if (C.Count == 4) V(C.P[0], C.P[2], C.P[3]);
 }
 
-// The part of triangle (A, B, C) not above the plane, as ClippedPolygonArea cuts it: corners
-// within 1e-4 of the plane count as on it, crossing edges add their crossing point. Returns the
-// number of corners written to Out (3 or 4), or 0 when less than a face remains.
-int ClipBelow(const TMVector& A, const TMVector& B, const TMVector& C, const TMPlane& Plane, TMVector (&Out)[4]) {
-  const TMVector* P[3] = {&A, &B, &C};
-  double D[3];
-  int S[3];
-  int Sum = 0;
-  for (int I = 0; I < 3; ++I) {
-    D[I] = Dot(Plane.Normal, *P[I]) - Plane.Offset;
-    S[I] = ToleranceSign(D[I]);
-    Sum += S[I];
-  }
-  if (Sum == -3) {
-    Out[0] = A, Out[1] = B, Out[2] = C;
-    return 3;
-  }
-  if (Sum == 3) return 0;
-  int N = 0;
-  for (int I = 0; I < 3; ++I) {
-    const int J = (I + 1) % 3;
-    if (S[I] <= 0) {
-      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
-      Out[N++] = *P[I];
-    }
-    if (S[J] == -S[I] && S[I] != 0) {
-      if (N >= 4) throw Exception("ClippedPolygonArea.AddPoint: Attempted to add more than 4 points");
-      const double T = D[I] / (D[I] - D[J]);
-      const TMVector& Pi = *P[I];
-      const TMVector& Pj = *P[J];
-      Out[N++] = {Pi.X + T * (Pj.X - Pi.X), Pi.Y + T * (Pj.Y - Pi.Y), Pi.Z + T * (Pj.Z - Pi.Z)};
-    }
-  }
-  return N >= 3 ? N : 0;
-}
-
 // A waterplane with a unit normal; false for a normal that has no direction.
 bool UnitWaterplane(const TMPlane& Waterplane, TMPlane& Plane) {
   const double L = VectorLength(Waterplane.Normal);
@@ -145,31 +117,239 @@ struct TWaterplaneFrame {
   TMVector ToWorld(const TMVector& P) const { return TransformPoint(Inverse, P); }
 };
 
-// Calls Visit(Corners, Count) with each clipped piece of every face (and of its mirror for a
-// half mesh), taken into the waterplane frame.
-template <typename Visit>
-void ForImmersedPieces(const TPolygons& List, bool Half, const TMPlane& Plane, const TWaterplaneFrame& Frame,
-                       Visit&& V) {
-  auto Clip = [&](const TCorners& C) {
-    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
-      TMVector Piece[4];
-      const int N = ClipBelow(A, B, D, Plane, Piece);
-      if (N == 0) return;
-      for (int I = 0; I < N; ++I) Piece[I] = Frame.ToFrame(Piece[I]);
-      V(Piece, N);
-    });
-  };
-  for (const TPolygon* Polygon : List) {
-    const TCorners C = CornersOf(*Polygon);
-    Clip(C);
-    if (Half) Clip(Mirrored(C));
+// The sums a waterplane's results are made of, over the immersed pieces of some triangles in
+// the waterplane frame.
+struct TWaterplaneSums {
+  TVolumeIntegrals I;
+  double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
+  // The extents of the pieces' corners; Lo above Hi while there are none.
+  static constexpr double Huge = std::numeric_limits<double>::max();
+  TMVector Lo{Huge, Huge, Huge}, Hi{-Huge, -Huge, -Huge};
+
+  bool Empty() const { return Lo.X > Hi.X; }
+  void Widen(const TMVector& P) {
+    Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+    Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
   }
+  void Add(const TWaterplaneSums& O) {
+    I.I0 += O.I.I0, I.I1 += O.I.I1, I.I2 += O.I.I2, I.I3 += O.I.I3;
+    W += O.W, S += O.S, WP += O.WP, Mx += O.Mx, My += O.My, Jxx += O.Jxx, Jyy += O.Jyy;
+    if (!O.Empty()) {
+      Widen(O.Lo);
+      Widen(O.Hi);
+    }
+  }
+
+  // One triangle of a piece; only the volume integrals unless Full.
+  template <bool Full> void Triangle(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
+    const TMVector Nv = I.Add(P1, P2, P3);
+    if constexpr (Full) {
+      // Kept without their constant factors, which Finish applies once: W and S twice the
+      // wetted and frontal areas, WP twice the projected area, Mx and My six times its moments,
+      // Jxx and Jyy twelve times its second moments. The frontal area a u.x of a face with unit
+      // normal u is n.x / 2.
+      W += std::sqrt(Dot(Nv, Nv));
+      if (Nv.X > 0) S += Nv.X;
+      const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
+      const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
+      const double Ap2 = k1 + k2 + k3;
+      WP += Ap2;
+      Mx += Ap2 * (x1 + x2 + x3);
+      My += Ap2 * (y1 + y2 + y3);
+      Jxx += k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) + k3 * (x3 * x3 + x3 * x1 + x1 * x1);
+      Jyy += k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) + k3 * (y3 * y3 + y3 * y1 + y1 * y1);
+    }
+  }
+
+  // Applies the constant factors the sums were kept without.
+  void Finish() {
+    W /= 2, S /= 2, WP /= 2, Mx /= 6, My /= 6, Jxx /= 12, Jyy /= 12;
+  }
+
+  template <bool Full> void Piece(const TMVector* P, int N) {
+    if constexpr (Full)
+      for (int K = 0; K < N; ++K) Widen(P[K]);
+    Triangle<Full>(P[0], P[1], P[2]);
+    if (N == 4) Triangle<Full>(P[0], P[2], P[3]);
+  }
+};
+
+// The waterplane (unit normal) and the rows of its frame's matrix.
+struct TFrameRows {
+  double Nx, Ny, Nz, Offset;
+  double M[12];
+  TFrameRows(const TMPlane& Plane, const TWaterplaneFrame& Frame)
+      : Nx(Plane.Normal.X), Ny(Plane.Normal.Y), Nz(Plane.Normal.Z), Offset(Plane.Offset) {
+    std::copy(Frame.M.begin(), Frame.M.begin() + 12, M);
+  }
+  // The frame's Z is the height above the waterplane, D.
+  TMVector ToFrame(const double* P, double D) const {
+    return {M[0] * P[0] + M[1] * P[1] + M[2] * P[2] + M[3], M[4] * P[0] + M[5] * P[1] + M[6] * P[2] + M[7], D};
+  }
+};
+
+// Calls Visit(Corners, Count) with the part below the waterplane of each packed triangle
+// [Begin, End), as ClippedPolygonArea cuts it: corners within 1e-4 of the plane count as on it, crossing
+// edges add their crossing point. ToPiece(Coordinates, Height) gives a corner as the piece holds
+// it; the cut commutes with any affine map.
+template <typename Map, typename Visit>
+void ClipTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, Map&& ToPiece, Visit&& V) {
+  for (size_t T = Begin; T < End; ++T) {
+    const double* C = XYZ + 9 * T;
+    double D[3];
+    int S[3];
+    int Sum = 0;
+    for (int K = 0; K < 3; ++K) {
+      D[K] = F.Nx * C[3 * K] + F.Ny * C[3 * K + 1] + F.Nz * C[3 * K + 2] - F.Offset;
+      // ToleranceSign, inline.
+      S[K] = std::abs(D[K]) < 1e-4 ? 0 : D[K] > 0 ? 1 : -1;
+      Sum += S[K];
+    }
+    if (Sum == 3) continue;
+    const TMVector P[3] = {ToPiece(C, D[0]), ToPiece(C + 3, D[1]), ToPiece(C + 6, D[2])};
+    if (Sum == -3) {
+      V(P, 3);
+      continue;
+    }
+    TMVector Out[4];
+    int N = 0;
+    for (int I = 0; I < 3; ++I) {
+      const int J = (I + 1) % 3;
+      if (S[I] <= 0) Out[N++] = P[I];
+      // A triangle has at most two crossing edges, and a crossing edge has a corner below.
+      if (S[J] == -S[I] && S[I] != 0 && N < 4) {
+        const double R = D[I] / (D[I] - D[J]);
+        Out[N++] = {P[I].X + R * (P[J].X - P[I].X), P[I].Y + R * (P[J].Y - P[I].Y), P[I].Z + R * (P[J].Z - P[I].Z)};
+      }
+    }
+    if (N >= 3) V(Out, N);
+  }
+}
+
+// The full waterplane sums of the packed triangles [Begin, End), in the waterplane frame; the
+// frame's third row is the plane's unit normal, so a corner's height there is its distance D.
+template <bool Full>
+void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, TWaterplaneSums& Result) {
+  // Local sums stay in registers; the coordinates might otherwise alias them.
+  TWaterplaneSums Sums;
+  ClipTriangles(
+      XYZ, Begin, End, F, [&](const double* C, double D) { return F.ToFrame(C, D); },
+      [&](const TMVector* P, int N) { Sums.Piece<Full>(P, N); });
+  Result = Sums;
+}
+
+std::atomic<int> ThreadCountSetting{0};
+
+// Helper threads kept for the life of the program: waking one costs far less than starting one.
+// Run calls Work on the calling thread and on up to Helpers of them, and returns when every call
+// has returned; runs from different threads take turns.
+class TWorkerPool {
+public:
+  static TWorkerPool& Instance() {
+    static TWorkerPool Pool;
+    return Pool;
+  }
+  TWorkerPool() = default;
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+  ~TWorkerPool() {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& T : FThreads) T.join();
+  }
+
+  void Run(size_t Helpers, const std::function<void()>& Work) {
+    std::lock_guard<std::mutex> Turn(FRunMutex);
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      while (FThreads.size() < Helpers) {
+        try {
+          FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+          break; // fewer helpers: the same blocks, the same sums
+        }
+      }
+      FJob = &Work;
+      FWanted = std::min(Helpers, FThreads.size());
+      FTaken = FFinished = 0;
+      ++FGeneration;
+    }
+    FWake.notify_all();
+    Work();
+    std::unique_lock<std::mutex> Lock(FMutex);
+    FDone.wait(Lock, [this] { return FFinished == FWanted; });
+    FJob = nullptr;
+  }
+
+private:
+  void Serve() {
+    size_t Seen = 0;
+    std::unique_lock<std::mutex> Lock(FMutex);
+    for (;;) {
+      FWake.wait(Lock, [&] { return FStop || (FGeneration != Seen && FTaken < FWanted); });
+      if (FStop) return;
+      Seen = FGeneration;
+      ++FTaken;
+      const std::function<void()>* Job = FJob;
+      Lock.unlock();
+      (*Job)();
+      Lock.lock();
+      if (++FFinished == FWanted) FDone.notify_one();
+    }
+  }
+
+  std::mutex FRunMutex, FMutex;
+  std::condition_variable FWake, FDone;
+  std::vector<std::thread> FThreads;
+  const std::function<void()>* FJob = nullptr;
+  size_t FGeneration = 0, FWanted = 0, FTaken = 0, FFinished = 0;
+  bool FStop = false;
+};
+
+// Faces are integrated in blocks of this many triangles, whatever the number of threads.
+constexpr size_t BlockTriangles = 4096;
+// Handing work to a thread costs about as much as integrating this many triangles on a busy
+// machine: unless a thread count is set, smaller meshes are integrated by fewer threads, the
+// smallest by the calling thread alone.
+constexpr size_t TrianglesPerThread = 16384;
+
+// The sums of every block, added in block order; blocks are shared out among threads.
+// Integrate(Begin, End, Sums) fills one block's sums.
+template <typename TSums, typename Integrate> TSums IntegrateBlocks(size_t Triangles, Integrate&& Block) {
+  const size_t Blocks = (Triangles + BlockTriangles - 1) / BlockTriangles;
+  std::vector<TSums> Partial(Blocks);
+  std::atomic<size_t> Next{0};
+  auto Work = [&] {
+    for (size_t B = Next++; B < Blocks; B = Next++)
+      Block(B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), Partial[B]);
+  };
+  const size_t Threads = ThreadCountSetting > 0
+                            ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
+                            : std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
+  if (Threads > 1)
+    TWorkerPool::Instance().Run(Threads - 1, Work);
+  else
+    Work();
+  TSums Total;
+  for (const TSums& P : Partial) Total.Add(P);
+  return Total;
 }
 
 constexpr const char* DeleteRangeMessage =
     "TPolygonList.Delete - Attempting to delete a Polygon with an Index outside the current range";
 
 } // namespace
+
+struct TPolygonList::TPackedFaces {
+  // Nine coordinates a triangle: every face's triangles in list order, then for a half mesh
+  // their mirror images.
+  std::vector<double> XYZ;
+};
+
+TPolygonList::TPolygonList() = default;
 
 TPolygonList::~TPolygonList() { TPolygonList::Clear(); }
 
@@ -190,6 +370,7 @@ void TPolygonList::Delete(int Index) {
   TPolygon* P = FList[Index];
   FList.erase(FList.begin() + Index);
   delete P;
+  Changed();
 }
 
 void TPolygonList::Delete(TPolygon* APolygon) {
@@ -197,11 +378,13 @@ void TPolygonList::Delete(TPolygon* APolygon) {
   if (It == FList.end()) return;
   FList.erase(It);
   delete APolygon;
+  Changed();
 }
 
 void TPolygonList::Clear() {
   for (TPolygon* P : FList) delete P;
   FList.clear();
+  Changed();
 }
 
 void TPolygonList::Assign(const TPolygonList& AList) {
@@ -233,10 +416,13 @@ void TPolygonList::TransferList(TPolygonList& AList) {
   FList.reserve(FList.size() + AList.FList.size());
   FList.insert(FList.end(), AList.FList.begin(), AList.FList.end());
   AList.FList.clear();
+  Changed();
+  AList.Changed();
 }
 
 void TPolygonList::FlipNormals() {
   for (TPolygon* P : FList) P->FlipNormal();
+  Changed();
 }
 
 int TPolygonList::CountSelected() const {
@@ -275,6 +461,7 @@ void TPolygonList::ZSort() {
     return A.first > B.first;
   });
   for (size_t I = 0; I < Keyed.size(); ++I) FList[I] = Keyed[I].second;
+  Changed();
 }
 
 std::unique_ptr<TPolygonList> TPolygonList::CopyAsTriangles() const {
@@ -475,21 +662,48 @@ TVolumeSummary TPolygonList::Volume() const {
   return Result;
 }
 
+void SetMeshThreadCount(int Count) { ThreadCountSetting = std::max(Count, 0); }
+
+int MeshThreadCount() {
+  const int Setting = ThreadCountSetting;
+  if (Setting > 0) return Setting;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+void TPolygonList::Changed() { FPacked.reset(); }
+
+const TPolygonList::TPackedFaces& TPolygonList::Packed() {
+  if (FPacked) return *FPacked;
+  auto Result = std::make_unique<TPackedFaces>();
+  std::vector<double>& XYZ = Result->XYZ;
+  const bool Half = IsHalfMesh();
+  size_t Triangles = 0;
+  for (const TPolygon* P : FList) Triangles += P->Count() == 4 ? 2 : 1;
+  XYZ.reserve(9 * Triangles * (Half ? 2 : 1));
+  auto Pack = [&](const TCorners& C) {
+    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
+      for (const TMVector* Q : {&A, &B, &D}) XYZ.insert(XYZ.end(), {Q->X, Q->Y, Q->Z});
+    });
+  };
+  for (const TPolygon* P : FList) Pack(CornersOf(*P));
+  if (Half)
+    for (const TPolygon* P : FList) Pack(Mirrored(CornersOf(*P)));
+  FPacked = std::move(Result);
+  return *FPacked;
+}
+
 TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   TVolumeSummary Result;
   TMPlane Plane;
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
   const TWaterplaneFrame Frame(Plane);
-  TVolumeIntegrals I;
-  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
-    TCorners C;
-    C.Count = N;
-    std::copy(Piece, Piece + N, C.P);
-    ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) { I.Add(A, B, D); });
-  });
-  Result.Volume = I.Volume();
+  const TFrameRows Rows(Plane, Frame);
+  const std::vector<double>& XYZ = Packed().XYZ;
+  const TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(
+      XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) { IntegrateTriangles<false>(XYZ.data(), Begin, End, Rows, S); });
+  Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
-    const TMVector G = Frame.ToWorld(I.Centroid());
+    const TMVector G = Frame.ToWorld(Sums.I.Centroid());
     Result.X = G.X;
     Result.Y = G.Y;
     Result.Z = G.Z;
@@ -505,35 +719,20 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return R;
 
   const TWaterplaneFrame Frame(Plane);
+  const TFrameRows Rows(Plane, Frame);
+  const std::vector<double>& XYZ = Packed().XYZ;
+  TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
+    IntegrateTriangles<true>(XYZ.data(), Begin, End, Rows, S);
+  });
+  Sums.Finish();
+  const TVolumeIntegrals& I = Sums.I;
   TMaxMin E;
   E.Clear();
-  TVolumeIntegrals I;
-  double W = 0, S = 0, WP = 0, Mx = 0, My = 0, Jxx = 0, Jyy = 0;
-  ForImmersedPieces(*this, IsHalfMesh(), Plane, Frame, [&](const TMVector(&Piece)[4], int N) {
-    TCorners C;
-    C.Count = N;
-    for (int K = 0; K < N; ++K) {
-      C.P[K] = Piece[K];
-      E.Add(Piece[K]);
-    }
-    ForTriangles(C, [&](const TMVector& P1, const TMVector& P2, const TMVector& P3) {
-      const TMVector Nv = I.Add(P1, P2, P3);
-      const double L = std::sqrt(Dot(Nv, Nv));
-      const double A = L / 2;
-      W += A;
-      if (L > 0 && Nv.X / L > 0) S += A * (Nv.X / L);
-      const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
-      const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
-      const double Ap = (k1 + k2 + k3) / 2;
-      WP += Ap;
-      Mx += Ap * (x1 + x2 + x3) / 3;
-      My += Ap * (y1 + y2 + y3) / 3;
-      Jxx += (k1 * (x1 * x1 + x1 * x2 + x2 * x2) + k2 * (x2 * x2 + x2 * x3 + x3 * x3) +
-              k3 * (x3 * x3 + x3 * x1 + x1 * x1)) / 12;
-      Jyy += (k1 * (y1 * y1 + y1 * y2 + y2 * y2) + k2 * (y2 * y2 + y2 * y3 + y3 * y3) +
-              k3 * (y3 * y3 + y3 * y1 + y1 * y1)) / 12;
-    });
-  });
+  if (!Sums.Empty()) {
+    E.Add(Sums.Lo);
+    E.Add(Sums.Hi);
+  }
+  const double W = Sums.W, S = Sums.S, WP = Sums.WP, Mx = Sums.Mx, My = Sums.My, Jxx = Sums.Jxx, Jyy = Sums.Jyy;
 
   // With nothing immersed the extents stay zero instead of the cleared box's +-MaxDouble.
   if (!E.Unassigned()) {

@@ -5,6 +5,13 @@
 // hydrostatics engine: volume and the full hydrostatic record of a closed face mesh below any
 // waterplane. A mesh that lies on one side of Y = 0 and reaches it within 0.05 stands for the
 // whole two-sided body and is integrated together with its mirror image.
+//
+// Waterplanes are evaluated from a packed copy of the faces (the triangles' coordinates in one
+// contiguous array), built on first use and dropped by Changed(), which every change of the list
+// calls; code that moves corners of listed faces in place calls it itself. A large mesh is cut
+// into fixed blocks of faces that the machine's cores integrate side by side; the blocks' sums
+// are added in block order, so results do not depend on the number of threads. Building the copy
+// changes the list's state: one list is not evaluated from several threads at once.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -18,12 +25,18 @@ namespace hulvane {
 
 class TPolyline;
 
+// The threads a mesh's waterplanes are spread over: 0 (the default) for as many of the machine's
+// cores as the mesh's size repays, N for up to N (one per block of 4096 triangles), 1 for the
+// calling thread alone. MeshThreadCount is the setting, or the cores for 0.
+void SetMeshThreadCount(int Count);
+int MeshThreadCount();
+
 class TPolygonList : public TPolygons, public IHydrostatics {
 public:
   static constexpr TClassDescriptor ClassInfo{"TPolygonList", &TPolygons::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
-  TPolygonList() = default;
+  TPolygonList();
   ~TPolygonList() override;
 
   // The list takes over the faces given by raw pointer or unique_ptr.
@@ -38,6 +51,8 @@ public:
   // Removes and frees the face; a face that is not in the list is left alone.
   void Delete(TPolygon* APolygon) override;
   void Clear() override;
+  // Drops the packed copy of the faces.
+  void Changed() override;
 
   bool DrawNormals() const { return FDrawNormals; }
   void SetDrawNormals(bool Value) { FDrawNormals = Value; }
@@ -107,8 +122,12 @@ private:
   double DrawScale() const;
   // Whether the mesh is half of a two-sided body (see the unit comment).
   bool IsHalfMesh() const;
+  struct TPackedFaces;
+  // The packed copy of the faces, built when missing.
+  const TPackedFaces& Packed();
 
   bool FDrawNormals = false;
+  std::unique_ptr<TPackedFaces> FPacked;
 };
 
 } // namespace hulvane

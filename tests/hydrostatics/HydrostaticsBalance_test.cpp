@@ -1,5 +1,6 @@
 #include "hydrostatics/HydrostaticsBalance.h"
 
+#include "BalanceReference.h"
 #include "FloatingBodies.h"
 #include "foundation/Console.h"
 #include "foundation/TestSupport.h"
@@ -280,6 +281,64 @@ TEST(HydrostaticsBalance, NoRightingLeverUprightOnASymmetricHull) {
   EXPECT_GT(curve->GetHydrostatics(1).GZLever, 0);
   for (int i = 0; i < 2; ++i)
     EXPECT_LT(std::fabs(BalanceLever(curve->GetHydrostatics(i), 2)), 1e-5) << i;
+}
+
+// The Wigley hull of 100 by 10 by 6.25 as closed sections at Stations evenly spaced stations.
+TSectionBody WigleySectionBody(int Stations) {
+  const double WL = 100, WB = 10, WT = 6.25;
+  return TSectionBody(WL, Stations, [=](double x) {
+    const double u = 2 * x / WL - 1, Half = WB / 2 * (1 - u * u);
+    TPointList points;
+    const int n = 12;
+    for (int j = 0; j <= n; ++j) {
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, Half * (1 - w * w), WT * (1 + w)});
+    }
+    for (int j = n; j >= 0; --j) {
+      const double w = -1 + 1.5 * j / n;
+      points.push_back({x, -Half * (1 - w * w), WT * (1 + w)});
+    }
+    return points;
+  });
+}
+
+// Newton steps from the waterplane's derivatives, each heel started from the last, float the
+// hull of the 13-heel curve in a few evaluations a heel (60 to 80 by bracketing alone), at the
+// position that bracketing run to full convergence finds.
+TEST(HydrostaticsBalance, StabilityCurveTakesFewEvaluationsAndAgreesWithFullBracketing) {
+  TSectionBody wigley = WigleySectionBody(21);
+  const double Displacement = 1.025 * 4.0 / 9 * 100 * 10 * 6.25;
+  const TMVector G{51, 0, 4.5};
+  TArray heels;
+  for (int degrees = 0; degrees <= 60; degrees += 5)
+    heels.Add(degrees);
+  auto curve = CalculateStabilityCurve(wigley, G, heels, Displacement);
+  ASSERT_EQ(curve->Count(), 13);
+  const int evaluations = wigley.VolumeCalls + wigley.HydrostaticsCalls;
+  EXPECT_LE(evaluations, 15 * 13);
+  for (int i = 0; i < curve->Count(); ++i) {
+    const THydrostaticsSummary& r = curve->GetHydrostatics(i);
+    const TReferencePosition reference = ReferenceFreeTrim(wigley, G, Displacement, r.Heel);
+    EXPECT_NEAR(r.GZLever, reference.GZ, 1e-5) << heels.Values()[i];
+    EXPECT_NEAR(r.TrimAngle, reference.Trim, 1e-6) << heels.Values()[i];
+    EXPECT_NEAR(r.Displacement, Displacement, 1e-6) << heels.Values()[i];
+  }
+  EXPECT_GT(curve->GetHydrostatics(12).GZLever, curve->GetHydrostatics(6).GZLever);
+}
+
+// Upright is a root of the heel lever of a box with G too high, but an unstable one: the Newton
+// search finds it at once and must not keep it. The bracketing search then finds the angle of
+// loll, tan^2 = -2 GM / BM for a wall-sided body, on the side it always searches first.
+TEST(HydrostaticsBalance, AnUnstableRootIsLeftForTheBracketingSearch) {
+  TSectionBody box = MakeBox(L, B, D);
+  const double BM = B * B / (12 * T), KG = 1.8, GM = T / 2 + BM - KG;
+  ASSERT_LT(GM, 0);
+  const double loll = std::atan(std::sqrt(-2 * GM / BM));
+  for (const TBalanceAxes axes : {TBalanceAxes{baHeel}, TBalanceAxes{baHeel, baTrim}}) {
+    const THydrostaticsSummary r = FloatWithCentreOfGravity(box, {L / 2, 0, KG}, axes, BoxDisplacement);
+    EXPECT_NEAR(std::fabs(r.Heel), loll, 1e-3) << axes.Bits();
+    EXPECT_LT(std::fabs(RightingLever(r)), 1e-5) << axes.Bits();
+  }
 }
 
 TEST(HydrostaticsBalance, WallSidedBoxFollowsTheWallSidedFormula) {

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "hydrostatics/HydrostaticsBalance.h"
@@ -237,6 +241,98 @@ TEST(PolygonListHydrostatics, HalfMeshIsMirroredOnlyWhenItTouchesTheCentreline) 
   auto Off = MakeBoxMesh(0, 0.06, 0, 1, 1.06, 1);
   EXPECT_NEAR(Off->Volume().Volume, 1, 1e-12);
   EXPECT_NEAR(Off->Volume().Y, 0.56, 1e-12);
+}
+
+// Every field that a closed mesh's waterplane fills, for comparisons bit for bit.
+std::vector<double> FilledFields(const THydrostaticsSummary& H) {
+  return {H.MinX, H.MinY, H.MinZ, H.MaxX, H.MaxY, H.MaxZ, H.Draught, H.Lwl, H.Bwl, H.Volume, H.Displacement,
+          H.X, H.Y, H.Z, H.XPercent, H.WettedArea, H.WpArea, H.Tpc, H.Lcf, H.Tcf, H.LcfPercent, H.MaxSecArea,
+          H.I4X, H.I4Y, H.BMT, H.BML, H.KMT, H.KML, H.GMT, H.GML, H.Mct, H.ImmersedDraught, H.Cp, H.Cwp,
+          H.Cb, H.Cm, H.CmImmersed, H.CbImmersed};
+}
+
+// Leaves the program-wide thread count at its default after a test.
+struct MeshThreadsGuard {
+  ~MeshThreadsGuard() { SetMeshThreadCount(0); }
+};
+
+// A large mesh is integrated in fixed blocks whose sums are added in block order, so one thread
+// and many give the same bits, for a whole mesh and for a half mesh with its mirror image.
+TEST(PolygonListHydrostatics, ResultsDoNotDependOnTheNumberOfThreads) {
+  MeshThreadsGuard Guard;
+  const TMPlane Planes[] = {WaterplaneFromHeelAndTrim(0.5, 0.2, 0.05, 0), {NormaliseVector({0.3, -0.4, 1}), -2.5}};
+  for (const bool HalfOnly : {false, true}) {
+    auto Sphere = MakeSphereMesh(10, 100, 101, HalfOnly); // 20,000 triangles, or 10,000 and their mirror
+    for (const TMPlane& Plane : Planes) {
+      SCOPED_TRACE(::testing::Message() << (HalfOnly ? "half mesh, " : "whole mesh, ") << "offset " << Plane.Offset);
+      SetMeshThreadCount(1);
+      const std::vector<double> One = FilledFields(Sphere->EvaluateHydrostatics(Plane));
+      const TVolumeSummary OneVolume = Sphere->EvaluateVolume(Plane);
+      EXPECT_GT(OneVolume.Volume, 100);
+      for (int Threads : {2, 3, 8}) {
+        SetMeshThreadCount(Threads);
+        EXPECT_EQ(FilledFields(Sphere->EvaluateHydrostatics(Plane)), One) << Threads << " threads";
+        const TVolumeSummary V = Sphere->EvaluateVolume(Plane);
+        EXPECT_EQ(std::vector<double>({V.Volume, V.X, V.Y, V.Z}),
+                  std::vector<double>({OneVolume.Volume, OneVolume.X, OneVolume.Y, OneVolume.Z}))
+            << Threads << " threads";
+      }
+    }
+  }
+}
+
+// Waterplanes are integrated from a packed copy of the faces: whatever changes the list, or a
+// corner moved in place and announced with Changed, the next waterplane sees the change exactly
+// as a fresh copy of the list does.
+TEST(PolygonListHydrostatics, EveryChangeOfTheListDropsThePackedFaces) {
+  const TMPlane Plane = WaterplaneFromHeelAndTrim(0.4, 0.3, 0.1, 1);
+  struct TChange {
+    const char* Name;
+    std::function<void(TPolygonList&)> Apply;
+  };
+  const TChange Changes[] = {
+      {"Add", [](TPolygonList& L) { L.Add(MakeTriangle({0, 0, 0}, {1, 0, -1}, {0, 1, -1})); }},
+      {"Insert", [](TPolygonList& L) { L.Insert(0, MakeTriangle({0, 0, 0}, {0, 1, -1}, {1, 0, -1})); }},
+      {"Delete by index", [](TPolygonList& L) { L.Delete(1); }},
+      {"Delete a face", [](TPolygonList& L) { L.Delete(L.GetPolygon(5)); }},
+      {"Remove", [](TPolygonList& L) { std::unique_ptr<TPolygon> Taken(L.GetPolygon(0)); L.Remove(Taken.get()); }},
+      {"Transform", [](TPolygonList& L) { L.Transform(TranslationMatrix(0.1, 0, -0.2)); }},
+      {"AddList", [](TPolygonList& L) { L.AddList(MakeBoxMesh(3, -0.5, -1, 4, 0.5, 1).get()); }},
+      {"TransferList", [](TPolygonList& L) { L.TransferList(*MakeBoxMesh(3, -0.5, -1, 4, 0.5, 1)); }},
+      {"ZSort", [](TPolygonList& L) { L.ZSort(); }},
+      {"FlipNormals", [](TPolygonList& L) { L.FlipNormals(); }},
+      {"MakeAllTriangles", [](TPolygonList& L) {
+         auto Quad = std::make_unique<TPolygon>(ptQuad);
+         const TMVector C[4] = {{0, -0.5, -1}, {0, 0.5, -1}, {-1, 0.5, -1}, {-1, -0.5, -1}};
+         for (int K = 0; K < 4; ++K) Quad->GetPoint(K)->Assign(C[K]);
+         L.Add(std::move(Quad));
+         L.MakeAllTriangles();
+       }},
+      {"Clear and read", [](TPolygonList& L) {
+         std::stringstream Text;
+         MakeBoxMesh(0, -1, -1, 1, 1, 1)->WriteDataToFile(Text);
+         L.Clear();
+         L.ReadDataFromFile(Text);
+       }},
+      {"Corner moved, then Changed", [](TPolygonList& L) {
+         L.GetPolygon(0)->GetPoint(0)->Z -= 0.5;
+         L.Changed();
+       }},
+  };
+  for (const TChange& C : Changes) {
+    SCOPED_TRACE(C.Name);
+    auto Mesh = MakeBoxMesh(0, -0.5, -1, 2, 0.5, 1);
+    const std::vector<double> Before = FilledFields(Mesh->EvaluateHydrostatics(Plane));
+    C.Apply(*Mesh);
+    const std::vector<double> After = FilledFields(Mesh->EvaluateHydrostatics(Plane));
+    EXPECT_EQ(After, FilledFields(Mesh->Copy()->EvaluateHydrostatics(Plane)));
+    const TVolumeSummary V = Mesh->EvaluateVolume(Plane);
+    EXPECT_EQ(V.Volume, Mesh->Copy()->EvaluateVolume(Plane).Volume);
+    // Turning or reordering the faces leaves the immersed body as it was.
+    if (std::string(C.Name) != "FlipNormals" && std::string(C.Name) != "ZSort") {
+      EXPECT_NE(After, Before);
+    }
+  }
 }
 
 TEST(PolygonList, VolumeOfAClosedMeshFarFromTheOrigin) {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/ValueLists.h"
+#include "hydrostatics/BalanceReference.h"
+#include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/representation/HullFixtures.h"
 #include "hydrostatics/representation/HullRepresentations.h"
 #include "hydrostatics/representation/SurfaceRepresentation.h"
@@ -206,6 +209,47 @@ TEST(WigleyHull, PercentagesFromTheAftEndInEveryBody) {
   const THydrostaticsSummary M = Faces->EvaluateHydrostatics(WaterplaneAtDraught(H.T));
   EXPECT_NEAR(M.XPercent, 50, 0.05);
   EXPECT_NEAR(M.LcfPercent, 50, 0.05);
+}
+
+// Counts the evaluations a search asks of the body it floats.
+class TCountedBody : public IHydrostatics {
+public:
+  explicit TCountedBody(IHydrostatics& ABody) : Body(ABody) {}
+  TVolumeSummary EvaluateVolume(const TMPlane& Plane) override {
+    ++Evaluations;
+    return Body.EvaluateVolume(Plane);
+  }
+  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Plane) override {
+    ++Evaluations;
+    return Body.EvaluateHydrostatics(Plane);
+  }
+  TImmersionLimits EvaluateImmersionLimits(const TMPlane& Plane) override { return Body.EvaluateImmersionLimits(Plane); }
+  TMaxMin Size() override { return Body.Size(); }
+
+  IHydrostatics& Body;
+  int Evaluations = 0;
+};
+
+// The 13-heel curve of the closed mesh, free in trim: a few evaluations a heel, and the levers
+// and trims of bracketing run to full convergence.
+TEST(WigleyHull, TheMeshCurveTakesFewEvaluationsAndAgreesWithFullBracketing) {
+  TWigley H;
+  H.L = 100, H.B = 10, H.T = 6.25;
+  auto Mesh = testing::WigleyMesh(H, 40, 20);
+  TCountedBody Counted(*Mesh);
+  const double Displacement = 1.025 * 4.0 / 9 * H.L * H.B * H.T;
+  const TMVector G{H.L / 2 + 1, 0, 4.5};
+  TArray Heels;
+  for (int Degrees = 0; Degrees <= 60; Degrees += 5) Heels.Add(Degrees);
+  const auto Curve = CalculateStabilityCurve(Counted, G, Heels, Displacement);
+  ASSERT_EQ(Curve->Count(), 13);
+  EXPECT_LE(Counted.Evaluations, 15 * 13);
+  for (int I : {0, 6, 12}) {
+    const THydrostaticsSummary& R = Curve->GetHydrostatics(I);
+    const hydrotest::TReferencePosition Reference = hydrotest::ReferenceFreeTrim(*Mesh, G, Displacement, R.Heel);
+    EXPECT_NEAR(R.GZLever, Reference.GZ, 1e-5) << Heels.Values()[I];
+    EXPECT_NEAR(R.TrimAngle, Reference.Trim, 1e-6) << Heels.Values()[I];
+  }
 }
 
 } // namespace
