@@ -324,6 +324,10 @@ public:
   bool CanClose() const;
   TZtTabPageModel* InitialPage() const { return FInitialPage; }
   void SetInitialPage(TZtTabPageModel* Value) { FInitialPage = Value; }
+  // Loading of the control's form ended: the initial page, when set, becomes active.
+  void Loaded() {
+    if (FInitialPage) SetActivePage(FInitialPage);
+  }
 
   // ---- look
   TZtTabDesign TabStyle() const { return FTabStyle; }

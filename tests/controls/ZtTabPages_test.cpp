@@ -450,6 +450,25 @@ TEST_F(TabPagesTest, RemovingPagesAndTheirEvents) {
   EXPECT_EQ(View.Count(), 0);
 }
 
+TEST_F(TabPagesTest, ImagesOnlyWithAnImageListAndTheInitialPage) {
+  auto* A = AddPage("A");
+  AddPage("B");
+  Control.LayoutTabs();
+  EXPECT_FALSE(Control.Tabs().GetTab(0)->State & tsImage); // image index 0, but no image list
+  EXPECT_EQ(Control.Tabs().GetTab(0)->ImageIndex, -1);
+  Control.SetHasImages(true);
+  A->SetImageIndex(-1);
+  Control.LayoutTabs();
+  EXPECT_FALSE(Control.Tabs().GetTab(0)->State & tsImage);
+  EXPECT_TRUE(Control.Tabs().GetTab(1)->State & tsImage);
+  EXPECT_EQ(Control.Tabs().GetTab(1)->Rect.Width(), 7 + 26 + 4 + 10);
+  Control.SetInitialPage(A);
+  Control.Loaded();
+  EXPECT_EQ(Control.ActivePage(), A);
+  Control.SetBorderWidth(-3);
+  EXPECT_EQ(Control.BorderWidth(), 0);
+}
+
 TEST_F(TabPagesTest, HitTestingFollowsThePolygons) {
   AddPage("A");
   AddPage("B");

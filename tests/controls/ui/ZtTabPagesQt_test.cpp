@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -134,6 +135,32 @@ TEST(TabPagesQt, TheSevenStripLooks) {
               20)
         << Control->TabStyle();
   }
+}
+
+TEST(TabPagesQt, RightClickOutsideTheTabsOpensTheDefaultMenu) {
+  TZtPageControl Control;
+  Control.move(200, 200);
+  Control.SetDefaultTabPopupMenu(true);
+  Control.AddPage("One");
+  auto* Two = Control.AddPage("Two");
+  ShowWidget(Control, {360, 120});
+  const QPoint Outside(340, 10);
+  MoveOverStrip(Control, Outside);
+  QTest::mouseClick(&Control, Qt::RightButton, {}, Outside);
+  QMenu* Menu = Control.DefaultTabMenu();
+  ASSERT_NE(Menu, nullptr);
+  QTRY_VERIFY(Menu->isVisible());
+  const auto Actions = Menu->actions();
+  ASSERT_EQ(Actions.size(), 4);
+  EXPECT_EQ(Actions[0]->text(), "Close");
+  EXPECT_TRUE(Actions[1]->isSeparator());
+  EXPECT_EQ(Actions[2]->text(), "One");
+  Menu->hide();
+  Actions[0]->trigger(); // no tab under the click: nothing closes
+  EXPECT_EQ(Control.PageCount(), 2);
+  EXPECT_TRUE(Two->TabVisible());
+  Actions[2]->trigger();
+  EXPECT_EQ(Control.ActivePageIndex(), 0);
 }
 
 TEST(TabPagesQt, NotebookHasNoStrip) {
