@@ -706,7 +706,7 @@ TZtRow* TZtGridBase::InsertRow(int32_t Index) {
   const int32_t oldRows = RowCount();
   for (int32_t c = ColCount() - 1; c >= 0; --c)
     CreateCellAt(static_cast<size_t>(c) * static_cast<size_t>(oldRows) + static_cast<size_t>(Index),
-                 c < FixedColumns() || Index < FixedRows());
+                 c < FFixedColumns || Index < FFixedRows);
   ++FCells.FRowCount;
   return FRows.InsertRow(Index);
 }
@@ -717,7 +717,7 @@ TZtColumn* TZtGridBase::InsertColumn(int32_t Index) {
   ++FCells.FColumnCount;
   for (int32_t r = RowCount() - 1; r >= 0; --r)
     CreateCellAt(static_cast<size_t>(Index) * static_cast<size_t>(RowCount()),
-                 Index < FixedColumns() || r < FixedRows());
+                 Index < FFixedColumns || r < FFixedRows);
   return FColumns.InsertColumn(Index);
 }
 

@@ -149,6 +149,15 @@ TEST(GridModel, InsertAndDeleteRowsAndColumns) {
   EXPECT_EQ(grid.GetRow(2).First().Col(), 1);
 }
 
+TEST(GridModel, HeaderCellsTakeTheFixedSettings) {
+  TTestGrid grid;
+  EXPECT_EQ(grid.GetCell(3, 0).Alignment(), laCentre);
+  EXPECT_EQ(grid.GetCell(0, 3).Alignment(), laCentre);
+  EXPECT_EQ(grid.GetCell(3, 3).Alignment(), laDefault);
+  grid.InsertRow(0);
+  EXPECT_EQ(grid.GetCell(3, 0).Alignment(), laCentre);
+}
+
 TEST(GridModel, FailuresNameTheirPlace) {
   TTestGrid grid;
   ExpectMessage("TZtGrid.EndUpdate - Mismatch between number of BeginUpdate and EndUpdate issues",
