@@ -844,6 +844,9 @@ void TZtGridBase::SetFocusedPosition(const TZtGridPosition& Value) {
   if (Value == FFocusCell) return;
   FFocusCell = Value;
   FSelection = ZtGridRect(Value.Col, Value.Row, Value.Col, Value.Row);
+  // Entered values of a spin cell are clamped to the options of the focused cell.
+  if (GetCell(Value.Col, Value.Row).Format() == lfSpin)
+    GetCellSpinOptions(Value.Col, Value.Row, FSpinOptions);
 }
 
 TZtCell* TZtGridBase::FocusedCell() const {

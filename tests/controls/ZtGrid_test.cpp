@@ -229,6 +229,29 @@ TEST(GridEntry, SpinCellGivenItsClampedValueFiresNoEvent) {
   EXPECT_EQ(events, 0);
   grid.SetCellValue(&cell, 11.0);
   EXPECT_EQ(events, 1);
+
+  // Focused, the cell's options clamp: 15 becomes 10, which the cell already holds.
+  TZtGridSpinButtonOptions spin;
+  spin.Max = 10;
+  grid.SetSpinButtonOptions(spin);
+  grid.SetCellValue(&cell, 10.0);
+  grid.SetFocusedPosition({1, 1});
+  events = 0;
+  grid.SetCellValue(&cell, 15.0);
+  EXPECT_EQ(events, 0);
+  grid.SetCellValue(&cell, -4.0);
+  EXPECT_EQ(events, 1);
+  EXPECT_TRUE(cell.Value() == TZtGridValue{0.0});
+}
+
+TEST(GridModel, FocusSurvivesAChangeOfSizeWhenItsCellRemains) {
+  TTestGrid grid;
+  grid.SetFocusedPosition({3, 3});
+  grid.SetColCount(5);
+  EXPECT_EQ(grid.FocusedPosition(), (TZtGridPosition{3, 3}));
+  grid.SetColCount(3);
+  EXPECT_EQ(grid.FocusedPosition(), (TZtGridPosition{}));
+  EXPECT_EQ(grid.FocusedCell(), nullptr);
 }
 
 TEST(GridEntry, MultiCellEntryAndMultiEdit) {
