@@ -353,6 +353,52 @@ TEST(GridLayout, MinimumSizeColumnGetsItsTextWidthDirectly) {
   EXPECT_EQ(grid.GetColumn(2).Width(), 64);
 }
 
+TEST(GridLayout, AutoSizedRowsAndControl) {
+  TTestGrid grid;
+  grid.SetRowCount(3);
+  grid.GetCell(1, 2).SetFormat(lfTextMultiline);
+  grid.GetCell(1, 2).SetValue(std::string(50, 'x') + " " + std::string(50, 'y')); // two lines
+  grid.SetClientSize(600, 400);
+  grid.SetOptions(grid.Options() | GridOptionBit(loAutoSizeRows));
+  EXPECT_EQ(grid.GetRow(1).Height(), 28); // the row height, then 4 more
+  EXPECT_EQ(grid.GetRow(2).Height(), 36); // two lines of 16, then 4 more
+  EXPECT_EQ(grid.GetRow(0).Height(), 24); // header rows keep theirs
+
+  TTestGrid fitted;
+  fitted.SetColCount(3);
+  fitted.SetRowCount(2);
+  fitted.SetAutoSize(true);
+  EXPECT_EQ(fitted.ClientWidth(), 3 * 64);
+  EXPECT_EQ(fitted.ClientHeight(), 2 * 24);
+}
+
+TEST(GridModel, GridFloatFormatReachesEveryDataCell) {
+  TTestGrid grid;
+  grid.GetCell(2, 2).SetValue(2.5);
+  grid.FloatFormat().SetFormat(ffFixed);
+  EXPECT_EQ(grid.GetCell(2, 2).ValueAsString(), "2.500");
+  EXPECT_EQ(grid.GetCell(0, 2).FloatFormat().Format(), ffGeneral); // headers keep theirs
+  EXPECT_GT(grid.Repaints, 0);
+  const int repaints = grid.Repaints;
+  grid.BeginUpdate();
+  grid.GetCell(3, 3).SetValue(int32_t{1});
+  EXPECT_EQ(grid.Repaints, repaints); // no repaint while an update is open
+  grid.EndUpdate();
+}
+
+TEST(GridEntry, MultiEditTurnsWordsInNumericCellsToZero) {
+  TTestGrid grid;
+  grid.GetCell(1, 1).SetFormat(lfNumeric);
+  grid.GetCell(1, 1).SetValue(int32_t{4});
+  TZtGridDataGrid block;
+  block.SetGrid(ZtGridRect(1, 1, 2, 1));
+  block.SetValue(1, 1, std::string("word"));
+  block.SetValue(2, 1, std::string("word"));
+  grid.ApplyMultiEdit(block);
+  EXPECT_TRUE(grid.GetCell(1, 1).Value() == TZtGridValue{int32_t{0}});
+  EXPECT_TRUE(grid.GetCell(2, 1).Value() == TZtGridValue{std::string("word")});
+}
+
 TEST(GridLayout, EmptyCellMeasuresNothing) {
   TTestGrid grid;
   const TZtPixelRect r = TZtGridBase::MeasureText("", grid.Metrics, false);

@@ -80,6 +80,16 @@ TEST(GridQt, ScrollBarsFollowTheLayoutAndBusyCursorIsRestored) {
   Grid.ScrollIntoView(11, 29);
   EXPECT_TRUE(Grid.IsCellInView(11, 29));
   EXPECT_LE(Grid.CellRect(11, 29).Right, Grid.viewport()->width());
+  // A selection scrolled up under the header row leaves no frame over the headers.
+  Grid.SetLeftIndex(1);
+  Grid.SetFocusedPosition({3, 2});
+  Grid.SetTopIndex(3);
+  ASSERT_EQ(Grid.CellRect(3, 2).Bottom, Grid.CellRect(3, 0).Bottom); // right under the header
+  const QImage Scrolled = Grid.viewport()->grab().toImage();
+  SaveScreen(Scrolled, "zt_grid_scrolled");
+  const TZtPixelRect header = Grid.CellRect(3, 0);
+  for (int x = header.Left + 2; x < header.Right - 2; x += 4)
+    EXPECT_TRUE(PixelNear(Scrolled, QPoint(x, header.Bottom - 2), ToQColor(clBtnFace))) << x;
   Grid.SetFormat(lfNumeric);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(Grid.GetCell(5, 5).Value() == TZtGridValue{int32_t{0}});
