@@ -71,8 +71,11 @@ public:
   // file cannot be read.
   bool LoadFromFile(const std::string& fileName);
 
-private:
+protected:
+  // Both counts set; every cell empty.
   void Resize(int32_t columns, int32_t rows);
+
+private:
   std::vector<std::vector<TZtGridValue>> FVariantArray; // [column][row]
   int32_t FRowCount = 0;
   int32_t FColumnCount = 0;

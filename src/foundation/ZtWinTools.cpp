@@ -196,6 +196,15 @@ bool IsWholeNumber(double value) {
   return std::fabs(value - static_cast<double>(RoundToInteger(single))) < 1e-5;
 }
 
+bool IsExactInteger(double value, int32_t& integer) {
+  if (!std::isfinite(value) || value != std::trunc(value) || value < INT32_MIN || value > INT32_MAX)
+    return false;
+  if (RoundToSingle(value) != value)
+    return false;
+  integer = static_cast<int32_t>(value);
+  return true;
+}
+
 int32_t RoundToInteger(float value) {
   if (std::isnan(value))
     return 0;

@@ -41,6 +41,10 @@ bool TryTypedNumber(std::string_view text, char decimalSeparator, double& value)
 bool IsIntegerString(std::string_view text);
 // True when the value, taken in single precision, lies within 1e-5 of RoundToInteger of it.
 bool IsWholeNumber(double value);
+// A number typed from text is an integer only when it denotes an exact whole number that a 32-bit
+// integer holds and that survives single precision (so 16777217 stays a float, as stored files
+// expect); nearly whole numbers such as 2.000001 stay floats. Sets integer when true.
+bool IsExactInteger(double value, int32_t& integer);
 // Nearest integer of a single-precision value, halves to even; saturates at the 32-bit range,
 // NaN gives 0.
 int32_t RoundToInteger(float value);

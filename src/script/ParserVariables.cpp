@@ -3,6 +3,8 @@
 
 #include "script/ParserText.h"
 
+#include "foundation/ZtWinTools.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,19 +55,6 @@ std::string CommaField(std::string_view AText, int N) {
 } // namespace parsertext
 
 namespace {
-
-// A number typed from text is an integer only when the text denotes an exact whole number that a
-// 32-bit integer holds and that survives single precision (so 16777217 stays a float, as
-// stored files expect). Nearly whole numbers such as 2.000001 or 0.000001 stay floats.
-bool IsExactInteger(double AValue, int32_t& AInteger) {
-  if (AValue != std::trunc(AValue) || AValue < std::numeric_limits<int32_t>::min() ||
-      AValue > std::numeric_limits<int32_t>::max())
-    return false;
-  if (RoundToSingle(AValue) != AValue)
-    return false;
-  AInteger = static_cast<int32_t>(AValue);
-  return true;
-}
 
 // [x,y,z], [x,y] (z repeats y), [x] (all three x): three numbers, else no vector.
 bool ParseVectorText(const std::string& AText, TMVector& AVector) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <random>
@@ -114,6 +115,23 @@ TEST(HexBlock, MalformedBlocksFailAndLeaveTheTargetAlone) {
 }
 
 // ---- numbers as text -----------------------------------------------------------------------
+
+TEST(WinToolsNumbers, ExactIntegersOnlyForExactWholeNumbersInRange) {
+  struct Case {
+    double Value;
+    bool Integer;
+    int32_t Expected;
+  };
+  const Case cases[] = {{1.0, true, 1},         {-7.0, true, -7},       {2.000001, false, 0},
+                        {0.000001, false, 0},   {3e9, false, 0},        {-3e9, false, 0},
+                        {16777217.0, false, 0}, {16777216.0, true, 16777216},
+                        {std::nan(""), false, 0}, {INFINITY, false, 0}};
+  for (const Case& c : cases) {
+    int32_t i = 0;
+    EXPECT_EQ(IsExactInteger(c.Value, i), c.Integer) << c.Value;
+    if (c.Integer) EXPECT_EQ(i, c.Expected);
+  }
+}
 
 TEST(WinToolsNumbers, WholeNumbersAndIntegerRounding) {
   EXPECT_TRUE(IsWholeNumber(2 + 1e-6));
