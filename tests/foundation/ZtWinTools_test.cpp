@@ -129,7 +129,9 @@ TEST(WinToolsNumbers, ExactIntegersOnlyForExactWholeNumbersInRange) {
   for (const Case& c : cases) {
     int32_t i = 0;
     EXPECT_EQ(IsExactInteger(c.Value, i), c.Integer) << c.Value;
-    if (c.Integer) EXPECT_EQ(i, c.Expected);
+    if (c.Integer) {
+      EXPECT_EQ(i, c.Expected);
+    }
   }
 }
 
