@@ -467,14 +467,12 @@ void TZtGraph::CopyToClipboard() {
   data->setData(QString::fromLatin1(ZtGraphSeriesMimeType), QByteArray::fromStdString(FModel.SeriesXml()));
   data->setImageData(RenderImage());
   QGuiApplication::clipboard()->setMimeData(data);
-  FClipboardOwned = true;
 }
 
 void TZtGraph::CopyDataToClipboard() {
   auto* data = new QMimeData();
   data->setData(QString::fromLatin1(ZtGraphSeriesMimeType), QByteArray::fromStdString(FModel.SeriesXml()));
   QGuiApplication::clipboard()->setMimeData(data);
-  FClipboardOwned = true;
 }
 
 bool TZtGraph::CanPaste() const {

@@ -95,7 +95,6 @@ private:
   QRect FDragRect;
   bool FShowQuery = false;
   TPoint FQueryMouse;
-  bool FClipboardOwned = false;
 };
 
 } // namespace hulvane
