@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/ui/ZtControls.h"
 #include "foundation/ui/ZtControls.h"
 #include "support/WidgetScreens.h"
 
