@@ -60,6 +60,7 @@ bool TGeometryMacroCommands::Process(TMacroFile& AMacro, TGeometryList& AGeometr
 
 TGeometryInterface::TGeometryInterface()
     : FUndoManager(std::make_unique<TUndoManager>()),
+      FSubMenu(std::make_unique<TGMenuItem>("Multiple Selection", this, TNotifyEvent{})),
       FMacroCommands(std::make_unique<TGeometryMacroCommands>()) {
   SetProjectOptions(TProjectOptions{poObjectSnap, po3DEditing});
   RegisterMacroKeywords();

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ScreenGeometry.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
+#include "view3d/contracts/EditorInterface.h"
+#include "view3d/contracts/ScreenTypes.h"
 #include "model/document/UndoManager.h"
 
 namespace hulvane {
@@ -109,6 +113,20 @@ public:
   void Redraw() override;
   void HandleMessage(TGeoMessage& AMessage) override;
 
+  // --- picking (X, Y are view pixels)
+  // The nearest pickable, not hidden entity strictly within the threshold; the first wins a tie.
+  TGeometry* FindObject(const TPoint& APoint, IGraphics& View, double DistanceThreshold);
+  // As FindObject, among shown or rendered entities of the highlight groups of the settings.
+  TGeometry* FindHighlightObject(const TPoint& APoint, IGraphics& View, double DistanceThreshold);
+  // "<kind>: <name>" of the entity under the point; empty when none.
+  std::string SelectInformation(const TPoint& APoint, IGraphics& View);
+  void HighlightLocation(const TPoint& APoint, IGraphics& View);
+  void SelectByPoint(const TPoint& APoint, IGraphics& View, TShiftState Shift, TSelectAction& Action);
+  void SelectByRect(const TRect& ARect, IGraphics& View, TShiftState Shift, TSelectAction& Action);
+  // The running operation's menu, the one selected entity's, or for several the classes'
+  // multiple-selection items ("No Actions" when none); nullptr when nothing is selected.
+  TGMenuItem* ObjectMenu();
+
   // --- selection by kind
   void SelectPolylines();
   void SelectArcs();
@@ -168,7 +186,10 @@ private:
   void RegisterMacroKeywords();
   void MacroInclude(TMacroFile& AMacro);
 
+  TGeometry* FindNearest(const TPoint& APoint, IGraphics& View, double DistanceThreshold, bool AHighlight);
+
   bool FChanged = false;
+  std::unique_ptr<TGMenuItem> FSubMenu;
   std::unique_ptr<TUndoManager> FUndoManager;
   std::string FFileName;
   TOpenGLView* FWindow = nullptr;
