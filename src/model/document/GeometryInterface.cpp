@@ -244,13 +244,18 @@ void TGeometryInterface::DeleteSelection() {
 // ---------------------------------------------------------------------------------------------
 // Values
 
-IFrameScheme* TGeometryInterface::FrameScheme() const {
-  for (int I = 0; I < Count(); ++I) {
-    TGeometry* G = GetObject(I);
-    if (std::string_view(G->ClassType().Name) == "TGeoFrames")
-      if (auto* Owner = dynamic_cast<IFrameSchemeOwner*>(G)) return Owner->FrameScheme();
+IFrameScheme* TGeometryInterface::FrameScheme() {
+  TGeometry* Frames = nullptr;
+  for (int I = 0; I < Count() && Frames == nullptr; ++I)
+    if (std::string_view(GetObject(I)->ClassType().Name) == "TGeoFrames") Frames = GetObject(I);
+  if (Frames == nullptr) {
+    // The frames entity is made on first use, when its class is registered.
+    TGeometryClass FramesClass = GeometryClasses().GetClassByName("TGeoFrames");
+    if (FramesClass == nullptr || FramesClass == GeometryClasses().UnknownClass()) return nullptr;
+    Frames = Add(FramesClass->Create());
   }
-  return nullptr;
+  auto* Owner = dynamic_cast<IFrameSchemeOwner*>(Frames);
+  return Owner == nullptr ? nullptr : Owner->FrameScheme();
 }
 
 double TGeometryInterface::Evaluate(const std::string& AExpression) {

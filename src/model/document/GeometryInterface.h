@@ -148,8 +148,9 @@ public:
   // --- values
   double Evaluate(const std::string& AExpression) override;
   double ProcessValue(const std::string& ComLine, TMacroFile& Macro) override;
-  // The frame scheme of the first entity whose class is TGeoFrames; nullptr when there is none.
-  IFrameScheme* FrameScheme() const;
+  // The frame scheme of the first entity whose class is exactly TGeoFrames (one is made through
+  // the registry when there is none); nullptr when that class is not registered.
+  IFrameScheme* FrameScheme();
 
   // --- commands
   void Command(const std::string& S) override;

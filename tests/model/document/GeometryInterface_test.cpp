@@ -373,3 +373,37 @@ TEST_F(GeometryInterfaceTest, EndToEndMacroOnDocument) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hulvane;
+
+// A frames entity with a spacing of 0.5 from frame 0 at the origin.
+class TTestFrames : public TGeometry, public IFrameScheme, public IFrameSchemeOwner {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoFrames", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  const TGeometryClassDescriptor& GeometryClass() const override;
+  TTestFrames() { FStyle.Include(gsDoNotPurge); }
+  bool SpacingDefined() const override { return true; }
+  double X(double AFrame) const override { return AFrame * 0.5; }
+  IFrameScheme* FrameScheme() override { return this; }
+};
+class TTestFramesClass : public TGeometryClassOf<TTestFrames> {
+public:
+  std::string DataClassName() const override { return "TGeoFrames"; }
+};
+const TTestFramesClass TestFramesClass;
+const TGeometryClassDescriptor& TTestFrames::GeometryClass() const { return TestFramesClass; }
+
+// Registered last in this binary: the frames made on first use of "#".
+TEST(GeometryInterfaceFrames, HashNamesFramePositions) {
+  RegisterGeometryClass(TestFramesClass);
+  TGeometryInterface D;
+  EXPECT_DOUBLE_EQ(D.Evaluate("#12"), 6.0);
+  EXPECT_DOUBLE_EQ(D.Evaluate("#-3 + 1"), -0.5);
+  EXPECT_EQ(D.Count(), 1);
+  EXPECT_DOUBLE_EQ(D.Evaluate("#2,5"), 1.25);
+}
+
+} // namespace
