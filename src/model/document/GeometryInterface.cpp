@@ -9,6 +9,8 @@
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryMessages.h"
+#include "model/GeometrySettings.h"
+#include "view3d/OpenGLView.h"
 #include "model/document/GeometryUndo.h"
 #include "script/ExpressionEvaluator.h"
 #include "script/MacroFile.h"
@@ -187,6 +189,57 @@ void TGeometryInterface::Redo() {
 
 // ---------------------------------------------------------------------------------------------
 // View and notification
+
+void TGeometryInterface::SetEditObject(TGeometry* Value) {
+  TGeometryList::SetEditObject(Value);
+  if (FWindow != nullptr) FWindow->SetEditorInterface(EditObject());
+}
+
+void TGeometryInterface::ResizeAndRedraw() {
+  TGeometryList::ResizeAndRedraw();
+  if (FWindow != nullptr && !Updating()) FWindow->ZoomAll();
+}
+
+void TGeometryInterface::Render(TGeometry& Entity) {
+  if (FWindow == nullptr) return;
+  if (FWindow->InState(vsUpdating))
+    Entity.Render(*FWindow);
+  else
+    FWindow->Render();
+  FWindow->SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryInterface::Draw(TGeometry& Entity) {
+  if (FWindow != nullptr) {
+    // Drawing goes into the view's update; one is opened only when none is open.
+    const bool Began = !FWindow->InState(vsUpdating);
+    if (Began) FWindow->BeginUpdate();
+    try {
+      if (DrawingModel()) Entity.DrawEntity(*FWindow);
+    } catch (...) {
+      if (Began) FWindow->EndUpdate();
+      throw;
+    }
+    if (Began) FWindow->EndUpdate();
+  }
+  TGeometryList::Draw(Entity);
+  if (FWindow != nullptr) FWindow->SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryInterface::Undraw(TGeometry& Entity) {
+  if (FWindow != nullptr) {
+    const bool Began = !FWindow->InState(vsUpdating);
+    if (Began) FWindow->BeginUpdate();
+    try {
+      if (DrawingModel()) Entity.UndrawEntity(*FWindow);
+    } catch (...) {
+      if (Began) FWindow->EndUpdate();
+      throw;
+    }
+    if (Began) FWindow->EndUpdate();
+  }
+  TGeometryList::Undraw(Entity);
+}
 
 void TGeometryInterface::Redraw() {
   if (OnRedraw) OnRedraw(this);

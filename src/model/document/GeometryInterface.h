@@ -110,7 +110,17 @@ public:
   void Clear() override;
 
   // --- view and notification
+  // The edit object becomes the view's editor (none when it is nil).
+  void SetEditObject(TGeometry* Value) override;
   void Redraw() override;
+  // Outside updates the view zooms to everything.
+  void ResizeAndRedraw() override;
+  void Render(TGeometry& Entity) override;
+  void Draw(TGeometry& Entity) override;
+  void Undraw(TGeometry& Entity) override;
+  using TGeometryList::Draw;
+  using TGeometryList::Undraw;
+  using TGeometryList::Render;
   void HandleMessage(TGeoMessage& AMessage) override;
 
   // --- picking (X, Y are view pixels)

@@ -12,6 +12,7 @@
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
 #include "script/Parser.h"
+#include "view3d/OpenGLView.h"
 
 namespace hulvane {
 
@@ -271,6 +272,7 @@ void TGeometryInterface::Macro(TMacroFile& MacroFile) {
   Finish();
   if (UpdateDepth() == 1) UpdateAll();
   EndUpdate(false);
+  if (!Updating() && Window() != nullptr) Window()->ZoomAll();
 }
 
 } // namespace hulvane

@@ -4,6 +4,8 @@
 
 #include "foundation/TestSupport.h"
 #include "model/GeometryClasses.h"
+#include "model/GeometrySettings.h"
+#include "support/FakeOpenGLView.h"
 #include "support/RecordingGraphics.h"
 
 namespace {
@@ -21,6 +23,7 @@ public:
     FStyle.Include(gsSelectPoint);
     FStyle.Include(gsSelectRect);
     FStyle.Include(gsDoNotPurge);
+    FStyle.Include(gsEdit);
   }
   double SelectByPoint(const TPoint&, IGraphics&) override { return Distance; }
   bool SelectByRegion(const TRect&, IGraphics&) override { return InRegion; }
@@ -115,6 +118,28 @@ TEST_F(GeometryPickingTest, ContextMenuOfTheSelection) {
   ASSERT_EQ(Menu->Count(), 1);
   EXPECT_EQ(Menu->Items(0)->Caption, "No Actions");
   EXPECT_FALSE(Menu->Items(0)->Enabled);
+}
+
+// With a view: the edit object becomes its editor, drawing outside the view's update brackets
+// itself, and a finished macro zooms the view to everything.
+TEST_F(GeometryPickingTest, ViewReceivesEditorDrawingAndZoom) {
+  hulvane::testing::FakeOpenGLView Window;
+  Doc.SetWindow(&Window);
+  TPickable* A = Add("A", 10);
+  Doc.SetEditObject(A);
+  EXPECT_EQ(Window.EditorInterface(), A);
+  Doc.SetEditObject(nullptr);
+  EXPECT_EQ(Window.EditorInterface(), nullptr);
+
+  Window.SetLineColor(0x123456);
+  Doc.Draw(*A);
+  EXPECT_FALSE(Window.InState(vsUpdating));
+  EXPECT_EQ(Window.GetLineColor(), GeometrySettings().DrawColor);
+
+  const int Renders = Window.Renders;
+  Doc.ResizeAndRedraw();
+  EXPECT_GT(Window.Renders, Renders);
+  Doc.SetWindow(nullptr);
 }
 
 } // namespace
