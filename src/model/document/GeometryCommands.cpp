@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
@@ -33,6 +34,20 @@ std::string FirstParameterText(TCommand& ACommand) {
   return UpperCase(C->Parameters().GetVariable(0)->StringValue());
 }
 
+// Reads a file for a command: a file that fails to read is the command's error (the document
+// keeps what it had), and the references are checked again after a read.
+template <typename F>
+void FileCommandRun(TCommand& ACommand, TGeometryList& AList, F&& Read) {
+  try {
+    Read();
+  } catch (const Exception& E) {
+    ACommand.Error(E.Message());
+    return;
+  }
+  AList.DispatchMessage(std::make_unique<TGeoValidateReferencesMessage>());
+  ACommand.Return();
+}
+
 bool HasParameters(TCommand& ACommand) {
   return ACommand.First() != nullptr && ACommand.First()->Parameters().Count() > 0;
 }
@@ -58,14 +73,14 @@ void TGeometryInterface::RunScript(TScriptParser& Parser) {
     Parser.SetOnError([this](const std::string& AError, const std::string& AFile, int ALine) {
       ReportScriptError(AError, AFile, ALine);
     });
-    do {
+    while (!Parser.EndProcessing()) {
       TCommand* C = Parser.ReadCommand();
       if (C != nullptr && !C->Command().empty()) {
         GlobalConsole->Writeln("command: " + C->ParsedCommand());
         ExecuteCommand(*C);
         if (C->HasError()) GlobalConsole->Writeln("Error: " + C->ErrorMessage());
       }
-    } while (!Parser.EndProcessing());
+    }
     // The last command handed back is examined (an unanswered one reported) by one more read.
     Parser.ReadCommand();
   } catch (...) {
@@ -216,22 +231,23 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
     if (!CommandFileExists(Name)) {
       ACommand.Error("File not found");
     } else {
-      LoadFromFile(Name);
-      DispatchMessage(std::make_unique<TGeoValidateReferencesMessage>());
-      ACommand.Return();
+      FileCommandRun(ACommand, *this, [&] { LoadFromFile(Name); });
     }
   } else if (ACommand.Match("Objects.Import(s)", true)) {
     const std::string Name = ACommand.GetComponent(1)->Parameters().GetVariable(0)->StringValue();
     if (!CommandFileExists(Name)) {
       ACommand.Error("File not found");
     } else {
-      ImportfromFile(Name);
-      DispatchMessage(std::make_unique<TGeoValidateReferencesMessage>());
-      ACommand.Return();
+      FileCommandRun(ACommand, *this, [&] { ImportfromFile(Name); });
     }
   } else if (ACommand.Match("Objects.Save(s)", true)) {
-    SaveToFile(ACommand.GetComponent(1)->Parameters().GetVariable(0)->StringValue());
-    ACommand.Return();
+    const std::string Name = ACommand.GetComponent(1)->Parameters().GetVariable(0)->StringValue();
+    try {
+      SaveToFile(Name);
+      ACommand.Return();
+    } catch (const Exception& E) {
+      ACommand.Error(E.Message());
+    }
   } else if (ACommand.Match("Objects.List", true)) {
     for (int I = 0; I < Count(); ++I) GlobalConsole->Writeln(CommandListLine("Objects", I, *GetObject(I)));
     ACommand.Return();

@@ -197,6 +197,8 @@ TEST_F(GeometryInterfaceTest, CommandErrors) {
     std::string Line;
     std::string Expected; // a console line that begins with this
   };
+  // A file that cannot be read is the command's error; the document keeps its entities.
+  const std::string Bad = WriteText("bad.geo", "[TDocPoint]\r\nFAIL\r\n\r\n");
   const std::vector<Case> Cases{
       {"Objects.Delete(5)", "Error: Objects.Delete() - Parameter 1 is out of range [0, 4]"},
       {"P0 = 3", "Error: Cannot assign values to named entities"},
@@ -204,6 +206,9 @@ TEST_F(GeometryInterfaceTest, CommandErrors) {
       {"Objects.Count = 4", "Error: Objects.Count is a readonly"},
       {"Objects.open(\"/no/such/file.geo\")", "Error: File not found"},
       {"Select NoSuchName", "Error: NoSuchName is not a geometry entity"},
+      {"Objects.open(\"" + Bad + "\")", "Error: Point: unreadable"},
+      {"Objects.Import(\"" + Bad + "\")", "Error: Point: unreadable"},
+      {"Delete P0, 7", "Error: Attempt to delete elements which are not geometry"},
   };
   for (const Case& K : Cases) {
     TGeometryInterface D;
@@ -235,6 +240,9 @@ TEST_F(GeometryInterfaceTest, CommandsReachEntitiesByIndexSelectionAndName) {
   D.Command("Objects.Save(\"" + PathOf("saved.geo") + "\")");
   EXPECT_TRUE(std::filesystem::exists(PathOf("saved.geo")));
   EXPECT_EQ(D.FileName(), PathOf("saved.geo"));
+  // A name in a Delete command is the entity's alias.
+  D.Command("Delete Ay");
+  EXPECT_EQ(Names(D), (std::vector<std::string>{"Bee", "C"}));
 }
 
 // --- legacy macros
@@ -330,6 +338,9 @@ TEST_F(GeometryInterfaceTest, EvaluateResolvesEntitiesAndVariables) {
   TGeometryInterface D;
   AddPoint(D, "Hull", 4);
   EXPECT_DOUBLE_EQ(D.Evaluate("Hull * 2"), 8.0);
+  static_cast<TDocPoint*>(D.GetObject(0))->P.Y = 3;
+  EXPECT_DOUBLE_EQ(D.Evaluate("Hull.Y + 1"), 4.0);
+  EXPECT_DOUBLE_EQ(D.Evaluate("Nobody.Y + 1"), 1.0);
   EXPECT_THROW(D.Evaluate("#5"), Exception);
   EXPECT_THROW(D.Evaluate("Nothing + 1"), std::exception);
 }
