@@ -2,6 +2,8 @@
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
+#include "model/document/GeometryInterface.h"
+#include "script/MacroFile.h"
 #include "script/Scripter.h"
 #include "script/kernel/KernelObjectsModule.h"
 
@@ -83,6 +85,32 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
     return bxLineFailed;
   }
   return failed ? bxLineFailed : bxSuccess;
+}
+
+TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
+                                std::ostream& AOutput) {
+  TStreamConsole display(AOutput);
+  TConsoleAttachment attachment(&display);
+
+  TGeometryInterface document;
+  TMacroFile macro;
+  try {
+    document.LoadFromFile(ADocument);
+    if (!AMacroFile.empty()) macro.LoadFromFile(AMacroFile);
+  } catch (const std::exception& e) {
+    GlobalConsole->Writeln(std::string("Error: ") + e.what());
+    return bxFileUnreadable;
+  }
+  TBatchExitCode code = bxSuccess;
+  if (AMacroFile.empty()) return code;
+  try {
+    document.Macro(macro);
+  } catch (const std::exception& e) {
+    GlobalConsole->Writeln(e.what());
+    code = bxLineFailed;
+  }
+  for (const std::string& message : macro.Messages()) GlobalConsole->Writeln(message);
+  return code;
 }
 
 } // namespace hulvane

@@ -19,4 +19,11 @@ enum TBatchExitCode : int { bxSuccess = 0, bxLineFailed = 1, bxFileUnreadable = 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler = {});
 
+// Loads the document without a view and runs the command file on it as a legacy macro; the
+// console and the macro's messages go to the output. Nothing is saved unless the macro saves.
+// bxFileUnreadable when either file cannot be read, bxLineFailed when the macro fails. Without a
+// command file the document is only read.
+TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
+                                std::ostream& AOutput);
+
 } // namespace hulvane

@@ -1,5 +1,6 @@
 // The program's entry. With a command file as its argument it runs the file without a window
-// and exits with the run's code (non-zero when a line failed).
+// and exits with the run's code (non-zero when a line failed); with a document and a command file
+// it runs the file on the document as a legacy macro.
 #include "app/BatchRun.h"
 #include "foundation/ZtWinTools.h"
 
@@ -22,15 +23,17 @@ bool HasExtension(std::string AName, const std::string& AExtension) {
 
 int main(int argc, char* argv[]) {
   std::cout << "Hulvane " << hulvane::ProgramVersion() << std::endl;
+  if (argc == 3 && HasExtension(argv[1], ".geo") && HasExtension(argv[2], ".cmd"))
+    return hulvane::RunDocumentMacro(argv[1], argv[2], std::cout);
   if (argc == 2 && HasExtension(argv[1], ".geo")) {
-    // The document model does not exist yet: say so rather than run the document as a script.
-    std::fprintf(stderr, "Documents (.geo) cannot be opened yet: %s\n", argv[1]);
-    return hulvane::bxFileUnreadable;
+    // Without a window a document alone has nothing to do: it is read, so that a file that
+    // cannot be read says so.
+    return hulvane::RunDocumentMacro(argv[1], "", std::cout);
   }
   if (argc == 2)
     return hulvane::RunCommandFile(argv[1], std::cout);
   if (argc > 2) {
-    std::fprintf(stderr, "Usage: hulvane [command file]\n");
+    std::fprintf(stderr, "Usage: hulvane [command file] | hulvane document.geo commands.cmd\n");
     return hulvane::bxFileUnreadable;
   }
   return 0;

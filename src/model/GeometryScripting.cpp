@@ -140,6 +140,8 @@ bool TGeometry::ProcessMacroObject(TMacroFile& Macro) {
   if (Upper.find("COLOR") != std::string::npos) {
     const std::string Value = MacroLineValue(Line, 255);
     if (const std::optional<TColor> Colour = IdentToColor(Value)) {
+      // A recolouring from a macro is undone with the macro run.
+      ModifyUndo();
       SetColor(*Colour);
       return true;
     }

@@ -2,8 +2,12 @@
 # expectation; the file's path in the output reads as <file>. The program runs in the file's
 # folder, so that the file names other files by their names alone. With LOCALE the program runs
 # under that locale (LC_ALL), as a user's would; a locale that is not installed skips the test.
+# With DOCUMENT the program opens that document and runs the command file on it; both are copied
+# into WORKDIR first and the program runs there, so that what it saves lands in the build tree.
+# SAVED names a file the run must write, compared with EXPECTED_SAVED; NOT_SAVED one it must not.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
-#         -P RunBatch.cmake
+#         [-DDOCUMENT=<file.geo> -DWORKDIR=<dir> [-DSAVED=<name> -DEXPECTED_SAVED=<file>]
+#          [-DNOT_SAVED=<name>]] -P RunBatch.cmake
 if(DEFINED LOCALE)
   execute_process(COMMAND locale -a OUTPUT_VARIABLE installed ERROR_QUIET)
   string(TOLOWER "${installed}" installed)
@@ -16,9 +20,25 @@ if(DEFINED LOCALE)
   set(ENV{LC_ALL} ${LOCALE})
 endif()
 get_filename_component(folder ${SCRIPT} DIRECTORY)
-execute_process(COMMAND ${HULVANE} ${SCRIPT} WORKING_DIRECTORY ${folder}
-                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
-string(REPLACE "${SCRIPT}" "<file>" output "${output}")
+if(DEFINED DOCUMENT)
+  file(REMOVE_RECURSE ${WORKDIR})
+  file(MAKE_DIRECTORY ${WORKDIR})
+  get_filename_component(document_name ${DOCUMENT} NAME)
+  get_filename_component(script_name ${SCRIPT} NAME)
+  foreach(input ${DOCUMENT} ${SCRIPT})
+    if(EXISTS ${input})
+      file(COPY ${input} DESTINATION ${WORKDIR})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${HULVANE} ${document_name} ${script_name} WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
+  string(REPLACE "${document_name}" "<document>" output "${output}")
+  string(REPLACE "${script_name}" "<file>" output "${output}")
+else()
+  execute_process(COMMAND ${HULVANE} ${SCRIPT} WORKING_DIRECTORY ${folder}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
+  string(REPLACE "${SCRIPT}" "<file>" output "${output}")
+endif()
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${output}${errors}")
 endif()
@@ -27,4 +47,17 @@ if(DEFINED EXPECTED)
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "output differs\n--- got:\n${output}--- expected:\n${expected}")
   endif()
+endif()
+if(DEFINED SAVED)
+  if(NOT EXISTS ${WORKDIR}/${SAVED})
+    message(FATAL_ERROR "${SAVED} was not saved\n${output}")
+  endif()
+  file(READ ${WORKDIR}/${SAVED} saved)
+  file(READ ${EXPECTED_SAVED} expected_saved)
+  if(NOT saved STREQUAL expected_saved)
+    message(FATAL_ERROR "${SAVED} differs\n--- got:\n${saved}--- expected:\n${expected_saved}")
+  endif()
+endif()
+if(DEFINED NOT_SAVED AND EXISTS ${WORKDIR}/${NOT_SAVED})
+  message(FATAL_ERROR "${NOT_SAVED} was saved although the run failed")
 endif()

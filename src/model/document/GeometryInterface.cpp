@@ -1,0 +1,357 @@
+#include "model/document/GeometryInterface.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryMessages.h"
+#include "model/GeometrySettings.h"
+#include "view3d/OpenGLView.h"
+#include "model/document/GeometryUndo.h"
+#include "script/ExpressionEvaluator.h"
+#include "script/MacroFile.h"
+#include "script/Scripter.h"
+
+namespace hulvane {
+
+namespace {
+
+const TGeometryUpdateOptions DocumentRunUpdate{uoFinishEditing, uoShowHourGlass};
+
+TObjectsCommandHook& InstalledObjectsCommandHook() {
+  static TObjectsCommandHook Hook;
+  return Hook;
+}
+
+} // namespace
+
+void SetObjectsCommandHook(TObjectsCommandHook AHook) { InstalledObjectsCommandHook() = std::move(AHook); }
+const TObjectsCommandHook& ObjectsCommandHook() { return InstalledObjectsCommandHook(); }
+
+// ---------------------------------------------------------------------------------------------
+// Keyword table
+
+void TGeometryMacroCommands::Add(const std::string& ACommand, TGeometryMacroFunction AFunction) {
+  if (Contains(ACommand))
+    throw Exception("TGeometryMacroCommands.Add - Macro command " + ACommand + " already registered");
+  FList.push_back(std::make_unique<TGeometryMacroCommand>(UpperCase(ACommand), std::move(AFunction)));
+}
+
+TGeometryMacroCommand* TGeometryMacroCommands::GetCommandByName(const std::string& AName) const {
+  const std::string Upper = UpperCase(AName);
+  for (const auto& C : FList)
+    if (C->Name() == Upper) return C.get();
+  return nullptr;
+}
+
+bool TGeometryMacroCommands::Process(TMacroFile& AMacro, TGeometryList& AGeometry) const {
+  const std::string Line = UpperCase(Trim(AMacro.CurrentLine()));
+  const std::string Word = Line.substr(0, Line.find(' '));
+  TGeometryMacroCommand* C = GetCommandByName(Word);
+  if (C == nullptr || Word.empty()) return false;
+  C->Reference()(AMacro, AGeometry);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and files
+
+TGeometryInterface::TGeometryInterface()
+    : FUndoManager(std::make_unique<TUndoManager>()),
+      FSubMenu(std::make_unique<TGMenuItem>("Multiple Selection", this, TNotifyEvent{})),
+      FMacroCommands(std::make_unique<TGeometryMacroCommands>()) {
+  SetProjectOptions(TProjectOptions{poObjectSnap, po3DEditing});
+  RegisterMacroKeywords();
+}
+
+TGeometryInterface::~TGeometryInterface() {
+  FMacroCommands.reset();
+  FUndoManager.reset();
+  // The list's destructor clears through the base: the entities go without records.
+  TGeometryList::Clear();
+}
+
+void TGeometryInterface::SaveToFile(const std::string& AFileName) {
+  GlobalConsole->Writeln("Saving " + AFileName + "...");
+  TGeometryList::SaveToFile(AFileName);
+  FFileName = AFileName;
+  if (FUndoManager) FUndoManager->Clear();
+  SetChanged(false);
+}
+
+void TGeometryInterface::LoadFromFile(const std::string& AFileName) {
+  GlobalConsole->Writeln("Loading " + AFileName + "...");
+  if (FUndoManager) FUndoManager->SetEnabled(false);
+  try {
+    TGeometryList::LoadFromFile(AFileName);
+  } catch (...) {
+    if (FUndoManager) FUndoManager->SetEnabled(true);
+    FFileName.clear();
+    throw;
+  }
+  if (FUndoManager) FUndoManager->SetEnabled(true);
+  FFileName = AFileName;
+  SetChanged(false);
+}
+
+void TGeometryInterface::ImportfromFile(const std::string& AFileName) {
+  GlobalConsole->Writeln("Loading " + AFileName + "...");
+  TGeometryList::ImportfromFile(AFileName);
+}
+
+void TGeometryInterface::ReadDataFromFile(std::istream& F) { TGeometryList::ReadDataFromFile(F); }
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+void TGeometryInterface::PushUndo(std::unique_ptr<TUndo> AUndo) {
+  if (FUndoManager) FUndoManager->Push(std::move(AUndo));
+}
+
+void TGeometryInterface::PushUndo(TGeometry& AGeometry) {
+  PushUndo(std::make_unique<TUndoModifyObjectGeometry>(AGeometry));
+}
+
+void TGeometryInterface::InsertEntity(TGeometry& AGeometry) {
+  TGeometryList::InsertEntity(AGeometry);
+  if (AGeometry.Style().Contains(gsCopy) && FUndoManager)
+    PushUndo(std::make_unique<TUndoCreateObjectGeometry>(AGeometry));
+}
+
+void TGeometryInterface::RemoveEntity(TGeometry& AGeometry) {
+  TGeometryList::RemoveEntity(AGeometry);
+  if (AGeometry.Style().Contains(gsCopy) && FUndoManager)
+    PushUndo(std::make_unique<TUndoDestroyObjectGeometry>(AGeometry));
+}
+
+void TGeometryInterface::BeginUpdate(TGeometryUpdateOptions Options) {
+  if (FUndoManager) FUndoManager->BeginUndo();
+  try {
+    TGeometryList::BeginUpdate(Options);
+  } catch (...) {
+    if (FUndoManager) FUndoManager->EndUndo();
+    throw;
+  }
+}
+
+void TGeometryInterface::EndUpdate(bool SuppressRefresh) {
+  try {
+    TGeometryList::EndUpdate(SuppressRefresh);
+  } catch (...) {
+    if (FUndoManager) FUndoManager->EndUndo();
+    throw;
+  }
+  if (FUndoManager) FUndoManager->EndUndo();
+}
+
+void TGeometryInterface::Clear() {
+  if (FUndoManager) FUndoManager->Clear();
+  TGeometryList::Clear();
+}
+
+void TGeometryInterface::Undo() {
+  if (!FUndoManager) return;
+  TGeometryUpdateOptions Options{uoShowHourGlass};
+  if (FUndoManager->NextUndoIsGroup()) Options.Include(uoFinishEditing);
+  TGeometryList::BeginUpdate(Options);
+  try {
+    DispatchMessage(std::make_unique<TGeoBeforeUndo>());
+    FUndoManager->Undo();
+    NotifyChange();
+    Redraw();
+  } catch (...) {
+    TGeometryList::EndUpdate(false);
+    throw;
+  }
+  TGeometryList::EndUpdate(false);
+}
+
+void TGeometryInterface::Redo() {
+  if (!FUndoManager) return;
+  TGeometryUpdateOptions Options{uoShowHourGlass};
+  if (FUndoManager->NextRedoIsGroup()) Options.Include(uoFinishEditing);
+  TGeometryList::BeginUpdate(Options);
+  try {
+    DispatchMessage(std::make_unique<TGeoBeforeRedo>());
+    FUndoManager->Redo();
+    NotifyChange();
+    Redraw();
+  } catch (...) {
+    TGeometryList::EndUpdate(false);
+    throw;
+  }
+  TGeometryList::EndUpdate(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// View and notification
+
+void TGeometryInterface::SetEditObject(TGeometry* Value) {
+  TGeometryList::SetEditObject(Value);
+  if (FWindow != nullptr) FWindow->SetEditorInterface(EditObject());
+}
+
+void TGeometryInterface::ResizeAndRedraw() {
+  TGeometryList::ResizeAndRedraw();
+  if (FWindow != nullptr && !Updating()) FWindow->ZoomAll();
+}
+
+void TGeometryInterface::Render(TGeometry& Entity) {
+  if (FWindow == nullptr) return;
+  if (FWindow->InState(vsUpdating))
+    Entity.Render(*FWindow);
+  else
+    FWindow->Render();
+  FWindow->SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryInterface::Draw(TGeometry& Entity) {
+  if (FWindow != nullptr) {
+    // Drawing goes into the view's update; one is opened only when none is open.
+    const bool Began = !FWindow->InState(vsUpdating);
+    if (Began) FWindow->BeginUpdate();
+    try {
+      if (DrawingModel()) Entity.DrawEntity(*FWindow);
+    } catch (...) {
+      if (Began) FWindow->EndUpdate();
+      throw;
+    }
+    if (Began) FWindow->EndUpdate();
+  }
+  TGeometryList::Draw(Entity);
+  if (FWindow != nullptr) FWindow->SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryInterface::Undraw(TGeometry& Entity) {
+  if (FWindow != nullptr) {
+    const bool Began = !FWindow->InState(vsUpdating);
+    if (Began) FWindow->BeginUpdate();
+    try {
+      if (DrawingModel()) Entity.UndrawEntity(*FWindow);
+    } catch (...) {
+      if (Began) FWindow->EndUpdate();
+      throw;
+    }
+    if (Began) FWindow->EndUpdate();
+  }
+  TGeometryList::Undraw(Entity);
+}
+
+void TGeometryInterface::Redraw() {
+  if (OnRedraw) OnRedraw(this);
+}
+
+void TGeometryInterface::HandleMessage(TGeoMessage& AMessage) {
+  if (AMessage.InheritsFrom(TGeoGeometryChange::ClassInfo) || AMessage.InheritsFrom(TGeoListChange::ClassInfo))
+    SetChanged(true);
+  TGeometryList::HandleMessage(AMessage);
+}
+
+void TGeometryInterface::SetChanged(bool Value) {
+  FChanged = Value;
+  if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection by kind
+
+template <class... M>
+void TGeometryInterface::SelectKind() {
+  BeginUpdate(DocumentRunUpdate);
+  try {
+    (DispatchMessage(std::make_unique<M>()), ...);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TGeometryInterface::SelectPolylines() { SelectKind<TGeoSelectPolylines>(); }
+void TGeometryInterface::SelectArcs() { SelectKind<TGeoSelectArcs>(); }
+void TGeometryInterface::SelectCircles() { SelectKind<TGeoSelectCircles>(); }
+void TGeometryInterface::SelectPlanes() { SelectKind<TGeoSelectPlanes>(); }
+void TGeometryInterface::SelectPolylineLists() { SelectKind<TGeoSelectPolyLists, TGeoSelectOpenings>(); }
+void TGeometryInterface::SelectBSplines() { SelectKind<TGeoSelectBSplines>(); }
+void TGeometryInterface::SelectCurves() { SelectKind<TGeoSelectCurves>(); }
+void TGeometryInterface::SelectMeshes() { SelectKind<TGeoSelectMeshes>(); }
+void TGeometryInterface::SelectBSplineSurfaces() { SelectKind<TGeoSelectBSplineSurfaces>(); }
+void TGeometryInterface::SelectSurfaces() { SelectKind<TGeoSelectSurfaces>(); }
+void TGeometryInterface::SelectPolygons() { SelectKind<TGeoSelectPolygons>(); }
+void TGeometryInterface::SelectPrimitives() { SelectKind<TGeoSelectPrimitives>(); }
+void TGeometryInterface::SelectOpenGroups() { SelectKind<TGeoSelectOpenGroups>(); }
+void TGeometryInterface::SelectClosedGroups() { SelectKind<TGeoSelectClosedGroups>(); }
+void TGeometryInterface::SelectOpenings() { SelectKind<TGeoSelectOpenings>(); }
+
+void TGeometryInterface::DeleteSelection() {
+  if (EditObject() != nullptr)
+    EditObject()->DeleteSelection();
+  else
+    ClearSelection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+IFrameScheme* TGeometryInterface::FrameScheme() {
+  TGeometry* Frames = nullptr;
+  for (int I = 0; I < Count() && Frames == nullptr; ++I)
+    if (std::string_view(GetObject(I)->ClassType().Name) == "TGeoFrames") Frames = GetObject(I);
+  if (Frames == nullptr) {
+    // The frames entity is made on first use, when its class is registered.
+    TGeometryClass FramesClass = GeometryClasses().GetClassByName("TGeoFrames");
+    if (FramesClass == nullptr || FramesClass == GeometryClasses().UnknownClass()) return nullptr;
+    Frames = Add(FramesClass->Create());
+  }
+  auto* Owner = dynamic_cast<IFrameSchemeOwner*>(Frames);
+  return Owner == nullptr ? nullptr : Owner->FrameScheme();
+}
+
+double TGeometryInterface::Evaluate(const std::string& AExpression) {
+  IFrameScheme* Frames = nullptr;
+  std::string Text = AExpression;
+  if (Text.find('#') != std::string::npos) {
+    Frames = FrameScheme();
+    if (Frames == nullptr || !Frames->SpacingDefined()) throw Exception("Frames are undefined");
+    for (size_t P = Text.find("#-"); P != std::string::npos; P = Text.find("#-", P)) Text.replace(P, 2, "FN");
+    for (size_t P = Text.find('#'); P != std::string::npos; P = Text.find('#', P)) Text.replace(P, 1, "FR");
+  }
+  auto Resolve = [this](void*, const std::string& Name, double) -> double {
+    const std::string Upper = UpperCase(Name);
+    if (Upper.rfind("FR", 0) == 0 || Upper.rfind("FN", 0) == 0) {
+      double N = 0;
+      IFrameScheme* Scheme = FrameScheme();
+      if (Scheme != nullptr && Scheme->SpacingDefined() && TryTextToFloat(Name.substr(2), N))
+        return Scheme->X(Upper[1] == 'N' ? -N : N);
+    }
+    const size_t Dot = Name.find('.');
+    if (Dot != std::string::npos) {
+      TGeometry* G = GetObjectByName(Name.substr(0, Dot));
+      return G == nullptr ? 0.0 : G->Expression(Name.substr(Dot + 1));
+    }
+    if (TGeometry* G = GetObjectByName(Name)) return G->Expression("");
+    if (FMacroVariables)
+      if (TVariable* V = FMacroVariables->GetVariableByName(Upper); V != nullptr && V->VarType() == vtFloat)
+        return V->FloatValue();
+    throw EExpressionFunctionNotFound(Name + " not found");
+  };
+  return EvaluateExpression(Text, Resolve);
+}
+
+double TGeometryInterface::ProcessValue(const std::string& ComLine, TMacroFile& Macro) {
+  if (ComLine.find('#') != std::string::npos) {
+    IFrameScheme* Frames = FrameScheme();
+    if (Frames == nullptr || !Frames->SpacingDefined()) Macro.RaiseException("Frames are undefined");
+  }
+  try {
+    return Evaluate(ComLine);
+  } catch (const std::exception&) {
+    Macro.RaiseException("Unable to convert " + ComLine + " to number");
+  }
+}
+
+} // namespace hulvane

@@ -1,0 +1,3 @@
+SELECT ALL
+FROBNICATE everything
+SAVE never_written.geo

@@ -1,0 +1,6 @@
+SELECT Hull, Deck
+MOVE X=#5
+MIRROR
+SCALE X=1
+Nobody.Name=x
+FROB
