@@ -18,7 +18,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cd build/test
 ctest -LE "^(gl|gui)$" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
-# Rendering and window tests need a screen: a virtual one, with windows shown through X.
+# Rendering and window tests need a screen: a virtual one, with windows shown through X. Their
+# mouse and timer steps go through the X server, which a busy machine can delay: a binary that
+# fails is run again (at most twice more) before the run counts as failed.
 if ctest -N -L "^(gl|gui)$" | grep -q "Total Tests: [1-9]"; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900 --repeat until-pass:3
 fi

@@ -61,8 +61,8 @@ bool TGeometryMacroCommands::Process(TMacroFile& AMacro, TGeometryList& AGeometr
 // Creation and files
 
 TGeometryInterface::TGeometryInterface()
-    : FUndoManager(std::make_unique<TUndoManager>()),
-      FSubMenu(std::make_unique<TGMenuItem>("Multiple Selection", this, TNotifyEvent{})),
+    : FSubMenu(std::make_unique<TGMenuItem>("Multiple Selection", this, TNotifyEvent{})),
+      FUndoManager(std::make_unique<TUndoManager>()),
       FMacroCommands(std::make_unique<TGeometryMacroCommands>()) {
   SetProjectOptions(TProjectOptions{poObjectSnap, po3DEditing});
   RegisterMacroKeywords();

@@ -7,7 +7,7 @@
 
 #include "model/GeometryList.h"
 #include "model/ModelFixtures.h"
-#include "model/ui/ModelUiSupport.h"
+#include "support/WidgetScreens.h"
 
 namespace {
 
