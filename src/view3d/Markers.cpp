@@ -9,7 +9,7 @@
 #include "kernel/GLColors.h"
 #include "view3d/EditIcons.h"
 #include "view3d/GLRoutines.h"
-#include "view3d/OpenGLViewCore.h"
+#include "view3d/OpenGLView.h"
 
 namespace hulvane {
 namespace {

@@ -12,11 +12,11 @@
 
 namespace hulvane {
 
-class TOpenGLViewCore;
+class TOpenGLView;
 
 class TMarkerState {
 public:
-  explicit TMarkerState(TOpenGLViewCore* AViewer) : FViewer(AViewer) {}
+  explicit TMarkerState(TOpenGLView* AViewer) : FViewer(AViewer) {}
   virtual ~TMarkerState() = default;
   TMarkerState(const TMarkerState&) = delete;
   TMarkerState& operator=(const TMarkerState&) = delete;
@@ -37,7 +37,7 @@ protected:
   // Showing and the view drawing incrementally: what is on the screen can be erased now.
   bool ErasableNow() const;
 
-  TOpenGLViewCore* FViewer;
+  TOpenGLView* FViewer;
   TMVector FPoint;
   bool FVisible = false;
   bool FShowing = false;

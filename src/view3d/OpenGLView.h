@@ -136,6 +136,12 @@ public:
   TMVectorLine MouseRay(int X, int Y) override;
   TMVectorLine MouseRay(const TPoint& APoint) override;
 
+  // The colours of the edit and snap markers (the markers read them when they draw).
+  TColor EditIconColor() const { return FEditIconColor; }
+  void SetEditIconColor(TColor Value) { FEditIconColor = Value; }
+  TColor SnapIconColor() const { return FSnapIconColor; }
+  void SetSnapIconColor(TColor Value) { FSnapIconColor = Value; }
+
 protected:
   void SetBoundBox(const TMaxMin& ABox) { FBoundBox = ABox; }
   void SetModelCentre(const TMVector& ACentre) { FModelCentre = ACentre; }
@@ -145,6 +151,8 @@ protected:
   void WidenBoundBox(const TMaxMin& ABox) { FBoundBox.Add(ABox); }
 
 private:
+  TColor FEditIconColor = 0x808080;
+  TColor FSnapIconColor = 0x00FF00;
   std::unique_ptr<TCamera> FCamera;
   std::unique_ptr<TViewGrid> FGrid;
   TCameraInfoStack FCameraInfoStack;

@@ -541,7 +541,7 @@ TViewerColors TOpenGLViewCore::ViewerColors() const {
   TViewerColors C;
   C.BackgroundColor = FBackColor;
   C.DrawColor = C.SelectColor = C.NonEditColor = FLineColor;
-  C.SnapColor = FSnapIconColor;
+  C.SnapColor = SnapIconColor();
   C.AxesColor = FAxisIconColor;
   C.MajorGridColor = const_cast<TOpenGLViewCore*>(this)->Grid().MajorColor();
   C.MinorGridColor = const_cast<TOpenGLViewCore*>(this)->Grid().MinorColor();

@@ -112,10 +112,6 @@ public:
   void SetAxisIconColor(TColor Value) { FAxisIconColor = Value; }
   TColor EditHandleColor() const { return FEditHandleColor; }
   void SetEditHandleColor(TColor Value) { FEditHandleColor = Value; }
-  TColor EditIconColor() const { return FEditIconColor; }
-  void SetEditIconColor(TColor Value) { FEditIconColor = Value; }
-  TColor SnapIconColor() const { return FSnapIconColor; }
-  void SetSnapIconColor(TColor Value) { FSnapIconColor = Value; }
   TViewerColors ViewerColors() const;
   void SetViewerColors(const TViewerColors& Value);
 
@@ -266,8 +262,6 @@ private:
   TColor FBackColor = 0x000000;
   TColor FAxisIconColor = 0xFFFFFF;
   TColor FEditHandleColor = 0x00FF00;
-  TColor FEditIconColor = 0x808080;
-  TColor FSnapIconColor = 0x00FF00;
   TPenStyle FLineStyle = psSolid;
   TStipple FStipple;
   TAxisIcon FAxisIcon = aiModelOrigin;
