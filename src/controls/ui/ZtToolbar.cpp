@@ -489,8 +489,13 @@ TZtToolbar::TZtToolbar(QWidget* AParent) : QWidget(AParent) {
 
 TZtToolbar::~TZtToolbar() {
   // The pages are children and go with the toolbar; they must not call back into it.
-  for (int i = 0; i < FPages.Count(); ++i) FPages.GetPage(i)->setParent(nullptr), delete FPages.GetPage(i);
+  std::vector<TZtToolbarPage*> Owned;
+  for (int i = 0; i < FPages.Count(); ++i) Owned.push_back(FPages.GetPage(i));
   FPages.Clear();
+  for (TZtToolbarPage* Page : Owned) {
+    Page->setParent(nullptr);
+    delete Page;
+  }
   delete FInternalWindowMenu;
 }
 
