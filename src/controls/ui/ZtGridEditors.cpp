@@ -20,6 +20,7 @@ namespace {
 void DrawGridButtonFace(QPainter& P, const QRect& R, TZtGridButtonState State) {
   P.fillRect(R, ToQColor(State == gbHot ? clBtnHighlight : clBtnFace));
   P.setPen(ToQColor(clWindowText));
+  P.setBrush(Qt::NoBrush);
   P.drawRect(R.adjusted(0, 0, -1, -1));
   if (State == gbDown) P.fillRect(R.adjusted(1, 1, -1, -1), ToQColor(clBtnShadow));
 }
