@@ -57,7 +57,12 @@ TEST(GridEditorsQt, F2ShowsTheFormattedTextTypingReplacesItEnterStoresAndMovesDo
   QTest::keyClick(&f.Grid, Qt::Key_7);
   ASSERT_TRUE(f.Grid.Editing());
   EXPECT_EQ(f.Grid.InplaceEdit().text(), "7");
-  QTest::keyClick(&f.Grid.InplaceEdit(), Qt::Key_E); // refused in a numeric cell
+  THeadlessPlatformServices services;
+  IPlatformServices& before = PlatformServices();
+  SetPlatformServices(&services);
+  QTest::keyClick(&f.Grid.InplaceEdit(), Qt::Key_E); // refused in a numeric cell, with a beep
+  SetPlatformServices(&before);
+  EXPECT_EQ(services.Beeps(), 1);
   EXPECT_EQ(f.Grid.InplaceEdit().text(), "7");
   const QImage image = ShowWidget(f.Grid, QSize(360, 160));
   SaveScreen(image, "zt_grid_inplace_edit");
