@@ -46,7 +46,8 @@ TZtGridInplaceEdit::TZtGridInplaceEdit(TZtGrid& Grid) : QLineEdit(Grid.viewport(
 }
 
 void TZtGridInplaceEdit::TypeKey(const QString& Text) {
-  QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, Text);
+  // A backspace typed on the grid deletes the selected value as it would in the edit box.
+  QKeyEvent key(QEvent::KeyPress, Text == QString(QChar(8)) ? Qt::Key_Backspace : 0, Qt::NoModifier, Text);
   keyPressEvent(&key);
 }
 
@@ -165,7 +166,6 @@ void TZtGridListButton::SetItems(const std::vector<std::string>& Items) {
 void TZtGridListButton::DropDown() {
   if (FListVisible) return;
   SetItems(FGrid.DropDownItems());
-  FGrid.SetEditingState(true);
   const int itemHeight = std::max(1, FActiveList->fontMetrics().height() + 2);
   int width = 100;
   if (const TZtCell* cell = FGrid.FocusedCell())
@@ -178,7 +178,10 @@ void TZtGridListButton::DropDown() {
   const TZtPixelRect r = GridDropDownRect(button, FActiveList->count(), itemHeight, width, screenHeight);
   FActiveList->setGeometry(r.Left, r.Top, r.Width(), r.Height());
   FActiveList->show();
+  // The button takes the focus first: an open editor closes accepting its text, and the grid
+  // stays in its editing state while the list is shown.
   setFocus(Qt::OtherFocusReason);
+  FGrid.SetEditingState(true);
   FListVisible = true;
 }
 
