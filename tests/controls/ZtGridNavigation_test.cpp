@@ -462,3 +462,24 @@ TEST(GridCellButton, ClickStoresOnlyAChangedValue) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(GridNavigation, LastFullyVisibleColumnBorderIsGrabbedOnlyWhenAllColumnsShow) {
+  TNavGrid grid;
+  grid.SetColCount(10);
+  grid.SetClientSize(300, 200);
+  grid.Resized();
+  const int32_t right = grid.RightIndex();
+  ASSERT_GT(right, 1);
+  ASSERT_LT(right, 9);
+  EXPECT_EQ(grid.ColumnBorderAt(grid.CellRect(right, 0).Right, 5), -1);
+  EXPECT_EQ(grid.ColumnBorderAt(grid.CellRect(right - 1, 0).Right, 5), right - 1);
+  grid.SetClientSize(1000, 200);
+  grid.Resized();
+  for (int32_t c = 1; c < 10; ++c) EXPECT_EQ(grid.ColumnBorderAt(grid.CellRect(c, 0).Right, 5), c);
+}
+
+} // namespace
+} // namespace hulvane
