@@ -856,13 +856,6 @@ TZtCell* TZtGridBase::FocusedCell() const {
   return &GetCell(FFocusCell.Col, FFocusCell.Row);
 }
 
-void TZtGridBase::SetSelectedRange(const TZtGridRect& Value) { FSelection = Value; }
-
-void TZtGridBase::ClearSelectionRange() {
-  FSelection = {};
-  FFocusCell = {};
-}
-
 bool TZtGridBase::IsCellSelected(int32_t Col, int32_t Row) const {
   return FSelection.ValidSelection() && Col >= FSelection.Left && Col <= FSelection.Right &&
          Row >= FSelection.Top && Row <= FSelection.Bottom;

@@ -438,6 +438,79 @@ public:
   void ClearSelectionRange();
   bool IsCellSelected(int32_t Col, int32_t Row) const;
 
+  // ---- selection, keys and mouse (ZtGridNavigation.cpp)
+  // The one way the focus moves: false for fixed or missing cells and cells refused by
+  // OnSelectCell; an open editor is closed accepting its text first.
+  bool FocusCell(int32_t ACol, int32_t ARow);
+  // Asks OnSelectCell and prepares the cell's drop-down items or spin options.
+  bool CanSelectCell(int32_t ACol, int32_t ARow);
+  int32_t Col() const { return FFocusCell.Col; }
+  int32_t Row() const { return FFocusCell.Row; }
+  // Clamped into the data area, then focused with the other coordinate kept.
+  void SetCol(int32_t Value);
+  void SetRow(int32_t Value);
+  void ExtendSelection(int32_t ToCol, int32_t ToRow);
+  void ShiftSelectionEdge(int32_t DCol, int32_t DRow);
+  void ExtendDragCopyRange(int32_t ToCol, int32_t ToRow);
+  TZtGridRect DragCopyRange() const { return FDragCopySelection; }
+  bool DragCopying() const { return FDragCopying; }
+  bool Selecting() const { return FSelecting; }
+  void SelectAll();
+  void SelectNone();
+  // Border hit tests in the headers: the column or row whose border is under the point, or -1.
+  int32_t ColumnBorderAt(int32_t X, int32_t Y) const;
+  int32_t RowBorderAt(int32_t X, int32_t Y) const;
+  int32_t ResizingColumn() const { return FResizingColumn; }
+  int32_t ResizingRow() const { return FResizingRow; }
+  // Where the moving border line stands while a column or row is resized.
+  int32_t ResizePosition() const { return FResizePosition; }
+  // The left button: returns the cursor the window shows.
+  enum TMouseCursor : uint8_t { mcDefault, mcHSplit, mcVSplit, mcCross };
+  TMouseCursor LeftMouseDown(int32_t X, int32_t Y);
+  TMouseCursor MouseMove(int32_t X, int32_t Y, bool LeftDown);
+  void LeftMouseUp(int32_t X, int32_t Y);
+  // One step per notification whatever the delta; false for a zero delta.
+  bool MouseWheel(int32_t WheelDelta);
+  // The check box of a Boolean or check-box cell in its rectangle; FalseWidth is the width of
+  // "False" in the grid's font.
+  TZtPixelRect CheckBoxRect(int32_t ACol, int32_t ARow, int32_t FalseWidth) const;
+  enum TKey : uint8_t {
+    gkOther, gkLeft, gkRight, gkUp, gkDown, gkHome, gkEnd, gkPageUp, gkPageDown, gkEnter,
+    gkDelete, gkF2, gkA, gkC, gkV
+  };
+  enum TKeyAction : uint8_t {
+    kaNone, kaExtendLeftMost, kaExtendRightMost, kaExtendTopMost, kaExtendBottomMost, kaFirstCell,
+    kaFirstRow, kaLastRow, kaFirstColumn, kaLastColumn, kaSelectAll, kaCopy, kaPaste,
+    kaExtendLeft, kaExtendRight, kaExtendUp, kaExtendDown, kaEnterDown, kaPageUp, kaPageDown,
+    kaHome, kaLeft, kaRight, kaUp, kaDown, kaClear, kaEdit
+  };
+  // The key table: Ctrl combinations only by the Ctrl rows, Shift without Ctrl only by the
+  // Shift rows; Alt is not looked at.
+  TKeyAction KeyAction(TKey Key, bool Shift, bool Ctrl) const;
+  // Runs an action; copy and paste are the window's (answers false for them).
+  bool ExecuteKeyAction(TKeyAction Action);
+  bool KeyDown(TKey Key, bool Shift, bool Ctrl) { return ExecuteKeyAction(KeyAction(Key, Shift, Ctrl)); }
+  // The drop-down items of the focused combo-box cell, filled by OnSelectDropDownCell.
+  std::vector<std::string>& DropDownItems() { return FDropDownItems; }
+  // Whether the in-place editor (or the drop-down list) is open.
+  virtual bool Editing() const { return false; }
+  virtual void ShowEditor() {}
+  virtual void TakeFocus() {}
+  // The editor's accepted text stored in the focused cell (numbers, list items, texts).
+  void ApplyEditorText(const std::string& Text);
+  // ---- cell buttons and spin values (ZtGridNavigation.cpp)
+  void CellButtonClick();
+  virtual void CellButtonUp() {}
+  void SpinCellValue(int32_t Increments, bool Intermediate);
+  bool Spinning() const { return FSpinning; }
+  const TZtGridSpinButtonOptions& FocusedSpinOptions() const { return FSpinOptions; }
+  std::function<void(TZtGridBase&, int32_t, int32_t, std::vector<std::string>&)> OnSelectDropDownCell;
+  std::function<void(TZtGridBase&, TZtGridRect&)> OnConstrainSelectionRange;
+  std::function<void(TZtGridBase&, TZtGridRect&)> OnConstrainDragRange;
+  std::function<void(TZtGridBase&, int32_t, int32_t, TZtGridValue&)> OnCellButton;
+  // The drop-down item chosen for the value, with its column and row.
+  std::function<void(TZtGridBase&, int32_t, int32_t, TZtGridValue&)> OnEditDropDownCell;
+
   // ---- batching
   void BeginUpdate();
   // Raises "TZtGrid.EndUpdate - Mismatch between number of BeginUpdate and EndUpdate issues".
@@ -580,6 +653,17 @@ private:
   int32_t FClientWidth = 200;
   int32_t FClientHeight = 150;
   const ITextMetrics* FMetrics = nullptr;
+  void DoSelectRange();
+  bool FSelecting = false;
+  bool FDragCopying = false;
+  TZtGridRect FDragCopySelection;
+  int32_t FResizingColumn = -1;
+  int32_t FResizingRow = -1;
+  int32_t FdCursor = 0;
+  int32_t FResizePosition = 0;
+  std::vector<std::string> FDropDownItems;
+  bool FSpinning = false;
+  double FInitialSpinValue = 0;
 };
 
 } // namespace hulvane

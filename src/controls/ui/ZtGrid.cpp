@@ -10,7 +10,13 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
+#include "controls/ui/ZtGridEditors.h"
+#include "foundation/PlatformServices.h"
 #include "foundation/ui/ZtControls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace hulvane {
 
@@ -42,6 +48,10 @@ TZtGrid::TZtGrid(QWidget* AParent) : TZtScrollControl(AParent), FFixedFont(font(
   UpdateHorizontalRange();
   UpdateVerticalRange();
   UpdateScrollBars();
+  FEdit = new TZtGridInplaceEdit(*this);
+  FListButton = new TZtGridListButton(*this);
+  FCellButton = new TZtGridButton(*this);
+  FCellSpin = new TZtGridSpinButton(*this);
 }
 
 TZtGrid::~TZtGrid() = default;
@@ -160,6 +170,14 @@ void TZtGrid::PaintGrid(QPainter& Canvas) {
   DrawSelectionFrame(Canvas);
   const TZtGridPosition f = FocusedPosition();
   if (FocusedCell() && !IsCellInView(f.Col, f.Row)) HideButtons();
+  else PlaceButtons();
+  // The moving border while a column or row is resized.
+  if (ResizingColumn() >= 0 || ResizingRow() >= 0) {
+    QPen pen(Qt::black, 1, Qt::DotLine);
+    Canvas.setPen(pen);
+    if (ResizingColumn() >= 0) Canvas.drawLine(ResizePosition(), 0, ResizePosition(), ClientHeight());
+    else Canvas.drawLine(0, ResizePosition(), ClientWidth(), ResizePosition());
+  }
 }
 
 void TZtGrid::DrawCheckBox(QPainter& Canvas, const TZtPixelRect& Box, bool Checked) {
@@ -256,6 +274,182 @@ void TZtGrid::DrawSelectionFrame(QPainter& Canvas) {
     Canvas.drawRect(QRect(F.Left, F.Top, F.Width(), F.Height()));
   }
   Canvas.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor children, keys and mouse
+
+bool TZtGrid::IsEditorChild(const QWidget* Widget) const {
+  return Widget && (Widget == FEdit || Widget == FListButton || Widget == FCellButton ||
+                    Widget == FCellSpin || Widget == &FListButton->List());
+}
+
+void TZtGrid::PlaceButtons() {
+  const TZtCell* cell = FocusedCell();
+  const bool editing = cell && HasOption(loEditing);
+  const TZtFormat format = cell ? cell->Format() : lfGeneral;
+  const TZtGridPosition f = FocusedPosition();
+  const auto place = [&](QWidget* w, bool shown, const TZtPixelRect& r) {
+    if (!shown) {
+      if (w->isVisible()) w->hide();
+      return;
+    }
+    w->setGeometry(GridQRect(r));
+    if (!w->isVisible()) w->show();
+  };
+  const TZtPixelRect cellRect = cell ? CellRect(f.Col, f.Row) : TZtPixelRect{};
+  place(FListButton, editing && format == lfComboBox, GridButtonRect(cellRect, FButtonWidth, true));
+  place(FCellButton, editing && (format == lfButton || format == lfCustomButton),
+        GridButtonRect(cellRect, FButtonWidth, true));
+  if (editing && format == lfSpin) {
+    FCellSpin->Logic().SetPixelPerInc(FocusedSpinOptions().PixelsPerIncrement);
+    FCellSpin->Logic().SetEnableDragging(FocusedSpinOptions().EnableDragging);
+  }
+  place(FCellSpin, editing && format == lfSpin, GridSpinButtonRect(cellRect, FButtonWidth, true));
+}
+
+void TZtGrid::HideButtons() {
+  if (FListButton && FListButton->ListVisible()) FListButton->CloseUp(false);
+  for (QWidget* w : {static_cast<QWidget*>(FListButton), static_cast<QWidget*>(FCellButton),
+                     static_cast<QWidget*>(FCellSpin)})
+    if (w && w->isVisible()) w->hide();
+}
+
+void TZtGrid::TakeFocus() {
+  if (!hasFocus() && !(FEdit && FEdit->hasFocus())) setFocus(Qt::OtherFocusReason);
+}
+
+void TZtGrid::CellButtonUp() { FCellButton->ButtonUp(); }
+
+void TZtGrid::ShowEditor() {
+  TZtCell* cell = FocusedCell();
+  if (!HasOption(loEditing) || !cell || IsFixedPosition(cell->Col(), cell->Row()) ||
+      cell->Format() == lfBoolean || cell->Format() == lfCheckBox)
+    return;
+  FEditing = true;
+  FEdit->setGeometry(GridQRect(GridEditRect(CellRect(cell->Col(), cell->Row()))));
+  FEdit->SetPreventCellExit(true);
+  FEdit->setText(QString::fromStdString(GridEditorText(*cell, false)));
+  FEdit->show();
+  FEdit->setFocus(Qt::OtherFocusReason);
+  FEdit->selectAll();
+}
+
+void TZtGrid::ShowEditorWithKey(const QString& Key) {
+  ShowEditor();
+  if (!FEditing) return;
+  FEdit->SetPreventCellExit(false);
+  FEdit->setText(QString::fromStdString(GridEditorText(*FocusedCell(), true)));
+  FEdit->selectAll();
+  FEdit->TypeKey(Key);
+}
+
+void TZtGrid::HideEditor(bool Accept) {
+  if (!FEdit) return;
+  const bool wasEditing = FEditing;
+  FEditing = false;
+  const bool hadFocus = FEdit->hasFocus();
+  FEdit->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  if (Accept && wasEditing) ApplyEditorText(FEdit->text().toStdString());
+}
+
+void TZtGrid::keyPressEvent(QKeyEvent* Event) {
+  const bool ctrl = Event->modifiers() & Qt::ControlModifier;
+  const bool shift = Event->modifiers() & Qt::ShiftModifier;
+  TKey key = gkOther;
+  switch (Event->key()) {
+  case Qt::Key_Left: key = gkLeft; break;
+  case Qt::Key_Right: key = gkRight; break;
+  case Qt::Key_Up: key = gkUp; break;
+  case Qt::Key_Down: key = gkDown; break;
+  case Qt::Key_Home: key = gkHome; break;
+  case Qt::Key_End: key = gkEnd; break;
+  case Qt::Key_PageUp: key = gkPageUp; break;
+  case Qt::Key_PageDown: key = gkPageDown; break;
+  case Qt::Key_Return:
+  case Qt::Key_Enter: key = gkEnter; break;
+  case Qt::Key_Delete: key = gkDelete; break;
+  case Qt::Key_F2: key = gkF2; break;
+  case Qt::Key_A: key = gkA; break;
+  case Qt::Key_C: key = gkC; break;
+  case Qt::Key_V: key = gkV; break;
+  default: break;
+  }
+  const TKeyAction action = KeyAction(key, shift, ctrl);
+  if (action == kaCopy) {
+    if (OnCopyKey) OnCopyKey(*this);
+    return;
+  }
+  if (action == kaPaste) {
+    if (OnPasteKey) OnPasteKey(*this);
+    return;
+  }
+  if (action != kaNone) {
+    ExecuteKeyAction(action);
+    return;
+  }
+  // A typed character (backspace or 32 to 255) starts editing with it.
+  const QString text = Event->text();
+  if (!ctrl && text.size() == 1 && (text[0].unicode() == 8 || (text[0].unicode() >= 32 && text[0].unicode() <= 255))) {
+    ShowEditorWithKey(text);
+    return;
+  }
+  TZtScrollControl::keyPressEvent(Event);
+}
+
+void TZtGrid::mousePressEvent(QMouseEvent* Event) {
+  if (!hasFocus() && !IsEditorChild(QApplication::focusWidget())) setFocus(Qt::MouseFocusReason);
+  if (Event->button() != Qt::LeftButton) {
+    TZtScrollControl::mousePressEvent(Event);
+    return;
+  }
+  const QPoint p = Event->position().toPoint();
+  if (FEditing && !FEdit->geometry().contains(p)) setFocus(Qt::MouseFocusReason);
+  switch (LeftMouseDown(p.x(), p.y())) {
+  case mcHSplit: viewport()->setCursor(Qt::SplitHCursor); break;
+  case mcVSplit: viewport()->setCursor(Qt::SplitVCursor); break;
+  case mcCross: viewport()->setCursor(Qt::CrossCursor); break;
+  default: viewport()->unsetCursor(); break;
+  }
+}
+
+void TZtGrid::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  switch (TZtGridBase::MouseMove(p.x(), p.y(), Event->buttons() & Qt::LeftButton)) {
+  case mcHSplit: viewport()->setCursor(Qt::SplitHCursor); break;
+  case mcVSplit: viewport()->setCursor(Qt::SplitVCursor); break;
+  case mcCross: viewport()->setCursor(Qt::CrossCursor); break;
+  default: viewport()->unsetCursor(); break;
+  }
+  TZtScrollControl::mouseMoveEvent(Event);
+}
+
+void TZtGrid::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) {
+    const QPoint p = Event->position().toPoint();
+    LeftMouseUp(p.x(), p.y());
+    viewport()->unsetCursor();
+    return;
+  }
+  TZtScrollControl::mouseReleaseEvent(Event);
+}
+
+void TZtGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
+  ShowEditor();
+  TZtScrollControl::mouseDoubleClickEvent(Event);
+}
+
+void TZtGrid::wheelEvent(QWheelEvent* Event) {
+  if (MouseWheel(Event->angleDelta().y())) Event->accept();
+  else TZtScrollControl::wheelEvent(Event);
+}
+
+void TZtGrid::focusOutEvent(QFocusEvent* Event) {
+  TZtScrollControl::focusOutEvent(Event);
+  // Only a real move of the focus to another control ends the selection.
+  const QWidget* to = QApplication::focusWidget();
+  if (to && to != this && !IsEditorChild(to)) SelectNone();
 }
 
 } // namespace hulvane

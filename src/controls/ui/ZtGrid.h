@@ -3,6 +3,7 @@
 // library's scroll control, painting itself in one pass into Qt's backing store.
 #include <QFont>
 
+#include <functional>
 #include <memory>
 
 #include "controls/ZtGrid.h"
@@ -12,6 +13,11 @@
 class QPainter;
 
 namespace hulvane {
+
+class TZtGridInplaceEdit;
+class TZtGridListButton;
+class TZtGridButton;
+class TZtGridSpinButton;
 
 class TZtGrid : public TZtScrollControl, public TZtGridBase {
 public:
@@ -40,7 +46,36 @@ public:
   void DrawCell(QPainter& Canvas, int32_t Col, int32_t Row, const TZtPixelRect& R);
   void DrawSelectionFrame(QPainter& Canvas);
 
+  // ---- the editor children
+  bool Editing() const override { return FEditing; }
+  void SetEditingState(bool Value) { FEditing = Value; }
+  void ShowEditor() override;
+  // Editing started by a character typed on the grid: the raw value, replaced by the character.
+  void ShowEditorWithKey(const QString& Key);
+  void HideEditor(bool Accept) override;
+  void HideButtons() override;
+  void TakeFocus() override;
+  void CellButtonUp() override;
+  TZtGridInplaceEdit& InplaceEdit() const { return *FEdit; }
+  TZtGridListButton& ListButton() const { return *FListButton; }
+  TZtGridButton& CellButton() const { return *FCellButton; }
+  TZtGridSpinButton& SpinButton() const { return *FCellSpin; }
+  int32_t ButtonWidth() const { return FButtonWidth; }
+  // Shows the button of the focused cell's format on the cell.
+  void PlaceButtons();
+  bool IsEditorChild(const QWidget* Widget) const;
+  // Copy and paste keys: the clipboard half of the grid answers them.
+  std::function<void(TZtGrid&)> OnCopyKey;
+  std::function<void(TZtGrid&)> OnPasteKey;
+
 protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
   void Paint(QPainter& Canvas) override;
   void DoScrolling(TScrollBarKind Bar, int Position) override;
   void resizeEvent(QResizeEvent* Event) override;
@@ -55,6 +90,12 @@ private:
   std::unique_ptr<TQtTextMetrics> FFixedMetrics;
   int FBusy = 0;
   bool FSyncingBars = false;
+  bool FEditing = false;
+  int32_t FButtonWidth = 16;
+  TZtGridInplaceEdit* FEdit = nullptr;
+  TZtGridListButton* FListButton = nullptr;
+  TZtGridButton* FCellButton = nullptr;
+  TZtGridSpinButton* FCellSpin = nullptr;
 };
 
 } // namespace hulvane
