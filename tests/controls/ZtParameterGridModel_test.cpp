@@ -479,3 +479,27 @@ TEST(ZtParameterGridModel, ClipboardTableEscapesNamesAndValues) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(ZtParameterStyleRules, WrittenFileShape) {
+  TZtParameterGridModel G;
+  TZtParameterStyleRule* A = G.StyleRules().Add();
+  A->SetHints(ParameterHint(phOverride) | ParameterHint(phSpin));
+  A->SetMatchCondition(rmAny);
+  A->RightButton().SetStyle(rbButton);
+  std::ostringstream Out;
+  G.StyleRules().SaveToXML(Out);
+  EXPECT_EQ(Out.str(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<TZtParameterStyleRules>\r\n"
+            "  <TZtParameterStyleRule Hints=\"[phOverride,phSpin]\" MatchCondition=\"rmAny\" "
+            "EnabledEffects=\"[seRightButton]\" FontStyle=\"[]\" TextColor=\"clWindowText\" "
+            "CellColor=\"clWindow\">\r\n"
+            "    <LeftButton ImageIndex=\"-1\" Style=\"lbNone\"/>\r\n"
+            "    <RightButton ImageIndex=\"-1\" Style=\"rbButton\"/>\r\n"
+            "  </TZtParameterStyleRule>\r\n</TZtParameterStyleRules>\r\n");
+}
+
+} // namespace
+} // namespace hulvane
