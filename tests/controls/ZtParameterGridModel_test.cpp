@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,12 @@ std::vector<std::string> PgmValueOrder(TZtParameterGridModel& G) {
       Out.push_back(V->Parameter()->Name() + "-" + V->Dataset()->Name());
     }
   return Out;
+}
+
+// A number as the user's locale shows it.
+std::string PgmShown(std::string Text) {
+  std::replace(Text.begin(), Text.end(), '.', UserDecimalSeparator());
+  return Text;
 }
 
 std::vector<std::string> PgmRowTexts(const TZtParameterGridModel& G) {
@@ -102,7 +109,7 @@ TEST(ZtParameterGridModel, DisplayTextFollowsTheFormat) {
   G.AddDataSet("D");
   TZtParameterValue* V = G.GetValue(0, 0);
   V->SetValue(3.14159);
-  EXPECT_EQ(V->ValueAsString(), "3.14");
+  EXPECT_EQ(V->ValueAsString(), PgmShown("3.14"));
   P->SetFormat(pfBoolean);
   EXPECT_EQ(V->ValueAsString(), "True");
   P->SetFormat(pfGeneral);
@@ -453,13 +460,13 @@ TEST(ZtParameterGridModel, ClipboardTextAndTable) {
   G.GetValue(1, 0)->SetValue(3.0);
   G.GetValue(1, 1)->SetValue(3.5);
   EXPECT_EQ(G.ClipboardText(),
-            "\tA\tB\r\n- Main -\r\nLength [m]\t10.0\t12.0\r\nBeam [m]\t3.0\t3.5\r\n");
+            PgmShown("\tA\tB\r\n- Main -\r\nLength [m]\t10.0\t12.0\r\nBeam [m]\t3.0\t3.5\r\n"));
   EXPECT_EQ(G.ClipboardHTML(),
             "<table style=\"border-collapse:collapse;border:none;\">"
             "<tr><td></td><td>A</td><td>B</td></tr>"
-            "<tr><td colspan=\"3\">Main</td></tr>"
-            "<tr><td>Length [m]</td><td>10.0</td><td>12.0</td></tr>"
-            "<tr><td>Beam [m]</td><td>3.0</td><td>3.5</td></tr></table>");
+            "<tr><td colspan=\"3\">Main</td></tr>" +
+                PgmShown("<tr><td>Length [m]</td><td>10.0</td><td>12.0</td></tr>"
+                         "<tr><td>Beam [m]</td><td>3.0</td><td>3.5</td></tr></table>"));
 
   TZtParameterGridModel Empty;
   EXPECT_EQ(Empty.ClipboardText(), "");
