@@ -217,7 +217,7 @@ bool TZtParameter::HasCustomCellColor() const {
 TZtParameterValue* TZtParameter::GetValue(int32_t Index) {
   if (Index >= 0 && Index == FLastValueIndex) return FLastValue;
   if (!FOwner) return nullptr;
-  FLastValue = FOwner->GetValue(FIndex, Index);
+  FLastValue = FOwner->GetValue(FOwner->IndexOfParameter(this), Index);
   FLastValueIndex = Index;
   return FLastValue;
 }
@@ -910,8 +910,20 @@ void TZtParameterGridModel::BuildCategories() {
     for (auto& P : FParameters)
       if (ParameterShown(P.get())) Place(P.get());
   }
+  // A purged category may still have a row (for example when its only parameter became hidden
+  // without a rebuild of the rows): its rows go with it, so that no row refers to a freed item.
+  std::vector<const TZtParameterSortClass*> Before;
+  for (const auto& C : FCategories.FList) {
+    Before.push_back(C.get());
+    Before.push_back(C->FAddParameter.get());
+  }
   FCategories.PurgeCategories();
   FCategories.Sort();
+  for (const auto& C : FCategories.FList) {
+    std::erase(Before, C.get());
+    std::erase(Before, C->FAddParameter.get());
+  }
+  for (const auto* Freed : Before) FRows.Remove(Freed);
 }
 
 void TZtParameterGridModel::BuildRows() {

@@ -263,6 +263,19 @@ TEST(ZtParameterGridModel, ItemsDeletedInABatchLeaveRowsAndCategoriesAtOnce) {
   EXPECT_EQ(G.RowCount(), 0);
 }
 
+TEST(ZtParameterGridModel, PurgedCategoryLeavesTheRows) {
+  TZtParameterGridModel G;
+  G.SetShowCategories(true);
+  TZtParameter* A = G.AddParameter("A", "Main", 0);
+  G.AddParameter("B", "Other", 0);
+  G.AddDataSet("X");
+  ASSERT_EQ(G.RowCount(), 4);
+  A->SetHints(ParameterHint(phHidden)); // repaints only
+  G.GetValue(1, 0)->SetValue(2.0);      // an item change rebuilds the categories
+  EXPECT_EQ(G.Categories().Count(), 1);
+  EXPECT_EQ(PgmRowTexts(G), (std::vector<std::string>{"A", "Other", "B"}));
+}
+
 TEST(ZtParameterGridModel, ClearEmptiesEverything) {
   TZtParameterGridModel G;
   G.SetShowCategories(true);
