@@ -244,6 +244,15 @@ TEST(ZtParameterGridModel, BatchesNestAndRestoreTheSelectionByName) {
   EXPECT_EQ(G.SelectedParameter()->Name(), "B");
   EXPECT_EQ(G.SelectedRow(), 2);
   EXPECT_GT(Repaints, 0);
+  // A batch begun with nothing selected restores nothing.
+  G.SetSelectedRow(-1);
+  G.SetSelectedColumn(-1);
+  G.BeginUpdate();
+  G.SetSelectedRow(0);
+  G.SetSelectedColumn(0);
+  G.EndUpdate();
+  EXPECT_EQ(G.SelectedRow(), -1);
+  EXPECT_EQ(G.SelectedColumn(), -1);
 
 }
 
