@@ -85,6 +85,24 @@ TEST(ZtStatusBarQt, EmptyAndFullBlockBarsSwapTheirColours) {
   Pr.EndProgress();
 }
 
+TEST(ZtStatusBarQt, BarAndMessageInOnePanelShowTheBarOnly) {
+  StatusBarWorld W;
+  W.Bar.resize(480, 24);
+  TZtStatusBarProgress& Pr = W.Bar.Progress();
+  Pr.SetBarColor(QColor(0, 0, 160));
+  Pr.SetMessagePanelIndex(1);
+  Pr.BeginProgress();
+  Pr.SetMessage("Sectioning the hull");
+  Pr.SetProgress(100);
+  const QImage Panel = W.BarPanel();
+  // Only the full bar: its colour and the percentage in the background colour, no message.
+  const int Bar = CountStatusColor(Panel, Pr.BarColor());
+  const int Text = CountStatusColor(Panel, W.Bar.palette().color(QPalette::Window));
+  EXPECT_GT(Bar + Text, Panel.width() * Panel.height() * 8 / 10);
+  EXPECT_EQ(CountStatusColor(Panel, W.Bar.palette().color(QPalette::WindowText)), 0);
+  Pr.EndProgress();
+}
+
 TEST(ZtStatusBarQt, NarrowPanelIsWidenedWhenLoaded) {
   TZtStatusBar Bar;
   TZtStatusPanel* P = Bar.AddPanel();
