@@ -218,9 +218,10 @@ bool TZtPaintFormClient::PaintTiles(QWidget* AWindow) {
 bool TZtPaintFormClient::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FForm && Event->type() == QEvent::Show) Install();
   if (FHandlerAssigned && Watched == FPainted && Event->type() == QEvent::Paint) {
-    // The tiles are the window's background; a window with its own painting draws over them.
-    PaintTiles(FPainted);
-    if (FPainted == FForm) return false;
+    // The tiles are the window's background: a form with its own painting draws over them; the
+    // MDI area's background would cover them, so its painting is replaced.
+    const bool Painted = PaintTiles(FPainted);
+    return Painted && FPainted != FForm;
   }
   return QObject::eventFilter(Watched, Event);
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -95,6 +97,21 @@ TEST(SmallControlsQt, PaintClientTilesOnlyWithAPicture) {
   Client.SetImage(QPixmap());
   Form.repaint();
   EXPECT_FALSE(Client.PaintTiles(&Form));
+}
+
+TEST(SmallControlsQt, PaintClientTilesTheMdiArea) {
+  QMainWindow Main;
+  auto* Area = new QMdiArea;
+  Area->setBackground(QColor(250, 250, 0));
+  Main.setCentralWidget(Area);
+  TZtPaintFormClient Client(&Main);
+  QPixmap Tile(16, 16);
+  Tile.fill(QColor(120, 20, 120));
+  Client.SetImage(Tile);
+  const QImage Image = ShowWidget(Main, QSize(160, 100));
+  EXPECT_EQ(Client.PaintedWindow(), Area->viewport());
+  const QPoint Centre = Area->viewport()->mapTo(&Main, Area->viewport()->rect().center());
+  EXPECT_TRUE(testing::PixelNear(Image, Centre, QColor(120, 20, 120)));
 }
 
 TEST(SmallControlsQt, ThreeDroppedFilesAreReportedOnce) {
