@@ -13,6 +13,8 @@
 namespace hulvane {
 namespace {
 
+using namespace testing;
+
 // Material, weight, a spin count and a button column; edits recorded.
 struct TEditorGrid {
   TEditorGrid() {
