@@ -148,6 +148,7 @@ TEST(GridPrintingQt, ConsolidatedPagesShareASheet) {
   Grid.SetRowCount(30); // several row bands
   TImagePrinter apart;
   Grid.Print(apart, "T");
+  EXPECT_GT(apart.Pages.size(), 1u);
   Grid.PrintOptions().SetConsolidatePages(true);
   Grid.PrintOptions().SetScale(20);
   TImagePrinter together;
