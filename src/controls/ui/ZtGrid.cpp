@@ -1,4 +1,5 @@
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtGridPrinting.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,6 +39,7 @@ QString GridCellText(const std::string& text) { return QString::fromStdString(te
 } // namespace
 
 TZtGrid::TZtGrid(QWidget* AParent) : TZtScrollControl(AParent), FFixedFont(font()) {
+  RegisterGridClipboardHandler();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

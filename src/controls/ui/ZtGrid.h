@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/ZtGrid.h"
+#include "controls/ZtGridPrint.h"
 #include "controls/ui/QtTextMetrics.h"
 #include "controls/ui/ZtControls.h"
 
@@ -15,6 +16,7 @@ class QPainter;
 namespace hulvane {
 
 class TZtGridInplaceEdit;
+class TZtPrinter;
 class TZtGridListButton;
 class TZtGridButton;
 class TZtGridSpinButton;
@@ -68,6 +70,20 @@ public:
   std::function<void(TZtGrid&)> OnCopyKey;
   std::function<void(TZtGrid&)> OnPasteKey;
 
+  // ---- clipboard and printing (ZtGridPrinting.cpp)
+  void CopyRangeToClipboard(const TZtGridRect& ARange);
+  void CopySelectionToClipboard();
+  void CopyToClipboard(bool Fixed);
+  bool CanPasteClipboardToSelection();
+  void PasteClipboardToSelection();
+  void PasteFromClipboard();
+  TZtGridPagePrintOptions& PrintOptions() { return FPrintOptions; }
+  void SetPrintOptions(const TZtGridPagePrintOptions& Value) { FPrintOptions.Assign(Value); }
+  // On the system's current printer.
+  void Print(const std::string& Title);
+  // Nothing when the printer is already printing.
+  void Print(TZtPrinter& APrinter, const std::string& Title);
+
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
@@ -96,6 +112,7 @@ private:
   TZtGridListButton* FListButton = nullptr;
   TZtGridButton* FCellButton = nullptr;
   TZtGridSpinButton* FCellSpin = nullptr;
+  TZtGridPagePrintOptions FPrintOptions;
 };
 
 } // namespace hulvane
