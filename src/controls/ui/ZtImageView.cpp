@@ -13,10 +13,10 @@ namespace hulvane {
 
 namespace {
 QRect ImageViewQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
-TRect NormalisedBand(TPoint a, TPoint b) {
+TRect ImageViewBand(TPoint a, TPoint b) {
   return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
-TPoint EventPoint(const QPointF& p) { return {int(std::floor(p.x())), int(std::floor(p.y()))}; }
+TPoint ImageViewEventPoint(const QPointF& p) { return {int(std::floor(p.x())), int(std::floor(p.y()))}; }
 } // namespace
 
 // --- canvas target --------------------------------------------------------------------------
@@ -334,7 +334,7 @@ TZtCanvasViewerGridLine* TZtImageView::GridLineAt(TPoint P) const {
 
 void TZtImageView::mousePressEvent(QMouseEvent* Event) {
   setFocus();
-  const TPoint at = EventPoint(Event->position());
+  const TPoint at = ImageViewEventPoint(Event->position());
   if (FShowGridLines && Event->button() == Qt::LeftButton && FMouseAction == maNone) {
     TZtCanvasViewerGridLine* line = GridLineAt(at);
     if (!line && at.Y < FMapping.RulerHeight)
@@ -357,7 +357,7 @@ void TZtImageView::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TZtImageView::mouseDoubleClickEvent(QMouseEvent* Event) {
-  const TPoint at = EventPoint(Event->position());
+  const TPoint at = ImageViewEventPoint(Event->position());
   if (FShowGridLines && Event->button() == Qt::LeftButton) {
     if (TZtCanvasViewerGridLine* line = GridLineAt(at)) {
       auto& list = line->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal ? FHorizontalGridLines
@@ -372,7 +372,7 @@ void TZtImageView::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TZtImageView::mouseMoveEvent(QMouseEvent* Event) {
-  const TPoint at = EventPoint(Event->position());
+  const TPoint at = ImageViewEventPoint(Event->position());
   if (FMouseAction == maDragGridline && FDragGridLine) {
     const bool horizontal = FDragGridLine->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal;
     const int travel = horizontal ? at.Y - FMouseDownPoint.Y : at.X - FMouseDownPoint.X;
@@ -411,7 +411,7 @@ void TZtImageView::Release(Qt::MouseButton Button, TPoint At) {
   FDragGridLine = nullptr;
 }
 
-void TZtImageView::mouseReleaseEvent(QMouseEvent* Event) { Release(Event->button(), EventPoint(Event->position())); }
+void TZtImageView::mouseReleaseEvent(QMouseEvent* Event) { Release(Event->button(), ImageViewEventPoint(Event->position())); }
 
 void TZtImageView::leaveEvent(QEvent*) {
   if (FMouseAction != maDragRectangle) Release(Qt::MiddleButton, {-1, -1});
@@ -420,7 +420,7 @@ void TZtImageView::leaveEvent(QEvent*) {
 void TZtImageView::wheelEvent(QWheelEvent* Event) {
   Event->accept();
   const int delta = Event->angleDelta().y();
-  if (FMapping.WheelZoom(delta, EventPoint(Event->position()), width(), height())) {
+  if (FMapping.WheelZoom(delta, ImageViewEventPoint(Event->position()), width(), height())) {
     update();
     if (OnChange) OnChange();
   }
@@ -438,7 +438,7 @@ TRect TZtImageView::DoDrawRectangle(int X, int Y) {
   TRect restored;
   if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0)
     restored = {FDragRectangle.Left - 1, FDragRectangle.Top - 1, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1};
-  FDragRectangle = NormalisedBand(FMouseDownPoint, {X, Y});
+  FDragRectangle = ImageViewBand(FMouseDownPoint, {X, Y});
   update();
   return restored;
 }

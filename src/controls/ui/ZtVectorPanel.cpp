@@ -18,18 +18,18 @@
 namespace hulvane {
 
 namespace {
-constexpr double SphereRad = 3.14159265358979323846 / 180.0;
+constexpr double VectorPanelSphereRad = 3.14159265358979323846 / 180.0;
 
-void CheckGl(const char* Stage) {
+void VectorPanelCheckGl(const char* Stage) {
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR)
     throw Exception(std::string("TZtVectorPanel OpenGL Error ") + Stage + "\r" + std::to_string(error));
 }
 
-void SphereVertex(double Polar, double Azimuth) {
-  const double s = std::sin(Polar * SphereRad), c = std::cos(Polar * SphereRad);
+void VectorPanelSphereVertex(double Polar, double Azimuth) {
+  const double s = std::sin(Polar * VectorPanelSphereRad), c = std::cos(Polar * VectorPanelSphereRad);
   glTexCoord1d(c / 2 + 0.5);
-  glVertex3d(s * std::cos(Azimuth * SphereRad), s * std::sin(Azimuth * SphereRad), c);
+  glVertex3d(s * std::cos(Azimuth * VectorPanelSphereRad), s * std::sin(Azimuth * VectorPanelSphereRad), c);
 }
 } // namespace
 
@@ -73,15 +73,15 @@ bool TZtVectorPanel::DrawSphere() {
     if (!context.makeCurrent(&surface)) throw Exception("TZtVectorPanel OpenGL context failed");
     QOpenGLFramebufferObject fbo(w, h, QOpenGLFramebufferObject::Depth);
     if (!fbo.bind()) throw Exception("TZtVectorPanel OpenGL framebuffer failed");
-    CheckGl("at Stage 1");
+    VectorPanelCheckGl("at Stage 1");
     glViewport(0, 0, w, h);
-    CheckGl("at Stage 2");
+    VectorPanelCheckGl("at Stage 2");
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    CheckGl("at Stage 4");
+    VectorPanelCheckGl("at Stage 4");
     const TZtSphereView view = SphereView(w, h);
     glOrtho(-view.HalfX, view.HalfX, -view.HalfY, view.HalfY, -40, 40);
-    CheckGl("at Stage 5");
+    VectorPanelCheckGl("at Stage 5");
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const TZtSphereDirection d = FModel.Direction();
@@ -115,23 +115,23 @@ bool TZtVectorPanel::DrawSphere() {
     glBegin(GL_TRIANGLE_FAN);
     glTexCoord1d(1);
     glVertex3d(0, 0, 1);
-    for (int a = 0; a <= 360; a += 10) SphereVertex(10, a);
+    for (int a = 0; a <= 360; a += 10) VectorPanelSphereVertex(10, a);
     glEnd();
     for (int polar = 10; polar < 170; polar += 10) {
       glBegin(GL_QUAD_STRIP);
       for (int a = 0; a <= 360; a += 10) {
-        SphereVertex(polar, a);
-        SphereVertex(polar + 10, a);
+        VectorPanelSphereVertex(polar, a);
+        VectorPanelSphereVertex(polar + 10, a);
       }
       glEnd();
     }
     glBegin(GL_TRIANGLE_FAN);
     glTexCoord1d(0);
     glVertex3d(0, 0, -1);
-    for (int a = 360; a >= 0; a -= 10) SphereVertex(170, a);
+    for (int a = 360; a >= 0; a -= 10) VectorPanelSphereVertex(170, a);
     glEnd();
     glFlush();
-    CheckGl("after drawing");
+    VectorPanelCheckGl("after drawing");
     glDeleteTextures(1, &texture);
     QImage image = fbo.toImage().convertToFormat(QImage::Format_RGB32);
     fbo.release();

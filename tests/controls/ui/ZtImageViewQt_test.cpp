@@ -80,6 +80,9 @@ TEST(ZtImageViewQt, GuideLineDroppedOnTheLeftRulerOrDraggedOutIsDeleted) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&F.View, &leave);
   EXPECT_EQ(F.View.VerticalGridLines().Count(), 0);
+  // The button comes up again, so later window tests do not see it held.
+  QTest::mouseRelease(&F.View, Qt::LeftButton, {}, QPoint(r + 40, 100));
+  EXPECT_EQ(F.View.VerticalGridLines().Count(), 0);
 }
 
 TEST(ZtImageViewQt, WheelZoomsAboutThePointer) {
