@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/ScreenGeometry.h"
+#include "view3d/contracts/ScreenTypes.h"
 
 namespace hulvane {
 
@@ -240,6 +241,44 @@ class TZtViewSelection {
   virtual ~TZtViewSelection() = default;
   virtual TRect DoSelection(int x, int y) = 0;
   virtual TRect EndSelection(int x, int y) = 0;
+};
+
+class IZtEditorInterface;
+
+// The viewer as an editing tool sees it. Screen points are the viewer's client coordinates.
+class IZtViewInterface {
+ public:
+  virtual ~IZtViewInterface() = default;
+  virtual TPointF ScreenToWorld(TPoint p) const = 0;
+  virtual TPointF ScreenToWorld(int x, int y) const = 0;
+  virtual TRectF ScreenToWorld(const TRect& r) const = 0;
+  virtual TPoint WorldToScreen(TPointF p) const = 0;
+  virtual TRect WorldToScreen(const TRectF& r) const = 0;
+  // The viewer keeps one selection at a time; the tool deletes it when done.
+  virtual TZtViewSelection* BeginSelection(int x, int y) = 0;
+  virtual int HandleSize() const = 0;
+  virtual void InvalidateViewer() = 0;
+  virtual void InvalidateExtents() = 0;
+  virtual void PaintViewer() = 0;
+  virtual void SetViewCursor(int cursor) = 0;
+  virtual int GetViewCursor() const = 0;
+  virtual void ClearEditor(IZtEditorInterface* editor) = 0;
+};
+
+// An editing tool as the viewer sees it; X and Y are client coordinates of the viewer.
+class IZtEditorInterface {
+ public:
+  virtual ~IZtEditorInterface() = default;
+  virtual void Attach(IZtViewInterface& view) = 0;
+  virtual void Detach(IZtViewInterface& view) = 0;
+  virtual void MouseMove(TShiftState shift, int x, int y, IZtViewInterface& view) = 0;
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y, IZtViewInterface& view) = 0;
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y, IZtViewInterface& view) = 0;
+  virtual void MouseEnter(IZtViewInterface& view) = 0;
+  virtual void MouseLeave(IZtViewInterface& view) = 0;
+  virtual void KeyDown(uint16_t& key, TShiftState shift, IZtViewInterface& view) = 0;
+  virtual void KeyUp(uint16_t& key, TShiftState shift, IZtViewInterface& view) = 0;
+  virtual void KeyPress(char& key, IZtViewInterface& view) = 0;
 };
 
 } // namespace hulvane

@@ -1,6 +1,7 @@
 #include "controls/ui/ZtImageView.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "controls/ui/ZtControls.h"
 
 namespace hulvane {
 
@@ -139,6 +142,67 @@ TZtImageView::TZtImageView(QWidget* AParent) : QWidget(AParent) {
   auto repaint = [this] { update(); };
   FHorizontalGridLines.OnInvalidate = repaint;
   FVerticalGridLines.OnInvalidate = repaint;
+}
+
+TZtImageView::~TZtImageView() {
+  if (FSelection) FSelection->Forget();
+}
+
+void TZtImageView::SetEditor(IZtEditorInterface* Value) {
+  if (Value == FEditor) return;
+  if (FEditor) FEditor->Detach(*this);
+  FEditor = Value;
+  if (FEditor) FEditor->Attach(*this);
+}
+
+void TZtImageView::ClearEditor(IZtEditorInterface* editor) {
+  if (editor && editor == FEditor) SetEditor(nullptr);
+}
+
+TPointF TZtImageView::ScreenToWorld(TPoint p) const {
+  return FMapping.Transformation().Inverse().Transform(p.X, p.Y);
+}
+TRectF TZtImageView::ScreenToWorld(const TRect& r) const {
+  const TPointF a = ScreenToWorld(TPoint{r.Left, r.Top}), b = ScreenToWorld(TPoint{r.Right, r.Bottom});
+  return {a.X, a.Y, b.X, b.Y};
+}
+TPoint TZtImageView::WorldToScreen(TPointF p) const { return MapPoint(FMapping.Transformation(), p.X, p.Y); }
+TRect TZtImageView::WorldToScreen(const TRectF& r) const {
+  const TPoint a = WorldToScreen(TPointF{r.Left, r.Top}), b = WorldToScreen(TPointF{r.Right, r.Bottom});
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+TZtViewSelection* TZtImageView::BeginSelection(int x, int y) {
+  if (!FSelection) FSelection = new TZtCanvasViewerSelection(this);
+  BeginDrawRectangle(x, y);
+  return FSelection;
+}
+
+void TZtImageView::SetViewCursor(int shape) {
+  if (shape != int(cursor().shape())) setCursor(Qt::CursorShape(shape));
+}
+
+TZtCanvasViewerSelection::~TZtCanvasViewerSelection() {
+  if (FViewer) FViewer->SelectionGone();
+}
+TRect TZtCanvasViewerSelection::DoSelection(int X, int Y) { return FViewer ? FViewer->DoDrawRectangle(X, Y) : TRect{}; }
+TRect TZtCanvasViewerSelection::EndSelection(int X, int Y) { return FViewer ? FViewer->EndDrawRectangle(X, Y) : TRect{}; }
+
+void TZtImageView::keyPressEvent(QKeyEvent* Event) {
+  if (!FEditor) return; // keys go to the attached tool only
+  uint16_t key = VirtualKeyOf(Event->key());
+  FEditor->KeyDown(key, ShiftStateOf(Event->modifiers()), *this);
+  const QString text = Event->text();
+  if (!text.isEmpty() && text[0].unicode() < 128) {
+    char c = char(text[0].unicode());
+    FEditor->KeyPress(c, *this);
+  }
+}
+
+void TZtImageView::keyReleaseEvent(QKeyEvent* Event) {
+  if (!FEditor) return;
+  uint16_t key = VirtualKeyOf(Event->key());
+  FEditor->KeyUp(key, ShiftStateOf(Event->modifiers()), *this);
 }
 
 void TZtImageView::FetchExtents() {
@@ -349,7 +413,9 @@ void TZtImageView::mousePressEvent(QMouseEvent* Event) {
       return;
     }
   }
-  if (Event->button() == Qt::MiddleButton && FMouseAction == maNone) {
+  if (FEditor && Event->button() != Qt::MiddleButton) {
+    FEditor->MouseDown(MouseButtonOf(Event->button()), ShiftStateOf(Event->modifiers(), Event->buttons()), at.X, at.Y, *this);
+  } else if (Event->button() == Qt::MiddleButton && FMouseAction == maNone) {
     FMouseDownPoint = at;
     FMouseDownImagePoint = LeftTop();
     FMouseAction = maMiddlePan;
@@ -384,6 +450,8 @@ void TZtImageView::mouseMoveEvent(QMouseEvent* Event) {
     UpdateDisplayedPixels();
     update();
     if (OnChange) OnChange();
+  } else if (FEditor && (FMouseAction == maNone || FSelection)) {
+    FEditor->MouseMove(ShiftStateOf(Event->modifiers(), Event->buttons()), at.X, at.Y, *this);
   } else if (FMouseAction == maDragRectangle) {
     DoDrawRectangle(at.X, at.Y);
   } else if (FShowGridLines) {
@@ -404,6 +472,8 @@ void TZtImageView::Release(Qt::MouseButton Button, TPoint At) {
                                                                                                 : FVerticalGridLines;
       list.Delete(FDragGridLine);
     }
+  } else if (FEditor && (FMouseAction == maNone || FSelection)) {
+    FEditor->MouseUp(MouseButtonOf(Button), {}, At.X, At.Y, *this);
   } else if (FMouseAction == maDragRectangle && Button == Qt::LeftButton) {
     EndDrawRectangle(At.X, At.Y);
   }

@@ -73,9 +73,44 @@ private:
 using TZtPaintCanvasEvent = std::function<void(TZtCanvas& Canvas, const TRect& SourceRect, const TRect& DestinationRect)>;
 using TZtGetImageSizeEvent = std::function<void(int& AImageWidth, int& AImageHeight)>;
 
-class TZtImageView : public QWidget {
+class TZtImageView;
+
+// The rubber band a viewer hands to a tool; the tool deletes it.
+class TZtCanvasViewerSelection : public TZtViewSelection {
+public:
+  explicit TZtCanvasViewerSelection(TZtImageView* AViewer) : FViewer(AViewer) {}
+  ~TZtCanvasViewerSelection() override;
+  TRect DoSelection(int X, int Y) override;
+  TRect EndSelection(int X, int Y) override;
+  void Forget() { FViewer = nullptr; }
+
+private:
+  TZtImageView* FViewer;
+};
+
+class TZtImageView : public QWidget, public IZtViewInterface {
 public:
   explicit TZtImageView(QWidget* AParent = nullptr);
+  ~TZtImageView() override;
+
+  IZtEditorInterface* Editor() const { return FEditor; }
+  // Detaches the old tool and attaches the new one.
+  void SetEditor(IZtEditorInterface* Value);
+
+  // The viewer as a tool sees it.
+  TPointF ScreenToWorld(TPoint p) const override;
+  TPointF ScreenToWorld(int x, int y) const override { return ScreenToWorld(TPoint{x, y}); }
+  TRectF ScreenToWorld(const TRect& r) const override;
+  TPoint WorldToScreen(TPointF p) const override;
+  TRect WorldToScreen(const TRectF& r) const override;
+  TZtViewSelection* BeginSelection(int x, int y) override;
+  int HandleSize() const override { return 5; }
+  void InvalidateViewer() override { update(); }
+  void PaintViewer() override { repaint(); }
+  void SetViewCursor(int cursor) override;
+  int GetViewCursor() const override { return int(cursor().shape()); }
+  void ClearEditor(IZtEditorInterface* editor) override;
+  void SelectionGone() { FSelection = nullptr; }
 
   int Zoom() const { return FMapping.Zoom; }
   void SetZoom(int Value);
@@ -94,7 +129,7 @@ public:
   TZtCanvasViewerGridLines& HorizontalGridLines() { return FHorizontalGridLines; }
   TZtCanvasViewerGridLines& VerticalGridLines() { return FVerticalGridLines; }
   const QImage& ScreenBuffer() const { return FScreenBuffer; }
-  void InvalidateExtents();
+  void InvalidateExtents() override;
 
   // Rubber band, client coordinates.
   void BeginDrawRectangle(int X, int Y);
@@ -117,6 +152,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
   enum TMouseAction { maNone, maMiddlePan, maDragRectangle, maDragGridline };
@@ -142,6 +179,8 @@ private:
   float FMouseDownGridPosition = 0;
   TZtCanvasViewerGridLine* FDragGridLine = nullptr;
   TRect FDragRectangle;
+  IZtEditorInterface* FEditor = nullptr; // not owned
+  TZtCanvasViewerSelection* FSelection = nullptr; // owned by the tool
 };
 
 } // namespace hulvane

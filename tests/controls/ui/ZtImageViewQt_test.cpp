@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <string>
+#include <vector>
+
 #include "support/WidgetScreens.h"
 
 namespace hulvane {
@@ -99,6 +102,55 @@ TEST(ZtImageViewQt, WheelZoomsAboutThePointer) {
   EXPECT_EQ(F.View.Zoom(), 3);
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(F.View.Mapping().ClientToBitmap({at.x(), at.y()}), pixel);
+}
+
+// A tool that records what reaches it and draws a rubber band with the left button.
+struct TRubberBandTool : IZtEditorInterface {
+  std::vector<std::string> Calls;
+  TZtViewSelection* Selection = nullptr;
+  TRect Band;
+  void Attach(IZtViewInterface&) override { Calls.push_back("Attach"); }
+  void Detach(IZtViewInterface&) override { Calls.push_back("Detach"); }
+  void MouseMove(TShiftState, int x, int y, IZtViewInterface&) override {
+    if (Selection) Selection->DoSelection(x, y);
+  }
+  void MouseDown(TMouseButton, TShiftState, int x, int y, IZtViewInterface& view) override {
+    Selection = view.BeginSelection(x, y);
+  }
+  void MouseUp(TMouseButton, TShiftState, int x, int y, IZtViewInterface&) override {
+    if (!Selection) return;
+    Band = Selection->EndSelection(x, y);
+    delete Selection;
+    Selection = nullptr;
+  }
+  void MouseEnter(IZtViewInterface&) override {}
+  void MouseLeave(IZtViewInterface&) override {}
+  void KeyDown(uint16_t&, TShiftState, IZtViewInterface&) override { Calls.push_back("KeyDown"); }
+  void KeyUp(uint16_t&, TShiftState, IZtViewInterface&) override { Calls.push_back("KeyUp"); }
+  void KeyPress(char& key, IZtViewInterface&) override { Calls.push_back(std::string("KeyPress ") + key); }
+};
+
+TEST(ZtImageViewQt, ToolGetsKeysAndDrawsARubberBandThroughTheSelection) {
+  TImageViewFixture F;
+  ShowWidget(F.View, QSize(300, 200));
+  QTest::keyClick(&F.View, Qt::Key_A); // no tool: nobody hears it
+  TRubberBandTool tool;
+  F.View.SetEditor(&tool);
+  QTest::keyClick(&F.View, Qt::Key_A);
+  EXPECT_EQ(tool.Calls, (std::vector<std::string>{"Attach", "KeyDown", "KeyPress a", "KeyUp"}));
+  QTest::mousePress(&F.View, Qt::LeftButton, {}, QPoint(120, 110));
+  QMouseEvent move(QEvent::MouseMove, QPointF(90, 80), QPointF(90, 80), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(&F.View, &move);
+  QTest::mouseRelease(&F.View, Qt::LeftButton, {}, QPoint(90, 80));
+  EXPECT_EQ(tool.Band, (TRect{90, 80, 120, 110}));
+  EXPECT_FALSE(F.View.Dragging());
+  // The view's mapping is the tool's: a client point maps to the image pixel under it.
+  const TPointF world = F.View.ScreenToWorld(F.View.Mapping().RulerWidth + 10, F.View.Mapping().RulerHeight + 4);
+  EXPECT_DOUBLE_EQ(world.X, 10);
+  EXPECT_DOUBLE_EQ(world.Y, 4);
+  F.View.ClearEditor(&tool);
+  EXPECT_EQ(tool.Calls.back(), "Detach");
+  EXPECT_EQ(F.View.Editor(), nullptr);
 }
 
 } // namespace
