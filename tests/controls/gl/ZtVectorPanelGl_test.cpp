@@ -1,0 +1,59 @@
+#include "controls/ui/ZtVectorPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "support/WidgetScreens.h"
+
+namespace hulvane {
+namespace {
+
+using testing::PixelNear;
+using testing::SaveScreen;
+using testing::ShowWidget;
+
+TEST(ZtVectorPanelGl, SphereIsCircularWithBandsAndLabels) {
+  TZtVectorPanel panel;
+  const QImage image = ShowWidget(panel, QSize(200, 240));
+  SaveScreen(image, "vector_panel");
+  ASSERT_FALSE(panel.Picture().isNull());
+  // Straight out of the screen: the centre shows the band at the pole, the last of 32 (red in
+  // the four-colour model); the corners are the panel's black.
+  EXPECT_TRUE(PixelNear(image, QPoint(100, 120), QColor(255, 0, 0)));
+  EXPECT_TRUE(PixelNear(image, QPoint(198, 238), QColor(0, 0, 0)));
+  // Circular: radius 100 / 1.2 pixels across and down.
+  EXPECT_FALSE(PixelNear(image, QPoint(100 + 80, 120), QColor(0, 0, 0)));
+  EXPECT_TRUE(PixelNear(image, QPoint(100 + 87, 120), QColor(0, 0, 0)));
+  EXPECT_FALSE(PixelNear(image, QPoint(100, 120 - 80), QColor(0, 0, 0)));
+  EXPECT_TRUE(PixelNear(image, QPoint(100, 120 - 87), QColor(0, 0, 0)));
+  // White label text at the top left.
+  EXPECT_GT(testing::CountPixelsNear(image, QRect(2, 1, 80, 30), QColor(255, 255, 255), 60), 10);
+}
+
+TEST(ZtVectorPanelGl, PointingOutsideGivesPitchNinetyAndBandsZeroKeepThePicture) {
+  TZtVectorPanel panel;
+  ShowWidget(panel, QSize(200, 200));
+  int changes = 0, changed = 0;
+  panel.OnChange = [&] { ++changes; };
+  panel.OnChanged = [&] { ++changed; };
+  QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(195, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(196, 100), QPointF(196, 100), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(&panel, &move);
+  QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(196, 100));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_DOUBLE_EQ(panel.Model().Direction().PitchDeg, 90);
+  EXPECT_NEAR(panel.LightVector().Z, 0, 1e-12);
+  EXPECT_NEAR(panel.LightVector().X, 1, 1e-12);
+  const QImage before = panel.Picture();
+  panel.SetPanelBands(0);
+  panel.SetLightVector({0, 0, 1});
+  EXPECT_EQ(panel.Picture(), before);
+  panel.SetPanelBands(8);
+  EXPECT_NE(panel.Picture(), before);
+}
+
+} // namespace
+} // namespace hulvane
