@@ -1283,78 +1283,67 @@ void TZtGridBase::AutoSizeControl() {
   if (w != ClientWidth() || h != ClientHeight()) SetClientSize(w, h);
 }
 
-void TZtGridBase::AutoSizeColumns() {
-  if (!HasOption(loAutoSizeColumns) || ColCount() <= 0) return;
-  int32_t used = FixedWidth();
+namespace {
+
+// Autosizing shares the client extent among the data lines of one direction: a minimum-size
+// line takes its text plus the margin, a fixed line keeps its size, and the autosized lines take
+// their text plus the margin and an even share of what is left (at least 4 pixels), from the
+// first on. Lines are reached through Line(i); Text, Extent and SetExtent read and write them.
+template <class FLine, class FText, class FExtent, class FSetExtent>
+void ShareGridAutoSizes(int32_t First, int32_t Count, int32_t Used, int32_t Client, int32_t Margin,
+                        FLine Line, FText Text, FExtent Extent, FSetExtent SetExtent) {
   int32_t wanted = 0;
   int32_t n = 0;
-  std::vector<int32_t> wants(static_cast<size_t>(ColCount()), 0);
-  for (int32_t c = FixedColumns(); c < ColCount(); ++c) {
-    TZtColumn& column = GetColumn(c);
-    const int32_t t = column.TextWidth();
-    switch (column.AutoSize()) {
+  std::vector<int32_t> wants(static_cast<size_t>(std::max(Count, 0)), 0);
+  for (int32_t i = First; i < Count; ++i) {
+    auto& line = Line(i);
+    const int32_t t = Text(line);
+    switch (line.AutoSize()) {
     case asAutoSize:
-      wants[static_cast<size_t>(c)] = t + 8;
-      wanted += t + 8;
+      wants[static_cast<size_t>(i)] = t + Margin;
+      wanted += t + Margin;
       ++n;
       break;
     case asMinimumSize:
-      column.FWidth = t + 8;
-      used += t + 8;
+      SetExtent(line, t + Margin);
+      Used += t + Margin;
       break;
     case asFixedSize:
-      used += column.Width();
+      Used += Extent(line);
       break;
     }
   }
   if (n == 0) return;
-  int32_t extra = ClientWidth() - used - wanted;
-  for (int32_t c = FixedColumns(); c < ColCount() && n > 0; ++c) {
-    TZtColumn& column = GetColumn(c);
-    if (column.AutoSize() != asAutoSize) continue;
-    const int32_t want = wants[static_cast<size_t>(c)];
+  int32_t extra = Client - Used - wanted;
+  for (int32_t i = First; i < Count && n > 0; ++i) {
+    auto& line = Line(i);
+    if (line.AutoSize() != asAutoSize) continue;
+    const int32_t want = wants[static_cast<size_t>(i)];
     const int32_t d = std::max(std::max(extra / n + want, 4), want);
-    column.FWidth = d;
+    SetExtent(line, d);
     extra -= d - want;
     --n;
   }
 }
 
+} // namespace
+
+void TZtGridBase::AutoSizeColumns() {
+  if (!HasOption(loAutoSizeColumns) || ColCount() <= 0) return;
+  ShareGridAutoSizes(
+      FixedColumns(), ColCount(), FixedWidth(), ClientWidth(), 8,
+      [this](int32_t c) -> TZtColumn& { return GetColumn(c); },
+      [](const TZtColumn& c) { return c.TextWidth(); }, [](const TZtColumn& c) { return c.Width(); },
+      [](TZtColumn& c, int32_t w) { c.FWidth = w; });
+}
+
 void TZtGridBase::AutoSizeRows() {
   if (!HasOption(loAutoSizeRows) || ColCount() <= 0) return;
-  int32_t used = FixedHeight();
-  int32_t wanted = 0;
-  int32_t n = 0;
-  std::vector<int32_t> wants(static_cast<size_t>(RowCount()), 0);
-  for (int32_t r = FixedRows(); r < RowCount(); ++r) {
-    TZtRow& row = GetRow(r);
-    const int32_t t = row.TextHeight();
-    switch (row.AutoSize()) {
-    case asAutoSize:
-      wants[static_cast<size_t>(r)] = t + 4;
-      wanted += t + 4;
-      ++n;
-      break;
-    case asMinimumSize:
-      row.FHeight = t + 4;
-      used += t + 4;
-      break;
-    case asFixedSize:
-      used += row.Height();
-      break;
-    }
-  }
-  if (n == 0) return;
-  int32_t extra = ClientHeight() - used - wanted;
-  for (int32_t r = FixedRows(); r < RowCount() && n > 0; ++r) {
-    TZtRow& row = GetRow(r);
-    if (row.AutoSize() != asAutoSize) continue;
-    const int32_t want = wants[static_cast<size_t>(r)];
-    const int32_t d = std::max(std::max(extra / n + want, 4), want);
-    row.FHeight = d;
-    extra -= d - want;
-    --n;
-  }
+  ShareGridAutoSizes(
+      FixedRows(), RowCount(), FixedHeight(), ClientHeight(), 4,
+      [this](int32_t r) -> TZtRow& { return GetRow(r); },
+      [](const TZtRow& r) { return r.TextHeight(); }, [](const TZtRow& r) { return r.Height(); },
+      [](TZtRow& r, int32_t h) { r.FHeight = h; });
 }
 
 TZtPixelRect TZtGridBase::MeasureText(const std::string& Text, const ITextMetrics& Metrics,
