@@ -155,29 +155,24 @@ void TGeometryInterface::Clear() {
 
 void TGeometryInterface::Undo() {
   if (!FUndoManager) return;
-  TGeometryUpdateOptions Options{uoShowHourGlass};
-  if (FUndoManager->NextUndoIsGroup()) Options.Include(uoFinishEditing);
-  TGeometryList::BeginUpdate(Options);
-  try {
-    DispatchMessage(std::make_unique<TGeoBeforeUndo>());
-    FUndoManager->Undo();
-    NotifyChange();
-    Redraw();
-  } catch (...) {
-    TGeometryList::EndUpdate(false);
-    throw;
-  }
-  TGeometryList::EndUpdate(false);
+  RunUndoStep(FUndoManager->NextUndoIsGroup(), std::make_unique<TGeoBeforeUndo>(), &TUndoManager::Undo);
 }
 
 void TGeometryInterface::Redo() {
   if (!FUndoManager) return;
+  RunUndoStep(FUndoManager->NextRedoIsGroup(), std::make_unique<TGeoBeforeRedo>(), &TUndoManager::Redo);
+}
+
+// An undo or redo runs inside one update of the list, announced first by its message; a group
+// finishes the editing under way.
+void TGeometryInterface::RunUndoStep(bool IsGroup, std::unique_ptr<TGeoMessage> Announcement,
+                                     void (TUndoManager::*Step)()) {
   TGeometryUpdateOptions Options{uoShowHourGlass};
-  if (FUndoManager->NextRedoIsGroup()) Options.Include(uoFinishEditing);
+  if (IsGroup) Options.Include(uoFinishEditing);
   TGeometryList::BeginUpdate(Options);
   try {
-    DispatchMessage(std::make_unique<TGeoBeforeRedo>());
-    FUndoManager->Redo();
+    DispatchMessage(std::move(Announcement));
+    ((*FUndoManager).*Step)();
     NotifyChange();
     Redraw();
   } catch (...) {

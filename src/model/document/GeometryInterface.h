@@ -196,6 +196,7 @@ private:
   bool EntityMacroLine(TMacroFile& AMacro);
   void RegisterMacroKeywords();
   void MacroInclude(TMacroFile& AMacro);
+  void RunUndoStep(bool IsGroup, std::unique_ptr<TGeoMessage> Announcement, void (TUndoManager::*Step)());
 
   TGeometry* FindNearest(const TPoint& APoint, IGraphics& View, double DistanceThreshold, bool AHighlight);
 
