@@ -82,11 +82,15 @@ endfunction()
 
 # One static library per subsystem folder. Sources are the folder's *.cpp files, so adding a unit
 # needs no CMake edit. Include paths are rooted at src/: #include "foundation/ZtMaths.h".
-#   hulvane_library(<name> [QT] [DEPS <libs...>])
+#   hulvane_library(<name> [QT] [EXCLUDE <files...>] [DEPS <libs...>])
 # Core libraries never link Qt; a library with QT is a user-interface library (a ui/ folder).
+# EXCLUDE leaves out sources that belong to something else in the folder (a program's main).
 function(hulvane_library NAME)
-  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_excluded IN LISTS A_EXCLUDE)
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
   if(_srcs)
     hulvane_batched_sources(_compiled ${NAME} ${_srcs})
     add_library(${NAME} STATIC ${_compiled})

@@ -38,6 +38,9 @@ private:
 
 // True when the current context offers buffer objects; asked once per process, with a context.
 bool GLVertexBuffersAvailable();
+// The program-wide choice whether render bodies use buffer objects (on at start); the settings
+// load and save it.
+inline bool GLUseVertexBufferObjects = true;
 
 class TOpenGLBRep : public TDummyInterfacedObject, public IRender {
 public:

@@ -25,6 +25,8 @@ enum TDrawMode : uint8_t { dmLine, dmRender, dmBitmap, dmEdit };
 enum TTextMode : uint8_t { tmBitmap, tmStrokedLine, tmStrokedPolygon };
 enum TAdaptiveDegradation : uint8_t { adWhenRequired, adNever, adAlways };
 enum TAxisIcon : uint8_t { aiLeftBottom, aiModelOrigin, aiNone };
+// The camera gesture of the middle mouse button.
+enum TOpenGLViewMiddleButtonAction : uint8_t { mbaPan, mbaZoom, mbaRotate };
 enum TEnable : uint8_t { DepthTest, CullFace, Lighting };
 
 struct TEnables {
