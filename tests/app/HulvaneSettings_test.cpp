@@ -13,9 +13,9 @@
 
 #include "app/AppFixtures.h"
 
-using namespace hulvane;
-
 namespace {
+
+using namespace hulvane;
 
 struct TSettingLine {
   std::string Group, Name, Value;

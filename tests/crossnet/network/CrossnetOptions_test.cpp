@@ -5,9 +5,9 @@
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/Exception.h"
 
-using namespace hulvane;
-
 namespace {
+
+using namespace hulvane;
 
 TCNSurfaceDrawOptions AllDrawOptions() {
   TCNSurfaceDrawOptions All;
