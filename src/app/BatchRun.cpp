@@ -1,5 +1,7 @@
 #include "app/BatchRun.h"
 
+#include "app/MacroCommands.h"
+
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "model/document/GeometryInterface.h"
@@ -93,6 +95,8 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   TConsoleAttachment attachment(&display);
 
   TGeometryInterface document;
+  // As a document window does with its new document.
+  RegisterMacroCommands(document);
   TMacroFile macro;
   try {
     document.LoadFromFile(ADocument);

@@ -1,0 +1,3 @@
+SELECT ALL
+exportiges
+SAVE never_written.geo
