@@ -2,6 +2,7 @@
 // Small types that the view, its editors and the 3D-mouse handling exchange.
 #include <cstdint>
 
+#include "foundation/ZtColors.h"
 
 namespace hulvane {
 
