@@ -132,7 +132,8 @@ bool ReadSettingsDatabase(std::istream& AStream, TApplicationSettingsDatabase& A
     TSXMLReader Reader(Check);
     while (TSXMLTag* Tag = Reader.ReadTag()) {
       if (!Tag->NameIs("ApplicationSettings")) continue;
-      if (!Tag->Close()) Opened = true;
+      if (Tag->Standalone()) Opened = Closed = true; // an empty store
+      else if (!Tag->Close()) Opened = true;
       else if (Opened) Closed = true;
     }
   }

@@ -220,6 +220,27 @@ TEST_F(HulvaneSettingsTest, SavingKeepsForeignGroupsAndKeys) {
   EXPECT_EQ(Store.ReadString("ViewOptions", "Unknown", ""), "kept");
   EXPECT_DOUBLE_EQ(Store.ReadFloat("ViewOptions", "GridSize", 0), 4.0);
   EXPECT_EQ(Store.ReadInteger("Crossnet", "ElasticMode", -1), 1);
+  EXPECT_EQ(Store.ReadString("ViewOptions", "SnapOptions", ""), "[stPoint, stCurve, stImage, stCloudPoint]");
+  EXPECT_EQ(Store.ReadString("ViewOptions", "ProjectOptions", ""), "[poObjectSnap, po3DEditing]");
+  EXPECT_DOUBLE_EQ(Store.ReadFloat("Hydrostatics", "WaterDensity", 0), 1025.0);
+}
+
+TEST_F(HulvaneSettingsTest, AFileNameWithoutAFolderIsNeverWritten) {
+  const std::string Bare = "hulvane_settings_without_folder.settings";
+  std::filesystem::remove(Bare);
+  THulvaneSettings S(Bare);
+  S.GridSize = 2;
+  S.Save();
+  EXPECT_FALSE(std::filesystem::exists(Bare));
+}
+
+TEST_F(HulvaneSettingsTest, AnEmptyStoreIsAWholeFile) {
+  WriteText("hulvane.settings", "<?xml version=\"1.0\" ?>\r\n<ApplicationSettings/>\r\n");
+  ::TConsoleLines Console;
+  THulvaneSettings S(SettingsFile());
+  EXPECT_TRUE(Console.Lines.empty());
+  // Read once, the snap text has added the network kinds.
+  EXPECT_TRUE(S.SnapOptions.Contains(stCrossnetPoint));
 }
 
 TEST_F(HulvaneSettingsTest, TuftScalesAndDraggingCurvatureAreNeverStored) {
