@@ -213,6 +213,7 @@ void TOpenGLViewWidget::SetScrollBarsVisible(bool Horizontal, bool Vertical) {
 }
 
 void TOpenGLViewWidget::LayoutScrollBars() {
+  if (!FHBar || !FVBar) return;
   const int W = ClientWidth(), H = ClientHeight();
   FHBar->setGeometry(0, H, W, height() - H);
   FVBar->setGeometry(W, 0, width() - W, H);
