@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -346,6 +349,63 @@ TEST(ViewInputWindow, ScreenshotOfARubberBandOverAScene) {
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
   const QImage After = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(PixelsNear(After, QRect(61, 50, 188, 1), PrintWhite), 0) << "the band is gone";
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(ViewInputWindow, OwnScrollBarsNarrowTheClientAreaAndTheWheelOverThemZoomsAboutTheCentre) {
+  TOpenGLViewWidget View;
+  View.SetAxisIcon(aiNone);
+  auto Sheet = std::make_unique<TPolygon>(ptQuad);
+  Sheet->New(ptQuad);
+  const double C[4][2] = {{-500, -500}, {500, -500}, {500, 500}, {-500, 500}};
+  for (int I = 0; I < 4; ++I) {
+    Sheet->GetPoint(I)->X = C[I][0];
+    Sheet->GetPoint(I)->Y = C[I][1];
+  }
+  Sheet->SetFillColor(0x0000FF);
+  View.OnRedraw = [&](TOpenGLViewCore&, IGraphics& G) { G.Polygon(*Sheet); };
+  View.SetScrollBarsVisible(true, true);
+  testing::ShowWidget(View, QSize(240, 160));
+  const int BarW = View.VerticalBar()->sizeHint().width(), BarH = View.HorizontalBar()->sizeHint().height();
+  EXPECT_EQ(View.ClientWidth(), 240 - BarW);
+  EXPECT_EQ(View.ClientHeight(), 160 - BarH);
+  EXPECT_EQ(View.VerticalBar()->geometry(), QRect(240 - BarW, 0, BarW, 160 - BarH));
+  View.Camera().SetMode(cmParallel);
+  testing::LookFrom(View.Camera(), {0, 0, 100}, {0, 0, 0}, {0, 1, 0});
+  View.Camera().SetWindowHeight(200);
+  View.Render();
+  View.UpdateScrollBarLocations();
+  EXPECT_EQ(View.HorizontalBar()->pageStep(), HorizontalScrollBar(View.Camera()).PageSize);
+  EXPECT_EQ(View.HorizontalBar()->value(), std::clamp(HorizontalScrollBar(View.Camera()).Position, 0,
+                                                      View.HorizontalBar()->maximum()));
+  EXPECT_EQ(View.VerticalBar()->value(), std::clamp(VerticalScrollBar(View.Camera()).Position, 0,
+                                                    View.VerticalBar()->maximum()))
+      << VerticalScrollBar(View.Camera()).Position << " of " << View.VerticalBar()->maximum();
+
+  if (View.InState(vsInitialised)) {
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    const QImage Shot = testing::ShowWidget(View, QSize(240, 160));
+    testing::SaveScreen(Shot, "opengl_view_scroll_bars");
+    EXPECT_EQ(PixelsNear(Shot, QRect(0, 0, View.ClientWidth(), View.ClientHeight()), PrintRed),
+              View.ClientWidth() * View.ClientHeight())
+        << "the frame fills the client area from its top-left corner";
+    EXPECT_EQ(PixelsNear(Shot, QRect(View.ClientWidth(), 0, BarW, View.ClientHeight()), PrintRed), 0)
+        << "the vertical bar covers no frame";
+  }
+
+  const TMVector Eye = View.Camera().Eye();
+  const double Height = View.Camera().WindowHeight();
+  QWheelEvent Wheel(QPointF(2, 20), View.VerticalBar()->mapToGlobal(QPointF(2, 20)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(View.VerticalBar(), &Wheel);
+  EXPECT_NEAR(View.Camera().WindowHeight(), Height * 0.8, 1e-9) << "one step in";
+  EXPECT_NEAR(View.Camera().Eye().X, Eye.X, 1e-9) << "about the centre";
+  EXPECT_NEAR(View.Camera().Eye().Y, Eye.Y, 1e-9);
 }
 
 } // namespace
