@@ -425,6 +425,49 @@ TEST(OpenGLViewInput, WheelZoomsAboutTheMouseInsideAndTheCentreOutsideButNotDuri
   ExpectSameCamera(SnapshotOf(V.Camera()), Before, "refused during a gesture");
 }
 
+TEST(OpenGLViewInput, BoxGesturesAndTheMouseLocation) {
+  TInputViewCore V;
+  V.SetInteractionMode(imDragBox);
+  V.MouseDown(mbLeft, {ssLeft}, 100, 100);
+  EXPECT_FALSE(V.InState(vsDraggingRect)) << "no drag box without its event";
+  TRect Box;
+  V.OnDragRect = [&](TOpenGLViewCore&, const TRect& R) { Box = R; };
+  V.MouseDown(mbLeft, {ssLeft}, 100, 100);
+  V.MouseMove({ssLeft}, 40, 150);
+  V.MouseUp(mbLeft, {}, 40, 150);
+  EXPECT_EQ(Box, (TRect{40, 100, 100, 150}));
+  EXPECT_EQ(V.CameraHistory().Count(), 0) << "a drag box leaves the camera alone";
+  EXPECT_FALSE(V.InState(vsMouseDown));
+
+  // A zoom window pushes the history at its start and again when it zooms.
+  V.SceneBox(MakeMaxMin(-10, -10, -1, 10, 10, 1));
+  V.Camera().SetMode(cmParallel);
+  V.SetInteractionMode(imZoomWindow);
+  V.MouseDown(mbLeft, {ssLeft}, 100, 100);
+  EXPECT_EQ(V.CameraHistory().Count(), 1);
+  V.MouseMove({ssLeft}, 200, 180);
+  V.MouseUp(mbLeft, {}, 200, 180);
+  EXPECT_EQ(V.CameraHistory().Count(), 2);
+  EXPECT_FALSE(V.InState(vsDraggingRect));
+
+  // In imUser the world point under the mouse is reported; an editor may move it.
+  class TShiftingEditor : public TEditorInterface {
+  public:
+    void MouseLocation(IGraphics&, const TPoint&, TMVector& World) override { World.Z += 5; }
+  } Shifting;
+  V.SetInteractionMode(imUser);
+  TMVector Reported;
+  V.OnMouseLocation = [&](TOpenGLViewCore&, double X, double Y, double Z) { Reported = {X, Y, Z}; };
+  V.MouseMove({}, 200, 150);
+  const TMVector Plain = V.ScreenToWorld(200, 150);
+  EXPECT_DOUBLE_EQ(Reported.X, Plain.X);
+  EXPECT_DOUBLE_EQ(Reported.Z, Plain.Z);
+  V.SetEditorInterface(&Shifting);
+  V.MouseMove({}, 200, 150);
+  EXPECT_DOUBLE_EQ(Reported.Z, Plain.Z + 5);
+  V.SetEditorInterface(nullptr);
+}
+
 TEST(OpenGLViewInput, ShiftKeyShowsTheRegionCursorAndKeysGoToACapturingEditor) {
   TInputViewCore V;
   V.SetInteractionMode(imUser);
