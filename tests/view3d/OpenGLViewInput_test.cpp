@@ -265,7 +265,9 @@ TEST(OpenGLViewInput, EditorReceivesPressesByItsSelectOptions) {
     EXPECT_EQ(E.Count("SelectPoint") == 1, C.AskedSelectPoint) << C.Name;
     EXPECT_EQ(E.Count("MouseDown") == 1, C.GotMouseDown) << C.Name;
     EXPECT_EQ(V.InState(vsDraggingRect), C.Band) << C.Name;
-    if (C.Band) EXPECT_EQ(V.Cursor(), crCross) << C.Name;
+    if (C.Band) {
+      EXPECT_EQ(V.Cursor(), crCross) << C.Name;
+    }
     V.MouseUp(mbLeft, {}, 70, 90);
     EXPECT_EQ(E.Count("SelectRect"), C.Band ? 1 : 0) << C.Name;
     EXPECT_FALSE(V.InState(vsMouseDown)) << C.Name;
