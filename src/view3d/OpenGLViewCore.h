@@ -64,12 +64,57 @@ TStipple LineStipple(TPenStyle Style);
 // The style that a stipple reads back as.
 TPenStyle StippleStyle(const TStipple& Stipple);
 
+// What the middle button drives.
+enum TMiddleButtonAction : uint8_t { mbaPan, mbaZoom, mbaRotate };
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+
+// The virtual key codes the view's input speaks (the window translates its own key codes once).
+inline constexpr uint16_t VK_TAB = 9;
+inline constexpr uint16_t VK_SHIFT = 16;
+inline constexpr uint16_t VK_CONTROL = 17;
+inline constexpr uint16_t VK_ESCAPE = 27;
+inline constexpr uint16_t VK_LEFT = 37;
+inline constexpr uint16_t VK_UP = 38;
+inline constexpr uint16_t VK_RIGHT = 39;
+inline constexpr uint16_t VK_DOWN = 40;
+inline constexpr uint16_t VK_DELETE = 46;
+inline constexpr uint16_t VK_A = 65;
+inline constexpr uint16_t VK_F11 = 122;
+
+// One scroll bar of the view: positions run from 0 to ScrollRange.
+struct TViewScrollBar {
+  int Position = 0;
+  int PageSize = 20000;
+  int SmallChange = 2000;
+  int LargeChange = 20000;
+  friend bool operator==(const TViewScrollBar&, const TViewScrollBar&) = default;
+};
+inline constexpr int ScrollRange = 20000;
+
+// Where the bars stand for the camera: the visible window against the extent of the scene's view
+// rectangle (a camera without extent gives a full page at 0).
+TViewScrollBar HorizontalScrollBar(TCamera& ACamera);
+TViewScrollBar VerticalScrollBar(TCamera& ACamera);
+
 class TOpenGLViewCore : public TOpenGLView {
 public:
   using TRedrawEvent = std::function<void(TOpenGLViewCore& Sender, IGraphics& View)>;
   using TProcessPointsEvent = std::function<void(TOpenGLViewCore& Sender, const TMVector& AVector, TOpenGLViewStates AState)>;
   using TBeginEndProcessPointsEvent = std::function<void(TOpenGLViewCore& Sender, TOpenGLViewStates AState)>;
   using THintInformationEvent = std::function<void(TOpenGLViewCore& Sender, const std::string& Info)>;
+
+  using TDragRectEvent = std::function<void(TOpenGLViewCore& Sender, const TRect& ARect)>;
+  using TMouseLocationEvent = std::function<void(TOpenGLViewCore& Sender, double X, double Y, double Z)>;
+  using TSelectionHintEvent = std::function<void(TOpenGLViewCore& Sender, int X, int Y, std::string& Hint)>;
+  // The control's own events, which see what the view does not keep for the camera or the editor.
+  using TMouseButtonEvent =
+      std::function<void(TOpenGLViewCore& Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+  using TMouseMoveEvent = std::function<void(TOpenGLViewCore& Sender, TShiftState Shift, int X, int Y)>;
+  using TKeyEvent = std::function<void(TOpenGLViewCore& Sender, uint16_t& Key, TShiftState Shift)>;
+  using TKeyPressEvent = std::function<void(TOpenGLViewCore& Sender, char32_t& Key)>;
+  using TNotifyEvent = std::function<void(TOpenGLViewCore& Sender)>;
+  using TCollectContextActionsEvent = std::function<void(TOpenGLViewCore& Sender, TZtContextActions& AContextActions,
+                                                         TZtContextPopupOptions& AContextOptions)>;
 
   TOpenGLViewCore();
   ~TOpenGLViewCore() override;
@@ -78,6 +123,19 @@ public:
   TBeginEndProcessPointsEvent OnBeginProcessPoints, OnEndProcessPoints;
   TProcessPointsEvent OnProcessPoints;
   THintInformationEvent OnHintInformation;
+  TDragRectEvent OnDragRect;
+  TSelectPointEvent OnSelectPoint;
+  TSelectRectEvent OnSelectRect;
+  TMouseLocationEvent OnMouseLocation;
+  TSelectionHintEvent OnSelectionHint;
+  TMouseButtonEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
+  TCollectContextActionsEvent OnCollectContextActions;
+  // The context popup of the control library, shown after a selection that asks for it.
+  TNotifyEvent OnShowContextPopup, OnHideContextPopup;
 
   // ---- Frame and updates
   void Render() override;
@@ -161,6 +219,45 @@ public:
   // The band's rectangle, normalised (left <= right, top <= bottom).
   TRect EndScreenRectangle(int X, int Y);
 
+  // ---- Input: plain events in client pixels (the window converts its own). Gestures of the
+  // navigation modes drive the camera; in imNone and imUser the left button belongs to the
+  // hosted editor or to the selection events.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseMove(TShiftState Shift, int X, int Y);
+  // Always handled; X and Y outside the client area zoom about the centre.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y);
+  void MouseEnter();
+  void MouseLeave();
+  void KeyDown(uint16_t& Key, TShiftState Shift);
+  void KeyUp(uint16_t& Key, TShiftState Shift);
+  void KeyPress(char32_t& Key);
+  void FocusGained();
+  void DoCollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AContextOptions);
+  // Whether the right button may open the view's popup menu now.
+  bool PopupMenuAllowed() const { return !InState(vsDraggingRect) && InState(vsAllowPopup); }
+  bool EnableContextPopup() const { return FEnableContextPopup; }
+  void SetEnableContextPopup(bool Value) { FEnableContextPopup = Value; }
+  // The selection hint at a pixel: false when the view does not answer it (the control's own
+  // hint applies); otherwise Hint is the text, empty for none.
+  bool SelectionHint(int X, int Y, std::string& Hint);
+  TMiddleButtonAction MiddleMouseAction() const { return FMiddleMouseAction; }
+  void SetMiddleMouseAction(TMiddleButtonAction Value) { FMiddleMouseAction = Value; }
+  void HideContextPopup() override;
+
+  // Scroll bars: the first notification of a drag begins the camera's scroll, later ones move it.
+  void Scrolling(TScrollBarKind Kind, int Position);
+  void Scrolled(TScrollBarKind Kind, int Position);
+
+  // The six-degree-of-freedom mouse, to this view; the dispatch goes to the current view.
+  void Begin3DMouse(const T3DMouseTransformation& MouseTransformation);
+  void Do3DMouse(const T3DMouseTransformation& MouseTransformation);
+  void End3DMouse(const T3DMouseTransformation& MouseTransformation);
+  static void Dispatch3DMouseTransformation(const T3DMouseTransformation& MouseTransformation, T3DMouseEvent State);
+
+  // One step of a fly gesture (the window's 25 ms timer calls it while the gesture runs).
+  void FlyTimer();
+
   // ---- Text
   TTextMode TextMode() const { return FTextMode; }
   void SetTextMode(TTextMode Value);
@@ -217,6 +314,15 @@ protected:
   // Builds the glyph lists from TextListBase for the text mode (filling the metrics in the
   // outline modes); the base builds nothing.
   virtual void BuildGLText() {}
+  // Input hooks of the window: focus, whether it takes input, whether its popup menu opens by
+  // itself on a right press, the fly gesture's timer and the application's hint window.
+  virtual bool HasFocus() const { return true; }
+  virtual void TakeFocus() {}
+  virtual bool InputEnabled() const { return true; }
+  virtual bool HasAutoPopupMenu() const { return false; }
+  virtual void StartFlyTimer() {}
+  virtual void StopFlyTimer() {}
+  virtual void HideHint() {}
   // Text size in pixels with the window's font (bitmap mode).
   virtual double BitmapTextWidth(const std::string&) { return 0; }
   virtual double BitmapTextHeight(const std::string&) { return 0; }
@@ -244,6 +350,17 @@ private:
   void CheckStripClosed(const char* Operation) const;
   void ApplyEnable();
   void StandardView(const TMVector& Direction, const TMVector& Up);
+  // Input (OpenGLViewInput.cpp).
+  bool StartGesture(TInteractionMode Mode, int X, int Y, TShiftState Shift);
+  void GestureStep(TInteractionMode Mode, int X, int Y, TShiftState Shift);
+  void FinishGesture(TInteractionMode Mode, int X, int Y);
+  void FinishMiddleGesture(int X, int Y);
+  void EditorMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void EditorMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void EditorMouseMove(TShiftState Shift, int X, int Y);
+  template <class TCall> void WrappedEditorCall(TCall Call, bool RenderAfter);
+  template <class TCall> void EditorKeyCall(TCall Call, bool FlushWhenUpdating);
+  void RotationKeyStep(TShiftState Shift);
 
   bool FRebuildText = true;
   TTextMode FTextMode = tmBitmap;
@@ -274,6 +391,13 @@ private:
   TPoint FInitialMouse;
   TRect FDragRect;
   uint16_t FBandPattern = 0xFFFF;
+  TMiddleButtonAction FMiddleMouseAction = mbaPan;
+  int FSavedCursor = 0;
+  TPoint FMousePosition;
+  bool FEnableContextPopup = true;
+  bool FScrolling = false;
+  TScrollBarKind FScrollKind = sbHorizontal;
+  int64_t FLastFlyTime = 0;
 };
 
 // The view that last received the focus, a mouse press or a mouse move (nullptr when none).
