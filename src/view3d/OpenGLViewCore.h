@@ -64,8 +64,6 @@ TStipple LineStipple(TPenStyle Style);
 // The style that a stipple reads back as.
 TPenStyle StippleStyle(const TStipple& Stipple);
 
-// What the middle button drives.
-enum TMiddleButtonAction : uint8_t { mbaPan, mbaZoom, mbaRotate };
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
 // The virtual key codes the view's input speaks (the window translates its own key codes once).
@@ -241,8 +239,8 @@ public:
   // The selection hint at a pixel: false when the view does not answer it (the control's own
   // hint applies); otherwise Hint is the text, empty for none.
   bool SelectionHint(int X, int Y, std::string& Hint);
-  TMiddleButtonAction MiddleMouseAction() const { return FMiddleMouseAction; }
-  void SetMiddleMouseAction(TMiddleButtonAction Value) { FMiddleMouseAction = Value; }
+  TOpenGLViewMiddleButtonAction MiddleMouseAction() const { return FMiddleMouseAction; }
+  void SetMiddleMouseAction(TOpenGLViewMiddleButtonAction Value) { FMiddleMouseAction = Value; }
   void HideContextPopup() override;
 
   // Scroll bars: the first notification of a drag begins the camera's scroll, later ones move it.
@@ -391,7 +389,7 @@ private:
   TPoint FInitialMouse;
   TRect FDragRect;
   uint16_t FBandPattern = 0xFFFF;
-  TMiddleButtonAction FMiddleMouseAction = mbaPan;
+  TOpenGLViewMiddleButtonAction FMiddleMouseAction = mbaPan;
   int FSavedCursor = 0;
   TPoint FMousePosition;
   bool FEnableContextPopup = true;
