@@ -565,7 +565,7 @@ bool TZtParameterGridBase::GetCellHint(int32_t X, int32_t Y, std::string& AText)
 
 // ---- keys and mouse ----------------------------------------------------------------------------
 
-bool TZtParameterGridBase::KeyDown(TKey Key, bool Ctrl) {
+bool TZtParameterGridBase::GridKeyDown(TKey Key, bool Ctrl) {
   switch (Key) {
   case pkLeft: SelectPreviousColumn(); return true;
   case pkRight: SelectNextColumn(); return true;
@@ -580,13 +580,13 @@ bool TZtParameterGridBase::KeyDown(TKey Key, bool Ctrl) {
   }
 }
 
-bool TZtParameterGridBase::KeyPress(char32_t Key) {
+bool TZtParameterGridBase::GridKeyPress(char32_t Key) {
   if (!HasOption(goEditing) || !(Key == 8 || (Key >= 32 && Key <= 255))) return false;
   BeginEdit(Key);
   return true;
 }
 
-void TZtParameterGridBase::LeftMouseDown(int32_t X, int32_t Y, bool DoubleClick) {
+void TZtParameterGridBase::GridMouseDown(int32_t X, int32_t Y, bool DoubleClick) {
   if (FSelectedColumnWidthChange != -2) return;
   int32_t Col = -1;
   int32_t Row = -1;
@@ -622,7 +622,7 @@ void TZtParameterGridBase::LeftMouseDown(int32_t X, int32_t Y, bool DoubleClick)
   if (DoubleClick) BeginEdit(0);
 }
 
-TZtParameterGridBase::TMouseCursor TZtParameterGridBase::MouseMove(int32_t X, int32_t Y, bool LeftDown,
+TZtParameterGridBase::TMouseCursor TZtParameterGridBase::GridMouseMove(int32_t X, int32_t Y, bool LeftDown,
                                                                    bool OtherDown) {
   if (LeftDown) {
     const int32_t Border = FSelectedColumnWidthChange;
@@ -683,7 +683,7 @@ TZtParameterGridBase::TMouseCursor TZtParameterGridBase::MouseMove(int32_t X, in
   return FSelectedColumnWidthChange == -2 ? pcDefault : pcHSplit;
 }
 
-void TZtParameterGridBase::MouseLeave() {
+void TZtParameterGridBase::GridMouseLeave() {
   if (FTrackedRow < -1 || FTrackedColumn < -1) return;
   FTrackedRow = -2;
   FTrackedColumn = -2;

@@ -140,14 +140,14 @@ public:
   // ---- keys and mouse
   enum TKey : uint8_t { pkOther, pkLeft, pkRight, pkUp, pkDown, pkC, pkF2 };
   // After the OnKeyDown event; true when the key was handled.
-  bool KeyDown(TKey Key, bool Ctrl);
+  bool GridKeyDown(TKey Key, bool Ctrl);
   // True when the character started editing (and goes no further).
-  bool KeyPress(char32_t Key);
+  bool GridKeyPress(char32_t Key);
   enum TMouseCursor : uint8_t { pcDefault, pcHSplit };
-  void LeftMouseDown(int32_t X, int32_t Y, bool DoubleClick);
+  void GridMouseDown(int32_t X, int32_t Y, bool DoubleClick);
   // The cursor the window shows.
-  TMouseCursor MouseMove(int32_t X, int32_t Y, bool LeftDown, bool OtherDown);
-  void MouseLeave();
+  TMouseCursor GridMouseMove(int32_t X, int32_t Y, bool LeftDown, bool OtherDown);
+  void GridMouseLeave();
   // The focus went to another window than the grid's editor or list button.
   void FocusLost() { SelectNone(); }
 

@@ -256,13 +256,13 @@ TEST(ZtParameterGridSelection, CategoryGlyphCollapsesAndTheBarClearsTheSelection
   G.SetClientSize(300, 300);
   ASSERT_TRUE(G.SelectCell(1, 0));
   const int32_t Top = G.CellRect(0, -1).Top;
-  G.LeftMouseDown(40, Top + 8, false); // on the bar, off the glyph
+  G.GridMouseDown(40, Top + 8, false); // on the bar, off the glyph
   EXPECT_EQ(G.SelectedRow(), -1);
   EXPECT_EQ(G.RowCount(), 5);
-  G.LeftMouseDown(6, Top + 8, false);
+  G.GridMouseDown(6, Top + 8, false);
   EXPECT_EQ(G.RowCount(), 3);
   EXPECT_FALSE(G.Categories().GetCategory(0)->Visible());
-  G.LeftMouseDown(6, Top + 8, false);
+  G.GridMouseDown(6, Top + 8, false);
   EXPECT_EQ(G.RowCount(), 5);
 }
 
@@ -274,21 +274,21 @@ TEST(ZtParameterGridSelection, HeaderBordersResizeAndTrackingFollowsTheMouse) {
   G.AddDataSet("Y");
   G.SetClientSize(400, 200);
   // In the header row the border of column 0 (80 + 80) sizes, in a data row it does not.
-  EXPECT_EQ(G.MouseMove(161, 5, false, false), TZtParameterGridBase::pcHSplit);
+  EXPECT_EQ(G.GridMouseMove(161, 5, false, false), TZtParameterGridBase::pcHSplit);
   EXPECT_EQ(G.SelectedColumnWidthChange(), 0);
-  EXPECT_EQ(G.MouseMove(100, 5, true, false), TZtParameterGridBase::pcHSplit);
+  EXPECT_EQ(G.GridMouseMove(100, 5, true, false), TZtParameterGridBase::pcHSplit);
   EXPECT_EQ(G.GetDataSet(0)->Width(), 20);
-  EXPECT_EQ(G.MouseMove(161, 30, false, false), TZtParameterGridBase::pcDefault);
+  EXPECT_EQ(G.GridMouseMove(161, 30, false, false), TZtParameterGridBase::pcDefault);
   // Dragging left of the column's left edge leaves a width below zero.
-  G.MouseMove(101, 5, false, false);
-  G.MouseMove(60, 5, true, false);
+  G.GridMouseMove(101, 5, false, false);
+  G.GridMouseMove(60, 5, true, false);
   EXPECT_EQ(G.GetDataSet(0)->Width(), -20);
 
   G.SetOptions(static_cast<TZtParameterGridOptions>(G.Options() | GridOption(goTrackMouse)));
-  G.MouseMove(30, 30, false, false);
+  G.GridMouseMove(30, 30, false, false);
   EXPECT_EQ(G.TrackedParameter(), G.GetParameter(0));
   EXPECT_EQ(G.TrackedDataset(), nullptr);
-  G.MouseLeave();
+  G.GridMouseLeave();
   EXPECT_EQ(G.TrackedRow(), -2);
   EXPECT_EQ(G.TrackedParameter(), nullptr);
 }
@@ -368,13 +368,13 @@ TEST(ZtParameterGridEditing, TypingOpensTheEditorEscapeReportsNothing) {
   TPgwEditGrid F;
   TZtParameterGridBase& G = F.G;
   ASSERT_TRUE(G.SelectCell(0, 0));
-  EXPECT_TRUE(G.KeyPress(U'5'));
+  EXPECT_TRUE(G.GridKeyPress(U'5'));
   ASSERT_TRUE(G.Editing());
   EXPECT_EQ(G.EditorText(), G.GetValue(0, 0)->ValueAsString());
   G.EndEdit(false);
   EXPECT_TRUE(F.Reports.empty());
   // Selecting another cell reports the open editor's text first, for the cell it belonged to.
-  G.KeyDown(TZtParameterGridBase::pkF2, false);
+  G.GridKeyDown(TZtParameterGridBase::pkF2, false);
   G.SetEditorText("7");
   G.SelectNextRow();
   ASSERT_EQ(F.Reports.size(), 1u);
@@ -422,9 +422,9 @@ TEST(ZtParameterGridEditing, CheckBoxClickTogglesAndDoubleClickOpensNoEditor) {
   G.SetFirstColumnWidth(80);
   G.GetDataSet(0)->SetWidth(150);
   const TZtPixelRect Box = G.CheckBoxClickRect(4, 0);
-  G.LeftMouseDown(Box.Left + 5, Box.Top + 5, false);
+  G.GridMouseDown(Box.Left + 5, Box.Top + 5, false);
   ASSERT_EQ(F.Reports.size(), 1u);
-  G.LeftMouseDown(Box.Right + 20, Box.Top + 5, true);
+  G.GridMouseDown(Box.Right + 20, Box.Top + 5, true);
   EXPECT_FALSE(G.Editing());
   EXPECT_EQ(F.Reports.size(), 1u);
 }
@@ -514,7 +514,7 @@ TEST(ZtParameterGridEditing, AddParameterRowReportsNameAndCategory) {
     Added = {Name, Category};
   };
   ASSERT_TRUE(G.SelectCell(2, -1));
-  G.KeyDown(TZtParameterGridBase::pkF2, false); // goEditing is not needed here
+  G.GridKeyDown(TZtParameterGridBase::pkF2, false); // goEditing is not needed here
   ASSERT_TRUE(G.Editing());
   EXPECT_EQ(G.EditorText(), "");
   const TZtPixelRect R = G.EditorRect(2, -1);
