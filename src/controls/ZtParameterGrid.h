@@ -209,6 +209,8 @@ public:
   void SetEditorText(const std::string& Value) { FEditorText = Value; }
   virtual void HideCellControls() {}
   virtual void CellButtonUp() {}
+  // Set while the window half is being destroyed: nothing takes the focus or reports any more.
+  bool WindowDestroying() const { return FDestroyingWindow; }
 
 protected:
   bool FDestroyingWindow = false;

@@ -152,7 +152,7 @@ void TPGInplaceEdit::keyReleaseEvent(QKeyEvent* Event) {
 }
 
 void TPGInplaceEdit::focusOutEvent(QFocusEvent* Event) {
-  if (FOwner.Editing()) {
+  if (FOwner.Editing() && !FOwner.WindowDestroying()) {
     QWidget* Receiver = QApplication::focusWidget();
     FOwner.EndEdit(true);
     if (Receiver && Receiver != this && Receiver != &FOwner) Receiver->setFocus(Qt::OtherFocusReason);
@@ -355,7 +355,7 @@ void TPGListButton::keyPressEvent(QKeyEvent* Event) {
 
 void TPGListButton::focusOutEvent(QFocusEvent* Event) {
   TZtCustomControl::focusOutEvent(Event);
-  CloseUp(false);
+  if (!FOwner.WindowDestroying()) CloseUp(false);
 }
 
 void TPGListButton::MouseLeave() {
@@ -570,8 +570,13 @@ TZtParameterGrid::TZtParameterGrid(QWidget* AParent) : TZtScrollControl(AParent)
 
 TZtParameterGrid::~TZtParameterGrid() {
   FDestroyingWindow = true;
-  // The model's notices call back into the window; the children go with the widget.
+  // The model's notices call back into the window, and the children into the grid: both go
+  // while the grid is still whole.
   Notices() = TZtParameterGridNotices{};
+  delete FEditor;
+  delete FListButton;
+  delete FCellButton;
+  delete FCellSpin;
 }
 
 void TZtParameterGrid::SetButtonImageList(TZtImageList* Value) {

@@ -139,6 +139,18 @@ TEST(ZtParameterGridQt, TypedDigitReplacesTheTextLetterBeeps) {
   ASSERT_EQ(F.Reports.size(), 1u);
   EXPECT_EQ(F.Reports[0].first, "Length");
   EXPECT_EQ(std::get<int32_t>(F.Reports[0].second), 7);
+
+  // A double click opens the editor with the cell's text; another cell's click takes it first.
+  const int32_t BeamRow = F.RowOf(F.Beam);
+  QTest::mouseDClick(F.Grid.viewport(), Qt::LeftButton, {}, F.CellCentre(BeamRow, 0));
+  ASSERT_TRUE(F.Grid.Editing());
+  EXPECT_EQ(F.Grid.InplaceEdit().text().toStdString(), F.Grid.GetValue(1, 0)->ValueAsString());
+  F.Grid.InplaceEdit().setText("3");
+  QTest::mouseClick(F.Grid.viewport(), Qt::LeftButton, {}, F.CellCentre(F.RowOf(F.Length), 0));
+  EXPECT_FALSE(F.Grid.Editing());
+  ASSERT_EQ(F.Reports.size(), 2u);
+  EXPECT_EQ(F.Reports[1].first, "Beam");
+  EXPECT_EQ(F.Grid.SelectedRow(), F.RowOf(F.Length));
 }
 
 TEST(ZtParameterGridQt, DropDownCellCompletesAndItsListChooses) {
