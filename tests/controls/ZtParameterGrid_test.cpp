@@ -88,6 +88,26 @@ TEST(ZtParameterGridLayout, RowsFollowTheFontAndTheHeaderRow) {
   EXPECT_EQ(G.TopRowIndex(), 20 - 4);
 }
 
+TEST(ZtParameterGridLayout, SelectionScrollsItsRowAndColumnIntoView) {
+  TPgwGrid F;
+  TZtParameterGridBase& G = F.G;
+  for (int I = 0; I < 20; ++I) G.AddParameter("p" + std::to_string(I), "", 0);
+  for (const char* N : {"A", "B", "C", "D"}) G.AddDataSet(N);
+  G.SetOptions(static_cast<TZtParameterGridOptions>(G.Options() & ~GridOption(goShowColumnHeaders)));
+  G.SetClientSize(250, 110); // rows 0 to 4 whole, row 5 in part; columns A and B whole
+  ASSERT_TRUE(G.SelectCell(7, 0));
+  EXPECT_EQ(G.TopRowIndex(), 3); // row 7 is the last whole row
+  ASSERT_TRUE(G.SelectCell(2, 0));
+  EXPECT_EQ(G.TopRowIndex(), 2);
+  ASSERT_TRUE(G.SelectCell(2, 3));
+  EXPECT_EQ(G.LeftColumnIndex(), 2);
+  EXPECT_EQ(G.VerticalBar().Position, 2);
+  EXPECT_EQ(G.HorizontalBar().Position, 2);
+  EXPECT_EQ(G.HorizontalBar().Max, 3);
+  ASSERT_TRUE(G.SelectCell(2, 0));
+  EXPECT_EQ(G.LeftColumnIndex(), 0);
+}
+
 TEST(ZtParameterGridLayout, TopRowStaysZeroWhenAllRowsFit) {
   TPgwGrid F;
   F.G.AddParameter("a", "", 0);

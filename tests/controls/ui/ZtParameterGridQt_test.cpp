@@ -187,6 +187,33 @@ TEST(ZtParameterGridQt, DropDownCellCompletesAndItsListChooses) {
   EXPECT_EQ(std::get<std::string>(F.Reports[0].second), "Stainless");
 }
 
+TEST(ZtParameterGridQt, KeyDownHandlerCanSwallowTheArrowsAndTheListOpensUpwards) {
+  TPgQtGrid F;
+  ShowWidget(F.Grid, QSize(380, 260));
+  ASSERT_TRUE(F.Grid.SelectCell(F.RowOf(F.Length), 0));
+  bool Swallow = true;
+  F.Grid.OnKeyDown = [&Swallow](IZtControl*, uint16_t& Key, TShiftState) {
+    if (Swallow) Key = 0;
+  };
+  QTest::keyClick(&F.Grid, Qt::Key_Down);
+  EXPECT_EQ(F.Grid.SelectedRow(), F.RowOf(F.Length));
+  Swallow = false;
+  QTest::keyClick(&F.Grid, Qt::Key_Down);
+  QTest::keyClick(&F.Grid, Qt::Key_Down);
+  EXPECT_EQ(F.Grid.SelectedRow(), F.RowOf(F.Material));
+  QTest::qWait(50);
+  TPGListButton& Button = F.Grid.ListButton();
+  ASSERT_TRUE(Button.isVisible());
+  // Near the bottom of the screen the list opens above its button.
+  Button.ScreenHeight = [&Button] { return Button.mapToGlobal(QPoint(0, Button.height())).y() + 10; };
+  QTest::mouseClick(&Button, Qt::LeftButton);
+  ASSERT_TRUE(Button.ListVisible());
+  EXPECT_LE(Button.List().geometry().bottom(), Button.mapToGlobal(QPoint(0, 0)).y());
+  QTest::keyClick(&Button, Qt::Key_Escape);
+  EXPECT_FALSE(Button.ListVisible());
+  EXPECT_TRUE(F.Reports.empty());
+}
+
 TEST(ZtParameterGridQt, SpinButtonStepsAndCheckBoxToggles) {
   TPgQtGrid F;
   ShowWidget(F.Grid, QSize(380, 260));
