@@ -175,6 +175,8 @@ TEST(ZtParameterGridQt, DropDownCellCompletesAndItsListChooses) {
   EXPECT_EQ(Button.List().count(), 3);
   EXPECT_EQ(Button.List().width(), F.Grid.GetDataSet(0)->Width() + 1);
   SaveScreen(ShowWidget(F.Grid, QSize(380, 260)), "zt_parameter_grid_list");
+  Button.List().setCurrentRow(2);
+  SaveScreen(Button.List().grab().toImage(), "zt_parameter_grid_dropdown");
   // A second press closes the list without a value.
   QTest::mouseClick(&Button, Qt::LeftButton);
   EXPECT_FALSE(Button.ListVisible());
