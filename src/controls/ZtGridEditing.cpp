@@ -151,7 +151,7 @@ void TZtGridSpinLogic::MouseDown(int32_t Y, int32_t Height) {
 void TZtGridSpinLogic::Step(bool Intermediate) {
   if (FPressed == spTop) ++FIncrements;
   else if (FPressed == spBottom) --FIncrements;
-  FGrid.SpinCellValue(FIncrements, Intermediate);
+  FStep(FIncrements, Intermediate);
 }
 
 void TZtGridSpinLogic::TimerTick() {
@@ -180,12 +180,12 @@ void TZtGridSpinLogic::MouseMove(int32_t Y, int32_t ScreenY, int32_t ScreenHeigh
     FMouseDist -= ScreenHeight;
   }
   FIncrements = (FMouseDist + FMouseY - Y) / FPixelPerInc;
-  FGrid.SpinCellValue(FIncrements, true);
+  FStep(FIncrements, true);
 }
 
 void TZtGridSpinLogic::MouseUp() {
   if (FPressed == spTop || FPressed == spBottom) Step(false);
-  else if (FPressed == spCentre) FGrid.SpinCellValue(FIncrements, false);
+  else if (FPressed == spCentre) FStep(FIncrements, false);
   FPressed = spNone;
   if (FTimerRunning) {
     FTimerRunning = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hulvane {
@@ -64,10 +65,15 @@ private:
 // The spin button without its window: which part a point is over, steps by the halves with
 // auto-repeat (400 ms, then 100 ms), and steps by dragging the centre band with the cursor
 // wrapped at the screen's top and bottom lines. The timer and the screen height are injected.
+// Each step hands the count since the press to the owner (the grid's spin of the focused cell, or
+// any other owner's step routine).
 class TZtGridSpinLogic {
 public:
   enum TPart : uint8_t { spNone, spTop, spBottom, spCentre };
-  explicit TZtGridSpinLogic(TZtGridBase& Grid) : FGrid(Grid) {}
+  using TStepEvent = std::function<void(int32_t Increments, bool Intermediate)>;
+  explicit TZtGridSpinLogic(TZtGridBase& Grid)
+      : FStep([&Grid](int32_t N, bool Intermediate) { Grid.SpinCellValue(N, Intermediate); }) {}
+  explicit TZtGridSpinLogic(TStepEvent AStep) : FStep(std::move(AStep)) {}
   int32_t PixelPerInc() const { return FPixelPerInc; }
   // Only positive values are taken.
   void SetPixelPerInc(int32_t Value) { if (Value > 0) FPixelPerInc = Value; }
@@ -89,7 +95,7 @@ public:
 
 private:
   void Step(bool Intermediate);
-  TZtGridBase& FGrid;
+  TStepEvent FStep;
   int32_t FPixelPerInc = 1;
   bool FEnableDragging = true;
   TPart FPressed = spNone;

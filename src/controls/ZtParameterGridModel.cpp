@@ -881,6 +881,7 @@ void TZtParameterGridModel::UpdateLayout() {
   BuildCategories();
   BuildRows();
   FTopRowIndex = std::clamp(FTopRowIndex, 0, std::max(0, RowCount() - 1));
+  if (FNotices.ClampScrollPosition) FNotices.ClampScrollPosition();
   FSelectedRow = -1;
   FSelectedColumn = -1;
   FLayoutInvalidated = false;

@@ -557,6 +557,7 @@ struct TZtParameterGridNotices {
   std::function<void()> UpdateScrollBars; // also places the vertical bar at TopRowIndex
   std::function<void()> AutoSize;         // the automatic column widths of the options
   std::function<void()> UpdateCellControls;
+  std::function<void()> ClampScrollPosition; // after the rows were rebuilt by UpdateLayout
 };
 
 // ---- the grid's data ---------------------------------------------------------------------------
@@ -564,7 +565,7 @@ struct TZtParameterGridNotices {
 class TZtParameterGridModel {
 public:
   TZtParameterGridModel();
-  ~TZtParameterGridModel();
+  virtual ~TZtParameterGridModel();
   TZtParameterGridModel(const TZtParameterGridModel&) = delete;
   TZtParameterGridModel& operator=(const TZtParameterGridModel&) = delete;
 
