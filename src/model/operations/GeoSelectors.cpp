@@ -6,6 +6,7 @@
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMessages.h"
 #include "model/GeometrySettings.h"
 #include "model/operations/OperationViews.h"
 #include "view3d/OpenGLView.h"
@@ -124,6 +125,21 @@ void TGeoMultiSelector::OperationHintInformation() {
 }
 
 std::string TGeoMultiSelector::OperationName() { return "Select Objects"; }
+
+void TGeoMultiSelector::HandleMessage(TGeoMessage& AMessage) {
+  TGeoOperation::HandleMessage(AMessage);
+  if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
+  // Picked entities are not owned: one deleted while the selector runs must not be drawn or
+  // handed to the descendant afterwards.
+  bool Dropped = false;
+  for (int I = FSelectedObjects->Count() - 1; I >= 0; --I)
+    if (!FOwner->Contains(FSelectedObjects->GetObject(I))) {
+      FSelectedObjects->Remove(I);
+      Dropped = true;
+    }
+  if (FHighlightObject != nullptr && !FOwner->Contains(FHighlightObject)) FHighlightObject = nullptr;
+  if (Dropped) SelectionChanged();
+}
 
 TGeometry* TGeoMultiSelector::NearestCandidate(IGraphics& View, const TPoint& P, bool NeedSelectPointStyle) {
   if (FOwner == nullptr) return nullptr;
@@ -440,6 +456,13 @@ void TGeoSelector::MouseMove(IGraphics& View, TShiftState, int X, int Y) {
       FViewer->SetInteractionMode(GeometrySettings().RotationMode);
     break;
   }
+}
+
+void TGeoSelector::HandleMessage(TGeoMessage& AMessage) {
+  TGeoOperation::HandleMessage(AMessage);
+  if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
+  if (FHighlightObject != nullptr && !FOwner->Contains(FHighlightObject)) FHighlightObject = nullptr;
+  if (FSnapEntity != nullptr && !FOwner->Contains(FSnapEntity)) FSnapEntity = nullptr;
 }
 
 void TGeoSelector::DrawOperation(IGraphics& View) {

@@ -89,6 +89,8 @@ public:
   void DrawOperation(IGraphics& View) override;
   void OperationHintInformation() override;
   std::string OperationName() override;
+  // A change of the list drops picked entities and a candidate that have left it.
+  void HandleMessage(TGeoMessage& AMessage) override;
 
   // --- the picked set
   void SelectAll();
@@ -147,6 +149,8 @@ public:
   void ResetOperation(TGeoDraggableFinishRequest FinishRequest) override;
   void MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;
+  // A change of the list forgets a candidate or snap entity that has left it.
+  void HandleMessage(TGeoMessage& AMessage) override;
 
   // --- questions
   void StartSelection(const TGeometryClassSetArray& AValidClasses, TGeometryEnumerationFilter AFilter,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
 #include "model/operations/DraggableFixtures.h"
 #include "view3d/ViewCursors.h"
 
@@ -374,6 +375,16 @@ TEST_F(GeoDraggableTest, DeleteKeyDeletesTheSelectionOutsideKeyEdits) {
   OperationLog().clear();
   Key(KeyDelete);
   EXPECT_EQ(OperationLog(), (std::vector<std::string>{"delete"}));
+}
+
+TEST_F(GeoDraggableTest, KeyPressOnlyWritesTheCharacterToTheConsole) {
+  Edit(Edit3DOnly);
+  TConsoleLines Console;
+  for (char32_t C : {U'q', U'\u00e9'}) {
+    char32_t Key = C;
+    Points->KeyPress(Key);
+  }
+  EXPECT_EQ(Console.Lines, (std::vector<std::string>{"Keypress - q", "Keypress - \xc3\xa9"}));
 }
 
 } // namespace

@@ -361,4 +361,22 @@ TEST_F(GeoSelectorsTest, UndoFinishesASelectorEvenWithAQuestionPending) {
   EXPECT_TRUE(S->FinishedWithMe());
 }
 
+TEST_F(GeoSelectorsTest, AnEntityDeletedWhileSelectingLeavesThePickedSet) {
+  TSelPickable* A = AddPickable("A", 10);
+  TSelPickable* B = AddPickable("B", 100);
+  TGeoPickSome* S = StartMulti();
+  S->AddGeometry(B);
+  S->AddGeometry(A);
+  S->MouseMove(View, {}, 10, 10);
+  ASSERT_EQ(S->HighlightObject(), A);
+  const int Changes = S->Changes;
+  Doc.Delete(A);
+  EXPECT_EQ(S->Picked(), (std::vector<TGeometry*>{B}));
+  EXPECT_EQ(S->HighlightObject(), nullptr);
+  EXPECT_EQ(S->Changes, Changes + 1);
+  S->Drawn.clear();
+  S->Draw(static_cast<IGraphics&>(View));
+  EXPECT_EQ(S->Drawn, (std::vector<TGeometry*>{B}));
+}
+
 } // namespace
