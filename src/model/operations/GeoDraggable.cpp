@@ -132,6 +132,9 @@ void TGeoDraggable::ClearMarkers() {
 bool TGeoDraggable::DisposeEditor(TOpenGLView*) {
   if (Editing()) SetEditing(false);
   if (FState.Contains(gsMouseDown)) ClearMarkers();
+  // No release or key-up will come from a view that let the entity go; an interaction state left
+  // on would keep the entity from ever recomputing (Update waits for the drag to end).
+  for (TGeomState S : {gsMouseDown, gsKeyDown, gsCtrlDown, gsAddingPoint}) FState.Exclude(S);
   return true;
 }
 

@@ -344,6 +344,10 @@ TEST_F(GeoDraggableTest, DisposingTheEditorEndsEditingAndClearsMarkersOfADrag) {
   EXPECT_FALSE(Points->Editing());
   EXPECT_FALSE(View.EditShowing);
   EXPECT_EQ(Doc.EditObject(), nullptr);
+  // No release will come: the drag state goes with the editor, so the entity updates again.
+  EXPECT_FALSE(Points->State().Contains(gsMouseDown));
+  Points->GeometryChange(true);
+  EXPECT_FALSE(Points->Invalidated());
 }
 
 TEST_F(GeoDraggableTest, EditingStartsAndEndsWithNoPointSelected) {
