@@ -69,7 +69,9 @@ TEST_F(GeoDraggableCurveTest, PolylineEntityCacheIsItsControlPolylineDensifiedTo
     for (int I = 0; I < C.Points; ++I) Pline.Control.Add(TMVector{double(I), 0.5 * I, 0});
     TPolyline& Cache = Pline.Representation()->Polyline();
     EXPECT_EQ(Cache.Count(), C.Expected);
-    if (C.Points >= 2) EXPECT_DOUBLE_EQ(Pline.BoundsBox().MaxX, C.Points - 1);
+    if (C.Points >= 2) {
+      EXPECT_DOUBLE_EQ(Pline.BoundsBox().MaxX, C.Points - 1);
+    }
   }
 }
 
