@@ -268,7 +268,8 @@ void TGeometryList::HandleMessage(TGeoMessage& AMessage) {
     if (I < Count()) FList[I]->HandleMessage(AMessage);
   if (AMessage.InheritsFrom(TGeoEditorCreate::ClassInfo))
     FOperationEditor = dynamic_cast<TGeometryFrameObject*>(AMessage.Sender);
-  else if (AMessage.InheritsFrom(TGeoEditorDestroy::ClassInfo))
+  else if (AMessage.InheritsFrom(TGeoEditorDestroy::ClassInfo) && AMessage.Sender == FOperationEditor)
+    // An operation freed after its successor started must not make the list forget the successor.
     FOperationEditor = nullptr;
   if (FOperationEditor != nullptr) FOperationEditor->HandleMessage(AMessage);
   if (OnMessage) OnMessage(AMessage);

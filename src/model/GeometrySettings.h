@@ -3,7 +3,9 @@
 // dragging, the nudge step and the highlight groups. The application shell owns the full
 // settings and fills this record from them; until it does, the defaults hold.
 #include "foundation/ZtColors.h"
+#include "kernel/CurveAnalysis.h"
 #include "model/GeometryTypes.h"
+#include "view3d/contracts/ViewTypes.h"
 
 namespace hulvane {
 
@@ -27,6 +29,10 @@ struct TGeometrySettings {
   // The kinds object snapping looks for; the network kinds that the settings text adds with
   // stPoint and stCurve come in with the first saved and reloaded settings.
   TGeometrySnapOptions SnapOptions{stPoint, stCurve, stImage, stCloudPoint};
+  // The mouse mode the view returns to while an operation asks nothing.
+  TInteractionMode RotationMode = imRotateWorld;
+  // How curvature combs of curves are drawn.
+  TCurvatureDrawOptions CurvatureOptions;
 };
 
 // The one program-wide instance.

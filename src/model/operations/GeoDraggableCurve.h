@@ -1,0 +1,96 @@
+#pragma once
+// The base of every curve entity of the document: a draggable entity with two cached
+// representations, an optional polyline that stands for the curve when it is drawn and picked
+// (the control-polyline curves make it), and a curvature comb drawn on request, which a subclass
+// fills through AnalyseCurve.
+#include <memory>
+
+#include "kernel/Curve.h"
+#include "kernel/CurveAnalysis.h"
+#include "model/PointInfo.h"
+#include "model/operations/GeoDraggable.h"
+
+namespace hulvane {
+
+// The cached polyline of a curve entity. The polyline entity (class "TGeoPline") is densified
+// from its control polyline; any other entity with a polyline form gives it through AsPolyline.
+class TPolylineRepresentation : public TGeometryRepresentation {
+public:
+  // Picking from the cache holds while the document has fewer entities than this.
+  static constexpr int PickingEntityLimit = 500;
+  // The densified polyline aims at this many points.
+  static constexpr int DensifyTarget = 200;
+
+  explicit TPolylineRepresentation(TGeometry* AOwner);
+
+  // The cached polyline, rebuilt first when invalidated.
+  TPolyline& Polyline();
+  // Pixels from the point to the nearest vertex on screen (segments are not measured); 1e33
+  // without vertices.
+  double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View);
+  // A vertex lies in the region (left and top edges inside, right and bottom outside).
+  bool SelectByRegion(const TRect& Region, IGraphics& View);
+
+protected:
+  void DoDraw(IGraphics& View) override;
+  void DoUndraw(IGraphics& View) override;
+  void DoUpdate() override;
+
+  std::unique_ptr<TPolyline> FPolyline;
+};
+
+// The curvature comb of a curve entity, scaled by the size of the entity's document.
+class TCurvatureAnalysisRepresentation : public TGeometryRepresentation {
+public:
+  explicit TCurvatureAnalysisRepresentation(TGeometry* AOwner);
+
+  // The owner may show its curvature and no rebuild runs.
+  bool CanDraw() const override;
+  TCurveAnalysis& Curvature() { return *FCurvature; }
+
+protected:
+  void DoDraw(IGraphics& View) override;
+  void DoUndraw(IGraphics& View) override;
+  void DoUpdate() override;
+
+  std::unique_ptr<TCurveAnalysis> FCurvature;
+};
+
+class TGeoDraggableCurve : public TGeoDraggable {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoDraggableCurve", &TGeoDraggable::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TGeoDraggableCurve();
+  ~TGeoDraggableCurve() override;
+
+  // A subclass loads its curve into the analysis.
+  virtual void AnalyseCurve(TCurveAnalysis& AAnalysis);
+
+  void Assign(const TGeometry& AGeometry) override;
+  double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
+  bool SelectByRegion(const TRect& Region, IGraphics& View) override;
+  using TGeoDraggable::Draw;
+  void Draw(IGraphics& View) override;
+  void UnDraw(IGraphics& View) override;
+  void PreviewDraw(IGraphics& View) override;
+  void DrawRaw(IGraphics& View) override;
+  void HandleMessage(TGeoMessage& AMessage) override;
+
+  // The object menu's "Show Curvature".
+  void ToggleCurvature(TObject* Sender);
+
+  TPolylineRepresentation* Representation() const { return FRepresentation.get(); }
+  TCurvatureAnalysisRepresentation& CurvatureRepresentation() const { return *FCurvature; }
+
+protected:
+  TMaxMin CalculateBoundsBox() override;
+  void ChangeHook() override;
+  // The cached polyline stands for the curve in picking.
+  bool PicksThroughRepresentation() const;
+
+  std::unique_ptr<TPolylineRepresentation> FRepresentation;
+  std::unique_ptr<TCurvatureAnalysisRepresentation> FCurvature;
+};
+
+} // namespace hulvane

@@ -1,0 +1,10 @@
+#include "model/operations/GeoEditDirections.h"
+
+namespace hulvane {
+
+void TGeoEditDirections::Clear() {
+  Directions = TEditDirections{};
+  FVectors.Clear();
+}
+
+} // namespace hulvane

@@ -1,0 +1,18 @@
+#pragma once
+// What operations and edited entities ask of the view beyond its abstract face: the grid drawn
+// over the last frame, pending feedback pushed to the screen, depth testing switched around
+// previews that must show over everything. A view without a window behind it (batch, tests)
+// answers these with nothing.
+namespace hulvane {
+
+class TOpenGLView;
+
+void DrawViewGrid(TOpenGLView* View);
+void FlushViewDrawing(TOpenGLView* View);
+// Depth testing off and the depth buffer cleared, so that what follows shows over the scene.
+void DisableViewDepth(TOpenGLView* View);
+void EnableViewDepth(TOpenGLView* View);
+// The width of the lines that follow, in pixels.
+void SetViewLineWidth(TOpenGLView* View, float Width);
+
+} // namespace hulvane
