@@ -227,7 +227,7 @@ bool TZtPrintPreviewerCore::NavigatorHitTest(TPoint P, bool Pressed) {
   return true;
 }
 
-void TZtPrintPreviewerCore::MouseDown(TMouseButton Button, TPoint P) {
+void TZtPrintPreviewerCore::PreviewMouseDown(TMouseButton Button, TPoint P) {
   if (NavigatorShown() && NavigatorHitTest(P, Button == mbLeft)) {
     RedrawNavigator();
     switch (FButtonState) {
@@ -247,7 +247,7 @@ void TZtPrintPreviewerCore::MouseDown(TMouseButton Button, TPoint P) {
   }
 }
 
-void TZtPrintPreviewerCore::MouseMove(TPoint P, bool LeftHeld) {
+void TZtPrintPreviewerCore::PreviewMouseMove(TPoint P, bool LeftHeld) {
   if (FMouseDown) {
     FPreviewOrigin = {FMouseDownOrigin.X + P.X - FMouseDownPosition.X, FMouseDownOrigin.Y + P.Y - FMouseDownPosition.Y};
     ClampOrigin();
@@ -258,7 +258,7 @@ void TZtPrintPreviewerCore::MouseMove(TPoint P, bool LeftHeld) {
   if (NavigatorShown() && NavigatorHitTest(P, LeftHeld)) RedrawNavigator();
 }
 
-void TZtPrintPreviewerCore::MouseUp(TMouseButton Button, TPoint P) {
+void TZtPrintPreviewerCore::PreviewMouseUp(TMouseButton Button, TPoint P) {
   if (FMouseDown) {
     if (Button == FMouseDownButton) FMouseDown = false;
     return;
@@ -268,7 +268,7 @@ void TZtPrintPreviewerCore::MouseUp(TMouseButton Button, TPoint P) {
   if (NavigatorShown() && NavigatorHitTest(P, false)) RedrawNavigator();
 }
 
-bool TZtPrintPreviewerCore::MouseWheel(int Delta) {
+bool TZtPrintPreviewerCore::PreviewMouseWheel(int Delta) {
   const int32_t Step = std::max(FPageViewScale / 20, 1);
   if (Delta > 0)
     SetPageViewScale(FPageViewScale + Step);

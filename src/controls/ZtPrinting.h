@@ -117,11 +117,11 @@ public:
 
   // ---- pointer input
   bool Dragging() const { return FMouseDown; }
-  void MouseDown(TMouseButton Button, TPoint P);
-  void MouseMove(TPoint P, bool LeftHeld);
-  void MouseUp(TMouseButton Button, TPoint P);
+  void PreviewMouseDown(TMouseButton Button, TPoint P);
+  void PreviewMouseMove(TPoint P, bool LeftHeld);
+  void PreviewMouseUp(TMouseButton Button, TPoint P);
   // Zooms by a twentieth (at least 1) per notch; always handled.
-  bool MouseWheel(int Delta);
+  bool PreviewMouseWheel(int Delta);
 
 protected:
   // What the window does for the core.

@@ -215,9 +215,9 @@ TEST(PrintPreviewerCore, NavigatorButtonsPageAndStopAtTheEnds) {
   Core.SetPageIndex(0);
   auto Click = [&](int Kind) {
     const TPoint P = PreviewCentre(Core.ButtonRect(Kind));
-    Core.MouseMove(P, false);
-    Core.MouseDown(mbLeft, P);
-    Core.MouseUp(mbLeft, P);
+    Core.PreviewMouseMove(P, false);
+    Core.PreviewMouseDown(mbLeft, P);
+    Core.PreviewMouseUp(mbLeft, P);
   };
   Click(2);
   EXPECT_EQ(Core.PageIndex(), 1);
@@ -242,18 +242,18 @@ TEST(PrintPreviewerCore, OnePageHasNoNavigatorAndClicksDrag) {
   Core.LayoutNavigator();
   EXPECT_FALSE(Core.NavigatorShown());
   const TPoint OnNext = PreviewCentre(Core.ButtonRect(2));
-  Core.MouseDown(mbLeft, OnNext);
+  Core.PreviewMouseDown(mbLeft, OnNext);
   EXPECT_TRUE(Core.Dragging());
   const TPoint Start = Core.Origin();
-  Core.MouseMove({OnNext.X - 30, OnNext.Y - 40}, true);
+  Core.PreviewMouseMove({OnNext.X - 30, OnNext.Y - 40}, true);
   EXPECT_EQ(Core.Origin(), (TPoint{Start.X - 30, Start.Y - 40}));
-  Core.MouseUp(mbRight, OnNext);
+  Core.PreviewMouseUp(mbRight, OnNext);
   EXPECT_TRUE(Core.Dragging()) << "only the button that began the drag ends it";
-  Core.MouseUp(mbLeft, OnNext);
+  Core.PreviewMouseUp(mbLeft, OnNext);
   EXPECT_FALSE(Core.Dragging());
-  Core.MouseDown(mbRight, OnNext);
+  Core.PreviewMouseDown(mbRight, OnNext);
   EXPECT_FALSE(Core.Dragging());
-  Core.MouseDown(mbMiddle, OnNext);
+  Core.PreviewMouseDown(mbMiddle, OnNext);
   EXPECT_TRUE(Core.Dragging());
 }
 
@@ -261,15 +261,15 @@ TEST(PrintPreviewerCore, WheelStepsAreATwentiethAtLeastOne) {
   TPreviewTestCore Core;
   Core.Resize(800, 600);
   Core.SetPageViewScale(200);
-  EXPECT_TRUE(Core.MouseWheel(120));
+  EXPECT_TRUE(Core.PreviewMouseWheel(120));
   EXPECT_EQ(Core.PageViewScale(), 210);
   Core.SetPageViewScale(19);
-  Core.MouseWheel(-120);
+  Core.PreviewMouseWheel(-120);
   EXPECT_EQ(Core.PageViewScale(), 18);
   Core.SetPageViewScale(10);
-  Core.MouseWheel(-120);
+  Core.PreviewMouseWheel(-120);
   EXPECT_EQ(Core.PageViewScale(), 10);
-  EXPECT_TRUE(Core.MouseWheel(0));
+  EXPECT_TRUE(Core.PreviewMouseWheel(0));
 }
 
 } // namespace
