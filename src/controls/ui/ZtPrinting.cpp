@@ -224,6 +224,7 @@ void TZtPrintPreviewPrinter::NewPage() {
   const int DpiX = static_cast<int>(std::lround(W * 25.4 / WMM));
   const int DpiY = static_cast<int>(std::lround(H * 25.4 / HMM));
   FPages.push_back(std::make_unique<TZtRecordedPage>(W, H, DpiX, DpiY));
+  ++FGeneration;
   FPrintCanvas = std::make_unique<QPainter>();
   FPrintCanvas->begin(FPages.back().get());
 }
@@ -242,6 +243,7 @@ void TZtPrintPreviewPrinter::AbortDocument() { FDocumentAborted = true; }
 void TZtPrintPreviewPrinter::DiscardPages() {
   if (FPrinting) return; // the pages of a running document stay until it ends
   FPages.clear();
+  ++FGeneration;
 }
 
 // ---- the previewer
@@ -378,14 +380,24 @@ void TZtPrintPreviewer::Paint(QPainter& Canvas) {
   Canvas.setBrush(Qt::white);
   Canvas.drawRect(Page.adjusted(0, 0, -1, -1));
   const int32_t Index = PageIndex();
-  if (Index >= 0) {
-    Canvas.save();
-    Canvas.setClipRect(Page);
-    Canvas.translate(R.Left, R.Top);
-    Canvas.scale(static_cast<double>(R.Width()) / std::max(PageWidthPixels(), 1),
-                 static_cast<double>(R.Height()) / std::max(PageHeightPixels(), 1));
-    Canvas.drawPicture(0, 0, FPrinter->Page(Index));
-    Canvas.restore();
+  if (Index >= 0 && !Page.isEmpty()) {
+    // The page is played once into an image of its size on the screen; repaints of the
+    // navigator bar then only copy it.
+    const TZtRecordedPage& Picture = FPrinter->RecordedPage(Index);
+    const QString Key = QStringLiteral("%1/%2/%3x%4").arg(FPrinter->Generation()).arg(Index).arg(Page.width()).arg(Page.height());
+    if (Key != FPageImageKey) {
+      FPageImage = QImage(Page.size(), QImage::Format_ARGB32_Premultiplied);
+      FPageImage.fill(Qt::transparent);
+      QPainter G(&FPageImage);
+      G.setRenderHint(QPainter::Antialiasing);
+      G.setRenderHint(QPainter::TextAntialiasing);
+      G.scale(static_cast<double>(Page.width()) / std::max(PageWidthPixels(), 1),
+              static_cast<double>(Page.height()) / std::max(PageHeightPixels(), 1));
+      G.drawPicture(0, 0, Picture);
+      G.end();
+      FPageImageKey = Key;
+    }
+    Canvas.drawImage(Page.topLeft(), FPageImage);
   }
   const TRect M = MarginRect();
   Canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));

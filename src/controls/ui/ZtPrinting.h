@@ -5,6 +5,7 @@
 // margins and a translucent navigator bar, and sends the pages to the real printer. The page
 // arithmetic, the navigator and the pointer rules are TZtPrintPreviewerCore's.
 #include <QComboBox>
+#include <QImage>
 #include <QPicture>
 
 #include <functional>
@@ -110,6 +111,9 @@ public:
 
   int32_t PageCount() const { return static_cast<int32_t>(FPages.size()); }
   const QPicture& Page(int32_t Index) const { return *FPages.at(static_cast<size_t>(Index)); }
+  const TZtRecordedPage& RecordedPage(int32_t Index) const { return *FPages.at(static_cast<size_t>(Index)); }
+  // Changes whenever pages are added or discarded.
+  uint64_t Generation() const { return FGeneration; }
   void DiscardPages();
 
 private:
@@ -119,6 +123,7 @@ private:
   bool FDocumentAborted = false;
   std::vector<std::unique_ptr<TZtRecordedPage>> FPages;
   std::unique_ptr<QPainter> FPrintCanvas;
+  uint64_t FGeneration = 0;
 };
 
 class TZtPrintPreviewer : public TZtScrollControl, public TZtPrintPreviewerCore {
@@ -171,6 +176,9 @@ private:
   std::string FDocumentTitle;
   TZtPrinterOrientation FOrientation = poPortrait;
   bool FSyncingBars = false;
+  // The shown page played at its size on the screen, and what it was played for.
+  QImage FPageImage;
+  QString FPageImageKey;
 };
 
 } // namespace hulvane
