@@ -79,6 +79,7 @@ TEST(ZtGridPrintPreviewQt, FittingDisablesTheScaleAndOptionsGoBackToTheGrid) {
     Form.CheckBox3->setChecked(true);
     Form.CheckBox5->setChecked(true);
     Form.ZtSpinEdit5->SetValueI(2);
+    Form.ZtSpinEdit5->Model().Commit();
     Form.RadioButton1->setChecked(true);
     QTimer::singleShot(0, &Form, &QDialog::reject);
   };
