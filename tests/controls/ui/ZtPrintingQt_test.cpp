@@ -177,7 +177,9 @@ TEST(ZtPrinterSelectorsQt, FillWithoutRaisingWhateverPrintersExist) {
   EXPECT_GE(Printers.count(), 0);
   Printers.UpdateToDeviceSettings();
   Sizes.UpdateToDeviceSettings();
-  if (Sizes.count() > 0) EXPECT_EQ(Sizes.currentData().toInt(), GetPaperSize());
+  if (Sizes.count() > 0) {
+    EXPECT_EQ(Sizes.currentData().toInt(), GetPaperSize());
+  }
   SetPaperSize(-7);
   SetPaperSize(100000);
   EXPECT_GE(GetPaperSize(), -1);
