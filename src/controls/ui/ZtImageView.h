@@ -12,63 +12,10 @@
 
 #include "controls/ZtCanvas.h"
 #include "controls/ZtCanvasViewer.h"
+#include "controls/ui/ZtControls.h"
+#include "controls/ui/ZtQtCanvas.h"
 
 namespace hulvane {
-
-// A canvas target drawing with a QPainter on an image.
-class TZtQtCanvasTarget : public IZtCanvasTarget {
-public:
-  TZtQtCanvasTarget(QPainter& APainter, QImage* AImage) : FPainter(APainter), FImage(AImage) {}
-  void MoveTo(TPoint p) override { FPen = p; }
-  void LineTo(TPoint p) override;
-  TPoint PenPos() const override { return FPen; }
-  void SetPenPos(TPoint p) override { FPen = p; }
-  TZtColor GetPixel(TPoint p) const override;
-  void SetPixel(TPoint p, TZtColor c) override;
-  TRect ClipRect() const override;
-  void Rectangle(const TRect& r) override;
-  void Ellipse(const TRect& r) override;
-  void RoundRect(const TRect& r, TPoint corner) override;
-  void FillRect(const TRect& r) override;
-  void FrameRect(const TRect& r) override;
-  void Polygon(const std::vector<TPoint>& points) override;
-  void Polyline(const std::vector<TPoint>& points) override;
-  void TextOut(TPoint p, const std::string& text) override;
-  TPoint TextExtent(const std::string& text) const override;
-  TZtColor PenColor() const override;
-  void SetPenColor(TZtColor c) override;
-  TZtPenStyle PenStyle() const override { return FPenStyle; }
-  void SetPenStyle(TZtPenStyle s) override;
-  int PenWidth() const override { return FPainter.pen().width(); }
-  void SetPenWidth(int w) override;
-  TZtColor BrushColor() const override;
-  void SetBrushColor(TZtColor c) override;
-  TZtBrushStyle BrushStyle() const override { return FBrushStyle; }
-  void SetBrushStyle(TZtBrushStyle s) override;
-  std::string FontName() const override { return FPainter.font().family().toStdString(); }
-  void SetFontName(const std::string& n) override;
-  int FontSize() const override { return FPainter.font().pointSize(); }
-  void SetFontSize(int s) override;
-  int FontHeight() const override { return FPainter.font().pixelSize(); }
-  void SetFontHeight(int h) override;
-  int FontOrientation() const override { return 0; }
-  void SetFontOrientation(int) override {}
-  uint8_t FontStyle() const override;
-  void SetFontStyle(uint8_t s) override;
-  TZtColor FontColor() const override { return FFontColor; }
-  void SetFontColor(TZtColor c) override { FFontColor = c; }
-
-  static QColor ToQColor(TZtColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-  static TZtColor FromQColor(QColor c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-private:
-  QPainter& FPainter;
-  QImage* FImage;
-  TPoint FPen;
-  TZtPenStyle FPenStyle = TZtPenStyle::Solid;
-  TZtBrushStyle FBrushStyle = TZtBrushStyle::Solid;
-  TZtColor FFontColor = clZtBlack;
-};
 
 using TZtPaintCanvasEvent = std::function<void(TZtCanvas& Canvas, const TRect& SourceRect, const TRect& DestinationRect)>;
 using TZtGetImageSizeEvent = std::function<void(int& AImageWidth, int& AImageHeight)>;
