@@ -79,6 +79,7 @@ public:
   TZtColor FontColor() const override { return FFontColor; }
   void SetFontColor(TZtColor c) override { FFontColor = c; }
 
+  QPainter& Painter() const { return FPainter; }
   static QColor ToQColor(TZtColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
   static TZtColor FromQColor(QColor c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
