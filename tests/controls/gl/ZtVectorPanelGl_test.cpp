@@ -43,6 +43,12 @@ TEST(ZtVectorPanelGl, BackwardVectorDrawsAsForwardAndSnappingUsesTheSnappedPitch
   ShowWidget(panel, QSize(160, 160));
   panel.SetLightVector({0.3, 0.2, 0.9});
   const QImage tilted = panel.Picture();
+  SaveScreen(tilted, "vector_panel_tilted");
+  // The pole of the bands (the red disc at the centre of the rings) lies where the light vector
+  // meets the sphere: right of and above the centre.
+  const double radius = panel.ClientWidth() / 2 / 1.2;
+  const QPoint pole(int(panel.ClientWidth() / 2 + 0.3 * radius), int(panel.ClientHeight() / 2 - 0.2 * radius));
+  EXPECT_TRUE(PixelNear(tilted, pole, QColor(255, 0, 0))); // the picture is the client area
   panel.SetLightVector({0, 0, -1});
   const QImage backward = panel.Picture();
   EXPECT_NE(backward, tilted);

@@ -62,6 +62,11 @@ TEST(ZtQtCanvas, ShapesPicturesAndFillsReachTheImageInDevicePixels) {
   c.MoveTo(60, 30);
   c.PolyBezierTo({{70, 30}, {70, 50}, {80, 50}});
   EXPECT_EQ(c.PenPos(), (TPoint{80, 50}));
+  // An angle arc a quarter turn counter-clockwise from three o'clock ends at twelve o'clock;
+  // its radius of 10 world pixels is 20 device pixels.
+  c.MoveTo(85, 5);
+  c.AngleArc(75, 15, 10, 0, 90);
+  EXPECT_EQ(c.PenPos(), (TPoint{75, 5}));
   TRect box{60, 0, 90, 20};
   std::string text = "Hg";
   c.TextRect(box, text, tfZtCalcRect | tfZtSingleLine);
@@ -83,6 +88,8 @@ TEST(ZtQtCanvas, ShapesPicturesAndFillsReachTheImageInDevicePixels) {
   EXPECT_TRUE(PixelNear(F.Image, QPoint(10, 90), QColor(0, 0, 0))); // the frame stays
   EXPECT_TRUE(PixelNear(F.Image, QPoint(5, 90), QColor(255, 255, 255))); // outside untouched
   EXPECT_TRUE(PixelNear(F.Image, QPoint(90, 70), QColor(0, 0, 0))); // the arc's top
+  EXPECT_TRUE(PixelNear(F.Image, QPoint(180, 30), QColor(0, 0, 0))); // the line to the arc's start
+  EXPECT_TRUE(PixelNear(F.Image, QPoint(174, 26), QColor(0, 0, 0))); // the arc at 45 degrees
 }
 
 TEST(ZtQtCanvas, FocusRectangleInvertsAndFloodFillOutsideTheImageDoesNothing) {
