@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPaintEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -283,16 +284,29 @@ void TZtCustomCanvasViewer::DrawRulerMarkers(TPoint P) {
   const int rw = FMapping.RulerWidth, rh = FMapping.RulerHeight;
   // The marker is drawn by Paint over the buffer; a moved marker's old strip is painted again
   // from the buffer.
-  if (P.X != FMousePoint.X && FMousePoint.X >= 0) viewport()->update(FMousePoint.X - 1, 0, 3, rh);
+  if (P.X != FMousePoint.X && FMousePoint.X >= 0) UpdateOverlay(QRect(FMousePoint.X - 1, 0, 3, rh));
   FMousePoint.X = P.X > rw ? P.X : -1;
-  if (FMousePoint.X >= 0) viewport()->update(FMousePoint.X - 1, 0, 3, rh);
-  if (P.Y != FMousePoint.Y && FMousePoint.Y >= 0) viewport()->update(0, FMousePoint.Y - 1, rw, 3);
+  if (FMousePoint.X >= 0) UpdateOverlay(QRect(FMousePoint.X - 1, 0, 3, rh));
+  if (P.Y != FMousePoint.Y && FMousePoint.Y >= 0) UpdateOverlay(QRect(0, FMousePoint.Y - 1, rw, 3));
   FMousePoint.Y = P.Y > rh ? P.Y : -1;
-  if (FMousePoint.Y >= 0) viewport()->update(0, FMousePoint.Y - 1, rw, 3);
+  if (FMousePoint.Y >= 0) UpdateOverlay(QRect(0, FMousePoint.Y - 1, rw, 3));
+}
+
+void TZtCustomCanvasViewer::UpdateOverlay(const QRect& Area) {
+  FOverlayRegion += Area;
+  viewport()->update(Area);
+}
+
+void TZtCustomCanvasViewer::paintEvent(QPaintEvent* Event) {
+  // A paint of nothing but marker strips and rubber-band edges copies the buffer as it is; any
+  // other paint (an exposure, a change of the view or the image) renders the buffer again.
+  FRebuild = FScreenBuffer.size() != viewport()->size() || !(Event->region() - FOverlayRegion).isEmpty();
+  FOverlayRegion = QRegion();
+  TZtScrollControl::paintEvent(Event);
 }
 
 void TZtCustomCanvasViewer::Paint(QPainter& Canvas) {
-  RebuildScreenBuffer();
+  if (FRebuild) RebuildScreenBuffer();
   Canvas.drawImage(0, 0, FScreenBuffer);
   if (FShowRuler) {
     Canvas.setPen(QPen(ToQColor(FRulerLineColor), 1, Qt::DotLine));
@@ -478,10 +492,10 @@ TRect TZtCustomCanvasViewer::DoDrawRectangle(int X, int Y) {
   TRect restored;
   if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) {
     restored = {FDragRectangle.Left - 1, FDragRectangle.Top - 1, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1};
-    viewport()->update(ImageViewQRect(restored));
+    UpdateOverlay(ImageViewQRect(restored));
   }
   FDragRectangle = ImageViewBand(FMouseDownPoint, {X, Y});
-  viewport()->update(ImageViewQRect({FDragRectangle.Left, FDragRectangle.Top, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1}));
+  UpdateOverlay(ImageViewQRect({FDragRectangle.Left, FDragRectangle.Top, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1}));
   return restored;
 }
 
@@ -490,7 +504,7 @@ TRect TZtCustomCanvasViewer::EndDrawRectangle(int, int) {
   TRect band;
   if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) {
     band = FDragRectangle;
-    viewport()->update(ImageViewQRect({band.Left, band.Top, band.Right + 1, band.Bottom + 1}));
+    UpdateOverlay(ImageViewQRect({band.Left, band.Top, band.Right + 1, band.Bottom + 1}));
   }
   FDragRectangle = {};
   FMouseAction = maNone;

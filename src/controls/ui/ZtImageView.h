@@ -6,6 +6,7 @@
 // client pixels, and an attached editing tool receives the input.
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -122,6 +123,7 @@ protected:
   void DoScrolling(TScrollBarKind Bar, int Position) override;
   // Enter and leave of the client area (not of the scroll bars).
   bool viewportEvent(QEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
   void enterEvent(QEnterEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
 
@@ -133,6 +135,8 @@ private:
   void DrawRulers(QPainter& P);
   void DrawRuler(QPainter& P, bool Horizontal, double W0, double W1, int P0, int P1, QRect Area);
   void DrawRulerMarkers(TPoint P);
+  // Repaints a part of the client area from the buffer as it is (markers and rubber band).
+  void UpdateOverlay(const QRect& Area);
   TZtCanvasViewerGridLine* GridLineAt(TPoint P) const;
   TZtCanvasViewerGridLines& ListOf(const TZtCanvasViewerGridLine& Line);
 
@@ -156,6 +160,8 @@ private:
   Qt::CursorShape FDefaultCursor = Qt::ArrowCursor;
   TZtCanvasViewerGridLine* FDragGridLine = nullptr;
   TRect FDragRectangle;
+  QRegion FOverlayRegion; // asked for by UpdateOverlay since the last paint
+  bool FRebuild = true; // the paint under way renders the buffer again
   TZtMatrix FTransformation;
   IZtEditorInterface* FEditor = nullptr; // not owned
   TZtCanvasViewerSelection* FSelection = nullptr; // owned by the tool

@@ -251,6 +251,29 @@ TEST(ZtImageViewQt, PixelGridAboveZoomFourAndPaintBitmapCopiesUnmapped) {
   EXPECT_EQ(testing::CountPixelsNear(plain, QRect(at(1, 1), QSize(38, 38)), QColor(255, 255, 0)), 0);
 }
 
+TEST(ZtImageViewQt, MarkersAndRubberBandRepaintWithoutRenderingTheImageAgain) {
+  TImageViewFixture F;
+  ShowWidget(F.View, QSize(300, 200));
+  const int r = F.View.Mapping().RulerWidth;
+  const int before = F.Paints;
+  for (int x = r + 10; x < r + 100; x += 7) {
+    ImageViewMove(F.View, QPoint(x, r + 20));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(F.View.MarkerPoint(), (TPoint{r + 94, r + 20}));
+  F.View.BeginDrawRectangle(r + 5, r + 5);
+  F.View.DoDrawRectangle(r + 50, r + 40);
+  QApplication::processEvents();
+  EXPECT_EQ(F.Paints, before);
+  const QImage shown = F.View.viewport()->grab().toImage();
+  EXPECT_TRUE(PixelNear(shown, QPoint(r + 94, 3), QColor(0, 0, 0), 60) || PixelNear(shown, QPoint(r + 94, 4), QColor(0, 0, 0), 60));
+  F.View.EndDrawRectangle(r + 50, r + 40);
+  // A change of the view renders it again.
+  F.View.InvalidateViewer();
+  QApplication::processEvents();
+  EXPECT_GT(F.Paints, before);
+}
+
 TEST(ZtImageViewQt, HoverOverRulersAndGuideLinesShowsSplitCursors) {
   TImageViewFixture F;
   F.View.SetShowGridlines(true);
