@@ -267,7 +267,13 @@ TEST(ZtImageViewQt, MarkersAndRubberBandRepaintWithoutRenderingTheImageAgain) {
   EXPECT_EQ(F.Paints, before);
   const QImage shown = F.View.viewport()->grab().toImage();
   EXPECT_TRUE(PixelNear(shown, QPoint(r + 94, 3), QColor(0, 0, 0), 60) || PixelNear(shown, QPoint(r + 94, 4), QColor(0, 0, 0), 60));
-  F.View.EndDrawRectangle(r + 50, r + 40);
+  // Leaving the control ends the band's interaction, and the band does not stay on the screen.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(F.View.viewport(), &leave);
+  EXPECT_FALSE(F.View.Dragging());
+  EXPECT_EQ(F.View.EndDrawRectangle(r + 50, r + 40), TRect{});
+  const QImage after = F.View.viewport()->grab().toImage();
+  EXPECT_TRUE(PixelNear(after, QPoint(r + 5, r + 20), QColor(0, 0, 255))); // image pixel (5, 20)
   // A change of the view renders it again.
   F.View.InvalidateViewer();
   QApplication::processEvents();
