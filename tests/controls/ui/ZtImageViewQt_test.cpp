@@ -280,6 +280,18 @@ TEST(ZtImageViewQt, MarkersAndRubberBandRepaintWithoutRenderingTheImageAgain) {
   EXPECT_GT(F.Paints, before);
 }
 
+TEST(ZtImageViewQt, NegativeImageSizeFromTheOwnerCountsAsEmpty) {
+  TZtImageView view;
+  view.OnGetImageSize = [](int& w, int& h) { w = -5, h = -7; };
+  const QImage image = ShowWidget(view, QSize(200, 150));
+  EXPECT_EQ(view.ImageWidth(), 0);
+  EXPECT_EQ(view.ImageHeight(), 0);
+  EXPECT_EQ(view.Mapping().DisplayedWidth, 0);
+  const int r = view.Mapping().RulerWidth;
+  // Only the hatch: no white backdrop.
+  EXPECT_EQ(testing::CountPixelsNear(image, QRect(ImageViewOuter(view, r + 2, r + 2), QSize(40, 40)), QColor(255, 255, 255), 0), 0);
+}
+
 TEST(ZtImageViewQt, HoverOverRulersAndGuideLinesShowsSplitCursors) {
   TImageViewFixture F;
   F.View.SetShowGridlines(true);
