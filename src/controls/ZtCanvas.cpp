@@ -1,6 +1,7 @@
 #include "controls/ZtCanvas.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/Exception.h"
 #include "foundation/ZtWinTools.h"
@@ -64,6 +65,14 @@ void TZtPen::Assign(const TZtPen& source) {
   SetColor(source.Color());
   SetStyle(source.Style());
 }
+void TZtPen::Assign(const TZtPenValues& source) {
+  SetColor(source.Color);
+  SetStyle(source.Style);
+}
+void TZtPen::AssignTo(TZtPenValues& dest) const {
+  dest.Color = Color();
+  dest.Style = Style();
+}
 
 TZtColor TZtBrush::Color() const { return FCanvas.GetBrushColor(); }
 void TZtBrush::SetColor(TZtColor c) { FCanvas.SetBrushColor(c); }
@@ -72,6 +81,14 @@ void TZtBrush::SetStyle(TZtBrushStyle s) { FCanvas.SetBrushStyle(s); }
 void TZtBrush::Assign(const TZtBrush& source) {
   SetColor(source.Color());
   SetStyle(source.Style());
+}
+void TZtBrush::Assign(const TZtBrushValues& source) {
+  SetColor(source.Color);
+  SetStyle(source.Style);
+}
+void TZtBrush::AssignTo(TZtBrushValues& dest) const {
+  dest.Color = Color();
+  dest.Style = Style();
 }
 
 std::string TZtFont::Name() const { return FCanvas.GetFontName(); }
@@ -93,6 +110,20 @@ void TZtFont::Assign(const TZtFont& source) {
   if (source.Style() != Style()) SetStyle(source.Style());
   if (source.Color() != Color()) SetColor(source.Color());
 }
+void TZtFont::Assign(const TZtFontValues& source) {
+  if (source.Name != Name()) SetName(source.Name);
+  if (float(source.Size) != Size()) SetSize(float(source.Size));
+  if (source.Orientation != Orientation()) SetOrientation(source.Orientation);
+  if (source.Style != Style()) SetStyle(source.Style);
+  if (source.Color != Color()) SetColor(source.Color);
+}
+void TZtFont::AssignTo(TZtFontValues& dest) const {
+  if (dest.Name != Name()) dest.Name = Name();
+  if (const int size = RoundToInteger(Size()); dest.Size != size) dest.Size = size;
+  if (dest.Orientation != Orientation()) dest.Orientation = Orientation();
+  if (dest.Style != Style()) dest.Style = Style();
+  if (dest.Color != Color()) dest.Color = Color();
+}
 
 // --- canvas ---------------------------------------------------------------------------------
 
@@ -101,6 +132,24 @@ TZtCanvas::TZtCanvas(IZtCanvasTarget* target) : FCanvas(target), FPen(*this), FB
 void TZtCanvas::SetTransformation(const TZtMatrix& m) {
   FTransformation = m;
   FInvTransformation = m.Inverse();
+}
+
+TPoint TZtCanvas::SizeToDevice(double cx, double cy) const {
+  const TZtMatrix& m = FTransformation;
+  return {RoundToInteger(static_cast<float>(cx * m.M[0][0] + cy * m.M[1][0])),
+          RoundToInteger(static_cast<float>(cx * m.M[0][1] + cy * m.M[1][1]))};
+}
+
+std::vector<TPoint> TZtCanvas::Mapped(const std::vector<TPoint>& points) const {
+  std::vector<TPoint> mapped;
+  mapped.reserve(points.size());
+  for (const TPoint& p : points) mapped.push_back(ToDevice(p.X, p.Y));
+  return mapped;
+}
+
+TZtCanvasOrientation TZtCanvas::CanvasOrientation() const {
+  if (!FCanvas) throw Exception("TZtTransformCanvas.GetCanvasOrientation - Target Canvas not defined");
+  return FCanvas->CanvasOrientation();
 }
 
 TRect TZtCanvas::ClipRect() const {
@@ -148,7 +197,58 @@ void TZtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (FCanvas) FCanvas->Ellipse(Mapped({x1, y1, x2, y2}));
 }
 void TZtCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
-  if (FCanvas) FCanvas->RoundRect(Mapped({x1, y1, x2, y2}), ToDevice(x3, y3));
+  if (FCanvas) FCanvas->RoundRect(Mapped({x1, y1, x2, y2}), SizeToDevice(x3, y3));
+}
+void TZtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (FCanvas) FCanvas->Arc(Mapped({x1, y1, x2, y2}), ToDevice(x3, y3), ToDevice(x4, y4));
+}
+void TZtCanvas::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (FCanvas) FCanvas->ArcTo(Mapped({x1, y1, x2, y2}), ToDevice(x3, y3), ToDevice(x4, y4));
+}
+void TZtCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (FCanvas) FCanvas->Chord(Mapped({x1, y1, x2, y2}), ToDevice(x3, y3), ToDevice(x4, y4));
+}
+void TZtCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (FCanvas) FCanvas->Pie(Mapped({x1, y1, x2, y2}), ToDevice(x3, y3), ToDevice(x4, y4));
+}
+void TZtCanvas::AngleArc(int x, int y, uint32_t radius, float startAngle, float sweepAngle) {
+  if (!FCanvas) return;
+  // A radius is a length along x: its image under the linear part, whatever the sign of the scale.
+  const TPoint r = SizeToDevice(radius, 0);
+  FCanvas->AngleArc(ToDevice(x, y), std::abs(r.X), startAngle, sweepAngle);
+}
+void TZtCanvas::DrawFocusRect(const TRect& r) {
+  if (FCanvas) FCanvas->DrawFocusRect(Mapped(r));
+}
+void TZtCanvas::PolyBezier(const std::vector<TPoint>& points) {
+  if (FCanvas) FCanvas->PolyBezier(Mapped(points));
+}
+void TZtCanvas::PolyBezierTo(const std::vector<TPoint>& points) {
+  if (FCanvas) FCanvas->PolyBezierTo(Mapped(points));
+}
+void TZtCanvas::BrushCopy(const TRect& dest, const IZtCanvasGraphic& bitmap, const TRect& source, TZtColor color) {
+  if (FCanvas) FCanvas->BrushCopy(Mapped(dest), bitmap, source, color);
+}
+void TZtCanvas::Draw(int x, int y, const IZtCanvasGraphic& graphic) {
+  if (FCanvas) FCanvas->StretchDraw(Mapped({x, y, x + graphic.Width(), y + graphic.Height()}), graphic);
+}
+void TZtCanvas::Draw(int x, int y, const IZtCanvasGraphic& graphic, uint8_t opacity) {
+  if (FCanvas) FCanvas->Draw(ToDevice(x, y), graphic, opacity);
+}
+void TZtCanvas::StretchDraw(const TRect& r, const IZtCanvasGraphic& graphic) {
+  if (FCanvas) FCanvas->StretchDraw(Mapped(r), graphic);
+}
+void TZtCanvas::FloodFill(int x, int y, TZtColor color, TZtFillStyle style) {
+  if (FCanvas) FCanvas->FloodFill(ToDevice(x, y), color, style);
+}
+void TZtCanvas::TextRect(TRect& r, std::string& text, TZtTextFormat format) {
+  if (!FCanvas) return;
+  TRect device = Mapped(r);
+  FCanvas->TextRect(device, text, format);
+  r = MapRect(FInvTransformation, device);
+}
+void TZtCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+  if (FCanvas) FCanvas->TextRect(Mapped(r), ToDevice(x, y), text);
 }
 void TZtCanvas::FillRect(const TRect& r) {
   if (FCanvas) FCanvas->FillRect(Mapped(r));
@@ -157,18 +257,10 @@ void TZtCanvas::FrameRect(const TRect& r) {
   if (FCanvas) FCanvas->FrameRect(Mapped(r));
 }
 void TZtCanvas::Polygon(const std::vector<TPoint>& points) {
-  if (!FCanvas) return;
-  std::vector<TPoint> mapped;
-  mapped.reserve(points.size());
-  for (const TPoint& p : points) mapped.push_back(ToDevice(p.X, p.Y));
-  FCanvas->Polygon(mapped);
+  if (FCanvas) FCanvas->Polygon(Mapped(points));
 }
 void TZtCanvas::Polyline(const std::vector<TPoint>& points) {
-  if (!FCanvas) return;
-  std::vector<TPoint> mapped;
-  mapped.reserve(points.size());
-  for (const TPoint& p : points) mapped.push_back(ToDevice(p.X, p.Y));
-  FCanvas->Polyline(mapped);
+  if (FCanvas) FCanvas->Polyline(Mapped(points));
 }
 void TZtCanvas::TextOut(int x, int y, const std::string& text) {
   if (FCanvas) FCanvas->TextOut(ToDevice(x, y), text);
@@ -176,7 +268,7 @@ void TZtCanvas::TextOut(int x, int y, const std::string& text) {
 TPoint TZtCanvas::TextExtent(const std::string& text) const {
   if (!FCanvas) return {};
   const TPoint e = FCanvas->TextExtent(text);
-  return ToDevice(e.X, e.Y);
+  return SizeToDevice(e.X, e.Y);
 }
 void TZtCanvas::Refresh() {
   if (FCanvas) FCanvas->Refresh();

@@ -49,6 +49,50 @@ constexpr TZtColor clZtNone = 0x1FFFFFFF;
 enum class TZtPenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
 enum class TZtBrushStyle { Solid, Clear, DiagCross };
 enum TZtFontStyle : uint8_t { fsZtBold = 1, fsZtItalic = 2, fsZtUnderline = 4, fsZtStrikeOut = 8 };
+enum class TZtCanvasOrientation { coLeftToRight, coRightToLeft };
+// Surface: fill the area of the seed's colour; Border: fill up to the given colour.
+enum class TZtFillStyle { fsSurface, fsBorder };
+
+// Text layout of TextRect, a set of flags.
+using TZtTextFormat = uint32_t;
+enum TZtTextFormatFlag : uint32_t {
+  tfZtBottom = 1,
+  tfZtCalcRect = 2, // measure only: the rectangle grows or shrinks to the text, nothing is drawn
+  tfZtCenter = 4,
+  tfZtEndEllipsis = 8,
+  tfZtNoClip = 16,
+  tfZtRight = 32,
+  tfZtSingleLine = 64,
+  tfZtVerticalCenter = 128,
+  tfZtWordBreak = 256,
+};
+
+// A picture drawn on a canvas; the target knows its concrete kind.
+class IZtCanvasGraphic {
+ public:
+  virtual ~IZtCanvasGraphic() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+// A pen, brush and font as the drawing surface holds them, by value: what Assign copies from and
+// AssignTo writes to.
+struct TZtPenValues {
+  TZtColor Color = clZtBlack;
+  TZtPenStyle Style = TZtPenStyle::Solid;
+  int Width = 1;
+};
+struct TZtBrushValues {
+  TZtColor Color = clZtWhite;
+  TZtBrushStyle Style = TZtBrushStyle::Solid;
+};
+struct TZtFontValues {
+  std::string Name;
+  int Size = 8;
+  int Orientation = 0; // tenths of a degree
+  uint8_t Style = 0;
+  TZtColor Color = clZtBlack;
+};
 
 // The device surface a canvas draws on, in device pixels.
 class IZtCanvasTarget {
@@ -73,6 +117,30 @@ class IZtCanvasTarget {
   virtual void TextOut(TPoint p, const std::string& text) = 0;
   virtual TPoint TextExtent(const std::string& text) const = 0;
   virtual void Refresh() {}
+  virtual TZtCanvasOrientation CanvasOrientation() const = 0;
+  // The ellipse in r, from the radial through start counter-clockwise to the radial through end.
+  virtual void Arc(const TRect& r, TPoint start, TPoint end) = 0;
+  // As Arc, with a line from the pen position to the arc's start; the pen ends at its end.
+  virtual void ArcTo(const TRect& r, TPoint start, TPoint end) = 0;
+  virtual void Chord(const TRect& r, TPoint start, TPoint end) = 0;
+  virtual void Pie(const TRect& r, TPoint start, TPoint end) = 0;
+  // Angles in degrees, counter-clockwise; a line joins the pen position to the arc's start.
+  virtual void AngleArc(TPoint centre, int radius, float startAngle, float sweepAngle) = 0;
+  // One start point and three points for each cubic segment.
+  virtual void PolyBezier(const std::vector<TPoint>& points) = 0;
+  // Three points for each segment, from the pen position; the pen ends at the last point.
+  virtual void PolyBezierTo(const std::vector<TPoint>& points) = 0;
+  // The source part of the bitmap stretched into dest, its pixels of the colour in the brush colour.
+  virtual void BrushCopy(const TRect& dest, const IZtCanvasGraphic& bitmap, const TRect& source, TZtColor color) = 0;
+  virtual void StretchDraw(const TRect& r, const IZtCanvasGraphic& graphic) = 0;
+  // Unscaled, at p, with opacity 0 (invisible) to 255 (opaque).
+  virtual void Draw(TPoint p, const IZtCanvasGraphic& graphic, uint8_t opacity) = 0;
+  virtual void DrawFocusRect(const TRect& r) = 0;
+  virtual void FloodFill(TPoint p, TZtColor color, TZtFillStyle style) = 0;
+  // With tfZtCalcRect the rectangle is changed to the text's extent and nothing is drawn.
+  virtual void TextRect(TRect& r, std::string& text, TZtTextFormat format) = 0;
+  // The text at p, clipped to r.
+  virtual void TextRect(const TRect& r, TPoint p, const std::string& text) = 0;
 
   virtual TZtColor PenColor() const = 0;
   virtual void SetPenColor(TZtColor c) = 0;
@@ -111,6 +179,8 @@ class TZtPen {
   int Width() const;
   void SetWidth(int w);
   void Assign(const TZtPen& source); // colour then style, not the width
+  void Assign(const TZtPenValues& source);
+  void AssignTo(TZtPenValues& dest) const; // colour and style
  private:
   TZtCanvas& FCanvas;
 };
@@ -122,7 +192,9 @@ class TZtBrush {
   void SetColor(TZtColor c);
   TZtBrushStyle Style() const;
   void SetStyle(TZtBrushStyle s);
-  void Assign(const TZtBrush& source);
+  void Assign(const TZtBrush& source); // colour then style
+  void Assign(const TZtBrushValues& source);
+  void AssignTo(TZtBrushValues& dest) const;
  private:
   TZtCanvas& FCanvas;
 };
@@ -144,6 +216,9 @@ class TZtFont {
   void SetColor(TZtColor c);
   // Name, size, orientation, style and colour, each written only when it differs.
   void Assign(const TZtFont& source);
+  void Assign(const TZtFontValues& source);
+  // The same five values, each written only when it differs; the size rounded.
+  void AssignTo(TZtFontValues& dest) const;
  private:
   TZtCanvas& FCanvas;
 };
@@ -167,8 +242,14 @@ class TZtCanvas {
 
   TPoint ToDevice(double x, double y) const { return MapPoint(FTransformation, x, y); }
   TPoint ToWorld(double x, double y) const { return MapPoint(FInvTransformation, x, y); }
+  // A size (not a position): through the linear part of the transformation only.
+  TPoint SizeToDevice(double cx, double cy) const;
+
+  // A target that takes pen, brush and font settings is attached.
+  bool HasHandle() const { return Styled() != nullptr; }
 
   // These raise when there is no target.
+  TZtCanvasOrientation CanvasOrientation() const;
   TRect ClipRect() const;
   TPoint PenPos() const;
   void SetPenPos(TPoint p);
@@ -184,14 +265,35 @@ class TZtCanvas {
   void LineTo(TPointF p);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
-  // The corner size goes through the full point mapping; no caller relies on its exact form.
+  // The corner size is a size: it scales with the transformation but does not move.
   void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+  // Bounding rectangle (x1, y1)-(x2, y2), start radial through (x3, y3), end through (x4, y4).
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  // The radius scales with the transformation; the angles pass unchanged.
+  void AngleArc(int x, int y, uint32_t radius, float startAngle, float sweepAngle);
   void FillRect(const TRect& r);
   void FrameRect(const TRect& r);
+  void DrawFocusRect(const TRect& r);
   void Polygon(const std::vector<TPoint>& points);
   void Polyline(const std::vector<TPoint>& points);
+  void PolyBezier(const std::vector<TPoint>& points);
+  void PolyBezierTo(const std::vector<TPoint>& points);
+  void BrushCopy(const TRect& dest, const IZtCanvasGraphic& bitmap, const TRect& source, TZtColor color);
+  // Stretched into the mapped world rectangle (x, y, x + width, y + height): it scales.
+  void Draw(int x, int y, const IZtCanvasGraphic& graphic);
+  // At the mapped position, at its natural size.
+  void Draw(int x, int y, const IZtCanvasGraphic& graphic, uint8_t opacity);
+  void StretchDraw(const TRect& r, const IZtCanvasGraphic& graphic);
+  void FloodFill(int x, int y, TZtColor color, TZtFillStyle style);
   void TextOut(int x, int y, const std::string& text);
-  // The target's extent sent forward through the point mapping; (0, 0) without a target.
+  // The rectangle goes to the device and the target's (possibly changed) rectangle comes back
+  // through the inverse.
+  void TextRect(TRect& r, std::string& text, TZtTextFormat format);
+  void TextRect(const TRect& r, int x, int y, const std::string& text);
+  // The target's extent as a size through the transformation; (0, 0) without a target.
   TPoint TextExtent(const std::string& text) const;
   void Refresh();
 
@@ -226,6 +328,7 @@ class TZtCanvas {
  private:
   IZtCanvasTarget* Styled() const { return FCanvas && FCanvas->HasAttributes() ? FCanvas : nullptr; }
   TRect Mapped(const TRect& r) const { return MapRect(FTransformation, r); }
+  std::vector<TPoint> Mapped(const std::vector<TPoint>& points) const;
 
   IZtCanvasTarget* FCanvas = nullptr; // never owned
   TZtPen FPen;

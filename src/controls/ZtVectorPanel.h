@@ -1,7 +1,10 @@
 #pragma once
 // Display-free arithmetic of the light-vector sphere panel: the picked point on the unit sphere,
 // pitch, yaw, angle snapping, the light vector and the band colours.
+#include <array>
+#include <optional>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "controls/ZtCanvas.h"
@@ -37,6 +40,21 @@ TPointF PointerToSphere(const TZtSphereView& view, int x, int y);
 // The client pixel of a sphere point (inverse of PointerToSphere up to rounding).
 TPointF SphereToPointer(const TZtSphereView& view, double sx, double sy);
 
+// The orthographic projection of the view (column-major, as OpenGL holds it): x and y over the
+// half extents, depth -40 to 40.
+TMMatrix SphereProjection(const TZtSphereView& view);
+
+using TZtViewport = std::array<int, 4>; // x, y, width, height
+
+// A window point unprojected with a modelview and a projection (column-major) and a viewport, as
+// OpenGL's utility library does it; window rows count from the bottom and the depth runs 0..1.
+// None for a singular matrix product or an empty viewport.
+std::optional<TMVector> VectorPanelUnProject(double winX, double winY, double winZ, const TMMatrix& model,
+                                             const TMMatrix& projection, const TZtViewport& viewport);
+
+// The text of an OpenGL error code, as the utility library words it.
+std::string VectorPanelGlErrorText(uint32_t error);
+
 // One colour per band, 0x00BBGGRR.
 std::vector<TZtColor> VectorPanelBandColors(TZtVectorColorModel model, int bands, TZtColor band1, TZtColor band2);
 
@@ -63,6 +81,16 @@ class TZtVectorPanelModel {
   bool SetLightVector(TMVector v);
   // A picture is drawn only with at least one band.
   bool CanDraw() const { return PanelBands != 0; }
+
+  // The matrices and viewport of the last drawing (until then those of the arithmetic view).
+  TMMatrix Model = IdentityMatrix;
+  TMMatrix Projection = IdentityMatrix;
+  TZtViewport Viewport{0, 0, 0, 0};
+  // Sets matrices and viewport as a drawing of the client size would leave them.
+  void SetView(int clientWidth, int clientHeight);
+  // The picked point from a client pointer position (rows from the top), unprojected with the
+  // stored matrices at window depth 0; false (nothing changes) when they do not unproject.
+  bool TakePoint(int x, int y);
 };
 
 } // namespace hulvane

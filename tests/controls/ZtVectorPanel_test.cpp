@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/TestSupport.h"
 
@@ -68,6 +70,29 @@ TEST(ZtVectorPanelMath, TallPanelKeepsTheSphereCircularAndPointerRoundTrips) {
   EXPECT_NEAR(px.X, 90, 1e-9);
   EXPECT_NEAR(px.Y, 60, 1e-9);
   EXPECT_GT(back.Y, 0); // upper half is positive y
+}
+
+TEST(ZtVectorPanelMath, PointerUnprojectedWithTheStoredMatricesMatchesTheView) {
+  TZtVectorPanelModel m;
+  m.SetView(300, 200);
+  const TZtSphereView v = SphereView(300, 200);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {150, 100}, {299, 17}, {-40, 500}}) {
+    ASSERT_TRUE(m.TakePoint(x, y));
+    const TPointF expected = PointerToSphere(v, x, y);
+    EXPECT_NEAR(m.FX, expected.X, 1e-12) << x << "," << y;
+    EXPECT_NEAR(m.FY, expected.Y, 1e-12) << x << "," << y;
+  }
+  // A point beyond the rim is taken as it is; the direction clamps it onto the rim.
+  ASSERT_TRUE(m.TakePoint(299, 100));
+  EXPECT_GT(m.FX, 1);
+  EXPECT_DOUBLE_EQ(m.Direction().PitchDeg, 90);
+  // A singular projection or an empty viewport unprojects nothing and keeps the point.
+  m.Projection = TMMatrix{};
+  EXPECT_FALSE(m.TakePoint(10, 10));
+  EXPECT_GT(m.FX, 1);
+  m.SetView(0, 0);
+  EXPECT_FALSE(m.TakePoint(10, 10));
+  EXPECT_EQ(VectorPanelGlErrorText(0x0502), "invalid operation");
 }
 
 TEST(ZtVectorPanelMath, BandColoursOfTheThreeModels) {

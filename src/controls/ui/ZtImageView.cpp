@@ -1,16 +1,14 @@
 #include "controls/ui/ZtImageView.h"
 
+#include <QEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPaintEvent>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/ui/ZtControls.h"
+#include "foundation/ui/ZtControls.h"
 
 namespace hulvane {
 
@@ -19,168 +17,10 @@ QRect ImageViewQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoin
 TRect ImageViewBand(TPoint a, TPoint b) {
   return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
-TPoint ImageViewEventPoint(const QPointF& p) { return {int(std::floor(p.x())), int(std::floor(p.y()))}; }
+bool ImageViewSplitCursor(Qt::CursorShape c) { return c == Qt::SplitVCursor || c == Qt::SplitHCursor; }
 } // namespace
 
-// --- canvas target --------------------------------------------------------------------------
-
-void TZtQtCanvasTarget::LineTo(TPoint p) {
-  FPainter.drawLine(FPen.X, FPen.Y, p.X, p.Y);
-  FPen = p;
-}
-TZtColor TZtQtCanvasTarget::GetPixel(TPoint p) const {
-  if (!FImage || !FImage->rect().contains(p.X, p.Y)) return clZtNone;
-  return FromQColor(FImage->pixelColor(p.X, p.Y));
-}
-void TZtQtCanvasTarget::SetPixel(TPoint p, TZtColor c) {
-  if (FImage && FImage->rect().contains(p.X, p.Y)) FImage->setPixelColor(p.X, p.Y, ToQColor(c));
-}
-TRect TZtQtCanvasTarget::ClipRect() const {
-  const QRect r = FPainter.hasClipping() ? FPainter.clipBoundingRect().toRect()
-                                         : (FImage ? FImage->rect() : QRect());
-  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
-void TZtQtCanvasTarget::Rectangle(const TRect& r) { FPainter.drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1); }
-void TZtQtCanvasTarget::Ellipse(const TRect& r) { FPainter.drawEllipse(r.Left, r.Top, r.Width() - 1, r.Height() - 1); }
-void TZtQtCanvasTarget::RoundRect(const TRect& r, TPoint c) {
-  FPainter.drawRoundedRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), c.X / 2.0, c.Y / 2.0);
-}
-void TZtQtCanvasTarget::FillRect(const TRect& r) { FPainter.fillRect(ImageViewQRect(r), FPainter.brush()); }
-void TZtQtCanvasTarget::FrameRect(const TRect& r) {
-  FPainter.save();
-  FPainter.setPen(QPen(FPainter.brush().color(), 1));
-  FPainter.setBrush(Qt::NoBrush);
-  FPainter.drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
-  FPainter.restore();
-}
-void TZtQtCanvasTarget::Polygon(const std::vector<TPoint>& points) {
-  QPolygon poly;
-  for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
-  FPainter.drawPolygon(poly);
-}
-void TZtQtCanvasTarget::Polyline(const std::vector<TPoint>& points) {
-  QPolygon poly;
-  for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
-  FPainter.drawPolyline(poly);
-}
-void TZtQtCanvasTarget::TextOut(TPoint p, const std::string& text) {
-  FPainter.save();
-  FPainter.setPen(ToQColor(FFontColor));
-  FPainter.drawText(QPoint(p.X, p.Y + FPainter.fontMetrics().ascent()), QString::fromStdString(text));
-  FPainter.restore();
-}
-TPoint TZtQtCanvasTarget::TextExtent(const std::string& text) const {
-  const QFontMetrics m = FPainter.fontMetrics();
-  return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
-}
-TZtColor TZtQtCanvasTarget::PenColor() const { return FromQColor(FPainter.pen().color()); }
-void TZtQtCanvasTarget::SetPenColor(TZtColor c) {
-  QPen pen = FPainter.pen();
-  pen.setColor(ToQColor(c));
-  FPainter.setPen(pen);
-}
-void TZtQtCanvasTarget::SetPenStyle(TZtPenStyle s) {
-  FPenStyle = s;
-  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
-  QPen pen = FPainter.pen();
-  pen.setStyle(styles[int(s)]);
-  FPainter.setPen(pen);
-}
-void TZtQtCanvasTarget::SetPenWidth(int w) {
-  QPen pen = FPainter.pen();
-  pen.setWidth(std::max(0, w));
-  FPainter.setPen(pen);
-}
-TZtColor TZtQtCanvasTarget::BrushColor() const { return FromQColor(FPainter.brush().color()); }
-void TZtQtCanvasTarget::SetBrushColor(TZtColor c) {
-  QBrush brush = FPainter.brush();
-  brush.setColor(ToQColor(c));
-  if (FBrushStyle == TZtBrushStyle::Solid) brush.setStyle(Qt::SolidPattern);
-  FPainter.setBrush(brush);
-}
-void TZtQtCanvasTarget::SetBrushStyle(TZtBrushStyle s) {
-  FBrushStyle = s;
-  QBrush brush = FPainter.brush();
-  brush.setStyle(s == TZtBrushStyle::Clear ? Qt::NoBrush : s == TZtBrushStyle::DiagCross ? Qt::DiagCrossPattern : Qt::SolidPattern);
-  FPainter.setBrush(brush);
-}
-void TZtQtCanvasTarget::SetFontName(const std::string& n) {
-  QFont f = FPainter.font();
-  f.setFamily(QString::fromStdString(n));
-  FPainter.setFont(f);
-}
-void TZtQtCanvasTarget::SetFontSize(int s) {
-  QFont f = FPainter.font();
-  if (s > 0) f.setPointSize(s);
-  FPainter.setFont(f);
-}
-void TZtQtCanvasTarget::SetFontHeight(int h) {
-  QFont f = FPainter.font();
-  if (h != 0) f.setPixelSize(std::abs(h));
-  FPainter.setFont(f);
-}
-uint8_t TZtQtCanvasTarget::FontStyle() const {
-  const QFont f = FPainter.font();
-  return (f.bold() ? fsZtBold : 0) | (f.italic() ? fsZtItalic : 0) | (f.underline() ? fsZtUnderline : 0) |
-         (f.strikeOut() ? fsZtStrikeOut : 0);
-}
-void TZtQtCanvasTarget::SetFontStyle(uint8_t s) {
-  QFont f = FPainter.font();
-  f.setBold(s & fsZtBold);
-  f.setItalic(s & fsZtItalic);
-  f.setUnderline(s & fsZtUnderline);
-  f.setStrikeOut(s & fsZtStrikeOut);
-  FPainter.setFont(f);
-}
-
-// --- image view -----------------------------------------------------------------------------
-
-TZtImageView::TZtImageView(QWidget* AParent) : QWidget(AParent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
-  auto repaint = [this] { update(); };
-  FHorizontalGridLines.OnInvalidate = repaint;
-  FVerticalGridLines.OnInvalidate = repaint;
-}
-
-TZtImageView::~TZtImageView() {
-  if (FSelection) FSelection->Forget();
-}
-
-void TZtImageView::SetEditor(IZtEditorInterface* Value) {
-  if (Value == FEditor) return;
-  if (FEditor) FEditor->Detach(*this);
-  FEditor = Value;
-  if (FEditor) FEditor->Attach(*this);
-}
-
-void TZtImageView::ClearEditor(IZtEditorInterface* editor) {
-  if (editor && editor == FEditor) SetEditor(nullptr);
-}
-
-TPointF TZtImageView::ScreenToWorld(TPoint p) const {
-  return FMapping.Transformation().Inverse().Transform(p.X, p.Y);
-}
-TRectF TZtImageView::ScreenToWorld(const TRect& r) const {
-  const TPointF a = ScreenToWorld(TPoint{r.Left, r.Top}), b = ScreenToWorld(TPoint{r.Right, r.Bottom});
-  return {a.X, a.Y, b.X, b.Y};
-}
-TPoint TZtImageView::WorldToScreen(TPointF p) const { return MapPoint(FMapping.Transformation(), p.X, p.Y); }
-TRect TZtImageView::WorldToScreen(const TRectF& r) const {
-  const TPoint a = WorldToScreen(TPointF{r.Left, r.Top}), b = WorldToScreen(TPointF{r.Right, r.Bottom});
-  return {a.X, a.Y, b.X, b.Y};
-}
-
-TZtViewSelection* TZtImageView::BeginSelection(int x, int y) {
-  if (!FSelection) FSelection = new TZtCanvasViewerSelection(this);
-  BeginDrawRectangle(x, y);
-  return FSelection;
-}
-
-void TZtImageView::SetViewCursor(int shape) {
-  if (shape != int(cursor().shape())) setCursor(Qt::CursorShape(shape));
-}
+// --- selection ------------------------------------------------------------------------------
 
 TZtCanvasViewerSelection::~TZtCanvasViewerSelection() {
   if (FViewer) FViewer->SelectionGone();
@@ -188,78 +28,143 @@ TZtCanvasViewerSelection::~TZtCanvasViewerSelection() {
 TRect TZtCanvasViewerSelection::DoSelection(int X, int Y) { return FViewer ? FViewer->DoDrawRectangle(X, Y) : TRect{}; }
 TRect TZtCanvasViewerSelection::EndSelection(int X, int Y) { return FViewer ? FViewer->EndDrawRectangle(X, Y) : TRect{}; }
 
-void TZtImageView::keyPressEvent(QKeyEvent* Event) {
-  if (!FEditor) return; // keys go to the attached tool only
-  uint16_t key = VirtualKeyOf(Event->key());
-  FEditor->KeyDown(key, ShiftStateOf(Event->modifiers()), *this);
-  const QString text = Event->text();
-  if (!text.isEmpty() && text[0].unicode() < 128) {
-    char c = char(text[0].unicode());
-    FEditor->KeyPress(c, *this);
-  }
+// --- viewer ---------------------------------------------------------------------------------
+
+TZtCustomCanvasViewer::TZtCustomCanvasViewer(QWidget* AParent) : TZtScrollControl(AParent) {
+  // The buffer covers the whole client area: no background erase.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  auto repaint = [this] { InvalidateViewer(); };
+  FHorizontalGridLines.OnInvalidate = repaint;
+  FVerticalGridLines.OnInvalidate = repaint;
 }
 
-void TZtImageView::keyReleaseEvent(QKeyEvent* Event) {
-  if (!FEditor) return;
-  uint16_t key = VirtualKeyOf(Event->key());
-  FEditor->KeyUp(key, ShiftStateOf(Event->modifiers()), *this);
+TZtCustomCanvasViewer::~TZtCustomCanvasViewer() {
+  if (FSelection) FSelection->Forget();
 }
 
-void TZtImageView::FetchExtents() {
+void TZtCustomCanvasViewer::SetEditor(IZtEditorInterface* Value) {
+  if (Value == FEditor) return;
+  if (FEditor) FEditor->Detach(*this);
+  FEditor = Value;
+  if (FEditor) FEditor->Attach(*this);
+}
+
+void TZtCustomCanvasViewer::ClearEditor(IZtEditorInterface* editor) {
+  if (editor && editor == FEditor) SetEditor(nullptr);
+}
+
+TPointF TZtCustomCanvasViewer::ScreenToWorld(TPoint p) const {
+  return FMapping.Transformation().Inverse().Transform(p.X, p.Y);
+}
+TRectF TZtCustomCanvasViewer::ScreenToWorld(const TRect& r) const {
+  const TPointF a = ScreenToWorld(TPoint{r.Left, r.Top}), b = ScreenToWorld(TPoint{r.Right, r.Bottom});
+  return {a.X, a.Y, b.X, b.Y};
+}
+TPoint TZtCustomCanvasViewer::WorldToScreen(TPointF p) const { return MapPoint(FMapping.Transformation(), p.X, p.Y); }
+TRect TZtCustomCanvasViewer::WorldToScreen(const TRectF& r) const {
+  const TPoint a = WorldToScreen(TPointF{r.Left, r.Top}), b = WorldToScreen(TPointF{r.Right, r.Bottom});
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+TZtViewSelection* TZtCustomCanvasViewer::BeginSelection(int x, int y) {
+  if (!FSelection) FSelection = new TZtCanvasViewerSelection(this);
+  BeginDrawRectangle(x, y);
+  return FSelection;
+}
+
+void TZtCustomCanvasViewer::SetViewCursor(int shape) {
+  if (shape != int(viewport()->cursor().shape())) viewport()->setCursor(Qt::CursorShape(shape));
+}
+
+void TZtCustomCanvasViewer::InvalidateExtents() {
+  FExtentsInvalidated = true;
+  InvalidateViewer();
+}
+
+void TZtCustomCanvasViewer::GetImageExtents(TRect& ARect) { ARect = {0, 0, 500, 500}; }
+
+void TZtCustomCanvasViewer::FetchExtents() {
   if (!FExtentsInvalidated) return;
   FExtentsInvalidated = false;
-  if (OnGetImageSize) {
-    int w = FExtents.Width(), h = FExtents.Height();
-    OnGetImageSize(w, h);
-    FExtents = {0, 0, std::max(0, w), std::max(0, h)};
-  }
+  GetImageExtents(FExtents);
+  // A negative size from the owner counts as an empty image.
+  FExtents = {0, 0, std::max(0, FExtents.Right), std::max(0, FExtents.Bottom)};
 }
 
-int TZtImageView::ImageWidth() {
+int TZtCustomCanvasViewer::ImageWidth() {
   FetchExtents();
   return FExtents.Right;
 }
-int TZtImageView::ImageHeight() {
+int TZtCustomCanvasViewer::ImageHeight() {
   FetchExtents();
   return FExtents.Bottom;
 }
 
-void TZtImageView::InvalidateExtents() {
-  FExtentsInvalidated = true;
-  update();
+void TZtCustomCanvasViewer::SetZoom(int Value) {
+  if (!FMapping.SetZoom(Value)) return;
+  RebuildScreenBuffer();
+  PaintViewer();
 }
 
-void TZtImageView::SetZoom(int Value) {
-  if (FMapping.SetZoom(Value)) {
-    RebuildScreenBuffer();
-    update();
-  }
-}
-
-void TZtImageView::SetLeftTop(TPoint Value) {
+void TZtCustomCanvasViewer::SetLeftTop(TPoint Value) {
   FMapping.FX = Value.X;
   FMapping.FY = Value.Y;
-  update();
+  InvalidateViewer();
 }
 
-void TZtImageView::SetShowRuler(bool Value) {
-  if (Value != FShowRuler) FShowRuler = Value, update();
+void TZtCustomCanvasViewer::SetShowRuler(bool Value) {
+  if (Value != FShowRuler) FShowRuler = Value, InvalidateViewer();
 }
-void TZtImageView::SetShowGrid(bool Value) {
-  if (Value != FShowGrid) FShowGrid = Value, update();
+void TZtCustomCanvasViewer::SetShowGrid(bool Value) {
+  if (Value != FShowGrid) FShowGrid = Value, InvalidateViewer();
 }
-void TZtImageView::SetShowGridlines(bool Value) {
-  if (Value != FShowGridLines) FShowGridLines = Value, update();
+void TZtCustomCanvasViewer::SetShowGridlines(bool Value) {
+  if (Value != FShowGridLines) FShowGridLines = Value, InvalidateViewer();
+}
+void TZtCustomCanvasViewer::SetRulerBackColor(TColor Value) {
+  if (Value == FRulerBackColor) return;
+  FRulerBackColor = Value;
+  if (FShowRuler) InvalidateViewer();
+}
+void TZtCustomCanvasViewer::SetRulerLineColor(TColor Value) {
+  if (Value == FRulerLineColor) return;
+  FRulerLineColor = Value;
+  if (FShowRuler) InvalidateViewer();
+}
+void TZtCustomCanvasViewer::SetGridLineColor(TColor Value) {
+  if (Value == FGridLineColor) return;
+  FGridLineColor = Value;
+  if (FShowGridLines) InvalidateViewer();
 }
 
-void TZtImageView::UpdateDisplayedPixels() {
+void TZtCustomCanvasViewer::UpdateDisplayedPixels() {
   const int ruler = FShowRuler ? 2 * QFontMetrics(font()).height() : 0;
   FMapping.RulerWidth = FMapping.RulerHeight = ruler;
-  FMapping.UpdateDisplayedPixels(width(), height(), ImageWidth(), ImageHeight());
+  FMapping.UpdateDisplayedPixels(ClientWidth(), ClientHeight(), ImageWidth(), ImageHeight());
 }
 
-void TZtImageView::RebuildScreenBuffer() {
-  const QSize size(std::max(1, width()), std::max(1, height()));
+void TZtCustomCanvasViewer::UpdateTransformation() { FTransformation = FMapping.Transformation(); }
+
+void TZtCustomCanvasViewer::UpdateScrollBars() {
+  auto apply = [](TScrollBarController& bar, int max, int page, int position) {
+    bar.SetMin(0);
+    bar.SetMax(max);
+    bar.SetPageSize(page);
+    bar.SetPosition(position);
+    // At least one pixel per arrow click, also on a page narrower than ten pixels.
+    bar.SetSmallChange(std::max(1, page / 10));
+    bar.SetLargeChange(page);
+  };
+  // The range runs to one column past the image (the last page may show it); an image shown
+  // whole gets a page over the entire range, so that its bar has nothing left to move.
+  auto page = [](int displayed, int image) { return displayed >= image ? image + 1 : displayed; };
+  apply(HScrollBar(), ImageWidth(), page(FMapping.DisplayedWidth, ImageWidth()), FMapping.FX);
+  apply(VScrollBar(), ImageHeight(), page(FMapping.DisplayedHeight, ImageHeight()), FMapping.FY);
+}
+
+void TZtCustomCanvasViewer::RebuildScreenBuffer() {
+  const QSize size(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
   if (FScreenBuffer.size() != size) FScreenBuffer = QImage(size, QImage::Format_RGB32);
   QPainter p(&FScreenBuffer);
   // Diagonal-cross hatch in grey over the control's colour marks the area outside the image.
@@ -275,16 +180,11 @@ void TZtImageView::RebuildScreenBuffer() {
   p.setPen(Qt::black);
   p.setBrush(Qt::white);
   if (backWidth > 0 && backHeight > 0) p.drawRect(rw, rh, backWidth - 1, backHeight - 1);
+  // Zoomed out, several image pixels share a client pixel: they are blended, not picked.
   p.setRenderHint(QPainter::SmoothPixmapTransform, FMapping.Zoom < 0);
-  if (OnPaintCanvas) {
-    p.save();
-    TZtQtCanvasTarget target(p, &FScreenBuffer);
-    TZtCanvas canvas(&target);
-    canvas.SetTransformation(FMapping.Transformation());
-    OnPaintCanvas(canvas, source, destination);
-    canvas.SetCanvas(nullptr);
-    p.restore();
-  }
+  p.save();
+  PaintCanvas(p, source, destination);
+  p.restore();
   // Grid and guide lines invert what lies under them so that they show on any image.
   p.save();
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -312,29 +212,31 @@ void TZtImageView::RebuildScreenBuffer() {
   }
   p.restore();
   if (FShowRuler) DrawRulers(p);
+  UpdateScrollBars();
 }
 
-void TZtImageView::DrawRulers(QPainter& P) {
-  const QColor back = palette().color(QPalette::Base), line = palette().color(QPalette::Text);
+void TZtCustomCanvasViewer::DrawRulers(QPainter& P) {
+  const QColor back = ToQColor(FRulerBackColor), line = ToQColor(FRulerLineColor);
   const int rw = FMapping.RulerWidth, rh = FMapping.RulerHeight;
-  P.setPen(QPen(line, 1));
+  const int w = ClientWidth(), h = ClientHeight();
+  P.save();
+  P.setPen(QPen(line, 1)); // lines and labels
   P.setBrush(back);
   P.drawRect(0, 0, rw, rh);
-  const int n = FMapping.ToImage(width() - rw);
-  const int pixelEndX = FMapping.Zoom == 0 ? width() : rw + FMapping.ToClient(n);
-  DrawRuler(P, true, FMapping.FX, FMapping.FX + n, rw, pixelEndX, QRect(QPoint(rw - 1, 0), QPoint(width(), rh - 1)));
-  const int m = FMapping.ToImage(height() - rh);
-  const int pixelEndY = FMapping.Zoom == 0 ? height() : rh + FMapping.ToClient(m);
-  DrawRuler(P, false, FMapping.FY, FMapping.FY + m, rh, pixelEndY, QRect(QPoint(0, rh - 1), QPoint(rw - 1, height())));
+  const int n = FMapping.ToImage(w - rw);
+  const int pixelEndX = FMapping.Zoom == 0 ? w : rw + FMapping.ToClient(n);
+  DrawRuler(P, true, FMapping.FX, FMapping.FX + n, rw, pixelEndX, QRect(QPoint(rw - 1, 0), QPoint(w, rh - 1)));
+  const int m = FMapping.ToImage(h - rh);
+  const int pixelEndY = FMapping.Zoom == 0 ? h : rh + FMapping.ToClient(m);
+  DrawRuler(P, false, FMapping.FY, FMapping.FY + m, rh, pixelEndY, QRect(QPoint(0, rh - 1), QPoint(rw - 1, h)));
+  P.restore();
 }
 
-void TZtImageView::DrawRuler(QPainter& P, bool Horizontal, double W0, double W1, int P0, int P1, QRect Area) {
+void TZtCustomCanvasViewer::DrawRuler(QPainter& P, bool Horizontal, double W0, double W1, int P0, int P1, QRect Area) {
   if (P1 <= P0) return;
   P.save();
   P.setClipRect(Area);
-  P.setPen(QPen(palette().color(QPalette::Text), 1));
-  P.setBrush(palette().color(QPalette::Base));
-  P.drawRect(Area.adjusted(0, 0, -1, -1));
+  P.drawRect(Area.adjusted(0, 0, -1, -1)); // in the ruler colours DrawRulers chose
   const double dpi = Horizontal ? logicalDpiX() : logicalDpiY();
   const auto scale = ComputeRulerScale(W0, W1, P0, P1, dpi / 25.4);
   if (!scale) {
@@ -377,150 +279,263 @@ void TZtImageView::DrawRuler(QPainter& P, bool Horizontal, double W0, double W1,
   P.restore();
 }
 
-void TZtImageView::paintEvent(QPaintEvent*) {
-  RebuildScreenBuffer();
-  QPainter p(this);
-  p.drawImage(0, 0, FScreenBuffer);
+void TZtCustomCanvasViewer::DrawRulerMarkers(TPoint P) {
+  if (!FShowRuler) return;
+  const int rw = FMapping.RulerWidth, rh = FMapping.RulerHeight;
+  // The marker is drawn by Paint over the buffer; a moved marker's old strip is painted again
+  // from the buffer.
+  if (P.X != FMousePoint.X && FMousePoint.X >= 0) UpdateOverlay(QRect(FMousePoint.X - 1, 0, 3, rh));
+  FMousePoint.X = P.X > rw ? P.X : -1;
+  if (FMousePoint.X >= 0) UpdateOverlay(QRect(FMousePoint.X - 1, 0, 3, rh));
+  if (P.Y != FMousePoint.Y && FMousePoint.Y >= 0) UpdateOverlay(QRect(0, FMousePoint.Y - 1, rw, 3));
+  FMousePoint.Y = P.Y > rh ? P.Y : -1;
+  if (FMousePoint.Y >= 0) UpdateOverlay(QRect(0, FMousePoint.Y - 1, rw, 3));
+}
+
+void TZtCustomCanvasViewer::UpdateOverlay(const QRect& Area) {
+  FOverlayRegion += Area;
+  viewport()->update(Area);
+}
+
+void TZtCustomCanvasViewer::paintEvent(QPaintEvent* Event) {
+  // A paint of nothing but marker strips and rubber-band edges copies the buffer as it is; any
+  // other paint (an exposure, a change of the view or the image) renders the buffer again.
+  FRebuild = FScreenBuffer.size() != viewport()->size() || !(Event->region() - FOverlayRegion).isEmpty();
+  FOverlayRegion = QRegion();
+  TZtScrollControl::paintEvent(Event);
+}
+
+void TZtCustomCanvasViewer::Paint(QPainter& Canvas) {
+  if (FRebuild) RebuildScreenBuffer();
+  Canvas.drawImage(0, 0, FScreenBuffer);
+  if (FShowRuler) {
+    Canvas.setPen(QPen(ToQColor(FRulerLineColor), 1, Qt::DotLine));
+    if (FMousePoint.X >= 0) Canvas.drawLine(FMousePoint.X, 0, FMousePoint.X, FMapping.RulerHeight - 1);
+    if (FMousePoint.Y >= 0) Canvas.drawLine(0, FMousePoint.Y, FMapping.RulerWidth - 1, FMousePoint.Y);
+  }
   if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) {
     const QRect band = ImageViewQRect(FDragRectangle);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
-    p.drawRect(band);
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.drawRect(band);
+    Canvas.setBrush(Qt::NoBrush);
+    Canvas.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+    Canvas.drawRect(band);
+    Canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    Canvas.drawRect(band);
   }
 }
 
-TZtCanvasViewerGridLine* TZtImageView::GridLineAt(TPoint P) const {
+TZtCanvasViewerGridLine* TZtCustomCanvasViewer::GridLineAt(TPoint P) const {
   if (auto* line = FHorizontalGridLines.SelectByPoint(P)) return line;
   return FVerticalGridLines.SelectByPoint(P);
 }
 
-void TZtImageView::mousePressEvent(QMouseEvent* Event) {
+TZtCanvasViewerGridLines& TZtCustomCanvasViewer::ListOf(const TZtCanvasViewerGridLine& Line) {
+  return Line.Direction() == TZtCanvasViewerGridLineDirection::glHorizontal ? FHorizontalGridLines : FVerticalGridLines;
+}
+
+void TZtCustomCanvasViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   setFocus();
-  const TPoint at = ImageViewEventPoint(Event->position());
-  if (FShowGridLines && Event->button() == Qt::LeftButton && FMouseAction == maNone) {
+  const TPoint at{X, Y};
+  if (FShowGridLines && Button == mbLeft && FMouseAction == maNone) {
     TZtCanvasViewerGridLine* line = GridLineAt(at);
-    if (!line && at.Y < FMapping.RulerHeight)
-      line = FHorizontalGridLines.Add(static_cast<float>(FMapping.ClientToBitmapY(at.Y)));
-    else if (!line && at.X < FMapping.RulerWidth)
-      line = FVerticalGridLines.Add(static_cast<float>(FMapping.ClientToBitmapX(at.X)));
+    if (line && Shift.Contains(ssDouble)) {
+      ListOf(*line).Delete(line);
+      line = nullptr;
+    } else if (!line && Y < FMapping.RulerHeight) {
+      line = FHorizontalGridLines.Add(static_cast<float>(FMapping.ClientToBitmapY(Y)));
+    } else if (!line && X < FMapping.RulerWidth) {
+      line = FVerticalGridLines.Add(static_cast<float>(FMapping.ClientToBitmapX(X)));
+    }
     if (line) {
       FDragGridLine = line;
       FMouseDownPoint = at;
       FMouseDownGridPosition = line->Position();
       FMouseAction = maDragGridline;
-      return;
     }
   }
-  if (FEditor && Event->button() != Qt::MiddleButton) {
-    FEditor->MouseDown(MouseButtonOf(Event->button()), ShiftStateOf(Event->modifiers(), Event->buttons()), at.X, at.Y, *this);
-  } else if (Event->button() == Qt::MiddleButton && FMouseAction == maNone) {
+  if (FEditor && Button != mbMiddle && !FDragGridLine) {
+    FEditor->MouseDown(Button, Shift, X, Y, *this);
+  } else if (Button == mbMiddle && FMouseAction == maNone) {
     FMouseDownPoint = at;
     FMouseDownImagePoint = LeftTop();
     FMouseAction = maMiddlePan;
   }
+  TZtScrollControl::MouseDown(Button, Shift, X, Y);
 }
 
-void TZtImageView::mouseDoubleClickEvent(QMouseEvent* Event) {
-  const TPoint at = ImageViewEventPoint(Event->position());
-  if (FShowGridLines && Event->button() == Qt::LeftButton) {
-    if (TZtCanvasViewerGridLine* line = GridLineAt(at)) {
-      auto& list = line->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal ? FHorizontalGridLines
-                                                                                      : FVerticalGridLines;
-      list.Delete(line);
-      FDragGridLine = nullptr;
-      FMouseAction = maNone;
-      return;
+void TZtCustomCanvasViewer::MouseMove(TShiftState Shift, int X, int Y) {
+  const TPoint at{X, Y};
+  bool consumed = false;
+  if (FShowGridLines) {
+    if (Shift.Contains(ssLeft) || Shift.Contains(ssRight) || FMouseAction != maNone) {
+      if (FDragGridLine) {
+        const bool horizontal = FDragGridLine->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal;
+        const int travel = horizontal ? Y - FMouseDownPoint.Y : X - FMouseDownPoint.X;
+        FDragGridLine->SetPosition(static_cast<float>(FMouseDownGridPosition + travel / FMapping.Scale()));
+      }
+    } else {
+      const TZtCanvasViewerGridLine* line = GridLineAt(at);
+      const Qt::CursorShape current = viewport()->cursor().shape();
+      Qt::CursorShape split = Qt::ArrowCursor;
+      if ((line && line->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal) || Y < FMapping.RulerHeight)
+        split = Qt::SplitVCursor;
+      else if (line || X < FMapping.RulerWidth)
+        split = Qt::SplitHCursor;
+      if (ImageViewSplitCursor(split)) {
+        if (!ImageViewSplitCursor(current)) FDefaultCursor = current;
+        viewport()->setCursor(split);
+        consumed = true;
+      } else if (ImageViewSplitCursor(current)) {
+        viewport()->setCursor(FDefaultCursor);
+      }
     }
   }
-  mousePressEvent(Event);
-}
-
-void TZtImageView::mouseMoveEvent(QMouseEvent* Event) {
-  const TPoint at = ImageViewEventPoint(Event->position());
-  if (FMouseAction == maDragGridline && FDragGridLine) {
-    const bool horizontal = FDragGridLine->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal;
-    const int travel = horizontal ? at.Y - FMouseDownPoint.Y : at.X - FMouseDownPoint.X;
-    FDragGridLine->SetPosition(static_cast<float>(FMouseDownGridPosition + travel / FMapping.Scale()));
-    return;
-  }
-  if (FMouseAction == maMiddlePan) {
-    FMapping.Pan(FMouseDownImagePoint, FMouseDownPoint, at);
-    UpdateDisplayedPixels();
-    update();
-    if (OnChange) OnChange();
-  } else if (FEditor && (FMouseAction == maNone || FSelection)) {
-    FEditor->MouseMove(ShiftStateOf(Event->modifiers(), Event->buttons()), at.X, at.Y, *this);
-  } else if (FMouseAction == maDragRectangle) {
-    DoDrawRectangle(at.X, at.Y);
-  } else if (FShowGridLines) {
-    const TZtCanvasViewerGridLine* line = GridLineAt(at);
-    if ((line && line->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal) || at.Y < FMapping.RulerHeight)
-      setCursor(Qt::SplitVCursor);
-    else if (line || at.X < FMapping.RulerWidth)
-      setCursor(Qt::SplitHCursor);
-    else
-      unsetCursor();
-  }
-}
-
-void TZtImageView::Release(Qt::MouseButton Button, TPoint At) {
-  if (FMouseAction == maDragGridline && FDragGridLine) {
-    if (GridLineDroppedOff(*FDragGridLine, FMapping, At, ImageWidth(), ImageHeight())) {
-      auto& list = FDragGridLine->Direction() == TZtCanvasViewerGridLineDirection::glHorizontal ? FHorizontalGridLines
-                                                                                                : FVerticalGridLines;
-      list.Delete(FDragGridLine);
+  if (!FEditor || (FMouseAction != maNone && !FSelection) || consumed) {
+    if (FMouseAction == maMiddlePan) {
+      FMapping.Pan(FMouseDownImagePoint, FMouseDownPoint, at);
+      UpdateDisplayedPixels();
+      PaintViewer();
+      if (OnChange) OnChange();
+    } else if (FMouseAction == maDragRectangle) {
+      DoDrawRectangle(X, Y);
+    } else {
+      TZtScrollControl::MouseMove(Shift, X, Y);
     }
+  } else {
+    FEditor->MouseMove(Shift, X, Y, *this);
+  }
+  DrawRulerMarkers(at);
+}
+
+void TZtCustomCanvasViewer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FMouseAction == maDragGridline && FDragGridLine) {
+    if (GridLineDroppedOff(*FDragGridLine, FMapping, {X, Y}, ImageWidth(), ImageHeight()))
+      ListOf(*FDragGridLine).Delete(FDragGridLine);
   } else if (FEditor && (FMouseAction == maNone || FSelection)) {
-    FEditor->MouseUp(MouseButtonOf(Button), {}, At.X, At.Y, *this);
-  } else if (FMouseAction == maDragRectangle && Button == Qt::LeftButton) {
-    EndDrawRectangle(At.X, At.Y);
+    FEditor->MouseUp(Button, Shift, X, Y, *this);
+  } else if (Button == mbLeft && FMouseAction == maDragRectangle) {
+    EndDrawRectangle(X, Y);
+  }
+  // A band whose interaction ended another way would otherwise stay on the screen.
+  if (FMouseAction == maDragRectangle && FDragRectangle.Width() != 0) {
+    FDragRectangle = {};
+    InvalidateViewer();
   }
   FMouseAction = maNone;
   FDragGridLine = nullptr;
+  TZtScrollControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TZtImageView::mouseReleaseEvent(QMouseEvent* Event) { Release(Event->button(), ImageViewEventPoint(Event->position())); }
-
-void TZtImageView::leaveEvent(QEvent*) {
-  if (FMouseAction != maDragRectangle) Release(Qt::MiddleButton, {-1, -1});
+void TZtCustomCanvasViewer::MouseEnter() {
+  if (FEditor) FEditor->MouseEnter(*this);
+  TZtScrollControl::MouseEnter();
 }
 
-void TZtImageView::wheelEvent(QWheelEvent* Event) {
-  Event->accept();
-  const int delta = Event->angleDelta().y();
-  if (FMapping.WheelZoom(delta, ImageViewEventPoint(Event->position()), width(), height())) {
-    update();
+void TZtCustomCanvasViewer::MouseLeave() {
+  // As a middle-button release outside: a dragged guide line goes, a pan ends.
+  MouseUp(mbMiddle, {}, -1, -1);
+  DrawRulerMarkers({-1, -1});
+  if (FEditor) FEditor->MouseLeave(*this);
+  TZtScrollControl::MouseLeave();
+}
+
+bool TZtCustomCanvasViewer::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::Enter) MouseEnter();
+  if (Event->type() == QEvent::Leave) MouseLeave();
+  return TZtScrollControl::viewportEvent(Event);
+}
+
+// The client area's own enter and leave count, not those of the frame and scroll bars.
+void TZtCustomCanvasViewer::enterEvent(QEnterEvent* Event) { QAbstractScrollArea::enterEvent(Event); }
+void TZtCustomCanvasViewer::leaveEvent(QEvent* Event) { QAbstractScrollArea::leaveEvent(Event); }
+
+// Keys go to the attached tool only.
+void TZtCustomCanvasViewer::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (FEditor) FEditor->KeyDown(Key, Shift, *this);
+}
+void TZtCustomCanvasViewer::KeyUp(uint16_t& Key, TShiftState Shift) {
+  if (FEditor) FEditor->KeyUp(Key, Shift, *this);
+}
+void TZtCustomCanvasViewer::KeyPress(char32_t& Key) {
+  if (!FEditor || Key >= 128) return; // the tool takes single-byte characters
+  char c = char(Key);
+  FEditor->KeyPress(c, *this);
+  Key = static_cast<unsigned char>(c);
+}
+
+bool TZtCustomCanvasViewer::DoMouseWheel(TShiftState, int WheelDelta, TPoint MousePos) {
+  const QPoint client = viewport()->mapFromGlobal(QPoint(MousePos.X, MousePos.Y));
+  if (FMapping.WheelZoom(WheelDelta, {client.x(), client.y()}, ClientWidth(), ClientHeight())) {
+    InvalidateViewer();
     if (OnChange) OnChange();
   }
+  return true;
 }
 
-void TZtImageView::BeginDrawRectangle(int X, int Y) {
+void TZtCustomCanvasViewer::DoScrolling(TScrollBarKind Bar, int Position) {
+  if (Bar == sbHorizontal)
+    FMapping.FX = Position;
+  else
+    FMapping.FY = Position;
+  PaintViewer();
+  if (OnChange) OnChange();
+}
+
+void TZtCustomCanvasViewer::BeginDrawRectangle(int X, int Y) {
   if (FMouseAction != maNone) return;
   FMouseDownPoint = {X, Y};
   FMouseAction = maDragRectangle;
   FDragRectangle = {};
 }
 
-TRect TZtImageView::DoDrawRectangle(int X, int Y) {
-  if (FMouseAction != maDragRectangle) return {};
+TRect TZtCustomCanvasViewer::DoDrawRectangle(int X, int Y) {
+  if (FMouseAction != maDragRectangle && FMouseAction != maDragSelection) return {};
   TRect restored;
-  if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0)
+  if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) {
     restored = {FDragRectangle.Left - 1, FDragRectangle.Top - 1, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1};
+    UpdateOverlay(ImageViewQRect(restored));
+  }
   FDragRectangle = ImageViewBand(FMouseDownPoint, {X, Y});
-  update();
+  UpdateOverlay(ImageViewQRect({FDragRectangle.Left, FDragRectangle.Top, FDragRectangle.Right + 1, FDragRectangle.Bottom + 1}));
   return restored;
 }
 
-TRect TZtImageView::EndDrawRectangle(int, int) {
-  if (FMouseAction != maDragRectangle) return {};
+TRect TZtCustomCanvasViewer::EndDrawRectangle(int, int) {
+  if (FMouseAction != maDragRectangle && FMouseAction != maDragSelection) return {};
   TRect band;
-  if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) band = FDragRectangle;
+  if (FDragRectangle.Width() != 0 && FDragRectangle.Height() != 0) {
+    band = FDragRectangle;
+    UpdateOverlay(ImageViewQRect({band.Left, band.Top, band.Right + 1, band.Bottom + 1}));
+  }
   FDragRectangle = {};
   FMouseAction = maNone;
-  update();
   return band;
+}
+
+// --- image view -----------------------------------------------------------------------------
+
+void TZtImageView::GetImageExtents(TRect& ARect) {
+  if (!OnGetImageSize) return TZtCustomCanvasViewer::GetImageExtents(ARect);
+  int w = ARect.Width(), h = ARect.Height();
+  OnGetImageSize(w, h);
+  ARect = {0, 0, w, h};
+}
+
+void TZtImageView::PaintCanvas(QPainter& Buffer, const TRect& SourceRect, const TRect& DestinationRect) {
+  if (!OnPaintCanvas) return;
+  UpdateTransformation();
+  TZtQtCanvasTarget target(Buffer, &this->Buffer());
+  TZtCanvas canvas(&target);
+  canvas.SetTransformation(Transformation());
+  OnPaintCanvas(canvas, SourceRect, DestinationRect);
+  canvas.SetCanvas(nullptr);
+}
+
+void TZtImageView::PaintBitmap(TZtCanvas& ACanvas, const QImage& ABitmap, const TRect& SourceRect,
+                               const TRect& DestinationRect) {
+  auto* target = dynamic_cast<TZtQtCanvasTarget*>(ACanvas.Canvas());
+  if (!target || ABitmap.isNull()) return;
+  target->Painter().drawImage(QRect(DestinationRect.Left, DestinationRect.Top, DestinationRect.Width(), DestinationRect.Height()),
+                              ABitmap, QRect(SourceRect.Left, SourceRect.Top, SourceRect.Width(), SourceRect.Height()));
 }
 
 } // namespace hulvane

@@ -1,97 +1,44 @@
 #pragma once
-// The zoomable image view: shows an image-sized world at one of 41 zoom levels with rulers, a
-// pixel grid, guide lines, a rubber band, middle-button panning and wheel zoom about the pointer.
-// Everything is painted into an off-screen image first; the owner paints the image through a
-// TZtCanvas whose transformation maps image pixels to client pixels.
+// The zoomable canvas viewer: shows an image-sized world at one of 41 zoom levels with rulers, a
+// pixel grid, guide lines, a rubber band, middle-button panning, wheel zoom about the pointer and
+// scroll bars. Everything is painted into an off-screen image first. TZtImageView is the concrete
+// viewer: the owner paints the image through a TZtCanvas whose transformation maps image pixels to
+// client pixels, and an attached editing tool receives the input.
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
 
 #include "controls/ZtCanvas.h"
 #include "controls/ZtCanvasViewer.h"
+#include "controls/ui/ZtControls.h"
+#include "controls/ui/ZtQtCanvas.h"
+#include "foundation/ZtColors.h"
 
 namespace hulvane {
 
-// A canvas target drawing with a QPainter on an image.
-class TZtQtCanvasTarget : public IZtCanvasTarget {
-public:
-  TZtQtCanvasTarget(QPainter& APainter, QImage* AImage) : FPainter(APainter), FImage(AImage) {}
-  void MoveTo(TPoint p) override { FPen = p; }
-  void LineTo(TPoint p) override;
-  TPoint PenPos() const override { return FPen; }
-  void SetPenPos(TPoint p) override { FPen = p; }
-  TZtColor GetPixel(TPoint p) const override;
-  void SetPixel(TPoint p, TZtColor c) override;
-  TRect ClipRect() const override;
-  void Rectangle(const TRect& r) override;
-  void Ellipse(const TRect& r) override;
-  void RoundRect(const TRect& r, TPoint corner) override;
-  void FillRect(const TRect& r) override;
-  void FrameRect(const TRect& r) override;
-  void Polygon(const std::vector<TPoint>& points) override;
-  void Polyline(const std::vector<TPoint>& points) override;
-  void TextOut(TPoint p, const std::string& text) override;
-  TPoint TextExtent(const std::string& text) const override;
-  TZtColor PenColor() const override;
-  void SetPenColor(TZtColor c) override;
-  TZtPenStyle PenStyle() const override { return FPenStyle; }
-  void SetPenStyle(TZtPenStyle s) override;
-  int PenWidth() const override { return FPainter.pen().width(); }
-  void SetPenWidth(int w) override;
-  TZtColor BrushColor() const override;
-  void SetBrushColor(TZtColor c) override;
-  TZtBrushStyle BrushStyle() const override { return FBrushStyle; }
-  void SetBrushStyle(TZtBrushStyle s) override;
-  std::string FontName() const override { return FPainter.font().family().toStdString(); }
-  void SetFontName(const std::string& n) override;
-  int FontSize() const override { return FPainter.font().pointSize(); }
-  void SetFontSize(int s) override;
-  int FontHeight() const override { return FPainter.font().pixelSize(); }
-  void SetFontHeight(int h) override;
-  int FontOrientation() const override { return 0; }
-  void SetFontOrientation(int) override {}
-  uint8_t FontStyle() const override;
-  void SetFontStyle(uint8_t s) override;
-  TZtColor FontColor() const override { return FFontColor; }
-  void SetFontColor(TZtColor c) override { FFontColor = c; }
-
-  static QColor ToQColor(TZtColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-  static TZtColor FromQColor(QColor c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-private:
-  QPainter& FPainter;
-  QImage* FImage;
-  TPoint FPen;
-  TZtPenStyle FPenStyle = TZtPenStyle::Solid;
-  TZtBrushStyle FBrushStyle = TZtBrushStyle::Solid;
-  TZtColor FFontColor = clZtBlack;
-};
-
-using TZtPaintCanvasEvent = std::function<void(TZtCanvas& Canvas, const TRect& SourceRect, const TRect& DestinationRect)>;
-using TZtGetImageSizeEvent = std::function<void(int& AImageWidth, int& AImageHeight)>;
-
-class TZtImageView;
+class TZtCustomCanvasViewer;
 
 // The rubber band a viewer hands to a tool; the tool deletes it.
 class TZtCanvasViewerSelection : public TZtViewSelection {
 public:
-  explicit TZtCanvasViewerSelection(TZtImageView* AViewer) : FViewer(AViewer) {}
+  explicit TZtCanvasViewerSelection(TZtCustomCanvasViewer* AViewer) : FViewer(AViewer) {}
   ~TZtCanvasViewerSelection() override;
   TRect DoSelection(int X, int Y) override;
   TRect EndSelection(int X, int Y) override;
   void Forget() { FViewer = nullptr; }
 
 private:
-  TZtImageView* FViewer;
+  TZtCustomCanvasViewer* FViewer;
 };
 
-class TZtImageView : public QWidget, public IZtViewInterface {
+// The client area is the scroll control's viewport; client coordinates are the viewport's.
+class TZtCustomCanvasViewer : public TZtScrollControl, public IZtViewInterface {
 public:
-  explicit TZtImageView(QWidget* AParent = nullptr);
-  ~TZtImageView() override;
+  explicit TZtCustomCanvasViewer(QWidget* AParent = nullptr);
+  ~TZtCustomCanvasViewer() override;
 
   IZtEditorInterface* Editor() const { return FEditor; }
   // Detaches the old tool and attaches the new one.
@@ -105,31 +52,43 @@ public:
   TRect WorldToScreen(const TRectF& r) const override;
   TZtViewSelection* BeginSelection(int x, int y) override;
   int HandleSize() const override { return 5; }
-  void InvalidateViewer() override { update(); }
-  void PaintViewer() override { repaint(); }
+  void InvalidateViewer() override { viewport()->update(); }
+  void InvalidateExtents() override;
+  void PaintViewer() override { viewport()->repaint(); }
   void SetViewCursor(int cursor) override;
-  int GetViewCursor() const override { return int(cursor().shape()); }
+  int GetViewCursor() const override { return int(viewport()->cursor().shape()); }
   void ClearEditor(IZtEditorInterface* editor) override;
   void SelectionGone() { FSelection = nullptr; }
 
   int Zoom() const { return FMapping.Zoom; }
+  // Ignored when unchanged or outside -20..20; repaints at once.
   void SetZoom(int Value);
   TPoint LeftTop() const { return {FMapping.FX, FMapping.FY}; }
   void SetLeftTop(TPoint Value);
   int ImageWidth();
   int ImageHeight();
   const TZtViewerMapping& Mapping() const { return FMapping; }
-  TRect DisplayRect() const { return FMapping.DisplayRect(width(), height()); }
+  int ClientWidth() const { return viewport()->width(); }
+  int ClientHeight() const { return viewport()->height(); }
+  TRect DisplayRect() const { return FMapping.DisplayRect(ClientWidth(), ClientHeight()); }
   bool ShowRuler() const { return FShowRuler; }
   void SetShowRuler(bool Value);
   bool ShowGrid() const { return FShowGrid; }
   void SetShowGrid(bool Value);
   bool ShowGridlines() const { return FShowGridLines; }
   void SetShowGridlines(bool Value);
+  TColor RulerBackColor() const { return FRulerBackColor; }
+  void SetRulerBackColor(TColor Value);
+  TColor RulerLineColor() const { return FRulerLineColor; }
+  void SetRulerLineColor(TColor Value);
+  // Stored only: guide lines and the pixel grid are drawn inverting what lies under them.
+  TColor GridLineColor() const { return FGridLineColor; }
+  void SetGridLineColor(TColor Value);
   TZtCanvasViewerGridLines& HorizontalGridLines() { return FHorizontalGridLines; }
   TZtCanvasViewerGridLines& VerticalGridLines() { return FVerticalGridLines; }
   const QImage& ScreenBuffer() const { return FScreenBuffer; }
-  void InvalidateExtents() override;
+  // Client position of the ruler markers; -1 per coordinate when none is shown.
+  TPoint MarkerPoint() const { return FMousePoint; }
 
   // Rubber band, client coordinates.
   void BeginDrawRectangle(int X, int Y);
@@ -140,29 +99,46 @@ public:
   // Recomputes the ruler thickness and displayed extent and paints the buffer (what a paint does).
   void RebuildScreenBuffer();
 
-  TZtPaintCanvasEvent OnPaintCanvas;
-  TZtGetImageSizeEvent OnGetImageSize;
   std::function<void()> OnChange;
 
 protected:
+  // The image extents (0, 0, width, height); the base gives 500 x 500.
+  virtual void GetImageExtents(TRect& ARect);
+  // Paints the visible part of the image on the buffer.
+  virtual void PaintCanvas(QPainter& Buffer, const TRect& SourceRect, const TRect& DestinationRect) = 0;
+  const TZtMatrix& Transformation() const { return FTransformation; }
+  void UpdateTransformation();
+  QImage& Buffer() { return FScreenBuffer; }
+
+  void Paint(QPainter& Canvas) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void DoScrolling(TScrollBarKind Bar, int Position) override;
+  // Enter and leave of the client area (not of the scroll bars).
+  bool viewportEvent(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
-  void mouseMoveEvent(QMouseEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
-  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
-  void wheelEvent(QWheelEvent* Event) override;
-  void keyPressEvent(QKeyEvent* Event) override;
-  void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-  enum TMouseAction { maNone, maMiddlePan, maDragRectangle, maDragGridline };
+  enum TMouseAction { maNone, maMiddlePan, maDragRectangle, maDragSelection, maDragGridline };
   void FetchExtents();
   void UpdateDisplayedPixels();
+  void UpdateScrollBars();
   void DrawRulers(QPainter& P);
   void DrawRuler(QPainter& P, bool Horizontal, double W0, double W1, int P0, int P1, QRect Area);
-  void Release(Qt::MouseButton Button, TPoint At);
+  void DrawRulerMarkers(TPoint P);
+  // Repaints a part of the client area from the buffer as it is (markers and rubber band).
+  void UpdateOverlay(const QRect& Area);
   TZtCanvasViewerGridLine* GridLineAt(TPoint P) const;
+  TZtCanvasViewerGridLines& ListOf(const TZtCanvasViewerGridLine& Line);
 
   TZtViewerMapping FMapping;
   TZtCanvasViewerGridLines FHorizontalGridLines{TZtCanvasViewerGridLineDirection::glHorizontal, FMapping};
@@ -173,14 +149,42 @@ private:
   bool FShowRuler = true;
   bool FShowGrid = true;
   bool FShowGridLines = false;
+  TColor FRulerBackColor = clWindow;
+  TColor FRulerLineColor = clWindowText;
+  TColor FGridLineColor = clBlack;
   TMouseAction FMouseAction = maNone;
   TPoint FMouseDownPoint;
+  TPoint FMousePoint{-1, -1};
   TPoint FMouseDownImagePoint;
   float FMouseDownGridPosition = 0;
+  Qt::CursorShape FDefaultCursor = Qt::ArrowCursor;
   TZtCanvasViewerGridLine* FDragGridLine = nullptr;
   TRect FDragRectangle;
+  QRegion FOverlayRegion; // asked for by UpdateOverlay since the last paint
+  bool FRebuild = true; // the paint under way renders the buffer again
+  TZtMatrix FTransformation;
   IZtEditorInterface* FEditor = nullptr; // not owned
   TZtCanvasViewerSelection* FSelection = nullptr; // owned by the tool
+};
+
+using TZtPaintCanvasEvent = std::function<void(TZtCanvas& Canvas, const TRect& SourceRect, const TRect& DestinationRect)>;
+using TZtGetImageSizeEvent = std::function<void(int& AImageWidth, int& AImageHeight)>;
+
+class TZtImageView : public TZtCustomCanvasViewer {
+public:
+  explicit TZtImageView(QWidget* AParent = nullptr) : TZtCustomCanvasViewer(AParent) {}
+
+  // For paint handlers: the bitmap's source part stretched onto the canvas's surface at the
+  // destination, in client pixels (not mapped), with the viewer's stretch mode.
+  static void PaintBitmap(TZtCanvas& ACanvas, const QImage& ABitmap, const TRect& SourceRect,
+                          const TRect& DestinationRect);
+
+  TZtPaintCanvasEvent OnPaintCanvas;
+  TZtGetImageSizeEvent OnGetImageSize;
+
+protected:
+  void GetImageExtents(TRect& ARect) override;
+  void PaintCanvas(QPainter& Buffer, const TRect& SourceRect, const TRect& DestinationRect) override;
 };
 
 } // namespace hulvane

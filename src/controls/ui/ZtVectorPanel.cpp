@@ -1,7 +1,7 @@
 #include "controls/ui/ZtVectorPanel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -23,7 +23,7 @@ constexpr double VectorPanelSphereRad = 3.14159265358979323846 / 180.0;
 void VectorPanelCheckGl(const char* Stage) {
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR)
-    throw Exception(std::string("TZtVectorPanel OpenGL Error ") + Stage + "\r" + std::to_string(error));
+    throw Exception(std::string("TZtVectorPanel OpenGL Error ") + Stage + " \r" + VectorPanelGlErrorText(error));
 }
 
 void VectorPanelSphereVertex(double Polar, double Azimuth) {
@@ -33,8 +33,9 @@ void VectorPanelSphereVertex(double Polar, double Azimuth) {
 }
 } // namespace
 
-TZtVectorPanel::TZtVectorPanel(QWidget* AParent) : QWidget(AParent) {
+TZtVectorPanel::TZtVectorPanel(QWidget* AParent) : TZtBorderControl(AParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAutoFillBackground(false);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);
   p.setColor(QPalette::WindowText, Qt::white);
@@ -63,7 +64,7 @@ void TZtVectorPanel::SetBand2Color(TZtColor Value) {
 }
 
 bool TZtVectorPanel::DrawSphere() {
-  const int w = width(), h = height();
+  const int w = ClientWidth(), h = ClientHeight();
   if (!FModel.CanDraw() || w <= 0 || h <= 0 || !isEnabled()) return false;
   try {
     QOffscreenSurface surface;
@@ -76,14 +77,25 @@ bool TZtVectorPanel::DrawSphere() {
     VectorPanelCheckGl("at Stage 1");
     glViewport(0, 0, w, h);
     VectorPanelCheckGl("at Stage 2");
+    // The pointer is unprojected later with exactly what this drawing used.
+    TZtVectorPanelModel drawn = FModel;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawn.Viewport = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    VectorPanelCheckGl("at Stage 3");
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     VectorPanelCheckGl("at Stage 4");
     const TZtSphereView view = SphereView(w, h);
     glOrtho(-view.HalfX, view.HalfX, -view.HalfY, view.HalfY, -40, 40);
+    glGetDoublev(GL_PROJECTION_MATRIX, drawn.Projection.data());
     VectorPanelCheckGl("at Stage 5");
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glGetDoublev(GL_MODELVIEW_MATRIX, drawn.Model.data());
+    FModel.Model = drawn.Model;
+    FModel.Projection = drawn.Projection;
+    FModel.Viewport = drawn.Viewport;
     const TZtSphereDirection d = FModel.Direction();
     if (d.Axis.X != 0 || d.Axis.Y != 0) glRotated(d.PitchDeg, d.Axis.X, d.Axis.Y, d.Axis.Z);
     glEnable(GL_DEPTH_TEST);
@@ -143,43 +155,62 @@ bool TZtVectorPanel::DrawSphere() {
     p.drawText(2, 1 + m.ascent(), QString::fromStdString(VectorPanelPitchText(d.PitchDeg)));
     p.drawText(2, 1 + m.height() + m.ascent(), QString::fromStdString(VectorPanelYawText(d.YawDeg)));
     FPicture = image;
+    FLastError.clear();
     return true;
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    FLastError = e.what();
     return false; // the old picture stays
   }
 }
 
-void TZtVectorPanel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void TZtVectorPanel::Paint(QPainter& Canvas) {
+  const QRect client = contentsRect();
   if (!FPicture.isNull())
-    p.drawImage(0, 0, FPicture);
+    Canvas.drawImage(client.topLeft(), FPicture);
   else
-    p.fillRect(rect(), palette().color(QPalette::Window));
+    Canvas.fillRect(client, palette().color(QPalette::Window));
 }
 
-void TZtVectorPanel::resizeEvent(QResizeEvent*) { DrawSphere(); }
-
-void TZtVectorPanel::TakePoint(QPointF At) {
-  const TPointF s = PointerToSphere(SphereView(width(), height()), int(std::floor(At.x())), int(std::floor(At.y())));
-  FModel.FX = s.X;
-  FModel.FY = s.Y;
-  Redraw();
+void TZtVectorPanel::resizeEvent(QResizeEvent* Event) {
+  TZtBorderControl::resizeEvent(Event);
+  // Until the first drawing the pointer maps through the view's arithmetic.
+  if (FPicture.isNull()) FModel.SetView(ClientWidth(), ClientHeight());
+  DrawSphere();
 }
 
-void TZtVectorPanel::mousePressEvent(QMouseEvent* Event) {
-  if (Event->button() != Qt::LeftButton) return;
-  TakePoint(Event->position());
+void TZtVectorPanel::changeEvent(QEvent* Event) {
+  TZtBorderControl::changeEvent(Event);
+  if (Event->type() != QEvent::EnabledChange) return;
+  // Disabled, the panel keeps no picture; enabled again, it draws one.
+  if (isEnabled())
+    DrawSphere();
+  else
+    FPicture = QImage();
+  update();
+}
+
+void TZtVectorPanel::TakePoint(int X, int Y) {
+  const QPoint origin = contentsRect().topLeft();
+  if (FModel.TakePoint(X - origin.x(), Y - origin.y())) Redraw();
+}
+
+void TZtVectorPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TZtBorderControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  TakePoint(X, Y);
   FMouseDown = true;
 }
 
-void TZtVectorPanel::mouseMoveEvent(QMouseEvent* Event) {
+void TZtVectorPanel::MouseMove(TShiftState Shift, int X, int Y) {
+  TZtBorderControl::MouseMove(Shift, X, Y);
   if (!FMouseDown) return;
-  TakePoint(Event->position());
+  TakePoint(X, Y);
   if (OnChange) OnChange();
 }
 
-void TZtVectorPanel::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() != Qt::LeftButton || !FMouseDown) return;
+void TZtVectorPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TZtBorderControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FMouseDown) return;
   FMouseDown = false;
   Redraw();
   if (OnChanged) OnChanged();

@@ -3,15 +3,17 @@
 // chosen light direction. The sphere is drawn with OpenGL off screen (its own context on an
 // offscreen surface and framebuffer object for each drawing) and the picture is copied on paint.
 #include <QImage>
-#include <QWidget>
 
 #include <functional>
+#include <string>
 
 #include "controls/ZtVectorPanel.h"
+#include "controls/ui/ZtControls.h"
 
 namespace hulvane {
 
-class TZtVectorPanel : public QWidget {
+// The client area is the frame's contents rectangle; pointer positions are taken relative to it.
+class TZtVectorPanel : public TZtBorderControl {
 public:
   explicit TZtVectorPanel(QWidget* AParent = nullptr);
 
@@ -26,26 +28,31 @@ public:
   void SetSnapAngle(int Value) { FModel.SnapAngle = Value; }
   const QImage& Picture() const { return FPicture; }
   // Draws the sphere into the picture; false (the old picture kept) when drawing is not possible
-  // or OpenGL failed.
+  // or OpenGL failed (LastError then says why).
   bool DrawSphere();
+  const std::string& LastError() const { return FLastError; }
+  int ClientWidth() const { return contentsRect().width(); }
+  int ClientHeight() const { return contentsRect().height(); }
 
   std::function<void()> OnChange;
   std::function<void()> OnChanged;
 
 protected:
-  void paintEvent(QPaintEvent* Event) override;
+  void Paint(QPainter& Canvas) override;
   void resizeEvent(QResizeEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
-  void mouseMoveEvent(QMouseEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
-  void TakePoint(QPointF At);
+  void TakePoint(int X, int Y);
   void Redraw();
 
   TZtVectorPanelModel FModel;
   QImage FPicture;
   bool FMouseDown = false;
+  std::string FLastError;
 };
 
 } // namespace hulvane
