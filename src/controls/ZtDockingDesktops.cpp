@@ -70,10 +70,12 @@ void TZtDockingDesktops::ReadDesktops(const std::string& Folder) {
   }
 }
 
-std::string AutomaticLayoutFileName() { return UserDataFolder() + ExecutableName() + ".dsk"; }
+std::string AutomaticLayoutFileName(std::string_view Folder) {
+  return std::string(Folder) + ExecutableName() + ".dsk";
+}
 
-std::string DesktopFileName(std::string_view AName) {
-  return UserDataFolder() + RemoveInvalidCharacters(AName) + ".dsk";
+std::string DesktopFileName(std::string_view Folder, std::string_view AName) {
+  return std::string(Folder) + RemoveInvalidCharacters(AName) + ".dsk";
 }
 
 std::string SetDesktopFileAside(const std::string& FileName) {

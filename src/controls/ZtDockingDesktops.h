@@ -36,10 +36,10 @@ private:
   std::vector<std::unique_ptr<TZtDockingDesktop>> FList;
 };
 
-// The per-user folder, the executable's name and ".dsk".
-std::string AutomaticLayoutFileName();
-// The per-user folder, the name without invalid characters and ".dsk".
-std::string DesktopFileName(std::string_view AName);
+// The folder (the per-user folder by default), the executable's name and ".dsk".
+std::string AutomaticLayoutFileName(std::string_view Folder);
+// The folder, the name without invalid characters and ".dsk".
+std::string DesktopFileName(std::string_view Folder, std::string_view AName);
 // Renames a desktop file that failed to load to the first free "<name>.bad", "<name>.bad1", ...
 // and gives the new name; empty when it could not be renamed.
 std::string SetDesktopFileAside(const std::string& FileName);

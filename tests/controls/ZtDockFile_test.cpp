@@ -203,7 +203,8 @@ TEST_F(DesktopFolder, DamagedFileIsSetAsideNotDeleted) {
   TZtDockingDesktops Desktops;
   Desktops.ReadDesktops(Folder.string());
   EXPECT_EQ(Desktops.Count(), 0);
-  EXPECT_EQ(DesktopFileName("My/Desk?"), UserDataFolder() + "MyDesk.dsk");
+  EXPECT_EQ(DesktopFileName("/d/", "My/Desk?"), "/d/MyDesk.dsk");
+  EXPECT_EQ(AutomaticLayoutFileName(UserDataFolder()), UserDataFolder() + ExecutableName() + ".dsk");
 }
 
 } // namespace
