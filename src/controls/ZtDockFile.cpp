@@ -220,6 +220,16 @@ std::vector<uint8_t> WriteOwnContentData(const TZtDskFormGeometry& G) {
   return W.Data();
 }
 
+void CheckPanelEntryData(std::span<const uint8_t> Data, bool OwnContent) {
+  TZtDskReader R(Data);
+  if (OwnContent) {
+    ReadFormGeometry(R, true);
+    return;
+  }
+  ReadPanelData(R);
+  ReadPanelTabbedSites(R);
+}
+
 std::vector<uint8_t> WriteDesktopLayout(const TZtDesktopLayout& Layout) {
   TZtDskWriter W;
   W.String(Layout.DesktopName);

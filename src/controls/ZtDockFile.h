@@ -133,6 +133,9 @@ TZtDskPanelData ReadPanelData(TZtDskReader& R);
 std::vector<std::pair<std::string, TZtDskPageSection>> ReadPanelTabbedSites(TZtDskReader& R);
 // The data of a floating tool window's own panel: its window's place with the form style.
 std::vector<uint8_t> WriteOwnContentData(const TZtDskFormGeometry& G);
+// Reads a panel entry's data as the panel of that kind will, so that a damaged entry is found
+// before the current layout is closed.
+void CheckPanelEntryData(std::span<const uint8_t> Data, bool OwnContent);
 
 struct TZtDesktopLayout {
   std::string DesktopName;

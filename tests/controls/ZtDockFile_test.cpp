@@ -133,6 +133,19 @@ TEST(DesktopFile, CorruptCountsAndSizesAreErrors) {
   EXPECT_THROW(ReadDesktopLayout(Tail), EReadError);
 }
 
+TEST(DesktopFile, PanelEntriesAreCheckedByTheirPanelsKind) {
+  TZtDskPanelData Panel;
+  Panel.Tree = {{"Lines"}, {1}};
+  Panel.TabbedSites = {{"TZtTabbedDockSiteform2", {dtpTop, {"A"}, "A"}}};
+  std::vector<uint8_t> Data = WritePanelData(Panel);
+  CheckPanelEntryData(Data, false);
+  Data.pop_back(); // the active page's name cut short
+  EXPECT_THROW(CheckPanelEntryData(Data, false), EReadError);
+  const std::vector<uint8_t> Own = WriteOwnContentData({1, 2, 3, 4, dwsNormal, true, 3, true});
+  CheckPanelEntryData(Own, true);
+  EXPECT_THROW(CheckPanelEntryData(std::span(Own).first(Own.size() - 1), true), EReadError);
+}
+
 TEST(DesktopFile, SiteNameOfNoKindIsAnError) {
   TZtDskWriter W;
   W.String("Desk");

@@ -177,7 +177,10 @@ bool TZtDockPanel::IsOpen() const { return IsSizingSite() && PanelWidth() > 0 &&
 bool TZtDockPanel::AllowsCentreDrop() const { return HasOwnContent() || DockClients().size() == 1; }
 
 QMainWindow* TZtDockPanel::OwnerMainWindow() const {
-  return FDockStyle == dsSizingSite ? static_cast<QMainWindow*>(FOwnerForm) : nullptr;
+  // A main window being destroyed has lost its layout before its children go; it is no main
+  // window any more by then.
+  if (FDockStyle != dsSizingSite || !FOwnerForm->layout()) return nullptr;
+  return static_cast<QMainWindow*>(FOwnerForm);
 }
 
 Qt::DockWidgetArea TZtDockPanel::Area() const { return DockAreaOfAlign(FAlignCustom); }
@@ -185,8 +188,7 @@ Qt::DockWidgetArea TZtDockPanel::Area() const { return DockAreaOfAlign(FAlignCus
 std::vector<QDockWidget*> TZtDockPanel::DockClients() const {
   std::vector<QDockWidget*> Clients;
   QMainWindow* Main = OwnerMainWindow();
-  // A main window being destroyed has lost its layout before its children go.
-  if (!Main || !Main->layout() || Area() == Qt::NoDockWidgetArea) return Clients;
+  if (!Main || Area() == Qt::NoDockWidgetArea) return Clients;
   for (QDockWidget* Dock : Main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (!Dock->isFloating() && Main->dockWidgetArea(Dock) == Area()) Clients.push_back(Dock);
   return Clients;
@@ -480,7 +482,7 @@ TZtDockSiteForm::~TZtDockSiteForm() {
 
 std::vector<QDockWidget*> TZtDockSiteForm::DockClients() const {
   std::vector<QDockWidget*> Clients;
-  if (!FHost->layout()) return Clients; // being destroyed
+  if (!static_cast<QWidget*>(FHost)->layout()) return Clients; // being destroyed
   for (QDockWidget* Dock : FHost->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (!Dock->isFloating()) Clients.push_back(Dock);
   return Clients;
@@ -921,6 +923,9 @@ std::vector<uint8_t> TZtDockingManager::SaveToStream() const {
 
 void TZtDockingManager::LoadFromStream(std::span<const uint8_t> Data) {
   const TZtDesktopLayout Layout = ReadDesktopLayout(Data);
+  for (const TZtDskPanelEntry& Entry : Layout.Panels)
+    if (TZtDockPanel* Panel = FPanels.Find(Entry.IdSaveName))
+      CheckPanelEntryData(Entry.Data, Panel->HasOwnContent());
   CloseAllDockers();
   FDesktopName = Layout.DesktopName;
   for (const std::string& Name : Layout.Floaters) {

@@ -300,6 +300,38 @@ TEST_F(DockingWorld, DamagedDesktopFileIsSetAsideAndReported) {
   EXPECT_FALSE(Tool("Lines")->isHidden());
 }
 
+TEST_F(DockingWorld, DesktopNameIsCleanedForItsFileAndStoredAsTyped) {
+  TZtDockingInterface Interface(Main.get());
+  Interface.SetFolder(Folder.string());
+  Interface.SaveDesktop("Bow*View");
+  EXPECT_TRUE(std::filesystem::exists(Folder / "BowView.dsk"));
+  ASSERT_EQ(Interface.Desktops().Count(), 1);
+  EXPECT_EQ(Interface.Desktops().GetDesktop(0)->Name, "BowView");
+  Interface.SaveDesktop("*?");
+  EXPECT_EQ(Interface.Desktops().Count(), 1);
+  // After the next start the stored name is the one listed.
+  TZtDockingInterface Later(Main.get());
+  Later.SetFolder(Folder.string());
+  ASSERT_EQ(Later.Desktops().Count(), 1);
+  EXPECT_EQ(Later.Desktops().GetDesktop(0)->Name, "Bow*View");
+}
+
+TEST_F(DockingWorld, ConjoinedSiteDissolvesOnlyIntoAnEmptyPanel) {
+  TZtConjoinDockSiteForm* Site = DockingManager()->CreateConjoinedSite();
+  Site->DockClient(Tool("Lines"), alNone);
+  Site->DockClient(Tool("Stations"), alBottom);
+  Left->DockControl(Tool("Layers"));
+  EXPECT_FALSE(Left->CanAcceptClient(Site));
+  Left->DockDrop(Site, {10, 10});
+  EXPECT_EQ(DockingManager()->Forms().Count(), 1);
+  QPointer<TZtConjoinDockSiteForm> Watched(Site);
+  EXPECT_TRUE(Right->CanAcceptClient(Site));
+  Right->DockDrop(Site, {0, 0});
+  EXPECT_TRUE(Watched.isNull());
+  EXPECT_EQ(DockingManager()->Forms().Count(), 0);
+  EXPECT_EQ(DockNames(Right->DockClients()), (std::vector<std::string>{"Lines", "Stations"}));
+}
+
 TEST_F(DockingWorld, InformationWindowListsPanelsAndSites) {
   Left->DockControl(Tool("Lines"));
   TZtTabbedDockSiteform* Site = DockingManager()->CreateTabbedSite();
