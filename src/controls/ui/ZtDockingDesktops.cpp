@@ -23,9 +23,8 @@ TZtDockingInterface::TZtDockingInterface(QMainWindow* AOwner)
   FDesktops.ReadDesktops(FFolder);
 }
 
-TZtDockingInterface::~TZtDockingInterface() {
-  if (FFiltering && FMyOwner) FMyOwner->removeEventFilter(this);
-}
+// Qt forgets an event filter that is destroyed; the owner may be going already.
+TZtDockingInterface::~TZtDockingInterface() = default;
 
 TZtReloadDockedControl TZtDockingInterface::OnReloadDockedControl() const {
   TZtDockingManager* Manager = DockingManager();

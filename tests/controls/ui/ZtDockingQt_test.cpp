@@ -309,11 +309,14 @@ TEST_F(DockingWorld, DesktopNameIsCleanedForItsFileAndStoredAsTyped) {
   EXPECT_EQ(Interface.Desktops().GetDesktop(0)->Name, "BowView");
   Interface.SaveDesktop("*?");
   EXPECT_EQ(Interface.Desktops().Count(), 1);
-  // After the next start the stored name is the one listed.
-  TZtDockingInterface Later(Main.get());
-  Later.SetFolder(Folder.string());
-  ASSERT_EQ(Later.Desktops().Count(), 1);
-  EXPECT_EQ(Later.Desktops().GetDesktop(0)->Name, "Bow*View");
+  // After the next start the stored name is the one listed. (This component goes with the
+  // main window, as on the program's own window.)
+  auto* Later = new TZtDockingInterface(Main.get());
+  Later->SetFolder(Folder.string());
+  Later->SetAutoLoadSave(true);
+  Later->Loaded();
+  ASSERT_EQ(Later->Desktops().Count(), 1);
+  EXPECT_EQ(Later->Desktops().GetDesktop(0)->Name, "Bow*View");
 }
 
 TEST_F(DockingWorld, ConjoinedSiteDissolvesOnlyIntoAnEmptyPanel) {
