@@ -26,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] { Face = M.AddFace(std::span<TVertex* const>(Loop.data(), Loop.size())); });
   if (!Face) return 0;
   fuzz::Answer([&] { M.AddFace(Face->First()->Adjacent())->SetBoundary(true); });
+  // Sewing relies on its callers for matching runs; any two runs of the boundary must still
+  // leave a sound structure or an error.
+  TManifold Sewn;
+  if (!Sewn.Assign(M))
+    for (TFace* F : Sewn.Faces())
+      if (F->Boundary() && F->First()) {
+        TFin* A = F->First();
+        TFin* B = A->Next()->Next();
+        fuzz::Answer([&] { Sewn.Sew({{A, A->Next()}, {B, B->Next()}}); });
+        break;
+      }
   Face->CalculateFaceNormalandCentre();
   for (TVertex* V : M.Vertices()) fuzz::Answer([&] { V->UpdateNormal(); });
   TManifold Single;

@@ -857,6 +857,8 @@ void TManifold::ContractEdge(TEdge* AEdge) {
   RequireLinks(F1);
   F1->FLast->FNext = F1->FNext;
   F1->FNext->FLast = F1->FLast;
+  // Out of the loop for good: its own links must not outlive the fins they point at.
+  F1->FNext = F1->FLast = nullptr;
   if (F1->Face()) F1->Face()->Delete(F1);
 
   RequireLinks(F2);
@@ -864,6 +866,7 @@ void TManifold::ContractEdge(TEdge* AEdge) {
   RequireLinks(F2);
   F2->FLast->FNext = F2->FNext;
   F2->FNext->FLast = F2->FLast;
+  F2->FNext = F2->FLast = nullptr;
   if (F2->Face()) F2->Face()->Delete(F2);
 
   std::vector<TEdge*> Others;

@@ -124,6 +124,7 @@ public:
   TEdge* GetEdge(int Index) const;
   TEdge* FirstEdge() const { return FEdges.empty() ? nullptr : FEdges.front(); }
   const std::vector<TEdge*>& Edges() const { return FEdges; }
+  class TVertexEdgeIterator GetEnumerator() const;
   std::vector<TEdge*>::const_iterator begin() const { return FEdges.begin(); }
   std::vector<TEdge*>::const_iterator end() const { return FEdges.end(); }
   void Add(TEdge* AEdge) { FEdges.push_back(AEdge); }
@@ -310,6 +311,8 @@ public:
   TFin* First() const { return FFins.empty() ? nullptr : FFins.front(); }
   TFin* Last() const { return FFins.empty() ? nullptr : FFins.back(); }
   const std::vector<TFin*>& Fins() const { return FFins; }
+  // The loop from the first fin by Next.
+  class TFaceFinIterator GetEnumerator() const;
   int Index() const;
 
   // Appends the fin (taking it from its old face); nothing when it is already here.
@@ -687,6 +690,8 @@ private:
 };
 
 inline TVertexIterator TVertices::GetEnumerator() const { return TVertexIterator(*this); }
+inline TVertexEdgeIterator TVertex::GetEnumerator() const { return TVertexEdgeIterator(*this); }
+inline TFaceFinIterator TFace::GetEnumerator() const { return TFaceFinIterator(*this); }
 inline TEdgeIterator TEdges::GetEnumerator() const { return TEdgeIterator(*this); }
 inline TFaceIterator TFaces::GetEnumerator() const { return TFaceIterator(*this); }
 

@@ -513,10 +513,10 @@ TEST(Manifold, IteratorsWalkListsVertexEdgesAndFaceLoops) {
   for (TVertexIterator It = M.Vertices().GetEnumerator(); It.MoveNext();) EXPECT_EQ(M.Vertices().GetVertex(N++), It.Current());
   EXPECT_EQ(4, N);
   N = 0;
-  for (TVertexEdgeIterator It(*P.Vertices[0]); It.MoveNext(); ++N) EXPECT_TRUE(It.Current()->OtherVertex(P.Vertices[0]));
+  for (TVertexEdgeIterator It = P.Vertices[0]->GetEnumerator(); It.MoveNext(); ++N) EXPECT_TRUE(It.Current()->OtherVertex(P.Vertices[0]));
   EXPECT_EQ(2, N);
   N = 0;
-  for (TFaceFinIterator It(*P.Face); It.MoveNext();) ++N;
+  for (TFaceFinIterator It = P.Face->GetEnumerator(); It.MoveNext();) ++N;
   EXPECT_EQ(4, N);
   TFace Empty(&M);
   EXPECT_FALSE(TFaceFinIterator(Empty).MoveNext());
