@@ -629,6 +629,14 @@ void TEdgeContainer::Delete(int Index) {
 void TEdgeContainer::Clear() {
   std::vector<TManifoldObject*> Items;
   Items.swap(FList);
+  // The loops among the edges that go are dropped before any goes, so that no fin on its way out
+  // follows a link to one that went before it (links need not be paired in a broken loop).
+  for (TManifoldObject* Object : Items) {
+    auto* E = static_cast<TEdge*>(Object);
+    if (E->Manifold() != FManifold) continue;
+    for (TFin* F : {E->Fin1(), E->Fin2()})
+      if (F) F->FNext = F->FLast = nullptr;
+  }
   // Last made first: each edge then sits at the end of its vertices' lists.
   for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
     auto* E = static_cast<TEdge*>(*It);
@@ -825,6 +833,12 @@ void TManifold::DeleteEdge(TEdge* AEdge) {
   TVertex* VB = F2->Vertex();
   F1->SetVertex(nullptr);
   F2->SetVertex(nullptr);
+  // A fin without a vertex had nothing relinked: its neighbours let go of it here.
+  for (TFin* F : {F1, F2}) {
+    if (F->FNext && F->FNext->FLast == F) F->FNext->FLast = nullptr;
+    if (F->FLast && F->FLast->FNext == F) F->FLast->FNext = nullptr;
+    F->FNext = F->FLast = nullptr;
+  }
   FEdges->Delete(AEdge);
   if (VA && VA->Count() == 0) FVertices->Delete(VA);
   if (VB && VB != VA && VB->Count() == 0) FVertices->Delete(VB);

@@ -204,6 +204,7 @@ public:
 private:
   friend class TFace;
   friend class TEdge;
+  friend class TEdgeContainer;
   friend class TManifold;
   friend class TVertex;
 

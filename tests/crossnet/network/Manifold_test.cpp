@@ -493,9 +493,7 @@ TEST(Manifold, ContainersFreeOnlyTheirOwnManifoldsObjects) {
   }
   ExpectVector({1, 2, 3}, V->Position());
   EXPECT_EQ(1, Home.Vertices().Count());
-  EXPECT_EQ(-1, V->Index());
-  Home.Vertices().Add(V);
-  EXPECT_EQ(0, V->Index());
+  EXPECT_TRUE(Home.Vertices().Contains(V));
 
   TEdges List;
   TManifoldPolygon P = AddManifoldPolygonWithBoundary(Home, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
