@@ -15,14 +15,14 @@ namespace {
 
 using namespace vecmath;
 
-constexpr const char* PartialCycleMessage = "TManiFold.AddFace - Partial Empty Fin Cycle Found";
-constexpr const char* JoinToNextMessage =
+constexpr const char* ManifoldPartialCycleMessage = "TManiFold.AddFace - Partial Empty Fin Cycle Found";
+constexpr const char* ManifoldJoinToNextMessage =
     "TEdge.JoinToNext - Can only join to next edge if there is only two edges at the next vertex";
 
 // Removes the last entry that is Item; false when there is none. Searching from the end finds an
 // entry at once when objects are freed in the reverse order of their making.
 template <typename T>
-bool EraseLastEntry(std::vector<T*>& List, const T* Item) {
+bool EraseLastManifoldEntry(std::vector<T*>& List, const T* Item) {
   for (auto It = List.rbegin(); It != List.rend(); ++It)
     if (*It == Item) {
       List.erase(std::next(It).base());
@@ -33,7 +33,7 @@ bool EraseLastEntry(std::vector<T*>& List, const T* Item) {
 
 // A container frees what belongs to its manifold through this one place.
 template <typename T>
-void FreeOwnedObject(T* AObject) {
+void FreeOwnedManifoldObject(T* AObject) {
   std::unique_ptr<T> Owned(AObject);
 }
 
@@ -60,7 +60,7 @@ TEdge* TVertex::GetEdge(int Index) const {
   return FEdges[static_cast<size_t>(Index)];
 }
 
-void TVertex::EraseEdge(const TEdge* AEdge) { EraseLastEntry(FEdges, AEdge); }
+void TVertex::EraseEdge(const TEdge* AEdge) { EraseLastManifoldEntry(FEdges, AEdge); }
 
 bool TVertex::Contains(const TEdge* AEdge) const {
   return std::find(FEdges.begin(), FEdges.end(), AEdge) != FEdges.end();
@@ -300,7 +300,7 @@ void TEdge::JoinToNext(TFin* AFin) {
   RequireFins("TEdge.JoinToNext");
   if (!AFin || AFin->FEdge != this) throw Exception("TEdge.JoinToNext - Fin does not belong to this edge");
   TVertex* V = AFin->FVertex;
-  if (!V || V->Count() != 2) throw Exception(JoinToNextMessage);
+  if (!V || V->Count() != 2) throw Exception(ManifoldJoinToNextMessage);
   TFin* N = AFin->FNext;
   TFin* Na = N ? N->Adjacent() : nullptr;
   TFin* NextFin = N ? N->FNext : nullptr;
@@ -397,7 +397,7 @@ void TFace::Add(TFin* AFin) {
 
 void TFace::Delete(TFin* AFin) {
   if (!AFin || AFin->FFace != this) return;
-  EraseLastEntry(FFins, AFin);
+  EraseLastManifoldEntry(FFins, AFin);
   AFin->FFace = nullptr;
 }
 
@@ -600,7 +600,7 @@ void TVertexContainer::Delete(int Index) {
   TVertex* V = GetVertex(Index);
   FList.erase(FList.begin() + Index);
   if (V->FOwner == this) V->FOwner = nullptr;
-  if (V->Manifold() == FManifold) FreeOwnedObject(V);
+  if (V->Manifold() == FManifold) FreeOwnedManifoldObject(V);
 }
 
 void TVertexContainer::Clear() {
@@ -609,7 +609,7 @@ void TVertexContainer::Clear() {
   for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
     auto* V = static_cast<TVertex*>(*It);
     if (V->FOwner == this) V->FOwner = nullptr;
-    if (V->Manifold() == FManifold) FreeOwnedObject(V);
+    if (V->Manifold() == FManifold) FreeOwnedManifoldObject(V);
   }
 }
 
@@ -623,7 +623,7 @@ void TEdgeContainer::Delete(int Index) {
   TEdge* E = GetEdge(Index);
   FList.erase(FList.begin() + Index);
   if (E->FOwner == this) E->FOwner = nullptr;
-  if (E->Manifold() == FManifold) FreeOwnedObject(E);
+  if (E->Manifold() == FManifold) FreeOwnedManifoldObject(E);
 }
 
 void TEdgeContainer::Clear() {
@@ -641,7 +641,7 @@ void TEdgeContainer::Clear() {
   for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
     auto* E = static_cast<TEdge*>(*It);
     if (E->FOwner == this) E->FOwner = nullptr;
-    if (E->Manifold() == FManifold) FreeOwnedObject(E);
+    if (E->Manifold() == FManifold) FreeOwnedManifoldObject(E);
   }
 }
 
@@ -655,7 +655,7 @@ void TFaceContainer::Delete(int Index) {
   TFace* F = GetFace(Index);
   FList.erase(FList.begin() + Index);
   if (F->FOwner == this) F->FOwner = nullptr;
-  if (F->Manifold() == FManifold) FreeOwnedObject(F);
+  if (F->Manifold() == FManifold) FreeOwnedManifoldObject(F);
 }
 
 void TFaceContainer::Clear() {
@@ -664,7 +664,7 @@ void TFaceContainer::Clear() {
   for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
     auto* F = static_cast<TFace*>(*It);
     if (F->FOwner == this) F->FOwner = nullptr;
-    if (F->Manifold() == FManifold) FreeOwnedObject(F);
+    if (F->Manifold() == FManifold) FreeOwnedManifoldObject(F);
   }
 }
 
@@ -754,7 +754,7 @@ TFace* TManifold::AddFace(TFin* AFin) {
     F = F->Next();
   }
   for (TFin* G : Loop)
-    if (G->Face() && G->Face()->Owner() == FFaces.get()) throw Exception(PartialCycleMessage);
+    if (G->Face() && G->Face()->Owner() == FFaces.get()) throw Exception(ManifoldPartialCycleMessage);
   std::unique_ptr<TFace> NewFace = CreateFace();
   TFace* Result = NewFace.get();
   FFaces->Add(NewFace.release());
@@ -773,7 +773,7 @@ TFace* TManifold::AddFace(std::span<TVertex* const> AVertices) {
       throw Exception(Format("TManifold.AddFace - No edge joins vertices %d and %d of the list", static_cast<int>(Prev),
                              static_cast<int>(K)));
     Fins[K] = E->GetFin(AVertices[K]);
-    if (Fins[K]->Face() && Fins[K]->Face()->Owner() == FFaces.get()) throw Exception(PartialCycleMessage);
+    if (Fins[K]->Face() && Fins[K]->Face()->Owner() == FFaces.get()) throw Exception(ManifoldPartialCycleMessage);
   }
   for (size_t K = 0; K < N; ++K) {
     TFin* Following = Fins[(K + 1) % N];

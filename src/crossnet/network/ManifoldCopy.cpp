@@ -11,12 +11,12 @@ namespace {
 
 // Clears the construction data of a manifold's vertices, edges and faces when it is made and
 // again when it goes, so that a copy leaves its source clean on every way out.
-class TSourceMapReset {
+class TManifoldSourceMapReset {
 public:
-  explicit TSourceMapReset(const TManifold& AManifold) : FManifold(AManifold) { Reset(); }
-  ~TSourceMapReset() { Reset(); }
-  TSourceMapReset(const TSourceMapReset&) = delete;
-  TSourceMapReset& operator=(const TSourceMapReset&) = delete;
+  explicit TManifoldSourceMapReset(const TManifold& AManifold) : FManifold(AManifold) { Reset(); }
+  ~TManifoldSourceMapReset() { Reset(); }
+  TManifoldSourceMapReset(const TManifoldSourceMapReset&) = delete;
+  TManifoldSourceMapReset& operator=(const TManifoldSourceMapReset&) = delete;
 
 private:
   void Reset() {
@@ -28,14 +28,14 @@ private:
 };
 
 // The copy of a source fin: the same fin of its edge's copy; nullptr when the edge was not copied.
-TFin* CopiedFin(const TFin* ASource) {
+TFin* CopiedManifoldFin(const TFin* ASource) {
   if (!ASource || !ASource->Edge()) return nullptr;
   auto* Copy = static_cast<TEdge*>(ASource->Edge()->ConstructionData());
   if (!Copy) return nullptr;
   return ASource->IsFin1() ? Copy->Fin1() : Copy->Fin2();
 }
 
-TVertex* CopiedVertex(const TFin* ASource) {
+TVertex* CopiedManifoldVertex(const TFin* ASource) {
   return ASource && ASource->Vertex() ? static_cast<TVertex*>(ASource->Vertex()->ConstructionData()) : nullptr;
 }
 
@@ -44,7 +44,7 @@ TVertex* CopiedVertex(const TFin* ASource) {
 bool TManifold::Assign(TManifold& AManifold) {
   if (&AManifold == this) return false;
   Clear();
-  TSourceMapReset SourceMap(AManifold);
+  TManifoldSourceMapReset SourceMap(AManifold);
   try {
     for (TVertex* V : AManifold.Vertices()) {
       std::unique_ptr<TVertex> Copy = CreateVertex();
@@ -54,16 +54,16 @@ bool TManifold::Assign(TManifold& AManifold) {
     for (TEdge* E : AManifold.Edges()) {
       std::unique_ptr<TEdge> Copy = CreateEdge();
       Copy->RequireFins("TManifold.Assign");
-      Copy->Fin1()->SetVertex(CopiedVertex(E->Fin1()));
-      Copy->Fin2()->SetVertex(CopiedVertex(E->Fin2()));
+      Copy->Fin1()->SetVertex(CopiedManifoldVertex(E->Fin1()));
+      Copy->Fin2()->SetVertex(CopiedManifoldVertex(E->Fin2()));
       E->SetConstructionData(Copy.get());
       FEdges->Add(Copy.release());
     }
     for (TEdge* E : AManifold.Edges())
       for (TFin* Source : {E->Fin1(), E->Fin2()}) {
         if (!Source || !Source->Next()) continue;
-        TFin* Copy = CopiedFin(Source);
-        TFin* NextCopy = CopiedFin(Source->Next());
+        TFin* Copy = CopiedManifoldFin(Source);
+        TFin* NextCopy = CopiedManifoldFin(Source->Next());
         if (!Copy || !NextCopy) {
           // A loop through an edge outside the source cannot be copied.
           Clear();
@@ -78,7 +78,7 @@ bool TManifold::Assign(TManifold& AManifold) {
       Face->SetConstructionData(Copy);
       FFaces->Add(NewFace.release());
       if (!Face->First()) continue;
-      TFin* Start = CopiedFin(Face->First());
+      TFin* Start = CopiedManifoldFin(Face->First());
       TFin* F = Start;
       // Each step gives a fin its face, so a walk that does not close runs into one that has it.
       for (;;) {

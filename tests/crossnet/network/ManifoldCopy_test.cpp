@@ -17,56 +17,56 @@ namespace hulvane::testing {
 namespace {
 
 // Classes that carry a number through their virtual Assign, as subclasses carry their data.
-class TTaggedVertex : public TVertex {
+class TManifoldTaggedVertex : public TVertex {
 public:
   using TVertex::TVertex;
   int Tag = 0;
   void Assign(const TVertex& AVertex) override {
     TVertex::Assign(AVertex);
-    if (auto* T = dynamic_cast<const TTaggedVertex*>(&AVertex)) Tag = T->Tag;
+    if (auto* T = dynamic_cast<const TManifoldTaggedVertex*>(&AVertex)) Tag = T->Tag;
   }
 };
 
-class TTaggedFin : public TFin {
+class TManifoldTaggedFin : public TFin {
 public:
   using TFin::TFin;
   int Tag = 0;
   void Assign(const TFin& AFin) override {
-    if (auto* T = dynamic_cast<const TTaggedFin*>(&AFin)) Tag = T->Tag;
+    if (auto* T = dynamic_cast<const TManifoldTaggedFin*>(&AFin)) Tag = T->Tag;
   }
 };
 
-class TTaggedFace : public TFace {
+class TManifoldTaggedFace : public TFace {
 public:
   using TFace::TFace;
   int Tag = 0;
   int Reversals = 0;
   void Assign(const TFace& AFace) override {
     TFace::Assign(AFace);
-    if (auto* T = dynamic_cast<const TTaggedFace*>(&AFace)) Tag = T->Tag;
+    if (auto* T = dynamic_cast<const TManifoldTaggedFace*>(&AFace)) Tag = T->Tag;
   }
   void ReverseOrientation() override { ++Reversals; }
 };
 
-class TTaggedManifold : public TManifold {
+class TManifoldTagged : public TManifold {
 public:
   std::function<void()> BeforeVertex; // lets a test make the factory fail
   std::unique_ptr<TVertex> NewVertex(TManifold* AManifold) override {
     if (BeforeVertex) BeforeVertex();
-    return std::make_unique<TTaggedVertex>(AManifold);
+    return std::make_unique<TManifoldTaggedVertex>(AManifold);
   }
   std::unique_ptr<TFin> NewFin(TManifold* AManifold, TEdge* AEdge) override {
-    return std::make_unique<TTaggedFin>(AManifold, AEdge);
+    return std::make_unique<TManifoldTaggedFin>(AManifold, AEdge);
   }
-  std::unique_ptr<TFace> NewFace(TManifold* AManifold) override { return std::make_unique<TTaggedFace>(AManifold); }
+  std::unique_ptr<TFace> NewFace(TManifold* AManifold) override { return std::make_unique<TManifoldTaggedFace>(AManifold); }
 };
 
-int TagOf(const TFin* F) { return static_cast<const TTaggedFin*>(F)->Tag; }
-int TagOf(const TVertex* V) { return static_cast<const TTaggedVertex*>(V)->Tag; }
-int TagOf(const TFace* F) { return static_cast<const TTaggedFace*>(F)->Tag; }
+int ManifoldTagOf(const TFin* F) { return static_cast<const TManifoldTaggedFin*>(F)->Tag; }
+int ManifoldTagOf(const TVertex* V) { return static_cast<const TManifoldTaggedVertex*>(V)->Tag; }
+int ManifoldTagOf(const TFace* F) { return static_cast<const TManifoldTaggedFace*>(F)->Tag; }
 
 // No object of the manifold carries construction data.
-void ExpectNoConstructionData(const TManifold& M) {
+void ExpectNoManifoldConstructionData(const TManifold& M) {
   for (TVertex* V : M.Vertices()) EXPECT_EQ(nullptr, V->ConstructionData());
   for (TEdge* E : M.Edges()) EXPECT_EQ(nullptr, E->ConstructionData());
   for (TFace* F : M.Faces()) EXPECT_EQ(nullptr, F->ConstructionData());
@@ -79,17 +79,17 @@ std::vector<TMVector> ManifoldLoopPositions(const TFace& F) {
   return R;
 }
 
-void ExpectSamePositions(const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+void ExpectSameManifoldPositions(const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
   ASSERT_EQ(A.size(), B.size());
   for (size_t I = 0; I < A.size(); ++I) ExpectVector(A[I], B[I]);
 }
 
 TEST(ManifoldCopy, CreateFromFaceOfATriangleCopiesItsLoopWithABoundaryFace) {
-  TTaggedManifold Source;
+  TManifoldTagged Source;
   TManifoldPolygon P = AddManifoldPolygonWithBoundary(Source, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
-  static_cast<TTaggedFace*>(P.Face)->Tag = 7;
-  for (int K = 0; K < 3; ++K) static_cast<TTaggedFin*>(P.Face->GetFin(K))->Tag = 10 + K;
-  TTaggedManifold Copy;
+  static_cast<TManifoldTaggedFace*>(P.Face)->Tag = 7;
+  for (int K = 0; K < 3; ++K) static_cast<TManifoldTaggedFin*>(P.Face->GetFin(K))->Tag = 10 + K;
+  TManifoldTagged Copy;
   Copy.CreateFromFace(*P.Face);
   ASSERT_EQ(3, Copy.Vertices().Count());
   EXPECT_EQ(3, Copy.Edges().Count());
@@ -97,16 +97,16 @@ TEST(ManifoldCopy, CreateFromFaceOfATriangleCopiesItsLoopWithABoundaryFace) {
   TFace* Inner = Copy.Faces().GetFace(0);
   EXPECT_FALSE(Inner->Boundary());
   EXPECT_TRUE(Copy.Faces().GetFace(1)->Boundary());
-  EXPECT_EQ(7, TagOf(Inner));
+  EXPECT_EQ(7, ManifoldTagOf(Inner));
   // Fin for fin in the source's order, each on the same side of its edge and with its data.
-  ExpectSamePositions(ManifoldLoopPositions(*P.Face), ManifoldLoopPositions(*Inner));
+  ExpectSameManifoldPositions(ManifoldLoopPositions(*P.Face), ManifoldLoopPositions(*Inner));
   for (int K = 0; K < 3; ++K) {
     EXPECT_EQ(P.Face->GetFin(K)->IsFin1(), Inner->GetFin(K)->IsFin1());
-    EXPECT_EQ(10 + K, TagOf(Inner->GetFin(K)));
+    EXPECT_EQ(10 + K, ManifoldTagOf(Inner->GetFin(K)));
   }
   ExpectManifoldConventions(Copy);
   ExpectManifoldConventions(Source);
-  ExpectNoConstructionData(Source);
+  ExpectNoManifoldConstructionData(Source);
 
   // A face of the manifold itself would be freed by the clearing that starts the copy.
   ExpectMessage("TManifold.CreateFromFace - The face belongs to this manifold", [&] { Copy.CreateFromFace(*Inner); });
@@ -130,13 +130,13 @@ TEST(ManifoldCopy, FaceAssignCopiesTheFaceAloneWithItsOppositeLoopLinked) {
 }
 
 TEST(ManifoldCopy, AssignCopiesCountsLoopsAndSubclassData) {
-  TTaggedManifold Source;
+  TManifoldTagged Source;
   AddManifoldGrid(Source, 2);
   int N = 0;
-  for (TVertex* V : Source.Vertices()) static_cast<TTaggedVertex*>(V)->Tag = ++N;
-  for (TEdge* E : Source.Edges()) static_cast<TTaggedFin*>(E->Fin2())->Tag = ++N;
-  for (TFace* F : Source.Faces()) static_cast<TTaggedFace*>(F)->Tag = ++N;
-  TTaggedManifold Copy;
+  for (TVertex* V : Source.Vertices()) static_cast<TManifoldTaggedVertex*>(V)->Tag = ++N;
+  for (TEdge* E : Source.Edges()) static_cast<TManifoldTaggedFin*>(E->Fin2())->Tag = ++N;
+  for (TFace* F : Source.Faces()) static_cast<TManifoldTaggedFace*>(F)->Tag = ++N;
+  TManifoldTagged Copy;
   Copy.AddVertex(5, 5, 5);
   EXPECT_FALSE(Copy.Assign(Source));
   ASSERT_EQ(Source.Vertices().Count(), Copy.Vertices().Count());
@@ -144,24 +144,24 @@ TEST(ManifoldCopy, AssignCopiesCountsLoopsAndSubclassData) {
   ASSERT_EQ(Source.Faces().Count(), Copy.Faces().Count());
   for (int I = 0; I < Source.Vertices().Count(); ++I) {
     ExpectVector(Source.Vertices().GetVertex(I)->Position(), Copy.Vertices().GetVertex(I)->Position());
-    EXPECT_EQ(TagOf(Source.Vertices().GetVertex(I)), TagOf(Copy.Vertices().GetVertex(I)));
+    EXPECT_EQ(ManifoldTagOf(Source.Vertices().GetVertex(I)), ManifoldTagOf(Copy.Vertices().GetVertex(I)));
   }
   for (int I = 0; I < Source.Edges().Count(); ++I) {
     EXPECT_EQ(Source.Edges().GetEdge(I)->Fin1()->Vertex()->Index(), Copy.Edges().GetEdge(I)->Fin1()->Vertex()->Index());
-    EXPECT_EQ(TagOf(Source.Edges().GetEdge(I)->Fin2()), TagOf(Copy.Edges().GetEdge(I)->Fin2()));
+    EXPECT_EQ(ManifoldTagOf(Source.Edges().GetEdge(I)->Fin2()), ManifoldTagOf(Copy.Edges().GetEdge(I)->Fin2()));
   }
   for (int I = 0; I < Source.Faces().Count(); ++I) {
     EXPECT_EQ(ManifoldLoopIndices(*Source.Faces().GetFace(I)), ManifoldLoopIndices(*Copy.Faces().GetFace(I)));
     EXPECT_EQ(Source.Faces().GetFace(I)->Boundary(), Copy.Faces().GetFace(I)->Boundary());
-    EXPECT_EQ(TagOf(Source.Faces().GetFace(I)), TagOf(Copy.Faces().GetFace(I)));
+    EXPECT_EQ(ManifoldTagOf(Source.Faces().GetFace(I)), ManifoldTagOf(Copy.Faces().GetFace(I)));
   }
   ExpectManifoldConventions(Copy);
-  ExpectNoConstructionData(Source);
+  ExpectNoManifoldConstructionData(Source);
 
   // Through the plain factories the copy is of plain classes.
   TManifold Plain;
   EXPECT_FALSE(Plain.Assign(Source));
-  EXPECT_EQ(nullptr, dynamic_cast<TTaggedVertex*>(Plain.Vertices().First()));
+  EXPECT_EQ(nullptr, dynamic_cast<TManifoldTaggedVertex*>(Plain.Vertices().First()));
   EXPECT_EQ(Source.Faces().Count(), Plain.Faces().Count());
 }
 
@@ -175,20 +175,20 @@ TEST(ManifoldCopy, AssignFailsCleanlyWhenALoopRunsIntoAFinThatHasItsFace) {
   TManifold Copy;
   EXPECT_TRUE(Copy.Assign(Source));
   EXPECT_EQ(0, Copy.Vertices().Count() + Copy.Edges().Count() + Copy.Faces().Count());
-  ExpectNoConstructionData(Source);
+  ExpectNoManifoldConstructionData(Source);
 }
 
 TEST(ManifoldCopy, AssignClearsTheSourceMapWhenAFactoryRaises) {
   TManifold Source;
   AddManifoldGrid(Source, 1);
-  TTaggedManifold Copy;
+  TManifoldTagged Copy;
   int Made = 0;
   Copy.BeforeVertex = [&Made] {
     if (++Made == 3) throw Exception("no more vertices");
   };
   ExpectMessage("no more vertices", [&] { Copy.Assign(Source); });
   EXPECT_EQ(0, Copy.Vertices().Count());
-  ExpectNoConstructionData(Source);
+  ExpectNoManifoldConstructionData(Source);
 }
 
 TEST(ManifoldCopy, TransferMovesEveryObjectAndLeavesTheSourceEmpty) {
@@ -212,11 +212,11 @@ TEST(ManifoldCopy, TransferMovesEveryObjectAndLeavesTheSourceEmpty) {
 // Two polygons over the same points, the second running the other way, each with its boundary
 // face; sequence 1 runs along the first's boundary from its first point backwards over three
 // sides, sequence 2 along the second's boundary the opposite way over the same sides.
-struct TSewPair {
-  TTaggedManifold M;
+struct TManifoldSewPair {
+  TManifoldTagged M;
   TManifoldPolygon First, Second;
   TSewEdges Seam;
-  explicit TSewPair(const std::vector<TMVector>& Points) {
+  explicit TManifoldSewPair(const std::vector<TMVector>& Points) {
     First = AddManifoldPolygonWithBoundary(M, Points);
     std::vector<TMVector> Reversed = {Points[0]};
     for (size_t K = Points.size() - 1; K > 0; --K) Reversed.push_back(Points[K]);
@@ -229,7 +229,7 @@ struct TSewPair {
     Seam.Sequence1 = {Into(A(0), A(-1)), Into(A(-2), A(-3))};
     Seam.Sequence2 = {Into(B(-3), B(-2)), Into(B(-1), B(0))};
     // The second polygon's own fins along the seam carry 100 + the point they arrive at.
-    for (int K = 0; K < N; ++K) static_cast<TTaggedFin*>(Into(B(K + 1), B(K)))->Tag = 100 + K;
+    for (int K = 0; K < N; ++K) static_cast<TManifoldTaggedFin*>(Into(B(K + 1), B(K)))->Tag = 100 + K;
   }
 };
 
@@ -246,7 +246,7 @@ TEST(ManifoldCopy, SewJoinsTwoBoundaryRunsIntoOneSeam) {
     std::vector<TMVector> Points;
     for (int K = 0; K < C.Sides; ++K)
       Points.push_back({std::cos(2 * Pi * K / C.Sides), std::sin(2 * Pi * K / C.Sides), 0});
-    TSewPair S(Points);
+    TManifoldSewPair S(Points);
     std::vector<TFin*> Run1 = {S.Seam.Sequence1.FirstFin};
     while (Run1.back() != S.Seam.Sequence1.LastFin) Run1.push_back(Run1.back()->Next());
     S.M.Sew(S.Seam);
@@ -263,13 +263,13 @@ TEST(ManifoldCopy, SewJoinsTwoBoundaryRunsIntoOneSeam) {
       EXPECT_FALSE(F->Face()->Boundary());
       const int Arrives = static_cast<int>(std::find(S.First.Vertices.begin(), S.First.Vertices.end(), F->Vertex()) -
                                            S.First.Vertices.begin());
-      EXPECT_EQ(100 + Arrives, TagOf(F));
+      EXPECT_EQ(100 + Arrives, ManifoldTagOf(F));
     }
   }
 }
 
 TEST(ManifoldCopy, SewRefusesFinsOfOrdinaryFacesAndChangesNothing) {
-  TSewPair S({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  TManifoldSewPair S({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   TSewEdges Wrong = S.Seam;
   Wrong.Sequence1.FirstFin = S.Seam.Sequence1.FirstFin->Adjacent();
   const TManifoldLinkSnapshot Before = ManifoldLinks(S.M);
@@ -305,7 +305,7 @@ TEST(ManifoldCopy, SewWithinOneBoundaryFaceZipsRunsThatAlreadyMeet) {
 }
 
 TEST(ManifoldCopy, ReverseFaceOrientationHandsEveryFaceTheOtherFinsOfItsEdges) {
-  TTaggedManifold M;
+  TManifoldTagged M;
   TManifoldPolygon P = AddManifoldPolygonWithBoundary(M, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   std::vector<TFin*> Before = P.Face->Fins();
   const std::vector<TVertex*> Firsts = [&] {
@@ -318,8 +318,8 @@ TEST(ManifoldCopy, ReverseFaceOrientationHandsEveryFaceTheOtherFinsOfItsEdges) {
   for (int I = 0; I < M.Edges().Count(); ++I) EXPECT_EQ(Firsts[static_cast<size_t>(I)], M.Edges().GetEdge(I)->Fin1()->Vertex());
   P.Face->CalculateFaceNormalandCentre();
   ExpectVector({0, 0, -1}, P.Face->Normal());
-  EXPECT_EQ(1, static_cast<TTaggedFace*>(P.Face)->Reversals);
-  EXPECT_EQ(1, static_cast<TTaggedFace*>(P.Outside)->Reversals);
+  EXPECT_EQ(1, static_cast<TManifoldTaggedFace*>(P.Face)->Reversals);
+  EXPECT_EQ(1, static_cast<TManifoldTaggedFace*>(P.Outside)->Reversals);
   ExpectManifoldConventions(M);
 }
 

@@ -18,11 +18,11 @@ namespace {
 const std::vector<TMVector> ManifoldUnitSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
 // Two triangles A B C and A C D over the unit square, with the boundary face around them.
-struct TTwoTriangles {
+struct TManifoldTwoTriangles {
   TManifold M;
   TVertex *A, *B, *C, *D;
   TFace *T1, *T2, *Outside;
-  TTwoTriangles() {
+  TManifoldTwoTriangles() {
     A = M.AddVertex(0, 0, 0);
     B = M.AddVertex(1, 0, 0);
     C = M.AddVertex(1, 1, 0);
@@ -232,7 +232,7 @@ TEST(Manifold, SubdivisionRefusesVerticesAndFinsOutsideTheFace) {
 
 TEST(Manifold, DeleteEdgeKeepsTheOrdinaryFaceAgainstABoundaryAndFin1sFaceBetweenOrdinaryOnes) {
   {
-    TTwoTriangles S;
+    TManifoldTwoTriangles S;
     TEdge* Diagonal = S.M.FindEdge(S.A, S.C);
     ASSERT_EQ(S.T2, Diagonal->Fin1()->Face());
     S.M.DeleteEdge(Diagonal);
@@ -244,7 +244,7 @@ TEST(Manifold, DeleteEdgeKeepsTheOrdinaryFaceAgainstABoundaryAndFin1sFaceBetween
     ExpectManifoldConventions(S.M);
   }
   {
-    TTwoTriangles S;
+    TManifoldTwoTriangles S;
     S.M.DeleteEdge(S.M.FindEdge(S.A, S.B));
     ASSERT_EQ(2, S.M.Faces().Count());
     EXPECT_TRUE(S.M.Faces().Contains(S.T1));
@@ -310,7 +310,7 @@ TEST(Manifold, StrutsRunOutToAnEmptyVertexAndBack) {
 }
 
 TEST(Manifold, CommonFacesOfEdgesAndVertices) {
-  TTwoTriangles S;
+  TManifoldTwoTriangles S;
   TEdge* AB = S.M.FindEdge(S.A, S.B);
   TEdge* BC = S.M.FindEdge(S.B, S.C);
   TEdge* CA = S.M.FindEdge(S.C, S.A);
@@ -469,14 +469,14 @@ TEST(Manifold, FactoriesMakeEveryObjectAndUnboundOnesRaise) {
   }
 
   // Another object may rebind a factory: the manifold then makes that object's classes.
-  class TMarkedFace : public TFace {
+  class TManifoldMarkedFace : public TFace {
   public:
     using TFace::TFace;
   };
   TManifold M;
-  M.SetFaceFactory([](TManifold* AManifold) { return std::make_unique<TMarkedFace>(AManifold); });
+  M.SetFaceFactory([](TManifold* AManifold) { return std::make_unique<TManifoldMarkedFace>(AManifold); });
   TManifoldPolygon P = AddManifoldPolygonWithBoundary(M, ManifoldUnitSquare);
-  EXPECT_NE(nullptr, dynamic_cast<TMarkedFace*>(P.Face));
+  EXPECT_NE(nullptr, dynamic_cast<TManifoldMarkedFace*>(P.Face));
   EXPECT_EQ(&M, P.Face->Manifold());
 }
 
