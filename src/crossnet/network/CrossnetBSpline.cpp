@@ -14,9 +14,9 @@ namespace hulvane {
 namespace {
 
 // The samples of a display polyline: knot-span based, this many wanted, at most the cap.
-constexpr int RepresentationSamples = 200;
-constexpr int RepresentationMaxSamples = 300;
-constexpr double StraightTolerance = 1e-4;
+constexpr int CNRepresentationSamples = 200;
+constexpr int CNRepresentationMaxSamples = 300;
+constexpr double CNStraightTolerance = 1e-4;
 
 TMVector CNPointVector(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
@@ -53,14 +53,14 @@ bool TCNCustomPolyline::IsStraight() const {
   const int N = Count();
   if (N < 2) return false;
   const TMVector P0 = First(), P1 = Last();
-  if (std::fabs(P0.X - P1.X) < StraightTolerance && std::fabs(P0.Y - P1.Y) < StraightTolerance &&
-      std::fabs(P0.Z - P1.Z) < StraightTolerance)
+  if (std::fabs(P0.X - P1.X) < CNStraightTolerance && std::fabs(P0.Y - P1.Y) < CNStraightTolerance &&
+      std::fabs(P0.Z - P1.Z) < CNStraightTolerance)
     return false;
   const TMVector D = CNUnitOrZero(CNDifference(P1, P0));
   for (int I = 1; I < N - 1; ++I) {
     const TMVector V = CNDifference(GetPoint(I), P0);
     const TMVector C{V.Y * D.Z - V.Z * D.Y, V.Z * D.X - V.X * D.Z, V.X * D.Y - V.Y * D.X};
-    if (!(std::sqrt(C.X * C.X + C.Y * C.Y + C.Z * C.Z) < StraightTolerance)) return false;
+    if (!(std::sqrt(C.X * C.X + C.Y * C.Y + C.Z * C.Z) < CNStraightTolerance)) return false;
   }
   return true;
 }
@@ -152,7 +152,7 @@ void TCNBSpline::BuildRepresentation(TPolyline& APolyline, int Index) {
   FBSpline->CalcKnot();
   const double Min = FBSpline->MinT(), Max = FBSpline->MaxT();
   std::vector<double> Parameters;
-  ParameterisationArray(Count(), Order(), RepresentationSamples, RepresentationMaxSamples, Min, Max,
+  ParameterisationArray(Count(), Order(), CNRepresentationSamples, CNRepresentationMaxSamples, Min, Max,
                         FBSpline->Knots(), bspNonUniform, Parameters);
   for (double T : Parameters) {
     std::unique_ptr<TRPoint> P = FBSpline->Ft(T);
