@@ -385,3 +385,19 @@ TEST(CrossnetNode, SaveToFileWritesTheClassHeader) {
   F.close();
   std::filesystem::remove(File);
 }
+
+// A reference held outside its owner (as beads hold theirs) must not leave the target pointing
+// at an owner that is gone: a later change of the target would reach into freed memory.
+TEST(CrossnetNode, DestroyingAnOwnerUnlinksTheReferencesItStillHolds) {
+  CrossnetFakeManager M;
+  auto* A = M.Add<CrossnetTestNode>("A");
+  auto* B = M.Add<CrossnetTestNode>("B");
+  auto R = std::make_unique<TCNReference>(B);
+  R->SetNode(A);
+  ASSERT_EQ(A->Descendants().Count(), 1);
+  M.DeleteNode(B);
+  EXPECT_EQ(A->Descendants().Count(), 0);
+  EXPECT_FALSE(R->IsReferenced());
+  A->Change();
+  R.reset();
+}
