@@ -6,9 +6,11 @@
 // Messages (a node's deletion, the point messages of curves) go one level: from a node to the
 // references that point at it.
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Geom.h"

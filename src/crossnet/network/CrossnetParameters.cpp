@@ -127,6 +127,8 @@ double TCNTopologyPoint::NameValue(const std::string& AName) {
     NodeName = AName.substr(0, Dot);
     Component = AName.substr(Dot + 1);
   }
+  // A bare component (".X") names no node; an unnamed node must not answer it.
+  if (NodeName.empty()) return -1;
   for (int I = 0; I < FReferences->Count(); ++I) {
     TCNNode* Node = FReferences->GetNode(I);
     if (Node == nullptr || !SameText(Node->Name(), NodeName)) continue;

@@ -50,10 +50,11 @@ TEST(CrossnetParameters, NamesThatResolveToNothingCountMinusOne) {
   CrossnetFakeManager M;
   ParamPoint(M, "P2", "5", "6", "7");
   M.Add<CrossnetTestNode>("N");
+  M.Add<TCNTopologyPoint>("")->SetDefinitionX("4"); // an unnamed point answers no name
   const struct {
     const char* Definition;
     double Expected;
-  } Cases[] = {{"P2.W", -1}, {"Q.X", -1}, {"P2", -1}, {"N", -1}, {"N.X", -1},
+  } Cases[] = {{"P2.W", -1}, {"Q.X", -1}, {"P2", -1}, {"N", -1}, {"N.X", -1}, {".X", -1},
                {"p2.x", 5},  {"P2.Y", 6}, {"P2.Zed", 7}, {"P2.X + 0.5", 5.5}};
   for (const auto& C : Cases) {
     auto Point = std::make_unique<TCNTopologyPoint>();
