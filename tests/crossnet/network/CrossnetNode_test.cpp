@@ -17,7 +17,7 @@ using hulvane::testing::CrossnetCurveLikeNode;
 using hulvane::testing::CrossnetFakeManager;
 using hulvane::testing::CrossnetTestNode;
 
-// Depends links Dependant to each of Ancestors, then forgets the counts that linking made.
+// Makes Dependant depend on each of Ancestors; linking marks it changed, so tests reset counts after.
 void NodeDependsOn(CrossnetTestNode* Dependant, std::initializer_list<CrossnetTestNode*> Ancestors) {
   for (CrossnetTestNode* A : Ancestors) Dependant->Refs->Add(A);
 }
