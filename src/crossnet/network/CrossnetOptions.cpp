@@ -1,7 +1,6 @@
 #include "crossnet/network/CrossnetOptions.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 
 #include "foundation/Formatting.h"
@@ -63,15 +62,6 @@ bool CrossnetBooleanField(const std::string& Text, int Field) {
   return UpperCase(GetCommaField(Text, Field)) == "TRUE";
 }
 
-// "%0.1f" with "." whatever the locale.
-std::string OneDecimal(double Value) {
-  std::array<char, 64> Buffer{};
-  const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value,
-                                    std::chars_format::fixed, 1);
-  if (Result.ec != std::errc()) return "0.0";
-  return std::string(Buffer.data(), Result.ptr);
-}
-
 } // namespace
 
 TCNElasticMode ElasticMode() { return CurrentElasticMode(); }
@@ -121,7 +111,9 @@ std::string SurfaceGenerationOptionsToString(const TCNSurfaceGenerationOptions& 
   Text += ',' + std::to_string(Options.SubdivisionIterations);
   Text += ',';
   Text += CrossnetBooleanText(Options.ForceAverageTwist);
-  Text += ',' + OneDecimal(Options.AverageTwistTolerance);
+  // Up to 15 significant digits: one decimal would turn the default tolerance (about one degree in
+  // radians) into 0, and a reloaded surface that forces twists would then work with none.
+  Text += ',' + FloatToStr(Options.AverageTwistTolerance);
   return Text;
 }
 

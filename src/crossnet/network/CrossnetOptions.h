@@ -154,7 +154,8 @@ std::string SurfacePatchTypeToString(TCNSurfacePatchType PatchType);
 // none gives sptLinearCoonsBezier.
 TCNSurfacePatchType StringToSurfacePatchType(const std::string& Text);
 
-// Ten comma-separated fields, no blanks: "sptGregory,True,False,False,False,False,True,2,False,0.5".
+// Ten comma-separated fields, no blanks: "sptGregory,True,False,False,False,False,True,2,False,0.5";
+// the tolerance with up to 15 significant digits, so that it reads back.
 std::string SurfaceGenerationOptionsToString(const TCNSurfaceGenerationOptions& Options);
 // Raises StrToInt's message for field 8 and TextToFloat's for field 10.
 void StringToSurfaceGenerationOptions(const std::string& Text, TCNSurfaceGenerationOptions& Options);

@@ -68,19 +68,29 @@ TEST(CrossnetOptions, PatchTypesPreferTheLongerName) {
   EXPECT_EQ(SurfacePatchTypeToString(sptCoonsGregory), "sptCoonsGregory");
 }
 
-TEST(CrossnetOptions, GenerationOptionsRoundTripWithOneDecimal) {
+TEST(CrossnetOptions, GenerationOptionsRoundTripWithTheirTolerance) {
   const TCNSurfaceGenerationOptions O = GregoryOptions();
   EXPECT_EQ(SurfaceGenerationOptionsToString(O), "sptGregory,True,False,False,False,False,True,2,False,0.5");
   TCNSurfaceGenerationOptions Back;
   StringToSurfaceGenerationOptions(SurfaceGenerationOptionsToString(O), Back);
   EXPECT_TRUE(SameSurfaceGenerationOptions(O, Back));
   EXPECT_DOUBLE_EQ(Back.AverageTwistTolerance, 0.5);
+}
 
-  TCNSurfaceGenerationOptions Quarter = O;
-  Quarter.AverageTwistTolerance = 0.25;
-  StringToSurfaceGenerationOptions(SurfaceGenerationOptionsToString(Quarter), Back);
-  EXPECT_NE(Back.AverageTwistTolerance, 0.25);
-  EXPECT_NEAR(Back.AverageTwistTolerance, 0.25, 0.05 + 1e-12);
+// One decimal wrote the default tolerance as "0.0", so a reloaded surface forcing twists worked
+// with none; the tolerance is now written so that it reads back.
+TEST(CrossnetOptions, TwistToleranceReadsBackUnchanged) {
+  for (double Tolerance : {0.0174533, 0.25, 0.0, 1e-5, 12.5}) {
+    TCNSurfaceGenerationOptions O = GregoryOptions();
+    O.ForceAverageTwist = true;
+    O.AverageTwistTolerance = Tolerance;
+    TCNSurfaceGenerationOptions Back;
+    StringToSurfaceGenerationOptions(SurfaceGenerationOptionsToString(O), Back);
+    EXPECT_DOUBLE_EQ(Back.AverageTwistTolerance, Tolerance) << SurfaceGenerationOptionsToString(O);
+  }
+  TCNSurfaceGenerationOptions Default = GregoryOptions();
+  Default.AverageTwistTolerance = 0.0174533;
+  EXPECT_EQ(SurfaceGenerationOptionsToString(Default), "sptGregory,True,False,False,False,False,True,2,False,0.0174533");
 }
 
 TEST(CrossnetOptions, GenerationOptionBooleansAreTheWordTrueInAnyCase) {
