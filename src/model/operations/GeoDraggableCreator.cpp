@@ -356,7 +356,7 @@ void TGeoDraggableCreator::SnapPoint(IGraphics& View, const TPoint& MousePoint, 
   TMVector GridWorld, ObjectWorld = WorldPoint;
   TPoint GridScreen, ObjectScreen;
   if (Grid) {
-    GridWorld = FViewer->Grid().GridPoint(WorldPoint, FEditFrame.Direction);
+    GridWorld = ViewGridPoint(*FViewer, WorldPoint, FEditFrame.Direction);
     GridScreen = View.WorldToScreen(GridWorld);
     GridDistance = ScreenPointDistance(GridScreen, ScreenPoint);
   }

@@ -332,6 +332,29 @@ TEST_F(GeoDraggableCreatorTest, DrawingPlaneFollowsTheFrameAndAlongALineRaises) 
   }
 }
 
+TEST_F(GeoDraggableCreatorTest, GridSnapsClickedPointsWithout3DEditingAndMarksTheFirst) {
+  Doc.SetProjectOptions({poGridSnap});
+  View.Grid().SetGridSize(1);
+  TCreatorLine* C = StartLine(csMultiClick);
+  Move(C, 2.3, 3.8);
+  EXPECT_TRUE(NearVector(C->WorldPoint(), {2, 4, 0}, 1e-9));
+  // Before the first click a circle marks the grid point the click would take.
+  View.Recorded.Items.clear();
+  C->MouseEnter();
+  ASSERT_EQ(View.Recorded.Count(RecordingGraphics::kHandle), 1);
+  for (const auto& Item : View.Recorded.Items)
+    if (Item.What == RecordingGraphics::kHandle) {
+      EXPECT_EQ(Item.Icon, eiCircle);
+      EXPECT_TRUE(NearVector(Item.Points[0], {2, 4, 0}, 1e-9));
+    }
+  Click(C, 2.3, 3.8);
+  Click(C, 4.6, 1.2);
+  RightClick(C);
+  ASSERT_EQ(C->Actions.size(), 1u);
+  EXPECT_TRUE(NearVector(C->Actions[0][0], {2, 4, 0}, 1e-9));
+  EXPECT_TRUE(NearVector(C->Actions[0][1], {5, 1, 0}, 1e-9));
+}
+
 TEST_F(GeoDraggableCreatorTest, HintAndCursorFollowTheStyleAndTheView) {
   TCreatorLine* C = StartLine(csMultiClick);
   ASSERT_FALSE(View.HelpTexts.empty());
