@@ -278,6 +278,15 @@ TEST_F(GeoDraggableCreatorTest, SingleSelectHighlightsOnlyVisibleEntitiesStrictl
   EXPECT_EQ(Picked, (std::vector<TGeometry*>{Far}));
   EXPECT_EQ(C->ClickStyle(), csMultiClick);
   EXPECT_EQ(C->HighlightObject(), nullptr);
+
+  // A highlighted entity deleted while selecting is forgotten, never drawn or picked.
+  C->StartSelection({&CreatorTargetClass}, nullptr, [&](TGeometry* G) { Picked.push_back(G); });
+  Move(C, 0, 0);
+  ASSERT_EQ(C->HighlightObject(), Far);
+  Doc.Delete(Far);
+  EXPECT_EQ(C->HighlightObject(), nullptr);
+  C->MouseDown(View, mbLeft, {}, 200, 150);
+  EXPECT_EQ(Picked.size(), 1u);
 }
 
 TEST_F(GeoDraggableCreatorTest, RectangleFromTwoCornersAndANarrowOneIsRefused) {
