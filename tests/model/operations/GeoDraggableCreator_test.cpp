@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,33 @@ TEST_F(GeoDraggableCreatorTest, GridSnapsClickedPointsWithout3DEditingAndMarksTh
   ASSERT_EQ(C->Actions.size(), 1u);
   EXPECT_TRUE(NearVector(C->Actions[0][0], {2, 4, 0}, 1e-9));
   EXPECT_TRUE(NearVector(C->Actions[0][1], {5, 1, 0}, 1e-9));
+}
+
+TEST_F(GeoDraggableCreatorTest, CtrlLocksTheNextPointToAnAxisThroughTheLastClickAndTabCyclesThePlane) {
+  Doc.SetProjectOptions({po3DEditing});
+  LookFrom(View.Camera(), {60, -80, 50}, {0, 0, 0}, {0, 0, 1});
+  View.Camera().SetMode(cmPerspective);
+  View.Render();
+  TCreatorLine* C = StartLine(csMultiClick);
+  C->AddPoint({1, 2, 3}, {});
+  // Without a click nothing locks; with one the point runs along X or Y through it.
+  const TPoint P = At(4, 2.2, 3);
+  C->MouseMove(View, TShiftState{ssCtrl}, P.X, P.Y);
+  const TEditDirection Locked = C->CurrentEditFrame().Direction;
+  ASSERT_TRUE(Locked == edX || Locked == edY) << int(Locked);
+  const TMVector W = C->WorldPoint();
+  if (Locked == edX) EXPECT_TRUE(std::fabs(W.Y - 2) < 1e-9 && std::fabs(W.Z - 3) < 1e-9);
+  else EXPECT_TRUE(std::fabs(W.X - 1) < 1e-9 && std::fabs(W.Z - 3) < 1e-9);
+  EXPECT_EQ(View.CursorValue, Locked == edX ? crCrossX : crCrossY);
+  // Released: the initial plane again.
+  uint16_t Key = KeyControl;
+  C->KeyUp(Key, {});
+  EXPECT_EQ(C->CurrentEditFrame().Direction, C->InitialEditFrame().Direction);
+  const TEditDirection Before = C->InitialEditFrame().Direction;
+  Key = KeyTab;
+  C->KeyDown(Key, {});
+  EXPECT_NE(C->InitialEditFrame().Direction, Before);
+  EXPECT_NE(View.HelpTexts.back().find(", Available Edit Planes  "), std::string::npos);
 }
 
 TEST_F(GeoDraggableCreatorTest, HintAndCursorFollowTheStyleAndTheView) {
