@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "view3d/OpenGLView.h"
 #include "view3d/OpenGLViewCore.h"
 
 namespace hulvane {
@@ -11,6 +12,16 @@ namespace {
 TOpenGLViewCore* WindowedView(TOpenGLView* View) { return dynamic_cast<TOpenGLViewCore*>(View); }
 
 } // namespace
+
+TMVector ViewGridPoint(TOpenGLView& View, const TMVector& P, TEditDirection Direction) {
+  if (Direction != edAll && Direction != edNone) return View.Grid().GridPoint(P, Direction);
+  switch (View.Camera().ViewPlane()) {
+  case opXY: return View.Grid().GridPoint(P, edXY);
+  case opYZ: return View.Grid().GridPoint(P, edYZ);
+  case opZX: return View.Grid().GridPoint(P, edZX);
+  default: return View.Grid().GridPoint(P);
+  }
+}
 
 void DrawViewGrid(TOpenGLView* View) {
   if (TOpenGLViewCore* Core = WindowedView(View)) Core->DrawGrid();
