@@ -41,9 +41,10 @@ std::vector<TGeometry*> TGeoTransformOperation::SelectedGeometry() const {
 // ---------------------------------------------------------------------------------------------
 // Applying
 
-void TGeoTransformOperation::ApplyTransform() {
+void TGeoTransformOperation::ApplyTransform() { ApplyTransform(Manager().Transformation()); }
+
+void TGeoTransformOperation::ApplyTransform(const TMMatrix& M) {
   if (FOwner == nullptr) return;
-  const TMMatrix M = Manager().Transformation();
   FOwner->BeginUpdate({});
   try {
     // Only the collected entities move, whatever else became selected meanwhile.

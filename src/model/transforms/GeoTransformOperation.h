@@ -31,6 +31,8 @@ public:
 
   // --- applying; each ends the operation
   virtual void ApplyTransform();
+  // The given matrix instead of the manipulator's.
+  void ApplyTransform(const TMMatrix& AMatrix);
   virtual void ApplyTransformAndCopy();
   // Copies at M, M^2, ... M^n for an array count n; the entities stay.
   virtual void ApplyTransformAndArray();
