@@ -9,6 +9,7 @@
 
 #include "foundation/ui/ZtControls.h"
 #include "model/ui/GUnknownFrame.h"
+#include "model/ui/MoveFrame.h"
 #include "model/ui/UndoInformationForm.h"
 
 namespace hulvane {
@@ -63,6 +64,7 @@ void RegisterModelFrames() {
                              return new TDefaultGeometryFrame(Entity, static_cast<QWidget*>(AOwner));
                            });
   RegisterUnknownFrame();
+  RegisterTransformFrames();
   InstallUndoInformationForm();
 }
 

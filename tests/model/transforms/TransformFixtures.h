@@ -12,6 +12,11 @@ namespace hulvane::testing {
 class TransformDocument : public OperationDocument {
 public:
   TransformDocument() { RegisterTestEntityClasses(); }
+  // A running operation leaves the view and is handed to the list, which frees it.
+  ~TransformDocument() {
+    if (View.EditorInterface() != nullptr) View.SetEditorInterface(nullptr);
+    Doc.FreeEditors();
+  }
 
   // A transformable entity through the given points, selected unless asked otherwise.
   TPointEntity* AddTransformable(const std::string& Name, std::initializer_list<TMVector> Points,
