@@ -106,6 +106,11 @@ void TGeoTransformOperation::ApplyTransformAndArray() {
 // ---------------------------------------------------------------------------------------------
 // Picking and dragging the handle
 
+void TGeoTransformOperation::InitialiseEditor(TOpenGLView* Sender) {
+  if (Sender != nullptr) Sender->SetInteractionMode(imUser);
+  TGeoOperation::InitialiseEditor(Sender);
+}
+
 void TGeoTransformOperation::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
   TOpenGLView* V = AsView(View);
   if (V == nullptr) V = FViewer;

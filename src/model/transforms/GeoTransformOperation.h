@@ -38,6 +38,8 @@ public:
   virtual void ApplyTransformAndArray();
 
   // --- the editor contract
+  // The view hands its clicks to the operation: its interaction mode becomes imUser.
+  void InitialiseEditor(TOpenGLView* Sender) override;
   void SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) override;
   void MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;

@@ -55,6 +55,8 @@ TEST_F(GeoMoveGeometryTest, CollectsTheSelectedTransformableEntitiesOnly) {
   EXPECT_TRUE(Options.Contains(ioSelect));
   EXPECT_TRUE(Options.Contains(ioMouseDrag));
   EXPECT_TRUE(Op->EnablePopupMenu());
+  // The view's clicks go to the operation, not to the camera.
+  EXPECT_EQ(View.InteractionMode(), imUser);
 }
 
 TEST_F(GeoMoveGeometryTest, RenderedEntityBecomesShownAndStaysSo) {
