@@ -136,6 +136,24 @@ public:
   TMVectorLine MouseRay(int X, int Y) override;
   TMVectorLine MouseRay(const TPoint& APoint) override;
 
+  // ---- Drawing state of overlays (manipulators and previews drawn over the scene). A view
+  // without a context ignores them; the window's view sets the OpenGL state.
+  virtual void SetLineWidth(float /*Width*/) {}
+  // Smoothed, alpha-blended lines that leave the depth buffer alone; off restores the default.
+  virtual void SetSmoothLines(bool /*On*/) {}
+  // Alpha blending (source alpha, one minus source alpha) of what follows.
+  virtual void SetBlending(bool /*On*/) {}
+  virtual void PushModelView() {}
+  // The model-view matrix multiplied by M: what follows is drawn transformed by M.
+  virtual void MultModelView(const TMMatrix& /*M*/) {}
+  virtual void PopModelView() {}
+  // Until PopPixelSpace, coordinates are client pixels (Y downwards, Z between -110 and 110).
+  virtual void PushPixelSpace() {}
+  virtual void PopPixelSpace() {}
+  // A translucent filled quadrilateral in the colour with that opacity.
+  virtual void FillQuad(const TMVector& /*P1*/, const TMVector& /*P2*/, const TMVector& /*P3*/,
+                        const TMVector& /*P4*/, TColor /*Color*/, float /*Alpha*/) {}
+
   // The colours of the edit and snap markers (the markers read them when they draw).
   TColor EditIconColor() const { return FEditIconColor; }
   void SetEditIconColor(TColor Value) { FEditIconColor = Value; }

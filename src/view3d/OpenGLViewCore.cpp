@@ -158,6 +158,84 @@ void TOpenGLViewCore::EnableDepthTest() {
   if (Current()) glEnable(GL_DEPTH_TEST);
 }
 
+void TOpenGLViewCore::SetLineWidth(float Width) {
+  if (Current()) glLineWidth(Width);
+}
+
+void TOpenGLViewCore::SetSmoothLines(bool On) {
+  if (!Current()) return;
+  if (On) {
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void TOpenGLViewCore::SetBlending(bool On) {
+  if (!Current()) return;
+  if (On) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
+void TOpenGLViewCore::PushModelView() {
+  if (!Current()) return;
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+}
+
+void TOpenGLViewCore::MultModelView(const TMMatrix& M) {
+  if (!Current()) return;
+  glMatrixMode(GL_MODELVIEW);
+  GLMultMatrix(M);
+}
+
+void TOpenGLViewCore::PopModelView() {
+  if (!Current()) return;
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void TOpenGLViewCore::PushPixelSpace() {
+  if (!Current()) return;
+  GLint Viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, Viewport);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, Viewport[2], Viewport[3], 0, -110, 110);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void TOpenGLViewCore::PopPixelSpace() {
+  if (!Current()) return;
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void TOpenGLViewCore::FillQuad(const TMVector& P1, const TMVector& P2, const TMVector& P3, const TMVector& P4,
+                               TColor Color, float Alpha) {
+  if (!Current() || Measuring()) return;
+  const float R = float(Color & 0xFF) / 255.0f, G = float((Color >> 8) & 0xFF) / 255.0f,
+              B = float((Color >> 16) & 0xFF) / 255.0f;
+  glColor4f(R, G, B, Alpha);
+  glBegin(GL_QUADS);
+  for (const TMVector* P : {&P1, &P2, &P3, &P4}) glVertex3d(P->X, P->Y, P->Z);
+  glEnd();
+}
+
 void TOpenGLViewCore::SetAxisIcon(TAxisIcon Value) {
   if (Value == FAxisIcon) return;
   FAxisIcon = Value;

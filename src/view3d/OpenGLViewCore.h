@@ -155,6 +155,16 @@ public:
   void SetEnable(TEnables Value);
   void DisableDepthTest();
   void EnableDepthTest();
+  void SetLineWidth(float Width) override;
+  void SetSmoothLines(bool On) override;
+  void SetBlending(bool On) override;
+  void PushModelView() override;
+  void MultModelView(const TMMatrix& M) override;
+  void PopModelView() override;
+  void PushPixelSpace() override;
+  void PopPixelSpace() override;
+  void FillQuad(const TMVector& P1, const TMVector& P2, const TMVector& P3, const TMVector& P4, TColor Color,
+                float Alpha) override;
   bool DefaultLighting() const { return FDefaultLighting; }
   void SetDefaultLighting(bool Value) { FDefaultLighting = Value; }
   TAdaptiveDegradation AdaptiveDegradation() const { return FAdaptiveDegradation; }

@@ -25,6 +25,10 @@ public:
   TMVector SnapPoint, ActualPoint, EditPoint;
   TEditHandleIcon SnapIcon = eiNone;
   TEditFrame EditFrame;
+  // The overlay drawing state asked for, in order: "LineWidth 2", "Smooth on", "Blend off",
+  // "Push", "Mult", "Pop", "PixelSpace", "WorldSpace", "Quad".
+  std::vector<std::string> DrawState;
+  std::vector<TMMatrix> MultipliedMatrices;
 
   // Initialised unless a test says otherwise: the history and the gestures work as on screen.
   explicit FakeOpenGLView(bool Initialised = true) {
@@ -96,6 +100,21 @@ public:
   void HelpInformation(const std::string& Val) override { HelpTexts.push_back(Val); }
   int Cursor() const override { return CursorValue; }
   void SetCursor(int Value) override { CursorValue = Value; }
+
+  void SetLineWidth(float Width) override { DrawState.push_back("LineWidth " + std::to_string(int(Width))); }
+  void SetSmoothLines(bool On) override { DrawState.push_back(On ? "Smooth on" : "Smooth off"); }
+  void SetBlending(bool On) override { DrawState.push_back(On ? "Blend on" : "Blend off"); }
+  void PushModelView() override { DrawState.push_back("Push"); }
+  void MultModelView(const TMMatrix& M) override {
+    DrawState.push_back("Mult");
+    MultipliedMatrices.push_back(M);
+  }
+  void PopModelView() override { DrawState.push_back("Pop"); }
+  void PushPixelSpace() override { DrawState.push_back("PixelSpace"); }
+  void PopPixelSpace() override { DrawState.push_back("WorldSpace"); }
+  void FillQuad(const TMVector&, const TMVector&, const TMVector&, const TMVector&, TColor, float) override {
+    DrawState.push_back("Quad");
+  }
 
   // The drawing contract goes to the recorder; the conversions stay the camera's.
   TColor GetLineColor() override { return Recorded.GetLineColor(); }

@@ -10,6 +10,7 @@
 #include "foundation/ui/ZtControls.h"
 #include "model/ui/GUnknownFrame.h"
 #include "model/ui/PasteFrame.h"
+#include "model/ui/MoveFrame.h"
 #include "model/ui/UndoInformationForm.h"
 
 namespace hulvane {
@@ -65,6 +66,7 @@ void RegisterModelFrames() {
                            });
   RegisterUnknownFrame();
   RegisterPasteFrame();
+  RegisterTransformFrames();
   InstallUndoInformationForm();
 }
 

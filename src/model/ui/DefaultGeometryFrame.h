@@ -38,8 +38,8 @@ private:
   bool FUpdating = false;
 };
 
-// Installs the frames of the entity model with the core's frame registry, and the undo
-// managers' debug window.
+// Installs the frames of the entity model and of its transform operations with the core's frame
+// registry, and the undo managers' debug window.
 void RegisterModelFrames();
 
 } // namespace hulvane
