@@ -97,7 +97,9 @@ TCNPatchEdgeVector TCNPatchEdge::Ft(double T) {
   if (FPosition->Count() > 0) Result.Position = PointToVector(*FPosition->Ft(EdgeCurveParameter(*FPosition, TP).T));
   if (FCrossDerivative->Count() >= 2 && InUnitRange(T)) {
     FCrossDerivative->CalcKnot();
-    Result.CrossDerivative = PointToVector(*FCrossDerivative->Ft(EdgeCurveParameter(*FCrossDerivative, T).T));
+    // A curve over an empty range has no values to give: its cross derivative counts as absent.
+    if (FCrossDerivative->MaxT() > FCrossDerivative->MinT())
+      Result.CrossDerivative = PointToVector(*FCrossDerivative->Ft(EdgeCurveParameter(*FCrossDerivative, T).T));
   }
   return Result;
 }

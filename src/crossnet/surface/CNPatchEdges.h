@@ -90,7 +90,7 @@ public:
   void Reverse();
 
   // Position and cross derivative at T in [0, 1]. The cross derivative is zero when its curve has
-  // fewer than two points or T lies outside [0, 1].
+  // fewer than two points or an empty parameter range, or T lies outside [0, 1].
   TCNPatchEdgeVector Ft(double T);
   // Both curves with their derivatives along the edge at T (derivatives in T). Raises
   // "TCNPatchEdge.Derivatives - Parameter range of CrossDerivative curve is zero".

@@ -94,6 +94,36 @@ TEST_P(CNEdgeSurfaces, EvaluatingTwiceAtOneParameterPairReadsTheEdgesOnce) {
   ExpectNear(S->Fuv(0.31, 0.6), Fresh->Fuv(0.31, 0.6), 1e-12);
 }
 
+// Makes the parameter range of edge 2's cross derivative empty, and gives its knots back.
+class TBrokenCrossRange {
+public:
+  explicit TBrokenCrossRange(TBSpline& ACross) : Cross(ACross), Knots(ACross.Knots()) {
+    Cross.SetKnotType(ktNonUniform);
+    Cross.SetKnots(std::vector<double>(Knots.size(), 0.0));
+  }
+  void Repair() { Cross.SetKnots(Knots); }
+
+private:
+  TBSpline& Cross;
+  std::vector<double> Knots;
+};
+
+// An edge that raises while it is read leaves that cache empty, not half filled with the other
+// edge's new values: once the edge is repaired, the parameters cached before give the right
+// derivatives again.
+TEST_P(CNEdgeSurfaces, AnEdgeThatRaisesLeavesNoHalfFilledCache) {
+  const auto S = GetParam().Make(Edges);
+  S->Derivatives(0.2, 0.5);
+  TBrokenCrossRange Broken(Edge(2).CrossDerivative());
+  EXPECT_EQ(MessageOf([&] { S->Derivatives(0.4, 0.5); }),
+            "TCNPatchEdge.Derivatives - Parameter range of CrossDerivative curve is zero");
+  Broken.Repair();
+  const auto Fresh = GetParam().Make(Edges);
+  const TSurfaceDerivatives D = S->Derivatives(0.2, 0.5), E = Fresh->Derivatives(0.2, 0.5);
+  ExpectNear(D.Q, E.Q, 1e-12, "Q");
+  ExpectNear(D.Qv, E.Qv, 1e-12, "Qv");
+}
+
 TEST_P(CNEdgeSurfaces, SwappingUAndVOfTheEdgesTransposesTheSurface) {
   TCNPatchEdges Before;
   Before.Assign(Edges);
@@ -164,6 +194,24 @@ TEST(CNCoonsGregoryPatch, ACornerGivesTheCornerPointWithItsTwistEntryZero) {
     EXPECT_EQ(S.Mx()[k], 0);
     EXPECT_EQ(S.My()[k], 0);
     EXPECT_EQ(S.Mz()[k], 0);
+  }
+}
+
+// Points of the Coons-Gregory surface read the edges' derivatives too: after a failed read at 0.4,
+// neither the parameter that failed nor the one cached before may give stale values.
+TEST(CNCoonsGregoryPatch, AnEdgeThatRaisesLeavesNoHalfFilledPointCache) {
+  for (double Again : {0.4, 0.2}) {
+    SCOPED_TRACE(Again);
+    TCNPatchEdges Edges;
+    FillPatchEdges(Edges, SampleNet());
+    BendCrossDerivatives(Edges);
+    TCNCoonsGregoryPatch S(Edges);
+    S.Fuv(0.2, 0.5);
+    TBrokenCrossRange Broken(Edges.GetEdgeGeometry(2).CrossDerivative());
+    EXPECT_EQ(MessageOf([&] { S.Fuv(0.4, 0.5); }), "TCNPatchEdge.Derivatives - Parameter range of CrossDerivative curve is zero");
+    Broken.Repair();
+    TCNCoonsGregoryPatch Fresh(Edges);
+    ExpectNear(S.Fuv(Again, 0.5), Fresh.Fuv(Again, 0.5), 1e-12);
   }
 }
 
