@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/TestSupport.h"
@@ -123,6 +124,51 @@ TEST(BasisProductIntegrals, PartialRangesAddUpAndReverse) {
   // Integral of N_1 N_1' over the curve is [N_1^2 / 2] = -1/2 (N_1 falls from 1 to 0).
   EXPECT_NEAR(-0.5, Whole->GetElement(1, 1), 1e-12);
   EXPECT_NEAR(0.5, Whole->GetElement(7, 7), 1e-12);
+}
+
+// The P-th derivative of basis function a at t, from the curve's own evaluation with a unit
+// control value.
+double BasisDerivative(TBSpline& Curve, int a, int P, double t) {
+  for (int i = 0; i < Curve.Count(); ++i) Curve.GetPoint(i)->Y = i == a - 1 ? 1 : 0;
+  const TCurveDerivatives D = Curve.Derivatives(t);
+  const TMVector* Rows[3] = {&D.Q, &D.Qd, &D.Qdd};
+  return Rows[P]->Y;
+}
+
+TEST(BasisProductIntegrals, NonUniformAndRepeatedKnotsAgreeWithFineQuadrature) {
+  // Seven cubic functions over uneven spans with a double knot at 2 (the second derivatives
+  // jump there).
+  TBSpline Curve(4);
+  for (int i = 0; i < 7; ++i) Curve.Add(i, 0, 0);
+  Curve.SetKnots({0, 0, 0, 0, 0.5, 2, 2, 3.25, 3.25, 3.25, 3.25});
+  Curve.SetKnotType(ktNonUniform);
+  const double Breaks[] = {0, 0.5, 2, 3.25};
+  for (const auto& [P, Q] : {std::pair{0, 1}, std::pair{2, 2}, std::pair{1, 2}}) {
+    const auto M = BasisProductIntegrals(Curve, P, Q);
+    // Composite Simpson inside each span, kept off the knots themselves.
+    std::vector<double> Sums(49, 0.0);
+    for (int Span = 0; Span < 3; ++Span) {
+      const double ta = Breaks[Span] + 1e-12, tb = Breaks[Span + 1] - 1e-12;
+      const int Steps = 200;
+      const double h = (tb - ta) / Steps;
+      for (int i = 0; i <= Steps; ++i) {
+        const double t = ta + i * h;
+        const double w = ((i == 0 || i == Steps) ? 1 : (i % 2 ? 4 : 2)) * h / 3;
+        double DP[7], DQ[7];
+        for (int a = 1; a <= 7; ++a) {
+          DP[a - 1] = BasisDerivative(Curve, a, P, t);
+          DQ[a - 1] = BasisDerivative(Curve, a, Q, t);
+        }
+        for (int a = 0; a < 7; ++a)
+          for (int b = 0; b < 7; ++b) Sums[static_cast<size_t>(a * 7 + b)] += w * DP[a] * DQ[b];
+      }
+    }
+    for (int a = 1; a <= 7; ++a)
+      for (int b = 1; b <= 7; ++b) {
+        const double Sum = Sums[static_cast<size_t>((a - 1) * 7 + b - 1)];
+        EXPECT_NEAR(Sum, M->GetElement(a, b), 1e-8) << P << Q << " (" << a << ", " << b << ")";
+      }
+  }
 }
 
 TEST(BasisProductIntegrals, RefusesOrdersAndCurvesItCannotIntegrate) {
