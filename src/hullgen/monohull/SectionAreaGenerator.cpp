@@ -11,8 +11,7 @@ namespace hulvane {
 
 namespace {
 
-// The end tangent's slope factor as a cubic in the fullness, fitted to the shapes of run and
-// entrance that hull designers draw: full ends leave steeper than their chord, fine ones flatter.
+// Below this fullness the end tangent's cubic would fall again: it is the cubic's local minimum.
 constexpr double LowestFullness = 0.48188;
 
 TMVector Lerp(const TMVector& A, const TMVector& B, double t) {
