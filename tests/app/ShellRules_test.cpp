@@ -87,3 +87,26 @@ TEST(PrintTitles, TheFileNameWithoutItsFolder) {
 
 } // namespace
 } // namespace hulvane::testing
+
+#include "app/AboutTexts.h"
+
+namespace hulvane::testing {
+namespace {
+
+TEST(AboutWindowTexts, ComeFromTheVersionValuesAndMissingOnesKeepTheWindowsText) {
+  const TAboutTexts Program = ProgramAboutTexts();
+  EXPECT_EQ(Program.Caption, "About Hulvane");
+  EXPECT_EQ(Program.Product, "Hulvane");
+  EXPECT_EQ(Program.Version.rfind("10.4", 0), 0u);
+  const TAboutTexts Design = DesignAboutTexts();
+  const TAboutTexts Partial =
+      AboutTexts(true, [](int Key) { return Key == 6 ? std::string("Hulvane") : std::string(); });
+  EXPECT_EQ(Partial.Version, Design.Version);
+  EXPECT_EQ(Partial.Copyright, Design.Copyright);
+  const TAboutTexts None = AboutTexts(false, {});
+  EXPECT_EQ(None.Caption, "About ");
+  EXPECT_EQ(None.Product, Design.Product);
+}
+
+} // namespace
+} // namespace hulvane::testing
