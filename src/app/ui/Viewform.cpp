@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/DocumentOperations.h"
 #include "app/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ShellRules.h"
@@ -195,6 +196,79 @@ void TViewform::FillSelectMenu(int AScreenHeight) {
     });
   }
 }
+
+bool TViewform::QualifiedTarget(const QObject* ATarget) const {
+  const bool Own = ATarget == this || ATarget == FView;
+  return ClipboardTargetQualifies(Own, ATarget != nullptr ? ATarget->objectName().toStdString() : std::string());
+}
+
+bool TViewform::Copy(const QObject* ATarget) {
+  if (!QualifiedTarget(ATarget)) return false;
+  FHost->Copy();
+  return true;
+}
+
+bool TViewform::Paste(const QObject* ATarget) {
+  if (!QualifiedTarget(ATarget)) return false;
+  FHost->Paste();
+  TGeometryInterface& Doc = FHost->Document();
+  if (Doc.NumSelected() > 0) FView->ZoomBoundBox(Doc.SelectedZoomExtents(*FView));
+  else FView->ZoomAll();
+  return true;
+}
+
+bool TViewform::Delete(const QObject* ATarget) {
+  if (!QualifiedTarget(ATarget)) return false;
+  FView->setFocus();
+  DeleteSelection(FHost->Document());
+  return true;
+}
+
+void TViewform::ZoomIn() {
+  FHost->Document().ClearHighlightObject();
+  FView->ZoomIn();
+}
+
+void TViewform::ZoomOut() {
+  FHost->Document().ClearHighlightObject();
+  FView->ZoomOut();
+}
+
+void TViewform::ZoomPrevious() {
+  FHost->Document().ClearHighlightObject();
+  FView->ZoomPrevious();
+}
+
+void TViewform::ZoomSelection() {
+  TGeometryInterface& Doc = FHost->Document();
+  if (Doc.NumSelected() > 0) FView->ZoomBoundBox(Doc.SelectedZoomExtents(*FView));
+}
+
+void TViewform::SetMode(TInteractionMode AMode) {
+  FHost->Document().ClearHighlightObject();
+  FView->SetInteractionMode(AMode);
+}
+
+void TViewform::Rotate() { SetMode(HulvaneSettings() != nullptr ? HulvaneSettings()->RotationMode : imRotateWorld); }
+
+bool TViewform::Perspective() const { return FView->Camera().Mode() == cmPerspective; }
+
+void TViewform::SetPerspective(bool Value) {
+  if (Value == Perspective()) return;
+  FView->SetProjection(Value ? cmPerspective : cmParallel);
+  FView->ZoomAll();
+}
+
+void TViewform::PrintView() {
+  FHost->Document().SelectNone();
+  FView->Print(PrintTitle(FHost->Document().FileName().empty() ? FHost->Caption() : FHost->Document().FileName()));
+}
+
+void TViewform::SetEditor(TGeometryFrameObject* AOperation) {
+  if (AOperation != nullptr) FView->SetEditorInterface(AOperation);
+}
+
+void TViewform::HullTransformations() { SetEditor(hulvane::HullTransformations(FHost->Document())); }
 
 void TViewform::closeEvent(QCloseEvent* Event) {
   if (CloseQuery()) Event->accept();

@@ -8,6 +8,7 @@
 
 #include "app/DocumentHost.h"
 #include "foundation/ZtMaths.h"
+#include "view3d/contracts/ViewTypes.h"
 
 class QMenu;
 
@@ -44,13 +45,39 @@ public:
   // The file manager agrees (a modified document asks whether to save).
   bool CloseQuery() { return FHost->FileManager().Close(); }
 
+  // Operations the main window's actions call.
+  void Undo() { FHost->Document().Undo(); }
+  void Redo() { FHost->Document().Redo(); }
+  // The target is the focus widget of the action; only the view, this window and the selection
+  // window's tree and list count. False for any other.
+  bool Copy(const QObject* ATarget);
+  bool Paste(const QObject* ATarget);
+  bool Delete(const QObject* ATarget);
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomPrevious();
+  void ZoomSelection();
+  void ZoomWindow() { SetMode(imZoomWindow); }
+  void ZoomReal() { SetMode(imZoom); }
+  void Pan() { SetMode(imPan); }
+  void Rotate();
+  void Select() { SetMode(imUser); }
+  bool Perspective() const;
+  void SetPerspective(bool Value);
+  // Deselects everything and prints the view titled "Hulvane - " and the file's name.
+  void PrintView();
+  // Hands the operation to the view as its editor; nullptr changes nothing.
+  void SetEditor(TGeometryFrameObject* AOperation);
+  void HullTransformations();
+
 protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
   void BuildPopupMenu();
   void RemoveObjectMenu();
-  void ApplyInteractionMode();
+  void SetMode(TInteractionMode AMode);
+  bool QualifiedTarget(const QObject* ATarget) const;
 
   TMainForm* FMainForm;
   std::unique_ptr<TDocumentHost> FHost;

@@ -52,6 +52,9 @@ protected:
 class ShellWindowsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The document window's OpenGL view needs a screen; without one the platform cannot make
+    // its context.
+    if (!OnScreen()) GTEST_SKIP() << "the shell's windows need a screen with OpenGL";
     RegisterGeoUnknown();
     Folder = std::filesystem::temp_directory_path() /
              ("hulvane_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -61,6 +64,7 @@ protected:
     SavedElastic = ElasticMode();
   }
   void TearDown() override {
+    if (!Scope) return;
     SetElasticMode(SavedElastic);
     Scope.reset();
     std::filesystem::remove_all(Folder);
@@ -102,7 +106,6 @@ TEST_F(ShellWindowsTest, MainWindowWithADocumentShowingABox) {
   EXPECT_EQ(Form->windowTitle(), "untitled.geo");
   EXPECT_EQ(Main.StatusBar()->Panel(spModified)->Text(), "Modified");
   EXPECT_EQ(Main.StatusBar()->Panel(spGrid)->Text(), "GRID");
-  if (!OnScreen()) GTEST_SKIP() << "the box is only drawn on a screen with OpenGL";
   const QPoint ViewOrigin = Form->View().mapTo(&Main, QPoint(0, 0));
   const QRect ViewArea(ViewOrigin, Form->View().size());
   EXPECT_GT(CountPixelsNear(Image, ViewArea, QColor(255, 255, 0), 60), 200) << "the box's yellow edges";
@@ -246,6 +249,43 @@ TEST_F(ShellWindowsTest, SplashWindow) {
   SaveScreen(Image, "splash_window");
   // Mostly the dark blue of the picture.
   EXPECT_GT(CountPixelsNear(Image, QRect(0, 0, 40, 40), QColor(16, 42, 84), 40), 100);
+}
+
+} // namespace
+} // namespace hulvane::testing
+
+namespace hulvane::testing {
+namespace {
+
+TEST_F(ShellWindowsTest, ClipboardOperationsOnlyForTheirTargets) {
+  TMainForm Main;
+  TViewform* Source = Main.New();
+  TViewform* Target = Main.New();
+  AddNamed(*Source, "A")->SetSelected(true);
+  QWidget Edit;
+  Edit.setObjectName("Edit1");
+  EXPECT_FALSE(Source->Copy(&Edit));
+  EXPECT_EQ(GeometryClipboard()->Count(), 0);
+  QWidget Tree;
+  Tree.setObjectName("SelectionTreeView1");
+  EXPECT_TRUE(Source->Copy(&Tree));
+  EXPECT_TRUE(Target->Paste(&Target->View()));
+  EXPECT_EQ(Target->Document().Count(), 0) << "kept blocks are not copied";
+  EXPECT_FALSE(Target->Delete(&Edit));
+  EXPECT_TRUE(Source->Delete(Source));
+  EXPECT_EQ(Source->Document().Count(), 0);
+}
+
+TEST_F(ShellWindowsTest, PerspectiveSwitchesOnlyWhenItChanges) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  ShowWidget(Main, QSize(640, 480));
+  Form->SetPerspective(false);
+  const bool Start = Form->Perspective();
+  Form->SetPerspective(!Start);
+  EXPECT_EQ(Form->Perspective(), !Start);
+  Form->SetPerspective(!Start);
+  EXPECT_EQ(Form->Perspective(), !Start);
 }
 
 } // namespace
