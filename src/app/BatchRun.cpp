@@ -78,6 +78,11 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
         continue;
       GlobalConsole->Writeln("command: " + command->ParsedCommand());
       AHandler(*command);
+      // A command the handler refused with a message fails the run at its line.
+      if (command->HasError()) {
+        GlobalConsole->Writeln(Located(command->ErrorMessage(), AFileName, parser.Script().Line() - 1));
+        return bxLineFailed;
+      }
     }
     // The last command handed back is examined (and an unanswered one reported) by one more read.
     parser.ReadCommand();
@@ -99,7 +104,7 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   RegisterMacroCommands(document);
   TMacroFile macro;
   try {
-    document.LoadFromFile(ADocument);
+    if (!ADocument.empty()) document.LoadFromFile(ADocument);
     if (!AMacroFile.empty()) macro.LoadFromFile(AMacroFile);
   } catch (const std::exception& e) {
     GlobalConsole->Writeln(std::string("Error: ") + e.what());
@@ -107,14 +112,34 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   }
   TBatchExitCode code = bxSuccess;
   if (AMacroFile.empty()) return code;
+  std::string failure;
   try {
     document.Macro(macro);
   } catch (const std::exception& e) {
-    GlobalConsole->Writeln(e.what());
+    failure = e.what();
     code = bxLineFailed;
   }
+  // What the macro said on its way comes first, then what stopped it.
   for (const std::string& message : macro.Messages()) GlobalConsole->Writeln(message);
+  if (code != bxSuccess) GlobalConsole->Writeln(failure);
   return code;
+}
+
+TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string& AScriptFile,
+                                 std::ostream& AOutput) {
+  TGeometryInterface document;
+  RegisterMacroCommands(document);
+  {
+    TStreamConsole display(AOutput);
+    TConsoleAttachment attachment(&display);
+    try {
+      document.LoadFromFile(ADocument);
+    } catch (const std::exception& e) {
+      GlobalConsole->Writeln(std::string("Error: ") + e.what());
+      return bxFileUnreadable;
+    }
+  }
+  return RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&document));
 }
 
 } // namespace hulvane

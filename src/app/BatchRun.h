@@ -1,7 +1,9 @@
 #pragma once
-// Running a command file without a window: "hulvane script.cmd". The file runs as a script
-// (plain command lines, or lines with loops, conditions and labels) through a script parser with
-// the program's modules; everything written to the program console goes to the output.
+// The batch runs of the program, without a window and without any window-system object:
+// "hulvane --script file" runs a script (plain command lines, or lines with loops, conditions and
+// labels) through a script parser with the program's modules, "hulvane doc.geo --script file"
+// runs it on a document, "hulvane run.cmd" and "hulvane doc.geo run.cmd" run a legacy macro on a
+// new or an opened document. Everything written to the program console goes to the output.
 #include <ostream>
 #include <string>
 
@@ -20,10 +22,16 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
                               const TCommandHandler& AHandler = {});
 
 // Loads the document without a view and runs the command file on it as a legacy macro; the
-// console and the macro's messages go to the output. Nothing is saved unless the macro saves.
-// bxFileUnreadable when either file cannot be read, bxLineFailed when the macro fails. Without a
-// command file the document is only read.
+// console, then the macro's messages, then the error that ended it go to the output. Nothing is
+// saved unless the macro saves. bxFileUnreadable when either file cannot be read, bxLineFailed
+// when the macro fails. Without a command file the document is only read. An empty ADocument
+// runs the macro on a new, empty document.
 TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
                                 std::ostream& AOutput);
+
+// Loads the document without a view and runs the script on it: the document answers the
+// commands the language does not. bxFileUnreadable when the document cannot be read.
+TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string& AScriptFile,
+                                 std::ostream& AOutput);
 
 } // namespace hulvane

@@ -1,43 +1,52 @@
-// The program's entry. With a command file as its argument it runs the file without a window
-// and exits with the run's code (non-zero when a line failed); with a document and a command file
-// it runs the file on the document as a legacy macro.
+// The program's entry. The command line decides, before any window-system object exists, whether
+// this is a batch run (a legacy macro or a script, without any window) or an interactive start.
+// An interactive start without a display, or in a build without windows, prints why it stops.
 #include "app/BatchRun.h"
+#include "app/CommandLine.h"
 #include "app/HulvaneSettings.h"
 #include "foundation/ZtWinTools.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
+#ifdef HULVANE_WITH_WINDOWS
+#include "app/ui/ShellApplication.h"
+#endif
+
 #include <iostream>
 #include <string>
-
-namespace {
-
-bool HasExtension(std::string AName, const std::string& AExtension) {
-  std::transform(AName.begin(), AName.end(), AName.begin(),
-                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  return AName.size() >= AExtension.size() &&
-         AName.compare(AName.size() - AExtension.size(), AExtension.size(), AExtension) == 0;
-}
-
-} // namespace
+#include <vector>
 
 int main(int argc, char* argv[]) {
   std::cout << "Hulvane " << hulvane::ProgramVersion() << std::endl;
   // The user's preferences and the copy buffer, for the whole run; nothing is saved at its end.
   hulvane::THulvaneSettingsScope Settings(hulvane::DefaultSettingsFileName());
-  if (argc == 3 && HasExtension(argv[1], ".geo") && HasExtension(argv[2], ".cmd"))
-    return hulvane::RunDocumentMacro(argv[1], argv[2], std::cout);
-  if (argc == 2 && HasExtension(argv[1], ".geo")) {
-    // Without a window a document alone has nothing to do: it is read, so that a file that
-    // cannot be read says so.
-    return hulvane::RunDocumentMacro(argv[1], "", std::cout);
+  const std::vector<std::string> Arguments(argv + 1, argv + argc);
+  const hulvane::TStartPlan Plan = hulvane::PlanStart(Arguments, Settings.Settings().InitiallyOpenProject);
+  switch (Plan.Kind) {
+    case hulvane::skUsage:
+      std::cerr << "Usage: hulvane [document.geo] [commands.cmd] | hulvane [document.geo] "
+                << hulvane::ScriptSwitch << " script" << std::endl;
+      return hulvane::bxFileUnreadable;
+    case hulvane::skMacro:
+    case hulvane::skDocumentMacro:
+      return hulvane::RunDocumentMacro(Plan.Document, Plan.CommandFile, std::cout);
+    case hulvane::skScript:
+      if (Plan.Document.empty()) return hulvane::RunCommandFile(Plan.CommandFile, std::cout);
+      return hulvane::RunDocumentScript(Plan.Document, Plan.CommandFile, std::cout);
+    case hulvane::skInteractive:
+      break;
   }
-  if (argc == 2)
-    return hulvane::RunCommandFile(argv[1], std::cout);
-  if (argc > 2) {
-    std::fprintf(stderr, "Usage: hulvane [command file] | hulvane document.geo commands.cmd\n");
-    return hulvane::bxFileUnreadable;
+#ifdef HULVANE_WITH_WINDOWS
+  constexpr bool GuiBuilt = true;
+#else
+  constexpr bool GuiBuilt = false;
+#endif
+  const std::string Reason = hulvane::InteractiveStopReason(GuiBuilt, hulvane::DisplayAvailable());
+  if (!Reason.empty()) {
+    std::cerr << Reason << std::endl;
+    return hulvane::InteractiveStopCode(Arguments);
   }
+#ifdef HULVANE_WITH_WINDOWS
+  return hulvane::RunInteractive(argc, argv, Plan);
+#else
   return 0;
+#endif
 }

@@ -4,10 +4,14 @@
 # under that locale (LC_ALL), as a user's would; a locale that is not installed skips the test.
 # With DOCUMENT the program opens that document and runs the command file on it; both are copied
 # into WORKDIR first and the program runs there, so that what it saves lands in the build tree.
-# SAVED names a file the run must write, compared with EXPECTED_SAVED; NOT_SAVED one it must not.
+# Without DOCUMENT, a WORKDIR likewise receives the command file and the program runs there.
+# SAVED names a file the run must write, compared with EXPECTED_SAVED when that is given;
+# NOT_SAVED one it must not; UNCHANGED=ON demands the document be as it was copied.
+# With SWITCH (--script) the word goes before the command file: the file runs as a script.
+# The program never sees a display here: an interactive start must stop by itself.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
-#         [-DDOCUMENT=<file.geo> -DWORKDIR=<dir> [-DSAVED=<name> -DEXPECTED_SAVED=<file>]
-#          [-DNOT_SAVED=<name>]] -P RunBatch.cmake
+#         [-DSWITCH=--script] [-DWORKDIR=<dir>] [-DDOCUMENT=<file.geo> [-DUNCHANGED=ON]]
+#         [-DSAVED=<name> [-DEXPECTED_SAVED=<file>]] [-DNOT_SAVED=<name>] -P RunBatch.cmake
 if(DEFINED LOCALE)
   execute_process(COMMAND locale -a OUTPUT_VARIABLE installed ERROR_QUIET)
   string(TOLOWER "${installed}" installed)
@@ -19,23 +23,30 @@ if(DEFINED LOCALE)
   endif()
   set(ENV{LC_ALL} ${LOCALE})
 endif()
+set(ENV{DISPLAY} "")
+set(ENV{WAYLAND_DISPLAY} "")
 get_filename_component(folder ${SCRIPT} DIRECTORY)
-if(DEFINED DOCUMENT)
+if(DEFINED DOCUMENT OR DEFINED WORKDIR)
   file(REMOVE_RECURSE ${WORKDIR})
   file(MAKE_DIRECTORY ${WORKDIR})
-  get_filename_component(document_name ${DOCUMENT} NAME)
+  set(document_name "")
+  if(DEFINED DOCUMENT)
+    get_filename_component(document_name ${DOCUMENT} NAME)
+  endif()
   get_filename_component(script_name ${SCRIPT} NAME)
   foreach(input ${DOCUMENT} ${SCRIPT})
     if(EXISTS ${input})
       file(COPY ${input} DESTINATION ${WORKDIR})
     endif()
   endforeach()
-  execute_process(COMMAND ${HULVANE} ${document_name} ${script_name} WORKING_DIRECTORY ${WORKDIR}
+  execute_process(COMMAND ${HULVANE} ${document_name} ${SWITCH} ${script_name} WORKING_DIRECTORY ${WORKDIR}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
-  string(REPLACE "${document_name}" "<document>" output "${output}")
+  if(document_name)
+    string(REPLACE "${document_name}" "<document>" output "${output}")
+  endif()
   string(REPLACE "${script_name}" "<file>" output "${output}")
 else()
-  execute_process(COMMAND ${HULVANE} ${SCRIPT} WORKING_DIRECTORY ${folder}
+  execute_process(COMMAND ${HULVANE} ${SWITCH} ${SCRIPT} WORKING_DIRECTORY ${folder}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
   string(REPLACE "${SCRIPT}" "<file>" output "${output}")
 endif()
@@ -52,10 +63,19 @@ if(DEFINED SAVED)
   if(NOT EXISTS ${WORKDIR}/${SAVED})
     message(FATAL_ERROR "${SAVED} was not saved\n${output}")
   endif()
-  file(READ ${WORKDIR}/${SAVED} saved)
-  file(READ ${EXPECTED_SAVED} expected_saved)
-  if(NOT saved STREQUAL expected_saved)
-    message(FATAL_ERROR "${SAVED} differs\n--- got:\n${saved}--- expected:\n${expected_saved}")
+  if(DEFINED EXPECTED_SAVED)
+    file(READ ${WORKDIR}/${SAVED} saved)
+    file(READ ${EXPECTED_SAVED} expected_saved)
+    if(NOT saved STREQUAL expected_saved)
+      message(FATAL_ERROR "${SAVED} differs\n--- got:\n${saved}--- expected:\n${expected_saved}")
+    endif()
+  endif()
+endif()
+if(UNCHANGED)
+  file(READ ${WORKDIR}/${document_name} after)
+  file(READ ${DOCUMENT} before)
+  if(NOT after STREQUAL before)
+    message(FATAL_ERROR "${document_name} was changed by the run")
   endif()
 endif()
 if(DEFINED NOT_SAVED AND EXISTS ${WORKDIR}/${NOT_SAVED})

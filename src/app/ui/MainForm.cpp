@@ -1,0 +1,328 @@
+#include "app/ui/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/HulvaneSettings.h"
+#include "app/ui/AboutBox.h"
+#include "app/ui/ToolWindows.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtStatusBar.h"
+#include "crossnet/network/CrossnetOptions.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+namespace hulvane {
+
+namespace {
+
+const char* const StatusPanelHints[StatusPanelCount] = {
+    "", "", "", "Toggle Grid  (Double-Click)", "Toggle Snap to Grid (Double-Click)",
+    "Toggle Snap to Objects (Double-Click), Right Click for more options...",
+    "Toggle 3D Enhanced Editing (Double-Click)",
+    "Toggle Object Highlighting (Double-Click), Right Click for more options...", "", ""};
+
+// Idle work of the document windows runs this often.
+constexpr int IdleIntervalMilliseconds = 250;
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* AParent)
+    : QMainWindow(AParent), FMdiArea(new QMdiArea), FStatusBar(new TZtStatusBar) {
+  setObjectName("MainForm");
+  setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QString("Hulvane")
+                                                                  : QApplication::applicationDisplayName());
+  setAcceptDrops(true);
+  auto* Centre = new QWidget(this);
+  auto* Layout = new QVBoxLayout(Centre);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  FMdiArea->setObjectName("MdiClient");
+  Layout->addWidget(FMdiArea, 1);
+  FStatusBar->setObjectName("ZtStatusBar1");
+  Layout->addWidget(FStatusBar);
+  setCentralWidget(Centre);
+  CreateMenus();
+  CreateStatusBar();
+  FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
+  connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {
+    if (Window == nullptr) {
+      ClearStatusBar();
+      return;
+    }
+    if (auto* Form = dynamic_cast<TViewform*>(Window->widget())) Form->Activated();
+  });
+  UpdateSettings();
+  FIdleTimer = startTimer(IdleIntervalMilliseconds);
+}
+
+TMainForm::~TMainForm() {
+  FClosing = true;
+  // The document windows go first: their documents leave the server they are known to.
+  for (QMdiSubWindow* Window : FMdiArea->subWindowList()) delete Window;
+  while (!FForms.empty()) delete FForms.back();
+}
+
+void TMainForm::CreateMenus() {
+  QMenu* File = menuBar()->addMenu("&File");
+  File->addAction("&New", this, [this] { New(); });
+  File->addAction("&Open...", this, [this] { Open(); });
+  File->addSeparator();
+  File->addAction("E&xit", this, [this] { close(); });
+  QMenu* Edit = menuBar()->addMenu("&Edit");
+  QMenu* Tools = Edit->addMenu("Editor Tool Windows");
+  for (const std::string& Name : ToolWindowNames())
+    Tools->addAction(QString::fromStdString(Name), this, [this, Name] { ShowToolWindow(Name); });
+  QMenu* Window = menuBar()->addMenu("&Window");
+  Window->addAction("&Cascade", FMdiArea, &QMdiArea::cascadeSubWindows);
+  Window->addAction("Tile &Horizontally", FMdiArea, &QMdiArea::tileSubWindows);
+  Window->addAction("Tile &Vertically", FMdiArea, &QMdiArea::tileSubWindows);
+  Window->addAction("C&lose", FMdiArea, &QMdiArea::closeActiveSubWindow);
+  QMenu* Help = menuBar()->addMenu("&Help");
+  Help->addAction("&About...", this, [this] { About(); });
+}
+
+void TMainForm::CreateStatusBar() {
+  for (int I = 0; I < StatusPanelCount; ++I) {
+    TZtStatusPanel* Panel = FStatusBar->AddPanel();
+    Panel->SetWidth(StatusPanelWidths()[I]);
+    Panel->SetHint(StatusPanelHints[I]);
+    if (I == spModified || (I >= spGrid && I <= spElastic)) Panel->SetAlignment(saCenter);
+    if (I >= spGrid && I <= spElastic)
+      Panel->SetOnDblClick([this](TZtStatusBar*, int AIndex, TZtStatusPanel*) { StatusPanelDoubleClick(AIndex); });
+  }
+  // The mode panels' texts first, so that the bar widens a panel narrower than its text.
+  ClearStatusBar();
+  FStatusBar->Loaded();
+}
+
+TViewform* TMainForm::EditWindow() const {
+  QMdiSubWindow* Window = FMdiArea->currentSubWindow();
+  if (Window == nullptr) Window = FMdiArea->activeSubWindow();
+  if (Window == nullptr) return nullptr;
+  // A window on its way out is no longer a document window.
+  for (TViewform* Form : FForms)
+    if (Form == Window->widget()) return Form;
+  return nullptr;
+}
+
+std::vector<TViewform*> TMainForm::DocumentWindows() const { return FForms; }
+
+int TMainForm::DocumentWindowCount() const { return static_cast<int>(FForms.size()); }
+
+void TMainForm::RunCommand(const std::string& ACommand, bool AZoomAll) {
+  TViewform* Form = EditWindow();
+  if (Form == nullptr) return;
+  Form->Command(ACommand);
+  if (AZoomAll) Form->ZoomAll();
+}
+
+TViewform* TMainForm::AddDocumentWindow() {
+  auto* Form = new TViewform(this);
+  FForms.push_back(Form);
+  QMdiSubWindow* Window = FMdiArea->addSubWindow(Form);
+  Window->setAttribute(Qt::WA_DeleteOnClose);
+  Window->show();
+  FMdiArea->setActiveSubWindow(Window);
+  Form->Activated();
+  return Form;
+}
+
+TViewform* TMainForm::TargetWindow() {
+  const QList<QMdiSubWindow*> Windows = FMdiArea->subWindowList();
+  TViewform* Only = Windows.size() == 1 && FForms.size() == 1 && Windows.first()->widget() == FForms.front()
+                        ? FForms.front()
+                        : nullptr;
+  if (ReuseDocumentWindow(static_cast<int>(Windows.size()), Only != nullptr,
+                          Only != nullptr ? Only->Document().Count() : 0, Only != nullptr && Only->Host().Modified()))
+    return Only;
+  return AddDocumentWindow();
+}
+
+void TMainForm::Open() {
+  const QString Name = QFileDialog::getOpenFileName(this, "Open Geometry File", QString(),
+                                                    "Geometry file (*.geo)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (Name.isEmpty()) return;
+  TargetWindow()->Open(Name.toStdString());
+}
+
+TViewform* TMainForm::Load(const std::string& AFileName) {
+  TViewform* Form = TargetWindow();
+  Form->Open(AFileName);
+  const TInteractionMode Mode =
+      ModeOfCheckedAction(FModeActions, HulvaneSettings() != nullptr ? HulvaneSettings()->RotationMode : imRotateWorld);
+  if (Mode != imNone) Form->View().SetInteractionMode(Mode);
+  return Form;
+}
+
+TViewform* TMainForm::New() {
+  TViewform* Form = AddDocumentWindow();
+  const TInteractionMode Mode =
+      ModeOfCheckedAction(FModeActions, HulvaneSettings() != nullptr ? HulvaneSettings()->RotationMode : imRotateWorld);
+  if (Mode != imNone) Form->View().SetInteractionMode(Mode);
+  return Form;
+}
+
+void TMainForm::DropFiles(const std::vector<std::string>& AFileNames) {
+  for (const std::string& Name : DroppedDocuments(AFileNames)) Load(Name);
+}
+
+void TMainForm::UpdateSettings() {
+  UpdateStatusBar();
+  if (HulvaneSettings() == nullptr) return;
+  for (TViewform* Form : DocumentWindows()) Form->UpdateSettings(*HulvaneSettings());
+}
+
+void TMainForm::GlobalMessage(const std::function<std::unique_ptr<TGeoMessage>()>& AMake) {
+  for (TViewform* Form : DocumentWindows()) Form->Host().GlobalMessage(AMake);
+}
+
+void TMainForm::MousePosition(TViewform* AActiveForm) {
+  if (AActiveForm == nullptr) return;
+  FStatusBar->Panel(spMouse)->SetText(MousePositionText(AActiveForm->MouseLocation()));
+}
+
+void TMainForm::UpdateStatusBar() {
+  if (TViewform* Form = EditWindow()) UpdateStatusBar(Form);
+  else ClearStatusBar();
+}
+
+void TMainForm::UpdateStatusBar(TViewform* AActiveForm) {
+  const THulvaneSettings* Settings = HulvaneSettings();
+  TStatusDocument Document{AActiveForm->Host().Modified(), AActiveForm->MouseLocation()};
+  const TStatusPanels Panels = StatusPanelStates(&Document, Settings != nullptr && Settings->GridEnabled,
+                                                 Settings != nullptr ? Settings->ProjectOptions : TProjectOptions{},
+                                                 ElasticMode());
+  for (int I = spModified; I <= spElastic; ++I) {
+    FStatusBar->Panel(I)->SetText(Panels[I].Text);
+    FStatusBar->Panel(I)->SetGrayed(Panels[I].Greyed);
+  }
+}
+
+void TMainForm::ClearStatusBar() {
+  const TStatusPanels Panels = StatusPanelStates(nullptr, false, {}, emOff);
+  for (int I = spModified; I <= spHint; ++I) {
+    FStatusBar->Panel(I)->SetText(Panels[I].Text);
+    FStatusBar->Panel(I)->SetGrayed(Panels[I].Greyed);
+  }
+}
+
+void TMainForm::HintMessage(const std::string& S) { FStatusBar->Panel(spHint)->SetText(S); }
+
+void TMainForm::ActiveDocumentRequest(TGeometryList*& AList) {
+  if (TViewform* Form = EditWindow()) AList = &Form->Document();
+}
+
+void TMainForm::SettingsChanged() {
+  UpdateSettings();
+  if (HulvaneSettings() != nullptr) HulvaneSettings()->Save();
+}
+
+void TMainForm::StatusPanelDoubleClick(int AIndex) {
+  THulvaneSettings* Settings = HulvaneSettings();
+  if (Settings == nullptr) return;
+  switch (AIndex) {
+  case spGrid:
+    Settings->GridEnabled = !Settings->GridEnabled;
+    SettingsChanged();
+    FGeometryServer.UpdateClients();
+    break;
+  case spGridSnap:
+    ToggleGridSnap(Settings->ProjectOptions);
+    SettingsChanged();
+    break;
+  case spObjectSnap:
+    ToggleSnapping();
+    break;
+  case sp3DEdit:
+    Toggle3DEditing(Settings->ProjectOptions);
+    SettingsChanged();
+    break;
+  case spHighlight:
+    ToggleHighlighting();
+    break;
+  case spElastic:
+    ElasticCurvesStatus(NextElasticMode(ElasticMode()));
+    break;
+  default:
+    break;
+  }
+}
+
+void TMainForm::ToggleSnapping() {
+  if (HulvaneSettings() == nullptr) return;
+  ToggleObjectSnap(HulvaneSettings()->ProjectOptions);
+  SettingsChanged();
+}
+
+void TMainForm::ToggleHighlighting() {
+  if (HulvaneSettings() == nullptr) return;
+  ToggleHighlight(HulvaneSettings()->ProjectOptions);
+  SettingsChanged();
+}
+
+void TMainForm::ElasticCurvesStatus(TCNElasticMode AStatus) {
+  SetElasticMode(AStatus);
+  SettingsChanged();
+}
+
+void TMainForm::ShowToolWindow(const std::string& AName) {
+  QWidget* Window = nullptr;
+  hulvane::ReloadDockedControl(AName, Window);
+  if (Window != nullptr) Window->show();
+}
+
+void TMainForm::ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {
+  hulvane::ReloadDockedControl(AControlName, AControl);
+}
+
+void TMainForm::About() { TAboutBox().Execute(this); }
+
+void TMainForm::DocumentWindowGone(TViewform* AForm) {
+  std::erase(FForms, AForm);
+  if (!FClosing) ClearStatusBar();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  for (TViewform* Form : DocumentWindows())
+    if (!Form->CloseQuery()) {
+      Event->ignore();
+      return;
+    }
+  Event->accept();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+  std::vector<std::string> Names;
+  for (const QUrl& Url : Event->mimeData()->urls())
+    if (Url.isLocalFile()) Names.push_back(Url.toLocalFile().toStdString());
+  DropFiles(Names);
+  Event->acceptProposedAction();
+}
+
+void TMainForm::timerEvent(QTimerEvent* Event) {
+  if (Event->timerId() != FIdleTimer) {
+    QMainWindow::timerEvent(Event);
+    return;
+  }
+  for (TViewform* Form : DocumentWindows()) Form->UpdateActions();
+}
+
+} // namespace hulvane

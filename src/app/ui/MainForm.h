@@ -1,0 +1,100 @@
+#pragma once
+// The program's main window: the frame of the document windows (a QMdiArea), the menus, the
+// status bar of ten panels that follows the active document, and the geometry server through
+// which tool windows reach the active document.
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GeometryServer.h"
+#include "app/ShellRules.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace hulvane {
+
+class TViewform;
+class TZtStatusBar;
+
+class TMainForm : public QMainWindow {
+public:
+  explicit TMainForm(QWidget* AParent = nullptr);
+  ~TMainForm() override;
+
+  TGeometryServer& GeometryServer() { return FGeometryServer; }
+  QMdiArea* MdiArea() const { return FMdiArea; }
+  TZtStatusBar* StatusBar() const { return FStatusBar; }
+
+  // The active document window, or nullptr.
+  TViewform* EditWindow() const;
+  int DocumentWindowCount() const;
+  std::vector<TViewform*> DocumentWindows() const;
+
+  // The command on the active document (and a zoom to everything); nothing without one.
+  void RunCommand(const std::string& ACommand, bool AZoomAll);
+  // Asks for a file and opens it by the reuse rule; the views' modes stay.
+  void Open();
+  // Opens the file by the reuse rule; the view takes the mode of the mode action that is on.
+  TViewform* Load(const std::string& AFileName);
+  // A new document window; its view takes the mode of the mode action that is on.
+  TViewform* New();
+  // The window a file opens in: the untouched only window, else a new one.
+  TViewform* TargetWindow();
+  // Loads, by the reuse rule, each dropped ".geo" file in order; the others are ignored.
+  void DropFiles(const std::vector<std::string>& AFileNames);
+
+  // The status bar, the tool windows and every document window follow the settings.
+  void UpdateSettings();
+  // A new message of the kind AMake makes goes through every document window's document.
+  void GlobalMessage(const std::function<std::unique_ptr<TGeoMessage>()>& AMake);
+  void MousePosition(TViewform* AActiveForm);
+  void UpdateStatusBar();
+  void UpdateStatusBar(TViewform* AActiveForm);
+  void ClearStatusBar();
+  void HintMessage(const std::string& S);
+  // The geometry server's question for the active document.
+  void ActiveDocumentRequest(TGeometryList*& AList);
+
+  // The double clicks of the mode panels, by panel index.
+  void StatusPanelDoubleClick(int AIndex);
+  void ToggleSnapping();
+  void ToggleHighlighting();
+  void ElasticCurvesStatus(TCNElasticMode AStatus);
+
+  // The mode actions (Zoom Window, Zoom, Pan, Rotate, Select) that are on.
+  TModeActions& ModeActions() { return FModeActions; }
+  // Shows the tool window of that name when a subsystem registered it.
+  void ShowToolWindow(const std::string& AName);
+  // The dock layout names a window: the registry gives it (unknown names leave AControl).
+  void ReloadDockedControl(const std::string& AControlName, QWidget*& AControl);
+  void About();
+
+  // A document window tells the frame it goes.
+  void DocumentWindowGone(TViewform* AForm);
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void timerEvent(QTimerEvent* Event) override;
+
+private:
+  void CreateMenus();
+  void CreateStatusBar();
+  void SettingsChanged();
+  TViewform* AddDocumentWindow();
+
+  TGeometryServer FGeometryServer;
+  QMdiArea* FMdiArea;
+  TZtStatusBar* FStatusBar;
+  TModeActions FModeActions;
+  // The document windows in the order of their creation; a window leaves when it is destroyed.
+  std::vector<TViewform*> FForms;
+  int FIdleTimer = 0;
+  bool FClosing = false;
+};
+
+} // namespace hulvane

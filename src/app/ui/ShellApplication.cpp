@@ -1,0 +1,58 @@
+#include "app/ui/ShellApplication.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+#include <clocale>
+#include <memory>
+
+#include "app/ui/MainForm.h"
+#include "app/ui/SplashForm.h"
+#include "app/ui/Viewform.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
+#include "foundation/ui/QtPlatformServices.h"
+#include "foundation/ui/ZtExceptionHandling.h"
+#include "model/GeometryClasses.h"
+
+namespace hulvane {
+
+int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
+  TZtApplication Application(argc, argv);
+  // Files are read and written with a full stop, whatever the user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
+  TQtPlatformServices Services;
+  IPlatformServices* PreviousServices = &PlatformServices();
+  SetPlatformServices(&Services);
+  const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
+  Application.setApplicationDisplayName(Title);
+
+  std::unique_ptr<TSplashForm> Splash;
+  if (APlan.Splash) {
+    Splash = std::make_unique<TSplashForm>();
+    ShowSplashFor(*Splash, 1500);
+  }
+  int Code = 0;
+  {
+    TMainForm MainForm;
+    MainForm.setWindowTitle(Title);
+    if (Splash) {
+      Splash->show();
+      Splash->raise();
+    }
+    MainForm.showMaximized();
+    Splash.reset();
+    if (!APlan.Document.empty()) {
+      MainForm.Load(APlan.Document);
+    } else if (APlan.EmptyDocument) {
+      TViewform* Form = MainForm.New();
+      if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) Window->showMaximized();
+    }
+    GeometryClasses().List();
+    Code = Application.exec();
+  }
+  SetPlatformServices(PreviousServices);
+  return Code;
+}
+
+} // namespace hulvane

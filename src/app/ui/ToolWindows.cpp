@@ -1,0 +1,28 @@
+#include "app/ui/ToolWindows.h"
+
+#include <map>
+
+namespace hulvane {
+
+namespace {
+
+std::map<std::string, TToolWindowAccessor>& ToolWindowAccessors() {
+  static std::map<std::string, TToolWindowAccessor> Accessors;
+  return Accessors;
+}
+
+} // namespace
+
+void RegisterToolWindow(const std::string& AName, TToolWindowAccessor AAccessor) {
+  ToolWindowAccessors()[AName] = std::move(AAccessor);
+}
+
+void ClearToolWindows() { ToolWindowAccessors().clear(); }
+
+void ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {
+  const auto Found = ToolWindowAccessors().find(AControlName);
+  if (Found == ToolWindowAccessors().end() || !Found->second) return;
+  AControl = Found->second();
+}
+
+} // namespace hulvane

@@ -1,0 +1,90 @@
+#pragma once
+// The window of one open document inside the main window: the document host, the 3D view that
+// shows and edits the document, and the view's popup menu with its "&Select" entity items.
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "app/DocumentHost.h"
+#include "foundation/ZtMaths.h"
+#include "view3d/contracts/ViewTypes.h"
+
+class QMenu;
+
+namespace hulvane {
+
+class TMainForm;
+class TOpenGLViewWidget;
+class THulvaneSettings;
+
+class TViewform : public QWidget {
+public:
+  // A new document window of the main window (nullptr: a window alone, as in tests).
+  explicit TViewform(TMainForm* AMainForm, QWidget* AParent = nullptr);
+  ~TViewform() override;
+
+  TDocumentHost& Host() { return *FHost; }
+  TGeometryInterface& Document() { return FHost->Document(); }
+  TOpenGLViewWidget& View() { return *FView; }
+  const TMVector& MouseLocation() const { return FMouseLocation; }
+  QMenu* PopupMenu1() const { return FPopupMenu; }
+  QMenu* SelectMenu() const { return FSelectMenu; }
+
+  void Open(const std::string& AFileName) { FHost->Open(AFileName); }
+  void Command(const std::string& ACommand) { FHost->Command(ACommand); }
+  bool RunMacro(const std::string& AFileName) { return FHost->RunMacro(AFileName); }
+  void ZoomAll();
+  void UpdateSettings(const THulvaneSettings& ASettings);
+  // Idle work: finished operations freed, a pending autosave written.
+  void UpdateActions() { FHost->IdleWork(); }
+  // The window became the active one.
+  void Activated();
+  // Rebuilds the "&Select" entity items, as when the popup opens. AScreenHeight 0: the screen's.
+  void FillSelectMenu(int AScreenHeight = 0);
+  // The file manager agrees (a modified document asks whether to save).
+  bool CloseQuery() { return FHost->FileManager().Close(); }
+
+  // Operations the main window's actions call.
+  void Undo() { FHost->Document().Undo(); }
+  void Redo() { FHost->Document().Redo(); }
+  // The target is the focus widget of the action; only the view, this window and the selection
+  // window's tree and list count. False for any other.
+  bool Copy(const QObject* ATarget);
+  bool Paste(const QObject* ATarget);
+  bool Delete(const QObject* ATarget);
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomPrevious();
+  void ZoomSelection();
+  void ZoomWindow() { SetMode(imZoomWindow); }
+  void ZoomReal() { SetMode(imZoom); }
+  void Pan() { SetMode(imPan); }
+  void Rotate();
+  void Select() { SetMode(imUser); }
+  bool Perspective() const;
+  void SetPerspective(bool Value);
+  // Deselects everything and prints the view titled "Hulvane - " and the file's name.
+  void PrintView();
+  // Hands the operation to the view as its editor; nullptr changes nothing.
+  void SetEditor(TGeometryFrameObject* AOperation);
+  void HullTransformations();
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  void BuildPopupMenu();
+  void RemoveObjectMenu();
+  void SetMode(TInteractionMode AMode);
+  bool QualifiedTarget(const QObject* ATarget) const;
+
+  TMainForm* FMainForm;
+  std::unique_ptr<TDocumentHost> FHost;
+  TOpenGLViewWidget* FView;
+  QMenu* FPopupMenu = nullptr;
+  QMenu* FSelectMenu = nullptr;
+  TMVector FMouseLocation{};
+};
+
+} // namespace hulvane

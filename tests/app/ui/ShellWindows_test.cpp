@@ -1,0 +1,292 @@
+#include "app/GeometryServer.h"
+#include "app/HulvaneSettings.h"
+#include "app/ui/AboutBox.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/SplashForm.h"
+#include "app/ui/ToolWindows.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtStatusBar.h"
+#include "crossnet/network/CrossnetOptions.h"
+#include "model/GUnknown.h"
+#include "model/GeometryMessages.h"
+#include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <filesystem>
+#include <fstream>
+
+namespace hulvane::testing {
+namespace {
+
+// A wire box from (-2, -1, -0.5) to (2, 1, 0.5), drawn in yellow.
+class TWireBox : public TGeoUnknown {
+public:
+  void Draw(IGraphics& View) override {
+    View.SetLineColor(0x00FFFF);
+    const double X[2] = {-2, 2}, Y[2] = {-1, 1}, Z[2] = {-0.5, 0.5};
+    for (int A = 0; A < 2; ++A)
+      for (int B = 0; B < 2; ++B) {
+        View.Line(X[0], Y[A], Z[B], X[1], Y[A], Z[B]);
+        View.Line(X[A], Y[0], Z[B], X[A], Y[1], Z[B]);
+        View.Line(X[A], Y[B], Z[0], X[A], Y[B], Z[1]);
+      }
+  }
+  // The view measures the scene by its preview.
+  void PreviewDraw(IGraphics& View) override { Draw(View); }
+
+protected:
+  TMaxMin CalculateBoundsBox() override {
+    TMaxMin Box;
+    Box.Clear();
+    Box.Add(TMVector{-2, -1, -0.5});
+    Box.Add(TMVector{2, 1, 0.5});
+    return Box;
+  }
+};
+
+class ShellWindowsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // The document window's OpenGL view needs a screen; without one the platform cannot make
+    // its context.
+    if (!OnScreen()) GTEST_SKIP() << "the shell's windows need a screen with OpenGL";
+    RegisterGeoUnknown();
+    Folder = std::filesystem::temp_directory_path() /
+             ("hulvane_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    Scope = std::make_unique<THulvaneSettingsScope>((Folder / "test.settings").string());
+    SavedElastic = ElasticMode();
+  }
+  void TearDown() override {
+    if (!Scope) return;
+    SetElasticMode(SavedElastic);
+    Scope.reset();
+    std::filesystem::remove_all(Folder);
+  }
+  std::string Document(const std::string& Name) {
+    const std::filesystem::path Path = Folder / Name;
+    std::ofstream(Path, std::ios::binary) << "[TKeptBlock]\r\nA=1\r\n\r\n";
+    return Path.string();
+  }
+  static TGeometry* AddNamed(TViewform& AForm, const std::string& AName) {
+    auto Entity = std::make_unique<TGeoUnknown>();
+    Entity->SetObjectname("TKeptBlock");
+    Entity->SetName(AName);
+    return AForm.Document().Add(std::move(Entity));
+  }
+
+  std::filesystem::path Folder;
+  std::unique_ptr<THulvaneSettingsScope> Scope;
+  TCNElasticMode SavedElastic = emOnCurves;
+};
+
+TEST_F(ShellWindowsTest, MainWindowWithADocumentShowingABox) {
+  Scope->Settings().GridEnabled = false;
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget());
+  ASSERT_NE(Window, nullptr);
+  Window->showMaximized();
+  Form->Document().Add(std::make_unique<TWireBox>());
+  Form->View().SetAxisIcon(aiNone);
+  Form->View().SetBackColor(0x000000);
+  QImage Image = ShowWidget(Main, QSize(960, 640));
+  Form->ZoomAll();
+  Form->View().Render();
+  QTest::qWait(200);
+  Image = ShowWidget(Main, QSize(960, 640));
+  SaveScreen(Image, "main_window");
+  EXPECT_EQ(Main.EditWindow(), Form);
+  EXPECT_EQ(Form->windowTitle(), "untitled.geo");
+  EXPECT_EQ(Main.StatusBar()->Panel(spModified)->Text(), "Modified");
+  EXPECT_EQ(Main.StatusBar()->Panel(spGrid)->Text(), "GRID");
+  const QPoint ViewOrigin = Form->View().mapTo(&Main, QPoint(0, 0));
+  const QRect ViewArea(ViewOrigin, Form->View().size());
+  EXPECT_GT(CountPixelsNear(Image, ViewArea, QColor(255, 255, 0), 60), 200) << "the box's yellow edges";
+  EXPECT_GT(CountPixelsNear(Image, ViewArea, QColor(0, 0, 0), 8), ViewArea.width() * ViewArea.height() / 2);
+}
+
+TEST_F(ShellWindowsTest, FilesOpenInTheUntouchedStartWindowOnly) {
+  TMainForm Main;
+  TViewform* Start = Main.New();
+  EXPECT_EQ(Main.Load(Document("first.geo")), Start);
+  EXPECT_EQ(Main.DocumentWindowCount(), 1);
+  EXPECT_EQ(Start->windowTitle(), "first.geo");
+  // The start window now holds an entity: a second window opens.
+  TViewform* Second = Main.Load(Document("second.geo"));
+  EXPECT_NE(Second, Start);
+  EXPECT_EQ(Main.DocumentWindowCount(), 2);
+  // With two windows, a third opens, even for an empty one.
+  TViewform* Empty = Main.New();
+  EXPECT_EQ(Main.DocumentWindowCount(), 3);
+  EXPECT_NE(Main.Load(Document("third.geo")), Empty);
+  EXPECT_EQ(Main.DocumentWindowCount(), 4);
+}
+
+TEST_F(ShellWindowsTest, DroppingThreeFilesLoadsTheTwoDocuments) {
+  TMainForm Main;
+  Main.New();
+  const std::string Text = (Folder / "b.txt").string();
+  std::ofstream(Text) << "notes";
+  Main.DropFiles({Document("a.geo"), Text, Document("C.GEO")});
+  // a.geo takes the untouched window, C.GEO a new one.
+  ASSERT_EQ(Main.DocumentWindowCount(), 2);
+  EXPECT_EQ(Main.DocumentWindows()[0]->windowTitle(), "a.geo");
+  EXPECT_EQ(Main.DocumentWindows()[1]->windowTitle(), "C.GEO");
+}
+
+TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
+  TMainForm Main;
+  TZtStatusBar& Bar = *Main.StatusBar();
+  ASSERT_EQ(Bar.PanelCount(), 10);
+  EXPECT_EQ(Bar.Panel(spModified)->Text(), "");
+  EXPECT_EQ(Bar.Panel(spMouse)->Text(), "");
+  for (int I = spGrid; I <= spElastic; ++I) EXPECT_TRUE(Bar.Panel(I)->Grayed()) << I;
+  EXPECT_EQ(Main.EditWindow(), nullptr);
+  // Commands without a document do nothing.
+  Main.RunCommand("SELECT ALL", true);
+  TGeometryList* Active = nullptr;
+  Main.ActiveDocumentRequest(Active);
+  EXPECT_EQ(Active, nullptr);
+}
+
+TEST_F(ShellWindowsTest, ModePanelsToggleOnDoubleClick) {
+  TMainForm Main;
+  Main.New();
+  THulvaneSettings& Settings = Scope->Settings();
+  Settings.ProjectOptions = {};
+  Main.StatusPanelDoubleClick(spGridSnap);
+  EXPECT_EQ(Settings.ProjectOptions, (TProjectOptions{poGridSnap, po3DEditing}));
+  EXPECT_FALSE(Main.StatusBar()->Panel(spGridSnap)->Grayed());
+  Main.StatusPanelDoubleClick(spGridSnap);
+  EXPECT_EQ(Settings.ProjectOptions, (TProjectOptions{po3DEditing}));
+  EXPECT_TRUE(Main.StatusBar()->Panel(spGridSnap)->Grayed());
+  SetElasticMode(emOnChange);
+  Main.StatusPanelDoubleClick(spElastic);
+  EXPECT_EQ(ElasticMode(), emOff);
+  EXPECT_TRUE(Main.StatusBar()->Panel(spElastic)->Grayed());
+  Main.StatusPanelDoubleClick(spElastic);
+  EXPECT_EQ(ElasticMode(), emOnCurves);
+  // Each change is saved at once.
+  EXPECT_TRUE(std::filesystem::exists(Folder / "test.settings"));
+}
+
+TEST_F(ShellWindowsTest, ClosingTheLastWindowClearsTheActiveList) {
+  TMainForm Main;
+  TViewform* First = Main.New();
+  TViewform* Second = Main.New();
+  std::vector<std::string> Log;
+  TGeometryClient Client(&Main.GeometryServer());
+  Client.OnMessage = [&](TGeoMessage& M) { Log.push_back(M.ClassName()); };
+  TGeometryList* Active = nullptr;
+  Main.ActiveDocumentRequest(Active);
+  EXPECT_EQ(Active, &Second->Document());
+  delete Second->parentWidget();
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "TGeoClearActiveList"), 0);
+  Main.GeometryServer().Activate(&First->Document());
+  Log.clear();
+  delete First->parentWidget();
+  EXPECT_EQ(Log, std::vector<std::string>{"TGeoClearActiveList"});
+  EXPECT_EQ(Main.DocumentWindowCount(), 0);
+  EXPECT_TRUE(Main.StatusBar()->Panel(spGrid)->Grayed());
+}
+
+TEST_F(ShellWindowsTest, TheSelectMenuListsEntitiesAndSelectsThem) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  for (int I = 0; I < 100; ++I) AddNamed(*Form, "E" + std::to_string(I));
+  Form->FillSelectMenu(1080);
+  EXPECT_EQ(Form->SelectMenu()->actions().size(), 51);
+  // Opened again, the list is rebuilt, not added to.
+  Form->FillSelectMenu(1080);
+  ASSERT_EQ(Form->SelectMenu()->actions().size(), 51);
+  QAction* Item = Form->SelectMenu()->actions()[7];
+  EXPECT_EQ(Item->text(), "E1");
+  Item->setText("&E1");
+  Item->trigger();
+  EXPECT_TRUE(Form->Document().GetObjectByName("E1")->Selected());
+}
+
+TEST_F(ShellWindowsTest, ToolWindowsComeFromTheRegistryByName) {
+  ClearToolWindows();
+  QWidget* Control = nullptr;
+  ReloadDockedControl("ConsoleForm", Control);
+  EXPECT_EQ(Control, nullptr);
+  QWidget Console;
+  RegisterToolWindow("ConsoleForm", [&] { return &Console; });
+  ReloadDockedControl("ConsoleForm", Control);
+  EXPECT_EQ(Control, &Console);
+  QWidget* Other = &Console;
+  ReloadDockedControl("consoleform", Other);
+  EXPECT_EQ(Other, &Console);
+  ClearToolWindows();
+}
+
+TEST_F(ShellWindowsTest, AboutWindow) {
+  TAboutForm About;
+  EXPECT_EQ(About.windowTitle(), "About Hulvane");
+  EXPECT_EQ(About.Label1()->text(), "Hulvane");
+  EXPECT_TRUE(About.Label4()->text().startsWith("10.4"));
+  const QImage Image = ShowWidget(About);
+  SaveScreen(Image, "about_window");
+  // The product name in red.
+  EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(200, 0, 0), 60), 20);
+  QTest::mouseClick(About.Button1(), Qt::LeftButton);
+  EXPECT_EQ(About.result(), QDialog::Accepted);
+}
+
+TEST_F(ShellWindowsTest, SplashWindow) {
+  TSplashForm Splash;
+  EXPECT_EQ(Splash.size(), Splash.Image1()->pixmap().size());
+  EXPECT_TRUE(Splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  const QImage Image = ShowWidget(Splash, Splash.size());
+  SaveScreen(Image, "splash_window");
+  // Mostly the dark blue of the picture.
+  EXPECT_GT(CountPixelsNear(Image, QRect(0, 0, 40, 40), QColor(16, 42, 84), 40), 100);
+}
+
+} // namespace
+} // namespace hulvane::testing
+
+namespace hulvane::testing {
+namespace {
+
+TEST_F(ShellWindowsTest, ClipboardOperationsOnlyForTheirTargets) {
+  TMainForm Main;
+  TViewform* Source = Main.New();
+  TViewform* Target = Main.New();
+  AddNamed(*Source, "A")->SetSelected(true);
+  QWidget Edit;
+  Edit.setObjectName("Edit1");
+  EXPECT_FALSE(Source->Copy(&Edit));
+  EXPECT_EQ(GeometryClipboard()->Count(), 0);
+  QWidget Tree;
+  Tree.setObjectName("SelectionTreeView1");
+  EXPECT_TRUE(Source->Copy(&Tree));
+  EXPECT_TRUE(Target->Paste(&Target->View()));
+  EXPECT_EQ(Target->Document().Count(), 0) << "kept blocks are not copied";
+  EXPECT_FALSE(Target->Delete(&Edit));
+  EXPECT_TRUE(Source->Delete(Source));
+  EXPECT_EQ(Source->Document().Count(), 0);
+}
+
+TEST_F(ShellWindowsTest, PerspectiveSwitchesOnlyWhenItChanges) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  ShowWidget(Main, QSize(640, 480));
+  Form->SetPerspective(false);
+  const bool Start = Form->Perspective();
+  Form->SetPerspective(!Start);
+  EXPECT_EQ(Form->Perspective(), !Start);
+  Form->SetPerspective(!Start);
+  EXPECT_EQ(Form->Perspective(), !Start);
+}
+
+} // namespace
+} // namespace hulvane::testing

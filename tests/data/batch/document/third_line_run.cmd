@@ -1,0 +1,4 @@
+MESSAGE before the save
+SAVE other.geo
+FROBNICATE the hull
+SAVE never_written.geo

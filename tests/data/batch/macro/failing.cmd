@@ -1,0 +1,3 @@
+MESSAGE first
+FROBNICATE
+SAVE never_written.geo
