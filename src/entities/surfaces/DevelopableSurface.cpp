@@ -446,11 +446,12 @@ bool TDevelopableSurface::AdvanceMarch(TMarchState& State) const {
   const TDevSurfCurveDerivatives& Tab2 = *FCurvesDerivativeTable[1];
   const double Last1 = Tab1.Last().T, Last2 = Tab2.Last().T;
   if (!(State.T1 < Last1) || !(State.T2 < Last2)) return true;
-  // A step that would not move the march is taken as a thousandth of the range.
+  // Never finer than the analysis sampled: at least a thousandth of the range, which bounds the
+  // passes of the march for curves much longer than they are wide.
   auto Step = [](const TDevSurfCurveDerivatives& Tab, double T) {
     const double d = Tab.dT(T);
     const double Floor = (Tab.Last().T - Tab.First().T) / 1000;
-    return std::isfinite(d) && d > Floor / 1000 ? d : Floor;
+    return std::isfinite(d) && d > Floor ? d : Floor;
   };
   const double d1 = Step(Tab1, State.T1);
   State.T1 += d1;

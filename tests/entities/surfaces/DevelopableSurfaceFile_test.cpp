@@ -173,17 +173,6 @@ TEST(DevelopableSurfaceFit, FittedSurfaceFollowsTheRulings) {
   }
 }
 
-TEST(DevelopableSurfaceFit, GenerateSurfaceFitsAgain) {
-  auto A = DevCurve(4, {{0, 0, 0}, {4, 0, 0}, {8, 1, 0}, {12, 3, 0}});
-  auto B = DevCurve(4, {{0, 0, 3}, {3, 0, 3}, {6, 0.75, 3}, {9, 2.25, 3}});
-  TDevelopableSurface S(*A, *B);
-  ASSERT_NE(nullptr, S.Surface());
-  S.DevelopedRulings()->Clear();
-  TConsoleLines Console;
-  S.GenerateSurface(); // the kept surface goes; without rulings no new one comes
-  EXPECT_EQ(nullptr, S.Surface());
-}
-
 TEST(DevelopableSurfaceFit, SingularNormalEquationsLeaveNoSurfaceAndSaySo) {
   auto A = FileStripCurve(0), B = FileStripCurve(2);
   TDevelopableSurface S(*A, *B);
@@ -204,6 +193,11 @@ TEST(DevelopableSurfaceFit, EdgesAcrossTheEndsAreFittedThroughTheEndRulings) {
   ExpectVector(S.Curve1()->Derivatives(1).Q, F->Fuv(1, 0), 1e-6);
   ExpectVector(S.Curve2()->Derivatives(1).Q, F->Fuv(1, 1), 1e-6);
   ExpectVector(S.Curve1()->Derivatives(0).Q, F->Fuv(0, 0), 1e-6);
+  // GenerateSurface lets the kept surface go and fits again: without rulings nothing comes.
+  S.DevelopedRulings()->Clear();
+  TConsoleLines Console;
+  S.GenerateSurface();
+  EXPECT_EQ(nullptr, S.Surface());
 }
 
 } // namespace

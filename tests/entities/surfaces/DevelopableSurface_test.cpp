@@ -323,19 +323,26 @@ TEST(DevelopableSurface, RulingLineWithAnotherCurveNumberIsInvalidAndTouchesNoth
 }
 
 TEST(DevelopableSurface, CurvesMeetingAtAPointGiveCoincidenceRulings) {
-  // A cone-like strip: both curves start at the apex (0, 0, 0).
-  auto A = DevCurve(4, {{0, 0, 0}, {2, 0.5, 0}, {4, 1.5, 0}, {6, 3, 0}});
-  auto B = DevCurve(4, {{0, 0, 0}, {2, 0.5, 1}, {4, 1.5, 2}, {6, 3, 3}});
+  // A cone with its apex at the origin: the second curve is the first scaled by 1.5 about it.
+  auto A = DevCurve(4, {{0, 0, 0}, {2, 0.5, 1}, {4, 1.5, 1.5}, {6, 3, 1.5}});
+  auto B = DevCurve(4, {{0, 0, 0}, {3, 0.75, 1.5}, {6, 2.25, 2.25}, {9, 4.5, 2.25}});
   TDevelopableSurface S(*A, *B);
   const auto& R = *S.DevelopedRulings();
-  ASSERT_GE(R.Count(), 2);
+  ASSERT_GE(R.Count(), 3);
   const auto First = R.First();
   EXPECT_EQ(rlCoincidence, First.LineType);
   ExpectVector(First.P1, First.P2, 1e-12);
   ExpectVector({0, 0, 0}, First.P1, 1e-9);
-  // The flat pattern stands the next ruling upright at its distance from the apex.
+  // The flat pattern stands the next ruling upright at its distance from the apex; unrolling a cone
+  // keeps every distance from the apex.
   S.Undevelop();
-  EXPECT_EQ(R.Count(), S.UndevelopedRulings()->Count());
+  const auto& F = *S.UndevelopedRulings();
+  ASSERT_EQ(R.Count(), F.Count());
+  const TMVector Apex = F.First().P1;
+  for (int i = 1; i < R.Count(); ++i) {
+    EXPECT_NEAR(R.GetRuling(i).P1.Length(), DistanceBetweenPoints(Apex, F.GetRuling(i).P1), 1e-6) << i;
+    EXPECT_NEAR(R.GetRuling(i).P2.Length(), DistanceBetweenPoints(Apex, F.GetRuling(i).P2), 1e-6) << i;
+  }
 }
 
 TEST(DevelopableSurface, PatternOfTwoRulingsIsShiftedButNotRotated) {
@@ -508,6 +515,49 @@ TEST(DevelopableSurface, MarchFailingToTheEndIsClosedAtTheEndRuling) {
   EXPECT_DOUBLE_EQ(1, Last.T2);
   ExpectVector({10, 0, 0}, Last.P1, 1e-9);
   ExpectVector({10, 5, 4}, Last.P2, 1e-9);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(DevelopableSurface, DegenerateCurvesGiveDefinedResults) {
+  using testing::DevCurve;
+  auto Good = testing::QuarterArc(5, 0);
+  auto Empty = std::make_unique<TBSpline>(4);
+  auto OnePoint = DevCurve(4, {{1, 1, 1}});
+  auto AllSame = DevCurve(4, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  auto Straight = DevCurve(4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  struct Case {
+    const TBSpline* A;
+    const TBSpline* B;
+  };
+  for (const Case& C : {Case{Empty.get(), Good.get()}, Case{Good.get(), Empty.get()}, Case{OnePoint.get(), Good.get()},
+                        Case{AllSame.get(), Good.get()}, Case{Straight.get(), Good.get()}, Case{Empty.get(), Empty.get()}}) {
+    TDevelopableSurface S(*C.A, *C.B);
+    ASSERT_NE(nullptr, S.DevelopedRulings());
+    EXPECT_EQ(0, S.DevelopedRulings()->Count());
+    EXPECT_EQ(nullptr, S.DevelopedPolylines());
+    S.Undevelop();
+    EXPECT_EQ(0, S.UndevelopedRulings()->Count());
+    EXPECT_NE(nullptr, S.UndevelopedPolylines());
+  }
+  // The same curve twice: every ruling is a point of both.
+  TDevelopableSurface Same(*Good, *Good);
+  const auto& R = *Same.DevelopedRulings();
+  ASSERT_GT(R.Count(), 0);
+  for (int i = 0; i < R.Count(); ++i) {
+    EXPECT_EQ(rlCoincidence, R.GetRuling(i).LineType) << i;
+    ExpectVector(R.GetRuling(i).P1, R.GetRuling(i).P2, 1e-9);
+  }
+  Same.Undevelop();
+  EXPECT_EQ(R.Count(), Same.UndevelopedRulings()->Count());
+  for (int i = 0; i < R.Count(); ++i) {
+    const auto F = Same.UndevelopedRulings()->GetRuling(i);
+    EXPECT_TRUE(std::isfinite(F.P1.X) && std::isfinite(F.P1.Y) && std::isfinite(F.P2.X)) << i;
+  }
 }
 
 } // namespace
