@@ -562,3 +562,69 @@ TEST(DevelopableSurface, DegenerateCurvesGiveDefinedResults) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// Part of a cone: a quarter circle of radius 10 at Z 0 and a sixty-degree arc of radius 5 at Z 5,
+// both about the Z axis. The rulings through the apex (0, 0, 10) run out of the short arc before
+// the long one ends.
+std::unique_ptr<TBSpline> ConeArc(double R, double Z, double Sweep) {
+  TMArc Arc;
+  Arc.Centre = {0, 0, Z};
+  Arc.Normal = {0, 0, -1};
+  Arc.U = {1, 0, 0};
+  Arc.V = {0, 1, 0};
+  Arc.Radius = R;
+  Arc.EndAngle = Sweep;
+  return ArcToBSpline(Arc);
+}
+
+TEST(DevelopableSurface, EndExtensionClosesTheSurfaceOnTheEndLine) {
+  auto Long = ConeArc(10, 0, Pi / 2);
+  auto Short = ConeArc(5, 5, Pi / 3);
+  for (bool LongFirst : {true, false}) {
+    TDevelopableSurface S(LongFirst ? *Long : *Short, LongFirst ? *Short : *Long);
+    const auto& R = *S.DevelopedRulings();
+    ASSERT_GT(R.Count(), 10);
+    const TMVector EndLong{0, 10, 0};
+    const TMVector EndShort{5 * std::cos(Pi / 3), 5 * std::sin(Pi / 3), 5};
+    const TMVectorLine EndLine{EndLong, vecmath::Sub(EndShort, EndLong)};
+    int Extended = 0;
+    double Previous = -1;
+    for (int i = 0; i < R.Count(); ++i) {
+      auto L = R.GetRuling(i);
+      if (!LongFirst) std::swap(L.P1, L.P2), std::swap(L.T1, L.T2);
+      // L now runs from the long arc (T1) to the short one (T2).
+      EXPECT_EQ(rlDevelopable, L.LineType) << i;
+      EXPECT_GE(L.T1, Previous) << i;
+      Previous = L.T1;
+      if (L.T2 > 1) {
+        ++Extended;
+        // Clipped to the point of the ruling's line nearest the end line.
+        const double AtEnd = DistanceFromPointToLine(L.P2, EndLine);
+        for (double f : {0.99, 1.01})
+          EXPECT_LE(AtEnd, DistanceFromPointToLine(InterpolateVectors(L.P1, L.P2, f), EndLine) + 1e-12) << i;
+      }
+    }
+    EXPECT_GT(Extended, 3);
+    auto Last = R.Last();
+    if (!LongFirst) std::swap(Last.P1, Last.P2), std::swap(Last.T1, Last.T2);
+    EXPECT_DOUBLE_EQ(1, Last.T1);
+    ExpectVector(EndLong, Last.P1, 1e-9);
+    ExpectVector(EndLong, Last.P2, 1e-6);
+  }
+}
+
+TEST(DevSurfCurveDerivatives, SamplesOfAThinCurveAreBoundedByTheStepFloor) {
+  // Middle extent 0.001 over a length of 1000: the sampling length alone would ask for twenty
+  // million samples; the step floor of a thousandth of the range keeps about a thousand.
+  auto C = testing::DevCurve(4, {{0, 0, 0}, {300, 0.001, 0}, {700, 0.001, 0}, {1000, 0, 0}});
+  TDevSurfCurveDerivatives Table;
+  Table.Analyse(C.get());
+  EXPECT_GT(Table.Count(), 900);
+  EXPECT_LE(Table.Count(), 1002);
+}
+
+} // namespace
+} // namespace hulvane
