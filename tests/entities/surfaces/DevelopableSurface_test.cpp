@@ -270,6 +270,18 @@ TEST(DevelopableSurface, RulingColoursByType) {
   ASSERT_EQ(4, Lines.Count());
   EXPECT_DOUBLE_EQ(2, Lines[1]->GetPoint(0)->X);
 
+  R.FMaxX = 4;
+  R.SetMirrored(true);
+  TDevelopableSurfaceRulings Copy;
+  Copy.Add(L);
+  Copy.Assign(R);
+  EXPECT_EQ(3, Copy.Count());
+  EXPECT_TRUE(Copy.Mirrored());
+  EXPECT_DOUBLE_EQ(4, Copy.FMaxX);
+  EXPECT_EQ(rlUndevelopable, Copy.GetRuling(1).LineType);
+  Copy.InsertFirst(L);
+  EXPECT_EQ(rlCoincidence, Copy.First().LineType);
+
   TDevelopableSurfaceRulings One;
   One.Add(L);
   One.RulingLines(Lines, true);
@@ -419,6 +431,15 @@ TEST(DevelopableSurface, SizeAndEmptySurface) {
   S.Draw(G);
   EXPECT_EQ(S.DerivativeTable(0)->Count() + S.DerivativeTable(1)->Count(), G.Count(RecordingGraphics::kHandle));
   EXPECT_EQ(S.DevelopedRulings()->Count(), G.Count(RecordingGraphics::kLine));
+  RecordingGraphics Curves;
+  S.DrawCurves(Curves);
+  EXPECT_EQ(2u, Curves.Items.size());
+  RecordingGraphics Flat;
+  S.DrawUndeveloped(Flat);
+  EXPECT_TRUE(Flat.Items.empty()); // not unrolled yet
+  S.Undevelop();
+  S.DrawUndeveloped(Flat);
+  EXPECT_EQ(S.DevelopedRulings()->Count(), Flat.Count(RecordingGraphics::kLine));
 }
 
 TEST(DevelopableSurface, PickingByPointAndRectangle) {
