@@ -196,6 +196,9 @@ TEST(CrossnetConstraintsTest, BlockLinesAndUnknownClasses) {
   TCNCurve* Partial = CrossnetAddRowCurve(Manager, "C3", 4);
   ExpectMessage("Constraint TCNRANGECONSTRAINT not found", [&] { Partial->Constraints().ReadDataFromFile(Bad); });
   EXPECT_EQ(1, Partial->Constraints().Count());
+  std::ostringstream Axis;
+  TCNTangentConstraint(3, tcX).WriteDataToFile(Axis);
+  EXPECT_EQ("  Vertex=3\n Direction=tcX\n", Axis.str());
   EXPECT_TRUE(TCNConstraints::CreateConstraint("tcnplaneconstraint")->InheritsFrom(TCNPlaneConstraint::ClassInfo));
 }
 

@@ -192,4 +192,50 @@ TEST(CrossnetSegmentsTest, AnUnsolvableSegmentFallsBackToItsControlPolygonWithAM
   EXPECT_EQ(csUpdated, Curve->Status());
 }
 
+
+TEST(CrossnetSegmentsTest, AFixedNextTangentBuildsTheFollowingSegmentFirst) {
+  // A relaxed-out tangent at point 2: its next handle is fixed along the chord, its last handle
+  // follows the B-spline of the segment after it.
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 3, 0}, {4, 0, 0}});
+  TCNTangentConstraint::AddConstraint(*Curve, 2, tcRelaxedOut);
+  Curve->Update();
+  ASSERT_EQ(2, Curve->Segments().Count());
+  TCNPoint* Shared = Curve->GetPoint(2);
+  EXPECT_EQ(tsDirection, Shared->LastTangent().State());
+  EXPECT_EQ(tsFixed, Shared->NextTangent().State());
+  TCNBSpline& After = Curve->Segments().GetSegment(1)->BSpline();
+  const TMVector Back = NormaliseVector(VectorSubtract(After.GetPoint(1), After.GetPoint(0)));
+  ExpectVector(Back, Shared->LastTangent().Vector(), 1e-12);
+  // The first segment arrives along that direction.
+  TCNBSpline& Before = Curve->Segments().GetSegment(0)->BSpline();
+  const int M = Before.Count();
+  const TMVector Arrive = NormaliseVector(VectorSubtract(Before.GetPoint(M - 1), Before.GetPoint(M - 2)));
+  ExpectVector(Back, Arrive, 1e-9);
+}
+
+TEST(CrossnetSegmentsTest, VersionOneCurvesKeepTheirOlderSegmentKinds) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 1, 0}, {4, 0, 0}});
+  Curve->SetVersion(1);
+  TCNInterpolateConstraint::Class().AddConstraint(*Curve, 2);
+  Curve->Update();
+  // An interpolated point between free points becomes a tangent point with the parabola's handles.
+  TCNPoint* P = Curve->GetPoint(2);
+  EXPECT_EQ(psTangent, P->State());
+  EXPECT_EQ(tsVector, P->NextTangent().State());
+  ExpectVector({0.5, 0, 0}, P->NextTangent().Vector(), 1e-12);
+  ASSERT_EQ(2, Curve->Segments().Count());
+  EXPECT_TRUE(Curve->Segments().GetSegment(0)->InheritsFrom(TCNBSplineSegment::ClassInfo));
+  ExpectVector({1.5, 1.5, 0}, Curve->Segments().GetSegment(0)->BSpline().GetPoint(2), 1e-12);
+
+  TCNCurve* Spline = CrossnetAddCurve(Manager, "C2", {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 1, 0}, {4, 0, 0}});
+  Spline->SetVersion(1);
+  TCNCubicSplineConstraint::Class().AddConstraint(*Spline);
+  Spline->Update();
+  ASSERT_EQ(1, Spline->Segments().Count());
+  EXPECT_TRUE(Spline->Segments().GetSegment(0)->InheritsFrom(TCNCSplineSegment::ClassInfo));
+  for (int I = 0; I < Spline->Count(); ++I) ExpectVector(Spline->GetPoint(I)->Position(), Spline->F(Spline->F(I)), 1e-9);
+}
+
 } // namespace
