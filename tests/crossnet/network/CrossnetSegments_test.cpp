@@ -7,6 +7,7 @@
 #include "crossnet/network/CrossnetCurveFixture.h"
 #include "crossnet/network/CrossnetSegments.h"
 #include "foundation/TestSupport.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -236,6 +237,52 @@ TEST(CrossnetSegmentsTest, VersionOneCurvesKeepTheirOlderSegmentKinds) {
   ASSERT_EQ(1, Spline->Segments().Count());
   EXPECT_TRUE(Spline->Segments().GetSegment(0)->InheritsFrom(TCNCSplineSegment::ClassInfo));
   for (int I = 0; I < Spline->Count(); ++I) ExpectVector(Spline->GetPoint(I)->Position(), Spline->F(Spline->F(I)), 1e-9);
+}
+
+
+TEST(CrossnetSegmentsTest, WithoutInterpolatedPointsASegmentIsItsControlPolygon) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
+  Curve->Update();
+  TCNBSpline& S = Curve->Segments().GetSegment(0)->BSpline();
+  ASSERT_EQ(4, S.Count());
+  for (int I = 0; I < 4; ++I) ExpectVector(Curve->GetPoint(I)->Position(), S.GetPoint(I));
+}
+
+TEST(CrossnetSegmentsTest, ChordLengthKnotsFollowAnInterpolatedPoint) {
+  // The knot of the middle point, with the point near its left neighbour and then near its right.
+  auto MiddleKnot = [](bool AChord, double AX) {
+    CrossnetFakeManager Manager;
+    TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {AX, 1, 0}, {4, 0, 0}});
+    if (!AChord) Curve->SetCurveOptions({});
+    TCNInterpolateConstraint::Class().AddConstraint(*Curve, 1);
+    const TCNBeadAddress A = Curve->F(1);
+    ExpectVector({AX, 1, 0}, Curve->F(A), 1e-9);
+    return A.T / Curve->Segments().GetSegment(0)->MaxT();
+  };
+  EXPECT_LT(MiddleKnot(true, 0.5), MiddleKnot(true, 3.5));
+  EXPECT_DOUBLE_EQ(MiddleKnot(false, 0.5), MiddleKnot(false, 3.5));
+}
+
+TEST(CrossnetSegmentsTest, DrawingPointsAndSplinePolygons) {
+  using hulvane::testing::RecordingGraphics;
+  CrossnetFakeManager Manager;
+  TCNCurve* Single = CrossnetAddCurve(Manager, "C0", {{0, 0, 0}});
+  RecordingGraphics Nothing;
+  Single->Points().Draw(Nothing);
+  EXPECT_TRUE(Nothing.Items.empty());
+
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}});
+  TCNInterpolateConstraint::Class().AddConstraint(*Curve, 1);
+  Curve->Update();
+  RecordingGraphics View;
+  Curve->Segments().DrawPolygon(View);
+  // Only the spans with a free point: 1-2 and 2-3; 0-1 joins an end and an interpolated point.
+  EXPECT_EQ(2, View.Count(RecordingGraphics::kLine));
+  RecordingGraphics Strip;
+  Curve->Points().Draw(Strip);
+  ASSERT_EQ(1, Strip.Count(RecordingGraphics::kStrip));
+  EXPECT_EQ(4u, Strip.Items[0].Points.size());
 }
 
 } // namespace
