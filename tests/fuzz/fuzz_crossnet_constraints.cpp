@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Curve.Constraints().WriteDataToFile(Out);
     Curve.Update();
     Curve.ReversePoints();
+    Curve.Insert(0, -1, 0, 0);
     Curve.Delete(0);
+    Curve.Delete(Curve.Count() - 1);
     Curve.Update();
   });
   return 0;

@@ -17,6 +17,11 @@ namespace hulvane {
 
 namespace {
 
+// Index arithmetic on values read from a block, kept within the range of int.
+int ConstraintShiftedIndex(long long AValue) {
+  return static_cast<int>(std::clamp<long long>(AValue, INT_MIN, INT_MAX));
+}
+
 int ConstraintIndexField(std::istream& F) { return StrToInt(BlockFieldValue(ReadBlockLine(F))); }
 
 bool IsPointConstraint(const TCNConstraint* C) { return C->InheritsFrom(TCNPointConstraint::ClassInfo); }
@@ -59,7 +64,7 @@ bool RangeStartsAtOrBefore(TCNCurve& ACurve, int AIndex, const TClassDescriptor&
     TCNConstraint* C = List.GetConstraint(I);
     if (!C->InheritsFrom(AClass)) continue;
     const int Start = static_cast<TCNRangeConstraint*>(C)->PointIndex();
-    if (Start == AIndex || Start + 1 == AIndex) return true;
+    if (Start == AIndex || static_cast<long long>(Start) + 1 == AIndex) return true;
   }
   return false;
 }
@@ -191,9 +196,9 @@ void TCNConstraint::DeleteSelf() {
   if (FOwner != nullptr) FOwner->Delete(this);
 }
 
-TCNPoint* TCNConstraint::CurvePoint(int AIndex) const {
+TCNPoint* TCNConstraint::CurvePoint(long long AIndex) const {
   if (FCurve == nullptr || AIndex < 0 || AIndex >= FCurve->Count()) return nullptr;
-  return FCurve->GetPoint(AIndex);
+  return FCurve->GetPoint(static_cast<int>(AIndex));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +287,7 @@ TCNConstraintQuery TCNRangeConstraintClass::StatusQuery(TCNCurve& ACurve, int Fi
     if (At > FirstIndex && At < LastIndex) return csqCannotApply;
   }
   if (TCNRangeConstraint* R = FirstRangeConstraintAt(ACurve, FirstIndex))
-    return LastIndex == FirstIndex + 1 && R->InheritsFrom(Descriptor) ? csqAlready : csqCannotApply;
+    return LastIndex == FirstIndex + 1LL && R->InheritsFrom(Descriptor) ? csqAlready : csqCannotApply;
   return csqCanApply;
 }
 
@@ -367,7 +372,7 @@ void TCNPointConstraint::Assign(const TCNConstraint& AConstraint) {
 void TCNPointConstraint::HandleMessage(TCNMessage& AMessage) {
   if (FCurve == nullptr || AMessage.Sender != FCurve) return;
   if (AMessage.InheritsFrom(TCNInsertPointMessage::ClassInfo)) {
-    if (static_cast<TCNInsertPointMessage&>(AMessage).Index <= FIndex) ++FIndex;
+    if (static_cast<TCNInsertPointMessage&>(AMessage).Index <= FIndex) FIndex = ConstraintShiftedIndex(FIndex + 1LL);
   } else if (AMessage.InheritsFrom(TCNRemovePointMessage::ClassInfo)) {
     const int I = static_cast<TCNRemovePointMessage&>(AMessage).Index;
     const int Count = FCurve->Count();
@@ -382,7 +387,7 @@ void TCNPointConstraint::HandleMessage(TCNMessage& AMessage) {
       return;
     }
   } else if (AMessage.InheritsFrom(TCNReversePointsMessage::ClassInfo)) {
-    FIndex = FCurve->Count() - FIndex - 1;
+    FIndex = ConstraintShiftedIndex(FCurve->Count() - 1LL - FIndex);
     Reversed();
   }
 }
@@ -474,9 +479,8 @@ void TCNTangentConstraint::ApplyTangents() {
   using namespace vecmath;
   TCNPoint* P = Point();
   if (P == nullptr) return;
-  const int Count = FCurve->Count();
-  TCNPoint* Prev = FIndex > 0 ? FCurve->GetPoint(FIndex - 1) : nullptr;
-  TCNPoint* Next = FIndex < Count - 1 ? FCurve->GetPoint(FIndex + 1) : nullptr;
+  TCNPoint* Prev = CurvePoint(FIndex - 1LL);
+  TCNPoint* Next = CurvePoint(FIndex + 1LL);
   switch (FTangentType) {
   case tcX:
   case tcY:
@@ -584,23 +588,23 @@ void TCNRangeConstraint::Assign(const TCNConstraint& AConstraint) {
 void TCNRangeConstraint::HandleMessage(TCNMessage& AMessage) {
   if (FCurve == nullptr || AMessage.Sender != FCurve) return;
   if (AMessage.InheritsFrom(TCNInsertPointMessage::ClassInfo)) {
-    if (static_cast<TCNInsertPointMessage&>(AMessage).Index <= FIndex) ++FIndex;
+    if (static_cast<TCNInsertPointMessage&>(AMessage).Index <= FIndex) FIndex = ConstraintShiftedIndex(FIndex + 1LL);
   } else if (AMessage.InheritsFrom(TCNRemovePointMessage::ClassInfo)) {
     const int I = static_cast<TCNRemovePointMessage&>(AMessage).Index;
-    if (I == FIndex || I == FIndex + 1) {
+    if (I == FIndex || I == FIndex + 1LL) {
       DeleteSelf();
       return;
     }
     if (I < FIndex) --FIndex;
   } else if (AMessage.InheritsFrom(TCNReversePointsMessage::ClassInfo)) {
-    FIndex = FCurve->Count() - FIndex - 2;
+    FIndex = ConstraintShiftedIndex(FCurve->Count() - 2LL - FIndex);
   }
 }
 
 void TCNStraightConstraint::ApplyTangents() {
   using namespace vecmath;
   TCNPoint* Pi = CurvePoint(FIndex);
-  TCNPoint* Pj = CurvePoint(FIndex + 1);
+  TCNPoint* Pj = CurvePoint(FIndex + 1LL);
   if (Pi == nullptr || Pj == nullptr) return;
   for (int Side = 0; Side < 2; ++Side) {
     TCNPoint* P = Side == 0 ? Pi : Pj;
@@ -619,10 +623,10 @@ void TCNStraightConstraint::ApplyTangents() {
 void TCNBlendConstraint::ApplyTangents() {
   using namespace vecmath;
   TCNPoint* Pi = CurvePoint(FIndex);
-  TCNPoint* Pj = CurvePoint(FIndex + 1);
+  TCNPoint* Pj = CurvePoint(FIndex + 1LL);
   if (Pi == nullptr || Pj == nullptr) return;
-  TCNPoint* Before = CurvePoint(FIndex - 1);
-  TCNPoint* After = CurvePoint(FIndex + 2);
+  TCNPoint* Before = CurvePoint(FIndex - 1LL);
+  TCNPoint* After = CurvePoint(FIndex + 2LL);
   if (Pi->State() == psKnuckle) {
     Pi->NextTangent().SetState(tsFree);
     if (Before != nullptr) Pi->LastTangent().SetVector(Unit(Sub(Before->Position(), Pi->Position())));

@@ -50,8 +50,9 @@ public:
 protected:
   // Takes this constraint out of its list and frees it; nothing may touch it afterwards.
   void DeleteSelf();
-  // The curve's point, or nullptr for an index outside it.
-  TCNPoint* CurvePoint(int AIndex) const;
+  // The curve's point, or nullptr for an index outside it (indices read from a block may be any
+  // integer, so neighbours are asked for in a wider type).
+  TCNPoint* CurvePoint(long long AIndex) const;
 };
 
 class TCNPointConstraint;

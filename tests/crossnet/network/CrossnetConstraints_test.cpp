@@ -109,7 +109,9 @@ TEST(CrossnetConstraintsTest, DeletingAnEndPointDropsConstraintsThatWouldLandOnI
     C.Class->AddConstraint(*Curve, 1, true);
     Curve->Delete(0);
     ASSERT_EQ(C.Survives ? 1 : 0, Curve->Constraints().Count()) << C.Class->Descriptor.Name;
-    if (C.Survives) EXPECT_EQ(0, ConstraintIndexOf(Curve->Constraints().GetConstraint(0)));
+    if (C.Survives) {
+      EXPECT_EQ(0, ConstraintIndexOf(Curve->Constraints().GetConstraint(0)));
+    }
   }
   TCNCurve* Curve = CrossnetAddRowCurve(Manager, "Range", 6);
   TCNStraightConstraint::Class().AddConstraint(*Curve, 3, 4);
