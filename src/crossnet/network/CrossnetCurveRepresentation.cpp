@@ -141,6 +141,10 @@ void TCNCurveRepresentation::Assign(TCNCurveRepresentation& ACurveRepresentation
   FVersion = ACurveRepresentation.FVersion;
 }
 
+std::unique_ptr<TCNCurvePointIterator> TCNCurveRepresentation::GetEnumerator() {
+  return std::make_unique<TCNCurvePointIterator>(*this);
+}
+
 TPolyline& TCNCurveRepresentation::Representation() {
   if (!Updated()) Update();
   return *FRepresentation;

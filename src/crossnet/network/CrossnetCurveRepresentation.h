@@ -20,6 +20,8 @@ std::string RibbonTangentTypeToString(TCNRibbonTangentType AType);
 // be given. No hit gives rtcNone.
 TCNRibbonTangentType StringToRibbonTangentType(const std::string& AText);
 
+class TCNCurvePointIterator;
+
 class TCNCurveRepresentation : public TCNNode {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNCurveRepresentation", &TCNNode::ClassInfo};
@@ -60,6 +62,8 @@ public:
   int Version() const { return FVersion; }
   void SetVersion(int Value) { FVersion = Value; }
   TCNRibbonTangentType RibbonTangentType() const { return FRibbonTangentType; }
+  // A new iterator over the points; the caller owns it.
+  std::unique_ptr<TCNCurvePointIterator> GetEnumerator();
 
   TCNPoint* Add(std::unique_ptr<TCNPoint> APoint);
   TCNPoint* Add(const TMVector& APoint);

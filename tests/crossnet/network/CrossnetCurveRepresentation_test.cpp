@@ -117,6 +117,14 @@ TEST(CrossnetCurveRepresentationTest, SegmentBreaksByVersion) {
   EXPECT_TRUE(Curve->GetSegmentBreak(2));
 }
 
+TEST(CrossnetCurveRepresentationTest, TheIteratorVisitsEveryPointInOrder) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddRowCurve(Manager, "C1", 3);
+  std::vector<double> Xs;
+  for (auto It = Curve->GetEnumerator(); It->MoveNext();) Xs.push_back(It->Current()->X());
+  EXPECT_EQ((std::vector<double>{0, 1, 2}), Xs);
+}
+
 TEST(CrossnetCurveRepresentationTest, BaseNearestPointRaises) {
   class BareRepresentation : public TCNCurveRepresentation {
   public:
