@@ -24,8 +24,8 @@ int ConstraintShiftedIndex(long long AValue) {
 
 int ConstraintIndexField(std::istream& F) { return StrToInt(BlockFieldValue(ReadBlockLine(F))); }
 
-bool IsPointConstraint(const TCNConstraint* C) { return C->InheritsFrom(TCNPointConstraint::ClassInfo); }
-bool IsRangeConstraint(const TCNConstraint* C) { return C->InheritsFrom(TCNRangeConstraint::ClassInfo); }
+bool CNIsPointConstraint(const TCNConstraint* C) { return C->InheritsFrom(TCNPointConstraint::ClassInfo); }
+bool CNIsRangeConstraint(const TCNConstraint* C) { return C->InheritsFrom(TCNRangeConstraint::ClassInfo); }
 
 // Every point constraint (of any point class) at the index leaves the list.
 void DeletePointConstraintsAt(TCNCurve& ACurve, int AIndex) {
@@ -33,7 +33,7 @@ void DeletePointConstraintsAt(TCNCurve& ACurve, int AIndex) {
   for (int I = List.Count() - 1; I >= 0; --I) {
     if (I >= List.Count()) continue;
     TCNConstraint* C = List.GetConstraint(I);
-    if (IsPointConstraint(C) && static_cast<TCNPointConstraint*>(C)->PointIndex() == AIndex) List.Delete(I);
+    if (CNIsPointConstraint(C) && static_cast<TCNPointConstraint*>(C)->PointIndex() == AIndex) List.Delete(I);
   }
 }
 
@@ -52,7 +52,7 @@ TCNRangeConstraint* FirstRangeConstraintAt(TCNCurve& ACurve, int AIndex) {
   TCNConstraints& List = ACurve.Constraints();
   for (int I = 0; I < List.Count(); ++I) {
     TCNConstraint* C = List.GetConstraint(I);
-    if (IsRangeConstraint(C) && static_cast<TCNRangeConstraint*>(C)->PointIndex() == AIndex)
+    if (CNIsRangeConstraint(C) && static_cast<TCNRangeConstraint*>(C)->PointIndex() == AIndex)
       return static_cast<TCNRangeConstraint*>(C);
   }
   return nullptr;

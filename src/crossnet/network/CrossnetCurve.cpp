@@ -14,7 +14,7 @@ namespace hulvane {
 
 namespace {
 
-[[noreturn]] void CurveAddressError(const char* AOperation, const std::string& AName, const TCNBeadAddress& A) {
+[[noreturn]] void CNCurveAddressError(const char* AOperation, const std::string& AName, const TCNBeadAddress& A) {
   char Buffer[64];
   std::snprintf(Buffer, sizeof Buffer, "%d:%f", A.SegmentIndex, A.T);
   throw Exception(std::string("TCNCurve.") + AOperation + "(ABeadAddress) - SegmentIndex out of bounds [" + AName +
@@ -120,7 +120,7 @@ TMVector TCNCurve::F(const TCNBeadAddress& ABeadAddress) {
     TCNSegment* Segment = FSegments->Last();
     return Segment->Ft(Segment->MaxT());
   }
-  CurveAddressError("F", Name(), ABeadAddress);
+  CNCurveAddressError("F", Name(), ABeadAddress);
 }
 
 TFrenetFrame TCNCurve::Frenet(const TCNBeadAddress& ABeadAddress) {
@@ -132,7 +132,7 @@ TFrenetFrame TCNCurve::Frenet(const TCNBeadAddress& ABeadAddress) {
     TCNSegment* Segment = FSegments->Last();
     return Segment->Frenet(Segment->MaxT());
   }
-  CurveAddressError("Frenet", Name(), ABeadAddress);
+  CNCurveAddressError("Frenet", Name(), ABeadAddress);
 }
 
 TCurveDerivatives TCNCurve::Derivatives(const TCNBeadAddress& ABeadAddress) {
@@ -144,7 +144,7 @@ TCurveDerivatives TCNCurve::Derivatives(const TCNBeadAddress& ABeadAddress) {
     TCNSegment* Segment = FSegments->Last();
     return Segment->Derivatives(Segment->MaxT());
   }
-  CurveAddressError("Derivatives", Name(), ABeadAddress);
+  CNCurveAddressError("Derivatives", Name(), ABeadAddress);
 }
 
 TCNBeadAddress TCNCurve::F(const TMVector& APoint) {

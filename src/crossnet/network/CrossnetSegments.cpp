@@ -41,7 +41,7 @@ std::unique_ptr<TPolyline> SegmentPositions(const std::vector<TCNPoint*>& APoint
   return Result;
 }
 
-TFrenetFrame LoneFrame(const TMVector& APoint, const TMVector& ATangent) {
+TFrenetFrame CNSegmentLoneFrame(const TMVector& APoint, const TMVector& ATangent) {
   TFrenetFrame Frame;
   Frame.Point = APoint;
   Frame.Tangent = ATangent;
@@ -146,7 +146,7 @@ TFrenetFrame TCNSegment::StartFrame() {
     if (FLastSegment->IsStraight()) {
       const TMVector DPrev =
           Unit(Sub(FLastSegment->Last()->Position(), FLastSegment->First()->Position()));
-      TFrenetFrame Frame = LoneFrame(First()->Position(), D);
+      TFrenetFrame Frame = CNSegmentLoneFrame(First()->Position(), D);
       Frame.BiNormal = Unit(Cross(DPrev, D));
       Frame.MainNormal = Unit(Cross(Frame.BiNormal, D));
       return Frame;
@@ -161,7 +161,7 @@ TFrenetFrame TCNSegment::StartFrame() {
     if (Last()->State() == psKnuckle) Frame.Tangent = D;
     return Frame;
   }
-  return LoneFrame(First()->Position(), D);
+  return CNSegmentLoneFrame(First()->Position(), D);
 }
 
 TFrenetFrame TCNSegment::EndFrame() {
@@ -171,7 +171,7 @@ TFrenetFrame TCNSegment::EndFrame() {
     if (FNextSegment->IsStraight()) {
       const TMVector DNext =
           Unit(Sub(FNextSegment->Last()->Position(), FNextSegment->First()->Position()));
-      TFrenetFrame Frame = LoneFrame(Last()->Position(), D);
+      TFrenetFrame Frame = CNSegmentLoneFrame(Last()->Position(), D);
       Frame.BiNormal = Unit(Cross(D, DNext));
       Frame.MainNormal = Unit(Cross(D, Frame.BiNormal));
       return Frame;
@@ -187,7 +187,7 @@ TFrenetFrame TCNSegment::EndFrame() {
     if (First()->State() == psKnuckle) Frame.Tangent = D;
     return Frame;
   }
-  return LoneFrame(Last()->Position(), D);
+  return CNSegmentLoneFrame(Last()->Position(), D);
 }
 
 TFrenetFrame TCNSegment::Frenet(double T) {

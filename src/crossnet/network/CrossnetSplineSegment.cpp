@@ -19,7 +19,7 @@ namespace {
 // A pivot this small (or not a number) leaves the solution undefined.
 constexpr double CNSplinePivotTolerance = 1e-12;
 
-bool SplineFlagged(const TRPoint& P) { return (P.N % 2) != 0; }
+bool CNSplineFlagged(const TRPoint& P) { return (P.N % 2) != 0; }
 
 // The solve of GenerateCurve; nullptr when a pivot vanishes.
 std::unique_ptr<TBSpline> SolveSplineSegment(const TPolyline& Points, const TEndCondition& First,
@@ -35,7 +35,7 @@ std::unique_ptr<TBSpline> SolveSplineSegment(const TPolyline& Points, const TEnd
 
   int Shift = 0;
   bool NaturalStart = false, NaturalEnd = false;
-  if (SplineFlagged(*Points.GetPoint(1)) && First.Kind == ecNatural) {
+  if (CNSplineFlagged(*Points.GetPoint(1)) && First.Kind == ecNatural) {
     TRPoint* P = S->Insert(1, VectorMidPoint(Vec(*Points.GetPoint(0)), Vec(*Points.GetPoint(1))));
     P->N = 1;
     Shift = 1;
@@ -45,7 +45,7 @@ std::unique_ptr<TBSpline> SolveSplineSegment(const TPolyline& Points, const TEnd
     P->N = 0;
     Shift = 1;
   }
-  if (SplineFlagged(*Points.GetPoint(n - 2)) && Last.Kind == ecNatural) {
+  if (CNSplineFlagged(*Points.GetPoint(n - 2)) && Last.Kind == ecNatural) {
     TRPoint* P = S->Insert(S->Count() - 1, VectorMidPoint(Vec(*Points.GetPoint(n - 2)), Vec(*Points.GetPoint(n - 1))));
     P->N = 1;
     NaturalEnd = true;
@@ -66,12 +66,12 @@ std::unique_ptr<TBSpline> SolveSplineSegment(const TPolyline& Points, const TEnd
   if (AChordLength) {
     int I = 1;
     while (I < n - 1) {
-      if (!SplineFlagged(*Points.GetPoint(I))) {
+      if (!CNSplineFlagged(*Points.GetPoint(I))) {
         ++I;
         continue;
       }
       int E = I + 1;
-      while (E < n - 1 && SplineFlagged(*Points.GetPoint(E))) ++E;
+      while (E < n - 1 && CNSplineFlagged(*Points.GetPoint(E))) ++E;
       S->SetKnotType(ktNonUniform);
       const double A0 = S->Knot(k + (I - 1) + Shift - 2);
       const double A1 = S->Knot(k + E + Shift - 2);
@@ -89,12 +89,12 @@ std::unique_ptr<TBSpline> SolveSplineSegment(const TPolyline& Points, const TEnd
   // The free control points, in order.
   std::vector<int> Free;
   for (int I = 1; I <= m - 2; ++I)
-    if (SplineFlagged(*S->GetPoint(I))) Free.push_back(I);
+    if (CNSplineFlagged(*S->GetPoint(I))) Free.push_back(I);
   const int q = static_cast<int>(Free.size());
   if (q == 0) return S;
 
   const std::vector<double>& Knots = S->Knots();
-  auto IsFree = [&](int Index) { return Index > 0 && Index < m - 1 && SplineFlagged(*S->GetPoint(Index)); };
+  auto IsFree = [&](int Index) { return Index > 0 && Index < m - 1 && CNSplineFlagged(*S->GetPoint(Index)); };
   std::vector<double> Lower(q), Diagonal(q), Upper(q);
   std::vector<TMVector> Rhs(q);
   for (int R = 0; R < q; ++R) {
