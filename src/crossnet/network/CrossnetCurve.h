@@ -1,0 +1,109 @@
+#pragma once
+// The curve of the network: points governed by constraints, from which it builds segments, the
+// joined B-spline of the whole curve and a display polyline. As a node of the dependency graph it
+// marks itself out of date on any change (its status only rises until an update) and updates in
+// a fixed sequence: validate, constrain points, update points, tangents, segments.
+#include <cstdint>
+#include <memory>
+
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetCurveRepresentation.h"
+#include "crossnet/network/CrossnetOptions.h"
+
+namespace hulvane {
+
+class TCNConstraints;
+class TCNSegments;
+
+// The order matters: the status only rises until an update.
+enum TCNCurveStatus : uint8_t {
+  csUpdated,       // up to date
+  csUpdateCurve,   // rebuild the polyline and the joined B-spline from the segments
+  csUpdateSegments // rebuild the segments as well
+};
+
+enum TCNCurveOption : uint8_t {
+  coFitChordLength,        // segments interpolate with chord-length parameters
+  coSurfaceBoundary,       // the curve bounds the surface
+  coAbsoluteSurfaceTangent // the ribbon tangent counts as a surface tangent
+};
+using TCNCurveOptions = TCNSet<TCNCurveOption, uint8_t>;
+
+class TCNCurve : public TCNCurveRepresentation {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNCurve", &TCNCurveRepresentation::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TCNCurve();
+  ~TCNCurve() override;
+
+  void DoUpdate() override { UpdateCurve(); }
+  void Invalidate() override;
+  // The node's handling, then the constraints'.
+  void HandleMessage(TCNMessage& AMessage) override;
+  bool Updated() override { return FStatus == csUpdated; }
+  void Draw(IGraphics& View) override;
+  void ResolveReferencesPostCopy() override;
+  void ResolveReferencesPostPaste() override;
+  void ValidateReferences() override;
+
+  void SetRibbonTangentType(TCNRibbonTangentType Value) override;
+  void PointInserted(int Index, TCNPoint* APoint) override;
+  void PointDeleted(int Index, TCNPoint* APoint) override;
+  // An address within 1e-8 of its segment's end moves to the start of the next segment.
+  void RangeBeadAddress(TCNBeadAddress& ABeadAddress) override;
+  // Empties B-spline, segments, constraints, points and snapshot; no status change.
+  void Clear() override;
+  void ResetPoint(int Index) override;
+  // The address of point Index: the first segment holding it answers.
+  TCNBeadAddress F(int Index) override;
+  // Raise "TCNCurve.F(ABeadAddress) - SegmentIndex out of bounds [name;index:T]" (and the same
+  // for Frenet and Derivatives) for an address outside the segments and not the curve's end.
+  TMVector F(const TCNBeadAddress& ABeadAddress) override;
+  // The nearest point of the joined B-spline; the null address when no segment takes it.
+  TCNBeadAddress F(const TMVector& APoint) override;
+  using TCNCurveRepresentation::F;
+  TFrenetFrame Frenet(const TCNBeadAddress& ABeadAddress) override;
+  TCurveDerivatives Derivatives(const TCNBeadAddress& ABeadAddress);
+
+  // The representation's Assign, then B-spline, constraints, ribbon type and options; the
+  // segments are rebuilt on the next update.
+  void Assign(TCNCurve& ACurve);
+  TCNCurveStatus Status() const { return FStatus; }
+  // Only raises; a raise calls Change.
+  void SetStatus(TCNCurveStatus Value);
+  TCNCurveOptions CurveOptions() const { return FCurveOptions; }
+  void SetCurveOptions(TCNCurveOptions Value);
+  bool OverrideElastic() const { return FOverrideElastic; }
+  void SetOverrideElastic(bool Value) { FOverrideElastic = Value; }
+  TCNElasticMode ElasticMode() const;
+  TCNConstraints& Constraints() { return *FConstraints; }
+  TCNSegments& Segments() { return *FSegments; }
+  // The joined B-spline, brought up to date first.
+  TCNBSpline& BSpline();
+  void ReversePoints();
+  void Transform(const TMMatrix& AMatrix);
+  void Transform(const TTransformationFunction& ATransformationFunction);
+  void DrawPolygon(IGraphics& View);
+  void DrawTangents(IGraphics& View);
+  // Reports the first pair of coincident neighbouring points as an information message.
+  void ValidateCurve();
+  bool ValidBeadAddress(const TCNBeadAddress& ABeadAddress);
+  void UpdateCurve();
+  // Reset every point's tangents, let the constraints apply theirs, then the breaks of older
+  // curves and the points' own tangent constraining.
+  void BuildTangents();
+
+private:
+  void BuildRepresentation();
+  void EnsureUpdated();
+
+  std::unique_ptr<TCNBSpline> FBSpline;
+  std::unique_ptr<TCNConstraints> FConstraints;
+  std::unique_ptr<TCNSegments> FSegments;
+  TCNCurveStatus FStatus = csUpdated;
+  bool FOverrideElastic = false;
+  TCNCurveOptions FCurveOptions{coFitChordLength};
+};
+
+} // namespace hulvane
