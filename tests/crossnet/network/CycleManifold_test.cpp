@@ -229,6 +229,33 @@ TEST(CycleManifold, ASlitWithSidesOfEqualLengthZipsIntoOneEdgeWithoutSplits) {
   ExpectManifoldConventions(M);
 }
 
+TEST(CycleManifold, SlitSidesOfDifferentLengthsAreSplitWhereTheyMeet) {
+  // The left side of the big square runs along the right sides of two half squares.
+  TBSplineSurfaceList Surfaces;
+  Surfaces.Append(CycleManifoldFlatSurface({0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}));
+  Surfaces.Append(CycleManifoldFlatSurface({-100, 0, 0}, {0, 0, 0}, {0, 50, 0}, {-100, 50, 0}));
+  Surfaces.Append(CycleManifoldFlatSurface({-100, 50, 0}, {0, 50, 0}, {0, 100, 0}, {-100, 100, 0}));
+  TSurfaceManifold M;
+  EXPECT_FALSE(ConstructManifoldFromBSplineSurfaces(Surfaces, M, 0.01));
+  EXPECT_EQ(8, M.Vertices().Count());
+  EXPECT_EQ(10, M.Edges().Count());
+  EXPECT_EQ(4, M.Faces().Count());
+  EXPECT_EQ(1, CycleManifoldBoundaryFaces(M));
+  EXPECT_EQ(3, ManifoldInnerEdgeCount(M));
+  ExpectManifoldConventions(M);
+  // The split pieces carry the matching parts of the big square's side.
+  for (TEdge* E : M.Edges()) {
+    const TMVector P = E->Fin1()->Position(), Q = E->Fin2()->Position();
+    if (std::abs(P.X) > 1e-9 || std::abs(Q.X) > 1e-9) continue;
+    auto* ME = dynamic_cast<TModelEdge*>(E);
+    ASSERT_NE(nullptr, ME->BSpline());
+    EXPECT_NEAR(50, std::abs(P.Y - Q.Y), 1e-6);
+    const TMVector A = PointToVector(*ME->BSpline()->First());
+    const TMVector B = PointToVector(*ME->BSpline()->Last());
+    EXPECT_NEAR(50, std::abs(A.Y - B.Y), 1e-6);
+  }
+}
+
 TEST(CycleManifold, ASingleSurfaceGivesItsFaceAndABoundaryFaceWithItsSideCurves) {
   auto S = CycleManifoldFlatSurface({0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0});
   TSurfaceManifold M;
