@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "crossnet/network/SurfaceManifold.h"
@@ -272,7 +273,7 @@ void CycleManifoldBilinearSurface(TSurfaceFace& AFace) {
   AFace.SetSurface(S.get());
 }
 
-// The fin that leaves AFin's vertex along Next, with its recorded boundary tangent at that vertex.
+// The fin as a sewing fin; nullptr for none or another class.
 TSewFin* CycleManifoldSewFin(TFin* AFin) { return AFin ? dynamic_cast<TSewFin*>(AFin) : nullptr; }
 
 } // namespace
@@ -379,8 +380,8 @@ bool ConstructManifoldFromBSplineSurfaces(const TBSplineSurfaces& ASurfaces, TMa
     for (auto It = Boundaries.rbegin(); It != Boundaries.rend(); ++It)
       if (Work.Faces().Contains(*It)) ZipBoundary(*It, ATolerance);
   }
-  AManifold.Assign(Work);
-  return false;
+  // A copy that fails leaves the target empty; that is no completed construction.
+  return AManifold.Assign(Work);
 }
 
 void ZipBoundary(TFace* AFace, double ATolerance) {

@@ -81,7 +81,8 @@ void ConstructManifoldFromPolygons(TMesh& AMesh, TManifold& AManifold);
 // first), its sides as edges, the face with the surface and a boundary face.
 void ConstructManifoldFromBSplineSurface(TBSplineSurface& ASurface, TManifold& AManifold);
 // Clears the manifold and builds it from the surfaces, sharing coincident boundaries and zipping
-// boundary slits within ATolerance. False when it completes.
+// boundary slits within ATolerance. False when it completes (true only when the finished structure
+// could not be copied into the target, which is then empty).
 bool ConstructManifoldFromBSplineSurfaces(const TBSplineSurfaces& ASurfaces, TManifold& AManifold, double ATolerance);
 // Closes the slits of a boundary loop: places where the loop leaves a vertex along a second edge
 // in the same direction as it arrived. The sides are split at matching points and joined.

@@ -1,5 +1,6 @@
 #include "crossnet/network/SurfaceManifold.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/Exception.h"
@@ -137,6 +138,8 @@ void TSewEdge::ExtractEdgeCurveFromSurfaceGeometry() {
   std::unique_ptr<TBSpline> Boundary = SurfaceManifoldFinSurface(Source)->ExtractEdge(Source->FEdge);
   const double Lo = std::min(Source->FTMin, Source->FTMax);
   const double Hi = std::max(Source->FTMin, Source->FTMax);
+  // Both ends matched to one boundary point: there is no piece to take.
+  if (!(Hi > Lo)) return;
   std::unique_ptr<TBSpline> Piece = Boundary->SubCurve(Lo, Hi);
   SetBSpline(Piece.get());
 }

@@ -120,6 +120,22 @@ TEST(CycleManifold, DegenerateCellsBecomeTrianglesOrAreSkipped) {
   }
 }
 
+TEST(CycleManifold, CellsTouchingAtOneCornerGetOneBoundaryLoopEach) {
+  // The middle row collapses to one point: two triangles meet there only.
+  TMesh Mesh(2, 3);
+  const TMVector Points[2][3] = {{{0, 0, 0}, {0.5, 1, 0}, {0, 2, 0}}, {{1, 0, 0}, {0.5, 1, 0}, {1, 2, 0}}};
+  for (int I = 0; I < 2; ++I)
+    for (int J = 0; J < 3; ++J) Mesh.GetPoint(I, J)->Assign(Points[I][J]);
+  TManifold M;
+  ASSERT_NO_THROW(ConstructManifoldFromPolygons(Mesh, M));
+  EXPECT_EQ(5, M.Vertices().Count());
+  EXPECT_EQ(6, M.Edges().Count());
+  EXPECT_EQ(4, M.Faces().Count());
+  EXPECT_EQ(2, CycleManifoldBoundaryFaces(M));
+  for (TFace* F : M.Faces()) EXPECT_EQ(3, F->Count());
+  ExpectManifoldConventions(M);
+}
+
 TEST(CycleManifold, AnEdgeOfThreeCellsRaisesTheNonManifoldMessage) {
   // A 2 x 3 mesh whose third row folds back onto the first cell's far side: three cells on one edge.
   TMesh Mesh(2, 4);
