@@ -562,12 +562,17 @@ void TWaggensPack::Prepare(TManifold& AManifold) {
     FManifold = nullptr;
     throw;
   }
-  CreateVertexData();
-  CreateEdgeData();
-  FindSeparableEdges();
-  FEdges = std::make_unique<TWPEdgeHeap>();
-  for (TEdge* E : AManifold.Edges()) FEdges->Add(E);
-  FEdges->RemoveFullyConnectedEdges();
+  try {
+    CreateVertexData();
+    CreateEdgeData();
+    FindSeparableEdges();
+    FEdges = std::make_unique<TWPEdgeHeap>();
+    for (TEdge* E : AManifold.Edges()) FEdges->Add(E);
+    FEdges->RemoveFullyConnectedEdges();
+  } catch (...) {
+    Finish();
+    throw;
+  }
 }
 
 bool TWaggensPack::GenerateManifold(TManifold& AManifold, bool Validate) {
