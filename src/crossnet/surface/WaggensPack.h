@@ -1,0 +1,192 @@
+#pragma once
+// Face finding in the edge graph of a manifold that has vertices and edges but no faces (a network
+// of curves cut at their crossings). The edges are taken one at a time; the shortest cycles
+// through an edge are grown from both its ends at once, a cycle is accepted as a face when
+// removing it does not split the graph, and the open loops left at the end are closed by boundary
+// faces. The search can also run one step at a time so that a tool can show its progress.
+#include <memory>
+#include <vector>
+
+#include "crossnet/network/Manifold.h"
+
+namespace hulvane {
+
+class IGraphics;
+class TWaggensPack;
+
+// The finder's record of a vertex during a run (in the vertex's construction data).
+struct TWPVertexData {
+  bool CanTraverse = false;
+  bool Traversed = false;
+  double Length = 0;                   // shortest-path distance
+  TEdge* NextEdge = nullptr;           // the edge through which the vertex was reached
+  TVertex* DestinationVertex = nullptr; // the root of its shortest-path tree
+};
+
+// The finder's record of an edge during a run (in the edge's construction data).
+struct TWPEdgeData {
+  bool CanTraverse = false;
+  bool Traversed = false;
+  bool IsEdgeSeparable = false;
+  int CycleSearchCount = 0;
+};
+
+// One edge of a candidate cycle and the end at which the cycle arrives walking by Next.
+class TWPCycleEdge {
+public:
+  // The fin of Edge whose vertex is Vertex; nullptr when either is missing.
+  TFin* Fin() const;
+
+  TEdge* Edge = nullptr;
+  TVertex* Vertex = nullptr;
+  TWPCycleEdge* Next = nullptr;
+  TWPCycleEdge* Last = nullptr;
+};
+
+class TWPCycle {
+public:
+  // The cycle through ADestinationEdge closed along the two shortest-path trees rooted at the ends
+  // of ASourceEdge. Raises "TWPCycle.GenerateCycle - Could not find StartVertex and EndVertex from
+  // DestinationEdge [i - j]" when the destination edge does not join the two trees.
+  TWPCycle(TEdge* ADestinationEdge, TEdge* ASourceEdge, TWaggensPack& AWaggensPack);
+  // The open boundary loop that starts with AFin (empty when it cannot be walked consistently).
+  explicit TWPCycle(TFin* AFin);
+  // From AVertex through AEdge and back along the NextEdge links.
+  TWPCycle(TVertex* AVertex, TEdge* AEdge, TWaggensPack& AWaggensPack);
+  TWPCycle(const TWPCycle&) = delete;
+  TWPCycle& operator=(const TWPCycle&) = delete;
+
+  // Every cycle edge swaps Next and Last and moves its Vertex to the other end of its edge.
+  void Reverse();
+  bool Contains(const TEdge* AEdge) const;
+  void Draw(IGraphics& View) const;
+  // The cycle edges from the loop's start by Next.
+  std::vector<TWPCycleEdge*> Edges() const;
+
+  int FCount = 0;
+  double FLength = 0;
+  TWPCycleEdge* FLoop = nullptr;
+  bool FIsCritical = false;
+  bool FIsValidFace = false;
+
+private:
+  TWPCycleEdge* NewCycleEdge(TEdge* AEdge, TVertex* AVertex);
+  // Closes the edges made, in this order, into the ring and computes count, length and critical.
+  void CloseRing(const std::vector<TWPCycleEdge*>& AOrder);
+  void Validate(TWaggensPack& AWaggensPack);
+
+  std::vector<std::unique_ptr<TWPCycleEdge>> FOwned;
+};
+
+// A reference list of cycles; TWPCycleCtr owns its cycles.
+class TWPCycles {
+public:
+  TWPCycles() = default;
+  virtual ~TWPCycles() = default;
+  TWPCycles(const TWPCycles&) = delete;
+  TWPCycles& operator=(const TWPCycles&) = delete;
+
+  virtual void Delete(TWPCycle* ACycle);
+  virtual void Clear() { FList.clear(); }
+  int Count() const { return static_cast<int>(FList.size()); }
+  TWPCycle* GetCycle(int Index) const { return FList.at(static_cast<size_t>(Index)); }
+  void Add(TWPCycle* ACycle) { FList.push_back(ACycle); }
+  // Critical cycles first, then ascending length.
+  void Sort();
+  void Draw(IGraphics& View) const;
+
+protected:
+  std::vector<TWPCycle*> FList;
+};
+
+class TWPCycleCtr : public TWPCycles {
+public:
+  ~TWPCycleCtr() override { TWPCycleCtr::Clear(); }
+  void Delete(TWPCycle* ACycle) override;
+  void Clear() override;
+};
+
+// The vertices still to be settled by the shortest-path search.
+class TWPVertexHeap : public TVertices {
+public:
+  using TVertices::TVertices;
+  // Descending by distance, so that the last entry is the nearest.
+  void Sort();
+};
+
+// The edges still to be processed.
+class TWPEdgeHeap : public TEdges {
+public:
+  using TEdges::TEdges;
+  // Ascending by the number of fins with a face, then descending by search count, then by length:
+  // the last entry is the next source edge.
+  void Sort();
+  // Removes, from the last entry to the first, every edge with a face on both fins.
+  void RemoveFullyConnectedEdges();
+};
+
+class TWaggensPack {
+public:
+  TWaggensPack();
+  // Ends a stepped run still going: its records leave the manifold.
+  ~TWaggensPack();
+  TWaggensPack(const TWaggensPack&) = delete;
+  TWaggensPack& operator=(const TWaggensPack&) = delete;
+
+  // Finds all faces; true when Validate is set and the validation found a fault (listed on the
+  // console). Raises "TWaggensPack.CheckForStruts - Manifold Contains Struts, Cannot generate
+  // faces" before changing anything when a vertex has a single edge.
+  bool GenerateManifold(TManifold& AManifold, bool Validate);
+  // The same search one step at a time; the stepped run does not validate.
+  void Start(TManifold& AManifold);
+  void Next();
+  void Finish();
+  bool Active() const { return FManifold != nullptr; }
+  void Draw(IGraphics& View);
+
+  TManifold* Manifold() const { return FManifold; }
+  TEdge* CurrentEdge() const { return FEdge; }
+  const TWPCycles* Cycles() const { return FCycles.get(); }
+
+  // Records of a run (nullptr outside one).
+  static TWPVertexData* VertexData(const TVertex* AVertex);
+  static TWPEdgeData* EdgeData(const TEdge* AEdge);
+  // Over the CanTraverse flags of the records: true when some traversable vertex or edge cannot
+  // be reached from the first traversable vertex that has a traversable edge (with no such vertex:
+  // when a traversable edge is left at all).
+  bool IsDisconnected() const;
+  // Removing the cycle's edges and vertices splits the rest of the graph (a chord counts).
+  bool IsCycleSeparating(const TWPCycle& ACycle);
+  bool InEdgeHeap(const TEdge* AEdge) const;
+
+private:
+  void CheckForStruts() const;
+  void CreateVertexData();
+  void CreateEdgeData();
+  void FreeVertexData();
+  void FreeEdgeData();
+  void FindSeparableEdges();
+  bool CanTraverseEdge(TVertex* A, TEdge* E) const;
+  std::unique_ptr<TWPCycleCtr> FindCycles(TEdge* ASourceEdge);
+  void ProcessCycles(TWPCycles& ACycles, TEdge* ASourceEdge);
+  TFace* MakeFace(TWPCycle& ACycle);
+  void RemoveConflictingCycles(TWPCycle& ACycle, TEdge* ASourceEdge, TWPCycles& ACycles);
+  void CreateBoundaryFaces();
+  bool ValidateManifold() const;
+  void UpdateVertexNormals();
+  void CloseCurrentEdge();
+  // Steps 1.1 to 1.4 of a run: struts, records, separable edges, the filled heap.
+  void Prepare(TManifold& AManifold);
+
+  TManifold* FManifold = nullptr;
+  std::unique_ptr<TWPEdgeHeap> FEdges;
+  std::unique_ptr<TWPCycleCtr> FCycles;
+  TEdge* FEdge = nullptr;
+  std::vector<std::unique_ptr<TWPVertexData>> FWPVertexData;
+  std::vector<std::unique_ptr<TWPEdgeData>> FWPEdgeData;
+};
+
+// Creates a finder, runs GenerateManifold and frees it; the same result.
+bool GenerateManifoldFaces(TManifold& AManifold, bool Validate);
+
+} // namespace hulvane

@@ -1,0 +1,292 @@
+// Face finding in the edge graph: whole runs on wire frames, the rules for struts, small graphs,
+// chords and separable edges, validation, and the stepped run with its drawing.
+#include "crossnet/surface/WaggensPack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "crossnet/network/ManifoldFixture.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
+#include "foundation/VectorArithmetic.h"
+#include "support/RecordingGraphics.h"
+
+namespace hulvane::testing {
+namespace {
+
+// A wire frame: the vertices at the points and the edges between the given vertex indices.
+void WaggensPackWireFrame(TManifold& M, const std::vector<TMVector>& Points,
+                          const std::vector<std::pair<int, int>>& Edges) {
+  for (const TMVector& P : Points) M.AddVertex(P);
+  for (auto [A, B] : Edges) M.AddEdge(M.Vertices().GetVertex(A), M.Vertices().GetVertex(B));
+}
+
+void WaggensPackCube(TManifold& M) {
+  WaggensPackWireFrame(M,
+                       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+                       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}});
+}
+
+int WaggensPackBoundaryFaces(const TManifold& M) {
+  int N = 0;
+  for (TFace* F : M.Faces()) N += F->Boundary();
+  return N;
+}
+
+void ExpectWaggensPackRecordsCleared(const TManifold& M) {
+  for (TVertex* V : M.Vertices()) EXPECT_EQ(nullptr, V->ConstructionData()) << "vertex " << V->Index();
+  for (TEdge* E : M.Edges()) EXPECT_EQ(nullptr, E->ConstructionData()) << "edge " << E->Index();
+}
+
+TEST(WaggensPack, TheTwelveEdgesOfACubeGiveSixFacesAndNoBoundary) {
+  TManifold M;
+  WaggensPackCube(M);
+  EXPECT_FALSE(GenerateManifoldFaces(M, true));
+  EXPECT_EQ(8, M.Vertices().Count());
+  EXPECT_EQ(12, M.Edges().Count());
+  ASSERT_EQ(6, M.Faces().Count());
+  EXPECT_EQ(0, WaggensPackBoundaryFaces(M));
+  ExpectManifoldConventions(M);
+  for (TFace* F : M.Faces()) EXPECT_EQ(4, F->Count());
+  for (TEdge* E : M.Edges()) {
+    ASSERT_NE(nullptr, E->Fin1()->Face());
+    ASSERT_NE(nullptr, E->Fin2()->Face());
+    EXPECT_NE(E->Fin1()->Face(), E->Fin2()->Face());
+  }
+  // Consistently oriented: every face normal points the same way relative to the centre.
+  int Outward = 0;
+  for (TFace* F : M.Faces()) {
+    F->CalculateFaceNormalandCentre();
+    const TMVector Out = vecmath::Sub(F->FaceCentre(), {0.5, 0.5, 0.5});
+    Outward += vecmath::Dot(F->Normal(), Out) > 0 ? 1 : -1;
+  }
+  EXPECT_EQ(6, std::abs(Outward));
+  for (TVertex* V : M.Vertices()) EXPECT_NEAR(1.0, vecmath::Len(V->Normal()), 1e-9) << "vertex " << V->Index();
+  ExpectWaggensPackRecordsCleared(M);
+}
+
+TEST(WaggensPack, OpenNetworksGetTheirFacesAndOneBoundaryFace) {
+  struct Case {
+    const char* Name;
+    std::vector<TMVector> Points;
+    std::vector<std::pair<int, int>> Edges;
+    int Faces;        // ordinary faces
+    int BoundaryFins; // fins of the one boundary face
+  };
+  const Case Cases[] = {
+      {"rectangle", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 1, 4},
+      {"square with a diagonal", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}},
+       2, 4},
+      {"grid of two by two cells",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}},
+       {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {6, 7}, {7, 8}, {0, 3}, {3, 6}, {1, 4}, {4, 7}, {2, 5}, {5, 8}},
+       4, 8},
+  };
+  for (const Case& C : Cases) {
+    TManifold M;
+    WaggensPackWireFrame(M, C.Points, C.Edges);
+    EXPECT_FALSE(GenerateManifoldFaces(M, true)) << C.Name;
+    EXPECT_EQ(static_cast<int>(C.Edges.size()), M.Edges().Count()) << C.Name;
+    ASSERT_EQ(1, WaggensPackBoundaryFaces(M)) << C.Name;
+    EXPECT_EQ(C.Faces, M.Faces().Count() - 1) << C.Name;
+    for (TFace* F : M.Faces())
+      if (F->Boundary()) EXPECT_EQ(C.BoundaryFins, F->Count()) << C.Name;
+    ExpectManifoldConventions(M);
+    ExpectWaggensPackRecordsCleared(M);
+  }
+}
+
+TEST(WaggensPack, AStrutIsRefusedAndTheManifoldStaysAsItWas) {
+  TManifold M;
+  WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}},
+                       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 4}});
+  const TManifoldLinkSnapshot Before = ManifoldLinks(M);
+  TWaggensPack Finder;
+  try {
+    Finder.GenerateManifold(M, true);
+    FAIL() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string("TWaggensPack.CheckForStruts - Manifold Contains Struts, Cannot generate faces"), E.what());
+  }
+  EXPECT_EQ(Before, ManifoldLinks(M));
+  EXPECT_EQ(0, M.Faces().Count());
+  ExpectWaggensPackRecordsCleared(M);
+  EXPECT_FALSE(Finder.Active());
+  // The stepped run refuses it the same way.
+  EXPECT_THROW(Finder.Start(M), Exception);
+  EXPECT_FALSE(Finder.Active());
+  EXPECT_EQ(Before, ManifoldLinks(M));
+}
+
+TEST(WaggensPack, FewerThanThreeEdgesAreLeftUntouched) {
+  TManifold Empty;
+  EXPECT_FALSE(GenerateManifoldFaces(Empty, true));
+  TManifold M;
+  WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}}, {{0, 1}, {1, 0}});
+  const TManifoldLinkSnapshot Before = ManifoldLinks(M);
+  EXPECT_FALSE(GenerateManifoldFaces(M, true));
+  EXPECT_EQ(Before, ManifoldLinks(M));
+  EXPECT_EQ(2, M.Edges().Count());
+  EXPECT_EQ(0, M.Faces().Count());
+  ExpectWaggensPackRecordsCleared(M);
+}
+
+// Steps a run until the first candidate cycles of the first source edge are there.
+std::vector<int> WaggensPackFirstCandidateSizes(TManifold& M, TEdge* AExpectedSource) {
+  TWaggensPack Finder;
+  Finder.Start(M);
+  std::vector<int> Sizes;
+  for (int Step = 0; Step < 10 && Finder.Active(); ++Step) {
+    Finder.Next();
+    if (Finder.Cycles() && Finder.Cycles()->Count() > 0) {
+      EXPECT_EQ(AExpectedSource, Finder.CurrentEdge());
+      for (int K = 0; K < Finder.Cycles()->Count(); ++K) Sizes.push_back(Finder.Cycles()->GetCycle(K)->FCount);
+      break;
+    }
+  }
+  return Sizes;
+}
+
+TEST(WaggensPack, ACycleWithAChordIsAcceptedOnlyWhenOneOfItsEdgesIsSeparable) {
+  // Square A B C D with the chord A C; AB is the shortest edge and so the first source edge.
+  const std::vector<TMVector> Square = {{0, 0, 0}, {0.9, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<std::pair<int, int>> SquareEdges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}};
+  {
+    TManifold M;
+    WaggensPackWireFrame(M, Square, SquareEdges);
+    // Only the triangle A B C: the square through D has the chord.
+    EXPECT_EQ(std::vector<int>{3}, WaggensPackFirstCandidateSizes(M, M.Edges().GetEdge(0)));
+    ExpectWaggensPackRecordsCleared(M);
+    EXPECT_FALSE(GenerateManifoldFaces(M, true));
+    for (TFace* F : M.Faces()) EXPECT_EQ(F->Boundary() ? 4 : 3, F->Count());
+  }
+  {
+    // A triangle hung on at B: without A and B the graph falls apart, so AB is separable and the
+    // square with the chord becomes a candidate too.
+    std::vector<TMVector> Points = Square;
+    Points.push_back({1.5, -1, 0});
+    Points.push_back({0.5, -1.5, 0});
+    std::vector<std::pair<int, int>> Edges = SquareEdges;
+    Edges.push_back({1, 4});
+    Edges.push_back({4, 5});
+    Edges.push_back({5, 1});
+    TManifold M;
+    WaggensPackWireFrame(M, Points, Edges);
+    EXPECT_EQ((std::vector<int>{3, 4}), WaggensPackFirstCandidateSizes(M, M.Edges().GetEdge(0)));
+  }
+}
+
+TEST(WaggensPack, ATetrahedronGivesFourTrianglesAndTheValidationStaysQuiet) {
+  TManifold M;
+  WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}});
+  EXPECT_FALSE(GenerateManifoldFaces(M, true));
+  ASSERT_EQ(4, M.Faces().Count());
+  EXPECT_EQ(0, WaggensPackBoundaryFaces(M));
+  for (TFace* F : M.Faces()) EXPECT_EQ(3, F->Count());
+  ExpectManifoldConventions(M);
+}
+
+TEST(WaggensPack, TheSteppedRunFindsWhatTheWholeRunFinds) {
+  TManifold Whole, Stepped;
+  WaggensPackCube(Whole);
+  WaggensPackCube(Stepped);
+  EXPECT_FALSE(GenerateManifoldFaces(Whole, false));
+  TWaggensPack Finder;
+  Finder.Start(Stepped);
+  RecordingGraphics View;
+  bool Drawn = false;
+  int Steps = 0;
+  for (; Steps < 1000 && Finder.Active(); ++Steps) {
+    Finder.Next();
+    if (!Drawn && Finder.Cycles() && Finder.Cycles()->Count() > 0) {
+      Finder.Draw(View);
+      Drawn = true;
+    }
+  }
+  EXPECT_FALSE(Finder.Active());
+  EXPECT_LT(Steps, 1000);
+  EXPECT_TRUE(Drawn);
+  EXPECT_GT(View.Count(RecordingGraphics::kLine), 12);
+  EXPECT_GT(View.Count(RecordingGraphics::kVector), 0);
+  EXPECT_EQ(Whole.Faces().Count(), Stepped.Faces().Count());
+  EXPECT_EQ(0, WaggensPackBoundaryFaces(Stepped));
+  ExpectManifoldConventions(Stepped);
+  ExpectWaggensPackRecordsCleared(Stepped);
+  // Next after the end does nothing.
+  Finder.Next();
+  EXPECT_EQ(6, Stepped.Faces().Count());
+}
+
+TEST(WaggensPack, AFinderFreedInTheMiddleOfASteppedRunTakesItsRecordsAlong) {
+  TManifold M;
+  WaggensPackCube(M);
+  {
+    TWaggensPack Finder;
+    Finder.Start(M);
+    for (int Step = 0; Step < 4; ++Step) Finder.Next();
+    ASSERT_TRUE(Finder.Active());
+    EXPECT_NE(nullptr, M.Vertices().First()->ConstructionData());
+  }
+  ExpectWaggensPackRecordsCleared(M);
+  // The manifold can be searched again from where the stepped run left it.
+  EXPECT_NO_THROW(GenerateManifoldFaces(M, false));
+  ExpectWaggensPackRecordsCleared(M);
+}
+
+TEST(WaggensPack, ValidationListsTheFaultsOfTheResultOnTheConsole) {
+  // Two triangles joined at one vertex: both faces are found, but the open loop passes the joint
+  // twice and cannot be walked round it, so it gets no boundary face and its six fins are faults.
+  TManifold M;
+  WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                       {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}});
+  std::vector<std::string> Lines;
+  GlobalConsole->SetWritelnProc([&Lines](const std::string& S) { Lines.push_back(S); });
+  bool Failed = false;
+  EXPECT_NO_THROW(Failed = GenerateManifoldFaces(M, true));
+  GlobalConsole->SetWritelnProc(nullptr);
+  EXPECT_TRUE(Failed);
+  EXPECT_EQ(2, M.Faces().Count());
+  EXPECT_EQ(0, WaggensPackBoundaryFaces(M));
+  ASSERT_EQ(18u, Lines.size());
+  int NoFace = 0;
+  for (const std::string& S : Lines) {
+    EXPECT_EQ(0u, S.find("TWaggensPack.ValidateManifold - Fin")) << S;
+    NoFace += S.find(" has no face") != std::string::npos;
+  }
+  EXPECT_EQ(6, NoFace);
+  // The fins are named by their 0-based edge index.
+  TEdge* Open = M.Edges().GetEdge(0);
+  const std::string Fin = Open->Fin1()->Face() ? "Fin2" : "Fin1";
+  EXPECT_NE(Lines.end(), std::find(Lines.begin(), Lines.end(),
+                                   "TWaggensPack.ValidateManifold - " + Fin + " of Edge 0 has no face"));
+  ExpectWaggensPackRecordsCleared(M);
+}
+
+TEST(WaggensPack, WithoutValidationAnOpenResultAnswersFalseAndKeepsTheOpenVerticesNormals) {
+  // The two triangles joined at one vertex again: the joint's fin loop stays open.
+  TManifold M;
+  WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                       {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}});
+  bool Failed = true;
+  EXPECT_NO_THROW(Failed = GenerateManifoldFaces(M, false));
+  EXPECT_FALSE(Failed);
+  EXPECT_EQ(2, M.Faces().Count());
+  EXPECT_TRUE(vecmath::IsZero(M.Vertices().GetVertex(0)->Normal()));
+  ExpectWaggensPackRecordsCleared(M);
+  // The stepped run ends the same way.
+  TManifold Stepped;
+  WaggensPackWireFrame(Stepped, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                       {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}});
+  TWaggensPack Finder;
+  Finder.Start(Stepped);
+  for (int Step = 0; Step < 1000 && Finder.Active(); ++Step) EXPECT_NO_THROW(Finder.Next());
+  EXPECT_FALSE(Finder.Active());
+  EXPECT_EQ(2, Stepped.Faces().Count());
+}
+
+} // namespace
+} // namespace hulvane::testing
