@@ -16,6 +16,8 @@ class TPlaneEntityProbe : public TPointEntity {
 public:
   static constexpr TClassDescriptor ClassInfo{"TGeoPlane", &TPointEntity::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  // Without extent it would be purged from the list as empty.
+  TPlaneEntityProbe() { FStyle.Include(gsDoNotPurge); }
   TObject* GetData() const override { return const_cast<TPlane*>(&Data); }
   TPlane Data;
 };
@@ -48,6 +50,7 @@ public:
     auto E = std::make_unique<TPlaneEntityProbe>();
     E->SetName(Name);
     E->Data.Assign(Plane);
+
     return static_cast<TPlaneEntityProbe*>(Doc.Add(std::move(E)));
   }
   int UndoSteps() { return Doc.UndoManager()->UndoStack().Count(); }
