@@ -86,6 +86,11 @@ std::vector<std::string> TGeoMirrorGeometry::PlaneNames() const {
   return Names;
 }
 
+bool TGeoMirrorGeometry::PlaneNamed(const std::string& Name, TMPlane& Plane) const {
+  if (FOwner == nullptr || Name.empty()) return false;
+  return PlaneOfEntity(FOwner->GetObjectByName(Name), Plane);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mouse
 

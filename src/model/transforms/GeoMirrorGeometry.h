@@ -41,6 +41,8 @@ public:
   void MirrorXZ();
   // The names of the named plane entities of the list, in list order.
   std::vector<std::string> PlaneNames() const;
+  // The plane of the plane entity of that name; false when there is no such entity.
+  bool PlaneNamed(const std::string& Name, TMPlane& Plane) const;
 
   // --- editor
   void SetCursor() override;
