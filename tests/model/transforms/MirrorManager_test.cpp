@@ -59,6 +59,10 @@ TEST_F(MirrorManagerTest, WorldPlanesAndWrittenPlanes) {
   M.SetPlane(TMPlane{{0, 0, 1}, 5});
   EXPECT_TRUE(NearVector(M.Origin().Position(), {0, 0, 5}));
   EXPECT_TRUE(NearVector(TransformPoint(M.Transformation(), {1, 1, 1}), {1, 1, 9}));
+  // A plane given with a normal of length 2 still puts the centre on it.
+  M.SetPlane(TMPlane{{0, 0, 2}, 10});
+  EXPECT_TRUE(NearVector(M.Origin().Position(), {0, 0, 5}));
+  EXPECT_TRUE(NearVector(M.Normal(), {0, 0, 1}));
   // The in-plane axes follow the normal.
   M.SetNormal({0, 0, 2});
   EXPECT_TRUE(NearVector(TransformPoint(M.Orientation(), {1, 0, 0}), {1, 0, 0}));
