@@ -16,7 +16,7 @@ TOpenGLView* AsView(IGraphics& View) { return dynamic_cast<TOpenGLView*>(&View);
 
 } // namespace
 
-TGeoTransformOperation::TGeoTransformOperation(TGeometryList* AList) : TGeoOperation(AList) {
+TGeoTransformOperation::TGeoTransformOperation(TGeometryList* AList) : TGeoDraggableModifier(AList) {
   if (FOwner != nullptr) {
     for (int i = 0; i < FOwner->Count(); ++i) {
       TGeometry* G = FOwner->GetObject(i);
@@ -27,7 +27,7 @@ TGeoTransformOperation::TGeoTransformOperation(TGeometryList* AList) : TGeoOpera
     }
     FSelectedGeometrySize = FOwner->SelectedSize();
   }
-  for (TGeomStyle S : {gsEdit, gsKeyEvents, gs3DEdit, gsGridSnap, gsObjectSnap, gsSelectPoint, gsContextMenu})
+  for (TGeomStyle S : {gsSelectPoint, gsContextMenu})
     FStyle.Include(S);
 }
 
@@ -106,75 +106,11 @@ void TGeoTransformOperation::ApplyTransformAndArray() {
 // ---------------------------------------------------------------------------------------------
 // Picking and dragging the handle
 
-void TGeoTransformOperation::InitialiseEditor(TOpenGLView* Sender) {
-  if (Sender != nullptr) Sender->SetInteractionMode(imUser);
-  TGeoOperation::InitialiseEditor(Sender);
-}
-
 void TGeoTransformOperation::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
   TOpenGLView* V = AsView(View);
   if (V == nullptr) V = FViewer;
   Action = V != nullptr && Manager().SelectPoint(X, Y, *V, ManipulatorPickDistance) ? saMouseDrag : saDoNothing;
 }
-
-void TGeoTransformOperation::MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) {
-  // The right button opens the menu; a modifier is not ended by it.
-  if (FFinishedWithMe || Button != mbLeft) return;
-  FIsMouseDown = true;
-  FSnapping = false;
-  FInitialMousePoint = FMousePoint = TPoint{X, Y};
-  FInitialWorldPoint = HasHandle() ? GetHandleOrigin() : TMVector{0, 0, 0};
-  FWorldPoint = FInitialWorldPoint;
-  FInitialScreenPoint = FScreenPoint = View.WorldToScreen(FInitialWorldPoint);
-  dScreenPoint = TPoint{FInitialScreenPoint.X - X, FInitialScreenPoint.Y - Y};
-  BeginEdit(FScreenPoint, FWorldPoint, TMVector{0, 0, 0}, Shift, View);
-  OperationHintInformation();
-}
-
-void TGeoTransformOperation::DragPoint(TShiftState, const TPoint& MousePoint) {
-  FMousePoint = MousePoint;
-  const TPoint Target{MousePoint.X + dScreenPoint.X, MousePoint.Y + dScreenPoint.Y};
-  if (FViewer == nullptr) return;
-  TCamera& Camera = FViewer->Camera();
-  FWorldPoint = Camera.ScreenToWorld(HasHandle() ? GetHandleOrigin() : TMVector{0, 0, 0}, Target,
-                                     Camera.SelectEditDirection());
-  FScreenPoint = FViewer->WorldToScreen(FWorldPoint);
-}
-
-void TGeoTransformOperation::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
-  if (FFinishedWithMe) return;
-  if (!FIsMouseDown || (X == FMousePoint.X && Y == FMousePoint.Y)) {
-    FScreenPoint = TPoint{X, Y};
-    FWorldPoint = View.ScreenToWorld(X, Y);
-    OperationHintInformation();
-    return;
-  }
-  Undraw();
-  DragPoint(Shift, TPoint{X, Y});
-  DoEdit(FScreenPoint, FWorldPoint, Sub(FWorldPoint, FInitialWorldPoint), Shift, View);
-  Draw();
-  OperationHintInformation();
-}
-
-void TGeoTransformOperation::MouseUp(IGraphics& View, TMouseButton, TShiftState Shift, int X, int Y) {
-  if (!FIsMouseDown) return;
-  FIsMouseDown = false;
-  DragPoint(Shift, TPoint{X, Y});
-  EndEdit(FScreenPoint, FWorldPoint, Sub(FWorldPoint, FInitialWorldPoint), Shift, View);
-  FSnapping = false;
-}
-
-void TGeoTransformOperation::MouseLocation(IGraphics&, const TPoint&, TMVector& WorldPoint) { WorldPoint = FWorldPoint; }
-
-void TGeoTransformOperation::KeyDown(uint16_t& Key, TShiftState Shift) {
-  // Esc during a drag belongs to the drag; when idle it ends the operation.
-  if (Key == KeyEscape && FIsMouseDown) return;
-  TGeoOperation::KeyDown(Key, Shift);
-}
-
-void TGeoTransformOperation::BeginEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {}
-void TGeoTransformOperation::DoEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {}
-void TGeoTransformOperation::EndEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {}
 
 // ---------------------------------------------------------------------------------------------
 // Preview

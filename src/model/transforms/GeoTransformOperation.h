@@ -5,22 +5,22 @@
 // or to an array of copies, each in one update of the list (one undo step in a document).
 //
 // The operation is the view's editor: a left click on one of the manipulator's handles (within
-// 10 pixels) starts a drag from that handle; the drag's world point follows the mouse in the
-// plane of the view through the handle and reaches the subclass through BeginEdit, DoEdit and
-// EndEdit.
+// 10 pixels) starts a drag from that handle; the modifier base constrains and snaps the drag's
+// world point (edit frames, the Ctrl lock, grid and object snapping) and hands it to the
+// subclass through BeginEdit, DoEdit and EndEdit.
 #include <string>
 #include <vector>
 
 #include "foundation/Geom.h"
-#include "model/operations/GeoOperation.h"
+#include "model/operations/GeoDraggableModifier.h"
 #include "model/transforms/TransformationManager.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
 
-class TGeoTransformOperation : public TGeoOperation {
+class TGeoTransformOperation : public TGeoDraggableModifier {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoTransformOperation", &TGeoOperation::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoTransformOperation", &TGeoDraggableModifier::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   // Collects the selected entities that may be transformed; a rendered one is switched to shown.
@@ -38,14 +38,8 @@ public:
   virtual void ApplyTransformAndArray();
 
   // --- the editor contract
-  // The view hands its clicks to the operation: its interaction mode becomes imUser.
-  void InitialiseEditor(TOpenGLView* Sender) override;
+  // The manipulator's hit test (10 pixels) decides whether a drag starts.
   void SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) override;
-  void MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;
-  void MouseUp(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseLocation(IGraphics& View, const TPoint& ScreenPoint, TMVector& WorldPoint) override;
-  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
   // --- the preview
   void DrawOperation(IGraphics& View) override;
@@ -57,8 +51,7 @@ public:
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
   // The drag starts at the handle the manipulator's last hit test found.
-  virtual bool HasHandle() { return true; }
-  virtual TMVector GetHandleOrigin() { return Manager().InitialEditPoint(); }
+  void GetHandleOrigin(TMVector& Origin) override { Origin = Manager().InitialEditPoint(); }
 
   // Erases the preview, runs the change and draws it again, inside the view's update (also on
   // failure). Without a view only the change runs.
@@ -67,19 +60,10 @@ public:
   // The entities still in the list, in the order they were collected.
   std::vector<TGeometry*> SelectedGeometry() const;
   const TMaxMin& SelectedGeometrySize() const { return FSelectedGeometrySize; }
-  bool IsMouseDown() const { return FIsMouseDown; }
   bool Arraying() const { return FArraying; }
   int ArrayCount() const { return FArrayCount; }
 
 protected:
-  // The drag hooks; World and dWorld are the current point and its offset from the start.
-  virtual void BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-                         IGraphics& View);
-  virtual void DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-                      IGraphics& View);
-  virtual void EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-                       IGraphics& View);
-
   // The captions of the two applying menu items and the name of the frame class.
   virtual std::string ApplyCaption() const = 0;
   virtual std::string CopyCaption() const = 0;
@@ -94,14 +78,7 @@ protected:
   int FArrayCount = 2;
   TMaxMin FSelectedGeometrySize;
 
-  bool FIsMouseDown = false;
-  bool FSnapping = false;
-  TPoint FMousePoint, FScreenPoint, dScreenPoint, FInitialMousePoint, FInitialScreenPoint;
-  TMVector FWorldPoint, FInitialWorldPoint;
-
 private:
-  // The mouse point moved by the offset of the grab, in the view's plane through the handle.
-  void DragPoint(TShiftState Shift, const TPoint& MousePoint);
   // Draws the selected entities count times, the matrix applied once more before each.
   void DrawTransformed(TOpenGLView& View, bool Erase);
 

@@ -8,8 +8,12 @@
 
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtSpin.h"
+#include "model/transforms/GeoMirrorGeometry.h"
 #include "model/transforms/GeoMoveGeometry.h"
+#include "model/transforms/GeoRotateGeometry.h"
 #include "model/transforms/GeoScaleGeometry.h"
+#include "model/ui/MirrorFrame.h"
+#include "model/ui/RotateFrame.h"
 #include "model/ui/ScaleFrame.h"
 #include "model/ui/TransformFrameParts.h"
 
@@ -188,6 +192,14 @@ void RegisterTransformFrames() {
   RegisterEditFrameFactory("TScaleFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     auto* Operation = dynamic_cast<TGeoScaleGeometry*>(&AObject);
     return Operation != nullptr ? new TScaleFrame(Operation, static_cast<QWidget*>(AOwner)) : nullptr;
+  });
+  RegisterEditFrameFactory("TRotateFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    auto* Operation = dynamic_cast<TGeoRotateGeometry*>(&AObject);
+    return Operation != nullptr ? new TRotateFrame(Operation, static_cast<QWidget*>(AOwner)) : nullptr;
+  });
+  RegisterEditFrameFactory("TMirrorFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    auto* Operation = dynamic_cast<TGeoMirrorGeometry*>(&AObject);
+    return Operation != nullptr ? new TMirrorFrame(Operation, static_cast<QWidget*>(AOwner)) : nullptr;
   });
 }
 

@@ -85,6 +85,21 @@ TEST_F(GeoMoveGeometryTest, DraggingTheHandleInTheViewSetsTheTranslation) {
   EXPECT_EQ(Action, saDoNothing);
 }
 
+TEST_F(GeoMoveGeometryTest, DraggedHandleSnapsToTheGridOfTheModifierBase) {
+  Doc.SetProjectOptions({poGridSnap});
+  View.Grid().SetGridSize(1);
+  auto* Op = Start<TGeoMoveGeometry>();
+  const TPoint S = At(0, 0);
+  TSelectAction Action = saDoNothing;
+  Op->SelectPoint(View, S.X, S.Y, {}, Action);
+  ASSERT_EQ(Action, saMouseDrag);
+  Op->MouseDown(View, mbLeft, {}, S.X, S.Y);
+  const TPoint T = At(2.3, 3.8);
+  Op->MouseMove(View, {}, T.X, T.Y);
+  Op->MouseUp(View, mbLeft, {}, T.X, T.Y);
+  EXPECT_TRUE(NearVector(Op->Translation(), {2, 4, 0}, 1e-9));
+}
+
 TEST_F(GeoMoveGeometryTest, MoveIsOneUndoStepAndEmptiesTheSelection) {
   auto* Op = Start<TGeoMoveGeometry>();
   Op->SetTranslation({2, 0, 0});

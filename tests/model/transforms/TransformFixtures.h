@@ -3,11 +3,24 @@
 // points that the transform tools may move, and the helpers the transform tests share.
 #include <string>
 
+#include "kernel/Plane.h"
+
 #include "model/ModelFixtures.h"
 #include "model/document/UndoManager.h"
 #include "model/operations/OperationFixtures.h"
 
 namespace hulvane::testing {
+
+// A plane entity as the mirror operation recognises one: by its class name, its plane its data.
+class TPlaneEntityProbe : public TPointEntity {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoPlane", &TPointEntity::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  // Without extent it would be purged from the list as empty.
+  TPlaneEntityProbe() { FStyle.Include(gsDoNotPurge); }
+  TObject* GetData() const override { return const_cast<TPlane*>(&Data); }
+  TPlane Data;
+};
 
 class TransformDocument : public OperationDocument {
 public:
@@ -32,6 +45,13 @@ public:
   TMVector PointOf(const TGeometry* G, int Index) {
     const TRPoint* P = G->GetPointObject(Index);
     return {P->X, P->Y, P->Z};
+  }
+  TPlaneEntityProbe* AddPlane(const std::string& Name, const TMPlane& Plane) {
+    auto E = std::make_unique<TPlaneEntityProbe>();
+    E->SetName(Name);
+    E->Data.Assign(Plane);
+
+    return static_cast<TPlaneEntityProbe*>(Doc.Add(std::move(E)));
   }
   int UndoSteps() { return Doc.UndoManager()->UndoStack().Count(); }
   // Starts the operation as the view's editor.

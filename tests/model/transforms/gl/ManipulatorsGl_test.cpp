@@ -8,9 +8,12 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
+#include "model/transforms/MirrorManager.h"
+#include "model/transforms/RotateManager.h"
 #include "model/transforms/ScaleManager.h"
 #include "model/transforms/TransformationManager.h"
 #include "support/FakeOpenGLView.h"
@@ -122,6 +125,44 @@ TEST(ManipulatorsGl, EachManipulatorDrawsInARealViewAndRestoresTheState) {
   EXPECT_EQ(V.DepthAfter, V.DepthBefore);
   EXPECT_FLOAT_EQ(V.WidthAfter, 1);
   EXPECT_EQ(V.BlendAfter, GL_FALSE);
+}
+
+TEST(ManipulatorsGl, RotateAndMirrorManipulatorsDrawInARealViewAndRestoreTheState) {
+  ManipulatorView V;
+  if (!V.View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+
+  // The arcs lie 140 pixels from the centre, the axes reach 160.
+  TRotateManager Rotate;
+  Rotate.SetAntiAlias(true);
+  Rotate.Origin().SetPosition({-60, -60, 0});
+  Rotate.Rotate(raX, 0.4);
+  V.Scene = [&](TOpenGLView& View) { Rotate.Draw(View); };
+  const QImage Rotated = V.Draw();
+  testing::SaveScreen(Rotated, "rotate_manipulator");
+  const TMMatrix Frame = MatrixMultiply(TranslationMatrix(TMVector{-60, -60, 0}), Rotate.GetOrientation());
+  // The XY arc halfway round, the end of the X axis, and nothing far from the handle.
+  EXPECT_GT(V.YellowNear(Rotated, TransformPoint(Frame, {140 * std::cos(0.6), 140 * std::sin(0.6), 0})), 0);
+  EXPECT_GT(V.YellowNear(Rotated, TransformPoint(Frame, {158, 0, 0})), 0);
+  EXPECT_EQ(V.YellowNear(Rotated, {150, 120, 0}, 10), 0);
+  EXPECT_EQ(V.DepthAfter, V.DepthBefore);
+  EXPECT_FLOAT_EQ(V.WidthAfter, 1);
+  EXPECT_EQ(V.SmoothAfter, GL_FALSE);
+
+  // The plane square is 100 pixels either side of the centre, tilted towards the viewer.
+  TMirrorManager Mirror;
+  Mirror.SetAntiAlias(true);
+  Mirror.SetNormal({0, -0.5, 1});
+  V.Scene = [&](TOpenGLView& View) { Mirror.Draw(View); };
+  const QImage Mirrored = V.Draw();
+  testing::SaveScreen(Mirrored, "mirror_manipulator");
+  EXPECT_GT(V.YellowNear(Mirrored, TransformPoint(Mirror.Orientation(), {100, 100, 0})), 0);
+  EXPECT_GT(V.YellowNear(Mirrored, TransformPoint(Mirror.Orientation(), {100, 0, 0})), 0);
+  // The U arc at its lowest point, below the plane.
+  EXPECT_GT(V.YellowNear(Mirrored, TransformPoint(Mirror.Orientation(), {0, 0, -100})), 0);
+  EXPECT_EQ(V.YellowNear(Mirrored, {180, -130, 0}, 10), 0);
+  EXPECT_EQ(V.DepthAfter, V.DepthBefore);
+  EXPECT_FLOAT_EQ(V.WidthAfter, 1);
+  EXPECT_EQ(V.SmoothAfter, GL_FALSE);
 }
 
 } // namespace
