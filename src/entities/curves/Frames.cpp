@@ -36,12 +36,15 @@ std::string SchemeNumber(double AValue, char ADecimalSeparator) {
   return S;
 }
 
-int RoundedFrame(double AFrame) {
+} // namespace
+
+// The whole frame nearest a fractional one, within the frames a scheme may hold (a position
+// that has no frame number, such as one beyond a spacing of 1e308, counts as frame 0).
+int NearestWholeFrame(double AFrame) {
+  if (std::isnan(AFrame)) return 0;
   const double Clamped = std::clamp(RoundToSingle(AFrame), double(FirstFrameOfScheme), double(EndFrameOfScheme));
   return static_cast<int>(RoundHalfEven(Clamped));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TFrameOffset
@@ -330,8 +333,8 @@ TFrameOffset TFrames::FrameOffset(double AX) const {
 }
 
 void TFrames::FrameRange(int& AFirst, int& ALast) const {
-  AFirst = RoundedFrame(Fr(FMinX));
-  ALast = RoundedFrame(Fr(FMaxX));
+  AFirst = NearestWholeFrame(Fr(FMinX));
+  ALast = NearestWholeFrame(Fr(FMaxX));
   if (AFirst > ALast) std::swap(AFirst, ALast);
 }
 

@@ -81,6 +81,9 @@ private:
 // The first and the last frame a scheme may hold.
 constexpr int FirstFrameOfScheme = -100000;
 constexpr int EndFrameOfScheme = 300000;
+// The whole frame nearest a fractional frame, as a single-precision value rounds (halves to
+// even), kept within FirstFrameOfScheme .. EndFrameOfScheme; NaN gives 0.
+int NearestWholeFrame(double AFrame);
 
 class TFrames : public TObject, public IFrameScheme {
 public:

@@ -258,10 +258,7 @@ void TGeoFrames::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   const TMVectorLine Axis{{FFrames->Origin(), 0, 0}, {1, 0, 0}};
   const TMVector OnAxis = PointOnLineClosestToLine(Axis, Ray);
   const double Frame = FFrames->Fr(OnAxis.X);
-  if (!std::isfinite(Frame)) return;
-  const double Rounded = double(RoundHalfEven(std::clamp(RoundToSingle(Frame), double(FirstFrameOfScheme),
-                                                         double(EndFrameOfScheme))));
-  ASnapInfo.AddSnapPoint(TMVector{FFrames->X(Rounded), 0, 0}, stPoint, this);
+  ASnapInfo.AddSnapPoint(TMVector{FFrames->X(NearestWholeFrame(Frame)), 0, 0}, stPoint, this);
 }
 
 void TGeoFrames::Draw(IGraphics& View) {
