@@ -148,7 +148,7 @@ TEST(OutlineDimensionsTest, UnreadableBlocksAreRefused) {
   ExpectMessage("Unable to convert string to number (x)", [&] { Outline.ReadDataFromFile(Bad); });
   std::istringstream Short("AP=1\nFP=2\n");
   EXPECT_THROW(Outline.ReadDataFromFile(Short), std::exception);
-  const std::string File = testing::TempDir() + "outline_header.txt";
+  const std::string File = ::testing::TempDir() + "outline_header.txt";
   {
     std::ofstream F(File);
     F << "[TSomethingElse]\n";
