@@ -277,11 +277,16 @@ std::unique_ptr<TFrames> TFrames::Copy() const {
 
 std::unique_ptr<TFrames> TFrames::Transform(const TMMatrix& AMatrix) const {
   auto Result = std::make_unique<TFrames>();
-  Result->FOrigin = AMatrix[0] * FOrigin + AMatrix[3];
+  // A transformation that collapses the length (an X scale of 0, as a projection onto a
+  // transverse plane) would leave zones of spacing 0, which no conversion survives: the
+  // spacings then stay as they were and only the origin moves.
+  const double Scale = AMatrix[0] != 0 && std::isfinite(AMatrix[0]) ? AMatrix[0] : 1;
+  const double Origin = AMatrix[0] * FOrigin + AMatrix[3];
+  Result->FOrigin = std::isfinite(Origin) ? Origin : FOrigin;
   Result->FReverse = FReverse;
   for (int I = 0; I < FSpacing.Count(); ++I) {
     auto Zone = std::make_unique<TFrameSpacing>(*FSpacing.GetSpacing(I));
-    Zone->FSize *= AMatrix[0];
+    Zone->FSize *= Scale;
     Result->FSpacing.Add(std::move(Zone));
   }
   Result->UpdateSpacingRanges();

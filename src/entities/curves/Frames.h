@@ -121,7 +121,8 @@ public:
   // From a source with zones; an empty source changes nothing. The extent is not copied.
   void Assign(const TFrames& AFrames);
   std::unique_ptr<TFrames> Copy() const;
-  // The same zones with the origin mapped by X -> M0 X + M3 and the spacings scaled by M0.
+  // The same zones with the origin mapped by X -> M0 X + M3 and the spacings scaled by M0 (a scale
+  // of 0 keeps the spacings).
   std::unique_ptr<TFrames> Transform(const TMMatrix& AMatrix) const;
 
   TFrameSpacing* GetFrameSpacingFromFrame(double Frame) const;

@@ -103,6 +103,12 @@ TEST(FramesSchemeTest, TransformMapsOriginAndSpacing) {
   EXPECT_EQ(Moved->Origin(), 5);
   EXPECT_EQ(Moved->Spacing().First()->FSize, 2);
   EXPECT_EQ(Moved->X(3), 11);
+  // Collapsing X (a scale of 0) keeps the spacing: a spacing of 0 would break every conversion.
+  M[0] = 0;
+  auto Flat = Scheme->Transform(M);
+  EXPECT_EQ(Flat->Origin(), 5);
+  EXPECT_EQ(Flat->Spacing().First()->FSize, 1);
+  EXPECT_EQ(Flat->Fr(7), 2);
 }
 
 TEST(FramesSchemeTest, AssigningAnEmptySchemeChangesNothing) {
