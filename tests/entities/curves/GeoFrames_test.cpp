@@ -118,12 +118,11 @@ TEST_F(GeoFramesTest, FramesCommandSetsTheDefinition) {
 
 TEST_F(GeoFramesTest, ExtentFollowsTheDocument) {
   TGeoFrames* Frames = TGeoFrames::DocumentFrames(Document);
+  // The list's change message reaches the entity, which takes the document's extent.
   Document.Add(std::make_unique<TFramesExtentBlock>(0, 8));
-  Frames->UpdateExtent();
   EXPECT_EQ(Frames->Frames().MinX(), -10);
   EXPECT_EQ(Frames->Frames().MaxX(), 100);
   Document.Add(std::make_unique<TFramesExtentBlock>(0, 120));
-  Frames->UpdateExtent();
   EXPECT_EQ(Frames->Frames().MinX(), 0);
   EXPECT_EQ(Frames->Frames().MaxX(), 120);
 }
@@ -183,6 +182,29 @@ TEST_F(GeoFramesTest, MacroLineSetsTheDocumentScheme) {
   Macro.LoadFromFile(Name);
   Document.Macro(Macro);
   EXPECT_NEAR(Document.Evaluate("#12"), 7.4, 1e-12);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// The creation command selects the document's frames when it has them; otherwise the creator
+// previews a scheme and adds nothing until asked.
+TEST_F(GeoFramesTest, CreationCommandSelectsOrStartsTheCreator) {
+  Document.Command("cmdCreateTGeoFrames");
+  EXPECT_EQ(Document.Count(), 0);
+  auto* Creator = dynamic_cast<TGeoFramesCreator*>(Document.OperationEditor());
+  ASSERT_NE(Creator, nullptr);
+  EXPECT_EQ(Creator->Definition(), "0 1");
+  Creator->Cancel();
+  EXPECT_EQ(Document.Count(), 0);
+  TGeoFrames* Frames = TGeoFrames::DocumentFrames(Document);
+  ASSERT_FALSE(Frames->Selected());
+  Document.Command("cmdCreateTGeoFrames");
+  EXPECT_EQ(Document.Count(), 1);
+  EXPECT_TRUE(Frames->Selected());
 }
 
 } // namespace
