@@ -161,8 +161,12 @@ void TGeoFrames::SetDefinition(const std::string& Value) {
     UpdateFrame();
     return;
   }
+  // The direction is the scheme's own (a cached flag would go stale after a load), and a text
+  // that says "REV" itself is not given a second one.
+  const bool KeepReversed = FFrames->Reverse() && UpperCase(Value).find("REV") == std::string::npos;
   try {
-    SetScheme("Frames " + Value + (FReversed ? " REV" : ""));
+    SetScheme("Frames " + Value + (KeepReversed ? " REV" : ""));
+    FReversed = FFrames->Reverse();
   } catch (const std::exception& E) {
     // A word that is no number: the scheme stays as it was.
     MessageDlg(E.what(), mtError, {mbOK});
@@ -341,8 +345,10 @@ void TGeoFramesCreator::SetDefinition(const std::string& Value) {
     UpdateFrame();
     return;
   }
+  const bool KeepReversed = FReversed && UpperCase(Value).find("REV") == std::string::npos;
   try {
-    Preview("Frames " + Value + (FReversed ? " REV" : ""));
+    Preview("Frames " + Value + (KeepReversed ? " REV" : ""));
+    FReversed = FFrames->Reverse();
   } catch (const std::exception& E) {
     MessageDlg(E.what(), mtError, {mbOK});
     UpdateFrame();

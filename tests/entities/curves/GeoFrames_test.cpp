@@ -109,6 +109,20 @@ TEST_F(GeoFramesTest, WrongDefinitionIsShownAndChangesNothing) {
   EXPECT_NE(Shown.Lines[0].find("Error in frame Definition, Wrong number of Parameters"), std::string::npos);
 }
 
+// The direction read from a file is kept by a new definition, and a definition that says "REV"
+// itself is taken as it stands.
+TEST_F(GeoFramesTest, NewDefinitionKeepsTheLoadedDirection) {
+  std::istringstream In("0 1 REV\r\n\r\n");
+  TGeoFrames* Frames = TGeoFrames::DocumentFrames(Document);
+  Frames->Load(In);
+  Frames->SetDefinition("0 0.6 10 0.7");
+  EXPECT_EQ(Frames->Frames().AsString(), "0 0.6 10 0.7 REV");
+  Frames->SetDefinition("0 1 REV");
+  EXPECT_EQ(Frames->Frames().AsString(), "0 1 REV");
+  Document.Command("Frames 0 2 rev");
+  EXPECT_EQ(Frames->Frames().AsString(), "0 2 REV");
+}
+
 TEST_F(GeoFramesTest, FramesCommandSetsTheDefinition) {
   Document.Command("Frames 0 0.6 10 0.7");
   ASSERT_EQ(Document.Count(), 1);
