@@ -3,6 +3,7 @@
 // An interactive start without a display, or in a build without windows, prints why it stops.
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "foundation/ZtWinTools.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   std::cout << "Hulvane " << hulvane::ProgramVersion() << std::endl;
   // The user's preferences and the copy buffer, for the whole run; nothing is saved at its end.
   hulvane::THulvaneSettingsScope Settings(hulvane::DefaultSettingsFileName());
+  hulvane::RegisterAllEntityClasses();
   const std::vector<std::string> Arguments(argv + 1, argv + argc);
   const hulvane::TStartPlan Plan = hulvane::PlanStart(Arguments, Settings.Settings().InitiallyOpenProject);
   switch (Plan.Kind) {

@@ -297,9 +297,12 @@ IFrameScheme* TGeometryInterface::FrameScheme() {
   for (int I = 0; I < Count() && Frames == nullptr; ++I)
     if (std::string_view(GetObject(I)->ClassType().Name) == "TGeoFrames") Frames = GetObject(I);
   if (Frames == nullptr) {
-    // The frames entity is made on first use, when its class is registered.
-    TGeometryClass FramesClass = GeometryClasses().GetClassByName("TGeoFrames");
-    if (FramesClass == nullptr || FramesClass == GeometryClasses().UnknownClass()) return nullptr;
+    // The frames entity is made on first use, when its class is registered. The class is found
+    // by its class name: its block tag is the scheme's ("TFrames").
+    TGeometryClass FramesClass = nullptr;
+    for (int I = 0; I < GeometryClasses().Count() && FramesClass == nullptr; ++I)
+      if (GeometryClasses().GetClass(I)->ClassName() == "TGeoFrames") FramesClass = GeometryClasses().GetClass(I);
+    if (FramesClass == nullptr) return nullptr;
     Frames = Add(FramesClass->Create());
   }
   auto* Owner = dynamic_cast<IFrameSchemeOwner*>(Frames);

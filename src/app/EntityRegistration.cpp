@@ -1,0 +1,11 @@
+#include "app/EntityRegistration.h"
+
+#include "entities/curves/CurveEntities.h"
+
+namespace hulvane {
+
+void RegisterAllEntityClasses() {
+  RegisterCurveEntityClasses();
+}
+
+} // namespace hulvane
