@@ -117,9 +117,13 @@ void TGeometryInterface::PushUndo(TGeometry& AGeometry) {
 }
 
 void TGeometryInterface::InsertEntity(TGeometry& AGeometry) {
-  TGeometryList::InsertEntity(AGeometry);
-  if (AGeometry.Style().Contains(gsCopy) && FUndoManager)
+  // The creation is recorded before the change notice: outside an update that notice purges an
+  // empty entity at once, and the record would then read a freed entity.
+  if (AGeometry.Style().Contains(gsCopy) && FUndoManager) {
+    AGeometry.SetOwner(this);
     PushUndo(std::make_unique<TUndoCreateObjectGeometry>(AGeometry));
+  }
+  TGeometryList::InsertEntity(AGeometry);
 }
 
 void TGeometryInterface::RemoveEntity(TGeometry& AGeometry) {

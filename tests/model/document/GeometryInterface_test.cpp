@@ -168,6 +168,26 @@ TEST_F(GeometryInterfaceTest, ImportCommandRunAndMacroAreOneUndoStepEach) {
   EXPECT_DOUBLE_EQ(static_cast<TDocPoint*>(D.GetObject(0))->P.Y, 0.0);
 }
 
+// An empty entity added outside an update is purged by the change notice at once: its creation is
+// recorded first (the record never reads the freed entity), and undoing both steps changes nothing.
+TEST_F(GeometryInterfaceTest, AnEntityPurgedAsItIsAddedLeavesACreateAndADeleteRecord) {
+  TGeometryInterface D;
+  auto Empty = std::make_unique<TDocPoint>();
+  TGeomStyles Styles = Empty->Style();
+  Styles.Exclude(gsDoNotPurge);
+  Empty->SetStyle(Styles);
+  Empty->SetName("Empty");
+  Empty->Update(true); // validated: a list purges only entities that are up to date
+  D.Add(std::move(Empty));
+  EXPECT_EQ(D.Count(), 0);
+  TUndoStrings Lines;
+  D.UndoManager()->UndoStackDefinition(Lines);
+  EXPECT_EQ(Lines, (std::vector<std::string>{"Create TDocPoint.Empty", "Delete TDocPoint.Empty"}));
+  D.Undo();
+  D.Undo();
+  EXPECT_EQ(D.Count(), 0);
+}
+
 // A failed load keeps the entities, but the document forgets its file name: a later save must
 // not write over the file that could not be read.
 TEST_F(GeometryInterfaceTest, FailedLoadLeavesDocumentUntitled) {
