@@ -1,0 +1,12 @@
+#include "entities/curves/CurveEntities.h"
+
+#include "entities/curves/GeoPline.h"
+#include "model/GeometryClasses.h"
+
+namespace hulvane {
+
+void RegisterCurveEntityClasses() {
+  RegisterGeometryClass(GeoPlineClass());
+}
+
+} // namespace hulvane
