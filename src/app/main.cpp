@@ -2,6 +2,7 @@
 // and exits with the run's code (non-zero when a line failed); with a document and a command file
 // it runs the file on the document as a legacy macro.
 #include "app/BatchRun.h"
+#include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "foundation/ZtWinTools.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
   std::cout << "Hulvane " << hulvane::ProgramVersion() << std::endl;
   // The user's preferences and the copy buffer, for the whole run; nothing is saved at its end.
   hulvane::THulvaneSettingsScope Settings(hulvane::DefaultSettingsFileName());
+  hulvane::RegisterAllEntityClasses();
   if (argc == 3 && HasExtension(argv[1], ".geo") && HasExtension(argv[2], ".cmd"))
     return hulvane::RunDocumentMacro(argv[1], argv[2], std::cout);
   if (argc == 2 && HasExtension(argv[1], ".geo")) {
