@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "entities/curves/GeoPline.h"
+#include "foundation/Exception.h"
 #include "foundation/ZtMaths.h"
 #include "kernel/BSpline.h"
 #include "kernel/PolylineAlgorithms.h"
@@ -150,16 +152,25 @@ void TGeoCustomPLine::Load(std::istream& F) {
 double TGeoCustomPLine::Expression(const std::string& AExpression) {
   const size_t Open = AExpression.find('(');
   if (Open == std::string::npos)
-    throw std::runtime_error("TGeoCustomPline.Expression - Evaluation error, no argument in " + AExpression);
+    throw Exception("TGeoCustomPline.Expression - Evaluation error, no argument in " + AExpression);
   const std::string Rest = AExpression.substr(Open + 1, 255);
   const size_t Close = Rest.rfind(')');
   // A text without its closing bracket cannot be evaluated; it is not taken up to the end.
   if (Close == std::string::npos)
-    throw std::runtime_error("TGeoCustomPline.Expression - Evaluation error, missing \")\" in " + AExpression);
+    throw Exception("TGeoCustomPline.Expression - Evaluation error, missing \")\" in " + AExpression);
   const std::string Argument = Rest.substr(0, Close);
   if (Argument.empty())
-    throw std::runtime_error("TGeoCustomPline.Expression - Evaluation error, no argument in " + AExpression);
-  const double Value = FOwner != nullptr ? FOwner->Evaluate(Argument) : std::stod(Argument);
+    throw Exception("TGeoCustomPline.Expression - Evaluation error, no argument in " + AExpression);
+  double Value = 0;
+  if (FOwner != nullptr) {
+    Value = FOwner->Evaluate(Argument);
+  } else {
+    // Outside a document only a plain number can be the argument.
+    char* End = nullptr;
+    Value = std::strtod(Argument.c_str(), &End);
+    if (End == Argument.c_str() || *End != '\0')
+      throw Exception("TGeoCustomPline.Expression - Evaluation error, bad argument in " + AExpression);
+  }
   const std::string Upper = CustomPLineUpper(AExpression);
   std::unique_ptr<TRPoint> Point;
   if (Upper.rfind("FX", 0) == 0)
@@ -169,12 +180,12 @@ double TGeoCustomPLine::Expression(const std::string& AExpression) {
   else if (Upper.rfind("FZ", 0) == 0)
     Point = FPolyline->Fz(Value);
   else
-    throw std::runtime_error("TGeoCustomPline.Expression - Correct Function component not found " + AExpression);
-  if (!Point) throw std::runtime_error("Abscissa out of range (" + AExpression + ")");
+    throw Exception("TGeoCustomPline.Expression - Correct Function component not found " + AExpression);
+  if (!Point) throw Exception("Abscissa out of range (" + AExpression + ")");
   if (Upper.find(".X") != std::string::npos) return Point->X;
   if (Upper.find(".Y") != std::string::npos) return Point->Y;
   if (Upper.find(".Z") != std::string::npos) return Point->Z;
-  throw std::runtime_error("TGeoCustomPline.Expression - Correct Coordinate component not found " + AExpression);
+  throw Exception("TGeoCustomPline.Expression - Correct Coordinate component not found " + AExpression);
 }
 
 std::unique_ptr<TPolyline> TGeoCustomPLine::PlaneIntersectionPoints(const TMPlane& APlane) {

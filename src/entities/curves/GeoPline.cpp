@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "entities/curves/VertexMod.h"
+#include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtMaths.h"
 #include "kernel/PolylineAlgorithms.h"
@@ -356,7 +357,7 @@ void TGeoPline::Evaluate(TCommand& ACommand) {
 
 void TGeoPline::AssignPastedData(const TObject& AData) {
   const auto* Line = dynamic_cast<const TPolyline*>(&AData);
-  if (Line == nullptr) throw std::invalid_argument("TGeoPline: pasted data is not a polyline");
+  if (Line == nullptr) throw Exception("TGeoPline - Pasted data is not a polyline");
   FPolyline->Assign(*Line);
   GeometryChange(false);
 }
