@@ -10,6 +10,7 @@
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtMaths.h"
+#include "kernel/BSpline.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
 #include "kernel/PolylineListCutting.h"
@@ -274,7 +275,35 @@ void TGeoPline::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("-", {});
   AddMenuItem("Fit Uniform BSpline using Least Squares", [this](TObject* S) { FitBSpline(S); });
   AddMenuItem("Fit Plane using Least Squares", [this](TObject* S) { FitPlane(S); });
+  // Conversions to the other curve kinds, each offered once its class is registered.
+  const std::pair<const char*, const char*> Kinds[] = {{"Fit a Cubic Spline", "TCSpline"},
+                                                       {"Fit a Cubic Interpolating BSpline", "TCBSpline"},
+                                                       {"Create a BSpline from Points", "TBSpline"}};
+  for (const auto& [Caption, Tag] : Kinds) {
+    if (GeometryClasses().GetClassByName(Tag) == GeometryClasses().UnknownClass()) continue;
+    const std::string Kind = Tag;
+    AddMenuItem(Caption, {});
+    AddSubMenuItem("New Curve", [this, Kind](TObject*) { ConvertToCurve(Kind, false); });
+    AddSubMenuItem("Replace Curve", [this, Kind](TObject*) { ConvertToCurve(Kind, true); });
+  }
   AddMenuItem("-", {});
+  const TPolylineCrossnetHooks& Hooks = PolylineCrossnetHooks();
+  if (Hooks.CubicSplineCurve || Hooks.PolylineCurve) {
+    if (Hooks.CubicSplineCurve) {
+      AddMenuItem("Create Crossnet Curve (Cubic Spline)", {});
+      AddSubMenuItem("New Curve", [this](TObject*) { ConvertToCrossnetCurve(true, false); });
+      AddSubMenuItem("Replace Curve", [this](TObject*) { ConvertToCrossnetCurve(true, true); });
+    }
+    if (Hooks.PolylineCurve) {
+      AddMenuItem("Create Crossnet Curve (Polyline)", {});
+      AddSubMenuItem("New Curve", [this](TObject*) { ConvertToCrossnetCurve(false, false); });
+      AddSubMenuItem("Replace Curve", [this](TObject*) { ConvertToCrossnetCurve(false, true); });
+    }
+    AddMenuItem("Fit Crossnet Curve using Least Squares...", [this](TObject*) {
+      if (FOwner != nullptr) FOwner->Command("cmdCreateCNCurveLeastSquaresFit");
+    });
+    AddMenuItem("-", {});
+  }
   if (GeometryClasses().GetClassByName("TPointCloud") != GeometryClasses().UnknownClass())
     AddMenuItem("Convert to PointCloud", [this](TObject* S) { ConvertToPointCloud(S); });
   AddMenuItem("Project onto Plane...", [this](TObject* S) { ProjectOntoPlane(S); });
@@ -421,6 +450,69 @@ void TGeoPline::ConvertToPointCloud(TObject*) {
 
 void TGeoPline::FitBSpline(TObject*) {
   if (FOwner != nullptr) FOwner->Command("cmdFitBSplineToPoints");
+}
+
+TGeometry* TGeoPline::ConvertToCurve(const std::string& ADataClassName, bool AReplace) {
+  if (FOwner == nullptr) return nullptr;
+  std::unique_ptr<TGeometry> Curve;
+  if (ADataClassName == "TBSpline") {
+    TBSpline Spline;
+    Spline.AddPoints(*FPolyline);
+    // Fewer points than the order: the order falls to the number of points.
+    if (Spline.Count() >= 2 && Spline.Count() < Spline.Order()) Spline.SetOrder(Spline.Count());
+    Spline.SetKnotType(ktOpen);
+    Curve = MakeRegisteredEntity(ADataClassName, Spline);
+  } else {
+    Curve = MakeRegisteredEntity(ADataClassName, *FPolyline);
+  }
+  if (!Curve) return nullptr;
+  if (!AReplace) {
+    TGeometry* Added = FOwner->Add(std::move(Curve));
+    Added->Draw();
+    return Added;
+  }
+  Curve->AssignNameAndColor(*this);
+  std::vector<std::unique_ptr<TGeometry>> New;
+  New.push_back(std::move(Curve));
+  return PlineReplace(*FOwner, {this}, std::move(New)).front();
+}
+
+TGeometry* TGeoPline::ConvertToCrossnetCurve(bool ACubicSpline, bool AReplace) {
+  const TPolylineCrossnetHooks& Hooks = PolylineCrossnetHooks();
+  const auto& Make = ACubicSpline ? Hooks.CubicSplineCurve : Hooks.PolylineCurve;
+  if (!Make || FOwner == nullptr) return nullptr;
+  TGeometryList* List = FOwner;
+  SetSelected(false);
+  std::unique_ptr<TPolyline> Points = FPolyline->Copy();
+  std::unique_ptr<TGeometry> Curve = Make(*List, *Points);
+  if (!Curve) return nullptr;
+  if (!AReplace) {
+    TGeometry* Added = List->Add(std::move(Curve));
+    Added->Draw();
+    return Added;
+  }
+  Curve->SetColor(Color());
+  const std::string OldName = GetName();
+  List->BeginUpdate(PlineReplaceOptions());
+  TGeometry* Added = nullptr;
+  try {
+    List->Delete(this);
+    Added = List->Add(std::move(Curve));
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  // The old name passes on when nothing else holds it by now.
+  if (!OldName.empty() && !List->Contains(OldName)) Added->SetName(OldName);
+  Added->Redraw();
+  Added->SetSelected(true);
+  return Added;
+}
+
+TPolylineCrossnetHooks& PolylineCrossnetHooks() {
+  static TPolylineCrossnetHooks Hooks;
+  return Hooks;
 }
 
 void TGeoPline::FitPlane(TObject*) {

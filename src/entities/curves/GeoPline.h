@@ -3,6 +3,7 @@
 // its object menu (conversions, breaks, closing, resampling), its multi-selection operations
 // (welds, bridge, break at visual crossings, groups), the legacy macro keywords POLYLINE and
 // GROUPPOLYLINES and the script object "polyline".
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ public:
   // Replaces the polyline with a point list of its points (when that class is registered).
   void ConvertToPointCloud(TObject* Sender = nullptr);
   void FitBSpline(TObject* Sender = nullptr);
+  // A curve of the registered class with that block tag ("TBSpline", "TCSpline", "TCBSpline")
+  // through the points: added beside the polyline, or replacing it with its name and colour.
+  // nullptr when the class is not registered.
+  TGeometry* ConvertToCurve(const std::string& ADataClassName, bool AReplace);
+  // A crossnet curve made by the hook (cubic spline or polyline kind); nullptr without a hook.
+  TGeometry* ConvertToCrossnetCurve(bool ACubicSpline, bool AReplace);
   void FitPlane(TObject* Sender = nullptr);
 
   // The menu items that UpdateObjectMenu checks or enables.
@@ -79,6 +86,15 @@ public:
   explicit TGeoPolylineCreator(TGeometryList* AList);
   void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
 };
+
+// Crossnet curves from a polyline, filled by the crossnet entity library; an empty hook means the
+// items are not offered. Each makes a new crossnet curve entity owned by the list from a copy of
+// the points (the entity is not yet added).
+struct TPolylineCrossnetHooks {
+  std::function<std::unique_ptr<TGeometry>(TGeometryList& AList, const TPolyline& APoints)> CubicSplineCurve;
+  std::function<std::unique_ptr<TGeometry>(TGeometryList& AList, const TPolyline& APoints)> PolylineCurve;
+};
+TPolylineCrossnetHooks& PolylineCrossnetHooks();
 
 // The class-level operations of TGeoPline.
 const TGeometryClassDescriptor& GeoPlineClass();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "entities/curves/CurveFixtures.h"
-#include "foundation/PlatformServices.h"
 #include "foundation/TestSupport.h"
 #include "model/GeometryClasses.h"
 
