@@ -12,7 +12,9 @@
 #include "foundation/ZtMaths.h"
 #include "kernel/BSpline.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/PolylineMeshing.h"
 #include "kernel/PolylineListCutting.h"
 #include "kernel/SectionPolylines.h"
 #include "kernel/Welds.h"
@@ -308,6 +310,8 @@ void TGeoPline::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
     AddMenuItem("Convert to PointCloud", [this](TObject* S) { ConvertToPointCloud(S); });
   AddMenuItem("Project onto Plane...", [this](TObject* S) { ProjectOntoPlane(S); });
   ExtrudeMenu = AddMenuItem("Extrude a Surface...", [this](TObject* S) { ExtrudeSurface(S); });
+  if (GeometryClasses().GetClassByName("TPolygonList") != GeometryClasses().UnknownClass())
+    MeshPl = AddMenuItem("Mesh Closed Polyline", [this](TObject* S) { MeshClosedPolyline(S); });
   AddMenuItem("-", {});
   DirectionMenu = AddMenuItem("Show Direction", [this](TObject* S) { ToggleDrawDirection(S); });
   CurveMenu = AddMenuItem("Show Curvature", [this](TObject* S) { ToggleCurvature(S); });
@@ -507,6 +511,17 @@ TGeometry* TGeoPline::ConvertToCrossnetCurve(bool ACubicSpline, bool AReplace) {
   if (!OldName.empty() && !List->Contains(OldName)) Added->SetName(OldName);
   Added->Redraw();
   Added->SetSelected(true);
+  return Added;
+}
+
+TGeometry* TGeoPline::MeshClosedPolyline(TObject*) {
+  if (FOwner == nullptr || !FPolyline->Closed()) return nullptr;
+  std::unique_ptr<TPolygonList> Triangles = MeshPolyline(*FPolyline);
+  if (!Triangles) return nullptr;
+  std::unique_ptr<TGeometry> Mesh = MakeRegisteredEntity("TPolygonList", *Triangles);
+  if (!Mesh) return nullptr;
+  TGeometry* Added = FOwner->Add(std::move(Mesh));
+  Added->Draw();
   return Added;
 }
 

@@ -60,6 +60,9 @@ public:
   // A crossnet curve made by the hook (cubic spline or polyline kind); nullptr without a hook.
   TGeometry* ConvertToCrossnetCurve(bool ACubicSpline, bool AReplace);
   void FitPlane(TObject* Sender = nullptr);
+  // The closed outline triangulated into a polygon list entity (when that class is registered);
+  // the polyline stays. nullptr when not registered or the polyline is open.
+  TGeometry* MeshClosedPolyline(TObject* Sender = nullptr);
 
   // The menu items that UpdateObjectMenu checks or enables.
   TGMenuItem* CurveMenu = nullptr;

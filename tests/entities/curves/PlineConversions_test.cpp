@@ -83,6 +83,22 @@ TEST_F(PlineConversions, CrossnetCurvesOnlyThroughTheHook) {
   EXPECT_TRUE(Replaced->Selected());
 }
 
+TEST_F(PlineConversions, MeshMenuNeedsAClosedPolyline) {
+  TGeoPline* P = Chine();
+  TGMenuItem* Menu = P->ObjectMenu();
+  ASSERT_NE(Menu, nullptr);
+  // Without a registered polygon list class the item is not offered at all.
+  EXPECT_EQ(P->MeshPl, nullptr);
+  EXPECT_EQ(P->MeshClosedPolyline(), nullptr);
+  ASSERT_NE(P->ExtrudeMenu, nullptr);
+  EXPECT_TRUE(P->ExtrudeMenu->Enabled);
+  ASSERT_NE(P->ClosedMenu, nullptr);
+  EXPECT_FALSE(P->ClosedMenu->Checked);
+  P->ToggleClosed();
+  P->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(P->ClosedMenu->Checked);
+}
+
 TEST_F(PlineConversions, BreakAtTheSelectedInnerPoint) {
   TGeoPline* P = Chine();
   Doc.SetEditObject(P);
