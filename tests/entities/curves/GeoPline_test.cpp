@@ -153,3 +153,36 @@ TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+class PlineEditDirections : public ::testing::Test, public CurveDocument {};
+
+TEST_F(PlineEditDirections, AlongTheNeighbouringSegments) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}}, "E")));
+  Doc.SetEditObject(P);
+  ASSERT_TRUE(P->Editing());
+  struct Case {
+    std::vector<int> Selected;
+    int Vectors;
+  };
+  const Case Cases[] = {{{0}, 1}, {{1}, 2}, {{2}, 1}, {{0, 1}, 0}};
+  for (const Case& C : Cases) {
+    for (int I = 0; I < 3; ++I) P->Polyline().GetPoint(I)->Selected = false;
+    for (int I : C.Selected) P->Polyline().GetPoint(I)->Selected = true;
+    TGeoEditDirections Directions;
+    P->SelectEditDirections(Directions);
+    EXPECT_EQ(Directions.Vectors().Count(), C.Vectors) << C.Selected.size();
+  }
+  // Previous segment first.
+  for (int I = 0; I < 3; ++I) P->Polyline().GetPoint(I)->Selected = I == 1;
+  TGeoEditDirections Directions;
+  P->SelectEditDirections(Directions);
+  EXPECT_NEAR(Directions.Vectors().GetVector(0).X, 1, Tol);
+  EXPECT_NEAR(Directions.Vectors().GetVector(1).Y, 1, Tol);
+}
+
+} // namespace
