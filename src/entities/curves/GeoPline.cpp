@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "entities/curves/VertexMod.h"
+#include "controls/ZtActions.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtMaths.h"
@@ -333,6 +334,17 @@ void TGeoPline::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   if (DirectionMenu) DirectionMenu->Checked = FDrawDirection;
   if (MeshPl) MeshPl->Enabled = FPolyline->Closed();
   if (ExtrudeMenu) ExtrudeMenu->Enabled = FPolyline->Count() > 2;
+}
+
+void TGeoPline::CollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AContextOptions,
+                                      bool& AExclusiveActions) {
+  TGeoCustomPLine::CollectContextActions(AContextActions, AContextOptions, AExclusiveActions);
+  if (SelectedPointCount() > 0 && CanModifyPoints() && FPolyline->Count() > 2)
+    AContextActions.Add(101, [this](TObject*) { DeleteSelection(); });
+  if (SingleSelectedInnerPoint() > 0) AContextActions.Add(102, [this](TObject* S) { BreakAtSelectedPoint(S); });
+  const TSelectionQuery Query = FPolyline->SelectionQuery();
+  if (Editing() && (Query.Status == pssContiguous || Query.Status == pssMulti) && Query.EndIndex - Query.StartIndex > 1)
+    AContextActions.Add(103, [this](TObject* S) { StraightenPoints(S); });
 }
 
 void TGeoPline::HandleMessage(TGeoMessage& AMessage) {

@@ -32,6 +32,9 @@ public:
   void UnDraw(IGraphics& View) override;
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+  // Delete, Break and Straighten as image buttons of the view's context popup.
+  void CollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AContextOptions,
+                             bool& AExclusiveActions) override;
   void HandleMessage(TGeoMessage& AMessage) override;
   bool GetCanDrawCurveCurvature() override;
   TGeometryHighlightGroup GetHighlightGroup() const override;

@@ -5,6 +5,7 @@
 
 #include "entities/curves/CurveFixtures.h"
 #include "foundation/TestSupport.h"
+#include "controls/ZtActions.h"
 #include "model/GeometryClasses.h"
 #include "model/operations/GeoOperation.h"
 #include "support/FakeOpenGLView.h"
@@ -128,6 +129,36 @@ TEST_F(PlineConversions, CreatorAddsThePolylineAndTheCommandStartsIt) {
   Creator->ResetOperation(dfrFinish);
   Doc.FreeEditors();
   Doc.SetWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+class PlineContextActions : public ::testing::Test, public CurveDocument {};
+
+TEST_F(PlineContextActions, ImagesForTheSelectedPoints) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}}, "C")));
+  Doc.SetEditObject(P);
+  struct Case {
+    std::vector<int> Selected;
+    std::vector<int> Images;
+  };
+  const Case Cases[] = {{{}, {}}, {{1}, {101, 102}}, {{0}, {101}}, {{0, 1, 2}, {101, 103}}};
+  for (const Case& C : Cases) {
+    for (int I = 0; I < 4; ++I) P->Polyline().GetPoint(I)->Selected = false;
+    for (int I : C.Selected) P->Polyline().GetPoint(I)->Selected = true;
+    TZtContextActions Actions;
+    TZtContextPopupOptions Options;
+    bool Exclusive = false;
+    P->CollectContextActions(Actions, Options, Exclusive);
+    std::vector<int> Images;
+    for (int I = 0; I < Actions.Count(); ++I) Images.push_back(Actions.GetAction(I)->ImageIndex());
+    EXPECT_EQ(Images, C.Images) << C.Selected.size();
+  }
 }
 
 } // namespace
