@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 
+#include "app/EntityRegistration.h"
 #include "app/MacroCommands.h"
 
 #include "foundation/Console.h"
@@ -99,6 +100,8 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
 
+  // The entity classes are known before the document is read.
+  RegisterAllEntityClasses();
   TGeometryInterface document;
   // As a document window does with its new document.
   RegisterMacroCommands(document);

@@ -5,6 +5,8 @@
 namespace hulvane {
 
 void RegisterAllEntityClasses() {
+  // The curve-network curve entity of the crossnet library registers before the curve
+  // entities when it is built, so that it keeps its place ahead of them.
   RegisterCurveEntityClasses();
 }
 

@@ -1,10 +1,13 @@
 #include "entities/curves/CurveEntities.h"
 
 #include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoPline.h"
+#include "model/GeometryClasses.h"
 
 namespace hulvane {
 
 void RegisterCurveEntityClasses() {
+  RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
 }
 

@@ -1,0 +1,295 @@
+#include "entities/curves/ui/PlineFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controls/ui/FillDlg.h"
+#include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "model/GeometryClasses.h"
+#include "model/ui/EntityCaption.h"
+
+namespace hulvane {
+
+namespace {
+
+QToolButton* PlineFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
+  auto* Button = new QToolButton(Parent);
+  Button->setObjectName(Name);
+  Button->setText(Text);
+  Button->setToolTip(Hint);
+  Button->setAutoRaise(true);
+  return Button;
+}
+
+double PlineFrameCellNumber(const TZtGridValue& Value, bool& Ok) {
+  Ok = true;
+  if (const auto* D = std::get_if<double>(&Value)) return *D;
+  if (const auto* I = std::get_if<int32_t>(&Value)) return *I;
+  if (const auto* S = std::get_if<std::string>(&Value)) {
+    try {
+      std::string T = *S;
+      for (char& C : T)
+        if (C == ',') C = '.';
+      size_t Used = 0;
+      const double D = std::stod(T, &Used);
+      if (Used == T.size()) return D;
+    } catch (const std::exception&) {
+    }
+  }
+  Ok = false;
+  return 0;
+}
+
+} // namespace
+
+TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("PlineFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  EntityClass = AddEntityCaptionRow(this, Layout);
+
+  ZtGroupBox1 = new QGroupBox("Name and Color", this);
+  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
+  ZtEdit1 = new TZtEdit(ZtGroupBox1);
+  ZtEdit1->setObjectName("ZtEdit1");
+  ZtEdit1->SetAllowEmpty(true);
+  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
+  ZtColorPanel1->setObjectName("ZtColorPanel1");
+  ZtColorPanel1->setFixedSize(40, 22);
+  NameLayout->addWidget(ZtEdit1, 1);
+  NameLayout->addWidget(ZtColorPanel1);
+  Layout->addWidget(ZtGroupBox1);
+
+  CurveOrderGroupBox = new QGroupBox("Curve Order", this);
+  auto* OrderLayout = new QHBoxLayout(CurveOrderGroupBox);
+  ComboBox1 = new QComboBox(CurveOrderGroupBox);
+  OrderLayout->addWidget(ComboBox1);
+  Layout->addWidget(CurveOrderGroupBox);
+  // Only B-spline curves have an order to choose.
+  CurveOrderGroupBox->setVisible(false);
+
+  ZtGroupBox2 = new QGroupBox("Points", this);
+  auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
+  auto* Buttons = new QHBoxLayout();
+  InsAboveBut = PlineFrameButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
+  InsBelowBut = PlineFrameButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
+  FloodValueBut = PlineFrameButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
+  DelRowBut = PlineFrameButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  CopyBut = PlineFrameButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
+  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
+  Buttons->addStretch(1);
+  PointsLayout->addLayout(Buttons);
+  ZtGrid1 = new TZtGrid(ZtGroupBox2);
+  ZtGrid1->setObjectName("ZtGrid1");
+  ZtGrid1->SetGridSize(4, 1);
+  ZtGrid1->SetFixedColumns(1);
+  ZtGrid1->SetFixedRows(1);
+  ZtGrid1->SetFormat(lfNumeric);
+  ZtGrid1->FloatFormat().SetFormat(ffFixed);
+  ZtGrid1->FloatFormat().SetPrecision(15);
+  ZtGrid1->FloatFormat().SetDigits(3);
+  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
+                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  PointsLayout->addWidget(ZtGrid1, 1);
+  Layout->addWidget(ZtGroupBox2, 1);
+
+  PopupMenu1 = new QMenu(this);
+  InsertAboveItem = PopupMenu1->addAction("Insert Point Above", [this] { InsAboveButClick(); });
+  InsertBelowItem = PopupMenu1->addAction("Insert Point Below", [this] { InsBelowButClick(); });
+  DeleteItem = PopupMenu1->addAction("Delete Selected Points", [this] { DelRowButClick(); });
+  DeleteItem->setShortcut(QKeySequence::Delete);
+  PopupMenu1->addSeparator();
+  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
+    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
+  });
+  CopySelectedItem->setShortcut(QKeySequence::Copy);
+  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
+  PasteItem->setShortcut(QKeySequence::Paste);
+  PopupMenu1->addSeparator();
+  CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
+  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
+    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
+  });
+
+  connect(InsAboveBut, &QToolButton::clicked, this, [this] { InsAboveButClick(); });
+  connect(InsBelowBut, &QToolButton::clicked, this, [this] { InsBelowButClick(); });
+  connect(DelRowBut, &QToolButton::clicked, this, [this] { DelRowButClick(); });
+  connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
+  connect(CopyBut, &QToolButton::clicked, this, [this] { CopyButClick(); });
+
+  ZtEdit1->OnChange = [this](TZtEdit*) {
+    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
+  };
+  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
+    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
+  };
+  ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
+  ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
+    if (FUpdating || !FEntity) return;
+    bool Ok = false;
+    const double D = PlineFrameCellNumber(Value, Ok);
+    if (Ok) FEntity->SetCell(Row, Col, D);
+    UpdateActions();
+  };
+  ZtGrid1->OnMultiEditCell = [this](TZtGridBase&, TZtGridDataGrid& Data) {
+    if (FUpdating || !FEntity) return;
+    TPolyline& P = FEntity->Polyline();
+    FEntity->ModifyUndo();
+    FEntity->Undraw();
+    for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
+      for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
+        if (R < 1 || R > P.Count()) continue;
+        bool Ok = false;
+        const double D = PlineFrameCellNumber(Data.GetValue(C, R), Ok);
+        if (!Ok) continue;
+        TRPoint* Q = P.GetPoint(R - 1);
+        (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
+      }
+    UpdateActions();
+    FEntity->GeometryChange(true);
+    FEntity->Redraw();
+  };
+
+  if (FEntity != nullptr)
+    EntityClass->setText(QString::fromStdString(FEntity->GeometryClass().DataClassName().substr(1)));
+  UpdateFrame();
+}
+
+TPlineFrame::~TPlineFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TPlineFrame::WriteRow(int Index) {
+  const TRPoint& P = *FEntity->Polyline().GetPoint(Index);
+  ZtGrid1->GetCell(0, Index + 1).SetValue(TZtGridValue(std::to_string(Index)));
+  ZtGrid1->GetCell(1, Index + 1).SetValue(TZtGridValue(P.X));
+  ZtGrid1->GetCell(2, Index + 1).SetValue(TZtGridValue(P.Y));
+  ZtGrid1->GetCell(3, Index + 1).SetValue(TZtGridValue(P.Z));
+}
+
+void TPlineFrame::UpdateFrame() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  const TPolyline& P = FEntity->Polyline();
+  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
+  ZtColorPanel1->SetColor(FEntity->Color());
+  ZtGroupBox2->setTitle(QString("Points (%1)").arg(P.Count()));
+  ZtGrid1->BeginUpdate();
+  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
+  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
+  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
+  if (ZtGrid1->RowCount() != P.Count() + 1) ZtGrid1->SetRowCount(P.Count() + 1);
+  ZtGrid1->GetColumn(0).SetWidth(20);
+  for (int I = 0; I < P.Count(); ++I) WriteRow(I);
+  ZtGrid1->EndUpdate();
+  FUpdating = false;
+  UpdateActions();
+}
+
+void TPlineFrame::UpdatePoints() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  ZtGrid1->BeginUpdate();
+  for (int I = 0; I < FEntity->Polyline().Count() && I + 1 < ZtGrid1->RowCount(); ++I)
+    if (FEntity->Polyline().GetPoint(I)->Selected) WriteRow(I);
+  ZtGrid1->EndUpdate();
+  FUpdating = false;
+  UpdateActions();
+}
+
+void TPlineFrame::UpdateActions() {
+  const TZtGridRect Range = ZtGrid1->SelectedRange();
+  // Inserting extrapolates from two points: below two points it has nothing to go by.
+  const bool CanInsert = FEntity != nullptr && FEntity->CanInsertPoints();
+  const bool Single = Range.Top >= 0 && Range.Top == Range.Bottom;
+  InsAboveBut->setEnabled(Single && CanInsert);
+  InsBelowBut->setEnabled(Single && CanInsert);
+  InsertAboveItem->setEnabled(Single && CanInsert);
+  InsertBelowItem->setEnabled(Single && CanInsert);
+  FloodValueBut->setEnabled(Single);
+  const bool Any = Range.Top >= 0;
+  DelRowBut->setEnabled(Any);
+  DeleteItem->setEnabled(Any);
+  CopySelectedItem->setEnabled(Any);
+  CopyValueItem->setEnabled(Single && Range.Left == Range.Right);
+}
+
+void TPlineFrame::SelectRange(const TZtGridRect& Range) {
+  if (FEntity != nullptr && FEntity->Editing()) {
+    TPolyline& P = FEntity->Polyline();
+    for (int I = 0; I < P.Count(); ++I) P.GetPoint(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+    FEntity->Draw();
+  }
+  UpdateActions();
+}
+
+int TPlineFrame::FocusedRow() const {
+  const int Row = ZtGrid1->Row();
+  return Row >= 1 ? Row : 0;
+}
+
+void TPlineFrame::InsAboveButClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  FEntity->InsertPointAbove(FocusedRow());
+}
+
+void TPlineFrame::InsBelowButClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  FEntity->InsertPointBelow(FocusedRow());
+}
+
+void TPlineFrame::DelRowButClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  const TZtGridRect Range = ZtGrid1->SelectedRange();
+  FEntity->DeleteRows(Range.Top, Range.Bottom);
+}
+
+void TPlineFrame::FloodValueButClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  const int Col = ZtGrid1->Col();
+  const int Row = ZtGrid1->Row();
+  double Value = 0;
+  if (Col >= 1 && Col <= 3 && Row >= 1) {
+    bool Ok = false;
+    Value = PlineFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+  }
+  const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
+  const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
+  if (!Fill.Ok) return;
+  FEntity->FillCoordinate(Fill.Coord == ccX ? 0 : Fill.Coord == ccY ? 1 : 2, Fill.Value);
+}
+
+void TPlineFrame::CopyButClick() { ZtGrid1->CopyToClipboard(false); }
+
+void TPlineFrame::CopyValuesCoordinateClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  const int Col = ZtGrid1->Col();
+  const int Row = ZtGrid1->Row();
+  if (Col < 1 || Col > 3 || Row < 1) return;
+  bool Ok = false;
+  const double Value = PlineFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+  if (Ok) FEntity->FillCoordinate(Col - 1, Value);
+}
+
+void RegisterPlineFrame() {
+  RegisterEditFrameFactory("TPlineFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TPlineFrame(dynamic_cast<TGeoCustomPLine*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
+}
+
+} // namespace hulvane

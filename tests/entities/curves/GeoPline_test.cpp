@@ -1,0 +1,188 @@
+#include "entities/curves/GeoPline.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "entities/curves/CurveFixtures.h"
+#include "foundation/TestSupport.h"
+#include "model/GeometryClasses.h"
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+std::vector<TMVector> PointsOf(const TGeoPline& P) {
+  std::vector<TMVector> Result;
+  for (int I = 0; I < P.Polyline().Count(); ++I) {
+    const TRPoint* Q = P.Polyline().GetPoint(I);
+    Result.push_back({Q->X, Q->Y, Q->Z});
+  }
+  return Result;
+}
+
+void ExpectPoints(const TGeoPline& P, const std::vector<TMVector>& Expected) {
+  const std::vector<TMVector> Got = PointsOf(P);
+  ASSERT_EQ(Got.size(), Expected.size());
+  for (size_t I = 0; I < Got.size(); ++I) {
+    EXPECT_NEAR(Got[I].X, Expected[I].X, Tol) << I;
+    EXPECT_NEAR(Got[I].Y, Expected[I].Y, Tol) << I;
+    EXPECT_NEAR(Got[I].Z, Expected[I].Z, Tol) << I;
+  }
+}
+
+class PlineWeld : public ::testing::Test, public CurveDocument {};
+
+TEST_F(PlineWeld, TwoPolylinesJoinAtTheirNearestEnds) {
+  struct Case {
+    std::vector<TMVector> A, B, Expected;
+  };
+  const Case Cases[] = {
+      {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
+      {{{0, 0, 0}, {1, 0, 0}}, {{1.5, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0}, {2, 0, 0}}},
+      {{{5, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {-1, 0, 0}}, {{5, 0, 0}, {1, 0, 0}, {0, 0, 0}, {-1, 0, 0}}},
+  };
+  for (const Case& C : Cases) {
+    Doc.Clear();
+    auto* A = AddPline(Doc, {C.A[0], C.A[1]});
+    A->SetName("A");
+    AddPline(Doc, {C.B[0], C.B[1]});
+    const std::vector<TGeometry*> New = WeldSelectedPolylines(Doc);
+    ASSERT_EQ(New.size(), 1u);
+    ASSERT_EQ(Doc.Count(), 1);
+    // An entity made from several has no name of its own.
+    EXPECT_NE(Doc.GetObject(0)->GetName(), "A");
+    ExpectPoints(*static_cast<TGeoPline*>(Doc.GetObject(0)), C.Expected);
+  }
+}
+
+TEST_F(PlineWeld, MultipleWithToleranceJoinsCloseEnds) {
+  // Three polylines in a row; the gaps between them vary per case.
+  struct Case {
+    double Gap;
+    int Polylines;
+    int Points;
+  };
+  const Case Cases[] = {{0.00005, 1, 4}, {0.0005, 1, 6}, {0.002, 3, 6}};
+  for (const Case& C : Cases) {
+    Doc.Clear();
+    AddPline(Doc, {{0, 0, 0}, {1, 0, 0}});
+    AddPline(Doc, {{1 + C.Gap, 0, 0}, {2, 0, 0}});
+    AddPline(Doc, {{2 + C.Gap, 0, 0}, {3, 0, 0}});
+    WeldMultipleSelectedPolylines(Doc, 0.001);
+    const std::vector<TGeoPline*> Plines = PlinesOf(Doc);
+    ASSERT_EQ(static_cast<int>(Plines.size()), C.Polylines) << C.Gap;
+    int Points = 0;
+    for (TGeoPline* P : Plines) Points += P->Polyline().Count();
+    EXPECT_EQ(Points, C.Points) << C.Gap;
+  }
+}
+
+TEST_F(PlineWeld, ToleranceAskedThroughThePlatform) {
+  AddPline(Doc, {{0, 0, 0}, {1, 0, 0}});
+  AddPline(Doc, {{1.0005, 0, 0}, {2, 0, 0}});
+  AddPline(Doc, {{5, 0, 0}, {6, 0, 0}});
+  // The headless platform cancels the input box: nothing is welded.
+  EXPECT_TRUE(WeldMultipleSelectedPolylinesWithTolerance(Doc).empty());
+  EXPECT_EQ(Doc.Count(), 3);
+}
+
+TEST_F(PlineWeld, BreakAtVisualCrossingsSplitsBoth) {
+  // B lies behind A (lower Z) and crosses it only as seen from above.
+  AddPline(Doc, {{0, 0, 1}, {2, 0, 1}});
+  AddPline(Doc, {{1, -1, -1}, {1, 1, -1}});
+  const TMPlane Top = PlaneFromNormalAndPoint(TMVector{0, 0, -1}, TMVector{0, 0, 10});
+  const std::vector<TGeometry*> New = BreakSelectedPolylinesAtCrossings(Doc, Top);
+  ASSERT_EQ(New.size(), 4u);
+  ExpectPoints(*static_cast<TGeoPline*>(New[0]), {{0, 0, 1}, {1, 0, 1}});
+  ExpectPoints(*static_cast<TGeoPline*>(New[3]), {{1, 0, -1}, {1, 1, -1}});
+}
+
+TEST_F(PlineWeld, ReverseSelected) {
+  AddPline(Doc, {{0, 0, 0}, {1, 0, 0}});
+  AddPline(Doc, {{5, 0, 0}, {6, 0, 0}}, false);
+  ReverseSelectedPolylines(Doc);
+  ExpectPoints(*PlinesOf(Doc)[0], {{1, 0, 0}, {0, 0, 0}});
+  ExpectPoints(*PlinesOf(Doc)[1], {{5, 0, 0}, {6, 0, 0}});
+}
+
+class PlineEntity : public ::testing::Test, public CurveDocument {};
+
+TEST_F(PlineEntity, PurgeKeepsNamedPolylineWithPoints) {
+  // A single point has empty bounds: only its name keeps it.
+  TGeometry* Named = Doc.Add(MakePline({{1, 2, 3}}, "Keep"));
+  Named->Update(true);
+  EXPECT_FALSE(Named->RequiresPurge());
+  auto Empty = std::make_unique<TGeoPline>();
+  Empty->Update(true);
+  EXPECT_TRUE(Empty->RequiresPurge());
+  Doc.Run({"P = NEW polyline"});
+  Doc.Purge();
+  EXPECT_EQ(PlinesOf(Doc).size(), 2u);
+}
+
+TEST_F(PlineEntity, RegisteredAndMadeByTag) {
+  EXPECT_TRUE(GeometryClasses().Contains(&GeoPlineClass()));
+  EXPECT_EQ(GeometryClasses().GetClassByName("TPolyline"), &GeoPlineClass());
+  TPolyline Data;
+  Data.Add(1, 2, 3);
+  std::unique_ptr<TGeometry> Made = MakeRegisteredEntity("TPolyline", Data);
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(static_cast<TGeoPline&>(*Made).Polyline().Count(), 1);
+  // Classes of other libraries are only offered once registered.
+  EXPECT_EQ(MakeRegisteredEntity("TNoSuchClass", Data), nullptr);
+}
+
+TEST_F(PlineEntity, CopyAndTransform) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{1, 2, 3}, {4, 5, 6}}, "C")));
+  std::unique_ptr<TGeometry> Copy = P->Copy();
+  ASSERT_NE(Copy, nullptr);
+  ExpectPoints(static_cast<TGeoPline&>(*Copy), {{1, 2, 3}, {4, 5, 6}});
+  P->Transform(TranslationMatrix(TMVector{1, 0, 0}));
+  ExpectPoints(*P, {{2, 2, 3}, {5, 5, 6}});
+}
+
+TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
+  Doc.Run({"P = NEW polyline", "P.Add(1,2,3)", "P.Add(4,6,3)", "L = P.Length"});
+  const std::vector<TGeoPline*> Plines = PlinesOf(Doc);
+  ASSERT_EQ(Plines.size(), 1u);
+  EXPECT_EQ(Plines[0]->Polyline().Count(), 2);
+  EXPECT_TRUE(Plines[0]->Style().Contains(gsDoNotPurge));
+  EXPECT_NEAR(Plines[0]->Polyline().Length(), 5, Tol);
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+class PlineEditDirections : public ::testing::Test, public CurveDocument {};
+
+TEST_F(PlineEditDirections, AlongTheNeighbouringSegments) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}}, "E")));
+  Doc.SetEditObject(P);
+  ASSERT_TRUE(P->Editing());
+  struct Case {
+    std::vector<int> Selected;
+    int Vectors;
+  };
+  const Case Cases[] = {{{0}, 1}, {{1}, 2}, {{2}, 1}, {{0, 1}, 0}};
+  for (const Case& C : Cases) {
+    for (int I = 0; I < 3; ++I) P->Polyline().GetPoint(I)->Selected = false;
+    for (int I : C.Selected) P->Polyline().GetPoint(I)->Selected = true;
+    TGeoEditDirections Directions;
+    P->SelectEditDirections(Directions);
+    EXPECT_EQ(Directions.Vectors().Count(), C.Vectors) << C.Selected.size();
+  }
+  // Previous segment first.
+  for (int I = 0; I < 3; ++I) P->Polyline().GetPoint(I)->Selected = I == 1;
+  TGeoEditDirections Directions;
+  P->SelectEditDirections(Directions);
+  EXPECT_NEAR(Directions.Vectors().GetVector(0).X, 1, Tol);
+  EXPECT_NEAR(Directions.Vectors().GetVector(1).Y, 1, Tol);
+}
+
+} // namespace
