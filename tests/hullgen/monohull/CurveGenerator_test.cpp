@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/Formatting.h"
 #include "foundation/TestSupport.h"
 
 namespace hulvane {
@@ -153,6 +154,41 @@ TEST(CurveGenerator, AWaterlineAboveTheCurveLeavesTheEndAsWaterlinePoint) {
   EXPECT_NEAR(4, G->NearestPoint().V, 1e-15);
   // Only the end terms remain: half of 5 x 4 against the target 2.
   EXPECT_NEAR(-(10 - 2), G->Residual()->GetElement(G->IndexArea(), 1), 1e-12);
+}
+
+TEST(CurveGenerator, TheWaterlinePointIsTheOutermostCrossing) {
+  // From (0, 0) to (4, 2) pulled through (1, 2) and (2.5, 0): after the first step the curve
+  // crosses the draught 1 three times; the outermost crossing is the waterline point, both on
+  // the finished step and in the search of the next step.
+  TCurveGenerator G(opYZ);
+  G.SetControlPointCount(8);
+  G.SetStartPoint({0, 0, 0});
+  G.SetEndPoint({0, 4, 2});
+  G.ThroughPoints().Add({0, 1, 2});
+  G.ThroughPoints().Add({0, 2.5, 0});
+  G.SetDraught(1);
+  G.SetAreaBelowWaterline(1);
+  G.SetAreaEvaluation(gaVAxis);
+  G.Generate(true);
+  TConsoleLines Console;
+  G.Iterate(); // from the straight line, which crosses once, at (2, 1)
+  ASSERT_EQ(1u, Console.Lines.size());
+  EXPECT_EQ("X: 2.000; Y: 1.000; T: 2.500000", Console.Lines[0]);
+  ASSERT_FALSE(G.IterationFailed());
+  int Crossings = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double t0 = 5.0 * i / 400, t1 = 5.0 * (i + 1) / 400;
+    if ((G.Curve()->Ft(t0)->Z - 1) * (G.Curve()->Ft(t1)->Z - 1) < 0) ++Crossings;
+  }
+  EXPECT_EQ(3, Crossings);
+  const TCurveGeneratorPoint Outermost = G.NearestPoint();
+  EXPECT_NEAR(1, Outermost.V, 1e-6);
+  EXPECT_GT(Outermost.U, 3);
+  G.Iterate();
+  ASSERT_EQ(2u, Console.Lines.size());
+  // The search reports the point it found on the first step's curve (its parameter follows).
+  const std::string Found = Format("X: %0.3f; Y: %0.3f; T: ", Outermost.U, Outermost.V);
+  EXPECT_EQ(Found, Console.Lines[1].substr(0, Found.size()));
 }
 
 TEST(CurveGenerator, ThroughPointsOnTheInitialLineHaveNoResidual) {
