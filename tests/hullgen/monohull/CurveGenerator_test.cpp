@@ -154,6 +154,8 @@ TEST(CurveGenerator, AWaterlineAboveTheCurveLeavesTheEndAsWaterlinePoint) {
   EXPECT_NEAR(4, G->NearestPoint().V, 1e-15);
   // Only the end terms remain: half of 5 x 4 against the target 2.
   EXPECT_NEAR(-(10 - 2), G->Residual()->GetElement(G->IndexArea(), 1), 1e-12);
+  // With no part below the waterline the area's row has no entries: the step cannot be solved.
+  EXPECT_TRUE(G->IterationFailed());
 }
 
 TEST(CurveGenerator, TheWaterlinePointIsTheOutermostCrossing) {
