@@ -242,6 +242,23 @@ TEST(CrossnetEdgeTest, SplitAtTheChordMiddleSplitsBothTangentCurvesAtTheirMiddle
   ExpectVector({0, 0, 6}, CrossnetEdgeEnd(R.NewEdge->Fin2()), 1e-9);
 }
 
+TEST(CrossnetEdgeTest, EdgeOnNoCurveSplitsAsAPlainEdgeAndRefusesBeadsAndParameters) {
+  CrossnetEdgeManifold M;
+  auto* E = static_cast<TCNEdge*>(M.AddEdge(M.AddVertex(0, 0, 0), M.AddVertex(4, 0, 0)));
+  CrossnetEdgeSetLine(E->Fin1(), {0, 1, 0}, {0, 5, 0});
+  ExpectMessage("TCNEdge.SubDivide(Bead) - Edge is not on a curve", [&] { E->SubDivide(MakeBeadAddress(0, 0.5)); });
+  E->SetBezierEdgeShape(true);
+  ExpectMessage("TCNEdge.SubDivide(T) - Edge is not on a curve", [&] { E->SubDivide(0.5); });
+  EXPECT_EQ(1, M.Edges().Count());
+  const TEdgeSubDivisionResult R = E->SubDivide(TMVector{1, 0, 0});
+  ExpectVector({1, 0, 0}, R.NewVertex->Position());
+  auto* New = static_cast<TCNEdge*>(R.NewEdge);
+  EXPECT_EQ(nullptr, New->CNCurve());
+  ExpectVector({0, 2, 0}, CrossnetEdgeEnd(E->Fin1()), 1e-9);
+  ExpectVector({0, 2, 0}, CrossnetEdgeStart(New->Fin1()), 1e-9);
+  ExpectVector({0, 5, 0}, CrossnetEdgeEnd(New->Fin1()), 1e-9);
+}
+
 TEST(CrossnetEdgeTest, SplitInsideALoopKeepsTheFaces) {
   CrossnetFakeManager Manager;
   TCNCurve* Curve = CrossnetAddCurve(Manager, "S", {{0, 0, 0}, {2, 0, 0}});
@@ -512,3 +529,4 @@ TEST(CrossnetEdgeTest, DrawingWithOptionsDrawsTheChosenIndicators) {
 }
 
 } // namespace
+
