@@ -4,6 +4,7 @@
 // marks itself out of date on any change (its status only rises until an update) and updates in
 // a fixed sequence: validate, constrain points, update points, tangents, segments.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 #include "crossnet/network/CrossnetBSpline.h"
@@ -43,6 +44,12 @@ public:
   void HandleMessage(TCNMessage& AMessage) override;
   bool Updated() override { return FStatus == csUpdated; }
   void Draw(IGraphics& View) override;
+  // The curve block after its class-name line (see WriteDataToFile for the lines).
+  void ReadDataFromFile(std::istream& F) override;
+  // "Name=", "Version=", "CurveOptions=[...]", "TangentRibbon=", the constraints, "NumPoints="
+  // and one "%0.6f %0.6f %0.6f" line per point, a reference point followed by its text in
+  // parentheses.
+  void WriteDataToFile(std::ostream& F) override;
   void ResolveReferencesPostCopy() override;
   void ResolveReferencesPostPaste() override;
   void ValidateReferences() override;
@@ -65,6 +72,29 @@ public:
   using TCNCurveRepresentation::F;
   TFrenetFrame Frenet(const TCNBeadAddress& ABeadAddress) override;
   TCurveDerivatives Derivatives(const TCNBeadAddress& ABeadAddress);
+  TCNRibbonTangent RibbonTangent(const TCNBeadAddress& ABeadAddress) override;
+  // The crossing with a plane near a previous estimate (APosition, ABeadAddress), which both
+  // receive the crossing; true when the curve does not cross the plane (nothing changes then).
+  bool F(const TMPlane& APlane, TMVector& APosition, TCNBeadAddress& ABeadAddress);
+  // The nearest point: the address stays as it was when no segment takes the parameter.
+  void NearestBeadAddress(const TMVector& APoint, TCNBeadAddress& ABeadAddress, TMVector& AClosest);
+  void NearestBeadAddressToLine(const TMVectorLine& ALine, TCNBeadAddress& ABeadAddress, TMVector& AClosest);
+  void NearestPointToLine(const TMVectorLine& ALine, TMVector& AClosest);
+  // The piece of the curve between two addresses; the caller owns it.
+  std::unique_ptr<TCNBSpline> SubCurve(const TCNBeadAddress& AMin, const TCNBeadAddress& AMax);
+  // The curve has a cubic-spline constraint and no reference point inside a segment.
+  bool CanConvertToBSpline();
+  // Turns the cubic-spline segments into B-spline segments; false and nothing changed when it
+  // cannot.
+  bool ConvertToBSpline();
+  // The segment ends and the interior positions of the reference points of the given curves on
+  // this one.
+  void VertexPoints(IBeadCollector& ABeadCollector, TCNNodes& ACurves);
+  // The ribbon direction sampled along every segment, as short lines of twice RibbonLength.
+  void DrawRibbonTangent(IGraphics& View, double RibbonLength);
+  // Points between two anchors follow the anchors' movement since the last update with a smooth
+  // cubic weight along the old chord length, when the curve's elastic mode allows it.
+  void ElasticAdjust();
 
   // The representation's Assign, then B-spline, constraints, ribbon type and options; the
   // segments are rebuilt on the next update.
