@@ -356,6 +356,33 @@ std::string CNCurveNextWord(const std::string& ALine, size_t& At) {
 
 } // namespace
 
+// The script contract names its operations as the curve does but answers in plain kernel terms,
+// so the curve hands scripts this small adapter.
+class TCNScriptCurve : public IScriptCNCurve {
+public:
+  explicit TCNScriptCurve(TCNCurve& ACurve) : FCurve(ACurve) {}
+  std::string Name() const override { return FCurve.Name(); }
+  std::string CurveClassName() const override { return FCurve.ClassName(); }
+  int Count() const override { return FCurve.Count(); }
+  IScriptCNPoint& Point(int AIndex) override { return *FCurve.GetPoint(AIndex); }
+  TBSpline& BSpline() override { return FCurve.BSpline().BSpline(); }
+  void Add(const TMVector& APosition) override { FCurve.Add(APosition); }
+  void Insert(int AIndex, const TMVector& APosition) override { FCurve.Insert(AIndex, APosition); }
+  void Delete(int AIndex) override { FCurve.Delete(AIndex); }
+  void Clear() override {
+    FCurve.Clear();
+    FCurve.SetStatus(csUpdateSegments);
+  }
+
+private:
+  TCNCurve& FCurve;
+};
+
+IScriptCNCurve& TCNCurve::ScriptCurve() {
+  if (!FScriptCurve) FScriptCurve = std::make_unique<TCNScriptCurve>(*this);
+  return *FScriptCurve;
+}
+
 TCNRibbonTangent TCNCurve::RibbonTangent(const TCNBeadAddress& ABeadAddress) {
   return FConstraints->RibbonTangent(ABeadAddress);
 }

@@ -95,6 +95,8 @@ public:
   // Points between two anchors follow the anchors' movement since the last update with a smooth
   // cubic weight along the old chord length, when the curve's elastic mode allows it.
   void ElasticAdjust();
+  // The curve as scripts see it (its name, points, B-spline and point edits).
+  IScriptCNCurve& ScriptCurve();
 
   // The representation's Assign, then B-spline, constraints, ribbon type and options; the
   // segments are rebuilt on the next update.
@@ -134,6 +136,7 @@ private:
   TCNCurveStatus FStatus = csUpdated;
   bool FOverrideElastic = false;
   TCNCurveOptions FCurveOptions{coFitChordLength};
+  std::unique_ptr<IScriptCNCurve> FScriptCurve;
 };
 
 } // namespace hulvane
