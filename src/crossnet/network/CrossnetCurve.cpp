@@ -378,6 +378,11 @@ private:
   TCNCurve& FCurve;
 };
 
+void TCNCurve::Analyse(TCurveAnalysis& ACurvature) {
+  EnsureUpdated();
+  ACurvature.Analyse(&FBSpline->BSpline());
+}
+
 IScriptCNCurve& TCNCurve::ScriptCurve() {
   if (!FScriptCurve) FScriptCurve = std::make_unique<TCNScriptCurve>(*this);
   return *FScriptCurve;

@@ -10,6 +10,7 @@
 #include "crossnet/network/CrossnetBSpline.h"
 #include "crossnet/network/CrossnetCurveRepresentation.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "kernel/CurveAnalysis.h"
 
 namespace hulvane {
 
@@ -95,6 +96,9 @@ public:
   // Points between two anchors follow the anchors' movement since the last update with a smooth
   // cubic weight along the old chord length, when the curve's elastic mode allows it.
   void ElasticAdjust();
+  // The curvature of the whole curve. The analysis keeps the curve it analysed to analyse it again
+  // later, so it is given the curve's own joined B-spline, which lives as long as the curve.
+  void Analyse(TCurveAnalysis& ACurvature);
   // The curve as scripts see it (its name, points, B-spline and point edits).
   IScriptCNCurve& ScriptCurve();
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurveFixture.h"
+#include "crossnet/network/CrossnetCurves.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/network/CrossnetSegments.h"
 #include "foundation/TestSupport.h"
 #include "foundation/VectorArithmetic.h"
+#include "kernel/BSplineClosestPoint.h"
 
 namespace {
 
@@ -222,6 +225,110 @@ TEST(CrossnetCurveConversionTest, ABeadInsideACubicSplineSegmentStopsTheConversi
   EXPECT_EQ(6, Plain->Count());
   const TMVector Near = Plain->F(Plain->F(Middle));
   EXPECT_LT(vecmath::Len(vecmath::Sub(Middle, Near)), 0.05) << VectorToString(Near);
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+using hulvane::testing::CrossnetAddCurve;
+using hulvane::testing::CrossnetFakeManager;
+
+// Collects what a curve reports as vertex positions.
+struct VertexLog : IBeadCollector {
+  void Add(int ASegmentIndex, double AParameter) override { Addresses.push_back(MakeBeadAddress(ASegmentIndex, AParameter)); }
+  void Add(const TCNBeadAddress& A) override { Addresses.push_back(A); }
+  std::vector<TCNBeadAddress> Addresses;
+};
+
+TEST(CrossnetCurveQueryTest, VertexPointsReportSegmentEndsOnceAndBeadsStrictlyInside) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "Host", {{0, 0, 0}, {2, 1, 0}, {4, 1, 0}, {6, 0, 0}});
+  TCNKnuckleConstraint::Class().AddConstraint(*Host, 2);
+  TCNCurve* Inside = CrossnetAddCurve(Manager, "Inside", {{1, -2, 1}, {1, 2, 1}});
+  PlaneRibbonBead(*Inside, 1, *Host, {1.1, 0.7, 0});
+  TCNCurve* AtEnd = CrossnetAddCurve(Manager, "AtEnd", {{4, -2, 1}, {4, 2, 1}});
+  PlaneRibbonBead(*AtEnd, 1, *Host, {4, 1, 0});
+  Host->Update();
+  Inside->Update();
+  AtEnd->Update();
+  ASSERT_EQ(2, Host->Segments().Count());
+  TCNCurves Set;
+  Set.Add(Inside);
+  Set.Add(AtEnd);
+  VertexLog Log;
+  Host->VertexPoints(Log, Set);
+  ASSERT_EQ(4u, Log.Addresses.size());
+  EXPECT_EQ(0, Log.Addresses[0].SegmentIndex);
+  EXPECT_GT(Log.Addresses[0].T, Host->Segments().GetSegment(0)->MinT());
+  EXPECT_TRUE(SameBeadAddress(MakeBeadAddress(0, Host->Segments().GetSegment(0)->MinT()), Log.Addresses[1]));
+  EXPECT_TRUE(SameBeadAddress(MakeBeadAddress(0, Host->Segments().GetSegment(0)->MaxT()), Log.Addresses[2]));
+  EXPECT_TRUE(SameBeadAddress(MakeBeadAddress(1, Host->Segments().GetSegment(1)->MaxT()), Log.Addresses[3]));
+}
+
+TEST(CrossnetCurveQueryTest, SubCurvesWithinOneSegmentAndAcrossSegments) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, -1, 0}, {5, 0, 0}});
+  TCNKnuckleConstraint::Class().AddConstraint(*Curve, 2);
+  TCNKnuckleConstraint::Class().AddConstraint(*Curve, 4);
+  Curve->Update();
+  ASSERT_EQ(3, Curve->Segments().Count());
+  auto Mid = [&](int I) {
+    TCNSegment* S = Curve->Segments().GetSegment(I);
+    return MakeBeadAddress(I, 0.5 * (S->MinT() + S->MaxT()));
+  };
+  auto Quarter = [&](int I) {
+    TCNSegment* S = Curve->Segments().GetSegment(I);
+    return MakeBeadAddress(I, S->MinT() + 0.25 * (S->MaxT() - S->MinT()));
+  };
+  std::unique_ptr<TCNBSpline> One = Curve->SubCurve(Quarter(1), Mid(1));
+  ExpectVector(Curve->F(Quarter(1)), One->Ft(One->MinT()), 1e-9);
+  ExpectVector(Curve->F(Mid(1)), One->Ft(One->MaxT()), 1e-9);
+  std::unique_ptr<TCNBSpline> Across = Curve->SubCurve(Mid(0), Mid(2));
+  ExpectVector(Curve->F(Mid(0)), Across->Ft(Across->MinT()), 1e-9);
+  ExpectVector(Curve->F(Mid(2)), Across->Ft(Across->MaxT()), 1e-9);
+  // The joined piece passes through both knuckles.
+  for (const TMVector& Knuckle : {TMVector{2, 1, 0}, TMVector{4, -1, 0}})
+    EXPECT_LT(vecmath::Len(vecmath::Sub(Knuckle, BSplineClosestPoint(Across->BSpline(), Knuckle))), 1e-6);
+  ExpectMessage("TCNCurve.SubCurve(ABeadAddress) - SegmentIndex out of bounds [C1;7:0.000000]",
+                [&] { Curve->SubCurve(Mid(0), MakeBeadAddress(7, 0)); });
+}
+
+TEST(CrossnetCurveQueryTest, APlaneCrossingNearAnEstimate) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}});
+  Curve->Update();
+  const TMPlane Plane{{1, 0, 0}, 1.5};
+  TMVector Position{1.4, 3, 0};
+  TCNBeadAddress Address = NullBeadAddress;
+  EXPECT_FALSE(Curve->F(Plane, Position, Address));
+  EXPECT_NEAR(1.5, Position.X, 1e-4);
+  ExpectVector(Position, Curve->F(Address), 1e-9);
+  // A valid address already on the plane is kept without searching.
+  TMVector Far{9, 9, 9};
+  TCNBeadAddress Kept = Address;
+  EXPECT_FALSE(Curve->F(Plane, Far, Kept));
+  EXPECT_TRUE(SameBeadAddress(Address, Kept));
+  TMVector Nowhere{1, 1, 0};
+  TCNBeadAddress None = NullBeadAddress;
+  EXPECT_TRUE(Curve->F(TMPlane{{1, 0, 0}, 7}, Nowhere, None));
+  ExpectVector({1, 1, 0}, Nowhere);
+}
+
+TEST(CrossnetCurveQueryTest, TheCurvatureAnalysisOutlivesNothingItNeeds) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}});
+  TCurveAnalysis Analysis;
+  Curve->Analyse(Analysis);
+  EXPECT_GT(Analysis.Count(), 0);
+  // Switching the scaling analyses the same curve again.
+  Analysis.SetAbsolute(!Analysis.Absolute());
+  EXPECT_GT(Analysis.Count(), 0);
+  TCNKnuckleConstraint::Class().AddConstraint(*Curve, 1);
+  Curve->Update();
+  TCNCurveAnalysis PerSegment(*Curve);
+  EXPECT_EQ(Curve->Segments().Count(), PerSegment.Count());
 }
 
 } // namespace
