@@ -378,6 +378,10 @@ private:
   TCNCurve& FCurve;
 };
 
+void NearestCurvePointToScreenPoint(const TPoint& AScreenPoint, TCNCurve& ACurve, IGraphics& View, TMVector& AClosest) {
+  ACurve.NearestPointToLine(View.MouseRay(AScreenPoint), AClosest);
+}
+
 void TCNCurve::Analyse(TCurveAnalysis& ACurvature) {
   EnsureUpdated();
   ACurvature.Analyse(&FBSpline->BSpline());

@@ -143,4 +143,7 @@ private:
   std::unique_ptr<IScriptCNCurve> FScriptCurve;
 };
 
+// The curve point nearest the view's mouse ray through a screen point.
+void NearestCurvePointToScreenPoint(const TPoint& AScreenPoint, TCNCurve& ACurve, IGraphics& View, TMVector& AClosest);
+
 } // namespace hulvane
