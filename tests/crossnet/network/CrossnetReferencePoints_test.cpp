@@ -197,3 +197,69 @@ TEST(CrossnetReferencePointTest, CurvesFindByNameWithoutLetterCase) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hulvane;
+using hulvane::testing::CrossnetAddCurve;
+using hulvane::testing::CrossnetFakeManager;
+
+TEST(CrossnetReferencePointTest, APastedBeadPastItsHostsEndBecomesPlain) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}});
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C2", {{2, 3, 0}, {2, 4, 1}});
+  TCNBead* Kept = RefPointAddBead(*Curve, 0, *Host, {1, 0.6, 0});
+  TCNBead* Lost = RefPointAddBead(*Curve, 1, *Host, {3, 0.6, 0});
+  Lost->SetBeadAddress(MakeBeadAddress(5, 0.5));
+  Curve->ResolveReferencesPostPaste();
+  EXPECT_EQ(Kept, Curve->GetPoint(0));
+  EXPECT_EQ("TCNPoint", Curve->GetPoint(1)->ClassName());
+}
+
+TEST(CrossnetReferencePointTest, AVertexOnAFreeHostPointIsReported) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}});
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C2", {{2, 3, 0}});
+  RefPointAddVertex(*Curve, 1, *Host, 1);
+  Host->GetPoint(1)->SetY(2);
+  Curve->Update();
+  ExpectVector({2, 2, 0}, Curve->GetPoint(1)->Position());
+  ASSERT_EQ(1u, Manager.Infos.size());
+  EXPECT_EQ("Incorrect Referenced Control Point (Index: 1)", Manager.Infos[0].Message.Caption);
+  // A vertex that passes through the host is not.
+  TCNInterpolateConstraint::Class().AddConstraint(*Host, 1);
+  Curve->Update();
+  EXPECT_TRUE(Manager.Infos.empty());
+}
+
+TEST(CrossnetReferencePointTest, AForcedBeadStaysWhereItIsPutAndReprojectsWhenReleased) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {4, 0, 0}});
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C2", {{2, 3, 0}});
+  TCNBead* Bead = RefPointAddBead(*Curve, 1, *Host, {1, 0, 0});
+  Bead->ForcePosition({3, 1, 0});
+  Curve->Update();
+  ExpectVector({3, 1, 0}, Bead->Position());
+  Bead->SetForcedPosition(false);
+  ExpectVector({3, 0, 0}, Bead->Position(), 1e-6);
+}
+
+TEST(CrossnetReferencePointTest, OnAPlaneCurveTheTangentsRunAlongTheMeetingOfThePlanes) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "Host", {{0, 0, 0}, {2, 0, 0.3}, {4, 0, 0}});
+  Host->SetRibbonTangentType(rtcY);
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C2", {{2, -2, 1}, {2, 2, 1.5}});
+  RefPointAddBead(*Curve, 1, *Host, {2, 0, 0.3});
+  TCNPlaneConstraint::AddConstraint(*Curve);
+  Curve->Constraints().Plane()->SetPlaneType(ptX);
+  Curve->Update();
+  TCNCurveReferencePoint* Bead = static_cast<TCNCurveReferencePoint*>(Curve->GetPoint(1));
+  const TCNRibbonTangent R = Bead->ReferenceRibbonTangent();
+  const TMVector Meeting = vecmath::Unit(vecmath::Cross(R.Plane.Normal, TMVector{1, 0, 0}));
+  const TMVector Next = vecmath::Unit(Bead->NextTangent().Vector());
+  EXPECT_NEAR(1, std::fabs(vecmath::Dot(Next, Meeting)), 1e-9);
+  EXPECT_GT(Next.Y, 0);
+  EXPECT_NEAR(0, Next.X, 1e-9);
+}
+
+} // namespace
