@@ -1,6 +1,7 @@
 #include "crossnet/network/CrossnetConstraints.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
 #include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
@@ -571,6 +573,272 @@ void TCNPlaneConstraint::Assign(const TCNConstraint& AConstraint) {
   const auto& Source = static_cast<const TCNPlaneConstraint&>(AConstraint);
   FPlaneType = Source.FPlaneType;
   FParameter = Source.FParameter;
+}
+
+void TCNPlaneConstraint::SetPlaneType(TCNPlaneType Value) {
+  if (Value == FPlaneType) return;
+  FPlaneType = Value;
+  if (TCNCurve* Curve = OwnerCurve()) Curve->SetStatus(csUpdateCurve);
+}
+
+TCNConstraintQuery TCNPlaneConstraint::StatusQuery(TCNCurve& ACurve) {
+  return ACurve.Constraints().IsPlane() ? csqAlready : csqCanApply;
+}
+
+void TCNPlaneConstraint::AddConstraint(TCNCurve& ACurve) {
+  if (StatusQuery(ACurve) == csqCanApply) ACurve.Constraints().Add(std::make_unique<TCNPlaneConstraint>());
+}
+
+void TCNPlaneConstraint::DeleteConstraint(TCNCurve& ACurve) {
+  if (TCNPlaneConstraint* C = ACurve.Constraints().Plane()) ACurve.Constraints().Delete(C);
+}
+
+int TCNPlaneConstraint::ConstrainingPointIndex() const {
+  TCNCurve* Curve = OwnerCurve();
+  if (Curve == nullptr) return 0;
+  for (int I = 0; I < Curve->Count(); ++I) {
+    const TCNPoint* P = Curve->GetPoint(I);
+    if (P->InheritsFrom(TCNPointIndexReference::ClassInfo) || P->InheritsFrom(TCNParametricReferencePoint::ClassInfo))
+      return I;
+  }
+  return 0;
+}
+
+TCNPoint* TCNPlaneConstraint::ConstrainingPoint() const {
+  TCNCurve* Curve = OwnerCurve();
+  if (Curve == nullptr || Curve->Count() == 0) return nullptr;
+  return Curve->GetPoint(ConstrainingPointIndex());
+}
+
+void TCNPlaneConstraint::ComputeOffsetLimits(const TMVector& ANormal) {
+  using vecmath::Dot;
+  FMinOffset = -1.7976931348623157e308;
+  FMaxOffset = 1.7976931348623157e308;
+  TCNCurve* Curve = OwnerCurve();
+  if (Curve == nullptr) return;
+  for (int I = 0; I < Curve->Count(); ++I) {
+    TCNPoint* P = Curve->GetPoint(I);
+    if (!P->InheritsFrom(TCNCurveReferencePoint::ClassInfo)) continue;
+    TCNCurve* Host = static_cast<TCNCurveReferencePoint*>(P)->ReferencedCurve();
+    if (Host == nullptr || Host == Curve) continue;
+    const TPolyline& Line = Host->Representation();
+    if (Line.Count() == 0) continue;
+    double Lo = 1.7976931348623157e308, Hi = -1.7976931348623157e308;
+    for (int K = 0; K < Line.Count(); ++K) {
+      const TRPoint* Q = Line.GetPoint(K);
+      const double D = Dot(ANormal, TMVector{Q->X, Q->Y, Q->Z});
+      Lo = std::min(Lo, D);
+      Hi = std::max(Hi, D);
+    }
+    FMinOffset = std::max(FMinOffset, Lo);
+    FMaxOffset = std::min(FMaxOffset, Hi);
+  }
+}
+
+double TCNPlaneConstraint::ClampOffset(double Value) const {
+  if (FMaxOffset >= FMinOffset) Value = std::min(std::max(Value, FMinOffset), FMaxOffset);
+  return Value;
+}
+
+TMPlane TCNPlaneConstraint::Plane() {
+  using namespace vecmath;
+  TCNCurve* Curve = OwnerCurve();
+  TMPlane Result = ZeroPlane;
+  if (Curve == nullptr || Curve->Count() == 0 || FPlaneType == ptNone) return Result;
+  switch (FPlaneType) {
+  case ptX:
+  case ptY:
+  case ptZ: {
+    const TMVector P = ConstrainingPoint()->Position();
+    Result.Normal = FPlaneType == ptX ? TMVector{1, 0, 0} : FPlaneType == ptY ? TMVector{0, 1, 0} : TMVector{0, 0, 1};
+    Result.Offset = Dot(Result.Normal, P);
+    break;
+  }
+  default: {
+    const TMVector A = FPlaneType == ptRoll ? TMVector{1, 0, 0} : FPlaneType == ptPitch ? TMVector{0, 1, 0} : TMVector{0, 0, 1};
+    TCNPoint* First = Curve->First();
+    TCNPoint* Last = Curve->Last();
+    if (First->InheritsFrom(TCNReferencePoint::ClassInfo)) First->Update();
+    if (Last->InheritsFrom(TCNPointIndexReference::ClassInfo)) Last->Update();
+    // The points may have been replaced while updating.
+    First = Curve->First();
+    Last = Curve->Last();
+    const TMVector C = Sub(Last->Position(), First->Position());
+    const TMVector CAcross = Sub(C, Mul(A, Dot(C, A)));
+    if (Len(CAcross) > 1e-4) {
+      Result.Normal = Unit(Cross(A, CAcross));
+      Result.Offset = Dot(Result.Normal, First->Position());
+    } else {
+      Result.Normal = FPlaneType == ptRoll ? TMVector{0, 0, 1} : FPlaneType == ptPitch ? TMVector{1, 0, 0} : TMVector{0, 1, 0};
+      Result.Offset = 0;
+    }
+    break;
+  }
+  }
+  ComputeOffsetLimits(Result.Normal);
+  Result.Offset = ClampOffset(Result.Offset);
+  return Result;
+}
+
+double TCNPlaneConstraint::Parameter() {
+  TCNCurve* Curve = OwnerCurve();
+  if (Curve == nullptr || Curve->Count() == 0) return 0;
+  switch (FPlaneType) {
+  case ptX:
+    return Curve->First()->X();
+  case ptY:
+    return Curve->First()->Y();
+  case ptZ:
+    return Curve->First()->Z();
+  case ptRoll: {
+    const TMVector N = Plane().Normal;
+    return std::atan2(-N.Y, N.Z);
+  }
+  case ptPitch: {
+    const TMVector N = Plane().Normal;
+    return std::atan2(-N.X, N.Z);
+  }
+  case ptYaw: {
+    const TMVector N = Plane().Normal;
+    return std::atan2(N.X, -N.Y);
+  }
+  default:
+    return 0;
+  }
+}
+
+void TCNPlaneConstraint::SetParameter(double Value) {
+  TCNCurve* Curve = OwnerCurve();
+  TCNPoint* P = ConstrainingPoint();
+  if (Curve == nullptr || P == nullptr) return;
+  if (P->InheritsFrom(TCNPointIndexReference::ClassInfo) || P->InheritsFrom(TCNParametricReferencePoint::ClassInfo))
+    return;
+  Value = ClampOffset(Value);
+  if (FPlaneType == ptX)
+    P->SetX(Value);
+  else if (FPlaneType == ptY)
+    P->SetY(Value);
+  else if (FPlaneType == ptZ)
+    P->SetZ(Value);
+  Curve->SetStatus(csUpdateCurve);
+}
+
+std::string TCNPlaneConstraint::ParameterLabel() const {
+  switch (FPlaneType) {
+  case ptX:
+    return "X";
+  case ptY:
+    return "Y";
+  case ptZ:
+    return "Z";
+  case ptRoll:
+    return "Roll";
+  case ptPitch:
+    return "Pitch";
+  case ptYaw:
+    return "Yaw";
+  default:
+    return "";
+  }
+}
+
+void TCNPlaneConstraint::ConstrainPoints() {
+  using namespace vecmath;
+  TCNCurve* Curve = OwnerCurve();
+  if (Curve == nullptr || Curve->Count() == 0 || FPlaneType == ptNone) return;
+  const TMPlane First = Plane();
+  TCNPoint* CP = ConstrainingPoint();
+  if (CP->InheritsFrom(TCNReferencePoint::ClassInfo)) {
+    CP->Update();
+    CP = ConstrainingPoint();
+  }
+  if (FPlaneType == ptX || FPlaneType == ptY || FPlaneType == ptZ) {
+    const TMVector P = CP->Position();
+    const double V = ClampOffset(FPlaneType == ptX ? P.X : FPlaneType == ptY ? P.Y : P.Z);
+    for (int I = 0; I < Curve->Count(); ++I) {
+      TCNPoint* Q = Curve->GetPoint(I);
+      if (FPlaneType == ptX)
+        Q->SetX(V);
+      else if (FPlaneType == ptY)
+        Q->SetY(V);
+      else
+        Q->SetZ(V);
+    }
+    return;
+  }
+  (void)First;
+  const TMPlane Pl = Plane();
+  for (int I = 0; I < Curve->Count(); ++I) {
+    TCNPoint* Q = Curve->GetPoint(I);
+    const TMVector P = Q->Position();
+    Q->SetPosition(Sub(P, Mul(Pl.Normal, Dot(Pl.Normal, P) - Pl.Offset)));
+  }
+}
+
+TCNRibbonTangent TCNConstraints::RibbonTangent(const TCNBeadAddress& ABeadAddress) {
+  using namespace vecmath;
+  TCNRibbonTangent R;
+  R.Plane = ZeroPlane;
+  auto* Curve = static_cast<TCNCurve*>(Owner());
+  if (Curve == nullptr) return R;
+  const TCNRibbonTangentType Type = Curve->RibbonTangentType();
+  switch (Type) {
+  case rtcKnuckle:
+    R.Kind = rtkKnuckle;
+    return R;
+  case rtcX:
+  case rtcY:
+  case rtcZ:
+  case rtcNormalToCurve:
+  case rtcTangentialToCurve: {
+    R.Frenet = Curve->Frenet(ABeadAddress);
+    const TMVector& P = R.Frenet.Point;
+    const TMVector& T = R.Frenet.Tangent;
+    TCNPlaneConstraint* PlaneC = Plane();
+    const bool HasPlane = PlaneC != nullptr && PlaneC->PlaneType() != ptNone;
+    if (Type == rtcX || Type == rtcY || Type == rtcZ) {
+      const TMVector A = Type == rtcX ? TMVector{1, 0, 0} : Type == rtcY ? TMVector{0, 1, 0} : TMVector{0, 0, 1};
+      R.Tangent = A;
+      R.Plane.Normal = Unit(Cross(A, T));
+      R.Plane.Offset = Dot(R.Plane.Normal, P);
+      R.Kind = rtkCurveTangent;
+    } else if (Type == rtcNormalToCurve) {
+      if (HasPlane) {
+        const TMVector Np = PlaneC->Plane().Normal;
+        R.Tangent = Np;
+        R.Plane.Normal = Unit(Cross(Np, T));
+      } else {
+        R.Plane.Normal = R.Frenet.MainNormal;
+        R.Tangent = R.Frenet.BiNormal;
+      }
+      R.Plane.Offset = Dot(R.Plane.Normal, P);
+      R.Kind = rtkPlane;
+    } else {
+      if (HasPlane) {
+        R.Plane = PlaneC->Plane();
+        R.Tangent = Unit(Cross(R.Plane.Normal, T));
+      } else {
+        R.Plane.Normal = R.Frenet.BiNormal;
+        R.Plane.Offset = Dot(R.Plane.Normal, P);
+        R.Tangent = R.Frenet.MainNormal;
+      }
+      R.Kind = rtkPlane;
+    }
+    if (Curve->CurveOptions().Contains(coAbsoluteSurfaceTangent)) R.Kind = rtkSurfaceTangent;
+    return R;
+  }
+  case rtcRelaxedXin:
+  case rtcRelaxedXout:
+  case rtcRelaxedYin:
+  case rtcRelaxedYout:
+  case rtcRelaxedZin:
+  case rtcRelaxedZOut:
+    R.Kind = static_cast<TCNRibbonTangentKind>(rtkRelaxedXin + (Type - rtcRelaxedXin));
+    return R;
+  default:
+    R.Kind = rtkNone;
+    return R;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -207,7 +207,9 @@ protected:
   bool MayLandOnEnd() const override { return true; }
 };
 
-// Keeps the whole curve in one plane; the plane geometry comes with the curve's plane stage.
+// Keeps the whole curve in one plane: normal to an axis through the constraining point, or
+// through the curve's end points containing an axis direction (roll, pitch, yaw). The plane's
+// offset is limited so that it still meets every curve the reference points of the curve lie on.
 class TCNPlaneConstraint : public TCNConstraint {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNPlaneConstraint", &TCNConstraint::ClassInfo};
@@ -217,18 +219,38 @@ public:
   void ReadDataFromFile(std::istream& F) override;
   void Assign(const TCNConstraint& AConstraint) override;
   int SortID() const override { return 1; }
+  // Moves every point into the plane.
+  void ConstrainPoints() override;
+  static TCNConstraintQuery StatusQuery(TCNCurve& ACurve);
+  static void AddConstraint(TCNCurve& ACurve);
+  static void DeleteConstraint(TCNCurve& ACurve);
   TCNPlaneType PlaneType() const { return FPlaneType; }
-  void SetPlaneType(TCNPlaneType Value) { FPlaneType = Value; }
+  // A change raises the curve's status to csUpdateCurve.
+  void SetPlaneType(TCNPlaneType Value);
   double StoredParameter() const { return FParameter; }
   void SetStoredParameter(double Value) { FParameter = Value; }
-
+  // The first vertex or parametric reference point of the curve; 0 without one.
+  int ConstrainingPointIndex() const;
+  // That point, or the first point; nullptr for an empty curve.
+  TCNPoint* ConstrainingPoint() const;
+  // The plane with its offset clamped to the limits; the zero plane for ptNone.
+  TMPlane Plane();
+  // The axis value for ptX, ptY, ptZ; the angle of the plane's normal for the rotations.
+  double Parameter();
+  // Nothing when the plane follows a reference point; else the clamped value moves the
+  // constraining point (axis types) and the curve is marked out of date.
+  void SetParameter(double Value);
+  std::string ParameterLabel() const;
+  double MinOffset() const { return FMinOffset; }
+  double MaxOffset() const { return FMaxOffset; }
 private:
+  void ComputeOffsetLimits(const TMVector& ANormal);
+  double ClampOffset(double Value) const;
   TCNPlaneType FPlaneType = ptNone;
   double FParameter = 0;
-  double FMinOffset = 0;
-  double FMaxOffset = 0;
+  double FMinOffset = -1.7976931348623157e308;
+  double FMaxOffset = 1.7976931348623157e308;
 };
-
 // The span FIndex to FIndex + 1.
 class TCNRangeConstraint : public TCNConstraint {
 public:
@@ -315,6 +337,8 @@ public:
   bool IsCubicSpline() const;
   // The first plane constraint, or nullptr.
   TCNPlaneConstraint* Plane() const;
+  // The surface direction across the list's curve at the address, after its ribbon tangent type.
+  TCNRibbonTangent RibbonTangent(const TCNBeadAddress& ABeadAddress);
   // The first constraint of the class (or a subclass), or nullptr.
   TCNConstraint* FindFirst(const TClassDescriptor& AConstraintClass) const;
   // "NumConstraints=" + count, then per constraint its class name line and its key lines.

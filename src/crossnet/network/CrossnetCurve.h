@@ -4,11 +4,13 @@
 // marks itself out of date on any change (its status only rises until an update) and updates in
 // a fixed sequence: validate, constrain points, update points, tangents, segments.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 #include "crossnet/network/CrossnetBSpline.h"
 #include "crossnet/network/CrossnetCurveRepresentation.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "kernel/CurveAnalysis.h"
 
 namespace hulvane {
 
@@ -43,6 +45,12 @@ public:
   void HandleMessage(TCNMessage& AMessage) override;
   bool Updated() override { return FStatus == csUpdated; }
   void Draw(IGraphics& View) override;
+  // The curve block after its class-name line (see WriteDataToFile for the lines).
+  void ReadDataFromFile(std::istream& F) override;
+  // "Name=", "Version=", "CurveOptions=[...]", "TangentRibbon=", the constraints, "NumPoints="
+  // and one "%0.6f %0.6f %0.6f" line per point, a reference point followed by its text in
+  // parentheses.
+  void WriteDataToFile(std::ostream& F) override;
   void ResolveReferencesPostCopy() override;
   void ResolveReferencesPostPaste() override;
   void ValidateReferences() override;
@@ -65,6 +73,34 @@ public:
   using TCNCurveRepresentation::F;
   TFrenetFrame Frenet(const TCNBeadAddress& ABeadAddress) override;
   TCurveDerivatives Derivatives(const TCNBeadAddress& ABeadAddress);
+  TCNRibbonTangent RibbonTangent(const TCNBeadAddress& ABeadAddress) override;
+  // The crossing with a plane near a previous estimate (APosition, ABeadAddress), which both
+  // receive the crossing; true when the curve does not cross the plane (nothing changes then).
+  bool F(const TMPlane& APlane, TMVector& APosition, TCNBeadAddress& ABeadAddress);
+  // The nearest point: the address stays as it was when no segment takes the parameter.
+  void NearestBeadAddress(const TMVector& APoint, TCNBeadAddress& ABeadAddress, TMVector& AClosest);
+  void NearestBeadAddressToLine(const TMVectorLine& ALine, TCNBeadAddress& ABeadAddress, TMVector& AClosest);
+  void NearestPointToLine(const TMVectorLine& ALine, TMVector& AClosest);
+  // The piece of the curve between two addresses; the caller owns it.
+  std::unique_ptr<TCNBSpline> SubCurve(const TCNBeadAddress& AMin, const TCNBeadAddress& AMax);
+  // The curve has a cubic-spline constraint and no reference point inside a segment.
+  bool CanConvertToBSpline();
+  // Turns the cubic-spline segments into B-spline segments; false and nothing changed when it
+  // cannot.
+  bool ConvertToBSpline();
+  // The segment ends and the interior positions of the reference points of the given curves on
+  // this one.
+  void VertexPoints(IBeadCollector& ABeadCollector, TCNNodes& ACurves);
+  // The ribbon direction sampled along every segment, as short lines of twice RibbonLength.
+  void DrawRibbonTangent(IGraphics& View, double RibbonLength);
+  // Points between two anchors follow the anchors' movement since the last update with a smooth
+  // cubic weight along the old chord length, when the curve's elastic mode allows it.
+  void ElasticAdjust();
+  // The curvature of the whole curve. The analysis keeps the curve it analysed to analyse it again
+  // later, so it is given the curve's own joined B-spline, which lives as long as the curve.
+  void Analyse(TCurveAnalysis& ACurvature);
+  // The curve as scripts see it (its name, points, B-spline and point edits).
+  IScriptCNCurve& ScriptCurve();
 
   // The representation's Assign, then B-spline, constraints, ribbon type and options; the
   // segments are rebuilt on the next update.
@@ -104,6 +140,10 @@ private:
   TCNCurveStatus FStatus = csUpdated;
   bool FOverrideElastic = false;
   TCNCurveOptions FCurveOptions{coFitChordLength};
+  std::unique_ptr<IScriptCNCurve> FScriptCurve;
 };
+
+// The curve point nearest the view's mouse ray through a screen point.
+void NearestCurvePointToScreenPoint(const TPoint& AScreenPoint, TCNCurve& ACurve, IGraphics& View, TMVector& AClosest);
 
 } // namespace hulvane

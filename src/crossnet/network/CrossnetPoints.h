@@ -17,6 +17,7 @@
 #include "crossnet/network/CrossnetNode.h"
 #include "foundation/Geom.h"
 #include "foundation/ZtMaths.h"
+#include "script/kernel/CrossnetScripting.h"
 #include "view3d/contracts/Graphics.h"
 
 namespace hulvane {
@@ -223,7 +224,8 @@ private:
   TMVector FVector;
 };
 
-class TCNPoint : public TCNCurveElement {
+// Scripts reach a point through its position and coordinate setters, so that the network follows.
+class TCNPoint : public TCNCurveElement, public IScriptCNPoint {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNPoint", &TCNCurveElement::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -232,15 +234,15 @@ public:
   TCNPoint(double X, double Y, double Z);
   ~TCNPoint() override;
 
-  virtual TMVector Position() const { return {FX, FY, FZ}; }
+  TMVector Position() const override { return {FX, FY, FZ}; }
   // The curve's ribbon rule is one that gives a ribbon direction.
   virtual bool HasRibbonTangent() const;
   virtual TCNRibbonTangentType RibbonTangentType() const;
   // Store, then Change.
-  virtual void SetPosition(const TMVector& Value);
-  virtual void SetX(double Value);
-  virtual void SetY(double Value);
-  virtual void SetZ(double Value);
+  void SetPosition(const TMVector& Value) override;
+  void SetX(double Value) override;
+  void SetY(double Value) override;
+  void SetZ(double Value) override;
   // A new, empty point of the same kind for the owning node (a curve).
   virtual std::unique_ptr<TCNPoint> NewInstance(TCNNode* NewOwner) const;
   // Position, state and both tangents; not the selection and not the offset address.

@@ -1,5 +1,8 @@
 #include "crossnet/network/CrossnetSegments.h"
 
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "foundation/ValueLists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -62,6 +65,35 @@ TCNBeadAddress TCNSegment::F(int) { return NullBeadAddress; }
 void TCNSegment::SubDivisions(TArray&, TCNNodes*) {}
 
 void TCNSegment::SubDivisions(IBeadCollector&, TCNNodes*) {}
+
+void TCNSegment::ReferenceKnots(const std::function<double(int)>& AKnot, TArray* AArray, IBeadCollector* ACollector,
+                                TCNNodes* ASurfaceCurves, bool AAnyHostWithoutCurves) {
+  for (int J = 1; J + 1 < Count(); ++J) {
+    TCNPoint* P = GetPoint(J);
+    if (!P->InheritsFrom(TCNCurveReferencePoint::ClassInfo)) continue;
+    TCNCurve* Host = static_cast<TCNCurveReferencePoint*>(P)->ReferencedCurve();
+    if (Host == nullptr) continue;
+    const bool Wanted = ASurfaceCurves != nullptr ? ASurfaceCurves->IndexOf(Host) >= 0 : AAnyHostWithoutCurves;
+    if (!Wanted) continue;
+    const double Knot = AKnot(J);
+    if (AArray != nullptr) AArray->Add(Knot);
+    if (ACollector != nullptr) ACollector->Add(SegmentIndex(), Knot);
+  }
+}
+
+void TCNCSplineSegment::SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) {
+  FBSpline->BSpline().CalcKnot();
+  const int K = FBSpline->Order();
+  ReferenceKnots([&](int J) { return FBSpline->BSpline().Knot(K + J - 1); }, &ASubDivisions, nullptr, ASurfaceCurves,
+                 false);
+}
+
+void TCNCSplineSegment::SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) {
+  FBSpline->BSpline().CalcKnot();
+  const int K = FBSpline->Order();
+  ReferenceKnots([&](int J) { return FBSpline->BSpline().Knot(K + J - 1); }, nullptr, &ABeadCollector, ASurfaceCurves,
+                 true);
+}
 
 void TCNSegment::DrawPolygon(IGraphics&) {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The segments of a curve. The curve's points are cut into segments at the points where the
 // curve's continuity is decided (tangent points, knuckles, ends); each segment builds its own
 // B-spline from its points and the tangents at its ends, and the curve's geometry is the chain of
@@ -73,6 +74,10 @@ public:
   int FirstPointIndex() const;
 
 protected:
+  // The knot values AKnot(j) of the inner points j that are curve reference points whose host is
+  // one of ASurfaceCurves (any host when ASurfaceCurves is nil and AAnyHostWithoutCurves).
+  void ReferenceKnots(const std::function<double(int)>& AKnot, TArray* AArray, IBeadCollector* ACollector,
+                      TCNNodes* ASurfaceCurves, bool AAnyHostWithoutCurves);
   // The common frame of a segment rebuild: the re-entrance guard (raising the caption +
   // " - Unhandled case of re-entrant code, this was not expected"), the following segment first
   // where it decides the shared tangent, BuildBSpline, and the tangents fed back to the points.
@@ -115,6 +120,8 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   void Update() override { RunUpdate("TCNCSplineSegment.Update"); }
   TCNBeadAddress F(int PointIndex) override;
+  void SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) override;
+  void SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) override;
   // The kernel's curvature-continuous interpolation; the caller owns the result.
   std::unique_ptr<TBSpline> GenerateCurve(const TPolyline& Points, const TEndCondition& FirstEndCondition,
                                           const TEndCondition& LastEndCondition);
@@ -130,6 +137,8 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   void Update() override { RunUpdate("TCNSplineSegment.Update"); }
   TCNBeadAddress F(int PointIndex) override;
+  void SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) override;
+  void SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) override;
   void DrawPolygon(IGraphics& View) override;
   // Points flagged in N (odd: interpolate) become a cubic whose control polygon keeps the
   // unflagged points and passes through the flagged ones. Raises "TCNSplineSegment.GenerateCurve

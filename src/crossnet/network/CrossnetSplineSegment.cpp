@@ -235,6 +235,22 @@ void TCNSplineSegment::BuildBSpline() {
   TrackInfo(Message);
 }
 
+void TCNSplineSegment::SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) {
+  FBSpline->BSpline().CalcKnot();
+  const int K = FBSpline->Order();
+  const int S = StartShift();
+  ReferenceKnots([&](int J) { return FBSpline->BSpline().Knot(K + J + S - 2); }, &ASubDivisions, nullptr,
+                 ASurfaceCurves, false);
+}
+
+void TCNSplineSegment::SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) {
+  FBSpline->BSpline().CalcKnot();
+  const int K = FBSpline->Order();
+  const int S = StartShift();
+  ReferenceKnots([&](int J) { return FBSpline->BSpline().Knot(K + J + S - 2); }, nullptr, &ABeadCollector,
+                 ASurfaceCurves, true);
+}
+
 TCNBeadAddress TCNSplineSegment::F(int PointIndex) {
   if (FCurve == nullptr || PointIndex < 0 || PointIndex >= FCurve->Count()) return NullBeadAddress;
   const int J = IndexOf(FCurve->GetPoint(PointIndex));

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurveFixture.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "foundation/TestSupport.h"
+
+namespace {
+
+using namespace hulvane;
+using hulvane::testing::CrossnetAddCurve;
+using hulvane::testing::CrossnetFakeManager;
+
+std::string CurveBlockText(TCNCurve& ACurve) {
+  std::ostringstream S;
+  ACurve.WriteDataToFile(S);
+  return S.str();
+}
+
+void CurveBlockRead(TCNCurve& ACurve, const std::string& AText) {
+  std::istringstream S(AText);
+  ACurve.ReadDataFromFile(S);
+}
+
+TEST(CrossnetCurveBlockTest, ACurveWithEveryReferenceKindWritesAndReadsBack) {
+  CrossnetFakeManager Manager;
+  CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  TCNCurve* Curve = Manager.Add<TCNCurve>("C2");
+  Curve->SetCurveOptions({coFitChordLength, coAbsoluteSurfaceTangent});
+  Curve->SetRibbonTangentType(rtcZ);
+  auto Bead = std::make_unique<TCNBead>(Curve);
+  Bead->SetPosition({2.5, 0, 0});
+  Bead->SetAsString("Bead at Address 2:0.500000 on Curve C1");
+  Curve->Add(std::move(Bead));
+  Curve->Add(2.5, 1, 0);
+  auto Vertex = std::make_unique<TCNPointIndexReference>(Curve);
+  Vertex->SetPosition({3, 0, 0});
+  Vertex->SetAsString("Vertex 3 on Curve C1");
+  Curve->Add(std::move(Vertex));
+  auto Parametric = std::make_unique<TCNParametricReferencePoint>(Curve);
+  Parametric->SetPosition({4, 2, 0});
+  Parametric->SetAsString("Referencing P1");
+  Curve->Add(std::move(Parametric));
+  TCNInterpolateConstraint::Class().AddConstraint(*Curve, 1);
+
+  const std::string Text = CurveBlockText(*Curve);
+  EXPECT_NE(std::string::npos, Text.find("Name=C2\nVersion=2\nCurveOptions=[coFitChordLength,coAbsoluteSurfaceTangent]\n"));
+  EXPECT_NE(std::string::npos, Text.find("\n2.500000 0.000000 0.000000 (Bead at Address 2:0.500000 on Curve C1)\n"));
+  EXPECT_NE(std::string::npos, Text.find("\n2.500000 1.000000 0.000000\n"));
+  EXPECT_NE(std::string::npos, Text.find("\n3.000000 0.000000 0.000000 (Vertex 3 on Curve C1)\n"));
+  EXPECT_NE(std::string::npos, Text.find("\n4.000000 2.000000 0.000000 (Referencing P1)\n"));
+
+  TCNCurve* Copy = Manager.Add<TCNCurve>("Other");
+  CurveBlockRead(*Copy, Text);
+  EXPECT_EQ("C2", Copy->Name());
+  EXPECT_EQ(csUpdateSegments, Copy->Status());
+  EXPECT_EQ(4, Copy->UpdatePoints().Count());
+  ASSERT_EQ(4, Copy->Count());
+  ASSERT_TRUE(Copy->GetPoint(0)->InheritsFrom(TCNBead::ClassInfo));
+  auto* ReadBead = static_cast<TCNBead*>(Copy->GetPoint(0));
+  EXPECT_EQ(2, ReadBead->SegmentIndex());
+  EXPECT_DOUBLE_EQ(0.5, ReadBead->T());
+  EXPECT_EQ(Manager.FindNode("C1"), ReadBead->ReferencedCurve());
+  EXPECT_EQ(3, static_cast<TCNPointIndexReference*>(Copy->GetPoint(2))->PointIndex());
+  EXPECT_TRUE(Copy->GetPoint(3)->InheritsFrom(TCNParametricReferencePoint::ClassInfo));
+  EXPECT_EQ(Text, CurveBlockText(*Copy));
+}
+
+TEST(CrossnetCurveBlockTest, ABlockWithoutVersionIsVersionOneAndWritesItBack) {
+  TCNCurve Curve;
+  CurveBlockRead(Curve, "Name=Old\nTangentRibbon=Knuckle\nNumConstraints=0\nNumPoints=2\n0 0 0\n1.5 2 3\n");
+  EXPECT_EQ(1, Curve.Version());
+  EXPECT_EQ(TCNCurveOptions{coFitChordLength}, Curve.CurveOptions());
+  EXPECT_EQ(rtcKnuckle, Curve.RibbonTangentType());
+  ASSERT_EQ(2, Curve.Count());
+  ExpectVector({1.5, 2, 3}, Curve.GetPoint(1)->Position());
+  EXPECT_NE(std::string::npos, CurveBlockText(Curve).find("\nVersion=1\n"));
+}
+
+TEST(CrossnetCurveBlockTest, BadBlocksRaiseAndKeepWhatWasRead) {
+  struct Case {
+    const char* Text;
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {"Name=A\nVersion=2\nCurveOptions=[]\nNumConstraints=0\n", "old format curve file: Ribbon Tangent into not present"},
+      {"Name=A\nVersion=2\nTangentRibbon=\nNumConstraints=0\nNumPoints=2\n0 0 0\n1 0 0 (Anchored to C1)\n",
+       "Unhandled reference point (Anchored to C1)"},
+  };
+  for (const Case& C : Cases) {
+    TCNCurve Curve;
+    ExpectMessage(C.Message, [&] { CurveBlockRead(Curve, C.Text); });
+    EXPECT_EQ("A", Curve.Name());
+  }
+  TCNCurve Curve;
+  CurveBlockRead(Curve, "Name=A\nVersion=2\nCurveOptions=[]\nTangentRibbon=\nNumConstraints=0\nNumPoints=1\n1 2 3 no brackets (\n");
+  EXPECT_TRUE(Curve.CurveOptions().Empty());
+  EXPECT_EQ("TCNPoint", Curve.GetPoint(0)->ClassName());
+  EXPECT_NE("(no exception)", MessageOf([&] { CurveBlockRead(Curve, "Name=A\nVersion=x\n"); }));
+}
+
+} // namespace
