@@ -1,6 +1,7 @@
 // Replays inputs through a fuzz target without libFuzzer: the first argument names the target,
-// the others are files or folders of files (a seed corpus), each file is one input. Every input must end within a second; the run
-// fails when one does not, and reports the slowest. A fault shows itself as under libFuzzer:
+// the others are files or folders of files (a seed corpus), each file is one input. Every input must end within a second of processor time
+// (not wall time: a busy machine must not fail the run); the run fails when one does not, and
+// reports the slowest. A fault shows itself as under libFuzzer:
 // a sanitizer report, an uncaught exception or a crash.
 #include <algorithm>
 #include <chrono>
@@ -14,12 +15,20 @@
 #include <vector>
 
 #include <cstring>
+#include <ctime>
 
 #include "FuzzReplay.h"
 
 namespace {
 
 constexpr auto ReplayTimeLimit = std::chrono::seconds(1);
+
+// The processor time this process has used so far.
+std::chrono::duration<double> ProcessTime() {
+  timespec Now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+  return std::chrono::duration<double>(static_cast<double>(Now.tv_sec) + Now.tv_nsec * 1e-9);
+}
 
 std::vector<std::filesystem::path> ReplayInputs(int argc, char** argv) {
   std::vector<std::filesystem::path> Files;
@@ -64,9 +73,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    const auto Start = std::chrono::steady_clock::now();
+    const auto Start = ProcessTime();
     Target->TestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
-    const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+    const std::chrono::duration<double> Elapsed = ProcessTime() - Start;
     if (Elapsed > Slowest) {
       Slowest = Elapsed;
       SlowestName = File.filename().string();
