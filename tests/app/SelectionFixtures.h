@@ -24,6 +24,8 @@ public:
     FStyle.Include(gsHasMirrored);
     FStyle.Include(gsHasCurveCurvature);
   }
+  // Selecting by class takes only entities that hold data.
+  TObject* GetData() const override { return const_cast<TSelTestPolyline*>(this); }
   using TGeometry::FStyle;
 };
 
@@ -46,6 +48,7 @@ public:
     FStyle.Include(gsHasContours);
     FStyle.Include(gsHasOutline);
   }
+  TObject* GetData() const override { return const_cast<TSelTestSurface*>(this); }
   void SetDrawContours(bool Value) override {
     if (Log != nullptr) Log->push_back("contours " + std::string(Value ? "on" : "off"));
     TGeometry::SetDrawContours(Value);
