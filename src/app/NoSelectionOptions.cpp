@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 
-#include "foundation/SXML.h"
+#include "controls/ZtActionSets.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Contours.h"
 
@@ -81,14 +79,9 @@ std::string DefaultMinibarFileName() { return UserDataFolder() + ExecutableName(
 
 std::vector<std::string> MinibarSetNames(const std::string& AFileName) {
   std::vector<std::string> Names;
-  std::error_code Error;
-  if (AFileName.empty() || !std::filesystem::is_regular_file(AFileName, Error)) return Names;
-  std::ifstream Stream(AFileName, std::ios::binary);
-  if (!Stream) return Names;
+  if (AFileName.empty()) return Names;
   try {
-    TSXMLReader Reader(Stream);
-    while (TSXMLTag* Tag = Reader.ReadTag("ActionSet"))
-      if (!Tag->Close() || Tag->Standalone()) Names.push_back(Tag->GetValue("Name"));
+    ReadActionSetNames(Names, AFileName);
   } catch (const std::exception&) {
     // A damaged file offers the names read before the damage.
   }

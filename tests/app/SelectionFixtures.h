@@ -70,6 +70,15 @@ public:
   std::vector<std::unique_ptr<TSelTestPolyline>> Children;
 };
 
+// A kind whose name starts with a small letter ("beam").
+class TSelTestBeam : public TGeometry {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TSelTestBeam", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  const TGeometryClassDescriptor& GeometryClass() const override;
+  TSelTestBeam() { FStyle.Include(gsDoNotPurge); }
+};
+
 class TSelTestPolylineClass : public TGeometryClassOf<TSelTestPolyline> {
 public:
   std::string DataClassName() const override { return "TPolyline"; }
@@ -87,7 +96,13 @@ public:
   std::string DataClassName() const override { return "TGroup"; }
 };
 
+class TSelTestBeamClass : public TGeometryClassOf<TSelTestBeam> {
+public:
+  std::string DataClassName() const override { return "Tbeam"; }
+};
+
 inline const TSelTestPolylineClass SelTestPolylineClass;
+inline const TSelTestBeamClass SelTestBeamClass;
 inline const TSelTestSplineClass SelTestSplineClass;
 inline const TSelTestSurfaceClass SelTestSurfaceClass;
 inline const TSelTestGroupClass SelTestGroupClass;
@@ -95,6 +110,7 @@ inline const TGeometryClassDescriptor& TSelTestPolyline::GeometryClass() const {
 inline const TGeometryClassDescriptor& TSelTestSpline::GeometryClass() const { return SelTestSplineClass; }
 inline const TGeometryClassDescriptor& TSelTestSurface::GeometryClass() const { return SelTestSurfaceClass; }
 inline const TGeometryClassDescriptor& TSelTestGroup::GeometryClass() const { return SelTestGroupClass; }
+inline const TGeometryClassDescriptor& TSelTestBeam::GeometryClass() const { return SelTestBeamClass; }
 
 // Records the messages it delivers and the commands it is given, in one log.
 class TSelTestDocument : public TGeometryList {

@@ -53,16 +53,18 @@ TEST_F(SelectionTreeModelTest, ClassNodesSortByNameIgnoringCaseAndEmptyNodesGo) 
   AddNamed<TSelTestSurface>(Doc, "S");
   AddNamed<TSelTestGroup>(Doc, "G");
   TGeometry* P = AddNamed<TSelTestPolyline>(Doc, "P");
+  AddNamed<TSelTestBeam>(Doc, "B");
   TGeoTree Tree;
   Tree.UpdateTree(&Doc);
-  ASSERT_EQ(Tree.Count(), 3);
-  EXPECT_EQ(Tree.GetGeoClass(0)->Name(), "Group");
-  EXPECT_EQ(Tree.GetGeoClass(1)->Name(), "Polyline");
-  EXPECT_EQ(Tree.GetGeoClass(2)->Name(), "Surface");
+  ASSERT_EQ(Tree.Count(), 4);
+  EXPECT_EQ(Tree.GetGeoClass(0)->Name(), "beam"); // a small letter sorts by its letter, not its code
+  EXPECT_EQ(Tree.GetGeoClass(1)->Name(), "Group");
+  EXPECT_EQ(Tree.GetGeoClass(2)->Name(), "Polyline");
+  EXPECT_EQ(Tree.GetGeoClass(3)->Name(), "Surface");
 
   Doc.Delete(P);
   Tree.UpdateTree(&Doc);
-  ASSERT_EQ(Tree.Count(), 2);
+  ASSERT_EQ(Tree.Count(), 3);
   EXPECT_EQ(Tree.FindByName("Polyline"), nullptr);
   Tree.UpdateTree(nullptr);
   EXPECT_EQ(Tree.Count(), 0);
