@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,28 @@ QColor QColorOfSetting(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >
 TColor SettingOfQColor(const QColor& C) { return C.red() | (C.green() << 8) | (C.blue() << 16); }
 
 double TuftScale(int APosition) { return std::pow(10.0, (APosition - 50.5) / 49.5); }
+
+// The colour-scheme file dialogs; an empty name when cancelled.
+std::string AskLoadSchemeFile(QWidget* AParent) {
+  QFileDialog Dialog(AParent, "Load Color Scheme");
+  Dialog.setNameFilters({"Color Scheme (*.scheme)", "Hulvane Settings (*.settings)"});
+  Dialog.setDefaultSuffix("scheme");
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  return Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty()
+             ? Dialog.selectedFiles().first().toStdString()
+             : std::string();
+}
+
+std::string AskSaveSchemeFile(QWidget* AParent) {
+  QFileDialog Dialog(AParent, "Save Colour Scheme");
+  Dialog.setNameFilter("Color Scheme (*.scheme)");
+  Dialog.setDefaultSuffix("scheme");
+  Dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
+  return Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty()
+             ? Dialog.selectedFiles().first().toStdString()
+             : std::string();
+}
 
 const char* const TuftNames[4] = {"General Tuft Length", "Section Tuft Length", "Waterline Tuft Length",
                                   "Buttock Tuft Length"};
@@ -247,11 +270,11 @@ void TNoSelectionFrame::BuildColors() {
   AddButton("SpeedButton8", "Presentation Color Scheme",
             [this] { SchemeChosen([this] { Settings().PresentationColorScheme(); }); });
   AddButton("SpeedButton9", "Load Scheme...", [this] {
-    const std::string File = FHost.LoadSchemeFile ? FHost.LoadSchemeFile() : std::string();
+    const std::string File = FHost.LoadSchemeFile ? FHost.LoadSchemeFile() : AskLoadSchemeFile(this);
     if (!File.empty()) SchemeChosen([this, &File] { Settings().LoadColorScheme(File); });
   });
   AddButton("SpeedButton10", "Save Scheme...", [this] {
-    const std::string File = FHost.SaveSchemeFile ? FHost.SaveSchemeFile() : std::string();
+    const std::string File = FHost.SaveSchemeFile ? FHost.SaveSchemeFile() : AskSaveSchemeFile(this);
     if (!File.empty()) Settings().SaveColorScheme(File);
   });
 }

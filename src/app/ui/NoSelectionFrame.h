@@ -34,7 +34,8 @@ struct TOptionsHost {
   std::function<void()> UpdateSettings;
   std::function<void(const std::function<std::unique_ptr<TGeoMessage>()>&)> GlobalMessage;
   std::function<void()> MinibarProperties;
-  // The colour-scheme file dialogs: a file name, or empty when cancelled.
+  // The colour-scheme file dialogs: a file name, or empty when cancelled (empty functions: the
+  // frame's own file dialogs).
   std::function<std::string()> LoadSchemeFile;
   std::function<std::string()> SaveSchemeFile;
   TConnextion3D* Mouse3D = nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/NoSelectionOptions.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/tools/ToolWindowFixtures.h"
 #include "controls/ui/ZtColorPanel.h"
@@ -190,9 +191,17 @@ TEST_F(EntityFormTest, OptionsFrameFillsQuietlyAndAppliesItsChanges) {
   auto* Colors = Frame->ControlAs<TZtColorListBox>("ZtColorListBox1");
   ASSERT_EQ(Colors->count(), 15);
   EXPECT_EQ(Colors->item(14)->text(), "3DEdit Icons Color");
+  auto ListShowsSettings = [&] {
+    for (int I = 0; I < OptionsColorCount; ++I) {
+      const TColor C = OptionsColor(S, I);
+      if (Colors->GetColor(I) != QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF)) return false;
+    }
+    return true;
+  };
   Frame->ControlAs<QPushButton>("SpeedButton8")->click();
-  EXPECT_EQ(Colors->GetColor(0), QColor(S.BackColor & 0xFF, (S.BackColor >> 8) & 0xFF, (S.BackColor >> 16) & 0xFF));
+  EXPECT_TRUE(ListShowsSettings());
   EXPECT_EQ(Broadcast.back(), "TGeoContoursChange");
+
 
   const QImage Image = ShowWidget(Form, QSize(320, 640));
   SaveScreen(Image, "entity_form_options");
@@ -209,6 +218,31 @@ TEST_F(EntityFormTest, MinibarSetsComeFromTheFileAndTheChosenSetIsShown) {
   ASSERT_NE(Frame, nullptr);
   EXPECT_EQ(Frame->ControlAs<QComboBox>("ComboBox2")->count(), 2);
   EXPECT_EQ(Frame->ControlAs<QComboBox>("ComboBox3")->currentText(), "Full");
+}
+
+TEST_F(EntityFormTest, SchemeFileLoadsIntoTheColourListAndCancelChangesNothing) {
+  THulvaneSettings& S = Scope->Settings();
+  const std::string Scheme = (Folder / "mine.scheme").string();
+  S.PresentationColorScheme();
+  S.SaveColorScheme(Scheme);
+  S.ClassicColorScheme();
+  const TColor Classic = S.BackColor;
+  std::string Answer;
+  Host.Options.LoadSchemeFile = [&Answer] { return Answer; };
+  Activate();
+  TEntityForm Form(&Server, Host);
+  auto* Frame = dynamic_cast<TNoSelectionFrame*>(Form.Frame());
+  ASSERT_NE(Frame, nullptr);
+  Frame->ControlAs<QPushButton>("SpeedButton9")->click(); // cancelled
+  EXPECT_EQ(S.BackColor, Classic);
+  EXPECT_TRUE(Broadcast.empty());
+  Answer = Scheme;
+  Frame->ControlAs<QPushButton>("SpeedButton9")->click();
+  S.PresentationColorScheme();
+  const TColor Presentation = S.BackColor;
+  EXPECT_EQ(Frame->ControlAs<TZtColorListBox>("ZtColorListBox1")->GetColor(0),
+            QColor(Presentation & 0xFF, (Presentation >> 8) & 0xFF, (Presentation >> 16) & 0xFF));
+  EXPECT_EQ(Broadcast, (std::vector<std::string>{"TGeoContoursChange"}));
 }
 
 TEST_F(EntityFormTest, WithoutADocumentNoFrameAndTheRegistryNamesTheWindow) {
