@@ -72,8 +72,9 @@ public:
 } // namespace
 
 QIcon SelectionGlyph(int AIndex) {
-  static std::map<int, QIcon> Icons;
-  if (const auto Found = Icons.find(AIndex); Found != Icons.end()) return Found->second;
+  // Kept for the whole run: icons must not outlive the application object in a destructor at exit.
+  static auto* const Icons = new std::map<int, QIcon>;
+  if (const auto Found = Icons->find(AIndex); Found != Icons->end()) return Found->second;
   QPixmap Pixmap(16, 16);
   Pixmap.fill(Qt::transparent);
   QPainter P(&Pixmap);
@@ -116,7 +117,7 @@ QIcon SelectionGlyph(int AIndex) {
   }
   }
   P.end();
-  return Icons.emplace(AIndex, QIcon(Pixmap)).first->second;
+  return Icons->emplace(AIndex, QIcon(Pixmap)).first->second;
 }
 
 // The list's rows, filled on demand from the form's entity list.
