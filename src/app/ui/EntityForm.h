@@ -5,6 +5,7 @@
 // and narrows it to one class or one entity.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -18,6 +18,8 @@
 
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/SelectionForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtStatusBar.h"
@@ -57,6 +59,15 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateMenus();
   CreateStatusBar();
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
+  // The selection and attributes tool windows, known by name.
+  RegisterSelectionForm(&FGeometryServer);
+  TEntityFormHost EntityHost;
+  EntityHost.Options.UpdateSettings = [this] { UpdateSettings(); };
+  EntityHost.Options.GlobalMessage = [this](const std::function<std::unique_ptr<TGeoMessage>()>& AMake) {
+    GlobalMessage(AMake);
+  };
+  EntityHost.ActiveView = [this]() -> TOpenGLView* { return EditWindow() ? &EditWindow()->View() : nullptr; };
+  RegisterEntityForm(&FGeometryServer, std::move(EntityHost));
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {
     if (Window == nullptr) {
       ClearStatusBar();
@@ -70,6 +81,9 @@ TMainForm::TMainForm(QWidget* AParent)
 
 TMainForm::~TMainForm() {
   FClosing = true;
+  // The selection and attributes windows follow this window's server: they go with it.
+  delete GetSelectionForm();
+  delete GetEntityForm();
   // The document windows go first: their documents leave the server they are known to.
   for (QMdiSubWindow* Window : FMdiArea->subWindowList()) delete Window;
   while (!FForms.empty()) delete FForms.back();
@@ -184,6 +198,7 @@ void TMainForm::UpdateSettings() {
   UpdateStatusBar();
   if (HulvaneSettings() == nullptr) return;
   for (TViewform* Form : DocumentWindows()) Form->UpdateSettings(*HulvaneSettings());
+  UpdateEntityForm();
 }
 
 void TMainForm::GlobalMessage(const std::function<std::unique_ptr<TGeoMessage>()>& AMake) {
