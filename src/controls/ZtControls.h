@@ -156,8 +156,6 @@ private:
 // ---- scroll bars -------------------------------------------------------------------------------
 
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-// The platform's bar numbers (SB_HORZ = 0, SB_VERT = 1).
-enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 enum TBorderStyle : uint8_t { bsNone, bsSingle };
 
 // The scroll information of one window scroll bar. The largest position is Max - Page + 1

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "view3d/Markers.h"
+#include "view3d/contracts/ScreenTypes.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
@@ -64,7 +65,6 @@ TStipple LineStipple(TPenStyle Style);
 // The style that a stipple reads back as.
 TPenStyle StippleStyle(const TStipple& Stipple);
 
-enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
 // The virtual key codes the view's input speaks (the window translates its own key codes once).
 inline constexpr uint16_t VK_TAB = 9;
