@@ -5,6 +5,7 @@
 #include "app/ui/CalculatorForm.h"
 #include "app/ui/ConsoleForm.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/TextEditorFloatForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 
@@ -18,8 +19,12 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   });
   RegisterToolWindow("ConsoleForm", [] { return GetConsoleForm(); });
   RegisterToolWindow("CalculatorForm", [] { return GetCalculatorForm(); });
+  SetTextEditorServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  RegisterToolWindow("TextEditorFloatForm", [] { return GetTextEditorFloatForm(); });
 }
 
-void UpdateShellToolWindows() {}
+void UpdateShellToolWindows() {
+  if (TTextEditorFloatForm* Editor = TextEditorFloatFormInstance()) Editor->UpdateSettings();
+}
 
 } // namespace hulvane
