@@ -4,6 +4,8 @@
 
 #include "app/ui/CalculatorForm.h"
 #include "app/ui/ConsoleForm.h"
+#include "app/ui/HelpForm.h"
+#include "app/ui/IsophotesForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/TextEditorFloatForm.h"
 #include "app/ui/ToolWindows.h"
@@ -21,10 +23,18 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   RegisterToolWindow("CalculatorForm", [] { return GetCalculatorForm(); });
   SetTextEditorServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   RegisterToolWindow("TextEditorFloatForm", [] { return GetTextEditorFloatForm(); });
+  RegisterToolWindow("HelpForm", [] { return GetHelpForm(); });
+  SetAnalysisFormsApply([Main] {
+    if (!Main.isNull()) Main->UpdateSettings();
+  });
+  RegisterToolWindow("IsophotesForm", [] { return GetIsophotesForm(); });
+  RegisterToolWindow("PorcupineForm", [] { return GetPorcupineForm(); });
 }
 
 void UpdateShellToolWindows() {
   if (TTextEditorFloatForm* Editor = TextEditorFloatFormInstance()) Editor->UpdateSettings();
+  UpdateIsophotesForm();
+  UpdatePorcupineForm();
 }
 
 } // namespace hulvane
