@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -76,6 +78,8 @@ TMainActions::TMainActions(TMainForm* AMainForm) : QObject(AMainForm), FMainForm
   CreateMenus();
 }
 
+TMainActions::~TMainActions() = default;
+
 QAction* TMainActions::Action(std::string_view AName) const {
   const auto Found = FActions.find(AName);
   return Found == FActions.end() ? nullptr : Found->second;
@@ -140,6 +144,23 @@ void TMainActions::CreateMenus() {
     Button->setMenu(Menu);
     Button->setPopupMode(QToolButton::InstantPopup);
     Ribbon->addWidget(Button);
+  }
+
+  // The right-click menus of the snapping, highlighting and elastic panels of the status bar.
+  auto* SnapMenu = new QMenu(FMainForm);
+  SnapMenu->setObjectName("SnapPopupMenu");
+  for (std::string_view Name : ActionsOfKind(akSnap)) Add(SnapMenu, Name);
+  auto* HighlightMenu = new QMenu(FMainForm);
+  HighlightMenu->setObjectName("HighlightPopupMenu");
+  for (std::string_view Name : ActionsOfKind(akHighlight)) Add(HighlightMenu, Name);
+  auto* ElasticMenu = new QMenu(FMainForm);
+  ElasticMenu->setObjectName("ElasticPopupMenu");
+  for (std::string_view Name : {"ElasticControlPointsAction", "ElasticCurvesAction", "ElasticOffAction"})
+    Add(ElasticMenu, Name);
+  if (TZtStatusBar* Status = FMainForm->StatusBar()) {
+    Status->Panel(spObjectSnap)->SetPopupMenu(SnapMenu);
+    Status->Panel(spHighlight)->SetPopupMenu(HighlightMenu);
+    Status->Panel(spElastic)->SetPopupMenu(ElasticMenu);
   }
 
   QMenu* Window = Bar->addMenu("&Window");
@@ -310,6 +331,11 @@ void TMainActions::ExecuteShell(const TActionInfo& AAction) {
   else if (T == "TileHorizontal" || T == "TileVertical") Area->tileSubWindows();
   else if (T == "Close") Area->closeActiveSubWindow();
   else if (T == "About") FMainForm->About();
+  else if (T == "PrinterSettings") {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>();
+    QPrintDialog Dialog(FPrinter.get(), FMainForm);
+    Dialog.exec();
+  }
   else if (T == "HelpContents") FMainForm->ShowToolWindow("HelpForm");
   else if (T == "Website") QDesktopServices::openUrl(QUrl(HulvaneWebAddress));
   else if (T == "ToggleSnapping") FMainForm->ToggleSnapping();

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
 
 namespace hulvane {
 
@@ -21,6 +23,7 @@ class TMainActions : public QObject {
 public:
   // Makes every action and adds the actions' menus to the main window's menu bar.
   explicit TMainActions(TMainForm* AMainForm);
+  ~TMainActions() override;
 
   // The action of that name (the table's), or nullptr.
   QAction* Action(std::string_view AName) const;
@@ -48,6 +51,8 @@ private:
   TActionStates FStates;
   QMenu* FImportMenu = nullptr;
   QMenu* FExportMenu = nullptr;
+  // The printer that "Printer Settings..." sets up.
+  std::unique_ptr<QPrinter> FPrinter;
 };
 
 // The document window's state as the idle update reads it.

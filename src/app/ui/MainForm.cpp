@@ -57,8 +57,9 @@ TMainForm::TMainForm(QWidget* AParent)
   FStatusBar->setObjectName("ZtStatusBar1");
   Layout->addWidget(FStatusBar);
   setCentralWidget(Centre);
-  CreateMenus();
   CreateStatusBar();
+  // After the status bar: its mode panels get the actions' popup menus.
+  CreateMenus();
   RegisterShellToolWindows(*this);
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {

@@ -6,12 +6,14 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/Command.h"
+#include "controls/ui/ZtStatusBar.h"
 #include "foundation/Console.h"
 #include "support/WidgetScreens.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiSubWindow>
 
 #include <filesystem>
@@ -156,6 +158,15 @@ TEST_F(ShellActionsTest, MainWindowWithItsMenusAndRibbon) {
   bool Found = false;
   for (QAction* Item : Main.Actions()->ExportMenu()->actions()) Found |= Item->text() == "Wolfson Unit Offsets LFM...";
   EXPECT_TRUE(Found);
+  // The mode panels' right-click menus hold their actions, the elastic ones in the order
+  // control points, curves, off.
+  QMenu* Elastic = Main.StatusBar()->Panel(spElastic)->PopupMenu();
+  ASSERT_NE(Elastic, nullptr);
+  ASSERT_EQ(Elastic->actions().size(), 3);
+  EXPECT_EQ(Elastic->actions()[0]->text(), "Elastic Control Points");
+  EXPECT_EQ(Elastic->actions()[2]->text(), "Elastic Off");
+  EXPECT_EQ(Main.StatusBar()->Panel(spObjectSnap)->PopupMenu()->actions().size(), 11);
+  EXPECT_EQ(Main.StatusBar()->Panel(spHighlight)->PopupMenu()->actions().size(), 9);
 }
 
 TEST_F(ShellActionsTest, TheCalculatorEvaluatesOnTheActiveDocument) {
