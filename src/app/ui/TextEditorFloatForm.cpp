@@ -195,6 +195,22 @@ TTextEditorFloatForm::TTextEditorFloatForm(TGeometryServer* AServer, QWidget* AP
   FToolBar->addAction(FileNew);
   FToolBar->addAction(FileOpen);
   FToolBar->addAction(FileSave);
+  // Open drops down the recent files, Save drops down Save and Save as.
+  auto* RecentFiles = new QMenu(this);
+  RecentFiles->setObjectName("PopupMenu4");
+  FFileManager->SetPopUpMRUMenu(RecentFiles);
+  if (auto* OpenButton = qobject_cast<QToolButton*>(FToolBar->widgetForAction(FileOpen))) {
+    OpenButton->setMenu(RecentFiles);
+    OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  auto* SaveMenu = new QMenu(this);
+  SaveMenu->setObjectName("PopupMenu3");
+  SaveMenu->addAction(FileSave);
+  SaveMenu->addAction(FileSaveAs);
+  if (auto* SaveButton = qobject_cast<QToolButton*>(FToolBar->widgetForAction(FileSave))) {
+    SaveButton->setMenu(SaveMenu);
+    SaveButton->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   FToolBar->addSeparator();
   FToolBar->addAction(Undo);
   FToolBar->addSeparator();
