@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "view3d/Markers.h"
+#include "view3d/contracts/ScreenTypes.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/contracts/ScreenTypes.h"
 

@@ -20,8 +20,11 @@
 #include "app/ui/AboutBox.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/SelectionForm.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/ShellToolWindows.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "view3d/ui/OpenGLViewWidget.h"
@@ -56,8 +59,10 @@ TMainForm::TMainForm(QWidget* AParent)
   FStatusBar->setObjectName("ZtStatusBar1");
   Layout->addWidget(FStatusBar);
   setCentralWidget(Centre);
-  CreateMenus();
   CreateStatusBar();
+  // After the status bar: its mode panels get the actions' popup menus.
+  CreateMenus();
+  RegisterShellToolWindows(*this);
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   // The selection and attributes tool windows, known by name.
   RegisterSelectionForm(&FGeometryServer);
@@ -90,22 +95,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::CreateMenus() {
-  QMenu* File = menuBar()->addMenu("&File");
-  File->addAction("&New", this, [this] { New(); });
-  File->addAction("&Open...", this, [this] { Open(); });
-  File->addSeparator();
-  File->addAction("E&xit", this, [this] { close(); });
-  QMenu* Edit = menuBar()->addMenu("&Edit");
-  QMenu* Tools = Edit->addMenu("Editor Tool Windows");
-  for (const std::string& Name : ToolWindowNames())
-    Tools->addAction(QString::fromStdString(Name), this, [this, Name] { ShowToolWindow(Name); });
-  QMenu* Window = menuBar()->addMenu("&Window");
-  Window->addAction("&Cascade", FMdiArea, &QMdiArea::cascadeSubWindows);
-  Window->addAction("Tile &Horizontally", FMdiArea, &QMdiArea::tileSubWindows);
-  Window->addAction("Tile &Vertically", FMdiArea, &QMdiArea::tileSubWindows);
-  Window->addAction("C&lose", FMdiArea, &QMdiArea::closeActiveSubWindow);
-  QMenu* Help = menuBar()->addMenu("&Help");
-  Help->addAction("&About...", this, [this] { About(); });
+  // Every action of the program, its menus and the ribbon come from the action table.
+  FActions = new TMainActions(this);
 }
 
 void TMainForm::CreateStatusBar() {
@@ -196,6 +187,7 @@ void TMainForm::DropFiles(const std::vector<std::string>& AFileNames) {
 
 void TMainForm::UpdateSettings() {
   UpdateStatusBar();
+  UpdateShellToolWindows();
   if (HulvaneSettings() == nullptr) return;
   for (TViewform* Form : DocumentWindows()) Form->UpdateSettings(*HulvaneSettings());
   UpdateEntityForm();
@@ -297,7 +289,10 @@ void TMainForm::ElasticCurvesStatus(TCNElasticMode AStatus) {
 void TMainForm::ShowToolWindow(const std::string& AName) {
   QWidget* Window = nullptr;
   hulvane::ReloadDockedControl(AName, Window);
-  if (Window != nullptr) Window->show();
+  if (auto* Dockable = qobject_cast<QDockWidget*>(Window); Dockable != nullptr && FormHasDockPanel(Dockable))
+    ShowDockableForm(Dockable);
+  else if (Window != nullptr)
+    Window->show();
 }
 
 void TMainForm::ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {
@@ -338,6 +333,7 @@ void TMainForm::timerEvent(QTimerEvent* Event) {
     return;
   }
   for (TViewform* Form : DocumentWindows()) Form->UpdateActions();
+  if (FActions != nullptr) FActions->UpdateActions();
 }
 
 } // namespace hulvane

@@ -16,6 +16,7 @@ class QMdiSubWindow;
 
 namespace hulvane {
 
+class TMainActions;
 class TViewform;
 class TZtStatusBar;
 
@@ -64,6 +65,8 @@ public:
   void ToggleHighlighting();
   void ElasticCurvesStatus(TCNElasticMode AStatus);
 
+  // Every action of the program (the action table's) with its menus and idle update.
+  TMainActions* Actions() const { return FActions; }
   // The mode actions (Zoom Window, Zoom, Pan, Rotate, Select) that are on.
   TModeActions& ModeActions() { return FModeActions; }
   // Shows the tool window of that name when a subsystem registered it.
@@ -91,6 +94,7 @@ private:
   QMdiArea* FMdiArea;
   TZtStatusBar* FStatusBar;
   TModeActions FModeActions;
+  TMainActions* FActions = nullptr;
   // The document windows in the order of their creation; a window leaves when it is destroyed.
   std::vector<TViewform*> FForms;
   int FIdleTimer = 0;

@@ -17,6 +17,8 @@ void RegisterToolWindow(const std::string& AName, TToolWindowAccessor AAccessor)
   ToolWindowAccessors()[AName] = std::move(AAccessor);
 }
 
+bool ToolWindowRegistered(const std::string& AName) { return ToolWindowAccessors().count(AName) > 0; }
+
 void ClearToolWindows() { ToolWindowAccessors().clear(); }
 
 void ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {

@@ -11,6 +11,8 @@ namespace hulvane {
 using TToolWindowAccessor = std::function<QWidget*()>;
 
 void RegisterToolWindow(const std::string& AName, TToolWindowAccessor AAccessor);
+// A subsystem registered the window of that name.
+bool ToolWindowRegistered(const std::string& AName);
 // Forgets every accessor (tests).
 void ClearToolWindows();
 // The window of that name (names compared exactly); AControl stays as it was for a name nobody

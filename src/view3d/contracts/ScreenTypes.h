@@ -9,6 +9,10 @@
 
 namespace hulvane {
 
+// A window's scroll bars, by the platform's bar numbers (SB_HORZ = 0, SB_VERT = 1); the view and
+// the controls share it.
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+
 enum TShiftStateElement : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
 // The modifier keys and mouse buttons held during an input event.

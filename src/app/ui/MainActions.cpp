@@ -1,0 +1,351 @@
+#include "app/ui/MainActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/DocumentOperations.h"
+#include "app/DocumentRoutines.h"
+#include "app/HulvaneSettings.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ToolWindows.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtStatusBar.h"
+#include "model/document/UndoManager.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+namespace hulvane {
+
+namespace {
+
+// The product's page that the two web actions open.
+const char* const HulvaneWebAddress = "https://hulvane.org/";
+
+// The ribbon's groups: a drop-down button per category, in this order.
+const char* const RibbonCategories[] = {"ToolBar", "Create",  "Selection", "Analysis",   "Snapping",
+                                        "Highlighting", "Elastic", "Dockers", "ImageEditor", "Misc", "Debug"};
+
+QString Text(std::string_view S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+
+bool Checkable(const TActionInfo& A) {
+  return A.Kind == akMode || A.Kind == akSnap || A.Kind == akHighlight || A.Kind == akElastic ||
+         A.Name == "StatusBarAction" || A.Name == "PerspectiveAction";
+}
+
+} // namespace
+
+TActionDocument ActionDocumentOf(TViewform& AForm) {
+  TActionDocument D;
+  TGeometryInterface& Document = AForm.Document();
+  D.Modified = AForm.Host().Modified();
+  D.CanPrintToScale = DocumentTest("CanPrintToScale", Document);
+  D.CanUndo = Document.CanUndo();
+  D.CanRedo = Document.CanRedo();
+  D.CanTransform = CanTransform(Document);
+  D.Perspective = AForm.Perspective();
+  D.Selected = Document.NumSelected();
+  D.Mode = AForm.View().InteractionMode();
+  D.Test = [&Document](std::string_view ATest) { return DocumentTest(std::string(ATest), Document); };
+  return D;
+}
+
+TMainActions::TMainActions(TMainForm* AMainForm) : QObject(AMainForm), FMainForm(AMainForm) {
+  setObjectName("ActionList1");
+  for (const TActionInfo& Info : ActionTable()) {
+    auto* Action = new QAction(Text(Info.Caption), AMainForm);
+    Action->setObjectName(Text(Info.Name));
+    if (!Info.Shortcut.empty()) Action->setShortcut(QKeySequence(Text(Info.Shortcut)));
+    Action->setCheckable(Checkable(Info));
+    const TActionInfo* Entry = &Info;
+    connect(Action, &QAction::triggered, this, [this, Entry] { Execute(*Entry); });
+    // Shortcuts work wherever the main window has the focus.
+    AMainForm->addAction(Action);
+    FActions.emplace(std::string(Info.Name), Action);
+  }
+  FStates = InitialActionStates();
+  CreateMenus();
+}
+
+TMainActions::~TMainActions() = default;
+
+QAction* TMainActions::Action(std::string_view AName) const {
+  const auto Found = FActions.find(AName);
+  return Found == FActions.end() ? nullptr : Found->second;
+}
+
+void TMainActions::CreateMenus() {
+  QMenuBar* Bar = FMainForm->menuBar();
+  auto Add = [this](QMenu* AMenu, std::string_view AName) {
+    if (AName.empty()) AMenu->addSeparator();
+    else if (QAction* A = Action(AName)) AMenu->addAction(A);
+  };
+  QMenu* File = Bar->addMenu("&File");
+  File->setObjectName("File1");
+  for (std::string_view Name : {"NewFileAction", "OpenFileAction", "SaveAction", "SaveAsAction", "SaveIncrementalAction",
+                                "", "PrintAction", "PrintToScaleAction", "PrinterSettingsAction", ""})
+    Add(File, Name);
+  FImportMenu = File->addMenu("Import");
+  FImportMenu->setObjectName("ImportMenu");
+  for (std::string_view Name : ImportMenuItems()) Add(FImportMenu, Name);
+  FExportMenu = File->addMenu("Export");
+  FExportMenu->setObjectName("ExportMenu");
+  for (std::string_view Name : ExportMenuItems()) {
+    Add(FExportMenu, Name);
+    // The menu item may carry its own caption; the action keeps the table's.
+    const TActionInfo* Info = FindAction(Name);
+    if (Info != nullptr && !Info->MenuCaption.empty()) {
+      QAction* Item = FExportMenu->actions().back();
+      FExportMenu->removeAction(Item);
+      QAction* Own = FExportMenu->addAction(Text(Info->MenuCaption));
+      Own->setObjectName(Text(Info->Name) + "Item");
+      connect(Own, &QAction::triggered, Item, &QAction::trigger);
+      connect(Item, &QAction::changed, Own, [Own, Item] {
+        Own->setEnabled(Item->isEnabled());
+        Own->setVisible(Item->isVisible());
+      });
+    }
+  }
+  connect(FImportMenu, &QMenu::aboutToShow, this, [this] { MenuOpening(FImportMenu); });
+  connect(FExportMenu, &QMenu::aboutToShow, this, [this] { MenuOpening(FExportMenu); });
+  File->addSeparator();
+  Add(File, "ExitAction");
+
+  QMenu* Edit = Bar->addMenu("&Edit");
+  for (std::string_view Name : {"UndoAction", "RedoAction", "", "CopyAction", "PasteAction", "DeleteAction", "",
+                                "CopyToWindowsClipboardAction", "PasteGeometryFromWindowsClipboardAction"})
+    Add(Edit, Name);
+  QMenu* Tools = Edit->addMenu("Editor Tool Windows");
+  Tools->setObjectName("DockersMenu");
+  for (std::string_view Name : ActionsOfKind(akToolWindow)) Add(Tools, Name);
+
+  // The ribbon: a drop-down button per category.
+  auto* Ribbon = new QToolBar("Ribbon", FMainForm);
+  Ribbon->setObjectName("Ribbon");
+  FMainForm->addToolBar(Ribbon);
+  for (const char* Category : RibbonCategories) {
+    auto* Menu = new QMenu(Category, FMainForm);
+    Menu->setObjectName(QString(Category) + "Menu");
+    for (const TActionInfo& Info : ActionTable())
+      if (Info.Category == Category) Add(Menu, Info.Name);
+    auto* Button = new QToolButton(Ribbon);
+    Button->setText(Category);
+    Button->setMenu(Menu);
+    Button->setPopupMode(QToolButton::InstantPopup);
+    Ribbon->addWidget(Button);
+  }
+
+  // The right-click menus of the snapping, highlighting and elastic panels of the status bar.
+  auto* SnapMenu = new QMenu(FMainForm);
+  SnapMenu->setObjectName("SnapPopupMenu");
+  for (std::string_view Name : ActionsOfKind(akSnap)) Add(SnapMenu, Name);
+  auto* HighlightMenu = new QMenu(FMainForm);
+  HighlightMenu->setObjectName("HighlightPopupMenu");
+  for (std::string_view Name : ActionsOfKind(akHighlight)) Add(HighlightMenu, Name);
+  auto* ElasticMenu = new QMenu(FMainForm);
+  ElasticMenu->setObjectName("ElasticPopupMenu");
+  for (std::string_view Name : {"ElasticControlPointsAction", "ElasticCurvesAction", "ElasticOffAction"})
+    Add(ElasticMenu, Name);
+  if (TZtStatusBar* Status = FMainForm->StatusBar()) {
+    Status->Panel(spObjectSnap)->SetPopupMenu(SnapMenu);
+    Status->Panel(spHighlight)->SetPopupMenu(HighlightMenu);
+    Status->Panel(spElastic)->SetPopupMenu(ElasticMenu);
+  }
+
+  QMenu* Window = Bar->addMenu("&Window");
+  for (std::string_view Name : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1", "WindowClose1"})
+    Add(Window, Name);
+  QMenu* Help = Bar->addMenu("&Help");
+  for (std::string_view Name : {"HelpContents", "HelpAction", "WebsiteAction", "", "AboutAction"}) Add(Help, Name);
+}
+
+TActionEnvironment TMainActions::Environment(TActionDocument& ADocument) const {
+  TActionEnvironment E;
+  TViewform* Form = FMainForm->EditWindow();
+  if (Form != nullptr) {
+    ADocument = ActionDocumentOf(*Form);
+    E.Document = &ADocument;
+  }
+  E.Settings = HulvaneSettings();
+  E.StatusBarVisible = FMainForm->StatusBar() != nullptr && FMainForm->StatusBar()->isVisible();
+  E.Elastic = ElasticMode();
+  E.Available = [](const TActionInfo& A) {
+    return ActionAvailable(A) || (A.Kind == akToolWindow && ToolWindowRegistered(std::string(A.Target)));
+  };
+  return E;
+}
+
+void TMainActions::UpdateActions() {
+  TActionDocument Document;
+  const TActionEnvironment E = Environment(Document);
+  const std::string Modified = hulvane::UpdateActions(E, FStates);
+  const std::vector<TActionInfo>& Table = ActionTable();
+  for (size_t I = 0; I < Table.size(); ++I) {
+    QAction* A = Action(Table[I].Name);
+    if (A == nullptr) continue;
+    A->setEnabled(FStates[I].Enabled);
+    A->setVisible(FStates[I].Visible);
+    if (A->isCheckable()) A->setChecked(FStates[I].Checked);
+  }
+  if (FMainForm->StatusBar() != nullptr) FMainForm->StatusBar()->Panel(spModified)->SetText(Modified);
+}
+
+void TMainActions::MenuOpening(QMenu* AMenu) {
+  TActionDocument Document;
+  const TActionEnvironment E = Environment(Document);
+  const std::vector<std::string_view>& Items = AMenu == FImportMenu ? ImportMenuItems() : ExportMenuItems();
+  for (std::string_view Name : Items) {
+    const TActionInfo* Info = FindAction(Name);
+    // The two picture exports follow the idle update.
+    if (Info == nullptr || Name == "ExportWindowsBitmapAction" || Name == "ExportWindowsMetafileAction") continue;
+    const bool Enabled = MenuActionEnabled(*Info, E);
+    FStates[static_cast<size_t>(ActionIndex(Name))].Enabled = Enabled;
+    if (QAction* A = Action(Name)) A->setEnabled(Enabled);
+  }
+}
+
+void TMainActions::Execute(const TActionInfo& AAction) {
+  THulvaneSettings* Settings = HulvaneSettings();
+  switch (AAction.Kind) {
+  case akCommand:
+  case akImport:
+  case akExport:
+    FMainForm->RunCommand(std::string(AAction.Command), AAction.ZoomAll);
+    break;
+  case akDocument:
+    if (AAction.Target == "Copy" || AAction.Target == "Paste" || AAction.Target == "Delete") {
+      // The focused control gets the clipboard action when no document window takes it.
+      TViewform* Form = FMainForm->EditWindow();
+      const QObject* Target = QApplication::focusWidget();
+      bool Handled = false;
+      if (Form != nullptr) {
+        if (AAction.Target == "Copy") Handled = Form->Copy(Target);
+        else if (AAction.Target == "Paste") Handled = Form->Paste(Target);
+        else Handled = Form->Delete(Target);
+      }
+      if (!Handled && Target != nullptr) {
+        const char* Slot = AAction.Target == "Copy" ? "copy" : AAction.Target == "Paste" ? "paste" : "clear";
+        QMetaObject::invokeMethod(const_cast<QObject*>(Target), Slot);
+      }
+    } else if (TViewform* Form = FMainForm->EditWindow()) {
+      ExecuteDocument(AAction, *Form);
+    }
+    break;
+  case akMode:
+    SetMode(AAction);
+    break;
+  case akToolWindow:
+    FMainForm->ShowToolWindow(std::string(AAction.Target));
+    break;
+  case akSnap:
+    if (Settings != nullptr) ToggleSnapAction(*Settings, AAction);
+    break;
+  case akHighlight:
+    if (Settings != nullptr) ToggleHighlightAction(*Settings, AAction);
+    break;
+  case akElastic:
+    FMainForm->ElasticCurvesStatus(ElasticModeOfAction(AAction));
+    break;
+  case akShell:
+    ExecuteShell(AAction);
+    break;
+  }
+}
+
+void TMainActions::ExecuteDocument(const TActionInfo& AAction, TViewform& AForm) {
+  const std::string_view Op = AAction.Target;
+  TGeometryInterface& Document = AForm.Document();
+  TOpenGLViewWidget& View = AForm.View();
+  if (Op == "Save") AForm.Host().Save();
+  else if (Op == "SaveAs") AForm.Host().SaveAs();
+  else if (Op == "PrintView") AForm.PrintView();
+  else if (Op == "Undo") AForm.Undo();
+  else if (Op == "Redo") AForm.Redo();
+  else if (Op == "ZoomIn") AForm.ZoomIn();
+  else if (Op == "ZoomOut") AForm.ZoomOut();
+  else if (Op == "ZoomAll") AForm.ZoomAll();
+  else if (Op == "ZoomSelection") AForm.ZoomSelection();
+  else if (Op == "ZoomPrevious") AForm.ZoomPrevious();
+  else if (Op == "ViewXY") View.ViewXY();
+  else if (Op == "ViewYZ") View.ViewYZ();
+  else if (Op == "ViewXZ") View.ViewZX();
+  else if (Op == "ViewForward") View.ViewFore();
+  else if (Op == "ViewAft") View.ViewAft();
+  else if (Op == "Perspective") AForm.SetPerspective(!AForm.Perspective());
+  else if (Op == "SelectAll") Document.SelectAll();
+  else if (Op == "SelectNone") Document.SelectNone();
+  else if (Op == "SelectInvert") Document.SelectInvert();
+  else if (Op == "ToggleEditing") ToggleEditing(Document);
+  else if (Op == "ShowEntities") ShowEntities(Document);
+  else if (Op == "RenderEntities") RenderEntities(Document);
+  else if (Op == "HideEntities") HideEntities(Document);
+  else if (Op == "ShowAll") Document.ShowAll();
+  else if (Op == "HideAll") Document.HideAll();
+  else if (Op == "HideSelected") Document.HideSelected();
+  else if (Op == "HideUnselected") Document.HideUnselected();
+  else if (Op == "HullTransformations") AForm.HullTransformations();
+  else if (!AAction.Needs.empty()) RunDocumentRoutine(std::string(AAction.Needs), Document);
+  View.Invalidate();
+}
+
+void TMainActions::SetMode(const TActionInfo& AAction) {
+  const THulvaneSettings* Settings = HulvaneSettings();
+  const TInteractionMode RotationMode = Settings != nullptr ? Settings->RotationMode : imRotateWorld;
+  const TInteractionMode Mode = InteractionModeOfAction(AAction, RotationMode);
+  // The mode action that is on decides the mode of windows made later.
+  TModeActions& On = FMainForm->ModeActions();
+  On = TModeActions{};
+  if (AAction.Target == "ZoomReal") On.Zoom = true;
+  else if (AAction.Target == "ZoomWindow") On.ZoomWindow = true;
+  else if (AAction.Target == "Pan") On.Pan = true;
+  else if (AAction.Target == "Rotate") On.RotateView = true;
+  else On.SelectEdit = true;
+  for (TViewform* Form : FMainForm->DocumentWindows()) Form->View().SetInteractionMode(Mode);
+  TViewform* Form = FMainForm->EditWindow();
+  if (Form == nullptr) return;
+  if (AAction.Target == "ZoomReal") Form->ZoomReal();
+  else if (AAction.Target == "ZoomWindow") Form->ZoomWindow();
+  else if (AAction.Target == "Pan") Form->Pan();
+  else if (AAction.Target == "Rotate") Form->Rotate();
+  else Form->Select();
+}
+
+void TMainActions::ExecuteShell(const TActionInfo& AAction) {
+  const std::string_view T = AAction.Target;
+  QMdiArea* Area = FMainForm->MdiArea();
+  if (T == "New") FMainForm->New();
+  else if (T == "Open") FMainForm->Open();
+  else if (T == "Exit") FMainForm->close();
+  else if (T == "Cascade") Area->cascadeSubWindows();
+  else if (T == "TileHorizontal" || T == "TileVertical") Area->tileSubWindows();
+  else if (T == "Close") Area->closeActiveSubWindow();
+  else if (T == "About") FMainForm->About();
+  else if (T == "PrinterSettings") {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>();
+    QPrintDialog Dialog(FPrinter.get(), FMainForm);
+    Dialog.exec();
+  }
+  else if (T == "HelpContents") FMainForm->ShowToolWindow("HelpForm");
+  else if (T == "Website") QDesktopServices::openUrl(QUrl(HulvaneWebAddress));
+  else if (T == "ToggleSnapping") FMainForm->ToggleSnapping();
+  else if (T == "ToggleHighlighting") FMainForm->ToggleHighlighting();
+  else if (T == "ShowDockersInformation") {
+    if (TZtDockingManager* Manager = DockingManager()) Manager->ShowInformationForm();
+  } else if (T == "ShowUndoInformation") {
+    if (TViewform* Form = FMainForm->EditWindow())
+      if (TUndoManager* Undo = Form->Document().UndoManager()) Undo->ShowInformationForm();
+  }
+}
+
+} // namespace hulvane

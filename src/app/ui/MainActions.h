@@ -1,0 +1,61 @@
+#pragma once
+// The main window's actions as QActions made from the action table, their menus, what each does
+// when triggered, and the idle update that enables, checks and hides them.
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/ActionTable.h"
+
+class QAction;
+class QMenu;
+class QPrinter;
+
+namespace hulvane {
+
+class TMainForm;
+class TViewform;
+
+class TMainActions : public QObject {
+public:
+  // Makes every action and adds the actions' menus to the main window's menu bar.
+  explicit TMainActions(TMainForm* AMainForm);
+  ~TMainActions() override;
+
+  // The action of that name (the table's), or nullptr.
+  QAction* Action(std::string_view AName) const;
+  QMenu* ImportMenu() const { return FImportMenu; }
+  QMenu* ExportMenu() const { return FExportMenu; }
+
+  // What the idle update reads now.
+  TActionEnvironment Environment(TActionDocument& ADocument) const;
+  // The idle update: every action's enabled, checked and visible state, and the status bar's
+  // "modified" panel.
+  void UpdateActions();
+  // Enables the import or export menu's actions as the menu opens.
+  void MenuOpening(QMenu* AMenu);
+  // What the action does (the handler of its QAction).
+  void Execute(const TActionInfo& AAction);
+
+private:
+  void CreateMenus();
+  void ExecuteDocument(const TActionInfo& AAction, TViewform& AForm);
+  void ExecuteShell(const TActionInfo& AAction);
+  void SetMode(const TActionInfo& AAction);
+
+  TMainForm* FMainForm;
+  std::map<std::string, QAction*, std::less<>> FActions;
+  TActionStates FStates;
+  QMenu* FImportMenu = nullptr;
+  QMenu* FExportMenu = nullptr;
+  // The printer that "Printer Settings..." sets up.
+  std::unique_ptr<QPrinter> FPrinter;
+};
+
+// The document window's state as the idle update reads it.
+TActionDocument ActionDocumentOf(TViewform& AForm);
+
+} // namespace hulvane

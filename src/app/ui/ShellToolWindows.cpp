@@ -1,0 +1,40 @@
+#include "app/ui/ShellToolWindows.h"
+
+#include <QPointer>
+
+#include "app/ui/CalculatorForm.h"
+#include "app/ui/ConsoleForm.h"
+#include "app/ui/HelpForm.h"
+#include "app/ui/IsophotesForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/TextEditorFloatForm.h"
+#include "app/ui/ToolWindows.h"
+#include "app/ui/Viewform.h"
+
+namespace hulvane {
+
+void RegisterShellToolWindows(TMainForm& AMainForm) {
+  QPointer<TMainForm> Main(&AMainForm);
+  SetCalculatorDocumentSource([Main]() -> TGeometryInterface* {
+    TViewform* Form = Main.isNull() ? nullptr : Main->EditWindow();
+    return Form != nullptr ? &Form->Document() : nullptr;
+  });
+  RegisterToolWindow("ConsoleForm", [] { return GetConsoleForm(); });
+  RegisterToolWindow("CalculatorForm", [] { return GetCalculatorForm(); });
+  SetTextEditorServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  RegisterToolWindow("TextEditorFloatForm", [] { return GetTextEditorFloatForm(); });
+  RegisterToolWindow("HelpForm", [] { return GetHelpForm(); });
+  SetAnalysisFormsApply([Main] {
+    if (!Main.isNull()) Main->UpdateSettings();
+  });
+  RegisterToolWindow("IsophotesForm", [] { return GetIsophotesForm(); });
+  RegisterToolWindow("PorcupineForm", [] { return GetPorcupineForm(); });
+}
+
+void UpdateShellToolWindows() {
+  if (TTextEditorFloatForm* Editor = TextEditorFloatFormInstance()) Editor->UpdateSettings();
+  UpdateIsophotesForm();
+  UpdatePorcupineForm();
+}
+
+} // namespace hulvane
