@@ -31,8 +31,4 @@ struct TShiftState {
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
-// A window's scroll bars, by the platform's bar numbers (SB_HORZ = 0, SB_VERT = 1); the view and
-// the controls share it.
-enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
-
 } // namespace hulvane
