@@ -238,14 +238,22 @@ void TNPatchEdge::GenerateCrossBoundaryDerivative() {
     const TMVector T0 = PointToVector(*FTangent->First());
     const TMVector T1 = PointToVector(*FTangent->Last());
     double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
-    const bool Failed0 = Solve3DPlaneEquation(D0, T0, E0, a0, b0, false);
+    // The solver answers in a projection when side derivative and tangent have size; a corner
+    // derivative outside their plane is caught by the residual, so that the derivative curve
+    // always meets the neighbours' derivatives at the corners.
+    auto Solve = [](const TMVector& D, const TMVector& T, const TMVector& E, double& a, double& b) {
+      if (Solve3DPlaneEquation(D, T, E, a, b, false)) return true;
+      const double Residual = NPDist(NPAdd(NPMul(a, D), NPMul(b, T)), E);
+      return !(Residual <= 1e-6 * std::max(1.0, E.Length()));
+    };
+    const bool Failed0 = Solve(D0, T0, E0, a0, b0);
     if (Failed0) {
       const TRPoint& P = *FBoundary->First();
       GlobalConsole().Writeln(Format(
           "TNPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)", P.X, P.Y,
           P.Z));
     }
-    const bool Failed1 = Solve3DPlaneEquation(D1, T1, E1, a1, b1, false);
+    const bool Failed1 = Solve(D1, T1, E1, a1, b1);
     if (Failed1) {
       const TRPoint& P = *FBoundary->Last();
       GlobalConsole().Writeln(Format(
