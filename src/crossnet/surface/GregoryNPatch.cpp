@@ -299,8 +299,8 @@ bool GrFillFromFace(TFootprintNPatch& Patch, const TFace& AFace, bool WithTangen
     auto* NetworkFin = dynamic_cast<TCNFin*>(Fin);
     auto* Edge = dynamic_cast<TCNEdge*>(Fin->Edge());
     if (!NetworkFin || !Edge) return false;
-    auto* Boundary = dynamic_cast<TBSpline*>(Edge->Curve());
-    if (!Boundary || Boundary->Count() == 0) return false;
+    TBSpline* Boundary = &Edge->Position().BSpline();
+    if (Boundary->Count() == 0) return false;
     Patch.AddEdge(Boundary, WithTangents ? &NetworkFin->TangentCurve().BSpline() : nullptr);
   }
   return true;

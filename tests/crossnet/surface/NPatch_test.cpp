@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "SurfaceFixtures.h"
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/ManifoldFixture.h"
 #include "crossnet/surface/GregoryNPatch.h"
 #include "crossnet/surface/LSqrsNPatch.h"
 #include "foundation/Exception.h"
@@ -423,6 +426,62 @@ TEST(NPatch, GridsAndPolygonsCoverEverySector) {
   const auto Bumped = Patch.PolygonsTransformed();
   ASSERT_NE(Bumped, nullptr);
   EXPECT_EQ(Bumped->Count(), Polygons->Count());
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// A network manifold: edges and fins of the network classes.
+struct TNPatchNetworkManifold : TManifold {
+  TNPatchNetworkManifold() {
+    SetEdgeFactory([](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TCNEdge>(M); });
+    SetFinFactory([](TManifold* M, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(M, E); });
+  }
+};
+
+// A pentagon face whose edges carry straight geometry and whose fins carry tangents straight up.
+TFace* NPatchPentagonFace(TManifold& M) {
+  std::vector<TVertex*> Loop;
+  for (const TMVector& P : NPRegularPolygon(5, 3)) Loop.push_back(M.AddVertex(P.X, P.Y, P.Z));
+  TFace* Face = testing::AddManifoldPolygon(M, Loop);
+  for (TFin* Fin : Face->Fins()) {
+    auto* Edge = dynamic_cast<TCNEdge*>(Fin->Edge());
+    if (!Edge) continue;
+    FillCurve(Edge->Position().BSpline(), 2,
+              {Edge->Fin1()->Vertex()->Position(), Edge->Fin2()->Vertex()->Position()});
+    FillCurve(static_cast<TCNFin*>(Fin)->TangentCurve().BSpline(), 2, {{0, 0, 1}, {0, 0, 1}});
+  }
+  return Face;
+}
+
+TEST(NPatchBuilders, NetworkFacesGiveValidPatchesOtherFacesNone) {
+  TNPatchNetworkManifold Network;
+  TFace* Face = NPatchPentagonFace(Network);
+  using TBuilder = std::unique_ptr<TFootprintNPatch> (*)(const TFace&);
+  const std::pair<const char*, TBuilder> Builders[] = {
+      {"least squares C0", CreateLSqrsNPatchC0}, {"least squares C1", CreateLSqrsNPatchC1}, {"Gregory", CreateGregoryNPatch}};
+  for (const auto& [Name, Build] : Builders) {
+    SCOPED_TRACE(Name);
+    const auto Patch = Build(*Face);
+    ASSERT_NE(Patch, nullptr);
+    EXPECT_TRUE(Patch->IsValid());
+    EXPECT_EQ(Patch->Edges().Count(), 5);
+    EXPECT_TRUE(Finite(Patch->F(Patch->CenterFP())));
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Patch->FootprintEdge(k)->Vertex2(), Patch->FootprintEdge(k)->NextFP()->Vertex1());
+  }
+  EXPECT_EQ(static_cast<TLeastSquaresNPatch&>(*CreateLSqrsNPatchC1(*Face)).PatchType(), lsptG1);
+  EXPECT_EQ(CreateLSqrsNPatchC1(*Face)->FootprintType(), fptProjected);
+  EXPECT_NE(CreateLSqrsNPatchC1(*Face)->FirstEdge()->Tangent(), nullptr);
+  EXPECT_EQ(CreateLSqrsNPatchC0(*Face)->FirstEdge()->Tangent(), nullptr);
+
+  TManifold Plain;
+  std::vector<TVertex*> Loop;
+  for (const TMVector& P : NPRegularPolygon(5, 3)) Loop.push_back(Plain.AddVertex(P.X, P.Y, P.Z));
+  TFace* PlainFace = testing::AddManifoldPolygon(Plain, Loop);
+  for (const auto& [Name, Build] : Builders) EXPECT_EQ(Build(*PlainFace), nullptr) << Name;
 }
 
 } // namespace
