@@ -20,6 +20,7 @@
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
@@ -482,6 +483,44 @@ TEST(NPatchBuilders, NetworkFacesGiveValidPatchesOtherFacesNone) {
   for (const TMVector& P : NPRegularPolygon(5, 3)) Loop.push_back(Plain.AddVertex(P.X, P.Y, P.Z));
   TFace* PlainFace = testing::AddManifoldPolygon(Plain, Loop);
   for (const auto& [Name, Build] : Builders) EXPECT_EQ(Build(*PlainFace), nullptr) << Name;
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// Every drawing keeps the view's line rules (a strip opened is finished before anything else).
+TEST(NPatchDrawing, EveryDrawingKeepsTheLineRules) {
+  const TNPatchLoop Loop(NPRegularPolygon(5, 3), 0.7);
+  TGregoryNPatch Patch;
+  for (int k = 0; k < 5; ++k) {
+    const auto Tangent = MakeCurve(2, {{0, 0, 1}, {0, 0, 1}});
+    Patch.AddEdge(Loop.Sides[size_t(k)].get(), Tangent.get());
+  }
+  Patch.Update();
+  Patch.SetSegments(3);
+  testing::RecordingGraphics View;
+  EXPECT_NO_THROW({
+    Patch.Draw(View);
+    Patch.Draw(View, Patch.CenterFP());
+    Patch.DrawBoundary(View);
+    Patch.DrawTangents(View, 2);
+    Patch.DrawCrossBoundaryDerivative(View);
+    Patch.DrawFootprint(View);
+    Patch.DrawFootprintParameters(View);
+    Patch.DrawNormals(View);
+    Patch.DrawTransform(View);
+    auto* E = static_cast<TGregoryNPatchEdge*>(Patch.FootprintEdge(1));
+    E->DrawSurface(View);
+    E->DrawSurfaceNormals(View);
+    E->DrawRaw(View);
+  });
+  EXPECT_FALSE(View.LineOpen());
+  // Corners of the boundary, then three handles a footprint side and the centre.
+  EXPECT_EQ(View.Count(testing::RecordingGraphics::kHandle), 5 + 5 * 3 + 1);
+  EXPECT_EQ(View.GetLineColor(), clWhite);
 }
 
 } // namespace
