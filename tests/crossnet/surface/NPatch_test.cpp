@@ -525,3 +525,25 @@ TEST(NPatchDrawing, EveryDrawingKeepsTheLineRules) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// The patch is rebuilt from the caller's edited curves in the same Update, not one Update later.
+TEST(NPatch, AnUpdateAfterAnEditBuildsTheDerivativesFromTheEditedCurves) {
+  TNPatchLoop Loop({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, 0.5);
+  TLeastSquaresNPatch Patch;
+  Patch.SetDetectChanges(true);
+  ASSERT_TRUE(Patch.AddEdges(Loop.Curves()));
+  Loop.Sides[0]->GetPoint(1)->Z = 2;
+  Loop.Sides[0]->Last()->XYZ(5, 0, 1);
+  EXPECT_TRUE(Patch.Update());
+  const TNPatchEdge* Edited = Patch.Edges().GetEdge(0);
+  const TNPatchEdge* Following = Edited->Next();
+  ExpectNear(CurveAt(*Following->CrossBoundaryDerivative(), 0), Edited->Derivative2(), 1e-12, "corner derivative");
+  ExpectNear(Edited->Derivative2(), VMul(-1, Loop.Sides[0]->Derivatives(Loop.Sides[0]->MaxT()).Qd), 1e-9);
+  ExpectNear(Patch.F(Patch.FirstEdge()->VertexFP()), {5, 0, 1}, 1e-6, "moved corner");
+}
+
+} // namespace
+} // namespace hulvane
