@@ -1,0 +1,65 @@
+#include "crossnet/surface/LSqrsNPatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hulvane {
+
+namespace {
+
+TMVector LSqAdd(const TMVector& A, const TMVector& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
+TMVector LSqMul(double S, const TMVector& A) { return {S * A.X, S * A.Y, S * A.Z}; }
+double LSqDist(const TMVector& A, const TMVector& B) {
+  return TMVector{A.X - B.X, A.Y - B.Y, A.Z - B.Z}.Length();
+}
+
+} // namespace
+
+TMVector TLeastSquaresNPatchEdge::F(const TFootprintNPatchEdgeParameters& T) {
+  if (!Boundary()) return {};
+  // Outside its side (a point beyond a star-point projection) the side is continued by its end.
+  const double t = std::clamp(T.T, 0.0, 1.0);
+  const TNPatchEdgePoint P = TNPatchEdge::F(MinT() + t * (MaxT() - MinT()));
+  const auto* Patch = static_cast<const TLeastSquaresNPatch*>(FootprintPatch());
+  if (Patch->PatchType() == lsptG0 || !CrossBoundaryDerivative() || CrossBoundaryDerivative()->Count() == 0)
+    return P.Point;
+  const TMVector X0 = PointToVector(*CrossBoundaryDerivative()->First());
+  const TMVector X1 = PointToVector(*CrossBoundaryDerivative()->Last());
+  const double Scale = (1 - t) * X0.Length() + t * X1.Length();
+  const double FootprintSize = LSqDist(MidPointFP(), Patch->CenterFP());
+  const double Rho = FootprintSize > 0 ? LSqDist(MidPoint(), Patch->Center()) / FootprintSize : 0;
+  // A side without cross-boundary derivative has no ribbon to leave along.
+  if (!(Scale > 0)) return P.Point;
+  return LSqAdd(P.Point, LSqMul(Rho * Patch->DerivativeMultipier() * T.Distance / Scale, P.CrossBoundaryDerivative));
+}
+
+std::unique_ptr<TNPatchEdge> TLeastSquaresNPatch::CreateEdge() {
+  return std::make_unique<TLeastSquaresNPatchEdge>(this);
+}
+
+void TLeastSquaresNPatch::UpdatePatch() {
+  TFootprintNPatch::UpdatePatch();
+  GenerateCrossBoundaryDerivative();
+}
+
+TMVector TLeastSquaresNPatch::F(const TMVector& PFootprint) {
+  const int n = FEdges.Count();
+  if (n == 0) return {};
+  CalculateEdgeParameters(PFootprint);
+  const int Power = FPatchType == lsptG1 ? 2 : 1;
+  double SumW = 0;
+  TMVector Sum;
+  for (int k = 0; k < n; ++k) {
+    double w = 1;
+    for (int j = 0; j < n; ++j)
+      if (j != k) w *= std::pow(FootprintEdge(j)->EdgeParameters().Distance, Power);
+    if (w == 0) continue;
+    SumW += w;
+    TFootprintNPatchEdge* E = FootprintEdge(k);
+    Sum = LSqAdd(Sum, LSqMul(w, E->F(E->EdgeParameters())));
+  }
+  if (!(SumW > 0) || !std::isfinite(SumW)) return CornerAt(PFootprint);
+  return LSqMul(1 / SumW, Sum);
+}
+
+} // namespace hulvane
