@@ -1,6 +1,7 @@
 #include "crossnet/surface/CNCrossBoundaryTangent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -349,8 +350,10 @@ void TCNCrossBoundaryVertex::ComputeCrossKnuckled() {
     const TMVector U = Side == 1 ? CBTNeg(D) : D;
     const TMVector I = Unit(Cross(U, ContinuousNormal(Side)));
     TMVector Sum;
-    for (const TFin* F : Side == 1 ? std::initializer_list<const TFin*>{Neighbour1Last(), Neighbour1Next()}
-                                   : std::initializer_list<const TFin*>{Neighbour2Last(), Neighbour2Next()})
+    const std::array<const TFin*, 2> Neighbours =
+        Side == 1 ? std::array<const TFin*, 2>{Neighbour1Last(), Neighbour1Next()}
+                  : std::array<const TFin*, 2>{Neighbour2Last(), Neighbour2Next()};
+    for (const TFin* F : Neighbours)
       if (F) Sum = Add(Sum, F->Tangent());
     if (Len(Sum) > CBTZeroLength) return ChooseCrossTangent(I, Unit(Sum), std::numbers::pi / 3);
     return I;
@@ -458,7 +461,15 @@ void TCNCrossBoundarySegment::GenerateSide(int ASide) {
       const double B = k + 1 == Edges.size() ? L : A + Edges[k]->Length();
       const double Lo = i - 1 + (L > 0 ? A / L : 0);
       const double Hi = i - 1 + (L > 0 ? B / L : 1);
-      std::unique_ptr<TBSpline> Part = Field->SubCurve(Lo, Hi);
+      std::unique_ptr<TBSpline> Part;
+      if (Hi > Lo) {
+        Part = Field->SubCurve(Lo, Hi);
+      } else {
+        // An edge of no length takes the field's value where it sits.
+        const TMVector At = Field->Ft(Lo) ? PointToVector(*Field->Ft(Lo)) : TMVector{};
+        Part = std::make_unique<TBSpline>(2);
+        CBTLine(*Part, At, At);
+      }
       auto* Fin1 = static_cast<TCNFin*>(Edges[k]->Fin1());
       auto* Fin2 = static_cast<TCNFin*>(Edges[k]->Fin2());
       if (FSegmentType == stRight) {
@@ -613,6 +624,10 @@ void TCNCrossBoundaryTangent::Generate(TCNCurve* ACurve, TManifold& AManifold, b
   FCurve = ACurve;
   FForceLinear = AForceLinear;
   FTrackInfo = std::move(ATrackInfo);
+  FSegments.Clear();
+  FList.clear();
+  // Edges on no curve belong to no run.
+  if (!ACurve) return;
   std::vector<TCNEdge*> Work;
   for (int i = 0; i < AManifold.Edges().Count(); ++i) {
     auto* E = dynamic_cast<TCNEdge*>(AManifold.Edges().GetEdge(i));
@@ -622,6 +637,8 @@ void TCNCrossBoundaryTangent::Generate(TCNCurve* ACurve, TManifold& AManifold, b
   // Every run takes at least its first edge off the work list.
   for (size_t Runs = 0; !Work.empty() && Runs < Bound; ++Runs) {
     TCNEdge* E = Work.front();
+    // The run through it takes it off the list; taken here too so that every pass makes progress.
+    Work.erase(Work.begin());
     FSegments.Clear();
     FList.clear();
     for (size_t Guard = 0; Guard < Bound; ++Guard) {

@@ -111,6 +111,27 @@ TEST(CNPatchEdgesTest, TwoSidedFaceGetsTwoCollapsedSidesWithLinearCrossDerivativ
   ExpectVector(VMul(-1, Side2.Derivatives(1).Position.Qd), Side3.Ft(1).CrossDerivative, 1e-9);
 }
 
+TEST(CNPatchEdgesTest, TriangleCollapsesTheSideAtItsSmallestCorner) {
+  PatchEdgesManifold M;
+  TVertex* P = M.AddVertex(0, 0, 0);
+  TVertex* Q = M.AddVertex(4, 0, 0); // the smallest corner, 14 degrees
+  TVertex* R = M.AddVertex(0, 1, 0);
+  PatchEdgesEdge(M, P, Q, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+  PatchEdgesEdge(M, Q, R, {{4, 0, 0}, {3, 0.25, 0}, {1, 0.75, 0}, {0, 1, 0}});
+  PatchEdgesEdge(M, R, P, {{0, 1, 0}, {0, 2.0 / 3, 0}, {0, 1.0 / 3, 0}, {0, 0, 0}});
+  std::vector<TVertex*> Loop{P, Q, R};
+  TFace* Face = M.AddFace(std::span<TVertex* const>(Loop.data(), Loop.size()));
+  for (TFin* F : Face->Fins()) PatchEdgesTangent(F, {0, 0, 1}, {0, 0, 1});
+  TCNPatchEdges Edges;
+  Edges.Generate(*Face, TCNSurfaceGenerationOptions{});
+  EXPECT_EQ(egtDegenerate, Edges.GetEdgeGeometry(1).EdgeType());
+  ExpectVector(Q->Position(), Edges.GetEdgeGeometry(1).First(), 1e-12);
+  ExpectVector(Q->Position(), Edges.GetEdgeGeometry(0).First(), 1e-12);
+  ExpectVector(Q->Position(), Edges.GetEdgeGeometry(2).First(), 1e-12);
+  ExpectVector(P->Position(), Edges.GetEdgeGeometry(3).First(), 1e-12);
+  ExpectVector(R->Position(), Edges.GetEdgeGeometry(3).Last(), 1e-12);
+}
+
 TEST(CNPatchEdgesTest, FourSidedFaceJoinsMissingEndsBeforeTakingDerivatives) {
   PatchEdgesSquare S;
   TCNPatchEdges Edges;
