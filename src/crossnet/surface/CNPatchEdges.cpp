@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "kernel/BSplineOperations.h"
 #include "kernel/VectorOperators.h"
+#include "view3d/contracts/Graphics.h"
 
 namespace hulvane {
 
@@ -36,6 +43,36 @@ TCurveDerivatives ScaledDerivatives(TBSpline& Curve, const TCNEdgeParameter& P) 
 }
 
 bool InUnitRange(double T) { return T >= 0 && T <= 1; }
+
+// The straight order-2 curve from A to B over [0, 1].
+void PatchEdgeLine(TBSpline& Curve, const TMVector& A, const TMVector& B) {
+  Curve.Clear();
+  Curve.SetKnotType(ktOpen);
+  Curve.SetOrder(2);
+  Curve.Add(A);
+  Curve.Add(B);
+  Curve.CalcKnot();
+}
+
+// The angle between two directions; zero when either has no direction.
+double PatchEdgeAngle(const TMVector& A, const TMVector& B) {
+  const double LA = vecmath::Len(A), LB = vecmath::Len(B);
+  if (!(LA > 0) || !(LB > 0)) return 0;
+  return std::acos(std::clamp(vecmath::Dot(A, B) / (LA * LB), -1.0, 1.0));
+}
+
+bool PatchEdgeCoincide(const TMVector& A, const TMVector& B) {
+  return std::fabs(A.X - B.X) <= 1e-4 && std::fabs(A.Y - B.Y) <= 1e-4 && std::fabs(A.Z - B.Z) <= 1e-4;
+}
+
+TMVector PatchEdgeMid(const TMVector& A, const TMVector& B) { return 0.5 * (A + B); }
+
+// The value of a curve at the fraction F of its parameter range.
+TMVector PatchEdgeAtFraction(TBSpline& Curve, double F) {
+  Curve.CalcKnot();
+  const double Lo = Curve.MinT(), Hi = Curve.MaxT();
+  return PointToVector(*Curve.Ft(Lo + F * (Hi - Lo)));
+}
 
 } // namespace
 
@@ -172,6 +209,179 @@ void TCNPatchEdge::RaiseDegree(int AOrder) {
   Changed();
 }
 
+void TCNPatchEdge::Assign(const TFin& AFin) {
+  const auto* Edge = dynamic_cast<const TCNEdge*>(AFin.Edge());
+  const auto* Fin = dynamic_cast<const TCNFin*>(&AFin);
+  if (!Edge || !Fin) throw Exception("TCNEdgeGeometry.Assign - Fin did not connect to a TCNEdge");
+  FPosition->Assign(Edge->Position().BSpline());
+  FTangent->Assign(Fin->TangentCurve().BSpline());
+  FEdgeType = egtNormal;
+  Changed();
+}
+
+void TCNPatchEdge::Assign(const TVertex& AVertex, const TFin* AStartFin, const TFin* AEndFin) {
+  FPosition->Clear();
+  FPosition->SetKnotType(ktOpen);
+  FPosition->SetOrder(4);
+  for (int i = 0; i < 4; ++i) FPosition->Add(AVertex.Position());
+  FPosition->CalcKnot();
+  FEdgeType = egtDegenerate;
+  Changed();
+  if (!AStartFin || !AEndFin) throw Exception("TCNPatchEdge.Assign - AStartFin or AEndFin not assigned");
+  auto OnVertex = [&AVertex](const TFin* F) -> const TFin* {
+    if (F->Vertex() == &AVertex) return F;
+    const TFin* A = F->Adjacent();
+    return A && A->Vertex() == &AVertex ? A : nullptr;
+  };
+  const TFin* Start = OnVertex(AStartFin);
+  if (!Start) throw Exception("TCNPatchEdge.Assign - AStartFin or Adjacent Fin does not connect to vertex");
+  const TFin* End = OnVertex(AEndFin);
+  if (!End) throw Exception("TCNPatchEdge.Assign - AEndFin or Adjacent Fin does not connect to vertex");
+  auto FinDerivative = [](const TFin* F) {
+    const auto* CN = dynamic_cast<const TCNFin*>(F);
+    return CN ? CN->Derivative() : TMVector{};
+  };
+  PatchEdgeLine(*FCrossDerivative, FinDerivative(Start), FinDerivative(End));
+}
+
+void TCNPatchEdge::GenerateCrossDerivative(const TMVector& Cs, const TMVector& Ce) {
+  if (FPosition->Count() < 2 || FTangent->Count() < 2) return;
+  FPosition->CalcKnot();
+  FTangent->CalcKnot();
+  const TCurveDerivatives DS = FPosition->Derivatives(FPosition->MinT());
+  const TCurveDerivatives DE = FPosition->Derivatives(FPosition->MaxT());
+  const TMVector Ts = ControlPoint(*FTangent, 0), Te = ControlPoint(*FTangent, FTangent->Count() - 1);
+  double As = 0, Bs = 0, Ae = 0, Be = 0;
+  const bool StartFailed = Solve3DPlaneEquation(DS.Qd, Ts, Cs, As, Bs, false);
+  if (StartFailed) {
+    const TMVector P = First();
+    GlobalConsole->Writeln(Format("TCNPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)",
+                                  P.X, P.Y, P.Z));
+  }
+  const bool EndFailed = Solve3DPlaneEquation(DE.Qd, Te, Ce, Ae, Be, false);
+  if (EndFailed) {
+    const TMVector P = Last();
+    GlobalConsole->Writeln(Format("TCNPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)",
+                                  P.X, P.Y, P.Z));
+  }
+  auto Result = std::make_unique<TBSpline>(4);
+  if (StartFailed || EndFailed) {
+    PatchEdgeLine(*Result, Cs, Ce);
+  } else {
+    TBSpline Position(4);
+    Position.Assign(*FPosition);
+    if (Position.Order() <= 2) Position.Assign(*BSplineRaiseDegree(Position, 3));
+    Position.CalcKnot();
+    std::unique_ptr<TBSpline> D = BSplineDerivativeCurve(Position);
+    TBSpline A(2), B(2);
+    PatchEdgeLine(A, {As, As, As}, {Ae, Ae, Ae});
+    PatchEdgeLine(B, {Bs, Bs, Bs}, {Be, Be, Be});
+    TBSpline Tangent(4);
+    Tangent.Assign(*FTangent);
+    Result = AddBSplines(*MultiplyBSplines(A, *D), *MultiplyBSplines(B, Tangent));
+    Result->CalcKnot();
+  }
+  FCrossDerivative = std::move(Result);
+  Changed();
+}
+
+void TCNPatchEdge::AdjustToAverageTwist(double ATolerance) {
+  TBSpline& X = *FCrossDerivative;
+  const int c = X.Count();
+  if (c < 2) return;
+  X.CalcKnot();
+  const int p = X.Order() - 1;
+  if (p < 1) return;
+  const TMVector X0 = ControlPoint(X, 0), X1 = ControlPoint(X, 1);
+  const TMVector Xm = ControlPoint(X, c - 2), Xn = ControlPoint(X, c - 1);
+  const double K1 = X.Knot(1), Kp1 = X.Knot(p + 1), Kcp1 = X.Knot(c + p - 1), Kc1 = X.Knot(c - 1);
+  const TMVector S = X0 + ((Kp1 - K1) / p) * FAverageTwistStart;
+  const TMVector E = Xn - ((Kcp1 - Kc1) / p) * FAverageTwistEnd;
+  bool AtStart = PatchEdgeAngle(X1, S) > ATolerance;
+  bool AtEnd = PatchEdgeAngle(Xm, E) > ATolerance;
+  if (!AtStart && !AtEnd) return;
+  const TMVector T0 = Twist0(), T1 = Twist1();
+  const double SinTol = std::sin(ATolerance);
+  double h = 0, h1 = 0;
+  // A span that is not above zero (a tolerance of zero) would put the new knot onto an existing
+  // one and flatten the cross derivative at that end: such an end is left as it is.
+  if (AtStart) {
+    const double Den = vecmath::Len(T0) * SinTol + vecmath::Len(FAverageTwistStart - T0);
+    h = Den > 0 ? SinTol * p * vecmath::Len(X0) / Den : 0;
+    AtStart = std::isfinite(h) && h > 0 && K1 + h < Kcp1;
+  }
+  if (AtEnd) {
+    const double Den = vecmath::Len(T1) * SinTol + vecmath::Len(FAverageTwistEnd - T1);
+    h1 = Den > 0 ? SinTol * p * vecmath::Len(Xn) / Den : 0;
+    AtEnd = std::isfinite(h1) && h1 > 0 && Kcp1 - h1 > K1;
+  }
+  if (AtStart && AtEnd && !(K1 + h < Kcp1 - h1)) {
+    // Both new knots would cross: each end keeps its share of the curve.
+    const double Mid = 0.5 * (K1 + Kcp1);
+    h = std::min(h, Mid - K1);
+    h1 = std::min(h1, Kcp1 - Mid);
+    if (!(K1 + h < Kcp1 - h1)) AtEnd = false;
+  }
+  if (!AtStart && !AtEnd) return;
+  std::vector<double> NewKnots;
+  if (AtStart) NewKnots.push_back(K1 + h);
+  if (AtEnd) NewKnots.push_back(Kcp1 - h1);
+  InsertKnots(NewKnots);
+  const int n = FCrossDerivative->Count();
+  if (AtStart) SetControlPoint(*FCrossDerivative, 1, ControlPoint(*FCrossDerivative, 0) + (h / p) * FAverageTwistStart);
+  if (AtEnd)
+    SetControlPoint(*FCrossDerivative, n - 2, ControlPoint(*FCrossDerivative, n - 1) - (h1 / p) * FAverageTwistEnd);
+  Changed();
+}
+
+void TCNPatchEdge::Draw(IGraphics& View) {
+  const int N = FPosition->Count();
+  for (int i = 0; i + 1 < N; ++i) View.Line(ControlPoint(*FPosition, i), ControlPoint(*FPosition, i + 1));
+  for (int i = 0; i < N; ++i) {
+    const TMVector P = ControlPoint(*FPosition, i);
+    View.EditHandle(P.X, P.Y, P.Z, static_cast<TEditHandleIcon>(0));
+  }
+  FPosition->Draw(View);
+}
+
+void TCNPatchEdge::DrawPosition(IGraphics& View) { FPosition->Draw(View); }
+
+void TCNPatchEdge::DrawTangent(IGraphics& View, double ALength) {
+  if (FTangent->Count() <= 1 || FPosition->Count() < 1) return;
+  TMVector LastTip;
+  for (int i = 0; i <= 100; ++i) {
+    const double F = i / 100.0;
+    const TMVector P = PatchEdgeAtFraction(*FPosition, F);
+    const TMVector Tip = P + (ALength / 2) * PatchEdgeAtFraction(*FTangent, F);
+    View.Line(P, Tip);
+    if (i > 0) View.Line(LastTip, Tip);
+    LastTip = Tip;
+  }
+}
+
+void TCNPatchEdge::DrawCrossDerivative(IGraphics& View) {
+  if (FCrossDerivative->Count() <= 1 || FPosition->Count() < 1) return;
+  for (int i = 0; i <= 100; ++i) {
+    const double F = i / 100.0;
+    const TMVector P = PatchEdgeAtFraction(*FPosition, F);
+    View.Line(P, P + 0.33 * PatchEdgeAtFraction(*FCrossDerivative, F));
+  }
+}
+
+void TCNPatchEdge::DrawNormal(IGraphics& View, double ALength) {
+  if (FCrossDerivative->Count() <= 1) return;
+  TMVector LastTip;
+  for (int i = 0; i <= 100; ++i) {
+    const TCNPatchEdgeDerivatives D = Derivatives(i / 100.0);
+    TMVector N = vecmath::Unit(vecmath::Cross(vecmath::Unit(D.CrossDerivative.Q), vecmath::Unit(D.Position.Qd)));
+    if (FIndex == 0 || FIndex == 3) N = -1.0 * N;
+    const TMVector Tip = D.Position.Q + ALength * N;
+    View.Line(D.Position.Q, Tip);
+    if (i > 0) View.Line(LastTip, Tip);
+    LastTip = Tip;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TCNPatchEdges::TCNPatchEdges() {
@@ -228,6 +438,158 @@ void TCNPatchEdges::MakeCompatibleEdges(TCNPatchEdge& AEdge1, TCNPatchEdge& AEdg
   }
   AEdge1.InsertKnots(New1);
   AEdge2.InsertKnots(New2);
+}
+
+namespace {
+
+// Moves the nearest pair of ends of two sides to their midpoint.
+void PatchEdgesJoinEnds(TCNPatchEdge& A, TCNPatchEdge& B) {
+  if (A.Count() < 1 || B.Count() < 1) return;
+  const TMVector Ends[4][2] = {{A.First(), B.First()}, {A.First(), B.Last()}, {A.Last(), B.First()}, {A.Last(), B.Last()}};
+  int Best = 0;
+  double BestDistance = vecmath::Len(Ends[0][0] - Ends[0][1]);
+  for (int k = 1; k < 4; ++k) {
+    const double D = vecmath::Len(Ends[k][0] - Ends[k][1]);
+    if (D < BestDistance) {
+      BestDistance = D;
+      Best = k;
+    }
+  }
+  const TMVector M = PatchEdgeMid(Ends[Best][0], Ends[Best][1]);
+  if (Best < 2) A.SetFirst(M);
+  else A.SetLast(M);
+  if (Best % 2 == 0) B.SetFirst(M);
+  else B.SetLast(M);
+}
+
+} // namespace
+
+void TCNPatchEdges::Generate(const TFace& AFace, const TCNSurfaceGenerationOptions& Options) {
+  const int n = AFace.Count();
+  if (n < 2 || n > 4) return;
+  std::vector<TFin*> Fins;
+  TFin* F = AFace.First();
+  for (int i = 0; i < n && F; ++i, F = F->Next()) Fins.push_back(F);
+  if (static_cast<int>(Fins.size()) != n) return;
+  TCNPatchEdge& E0 = GetEdgeGeometry(0);
+  TCNPatchEdge& E1 = GetEdgeGeometry(1);
+  TCNPatchEdge& E2 = GetEdgeGeometry(2);
+  TCNPatchEdge& E3 = GetEdgeGeometry(3);
+  if (n == 2) {
+    TFin* G = Fins[0]->Next();
+    E0.Assign(*Fins[0]);
+    E1.Assign(*Fins[0]->Vertex(), Fins[0], G);
+    E2.Assign(*G);
+    // Side 1 sits at the start of sides 0 and 2 and side 3 at their end: side 0 is turned to
+    // start at side 1's vertex, and side 3's cross derivative runs from side 0 to side 2 like
+    // its parameter.
+    E3.Assign(*G->Vertex(), Fins[0], G);
+    if (!PatchEdgeCoincide(E0.First(), Fins[0]->Vertex()->Position()) &&
+        PatchEdgeCoincide(E0.Last(), Fins[0]->Vertex()->Position()))
+      E0.Reverse();
+    if (PatchEdgeCoincide(E0.Last(), E2.First())) E2.Reverse();
+  } else if (n == 3) {
+    TFin* A = Fins[0];
+    double Smallest = 0;
+    for (int i = 0; i < 3; ++i) {
+      const TFin* Next = Fins[static_cast<size_t>(i)]->Next();
+      const TFin* Other = Next ? Next->Adjacent() : nullptr;
+      const double Angle = Other ? std::fabs(PatchEdgeAngle(Fins[static_cast<size_t>(i)]->Tangent(), Other->Tangent())) : 0;
+      if (i == 0 || Angle < Smallest) {
+        Smallest = Angle;
+        A = Fins[static_cast<size_t>(i)];
+      }
+    }
+    TFin* B = A->Next();
+    const TVertex& V = *A->Vertex();
+    E0.Assign(*A);
+    E1.Assign(V, A, B);
+    E2.Assign(*B);
+    E3.Assign(*B->Next());
+    for (int k = 0; k < 4; ++k)
+      PatchEdgesJoinEnds(GetEdgeGeometry(k), GetEdgeGeometry((k + 1) % 4));
+    if (PatchEdgeCoincide(E0.Last(), V.Position())) E0.Reverse();
+    if (PatchEdgeCoincide(E2.Last(), V.Position())) E2.Reverse();
+    if (PatchEdgeCoincide(E3.Last(), E0.Last())) E3.Reverse();
+  } else {
+    for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).Assign(*Fins[static_cast<size_t>(i)]);
+    for (int k = 0; k < 4; ++k)
+      PatchEdgesJoinEnds(GetEdgeGeometry(k), GetEdgeGeometry((k + 1) % 4));
+    if (PatchEdgeCoincide(E0.Last(), E1.First()) || PatchEdgeCoincide(E0.Last(), E1.Last())) E0.Reverse();
+    if (PatchEdgeCoincide(E1.Last(), E0.First())) E1.Reverse();
+    if (PatchEdgeCoincide(E2.Last(), E1.Last())) E2.Reverse();
+    if (PatchEdgeCoincide(E3.First(), E2.Last())) E3.Reverse();
+  }
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).NormaliseKnotVector();
+  TMVector S[4], E[4];
+  for (int i = 0; i < 4; ++i) {
+    TBSpline& P = GetEdgeGeometry(i).Position();
+    if (P.Count() < 1) continue;
+    P.CalcKnot();
+    S[i] = P.Derivatives(P.MinT()).Qd;
+    E[i] = P.Derivatives(P.MaxT()).Qd;
+  }
+  E0.GenerateCrossDerivative(S[1], S[3]);
+  E2.GenerateCrossDerivative(-1.0 * E[1], -1.0 * E[3]);
+  E1.GenerateCrossDerivative(S[0], S[2]);
+  E3.GenerateCrossDerivative(-1.0 * E[0], -1.0 * E[2]);
+  if (Options.ForceAverageTwist) {
+    AverageTwists();
+    for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).AdjustToAverageTwist(Options.AverageTwistTolerance);
+  }
+  Changed();
+}
+
+void TCNPatchEdges::AverageTwists() {
+  TCNPatchEdge& E0 = GetEdgeGeometry(0);
+  TCNPatchEdge& E1 = GetEdgeGeometry(1);
+  TCNPatchEdge& E2 = GetEdgeGeometry(2);
+  TCNPatchEdge& E3 = GetEdgeGeometry(3);
+  const TMVector A0 = E0.Twist0(), B0 = E0.Twist1(), A1 = E1.Twist0(), B1 = E1.Twist1();
+  const TMVector A2 = E2.Twist0(), B2 = E2.Twist1(), A3 = E3.Twist0(), B3 = E3.Twist1();
+  TMVector M = PatchEdgeMid(A0, A1);
+  E0.SetAverageTwistStart(M);
+  E1.SetAverageTwistStart(M);
+  M = PatchEdgeMid(-1.0 * A2, B1);
+  E2.SetAverageTwistStart(-1.0 * M);
+  E1.SetAverageTwistEnd(M);
+  M = PatchEdgeMid(B0, -1.0 * A3);
+  E0.SetAverageTwistEnd(M);
+  E3.SetAverageTwistStart(-1.0 * M);
+  M = PatchEdgeMid(-1.0 * B2, -1.0 * B3);
+  E2.SetAverageTwistEnd(-1.0 * M);
+  E3.SetAverageTwistEnd(-1.0 * M);
+  Changed();
+}
+
+void TCNPatchEdges::SaveToFile(const std::string& FileName) const {
+  std::ofstream Out(FileName);
+  if (!Out) throw Exception("Cannot create file \"" + FileName + "\"");
+  auto Write = [&Out](const TBSpline& Curve) {
+    Out << '[' << Curve.ClassName() << "]\n";
+    Curve.WriteDataToFile(Out);
+    Out << '\n';
+  };
+  for (int i = 0; i < 4; ++i) Write(GetEdgeGeometry(i).Position());
+  for (int i = 0; i < 4; ++i) Write(GetEdgeGeometry(i).Tangent());
+  for (int i = 0; i < 4; ++i) Write(GetEdgeGeometry(i).CrossDerivative());
+  if (!Out) throw Exception("Cannot write file \"" + FileName + "\"");
+}
+
+void TCNPatchEdges::Draw(IGraphics& View) {
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).Draw(View);
+}
+void TCNPatchEdges::DrawPosition(IGraphics& View) {
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).DrawPosition(View);
+}
+void TCNPatchEdges::DrawTangent(IGraphics& View, double ALength) {
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).DrawTangent(View, ALength);
+}
+void TCNPatchEdges::DrawCrossDerivative(IGraphics& View) {
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).DrawCrossDerivative(View);
+}
+void TCNPatchEdges::DrawNormal(IGraphics& View, double ALength) {
+  for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).DrawNormal(View, ALength);
 }
 
 } // namespace hulvane

@@ -9,13 +9,16 @@
 //   edge 2: V = 1, runs in U from (0, 1); -dP/dV (into the patch)
 //   edge 3: U = 1, runs in V from (1, 0); -dP/dU
 //
-// This unit holds the data the builders read and the operations on it; building the sides from a
-// face of the network is not here.
+// Sides are built from a face of two, three or four manifold edges; faces of fewer edges get
+// collapsed sides at a vertex.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "crossnet/network/CrossnetOptions.h"
 
 #include "foundation/Geom.h"
 #include "foundation/ZtMaths.h"
@@ -41,6 +44,10 @@ struct TCNPatchEdgeDerivatives {
 };
 
 class TCNPatchEdges;
+class TFace;
+class TFin;
+class TVertex;
+class IGraphics;
 
 class TCNPatchEdge {
 public:
@@ -52,6 +59,13 @@ public:
 
   // Copies the three curves, the edge type and both average twists.
   void Assign(const TCNPatchEdge& APatchEdge);
+  // A side on a manifold edge: the edge's position piece and the fin's tangent curve. Raises
+  // "TCNEdgeGeometry.Assign - Fin did not connect to a TCNEdge" for a fin of any other edge.
+  void Assign(const TFin& AFin);
+  // A side collapsed to AVertex: four position points at the vertex and a straight cross
+  // derivative from the start fin's derivative to the end fin's (each fin, or the other fin of
+  // its edge, must stand on the vertex). The tangent curve is left as it is.
+  void Assign(const TVertex& AVertex, const TFin* AStartFin, const TFin* AEndFin);
 
   TBSpline& Position() { return *FPosition; }
   const TBSpline& Position() const { return *FPosition; }
@@ -113,6 +127,22 @@ public:
   // Each of the position and cross-derivative curves whose order is below AOrder is raised to it.
   void RaiseDegree(int AOrder);
 
+  // The cross derivative a(t) D(t) + b(t) T(t) from the position derivative D and the tangent
+  // curve T, with a and b linear between the coefficients that give Cs at the start and Ce at the
+  // end; the straight line from Cs to Ce when either end cannot be written so. Nothing for a side
+  // with fewer than two position or tangent points.
+  void GenerateCrossDerivative(const TMVector& Cs, const TMVector& Ce);
+  // Inserts a knot near each end whose twist differs from the averaged one by more than
+  // ATolerance (radians), and sets the control vector next to that end so that the twist there
+  // is the averaged one.
+  void AdjustToAverageTwist(double ATolerance);
+
+  void Draw(IGraphics& View);
+  void DrawPosition(IGraphics& View);
+  void DrawTangent(IGraphics& View, double ALength);
+  void DrawCrossDerivative(IGraphics& View);
+  void DrawNormal(IGraphics& View, double ALength);
+
 private:
   // Marks the owner's edges as changed, so that surfaces evaluating them forget their caches.
   void Changed();
@@ -145,6 +175,20 @@ public:
   void FlipUV();
   // Both edges get one order (at least 4) for position and cross derivative, and one knot vector.
   static void MakeCompatibleEdges(TCNPatchEdge& AEdge1, TCNPatchEdge& AEdge2);
+  // Builds the four sides from a face of two, three or four edges (other faces are left alone):
+  // positions and tangents from the fins, ends of neighbouring sides joined, cross derivatives
+  // meeting the neighbours' end tangents, and with ForceAverageTwist the corner twists averaged.
+  void Generate(const TFace& AFace, const TCNSurfaceGenerationOptions& Options);
+  // The averaged twists of the four corners stored on the sides (no curve changes).
+  void AverageTwists();
+  // The position, then the tangent, then the cross-derivative curves of the four edges.
+  void SaveToFile(const std::string& FileName) const;
+
+  void Draw(IGraphics& View);
+  void DrawPosition(IGraphics& View);
+  void DrawTangent(IGraphics& View, double ALength);
+  void DrawCrossDerivative(IGraphics& View);
+  void DrawNormal(IGraphics& View, double ALength);
 
   // Counts the changes made through the edges' operations (not through their curves directly):
   // the surfaces that evaluate the edges compare it to know when their cached values are stale.

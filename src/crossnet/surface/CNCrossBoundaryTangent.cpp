@@ -1,0 +1,718 @@
+#include "crossnet/surface/CNCrossBoundaryTangent.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
+#include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
+#include "foundation/ZtColors.h"
+#include "kernel/BSpline.h"
+#include "kernel/BSplineInterpolation.h"
+#include "view3d/contracts/Graphics.h"
+
+namespace hulvane {
+
+namespace {
+
+using namespace vecmath;
+
+constexpr double CBTZeroLength = 1e-30;
+
+TMVector CBTNeg(const TMVector& A) { return Mul(A, -1); }
+
+bool CBTSame(const TMVector& A, const TMVector& B) {
+  return std::fabs(A.X - B.X) <= 1e-4 && std::fabs(A.Y - B.Y) <= 1e-4 && std::fabs(A.Z - B.Z) <= 1e-4;
+}
+
+// n turned to lie within 90 degrees of r.
+TMVector CBTOrient(const TMVector& N, const TMVector& R) {
+  return Len(Add(N, R)) < std::numbers::sqrt2 ? CBTNeg(N) : N;
+}
+
+double CBTAngle(const TMVector& A, const TMVector& B) {
+  const double LA = Len(A), LB = Len(B);
+  if (!(LA > 0) || !(LB > 0)) return 0;
+  return std::acos(std::clamp(Dot(A, B) / (LA * LB), -1.0, 1.0));
+}
+
+TMVector CBTFinTangent(const TFin* F) { return F ? F->Tangent() : TMVector{}; }
+
+// The edge's derivative leaving AFin's vertex, made unit.
+TMVector CBTFinDerivative(const TFin* F) {
+  if (!F) return {};
+  if (const auto* CN = dynamic_cast<const TCNFin*>(F)) return Unit(CN->Derivative());
+  return F->Tangent();
+}
+
+const TFin* CBTNextAdjacent(const TFin* F) { return F && F->Next() ? F->Next()->Adjacent() : nullptr; }
+
+TCNCurve* CBTCurveOf(const TEdge* E) {
+  const auto* CN = dynamic_cast<const TCNEdge*>(E);
+  return CN ? CN->CNCurve() : nullptr;
+}
+
+bool CBTOnKnuckleCurve(const TFin* F) {
+  const TCNCurve* C = F ? CBTCurveOf(F->Edge()) : nullptr;
+  return C && C->RibbonTangentType() == rtcKnuckle;
+}
+
+void CBTLine(TBSpline& Curve, const TMVector& A, const TMVector& B) {
+  Curve.Clear();
+  Curve.SetKnotType(ktOpen);
+  Curve.SetOrder(2);
+  Curve.Add(A);
+  Curve.Add(B);
+  Curve.CalcKnot();
+}
+
+bool CBTPlaneTypes(TCNRibbonTangentType T) {
+  return T == rtcX || T == rtcY || T == rtcZ || T == rtcNormalToCurve || T == rtcTangentialToCurve;
+}
+
+} // namespace
+
+TMVector ChooseCrossTangent(const TMVector& I, const TMVector& P, double ALimit) {
+  return std::fabs(CBTAngle(I, P)) <= ALimit ? P : I;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNCrossBoundaryVertex
+
+TCNCrossBoundaryVertex::TCNCrossBoundaryVertex(TCNEdge* ALastEdge, TVertex* AVertex, TCNEdge* ANextEdge,
+                                               TCNCrossBoundaryTangent* ACrossBoundaryTangent)
+    : FCrossBoundaryTangent(ACrossBoundaryTangent), FLastEdge(ALastEdge), FNextEdge(ANextEdge), FVertex(AVertex) {
+  FVertexNormal = CalculateVertexNormal();
+  if (FLastEdge && FNextEdge)
+    FKnuckled = !CBTSame(FNextEdge->Fin1()->Tangent(), CBTNeg(FLastEdge->Fin2()->Tangent()));
+  if (FLastEdge && !FNextEdge)
+    FEndKnuckled = CBTOnKnuckleCurve(FLastEdge->Fin2()->Next()) || CBTOnKnuckleCurve(FLastEdge->Fin1()->Last());
+  else if (FNextEdge && !FLastEdge)
+    FEndKnuckled = CBTOnKnuckleCurve(FNextEdge->Fin2()->Last()) || CBTOnKnuckleCurve(FNextEdge->Fin1()->Next());
+  TCNCurve* Curve = FCrossBoundaryTangent->Curve();
+  if (Curve && Curve->RibbonTangentType() == rtcKnuckle) {
+    FCrossKnuckled = true;
+  } else if (FLastEdge && FNextEdge &&
+             (FLastEdge->Fin1()->Last() == FNextEdge->Fin1() || FLastEdge->Fin1()->Next() == FNextEdge->Fin1() ||
+              FLastEdge->Fin2()->Next() == FNextEdge->Fin2() || FLastEdge->Fin2()->Last() == FNextEdge->Fin2())) {
+    FCrossKnuckled = false;
+  } else {
+    const TMVector N1 = GetContinuousNormal1();
+    const bool Failed1 = FNormalFailed[0];
+    const TMVector N2 = GetContinuousNormal2();
+    FCrossKnuckled = !Failed1 && !FNormalFailed[1] && !CBTSame(N1, N2);
+  }
+  for (TEdge* E : FVertex->Edges()) {
+    TCNCurve* C = CBTCurveOf(E);
+    if (!C || (C != Curve && C->RibbonTangentType() != rtcNone)) FInterpolationBreak = true;
+  }
+  if (FKnuckled) ComputeKnuckled();
+  else if (FCrossKnuckled) ComputeCrossKnuckled();
+  else ComputeContinuous();
+}
+
+bool TCNCrossBoundaryVertex::Failed() const { return FCrossBoundaryTangent->Failed(); }
+
+void TCNCrossBoundaryVertex::SetFailed(bool Value) { FCrossBoundaryTangent->SetFailed(Value); }
+
+bool TCNCrossBoundaryVertex::HasEdgeOn1() const {
+  return !(FLastEdge && FNextEdge && FLastEdge->Fin1()->Last() == FNextEdge->Fin1());
+}
+
+bool TCNCrossBoundaryVertex::HasEdgeOn2() const {
+  return !(FLastEdge && FNextEdge && FLastEdge->Fin2()->Next() == FNextEdge->Fin2());
+}
+
+TMVector TCNCrossBoundaryVertex::CurveDirection() const {
+  if (FNextEdge) return FNextEdge->Fin1()->Tangent();
+  if (FLastEdge) return CBTNeg(FLastEdge->Fin2()->Tangent());
+  return {};
+}
+
+const TFin* TCNCrossBoundaryVertex::Neighbour1Last() const { return FLastEdge ? FLastEdge->Fin1()->Last() : nullptr; }
+const TFin* TCNCrossBoundaryVertex::Neighbour1Next() const { return FNextEdge ? CBTNextAdjacent(FNextEdge->Fin1()) : nullptr; }
+const TFin* TCNCrossBoundaryVertex::Neighbour2Last() const { return FLastEdge ? CBTNextAdjacent(FLastEdge->Fin2()) : nullptr; }
+const TFin* TCNCrossBoundaryVertex::Neighbour2Next() const { return FNextEdge ? FNextEdge->Fin2()->Last() : nullptr; }
+
+TMVector TCNCrossBoundaryVertex::CalculateVertexNormal() const {
+  const int N = FVertex->Count();
+  if (N < 2) return {};
+  TMVector Sum;
+  TEdge* E = FVertex->FirstEdge();
+  const int Pairs = N == 2 ? 1 : N;
+  for (int i = 0; i < Pairs && E; ++i) {
+    TEdge* F = FVertex->Next(E);
+    if (!F) break;
+    const TMVector C = Cross(E->GetFin(FVertex)->Tangent(), F->GetFin(FVertex)->Tangent());
+    if (Len(C) > 1e-4) Sum = Add(Sum, Unit(C));
+    E = F;
+  }
+  TMVector Normal = Unit(Sum);
+  if (N == 2) {
+    TEdge* First = FVertex->FirstEdge();
+    TFace* A = First->Fin1()->Face();
+    TFace* B = First->Fin2()->Face();
+    TFace* Face = A;
+    if (!A || (B && (B->Count() < A->Count() || (B->Count() == A->Count() && B->Index() < A->Index())))) Face = B;
+    if (Face && Face->Count() > 0) {
+      TMVector Sum2;
+      const TMVector V = FVertex->Position();
+      for (TFin* Fin : Face->Fins()) {
+        const TFin* Next = Fin->Next();
+        if (!Next) continue;
+        Sum2 = Add(Sum2, Unit(Cross(Unit(Sub(Fin->Position(), V)), Unit(Sub(Next->Position(), V)))));
+      }
+      if (Len(Sum2) > CBTZeroLength) {
+        const TMVector F = Unit(Sum2);
+        if (Len(Add(F, Normal)) > std::numbers::sqrt2) Normal = CBTNeg(Normal);
+      }
+    }
+  }
+  return Normal;
+}
+
+std::vector<TMVector> TCNCrossBoundaryVertex::SideTangents(int ASide) const {
+  std::vector<TMVector> Result;
+  if (!FLastEdge || !FNextEdge) return Result;
+  const TFin* G = ASide == 1 ? FNextEdge->Fin1() : FLastEdge->Fin2();
+  const TEdge* Stop = ASide == 1 ? static_cast<TEdge*>(FLastEdge) : static_cast<TEdge*>(FNextEdge);
+  // Every edge at the vertex is met at most once on the way round.
+  for (int Guard = FVertex->Count() + 1; Guard > 0; --Guard) {
+    G = CBTNextAdjacent(G);
+    if (!G || G->Edge() == Stop) break;
+    Result.push_back(G->Tangent());
+  }
+  return Result;
+}
+
+TMVector TCNCrossBoundaryVertex::EndFallbackNormal(const TFin* ANeighbour) const {
+  const TMVector D = CurveDirection();
+  if (ANeighbour) {
+    const TMVector T = ANeighbour->Tangent();
+    if (std::fabs(Dot(Unit(D), Unit(T))) < std::cos(15 * std::numbers::pi / 180))
+      return CBTOrient(Unit(Cross(D, T)), FVertexNormal);
+  }
+  return FVertexNormal;
+}
+
+TMVector TCNCrossBoundaryVertex::ContinuousNormal(int ASide) {
+  const size_t Slot = static_cast<size_t>(ASide - 1);
+  if (FNormalDone[Slot]) return FNormal[Slot];
+  FNormalDone[Slot] = true;
+  TMVector& Result = FNormal[Slot];
+  if (!FLastEdge) return Result = EndFallbackNormal(ASide == 1 ? Neighbour1Next() : Neighbour2Next());
+  if (!FNextEdge) return Result = EndFallbackNormal(ASide == 1 ? Neighbour1Last() : Neighbour2Last());
+  const std::string Routine = ASide == 1 ? "GetContinuousNormal1" : "GetContinuousNormal2";
+  const TMVector V = FVertex->Position();
+  auto Fatal = [&](const std::string& Text) {
+    Report("Fatal Error (TCNCrossBoundaryVertex." + Routine + ") - " + Text);
+    FNormalFailed[Slot] = true;
+    SetFailed(true);
+    return Result = TMVector{};
+  };
+  auto NoEdges = [&](int Side) {
+    return Fatal(Format("Cannot calculate normal on side%d of vertex (%0.3f, %0.3f, %0.3f), there are no edges", Side,
+                        V.X, V.Y, V.Z));
+  };
+  auto Empty = [&](int Side) {
+    return Side == 1 ? CBTNextAdjacent(FNextEdge->Fin1()) && CBTNextAdjacent(FNextEdge->Fin1())->Edge() == FLastEdge
+                     : CBTNextAdjacent(FLastEdge->Fin2()) && CBTNextAdjacent(FLastEdge->Fin2())->Edge() == FNextEdge;
+  };
+  const TMVector D = CurveDirection();
+  const double Limit = std::cos(5 * std::numbers::pi / 180);
+  auto Best = [&](int Side, TMVector& T) {
+    double Smallest = Limit;
+    bool Found = false;
+    for (const TMVector& Candidate : SideTangents(Side)) {
+      const double C = std::fabs(Dot(D, Candidate));
+      if (C < Smallest) {
+        Smallest = C;
+        T = Candidate;
+        Found = true;
+      }
+    }
+    return Found;
+  };
+  const int Other = 3 - ASide;
+  if (Empty(ASide)) return NoEdges(ASide);
+  TMVector T;
+  if (Best(ASide, T)) return Result = ASide == 1 ? Unit(Cross(D, T)) : Unit(Cross(T, D));
+  if (Empty(Other)) return NoEdges(Other);
+  if (Best(Other, T)) return Result = ASide == 1 ? Unit(Cross(T, D)) : Unit(Cross(D, T));
+  return Fatal("Edge not found to create normal");
+}
+
+TMVector TCNCrossBoundaryVertex::GetContinuousNormal1() { return ContinuousNormal(1); }
+
+TMVector TCNCrossBoundaryVertex::GetContinuousNormal2() { return ContinuousNormal(2); }
+
+TMVector TCNCrossBoundaryVertex::Oriented(const TMVector& N) const { return CBTOrient(N, FVertexNormal); }
+
+TMVector TCNCrossBoundaryVertex::RibbonNormal() const {
+  TCNCurve* Curve = FCrossBoundaryTangent->Curve();
+  if (Curve && CBTPlaneTypes(Curve->RibbonTangentType())) {
+    // At the first vertex there is no last edge: the next edge's first bead stands at the vertex.
+    const TCNBeadAddress Bead = FLastEdge ? FLastEdge->Bead2() : FNextEdge ? FNextEdge->Bead1() : NullBeadAddress;
+    if (IsValidBeadAddress(Bead)) return Curve->RibbonTangent(Bead).Plane.Normal;
+  }
+  std::vector<const TCNCurve*> Tried{Curve};
+  const TFin* AfterLast = FLastEdge ? FLastEdge->Fin2()->Next() : nullptr;
+  const TFin* AfterNext = FNextEdge ? FNextEdge->Fin1()->Next() : nullptr;
+  for (const TFin* Fin : {AfterLast, Neighbour1Last(), Neighbour2Next(), AfterNext}) {
+    const auto* Edge = Fin ? dynamic_cast<const TCNEdge*>(Fin->Edge()) : nullptr;
+    TCNCurve* C = Edge ? Edge->CNCurve() : nullptr;
+    if (!C || std::find(Tried.begin(), Tried.end(), C) != Tried.end()) continue;
+    Tried.push_back(C);
+    if (!CBTPlaneTypes(C->RibbonTangentType())) continue;
+    const TCNBeadAddress Bead = Edge->Fin1()->Vertex() == FVertex ? Edge->Bead1() : Edge->Bead2();
+    if (IsValidBeadAddress(Bead)) return C->RibbonTangent(Bead).Plane.Normal;
+  }
+  return {};
+}
+
+TMVector TCNCrossBoundaryVertex::SmoothNormal() const {
+  const TMVector D = CurveDirection();
+  double Smallest = std::cos(5 * std::numbers::pi / 180);
+  TMVector N;
+  bool Found = false;
+  for (TEdge* E : FVertex->Edges()) {
+    if (E == FLastEdge || E == FNextEdge) continue;
+    const TMVector T = E->GetFin(FVertex)->Tangent();
+    const double C = std::fabs(Dot(D, T));
+    if (C < Smallest) {
+      Smallest = C;
+      N = Unit(Cross(T, D));
+      Found = true;
+    }
+  }
+  if (!Found) N = Unit(RibbonNormal());
+  return Len(N) > CBTZeroLength ? Oriented(N) : TMVector{};
+}
+
+void TCNCrossBoundaryVertex::Report(const std::string& AText) const {
+  FCrossBoundaryTangent->Report(AText, FVertex->Position());
+}
+
+void TCNCrossBoundaryVertex::CheckSmoothTangentPlane(const TMVector& N) {
+  const TMVector V = FVertex->Position();
+  TCNCurve* Curve = FCrossBoundaryTangent->Curve();
+  const std::string Name = Curve ? Curve->Name() : std::string();
+  for (TEdge* E : FVertex->Edges())
+    if (std::fabs(Dot(N, E->GetFin(FVertex)->Tangent())) > 1e-4)
+      Report(Format("Non-continuous tangent plane at Vertex %d (%10.3f, %10.3f, %10.3f) on Side 2 of %s", FVertex->Index(),
+                    V.X, V.Y, V.Z, Name.c_str()));
+}
+
+void TCNCrossBoundaryVertex::CheckCrossKnuckledTangentPlane() {
+  if (!FLastEdge || !FNextEdge) return;
+  const TMVector V = FVertex->Position();
+  TCNCurve* Curve = FCrossBoundaryTangent->Curve();
+  const std::string Name = Curve ? Curve->Name() : std::string();
+  for (const int Side : {1, 2}) {
+    if (Side == 1 ? !HasEdgeOn1() : !HasEdgeOn2()) continue;
+    const TMVector N = ContinuousNormal(Side);
+    if (FNormalFailed[static_cast<size_t>(Side - 1)]) return;
+    // Side 1 is walked from the next edge up to the last, side 2 the other way round; both
+    // include the curve's own edges.
+    std::vector<TMVector> Tangents{(Side == 1 ? FNextEdge : FLastEdge)->GetFin(FVertex)->Tangent()};
+    for (const TMVector& T : SideTangents(Side)) Tangents.push_back(T);
+    Tangents.push_back((Side == 1 ? FLastEdge : FNextEdge)->GetFin(FVertex)->Tangent());
+    for (const TMVector& T : Tangents)
+      if (std::fabs(Dot(N, T)) > 1e-4)
+        Report(Format("Non-continuous tangent plane at Vertex %d (%0.3f, %0.3f, %0.3f) on Side %d of %s", FVertex->Index(),
+                      V.X, V.Y, V.Z, Side, Name.c_str()));
+  }
+}
+
+void TCNCrossBoundaryVertex::ComputeKnuckled() {
+  const TMVector ULast = CBTNeg(FLastEdge->Fin2()->Tangent());
+  const TMVector UNext = FNextEdge->Fin1()->Tangent();
+  auto Direction = [](const TMVector& U, const TFin* Neighbour) {
+    const TMVector T = CBTFinTangent(Neighbour);
+    const TMVector I = Unit(Sub(T, Mul(U, Dot(T, U))));
+    return ChooseCrossTangent(I, T, std::numbers::pi / 3);
+  };
+  FTangent1Last = Direction(ULast, Neighbour1Last());
+  FTangent1Next = Direction(UNext, Neighbour1Next());
+  FTangent2Last = Direction(ULast, Neighbour2Last());
+  FTangent2Next = Direction(UNext, Neighbour2Next());
+}
+
+void TCNCrossBoundaryVertex::ComputeCrossKnuckled() {
+  CheckCrossKnuckledTangentPlane();
+  const TMVector D = CurveDirection();
+  auto Direction = [&](int Side) {
+    const TMVector U = Side == 1 ? CBTNeg(D) : D;
+    const TMVector I = Unit(Cross(U, ContinuousNormal(Side)));
+    TMVector Sum;
+    const std::array<const TFin*, 2> Neighbours =
+        Side == 1 ? std::array<const TFin*, 2>{Neighbour1Last(), Neighbour1Next()}
+                  : std::array<const TFin*, 2>{Neighbour2Last(), Neighbour2Next()};
+    for (const TFin* F : Neighbours)
+      if (F) Sum = Add(Sum, F->Tangent());
+    if (Len(Sum) > CBTZeroLength) return ChooseCrossTangent(I, Unit(Sum), std::numbers::pi / 3);
+    return I;
+  };
+  if (HasEdgeOn1()) FTangent1Last = FTangent1Next = Direction(1);
+  if (HasEdgeOn2()) FTangent2Last = FTangent2Next = Direction(2);
+}
+
+void TCNCrossBoundaryVertex::ComputeContinuous() {
+  const TMVector N = SmoothNormal();
+  if (!FEndKnuckled) CheckSmoothTangentPlane(N);
+  const TMVector D = CurveDirection();
+  const TMVector I = Unit(Cross(D, N));
+  TMVector Sum;
+  if (FLastEdge && FNextEdge) {
+    if (HasEdgeOn2()) Sum = Add(Sum, Add(CBTFinTangent(Neighbour2Last()), CBTFinTangent(Neighbour2Next())));
+    if (HasEdgeOn1()) Sum = Sub(Sum, Add(CBTFinTangent(Neighbour1Last()), CBTFinTangent(Neighbour1Next())));
+  } else {
+    const TFin* N1 = FLastEdge ? Neighbour1Last() : Neighbour1Next();
+    const TFin* N2 = FLastEdge ? Neighbour2Last() : Neighbour2Next();
+    if (N1 && N2 && N1->Edge() == N2->Edge()) {
+      Sum = CBTOrient(N1->Tangent(), I);
+    } else {
+      const TEdge* Own = FLastEdge ? static_cast<TEdge*>(FLastEdge) : static_cast<TEdge*>(FNextEdge);
+      const TMVector Reversed = CBTNeg(Own->GetFin(FVertex)->Tangent());
+      if (N1 && !CBTSame(N1->Tangent(), Reversed)) Sum = Sub(Sum, N1->Tangent());
+      if (N2 && !CBTSame(N2->Tangent(), Reversed)) Sum = Add(Sum, N2->Tangent());
+    }
+  }
+  TMVector T = I;
+  if (Len(Sum) > CBTZeroLength) {
+    const TMVector P = Unit(Sum);
+    T = FEndKnuckled ? P : ChooseCrossTangent(I, P, std::numbers::pi / 4);
+  }
+  FTangent2Last = FTangent2Next = T;
+  FTangent1Last = FTangent1Next = CBTNeg(T);
+}
+
+void TCNCrossBoundaryVertex::Draw(IGraphics& View) {
+  const TMVector V = FVertex->Position();
+  View.SetLineColor(clGreen);
+  View.Vector(V, FTangent1Last, 1, false);
+  View.Vector(V, FTangent1Next, 1, false);
+  View.SetLineColor(clRed);
+  View.Vector(V, FTangent2Last, 1, false);
+  View.Vector(V, FTangent2Next, 1, false);
+  View.SetLineColor(clBlue);
+  View.Vector(V, FVertexNormal, 1, false);
+  View.SetLineColor(clWhite);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segments
+
+TCNCrossBoundarySegment::TCNCrossBoundarySegment(TCNCrossBoundaryTangent* AOwner, TCNCrossBoundarySegmentType AType)
+    : FCrossBoundaryTangent(AOwner), FSegmentType(AType) {}
+
+TCNCrossBoundaryVertex* TCNCrossBoundarySegment::GetVertex(int Index) const {
+  return FCrossBoundaryTangent->GetVertex(FStartIndex + Index);
+}
+
+TCNCurve* TCNCrossBoundarySegment::Curve() const { return FCrossBoundaryTangent->Curve(); }
+
+bool TCNCrossBoundarySegment::Failed() const { return FCrossBoundaryTangent->Failed(); }
+
+void TCNCrossBoundarySegment::Generate() {
+  if (FSegmentType == stRight) GenerateSide(2);
+  else GenerateSide(1);
+}
+
+void TCNCrossBoundarySegment::GenerateSide(int ASide) {
+  const int N = Count();
+  if (N < 2 || Failed()) return;
+  TPolyline Points;
+  for (int i = 0; i < N; ++i) {
+    const TCNCrossBoundaryVertex* V = GetVertex(i);
+    if (i == 0) Points.Add(ASide == 1 ? V->Tangent1Next() : V->Tangent2Next());
+    else if (i == N - 1) Points.Add(ASide == 1 ? V->Tangent1Last() : V->Tangent2Last());
+    else Points.Add(ASide == 1 ? V->Tangent1() : V->Tangent2());
+  }
+  std::unique_ptr<TBSpline> Field;
+  if (N == 2) {
+    Field = std::make_unique<TBSpline>(2);
+    CBTLine(*Field, PointToVector(*Points.GetPoint(0)), PointToVector(*Points.GetPoint(1)));
+  } else {
+    Field = InterpolateBSpline(Points, icSecondOrder, TEndCondition{}, TEndCondition{}, false);
+    Field->ReparameteriseKnotVector(0, N - 1);
+  }
+  auto& Slot = ASide == 1 ? FTangent1 : FTangent2;
+  Slot = std::make_unique<TCNBSpline>();
+  Slot->Assign(*Field);
+  for (int i = 1; i < N; ++i) {
+    TVertex* To = GetVertex(i)->Vertex();
+    std::vector<TCNEdge*> Edges;
+    TCNEdge* E = GetVertex(i - 1)->NextEdge();
+    for (int Guard = 0; E && Guard < 1000000; ++Guard) {
+      Edges.push_back(E);
+      if (E->Fin2()->Vertex() == To) break;
+      E = E->NextCurveEdge();
+    }
+    double L = 0;
+    for (TCNEdge* Edge : Edges) L += Edge->Length();
+    double A = 0;
+    for (size_t k = 0; k < Edges.size(); ++k) {
+      const double B = k + 1 == Edges.size() ? L : A + Edges[k]->Length();
+      const double Lo = i - 1 + (L > 0 ? A / L : 0);
+      const double Hi = i - 1 + (L > 0 ? B / L : 1);
+      std::unique_ptr<TBSpline> Part;
+      if (Hi > Lo) {
+        Part = Field->SubCurve(Lo, Hi);
+      } else {
+        // An edge of no length takes the field's value where it sits.
+        const TMVector At = Field->Ft(Lo) ? PointToVector(*Field->Ft(Lo)) : TMVector{};
+        Part = std::make_unique<TBSpline>(2);
+        CBTLine(*Part, At, At);
+      }
+      auto* Fin1 = static_cast<TCNFin*>(Edges[k]->Fin1());
+      auto* Fin2 = static_cast<TCNFin*>(Edges[k]->Fin2());
+      if (FSegmentType == stRight) {
+        Fin2->TangentCurve().Assign(*Part);
+      } else {
+        Fin1->TangentCurve().Assign(*Part);
+        if (FSegmentType == stContinuous) {
+          for (int p = 0; p < Part->Count(); ++p) SetControlPoint(*Part, p, CBTNeg(ControlPoint(*Part, p)));
+          Fin2->TangentCurve().Assign(*Part);
+        }
+      }
+      A = B;
+    }
+  }
+}
+
+TCNCrossBoundarySegment* TCNCrossBoundarySegments::Add(std::unique_ptr<TCNCrossBoundarySegment> ASegment) {
+  FList.push_back(std::move(ASegment));
+  return FList.back().get();
+}
+
+void TCNCrossBoundarySegments::Generate() {
+  for (auto& S : FList) {
+    S->Generate();
+    if (S->Failed()) break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNCrossBoundaryTangent
+
+void TCNCrossBoundaryTangent::Report(const std::string& AText, const TMVector& APosition) const {
+  if (!FTrackInfo) return;
+  TInfoMessage Message;
+  Message.Caption = AText;
+  Message.FExtents.Clear();
+  Message.FExtents.Add(Sub(APosition, TMVector{1, 1, 1}));
+  Message.FExtents.Add(Add(APosition, TMVector{1, 1, 1}));
+  Message.FHasExtents = true;
+  FTrackInfo(Message, nullptr);
+}
+
+void TCNCrossBoundaryTangent::AddVertex(TCNEdge* ALast, TVertex* AVertex, TCNEdge* ANext) {
+  FList.push_back(std::make_unique<TCNCrossBoundaryVertex>(ALast, AVertex, ANext, this));
+}
+
+void TCNCrossBoundaryTangent::BuildVertices(TCNEdge* AFirst, int APass, std::vector<TCNEdge*>& AWork) {
+  FSegments.Clear();
+  FList.clear();
+  auto Take = [&AWork](TCNEdge* E) { AWork.erase(std::remove(AWork.begin(), AWork.end(), E), AWork.end()); };
+  AddVertex(nullptr, AFirst->Fin1()->Vertex(), AFirst);
+  TCNEdge* Current = AFirst;
+  Take(Current);
+  for (size_t Guard = 0; Guard < 1000000; ++Guard) {
+    TCNEdge* Next = Current->NextCurveEdge();
+    if (!Next || !BeadAddressLess(Current->Bead1(), Next->Bead1())) break;
+    TVertex* V = Current->Fin2()->Vertex();
+    bool Add = V->Count() > 2;
+    if (APass != 0) {
+      const bool Alone = APass == 1 ? Current->Fin1()->Last() == Next->Fin1() : Current->Fin2()->Next() == Next->Fin2();
+      Add = !Alone || Dot(Current->Fin2()->Tangent(), Next->Fin1()->Tangent()) > 1e-4 - 1;
+    }
+    if (Add) AddVertex(Current, V, Next);
+    Current = Next;
+    Take(Current);
+  }
+  AddVertex(Current, Current->Fin2()->Vertex(), nullptr);
+}
+
+void TCNCrossBoundaryTangent::FormSegments(int APass) {
+  const int N = Count();
+  if (N < 2) return;
+  auto NewSegment = [this](TCNCrossBoundarySegmentType Type, int Start) {
+    auto S = std::make_unique<TCNCrossBoundarySegment>(this, Type);
+    S->SetStartIndex(Start);
+    return FSegments.Add(std::move(S));
+  };
+  if (APass != 0) {
+    const TCNCrossBoundarySegmentType Type = APass == 1 ? stLeft : stRight;
+    TCNCrossBoundarySegment* S = NewSegment(Type, 0);
+    for (int a = 1; a < N - 1; ++a) {
+      const TCNCrossBoundaryVertex* V = GetVertex(a);
+      if (FForceLinear || V->Knuckled() || V->InterpolationBreak()) {
+        S->SetEndIndex(a);
+        TCNCrossBoundarySegment* Next = NewSegment(Type, a);
+        if (APass == 1) S->FNext1 = Next, Next->FPrevious1 = S;
+        else S->FNext2 = Next, Next->FPrevious2 = S;
+        S = Next;
+      }
+    }
+    S->SetEndIndex(N - 1);
+    return;
+  }
+  if (FForceLinear) {
+    for (int a = 0; a < N - 1; ++a) {
+      NewSegment(stLeft, a)->SetEndIndex(a + 1);
+      NewSegment(stRight, a)->SetEndIndex(a + 1);
+    }
+    return;
+  }
+  TCNCrossBoundarySegment* Shared = nullptr;
+  TCNCrossBoundarySegment* Left = nullptr;
+  TCNCrossBoundarySegment* Right = nullptr;
+  auto StartShared = [&](int a) {
+    TCNCrossBoundarySegment* S = NewSegment(stContinuous, a);
+    for (TCNCrossBoundarySegment* P : {Shared, Left}) if (P) P->FNext1 = S, S->FPrevious1 = P;
+    for (TCNCrossBoundarySegment* P : {Shared, Right}) if (P) P->FNext2 = S, S->FPrevious2 = P;
+    Shared = S;
+    Left = Right = nullptr;
+  };
+  auto StartSeparate = [&](int a) {
+    TCNCrossBoundarySegment* L = NewSegment(stLeft, a);
+    TCNCrossBoundarySegment* R = NewSegment(stRight, a);
+    if (TCNCrossBoundarySegment* P = Shared ? Shared : Left) P->FNext1 = L, L->FPrevious1 = P;
+    if (TCNCrossBoundarySegment* P = Shared ? Shared : Right) P->FNext2 = R, R->FPrevious2 = P;
+    Shared = nullptr;
+    Left = L;
+    Right = R;
+  };
+  if (GetVertex(0)->CrossKnuckled() || GetVertex(1)->Discontinuous()) StartSeparate(0);
+  else StartShared(0);
+  for (int a = 1; a < N - 1; ++a) {
+    const TCNCrossBoundaryVertex* A = GetVertex(a);
+    const TCNCrossBoundaryVertex* B = GetVertex(a + 1);
+    if (Shared) {
+      if (B->Discontinuous()) {
+        Shared->SetEndIndex(a);
+        StartSeparate(a);
+      } else if (A->InterpolationBreak()) {
+        Shared->SetEndIndex(a);
+        StartShared(a);
+      }
+    } else {
+      if (A->Continuous() && B->Continuous()) {
+        Left->SetEndIndex(a);
+        Right->SetEndIndex(a);
+        StartShared(a);
+      } else if (A->InterpolationBreak()) {
+        Left->SetEndIndex(a);
+        Right->SetEndIndex(a);
+        StartSeparate(a);
+      }
+    }
+  }
+  for (TCNCrossBoundarySegment* S : {Shared, Left, Right})
+    if (S) S->SetEndIndex(N - 1);
+}
+
+void TCNCrossBoundaryTangent::Generate(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
+                                       TTrackInfoEvent ATrackInfo) {
+  FFailed = false;
+  FCurve = ACurve;
+  FForceLinear = AForceLinear;
+  FTrackInfo = std::move(ATrackInfo);
+  FSegments.Clear();
+  FList.clear();
+  // Edges on no curve belong to no run.
+  if (!ACurve) return;
+  std::vector<TCNEdge*> Work;
+  for (int i = 0; i < AManifold.Edges().Count(); ++i) {
+    auto* E = dynamic_cast<TCNEdge*>(AManifold.Edges().GetEdge(i));
+    if (E && E->CNCurve() == ACurve) Work.push_back(E);
+  }
+  const size_t Bound = Work.size() + 1;
+  // Every run takes at least its first edge off the work list.
+  for (size_t Runs = 0; !Work.empty() && Runs < Bound; ++Runs) {
+    TCNEdge* E = Work.front();
+    // The run through it takes it off the list; taken here too so that every pass makes progress.
+    Work.erase(Work.begin());
+    FSegments.Clear();
+    FList.clear();
+    for (size_t Guard = 0; Guard < Bound; ++Guard) {
+      TCNEdge* Previous = E->LastCurveEdge();
+      if (!Previous || !BeadAddressLess(Previous->Bead1(), E->Bead1())) break;
+      E = Previous;
+    }
+    if (ACurve && ACurve->RibbonTangentType() == rtcKnuckle) {
+      BuildVertices(E, 1, Work);
+      FormSegments(1);
+      FSegments.Generate();
+      if (FFailed) return;
+      BuildVertices(E, 2, Work);
+      FormSegments(2);
+      FSegments.Generate();
+    } else {
+      BuildVertices(E, 0, Work);
+      FormSegments(0);
+      FSegments.Generate();
+    }
+  }
+}
+
+void TCNCrossBoundaryTangent::Draw(IGraphics& View) {
+  for (int i = 0; i < Count(); ++i) {
+    GetVertex(i)->Draw(View);
+    if (i + 1 >= Count()) break;
+    TCNEdge* E = GetVertex(i)->NextEdge();
+    TVertex* To = GetVertex(i + 1)->Vertex();
+    for (int Guard = 0; E && Guard < 1000000; ++Guard) {
+      E->Fin1()->Draw(View);
+      E->Fin2()->Draw(View);
+      if (E->Fin2()->Vertex() == To) break;
+      E = E->NextCurveEdge();
+    }
+  }
+}
+
+bool GenerateCrossBoundaryTangents(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
+                                   TTrackInfoEvent ATrackInfo) {
+  TCNCrossBoundaryTangent Generator;
+  Generator.Generate(ACurve, AManifold, AForceLinear, std::move(ATrackInfo));
+  return Generator.Failed();
+}
+
+void SetEdgeTangentCurves(TCNEdge& AEdge) {
+  TFin* F1 = AEdge.Fin1();
+  TFin* F2 = AEdge.Fin2();
+  if (!F1 || !F2) return;
+  const TMVector D1 = CBTFinDerivative(F1), D2 = CBTFinDerivative(F2);
+  const TMVector H = CBTFinDerivative(CBTNextAdjacent(F1));
+  const TMVector L = CBTFinDerivative(F1->Last());
+  const TMVector M = CBTFinDerivative(CBTNextAdjacent(F2));
+  const TMVector O = CBTFinDerivative(F2->Last());
+  const TMVector N1 = Unit(Cross(D1, H)), N2 = Unit(Cross(O, D1));
+  const TMVector N3 = Unit(Cross(D2, M)), N4 = Unit(Cross(L, D2));
+  const TMVector a1 = Unit(Cross(N1, D1)), a2 = Unit(Cross(D1, N2));
+  const TMVector b1 = Unit(Cross(D2, N4)), b2 = Unit(Cross(N3, D2));
+  TMVector A1 = H, A2 = O, B1 = L, B2 = M;
+  auto Opposite = [](TMVector& P1, TMVector& P2, const TMVector& N) {
+    TMVector R = Unit(Sub(P2, P1));
+    R = Unit(Sub(R, Mul(N, Dot(R, N))));
+    P2 = R;
+    P1 = CBTNeg(R);
+  };
+  if (CBTSame(N1, N2)) Opposite(A1, A2, N2);
+  if (CBTSame(N3, N4)) Opposite(B1, B2, N3);
+  const double Limit = std::numbers::pi / 4;
+  A1 = ChooseCrossTangent(a1, A1, Limit);
+  A2 = ChooseCrossTangent(a2, A2, Limit);
+  B1 = ChooseCrossTangent(b1, B1, Limit);
+  B2 = ChooseCrossTangent(b2, B2, Limit);
+  if (auto* Fin = dynamic_cast<TCNFin*>(F1)) CBTLine(Fin->TangentCurve().BSpline(), A1, B1);
+  if (auto* Fin = dynamic_cast<TCNFin*>(F2)) CBTLine(Fin->TangentCurve().BSpline(), A2, B2);
+}
+
+} // namespace hulvane
