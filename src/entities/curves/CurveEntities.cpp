@@ -1,5 +1,6 @@
 #include "entities/curves/CurveEntities.h"
 
+#include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPline.h"
 #include "model/GeometryClasses.h"
@@ -7,6 +8,7 @@
 namespace hulvane {
 
 void RegisterCurveEntityClasses() {
+  RegisterGeometryClass(GeoBSplineClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
 }
