@@ -881,7 +881,7 @@ TGeometry* WeldSelectedBSplines(TGeometryList& AList) {
   if (Curves.size() < 2) return nullptr;
   std::unique_ptr<TBSpline> A = Curves[0]->BSpline().Copy();
   std::unique_ptr<TBSpline> B = Curves[1]->BSpline().Copy();
-  std::unique_ptr<TBSpline> Joined = JoinBSplineCurves(*A, *B, false);
+  std::unique_ptr<TBSpline> Joined = JoinBSplineCurves(*A, *B, true);
   if (!Joined) return nullptr;
   std::vector<std::unique_ptr<TGeometry>> New;
   New.push_back(BSplineEntityOf(*Joined));
