@@ -1,6 +1,7 @@
 #include "entities/curves/CurveEntities.h"
 
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPline.h"
 #include "model/GeometryClasses.h"
@@ -9,6 +10,8 @@ namespace hulvane {
 
 void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoBSplineClass());
+  RegisterGeometryClass(GeoCSplineClass());
+  RegisterGeometryClass(GeoCBSplineClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
 }
