@@ -166,20 +166,24 @@ void DrawCurveKnots(TBSpline& ACurve, IGraphics& View) {
   const std::vector<double>& K = ACurve.Knots();
   const int Last = std::min<int>(static_cast<int>(K.size()), ACurve.Count() + ACurve.Order());
   const double Lo = ACurve.MinT(), Hi = ACurve.MaxT();
+  auto* GL = dynamic_cast<TOpenGLView*>(&View);
   for (int I = 0; I < Last;) {
     int J = I;
     while (J < Last && K[J] == K[I]) ++J;
     const double Value = K[I];
     if (Value >= Lo && Value <= Hi) {
       std::unique_ptr<TRPoint> P = ACurve.Ft(Value);
-      // A dot as heavy as the knot is repeated: one short stroke per multiplicity.
-      for (int M = 0; M < J - I; ++M) View.EditHandle(*P, eiCircle);
+      // The mark is drawn as heavy as the knot is repeated; a view without line widths (a
+      // recording or off-screen one) draws it plain.
+      if (GL != nullptr) GL->SetLineWidth(static_cast<float>(J - I));
+      View.EditHandle(*P, eiCircle);
       char Text[32];
       std::snprintf(Text, sizeof Text, "%0.4g", Value);
       View.TextOut(P->X, P->Y, P->Z, Text);
     }
     I = J;
   }
+  if (GL != nullptr) GL->SetLineWidth(1);
 }
 
 // ---------------------------------------------------------------------------------------------

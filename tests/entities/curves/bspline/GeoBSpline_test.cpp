@@ -15,6 +15,7 @@
 #include "model/operations/GeoOperation.h"
 #include "script/Parser.h"
 #include "script/Scripter.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -273,6 +274,27 @@ TEST_F(BSplineEntity, WeldJoinsTheNearestEndsIntoOneNonUniformCurve) {
     EXPECT_DOUBLE_EQ(Joined.GetPoint(0)->X, C.First);
     EXPECT_DOUBLE_EQ(Joined.GetPoint(Joined.Count() - 1)->X, C.Last);
   }
+}
+
+TEST(BSplineKnots, EachDistinctKnotIsMarkedAndLabelled) {
+  // Open cubic of 6 points: knots 0 0 0 0 1 2 3 3 3 3, i.e. four distinct values on the curve.
+  auto B = MakeBSplineEntity(6);
+  RecordingGraphics View;
+  DrawCurveKnots(B->BSpline(), View);
+  std::vector<std::string> Labels;
+  for (const auto& Item : View.Items)
+    if (Item.What == RecordingGraphics::kText) Labels.push_back(Item.Text);
+  EXPECT_EQ(Labels, (std::vector<std::string>{"0", "1", "2", "3"}));
+  EXPECT_EQ(View.Count(RecordingGraphics::kHandle), 4);
+  // The end knots sit on the end points.
+  EXPECT_NEAR(View.Items[0].Points[0].X, 0, Tol);
+  // Too few points for the order: nothing is drawn.
+  TBSpline Short;
+  Short.Add(0, 0, 0);
+  Short.Add(1, 0, 0);
+  RecordingGraphics Empty;
+  DrawCurveKnots(Short, Empty);
+  EXPECT_TRUE(Empty.Items.empty());
 }
 
 // --- the ".geo" block
