@@ -152,6 +152,26 @@ TEST_F(CubicSplines, SelectionConversionReplacesOnlyInterpolatingBSplines) {
   EXPECT_EQ(Cubic, 1);
 }
 
+TEST_F(CubicSplines, PolylineConvertsToEachCurveKind) {
+  struct Case {
+    const char* Tag;
+    const TClassDescriptor* Class;
+  };
+  const Case Cases[] = {{"TCSpline", &TGeoCSpline::ClassInfo},
+                        {"TCBSpline", &TGeoCBSpline::ClassInfo},
+                        {"TBSpline", &TGeoBSpline::ClassInfo}};
+  for (const Case& C : Cases) {
+    Doc.Clear();
+    TGeoPline* P = AddPline(Doc, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}});
+    P->SetName("Chine");
+    TGeometry* New = P->ConvertToCurve(C.Tag, true);
+    ASSERT_NE(New, nullptr) << C.Tag;
+    EXPECT_EQ(&New->ClassType(), C.Class) << C.Tag;
+    EXPECT_EQ(New->GetName(), "Chine");
+    EXPECT_EQ(static_cast<TGeoCustomPLine*>(New)->Polyline().Count(), 3) << C.Tag;
+  }
+}
+
 TEST_F(CubicSplines, CreatorsMakeTheirEntities) {
   auto* CCreator = CreateOperation<TGeoCSplineCreator>(&Doc);
   auto* CBCreator = CreateOperation<TGeoCBSplineCreator>(&Doc);
