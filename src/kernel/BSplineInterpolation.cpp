@@ -746,12 +746,16 @@ std::string ContinuityToString(TInterpolationContinuity Continuity) {
   switch (Continuity) {
   case icFirstOrder: return "FirstOrder";
   case icSecondOrderPiecewise: return "SecondOrderPiecewise";
+  // A text of its own, so that the node fit survives a reload; older readers take it as
+  // "SecondOrder", which is what they wrote for it.
+  case icGrevilleAbscissae: return "GrevilleAbscissae";
   default: return "SecondOrder";
   }
 }
 
 TInterpolationContinuity StringToContinuity(std::string_view Text) {
   const std::string Upper = UpperCase(Text);
+  if (Upper.find("GREVILLEABSCISSAE") != std::string::npos) return icGrevilleAbscissae;
   if (Upper.find("FIRSTORDER") != std::string::npos) return icFirstOrder;
   if (Upper.find("SECONDORDERPIECEWISE") != std::string::npos) return icSecondOrderPiecewise;
   return icSecondOrder;

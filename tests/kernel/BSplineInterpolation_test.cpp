@@ -228,7 +228,8 @@ TEST(EndConditionText, KindsAndContinuities) {
   ExpectNearVector(C.Vector, {1, 2, 3}, 0); // kept for non-clamped kinds
   EXPECT_THROW(StringToEndCondition("Clamped [1, x, 2]", C), Exception);
 
-  EXPECT_EQ(ContinuityToString(icGrevilleAbscissae), "SecondOrder");
+  EXPECT_EQ(ContinuityToString(icGrevilleAbscissae), "GrevilleAbscissae");
+  EXPECT_EQ(StringToContinuity("Continuity=GrevilleAbscissae"), icGrevilleAbscissae);
   EXPECT_EQ(ContinuityToString(icSecondOrderPiecewise), "SecondOrderPiecewise");
   EXPECT_EQ(StringToContinuity("Continuity=FirstOrder"), icFirstOrder);
   EXPECT_EQ(StringToContinuity("secondorderpiecewise"), icSecondOrderPiecewise);

@@ -136,7 +136,7 @@ TEST(CBSpline, TextBlockRoundTripWritesPointsInAnyLocale) {
   std::ostringstream Out;
   Curve.WriteDataToFile(Out);
   std::setlocale(LC_ALL, Saved.c_str());
-  EXPECT_EQ(Out.str(), "Continuity=SecondOrder\n"
+  EXPECT_EQ(Out.str(), "Continuity=GrevilleAbscissae\n"
                        "StartCondition=Clamped [0.5, -1.25, 0]\n"
                        "EndCondition=Bessel\n"
                        "AccountForChordLength=True\n"
@@ -147,7 +147,7 @@ TEST(CBSpline, TextBlockRoundTripWritesPointsInAnyLocale) {
   TCBSpline Read;
   std::istringstream In(Out.str());
   Read.ReadDataFromFile(In);
-  EXPECT_EQ(Read.Continuity, icSecondOrder);
+  EXPECT_EQ(Read.Continuity, icGrevilleAbscissae);
   EXPECT_EQ(Read.StartCondition.Kind, ecClamped);
   ExpectNearVector(Read.StartCondition.Vector, {0.5, -1.25, 0}, 0);
   EXPECT_EQ(Read.EndCondition.Kind, ecBessel);

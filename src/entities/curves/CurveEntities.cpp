@@ -1,12 +1,26 @@
 #include "entities/curves/CurveEntities.h"
 
+#include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/LeastSquaresFit.h"
+#include "model/document/GeometryInterface.h"
+#include "model/operations/GeoOperation.h"
+#include "view3d/OpenGLView.h"
 #include "model/GeometryClasses.h"
 
 namespace hulvane {
 
 void RegisterCurveEntityClasses() {
+  RegisterGeometryClass(GeoBSplineClass());
+  SetBSplineFitCreatorHook([](TGeometryList& AList) {
+    auto* Creator = CreateOperation<TGeoLeastSquaresBSplineCreator>(&AList);
+    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
+      Document->Window()->SetEditorInterface(Creator);
+  });
+  RegisterGeometryClass(GeoCSplineClass());
+  RegisterGeometryClass(GeoCBSplineClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
 }

@@ -33,7 +33,7 @@ protected:
 
 class TConversionTargetClass : public TGeometryClassOf<TConversionTargetCurve> {
 public:
-  std::string DataClassName() const override { return "TCSpline"; }
+  std::string DataClassName() const override { return "TConversionTargetData"; }
 };
 
 const TGeometryClassDescriptor& ConversionTargetClass() {
@@ -54,14 +54,14 @@ protected:
 
 TEST_F(PlineConversions, NewAndReplaceCurveOfARegisteredClass) {
   // Without the class the conversion offers nothing.
-  EXPECT_EQ(Chine()->ConvertToCurve("TCSpline", false), nullptr);
+  EXPECT_EQ(Chine()->ConvertToCurve("TConversionTargetData", false), nullptr);
   RegisterGeometryClass(ConversionTargetClass());
-  TGeometry* Beside = PlinesOf(Doc)[0]->ConvertToCurve("TCSpline", false);
+  TGeometry* Beside = PlinesOf(Doc)[0]->ConvertToCurve("TConversionTargetData", false);
   ASSERT_NE(Beside, nullptr);
   EXPECT_EQ(Doc.Count(), 2);
   EXPECT_EQ(static_cast<TConversionTargetCurve*>(Beside)->Points.Count(), 3);
   Doc.Delete(Beside);
-  TGeometry* Replaced = PlinesOf(Doc)[0]->ConvertToCurve("TCSpline", true);
+  TGeometry* Replaced = PlinesOf(Doc)[0]->ConvertToCurve("TConversionTargetData", true);
   ASSERT_NE(Replaced, nullptr);
   EXPECT_EQ(Doc.Count(), 1);
   EXPECT_EQ(Replaced->GetName(), "Chine");

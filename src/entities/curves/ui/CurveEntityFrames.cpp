@@ -1,5 +1,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
+#include "entities/curves/ui/CBSplineFrame.h"
+#include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlineFrame.h"
 #include "entities/curves/ui/VertexForm.h"
 
@@ -7,6 +9,8 @@ namespace hulvane {
 
 void RegisterCurveEntityFrames() {
   RegisterPlineFrame();
+  RegisterCBSplineFrame();
+  RegisterLeastSquaresFitFrame();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/GeoBSpline.h"
 #include "model/GeometryClasses.h"
 #include "model/ui/EntityCaption.h"
 
@@ -74,7 +75,8 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   OrderLayout->addWidget(ComboBox1);
   Layout->addWidget(CurveOrderGroupBox);
   // Only B-spline curves have an order to choose.
-  CurveOrderGroupBox->setVisible(false);
+  CurveOrderGroupBox->setVisible(dynamic_cast<TGeoBSpline*>(FEntity) != nullptr);
+  ComboBox1->setObjectName("ComboBox1");
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -133,6 +135,9 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
     if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
   };
+  connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int Index) {
+    if (!FUpdating) OrderChanged(Index);
+  });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;
@@ -184,6 +189,27 @@ void TPlineFrame::UpdateFrame() {
   if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
   ZtColorPanel1->SetColor(FEntity->Color());
   ZtGroupBox2->setTitle(QString("Points (%1)").arg(P.Count()));
+  if (auto* Curve = dynamic_cast<TGeoBSpline*>(FEntity)) {
+    const int Count = Curve->BSpline().Count();
+    ComboBox1->clear();
+    for (int Order = 2; Order <= Count; ++Order) {
+      QString Text = QString::number(Order);
+      // The order that makes one Bezier segment is named so, before the named orders.
+      if (Order == Count)
+        Text += " (Bezier)";
+      else if (Order == 2)
+        Text += " (Linear)";
+      else if (Order == 3)
+        Text += " (Quadratic)";
+      else if (Order == 4)
+        Text += " (Cubic)";
+      ComboBox1->addItem(Text);
+    }
+    ComboBox1->setCurrentIndex(Curve->BSpline().Order() - 2);
+    const bool Points = Curve->EditMode() == emPoints;
+    ZtGroupBox2->setEnabled(Points);
+    CurveOrderGroupBox->setEnabled(Points);
+  }
   ZtGrid1->BeginUpdate();
   ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
   ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
@@ -194,6 +220,23 @@ void TPlineFrame::UpdateFrame() {
   ZtGrid1->EndUpdate();
   FUpdating = false;
   UpdateActions();
+}
+
+void TPlineFrame::OrderChanged(int Index) {
+  auto* Curve = dynamic_cast<TGeoBSpline*>(FEntity);
+  if (Curve == nullptr || Index < 0) return;
+  if (!Curve->CanModifyPoints()) {
+    FUpdating = true;
+    ComboBox1->setCurrentIndex(Curve->BSpline().Order() - 2);
+    FUpdating = false;
+    return;
+  }
+  Curve->ModifyUndo();
+  Curve->Undraw();
+  Curve->BSpline().SetOrder(Index + 2);
+  Curve->BSpline().SetKnotType(ktOpen);
+  Curve->GeometryChange(true);
+  Curve->Draw();
 }
 
 void TPlineFrame::UpdatePoints() {

@@ -39,6 +39,8 @@ public:
   void FloodValueButClick();
   void CopyButClick();
   void CopyValuesCoordinateClick();
+  // A B-spline's order chosen in the list (index 0 is order 2).
+  void OrderChanged(int Index);
 
   QLabel* EntityClass = nullptr;
   QGroupBox* ZtGroupBox1 = nullptr;
