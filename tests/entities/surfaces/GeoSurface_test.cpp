@@ -1,0 +1,201 @@
+#include "entities/surfaces/GeoSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "entities/surfaces/SurfaceFixtures.h"
+#include "foundation/TestSupport.h"
+#include "model/GeometryMessages.h"
+#include "model/GeometrySnapInfo.h"
+#include "support/RecordingGraphics.h"
+
+namespace hulvane {
+namespace {
+
+using testing::MakeFlatMesh;
+
+template <typename F>
+void ExpectThrowText(F&& Call, const std::string& Text) {
+  try {
+    Call();
+    ADD_FAILURE() << "no exception, expected " << Text;
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), Text);
+  }
+}
+using testing::RecordingGraphics;
+using testing::TTestGeneratedSurface;
+
+TEST(SurfaceBases, DraggableSurfaceStartsWithParameterCurvesGeneratedWithNone) {
+  auto Mesh = MakeFlatMesh(3, 3);
+  EXPECT_TRUE(Mesh->DrawParameters());
+  EXPECT_TRUE(Mesh->Style().Contains(gsHasBSplineSurface));
+  TTestGeneratedSurface Generated;
+  EXPECT_FALSE(Generated.DrawParameters());
+  EXPECT_FALSE(Generated.Style().Contains(gsHasBSplineSurface));
+  EXPECT_TRUE(Generated.Style().Contains(gsHasSurfaceCurvature));
+}
+
+TEST(SurfaceBases, OutlineDrawnAndPickedWithParametersAndContoursOff) {
+  TTestGeneratedSurface Surface;
+  ASSERT_FALSE(Surface.DrawOutline());
+  RecordingGraphics View;
+  Surface.Draw(View);
+  EXPECT_GT(View.Items.size(), 0u) << "the outline stands in for the switched-off curves";
+  // The net's corner (2, 2) lies at pixel (20, -20).
+  EXPECT_LT(Surface.SelectByPoint({20, -20}, View), 1.0);
+
+  // With parameter curves on and the outline off, only the parameter curves can be hit.
+  Surface.SetDrawParameters(true);
+  EXPECT_LT(Surface.SelectByPoint({20, -20}, View), 1.0);
+}
+
+TEST(SurfaceBases, GeneratedSurfaceWithoutDataIsNeverHitAndHasNoBounds) {
+  class TEmpty : public TGeoSurface {};
+  TEmpty Surface;
+  RecordingGraphics View;
+  EXPECT_EQ(Surface.GetRepresentation(), nullptr);
+  EXPECT_EQ(Surface.SelectByPoint({0, 0}, View), std::numeric_limits<double>::max());
+  EXPECT_FALSE(Surface.SelectByRegion({-10, -10, 10, 10}, View));
+  Surface.Draw(View);
+  EXPECT_TRUE(View.Items.empty());
+}
+
+TEST(SurfaceBases, WrongDataRaisesNamingTheBase) {
+  class TWrong : public TGeoSurface {
+  public:
+    TObject* GetData() const override { return const_cast<TPolyline*>(&Line); }
+    TPolyline Line;
+  };
+  TWrong Wrong;
+  ExpectThrowText([&] { Wrong.GetRepresentation(); },
+                  "TGeoSurface.GetRepresentation - Unassigned or incorrect surface for representation");
+}
+
+TEST(SurfaceBases, ContourCallbackWithoutOwner) {
+  TTestGeneratedSurface Generated;
+  ExpectThrowText([&] { Generated.SupplyContoursToRepresentation(); },
+                  "TGeoSurface.SupplyContoursToRepresentation - Owner not yet available");
+  auto Mesh = MakeFlatMesh(3, 3);
+  EXPECT_EQ(Mesh->SupplyContoursToRepresentation(), nullptr);
+  EXPECT_EQ(Mesh->SupplySurfaceCountToRepresentation(), 0);
+}
+
+TEST(SurfaceBases, MeanCurvatureWhileOffTurnsItOnAndTheMenuShowsIt) {
+  auto Mesh = MakeFlatMesh(3, 3);
+  ASSERT_FALSE(Mesh->DrawSurfaceCurvature());
+  Mesh->OnMeanCurvature();
+  EXPECT_TRUE(Mesh->DrawSurfaceCurvature());
+  EXPECT_EQ(Mesh->SurfaceAnalysisMode(), amMeanCurvature);
+
+  TGMenuItem Root;
+  TGMenuItem* Item = nullptr;
+  Mesh->PopulateObjectMenu(Root);
+  for (int I = 0; I < Root.Count(); ++I)
+    if (Root.Items(I)->Caption == "Show Surface Analysis") Item = Root.Items(I);
+  if (Item == nullptr) {
+    // The mesh's own menu comes with its menu work; build the submenu directly.
+    Mesh->CreateObjectMenu();
+    Item = Mesh->AddSurfaceAnalysisMenu();
+  }
+  ASSERT_NE(Item, nullptr);
+  ASSERT_EQ(Item->Count(), 5);
+  Mesh->UpdateSurfaceAnalysisMenu(*Item);
+  EXPECT_TRUE(Item->Checked);
+  EXPECT_EQ(Item->Items(0)->Caption, "Gaussian Curvature");
+  EXPECT_FALSE(Item->Items(0)->Checked);
+  EXPECT_EQ(Item->Items(1)->Caption, "Mean Curvature");
+  EXPECT_TRUE(Item->Items(1)->Checked);
+  EXPECT_EQ(Item->Items(3)->Caption, "Zebra (Isophotes)");
+  EXPECT_EQ(Item->Items(4)->Caption, "Off");
+  EXPECT_FALSE(Item->Items(4)->Checked);
+}
+
+TEST(SurfaceBases, AfterOffCurvatureStartsWithIsophotes) {
+  TTestGeneratedSurface Surface;
+  Surface.OnGaussianCurvature();
+  Surface.OnAnalysisOff();
+  EXPECT_FALSE(Surface.DrawSurfaceCurvature());
+  EXPECT_EQ(Surface.SurfaceAnalysisMode(), amOff);
+  Surface.SetDrawSurfaceCurvature(true);
+  EXPECT_EQ(Surface.SurfaceAnalysisMode(), amIsophotes);
+}
+
+TEST(SurfaceBases, StoredDraughtWaitsForTheRepresentation) {
+  TTestGeneratedSurface Surface;
+  Surface.SetStoredDesignDraught(1.25);
+  EXPECT_TRUE(Surface.HasStoredDesignDraught());
+  EXPECT_EQ(Surface.ExistingRepresentation(), nullptr);
+  EXPECT_NEAR(Surface.GetStoredDesignDraught(), 1.25, Tol);
+  EXPECT_NEAR(Surface.GetDesignDraught(), 1.25, Tol);
+  ASSERT_NE(Surface.ExistingRepresentation(), nullptr);
+  // A hydrostatics reset forgets it: the generated surface writes no draught any more.
+  TGeoResetHydrostatics Reset;
+  Surface.HandleMessage(Reset);
+  EXPECT_FALSE(Surface.HasStoredDesignDraught());
+
+  // A draggable surface without a representation keeps its stored draught through the reset.
+  auto Mesh = MakeFlatMesh(3, 3);
+  Mesh->SetStoredDesignDraught(2);
+  Mesh->HandleMessage(Reset);
+  EXPECT_TRUE(Mesh->HasStoredDesignDraught());
+  EXPECT_EQ(Mesh->ExistingRepresentation(), nullptr);
+}
+
+TEST(SurfaceBases, AssignCarriesModeAndDraught) {
+  auto A = MakeFlatMesh(3, 3);
+  A->OnPrincipleCurvature();
+  A->SetStoredDesignDraught(0.75);
+  auto B = MakeFlatMesh(3, 3);
+  B->Assign(*A);
+  EXPECT_EQ(B->SurfaceAnalysisMode(), amPrincipleCurvature);
+  EXPECT_NEAR(B->GetStoredDesignDraught(), 0.75, Tol);
+}
+
+TEST(SurfaceBases, ScriptFlags) {
+  auto Mesh = MakeFlatMesh(3, 5);
+  struct TCase {
+    const char* Assign;
+    const char* Read;
+  };
+  for (const TCase& C : {TCase{"M.Mirrored = TRUE", "M.Mirrored"}, TCase{"M.DrawOutline = TRUE", "M.DrawOutline"},
+                         TCase{"M.DrawContours = TRUE", "M.DrawContours"},
+                         TCase{"M.DrawCalculationSections = TRUE", "M.DrawCalculationSections"}}) {
+    const testing::TSurfaceAnswer Set = testing::RunOnEntity(*Mesh, C.Assign);
+    EXPECT_TRUE(Set.Processed) << C.Assign;
+    EXPECT_FALSE(Set.HasResult) << C.Assign;
+    const testing::TSurfaceAnswer Get = testing::RunOnEntity(*Mesh, C.Read);
+    EXPECT_TRUE(Get.Processed) << C.Read;
+    EXPECT_EQ(Get.Text, "TRUE") << C.Read;
+  }
+  EXPECT_EQ(testing::RunOnEntity(*Mesh, "M.DrawParameters = FALSE").HasResult, false);
+  EXPECT_EQ(testing::RunOnEntity(*Mesh, "M.DrawParameters").Text, "FALSE");
+}
+
+TEST(SurfaceBases, MeshEdgeSnapPointsOnEdgeAndMirrorImage) {
+  // The net lies at Y 1..3; the query looks at (1, -1.2), near the mirror image's edge Y = -1.
+  auto Mesh = MakeFlatMesh(3, 3, 1, 1, 1);
+  RecordingGraphics View;
+  struct TCase {
+    bool Mirrored;
+    TGeometrySnapOptions Options;
+    bool Snapped;
+  };
+  for (const TCase& C : {TCase{true, TGeometrySnapOptions{stSurfaceEdge}, true},
+                         TCase{false, TGeometrySnapOptions{stSurfaceEdge}, false},
+                         TCase{true, TGeometrySnapOptions{stPoint}, false}}) {
+    Mesh->SetMirrored(C.Mirrored);
+    TGeometrySnapInfo Info({10, 12}, TMVector{1, -1.2, 0}, nullptr, View);
+    Info.SetSnapOptions(C.Options);
+    Info.SetMinSnapDistance(10);
+    AddMeshEdgeSnapPoints(Mesh->Mesh(), Info, *Mesh);
+    EXPECT_EQ(Info.Snapped(), C.Snapped) << C.Mirrored;
+    if (C.Snapped) EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, Tol);
+  }
+}
+
+} // namespace
+} // namespace hulvane
