@@ -58,6 +58,44 @@ void TGeoCustomMesh::SetEditT(int Value) {
   UpdateFrame();
 }
 
+IGeometryEditFrame* TGeoCustomMesh::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TMeshFrame", *this, AOwner);
+}
+
+int TGeoCustomMesh::EditLineCount() const {
+  if (FEditMode == emU) return FMesh->NumV();
+  if (FEditMode == emV) return FMesh->NumU();
+  return 0;
+}
+
+TRPoint* TGeoCustomMesh::EditLinePoint(int Index) const {
+  if (Index < 0 || Index >= EditLineCount()) return nullptr;
+  return FEditMode == emU ? FMesh->GetPoint(FEditT, Index) : FMesh->GetPoint(Index, FEditT);
+}
+
+namespace {
+double& MeshCoordinate(TRPoint& P, int Coordinate) { return Coordinate == 0 ? P.X : Coordinate == 1 ? P.Y : P.Z; }
+} // namespace
+
+void TGeoCustomMesh::SetEditLineCoordinate(int Index, int Coordinate, double Value) {
+  TRPoint* P = EditLinePoint(Index);
+  if (P == nullptr || Coordinate < 0 || Coordinate > 2) return;
+  ModifyUndo();
+  Undraw();
+  MeshCoordinate(*P, Coordinate) = Value;
+  GeometryChange(true);
+  Draw();
+}
+
+void TGeoCustomMesh::FillEditLineCoordinate(int Coordinate, double Value) {
+  if (EditLineCount() == 0 || Coordinate < 0 || Coordinate > 2) return;
+  ModifyUndo();
+  Undraw();
+  for (int I = 0; I < EditLineCount(); ++I) MeshCoordinate(*EditLinePoint(I), Coordinate) = Value;
+  GeometryChange(true);
+  Redraw();
+}
+
 int TGeoCustomMesh::GetNumPoints() const {
   if (!FMesh) return 0;
   if (Editing()) {
@@ -349,7 +387,7 @@ void TGeoCustomMesh::DoEdit(const TPoint&, const TMVector&, const TMVector& dWor
     P->Y = O->Y + dWorld.Y;
     P->Z = O->Z + dWorld.Z;
   }
-  UpdateFrame();
+  if (auto* Panel = dynamic_cast<IMeshEditFrame*>(FFrame)) Panel->UpdatePoints();
   GeometryChange(true);
 }
 

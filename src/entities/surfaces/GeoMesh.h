@@ -11,6 +11,14 @@
 
 namespace hulvane {
 
+// What the net's side panel offers the entity beyond a refresh: the rows of the selected points
+// rewritten during a drag.
+class IMeshEditFrame {
+public:
+  virtual ~IMeshEditFrame() = default;
+  virtual void UpdatePoints() = 0;
+};
+
 class TGeoCustomMesh : public TGeoDraggableSurface {
 public:
   static constexpr TClassDescriptor ClassInfo{"TGeoCustomMesh", &TGeoDraggableSurface::ClassInfo};
@@ -28,6 +36,15 @@ public:
   TMesh& Mesh() const { return *FMesh; }
 
   TObject* GetData() const override { return FMesh.get(); }
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  // The points of the edit line (emU: NumV points of U line EditT; emV: NumU points of V line
+  // EditT); none in emUV.
+  int EditLineCount() const;
+  TRPoint* EditLinePoint(int Index) const;
+  // One coordinate (0 X, 1 Y, 2 Z) of an edit-line point, as typed in the panel, with its undo.
+  void SetEditLineCoordinate(int Index, int Coordinate, double Value);
+  // The coordinate of every edit-line point set to the value, with one undo record.
+  void FillEditLineCoordinate(int Coordinate, double Value);
   int GetNumPoints() const override;
   TRPoint* GetPointObject(int Index) const override;
   int SelectedCount() const;
