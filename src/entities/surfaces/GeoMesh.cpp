@@ -12,6 +12,10 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
+#include "model/GeometryQuery.h"
+#include "kernel/PolygonList.h"
+#include "foundation/Exception.h"
+#include "entities/curves/GeoPline.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
 #include "script/Parser.h"
@@ -175,6 +179,36 @@ void TGeoCustomMesh::OnDeleteRowColumn(TObject*) {
     RemoveU(FEditT);
   else if (FEditMode == emV)
     RemoveV(FEditT);
+}
+
+void TGeoCustomMesh::OnGeneratePolygonMesh(TObject*) {
+  if (Owner() == nullptr) return;
+  std::unique_ptr<TPolygonList> Polygons = FMesh->Polygons();
+  if (!Polygons) return;
+  std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TPolygonList", *Polygons);
+  if (!Entity) return;
+  TGeometry* Added = Owner()->Add(std::move(Entity));
+  Added->Draw();
+}
+
+void TGeoCustomMesh::OnStraightenPoints(TObject*) {
+  ModifyUndo();
+  Undraw();
+  const TMeshSelectionQuery Query = FMesh->SelectionQuery();
+  if (Query.Status == mssContiguousU || Query.Status == mssContiguousV || Query.Status == mssMultiU ||
+      Query.Status == mssMultiV)
+    StraightenSelectedMeshPoints(*FMesh, Query);
+  GeometryChange(true);
+  Draw();
+}
+
+void TGeoCustomMesh::OnStraightenAndDistributePoints(TObject*) {
+  ModifyUndo();
+  Undraw();
+  const TMeshSelectionQuery Query = FMesh->SelectionQuery();
+  if (Query.Status == mssContiguousU || Query.Status == mssContiguousV) SpaceSelectedMeshPointsEvenly(*FMesh, Query);
+  GeometryChange(true);
+  Draw();
 }
 
 void TGeoCustomMesh::OnReverseU(TObject*) {
@@ -367,6 +401,25 @@ void TGeoCustomMesh::AddLine(int Index) {
   Redraw();
 }
 
+void TGeoCustomMesh::DrawAdd(int, const TPoint&, const TMVector&, TShiftState, IGraphics& View) {
+  if (FAddRow) {
+    FAddRow->Draw(View);
+    for (int I = 0; I < FAddRow->Count(); ++I) View.EditHandle(*FAddRow->GetPoint(I), eiCircle);
+  }
+  DrawEntity(View);
+  FMesh->DrawPolygon(View);
+  for (int I = 0; I < FMesh->Count(); ++I) View.EditHandle(*FMesh->GetIPoint(I), eiCircle);
+}
+
+void TGeoCustomMesh::UndrawAdd(int, const TPoint&, const TMVector&, TShiftState, IGraphics& View) {
+  if (FAddRow) {
+    FAddRow->Draw(View);
+    for (int I = 0; I < FAddRow->Count(); ++I) View.EditHandle(*FAddRow->GetPoint(I), eiCircle);
+  }
+  FMesh->DrawPolygon(View);
+  for (int I = 0; I < FMesh->Count(); ++I) View.EditHandle(*FMesh->GetIPoint(I), eiCircle);
+}
+
 void TGeoCustomMesh::AddPoint(int Index, const TPoint&, const TMVector&, TShiftState, IGraphics&) { AddLine(Index); }
 
 void TGeoCustomMesh::EndAddPoint(int, const TPoint&, const TMVector&, TShiftState, IGraphics&) { FAddRow.reset(); }
@@ -486,6 +539,26 @@ void TGeoMesh::Evaluate(TCommand& ACommand) {
 void TGeoMesh::Assign(const TGeometry& AGeometry) {
   TGeoCustomMesh::Assign(AGeometry);
   if (const auto* Other = dynamic_cast<const TGeoMesh*>(&AGeometry)) FMesh->Assign(*Other->FMesh);
+}
+
+void TGeoMesh::Query(TGeometryQuery& AGeometryQuery) {
+  const bool AsMesh = AGeometryQuery.Formats.Contains(gfMesh);
+  if (!AsMesh && !AGeometryQuery.Formats.Contains(gfPolygons)) return;
+  if (AGeometryQuery.QueryOnly) {
+    AGeometryQuery.AddQuery(this);
+  } else if (AsMesh) {
+    AGeometryQuery.AddReference(this, FMesh.get(), GetName(), "", Color(), Selected());
+  } else {
+    AGeometryQuery.AddInstance(this, FMesh->Polygons(AGeometryQuery.DigitisationQuality(), 1), GetName(), "",
+                               Color(), Selected());
+  }
+}
+
+void TGeoMesh::AssignPastedData(const TObject& AData) {
+  const auto* Net = dynamic_cast<const TMesh*>(&AData);
+  if (Net == nullptr) throw Exception("TGeoMesh - Pasted data is not a mesh");
+  FMesh->Assign(*Net);
+  GeometryChange(false);
 }
 
 void TGeoMesh::DoTransform(const TMMatrix& AMatrix) { FMesh->Transform(AMatrix); }

@@ -8,6 +8,7 @@
 #include "entities/surfaces/GeoSurface.h"
 #include "kernel/Surface.h"
 #include "model/GeometryClasses.h"
+#include "model/PastedGeometry.h"
 
 namespace hulvane {
 
@@ -56,6 +57,9 @@ public:
   void OnDeleteRowColumn(TObject* Sender = nullptr);
   // Whether "Delete" may act now.
   bool CanDeleteRowColumn() const;
+  void OnGeneratePolygonMesh(TObject* Sender = nullptr);
+  void OnStraightenPoints(TObject* Sender = nullptr);
+  void OnStraightenAndDistributePoints(TObject* Sender = nullptr);
   void OnReverseU(TObject* Sender = nullptr);
   void OnReverseV(TObject* Sender = nullptr);
   void OnSwapUV(TObject* Sender = nullptr);
@@ -79,6 +83,8 @@ public:
                    int& Index) override;
   void AddPoint(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
   void AddLine(int Index);
+  void DrawAdd(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
+  void UndrawAdd(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
   void EndAddPoint(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift,
                    IGraphics& View) override;
   double AddT() const { return FAddT; }
@@ -106,7 +112,7 @@ protected:
   std::unique_ptr<TPolyline> FAddRow;
 };
 
-class TGeoMesh : public TGeoCustomMesh {
+class TGeoMesh : public TGeoCustomMesh, public IPastedGeometry {
 public:
   static constexpr TClassDescriptor ClassInfo{"TGeoMesh", &TGeoCustomMesh::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -122,6 +128,8 @@ public:
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
   void Evaluate(TCommand& ACommand) override;
   void Assign(const TGeometry& AGeometry) override;
+  void Query(TGeometryQuery& AGeometryQuery) override;
+  void AssignPastedData(const TObject& AData) override;
 
 protected:
   void DoTransform(const TMMatrix& AMatrix) override;

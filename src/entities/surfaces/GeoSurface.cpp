@@ -10,7 +10,10 @@
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
 #include "kernel/PolylineListCutting.h"
+#include "kernel/BSplineSurface.h"
 #include "kernel/Surface.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryMenu.h"
 #include "kernel/SurfaceList.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
@@ -571,6 +574,116 @@ TMaxMin TGeoSurface::CalculateBoundsBox() {
 bool TGeoSurface::CanConvertToSurface(const TGeometry& AGeometry) {
   const auto* Surface = dynamic_cast<const TGeoSurface*>(&AGeometry);
   return Surface != nullptr && dynamic_cast<TMesh*>(Surface->PolySurface()) != nullptr;
+}
+
+// --- conversions of the selection
+
+namespace {
+
+// Replaces the entity by the new one, which takes its name and colour.
+bool ReplaceSurfaceEntity(TGeometry& Entity, std::unique_ptr<TGeometry> Made) {
+  TGeometryList* List = Entity.Owner();
+  if (!Made || List == nullptr) return false;
+  Made->AssignNameAndColor(Entity);
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    Entity.DeleteSelf();
+    List->Add(std::move(Made));
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return true;
+}
+
+TMesh* SurfaceNet(const TGeometry& Entity) {
+  const auto* Surface = dynamic_cast<const TGeoSurface*>(&Entity);
+  return Surface != nullptr ? dynamic_cast<TMesh*>(Surface->PolySurface()) : nullptr;
+}
+
+// Walks the selected convertible entities of the item's list; a converted entity leaves the list,
+// so the index only advances past the others.
+void ConvertSelectedSurfaces(TObject* Sender, bool (*Convert)(TGeometry&)) {
+  auto* Item = dynamic_cast<TGMenuItem*>(Sender);
+  if (Item == nullptr || Item->FList == nullptr) return;
+  TGeometryList& List = *Item->FList;
+  List.BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    int Index = 0;
+    // A converted entity leaves the list (its replacement goes to the end, unselected), so the
+    // index stays; every other entity advances it. Each step shortens what is left to walk.
+    while (Index < List.Count()) {
+      TGeometry* G = List.GetObject(Index);
+      if (!(G->Selected() && TGeoSurface::CanConvertToSurface(*G) && Convert(*G))) ++Index;
+    }
+  } catch (...) {
+    List.EndUpdate(false);
+    throw;
+  }
+  List.EndUpdate(false);
+  List.Redraw();
+}
+
+} // namespace
+
+bool ConvertEntityToSurface(TGeometry& Entity) {
+  TMesh* Net = SurfaceNet(Entity);
+  if (Net == nullptr) return false;
+  if (auto* Spline = dynamic_cast<TBSplineSurface*>(Net))
+    return ReplaceSurfaceEntity(Entity, MakeRegisteredEntity("TBSplineSurface", *Spline));
+  return ReplaceSurfaceEntity(Entity, MakeRegisteredEntity("TMesh", *Net));
+}
+
+bool ConvertEntityToMesh(TGeometry& Entity) {
+  TMesh* Net = SurfaceNet(Entity);
+  if (Net == nullptr) return false;
+  // A B-spline surface hands over its control net as a plain mesh.
+  TMesh Plain(Net->NumU(), Net->NumV());
+  for (int I = 0; I < Net->NumU(); ++I)
+    for (int J = 0; J < Net->NumV(); ++J) Plain.SetPoint(I, J, Net->PointAt(I, J));
+  return ReplaceSurfaceEntity(Entity, MakeRegisteredEntity("TMesh", Plain));
+}
+
+void TGeoSurface::OnConvertToSurface(TObject* Sender) { ConvertSelectedSurfaces(Sender, ConvertEntityToSurface); }
+
+void TGeoSurface::OnConvertToMesh(TObject* Sender) { ConvertSelectedSurfaces(Sender, ConvertEntityToMesh); }
+
+void TGeoSurface::OnCreatePolygons(TObject* Sender) {
+  auto* Item = dynamic_cast<TGMenuItem*>(Sender);
+  if (Item == nullptr || Item->FList == nullptr) return;
+  TGeometryList& List = *Item->FList;
+  std::vector<TGeoSurface*> Surfaces;
+  for (int I = 0; I < List.Count(); ++I)
+    if (auto* S = dynamic_cast<TGeoSurface*>(List.GetObject(I)); S != nullptr && S->Selected()) Surfaces.push_back(S);
+  List.BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    for (TGeoSurface* S : Surfaces) S->OnCreatePolygonMesh();
+  } catch (...) {
+    List.EndUpdate(false);
+    throw;
+  }
+  List.EndUpdate(false);
+  List.Redraw();
+}
+
+void PopUpSurfaceMenu(const TGeometryClassDescriptor& AClass, TGMenuItem& SubMenu, TGeometryList& GeoList) {
+  bool AllOfClass = true;
+  bool AllConvertible = true;
+  for (int I = 0; I < GeoList.Count(); ++I) {
+    TGeometry* G = GeoList.GetObject(I);
+    if (!G->Selected()) continue;
+    const bool Exact = G->ClassType().Name == AClass.Info().Name;
+    AllOfClass = AllOfClass && Exact;
+    AllConvertible = AllConvertible && Exact && TGeoSurface::CanConvertToSurface(*G);
+  }
+  if (!AllOfClass && !AllConvertible) return;
+  if (SubMenu.Count() > 0) SubMenu.Add(CreateGeoMenuItem("-", &GeoList, nullptr));
+  if (AllConvertible) {
+    SubMenu.Add(CreateGeoMenuItem("Convert to Surfaces", &GeoList, TGeoSurface::OnConvertToSurface));
+    SubMenu.Add(CreateGeoMenuItem("Convert to Surfaces Meshes...", &GeoList, TGeoSurface::OnConvertToMesh));
+  }
+  if (AllOfClass) SubMenu.Add(CreateGeoMenuItem("Create Polygons", &GeoList, TGeoSurface::OnCreatePolygons));
 }
 
 // --- edge snapping

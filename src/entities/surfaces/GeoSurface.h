@@ -125,6 +125,11 @@ public:
 
   // A surface entity whose data is a point mesh (B-spline surfaces included).
   static bool CanConvertToSurface(const TGeometry& AGeometry);
+  // The multi-selection handlers; each acts on the list the menu item carries and does nothing
+  // for any other sender.
+  static void OnConvertToSurface(TObject* Sender);
+  static void OnConvertToMesh(TObject* Sender);
+  static void OnCreatePolygons(TObject* Sender);
 
 protected:
   TMaxMin CalculateBoundsBox() override;
@@ -135,6 +140,16 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TGeoDraggableSurface", &TGeoDraggable::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 };
+
+// The multi-selection submenu of a generated surface class: "Convert to Surfaces" and
+// "Convert to Surfaces Meshes..." when every selected entity is of exactly that class and
+// convertible, "Create Polygons" when every selected entity is of exactly that class.
+void PopUpSurfaceMenu(const TGeometryClassDescriptor& AClass, TGMenuItem& SubMenu, TGeometryList& GeoList);
+// The entity replaced by a B-spline surface entity (its data is a B-spline surface) or a mesh
+// entity holding a copy of its net, with its name and colour, at the end of the list. False when
+// nothing was replaced (no net, no list, or the new entity's class is not registered).
+bool ConvertEntityToSurface(TGeometry& Entity);
+bool ConvertEntityToMesh(TGeometry& Entity);
 
 // Edge snapping of surface entities: the point of each boundary edge (and of its mirror image)
 // nearest the mouse ray.

@@ -9,6 +9,9 @@
 #include "foundation/TestSupport.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometrySettings.h"
+#include "model/GeometryQuery.h"
+#include "kernel/PolygonList.h"
+#include "entities/curves/GeoPline.h"
 #include "model/GeometrySnapInfo.h"
 #include "support/RecordingGraphics.h"
 
@@ -195,6 +198,51 @@ TEST_F(MeshEntity, DraggingMovesSelectedPointsFromTheDragOrigin) {
   Mesh->EndEdit({}, {}, {}, {}, View);
   EXPECT_NEAR(Mesh->Mesh().PointAt(1, 1).Z, 2, Tol);
   EXPECT_NEAR(Mesh->Mesh().PointAt(0, 0).Z, 0, Tol);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+class MeshEntityExchange : public ::testing::Test, public testing::SurfaceDocument {};
+
+TEST_F(MeshEntityExchange, QueryOffersTheNetOrItsPolygons) {
+  auto Mesh = MakeFlatMesh(3, 3);
+  Mesh->SetName("Deck");
+  TGeometryQuery Count;
+  Count.Formats = TGeometryFormats{gfMesh};
+  Count.QueryOnly = true;
+  Mesh->Query(Count);
+  EXPECT_EQ(Count.Count(), 0);
+  EXPECT_EQ(Count.QueryCount(), 1);
+
+  TGeometryQuery AsMesh;
+  AsMesh.Formats = TGeometryFormats{gfMesh};
+  Mesh->Query(AsMesh);
+  ASSERT_EQ(AsMesh.Count(), 1);
+  EXPECT_EQ(AsMesh.First()->Data(), &Mesh->Mesh());
+
+  TGeometryQuery AsPolygons;
+  AsPolygons.Formats = TGeometryFormats{gfPolygons};
+  Mesh->Query(AsPolygons);
+  ASSERT_EQ(AsPolygons.Count(), 1);
+  EXPECT_NE(dynamic_cast<TPolygonList*>(AsPolygons.First()->Data()), nullptr);
+
+  TGeometryQuery Other;
+  Other.Formats = TGeometryFormats{gfPolyline};
+  Mesh->Query(Other);
+  EXPECT_EQ(Other.Count(), 0);
+}
+
+TEST_F(MeshEntityExchange, MadeByTagThroughThePasteContract) {
+  TMesh Net(2, 3);
+  testing::FillFlatNet(Net);
+  std::unique_ptr<TGeometry> Made = MakeRegisteredEntity("TMesh", Net);
+  auto* Mesh = dynamic_cast<TGeoMesh*>(Made.get());
+  ASSERT_NE(Mesh, nullptr);
+  EXPECT_EQ(Mesh->Mesh().NumV(), 3);
 }
 
 } // namespace

@@ -91,16 +91,8 @@ TEST(SurfaceBases, MeanCurvatureWhileOffTurnsItOnAndTheMenuShowsIt) {
   EXPECT_TRUE(Mesh->DrawSurfaceCurvature());
   EXPECT_EQ(Mesh->SurfaceAnalysisMode(), amMeanCurvature);
 
-  TGMenuItem Root;
-  TGMenuItem* Item = nullptr;
-  Mesh->PopulateObjectMenu(Root);
-  for (int I = 0; I < Root.Count(); ++I)
-    if (Root.Items(I)->Caption == "Show Surface Analysis") Item = Root.Items(I);
-  if (Item == nullptr) {
-    // The mesh's own menu comes with its menu work; build the submenu directly.
-    Mesh->CreateObjectMenu();
-    Item = Mesh->AddSurfaceAnalysisMenu();
-  }
+  Mesh->CreateObjectMenu();
+  TGMenuItem* Item = Mesh->AddSurfaceAnalysisMenu();
   ASSERT_NE(Item, nullptr);
   ASSERT_EQ(Item->Count(), 5);
   Mesh->UpdateSurfaceAnalysisMenu(*Item);
@@ -195,6 +187,70 @@ TEST(SurfaceBases, MeshEdgeSnapPointsOnEdgeAndMirrorImage) {
     EXPECT_EQ(Info.Snapped(), C.Snapped) << C.Mirrored;
     if (C.Snapped) EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, Tol);
   }
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+class SurfaceSelectionMenu : public ::testing::Test, public testing::SurfaceDocument {
+protected:
+  testing::TTestGeneratedSurface* AddGenerated(const std::string& Name, bool Selected = true) {
+    auto Made = std::make_unique<testing::TTestGeneratedSurface>();
+    Made->SetName(Name);
+    Made->SetColor(clRed);
+    auto* Added = static_cast<testing::TTestGeneratedSurface*>(Doc.Add(std::move(Made)));
+    Added->SetSelected(Selected);
+    return Added;
+  }
+  std::vector<std::string> Captions() {
+    TGMenuItem SubMenu;
+    PopUpSurfaceMenu(Class, SubMenu, Doc);
+    std::vector<std::string> Result;
+    for (int I = 0; I < SubMenu.Count(); ++I) Result.push_back(SubMenu.Items(I)->Caption);
+    return Result;
+  }
+  TGeometryClassOf<testing::TTestGeneratedSurface> Class;
+};
+
+TEST_F(SurfaceSelectionMenu, OfferedOnlyForOneConvertibleClass) {
+  AddGenerated("A");
+  AddGenerated("B");
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Convert to Surfaces", "Convert to Surfaces Meshes...",
+                                                  "Create Polygons"}));
+  Doc.Add(testing::MakeFlatMesh(2, 2))->SetSelected(true);
+  EXPECT_TRUE(Captions().empty()) << "a selected entity of another class";
+}
+
+TEST_F(SurfaceSelectionMenu, ConvertToMeshesReplacesEachKeepingNameAndColour) {
+  AddGenerated("A");
+  AddGenerated("Kept", false);
+  AddGenerated("B");
+  TGMenuItem SubMenu;
+  PopUpSurfaceMenu(Class, SubMenu, Doc);
+  ASSERT_EQ(SubMenu.Count(), 3);
+  SubMenu.Items(1)->Click();
+  ASSERT_EQ(Doc.Count(), 3);
+  EXPECT_EQ(Doc.GetObject(0)->GetName(), "Kept");
+  auto* A = dynamic_cast<TGeoMesh*>(Doc.GetObject(1));
+  auto* B = dynamic_cast<TGeoMesh*>(Doc.GetObject(2));
+  ASSERT_NE(A, nullptr);
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(A->GetName(), "A");
+  EXPECT_EQ(B->GetName(), "B");
+  EXPECT_EQ(A->Color(), clRed);
+  EXPECT_EQ(A->Mesh().NumU(), 3);
+  EXPECT_NEAR(A->Mesh().PointAt(2, 2).Y, 2, Tol);
+}
+
+TEST_F(SurfaceSelectionMenu, HandlersIgnoreOtherSenders) {
+  AddGenerated("A");
+  TGeoSurface::OnConvertToMesh(nullptr);
+  TGeoSurface::OnConvertToSurface(&Doc);
+  ASSERT_EQ(Doc.Count(), 1);
+  EXPECT_NE(dynamic_cast<testing::TTestGeneratedSurface*>(Doc.GetObject(0)), nullptr);
 }
 
 } // namespace

@@ -28,6 +28,8 @@ inline std::unique_ptr<TGeoMesh> MakeFlatMesh(int NumU, int NumV, double DX = 1,
 // A generated surface whose data is a flat net it owns.
 class TTestGeneratedSurface : public TGeoSurface {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TTestGeneratedSurface", &TGeoSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
   TTestGeneratedSurface() : FNet(std::make_unique<TMesh>(3, 3)) { FillFlatNet(*FNet); }
   TObject* GetData() const override { return FNet.get(); }
   std::unique_ptr<TMesh> FNet;
