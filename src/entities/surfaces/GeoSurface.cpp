@@ -10,7 +10,10 @@
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
 #include "kernel/PolylineListCutting.h"
+#include "kernel/BSpline.h"
+#include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineSurface.h"
+#include "foundation/ScreenGeometry.h"
 #include "kernel/Surface.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryMenu.h"
@@ -688,17 +691,62 @@ void PopUpSurfaceMenu(const TGeometryClassDescriptor& AClass, TGMenuItem& SubMen
 
 // --- edge snapping
 
+namespace {
+
+// The edge's image in the centre plane Y = 0.
+void MirrorEdgeInY(TPolyline& Edge) {
+  for (int I = 0; I < Edge.Count(); ++I) Edge.GetPoint(I)->Y = -Edge.GetPoint(I)->Y;
+}
+
+// Offers the candidate and, when it lies within the snap radius, the edge's crossings with the
+// query's intersection planes.
+void OfferEdgeSnapPoint(TPolyline& Edge, const TMVector& Candidate, TGeometrySnapInfo& ASnapInfo,
+                        TGeometry& AEntity) {
+  ASnapInfo.AddSnapPoint(Candidate, stSurfaceEdge, &AEntity);
+  const TGeometrySnapOptions Options = ASnapInfo.SnapOptions();
+  if (!Options.Contains(stPlaneIntersection)) return;
+  const double Distance =
+      ScreenPointDistance(ASnapInfo.View().WorldToScreen(Candidate), ASnapInfo.ScreenPoint());
+  if (Distance >= ASnapInfo.MinSnapDistance()) return;
+  TMPlanes& Planes = ASnapInfo.IntersectionPlanes();
+  for (int P = 0; P < Planes.Count(); ++P) {
+    std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(Planes[P], Edge);
+    if (!Crossings) continue;
+    for (int I = 0; I < Crossings->Count(); ++I)
+      ASnapInfo.AddSnapPoint(*Crossings->GetPoint(I), stPlaneIntersection, &AEntity);
+  }
+}
+
+bool EdgeSnappingWanted(TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
+  return ASnapInfo.SnapOptions().Contains(stSurfaceEdge) || AEntity.Editing();
+}
+
+} // namespace
+
 void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
-  if (!ASnapInfo.SnapOptions().Contains(stSurfaceEdge) && !AEntity.Editing()) return;
+  if (!EdgeSnappingWanted(ASnapInfo, AEntity)) return;
   for (TSurfaceEdge Edge : {seUMin, seVMin, seUMax, seVMax}) {
     std::unique_ptr<TPolyline> Polyline = AMesh.ExtractEdge(Edge);
     if (!Polyline || Polyline->Count() == 0) continue;
     const int Passes = AEntity.Mirrored() ? 2 : 1;
     for (int Pass = 0; Pass < Passes; ++Pass) {
-      if (Pass == 1)
-        for (int I = 0; I < Polyline->Count(); ++I) Polyline->GetPoint(I)->Y = -Polyline->GetPoint(I)->Y;
+      if (Pass == 1) MirrorEdgeInY(*Polyline);
       std::unique_ptr<TRPoint> Nearest = PolylinePointAtMouse(ASnapInfo.ScreenPoint(), *Polyline, ASnapInfo.View());
-      if (Nearest) ASnapInfo.AddSnapPoint(*Nearest, stSurfaceEdge, &AEntity);
+      if (Nearest) OfferEdgeSnapPoint(*Polyline, TMVector{Nearest->X, Nearest->Y, Nearest->Z}, ASnapInfo, AEntity);
+    }
+  }
+}
+
+void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
+  if (!EdgeSnappingWanted(ASnapInfo, AEntity)) return;
+  const TMVectorLine Ray = ASnapInfo.View().MouseRay(ASnapInfo.ScreenPoint());
+  for (TSurfaceEdge Edge : {seUMin, seVMin, seUMax, seVMax}) {
+    std::unique_ptr<TBSpline> Curve = ASurface.ExtractEdge(Edge);
+    if (!Curve || Curve->Count() < 2) continue;
+    const int Passes = AEntity.Mirrored() ? 2 : 1;
+    for (int Pass = 0; Pass < Passes; ++Pass) {
+      if (Pass == 1) MirrorEdgeInY(*Curve);
+      OfferEdgeSnapPoint(*Curve, BSplineClosestPointToLine(*Curve, Ray), ASnapInfo, AEntity);
     }
   }
 }

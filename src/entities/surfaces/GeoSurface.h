@@ -152,7 +152,9 @@ bool ConvertEntityToSurface(TGeometry& Entity);
 bool ConvertEntityToMesh(TGeometry& Entity);
 
 // Edge snapping of surface entities: the point of each boundary edge (and of its mirror image)
-// nearest the mouse ray.
+// nearest the mouse ray, and, when that point is within the snap radius, the edge's crossings with
+// the query's intersection planes.
 void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
+void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 
 } // namespace hulvane

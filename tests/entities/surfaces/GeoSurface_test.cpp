@@ -10,6 +10,7 @@
 #include "foundation/TestSupport.h"
 #include "model/GeometryMessages.h"
 #include "model/GeometrySnapInfo.h"
+#include "kernel/BSplineSurface.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -251,6 +252,58 @@ TEST_F(SurfaceSelectionMenu, HandlersIgnoreOtherSenders) {
   TGeoSurface::OnConvertToSurface(&Doc);
   ASSERT_EQ(Doc.Count(), 1);
   EXPECT_NE(dynamic_cast<testing::TTestGeneratedSurface*>(Doc.GetObject(0)), nullptr);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(SurfaceEdgeSnapping, BSplineEdgeOnBothSidesAndPlaneCrossings) {
+  // A bilinear patch at Y 1..3 over X 0..2; its image lies at Y -3..-1.
+  TBSplineSurface Patch(2, 2);
+  Patch.GetPoint(0, 0)->Assign(TMVector{0, 1, 0});
+  Patch.GetPoint(1, 0)->Assign(TMVector{0, 3, 0});
+  Patch.GetPoint(0, 1)->Assign(TMVector{2, 1, 0});
+  Patch.GetPoint(1, 1)->Assign(TMVector{2, 3, 0});
+  auto Owner = MakeFlatMesh(2, 2);
+  RecordingGraphics View;
+  struct TCase {
+    bool Mirrored;
+    bool Snapped;
+  };
+  for (const TCase& C : {TCase{true, true}, TCase{false, false}}) {
+    Owner->SetMirrored(C.Mirrored);
+    TGeometrySnapInfo Info({10, 12}, TMVector{1, -1.2, 0}, nullptr, View);
+    Info.SetSnapOptions(TGeometrySnapOptions{stSurfaceEdge});
+    Info.SetMinSnapDistance(10);
+    AddSurfaceEdgeSnapPoints(Patch, Info, *Owner);
+    EXPECT_EQ(Info.Snapped(), C.Snapped) << C.Mirrored;
+    if (C.Snapped) EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, 1e-6);
+  }
+
+  // With an intersection plane X = 1.5 the near edge's crossings are offered as well, but only
+  // when the edge's nearest point lies within the snap radius.
+  Owner->SetMirrored(false);
+  for (const bool Near : {true, false}) {
+    TGeometrySnapInfo Info(Near ? TPoint{14, -10} : TPoint{14, 40}, TMVector{1.4, Near ? 1.0 : -4.0, 0}, nullptr,
+                           View);
+    Info.SetSnapOptions(TGeometrySnapOptions{stSurfaceEdge, stPlaneIntersection});
+    Info.IntersectionPlanes().Add(TMPlane{{1, 0, 0}, 1.5});
+    std::vector<TMVector> Crossings;
+    Info.OnValidate = [&](TGeometrySnapInfo&, const TMVector& P, TGeometrySnapType Type, TGeometry*) {
+      if (Type == stPlaneIntersection) Crossings.push_back(P);
+      return true;
+    };
+    AddSurfaceEdgeSnapPoints(Patch, Info, *Owner);
+    if (!Near) {
+      EXPECT_TRUE(Crossings.empty());
+      continue;
+    }
+    ASSERT_FALSE(Crossings.empty());
+    for (const TMVector& P : Crossings) EXPECT_NEAR(P.X, 1.5, 1e-6);
+  }
 }
 
 } // namespace
