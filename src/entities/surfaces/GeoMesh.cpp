@@ -376,7 +376,12 @@ void TGeoCustomMesh::Load(std::istream& F) {
 int TGeoCustomMesh::AddPointIndexFromRay(const TMVectorLine& Ray) {
   const TMeshBoundaryEdgeHit Hit = NearestMeshBoundaryEdge(*FMesh, Ray);
   FAddT = std::max(0.05, std::min(Hit.T, 0.95));
-  if (Hit.Found) FAddEdge = (Hit.Edge == seVMin || Hit.Edge == seVMax) ? ttU : ttV;
+  if (!Hit.Found) {
+    // A net without boundary segments (fewer than two lines each way) has nowhere to add a line.
+    FAddRow.reset();
+    return -1;
+  }
+  FAddEdge = (Hit.Edge == seVMin || Hit.Edge == seVMax) ? ttU : ttV;
   FAddRow = FMesh->Polyline(FAddEdge, Hit.Index, FAddT);
   return Hit.Index;
 }
@@ -391,6 +396,7 @@ void TGeoCustomMesh::GetAddIndex(const TPoint&, const TPoint& ScreenPoint, const
 }
 
 void TGeoCustomMesh::AddLine(int Index) {
+  if (Index < 0) return;
   ModifyUndo();
   Undraw();
   if (FAddEdge == ttU)

@@ -247,3 +247,42 @@ TEST_F(MeshEntityExchange, MadeByTagThroughThePasteContract) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+class MeshEntityDegenerate : public ::testing::Test, public testing::SurfaceDocument {};
+
+TEST_F(MeshEntityDegenerate, EmptyAndSingleLineNetsAreHandled) {
+  // Nets without boundary segments offer nowhere to add a line; a single line still has segments.
+  for (const auto& [U, V] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{1, 4}, std::pair{4, 1}}) {
+    auto Mesh = MakeFlatMesh(U, V);
+    RecordingGraphics View;
+    const bool Segments = U * V > 1;
+    const int Index = Mesh->AddPointIndexFromRay({TMVector{0.5, -0.1, 100}, TMVector{0, 0, -1}});
+    EXPECT_EQ(Index >= 0, Segments) << U << "x" << V;
+    EXPECT_EQ(Mesh->AddRow() != nullptr, Segments);
+    const int Before = Mesh->Mesh().NumU() * Mesh->Mesh().NumV();
+    Mesh->AddLine(Index);
+    EXPECT_EQ(Mesh->Mesh().NumU() * Mesh->Mesh().NumV() > Before, Segments) << U << "x" << V;
+    Mesh->SetEditMode(emU);
+    Mesh->SetEditT(3);
+    EXPECT_GE(Mesh->EditT(), 0);
+    Mesh->PreviewDraw(View);
+    Mesh->UpdateBoundsBox();
+    std::ostringstream Out;
+    Mesh->Save(Out);
+    EXPECT_EQ(Out.str().rfind("[TMesh]", 0), 0u);
+  }
+}
+
+TEST_F(MeshEntityDegenerate, NegativeCountsInTheScriptAddNothing) {
+  try {
+    Doc.Run({"M = NEW mesh(-1, 3)"});
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(Doc.Count(), 0);
+}
+
+} // namespace
+} // namespace hulvane
