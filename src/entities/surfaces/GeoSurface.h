@@ -81,12 +81,12 @@ public:
   // --- menus
   TGMenuItem* AddSurfaceAnalysisMenu();
   void UpdateSurfaceAnalysisMenu(TGMenuItem& Item);
-  void OnGaussianCurvature(TObject* Sender = nullptr) { SetSurfaceAnalysisMode(amGaussianCurvature); }
-  void OnMeanCurvature(TObject* Sender = nullptr) { SetSurfaceAnalysisMode(amMeanCurvature); }
-  void OnPrincipleCurvature(TObject* Sender = nullptr) { SetSurfaceAnalysisMode(amPrincipleCurvature); }
-  void OnIsophotes(TObject* Sender = nullptr) { SetSurfaceAnalysisMode(amIsophotes); }
+  void OnGaussianCurvature(TObject* = nullptr) { SetSurfaceAnalysisMode(amGaussianCurvature); }
+  void OnMeanCurvature(TObject* = nullptr) { SetSurfaceAnalysisMode(amMeanCurvature); }
+  void OnPrincipleCurvature(TObject* = nullptr) { SetSurfaceAnalysisMode(amPrincipleCurvature); }
+  void OnIsophotes(TObject* = nullptr) { SetSurfaceAnalysisMode(amIsophotes); }
   void OnAnalysisOff(TObject* Sender = nullptr);
-  void OnShowSurfaceNormal(TObject* Sender = nullptr) { SetDrawNormal(!FDrawNormal); }
+  void OnShowSurfaceNormal(TObject* = nullptr) { SetDrawNormal(!FDrawNormal); }
   void OnCreatePolygonMesh(TObject* Sender = nullptr);
   void OnExtractContours(TObject* Sender = nullptr);
   void OnCreateCalculationSections(TObject* Sender = nullptr);

@@ -186,7 +186,9 @@ TEST(SurfaceBases, MeshEdgeSnapPointsOnEdgeAndMirrorImage) {
     Info.SetMinSnapDistance(10);
     AddMeshEdgeSnapPoints(Mesh->Mesh(), Info, *Mesh);
     EXPECT_EQ(Info.Snapped(), C.Snapped) << C.Mirrored;
-    if (C.Snapped) EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, Tol);
+    if (C.Snapped) {
+      EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, Tol);
+    }
   }
 }
 
@@ -280,7 +282,9 @@ TEST(SurfaceEdgeSnapping, BSplineEdgeOnBothSidesAndPlaneCrossings) {
     Info.SetMinSnapDistance(10);
     AddSurfaceEdgeSnapPoints(Patch, Info, *Owner);
     EXPECT_EQ(Info.Snapped(), C.Snapped) << C.Mirrored;
-    if (C.Snapped) EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, 1e-6);
+    if (C.Snapped) {
+      EXPECT_NEAR(Info.SnapObjectPoint().Y, -1, 1e-6);
+    }
   }
 
   // With an intersection plane X = 1.5 the near edge's crossings are offered as well, but only
