@@ -4,6 +4,7 @@
 // settings and fills this record from them; until it does, the defaults hold.
 #include "foundation/ZtColors.h"
 #include "kernel/CurveAnalysis.h"
+#include "kernel/SurfaceAnalysis.h"
 #include "model/GeometryTypes.h"
 #include "view3d/contracts/ViewTypes.h"
 
@@ -33,6 +34,10 @@ struct TGeometrySettings {
   TInteractionMode RotationMode = imRotateWorld;
   // How curvature combs of curves are drawn.
   TCurvatureDrawOptions CurvatureOptions;
+  // How finely surfaces are sampled for display and analysis.
+  TDigitisationQuality SurfaceRealisationQuality = sdoDefault;
+  // The colours and bands of the surface analysis shading.
+  TSurfaceAnalysisOptions SurfaceAnalysisOptions;
 };
 
 // The one program-wide instance.
