@@ -109,6 +109,24 @@ TEST(PointConnectionsTest, DetachingTheMiddleOfAChainTiesTheRestToTheTop) {
   ExpectVector(N.A->GetPoint(1)->Position(), N.C->GetPoint(1)->Position(), 1e-12);
 }
 
+TEST(PointConnectionsTest, ThePointsListNeverHoldsPointsTheCurvesReplaced) {
+  ConnChain N;
+  TCNPointConnectionInfo Info(N.A->GetPoint(1));
+  ASSERT_EQ(2, Info.Points().Count());
+  // Detaching B's point replaces C's point (now following A) and B's (now plain): a kept list
+  // would name freed points.
+  Info.Detach(N.B->GetPoint(0));
+  for (int I = 0; I < Info.Points().Count(); ++I) {
+    TCNPoint* P = Info.Points().GetPoint(I);
+    EXPECT_TRUE(P == N.C->GetPoint(1) || P == N.B->GetPoint(0)) << I;
+  }
+  ASSERT_EQ(1, Info.Points().Count());
+  EXPECT_EQ(N.C->GetPoint(1), Info.Points().GetPoint(0));
+  Info.Attach(N.F->GetPoint(0));
+  ASSERT_EQ(2, Info.Points().Count());
+  EXPECT_EQ(N.F->GetPoint(0), Info.Points().GetPoint(1));
+}
+
 TEST(PointConnectionsTest, AttachingRefusesCircularLinks) {
   ConnChain N;
   TCNPointConnectionInfo Info(N.C->GetPoint(1));
