@@ -111,9 +111,6 @@ void CutBeadCandidate(TCNPoint* APoint, TCNCurve& ACurve, const TCNBeadAddress& 
   ACandidates.Add(Q);
 }
 
-// The curve's own curves are never attach targets: a point cannot follow its own curve.
-bool CutIsOther(TCNNode* ANode, TCNPoint* APoint) { return ANode != APoint->Curve(); }
-
 void CutNameAndPlane(TCNCurve& ACurve, const TMVector& ANormal, bool AExact) {
   const TMVector P0 = ACurve.Count() > 0 ? ACurve.First()->Position() : TMVector{};
   auto Axis = [&](double C) { return AExact ? std::fabs(C) == 1 : std::fabs(C) > 1 - 1e-4; };
@@ -180,7 +177,7 @@ void AttachPointToNetworkAtPlane(TCNPoint* APoint, TCNNodes& ANodes, const TMPla
   TCNRelationshipQueries Candidates;
   for (int I = 0; I < ANodes.Count(); ++I) {
     auto* Curve = dynamic_cast<TCNCurve*>(ANodes.GetNode(I));
-    if (Curve == nullptr || !CutIsOther(Curve, APoint)) continue;
+    if (Curve == nullptr) continue;
     if (CutVertexCandidates(APoint, *Curve, false, Candidates)) continue;
     for (const CutCrossing& C : CutCrossings(*Curve, APlane)) CutBeadCandidate(APoint, *Curve, C.Address, C.Position, Candidates);
   }
@@ -192,7 +189,7 @@ void AttachPointToNetwork(TCNPoint* APoint, TCNNodes& ANodes) {
   TCNRelationshipQueries Candidates;
   for (int I = 0; I < ANodes.Count(); ++I) {
     auto* Curve = dynamic_cast<TCNCurve*>(ANodes.GetNode(I));
-    if (Curve == nullptr || !CutIsOther(Curve, APoint)) continue;
+    if (Curve == nullptr) continue;
     if (CutVertexCandidates(APoint, *Curve, true, Candidates)) continue;
     const TCNBeadAddress Address = Curve->F(APoint->Position());
     if (IsValidBeadAddress(Address) && Curve->ValidBeadAddress(Address))
