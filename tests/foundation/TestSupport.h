@@ -4,6 +4,8 @@
 // text of a written file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -22,6 +24,21 @@ inline constexpr double Pi = std::numbers::pi;
 inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double Tol = 1e-9;
 inline constexpr double Deg = std::numbers::pi / 180; // one degree in radians
+
+// A clock of the processor time this process has used. Tests that bound the cost of an algorithm
+// time it with this clock, not the wall clock, so that a busy machine cannot fail them.
+struct TProcessClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<TProcessClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return time_point(std::chrono::seconds(Now.tv_sec) + std::chrono::nanoseconds(Now.tv_nsec));
+  }
+};
 
 // The message of the Exception the call raises, "(no exception)" when it raises none.
 template <typename F>

@@ -310,9 +310,9 @@ TEST(DoubleArray, SavesFixedDecimalsWhateverTheLocale) {
 TEST(DoubleArray, AssignsALongSeriesInNLogN) {
   TDoubleSeries s;
   ASSERT_TRUE(s.FromString("(3,21216,.2)"));
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TProcessClock::now();
   TArray a(s);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - start, std::chrono::seconds(1));
   ASSERT_EQ(a.Count(), 106066);
   EXPECT_EQ(a.First(), 3);
   EXPECT_EQ(a.Last(), 21216);
@@ -328,10 +328,10 @@ TEST(DoubleArray, RemovesManyRepeatsInOnePass) {
   for (int i = 0; i < 200000; ++i)
     values.push_back(i / 2);
   TArray a(values), b(values);
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TProcessClock::now();
   a.RemoveDuplicates();
   b.RemoveDuplicates(1.5); // each value against the last one kept: 0, 2, 4, ...
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - start, std::chrono::seconds(1));
   ASSERT_EQ(a.Count(), 100000);
   EXPECT_EQ(a.Last(), 99999);
   ASSERT_EQ(b.Count(), 50000);
@@ -346,9 +346,9 @@ TEST(ValueListText, LongListsOfSingleValuesReadInOnePass) {
     text += std::to_string(i) + ".25,\t";
   text += "7";
   TArray a;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TProcessClock::now();
   ASSERT_TRUE(a.FromString(text));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - start, std::chrono::seconds(1));
   ASSERT_EQ(a.Count(), 20001);
   EXPECT_EQ(a.GetValue(7), 7);
   std::string error;

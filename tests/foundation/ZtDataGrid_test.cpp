@@ -136,10 +136,10 @@ TEST(ZtDataGrid, PublishesItsCountsAndCellsToScripts) {
 TEST(ZtDataGrid, PasteOfTooManyCellsIsRefused) {
   const std::string text = std::string(12000, '\t') + std::string(12000, '\n') + "x";
   TZtDataGrid grid;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TProcessClock::now();
   EXPECT_EQ(MessageOf([&] { grid.ReadText(text, false); }),
             "TZtDataGrid.ReadText - The text needs 12001 columns by 12001 rows; at most 4000000 cells fit");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(grid.Empty());
   EXPECT_TRUE(grid.ReadText(std::string(299, '\t') + std::string(299, '\n') + "x", false));
   EXPECT_EQ(grid.ColumnCount(), 300);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -334,9 +336,9 @@ TEST(ContourSegments, SphereWaterlinesAreCircles) {
 TEST(ContourStations, StationsReadFromTextAreMergedOnce) {
   std::istringstream In("X=(0, 100000, 1), (0.5, 100000.5, 1)\nZ=3, 1, 2, 1\n");
   TContours C;
-  const auto Start = std::chrono::steady_clock::now();
+  const auto Start = TProcessClock::now();
   C.ReadFromfile(In);
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1));
   ASSERT_EQ(C.XContours().Count(), 200002);
   EXPECT_EQ(C.XContours().GetValue(0), 0);
   EXPECT_EQ(C.XContours().GetValue(1), 0.5);

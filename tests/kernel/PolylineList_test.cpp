@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -270,7 +272,7 @@ TEST(PolylineList, SectionsWithInfiniteCoordinatesEndTheirSummaries) {
   const double Inf = std::numeric_limits<double>::infinity();
   TPolylineList Body;
   Body.Add(MakePolyline({{0, 4, -Inf}, {0, -Inf, 0}}));
-  const auto Start = std::chrono::steady_clock::now();
+  const auto Start = TProcessClock::now();
   for (double Draught : {0.0, 1.0}) {
     const TMPlane Waterplane{{0, 0, 1}, Draught};
     try {
@@ -281,5 +283,5 @@ TEST(PolylineList, SectionsWithInfiniteCoordinatesEndTheirSummaries) {
       // an error is a defined result as well
     }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -395,9 +397,9 @@ TEST(Links, LongSectionsLinkInAboutTheirLength) {
   TPolyline A, B;
   for (int i = 0; i <= 20000; ++i) A.Add(0, std::sin(i * 1e-4), i * 0.15);
   for (int i = 0; i <= 15000; ++i) B.Add(1, 1.1 * std::sin(i * 1e-4), i * 0.2);
-  const auto Start = std::chrono::steady_clock::now();
+  const auto Start = TProcessClock::now();
   auto Links = LinkPolylinePoints(A, B);
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1));
   EXPECT_GE(Links->Count(), 20001);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -510,7 +512,7 @@ TEST(LineSurfaceIntersections, OwnsCopiesSortsAndDropsDuplicates) {
 // The counts of a mesh block are claims: a row of nothing costs nothing, and points are made only
 // for what the block holds.
 TEST(Mesh, ReaderChecksTheCountsAgainstWhatTheBlockHolds) {
-  const auto Start = std::chrono::steady_clock::now();
+  const auto Start = TProcessClock::now();
   std::istringstream Empty("NumU=2147483647\nNumV=0\n");
   TMesh Mesh(0, 0);
   Mesh.ReadDataFromFile(Empty);
@@ -540,7 +542,7 @@ TEST(Mesh, ReaderChecksTheCountsAgainstWhatTheBlockHolds) {
   EXPECT_EQ(Kept.NumU(), 1); // a failed read leaves the mesh as it was
   EXPECT_EQ(Kept.Count(), 1);
   ExpectAt(Kept, 0, 0, {7, 8, 9});
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1));
 }
 
 } // namespace

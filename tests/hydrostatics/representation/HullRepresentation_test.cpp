@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TestSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -571,14 +573,14 @@ TEST(PolygonRepresentation, FacesWithInfiniteCoordinatesEndTheirVolume) {
   for (int k = 0; k < 3; ++k) Face->GetPoint(k)->XYZ(Corners[k].X, Corners[k].Y, Corners[k].Z);
   Faces.Add(std::move(Face));
   TPolygonRepresentation Rep(&Faces);
-  const auto Start = std::chrono::steady_clock::now();
+  const auto Start = TProcessClock::now();
   try {
     const TVolumeSummary V = Rep.EvaluateVolume({{0, 0, 1}, 0});
     (void)V;
   } catch (const Exception&) {
     // an error is a defined result as well
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+  EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1));
 }
 
 // Round half sections of Height at two stations Length apart, 200 points each.
@@ -605,9 +607,9 @@ TEST(PolylistRepresentation, FaceMeshCostsTheSameInAnyUnit) {
   for (double Scale : {1000.0, 10000.0 / 3}) {
     auto Millimetres = RoundSections(Scale, 3 * Scale);
     TPolylistRepresentation InMillimetres(Millimetres.get());
-    const auto Start = std::chrono::steady_clock::now();
+    const auto Start = TProcessClock::now();
     EXPECT_EQ(InMillimetres.PolygonRepresentation()->Count(), Faces) << Scale;
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1)) << Scale;
+    EXPECT_LT(TProcessClock::now() - Start, std::chrono::seconds(1)) << Scale;
     EXPECT_NEAR(InMillimetres.SurfaceArea().Area / (Scale * Scale), InMetres.SurfaceArea().Area, 1e-6 * InMetres.SurfaceArea().Area);
   }
 }
