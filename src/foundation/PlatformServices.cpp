@@ -98,7 +98,7 @@ void ShowMessage(const std::string& text) { PlatformServices().ShowMessage(text)
 void Beep() { PlatformServices().Beep(); }
 
 TBusyCursor::TBusyCursor() : FPrevious(PlatformServices().ScreenCursor()) {
-  PlatformServices().SetScreenCursor(crHourGlass);
+  PlatformServices().SetScreenCursor(TCursorShape::crHourGlass);
 }
 
 TBusyCursor::~TBusyCursor() { PlatformServices().SetScreenCursor(FPrevious); }

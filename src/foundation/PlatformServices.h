@@ -53,7 +53,7 @@ TModalResult ModalResultOfButton(TMsgDlgBtn button);
 TModalResult DefaultModalResult(TMsgDlgButtons buttons, TModalResult defaultResult = mrNone);
 
 // The mouse cursors the core asks for.
-enum TCursorShape : uint8_t { crDefault, crHourGlass, crCross, crHandPoint, crSizeAll, crDrag };
+enum class TCursorShape : uint8_t { crDefault, crHourGlass, crCross, crHandPoint, crSizeAll, crDrag };
 
 // A filter of a file dialog: caption and patterns ("Geometry files", "*.geo").
 struct TFileFilter {
@@ -125,7 +125,7 @@ public:
   int Beeps() const { return FBeeps; }
 
 private:
-  TCursorShape FCursor = crDefault;
+  TCursorShape FCursor = TCursorShape::crDefault;
   int FBeeps = 0;
   std::string FClipboard;
 };

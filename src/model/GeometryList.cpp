@@ -152,7 +152,7 @@ void TGeometryList::Clear() {
 
 void TGeometryList::BeginUpdate(TGeometryUpdateOptions Options) {
   if (Options.Contains(uoShowHourGlass)) {
-    PlatformServices().SetScreenCursor(crHourGlass);
+    PlatformServices().SetScreenCursor(TCursorShape::crHourGlass);
     PlatformServices().ProcessMessages();
   }
   if (Options.Contains(uoFinishEditing) && FUpdateIndex == 0) SetEditObject(nullptr);
@@ -171,7 +171,7 @@ void TGeometryList::EndUpdate(bool SuppressRefresh) {
   }
   --FUpdateIndex;
   if (FUpdateIndex > 0 || SuppressRefresh) return;
-  PlatformServices().SetScreenCursor(crDefault);
+  PlatformServices().SetScreenCursor(TCursorShape::crDefault);
   NotifyChange();
   if (FResizeAfterUpdate) {
     FResizeAfterUpdate = false;

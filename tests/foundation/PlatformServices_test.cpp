@@ -48,14 +48,14 @@ TEST(PlatformServices, InstalledServicesAnswerAndTheBusyCursorIsRestoredOnExcept
   TRecordingServices Services;
   SetPlatformServices(&Services);
   EXPECT_TRUE(PlatformServices().HasDisplay());
-  Services.SetScreenCursor(crCross);
+  Services.SetScreenCursor(TCursorShape::crCross);
   try {
     TBusyCursor Busy;
-    EXPECT_EQ(crHourGlass, Services.ScreenCursor());
+    EXPECT_EQ(TCursorShape::crHourGlass, Services.ScreenCursor());
     throw std::runtime_error("fails");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(crCross, Services.ScreenCursor());
+  EXPECT_EQ(TCursorShape::crCross, Services.ScreenCursor());
   Beep();
   EXPECT_EQ(1, Services.Beeps());
   PlatformServices().SetClipboardText("1 2 3");

@@ -393,7 +393,7 @@ TEST_F(GeoFileTest, SavingShowsTheHourglassAndPutsTheCursorBack) {
   TGeometryList L;
   TKeyedEntity* E = AddKeyed(L, "A");
   E->SaveFailure = 2;
-  PlatformServices().SetScreenCursor(crDefault);
+  PlatformServices().SetScreenCursor(TCursorShape::crDefault);
   EXPECT_THROW(L.SaveToFile(PathOf("out.geo")), int);
-  EXPECT_EQ(PlatformServices().ScreenCursor(), crDefault);
+  EXPECT_EQ(PlatformServices().ScreenCursor(), TCursorShape::crDefault);
 }

@@ -141,9 +141,9 @@ TEST_F(GeometryListTest, EveryEntityIsUpdatedOnceAtTheEndOfTheOutermostUpdate) {
 TEST_F(GeometryListTest, UpdatesShowTheBusyCursorUntilTheOutermostEnd) {
   TRecordingList L;
   L.BeginUpdate({uoShowHourGlass});
-  EXPECT_EQ(PlatformServices().ScreenCursor(), crHourGlass);
+  EXPECT_EQ(PlatformServices().ScreenCursor(), TCursorShape::crHourGlass);
   L.EndUpdate(false);
-  EXPECT_EQ(PlatformServices().ScreenCursor(), crDefault);
+  EXPECT_EQ(PlatformServices().ScreenCursor(), TCursorShape::crDefault);
 }
 
 TEST_F(GeometryListTest, MessagesReachEntitiesLastFirstThenTheOperationThenTheEvent) {

@@ -186,7 +186,7 @@ void TZtPopupProgress::BeginProgress() {
     FWindowForThreads = FProgressForm.get();
   }
   FSaveCursor = PlatformServices().ScreenCursor();
-  PlatformServices().SetScreenCursor(crDefault);
+  PlatformServices().SetScreenCursor(TCursorShape::crDefault);
 
   // Application-modal: every other window of the program refuses input while the caller keeps
   // running.
@@ -205,10 +205,10 @@ void TZtPopupProgress::BeginProgress() {
 void TZtPopupProgress::EndProgress() {
   if (!FInProgress) return;
   // Someone else's cursor change since BeginProgress wins over the remembered cursor.
-  if (PlatformServices().ScreenCursor() == crDefault)
+  if (PlatformServices().ScreenCursor() == TCursorShape::crDefault)
     PlatformServices().SetScreenCursor(FSaveCursor);
   else
-    PlatformServices().SetScreenCursor(crDefault);
+    PlatformServices().SetScreenCursor(TCursorShape::crDefault);
 
   {
     std::lock_guard<std::mutex> Lock(FCriticalSection);

@@ -96,7 +96,7 @@ private:
   std::mutex FCriticalSection; // guards the four values and FWindowForThreads
   QPointer<QWidget> FActiveWindow;
   QPointer<QWidget> FFocusWidget;
-  TCursorShape FSaveCursor = crDefault;
+  TCursorShape FSaveCursor = TCursorShape::crDefault;
   std::string FCaption;
   std::string FMessage = "No process specified";
   int32_t FProgress = 0;

@@ -51,12 +51,12 @@ TQtButtonLook ButtonLook(TMsgDlgBtn button) {
 
 Qt::CursorShape QtCursorShape(TCursorShape cursor) {
   switch (cursor) {
-  case crHourGlass: return Qt::WaitCursor;
-  case crCross: return Qt::CrossCursor;
-  case crHandPoint: return Qt::PointingHandCursor;
-  case crSizeAll: return Qt::SizeAllCursor;
-  case crDrag: return Qt::DragMoveCursor;
-  case crDefault: break;
+  case TCursorShape::crHourGlass: return Qt::WaitCursor;
+  case TCursorShape::crCross: return Qt::CrossCursor;
+  case TCursorShape::crHandPoint: return Qt::PointingHandCursor;
+  case TCursorShape::crSizeAll: return Qt::SizeAllCursor;
+  case TCursorShape::crDrag: return Qt::DragMoveCursor;
+  case TCursorShape::crDefault: break;
   }
   return Qt::ArrowCursor;
 }
@@ -167,7 +167,7 @@ bool TQtPlatformServices::SaveFileDialog(const TFileDialogOptions& options, std:
 
 void TQtPlatformServices::SetScreenCursor(TCursorShape cursor) {
   FCursor = cursor;
-  if (cursor == crDefault) {
+  if (cursor == TCursorShape::crDefault) {
     if (FOverride) QApplication::restoreOverrideCursor();
     FOverride = false;
   } else if (FOverride) {

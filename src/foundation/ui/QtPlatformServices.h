@@ -37,7 +37,7 @@ public:
   void SetUseNativeDialogs(bool value) { FNativeDialogs = value; }
 
 private:
-  TCursorShape FCursor = crDefault;
+  TCursorShape FCursor = TCursorShape::crDefault;
   bool FOverride = false;
   bool FNativeDialogs = true;
 };

@@ -156,7 +156,7 @@ TEST_F(QtPlatformServicesTest, TheBusyCursorOverridesTheApplicationsCursorWhileI
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     {
-      Services.SetScreenCursor(crHandPoint);
+      Services.SetScreenCursor(TCursorShape::crHandPoint);
       EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
       TBusyCursor nested;
       EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -164,7 +164,7 @@ TEST_F(QtPlatformServicesTest, TheBusyCursorOverridesTheApplicationsCursorWhileI
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Services.ScreenCursor(), crDefault);
+  EXPECT_EQ(Services.ScreenCursor(), TCursorShape::crDefault);
 }
 
 TEST_F(QtPlatformServicesTest, ClipboardEventsAndBeep) {
