@@ -1,6 +1,7 @@
 #include "entities/curves/CurveEntities.h"
 
 #include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
 #include "model/GeometryClasses.h"
 
@@ -9,6 +10,7 @@ namespace hulvane {
 void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
+  RegisterGeometryClass(GeoPListClass());
 }
 
 } // namespace hulvane

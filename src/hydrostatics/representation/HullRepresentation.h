@@ -126,6 +126,8 @@ public:
   // The height of the horizontal waterplane: mid-height of the extents until one is set.
   double Draught();
   void SetDraught(double Value);
+  // A draught was set (rather than taken from the extents).
+  bool HasDraught() const { return FHasDraught; }
   TMPlane Waterplane();
   // The owner's station sets, or default sets made once from the extents; nullptr when there
   // are neither (no extents).
