@@ -271,8 +271,10 @@ TEST_F(PListEntity, ScriptPolylineAliasEditsAndRangeChecks) {
   PListConsoleCapture Console;
   Doc.Run({"L = Tank[2]", "L.Add(1,2,3)", "B = Tank[9]"});
   EXPECT_EQ(List->PolyList().GetPolyline(2)->Count(), 5);
+  // The index out of range leaves the command unanswered: the line fails.
   bool RangeError = false;
-  for (const std::string& S : Console.Lines) RangeError = RangeError || S.rfind("Error:", 0) == 0;
+  for (const std::string& S : Console.Lines)
+    RangeError = RangeError || (S.rfind("Error:", 0) == 0 && S.find("Tank[9]") != std::string::npos);
   EXPECT_TRUE(RangeError);
 }
 
