@@ -6,13 +6,17 @@
 #include <sstream>
 
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/VertexMod.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtMaths.h"
 #include "hydrostatics/representation/HullRepresentations.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "kernel/PolygonList.h"
 #include "kernel/PolylineListCutting.h"
+#include "kernel/PolylineMeshing.h"
+#include "kernel/PolylineResampling.h"
 #include "kernel/SectionPolylines.h"
 #include "kernel/Welds.h"
 #include "model/GeometryFile.h"
@@ -761,13 +765,19 @@ void TGeoPList::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("Make Unique Sections", [this](TObject* S) { MakeUniqueSections(S); });
   AddMenuItem("Reverse Points Order", [this](TObject* S) { ReversePoints(S); });
   AddMenuItem("-", {});
+  AddMenuItem("Change Vertex Spacing...", [this](TObject* S) { ChangeVertexSpacing(S); });
   AddMenuItem("Change Section Spacing...", [this](TObject* S) { ChangeSectionSpacing(S); });
+  if (PolylineListDialogHooks().Slice) AddMenuItem("Slice...", [this](TObject* S) { Slice(S); });
   AddMenuItem("Weld Polylines with Tolerance...", [this](TObject* S) { WeldWithTolerance(S); });
+  AddMenuItem("Add Shell Thickness...", [this](TObject* S) { AddShellThickness(S); });
+  AddMenuItem("Generate Web Frames...", [this](TObject* S) { GenerateWebFrames(S); });
   AddMenuItem("-", {});
   MExtractLine = AddMenuItem("Extract Selected Polyline", [this](TObject* S) { ExtractSelectedPolyline(S); });
   AddMenuItem("Explode", [this](TObject* S) { Explode(S); });
+  AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { GeneratePolygonMesh(S); });
   if (GeometryClasses().GetClassByName("TPointCloud") != GeometryClasses().UnknownClass())
     AddMenuItem("Convert to PointCloud", [this](TObject* S) { ConvertToPointCloud(S); });
+  MExtract = AddMenuItem("Extract Contours", [this](TObject* S) { ExtractContours(S); });
   AddMenuItem("-", {});
   MContours = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
   MDirection = AddMenuItem("Show Direction", [this](TObject*) { SetDrawDirection(!FDrawDirection); });
@@ -785,6 +795,7 @@ void TGeoPList::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   if (MExtractLine) MExtractLine->Enabled = Editing();
   if (MMirrored) MMirrored->Checked = Mirrored();
   if (MContours) MContours->Checked = DrawContours();
+  if (MExtract) MExtract->Enabled = DrawContours();
   if (MOutLine) MOutLine->Checked = FDrawCompartment;
   if (MDirection) {
     MDirection->Checked = FDrawDirection;
@@ -967,6 +978,99 @@ void TGeoPList::ChangeSectionSpacing(TObject*) {
   std::unique_ptr<TPolylineList> Copy = FPolyList->Copy();
   if (!Hook(*Copy)) return;
   ReplaceData(std::move(Copy));
+}
+
+void TGeoPList::ChangeVertexSpacing(TObject*) {
+  const TVertexMod Mod = ExecuteVertexDialogForList(*FPolyList);
+  if (Mod.SpacingOption <= 0) return;
+  std::unique_ptr<TPolylineList> Copy = FPolyList->Copy();
+  {
+    TBusyCursor Busy;
+    ApplyVertexModToList(*Copy, Mod);
+  }
+  ReplaceData(std::move(Copy));
+}
+
+void TGeoPList::AddShellThickness(TObject*) {
+  std::string Text = "0.000";
+  if (!PlatformServices().InputQuery("Add Shell Thickness", "Shell Thickness:", Text)) return;
+  double Thickness = 0;
+  if (!TryTextToFloat(Text, Thickness)) throw Exception("Unable to convert text to number");
+  AddShellThickness(Thickness);
+}
+
+void TGeoPList::AddShellThickness(double AThickness) {
+  std::unique_ptr<TPolylineList> Copy = FPolyList->Copy();
+  for (int I = 0; I < Copy->Count(); ++I) OffsetSectionPolyline(*Copy->GetPolyline(I), AThickness);
+  ReplaceData(std::move(Copy));
+}
+
+TGeometry* TGeoPList::GenerateWebFrames(TObject*) {
+  const auto& Hook = PolylineListDialogHooks().WebFrames;
+  double Depth = 0, Thickness = 0;
+  if (!Hook || !Hook(Depth, Thickness) || Depth == 0 || Thickness == 0 || FOwner == nullptr) return nullptr;
+  std::unique_ptr<TPolygonList> Plates = SectionPlatesMesh(*FPolyList, Depth, Thickness);
+  if (!Plates) return nullptr;
+  std::unique_ptr<TGeometry> Mesh = MakeRegisteredEntity("TPolygonList", *Plates);
+  if (!Mesh) return nullptr;
+  TGeometry* Added = FOwner->Add(std::move(Mesh));
+  Added->Draw();
+  return Added;
+}
+
+TGeometry* TGeoPList::GeneratePolygonMesh(TObject*) {
+  const auto& Hook = PolylineListDialogHooks().PolyMesh;
+  double Length = 0, Knuckle = 0;
+  bool CapStart = false, CapEnd = false;
+  if (!Hook || !Hook(Length, Knuckle, CapStart, CapEnd) || FOwner == nullptr) return nullptr;
+  std::unique_ptr<TPolygonList> Mesh = MeshRedistributedPolylines(*FPolyList, Knuckle, Length);
+  if (!Mesh) Mesh = std::make_unique<TPolygonList>();
+  auto Cap = [&](const TPolyline& AEnd, bool AFlip) {
+    std::unique_ptr<TPolyline> Copy = AEnd.Copy();
+    RedistributeBetweenKnuckles(*Copy, Knuckle, Length);
+    Copy->SetClosed(true);
+    std::unique_ptr<TPolygonList> Triangles = MeshPolyline(*Copy);
+    if (!Triangles) return;
+    if (AFlip) Triangles->FlipNormals();
+    Mesh->TransferList(*Triangles);
+  };
+  if (FPolyList->Count() > 0) {
+    if (CapStart) Cap(*FPolyList->First(), true);
+    if (CapEnd) Cap(*FPolyList->Last(), false);
+  }
+  std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TPolygonList", *Mesh);
+  if (!Entity) return nullptr;
+  TGeometry* Added = FOwner->Add(std::move(Entity));
+  Added->Draw();
+  return Added;
+}
+
+std::vector<TGeometry*> TGeoPList::Slice(TObject*) {
+  const auto& Hook = PolylineListDialogHooks().Slice;
+  TMPlane Plane;
+  bool Close = false;
+  if (!Hook || !Hook("Polyline List", Plane, Close)) return {};
+  std::vector<std::unique_ptr<TGeometry>> New;
+  for (int Side : {-1, 1}) {
+    std::unique_ptr<TPolylineList> Pieces = SplitPolylinesByPlane(*FPolyList, Side, Plane, false, Close);
+    if (!Pieces || Pieces->Count() == 0) continue;
+    auto Part = std::make_unique<TGeoPList>();
+    Part->PolyList().Transfer(*Pieces);
+    New.push_back(std::move(Part));
+  }
+  return ReplaceSelf(std::move(New));
+}
+
+TGeometry* TGeoPList::ExtractContours(TObject*) {
+  if (!DrawContours() || FOwner == nullptr) return nullptr;
+  TPolylineList* Contours = Representation().Intersections();
+  if (Contours == nullptr) return nullptr;
+  auto Extracted = std::make_unique<TGeoPList>();
+  Extracted->PolyList().Assign(*Contours);
+  Extracted->PolyList().RemoveColor();
+  TGeometry* Added = FOwner->Add(std::move(Extracted));
+  Added->Draw();
+  return Added;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -116,6 +116,17 @@ public:
   void WeldWithTolerance(double ATolerance, TGeometry** AReplacement);
   void ConvertToPointCloud(TObject* Sender = nullptr);
   void ChangeSectionSpacing(TObject* Sender = nullptr);
+  void ChangeVertexSpacing(TObject* Sender = nullptr);
+  // Asks for the thickness ("0.000" offered); every section offset in its own plane.
+  void AddShellThickness(TObject* Sender = nullptr);
+  void AddShellThickness(double AThickness);
+  // A new polygon list entity (when that class is registered); the list stays.
+  TGeometry* GenerateWebFrames(TObject* Sender = nullptr);
+  TGeometry* GeneratePolygonMesh(TObject* Sender = nullptr);
+  // Two new lists, one for each side of the plane, replace this one; only with a slice dialog.
+  std::vector<TGeometry*> Slice(TObject* Sender = nullptr);
+  // With contours shown: a new list of the contour lines without their colours.
+  TGeometry* ExtractContours(TObject* Sender = nullptr);
 
   TGMenuItem* MMirrored = nullptr;
   TGMenuItem* MContours = nullptr;

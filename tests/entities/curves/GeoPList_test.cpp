@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,54 @@ TEST_F(PListEntity, ScriptPolylineAliasEditsAndRangeChecks) {
   for (const std::string& S : Console.Lines)
     RangeError = RangeError || (S.rfind("Error:", 0) == 0 && S.find("Tank[9]") != std::string::npos);
   EXPECT_TRUE(RangeError);
+}
+
+std::vector<std::string> PListMenuCaptions(const TGMenuItem& AMenu) {
+  std::vector<std::string> Result;
+  for (int I = 0; I < AMenu.Count(); ++I) {
+    Result.push_back(AMenu.Items(I)->Caption);
+    for (const std::string& Sub : PListMenuCaptions(*AMenu.Items(I))) Result.push_back(AMenu.Items(I)->Caption + "/" + Sub);
+  }
+  return Result;
+}
+
+TEST_F(PListEntity, ObjectMenuOffersSliceOnlyWithItsDialog) {
+  TGeoPList* List = AddList(2);
+  List->CreateObjectMenu();
+  ASSERT_NE(List->CurrentObjectMenu(), nullptr);
+  const std::vector<std::string> Captions = PListMenuCaptions(*List->CurrentObjectMenu());
+  auto Has = [&](const std::string& C) { return std::find(Captions.begin(), Captions.end(), C) != Captions.end(); };
+  EXPECT_TRUE(Has("Close / Unclose/Close Hull"));
+  EXPECT_TRUE(Has("Close / Unclose/UnClose Deck"));
+  EXPECT_TRUE(Has("Hull Section Sort/By X Location && Define Section Start Point"));
+  EXPECT_TRUE(Has("Generate Web Frames..."));
+  EXPECT_TRUE(Has("Show Compartment Outline"));
+  EXPECT_FALSE(Has("Slice..."));
+  // Without the polygon list class and without dialogs the generators make nothing.
+  EXPECT_EQ(List->GenerateWebFrames(), nullptr);
+  EXPECT_EQ(List->GeneratePolygonMesh(), nullptr);
+  EXPECT_TRUE(List->Slice().empty());
+  EXPECT_EQ(Doc.Count(), 1);
+}
+
+TEST_F(PListEntity, ShellThicknessOffsetsEverySectionAndIsUndone) {
+  TGeoPList* List = AddList(2);
+  const double Before = List->PolyList().GetPolyline(0)->GetPoint(1)->Y;
+  List->AddShellThickness(0.1);
+  EXPECT_NE(List->PolyList().GetPolyline(0)->GetPoint(1)->Y, Before);
+  EXPECT_EQ(List->PolyList().Count(), 2);
+  Doc.Undo();
+  auto* Restored = dynamic_cast<TGeoPList*>(Doc.GetObject(0));
+  ASSERT_NE(Restored, nullptr);
+  EXPECT_DOUBLE_EQ(Restored->PolyList().GetPolyline(0)->GetPoint(1)->Y, Before);
+}
+
+TEST_F(PListEntity, SortByXOrdersTheSections) {
+  TGeoPList* List = AddList(0);
+  List->PolyList().Add(PListSection(3));
+  List->PolyList().Add(PListSection(1));
+  List->SortByX();
+  EXPECT_EQ(List->PolyList().GetPolyline(0)->GetPoint(0)->X, 1);
 }
 
 } // namespace
