@@ -56,6 +56,8 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
   TScriptParser parser;
   // Without a document, a script makes the kernel objects it works on itself.
   parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
+  // With a document, names inside expressions ("L = Hull[2]") are the document's entities.
+  if (AHandler) parser.SetOnUserFunction(AHandler);
   bool failed = false;
   parser.SetOnError([&](const std::string& AMessage, const std::string& AFile, int ALine) {
     failed = true;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -552,6 +554,23 @@ double RoundToSingle(double value) {
                                     : std::copysign(std::numeric_limits<double>::infinity(), value);
   }
   return static_cast<double>(static_cast<float>(value));
+}
+
+std::string FloatToFileReal(double value) {
+  if (!std::isfinite(value)) {
+    const std::string Text = std::isnan(value) ? "Nan" : (value > 0 ? "+Inf" : "-Inf");
+    return std::string(23 - Text.size(), ' ') + Text;
+  }
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, "%.14E", std::fabs(value));
+  const std::string Text = Buffer;
+  const size_t E = Text.find('E');
+  const std::string Mantissa = Text.substr(0, E);
+  const char Sign = Text[E + 1];
+  const int Exponent = std::abs(std::atoi(Text.c_str() + E + 2));
+  char Digits[16];
+  std::snprintf(Digits, sizeof Digits, "%04d", Exponent);
+  return std::string(1, std::signbit(value) && value != 0 ? '-' : ' ') + Mantissa + "E" + Sign + Digits;
 }
 
 } // namespace hulvane

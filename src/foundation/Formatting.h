@@ -77,6 +77,11 @@ std::string Format(std::string_view fmt, const Args&... args) {
 // The general format with 15 significant digits, "." as decimal separator.
 std::string FloatToStr(double value);
 
+// The fixed-width real of the text files: 23 characters, a blank or "-", one digit, ".", 14
+// digits, "E", the exponent's sign and 4 digits (1 is " 1.00000000000000E+0000"). Infinities
+// and NaN are written as "+Inf", "-Inf" and "Nan", right-aligned in the same width.
+std::string FloatToFileReal(double value);
+
 // Fixed notation with the given number of decimals (halves away from zero).
 std::string FloatToStrFixed(double value, int decimals);
 

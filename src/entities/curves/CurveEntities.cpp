@@ -3,6 +3,7 @@
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/curves/LeastSquaresFit.h"
 #include "model/document/GeometryInterface.h"
@@ -23,6 +24,7 @@ void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoCBSplineClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
+  RegisterGeometryClass(GeoPListClass());
 }
 
 } // namespace hulvane

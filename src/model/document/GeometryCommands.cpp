@@ -292,8 +292,11 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
       else G->Evaluate(ACommand);
     }
   } else if (TGeometry* G = FirstNamesEntity()) {
-    if (ACommand.Format() == cfSingle) ACommand.Return(MakeAlias(this, G));
-    else if (ACommand.Format() == cfSingleEquals) ACommand.Error("Cannot assign values to named entities");
+    if (ACommand.Format() == cfSingle) {
+      // An indexed name ("Sections[2]") asks the entity for one of its members first.
+      if (First->Match("*[i]") == cmMatchAll) G->Evaluate(ACommand);
+      if (!ACommand.Processed()) ACommand.Return(MakeAlias(this, G));
+    } else if (ACommand.Format() == cfSingleEquals) ACommand.Error("Cannot assign values to named entities");
     else G->Evaluate(ACommand);
   } else if (ACommand.MatchAlias(this)) {
     TObject* Instance = First->Alias().Instance;

@@ -3,6 +3,7 @@
 #include "entities/curves/ui/CBSplineFrame.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlineFrame.h"
+#include "entities/curves/ui/PlistFrame.h"
 #include "entities/curves/ui/VertexForm.h"
 
 namespace hulvane {
@@ -11,6 +12,7 @@ void RegisterCurveEntityFrames() {
   RegisterPlineFrame();
   RegisterCBSplineFrame();
   RegisterLeastSquaresFitFrame();
+  RegisterPlistFrame();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
 }
 
