@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimerEvent>
@@ -24,9 +25,11 @@
 #include "app/ui/ShellToolWindows.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/Fileman.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "foundation/ApplicationSettings.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -62,6 +65,7 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateStatusBar();
   // After the status bar: its mode panels get the actions' popup menus.
   CreateMenus();
+  CreateRecentFiles();
   RegisterShellToolWindows(*this);
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   // The selection and attributes tool windows, known by name.
@@ -92,6 +96,55 @@ TMainForm::~TMainForm() {
   // The document windows go first: their documents leave the server they are known to.
   for (QMdiSubWindow* Window : FMdiArea->subWindowList()) delete Window;
   while (!FForms.empty()) delete FForms.back();
+  if (FRecentStore) {
+    SaveRecentFiles();
+    if (FileManagerServer().Settings() == FRecentStore.get()) FileManagerServer().SetSettings(nullptr);
+  }
+  delete FFileManager;
+}
+
+void TMainForm::CreateRecentFiles() {
+  // The document windows' file managers add every file they open or save to the list in the
+  // program's settings file; this manager only shows it.
+  if (FileManagerServer().Settings() == nullptr && HulvaneSettings() != nullptr) {
+    FRecentStore = std::make_unique<TApplicationSettings>(HulvaneSettings()->FileName());
+    FileManagerServer().SetSettings(FRecentStore.get());
+  }
+  FFileManager = new TFileManager;
+  FFileManager->setObjectName("FileManager1");
+  FFileManager->SetRegistryKey("GeoFiles");
+  FFileManager->SetAutoSaveEnabled(false);
+  FFileManager->OnMRUOpenFile = [this](TCustomFileManager*, const std::string& FileName) { Load(FileName); };
+  if (auto* File = menuBar()->findChild<QMenu*>("File1")) {
+    // The hidden marker after "Export" is where the recent files go, before "Exit".
+    const QList<QAction*> Items = File->actions();
+    QAction* Before = nullptr;
+    for (qsizetype I = 0; I < Items.size(); ++I)
+      if (Items[I]->menu() != nullptr && Items[I]->menu()->objectName() == "ExportMenu" && I + 1 < Items.size())
+        Before = Items[I + 1];
+    auto* Marker = new QAction("MRU", File);
+    Marker->setObjectName("MRUMarker");
+    File->insertAction(Before, Marker);
+    FFileManager->SetMRUMenu(File);
+  }
+  FFileManager->Loaded();
+}
+
+void TMainForm::SaveRecentFiles() const {
+  // Only the list goes back: the rest of the settings file may have been saved since it was read.
+  TApplicationSettings Fresh(FRecentStore->FileName());
+  const std::string Key = "GeoFiles";
+  const int Count = FRecentStore->ReadInteger(Key, "NumberOfFiles", 0);
+  Fresh.WriteInteger(Key, "NumberOfFiles", Count);
+  for (int I = 0; I < Count; ++I) {
+    const std::string Name = "File" + std::to_string(I);
+    Fresh.WriteString(Key, Name, FRecentStore->ReadString(Key, Name, ""));
+  }
+  try {
+    Fresh.Save();
+  } catch (const std::exception&) {
+    // A settings folder that cannot be written costs the list, not the program's end.
+  }
 }
 
 void TMainForm::CreateMenus() {
@@ -136,6 +189,8 @@ void TMainForm::RunCommand(const std::string& ACommand, bool AZoomAll) {
 
 TViewform* TMainForm::AddDocumentWindow() {
   auto* Form = new TViewform(this);
+  // Its file manager adds to the recent files it has read, not to a list of its own.
+  Form->Host().FileManager().UpdateMRUMenus();
   FForms.push_back(Form);
   QMdiSubWindow* Window = FMdiArea->addSubWindow(Form);
   Window->setAttribute(Qt::WA_DeleteOnClose);

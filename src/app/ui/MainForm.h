@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class QMdiSubWindow;
 
 namespace hulvane {
 
+class TApplicationSettings;
+class TFileManager;
 class TMainActions;
 class TViewform;
 class TZtStatusBar;
@@ -46,6 +49,9 @@ public:
   TViewform* TargetWindow();
   // Loads, by the reuse rule, each dropped ".geo" file in order; the others are ignored.
   void DropFiles(const std::vector<std::string>& AFileNames);
+
+  // Keeps the recent-file list in the "&File" menu; choosing an entry loads it.
+  TFileManager* FileManager() const { return FFileManager; }
 
   // The status bar, the tool windows and every document window follow the settings.
   void UpdateSettings();
@@ -87,6 +93,8 @@ protected:
 private:
   void CreateMenus();
   void CreateStatusBar();
+  void CreateRecentFiles();
+  void SaveRecentFiles() const;
   void SettingsChanged();
   TViewform* AddDocumentWindow();
 
@@ -95,6 +103,9 @@ private:
   TZtStatusBar* FStatusBar;
   TModeActions FModeActions;
   TMainActions* FActions = nullptr;
+  TFileManager* FFileManager = nullptr;
+  // The store every file manager keeps its recent files in, while no other store is the files'.
+  std::unique_ptr<TApplicationSettings> FRecentStore;
   // The document windows in the order of their creation; a window leaves when it is destroyed.
   std::vector<TViewform*> FForms;
   int FIdleTimer = 0;

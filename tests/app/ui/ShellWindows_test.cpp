@@ -6,7 +6,9 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/Fileman.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "foundation/ApplicationSettings.h"
 #include "model/GUnknown.h"
 #include "model/GeometryMessages.h"
 #include "support/WidgetScreens.h"
@@ -16,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +142,54 @@ TEST_F(ShellWindowsTest, DroppingThreeFilesLoadsTheTwoDocuments) {
   ASSERT_EQ(Main.DocumentWindowCount(), 2);
   EXPECT_EQ(Main.DocumentWindows()[0]->windowTitle(), "a.geo");
   EXPECT_EQ(Main.DocumentWindows()[1]->windowTitle(), "C.GEO");
+}
+
+// The recent-file items of the "&File" menu, in menu order.
+std::vector<QAction*> RecentFileItems(TMainForm& AMain) {
+  std::vector<QAction*> Items;
+  auto* File = AMain.menuBar()->findChild<QMenu*>("File1");
+  if (File == nullptr) return Items;
+  for (QAction* Item : File->actions())
+    if (Item->isVisible() && Item->text().startsWith('&') && Item->text().contains(".geo")) Items.push_back(Item);
+  return Items;
+}
+
+TEST_F(ShellWindowsTest, RecentFilesLoadWithTheModeOfTheActionThatIsOn) {
+  const std::string First = Document("first.geo");
+  {
+    TMainForm Main;
+    Main.New();
+    EXPECT_TRUE(RecentFileItems(Main).empty());
+    Main.Load(First);
+    Main.Load(Document("second.geo"));
+    std::vector<QAction*> Items = RecentFileItems(Main);
+    ASSERT_EQ(Items.size(), 2U);
+    // The latest first; "Exit" stays the menu's last item.
+    EXPECT_TRUE(Items[0]->text().endsWith("second.geo"));
+    EXPECT_TRUE(Items[1]->text().endsWith("first.geo"));
+    auto* File = Main.menuBar()->findChild<QMenu*>("File1");
+    EXPECT_EQ(File->actions().back()->text().remove('&'), "Exit");
+    File->popup(QPoint(40, 40));
+    QTest::qWait(150);
+    const QImage Image = File->grab().toImage();
+    SaveScreen(Image, "recent_files_menu");
+    // The menu's text is drawn dark on a light face.
+    EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 100);
+    File->hide();
+    // With "Pan" on, a recent file opens with its view panning.
+    Main.ModeActions().Pan = true;
+    Items[1]->trigger();
+    ASSERT_EQ(Main.DocumentWindowCount(), 3);
+    TViewform* Loaded = Main.DocumentWindows().back();
+    EXPECT_EQ(Loaded->windowTitle(), "first.geo");
+    EXPECT_EQ(Loaded->View().InteractionMode(), imPan);
+  }
+  // The list outlives the window in the settings file, beside the settings.
+  Scope->Settings().Save();
+  TApplicationSettings Stored(Scope->Settings().FileName());
+  EXPECT_EQ(Stored.ReadInteger("GeoFiles", "NumberOfFiles", 0), 2);
+  EXPECT_EQ(Stored.ReadString("GeoFiles", "File0", ""), First);
+  EXPECT_EQ(FileManagerServer().Settings(), nullptr);
 }
 
 TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
