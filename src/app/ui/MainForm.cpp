@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "app/HulvaneSettings.h"
@@ -27,6 +28,7 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/Fileman.h"
 #include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
@@ -67,6 +69,7 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateMenus();
   CreateRecentFiles();
   RegisterShellToolWindows(*this);
+  CreateDocking();
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   // The selection and attributes tool windows, known by name.
   RegisterSelectionForm(&FGeometryServer);
@@ -101,6 +104,53 @@ TMainForm::~TMainForm() {
     if (FileManagerServer().Settings() == FRecentStore.get()) FileManagerServer().SetSettings(nullptr);
   }
   delete FFileManager;
+  delete FDockingInterface;
+  for (TZtDockPanel*& Panel : FDockPanels) {
+    delete Panel;
+    Panel = nullptr;
+  }
+  if (FOwnsDockingManager) FreeDockingManager();
+}
+
+void TMainForm::CreateDocking() {
+  if (DockingManager() == nullptr) {
+    CreateDockingManager();
+    FOwnsDockingManager = true;
+  }
+  FDockPanels[0] = new TZtDockPanel(this, alLeft, "ZtDockPanel1");
+  FDockPanels[1] = new TZtDockPanel(this, alRight, "ZtDockPanel2");
+  FDockPanels[2] = new TZtDockPanel(this, alBottom, "ZtDockPanel3");
+  FDockingInterface = new TZtDockingInterface(this);
+  FDockingInterface->setObjectName("ZtDockingInterface1");
+  // The layout lives beside the settings file (the user's folder in the program).
+  if (HulvaneSettings() != nullptr) {
+    const std::filesystem::path Settings(HulvaneSettings()->FileName());
+    if (Settings.has_parent_path()) FDockingInterface->SetFolder(Settings.parent_path().string() + "/");
+  }
+  FDockingInterface->SetOnReloadDockedControl([](void*, const std::string& AControlName, QDockWidget*& AControl) {
+    QWidget* Window = AControl;
+    hulvane::ReloadDockedControl(AControlName, Window);
+    if (auto* Dockable = qobject_cast<QDockWidget*>(Window)) AControl = Dockable;
+  });
+  FDockingInterface->OnNoSavedLayout = [this] { DefaultDockLayout(); };
+  FDockingInterface->SetAutoLoadSave(true);
+  FDockingInterface->Loaded();
+}
+
+void TMainForm::DefaultDockLayout() {
+  const TZtDockAlign Sides[2] = {alNone, alBottom};
+  QWidget* Windows[2] = {GetSelectionForm(&FGeometryServer), GetEntityForm(&FGeometryServer)};
+  for (int I = 0; I < 2; ++I) {
+    if (Windows[I] == nullptr) continue;
+    auto* Dockable = qobject_cast<QDockWidget*>(Windows[I]);
+    if (Dockable != nullptr && FormHasDockPanel(Dockable)) {
+      ShowDockableForm(Dockable);
+      FDockPanels[1]->DockControl(Dockable, Sides[I]);
+    } else {
+      // A tool window of its own (not a dock window) shows where it stands.
+      Windows[I]->show();
+    }
+  }
 }
 
 void TMainForm::CreateRecentFiles() {

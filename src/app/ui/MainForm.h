@@ -21,6 +21,8 @@ class TApplicationSettings;
 class TFileManager;
 class TMainActions;
 class TViewform;
+class TZtDockingInterface;
+class TZtDockPanel;
 class TZtStatusBar;
 
 class TMainForm : public QMainWindow {
@@ -52,6 +54,13 @@ public:
 
   // Keeps the recent-file list in the "&File" menu; choosing an entry loads it.
   TFileManager* FileManager() const { return FFileManager; }
+
+  // The sizing sites of the tool windows: 0 left, 1 right, 2 bottom.
+  TZtDockPanel* DockPanel(int AIndex) const { return FDockPanels[AIndex]; }
+  // Loads the dock layout when the window is first shown, saves it when it closes.
+  TZtDockingInterface* DockingInterface() const { return FDockingInterface; }
+  // The layout without a saved one: selection and attributes windows on the right.
+  void DefaultDockLayout();
 
   // The status bar, the tool windows and every document window follow the settings.
   void UpdateSettings();
@@ -94,6 +103,7 @@ private:
   void CreateMenus();
   void CreateStatusBar();
   void CreateRecentFiles();
+  void CreateDocking();
   void SaveRecentFiles() const;
   void SettingsChanged();
   TViewform* AddDocumentWindow();
@@ -104,6 +114,10 @@ private:
   TModeActions FModeActions;
   TMainActions* FActions = nullptr;
   TFileManager* FFileManager = nullptr;
+  TZtDockPanel* FDockPanels[3] = {nullptr, nullptr, nullptr};
+  TZtDockingInterface* FDockingInterface = nullptr;
+  // The docking manager was made for this window (no program start-up made one).
+  bool FOwnsDockingManager = false;
   // The store every file manager keeps its recent files in, while no other store is the files'.
   std::unique_ptr<TApplicationSettings> FRecentStore;
   // The document windows in the order of their creation; a window leaves when it is destroyed.

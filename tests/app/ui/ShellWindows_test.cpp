@@ -6,7 +6,11 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/SelectionForm.h"
 #include "controls/ui/Fileman.h"
+#include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtDockingDesktops.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
 #include "model/GUnknown.h"
@@ -190,6 +194,39 @@ TEST_F(ShellWindowsTest, RecentFilesLoadWithTheModeOfTheActionThatIsOn) {
   EXPECT_EQ(Stored.ReadInteger("GeoFiles", "NumberOfFiles", 0), 2);
   EXPECT_EQ(Stored.ReadString("GeoFiles", "File0", ""), First);
   EXPECT_EQ(FileManagerServer().Settings(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, ThreeDockSitesAndTheDefaultLayoutWithoutASavedOne) {
+  std::string LayoutFile;
+  {
+    TMainForm Main;
+    Main.New();
+    const TZtDockAlign Sides[3] = {alLeft, alRight, alBottom};
+    for (int I = 0; I < 3; ++I) {
+      ASSERT_NE(Main.DockPanel(I), nullptr);
+      EXPECT_EQ(Main.DockPanel(I)->objectName(), QString("ZtDockPanel%1").arg(I + 1));
+      EXPECT_EQ(Main.DockPanel(I)->AlignCustom(), Sides[I]);
+      EXPECT_TRUE(Main.DockPanel(I)->IsSizingSite());
+    }
+    // The layout is the user's, beside the settings file: none saved yet.
+    LayoutFile = Main.DockingInterface()->AutomaticLayoutFile();
+    EXPECT_EQ(std::filesystem::path(LayoutFile).parent_path(), Folder);
+    const QImage Image = ShowWidget(Main, QSize(960, 640));
+    SaveScreen(Image, "main_window_default_layout");
+    EXPECT_GT(CountPixelsNear(Image, Image.rect(), Image.pixelColor(Image.width() / 2, Image.height() / 2), 8), 1000);
+    EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
+    ASSERT_NE(GetSelectionForm(), nullptr);
+    ASSERT_NE(GetEntityForm(), nullptr);
+    EXPECT_TRUE(GetSelectionForm()->isVisible());
+    EXPECT_TRUE(GetEntityForm()->isVisible());
+    Main.close();
+    EXPECT_TRUE(std::filesystem::exists(LayoutFile));
+  }
+  // The next start has a layout: the default one is not made again.
+  TMainForm Main;
+  ShowWidget(Main, QSize(960, 640));
+  EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
+  EXPECT_TRUE(GetSelectionForm() == nullptr || !GetSelectionForm()->isVisible());
 }
 
 TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
