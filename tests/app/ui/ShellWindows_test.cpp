@@ -8,11 +8,13 @@
 #include "controls/ui/ZtStatusBar.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/SelectionForm.h"
+#include "app/ui/MainActions.h"
 #include "controls/ui/Fileman.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtDockingDesktops.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
+#include "foundation/PlatformServices.h"
 #include "model/GUnknown.h"
 #include "model/GeometryMessages.h"
 #include "support/WidgetScreens.h"
@@ -227,6 +229,39 @@ TEST_F(ShellWindowsTest, ThreeDockSitesAndTheDefaultLayoutWithoutASavedOne) {
   ShowWidget(Main, QSize(960, 640));
   EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
   EXPECT_TRUE(GetSelectionForm() == nullptr || !GetSelectionForm()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, ThePasteDropDownOffersClipboardGeometryOnlyWhenThereIsSome) {
+  TMainForm Main;
+  Main.New();
+  ShowWidget(Main, QSize(960, 640));
+  QMenu* Menu = Main.Actions()->PasteMenu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Menu->objectName(), "PasteMenu");
+  QAction* FromClipboard = Main.Actions()->Action("PasteGeometryFromWindowsClipboardAction");
+  ASSERT_NE(FromClipboard, nullptr);
+  const std::string Saved = PlatformServices().ClipboardText();
+  struct TClipboardCase {
+    const char* Text;
+    bool Pasteable;
+  };
+  // Rows of two or three numbers paste; prose and a single row do not.
+  const TClipboardCase Cases[] = {{"a note, not numbers", false}, {"1 2 3\n", false}, {"1 2 3\n4 5 6\n", true},
+                                  {"0 0\n1 1\n2 4\n", true}};
+  QImage Image;
+  for (const TClipboardCase& Case : Cases) {
+    PlatformServices().SetClipboardText(Case.Text);
+    Menu->popup(Main.mapToGlobal(QPoint(60, 60)));
+    EXPECT_EQ(FromClipboard->isEnabled(), Case.Pasteable) << Case.Text;
+    // The idle update leaves the open drop-down's choice alone.
+    QTest::qWait(300);
+    EXPECT_EQ(FromClipboard->isEnabled(), Case.Pasteable) << Case.Text;
+    if (Case.Pasteable) Image = Menu->grab().toImage();
+    Menu->hide();
+  }
+  PlatformServices().SetClipboardText(Saved);
+  SaveScreen(Image, "paste_menu");
+  EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 50);
 }
 
 TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
