@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/Connextion3D.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/EntityForm.h"
@@ -32,6 +33,7 @@
 #include "controls/ui/ZtStatusBar.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
+#include "view3d/OpenGLViewCore.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -70,6 +72,17 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateRecentFiles();
   RegisterShellToolWindows(*this);
   CreateDocking();
+  // This build has no 3D-mouse driver: the component reports none installed.
+  FConnextion3D = std::make_unique<TConnextion3D>(std::make_unique<TNull3DMouseDriver>());
+  FConnextion3D->SetTranslateInputs(true);
+  FConnextion3D->SetSignalRange(2000);
+  FConnextion3D->SetScreenPlaneGain(75);
+  FConnextion3D->SetDepthGain(100);
+  FConnextion3D->SetRotationGain(100);
+  FConnextion3D->OnConnextion3D = [](const T3DMouseTransformation& MouseTransformation, T3DMouseEvent AState) {
+    TOpenGLViewCore::Dispatch3DMouseTransformation(MouseTransformation, AState);
+  };
+  FConnextion3D->Loaded();
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   // The selection and attributes tool windows, known by name.
   RegisterSelectionForm(&FGeometryServer);
@@ -110,6 +123,7 @@ TMainForm::~TMainForm() {
     Panel = nullptr;
   }
   if (FOwnsDockingManager) FreeDockingManager();
+  FConnextion3D.reset();
 }
 
 void TMainForm::CreateDocking() {

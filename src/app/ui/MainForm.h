@@ -18,6 +18,7 @@ class QMdiSubWindow;
 namespace hulvane {
 
 class TApplicationSettings;
+class TConnextion3D;
 class TFileManager;
 class TMainActions;
 class TViewform;
@@ -54,6 +55,9 @@ public:
 
   // Keeps the recent-file list in the "&File" menu; choosing an entry loads it.
   TFileManager* FileManager() const { return FFileManager; }
+
+  // The 3D mouse; its motion goes to the view that is current.
+  TConnextion3D& Connextion3D1() const { return *FConnextion3D; }
 
   // The sizing sites of the tool windows: 0 left, 1 right, 2 bottom.
   TZtDockPanel* DockPanel(int AIndex) const { return FDockPanels[AIndex]; }
@@ -118,6 +122,7 @@ private:
   TZtDockingInterface* FDockingInterface = nullptr;
   // The docking manager was made for this window (no program start-up made one).
   bool FOwnsDockingManager = false;
+  std::unique_ptr<TConnextion3D> FConnextion3D;
   // The store every file manager keeps its recent files in, while no other store is the files'.
   std::unique_ptr<TApplicationSettings> FRecentStore;
   // The document windows in the order of their creation; a window leaves when it is destroyed.

@@ -1,3 +1,4 @@
+#include "app/Connextion3D.h"
 #include "app/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
@@ -262,6 +263,30 @@ TEST_F(ShellWindowsTest, ThePasteDropDownOffersClipboardGeometryOnlyWhenThereIsS
   PlatformServices().SetClipboardText(Saved);
   SaveScreen(Image, "paste_menu");
   EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 50);
+}
+
+TEST_F(ShellWindowsTest, TheThreeDMouseIsSetUpAndReportsNoDriver) {
+  TMainForm Main;
+  TConnextion3D& Mouse = Main.Connextion3D1();
+  EXPECT_TRUE(Mouse.TranslateInputs());
+  EXPECT_EQ(Mouse.SignalRange(), 2000);
+  EXPECT_EQ(Mouse.ScreenPlaneGain(), 75);
+  EXPECT_EQ(Mouse.DepthGain(), 100);
+  EXPECT_EQ(Mouse.RotationGain(), 100);
+  EXPECT_EQ(Connextion3DStatusText(Mouse.Status()), "Not Installed");
+  ASSERT_TRUE(Mouse.OnConnextion3D);
+  // A motion with no document window, then with one, reaches whatever view is current.
+  const T3DMouseTransformation Turn(0, 0, 0, 0, 0, 1, 0.1);
+  for (int Round = 0; Round < 2; ++Round) {
+    Mouse.OnConnextion3D(Turn, c3DBeginInteraction);
+    Mouse.OnConnextion3D(Turn, c3dDoInteraction);
+    Mouse.OnConnextion3D(Turn, c3dEndInteration);
+    if (Round == 0) {
+      ShowWidget(Main, QSize(640, 480));
+      Main.New();
+    }
+  }
+  EXPECT_EQ(Main.DocumentWindowCount(), 1);
 }
 
 TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
