@@ -24,6 +24,7 @@
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "model/document/UndoManager.h"
+#include "model/operations/GeoPaste.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -134,6 +135,17 @@ void TMainActions::CreateMenus() {
   auto* Ribbon = new QToolBar("Ribbon", FMainForm);
   Ribbon->setObjectName("Ribbon");
   FMainForm->addToolBar(Ribbon);
+  // Paste on a click; the arrow drops down the other ways to paste.
+  FPasteMenu = new QMenu(FMainForm);
+  FPasteMenu->setObjectName("PasteMenu");
+  for (std::string_view Name : {"PasteAction", "PasteGeometryFromWindowsClipboardAction"}) Add(FPasteMenu, Name);
+  connect(FPasteMenu, &QMenu::aboutToShow, this, [this] { PasteMenuOpening(); });
+  auto* PasteButton = new QToolButton(Ribbon);
+  PasteButton->setObjectName("PasteButton");
+  PasteButton->setDefaultAction(Action("PasteAction"));
+  PasteButton->setMenu(FPasteMenu);
+  PasteButton->setPopupMode(QToolButton::MenuButtonPopup);
+  Ribbon->addWidget(PasteButton);
   for (const char* Category : RibbonCategories) {
     auto* Menu = new QMenu(Category, FMainForm);
     Menu->setObjectName(QString(Category) + "Menu");
@@ -198,7 +210,17 @@ void TMainActions::UpdateActions() {
     A->setVisible(FStates[I].Visible);
     if (A->isCheckable()) A->setChecked(FStates[I].Checked);
   }
+  // While the paste drop-down is open its own rule holds.
+  if (FPasteMenu != nullptr && FPasteMenu->isVisible()) PasteMenuOpening();
   if (FMainForm->StatusBar() != nullptr) FMainForm->StatusBar()->Panel(spModified)->SetText(Modified);
+}
+
+void TMainActions::PasteMenuOpening() {
+  const std::string_view Name = "PasteGeometryFromWindowsClipboardAction";
+  const bool Enabled = TGeoPaste::CanPaste();
+  if (const int Index = ActionIndex(Name); Index >= 0 && static_cast<size_t>(Index) < FStates.size())
+    FStates[static_cast<size_t>(Index)].Enabled = Enabled;
+  if (QAction* A = Action(Name)) A->setEnabled(Enabled);
 }
 
 void TMainActions::MenuOpening(QMenu* AMenu) {

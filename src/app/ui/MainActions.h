@@ -29,6 +29,8 @@ public:
   QAction* Action(std::string_view AName) const;
   QMenu* ImportMenu() const { return FImportMenu; }
   QMenu* ExportMenu() const { return FExportMenu; }
+  // The drop-down of the ribbon's paste button.
+  QMenu* PasteMenu() const { return FPasteMenu; }
 
   // What the idle update reads now.
   TActionEnvironment Environment(TActionDocument& ADocument) const;
@@ -37,6 +39,9 @@ public:
   void UpdateActions();
   // Enables the import or export menu's actions as the menu opens.
   void MenuOpening(QMenu* AMenu);
+  // Enables pasting geometry from the system clipboard as the paste drop-down opens, exactly
+  // when the clipboard holds rows of coordinates.
+  void PasteMenuOpening();
   // What the action does (the handler of its QAction).
   void Execute(const TActionInfo& AAction);
 
@@ -51,6 +56,7 @@ private:
   TActionStates FStates;
   QMenu* FImportMenu = nullptr;
   QMenu* FExportMenu = nullptr;
+  QMenu* FPasteMenu = nullptr;
   // The printer that "Printer Settings..." sets up.
   std::unique_ptr<QPrinter> FPrinter;
 };

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimerEvent>
@@ -14,8 +15,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "app/Connextion3D.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/EntityForm.h"
@@ -24,9 +27,13 @@
 #include "app/ui/ShellToolWindows.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/Fileman.h"
 #include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "foundation/ApplicationSettings.h"
+#include "view3d/OpenGLViewCore.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -62,7 +69,20 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateStatusBar();
   // After the status bar: its mode panels get the actions' popup menus.
   CreateMenus();
+  CreateRecentFiles();
   RegisterShellToolWindows(*this);
+  CreateDocking();
+  // This build has no 3D-mouse driver: the component reports none installed.
+  FConnextion3D = std::make_unique<TConnextion3D>(std::make_unique<TNull3DMouseDriver>());
+  FConnextion3D->SetTranslateInputs(true);
+  FConnextion3D->SetSignalRange(2000);
+  FConnextion3D->SetScreenPlaneGain(75);
+  FConnextion3D->SetDepthGain(100);
+  FConnextion3D->SetRotationGain(100);
+  FConnextion3D->OnConnextion3D = [](const T3DMouseTransformation& MouseTransformation, T3DMouseEvent AState) {
+    TOpenGLViewCore::Dispatch3DMouseTransformation(MouseTransformation, AState);
+  };
+  FConnextion3D->Loaded();
   FGeometryServer.SetOnGeometry([this](TGeometryList*& AList) { ActiveDocumentRequest(AList); });
   // The selection and attributes tool windows, known by name.
   RegisterSelectionForm(&FGeometryServer);
@@ -92,6 +112,103 @@ TMainForm::~TMainForm() {
   // The document windows go first: their documents leave the server they are known to.
   for (QMdiSubWindow* Window : FMdiArea->subWindowList()) delete Window;
   while (!FForms.empty()) delete FForms.back();
+  if (FRecentStore) {
+    SaveRecentFiles();
+    if (FileManagerServer().Settings() == FRecentStore.get()) FileManagerServer().SetSettings(nullptr);
+  }
+  delete FFileManager;
+  delete FDockingInterface;
+  for (TZtDockPanel*& Panel : FDockPanels) {
+    delete Panel;
+    Panel = nullptr;
+  }
+  if (FOwnsDockingManager) FreeDockingManager();
+  FConnextion3D.reset();
+}
+
+void TMainForm::CreateDocking() {
+  if (DockingManager() == nullptr) {
+    CreateDockingManager();
+    FOwnsDockingManager = true;
+  }
+  FDockPanels[0] = new TZtDockPanel(this, alLeft, "ZtDockPanel1");
+  FDockPanels[1] = new TZtDockPanel(this, alRight, "ZtDockPanel2");
+  FDockPanels[2] = new TZtDockPanel(this, alBottom, "ZtDockPanel3");
+  FDockingInterface = new TZtDockingInterface(this);
+  FDockingInterface->setObjectName("ZtDockingInterface1");
+  // The layout lives beside the settings file (the user's folder in the program).
+  if (HulvaneSettings() != nullptr) {
+    const std::filesystem::path Settings(HulvaneSettings()->FileName());
+    if (Settings.has_parent_path()) FDockingInterface->SetFolder(Settings.parent_path().string() + "/");
+  }
+  FDockingInterface->SetOnReloadDockedControl([](void*, const std::string& AControlName, QDockWidget*& AControl) {
+    QWidget* Window = AControl;
+    hulvane::ReloadDockedControl(AControlName, Window);
+    if (auto* Dockable = qobject_cast<QDockWidget*>(Window)) AControl = Dockable;
+  });
+  FDockingInterface->OnNoSavedLayout = [this] { DefaultDockLayout(); };
+  FDockingInterface->SetAutoLoadSave(true);
+  FDockingInterface->Loaded();
+}
+
+void TMainForm::DefaultDockLayout() {
+  const TZtDockAlign Sides[2] = {alNone, alBottom};
+  QWidget* Windows[2] = {GetSelectionForm(&FGeometryServer), GetEntityForm(&FGeometryServer)};
+  for (int I = 0; I < 2; ++I) {
+    if (Windows[I] == nullptr) continue;
+    auto* Dockable = qobject_cast<QDockWidget*>(Windows[I]);
+    if (Dockable != nullptr && FormHasDockPanel(Dockable)) {
+      ShowDockableForm(Dockable);
+      FDockPanels[1]->DockControl(Dockable, Sides[I]);
+    } else {
+      // A tool window of its own (not a dock window) shows where it stands.
+      Windows[I]->show();
+    }
+  }
+}
+
+void TMainForm::CreateRecentFiles() {
+  // The document windows' file managers add every file they open or save to the list in the
+  // program's settings file; this manager only shows it.
+  if (FileManagerServer().Settings() == nullptr && HulvaneSettings() != nullptr) {
+    FRecentStore = std::make_unique<TApplicationSettings>(HulvaneSettings()->FileName());
+    FileManagerServer().SetSettings(FRecentStore.get());
+  }
+  FFileManager = new TFileManager;
+  FFileManager->setObjectName("FileManager1");
+  FFileManager->SetRegistryKey("GeoFiles");
+  FFileManager->SetAutoSaveEnabled(false);
+  FFileManager->OnMRUOpenFile = [this](TCustomFileManager*, const std::string& FileName) { Load(FileName); };
+  if (auto* File = menuBar()->findChild<QMenu*>("File1")) {
+    // The hidden marker after "Export" is where the recent files go, before "Exit".
+    const QList<QAction*> Items = File->actions();
+    QAction* Before = nullptr;
+    for (qsizetype I = 0; I < Items.size(); ++I)
+      if (Items[I]->menu() != nullptr && Items[I]->menu()->objectName() == "ExportMenu" && I + 1 < Items.size())
+        Before = Items[I + 1];
+    auto* Marker = new QAction("MRU", File);
+    Marker->setObjectName("MRUMarker");
+    File->insertAction(Before, Marker);
+    FFileManager->SetMRUMenu(File);
+  }
+  FFileManager->Loaded();
+}
+
+void TMainForm::SaveRecentFiles() const {
+  // Only the list goes back: the rest of the settings file may have been saved since it was read.
+  TApplicationSettings Fresh(FRecentStore->FileName());
+  const std::string Key = "GeoFiles";
+  const int Count = FRecentStore->ReadInteger(Key, "NumberOfFiles", 0);
+  Fresh.WriteInteger(Key, "NumberOfFiles", Count);
+  for (int I = 0; I < Count; ++I) {
+    const std::string Name = "File" + std::to_string(I);
+    Fresh.WriteString(Key, Name, FRecentStore->ReadString(Key, Name, ""));
+  }
+  try {
+    Fresh.Save();
+  } catch (const std::exception&) {
+    // A settings folder that cannot be written costs the list, not the program's end.
+  }
 }
 
 void TMainForm::CreateMenus() {
@@ -136,6 +253,8 @@ void TMainForm::RunCommand(const std::string& ACommand, bool AZoomAll) {
 
 TViewform* TMainForm::AddDocumentWindow() {
   auto* Form = new TViewform(this);
+  // Its file manager adds to the recent files it has read, not to a list of its own.
+  Form->Host().FileManager().UpdateMRUMenus();
   FForms.push_back(Form);
   QMdiSubWindow* Window = FMdiArea->addSubWindow(Form);
   Window->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,13 @@ class QMdiSubWindow;
 
 namespace hulvane {
 
+class TApplicationSettings;
+class TConnextion3D;
+class TFileManager;
 class TMainActions;
 class TViewform;
+class TZtDockingInterface;
+class TZtDockPanel;
 class TZtStatusBar;
 
 class TMainForm : public QMainWindow {
@@ -46,6 +52,19 @@ public:
   TViewform* TargetWindow();
   // Loads, by the reuse rule, each dropped ".geo" file in order; the others are ignored.
   void DropFiles(const std::vector<std::string>& AFileNames);
+
+  // Keeps the recent-file list in the "&File" menu; choosing an entry loads it.
+  TFileManager* FileManager() const { return FFileManager; }
+
+  // The 3D mouse; its motion goes to the view that is current.
+  TConnextion3D& Connextion3D1() const { return *FConnextion3D; }
+
+  // The sizing sites of the tool windows: 0 left, 1 right, 2 bottom.
+  TZtDockPanel* DockPanel(int AIndex) const { return FDockPanels[AIndex]; }
+  // Loads the dock layout when the window is first shown, saves it when it closes.
+  TZtDockingInterface* DockingInterface() const { return FDockingInterface; }
+  // The layout without a saved one: selection and attributes windows on the right.
+  void DefaultDockLayout();
 
   // The status bar, the tool windows and every document window follow the settings.
   void UpdateSettings();
@@ -87,6 +106,9 @@ protected:
 private:
   void CreateMenus();
   void CreateStatusBar();
+  void CreateRecentFiles();
+  void CreateDocking();
+  void SaveRecentFiles() const;
   void SettingsChanged();
   TViewform* AddDocumentWindow();
 
@@ -95,6 +117,14 @@ private:
   TZtStatusBar* FStatusBar;
   TModeActions FModeActions;
   TMainActions* FActions = nullptr;
+  TFileManager* FFileManager = nullptr;
+  TZtDockPanel* FDockPanels[3] = {nullptr, nullptr, nullptr};
+  TZtDockingInterface* FDockingInterface = nullptr;
+  // The docking manager was made for this window (no program start-up made one).
+  bool FOwnsDockingManager = false;
+  std::unique_ptr<TConnextion3D> FConnextion3D;
+  // The store every file manager keeps its recent files in, while no other store is the files'.
+  std::unique_ptr<TApplicationSettings> FRecentStore;
   // The document windows in the order of their creation; a window leaves when it is destroyed.
   std::vector<TViewform*> FForms;
   int FIdleTimer = 0;

@@ -1,3 +1,4 @@
+#include "app/Connextion3D.h"
 #include "app/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
@@ -6,7 +7,15 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/MainActions.h"
+#include "controls/ui/Fileman.h"
+#include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtDockingDesktops.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "foundation/ApplicationSettings.h"
+#include "foundation/PlatformServices.h"
 #include "model/GUnknown.h"
 #include "model/GeometryMessages.h"
 #include "support/WidgetScreens.h"
@@ -16,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +149,144 @@ TEST_F(ShellWindowsTest, DroppingThreeFilesLoadsTheTwoDocuments) {
   ASSERT_EQ(Main.DocumentWindowCount(), 2);
   EXPECT_EQ(Main.DocumentWindows()[0]->windowTitle(), "a.geo");
   EXPECT_EQ(Main.DocumentWindows()[1]->windowTitle(), "C.GEO");
+}
+
+// The recent-file items of the "&File" menu, in menu order.
+std::vector<QAction*> RecentFileItems(TMainForm& AMain) {
+  std::vector<QAction*> Items;
+  auto* File = AMain.menuBar()->findChild<QMenu*>("File1");
+  if (File == nullptr) return Items;
+  for (QAction* Item : File->actions())
+    if (Item->isVisible() && Item->text().startsWith('&') && Item->text().contains(".geo")) Items.push_back(Item);
+  return Items;
+}
+
+TEST_F(ShellWindowsTest, RecentFilesLoadWithTheModeOfTheActionThatIsOn) {
+  const std::string First = Document("first.geo");
+  {
+    TMainForm Main;
+    Main.New();
+    EXPECT_TRUE(RecentFileItems(Main).empty());
+    Main.Load(First);
+    Main.Load(Document("second.geo"));
+    std::vector<QAction*> Items = RecentFileItems(Main);
+    ASSERT_EQ(Items.size(), 2U);
+    // The latest first; "Exit" stays the menu's last item.
+    EXPECT_TRUE(Items[0]->text().endsWith("second.geo"));
+    EXPECT_TRUE(Items[1]->text().endsWith("first.geo"));
+    auto* File = Main.menuBar()->findChild<QMenu*>("File1");
+    EXPECT_EQ(File->actions().back()->text().remove('&'), "Exit");
+    File->popup(QPoint(40, 40));
+    QTest::qWait(150);
+    const QImage Image = File->grab().toImage();
+    SaveScreen(Image, "recent_files_menu");
+    // The menu's text is drawn dark on a light face.
+    EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 100);
+    File->hide();
+    // With "Pan" on, a recent file opens with its view panning.
+    Main.ModeActions().Pan = true;
+    Items[1]->trigger();
+    ASSERT_EQ(Main.DocumentWindowCount(), 3);
+    TViewform* Loaded = Main.DocumentWindows().back();
+    EXPECT_EQ(Loaded->windowTitle(), "first.geo");
+    EXPECT_EQ(Loaded->View().InteractionMode(), imPan);
+  }
+  // The list outlives the window in the settings file, beside the settings.
+  Scope->Settings().Save();
+  TApplicationSettings Stored(Scope->Settings().FileName());
+  EXPECT_EQ(Stored.ReadInteger("GeoFiles", "NumberOfFiles", 0), 2);
+  EXPECT_EQ(Stored.ReadString("GeoFiles", "File0", ""), First);
+  EXPECT_EQ(FileManagerServer().Settings(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, ThreeDockSitesAndTheDefaultLayoutWithoutASavedOne) {
+  std::string LayoutFile;
+  {
+    TMainForm Main;
+    Main.New();
+    const TZtDockAlign Sides[3] = {alLeft, alRight, alBottom};
+    for (int I = 0; I < 3; ++I) {
+      ASSERT_NE(Main.DockPanel(I), nullptr);
+      EXPECT_EQ(Main.DockPanel(I)->objectName(), QString("ZtDockPanel%1").arg(I + 1));
+      EXPECT_EQ(Main.DockPanel(I)->AlignCustom(), Sides[I]);
+      EXPECT_TRUE(Main.DockPanel(I)->IsSizingSite());
+    }
+    // The layout is the user's, beside the settings file: none saved yet.
+    LayoutFile = Main.DockingInterface()->AutomaticLayoutFile();
+    EXPECT_EQ(std::filesystem::path(LayoutFile).parent_path(), Folder);
+    const QImage Image = ShowWidget(Main, QSize(960, 640));
+    SaveScreen(Image, "main_window_default_layout");
+    EXPECT_GT(CountPixelsNear(Image, Image.rect(), Image.pixelColor(Image.width() / 2, Image.height() / 2), 8), 1000);
+    EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
+    ASSERT_NE(GetSelectionForm(), nullptr);
+    ASSERT_NE(GetEntityForm(), nullptr);
+    EXPECT_TRUE(GetSelectionForm()->isVisible());
+    EXPECT_TRUE(GetEntityForm()->isVisible());
+    Main.close();
+    EXPECT_TRUE(std::filesystem::exists(LayoutFile));
+  }
+  // The next start has a layout: the default one is not made again.
+  TMainForm Main;
+  ShowWidget(Main, QSize(960, 640));
+  EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
+  EXPECT_TRUE(GetSelectionForm() == nullptr || !GetSelectionForm()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, ThePasteDropDownOffersClipboardGeometryOnlyWhenThereIsSome) {
+  TMainForm Main;
+  Main.New();
+  ShowWidget(Main, QSize(960, 640));
+  QMenu* Menu = Main.Actions()->PasteMenu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Menu->objectName(), "PasteMenu");
+  QAction* FromClipboard = Main.Actions()->Action("PasteGeometryFromWindowsClipboardAction");
+  ASSERT_NE(FromClipboard, nullptr);
+  const std::string Saved = PlatformServices().ClipboardText();
+  struct TClipboardCase {
+    const char* Text;
+    bool Pasteable;
+  };
+  // Rows of two or three numbers paste; prose and a single row do not.
+  const TClipboardCase Cases[] = {{"a note, not numbers", false}, {"1 2 3\n", false}, {"1 2 3\n4 5 6\n", true},
+                                  {"0 0\n1 1\n2 4\n", true}};
+  QImage Image;
+  for (const TClipboardCase& Case : Cases) {
+    PlatformServices().SetClipboardText(Case.Text);
+    Menu->popup(Main.mapToGlobal(QPoint(60, 60)));
+    EXPECT_EQ(FromClipboard->isEnabled(), Case.Pasteable) << Case.Text;
+    // The idle update leaves the open drop-down's choice alone.
+    QTest::qWait(300);
+    EXPECT_EQ(FromClipboard->isEnabled(), Case.Pasteable) << Case.Text;
+    if (Case.Pasteable) Image = Menu->grab().toImage();
+    Menu->hide();
+  }
+  PlatformServices().SetClipboardText(Saved);
+  SaveScreen(Image, "paste_menu");
+  EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 50);
+}
+
+TEST_F(ShellWindowsTest, TheThreeDMouseIsSetUpAndReportsNoDriver) {
+  TMainForm Main;
+  TConnextion3D& Mouse = Main.Connextion3D1();
+  EXPECT_TRUE(Mouse.TranslateInputs());
+  EXPECT_EQ(Mouse.SignalRange(), 2000);
+  EXPECT_EQ(Mouse.ScreenPlaneGain(), 75);
+  EXPECT_EQ(Mouse.DepthGain(), 100);
+  EXPECT_EQ(Mouse.RotationGain(), 100);
+  EXPECT_EQ(Connextion3DStatusText(Mouse.Status()), "Not Installed");
+  ASSERT_TRUE(Mouse.OnConnextion3D);
+  // A motion with no document window, then with one, reaches whatever view is current.
+  const T3DMouseTransformation Turn(0, 0, 0, 0, 0, 1, 0.1);
+  for (int Round = 0; Round < 2; ++Round) {
+    Mouse.OnConnextion3D(Turn, c3DBeginInteraction);
+    Mouse.OnConnextion3D(Turn, c3dDoInteraction);
+    Mouse.OnConnextion3D(Turn, c3dEndInteration);
+    if (Round == 0) {
+      ShowWidget(Main, QSize(640, 480));
+      Main.New();
+    }
+  }
+  EXPECT_EQ(Main.DocumentWindowCount(), 1);
 }
 
 TEST_F(ShellWindowsTest, WithoutADocumentTheStatusBarIsEmptyAndGreyed) {
