@@ -121,6 +121,19 @@ double GridValueToDouble(const TZtGridValue& Value) {
   return 0.0;
 }
 
+bool TryGridValueNumber(const TZtGridValue& Value, double& Result, char DecimalSeparator) {
+  if (const auto* i = std::get_if<int32_t>(&Value)) {
+    Result = *i;
+    return true;
+  }
+  if (const auto* d = std::get_if<double>(&Value)) {
+    Result = *d;
+    return true;
+  }
+  if (const auto* s = std::get_if<std::string>(&Value)) return TryTypedNumber(*s, DecimalSeparator, Result);
+  return false;
+}
+
 bool GridValueToBoolean(const TZtGridValue& Value) {
   if (const auto* b = std::get_if<bool>(&Value)) return *b;
   if (const auto* s = std::get_if<std::string>(&Value)) {

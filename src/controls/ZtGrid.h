@@ -108,6 +108,12 @@ bool IsTextValue(const TZtGridValue& Value);
 std::string GridValueText(const TZtGridValue& Value);
 // The value as a number (texts that are no number, empty and Null give 0).
 double GridValueToDouble(const TZtGridValue& Value);
+// The value as a number when it is one or a text typed as one ("." or the given decimal
+// separator, by default the user's); false, leaving Result alone, for anything else.
+bool TryGridValueNumber(const TZtGridValue& Value, double& Result, char DecimalSeparator = UserDecimalSeparator());
+// The separator the entities' point grids take besides ".": coordinates pasted or typed there may
+// come with a decimal comma whatever the user's locale.
+inline constexpr char PointGridDecimalComma = ',';
 bool GridValueToBoolean(const TZtGridValue& Value);
 // A text that IsNumberString accepts as an integer (an exact whole number of the 32-bit range) or
 // a double.

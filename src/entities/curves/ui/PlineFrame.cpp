@@ -30,25 +30,6 @@ QToolButton* PlineFrameButton(QWidget* Parent, const char* Name, const QString& 
   return Button;
 }
 
-double PlineFrameCellNumber(const TZtGridValue& Value, bool& Ok) {
-  Ok = true;
-  if (const auto* D = std::get_if<double>(&Value)) return *D;
-  if (const auto* I = std::get_if<int32_t>(&Value)) return *I;
-  if (const auto* S = std::get_if<std::string>(&Value)) {
-    try {
-      std::string T = *S;
-      for (char& C : T)
-        if (C == ',') C = '.';
-      size_t Used = 0;
-      const double D = std::stod(T, &Used);
-      if (Used == T.size()) return D;
-    } catch (const std::exception&) {
-    }
-  }
-  Ok = false;
-  return 0;
-}
-
 } // namespace
 
 TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
@@ -141,8 +122,8 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;
-    bool Ok = false;
-    const double D = PlineFrameCellNumber(Value, Ok);
+    double D = 0;
+    const bool Ok = TryGridValueNumber(Value, D, PointGridDecimalComma);
     if (Ok) FEntity->SetCell(Row, Col, D);
     UpdateActions();
   };
@@ -154,8 +135,8 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
     for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
       for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
         if (R < 1 || R > P.Count()) continue;
-        bool Ok = false;
-        const double D = PlineFrameCellNumber(Data.GetValue(C, R), Ok);
+        double D = 0;
+        const bool Ok = TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma);
         if (!Ok) continue;
         TRPoint* Q = P.GetPoint(R - 1);
         (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
@@ -307,8 +288,7 @@ void TPlineFrame::FloodValueButClick() {
   const int Row = ZtGrid1->Row();
   double Value = 0;
   if (Col >= 1 && Col <= 3 && Row >= 1) {
-    bool Ok = false;
-    Value = PlineFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+    TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   }
   const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
   const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
@@ -324,8 +304,8 @@ void TPlineFrame::CopyValuesCoordinateClick() {
   const int Col = ZtGrid1->Col();
   const int Row = ZtGrid1->Row();
   if (Col < 1 || Col > 3 || Row < 1) return;
-  bool Ok = false;
-  const double Value = PlineFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+  double Value = 0;
+  const bool Ok = TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   if (Ok) FEntity->FillCoordinate(Col - 1, Value);
 }
 

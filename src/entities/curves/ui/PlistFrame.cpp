@@ -41,19 +41,6 @@ QToolButton* PlistFrameButton(QWidget* Parent, const char* Name, const QString& 
   return Button;
 }
 
-bool PlistCellNumber(const TZtGridValue& Value, double& Result) {
-  if (const auto* D = std::get_if<double>(&Value)) {
-    Result = *D;
-    return true;
-  }
-  if (const auto* I = std::get_if<int32_t>(&Value)) {
-    Result = *I;
-    return true;
-  }
-  if (const auto* S = std::get_if<std::string>(&Value)) return TryTextToFloat(*S, Result);
-  return false;
-}
-
 double& PlistCoordinate(TRPoint& P, int Column) { return Column == 1 ? P.X : Column == 2 ? P.Y : P.Z; }
 
 } // namespace
@@ -176,7 +163,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;
     double D = 0;
-    if (PlistCellNumber(Value, D)) SetCell(Row, Col, D);
+    if (TryGridValueNumber(Value, D, PointGridDecimalComma)) SetCell(Row, Col, D);
   };
   ZtGrid1->OnMultiEditCell = [this](TZtGridBase&, TZtGridDataGrid& Data) {
     if (FUpdating || !FEntity || FEntity->SelectLine() == nullptr) return;
@@ -184,7 +171,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
       for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
         for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
           double D = 0;
-          if (R >= 1 && R <= P.Count() && PlistCellNumber(Data.GetValue(C, R), D))
+          if (R >= 1 && R <= P.Count() && TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma))
             PlistCoordinate(*P.GetPoint(R - 1), C) = D;
         }
     });
@@ -373,7 +360,7 @@ void TPlistFrame::FloodValueButClick() {
   const int Col = ZtGrid1->Col();
   const int Row = ZtGrid1->Row();
   double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1) PlistCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Value);
+  if (Col >= 1 && Col <= 3 && Row >= 1) TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
   const TFillInfo Fill = ExecuteFillDialog("PolylineList", Coord, Value);
   if (!Fill.Ok) return;
@@ -388,7 +375,7 @@ void TPlistFrame::CopyValuesCoordinateClick() {
   const int Col = ZtGrid1->Col();
   const int Row = ZtGrid1->Row();
   double Value = 0;
-  if (Col < 1 || Col > 3 || Row < 1 || !PlistCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Value)) return;
+  if (Col < 1 || Col > 3 || Row < 1 || !TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma)) return;
   ChangeEditLine([&](TPolyline& P) {
     for (int I = 0; I < P.Count(); ++I) PlistCoordinate(*P.GetPoint(I), Col) = Value;
   });

@@ -38,25 +38,6 @@ QToolButton* MeshFrameButton(QWidget* Parent, const char* Name, const QString& T
   return Button;
 }
 
-double MeshFrameCellNumber(const TZtGridValue& Value, bool& Ok) {
-  Ok = true;
-  if (const auto* D = std::get_if<double>(&Value)) return *D;
-  if (const auto* I = std::get_if<int32_t>(&Value)) return *I;
-  if (const auto* S = std::get_if<std::string>(&Value)) {
-    try {
-      std::string T = *S;
-      for (char& C : T)
-        if (C == ',') C = '.';
-      size_t Used = 0;
-      const double D = std::stod(T, &Used);
-      if (Used == T.size()) return D;
-    } catch (const std::exception&) {
-    }
-  }
-  Ok = false;
-  return 0;
-}
-
 } // namespace
 
 TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
@@ -245,8 +226,8 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity || Col < 1 || Col > 3 || Row < 1) return;
-    bool Ok = false;
-    const double D = MeshFrameCellNumber(Value, Ok);
+    double D = 0;
+    const bool Ok = TryGridValueNumber(Value, D, PointGridDecimalComma);
     if (Ok) FEntity->SetEditLineCoordinate(Row - 1, Col - 1, D);
     UpdateActions();
   };
@@ -258,8 +239,8 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
       for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
         TRPoint* Q = FEntity->EditLinePoint(R - 1);
         if (Q == nullptr) continue;
-        bool Ok = false;
-        const double D = MeshFrameCellNumber(Data.GetValue(C, R), Ok);
+        double D = 0;
+        const bool Ok = TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma);
         if (Ok) (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
       }
     FEntity->GeometryChange(true);
@@ -447,8 +428,7 @@ void TMeshFrame::FloodValueButClick() {
   const int Row = ZtGrid1->Row();
   double Value = 0;
   if (Col >= 1 && Col <= 3 && Row >= 1) {
-    bool Ok = false;
-    Value = MeshFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+    TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   }
   const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
   const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
@@ -463,8 +443,8 @@ void TMeshFrame::CopyValuesCoordinateClick() {
   const int Col = ZtGrid1->Col();
   const int Row = ZtGrid1->Row();
   if (Col < 1 || Col > 3 || Row < 1) return;
-  bool Ok = false;
-  const double Value = MeshFrameCellNumber(ZtGrid1->GetCell(Col, Row).Value(), Ok);
+  double Value = 0;
+  const bool Ok = TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   if (Ok) FEntity->FillEditLineCoordinate(Col - 1, Value);
   UpdateFrame();
 }
