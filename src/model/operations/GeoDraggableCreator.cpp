@@ -11,6 +11,7 @@
 #include "model/GeometrySettings.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/PlatformAccess.h"
+#include "model/operations/EditorHandles.h"
 #include "model/operations/OperationViews.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/ViewCursors.h"
@@ -231,26 +232,17 @@ void TGeoDraggableCreator::UpdateEditDirections() {
   if (FViewer != nullptr) FEditDirections->Directions = FViewer->Camera().EditPlaneDirections();
   FEditDirections->Vectors().Clear();
   AdjustEditDirections(*FEditDirections);
-  const TEditDirections Allowed = FEditDirections->Directions;
   TEditFrame Frame = FInitialEditFrame;
-  if (!Allowed.Contains(Frame.Direction)) {
-    if (FViewer != nullptr) Frame.Direction = FViewer->Camera().SelectEditDirection();
-    if (!Allowed.Contains(Frame.Direction)) CycleEditDirection(Frame.Direction, Allowed);
-  }
+  Frame.Direction = AllowedEditDirection(Frame.Direction, FEditDirections->Directions, FViewer);
   AdjustEditDirection(Frame, *FEditDirections);
   SetInitialEditFrame(Frame);
 }
 
 void TGeoDraggableCreator::SetInitialEditFrame(const TEditFrame& F) {
-  const TEditDirections Allowed = FEditDirections->Directions;
-  FInitialEditFrame = F;
-  if (!(Allowed.Contains(F.Direction) && Allowed.Contains(FEditFrame.Direction))) FEditFrame = F;
+  AssignInitialEditFrame(F, FEditDirections->Directions, FInitialEditFrame, FEditFrame);
 }
 
-void TGeoDraggableCreator::NextEditDirection() {
-  CycleEditDirection(FInitialEditFrame.Direction, FEditDirections->Directions);
-  FEditFrame = FInitialEditFrame;
-}
+void TGeoDraggableCreator::NextEditDirection() { StepEditFrame(FEditDirections->Directions, FInitialEditFrame, FEditFrame); }
 
 void TGeoDraggableCreator::GetDrawingPlane(TMPlane& Plane) {
   const TMVector P = LastClickedPoint();
@@ -350,30 +342,10 @@ void TGeoDraggableCreator::SnapPoint(IGraphics& View, const TPoint& MousePoint, 
                                      TMVector& WorldPoint) {
   FSnapping = false;
   FSnapEntity = nullptr;
-  const bool Grid = SnapToGrid() && FViewer != nullptr;
-  double GridDistance = std::numeric_limits<double>::max();
-  double ObjectDistance = std::numeric_limits<double>::max();
-  TMVector GridWorld, ObjectWorld = WorldPoint;
-  TPoint GridScreen, ObjectScreen;
-  if (Grid) {
-    GridWorld = ViewGridPoint(*FViewer, WorldPoint, FEditFrame.Direction);
-    GridScreen = View.WorldToScreen(GridWorld);
-    GridDistance = ScreenPointDistance(GridScreen, ScreenPoint);
-  }
-  bool Object = false;
-  if (SnapToObject() && SnapToObjects(View, MousePoint, ObjectWorld)) {
-    Object = true;
-    ObjectScreen = View.WorldToScreen(ObjectWorld);
-    ObjectDistance = ScreenPointDistance(ObjectScreen, ScreenPoint);
-  }
-  if (Object && ObjectDistance <= GridDistance) {
-    WorldPoint = ObjectWorld;
-    ScreenPoint = ObjectScreen;
-    FSnapping = true;
-  } else if (Grid) {
-    WorldPoint = GridWorld;
-    ScreenPoint = GridScreen;
-  }
+  std::optional<TMVector> GridWorld, ObjectWorld;
+  if (SnapToGrid() && FViewer != nullptr) GridWorld = ViewGridPoint(*FViewer, WorldPoint, FEditFrame.Direction);
+  if (TMVector Snapped = WorldPoint; SnapToObject() && SnapToObjects(View, MousePoint, Snapped)) ObjectWorld = Snapped;
+  FSnapping = SnapToNearer(View, GridWorld, ObjectWorld, ScreenPoint, WorldPoint);
 }
 
 void TGeoDraggableCreator::DragPoint(IGraphics& View, const TPoint& MousePoint, TShiftState Shift, TMVector& World,

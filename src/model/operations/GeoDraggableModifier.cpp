@@ -9,6 +9,7 @@
 #include "model/GeometryMessages.h"
 #include "model/GeometrySettings.h"
 #include "model/GeometrySnapInfo.h"
+#include "model/operations/EditorHandles.h"
 #include "model/operations/OperationViews.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/ViewCursors.h"
@@ -132,40 +133,17 @@ TPointInfo& TGeoDraggableModifier::GetPointInfo(int Index, IGraphics* View) {
 }
 
 void TGeoDraggableModifier::SelectNone() {
-  for (int I = 0; I < GetNumPoints(); ++I) GetPointInfo(I, nullptr).SetSelected(false);
+  DeselectHandles(GetNumPoints(), [this](int I) -> TPointInfo& { return GetPointInfo(I, nullptr); });
 }
 
 void TGeoDraggableModifier::SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) {
-  Action = saDragRectangle;
-  bool Changed = false;
-  const TPoint Click{X, Y};
-  for (int I = 0; I < GetNumPoints(); ++I) {
-    TPointInfo& Info = GetPointInfo(I, &View);
-    const bool Hit = Info.CanSelect() && ScreenPointDistance(Click, Info.Screen()) < HandlePickDistance;
-    if (Hit) {
-      if (!Info.Selected()) {
-        Info.SetSelected(true);
-        Changed = true;
-      }
-      Action = saMouseDrag;
-    } else if (!Shift.Contains(ssCtrl) && Info.Selected()) {
-      Info.SetSelected(false);
-      Changed = true;
-    }
-  }
-  if (Changed) Draw();
+  const auto InfoAt = [this, &View](int I) -> TPointInfo& { return GetPointInfo(I, &View); };
+  if (SelectHandlesNear(GetNumPoints(), InfoAt, TPoint{X, Y}, HandlePickDistance, Shift, Action)) Draw();
 }
 
 void TGeoDraggableModifier::SelectRect(IGraphics& View, const TRect& Rect, TShiftState Shift, TSelectAction& Action) {
-  for (int I = 0; I < GetNumPoints(); ++I) {
-    TPointInfo& Info = GetPointInfo(I, &View);
-    if (Info.CanSelect() && PointInRect(Info.Screen(), Rect)) {
-      Info.SetSelected(true);
-      Action = saShowContextMenu;
-    } else if (!Shift.Contains(ssCtrl)) {
-      Info.SetSelected(false);
-    }
-  }
+  SelectHandlesInRect(GetNumPoints(), [this, &View](int I) -> TPointInfo& { return GetPointInfo(I, &View); }, Rect,
+                      Shift, Action);
   Draw();
 }
 
@@ -176,26 +154,17 @@ void TGeoDraggableModifier::UpdateEditDirections() {
   if (FViewer != nullptr) FEditDirections->Directions = FViewer->Camera().EditPlaneDirections();
   FEditDirections->Vectors().Clear();
   SelectEditDirections(*FEditDirections);
-  const TEditDirections Allowed = FEditDirections->Directions;
   TEditFrame Frame = FInitialEditFrame;
-  if (!Allowed.Contains(Frame.Direction)) {
-    if (FViewer != nullptr) Frame.Direction = FViewer->Camera().SelectEditDirection();
-    if (!Allowed.Contains(Frame.Direction)) CycleEditDirection(Frame.Direction, Allowed);
-  }
+  Frame.Direction = AllowedEditDirection(Frame.Direction, FEditDirections->Directions, FViewer);
   SelectEditFrame(Frame, *FEditDirections);
   SetInitialEditFrame(Frame);
 }
 
 void TGeoDraggableModifier::SetInitialEditFrame(const TEditFrame& F) {
-  const TEditDirections Allowed = FEditDirections->Directions;
-  FInitialEditFrame = F;
-  if (!(Allowed.Contains(F.Direction) && Allowed.Contains(FEditFrame.Direction))) FEditFrame = F;
+  AssignInitialEditFrame(F, FEditDirections->Directions, FInitialEditFrame, FEditFrame);
 }
 
-void TGeoDraggableModifier::NextEditDirection() {
-  CycleEditDirection(FInitialEditFrame.Direction, FEditDirections->Directions);
-  FEditFrame = FInitialEditFrame;
-}
+void TGeoDraggableModifier::NextEditDirection() { StepEditFrame(FEditDirections->Directions, FInitialEditFrame, FEditFrame); }
 
 // ---------------------------------------------------------------------------------------------
 // Hint, markers, cursor
@@ -298,30 +267,10 @@ void TGeoDraggableModifier::SnapPoint(IGraphics& View, const TPoint& MousePoint,
                                       TMVector& WorldPoint) {
   FSnapping = false;
   FSnapEntity = nullptr;
-  const bool Grid = SnapToGrid() && FViewer != nullptr;
-  double GridDistance = std::numeric_limits<double>::max();
-  double ObjectDistance = std::numeric_limits<double>::max();
-  TMVector GridWorld, ObjectWorld = WorldPoint;
-  TPoint GridScreen, ObjectScreen;
-  if (Grid) {
-    GridWorld = ViewGridPoint(*FViewer, WorldPoint, FEditFrame.Direction);
-    GridScreen = View.WorldToScreen(GridWorld);
-    GridDistance = ScreenPointDistance(GridScreen, ScreenPoint);
-  }
-  bool Object = false;
-  if (SnapToObject() && SnapToObjects(View, MousePoint, ObjectWorld)) {
-    Object = true;
-    ObjectScreen = View.WorldToScreen(ObjectWorld);
-    ObjectDistance = ScreenPointDistance(ObjectScreen, ScreenPoint);
-  }
-  if (Object && ObjectDistance <= GridDistance) {
-    WorldPoint = ObjectWorld;
-    ScreenPoint = ObjectScreen;
-    FSnapping = true;
-  } else if (Grid) {
-    WorldPoint = GridWorld;
-    ScreenPoint = GridScreen;
-  }
+  std::optional<TMVector> GridWorld, ObjectWorld;
+  if (SnapToGrid() && FViewer != nullptr) GridWorld = ViewGridPoint(*FViewer, WorldPoint, FEditFrame.Direction);
+  if (TMVector Snapped = WorldPoint; SnapToObject() && SnapToObjects(View, MousePoint, Snapped)) ObjectWorld = Snapped;
+  FSnapping = SnapToNearer(View, GridWorld, ObjectWorld, ScreenPoint, WorldPoint);
 }
 
 // ---------------------------------------------------------------------------------------------
