@@ -513,6 +513,10 @@ void TGeoCNCurve::UpdatePoints() {
   if (FFrame != nullptr) FFrame->UpdateFrame();
 }
 
+IGeometryEditFrame* TGeoCNCurve::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TCNCurveFrame", *this, AOwner);
+}
+
 // --- drawing
 
 void TGeoCNCurve::DrawHandles(IGraphics& View, bool AErase) {

@@ -145,6 +145,8 @@ public:
   void ModifyUndoWithDescendants();
   // Refreshes the edit frame's point grid.
   void UpdatePoints();
+  // The "TCNCurveFrame" side panel from the frame factory; none headless.
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
   // --- drawing
   using TGeoDraggableCurve::Draw;

@@ -74,6 +74,19 @@ TEST_F(CNCurveEntityTest, IdentityOfTheClassAndTheEntity) {
   EXPECT_FALSE(Around.Style().Contains(gsHasBSpline));
 }
 
+TEST_F(CNCurveEntityTest, TheEditFrameComesFromTheFrameFactory) {
+  TGeoCNCurve Curve;
+  EXPECT_EQ(nullptr, Curve.CreateEditFrame(nullptr));
+  TGeometryFrameObject* Asked = nullptr;
+  RegisterEditFrameFactory("TCNCurveFrame", [&](TGeometryFrameObject& AObject, void*) -> IGeometryEditFrame* {
+    Asked = &AObject;
+    return nullptr;
+  });
+  Curve.CreateEditFrame(nullptr);
+  RegisterEditFrameFactory("TCNCurveFrame", {});
+  EXPECT_EQ(&Curve, Asked);
+}
+
 TEST_F(CNCurveEntityTest, RenamingRenamesTheNodeAndAssignCopiesTheCurve) {
   TGeoCNCurve* A = CNEntityAddCurve(Doc, "Keel", {{0, 0, 0}, {5, 1, 0}, {10, 1.5, 0}});
   A->SetName("Stem");
