@@ -13,6 +13,7 @@ void RegisterAllEntityClasses() {
   // topology point, curve, surface combination, surface group, monohull initial sizing,
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
   RegisterGeometryClass(GeoCNCurveClass());
+  InstallCrossnetCurveConversions();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
 }

@@ -120,6 +120,42 @@ const TGeometryClassDescriptor& GeoCNCurveClass() {
   return Class;
 }
 
+namespace {
+
+// A curve built from the list's network through the points; the list is its owner only while it
+// is built, so that the network's nodes are found (the caller adds it).
+std::unique_ptr<TGeometry> CNCurveFromPolyline(TGeometryList& AList, const TPolyline& APoints, bool ACubicSpline) {
+  auto Curve = std::make_unique<TGeoCNCurve>();
+  Curve->SetOwner(&AList);
+  if (ACubicSpline)
+    Curve->GenerateCublicSplineCurveFromPolyline(APoints);
+  else
+    Curve->GeneratePolylineCurveFromPolyline(APoints);
+  Curve->SetOwner(nullptr);
+  return Curve;
+}
+
+} // namespace
+
+void InstallCrossnetCurveConversions() {
+  PolylineCrossnetHooks().CubicSplineCurve = [](TGeometryList& AList, const TPolyline& APoints) {
+    return CNCurveFromPolyline(AList, APoints, true);
+  };
+  PolylineCrossnetHooks().PolylineCurve = [](TGeometryList& AList, const TPolyline& APoints) {
+    return CNCurveFromPolyline(AList, APoints, false);
+  };
+  // A B-spline's control points become the curve's points, one for one.
+  BSplineCurveHooks().CrossnetCurve = [](TGeometryList&, const TPolyline& APoints) -> std::unique_ptr<TGeometry> {
+    auto Curve = std::make_unique<TGeoCNCurve>();
+    for (int I = 0; I < APoints.Count(); ++I) {
+      const TRPoint* P = APoints.GetPoint(I);
+      Curve->CNCurve().Add(P->X, P->Y, P->Z);
+    }
+    Curve->GeometryChange(false);
+    return Curve;
+  };
+}
+
 TCNCurveCreatorHooks& CNCurveCreatorHooks() {
   static TCNCurveCreatorHooks Hooks;
   return Hooks;

@@ -184,6 +184,10 @@ private:
 // The class descriptor that the program's start-up list registers.
 const TGeometryClassDescriptor& GeoCNCurveClass();
 
+// Offers the curve class to the polyline and B-spline entities, whose "Create Crossnet Curve"
+// items make curve entities through it; the program installs it with the class.
+void InstallCrossnetCurveConversions();
+
 // The interactive creator and the fit and intersection creators belong to their own units, which
 // install them here; a class command whose hook is empty is left for the next class.
 struct TCNCurveCreatorHooks {

@@ -371,6 +371,40 @@ TEST_F(CNCurveEntityTest, ConversionsAddPlainEntitiesAndKeepTheCurve) {
   EXPECT_EQ(nullptr, Loose.ConvertToPolyline());
 }
 
+TEST_F(CNCurveEntityTest, PolylinesAndBSplinesBecomeCurvesOfTheNetwork) {
+  InstallCrossnetCurveConversions();
+  CNEntityAddCurve(Doc, "Keel", {{0, 0, 0}, {10, 0, 0}});
+  CNEntityAddCurve(Doc, "Sheer", {{0, 0, 5}, {10, 0, 5}});
+  auto Pline = std::make_unique<TGeoPline>();
+  for (const TMVector& P : {TMVector{5, 0, 0}, TMVector{5, 1, 2.5}, TMVector{5, 0, 5}}) Pline->Polyline().Add(P);
+  Pline->SetName("Station");
+  auto* Station = static_cast<TGeoPline*>(Doc.Add(std::move(Pline)));
+  auto* Cubic = dynamic_cast<TGeoCNCurve*>(Station->ConvertToCrossnetCurve(true, false));
+  ASSERT_NE(nullptr, Cubic);
+  EXPECT_EQ(Cubic, Doc.GetObject(Doc.Count() - 1));
+  EXPECT_TRUE(Cubic->CNCurve().Constraints().IsCubicSpline());
+  ASSERT_EQ(3, Cubic->CNCurve().Count());
+  // The ends fall on the network's curves and are tied to them.
+  Cubic->CNCurve().Update();
+  EXPECT_TRUE(Doc.GetObjectByName("Keel") != nullptr &&
+              static_cast<TGeoCNCurve*>(Doc.GetObjectByName("Keel"))->CNCurve().IsDirectDescendant(&Cubic->CNCurve()));
+  auto* Replaced = dynamic_cast<TGeoCNCurve*>(Station->ConvertToCrossnetCurve(false, true));
+  ASSERT_NE(nullptr, Replaced);
+  EXPECT_EQ("Station", Replaced->GetName());
+  EXPECT_TRUE(Replaced->CNCurve().Constraints().IsPolyline());
+
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (const TMVector& P : {TMVector{0, 3, 0}, TMVector{3, 4, 0}, TMVector{6, 4, 1}, TMVector{9, 3, 1}})
+    Spline->BSpline().Add(P);
+  Spline->SetColor(clBlue);
+  auto* Added = static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+  auto* FromSpline = dynamic_cast<TGeoCNCurve*>(Added->CreateCNCurve());
+  ASSERT_NE(nullptr, FromSpline);
+  ASSERT_EQ(4, FromSpline->CNCurve().Count());
+  EXPECT_DOUBLE_EQ(4, FromSpline->CNCurve().GetPoint(2)->Y());
+  EXPECT_EQ(clBlue, FromSpline->Color());
+}
+
 TEST_F(CNCurveEntityTest, AnUpdateOfTheCurveIsAnnouncedThroughTheList) {
   TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {5, 1, 0}});
   Settle();
