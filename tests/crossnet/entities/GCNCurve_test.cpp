@@ -15,6 +15,7 @@
 #include "kernel/BSpline.h"
 #include "model/GeometryQuery.h"
 #include "model/GeometrySetTexts.h"
+#include "model/TrackInfo.h"
 #include "script/Parser.h"
 #include "support/RecordingGraphics.h"
 
@@ -185,6 +186,23 @@ TEST_F(CNCurveEntityTest, TheNodeManagerAnswersFromTheOwnerList) {
   ASSERT_EQ(2, All->Count());
   EXPECT_EQ(&A->CNCurve(), All->GetNode(0));
   EXPECT_EQ(&B->CNCurve(), All->GetNode(1));
+}
+
+TEST_F(CNCurveEntityTest, ModellingMessagesAreFiledUnderTheEntityAndClearedByTheNextUpdate) {
+  TGeoCNCurve* C = CNEntityAddCurve(Doc, "Chine", {{0, 0, 0}, {0, 0, 0}, {4, 1, 0}});
+  auto MessagesOfChine = [&] {
+    TObjectInfo* Info = Doc.InfoMessages().GetObjectByReference(C);
+    return Info == nullptr ? 0 : Info->Count();
+  };
+  Settle();
+  ASSERT_EQ(1, MessagesOfChine());
+  EXPECT_EQ("Chine", Doc.InfoMessages().GetObjectByReference(C)->Caption());
+  C->CNCurve().GetPoint(2)->SetPosition({5, 1, 0});
+  Settle();
+  EXPECT_EQ(1, MessagesOfChine());
+  C->CNCurve().GetPoint(1)->SetPosition({2, 0.5, 0});
+  Settle();
+  EXPECT_EQ(0, MessagesOfChine());
 }
 
 TEST_F(CNCurveEntityTest, GeneratorRoutinesNeedTheOwnerList) {
