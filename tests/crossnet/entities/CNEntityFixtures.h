@@ -1,6 +1,7 @@
 #pragma once
-// Fixtures of the network entity tests: a document with the curve entity class registered, curve
-// entities made from point lists, and a node that depends on curves as a surface does.
+// Fixtures of the network entity tests: curve entities made from point lists, with beads and
+// vertex references by name, their blocks, and a node that depends on curves as a surface does.
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
