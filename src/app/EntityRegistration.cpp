@@ -1,13 +1,19 @@
 #include "app/EntityRegistration.h"
 
+#include "crossnet/entities/GCNCurve.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "model/GeometryClasses.h"
 
 namespace hulvane {
 
 void RegisterAllEntityClasses() {
-  // The curve-network curve entity of the crossnet library registers before the curve
-  // entities when it is built, so that it keeps its place ahead of them.
+  // The curve-network entities keep this relative order, which decides which class sees a class
+  // command first and the order of the selected-entities menu: lofting, loft generation, surface,
+  // topology point, curve, surface combination, surface group, monohull initial sizing,
+  // parameter, surface loft fit. The curve registers ahead of the curve entities.
+  RegisterGeometryClass(GeoCNCurveClass());
+  InstallCrossnetCurveConversions();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
 }
