@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,17 +122,21 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   Layout->addWidget(PointsGroup, 1);
 
   BSplineGroup = new QGroupBox("BSpline Surface Properties", this);
-  auto* OrderLayout = new QHBoxLayout(BSplineGroup);
+  // One direction a row, so that the longest order caption ("4 (Cubic)") shows whole.
+  auto* OrderLayout = new QGridLayout(BSplineGroup);
   OrderLabel = new QLabel("Order:", BSplineGroup);
-  OrderLayout->addWidget(OrderLabel);
-  OrderLayout->addWidget(new QLabel("U Direction", BSplineGroup));
+  OrderLayout->addWidget(OrderLabel, 0, 0);
+  OrderLayout->addWidget(new QLabel("U Direction", BSplineGroup), 0, 1);
   ComboBox1 = new QComboBox(BSplineGroup);
   ComboBox1->setObjectName("ComboBox1");
-  OrderLayout->addWidget(ComboBox1);
-  OrderLayout->addWidget(new QLabel("V Direction", BSplineGroup));
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  OrderLayout->addWidget(ComboBox1, 0, 2);
+  OrderLayout->addWidget(new QLabel("V Direction", BSplineGroup), 1, 1);
   ComboBox2 = new QComboBox(BSplineGroup);
   ComboBox2->setObjectName("ComboBox2");
-  OrderLayout->addWidget(ComboBox2);
+  ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  OrderLayout->addWidget(ComboBox2, 1, 2);
+  OrderLayout->setColumnStretch(3, 1);
   Layout->addWidget(BSplineGroup);
   // Only B-spline nets have orders; plain meshes never show the group.
   BSplineGroup->setVisible(false);
