@@ -288,6 +288,8 @@ void TMeshFrame::StopGridEditing() { ZtGrid1->HideEditor(true); }
 
 void TMeshFrame::EntityEditMode(TEditMode AMode) {
   if (FEntity == nullptr) return;
+  // A line mode chosen again keeps its edit line.
+  if (AMode != emUV && AMode == FEntity->EditMode() && FEditMode == emNormal) return;
   StopGridEditing();
   FEntity->SetEditMode(AMode);
   FEntity->SelectNone();

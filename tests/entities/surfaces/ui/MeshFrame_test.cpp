@@ -181,6 +181,15 @@ TEST(MeshFrame, BSplineSurfaceShowsItsOrdersAndSubdivision) {
   const QRect Orders(H.Frame->ComboBox1->mapTo(&H.Host, QPoint(0, 0)), H.Frame->ComboBox1->size());
   EXPECT_GT(PixelsNear(Image, Orders, QColor(0, 0, 0), 200), 10);
 
+  // Choosing the line mode it is in keeps the edit line.
+  H.Surface->SetEditing(true);
+  H.Frame->UBut->click();
+  H.Surface->SetEditT(2);
+  H.Frame->UBut->click();
+  EXPECT_EQ(H.Surface->EditT(), 2);
+  H.Frame->UVBut->click();
+  EXPECT_EQ(H.Surface->EditMode(), emUV);
+
   // A new order in U, and the subdivision in V.
   H.Frame->OrderChange(ttU, 1);
   EXPECT_EQ(H.Surface->Surface().OrderU(), 3);
