@@ -17,7 +17,7 @@ void KnotPickStyles(TGeomStyles& AStyle) {
   AStyle.Exclude(gsObjectSnap);
 }
 
-void CurveHandles(TBSpline& ACurve, IGraphics& View) {
+void KnotCurveHandles(TBSpline& ACurve, IGraphics& View) {
   ACurve.DrawPolygon(View);
   for (int I = 0; I < ACurve.Count(); ++I) View.EditHandle(*ACurve.GetPoint(I), eiCircle);
 }
@@ -135,7 +135,7 @@ void TGeoBSplineCurveSubdivide::DrawItems(IGraphics& View, bool AColours) {
     KnotLabelOut(TMVector{At->X, At->Y, At->Z}, -10, 2, 2, KnotRunLabel(FT, 1), View);
   }
   if (AColours) View.SetLineColor(Settings.NonEditColor);
-  CurveHandles(Shown, View);
+  KnotCurveHandles(Shown, View);
   if (FEditMode == emKnots) {
     if (AColours) View.SetLineColor(Settings.DrawColor);
     DrawCurveKnots(Shown, View);

@@ -50,7 +50,7 @@ constexpr TGeomStyle BSurfKnotModeStyles[] = {gsSelectPoint, gsSelectRect, gsMou
 
 constexpr int LargestScriptNet = 499;
 
-bool IsExactly(const TGeometry* G, const TClassDescriptor& AClass) {
+bool BSurfIsExactly(const TGeometry* G, const TClassDescriptor& AClass) {
   return G != nullptr && &G->ClassType() == &AClass;
 }
 
@@ -62,7 +62,7 @@ std::unique_ptr<TGeoBSurf> BSurfEntityOf(const TBSplineSurface& ASurface) {
 }
 
 // A plain mesh with the points of the net (no orders, no knots).
-std::unique_ptr<TMesh> PlainNetOf(const TMesh& ANet) { return ANet.Copy(); }
+std::unique_ptr<TMesh> BSurfPlainNet(const TMesh& ANet) { return ANet.Copy(); }
 
 // Replaces Old by New inside one update of the list; New takes Old's name and colour when asked.
 TGeometry* BSurfReplaceOne(TGeometry& Old, std::unique_ptr<TGeometry> New, bool ANameAndColour) {
@@ -97,8 +97,8 @@ public:
     for (int I = 0; I < GeoList.Count(); ++I) {
       TGeometry* G = GeoList.GetObject(I);
       if (!G->Selected()) continue;
-      Mesh = Mesh || IsExactly(G, TGeoMesh::ClassInfo);
-      Surface = Surface || IsExactly(G, TGeoBSurf::ClassInfo);
+      Mesh = Mesh || BSurfIsExactly(G, TGeoMesh::ClassInfo);
+      Surface = Surface || BSurfIsExactly(G, TGeoBSurf::ClassInfo);
     }
     TGeometryList* List = &GeoList;
     auto Item = [&](const std::string& Caption, void (*Action)(TGeometryList&)) {
@@ -197,18 +197,18 @@ private:
 };
 
 // The selected entities of exactly the class, last to first.
-std::vector<TGeometry*> SelectedOfClass(TGeometryList& AList, const TClassDescriptor& AClass) {
+std::vector<TGeometry*> BSurfSelectedOfClass(TGeometryList& AList, const TClassDescriptor& AClass) {
   std::vector<TGeometry*> Result;
   for (int I = AList.Count() - 1; I >= 0; --I) {
     TGeometry* G = AList.GetObject(I);
-    if (G->Selected() && IsExactly(G, AClass)) Result.push_back(G);
+    if (G->Selected() && BSurfIsExactly(G, AClass)) Result.push_back(G);
   }
   return Result;
 }
 
 template <class F>
-void ConvertEachSelected(TGeometryList& AList, const TClassDescriptor& AClass, F Convert) {
-  const std::vector<TGeometry*> Targets = SelectedOfClass(AList, AClass);
+void BSurfConvertEachSelected(TGeometryList& AList, const TClassDescriptor& AClass, F Convert) {
+  const std::vector<TGeometry*> Targets = BSurfSelectedOfClass(AList, AClass);
   AList.BeginUpdate({uoFinishEditing, uoShowHourGlass});
   try {
     for (TGeometry* G : Targets) Convert(*G);
@@ -929,7 +929,7 @@ TGeometry* TGeoBSurf::OnConvertToSurfaceMesh(TObject*) {
 TGeometry* TGeoBSurf::OnControlPointsToMesh(TObject*) {
   if (FOwner == nullptr) return nullptr;
   auto Mesh = std::make_unique<TGeoMesh>();
-  Mesh->Mesh().Assign(*PlainNetOf(*FSurf));
+  Mesh->Mesh().Assign(*BSurfPlainNet(*FSurf));
   Mesh->GeometryChange(false);
   return BSurfReplaceOne(*this, std::move(Mesh), true);
 }
@@ -1014,7 +1014,7 @@ void TGeoBSurf::Load(std::istream& F) {
 // Multi-selection conversions
 
 void ConvertSelectedMeshesToBSplineSurfaces(TGeometryList& AList) {
-  ConvertEachSelected(AList, TGeoMesh::ClassInfo, [](TGeometry& G) {
+  BSurfConvertEachSelected(AList, TGeoMesh::ClassInfo, [](TGeometry& G) {
     const TMesh& Net = static_cast<TGeoMesh&>(G).Mesh();
     auto Entity = std::make_unique<TGeoBSurf>();
     TBSplineSurface& S = Entity->Surface();
@@ -1029,7 +1029,7 @@ void ConvertSelectedMeshesToBSplineSurfaces(TGeometryList& AList) {
 }
 
 void ConvertSelectedBSplineSurfacesToMeshes(TGeometryList& AList) {
-  ConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
+  BSurfConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
     TBSplineSurface& S = static_cast<TGeoBSurf&>(G).Surface();
     S.CalcKnots();
     std::unique_ptr<TMesh> Sampled = S.SurfaceMesh();
@@ -1042,16 +1042,16 @@ void ConvertSelectedBSplineSurfacesToMeshes(TGeometryList& AList) {
 }
 
 void ConvertSelectedBSplineSurfaceNetsToMeshes(TGeometryList& AList) {
-  ConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
+  BSurfConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
     auto Mesh = std::make_unique<TGeoMesh>();
-    Mesh->Mesh().Assign(*PlainNetOf(static_cast<TGeoBSurf&>(G).Surface()));
+    Mesh->Mesh().Assign(*BSurfPlainNet(static_cast<TGeoBSurf&>(G).Surface()));
     Mesh->GeometryChange(false);
     BSurfReplaceOne(G, std::move(Mesh), true);
   });
 }
 
 void ConvertSelectedBSplineSurfacesToBezier(TGeometryList& AList) {
-  ConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
+  BSurfConvertEachSelected(AList, TGeoBSurf::ClassInfo, [](TGeometry& G) {
     auto& Surface = static_cast<TGeoBSurf&>(G);
     if (!Surface.Surface().IsBezierSurface()) Surface.ConvertToBezierSegments();
   });

@@ -43,7 +43,7 @@ std::vector<TGeoBSurf*> BSurfsOf(TGeometryList& Doc) {
 }
 
 // The caption's item of the menu (searched one level deep as well), nullptr when absent.
-TGMenuItem* MenuItemOf(TGMenuItem& Menu, const std::string& Caption) {
+TGMenuItem* BSurfMenuItem(TGMenuItem& Menu, const std::string& Caption) {
   for (int I = 0; I < Menu.Count(); ++I) {
     TGMenuItem* Item = Menu.Items(I);
     if (Item->Caption == Caption) return Item;
@@ -53,7 +53,7 @@ TGMenuItem* MenuItemOf(TGMenuItem& Menu, const std::string& Caption) {
   return nullptr;
 }
 
-constexpr TGeomStyle KnotModeStyles[] = {gsSelectPoint, gsSelectRect, gsMouseEvents,
+constexpr TGeomStyle BSurfTestKnotStyles[] = {gsSelectPoint, gsSelectRect, gsMouseEvents,
                                          gsKeyEvents,   gsGridSnap,   gsObjectSnap};
 
 class BSurfEntity : public ::testing::Test, public OperationDocument {
@@ -140,19 +140,19 @@ TEST_F(BSurfEntity, KnotsModeTakesPickingAwayUntilEditingEnds) {
   S->MKnotEdit->Click();
   EXPECT_TRUE(S->Editing());
   EXPECT_TRUE(S->EditingKnots());
-  for (TGeomStyle Style : KnotModeStyles) EXPECT_FALSE(S->Style().Contains(Style)) << int(Style);
+  for (TGeomStyle Style : BSurfTestKnotStyles) EXPECT_FALSE(S->Style().Contains(Style)) << int(Style);
   // The menu is rebuilt with the knot operations.
   TGMenuItem* Menu = S->ObjectMenu();
-  EXPECT_NE(MenuItemOf(*Menu, "Raise Order (Degree)..."), nullptr);
-  EXPECT_EQ(MenuItemOf(*Menu, "Surface Order"), nullptr);
+  EXPECT_NE(BSurfMenuItem(*Menu, "Raise Order (Degree)..."), nullptr);
+  EXPECT_EQ(BSurfMenuItem(*Menu, "Surface Order"), nullptr);
   EXPECT_TRUE(S->MKnotEdit->Checked);
   // Only a non-uniform vector can be made uniform.
   EXPECT_FALSE(S->MUniform->Enabled);
   // "Finish Editing" gives back picking and snapping and the point mode.
   S->SetEditing(false);
   EXPECT_FALSE(S->EditingKnots());
-  for (TGeomStyle Style : KnotModeStyles) EXPECT_TRUE(S->Style().Contains(Style)) << int(Style);
-  EXPECT_NE(MenuItemOf(*S->ObjectMenu(), "Surface Order"), nullptr);
+  for (TGeomStyle Style : BSurfTestKnotStyles) EXPECT_TRUE(S->Style().Contains(Style)) << int(Style);
+  EXPECT_NE(BSurfMenuItem(*S->ObjectMenu(), "Surface Order"), nullptr);
   EXPECT_FALSE(S->MKnotEdit->Checked);
 }
 
@@ -469,7 +469,7 @@ TEST_F(BSurfEntity, InteractiveKnotInsertionReturnsToTheKnotsMode) {
   S->OnEditKnots();
   ASSERT_TRUE(S->EditingKnots());
   S->ObjectMenu();
-  TGMenuItem* Interactively = MenuItemOf(*S->ObjectMenu(), "Interactively");
+  TGMenuItem* Interactively = BSurfMenuItem(*S->ObjectMenu(), "Interactively");
   ASSERT_NE(Interactively, nullptr);
   Interactively->Click();
   auto* Insert = dynamic_cast<TGeoBSplineSurfaceSubdivide*>(View.EditorInterface());
