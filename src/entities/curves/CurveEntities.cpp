@@ -1,5 +1,6 @@
 #include "entities/curves/CurveEntities.h"
 
+#include "entities/curves/BSplineKnotOperations.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoFrames.h"
@@ -15,6 +16,8 @@ namespace hulvane {
 
 void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoBSplineClass());
+  BSplineCurveHooks().InsertKnotInteractively = StartBSplineCurveSubdivide;
+  BSplineCurveHooks().BreakInteractively = StartBSplineCurveSplit;
   SetBSplineFitCreatorHook([](TGeometryList& AList) {
     auto* Creator = CreateOperation<TGeoLeastSquaresBSplineCreator>(&AList);
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())

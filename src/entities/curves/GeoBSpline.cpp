@@ -21,6 +21,7 @@
 #include "model/GeometrySnapInfo.h"
 #include "model/document/GeometryInterface.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/KnotTools.h"
 #include "script/Parser.h"
 #include "script/kernel/KernelScripting.h"
 #include "view3d/OpenGLView.h"
@@ -164,26 +165,19 @@ void DrawCurveKnots(TBSpline& ACurve, IGraphics& View) {
   if (ACurve.Count() < ACurve.Order() || ACurve.Order() < 2) return;
   ACurve.CalcKnot();
   const std::vector<double>& K = ACurve.Knots();
-  const int Last = std::min<int>(static_cast<int>(K.size()), ACurve.Count() + ACurve.Order());
+  const int Count = std::min<int>(static_cast<int>(K.size()), ACurve.Count() + ACurve.Order());
   const double Lo = ACurve.MinT(), Hi = ACurve.MaxT();
   auto* GL = dynamic_cast<TOpenGLView*>(&View);
-  for (int I = 0; I < Last;) {
-    int J = I;
-    while (J < Last && K[J] == K[I]) ++J;
-    const double Value = K[I];
-    if (Value >= Lo && Value <= Hi) {
-      std::unique_ptr<TRPoint> P = ACurve.Ft(Value);
-      // The mark is drawn as heavy as the knot is repeated; a view without line widths (a
-      // recording or off-screen one) draws it plain.
-      if (GL != nullptr) GL->SetLineWidth(static_cast<float>(J - I));
-      View.EditHandle(*P, eiCircle);
-      char Text[32];
-      std::snprintf(Text, sizeof Text, "%0.4g", Value);
-      View.TextOut(P->X, P->Y, P->Z, Text);
-    }
-    I = J;
+  for (const TKnotRun& Run : KnotRuns([&K](int I) { return K[I]; }, Count)) {
+    // Knots outside the curve's range (a periodic vector's outer ones) sit at its nearest end.
+    std::unique_ptr<TRPoint> P = ACurve.Ft(std::clamp(Run.Value, std::min(Lo, Hi), std::max(Lo, Hi)));
+    // The dot is as heavy as the knot is repeated.
+    if (GL != nullptr) GL->SetLineWidth(static_cast<float>(Run.Multiplicity));
+    View.EditHandle(*P, eiDot);
+    if (GL != nullptr) GL->SetLineWidth(1);
+    // The label ends at the point and stands above it, a little to the left.
+    KnotLabelOut(TMVector{P->X, P->Y, P->Z}, -10, 2, 2, KnotRunLabel(Run.Value, Run.Multiplicity), View);
   }
-  if (GL != nullptr) GL->SetLineWidth(1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "foundation/Formatting.h"
 #include "foundation/ZtColors.h"
+#include "kernel/BSplineSurface.h"
 #include "kernel/Box.h"
 #include "kernel/Curve.h"
 #include "kernel/MeshConstruction.h"
@@ -24,6 +25,11 @@
 namespace hulvane {
 
 namespace {
+
+// A restructured B-spline net gets open knots: owned knot vectors would no longer fit its counts.
+void OpenKnotsOfNet(TMesh& Net) {
+  if (auto* Spline = dynamic_cast<TBSplineSurface*>(&Net)) Spline->SetKnotType(ktOpen);
+}
 
 std::string MeshUpper(std::string S) {
   for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
@@ -130,6 +136,7 @@ void TGeoCustomMesh::InsertU(int U) {
   if (U <= 0 || U >= FMesh->NumU()) return;
   ModifyUndo();
   Undraw();
+  OpenKnotsOfNet(*FMesh);
   FMesh->InsertU(U, 0.5);
   GeometryChange(true);
   Draw();
@@ -140,6 +147,7 @@ void TGeoCustomMesh::InsertV(int V) {
   if (V <= 0 || V >= FMesh->NumV()) return;
   ModifyUndo();
   Undraw();
+  OpenKnotsOfNet(*FMesh);
   FMesh->InsertV(V, 0.5);
   GeometryChange(true);
   Draw();
@@ -149,6 +157,7 @@ void TGeoCustomMesh::RemoveU(int U) {
   if (!CanModifyPoints()) return;
   ModifyUndo();
   Undraw();
+  OpenKnotsOfNet(*FMesh);
   FMesh->RemoveU(U);
   FEditT = std::max(0, std::min(FEditT, FMesh->NumU() - 1));
   GeometryChange(true);
@@ -159,6 +168,7 @@ void TGeoCustomMesh::RemoveV(int V) {
   if (!CanModifyPoints()) return;
   ModifyUndo();
   Undraw();
+  OpenKnotsOfNet(*FMesh);
   FMesh->RemoveV(V);
   FEditT = std::max(0, std::min(FEditT, FMesh->NumV() - 1));
   GeometryChange(true);

@@ -1,10 +1,14 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
+#include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
 
 namespace hulvane {
 
-void RegisterSurfaceEntityClasses() { RegisterGeometryClass(GeoMeshClass()); }
+void RegisterSurfaceEntityClasses() {
+  RegisterGeometryClass(GeoBSurfClass());
+  RegisterGeometryClass(GeoMeshClass());
+}
 
 } // namespace hulvane

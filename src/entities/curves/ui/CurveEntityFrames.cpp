@@ -1,6 +1,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
 #include "entities/curves/ui/CBSplineFrame.h"
+#include "entities/curves/ui/KnotForms.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlineFrame.h"
 #include "entities/curves/ui/PlistFrame.h"
@@ -14,6 +15,7 @@ void RegisterCurveEntityFrames() {
   RegisterLeastSquaresFitFrame();
   RegisterPlistFrame();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
+  RegisterKnotDialogs();
 }
 
 } // namespace hulvane

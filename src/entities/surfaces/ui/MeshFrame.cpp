@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/surfaces/GeoBSurf.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -120,14 +122,21 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   Layout->addWidget(PointsGroup, 1);
 
   BSplineGroup = new QGroupBox("BSpline Surface Properties", this);
-  auto* OrderLayout = new QHBoxLayout(BSplineGroup);
-  OrderLayout->addWidget(new QLabel("Order:", BSplineGroup));
-  OrderLayout->addWidget(new QLabel("U Direction", BSplineGroup));
+  // One direction a row, so that the longest order caption ("4 (Cubic)") shows whole.
+  auto* OrderLayout = new QGridLayout(BSplineGroup);
+  OrderLabel = new QLabel("Order:", BSplineGroup);
+  OrderLayout->addWidget(OrderLabel, 0, 0);
+  OrderLayout->addWidget(new QLabel("U Direction", BSplineGroup), 0, 1);
   ComboBox1 = new QComboBox(BSplineGroup);
-  OrderLayout->addWidget(ComboBox1);
-  OrderLayout->addWidget(new QLabel("V Direction", BSplineGroup));
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  OrderLayout->addWidget(ComboBox1, 0, 2);
+  OrderLayout->addWidget(new QLabel("V Direction", BSplineGroup), 1, 1);
   ComboBox2 = new QComboBox(BSplineGroup);
-  OrderLayout->addWidget(ComboBox2);
+  ComboBox2->setObjectName("ComboBox2");
+  ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  OrderLayout->addWidget(ComboBox2, 1, 2);
+  OrderLayout->setColumnStretch(3, 1);
   Layout->addWidget(BSplineGroup);
   // Only B-spline nets have orders; plain meshes never show the group.
   BSplineGroup->setVisible(false);
@@ -186,6 +195,23 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
     StopGridEditing();
     FEntity->SetEditT(FEntity->EditT() + 1);
     FEntity->SelectNone();
+  });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int Index) { OrderChange(ttU, Index); });
+  connect(ComboBox2, &QComboBox::activated, this, [this](int Index) { OrderChange(ttV, Index); });
+  // The subdivision buttons act only on a B-spline net (they are disabled for others).
+  connect(SubDivU, &QToolButton::clicked, this, [this] {
+    if (auto* Surface = dynamic_cast<TGeoBSurf*>(FEntity)) {
+      StopGridEditing();
+      Surface->SubDivideU();
+      UpdateFrame();
+    }
+  });
+  connect(SubDivV, &QToolButton::clicked, this, [this] {
+    if (auto* Surface = dynamic_cast<TGeoBSurf*>(FEntity)) {
+      StopGridEditing();
+      Surface->SubDivideV();
+      UpdateFrame();
+    }
   });
   connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
   connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });
@@ -262,6 +288,8 @@ void TMeshFrame::StopGridEditing() { ZtGrid1->HideEditor(true); }
 
 void TMeshFrame::EntityEditMode(TEditMode AMode) {
   if (FEntity == nullptr) return;
+  // A line mode chosen again keeps its edit line.
+  if (AMode != emUV && AMode == FEntity->EditMode() && FEditMode == emNormal) return;
   StopGridEditing();
   FEntity->SetEditMode(AMode);
   FEntity->SelectNone();
@@ -365,10 +393,21 @@ void TMeshFrame::UpdateFrame() {
   }
   ZtGrid1->EndUpdate();
 
-  // Plain nets have no orders and no subdivision.
-  BSplineGroup->setVisible(false);
-  SubDivU->setEnabled(false);
-  SubDivV->setEnabled(false);
+  auto* Surface = dynamic_cast<TGeoBSurf*>(FEntity);
+  if (Surface != nullptr) {
+    const TBSplineSurface& Spline = Surface->Surface();
+    BSplineGroup->setVisible(true);
+    FillOrderComboBox(ComboBox1, Spline.NumU(), Spline.OrderU());
+    FillOrderComboBox(ComboBox2, Spline.NumV(), Spline.OrderV());
+    const bool Open = Spline.KnotType() == ktOpen;
+    for (QWidget* W : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, OrderLabel, SubDivU, SubDivV})
+      W->setEnabled(Open);
+  } else {
+    // Plain nets have no orders and no subdivision.
+    BSplineGroup->setVisible(false);
+    SubDivU->setEnabled(false);
+    SubDivV->setEnabled(false);
+  }
 
   MeshEditSelector1->SetGridUCount(Net.NumU());
   MeshEditSelector1->SetGridVCount(Net.NumV());
@@ -388,6 +427,11 @@ void TMeshFrame::UpdateFrame() {
   CheckBox2->setChecked(FEntity->DrawContours());
   CheckBox1->setChecked(FEntity->DrawNormal());
   CheckBox22->setChecked(FEntity->Mirrored());
+  if (Surface != nullptr) {
+    // The knots mode changes the net only through the object menu.
+    const bool Points = !Surface->EditingKnots();
+    for (QGroupBox* G : {SelectionGroup, PointsGroup, BSplineGroup, ViewGroup}) G->setEnabled(Points);
+  }
   FUpdating = false;
   if (FEditMode == emNormal) SetEditMode(emNormal);
   UpdateActions();
@@ -446,6 +490,42 @@ void TMeshFrame::CopyValuesCoordinateClick() {
   double Value = 0;
   const bool Ok = TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   if (Ok) FEntity->FillEditLineCoordinate(Col - 1, Value);
+  UpdateFrame();
+}
+
+void TMeshFrame::FillOrderComboBox(QComboBox* ABox, int ANumPoints, int AOrder) {
+  const QSignalBlocker Block(ABox);
+  ABox->clear();
+  for (int Order = 2; Order <= ANumPoints; ++Order) {
+    if (Order == ANumPoints)
+      ABox->addItem(QString::number(Order) + " (Bezier)");
+    else if (Order == 2)
+      ABox->addItem("2 (Linear)");
+    else if (Order == 3)
+      ABox->addItem("3 (Quadratic)");
+    else if (Order == 4)
+      ABox->addItem("4 (Cubic)");
+    else
+      ABox->addItem(QString::number(Order));
+  }
+  ABox->setCurrentIndex(ANumPoints >= 2 ? AOrder - 2 : -1);
+}
+
+void TMeshFrame::OrderChange(TTType ADirection, int AItemIndex) {
+  auto* Surface = dynamic_cast<TGeoBSurf*>(FEntity);
+  if (Surface == nullptr || FUpdating || AItemIndex < 0) return;
+  StopGridEditing();
+  TBSplineSurface& Spline = Surface->Surface();
+  if (Surface->CanModifyPoints()) {
+    Surface->ModifyUndo();
+    if (ADirection == ttU)
+      Spline.SetOrderU(AItemIndex + 2);
+    else
+      Spline.SetOrderV(AItemIndex + 2);
+    Spline.SetKnotType(ktOpen);
+    Surface->GeometryChange(true);
+    if (Surface->Owner() != nullptr) Surface->Owner()->Redraw();
+  }
   UpdateFrame();
 }
 

@@ -43,6 +43,10 @@ public:
   void MeshSelected(int GridIndex, int InsertIndex);
   void FloodValueButClick();
   void CopyValuesCoordinateClick();
+  // The orders 2 .. n of a direction with n points; the selected item is the order's.
+  static void FillOrderComboBox(QComboBox* ABox, int ANumPoints, int AOrder);
+  // An order box changed (ADirection ttU or ttV) on a B-spline net.
+  void OrderChange(TTType ADirection, int AItemIndex);
 
   QLabel* EntityClass = nullptr;
   QGroupBox* NameGroup = nullptr;
@@ -67,6 +71,7 @@ public:
   QToolButton* CopyBut = nullptr;
   TZtGrid* ZtGrid1 = nullptr;
   QGroupBox* BSplineGroup = nullptr;
+  QLabel* OrderLabel = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QComboBox* ComboBox2 = nullptr;
   QGroupBox* ViewGroup = nullptr;

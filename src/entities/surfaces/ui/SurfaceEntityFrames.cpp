@@ -1,9 +1,23 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 
+#include "entities/curves/ui/KnotForms.h"
+#include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 
 namespace hulvane {
 
-void RegisterSurfaceEntityFrames() { RegisterMeshFrame(); }
+void RegisterSurfaceEntityFrames() {
+  RegisterMeshFrame();
+  TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
+  Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
+    return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
+  };
+  Hooks.KnotValueDialog = [](TBSplineSurface& ASurface, bool ASubdivide, TTType& ADirection, double& AValue) {
+    return ExecuteKnotValueDialog(ASurface, ASubdivide ? 1 : 0, ADirection, AValue);
+  };
+  Hooks.RaiseDegreeDialog = [](TBSplineSurface& ASurface, TTType& ADirection, int& AOrder) {
+    return ExecuteKnotRaiseDegreeDialog(ASurface, ADirection, AOrder);
+  };
+}
 
 } // namespace hulvane

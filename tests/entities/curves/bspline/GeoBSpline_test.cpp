@@ -284,7 +284,7 @@ TEST(BSplineKnots, EachDistinctKnotIsMarkedAndLabelled) {
   std::vector<std::string> Labels;
   for (const auto& Item : View.Items)
     if (Item.What == RecordingGraphics::kText) Labels.push_back(Item.Text);
-  EXPECT_EQ(Labels, (std::vector<std::string>{"0", "1", "2", "3"}));
+  EXPECT_EQ(Labels, (std::vector<std::string>{"0(x4)", "1", "2", "3(x4)"}));
   EXPECT_EQ(View.Count(RecordingGraphics::kHandle), 4);
   // The end knots sit on the end points.
   EXPECT_NEAR(View.Items[0].Points[0].X, 0, Tol);
