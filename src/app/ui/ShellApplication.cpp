@@ -6,6 +6,7 @@
 #include <clocale>
 #include <memory>
 
+#include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SplashForm.h"
 #include "app/ui/Viewform.h"
@@ -24,6 +25,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   TQtPlatformServices Services;
   IPlatformServices* PreviousServices = &PlatformServices();
   SetPlatformServices(&Services);
+  RegisterAllEntityFrames();
   const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
   Application.setApplicationDisplayName(Title);
 

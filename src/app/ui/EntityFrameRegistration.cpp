@@ -1,0 +1,17 @@
+#include "app/ui/EntityFrameRegistration.h"
+
+#include "entities/curves/ui/CurveEntityFrames.h"
+#include "entities/curves/ui/FramesFrame.h"
+#include "entities/surfaces/ui/SurfaceEntityFrames.h"
+#include "model/ui/DefaultGeometryFrame.h"
+
+namespace hulvane {
+
+void RegisterAllEntityFrames() {
+  RegisterModelFrames();
+  RegisterCurveEntityFrames();
+  RegisterFramesFrames();
+  RegisterSurfaceEntityFrames();
+}
+
+} // namespace hulvane

@@ -1,0 +1,9 @@
+#pragma once
+// The side panels of every entity library, installed once when the program starts with windows;
+// a batch run installs none, so entities there have no frame.
+
+namespace hulvane {
+
+void RegisterAllEntityFrames();
+
+} // namespace hulvane
