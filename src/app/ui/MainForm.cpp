@@ -91,6 +91,12 @@ TMainForm::TMainForm(QWidget* AParent)
   EntityHost.Options.GlobalMessage = [this](const std::function<std::unique_ptr<TGeoMessage>()>& AMake) {
     GlobalMessage(AMake);
   };
+  // The options' minibar controls edit and list the active document window's command sets.
+  EntityHost.Options.MinibarProperties = [this] {
+    if (TViewform* Form = EditWindow()) Form->MinibarProperties();
+  };
+  EntityHost.Options.MinibarFile = MinibarProfileFileName();
+  EntityHost.Options.Mouse3D = FConnextion3D.get();
   EntityHost.ActiveView = [this]() -> TOpenGLView* { return EditWindow() ? &EditWindow()->View() : nullptr; };
   RegisterEntityForm(&FGeometryServer, std::move(EntityHost));
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {
@@ -190,6 +196,13 @@ void TMainForm::CreateRecentFiles() {
     Marker->setObjectName("MRUMarker");
     File->insertAction(Before, Marker);
     FFileManager->SetMRUMenu(File);
+  }
+  if (QMenu* Open = FActions != nullptr ? FActions->OpenMenu() : nullptr) {
+    // The open button's drop-down holds only the recent files.
+    auto* Marker = new QAction("MRU", Open);
+    Marker->setObjectName("OpenMRUMarker");
+    Open->addAction(Marker);
+    FFileManager->SetPopUpMRUMenu(Open);
   }
   FFileManager->Loaded();
 }

@@ -2,20 +2,56 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/DocumentOperations.h"
 #include "app/GeometryServer.h"
 #include "app/HulvaneSettings.h"
+#include "app/NoSelectionOptions.h"
 #include "app/ShellRules.h"
+#include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
+#include "controls/ZtActionSets.h"
+#include "controls/ui/ZtActionSetForm.h"
+#include "controls/ui/ZtControls.h"
+#include "controls/ui/ZtMinibar.h"
+#include "foundation/Console.h"
+#include "foundation/ZtWinTools.h"
 #include "model/GeometryMessages.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
+
+std::string MinibarProfileFileName() {
+  if (const THulvaneSettings* Settings = HulvaneSettings(); Settings != nullptr && !Settings->FileName().empty()) {
+    const std::filesystem::path Folder = std::filesystem::path(Settings->FileName()).parent_path();
+    if (!Folder.empty()) return (Folder / (ExecutableName() + ".minibar")).string();
+  }
+  return DefaultMinibarFileName();
+}
+
+// The view as the control the context bar asks for its actions: the running operation's, and,
+// unless the operation keeps them out, those the view's own event adds.
+class TViewform::TViewContextControl : public IZtContextControl {
+public:
+  explicit TViewContextControl(TOpenGLViewWidget& AView) : FView(AView) {}
+  void CollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AOptions,
+                             bool& AExclusiveActions) override {
+    if (IEditorInterface* Editor = FView.EditorInterface())
+      Editor->CollectContextActions(AContextActions, AOptions, AExclusiveActions);
+    if (!AExclusiveActions && FView.OnCollectContextActions) FView.OnCollectContextActions(FView, AContextActions, AOptions);
+  }
+
+private:
+  TOpenGLViewWidget& FView;
+};
 
 TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     : QWidget(AParent), FMainForm(AMainForm),
@@ -26,6 +62,7 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->addWidget(FView);
   FView->setObjectName("OpenGLView1");
+  BuildMinibar();
   BuildPopupMenu();
   FView->SetPopupMenu(FPopupMenu);
 
@@ -73,6 +110,9 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
 }
 
 TViewform::~TViewform() {
+  FView->OnShowContextPopup = nullptr;
+  FView->OnHideContextPopup = nullptr;
+  FMinibar.reset();
   TGeometryInterface& Doc = FHost->Document();
   Doc.SetWindow(nullptr);
   Doc.OnRedraw = nullptr;
@@ -94,6 +134,7 @@ void TViewform::ZoomAll() {
 }
 
 void TViewform::UpdateSettings(const THulvaneSettings& ASettings) {
+  LoadMinibarSets();
   FView->SetBackColor(ASettings.BackColor);
   FView->SetLineColor(ASettings.DrawColor);
   FView->SetAxisIconColor(ASettings.AxisIconColor);
@@ -114,6 +155,84 @@ void TViewform::Activated() {
   if (FMainForm == nullptr) return;
   FMainForm->UpdateStatusBar(this);
   FMainForm->GeometryServer().Activate(&FHost->Document());
+}
+
+void TViewform::BuildMinibar() {
+  FActionSets = std::make_unique<TZtMinibarActionSet>();
+  FActionSets->SetExcludeNoImageActions(true);
+  FActionSets->SetTextDisplay(1u << tsCaption);
+  FActionSets->SetOnDefaultSetup([this] { DefaultMinibarSetup(*FActionSets); });
+  TMainActions* Actions = FMainForm != nullptr ? FMainForm->Actions() : nullptr;
+  if (Actions != nullptr) FActionSets->AddActionList(&Actions->ListedActions());
+  FActionSets->RebuildActions();
+  FContextControl = std::make_unique<TViewContextControl>(*FView);
+  FMinibar = std::make_unique<TZtMinibar>(this);
+  FMinibar->SetButtonWidth(25);
+  FMinibar->SetButtonHeight(25);
+  FMinibar->SetButtonWrap(8);
+  if (Actions != nullptr) FMinibar->SetImageList(&Actions->Images());
+  FMinibar->SetOnContextPopup([this](TObject*, TZtContextActions& AContextActions) {
+    InsertContextActionSet(AContextActions);
+  });
+  // After a selection that asks for it the view shows the bar by the cursor; any press, key or
+  // focus change in the view hides it again.
+  FView->OnShowContextPopup = [this](TOpenGLViewCore&) {
+    const QPoint P = QCursor::pos();
+    ShowContextBar(P.x(), P.y());
+  };
+  FView->OnHideContextPopup = [this](TOpenGLViewCore&) {
+    if (FMinibar) FMinibar->Hide();
+  };
+}
+
+void TViewform::ShowContextBar(int AScreenX, int AScreenY) {
+  FMinibar->SetContextControl(FContextControl.get());
+  FMinibar->Popup(AScreenX, AScreenY, FadingContextPopupStyle);
+}
+
+void TViewform::InsertContextActionSet(TZtContextActions& AContextActions) {
+  const THulvaneSettings* Settings = HulvaneSettings();
+  if (Settings == nullptr) return;
+  const bool Editing = FHost->Document().EditObject() != nullptr;
+  if (TZtActionSet* Set = ContextActionSet(*FActionSets, Editing, Settings->EditActionSet, Settings->SelectionActionSet))
+    AContextActions.Insert(0, *Set);
+}
+
+void TViewform::LoadMinibarSets() {
+  const std::string File = MinibarProfileFileName();
+  std::error_code Ec;
+  if (std::filesystem::is_regular_file(File, Ec)) {
+    try {
+      FActionSets->LoadFromFile(File);
+      return;
+    } catch (const std::exception& E) {
+      // A damaged file costs the user's sets, not the window: the defaults apply, the file stays.
+      GlobalConsole->Writeln(E.what());
+      FActionSets->ResetActionSets();
+      return;
+    }
+  }
+  FActionSets->ResetActionSets();
+  try {
+    std::filesystem::create_directories(std::filesystem::path(File).parent_path(), Ec);
+    FActionSets->SaveToFile(File);
+  } catch (const std::exception&) {
+    // A folder that cannot be written keeps the defaults for this session only.
+  }
+}
+
+void TViewform::MinibarProperties(const std::function<void(TZtMinibarActionSet&)>& ACustomise) {
+  if (ACustomise) ACustomise(*FActionSets);
+  else CustomiseActionSets(*FActionSets, "");
+  try {
+    FActionSets->SaveToFile(MinibarProfileFileName());
+  } catch (const std::exception& E) {
+    GlobalConsole->Writeln(E.what());
+  }
+  if (FMainForm == nullptr) return;
+  FMainForm->UpdateSettings();
+  if (HulvaneSettings() != nullptr) HulvaneSettings()->Save();
+  FMainForm->GlobalMessage([] { return std::make_unique<TGeoSelectionChange>(); });
 }
 
 void TViewform::BuildPopupMenu() {
@@ -157,7 +276,17 @@ void TViewform::BuildPopupMenu() {
   connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
     RemoveObjectMenu();
     FillSelectMenu();
+    // The context bar comes with the menu, placed beside it.
+    if (!FView->EnableContextPopup()) return;
+    TZtQtPopupMenu Menu;
+    Menu.SetMenu(FPopupMenu);
+    FMinibar->SetContextControl(FContextControl.get());
+    FMinibar->SetActivePopup(&Menu);
+    const QPoint P = QCursor::pos();
+    FMinibar->Popup(P.x(), P.y(), DefaultContextPopupStyle);
+    FMinibar->SetActivePopup(nullptr);
   });
+  connect(FPopupMenu, &QMenu::aboutToHide, this, [this] { FMinibar->Hide(); });
 }
 
 void TViewform::RemoveObjectMenu() {
