@@ -235,10 +235,63 @@ void TViewform::MinibarProperties(const std::function<void(TZtMinibarActionSet&)
   FMainForm->GlobalMessage([] { return std::make_unique<TGeoSelectionChange>(); });
 }
 
+void TViewform::BuildActionPopupMenu(const TMainActions& AActions) {
+  // Each item is the main window's action of that name; an empty name is a separator.
+  auto Fill = [&AActions](QMenu* AMenu, std::initializer_list<const char*> ANames) {
+    for (const char* Name : ANames) {
+      if (*Name == '\0') AMenu->addSeparator();
+      else if (QAction* Action = AActions.Action(Name)) AMenu->addAction(Action);
+    }
+  };
+  Fill(FSelectMenu, {"SelectAllAction", "SelectNoneAction", "SelectInvertAction", ""});
+  Fill(FSelectMenu->addMenu("By Type"),
+       {"SelectPolylineAction", "SelectBSplinesAction", "SelectCurvesAction", "", "SelectPolylistsAction", "",
+        "SelectMeshesAction", "SelectBSplineSurfacesAction", "SelectSurfacesAction", "", "SelectPlanesAction",
+        "SelectArcAction", "SelectCirclesAction", "SelectPolygonsAction", "", "SelectOpenGroupsAction",
+        "SelectClosedGroupsAction"});
+  FPopupMenu->addSeparator();
+  Fill(FPopupMenu->addMenu("&View"), {"ViewWaterlinesActions", "ViewSectionsActions", "ViewButtocksActions", "",
+                                      "ViewForeEndAction", "ViewAftEndAction", "", "PerspectiveAction"});
+  FPopupMenu->addSeparator();
+  Fill(FPopupMenu->addMenu("Show / Hide"),
+       {"ShowAllAction", "HideAllObjectsAction", "", "HideSelectedObjectsAction", "HideUnselectedObjectsAction"});
+  Fill(FPopupMenu->addMenu("Snap Options"), {"PointSnapAction", "MidPointSnapAction", "CurveSnapAction",
+                                             "SurfaceEdgeSnapAction", "PolylineListSnapAction",
+                                             "PolygonListSnapAction", "", "ProjectSnapPointsActions"});
+  Fill(FPopupMenu->addMenu("Editor Tool Windows"),
+       {"SelectionDockerAction", "PropertiesAction", "", "HydrostaticsAction", "SectionAreaAction", "",
+        "IsophotesAction", "CurvatureScaleAction", "", "ErrorsAction", "GroupsAction", "ConsoleAction",
+        "CalculatorAction", "MacroEditorAction", "", "HierarchyAction", "PermeabilitiesAction", "OpeningsAction", "",
+        "HelpAction"});
+}
+
 void TViewform::BuildPopupMenu() {
   FPopupMenu = new QMenu(this);
   FPopupMenu->setObjectName("PopupMenu1");
   FSelectMenu = FPopupMenu->addMenu("&Select");
+  if (FMainForm != nullptr && FMainForm->Actions() != nullptr) {
+    BuildActionPopupMenu(*FMainForm->Actions());
+  } else {
+    BuildOwnPopupMenu();
+  }
+  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
+    RemoveObjectMenu();
+    FillSelectMenu();
+    // The context bar comes with the menu, placed beside it.
+    if (!FView->EnableContextPopup()) return;
+    TZtQtPopupMenu Menu;
+    Menu.SetMenu(FPopupMenu);
+    FMinibar->SetContextControl(FContextControl.get());
+    FMinibar->SetActivePopup(&Menu);
+    const QPoint P = QCursor::pos();
+    FMinibar->Popup(P.x(), P.y(), DefaultContextPopupStyle);
+    FMinibar->SetActivePopup(nullptr);
+  });
+  connect(FPopupMenu, &QMenu::aboutToHide, this, [this] { FMinibar->Hide(); });
+}
+
+// Without a main window (a window alone): the window's own items run commands on its document.
+void TViewform::BuildOwnPopupMenu() {
   auto Run = [this](const char* ACommand) { return [this, ACommand] { FHost->Command(ACommand); }; };
   FSelectMenu->addAction("Select &All", this, Run("SELECT ALL"));
   FSelectMenu->addAction("Select &None", this, Run("SELECT NONE"));
@@ -273,20 +326,6 @@ void TViewform::BuildPopupMenu() {
   ShowHide->addSeparator();
   ShowHide->addAction("Hide Selected", this, [this] { FHost->Document().HideSelected(); });
   ShowHide->addAction("Hide Unselected", this, [this] { FHost->Document().HideUnselected(); });
-  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
-    RemoveObjectMenu();
-    FillSelectMenu();
-    // The context bar comes with the menu, placed beside it.
-    if (!FView->EnableContextPopup()) return;
-    TZtQtPopupMenu Menu;
-    Menu.SetMenu(FPopupMenu);
-    FMinibar->SetContextControl(FContextControl.get());
-    FMinibar->SetActivePopup(&Menu);
-    const QPoint P = QCursor::pos();
-    FMinibar->Popup(P.x(), P.y(), DefaultContextPopupStyle);
-    FMinibar->SetActivePopup(nullptr);
-  });
-  connect(FPopupMenu, &QMenu::aboutToHide, this, [this] { FMinibar->Hide(); });
 }
 
 void TViewform::RemoveObjectMenu() {

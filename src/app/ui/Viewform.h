@@ -17,6 +17,7 @@ class QMenu;
 
 namespace hulvane {
 
+class TMainActions;
 class TMainForm;
 class TOpenGLViewWidget;
 class THulvaneSettings;
@@ -101,6 +102,8 @@ protected:
 private:
   class TViewContextControl;
   void BuildPopupMenu();
+  void BuildActionPopupMenu(const TMainActions& AActions);
+  void BuildOwnPopupMenu();
   void BuildMinibar();
   void RemoveObjectMenu();
   void SetMode(TInteractionMode AMode);

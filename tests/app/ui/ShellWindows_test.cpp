@@ -598,6 +598,50 @@ TEST_F(ShellWindowsTest, TheContextBarOffersTheSelectionSetThenTheEditingSet) {
   EXPECT_EQ(Bar.Form(), nullptr);
 }
 
+TEST_F(ShellWindowsTest, TheContextBarComesWithTheViewsMenu) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  Main.MdiArea()->subWindowList().first()->showMaximized();
+  ShowWidget(Main, QSize(960, 640));
+  const QPoint At = Form->View().mapToGlobal(QPoint(200, 200));
+  // A right click: the menu opens where the cursor is.
+  QCursor::setPos(At);
+  QMenu* Menu = Form->PopupMenu1();
+  // The menu's items are the main window's actions.
+  QStringList Items;
+  for (QAction* Item : Menu->actions()) Items << (Item->isSeparator() ? QString("-") : Item->text());
+  EXPECT_EQ(Items, (QStringList{"&Select", "-", "&View", "-", "Show / Hide", "Snap Options", "Editor Tool Windows"}));
+  EXPECT_EQ(Form->SelectMenu()->actions().first(), Main.Actions()->Action("SelectAllAction"));
+  EXPECT_EQ(Menu->actions()[2]->menu()->actions().last(), Main.Actions()->Action("PerspectiveAction"));
+  EXPECT_EQ(Menu->actions().last()->menu()->actions().first(), Main.Actions()->Action("SelectionDockerAction"));
+  Menu->popup(At);
+  QTest::qWait(150);
+  TZtMinibar& Bar = Form->ZtMinibar1();
+  ASSERT_NE(Bar.Form(), nullptr);
+  EXPECT_TRUE(Menu->isVisible()) << "the bar leaves the menu open";
+  EXPECT_EQ(Bar.InternalButtons().Count(), 5);
+  // Just above the menu, which opens downward from the point.
+  const QRect MenuArea = Menu->geometry();
+  const QRect BarArea = Bar.Form()->geometry();
+  EXPECT_LT(BarArea.bottom(), MenuArea.top());
+  EXPECT_LE(MenuArea.top() - BarArea.bottom(), 8);
+  EXPECT_LT(BarArea.left(), MenuArea.right());
+  EXPECT_GT(BarArea.right(), MenuArea.left());
+  const QRect Area(Main.mapToGlobal(QPoint(0, 0)), Main.size());
+  const QImage Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
+  SaveScreen(Image, "document_window_menu_minibar");
+  EXPECT_GT(CountPixelsNear(Image, BarArea.translated(-Area.topLeft()), QColor(32, 48, 80), 40), 20);
+  // The menu closing takes the bar along, the cursor being away from it.
+  Menu->hide();
+  EXPECT_EQ(Bar.Form(), nullptr);
+  // A running operation that refuses the popup keeps the bar away as well.
+  Form->View().SetEnableContextPopup(false);
+  Menu->popup(At);
+  QTest::qWait(50);
+  EXPECT_EQ(Bar.Form(), nullptr);
+  Menu->hide();
+}
+
 TEST_F(ShellWindowsTest, EditedMinibarSetsAreKeptAndReachEveryWindow) {
   TMainForm Main;
   TViewform* First = Main.New();
