@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -137,17 +138,22 @@ void TViewform::UpdateSettings(const THulvaneSettings& ASettings) {
   LoadMinibarSets();
   FView->SetBackColor(ASettings.BackColor);
   FView->SetLineColor(ASettings.DrawColor);
+  FView->SetSnapIconColor(ASettings.SnapIconColor);
   FView->SetAxisIconColor(ASettings.AxisIconColor);
+  FView->SetEditIconColor(ASettings.EditIconColor);
   FView->Grid().SetMajorColor(ASettings.MajorGridColor);
   FView->Grid().SetMinorColor(ASettings.MinorGridColor);
   FView->Grid().SetEnabled(ASettings.GridEnabled);
   if (ASettings.GridSize > 0) FView->Grid().SetGridSize(ASettings.GridSize);
   if (ASettings.MajorGridFrequency > 0) FView->Grid().SetMajorFrequency(ASettings.MajorGridFrequency);
   FView->SetAxisIcon(ASettings.AxisLocation);
+  FView->SetAdaptiveDegradation(ASettings.AdaptiveDegradationOption);
+  FView->SetAdaptiveDegradationThreshold(static_cast<unsigned>(std::max(ASettings.AdaptiveDegradationInterval, 0)));
   FHost->UpdateSettings(ASettings);
   if (FView->InteractionMode() == imRotateWorld || FView->InteractionMode() == imRotateView)
     FView->SetInteractionMode(ASettings.RotationMode);
   FView->SetMiddleMouseAction(ASettings.MiddleMouseAction);
+  FView->UpdateCursor();
   FView->Invalidate();
 }
 

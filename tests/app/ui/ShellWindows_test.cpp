@@ -721,6 +721,32 @@ TEST_F(ShellWindowsTest, TheOpenDropDownListsTheRecentFiles) {
   EXPECT_EQ(Loaded->View().InteractionMode(), imPan);
 }
 
+TEST_F(ShellWindowsTest, TheViewFollowsTheSettings) {
+  THulvaneSettings& Settings = Scope->Settings();
+  Settings.SnapIconColor = 0x0000FF;
+  Settings.EditIconColor = 0x00FF00;
+  Settings.AdaptiveDegradationOption = adAlways;
+  Settings.AdaptiveDegradationInterval = 400;
+  Settings.RotationMode = imRotateView;
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  TOpenGLViewWidget& View = Form->View();
+  EXPECT_EQ(View.SnapIconColor(), TColor(0x0000FF));
+  EXPECT_EQ(View.EditIconColor(), TColor(0x00FF00));
+  EXPECT_EQ(View.AdaptiveDegradation(), adAlways);
+  EXPECT_EQ(View.AdaptiveDegradationThreshold(), 400U);
+  EXPECT_EQ(View.InteractionMode(), imRotateView);
+  // A rotating view takes the new rotation mode; a panning one keeps panning.
+  TViewform* Panning = Main.New();
+  Panning->Pan();
+  Settings.RotationMode = imRotateWorld;
+  Settings.AdaptiveDegradationOption = adNever;
+  Main.UpdateSettings();
+  EXPECT_EQ(View.InteractionMode(), imRotateWorld);
+  EXPECT_EQ(Panning->View().InteractionMode(), imPan);
+  EXPECT_EQ(View.AdaptiveDegradation(), adNever);
+}
+
 TEST_F(ShellWindowsTest, PerspectiveSwitchesOnlyWhenItChanges) {
   TMainForm Main;
   TViewform* Form = Main.New();
