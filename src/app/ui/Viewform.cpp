@@ -91,6 +91,15 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
   };
   FView->OnRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().Draw(View); };
   FView->OnPreviewRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().PreviewDraw(View); };
+  // A left click selects through the document unless an entity is being edited (its editor has
+  // the clicks); a rubber band selects what it encloses.
+  FView->OnSelectPoint = [this](IGraphics&, int X, int Y, TShiftState Shift, TSelectAction& Action) {
+    TGeometryInterface& Document = FHost->Document();
+    if (Shift.Contains(ssLeft) && Document.EditObject() == nullptr) Document.SelectByPoint(TPoint{X, Y}, *FView, Shift, Action);
+  };
+  FView->OnSelectRect = [this](IGraphics&, const TRect& ARect, TShiftState Shift, TSelectAction& Action) {
+    FHost->Document().SelectByRect(ARect, *FView, Shift, Action);
+  };
   FView->OnMouseLocation = [this](TOpenGLViewCore&, double X, double Y, double Z) {
     FMouseLocation = TMVector{X, Y, Z};
     if (FMainForm != nullptr) FMainForm->MousePosition(this);
@@ -120,6 +129,8 @@ TViewform::~TViewform() {
   Doc.OnDraw = nullptr;
   FView->OnRedraw = nullptr;
   FView->OnPreviewRedraw = nullptr;
+  FView->OnSelectPoint = nullptr;
+  FView->OnSelectRect = nullptr;
   FView->OnMouseLocation = nullptr;
   FView->OnHintInformation = nullptr;
   FView->OnMouseLeave = nullptr;

@@ -721,6 +721,48 @@ TEST_F(ShellWindowsTest, TheOpenDropDownListsTheRecentFiles) {
   EXPECT_EQ(Loaded->View().InteractionMode(), imPan);
 }
 
+// A box that every click picks.
+class TPickedBox : public TWireBox {
+public:
+  TPickedBox() {
+    TGeomStyles Styles = Style();
+    Styles.Include(gsSelectPoint);
+    Styles.Include(gsSelectRect);
+    SetStyle(Styles);
+  }
+  double SelectByPoint(const TPoint&, IGraphics&) override { return 0; }
+  bool SelectByRegion(const TRect&, IGraphics&) override { return true; }
+};
+
+TEST_F(ShellWindowsTest, LeftClicksInTheViewSelectUnlessAnEntityIsEdited) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  TOpenGLViewWidget& View = Form->View();
+  TGeometry* Box = Form->Document().Add(std::make_unique<TPickedBox>());
+  ASSERT_TRUE(View.OnSelectPoint);
+  ASSERT_TRUE(View.OnSelectRect);
+  TSelectAction Action = saDoNothing;
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssRight}, Action);
+  EXPECT_FALSE(Box->Selected()) << "only the left button selects";
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssLeft}, Action);
+  EXPECT_TRUE(Box->Selected());
+  Form->Document().SelectNone();
+  TGeometry* Edited = AddNamed(*Form, "Edited");
+  TGeomStyles Style = Edited->Style();
+  Style.Include(gsEdit);
+  Edited->SetStyle(Style);
+  Form->Document().SetEditObject(Edited);
+  Action = saDoNothing;
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssLeft}, Action);
+  EXPECT_FALSE(Box->Selected()) << "the edited entity's editor has the clicks";
+  Form->Document().SetEditObject(nullptr);
+  // The rubber band reaches the document too.
+  Action = saDoNothing;
+  View.OnSelectRect(View, TRect{0, 0, 100, 80}, TShiftState{}, Action);
+  EXPECT_TRUE(Box->Selected());
+  EXPECT_EQ(Action, saShowContextMenu) << "the view then shows the context bar";
+}
+
 TEST_F(ShellWindowsTest, TheViewFollowsTheSettings) {
   THulvaneSettings& Settings = Scope->Settings();
   Settings.SnapIconColor = 0x0000FF;
