@@ -28,6 +28,7 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/Fileman.h"
+#include "controls/ui/FormSave.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStatusBar.h"
@@ -108,10 +109,19 @@ TMainForm::TMainForm(QWidget* AParent)
   });
   UpdateSettings();
   FIdleTimer = startTimer(IdleIntervalMilliseconds);
+  // The place, size and state of the last run; the program shows its main window whatever the
+  // last run left, so visibility is kept but not restored.
+  FPosition = new TFormSave(this, "MainFormPosition", HulvaneSettings() != nullptr ? HulvaneSettings()->FileName() : "");
+  FPosition->SetMdiFrame(true);
+  FPosition->SetSaveOptions((1u << soPosition) | (1u << soSize) | (1u << soState));
+  FPosition->Loaded();
 }
 
 TMainForm::~TMainForm() {
   FClosing = true;
+  // The place is saved while the whole window still stands.
+  delete FPosition;
+  FPosition = nullptr;
   // The selection and attributes windows follow this window's server: they go with it.
   delete GetSelectionForm();
   delete GetEntityForm();

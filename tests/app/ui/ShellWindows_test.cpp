@@ -789,6 +789,20 @@ TEST_F(ShellWindowsTest, TheViewFollowsTheSettings) {
   EXPECT_EQ(View.AdaptiveDegradation(), adNever);
 }
 
+TEST_F(ShellWindowsTest, TheMainWindowKeepsItsSizeBetweenRuns) {
+  {
+    TMainForm Main;
+    ShowWidget(Main, QSize(720, 520));
+  }
+  TApplicationSettings Stored(Scope->Settings().FileName());
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "FormWidth", 0), 720);
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "FormHeight", 0), 520);
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "WindowState", -1), 0);
+  TMainForm Again;
+  EXPECT_EQ(Again.size(), QSize(720, 520));
+  EXPECT_FALSE(Again.isVisible()) << "the program shows it, not the saved visibility";
+}
+
 TEST_F(ShellWindowsTest, PerspectiveSwitchesOnlyWhenItChanges) {
   TMainForm Main;
   TViewform* Form = Main.New();
