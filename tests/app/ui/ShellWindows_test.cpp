@@ -29,6 +29,7 @@
 #include "foundation/ZtWinTools.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QScreen>
 #include <QToolButton>
@@ -677,6 +678,13 @@ TEST_F(ShellWindowsTest, EditedMinibarSetsAreKeptAndReachEveryWindow) {
   Collected.Clear();
   Second->InsertContextActionSet(Collected);
   EXPECT_EQ(Collected.Count(), 0);
+  // The options in the attributes window offer the sets of the same file.
+  Main.ShowToolWindow("EntityForm");
+  ASSERT_NE(GetEntityForm(), nullptr);
+  GetEntityForm()->Refresh();
+  auto* SelectionSets = GetEntityForm()->findChild<QComboBox*>("ComboBox2");
+  ASSERT_NE(SelectionSets, nullptr);
+  EXPECT_GE(SelectionSets->findText("Mine"), 0);
 }
 
 // The visible recent-file items of a menu, in menu order.
