@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -64,9 +65,16 @@ TMainForm::TMainForm(QWidget* AParent)
   Layout->setSpacing(0);
   FMdiArea->setObjectName("MdiClient");
   Layout->addWidget(FMdiArea, 1);
-  FStatusBar->setObjectName("ZtStatusBar1");
-  Layout->addWidget(FStatusBar);
   setCentralWidget(Centre);
+  // The status bar runs along the window's whole bottom edge, below the dock sites.
+  FStatusBar->setObjectName("ZtStatusBar1");
+  auto* StatusHost = new QStatusBar(this);
+  StatusHost->setObjectName("StatusBarHost");
+  StatusHost->setSizeGripEnabled(false);
+  StatusHost->setContentsMargins(0, 0, 0, 0);
+  StatusHost->addWidget(FStatusBar, 1);
+  FStatusBar->setMinimumHeight(FStatusBar->sizeHint().height());
+  setStatusBar(StatusHost);
   CreateStatusBar();
   // After the status bar: its mode panels get the actions' popup menus.
   CreateMenus();
