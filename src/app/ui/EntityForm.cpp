@@ -11,6 +11,7 @@
 
 #include "app/ui/ToolWindows.h"
 #include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryReferences.h"
@@ -99,17 +100,20 @@ void TMultiSelectFrame::UpdateFrame(TGeometryList* AList) {
 }
 
 TEntityForm::TEntityForm(TGeometryServer* AServer, TEntityFormHost AHost, QWidget* AParent)
-    : QWidget(AParent, Qt::Tool | Qt::WindowStaysOnTopHint), FHost(std::move(AHost)),
+    : QDockWidget(AParent), FHost(std::move(AHost)),
       FGeometryClient(std::make_unique<TGeometryClient>(AServer)),
       FFrameGeometryReference(std::make_unique<TGeometryReference>(nullptr)) {
   setObjectName("EntityForm");
   setWindowTitle("Attributes");
+  setFloating(true);
   FGeometryClient->OnMessage = [this](TGeoMessage& M) { HandleMessage(M); };
   // The entity whose frame is shown goes away: the options take its place.
   FFrameGeometryReference->OnDeleting = [this](TGeometry*, TGeometryReference*) { ShowOptionsFrame(); };
-  auto* Layout = new QVBoxLayout(this);
+  // The window's controls stand on its dock panel.
+  auto* Panel = new TZtDockPanel(this);
+  auto* Layout = new QVBoxLayout(Panel);
   Layout->setContentsMargins(0, 0, 0, 0);
-  auto* Panel3 = new QWidget(this);
+  auto* Panel3 = new QWidget(Panel);
   Panel3->setObjectName("Panel3");
   Panel3->setFixedHeight(25);
   auto* Top = new QHBoxLayout(Panel3);
@@ -119,7 +123,7 @@ TEntityForm::TEntityForm(TGeometryServer* AServer, TEntityFormHost AHost, QWidge
   FComboBox->setObjectName("ComboBox1");
   Top->addWidget(FComboBox, 1);
   Layout->addWidget(Panel3);
-  FPanel2 = new QFrame(this);
+  FPanel2 = new QFrame(Panel);
   FPanel2->setObjectName("Panel2");
   FPanel2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   auto* PanelLayout = new QVBoxLayout(FPanel2);

@@ -3,6 +3,7 @@
 // document (the running operation's, the one selected entity's, the common display switches of
 // several entities, or the program options), under a "Selection:" list that names the selection
 // and narrows it to one class or one entity.
+#include <QDockWidget>
 #include <QWidget>
 
 #include <functional>
@@ -48,7 +49,7 @@ struct TEntityFormHost {
   std::function<TOpenGLView*()> ActiveView;
 };
 
-class TEntityForm : public QWidget {
+class TEntityForm : public QDockWidget {
 public:
   TEntityForm(TGeometryServer* AServer, TEntityFormHost AHost, QWidget* AParent = nullptr);
   ~TEntityForm() override;

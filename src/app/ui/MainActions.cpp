@@ -6,6 +6,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -21,7 +24,9 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/ZtActionSetForm.h"
 #include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtImageList.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "model/document/UndoManager.h"
 #include "model/operations/GeoPaste.h"
@@ -45,6 +50,122 @@ bool Checkable(const TActionInfo& A) {
          A.Name == "StatusBarAction" || A.Name == "PerspectiveAction";
 }
 
+// ---- the actions' images ----------------------------------------------------------------------
+
+const QColor MainGlyphInk(32, 48, 80);
+const QColor MainGlyphLens(190, 220, 245);
+
+// A magnifying glass with its lens centred at (C, C).
+void MainGlyphMagnifier(QPainter& P, double C, double R) {
+  P.setPen(QPen(MainGlyphInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+  P.drawLine(QPointF(C + R * 0.72, C + R * 0.72), QPointF(15, 15));
+  P.setPen(QPen(MainGlyphInk, 1.4));
+  P.setBrush(MainGlyphLens);
+  P.drawEllipse(QPointF(C, C), R, R);
+  P.setBrush(Qt::NoBrush);
+}
+
+// An arrow head at Tip pointing in direction (DX, DY) (a unit step).
+void MainGlyphArrowHead(QPainter& P, QPointF Tip, double DX, double DY, double Size = 3.5) {
+  const QPointF Back(Tip.x() - DX * Size, Tip.y() - DY * Size);
+  const QPointF Side(-DY * Size * 0.8, DX * Size * 0.8);
+  P.setPen(Qt::NoPen);
+  P.setBrush(MainGlyphInk);
+  P.drawPolygon(QPolygonF({Tip, Back + Side, Back - Side}));
+  P.setBrush(Qt::NoBrush);
+}
+
+// A curved arrow for undo (to the left) and redo (to the right).
+void MainGlyphTurnArrow(QPainter& P, bool ALeft) {
+  P.save();
+  if (!ALeft) {
+    P.translate(16, 0);
+    P.scale(-1, 1);
+  }
+  QPainterPath Path;
+  Path.moveTo(13, 13);
+  Path.cubicTo(14, 5, 7, 3, 4.5, 7.5);
+  P.setPen(QPen(MainGlyphInk, 2, Qt::SolidLine, Qt::RoundCap));
+  P.drawPath(Path);
+  MainGlyphArrowHead(P, QPointF(2.5, 10.5), -0.5, 0.87, 4);
+  P.restore();
+}
+
+// The picture of an action that has one; a null pixmap for the others.
+QPixmap MainActionGlyph(std::string_view AName) {
+  QPixmap Image(16, 16);
+  Image.fill(Qt::transparent);
+  QPainter P(&Image);
+  P.setRenderHint(QPainter::Antialiasing);
+  if (AName == "SelectEditAction") {
+    const QPolygonF Arrow({{3, 1}, {3, 13}, {6, 10}, {8.5, 15}, {10.5, 14}, {8, 9}, {12, 9}});
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(Qt::white);
+    P.drawPolygon(Arrow);
+  } else if (AName == "ZoomAction") {
+    MainGlyphMagnifier(P, 6, 4.8);
+    MainGlyphArrowHead(P, QPointF(6, 2.5), 0, -1, 2.5);
+    MainGlyphArrowHead(P, QPointF(6, 9.5), 0, 1, 2.5);
+  } else if (AName == "ZoomInAction" || AName == "ZoomOutAction") {
+    MainGlyphMagnifier(P, 6, 4.8);
+    P.setPen(QPen(MainGlyphInk, 1.6));
+    P.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+    if (AName == "ZoomInAction") P.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+  } else if (AName == "ZoomWindowAction") {
+    P.setPen(QPen(MainGlyphInk, 1, Qt::DashLine));
+    P.drawRect(QRectF(0.5, 0.5, 11, 8));
+    MainGlyphMagnifier(P, 9, 3.2);
+  } else if (AName == "ZoomAllAction") {
+    P.setPen(QPen(MainGlyphInk, 1.4));
+    for (const QPointF& C : {QPointF(1, 1), QPointF(15, 1), QPointF(1, 15), QPointF(15, 15)}) {
+      const double SX = C.x() < 8 ? 1 : -1, SY = C.y() < 8 ? 1 : -1;
+      P.drawLine(C, QPointF(C.x() + 4 * SX, C.y()));
+      P.drawLine(C, QPointF(C.x(), C.y() + 4 * SY));
+    }
+    P.setBrush(MainGlyphLens);
+    P.drawRect(QRectF(5, 5, 6, 6));
+  } else if (AName == "ZoomPreviousAction") {
+    MainGlyphMagnifier(P, 6, 4.8);
+    P.setPen(QPen(MainGlyphInk, 1.4));
+    P.drawLine(QPointF(4.5, 6), QPointF(8.5, 6));
+    MainGlyphArrowHead(P, QPointF(3, 6), -1, 0, 2.5);
+  } else if (AName == "PanAction") {
+    P.setPen(QPen(MainGlyphInk, 1.6));
+    P.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+    P.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+    MainGlyphArrowHead(P, QPointF(8, 0.5), 0, -1);
+    MainGlyphArrowHead(P, QPointF(8, 15.5), 0, 1);
+    MainGlyphArrowHead(P, QPointF(0.5, 8), -1, 0);
+    MainGlyphArrowHead(P, QPointF(15.5, 8), 1, 0);
+  } else if (AName == "RotateViewAction") {
+    P.setPen(QPen(MainGlyphInk, 1.8, Qt::SolidLine, Qt::RoundCap));
+    P.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
+    MainGlyphArrowHead(P, QPointF(5.5, 1.5), -1, 0.35, 4);
+  } else if (AName == "SelectAllAction" || AName == "SelectNoneAction") {
+    P.setPen(QPen(MainGlyphInk, 1, Qt::DashLine));
+    P.drawRect(QRectF(1.5, 1.5, 13, 13));
+    if (AName == "SelectAllAction") {
+      P.setPen(Qt::NoPen);
+      P.setBrush(QColor(230, 120, 30));
+      P.drawRect(QRectF(4.5, 4.5, 7, 7));
+    }
+  } else if (AName == "UndoAction" || AName == "RedoAction") {
+    MainGlyphTurnArrow(P, AName == "UndoAction");
+  } else if (AName == "DeleteAction") {
+    P.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    P.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+  } else if (AName == "PerspectiveAction") {
+    P.setPen(QPen(MainGlyphInk, 1.2));
+    P.setBrush(MainGlyphLens);
+    P.drawPolygon(QPolygonF({{1.5, 14.5}, {14.5, 14.5}, {11, 4.5}, {5, 4.5}}));
+    P.drawLine(QPointF(8, 4.5), QPointF(8, 14.5));
+  } else {
+    return QPixmap();
+  }
+  return Image;
+}
+
 } // namespace
 
 TActionDocument ActionDocumentOf(TViewform& AForm) {
@@ -62,8 +183,11 @@ TActionDocument ActionDocumentOf(TViewform& AForm) {
   return D;
 }
 
-TMainActions::TMainActions(TMainForm* AMainForm) : QObject(AMainForm), FMainForm(AMainForm) {
+TMainActions::TMainActions(TMainForm* AMainForm)
+    : QObject(AMainForm), FMainForm(AMainForm), FImages(std::make_unique<TZtImageList>(16, 16)) {
   setObjectName("ActionList1");
+  // The shell itself lets the user edit the document windows' minibar command sets.
+  ProvideActionNeed("MinibarProperties");
   for (const TActionInfo& Info : ActionTable()) {
     auto* Action = new QAction(Text(Info.Caption), AMainForm);
     Action->setObjectName(Text(Info.Name));
@@ -74,12 +198,30 @@ TMainActions::TMainActions(TMainForm* AMainForm) : QObject(AMainForm), FMainForm
     // Shortcuts work wherever the main window has the focus.
     AMainForm->addAction(Action);
     FActions.emplace(std::string(Info.Name), Action);
+    int Image = -1;
+    if (const QPixmap Glyph = MainActionGlyph(Info.Name); !Glyph.isNull()) {
+      Image = FImages->Add(Glyph);
+      FImageIndices.emplace(std::string(Info.Name), Image);
+      Action->setIcon(QIcon(Glyph));
+    }
+    FListedActions.push_back(
+        std::make_unique<TQtListedAction>(Action, std::string(Info.Category), Image, FImages.get()));
+    FListedSource.push_back(FListedActions.back().get());
   }
   FStates = InitialActionStates();
   CreateMenus();
 }
 
-TMainActions::~TMainActions() = default;
+TMainActions::~TMainActions() {
+  // The listed actions go before the QActions they watch.
+  FListedSource.clear();
+  FListedActions.clear();
+}
+
+int TMainActions::ImageIndex(std::string_view AName) const {
+  const auto Found = FImageIndices.find(AName);
+  return Found == FImageIndices.end() ? -1 : Found->second;
+}
 
 QAction* TMainActions::Action(std::string_view AName) const {
   const auto Found = FActions.find(AName);
@@ -135,6 +277,16 @@ void TMainActions::CreateMenus() {
   auto* Ribbon = new QToolBar("Ribbon", FMainForm);
   Ribbon->setObjectName("Ribbon");
   FMainForm->addToolBar(Ribbon);
+  // Open on a click; the arrow drops down the recent files (the main window's file manager fills
+  // the menu).
+  FOpenMenu = new QMenu(FMainForm);
+  FOpenMenu->setObjectName("OpenMenu");
+  auto* OpenButton = new QToolButton(Ribbon);
+  OpenButton->setObjectName("OpenButton");
+  OpenButton->setDefaultAction(Action("OpenFileAction"));
+  OpenButton->setMenu(FOpenMenu);
+  OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+  Ribbon->addWidget(OpenButton);
   // Paste on a click; the arrow drops down the other ways to paste.
   FPasteMenu = new QMenu(FMainForm);
   FPasteMenu->setObjectName("PasteMenu");
@@ -317,6 +469,7 @@ void TMainActions::ExecuteDocument(const TActionInfo& AAction, TViewform& AForm)
   else if (Op == "HideSelected") Document.HideSelected();
   else if (Op == "HideUnselected") Document.HideUnselected();
   else if (Op == "HullTransformations") AForm.HullTransformations();
+  else if (Op == "MinibarProperties") AForm.MinibarProperties();
   else if (!AAction.Needs.empty()) RunDocumentRoutine(std::string(AAction.Needs), Document);
   View.Invalidate();
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ActionTable.h"
+#include "controls/ZtActionSets.h"
 
 class QAction;
 class QMenu;
@@ -17,7 +19,9 @@ class QPrinter;
 namespace hulvane {
 
 class TMainForm;
+class TQtListedAction;
 class TViewform;
+class TZtImageList;
 
 class TMainActions : public QObject {
 public:
@@ -31,6 +35,17 @@ public:
   QMenu* ExportMenu() const { return FExportMenu; }
   // The drop-down of the ribbon's paste button.
   QMenu* PasteMenu() const { return FPasteMenu; }
+  // The drop-down of the ribbon's open button: the recent files.
+  QMenu* OpenMenu() const { return FOpenMenu; }
+
+  // The main window's images (16 by 16 pixels), drawn for the actions that have one.
+  TZtImageList& Images() const { return *FImages; }
+  // The image of the action in Images, or -1.
+  int ImageIndex(std::string_view AName) const;
+  // Every action as the control library's listed action (name, category, caption, image, states;
+  // running it triggers the QAction), in the order of the action list: the source the minibar's
+  // command sets collect from.
+  const TZtActionListSource& ListedActions() const { return FListedSource; }
 
   // What the idle update reads now.
   TActionEnvironment Environment(TActionDocument& ADocument) const;
@@ -57,6 +72,11 @@ private:
   QMenu* FImportMenu = nullptr;
   QMenu* FExportMenu = nullptr;
   QMenu* FPasteMenu = nullptr;
+  QMenu* FOpenMenu = nullptr;
+  std::unique_ptr<TZtImageList> FImages;
+  std::map<std::string, int, std::less<>> FImageIndices;
+  std::vector<std::unique_ptr<TQtListedAction>> FListedActions;
+  TZtActionListSource FListedSource;
   // The printer that "Printer Settings..." sets up.
   std::unique_ptr<QPrinter> FPrinter;
 };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/Fileman.h"
+#include "controls/ui/FormSave.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStatusBar.h"
@@ -63,9 +65,16 @@ TMainForm::TMainForm(QWidget* AParent)
   Layout->setSpacing(0);
   FMdiArea->setObjectName("MdiClient");
   Layout->addWidget(FMdiArea, 1);
-  FStatusBar->setObjectName("ZtStatusBar1");
-  Layout->addWidget(FStatusBar);
   setCentralWidget(Centre);
+  // The status bar runs along the window's whole bottom edge, below the dock sites.
+  FStatusBar->setObjectName("ZtStatusBar1");
+  auto* StatusHost = new QStatusBar(this);
+  StatusHost->setObjectName("StatusBarHost");
+  StatusHost->setSizeGripEnabled(false);
+  StatusHost->setContentsMargins(0, 0, 0, 0);
+  StatusHost->addWidget(FStatusBar, 1);
+  FStatusBar->setMinimumHeight(FStatusBar->sizeHint().height());
+  setStatusBar(StatusHost);
   CreateStatusBar();
   // After the status bar: its mode panels get the actions' popup menus.
   CreateMenus();
@@ -91,6 +100,12 @@ TMainForm::TMainForm(QWidget* AParent)
   EntityHost.Options.GlobalMessage = [this](const std::function<std::unique_ptr<TGeoMessage>()>& AMake) {
     GlobalMessage(AMake);
   };
+  // The options' minibar controls edit and list the active document window's command sets.
+  EntityHost.Options.MinibarProperties = [this] {
+    if (TViewform* Form = EditWindow()) Form->MinibarProperties();
+  };
+  EntityHost.Options.MinibarFile = MinibarProfileFileName();
+  EntityHost.Options.Mouse3D = FConnextion3D.get();
   EntityHost.ActiveView = [this]() -> TOpenGLView* { return EditWindow() ? &EditWindow()->View() : nullptr; };
   RegisterEntityForm(&FGeometryServer, std::move(EntityHost));
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {
@@ -102,10 +117,19 @@ TMainForm::TMainForm(QWidget* AParent)
   });
   UpdateSettings();
   FIdleTimer = startTimer(IdleIntervalMilliseconds);
+  // The place, size and state of the last run; the program shows its main window whatever the
+  // last run left, so visibility is kept but not restored.
+  FPosition = new TFormSave(this, "MainFormPosition", HulvaneSettings() != nullptr ? HulvaneSettings()->FileName() : "");
+  FPosition->SetMdiFrame(true);
+  FPosition->SetSaveOptions((1u << soPosition) | (1u << soSize) | (1u << soState));
+  FPosition->Loaded();
 }
 
 TMainForm::~TMainForm() {
   FClosing = true;
+  // The place is saved while the whole window still stands.
+  delete FPosition;
+  FPosition = nullptr;
   // The selection and attributes windows follow this window's server: they go with it.
   delete GetSelectionForm();
   delete GetEntityForm();
@@ -190,6 +214,13 @@ void TMainForm::CreateRecentFiles() {
     Marker->setObjectName("MRUMarker");
     File->insertAction(Before, Marker);
     FFileManager->SetMRUMenu(File);
+  }
+  if (QMenu* Open = FActions != nullptr ? FActions->OpenMenu() : nullptr) {
+    // The open button's drop-down holds only the recent files.
+    auto* Marker = new QAction("MRU", Open);
+    Marker->setObjectName("OpenMRUMarker");
+    Open->addAction(Marker);
+    FFileManager->SetPopUpMRUMenu(Open);
   }
   FFileManager->Loaded();
 }

@@ -20,6 +20,7 @@ namespace hulvane {
 class TApplicationSettings;
 class TConnextion3D;
 class TFileManager;
+class TFormSave;
 class TMainActions;
 class TViewform;
 class TZtDockingInterface;
@@ -55,6 +56,9 @@ public:
 
   // Keeps the recent-file list in the "&File" menu; choosing an entry loads it.
   TFileManager* FileManager() const { return FFileManager; }
+
+  // Keeps the window's place, size and state in the settings file between runs.
+  TFormSave* MainFormPosition() const { return FPosition; }
 
   // The 3D mouse; its motion goes to the view that is current.
   TConnextion3D& Connextion3D1() const { return *FConnextion3D; }
@@ -118,6 +122,7 @@ private:
   TModeActions FModeActions;
   TMainActions* FActions = nullptr;
   TFileManager* FFileManager = nullptr;
+  TFormSave* FPosition = nullptr;
   TZtDockPanel* FDockPanels[3] = {nullptr, nullptr, nullptr};
   TZtDockingInterface* FDockingInterface = nullptr;
   // The docking manager was made for this window (no program start-up made one).

@@ -25,6 +25,7 @@
 
 #include "app/HulvaneSettings.h"
 #include "app/ui/ToolWindows.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "foundation/ApplicationSettings.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
@@ -194,17 +195,20 @@ private:
 };
 
 TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASettingsFile, QWidget* AParent)
-    : QWidget(AParent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      FGeometryClient(std::make_unique<TGeometryClient>(AServer)), FSettingsFile(ASettingsFile) {
+    : QDockWidget(AParent), FGeometryClient(std::make_unique<TGeometryClient>(AServer)),
+      FSettingsFile(ASettingsFile) {
   setObjectName("SelectionForm");
   setWindowTitle("Entities");
+  setFloating(true);
   if (FSettingsFile.empty() && HulvaneSettings() != nullptr) FSettingsFile = HulvaneSettings()->FileName();
   FGeometryClient->OnMessage = [this](TGeoMessage& M) { HandleMessage(M); };
 
-  auto* Layout = new QVBoxLayout(this);
+  // The window's controls stand on its dock panel.
+  auto* Panel = new TZtDockPanel(this);
+  auto* Layout = new QVBoxLayout(Panel);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
-  auto* Bar = new QToolBar(this);
+  auto* Bar = new QToolBar(Panel);
   Bar->setIconSize(QSize(16, 16));
   Layout->addWidget(Bar);
   auto AddButton = [&](const std::string& AName, const char* AHint, int AGlyph, std::function<void()> AClick) {
@@ -239,7 +243,7 @@ TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASet
   AddButton("ToolButton7", "Render Entities", 36, [this] { VisibilityCommand(vmRender, false); });
   AddButton("ToolButton3", "Entities as bound boxes", 41, [this] { VisibilityCommand(vmBoundsBox, false); });
 
-  FPages = new QStackedWidget(this);
+  FPages = new QStackedWidget(Panel);
   Layout->addWidget(FPages, 1);
   FListView = new QTableView(FPages);
   FListView->setObjectName("SelectionListView1");
@@ -559,7 +563,7 @@ bool TSelectionForm::eventFilter(QObject* Watched, QEvent* Event) {
     break;
   default: break;
   }
-  return QWidget::eventFilter(Watched, Event);
+  return QDockWidget::eventFilter(Watched, Event);
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // The "Entities" tool window: the active document's entities as a flat list (name and kind) or as
 // a tree of entity classes, kept in step with the document's selection. From it the user selects,
-// renames, reorders, deletes, shows and hides entities.
-#include <QWidget>
+// renames, reorders, deletes, shows and hides entities. A tool window of the docking framework:
+// it floats, or docks into the main window's sites.
+#include <QDockWidget>
 
 #include <map>
 #include <memory>
@@ -27,7 +28,7 @@ enum TSelectionView { svListView, svTreeView };
 // A small glyph of the shared glyph numbers the windows use (visibility, checks, classes).
 QIcon SelectionGlyph(int AIndex);
 
-class TSelectionForm : public QWidget {
+class TSelectionForm : public QDockWidget {
 public:
   // The presentation is read from (and at destruction written to) the settings store
   // ASettingsFile, group "SelectionForm", key "Mode"; an empty name takes the settings file.

@@ -6,10 +6,12 @@
 #include <clocale>
 #include <memory>
 
+#include "app/HulvaneSettings.h"
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SplashForm.h"
 #include "app/ui/Viewform.h"
+#include "foundation/ApplicationSettings.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtWinTools.h"
 #include "foundation/ui/QtPlatformServices.h"
@@ -42,7 +44,13 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
       Splash->show();
       Splash->raise();
     }
-    MainForm.showMaximized();
+    // The first run fills the screen; later runs stand where the last one left the window.
+    const THulvaneSettings* Settings = HulvaneSettings();
+    const bool Placed =
+        Settings != nullptr &&
+        TApplicationSettings(Settings->FileName()).ReadInteger("MainFormPosition", "FormSaveVersion", 0) > 0;
+    if (Placed) MainForm.show();
+    else MainForm.showMaximized();
     Splash.reset();
     if (!APlan.Document.empty()) {
       MainForm.Load(APlan.Document);

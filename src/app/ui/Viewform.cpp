@@ -2,20 +2,57 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "app/DocumentOperations.h"
 #include "app/GeometryServer.h"
 #include "app/HulvaneSettings.h"
+#include "app/NoSelectionOptions.h"
 #include "app/ShellRules.h"
+#include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
+#include "controls/ZtActionSets.h"
+#include "controls/ui/ZtActionSetForm.h"
+#include "controls/ui/ZtControls.h"
+#include "controls/ui/ZtMinibar.h"
+#include "foundation/Console.h"
+#include "foundation/ZtWinTools.h"
 #include "model/GeometryMessages.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
+
+std::string MinibarProfileFileName() {
+  if (const THulvaneSettings* Settings = HulvaneSettings(); Settings != nullptr && !Settings->FileName().empty()) {
+    const std::filesystem::path Folder = std::filesystem::path(Settings->FileName()).parent_path();
+    if (!Folder.empty()) return (Folder / (ExecutableName() + ".minibar")).string();
+  }
+  return DefaultMinibarFileName();
+}
+
+// The view as the control the context bar asks for its actions: the running operation's, and,
+// unless the operation keeps them out, those the view's own event adds.
+class TViewform::TViewContextControl : public IZtContextControl {
+public:
+  explicit TViewContextControl(TOpenGLViewWidget& AView) : FView(AView) {}
+  void CollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AOptions,
+                             bool& AExclusiveActions) override {
+    if (IEditorInterface* Editor = FView.EditorInterface())
+      Editor->CollectContextActions(AContextActions, AOptions, AExclusiveActions);
+    if (!AExclusiveActions && FView.OnCollectContextActions) FView.OnCollectContextActions(FView, AContextActions, AOptions);
+  }
+
+private:
+  TOpenGLViewWidget& FView;
+};
 
 TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     : QWidget(AParent), FMainForm(AMainForm),
@@ -26,6 +63,7 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->addWidget(FView);
   FView->setObjectName("OpenGLView1");
+  BuildMinibar();
   BuildPopupMenu();
   FView->SetPopupMenu(FPopupMenu);
 
@@ -53,6 +91,15 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
   };
   FView->OnRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().Draw(View); };
   FView->OnPreviewRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().PreviewDraw(View); };
+  // A left click selects through the document unless an entity is being edited (its editor has
+  // the clicks); a rubber band selects what it encloses.
+  FView->OnSelectPoint = [this](IGraphics&, int X, int Y, TShiftState Shift, TSelectAction& Action) {
+    TGeometryInterface& Document = FHost->Document();
+    if (Shift.Contains(ssLeft) && Document.EditObject() == nullptr) Document.SelectByPoint(TPoint{X, Y}, *FView, Shift, Action);
+  };
+  FView->OnSelectRect = [this](IGraphics&, const TRect& ARect, TShiftState Shift, TSelectAction& Action) {
+    FHost->Document().SelectByRect(ARect, *FView, Shift, Action);
+  };
   FView->OnMouseLocation = [this](TOpenGLViewCore&, double X, double Y, double Z) {
     FMouseLocation = TMVector{X, Y, Z};
     if (FMainForm != nullptr) FMainForm->MousePosition(this);
@@ -73,12 +120,17 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
 }
 
 TViewform::~TViewform() {
+  FView->OnShowContextPopup = nullptr;
+  FView->OnHideContextPopup = nullptr;
+  FMinibar.reset();
   TGeometryInterface& Doc = FHost->Document();
   Doc.SetWindow(nullptr);
   Doc.OnRedraw = nullptr;
   Doc.OnDraw = nullptr;
   FView->OnRedraw = nullptr;
   FView->OnPreviewRedraw = nullptr;
+  FView->OnSelectPoint = nullptr;
+  FView->OnSelectRect = nullptr;
   FView->OnMouseLocation = nullptr;
   FView->OnHintInformation = nullptr;
   FView->OnMouseLeave = nullptr;
@@ -94,19 +146,25 @@ void TViewform::ZoomAll() {
 }
 
 void TViewform::UpdateSettings(const THulvaneSettings& ASettings) {
+  LoadMinibarSets();
   FView->SetBackColor(ASettings.BackColor);
   FView->SetLineColor(ASettings.DrawColor);
+  FView->SetSnapIconColor(ASettings.SnapIconColor);
   FView->SetAxisIconColor(ASettings.AxisIconColor);
+  FView->SetEditIconColor(ASettings.EditIconColor);
   FView->Grid().SetMajorColor(ASettings.MajorGridColor);
   FView->Grid().SetMinorColor(ASettings.MinorGridColor);
   FView->Grid().SetEnabled(ASettings.GridEnabled);
   if (ASettings.GridSize > 0) FView->Grid().SetGridSize(ASettings.GridSize);
   if (ASettings.MajorGridFrequency > 0) FView->Grid().SetMajorFrequency(ASettings.MajorGridFrequency);
   FView->SetAxisIcon(ASettings.AxisLocation);
+  FView->SetAdaptiveDegradation(ASettings.AdaptiveDegradationOption);
+  FView->SetAdaptiveDegradationThreshold(static_cast<unsigned>(std::max(ASettings.AdaptiveDegradationInterval, 0)));
   FHost->UpdateSettings(ASettings);
   if (FView->InteractionMode() == imRotateWorld || FView->InteractionMode() == imRotateView)
     FView->SetInteractionMode(ASettings.RotationMode);
   FView->SetMiddleMouseAction(ASettings.MiddleMouseAction);
+  FView->UpdateCursor();
   FView->Invalidate();
 }
 
@@ -116,10 +174,141 @@ void TViewform::Activated() {
   FMainForm->GeometryServer().Activate(&FHost->Document());
 }
 
+void TViewform::BuildMinibar() {
+  FActionSets = std::make_unique<TZtMinibarActionSet>();
+  FActionSets->SetExcludeNoImageActions(true);
+  FActionSets->SetTextDisplay(1u << tsCaption);
+  FActionSets->SetOnDefaultSetup([this] { DefaultMinibarSetup(*FActionSets); });
+  TMainActions* Actions = FMainForm != nullptr ? FMainForm->Actions() : nullptr;
+  if (Actions != nullptr) FActionSets->AddActionList(&Actions->ListedActions());
+  FActionSets->RebuildActions();
+  FContextControl = std::make_unique<TViewContextControl>(*FView);
+  FMinibar = std::make_unique<TZtMinibar>(this);
+  FMinibar->SetButtonWidth(25);
+  FMinibar->SetButtonHeight(25);
+  FMinibar->SetButtonWrap(8);
+  if (Actions != nullptr) FMinibar->SetImageList(&Actions->Images());
+  FMinibar->SetOnContextPopup([this](TObject*, TZtContextActions& AContextActions) {
+    InsertContextActionSet(AContextActions);
+  });
+  // After a selection that asks for it the view shows the bar by the cursor; any press, key or
+  // focus change in the view hides it again.
+  FView->OnShowContextPopup = [this](TOpenGLViewCore&) {
+    const QPoint P = QCursor::pos();
+    ShowContextBar(P.x(), P.y());
+  };
+  FView->OnHideContextPopup = [this](TOpenGLViewCore&) {
+    if (FMinibar) FMinibar->Hide();
+  };
+}
+
+void TViewform::ShowContextBar(int AScreenX, int AScreenY) {
+  FMinibar->SetContextControl(FContextControl.get());
+  FMinibar->Popup(AScreenX, AScreenY, FadingContextPopupStyle);
+}
+
+void TViewform::InsertContextActionSet(TZtContextActions& AContextActions) {
+  const THulvaneSettings* Settings = HulvaneSettings();
+  if (Settings == nullptr) return;
+  const bool Editing = FHost->Document().EditObject() != nullptr;
+  if (TZtActionSet* Set = ContextActionSet(*FActionSets, Editing, Settings->EditActionSet, Settings->SelectionActionSet))
+    AContextActions.Insert(0, *Set);
+}
+
+void TViewform::LoadMinibarSets() {
+  const std::string File = MinibarProfileFileName();
+  std::error_code Ec;
+  if (std::filesystem::is_regular_file(File, Ec)) {
+    try {
+      FActionSets->LoadFromFile(File);
+      return;
+    } catch (const std::exception& E) {
+      // A damaged file costs the user's sets, not the window: the defaults apply, the file stays.
+      GlobalConsole->Writeln(E.what());
+      FActionSets->ResetActionSets();
+      return;
+    }
+  }
+  FActionSets->ResetActionSets();
+  try {
+    std::filesystem::create_directories(std::filesystem::path(File).parent_path(), Ec);
+    FActionSets->SaveToFile(File);
+  } catch (const std::exception&) {
+    // A folder that cannot be written keeps the defaults for this session only.
+  }
+}
+
+void TViewform::MinibarProperties(const std::function<void(TZtMinibarActionSet&)>& ACustomise) {
+  if (ACustomise) ACustomise(*FActionSets);
+  else CustomiseActionSets(*FActionSets, "");
+  try {
+    FActionSets->SaveToFile(MinibarProfileFileName());
+  } catch (const std::exception& E) {
+    GlobalConsole->Writeln(E.what());
+  }
+  if (FMainForm == nullptr) return;
+  FMainForm->UpdateSettings();
+  if (HulvaneSettings() != nullptr) HulvaneSettings()->Save();
+  FMainForm->GlobalMessage([] { return std::make_unique<TGeoSelectionChange>(); });
+}
+
+void TViewform::BuildActionPopupMenu(const TMainActions& AActions) {
+  // Each item is the main window's action of that name; an empty name is a separator.
+  auto Fill = [&AActions](QMenu* AMenu, std::initializer_list<const char*> ANames) {
+    for (const char* Name : ANames) {
+      if (*Name == '\0') AMenu->addSeparator();
+      else if (QAction* Action = AActions.Action(Name)) AMenu->addAction(Action);
+    }
+  };
+  Fill(FSelectMenu, {"SelectAllAction", "SelectNoneAction", "SelectInvertAction", ""});
+  Fill(FSelectMenu->addMenu("By Type"),
+       {"SelectPolylineAction", "SelectBSplinesAction", "SelectCurvesAction", "", "SelectPolylistsAction", "",
+        "SelectMeshesAction", "SelectBSplineSurfacesAction", "SelectSurfacesAction", "", "SelectPlanesAction",
+        "SelectArcAction", "SelectCirclesAction", "SelectPolygonsAction", "", "SelectOpenGroupsAction",
+        "SelectClosedGroupsAction"});
+  FPopupMenu->addSeparator();
+  Fill(FPopupMenu->addMenu("&View"), {"ViewWaterlinesActions", "ViewSectionsActions", "ViewButtocksActions", "",
+                                      "ViewForeEndAction", "ViewAftEndAction", "", "PerspectiveAction"});
+  FPopupMenu->addSeparator();
+  Fill(FPopupMenu->addMenu("Show / Hide"),
+       {"ShowAllAction", "HideAllObjectsAction", "", "HideSelectedObjectsAction", "HideUnselectedObjectsAction"});
+  Fill(FPopupMenu->addMenu("Snap Options"), {"PointSnapAction", "MidPointSnapAction", "CurveSnapAction",
+                                             "SurfaceEdgeSnapAction", "PolylineListSnapAction",
+                                             "PolygonListSnapAction", "", "ProjectSnapPointsActions"});
+  Fill(FPopupMenu->addMenu("Editor Tool Windows"),
+       {"SelectionDockerAction", "PropertiesAction", "", "HydrostaticsAction", "SectionAreaAction", "",
+        "IsophotesAction", "CurvatureScaleAction", "", "ErrorsAction", "GroupsAction", "ConsoleAction",
+        "CalculatorAction", "MacroEditorAction", "", "HierarchyAction", "PermeabilitiesAction", "OpeningsAction", "",
+        "HelpAction"});
+}
+
 void TViewform::BuildPopupMenu() {
   FPopupMenu = new QMenu(this);
   FPopupMenu->setObjectName("PopupMenu1");
   FSelectMenu = FPopupMenu->addMenu("&Select");
+  if (FMainForm != nullptr && FMainForm->Actions() != nullptr) {
+    BuildActionPopupMenu(*FMainForm->Actions());
+  } else {
+    BuildOwnPopupMenu();
+  }
+  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
+    RemoveObjectMenu();
+    FillSelectMenu();
+    // The context bar comes with the menu, placed beside it.
+    if (!FView->EnableContextPopup()) return;
+    TZtQtPopupMenu Menu;
+    Menu.SetMenu(FPopupMenu);
+    FMinibar->SetContextControl(FContextControl.get());
+    FMinibar->SetActivePopup(&Menu);
+    const QPoint P = QCursor::pos();
+    FMinibar->Popup(P.x(), P.y(), DefaultContextPopupStyle);
+    FMinibar->SetActivePopup(nullptr);
+  });
+  connect(FPopupMenu, &QMenu::aboutToHide, this, [this] { FMinibar->Hide(); });
+}
+
+// Without a main window (a window alone): the window's own items run commands on its document.
+void TViewform::BuildOwnPopupMenu() {
   auto Run = [this](const char* ACommand) { return [this, ACommand] { FHost->Command(ACommand); }; };
   FSelectMenu->addAction("Select &All", this, Run("SELECT ALL"));
   FSelectMenu->addAction("Select &None", this, Run("SELECT NONE"));
@@ -154,10 +343,6 @@ void TViewform::BuildPopupMenu() {
   ShowHide->addSeparator();
   ShowHide->addAction("Hide Selected", this, [this] { FHost->Document().HideSelected(); });
   ShowHide->addAction("Hide Unselected", this, [this] { FHost->Document().HideUnselected(); });
-  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
-    RemoveObjectMenu();
-    FillSelectMenu();
-  });
 }
 
 void TViewform::RemoveObjectMenu() {

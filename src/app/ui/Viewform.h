@@ -1,8 +1,11 @@
 #pragma once
 // The window of one open document inside the main window: the document host, the 3D view that
-// shows and edits the document, and the view's popup menu with its "&Select" entity items.
+// shows and edits the document, the view's popup menu with its "&Select" entity items, and the
+// view's context bar (the minibar) with its named command sets drawn from the main window's
+// actions.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,9 +17,17 @@ class QMenu;
 
 namespace hulvane {
 
+class TMainActions;
 class TMainForm;
 class TOpenGLViewWidget;
 class THulvaneSettings;
+class TZtContextActions;
+class TZtMinibar;
+class TZtMinibarActionSet;
+
+// The file that keeps the minibar's command sets: beside the settings file, named after the
+// program ("<program>.minibar"), in the user's folder when there are no settings.
+std::string MinibarProfileFileName();
 
 class TViewform : public QWidget {
 public:
@@ -30,6 +41,21 @@ public:
   const TMVector& MouseLocation() const { return FMouseLocation; }
   QMenu* PopupMenu1() const { return FPopupMenu; }
   QMenu* SelectMenu() const { return FSelectMenu; }
+  // The view's context bar and the command sets it opens with.
+  TZtMinibar& ZtMinibar1() { return *FMinibar; }
+  TZtMinibarActionSet& ZtMinibarActionSet1() { return *FActionSets; }
+  // Shows the context bar at the screen point, as the view does after a selection that asks for
+  // it: the running operation's actions and, unless it keeps them out, the command set that fits.
+  void ShowContextBar(int AScreenX, int AScreenY);
+  // The command set the bar opens with goes first into the collected actions: the editing set
+  // while the document has an edit object, else the selection set (the settings name both).
+  void InsertContextActionSet(TZtContextActions& AContextActions);
+  // The command sets from the profile; when there is none, the default sets, saved there.
+  void LoadMinibarSets();
+  // The user edits the command sets (ACustomise instead of the editor when given); they are
+  // saved, every window follows the settings, which are saved, and every document hears of a
+  // selection change.
+  void MinibarProperties(const std::function<void(TZtMinibarActionSet&)>& ACustomise = {});
 
   void Open(const std::string& AFileName) { FHost->Open(AFileName); }
   void Command(const std::string& ACommand) { FHost->Command(ACommand); }
@@ -74,7 +100,11 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
+  class TViewContextControl;
   void BuildPopupMenu();
+  void BuildActionPopupMenu(const TMainActions& AActions);
+  void BuildOwnPopupMenu();
+  void BuildMinibar();
   void RemoveObjectMenu();
   void SetMode(TInteractionMode AMode);
   bool QualifiedTarget(const QObject* ATarget) const;
@@ -84,6 +114,9 @@ private:
   TOpenGLViewWidget* FView;
   QMenu* FPopupMenu = nullptr;
   QMenu* FSelectMenu = nullptr;
+  std::unique_ptr<TZtMinibarActionSet> FActionSets;
+  std::unique_ptr<TViewContextControl> FContextControl;
+  std::unique_ptr<TZtMinibar> FMinibar;
   TMVector FMouseLocation{};
 };
 

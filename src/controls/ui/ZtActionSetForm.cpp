@@ -101,9 +101,26 @@ private:
 TQtListedAction::TQtListedAction(QAction* AAction, std::string ACategory, int32_t AImageIndex,
                                  const TZtImageList* AImages)
     : FAction(AAction), FCategory(std::move(ACategory)), FImageIndex(AImageIndex),
-      FImages(AImages) {}
+      FImages(AImages), FLinks(std::make_unique<TZtActionLinks>()) {
+  if (!FAction) return;
+  FChecked = FAction->isChecked();
+  FEnabled = FAction->isEnabled();
+  FChanged = QObject::connect(FAction, &QAction::changed, [this] {
+    if (FAction->isChecked() == FChecked && FAction->isEnabled() == FEnabled) return;
+    FChecked = FAction->isChecked();
+    FEnabled = FAction->isEnabled();
+    FLinks->StateChanged();
+  });
+  FDestroyed = QObject::connect(FAction, &QObject::destroyed, [this] {
+    // The links let go of the action; items read their own fields from now on.
+    FLinks = std::make_unique<TZtActionLinks>();
+  });
+}
 
-TQtListedAction::~TQtListedAction() = default;
+TQtListedAction::~TQtListedAction() {
+  QObject::disconnect(FChanged);
+  QObject::disconnect(FDestroyed);
+}
 
 std::string TQtListedAction::Name() const {
   return FAction ? FAction->objectName().toStdString() : "";

@@ -20,12 +20,16 @@ namespace hulvane {
 
 class TZtImageList;
 
-// A QAction of an action list: its object name is the name kept in the file.
+// A QAction of an action list: its object name is the name kept in the file. Its checked and
+// enabled changes reach the items that wrap it (a minibar button repaints); when the QAction
+// goes, they read their own fields again.
 class TQtListedAction : public IZtListedAction {
 public:
   TQtListedAction(QAction* AAction, std::string ACategory, int32_t AImageIndex = -1,
                   const TZtImageList* AImages = nullptr);
   ~TQtListedAction();
+  TQtListedAction(const TQtListedAction&) = delete;
+  TQtListedAction& operator=(const TQtListedAction&) = delete;
   QAction* Action() const { return FAction; }
   const TZtImageList* Images() const { return FImages; }
   std::string Name() const override;
@@ -37,15 +41,19 @@ public:
   bool Checked() const override;
   bool Enabled() const override;
   bool Execute() override;
-  void AddLink(TZtActionLink* Link) override { FLinks.Add(Link); }
-  void RemoveLink(TZtActionLink* Link) override { FLinks.Remove(Link); }
+  void AddLink(TZtActionLink* Link) override { FLinks->Add(Link); }
+  void RemoveLink(TZtActionLink* Link) override { FLinks->Remove(Link); }
 
 private:
   QPointer<QAction> FAction;
   std::string FCategory;
   int32_t FImageIndex;
   const TZtImageList* FImages;
-  TZtActionLinks FLinks;
+  bool FChecked = false;
+  bool FEnabled = true;
+  QMetaObject::Connection FChanged;
+  QMetaObject::Connection FDestroyed;
+  std::unique_ptr<TZtActionLinks> FLinks;
 };
 
 class TActionSetForm;

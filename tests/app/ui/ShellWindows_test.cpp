@@ -20,13 +20,25 @@
 #include "model/GeometryMessages.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
+#include "app/ActionTable.h"
+#include "controls/ZtActionSets.h"
+#include "controls/ZtMinibar.h"
+#include "controls/ui/ZtControls.h"
+#include "controls/ui/ZtImageList.h"
+#include "controls/ui/ZtMinibar.h"
+#include "foundation/ZtWinTools.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QScreen>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -214,6 +226,7 @@ TEST_F(ShellWindowsTest, ThreeDockSitesAndTheDefaultLayoutWithoutASavedOne) {
     // The layout is the user's, beside the settings file: none saved yet.
     LayoutFile = Main.DockingInterface()->AutomaticLayoutFile();
     EXPECT_EQ(std::filesystem::path(LayoutFile).parent_path(), Folder);
+    Main.MdiArea()->subWindowList().first()->showMaximized();
     const QImage Image = ShowWidget(Main, QSize(960, 640));
     SaveScreen(Image, "main_window_default_layout");
     EXPECT_GT(CountPixelsNear(Image, Image.rect(), Image.pixelColor(Image.width() / 2, Image.height() / 2), 8), 1000);
@@ -222,14 +235,31 @@ TEST_F(ShellWindowsTest, ThreeDockSitesAndTheDefaultLayoutWithoutASavedOne) {
     ASSERT_NE(GetEntityForm(), nullptr);
     EXPECT_TRUE(GetSelectionForm()->isVisible());
     EXPECT_TRUE(GetEntityForm()->isVisible());
+    // Both are docked in the right site, the attributes below the entities.
+    const std::vector<QDockWidget*> Right = Main.DockPanel(1)->DockClients();
+    EXPECT_NE(std::find(Right.begin(), Right.end(), GetSelectionForm()), Right.end());
+    EXPECT_NE(std::find(Right.begin(), Right.end(), GetEntityForm()), Right.end());
+    EXPECT_FALSE(GetSelectionForm()->isFloating());
+    EXPECT_FALSE(GetEntityForm()->isFloating());
+    EXPECT_EQ(Main.dockWidgetArea(GetSelectionForm()), Qt::RightDockWidgetArea);
+    EXPECT_LT(GetSelectionForm()->geometry().bottom(), GetEntityForm()->geometry().top());
+    // The two windows stand right of the document area, over the full height of the sites.
+    const QRect Entities(GetSelectionForm()->mapTo(&Main, QPoint(0, 0)), GetSelectionForm()->size());
+    EXPECT_GT(Entities.left(), Main.MdiArea()->mapTo(&Main, QPoint(0, 0)).x() + Main.MdiArea()->width() - 4);
     Main.close();
     EXPECT_TRUE(std::filesystem::exists(LayoutFile));
   }
-  // The next start has a layout: the default one is not made again.
+  // The next start has a layout: the default one is not made again, the saved one docks the two
+  // windows again by their names.
   TMainForm Main;
   ShowWidget(Main, QSize(960, 640));
   EXPECT_TRUE(Main.DockingInterface()->AutoLoaded());
-  EXPECT_TRUE(GetSelectionForm() == nullptr || !GetSelectionForm()->isVisible());
+  ASSERT_NE(GetSelectionForm(), nullptr);
+  ASSERT_NE(GetEntityForm(), nullptr);
+  EXPECT_TRUE(GetSelectionForm()->isVisible());
+  EXPECT_FALSE(GetSelectionForm()->isFloating());
+  EXPECT_FALSE(GetEntityForm()->isFloating());
+  EXPECT_EQ(Main.dockWidgetArea(GetEntityForm()), Qt::RightDockWidgetArea);
 }
 
 TEST_F(ShellWindowsTest, ThePasteDropDownOffersClipboardGeometryOnlyWhenThereIsSome) {
@@ -422,6 +452,363 @@ TEST_F(ShellWindowsTest, ClipboardOperationsOnlyForTheirTargets) {
   EXPECT_FALSE(Target->Delete(&Edit));
   EXPECT_TRUE(Source->Delete(Source));
   EXPECT_EQ(Source->Document().Count(), 0);
+}
+
+// The names of a command set's entries in order, "|" for a group break.
+std::vector<std::string> SetEntries(const TZtActionSet& ASet) {
+  std::vector<std::string> Names;
+  for (int I = 0; I < ASet.Count(); ++I) {
+    const TZtAction* Entry = ASet.GetAction(I);
+    if (Entry->SequenceBreak() == sbGroupBreak) Names.emplace_back("|");
+    else if (const auto* Listed = dynamic_cast<const IZtListedAction*>(Entry->Action())) Names.push_back(Listed->Name());
+    else Names.emplace_back("?");
+  }
+  return Names;
+}
+
+IZtListedAction* ListedAction(TMainForm& AMain, const std::string& AName) {
+  for (IZtListedAction* Action : AMain.Actions()->ListedActions())
+    if (Action->Name() == AName) return Action;
+  return nullptr;
+}
+
+TEST_F(ShellWindowsTest, TheMainWindowsActionsReachTheControlLibrary) {
+  TMainForm Main;
+  const TZtActionListSource& Listed = Main.Actions()->ListedActions();
+  ASSERT_EQ(Listed.size(), ActionTable().size());
+  IZtListedAction* Pan = ListedAction(Main, "PanAction");
+  ASSERT_NE(Pan, nullptr);
+  EXPECT_EQ(Pan->Caption(), "Pan");
+  EXPECT_EQ(Pan->Category(), "ToolBar");
+  EXPECT_TRUE(Pan->ListHasImages());
+  EXPECT_GE(Pan->ImageIndex(), 0);
+  EXPECT_EQ(Pan->ImageIndex(), Main.Actions()->ImageIndex("PanAction"));
+  EXPECT_LT(Pan->ImageIndex(), Main.Actions()->Images().Count());
+  // An action without a picture reports none.
+  ASSERT_NE(ListedAction(Main, "ExitAction"), nullptr);
+  EXPECT_EQ(ListedAction(Main, "ExitAction")->ImageIndex(), -1);
+  // A minibar button wrapping it hears of its state changes and runs it.
+  TZtMinibarButtonInfoList Buttons;
+  auto* Button = static_cast<TZtMinibarButtonInfo*>(Buttons.Add(static_cast<IZtPlatformAction*>(Pan)));
+  int Changes = 0;
+  Button->SetChangeEvent([&Changes](TObject*) { ++Changes; });
+  QAction* PanAction = Main.Actions()->Action("PanAction");
+  PanAction->setChecked(!PanAction->isChecked());
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Button->Checked(), PanAction->isChecked());
+  PanAction->setText("Pan the view");
+  EXPECT_EQ(Changes, 1) << "only the checked and enabled states count";
+  TViewform* Form = Main.New();
+  Form->View().SetInteractionMode(imRotateWorld);
+  Button->Execute();
+  EXPECT_EQ(Form->View().InteractionMode(), imPan);
+}
+
+TEST_F(ShellWindowsTest, ADocumentWindowsMinibarStartsWithTheDefaultSets) {
+  const std::filesystem::path Profile = Folder / (ExecutableName() + ".minibar");
+  EXPECT_EQ(MinibarProfileFileName(), Profile.string());
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  EXPECT_TRUE(std::filesystem::exists(Profile)) << "the default sets are saved where there were none";
+  TZtMinibar& Bar = Form->ZtMinibar1();
+  EXPECT_EQ(Bar.ButtonWidth(), 25);
+  EXPECT_EQ(Bar.ButtonHeight(), 25);
+  EXPECT_EQ(Bar.ButtonWrap(), 8);
+  EXPECT_EQ(Bar.ImageList(), &Main.Actions()->Images());
+  TZtMinibarActionSet& Sets = Form->ZtMinibarActionSet1();
+  // Only actions with a picture are offered, shown by their captions.
+  EXPECT_GE(Sets.Actions().Count(), 10);
+  for (int I = 0; I < Sets.Actions().Count(); ++I) EXPECT_GE(Sets.Actions().GetAction(I)->ImageIndex(), 0) << I;
+  EXPECT_EQ(Sets.ActionText(*Sets.Actions().GetActionByName("SelectEditAction")), "Select and Edit");
+  ASSERT_EQ(Sets.ActionSets().Count(), 2);
+  const TZtActionSet* Selection = Sets.ActionSets().GetActionSetByName("DefaultMinibarSelection");
+  const TZtActionSet* Editing = Sets.ActionSets().GetActionSetByName("DefaultMinibarEditing");
+  ASSERT_NE(Selection, nullptr);
+  ASSERT_NE(Editing, nullptr);
+  EXPECT_EQ(SetEntries(*Selection),
+            (std::vector<std::string>{"SelectEditAction", "|", "ZoomAction", "PanAction", "RotateViewAction"}));
+  EXPECT_EQ(SetEntries(*Editing), (std::vector<std::string>{"ZoomAction", "PanAction", "RotateViewAction"}));
+  std::vector<std::string> Stored;
+  ReadActionSetNames(Stored, Profile.string());
+  EXPECT_EQ(Stored, (std::vector<std::string>{"DefaultMinibarSelection", "DefaultMinibarEditing"}));
+}
+
+TEST_F(ShellWindowsTest, TheContextBarOffersTheSelectionSetThenTheEditingSet) {
+  Scope->Settings().GridEnabled = false;
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  Main.MdiArea()->subWindowList().first()->showMaximized();
+  Form->Document().Add(std::make_unique<TWireBox>());
+  Form->View().SetAxisIcon(aiNone);
+  Form->View().SetBackColor(0x000000);
+  ShowWidget(Main, QSize(960, 640));
+  Form->ZoomAll();
+  Form->View().Render();
+  // The view shows the bar after a selection that asks for it.
+  ASSERT_TRUE(Form->View().OnShowContextPopup);
+  ASSERT_TRUE(Form->View().OnHideContextPopup);
+  const QPoint Centre = Form->View().mapToGlobal(QPoint(Form->View().width() / 3, Form->View().height() / 2));
+  QCursor::setPos(Centre);
+  Form->View().OnShowContextPopup(Form->View());
+  TZtMinibar& Bar = Form->ZtMinibar1();
+  ASSERT_NE(Bar.Form(), nullptr);
+  QTest::qWait(200);
+  EXPECT_TRUE(Bar.Form()->isVisible());
+  TZtMinibarButtonInfoList& Buttons = Bar.InternalButtons();
+  ASSERT_EQ(Buttons.Count(), 5);
+  EXPECT_EQ(Buttons.GetButton(0)->Action(), static_cast<IZtPlatformAction*>(ListedAction(Main, "SelectEditAction")));
+  EXPECT_EQ(Buttons.GetButton(1)->SequenceBreak(), sbGroupBreak);
+  EXPECT_EQ(Buttons.GetButton(3)->Action(), static_cast<IZtPlatformAction*>(ListedAction(Main, "PanAction")));
+  // One row of four buttons and a separator, beside the cursor.
+  EXPECT_GT(Bar.Form()->width(), 4 * Bar.ButtonWidth());
+  EXPECT_LT(Bar.Form()->height(), 2 * Bar.ButtonHeight());
+  EXPECT_LT((Bar.Form()->geometry().center() - Centre).manhattanLength(), 120);
+  // The screen as it stands, bar and main window together.
+  const QRect Area(Main.mapToGlobal(QPoint(0, 0)), Main.size());
+  const QImage Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
+  SaveScreen(Image, "document_window_minibar");
+  const QRect BarArea(Bar.Form()->mapToGlobal(QPoint(0, 0)) - Area.topLeft(), Bar.Form()->size());
+  const QColor Face = Bar.Form()->palette().color(QPalette::Button);
+  EXPECT_GT(CountPixelsNear(Image, BarArea, Face, 12), BarArea.width() * BarArea.height() / 3) << "the bar's face";
+  EXPECT_GT(CountPixelsNear(Image, BarArea, QColor(32, 48, 80), 40), 20) << "the buttons' pictures";
+  EXPECT_GT(CountPixelsNear(Image, QRect(QPoint(0, 0), Area.size()), QColor(255, 255, 0), 60), 100) << "the box";
+  // A click on the pan button runs the main window's action on the view.
+  const QPoint PanCentre = ToQRect(Buttons.GetButton(3)->Rect()).center();
+  QTest::mouseMove(Bar.Form(), PanCentre);
+  QTest::qWait(50);
+  QTest::mouseClick(Bar.Form(), Qt::LeftButton, {}, PanCentre);
+  EXPECT_EQ(Form->View().InteractionMode(), imPan);
+  EXPECT_TRUE(Main.ModeActions().Pan);
+
+  // While an entity is edited the editing set comes instead.
+  TGeometry* Edited = AddNamed(*Form, "Edited");
+  TGeomStyles Style = Edited->Style();
+  Style.Include(gsEdit);
+  Edited->SetStyle(Style);
+  Form->Document().SetEditObject(Edited);
+  ASSERT_EQ(Form->Document().EditObject(), Edited);
+  Form->ShowContextBar(Centre.x(), Centre.y());
+  ASSERT_NE(Bar.Form(), nullptr);
+  ASSERT_EQ(Bar.InternalButtons().Count(), 3);
+  EXPECT_EQ(Bar.InternalButtons().GetButton(0)->Action(), static_cast<IZtPlatformAction*>(ListedAction(Main, "ZoomAction")));
+  Form->Document().SetEditObject(nullptr);
+  // The view hides it again once the cursor is away from it.
+  QCursor::setPos(Area.topLeft() + QPoint(5, Area.height() - 5));
+  QTest::qWait(50);
+  Form->View().OnHideContextPopup(Form->View());
+  EXPECT_EQ(Bar.Form(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, TheContextBarComesWithTheViewsMenu) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  Main.MdiArea()->subWindowList().first()->showMaximized();
+  ShowWidget(Main, QSize(960, 640));
+  const QPoint At = Form->View().mapToGlobal(QPoint(200, 200));
+  // A right click: the menu opens where the cursor is.
+  QCursor::setPos(At);
+  QMenu* Menu = Form->PopupMenu1();
+  // The menu's items are the main window's actions.
+  QStringList Items;
+  for (QAction* Item : Menu->actions()) Items << (Item->isSeparator() ? QString("-") : Item->text());
+  EXPECT_EQ(Items, (QStringList{"&Select", "-", "&View", "-", "Show / Hide", "Snap Options", "Editor Tool Windows"}));
+  EXPECT_EQ(Form->SelectMenu()->actions().first(), Main.Actions()->Action("SelectAllAction"));
+  EXPECT_EQ(Menu->actions()[2]->menu()->actions().last(), Main.Actions()->Action("PerspectiveAction"));
+  EXPECT_EQ(Menu->actions().last()->menu()->actions().first(), Main.Actions()->Action("SelectionDockerAction"));
+  Menu->popup(At);
+  QTest::qWait(150);
+  TZtMinibar& Bar = Form->ZtMinibar1();
+  ASSERT_NE(Bar.Form(), nullptr);
+  EXPECT_TRUE(Menu->isVisible()) << "the bar leaves the menu open";
+  EXPECT_EQ(Bar.InternalButtons().Count(), 5);
+  // Just above the menu, which opens downward from the point.
+  const QRect MenuArea = Menu->geometry();
+  const QRect BarArea = Bar.Form()->geometry();
+  EXPECT_LT(BarArea.bottom(), MenuArea.top());
+  EXPECT_LE(MenuArea.top() - BarArea.bottom(), 8);
+  EXPECT_LT(BarArea.left(), MenuArea.right());
+  EXPECT_GT(BarArea.right(), MenuArea.left());
+  const QRect Area(Main.mapToGlobal(QPoint(0, 0)), Main.size());
+  const QImage Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
+  SaveScreen(Image, "document_window_menu_minibar");
+  EXPECT_GT(CountPixelsNear(Image, BarArea.translated(-Area.topLeft()), QColor(32, 48, 80), 40), 20);
+  // The menu closing takes the bar along, the cursor being away from it.
+  Menu->hide();
+  EXPECT_EQ(Bar.Form(), nullptr);
+  // A running operation that refuses the popup keeps the bar away as well.
+  Form->View().SetEnableContextPopup(false);
+  Menu->popup(At);
+  QTest::qWait(50);
+  EXPECT_EQ(Bar.Form(), nullptr);
+  Menu->hide();
+}
+
+TEST_F(ShellWindowsTest, EditedMinibarSetsAreKeptAndReachEveryWindow) {
+  TMainForm Main;
+  TViewform* First = Main.New();
+  TViewform* Second = Main.New();
+  Main.Actions()->UpdateActions();
+  EXPECT_TRUE(Main.Actions()->Action("MinibarPropertiesAction")->isEnabled());
+  std::vector<std::string> Log;
+  TGeometryClient Client(&Main.GeometryServer());
+  Client.OnMessage = [&Log](TGeoMessage& M) { Log.push_back(M.ClassName()); };
+  First->MinibarProperties([](TZtMinibarActionSet& Sets) {
+    TZtActionSet* Mine = Sets.ActionSets().Add("Mine");
+    Mine->Add(static_cast<IZtPlatformAction*>(Sets.Actions().GetActionByName("ZoomAllAction")));
+  });
+  std::vector<std::string> Stored;
+  ReadActionSetNames(Stored, MinibarProfileFileName());
+  EXPECT_EQ(Stored, (std::vector<std::string>{"DefaultMinibarSelection", "DefaultMinibarEditing", "Mine"}));
+  // Every document heard of a selection change.
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "TGeoSelectionChange"), 2);
+  // The other window and a new one have the set.
+  TViewform* Third = Main.New();
+  for (TViewform* Form : {Second, Third}) {
+    const TZtActionSet* Mine = Form->ZtMinibarActionSet1().ActionSets().GetActionSetByName("Mine");
+    ASSERT_NE(Mine, nullptr);
+    EXPECT_EQ(SetEntries(*Mine), std::vector<std::string>{"ZoomAllAction"});
+  }
+  // Named as the selection set, the bar opens with it; a name of no set adds nothing.
+  Scope->Settings().SelectionActionSet = "Mine";
+  TZtContextActions Collected;
+  Second->InsertContextActionSet(Collected);
+  ASSERT_EQ(Collected.Count(), 1);
+  EXPECT_EQ(Collected.First()->Caption(), "Zoom All");
+  Scope->Settings().SelectionActionSet = "Gone";
+  Collected.Clear();
+  Second->InsertContextActionSet(Collected);
+  EXPECT_EQ(Collected.Count(), 0);
+  // The options in the attributes window offer the sets of the same file.
+  Main.ShowToolWindow("EntityForm");
+  ASSERT_NE(GetEntityForm(), nullptr);
+  GetEntityForm()->Refresh();
+  auto* SelectionSets = GetEntityForm()->findChild<QComboBox*>("ComboBox2");
+  ASSERT_NE(SelectionSets, nullptr);
+  EXPECT_GE(SelectionSets->findText("Mine"), 0);
+}
+
+// The visible recent-file items of a menu, in menu order.
+std::vector<QAction*> RecentItemsOf(QMenu& AMenu) {
+  std::vector<QAction*> Items;
+  for (QAction* Item : AMenu.actions())
+    if (Item->isVisible() && !Item->isSeparator() && Item->text().contains(".geo")) Items.push_back(Item);
+  return Items;
+}
+
+TEST_F(ShellWindowsTest, TheOpenDropDownListsTheRecentFiles) {
+  TMainForm Main;
+  Main.New();
+  QMenu* Open = Main.Actions()->OpenMenu();
+  ASSERT_NE(Open, nullptr);
+  EXPECT_EQ(Open->objectName(), "OpenMenu");
+  auto* Button = Main.findChild<QToolButton*>("OpenButton");
+  ASSERT_NE(Button, nullptr);
+  EXPECT_EQ(Button->menu(), Open);
+  EXPECT_EQ(Button->defaultAction(), Main.Actions()->Action("OpenFileAction"));
+  EXPECT_TRUE(RecentItemsOf(*Open).empty());
+  const std::string First = Document("first.geo");
+  Main.Load(First);
+  Main.Load(Document("second.geo"));
+  std::vector<QAction*> Items = RecentItemsOf(*Open);
+  ASSERT_EQ(Items.size(), 2U);
+  EXPECT_TRUE(Items[0]->text().endsWith("second.geo"));
+  EXPECT_TRUE(Items[1]->text().endsWith("first.geo"));
+  ShowWidget(Main, QSize(960, 640));
+  Open->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+  QTest::qWait(150);
+  const QImage Image = Open->grab().toImage();
+  SaveScreen(Image, "open_menu");
+  EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 100) << "the file names";
+  Open->hide();
+  // An entry loads by the reuse rule, with the mode of the mode action that is on.
+  Main.ModeActions().Pan = true;
+  Items[1]->trigger();
+  ASSERT_EQ(Main.DocumentWindowCount(), 3);
+  TViewform* Loaded = Main.DocumentWindows().back();
+  EXPECT_EQ(Loaded->windowTitle(), "first.geo");
+  EXPECT_EQ(Loaded->View().InteractionMode(), imPan);
+}
+
+// A box that every click picks.
+class TPickedBox : public TWireBox {
+public:
+  TPickedBox() {
+    TGeomStyles Styles = Style();
+    Styles.Include(gsSelectPoint);
+    Styles.Include(gsSelectRect);
+    SetStyle(Styles);
+  }
+  double SelectByPoint(const TPoint&, IGraphics&) override { return 0; }
+  bool SelectByRegion(const TRect&, IGraphics&) override { return true; }
+};
+
+TEST_F(ShellWindowsTest, LeftClicksInTheViewSelectUnlessAnEntityIsEdited) {
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  TOpenGLViewWidget& View = Form->View();
+  TGeometry* Box = Form->Document().Add(std::make_unique<TPickedBox>());
+  ASSERT_TRUE(View.OnSelectPoint);
+  ASSERT_TRUE(View.OnSelectRect);
+  TSelectAction Action = saDoNothing;
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssRight}, Action);
+  EXPECT_FALSE(Box->Selected()) << "only the left button selects";
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssLeft}, Action);
+  EXPECT_TRUE(Box->Selected());
+  Form->Document().SelectNone();
+  TGeometry* Edited = AddNamed(*Form, "Edited");
+  TGeomStyles Style = Edited->Style();
+  Style.Include(gsEdit);
+  Edited->SetStyle(Style);
+  Form->Document().SetEditObject(Edited);
+  Action = saDoNothing;
+  View.OnSelectPoint(View, 10, 10, TShiftState{ssLeft}, Action);
+  EXPECT_FALSE(Box->Selected()) << "the edited entity's editor has the clicks";
+  Form->Document().SetEditObject(nullptr);
+  // The rubber band reaches the document too.
+  Action = saDoNothing;
+  View.OnSelectRect(View, TRect{0, 0, 100, 80}, TShiftState{}, Action);
+  EXPECT_TRUE(Box->Selected());
+  EXPECT_EQ(Action, saShowContextMenu) << "the view then shows the context bar";
+}
+
+TEST_F(ShellWindowsTest, TheViewFollowsTheSettings) {
+  THulvaneSettings& Settings = Scope->Settings();
+  Settings.SnapIconColor = 0x0000FF;
+  Settings.EditIconColor = 0x00FF00;
+  Settings.AdaptiveDegradationOption = adAlways;
+  Settings.AdaptiveDegradationInterval = 400;
+  Settings.RotationMode = imRotateView;
+  TMainForm Main;
+  TViewform* Form = Main.New();
+  TOpenGLViewWidget& View = Form->View();
+  EXPECT_EQ(View.SnapIconColor(), TColor(0x0000FF));
+  EXPECT_EQ(View.EditIconColor(), TColor(0x00FF00));
+  EXPECT_EQ(View.AdaptiveDegradation(), adAlways);
+  EXPECT_EQ(View.AdaptiveDegradationThreshold(), 400U);
+  EXPECT_EQ(View.InteractionMode(), imRotateView);
+  // A rotating view takes the new rotation mode; a panning one keeps panning.
+  TViewform* Panning = Main.New();
+  Panning->Pan();
+  Settings.RotationMode = imRotateWorld;
+  Settings.AdaptiveDegradationOption = adNever;
+  Main.UpdateSettings();
+  EXPECT_EQ(View.InteractionMode(), imRotateWorld);
+  EXPECT_EQ(Panning->View().InteractionMode(), imPan);
+  EXPECT_EQ(View.AdaptiveDegradation(), adNever);
+}
+
+TEST_F(ShellWindowsTest, TheMainWindowKeepsItsSizeBetweenRuns) {
+  {
+    TMainForm Main;
+    ShowWidget(Main, QSize(720, 520));
+  }
+  TApplicationSettings Stored(Scope->Settings().FileName());
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "FormWidth", 0), 720);
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "FormHeight", 0), 520);
+  EXPECT_EQ(Stored.ReadInteger("MainFormPosition", "WindowState", -1), 0);
+  TMainForm Again;
+  EXPECT_EQ(Again.size(), QSize(720, 520));
+  EXPECT_FALSE(Again.isVisible()) << "the program shows it, not the saved visibility";
 }
 
 TEST_F(ShellWindowsTest, PerspectiveSwitchesOnlyWhenItChanges) {
