@@ -5,6 +5,8 @@
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/GeoPlane.h"
+#include "entities/curves/GeoPointList.h"
 #include "entities/curves/LeastSquaresFit.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
@@ -22,9 +24,11 @@ void RegisterCurveEntityClasses() {
   });
   RegisterGeometryClass(GeoCSplineClass());
   RegisterGeometryClass(GeoCBSplineClass());
+  RegisterGeometryClass(GeoPlaneClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());
+  RegisterGeometryClass(GeoPointListClass());
 }
 
 } // namespace hulvane
