@@ -305,6 +305,17 @@ TEST_F(GeoPlaneTest, SliceDialogIsAskedByTheCurveEntitiesAndCancelChangesNothing
   EXPECT_EQ(Asked, "BSpline");
   EXPECT_FALSE(AskedClosing);
   EXPECT_EQ(Pieces.size(), 2u);
+
+  // The polyline: closing is offered, the pieces replace it, negative side first.
+  auto* Line = AddPline(Doc, {{0, 0, 0}, {1, 0, 0}}, false);
+  const std::vector<TGeometry*> Halves = Line->Slice();
+  EXPECT_EQ(Asked, "Polyline");
+  EXPECT_TRUE(AskedClosing);
+  ASSERT_EQ(Halves.size(), 2u);
+  const TPolyline& First = static_cast<TGeoPline*>(Halves[0])->Polyline();
+  EXPECT_NEAR(First.GetPoint(0)->X, 0, PlaneTol);
+  EXPECT_NEAR(First.Last()->X, 0.5, PlaneTol);
+  EXPECT_EQ(PlinesOf(Doc).size(), 2u);
   SetSliceDialog({});
 }
 
