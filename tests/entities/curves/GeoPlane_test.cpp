@@ -21,9 +21,9 @@ namespace {
 using namespace hulvane::testing;
 
 constexpr double PlaneTol = 1e-9;
-constexpr double Deg = std::numbers::pi / 180;
+constexpr double PlaneTestDegree = std::numbers::pi / 180;
 
-void ExpectNormal(const TGeoPlane& P, const TMVector& N) {
+void ExpectPlaneNormal(const TGeoPlane& P, const TMVector& N) {
   EXPECT_NEAR(P.Plane().Normal().X, N.X, PlaneTol);
   EXPECT_NEAR(P.Plane().Normal().Y, N.Y, PlaneTol);
   EXPECT_NEAR(P.Plane().Normal().Z, N.Z, PlaneTol);
@@ -50,7 +50,7 @@ protected:
 TEST(GeoPlane, NewPlaneIsHorizontalWithItsNormalShown) {
   TGeoPlane Plane;
   EXPECT_EQ(Plane.PlaneMode(), gpmZ);
-  ExpectNormal(Plane, {0, 0, 1});
+  ExpectPlaneNormal(Plane, {0, 0, 1});
   EXPECT_TRUE(Plane.ShowNormal());
   EXPECT_FALSE(Plane.ShowCurveIntersections());
   EXPECT_EQ(Plane.SortIntersectionsDirection(), ccX);
@@ -62,9 +62,9 @@ TEST(GeoPlane, NewPlaneIsHorizontalWithItsNormalShown) {
 TEST(GeoPlane, InclinationOf120DegreesInPitchIsStoredAsMinus60) {
   TGeoPlane Plane;
   Plane.SetPlaneMode(gpmPitch);
-  Plane.SetInclination(120 * Deg);
-  ExpectNormal(Plane, {std::sin(-60 * Deg), 0, std::cos(-60 * Deg)});
-  EXPECT_NEAR(Plane.Inclination() / Deg, -60, 1e-9);
+  Plane.SetInclination(120 * PlaneTestDegree);
+  ExpectPlaneNormal(Plane, {std::sin(-60 * PlaneTestDegree), 0, std::cos(-60 * PlaneTestDegree)});
+  EXPECT_NEAR(Plane.Inclination() / PlaneTestDegree, -60, 1e-9);
 }
 
 TEST(GeoPlane, InclinationRefusesNonFiniteAnglesAndReducesHugeOnes) {
@@ -73,7 +73,7 @@ TEST(GeoPlane, InclinationRefusesNonFiniteAnglesAndReducesHugeOnes) {
   for (double Bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity()}) {
     EXPECT_THROW(Plane.SetInclination(Bad), Exception);
-    ExpectNormal(Plane, {0, 0, 1});
+    ExpectPlaneNormal(Plane, {0, 0, 1});
   }
   // A huge angle is reduced in one step (stepping by pi would never end).
   Plane.SetInclination(1e300);
@@ -85,7 +85,7 @@ TEST(GeoPlane, InclinationRefusesNonFiniteAnglesAndReducesHugeOnes) {
   TGeoPlane Flat;
   Flat.SetInclination(0.5);
   EXPECT_EQ(Flat.Inclination(), 0);
-  ExpectNormal(Flat, {0, 0, 1});
+  ExpectPlaneNormal(Flat, {0, 0, 1});
 }
 
 TEST(GeoPlane, SwitchingModesKeepsOrFallsBackToTheNormal) {
@@ -107,7 +107,7 @@ TEST(GeoPlane, SwitchingModesKeepsOrFallsBackToTheNormal) {
     Plane.SetPlaneMode(C.From);
     Plane.SetPlaneMode(C.To);
     EXPECT_EQ(Plane.PlaneMode(), C.To);
-    ExpectNormal(Plane, C.Normal);
+    ExpectPlaneNormal(Plane, C.Normal);
   }
 }
 
@@ -155,7 +155,7 @@ TEST(GeoPlane, ThreePointModePlacesItsPointsOnThePlane) {
 
 TEST(GeoPlane, LoadingOrientsTheNormalAndReadsTheKeys) {
   auto Plane = LoadedPlane("Normal=(0,0,-1)\r\nOffset=2\r\nName=Deck\r\nSort=Z\r\nShowAxes=TRUE\r\n\r\n");
-  ExpectNormal(*Plane, {0, 0, 1});
+  ExpectPlaneNormal(*Plane, {0, 0, 1});
   EXPECT_NEAR(Plane->Offset(), -2, PlaneTol);
   EXPECT_FALSE(Plane->ShowNormal());
   EXPECT_TRUE(Plane->ShowAxes());
