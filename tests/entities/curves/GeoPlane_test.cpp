@@ -14,6 +14,7 @@
 #include "foundation/Exception.h"
 #include "model/GeometrySnapInfo.h"
 #include "support/FakeOpenGLView.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
@@ -239,6 +240,31 @@ TEST_F(GeoPlaneTest, IntersectionPointsAreSnapCandidatesAndTheMenuFollowsThem) {
   EXPECT_FALSE(Plane->MSortX->Enabled);
   // No crossnet hooks: their items are not offered.
   EXPECT_EQ(Plane->MCubicSplineCNCurve, nullptr);
+}
+
+TEST_F(GeoPlaneTest, DrawsItsRectangleNormalCutPointsAndEditHandles) {
+  AddPline(Doc, {{0, 0, -1}, {0, 0, 1}}, false);
+  AddPline(Doc, {{4, 2, -1}, {4, 2, 1}}, false);
+  TGeoPlane* Plane = AddPlane();
+  Plane->SetShowCurveIntersections(true);
+  Plane->SetShowAxes(true);
+  Plane->Update(false);
+  RecordingGraphics View;
+  Plane->Draw(View);
+  EXPECT_GE(View.Count(RecordingGraphics::kPolyline) + View.Count(RecordingGraphics::kStrip), 1);
+  EXPECT_EQ(View.Count(RecordingGraphics::kVector), 3); // the normal and the two axes
+  EXPECT_EQ(View.Count(RecordingGraphics::kHandle), 2); // a cross at each cut point
+  // While editing in roll mode: the rotation circle and three edit handles more.
+  Plane->SetPlaneMode(gpmRoll);
+  Doc.SetEditObject(Plane);
+  RecordingGraphics Editing;
+  Plane->Draw(Editing);
+  int Circles = 0;
+  for (const auto& Item : Editing.Items) Circles += Item.What == RecordingGraphics::kHandle && Item.Icon == eiCircle;
+  EXPECT_EQ(Circles, 3);
+  EXPECT_EQ(Plane->GetNumPoints(), 3);
+  Doc.SetEditObject(nullptr);
+  EXPECT_EQ(Plane->GetNumPoints(), 100);
 }
 
 TEST_F(GeoPlaneTest, ScriptMembersReachThePublishedProperties) {
