@@ -13,6 +13,7 @@
 #include "controls/ZtActions.h"
 #include "foundation/Exception.h"
 #include "model/GeometrySnapInfo.h"
+#include "model/transforms/GeoMirrorGeometry.h"
 #include "support/FakeOpenGLView.h"
 #include "support/RecordingGraphics.h"
 
@@ -58,6 +59,10 @@ TEST(GeoPlane, NewPlaneIsHorizontalWithItsNormalShown) {
   EXPECT_EQ(Plane.GeometryClass().DataClassName(), "TPlane");
   EXPECT_EQ(Plane.GeometryClass().IconIndex(), 68);
   EXPECT_FALSE(Plane.RequiresPurge());
+  // The mirror tool finds planes by class name and takes the kernel plane they carry.
+  TMPlane Found;
+  EXPECT_TRUE(PlaneOfEntity(&Plane, Found));
+  EXPECT_NEAR(Found.Normal.Z, 1, PlaneTol);
 }
 
 TEST(GeoPlane, InclinationOf120DegreesInPitchIsStoredAsMinus60) {

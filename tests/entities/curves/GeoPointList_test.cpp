@@ -196,6 +196,18 @@ TEST_F(GeoPointListTest, CreatorAndPastedPointsMakeAPointList) {
   EXPECT_EQ(FromPaste.PointList().Count(), 1);
 }
 
+TEST_F(GeoPointListTest, APolylineConvertsIntoAPointList) {
+  TGeoPline* Line = AddPline(Doc, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}}, false);
+  Line->SetName("Chine");
+  Line->ConvertToPointCloud();
+  ASSERT_EQ(Doc.Count(), 1);
+  auto* Cloud = dynamic_cast<TGeoPointList*>(Doc.GetObject(0));
+  ASSERT_NE(Cloud, nullptr);
+  EXPECT_EQ(Cloud->GetName(), "Chine");
+  ASSERT_EQ(Cloud->PointList().Count(), 3);
+  EXPECT_EQ(Cloud->PointList().Last()->Z, 6);
+}
+
 TEST_F(GeoPointListTest, FitPlaneUsesTheListAsSource) {
   FakeOpenGLView View;
   Doc.SetWindow(&View);
