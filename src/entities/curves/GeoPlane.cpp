@@ -115,17 +115,31 @@ bool GplProjectToWindow(const TCamera& ACamera, int AWidth, int AHeight, const T
   return std::isfinite(WX) && std::isfinite(WY) && std::isfinite(WZ);
 }
 
-// The labels beside the arrow tips, in window coordinates; nothing on a surface without a camera.
-void GplDrawTipLabels(IGraphics& View, const std::vector<std::pair<TMVector, std::string>>& ATips) {
+// The labels beside the arrow tips, in window coordinates, each pushed a little further along its
+// arrow as it appears on screen so that labels of arrows sharing a start do not overlap; nothing
+// on a surface without a camera.
+void GplDrawTipLabels(IGraphics& View, const TMVector& ABase, const std::vector<std::pair<TMVector, std::string>>& ATips) {
   auto* Window = dynamic_cast<TOpenGLView*>(&View);
   if (Window == nullptr || ATips.empty()) return;
   const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
+  double BX = 0, BY = 0, BZ = 0;
+  if (!GplProjectToWindow(Window->Camera(), Width, Height, ABase, BX, BY, BZ)) return;
   Window->PushPixelSpace();
   for (const auto& [Tip, Text] : ATips) {
     double WX = 0, WY = 0, WZ = 0;
     if (!GplProjectToWindow(Window->Camera(), Width, Height, Tip, WX, WY, WZ)) continue;
     if (WZ < 0 || WZ > 1) continue;
-    View.TextOut(std::round(WX) + 4, (Height - std::round(WY)) - 4, 0, Text);
+    // Window coordinates run upwards, the pixel space downwards.
+    double DX = WX - BX, DY = -(WY - BY);
+    const double Length = std::hypot(DX, DY);
+    if (Length > 1e-6) {
+      DX /= Length;
+      DY /= Length;
+    }
+    const double Gap = 6;
+    const double CX = std::round(WX) + DX * (Gap + View.TextWidth(Text) / 2.0);
+    const double CY = (Height - std::round(WY)) + DY * (Gap + View.TextHeight(Text) / 2.0);
+    View.TextOut(CX - View.TextWidth(Text) / 2.0, CY + View.TextHeight(Text) / 2.0, 0, Text);
   }
   Window->PopPixelSpace();
 }
@@ -590,7 +604,7 @@ void TGeoPlane::DrawItems(IGraphics& View, bool ASetColors) {
     Tips.emplace_back(GplAdd(Centre, GplScale(GplUnit(U), Length)), "U");
     Tips.emplace_back(GplAdd(Centre, GplScale(GplUnit(V), Length)), "V");
   }
-  GplDrawTipLabels(View, Tips);
+  GplDrawTipLabels(View, Centre, Tips);
   if (FShowCurveIntersections) {
     if (FShowIntersectionCurve && FCurveIntersections->Count() > 1) FCurveIntersections->DrawPolygon(View);
     for (int I = 0; I < FCurveIntersections->Count(); ++I) View.EditHandle(*FCurveIntersections->GetPoint(I), eiCross);
