@@ -8,6 +8,8 @@ inline constexpr int crDefault = 0;
 inline constexpr int crArrow = -2;
 inline constexpr int crCross = -3;
 inline constexpr int crHourGlass = -11;
+// The "not allowed" sign.
+inline constexpr int crNo = -18;
 
 inline constexpr int crZoomCursor = 11;
 inline constexpr int crPanCursor = 12;

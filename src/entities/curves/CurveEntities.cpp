@@ -6,6 +6,8 @@
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/GeoPlane.h"
+#include "entities/curves/GeoPointList.h"
 #include "entities/curves/LeastSquaresFit.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
@@ -25,9 +27,11 @@ void RegisterCurveEntityClasses() {
   });
   RegisterGeometryClass(GeoCSplineClass());
   RegisterGeometryClass(GeoCBSplineClass());
+  RegisterGeometryClass(GeoPlaneClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());
+  RegisterGeometryClass(GeoPointListClass());
 }
 
 } // namespace hulvane

@@ -1,4 +1,5 @@
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPlane.h"
 
 #include <algorithm>
 #include <cctype>
@@ -695,9 +696,10 @@ std::vector<TGeometry*> TGeoBSpline::BreakAtValue(TObject*) {
 }
 
 std::vector<TGeometry*> TGeoBSpline::SliceWithPlane(TObject*) {
-  const auto& Dialog = BSplineCurveHooks().SliceDialog;
   TMPlane Plane;
-  if (!Dialog || FOwner == nullptr || !Dialog("Slice BSpline", Plane)) return {};
+  bool Close = false;
+  // Closing is not offered for a curve: the choice is ignored.
+  if (FOwner == nullptr || !ShowSliceDialog("BSpline", FOwner, false, Close, Plane)) return {};
   std::unique_ptr<TBSplineList> Negative = SplitBSplineByPlane(*FBSpline, -1, Plane);
   std::unique_ptr<TBSplineList> Positive = SplitBSplineByPlane(*FBSpline, 1, Plane);
   if (!Negative) Negative = std::make_unique<TBSplineList>();

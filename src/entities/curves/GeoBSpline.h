@@ -123,8 +123,6 @@ struct TBSplineCurveHooks {
   // Makes the interactive subdivide (knot insertion) or split operation the view's editor.
   std::function<void(TGeoBSpline& AEntity)> InsertKnotInteractively;
   std::function<void(TGeoBSpline& AEntity)> BreakInteractively;
-  // The slice plane; false when cancelled.
-  std::function<bool(const std::string& ATitle, TMPlane& APlane)> SliceDialog;
   // New entities made from the curve (not yet added).
   std::function<std::unique_ptr<TGeometry>(TGeometryList& AList, const TBSpline& ACurve)> WiroCurve;
   std::function<std::unique_ptr<TGeometry>(TGeometryList& AList, const TPolyline& APoints)> CrossnetCurve;

@@ -1,4 +1,5 @@
 #include "entities/curves/GeoPList.h"
+#include "entities/curves/GeoPlane.h"
 
 #include <algorithm>
 #include <cctype>
@@ -767,7 +768,7 @@ void TGeoPList::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("-", {});
   AddMenuItem("Change Vertex Spacing...", [this](TObject* S) { ChangeVertexSpacing(S); });
   AddMenuItem("Change Section Spacing...", [this](TObject* S) { ChangeSectionSpacing(S); });
-  if (PolylineListDialogHooks().Slice) AddMenuItem("Slice...", [this](TObject* S) { Slice(S); });
+  if (HasSliceDialog()) AddMenuItem("Slice...", [this](TObject* S) { Slice(S); });
   AddMenuItem("Weld Polylines with Tolerance...", [this](TObject* S) { WeldWithTolerance(S); });
   AddMenuItem("Add Shell Thickness...", [this](TObject* S) { AddShellThickness(S); });
   AddMenuItem("Generate Web Frames...", [this](TObject* S) { GenerateWebFrames(S); });
@@ -1046,10 +1047,9 @@ TGeometry* TGeoPList::GeneratePolygonMesh(TObject*) {
 }
 
 std::vector<TGeometry*> TGeoPList::Slice(TObject*) {
-  const auto& Hook = PolylineListDialogHooks().Slice;
   TMPlane Plane;
   bool Close = false;
-  if (!Hook || !Hook("Polyline List", Plane, Close)) return {};
+  if (!ShowSliceDialog("Polyline List", FOwner, true, Close, Plane)) return {};
   std::vector<std::unique_ptr<TGeometry>> New;
   for (int Side : {-1, 1}) {
     std::unique_ptr<TPolylineList> Pieces = SplitPolylinesByPlane(*FPolyList, Side, Plane, false, Close);

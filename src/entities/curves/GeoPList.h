@@ -163,7 +163,7 @@ private:
 };
 
 // The dialogs the list's menu opens, installed by the user interface; an empty hook means the
-// item does nothing (headless) or, for the slice dialog, is not offered.
+// item does nothing (headless). The slice dialog is the plane unit's (ShowSliceDialog).
 struct TPolylineListDialogHooks {
   // Edits the section spacing of the list in place; true when confirmed.
   std::function<bool(TPolylineList& AList)> SectionSpacing;
@@ -171,8 +171,6 @@ struct TPolylineListDialogHooks {
   std::function<bool(double& ADepth, double& AThickness)> WebFrames;
   // Segment length, knuckle threshold (radians), cap start, cap end; false when cancelled.
   std::function<bool(double& ASegmentLength, double& AKnuckle, bool& ACapStart, bool& ACapEnd)> PolyMesh;
-  // A plane and the close flag; false when cancelled.
-  std::function<bool(const std::string& ATitle, TMPlane& APlane, bool& AClose)> Slice;
 };
 TPolylineListDialogHooks& PolylineListDialogHooks();
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "entities/curves/GeoPlane.h"
 #include "entities/curves/VertexMod.h"
 #include "controls/ZtActions.h"
 #include "foundation/Exception.h"
@@ -273,6 +274,7 @@ void TGeoPline::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   MStartPoint = AddMenuItem("Set Point as First", [this](TObject* S) { SetPointAsFirst(S); });
   BreakPl = AddMenuItem("Break", [this](TObject* S) { BreakAtSelectedPoint(S); });
   BreakPl->ImageIndex = 102;
+  AddMenuItem("Slice...", [this](TObject* S) { Slice(S); });
   AddMenuItem("Reverse Points Order", [this](TObject* S) { ReversePoints(S); });
   AddMenuItem("Change Vertex Spacing...", [this](TObject* S) { ChangeVertexSpacing(S); });
   AddMenuItem("-", {});
@@ -540,6 +542,19 @@ TGeometry* TGeoPline::MeshClosedPolyline(TObject*) {
 TPolylineCrossnetHooks& PolylineCrossnetHooks() {
   static TPolylineCrossnetHooks Hooks;
   return Hooks;
+}
+
+std::vector<TGeometry*> TGeoPline::Slice(TObject*) {
+  TMPlane Plane;
+  bool Close = false;
+  if (FOwner == nullptr || !ShowSliceDialog("Polyline", FOwner, true, Close, Plane)) return {};
+  std::vector<std::unique_ptr<TGeometry>> Pieces;
+  for (int Side : {-1, 1}) {
+    std::unique_ptr<TPolylineList> Part = SplitPolylineByPlane(*FPolyline, Side, Plane, false, Close);
+    for (int I = 0; I < Part->Count(); ++I) Pieces.push_back(PlineOf(*Part->GetPolyline(I)));
+  }
+  if (Pieces.empty()) return {};
+  return PlineReplace(*FOwner, {this}, std::move(Pieces));
 }
 
 void TGeoPline::FitPlane(TObject*) {

@@ -51,6 +51,9 @@ public:
   void SetPointAsFirst(TObject* Sender = nullptr);
   // While editing with one inner point selected: two polylines replace this one.
   void BreakAtSelectedPoint(TObject* Sender = nullptr);
+  // The slice dialog's plane cuts the polyline: the pieces on its negative side, then those on
+  // its positive side, replace it. Returns the new entities (none when cancelled).
+  std::vector<TGeometry*> Slice(TObject* Sender = nullptr);
   // The vertex modification dialog on the data.
   void ChangeVertexSpacing(TObject* Sender = nullptr);
   // Replaces the polyline with a point list of its points (when that class is registered).

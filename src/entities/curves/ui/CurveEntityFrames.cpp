@@ -3,7 +3,9 @@
 #include "entities/curves/ui/CBSplineFrame.h"
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
+#include "entities/curves/ui/PlaneFrames.h"
 #include "entities/curves/ui/PlineFrame.h"
+#include "entities/curves/ui/PointListFrame.h"
 #include "entities/curves/ui/PlistFrame.h"
 #include "entities/curves/ui/VertexForm.h"
 
@@ -14,6 +16,8 @@ void RegisterCurveEntityFrames() {
   RegisterCBSplineFrame();
   RegisterLeastSquaresFitFrame();
   RegisterPlistFrame();
+  RegisterPlaneFrames();
+  RegisterPointListFrame();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
   RegisterKnotDialogs();
 }
