@@ -6,6 +6,8 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurveRelations.h"
@@ -50,6 +52,22 @@ bool LoftDifferent(const TMVector& A, const TMVector& B) {
   return std::fabs(A.X - B.X) > CNIntersectionTolerance || std::fabs(A.Y - B.Y) > CNIntersectionTolerance ||
          std::fabs(A.Z - B.Z) > CNIntersectionTolerance;
 }
+
+// A value list that refuses to grow beyond the station limit while it is being expanded, so that
+// a short text cannot make millions of values first.
+class TLoftBoundedArray : public TArray {
+public:
+  explicit TLoftBoundedArray(std::string AKey) : FKey(std::move(AKey)) {}
+  using TArray::Add;
+  void Add(double AValue) override {
+    if (Count() >= CNMaxLoftStations)
+      throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, FKey));
+    TArray::Add(AValue);
+  }
+
+private:
+  std::string FKey;
+};
 
 } // namespace
 
@@ -255,11 +273,8 @@ void TCNLoftIntersections::ReadDataFromFile(std::istream& F) {
     AddSorted(Values);
     return;
   }
-  TArray Parsed;
+  TLoftBoundedArray Parsed(Key);
   if (!Parsed.FromStringF(Value)) return;
-  if (Parsed.Count() > CNMaxLoftStations)
-    throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations,
-                           Key));
   AddSorted(Parsed.Values());
 }
 

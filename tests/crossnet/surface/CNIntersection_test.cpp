@@ -12,6 +12,8 @@
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurveFixture.h"
 #include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/network/CrossnetSnapQuery.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
@@ -82,6 +84,80 @@ TEST(CNIntersectionTest, APlaneThroughACurvePointCarriesThatPointExactly) {
   EXPECT_EQ(nullptr, Between[0]->FPoint);
   EXPECT_TRUE(IsValidBeadAddress(Between[0]->FBeadAddress));
   EXPECT_NEAR(2.5, Between[0]->X(), 1e-4);
+}
+
+TEST(CNIntersectionTest, TheCurvesRibbonRuleDecidesTheKindOfPoint) {
+  struct Case {
+    TCNRibbonTangentType Ribbon;
+    TCNIntersectionPointType Expected;
+    bool HasTangent;
+  };
+  const Case Cases[] = {{rtcNone, ipPoint, false},
+                        {rtcKnuckle, ipKnuckle, false},
+                        {rtcRelaxedXin, ipTangent, false},
+                        {rtcRelaxedZOut, ipTangent, false},
+                        {rtcZ, ipTangent, true},
+                        {rtcY, ipTangent, true}};
+  for (const Case& C : Cases) {
+    CrossnetFakeManager Manager;
+    TCNCurve* Curve = CrossnetAddCurve(Manager, "R", {{0, 0, 0}, {10, 0, 0}});
+    Curve->SetRibbonTangentType(C.Ribbon);
+    Curve->Update();
+    TCNIntersectionPoints Points;
+    Points.Intersect(Curve, TMPlane{{1, 0, 0}, 4}, nullptr);
+    ASSERT_EQ(1, Points.Count()) << int(C.Ribbon);
+    const TCNIntersectionPoint& P = *Points[0];
+    EXPECT_EQ(C.Expected, P.FPointType) << int(C.Ribbon);
+    EXPECT_EQ(C.HasTangent, P.FHasTangent) << int(C.Ribbon);
+    EXPECT_EQ(C.Ribbon, P.RibbonTangent());
+    if (C.HasTangent) {
+      // The line where the ribbon plane meets the cut lies in the cut.
+      EXPECT_NEAR(1, P.Tangent().Length(), 1e-9);
+      EXPECT_NEAR(0, P.Tangent().X, 1e-9);
+    }
+  }
+}
+
+TEST(CNIntersectionTest, APointOnAnotherCurveTakesThatCurvesRibbon) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "H", {{0, 0, 0}, {10, 0, 0}});
+  Host->SetRibbonTangentType(rtcY);
+  Host->Update();
+  TCNCurve* Cross = CrossnetAddCurve(Manager, "D", {{4, -1, 1}, {4, 0, 0}, {4, 1, 1}});
+  TCNRelationshipQuery Query;
+  Query.Node = Host;
+  Query.Point = Cross->GetPoint(1);
+  Query.RelationshipType = rtqBead;
+  Query.BeadAddress = Host->F(TMVector{4, 0, 0});
+  Query.WorldPoint = {4, 0, 0};
+  Query.WorldDistance = 0;
+  ASSERT_NE(nullptr, ChangeRelationship(*Cross, Query));
+  Cross->Update();
+  ASSERT_NE(nullptr, dynamic_cast<TCNBead*>(Cross->GetPoint(1)));
+  TCNIntersectionPoints Points;
+  Points.Intersect(Cross, TMPlane{{0, 1, 0}, 0}, nullptr);
+  Points.RemoveDuplicates();
+  ASSERT_EQ(1, Points.Count());
+  const TCNIntersectionPoint& P = *Points[0];
+  EXPECT_EQ(Cross->GetPoint(1), P.FPoint);
+  EXPECT_EQ(ipTangent, P.FPointType);
+  EXPECT_NEAR(1, std::fabs(P.Tangent().X), 1e-9);
+}
+
+TEST(CNIntersectionTest, KernelCurvesAreCutAsPlainPoints) {
+  TPolyline Line;
+  Line.Add(0, 0, 0);
+  Line.Add(10, 0, 0);
+  Line.EnsureParameterised();
+  TCNIntersectionPoints Points;
+  Points.Intersect(Line, TMPlane{{1, 0, 0}, 3});
+  ASSERT_EQ(1, Points.Count());
+  EXPECT_EQ(&Line, Points[0]->FCurve);
+  EXPECT_FALSE(Points[0]->IsCNCurve());
+  EXPECT_NEAR(3, Points[0]->X(), 1e-9);
+  Points.Intersect(Line, TMPlane{{1, 0, 0}, 3}, esFwd, 5);
+  Points.Intersect(Line, TMPlane{{1, 0, 0}, 3}, esAft, -1);
+  EXPECT_EQ(1, Points.Count());
 }
 
 TEST(CNIntersectionTest, ACurveHeldInAPlaneParallelToTheCutGivesNothing) {
@@ -374,6 +450,21 @@ TEST(CNIntersectionTest, ClosestApproachesAddThePointsWhereACurvePassesTheChain)
   EXPECT_EQ(Passing, Approach.FCurve);
   EXPECT_NEAR(5, Approach.X(), 1e-6);
   EXPECT_NEAR(1.5, Approach.Y(), 1e-6);
+}
+
+TEST(CNIntersectionTest, ClosestApproachesBeyondTheNetworkEndsAreRemoved) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Low = CrossnetAddCurve(Manager, "Low", {{0, 1.5, 0.001}, {10, 1.5, 0.001}});
+  TCNCurve* High = CrossnetAddCurve(Manager, "High", {{0, 2.9, -0.001}, {10, 2.9, -0.001}});
+  TCNIntersectionPoints Points;
+  Points.Add(TMVector{5, 0, 0});
+  Points.Add(TMVector{5, 3, 0});
+  TCNNodeList Curves{Low, High};
+  Points.AddClosestApproaches(Curves, 0.01, true);
+  ASSERT_EQ(2, Points.Count());
+  EXPECT_TRUE(Points.First()->IsCNCurve());
+  EXPECT_TRUE(Points.Last()->IsCNCurve());
+  EXPECT_NEAR(1.4, std::fabs(Points.First()->Y() - Points.Last()->Y()), 1e-6);
 }
 
 TEST(CNIntersectionTest, PointCloudTextAndDrawing) {

@@ -112,6 +112,7 @@ TEST(CNLoftIntersectionsTest, StationTextsReadBackInBothForms) {
       {"COUNT=3\n1\nabc\n", "TCNLoftIntersections.ReadDataFromFile - Invalid station (abc)"},
       {"COUNT=3\n1\n", "TCNLoftIntersections.ReadDataFromFile - 2 of 3 stations missing"},
       {"COUNT=2000000\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (COUNT=2000000)"},
+      {"Sections=1, (0, 2000000, 1)\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (Sections)"},
   };
   for (const Bad& B : Cases) {
     TCNLoftIntersections Kept;
@@ -198,6 +199,25 @@ TEST(CNLoftCurvesTest, ALoftCurveOfANetworkCurveCutsThroughIt) {
   Loft.Transform(TranslationMatrix(0, 0, 1));
   EXPECT_EQ(nullptr, Loft.CNCurve());
   EXPECT_NEAR(1, Loft.Size().MinZ, 1e-9);
+}
+
+TEST(CNLoftCurvesTest, TransformsMoveTheLoftPlaneAndTheSegments) {
+  TCNLoftCurve Curve(TCNLoftPlane{lpX, 2});
+  Curve.Add(*LoftCubic({{2, 0, 0}, {2, 1, 1}, {2, 2, 1}, {2, 3, 0}}));
+  Curve.Transform([](const TMVector& P) { return TMVector{P.X + 1, P.Y, 2 * P.Z}; });
+  EXPECT_EQ(3.0, Curve.LoftPlane().Offset);
+  EXPECT_NEAR(3, Curve.Size().MinX, 1e-12);
+  EXPECT_NEAR(2, Curve.Size().MaxZ, 1e-12);
+  ExpectVector({1, 0, 0}, Curve.Plane().Normal);
+  TCNIntersectionPoints Points;
+  Curve.Intersect(TMPlane{{0, 1, 0}, 1.5}, Points, esAny, 0);
+  ASSERT_EQ(1, Points.Count());
+  EXPECT_NEAR(3, Points[0]->X(), 1e-9);
+  TCNLoftCurve Copy;
+  Copy.Assign(Curve);
+  EXPECT_EQ(ltLoftPlane, Copy.CurveType());
+  EXPECT_EQ(1, Copy.Count());
+  EXPECT_NE(&Curve.First()->Curve(), &Copy.First()->Curve());
 }
 
 TEST(CNLoftCurvesTest, PickingNeedsADrawnCurve) {
@@ -391,6 +411,22 @@ TEST(CNLoftGeneratorTest, AChainBecomesALoftCurveOrANetworkCurveTiedToItsSources
   std::unique_ptr<TCNCurve> Loose = Segments.GenerateCNCurve(ptRoll, false, false);
   EXPECT_EQ(nullptr, Loose->Constraints().Plane());
   EXPECT_EQ(nullptr, dynamic_cast<TCNReferencePoint*>(Loose->GetPoint(0)));
+}
+
+TEST(CNLoftGeneratorTest, DeletingASegmentCutsItsLinks) {
+  TCNIntersectionPoints Points;
+  for (int I = 0; I < 5; ++I) Points.Add(TMVector{double(I), 1, 0.1 * I * I});
+  Points[2]->SetTangent({1, 0, 0});
+  LoftGivenChain Segments(&Points);
+  Segments.Update();
+  ASSERT_EQ(2, Segments.Count());
+  TCNIntersectionSegment* Second = Segments[1];
+  EXPECT_EQ(Segments[0], Second->LastSegment());
+  EXPECT_EQ(1, Second->GetIndex());
+  Segments.Delete(0);
+  EXPECT_EQ(nullptr, Segments[0]->LastSegment());
+  EXPECT_EQ(3, Segments[0]->Count());
+  EXPECT_NEAR(4, Segments[0]->Size().MaxX, 1e-9);
 }
 
 TEST(CNLoftGeneratorTest, AskingForATangentWhileTheCurveIsMadeIsAnError) {
