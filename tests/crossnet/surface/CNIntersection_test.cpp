@@ -407,6 +407,43 @@ TEST(CNIntersectionTest, ScreenSelectionKeepsTheRunBetweenMajorPointsAndBoundari
   EXPECT_EQ(4.0, Picked.Last()->X());
 }
 
+TEST(CNIntersectionTest, TheSurfacesManifoldTellsWhereItsBoundaryLies) {
+  IsectAccessGuard Guard;
+  CrossnetFakeManager Manager;
+  TCNCurve* Rim = CrossnetAddCurve(Manager, "Rim", {{0, 1, 0}, {10, 1, 0}});
+  TCNCurve* Other = CrossnetAddCurve(Manager, "Other", {{0, 3, 0}, {10, 3, 0}});
+  auto* Surface = Manager.Add<IsectTestSurface>("S");
+  Surface->Curves.Add(Rim);
+  Surface->Curves.Add(Other);
+  // A triangle and its boundary face: the edge on the rim curve has the boundary on one side.
+  IsectEdgeManifold Manifold;
+  TVertex* V0 = Manifold.AddVertex(0, 0, 0);
+  TVertex* V1 = Manifold.AddVertex(10, 0, 0);
+  TVertex* V2 = Manifold.AddVertex(5, 5, 0);
+  auto* RimEdge = static_cast<TCNEdge*>(Manifold.AddEdge(V0, V1));
+  Manifold.AddEdge(V1, V2);
+  Manifold.AddEdge(V2, V0);
+  Manifold.AddFace(std::vector<TVertex*>{V0, V1, V2});
+  Manifold.AddFace(std::vector<TVertex*>{V0, V2, V1})->SetBoundary(true);
+  RimEdge->SetCNCurve(Rim);
+  RimEdge->SetBead1({0, 0.2});
+  RimEdge->SetBead2({0, 0.8});
+  ASSERT_TRUE(RimEdge->Boundary());
+  SetCNSurfaceTopologyAccess({[&](TCNNode* S) { return S == Surface ? &Manifold : nullptr; },
+                              [&](TCNNode* S) { return S == Surface; }});
+  TCNIntersectionPoints Points;
+  const std::pair<TCNCurve*, double> Chain[] = {{Other, 0.1}, {Rim, 0.9}, {Rim, 0.5}, {Other, 0.3},
+                                                {Other, 0.4}, {Rim, 0.3}, {Other, 0.6}};
+  double X = 0;
+  for (auto [Curve, T] : Chain) IsectAddOn(Points, {X++, 1, 0}, Curve)->FBeadAddress = {0, T};
+  hulvane::testing::RecordingGraphics View;
+  Points.ScreenSelectSegmentBetweenMajorCurves(TPoint{30, 0}, TMVector{3, 1, 0}, View);
+  // Point 1 lies on the rim curve outside the edge's bead range: not on the boundary.
+  ASSERT_EQ(4, Points.Count());
+  EXPECT_EQ(2.0, Points.First()->X());
+  EXPECT_EQ(5.0, Points.Last()->X());
+}
+
 TEST(CNIntersectionTest, AssociatedAndCommonSurfacesComeFromTheDependencyGraph) {
   CrossnetFakeManager Manager;
   TCNCurve* A = CrossnetAddCurve(Manager, "A", {{0, 0, 0}, {1, 0, 0}});
