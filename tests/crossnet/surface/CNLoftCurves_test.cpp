@@ -271,6 +271,43 @@ TEST(CNLoftCurvesTest, LoftPlaneTexts) {
   EXPECT_EQ(2.5, Plane.Offset);
 }
 
+// The smallest loft surface: its families are plain lists and its sections come from its curves.
+class LoftTestSurface : public TCNLoftSurface {
+public:
+  LoftTestSurface() : FCurves(this) {}
+  ~LoftTestSurface() override { FCurves.Clear(); }
+  TCNCurveReferences& Curves() override { return FCurves; }
+  TMaxMin Size() override { return FCurves.Size(); }
+  TCNLoftCurves& SectionCurves() override { return FSections; }
+  TCNLoftCurves& ButtockCurves() override { return FButtocks; }
+  TCNLoftCurves& WaterlineCurves() override { return FWaterlines; }
+  std::unique_ptr<TPolyline> GenerateSection(double X) override {
+    TCNIntersectionPoints Points;
+    Intersect(LoftPlaneToPlane({lpX, X}), Points);
+    return Points.Polyline();
+  }
+  void Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) override {
+    APoints.Intersect(FCurves, APlane, nullptr);
+  }
+
+private:
+  TCNCurveReferences FCurves;
+  TCNLoftCurveList FSections, FButtocks, FWaterlines;
+};
+
+TEST(CNLoftCurvesTest, ALoftSurfaceIsANodeOverItsCurves) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C", {{0, 0, 0}, {10, 1, 0}});
+  auto* Surface = Manager.Add<LoftTestSurface>("Loft");
+  Surface->Curves().Add(Curve);
+  EXPECT_TRUE(Surface->InheritsFrom(TCNLoftSurface::ClassInfo));
+  EXPECT_TRUE(Curve->IsDescendant(Surface));
+  std::unique_ptr<TPolyline> Section = Surface->GenerateSection(5);
+  ASSERT_NE(nullptr, Section);
+  EXPECT_NEAR(0.5, Section->GetPoint(0)->Y, 1e-6);
+  EXPECT_EQ(0, Surface->SectionCurves().Count());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Generator segments
 
