@@ -441,7 +441,9 @@ std::unique_ptr<TCNIntersectionPoint> TCNLoftCurveSegment::Root(const TMPlane& A
   if (!Found) return nullptr;
   auto Point = std::make_unique<TCNIntersectionPoint>();
   const int Index = SegmentIndex();
-  if (TCNCurve* Curve = CNCurve()) {
+  TCNCurve* Curve = CNCurve();
+  // A network curve edited since the loft curve was made may no longer hold the address.
+  if (Curve != nullptr && Curve->ValidBeadAddress(MakeBeadAddress(Index, T))) {
     Point->PopulateIntersection(APlane, Curve, MakeBeadAddress(Index, T), nullptr);
   } else {
     Point->FPosition = Ft(T);

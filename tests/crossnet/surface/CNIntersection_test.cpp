@@ -144,6 +144,31 @@ TEST(CNIntersectionTest, APointOnAnotherCurveTakesThatCurvesRibbon) {
   EXPECT_NEAR(1, std::fabs(P.Tangent().X), 1e-9);
 }
 
+class IsectStemTopology : public TCNFormTopology {
+public:
+  IsectStemTopology() : TCNFormTopology(nullptr) {}
+  bool IsTopology(TCNNode*) override { return true; }
+  TCNFormTopologyIdents QueryTopologyIdent(TCNNode*) override { return {tiStem, tiCentreline}; }
+  void QueryFormTopology(TCNFormTopologyIdent, TCNNodes&) override {}
+  void SaveToFile(const std::string&) override {}
+};
+
+TEST(CNIntersectionTest, AFormTopologyNamesTheCutCurves) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "Stem", {{0, 0, 0}, {1, 0, 10}});
+  Curve->Update();
+  IsectStemTopology Topology;
+  TCNIntersectionPoints Points;
+  Points.Intersect(Curve, TMPlane{{0, 0, 1}, 5}, &Topology);
+  Points.Intersect(Curve, TMPlane{{0, 0, 1}, 6}, nullptr);
+  ASSERT_EQ(2, Points.Count());
+  EXPECT_EQ((TCNFormTopologyIdents{tiCentreline, tiStem}), Points[0]->FFormTopology);
+  EXPECT_TRUE(Points[1]->FFormTopology.Empty());
+  hulvane::testing::RecordingGraphics View;
+  Points.Draw(View, eiDot);
+  ASSERT_EQ(1, View.Count(hulvane::testing::RecordingGraphics::kText));
+}
+
 TEST(CNIntersectionTest, KernelCurvesAreCutAsPlainPoints) {
   TPolyline Line;
   Line.Add(0, 0, 0);
