@@ -84,6 +84,9 @@ double IsectDistance(const TCNIntersectionPoint& A, const TCNIntersectionPoint& 
   return Len(Sub(A.FPosition, B.FPosition));
 }
 
+// A key that orders every value, not-a-number last, so that the sorts stay well defined.
+double IsectSortKey(double AValue) { return std::isnan(AValue) ? std::numeric_limits<double>::infinity() : AValue; }
+
 double IsectCoord(const TMVector& V, int AAxis) { return AAxis == 0 ? V.X : AAxis == 1 ? V.Y : V.Z; }
 
 // The nearest-neighbour chain over the whole list.
@@ -618,7 +621,7 @@ void TCNIntersectionPoints::SortAlongCurve() {
   std::stable_sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) {
     if (A->FBeadAddress.SegmentIndex != B->FBeadAddress.SegmentIndex)
       return A->FBeadAddress.SegmentIndex < B->FBeadAddress.SegmentIndex;
-    return A->FBeadAddress.T < B->FBeadAddress.T;
+    return IsectSortKey(A->FBeadAddress.T) < IsectSortKey(B->FBeadAddress.T);
   });
 }
 
@@ -664,7 +667,8 @@ void TCNIntersectionPoints::SortAlongCNPoints() {
   }
   for (auto& P : OnCurves) FList.push_back(std::move(P));
   for (auto& P : Others) FList.push_back(std::move(P));
-  std::stable_sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->FdValue < B->FdValue; });
+  std::stable_sort(FList.begin(), FList.end(),
+                   [](const auto& A, const auto& B) { return IsectSortKey(A->FdValue) < IsectSortKey(B->FdValue); });
   while (!FList.empty() && !FList.front()->IsCNCurve()) FList.erase(FList.begin());
   while (!FList.empty() && !FList.back()->IsCNCurve()) FList.pop_back();
 }
