@@ -234,6 +234,19 @@ TEST(CNLoftCurvesTest, PickingNeedsADrawnCurve) {
   EXPECT_GT(Curve.SelectByPoint(Mirror, View, false), 15);
   TCNLoftCurves None;
   EXPECT_EQ(1e33, None.SelectByPoint(Mirror, View, true));
+  int Requests = 0;
+  Curve.First()->FCurvatureModelSizeRequest = [&](TCurveAnalysis&, TMaxMin& ASize) {
+    ++Requests;
+    ASize.Add(TMVector{0, 0, 0});
+    ASize.Add(TMVector{10, 10, 10});
+  };
+  Curve.DrawCurvature(View);
+  EXPECT_GT(View.Items.size(), 1u);
+  EXPECT_GT(Requests, 0);
+  std::ostringstream Blocks;
+  Curve.WriteDataToFile(Blocks);
+  EXPECT_EQ(0u, Blocks.str().find("[TBSpline]\n"));
+  EXPECT_EQ('\n', Blocks.str().back());
 }
 
 class LoftCountedCurve : public TCNLoftCurve {
@@ -337,6 +350,12 @@ TEST(CNLoftGeneratorTest, TwoTangentPointsGiveACubicWithArcHandles) {
   ExpectVector({P3.X, Handle, 0}, ControlPoint(*Curve, 2), 1e-12);
   ExpectVector({0, 1, 0}, Segments[0]->StartTangent(), 1e-12);
   ExpectVector({0, 1, 0}, Segments[0]->EndTangent(), 1e-12);
+  hulvane::testing::RecordingGraphics View;
+  Segments.DrawPolygon(View);
+  EXPECT_EQ(4, View.Count(hulvane::testing::RecordingGraphics::kHandle));
+  std::ostringstream Blocks;
+  Segments.WriteDataToFile(Blocks);
+  EXPECT_EQ(0u, Blocks.str().find("[TBSpline]\n"));
   // One tangent end: order 3.
   Points.Last()->FPointType = ipPoint;
   Segments.UpdateSegments();
