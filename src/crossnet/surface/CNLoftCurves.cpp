@@ -1,0 +1,966 @@
+#include "crossnet/surface/CNLoftCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurveRelations.h"
+#include "crossnet/network/CrossnetSegments.h"
+#include "crossnet/network/CrossnetSnapQuery.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/BSplineClosestPoint.h"
+#include "kernel/BSplineInterpolation.h"
+#include "kernel/BSplineOperations.h"
+#include "kernel/TextBlocks.h"
+
+namespace hulvane {
+
+namespace {
+
+using namespace vecmath;
+
+constexpr double LoftNoSelection = 1e33;
+// A range's last value this close to its maximum, in steps, is the maximum itself.
+constexpr double LoftRangeSnap = 1e-6;
+// The handle length of a cubic over two points, as a share of the chord.
+constexpr double LoftTwoPointFactor = 0.390322943;
+
+[[noreturn]] void LoftIndexError(int Index) { throw Exception(Format("List index out of bounds (%d)", Index)); }
+
+bool LoftOutsideSplit(const TMaxMin& ABox, TCNEndSelection AEndSelection, double AXSplit) {
+  if (AEndSelection == esAft) return !(ABox.MinX < AXSplit + CNIntersectionTolerance);
+  if (AEndSelection == esFwd) return !(ABox.MaxX > AXSplit - CNIntersectionTolerance);
+  return false;
+}
+
+TMaxMin LoftControlBox(const TBSpline& ACurve) {
+  TMaxMin Box;
+  for (int I = 0; I < ACurve.Count(); ++I) Box.Add(*ACurve.GetPoint(I));
+  return Box;
+}
+
+bool LoftDifferent(const TMVector& A, const TMVector& B) {
+  return std::fabs(A.X - B.X) > CNIntersectionTolerance || std::fabs(A.Y - B.Y) > CNIntersectionTolerance ||
+         std::fabs(A.Z - B.Z) > CNIntersectionTolerance;
+}
+
+// A value list that refuses to grow beyond the station limit while it is being expanded, so that
+// a short text cannot make millions of values first.
+class TLoftBoundedArray : public TArray {
+public:
+  explicit TLoftBoundedArray(std::string AKey) : FKey(std::move(AKey)) {}
+  using TArray::Add;
+  void Add(double AValue) override {
+    if (Count() >= CNMaxLoftStations)
+      throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, FKey));
+    TArray::Add(AValue);
+  }
+
+private:
+  std::string FKey;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Loft planes
+
+TCNLoftPlaneType StringToLoftPlaneType(const std::string& Text) {
+  const std::string Upper = UpperCase(Text);
+  if (Upper.find("SECTIONS") != std::string::npos) return lpX;
+  if (Upper.find("BUTTOCKS") != std::string::npos) return lpY;
+  return lpZ;
+}
+
+std::string LoftPlaneTypeToString(TCNLoftPlaneType AType) {
+  switch (AType) {
+  case lpX:
+    return "Sections";
+  case lpY:
+    return "Buttocks";
+  default:
+    return "Waterlines";
+  }
+}
+
+TMPlane LoftPlaneToPlane(const TCNLoftPlane& ALoftPlane) {
+  const TOrthogonalPlane Kind = ALoftPlane.Normal == lpX ? opXn : ALoftPlane.Normal == lpY ? opYn : opZn;
+  return MPlane(Kind, ALoftPlane.Offset);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNLoftIntersections
+
+void TCNLoftIntersections::Changed() {
+  if (FOwner != nullptr) FOwner->Change();
+}
+
+double TCNLoftIntersections::GetValue(int Index) {
+  if (Index < 0 || Index >= Count()) LoftIndexError(Index);
+  return FList[static_cast<size_t>(Index)];
+}
+
+void TCNLoftIntersections::Add(double AIntersect) {
+  if (!std::isfinite(AIntersect)) return;
+  const int N = Count();
+  if (N == 0 || AIntersect < FList.front()) {
+    FList.insert(FList.begin(), AIntersect);
+    Changed();
+    return;
+  }
+  if (AIntersect > FList.back()) {
+    FList.push_back(AIntersect);
+    Changed();
+    return;
+  }
+  int Lo = 0, Hi = N - 1;
+  while (true) {
+    const double VLo = FList[static_cast<size_t>(Lo)], VHi = FList[static_cast<size_t>(Hi)];
+    if (AIntersect == VLo || AIntersect == VHi) return;
+    if (Hi - Lo <= 1) {
+      FList.insert(FList.begin() + Hi, AIntersect);
+      Changed();
+      return;
+    }
+    const int Mid = (Lo + Hi) / 2;
+    const double VMid = FList[static_cast<size_t>(Mid)];
+    if (AIntersect == VMid) return;
+    if (VLo <= AIntersect && AIntersect <= VMid)
+      Hi = Mid;
+    else if (VMid <= AIntersect && AIntersect <= VHi)
+      Lo = Mid;
+    else
+      return;
+  }
+}
+
+void TCNLoftIntersections::AddSorted(const std::vector<double>& AValues) {
+  if (AValues.empty()) return;
+  const bool Ascending = std::adjacent_find(FList.begin(), FList.end(), std::greater_equal<double>()) == FList.end();
+  if (!Ascending) {
+    // Values set out of order by SetValue: only the insertion rule itself is defined.
+    for (double V : AValues) Add(V);
+    return;
+  }
+  std::vector<double> Finite;
+  Finite.reserve(AValues.size());
+  for (double V : AValues)
+    if (std::isfinite(V)) Finite.push_back(V);
+  std::sort(Finite.begin(), Finite.end());
+  std::vector<double> Merged;
+  Merged.reserve(FList.size() + Finite.size());
+  std::merge(FList.begin(), FList.end(), Finite.begin(), Finite.end(), std::back_inserter(Merged));
+  Merged.erase(std::unique(Merged.begin(), Merged.end()), Merged.end());
+  if (Merged.size() == FList.size()) return;
+  FList = std::move(Merged);
+  Changed();
+}
+
+void TCNLoftIntersections::Add(double AMinIntersect, double AMaxIntersect, double AStepIntersect) {
+  if (AStepIntersect == 0) {
+    Add(AMinIntersect);
+    return;
+  }
+  if (!(AStepIntersect > 0) || !std::isfinite(AStepIntersect) || !std::isfinite(AMinIntersect) ||
+      !std::isfinite(AMaxIntersect))
+    return;
+  // Each value is made from the minimum, so that no rounding builds up along the range.
+  const double Steps = (AMaxIntersect - AMinIntersect) / AStepIntersect;
+  if (!std::isfinite(Steps) || Steps + LoftRangeSnap < 0) return;
+  if (Steps + LoftRangeSnap >= CNMaxLoftStations)
+    throw Exception(Format("TCNLoftIntersections.Add - A range of more than %d stations was requested", CNMaxLoftStations));
+  const int Last = static_cast<int>(std::floor(Steps + LoftRangeSnap));
+  std::vector<double> Values;
+  Values.reserve(static_cast<size_t>(Last) + 1);
+  for (int I = 0; I <= Last; ++I) {
+    double V = AMinIntersect + I * AStepIntersect;
+    if (I == Last && std::fabs(V - AMaxIntersect) <= LoftRangeSnap * AStepIntersect) V = AMaxIntersect;
+    Values.push_back(V);
+  }
+  AddSorted(Values);
+}
+
+void TCNLoftIntersections::Clear() {
+  FList.clear();
+  Changed();
+}
+
+void TCNLoftIntersections::Assign(TDoubleValues& ADoubleArray) {
+  if (&ADoubleArray == this) return;
+  std::vector<double> Values;
+  for (int I = 0; I < ADoubleArray.Count(); ++I) Values.push_back(ADoubleArray.GetValue(I));
+  FList = std::move(Values);
+  Changed();
+}
+
+void TCNLoftIntersections::SetValue(int Index, double Val) {
+  if (Index < 0 || Index >= Count()) LoftIndexError(Index);
+  FList[static_cast<size_t>(Index)] = Val;
+  Changed();
+}
+
+double TCNLoftIntersections::First() const {
+  if (FList.empty()) LoftIndexError(0);
+  return FList.front();
+}
+
+double TCNLoftIntersections::Last() const {
+  if (FList.empty()) LoftIndexError(-1);
+  return FList.back();
+}
+
+void TCNLoftIntersections::Delete(double AIntersect) {
+  const int Index = IndexOf(AIntersect);
+  if (Index >= 0) Delete(Index);
+}
+
+void TCNLoftIntersections::Delete(int AIndex) {
+  if (AIndex < 0 || AIndex >= Count()) LoftIndexError(AIndex);
+  FList.erase(FList.begin() + AIndex);
+  Changed();
+}
+
+int TCNLoftIntersections::IndexOf(double AIntersect) const {
+  for (size_t I = 0; I < FList.size(); ++I)
+    if (std::fabs(FList[I] - AIntersect) < CNIntersectionTolerance) return static_cast<int>(I);
+  return -1;
+}
+
+void TCNLoftIntersections::Populate(std::vector<std::string>& AStrings) const {
+  AStrings.clear();
+  for (double V : FList) AStrings.push_back(Format("%0.3f", V));
+}
+
+void TCNLoftIntersections::WriteDataToFile(std::ostream& F, const std::string& AKey) {
+  F << AKey << '=' << ToStringF() << '\n';
+}
+
+void TCNLoftIntersections::ReadDataFromFile(std::istream& F) {
+  const std::string Line = ReadBlockLine(F);
+  const size_t Equals = Line.find('=');
+  if (Equals == std::string::npos) return;
+  const std::string Key = Trim(Line.substr(0, Equals));
+  const std::string Value = Trim(Line.substr(Equals + 1));
+  if (UpperCase(Key) == "COUNT") {
+    int N = 0;
+    if (!TryBlockInteger(Value, N))
+      throw Exception("TCNLoftIntersections.ReadDataFromFile - Invalid station count (" + Line + ")");
+    if (N > CNMaxLoftStations)
+      throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, Line));
+    std::vector<double> Values;
+    for (int I = 0; I < N; ++I) {
+      std::string Row;
+      if (!ReadBlockLine(F, Row)) {
+        AddSorted(Values);
+        throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - %d of %d stations missing", N - I, N));
+      }
+      double V = 0;
+      if (!TryTextToFloat(Row, V)) {
+        AddSorted(Values);
+        throw Exception("TCNLoftIntersections.ReadDataFromFile - Invalid station (" + Row + ")");
+      }
+      Values.push_back(V);
+    }
+    AddSorted(Values);
+    return;
+  }
+  TLoftBoundedArray Parsed(Key);
+  if (!Parsed.FromStringF(Value)) return;
+  AddSorted(Parsed.Values());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Realisation points
+
+TMaxMin TCNLoftCurveRealisationPoints::Size() const {
+  TMaxMin Box;
+  for (const auto& P : FList) Box.Add(P.Derivatives.Q);
+  return Box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNLoftCurveSegment
+
+TCNLoftCurveSegment::TCNLoftCurveSegment(const TBSpline& ACurve, const TCNLoftPlane& /*ALoftPlane*/)
+    : FCurve(ACurve.Copy()) {
+  MakeDerived();
+  FSize = FPoints->Size();
+}
+
+TCNLoftCurveSegment::TCNLoftCurveSegment(TCNSegment& ASegment) : FCurve(ASegment.AsBSpline()) {
+  MakeDerived();
+  FSize = FPoints->Size();
+}
+
+TCNLoftCurveSegment::~TCNLoftCurveSegment() = default;
+
+void TCNLoftCurveSegment::FreeDerived() {
+  FPoints.reset();
+  FCurveD.reset();
+  FRepresentation.reset();
+  FCurvature.reset();
+}
+
+void TCNLoftCurveSegment::MakeDerived() {
+  if (!FCurveD && FCurve->Count() >= 2) FCurveD = BSplineDerivativeCurve(*FCurve);
+  if (FPoints) return;
+  FPoints = std::make_unique<TCNLoftCurveRealisationPoints>();
+  if (FCurve->Count() == 0) return;
+  std::unique_ptr<TArray> Greville = BSplineGrevilleAbscissae(*FCurve);
+  if (!Greville || Greville->Count() == 0) return;
+  auto AddAt = [&](double T) { FPoints->Add({T, Derivatives(T)}); };
+  AddAt(Greville->GetValue(0));
+  for (int K = 1; K < Greville->Count(); ++K) {
+    AddAt((Greville->GetValue(K - 1) + Greville->GetValue(K)) / 2);
+    AddAt(Greville->GetValue(K));
+  }
+}
+
+void TCNLoftCurveSegment::Assign(const TCNLoftCurveSegment& ALoftCurveSegment) {
+  if (&ALoftCurveSegment == this) return;
+  FCurve->Assign(*ALoftCurveSegment.FCurve);
+  FreeDerived();
+  FSize = ALoftCurveSegment.FSize;
+}
+
+void TCNLoftCurveSegment::Transform(const TMMatrix& AMatrix) {
+  FreeDerived();
+  FCurve->Transform(AMatrix);
+  FSize = LoftControlBox(*FCurve);
+}
+
+void TCNLoftCurveSegment::Transform(const TTransformationFunction& AFunction) {
+  FreeDerived();
+  FCurve->Transform(AFunction);
+  FSize = LoftControlBox(*FCurve);
+}
+
+void TCNLoftCurveSegment::Draw(IGraphics& View, bool Mirrored) {
+  if (!FRepresentation) FRepresentation = FCurve->ResultLine();
+  if (!FRepresentation) return;
+  FRepresentation->Draw(View);
+  if (!Mirrored || FRepresentation->Count() == 0) return;
+  const TRPoint& P0 = *FRepresentation->GetPoint(0);
+  View.LineStart(P0.X, -P0.Y, P0.Z);
+  for (int I = 1; I < FRepresentation->Count(); ++I) {
+    const TRPoint& P = *FRepresentation->GetPoint(I);
+    View.LineNext(P.X, -P.Y, P.Z);
+  }
+  View.LineFinish();
+}
+
+void TCNLoftCurveSegment::DrawCurvature(IGraphics& View) {
+  if (!FCurvature) {
+    FCurvature = std::make_unique<TCurveAnalysis>();
+    if (FCurvatureModelSizeRequest) FCurvature->SetOnRequestModelSize(FCurvatureModelSizeRequest);
+    FCurvature->Analyse(FCurve.get());
+  }
+  FCurvature->Draw(View, true);
+}
+
+void TCNLoftCurveSegment::DrawCurvature(IGraphics& View, const TCurvatureDrawOptions& Options) {
+  if (!FCurvature) {
+    FCurvature = std::make_unique<TCurveAnalysis>();
+    if (FCurvatureModelSizeRequest) FCurvature->SetOnRequestModelSize(FCurvatureModelSizeRequest);
+    FCurvature->Analyse(FCurve.get());
+  }
+  FCurvature->Draw(View, Options);
+}
+
+TMVector TCNLoftCurveSegment::Ft(double T) {
+  std::unique_ptr<TRPoint> P = FCurve->Ft(T);
+  return P ? Vec(*P) : TMVector{};
+}
+
+TCurveDerivatives TCNLoftCurveSegment::Derivatives(double T) {
+  TCurveDerivatives D;
+  D.Q = Ft(T);
+  if (FCurveD && FCurveD->Count() == 1) {
+    D.Qd = Vec(*FCurveD->GetPoint(0));
+  } else if (FCurveD && FCurveD->Count() > 1) {
+    std::unique_ptr<TRPoint> P = FCurveD->Ft(std::clamp(T, FCurveD->MinT(), FCurveD->MaxT()));
+    if (P) D.Qd = Vec(*P);
+  }
+  return D;
+}
+
+TCNCurve* TCNLoftCurveSegment::CNCurve() const { return FLoftCurve != nullptr ? FLoftCurve->CNCurve() : nullptr; }
+
+int TCNLoftCurveSegment::SegmentIndex() const { return FLoftCurve != nullptr ? FLoftCurve->IndexOf(this) : -1; }
+
+bool TCNLoftCurveSegment::IsPlane() const { return FLoftCurve != nullptr && FLoftCurve->IsPlane(); }
+
+TMPlane TCNLoftCurveSegment::Plane() const { return FLoftCurve != nullptr ? FLoftCurve->Plane() : TMPlane{}; }
+
+TCNLoftPlane TCNLoftCurveSegment::LoftPlane() const {
+  return FLoftCurve != nullptr ? FLoftCurve->LoftPlane() : TCNLoftPlane{};
+}
+
+void TCNLoftCurveSegment::GenerateRealisation() { MakeDerived(); }
+
+void TCNLoftCurveSegment::PurgePostGeneration() {
+  FPoints.reset();
+  FCurveD.reset();
+}
+
+std::unique_ptr<TCNIntersectionPoint> TCNLoftCurveSegment::Root(const TMPlane& APlane, double ALo, double AHi,
+                                                                double AStart) {
+  const double MinT = FCurve->MinT(), MaxT = FCurve->MaxT();
+  const double Lo = std::clamp(ALo, MinT, MaxT), Hi = std::clamp(AHi, MinT, MaxT);
+  auto F = [&](const TCurveDerivatives& D) { return Dot(APlane.Normal, D.Q) - APlane.Offset; };
+  const TCurveDerivatives DLo = Derivatives(Lo), DHi = Derivatives(Hi);
+  const double LoNext = Lo - F(DLo) / Dot(APlane.Normal, DLo.Qd);
+  const double HiNext = Hi - F(DHi) / Dot(APlane.Normal, DHi.Qd);
+  // Newton steps from both ends that jump past each other: no root inside.
+  if (LoNext >= Hi && HiNext <= Lo) return nullptr;
+  double T = std::clamp(AStart, Lo, Hi);
+  bool Found = false;
+  for (int Step = 0; Step < 101; ++Step) {
+    const TCurveDerivatives D = Derivatives(T);
+    const double Value = F(D);
+    if (!std::isfinite(Value)) return nullptr;
+    if (std::fabs(Value) <= 1e-6) {
+      Found = true;
+      break;
+    }
+    const double Next = T - Value / Dot(APlane.Normal, D.Qd);
+    if (!std::isfinite(Next)) return nullptr;
+    const double Clipped = std::clamp(Next, Lo, Hi);
+    if (Len(D.Qd) * std::fabs(Clipped - T) <= 1e-6) return nullptr;
+    T = Clipped;
+  }
+  if (!Found) return nullptr;
+  auto Point = std::make_unique<TCNIntersectionPoint>();
+  const int Index = SegmentIndex();
+  TCNCurve* Curve = CNCurve();
+  // A network curve edited since the loft curve was made may no longer hold the address.
+  if (Curve != nullptr && Curve->ValidBeadAddress(MakeBeadAddress(Index, T))) {
+    Point->PopulateIntersection(APlane, Curve, MakeBeadAddress(Index, T), nullptr);
+  } else {
+    Point->FPosition = Ft(T);
+    Point->FCurve = FLoftCurve;
+    Point->FBeadAddress = MakeBeadAddress(Index, T);
+  }
+  return Point;
+}
+
+void TCNLoftCurveSegment::Offer(std::unique_ptr<TCNIntersectionPoint> APoint, TCNIntersectionPoints& APoints,
+                                TCNEndSelection AEndSelection, double AXSplit) {
+  if (APoint && TCNIntersectionPoints::IncludePoint(APoint->FPosition, AEndSelection, AXSplit))
+    APoints.Add(std::move(APoint));
+}
+
+void TCNLoftCurveSegment::Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints,
+                                    TCNEndSelection AEndSelection, double AXSplit) {
+  MakeDerived();
+  if (FCurve->Count() == 0) return;
+  if (CNCurve() != nullptr && IsPlane()) {
+    const double Cos = Dot(Unit(Plane().Normal), Unit(APlane.Normal));
+    if (std::fabs(Cos) > 1 - 1e-4) return;
+  }
+  // The control points hold the whole curve; the realisation points can miss a crest between
+  // them that a plane just below it still cuts.
+  const TMaxMin Hull = LoftControlBox(*FCurve);
+  if (LoftOutsideSplit(Hull, AEndSelection, AXSplit) || !PlaneIntersectsMaxMin(APlane, Hull, 0)) return;
+  const TCNLoftCurveRealisationPoints& Points = *FPoints;
+  for (int K = 0; K + 1 < Points.Count(); ++K) {
+    const TCNLoftCurveRealisationPoint& A = Points.GetPoint(K);
+    const TCNLoftCurveRealisationPoint& B = Points.GetPoint(K + 1);
+    const double FA = Dot(APlane.Normal, A.Derivatives.Q) - APlane.Offset;
+    const double FB = Dot(APlane.Normal, B.Derivatives.Q) - APlane.Offset;
+    const double GA = Dot(APlane.Normal, A.Derivatives.Qd);
+    const double GB = Dot(APlane.Normal, B.Derivatives.Qd);
+    if (FA == 0 && FB == 0 && GA == 0 && GB == 0) continue;
+    if (K == 0 && FA == 0) {
+      Offer(Root(APlane, A.T, B.T, A.T), APoints, AEndSelection, AXSplit);
+    } else if (FB == 0) {
+      Offer(Root(APlane, A.T, B.T, B.T), APoints, AEndSelection, AXSplit);
+    } else if ((FA < 0 && FB > 0) || (FA > 0 && FB < 0)) {
+      Offer(Root(APlane, A.T, B.T, (A.T + B.T) / 2), APoints, AEndSelection, AXSplit);
+    } else if ((FA < 0 && FB < 0 && GA > 0 && GB < 0) || (FA > 0 && FB > 0 && GA < 0 && GB > 0)) {
+      // The curve turns back towards the plane inside the pair: it may touch or cross it twice.
+      std::unique_ptr<TCNIntersectionPoint> FromA = Root(APlane, A.T, B.T, A.T);
+      std::unique_ptr<TCNIntersectionPoint> FromB = Root(APlane, A.T, B.T, B.T);
+      if (FromA && FromB) {
+        const bool Two = LoftDifferent(FromA->FPosition, FromB->FPosition);
+        Offer(std::move(FromA), APoints, AEndSelection, AXSplit);
+        if (Two) Offer(std::move(FromB), APoints, AEndSelection, AXSplit);
+      } else {
+        Offer(FromA ? std::move(FromA) : std::move(FromB), APoints, AEndSelection, AXSplit);
+      }
+    }
+  }
+}
+
+void TCNLoftCurveSegment::ScreenImages(IGraphics& View, bool Mirrored, std::vector<TPoint>& AImages) const {
+  AImages.clear();
+  if (!FRepresentation) return;
+  for (int I = 0; I < FRepresentation->Count(); ++I) {
+    const TRPoint& P = *FRepresentation->GetPoint(I);
+    AImages.push_back(View.WorldToScreen(P.X, P.Y, P.Z));
+    if (Mirrored) AImages.push_back(View.WorldToScreen(P.X, -P.Y, P.Z));
+  }
+}
+
+double TCNLoftCurveSegment::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View, bool Mirrored) {
+  if (!FRepresentation) return LoftNoSelection;
+  std::vector<TPoint> Images;
+  ScreenImages(View, Mirrored, Images);
+  double Best = LoftNoSelection;
+  for (const TPoint& S : Images) Best = std::min(Best, ScreenPointDistance(S, ScreenPoint));
+  return Best;
+}
+
+bool TCNLoftCurveSegment::SelectByRegion(const TRect& Region, IGraphics& View, bool Mirrored) {
+  std::vector<TPoint> Images;
+  ScreenImages(View, Mirrored, Images);
+  return std::any_of(Images.begin(), Images.end(), [&](const TPoint& S) { return PointInRect(S, Region); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNLoftCurve
+
+TCNLoftCurve::TCNLoftCurve() = default;
+
+TCNLoftCurve::TCNLoftCurve(const TCNLoftPlane& ALoftPlane) : FLoftPlane(ALoftPlane) {}
+
+TCNLoftCurve::TCNLoftCurve(TCNCurve& ACNCurve) : FCNCurve(&ACNCurve) {
+  if (!ACNCurve.Updated()) ACNCurve.Update();
+  TMPlane Plane;
+  if (GetCurvePlane(&ACNCurve, Plane)) {
+    FPlane = Plane;
+    FCurveType = ltCNPlane;
+  } else {
+    FCurveType = lt3DCurve;
+  }
+  TCNSegments& Segments = ACNCurve.Segments();
+  for (int I = 0; I < Segments.Count(); ++I) Add(std::make_unique<TCNLoftCurveSegment>(*Segments.GetSegment(I)));
+}
+
+TCNLoftCurve::~TCNLoftCurve() = default;
+
+void TCNLoftCurve::RecomputeSize() {
+  FSize.Clear();
+  for (const auto& S : FList) FSize.Add(S->Size());
+}
+
+void TCNLoftCurve::Assign(const TCNLoftCurve& ALoftCurve) {
+  if (&ALoftCurve == this) return;
+  Clear();
+  FCurveType = ALoftCurve.FCurveType;
+  FLoftPlane = ALoftCurve.FLoftPlane;
+  FPlane = ALoftCurve.FPlane;
+  for (const auto& S : ALoftCurve.FList) {
+    auto Copy = std::make_unique<TCNLoftCurveSegment>(*S->FCurve, FLoftPlane);
+    Copy->FCurvatureModelSizeRequest = S->FCurvatureModelSizeRequest;
+    Add(std::move(Copy));
+  }
+}
+
+void TCNLoftCurve::Transform(const TMMatrix& AMatrix) {
+  FCNCurve = nullptr;
+  FPlane = TransformPlane(AMatrix, FPlane);
+  for (auto& S : FList) S->Transform(AMatrix);
+  RecomputeSize();
+}
+
+void TCNLoftCurve::Transform(const TTransformationFunction& AFunction) {
+  FCNCurve = nullptr;
+  const double O = FLoftPlane.Offset;
+  const TMVector OnAxis = FLoftPlane.Normal == lpX ? TMVector{O, 0, 0} : FLoftPlane.Normal == lpY ? TMVector{0, O, 0} : TMVector{0, 0, O};
+  const TMVector Moved = AFunction(OnAxis);
+  FLoftPlane.Offset = FLoftPlane.Normal == lpX ? Moved.X : FLoftPlane.Normal == lpY ? Moved.Y : Moved.Z;
+  const TMVector Origin = AFunction(TMVector{});
+  const TMVector Foot = AFunction(Mul(FPlane.Normal, FPlane.Offset));
+  FPlane.Normal = Unit(Sub(Foot, Origin));
+  FPlane.Offset = Dot(FPlane.Normal, Foot);
+  for (auto& S : FList) S->Transform(AFunction);
+  RecomputeSize();
+}
+
+TCNLoftCurveSegment* TCNLoftCurve::Add(std::unique_ptr<TCNLoftCurveSegment> ASegment) {
+  if (!ASegment) return nullptr;
+  ASegment->FLoftCurve = this;
+  FSize.Add(ASegment->Size());
+  FList.push_back(std::move(ASegment));
+  return FList.back().get();
+}
+
+TCNLoftCurveSegment* TCNLoftCurve::Add(const TBSpline& ACurve) {
+  return Add(std::make_unique<TCNLoftCurveSegment>(ACurve, FLoftPlane));
+}
+
+void TCNLoftCurve::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) LoftIndexError(Index);
+  FList.erase(FList.begin() + Index);
+  RecomputeSize();
+}
+
+void TCNLoftCurve::Delete(TCNLoftCurveSegment* ASegment) {
+  const int Index = IndexOf(ASegment);
+  if (Index >= 0) Delete(Index);
+}
+
+void TCNLoftCurve::Clear() {
+  FList.clear();
+  FSize.Clear();
+}
+
+TCNLoftCurveSegment* TCNLoftCurve::First() const { return FList.empty() ? nullptr : FList.front().get(); }
+
+TCNLoftCurveSegment* TCNLoftCurve::Last() const { return FList.empty() ? nullptr : FList.back().get(); }
+
+TCNLoftCurveSegment* TCNLoftCurve::GetSegment(int Index) const {
+  if (Index < 0 || Index >= Count()) LoftIndexError(Index);
+  return FList[static_cast<size_t>(Index)].get();
+}
+
+int TCNLoftCurve::IndexOf(const TCNLoftCurveSegment* ASegment) const {
+  for (size_t I = 0; I < FList.size(); ++I)
+    if (FList[I].get() == ASegment) return static_cast<int>(I);
+  return -1;
+}
+
+TMPlane TCNLoftCurve::Plane() const {
+  switch (FCurveType) {
+  case ltLoftPlane:
+    return LoftPlaneToPlane(FLoftPlane);
+  case ltCNPlane:
+    return FPlane;
+  default:
+    return TMPlane{};
+  }
+}
+
+void TCNLoftCurve::Draw(IGraphics& View, bool Mirrored) {
+  for (auto& S : FList) S->Draw(View, Mirrored);
+}
+
+void TCNLoftCurve::DrawCurvature(IGraphics& View) {
+  for (auto& S : FList) S->DrawCurvature(View);
+}
+
+void TCNLoftCurve::DrawCurvature(IGraphics& View, const TCurvatureDrawOptions& Options) {
+  for (auto& S : FList) S->DrawCurvature(View, Options);
+}
+
+void TCNLoftCurve::Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints, TCNEndSelection AEndSelection,
+                             double AXSplit) {
+  for (auto& S : FList) S->Intersect(APlane, APoints, AEndSelection, AXSplit);
+}
+
+void TCNLoftCurve::NearestPointToPoint(const TMVector& APoint, TCNIntersectionPoints& APoints, TEdge* AEdge) {
+  auto Append = [&](int ASegment, double AT, const TMVector& APosition) {
+    TCNIntersectionPoint* P = APoints.Add(APosition);
+    P->FCurve = this;
+    P->FBeadAddress = MakeBeadAddress(ASegment, AT);
+    P->FEdge = AEdge;
+  };
+  bool AtEnd = false;
+  for (int I = 0; I < Count(); ++I) {
+    TBSpline& Curve = *FList[static_cast<size_t>(I)]->FCurve;
+    if (Curve.Count() == 0) continue;
+    const TMVector First = Vec(*Curve.First()), Last = Vec(*Curve.Last());
+    if (Len(Sub(First, APoint)) <= CNIntersectionTolerance) {
+      Append(I, Curve.MinT(), First);
+      AtEnd = true;
+    }
+    if (Len(Sub(Last, APoint)) <= CNIntersectionTolerance) {
+      Append(I, Curve.MaxT(), Last);
+      AtEnd = true;
+    }
+  }
+  if (AtEnd) return;
+  GenerateRealisation();
+  int Segment = -1;
+  double T = 0, Best = std::numeric_limits<double>::max();
+  for (int I = 0; I < Count(); ++I) {
+    const TCNLoftCurveRealisationPoints* Points = FList[static_cast<size_t>(I)]->FPoints.get();
+    for (int K = 0; Points != nullptr && K < Points->Count(); ++K) {
+      const double D = Len(Sub(Points->GetPoint(K).Derivatives.Q, APoint));
+      if (D < Best) {
+        Best = D;
+        Segment = I;
+        T = Points->GetPoint(K).T;
+      }
+    }
+  }
+  if (Segment < 0) return;
+  TBSpline& Curve = *FList[static_cast<size_t>(Segment)]->FCurve;
+  const double MinT = Curve.MinT(), MaxT = Curve.MaxT();
+  const double Reach = (MaxT - MinT) / std::max(1, Curve.Count());
+  const double Lo = std::max(MinT, T - Reach), Hi = std::min(MaxT, T + Reach);
+  double Evaluated = T;
+  TMVector Q;
+  for (int Step = 0; Step < 101; ++Step) {
+    const TCurveDerivatives D = Curve.Derivatives(T);
+    Q = D.Q;
+    Evaluated = T;
+    const TMVector R = Sub(D.Q, APoint);
+    if (Len(R) <= 1e-6) break;
+    const double Next = std::clamp(T - Dot(D.Qd, R) / (Dot(D.Qd, D.Qd) + Dot(D.Qdd, R)), Lo, Hi);
+    if (!std::isfinite(Next) || Len(D.Qd) * std::fabs(Next - T) <= 1e-6) break;
+    T = Next;
+  }
+  Append(Segment, Evaluated, Q);
+}
+
+void TCNLoftCurve::GenerateRealisation() {
+  for (auto& S : FList) S->GenerateRealisation();
+}
+
+void TCNLoftCurve::PurgePostGeneration() {
+  for (auto& S : FList) S->PurgePostGeneration();
+}
+
+void TCNLoftCurve::WriteDataToFile(std::ostream& F) const {
+  for (const auto& S : FList) {
+    F << '[' << S->FCurve->ClassName() << "]\n";
+    S->FCurve->WriteDataToFile(F);
+    F << '\n';
+  }
+}
+
+void TCNLoftCurve::SaveToFile(const std::string& AFileName) const {
+  std::ofstream F = CreateBlockFile(AFileName);
+  WriteDataToFile(F);
+  FinishBlockFile(F, AFileName);
+}
+
+double TCNLoftCurve::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View, bool Mirrored) {
+  double Best = LoftNoSelection;
+  for (auto& S : FList) Best = std::min(Best, S->SelectByPoint(ScreenPoint, View, Mirrored));
+  return Best;
+}
+
+bool TCNLoftCurve::SelectByRegion(const TRect& Region, IGraphics& View, bool Mirrored) {
+  for (auto& S : FList)
+    if (S->SelectByRegion(Region, View, Mirrored)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNLoftCurves, TCNLoftCurveList
+
+TCNLoftCurves::~TCNLoftCurves() { FList.clear(); }
+
+void TCNLoftCurves::Clear() {
+  FList.clear();
+  FSize.Clear();
+}
+
+void TCNLoftCurves::Transform(const TMMatrix& AMatrix) {
+  for (TCNLoftCurve* C : FList) C->Transform(AMatrix);
+}
+
+void TCNLoftCurves::Transform(const TTransformationFunction& AFunction) {
+  for (TCNLoftCurve* C : FList) C->Transform(AFunction);
+}
+
+TCNLoftCurve* TCNLoftCurves::GetCurve(int Index) const {
+  if (Index < 0 || Index >= Count()) LoftIndexError(Index);
+  return FList[static_cast<size_t>(Index)];
+}
+
+void TCNLoftCurves::Add(TCNLoftCurve* ACurve) {
+  if (ACurve == nullptr) return;
+  FList.push_back(ACurve);
+  FSize.Add(ACurve->Size());
+}
+
+void TCNLoftCurves::Draw(IGraphics& View, bool Mirrored) {
+  for (TCNLoftCurve* C : FList) C->Draw(View, Mirrored);
+}
+
+void TCNLoftCurves::DrawCurvature(IGraphics& View) {
+  for (TCNLoftCurve* C : FList) C->DrawCurvature(View);
+}
+
+void TCNLoftCurves::DrawCurvature(IGraphics& View, const TCurvatureDrawOptions& Options) {
+  for (TCNLoftCurve* C : FList) C->DrawCurvature(View, Options);
+}
+
+void TCNLoftCurves::Intersect(const TCNLoftPlane& APlane, TCNIntersectionPoints& APoints,
+                              TCNEndSelection AEndSelection, double AXSplit) {
+  Intersect(LoftPlaneToPlane(APlane), APoints, AEndSelection, AXSplit);
+}
+
+void TCNLoftCurves::Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints, TCNEndSelection AEndSelection,
+                              double AXSplit) {
+  for (TCNLoftCurve* C : FList) C->Intersect(APlane, APoints, AEndSelection, AXSplit);
+}
+
+void TCNLoftCurves::PurgePostGeneration() {
+  for (TCNLoftCurve* C : FList) C->PurgePostGeneration();
+}
+
+void TCNLoftCurves::SaveToFile(const std::string& AFileName) const {
+  std::ofstream F = CreateBlockFile(AFileName);
+  for (const TCNLoftCurve* C : FList) C->WriteDataToFile(F);
+  FinishBlockFile(F, AFileName);
+}
+
+double TCNLoftCurves::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View, bool Mirrored) {
+  double Best = LoftNoSelection;
+  for (TCNLoftCurve* C : FList) Best = std::min(Best, C->SelectByPoint(ScreenPoint, View, Mirrored));
+  return Best;
+}
+
+bool TCNLoftCurves::SelectByRegion(const TRect& Region, IGraphics& View, bool Mirrored) {
+  for (TCNLoftCurve* C : FList)
+    if (C->SelectByRegion(Region, View, Mirrored)) return true;
+  return false;
+}
+
+TCNLoftCurveList::~TCNLoftCurveList() { TCNLoftCurveList::Clear(); }
+
+void TCNLoftCurveList::Clear() {
+  for (TCNLoftCurve* C : FList) delete C;
+  TCNLoftCurves::Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loft generator segments
+
+void TCNLoftGeneratorSegment::GenerateCurve() {
+  const int N = Count();
+  if (FPoints == nullptr || N < 2) return;
+  TPolyline Points;
+  for (int I = 0; I < N; ++I) Points.Add(GetPoints(I)->FPosition);
+  const TMVector P0 = GetPoints(0)->FPosition, P1 = GetPoints(1)->FPosition;
+  const TMVector PL = GetPoints(N - 1)->FPosition, PL1 = GetPoints(N - 2)->FPosition;
+  // The end vector along the tangent, turned to run into the run and scaled to a third of the
+  // end chord.
+  auto Condition = [](bool AHas, const TMVector& ATangent, const TMVector& AFrom, const TMVector& ATo) {
+    TEndCondition C;
+    if (!AHas || IsZero(ATangent)) return C;
+    const TMVector Chord = Sub(ATo, AFrom);
+    const double L = Len(Chord);
+    const TMVector T = Dot(Unit(Chord), ATangent) < 0 ? Mul(ATangent, -1) : ATangent;
+    C.Kind = ecClamped;
+    C.Vector = Mul(T, L / 3);
+    return C;
+  };
+  const TCNIntersectionPoint& Start = *GetPoints(0);
+  TMVector StartTangent;
+  bool HasStart = false;
+  if (Start.FPointType == ipRelaxedIn && FLastSegment != nullptr) {
+    StartTangent = Mul(FLastSegment->EndTangent(), -1);
+    HasStart = true;
+  } else if (Start.FPointType == ipTangent) {
+    StartTangent = Start.Tangent();
+    HasStart = true;
+  }
+  const TCNIntersectionPoint& End = *GetPoints(N - 1);
+  TMVector EndTangent;
+  bool HasEnd = false;
+  if (End.FPointType == ipRelaxedOut && FNextSegment != nullptr) {
+    EndTangent = Mul(FNextSegment->StartTangent(), -1);
+    HasEnd = true;
+  } else if (End.FPointType == ipTangent) {
+    EndTangent = End.Tangent();
+    HasEnd = true;
+  }
+  const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
+  const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
+  if (N == 2) {
+    const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
+    const double Handle = LoftTwoPointFactor * Len(Sub(P1, P0));
+    auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
+    Curve->Add(P0);
+    if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), Handle)));
+    if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), Handle)));
+    Curve->Add(P1);
+    Curve->CalcKnot();
+    FCurve = std::move(Curve);
+    return;
+  }
+  FCurve = InterpolateBSplineSecondOrder(Points, First, Last, true);
+}
+
+TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
+  FRespectBoundarySequence = true;
+}
+
+std::unique_ptr<TCNIntersectionSegment> TCNLoftGeneratorSegments::CreateSegment(TCNIntersectionPoints* APoints,
+                                                                                int AStartIndex, int AEndIndex) {
+  return std::make_unique<TCNLoftGeneratorSegment>(APoints, AStartIndex, AEndIndex);
+}
+
+std::unique_ptr<TCNLoftCurve> TCNLoftGeneratorSegments::GenerateLoftCurve(const TCNLoftPlane& APlane) {
+  auto Result = std::make_unique<TCNLoftCurve>(APlane);
+  for (auto& Segment : FList) {
+    if (!Segment->FCurve) continue;
+    Segment->FCurve->SetSegments(50);
+    Result->Add(*Segment->FCurve);
+  }
+  return Result;
+}
+
+std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType APlaneConstraint,
+                                                                    bool AttachToCNCurve, bool /*AddToCNSurface*/) {
+  if (FList.empty() || FPoints == nullptr) return nullptr;
+  auto Curve = std::make_unique<TCNCurve>();
+  bool WithPlane = false;
+  const bool Rotation = APlaneConstraint == ptRoll || APlaneConstraint == ptPitch || APlaneConstraint == ptYaw;
+  if (AttachToCNCurve && Rotation) {
+    // A rotated plane is fixed by the curve's ends, so both must follow the network.
+    const TCNIntersectionPoint* First = FPoints->First();
+    const TCNIntersectionPoint* Last = FPoints->Last();
+    WithPlane = First != nullptr && Last != nullptr && First->IsCNCurve() && Last->IsCNCurve() && Last->FPoint != nullptr;
+  } else {
+    WithPlane = APlaneConstraint == ptX || APlaneConstraint == ptY || APlaneConstraint == ptZ;
+  }
+  if (WithPlane) {
+    TCNPlaneConstraint::AddConstraint(*Curve);
+    if (TCNPlaneConstraint* Plane = Curve->Constraints().Plane()) Plane->SetPlaneType(APlaneConstraint);
+  }
+  for (int I = 0; I < FPoints->Count(); ++I) {
+    const TCNIntersectionPoint& Source = *FPoints->GetPoint(I);
+    TCNPoint* Point = Curve->Add(Source.FPosition);
+    TCNCurve* Host = Source.CNCurve();
+    if (!AttachToCNCurve || Host == nullptr) continue;
+    TCNRelationshipQuery Query;
+    Query.Node = Host;
+    Query.Point = Point;
+    Query.WorldPoint = Source.FPosition;
+    Query.WorldDistance = 0;
+    if (Source.FPoint != nullptr) {
+      Query.PointIndex = Source.FPoint->Index();
+      Query.RelationshipType = rtqPoint;
+    } else {
+      Query.BeadAddress = Source.FBeadAddress;
+      Query.RelationshipType = rtqBead;
+    }
+    TCNSnapQuery::ResolvePointReferenceHierarchy(Curve.get(), Query);
+    ChangeRelationship(*Curve, Query);
+  }
+  TCNCubicSplineConstraint::Class().AddConstraint(*Curve);
+  TCNCurveOptions Options = Curve->CurveOptions();
+  Options.Include(coFitChordLength);
+  Curve->SetCurveOptions(Options);
+  Curve->Update();
+  return Curve;
+}
+
+std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints) {
+  TCNLoftGeneratorSegments Segments(&APoints);
+  Segments.Update();
+  return Segments.GenerateLoftCurve(ALoftPlane);
+}
+
+void AddLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints, TCNLoftCurveList& AList) {
+  std::unique_ptr<TCNLoftCurve> Curve = GenerateLoftCurve(ALoftPlane, APoints);
+  if (Curve) AList.Add(Curve.release());
+}
+
+} // namespace hulvane

@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurveFixture.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/surface/CNLoftCurves.h"
+#include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
+#include "support/RecordingGraphics.h"
+
+namespace {
+
+using namespace hulvane;
+using hulvane::testing::CrossnetAddCurve;
+using hulvane::testing::CrossnetFakeManager;
+
+std::vector<double> LoftValues(const TCNLoftIntersections& AStations) { return AStations.Values(); }
+
+std::unique_ptr<TBSpline> LoftCubic(std::initializer_list<TMVector> APoints) {
+  auto Curve = std::make_unique<TBSpline>(4);
+  for (const TMVector& P : APoints) Curve->Add(P);
+  Curve->CalcKnot();
+  return Curve;
+}
+
+TEST(CNLoftIntersectionsTest, StationsStaySortedWithoutExactRepeats) {
+  CrossnetFakeManager Manager;
+  hulvane::testing::CrossnetTestNode* Owner = Manager.Add<hulvane::testing::CrossnetTestNode>("Owner");
+  TCNLoftIntersections Stations(Owner);
+  for (double V : {2.0, 0.5, 1.0, 1.0, 2.0, 0.5}) Stations.Add(V);
+  EXPECT_EQ((std::vector<double>{0.5, 1.0, 2.0}), LoftValues(Stations));
+  EXPECT_TRUE(Stations.Contains(1.00001));
+  Stations.Add(1.00001); // looser lookup, exact insertion
+  EXPECT_EQ((std::vector<double>{0.5, 1.0, 1.00001, 2.0}), LoftValues(Stations));
+  EXPECT_EQ(1, Stations.IndexOf(1.00005));
+  Stations.Delete(1.00005);
+  EXPECT_EQ((std::vector<double>{0.5, 1.00001, 2.0}), LoftValues(Stations));
+  Stations.Add(NAN);
+  EXPECT_EQ(3, Stations.Count());
+  EXPECT_GT(Owner->Invalidations, 0);
+  std::vector<std::string> Texts;
+  Stations.Populate(Texts);
+  EXPECT_EQ((std::vector<std::string>{"0.500", "1.000", "2.000"}), Texts);
+}
+
+TEST(CNLoftIntersectionsTest, RangesAreMadeFromTheMinimumAndKeepTheirMaximum) {
+  struct Case {
+    double Min, Max, Step;
+    std::vector<double> Expected;
+  };
+  const Case Cases[] = {
+      {0, 1, 0.25, {0, 0.25, 0.5, 0.75, 1}},
+      {2, 9, 0, {2}},
+      {0, 1, -0.5, {}},
+      {1, 0, 0.5, {}},
+      {0, 0.3, 0.1, {0, 0.1, 0.2, 0.3}},
+      {0, 0.95, 0.1, {0, 0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6000000000000001, 0.7000000000000001, 0.8, 0.9}},
+  };
+  for (const Case& C : Cases) {
+    TCNLoftIntersections Stations;
+    Stations.Add(C.Min, C.Max, C.Step);
+    EXPECT_EQ(C.Expected, LoftValues(Stations)) << C.Min << " " << C.Max << " " << C.Step;
+  }
+  // Eleven stations a tenth apart end exactly on the maximum, as typed.
+  TCNLoftIntersections Tenths;
+  Tenths.Add(0, 1, 0.1);
+  ASSERT_EQ(11, Tenths.Count());
+  EXPECT_EQ(1.0, Tenths.Last());
+  EXPECT_EQ(0.30000000000000004, Tenths.GetValue(3)); // 3 x 0.1, not 0.1 + 0.1 + 0.1
+  TCNLoftIntersections Huge;
+  Huge.Add(5);
+  ExpectMessage("TCNLoftIntersections.Add - A range of more than 1000000 stations was requested",
+                [&] { Huge.Add(0, 2e6, 1); });
+  EXPECT_EQ((std::vector<double>{5}), LoftValues(Huge));
+  Huge.Add(0, 999998, 1);
+  EXPECT_EQ(999999, Huge.Count());
+}
+
+TEST(CNLoftIntersectionsTest, StationTextsReadBackInBothForms) {
+  TCNLoftIntersections Stations;
+  std::istringstream Older("COUNT=2\n3.5\n1.5\nSections=0, (2, 10, 2), 11.5\nno equals sign\nButtocks=not a list\n");
+  Stations.ReadDataFromFile(Older);
+  EXPECT_EQ((std::vector<double>{1.5, 3.5}), LoftValues(Stations));
+  Stations.ReadDataFromFile(Older);
+  EXPECT_EQ((std::vector<double>{0, 1.5, 2, 3.5, 4, 6, 8, 10, 11.5}), LoftValues(Stations));
+  Stations.ReadDataFromFile(Older);
+  Stations.ReadDataFromFile(Older);
+  EXPECT_EQ(9, Stations.Count());
+  std::ostringstream Out;
+  TCNLoftIntersections Written;
+  Written.Add(0, 10, 2);
+  Written.Add(12.25);
+  Written.WriteDataToFile(Out, "Waterlines");
+  TCNLoftIntersections Read;
+  std::istringstream In(Out.str());
+  Read.ReadDataFromFile(In);
+  EXPECT_EQ(LoftValues(Written), LoftValues(Read)) << Out.str();
+
+  struct Bad {
+    const char* Text;
+    const char* Message;
+  };
+  const Bad Cases[] = {
+      {"Count=x\n", "TCNLoftIntersections.ReadDataFromFile - Invalid station count (Count=x)"},
+      {"COUNT=3\n1\nabc\n", "TCNLoftIntersections.ReadDataFromFile - Invalid station (abc)"},
+      {"COUNT=3\n1\n", "TCNLoftIntersections.ReadDataFromFile - 2 of 3 stations missing"},
+      {"COUNT=2000000\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (COUNT=2000000)"},
+      {"Sections=1, (0, 2000000, 1)\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (Sections)"},
+  };
+  for (const Bad& B : Cases) {
+    TCNLoftIntersections Kept;
+    Kept.Add(7);
+    std::istringstream Text(B.Text);
+    ExpectMessage(B.Message, [&] { Kept.ReadDataFromFile(Text); });
+    EXPECT_TRUE(Kept.Contains(7)) << B.Text;
+  }
+}
+
+TEST(CNLoftCurvesTest, ASegmentIsCutByNewtonSearchesBetweenItsRealisationPoints) {
+  // A cubic arch from (0, 0, 0) to (9, 0, 0) rising to about Z = 2.
+  TCNLoftCurve Curve(TCNLoftPlane{lpY, 0});
+  Curve.Add(*LoftCubic({{0, 0, 0}, {3, 0, 2.7}, {6, 0, 2.7}, {9, 0, 0}}));
+  ASSERT_EQ(1, Curve.Count());
+  TCNLoftCurveSegment& Segment = *Curve.First();
+  ASSERT_NE(nullptr, Segment.RealisationPoints());
+  EXPECT_EQ(7, Segment.RealisationPoints()->Count()); // four Greville abscissae and three midpoints
+  EXPECT_EQ(0, Segment.SegmentIndex());
+  TCNIntersectionPoints Points;
+  Curve.Intersect(TMPlane{{0, 0, 1}, 1}, Points, esAny, 0);
+  ASSERT_EQ(2, Points.Count());
+  for (int I = 0; I < 2; ++I) {
+    EXPECT_NEAR(1, Points[I]->Z(), 1e-6);
+    EXPECT_EQ(&Curve, Points[I]->FCurve);
+    EXPECT_EQ(0, Points[I]->FBeadAddress.SegmentIndex);
+  }
+  TCNIntersectionPoints Aft;
+  Curve.Intersect(TMPlane{{0, 0, 1}, 1}, Aft, esAft, 4.5);
+  ASSERT_EQ(1, Aft.Count());
+  EXPECT_LT(Aft[0]->X(), 4.5);
+  // An arch whose top lies between two realisation points: the plane just below the top crosses
+  // the curve twice within that pair, and the searches from both ends find both crossings.
+  TCNLoftCurve Leaning;
+  Leaning.Add(*LoftCubic({{0, 0, 0}, {3, 0, 3}, {6, 0, 1.5}, {9, 0, 0}}));
+  TCNIntersectionPoints Twice;
+  Leaning.Intersect(TMPlane{{0, 0, 1}, 1.7}, Twice, esAny, 0);
+  ASSERT_EQ(2, Twice.Count());
+  EXPECT_NEAR(1.7, Twice[0]->Z(), 1e-6);
+  EXPECT_NEAR(1.7, Twice[1]->Z(), 1e-6);
+  EXPECT_GT(std::fabs(Twice[0]->X() - Twice[1]->X()), 0.5);
+  TCNIntersectionPoints Over;
+  Leaning.Intersect(TMPlane{{0, 0, 1}, 1.75}, Over, esAny, 0);
+  EXPECT_EQ(0, Over.Count());
+  // Nothing above it.
+  TCNIntersectionPoints Above;
+  Curve.Intersect(TMPlane{{0, 0, 1}, 3}, Above, esAny, 0);
+  EXPECT_EQ(0, Above.Count());
+}
+
+TEST(CNLoftCurvesTest, NearestPointPrefersSegmentEndsThenSearches) {
+  TCNLoftCurve Curve;
+  Curve.Add(*LoftCubic({{0, 0, 0}, {3, 0, 2.7}, {6, 0, 2.7}, {9, 0, 0}}));
+  TCNIntersectionPoints Points;
+  Curve.NearestPointToPoint({9, 0, 0.00005}, Points, nullptr);
+  ASSERT_EQ(1, Points.Count());
+  EXPECT_EQ(Curve.First()->Curve().MaxT(), Points[0]->FBeadAddress.T);
+  Curve.NearestPointToPoint({4.5, 0, 5}, Points, nullptr);
+  ASSERT_EQ(2, Points.Count());
+  EXPECT_NEAR(4.5, Points[1]->X(), 1e-4);
+  EXPECT_NEAR(2.025, Points[1]->Z(), 1e-4);
+  TCNLoftCurve Empty;
+  Empty.NearestPointToPoint({0, 0, 0}, Points, nullptr);
+  EXPECT_EQ(2, Points.Count());
+}
+
+TEST(CNLoftCurvesTest, ALoftCurveOfANetworkCurveCutsThroughIt) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Net = CrossnetAddCurve(Manager, "N", {{0, 0, 0}, {4, 1, 0}, {8, 0, 0}});
+  Net->Update();
+  TCNLoftCurve Loft(*Net);
+  EXPECT_EQ(ltCNPlane, Loft.CurveType());
+  EXPECT_EQ(Net, Loft.CNCurve());
+  EXPECT_EQ(Net->Segments().Count(), Loft.Count());
+  TCNIntersectionPoints Points;
+  Loft.Intersect(TMPlane{{1, 0, 0}, 2}, Points, esAny, 0);
+  ASSERT_EQ(1, Points.Count());
+  EXPECT_EQ(Net, Points[0]->FCurve);
+  EXPECT_NEAR(2, Points[0]->X(), 1e-6);
+  // Cut in its own plane, it gives nothing.
+  TCNIntersectionPoints InPlane;
+  Loft.Intersect(TMPlane{{0, 0, 1}, 0}, InPlane, esAny, 0);
+  EXPECT_EQ(0, InPlane.Count());
+  Loft.Transform(TranslationMatrix(0, 0, 1));
+  EXPECT_EQ(nullptr, Loft.CNCurve());
+  EXPECT_NEAR(1, Loft.Size().MinZ, 1e-9);
+}
+
+TEST(CNLoftCurvesTest, TransformsMoveTheLoftPlaneAndTheSegments) {
+  TCNLoftCurve Curve(TCNLoftPlane{lpX, 2});
+  Curve.Add(*LoftCubic({{2, 0, 0}, {2, 1, 1}, {2, 2, 1}, {2, 3, 0}}));
+  Curve.Transform([](const TMVector& P) { return TMVector{P.X + 1, P.Y, 2 * P.Z}; });
+  EXPECT_EQ(3.0, Curve.LoftPlane().Offset);
+  EXPECT_NEAR(3, Curve.Size().MinX, 1e-12);
+  EXPECT_NEAR(2, Curve.Size().MaxZ, 1e-12);
+  ExpectVector({1, 0, 0}, Curve.Plane().Normal);
+  TCNIntersectionPoints Points;
+  Curve.Intersect(TMPlane{{0, 1, 0}, 1.5}, Points, esAny, 0);
+  ASSERT_EQ(1, Points.Count());
+  EXPECT_NEAR(3, Points[0]->X(), 1e-9);
+  TCNLoftCurve Copy;
+  Copy.Assign(Curve);
+  EXPECT_EQ(ltLoftPlane, Copy.CurveType());
+  EXPECT_EQ(1, Copy.Count());
+  EXPECT_NE(&Curve.First()->Curve(), &Copy.First()->Curve());
+}
+
+TEST(CNLoftCurvesTest, PickingNeedsADrawnCurve) {
+  TCNLoftCurve Curve;
+  Curve.Add(*LoftCubic({{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}}));
+  hulvane::testing::RecordingGraphics View;
+  EXPECT_EQ(1e33, Curve.SelectByPoint(TPoint{0, 0}, View, false));
+  EXPECT_FALSE(Curve.SelectByRegion(TRect{-100, -100, 100, 100}, View, true));
+  Curve.Draw(View, true);
+  EXPECT_EQ(1, View.Count(hulvane::testing::RecordingGraphics::kStrip));
+  // The mirrored image at Y = -1 is the one under the cursor.
+  const TPoint Mirror = View.WorldToScreen(1.5, -1, 0);
+  EXPECT_NEAR(0, Curve.SelectByPoint(Mirror, View, true), 1);
+  EXPECT_GT(Curve.SelectByPoint(Mirror, View, false), 15);
+  TCNLoftCurves None;
+  EXPECT_EQ(1e33, None.SelectByPoint(Mirror, View, true));
+  int Requests = 0;
+  Curve.First()->FCurvatureModelSizeRequest = [&](TCurveAnalysis&, TMaxMin& ASize) {
+    ++Requests;
+    ASize.Add(TMVector{0, 0, 0});
+    ASize.Add(TMVector{10, 10, 10});
+  };
+  Curve.DrawCurvature(View);
+  EXPECT_GT(View.Items.size(), 1u);
+  EXPECT_GT(Requests, 0);
+  std::ostringstream Blocks;
+  Curve.WriteDataToFile(Blocks);
+  EXPECT_EQ(0u, Blocks.str().find("[TBSpline]\n"));
+  EXPECT_EQ('\n', Blocks.str().back());
+}
+
+class LoftCountedCurve : public TCNLoftCurve {
+public:
+  explicit LoftCountedCurve(int& ACounter) : FCounter(ACounter) {}
+  ~LoftCountedCurve() override { ++FCounter; }
+
+private:
+  int& FCounter;
+};
+
+TEST(CNLoftCurvesTest, OnlyTheCurveListFreesItsCurves) {
+  int Freed = 0;
+  LoftCountedCurve Kept(Freed);
+  TCNLoftCurves Plain;
+  Plain.Add(&Kept);
+  Plain.Clear();
+  EXPECT_EQ(0, Plain.Count());
+  EXPECT_EQ(0, Freed);
+  TCNLoftCurveList Owning;
+  Owning.Add(new LoftCountedCurve(Freed));
+  Owning.Add(new LoftCountedCurve(Freed));
+  Owning.Clear();
+  EXPECT_EQ(2, Freed);
+  Owning.Add(new LoftCountedCurve(Freed));
+}
+
+TEST(CNLoftCurvesTest, LoftPlaneTexts) {
+  EXPECT_EQ(lpX, StringToLoftPlaneType("GenerationSections"));
+  EXPECT_EQ(lpY, StringToLoftPlaneType("buttocks"));
+  EXPECT_EQ(lpZ, StringToLoftPlaneType("anything"));
+  EXPECT_EQ("Waterlines", LoftPlaneTypeToString(lpZ));
+  const TMPlane Plane = LoftPlaneToPlane({lpY, 2.5});
+  ExpectVector({0, 1, 0}, Plane.Normal);
+  EXPECT_EQ(2.5, Plane.Offset);
+}
+
+// The smallest loft surface: its families are plain lists and its sections come from its curves.
+class LoftTestSurface : public TCNLoftSurface {
+public:
+  LoftTestSurface() : FCurves(this) {}
+  ~LoftTestSurface() override { FCurves.Clear(); }
+  TCNCurveReferences& Curves() override { return FCurves; }
+  TMaxMin Size() override { return FCurves.Size(); }
+  TCNLoftCurves& SectionCurves() override { return FSections; }
+  TCNLoftCurves& ButtockCurves() override { return FButtocks; }
+  TCNLoftCurves& WaterlineCurves() override { return FWaterlines; }
+  std::unique_ptr<TPolyline> GenerateSection(double X) override {
+    TCNIntersectionPoints Points;
+    Intersect(LoftPlaneToPlane({lpX, X}), Points);
+    return Points.Polyline();
+  }
+  void Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) override {
+    APoints.Intersect(FCurves, APlane, nullptr);
+  }
+
+private:
+  TCNCurveReferences FCurves;
+  TCNLoftCurveList FSections, FButtocks, FWaterlines;
+};
+
+TEST(CNLoftCurvesTest, ALoftSurfaceIsANodeOverItsCurves) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetAddCurve(Manager, "C", {{0, 0, 0}, {10, 1, 0}});
+  auto* Surface = Manager.Add<LoftTestSurface>("Loft");
+  Surface->Curves().Add(Curve);
+  EXPECT_TRUE(Surface->InheritsFrom(TCNLoftSurface::ClassInfo));
+  EXPECT_TRUE(Curve->IsDescendant(Surface));
+  std::unique_ptr<TPolyline> Section = Surface->GenerateSection(5);
+  ASSERT_NE(nullptr, Section);
+  EXPECT_NEAR(0.5, Section->GetPoint(0)->Y, 1e-6);
+  EXPECT_EQ(0, Surface->SectionCurves().Count());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generator segments
+
+// The chain is taken as given.
+class LoftGivenChain : public TCNLoftGeneratorSegments {
+public:
+  using TCNLoftGeneratorSegments::TCNLoftGeneratorSegments;
+  void PreparePoints(TCNIntersectionPoints*) override {}
+};
+
+TEST(CNLoftGeneratorTest, TwoTangentPointsGiveACubicWithArcHandles) {
+  TCNIntersectionPoints Points;
+  Points.Add(TMVector{0, 0, 0})->SetTangent({0, 1, 0});
+  Points.Add(TMVector{4, 0, 0})->SetTangent({0, 1, 0});
+  TCNLoftGeneratorSegments Segments(&Points);
+  Segments.Update();
+  ASSERT_EQ(1, Segments.Count());
+  TBSpline* Curve = Segments[0]->Curve();
+  ASSERT_NE(nullptr, Curve);
+  EXPECT_EQ(4, Curve->Order());
+  ASSERT_EQ(4, Curve->Count());
+  // The chain may run either way; the handles stand on the ends along the tangents.
+  const double Handle = 0.390322943 * 4;
+  const TMVector P0 = ControlPoint(*Curve, 0), P3 = ControlPoint(*Curve, 3);
+  EXPECT_EQ(4, std::fabs(P3.X - P0.X));
+  ExpectVector({P0.X, Handle, 0}, ControlPoint(*Curve, 1), 1e-12);
+  ExpectVector({P3.X, Handle, 0}, ControlPoint(*Curve, 2), 1e-12);
+  ExpectVector({0, 1, 0}, Segments[0]->StartTangent(), 1e-12);
+  ExpectVector({0, 1, 0}, Segments[0]->EndTangent(), 1e-12);
+  hulvane::testing::RecordingGraphics View;
+  Segments.DrawPolygon(View);
+  EXPECT_EQ(4, View.Count(hulvane::testing::RecordingGraphics::kHandle));
+  std::ostringstream Blocks;
+  Segments.WriteDataToFile(Blocks);
+  EXPECT_EQ(0u, Blocks.str().find("[TBSpline]\n"));
+  // One tangent end: order 3.
+  Points.Last()->FPointType = ipPoint;
+  Segments.UpdateSegments();
+  EXPECT_EQ(3, Segments[0]->Curve()->Order());
+}
+
+TEST(CNLoftGeneratorTest, RelaxedPointsTakeTheSideTheChainLeavesBy) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Ribbon = CrossnetAddCurve(Manager, "R", {{0, 0, 0}, {0, 1, 0}});
+  Ribbon->SetRibbonTangentType(rtcRelaxedXin);
+  struct Case {
+    double NextX;
+    TCNIntersectionPointType Expected;
+  };
+  const Case Cases[] = {{-1, ipRelaxedOut}, {3, ipRelaxedIn}, {1, ipPoint}};
+  for (const Case& C : Cases) {
+    TCNIntersectionPoints Points;
+    Points.Add(TMVector{1, 0, 0});
+    TCNIntersectionPoint* Relaxed = Points.Add(TMVector{0.5, 0.5, 0});
+    Relaxed->FCurve = Ribbon;
+    Points.Add(TMVector{C.NextX, 1, 0});
+    LoftGivenChain Segments(&Points);
+    Segments.Update();
+    EXPECT_EQ(C.Expected, Relaxed->FPointType) << C.NextX;
+    EXPECT_EQ(C.Expected == ipPoint ? 1 : 2, Segments.Count());
+  }
+}
+
+TEST(CNLoftGeneratorTest, StretchesOutsideTheSurfaceAreLeftOut) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Edge = CrossnetAddCurve(Manager, "E", {{0, 5, 0}, {1, 5, 0}});
+  Edge->SetCurveOptions(TCNCurveOptions{coSurfaceBoundary});
+  TCNIntersectionPoints Points;
+  for (int I = 0; I < 9; ++I) {
+    TCNIntersectionPoint* P = Points.Add(TMVector{double(I), 1, 0.1 * I * I});
+    if (I % 2 == 1) P->FCurve = Edge; // boundary points at 1, 3, 5 and 7
+  }
+  Points[0]->FCurve = Edge; // the first point is never counted
+  LoftGivenChain Segments(&Points);
+  Segments.Update();
+  ASSERT_EQ(3, Segments.Count());
+  EXPECT_EQ(0, Segments[0]->FStartIndex);
+  EXPECT_EQ(1, Segments[0]->FEndIndex);
+  EXPECT_EQ(3, Segments[1]->FStartIndex);
+  EXPECT_EQ(5, Segments[1]->FEndIndex);
+  EXPECT_EQ(7, Segments[2]->FStartIndex);
+  EXPECT_EQ(8, Segments[2]->FEndIndex);
+  EXPECT_EQ(nullptr, Segments[1]->LastSegment());
+  // Without the sequence the boundary points do not cut the chain.
+  Segments.SetRespectBoundarySequence(false);
+  Segments.Update();
+  EXPECT_EQ(1, Segments.Count());
+}
+
+TEST(CNLoftGeneratorTest, SegmentsWithoutCurvesGiveAnEmptyLoftCurve) {
+  TCNIntersectionPoints One;
+  One.Add(TMVector{1, 2, 3});
+  std::unique_ptr<TCNLoftCurve> Curve = GenerateLoftCurve({lpZ, 3}, One);
+  ASSERT_NE(nullptr, Curve);
+  EXPECT_EQ(0, Curve->Count());
+  EXPECT_EQ(lpZ, Curve->LoftPlane().Normal);
+  TCNLoftCurveList List;
+  AddLoftCurve({lpZ, 3}, One, List);
+  EXPECT_EQ(1, List.Count());
+  TCNLoftGeneratorSegments Nothing(&One);
+  Nothing.Update();
+  EXPECT_EQ(nullptr, Nothing.GenerateCNCurve(ptX, true, false));
+}
+
+TEST(CNLoftGeneratorTest, AChainBecomesALoftCurveOrANetworkCurveTiedToItsSources) {
+  CrossnetFakeManager Manager;
+  TCNCurve* L1 = CrossnetAddCurve(Manager, "L1", {{0, 0, 0}, {10, 0, 0}});
+  TCNCurve* L2 = CrossnetAddCurve(Manager, "L2", {{0, 1, 1}, {5, 1, 1}, {10, 1, 1}});
+  TCNCurve* L3 = CrossnetAddCurve(Manager, "L3", {{0, 2, 3}, {10, 2.5, 3}});
+  TCNInterpolateConstraint::Class().AddConstraint(*L2, 1, true);
+  TCNNodeList Nodes{L1, L2, L3};
+  for (TCNCurve* C : {L1, L2, L3}) C->Update();
+  TCNIntersectionPoints Points;
+  Points.Intersect(Nodes, TMPlane{{1, 0, 0}, 5}, nullptr);
+  ASSERT_EQ(3, Points.Count());
+  std::unique_ptr<TCNLoftCurve> Loft = GenerateLoftCurve({lpX, 5}, Points);
+  ASSERT_NE(nullptr, Loft);
+  ASSERT_EQ(1, Loft->Count());
+  EXPECT_EQ(50, Loft->First()->Curve().Segments());
+  EXPECT_NEAR(5, Loft->Size().MinX, 1e-9);
+
+  TCNLoftGeneratorSegments Segments(&Points);
+  Segments.Update();
+  std::unique_ptr<TCNCurve> Curve = Segments.GenerateCNCurve(ptX, true, false);
+  ASSERT_NE(nullptr, Curve);
+  ASSERT_EQ(3, Curve->Count());
+  ASSERT_NE(nullptr, Curve->Constraints().Plane());
+  EXPECT_EQ(ptX, Curve->Constraints().Plane()->PlaneType());
+  EXPECT_TRUE(Curve->Constraints().IsCubicSpline());
+  EXPECT_TRUE(Curve->CurveOptions().Contains(coFitChordLength));
+  int Tied = 0;
+  for (int I = 0; I < 3; ++I) {
+    auto* Ref = dynamic_cast<TCNCurveReferencePoint*>(Curve->GetPoint(I));
+    ASSERT_NE(nullptr, Ref) << I;
+    EXPECT_TRUE(Ref->ReferencedCurve() == L1 || Ref->ReferencedCurve() == L2 || Ref->ReferencedCurve() == L3);
+    if (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(Ref)) {
+      EXPECT_EQ(L2, Vertex->ReferencedCurve());
+      EXPECT_EQ(1, Vertex->PointIndex());
+    }
+    ++Tied;
+  }
+  EXPECT_EQ(3, Tied);
+  // Loose, and a rotated plane needs both ends on the network by vertex: none here.
+  std::unique_ptr<TCNCurve> Loose = Segments.GenerateCNCurve(ptRoll, false, false);
+  EXPECT_EQ(nullptr, Loose->Constraints().Plane());
+  EXPECT_EQ(nullptr, dynamic_cast<TCNReferencePoint*>(Loose->GetPoint(0)));
+}
+
+TEST(CNLoftGeneratorTest, DeletingASegmentCutsItsLinks) {
+  TCNIntersectionPoints Points;
+  for (int I = 0; I < 5; ++I) Points.Add(TMVector{double(I), 1, 0.1 * I * I});
+  Points[2]->SetTangent({1, 0, 0});
+  LoftGivenChain Segments(&Points);
+  Segments.Update();
+  ASSERT_EQ(2, Segments.Count());
+  TCNIntersectionSegment* Second = Segments[1];
+  EXPECT_EQ(Segments[0], Second->LastSegment());
+  EXPECT_EQ(1, Second->GetIndex());
+  Segments.Delete(0);
+  EXPECT_EQ(nullptr, Segments[0]->LastSegment());
+  EXPECT_EQ(3, Segments[0]->Count());
+  EXPECT_NEAR(4, Segments[0]->Size().MaxX, 1e-9);
+}
+
+TEST(CNLoftGeneratorTest, AskingForATangentWhileTheCurveIsMadeIsAnError) {
+  class Reentrant : public TCNIntersectionSegment {
+  public:
+    using TCNIntersectionSegment::TCNIntersectionSegment;
+    void GenerateCurve() override { StartTangent(); }
+  };
+  TCNIntersectionPoints Points;
+  Points.Add(TMVector{0, 0, 0});
+  Points.Add(TMVector{1, 0, 0});
+  Reentrant Segment(&Points, 0, 1);
+  std::string Message = MessageOf([&] { Segment.Update(); });
+  EXPECT_NE(std::string::npos, Message.find(".GetStartTangent - Trying to get tangent while curve is calculating, rentrant code"))
+      << Message;
+  EXPECT_FALSE(Segment.FUpdating);
+  EXPECT_EQ(nullptr, Segment.Curve());
+}
+
+} // namespace
