@@ -1,6 +1,8 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
+#include "entities/curves/ui/AnnotationFrames.h"
 #include "entities/curves/ui/CBSplineFrame.h"
+#include "entities/curves/ui/CircleFrames.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlineFrame.h"
 #include "entities/curves/ui/PlistFrame.h"
@@ -13,6 +15,8 @@ void RegisterCurveEntityFrames() {
   RegisterCBSplineFrame();
   RegisterLeastSquaresFitFrame();
   RegisterPlistFrame();
+  RegisterCircleFrames();
+  RegisterAnnotationFrames();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
 }
 
