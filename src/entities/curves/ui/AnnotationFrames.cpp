@@ -66,7 +66,8 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   ZtGrid1->FloatFormat().SetDigits(3);
   ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
                       GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
-  ZtGrid1->setMinimumHeight(24 * Rows + 4);
+  // Every row shows, with room for the frame and a scroll bar.
+  ZtGrid1->setMinimumHeight(ZtGrid1->RowHeight() * Rows + 26);
   PointsLayout->addWidget(ZtGrid1);
   FLayout->addWidget(ZtGroupBox2);
 

@@ -47,6 +47,8 @@ TZtGrid* CircleFramePointGrid(QWidget* Parent, int ARows) {
   Grid->FloatFormat().SetDigits(3);
   Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
                    GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  // Every row shows, with room for the frame and a scroll bar.
+  Grid->setMinimumHeight(Grid->RowHeight() * ARows + 26);
   return Grid;
 }
 
@@ -55,7 +57,8 @@ void CircleFrameHeader(TZtGrid* Grid, const std::vector<std::string>& ARowNames)
   Grid->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
   Grid->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
   if (Grid->RowCount() != static_cast<int>(ARowNames.size()) + 1) Grid->SetRowCount(static_cast<int>(ARowNames.size()) + 1);
-  Grid->GetColumn(0).SetWidth(40);
+  // Wide enough for "Centre" and "Middle" in the grid's font.
+  Grid->GetColumn(0).SetWidth(52);
   Grid->GetColumn(0).SetAlignment(laLeftJustify);
   for (size_t I = 0; I < ARowNames.size(); ++I)
     Grid->GetCell(0, static_cast<int>(I) + 1).SetValue(TZtGridValue(ARowNames[I]));
@@ -103,7 +106,6 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   ZtGrid1 = CircleFramePointGrid(ZtGroupBox2, 2);
-  ZtGrid1->setMinimumHeight(52);
   PointsLayout->addWidget(ZtGrid1);
   Layout->addWidget(ZtGroupBox2);
 
@@ -210,7 +212,6 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   ZtGrid1 = CircleFramePointGrid(ZtGroupBox2, 4);
-  ZtGrid1->setMinimumHeight(96);
   PointsLayout->addWidget(ZtGrid1);
   Layout->addWidget(ZtGroupBox2);
   Layout->addStretch(1);
