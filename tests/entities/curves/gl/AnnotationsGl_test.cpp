@@ -36,7 +36,7 @@ TEST(AnnotationsGl, DimensionsAndLeaderInARealView) {
   Angle.End2()->XYZ(-8, 6, 0);
   TGeoLeader Leader;
   Leader.StartPoint()->XYZ(4, 2, 0);
-  Leader.EndPoint()->XYZ(7, 5, 0);
+  Leader.EndPoint()->XYZ(8, 5, 0);
   Leader.SetText({"Deck at %Y", "second line"});
   for (TGeometry* G : std::initializer_list<TGeometry*>{&Linear, &Angle, &Leader}) G->Update(true);
   View.OnRedraw = [&](TOpenGLViewCore& Sender, IGraphics&) {
@@ -76,7 +76,7 @@ TEST(AnnotationsGl, DimensionsAndLeaderInARealView) {
   EXPECT_EQ(AnnotationInkNear(Image, AnnotationBoxAround({Vertex.X + 14, Vertex.Y - 14}, 3), Background), 0);
 
   // The leader: the arrow's line and the two lines of text right of the anchor.
-  const TPoint Anchor = View.WorldToScreen(TMVector{7, 5, 0});
+  const TPoint Anchor = View.WorldToScreen(TMVector{8, 5, 0});
   EXPECT_GT(AnnotationInkNear(Image, QRect(Anchor.X + 5, Anchor.Y - 40, 100, 40), Background), 40);
   const TPoint Tip = View.WorldToScreen(TMVector{4, 2, 0});
   EXPECT_GT(AnnotationInkNear(Image, AnnotationBoxAround(Tip, 4), Background), 5);
