@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entities/curves/CurveFixtures.h"
+#include "entities/curves/GeoCircle.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtWinTools.h"
@@ -338,6 +339,28 @@ TEST_F(Annotations, CreatorsMakeTheAnnotationsFromTheClicks) {
   Angles->ResetOperation(dfrFinish);
   ASSERT_EQ(Doc.Count(), 2);
   EXPECT_NE(dynamic_cast<TGeoAngularDimension*>(Doc.GetObject(1)), nullptr);
+}
+
+TEST_F(Annotations, CreationCommandsStartTheirCreators) {
+  struct Case {
+    const char* Command;
+    const TClassDescriptor& Creator;
+  };
+  const Case Cases[] = {{"cmdCreateTGeoLinearDimension", TGeoLinearDimensionCreator::ClassInfo},
+                        {"cmdCreateTGeoAngularDimension", TGeoAngularDimensionCreator::ClassInfo},
+                        {"cmdCreateTGeoLeader", TGeoLeaderCreator::ClassInfo},
+                        {"cmdCreateCircleCentreRadius", TGeoCircleCentreRadiusCreator::ClassInfo},
+                        {"cmdCreateCircleThrough3Points", TGeoCircle3PointsCreator::ClassInfo},
+                        {"cmdCreateTGeoArc", TGeoArcCreator::ClassInfo}};
+  for (const Case& C : Cases) {
+    Doc.Command(C.Command);
+    TGeometryFrameObject* Editor = Doc.OperationEditor();
+    ASSERT_NE(Editor, nullptr) << C.Command;
+    EXPECT_TRUE(Editor->InheritsFrom(C.Creator)) << C.Command;
+    static_cast<TGeoDraggableCreator*>(Editor)->ResetOperation(dfrFinish);
+    Doc.FreeEditors();
+  }
+  EXPECT_EQ(Doc.Count(), 0);
 }
 
 } // namespace
