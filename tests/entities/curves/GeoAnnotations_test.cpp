@@ -249,6 +249,12 @@ TEST_F(Annotations, LeaderBlockKeepsItsLinesAndRefusesBadCounts) {
   std::istringstream In(Saved.substr(Saved.find('\n') + 1));
   Loaded.Load(In);
   EXPECT_EQ(Loaded.Text(), (std::vector<std::string>{"Frame %X", "", "end"}));
+  // A copy (as undo and the copy command make it) has the points and the typed text.
+  const std::unique_ptr<TGeometry> Copy = Leader.Copy();
+  auto* Copied = dynamic_cast<TGeoLeader*>(Copy.get());
+  ASSERT_NE(Copied, nullptr);
+  EXPECT_EQ(Copied->Text(), Leader.Text());
+  EXPECT_DOUBLE_EQ(Copied->EndPoint()->Z, 6);
 
   // No text: an arrow only.
   TGeoLeader Bare;

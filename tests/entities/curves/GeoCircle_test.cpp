@@ -107,6 +107,11 @@ TEST_F(CircleEntity, BlockWritesAndReadsTheCentreMarkKey) {
   Circle.SetDrawCentre(true);
   std::ostringstream Out;
   Circle.Save(Out);
+  const std::unique_ptr<TGeometry> Copy = Circle.Copy();
+  auto* Copied = dynamic_cast<TGeoCircle*>(Copy.get());
+  ASSERT_NE(Copied, nullptr);
+  EXPECT_TRUE(Copied->DrawCentre());
+  EXPECT_NEAR(Copied->Circle().Radius(), 2, 1e-12);
   EXPECT_EQ(Out.str(),
             "[TCircle]\r\nRadius=2\r\nCentre=(0,0,0)\r\nNormal=(0,0,1)\r\nName=Port\r\nDrawCentre=True\r\n\r\n");
 
