@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ObjectBase.h"
 #include "kernel/Curve.h"
 
 namespace hulvane {
@@ -21,8 +22,12 @@ void DrawArc(const TMArc& Arc, IGraphics& View);
 
 class TArc;
 
-class TCircle {
+// Both are objects of the entity data (".geo" block tags "TCircle" and "TArc").
+class TCircle : public TObject {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TCircle", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   // Five points at the origin.
   TCircle();
   explicit TCircle(const TMCircle& ACircle);
@@ -76,8 +81,11 @@ private:
   std::array<std::unique_ptr<TRPoint>, 5> FPoints;
 };
 
-class TArc {
+class TArc : public TObject {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TArc", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   // Three points at the origin.
   TArc();
   // Start, middle and end point.

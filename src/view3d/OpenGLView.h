@@ -143,6 +143,11 @@ public:
   virtual void SetSmoothLines(bool /*On*/) {}
   // Alpha blending (source alpha, one minus source alpha) of what follows.
   virtual void SetBlending(bool /*On*/) {}
+  // The enabled capabilities saved and brought back (pairs nest); in between face culling may be
+  // switched, so that texts drawn as quads show from either side.
+  virtual void PushEnableState() {}
+  virtual void PopEnableState() {}
+  virtual void SetFaceCulling(bool /*On*/) {}
   virtual void PushModelView() {}
   // The model-view matrix multiplied by M: what follows is drawn transformed by M.
   virtual void MultModelView(const TMMatrix& /*M*/) {}

@@ -186,6 +186,19 @@ void TOpenGLViewCore::SetBlending(bool On) {
   }
 }
 
+void TOpenGLViewCore::PushEnableState() {
+  if (Current()) glPushAttrib(GL_ENABLE_BIT);
+}
+
+void TOpenGLViewCore::PopEnableState() {
+  if (Current()) glPopAttrib();
+}
+
+void TOpenGLViewCore::SetFaceCulling(bool On) {
+  if (!Current()) return;
+  On ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+}
+
 void TOpenGLViewCore::PushModelView() {
   if (!Current()) return;
   glMatrixMode(GL_MODELVIEW);

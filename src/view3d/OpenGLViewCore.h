@@ -159,6 +159,9 @@ public:
   void SetLineWidth(float Width) override;
   void SetSmoothLines(bool On) override;
   void SetBlending(bool On) override;
+  void PushEnableState() override;
+  void PopEnableState() override;
+  void SetFaceCulling(bool On) override;
   void PushModelView() override;
   void MultModelView(const TMMatrix& M) override;
   void PopModelView() override;

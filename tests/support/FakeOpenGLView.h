@@ -104,6 +104,9 @@ public:
   void SetLineWidth(float Width) override { DrawState.push_back("LineWidth " + std::to_string(int(Width))); }
   void SetSmoothLines(bool On) override { DrawState.push_back(On ? "Smooth on" : "Smooth off"); }
   void SetBlending(bool On) override { DrawState.push_back(On ? "Blend on" : "Blend off"); }
+  void PushEnableState() override { DrawState.push_back("PushEnable"); }
+  void PopEnableState() override { DrawState.push_back("PopEnable"); }
+  void SetFaceCulling(bool On) override { DrawState.push_back(On ? "Cull on" : "Cull off"); }
   void PushModelView() override { DrawState.push_back("Push"); }
   void MultModelView(const TMMatrix& M) override {
     DrawState.push_back("Mult");

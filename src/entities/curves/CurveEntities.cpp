@@ -1,7 +1,9 @@
 #include "entities/curves/CurveEntities.h"
 
 #include "entities/curves/BSplineKnotOperations.h"
+#include "entities/curves/GeoAnnotations.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoCircle.h"
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPList.h"
@@ -32,6 +34,14 @@ void RegisterCurveEntityClasses() {
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());
   RegisterGeometryClass(GeoPointListClass());
+  RegisterGeometryClass(GeoCircleClass());
+  RegisterGeometryClass(GeoArcClass());
+  // A "[TDimension]" block of an older document is read by the loader, which hands its linear
+  // dimension to the list.
+  RegisterGeometryClass(GeoLinearDimensionClass());
+  RegisterGeometryClass(GeoOldDimensionLoaderClass());
+  RegisterGeometryClass(GeoAngularDimensionClass());
+  RegisterGeometryClass(GeoLeaderClass());
 }
 
 } // namespace hulvane

@@ -1,7 +1,9 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
+#include "entities/curves/ui/AnnotationFrames.h"
 #include "entities/curves/ui/CBSplineFrame.h"
 #include "entities/curves/ui/KnotForms.h"
+#include "entities/curves/ui/CircleFrames.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlaneFrames.h"
 #include "entities/curves/ui/PlineFrame.h"
@@ -18,6 +20,8 @@ void RegisterCurveEntityFrames() {
   RegisterPlistFrame();
   RegisterPlaneFrames();
   RegisterPointListFrame();
+  RegisterCircleFrames();
+  RegisterAnnotationFrames();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
   RegisterKnotDialogs();
 }
