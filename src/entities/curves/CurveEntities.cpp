@@ -1,7 +1,9 @@
 #include "entities/curves/CurveEntities.h"
 
+#include "entities/curves/Compartment.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoCSpline.h"
+#include "entities/curves/GeoContours.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
@@ -25,6 +27,8 @@ void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());
+  RegisterCompartmentMacroReaders();
+  RegisterGeometryClass(GeoContoursClass());
 }
 
 } // namespace hulvane
