@@ -1,6 +1,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
 #include "entities/curves/ui/CBSplineFrame.h"
+#include "entities/curves/ui/ContourForm.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlineFrame.h"
 #include "entities/curves/ui/PlistFrame.h"
@@ -13,6 +14,7 @@ void RegisterCurveEntityFrames() {
   RegisterCBSplineFrame();
   RegisterLeastSquaresFitFrame();
   RegisterPlistFrame();
+  RegisterContourDialogs();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
 }
 
