@@ -390,9 +390,15 @@ void CreateCompartment(TMacroFile& Macro, TGeometryList& GeoList) {
     } else if (ContainsWord("REFLECT", Line)) {
       Definition.SetReflectName(CompartmentRestOfLine(Line));
     } else if (ContainsWord("SECTIONS", Line)) {
-      const int Sections = StrToInt(ExtractWord(Line, 2));
+      int Sections = 0;
+      try {
+        Sections = StrToInt(ExtractWord(Line, 2));
+      } catch (const Exception& E) {
+        Macro.RaiseException(E.Message());
+      }
       if (Sections < 2) Macro.RaiseException("Must be 2 or more sections in a compartment");
-      // Every section is built and kept: a count beyond any real compartment costs memory only.
+      // Every section is built and kept: a count beyond any real compartment would only cost
+      // memory and time.
       if (Sections > MaxCompartmentSections)
         Macro.RaiseException("Must be at most " + std::to_string(MaxCompartmentSections) +
                              " sections in a compartment");

@@ -123,7 +123,7 @@ private:
 };
 
 // The most sections a compartment block may ask for.
-constexpr int MaxCompartmentSections = 10000;
+constexpr int MaxCompartmentSections = 1000;
 
 // The macro readers: the current line of the macro is the block's first line.
 void CreateCompartment(TMacroFile& Macro, TGeometryList& GeoList);

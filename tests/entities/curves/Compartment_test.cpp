@@ -234,7 +234,8 @@ TEST_F(CompartmentMacro, FaultsNameTheirLine) {
   };
   const Case Cases[] = {
       {"COMPARTMENT T\nSECTIONS 1\nEND\n", "Error: " + F + "(2): Must be 2 or more sections in a compartment"},
-      {"COMPARTMENT T\nSECTIONS 100000000\nEND\n", "Error: " + F + "(2): Must be at most 10000 sections in a compartment"},
+      {"COMPARTMENT T\nSECTIONS 100000000\nEND\n", "Error: " + F + "(2): Must be at most 1000 sections in a compartment"},
+      {"COMPARTMENT T\nSECTIONS five\nEND\n", "Error: " + F + "(2): 'FIVE' is not a valid integer value"},
       {"COMPARTMENT T\nBACK 0\nWIDTH 3\nEND\n", "Error: " + F + "(3): Unknown Command WIDTH"},
       {"\nCOMPARTMENT T\nBACK 0\n", "Error: " + F + "(2): No END for Compartment T"},
       {"COMPARTMENT T\nFIT NOSUCH\nEND\n", "Error: " + F + "(2): NOSUCH not found"},
