@@ -45,9 +45,7 @@ public:
     // The document hands a command to the entity its first word names; this one reaches the
     // stations only when that did not happen (there was no contour entity yet, or another
     // entity holds the name first).
-    const bool HadEntity = GeoList.GetObjectByName(ContoursEntityName) != nullptr &&
-                           dynamic_cast<TGeoContours*>(GeoList.GetObjectByName(ContoursEntityName)) != nullptr;
-    if (HadEntity) return;
+    if (dynamic_cast<TGeoContours*>(GeoList.GetObjectByName(ContoursEntityName)) != nullptr) return;
     TGeoContours::DocumentContours(GeoList)->Evaluate(ACommand);
   }
 };

@@ -58,9 +58,18 @@ protected:
 };
 
 TEST_F(GeoContoursTest, DocumentHoldsOneHiddenContoursEntity) {
+  // Whether contours can be drawn is asked without making the stations.
+  TGeoPList* List = AddSectionList({0, 1}, false);
+  List->SetDrawContours(true);
+  EXPECT_FALSE(List->DrawContours());
+  EXPECT_EQ(Doc.FindContours(), nullptr);
+  Doc.Delete(List);
+  ASSERT_EQ(Doc.Count(), 0);
+
   TContours* First = Doc.Contours();
   ASSERT_NE(First, nullptr);
   EXPECT_EQ(Doc.Contours(), First);
+  EXPECT_EQ(Doc.FindContours(), First);
   ASSERT_EQ(Doc.Count(), 1);
   auto* Entity = dynamic_cast<TGeoContours*>(Doc.GetObject(0));
   ASSERT_NE(Entity, nullptr);
