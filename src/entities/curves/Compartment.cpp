@@ -89,12 +89,14 @@ void TCompartmentBoundary::SetLimit(double Value) {
 
 TPolyline& TCompartmentBoundary::Shape() {
   if (!FShape) FShape = std::make_unique<TPolyline>();
+  FSortedValid = false;
   FBoundaryType = btShape;
   return *FShape;
 }
 
 void TCompartmentBoundary::Assign(const TPolyline& APolyline) {
   FShape = APolyline.Copy();
+  FSortedValid = false;
   FBoundaryType = btShape;
 }
 
@@ -102,6 +104,7 @@ void TCompartmentBoundary::Add(double X, double Y, double Z) { Shape().Add(X, Y,
 
 void TCompartmentBoundary::Clear() {
   FShape.reset();
+  FSortedValid = false;
   FBoundaryType = btNone;
 }
 
@@ -113,28 +116,41 @@ double TCompartmentBoundary::Interpolate(double X) const {
   if (FBoundaryType == btNone || (FBoundaryType == btShape && (!FShape || FShape->Count() == 0)))
     FCompartment->RaiseDefinitionError(PositionName() + " limit has not been defined");
   if (FBoundaryType == btValue) return FLimit;
-  // The points in X order; points at one X keep the order they were given in.
-  std::vector<std::pair<double, double>> Points;
-  Points.reserve(static_cast<size_t>(FShape->Count()));
-  for (const TRPoint* P : *FShape) Points.emplace_back(P->X, ShapeCoordinate(*P));
-  std::stable_sort(Points.begin(), Points.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  if (Points.size() == 1) return Points[0].second;
+  const std::vector<std::pair<double, double>>& Points = SortedShape();
+  const size_t N = Points.size();
+  if (N == 0) FCompartment->RaiseDefinitionError(PositionName() + " limit has not been defined");
+  if (N == 1) return Points[0].second;
   auto Through = [X](const std::pair<double, double>& A, const std::pair<double, double>& B) {
     if (A.first == B.first) return A.second;
     return A.second + (B.second - A.second) * (X - A.first) / (B.first - A.first);
   };
   if (X < Points.front().first) return Through(Points[0], Points[1]);
-  if (X > Points.back().first) return Through(Points[Points.size() - 2], Points[Points.size() - 1]);
-  // The last segment that holds X decides, so a shared vertex takes the later segment's value.
-  double Value = Points.front().second;
-  for (size_t K = 1; K < Points.size(); ++K) {
-    const auto& A = Points[K - 1];
-    const auto& B = Points[K];
-    if (A.first <= X && X <= B.first)
-      Value = A.first != B.first ? A.second + (B.second - A.second) * (X - A.first) / (B.first - A.first)
-                                 : (A.second + B.second) / 2;
+  if (X > Points.back().first) return Through(Points[N - 2], Points[N - 1]);
+  // The last segment that holds X decides, so a shared vertex takes the later segment's value:
+  // that is the segment ending at the first point beyond X (or the last segment).
+  const auto Beyond = std::upper_bound(Points.begin(), Points.end(), X,
+                                       [](double V, const std::pair<double, double>& P) { return V < P.first; });
+  const size_t K = std::min(static_cast<size_t>(Beyond - Points.begin()), N - 1);
+  const auto& A = Points[K - 1];
+  const auto& B = Points[K];
+  if (A.first == B.first) return (A.second + B.second) / 2;
+  return A.second + (B.second - A.second) * (X - A.first) / (B.first - A.first);
+}
+
+const std::vector<std::pair<double, double>>& TCompartmentBoundary::SortedShape() const {
+  if (!FSortedValid) {
+    // Points at one X keep the order they were given in.
+    FSorted.clear();
+    if (FShape) {
+      FSorted.reserve(static_cast<size_t>(FShape->Count()));
+      // A point without a finite X has no place along the length.
+      for (const TRPoint* P : *FShape)
+        if (std::isfinite(P->X)) FSorted.emplace_back(P->X, ShapeCoordinate(*P));
+    }
+    std::stable_sort(FSorted.begin(), FSorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    FSortedValid = true;
   }
-  return Value;
+  return FSorted;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,6 +359,7 @@ bool ReadCompartmentBoundary(const std::string& ALine, TCompartmentBoundary& Bou
     if (Text.empty()) continue;
     const double X = GeoList.ProcessValue(ExtractWord(Text, 1), Macro);
     const double V = GeoList.ProcessValue(ExtractWord(Text, 2), Macro);
+    if (!std::isfinite(X) || !std::isfinite(V)) Macro.RaiseException("Invalid boundary point " + Text);
     if (Kind == 2)
       Boundary.Add(X, 0, V);
     else

@@ -7,6 +7,8 @@
 // existing compartment. The result is a polyline list shown as a compartment.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
@@ -47,12 +49,17 @@ public:
 
 private:
   double ShapeCoordinate(const TRPoint& P) const;
+  // The shape's points as (X, value) in X order, made once per change of the shape: a boundary
+  // is asked at every section.
+  const std::vector<std::pair<double, double>>& SortedShape() const;
 
   TCompartmentDefinition* FCompartment;
   TCompartmentBoundaryPosition FPosition;
   TCompartmentBoundaryType FBoundaryType = btNone;
   std::unique_ptr<TPolyline> FShape;
   double FLimit = 0;
+  mutable std::vector<std::pair<double, double>> FSorted;
+  mutable bool FSortedValid = false;
 };
 
 class TCompartmentDefinition {
