@@ -346,7 +346,8 @@ void SetGeometryDrawSwitch(TGeometry& G, TGeomStyle Capability, TGeomState Switc
 
 bool TGeometry::ContoursAvailable() const {
   if (FOwner == nullptr) return false;
-  const TContours* Contours = FOwner->Contours();
+  // Asking must not make the document's stations: an empty set answers the same.
+  const TContours* Contours = FOwner->FindContours();
   return Contours != nullptr && !Contours->Empty();
 }
 

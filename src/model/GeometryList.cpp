@@ -101,6 +101,7 @@ void TGeometryList::SetProjectOptions(TProjectOptions Value) {
 }
 
 TContours* TGeometryList::GetContours() const { return nullptr; }
+TContours* TGeometryList::FindContours() const { return GetContours(); }
 TFrames* TGeometryList::GetFrames() const { return nullptr; }
 
 void TGeometryList::InsertEntity(TGeometry& AGeometry) {

@@ -45,6 +45,9 @@ public:
   virtual void SetEditObject(TGeometry* Value);
   virtual void SetProjectOptions(TProjectOptions Value);
   virtual TContours* GetContours() const;
+  // The contour stations when the list already holds them; never makes them (the base answers
+  // GetContours: a list that makes none on demand).
+  virtual TContours* FindContours() const;
   virtual TFrames* GetFrames() const;
   virtual void InsertEntity(TGeometry& AGeometry);
   virtual void RemoveEntity(TGeometry& AGeometry);

@@ -1,10 +1,12 @@
 #include "entities/curves/CurveEntities.h"
 
 #include "entities/curves/BSplineKnotOperations.h"
+#include "entities/curves/Compartment.h"
 #include "entities/curves/GeoAnnotations.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoCircle.h"
 #include "entities/curves/GeoCSpline.h"
+#include "entities/curves/GeoContours.h"
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
@@ -33,6 +35,8 @@ void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());
+  RegisterCompartmentMacroReaders();
+  RegisterGeometryClass(GeoContoursClass());
   RegisterGeometryClass(GeoPointListClass());
   RegisterGeometryClass(GeoCircleClass());
   RegisterGeometryClass(GeoArcClass());

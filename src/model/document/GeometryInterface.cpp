@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
+#include "kernel/Contours.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryMessages.h"
 #include "model/GeometrySettings.h"
@@ -311,6 +312,39 @@ IFrameScheme* TGeometryInterface::FrameScheme() {
   }
   auto* Owner = dynamic_cast<IFrameSchemeOwner*>(Frames);
   return Owner == nullptr ? nullptr : Owner->FrameScheme();
+}
+
+namespace {
+
+// The first entity of the list whose class is TGeoContours or descends from it.
+TGeometry* DocumentContoursEntity(const TGeometryList& AList) {
+  for (int I = 0; I < AList.Count(); ++I)
+    for (const TClassDescriptor* C = &AList.GetObject(I)->ClassType(); C != nullptr; C = C->Parent)
+      if (std::string_view(C->Name) == "TGeoContours") return AList.GetObject(I);
+  return nullptr;
+}
+
+} // namespace
+
+TContours* TGeometryInterface::FindContours() const {
+  TGeometry* Entity = DocumentContoursEntity(*this);
+  return Entity == nullptr ? nullptr : dynamic_cast<TContours*>(Entity->GetData());
+}
+
+TContours* TGeometryInterface::GetContours() const {
+  TGeometry* Entity = DocumentContoursEntity(*this);
+  if (Entity == nullptr) {
+    if (Clearing()) return nullptr;
+    // Made on first use, found by its class name: its block tag is the stations' ("TContours").
+    TGeometryClass ContoursClass = nullptr;
+    for (int I = 0; I < GeometryClasses().Count() && ContoursClass == nullptr; ++I)
+      if (GeometryClasses().GetClass(I)->ClassName() == "TGeoContours") ContoursClass = GeometryClasses().GetClass(I);
+    if (ContoursClass == nullptr) return nullptr;
+    // Asking for the stations changes nothing a user sees, but the entity that keeps them has to
+    // live in the list.
+    Entity = const_cast<TGeometryInterface*>(this)->Add(ContoursClass->Create());
+  }
+  return Entity == nullptr ? nullptr : dynamic_cast<TContours*>(Entity->GetData());
 }
 
 double TGeometryInterface::Evaluate(const std::string& AExpression) {

@@ -161,6 +161,10 @@ public:
   // The frame scheme of the first entity whose class is exactly TGeoFrames (one is made through
   // the registry when there is none); nullptr when that class is not registered.
   IFrameScheme* FrameScheme();
+  // The stations of the first entity that is a TGeoContours (one is made through the registry
+  // when there is none); nullptr when that class is not registered or the list is being cleared.
+  TContours* GetContours() const override;
+  TContours* FindContours() const override;
 
   // --- commands
   void Command(const std::string& S) override;

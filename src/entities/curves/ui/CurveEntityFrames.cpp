@@ -4,6 +4,7 @@
 #include "entities/curves/ui/CBSplineFrame.h"
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/curves/ui/CircleFrames.h"
+#include "entities/curves/ui/ContourForm.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlaneFrames.h"
 #include "entities/curves/ui/PlineFrame.h"
@@ -22,6 +23,7 @@ void RegisterCurveEntityFrames() {
   RegisterPointListFrame();
   RegisterCircleFrames();
   RegisterAnnotationFrames();
+  RegisterContourDialogs();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
   RegisterKnotDialogs();
 }

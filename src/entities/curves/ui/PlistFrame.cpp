@@ -383,7 +383,7 @@ void TPlistFrame::CopyValuesCoordinateClick() {
 
 void TPlistFrame::ContoursToggled(bool AChecked) {
   if (FUpdating || FEntity == nullptr) return;
-  if (AChecked && FEntity->Owner() != nullptr && FEntity->Owner()->Contours() == nullptr)
+  if (AChecked && FEntity->Owner() != nullptr && !FEntity->ContoursAvailable())
     FEntity->Owner()->Command("Contours.EditContours");
   FEntity->SetDrawContours(AChecked);
 }
