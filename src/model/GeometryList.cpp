@@ -43,6 +43,28 @@ void SetTransformTopologyHook(TTransformTopologyHook AHook) {
 }
 
 TGeometryList* GeometryClipboard() { return GeometryClipboardSlot(); }
+
+TGeometry* ReplaceEntity(TGeometry& AOld, std::unique_ptr<TGeometry> ANew) {
+  TGeometryList* List = AOld.Owner();
+  if (List == nullptr || !ANew) return nullptr;
+  TGeometryUpdateOptions Options;
+  Options.Include(uoFinishEditing);
+  Options.Include(uoShowHourGlass);
+  List->BeginUpdate(Options);
+  TGeometry* Added = nullptr;
+  try {
+    AOld.DeleteSelf();
+    Added = List->Add(std::move(ANew));
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  const uint64_t Id = Added->SerialId();
+  List->EndUpdate(false);
+  for (int I = 0; I < List->Count(); ++I)
+    if (List->GetObject(I)->SerialId() == Id) return Added;
+  return nullptr;
+}
 void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = AList; }
 
 // ---------------------------------------------------------------------------------------------

@@ -236,6 +236,12 @@ private:
   int FIndex;
 };
 
+// Replaces AOld by ANew inside one update of AOld's list (editing finished, busy cursor shown);
+// the old entity leaves first, so that the new one can take its name. Answers the new entity, or
+// nullptr when AOld belongs to no list or the purge at the end of the update took the new entity
+// away because it was empty.
+TGeometry* ReplaceEntity(TGeometry& AOld, std::unique_ptr<TGeometry> ANew);
+
 // The program-wide copy buffer, made and freed by the application shell; nullptr until then.
 // Its entities never recompute their bounds and are never purged.
 TGeometryList* GeometryClipboard();

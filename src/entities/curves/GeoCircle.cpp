@@ -43,29 +43,11 @@ TGeometryUpdateOptions CircularReplaceOptions() {
   return Options;
 }
 
-// Inside one update the old entity leaves the list and the new one is added; the update is
-// closed also when that fails.
+// The replacement is drawn when the list kept it.
 TGeometry* CircularReplace(TGeometry& AOld, std::unique_ptr<TGeometry> ANew) {
-  TGeometryList* List = AOld.Owner();
-  if (List == nullptr) return nullptr;
-  List->BeginUpdate(CircularReplaceOptions());
-  TGeometry* Added = nullptr;
-  try {
-    AOld.DeleteSelf();
-    Added = List->Add(std::move(ANew));
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  const uint64_t Id = Added->SerialId();
-  List->EndUpdate(false);
-  // The list's purge at the end of the update may have taken an empty entity away.
-  for (int I = 0; I < List->Count(); ++I)
-    if (List->GetObject(I)->SerialId() == Id) {
-      Added->Draw();
-      return Added;
-    }
-  return nullptr;
+  TGeometry* Added = ReplaceEntity(AOld, std::move(ANew));
+  if (Added != nullptr) Added->Draw();
+  return Added;
 }
 
 bool CircularIsExactly(const TGeometry* G, const TClassDescriptor& AClass) {

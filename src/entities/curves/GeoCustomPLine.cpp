@@ -459,25 +459,12 @@ void TGeoCustomPLine::RefreshFrame() {
 }
 
 TGeometry* ConvertCurveToPolyline(TGeometry& AEntity) {
-  TGeometryList* List = AEntity.Owner();
-  if (List == nullptr) return nullptr;
+  if (AEntity.Owner() == nullptr) return nullptr;
   auto Pline = std::make_unique<TGeoPline>();
   AEntity.AsPolyline(Pline->Polyline());
   Pline->AssignNameAndColor(AEntity);
-  TGeometryUpdateOptions Options;
-  Options.Include(uoFinishEditing);
-  Options.Include(uoShowHourGlass);
-  List->BeginUpdate(Options);
-  TGeometry* Added = nullptr;
-  try {
-    AEntity.DeleteSelf();
-    Added = List->Add(std::move(Pline));
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  Added->Draw();
+  TGeometry* Added = ReplaceEntity(AEntity, std::move(Pline));
+  if (Added != nullptr) Added->Draw();
   return Added;
 }
 

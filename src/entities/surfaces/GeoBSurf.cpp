@@ -64,23 +64,11 @@ std::unique_ptr<TGeoBSurf> BSurfEntityOf(const TBSplineSurface& ASurface) {
 // A plain mesh with the points of the net (no orders, no knots).
 std::unique_ptr<TMesh> BSurfPlainNet(const TMesh& ANet) { return ANet.Copy(); }
 
-// Replaces Old by New inside one update of the list; New takes Old's name and colour when asked.
+// Replaces Old by New; New takes Old's name and colour when asked.
 TGeometry* BSurfReplaceOne(TGeometry& Old, std::unique_ptr<TGeometry> New, bool ANameAndColour) {
-  TGeometryList* List = Old.Owner();
-  if (List == nullptr || !New) return nullptr;
+  if (Old.Owner() == nullptr || !New) return nullptr;
   if (ANameAndColour) New->AssignNameAndColor(Old);
-  TGeometry* Added = nullptr;
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    // The old entity leaves first, so that the new one keeps its name unchanged.
-    Old.DeleteSelf();
-    Added = List->Add(std::move(New));
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return ReplaceEntity(Old, std::move(New));
 }
 
 class TGeoBSurfClass : public TGeometryClassOf<TGeoBSurf> {

@@ -585,18 +585,9 @@ namespace {
 
 // Replaces the entity by the new one, which takes its name and colour.
 bool ReplaceSurfaceEntity(TGeometry& Entity, std::unique_ptr<TGeometry> Made) {
-  TGeometryList* List = Entity.Owner();
-  if (!Made || List == nullptr) return false;
+  if (!Made || Entity.Owner() == nullptr) return false;
   Made->AssignNameAndColor(Entity);
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    Entity.DeleteSelf();
-    List->Add(std::move(Made));
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
+  ReplaceEntity(Entity, std::move(Made));
   return true;
 }
 

@@ -85,7 +85,9 @@ TEST_F(PListEntity, PermeabilityRoundTripAndDefault) {
     TGeoPList List;
     List.SetPermeability(P);
     const std::string Saved = PListSaved(List);
-    if (P == 0.5) EXPECT_NE(Saved.find("Permeability= 5.00000000000000E-0001\r\n"), std::string::npos) << Saved;
+    if (P == 0.5) {
+      EXPECT_NE(Saved.find("Permeability= 5.00000000000000E-0001\r\n"), std::string::npos) << Saved;
+    }
     EXPECT_DOUBLE_EQ(PListLoaded(Saved)->Permeability(), P);
   }
   EXPECT_DOUBLE_EQ(PListLoaded("[TPolylineList]\nNumPolylines=0\n\n")->Permeability(), 1.0);

@@ -162,3 +162,23 @@ TEST_F(PlineContextActions, ImagesForTheSelectedPoints) {
 }
 
 } // namespace
+
+namespace {
+
+// A conversion whose result is empty: the purge at the end of the update takes it away, and the
+// caller is told so instead of being handed the freed entity.
+TEST_F(PlineConversions, AConversionToNothingAnswersNoEntity) {
+  TGeoPline* Kept = Chine();
+  TGeometry* Converted = ConvertCurveToPolyline(*Kept);
+  ASSERT_NE(Converted, nullptr);
+  EXPECT_EQ(Converted->GetName(), "Chine");
+  EXPECT_EQ(Doc.Count(), 1);
+
+  auto* Dot = static_cast<TGeoPline*>(Doc.Add(MakePline({{5, 5, 5}, {6, 5, 5}}, "Dot")));
+  Dot->Polyline().Clear(); // emptied without an update: the purge has not seen it yet
+  EXPECT_EQ(ConvertCurveToPolyline(*Dot), nullptr);
+  EXPECT_EQ(Doc.Count(), 1);
+  EXPECT_EQ(Doc.GetObject(0), Converted);
+}
+
+} // namespace

@@ -199,7 +199,9 @@ TEST_F(GeoDraggableCreatorTest, StatusesResetOrFinish) {
     Click(C, 1, 1);
     Click(C, 2, 2);
     EXPECT_EQ(C->FinishedWithMe(), Case.Finished) << int(Case.Status) << " " << int(Case.Action);
-    if (!Case.Finished) EXPECT_EQ(C->ClickedCount(), Case.Left) << int(Case.Status);
+    if (!Case.Finished) {
+      EXPECT_EQ(C->ClickedCount(), Case.Left) << int(Case.Status);
+    }
     View.SetEditorInterface(nullptr);
   }
 }
