@@ -10,6 +10,7 @@
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/surface/PlaneCuts.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPlane.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -135,9 +136,23 @@ std::unique_ptr<TGeometry> CNCurveFromPolyline(TGeometryList& AList, const TPoly
   return Curve;
 }
 
+// A curve where the plane cuts the list's network, built like the one above.
+std::unique_ptr<TGeometry> CNCurveFromPlane(TGeometryList& AList, const TMPlane& APlane, bool ACubicSpline) {
+  auto Curve = std::make_unique<TGeoCNCurve>();
+  Curve->SetOwner(&AList);
+  if (ACubicSpline)
+    Curve->GenerateCublicSplineCurveFromPlane(APlane);
+  else
+    Curve->GeneratePolylineCurveFromPlane(APlane);
+  Curve->SetOwner(nullptr);
+  return Curve;
+}
+
 } // namespace
 
 void InstallCrossnetCurveConversions() {
+  PlaneCrossnetHooks().Curve = CNCurveFromPlane;
+  PlaneCrossnetHooks().CheckPlaneIntersectionWithTopology = TGeoCNCurve::CheckPlaneIntersectionWithTopology;
   PolylineCrossnetHooks().CubicSplineCurve = [](TGeometryList& AList, const TPolyline& APoints) {
     return CNCurveFromPolyline(AList, APoints, true);
   };

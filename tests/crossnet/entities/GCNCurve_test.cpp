@@ -10,6 +10,7 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPlane.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Exception.h"
 #include "kernel/BSpline.h"
@@ -387,6 +388,26 @@ TEST_F(CNCurveEntityTest, ConversionsAddPlainEntitiesAndKeepTheCurve) {
   EXPECT_EQ(C, Doc.GetObject(0));
   TGeoCNCurve Loose;
   EXPECT_EQ(nullptr, Loose.ConvertToPolyline());
+}
+
+// A plane across three curves of the network makes a new network curve through its crossings.
+TEST_F(CNCurveEntityTest, APlaneCutsTheNetworkIntoANewCurve) {
+  InstallCrossnetCurveConversions();
+  CNEntityAddCurve(Doc, "Keel", {{0, 0, 0}, {10, 0, 0}});
+  CNEntityAddCurve(Doc, "Chine", {{0, 2, 2.5}, {10, 2, 2.5}});
+  CNEntityAddCurve(Doc, "Sheer", {{0, 0, 5}, {10, 0, 5}});
+  auto* Plane = static_cast<TGeoPlane*>(Doc.Add(std::make_unique<TGeoPlane>()));
+  Plane->SetPlaneMode(gpmX);
+  Plane->SetOffset(5);
+  Plane->SetShowCurveIntersections(true);
+  Plane->Update(true);
+  ASSERT_EQ(3, Plane->CurveIntersections().Count());
+  EXPECT_TRUE(PlaneCrossnetHooks().CheckPlaneIntersectionWithTopology(TMPlane{{1, 0, 0}, 5}, Doc));
+  auto* Station = dynamic_cast<TGeoCNCurve*>(Plane->CrossnetCurveFromIntersections(true));
+  ASSERT_NE(nullptr, Station);
+  EXPECT_EQ(Station, Doc.GetObject(Doc.Count() - 1));
+  ASSERT_GE(Station->CNCurve().Count(), 3);
+  for (int I = 0; I < Station->CNCurve().Count(); ++I) EXPECT_NEAR(5.0, Station->CNCurve().GetPoint(I)->X(), 1e-6);
 }
 
 TEST_F(CNCurveEntityTest, PolylinesAndBSplinesBecomeCurvesOfTheNetwork) {
