@@ -1,0 +1,683 @@
+#include "crossnet/surface/CNSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <regex>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/ZtActions.h"
+#include "crossnet/network/CrossnetCurveFixture.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/surface/CNCoonsBrownPatch.h"
+#include "crossnet/surface/CNCoonsGregoryPatch.h"
+#include "crossnet/surface/CNPatchBuilders.h"
+#include "crossnet/surface/CNPatchComplex.h"
+#include "foundation/Console.h"
+#include "foundation/TestSupport.h"
+#include "kernel/BSplineSurface.h"
+#include "kernel/GregorySurface.h"
+#include "SurfaceFixtures.h"
+
+namespace {
+
+using namespace hulvane;
+using hulvane::testing::CrossnetAddCurve;
+using hulvane::testing::CrossnetFakeManager;
+
+// A network of straight curves in a fake manager, a surface over them, and the console lines of
+// its generations.
+struct SurfaceNetwork {
+  CrossnetFakeManager Manager;
+  TCNSurface* Surface = nullptr;
+  std::vector<std::string> Lines;
+
+  SurfaceNetwork() {
+    Surface = Manager.Add<TCNSurface>("S1");
+    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
+  }
+  ~SurfaceNetwork() { GlobalConsole->SetWritelnProc(nullptr); }
+
+  TCNCurve* Curve(const std::string& AName, std::initializer_list<TMVector> APoints, bool AInSurface = true) {
+    TCNCurve* C = CrossnetAddCurve(Manager, AName, APoints);
+    if (AInSurface) Surface->Curves().Add(C);
+    return C;
+  }
+  // Closed polygon of straight curves named C1, C2, ...
+  void Polygon(const std::vector<TMVector>& APoints) {
+    for (size_t I = 0; I < APoints.size(); ++I)
+      Curve("C" + std::to_string(I + 1), {APoints[I], APoints[(I + 1) % APoints.size()]});
+  }
+  void Options(TCNSurfacePatchType AType, bool ARegular = true, bool AIrregular = true) {
+    TCNSurfaceGenerationOptions O = Surface->SurfaceType();
+    O.PatchType = AType;
+    O.PerformRegularSubdivision = ARegular;
+    O.PerformIrregularSubdivision = AIrregular;
+    Surface->SetSurfaceType(O);
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> Result;
+    for (const auto& I : Manager.Infos) Result.push_back(I.Message.Caption);
+    return Result;
+  }
+  // The faces of the surface's manifold that are not boundary faces.
+  std::vector<TCNPatchComplex*> InnerFaces() {
+    std::vector<TCNPatchComplex*> Result;
+    for (TFace* F : Surface->Manifold().Faces())
+      if (!F->TFace::Boundary()) Result.push_back(static_cast<TCNPatchComplex*>(F));
+    return Result;
+  }
+};
+
+const std::vector<TMVector> SurfaceRectangle{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+
+TEST(CNSurfaceTest, ANewSurfaceHasTheDefaultOptions) {
+  TCNSurface S;
+  const TCNSurfaceGenerationOptions& O = S.SurfaceType();
+  EXPECT_EQ(sptCubicCoonsBezier, O.PatchType);
+  EXPECT_FALSE(O.JoinEdges);
+  EXPECT_FALSE(O.BezierEdges);
+  EXPECT_TRUE(O.AllowTriangles);
+  EXPECT_TRUE(O.PerformRegularSubdivision);
+  EXPECT_TRUE(O.PerformIrregularSubdivision);
+  EXPECT_EQ(0, O.SubdivisionIterations);
+  EXPECT_FALSE(O.LinearEdgeTangents);
+  EXPECT_FALSE(O.ForceAverageTwist);
+  EXPECT_EQ(0.017453292519943295, O.AverageTwistTolerance);
+  EXPECT_FALSE(S.Updated());
+  EXPECT_EQ(0, S.Manifold().Vertices().Count());
+  EXPECT_EQ(0, S.FaceList().Count());
+}
+
+TEST(CNSurfaceTest, FourCurvesMakeOnePatchBoundedByTheCurves) {
+  SurfaceNetwork N;
+  // The last curve stops just short of the first one's start: within the vertex tolerance.
+  N.Curve("C1", {{0, 0, 0}, {4, 0, 0}});
+  N.Curve("C2", {{4, 0, 0}, {4, 3, 0}});
+  N.Curve("C3", {{4, 3, 0}, {0, 3, 0}});
+  N.Curve("C4", {{0, 3, 0}, {0, 0.004, 0.003}});
+  TCNPatchFaces& Faces = N.Surface->Faces();
+  EXPECT_TRUE(N.Captions().empty()) << N.Captions().front();
+  EXPECT_TRUE(N.Surface->SurfaceGenerated());
+  EXPECT_EQ(4, N.Surface->Manifold().Vertices().Count());
+  EXPECT_EQ(4, N.Surface->Manifold().Edges().Count());
+  ASSERT_EQ(2, Faces.Count());
+  int Boundaries = 0;
+  for (int I = 0; I < Faces.Count(); ++I) Boundaries += Faces.GetFace(I)->TFace::Boundary();
+  EXPECT_EQ(1, Boundaries);
+  ASSERT_EQ(1, N.Surface->Patches().Count());
+  TSurface* S = N.Surface->Patches().First();
+  ASSERT_NE(nullptr, dynamic_cast<TBSplineSurface*>(S));
+  // The patch's borders run along the four sides of the rectangle.
+  for (double T : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+    for (const TMVector& P : {S->Fuv(T, S->MinV()), S->Fuv(T, S->MaxV()), S->Fuv(S->MinU(), T), S->Fuv(S->MaxU(), T)}) {
+      const double ToSide = std::min({std::fabs(P.X), std::fabs(P.X - 4), std::fabs(P.Y), std::fabs(P.Y - 3)});
+      EXPECT_LT(ToSide, 0.005) << P.X << " " << P.Y;
+      EXPECT_NEAR(0, P.Z, 0.005);
+    }
+  }
+  // Console: begin, end and timing lines.
+  ASSERT_EQ(3u, N.Lines.size());
+  EXPECT_TRUE(std::regex_match(N.Lines[0], std::regex(R"(\[\d\d:\d\d:\d\d\] Begin Generating Surface: S1)"))) << N.Lines[0];
+  EXPECT_TRUE(std::regex_match(N.Lines[1], std::regex(R"(\[\d\d:\d\d:\d\d\] End Generating Surface: S1)"))) << N.Lines[1];
+  EXPECT_TRUE(std::regex_match(N.Lines[2], std::regex(R"(Surface S1 generated in \d+ msec)"))) << N.Lines[2];
+  // Up to date: no second generation until something changes.
+  N.Surface->Faces();
+  EXPECT_EQ(3u, N.Lines.size());
+  N.Options(sptCoons);
+  EXPECT_FALSE(N.Surface->Updated());
+  EXPECT_EQ(1, N.Surface->Patches().Count());
+  EXPECT_EQ(6u, N.Lines.size());
+}
+
+TEST(CNSurfaceTest, AFreeCurveEndIsTrimmedPieceByPiece) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  N.Curve("T1", {{4, 3, 0}, {5, 4, 0}});
+  N.Curve("T2", {{5, 4, 0}, {6, 5, 0}});
+  EXPECT_EQ(1, N.Surface->Patches().Count());
+  ASSERT_EQ(2u, N.Manager.Infos.size());
+  EXPECT_EQ("T2 ignored between [5.000, 4.000, 0.000] - [6.000, 5.000, 0.000]", N.Manager.Infos[0].Message.Caption);
+  EXPECT_EQ("T1 ignored between [4.000, 3.000, 0.000] - [5.000, 4.000, 0.000]", N.Manager.Infos[1].Message.Caption);
+  for (const auto& I : N.Manager.Infos) {
+    EXPECT_EQ("CNSurface: S1", I.Message.ObjectCaption);
+    EXPECT_EQ(N.Surface, I.Message.FReference);
+    EXPECT_TRUE(I.Message.HasExtents());
+    EXPECT_NE(nullptr, dynamic_cast<TBSpline*>(I.Graphic.get()));
+  }
+  EXPECT_NEAR(5, N.Manager.Infos[0].Message.FExtents.MinX, 1e-9);
+  EXPECT_NEAR(6, N.Manager.Infos[0].Message.FExtents.MaxX, 1e-9);
+  // A new generation clears the old messages first.
+  N.Surface->Change();
+  N.Surface->Faces();
+  EXPECT_EQ(2u, N.Manager.Infos.size());
+}
+
+TEST(CNSurfaceTest, FailuresBeforePatchingLeaveNoFaces) {
+  {
+    SurfaceNetwork N;
+    N.Curve("C1", {{0, 0, 0}, {4, 0, 0}});
+    N.Curve("C2", {{4, 0, 0}, {2, 1, 0}, {0, 0, 0}});
+    EXPECT_EQ(0, N.Surface->Faces().Count());
+    EXPECT_EQ(std::vector<std::string>{"Atleast three curves/edges are required to generate a surface"}, N.Captions());
+    EXPECT_TRUE(N.Surface->Updated());
+    EXPECT_FALSE(N.Surface->SurfaceGenerated());
+    // Only the begin line: the generation stopped.
+    EXPECT_EQ(1u, N.Lines.size());
+  }
+  {
+    // Two triangles meeting at one vertex: the face finder's validation finds the pinch.
+    SurfaceNetwork N;
+    N.Polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    N.Curve("D1", {{0, 0, 0}, {-1, 0, 0}});
+    N.Curve("D2", {{-1, 0, 0}, {0, -1, 0}});
+    N.Curve("D3", {{0, -1, 0}, {0, 0, 0}});
+    EXPECT_EQ(0, N.Surface->Patches().Count());
+    EXPECT_EQ(0, N.Surface->FaceList().Count());
+    EXPECT_EQ(std::vector<std::string>{"Waggenspack Failed"}, N.Captions());
+    EXPECT_TRUE(N.Surface->RequestTopologyCheck());
+  }
+}
+
+TEST(CNSurfaceTest, WithoutAManagerAMessageRaisesWithTheSurfaceName) {
+  CrossnetFakeManager Manager;
+  TCNSurface S;
+  S.SetName("Lonely");
+  S.Curves().Add(CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {4, 0, 0}}));
+  S.Curves().Add(CrossnetAddCurve(Manager, "C2", {{4, 0, 0}, {2, 1, 0}, {0, 0, 0}}));
+  GlobalConsole->SetWritelnProc([](const std::string&) {});
+  ExpectMessage("Atleast three curves/edges are required to generate a surface (Lonely)", [&] { S.GenerateSurface(); });
+  GlobalConsole->SetWritelnProc(nullptr);
+}
+
+TEST(CNSurfaceTest, ABeadOnAnotherSurfaceCurveSplitsIt) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  TCNCurve* Bottom = static_cast<TCNCurve*>(N.Manager.FindNode("C1"));
+  // A stem hanging from the middle of the bottom curve: it splits the bottom curve there and is
+  // then trimmed away, leaving a five-sided face with two edges on the bottom curve.
+  TCNCurve* Stem = N.Curve("D", {{2, -2, 0}});
+  auto Bead = std::make_unique<TCNBead>(Stem);
+  Bead->SetReferencedCurve(Bottom);
+  Bead->SetPosition({2, 0, 0});
+  Stem->Insert(0, std::move(Bead));
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.JoinEdges = true;
+  N.Surface->SetSurfaceType(O);
+  TCNPatchFaces& Faces = N.Surface->Faces();
+  ASSERT_EQ(1u, N.Manager.Infos.size());
+  EXPECT_EQ(0u, N.Manager.Infos[0].Message.Caption.find("D ignored between [2.000, 0.000, 0.000]"))
+      << N.Manager.Infos[0].Message.Caption;
+  EXPECT_EQ(5, N.Surface->Manifold().Edges().Count());
+  std::vector<TCNPatchComplex*> Inner = N.InnerFaces();
+  ASSERT_EQ(1u, Inner.size());
+  EXPECT_EQ(5, Inner[0]->Count());
+  // The two bottom edges were joined in the complex's own copy: one four-sided patch.
+  ASSERT_NE(nullptr, Inner[0]->InternalManifold());
+  EXPECT_EQ(4, Inner[0]->InternalFace()->Count());
+  EXPECT_EQ(1, N.Surface->Patches().Count());
+  EXPECT_EQ(2, Faces.Count()); // the internal face and the surface's boundary face
+
+  // Merged back: no splitting edges, so the complex takes over the internal face's patch.
+  N.Surface->RemoveSubManifolds();
+  EXPECT_EQ(nullptr, Inner[0]->InternalManifold());
+  EXPECT_NE(nullptr, Inner[0]->Surface());
+  ASSERT_EQ(1, N.Surface->FaceList().Count() - 1);
+  EXPECT_EQ(1, N.Surface->Patches().Count());
+  EXPECT_EQ(Inner[0]->Surface(), N.Surface->Patches().First());
+}
+
+TEST(CNSurfaceTest, PatchTypesWithoutAFourSidedBuilder) {
+  TCNPatchBuildersScope Keep;
+  CNPatchBuilders().SubDivisionPatch = nullptr;
+  {
+    SurfaceNetwork N;
+    N.Polygon(SurfaceRectangle);
+    N.Options(sptSubdivision);
+    EXPECT_EQ(0, N.Surface->Patches().Count());
+    EXPECT_EQ(2, N.Surface->FaceList().Count());
+    EXPECT_EQ(std::vector<std::string>{"Subdivision patch is not available"}, N.Captions());
+    EXPECT_TRUE(N.Manager.Infos[0].Message.HasExtents());
+  }
+  for (TCNSurfacePatchType Type : {sptBoundedPlane, sptNone}) {
+    SurfaceNetwork N;
+    N.Polygon(SurfaceRectangle);
+    N.Options(Type);
+    EXPECT_EQ(0, N.Surface->Patches().Count());
+    EXPECT_EQ(2, N.Surface->FaceList().Count());
+    EXPECT_TRUE(N.Captions().empty());
+    EXPECT_FALSE(N.InnerFaces()[0]->HasPatch());
+  }
+}
+
+TEST(CNSurfaceTest, FacesOnSurfaceBoundaryCurvesAreNeverPatched) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  for (int I = 1; I <= 4; ++I) static_cast<TCNCurve*>(N.Manager.FindNode("C" + std::to_string(I)))->SetCurveOptions({coSurfaceBoundary});
+  EXPECT_EQ(0, N.Surface->Patches().Count());
+  EXPECT_TRUE(N.Captions().empty());
+  for (TCNPatchComplex* F : N.InnerFaces()) {
+    EXPECT_TRUE(F->Boundary());
+    EXPECT_FALSE(F->HasPatch());
+  }
+}
+
+TEST(CNSurfaceTest, ManySidedFacesWithoutSplittingReportFromTheInternalFace) {
+  SurfaceNetwork N;
+  std::vector<TMVector> Hexagon;
+  for (int I = 0; I < 6; ++I) Hexagon.push_back({3 * std::cos(I * Pi / 3), 3 * std::sin(I * Pi / 3), 0});
+  N.Polygon(Hexagon);
+  N.Options(sptCoons, false, false);
+  EXPECT_EQ(0, N.Surface->Patches().Count());
+  EXPECT_EQ(std::vector<std::string>{CNPatchFaceTooManyEdges}, N.Captions());
+  TCNPatchComplex* F = N.InnerFaces()[0];
+  ASSERT_NE(nullptr, F->InternalManifold());
+  EXPECT_EQ(6, F->InternalFace()->Count());
+}
+
+// Splitting that only records how it was asked.
+struct SplitterLog {
+  int Regular = 0;
+  int Decompositions = 0;
+};
+
+class FakeDecomposition : public ICNDecomposition {
+public:
+  explicit FakeDecomposition(SplitterLog& ALog, bool AFailGeneration, bool AFailDecompose)
+      : FLog(ALog), FFailGeneration(AFailGeneration), FFailDecompose(AFailDecompose) {}
+  bool GenerateDecomposition(TFace&) override {
+    ++FLog.Decompositions;
+    return FFailGeneration;
+  }
+  bool Decompose() override { return FFailDecompose; }
+  TMVector SelectedDirection() const override { return {0, 1, 0}; }
+
+private:
+  SplitterLog& FLog;
+  bool FFailGeneration, FFailDecompose;
+};
+
+TEST(CNSurfaceTest, TheRegularityTestChoosesBetweenRegularSubdivisionAndDecomposition) {
+  struct Case {
+    const char* Name;
+    std::vector<TMVector> Polygon;
+    bool Regular, Irregular, FailGeneration, FailDecompose;
+    int RegularCalls, DecompositionCalls;
+    std::string Message;
+  };
+  std::vector<TMVector> Pentagon, Flat;
+  for (int I = 0; I < 5; ++I) Pentagon.push_back({3 * std::cos(I * 2 * Pi / 5), 3 * std::sin(I * 2 * Pi / 5), 0});
+  // A corner of about 176 degrees at (4, 0).
+  Flat = {{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}};
+  const std::vector<Case> Cases{
+      {"regular", Pentagon, true, true, false, false, 1, 0, "Regular Subdivision Failed"},
+      {"flat corner", Flat, true, true, false, false, 0, 1, CNPatchFaceTooManyEdges},
+      {"generation fails", Flat, true, true, true, false, 1, 1, "Regular Subdivision Failed"},
+      {"cuts fail", Flat, true, true, false, true, 0, 1, "Decomposition Failed [0, 1, 0]"},
+      {"regular only", Flat, true, false, false, false, 1, 0, "Regular Subdivision Failed"},
+      {"irregular only", Pentagon, false, true, false, true, 0, 1, "Decomposition Failed"},
+  };
+  for (const Case& C : Cases) {
+    TCNPatchBuildersScope Keep;
+    SplitterLog Log;
+    CNPatchBuilders().RegularSubDivision = [&Log](TFace&) {
+      ++Log.Regular;
+      return true;
+    };
+    CNPatchBuilders().Decomposition = [&Log, &C]() -> std::unique_ptr<ICNDecomposition> {
+      return std::make_unique<FakeDecomposition>(Log, C.FailGeneration, C.FailDecompose);
+    };
+    SurfaceNetwork N;
+    N.Polygon(C.Polygon);
+    N.Options(sptCubicCoonsBezier, C.Regular, C.Irregular);
+    N.Surface->Faces();
+    EXPECT_EQ(C.RegularCalls, Log.Regular) << C.Name;
+    EXPECT_EQ(C.DecompositionCalls, Log.Decompositions) << C.Name;
+    EXPECT_EQ(std::vector<std::string>{C.Message}, N.Captions()) << C.Name;
+    // A failed regular subdivision drops the internal manifold; a failed decomposition keeps it.
+    const bool Kept = N.InnerFaces()[0]->InternalManifold() != nullptr;
+    EXPECT_EQ(C.Message != "Regular Subdivision Failed", Kept) << C.Name;
+  }
+}
+
+TEST(CNSurfaceTest, MissingSplittersAreReportedAndGenerationGoesOn) {
+  TCNPatchBuildersScope Keep;
+  CNPatchBuilders().RegularSubDivision = nullptr;
+  CNPatchBuilders().Decomposition = nullptr;
+  SurfaceNetwork N;
+  // A pentagon beside a rectangle: the rectangle is still patched.
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 4, 0}, {0, 3, 0}});
+  N.Curve("R1", {{4, 0, 0}, {8, 0, 0}});
+  N.Curve("R2", {{8, 0, 0}, {8, 3, 0}});
+  N.Curve("R3", {{8, 3, 0}, {4, 3, 0}});
+  EXPECT_EQ(1, N.Surface->Patches().Count());
+  EXPECT_EQ(std::vector<std::string>{"Regular subdivision is not available"}, N.Captions());
+}
+
+TEST(CNSurfaceTest, NearlyParallelBisectorsMakeAFaceIrregularInsteadOfRaising) {
+  // A face with a slanted step out and back along one side: the bisector planes of the step and
+  // of the side before it meet the face's mean plane in parallel lines.
+  TManifold M;
+  M.SetFaceFactory([](TManifold* AM) -> std::unique_ptr<TFace> { return std::make_unique<TCNPatchComplex>(AM); });
+  std::vector<TVertex*> V;
+  for (const TMVector& P : std::vector<TMVector>{{4, 0, 0}, {3, 0, 0.5}, {3, 3, 0.5}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}})
+    V.push_back(M.AddVertex(P));
+  for (size_t I = 0; I < V.size(); ++I) M.AddEdge(V[I], V[(I + 1) % V.size()]);
+  auto* Face = static_cast<TCNPatchComplex*>(M.AddFace(std::span<TVertex* const>(V.data(), V.size())));
+  bool Regular = true;
+  EXPECT_NO_THROW(Regular = Face->IsRegular(*Face));
+  EXPECT_FALSE(Regular);
+
+  // A square is regular; a triangle always.
+  TManifold Q;
+  Q.SetFaceFactory([](TManifold* AM) -> std::unique_ptr<TFace> { return std::make_unique<TCNPatchComplex>(AM); });
+  std::vector<TVertex*> W;
+  for (const TMVector& P : std::vector<TMVector>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}) W.push_back(Q.AddVertex(P));
+  for (size_t I = 0; I < W.size(); ++I) Q.AddEdge(W[I], W[(I + 1) % W.size()]);
+  auto* Square = static_cast<TCNPatchComplex*>(Q.AddFace(std::span<TVertex* const>(W.data(), W.size())));
+  EXPECT_TRUE(Square->IsRegular(*Square));
+}
+
+TEST(CNSurfaceTest, SplitInternalManifoldsMergeIntoTheSurface) {
+  std::vector<TMVector> Hexagon;
+  for (int I = 0; I < 6; ++I) Hexagon.push_back({3 * std::cos(I * Pi / 3), 3 * std::sin(I * Pi / 3), 0});
+  for (bool Spokes : {false, true}) {
+    SurfaceNetwork N;
+    N.Polygon(Hexagon);
+    N.Options(sptNone, false, false);
+    N.Surface->Faces();
+    TCNPatchComplex* Complex = N.InnerFaces()[0];
+    TManifold& Inner = *Complex->InternalManifold();
+    TFace* F = Complex->InternalFace();
+    std::vector<TVertex*> Corners;
+    for (auto It = F->GetEnumerator(); It.MoveNext();) Corners.push_back(It.Current()->Vertex());
+    if (Spokes) {
+      // Three spokes from a centre vertex, as a regular subdivision would make them.
+      TVertex* Centre = Inner.AddVertex({0, 0, 0});
+      F->AddStrut(Centre, Corners[0]);
+      F->Subdivide(Centre, Corners[2]);
+      for (TFace* Piece : Inner.Faces())
+        if (Piece->Contains(Centre) && Piece->Contains(Corners[4])) {
+          Piece->Subdivide(Centre, Corners[4]);
+          break;
+        }
+    } else {
+      // One cut from corner to corner.
+      F->Subdivide(Corners[0], Corners[3]);
+    }
+    const int InnerFaces = Inner.Faces().Count() - 1;
+    N.Surface->RemoveSubManifolds();
+    EXPECT_EQ(nullptr, Complex->InternalManifold());
+    TManifold& M = N.Surface->Manifold();
+    EXPECT_EQ(Spokes ? 7 : 6, M.Vertices().Count()) << Spokes;
+    EXPECT_EQ(Spokes ? 9 : 7, M.Edges().Count()) << Spokes;
+    EXPECT_EQ(InnerFaces + 1, M.Faces().Count()) << Spokes;
+    EXPECT_EQ(InnerFaces + 1, N.Surface->FaceList().Count()) << Spokes;
+    for (TFace* Face : M.Faces()) EXPECT_NO_THROW(Face->Validate());
+    // Every new edge lies on no curve; the six sides keep theirs.
+    int OnCurves = 0;
+    for (TEdge* E : M.Edges()) OnCurves += static_cast<TCNEdge*>(E)->CNCurve() != nullptr;
+    EXPECT_EQ(6, OnCurves) << Spokes;
+  }
+}
+
+TEST(CNSurfaceTest, TheTextBlockReadsBack) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  N.Options(sptGregory, true, false);
+  std::ostringstream Out;
+  N.Surface->WriteDataToFile(Out);
+  EXPECT_EQ("Name=S1\nOptions=" + SurfaceGenerationOptionsToString(N.Surface->SurfaceType()) +
+                "\nNumCurves=4\nC1\nC2\nC3\nC4\n",
+            Out.str());
+  TCNSurface Copy;
+  std::istringstream In(Out.str());
+  Copy.ReadDataFromFile(In);
+  EXPECT_EQ("S1", Copy.Name());
+  EXPECT_TRUE(SameSurfaceGenerationOptions(N.Surface->SurfaceType(), Copy.SurfaceType()));
+  ASSERT_EQ(4, Copy.Curves().Count());
+  EXPECT_EQ("C3", Copy.Curves().GetReference(2)->Name());
+
+  // An older block without options loads the defaults of a new surface; a name line without "="
+  // is the name.
+  TCNSurface Old;
+  std::istringstream OldIn("Hull\nNumCurves=1\nC1\n");
+  Old.ReadDataFromFile(OldIn);
+  EXPECT_EQ("Hull", Old.Name());
+  EXPECT_TRUE(SameSurfaceGenerationOptions(TCNSurface().SurfaceType(), Old.SurfaceType()));
+  EXPECT_EQ(1, Old.Curves().Count());
+
+  TCNSurface Bad;
+  std::istringstream BadCount("Name=B\nNumCurves=many\n");
+  EXPECT_ANY_THROW(Bad.ReadDataFromFile(BadCount));
+  EXPECT_EQ("B", Bad.Name());
+  TCNSurface Short;
+  std::istringstream ShortIn("Name=S\nNumCurves=1000000000\nC1\n");
+  ExpectMessage("TCNSurface.ReadDataFromFile - Unexpected end of file", [&] { Short.ReadDataFromFile(ShortIn); });
+  EXPECT_EQ(1, Short.Curves().Count());
+}
+
+TEST(CNSurfaceTest, AssignCopiesTheGeneratedSurface) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  ASSERT_EQ(1, N.Surface->Patches().Count());
+  TCNSurface* Copy = N.Manager.Add<TCNSurface>("S2");
+  Copy->Assign(*N.Surface);
+  EXPECT_EQ("S1", Copy->Name());
+  EXPECT_TRUE(Copy->Updated());
+  EXPECT_EQ(4, Copy->Curves().Count());
+  ASSERT_EQ(2, Copy->FaceList().Count());
+  ASSERT_EQ(1, Copy->Patches().Count());
+  EXPECT_NE(N.Surface->Patches().First(), Copy->Patches().First());
+  ExpectVector(N.Surface->Patches().First()->Fuv(0.3, 0.6), Copy->Patches().First()->Fuv(0.3, 0.6), 1e-12);
+
+  TCNSurface* Definition = N.Manager.Add<TCNSurface>("S3");
+  Definition->AssignDefinition(*N.Surface);
+  EXPECT_FALSE(Definition->Updated());
+  EXPECT_EQ(0, Definition->FaceList().Count());
+  EXPECT_EQ(1, Definition->Patches().Count());
+}
+
+TEST(CNSurfaceTest, TheInitialManifoldIsBuiltAside) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  N.Curve("T1", {{4, 3, 0}, {5, 4, 0}});
+  TManifold M;
+  N.Surface->ExtractInitialManifold(M);
+  EXPECT_EQ(4, M.Vertices().Count());
+  EXPECT_EQ(4, M.Edges().Count());
+  EXPECT_EQ(0, M.Faces().Count());
+  EXPECT_EQ(0, N.Surface->Manifold().Edges().Count());
+}
+
+TEST(CNSurfaceTest, SurfaceCollections) {
+  CrossnetFakeManager Manager;
+  TCNCurve* A = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {4, 0, 0}});
+  TCNCurve* B = CrossnetAddCurve(Manager, "C2", {{0, 5, 1}, {2, 5, 1}});
+  auto* S1 = Manager.Add<TCNSurface>("S1");
+  auto* S2 = Manager.Add<TCNSurface>("S2");
+  S1->Curves().Add(A);
+  S2->Curves().Add(B);
+  auto* Holder = Manager.Add<TCNSurface>("Holder");
+  TCNSurfaceReferences Refs(Holder);
+  EXPECT_TRUE(Refs.Size().Unassigned());
+  Refs.Add(S1);
+  Refs.Add(A); // not a surface: counted, but no surface and no size
+  Refs.Add("S2");
+  EXPECT_EQ(3, Refs.Count());
+  EXPECT_EQ(S1, Refs.GetSurface(0));
+  EXPECT_EQ(nullptr, Refs.GetSurface(1));
+  EXPECT_EQ(S2, Refs.GetSurfaceByName("s2"));
+  EXPECT_EQ(nullptr, Refs.GetSurfaceByName("S9"));
+  EXPECT_NEAR(5, Refs.Size().MaxY, 1e-9);
+  EXPECT_NEAR(0, Refs.Size().MinZ, 1e-9);
+
+  auto List = std::make_unique<TCNSurfaces>();
+  EXPECT_TRUE(List->Size().Unassigned());
+  List->Add(S1);
+  List->Add(S2);
+  List->Add(S1);
+  List->Delete(S1);
+  EXPECT_EQ(2, List->Count());
+  EXPECT_EQ(S2, List->First());
+  EXPECT_EQ(S1, List->GetSurfaceByName("S1"));
+  List.reset();
+  EXPECT_EQ("S2", S2->Name()); // the list never frees its surfaces
+}
+
+TEST(CNSurfaceTest, ConstraintStatusAsMenuState) {
+  EXPECT_TRUE(ConstraintMenuState(csqCanApply).Enabled);
+  EXPECT_FALSE(ConstraintMenuState(csqCanApply).Checked);
+  EXPECT_FALSE(ConstraintMenuState(csqCannotApply).Enabled);
+  EXPECT_FALSE(ConstraintMenuState(csqCannotApply).Checked);
+  EXPECT_TRUE(ConstraintMenuState(csqAlready).Enabled);
+  EXPECT_TRUE(ConstraintMenuState(csqAlready).Checked);
+  TZtContextActions Actions;
+  int Clicks = 0;
+  auto Event = [&](TObject*) { ++Clicks; };
+  EXPECT_EQ(nullptr, AddConstraintContextAction(csqCannotApply, "Knuckle", 3, Actions, Event));
+  TZtAction* Can = AddConstraintContextAction(csqCanApply, "Knuckle", 3, Actions, Event);
+  TZtAction* Already = AddConstraintContextAction(csqAlready, "Straight", 4, Actions, Event);
+  ASSERT_NE(nullptr, Can);
+  ASSERT_NE(nullptr, Already);
+  EXPECT_EQ(2, Actions.Count());
+  EXPECT_FALSE(Can->Checked());
+  EXPECT_TRUE(Already->Checked());
+  EXPECT_EQ("Straight", Already->Caption());
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Patch faces
+
+std::vector<std::string> PatchFaceProcess(TCNPatchFace& AFace, TCNSurfaceGenerationOptions AOptions) {
+  std::vector<std::string> Messages;
+  AFace.TCNPatchFace::Process(AOptions, [&](const TInfoMessage& M, std::unique_ptr<TObject>) {
+    EXPECT_TRUE(M.HasExtents());
+    Messages.push_back(M.Caption);
+  });
+  return Messages;
+}
+
+TEST(CNPatchFaceTest, ATwoSidedFaceGetsAFourSidedPatchWithTwoCollapsedEdges) {
+  // A lens cut by hand (face finding takes no double edges): two arcs between A and B, with
+  // cross-boundary tangents pointing into the lens.
+  TManifold M;
+  M.SetEdgeFactory([](TManifold* AM) -> std::unique_ptr<TEdge> { return std::make_unique<TCNEdge>(AM); });
+  M.SetFinFactory([](TManifold* AM, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(AM, E); });
+  M.SetFaceFactory([](TManifold* AM) -> std::unique_ptr<TFace> { return std::make_unique<TCNPatchFace>(AM); });
+  TVertex* A = M.AddVertex({0, 0, 0});
+  TVertex* B = M.AddVertex({4, 0, 0});
+  auto* Upper = static_cast<TCNEdge*>(M.AddEdge(A, B));
+  auto* Lower = static_cast<TCNEdge*>(M.AddEdge(B, A));
+  for (TCNEdge* E : {Upper, Lower}) E->SetBezierEdgeShape(true);
+  surfacetest::FillCurve(Upper->Position().BSpline(), 4, {{0, 0, 0}, {1, 1.5, 0}, {3, 1.5, 0}, {4, 0, 0}});
+  surfacetest::FillCurve(Lower->Position().BSpline(), 4, {{4, 0, 0}, {3, -1.5, 0}, {1, -1.5, 0}, {0, 0, 0}});
+  auto Link = [](TFin* F, TFin* G) {
+    F->SetNext(G);
+    G->SetLast(F);
+  };
+  Link(Upper->Fin2(), Lower->Fin2());
+  Link(Lower->Fin2(), Upper->Fin2());
+  Link(Upper->Fin1(), Lower->Fin1());
+  Link(Lower->Fin1(), Upper->Fin1());
+  auto* Lens = static_cast<TCNPatchFace*>(M.AddFace(Upper->Fin2()));
+  M.AddFace(Upper->Fin1())->SetBoundary(true);
+  surfacetest::FillCurve(static_cast<TCNFin*>(Upper->Fin2())->TangentCurve().BSpline(), 2, {{0, -1, 0}, {0, -1, 0}});
+  surfacetest::FillCurve(static_cast<TCNFin*>(Lower->Fin2())->TangentCurve().BSpline(), 2, {{0, 1, 0}, {0, 1, 0}});
+  TCNSurfaceGenerationOptions O = TCNSurface().SurfaceType();
+  O.PatchType = sptCoons;
+  EXPECT_TRUE(PatchFaceProcess(*Lens, O).empty());
+  ASSERT_NE(nullptr, dynamic_cast<TBSplineSurface*>(Lens->Surface()));
+  int Collapsed = 0;
+  for (int E = 0; E < 4; ++E) Collapsed += Lens->PatchEdges().GetEdgeGeometry(E).EdgeType() == egtDegenerate;
+  EXPECT_EQ(2, Collapsed);
+  // The two collapsed sides sit at the lens's two tips.
+  TSurface& S = *Lens->Surface();
+  const TMVector P0 = S.Fuv(S.MinU(), S.MinV()), P1 = S.Fuv(S.MinU(), S.MaxV());
+  const TMVector Q0 = S.Fuv(S.MaxU(), S.MinV()), Q1 = S.Fuv(S.MaxU(), S.MaxV());
+  ExpectVector(P0, P1, 1e-9);
+  ExpectVector(Q0, Q1, 1e-9);
+  EXPECT_NEAR(4, std::fabs(P0.X - Q0.X), 1e-9);
+}
+
+TEST(CNPatchFaceTest, TheBuilderFollowsThePatchTypeAndTheNumberOfSides) {
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 4, 0}, {0, 3, 0}});
+  N.Curve("R1", {{4, 0, 0}, {8, 0, 0}});
+  N.Curve("R2", {{8, 0, 0}, {8, 3, 0}});
+  N.Curve("R3", {{8, 3, 0}, {4, 3, 0}});
+  N.Options(sptNone);
+  N.Surface->Faces();
+  TCNPatchComplex* Five = nullptr;
+  TCNPatchComplex* Four = nullptr;
+  for (TCNPatchComplex* F : N.InnerFaces()) (F->Count() == 5 ? Five : Four) = F;
+  ASSERT_TRUE(Five && Four);
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+
+  O.PatchType = sptCoonsGregory;
+  EXPECT_EQ(std::vector<std::string>{CNPatchFaceTooManyEdges}, PatchFaceProcess(*Five, O));
+  EXPECT_FALSE(Five->HasPatch());
+  O.PatchType = sptGregoryNPatch;
+  EXPECT_TRUE(PatchFaceProcess(*Four, O).empty());
+  EXPECT_NE(nullptr, dynamic_cast<TCNCoonsGregoryPatch*>(Four->Surface()));
+  struct Case {
+    TCNSurfacePatchType Type;
+    const TClassDescriptor* Kind;
+  };
+  for (const Case& C : {Case{sptLinearCoonsBezier, &TBSplineSurface::ClassInfo}, Case{sptCubicCoonsBezier, &TBSplineSurface::ClassInfo},
+                        Case{sptCoons, &TBSplineSurface::ClassInfo}, Case{sptGregory, &TGregorySurface::ClassInfo},
+                        Case{sptCoonsBrown, &TCNCoonsBrownPatch::ClassInfo}, Case{sptCoonsGregory, &TCNCoonsGregoryPatch::ClassInfo}}) {
+    O.PatchType = C.Type;
+    EXPECT_TRUE(PatchFaceProcess(*Four, O).empty()) << C.Type;
+    ASSERT_NE(nullptr, Four->Surface()) << C.Type;
+    EXPECT_EQ(C.Kind->Name, Four->Surface()->ClassName()) << C.Type;
+    // Every patch passes through the face's corners.
+    const TMVector P = Four->Surface()->Fuv(Four->Surface()->MinU(), Four->Surface()->MinV());
+    bool AtCorner = false;
+    for (TFin* Fin : Four->Fins()) AtCorner = AtCorner || std::hypot(P.X - Fin->Position().X, P.Y - Fin->Position().Y) < 1e-6;
+    EXPECT_TRUE(AtCorner) << C.Type;
+  }
+  O.PatchType = sptNone;
+  EXPECT_TRUE(PatchFaceProcess(*Four, O).empty());
+  EXPECT_FALSE(Four->HasPatch());
+}
+
+TEST(CNPatchFaceTest, CopyingAndReversingKeepThePatch) {
+  SurfaceNetwork N;
+  N.Polygon(SurfaceRectangle);
+  N.Options(sptCoonsBrown);
+  N.Surface->Faces();
+  TCNPatchComplex* Face = N.InnerFaces()[0];
+  ASSERT_NE(nullptr, dynamic_cast<TCNCoonsBrownPatch*>(Face->Surface()));
+  const TMVector Corner0 = Face->PatchEdges().GetEdgeGeometry(0).Last();
+  const TMVector Corner1 = Face->PatchEdges().GetEdgeGeometry(1).Last();
+
+  TManifold Other;
+  TCNPatchFace Copy(&Other);
+  Copy.Assign(*Face);
+  auto* CopiedPatch = dynamic_cast<TCNCoonsBrownPatch*>(Copy.Surface());
+  ASSERT_NE(nullptr, CopiedPatch);
+  // The copy evaluates its own patch edges, not the source's.
+  EXPECT_EQ(&Copy.PatchEdges(), &CopiedPatch->PatchEdges());
+  ExpectVector(Face->Surface()->Fuv(0.3, 0.7), Copy.Surface()->Fuv(0.3, 0.7), 1e-12);
+
+  Face->ReverseOrientation();
+  ExpectVector(Corner1, Face->PatchEdges().GetEdgeGeometry(0).Last(), 1e-12);
+  ExpectVector(Corner0, Face->PatchEdges().GetEdgeGeometry(1).Last(), 1e-12);
+
+  // The plain setter keeps copies only.
+  TBSplineSurface Plane(2, 2);
+  Copy.SetSurface(&Plane);
+  EXPECT_NE(&Plane, Copy.Surface());
+  EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(Copy.Surface()));
+  Copy.SetSurface(static_cast<TSurface*>(nullptr));
+  EXPECT_EQ(nullptr, Copy.Surface());
+}
+
+} // namespace
