@@ -1,11 +1,16 @@
 #include "crossnet/surface/CNPatchBuilders.h"
 
+#include "crossnet/surface/GregoryNPatch.h"
+
 namespace hulvane {
 
 namespace {
 
 TCNPatchBuilders DefaultPatchBuilders() {
   TCNPatchBuilders Builders;
+  Builders.LSqrsNPatchC0 = CreateLSqrsNPatchC0;
+  Builders.LSqrsNPatchC1 = CreateLSqrsNPatchC1;
+  Builders.GregoryNPatch = CreateGregoryNPatch;
   return Builders;
 }
 

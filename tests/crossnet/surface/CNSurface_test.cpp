@@ -18,10 +18,14 @@
 #include "crossnet/surface/CNCoonsGregoryPatch.h"
 #include "crossnet/surface/CNPatchBuilders.h"
 #include "crossnet/surface/CNPatchComplex.h"
+#include "crossnet/surface/GregoryNPatch.h"
+#include "crossnet/surface/LSqrsNPatch.h"
 #include "foundation/Console.h"
 #include "foundation/TestSupport.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/GregorySurface.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
 #include "SurfaceFixtures.h"
 
 namespace {
@@ -678,6 +682,72 @@ TEST(CNPatchFaceTest, CopyingAndReversingKeepThePatch) {
   EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(Copy.Surface()));
   Copy.SetSurface(static_cast<TSurface*>(nullptr));
   EXPECT_EQ(nullptr, Copy.Surface());
+}
+
+TEST(CNPatchFaceTest, NSidedPatchTypesWorkThroughThePatchFace) {
+  struct Case {
+    TCNSurfacePatchType Type;
+    std::vector<TMVector> Polygon;
+  };
+  const std::vector<TMVector> Pentagon{{0, 0, 0}, {4, 0, 0}, {5, 3, 1}, {2, 5, 1}, {-1, 3, 0}};
+  const std::vector<TMVector> Triangle{{0, 0, 0}, {4, 0, 0}, {2, 3, 1}};
+  for (const Case& C : {Case{sptLSqrsNPatch_C0, Pentagon}, Case{sptLSqrsNPatch_C1, Pentagon}, Case{sptGregoryNPatch, Pentagon},
+                        Case{sptLSqrsNPatch_C0, Triangle}, Case{sptLSqrsNPatch_C1, Triangle}, Case{sptGregoryNPatch, Triangle}}) {
+    SurfaceNetwork N;
+    N.Polygon(C.Polygon);
+    // Without splitting the five-sided face reaches the patch face whole.
+    N.Options(C.Type, false, false);
+    EXPECT_EQ(0, N.Surface->Patches().Count()) << C.Type;
+    EXPECT_TRUE(N.Captions().empty()) << C.Type << " " << N.Captions().front();
+    ASSERT_EQ(2, N.Surface->FaceList().Count()) << C.Type;
+    TCNPatchFace* Face = nullptr;
+    for (int I = 0; I < 2; ++I)
+      if (!N.Surface->FaceList().GetFace(I)->TFace::Boundary()) Face = N.Surface->FaceList().GetFace(I);
+    ASSERT_NE(nullptr, Face) << C.Type;
+    EXPECT_EQ(static_cast<int>(C.Polygon.size()), Face->Count());
+    EXPECT_EQ(nullptr, Face->Surface());
+    ASSERT_NE(nullptr, Face->NPatch()) << C.Type;
+    ASSERT_NE(nullptr, Face->PolygonRepresentation());
+    EXPECT_GT(Face->PolygonRepresentation()->Count(), 0);
+    auto* Least = dynamic_cast<TLeastSquaresNPatch*>(Face->NPatch());
+    if (C.Type == sptGregoryNPatch) {
+      EXPECT_NE(nullptr, dynamic_cast<TGregoryNPatch*>(Face->NPatch()));
+    } else {
+      ASSERT_NE(nullptr, Least);
+      EXPECT_EQ(C.Type == sptLSqrsNPatch_C0 ? lsptG0 : lsptG1, Least->PatchType());
+      EXPECT_EQ(C.Type == sptLSqrsNPatch_C0 ? fptUniform : fptProjected, Least->FootprintType());
+    }
+    // The patch's corners are the face's.
+    ASSERT_EQ(Face->Count(), Face->NPatch()->Vertices().Count());
+    for (int I = 0; I < Face->NPatch()->Vertices().Count(); ++I) {
+      const TMVector P = Face->NPatch()->Vertices().GetVertex(I)->Position();
+      bool Found = false;
+      for (const TMVector& Q : C.Polygon) Found = Found || std::hypot(P.X - Q.X, P.Y - Q.Y, P.Z - Q.Z) < 1e-6;
+      EXPECT_TRUE(Found) << C.Type;
+    }
+    // The surface's polygons and parameter lines come from the n-sided patch.
+    TPolygonList Polygons;
+    N.Surface->Polygons(Polygons, sdoDefault);
+    EXPECT_EQ(Face->PolygonRepresentation()->Count(), Polygons.Count());
+    TPolylineList Lines;
+    N.Surface->Parameters(Lines);
+    EXPECT_GT(Lines.Count(), 0);
+    // Faces holding an n-sided patch cannot be copied.
+    TManifold Other;
+    TCNPatchFace Copy(&Other);
+    ExpectMessage("TCNPatchFace.Assign - Not implemented for NPatches", [&] { Copy.Assign(*Face); });
+  }
+}
+
+TEST(CNPatchFaceTest, AMissingNSidedBuilderIsReported) {
+  TCNPatchBuildersScope Keep;
+  CNPatchBuilders().GregoryNPatch = nullptr;
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {2, 3, 1}});
+  N.Options(sptGregoryNPatch);
+  N.Surface->Faces();
+  EXPECT_EQ(std::vector<std::string>{"Gregory n-sided patch is not available"}, N.Captions());
+  EXPECT_FALSE(N.InnerFaces()[0]->HasPatch());
 }
 
 } // namespace
