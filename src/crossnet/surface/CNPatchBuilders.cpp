@@ -1,5 +1,6 @@
 #include "crossnet/surface/CNPatchBuilders.h"
 
+#include "crossnet/surface/CNRegularSubDivision.h"
 #include "crossnet/surface/GregoryNPatch.h"
 
 namespace hulvane {
@@ -11,6 +12,7 @@ TCNPatchBuilders DefaultPatchBuilders() {
   Builders.LSqrsNPatchC0 = CreateLSqrsNPatchC0;
   Builders.LSqrsNPatchC1 = CreateLSqrsNPatchC1;
   Builders.GregoryNPatch = CreateGregoryNPatch;
+  Builders.RegularSubDivision = SubDivideRegular;
   return Builders;
 }
 

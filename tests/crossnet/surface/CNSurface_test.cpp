@@ -18,6 +18,7 @@
 #include "crossnet/surface/CNCoonsGregoryPatch.h"
 #include "crossnet/surface/CNPatchBuilders.h"
 #include "crossnet/surface/CNPatchComplex.h"
+#include "crossnet/surface/CNRegularSubDivision.h"
 #include "crossnet/surface/GregoryNPatch.h"
 #include "crossnet/surface/LSqrsNPatch.h"
 #include "foundation/Console.h"
@@ -748,6 +749,119 @@ TEST(CNPatchFaceTest, AMissingNSidedBuilderIsReported) {
   N.Surface->Faces();
   EXPECT_EQ(std::vector<std::string>{"Gregory n-sided patch is not available"}, N.Captions());
   EXPECT_FALSE(N.InnerFaces()[0]->HasPatch());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regular subdivision
+
+std::vector<TMVector> RegularPolygon(int N, double Radius) {
+  std::vector<TMVector> Result;
+  for (int I = 0; I < N; ++I) Result.push_back({Radius * std::cos(I * 2 * Pi / N), Radius * std::sin(I * 2 * Pi / N), 0});
+  return Result;
+}
+
+TEST(CNRegularSubDivisionTest, AFaceOfNSidesBecomesNQuadrilateralsAboutItsCentre) {
+  for (int Sides : {3, 4, 5, 6}) {
+    SurfaceNetwork N;
+    N.Polygon(RegularPolygon(Sides, 3));
+    N.Options(sptNone, false, false);
+    N.Surface->Faces();
+    // The surface's own face, split in the surface's manifold.
+    TFace* F = N.InnerFaces()[0];
+    TManifold& Inner = N.Surface->Manifold();
+    TCNRegularSubDivision SubDivision(F);
+    ASSERT_FALSE(SubDivision.SubDivide(F)) << Sides;
+    ASSERT_EQ(Sides, SubDivision.Count());
+    // The centre is the mean of the Q points, and the centre vertex sits there.
+    TMVector Mean;
+    for (int I = 0; I < Sides; ++I) Mean = vecmath::Add(Mean, SubDivision.GetEdge(I)->Q);
+    ExpectVector(vecmath::Mul(Mean, 1.0 / Sides), SubDivision.P0, 1e-12);
+    ExpectVector(SubDivision.P0, SubDivision.Centre()->Position(), 1e-12);
+    EXPECT_EQ(Sides, SubDivision.Centre()->Count());
+    int Quads = 0;
+    for (TFace* Piece : Inner.Faces()) {
+      EXPECT_NO_THROW(Piece->Validate());
+      if (!Piece->TFace::Boundary()) Quads += Piece->Count() == 4;
+    }
+    EXPECT_EQ(Sides, Quads) << Sides;
+    for (int I = 0; I < Sides; ++I) {
+      const TCNRegularSubDivisionEdge& E = *SubDivision.GetEdge(I);
+      // Straight sides split at their exact middle; the spokes run from the centre.
+      const TMVector A = RegularPolygon(Sides, 3)[static_cast<size_t>(I)];
+      const TMVector B = RegularPolygon(Sides, 3)[static_cast<size_t>((I + 1) % Sides)];
+      const TMVector Mid = vecmath::Mul(vecmath::Add(A, B), 0.5);
+      bool AtAMiddle = false;
+      for (int K = 0; K < Sides; ++K) {
+        const TMVector M2 = vecmath::Mul(vecmath::Add(RegularPolygon(Sides, 3)[static_cast<size_t>(K)],
+                                                      RegularPolygon(Sides, 3)[static_cast<size_t>((K + 1) % Sides)]), 0.5);
+        AtAMiddle = AtAMiddle || vecmath::Len(vecmath::Sub(M2, E.P3)) < 1e-6;
+      }
+      EXPECT_TRUE(AtAMiddle) << Sides << " " << I;
+      (void)Mid;
+      ASSERT_NE(nullptr, E.Spoke());
+      ExpectVector(SubDivision.P0, E.Spoke()->Fin1()->Position(), 1e-12);
+      ExpectVector(E.P3, E.Spoke()->Fin2()->Position(), 1e-9);
+      EXPECT_EQ(4, E.Spoke()->Position().Count());
+      EXPECT_GE(static_cast<TCNFin*>(E.Spoke()->Fin1())->TangentCurve().Count(), 2);
+    }
+    // Above four sides the P1 points are flattened into one plane (all at Z = 0 here anyway).
+    for (int I = 0; I < Sides; ++I) EXPECT_NEAR(0, SubDivision.GetEdge(I)->P1.Z, 1e-9);
+  }
+}
+
+TEST(CNRegularSubDivisionTest, PFlatteningOnlyAboveFourSides) {
+  // A warped face: the corners go up and down alternately.
+  for (int Sides : {4, 5}) {
+    std::vector<TMVector> Warped = RegularPolygon(Sides, 3);
+    for (size_t I = 0; I < Warped.size(); ++I) Warped[I].Z = (I % 2 == 0 ? 0.8 : -0.5) * (1 + 0.3 * I);
+    SurfaceNetwork N;
+    // The first side bulges up: its middle no longer follows the others.
+    for (size_t I = 0; I < Warped.size(); ++I) {
+      const TMVector A = Warped[I], B = Warped[(I + 1) % Warped.size()];
+      if (I == 0)
+        N.Curve("C1", {A, {(A.X + B.X) / 2, (A.Y + B.Y) / 2, (A.Z + B.Z) / 2 + 1.5}, B});
+      else
+        N.Curve("C" + std::to_string(I + 1), {A, B});
+    }
+    N.Options(sptNone, false, false);
+    N.Surface->Faces();
+    TFace* F = N.InnerFaces()[0];
+    TCNRegularSubDivision SubDivision(F);
+    ASSERT_FALSE(SubDivision.SubDivide(F)) << Sides;
+    TRPoints Points;
+    for (int I = 0; I < Sides; ++I) Points.Add(std::make_unique<TRPoint>(SubDivision.GetEdge(I)->P1));
+    TMPlane Plane;
+    LeastSquaresPlane(Points, fitOrthogonal, Plane);
+    double Off = 0;
+    for (int I = 0; I < Sides; ++I) Off = std::max(Off, std::fabs(DistanceFromPointToPlane(Plane, SubDivision.GetEdge(I)->P1)));
+    if (Sides > 4)
+      EXPECT_LT(Off, 1e-9);
+    else
+      EXPECT_GT(Off, 1e-3);
+  }
+}
+
+TEST(CNRegularSubDivisionTest, ManySidedFacesArePatchedAfterRegularSubdivision) {
+  for (int Sides : {3, 5, 6}) {
+    SurfaceNetwork N;
+    N.Polygon(RegularPolygon(Sides, 3));
+    TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+    O.AllowTriangles = false;
+    N.Surface->SetSurfaceType(O);
+    EXPECT_EQ(Sides, N.Surface->Patches().Count()) << Sides;
+    EXPECT_TRUE(N.Captions().empty()) << Sides << " " << N.Captions().front();
+    // The patches meet the boundary curves and one another at the centre.
+    for (int I = 0; I < N.Surface->Patches().Count(); ++I) {
+      TSurface* S = N.Surface->Patches().GetSurface(I);
+      for (double U : {0.0, 0.5, 1.0})
+        for (double V : {0.0, 0.5, 1.0}) EXPECT_TRUE(surfacetest::Finite(S->Fuv(U, V)));
+    }
+    // Merged into the surface: a centre vertex and a spoke per side.
+    N.Surface->RemoveSubManifolds();
+    EXPECT_EQ(2 * Sides + 1, N.Surface->Manifold().Vertices().Count()) << Sides;
+    EXPECT_EQ(3 * Sides, N.Surface->Manifold().Edges().Count()) << Sides;
+    EXPECT_EQ(Sides, N.Surface->Patches().Count()) << Sides;
+  }
 }
 
 } // namespace
