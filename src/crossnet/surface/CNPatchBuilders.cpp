@@ -1,6 +1,7 @@
 #include "crossnet/surface/CNPatchBuilders.h"
 
 #include "crossnet/surface/CNRegularSubDivision.h"
+#include "crossnet/surface/CNSubDivisionPatch.h"
 #include "crossnet/surface/GregoryNPatch.h"
 
 namespace hulvane {
@@ -13,6 +14,11 @@ TCNPatchBuilders DefaultPatchBuilders() {
   Builders.LSqrsNPatchC1 = CreateLSqrsNPatchC1;
   Builders.GregoryNPatch = CreateGregoryNPatch;
   Builders.RegularSubDivision = SubDivideRegular;
+  Builders.SubDivisionPatch = [](TFace& AFace, int AIterations) -> std::unique_ptr<ICNSubDivisionPatch> {
+    auto Patch = std::make_unique<TCNSubDivisionPatch>(&AFace, AIterations);
+    Patch->Generate();
+    return Patch;
+  };
   return Builders;
 }
 

@@ -19,6 +19,7 @@
 #include "crossnet/surface/CNPatchBuilders.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CNRegularSubDivision.h"
+#include "crossnet/surface/CNSubDivisionPatch.h"
 #include "crossnet/surface/GregoryNPatch.h"
 #include "crossnet/surface/LSqrsNPatch.h"
 #include "foundation/Console.h"
@@ -862,6 +863,129 @@ TEST(CNRegularSubDivisionTest, ManySidedFacesArePatchedAfterRegularSubdivision) 
     EXPECT_EQ(3 * Sides, N.Surface->Manifold().Edges().Count()) << Sides;
     EXPECT_EQ(Sides, N.Surface->Patches().Count()) << Sides;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subdivision patch
+
+TEST(CNSubDivisionPatchTest, FiveStepsThroughThePatchFace) {
+  struct Case {
+    std::vector<TMVector> Polygon;
+    int Iterations, Quads;
+  };
+  for (const Case& C : {Case{SurfaceRectangle, 0, 1024}, Case{{{0, 0, 0}, {4, 0, 0}, {2, 3, 1}}, 0, 768},
+                        Case{SurfaceRectangle, 2, 16}}) {
+    SurfaceNetwork N;
+    N.Polygon(C.Polygon);
+    TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+    O.PatchType = sptSubdivision;
+    O.SubdivisionIterations = C.Iterations;
+    N.Surface->SetSurfaceType(O);
+    EXPECT_EQ(0, N.Surface->Patches().Count());
+    EXPECT_EQ(2, N.Surface->FaceList().Count());
+    EXPECT_TRUE(N.Captions().empty()) << N.Captions().front();
+    TCNPatchComplex* Face = N.InnerFaces()[0];
+    ASSERT_NE(nullptr, Face->SubDivisionPatch());
+    EXPECT_EQ(C.Iterations > 0 ? C.Iterations : 5, Face->SubDivisionPatch()->Iterations());
+    ASSERT_NE(nullptr, Face->PolygonRepresentation());
+    EXPECT_EQ(C.Quads, Face->PolygonRepresentation()->Count());
+    TPolygonList Polygons;
+    N.Surface->Polygons(Polygons, sdoDefault);
+    EXPECT_EQ(C.Quads, Polygons.Count());
+    TPolylineList Lines;
+    N.Surface->Parameters(Lines);
+    EXPECT_GT(Lines.Count(), C.Quads);
+  }
+}
+
+// A surface over the polygon, generated without patches, so that its face carries sides and
+// tangent curves for a subdivision patch made by hand.
+struct SubDivisionFace {
+  SurfaceNetwork N;
+  TCNPatchComplex* Face = nullptr;
+  explicit SubDivisionFace(const std::vector<TMVector>& APolygon) {
+    N.Polygon(APolygon);
+    N.Options(sptNone);
+    N.Surface->Faces();
+    Face = N.InnerFaces()[0];
+  }
+};
+
+TEST(CNSubDivisionPatchTest, TheFirstStepSplitsAtTheSideMiddlesAndTheFacePoint) {
+  SubDivisionFace S({{0, 0, 0}, {4, 0, 0}, {4, 3, 0.5}, {0, 3, 0}});
+  TCNSubDivisionPatch Patch(S.Face, 1);
+  Patch.Generate();
+  TManifold& M = Patch.Mesh();
+  EXPECT_EQ(4, M.Faces().Count());
+  EXPECT_EQ(9, M.Vertices().Count());
+  int Interior = 0, Boundary = 0;
+  for (TEdge* E : M.Edges()) {
+    auto* SE = static_cast<TCNSubdivisionEdge*>(E);
+    const double U1 = static_cast<TCNSubDivisionFin*>(E->Fin1())->FU;
+    const double U2 = static_cast<TCNSubDivisionFin*>(E->Fin2())->FU;
+    if (SE->OnBoundary()) {
+      ++Boundary;
+      EXPECT_TRUE((U1 == 0 && U2 == 1) || (U1 == 1 && U2 == 2)) << U1 << " " << U2;
+    } else {
+      ++Interior;
+      // From a side's middle (an edge vertex) to the face point (an interior vertex).
+      auto* A = static_cast<TCNSubdivisionVertex*>(E->Fin1()->Vertex());
+      auto* B = static_cast<TCNSubdivisionVertex*>(E->Fin2()->Vertex());
+      EXPECT_NE(A->FVertexType == vtEdge, B->FVertexType == vtEdge);
+      EXPECT_TRUE(A->FVertexType == vtInternal || B->FVertexType == vtInternal);
+    }
+  }
+  EXPECT_EQ(8, Boundary);
+  EXPECT_EQ(4, Interior);
+}
+
+TEST(CNSubDivisionPatchTest, BoundaryVerticesStayOnTheirSidesAndCornersStayPut) {
+  const std::vector<TMVector> Corners{{0, 0, 0}, {4, 0, 0.3}, {4, 3, 1}, {0, 3, 0}};
+  SubDivisionFace S(Corners);
+  // A curved side: the boundary points must follow the curve, not its chord.
+  TCNSubDivisionPatch Patch(S.Face, 3);
+  Patch.Generate();
+  int OnSides = 0;
+  for (TEdge* E : Patch.Mesh().Edges()) {
+    auto* SE = static_cast<TCNSubdivisionEdge*>(E);
+    if (!SE->OnBoundary()) continue;
+    for (TFin* F : {E->Fin1(), E->Fin2()}) {
+      auto* SF = static_cast<TCNSubDivisionFin*>(F);
+      ExpectVector(SE->Ft(SF->FU).Position, F->Position(), 1e-9);
+      ++OnSides;
+    }
+  }
+  EXPECT_EQ(2 * 4 * 8, OnSides);
+  for (const TMVector& C : Corners) {
+    bool Found = false;
+    for (TVertex* V : Patch.Mesh().Vertices())
+      Found = Found || (static_cast<TCNSubdivisionVertex*>(V)->FVertexType == vtCorner && vecmath::Len(vecmath::Sub(V->Position(), C)) < 1e-9);
+    EXPECT_TRUE(Found);
+  }
+  // The interior stays near the face: no point leaves its box by more than the rise of a corner.
+  for (TVertex* V : Patch.Mesh().Vertices()) {
+    const TMVector P = V->Position();
+    EXPECT_TRUE(P.X > -0.5 && P.X < 4.5 && P.Y > -0.5 && P.Y < 3.5 && P.Z > -1 && P.Z < 2) << P.X << " " << P.Y << " " << P.Z;
+  }
+  // Every side of a plane-like face is continuous.
+  for (TEdge* E : Patch.Mesh().Edges())
+    if (auto* SE = static_cast<TCNSubdivisionEdge*>(E); SE->OnBoundary()) EXPECT_EQ(etdtContinuous, SE->FEdgeDerivativeType);
+}
+
+TEST(CNSubDivisionPatchTest, OnlyTrianglesAndQuadrilateralsBecomePolygons) {
+  TManifold M;
+  M.SetFaceFactory([](TManifold* AM) -> std::unique_ptr<TFace> { return std::make_unique<TCNSubDivisionFace>(AM); });
+  std::vector<TVertex*> V;
+  for (const TMVector& P : RegularPolygon(5, 1)) V.push_back(M.AddVertex(P));
+  for (size_t I = 0; I < V.size(); ++I) M.AddEdge(V[I], V[(I + 1) % V.size()]);
+  auto* Pentagon = static_cast<TCNSubDivisionFace*>(M.AddFace(std::span<TVertex* const>(V.data(), V.size())));
+  TPolygonList Polygons;
+  Pentagon->CollectPolygons(Polygons);
+  EXPECT_EQ(0, Polygons.Count());
+  Pentagon->Subdivide(V[0], V[2]);
+  for (TFace* F : M.Faces()) static_cast<TCNSubDivisionFace*>(F)->CollectPolygons(Polygons);
+  ASSERT_EQ(2, Polygons.Count());
+  EXPECT_EQ(3, Polygons.GetPolygon(0)->Count() + Polygons.GetPolygon(1)->Count() - 4);
 }
 
 } // namespace
