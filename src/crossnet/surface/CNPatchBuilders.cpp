@@ -1,5 +1,6 @@
 #include "crossnet/surface/CNPatchBuilders.h"
 
+#include "crossnet/surface/CNDecomposition.h"
 #include "crossnet/surface/CNRegularSubDivision.h"
 #include "crossnet/surface/CNSubDivisionPatch.h"
 #include "crossnet/surface/GregoryNPatch.h"
@@ -14,6 +15,7 @@ TCNPatchBuilders DefaultPatchBuilders() {
   Builders.LSqrsNPatchC1 = CreateLSqrsNPatchC1;
   Builders.GregoryNPatch = CreateGregoryNPatch;
   Builders.RegularSubDivision = SubDivideRegular;
+  Builders.Decomposition = []() -> std::unique_ptr<ICNDecomposition> { return std::make_unique<TCNDecomposition>(); };
   Builders.SubDivisionPatch = [](TFace& AFace, int AIterations) -> std::unique_ptr<ICNSubDivisionPatch> {
     auto Patch = std::make_unique<TCNSubDivisionPatch>(&AFace, AIterations);
     Patch->Generate();

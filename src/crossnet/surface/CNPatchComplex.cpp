@@ -8,6 +8,8 @@
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
 #include "crossnet/network/CrossnetSegments.h"
+#include "crossnet/surface/CNDecomposition.h"
+#include "crossnet/surface/CNRegularSubDivision.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/VectorArithmetic.h"
@@ -280,6 +282,29 @@ void TCNPatchComplex::Process(const TCNSurfaceGenerationOptions& Options, const 
     }
   }
   ProcessInternalFaces(Options, ATrackInfo);
+}
+
+TFace* TCNPatchComplex::FreshInternalFace(const TCNSurfaceGenerationOptions& Options) {
+  FInternalManifold = NewInternalManifold();
+  FInternalManifold->CreateFromFace(*this);
+  TFace* F = InternalFace();
+  if (F == nullptr) return nullptr;
+  if (Options.JoinEdges) JoinFaceEdges(*F);
+  const int N = F->Count();
+  return (N == 4 || (N == 3 && Options.AllowTriangles)) ? nullptr : F;
+}
+
+std::unique_ptr<TCNRegularSubDivision> TCNPatchComplex::RegularSubDivisionDebug(const TCNSurfaceGenerationOptions& Options) {
+  TFace* F = FreshInternalFace(Options);
+  return F != nullptr ? std::make_unique<TCNRegularSubDivision>(F) : nullptr;
+}
+
+std::unique_ptr<TCNDecomposition> TCNPatchComplex::DecompositionDebug(const TCNSurfaceGenerationOptions& Options) {
+  TFace* F = FreshInternalFace(Options);
+  if (F == nullptr) return nullptr;
+  auto D = std::make_unique<TCNDecomposition>();
+  D->GenerateDecomposition(*F);
+  return D;
 }
 
 void TCNPatchComplex::RemoveSubManifolds() {

@@ -11,6 +11,9 @@
 
 namespace hulvane {
 
+class TCNDecomposition;
+class TCNRegularSubDivision;
+
 class TCNPatchComplex : public TCNPatchFace {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNPatchComplex", &TCNPatchFace::ClassInfo};
@@ -38,11 +41,20 @@ public:
   // Joins consecutive edges of AFace that lie on one curve across smooth points.
   static void JoinFaceEdges(TFace& AFace);
 
+  // Inspection aids: the internal manifold becomes a fresh copy of the face (edges joined with
+  // JoinEdges) and a splitter over it is returned for stepping; nullptr when the copy needs no
+  // splitting (four sides, or three with AllowTriangles).
+  std::unique_ptr<TCNRegularSubDivision> RegularSubDivisionDebug(const TCNSurfaceGenerationOptions& Options);
+  std::unique_ptr<TCNDecomposition> DecompositionDebug(const TCNSurfaceGenerationOptions& Options);
+
   TManifold* InternalManifold() const { return FInternalManifold.get(); }
   // The internal face that was copied from this one (the first face that is not the boundary).
   TFace* InternalFace() const;
 
 private:
+  // The internal manifold as a fresh copy of the face; its face, or nullptr when that needs no
+  // splitting.
+  TFace* FreshInternalFace(const TCNSurfaceGenerationOptions& Options);
   // A manifold of network edges and fins whose faces are plain patch faces.
   static std::unique_ptr<TManifold> NewInternalManifold();
   void ProcessInternalFaces(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo);

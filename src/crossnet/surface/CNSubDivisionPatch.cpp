@@ -1,5 +1,6 @@
 #include "crossnet/surface/CNSubDivisionPatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -282,7 +283,9 @@ void TCNSubDivisionFace::CollectPolygons(TPolygonList& APolygons) const {
 // The patch
 
 TCNSubDivisionPatch::TCNSubDivisionPatch(TFace* AFace, int AIterations)
-    : FFace(AFace), FIterations(AIterations > 0 ? AIterations : 5), FManifold(std::make_unique<TManifold>()) {
+    : FFace(AFace),
+      FIterations(AIterations > 0 ? std::min(AIterations, CNSubDivisionMaxIterations) : 5),
+      FManifold(std::make_unique<TManifold>()) {
   FManifold->SetVertexFactory([](TManifold* AM) -> std::unique_ptr<TVertex> { return std::make_unique<TCNSubdivisionVertex>(AM); });
   FManifold->SetEdgeFactory([](TManifold* AM) -> std::unique_ptr<TEdge> { return std::make_unique<TCNSubdivisionEdge>(AM); });
   FManifold->SetFinFactory(

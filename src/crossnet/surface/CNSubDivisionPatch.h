@@ -21,6 +21,11 @@ namespace hulvane {
 class TCNFin;
 class TCNSubDivisionFin;
 
+// Every step quadruples the mesh: a number of steps read from a file is held to this many, so
+// that a stored option cannot ask for more memory than any surface needs (4^5 quadrilaterals per
+// four-sided face).
+inline constexpr int CNSubDivisionMaxIterations = 6;
+
 enum TCNSubdivisionVertexType : uint8_t { vtInternal, vtCorner, vtEdge };
 enum TCNSubdivisionEdgeDerivativeType : uint8_t { etdtContinuous, etdtDegenerate };
 
@@ -121,7 +126,7 @@ public:
 
 class TCNSubDivisionPatch : public ICNSubDivisionPatch {
 public:
-  // AIterations above 0 is the number of steps, else 5.
+  // AIterations above 0 is the number of steps (at most CNSubDivisionMaxIterations), else 5.
   explicit TCNSubDivisionPatch(TFace* AFace, int AIterations = 0);
   ~TCNSubDivisionPatch() override;
   TCNSubDivisionPatch(const TCNSubDivisionPatch&) = delete;

@@ -18,6 +18,7 @@
 #include "crossnet/surface/CNCoonsGregoryPatch.h"
 #include "crossnet/surface/CNPatchBuilders.h"
 #include "crossnet/surface/CNPatchComplex.h"
+#include "crossnet/surface/CNDecomposition.h"
 #include "crossnet/surface/CNRegularSubDivision.h"
 #include "crossnet/surface/CNSubDivisionPatch.h"
 #include "crossnet/surface/GregoryNPatch.h"
@@ -810,6 +811,25 @@ TEST(CNRegularSubDivisionTest, AFaceOfNSidesBecomesNQuadrilateralsAboutItsCentre
   }
 }
 
+TEST(CNRegularSubDivisionTest, ASpokeStartsHalfwayBetweenNeighboursThatTheSideCannotExpress) {
+  SurfaceNetwork N;
+  N.Polygon(RegularPolygon(5, 3));
+  N.Options(sptNone, false, false);
+  N.Surface->Faces();
+  TFace* F = N.InnerFaces()[0];
+  TFin* Side = F->First();
+  const TMVector A = static_cast<TCNFin*>(Side->Last())->Derivative();
+  const TMVector B = static_cast<TCNFin*>(Side->Next()->Adjacent())->Derivative();
+  // A cross-boundary tangent along the side itself: the neighbours' derivatives cannot be
+  // written in terms of it and the side's derivative.
+  const TMVector Along = vecmath::Sub(Side->Position(), Side->Adjacent()->Position());
+  surfacetest::FillCurve(static_cast<TCNFin*>(Side)->TangentCurve().BSpline(), 2, {Along, Along});
+  TCNRegularSubDivision SubDivision(F);
+  ASSERT_FALSE(SubDivision.SubDivide(F));
+  const TCNRegularSubDivisionEdge& E = *SubDivision.GetEdge(0);
+  ExpectVector(vecmath::Unit(vecmath::Add(A, B)), vecmath::Unit(vecmath::Sub(E.P2, E.P3)), 1e-9);
+}
+
 TEST(CNRegularSubDivisionTest, PFlatteningOnlyAboveFourSides) {
   // A warped face: the corners go up and down alternately.
   for (int Sides : {4, 5}) {
@@ -874,7 +894,7 @@ TEST(CNSubDivisionPatchTest, FiveStepsThroughThePatchFace) {
     int Iterations, Quads;
   };
   for (const Case& C : {Case{SurfaceRectangle, 0, 1024}, Case{{{0, 0, 0}, {4, 0, 0}, {2, 3, 1}}, 0, 768},
-                        Case{SurfaceRectangle, 2, 16}}) {
+                        Case{SurfaceRectangle, 2, 16}, Case{SurfaceRectangle, 1000000, 4 * 1024}}) {
     SurfaceNetwork N;
     N.Polygon(C.Polygon);
     TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
@@ -886,7 +906,7 @@ TEST(CNSubDivisionPatchTest, FiveStepsThroughThePatchFace) {
     EXPECT_TRUE(N.Captions().empty()) << N.Captions().front();
     TCNPatchComplex* Face = N.InnerFaces()[0];
     ASSERT_NE(nullptr, Face->SubDivisionPatch());
-    EXPECT_EQ(C.Iterations > 0 ? C.Iterations : 5, Face->SubDivisionPatch()->Iterations());
+    EXPECT_EQ(C.Iterations > 0 ? std::min(C.Iterations, CNSubDivisionMaxIterations) : 5, Face->SubDivisionPatch()->Iterations());
     ASSERT_NE(nullptr, Face->PolygonRepresentation());
     EXPECT_EQ(C.Quads, Face->PolygonRepresentation()->Count());
     TPolygonList Polygons;
@@ -969,7 +989,9 @@ TEST(CNSubDivisionPatchTest, BoundaryVerticesStayOnTheirSidesAndCornersStayPut) 
   }
   // Every side of a plane-like face is continuous.
   for (TEdge* E : Patch.Mesh().Edges())
-    if (auto* SE = static_cast<TCNSubdivisionEdge*>(E); SE->OnBoundary()) EXPECT_EQ(etdtContinuous, SE->FEdgeDerivativeType);
+    if (auto* SE = static_cast<TCNSubdivisionEdge*>(E); SE->OnBoundary()) {
+      EXPECT_EQ(etdtContinuous, SE->FEdgeDerivativeType);
+    }
 }
 
 TEST(CNSubDivisionPatchTest, OnlyTrianglesAndQuadrilateralsBecomePolygons) {
@@ -986,6 +1008,196 @@ TEST(CNSubDivisionPatchTest, OnlyTrianglesAndQuadrilateralsBecomePolygons) {
   for (TFace* F : M.Faces()) static_cast<TCNSubDivisionFace*>(F)->CollectPolygons(Polygons);
   ASSERT_EQ(2, Polygons.Count());
   EXPECT_EQ(3, Polygons.GetPolygon(0)->Count() + Polygons.GetPolygon(1)->Count() - 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decomposition
+
+TEST(CNDecompositionTest, AFaceInTheXYPlaneIsCutAlongXAndYOnly) {
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}});
+  N.Options(sptNone, false, false);
+  N.Surface->Faces();
+  TFace* F = N.InnerFaces()[0]->InternalFace();
+  TCNDecomposition D;
+  ASSERT_FALSE(D.GenerateDecomposition(*F));
+  ASSERT_EQ(2, D.Count());
+  ExpectVector({1, 0, 0}, D.GetDirection(0)->Direction(), 0);
+  ExpectVector({0, 1, 0}, D.GetDirection(1)->Direction(), 0);
+  std::vector<std::string> Lines;
+  D.Report(Lines);
+  ASSERT_GE(Lines.size(), 3u);
+  EXPECT_EQ("Original Face Sides: 5", Lines[0]);
+  EXPECT_EQ("  Direction: [1.000, 0.000, 0.000]", Lines[1]);
+  int Ratios = 0, Directions = 0;
+  for (const std::string& L : Lines) {
+    Directions += L.rfind("  Direction: [", 0) == 0;
+    if (L.rfind("  AspectRatio: ", 0) == 0) {
+      ++Ratios;
+      EXPECT_TRUE(std::regex_match(L, std::regex(R"(  AspectRatio: \d+\.\d{6})"))) << L;
+    }
+  }
+  EXPECT_EQ(2, Directions);
+  EXPECT_EQ(2, Ratios);
+  // Each direction's slices: the lowest and highest vertex end the face, the others cut it.
+  const TCNDecompositionDirection& X = *D.GetDirection(0);
+  EXPECT_FALSE(X.GetSlice(0)->HasEnd2());
+  EXPECT_FALSE(X.GetSlice(X.Count() - 1)->HasEnd2());
+  EXPECT_EQ("   0 0.000 End", Lines[2]);
+}
+
+TEST(CNDecompositionTest, VerticesAtOneLocationMakeOneVertexToVertexCut) {
+  SurfaceNetwork N;
+  // Two vertices at X = 3 and X = 3.003 (top and bottom): one cut from one to the other.
+  N.Polygon({{0, 0, 0}, {3, 0, 0}, {7, 0, 0}, {7, 2, 0}, {3.003, 2, 0}, {0, 2, 0}});
+  N.Options(sptNone, false, false);
+  N.Surface->Faces();
+  TFace* F = N.InnerFaces()[0]->InternalFace();
+  TCNDecomposition D;
+  ASSERT_FALSE(D.GenerateDecomposition(*F));
+  const TCNDecompositionDirection& X = *D.GetDirection(0);
+  int VertexCuts = 0;
+  for (int I = 0; I < X.Count(); ++I) {
+    const TCNDecompositionSlice& S = *X.GetSlice(I);
+    if (S.HasEnd2() && S.End2.EndType == etVertex && !S.EndsAtNeighbour()) {
+      ++VertexCuts;
+      EXPECT_NEAR(3, S.End1.Position.X, 0.005);
+      EXPECT_NEAR(3, S.End2.Position.X, 0.005);
+      EXPECT_NE(S.End1.Position.Y, S.End2.Position.Y);
+    }
+  }
+  EXPECT_EQ(1, VertexCuts);
+  // Carried out: the face is now two rectangles, and both get patches.
+  EXPECT_FALSE(D.Decompose());
+  ExpectVector({1, 0, 0}, D.SelectedDirection(), 0);
+  int Quads = 0;
+  for (TFace* Piece : N.InnerFaces()[0]->InternalManifold()->Faces()) {
+    EXPECT_NO_THROW(Piece->Validate());
+    Quads += !Piece->TFace::Boundary() && Piece->Count() == 4;
+  }
+  EXPECT_EQ(2, Quads);
+}
+
+TEST(CNDecompositionTest, TheLowerAspectRatioWinsAndTiesGoToTheEarlierAxis) {
+  struct Case {
+    const char* Name;
+    std::vector<TMVector> Polygon;
+    TMVector Winner;
+  };
+  // An octagon symmetric in X and Y scores the same along both: X, tested first, wins.
+  const std::vector<TMVector> Octagon{{1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {3, 2, 0}, {2, 3, 0}, {1, 3, 0}, {0, 2, 0}, {0, 1, 0}};
+  for (const Case& C : {Case{"octagon", Octagon, {1, 0, 0}}}) {
+    SurfaceNetwork N;
+    N.Polygon(C.Polygon);
+    N.Options(sptNone, false, false);
+    N.Surface->Faces();
+    TCNDecomposition D;
+    ASSERT_FALSE(D.GenerateDecomposition(*N.InnerFaces()[0]->InternalFace())) << C.Name;
+    ASSERT_EQ(2, D.Count());
+    EXPECT_EQ(D.GetDirection(0)->AspectRatio(), D.GetDirection(1)->AspectRatio()) << C.Name;
+    D.Decompose();
+    ExpectVector(C.Winner, D.SelectedDirection(), 0);
+  }
+  // A tall hexagon: the two axes score differently and the lower one is chosen.
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {2, -1, 0}, {4, 0, 0}, {4, 9, 0}, {2, 10, 0}, {0, 9, 0}});
+  N.Options(sptNone, false, false);
+  N.Surface->Faces();
+  TCNDecomposition D;
+  ASSERT_FALSE(D.GenerateDecomposition(*N.InnerFaces()[0]->InternalFace()));
+  const TCNDecompositionDirection* Best = nullptr;
+  for (int I = 0; I < D.Count(); ++I)
+    if (!D.GetDirection(I)->DecompositionFailed() && (!Best || D.GetDirection(I)->AspectRatio() < Best->AspectRatio()))
+      Best = D.GetDirection(I);
+  ASSERT_NE(nullptr, Best);
+  D.Decompose();
+  EXPECT_EQ(Best, D.Selected());
+}
+
+TEST(CNDecompositionTest, ACutMeetingABezierEdgeAtItsEndFails) {
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 4, 0}, {0, 3, 0}});
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.PatchType = sptNone;
+  O.BezierEdges = true;
+  O.PerformRegularSubdivision = O.PerformIrregularSubdivision = false;
+  N.Surface->SetSurfaceType(O);
+  N.Surface->Faces();
+  TFace* F = N.InnerFaces()[0]->InternalFace();
+  // The bottom side, from (0, 0) to (4, 0), crossed by cuts across X from the top vertex.
+  TFin* Bottom = nullptr;
+  TFin* Top = nullptr;
+  for (auto It = F->GetEnumerator(); It.MoveNext();) {
+    TFin* Fin = It.Current();
+    if (std::fabs(Fin->Position().Y) < 1e-9 && std::fabs(Fin->Adjacent()->Position().Y) < 1e-9) Bottom = Fin;
+    if (std::fabs(Fin->Position().Y - 4) < 1e-9) Top = Fin;
+  }
+  ASSERT_TRUE(Bottom && Top);
+  ASSERT_TRUE(static_cast<TCNEdge*>(Bottom->Edge())->BezierEdgeShape());
+  TCNDecompositionDirection Direction(nullptr, {1, 0, 0});
+  const TBSpline& Curve = static_cast<TCNEdge*>(Bottom->Edge())->Position().BSpline();
+  const double EndX = ControlPoint(Curve, 0).X;
+  TCNDecompositionSlice AtEnd(&Direction, Top, EndX);
+  AtEnd.End2.Fin = Bottom;
+  AtEnd.End2.EndType = etIntersection;
+  const int Edges = F->Manifold()->Edges().Count();
+  EXPECT_TRUE(AtEnd.SubdivideEdge());
+  EXPECT_EQ(Edges, F->Manifold()->Edges().Count());
+  TCNDecompositionSlice Inside(&Direction, Top, 2);
+  Inside.End2.Fin = Bottom;
+  Inside.End2.EndType = etIntersection;
+  EXPECT_FALSE(Inside.SubdivideEdge());
+  EXPECT_EQ(Edges + 1, F->Manifold()->Edges().Count());
+  EXPECT_EQ(etVertex, Inside.End2.EndType);
+  EXPECT_NEAR(2, Inside.End2.Position.X, 1e-6);
+  EXPECT_FALSE(Inside.SubdivideFace());
+  EXPECT_EQ(Edges + 2, F->Manifold()->Edges().Count());
+}
+
+TEST(CNDecompositionTest, AZeroLengthDerivativeIsReportedOnTheConsole) {
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 4, 0}, {0, 3, 0}});
+  N.Options(sptNone, false, false);
+  N.Surface->Faces();
+  TFace* F = N.InnerFaces()[0]->InternalFace();
+  std::vector<TFin*> Loop;
+  for (auto It = F->GetEnumerator(); It.MoveNext();) Loop.push_back(It.Current());
+  // The side after the first corner has no derivative at either end.
+  TFin* Corner = Loop[0];
+  auto* Next = static_cast<TCNEdge*>(Corner->Next()->Edge());
+  const TMVector A = Next->Fin1()->Position(), B = Next->Fin2()->Position();
+  surfacetest::FillCurve(Next->Position().BSpline(), 4, {A, A, B, B});
+  TCNDecompositionDirection Direction(nullptr, {1, 0, 0});
+  TCNDecompositionSlice Cut(&Direction, Corner, Corner->Position().X);
+  Cut.End2.Fin = Loop[2];
+  Cut.End2.EndType = etVertex;
+  Cut.End2.Position = Loop[2]->Position();
+  N.Lines.clear();
+  EXPECT_NO_THROW(Cut.SubdivideEdge());
+  ASSERT_FALSE(N.Lines.empty());
+  EXPECT_EQ(0u, N.Lines[0].find("TCNDecompositionSlice.Derivative - Error Zerolength Derivative on C")) << N.Lines[0];
+}
+
+TEST(CNDecompositionTest, AFaceWithAFlatCornerIsDecomposedAndPatched) {
+  SurfaceNetwork N;
+  N.Polygon({{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}});
+  EXPECT_GE(N.Surface->Patches().Count(), 2);
+  EXPECT_TRUE(N.Captions().empty()) << N.Captions().front();
+  TCNPatchComplex* Complex = N.InnerFaces()[0];
+  ASSERT_NE(nullptr, Complex->InternalManifold());
+  for (TFace* Piece : Complex->InternalManifold()->Faces())
+    if (!Piece->TFace::Boundary()) {
+      EXPECT_LE(Piece->Count(), 4);
+    }
+  // The inspection aids work on a fresh copy of the face.
+  std::unique_ptr<TCNDecomposition> Debug = Complex->DecompositionDebug(N.Surface->SurfaceType());
+  ASSERT_NE(nullptr, Debug);
+  EXPECT_EQ(2, Debug->Count());
+  EXPECT_EQ(5, Complex->InternalFace()->Count());
+  std::unique_ptr<TCNRegularSubDivision> Regular = Complex->RegularSubDivisionDebug(N.Surface->SurfaceType());
+  ASSERT_NE(nullptr, Regular);
+  EXPECT_FALSE(Regular->SubDivide(Regular->Face()));
+  EXPECT_EQ(5, Regular->Count());
 }
 
 } // namespace
