@@ -25,6 +25,7 @@
 #include "crossnet/surface/LSqrsNPatch.h"
 #include "foundation/Console.h"
 #include "foundation/TestSupport.h"
+#include "support/RecordingGraphics.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/GregorySurface.h"
 #include "kernel/PolygonList.h"
@@ -430,6 +431,34 @@ TEST(CNSurfaceTest, SplitInternalManifoldsMergeIntoTheSurface) {
     int OnCurves = 0;
     for (TEdge* E : M.Edges()) OnCurves += static_cast<TCNEdge*>(E)->CNCurve() != nullptr;
     EXPECT_EQ(6, OnCurves) << Spokes;
+  }
+}
+
+TEST(CNSurfaceTest, EveryKindOfPatchDraws) {
+  TCNSurfaceDrawOptions All;
+  for (int O = sdoVertices; O <= sdoLocalFacePolygons; ++O) All.Include(static_cast<TCNSurfaceDrawOption>(O));
+  for (TCNSurfacePatchType Type : {sptCubicCoonsBezier, sptCoonsBrown, sptGregory, sptSubdivision, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+    SurfaceNetwork N;
+    // A rectangle beside a pentagon that is split (or, for the n-sided types, patched whole).
+    N.Polygon({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 4, 0.5}, {0, 3, 0}});
+    N.Curve("R1", {{4, 0, 0}, {8, 0, 0}});
+    N.Curve("R2", {{8, 0, 0}, {8, 3, 0}});
+    N.Curve("R3", {{8, 3, 0}, {4, 3, 0}});
+    TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+    O.PatchType = Type;
+    O.SubdivisionIterations = 2;
+    N.Surface->SetSurfaceType(O);
+    hulvane::testing::RecordingGraphics View;
+    N.Surface->Draw(View);
+    const size_t Plain = View.Items.size();
+    EXPECT_GT(Plain, 0u) << Type;
+    N.Surface->DrawWithOptions(View, All, 0.5);
+    EXPECT_GT(View.Items.size(), Plain) << Type;
+    EXPECT_FALSE(View.LineOpen());
+    TPolylineList Outline;
+    N.Surface->Outline(Outline);
+    EXPECT_EQ(N.Surface->Manifold().Edges().Count(), Outline.Count());
+    EXPECT_TRUE(N.Captions().empty()) << Type << " " << N.Captions().front();
   }
 }
 
