@@ -525,6 +525,35 @@ void TCNDecomposition::Draw(IGraphics& View) {
   for (auto& D : FList) D->Draw(View);
 }
 
+bool TCNDecomposition::Debug() {
+  if (FDebugStage == 0) {
+    Report();
+    FSelectedDirection = nullptr;
+    double Best = DecompositionBig;
+    for (auto& D : FList)
+      if (!D->DecompositionFailed() && D->AspectRatio() < Best) {
+        Best = D->AspectRatio();
+        FSelectedDirection = D.get();
+      }
+    FDebugStage = FSelectedDirection != nullptr ? 1 : 3;
+    FDebugIndex = 0;
+    return FDebugStage != 3;
+  }
+  if (FDebugStage == 3 || FSelectedDirection == nullptr) return false;
+  TCNDecompositionDirection& D = *FSelectedDirection;
+  if (FDebugStage == 1) {
+    if (FDebugIndex < D.Count()) {
+      if (D.GetSlice(FDebugIndex++)->SubdivideEdge()) FDebugStage = 3;
+      return FDebugStage != 3;
+    }
+    FDebugStage = 2;
+    FDebugIndex = 0;
+  }
+  if (FDebugIndex < D.Count() && !D.GetSlice(FDebugIndex++)->SubdivideFace() && FDebugIndex < D.Count()) return true;
+  FDebugStage = 3;
+  return false;
+}
+
 bool DecomposeFace(TFace& AFace) {
   TCNDecomposition Decomposition;
   if (Decomposition.GenerateDecomposition(AFace)) return true;

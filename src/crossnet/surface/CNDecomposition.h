@@ -119,6 +119,10 @@ public:
   void Report() const;
   void SaveReportToFile(const std::string& AFileName) const;
   void Draw(IGraphics& View);
+  // One step of a stepwise run: the first call reports to the console and selects the direction
+  // as Decompose does; each later call splits one cut's edge and, after the last cut, one cut's
+  // face. False once there is nothing left to do or a step failed.
+  bool Debug();
 
   int Count() const { return static_cast<int>(FList.size()); }
   TCNDecompositionDirection* GetDirection(int Index) const { return FList.at(static_cast<size_t>(Index)).get(); }
@@ -131,6 +135,8 @@ private:
   TFace* FFace = nullptr;
   TMVector FNormal;
   int FOriginalSides = 0;
+  int FDebugStage = 0; // 0 not started, 1 splitting edges, 2 splitting faces, 3 done
+  int FDebugIndex = 0;
   TCNDecompositionDirection* FSelectedDirection = nullptr;
 };
 

@@ -45,11 +45,14 @@ struct SurfaceNetwork {
   TCNSurface* Surface = nullptr;
   std::vector<std::string> Lines;
 
-  SurfaceNetwork() {
+  // Networks may nest: each gives the console back to the one before it.
+  TConsoleProcedure Previous;
+
+  SurfaceNetwork() : Previous(GlobalConsole->WritelnProc()) {
     Surface = Manager.Add<TCNSurface>("S1");
     GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
   }
-  ~SurfaceNetwork() { GlobalConsole->SetWritelnProc(nullptr); }
+  ~SurfaceNetwork() { GlobalConsole->SetWritelnProc(Previous); }
 
   TCNCurve* Curve(const std::string& AName, std::initializer_list<TMVector> APoints, bool AInSurface = true) {
     TCNCurve* C = CrossnetAddCurve(Manager, AName, APoints);
@@ -1218,11 +1221,42 @@ TEST(CNDecompositionTest, AFaceWithAFlatCornerIsDecomposedAndPatched) {
     if (!Piece->TFace::Boundary()) {
       EXPECT_LE(Piece->Count(), 4);
     }
+  // Merged into the surface: the cuts' ends inside the sides split the surface's edges there.
+  {
+    SurfaceNetwork M;
+    M.Polygon({{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}});
+    const int Patches = M.Surface->Patches().Count();
+    const int InnerEdges = M.InnerFaces()[0]->InternalManifold()->Edges().Count();
+    M.Surface->RemoveSubManifolds();
+    EXPECT_EQ(InnerEdges, M.Surface->Manifold().Edges().Count());
+    EXPECT_EQ(Patches, M.Surface->Patches().Count());
+    for (TFace* Face : M.Surface->Manifold().Faces()) EXPECT_NO_THROW(Face->Validate());
+  }
   // The inspection aids work on a fresh copy of the face.
   std::unique_ptr<TCNDecomposition> Debug = Complex->DecompositionDebug(N.Surface->SurfaceType());
   ASSERT_NE(nullptr, Debug);
   EXPECT_EQ(2, Debug->Count());
   EXPECT_EQ(5, Complex->InternalFace()->Count());
+  // Stepping through it ends in the same pieces as the whole run.
+  N.Lines.clear();
+  int Steps = 0;
+  while (Debug->Debug() && Steps < 100) ++Steps;
+  EXPECT_GT(Steps, 1);
+  ASSERT_FALSE(N.Lines.empty());
+  EXPECT_EQ("Original Face Sides: 5", N.Lines.front());
+  int Pieces = 0;
+  for (TFace* Piece : Complex->InternalManifold()->Faces()) {
+    EXPECT_NO_THROW(Piece->Validate());
+    Pieces += !Piece->TFace::Boundary();
+  }
+  int Whole = 0;
+  {
+    SurfaceNetwork M;
+    M.Polygon({{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}});
+    M.Surface->Faces();
+    for (TFace* Piece : M.InnerFaces()[0]->InternalManifold()->Faces()) Whole += !Piece->TFace::Boundary();
+  }
+  EXPECT_EQ(Whole, Pieces);
   std::unique_ptr<TCNRegularSubDivision> Regular = Complex->RegularSubDivisionDebug(N.Surface->SurfaceType());
   ASSERT_NE(nullptr, Regular);
   EXPECT_FALSE(Regular->SubDivide(Regular->Face()));
