@@ -1,0 +1,284 @@
+#include "crossnet/surface/CNPatchFace.h"
+
+#include <string>
+#include <vector>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/surface/CNCoonsBrownPatch.h"
+#include "crossnet/surface/CNCoonsGregoryPatch.h"
+#include "crossnet/surface/CNCoonsPatch.h"
+#include "crossnet/surface/GeometryFile.h"
+#include "crossnet/surface/NPatch.h"
+#include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
+#include "kernel/BSplineSurface.h"
+#include "kernel/GregorySurface.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
+
+namespace hulvane {
+
+namespace {
+
+// A copy of the surfaces that can be copied on their own (not the ones over patch edges).
+std::unique_ptr<TSurface> PatchFaceCopyOfSurface(const TSurface* ASurface) {
+  if (const auto* B = dynamic_cast<const TBSplineSurface*>(ASurface)) return B->Copy();
+  if (const auto* G = dynamic_cast<const TGregorySurface*>(ASurface)) return G->Copy();
+  return nullptr;
+}
+
+bool PatchFaceBoundaryEdge(const TEdge* AEdge) {
+  const auto* E = dynamic_cast<const TCNEdge*>(AEdge);
+  return E != nullptr && E->CNCurve() != nullptr && E->CNCurve()->CurveOptions().Contains(coSurfaceBoundary);
+}
+
+} // namespace
+
+TCNPatchFace::TCNPatchFace(TManifold* AManifold)
+    : TSurfaceFace(AManifold), FPatchEdges(std::make_unique<TCNPatchEdges>()) {}
+
+TCNPatchFace::~TCNPatchFace() {
+  // The surfaces over the patch edges read them: they go first.
+  ClearRepresentations();
+}
+
+void TCNPatchFace::ClearRepresentations() {
+  FSurfaceRepresentation.reset();
+  FNPatchRepresentation.reset();
+  FSubDivisionPatch.reset();
+  FPolygonRepresentation.reset();
+}
+
+bool TCNPatchFace::Boundary() const {
+  if (TSurfaceFace::Boundary()) return true;
+  if (Count() == 0) return false;
+  for (const TFin* F : Fins())
+    if (!PatchFaceBoundaryEdge(F->Edge())) return false;
+  return true;
+}
+
+void TCNPatchFace::SetSurface(TSurface* Value) {
+  if (Value == FSurfaceRepresentation.get()) return;
+  if (Value == nullptr) {
+    FSurfaceRepresentation.reset();
+    return;
+  }
+  if (auto Copy = PatchFaceCopyOfSurface(Value)) FSurfaceRepresentation = std::move(Copy);
+}
+
+void TCNPatchFace::SetSurface(std::unique_ptr<TSurface> Value) { FSurfaceRepresentation = std::move(Value); }
+
+void TCNPatchFace::Report(const TTrackInfoEvent& ATrackInfo, const std::string& ACaption) const {
+  if (!ATrackInfo) return;
+  TInfoMessage Message;
+  Message.Caption = ACaption;
+  Message.SetExtents(Size());
+  ATrackInfo(Message, nullptr);
+}
+
+void TCNPatchFace::BuildNPatch(const TCNNPatchBuilder& ABuilder, const char* AName, const TTrackInfoEvent& ATrackInfo) {
+  if (!ABuilder) {
+    Report(ATrackInfo, std::string(AName) + " is not available");
+    return;
+  }
+  // Only faces whose loop is made of network fins carry the tangent curves the patches need.
+  for (const TFin* F : Fins())
+    if (dynamic_cast<const TCNFin*>(F) == nullptr) return;
+  std::unique_ptr<TFootprintNPatch> Patch = ABuilder(*this);
+  if (!Patch) return;
+  FPolygonRepresentation = Patch->Polygons();
+  FNPatchRepresentation = std::move(Patch);
+}
+
+void TCNPatchFace::BuildSubDivisionPatch(int AIterations, const TTrackInfoEvent& ATrackInfo) {
+  const TCNSubDivisionPatchBuilder& Builder = CNPatchBuilders().SubDivisionPatch;
+  if (!Builder) {
+    Report(ATrackInfo, "Subdivision patch is not available");
+    return;
+  }
+  std::unique_ptr<ICNSubDivisionPatch> Patch = Builder(*this, AIterations);
+  if (!Patch) return;
+  FPolygonRepresentation = Patch->Polygons();
+  FSubDivisionPatch = std::move(Patch);
+}
+
+void TCNPatchFace::Process(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo) {
+  if (Boundary()) return;
+  ClearRepresentations();
+  const int N = Count();
+  const bool FourSided = N >= 2 && N <= 4;
+  const TCNPatchBuilders& Builders = CNPatchBuilders();
+  switch (Options.PatchType) {
+    case sptLinearCoonsBezier:
+    case sptCubicCoonsBezier:
+    case sptCoons:
+    case sptGregory:
+    case sptCoonsBrown:
+    case sptCoonsGregory:
+      if (!FourSided) {
+        Report(ATrackInfo, CNPatchFaceTooManyEdges);
+        return;
+      }
+      FPatchEdges->Generate(*this, Options);
+      switch (Options.PatchType) {
+        case sptLinearCoonsBezier: FSurfaceRepresentation = MakeBezierCoonsPatch(*FPatchEdges, ptBiLinear); break;
+        case sptCubicCoonsBezier: FSurfaceRepresentation = MakeBezierCoonsPatch(*FPatchEdges, ptBiCubic); break;
+        case sptCoons: FSurfaceRepresentation = MakeCoonsPatch(*FPatchEdges); break;
+        case sptGregory: FSurfaceRepresentation = MakeGregoryPatch(*FPatchEdges); break;
+        case sptCoonsBrown: FSurfaceRepresentation = std::make_unique<TCNCoonsBrownPatch>(*FPatchEdges); break;
+        default: FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges); break;
+      }
+      break;
+    case sptSubdivision: BuildSubDivisionPatch(Options.SubdivisionIterations, ATrackInfo); break;
+    case sptLSqrsNPatch_C0: BuildNPatch(Builders.LSqrsNPatchC0, "Least-squares n-sided patch", ATrackInfo); break;
+    case sptLSqrsNPatch_C1: BuildNPatch(Builders.LSqrsNPatchC1, "Least-squares n-sided patch", ATrackInfo); break;
+    case sptGregoryNPatch:
+      if (N == 4) {
+        FPatchEdges->Generate(*this, Options);
+        FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges);
+      } else {
+        BuildNPatch(Builders.GregoryNPatch, "Gregory n-sided patch", ATrackInfo);
+      }
+      break;
+    case sptBoundedPlane:
+    case sptNone: break;
+  }
+}
+
+void TCNPatchFace::ReverseOrientation() {
+  TSurface* S = FSurfaceRepresentation.get();
+  if (auto* B = dynamic_cast<TBSplineSurface*>(S)) {
+    B->FlipUV();
+  } else if (auto* G = dynamic_cast<TGregorySurface*>(S)) {
+    G->FlipUV();
+  } else if (dynamic_cast<TCNCoonsBrownPatch*>(S) != nullptr) {
+    FPatchEdges->FlipUV();
+  } else if (auto* CG = dynamic_cast<TCNCoonsGregoryPatch*>(S)) {
+    FPatchEdges->FlipUV();
+    CG->Initialise();
+  }
+}
+
+void TCNPatchFace::Assign(const TFace& AFace) {
+  // The surface face's own Assign would hand over the source's surface pointer; this face owns its
+  // patch and copies it by kind below.
+  TFace::Assign(AFace);
+  const auto* Source = dynamic_cast<const TCNPatchFace*>(&AFace);
+  if (Source == nullptr || Source == this) return;
+  ClearRepresentations();
+  FPatchEdges->Assign(*Source->FPatchEdges);
+  const TSurface* S = Source->FSurfaceRepresentation.get();
+  if (dynamic_cast<const TCNCoonsBrownPatch*>(S) != nullptr)
+    FSurfaceRepresentation = std::make_unique<TCNCoonsBrownPatch>(*FPatchEdges);
+  else if (dynamic_cast<const TCNCoonsGregoryPatch*>(S) != nullptr)
+    FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges);
+  else
+    FSurfaceRepresentation = PatchFaceCopyOfSurface(S);
+  if (Source->FPolygonRepresentation) FPolygonRepresentation = Source->FPolygonRepresentation->Copy();
+  if (Source->FNPatchRepresentation) throw Exception("TCNPatchFace.Assign - Not implemented for NPatches");
+  if (Source->FSubDivisionPatch) {
+    if (const TCNSubDivisionPatchBuilder& Builder = CNPatchBuilders().SubDivisionPatch)
+      FSubDivisionPatch = Builder(*this, Source->FSubDivisionPatch->Iterations());
+  }
+}
+
+void TCNPatchFace::Draw(IGraphics& View) {
+  if (FSurfaceRepresentation)
+    FSurfaceRepresentation->Draw(View);
+  else if (FNPatchRepresentation)
+    FNPatchRepresentation->Draw(View);
+  else if (FSubDivisionPatch)
+    FSubDivisionPatch->Draw(View);
+  else
+    TSurfaceFace::Draw(View);
+}
+
+void TCNPatchFace::DrawSurfaceNormals(IGraphics& View, double IndicatorLength) {
+  TSurface& S = *FSurfaceRepresentation;
+  TDigitisationParameters UParameters, VParameters;
+  S.Digitisation(100, 100, UParameters, VParameters);
+  const double MinU = S.MinU(), MaxU = S.MaxU(), MinV = S.MinV(), MaxV = S.MaxV();
+  auto Border = [&](const TDigitisationParameters& AParameters, auto APoint) {
+    bool HasLast = false;
+    TMVector LastTip;
+    for (double T : AParameters) {
+      const auto [U, V] = APoint(T);
+      const TSurfaceDerivatives D = S.Derivatives(U, V);
+      const TMVector N = vecmath::Mul(vecmath::Unit(vecmath::Cross(D.Qu, D.Qv)), IndicatorLength);
+      const TMVector Tip = vecmath::Add(D.Q, N);
+      View.Line(D.Q, Tip);
+      if (HasLast) View.Line(LastTip, Tip);
+      LastTip = Tip;
+      HasLast = true;
+    }
+  };
+  using UV = std::pair<double, double>;
+  Border(VParameters, [&](double T) { return UV{MinU, T}; });
+  Border(VParameters, [&](double T) { return UV{MaxU, T}; });
+  Border(UParameters, [&](double T) { return UV{T, MinV}; });
+  Border(UParameters, [&](double T) { return UV{T, MaxV}; });
+}
+
+void TCNPatchFace::DrawWithOptions(IGraphics& View, TCNSurfaceDrawOptions Options, double IndicatorLength) {
+  if (Options.Contains(sdoSurfaces)) {
+    if (FSurfaceRepresentation)
+      FSurfaceRepresentation->Draw(View);
+    else if (FNPatchRepresentation)
+      FNPatchRepresentation->Draw(View);
+    else if (FSubDivisionPatch)
+      FSubDivisionPatch->Draw(View);
+  }
+  if (Options.Contains(sdoSurfacePolygons) && FSurfaceRepresentation) FSurfaceRepresentation->DrawPolygon(View);
+  if (Options.Contains(sdoSurfaceNormals) && FSurfaceRepresentation) DrawSurfaceNormals(View, IndicatorLength);
+  if (Options.Contains(sdoLocalFacePolygons)) DrawPolygon(View);
+  if (Options.Contains(sdoLocalEdges)) {
+    if (FNPatchRepresentation)
+      FNPatchRepresentation->DrawBoundary(View);
+    else
+      FPatchEdges->Draw(View);
+  }
+  if (Options.Contains(sdoLocalEdgeTangents)) {
+    if (FNPatchRepresentation)
+      FNPatchRepresentation->DrawTangents(View, IndicatorLength);
+    else
+      FPatchEdges->DrawTangent(View, IndicatorLength);
+  }
+  if (Options.Contains(sdoLocalEdgeDerivatives)) {
+    if (FNPatchRepresentation)
+      FNPatchRepresentation->DrawCrossBoundaryDerivative(View);
+    else
+      FPatchEdges->DrawCrossDerivative(View);
+  }
+  if (Options.Contains(sdoLocalEdgeNormals)) FPatchEdges->DrawNormal(View, IndicatorLength);
+}
+
+void TCNPatchFace::Parameters(TPolylineList& APolylineList, int GroupCount) {
+  if (FSurfaceRepresentation)
+    FSurfaceRepresentation->SurfaceMesh(APolylineList, sdoDefault, GroupCount);
+  else if (FNPatchRepresentation)
+    FNPatchRepresentation->SurfaceMesh(APolylineList);
+  else if (FSubDivisionPatch)
+    FSubDivisionPatch->SurfaceMesh(APolylineList);
+}
+
+void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality) {
+  std::unique_ptr<TPolygonList> Made;
+  if (FSurfaceRepresentation)
+    Made = FSurfaceRepresentation->Polygons(Quality, 1);
+  else if (FNPatchRepresentation)
+    Made = FNPatchRepresentation->Polygons();
+  else if (FSubDivisionPatch)
+    Made = FSubDivisionPatch->Polygons();
+  if (Made) APolygonList.TransferList(*Made);
+}
+
+void TCNPatchFace::CollectFaces(TFaces& AFaces) { AFaces.Add(this); }
+
+void TCNPatchFace::SaveToFile(const std::string& FileName) {
+  TGeometryFile File(FileName);
+  for (auto It = GetEnumerator(); It.MoveNext();)
+    if (auto* E = dynamic_cast<TCNEdge*>(It.Current()->Edge())) File.Add(&E->Position().BSpline());
+}
+
+} // namespace hulvane

@@ -1,0 +1,103 @@
+#pragma once
+// A face of a network surface's manifold that builds and keeps the patch filling it. By the
+// surface's patch type and its number of sides it picks a builder: the four-sided builders read
+// the face's four patch edges, the n-sided and subdivision builders come from the registry. It
+// keeps whichever representation the builder made (a surface, an n-sided patch or a subdivision
+// patch, the last two with their polygons) and draws, meshes and copies it. Faces that cannot be
+// patched report one information message and stay empty.
+//
+// The Coons-Brown and Coons-Gregory surfaces evaluate the face's patch edges directly, so the face
+// owns both and frees the surface first.
+#include <memory>
+
+#include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/network/SurfaceManifold.h"
+#include "crossnet/surface/CNPatchBuilders.h"
+#include "crossnet/surface/CNPatchEdges.h"
+#include "foundation/Geom.h"
+
+namespace hulvane {
+
+class TNPatch;
+class TPolygonList;
+class TPolylineList;
+
+// The caption of the message for a face that the four-sided builders cannot take.
+inline constexpr const char* CNPatchFaceTooManyEdges =
+    "Unable to form patch, face has more than 4 edges. Check and Simplify definition.";
+
+class TCNPatchFace : public TSurfaceFace {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNPatchFace", &TSurfaceFace::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  // No representation, fresh patch edges.
+  explicit TCNPatchFace(TManifold* AManifold);
+  ~TCNPatchFace() override;
+
+  // The surface, else the n-sided patch, else the subdivision patch, else the bare face.
+  void Draw(IGraphics& View) override;
+  // The own flag, or every edge of the loop on a curve that bounds the surface.
+  bool Boundary() const override;
+  // Turns the patch round with the loop (see the implementation for each kind).
+  void ReverseOrientation() override;
+  // The face data, then the patch edges, a copy of the patch by kind, the polygons and a new
+  // subdivision patch. Raises "TCNPatchFace.Assign - Not implemented for NPatches" for a source
+  // holding an n-sided patch (after everything but the subdivision patch was copied).
+  void Assign(const TFace& AFace) override;
+  using TSurfaceFace::Assign;
+  TSurface* Surface() const override { return FSurfaceRepresentation.get(); }
+  // Stores a copy of a B-spline or Gregory surface (other kinds cannot be copied and are ignored);
+  // nullptr frees the surface.
+  void SetSurface(TSurface* Value) override;
+  // Takes the surface over, freeing the previous one.
+  void SetSurface(std::unique_ptr<TSurface> Value);
+
+  // Builds the patch for the options; messages go to ATrackInfo.
+  virtual void Process(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo);
+  virtual void DrawWithOptions(IGraphics& View, TCNSurfaceDrawOptions Options, double IndicatorLength);
+  // The patch's parameter lines; a surface's at the default quality with that group count.
+  virtual void Parameters(TPolylineList& APolylineList, int GroupCount);
+  // New polygons of the patch moved into the list; a surface's at that quality.
+  virtual void Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality);
+  // Adds the face itself.
+  virtual void CollectFaces(TFaces& AFaces);
+  // The position curves of the loop's edges in loop order, to a geometry text file.
+  void SaveToFile(const std::string& FileName);
+
+  TCNPatchEdges& PatchEdges() const { return *FPatchEdges; }
+  TNPatch* NPatch() const { return FNPatchRepresentation.get(); }
+  ICNSubDivisionPatch* SubDivisionPatch() const { return FSubDivisionPatch.get(); }
+  TPolygonList* PolygonRepresentation() const { return FPolygonRepresentation.get(); }
+  // Some representation is present.
+  bool HasPatch() const { return FSurfaceRepresentation || FNPatchRepresentation || FSubDivisionPatch; }
+
+protected:
+  // Frees every representation.
+  void ClearRepresentations();
+  // An information message with the caption and the face's box, without graphic.
+  void Report(const TTrackInfoEvent& ATrackInfo, const std::string& ACaption) const;
+
+private:
+  void BuildNPatch(const TCNNPatchBuilder& ABuilder, const char* AName, const TTrackInfoEvent& ATrackInfo);
+  void BuildSubDivisionPatch(int AIterations, const TTrackInfoEvent& ATrackInfo);
+  void DrawSurfaceNormals(IGraphics& View, double IndicatorLength);
+
+  std::unique_ptr<TCNPatchEdges> FPatchEdges;
+  std::unique_ptr<TSurface> FSurfaceRepresentation;
+  std::unique_ptr<TNPatch> FNPatchRepresentation;
+  std::unique_ptr<ICNSubDivisionPatch> FSubDivisionPatch;
+  std::unique_ptr<TPolygonList> FPolygonRepresentation;
+};
+
+// The faces a surface collects; it only refers to them.
+class TCNPatchFaces : public TFaces {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNPatchFaces", &TFaces::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  using TFaces::TFaces;
+
+  TCNPatchFace* GetFace(int Index) const { return static_cast<TCNPatchFace*>(TFaces::GetFace(Index)); }
+};
+
+} // namespace hulvane

@@ -1,0 +1,477 @@
+#include "crossnet/surface/CNSurface.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+#include "controls/ZtActions.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/network/CrossnetSegments.h"
+#include "crossnet/network/Manifold.h"
+#include "crossnet/surface/CNCrossBoundaryTangent.h"
+#include "crossnet/surface/CNPatchComplex.h"
+#include "crossnet/surface/WaggensPack.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ProcessTiming.h"
+#include "foundation/ValueLists.h"
+#include "foundation/ZtWinTools.h"
+#include "kernel/BSpline.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
+#include "kernel/TextBlocks.h"
+
+namespace hulvane {
+
+namespace {
+
+std::string SurfaceTimeOfDay() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  char Text[16];
+  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
+  return Text;
+}
+
+// The next line of a block; a block that ends early is an error rather than empty fields.
+std::string SurfaceBlockLine(std::istream& F) {
+  std::string Line;
+  if (!ReadBlockLine(F, Line)) throw EReadError("TCNSurface.ReadDataFromFile - Unexpected end of file");
+  return Line;
+}
+
+// T is appended unless it is a segment end or repeats the last value exactly.
+void SurfaceAppendSplit(TArray& AParameters, double T, double MinT, double MaxT) {
+  if (T == MinT || T == MaxT) return;
+  if (AParameters.Count() > 0 && AParameters.GetValue(AParameters.Count() - 1) == T) return;
+  AParameters.Add(T);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TCNSurfaceTopology
+
+TCNSurfaceTopology::TCNSurfaceTopology() : FManifold(std::make_unique<TManifold>()) {}
+
+TCNSurfaceTopology::~TCNSurfaceTopology() = default;
+
+// ---------------------------------------------------------------------------------------------
+// TCNSurface
+
+TCNSurface::TCNSurface()
+    : FCurves(std::make_unique<TCNCurveReferences>(this)),
+      FSurfaces(std::make_unique<TSurfaces>()),
+      FFaces(std::make_unique<TCNPatchFaces>()) {
+  SetFactories(*FManifold);
+  FSurfaceType.PatchType = sptCubicCoonsBezier;
+  FSurfaceType.JoinEdges = false;
+  FSurfaceType.BezierEdges = false;
+  FSurfaceType.AllowTriangles = true;
+  FSurfaceType.PerformRegularSubdivision = true;
+  FSurfaceType.PerformIrregularSubdivision = true;
+  FSurfaceType.SubdivisionIterations = 0;
+  FSurfaceType.LinearEdgeTangents = false;
+  FSurfaceType.ForceAverageTwist = false;
+  FSurfaceType.AverageTwistTolerance = 0.017453292519943295;
+}
+
+TCNSurface::~TCNSurface() {
+  // The lists only refer to the faces and patches the manifold owns.
+  FFaces->Clear();
+  FSurfaces->Clear();
+  FManifold->Clear();
+  FCurves.reset();
+}
+
+void TCNSurface::SetFactories(TManifold& AManifold) {
+  AManifold.SetEdgeFactory([this](TManifold* AM) -> std::unique_ptr<TEdge> {
+    auto Edge = std::make_unique<TCNEdge>(AM);
+    Edge->SetBezierEdgeShape(FSurfaceType.BezierEdges);
+    return Edge;
+  });
+  AManifold.SetFinFactory([](TManifold* AM, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(AM, E); });
+  AManifold.SetFaceFactory([](TManifold* AM) -> std::unique_ptr<TFace> { return std::make_unique<TCNPatchComplex>(AM); });
+}
+
+TTrackInfoEvent TCNSurface::TrackInfoEvent() {
+  return [this](const TInfoMessage& AMessage, std::unique_ptr<TObject> AGraphic) { TrackInfo(AMessage, std::move(AGraphic)); };
+}
+
+void TCNSurface::DoUpdate() {
+  GenerateSurface();
+  FUpdated = true;
+}
+
+void TCNSurface::SetSurfaceType(const TCNSurfaceGenerationOptions& Value) {
+  FSurfaceType = Value;
+  Change();
+}
+
+void TCNSurface::Assign(TCNSurface& ASurface) {
+  if (&ASurface == this) return;
+  FFaces->Clear();
+  FSurfaces->Clear();
+  FCurves->Assign(*ASurface.FCurves);
+  SetName(ASurface.Name());
+  FSurfaceType = ASurface.FSurfaceType;
+  FUpdated = ASurface.Updated();
+  FManifold->Assign(*ASurface.FManifold);
+  CollectFacesAndPatches();
+}
+
+void TCNSurface::AssignDefinition(TCNSurface& ASurface) {
+  if (&ASurface == this) return;
+  Clear();
+  for (int I = 0; I < ASurface.FCurves->Count(); ++I) FCurves->Add(ASurface.FCurves->GetReference(I)->Name());
+  SetName(ASurface.Name());
+  FSurfaceType = ASurface.FSurfaceType;
+  Change();
+}
+
+void TCNSurface::Clear() {
+  FFaces->Clear();
+  FSurfaces->Clear();
+  FManifold->Clear();
+  FCurves->Clear();
+}
+
+TSurfaces& TCNSurface::Patches() {
+  Update();
+  return *FSurfaces;
+}
+
+TCNPatchFaces& TCNSurface::Faces() {
+  Update();
+  return *FFaces;
+}
+
+TMaxMin TCNSurface::Size() { return FCurves->Size(); }
+
+void TCNSurface::ResolveReferencesPostCopy() { FCurves->ResolveReferencesPostCopy(); }
+void TCNSurface::ResolveReferencesPostPaste() { FCurves->ResolveReferencesPostPaste(); }
+void TCNSurface::ValidateReferences() { FCurves->ValidateReferences(); }
+
+void TCNSurface::Draw(IGraphics& View) {
+  Update();
+  for (TFace* F : FManifold->Faces()) F->Draw(View);
+}
+
+void TCNSurface::DrawWithOptions(IGraphics& View, TCNSurfaceDrawOptions Options, double IndicatorLength) {
+  Update();
+  if (Options.Contains(sdoVertices))
+    for (TVertex* V : FManifold->Vertices()) V->Draw(View);
+  if (Options.Contains(sdoVertexNormals))
+    for (TVertex* V : FManifold->Vertices()) V->DrawVertexNormal(View);
+  if (Options.Contains(sdoEdges) || Options.Contains(sdoEdgeTangents) || Options.Contains(sdoEdgeSurfaceTangents) ||
+      Options.Contains(sdoEdgeSurfaceNormals))
+    for (TEdge* E : FManifold->Edges())
+      if (auto* CE = dynamic_cast<TCNEdge*>(E)) CE->DrawWithOptions(View, Options, IndicatorLength);
+  static constexpr TCNSurfaceDrawOption FaceOptions[] = {
+      sdoGlobalFacePolygons, sdoSurfaces,          sdoSurfacePolygons,      sdoSurfaceNormals,  sdoLocalEdges,
+      sdoLocalEdgeTangents,  sdoLocalEdgeDerivatives, sdoLocalEdgeNormals, sdoLocalFacePolygons};
+  if (std::any_of(std::begin(FaceOptions), std::end(FaceOptions), [&](auto O) { return Options.Contains(O); }))
+    for (TFace* F : FManifold->Faces())
+      if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->DrawWithOptions(View, Options, IndicatorLength);
+}
+
+void TCNSurface::Parameters(TPolylineList& APolylineList) {
+  Update();
+  for (TFace* F : FManifold->Faces())
+    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Parameters(APolylineList, FSurfaces->Count());
+}
+
+void TCNSurface::Outline(TPolylineList& APolylineList) {
+  Update();
+  for (TEdge* E : FManifold->Edges())
+    if (auto* CE = dynamic_cast<TCNEdge*>(E)) APolylineList.Add(CE->Position().BSpline().ResultLine());
+}
+
+void TCNSurface::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality) {
+  Update();
+  for (TFace* F : FManifold->Faces())
+    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Polygons(APolygonList, Quality);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generation
+
+void TCNSurface::GenerateSurface() {
+  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface: %s", SurfaceTimeOfDay(), Name()));
+  const uint32_t Start = TProcessTiming::Now();
+  ClearInfo(this);
+  FFaces->Clear();
+  FSurfaces->Clear();
+  FSurfaceGenerated = false;
+  FManifold->Clear();
+
+  BuildCurvePieces(*FManifold);
+  if (FManifold->Edges().Count() < 3) {
+    TCNNode::TrackInfo("Atleast three curves/edges are required to generate a surface");
+    return;
+  }
+
+  FRequestTopologyCheck = false;
+  {
+    TWaggensPack Finder;
+    if (Finder.GenerateManifold(*FManifold, true)) {
+      FRequestTopologyCheck = true;
+      TCNNode::TrackInfo("Waggenspack Failed");
+      return;
+    }
+  }
+
+  const TTrackInfoEvent Sink = TrackInfoEvent();
+  for (int I = 0; I < FCurves->Count(); ++I) {
+    TCNCurve* Curve = FCurves->GetCurve(I);
+    if (Curve == nullptr) continue;
+    TCNCrossBoundaryTangent Tangents;
+    Tangents.Generate(Curve, *FManifold, FSurfaceType.LinearEdgeTangents, Sink);
+    if (Tangents.Failed()) return;
+  }
+
+  std::vector<TCNPatchFace*> Faces;
+  for (TFace* F : FManifold->Faces())
+    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) Faces.push_back(PF);
+  for (TCNPatchFace* PF : Faces) PF->Process(FSurfaceType, Sink);
+  CollectFacesAndPatches();
+
+  FSurfaceGenerated = true;
+  const uint32_t Elapsed = TProcessTiming::Now() - Start;
+  GlobalConsole->Writeln(Format("[%s] End Generating Surface: %s", SurfaceTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("Surface %s generated in %d msec", Name(), static_cast<int>(Elapsed)));
+}
+
+void TCNSurface::CollectFacesAndPatches() {
+  FSurfaces->Clear();
+  FFaces->Clear();
+  for (TFace* F : FManifold->Faces())
+    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->CollectFaces(*FFaces);
+  if (FSurfaceType.PatchType == sptSubdivision) return;
+  for (int I = 0; I < FFaces->Count(); ++I)
+    if (TSurface* S = FFaces->GetFace(I)->Surface()) FSurfaces->Add(S);
+}
+
+void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, TArray& AParameters) {
+  TCNSegment* Segment = ACurve.Segments().GetSegment(ASegmentIndex);
+  const double MinT = Segment->MinT();
+  const double MaxT = Segment->MaxT();
+  auto Take = [&](const TCNBeadAddress& A) {
+    if (A.SegmentIndex == ASegmentIndex) SurfaceAppendSplit(AParameters, A.T, MinT, MaxT);
+  };
+  TCNNodeList Descendants;
+  ACurve.CollectDescendants(Descendants, &TCNCurve::ClassInfo);
+  for (TCNNode* Node : Descendants.Items()) {
+    auto* D = dynamic_cast<TCNCurve*>(Node);
+    if (D == nullptr) continue;
+    if (FCurves->Contains(D)) {
+      for (int P = 0; P < D->Count(); ++P)
+        if (auto* R = dynamic_cast<TCNCurveReferencePoint*>(D->GetPoint(P)); R != nullptr && R->ReferencedCurve() == &ACurve)
+          Take(R->BeadAddress());
+      continue;
+    }
+    // A surface curve that ends on a vertex of an intermediate curve D splits this curve where
+    // the bead that vertex is sits on it.
+    TCNNodeList Further;
+    D->CollectDescendants(Further, &TCNCurve::ClassInfo);
+    for (TCNNode* FurtherNode : Further.Items()) {
+      auto* E = dynamic_cast<TCNCurve*>(FurtherNode);
+      if (E == nullptr || !FCurves->Contains(E)) continue;
+      for (int P = 0; P < E->Count(); ++P) {
+        auto* R = dynamic_cast<TCNPointIndexReference*>(E->GetPoint(P));
+        if (R == nullptr || R->ReferencedCurve() != D) continue;
+        if (auto* Bead = dynamic_cast<TCNBead*>(R->ReferencedPoint()); Bead != nullptr && Bead->ReferencedCurve() == &ACurve)
+          Take(Bead->BeadAddress());
+      }
+    }
+  }
+  Segment->SubDivisions(AParameters, FCurves.get());
+  AParameters.Sort();
+  for (int I = AParameters.Count() - 1; I > 0; --I)
+    if (AParameters.GetValue(I) == AParameters.GetValue(I - 1)) AParameters.Delete(I);
+  if (AParameters.Count() == 0 || AParameters.GetValue(0) > MinT) AParameters.Insert(0, MinT);
+  if (MaxT > AParameters.GetValue(AParameters.Count() - 1)) AParameters.Add(MaxT);
+}
+
+void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
+  for (int I = 0; I < FCurves->Count(); ++I)
+    if (TCNCurve* Curve = FCurves->GetCurve(I)) Curve->Update();
+  for (int I = 0; I < FCurves->Count(); ++I) {
+    TCNCurve* Curve = FCurves->GetCurve(I);
+    if (Curve == nullptr) continue;
+    for (int S = 0; S < Curve->Segments().Count(); ++S) {
+      TArray Parameters;
+      SplitParameters(*Curve, S, Parameters);
+      TCNSegment* Segment = Curve->Segments().GetSegment(S);
+      for (int K = 0; K + 1 < Parameters.Count(); ++K) {
+        const double T0 = Parameters.GetValue(K);
+        const double T1 = Parameters.GetValue(K + 1);
+        const TMVector P0 = Segment->Ft(T0);
+        const TMVector P1 = Segment->Ft(T1);
+        TVertex* V0 = AManifold.Vertices().GetVertexByLocation(P0);
+        if (V0 == nullptr) V0 = AManifold.AddVertex(P0);
+        TVertex* V1 = AManifold.Vertices().GetVertexByLocation(P1);
+        if (V1 == nullptr) V1 = AManifold.AddVertex(P1);
+        if (V0 == V1) continue;
+        auto* Edge = static_cast<TCNEdge*>(AManifold.AddEdge(V0, V1));
+        Edge->SetCNCurve(Curve);
+        Edge->SetBead1(MakeBeadAddress(S, T0));
+        Edge->SetBead2(MakeBeadAddress(S, T1));
+      }
+    }
+  }
+  RemoveDanglingEdges(AManifold);
+}
+
+void TCNSurface::RemoveDanglingEdges(TManifold& AManifold) {
+  bool Removed = true;
+  while (Removed) {
+    Removed = false;
+    for (int I = AManifold.Vertices().Count() - 1; I >= 0; --I) {
+      TVertex* V = AManifold.Vertices().GetVertex(I);
+      if (V->Count() == 1) {
+        auto* Edge = static_cast<TCNEdge*>(V->GetEdge(0));
+        const TMVector A = Edge->Fin1()->Position();
+        const TMVector B = Edge->Fin2()->Position();
+        TInfoMessage Message;
+        Message.Caption = Format("%s ignored between [%0.3f, %0.3f, %0.3f] - [%0.3f, %0.3f, %0.3f]",
+                                 Edge->CNCurve() != nullptr ? Edge->CNCurve()->Name() : std::string(), A.X, A.Y,
+                                 A.Z, B.X, B.Y, B.Z);
+        TMaxMin Box;
+        Box.Clear();
+        Box.Add(A);
+        Box.Add(B);
+        Message.SetExtents(Box);
+        std::unique_ptr<TObject> Graphic = Edge->Position().BSpline().Copy();
+        TrackInfo(Message, std::move(Graphic));
+        AManifold.DeleteVertex(V);
+        Removed = true;
+        break;
+      }
+      if (V->Count() == 0) AManifold.DeleteVertex(V);
+    }
+  }
+}
+
+void TCNSurface::ExtractInitialManifold(TManifold& AManifold) {
+  TManifold Pieces;
+  SetFactories(Pieces);
+  BuildCurvePieces(Pieces);
+  AManifold.Assign(Pieces);
+}
+
+void TCNSurface::RemoveSubManifolds() {
+  std::vector<TCNPatchComplex*> Complexes;
+  for (TFace* F : FManifold->Faces())
+    if (auto* C = dynamic_cast<TCNPatchComplex*>(F)) Complexes.push_back(C);
+  for (TCNPatchComplex* C : Complexes) C->RemoveSubManifolds();
+  CollectFacesAndPatches();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void TCNSurface::WriteDataToFile(std::ostream& F) {
+  F << "Name=" << Name() << "\n";
+  F << "Options=" << SurfaceGenerationOptionsToString(FSurfaceType) << "\n";
+  F << "NumCurves=" << FCurves->Count() << "\n";
+  for (int I = 0; I < FCurves->Count(); ++I) F << FCurves->GetReference(I)->Name() << "\n";
+}
+
+void TCNSurface::ReadDataFromFile(std::istream& F) {
+  SetName(BlockFieldText(SurfaceBlockLine(F)));
+  std::string Line = SurfaceBlockLine(F);
+  if (Line.find("Options") != std::string::npos) {
+    StringToSurfaceGenerationOptions(BlockFieldText(Line), FSurfaceType);
+    Line = SurfaceBlockLine(F);
+  }
+  const int Count = StrToInt(BlockFieldValue(Line));
+  for (int I = 0; I < Count; ++I) FCurves->Add(SurfaceBlockLine(F));
+}
+
+void TCNSurface::SaveToFile(const std::string& FileName) {
+  std::ofstream F = CreateBlockFile(FileName);
+  for (int I = 0; I < FCurves->Count(); ++I)
+    if (TCNCurve* Curve = FCurves->GetCurve(I)) {
+      F << "[" << Curve->ClassName() << "]\n";
+      Curve->WriteDataToFile(F);
+      F << "\n";
+    }
+  F << "[" << ClassName() << "]\n";
+  WriteDataToFile(F);
+  F << "\n";
+  FinishBlockFile(F, FileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collections
+
+TCNSurface* TCNSurfaceReferences::GetSurface(int Index) { return dynamic_cast<TCNSurface*>(GetNode(Index)); }
+
+TCNSurface* TCNSurfaceReferences::GetSurfaceByName(const std::string& AName) {
+  const int Index = IndexOf(AName);
+  return Index < 0 ? nullptr : GetSurface(Index);
+}
+
+TMaxMin TCNSurfaceReferences::Size() {
+  TMaxMin Result;
+  Result.Clear();
+  for (int I = 0; I < Count(); ++I)
+    if (TCNSurface* S = GetSurface(I)) Result.Add(S->Size());
+  return Result;
+}
+
+TCNNode* TCNSurfaces::GetNode(int Index) {
+  if (Index < 0 || Index >= Count()) throw Exception(Format("List index out of bounds (%d)", Index));
+  return FList[static_cast<size_t>(Index)];
+}
+
+void TCNSurfaces::Delete(int Index) {
+  GetNode(Index);
+  FList.erase(FList.begin() + Index);
+}
+
+void TCNSurfaces::Delete(TCNSurface* ASurface) {
+  auto It = std::find(FList.begin(), FList.end(), ASurface);
+  if (It != FList.end()) FList.erase(It);
+}
+
+TCNSurface* TCNSurfaces::GetSurface(int Index) { return dynamic_cast<TCNSurface*>(GetNode(Index)); }
+
+TCNSurface* TCNSurfaces::GetSurfaceByName(const std::string& AName) {
+  const int Index = IndexOf(AName);
+  return Index < 0 ? nullptr : GetSurface(Index);
+}
+
+TMaxMin TCNSurfaces::Size() {
+  TMaxMin Result;
+  Result.Clear();
+  for (TCNNode* N : FList)
+    if (auto* S = dynamic_cast<TCNSurface*>(N)) Result.Add(S->Size());
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Constraint commands
+
+TCNConstraintMenuState ConstraintMenuState(TCNConstraintQuery AQuery) {
+  switch (AQuery) {
+    case csqCanApply: return {true, false};
+    case csqAlready: return {true, true};
+    case csqCannotApply: break;
+  }
+  return {false, false};
+}
+
+TZtAction* AddConstraintContextAction(TCNConstraintQuery AQuery, const std::string& ACaption, int32_t AImageIndex,
+                                      TZtContextActions& AActions, std::function<void(TObject* Sender)> AEvent) {
+  if (AQuery == csqCannotApply) return nullptr;
+  return AActions.Add(ACaption, AImageIndex, std::move(AEvent), AQuery == csqAlready);
+}
+
+} // namespace hulvane
