@@ -154,6 +154,7 @@ TEST_F(MainRibbonTest, EightPagesOfGroupsAlongTheTopWithHomeActiveAndDamageCaseH
   Bar->SetPageIndex(6);
   QTest::qWait(300);
   EXPECT_TRUE(Damage->isHidden());
+  SaveScreen(ShowWidget(Main, QSize(1280, 720)), "main_ribbon_subdivision");
   Bar->SetPageIndex(3);
   QTest::qWait(50);
   SaveScreen(ShowWidget(Main, QSize(1280, 720)), "main_ribbon_crossnet");
