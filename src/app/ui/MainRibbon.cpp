@@ -257,6 +257,7 @@ TRibbonMenus MakeRibbonMenus(TRibbonBuilder& B) {
   for (std::string_view Name : ActionsOfKind(akToolWindow)) B.AddTo(M.ToolWindows, Name);
   M.ToolWindows->addSeparator();
   B.AddTo(M.ToolWindows, "MinibarPropertiesAction");
+  B.AddTo(M.ToolWindows, "StatusBarAction");
   M.Transform = B.Menu("RibbonTransformMenu",
                        {"TranslateAction", "ScaleAction", "RotateAction", "MirrorAction"});
   M.Snapping = B.Menu("RibbonSnappingMenu",

@@ -237,8 +237,7 @@ TEST_F(MainRibbonTest, TheRibbonTakesThePlaceOfTheCategoryToolbar) {
   // No tool buttons of a plain toolbar are left.
   EXPECT_TRUE(Main.findChildren<QToolButton*>("OpenButton").isEmpty());
   // Every action of the categories the plain toolbar offered is on the ribbon, directly or in a
-  // drop-down; the debugging actions keep their shortcuts and the status bar's switch is the
-  // menu's.
+  // drop-down; the debugging actions keep their shortcuts.
   std::set<const QAction*> Reached;
   for (const TZtToolbarButton* Button : RibbonButtonsIn(*Bar)) {
     if (Button->Action() != nullptr) Reached.insert(Button->Action());
@@ -247,7 +246,7 @@ TEST_F(MainRibbonTest, TheRibbonTakesThePlaceOfTheCategoryToolbar) {
   const std::set<std::string_view> Categories = {"ToolBar",  "Create",  "Selection", "Analysis",   "Snapping",
                                                  "Highlighting", "Elastic", "Dockers", "ImageEditor", "Misc"};
   for (const TActionInfo& Info : ActionTable()) {
-    if (!Categories.contains(Info.Category) || Info.Name == "StatusBarAction") continue;
+    if (!Categories.contains(Info.Category)) continue;
     EXPECT_TRUE(Reached.contains(Main.Actions()->Action(Info.Name))) << Info.Name;
   }
 }
