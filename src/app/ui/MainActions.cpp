@@ -11,8 +11,6 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,10 +36,6 @@ namespace {
 
 // The product's page that the two web actions open.
 const char* const HulvaneWebAddress = "https://hulvane.org/";
-
-// The ribbon's groups: a drop-down button per category, in this order.
-const char* const RibbonCategories[] = {"ToolBar", "Create",  "Selection", "Analysis",   "Snapping",
-                                        "Highlighting", "Elastic", "Dockers", "ImageEditor", "Misc", "Debug"};
 
 QString Text(std::string_view S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
 
@@ -91,12 +85,14 @@ void MainGlyphTurnArrow(QPainter& P, bool ALeft) {
   P.restore();
 }
 
-// The picture of an action that has one; a null pixmap for the others.
-QPixmap MainActionGlyph(std::string_view AName) {
-  QPixmap Image(16, 16);
+// The picture of an action that has one, drawn on a 16-pixel grid scaled to ASize; a null
+// pixmap for the others.
+QPixmap MainActionGlyph(std::string_view AName, int ASize = 16) {
+  QPixmap Image(ASize, ASize);
   Image.fill(Qt::transparent);
   QPainter P(&Image);
   P.setRenderHint(QPainter::Antialiasing);
+  P.scale(ASize / 16.0, ASize / 16.0);
   if (AName == "SelectEditAction") {
     const QPolygonF Arrow({{3, 1}, {3, 13}, {6, 10}, {8.5, 15}, {10.5, 14}, {8, 9}, {12, 9}});
     P.setPen(QPen(Qt::black, 1));
@@ -151,6 +147,42 @@ QPixmap MainActionGlyph(std::string_view AName) {
     }
   } else if (AName == "UndoAction" || AName == "RedoAction") {
     MainGlyphTurnArrow(P, AName == "UndoAction");
+  } else if (AName == "HulvaneWebpageAction" || AName == "WebsiteAction") {
+    // A globe.
+    P.setPen(QPen(MainGlyphInk, 1));
+    P.setBrush(MainGlyphLens);
+    P.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    P.setBrush(Qt::NoBrush);
+    P.drawEllipse(QPointF(8, 8), 3, 6.5);
+    P.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+    P.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
+  } else if (AName == "HelpAction" || AName == "HelpContents") {
+    // A question mark on a blue disc.
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(40, 90, 170));
+    P.drawEllipse(QPointF(8, 8), 7, 7);
+    QFont Font = P.font();
+    Font.setBold(true);
+    Font.setPixelSize(11);
+    P.setFont(Font);
+    P.setPen(Qt::white);
+    P.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, "?");
+  } else if (AName == "CopyAction") {
+    // Two sheets, the copy over the original.
+    P.setPen(QPen(MainGlyphInk, 1));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(1.5, 1.5, 8, 10));
+    P.setBrush(MainGlyphLens);
+    P.drawRect(QRectF(6.5, 4.5, 8, 10));
+  } else if (AName == "PasteAction") {
+    // A clipboard with a sheet on it.
+    P.setPen(QPen(MainGlyphInk, 1));
+    P.setBrush(QColor(200, 160, 100));
+    P.drawRoundedRect(QRectF(1.5, 2.5, 11, 12.5), 1.5, 1.5);
+    P.setBrush(QColor(120, 120, 130));
+    P.drawRect(QRectF(4.5, 1, 5, 3));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(6.5, 6.5, 8, 9));
   } else if (AName == "DeleteAction") {
     P.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
     P.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
@@ -167,6 +199,8 @@ QPixmap MainActionGlyph(std::string_view AName) {
 }
 
 } // namespace
+
+QPixmap MainActionImage(std::string_view AName, int ASize) { return MainActionGlyph(AName, ASize); }
 
 TActionDocument ActionDocumentOf(TViewform& AForm) {
   TActionDocument D;
@@ -273,42 +307,15 @@ void TMainActions::CreateMenus() {
   Tools->setObjectName("DockersMenu");
   for (std::string_view Name : ActionsOfKind(akToolWindow)) Add(Tools, Name);
 
-  // The ribbon: a drop-down button per category.
-  auto* Ribbon = new QToolBar("Ribbon", FMainForm);
-  Ribbon->setObjectName("Ribbon");
-  FMainForm->addToolBar(Ribbon);
-  // Open on a click; the arrow drops down the recent files (the main window's file manager fills
-  // the menu).
+  // The drop-downs of the ribbon's open and paste buttons (the ribbon itself is built after the
+  // actions, MainRibbon.h). Open's holds the recent files, which the main window's file manager
+  // fills; paste's the other ways to paste.
   FOpenMenu = new QMenu(FMainForm);
   FOpenMenu->setObjectName("OpenMenu");
-  auto* OpenButton = new QToolButton(Ribbon);
-  OpenButton->setObjectName("OpenButton");
-  OpenButton->setDefaultAction(Action("OpenFileAction"));
-  OpenButton->setMenu(FOpenMenu);
-  OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
-  Ribbon->addWidget(OpenButton);
-  // Paste on a click; the arrow drops down the other ways to paste.
   FPasteMenu = new QMenu(FMainForm);
   FPasteMenu->setObjectName("PasteMenu");
   for (std::string_view Name : {"PasteAction", "PasteGeometryFromWindowsClipboardAction"}) Add(FPasteMenu, Name);
   connect(FPasteMenu, &QMenu::aboutToShow, this, [this] { PasteMenuOpening(); });
-  auto* PasteButton = new QToolButton(Ribbon);
-  PasteButton->setObjectName("PasteButton");
-  PasteButton->setDefaultAction(Action("PasteAction"));
-  PasteButton->setMenu(FPasteMenu);
-  PasteButton->setPopupMode(QToolButton::MenuButtonPopup);
-  Ribbon->addWidget(PasteButton);
-  for (const char* Category : RibbonCategories) {
-    auto* Menu = new QMenu(Category, FMainForm);
-    Menu->setObjectName(QString(Category) + "Menu");
-    for (const TActionInfo& Info : ActionTable())
-      if (Info.Category == Category) Add(Menu, Info.Name);
-    auto* Button = new QToolButton(Ribbon);
-    Button->setText(Category);
-    Button->setMenu(Menu);
-    Button->setPopupMode(QToolButton::InstantPopup);
-    Ribbon->addWidget(Button);
-  }
 
   // The right-click menus of the snapping, highlighting and elastic panels of the status bar.
   auto* SnapMenu = new QMenu(FMainForm);

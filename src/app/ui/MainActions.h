@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QPixmap;
 class QPrinter;
 
 namespace hulvane {
@@ -80,6 +81,9 @@ private:
   // The printer that "Printer Settings..." sets up.
   std::unique_ptr<QPrinter> FPrinter;
 };
+
+// The picture of the action at ASize by ASize pixels, or a null pixmap when it has none.
+QPixmap MainActionImage(std::string_view AName, int ASize);
 
 // The document window's state as the idle update reads it.
 TActionDocument ActionDocumentOf(TViewform& AForm);

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimerEvent>
+#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@
 #include "app/ui/EntityForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/MainActions.h"
+#include "app/ui/MainRibbon.h"
 #include "app/ui/ShellToolWindows.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
@@ -33,6 +35,7 @@
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/ZtToolbar.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
 #include "view3d/OpenGLViewCore.h"
@@ -245,6 +248,19 @@ void TMainForm::SaveRecentFiles() const {
 void TMainForm::CreateMenus() {
   // Every action of the program, its menus and the ribbon come from the action table.
   FActions = new TMainActions(this);
+  FToolbar = CreateMainRibbon(*this, *FActions);
+  // The ribbon stands along the top above the dock sites; it cannot be moved or hidden.
+  auto* Host = new QToolBar("Ribbon", this);
+  Host->setObjectName("RibbonHost");
+  Host->setMovable(false);
+  Host->setFloatable(false);
+  Host->setContentsMargins(0, 0, 0, 0);
+  Host->layout()->setContentsMargins(0, 0, 0, 0);
+  Host->layout()->setSpacing(0);
+  Host->toggleViewAction()->setVisible(false);
+  Host->setStyleSheet("QToolBar { border: 0px; padding: 0px; spacing: 0px; }");
+  Host->addWidget(FToolbar);
+  addToolBar(Qt::TopToolBarArea, Host);
 }
 
 void TMainForm::CreateStatusBar() {

@@ -26,6 +26,7 @@ class TViewform;
 class TZtDockingInterface;
 class TZtDockPanel;
 class TZtStatusBar;
+class TZtToolbar;
 
 class TMainForm : public QMainWindow {
 public:
@@ -35,6 +36,8 @@ public:
   TGeometryServer& GeometryServer() { return FGeometryServer; }
   QMdiArea* MdiArea() const { return FMdiArea; }
   TZtStatusBar* StatusBar() const { return FStatusBar; }
+  // The ribbon along the top, its buttons bound to the actions.
+  TZtToolbar* Toolbar() const { return FToolbar; }
 
   // The active document window, or nullptr.
   TViewform* EditWindow() const;
@@ -121,6 +124,7 @@ private:
   TZtStatusBar* FStatusBar;
   TModeActions FModeActions;
   TMainActions* FActions = nullptr;
+  TZtToolbar* FToolbar = nullptr;
   TFileManager* FFileManager = nullptr;
   TFormSave* FPosition = nullptr;
   TZtDockPanel* FDockPanels[3] = {nullptr, nullptr, nullptr};

@@ -7,6 +7,7 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/ZtToolbar.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/MainActions.h"
@@ -701,10 +702,10 @@ TEST_F(ShellWindowsTest, TheOpenDropDownListsTheRecentFiles) {
   QMenu* Open = Main.Actions()->OpenMenu();
   ASSERT_NE(Open, nullptr);
   EXPECT_EQ(Open->objectName(), "OpenMenu");
-  auto* Button = Main.findChild<QToolButton*>("OpenButton");
+  auto* Button = dynamic_cast<TZtToolbarButton*>(Main.findChild<QWidget*>("OpenButton"));
   ASSERT_NE(Button, nullptr);
-  EXPECT_EQ(Button->menu(), Open);
-  EXPECT_EQ(Button->defaultAction(), Main.Actions()->Action("OpenFileAction"));
+  EXPECT_EQ(Button->DropDownMenu(), Open);
+  EXPECT_EQ(Button->Action(), Main.Actions()->Action("OpenFileAction"));
   EXPECT_TRUE(RecentItemsOf(*Open).empty());
   const std::string First = Document("first.geo");
   Main.Load(First);
