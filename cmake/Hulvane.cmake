@@ -65,6 +65,9 @@ function(hulvane_test_precompiled_headers NAME)
     endif()
   endforeach()
   if(_qt)
+    # The shared header is compiled with the defines of every Qt module a window test may use;
+    # a binary that lacked one of them could not reuse it.
+    target_link_libraries(${NAME} PRIVATE Qt6::Widgets Qt6::PrintSupport)
     set(_owner_property HULVANE_QT_TEST_PCH)
     set(_headers <gtest/gtest.h> ${HULVANE_QT_PCH_HEADERS} <string> <vector>)
   else()

@@ -93,8 +93,11 @@ TEST(WaggensPack, OpenNetworksGetTheirFacesAndOneBoundaryFace) {
     EXPECT_EQ(static_cast<int>(C.Edges.size()), M.Edges().Count()) << C.Name;
     ASSERT_EQ(1, WaggensPackBoundaryFaces(M)) << C.Name;
     EXPECT_EQ(C.Faces, M.Faces().Count() - 1) << C.Name;
-    for (TFace* F : M.Faces())
-      if (F->Boundary()) EXPECT_EQ(C.BoundaryFins, F->Count()) << C.Name;
+    for (TFace* F : M.Faces()) {
+      if (F->Boundary()) {
+        EXPECT_EQ(C.BoundaryFins, F->Count()) << C.Name;
+      }
+    }
     ExpectManifoldConventions(M);
     ExpectWaggensPackRecordsCleared(M);
   }
