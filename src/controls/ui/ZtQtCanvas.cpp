@@ -148,12 +148,6 @@ double QtCanvasSweep(double start, double end) {
   if (sweep <= 0) sweep += 360.0;
   return sweep;
 }
-
-QPolygon QtCanvasPolygon(const std::vector<TPoint>& points) {
-  QPolygon poly;
-  for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
-  return poly;
-}
 } // namespace
 
 void TZtQtCanvasTarget::Arc(const TRect& r, TPoint start, TPoint end) {

@@ -861,11 +861,10 @@ void TZtToolbar::leaveEvent(QEvent* Event) {
 // ---- the MDI frame ------------------------------------------------------------------------------
 
 void TZtToolbar::SetMDIArea(QMdiArea* AArea) {
-  if (FMDIArea) {
-    disconnect(FMDIArea, nullptr, this, nullptr);
-    FMDIArea->viewport()->removeEventFilter(this);
-  }
+  if (FMDIArea) disconnect(FMDIArea, nullptr, this, nullptr);
+  if (FMDIViewport) FMDIViewport->removeEventFilter(this);
   FMDIArea = AArea;
+  FMDIViewport = AArea ? AArea->viewport() : nullptr;
   if (!AArea) return;
   // Sub-windows report their state changes through an event filter; the area reports
   // activation and new children.
@@ -879,7 +878,7 @@ void TZtToolbar::SetMDIArea(QMdiArea* AArea) {
 }
 
 bool TZtToolbar::eventFilter(QObject* Watched, QEvent* Event) {
-  if (FMDIArea && Watched == FMDIArea->viewport() && Event->type() == QEvent::ChildAdded) {
+  if (FMDIViewport && Watched == FMDIViewport && Event->type() == QEvent::ChildAdded) {
     // The child is announced while it is still being made, before it is a sub-window: watch
     // it now and tell sub-windows apart when their events come.
     if (QObject* Child = static_cast<QChildEvent*>(Event)->child(); Child && Child->isWidgetType())

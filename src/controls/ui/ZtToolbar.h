@@ -269,6 +269,9 @@ private:
   const TZtImageList* FSmallImages = nullptr;
   QPixmap FLogo;
   QPointer<QMdiArea> FMDIArea;
+  // The area's viewport, kept apart: while the area is being destroyed its children still send
+  // events, and the area itself may no longer be asked for its viewport.
+  QPointer<QWidget> FMDIViewport;
   QPointer<QMenu> FWindowMenu;
   QMenu* FInternalWindowMenu = nullptr;
   TZtToolbarMDIButtonRects FMDIRects;

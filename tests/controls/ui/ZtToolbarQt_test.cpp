@@ -263,5 +263,23 @@ TEST(ZtToolbarQt, MaximisedMDIChildShowsCaptionButtons) {
   Bar->SetMDIArea(nullptr);
 }
 
+// A main window frees its document area before its ribbon: the sub-windows' last events reach the
+// toolbar while the area is already half gone.
+TEST(ZtToolbarQt, AnAreaFreedBeforeItsToolbarIsLetGo) {
+  QWidget Frame;
+  auto* Area = new QMdiArea(&Frame); // made first, so freed first
+  auto* Bar = new TZtToolbar(&Frame);
+  Bar->SetMDIArea(Area);
+  Area->addSubWindow(new QWidget)->showMaximized();
+  Area->addSubWindow(new QWidget)->show();
+  QApplication::processEvents();
+  delete Area;
+  QApplication::processEvents();
+  EXPECT_FALSE(Bar->ShowMDIButtons());
+  QMenu Menu;
+  Bar->PopulateWindowMenu(&Menu);
+  EXPECT_FALSE(Menu.actions().isEmpty() ? false : Menu.actions()[0]->isEnabled());
+}
+
 } // namespace
 } // namespace hulvane
