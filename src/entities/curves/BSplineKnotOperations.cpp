@@ -29,23 +29,16 @@ TOpenGLView* CurveListView(TGeometryList* AList) {
 
 } // namespace
 
-// ---- split
+// ---- the pick both share
 
-TGeoBSplineCurveSplit::TGeoBSplineCurveSplit(TGeometryList* List, TGeoBSpline* ACurve)
-    : TGeoDraggableCreator(List), FBSpline(std::make_unique<TBSpline>()), FCurve(ACurve) {
+TGeoBSplineCurveKnotPick::TGeoBSplineCurveKnotPick(TGeometryList* List, TGeoBSpline* ACurve, TGeometry* AEdited)
+    : TGeoDraggableCreator(List, AEdited), FBSpline(std::make_unique<TBSpline>()), FCurve(ACurve) {
   if (FCurve != nullptr) FBSpline->Assign(FCurve->BSpline());
 }
 
-TGeoBSplineCurveSplit::~TGeoBSplineCurveSplit() = default;
+TGeoBSplineCurveKnotPick::~TGeoBSplineCurveKnotPick() = default;
 
-void TGeoBSplineCurveSplit::InitialiseOptions() {
-  FClickStyle = csFirstClick;
-  FActionStyle = asActThenFinish;
-  FReturnStyle = rsClearAll;
-  KnotPickStyles(FStyle);
-}
-
-void TGeoBSplineCurveSplit::DraggingPointMoved(const TPoint& Screen, IGraphics& View) {
+void TGeoBSplineCurveKnotPick::DraggingPointMoved(const TPoint& Screen, IGraphics& View) {
   if (FCurve == nullptr) return;
   P = BSplineClosestPointToMouse(Screen, FCurve->BSpline(), View, FT);
   auto Preview = std::make_unique<TBSpline>();
@@ -54,12 +47,24 @@ void TGeoBSplineCurveSplit::DraggingPointMoved(const TPoint& Screen, IGraphics& 
   FBSpline = std::move(Preview);
 }
 
-void TGeoBSplineCurveSplit::PointAdded(const TPoint& Screen, const TMVector&, bool&, IGraphics& View) {
+void TGeoBSplineCurveKnotPick::PointAdded(const TPoint& Screen, const TMVector&, bool&, IGraphics& View) {
   DraggingPointMoved(Screen, View);
 }
 
-void TGeoBSplineCurveSplit::PointMoved(const TPoint& Screen, const TMVector&, IGraphics& View) {
+void TGeoBSplineCurveKnotPick::PointMoved(const TPoint& Screen, const TMVector&, IGraphics& View) {
   DraggingPointMoved(Screen, View);
+}
+
+// ---- split
+
+TGeoBSplineCurveSplit::TGeoBSplineCurveSplit(TGeometryList* List, TGeoBSpline* ACurve)
+    : TGeoBSplineCurveKnotPick(List, ACurve, nullptr) {}
+
+void TGeoBSplineCurveSplit::InitialiseOptions() {
+  FClickStyle = csFirstClick;
+  FActionStyle = asActThenFinish;
+  FReturnStyle = rsClearAll;
+  KnotPickStyles(FStyle);
 }
 
 void TGeoBSplineCurveSplit::DrawItems(IGraphics& View) {
@@ -86,14 +91,9 @@ void TGeoBSplineCurveSplit::PerformAction(TShiftState, TGeoDraggableCreateStatus
 // ---- knot insertion
 
 TGeoBSplineCurveSubdivide::TGeoBSplineCurveSubdivide(TGeometryList* List, TGeoBSpline* ACurve)
-    : TGeoDraggableCreator(List, ACurve), FBSpline(std::make_unique<TBSpline>()), FCurve(ACurve) {
-  if (FCurve != nullptr) {
-    FEditMode = FCurve->EditMode();
-    FBSpline->Assign(FCurve->BSpline());
-  }
+    : TGeoBSplineCurveKnotPick(List, ACurve, ACurve) {
+  if (FCurve != nullptr) FEditMode = FCurve->EditMode();
 }
-
-TGeoBSplineCurveSubdivide::~TGeoBSplineCurveSubdivide() = default;
 
 void TGeoBSplineCurveSubdivide::InitialiseOperation() {
   TGeoDraggableCreator::InitialiseOperation();
@@ -105,23 +105,6 @@ void TGeoBSplineCurveSubdivide::InitialiseOptions() {
   FActionStyle = asActThenFinish;
   FReturnStyle = rsReturnToEntity;
   KnotPickStyles(FStyle);
-}
-
-void TGeoBSplineCurveSubdivide::DraggingPointMoved(const TPoint& Screen, IGraphics& View) {
-  if (FCurve == nullptr) return;
-  P = BSplineClosestPointToMouse(Screen, FCurve->BSpline(), View, FT);
-  auto Preview = std::make_unique<TBSpline>();
-  Preview->Assign(FCurve->BSpline());
-  Preview->InsertKnot(FT);
-  FBSpline = std::move(Preview);
-}
-
-void TGeoBSplineCurveSubdivide::PointAdded(const TPoint& Screen, const TMVector&, bool&, IGraphics& View) {
-  DraggingPointMoved(Screen, View);
-}
-
-void TGeoBSplineCurveSubdivide::PointMoved(const TPoint& Screen, const TMVector&, IGraphics& View) {
-  DraggingPointMoved(Screen, View);
 }
 
 void TGeoBSplineCurveSubdivide::DrawItems(IGraphics& View, bool AColours) {

@@ -9,18 +9,15 @@
 
 namespace hulvane {
 
-class TGeoBSplineCurveSplit : public TGeoDraggableCreator {
+// What both operations share: the curve, the parameter nearest the mouse with its point, and the
+// preview copy with a knot there.
+class TGeoBSplineCurveKnotPick : public TGeoDraggableCreator {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoBSplineCurveSplit", &TGeoDraggableCreator::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoBSplineCurveKnotPick", &TGeoDraggableCreator::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
-  TGeoBSplineCurveSplit(TGeometryList* List, TGeoBSpline* ACurve);
-  ~TGeoBSplineCurveSplit() override;
+  ~TGeoBSplineCurveKnotPick() override;
 
-  void InitialiseOptions() override;
-  void UndrawOperation(IGraphics& View) override;
-  void DrawOperation(IGraphics& View) override;
-  void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
   void PointAdded(const TPoint& Screen, const TMVector& World, bool& AResult, IGraphics& View) override;
   void PointMoved(const TPoint& Screen, const TMVector& World, IGraphics& View) override;
   // The floating point moved: the nearest curve point and its parameter, and the preview.
@@ -33,7 +30,8 @@ public:
   const TBSpline& Preview() const { return *FBSpline; }
 
 protected:
-  void DrawItems(IGraphics& View);
+  // AEdited is the entity the creator edits (none: the curve stays as it is while picking).
+  TGeoBSplineCurveKnotPick(TGeometryList* List, TGeoBSpline* ACurve, TGeometry* AEdited);
 
   double FT = 0;
   std::unique_ptr<TBSpline> FBSpline;
@@ -41,13 +39,28 @@ protected:
   TMVector P;
 };
 
-class TGeoBSplineCurveSubdivide : public TGeoDraggableCreator {
+class TGeoBSplineCurveSplit : public TGeoBSplineCurveKnotPick {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoBSplineCurveSubdivide", &TGeoDraggableCreator::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoBSplineCurveSplit", &TGeoBSplineCurveKnotPick::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TGeoBSplineCurveSplit(TGeometryList* List, TGeoBSpline* ACurve);
+
+  void InitialiseOptions() override;
+  void UndrawOperation(IGraphics& View) override;
+  void DrawOperation(IGraphics& View) override;
+  void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
+
+protected:
+  void DrawItems(IGraphics& View);
+};
+
+class TGeoBSplineCurveSubdivide : public TGeoBSplineCurveKnotPick {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoBSplineCurveSubdivide", &TGeoBSplineCurveKnotPick::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TGeoBSplineCurveSubdivide(TGeometryList* List, TGeoBSpline* ACurve);
-  ~TGeoBSplineCurveSubdivide() override;
 
   // Starting the operation ends the curve's editing; the mode it had is put back at once.
   void InitialiseOperation() override;
@@ -55,22 +68,13 @@ public:
   void UndrawOperation(IGraphics& View) override;
   void DrawOperation(IGraphics& View) override;
   void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
-  void PointAdded(const TPoint& Screen, const TMVector& World, bool& AResult, IGraphics& View) override;
-  void PointMoved(const TPoint& Screen, const TMVector& World, IGraphics& View) override;
-  void DraggingPointMoved(const TPoint& Screen, IGraphics& View);
 
-  double T() const { return FT; }
   TGeoBSplineEditMode StartMode() const { return FEditMode; }
-  const TBSpline& Preview() const { return *FBSpline; }
 
 protected:
   void DrawItems(IGraphics& View, bool AColours);
 
   TGeoBSplineEditMode FEditMode = emPoints;
-  double FT = 0;
-  std::unique_ptr<TBSpline> FBSpline;
-  TGeoBSpline* FCurve = nullptr;
-  TMVector P;
 };
 
 // Makes the operation the editor of the list's view; nothing without a view.
