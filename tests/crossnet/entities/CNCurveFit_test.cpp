@@ -337,7 +337,9 @@ TEST(CNCurveFit, RotatedPlanesNeedEndsOffTheAxis) {
     std::unique_ptr<TCNCurve> Curve = Fit.GenerateCNCurve(C.Type, false, false);
     TCNPlaneConstraint* Plane = Curve->Constraints().Plane();
     EXPECT_EQ(Plane != nullptr, C.Plane) << int(C.Type);
-    if (Plane != nullptr) EXPECT_EQ(Plane->PlaneType(), C.Type);
+    if (Plane != nullptr) {
+      EXPECT_EQ(Plane->PlaneType(), C.Type);
+    }
   }
 }
 
