@@ -212,10 +212,7 @@ void TGeoCNLeastSquaresCurveFit::UndrawOperation(IGraphics& View) {
   TGeoOperation::UndrawOperation(View);
 }
 
-void TGeoCNLeastSquaresCurveFit::RedrawOwner() {
-  Undraw();
-  Draw();
-}
+void TGeoCNLeastSquaresCurveFit::RedrawOwner() { RedrawList(); }
 
 void TGeoCNLeastSquaresCurveFit::StartCurveSelection() {
   StartSelection(&GeometryBaseClass(), [](TGeometry& G) { return IsPointListEntity(G); },
