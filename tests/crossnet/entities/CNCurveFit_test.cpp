@@ -10,8 +10,10 @@
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
+#include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
 #include "kernel/BSplineInterpolation.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -241,6 +243,32 @@ TEST(CNCurveFit, AFitThatBlowsUpBecomesNoFit) {
     ASSERT_NE(Segment->Curve(), nullptr);
     EXPECT_EQ(Segment->Curve()->Count(), 2);
   }
+}
+
+TEST(CNCurveFit, TheDeviationAnalysisMeasuresEverySampleAfterTheFirst) {
+  FitSamples S(FitWave(14));
+  TCNCurveFitSegment* Segment = S.Update().First();
+  ASSERT_NE(Segment->Deviation(), nullptr);
+  TCNCurveFitAnalysis& Analysis = *Segment->Deviation();
+  ASSERT_EQ(Analysis.Count(), 13);
+  double Largest = 0;
+  for (int I = 0; I < Analysis.Count(); ++I) {
+    const TCNCurveFitPoint& P = *Analysis.GetPoint(I);
+    ExpectNearVector(P.FPoint, S.Points.GetPoint(I + 1)->FPosition);
+    EXPECT_NEAR(P.FDeviation, Len(Sub(P.FPoint, P.FCurve)), 1e-12);
+    Largest = std::max(Largest, P.FDeviation);
+  }
+  EXPECT_LT(Largest, 0.1);
+  EXPECT_THROW(Analysis.GetPoint(13), Exception);
+  // The porcupine: a tuft per sample and a line joining consecutive tips.
+  RecordingGraphics View;
+  Analysis.Draw(View, 10);
+  EXPECT_EQ(View.Count(RecordingGraphics::kLine), 13 + 12);
+  // A curve whose ends are not the samples' ends is not analysed.
+  TBSpline Other;
+  Other.Assign(*Segment->Curve());
+  Other.GetPoint(0)->X += 0.01;
+  EXPECT_EQ(TCNCurveFitAnalysis(*Segment->FitPoints(), Other).Count(), 0);
 }
 
 // A run of 20 samples ending at a tangent point, and one more sample after it.

@@ -10,6 +10,7 @@
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "entities/curves/GeoPline.h"
 #include "model/operations/GeoOperation.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -84,6 +85,44 @@ TEST_F(CNLeastSquaresFitOperation, ASourceWithoutAPolylineFormGivesNoFit) {
   EXPECT_EQ(C->CurveFit(), nullptr);
   EXPECT_EQ(C->IntersectionPoints(), nullptr);
   EXPECT_EQ(C->CreateCurve(), nullptr);
+  Finish(C);
+}
+
+TEST_F(CNLeastSquaresFitOperation, ThePreviewFollowsTheDisplaySwitches) {
+  AddWave("Sheer");
+  TGeoCNLeastSquaresCurveFit* C = Start();
+  ASSERT_TRUE(C->HasFit());
+  const int Samples = C->IntersectionPoints()->Count();
+  auto Crosses = [](const RecordingGraphics& View) {
+    int N = 0;
+    for (const auto& Item : View.Items) N += Item.What == RecordingGraphics::kHandle && Item.Icon == eiCross;
+    return N;
+  };
+  RecordingGraphics Shown;
+  C->DrawOperation(Shown);
+  EXPECT_EQ(Crosses(Shown), Samples);
+  EXPECT_GT(Shown.Count(RecordingGraphics::kHandle), Samples); // the control polygon's circles
+  // Deviation on, samples and control points off: the porcupine's lines and the curve only.
+  C->SetDrawSamplePoints(false);
+  C->SetDrawControlPoints(false);
+  C->SetDrawDeviation(true);
+  RecordingGraphics Porcupine;
+  C->DrawOperation(Porcupine);
+  EXPECT_EQ(Porcupine.Count(RecordingGraphics::kHandle), 0);
+  EXPECT_GE(Porcupine.Count(RecordingGraphics::kLine), 2 * (Samples - 1) - 1);
+  Finish(C);
+  // A source without a fit draws nothing of its own.
+  Doc.Clear();
+  TGeoPline* Source = AddWave("Cloud");
+  TGeomStyles Styles = Source->Style();
+  Styles.Exclude(gsHasPolyline);
+  Source->SetStyle(Styles);
+  C = Start();
+  RecordingGraphics Nothing;
+  C->DrawOperation(Nothing);
+  EXPECT_EQ(Nothing.Count(RecordingGraphics::kHandle) + Nothing.Count(RecordingGraphics::kLine) +
+                Nothing.Count(RecordingGraphics::kStrip),
+            0);
   Finish(C);
 }
 
