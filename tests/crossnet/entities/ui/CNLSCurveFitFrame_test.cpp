@@ -169,4 +169,28 @@ TEST_F(CNLSCurveFitFrameTest, SeveralSegmentsAreListedWithTheirKinds) {
   Creator->FreeFrame();
 }
 
+TEST_F(CNLSCurveFitFrameTest, WithoutASourceOnlyCancelIsOffered) {
+  Creator->SetCurveEntity(nullptr);
+  CNLSFitFrameHost H;
+  TCNLSCurveFitFrame* Frame = MakeFrame(H);
+  ASSERT_NE(Frame, nullptr);
+  ShowWidget(H.Host, QSize(330, 640));
+  EXPECT_TRUE(Frame->FitGroup->isVisible());
+  EXPECT_FALSE(Frame->SegmentsGroup->isVisible());
+  EXPECT_FALSE(Frame->CreateButton1->isEnabled());
+  EXPECT_FALSE(Frame->ZtSpinEdit2->isEnabled());
+  EXPECT_FALSE(Frame->SpeedButton11->isEnabled());
+  EXPECT_TRUE(Frame->CancelButton1->isEnabled());
+  EXPECT_EQ(Frame->Label3->text(), "0.000");
+  EXPECT_EQ(Frame->ComboBox2->currentIndex(), -1);
+  // Choosing the entity by name in the source list fits it.
+  const int Index = Frame->ComboBox2->findText("Sheer");
+  ASSERT_GE(Index, 0);
+  Frame->ComboBox2->setCurrentIndex(Index);
+  emit Frame->ComboBox2->activated(Index);
+  EXPECT_TRUE(Creator->HasFit());
+  EXPECT_TRUE(Frame->CreateButton1->isEnabled());
+  Creator->FreeFrame();
+}
+
 } // namespace
