@@ -106,6 +106,16 @@ TEST(CNCurveFit, CollinearSamplesAreNoFitAtAnyCount) {
     Segment->OptimiseFitCount();
     EXPECT_EQ(Segment->SegmentType(), fsNone) << Count;
   }
+  // An imposed tangent along the line keeps the samples straight; one across it bends them.
+  for (const auto& [Tangent, Straight] : {std::pair{TMVector{1, 2, 0}, true}, std::pair{TMVector{1, 0, 0}, false}}) {
+    FitSamples T(Line);
+    T.Tangent(0, Tangent);
+    TCNCurveFitSegment* Clamped = T.Update().First();
+    // The nearest-neighbour ordering may run the samples either way.
+    EXPECT_TRUE(Clamped->StartCondition().Kind == ecClamped || Clamped->EndCondition().Kind == ecClamped);
+    EXPECT_EQ(Clamped->IsCollinear(), Straight);
+    EXPECT_EQ(Clamped->SegmentType(), Straight ? fsNone : fsFit);
+  }
 }
 
 TEST(CNCurveFit, AClosedRunIsNotCollinearAndFits) {
