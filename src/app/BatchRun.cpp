@@ -46,6 +46,13 @@ std::string Located(const std::string& AMessage, const std::string& AFile, int A
   return Format("Error: %s in %s Line %d", AMessage, AFile, ALine);
 }
 
+// An operation a run started waits for a user that a batch run does not have: it ends, and is
+// freed, with the run.
+void BatchFinishPendingOperation(TGeometryInterface& ADocument) {
+  if (TGeometryFrameObject* Pending = ADocument.OperationEditor()) Pending->Finish();
+  ADocument.FreeEditors();
+}
+
 } // namespace
 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
@@ -124,6 +131,7 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
     failure = e.what();
     code = bxLineFailed;
   }
+  BatchFinishPendingOperation(document);
   // What the macro said on its way comes first, then what stopped it.
   for (const std::string& message : macro.Messages()) GlobalConsole->Writeln(message);
   if (code != bxSuccess) GlobalConsole->Writeln(failure);
@@ -144,7 +152,10 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
       return bxFileUnreadable;
     }
   }
-  return RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&document));
+  const TBatchExitCode code =
+      RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&document));
+  BatchFinishPendingOperation(document);
+  return code;
 }
 
 } // namespace hulvane

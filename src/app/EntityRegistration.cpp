@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 
+#include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
@@ -14,6 +15,7 @@ void RegisterAllEntityClasses() {
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
   RegisterGeometryClass(GeoCNCurveClass());
   InstallCrossnetCurveConversions();
+  InstallCNLeastSquaresCurveFit();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
 }

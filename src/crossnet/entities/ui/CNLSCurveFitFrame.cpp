@@ -1,0 +1,430 @@
+#include "crossnet/entities/ui/CNLSCurveFitFrame.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controls/ui/ZtSpin.h"
+#include "foundation/Formatting.h"
+#include "model/GeometryList.h"
+#include "model/ui/EntityCaption.h"
+
+namespace hulvane {
+
+namespace {
+
+TZtSpinEdit* LSFitFrameSpin(QWidget* AParent, const char* AName, TZtSpinType AType, double AMax, double AStep) {
+  auto* Spin = new TZtSpinEdit(AParent);
+  Spin->setObjectName(AName);
+  Spin->SetSpinType(AType);
+  Spin->SetIncrement(AStep);
+  Spin->SetMinValue(0);
+  Spin->SetMaxValue(AMax);
+  if (AType == spFloat) Spin->SetPrecision(AStep < 0.05 ? 3 : 2);
+  Spin->SetEnableButtons(true);
+  return Spin;
+}
+
+QToolButton* LSFitFrameButton(QWidget* AParent, const char* AName, const char* ACaption, bool ACheckable = false) {
+  auto* Button = new QToolButton(AParent);
+  Button->setObjectName(AName);
+  Button->setText(ACaption);
+  Button->setCheckable(ACheckable);
+  Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return Button;
+}
+
+QString LSFitDeviationText(double AValue) { return QString::fromStdString(Format("%0.3f", AValue)); }
+
+} // namespace
+
+TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWidget* AParent)
+    : QWidget(AParent), FCreator(ACreator) {
+  setObjectName("CNLSCurveFitFrame");
+  FLayout = new QVBoxLayout(this);
+  FLayout->setContentsMargins(4, 4, 4, 4);
+  EntityClass = AddEntityCaptionRow(this, FLayout);
+  EntityClass->setText("Least-Squares Fit Crossnet Curve");
+
+  // --- one segment
+  FitGroup = new QGroupBox("Fit Parameters", this);
+  {
+    auto* G = new QGridLayout(FitGroup);
+    G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
+    ZtSpinEdit2 = LSFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
+    G->addWidget(ZtSpinEdit2, 0, 1);
+    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
+    ZtSpinEdit3 = LSFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01);
+    G->addWidget(ZtSpinEdit3, 1, 1);
+    SpeedButton11 = LSFitFrameButton(FitGroup, "SpeedButton11", "Optimise");
+    G->addWidget(SpeedButton11, 2, 1);
+    G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
+    Label3 = new QLabel("0.000", FitGroup);
+    Label3->setObjectName("Label3");
+    G->addWidget(Label3, 3, 1);
+    CheckBox9 = new QCheckBox("Attach to Crossnet Curves", FitGroup);
+    G->addWidget(CheckBox9, 4, 0, 1, 2);
+    CreateButton1 = new QPushButton("Create Fitted Crossnet Curve", FitGroup);
+    CancelButton1 = new QPushButton("Cancel", FitGroup);
+    G->addWidget(CreateButton1, 5, 0, 1, 2);
+    G->addWidget(CancelButton1, 6, 0, 1, 2);
+  }
+  FLayout->addWidget(FitGroup);
+
+  // --- several segments
+  SegmentsGroup = new QGroupBox("Customise Fit Segments", this);
+  {
+    auto* G = new QGridLayout(SegmentsGroup);
+    ListBox1 = new QListWidget(SegmentsGroup);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setMinimumHeight(90);
+    G->addWidget(ListBox1, 0, 0, 1, 2);
+    auto* Kinds = new QHBoxLayout;
+    KindButtons = new QButtonGroup(SegmentsGroup);
+    KindButtons->setExclusive(true);
+    SpeedButton20 = LSFitFrameButton(SegmentsGroup, "SpeedButton20", "Fit", true);
+    SpeedButton21 = LSFitFrameButton(SegmentsGroup, "SpeedButton21", "None", true);
+    SpeedButton22 = LSFitFrameButton(SegmentsGroup, "SpeedButton22", "Blend", true);
+    SpeedButton23 = LSFitFrameButton(SegmentsGroup, "SpeedButton23", "Straight", true);
+    SpeedButton15 = LSFitFrameButton(SegmentsGroup, "SpeedButton15", "Remove", true);
+    for (QToolButton* B : {SpeedButton20, SpeedButton21, SpeedButton22, SpeedButton23, SpeedButton15}) {
+      KindButtons->addButton(B);
+      Kinds->addWidget(B);
+    }
+    G->addLayout(Kinds, 1, 0, 1, 2);
+    Label5 = new QLabel("Control Points:", SegmentsGroup);
+    G->addWidget(Label5, 2, 0);
+    ZtSpinEdit5 = LSFitFrameSpin(SegmentsGroup, "ZtSpinEdit5", spInteger, 30, 1);
+    G->addWidget(ZtSpinEdit5, 2, 1);
+    Label6 = new QLabel("Smoothing [0.0-1.0]:", SegmentsGroup);
+    G->addWidget(Label6, 3, 0);
+    ZtSpinEdit6 = LSFitFrameSpin(SegmentsGroup, "ZtSpinEdit6", spFloat, 1, 0.01);
+    G->addWidget(ZtSpinEdit6, 3, 1);
+    SpeedButton19 = LSFitFrameButton(SegmentsGroup, "SpeedButton19", "Optimise");
+    G->addWidget(SpeedButton19, 4, 1);
+    Label13 = new QLabel("Max Deviation:", SegmentsGroup);
+    G->addWidget(Label13, 5, 0);
+    Label14 = new QLabel("0.000", SegmentsGroup);
+    Label14->setObjectName("Label14");
+    G->addWidget(Label14, 5, 1);
+    CheckBox21 = new QCheckBox("Attach to Crossnet Curves", SegmentsGroup);
+    G->addWidget(CheckBox21, 6, 0, 1, 2);
+    CreateButton2 = new QPushButton("Create Fitted Crossnet Curve", SegmentsGroup);
+    CancelButton2 = new QPushButton("Cancel", SegmentsGroup);
+    G->addWidget(CreateButton2, 7, 0, 1, 2);
+    G->addWidget(CancelButton2, 8, 0, 1, 2);
+  }
+  FLayout->addWidget(SegmentsGroup);
+
+  // --- preview
+  VisualisationGroup = new QGroupBox("Visualisation", this);
+  {
+    auto* G = new QGridLayout(VisualisationGroup);
+    G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
+    ZtSpinEdit4 = LSFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
+    G->addWidget(ZtSpinEdit4, 0, 1);
+    G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
+    ZtSpinEdit1 = LSFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
+    G->addWidget(ZtSpinEdit1, 1, 1);
+    CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
+    CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
+    CheckBox14 = new QCheckBox("Show Control Points", VisualisationGroup);
+    CheckBox15 = new QCheckBox("Show Sample Points", VisualisationGroup);
+    CheckBox11 = new QCheckBox("Show only Selected Segment", VisualisationGroup);
+    int Row = 2;
+    for (QCheckBox* B : {CheckBox8, CheckBox13, CheckBox14, CheckBox15, CheckBox11}) G->addWidget(B, Row++, 0, 1, 2);
+  }
+  FLayout->addWidget(VisualisationGroup);
+
+  // --- source
+  SourceGroup = new QGroupBox("Source Data", this);
+  {
+    auto* G = new QHBoxLayout(SourceGroup);
+    G->addWidget(new QLabel("Entities:", SourceGroup));
+    ComboBox2 = new QComboBox(SourceGroup);
+    ComboBox2->setObjectName("ComboBox2");
+    G->addWidget(ComboBox2, 1);
+    SelectButton = new QToolButton(SourceGroup);
+    SelectButton->setObjectName("SelectButton");
+    SelectButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    SelectButton->setToolTip("Pick the source in the view");
+    G->addWidget(SelectButton);
+  }
+  FLayout->addWidget(SourceGroup);
+  FLayout->addStretch(1);
+
+  // --- handlers
+  for (QCheckBox* Box : {CheckBox9, CheckBox21})
+    connect(Box, &QCheckBox::clicked, this, [this](bool Checked) {
+      if (FUpdating || !FCreator) return;
+      FCreator->SetAttachToCNCurves(Checked);
+    });
+  connect(CheckBox8, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FCreator) FCreator->SetDrawCurvature(On);
+  });
+  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FCreator) FCreator->SetDrawDeviation(On);
+  });
+  connect(CheckBox14, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FCreator) FCreator->SetDrawControlPoints(On);
+  });
+  connect(CheckBox15, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FCreator) FCreator->SetDrawSamplePoints(On);
+  });
+  connect(CheckBox11, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FCreator) FCreator->SetDrawSegmentOnly(On);
+  });
+  connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
+    if (FUpdating || !FCreator || FCreator->Owner() == nullptr || Index < 0) return;
+    // An unnamed source's entry names no entity: choosing it leaves no source.
+    FCreator->SetCurveEntity(FCreator->Owner()->GetObjectByName(ComboBox2->itemText(Index).toStdString()));
+  });
+  connect(SelectButton, &QToolButton::clicked, this, [this] {
+    if (FCreator) FCreator->StartCurveSelection();
+  });
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int Row) {
+    if (FUpdating || !FCreator) return;
+    FCreator->SetDrawSegment(Row);
+    UpdateSegmentControls();
+  });
+  ZtSpinEdit1->OnChange = [this](QObject*) {
+    if (!FUpdating && FCreator) FCreator->SetCurvatureScale(ZtSpinEdit1->Value());
+  };
+  ZtSpinEdit4->OnChange = [this](QObject*) {
+    if (!FUpdating && FCreator) FCreator->SetDeviationScale(ZtSpinEdit4->Value());
+  };
+  ZtSpinEdit2->OnChange = [this](QObject*) {
+    if (FUpdating || !FCreator || !FCreator->HasFit()) return;
+    TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
+    Segment->SetFitCount(ZtSpinEdit2->ValueI());
+    TGeoCNLeastSquaresCurveFit::SetSharedLastPointCount(ZtSpinEdit2->ValueI());
+    Segment->SetSmoothing(0);
+    FUpdating = true;
+    ZtSpinEdit3->SetValue(0);
+    FUpdating = false;
+    Segment->Update();
+    Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    FCreator->RedrawOwner();
+  };
+  ZtSpinEdit3->OnChange = [this](QObject*) {
+    if (FUpdating || !FCreator || !FCreator->HasFit()) return;
+    TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
+    Segment->SetSmoothing(ZtSpinEdit3->Value());
+    Segment->Update();
+    Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    FCreator->RedrawOwner();
+  };
+  connect(SpeedButton11, &QToolButton::clicked, this, [this] {
+    if (!FCreator || !FCreator->HasFit()) return;
+    FCreator->CurveFit()->First()->OptimiseFitCount();
+    FCreator->RedrawOwner();
+    UpdateFrame();
+  });
+  ZtSpinEdit5->OnChange = [this](QObject*) {
+    TCNCurveFitSegment* Segment = FUpdating ? nullptr : SelectedSegment();
+    if (Segment == nullptr) return;
+    Segment->SetFitCount(ZtSpinEdit5->ValueI());
+    TGeoCNLeastSquaresCurveFit::SetSharedLastPointCount(ZtSpinEdit5->ValueI());
+    Segment->SetSmoothing(0);
+    FUpdating = true;
+    ZtSpinEdit6->SetValue(0);
+    FUpdating = false;
+    FCreator->CurveFit()->UpdateSegments();
+    Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
+    FCreator->RedrawOwner();
+  };
+  ZtSpinEdit6->OnChange = [this](QObject*) {
+    TCNCurveFitSegment* Segment = FUpdating ? nullptr : SelectedSegment();
+    if (Segment == nullptr) return;
+    Segment->SetSmoothing(ZtSpinEdit6->Value());
+    FCreator->CurveFit()->UpdateSegments();
+    Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
+    FCreator->RedrawOwner();
+  };
+  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{SpeedButton20, fsFit},
+                                                                   {SpeedButton21, fsNone},
+                                                                   {SpeedButton22, fsBlend},
+                                                                   {SpeedButton23, fsStraight},
+                                                                   {SpeedButton15, fsRemove}};
+  for (const auto& [Button, Kind] : KindOf)
+    connect(Button, &QToolButton::clicked, this, [this, Kind = Kind] { SetKind(Kind); });
+  connect(SpeedButton19, &QToolButton::clicked, this, [this] {
+    TCNCurveFitSegment* Segment = SelectedSegment();
+    if (Segment == nullptr) return;
+    Segment->OptimiseFitCount();
+    FCreator->CurveFit()->UpdateSegments();
+    UpdateSegmentControls();
+    FCreator->RedrawOwner();
+  });
+  for (QPushButton* B : {CreateButton1, CreateButton2})
+    connect(B, &QPushButton::clicked, this, [this] {
+      if (FCreator) FCreator->CreateCurve();
+    });
+  for (QPushButton* B : {CancelButton1, CancelButton2})
+    connect(B, &QPushButton::clicked, this, [this] {
+      if (FCreator) FCreator->Cancel();
+    });
+  UpdateFrame();
+}
+
+TCNLSCurveFitFrame::~TCNLSCurveFitFrame() {
+  if (FCreator != nullptr) FCreator->FrameDestroyed(this);
+}
+
+TCNCurveFitSegment* TCNLSCurveFitFrame::SelectedSegment() const {
+  if (FCreator == nullptr || !FCreator->HasFit()) return nullptr;
+  const int Row = ListBox1->currentRow();
+  if (Row < 0 || Row >= FCreator->CurveFit()->Count()) return nullptr;
+  return FCreator->CurveFit()->GetSegment(Row);
+}
+
+void TCNLSCurveFitFrame::SetKind(TCNCurveFitSegmentType AType) {
+  TCNCurveFitSegment* Segment = SelectedSegment();
+  if (Segment == nullptr) return;
+  Segment->SetSegmentType(AType);
+  FCreator->CurveFit()->UpdateSegments();
+  UpdateSegmentControls();
+  FCreator->RedrawOwner();
+}
+
+void TCNLSCurveFitFrame::PlaceAt(QWidget* AGroup, int AIndex) {
+  FLayout->removeWidget(AGroup);
+  FLayout->insertWidget(AIndex, AGroup);
+}
+
+void TCNLSCurveFitFrame::UpdateFrame() {
+  if (FCreator == nullptr) return;
+  const bool Picking = FCreator->SelectActive();
+  for (QGroupBox* G : {SegmentsGroup, SourceGroup, FitGroup, VisualisationGroup}) G->setEnabled(!Picking);
+  if (Picking) return;
+  FUpdating = true;
+
+  TGeometryEnumerationItems Items;
+  const int Current = FCreator->EnumerateCurveEntities(Items);
+  ComboBox2->clear();
+  for (const TGeometryEnumerationItem& Item : Items) ComboBox2->addItem(QString::fromStdString(Item.Text));
+  ComboBox2->setCurrentIndex(Current);
+  CheckBox9->setChecked(FCreator->AttachToCNCurves());
+  CheckBox21->setChecked(FCreator->AttachToCNCurves());
+
+  const TCNCurveFit* Fit = FCreator->CurveFit();
+  const int Segments = Fit != nullptr ? Fit->Count() : 0;
+  // The caption stays first; the group of the fit's shape follows, then the preview and source.
+  if (Segments > 1) {
+    FitGroup->hide();
+    SegmentsGroup->setEnabled(true);
+    SegmentsGroup->show();
+    PlaceAt(SegmentsGroup, 1);
+    PlaceAt(VisualisationGroup, 2);
+    ListBox1->clear();
+    for (int I = 0; I < Segments; ++I)
+      ListBox1->addItem(QString::fromStdString(Fit->GetSegment(I)->TextSummary()));
+    const int Row = FCreator->DrawSegment();
+    ListBox1->setCurrentRow(Row >= 0 && Row < Segments ? Row : -1);
+  } else {
+    SegmentsGroup->hide();
+    FitGroup->show();
+    PlaceAt(FitGroup, 1);
+    PlaceAt(VisualisationGroup, 2);
+    const bool One = Segments == 1;
+    for (QWidget* W : {static_cast<QWidget*>(ZtSpinEdit2), static_cast<QWidget*>(ZtSpinEdit3),
+                       static_cast<QWidget*>(SpeedButton11), static_cast<QWidget*>(CreateButton1)})
+      W->setEnabled(One);
+    CancelButton1->setEnabled(true);
+    if (One) {
+      const TCNCurveFitSegment* Segment = Fit->First();
+      ZtSpinEdit2->SetMinValue(Segment->MinCount());
+      ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
+      ZtSpinEdit2->SetValueI(Segment->FitCount());
+      ZtSpinEdit3->SetValue(Segment->Smoothing());
+      Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    } else {
+      ZtSpinEdit2->SetValueI(0);
+      ZtSpinEdit3->SetValue(0);
+      Label3->setText("0.000");
+    }
+  }
+  VisualisationGroup->setEnabled(true);
+  VisualisationGroup->show();
+
+  CheckBox8->setChecked(FCreator->DrawCurvature());
+  CheckBox13->setChecked(FCreator->DrawDeviation());
+  CheckBox14->setChecked(FCreator->DrawControlPoints());
+  CheckBox15->setChecked(FCreator->DrawSamplePoints());
+  CheckBox11->setChecked(FCreator->DrawSegmentOnly());
+  CheckBox11->setEnabled(Segments > 1);
+  ZtSpinEdit4->SetValue(FCreator->DeviationScale());
+  ZtSpinEdit1->SetValue(FCreator->CurvatureScale());
+  FUpdating = false;
+  UpdateSegmentControls();
+  updateGeometry();
+}
+
+void TCNLSCurveFitFrame::UpdateSegmentControls() {
+  if (FCreator == nullptr) return;
+  const bool WasUpdating = FUpdating;
+  FUpdating = true;
+  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{SpeedButton20, fsFit},
+                                                                   {SpeedButton21, fsNone},
+                                                                   {SpeedButton22, fsBlend},
+                                                                   {SpeedButton23, fsStraight},
+                                                                   {SpeedButton15, fsRemove}};
+  TCNCurveFitSegment* Segment =
+      FCreator->HasFit() && FCreator->CurveFit()->Count() > 1 ? SelectedSegment() : nullptr;
+  QWidget* const FitControls[] = {ZtSpinEdit5, ZtSpinEdit6, SpeedButton19, Label5, Label6, Label13, Label14};
+  // An exclusive group cannot show no button down; it is lifted while the buttons are set.
+  KindButtons->setExclusive(false);
+  if (Segment != nullptr) {
+    const TCNCurveFitSegmentTypes Options = Segment->FitOptions();
+    for (const auto& [Button, Kind] : KindOf) {
+      Button->setEnabled(Options.Contains(Kind));
+      Button->setChecked(Segment->SegmentType() == Kind ||
+                         (Kind == fsFit && Segment->SegmentType() == fsUninitialised));
+    }
+    ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
+    const bool Fitted = Segment->SegmentType() == fsFit;
+    for (QWidget* W : FitControls) W->setEnabled(Fitted);
+    if (Fitted) {
+      ZtSpinEdit5->SetMinValue(Segment->MinCount());
+      ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
+      ZtSpinEdit5->SetValueI(Segment->FitCount());
+      ZtSpinEdit6->SetValue(Segment->Smoothing());
+      Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    } else {
+      ZtSpinEdit5->SetValueI(0);
+      ZtSpinEdit6->SetValue(0);
+      Label14->setText("0.000");
+    }
+  } else {
+    for (const auto& [Button, Kind] : KindOf) {
+      Button->setEnabled(false);
+      Button->setChecked(false);
+    }
+    for (QWidget* W : FitControls) W->setEnabled(false);
+    ZtSpinEdit5->SetValueI(0);
+    ZtSpinEdit6->SetValue(0);
+    Label14->setText("0.000");
+  }
+  KindButtons->setExclusive(true);
+  FUpdating = WasUpdating;
+}
+
+void RegisterCNLSCurveFitFrame() {
+  RegisterEditFrameFactory("TCNLSCurveFitFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TCNLSCurveFitFrame(dynamic_cast<TGeoCNLeastSquaresCurveFit*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
+}
+
+} // namespace hulvane
