@@ -270,6 +270,7 @@ TEST_F(CNCurveFairingTest, ReferencePointsStayInThePreviewAndAreSkippedByApply) 
   C.Update();
   ASSERT_TRUE(C.GetPoint(3)->InheritsFrom(TCNReferencePoint::ClassInfo));
   const TMVector Bead = C.GetPoint(3)->Position();
+  EXPECT_NEAR(6, Bead.X, 1e-9);
   std::vector<TMVector> Before;
   for (int I = 0; I < C.Count(); ++I) Before.push_back(C.GetPoint(I)->Position());
 
