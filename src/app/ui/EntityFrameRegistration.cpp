@@ -1,5 +1,6 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "crossnet/entities/ui/CNFairingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -12,6 +13,7 @@ void RegisterAllEntityFrames() {
   RegisterCurveEntityFrames();
   RegisterFramesFrames();
   RegisterSurfaceEntityFrames();
+  RegisterCNFairingFrame();
 }
 
 } // namespace hulvane
