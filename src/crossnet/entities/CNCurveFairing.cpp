@@ -1,5 +1,6 @@
 #include "crossnet/entities/CNCurveFairing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -22,6 +23,8 @@ namespace {
 constexpr double FairingResidualLimit = 1e-9;
 constexpr double FairingChangeLimit = 1e-4;
 constexpr int FairingMaxPasses = 101;
+// The least weight of the pull back to the unfaired shape.
+constexpr double FairingLeastFidelity = 1e-9;
 
 // Five-point Gauss-Legendre rule on [-1, 1]: exact for polynomials up to degree 9, more than the
 // products of cubic basis functions and their derivatives need (degree 6 at most), so each knot
@@ -441,10 +444,16 @@ void TCNFairingSegment::FairPoints(double Amount, TCNCurveFairingModel AFairingM
   default: K = BSplineEnergyMatrix(*FFairedCurve, 2, 2); break;
   }
 
+  // The energies of the B-spline models vanish on low-degree curves: at full bias the end
+  // constraints alone may leave a family of equally fair shapes, and the solution of that
+  // singular system would be any of them (in practice rounding noise). A trace of the pull back
+  // to the unfaired shape picks the one nearest to it.
+  const double Weight = std::clamp(Amount, 0.0, 1.0);
+  const double Fidelity = std::max(1 - Weight, FairingLeastFidelity);
   TZtMatrix A(P, P);
   SetZeroMatrix(A);
   for (int I = 1; I <= m; ++I)
-    for (int J = 1; J <= m; ++J) A.SetElement(I, J, (1 - Amount) * G->GetElement(I, J));
+    for (int J = 1; J <= m; ++J) A.SetElement(I, J, Fidelity * G->GetElement(I, J));
   FairSetSymmetric(A, m + 1, 1, 1);
   FairSetSymmetric(A, m + 2, m, 1);
   if (StartRow) {
@@ -480,7 +489,7 @@ void TCNFairingSegment::FairPoints(double Amount, TCNCurveFairingModel AFairingM
 
   const std::unique_ptr<TZtMatrix> Z = MultiplyMatrices(A, X);
   for (int I = 1; I <= m; ++I)
-    for (int J = 1; J <= m; ++J) A.SetElement(I, J, A.GetElement(I, J) + Amount * K->GetElement(I, J));
+    for (int J = 1; J <= m; ++J) A.SetElement(I, J, A.GetElement(I, J) + Weight * K->GetElement(I, J));
   TZtMatrix R(P, 3);
   double E = FairResidual(*Z, A, X, R);
 

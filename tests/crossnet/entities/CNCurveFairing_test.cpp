@@ -27,9 +27,10 @@ protected:
   }
 
   // A wavy curve of seven points; the given inner points are interpolated.
-  TCNCurve& Wavy(const std::string& AName, std::initializer_list<int> AInterpolated) {
+  TCNCurve& Wavy(const std::string& AName, std::initializer_list<int> AInterpolated, int AVersion = 2) {
     TGeoCNCurve* C = CNEntityAddCurve(
         Doc, AName, {{0, 0, 0}, {2, 1.5, 0}, {4, 0.2, 0}, {6, 1.8, 0}, {8, 0.1, 0}, {10, 1.2, 0}, {12, 0, 0}});
+    C->CNCurve().SetVersion(AVersion);
     for (int I : AInterpolated) TCNInterpolateConstraint::Class().AddConstraint(C->CNCurve(), I);
     Settle();
     C->CNCurve().Update();
@@ -94,49 +95,65 @@ TEST_F(CNCurveFairingTest, EnergyMatricesIntegrateTheBasisProducts) {
   EXPECT_EQ(0, Smooth->GetElement(1, 3));
 }
 
+// Curves of every segment kind: control vertices only, interpolating some or all inner points,
+// and the older cubic-spline and B-spline segments.
+struct CNFairingKind {
+  std::initializer_list<int> Interpolated;
+  int Version;
+  const TClassDescriptor* Segment;
+};
+const CNFairingKind CNFairingKinds[] = {
+    {{}, 2, &TCNSplineSegment::ClassInfo},
+    {{1, 2, 3, 4, 5}, 2, &TCNSplineSegment::ClassInfo},
+    {{2, 4}, 2, &TCNSplineSegment::ClassInfo},
+    {{1, 2, 3, 4, 5}, 1, &TCNCSplineSegment::ClassInfo},
+    {{}, 1, &TCNBSplineSegment::ClassInfo},
+};
+
 TEST_F(CNCurveFairingTest, BiasZeroKeepsTheUnfairedShapeForEveryModel) {
-  struct Case {
-    std::initializer_list<int> Interpolated;
-  };
   int Name = 0;
-  for (auto Interpolated : {std::initializer_list<int>{}, std::initializer_list<int>{1, 2, 3, 4, 5},
-                            std::initializer_list<int>{2, 4}}) {
-    TCNCurve& C = Wavy("C" + std::to_string(Name++), Interpolated);
+  for (const CNFairingKind& K : CNFairingKinds) {
+    TCNCurve& C = Wavy("C" + std::to_string(Name++), K.Interpolated, K.Version);
+    ASSERT_EQ(1, C.Segments().Count());
+    ASSERT_TRUE(C.Segments().GetSegment(0)->InheritsFrom(*K.Segment)) << Name;
     for (TCNCurveFairingModel Model : {fmSmoothing, fmSecondOrder, fmThirdOrder}) {
       TCNCurveFairing F(&C);
       F.Fair(0, Model);
       ASSERT_EQ(1, F.Segments().Count());
       TCNFairingSegment& S = *F.Segments().GetSegment(0);
       EXPECT_TRUE(S.Updated());
-      EXPECT_LT(MaxDistance(S.OriginalPoints(), S.FairedPoints()), 1e-7) << Model;
+      EXPECT_LT(MaxDistance(S.OriginalPoints(), S.FairedPoints()), 1e-7) << Name << " " << Model;
       const std::unique_ptr<TBSpline> Original = C.Segments().GetSegment(0)->AsBSpline();
-      EXPECT_LT(MaxDistance(*Original, S.FairedCurve()), 1e-7) << Model;
+      EXPECT_LT(MaxDistance(*Original, S.FairedCurve()), 1e-7) << Name << " " << Model;
     }
   }
 }
 
 TEST_F(CNCurveFairingTest, AFairedSegmentHasLessEnergyAndKeepsItsEnds) {
-  for (auto Interpolated : {std::initializer_list<int>{}, std::initializer_list<int>{1, 2, 3, 4, 5}}) {
-    TCNCurve& C = Wavy(Interpolated.size() == 0 ? "Vertices" : "Through", Interpolated);
+  int Name = 0;
+  for (const CNFairingKind& K : CNFairingKinds) {
+    TCNCurve& C = Wavy("F" + std::to_string(Name++), K.Interpolated, K.Version);
     TCNCurveFairing F(&C);
     F.SetBias(0.9);
     TCNFairingSegment& S = *F.Segments().GetSegment(0);
     const std::unique_ptr<TBSpline> Original = C.Segments().GetSegment(0)->AsBSpline();
-    EXPECT_LT(Energy(S.FairedCurve()), 0.5 * Energy(*Original));
-    EXPECT_GT(MaxDistance(S.OriginalPoints(), S.FairedPoints()), 0.1);
+    EXPECT_LT(Energy(S.FairedCurve()), 0.5 * Energy(*Original)) << Name;
+    EXPECT_GT(MaxDistance(S.OriginalPoints(), S.FairedPoints()), 0.1) << Name;
     const int N = S.FairedPoints().Count();
     for (int I : {0, N - 1})
       EXPECT_TRUE(Same(vecmath::Vec(*S.OriginalPoints().GetPoint(I)), vecmath::Vec(*S.FairedPoints().GetPoint(I))));
-    // The faired B-spline passes through the faired ends.
-    EXPECT_NEAR(0, vecmath::Len(vecmath::Sub(ControlPoint(S.FairedCurve(), 0), {0, 0, 0})), 1e-9);
-    EXPECT_NEAR(0, vecmath::Len(vecmath::Sub(ControlPoint(S.FairedCurve(), S.FairedCurve().Count() - 1), {12, 0, 0})),
-                1e-9);
-    // The interpolated points stay on the faired curve.
-    if (Interpolated.size() > 0) {
-      const std::unique_ptr<TBSpline> Check =
-          dynamic_cast<TCNSplineSegment*>(C.Segments().GetSegment(0))
-              ->GenerateCurve(S.FairedPoints(), TEndCondition{}, TEndCondition{});
-      EXPECT_LT(MaxDistance(*Check, S.FairedCurve()), 1e-7);
+    // The faired B-spline runs between the segment's ends.
+    EXPECT_TRUE(Same(ControlPoint(S.FairedCurve(), 0), {0, 0, 0})) << Name;
+    EXPECT_TRUE(Same(ControlPoint(S.FairedCurve(), S.FairedCurve().Count() - 1), {12, 0, 0})) << Name;
+    // The interpolated points stay on the faired curve: it is the segment's own curve through
+    // the faired points.
+    std::unique_ptr<TBSpline> Check;
+    if (auto* Spline = dynamic_cast<TCNSplineSegment*>(C.Segments().GetSegment(0)))
+      Check = Spline->GenerateCurve(S.FairedPoints(), TEndCondition{}, TEndCondition{});
+    else if (auto* CSpline = dynamic_cast<TCNCSplineSegment*>(C.Segments().GetSegment(0)))
+      Check = CSpline->GenerateCurve(S.FairedPoints(), TEndCondition{}, TEndCondition{});
+    if (Check) {
+      EXPECT_LT(MaxDistance(*Check, S.FairedCurve()), 1e-9) << Name;
     }
   }
 }
@@ -315,6 +332,29 @@ TEST_F(CNCurveFairingTest, ApplyWritesCoincidentPointsFromTheirOwnFairedPoint) {
   EXPECT_FALSE(SameVector(C.GetPoint(2)->Position(), C.GetPoint(3)->Position()));
 }
 
+TEST_F(CNCurveFairingTest, FullBiasWithAnEnergyThatLeavesShapesFreeStaysNearTheCurve) {
+  // Held only at its ends, a control-vertex segment has a whole family of quadratics without
+  // third derivative; the one nearest the unfaired shape is taken, not rounding noise.
+  TCNCurve& C = Wavy("C", {});
+  TCNCurveFairing F(&C);
+  F.Fair(1, fmThirdOrder);
+  const TBSpline& S = F.Segments().GetSegment(0)->FairedCurve();
+  ASSERT_EQ(7, S.Count());
+  for (int I = 0; I < S.Count(); ++I) {
+    EXPECT_GE(S.GetPoint(I)->Y, -1e-6) << I;
+    EXPECT_LE(S.GetPoint(I)->Y, 1.8) << I;
+    if (I > 0) {
+      EXPECT_GT(S.GetPoint(I)->X, S.GetPoint(I - 1)->X) << I;
+    }
+  }
+  const std::unique_ptr<TZtMatrix> K = BSplineEnergyMatrix(S, 3, 3);
+  double E = 0;
+  for (int I = 0; I < S.Count(); ++I)
+    for (int J = 0; J < S.Count(); ++J)
+      E += K->GetElement(I + 1, J + 1) * vecmath::Dot(ControlPoint(S, I), ControlPoint(S, J));
+  EXPECT_NEAR(0, E, 1e-6);
+}
+
 TEST_F(CNCurveFairingTest, AFairingWithoutACurveHoldsNothingAndAppliesNothing) {
   TCNCurveFairing F(nullptr);
   EXPECT_EQ(0, F.Segments().Count());
@@ -331,3 +371,4 @@ TEST_F(CNCurveFairingTest, AFairingWithoutACurveHoldsNothingAndAppliesNothing) {
 }
 
 } // namespace
+
