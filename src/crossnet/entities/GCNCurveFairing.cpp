@@ -17,6 +17,10 @@ TGeoCNCurveFairing::~TGeoCNCurveFairing() = default;
 void TGeoCNCurveFairing::InitialiseOperation() {
   FStyle.Include(gsKeyEvents);
   FCurveReference = std::make_unique<TGeometryReference>(this);
+  // The fairing holds the curve's segments: it starts again on the curve's new ones after an
+  // update from elsewhere and lets go of the curve when the entity goes.
+  FCurveReference->OnUpdating = [this](TGeometry*, TGeometryReference*) { CurveUpdated(); };
+  FCurveReference->OnDeleting = [this](TGeometry*, TGeometryReference*) { CurveDeleted(); };
   auto* Entity = dynamic_cast<TGeoCNCurve*>(FEditGeometry);
   if (Entity != nullptr) {
     FCurveReference->SetGeometry(Entity);
@@ -56,6 +60,18 @@ void TGeoCNCurveFairing::AssignCurve(TCNCurve* ACurve) {
   RedrawList();
 }
 
+void TGeoCNCurveFairing::CurveUpdated() {
+  if (!FFairing || FFinishedWithMe || FApplying) return;
+  FFairing->AssignCurve(CNCurve());
+  FFairing->Update();
+  UpdateFrame();
+}
+
+void TGeoCNCurveFairing::CurveDeleted() {
+  if (FFairing) FFairing->AssignCurve(nullptr);
+  if (!FFinishedWithMe) UpdateFrame();
+}
+
 void TGeoCNCurveFairing::SetModel(TCNCurveFairingModel Value) {
   if (Value == FFairing->Model()) return;
   FFairing->SetModel(Value);
@@ -92,12 +108,20 @@ void TGeoCNCurveFairing::ApplyFairing() {
   TGeometry* Entity = FEditGeometry;
   TGeoCNCurve* Target = Curve();
   // Without a curve there is nothing to record, write or update.
-  if (Target != nullptr && FFairing->Curve() == &Target->CNCurve()) {
-    Target->ModifyUndoWithDescendants();
-    FFairing->Apply();
-    Target->CNCurve().Update();
+  // The curve's own update after the write must not start the fairing again.
+  FApplying = true;
+  try {
+    if (Target != nullptr && FFairing->Curve() == &Target->CNCurve()) {
+      Target->ModifyUndoWithDescendants();
+      FFairing->Apply();
+      Target->CNCurve().Update();
+    }
+    ResetOperation(dfrFinish);
+  } catch (...) {
+    FApplying = false;
+    throw;
   }
-  ResetOperation(dfrFinish);
+  FApplying = false;
   RedrawList();
   SelectEdited(Entity);
 }

@@ -75,6 +75,8 @@ private:
   void SetFlag(bool& AFlag, bool Value);
   void DrawItems(IGraphics& View, bool AColours);
   void SelectEdited(TGeometry* AEntity);
+  void CurveUpdated();
+  void CurveDeleted();
 
   bool FDrawOriginalCurve = true;
   bool FDrawOriginalControlPolygon = false;
@@ -87,6 +89,7 @@ private:
   std::unique_ptr<TCNCurveFairing> FFairing;
   double FTuftLength = 1.0;
   std::unique_ptr<TGeometryReference> FCurveReference;
+  bool FApplying = false;
 };
 
 } // namespace hulvane

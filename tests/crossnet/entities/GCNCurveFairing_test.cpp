@@ -187,4 +187,32 @@ TEST_F(CNCurveFairingOperationTest, ChoosingAnotherCurveStartsAgain) {
   Op->CancelFairing();
 }
 
+TEST_F(CNCurveFairingOperationTest, FollowsTheCurveWhenItChangesOrGoesMeanwhile) {
+  TGeoCNCurve* C = Wavy();
+  auto* Op = CreateOperation<TGeoCNCurveFairing>(&Doc, C);
+  Op->SetBias(0.5);
+  // The curve is edited elsewhere while the operation runs: its segments are rebuilt, and the
+  // fairing starts again on the new ones with the chosen model and bias.
+  C->CNCurve().GetPoint(3)->SetPosition({6, 3, 0});
+  C->Update(false);
+  ASSERT_EQ(1, Op->Fairing().Segments().Count());
+  EXPECT_EQ(C->CNCurve().Segments().GetSegment(0), Op->Fairing().Segments().GetSegment(0)->Segment());
+  EXPECT_TRUE(Op->Fairing().Segments().GetSegment(0)->Updated());
+  EXPECT_EQ(3, Op->Fairing().Segments().GetSegment(0)->OriginalPoints().GetPoint(3)->Y);
+  RecordingGraphics View;
+  Op->DrawOperation(View);
+  EXPECT_FALSE(View.Items.empty());
+
+  // The curve is deleted: nothing is left to draw or apply.
+  Doc.Delete(C);
+  EXPECT_EQ(nullptr, Op->Curve());
+  EXPECT_EQ(0, Op->Fairing().Segments().Count());
+  RecordingGraphics After;
+  Op->DrawOperation(After);
+  EXPECT_TRUE(After.Items.empty());
+  const int Undos = UndoCount();
+  Op->ApplyFairing();
+  EXPECT_EQ(Undos, UndoCount());
+}
+
 } // namespace
