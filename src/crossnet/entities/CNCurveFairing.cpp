@@ -195,7 +195,9 @@ TMVector TCNFairingSegment::ImposedStartTangent() const {
   if (FSegment == nullptr || FSegment->Count() == 0) return {};
   TCNPoint* P = FSegment->First();
   if (P->NextTangent().State() != tsDirection) return {};
-  if (P->LastTangent().State() == tsFixed && FLastSegment != nullptr) return vecmath::Mul(FLastSegment->EndDirection(), -1);
+  // The previous segment decides the tangent: its faired end direction is followed.
+  if (P->LastTangent().State() == tsFixed && FLastSegment != nullptr)
+    return vecmath::Mul(FLastSegment->EndDirection(), -1);
   return FairUnitOrZero(P->NextTangent().Vector());
 }
 
@@ -203,7 +205,8 @@ TMVector TCNFairingSegment::ImposedEndTangent() const {
   if (FSegment == nullptr || FSegment->Count() == 0) return {};
   TCNPoint* P = FSegment->Last();
   if (P->LastTangent().State() != tsDirection) return {};
-  if (P->NextTangent().State() == tsFixed && FNextSegment != nullptr) return vecmath::Mul(FNextSegment->StartDirection(), -1);
+  if (P->NextTangent().State() == tsFixed && FNextSegment != nullptr)
+    return vecmath::Mul(FNextSegment->StartDirection(), -1);
   return FairUnitOrZero(P->LastTangent().Vector());
 }
 
@@ -236,8 +239,10 @@ void TCNFairingSegment::BuildFairedCurve(const TEndCondition& AStartCondition, c
   int p = 0;
   int n = 0;
   for (int I = 1; I <= Count - 2; ++I) n += IsInterpolated(*FFairedPoints->GetPoint(I)) ? 1 : 0;
-  const bool NaturalStart = AStartCondition.Kind != ecClamped && Count > 2 && IsInterpolated(*FFairedPoints->GetPoint(1));
-  const bool NaturalEnd = AEndCondition.Kind != ecClamped && Count > 2 && IsInterpolated(*FFairedPoints->GetPoint(Count - 2));
+  const bool NaturalStart =
+      AStartCondition.Kind != ecClamped && Count > 2 && IsInterpolated(*FFairedPoints->GetPoint(1));
+  const bool NaturalEnd =
+      AEndCondition.Kind != ecClamped && Count > 2 && IsInterpolated(*FFairedPoints->GetPoint(Count - 2));
   if (AStartCondition.Kind != ecClamped) {
     if (NaturalStart) {
       C->GetPoint(1)->N = CNFairInterpolated;
@@ -481,7 +486,8 @@ void TCNFairingSegment::FairPoints(double Amount, TCNCurveFairingModel AFairingM
     const int s = Fixed[F];
     if (IsInterpolated(*FFairedPoints->GetPoint(s))) {
       const std::vector<double> N = FairBasisAt(*FFairedCurve, FFairedCurve->Knot(k + s + p - 2));
-      for (int J = 0; J < m && J < static_cast<int>(N.size()); ++J) FairSetSymmetric(A, Row, J + 1, N[static_cast<size_t>(J)]);
+      for (int J = 0; J < m && J < static_cast<int>(N.size()); ++J)
+        FairSetSymmetric(A, Row, J + 1, N[static_cast<size_t>(J)]);
     } else {
       FairSetSymmetric(A, Row, s + p + 1, 1);
     }

@@ -304,7 +304,8 @@ TEST_F(CNCurveFairingTest, ReferencePointsStayInThePreviewAndAreSkippedByApply) 
   EXPECT_TRUE(Same(Before[0], C.GetPoint(0)->Position()));
   EXPECT_TRUE(Same(Before[6], C.GetPoint(6)->Position()));
   EXPECT_TRUE(Same(Bead, C.GetPoint(3)->Position()));
-  for (int I : {1, 2, 4, 5}) EXPECT_TRUE(Same(vecmath::Vec(*S.FairedPoints().GetPoint(I)), C.GetPoint(I)->Position())) << I;
+  for (int I : {1, 2, 4, 5})
+    EXPECT_TRUE(Same(vecmath::Vec(*S.FairedPoints().GetPoint(I)), C.GetPoint(I)->Position())) << I;
 }
 
 TEST_F(CNCurveFairingTest, ApplyWritesCoincidentPointsFromTheirOwnFairedPoint) {

@@ -65,7 +65,8 @@ TCNFairingFrame::TCNFairingFrame(TGeoCNCurveFairing* AFairing, QWidget* AParent)
   V->addWidget(Label7, 1, 2);
   FairingFrameHeading(V, 2, "Original Curve");
   int Row = 3;
-  auto Box = [&](QCheckBox*& ABox, const char* AName, const QString& ACaption, void (*ASetter)(TGeoCNCurveFairing&, bool)) {
+  using TFlagSetter = void (*)(TGeoCNCurveFairing&, bool);
+  auto Box = [&](QCheckBox*& ABox, const char* AName, const QString& ACaption, TFlagSetter ASetter) {
     ABox = new QCheckBox(ACaption, VisualisationGroup);
     ABox->setObjectName(AName);
     V->addWidget(ABox, Row++, 0, 1, 3);
@@ -73,15 +74,23 @@ TCNFairingFrame::TCNFairingFrame(TGeoCNCurveFairing* AFairing, QWidget* AParent)
       if (!FUpdating && FFairing != nullptr) ASetter(*FFairing, ABox->isChecked());
     });
   };
-  Box(CheckBox10, "CheckBox10", "Original Curve", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalCurve(B); });
-  Box(CheckBox6, "CheckBox6", "Original Control Polygon", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalControlPolygon(B); });
-  Box(CheckBox5, "CheckBox5", "Original Curve Data Points", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalPoints(B); });
-  Box(CheckBox2, "CheckBox2", "Original Curvature", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalCurvature(B); });
+  Box(CheckBox10, "CheckBox10", "Original Curve",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalCurve(B); });
+  Box(CheckBox6, "CheckBox6", "Original Control Polygon",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalControlPolygon(B); });
+  Box(CheckBox5, "CheckBox5", "Original Curve Data Points",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalPoints(B); });
+  Box(CheckBox2, "CheckBox2", "Original Curvature",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawOriginalCurvature(B); });
   FairingFrameHeading(V, Row++, "Fitted Curve");
-  Box(CheckBox11, "CheckBox11", "Fitted Curve", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedCurve(B); });
-  Box(CheckBox7, "CheckBox7", "Fitted Control Polygon", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedControlPolygon(B); });
-  Box(CheckBox8, "CheckBox8", "Fitted Curve Data Points", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedPoints(B); });
-  Box(CheckBox3, "CheckBox3", "Fitted Curvature", [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedCurvature(B); });
+  Box(CheckBox11, "CheckBox11", "Fitted Curve",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedCurve(B); });
+  Box(CheckBox7, "CheckBox7", "Fitted Control Polygon",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedControlPolygon(B); });
+  Box(CheckBox8, "CheckBox8", "Fitted Curve Data Points",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedPoints(B); });
+  Box(CheckBox3, "CheckBox3", "Fitted Curvature",
+      [](TGeoCNCurveFairing& O, bool B) { O.SetDrawFairedCurvature(B); });
 
   QGridLayout* F = nullptr;
   FairingGroup = AddTransformGroup(this, Layout, "Curve Fairing", "FairingGroup", gsExpanded, F);
