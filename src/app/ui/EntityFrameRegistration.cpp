@@ -1,6 +1,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
+#include "crossnet/entities/ui/CNFairingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -14,6 +15,7 @@ void RegisterAllEntityFrames() {
   RegisterFramesFrames();
   RegisterSurfaceEntityFrames();
   RegisterCNLSCurveFitFrame();
+  RegisterCNFairingFrame();
 }
 
 } // namespace hulvane
