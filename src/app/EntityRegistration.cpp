@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 
+#include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
@@ -16,6 +17,7 @@ void RegisterAllEntityClasses() {
   InstallCrossnetCurveConversions();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
+  RegisterCrossnetHullRepresentations();
 }
 
 } // namespace hulvane
