@@ -31,7 +31,7 @@ void TCNSurfaceRepresentation::AcceptGeometry(TObject& AGeometry) {
 void TCNSurfaceRepresentation::EnsureSurfaces() const {
   // The members are a cache of the node's patches: filling it does not change what the
   // representation stands for.
-  if (FSurface != nullptr && FRequiresSurfaces) const_cast<TCNSurfaceRepresentation*>(this)->PopulateSurfaces();
+  if (FSurface != nullptr && FRequiresSurfaces && !FPopulating) const_cast<TCNSurfaceRepresentation*>(this)->PopulateSurfaces();
 }
 
 void TCNSurfaceRepresentation::PopulateSurfaces() {
