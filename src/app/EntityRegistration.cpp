@@ -1,6 +1,7 @@
 #include "app/EntityRegistration.h"
 
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
@@ -18,6 +19,7 @@ void RegisterAllEntityClasses() {
   InstallCNLeastSquaresCurveFit();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
+  RegisterCrossnetHullRepresentations();
 }
 
 } // namespace hulvane

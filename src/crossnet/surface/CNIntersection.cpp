@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNSurface.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ProcessTiming.h"
@@ -29,11 +29,6 @@ namespace {
 using namespace vecmath;
 
 constexpr double IsectMaxDouble = std::numeric_limits<double>::max();
-
-TCNSurfaceTopologyAccess& IsectAccess() {
-  static TCNSurfaceTopologyAccess Access;
-  return Access;
-}
 
 // The box test of the end selection, with the same tolerance as the points.
 bool IsectBoxOutsideSplit(const TMaxMin& ABox, TCNEndSelection AEndSelection, double AXSplit) {
@@ -168,11 +163,9 @@ void IsectListSortNearest(TIsectList& AList) {
 
 // The manifold edge of the surface on the curve whose bead range holds the address.
 TEdge* IsectSurfaceEdge(TCNNode* ASurface, TCNCurve* ACurve, const TCNBeadAddress& AAddress) {
-  const TCNSurfaceTopologyAccess& Access = IsectAccess();
-  if (!Access.Manifold) return nullptr;
-  TManifold* Manifold = Access.Manifold(ASurface);
-  if (Manifold == nullptr) return nullptr;
-  for (TEdge* E : Manifold->Edges()) {
+  auto* Topology = dynamic_cast<TCNSurfaceTopology*>(ASurface);
+  if (Topology == nullptr) return nullptr;
+  for (TEdge* E : Topology->Manifold().Edges()) {
     auto* CE = dynamic_cast<TCNEdge*>(E);
     if (CE == nullptr || CE->CNCurve() != ACurve) continue;
     if (BeadAddressLessOrEqual(CE->Bead1(), AAddress) && BeadAddressLessOrEqual(AAddress, CE->Bead2())) return CE;
@@ -190,8 +183,8 @@ bool IsectOnSurfaceBoundary(const TCNIntersectionPoint& APoint, TCNNode* ASurfac
 }
 
 bool IsectGenerated(TCNNode* ASurface) {
-  const TCNSurfaceTopologyAccess& Access = IsectAccess();
-  return Access.Generated && Access.Generated(ASurface);
+  auto* Surface = dynamic_cast<TCNSurface*>(ASurface);
+  return Surface != nullptr && Surface->SurfaceGenerated();
 }
 
 void IsectCurveSurfaces(TCNCurve* ACurve, std::vector<TCNNode*>& ANodes, bool ASurfacesOnly) {
@@ -1022,23 +1015,12 @@ void TCNIntersectionPoints::SaveToFile(const std::string& AFileName) const {
 // ---------------------------------------------------------------------------------------------
 // Surface nodes
 
-bool CNNodeInheritsFromClassName(const TCNNode* ANode, const char* AClassName) {
-  if (ANode == nullptr) return false;
-  for (const TClassDescriptor* C = &ANode->ClassType(); C != nullptr; C = C->Parent)
-    if (std::strcmp(C->Name, AClassName) == 0) return true;
-  return false;
-}
+bool IsCNSurfaceTopologyNode(const TCNNode* ANode) { return dynamic_cast<const TCNSurfaceTopology*>(ANode) != nullptr; }
 
-bool IsCNSurfaceTopologyNode(const TCNNode* ANode) { return CNNodeInheritsFromClassName(ANode, "TCNSurfaceTopology"); }
-
-bool IsCNSurfaceNode(const TCNNode* ANode) { return CNNodeInheritsFromClassName(ANode, "TCNSurface"); }
+bool IsCNSurfaceNode(const TCNNode* ANode) { return dynamic_cast<const TCNSurface*>(ANode) != nullptr; }
 
 void CollectCurveSurfaceTopologies(TCNCurve* ACurve, std::vector<TCNNode*>& ANodes) {
   IsectCurveSurfaces(ACurve, ANodes, false);
 }
-
-void SetCNSurfaceTopologyAccess(TCNSurfaceTopologyAccess AAccess) { IsectAccess() = std::move(AAccess); }
-
-const TCNSurfaceTopologyAccess& CNSurfaceTopologyAccess() { return IsectAccess(); }
 
 } // namespace hulvane

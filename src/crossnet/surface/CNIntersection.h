@@ -7,11 +7,9 @@
 // intersection segments, which fit curves through it. Nothing here is stored: the lists live for
 // one generation or one interactive tool and must not outlive the network they were cut from.
 //
-// The surface nodes that depend on a curve are found through the dependency graph by class name,
-// so that this unit needs none of the surface classes; the surface unit hands over access to a
-// surface's manifold and generation state through SetCNSurfaceTopologyAccess.
+// The surface nodes that depend on a curve are found through the dependency graph; the screen
+// selection reads a surface's manifold and generation state to find where its boundary lies.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,22 +234,11 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The surface nodes as this unit sees them.
 
-// The node's class is, or descends from, the class of that name.
-bool CNNodeInheritsFromClassName(const TCNNode* ANode, const char* AClassName);
-// A surface-topology node (a class named "TCNSurfaceTopology" or below it).
+// A surface-topology node (a TCNSurfaceTopology or below it).
 bool IsCNSurfaceTopologyNode(const TCNNode* ANode);
-// A surface node (a class named "TCNSurface" or below it).
+// A surface node (a TCNSurface or below it).
 bool IsCNSurfaceNode(const TCNNode* ANode);
 // The surface-topology nodes that depend directly on the curve, in the order of its dependants.
 void CollectCurveSurfaceTopologies(TCNCurve* ACurve, std::vector<TCNNode*>& ANodes);
-
-// What the screen selection reads of a surface node; the surface unit fills it in. Without it a
-// surface counts as not generated and without manifold.
-struct TCNSurfaceTopologyAccess {
-  std::function<TManifold*(TCNNode* ASurface)> Manifold;
-  std::function<bool(TCNNode* ASurface)> Generated;
-};
-void SetCNSurfaceTopologyAccess(TCNSurfaceTopologyAccess AAccess);
-const TCNSurfaceTopologyAccess& CNSurfaceTopologyAccess();
 
 } // namespace hulvane

@@ -19,6 +19,7 @@
 #include "crossnet/network/CrossnetNode.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNIntersectionSegments.h"
+#include "crossnet/surface/CNSurface.h"
 #include "foundation/ValueLists.h"
 #include "kernel/BSpline.h"
 #include "kernel/CurveAnalysis.h"
@@ -302,15 +303,14 @@ public:
   void Clear() override;
 };
 
-// The abstract loft surface node: the three families of loft curves, a section generator and a
-// plane cut. The lofting, the monohull generator and the initial-sizing generator derive from it.
-class TCNLoftSurface : public TCNNode {
+// The abstract loft surface node over the curves it is made from (Curves, from the surface-curves
+// node): the three families of loft curves, a section generator and a plane cut. The lofting, the
+// monohull generator and the initial-sizing generator derive from it.
+class TCNLoftSurface : public TCNSurfaceCurves {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TCNLoftSurface", &TCNNode::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TCNLoftSurface", &TCNSurfaceCurves::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
-  // The curves the surface is made from.
-  virtual TCNCurveReferences& Curves() = 0;
   virtual TMaxMin Size() = 0;
   virtual TCNLoftCurves& SectionCurves() = 0;
   virtual TCNLoftCurves& ButtockCurves() = 0;

@@ -186,6 +186,8 @@ protected:
   void AcceptGeometry(TObject& AGeometry) override;
   // One face set per member whose extents meet the box.
   void AddPolygonSurfaces(TPolygonSurfaces& ASurfaces, const TMaxMin& ABox) override;
+  // Frees the members (for a descendant that rebuilds them from its own source).
+  void ClearSurfaces() { FList.clear(); }
 
 private:
   // The members as hull representations, in list order.

@@ -17,6 +17,8 @@
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNSurface.h"
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ProcessTiming.h"
 #include "foundation/TestSupport.h"
@@ -28,25 +30,66 @@ using namespace hulvane;
 using hulvane::testing::CrossnetAddCurve;
 using hulvane::testing::CrossnetFakeManager;
 
-// Stand-ins for the surface node classes, recognised by their class names only.
-class IsectTestSurfaceTopology : public TCNNode {
+// A surface-topology node that is not a surface: it has curves but no patches.
+class IsectTestSurfaceTopology : public TCNSurfaceTopology {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TCNSurfaceTopology", &TCNNode::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"IsectTestSurfaceTopology", &TCNSurfaceTopology::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
-  IsectTestSurfaceTopology() : Curves(this) {}
-  ~IsectTestSurfaceTopology() override { Curves.Clear(); }
-  TCNNodeReferences Curves;
+  IsectTestSurfaceTopology() : FCurves(this) {}
+  ~IsectTestSurfaceTopology() override { FCurves.Clear(); }
+  TCNCurveReferences& Curves() override { return FCurves; }
+  TSurfaces& Patches() override { return FPatches; }
+
+private:
+  TCNCurveReferences FCurves;
+  TSurfaces FPatches;
 };
 
-class IsectTestSurface : public IsectTestSurfaceTopology {
-public:
-  static constexpr TClassDescriptor ClassInfo{"TCNSurface", &IsectTestSurfaceTopology::ClassInfo};
-  const TClassDescriptor& ClassType() const override { return ClassInfo; }
-};
+// A real surface over a rectangle 0..4 x 0..3 whose bottom curve runs on to X = 6: the right side
+// starts on a bead of it at X = 4, so the piece beyond is trimmed away, and a middle curve between
+// beads on the bottom and the top at X = 2 splits the rectangle into two patches. The bottom is a
+// boundary curve of the surface up to X = 4 only; the middle curve is inside it.
+struct IsectSurfaceNetwork {
+  CrossnetFakeManager Manager;
+  TConsoleProcedure Previous;
+  TCNCurve* Bottom = nullptr;
+  TCNCurve* Right = nullptr;
+  TCNCurve* Top = nullptr;
+  TCNCurve* Left = nullptr;
+  TCNCurve* Middle = nullptr;
+  TCNSurface* Surface = nullptr;
 
-// Restores the surface access of the unit when a test has set its own.
-struct IsectAccessGuard {
-  ~IsectAccessGuard() { SetCNSurfaceTopologyAccess({}); }
+  IsectSurfaceNetwork() : Previous(GlobalConsole->WritelnProc()) {
+    GlobalConsole->SetWritelnProc([](const std::string&) {});
+    Bottom = CrossnetAddCurve(Manager, "Bottom", {{0, 0, 0}, {6, 0, 0}});
+    Right = CrossnetAddCurve(Manager, "Right", {{4, 3, 0}});
+    Bead(*Right, 0, *Bottom, {4, 0, 0});
+    Top = CrossnetAddCurve(Manager, "Top", {{4, 3, 0}, {0, 3, 0}});
+    Left = CrossnetAddCurve(Manager, "Left", {{0, 3, 0}, {0, 0, 0}});
+    Middle = Manager.Add<TCNCurve>("Middle");
+    Bead(*Middle, 0, *Bottom, {2, 0, 0});
+    Bead(*Middle, 1, *Top, {2, 3, 0});
+    Surface = Manager.Add<TCNSurface>("S");
+    for (TCNCurve* C : {Bottom, Right, Top, Left, Middle}) Surface->Curves().Add(C);
+  }
+  ~IsectSurfaceNetwork() { GlobalConsole->SetWritelnProc(Previous); }
+
+  static void Bead(TCNCurve& ACurve, int AIndex, TCNCurve& AOn, const TMVector& APosition) {
+    auto Point = std::make_unique<TCNBead>(&ACurve);
+    Point->SetReferencedCurve(&AOn);
+    Point->SetPosition(APosition);
+    ACurve.Insert(AIndex, std::move(Point));
+  }
+  // The bead address where the plane cuts the curve.
+  static TCNBeadAddress Cut(TCNCurve* ACurve, const TMPlane& APlane) {
+    ACurve->Update();
+    TCNIntersectionPoints Points;
+    Points.Intersect(ACurve, APlane, nullptr);
+    EXPECT_EQ(1, Points.Count()) << ACurve->Name();
+    return Points.Count() > 0 ? Points[0]->FBeadAddress : NullBeadAddress;
+  }
+  TCNBeadAddress AtX(TCNCurve* ACurve, double X) { return Cut(ACurve, TMPlane{{1, 0, 0}, X}); }
+  TCNBeadAddress AtY(TCNCurve* ACurve, double Y) { return Cut(ACurve, TMPlane{{0, 1, 0}, Y}); }
 };
 
 TCNIntersectionPoint* IsectAddOn(TCNIntersectionPoints& APoints, const TMVector& APosition, TObject* ACurve,
@@ -379,7 +422,6 @@ TEST(CNIntersectionTest, ArrangementsReverseOnlyWhenTheEndsDisagree) {
 }
 
 TEST(CNIntersectionTest, ScreenSelectionKeepsTheRunBetweenMajorPointsAndBoundaries) {
-  IsectAccessGuard Guard;
   CrossnetFakeManager Manager;
   TCNCurve* Inner = CrossnetAddCurve(Manager, "Inner", {{0, 1, 0}, {10, 1, 0}});
   TCNCurve* Edge = CrossnetAddCurve(Manager, "Edge", {{0, 2, 0}, {10, 2, 0}});
@@ -404,28 +446,40 @@ TEST(CNIntersectionTest, ScreenSelectionKeepsTheRunBetweenMajorPointsAndBoundari
   ASSERT_EQ(4, Majors.Count());
   EXPECT_EQ(1.0, Majors.First()->X());
   EXPECT_EQ(4.0, Majors.Last()->X());
+}
 
-  // A generated surface over the curves: its boundary curves bound the run.
-  auto* Surface = Manager.Add<IsectTestSurface>("S");
-  Surface->Curves.Add(Inner);
-  Surface->Curves.Add(Edge);
-  TCNIntersectionPoints Bounded;
-  Chain({{Inner, ipPoint}, {Edge, ipPoint}, {Inner, ipPoint}, {Inner, ipPoint}, {Edge, ipPoint}, {Inner, ipPoint}},
-        Bounded);
+TEST(CNIntersectionTest, AGeneratedSurfacesBoundaryBoundsTheScreenSelection) {
+  IsectSurfaceNetwork N;
+  // Points along the chain on the inner middle curve and on the left side, at real bead addresses.
+  const std::pair<TCNCurve*, TCNBeadAddress> Chain[] = {
+      {N.Middle, N.AtY(N.Middle, 0.5)}, {N.Left, N.AtY(N.Left, 1)},      {N.Middle, N.AtY(N.Middle, 1)},
+      {N.Middle, N.AtY(N.Middle, 1.5)}, {N.Left, N.AtY(N.Left, 2)},      {N.Middle, N.AtY(N.Middle, 2.5)}};
+  auto Fill = [&](TCNIntersectionPoints& AList) {
+    double X = 0;
+    for (auto [Curve, Address] : Chain) IsectAddOn(AList, {X++, 1, 0}, Curve)->FBeadAddress = Address;
+  };
+  hulvane::testing::RecordingGraphics View;
   TCNIntersectionPoints Unchanged;
-  Unchanged.Assign(Bounded);
+  Fill(Unchanged);
+  ASSERT_FALSE(N.Surface->SurfaceGenerated());
   Unchanged.ScreenSelectSegmentBetweenMajorCurves(TPoint{30, 0}, TMVector{3, 1, 0}, View);
   EXPECT_EQ(6, Unchanged.Count()) << "a surface that was never generated bounds nothing";
-  SetCNSurfaceTopologyAccess({nullptr, [&](TCNNode* S) { return S == Surface; }});
+
+  N.Surface->Update();
+  ASSERT_TRUE(N.Surface->SurfaceGenerated());
+  ASSERT_EQ(2, N.Surface->Patches().Count());
+  TCNIntersectionPoints Bounded;
+  Fill(Bounded);
   Bounded.ScreenSelectSegmentBetweenMajorCurves(TPoint{30, 0}, TMVector{3, 1, 0}, View);
   ASSERT_EQ(4, Bounded.Count());
   EXPECT_EQ(1.0, Bounded.First()->X());
   EXPECT_EQ(4.0, Bounded.Last()->X());
+
   // The two-pick form finds the same run, generated or not.
-  SetCNSurfaceTopologyAccess({});
+  N.Surface->Change();
+  ASSERT_FALSE(N.Surface->Updated());
   TCNIntersectionPoints Picked;
-  Chain({{Inner, ipPoint}, {Edge, ipPoint}, {Inner, ipPoint}, {Inner, ipPoint}, {Edge, ipPoint}, {Inner, ipPoint}},
-        Picked);
+  Fill(Picked);
   Picked.ScreenSelectSegmentBetweenMajorCurves(TMVector{2.4, 1, 0}, TMVector{3.2, 1, 0});
   ASSERT_EQ(4, Picked.Count());
   EXPECT_EQ(1.0, Picked.First()->X());
@@ -433,40 +487,34 @@ TEST(CNIntersectionTest, ScreenSelectionKeepsTheRunBetweenMajorPointsAndBoundari
 }
 
 TEST(CNIntersectionTest, TheSurfacesManifoldTellsWhereItsBoundaryLies) {
-  IsectAccessGuard Guard;
-  CrossnetFakeManager Manager;
-  TCNCurve* Rim = CrossnetAddCurve(Manager, "Rim", {{0, 1, 0}, {10, 1, 0}});
-  TCNCurve* Other = CrossnetAddCurve(Manager, "Other", {{0, 3, 0}, {10, 3, 0}});
-  auto* Surface = Manager.Add<IsectTestSurface>("S");
-  Surface->Curves.Add(Rim);
-  Surface->Curves.Add(Other);
-  // A triangle and its boundary face: the edge on the rim curve has the boundary on one side.
-  IsectEdgeManifold Manifold;
-  TVertex* V0 = Manifold.AddVertex(0, 0, 0);
-  TVertex* V1 = Manifold.AddVertex(10, 0, 0);
-  TVertex* V2 = Manifold.AddVertex(5, 5, 0);
-  auto* RimEdge = static_cast<TCNEdge*>(Manifold.AddEdge(V0, V1));
-  Manifold.AddEdge(V1, V2);
-  Manifold.AddEdge(V2, V0);
-  Manifold.AddFace(std::vector<TVertex*>{V0, V1, V2});
-  Manifold.AddFace(std::vector<TVertex*>{V0, V2, V1})->SetBoundary(true);
-  RimEdge->SetCNCurve(Rim);
-  RimEdge->SetBead1({0, 0.2});
-  RimEdge->SetBead2({0, 0.8});
-  ASSERT_TRUE(RimEdge->Boundary());
-  SetCNSurfaceTopologyAccess({[&](TCNNode* S) { return S == Surface ? &Manifold : nullptr; },
-                              [&](TCNNode* S) { return S == Surface; }});
+  IsectSurfaceNetwork N;
+  N.Surface->Update();
+  ASSERT_TRUE(N.Surface->SurfaceGenerated());
+  // The bottom curve beyond X = 4 was trimmed: no edge of the surface lies there, so a point on
+  // it is not on the boundary although the same curve bounds the surface further aft.
+  const std::pair<TCNCurve*, TCNBeadAddress> Chain[] = {
+      {N.Bottom, N.AtX(N.Bottom, 3)},   {N.Middle, N.AtY(N.Middle, 0.5)}, {N.Bottom, N.AtX(N.Bottom, 5)},
+      {N.Middle, N.AtY(N.Middle, 1)},   {N.Middle, N.AtY(N.Middle, 1.5)}, {N.Bottom, N.AtX(N.Bottom, 1)},
+      {N.Middle, N.AtY(N.Middle, 2.5)}};
   TCNIntersectionPoints Points;
-  const std::pair<TCNCurve*, double> Chain[] = {{Other, 0.1}, {Rim, 0.9}, {Rim, 0.5}, {Other, 0.3},
-                                                {Other, 0.4}, {Rim, 0.3}, {Other, 0.6}};
   double X = 0;
-  for (auto [Curve, T] : Chain) IsectAddOn(Points, {X++, 1, 0}, Curve)->FBeadAddress = {0, T};
+  for (auto [Curve, Address] : Chain) IsectAddOn(Points, {X++, 1, 0}, Curve)->FBeadAddress = Address;
   hulvane::testing::RecordingGraphics View;
   Points.ScreenSelectSegmentBetweenMajorCurves(TPoint{30, 0}, TMVector{3, 1, 0}, View);
-  // Point 1 lies on the rim curve outside the edge's bead range: not on the boundary.
-  ASSERT_EQ(4, Points.Count());
-  EXPECT_EQ(2.0, Points.First()->X());
+  ASSERT_EQ(6, Points.Count());
+  EXPECT_EQ(0.0, Points.First()->X());
   EXPECT_EQ(5.0, Points.Last()->X());
+
+  // A curve marked as a surface boundary bounds the run wherever it lies.
+  N.Left->SetCurveOptions(TCNCurveOptions{coSurfaceBoundary});
+  TCNIntersectionPoints Marked;
+  X = 0;
+  for (auto [Curve, Address] : Chain) IsectAddOn(Marked, {X++, 1, 0}, Curve)->FBeadAddress = Address;
+  Marked[2]->FCurve = N.Left;
+  Marked.ScreenSelectSegmentBetweenMajorCurves(TPoint{30, 0}, TMVector{3, 1, 0}, View);
+  ASSERT_EQ(4, Marked.Count());
+  EXPECT_EQ(2.0, Marked.First()->X());
+  EXPECT_EQ(5.0, Marked.Last()->X());
 }
 
 TEST(CNIntersectionTest, AssociatedAndCommonSurfacesComeFromTheDependencyGraph) {
@@ -474,11 +522,16 @@ TEST(CNIntersectionTest, AssociatedAndCommonSurfacesComeFromTheDependencyGraph) 
   TCNCurve* A = CrossnetAddCurve(Manager, "A", {{0, 0, 0}, {1, 0, 0}});
   TCNCurve* B = CrossnetAddCurve(Manager, "B", {{0, 1, 0}, {1, 1, 0}});
   TCNCurve* Lone = CrossnetAddCurve(Manager, "Lone", {{0, 2, 0}, {1, 2, 0}});
-  auto* S1 = Manager.Add<IsectTestSurface>("S1");
-  auto* S2 = Manager.Add<IsectTestSurfaceTopology>("S2");
-  S1->Curves.Add(A);
-  S1->Curves.Add(B);
-  S2->Curves.Add(B);
+  auto* S1 = Manager.Add<TCNSurface>("S1");
+  auto* S2 = Manager.Add<TCNSurface>("S2");
+  auto* T = Manager.Add<IsectTestSurfaceTopology>("T");
+  S1->Curves().Add(A);
+  S1->Curves().Add(B);
+  S2->Curves().Add(B);
+  T->Curves().Add(B);
+  // A curve that depends on B is not a surface.
+  TCNCurve* OnB = CrossnetAddCurve(Manager, "OnB", {{0, 5, 0}});
+  IsectSurfaceNetwork::Bead(*OnB, 0, *B, {0.5, 1, 0});
   TCNIntersectionPoints Points;
   IsectAddOn(Points, {0, 0, 0}, A);
   IsectAddOn(Points, {0, 2, 0}, Lone);
@@ -486,13 +539,21 @@ TEST(CNIntersectionTest, AssociatedAndCommonSurfacesComeFromTheDependencyGraph) 
   IsectAddOn(Points, {0, 3, 0}, nullptr);
   TCNNodeList Nodes{Lone};
   Points.ExtractAssociatedSurfaces(Nodes);
-  EXPECT_EQ((std::vector<TCNNode*>{S1, S2}), Nodes.Items());
+  EXPECT_EQ((std::vector<TCNNode*>{S1, S2, T}), Nodes.Items());
   Points.ExtractCommonSurfaces(Nodes);
   EXPECT_EQ((std::vector<TCNNode*>{S1}), Nodes.Items());
+  // Starting from B the common set keeps B's order.
+  TCNIntersectionPoints FromB;
+  IsectAddOn(FromB, {0, 1, 0}, B);
+  IsectAddOn(FromB, {0, 2, 0}, Lone);
+  FromB.ExtractCommonSurfaces(Nodes);
+  EXPECT_EQ((std::vector<TCNNode*>{S1, S2, T}), Nodes.Items());
   EXPECT_TRUE(IsCNSurfaceTopologyNode(S1));
   EXPECT_TRUE(IsCNSurfaceNode(S1));
-  EXPECT_FALSE(IsCNSurfaceNode(S2));
+  EXPECT_TRUE(IsCNSurfaceTopologyNode(T));
+  EXPECT_FALSE(IsCNSurfaceNode(T));
   EXPECT_FALSE(IsCNSurfaceTopologyNode(A));
+  EXPECT_FALSE(IsCNSurfaceNode(nullptr));
 }
 
 TEST(CNIntersectionTest, ClosestApproachesAddThePointsWhereACurvePassesTheChain) {

@@ -314,6 +314,8 @@ TEST(CNLoftCurvesTest, ALoftSurfaceIsANodeOverItsCurves) {
   auto* Surface = Manager.Add<LoftTestSurface>("Loft");
   Surface->Curves().Add(Curve);
   EXPECT_TRUE(Surface->InheritsFrom(TCNLoftSurface::ClassInfo));
+  EXPECT_TRUE(Surface->InheritsFrom(TCNSurfaceCurves::ClassInfo));
+  EXPECT_EQ(&Surface->Curves(), &static_cast<TCNSurfaceCurves*>(Surface)->Curves());
   EXPECT_TRUE(Curve->IsDescendant(Surface));
   std::unique_ptr<TPolyline> Section = Surface->GenerateSection(5);
   ASSERT_NE(nullptr, Section);
