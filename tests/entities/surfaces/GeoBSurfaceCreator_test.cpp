@@ -9,6 +9,7 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/SurfaceFixtures.h"
 #include "model/operations/OperationFixtures.h"
+#include "view3d/ViewCursors.h"
 
 namespace {
 
@@ -146,8 +147,12 @@ TEST_F(BSurfaceCreator, TemplateIsPreviewedAndGeneratedOnce) {
   TGeoBSurfaceCreator* Creator = Start();
   ASSERT_NE(Creator, nullptr);
   EXPECT_EQ(Creator->ClickStyle(), csSecondClick);
+  Creator->SetCursor();
+  EXPECT_EQ(View.CursorValue, crCross) << "the rectangle is clicked in a principal view";
   Creator->SetSurfaceTemplate(stYacht);
   EXPECT_EQ(Creator->ClickStyle(), csNoClicks);
+  Creator->SetCursor();
+  EXPECT_EQ(View.CursorValue, crDefault);
   ASSERT_NE(Creator->TemplateSurface(), nullptr);
   Creator->SetDepth(4);
   EXPECT_NEAR(Creator->TemplateSurface()->PointAt(3, 3).Z, 4, 1e-12) << "rebuilt on a change of dimension";

@@ -14,6 +14,7 @@
 #include "model/GeometryClasses.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryQuery.h"
+#include "model/GeometrySnapInfo.h"
 #include "model/operations/OperationFixtures.h"
 
 namespace {
@@ -209,6 +210,27 @@ TEST_F(GregoryEntity, TransformsMoveThePatchIncludingPointFunctions) {
   for (int I = 0; I < 20; ++I) EXPECT_NEAR(Patch->GetPointObject(I)->Z, 2, 1e-12) << I;
   Patch->Transform(TranslationMatrix(1, 0, 0));
   EXPECT_NEAR(Patch->GetPointObject(3)->X, 11, 1e-12);
+}
+
+TEST_F(GregoryEntity, SnapsToUnselectedPointsAndToItsEdges) {
+  auto* Patch = static_cast<TGeoGregorySurface*>(Doc.Add(MakeRectPatch(10, 4)));
+  auto SnapAt = [&](double X, double Y, TGeometrySnapType AType) {
+    auto Info = std::make_unique<TGeometrySnapInfo>(At(X, Y), TMVector{X, Y, 0}, nullptr, View);
+    Info->SetSnapOptions(TGeometrySnapOptions{AType});
+    Patch->DoSnapInfo(*Info);
+    return Info;
+  };
+  std::unique_ptr<TGeometrySnapInfo> Corner = SnapAt(9.9, 3.9, stPoint);
+  EXPECT_EQ(Corner->SnapObject(), Patch);
+  EXPECT_TRUE(NearVector(Corner->SnapObjectPoint(), {10, 4, 0}, 1e-9));
+  Patch->GetPointObject(15)->Selected = true;
+  EXPECT_FALSE(NearVector(SnapAt(9.9, 3.9, stPoint)->SnapObjectPoint(), {10, 4, 0}, 1e-9))
+      << "a selected point is no candidate";
+  std::unique_ptr<TGeometrySnapInfo> Edge = SnapAt(5, 0.2, stSurfaceEdge);
+  ASSERT_EQ(Edge->SnapObject(), Patch);
+  EXPECT_EQ(Edge->SnapPointMode(), stSurfaceEdge);
+  EXPECT_NEAR(Edge->SnapObjectPoint().Y, 0, 1e-6);
+  EXPECT_NEAR(Edge->SnapObjectPoint().X, 5, 1e-3);
 }
 
 TEST_F(GregoryEntity, MirroredBoundsAreSymmetricInY) {

@@ -167,6 +167,9 @@ TEST(PolylineSelectFrame, NotesKeepCreateMeshDisabledUntilTheLinesMatch) {
   EXPECT_EQ(H.Frame->AddMenu->actions().first()->text(), "Add All");
 
   H.Loft->AddGeometry("Chine");
+  ASSERT_EQ(H.Frame->ListBox1->count(), 1);
+  EXPECT_EQ(H.Frame->NoteLabel->text(), "Note: Required 2 or more Polylines");
+  EXPECT_FALSE(H.Frame->CreateButton->isEnabled());
   H.Loft->AddGeometry("Sheer");
   ASSERT_EQ(H.Frame->ListBox1->count(), 2);
   EXPECT_EQ(H.Frame->NoteLabel->text(), "Note: Polylines must contain the same number of points");
