@@ -19,6 +19,7 @@
 #include "entities/curves/GeoPline.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoCreateLoftedMesh.h"
 #include "entities/surfaces/GeoMeshCreator.h"
 #include "kernel/PolylineList.h"
 #include "model/document/GeometryInterface.h"

@@ -1,3 +1,4 @@
+#include "entities/surfaces/GeoCreateLoftedMesh.h"
 #include "entities/surfaces/GeoMeshCreator.h"
 
 #include <gtest/gtest.h>

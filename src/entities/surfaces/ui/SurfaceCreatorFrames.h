@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "entities/surfaces/GeoBSurfaceCreator.h"
+#include "entities/surfaces/GeoCreateLoftedMesh.h"
 #include "entities/surfaces/GeoMeshCreator.h"
 
 class QComboBox;
