@@ -17,6 +17,13 @@
 #include "kernel/PolygonList.h"
 #include "foundation/Exception.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/GeoPList.h"
+#include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoCreateLoftedMesh.h"
+#include "entities/surfaces/GeoMeshCreator.h"
+#include "kernel/PolylineList.h"
+#include "model/document/GeometryInterface.h"
+#include "view3d/OpenGLView.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
 #include "script/Parser.h"
@@ -476,6 +483,14 @@ void TGeoCustomMesh::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
 
 namespace {
 
+// The document's view runs the operation; without one (batch runs) the list frees it.
+void MeshInstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
+  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
+    Document->Window()->SetEditorInterface(AOperation);
+  else
+    AOperation->Finish();
+}
+
 class TGeoMeshClass : public TGeometryClassOf<TGeoMesh> {
 public:
   std::string DataClassName() const override { return "TMesh"; }
@@ -498,6 +513,18 @@ public:
       AddNew(ACommand, GeoList, std::make_unique<TGeoMesh>(P.GetVariable(0)->IntValue(), P.GetVariable(1)->IntValue()));
       return;
     }
+    if (ACommand.Processed()) return;
+    if (ACommand.Match("cmdCreateTGeoMesh", false)) {
+      CreateEntity(GeoList);
+      ACommand.Return();
+    } else if (ACommand.Match("cmdCreateLoftedMesh", false)) {
+      TGeoMesh::CreateLoftedMesh(GeoList);
+      ACommand.Return();
+    }
+  }
+
+  void CreateEntity(TGeometryList& AGeometryList) const override {
+    MeshInstallOperation(AGeometryList, CreateOperation<TGeoMeshCreator>(&AGeometryList));
   }
 
 private:
@@ -578,5 +605,158 @@ void TGeoMesh::AssignPastedData(const TObject& AData) {
 }
 
 void TGeoMesh::DoTransform(const TMMatrix& AMatrix) { FMesh->Transform(AMatrix); }
+
+void TGeoMesh::CreateLoftedMesh(TGeometryList& AGeometryList) {
+  MeshInstallOperation(AGeometryList, CreateOperation<TGeoCreateLoftedMesh>(&AGeometryList));
+}
+
+// --- object menu
+
+void TGeoMesh::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeoCustomMesh::PopulateObjectMenu(AObjectMenu);
+  AddMenuItem("-", {});
+  MBreak = AddMenuItem("Break at selected row", [this](TObject* S) { OnBreakAtSelectedRow(S); });
+  MStraighten = AddMenuItem("Straighten Points", [this](TObject* S) { OnStraightenPoints(S); });
+  MStraighten->ImageIndex = 103;
+  MStraightenDistribute =
+      AddMenuItem("Straighten and Distribute Points", [this](TObject* S) { OnStraightenAndDistributePoints(S); });
+  AddMenuItem("-", {});
+  AddMenuItem("Reverse in U", [this](TObject* S) { OnReverseU(S); });
+  AddMenuItem("Reverse in V", [this](TObject* S) { OnReverseV(S); });
+  AddMenuItem("Flip U-V", [this](TObject* S) { OnSwapUV(S); });
+  AddMenuItem("-", {});
+  AddMenuItem("Extract Edges", [this](TObject* S) { OnExtractEdges(S); });
+  AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnGeneratePolygonMesh(S); });
+  AddMenuItem("Explode to Polylines", {});
+  AddSubMenuItem("U Mesh Lines", [this](TObject* S) { OnExplodeULines(S); });
+  AddSubMenuItem("V Mesh Lines", [this](TObject* S) { OnExplodeVLines(S); });
+  AddSubMenuItem("U/V Mesh Lines", [this](TObject* S) { OnExplodeUVLines(S); });
+  AddMenuItem("Make a B-Spline surface", [this](TObject* S) { OnMakeBSplineSurface(S); });
+  MExtractContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
+  AddMenuItem("-", {});
+  MMesh = AddMenuItem("Show Mesh", [this](TObject* S) { ShowParametersClick(S); });
+  MContours = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
+  MCalSections = AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
+  MMirrored = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
+}
+
+bool TGeoMesh::CanBreakAtSelectedRow() const {
+  if (!Editing()) return false;
+  if (FEditMode == emU) return FEditT > 0 && FEditT < FMesh->NumU() - 1;
+  if (FEditMode == emV) return FEditT > 0 && FEditT < FMesh->NumV() - 1;
+  return false;
+}
+
+void TGeoMesh::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeoCustomMesh::UpdateObjectMenu(AObjectMenu);
+  if (MBreak) MBreak->Enabled = CanBreakAtSelectedRow();
+  if (Editing()) {
+    const TMeshSelectionQuery Q = FMesh->SelectionQuery();
+    const bool USpan = Q.UEndIndex - Q.UStartIndex > 1, VSpan = Q.VEndIndex - Q.VStartIndex > 1;
+    if (MStraighten)
+      MStraighten->Enabled = ((Q.Status == mssContiguousU || Q.Status == mssMultiU) && USpan) ||
+                             ((Q.Status == mssContiguousV || Q.Status == mssMultiV) && VSpan);
+    if (MStraightenDistribute)
+      MStraightenDistribute->Enabled = (Q.Status == mssContiguousU && USpan) || (Q.Status == mssContiguousV && VSpan);
+  }
+  if (MExtractContours) MExtractContours->Enabled = DrawContours();
+  if (MMesh) MMesh->Checked = DrawParameters();
+  if (MContours) MContours->Checked = DrawContours();
+  if (MCalSections) MCalSections->Checked = DrawCalculationSections();
+  if (MMirrored) MMirrored->Checked = Mirrored();
+}
+
+std::vector<TGeometry*> TGeoMesh::OnBreakAtSelectedRow(TObject*) {
+  std::vector<TGeometry*> Added;
+  TGeometryList* List = Owner();
+  if (List == nullptr || !CanBreakAtSelectedRow()) return Added;
+  std::unique_ptr<TMesh> First, Second;
+  BreakMesh(*FMesh, FEditMode == emU ? ttU : ttV, FEditT, First, Second);
+  if (!First || !Second) return Added;
+  std::unique_ptr<TGeoMesh> Pieces[2] = {std::make_unique<TGeoMesh>(), std::make_unique<TGeoMesh>()};
+  Pieces[0]->Mesh().Assign(*First);
+  Pieces[1]->Mesh().Assign(*Second);
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    for (auto& Piece : Pieces) {
+      Piece->GeometryChange(false);
+      Added.push_back(List->Add(std::move(Piece)));
+    }
+    DeleteSelf();
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return Added;
+}
+
+std::vector<TGeometry*> TGeoMesh::OnExtractEdges(TObject*) {
+  std::vector<TGeometry*> Added;
+  TGeometryList* List = Owner();
+  if (List == nullptr) return Added;
+  const std::string Prefix = GetName().empty() ? "" : GetName() + ".";
+  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
+  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    for (int I = 0; I < 4; ++I) {
+      std::unique_ptr<TPolyline> Edge = FMesh->ExtractEdge(Edges[I]);
+      auto Line = std::make_unique<TGeoPline>();
+      Line->Polyline().Assign(*Edge);
+      Line->SetName(Prefix + Names[I]);
+      Line->GeometryChange(false);
+      TGeometry* G = List->Add(std::move(Line));
+      G->Draw();
+      Added.push_back(G);
+    }
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return Added;
+}
+
+TGeometry* TGeoMesh::ExplodeToPolylines(int AWhich) {
+  TGeometryList* List = Owner();
+  if (List == nullptr) return nullptr;
+  std::unique_ptr<TPolylineList> Lines = AWhich == 0   ? FMesh->Polylines(ttU)
+                                         : AWhich == 1 ? FMesh->Polylines(ttV)
+                                                       : FMesh->Polylines();
+  auto Exploded = std::make_unique<TGeoPList>();
+  Exploded->PolyList().AddList(*Lines);
+  Exploded->AssignNameAndColor(*this);
+  Exploded->GeometryChange(false);
+  TGeometry* Added = nullptr;
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    // The mesh leaves first, so that the list keeps the name unchanged.
+    DeleteSelf();
+    Added = List->Add(std::move(Exploded));
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return Added;
+}
+
+TGeometry* TGeoMesh::OnExplodeULines(TObject*) { return ExplodeToPolylines(0); }
+TGeometry* TGeoMesh::OnExplodeVLines(TObject*) { return ExplodeToPolylines(1); }
+TGeometry* TGeoMesh::OnExplodeUVLines(TObject*) { return ExplodeToPolylines(2); }
+
+TGeometry* TGeoMesh::OnMakeBSplineSurface(TObject*) {
+  TGeometryList* List = Owner();
+  if (List == nullptr) return nullptr;
+  auto Surface = std::make_unique<TGeoBSurf>();
+  Surface->Surface().TMesh::Assign(*FMesh);
+  Surface->Surface().SetOrderU(std::min(FMesh->NumU(), 4));
+  Surface->Surface().SetOrderV(std::min(FMesh->NumV(), 4));
+  Surface->GeometryChange(false);
+  TGeometry* Added = List->Add(std::move(Surface));
+  Added->Draw();
+  return Added;
+}
 
 } // namespace hulvane

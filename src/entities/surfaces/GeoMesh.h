@@ -4,6 +4,7 @@
 // ".geo" block of a net) and the plain mesh entity TGeoMesh with its script object "mesh".
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/surfaces/GeoSurface.h"
 #include "kernel/Surface.h"
@@ -123,6 +124,11 @@ public:
   TGeoMesh();
   TGeoMesh(int NumU, int NumV);
 
+  // "cmdCreateLoftedMesh": the lofting operation made the editor of the list's view.
+  static void CreateLoftedMesh(TGeometryList& AGeometryList);
+
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   void HandleMessage(TGeoMessage& AMessage) override;
   TGeometryHighlightGroup GetHighlightGroup() const override { return hgMesh; }
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
@@ -131,8 +137,36 @@ public:
   void Query(TGeometryQuery& AGeometryQuery) override;
   void AssignPastedData(const TObject& AData) override;
 
+  // --- object-menu handlers
+  // Whether "Break at selected row" may act: editing one inner line of the net.
+  bool CanBreakAtSelectedRow() const;
+  // The two meshes that replace this one (empty when nothing was broken).
+  std::vector<TGeometry*> OnBreakAtSelectedRow(TObject* Sender = nullptr);
+  // Four polyline entities along the net's edges; the mesh stays.
+  std::vector<TGeometry*> OnExtractEdges(TObject* Sender = nullptr);
+  // The mesh replaced by one polyline list of its lines in U, V or both, with its name and colour.
+  TGeometry* OnExplodeULines(TObject* Sender = nullptr);
+  TGeometry* OnExplodeVLines(TObject* Sender = nullptr);
+  TGeometry* OnExplodeUVLines(TObject* Sender = nullptr);
+  // A new B-spline surface on a copy of the net, orders the counts up to 4; the mesh stays.
+  TGeometry* OnMakeBSplineSurface(TObject* Sender = nullptr);
+
+  // The menu items that UpdateObjectMenu checks or enables.
+  TGMenuItem* MMesh = nullptr;
+  TGMenuItem* MContours = nullptr;
+  TGMenuItem* MExtractContours = nullptr;
+  TGMenuItem* MMirrored = nullptr;
+  TGMenuItem* MBreak = nullptr;
+  TGMenuItem* MStraighten = nullptr;
+  TGMenuItem* MStraightenDistribute = nullptr;
+  TGMenuItem* MCalSections = nullptr;
+
 protected:
   void DoTransform(const TMMatrix& AMatrix) override;
+
+private:
+  // 0 U lines, 1 V lines, 2 both.
+  TGeometry* ExplodeToPolylines(int AWhich);
 };
 
 const TGeometryClassDescriptor& GeoMeshClass();

@@ -13,6 +13,7 @@
 #include "kernel/BSpline.h"
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/GregorySurface.h"
 #include "foundation/ScreenGeometry.h"
 #include "kernel/Surface.h"
 #include "model/GeometryClasses.h"
@@ -728,7 +729,10 @@ void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGe
   }
 }
 
-void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
+namespace {
+
+template <class TSurfaceKind>
+void AddEdgeCurveSnapPoints(const TSurfaceKind& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
   if (!EdgeSnappingWanted(ASnapInfo, AEntity)) return;
   const TMVectorLine Ray = ASnapInfo.View().MouseRay(ASnapInfo.ScreenPoint());
   for (TSurfaceEdge Edge : {seUMin, seVMin, seUMax, seVMax}) {
@@ -740,6 +744,16 @@ void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo
       OfferEdgeSnapPoint(*Curve, BSplineClosestPointToLine(*Curve, Ray), ASnapInfo, AEntity);
     }
   }
+}
+
+} // namespace
+
+void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
+  AddEdgeCurveSnapPoints(ASurface, ASnapInfo, AEntity);
+}
+
+void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
+  AddEdgeCurveSnapPoints(ASurface, ASnapInfo, AEntity);
 }
 
 } // namespace hulvane

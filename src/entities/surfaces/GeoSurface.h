@@ -17,6 +17,7 @@ namespace hulvane {
 class TGeometrySnapInfo;
 class TMesh;
 class TBSplineSurface;
+class TGregorySurface;
 
 enum TGeoSurfaceAnalysisMode : uint8_t {
   amOff,
@@ -156,5 +157,6 @@ bool ConvertEntityToMesh(TGeometry& Entity);
 // the query's intersection planes.
 void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
+void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 
 } // namespace hulvane

@@ -1,14 +1,40 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoBSurfaceCreator.h"
+#include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
+#include "model/document/GeometryInterface.h"
+#include "view3d/OpenGLView.h"
 
 namespace hulvane {
 
+namespace {
+
+// The B-spline surface creator made the editor of the document's view; without a view (batch
+// runs) it is freed again.
+void InstallBSurfaceCreator(TGeometryList& AList) {
+  auto* Creator = CreateOperation<TGeoBSurfaceCreator>(&AList);
+  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
+    Document->Window()->SetEditorInterface(Creator);
+  else
+    Creator->Finish();
+}
+
+} // namespace
+
 void RegisterSurfaceEntityClasses() {
+  // The creator's shared net settings start at 4 once per program run, not at every registration.
+  static const bool CreatorSettingsInitialised = [] {
+    TGeoBSurfaceCreator::Initialise();
+    return true;
+  }();
+  (void)CreatorSettingsInitialised;
+  if (!BSplineSurfaceHooks().Creator) BSplineSurfaceHooks().Creator = InstallBSurfaceCreator;
   RegisterGeometryClass(GeoBSurfClass());
   RegisterGeometryClass(GeoMeshClass());
+  RegisterGeometryClass(GeoGregorySurfaceClass());
 }
 
 } // namespace hulvane

@@ -2,12 +2,16 @@
 
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
+#include "entities/surfaces/ui/SurfaceCreatorFrames.h"
 
 namespace hulvane {
 
 void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
+  RegisterGregoryFrame();
+  RegisterSurfaceCreatorFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);

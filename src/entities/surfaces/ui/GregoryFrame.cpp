@@ -1,0 +1,261 @@
+#include "entities/surfaces/ui/GregoryFrame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+#include "controls/ui/FillDlg.h"
+#include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryList.h"
+#include "model/ui/EntityCaption.h"
+
+namespace hulvane {
+
+namespace {
+
+QToolButton* GregoryFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
+  auto* Button = new QToolButton(Parent);
+  Button->setObjectName(Name);
+  Button->setText(Text);
+  Button->setToolTip(Hint);
+  return Button;
+}
+
+} // namespace
+
+TGregoryFrame::TGregoryFrame(TGeoGregorySurface* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("GregoryFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  EntityClass = AddEntityCaptionRow(this, Layout);
+
+  NameGroup = new QGroupBox("Name and Color", this);
+  auto* NameLayout = new QHBoxLayout(NameGroup);
+  ZtEdit1 = new TZtEdit(NameGroup);
+  ZtEdit1->setObjectName("ZtEdit1");
+  ZtEdit1->SetAllowEmpty(true);
+  ZtColorPanel1 = new TZtColorPanel(NameGroup);
+  ZtColorPanel1->setObjectName("ZtColorPanel1");
+  ZtColorPanel1->setFixedSize(40, 22);
+  NameLayout->addWidget(ZtEdit1, 1);
+  NameLayout->addWidget(ZtColorPanel1);
+  Layout->addWidget(NameGroup);
+
+  PointsGroup = new QGroupBox("Points", this);
+  auto* PointsLayout = new QVBoxLayout(PointsGroup);
+  auto* PointButtons = new QHBoxLayout();
+  FloodValueBut = GregoryFrameButton(PointsGroup, "FloodValueBut", "Fill", "Float Values");
+  CopyBut = GregoryFrameButton(PointsGroup, "CopyBut", "Copy", "Copy Grid");
+  PointButtons->addWidget(FloodValueBut);
+  PointButtons->addWidget(CopyBut);
+  PointButtons->addStretch(1);
+  PointsLayout->addLayout(PointButtons);
+  ZtGrid1 = new TZtGrid(PointsGroup);
+  ZtGrid1->setObjectName("ZtGrid1");
+  ZtGrid1->SetGridSize(4, TGregorySurface::PointCount + 1);
+  ZtGrid1->SetFixedColumns(1);
+  ZtGrid1->SetFixedRows(1);
+  ZtGrid1->SetFormat(lfNumeric);
+  ZtGrid1->FloatFormat().SetFormat(ffFixed);
+  ZtGrid1->FloatFormat().SetPrecision(15);
+  ZtGrid1->FloatFormat().SetDigits(3);
+  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
+                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1->setMinimumHeight(200);
+  PointsLayout->addWidget(ZtGrid1, 1);
+  Layout->addWidget(PointsGroup, 1);
+
+  ViewGroup = new QGroupBox("View Options", this);
+  auto* ViewLayout = new QHBoxLayout(ViewGroup);
+  auto* Checks = new QVBoxLayout();
+  CheckBox2 = new QCheckBox("Contours", ViewGroup);
+  CheckBox3 = new QCheckBox("Surfaces", ViewGroup);
+  CheckBox5 = new QCheckBox("Outline", ViewGroup);
+  CheckBox22 = new QCheckBox("Mirrored", ViewGroup);
+  for (QCheckBox* C : {CheckBox2, CheckBox3, CheckBox5, CheckBox22}) Checks->addWidget(C);
+  ViewLayout->addLayout(Checks, 1);
+  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
+  ContoursButton->setObjectName("ContoursButton");
+  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
+  Layout->addWidget(ViewGroup);
+
+  PopupMenu1 = new QMenu(this);
+  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
+    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
+  });
+  CopySelectedItem->setShortcut(QKeySequence::Copy);
+  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
+  PasteItem->setShortcut(QKeySequence::Paste);
+  PopupMenu1->addSeparator();
+  CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
+  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
+    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
+  });
+
+  connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
+  connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this](bool On) {
+    if (FUpdating || FEntity == nullptr) return;
+    // Contours need stations: without them the setup is offered first.
+    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
+      FEntity->Owner()->Command("Contours.EditContours");
+    FEntity->SetDrawContours(On);
+  });
+  connect(CheckBox3, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FEntity != nullptr) FEntity->SetDrawParameters(On);
+  });
+  connect(CheckBox5, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FEntity != nullptr) FEntity->SetDrawOutline(On);
+  });
+  connect(CheckBox22, &QCheckBox::clicked, this, [this](bool On) {
+    if (!FUpdating && FEntity != nullptr) FEntity->SetMirrored(On);
+  });
+  connect(ContoursButton, &QPushButton::clicked, this, [this] {
+    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
+    FEntity->Owner()->Command("Contours.EditContours");
+    if (CheckBox2->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
+  });
+  ZtEdit1->OnChange = [this](TZtEdit*) {
+    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
+  };
+  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
+    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
+  };
+  ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
+  ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
+    if (FUpdating || !FEntity || Col < 1 || Col > 3 || Row < 1) return;
+    double D = 0;
+    if (TryGridValueNumber(Value, D, PointGridDecimalComma)) FEntity->SetPointCoordinate(Row - 1, Col - 1, D);
+    UpdateActions();
+  };
+  ZtGrid1->OnMultiEditCell = [this](TZtGridBase&, TZtGridDataGrid& Data) {
+    if (FUpdating || !FEntity) return;
+    FEntity->ModifyUndo();
+    FEntity->Undraw();
+    for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
+      for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
+        TRPoint* Q = FEntity->GetPointObject(R - 1);
+        if (Q == nullptr) continue;
+        double D = 0;
+        if (TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma)) (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
+      }
+    FEntity->GeometryChange(true);
+    FEntity->Redraw();
+    UpdateActions();
+  };
+
+  if (FEntity != nullptr)
+    EntityClass->setText(QString::fromStdString(FEntity->GeometryClass().DataClassName().substr(1)));
+  UpdateFrame();
+}
+
+TGregoryFrame::~TGregoryFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TGregoryFrame::WriteRow(int Index) {
+  const TRPoint* P = FEntity->GetPointObject(Index);
+  if (P == nullptr) return;
+  ZtGrid1->GetCell(0, Index + 1).SetValue(TZtGridValue(std::to_string(Index)));
+  ZtGrid1->GetCell(1, Index + 1).SetValue(TZtGridValue(P->X));
+  ZtGrid1->GetCell(2, Index + 1).SetValue(TZtGridValue(P->Y));
+  ZtGrid1->GetCell(3, Index + 1).SetValue(TZtGridValue(P->Z));
+}
+
+void TGregoryFrame::UpdateFrame() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
+  ZtColorPanel1->SetColor(FEntity->Color());
+  ZtGrid1->BeginUpdate();
+  ZtGrid1->SetGridSize(4, TGregorySurface::PointCount + 1);
+  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
+  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
+  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
+  ZtGrid1->GetColumn(0).SetWidth(30);
+  ZtGrid1->GetColumn(0).SetAlignment(laCentre);
+  for (int I = 0; I < TGregorySurface::PointCount; ++I) WriteRow(I);
+  ZtGrid1->EndUpdate();
+  CheckBox5->setEnabled(FEntity->DrawContours() && !FEntity->DrawParameters());
+  CheckBox5->setChecked(FEntity->DrawOutline() || FEntity->GetCanDrawOutline());
+  CheckBox3->setChecked(FEntity->DrawParameters());
+  CheckBox2->setChecked(FEntity->DrawContours());
+  CheckBox22->setChecked(FEntity->Mirrored());
+  FUpdating = false;
+  UpdateActions();
+}
+
+void TGregoryFrame::UpdatePoints() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  ZtGrid1->BeginUpdate();
+  for (int I = 0; I < TGregorySurface::PointCount && I + 1 < ZtGrid1->RowCount(); ++I)
+    if (FEntity->GetPointObject(I)->Selected) WriteRow(I);
+  ZtGrid1->EndUpdate();
+  FUpdating = false;
+}
+
+void TGregoryFrame::UpdateActions() {
+  const TZtGridRect Range = ZtGrid1->SelectedRange();
+  const bool Single = Range.Top >= 0 && Range.Top == Range.Bottom;
+  FloodValueBut->setEnabled(FEntity != nullptr && Single);
+  CopySelectedItem->setEnabled(Range.Top >= 0);
+  CopyValueItem->setEnabled(FEntity != nullptr && Range.Left == Range.Right && Range.Top >= 0);
+}
+
+void TGregoryFrame::SelectRange(const TZtGridRect& Range) {
+  if (FEntity != nullptr && FEntity->Editing()) {
+    for (int I = 0; I < TGregorySurface::PointCount; ++I)
+      FEntity->GetPointObject(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+    FEntity->Draw();
+  }
+  UpdateActions();
+}
+
+void TGregoryFrame::FloodValueButClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  const int Col = ZtGrid1->Col();
+  const int Row = ZtGrid1->Row();
+  double Value = 0;
+  if (Col >= 1 && Col <= 3 && Row >= 1) TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
+  const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
+  const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
+  if (!Fill.Ok) return;
+  FEntity->FillPointCoordinate(Fill.Coord == ccX ? 0 : Fill.Coord == ccY ? 1 : 2, Fill.Value);
+  UpdateFrame();
+}
+
+void TGregoryFrame::CopyValuesCoordinateClick() {
+  if (FEntity == nullptr) return;
+  ZtGrid1->HideEditor(true);
+  const int Col = ZtGrid1->Col();
+  const int Row = ZtGrid1->Row();
+  if (Col < 1 || Col > 3 || Row < 1) return;
+  double Value = 0;
+  if (TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma))
+    FEntity->FillPointCoordinate(Col - 1, Value);
+  UpdateFrame();
+}
+
+void RegisterGregoryFrame() {
+  RegisterEditFrameFactory("TGregoryFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TGregoryFrame(dynamic_cast<TGeoGregorySurface*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
+}
+
+} // namespace hulvane

@@ -1,0 +1,4 @@
+// Both surfaces selected and mirrored in the centre plane as copies, then saved.
+SELECT ALL
+MIRROR XZ 0 COPY
+SAVE gregory_mesh_saved.geo
