@@ -228,6 +228,29 @@ bool SameSectionShape(TCNCurve& A, TCNCurve& B) {
   return true;
 }
 
+bool ChooseMidshipSections(const TSectionSort& ASort, int& AForward, int& AAft) {
+  int Best = -1;
+  double BestArea = 0;
+  for (int I = 0; I < ASort.Count(); ++I)
+    if (ASort.GetInfo(I).Area > BestArea) {
+      Best = I;
+      BestArea = ASort.GetInfo(I).Area;
+    }
+  if (Best < 0) return false;
+  auto Matches = [&](int J) {
+    if (J < 0 || J >= ASort.Count()) return false;
+    return std::fabs(ASort.GetInfo(J).Area - BestArea) < 0.1 * BestArea &&
+           SameSectionShape(*ASort.GetCurve(Best), *ASort.GetCurve(J));
+  };
+  const bool PreviousMatches = Matches(Best - 1);
+  const bool NextMatches = Matches(Best + 1);
+  if (PreviousMatches && NextMatches)
+    throw Exception("TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology");
+  AForward = NextMatches ? Best + 1 : Best;
+  AAft = PreviousMatches ? Best - 1 : Best;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Classification
 
@@ -283,28 +306,8 @@ void TCNMonohullTopology::ProcessMidshipSections() {
     Sort.Add(C, Plane.Offset / Plane.Normal.X, MonohullSectionArea(*C));
   }
   Sort.Sort();
-  int Best = -1;
-  double BestArea = 0;
-  for (int I = 0; I < Sort.Count(); ++I)
-    if (Sort.GetInfo(I).Area > BestArea) {
-      Best = I;
-      BestArea = Sort.GetInfo(I).Area;
-    }
-  if (Best < 0) return;
-  auto Matches = [&](int J) {
-    if (J < 0 || J >= Sort.Count()) return false;
-    return std::fabs(Sort.GetInfo(J).Area - BestArea) < 0.1 * BestArea &&
-           SameSectionShape(*Sort.GetCurve(Best), *Sort.GetCurve(J));
-  };
-  const bool PreviousMatches = Matches(Best - 1);
-  const bool NextMatches = Matches(Best + 1);
-  if (PreviousMatches && NextMatches)
-    throw Exception("TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology");
-  int ForwardIndex = Best, AftIndex = Best;
-  if (NextMatches)
-    ForwardIndex = Best + 1;
-  else if (PreviousMatches)
-    AftIndex = Best - 1;
+  int ForwardIndex = -1, AftIndex = -1;
+  if (!ChooseMidshipSections(Sort, ForwardIndex, AftIndex)) return;
   FForward->FMidshipSection = Sort.GetCurve(ForwardIndex);
   FAft->FMidshipSection = Sort.GetCurve(AftIndex);
 }

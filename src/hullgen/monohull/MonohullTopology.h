@@ -99,6 +99,12 @@ std::unique_ptr<TPolyline> MonohullClosedSection(TCNCurve& ACurve);
 // end when both run the same way (down or up), else end against opposite end.
 bool SameSectionShape(TCNCurve& A, TCNCurve& B);
 
+// Of the sorted sections the largest (the first of equal areas) and its neighbour of the same
+// shape within 10 % of its area, if any: AForward and AAft receive their indices (both the
+// largest's without such a neighbour). False without a section of positive area. Raises the
+// ambiguity error when both neighbours match.
+bool ChooseMidshipSections(const TSectionSort& ASort, int& AForward, int& AAft);
+
 // The bulb's root (most aft point of its neck) and tip (most forward point) on a stem B-spline,
 // searching only forward of AXMid and not in the last knot span. False when either is missing or
 // a second, different one is found.
