@@ -36,13 +36,14 @@ inline std::vector<TMVector> ShipMidshipPoints(double X) {
   return {{X, 0, 0}, {X, 3, 0}, {X, 4.6, 0.4}, {X, 5, 2}, {X, 5, 6}};
 }
 
-// The usual stem from the forward midship section at X0 over the forefoot to the deck at X = 90.
+// The usual stem from the forward midship section at X0 over the forefoot to the deck at X = 90;
+// the points are the B-spline's control points, so the stem passes near, not through, them.
 inline std::vector<TMVector> ShipPlainStem(double X0) { return {{X0, 0, 0}, {70, 0, 0}, {85, 0, 1}, {90, 0, 6}}; }
 
-// A bulbous stem: forward to a tip near X = 94, Z = 2, back to a root near X = 88, Z = 4.2,
-// then up to the deck.
+// A bulbous stem (its points are the B-spline's control points): forward to a tip near
+// X = 92.6, Z = 2.2, back to a root near X = 88.7, Z = 4.4, then up to the deck.
 inline std::vector<TMVector> ShipBulbousStem(double X0) {
-  return {{X0, 0, 0}, {70, 0, 0}, {88, 0, 0.8}, {94, 0, 2}, {91, 0, 3.3}, {88, 0, 4.2}, {89, 0, 5}, {90, 0, 6}};
+  return {{X0, 0, 0}, {70, 0, 0}, {88, 0, 0.8}, {94, 0, 2}, {91, 0, 3.3}, {88, 0, 4.2}, {89, 0, 5}, {90, 0, 5.6}, {90.5, 0, 6}};
 }
 
 struct ShipNetwork {
