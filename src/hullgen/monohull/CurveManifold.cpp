@@ -1,5 +1,7 @@
 #include "hullgen/monohull/CurveManifold.h"
 
+#include <algorithm>
+
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurves.h"
 #include "crossnet/network/CrossnetEdge.h"
@@ -151,15 +153,18 @@ bool InsertCurveIntoManifold(TCNCurve& ACurve, TCNNodes* /*ACurves*/, TManifold&
     TCNCurveVertexPoint* PI = Points.GetPoint(I);
     TCNCurveVertexPoint* PJ = Points.GetPoint(J);
     if (PI->Vertex() != nullptr && PJ->Vertex() != nullptr) {
-      std::unique_ptr<TFaces> Around = AManifold.FindCommonFaces(PI->Vertex(), PJ->Vertex());
-      TFace* Face = nullptr;
-      int Interior = 0;
-      for (int F = 0; Around != nullptr && F < Around->Count(); ++F) {
-        TFace* Candidate = Around->GetFace(F);
-        if (Candidate == nullptr || Candidate->Boundary()) continue;
-        ++Interior;
-        Face = Candidate;
-      }
+      // The interior faces around both vertices that can take an edge between them: a face is
+      // split only when its loop holds both vertices, whichever side of their edges it lies on.
+      std::vector<TFace*> Around;
+      for (TVertex* V : {PI->Vertex(), PJ->Vertex()})
+        for (TEdge* E : V->Edges())
+          for (TFin* Side : {E->Fin1(), E->Fin2()}) {
+            TFace* F = Side != nullptr ? Side->Face() : nullptr;
+            if (F == nullptr || F->Boundary() || std::find(Around.begin(), Around.end(), F) != Around.end()) continue;
+            if (F->Contains(PI->Vertex()) && F->Contains(PJ->Vertex())) Around.push_back(F);
+          }
+      const int Interior = static_cast<int>(Around.size());
+      TFace* Face = Interior == 1 ? Around.front() : nullptr;
       if (Interior != 1) return false;
       const TFaceSubdivisionResult Split = Face->Subdivide(PI->Vertex(), PJ->Vertex());
       auto* NewEdge = dynamic_cast<TCNEdge*>(Split.NewEdge);

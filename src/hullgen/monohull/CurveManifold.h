@@ -79,9 +79,10 @@ bool BuildCurveManifold(TCNNodes& ACurves, TManifold& AManifold);
 void AddCurveToManifold(TCNCurve& ACurve, TCNNodes& AWorkingCurves, TManifold& AManifold);
 // Removes vertices with one edge (and that edge) until none is left, and vertices without edges.
 void PruneManifold(TManifold& AManifold);
-// Splits the faces the curve crosses between its vertex points that lie on manifold vertices.
-// False when the first point lies on no vertex or two consecutive vertices do not share exactly
-// one interior face; the manifold keeps what was added before. ACurves is not used.
+// Splits the faces the curve crosses between its vertex points that lie on manifold vertices (within
+// 0.005). False when the first point lies on no vertex or two consecutive vertices do not share
+// exactly one interior face (a face not marked boundary whose loop holds both, on either side of
+// their edges); the manifold keeps what was added before. ACurves is not used.
 bool InsertCurveIntoManifold(TCNCurve& ACurve, TCNNodes* ACurves, TManifold& AManifold);
 
 } // namespace hulvane
