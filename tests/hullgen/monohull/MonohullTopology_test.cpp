@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
+#include "crossnet/surface/CNIntersection.h"
 #include "foundation/Exception.h"
 #include "hullgen/monohull/MonohullTopology.h"
 #include "hullgen/monohull/ShipNetworkFixture.h"
@@ -320,6 +323,46 @@ TEST(MonohullTopologyTest, SectionSortOrdersByStationAndWritesItsLines) {
   Text << F.rdbuf();
   EXPECT_EQ("B -1.000 40.250\nA 12.500 3.000\n", Text.str());
   std::remove(File.c_str());
+}
+
+// Stands in for a network surface: only the class name and the manifold handed out matter.
+class TopoTestSurface : public hulvane::testing::CrossnetTestNode {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNSurface", &hulvane::testing::CrossnetTestNode::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+};
+
+struct TopoAccessGuard {
+  ~TopoAccessGuard() { SetCNSurfaceTopologyAccess({}); }
+};
+
+TEST(MonohullTopologyTest, BoundaryCurvesComeFromTheSurfacesBoundaryEdges) {
+  ShipNetwork Ship;
+  auto* Surface = Ship.Manager.Add<TopoTestSurface>("Hull");
+  Ship.Nodes.Add(Surface);
+  // Two interior triangles in a quad bounded by edges on Stem, Deck, Keel and Stern; the
+  // diagonal on the midship section lies between the two and on no boundary.
+  TManifold Manifold;
+  Manifold.SetEdgeFactory([](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TCNEdge>(M); });
+  Manifold.SetFinFactory([](TManifold* M, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(M, E); });
+  TVertex* V0 = Manifold.AddVertex(50, 0, 0);
+  TVertex* V1 = Manifold.AddVertex(90, 0, 6);
+  TVertex* V2 = Manifold.AddVertex(50, 5, 6);
+  TVertex* V3 = Manifold.AddVertex(40, 0, 0);
+  const std::pair<TVertex*, TVertex*> Ends[] = {{V0, V1}, {V1, V2}, {V2, V3}, {V3, V0}, {V0, V2}};
+  TCNCurve* Curves[] = {Ship.Stem, Ship.Deck, Ship.Keel, Ship.Stern, Ship.MidshipForward};
+  for (int I = 0; I < 5; ++I) static_cast<TCNEdge*>(Manifold.AddEdge(Ends[I].first, Ends[I].second))->SetCNCurve(Curves[I]);
+  Manifold.AddFace(std::vector<TVertex*>{V0, V1, V2});
+  Manifold.AddFace(std::vector<TVertex*>{V0, V2, V3});
+  Manifold.AddFace(std::vector<TVertex*>{V0, V3, V2, V1})->SetBoundary(true);
+  TopoAccessGuard Guard;
+  SetCNSurfaceTopologyAccess({[&](TCNNode* S) { return S == Surface ? &Manifold : nullptr; }, nullptr});
+  TCNMonohullTopology Topology(&Ship.Nodes);
+  ASSERT_EQ(4, Topology.BoundaryCurves().Count());
+  EXPECT_FALSE(Topology.BoundaryCurves().Contains(Ship.MidshipForward));
+  EXPECT_NE(std::string::npos, TopoReport(Topology).find("Boundary Curves:\n  Stem\n  Deck\n  Keel\n  Stern\n\n"));
+  // The surface node changes nothing else.
+  EXPECT_EQ(Names({"Stem", "Keel", "Stern"}), TopoNames(Topology, tiCentreline));
 }
 
 } // namespace
