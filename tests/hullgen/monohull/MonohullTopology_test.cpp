@@ -365,4 +365,63 @@ TEST(MonohullTopologyTest, BoundaryCurvesComeFromTheSurfacesBoundaryEdges) {
   EXPECT_EQ(Names({"Stem", "Keel", "Stern"}), TopoNames(Topology, tiCentreline));
 }
 
+// One midship section at X = 45 with deck edges in pieces. Forward, DeckA runs from the section to
+// a junction at X = 70 where DeckB (rising or falling by ARise to the stem head) and a falling
+// knuckle line start. Aft, DeckAft1 runs from X = 25 to the section through AAftMiddle, and
+// DeckAft2 from the transom corner to DeckAft1's start.
+struct DeckWalkNet {
+  CrossnetFakeManager Manager;
+  TCNNodeList Nodes;
+  DeckWalkNet(double ARise, const TMVector& AAftMiddle) {
+    using hulvane::testing::ShipTieToPoint;
+    TCNCurve* Mid = Add("Midship", hulvane::testing::ShipMidshipPoints(45));
+    TCNCurve* Stem = Add("Stem", {{45, 0, 0}, {70, 0, 0}, {85, 0, 1}, {90, 0, 6 + ARise}});
+    ShipTieToPoint(*Stem, 0, *Mid, 0);
+    TCNCurve* Stern = Add("Stern", {{45, 0, 0}, {20, 0, 0.5}, {5, 0, 2}});
+    ShipTieToPoint(*Stern, 0, *Mid, 0);
+    TCNCurve* DeckA = Add("DeckA", {{45, 5, 6}, {60, 4.8, 6}, {70, 4, 6}});
+    ShipTieToPoint(*DeckA, 0, *Mid, 4);
+    TCNCurve* DeckB = Add("DeckB", {{70, 4, 6}, {80, 2.5, 6 + ARise / 2}, {90, 0, 6 + ARise}});
+    ShipTieToPoint(*DeckB, 0, *DeckA, 2);
+    ShipTieToPoint(*DeckB, 2, *Stem, 3);
+    TCNCurve* Knuckle = Add("KnuckleLine", {{70, 4, 6}, {80, 2, 4.5}, {90, 0, 3}});
+    ShipTieToPoint(*Knuckle, 0, *DeckA, 2);
+    TCNCurve* Aft1 = Add("DeckAft1", {{25, 6, 6}, AAftMiddle, {45, 5, 6}});
+    ShipTieToPoint(*Aft1, 2, *Mid, 4);
+    TCNCurve* Aft2 = Add("DeckAft2", {{5.5, 4, 6}, {15, 5.5, 6}, {25, 6, 6}});
+    ShipTieToPoint(*Aft2, 2, *Aft1, 0);
+  }
+  TCNCurve* Add(const std::string& AName, const std::vector<TMVector>& APoints) {
+    TCNCurve* C = Manager.Add<TCNCurve>(AName);
+    for (const TMVector& P : APoints) C->Add(P);
+    Nodes.Add(C);
+    return C;
+  }
+};
+
+TEST(MonohullTopologyTest, TheDeckWalksFollowTheDeckEdge) {
+  const struct {
+    const char* What;
+    double Rise;
+    TMVector AftMiddle;
+    Names Forward, Aft;
+  } Cases[] = {
+      // Of the two curves at the junction the one heading forward and climbing continues.
+      {"climbing", 1, {35, 5.6, 6}, {"DeckA", "DeckB"}, {"DeckAft1", "DeckAft2"}},
+      // A continuation that does not climb is never taken.
+      {"falling", -1, {35, 5.6, 6}, {"DeckA"}, {"DeckAft1", "DeckAft2"}},
+      // Aft, the single curve's end is chosen by its tangent along (-1, -1, 0): meeting the section
+      // while running forward but steeply inboard counts as heading towards its last point, so the
+      // walk ends at the section.
+      {"steeply inboard", 1, {44.5, 8, 6}, {"DeckA", "DeckB"}, {"DeckAft1"}},
+  };
+  for (const auto& C : Cases) {
+    DeckWalkNet Net(C.Rise, C.AftMiddle);
+    TCNMonohullTopology Topology(&Net.Nodes);
+    EXPECT_EQ(Names({"Stem"}), TopoNames(Topology, tiStem)) << C.What;
+    EXPECT_EQ(C.Forward, TopoNames(Topology, tiDeckForward)) << C.What;
+    EXPECT_EQ(C.Aft, TopoNames(Topology, tiDeckAft)) << C.What;
+  }
+}
+
 } // namespace
