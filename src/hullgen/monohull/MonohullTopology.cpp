@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/PointConnections.h"
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "hydrostatics/UnderwaterSections.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/BSpline.h"
@@ -136,18 +136,6 @@ double MhtShoelace(const TPolyline& APolyline) {
 
 std::string MhtName(TCNCurve* ACurve) { return ACurve != nullptr ? ACurve->Name() : std::string(); }
 
-std::string MhtFormat(const char* AFormat, double A, double B) {
-  char Buffer[128];
-  std::snprintf(Buffer, sizeof Buffer, AFormat, A, B);
-  return Buffer;
-}
-
-std::string MhtFixed3(double A) {
-  char Buffer[64];
-  std::snprintf(Buffer, sizeof Buffer, "%0.3f", A);
-  return Buffer;
-}
-
 void MhtListLine(std::ostream& F, const std::string& ALabel, const std::string& ANone, TCNCurves& AList) {
   if (AList.Count() == 0) {
     F << ANone << '\n';
@@ -191,7 +179,7 @@ void TSectionSort::SaveToFile(const std::string& AFilename) const {
   std::ofstream F(AFilename);
   if (!F) throw Exception("Cannot create file \"" + AFilename + "\"");
   for (const TSectionSortInfo& I : FList)
-    F << MhtName(I.Curve) << ' ' << MhtFormat("%0.3f %0.3f", I.X, I.Area) << '\n';
+    F << MhtName(I.Curve) << ' ' << Format("%0.3f %0.3f", I.X, I.Area) << '\n';
 }
 
 std::unique_ptr<TPolyline> MonohullClosedSection(TCNCurve& ACurve) {
@@ -822,9 +810,9 @@ void TCNMonohullTopology::SaveToFile(const std::string& AFileName) {
 
 void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   F << "Model Dimensions:\n";
-  F << MhtFormat("  X: %0.3f - %0.3f", FSize.MinX, FSize.MaxX) << '\n';
-  F << MhtFormat("  Y: %0.3f - %0.3f", FSize.MinY, FSize.MaxY) << '\n';
-  F << MhtFormat("  Z: %0.3f - %0.3f", FSize.MinZ, FSize.MaxZ) << '\n';
+  F << Format("  X: %0.3f - %0.3f", FSize.MinX, FSize.MaxX) << '\n';
+  F << Format("  Y: %0.3f - %0.3f", FSize.MinY, FSize.MaxY) << '\n';
+  F << Format("  Z: %0.3f - %0.3f", FSize.MinZ, FSize.MaxZ) << '\n';
   F << '\n';
   F << "Boundary Curves:\n";
   for (int I = 0; I < FBoundaryCurves.Count(); ++I) F << "  " << FBoundaryCurves.GetNode(I)->Name() << '\n';
@@ -833,11 +821,11 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   TCNCurve* SecA = FAft->FMidshipSection;
   if (SecF != nullptr && SecF == SecA) {
     F << "Midship Section: (Ship without Parallel Middlebody)\n";
-    F << "   Midship Section: " << SecF->Name() << " at " << MhtFixed3(PMBF()) << '\n';
+    F << "   Midship Section: " << SecF->Name() << " at " << Format("%0.3f", PMBF()) << '\n';
   } else if (SecF != nullptr && SecA != nullptr) {
     F << "Midship Section: (Ship with Parallel Middlebody)\n";
-    F << "   Midship Section Aft: " << SecA->Name() << " at " << MhtFixed3(PMBA()) << '\n';
-    F << "   Midship Section Forward: " << SecF->Name() << " at " << MhtFixed3(PMBF()) << '\n';
+    F << "   Midship Section Aft: " << SecA->Name() << " at " << Format("%0.3f", PMBA()) << '\n';
+    F << "   Midship Section Forward: " << SecF->Name() << " at " << Format("%0.3f", PMBF()) << '\n';
   }
   F << '\n';
 
