@@ -152,7 +152,9 @@ bool InsertCurveIntoManifold(TCNCurve& ACurve, TCNNodes* /*ACurves*/, TManifold&
     while (J < Last && Points.GetPoint(J)->Vertex() == nullptr) ++J;
     TCNCurveVertexPoint* PI = Points.GetPoint(I);
     TCNCurveVertexPoint* PJ = Points.GetPoint(J);
-    if (PI->Vertex() != nullptr && PJ->Vertex() != nullptr) {
+    // Two points on one vertex (a closed curve's ends, points closer than the tolerance) have
+    // nothing between them to split.
+    if (PI->Vertex() != nullptr && PJ->Vertex() != nullptr && PI->Vertex() != PJ->Vertex()) {
       // The interior faces around both vertices that can take an edge between them: a face is
       // split only when its loop holds both vertices, whichever side of their edges it lies on.
       std::vector<TFace*> Around;

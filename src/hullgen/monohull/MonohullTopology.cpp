@@ -966,7 +966,7 @@ double TCNMonohullTopology::CalculateTransomArea(double ADraught) {
 bool FindBulbExtremes(TBSpline& AStem, double AXMid, TMVector& ARoot, TMVector& ATip) {
   const int N = AStem.Count();
   const int K = AStem.Order();
-  if (N < 2 || K < 2) return false;
+  if (N < 2 || K < 2 || N < K) return false;
   const double Span = AStem.dT();
   bool HaveRoot = false, HaveTip = false, Ambiguous = false;
   double RootT = 0, TipT = 0;
