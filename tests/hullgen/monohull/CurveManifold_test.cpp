@@ -198,6 +198,11 @@ TEST(CurveManifoldTest, ACurveStartingOffEveryVertexIsNotInserted) {
   Near->Update();
   EXPECT_TRUE(InsertCurveIntoManifold(*Near, nullptr, M));
   EXPECT_EQ(5, M.Edges().Count());
+  // Both ends on one vertex: nothing to split, nothing added.
+  TCNCurve* Tiny = Square.Add("Tiny", {{0, 10, 0}, {0.002, 10.001, 0}, {0.003, 10, 0}}, false);
+  Tiny->Update();
+  EXPECT_TRUE(InsertCurveIntoManifold(*Tiny, nullptr, M));
+  EXPECT_EQ(5, M.Edges().Count());
 }
 
 } // namespace

@@ -95,6 +95,28 @@ TEST(MonohullTopologyTest, TheShipIsClassifiedRegionByRegion) {
   EXPECT_EQ(1, Topology.Transom().Count());
 }
 
+TEST(MonohullTopologyTest, KnucklesWaterlinesAndButtocksGoToTheirRegions) {
+  ShipNetwork Ship;
+  TCNCurve* Knuckle = Ship.Curve("KnuckleLine", {{35, 5, 5}, {45, 5, 5}, {55, 5, 5}});
+  Knuckle->SetRibbonTangentType(rtcKnuckle);
+  Ship.Curve("WaterlineForward", {{60, 4.5, 3}, {70, 3.6, 3}, {80, 2, 3}});
+  Ship.Curve("ButtockAft", {{10, 2, 3}, {20, 2, 0.8}, {30, 2, 0.2}});
+  TCNMonohullTopology Topology(&Ship.Nodes);
+  const struct {
+    TCNFormTopologyIdent Ident;
+    Names Expected;
+  } Cases[] = {
+      {tiKnuckle, {"KnuckleLine"}},       {tiKnuckleForward, {"KnuckleLine"}}, {tiKnuckleMidship, {"KnuckleLine"}},
+      {tiKnuckleAft, {"KnuckleLine"}},    {tiWaterline, {"WaterlineForward"}}, {tiWaterlineForward, {"WaterlineForward"}},
+      {tiWaterlineAft, {}},               {tiButtock, {"ButtockAft"}},         {tiButtockAft, {"ButtockAft"}},
+      {tiButtockForward, {}},             {tiSection, {"SectionForward", "SectionAft"}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(C.Expected, TopoNames(Topology, C.Ident)) << FormTopologyIdentsToString({C.Ident});
+  EXPECT_TRUE(Topology.IsTopology(Knuckle));
+  EXPECT_EQ(Knuckle, Topology.TopologyCurves().GetNode(Topology.TopologyCurves().Count() - 1));
+  EXPECT_EQ(TCNFormTopologyIdents({tiKnuckle, tiKnuckleForward, tiKnuckleMidship, tiKnuckleAft}), Topology.QueryTopologyIdent(Knuckle));
+}
+
 TEST(MonohullTopologyTest, TheReportListsEveryRole) {
   ShipNetwork Ship;
   TCNMonohullTopology Topology(&Ship.Nodes);
