@@ -173,6 +173,14 @@ TEST(MonohullTopologyTest, TheReportListsEveryRole) {
             "  Buttock Curves: none\n"
             "  Waterline Curves: none\n",
             TopoReport(Topology));
+  // The file holds the same lines.
+  const std::string File = ::testing::TempDir() + "monohull_topology.txt";
+  Topology.SaveToFile(File);
+  std::ifstream F(File);
+  std::stringstream Text;
+  Text << F.rdbuf();
+  EXPECT_EQ(TopoReport(Topology), Text.str());
+  std::remove(File.c_str());
 }
 
 TEST(MonohullTopologyTest, OneMidshipSectionMeansNoParallelMiddleBody) {
