@@ -138,6 +138,37 @@ TEST(MonohullMeasurementsTest, TheBulbousStemGivesRootAndTip) {
   EXPECT_FALSE(PlainTopology.CalculateBulbGeometry(Root, Tip, Lateral));
 }
 
+TEST(MonohullMeasurementsTest, OfSeveralStemsTheFirstCrossingMidHeightCarriesTheBulb) {
+  const struct {
+    const char* What;
+    std::vector<TMVector> Other;
+    bool Bulb;
+  } Cases[] = {
+      // A low forefoot piece, listed first, stays below the stems' mid height: the bulbous stem
+      // is measured.
+      {"low piece", {{60, 0, 0.1}, {65, 0, 0.2}, {68, 0, 0.1}}, true},
+      // A piece that rises through mid height forward of mid-length is taken instead: no bulb.
+      {"tall piece", {{60, 0, 0}, {62, 0, 3}, {64, 0, 6}}, false},
+  };
+  for (const auto& C : Cases) {
+    ShipNetwork Ship(false, hulvane::testing::ShipBulbousStem(45));
+    TCNCurve* Other = Ship.Manager.Add<TCNCurve>("OtherStem");
+    for (const TMVector& P : C.Other) Other->Add(P);
+    TCNNodeList Nodes;
+    Nodes.Add(Other);
+    Nodes.Add(Ship.Nodes);
+    TCNMonohullTopology Topology(&Nodes);
+    ASSERT_EQ(2, Topology.Forward().FStem.Count()) << C.What;
+    EXPECT_EQ(Other, Topology.Forward().FStem.GetCurve(0)) << C.What;
+    TMVector Root, Tip;
+    double Lateral = -1;
+    EXPECT_EQ(C.Bulb, Topology.CalculateBulbGeometry(Root, Tip, Lateral)) << C.What;
+    if (C.Bulb) {
+      EXPECT_NEAR(92.63, Tip.X, 0.01) << C.What;
+    }
+  }
+}
+
 // A cubic B-spline in the X-Z plane through (not interpolating) the control points.
 std::unique_ptr<TBSpline> MeasureStem(const std::vector<std::pair<double, double>>& AXZ) {
   auto S = std::make_unique<TBSpline>(4);
