@@ -35,7 +35,8 @@ TCNBeadAddress TCNCurveVertexPoint::LowBeadAddress() const {
   TCNSegments& Segments = C->Segments();
   const int S = FBeadAddress.SegmentIndex;
   if (S < 0 || S >= Segments.Count() - 1) return FBeadAddress;
-  if (FBeadAddress.T == Segments.GetSegment(S)->MaxT()) return MakeBeadAddress(S + 1, Segments.GetSegment(S + 1)->MinT());
+  if (FBeadAddress.T == Segments.GetSegment(S)->MaxT())
+    return MakeBeadAddress(S + 1, Segments.GetSegment(S + 1)->MinT());
   return FBeadAddress;
 }
 
@@ -45,7 +46,8 @@ TCNBeadAddress TCNCurveVertexPoint::HighBeadAddress() const {
   TCNSegments& Segments = C->Segments();
   const int S = FBeadAddress.SegmentIndex;
   if (S <= 0 || S >= Segments.Count()) return FBeadAddress;
-  if (FBeadAddress.T == Segments.GetSegment(S)->MinT()) return MakeBeadAddress(S - 1, Segments.GetSegment(S - 1)->MaxT());
+  if (FBeadAddress.T == Segments.GetSegment(S)->MinT())
+    return MakeBeadAddress(S - 1, Segments.GetSegment(S - 1)->MaxT());
   return FBeadAddress;
 }
 
@@ -56,7 +58,9 @@ TCNCurveVertexPoint* TCNCurveVertexPoints::GetPoint(int Index) const {
   return FList[static_cast<size_t>(Index)].get();
 }
 
-void TCNCurveVertexPoints::Add(int ASegmentIndex, double AParameter) { Add(MakeBeadAddress(ASegmentIndex, AParameter)); }
+void TCNCurveVertexPoints::Add(int ASegmentIndex, double AParameter) {
+  Add(MakeBeadAddress(ASegmentIndex, AParameter));
+}
 
 void TCNCurveVertexPoints::Add(const TCNBeadAddress& ABeadAddress) {
   auto Make = [&] { return std::make_unique<TCNCurveVertexPoint>(ABeadAddress, this); };
@@ -74,7 +78,8 @@ void TCNCurveVertexPoints::Add(const TCNBeadAddress& ABeadAddress) {
   }
   // Now First <= A <= Last: bisect, keeping Lo <= A <= Hi.
   size_t Lo = 0, Hi = FList.size() - 1;
-  if (SameBeadAddress(FList[Lo]->BeadAddress(), ABeadAddress) || SameBeadAddress(FList[Hi]->BeadAddress(), ABeadAddress))
+  if (SameBeadAddress(FList[Lo]->BeadAddress(), ABeadAddress) ||
+      SameBeadAddress(FList[Hi]->BeadAddress(), ABeadAddress))
     return;
   while (Hi - Lo > 1) {
     const size_t Mid = (Lo + Hi) / 2;

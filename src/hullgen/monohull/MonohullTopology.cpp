@@ -178,8 +178,7 @@ void TSectionSort::Sort() {
 void TSectionSort::SaveToFile(const std::string& AFilename) const {
   std::ofstream F(AFilename);
   if (!F) throw Exception("Cannot create file \"" + AFilename + "\"");
-  for (const TSectionSortInfo& I : FList)
-    F << MhtName(I.Curve) << ' ' << Format("%0.3f %0.3f", I.X, I.Area) << '\n';
+  for (const TSectionSortInfo& I : FList) F << MhtName(I.Curve) << ' ' << Format("%0.3f %0.3f", I.X, I.Area) << '\n';
 }
 
 std::unique_ptr<TPolyline> MonohullClosedSection(TCNCurve& ACurve) {
@@ -211,7 +210,8 @@ bool SameSectionShape(TCNCurve& A, TCNCurve& B) {
   for (int K = 0; K < N; ++K) {
     TCNPoint* P = A.GetPoint(K);
     TCNPoint* Q = B.GetPoint(ADown == BDown ? K : N - 1 - K);
-    if (!(std::fabs(P->Y() - Q->Y()) < MhtPointTolerance && std::fabs(P->Z() - Q->Z()) < MhtPointTolerance)) return false;
+    if (!(std::fabs(P->Y() - Q->Y()) < MhtPointTolerance && std::fabs(P->Z() - Q->Z()) < MhtPointTolerance))
+      return false;
   }
   return true;
 }
@@ -233,7 +233,8 @@ bool ChooseMidshipSections(const TSectionSort& ASort, int& AForward, int& AAft) 
   const bool PreviousMatches = Matches(Best - 1);
   const bool NextMatches = Matches(Best + 1);
   if (PreviousMatches && NextMatches)
-    throw Exception("TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology");
+    throw Exception(
+        "TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology");
   AForward = NextMatches ? Best + 1 : Best;
   AAft = PreviousMatches ? Best - 1 : Best;
   return true;
@@ -275,8 +276,9 @@ void TCNMonohullTopology::FindBoundaryCurves() {
     TManifold* Manifold = Access.Manifold(Node);
     if (Manifold == nullptr) continue;
     for (TEdge* Edge : Manifold->Edges()) {
-      const bool OnBoundary = (Edge->Fin1() != nullptr && Edge->Fin1()->Face() != nullptr && Edge->Fin1()->Face()->Boundary()) ||
-                              (Edge->Fin2() != nullptr && Edge->Fin2()->Face() != nullptr && Edge->Fin2()->Face()->Boundary());
+      const bool OnBoundary =
+          (Edge->Fin1() != nullptr && Edge->Fin1()->Face() != nullptr && Edge->Fin1()->Face()->Boundary()) ||
+          (Edge->Fin2() != nullptr && Edge->Fin2()->Face() != nullptr && Edge->Fin2()->Face()->Boundary());
       if (!OnBoundary) continue;
       if (auto* CNEdge = dynamic_cast<TCNEdge*>(Edge)) MhtAddOnce(FBoundaryCurves, CNEdge->CNCurve());
     }
@@ -307,7 +309,8 @@ void TCNMonohullTopology::ProcessForward() {
   R.FSize.MinX = XFwd;
   TCNCurves Candidates;
   for (int I = 0; I < FNodes->Count(); ++I)
-    if (auto* C = dynamic_cast<TCNCurve*>(FNodes->GetNode(I)); C != nullptr && C->Count() > 0 && C->Size().MaxX > XFwd + MhtPointTolerance)
+    if (auto* C = dynamic_cast<TCNCurve*>(FNodes->GetNode(I));
+        C != nullptr && C->Count() > 0 && C->Size().MaxX > XFwd + MhtPointTolerance)
       MhtAddOnce(Candidates, C);
 
   // Flat of side: the outermost side plane; flat of bottom: the lowest bottom plane.
@@ -381,7 +384,8 @@ void TCNMonohullTopology::ProcessAft() {
   R.FSize.MaxX = XAft;
   TCNCurves Candidates;
   for (int I = 0; I < FNodes->Count(); ++I)
-    if (auto* C = dynamic_cast<TCNCurve*>(FNodes->GetNode(I)); C != nullptr && C->Count() > 0 && C->Size().MinX < XAft - MhtPointTolerance)
+    if (auto* C = dynamic_cast<TCNCurve*>(FNodes->GetNode(I));
+        C != nullptr && C->Count() > 0 && C->Size().MinX < XAft - MhtPointTolerance)
       MhtAddOnce(Candidates, C);
 
   double BestY = -MhtMaxDouble, BestZ = MhtMaxDouble;
@@ -448,7 +452,8 @@ void TCNMonohullTopology::FindTransom(TCNCurves& ACandidates) {
     if (!(DX < Box.MaxY - Box.MinY && DX < Box.MaxZ - Box.MinZ)) continue;
     if (!(C->Count() > 2 || !IsStraightCurve(C))) continue;
     bool Connected = false;
-    for (int J = 0; J < FAft->FStern.Count() && !Connected; ++J) Connected = CurvesAreConnected(C, FAft->FStern.GetCurve(J));
+    for (int J = 0; J < FAft->FStern.Count() && !Connected; ++J)
+      Connected = CurvesAreConnected(C, FAft->FStern.GetCurve(J));
     if (Connected) Qualifying.Add(C, (Box.MaxX + Box.MinX) / 2, 0);
   }
   Qualifying.Sort();
@@ -606,10 +611,15 @@ void TCNMonohullTopology::ProcessMidship() {
     auto* C = dynamic_cast<TCNCurve*>(FNodes->GetNode(I));
     if (C == nullptr || C->Count() == 0) continue;
     const TMaxMin Box = C->Size();
-    if (Box.MinX <= R.FSize.MaxX - MhtPointTolerance && Box.MaxX >= R.FSize.MinX + MhtPointTolerance) MhtAddOnce(Candidates, C);
+    if (Box.MinX <= R.FSize.MaxX - MhtPointTolerance && Box.MaxX >= R.FSize.MinX + MhtPointTolerance)
+      MhtAddOnce(Candidates, C);
   }
-  auto Upper = [](TCNCurve* S) { return S->First()->Z() + MhtPointTolerance >= S->Last()->Z() ? S->First() : S->Last(); };
-  auto Lower = [](TCNCurve* S) { return S->First()->Z() + MhtPointTolerance >= S->Last()->Z() ? S->Last() : S->First(); };
+  auto Upper = [](TCNCurve* S) {
+    return S->First()->Z() + MhtPointTolerance >= S->Last()->Z() ? S->First() : S->Last();
+  };
+  auto Lower = [](TCNCurve* S) {
+    return S->First()->Z() + MhtPointTolerance >= S->Last()->Z() ? S->Last() : S->First();
+  };
   TCNPoint* UpperF = Upper(SecF);
   TCNPoint* UpperA = Upper(SecA);
   TCNPoint* LowerF = Lower(SecF);
@@ -692,11 +702,14 @@ bool TCNMonohullTopology::HasParallelMiddleBody() const {
 }
 
 double TCNMonohullTopology::PMBF() const {
-  return FForward->FMidshipSection != nullptr && FForward->FMidshipSection->Count() > 0 ? FForward->FMidshipSection->First()->X() : 0;
+  return FForward->FMidshipSection != nullptr && FForward->FMidshipSection->Count() > 0
+             ? FForward->FMidshipSection->First()->X()
+             : 0;
 }
 
 double TCNMonohullTopology::PMBA() const {
-  return FAft->FMidshipSection != nullptr && FAft->FMidshipSection->Count() > 0 ? FAft->FMidshipSection->First()->X() : 0;
+  return FAft->FMidshipSection != nullptr && FAft->FMidshipSection->Count() > 0 ? FAft->FMidshipSection->First()->X()
+                                                                                : 0;
 }
 
 TCNFormTopologyIdents TCNMonohullTopology::QueryTopologyIdent(TCNNode* ANode) {
@@ -1002,11 +1015,15 @@ bool FindBulbExtremes(TBSpline& AStem, double AXMid, TMVector& ARoot, TMVector& 
     }
     if (X > AXMid && DX == 0) {
       if (D.Qdd.X < -1e-30) {
-        if (HaveTip) Ambiguous = true;
-        else Record(true, T, D.Q);
+        if (HaveTip)
+          Ambiguous = true;
+        else
+          Record(true, T, D.Q);
       } else if (D.Qdd.X > 1e-30) {
-        if (HaveRoot) Ambiguous = true;
-        else Record(false, T, D.Q);
+        if (HaveRoot)
+          Ambiguous = true;
+        else
+          Record(false, T, D.Q);
       }
     }
     HavePrevious = true;

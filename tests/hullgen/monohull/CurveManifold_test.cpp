@@ -38,7 +38,8 @@ TCNCurve* ManifoldFourSegmentCurve(CrossnetFakeManager& AManager) {
 
 std::vector<std::pair<int, double>> ManifoldAddresses(const TCNCurveVertexPoints& APoints) {
   std::vector<std::pair<int, double>> R;
-  for (int I = 0; I < APoints.Count(); ++I) R.emplace_back(APoints.GetPoint(I)->BeadAddress().SegmentIndex, APoints.GetPoint(I)->BeadAddress().T);
+  for (int I = 0; I < APoints.Count(); ++I)
+    R.emplace_back(APoints.GetPoint(I)->BeadAddress().SegmentIndex, APoints.GetPoint(I)->BeadAddress().T);
   return R;
 }
 
@@ -71,7 +72,8 @@ TEST(CurveVertexPointsTest, AddressesComeOutIncreasingAndOnce) {
   CrossnetFakeManager Manager;
   TCNCurve* Curve = ManifoldFourSegmentCurve(Manager);
   TCNCurveVertexPoints Points(Curve);
-  const std::vector<std::pair<int, double>> Decreasing{{3, 0.9}, {3, 0.2}, {2, 0.5}, {1, 0.75}, {1, 0.25}, {0, 0.5}, {0, 0.1}};
+  const std::vector<std::pair<int, double>> Decreasing{{3, 0.9},  {3, 0.2}, {2, 0.5}, {1, 0.75},
+                                                       {1, 0.25}, {0, 0.5}, {0, 0.1}};
   for (const auto& [S, T] : Decreasing) Points.Add(S, T);
   std::vector<std::pair<int, double>> Increasing(Decreasing.rbegin(), Decreasing.rend());
   EXPECT_EQ(Increasing, ManifoldAddresses(Points));

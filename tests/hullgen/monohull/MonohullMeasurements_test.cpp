@@ -196,7 +196,8 @@ TEST(MeasureBulbTest, AnExtremeOnlyInTheLastKnotSpanIsNotFound) {
 TEST(MeasureBulbTest, AFlatStretchWithoutCurvatureAddsNoExtreme) {
   // Tip near X = 4.5, root near -3.5, then a vertical stretch at X = 0 where dX/dt and its
   // derivative are exactly 0: no third extreme, so the search is not ambiguous.
-  auto Stem = MeasureStem({{-40, 0}, {-10, 1}, {6, 2}, {6, 3}, {-4, 4}, {-4, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}});
+  auto Stem = MeasureStem(
+      {{-40, 0}, {-10, 1}, {6, 2}, {6, 3}, {-4, 4}, {-4, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}});
   TMVector Root, Tip;
   ASSERT_TRUE(FindBulbExtremes(*Stem, -100, Root, Tip));
   EXPECT_GT(Tip.X, 3);
@@ -208,7 +209,19 @@ TEST(MeasureBulbTest, AFlatStretchWithoutCurvatureAddsNoExtreme) {
 
 TEST(MeasureBulbTest, ASecondDifferentTipIsAmbiguous) {
   // Two bulbs one above the other: two tips and two roots.
-  auto Stem = MeasureStem({{-40, 0}, {-10, 1}, {6, 2}, {6, 3}, {-4, 4}, {-4, 5}, {6, 6}, {6, 7}, {-4, 8}, {-4, 9}, {10, 10}, {10, 11}, {12, 12}});
+  auto Stem = MeasureStem({{-40, 0},
+                           {-10, 1},
+                           {6, 2},
+                           {6, 3},
+                           {-4, 4},
+                           {-4, 5},
+                           {6, 6},
+                           {6, 7},
+                           {-4, 8},
+                           {-4, 9},
+                           {10, 10},
+                           {10, 11},
+                           {12, 12}});
   TMVector Root, Tip;
   EXPECT_FALSE(FindBulbExtremes(*Stem, -100, Root, Tip));
 }

@@ -78,17 +78,21 @@ TEST(MonohullTopologyTest, TheShipIsClassifiedRegionByRegion) {
       {tiButtock, {}},
       {tiDesignWaterline, {}},
   };
-  for (const auto& C : Cases) EXPECT_EQ(C.Expected, TopoNames(Topology, C.Ident)) << FormTopologyIdentsToString({C.Ident});
+  for (const auto& C : Cases)
+    EXPECT_EQ(C.Expected, TopoNames(Topology, C.Ident)) << FormTopologyIdentsToString({C.Ident});
 
-  EXPECT_EQ(Names({"MidshipForward", "MidshipAft", "Stem", "Keel", "Stern", "Deck", "Transom", "FlatOfBottom", "FlatOfSide"}),
-            [&] {
-              Names N;
-              for (int I = 0; I < Topology.TopologyCurves().Count(); ++I) N.push_back(Topology.TopologyCurves().GetNode(I)->Name());
-              return N;
-            }());
+  EXPECT_EQ(
+      Names({"MidshipForward", "MidshipAft", "Stem", "Keel", "Stern", "Deck", "Transom", "FlatOfBottom", "FlatOfSide"}),
+      [&] {
+        Names N;
+        for (int I = 0; I < Topology.TopologyCurves().Count(); ++I)
+          N.push_back(Topology.TopologyCurves().GetNode(I)->Name());
+        return N;
+      }());
   EXPECT_TRUE(Topology.IsTopology(Ship.Transom));
   EXPECT_FALSE(Topology.IsTopology(Ship.SectionForward));
-  EXPECT_EQ(TCNFormTopologyIdents({tiDeck, tiDeckForward, tiDeckMidship, tiDeckAft}), Topology.QueryTopologyIdent(Ship.Deck));
+  EXPECT_EQ(TCNFormTopologyIdents({tiDeck, tiDeckForward, tiDeckMidship, tiDeckAft}),
+            Topology.QueryTopologyIdent(Ship.Deck));
   EXPECT_EQ(TCNFormTopologyIdents({tiCentreline, tiCentrelineMidship}), Topology.QueryTopologyIdent(Ship.Keel));
   EXPECT_EQ(TCNFormTopologyIdents({tiMidshipSectionForward}), Topology.QueryTopologyIdent(Ship.MidshipForward));
   EXPECT_EQ(TCNFormTopologyIdents({tiSection, tiSectionAft}), Topology.QueryTopologyIdent(Ship.SectionAft));
@@ -106,15 +110,24 @@ TEST(MonohullTopologyTest, KnucklesWaterlinesAndButtocksGoToTheirRegions) {
     TCNFormTopologyIdent Ident;
     Names Expected;
   } Cases[] = {
-      {tiKnuckle, {"KnuckleLine"}},       {tiKnuckleForward, {"KnuckleLine"}}, {tiKnuckleMidship, {"KnuckleLine"}},
-      {tiKnuckleAft, {"KnuckleLine"}},    {tiWaterline, {"WaterlineForward"}}, {tiWaterlineForward, {"WaterlineForward"}},
-      {tiWaterlineAft, {}},               {tiButtock, {"ButtockAft"}},         {tiButtockAft, {"ButtockAft"}},
-      {tiButtockForward, {}},             {tiSection, {"SectionForward", "SectionAft"}},
+      {tiKnuckle, {"KnuckleLine"}},
+      {tiKnuckleForward, {"KnuckleLine"}},
+      {tiKnuckleMidship, {"KnuckleLine"}},
+      {tiKnuckleAft, {"KnuckleLine"}},
+      {tiWaterline, {"WaterlineForward"}},
+      {tiWaterlineForward, {"WaterlineForward"}},
+      {tiWaterlineAft, {}},
+      {tiButtock, {"ButtockAft"}},
+      {tiButtockAft, {"ButtockAft"}},
+      {tiButtockForward, {}},
+      {tiSection, {"SectionForward", "SectionAft"}},
   };
-  for (const auto& C : Cases) EXPECT_EQ(C.Expected, TopoNames(Topology, C.Ident)) << FormTopologyIdentsToString({C.Ident});
+  for (const auto& C : Cases)
+    EXPECT_EQ(C.Expected, TopoNames(Topology, C.Ident)) << FormTopologyIdentsToString({C.Ident});
   EXPECT_TRUE(Topology.IsTopology(Knuckle));
   EXPECT_EQ(Knuckle, Topology.TopologyCurves().GetNode(Topology.TopologyCurves().Count() - 1));
-  EXPECT_EQ(TCNFormTopologyIdents({tiKnuckle, tiKnuckleForward, tiKnuckleMidship, tiKnuckleAft}), Topology.QueryTopologyIdent(Knuckle));
+  EXPECT_EQ(TCNFormTopologyIdents({tiKnuckle, tiKnuckleForward, tiKnuckleMidship, tiKnuckleAft}),
+            Topology.QueryTopologyIdent(Knuckle));
 }
 
 TEST(MonohullTopologyTest, TheReportListsEveryRole) {
@@ -295,8 +308,9 @@ TEST(MonohullTopologyTest, MatchingNeighboursOnBothSidesAreAmbiguous) {
     TCNMonohullTopology Topology(&S.Nodes);
     FAIL() << "no error";
   } catch (const Exception& E) {
-    EXPECT_STREQ("TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology",
-                 E.what());
+    EXPECT_STREQ(
+        "TCNHullTopology.ProcessMidshipSections - Midship section curve abiguous, unable to generate hull topology",
+        E.what());
   }
   // One matching neighbour: a parallel middle body between them.
   TopoSections T;
@@ -374,14 +388,16 @@ TEST(MonohullTopologyTest, BoundaryCurvesComeFromTheSurfacesBoundaryEdges) {
   // diagonal on the midship section lies between the two and on no boundary.
   TManifold Manifold;
   Manifold.SetEdgeFactory([](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TCNEdge>(M); });
-  Manifold.SetFinFactory([](TManifold* M, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(M, E); });
+  Manifold.SetFinFactory(
+      [](TManifold* M, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(M, E); });
   TVertex* V0 = Manifold.AddVertex(50, 0, 0);
   TVertex* V1 = Manifold.AddVertex(90, 0, 6);
   TVertex* V2 = Manifold.AddVertex(50, 5, 6);
   TVertex* V3 = Manifold.AddVertex(40, 0, 0);
   const std::pair<TVertex*, TVertex*> Ends[] = {{V0, V1}, {V1, V2}, {V2, V3}, {V3, V0}, {V0, V2}};
   TCNCurve* Curves[] = {Ship.Stem, Ship.Deck, Ship.Keel, Ship.Stern, Ship.MidshipForward};
-  for (int I = 0; I < 5; ++I) static_cast<TCNEdge*>(Manifold.AddEdge(Ends[I].first, Ends[I].second))->SetCNCurve(Curves[I]);
+  for (int I = 0; I < 5; ++I)
+    static_cast<TCNEdge*>(Manifold.AddEdge(Ends[I].first, Ends[I].second))->SetCNCurve(Curves[I]);
   Manifold.AddFace(std::vector<TVertex*>{V0, V1, V2});
   Manifold.AddFace(std::vector<TVertex*>{V0, V2, V3});
   Manifold.AddFace(std::vector<TVertex*>{V0, V3, V2, V1})->SetBoundary(true);

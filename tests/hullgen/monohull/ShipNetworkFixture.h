@@ -43,7 +43,8 @@ inline std::vector<TMVector> ShipPlainStem(double X0) { return {{X0, 0, 0}, {70,
 // A bulbous stem (its points are the B-spline's control points): forward to a tip near
 // X = 92.6, Z = 2.2, back to a root near X = 88.7, Z = 4.4, then up to the deck.
 inline std::vector<TMVector> ShipBulbousStem(double X0) {
-  return {{X0, 0, 0}, {70, 0, 0}, {88, 0, 0.8}, {94, 0, 2}, {91, 0, 3.3}, {88, 0, 4.2}, {89, 0, 5}, {90, 0, 5.6}, {90.5, 0, 6}};
+  return {{X0, 0, 0},   {70, 0, 0}, {88, 0, 0.8}, {94, 0, 2},  {91, 0, 3.3},
+          {88, 0, 4.2}, {89, 0, 5}, {90, 0, 5.6}, {90.5, 0, 6}};
 }
 
 struct ShipNetwork {
@@ -85,8 +86,10 @@ struct ShipNetwork {
     Deck = Curve("Deck", {{5.5, 4, 6}, {20, 4.6, 6}, {XA, 5, 6}, {XF, 5, 6}, {70, 4, 6}, {90, 0, 6}});
     ShipTieToPoint(*Deck, 0, *Transom, 2);
     ShipTieToPoint(*Deck, 2, *MidshipAft, 4);
-    if (ATwoMidshipSections) ShipTieToPoint(*Deck, 3, *MidshipForward, 4);
-    else Deck->Delete(3);
+    if (ATwoMidshipSections)
+      ShipTieToPoint(*Deck, 3, *MidshipForward, 4);
+    else
+      Deck->Delete(3);
     const int DeckForward = ATwoMidshipSections ? 4 : 3;
     ShipTieToPoint(*Deck, Deck->Count() - 1, *Stem, Stem->Count() - 1);
     SectionAft = Curve("SectionAft", {{20, 0, 0.5}, {20, 2, 0.8}, {20, 3.6, 2.5}, {20, 4.6, 6}});
