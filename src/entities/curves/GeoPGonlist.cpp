@@ -670,13 +670,14 @@ TGeometry* TGeoPGonlist::MoveToNewPolygonList(TObject*) {
   if (Selected == 0 || Selected >= FPolygonList->Count() || FOwner == nullptr) return nullptr;
   TGeometry* Added = nullptr;
   TGeometryList* List = FOwner;
+  // Taken before the update: ending the edit deselects the polygons.
+  std::vector<TPolygon*> Moving;
+  for (TPolygon* P : *FPolygonList)
+    if (P->Selected) Moving.push_back(P);
   InPGonUpdate(*List, [&] {
     ModifyUndo();
     Undraw();
     auto New = std::make_unique<TGeoPGonlist>();
-    std::vector<TPolygon*> Moving;
-    for (TPolygon* P : *FPolygonList)
-      if (P->Selected) Moving.push_back(P);
     for (TPolygon* P : Moving) {
       FPolygonList->Remove(P);
       New->PolygonList().Add(std::unique_ptr<TPolygon>(P));
@@ -739,9 +740,11 @@ std::vector<TGeometry*> TGeoPGonlist::SliceByPlane(const TMPlane& APlane) {
   InPGonUpdate(*List, [&] {
     std::unique_ptr<TPolygonList> A = ClipPolygonListByPlane(*FPolygonList, 0, APlane);
     std::unique_ptr<TPolygonList> B = ClipPolygonListByPlane(*FPolygonList, 1, APlane);
+    // A side the plane leaves empty would be purged at once: it is not made.
     for (TPolygonList* Part : {A.get(), B.get()}) {
+      if (Part == nullptr || Part->Count() == 0) continue;
       auto New = std::make_unique<TGeoPGonlist>();
-      if (Part != nullptr) New->PolygonList().Assign(*Part);
+      New->PolygonList().Assign(*Part);
       Added.push_back(List->Add(std::move(New)));
     }
     Undraw();
