@@ -7,10 +7,12 @@
 #include "CurveFixtures.h"
 #include "entities/curves/GeoBox.h"
 #include "foundation/Exception.h"
+#include "foundation/ScreenGeometry.h"
 #include "hydrostatics/representation/HullRepresentations.h"
 #include "kernel/PolylineMeshing.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryMessages.h"
+#include "support/FakeOpenGLView.h"
 
 namespace hulvane {
 namespace {
@@ -172,6 +174,41 @@ TEST_F(GonListDocument, SharedEdgeGivesSharedRows) {
   EXPECT_NEAR(List->PolygonList().GetPolygon(1)->P3()->Y, 1, GonTol);
 }
 
+TEST_F(GonListDocument, ClickPicksCoincidentCornersAndTogglesFaces) {
+  TGeoPGonlist* List = AddGonList();
+  FakeOpenGLView View;
+  TMaxMin Scene;
+  Scene.Clear();
+  Scene.Add(0, 0, 0);
+  Scene.Add(6, 1, 0);
+  View.SetSceneBox(Scene);
+  View.ZoomAll();
+  Edit(List, {0, 1});
+  TPolygon& A = *List->PolygonList().GetPolygon(0);
+  TPolygon& B = *List->PolygonList().GetPolygon(1);
+  TPolygon& Quad = *List->PolygonList().GetPolygon(2);
+  const TPoint Corner = View.WorldToScreen(TMVector{1, 0, 0});
+  ASSERT_GT(ScreenPointDistance(Corner, View.WorldToScreen(TMVector{0, 0, 0})), 20);
+  TSelectAction Action = saDoNothing;
+  List->SelectPoint(View, Corner.X + 2, Corner.Y, {}, Action);
+  EXPECT_EQ(Action, saMouseDrag);
+  EXPECT_TRUE(A.P2()->Selected);
+  EXPECT_TRUE(B.P1()->Selected);
+  EXPECT_EQ(List->EditPoints().Count(), 2);
+  // A drag moves both coincident corners.
+  List->DragSelectedCorners({0, 0, 1});
+  EXPECT_NEAR(A.P2()->Z, 1, GonTol);
+  EXPECT_NEAR(B.P1()->Z, 1, GonTol);
+  // A click inside the unselected quad selects it alone.
+  const TPoint Inside = View.WorldToScreen(TMVector{5.5, 0.5, 0});
+  List->SelectPoint(View, Inside.X, Inside.Y, {}, Action);
+  EXPECT_EQ(Action, saDoNothing);
+  EXPECT_TRUE(Quad.Selected);
+  EXPECT_FALSE(A.Selected);
+  EXPECT_FALSE(B.Selected);
+  EXPECT_FALSE(List->Style().Contains(gsAddPoint));
+}
+
 TEST(GeoPGonlist, CornersShareARowOnlyWithinTheTolerance) {
   for (double Offset : {0.5e-10, 1e-10, 2e-10}) {
     TPolygonList Faces;
@@ -238,6 +275,29 @@ TEST_F(GonListDocument, MergeJoinsTwoTrianglesAtTheEnd) {
   // A triangle and the quad apart from it share no edge.
   for (TPolygon* P : List->PolygonList()) P->Selected = true;
   EXPECT_FALSE(List->CanMergePolygons());
+}
+
+TEST_F(GonListDocument, SelectedListsCombineIntoOne) {
+  TGeoPGonlist* First = AddGonList();
+  TGeoPGonlist* Second = AddGonList();
+  auto* Box = static_cast<TGeoBox*>(Doc.Add(std::make_unique<TGeoBox>()));
+  auto Captions = [this] {
+    TGMenuItem SubMenu;
+    GeoPGonlistClass().PopUpMenu(SubMenu, Doc);
+    std::vector<std::string> Result;
+    for (int I = 0; I < SubMenu.Count(); ++I) Result.push_back(SubMenu.Items(I)->Caption);
+    return Result;
+  };
+  First->SetSelected(true);
+  Box->SetSelected(true);
+  EXPECT_EQ(Captions(), std::vector<std::string>{"Intersection of Two Surfaces/Planes..."});
+  Box->SetSelected(false);
+  Second->SetSelected(true);
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Combine Polygon Groups", "Intersection of Two Surfaces/Planes..."}));
+  auto* Combined = dynamic_cast<TGeoPGonlist*>(CombineSelectedPolygonLists(Doc));
+  ASSERT_NE(Combined, nullptr);
+  EXPECT_EQ(Combined->PolygonList().Count(), 6);
+  EXPECT_EQ(Doc.Count(), 2);
 }
 
 TEST(PolygonEdgesCross, SharedOrCrossingEdgesOnly) {
