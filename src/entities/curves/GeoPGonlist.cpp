@@ -695,7 +695,7 @@ TGeometry* TGeoPGonlist::MoveToNewPolygonList(TObject*) {
 void TGeoPGonlist::AddPolygons(TObject*) {
   if (FOwner == nullptr) return;
   TGeometryList* List = FOwner;
-  if (Editing()) Finish();
+  if (List->EditObject() == this) List->SetEditObject(nullptr);
   List->SelectNone();
   PGonInstallOperation(*List, CreateOperation<TGeoPolygonCreator>(List, this));
 }

@@ -273,5 +273,23 @@ TEST_F(BoxCreatorsTest, PolygonCreatorAddsAQuadOnTheFourthClick) {
   EXPECT_EQ(List->PolygonList().Count(), 1);
 }
 
+TEST_F(BoxCreatorsTest, AddPolygonsAppendsToTheEditedList) {
+  auto* List = static_cast<TGeoPGonlist*>(Doc.Add(std::make_unique<TGeoPGonlist>()));
+  List->PolygonList().Add(MakeTriangle(TMVector{0, 0, 0}, TMVector{1, 0, 0}, TMVector{0, 1, 0}));
+  Doc.SetEditObject(List);
+  List->AddPolygons();
+  EXPECT_FALSE(List->Editing());
+  auto* Creator = Editor<TGeoPolygonCreator>();
+  ASSERT_NE(Creator, nullptr);
+  EXPECT_EQ(Creator->Polygons(), List);
+  for (TMVector P : {TMVector{2, 0, 0}, TMVector{3, 0, 0}, TMVector{3, 1, 0}}) Creator->AddPoint(P, {});
+  // A right click acts with three points.
+  Creator->MouseDown(View, mbRight, {}, 10, 10);
+  EXPECT_EQ(Doc.Count(), 1);
+  ASSERT_EQ(List->PolygonList().Count(), 2);
+  EXPECT_EQ(List->PolygonList().Last()->Count(), 3);
+  EXPECT_NEAR(List->PolygonList().Last()->P1()->X, 2, BoxTol);
+}
+
 } // namespace
 } // namespace hulvane
