@@ -1,5 +1,6 @@
 #include "kernel/PolylineMeshing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,6 +246,62 @@ void PointsOffEdge(const TPolygon& F, int E, const TRPoint*& First, const TRPoin
 bool PolygonsShareEdge(const TPolygon& A, const TPolygon& B) {
   int EA, EB;
   return FindSharedEdge(A, B, EA, EB);
+}
+
+namespace {
+
+// The parameters (each within [0, 1]) of the closest points of segments P0-P1 and Q0-Q1.
+void ClosestSegmentParameters(const TMVector& P0, const TMVector& P1, const TMVector& Q0, const TMVector& Q1,
+                              double& S, double& T) {
+  const TMVector D1 = Sub(P1, P0), D2 = Sub(Q1, Q0), R = Sub(P0, Q0);
+  const double A = DotProduct(D1, D1), E = DotProduct(D2, D2), F = DotProduct(D2, R);
+  S = 0;
+  T = 0;
+  if (A < 1e-18 && E < 1e-18) return;
+  if (A < 1e-18) {
+    T = std::clamp(F / E, 0.0, 1.0);
+    return;
+  }
+  const double C = DotProduct(D1, R);
+  if (E < 1e-18) {
+    S = std::clamp(-C / A, 0.0, 1.0);
+    return;
+  }
+  const double B = DotProduct(D1, D2), Denominator = A * E - B * B;
+  S = Denominator > 1e-18 ? std::clamp((B * F - C * E) / Denominator, 0.0, 1.0) : 0.0;
+  T = (B * S + F) / E;
+  if (T < 0) {
+    T = 0;
+    S = std::clamp(-C / A, 0.0, 1.0);
+  } else if (T > 1) {
+    T = 1;
+    S = std::clamp((B - C) / A, 0.0, 1.0);
+  }
+}
+
+} // namespace
+
+bool PolygonEdgesCross(const TPolygon& A, const TPolygon& B) {
+  if (PolygonsShareEdge(A, B)) return true;
+  const int NA = A.Count(), NB = B.Count();
+  constexpr double Tolerance = 1e-4, Inner = 1e-9;
+  for (int I = 0; I < NA; ++I) {
+    const TRPoint *A1 = A.GetPoint(I), *A2 = A.GetPoint((I + 1) % NA);
+    if (!A1 || !A2) return false;
+    for (int J = 0; J < NB; ++J) {
+      const TRPoint *B1 = B.GetPoint(J), *B2 = B.GetPoint((J + 1) % NB);
+      if (!B1 || !B2) return false;
+      const TMVector P0 = PointToVector(*A1), P1 = PointToVector(*A2), Q0 = PointToVector(*B1), Q1 = PointToVector(*B2);
+      double S = 0, T = 0;
+      ClosestSegmentParameters(P0, P1, Q0, Q1, S, T);
+      // Meeting at a shared corner only is no crossing.
+      if ((S <= Inner || S >= 1 - Inner) && (T <= Inner || T >= 1 - Inner)) continue;
+      const TMVector PS{P0.X + S * (P1.X - P0.X), P0.Y + S * (P1.Y - P0.Y), P0.Z + S * (P1.Z - P0.Z)};
+      const TMVector QT{Q0.X + T * (Q1.X - Q0.X), Q0.Y + T * (Q1.Y - Q0.Y), Q0.Z + T * (Q1.Z - Q0.Z)};
+      if (DistanceBetweenPoints(PS, QT) < Tolerance) return true;
+    }
+  }
+  return false;
 }
 
 std::unique_ptr<TPolygon> MergeAdjacentPolygons(const TPolygon& A, TPolygon& B) {

@@ -44,6 +44,9 @@ std::unique_ptr<TPolygonList> SubdividePolygons(const TPolygons& APolygons);
 // Whether A-B and C-D are the same edge in either direction (points within 1e-4).
 bool SameEdge(const TRPoint& A, const TRPoint& B, const TRPoint& C, const TRPoint& D);
 bool PolygonsShareEdge(const TPolygon& A, const TPolygon& B);
+// Whether the edges of the two faces meet: they share an edge (as SameEdge finds it), or an edge
+// of one crosses an edge of the other (within 1e-4) elsewhere than at both edges' ends.
+bool PolygonEdgesCross(const TPolygon& A, const TPolygon& B);
 // The quad of two faces that share an edge; nullptr when they share none. B is flipped in place
 // when its normal points more than 90 degrees away from A's.
 std::unique_ptr<TPolygon> MergeAdjacentPolygons(const TPolygon& A, TPolygon& B);

@@ -4,10 +4,12 @@
 #include "entities/curves/Compartment.h"
 #include "entities/curves/GeoAnnotations.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoCircle.h"
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoContours.h"
 #include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/curves/GeoPlane.h"
@@ -32,6 +34,8 @@ void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoCSplineClass());
   RegisterGeometryClass(GeoCBSplineClass());
   RegisterGeometryClass(GeoPlaneClass());
+  RegisterGeometryClass(GeoBoxClass());
+  RegisterGeometryClass(GeoPGonlistClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
   RegisterGeometryClass(GeoPListClass());

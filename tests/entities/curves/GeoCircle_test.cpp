@@ -8,6 +8,7 @@
 
 #include "entities/curves/CurveFixtures.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
 #include "kernel/BSpline.h"
 #include "model/GeometryClasses.h"
@@ -197,11 +198,13 @@ TEST_F(CircleEntity, ConversionsKeepNameAndColour) {
   EXPECT_EQ(Curve->Color(), clRed);
   // Four cubic quarter arcs.
   EXPECT_EQ(Curve->BSpline().Count(), 13);
-  // No polygon list class is registered here: meshing offers nothing and keeps the circle.
+  // Meshing adds a polygon list of the disc (found by its data class name) and keeps the circle.
   auto* Other = static_cast<TGeoCircle*>(Doc.Add(std::make_unique<TGeoCircle>()));
   Other->Circle().SetCircle(CircleOfRadius(1));
-  EXPECT_EQ(Other->MeshCircle(), nullptr);
-  EXPECT_EQ(Doc.Count(), 2);
+  auto* Mesh = dynamic_cast<TGeoPGonlist*>(Other->MeshCircle());
+  ASSERT_NE(Mesh, nullptr);
+  EXPECT_GT(Mesh->PolygonList().Count(), 0);
+  EXPECT_EQ(Doc.Count(), 3);
 }
 
 TEST_F(CircleEntity, PlaneCutsAndSnapCandidates) {

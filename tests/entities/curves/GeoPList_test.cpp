@@ -302,7 +302,7 @@ TEST_F(PListEntity, ObjectMenuOffersSliceOnlyWithItsDialog) {
   EXPECT_TRUE(Has("Generate Web Frames..."));
   EXPECT_TRUE(Has("Show Compartment Outline"));
   EXPECT_FALSE(Has("Slice..."));
-  // Without the polygon list class and without dialogs the generators make nothing.
+  // Without dialogs the generators make nothing.
   EXPECT_EQ(List->GenerateWebFrames(), nullptr);
   EXPECT_EQ(List->GeneratePolygonMesh(), nullptr);
   EXPECT_TRUE(List->Slice().empty());

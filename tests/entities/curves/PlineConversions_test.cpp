@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entities/curves/CurveFixtures.h"
+#include "entities/curves/GeoPGonlist.h"
 #include "foundation/TestSupport.h"
 #include "controls/ZtActions.h"
 #include "model/GeometryClasses.h"
@@ -88,8 +89,8 @@ TEST_F(PlineConversions, MeshMenuNeedsAClosedPolyline) {
   TGeoPline* P = Chine();
   TGMenuItem* Menu = P->ObjectMenu();
   ASSERT_NE(Menu, nullptr);
-  // Without a registered polygon list class the item is not offered at all.
-  EXPECT_EQ(P->MeshPl, nullptr);
+  // The polygon list class is registered: the item is offered, and an open polyline is not meshed.
+  EXPECT_NE(P->MeshPl, nullptr);
   EXPECT_EQ(P->MeshClosedPolyline(), nullptr);
   ASSERT_NE(P->ExtrudeMenu, nullptr);
   EXPECT_TRUE(P->ExtrudeMenu->Enabled);
@@ -98,6 +99,7 @@ TEST_F(PlineConversions, MeshMenuNeedsAClosedPolyline) {
   P->ToggleClosed();
   P->UpdateObjectMenu(*Menu);
   EXPECT_TRUE(P->ClosedMenu->Checked);
+  EXPECT_NE(dynamic_cast<TGeoPGonlist*>(P->MeshClosedPolyline()), nullptr);
 }
 
 TEST_F(PlineConversions, BreakAtTheSelectedInnerPoint) {

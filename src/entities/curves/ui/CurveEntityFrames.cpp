@@ -1,10 +1,12 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 
 #include "entities/curves/ui/AnnotationFrames.h"
+#include "entities/curves/ui/BoxFrames.h"
 #include "entities/curves/ui/CBSplineFrame.h"
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/curves/ui/CircleFrames.h"
 #include "entities/curves/ui/ContourForm.h"
+#include "entities/curves/ui/GGonFrame.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
 #include "entities/curves/ui/PlaneFrames.h"
 #include "entities/curves/ui/PlineFrame.h"
@@ -20,6 +22,8 @@ void RegisterCurveEntityFrames() {
   RegisterLeastSquaresFitFrame();
   RegisterPlistFrame();
   RegisterPlaneFrames();
+  RegisterBoxFrames();
+  RegisterGGonFrame();
   RegisterPointListFrame();
   RegisterCircleFrames();
   RegisterAnnotationFrames();

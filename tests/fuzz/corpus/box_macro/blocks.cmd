@@ -1,0 +1,11 @@
+W = 4
+BOX Tank
+L 10
+W W*2
+H 2
+X 5
+END
+BOX Flat
+L 1
+W 1
+END

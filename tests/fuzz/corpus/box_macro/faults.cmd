@@ -1,0 +1,4 @@
+BOX Open
+LENGTH 1e999
+HEIGHT
+Q 3
