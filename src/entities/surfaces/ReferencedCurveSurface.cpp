@@ -136,6 +136,12 @@ void TGeoReferencedCurveSurface::CurveEditUpdate(IGraphics& View) {
   Draw(View);
 }
 
+bool TGeoReferencedCurveSurface::RequiresPurge() {
+  // The base brings the entity up to date on the way, which reports a failed build.
+  TGeoSurface::RequiresPurge();
+  return false;
+}
+
 void TGeoReferencedCurveSurface::Query(TGeometryQuery& AGeometryQuery) {
   const TGeometryFormats& F = AGeometryQuery.Formats;
   if (FForm.Surface) {

@@ -68,6 +68,9 @@ public:
   // Frees the old form and builds a new one from the curves now (failures reported, not raised).
   void RegenerateSurface();
 
+  // Never purged: without a surface the entity still holds its curves' names and options, and
+  // gets its surface back when they resolve again.
+  bool RequiresPurge() override;
   void Query(TGeometryQuery& AGeometryQuery) override;
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
