@@ -3,11 +3,13 @@
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ui/MeshFrame.h"
+#include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 
 namespace hulvane {
 
 void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
+  RegisterReferencedSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
