@@ -1,5 +1,6 @@
 #include "entities/surfaces/GeoExtrudedSurface.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -86,11 +87,12 @@ void BuildExtrudedForm(TGeometry* AShape, TGeometry* APath, const TExtrudeSettin
     else if (HasCurveStyle(AShape, gsHasPolyline) && HasCurveStyle(APath, gsHasPolyline))
       AForm.Mesh = ExtrudedMeshAlongPath(*CurvePolylineForm(*AShape), *CurvePolylineForm(*APath), ASettings.Options);
   } else if (AShape != nullptr) {
+    const int Divisions = std::min(ASettings.Divisions, MaxReferencedSurfaceRows - 1);
     if (HasCurveStyle(AShape, gsHasBSpline))
-      AForm.Surface = ExtrudedBSplineSurface(*CurveBSplineForm(*AShape), ASettings.Divisions, ASettings.MinExtrusion,
+      AForm.Surface = ExtrudedBSplineSurface(*CurveBSplineForm(*AShape), Divisions, ASettings.MinExtrusion,
                                              ASettings.MaxExtrusion);
     else if (HasCurveStyle(AShape, gsHasPolyline))
-      AForm.Mesh = ExtrudedMeshAlongNormal(*CurvePolylineForm(*AShape), ASettings.Divisions, ASettings.MinExtrusion,
+      AForm.Mesh = ExtrudedMeshAlongNormal(*CurvePolylineForm(*AShape), Divisions, ASettings.MinExtrusion,
                                            ASettings.MaxExtrusion);
   }
 }

@@ -72,8 +72,8 @@ void BuildRuledForm(TGeometry* ACurve1, TGeometry* ACurve2, int ADivisions, doub
     AForm.Surface = RuledSurface(*CurveBSplineForm(*ACurve1), *CurveBSplineForm(*ACurve2));
   } else if (HasCurveStyle(ACurve1, gsHasPolyline) && HasCurveStyle(ACurve2, gsHasPolyline)) {
     // The mesh interpolates by Divisions - 1: fewer than two rows cannot span the two curves.
-    AForm.Mesh = RuledMesh(*CurvePolylineForm(*ACurve1), *CurvePolylineForm(*ACurve2), std::max(ADivisions, 2),
-                           AKnuckleAngle);
+    AForm.Mesh = RuledMesh(*CurvePolylineForm(*ACurve1), *CurvePolylineForm(*ACurve2),
+                           std::clamp(ADivisions, 2, MaxReferencedSurfaceRows), AKnuckleAngle);
   }
 }
 

@@ -36,6 +36,10 @@ struct TReferencedSurfaceForm {
   bool Empty() const { return !Surface && !Mesh; }
 };
 
+// The most rows a build makes across its curves, whatever count a file or a script asks for: a
+// mesh costs memory in proportion.
+inline constexpr int MaxReferencedSurfaceRows = 1000;
+
 // Runs ABuild on AForm (cleared first); a kernel failure clears the form again and writes its
 // message to the console. False when the build failed.
 bool BuildReferencedForm(TReferencedSurfaceForm& AForm, const std::function<void(TReferencedSurfaceForm&)>& ABuild);

@@ -210,7 +210,8 @@ void TLoftOptionGroups::SetValues(TLoftFit AFit, TLoftEndCondition AFirst, TLoft
   (AFirst == lecBessel ? FirstBessel : FirstNatural)->setChecked(true);
   (ALast == lecBessel ? LastBessel : LastNatural)->setChecked(true);
   // The node fit interpolates at the curves: end conditions have no effect there.
-  for (QRadioButton* B : {FirstNatural, FirstBessel, LastNatural, LastBessel}) B->setEnabled(AFit != lfGrevilleAbscissa);
+  for (QRadioButton* B : {FirstNatural, FirstBessel, LastNatural, LastBessel})
+    B->setEnabled(AFit != lfGrevilleAbscissa);
   FUpdating = false;
 }
 
@@ -539,7 +540,8 @@ TCurveSelectFrame::TCurveSelectFrame(TGeoCreateLoftedSurface* ACreator, QWidget*
     std::vector<TGeometry*> Gone;
     for (QListWidgetItem* Item : ListBox1->selectedItems()) {
       const int Row = ListBox1->row(Item);
-      if (Row >= 0 && Row < FCreator->SelectedObjects().Count()) Gone.push_back(FCreator->SelectedObjects().GetObject(Row));
+      if (Row >= 0 && Row < FCreator->SelectedObjects().Count())
+        Gone.push_back(FCreator->SelectedObjects().GetObject(Row));
     }
     for (TGeometry* G : Gone) FCreator->RemoveGeometry(G);
     UpdateFrame();
@@ -883,9 +885,11 @@ void TCreateExtrudedSurfaceFrame::UpdateFrame() {
 // ---------------------------------------------------------------------------------------------
 
 void RegisterReferencedSurfaceFrames() {
-  RegisterEditFrameFactory("TRuledSurfaceFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
-    return new TRuledSurfaceFrame(dynamic_cast<TGeoRuledSurface*>(&AObject), static_cast<QWidget*>(AOwner));
-  });
+  RegisterEditFrameFactory("TRuledSurfaceFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             return new TRuledSurfaceFrame(dynamic_cast<TGeoRuledSurface*>(&AObject),
+                                                           static_cast<QWidget*>(AOwner));
+                           });
   RegisterEditFrameFactory("TCreateRuledSurfaceFrame",
                            [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
                              return new TCreateRuledSurfaceFrame(dynamic_cast<TGeoCreateRuledSurface*>(&AObject),
