@@ -377,6 +377,23 @@ TEST(LoftedSurface, TooFewCurvesReportTheKernelMessageOnceAndLeaveNoSurface) {
   EXPECT_EQ(Failures(), 1);
 }
 
+TEST(RuledSurface, CurvesThatCannotBeMergedReportTheKernelMessage) {
+  SurfaceDocument D;
+  AddRefSpline(D.Doc, "Empty", {});
+  AddRefSpline(D.Doc, "Full", Across(2, 1));
+  auto Entity = std::make_unique<TGeoRuledSurface>();
+  Entity->Curve1().SetName("Empty");
+  Entity->Curve2().SetName("Full");
+  auto* S = AddSurface(D.Doc, std::move(Entity));
+  ConsoleLines Console;
+  EXPECT_NO_THROW(S->Update(true));
+  EXPECT_EQ(S->GetData(), nullptr);
+  EXPECT_EQ(std::count(Console.Lines.begin(), Console.Lines.end(),
+                       "BSurface.RuledSurface - Merging of Knot Vectors failed"),
+            1)
+      << ::testing::PrintToString(Console.Lines);
+}
+
 // --- the extruded surface
 
 TEST(ExtrudedSurface, WithoutAPathTheShapeIsMovedAlongItsPlaneNormal) {
