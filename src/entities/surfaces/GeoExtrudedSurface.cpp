@@ -222,6 +222,7 @@ void TGeoExtrudedSurface::Load(std::istream& F) {
   ReadGeoLine(F, Line);
   FSettings.MaxExtrusion = TextToFloat(ReferencedLineValue(Line));
   LoadDisplayKeys(F, {});
+  RejectSelfReferences({FCurve1.get(), FCurve2.get()});
   GeometryChange(false);
 }
 

@@ -262,6 +262,9 @@ void TGeoLoftedSurface::Load(std::istream& F) {
     FCurves->Add(Line);
   }
   LoadDisplayKeys(F, {});
+  std::vector<TGeometryReference*> Loaded;
+  for (int I = 0; I < FCurves->Count(); ++I) Loaded.push_back(FCurves->GetReference(I));
+  RejectSelfReferences(Loaded);
   GeometryChange(false);
 }
 
@@ -329,7 +332,7 @@ TGeometry* TGeoCreateLoftedSurface::CreateReferenceSurface() {
   for (int I = 0; I < FSelectedObjects->Count(); ++I) {
     TGeometry* Curve = FSelectedObjects->GetObject(I);
     if (!HasCurveStyle(Curve, gsHasBSpline)) continue;
-    if (Curve->GetName().empty()) Curve->SetName(Curve->InitialiseName("Curve1"));
+    Curve->InitialiseName("Curve1");
     Entity->Curves().Add(Curve);
   }
   Entity->SetLoftFit(FLoftFit);

@@ -165,6 +165,7 @@ void TGeoRuledSurface::Load(std::istream& F) {
     else if (AKey == "KNUCKLEANGLE")
       FKnuckleAngle = TextToFloat(AValue);
   });
+  RejectSelfReferences({FCurve1.get(), FCurve2.get()});
   GeometryChange(false);
 }
 

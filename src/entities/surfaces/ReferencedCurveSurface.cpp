@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "kernel/BSpline.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
@@ -222,6 +223,17 @@ void TGeoReferencedCurveSurface::SaveDisplayKeys(std::ostream& F) const {
   if (State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
 }
 
+void TGeoReferencedCurveSurface::RejectSelfReferences(const std::vector<TGeometryReference*>& AReferences) {
+  if (GetName().empty()) return;
+  bool Found = false;
+  for (TGeometryReference* R : AReferences)
+    if (R->Name() == GetName()) {
+      R->SetName("");
+      Found = true;
+    }
+  if (Found) throw Exception("TGeometryReferencesList.Add - Attempting to add owning object to its list of references");
+}
+
 void TGeoReferencedCurveSurface::LoadDisplayKeys(
     std::istream& F, const std::function<void(const std::string&, const std::string&)>& AOther) {
   std::string Line;
@@ -316,8 +328,8 @@ void TGeoCreateTwoCurveSurface::SelectCurve(int AIndex) {
 }
 
 void TGeoCreateTwoCurveSurface::NameUnnamedCurves() {
-  if (FCurve1 != nullptr && FCurve1->GetName().empty()) FCurve1->SetName(FCurve1->InitialiseName("Curve1"));
-  if (FCurve2 != nullptr && FCurve2->GetName().empty()) FCurve2->SetName(FCurve2->InitialiseName("Curve2"));
+  if (FCurve1 != nullptr && FCurve1->GetName().empty()) FCurve1->InitialiseName("Curve1");
+  if (FCurve2 != nullptr && FCurve2->GetName().empty()) FCurve2->InitialiseName("Curve2");
 }
 
 TGeometry* TGeoCreateTwoCurveSurface::AddCreated(std::unique_ptr<TGeometry> AEntity, bool ASelect,

@@ -115,6 +115,10 @@ protected:
   // goes to AOther with its upper-cased key.
   void LoadDisplayKeys(std::istream& F, const std::function<void(const std::string&, const std::string&)>& AOther);
 
+  // After a load: a reference naming the entity itself is emptied and the load fails with
+  // "TGeometryReferencesList.Add - Attempting to add owning object to its list of references".
+  void RejectSelfReferences(const std::vector<TGeometryReference*>& AReferences);
+
   TReferencedSurfaceForm FForm;
 };
 

@@ -287,6 +287,36 @@ TEST(ReferencedSurfaces, DeletingTheExtrusionsCurvesKeepsEmptyReferences) {
   EXPECT_EQ(E->GetChildCount(), 0);
 }
 
+TEST(ReferencedSurfaces, ABlockNamingItselfAsACurveFailsToLoadAndStaysHarmless) {
+  SurfaceDocument D;
+  AddRefPline(D.Doc, "P1", {{0, 0, 0}, {1, 0, 0}});
+  const std::string SelfMessage =
+      "TGeometryReferencesList.Add - Attempting to add owning object to its list of references";
+  struct Case {
+    TGeometry* Entity;
+    std::string Block;
+  };
+  for (const Case& C :
+       {Case{D.Doc.Add(std::make_unique<TGeoRuledSurface>()), "Curve1=P1\r\nCurve2=Self\r\nName=Self\r\n\r\n"},
+        Case{D.Doc.Add(std::make_unique<TGeoExtrudedSurface>()),
+             "Curve1=Self\r\nCurve2=\r\nOptions=[]\r\nDivisions=1\r\nMinExtrusion=0\r\nMaxExtrusion=1\r\n"
+             "Name=Self\r\n\r\n"},
+        Case{D.Doc.Add(std::make_unique<TGeoLoftedSurface>()),
+             "LofFit=Uniform\r\nStartCondition=Natural\r\nEndCondition=Natural\r\nCurveCount=2\r\nP1\r\nSelf\r\n"
+             "Name=Self\r\n\r\n"}}) {
+    std::istringstream In(C.Block);
+    try {
+      C.Entity->Load(In);
+      ADD_FAILURE() << "no exception for " << C.Entity->ClassName();
+    } catch (const std::exception& E) {
+      EXPECT_EQ(std::string(E.what()), SelfMessage);
+    }
+    EXPECT_NO_THROW(C.Entity->Update(true));
+    EXPECT_NO_THROW(D.Doc.Delete(C.Entity));
+  }
+  EXPECT_EQ(D.Doc.Count(), 1);
+}
+
 // --- the lofted surface
 
 TEST(LoftedSurface, RowsAcrossTheCurvesFollowTheFit) {
