@@ -233,12 +233,17 @@ TEST(ReferencedSurfaces, DeletingACurveDeletesTheRuledSurfaceAfterAnUndoRecord) 
   Entity->Curve1().SetName("P1");
   Entity->Curve2().SetName("P2");
   auto* S = AddSurface(D.Doc, std::move(Entity));
+  S->SetName("Skin");
   S->Update(true);
-  const bool CouldUndo = D.Doc.CanUndo();
   D.Doc.Delete(C2);
   EXPECT_EQ(D.Doc.IndexOf(S), -1) << "the surface left with its curve";
   EXPECT_EQ(D.Doc.Count(), 1);
-  EXPECT_TRUE(D.Doc.CanUndo() || CouldUndo);
+  ASSERT_TRUE(D.Doc.CanUndo()) << "the surface recorded itself first";
+  D.Doc.Undo();
+  auto* Back = dynamic_cast<TGeoRuledSurface*>(D.Doc.GetObjectByName("Skin"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->Curve1().Name(), "P1");
+  EXPECT_EQ(Back->Curve2().Name(), "P2") << "the undo record keeps the deleted curve's name";
 }
 
 TEST(ReferencedSurfaces, DeletingACurveOfALoftDropsItsReferenceAndLoftsTheRest) {
