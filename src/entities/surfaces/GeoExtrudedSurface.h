@@ -98,6 +98,7 @@ public:
 protected:
   void RegeneratePreview() override;
   bool SingleCurveGivesPreview() const override { return true; }
+  bool SelectsStaticSurface() const override { return true; }
 
 private:
   void SetSettings(const TExtrudeSettings& Value);

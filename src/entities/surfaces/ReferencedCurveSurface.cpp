@@ -351,12 +351,12 @@ TGeometry* TGeoCreateTwoCurveSurface::CreateStaticSurface() {
     auto Entity = std::make_unique<TGeoMesh>();
     Entity->Mesh().Assign(*FPreview.Mesh);
     Entity->GeometryChange(false);
-    return AddCreated(std::move(Entity), false, dfrReset);
+    return AddCreated(std::move(Entity), SelectsStaticSurface(), dfrReset);
   }
   auto Entity = std::make_unique<TGeoBSurf>();
   Entity->Surface().Assign(*FPreview.Surface);
   Entity->GeometryChange(false);
-  return AddCreated(std::move(Entity), false, dfrReset);
+  return AddCreated(std::move(Entity), SelectsStaticSurface(), dfrReset);
 }
 
 void TGeoCreateTwoCurveSurface::SetCursor() {

@@ -162,6 +162,8 @@ public:
 protected:
   virtual void RegeneratePreview() = 0;
   virtual bool SingleCurveGivesPreview() const { return false; }
+  // Whether the plain copy is selected once added.
+  virtual bool SelectsStaticSurface() const { return false; }
   void SelectCurve(int AIndex);
   void CurvesChanged();
   // Names unnamed curves from "Curve1" and "Curve2"; adds AEntity, selects it, resets.

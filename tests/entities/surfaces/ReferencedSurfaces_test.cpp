@@ -580,6 +580,7 @@ TEST(ReferencedSurfaceCreators, UnnamedCurvesAreNamedAndAStaticCopyKeepsNoLink) 
   ASSERT_TRUE(Ruled->HasPreview());
   TGeometry* Static = Ruled->CreateStaticSurface();
   ASSERT_NE(dynamic_cast<TGeoMesh*>(Static), nullptr);
+  EXPECT_FALSE(Static->Selected());
   EXPECT_TRUE(A->GetName().empty());
   auto* Surface = dynamic_cast<TGeoRuledSurface*>(Ruled->CreateDynamicSurface());
   ASSERT_NE(Surface, nullptr);
@@ -622,6 +623,9 @@ TEST(ReferencedSurfaceCreators, ExtrusionCreatorPreviewsOneCurveAndSwapsOnlyWith
   EXPECT_EQ(Extrude->Curve1(), Path);
   EXPECT_EQ(Extrude->Curve2(), Shape);
   Extrude->SwapCurves();
+  TGeometry* Plain = Extrude->CreateStaticSurface();
+  ASSERT_NE(dynamic_cast<TGeoMesh*>(Plain), nullptr);
+  EXPECT_TRUE(Plain->Selected());
   Extrude->SetDivisions(3);
   auto* Made = dynamic_cast<TGeoExtrudedSurface*>(Extrude->CreateDynamicSurface());
   ASSERT_NE(Made, nullptr);
