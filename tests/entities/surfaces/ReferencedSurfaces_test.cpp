@@ -536,6 +536,25 @@ TEST(ReferencedSurfaces, ADraggedCurveReshapesTheSurfaceUnlessRendered) {
   EXPECT_TRUE(Rendered.Items.empty());
 }
 
+TEST(ReferencedSurfaces, TheDesignDraughtSurvivesARebuildFromAChangedCurve) {
+  SurfaceDocument D;
+  auto* C1 = AddRefPline(D.Doc, "P1", {{0, 0, -1}, {4, 0, -1}, {8, 0, -1}});
+  AddRefPline(D.Doc, "P2", {{0, 2, 1}, {4, 2, 1}, {8, 2, 1}});
+  auto Entity = std::make_unique<TGeoRuledSurface>();
+  Entity->Curve1().SetName("P1");
+  Entity->Curve2().SetName("P2");
+  auto* S = AddSurface(D.Doc, std::move(Entity));
+  S->Update(true);
+  S->SetDesignDraught(0.25);
+  ASSERT_NEAR(S->GetDesignDraught(), 0.25, 1e-12);
+  C1->Polyline().GetPoint(1)->Z = -2;
+  C1->GeometryChange(false);
+  S->Update(true);
+  ASSERT_NE(S->SurfaceNet(), nullptr);
+  EXPECT_NEAR(S->SurfaceNet()->PointAt(1, 0).Z, -2, 1e-9) << "rebuilt from the changed curve";
+  EXPECT_NEAR(S->GetDesignDraught(), 0.25, 1e-12);
+}
+
 // --- creators
 
 TEST(ReferencedSurfaceCreators, TwoSelectedCurvesGiveAPreviewAtOnceThreeNone) {
