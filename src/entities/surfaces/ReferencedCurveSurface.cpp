@@ -8,6 +8,7 @@
 #include "kernel/BSpline.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMessages.h"
 #include "model/GeometryQuery.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
@@ -357,6 +358,20 @@ TGeometry* TGeoCreateTwoCurveSurface::CreateStaticSurface() {
   Entity->Surface().Assign(*FPreview.Surface);
   Entity->GeometryChange(false);
   return AddCreated(std::move(Entity), SelectsStaticSurface(), dfrReset);
+}
+
+void TGeoCreateTwoCurveSurface::HandleMessage(TGeoMessage& AMessage) {
+  TGeoSelector::HandleMessage(AMessage);
+  if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
+  bool Gone = false;
+  for (TGeometry** Curve : {&FCurve1, &FCurve2})
+    if (*Curve != nullptr && !FOwner->Contains(*Curve)) {
+      *Curve = nullptr;
+      Gone = true;
+    }
+  if (!Gone) return;
+  RegeneratePreview();
+  UpdateFrame();
 }
 
 void TGeoCreateTwoCurveSurface::SetCursor() {

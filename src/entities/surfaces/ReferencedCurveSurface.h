@@ -158,6 +158,8 @@ public:
   void UpdateFrame() override;
   void UndrawOperation(IGraphics& View) override;
   void DrawOperation(IGraphics& View) override;
+  // A chosen curve that has left the list is forgotten and the preview rebuilt.
+  void HandleMessage(TGeoMessage& AMessage) override;
 
 protected:
   virtual void RegeneratePreview() = 0;

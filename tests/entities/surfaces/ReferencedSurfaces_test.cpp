@@ -610,6 +610,21 @@ TEST(ReferencedSurfaceCreators, UnnamedCurvesAreNamedAndAStaticCopyKeepsNoLink) 
   D.Doc.FreeEditors();
 }
 
+TEST(ReferencedSurfaceCreators, ACurveDeletedWhileCreatingIsForgotten) {
+  SurfaceDocument D;
+  AddRefPline(D.Doc, "A", {{0, 0, 0}, {1, 0, 0}})->SetSelected(true);
+  auto* B = AddRefPline(D.Doc, "B", {{0, 1, 0}, {1, 1, 0}});
+  B->SetSelected(true);
+  auto* Ruled = CreateOperation<TGeoCreateRuledSurface>(&D.Doc);
+  ASSERT_TRUE(Ruled->HasPreview());
+  D.Doc.Delete(B);
+  EXPECT_EQ(Ruled->Curve2(), nullptr);
+  EXPECT_FALSE(Ruled->HasPreview());
+  EXPECT_EQ(Ruled->CreateDynamicSurface(), nullptr);
+  Ruled->Finish();
+  D.Doc.FreeEditors();
+}
+
 TEST(ReferencedSurfaceCreators, LoftCreatorPicksSelectedSplinesOnly) {
   SurfaceDocument D;
   for (int I = 0; I < 4; ++I) AddRefSpline(D.Doc, "S" + std::to_string(I), Across(2.0 * I, 0))->SetSelected(true);
