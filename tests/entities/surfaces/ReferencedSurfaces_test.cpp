@@ -20,6 +20,7 @@
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -607,6 +608,49 @@ TEST(ReferencedSurfaceCreators, UnnamedCurvesAreNamedAndAStaticCopyKeepsNoLink) 
   EXPECT_EQ(B->GetName(), "Curve2");
   EXPECT_EQ(Surface->KnuckleAngle(), 0.5);
   Ruled->Finish();
+  D.Doc.FreeEditors();
+}
+
+std::vector<std::string> RefMenuCaptions(const TGeometryClassDescriptor& AClass, TGeometryList& AList) {
+  TGMenuItem Menu("", &AList, {});
+  AClass.PopUpMenu(Menu, AList);
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Menu.Count(); ++I) Captions.push_back(Menu.Items(I)->Caption);
+  return Captions;
+}
+
+bool RefMenuHas(const std::vector<std::string>& ACaptions, const std::string& ACaption) {
+  return std::find(ACaptions.begin(), ACaptions.end(), ACaption) != ACaptions.end();
+}
+
+TEST(ReferencedSurfaceCreators, SelectionMenusOfferTheSurfacesForTheRightCurves) {
+  SurfaceDocument D;
+  auto* P1 = AddRefPline(D.Doc, "P1", {{0, 0, 0}, {1, 0, 0}});
+  auto* P2 = AddRefPline(D.Doc, "P2", {{0, 1, 0}, {1, 1, 0}});
+  std::vector<TGeoBSpline*> Splines;
+  for (int I = 0; I < 3; ++I) Splines.push_back(AddRefSpline(D.Doc, "S" + std::to_string(I), Across(2.0 * I, 0)));
+  P1->SetSelected(true);
+  P2->SetSelected(true);
+  EXPECT_TRUE(RefMenuHas(RefMenuCaptions(GeoRuledSurfaceClass(), D.Doc), "Ruled Surface..."));
+  EXPECT_TRUE(RefMenuHas(RefMenuCaptions(GeoExtrudedSurfaceClass(), D.Doc), "Extrude Surface..."));
+  EXPECT_FALSE(RefMenuHas(RefMenuCaptions(GeoLoftedSurfaceClass(), D.Doc), "Lofted Surface..."));
+  Splines[0]->SetSelected(true);
+  EXPECT_FALSE(RefMenuHas(RefMenuCaptions(GeoRuledSurfaceClass(), D.Doc), "Ruled Surface..."))
+      << "exactly two curves";
+  EXPECT_FALSE(RefMenuHas(RefMenuCaptions(GeoLoftedSurfaceClass(), D.Doc), "Lofted Surface..."))
+      << "polylines have no B-spline form";
+  D.Doc.SelectNone();
+  for (TGeoBSpline* S : Splines) S->SetSelected(true);
+  EXPECT_TRUE(RefMenuHas(RefMenuCaptions(GeoLoftedSurfaceClass(), D.Doc), "Lofted Surface..."));
+  for (const char* Command : {"cmdCreateTGeoRuledSurface", "cmdCreateLoftedSurface", "cmdCreateTGeoExtrudedSurface"}) {
+    TScriptParser Parser;
+    TCommandInstance Line(Command, &Parser);
+    Line.Evaluate();
+    for (const TGeometryClassDescriptor* C :
+         {&GeoExtrudedSurfaceClass(), &GeoLoftedSurfaceClass(), &GeoRuledSurfaceClass()})
+      C->EvaluateClass(Line, D.Doc);
+    EXPECT_TRUE(Line.Processed()) << Command;
+  }
   D.Doc.FreeEditors();
 }
 
