@@ -6,7 +6,8 @@
 # into WORKDIR first and the program runs there, so that what it saves lands in the build tree.
 # Without DOCUMENT, a WORKDIR likewise receives the command file and the program runs there.
 # SAVED names a file the run must write, compared with EXPECTED_SAVED when that is given;
-# NOT_SAVED one it must not; UNCHANGED=ON demands the document be as it was copied.
+# SAVED_SECOND with EXPECTED_SAVED_SECOND a second one; NOT_SAVED one it must not;
+# UNCHANGED=ON demands the document be as it was copied.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
 # The program never sees a display here: an interactive start must stop by itself.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
@@ -59,18 +60,21 @@ if(DEFINED EXPECTED)
     message(FATAL_ERROR "output differs\n--- got:\n${output}--- expected:\n${expected}")
   endif()
 endif()
-if(DEFINED SAVED)
-  if(NOT EXISTS ${WORKDIR}/${SAVED})
-    message(FATAL_ERROR "${SAVED} was not saved\n${output}")
-  endif()
-  if(DEFINED EXPECTED_SAVED)
-    file(READ ${WORKDIR}/${SAVED} saved)
-    file(READ ${EXPECTED_SAVED} expected_saved)
-    if(NOT saved STREQUAL expected_saved)
-      message(FATAL_ERROR "${SAVED} differs\n--- got:\n${saved}--- expected:\n${expected_saved}")
+foreach(suffix "" _SECOND)
+  if(DEFINED SAVED${suffix})
+    set(saved_name ${SAVED${suffix}})
+    if(NOT EXISTS ${WORKDIR}/${saved_name})
+      message(FATAL_ERROR "${saved_name} was not saved\n${output}")
+    endif()
+    if(DEFINED EXPECTED_SAVED${suffix})
+      file(READ ${WORKDIR}/${saved_name} saved)
+      file(READ ${EXPECTED_SAVED${suffix}} expected_saved)
+      if(NOT saved STREQUAL expected_saved)
+        message(FATAL_ERROR "${saved_name} differs\n--- got:\n${saved}--- expected:\n${expected_saved}")
+      endif()
     endif()
   endif()
-endif()
+endforeach()
 if(UNCHANGED)
   file(READ ${WORKDIR}/${document_name} after)
   file(READ ${DOCUMENT} before)

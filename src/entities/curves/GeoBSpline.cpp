@@ -467,6 +467,8 @@ void TGeoBSpline::AsPolyline(TPolyline& APolyline) {
   if (Line) APolyline.Assign(*Line);
 }
 
+void TGeoBSpline::AsBSpline(TBSpline& ABSpline) { ABSpline.Assign(*FBSpline); }
+
 void TGeoBSpline::Query(TGeometryQuery& AGeometryQuery) {
   const TGeometryFormats& F = AGeometryQuery.Formats;
   if (!F.Contains(gfPolyline) && !F.Contains(gfCurve) && !F.Contains(gfBSplineCurve)) return;

@@ -48,6 +48,7 @@ public:
   void EndEdit() override;
   void Assign(const TGeometry& AGeometry) override;
   void AsPolyline(TPolyline& APolyline) override;
+  void AsBSpline(TBSpline& ABSpline) override;
   void Query(TGeometryQuery& AGeometryQuery) override;
   void Evaluate(TCommand& ACommand) override;
   void AssignPastedData(const TObject& AData) override;

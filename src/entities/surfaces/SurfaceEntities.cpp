@@ -3,6 +3,9 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoGregorySurface.h"
+#include "entities/surfaces/GeoExtrudedSurface.h"
+#include "entities/surfaces/GeoLoftedSurface.h"
+#include "entities/surfaces/GeoRuledSurface.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
@@ -35,6 +38,10 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoBSurfClass());
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
+  // The surfaces that follow referenced curves, in the order they are offered commands.
+  RegisterGeometryClass(GeoExtrudedSurfaceClass());
+  RegisterGeometryClass(GeoLoftedSurfaceClass());
+  RegisterGeometryClass(GeoRuledSurfaceClass());
 }
 
 } // namespace hulvane

@@ -5,6 +5,7 @@
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
+#include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 
 namespace hulvane {
 
@@ -12,6 +13,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
   RegisterGregoryFrame();
   RegisterSurfaceCreatorFrames();
+  RegisterReferencedSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
