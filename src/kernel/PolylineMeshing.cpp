@@ -19,78 +19,113 @@ namespace {
 
 using namespace vecmath;
 
-// Outline triangulation. Points are plain positions; N is the outline's unit normal.
+// Outline triangulation. Points are plain positions.
 using TOutline = std::vector<TMVector>;
 
-// Positive when the turn from U to V is counter-clockwise about N, negative when clockwise, 0
-// when they are parallel.
-double TurnSign(const TMVector& U, const TMVector& V, const TMVector& N) {
-  const TMVector W = NormaliseVector(Cross(ProjectVectorOntoPlane(N, U), ProjectVectorOntoPlane(N, V)));
-  return VectorLength(VectorAdd(W, N)) - 1;
+// The outline's points projected onto its own plane, turning counter-clockwise there, with the
+// tolerance below which a doubled triangle area counts as zero.
+struct TEarPlane {
+  std::vector<double> X, Y;
+  double AreaTolerance = 0;
+};
+
+// Twice the signed area of the triangle A, B, C in the outline's plane.
+double EarTwiceArea(const TEarPlane& E, int A, int B, int C) {
+  return (E.X[B] - E.X[A]) * (E.Y[C] - E.Y[A]) - (E.Y[B] - E.Y[A]) * (E.X[C] - E.X[A]);
 }
 
-bool DiagonalInsideCorner(const TMVector& P, const TMVector& Q, const TMVector& Prev, const TMVector& Next,
-                          const TMVector& N) {
-  const TMVector A = Sub(Q, P), B = Sub(Prev, P), C = Sub(Next, P);
-  if (TurnSign(C, B, N) > 0) return TurnSign(C, A, N) > 0 && TurnSign(A, B, N) > 0;
-  return TurnSign(C, A, N) > 0 || TurnSign(A, B, N) > 0;
+// The outline's vector area (the sum of the cross products of consecutive points): its length
+// is twice the enclosed area and it points the way the outline turns counter-clockwise about.
+TMVector OutlineAreaVector(const TOutline& O) {
+  TMVector Sum;
+  const size_t Count = O.size();
+  for (size_t I = 0; I < Count; ++I) Sum = Add(Sum, Cross(O[I], O[(I + 1) % Count]));
+  return Sum;
 }
 
-// Parallel lines count as crossing, so such diagonals are never taken.
-bool SegmentsCross(const TMVector& A, const TMVector& B, const TMVector& C, const TMVector& D) {
-  const TClosestApproach R = ClosestPointsOfTwoLines({A, Sub(B, A)}, {C, Sub(D, C)});
-  if (R.Kind == 0) return true;
-  return R.T1 >= 0 && R.T1 <= 1 && R.T2 >= 0 && R.T2 <= 1;
-}
-
-TMVector OutlineNormal(const TOutline& O) {
-  TPolyline P;
-  for (const TMVector& V : O) P.Add(V);
-  return P.PlaneNormal();
-}
-
-bool IsValidDiagonal(const TOutline& O, int A, int B, const TMVector& N) {
-  if (A == B) return false;
-  const int Count = static_cast<int>(O.size());
-  const TMVector& Prev = O[(A + Count - 1) % Count];
-  const TMVector& Next = O[(A + 1) % Count];
-  if (!DiagonalInsideCorner(O[A], O[B], Prev, Next, N)) return false;
-  for (int K = 1; K <= Count; ++K) {
-    const int K0 = K - 1, K1 = K % Count;
-    if (K0 == A || K0 == B || K1 == A || K1 == B) continue;
-    if (SegmentsCross(O[A], O[B], O[K0], O[K1])) return false;
+// False when the outline encloses no area (all points on one line, or loops cancelling out).
+bool ProjectOutline(const TOutline& O, TEarPlane& E) {
+  double Extent = 0;
+  for (const TMVector& P : O)
+    Extent = std::max({Extent, std::fabs(P.X - O[0].X), std::fabs(P.Y - O[0].Y), std::fabs(P.Z - O[0].Z)});
+  const TMVector AreaVector = OutlineAreaVector(O);
+  E.AreaTolerance = 1e-12 * Extent * Extent;
+  if (!(Len(AreaVector) > E.AreaTolerance)) return false;
+  const TMVector N = Unit(AreaVector);
+  // A first axis in the plane, along the coordinate axis most nearly perpendicular to N.
+  TMVector Seed{1, 0, 0};
+  if (std::fabs(N.Y) <= std::fabs(N.X) && std::fabs(N.Y) <= std::fabs(N.Z)) Seed = {0, 1, 0};
+  else if (std::fabs(N.Z) <= std::fabs(N.X) && std::fabs(N.Z) <= std::fabs(N.Y)) Seed = {0, 0, 1};
+  const TMVector U = Unit(Cross(Seed, N)), V = Cross(N, U);
+  for (const TMVector& P : O) {
+    const TMVector D = Sub(P, O[0]);
+    E.X.push_back(DotProduct(D, U));
+    E.Y.push_back(DotProduct(D, V));
   }
   return true;
 }
 
-TOutline CyclicSubOutline(const TOutline& O, int A, int B) {
-  const int Count = static_cast<int>(O.size());
-  TOutline R;
-  for (int I = A;; I = (I + 1) % Count) {
-    R.push_back(O[I]);
-    if (I == B) break;
-  }
-  return R;
-}
-
+// Clips ears off a closed outline that turns counter-clockwise in its plane. An ear is a corner
+// that turns strictly left and whose triangle with its two neighbours holds no other point of the
+// remaining outline, not even on its sides; cutting it off along the diagonal between the
+// neighbours leaves a smaller simple outline, and a simple outline always has such a corner, so n
+// points give n - 2 triangles. Whether a corner is an ear only changes for the two neighbours of a
+// clipped corner, so each clip costs one pass over the outline: O(n^2) in all.
 void ProcessPolygon(const TOutline& O, TPolygonList& Result) {
   const int Count = static_cast<int>(O.size());
   if (Count < 3) throw Exception("Polygon.MeshPolyline.ProcessPolygon - A Polyline with less than 3 points was encounted");
-  if (Count == 3) {
-    Result.Add(MakeTriangle(O[0], O[1], O[2]));
-    return;
+  TEarPlane E;
+  if (!ProjectOutline(O, E)) return;
+  std::vector<int> Prev(Count), Next(Count);
+  for (int I = 0; I < Count; ++I) {
+    Prev[I] = (I + Count - 1) % Count;
+    Next[I] = (I + 1) % Count;
   }
-  const TMVector N = OutlineNormal(O);
-  for (int I = 0; I < Count; ++I)
-    for (int J = 0; J < Count; ++J) {
-      if (J == I || J == I - 1 || J == I + 1) continue;
-      if ((I == 0 && J == Count - 1) || (I == Count - 1 && J == 0)) continue;
-      if (!IsValidDiagonal(O, I, J, N)) continue;
-      // Both halves are smaller than the outline, so the recursion ends.
-      ProcessPolygon(CyclicSubOutline(O, I, J), Result);
-      ProcessPolygon(CyclicSubOutline(O, J, I), Result);
-      return;
+  const double Tol = E.AreaTolerance;
+  auto Convex = [&](int I) { return EarTwiceArea(E, Prev[I], I, Next[I]) > Tol; };
+  auto SameSpot = [&](int A, int B) { return E.X[A] == E.X[B] && E.Y[A] == E.Y[B]; };
+  auto IsEar = [&](int I) {
+    if (!Convex(I)) return false;
+    const int A = Prev[I], C = Next[I];
+    for (int J = Next[C]; J != A; J = Next[J]) {
+      // A point where the outline touches itself at a corner of the triangle does not block it.
+      if (SameSpot(J, A) || SameSpot(J, I) || SameSpot(J, C)) continue;
+      if (EarTwiceArea(E, A, I, J) >= -Tol && EarTwiceArea(E, I, C, J) >= -Tol && EarTwiceArea(E, C, A, J) >= -Tol)
+        return false;
     }
+    return true;
+  };
+  std::vector<char> Ear(Count);
+  for (int I = 0; I < Count; ++I) Ear[I] = IsEar(I);
+  auto Clip = [&](int I) {
+    const int A = Prev[I], C = Next[I];
+    Result.Add(MakeTriangle(O[A], O[I], O[C]));
+    Next[A] = C;
+    Prev[C] = A;
+  };
+  // Trying the corner after the next one first cuts a convex outline into a zigzag of
+  // well-shaped triangles (0 1 2, 2 3 4, ...) rather than a fan of slivers.
+  int Cursor = 1 % Count, Remaining = Count;
+  while (Remaining > 3) {
+    int Found = -1;
+    for (int K = 0, I = Cursor; K < Remaining; ++K, I = Next[I])
+      if (Ear[I]) {
+        Found = I;
+        break;
+      }
+    // A simple outline always has an ear; an outline crossing itself may have none left, and
+    // then its first left-turning corner is cut off all the same so that every point is used.
+    for (int K = 0, I = Cursor; Found < 0 && K < Remaining; ++K, I = Next[I])
+      if (Convex(I)) Found = I;
+    if (Found < 0) return;
+    const int A = Prev[Found], C = Next[Found];
+    Clip(Found);
+    --Remaining;
+    Ear[A] = IsEar(A);
+    Ear[C] = IsEar(C);
+    Cursor = Next[C];
+  }
+  if (Convex(Cursor)) Clip(Cursor);
 }
 
 // A corner of a plate: Y and Z of P, X of P moved by DX.
@@ -134,7 +169,11 @@ std::unique_ptr<TPolygonList> MeshRedistributedPolylines(const TPolylineList& AL
 std::unique_ptr<TPolygonList> MeshPolyline(const TPolyline& APolyline) {
   auto Result = std::make_unique<TPolygonList>();
   TOutline O;
-  for (const TRPoint* P : APolyline) O.push_back(PointToVector(*P));
+  for (const TRPoint* P : APolyline) {
+    if (!std::isfinite(P->X) || !std::isfinite(P->Y) || !std::isfinite(P->Z)) return Result;
+    // A point repeating the one before adds no corner.
+    if (O.empty() || !SameVector(O.back(), PointToVector(*P))) O.push_back(PointToVector(*P));
+  }
   // The closing point repeats the first one.
   while (O.size() >= 3 && SameVector(O.front(), O.back())) O.pop_back();
   if (O.size() > 2) ProcessPolygon(O, *Result);

@@ -30,8 +30,11 @@ std::unique_ptr<TPolygonList> MeshPolylineList(const TPolylineList& AList);
 // radians, Spacing in the design length unit).
 std::unique_ptr<TPolygonList> MeshRedistributedPolylines(const TPolylineList& AList, double KnuckleAngle,
                                                          double Spacing);
-// Triangles covering the closed outline of the polyline, found by splitting along diagonals
-// that stay inside it; empty for fewer than three distinct points.
+// Triangles covering the closed outline of the polyline, cut off one at a time along diagonals
+// that stay inside it: n - 2 triangles for a simple outline of n distinct points, each turning the
+// way the outline does. Repeated points (a closing point equal to the first among them) count
+// once; the result is empty for fewer than three distinct points, for points that are not
+// numbers, and for an outline that encloses no area (all points on one line).
 std::unique_ptr<TPolygonList> MeshPolyline(const TPolyline& APolyline);
 // The triangulated faces of a plate of Width (along X) and Thickness (inwards in the Y-Z plane)
 // lying along a section line; the strip has no end caps.

@@ -204,6 +204,8 @@ TEST_F(CircleEntity, ConversionsKeepNameAndColour) {
   auto* Mesh = dynamic_cast<TGeoPGonlist*>(Other->MeshCircle());
   ASSERT_NE(Mesh, nullptr);
   EXPECT_GT(Mesh->PolygonList().Count(), 0);
+  // The whole unit disc is covered, not a few slivers of it.
+  EXPECT_NEAR(Mesh->PolygonList().Area().Area, M_PI, 0.01);
   EXPECT_EQ(Doc.Count(), 3);
 }
 
