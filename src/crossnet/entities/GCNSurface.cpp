@@ -199,6 +199,10 @@ TGeoCNSurface::TGeoCNSurface()
   Styles.Exclude(gsGridSnap);
   Styles.Exclude(gsObjectSnap);
   SetStyle(Styles);
+  // Parameter lines are switched on by whoever makes the surface for the user.
+  TGeomStates States = State();
+  States.Exclude(gsParameters);
+  SetState(States);
 }
 
 TGeoCNSurface::TGeoCNSurface(std::unique_ptr<TCNSurface> ASurface)
@@ -861,6 +865,11 @@ TGeometry* TGeoCNSurface::FindCurveEntity(TCNCurve* ACurve) const {
 }
 
 void TGeoCNSurface::UpdateSurface() { FSurface->Update(); }
+
+void TGeoCNSurface::DoUpdate() {
+  GetData();
+  TGeoDraggableSurface::DoUpdate();
+}
 
 TMaxMin TGeoCNSurface::CalculateBoundsBox() {
   TMaxMin Box = FSurface->Size();

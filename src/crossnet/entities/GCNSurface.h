@@ -133,6 +133,8 @@ public:
 
 protected:
   TMaxMin CalculateBoundsBox() override;
+  // Regenerates the surface (as reading the data does), then the representation.
+  void DoUpdate() override;
 
 private:
   void BindSurface();

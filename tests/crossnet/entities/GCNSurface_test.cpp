@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "model/GeometryQuery.h"
 #include "model/TrackInfo.h"
 #include "script/Parser.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -53,12 +55,12 @@ protected:
     return static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
   }
 
-  // Four straight curves around the unit square, each starting on the vertex where the one before
+  // Four straight curves around the unit square (C1 with a vertex halfway), each starting on the vertex where the one before
   // ends, the last one closing on the first curve's start.
   void AttachedQuad() {
-    CNEntityAddCurve(Doc, "C1", {{0, 0, 0}, {1, 0, 0}});
+    CNEntityAddCurve(Doc, "C1", {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}});
     TGeoCNCurve* C2 = CNEntityAddCurve(Doc, "C2", {});
-    CNEntityAddVertex(*C2, "C1", 1);
+    CNEntityAddVertex(*C2, "C1", 2);
     C2->CNCurve().Add(TMVector{1, 1, 0});
     TGeoCNCurve* C3 = CNEntityAddCurve(Doc, "C3", {});
     CNEntityAddVertex(*C3, "C2", 1);
@@ -179,6 +181,177 @@ TEST_F(CNSurfaceEntityTest, FewerThanTwoCurvesGiveNoLocation) {
   Settle();
   S->Errors().Check(S->Surface(), 0.05);
   EXPECT_EQ(0, S->Errors().Count());
+}
+
+
+// --- the entity
+
+TEST_F(CNSurfaceEntityTest, RegenerationChecksTheTopologyAndFilesOneMessage) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  int Updates = 0;
+  Settle();
+  EXPECT_EQ(1, S->Surface().Patches().Count());
+  EXPECT_EQ(1, CountLines(R"(\[\d\d:\d\d:\d\d\] Begin Checking Topology: S1)"));
+  EXPECT_EQ(1, CountLines(R"(\[\d\d:\d\d:\d\d\] End Checking Topology: S1)"));
+  EXPECT_EQ(0, S->Errors().Count());
+  EXPECT_TRUE(MessagesOf(S).empty());
+  // The editor has collected the curves' points: the quad's two free corners and C1's points.
+  EXPECT_GT(S->GetNumPoints(), 0);
+  (void)Updates;
+
+  // A fifth curve that ends 0.1 short of C1 without being attached to it.
+  CNEntityAddCurve(Doc, "C5", {{0.5, 0.1, 0}, {0.5, 0.6, 0}});
+  S->AddCurve("C5");
+  Settle();
+  EXPECT_EQ(5, S->Surface().Curves().Count());
+  EXPECT_EQ(2, CountLines(R"(\[\d\d:\d\d:\d\d\] End Checking Topology: S1)"));
+  EXPECT_EQ(1, S->Errors().Count());
+  // One message however many places, besides what the generation says about the loose curve.
+  auto Topology = [&] {
+    const std::vector<std::string> M = MessagesOf(S);
+    return std::count(M.begin(), M.end(), std::string(TGeoCNSurface::TopologyMessage));
+  };
+  EXPECT_EQ(1, Topology());
+  // Still there after another regeneration of the same network.
+  S->Surface().Change();
+  Settle();
+  EXPECT_EQ(1, Topology());
+
+  // Attached to C1 by a bead, the curve is part of the network: the message goes.
+  auto* C5 = static_cast<TGeoCNCurve*>(Doc.GetObjectByName("C5"));
+  C5->CNCurve().Delete(0);
+  auto Bead = std::make_unique<TCNBead>(&C5->CNCurve());
+  Bead->SetAsString("Bead at Address 0:0.500000 on Curve C1");
+  C5->CNCurve().Insert(0, std::move(Bead));
+  C5->GeometryChange(false);
+  Settle();
+  EXPECT_EQ(0, S->Errors().Count());
+  EXPECT_EQ(0, Topology());
+}
+
+TEST_F(CNSurfaceEntityTest, AddCurveAndDeleteCurveAcceptOnlyWhatTheReferencesAllow) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3"});
+  S->AddCurve("C4");
+  EXPECT_EQ(4, S->Surface().Curves().Count());
+  S->AddCurve("C4"); // already referenced
+  S->AddCurve("Nothing");
+  EXPECT_EQ(4, S->Surface().Curves().Count());
+  S->DeleteCurve("C2");
+  S->DeleteCurve("C2");
+  S->DeleteCurve("Nothing");
+  EXPECT_EQ(3, S->Surface().Curves().Count());
+  EXPECT_EQ(3, S->GetChildCount());
+  EXPECT_EQ(Doc.GetObjectByName("C1"), S->GetChildren(0));
+  EXPECT_EQ(nullptr, S->GetChildren(3));
+}
+
+TEST_F(CNSurfaceEntityTest, ADefaultBlockIsHeaderNodeLinesAndAnEmptyLine) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  std::ostringstream Node;
+  S->Surface().WriteDataToFile(Node);
+  std::string NodeLines = Node.str();
+  std::string Expected = "[TCNSurface]\r\n";
+  for (size_t Start = 0; Start < NodeLines.size();) {
+    const size_t End = NodeLines.find('\n', Start);
+    Expected += NodeLines.substr(Start, End - Start) + "\r\n";
+    Start = End + 1;
+  }
+  Expected += "\r\n";
+  EXPECT_EQ(Expected, CNEntityBlock(*S));
+
+  // Loading it back switches outlines and parameter lines off.
+  TGeoCNSurface Loaded;
+  TGeomStates States = Loaded.State();
+  States.Include(gsOutline);
+  States.Include(gsParameters);
+  Loaded.SetState(States);
+  std::istringstream In(Expected.substr(Expected.find('\n') + 1));
+  Loaded.Load(In);
+  EXPECT_FALSE(Loaded.TGeometry::DrawOutline());
+  EXPECT_FALSE(Loaded.DrawParameters());
+  EXPECT_EQ("S1", Loaded.GetName());
+  EXPECT_EQ(4, Loaded.Surface().Curves().Count());
+}
+
+TEST_F(CNSurfaceEntityTest, OptionalKeysAreWrittenAndReadBack) {
+  TGeoCNSurface* S = AddSurface("S1", {});
+  S->SetDrawOutline(true);
+  S->SetDrawParameters(true);
+  S->SetMirrored(true);
+  S->SetColor(TColor(255));
+  S->SetVisible(vmBoundsBox);
+  S->SetStoredDesignDraught(1.25);
+  TCNSurfaceDrawOptions Options;
+  Options.Include(sdoVertices);
+  Options.Include(sdoEdges);
+  S->SetDrawOptions(Options);
+  const std::string Block = CNEntityBlock(*S);
+  for (const char* Line : {"DrawOutline=TRUE\r\n", "DrawParameters=TRUE\r\n", "DrawOptions=[sdoVertices, sdoEdges]\r\n",
+                           "Mirrored=TRUE\r\n", "DesignDraught=1.250\r\n", "Visible=vmBoundsBox\r\n"})
+    EXPECT_NE(std::string::npos, Block.find(Line)) << Line;
+
+  TGeoCNSurface Loaded;
+  std::istringstream In(Block.substr(Block.find('\n') + 1));
+  Loaded.Load(In);
+  EXPECT_EQ(Options, Loaded.DrawOptions());
+  EXPECT_TRUE(Loaded.TGeometry::DrawOutline());
+  EXPECT_TRUE(Loaded.DrawParameters());
+  EXPECT_TRUE(Loaded.Mirrored());
+  EXPECT_TRUE(Loaded.HasColor());
+  EXPECT_EQ(vmBoundsBox, Loaded.Visible());
+  EXPECT_DOUBLE_EQ(1.25, Loaded.GetStoredDesignDraught());
+
+  // A value naming no member restores the empty set; a bad draught is an error of the reader.
+  std::istringstream Empty("Name=S2\r\nNumCurves=0\r\nDrawOptions=[nothing]\r\n\r\n");
+  TGeoCNSurface Other;
+  Other.Load(Empty);
+  EXPECT_TRUE(Other.DrawOptions().Empty());
+  std::istringstream Bad("Name=S3\r\nNumCurves=0\r\nDesignDraught=deep\r\n\r\n");
+  TGeoCNSurface Third;
+  EXPECT_ANY_THROW(Third.Load(Bad));
+}
+
+TEST_F(CNSurfaceEntityTest, AMirroredSurfaceHasASymmetricBox) {
+  CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {1, 5, 0}});
+  CNEntityAddCurve(Doc, "B", {{0, 0, 1}, {1, 2, 1}});
+  TGeoCNSurface* S = AddSurface("S1", {"A", "B"});
+  Settle();
+  S->SetMirrored(true);
+  S->UpdateBoundsBox();
+  EXPECT_DOUBLE_EQ(-5, S->BoundsBox().MinY);
+  EXPECT_DOUBLE_EQ(5, S->BoundsBox().MaxY);
+  S->SetMirrored(false);
+  S->UpdateBoundsBox();
+  EXPECT_DOUBLE_EQ(0, S->BoundsBox().MinY);
+}
+
+TEST_F(CNSurfaceEntityTest, DraggedPointsEndExactlyOneUnitUpWhateverTheMoves) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  Settle();
+  TCNEditPoints& Points = S->Editor().Points();
+  ASSERT_GE(Points.Count(), 3);
+  std::vector<TMVector> Before;
+  for (int I = 0; I < Points.Count(); ++I) Before.push_back(Points.GetPoint(I)->Position());
+  for (int I = 0; I < 3; ++I) Points.GetPoint(I)->SetSelected(true);
+  const TPoint Screen{0, 0};
+  RecordingGraphics View;
+  S->BeginEdit(Screen, {}, {}, {}, View);
+  for (int Step = 1; Step <= 37; ++Step) {
+    S->DoEdit(Screen, {}, TMVector{0, 0, Step / 37.0}, {}, View);
+    Settle();
+  }
+  S->DoEdit(Screen, {}, TMVector{0, 0, 1}, {}, View);
+  S->EndEdit(Screen, {}, {}, {}, View);
+  for (int I = 0; I < Points.Count(); ++I) {
+    const TMVector P = Points.GetPoint(I)->Position();
+    EXPECT_DOUBLE_EQ(Before[I].X, P.X) << I;
+    EXPECT_DOUBLE_EQ(Before[I].Y, P.Y) << I;
+    EXPECT_DOUBLE_EQ(Before[I].Z + (I < 3 ? 1.0 : 0.0), P.Z) << I;
+  }
 }
 
 } // namespace
