@@ -354,4 +354,105 @@ TEST_F(CNSurfaceEntityTest, DraggedPointsEndExactlyOneUnitUpWhateverTheMoves) {
   }
 }
 
+
+// --- commands
+
+// Runs an object command with an alias to the entity as the parameter of its third component.
+std::string CNSurfaceAliasCommand(TGeoCNSurface& S, const std::string& AMember, TObject* AModule, TObject* AEntity,
+                                  bool* AContains = nullptr) {
+  TCommandInstance Command("S." + AMember + "(0)", nullptr);
+  TVariable* Parameter = Command.GetComponent(2)->Parameters().GetVariable(0);
+  Parameter->Reset();
+  Parameter->SetAliasValue(MakeAlias(AModule, AEntity));
+  S.Evaluate(Command);
+  EXPECT_TRUE(Command.Processed()) << AMember;
+  if (AContains != nullptr && Command.Result() != nullptr) *AContains = Command.Result()->BoolValue();
+  return Command.ErrorMessage();
+}
+
+TEST_F(CNSurfaceEntityTest, CreateCommandMakesASelectedSurfaceFromThreeCurvesOrStartsTheCreator) {
+  const TGeometryClassDescriptor& Class = GeoCNSurfaceClass();
+  AttachedQuad();
+  int Creators = 0;
+  CNSurfaceCreatorHooks().Creator = [&](TGeometryList&) { ++Creators; };
+  Doc.GetObjectByName("C1")->SetSelected(true);
+  Doc.GetObjectByName("C2")->SetSelected(true);
+  TCommandInstance Two("cmdCreateTGeoCNSurface", nullptr);
+  Class.EvaluateClass(Two, Doc);
+  EXPECT_TRUE(Two.Processed());
+  EXPECT_EQ(1, Creators);
+  EXPECT_EQ(4, Doc.Count());
+
+  Doc.GetObjectByName("C3")->SetSelected(true);
+  TCommandInstance Three("cmdCreateTGeoCNSurface", nullptr);
+  Class.EvaluateClass(Three, Doc);
+  CNSurfaceCreatorHooks().Creator = nullptr;
+  EXPECT_TRUE(Three.Processed());
+  EXPECT_EQ(1, Creators);
+  ASSERT_EQ(5, Doc.Count());
+  auto* S = dynamic_cast<TGeoCNSurface*>(Doc.GetObject(4));
+  ASSERT_NE(nullptr, S);
+  EXPECT_TRUE(S->DrawParameters());
+  EXPECT_TRUE(S->Selected());
+  EXPECT_FALSE(Doc.GetObjectByName("C1")->Selected());
+  ASSERT_EQ(3, S->Surface().Curves().Count());
+  EXPECT_EQ("C3", S->Surface().Curves().GetCurve(2)->Name());
+
+  TCommandInstance Query("cnsurface = 1", nullptr);
+  const std::unique_ptr<TCommandInstance> Identifier = Query.IdentifierQuery();
+  Class.EvaluateClass(*Identifier, Doc);
+  EXPECT_EQ(iqClass, Identifier->IdentifierQueryAnswer());
+  TCommandInstance New("new CNSURFACE", nullptr);
+  Class.EvaluateClass(New, Doc);
+  ASSERT_EQ(6, Doc.Count());
+  EXPECT_TRUE(Doc.GetObject(5)->Style().Contains(gsDoNotPurge));
+}
+
+TEST_F(CNSurfaceEntityTest, CurveMembersAreRangeCheckedAndReachTheCurves) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S", {"C1", "C2", "C3"});
+  Settle();
+  TCommandInstance Type("S.type", nullptr);
+  S->Evaluate(Type);
+  EXPECT_EQ("\"TCNSurface\"", Type.Result()->StringValue());
+  TCommandInstance Count("S.Curves.Count", nullptr);
+  S->Evaluate(Count);
+  EXPECT_EQ(3, Count.Result()->IntValue());
+  TCommandInstance Second("S.Curves[1]", nullptr);
+  S->Evaluate(Second);
+  EXPECT_EQ(MakeAlias(&Doc, Doc.GetObjectByName("C2")), Second.Result()->AliasValue());
+  TCommandInstance Outside("S.Curves[3]", nullptr);
+  S->Evaluate(Outside);
+  EXPECT_EQ("S.Curves[] - Parameter 1 is out of range [0, 2]", Outside.ErrorMessage());
+  TCommandInstance Points("S.Curves[0].Count", nullptr);
+  S->Evaluate(Points);
+  EXPECT_EQ(3, Points.Result()->IntValue());
+
+  TGeoCNSurface* Empty = AddSurface("E", {});
+  TCommandInstance None("E.Curves[0]", nullptr);
+  Empty->Evaluate(None);
+  EXPECT_TRUE(None.HasError());
+}
+
+TEST_F(CNSurfaceEntityTest, CurvesAddRefusesWhatWouldBreakTheNetwork) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S", {"C1", "C2", "C3"});
+  TGeometry* Polyline = Doc.Add(std::make_unique<TGeoPline>());
+  EXPECT_EQ("Entity is not an Crossnet Curve", CNSurfaceAliasCommand(*S, "Curves.Add", &Doc, Polyline));
+  auto Loose = std::make_unique<TGeoCNCurve>();
+  EXPECT_EQ("Entity is not a valid geometry entity, perhaps the variable has an invalid reference",
+            CNSurfaceAliasCommand(*S, "Curves.Add", &Doc, Loose.get()));
+  EXPECT_EQ("", CNSurfaceAliasCommand(*S, "Curves.Add", &Doc, Doc.GetObjectByName("C4")));
+  EXPECT_EQ(4, S->Surface().Curves().Count());
+  // A second reference to the same curve is refused.
+  EXPECT_NE("", CNSurfaceAliasCommand(*S, "Curves.Add", &Doc, Doc.GetObjectByName("C4")));
+  EXPECT_EQ(4, S->Surface().Curves().Count());
+  S->Surface().Curves().Remove(std::string("C4"));
+  bool Contains = true;
+  CNSurfaceAliasCommand(*S, "Curves.Contains", &Doc, Doc.GetObjectByName("C4"), &Contains);
+  EXPECT_FALSE(Contains);
+  EXPECT_EQ("", CNSurfaceAliasCommand(*S, "Curves.Remove", &Doc, Doc.GetObjectByName("C3")));
+  EXPECT_EQ(2, S->Surface().Curves().Count());
+}
+
 } // namespace
