@@ -14,6 +14,7 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/SurfaceManifold.h"
 #include "crossnet/surface/CNSurface.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurf.h"
@@ -453,6 +454,134 @@ TEST_F(CNSurfaceEntityTest, CurvesAddRefusesWhatWouldBreakTheNetwork) {
   EXPECT_FALSE(Contains);
   EXPECT_EQ("", CNSurfaceAliasCommand(*S, "Curves.Remove", &Doc, Doc.GetObjectByName("C3")));
   EXPECT_EQ(2, S->Surface().Curves().Count());
+}
+
+
+// --- exporters and the menu
+
+// Three unit patches in a row: two long curves and four rungs on their vertices.
+TGeoCNSurface* CNSurfaceStrip(CNSurfaceEntityTest& T, TGeometryInterface& Doc, TCNSurfacePatchType AType) {
+  CNEntityAddCurve(Doc, "Bottom", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  CNEntityAddCurve(Doc, "Top", {{0, 1, 0}, {1, 1, 0.2}, {2, 1, 0.2}, {3, 1, 0}});
+  for (int I = 0; I < 4; ++I) {
+    TGeoCNCurve* Rung = CNEntityAddCurve(Doc, "R" + std::to_string(I), {});
+    CNEntityAddVertex(*Rung, "Bottom", I);
+    CNEntityAddVertex(*Rung, "Top", I);
+  }
+  auto Surface = std::make_unique<TGeoCNSurface>();
+  Surface->SetName("S");
+  for (const char* C : {"Bottom", "Top", "R0", "R1", "R2", "R3"}) Surface->Surface().Curves().Add(std::string(C));
+  TCNSurfaceGenerationOptions Options = Surface->Surface().SurfaceType();
+  Options.PatchType = AType;
+  Surface->Surface().SetSurfaceType(Options);
+  auto* S = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
+  (void)T;
+  Doc.BeginUpdate({});
+  Doc.EndUpdate(false);
+  return S;
+}
+
+std::unique_ptr<TGeometryQuery> CNSurfaceAsk(TGeometry& AEntity, std::initializer_list<TGeometryFormat> AFormats) {
+  auto Query = std::make_unique<TGeometryQuery>();
+  for (TGeometryFormat F : AFormats) Query->Formats.Include(F);
+  Query->QueryOnly = true;
+  AEntity.Query(*Query);
+  EXPECT_EQ(1, Query->QueryCount());
+  Query->QueryOnly = false;
+  AEntity.Query(*Query);
+  return Query;
+}
+
+TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
+  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  ASSERT_EQ(3, S->Surface().Patches().Count());
+  EXPECT_TRUE(S->IsBSplineSurfaces());
+
+  std::unique_ptr<TGeometryQuery> Each = CNSurfaceAsk(*S, {gfSurface});
+  ASSERT_EQ(3, Each->Count());
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ("S(" + std::to_string(I + 1) + ")", Each->GetItem(I)->Name());
+    EXPECT_EQ(S->Surface().Patches().GetSurface(I), Each->GetItem(I)->Data());
+    EXPECT_EQ(gdsReference, Each->GetItem(I)->DataState());
+  }
+  std::unique_ptr<TGeometryQuery> Whole = CNSurfaceAsk(*S, {gfSurface, gfSurfaces});
+  ASSERT_EQ(1, Whole->Count());
+  EXPECT_EQ(&S->Surface().Patches(), Whole->First()->Data());
+  // The manifold comes first when it is asked for.
+  std::unique_ptr<TGeometryQuery> Manifold = CNSurfaceAsk(*S, {gfSurface, gfSurfaces, gfSurfaceManifold});
+  ASSERT_EQ(1, Manifold->Count());
+  EXPECT_NE(nullptr, dynamic_cast<TSurfaceManifold*>(Manifold->First()->Data()));
+  std::unique_ptr<TGeometryQuery> Meshes = CNSurfaceAsk(*S, {gfMesh});
+  EXPECT_EQ(3, Meshes->Count());
+
+  TGeometryQuery Curves;
+  Curves.Formats.Include(gfPolyline);
+  Curves.QueryOnly = true;
+  S->Query(Curves);
+  EXPECT_EQ(0, Curves.QueryCount());
+}
+
+TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
+  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptGregory);
+  const int Patches = S->Surface().Patches().Count();
+  ASSERT_GT(Patches, 0);
+  EXPECT_FALSE(S->IsBSplineSurfaces());
+  std::unique_ptr<TGeometryQuery> Converted = CNSurfaceAsk(*S, {gfBSplineSurface});
+  ASSERT_EQ(Patches, Converted->Count());
+  for (int I = 0; I < Converted->Count(); ++I) {
+    auto* B = dynamic_cast<TBSplineSurface*>(Converted->GetItem(I)->Data());
+    ASSERT_NE(nullptr, B);
+    EXPECT_EQ(gdsInstance, Converted->GetItem(I)->DataState());
+    // The conversion sizes the net it is given to what the Gregory patch needs.
+    EXPECT_GE(B->NumU(), 4);
+    EXPECT_GE(B->NumV(), 4);
+    EXPECT_EQ("S", Converted->GetItem(I)->Name());
+  }
+  // A subdivision surface registers for polygons and delivers nothing.
+  TCNSurfaceGenerationOptions Options = S->Surface().SurfaceType();
+  Options.PatchType = sptSubdivision;
+  S->Surface().SetSurfaceType(Options);
+  EXPECT_EQ(0, CNSurfaceAsk(*S, {gfPolygons})->Count());
+}
+
+TEST_F(CNSurfaceEntityTest, ExplodeReplacesTheSurfaceOnlyWhenItMadeEntities) {
+  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  const int Before = Doc.Count();
+  TGMenuItem* Menu = S->ObjectMenu();
+  ASSERT_NE(nullptr, Menu);
+  TGMenuItem* Explode = nullptr;
+  for (int I = 0; I < Menu->Count(); ++I)
+    if (Menu->Items(I)->Caption == "Explode") Explode = Menu->Items(I);
+  ASSERT_NE(nullptr, Explode);
+  EXPECT_TRUE(Explode->Enabled);
+  // Without the B-spline surface class nothing can be made: the surface stays.
+  Explode->Click();
+  EXPECT_EQ(Before, Doc.Count());
+  EXPECT_EQ(S, Doc.GetObjectByName("S"));
+
+  RegisterGeometryClass(GeoBSurfClass());
+  Explode->Click(); // the item goes with the surface while it runs
+  EXPECT_EQ(nullptr, Doc.GetObjectByName("S"));
+  ASSERT_EQ(Before - 1 + 3, Doc.Count());
+  auto* Patch = dynamic_cast<TGeoBSurf*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(nullptr, Patch);
+  EXPECT_EQ(5, Patch->Surface().USegments());
+}
+
+TEST_F(CNSurfaceEntityTest, TheSelectionMenuOffersExplodingOnlyForBSplineKinds) {
+  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  S->SetSelected(true);
+  TGMenuItem Sub;
+  GeoCNSurfaceClass().PopUpMenu(Sub, Doc);
+  ASSERT_EQ(2, Sub.Count());
+  EXPECT_EQ("Explode all to BSpline Surfaces", Sub.Items(0)->Caption);
+  EXPECT_EQ("Convert to BSpline Surface Lists", Sub.Items(1)->Caption);
+  TCNSurfaceGenerationOptions Options = S->Surface().SurfaceType();
+  Options.PatchType = sptGregory;
+  S->Surface().SetSurfaceType(Options);
+  TGMenuItem None;
+  GeoCNSurfaceClass().PopUpMenu(None, Doc);
+  EXPECT_EQ(0, None.Count());
 }
 
 } // namespace
