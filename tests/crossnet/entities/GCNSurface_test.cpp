@@ -20,6 +20,7 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/ZtMaths.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/SurfaceList.h"
 #include "model/GeometryMenu.h"
@@ -582,6 +583,40 @@ TEST_F(CNSurfaceEntityTest, TheSelectionMenuOffersExplodingOnlyForBSplineKinds) 
   TGMenuItem None;
   GeoCNSurfaceClass().PopUpMenu(None, Doc);
   EXPECT_EQ(0, None.Count());
+}
+
+
+TEST_F(CNSurfaceEntityTest, ASavedDocumentLoadsBackWithOnePatchOnTheMovedLoop) {
+  // The quad of the batch run: free bottom and top curves, sides on their vertices. The top curve
+  // is moved up by 0.5 and the sides follow.
+  CNEntityAddCurve(Doc, "C1", {{0, 0, 0}, {1, 0, 0}});
+  TGeoCNCurve* Top = CNEntityAddCurve(Doc, "C2", {{0, 1, 0}, {1, 1, 0}});
+  for (auto [Name, Index] : {std::pair{"C3", 1}, std::pair{"C4", 0}}) {
+    TGeoCNCurve* Side = CNEntityAddCurve(Doc, Name, {});
+    CNEntityAddVertex(*Side, "C1", Index);
+    CNEntityAddVertex(*Side, "C2", Index);
+  }
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  S->SetDrawParameters(true);
+  Settle();
+  Top->Transform(TranslationMatrix(0, 0.5, 0));
+  Settle();
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     ("cnsurface_entity_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".geo");
+  Doc.SaveToFile(Path.string());
+  TGeometryInterface Loaded;
+  Loaded.LoadFromFile(Path.string());
+  std::filesystem::remove(Path);
+  auto* Back = dynamic_cast<TGeoCNSurface*>(Loaded.GetObjectByName("S1"));
+  ASSERT_NE(nullptr, Back);
+  EXPECT_TRUE(Back->DrawParameters());
+  Loaded.BeginUpdate({});
+  Loaded.EndUpdate(false);
+  ASSERT_EQ(1, Back->Surface().Patches().Count());
+  const TMaxMin Box = Back->Surface().Size();
+  EXPECT_DOUBLE_EQ(0, Box.MinY);
+  EXPECT_DOUBLE_EQ(1.5, Box.MaxY);
+  EXPECT_EQ(0, Back->Errors().Count());
 }
 
 } // namespace
