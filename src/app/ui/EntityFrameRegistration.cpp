@@ -1,5 +1,6 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "crossnet/entities/ui/CNSurfaceFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -12,6 +13,7 @@ void RegisterAllEntityFrames() {
   RegisterCurveEntityFrames();
   RegisterFramesFrames();
   RegisterSurfaceEntityFrames();
+  RegisterCNSurfaceFrames();
 }
 
 } // namespace hulvane
