@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crossnet/entities/CNEntityFixtures.h"
+#include "crossnet/entities/CNSurfaceFrameRules.h"
 #include "crossnet/entities/CNTopologyErrors.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
@@ -617,6 +618,65 @@ TEST_F(CNSurfaceEntityTest, ASavedDocumentLoadsBackWithOnePatchOnTheMovedLoop) {
   EXPECT_DOUBLE_EQ(0, Box.MinY);
   EXPECT_DOUBLE_EQ(1.5, Box.MaxY);
   EXPECT_EQ(0, Back->Errors().Count());
+}
+
+
+// --- the edit frame's rules
+
+TEST(CNSurfaceFrameRulesTest, PresetsShowWhatTheOptionsAre) {
+  TCNSurfaceGenerationOptions Gregory = CNSurfacePresetOptions(cspGregoryBezier);
+  Gregory.AverageTwistTolerance = 0.5;
+  EXPECT_EQ(cspGregoryBezier, CNSurfaceShownPreset(Gregory));
+  // A new surface starts with the bi-cubic preset.
+  TCNSurface Fresh;
+  EXPECT_EQ(cspBiCubicBezierBlend, CNSurfaceShownPreset(Fresh.SurfaceType()));
+  TCNSurfaceGenerationOptions Custom = CNSurfacePresetOptions(cspBiCubicBezierBlend);
+  Custom.BezierEdges = true;
+  EXPECT_EQ(cspCustomised, CNSurfaceShownPreset(Custom));
+  EXPECT_EQ(1, CNSurfacePatchTypeIndex(Custom.PatchType));
+  EXPECT_EQ(-1, CNSurfacePatchTypeIndex(sptSubdivision));
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(I, CNSurfacePatchTypeIndex(CNSurfacePatchTypeAt(I)));
+  EXPECT_EQ(sptGregory, CNSurfacePatchTypeAt(3));
+  const TCNSurfaceGenerationOptions Coons = CNSurfacePresetOptions(cspCoonsBezier);
+  EXPECT_TRUE(Coons.BezierEdges);
+  EXPECT_FALSE(Coons.AllowTriangles);
+  // Every overlay but the surfaces themselves has its box.
+  TCNSurfaceDrawOptions All;
+  for (const TCNSurfaceOverlayBox& Box : CNSurfaceOverlayBoxes()) All.Include(Box.Member);
+  EXPECT_FALSE(All.Contains(sdoSurfaces));
+  EXPECT_TRUE(All.Contains(sdoLocalFacePolygons));
+}
+
+TEST_F(CNSurfaceEntityTest, APastedBlockOfPointsIsOneUndoStep) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  Settle();
+  S->SetEditing(true);
+  TCNEditPoints& Points = S->Editor().Points();
+  ASSERT_GE(Points.Count(), 3);
+  std::vector<TMVector> Before;
+  for (int I = 0; I < 3; ++I) Before.push_back(Points.GetPoint(I)->Position());
+  std::vector<TCNSurfacePointCell> Cells;
+  for (int Row = 1; Row <= 3; ++Row)
+    for (int Column = 1; Column <= 3; ++Column) Cells.push_back({Column, Row, 10.0 * Row + Column});
+  Cells.push_back({4, 1, 99}); // past the coordinates: skipped
+  EXPECT_TRUE(CNSurfaceSetPointCells(*S, Cells));
+  for (int I = 0; I < 3; ++I) {
+    const TMVector P = S->Editor().Points().GetPoint(I)->Position();
+    EXPECT_DOUBLE_EQ(10.0 * (I + 1) + 1, P.X);
+    EXPECT_DOUBLE_EQ(10.0 * (I + 1) + 3, P.Z);
+  }
+  Doc.Undo();
+  Settle();
+  TCNEditPoints& Restored = static_cast<TGeoCNSurface*>(Doc.GetObjectByName("S1"))->Editor().Points();
+  ASSERT_GE(Restored.Count(), 3);
+  for (int I = 0; I < 3; ++I) {
+    const TMVector P = Restored.GetPoint(I)->Position();
+    EXPECT_DOUBLE_EQ(Before[I].X, P.X) << I;
+    EXPECT_DOUBLE_EQ(Before[I].Y, P.Y) << I;
+    EXPECT_DOUBLE_EQ(Before[I].Z, P.Z) << I;
+  }
+  EXPECT_FALSE(CNSurfaceSetPointCells(*S, {{1, 99, 0}}));
 }
 
 } // namespace
