@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "crossnet/entities/CNEntityFixtures.h"
+#include "crossnet/entities/CNManifoldCheck.h"
 #include "crossnet/entities/CNSurfaceFrameRules.h"
+#include "crossnet/network/Manifold.h"
 #include "crossnet/entities/CNTopologyErrors.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
@@ -677,6 +679,50 @@ TEST_F(CNSurfaceEntityTest, APastedBlockOfPointsIsOneUndoStep) {
     EXPECT_DOUBLE_EQ(Before[I].Z, P.Z) << I;
   }
   EXPECT_FALSE(CNSurfaceSetPointCells(*S, {{1, 99, 0}}));
+}
+
+
+// --- the manifold check
+
+TEST_F(CNSurfaceEntityTest, TheManifoldCheckFindsTheFaceOfAFourCurveLoop) {
+  AttachedQuad();
+  TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
+  Settle();
+  TManifold Network;
+  S->Surface().ExtractInitialManifold(Network);
+  const int Vertices = Network.Vertices().Count();
+  const int Edges = Network.Edges().Count();
+  TCNManifoldCheck Check;
+  Check.LoadObject(Network);
+  EXPECT_EQ(Vertices, Network.Vertices().Count());
+  EXPECT_EQ(Edges, Check.InitialManifold().Edges().Count());
+  EXPECT_EQ(0, Check.FaceCount());
+  EXPECT_FALSE(Check.ResetEnabled());
+
+  Check.ProcessManifold();
+  EXPECT_GT(Check.FaceCount(), 0);
+  EXPECT_TRUE(Check.ResetEnabled());
+  EXPECT_FALSE(Check.StepEnabled());
+  RecordingGraphics View;
+  Check.Draw(View, {true, true, true, true, true, 99}); // past the last face: all faces
+
+  Check.ResetManifold();
+  EXPECT_EQ(0, Check.FaceCount());
+  EXPECT_TRUE(Check.CycleLines().empty());
+  EXPECT_TRUE(Check.CycleDetails(0).empty()); // no step-through: nothing to show
+  std::vector<std::string> Lines;
+  for (int Step = 0; Step < 20 && Lines.empty(); ++Step) {
+    Check.DebugManifold();
+    Lines = Check.CycleLines();
+  }
+  EXPECT_FALSE(Check.ProcessEnabled());
+  ASSERT_FALSE(Lines.empty());
+  EXPECT_TRUE(std::regex_match(Lines[0], std::regex(R"(Cycle 0 - \d+\.\d{3})"))) << Lines[0];
+  const std::vector<std::string> Details = Check.CycleDetails(0);
+  EXPECT_FALSE(Details.empty());
+  for (const std::string& D : Details) EXPECT_TRUE(std::regex_match(D, std::regex(R"(\d+ - \d+)"))) << D;
+  EXPECT_TRUE(std::regex_match(Check.SelectedEdge(), std::regex(R"(\d+ - \d+)")));
+  Check.Draw(View, {});
 }
 
 } // namespace
