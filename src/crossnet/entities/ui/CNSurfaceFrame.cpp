@@ -22,6 +22,7 @@
 #include "crossnet/entities/CNCurvesEditor.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/ui/ManifoldCheckForm.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "model/GeometryList.h"
@@ -425,6 +426,7 @@ void RegisterCNSurfaceFrames() {
   RegisterEditFrameFactory("TCNSurfaceFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TCNSurfaceFrame(dynamic_cast<TGeoCNSurface*>(&AObject), static_cast<QWidget*>(AOwner));
   });
+  CNSurfaceCreatorHooks().ShowManifold = [](TManifold& AManifold) { ShowManifoldCheck(AManifold); };
 }
 
 } // namespace hulvane

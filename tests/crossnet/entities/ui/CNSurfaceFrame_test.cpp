@@ -53,7 +53,6 @@ protected:
   TGeoCNSurface* Surface = nullptr;
 };
 
-const auto* const CNSurfaceFrameEnv = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
 TEST_F(CNSurfaceFrameTest, ShowsTheSurfaceWithItsCurvesOptionsAndPoints) {
   TCNSurfaceGenerationOptions Options = CNSurfacePresetOptions(cspGregoryBezier);

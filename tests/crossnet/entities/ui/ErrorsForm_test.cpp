@@ -19,7 +19,6 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-const auto* const ErrorsFormEnv = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
 // A document with a surface over two curves that nearly meet, and a message of its own about a
 // curve with a place to zoom to, served as the active document.
