@@ -194,7 +194,6 @@ TEST_F(CNSurfaceEntityTest, FewerThanTwoCurvesGiveNoLocation) {
 TEST_F(CNSurfaceEntityTest, RegenerationChecksTheTopologyAndFilesOneMessage) {
   AttachedQuad();
   TGeoCNSurface* S = AddSurface("S1", {"C1", "C2", "C3", "C4"});
-  int Updates = 0;
   Settle();
   EXPECT_EQ(1, S->Surface().Patches().Count());
   EXPECT_EQ(1, CountLines(R"(\[\d\d:\d\d:\d\d\] Begin Checking Topology: S1)"));
@@ -203,7 +202,6 @@ TEST_F(CNSurfaceEntityTest, RegenerationChecksTheTopologyAndFilesOneMessage) {
   EXPECT_TRUE(MessagesOf(S).empty());
   // The editor has collected the curves' points: the quad's two free corners and C1's points.
   EXPECT_GT(S->GetNumPoints(), 0);
-  (void)Updates;
 
   // A fifth curve that ends 0.1 short of C1 without being attached to it.
   CNEntityAddCurve(Doc, "C5", {{0.5, 0.1, 0}, {0.5, 0.6, 0}});
@@ -464,7 +462,7 @@ TEST_F(CNSurfaceEntityTest, CurvesAddRefusesWhatWouldBreakTheNetwork) {
 // --- exporters and the menu
 
 // Three unit patches in a row: two long curves and four rungs on their vertices.
-TGeoCNSurface* CNSurfaceStrip(CNSurfaceEntityTest& T, TGeometryInterface& Doc, TCNSurfacePatchType AType) {
+TGeoCNSurface* CNSurfaceStrip(TGeometryInterface& Doc, TCNSurfacePatchType AType) {
   CNEntityAddCurve(Doc, "Bottom", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
   CNEntityAddCurve(Doc, "Top", {{0, 1, 0}, {1, 1, 0.2}, {2, 1, 0.2}, {3, 1, 0}});
   for (int I = 0; I < 4; ++I) {
@@ -479,7 +477,6 @@ TGeoCNSurface* CNSurfaceStrip(CNSurfaceEntityTest& T, TGeometryInterface& Doc, T
   Options.PatchType = AType;
   Surface->Surface().SetSurfaceType(Options);
   auto* S = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
-  (void)T;
   Doc.BeginUpdate({});
   Doc.EndUpdate(false);
   return S;
@@ -497,7 +494,7 @@ std::unique_ptr<TGeometryQuery> CNSurfaceAsk(TGeometry& AEntity, std::initialize
 }
 
 TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
-  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
   ASSERT_EQ(3, S->Surface().Patches().Count());
   EXPECT_TRUE(S->IsBSplineSurfaces());
 
@@ -526,7 +523,7 @@ TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
 }
 
 TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
-  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptGregory);
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptGregory);
   const int Patches = S->Surface().Patches().Count();
   ASSERT_GT(Patches, 0);
   EXPECT_FALSE(S->IsBSplineSurfaces());
@@ -549,7 +546,7 @@ TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
 }
 
 TEST_F(CNSurfaceEntityTest, ExplodeReplacesTheSurfaceOnlyWhenItMadeEntities) {
-  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
   const int Before = Doc.Count();
   TGMenuItem* Menu = S->ObjectMenu();
   ASSERT_NE(nullptr, Menu);
@@ -573,7 +570,7 @@ TEST_F(CNSurfaceEntityTest, ExplodeReplacesTheSurfaceOnlyWhenItMadeEntities) {
 }
 
 TEST_F(CNSurfaceEntityTest, TheSelectionMenuOffersExplodingOnlyForBSplineKinds) {
-  TGeoCNSurface* S = CNSurfaceStrip(*this, Doc, sptCubicCoonsBezier);
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
   S->SetSelected(true);
   TGMenuItem Sub;
   GeoCNSurfaceClass().PopUpMenu(Sub, Doc);
