@@ -545,28 +545,60 @@ TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
   EXPECT_EQ(0, CNSurfaceAsk(*S, {gfPolygons})->Count());
 }
 
-TEST_F(CNSurfaceEntityTest, ExplodeReplacesTheSurfaceOnlyWhenItMadeEntities) {
-  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
-  const int Before = Doc.Count();
-  TGMenuItem* Menu = S->ObjectMenu();
-  ASSERT_NE(nullptr, Menu);
-  TGMenuItem* Explode = nullptr;
-  for (int I = 0; I < Menu->Count(); ++I)
-    if (Menu->Items(I)->Caption == "Explode") Explode = Menu->Items(I);
-  ASSERT_NE(nullptr, Explode);
-  EXPECT_TRUE(Explode->Enabled);
-  // Without the B-spline surface class nothing can be made: the surface stays.
-  Explode->Click();
-  EXPECT_EQ(Before, Doc.Count());
-  EXPECT_EQ(S, Doc.GetObjectByName("S"));
+// The item of that caption in the entity's object menu.
+TGMenuItem* CNSurfaceMenuItem(TGeometry& AEntity, const std::string& ACaption) {
+  TGMenuItem* Menu = AEntity.ObjectMenu();
+  for (int I = 0; Menu != nullptr && I < Menu->Count(); ++I)
+    if (Menu->Items(I)->Caption == ACaption) return Menu->Items(I);
+  return nullptr;
+}
 
+TEST_F(CNSurfaceEntityTest, ExplodeReplacesTheSurfaceOnlyWhenItMadeEntities) {
   RegisterGeometryClass(GeoBSurfClass());
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
+  // A surface over two curves has no patches: nothing is made and it stays, whichever item.
+  CNEntityAddCurve(Doc, "L1", {{0, 5, 0}, {1, 5, 0}});
+  CNEntityAddCurve(Doc, "L2", {{0, 6, 0}, {1, 6, 0}});
+  TGeoCNSurface* Empty = AddSurface("Empty", {"L1", "L2"});
+  Settle();
+  const int Before = Doc.Count();
+  for (const char* Caption : {"Explode", "Explode as Surface Meshes", "Convert to BSpline Surface List"}) {
+    TGMenuItem* Item = CNSurfaceMenuItem(*Empty, Caption);
+    ASSERT_NE(nullptr, Item) << Caption;
+    EXPECT_TRUE(Item->Enabled) << Caption;
+    Item->Click();
+    EXPECT_EQ(Before, Doc.Count()) << Caption;
+    EXPECT_EQ(Empty, Doc.GetObjectByName("Empty")) << Caption;
+  }
+
+  TGMenuItem* Explode = CNSurfaceMenuItem(*S, "Explode");
+  ASSERT_NE(nullptr, Explode);
   Explode->Click(); // the item goes with the surface while it runs
   EXPECT_EQ(nullptr, Doc.GetObjectByName("S"));
   ASSERT_EQ(Before - 1 + 3, Doc.Count());
   auto* Patch = dynamic_cast<TGeoBSurf*>(Doc.GetObject(Doc.Count() - 1));
   ASSERT_NE(nullptr, Patch);
   EXPECT_EQ(5, Patch->Surface().USegments());
+
+  // Other patch kinds leave the B-spline items disabled.
+  TCNSurfaceGenerationOptions Options = Empty->Surface().SurfaceType();
+  Options.PatchType = sptGregory;
+  Empty->Surface().SetSurfaceType(Options);
+  EXPECT_FALSE(CNSurfaceMenuItem(*Empty, "Explode")->Enabled);
+  EXPECT_TRUE(CNSurfaceMenuItem(*Empty, "Extract Curve Edges")->Enabled);
+}
+
+TEST_F(CNSurfaceEntityTest, ExplodeAllReplacesEverySelectedSurface) {
+  RegisterGeometryClass(GeoBSurfClass());
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
+  S->SetSelected(true);
+  TGMenuItem Sub;
+  GeoCNSurfaceClass().PopUpMenu(Sub, Doc);
+  ASSERT_EQ(2, Sub.Count());
+  const int Before = Doc.Count();
+  Sub.Items(0)->Click();
+  EXPECT_EQ(nullptr, Doc.GetObjectByName("S"));
+  EXPECT_EQ(Before - 1 + 3, Doc.Count());
 }
 
 TEST_F(CNSurfaceEntityTest, TheSelectionMenuOffersExplodingOnlyForBSplineKinds) {
