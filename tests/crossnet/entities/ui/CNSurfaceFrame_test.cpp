@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "controls/ui/ZtGrid.h"
@@ -77,6 +79,16 @@ TEST_F(CNSurfaceFrameTest, ShowsTheSurfaceWithItsCurvesOptionsAndPoints) {
   const QImage Image = ShowWidget(Frame, QSize(300, 900));
   SaveScreen(Image, "CNSurfaceFrame");
   EXPECT_GT(PixelsNear(Image, QRect(0, 0, 300, 400), QColor(0, 0, 0), 200), 200);
+
+  // Scrolled to the end: the point grid with a row of coordinates per edit point.
+  auto* Scroll = Frame.findChild<QScrollArea*>();
+  ASSERT_NE(nullptr, Scroll);
+  Scroll->verticalScrollBar()->setValue(Scroll->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  const QImage Lower = ShowWidget(Frame, QSize(300, 900));
+  SaveScreen(Lower, "CNSurfaceFrame_points");
+  const QRect GridArea(Frame.Grid->mapTo(&Frame, QPoint(0, 0)), Frame.Grid->size());
+  EXPECT_GT(PixelsNear(Lower, GridArea, QColor(0, 0, 0), 200), 100);
 }
 
 TEST_F(CNSurfaceFrameTest, PresetsSetEveryFieldAndTheListOnlyThePatchType) {
