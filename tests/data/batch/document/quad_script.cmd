@@ -1,0 +1,10 @@
+// Script members of a Crossnet surface: its curves by index and by alias, and a second reference to a curve refused.
+c = C1
+n = S1.Curves.Count
+Print n
+Print S1.Curves.Contains(c)
+S1.Curves.Remove(c)
+n = S1.Curves.Count
+Print n
+S1.Curves.Add(c)
+S1.Curves.Add(c)
