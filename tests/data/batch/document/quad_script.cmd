@@ -1,4 +1,5 @@
-// Script members of a Crossnet surface: its curves by index and by alias, and a second reference to a curve refused.
+// Script members of a Crossnet surface: its curves counted, tested, removed and added through an
+// alias; a second reference to the same curve is refused.
 c = C1
 n = S1.Curves.Count
 Print n
