@@ -16,7 +16,11 @@ TGMenuItem* TGMenuItem::Add(std::unique_ptr<TGMenuItem> AItem) {
 }
 
 void TGMenuItem::Click() {
-  if (Enabled && OnClick) OnClick(this);
+  if (!Enabled || !OnClick) return;
+  // A handler may delete the entity whose menu holds this item: it runs from a copy, so nothing
+  // of the item is used once it has returned.
+  const TNotifyEvent Handler = OnClick;
+  Handler(this);
 }
 
 std::unique_ptr<TGMenuItem> CreateGeoMenuItem(const std::string& Caption, TGeometryList* AList,

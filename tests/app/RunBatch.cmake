@@ -9,6 +9,8 @@
 # SAVED_SECOND with EXPECTED_SAVED_SECOND a second one; NOT_SAVED one it must not;
 # UNCHANGED=ON demands the document be as it was copied.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
+# With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and the durations ("in <n> msec") that the
+# output reports are masked before the comparison.
 # The program never sees a display here: an interactive start must stop by itself.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
 #         [-DSWITCH=--script] [-DWORKDIR=<dir>] [-DDOCUMENT=<file.geo> [-DUNCHANGED=ON]]
@@ -53,6 +55,10 @@ else()
 endif()
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${output}${errors}")
+endif()
+if(MASK_TIMES)
+  string(REGEX REPLACE "\\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\]" "[hh:mm:ss]" output "${output}")
+  string(REGEX REPLACE " in [0-9]+ msec" " in <n> msec" output "${output}")
 endif()
 if(DEFINED EXPECTED)
   file(READ ${EXPECTED} expected)

@@ -8,8 +8,10 @@
 #include "app/ui/IsophotesForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/TextEditorFloatForm.h"
+#include "app/ui/SelectionForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "crossnet/entities/ui/ErrorsForm.h"
 
 namespace hulvane {
 
@@ -29,6 +31,9 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   });
   RegisterToolWindow("IsophotesForm", [] { return GetIsophotesForm(); });
   RegisterToolWindow("PorcupineForm", [] { return GetPorcupineForm(); });
+  SetErrorsFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  SetErrorsFormGlyphs([](int AIndex) { return SelectionGlyph(AIndex); });
+  RegisterToolWindow("ErrorsForm", [] { return GetErrorsForm(); });
 }
 
 void UpdateShellToolWindows() {
