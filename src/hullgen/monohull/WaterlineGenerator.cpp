@@ -1,6 +1,7 @@
 #include "hullgen/monohull/WaterlineGenerator.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,6 +84,19 @@ void WlgAssignEdgeCurve(TEdge* AEdge, const TBSpline& ACurve) {
   if (auto* E = dynamic_cast<TCNEdge*>(AEdge)) E->Position().Assign(ACurve);
 }
 
+// The one face beside the edge, not the outside of the hull, that passes the test; nullptr when
+// there is none or there are two.
+TFace* WlgInteriorFace(const TEdge* AEdge, const std::function<bool(TFace*)>& ATest) {
+  TFace* Result = nullptr;
+  for (TFin* Fin : {AEdge->Fin1(), AEdge->Fin2()}) {
+    TFace* F = Fin != nullptr ? Fin->Face() : nullptr;
+    if (F == nullptr || F->Boundary() || F == Result || !ATest(F)) continue;
+    if (Result != nullptr) return nullptr;
+    Result = F;
+  }
+  return Result;
+}
+
 // Splits the face between the two points by a new edge from AFrom's vertex to ATo's; nullptr when
 // no face is found. AName is "bow" or "stern" for the messages.
 TEdge* WlgSplitFace(TManifold& AManifold, TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
@@ -91,23 +105,28 @@ TEdge* WlgSplitFace(TManifold& AManifold, TCNIntersectionPoint& AFrom, TCNInters
   TVertex* VTo = WlgEndVertex(ATo);
   TFace* Face = nullptr;
   if (VFrom != nullptr && VTo != nullptr) {
-    std::unique_ptr<TFaces> Faces = AManifold.FindCommonFaces(VFrom, VTo);
+    // The faces on either side of any edge at the first vertex that also hold the second; the
+    // outside of the hull is never split.
     std::vector<TFace*> Common;
-    for (int I = 0; Faces && I < Faces->Count(); ++I) {
-      TFace* F = Faces->GetFace(I);
-      if (F->Contains(VFrom) && F->Contains(VTo)) Common.push_back(F);
-    }
+    for (TEdge* E : VFrom->Edges())
+      for (TFin* Fin : {E->Fin1(), E->Fin2()}) {
+        TFace* F = Fin != nullptr ? Fin->Face() : nullptr;
+        if (F == nullptr || F->Boundary() || !F->Contains(VTo)) continue;
+        if (std::find(Common.begin(), Common.end(), F) == Common.end()) Common.push_back(F);
+      }
     const std::string Head = "TCNWaterlineGenerator.CreateEdges - Common face for " + AName +
                              " waterline subdivision not found, ";
     if (Common.empty()) throw Exception(Head + "no common face found");
     if (Common.size() > 1) throw Exception(Head + "more than one common face");
     Face = Common.front();
   } else if (VFrom != nullptr) {
-    Face = AManifold.FindCommonFace(VFrom, ATo.FEdge);
+    Face = WlgInteriorFace(ATo.FEdge, [&](TFace* F) { return F->Contains(VFrom); });
   } else if (VTo != nullptr) {
-    Face = AManifold.FindCommonFace(VTo, AFrom.FEdge);
+    Face = WlgInteriorFace(AFrom.FEdge, [&](TFace* F) { return F->Contains(VTo); });
   } else {
-    Face = AManifold.FindCommonFace(AFrom.FEdge, ATo.FEdge);
+    Face = WlgInteriorFace(AFrom.FEdge, [&](TFace* F) {
+      return ATo.FEdge->Fin1()->Face() == F || ATo.FEdge->Fin2()->Face() == F;
+    });
   }
   if (Face == nullptr) return nullptr;
   if (VFrom == nullptr) VFrom = AFrom.FEdge->SubDivide(AFrom.FPosition).NewVertex;
@@ -117,6 +136,25 @@ TEdge* WlgSplitFace(TManifold& AManifold, TCNIntersectionPoint& AFrom, TCNInters
 }
 
 } // namespace
+
+TCNWaterlinePoints PickWaterlinePoints(const TCNIntersectionPoints& Points, double PMBF, double PMBA, bool PMB) {
+  auto Forward = [&](const TCNIntersectionPoint& P) { return P.X() > PMBF - WlgPointTolerance; };
+  auto Aftward = [&](const TCNIntersectionPoint& P) { return P.X() < PMBA + WlgPointTolerance; };
+  auto Any = [](const TCNIntersectionPoint&) { return true; };
+  auto SmallestX = [](const TCNIntersectionPoint& P) { return P.X(); };
+  auto LargestX = [](const TCNIntersectionPoint& P) { return -P.X(); };
+  auto LargestY = [](const TCNIntersectionPoint& P) { return -P.Y(); };
+  TCNWaterlinePoints R;
+  R.Bow = WlgPick(Points, tiStem, Forward, SmallestX);
+  R.PMBForward = WlgPick(Points, tiFlatOfSideForward, Forward, SmallestX);
+  if (R.PMBForward == nullptr)
+    R.PMBForward = WlgPick(Points, PMB ? tiMidshipSectionForward : tiMidshipSection, Any, SmallestX);
+  R.PMBAft = WlgPick(Points, tiFlatOfSideAft, Aftward, LargestX);
+  if (R.PMBAft == nullptr) R.PMBAft = WlgPick(Points, PMB ? tiMidshipSectionAft : tiMidshipSection, Any, LargestX);
+  R.Stern = WlgPick(Points, tiTransom, Aftward, LargestY);
+  if (R.Stern == nullptr) R.Stern = WlgPick(Points, tiStern, Aftward, LargestX);
+  return R;
+}
 
 TCNWaterlineGenerator::TCNWaterlineGenerator() = default;
 TCNWaterlineGenerator::~TCNWaterlineGenerator() = default;
@@ -142,24 +180,12 @@ bool TCNWaterlineGenerator::GenerateConnections(double ADraught, TManifold& AMan
   Points.Intersect(AManifold, WaterplaneAtDraught(ADraught), &ATopology, AProcessTiming, esAny);
   Points.SortNearest();
   Points.ArrangeAftFirst();
-  const double PMBF = ATopology.PMBF(), PMBA = ATopology.PMBA();
-  const bool PMB = ATopology.HasParallelMiddleBody();
-  auto Forward = [&](const TCNIntersectionPoint& P) { return P.X() > PMBF - WlgPointTolerance; };
-  auto Aftward = [&](const TCNIntersectionPoint& P) { return P.X() < PMBA + WlgPointTolerance; };
-  auto Any = [](const TCNIntersectionPoint&) { return true; };
-  auto SmallestX = [](const TCNIntersectionPoint& P) { return P.X(); };
-  auto LargestX = [](const TCNIntersectionPoint& P) { return -P.X(); };
-  auto LargestY = [](const TCNIntersectionPoint& P) { return -P.Y(); };
-
-  TCNIntersectionPoint* Bow = WlgPick(Points, tiStem, Forward, SmallestX);
-  TCNIntersectionPoint* PMBFwd = WlgPick(Points, tiFlatOfSideForward, Forward, SmallestX);
-  if (PMBFwd == nullptr)
-    PMBFwd = WlgPick(Points, PMB ? tiMidshipSectionForward : tiMidshipSection, Any, SmallestX);
-  TCNIntersectionPoint* PMBAft = WlgPick(Points, tiFlatOfSideAft, Aftward, LargestX);
-  if (PMBAft == nullptr) PMBAft = WlgPick(Points, PMB ? tiMidshipSectionAft : tiMidshipSection, Any, LargestX);
-  TCNIntersectionPoint* Stern = WlgPick(Points, tiTransom, Aftward, LargestY);
-  if (Stern == nullptr) Stern = WlgPick(Points, tiStern, Aftward, LargestX);
-
+  const TCNWaterlinePoints Picked =
+      PickWaterlinePoints(Points, ATopology.PMBF(), ATopology.PMBA(), ATopology.HasParallelMiddleBody());
+  TCNIntersectionPoint* Bow = Picked.Bow;
+  TCNIntersectionPoint* PMBFwd = Picked.PMBForward;
+  TCNIntersectionPoint* PMBAft = Picked.PMBAft;
+  TCNIntersectionPoint* Stern = Picked.Stern;
   bool Result = false;
   if (Bow != nullptr && PMBFwd != nullptr) {
     FFwdPoint = WlgCopy(*Bow);

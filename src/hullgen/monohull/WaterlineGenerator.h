@@ -23,6 +23,21 @@ class TManifold;
 class TPolyline;
 class TProcessTiming;
 
+// The four waterline points picked from the crossings of the design waterplane (not owned).
+struct TCNWaterlinePoints {
+  TCNIntersectionPoint* Bow = nullptr;
+  TCNIntersectionPoint* PMBForward = nullptr;
+  TCNIntersectionPoint* PMBAft = nullptr;
+  TCNIntersectionPoint* Stern = nullptr;
+};
+
+// Of the crossings, by their topology idents: the stem crossing of smallest X forward of APMBF;
+// the flat-of-side-forward crossing of smallest X forward of APMBF, else the (forward) midship
+// section's of smallest X; the mirror of that aft; the transom crossing of largest Y aft of APMBA,
+// else the stern crossing of largest X. Ties keep the earlier point.
+TCNWaterlinePoints PickWaterlinePoints(const TCNIntersectionPoints& APoints, double APMBF, double APMBA,
+                                       bool AHasParallelMiddleBody);
+
 class TCNWaterlineGenerator : public TObject {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNWaterlineGenerator", &TObject::ClassInfo};
