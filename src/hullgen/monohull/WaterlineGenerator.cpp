@@ -434,7 +434,10 @@ void TCNSectionGenerator::OptimiseWaterline() {
     return SectionArea(FDraught).Area;
   };
   const double YMax = FPoints->Last()->Y();
-  FindValueBrent(fvoGuardBrackets | fvoFinalEvaluation, 0, YMax, FRequiredSectionArea, Area);
+  const double Y = FindValueBrent(fvoGuardBrackets | fvoFinalEvaluation, 0, YMax, FRequiredSectionArea, Area);
+  // A target outside the bracket returns an end without evaluating there: the segment must still
+  // be left at the answer.
+  if (Generated != nullptr && Generated->Count() >= 2 && Generated->GetPoints(1)->Y() != Y) Area(Y);
 }
 
 void TCNSectionGenerator::JoinSegments() {
