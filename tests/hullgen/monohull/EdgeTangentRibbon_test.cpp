@@ -165,6 +165,79 @@ TEST(EdgeTangentRibbonTest, AKnuckleEdgeTakesPairsAndEachFinTheNearerTangent) {
       [&] { Ribbon.Add(0.4, TMVector{0, 1, 0}, TMVector{0, 0, 1}); });
 }
 
+// A straight-sided section in the plane through the points: each point after the first is a knuckle
+// on a network curve, so every leg is a segment of its own.
+struct EtrSection {
+  TCNIntersectionPoints Points;
+  std::unique_ptr<TCNSectionGenerator> Generator;
+  EtrSection(TCNCurve* ACurve, const std::vector<TMVector>& APositions) {
+    for (size_t I = 0; I < APositions.size(); ++I) {
+      TCNIntersectionPoint* P = Points.Add(APositions[I]);
+      if (I > 0 && I + 1 < APositions.size()) {
+        P->FCurve = ACurve;
+        P->SetTangentIn({0, 1, 0});
+        P->SetTangentOut({0, 0, 1});
+      }
+    }
+    Generator = std::make_unique<TCNSectionGenerator>(&Points);
+    Generator->Generate();
+  }
+};
+
+TEST(EdgeTangentRibbonTest, AKnuckleEdgeTakesTheSectionsDirectionsEitherSideOfTheCrossing) {
+  EtrShip S;
+  TCNEdge* Edge = S.EdgeOn(S.Ship.Deck);
+  S.Ship.Deck->SetRibbonTangentType(rtcKnuckle);
+  EtrSetLine(Edge->Fin1(), {0, 1, 0}, {0, 1, 0});
+  EtrSetLine(Edge->Fin2(), {0, 0, -1}, {0, 0, -1});
+  TCNBSpline& E = Edge->Position();
+  const TMVector P = E.Ft((E.MinT() + E.MaxT()) / 2);
+  const TMPlane Plane{{1, 0, 0}, P.X};
+  const TMVector Low{P.X, P.Y - 1, P.Z - 2}, High{P.X, P.Y - 1, P.Z + 2}, Keel{P.X, 0, 0};
+  struct Case {
+    std::vector<TMVector> Section;
+    TMVector T1, T2;
+  };
+  const double R = 1 / std::sqrt(5.0);
+  const std::vector<Case> Cases{
+      // The crossing ends the section: the last leg, pointing back, and its opposite.
+      {{Keel, Low, P}, {0, -R, -2 * R}, {0, R, 2 * R}},
+      // It starts the section: the first leg and its opposite.
+      {{P, Low, Keel}, {0, -R, -2 * R}, {0, R, 2 * R}},
+      // Inside: back along the segment before it and on along the segment after it.
+      {{Low, P, High}, {0, -R, -2 * R}, {0, -R, 2 * R}},
+  };
+  for (const Case& C : Cases) {
+    EtrSection Section(S.Ship.Deck, C.Section);
+    TCNEdgeTangentRibbon Ribbon(Edge);
+    AddTangentFromSection(Plane, *Section.Generator, Ribbon);
+    ASSERT_EQ(3, Ribbon.Count());
+    ExpectVector(C.T1, Ribbon.GetTangent(1)->FKnuckledTangent1, 1e-6);
+    ExpectVector(C.T2, Ribbon.GetTangent(1)->FKnuckledTangent2, 1e-6);
+    EXPECT_NEAR(0.5, Ribbon.GetTangent(1)->FT, 1e-6);
+  }
+  // A section that does not meet the crossing adds nothing.
+  EtrSection Away(S.Ship.Deck, {Keel, Low});
+  TCNEdgeTangentRibbon Ribbon(Edge);
+  AddTangentFromSection(Plane, *Away.Generator, Ribbon);
+  EXPECT_EQ(2, Ribbon.Count());
+}
+
+TEST(EdgeTangentRibbonTest, APlainEdgeTakesTheSectionsTangentNearestTheCrossing) {
+  EtrShip S;
+  TCNEdge* Edge = S.EdgeOn(S.Ship.Deck);
+  EtrSetLine(Edge->Fin2(), {0, 0, -1}, {0, 0, -1});
+  TCNBSpline& E = Edge->Position();
+  const TMVector P = E.Ft((E.MinT() + E.MaxT()) / 2);
+  EtrSection Section(S.Ship.Deck, {{P.X, P.Y - 1, P.Z - 2}, P});
+  TCNEdgeTangentRibbon Ribbon(Edge);
+  AddTangentFromSection({{1, 0, 0}, P.X}, *Section.Generator, Ribbon);
+  ASSERT_EQ(3, Ribbon.Count());
+  EXPECT_NEAR(0.5, Ribbon.GetTangent(1)->FT, 1e-6);
+  const double R = 1 / std::sqrt(5.0);
+  ExpectVector({0, R, 2 * R}, Ribbon.GetTangent(1)->FTangent, 1e-6);
+}
+
 TEST(EdgeTangentRibbonTest, EachRefineSchemeCutsItsNumberOfSections) {
   struct Case {
     TCNEdgeTangentRefineScheme Scheme;
