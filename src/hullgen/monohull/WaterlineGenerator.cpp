@@ -99,7 +99,7 @@ TFace* WlgInteriorFace(const TEdge* AEdge, const std::function<bool(TFace*)>& AT
 
 // Splits the face between the two points by a new edge from AFrom's vertex to ATo's; nullptr when
 // no face is found. AName is "bow" or "stern" for the messages.
-TEdge* WlgSplitFace(TManifold& AManifold, TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
+TEdge* WlgSplitFace(TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
                     const std::string& AName) {
   TVertex* VFrom = WlgEndVertex(AFrom);
   TVertex* VTo = WlgEndVertex(ATo);
@@ -200,10 +200,10 @@ bool TCNWaterlineGenerator::GenerateConnections(double ADraught, TManifold& AMan
   return Result;
 }
 
-bool TCNWaterlineGenerator::CreateEdges(TManifold& AManifold) {
+bool TCNWaterlineGenerator::CreateEdges(TManifold& /*AManifold*/) {
   if (FBowEdge == nullptr && FFwdPoint && FPMBFwdPoint && FFwdPoint->FEdge != nullptr &&
       FPMBFwdPoint->FEdge != nullptr) {
-    FBowEdge = WlgSplitFace(AManifold, *FPMBFwdPoint, *FFwdPoint, "bow");
+    FBowEdge = WlgSplitFace(*FPMBFwdPoint, *FFwdPoint, "bow");
     if (FBowEdge != nullptr) {
       if (!FBowCurve) FBowCurve = WlgStraightCurve(FPMBFwdPoint->FPosition, FFwdPoint->FPosition);
       WlgAssignEdgeCurve(FBowEdge, *FBowCurve);
@@ -211,7 +211,7 @@ bool TCNWaterlineGenerator::CreateEdges(TManifold& AManifold) {
   }
   if (FSternEdge == nullptr && FAftPoint && FPMBAftPoint && FAftPoint->FEdge != nullptr &&
       FPMBAftPoint->FEdge != nullptr) {
-    FSternEdge = WlgSplitFace(AManifold, *FAftPoint, *FPMBAftPoint, "stern");
+    FSternEdge = WlgSplitFace(*FAftPoint, *FPMBAftPoint, "stern");
     if (FSternEdge != nullptr) {
       if (!FSternCurve) FSternCurve = WlgStraightCurve(FAftPoint->FPosition, FPMBAftPoint->FPosition);
       WlgAssignEdgeCurve(FSternEdge, *FSternCurve);
