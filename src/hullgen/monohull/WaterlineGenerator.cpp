@@ -84,15 +84,27 @@ void WlgAssignEdgeCurve(TEdge* AEdge, const TBSpline& ACurve) {
   if (auto* E = dynamic_cast<TCNEdge*>(AEdge)) E->Position().Assign(ACurve);
 }
 
-// The one face beside the edge, not the outside of the hull, that passes the test; nullptr when
-// there is none or there are two.
-TFace* WlgInteriorFace(const TEdge* AEdge, const std::function<bool(TFace*)>& ATest) {
-  TFace* Result = nullptr;
+// Of the candidate faces the only one, else the only one not marked boundary (a waterline never
+// splits the outside of the hull). ACount receives the number left to choose from: 0 for none, 2 or
+// more when the choice is ambiguous (the result is then nullptr).
+TFace* WlgChooseFace(const std::vector<TFace*>& ACandidates, int& ACount) {
+  ACount = static_cast<int>(ACandidates.size());
+  if (ACount == 1) return ACandidates.front();
+  if (ACount == 0) return nullptr;
+  std::vector<TFace*> Interior;
+  for (TFace* F : ACandidates)
+    if (!F->Boundary()) Interior.push_back(F);
+  ACount = Interior.empty() ? ACount : static_cast<int>(Interior.size());
+  return ACount == 1 ? Interior.front() : nullptr;
+}
+
+// The distinct faces beside the edge that pass the test.
+std::vector<TFace*> WlgEdgeFaces(const TEdge* AEdge, const std::function<bool(TFace*)>& ATest) {
+  std::vector<TFace*> Result;
   for (TFin* Fin : {AEdge->Fin1(), AEdge->Fin2()}) {
     TFace* F = Fin != nullptr ? Fin->Face() : nullptr;
-    if (F == nullptr || F->Boundary() || F == Result || !ATest(F)) continue;
-    if (Result != nullptr) return nullptr;
-    Result = F;
+    if (F == nullptr || !ATest(F)) continue;
+    if (std::find(Result.begin(), Result.end(), F) == Result.end()) Result.push_back(F);
   }
   return Result;
 }
@@ -104,29 +116,28 @@ TEdge* WlgSplitFace(TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
   TVertex* VFrom = WlgEndVertex(AFrom);
   TVertex* VTo = WlgEndVertex(ATo);
   TFace* Face = nullptr;
+  int Count = 0;
   if (VFrom != nullptr && VTo != nullptr) {
-    // The faces on either side of any edge at the first vertex that also hold the second; the
-    // outside of the hull is never split.
+    // The faces on either side of any edge at the first vertex that also hold the second.
     std::vector<TFace*> Common;
     for (TEdge* E : VFrom->Edges())
-      for (TFin* Fin : {E->Fin1(), E->Fin2()}) {
-        TFace* F = Fin != nullptr ? Fin->Face() : nullptr;
-        if (F == nullptr || F->Boundary() || !F->Contains(VTo)) continue;
+      for (TFace* F : WlgEdgeFaces(E, [&](TFace* G) { return G->Contains(VTo); }))
         if (std::find(Common.begin(), Common.end(), F) == Common.end()) Common.push_back(F);
-      }
+    Face = WlgChooseFace(Common, Count);
     const std::string Head = "TCNWaterlineGenerator.CreateEdges - Common face for " + AName +
                              " waterline subdivision not found, ";
-    if (Common.empty()) throw Exception(Head + "no common face found");
-    if (Common.size() > 1) throw Exception(Head + "more than one common face");
-    Face = Common.front();
+    if (Count == 0) throw Exception(Head + "no common face found");
+    if (Face == nullptr) throw Exception(Head + "more than one common face");
   } else if (VFrom != nullptr) {
-    Face = WlgInteriorFace(ATo.FEdge, [&](TFace* F) { return F->Contains(VFrom); });
+    Face = WlgChooseFace(WlgEdgeFaces(ATo.FEdge, [&](TFace* F) { return F->Contains(VFrom); }), Count);
   } else if (VTo != nullptr) {
-    Face = WlgInteriorFace(AFrom.FEdge, [&](TFace* F) { return F->Contains(VTo); });
+    Face = WlgChooseFace(WlgEdgeFaces(AFrom.FEdge, [&](TFace* F) { return F->Contains(VTo); }), Count);
   } else {
-    Face = WlgInteriorFace(AFrom.FEdge, [&](TFace* F) {
-      return ATo.FEdge->Fin1()->Face() == F || ATo.FEdge->Fin2()->Face() == F;
-    });
+    Face = WlgChooseFace(WlgEdgeFaces(AFrom.FEdge,
+                                      [&](TFace* F) {
+                                        return ATo.FEdge->Fin1()->Face() == F || ATo.FEdge->Fin2()->Face() == F;
+                                      }),
+                         Count);
   }
   if (Face == nullptr) return nullptr;
   if (VFrom == nullptr) VFrom = AFrom.FEdge->SubDivide(AFrom.FPosition).NewVertex;

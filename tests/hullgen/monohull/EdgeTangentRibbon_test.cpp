@@ -17,6 +17,7 @@
 #include "hullgen/monohull/ShipNetworkFixture.h"
 #include "hullgen/monohull/WaterlineGenerator.h"
 #include "kernel/BSpline.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -157,6 +158,12 @@ TEST(EdgeTangentRibbonTest, AKnuckleEdgeTakesPairsAndEachFinTheNearerTangent) {
   ExpectVector({0, 0.1, 2}, EtrAt(Edge->Fin2(), 0.5), 1e-9);
   ExpectVector({0, 1, 0}, EtrAt(Edge->Fin1(), 0), 1e-9);
   ExpectVector({0, 0, 1}, EtrAt(Edge->Fin2(), 1), 1e-9);
+  // Drawing shows both tangents of every pair at the point of the edge.
+  hulvane::testing::RecordingGraphics View;
+  Ribbon.Draw(View);
+  ASSERT_EQ(6, View.Count(hulvane::testing::RecordingGraphics::kVector));
+  ExpectVector(Ribbon.GetTangent(1)->Position(), View.Items[2].Points[0], 1e-12);
+  ExpectVector(vecmath::Add(Ribbon.GetTangent(1)->Position(), {0, 0.1, 2}), View.Items[2].Points[1], 1e-12);
   // The pair forms are refused on a plain edge.
   S.Ship.Deck->SetRibbonTangentType(rtcNone);
   ExpectMessage(

@@ -18,6 +18,7 @@
 #include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineClosestPoint.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -114,11 +115,36 @@ TEST(WaterlineGeneratorTest, FindsTheFourWaterlinePointsOfTheShip) {
   EXPECT_GT(Generator.PMBFwd().Y, 4.5);
   EXPECT_TRUE(Generator.AftPoint()->FFormTopology.Contains(tiTransom));
   EXPECT_LT(Generator.Aft().X, 6);
+  // Every draught between keel and deck finds all four, the middle-body points on the midship
+  // sections (at draught 2 where the flat of side ends on them).
+  for (double Draught : {0.5, 2.0, 4.0, 5.5}) {
+    TCNWaterlineGenerator At;
+    EXPECT_TRUE(At.GenerateConnections(Draught, S.Manifold, S.Topology, nullptr)) << Draught;
+    EXPECT_NEAR(50, At.PMBFwd().X, 1e-6) << Draught;
+    EXPECT_NEAR(40, At.PMBAft().X, 1e-6) << Draught;
+    EXPECT_NEAR(Draught, At.Fwd().Z, 1e-6) << Draught;
+  }
   // Above the deck nothing is found and the positions stay zero.
   TCNWaterlineGenerator Dry;
   EXPECT_FALSE(Dry.GenerateConnections(7, S.Manifold, S.Topology, nullptr));
   ExpectVector({0, 0, 0}, Dry.Fwd(), 0);
   ExpectVector({0, 0, 0}, Dry.Aft(), 0);
+}
+
+TEST(WaterlineGeneratorTest, AShipWithoutMiddleBodyTakesBothMiddlePointsOnItsMidshipSection) {
+  ShipNetwork Ship(false, hulvane::testing::ShipPlainStem(45));
+  TCNMonohullTopology Topology(&Ship.Nodes);
+  ASSERT_FALSE(Topology.HasParallelMiddleBody());
+  WlgManifold M;
+  ASSERT_TRUE(BuildCurveManifold(Topology.TopologyCurves(), M));
+  TCNWaterlineGenerator Generator;
+  ASSERT_TRUE(Generator.GenerateConnections(2.5, M, Topology, nullptr));
+  EXPECT_NEAR(45, Generator.PMBFwd().X, 1e-6);
+  EXPECT_NEAR(45, Generator.PMBAft().X, 1e-6);
+  EXPECT_TRUE(Generator.PMBFwdPoint()->FFormTopology.Contains(tiMidshipSection));
+  Generator.Generate(2.5, M, Topology);
+  EXPECT_NE(nullptr, Generator.BowEdge());
+  EXPECT_NE(nullptr, Generator.SternEdge());
 }
 
 TEST(WaterlineGeneratorTest, CreateEdgesSplitsTheFacesByProvisionalStraightWaterlines) {
@@ -237,6 +263,14 @@ TEST(WaterlineGeneratorTest, GenerateFitsTheBowAndSternCurvesIntoTheirEdges) {
   EXPECT_NEAR(Generator.PMBAft().Y, S6->Y, 1e-6);
   EXPECT_LT(S6->X, Generator.PMBAft().X);
   ExpectVector(Vec(*Bow->GetPoint(3)), static_cast<TCNEdge*>(Generator.BowEdge())->Position().GetPoint(3), 1e-12);
+  // Both curves are drawn.
+  hulvane::testing::RecordingGraphics View;
+  Generator.Draw(View);
+  EXPECT_EQ(2u, View.Items.size());
+  hulvane::testing::RecordingGraphics Nothing;
+  TCNWaterlineGenerator Empty;
+  Empty.Draw(Nothing);
+  EXPECT_TRUE(Nothing.Items.empty());
 }
 
 TEST(WaterlineGeneratorTest, ABowThroughPointIsMet) {
