@@ -459,7 +459,8 @@ void TCNSectionGenerator::JoinSegments() {
     TBSpline* C = GetSegment(I)->Curve();
     if (C == nullptr || C->Count() < 2) continue;
     if (!Started) {
-      FCurve = C->Copy();
+      // Assigned rather than replaced: callers may hold the curve.
+      FCurve->Assign(*C);
       FCurve->CalcKnot();
       std::vector<double> Knots(FCurve->Knots().begin(), FCurve->Knots().begin() + FCurve->Count() + FCurve->Order());
       FCurve->SetKnotType(ktNonUniform);
