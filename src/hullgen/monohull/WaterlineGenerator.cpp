@@ -1,0 +1,722 @@
+#include "hullgen/monohull/WaterlineGenerator.h"
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/ProcessTiming.h"
+#include "foundation/VectorArithmetic.h"
+#include "hullgen/monohull/CurveGenerator.h"
+#include "hullgen/monohull/MonohullTopology.h"
+#include "hydrostatics/UnderwaterSections.h"
+#include "hydrostatics/ZtHydro.h"
+#include "kernel/BSplineClosestPoint.h"
+#include "kernel/BSplineInterpolation.h"
+#include "view3d/contracts/Graphics.h"
+
+namespace hulvane {
+
+namespace {
+
+using namespace vecmath;
+
+constexpr double WlgPointTolerance = 1e-4;
+// A waterline point this close (every coordinate) to an end of its edge uses that end's vertex.
+constexpr double WlgVertexTolerance = 0.005;
+constexpr int WlgControlPoints = 8;
+
+bool WlgHas(const TCNIntersectionPoint& P, TCNFormTopologyIdent AIdent) { return P.FFormTopology.Contains(AIdent); }
+
+// The first point (in list order) with the ident that passes the filter and has the smallest key.
+TCNIntersectionPoint* WlgPick(const TCNIntersectionPoints& APoints, TCNFormTopologyIdent AIdent,
+                              const std::function<bool(const TCNIntersectionPoint&)>& AFilter,
+                              const std::function<double(const TCNIntersectionPoint&)>& AKey) {
+  TCNIntersectionPoint* Best = nullptr;
+  double BestKey = 0;
+  for (int I = 0; I < APoints.Count(); ++I) {
+    TCNIntersectionPoint* P = APoints.GetPoint(I);
+    if (!WlgHas(*P, AIdent) || !AFilter(*P)) continue;
+    const double Key = AKey(*P);
+    if (Best == nullptr || Key < BestKey) {
+      Best = P;
+      BestKey = Key;
+    }
+  }
+  return Best;
+}
+
+std::unique_ptr<TCNIntersectionPoint> WlgCopy(const TCNIntersectionPoint& P) {
+  auto Copy = std::make_unique<TCNIntersectionPoint>();
+  Copy->Assign(P);
+  return Copy;
+}
+
+// The vertex of the point's edge that the point stands on, or nullptr.
+TVertex* WlgEndVertex(const TCNIntersectionPoint& P) {
+  if (P.FEdge == nullptr) return nullptr;
+  auto Near = [&](TFin* F) {
+    if (F == nullptr || F->Vertex() == nullptr) return false;
+    const TMVector V = F->Vertex()->Position();
+    return std::fabs(V.X - P.X()) < WlgVertexTolerance && std::fabs(V.Y - P.Y()) < WlgVertexTolerance &&
+           std::fabs(V.Z - P.Z()) < WlgVertexTolerance;
+  };
+  if (Near(P.FEdge->Fin1())) return P.FEdge->Fin1()->Vertex();
+  if (Near(P.FEdge->Fin2())) return P.FEdge->Fin2()->Vertex();
+  return nullptr;
+}
+
+std::unique_ptr<TBSpline> WlgStraightCurve(const TMVector& AFrom, const TMVector& ATo) {
+  auto Curve = std::make_unique<TBSpline>(4);
+  for (int I = 0; I < WlgControlPoints; ++I)
+    Curve->Add(Add(AFrom, Mul(Sub(ATo, AFrom), double(I) / (WlgControlPoints - 1))));
+  Curve->CalcKnot();
+  return Curve;
+}
+
+void WlgAssignEdgeCurve(TEdge* AEdge, const TBSpline& ACurve) {
+  if (auto* E = dynamic_cast<TCNEdge*>(AEdge)) E->Position().Assign(ACurve);
+}
+
+// Of the candidate faces the only one, else the only one not marked boundary (a waterline never
+// splits the outside of the hull). ACount receives the number left to choose from: 0 for none, 2 or
+// more when the choice is ambiguous (the result is then nullptr).
+TFace* WlgChooseFace(const std::vector<TFace*>& ACandidates, int& ACount) {
+  ACount = static_cast<int>(ACandidates.size());
+  if (ACount == 1) return ACandidates.front();
+  if (ACount == 0) return nullptr;
+  std::vector<TFace*> Interior;
+  for (TFace* F : ACandidates)
+    if (!F->Boundary()) Interior.push_back(F);
+  ACount = Interior.empty() ? ACount : static_cast<int>(Interior.size());
+  return ACount == 1 ? Interior.front() : nullptr;
+}
+
+// The distinct faces beside the edge that pass the test.
+std::vector<TFace*> WlgEdgeFaces(const TEdge* AEdge, const std::function<bool(TFace*)>& ATest) {
+  std::vector<TFace*> Result;
+  for (TFin* Fin : {AEdge->Fin1(), AEdge->Fin2()}) {
+    TFace* F = Fin != nullptr ? Fin->Face() : nullptr;
+    if (F == nullptr || !ATest(F)) continue;
+    if (std::find(Result.begin(), Result.end(), F) == Result.end()) Result.push_back(F);
+  }
+  return Result;
+}
+
+// Splits the face between the two points by a new edge from AFrom's vertex to ATo's; nullptr when
+// no face is found. AName is "bow" or "stern" for the messages.
+TEdge* WlgSplitFace(TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
+                    const std::string& AName) {
+  TVertex* VFrom = WlgEndVertex(AFrom);
+  TVertex* VTo = WlgEndVertex(ATo);
+  TFace* Face = nullptr;
+  int Count = 0;
+  if (VFrom != nullptr && VTo != nullptr) {
+    // The faces on either side of any edge at the first vertex that also hold the second.
+    std::vector<TFace*> Common;
+    for (TEdge* E : VFrom->Edges())
+      for (TFace* F : WlgEdgeFaces(E, [&](TFace* G) { return G->Contains(VTo); }))
+        if (std::find(Common.begin(), Common.end(), F) == Common.end()) Common.push_back(F);
+    Face = WlgChooseFace(Common, Count);
+    const std::string Head = "TCNWaterlineGenerator.CreateEdges - Common face for " + AName +
+                             " waterline subdivision not found, ";
+    if (Count == 0) throw Exception(Head + "no common face found");
+    if (Face == nullptr) throw Exception(Head + "more than one common face");
+  } else if (VFrom != nullptr) {
+    Face = WlgChooseFace(WlgEdgeFaces(ATo.FEdge, [&](TFace* F) { return F->Contains(VFrom); }), Count);
+  } else if (VTo != nullptr) {
+    Face = WlgChooseFace(WlgEdgeFaces(AFrom.FEdge, [&](TFace* F) { return F->Contains(VTo); }), Count);
+  } else {
+    Face = WlgChooseFace(WlgEdgeFaces(AFrom.FEdge,
+                                      [&](TFace* F) {
+                                        return ATo.FEdge->Fin1()->Face() == F || ATo.FEdge->Fin2()->Face() == F;
+                                      }),
+                         Count);
+  }
+  if (Face == nullptr) return nullptr;
+  if (VFrom == nullptr) VFrom = AFrom.FEdge->SubDivide(AFrom.FPosition).NewVertex;
+  if (VTo == nullptr) VTo = ATo.FEdge->SubDivide(ATo.FPosition).NewVertex;
+  if (VFrom == nullptr || VTo == nullptr) return nullptr;
+  return Face->Subdivide(VFrom, VTo).NewEdge;
+}
+
+} // namespace
+
+TCNWaterlinePoints PickWaterlinePoints(const TCNIntersectionPoints& Points, double PMBF, double PMBA, bool PMB) {
+  auto Forward = [&](const TCNIntersectionPoint& P) { return P.X() > PMBF - WlgPointTolerance; };
+  auto Aftward = [&](const TCNIntersectionPoint& P) { return P.X() < PMBA + WlgPointTolerance; };
+  auto Any = [](const TCNIntersectionPoint&) { return true; };
+  auto SmallestX = [](const TCNIntersectionPoint& P) { return P.X(); };
+  auto LargestX = [](const TCNIntersectionPoint& P) { return -P.X(); };
+  auto LargestY = [](const TCNIntersectionPoint& P) { return -P.Y(); };
+  TCNWaterlinePoints R;
+  R.Bow = WlgPick(Points, tiStem, Forward, SmallestX);
+  R.PMBForward = WlgPick(Points, tiFlatOfSideForward, Forward, SmallestX);
+  if (R.PMBForward == nullptr)
+    R.PMBForward = WlgPick(Points, PMB ? tiMidshipSectionForward : tiMidshipSection, Any, SmallestX);
+  R.PMBAft = WlgPick(Points, tiFlatOfSideAft, Aftward, LargestX);
+  if (R.PMBAft == nullptr) R.PMBAft = WlgPick(Points, PMB ? tiMidshipSectionAft : tiMidshipSection, Any, LargestX);
+  R.Stern = WlgPick(Points, tiTransom, Aftward, LargestY);
+  if (R.Stern == nullptr) R.Stern = WlgPick(Points, tiStern, Aftward, LargestX);
+  return R;
+}
+
+TCNWaterlineGenerator::TCNWaterlineGenerator() = default;
+TCNWaterlineGenerator::~TCNWaterlineGenerator() = default;
+
+TMVector TCNWaterlineGenerator::Fwd() const { return FFwdPoint ? FFwdPoint->FPosition : TMVector{}; }
+TMVector TCNWaterlineGenerator::PMBFwd() const { return FPMBFwdPoint ? FPMBFwdPoint->FPosition : TMVector{}; }
+TMVector TCNWaterlineGenerator::PMBAft() const { return FPMBAftPoint ? FPMBAftPoint->FPosition : TMVector{}; }
+TMVector TCNWaterlineGenerator::Aft() const { return FAftPoint ? FAftPoint->FPosition : TMVector{}; }
+
+void TCNWaterlineGenerator::SetBowPoint(const TMVector& APoint) {
+  FBowPoint = APoint;
+  FHasBowPoint = true;
+}
+
+void TCNWaterlineGenerator::SetSternPoint(const TMVector& APoint) {
+  FSternPoint = APoint;
+  FHasSternPoint = true;
+}
+
+bool TCNWaterlineGenerator::GenerateConnections(double ADraught, TManifold& AManifold,
+                                                TCNMonohullTopology& ATopology, TProcessTiming* AProcessTiming) {
+  TCNIntersectionPoints Points;
+  Points.Intersect(AManifold, WaterplaneAtDraught(ADraught), &ATopology, AProcessTiming, esAny);
+  Points.SortNearest();
+  Points.ArrangeAftFirst();
+  const TCNWaterlinePoints Picked =
+      PickWaterlinePoints(Points, ATopology.PMBF(), ATopology.PMBA(), ATopology.HasParallelMiddleBody());
+  TCNIntersectionPoint* Bow = Picked.Bow;
+  TCNIntersectionPoint* PMBFwd = Picked.PMBForward;
+  TCNIntersectionPoint* PMBAft = Picked.PMBAft;
+  TCNIntersectionPoint* Stern = Picked.Stern;
+  bool Result = false;
+  if (Bow != nullptr && PMBFwd != nullptr) {
+    FFwdPoint = WlgCopy(*Bow);
+    FPMBFwdPoint = WlgCopy(*PMBFwd);
+    if (PMBAft != nullptr && Stern != nullptr) {
+      FPMBAftPoint = WlgCopy(*PMBAft);
+      FAftPoint = WlgCopy(*Stern);
+      Result = true;
+    }
+  }
+  if (AProcessTiming != nullptr) AProcessTiming->RecordStage("Waterline Connections Established");
+  return Result;
+}
+
+bool TCNWaterlineGenerator::CreateEdges(TManifold& /*AManifold*/) {
+  if (FBowEdge == nullptr && FFwdPoint && FPMBFwdPoint && FFwdPoint->FEdge != nullptr &&
+      FPMBFwdPoint->FEdge != nullptr) {
+    FBowEdge = WlgSplitFace(*FPMBFwdPoint, *FFwdPoint, "bow");
+    if (FBowEdge != nullptr) {
+      if (!FBowCurve) FBowCurve = WlgStraightCurve(FPMBFwdPoint->FPosition, FFwdPoint->FPosition);
+      WlgAssignEdgeCurve(FBowEdge, *FBowCurve);
+    }
+  }
+  if (FSternEdge == nullptr && FAftPoint && FPMBAftPoint && FAftPoint->FEdge != nullptr &&
+      FPMBAftPoint->FEdge != nullptr) {
+    FSternEdge = WlgSplitFace(*FAftPoint, *FPMBAftPoint, "stern");
+    if (FSternEdge != nullptr) {
+      if (!FSternCurve) FSternCurve = WlgStraightCurve(FAftPoint->FPosition, FPMBAftPoint->FPosition);
+      WlgAssignEdgeCurve(FSternEdge, *FSternCurve);
+    }
+  }
+  return false;
+}
+
+bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, TCNMonohullTopology& /*ATopology*/) {
+  if (FBowEdge == nullptr || FSternEdge == nullptr) CreateEdges(AManifold);
+  auto Fit = [](const TMVector& AStart, const TMVector& AEnd, const TMVector* AStartTangent,
+                const TMVector* AEndTangent, bool AHasThrough, const TMVector& AThrough) {
+    TCurveGenerator Generator(opXY);
+    Generator.SetControlPointCount(WlgControlPoints);
+    Generator.SetStartPoint(AStart);
+    Generator.SetEndPoint(AEnd);
+    if (AStartTangent != nullptr) Generator.SetStartTangent(*AStartTangent);
+    if (AEndTangent != nullptr) Generator.SetEndTangent(*AEndTangent);
+    Generator.SetOptimiseStartTangent(true);
+    Generator.SetOptimiseEndTangent(true);
+    if (AHasThrough) Generator.ThroughPoints().Add(AThrough);
+    Generator.Generate(false);
+    return Generator.Curve() != nullptr ? Generator.Curve()->Copy() : nullptr;
+  };
+  if (FBowEdge != nullptr) {
+    const TMVector Ahead{1, 0, 0};
+    if (auto Curve = Fit(FPMBFwdPoint->FPosition, FFwdPoint->FPosition, &Ahead, nullptr, FHasBowPoint, FBowPoint)) {
+      FBowCurve = std::move(Curve);
+      WlgAssignEdgeCurve(FBowEdge, *FBowCurve);
+    }
+  }
+  if (FSternEdge != nullptr) {
+    const TMVector Astern{-1, 0, 0};
+    if (auto Curve = Fit(FAftPoint->FPosition, FPMBAftPoint->FPosition, nullptr, &Astern, FHasSternPoint,
+                         FSternPoint)) {
+      FSternCurve = std::move(Curve);
+      WlgAssignEdgeCurve(FSternEdge, *FSternCurve);
+    }
+  }
+  return false;
+}
+
+void TCNWaterlineGenerator::Draw(IGraphics& View) {
+  if (FBowCurve) FBowCurve->Draw(View);
+  if (FSternCurve) FSternCurve->Draw(View);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Section generator
+
+namespace {
+
+constexpr double SgCentrelineTolerance = 1e-4;
+
+bool SgOnCentreline(const TCNIntersectionPoint& P) {
+  return std::fabs(P.Y()) < SgCentrelineTolerance && P.FFormTopology.Contains(tiCentreline);
+}
+
+std::unique_ptr<TPolyline> SgClosed(const TPolyline& AStarboard) {
+  auto Result = std::make_unique<TPolyline>();
+  for (int I = AStarboard.Count() - 1; I >= 1; --I) {
+    const TRPoint* P = AStarboard.GetPoint(I);
+    Result->Add(P->X, -P->Y, P->Z);
+  }
+  for (int I = 0; I < AStarboard.Count(); ++I) Result->AddPoint(AStarboard.GetPoint(I));
+  Result->SetClosed(true);
+  return Result;
+}
+
+TAreaSummary SgArea(const TPolyline* ASection, double ADraught) {
+  TAreaSummary Result;
+  if (ASection == nullptr || ASection->Count() < 3) return Result;
+  TUnderwaterSectionIterator Iterator(WaterplaneAtDraught(ADraught), *ASection);
+  if (!Iterator.Immersed()) return Result;
+  TSectionSummary Summary;
+  EvaluateSectionSummary(Iterator, Summary);
+  Result.Area = std::fabs(Summary.Area);
+  Result.X = ASection->GetPoint(0)->X;
+  Result.Y = Summary.Y;
+  Result.Z = Summary.Z;
+  return Result;
+}
+
+} // namespace
+
+void JoinSectionCurve(TBSpline& AJoined, const TBSpline& AFurther) {
+  if (AFurther.Count() < 2) return;
+  std::unique_ptr<TBSpline> Further = AFurther.Copy();
+  if (Further->Order() != AJoined.Order()) {
+    TCNBSpline Raised(std::move(Further));
+    Raised.RaiseDegree(AJoined.Order());
+    Further = Raised.BSpline().Copy();
+  }
+  Further->CalcKnot();
+  AJoined.CalcKnot();
+  const int Order = AJoined.Order();
+  const double T = AJoined.MaxT();
+  // The joined curve ends with Order knots at T; the joint keeps Order - 1 of them so that the
+  // shared control point is interpolated there.
+  std::vector<double> Knots(AJoined.Knots().begin(), AJoined.Knots().begin() + (AJoined.Count() + Order - 1));
+  const double Start = Further->Knot(Order - 1);
+  for (int I = Order; I < Further->Count() + Order; ++I) Knots.push_back(Further->Knot(I) - Start + T);
+  for (int I = 1; I < Further->Count(); ++I) AJoined.AddPoint(Further->GetPoint(I));
+  AJoined.SetKnotType(ktNonUniform);
+  AJoined.SetKnots(std::move(Knots));
+}
+
+TCNSectionGenerator::TCNSectionGenerator(TCNIntersectionPoints* APoints)
+    : TCNLoftGeneratorSegments(APoints), FCurve(std::make_unique<TBSpline>(4)) {}
+
+TCNSectionGenerator::~TCNSectionGenerator() = default;
+
+std::unique_ptr<TCNIntersectionSegment> TCNSectionGenerator::CreateSegment(TCNIntersectionPoints* APoints,
+                                                                           int AStartIndex, int AEndIndex) {
+  return std::make_unique<TCNSectionGeneratorSegment>(APoints, AStartIndex, AEndIndex);
+}
+
+void TCNSectionGenerator::BuildSegments(TCNIntersectionPoints* APoints) {
+  Clear();
+  SplitSegments(APoints);
+}
+
+void TCNSectionGenerator::Clear() {
+  if (FCurve) FCurve->Clear();
+  TCNLoftGeneratorSegments::Clear();
+}
+
+TCNSectionGeneratorSegment* TCNSectionGenerator::First() const {
+  return static_cast<TCNSectionGeneratorSegment*>(TCNIntersectionSegments::First());
+}
+
+TCNSectionGeneratorSegment* TCNSectionGenerator::Last() const {
+  return static_cast<TCNSectionGeneratorSegment*>(TCNIntersectionSegments::Last());
+}
+
+TCNSectionGeneratorSegment* TCNSectionGenerator::GetSegment(int Index) const {
+  return static_cast<TCNSectionGeneratorSegment*>(TCNIntersectionSegments::GetSegment(Index));
+}
+
+void TCNSectionGenerator::SplitSegments(TCNIntersectionPoints* APoints) {
+  if (APoints == nullptr) return;
+  const int N = APoints->Count();
+  int G = 0;
+  for (int I = 0; I < N; ++I)
+    if (APoints->GetPoint(I)->FFormTopology.Contains(tiFlatOfBottom)) {
+      G = I;
+      break;
+    }
+  if (N < 2) return;
+  auto Breaks = [](const TCNIntersectionPoint& P) {
+    return (P.FPointType == ipTangent || P.FPointType == ipKnuckle) && P.CNCurve() != nullptr;
+  };
+  TCNSectionGeneratorSegment* Previous = nullptr;
+  int I = 0;
+  while (I < N - 1) {
+    int J = I + 1;
+    if (FGenerateOption != goGenerate)
+      while (J < N - 1 && !Breaks(*APoints->GetPoint(J))) ++J;
+    const bool Centreline = SgOnCentreline(*APoints->GetPoint(I)) && SgOnCentreline(*APoints->GetPoint(J));
+    if (!(Centreline && Previous != nullptr && Previous->FSegmentType == ssGenerated)) {
+      auto* Segment = static_cast<TCNSectionGeneratorSegment*>(Add(CreateSegment(APoints, I, J)));
+      Segment->FSegmentType = (I == G && FGenerateOption != goInterpolate) ? ssGenerated : ssInterpolated;
+      if (Previous != nullptr && Previous->FEndIndex == I) {
+        Previous->FNextSegment = Segment;
+        Segment->FLastSegment = Previous;
+      }
+      Previous = Segment;
+    }
+    I = J;
+  }
+}
+
+void TCNSectionGenerator::MarkCentrelineRuns() {
+  bool Open = false, Closed = false;
+  for (int I = 0; I < Count(); ++I) {
+    TCNSectionGeneratorSegment* S = GetSegment(I);
+    const bool FirstOnCL = S->First()->FFormTopology.Contains(tiCentreline);
+    if (!Open && FirstOnCL) {
+      Open = !Closed;
+      Closed = false;
+    }
+    if (S->Last()->FFormTopology.Contains(tiCentreline)) {
+      if (!Open && FirstOnCL)
+        S->FSegmentType = ssRemove;
+      else {
+        Closed = true;
+        Open = false;
+      }
+    }
+  }
+  for (int I = Count() - 1; I >= 0; --I)
+    if (GetSegment(I)->FSegmentType == ssRemove) Delete(I);
+}
+
+void TCNSectionGenerator::Generate() {
+  Regenerate();
+  MarkCentrelineRuns();
+  for (int I = 0; I < Count(); ++I)
+    if (GetSegment(I)->FSegmentType == ssInterpolated) GetSegment(I)->Generate();
+  if (FGenerateOption == goGenerateArea || FGenerateOption == goGenerateAreaWL)
+    FNominalSectionArea = NominalSectionArea(FDraught).Area;
+  for (int I = 0; I < Count(); ++I)
+    if (GetSegment(I)->FSegmentType == ssGenerated) GetSegment(I)->Generate();
+  if (FGenerateOption == goGenerateAreaOptimiseWL) OptimiseWaterline();
+  JoinSegments();
+}
+
+void TCNSectionGenerator::OptimiseWaterline() {
+  if (FPoints == nullptr || FPoints->Count() == 0) {
+    GlobalConsole->Writeln("TCNSectionGenerator.Generate - No points available to optimise waterline");
+    return;
+  }
+  TCNSectionGeneratorSegment* Generated = nullptr;
+  for (int I = 0; I < Count() && Generated == nullptr; ++I)
+    if (GetSegment(I)->FSegmentType == ssGenerated) Generated = GetSegment(I);
+  auto Area = [&](double AY) {
+    if (Generated == nullptr || Generated->Count() < 2) return 0.0;
+    Generated->GetPoints(1)->SetY(AY);
+    Generated->Generate();
+    return SectionArea(FDraught).Area;
+  };
+  const double YMax = FPoints->Last()->Y();
+  const double Y = FindValueBrent(fvoGuardBrackets | fvoFinalEvaluation, 0, YMax, FRequiredSectionArea, Area);
+  // A target outside the bracket returns an end without evaluating there: the segment must still
+  // be left at the answer.
+  if (Generated != nullptr && Generated->Count() >= 2 && Generated->GetPoints(1)->Y() != Y) Area(Y);
+}
+
+void TCNSectionGenerator::JoinSegments() {
+  FCurve->Clear();
+  if (Count() == 0) return;
+  bool Started = false;
+  for (int I = 0; I < Count(); ++I) {
+    TBSpline* C = GetSegment(I)->Curve();
+    if (C == nullptr || C->Count() < 2) continue;
+    if (!Started) {
+      // Assigned rather than replaced: callers may hold the curve.
+      FCurve->Assign(*C);
+      FCurve->CalcKnot();
+      std::vector<double> Knots(FCurve->Knots().begin(), FCurve->Knots().begin() + FCurve->Count() + FCurve->Order());
+      FCurve->SetKnotType(ktNonUniform);
+      FCurve->SetKnots(std::move(Knots));
+      Started = true;
+    } else {
+      JoinSectionCurve(*FCurve, *C);
+    }
+  }
+}
+
+std::unique_ptr<TPolyline> TCNSectionGenerator::CalculationSection() const {
+  if (Count() == 0) return nullptr;
+  TPolyline Starboard;
+  for (int I = 0; I < Count(); ++I)
+    if (auto P = GetSegment(I)->SegmentPolyline()) Starboard.AddPoints(*P);
+  return SgClosed(Starboard);
+}
+
+std::unique_ptr<TPolyline> TCNSectionGenerator::NominalCalculationSection() const {
+  if (Count() == 0) return nullptr;
+  TPolyline Starboard;
+  for (int I = 0; I < Count(); ++I)
+    if (auto P = GetSegment(I)->NominalPolyline()) Starboard.AddPoints(*P);
+  return SgClosed(Starboard);
+}
+
+TAreaSummary TCNSectionGenerator::SectionArea(double ADraught) const {
+  return SgArea(CalculationSection().get(), ADraught);
+}
+
+TAreaSummary TCNSectionGenerator::NominalSectionArea(double ADraught) const {
+  return SgArea(NominalCalculationSection().get(), ADraught);
+}
+
+double TCNSectionGenerator::HalfBreadth(double ADraught) const {
+  for (int I = 0; I < Count(); ++I) {
+    TCNSectionGeneratorSegment* S = GetSegment(I);
+    if (!(S->First()->Z() <= ADraught && ADraught <= S->Last()->Z())) continue;
+    if (S->Curve() == nullptr) return 0;
+    auto Crossings = BSplinePlaneIntersections(WaterplaneAtDraught(ADraught), *S->Curve());
+    if (Crossings == nullptr || Crossings->Count() == 0) return 0;
+    return Crossings->GetPoint(0)->Y;
+  }
+  return 0;
+}
+
+TFrenetFrame TCNSectionGenerator::FrenetAtIntersection(const TMPlane& APlane) const {
+  for (int I = 0; I < Count(); ++I) {
+    TCNSectionGeneratorSegment* S = GetSegment(I);
+    if (S->Curve() == nullptr) continue;
+    const TMaxMin Box = S->Size();
+    double Lo = 1e300, Hi = -1e300;
+    for (int C = 0; C < 8; ++C) {
+      const TMVector Corner{(C & 1) ? Box.MaxX : Box.MinX, (C & 2) ? Box.MaxY : Box.MinY,
+                            (C & 4) ? Box.MaxZ : Box.MinZ};
+      const double D = Dot(APlane.Normal, Corner) - APlane.Offset;
+      Lo = std::min(Lo, D);
+      Hi = std::max(Hi, D);
+    }
+    if (Lo > 0 || Hi < 0) continue;
+    auto Crossings = BSplinePlaneIntersections(APlane, *S->Curve());
+    if (Crossings == nullptr || Crossings->Count() == 0) return {};
+    return S->Curve()->Frenet(Crossings->GetPoint(0)->T);
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Section generator segments
+
+TCNSectionGenerator* TCNSectionGeneratorSegment::Generator() const { return dynamic_cast<TCNSectionGenerator*>(FSegments); }
+
+void TCNSectionGeneratorSegment::Generate() {
+  if (FPoints == nullptr || Count() < 2) return;
+  switch (FSegmentType) {
+    case ssInterpolated: Interpolate(); break;
+    case ssGenerated: GenerateConstrained(); break;
+    case ssRemove: break;
+  }
+  FUpdated = true;
+}
+
+bool TCNSectionGeneratorSegment::HasTangentAt(const TCNIntersectionPoint& P) const {
+  if (P.FPointType == ipPoint || P.FPointType == ipRelaxedIn || P.FPointType == ipRelaxedOut) return false;
+  const TCNSectionGenerator* G = Generator();
+  const TCNSectionTangentOption Option = G != nullptr ? G->TangentOption() : toIgnoreTangents;
+  switch (Option) {
+    case toNetworkTangents: return true;
+    case toCurveTangentsOnly: {
+      const TCNRibbonTangentType R = P.RibbonTangent();
+      return R == rtcX || R == rtcY || R == rtcZ || R == rtcNormalToCurve || R == rtcTangentialToCurve;
+    }
+    case toIgnoreTangents: return false;
+  }
+  return false;
+}
+
+TMVector TCNSectionGeneratorSegment::TangentAt(const TCNIntersectionPoint& P, const TCNIntersectionPoint& AToward) const {
+  const TMVector C = Sub(AToward.FPosition, P.FPosition);
+  const double L = Len(C);
+  if (L <= 0) return {};
+  const TMVector U = Mul(C, 1 / L);
+  TMVector T;
+  if (P.FPointType == ipKnuckle) {
+    const TMVector In = P.TangentIn(), Out = P.TangentOut();
+    T = Len(Add(U, In)) > Len(Add(U, Out)) ? In : Out;
+  } else {
+    T = P.Tangent();
+    if (Dot(T, U) < 0) T = Mul(T, -1);
+  }
+  TMVector Result = Mul(T, L / 3);
+  // At the centreline the section must leave towards the hull side.
+  if (std::fabs(P.Y()) < SgCentrelineTolerance && Result.Y < 0) Result = Mul(Result, -1);
+  return Result;
+}
+
+bool TCNSectionGeneratorSegment::HasFirstTangent() const { return Count() >= 2 && HasTangentAt(*First()); }
+bool TCNSectionGeneratorSegment::HasLastTangent() const { return Count() >= 2 && HasTangentAt(*Last()); }
+
+TMVector TCNSectionGeneratorSegment::FirstTangent() const {
+  if (!HasFirstTangent()) return {};
+  return TangentAt(*First(), *GetPoints(1));
+}
+
+TMVector TCNSectionGeneratorSegment::LastTangent() const {
+  if (!HasLastTangent()) return {};
+  return TangentAt(*Last(), *GetPoints(Count() - 2));
+}
+
+void TCNSectionGeneratorSegment::Interpolate() {
+  TPolyline Points;
+  for (int I = 0; I < Count(); ++I) Points.Add(GetPoints(I)->FPosition);
+  TEndCondition Start, End;
+  if (HasFirstTangent()) {
+    Start.Kind = ecClamped;
+    Start.Vector = FirstTangent();
+  }
+  if (HasLastTangent()) {
+    End.Kind = ecClamped;
+    End.Vector = LastTangent();
+  }
+  FCurve = InterpolateBSplineSecondOrder(Points, Start, End, true);
+}
+
+void TCNSectionGeneratorSegment::GenerateConstrained() {
+  TCNSectionGenerator* G = Generator();
+  if (G == nullptr) return;
+  const TCNSectionGenerateOption Option = G->GenerateOption();
+  const double A = (G->RequiredSectionArea() - G->NominalSectionAreaValue()) / 2;
+  const bool Three = Count() == 3;
+  auto Basic = [&](TCurveGenerator& Generator, const TCNIntersectionPoint& AStart, const TCNIntersectionPoint& AEnd,
+                   bool AStartTangent, bool AEndTangent) {
+    Generator.SetControlPointCount(8);
+    Generator.SetStartPoint(AStart.FPosition);
+    Generator.SetEndPoint(AEnd.FPosition);
+    if (AStartTangent && HasFirstTangent()) {
+      Generator.SetStartTangent(FirstTangent());
+      Generator.SetOptimiseStartTangent(true);
+    }
+    if (AEndTangent && HasLastTangent()) {
+      Generator.SetEndTangent(LastTangent());
+      Generator.SetOptimiseEndTangent(true);
+    }
+  };
+  auto Take = [&](TCurveGenerator& Generator) {
+    Generator.Generate(false);
+    if (Generator.Curve() != nullptr) FCurve = Generator.Curve()->Copy();
+  };
+  const TCNIntersectionPoint& P0 = *First();
+  const TCNIntersectionPoint& PN = *Last();
+  switch (Option) {
+    case goInterpolate: Interpolate(); return;
+    case goGenerate: {
+      TCurveGenerator Generator(opYZ);
+      Basic(Generator, P0, PN, true, true);
+      Take(Generator);
+      return;
+    }
+    case goGenerateThroughWl:
+    case goGenerateAreaOptimiseWL: {
+      TCurveGenerator Generator(opYZ);
+      Basic(Generator, P0, PN, true, true);
+      if (Three) {
+        Generator.SetDraught(GetPoints(1)->Z());
+        Generator.SetHalfBreadth(GetPoints(1)->Y());
+      }
+      Take(Generator);
+      return;
+    }
+    case goGenerateArea: {
+      if (!Three) {
+        TCurveGenerator Generator(opYZ);
+        Basic(Generator, P0, PN, true, true);
+        Generator.SetArea(A);
+        Take(Generator);
+        return;
+      }
+      const TCNIntersectionPoint& PM = *GetPoints(1);
+      TCurveGenerator Lower(opYZ);
+      Basic(Lower, P0, PM, true, false);
+      if (PM.FPointType == ipTangent) {
+        Lower.SetEndTangent(PM.Tangent());
+        Lower.SetOptimiseEndTangent(true);
+      }
+      Lower.SetArea(A);
+      Lower.Generate(false);
+      if (Lower.Curve() == nullptr || Lower.Curve()->Count() < 2) return;
+      const TBSpline& LC = *Lower.Curve();
+      const TRPoint* L1 = LC.GetPoint(LC.Count() - 1);
+      const TRPoint* L2 = LC.GetPoint(LC.Count() - 2);
+      const TMVector D = Unit(TMVector{L1->X - L2->X, L1->Y - L2->Y, L1->Z - L2->Z});
+      TCurveGenerator Upper(opYZ);
+      Basic(Upper, PM, PN, false, true);
+      Upper.SetStartTangent(D);
+      Upper.SetOptimiseStartTangent(true);
+      Upper.Generate(false);
+      auto Joined = LC.Copy();
+      Joined->CalcKnot();
+      std::vector<double> Knots(Joined->Knots().begin(), Joined->Knots().begin() + Joined->Count() + Joined->Order());
+      Joined->SetKnotType(ktNonUniform);
+      Joined->SetKnots(std::move(Knots));
+      if (Upper.Curve() != nullptr) JoinSectionCurve(*Joined, *Upper.Curve());
+      FCurve = std::move(Joined);
+      return;
+    }
+    case goGenerateAreaWL: {
+      TCurveGenerator Generator(opYZ);
+      Basic(Generator, P0, PN, true, true);
+      if (!Three) {
+        Generator.SetArea(A);
+      } else {
+        Generator.SetHalfBreadth(GetPoints(1)->Y());
+        Generator.SetDraught(GetPoints(1)->Z());
+        Generator.SetAreaEvaluation(gaSweep);
+        Generator.SetAreaBelowWaterline(A);
+      }
+      Take(Generator);
+      return;
+    }
+  }
+}
+
+std::unique_ptr<TPolyline> TCNSectionGeneratorSegment::SegmentPolyline() const {
+  if (FCurve == nullptr || FCurve->Count() < 2) return nullptr;
+  return FCurve->ResultLine();
+}
+
+std::unique_ptr<TPolyline> TCNSectionGeneratorSegment::NominalPolyline() const {
+  if (FSegmentType == ssInterpolated) return SegmentPolyline();
+  auto Result = std::make_unique<TPolyline>();
+  Result->Add(First()->FPosition);
+  const TCNSectionGenerator* G = Generator();
+  if (Count() == 3 && G != nullptr && G->GenerateOption() != goGenerate) Result->Add(GetPoints(1)->FPosition);
+  Result->Add(Last()->FPosition);
+  return Result;
+}
+
+} // namespace hulvane
