@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
@@ -303,6 +304,10 @@ TObject* TGeoCNSurface::GetData() const {
 }
 
 TObject* TGeoCNSurface::PolySurface() const { return &FSurface->Patches(); }
+
+std::unique_ptr<TSurfacesRepresentation> TGeoCNSurface::MakeOwnRepresentation() {
+  return std::make_unique<TCNSurfaceRepresentation>(FSurface.get());
+}
 
 int TGeoCNSurface::GetChildCount() const { return FSurface->Curves().Count(); }
 

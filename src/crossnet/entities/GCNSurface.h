@@ -132,6 +132,8 @@ public:
   static void ReplaceBy(TGeoCNSurface& ASurface, bool (TGeoCNSurface::*AHandler)(TObject*), TObject* Sender);
 
 protected:
+  // The network's own representation, which brings the surface node up to date before it answers.
+  std::unique_ptr<TSurfacesRepresentation> MakeOwnRepresentation() override;
   TMaxMin CalculateBoundsBox() override;
   // Regenerates the surface (as reading the data does), then the representation.
   void DoUpdate() override;

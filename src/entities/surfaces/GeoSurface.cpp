@@ -70,8 +70,8 @@ TSurfaceAnalysisRepresentation* TSurfaceEntityOf<TBase, ADraggable>::GetRepresen
       ACount = SupplySurfaceCountToRepresentation();
     };
     FRepresentation = std::move(Rep);
-  } else if (auto* Surfaces = dynamic_cast<TSurfaces*>(Data)) {
-    auto Rep = std::make_unique<TSurfacesRepresentation>(Surfaces);
+  } else if (auto Own = MakeOwnRepresentation(); Own != nullptr || dynamic_cast<TSurfaces*>(Data) != nullptr) {
+    auto Rep = Own ? std::move(Own) : std::make_unique<TSurfacesRepresentation>(dynamic_cast<TSurfaces*>(Data));
     Rep->SetQuality(GeometrySettings().SurfaceRealisationQuality);
     if (ADraggable)
       Rep->OnRequestSurfaceCount = [this](THullRepresentation*, int& ACount) {

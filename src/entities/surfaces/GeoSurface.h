@@ -106,6 +106,9 @@ public:
 protected:
   void DoUpdate() override;
   void ChangeHook() override;
+  // A representation of a kind of the descendant's own over the surface data, or none for the
+  // plain one the data's kind calls for.
+  virtual std::unique_ptr<TSurfacesRepresentation> MakeOwnRepresentation() { return nullptr; }
 
   bool FDrawNormal = false;
   TGeoSurfaceAnalysisMode FSurfaceAnalysisMode = amOff;

@@ -15,6 +15,7 @@
 #include "crossnet/network/Manifold.h"
 #include "crossnet/entities/CNTopologyErrors.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/SurfaceManifold.h"
@@ -520,6 +521,17 @@ TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
   Curves.QueryOnly = true;
   S->Query(Curves);
   EXPECT_EQ(0, Curves.QueryCount());
+}
+
+// The surface's hull representation is the network's own: one member per patch, built from the
+// node brought up to date.
+TEST_F(CNSurfaceEntityTest, TheRepresentationIsTheNetworksOwn) {
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
+  auto* Rep = dynamic_cast<TCNSurfaceRepresentation*>(S->GetRepresentation());
+  ASSERT_NE(nullptr, Rep);
+  EXPECT_EQ(&S->Surface(), Rep->Surface());
+  EXPECT_EQ(3, Rep->Count());
+  EXPECT_GT(Rep->SurfaceArea().Area, 0.0);
 }
 
 TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
