@@ -15,6 +15,7 @@
 #include "model/GeometryClasses.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometrySnapInfo.h"
+#include "kernel/Contours.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -311,6 +312,42 @@ TEST_F(OutlineDocument, ObjectMenuAndItsActions) {
 TEST(GeoOutlineDimensions, ContoursWithoutADocumentReportTheMissingOwner) {
   TGeoOutlineDimensions Outline;
   EXPECT_THROW((void)Outline.Representation().Intersections(), Exception);
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+using namespace hulvane::testing;
+
+TEST_F(OutlineDocument, ContoursAndCalculationSectionsBecomePolylineLists) {
+  auto* Outline = static_cast<TGeoOutlineDimensions*>(Doc.Add(std::make_unique<TGeoOutlineDimensions>()));
+  TContours* Contours = Doc.Contours();
+  ASSERT_NE(Contours, nullptr);
+  Contours->XContours().Add(50.0);
+  Contours->ZContours().Add(3.0);
+  Outline->SetDrawContours(true);
+  ASSERT_TRUE(Outline->DrawContours());
+  TGeometry* Extracted = Outline->ExtractContours();
+  auto* Lines = dynamic_cast<TGeoPList*>(Extracted);
+  ASSERT_NE(Lines, nullptr);
+  // The station at X 50 cuts the midship section; the waterline at Z 3 runs round the block.
+  ASSERT_GE(Lines->PolyList().Count(), 2);
+  const TMaxMin Size = Lines->PolyList().Size();
+  EXPECT_NEAR(Size.MinX, 0, 1e-6);
+  EXPECT_NEAR(Size.MaxX, 100, 1e-6);
+  EXPECT_NEAR(Size.MaxY, 10, 1e-6);
+  EXPECT_TRUE(Outline->ObjectMenu() != nullptr && Outline->FExtContMenu->Enabled);
+
+  auto* Sections = dynamic_cast<TGeoPList*>(Outline->CreateCalculationSections());
+  ASSERT_NE(Sections, nullptr);
+  EXPECT_GT(Sections->PolyList().Count(), 2);
+  const TMaxMin SectionsSize = Sections->PolyList().Size();
+  EXPECT_GE(SectionsSize.MinX, -1e-6);
+  EXPECT_LE(SectionsSize.MaxX, 100 + 1e-6);
+  EXPECT_NEAR(SectionsSize.MaxZ, 12, 1e-6);
 }
 
 } // namespace
