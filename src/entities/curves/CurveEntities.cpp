@@ -9,6 +9,7 @@
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoContours.h"
 #include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoOutlineDimensions.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
@@ -38,6 +39,7 @@ void RegisterCurveEntityClasses() {
   RegisterGeometryClass(GeoPGonlistClass());
   RegisterGeometryClass(GeoPlineClass());
   RegisterGeoFramesClass();
+  RegisterGeometryClass(GeoOutlineDimensionsClass());
   RegisterGeometryClass(GeoPListClass());
   RegisterCompartmentMacroReaders();
   RegisterGeometryClass(GeoContoursClass());

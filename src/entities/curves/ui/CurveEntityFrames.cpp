@@ -8,6 +8,7 @@
 #include "entities/curves/ui/ContourForm.h"
 #include "entities/curves/ui/GGonFrame.h"
 #include "entities/curves/ui/LeastSquaresFitFrame.h"
+#include "entities/curves/ui/OutlineFrame.h"
 #include "entities/curves/ui/PlaneFrames.h"
 #include "entities/curves/ui/PlineFrame.h"
 #include "entities/curves/ui/PointListFrame.h"
@@ -24,6 +25,7 @@ void RegisterCurveEntityFrames() {
   RegisterPlaneFrames();
   RegisterBoxFrames();
   RegisterGGonFrame();
+  RegisterOutlineFrame();
   RegisterPointListFrame();
   RegisterCircleFrames();
   RegisterAnnotationFrames();
