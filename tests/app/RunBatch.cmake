@@ -9,6 +9,8 @@
 # NOT_SAVED one it must not; UNCHANGED=ON demands the document be as it was copied.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
 # The program never sees a display here: an interactive start must stop by itself.
+# With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and durations ("in <n> msec") of the
+# console's progress lines read as "[<time>]" and "in <n> msec".
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
 #         [-DSWITCH=--script] [-DWORKDIR=<dir>] [-DDOCUMENT=<file.geo> [-DUNCHANGED=ON]]
 #         [-DSAVED=<name> [-DEXPECTED_SAVED=<file>]] [-DNOT_SAVED=<name>] -P RunBatch.cmake
@@ -49,6 +51,10 @@ else()
   execute_process(COMMAND ${HULVANE} ${SWITCH} ${SCRIPT} WORKING_DIRECTORY ${folder}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
   string(REPLACE "${SCRIPT}" "<file>" output "${output}")
+endif()
+if(MASK_TIMES)
+  string(REGEX REPLACE "\\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\]" "[<time>]" output "${output}")
+  string(REGEX REPLACE " in [0-9]+ msec" " in <n> msec" output "${output}")
 endif()
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${output}${errors}")

@@ -313,6 +313,8 @@ void TGeoCNLoftSurface::PreviewDraw(IGraphics& View) {
 // --- updating, copying, messages
 
 void TGeoCNLoftSurface::DoUpdate() {
+  // The lines are regenerated here, so that the box and the drawing that follow see them.
+  if (FLoftSurface && !FLoftSurface->Updated()) FLoftSurface->Update();
   TGeometry::DoUpdate();
   Representation()->SetMirrored(Mirrored());
 }
