@@ -2,6 +2,7 @@
 
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
+#include "crossnet/entities/ui/CNLoftingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -16,6 +17,7 @@ void RegisterAllEntityFrames() {
   RegisterSurfaceEntityFrames();
   RegisterCNLSCurveFitFrame();
   RegisterCNFairingFrame();
+  RegisterCNLoftingFrame();
 }
 
 } // namespace hulvane
