@@ -60,6 +60,7 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
   setObjectName("CNLoftingFrame");
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
+  Layout->setSpacing(2);
   Header = AddEntityCaptionRow(this, Layout);
   Header->setText("Crossnet Lofting");
 
@@ -86,17 +87,19 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
   CurveList = new QListWidget(CurvesGroup);
   CurveList->setObjectName("CurveList");
   CurveList->setSelectionMode(QAbstractItemView::SingleSelection);
-  CurveList->setMaximumHeight(90);
+  CurveList->setMaximumHeight(56);
   RemoveButton = new QPushButton("Remove", CurvesGroup);
   RemoveButton->setObjectName("RemoveButton");
   RemoveButton->setEnabled(false);
   auto* SplitLabel = new QLabel("Fwd / Aft Sequence Split Curve:", CurvesGroup);
   SplitCurveBox = new QComboBox(CurvesGroup);
   SplitCurveBox->setObjectName("SplitCurveBox");
-  CurvesLayout->addWidget(CurveList, 0, 0, 1, 2);
-  CurvesLayout->addWidget(RemoveButton, 1, 1);
+  CurvesLayout->setVerticalSpacing(2);
+  CurvesLayout->addWidget(CurveList, 0, 0, 2, 1);
+  CurvesLayout->addWidget(RemoveButton, 0, 1, Qt::AlignTop);
   CurvesLayout->addWidget(SplitLabel, 2, 0, 1, 2);
   CurvesLayout->addWidget(SplitCurveBox, 3, 0, 1, 2);
+  CurvesLayout->setColumnStretch(0, 1);
   Layout->addWidget(CurvesGroup);
   connect(CurveList, &QListWidget::itemClicked, this, [this] { RemoveButton->setEnabled(CurveList->currentRow() >= 0); });
   connect(RemoveButton, &QPushButton::clicked, this, [this] {
@@ -129,6 +132,8 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
     ABox->setObjectName(AName);
     DisplayLayout->addWidget(ABox, ARow, ACol);
   };
+  DisplayLayout->setVerticalSpacing(0);
+  DisplayLayout->setContentsMargins(6, 2, 6, 2);
   Box(ViewSections, "ViewSections", "View Sections", 0, 0);
   Box(ViewWaterlines, "ViewWaterlines", "View Waterlines", 1, 0);
   Box(ViewButtocks, "ViewButtocks", "View Buttocks", 2, 0);
@@ -182,17 +187,19 @@ void TCNLoftingFrame::BuildStationGroup(int AIndex, const char* ACaption) {
   auto* Grid = new QGridLayout(G.Group);
   G.List = new QListWidget(G.Group);
   G.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  G.List->setMaximumHeight(80);
+  G.List->setMaximumHeight(50);
   G.Add = new QPushButton("Add", G.Group);
   G.Delete = new QPushButton("Delete", G.Group);
   G.CopyFromContours = new QPushButton("Copy from Contours", G.Group);
   G.DeleteAll = new QPushButton("Delete All", G.Group);
   G.Delete->setEnabled(false);
-  Grid->addWidget(G.List, 0, 0, 4, 1);
+  Grid->setVerticalSpacing(2);
+  Grid->setContentsMargins(6, 4, 6, 4);
+  Grid->addWidget(G.List, 0, 0, 2, 1);
   Grid->addWidget(G.Add, 0, 1);
-  Grid->addWidget(G.Delete, 1, 1);
-  Grid->addWidget(G.CopyFromContours, 2, 1);
-  Grid->addWidget(G.DeleteAll, 3, 1);
+  Grid->addWidget(G.Delete, 0, 2);
+  Grid->addWidget(G.CopyFromContours, 1, 1);
+  Grid->addWidget(G.DeleteAll, 1, 2);
   Grid->setColumnStretch(0, 1);
   const TCNLoftPlaneType Plane = LoftingFramePlanes[AIndex];
   connect(G.List, &QListWidget::itemSelectionChanged, this,
@@ -250,6 +257,8 @@ void TCNLoftingFrame::BuildSequenceGroup(int AIndex, const char* ACaption) {
   G.Group = new QGroupBox(ACaption, this);
   G.Group->setObjectName(AIndex == 0 ? "ForwardSequenceGroup" : "AftSequenceGroup");
   auto* Grid = new QGridLayout(G.Group);
+  Grid->setVerticalSpacing(0);
+  Grid->setContentsMargins(6, 2, 6, 2);
   int Row = 0;
   G.Stage1 = new QCheckBox("First Stage Loft Direction", G.Group);
   Grid->addWidget(G.Stage1, Row++, 0, 1, 3);
@@ -289,8 +298,11 @@ void TCNLoftingFrame::BuildSequenceGroup(int AIndex, const char* ACaption) {
   Grid->addWidget(G.Stage3Control, Row++, 0, 1, 3);
   Grid->addWidget(G.Stage3Stage1, Row++, 0, 1, 3);
   Grid->addWidget(G.Stage3Stage2, Row++, 0, 1, 3);
-  for (QCheckBox* B : {G.Stage2Control, G.Stage2Stage1, G.Stage3Control, G.Stage3Stage1, G.Stage3Stage2})
-    B->setContentsMargins(16, 0, 0, 0);
+  // The settings of a stage stand indented under its switch.
+  for (QWidget* W : {static_cast<QWidget*>(G.Stage2Control), static_cast<QWidget*>(G.Stage2Stage1),
+                     static_cast<QWidget*>(G.Stage3Control), static_cast<QWidget*>(G.Stage3Stage1),
+                     static_cast<QWidget*>(G.Stage3Stage2)})
+    W->setStyleSheet("margin-left: 18px");
   auto Flag = [this, AIndex](QCheckBox* ABox, auto ASetter) {
     connect(ABox, &QCheckBox::clicked, this, [this, AIndex, ABox, ASetter] {
       const bool Value = ABox->isChecked();
