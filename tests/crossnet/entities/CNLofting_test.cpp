@@ -105,6 +105,22 @@ TEST(CNLoftingTest, StageSwitchesCutTheSequenceShort) {
   EXPECT_EQ(H.Loft->SectionCurves().Count(), 0);
 }
 
+TEST(CNLoftingTest, LaterStagesPassThroughTheEarlierLines) {
+  CNLoftingHull H;
+  TCNLoftSequence& Q = H.Loft->FwdSequence();
+  // Buttocks from the waterlines alone, sections from the waterlines and buttocks alone.
+  Q.Stage2().SetInterpolateControlCurves(false);
+  Q.Stage3().SetInterpolateControlCurves(false);
+  EXPECT_EQ(H.Loft->ButtockCurves().Count(), 2);
+  EXPECT_EQ(H.Loft->SectionCurves().Count(), 3);
+  // With nothing to cut, no line.
+  Q.Stage2().SetInterpolateStage1Curves(false);
+  EXPECT_EQ(H.Loft->ButtockCurves().Count(), 0);
+  Q.Stage3().SetInterpolateStage1Curves(false);
+  Q.Stage3().SetInterpolateStage2Curves(false);
+  EXPECT_EQ(H.Loft->SectionCurves().Count(), 0);
+}
+
 TEST(CNLoftingTest, StagePlanesStayDistinct) {
   TCNLofting Loft;
   TCNLoftSequence& Q = Loft.FwdSequence();
