@@ -74,10 +74,11 @@ TCNLoftSurfaceRepresentation* TGeoCNLoftSurface::MakeRepresentation() {
   if (!FRepresentation) {
     FRepresentation = std::make_unique<TCNLoftSurfaceRepresentation>(FLoftSurface.get());
     FRepresentation->SetMirrored(Mirrored());
-    if (FHasStoredDesignDraught) {
-      FRepresentation->SetDraught(FStoredDesignDraught);
-      FHasStoredDesignDraught = false;
-    }
+  }
+  // A draught read or copied after the representation was made waits here as well.
+  if (FHasStoredDesignDraught) {
+    FRepresentation->SetDraught(FStoredDesignDraught);
+    FHasStoredDesignDraught = false;
   }
   return FRepresentation.get();
 }

@@ -13,6 +13,8 @@
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "model/GeometryMenu.h"
+#include "model/GeometryMessages.h"
+#include "model/document/UndoManager.h"
 #include "script/Parser.h"
 #include "support/RecordingGraphics.h"
 
@@ -305,6 +307,56 @@ TEST_F(GCNLoftingEntityTest, TheObjectMenuListsTheLoftActions) {
   Loft->UpdateObjectMenu(*Menu);
   EXPECT_TRUE(Menu->Items(static_cast<int>(Captions.size()) - 5)->Checked);  // sections
   EXPECT_FALSE(Menu->Items(static_cast<int>(Captions.size()) - 3)->Checked); // buttocks
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+TEST_F(GCNLoftingEntityTest, AssignCopiesTheLoftAndAPendingDraughtButNotTheFlags) {
+  AddHull();
+  TGeoCNLofting* Source = AddLoft();
+  for (const char* N : {"Keel", "Sheer"}) Source->AddCurve(N);
+  Source->Lofting().SectionIntersects().Add(25.0);
+  Source->SetStoredDesignDraught(3.5);
+  Source->SetDrawButtocks(false);
+  TGeoCNLofting Copy;
+  Copy.Assign(*Source);
+  EXPECT_EQ(2, Copy.Lofting().Curves().Count());
+  EXPECT_EQ(std::vector<double>{25.0}, Copy.Lofting().SectionIntersects().Values());
+  EXPECT_TRUE(Copy.GetDrawButtocks());
+  EXPECT_FALSE(Copy.GetHasDesignDraught());
+  EXPECT_TRUE(Copy.HasDesignDraughtToSave());
+  EXPECT_DOUBLE_EQ(3.5, Copy.Representation()->Draught());
+}
+
+TEST_F(GCNLoftingEntityTest, AddingACurveIsOneUndoStep) {
+  AddHull();
+  TGeoCNLofting* Loft = AddLoft();
+  Loft->AddCurve("Keel");
+  Doc.UndoManager()->Clear();
+  Loft->AddCurve("Sheer");
+  ASSERT_TRUE(Doc.CanUndo());
+  Doc.Undo();
+  auto* Back = dynamic_cast<TGeoCNLofting*>(Doc.GetObjectByName("L1"));
+  ASSERT_NE(nullptr, Back);
+  ASSERT_EQ(1, Back->Lofting().Curves().Count());
+  EXPECT_EQ("Keel", Back->Lofting().Curves().GetReference(0)->Name());
+  EXPECT_FALSE(Doc.CanUndo());
+}
+
+TEST_F(GCNLoftingEntityTest, ResettingHydrostaticsForgetsTheDraught) {
+  AddHull();
+  TGeoCNLofting* Loft = AddLoft();
+  Loft->SetStoredDesignDraught(2.0);
+  ASSERT_DOUBLE_EQ(2.0, Loft->Representation()->Draught());
+  TGeoResetHydrostatics Message;
+  Loft->HandleMessage(Message);
+  EXPECT_FALSE(Loft->GetHasDesignDraught());
+  EXPECT_FALSE(Loft->HasDesignDraughtToSave());
 }
 
 } // namespace
