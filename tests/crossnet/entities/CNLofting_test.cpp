@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurveFixture.h"
 #include "crossnet/network/CrossnetCurveRelations.h"
 #include "foundation/Console.h"
@@ -180,6 +181,25 @@ TEST(CNLoftingTest, OnlyForwardFacingTransverseCurvesCanSplit) {
   EXPECT_EQ(Items[1].first, "Midship");
   // The transom is transverse but has no ribbon rule; the sheer has one but is not transverse.
   EXPECT_EQ(Items.size(), 2u);
+
+  // Held in a yaw plane, a transverse curve running up and out faces aft (normal (-1, 0, 0)) and
+  // is not offered; the same curve run the other way round faces forward and is.
+  TCNCurve* Aft = CrossnetAddCurve(H.Manager, "AftFacing", {{100, 0, 0}, {100, 3, 5}, {100, 6, 10}});
+  TCNCurve* Fwd = CrossnetAddCurve(H.Manager, "FwdFacing", {{90, 6, 10}, {90, 3, 5}, {90, 0, 0}});
+  for (TCNCurve* C : {Aft, Fwd}) {
+    TCNPlaneConstraint::AddConstraint(*C);
+    C->Constraints().Plane()->SetPlaneType(ptYaw);
+    C->SetRibbonTangentType(rtcX);
+    H.Loft->Curves().Add(C->Name());
+  }
+  ASSERT_NEAR(Aft->Constraints().Plane()->Plane().Normal.X, -1, 1e-9);
+  ASSERT_NEAR(Fwd->Constraints().Plane()->Plane().Normal.X, 1, 1e-9);
+  H.Loft->EnumerateSplitCurves(Items);
+  ASSERT_EQ(Items.size(), 3u);
+  EXPECT_EQ(Items[0].first, "<none>");
+  EXPECT_EQ(Items[1].first, "Midship");
+  EXPECT_EQ(Items[2].first, "FwdFacing");
+  EXPECT_EQ(Items[2].second, Fwd);
 }
 
 const char* const CNLoftingBlock =
