@@ -360,3 +360,30 @@ TEST_F(GCNLoftingEntityTest, ResettingHydrostaticsForgetsTheDraught) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+// The colours the drawn lines of the entity came in.
+std::vector<TColor> GCNLoftingDrawnColours(TGeometry& AEntity) {
+  RecordingGraphics View;
+  AEntity.Draw(View);
+  std::vector<TColor> Colours;
+  for (const auto& Item : View.Items)
+    if (Colours.empty() || Colours.back() != Item.Color) Colours.push_back(Item.Color);
+  return Colours;
+}
+
+TEST_F(GCNLoftingEntityTest, FamiliesAreDrawnInContourColoursOrInWhite) {
+  auto* Fixed = static_cast<GCNLoftingFixedEntity*>(Doc.Add(std::make_unique<GCNLoftingFixedEntity>()));
+  Fixed->SetColor(0x0000FF);
+  EXPECT_EQ(std::vector<TColor>{XContourColor}, GCNLoftingDrawnColours(*Fixed));
+  Fixed->SetDrawContourColors(false);
+  EXPECT_EQ(std::vector<TColor>{0xFFFFFF}, GCNLoftingDrawnColours(*Fixed));
+  Fixed->SetDrawSections(false);
+  EXPECT_TRUE(GCNLoftingDrawnColours(*Fixed).empty());
+}
+
+} // namespace
