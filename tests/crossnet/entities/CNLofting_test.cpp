@@ -275,7 +275,8 @@ TEST(CNLoftingTest, TheTextBlockIsReadByPosition) {
 }
 
 TEST(CNLoftingTest, ABrokenBlockRaisesANamedError) {
-  for (const char* Text : {"Name=L\nNumCurves=x\n", "Name=L\nNumCurves=3\nA\n", "Name=L\nNumCurves=0\nStage1Plane=Sections\n"}) {
+  for (const char* Text :
+       {"Name=L\nNumCurves=x\n", "Name=L\nNumCurves=3\nA\n", "Name=L\nNumCurves=0\nStage1Plane=Sections\n"}) {
     TCNLofting Loft;
     std::istringstream In(Text);
     EXPECT_ANY_THROW(Loft.ReadDataFromFile(In)) << Text;

@@ -101,7 +101,8 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
   CurvesLayout->addWidget(SplitCurveBox, 3, 0, 1, 2);
   CurvesLayout->setColumnStretch(0, 1);
   Layout->addWidget(CurvesGroup);
-  connect(CurveList, &QListWidget::itemClicked, this, [this] { RemoveButton->setEnabled(CurveList->currentRow() >= 0); });
+  connect(CurveList, &QListWidget::itemClicked, this,
+          [this] { RemoveButton->setEnabled(CurveList->currentRow() >= 0); });
   connect(RemoveButton, &QPushButton::clicked, this, [this] {
     if (FEntity == nullptr || CurveList->currentItem() == nullptr) return;
     FEntity->DeleteCurve(CurveList->currentItem()->text().toStdString());
@@ -244,12 +245,8 @@ void TCNLoftingFrame::AddStations(int AIndex) {
   TDoubleArrayParameters Parameters;
   if (!ExecuteRangeDialog(Parameters, LoftingFrameRangeTitles[AIndex], Min, Max)) return;
   const TCNLoftPlaneType Plane = LoftingFramePlanes[AIndex];
-  Edit([&](TCNLofting& L) {
-    if ((Parameters.Options & DoubleArrayOption(poSingle)) != 0 || (Parameters.Options & DoubleArrayOption(poStep)) == 0)
-      L.Intersects(Plane).Add(Parameters.StartValue);
-    else
-      L.Intersects(Plane).Add(Parameters.StartValue, Parameters.EndValue, Parameters.StepValue);
-  });
+  // A single value, or start to end by step; the list keeps its order and drops repeats.
+  Edit([&](TCNLofting& L) { L.Intersects(Plane).Add(Parameters); });
 }
 
 void TCNLoftingFrame::BuildSequenceGroup(int AIndex, const char* ACaption) {
@@ -357,7 +354,8 @@ void TCNLoftingFrame::UpdateFrame() {
   if (FEntity == nullptr) return;
   FUpdating = true;
   TCNLofting& Loft = FEntity->Lofting();
-  if (NameEdit->text().toStdString() != FEntity->GetName()) NameEdit->setText(QString::fromStdString(FEntity->GetName()));
+  if (NameEdit->text().toStdString() != FEntity->GetName())
+    NameEdit->setText(QString::fromStdString(FEntity->GetName()));
   ColorPanel->SetColor(FEntity->Color());
 
   CurveList->clear();
