@@ -13,6 +13,8 @@
 
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "foundation/Console.h"
+#include "entities/curves/GeoContours.h"
+#include "kernel/Contours.h"
 #include "model/document/UndoManager.h"
 #include "support/WidgetScreens.h"
 
@@ -140,6 +142,20 @@ TEST_F(CNLoftingFrameTest, StationButtonsEditTheLists) {
   EXPECT_EQ(2, Loft->Lofting().Curves().Count());
   Frame->ViewSections->click();
   EXPECT_FALSE(Loft->GetDrawSections());
+}
+
+TEST_F(CNLoftingFrameTest, CopyFromContoursReplacesTheStations) {
+  ASSERT_NE(nullptr, Frame);
+  RegisterGeometryClass(GeoContoursClass());
+  ASSERT_NE(nullptr, Doc.GetContours());
+  Doc.GetContours()->AddContour(ccX, 10.0);
+  Doc.GetContours()->AddContour(ccX, 20.0);
+  Frame->UpdateFrame();
+  ASSERT_TRUE(Frame->Stations[0].CopyFromContours->isEnabled());
+  EXPECT_FALSE(Frame->Stations[1].CopyFromContours->isEnabled()); // no waterline contours
+  Frame->Stations[0].CopyFromContours->click();
+  Frame->Stations[0].CopyFromContours->click();
+  EXPECT_EQ((std::vector<double>{10.0, 20.0}), Loft->Lofting().SectionIntersects().Values());
 }
 
 } // namespace
