@@ -65,6 +65,11 @@ TGeoCNLofting::TGeoCNLofting() {
   AdoptLoftSurface(std::move(Loft));
   FLofting->OnChanged = [this](TCNNode*) { LoftingChanged(); };
   SetName(DefaultName);
+  // A loft whose curves are missing, or not yet read, has an empty box; it holds the user's
+  // stations and sequences all the same and must not be purged as empty.
+  TGeomStyles Styles = Style();
+  Styles.Include(gsDoNotPurge);
+  SetStyle(Styles);
 }
 
 TGeoCNLofting::~TGeoCNLofting() = default;

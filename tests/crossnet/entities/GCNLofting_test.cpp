@@ -387,3 +387,25 @@ TEST_F(GCNLoftingEntityTest, FamiliesAreDrawnInContourColoursOrInWhite) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+// A loft whose curves are not in the document is not purged as empty: its stations and
+// sequences stay (the network drops the names that resolve to nothing, as for every node).
+TEST_F(GCNLoftingEntityTest, ALoftWithoutItsCurvesIsKept) {
+  TGeoCNLofting Source;
+  Source.SetName("Orphan");
+  Source.Lofting().Curves().Add("Keel");
+  Source.Lofting().SectionIntersects().Add(10.0);
+  const std::string Block = CNEntityBlock(Source);
+  LoadDocument(Block);
+  auto* Loft = dynamic_cast<TGeoCNLofting*>(Doc.GetObjectByName("Orphan"));
+  ASSERT_NE(nullptr, Loft);
+  EXPECT_EQ(0, Loft->Lofting().SectionCurves().Count());
+  EXPECT_EQ(std::vector<double>{10.0}, Loft->Lofting().SectionIntersects().Values());
+}
+
+} // namespace
