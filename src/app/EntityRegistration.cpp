@@ -3,6 +3,7 @@
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNLofting.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
@@ -15,6 +16,7 @@ void RegisterAllEntityClasses() {
   // command first and the order of the selected-entities menu: lofting, loft generation, surface,
   // topology point, curve, surface combination, surface group, monohull initial sizing,
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
+  RegisterGeometryClass(GeoCNLoftingClass());
   RegisterGeometryClass(GeoCNSurfaceClass());
   RegisterGeometryClass(GeoCNCurveClass());
   InstallCrossnetCurveConversions();

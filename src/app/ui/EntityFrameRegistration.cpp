@@ -3,6 +3,7 @@
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
+#include "crossnet/entities/ui/CNLoftingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -18,6 +19,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLSCurveFitFrame();
   RegisterCNFairingFrame();
   RegisterCNSurfaceFrames();
+  RegisterCNLoftingFrame();
 }
 
 } // namespace hulvane
