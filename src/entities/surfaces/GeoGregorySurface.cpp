@@ -17,6 +17,7 @@
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "script/Parser.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {

@@ -1,6 +1,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoMesh.h"
@@ -35,6 +36,7 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoBSurfClass());
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
+  RegisterGeometryClass(GeoBSurfListClass());
 }
 
 } // namespace hulvane
