@@ -2,6 +2,7 @@
 
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/BSplineSurfaceListFrame.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -11,6 +12,7 @@ namespace hulvane {
 void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
   RegisterGregoryFrame();
+  RegisterBSplineSurfaceListFrame();
   RegisterSurfaceCreatorFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
