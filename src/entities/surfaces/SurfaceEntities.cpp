@@ -3,6 +3,8 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
+#include "entities/surfaces/GeoExtendEdge.h"
+#include "entities/surfaces/GeoExtractEdge.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
@@ -23,6 +25,20 @@ void InstallBSurfaceCreator(TGeometryList& AList) {
     Creator->Finish();
 }
 
+// The edge tools work on the selection of the entity's list.
+void InstallSurfaceEdgeTools() {
+  auto Extract = [](TGeometry& AEntity) {
+    if (AEntity.Owner() != nullptr) StartExtractEdge(*AEntity.Owner());
+  };
+  auto Extend = [](TGeometry& AEntity) {
+    if (AEntity.Owner() != nullptr) StartExtendEdge(*AEntity.Owner());
+  };
+  if (!BSplineSurfaceHooks().ExtractEdges) BSplineSurfaceHooks().ExtractEdges = Extract;
+  if (!BSplineSurfaceHooks().ExtendEdges) BSplineSurfaceHooks().ExtendEdges = Extend;
+  if (!BSplineSurfaceListHooks().ExtractEdges) BSplineSurfaceListHooks().ExtractEdges = Extract;
+  if (!BSplineSurfaceListHooks().ExtendEdges) BSplineSurfaceListHooks().ExtendEdges = Extend;
+}
+
 } // namespace
 
 void RegisterSurfaceEntityClasses() {
@@ -33,6 +49,7 @@ void RegisterSurfaceEntityClasses() {
   }();
   (void)CreatorSettingsInitialised;
   if (!BSplineSurfaceHooks().Creator) BSplineSurfaceHooks().Creator = InstallBSurfaceCreator;
+  InstallSurfaceEdgeTools();
   RegisterGeometryClass(GeoBSurfClass());
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
