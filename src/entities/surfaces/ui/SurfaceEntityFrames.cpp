@@ -3,6 +3,7 @@
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ui/BSplineSurfaceListFrame.h"
+#include "entities/surfaces/ui/EdgeToolFrames.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -13,6 +14,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
   RegisterGregoryFrame();
   RegisterBSplineSurfaceListFrame();
+  RegisterEdgeToolFrames();
   RegisterSurfaceCreatorFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
