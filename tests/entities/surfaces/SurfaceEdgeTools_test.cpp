@@ -7,6 +7,7 @@
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPlane.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/SurfaceIntersection.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoExtendEdge.h"
@@ -319,6 +320,29 @@ TEST_F(EdgeTools, ExtractionMakesCurvesOrWeldedPolylines) {
     EXPECT_EQ(Entities<TGeoBSurf>().size(), 1u) << "the surface stays";
     Doc.FreeEditors();
   }
+}
+
+// The intersection operation of the curve library finds surfaces by their base class.
+TEST_F(EdgeTools, PlaneCutsASurfaceThroughItsRepresentation) {
+  TGeoBSurf* S = AddSurface();
+  for (int I = 0; I < 4; ++I)
+    for (int J = 0; J < 4; ++J) S->Surface().GetPoint(I, J)->Z = 0.5 * J;
+  S->GeometryChange(false);
+  auto Plane = std::make_unique<TGeoPlane>();
+  Plane->SetMPlane(TMPlane{{0, 0, 1}, 0.5});
+  Doc.Add(std::move(Plane))->SetSelected(true);
+  Doc.Command("cmdSurfaceSurfaceIntersection");
+  auto* Op = dynamic_cast<TGeoIntersectSurfaces*>(View.EditorInterface());
+  ASSERT_NE(Op, nullptr);
+  EXPECT_EQ(Op->Surface1(), S);
+  ASSERT_NE(Op->Preview(), nullptr);
+  ASSERT_EQ(Op->Preview()->Count(), 1);
+  const TPolyline& Cut = *Op->Preview()->GetPolyline(0);
+  ASSERT_GE(Cut.Count(), 2);
+  for (int I = 0; I < Cut.Count(); ++I) EXPECT_NEAR(Cut[I]->Z, 0.5, 1e-6) << I;
+  TGeometry* Made = Op->CreatePolyline();
+  ASSERT_NE(Made, nullptr);
+  EXPECT_NE(dynamic_cast<TGeoPline*>(Made), nullptr);
 }
 
 } // namespace
