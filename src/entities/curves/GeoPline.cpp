@@ -1,5 +1,8 @@
 #include "entities/curves/GeoPline.h"
 
+#include "entities/curves/CurveProjection.h"
+#include "entities/curves/SurfaceIntersection.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -201,6 +204,20 @@ public:
     if (ACommand.Match("cmdCreateTGeoPline", false)) {
       CreateEntity(GeoList);
       ACommand.Return();
+      return;
+    }
+    // The curve operations that make polylines.
+    static const std::pair<const char*, void (*)(TGeometryList&)> Operations[] = {
+        {"cmdProjectCurveOntoPlane", StartProjectCurveOnPlane},
+        {"cmdProjectTwoCurves", StartProjectTwoCurves},
+        {"cmdSurfaceSurfaceIntersection", StartIntersectSurfaces}};
+    for (const auto& [Word, Start] : Operations) {
+      if (ACommand.Processed()) return;
+      if (ACommand.Match(Word, false)) {
+        Start(GeoList);
+        ACommand.Return();
+        return;
+      }
     }
   }
 };

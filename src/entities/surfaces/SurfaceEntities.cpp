@@ -1,7 +1,10 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
+#include "entities/surfaces/GeoExtendEdge.h"
+#include "entities/surfaces/GeoExtractEdge.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
@@ -25,6 +28,20 @@ void InstallBSurfaceCreator(TGeometryList& AList) {
     Creator->Finish();
 }
 
+// The edge tools work on the selection of the entity's list.
+void InstallSurfaceEdgeTools() {
+  auto Extract = [](TGeometry& AEntity) {
+    if (AEntity.Owner() != nullptr) StartExtractEdge(*AEntity.Owner());
+  };
+  auto Extend = [](TGeometry& AEntity) {
+    if (AEntity.Owner() != nullptr) StartExtendEdge(*AEntity.Owner());
+  };
+  if (!BSplineSurfaceHooks().ExtractEdges) BSplineSurfaceHooks().ExtractEdges = Extract;
+  if (!BSplineSurfaceHooks().ExtendEdges) BSplineSurfaceHooks().ExtendEdges = Extend;
+  if (!BSplineSurfaceListHooks().ExtractEdges) BSplineSurfaceListHooks().ExtractEdges = Extract;
+  if (!BSplineSurfaceListHooks().ExtendEdges) BSplineSurfaceListHooks().ExtendEdges = Extend;
+}
+
 } // namespace
 
 void RegisterSurfaceEntityClasses() {
@@ -35,6 +52,7 @@ void RegisterSurfaceEntityClasses() {
   }();
   (void)CreatorSettingsInitialised;
   if (!BSplineSurfaceHooks().Creator) BSplineSurfaceHooks().Creator = InstallBSurfaceCreator;
+  InstallSurfaceEdgeTools();
   RegisterGeometryClass(GeoBSurfClass());
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
@@ -42,6 +60,7 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
+  RegisterGeometryClass(GeoBSurfListClass());
 }
 
 } // namespace hulvane

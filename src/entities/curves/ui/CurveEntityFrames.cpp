@@ -1,3 +1,4 @@
+#include "entities/curves/ui/CurveOperationFrames.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 
 #include "entities/curves/ui/AnnotationFrames.h"
@@ -29,6 +30,7 @@ void RegisterCurveEntityFrames() {
   RegisterPointListFrame();
   RegisterCircleFrames();
   RegisterAnnotationFrames();
+  RegisterCurveOperationFrames();
   RegisterContourDialogs();
   SetVertexDialogHooks(ExecuteVertexFormDialog, ExecuteVertexFormDialogForList);
   RegisterKnotDialogs();

@@ -14,6 +14,7 @@
 #include "controls/ui/FillDlg.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
 #include "foundation/ui/ZtControls.h"
 #include "model/GeometryList.h"

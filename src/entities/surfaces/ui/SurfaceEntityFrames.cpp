@@ -2,6 +2,8 @@
 
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/BSplineSurfaceListFrame.h"
+#include "entities/surfaces/ui/EdgeToolFrames.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -12,6 +14,8 @@ namespace hulvane {
 void RegisterSurfaceEntityFrames() {
   RegisterMeshFrame();
   RegisterGregoryFrame();
+  RegisterBSplineSurfaceListFrame();
+  RegisterEdgeToolFrames();
   RegisterSurfaceCreatorFrames();
   RegisterReferencedSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();

@@ -1,0 +1,109 @@
+#include "entities/surfaces/ui/BSplineSurfaceListFrame.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
+
+#include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtSpin.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryList.h"
+#include "model/ui/EntityCaption.h"
+
+namespace hulvane {
+
+TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWidget* AParent)
+    : QWidget(AParent), FSurface(ASurface) {
+  setObjectName("BSplineSurfaceListFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  EntityClass = AddEntityCaptionRow(this, Layout);
+  EntityClass->setText("BSpline Surface List");
+
+  NameGroup = new QGroupBox("Name and Color", this);
+  auto* NameLayout = new QHBoxLayout(NameGroup);
+  ZtEdit1 = new TZtEdit(NameGroup);
+  ZtEdit1->setObjectName("ZtEdit1");
+  ZtEdit1->SetAllowEmpty(true);
+  ZtColorPanel1 = new TZtColorPanel(NameGroup);
+  ZtColorPanel1->setObjectName("ZtColorPanel1");
+  ZtColorPanel1->setFixedSize(40, 22);
+  NameLayout->addWidget(ZtEdit1, 1);
+  NameLayout->addWidget(ZtColorPanel1);
+  Layout->addWidget(NameGroup);
+
+  ViewGroup = new QGroupBox("View Options", this);
+  auto* ViewLayout = new QHBoxLayout(ViewGroup);
+  auto* Checks = new QVBoxLayout();
+  SurfacesCheck = new QCheckBox("Surfaces", ViewGroup);
+  ContoursCheck = new QCheckBox("Contours", ViewGroup);
+  OutlinesCheck = new QCheckBox("Patch Outlines", ViewGroup);
+  NormalsCheck = new QCheckBox("Surface Normals", ViewGroup);
+  MirroredCheck = new QCheckBox("Mirrored", ViewGroup);
+  for (QCheckBox* C : {SurfacesCheck, ContoursCheck, OutlinesCheck, NormalsCheck, MirroredCheck})
+    Checks->addWidget(C);
+  ViewLayout->addLayout(Checks, 1);
+  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
+  ContoursButton->setObjectName("ContoursButton");
+  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
+  Layout->addWidget(ViewGroup);
+  Layout->addStretch(1);
+
+  auto Flag = [this](QCheckBox* Box, std::function<void(TGeoBSurfList&, bool)> Set) {
+    connect(Box, &QCheckBox::clicked, this, [this, Set = std::move(Set)](bool On) {
+      if (!FUpdating && FSurface != nullptr) Set(*FSurface, On);
+    });
+  };
+  Flag(SurfacesCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawParameters(On); });
+  // No contour setup is started from the check box; the button offers it.
+  Flag(ContoursCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawContours(On); });
+  Flag(OutlinesCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawOutline(On); });
+  Flag(NormalsCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawNormal(On); });
+  Flag(MirroredCheck, [](TGeoBSurfList& S, bool On) { S.SetMirrored(On); });
+  connect(ContoursButton, &QPushButton::clicked, this, [this] {
+    if (FSurface == nullptr || FSurface->Owner() == nullptr) return;
+    FSurface->Owner()->Command("Contours.EditContours");
+    if (FSurface != nullptr && ContoursCheck->isChecked() && !FSurface->DrawContours()) FSurface->SetDrawContours(true);
+  });
+  ZtEdit1->OnChange = [this](TZtEdit*) {
+    if (!FUpdating && FSurface) FSurface->SetUIName(ZtEdit1->text().toStdString());
+  };
+  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
+    if (!FUpdating && FSurface) FSurface->SetColor(ZtColorPanel1->Color());
+  };
+  UpdateFrame();
+}
+
+TBSplineSurfaceListFrame::~TBSplineSurfaceListFrame() {
+  if (FSurface != nullptr) FSurface->FrameDestroyed(this);
+}
+
+void TBSplineSurfaceListFrame::UpdateFrame() {
+  if (FSurface == nullptr) return;
+  FUpdating = true;
+  if (ZtEdit1->text().toStdString() != FSurface->GetName())
+    ZtEdit1->setText(QString::fromStdString(FSurface->GetName()));
+  ZtColorPanel1->SetColor(FSurface->Color());
+  SurfacesCheck->setChecked(FSurface->DrawParameters());
+  ContoursCheck->setChecked(FSurface->DrawContours());
+  OutlinesCheck->setChecked(FSurface->DrawOutline() || FSurface->GetCanDrawOutline());
+  OutlinesCheck->setEnabled(FSurface->DrawContours() && !FSurface->DrawParameters());
+  NormalsCheck->setChecked(FSurface->DrawNormal());
+  MirroredCheck->setChecked(FSurface->Mirrored());
+  FUpdating = false;
+}
+
+void RegisterBSplineSurfaceListFrame() {
+  RegisterEditFrameFactory(
+      "TBSplineSurfaceListFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+        return new TBSplineSurfaceListFrame(dynamic_cast<TGeoBSurfList*>(&AObject), static_cast<QWidget*>(AOwner));
+      });
+}
+
+} // namespace hulvane
