@@ -18,6 +18,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/CurveEntities.h"
