@@ -1,6 +1,7 @@
 #include "app/EntityRegistration.h"
 
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "entities/curves/CurveEntities.h"
@@ -17,6 +18,7 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNCurveClass());
   InstallCrossnetCurveConversions();
   InstallCNLeastSquaresCurveFit();
+  InstallCNSplineIntersection();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();
