@@ -4,6 +4,7 @@
 #include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNCurveCreator.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "model/GeometryClasses.h"
@@ -19,6 +20,7 @@ void RegisterAllEntityClasses() {
   InstallCrossnetCurveConversions();
   InstallCNLeastSquaresCurveFit();
   InstallCNSplineIntersection();
+  InstallCNCurveCreator();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();

@@ -14,6 +14,7 @@
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
+#include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/PolylineList.h"
 #include "model/operations/OperationFixtures.h"
