@@ -1,6 +1,7 @@
 #include "app/EntityRegistration.h"
 
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
@@ -21,6 +22,7 @@ void RegisterAllEntityClasses() {
   InstallCNLeastSquaresCurveFit();
   InstallCNSplineIntersection();
   InstallCNCurveCreator();
+  InstallCNLeastSquaresIntersection();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();
