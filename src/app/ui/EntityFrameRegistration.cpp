@@ -1,5 +1,6 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
@@ -15,6 +16,7 @@ void RegisterAllEntityFrames() {
   RegisterFramesFrames();
   RegisterSurfaceEntityFrames();
   RegisterCNLSCurveFitFrame();
+  RegisterCNCurveCreatorFrames();
   RegisterCNFairingFrame();
 }
 
