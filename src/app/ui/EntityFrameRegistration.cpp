@@ -2,6 +2,7 @@
 
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
+#include "crossnet/entities/ui/CNLeastSquaresIntersectionFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
@@ -17,6 +18,7 @@ void RegisterAllEntityFrames() {
   RegisterSurfaceEntityFrames();
   RegisterCNLSCurveFitFrame();
   RegisterCNCurveCreatorFrames();
+  RegisterCNLeastSquaresIntersectionFrame();
   RegisterCNFairingFrame();
 }
 
