@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "entities/curves/GeoPlane.h"
@@ -452,6 +453,7 @@ IGeometryEditFrame* TGeoCNLeastSquaresIntersection::CreateEditFrame(void* AOwner
 
 void InstallCNLeastSquaresIntersection() {
   CNCurveCreatorHooks().IntersectionLeastSquaresFit = [](TGeometryList& AList) {
+    EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNLeastSquaresIntersection>(&AList);
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
       Document->Window()->SetEditorInterface(Creator);

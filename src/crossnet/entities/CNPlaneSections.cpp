@@ -371,8 +371,14 @@ IGeometryEditFrame* TGeoCNSplineIntersection::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TCNSplineIntersectionFrame", *this, AOwner);
 }
 
+void EndPendingCNOperation(TGeometryList& AList) {
+  if (TGeometryFrameObject* Pending = AList.OperationEditor(); Pending != nullptr && !Pending->FinishedWithMe())
+    Pending->Finish();
+}
+
 void InstallCNSplineIntersection() {
   CNCurveCreatorHooks().IntersectionSplineFit = [](TGeometryList& AList) {
+    EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNSplineIntersection>(&AList);
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
       Document->Window()->SetEditorInterface(Creator);

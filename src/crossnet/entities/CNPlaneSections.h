@@ -132,6 +132,10 @@ private:
   std::unique_ptr<TCNLoftGeneratorSegments> FCurveGenerator;
 };
 
+// Ends the list's operation in progress, as the view does when it takes a new editor: without a
+// view nothing else would, and a creator started after another one would leave it behind.
+void EndPendingCNOperation(TGeometryList& AList);
+
 // Fills the curve class's "cmdCreateCNCurveIntersectionSplineFit" hook: the command makes the
 // creator on the document and hands it to the document's view.
 void InstallCNSplineIntersection();

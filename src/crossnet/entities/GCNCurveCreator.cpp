@@ -1,5 +1,6 @@
 #include "crossnet/entities/GCNCurveCreator.h"
 
+#include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
@@ -253,6 +254,7 @@ void TGeoCNCurveCreator::RunDocumentCommand(const std::string& ACommand) {
 
 void InstallCNCurveCreator() {
   CNCurveCreatorHooks().Creator = [](TGeometryList& AList) {
+    EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNCurveCreator>(&AList);
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
       Document->Window()->SetEditorInterface(Creator);
