@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "crossnet/entities/CNEntityFixtures.h"
+#include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "model/operations/OperationFixtures.h"
@@ -152,9 +153,16 @@ TEST_F(CNCurveCreatorTest, HiddenCurvesOfferNoLinkAndTheManagerResolvesTheDocume
 
 TEST_F(CNCurveCreatorTest, TheClassCommandStartsTheCreator) {
   InstallCNCurveCreator();
+  InstallCNSplineIntersection();
   Doc.Command("cmdCreateTGeoCNCurve");
-  EXPECT_NE(dynamic_cast<TGeoCNCurveCreator*>(Doc.OperationEditor()), nullptr);
+  auto* C = dynamic_cast<TGeoCNCurveCreator*>(Doc.OperationEditor());
+  ASSERT_NE(C, nullptr);
+  // The panel's intersection buttons run the document command, which ends this creator.
+  C->RunDocumentCommand("cmdCreateCNCurveIntersectionSplineFit");
+  EXPECT_TRUE(C->FinishedWithMe());
+  EXPECT_NE(dynamic_cast<TGeoCNSplineIntersection*>(Doc.OperationEditor()), nullptr);
   CNCurveCreatorHooks().Creator = nullptr;
+  CNCurveCreatorHooks().IntersectionSplineFit = nullptr;
 }
 
 } // namespace
