@@ -29,6 +29,23 @@ using namespace hulvane::testing;
 [[maybe_unused]] ::testing::Environment* const CNLSIFrameGuiEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
+constexpr TClassDescriptor CNLSIFrameCloudClass{"CNLSIFrameCloud", &TGeometry::ClassInfo};
+
+// A point-cloud entity and the section the cloud entities would register (nothing is cut).
+class CNLSIFrameCloud : public TGeometry {
+public:
+  CNLSIFrameCloud() { FStyle.Include(gsDoNotPurge); }
+  const TClassDescriptor& ClassType() const override { return CNLSIFrameCloudClass; }
+};
+class CNLSIFrameCloudSection : public ICNCloudSection {
+public:
+  bool IsCloudPoints(const TGeometry& G) const override { return G.InheritsFrom(CNLSIFrameCloudClass); }
+  bool IsCloudVisualisation(const TGeometry&) const override { return false; }
+  bool Section(TGeometry&, TGeometry*, const TMPlane&, double, double, const TPolyline&, TPolylineList&) override {
+    return false;
+  }
+};
+
 struct CNLSIFrameHost {
   QWidget Host;
   QVBoxLayout* Layout;
@@ -159,6 +176,37 @@ TEST_F(CNLSIFrameTest, AnEmptyFitLeavesOnlyReselectAndCancel) {
   Frame->ReselectButton1->click();
   EXPECT_EQ(Creator->Stage(), fsDigitisePoints);
   EXPECT_TRUE(Frame->PlaneGroup->isVisibleTo(&H.Host));
+}
+
+TEST_F(CNLSIFrameTest, APointCloudShowsItsSectionSettings) {
+  CNLSIFrameCloudSection Section;
+  SetCNCloudSection(&Section);
+  Doc.Add(std::make_unique<CNLSIFrameCloud>())->SetName("Scan");
+  {
+    CNLSIFrameHost H;
+    TCNLeastSquaresIntersectionFrame* Frame = MakeFrame(H);
+    ASSERT_NE(Frame, nullptr);
+    ASSERT_EQ(Frame->ComboBox1->count(), 2);
+    EXPECT_EQ(Frame->ComboBox1->itemText(0), "Scan");
+    // Nothing chosen yet: the none entry, and the slab settings are off.
+    EXPECT_EQ(Frame->ComboBox1->currentIndex(), 1);
+    EXPECT_FALSE(Frame->ZtSpinEdit7->isEnabled());
+    EXPECT_NEAR(Frame->ZtSpinEdit7->Value(), 0.005, 1e-12);
+    EXPECT_NEAR(Frame->ZtSpinEdit8->Value(), 0.05, 1e-12);
+    Frame->ComboBox1->setCurrentIndex(0);
+    emit Frame->ComboBox1->activated(0);
+    EXPECT_EQ(Creator->CloudPointsDatasetName(), "Scan");
+    EXPECT_TRUE(Frame->ZtSpinEdit7->isEnabled());
+    EXPECT_TRUE(Frame->ComboBox3->isEnabled());
+
+    const QImage Image = ShowWidget(H.Host, QSize(340, 760));
+    SaveScreen(Image, "cn_ls_intersection_frame_cloud");
+    EXPECT_TRUE(Frame->CloudGroup->isVisible());
+    // "Update Intersection Points" belongs to the review.
+    EXPECT_FALSE(Frame->SpeedButton7->isVisible());
+    EXPECT_GT(PixelsNear(Image, H.Area(Frame->ComboBox1), QColor(0, 0, 0), 200), 10);
+  }
+  SetCNCloudSection(nullptr);
 }
 
 } // namespace
