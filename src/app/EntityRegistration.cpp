@@ -1,8 +1,11 @@
 #include "app/EntityRegistration.h"
 
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "crossnet/entities/CNLeastSquaresIntersection.h"
+#include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNCurveCreator.h"
 #include "crossnet/entities/GCNLofting.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "entities/curves/CurveEntities.h"
@@ -21,6 +24,9 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNCurveClass());
   InstallCrossnetCurveConversions();
   InstallCNLeastSquaresCurveFit();
+  InstallCNSplineIntersection();
+  InstallCNCurveCreator();
+  InstallCNLeastSquaresIntersection();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();

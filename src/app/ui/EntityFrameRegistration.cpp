@@ -1,6 +1,8 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
+#include "crossnet/entities/ui/CNLeastSquaresIntersectionFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
 #include "crossnet/entities/ui/CNLoftingFrame.h"
@@ -17,6 +19,8 @@ void RegisterAllEntityFrames() {
   RegisterFramesFrames();
   RegisterSurfaceEntityFrames();
   RegisterCNLSCurveFitFrame();
+  RegisterCNCurveCreatorFrames();
+  RegisterCNLeastSquaresIntersectionFrame();
   RegisterCNFairingFrame();
   RegisterCNSurfaceFrames();
   RegisterCNLoftingFrame();
