@@ -1,6 +1,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoDevelopableSurface.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
@@ -42,6 +43,9 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
+  // The representation goes into its registry before the entity class that relies on it.
+  RegisterDevelopableSurfaceRepresentation();
+  RegisterGeometryClass(GeoDevelopableSurfaceClass());
 }
 
 } // namespace hulvane
