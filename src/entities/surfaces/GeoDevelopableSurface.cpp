@@ -112,7 +112,10 @@ TGeoDevelopableSurface::~TGeoDevelopableSurface() {
 }
 
 void TGeoDevelopableSurface::InstallHandlers(TGeometryReference& AReference) {
-  AReference.OnInvalidating = [this](TGeometry*, TGeometryReference*) { GeometryChange(false); };
+  AReference.OnInvalidating = [this](TGeometry*, TGeometryReference*) {
+    FCurvesChanged = true;
+    GeometryChange(false);
+  };
   // The surface cannot outlive either of its curves.
   AReference.OnDeleting = [this](TGeometry*, TGeometryReference*) {
     ModifyUndo();
@@ -129,7 +132,10 @@ void TGeoDevelopableSurface::RegenerateSurface() {
   FRepresentation.reset();
   FSurface.reset();
   ++FRegenerations;
-  FSurface = BuildDevelopableSurface(FCurve1->Geometry(), FCurve2->Geometry());
+  FBuiltFrom[0] = FCurve1->Geometry();
+  FBuiltFrom[1] = FCurve2->Geometry();
+  FCurvesChanged = false;
+  FSurface = BuildDevelopableSurface(FBuiltFrom[0], FBuiltFrom[1]);
 }
 
 TDevelopableSurfaceRepresentation& TGeoDevelopableSurface::Representation() {
@@ -152,7 +158,10 @@ void TGeoDevelopableSurface::DoUpdate() {
     FStoredDesignDraught = FRepresentation->Draught();
     FHasStoredDesignDraught = true;
   }
-  RegenerateSurface();
+  // Only a change of the curves rebuilds: a new colour or display switch invalidates the entity
+  // too, and must leave the surface (and its cached drawings) as they are.
+  if (FCurvesChanged || FBuiltFrom[0] != FCurve1->Geometry() || FBuiltFrom[1] != FCurve2->Geometry())
+    RegenerateSurface();
   TGeometry::DoUpdate();
   Representation().SetMirrored(Mirrored());
 }
@@ -191,6 +200,7 @@ void TGeoDevelopableSurface::ChooseCurve(int AIndex, const std::string& AName) {
   ModifyUndo();
   Undraw();
   Reference.SetGeometry(Target);
+  FCurvesChanged = true;
   GeometryChange(false);
   Draw();
 }
@@ -414,6 +424,7 @@ void TGeoDevelopableSurface::Assign(const TGeometry& AGeometry) {
   FCurve1->Assign(*Other->FCurve1);
   FCurve2->Assign(*Other->FCurve2);
   FShadeDevelopability = Other->FShadeDevelopability;
+  FCurvesChanged = true;
 }
 
 void TGeoDevelopableSurface::Save(std::ostream& F) {
@@ -470,6 +481,7 @@ void TGeoDevelopableSurface::Load(std::istream& F) {
   if (!GetName().empty())
     for (TGeometryReference* R : {FCurve1.get(), FCurve2.get()})
       if (R->Name() == GetName()) R->SetName("");
+  FCurvesChanged = true;
   GeometryChange(false);
 }
 
@@ -509,7 +521,7 @@ void TGeoCreateDevelopableSurface::RegenerateSurface() {
 }
 
 void TGeoCreateDevelopableSurface::SetCurve1(TGeometry* Value) {
-  if (!HasCurveStyle(Value, gsHasBSpline)) Value = nullptr;
+  if (!AcceptsCurve(1, Value)) Value = nullptr;
   if (Value == FCurve1) return;
   FCurve1 = Value;
   RegenerateSurface();
@@ -519,7 +531,7 @@ void TGeoCreateDevelopableSurface::SetCurve1(TGeometry* Value) {
 }
 
 void TGeoCreateDevelopableSurface::SetCurve2(TGeometry* Value) {
-  if (!HasCurveStyle(Value, gsHasBSpline)) Value = nullptr;
+  if (!AcceptsCurve(2, Value)) Value = nullptr;
   if (Value == FCurve2) return;
   FCurve2 = Value;
   CancelSelection();

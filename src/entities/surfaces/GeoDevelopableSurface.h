@@ -1,10 +1,11 @@
 #pragma once
 // The developable surface entity: a developable surface spanned between two B-spline-capable
-// curves of the same document, held by reference and rebuilt from the curves on every update
-// (the file keeps only the curve names and display keys). It draws through its hull
-// representation, which also gives it contours, calculation sections and hydrostatics; the design
-// draught is carried across rebuilds. Deleting either curve deletes the surface (undoably).
-// TGeoCreateDevelopableSurface picks the two curves, previews the surface and creates the entity.
+// curves of the same document, held by reference and rebuilt from the curves whenever one of them
+// changes (the file keeps only the curve names and display keys; a new colour or display switch
+// rebuilds nothing). It draws through its hull representation, which also gives it contours,
+// calculation sections and hydrostatics; the design draught is carried across rebuilds. Deleting
+// either curve deletes the surface (undoably). TGeoCreateDevelopableSurface picks the two curves,
+// previews the surface and creates the entity.
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,9 @@ private:
   double FStoredDesignDraught = 0;
   std::unique_ptr<TDevelopableSurfaceRepresentation> FRepresentation;
   int FRegenerations = 0;
+  // The curve entities of the last build, and whether one of them reported a change since.
+  TGeometry* FBuiltFrom[2] = {nullptr, nullptr};
+  bool FCurvesChanged = true;
 };
 
 // The developable surface between two entities, or nullptr unless both have B-spline forms. A
@@ -143,7 +147,7 @@ public:
 
   TGeometry* Curve1() const { return FCurve1; }
   TGeometry* Curve2() const { return FCurve2; }
-  // A curve without a B-spline form counts as none.
+  // A curve without a B-spline form, or the other curve, counts as none.
   void SetCurve1(TGeometry* Value);
   void SetCurve2(TGeometry* Value);
   // Whether the entity may become curve AIndex: a B-spline form, and not the other curve.
