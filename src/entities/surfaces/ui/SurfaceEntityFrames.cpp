@@ -2,6 +2,7 @@
 
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/DevelopableSurfaceFrames.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -14,6 +15,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterGregoryFrame();
   RegisterSurfaceCreatorFrames();
   RegisterReferencedSurfaceFrames();
+  RegisterDevelopableSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
