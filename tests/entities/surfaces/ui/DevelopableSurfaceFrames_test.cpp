@@ -10,10 +10,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <fstream>
+
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/surfaces/SurfaceFixtures.h"
+#include "entities/surfaces/DevelopableFixtures.h"
+#include "entities/surfaces/ui/DevelopableSurfaceAnalysisForm.h"
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "foundation/PlatformServices.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 
@@ -81,6 +87,7 @@ TEST(DevelopableSurfaceFrames, EntityPanelOfAPlateBetweenTwoCurves) {
   EXPECT_TRUE(H.Frame->ShadeBox->isChecked());
   EXPECT_TRUE(H.Frame->ShadeBox->isEnabled());
   EXPECT_FALSE(H.Frame->OutlineBox->isEnabled()) << "the outline choice needs contours without rulings";
+  EXPECT_TRUE(H.Frame->AnalyseButton->isEnabled()) << "the analysis window is installed";
   H.ShowAndCheck("developable_surface_frame", H.Frame->CurvesGroup, 520);
 
   // Rulings off: shading cannot be chosen; another curve re-targets with an undo record.
@@ -125,6 +132,40 @@ TEST(DevelopableSurfaceFrames, CreatorPanelWithAPreview) {
   ASSERT_NE(Creator->Preview(), nullptr);
   H.Frame->CreateButton->click();
   EXPECT_NE(dynamic_cast<TGeoDevelopableSurface*>(H.Doc.GetObject(H.Doc.Count() - 1)), nullptr);
+}
+
+TEST(DevelopableSurfaceAnalysisForm, OpensASurfaceFileAndReportsAFileWithoutCurves) {
+  IPlatformServices* Previous = &PlatformServices();
+  SetPlatformServices(&HeadlessPlatformServices());
+  HeadlessPlatformServices().Messages.clear();
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_devanalysis_test";
+  std::filesystem::create_directories(Folder);
+  const std::string Good = (Folder / "strip.geo").string();
+  const std::string Bad = (Folder / "nothing.geo").string();
+  TDevelopableSurface Strip(*QuarterArc(4, 0), *QuarterArc(4, 2));
+  Strip.SaveToFile(Good);
+  std::ofstream(Bad) << "[TPoint]\r\nX=1\r\n\r\n";
+  {
+    TDevelopableSurfaceAnalysisForm Form;
+    EXPECT_FALSE(Form.SaveAction->isEnabled()) << "nothing to save yet";
+    EXPECT_TRUE(Form.OpenFile(Good));
+    ASSERT_NE(Form.Surface(), nullptr);
+    EXPECT_EQ(Form.Surface()->DevelopedRulings()->Count(), Strip.DevelopedRulings()->Count());
+    EXPECT_TRUE(Form.SaveAction->isEnabled());
+    TDevelopableSurface* Before = Form.Surface();
+    const int Rulings = Before->DevelopedRulings()->Count();
+    EXPECT_FALSE(Form.OpenFile(Bad));
+    ASSERT_EQ(HeadlessPlatformServices().Messages.size(), 1u);
+    EXPECT_EQ(HeadlessPlatformServices().Messages[0], "File does not contain any BSplines");
+    EXPECT_EQ(Form.Surface()->DevelopedRulings()->Count(), Rulings) << "the failed file changes nothing";
+    const std::string Copy = (Folder / "copy.geo").string();
+    Form.SaveFile(Copy);
+    std::unique_ptr<TDevelopableSurface> Back = LoadDevelopableSurfaceFromFile(Copy);
+    ASSERT_NE(Back, nullptr);
+    ASSERT_NE(Back->Curve2(), nullptr);
+  }
+  std::filesystem::remove_all(Folder);
+  SetPlatformServices(Previous == &HeadlessPlatformServices() ? nullptr : Previous);
 }
 
 } // namespace
