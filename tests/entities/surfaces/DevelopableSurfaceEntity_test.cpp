@@ -451,6 +451,20 @@ TEST(DevelopableSurfaceCreator, SelectionGivesAPreviewOneCurveOrNothing) {
   D.Doc.FreeEditors();
 }
 
+TEST(DevelopableSurfaceCreator, TheCreateCommandIsAnsweredByTheClassOnly) {
+  SurfaceDocument D;
+  TScriptParser Parser;
+  TCommandInstance Line("cmdCreateTGeoDevelopableSurface", &Parser);
+  Line.Evaluate();
+  GeoDevelopableSurfaceClass().EvaluateClass(Line, D.Doc);
+  EXPECT_TRUE(Line.Processed());
+  TCommandInstance Other("cmdCreateTGeoRuledSurface", &Parser);
+  Other.Evaluate();
+  GeoDevelopableSurfaceClass().EvaluateClass(Other, D.Doc);
+  EXPECT_FALSE(Other.Processed());
+  D.Doc.FreeEditors();
+}
+
 TEST(DevelopableSurfaceCreator, UnnamedCurvesAreNamedOnCreation) {
   SurfaceDocument D;
   auto* A = AddDevSpline(D.Doc, "", DevStripCurve(0));
