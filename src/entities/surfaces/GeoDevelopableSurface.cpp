@@ -104,6 +104,7 @@ TGeoDevelopableSurface::TGeoDevelopableSurface()
 TGeoDevelopableSurface::~TGeoDevelopableSurface() {
   for (TGeometryReference* R : {FCurve1.get(), FCurve2.get()}) {
     R->OnInvalidating = nullptr;
+    R->OnUpdating = nullptr;
     R->OnDeleting = nullptr;
     R->OnEditUpdate = nullptr;
   }
@@ -116,6 +117,9 @@ void TGeoDevelopableSurface::InstallHandlers(TGeometryReference& AReference) {
     FCurvesChanged = true;
     GeometryChange(false);
   };
+  // A curve that changed while it was already out of date reports only its update: the next
+  // update of the surface still has to rebuild.
+  AReference.OnUpdating = [this](TGeometry*, TGeometryReference*) { FCurvesChanged = true; };
   // The surface cannot outlive either of its curves.
   AReference.OnDeleting = [this](TGeometry*, TGeometryReference*) {
     ModifyUndo();

@@ -43,7 +43,9 @@ TGeoBSpline* AddDevSpline(TGeometryInterface& Doc, const std::string& Name, cons
   for (const TMVector& P : Points) Spline->BSpline().Add(P.X, P.Y, P.Z);
   Spline->SetName(Name);
   Spline->GeometryChange(false);
-  return static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+  auto* Added = static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+  Added->Update(true); // as a document's curves stand once shown
+  return Added;
 }
 
 TGeoDevelopableSurface* AddPlate(TGeometryInterface& Doc, const std::string& C1, const std::string& C2) {
@@ -416,6 +418,32 @@ TEST(DevelopableSurfaceEntity, ShadeDevelopabilityIsUndoableAndChoosesTheRulingC
   Plain.SetLineColor(clBlue);
   Plate->Draw(Plain);
   for (const auto& I : Plain.Items) EXPECT_EQ(I.Color, clBlue);
+}
+
+TEST(DevelopableSurfaceEntity, TheDesignDraughtSurvivesARebuildFromAChangedCurve) {
+  SurfaceDocument D;
+  auto* C1 = AddDevSpline(D.Doc, "C1", DevStripCurve(0));
+  AddDevSpline(D.Doc, "C2", DevStripCurve(1));
+  auto* Plate = AddPlate(D.Doc, "C1", "C2");
+  EXPECT_FALSE(Plate->GetHasDesignDraught());
+  Plate->SetDesignDraught(0.25);
+  EXPECT_TRUE(Plate->GetHasDesignDraught());
+  const int Before = Plate->RegenerationCount();
+  C1->BSpline().GetPoint(0)->X = -1;
+  C1->GeometryChange(true);
+  Plate->Update(true);
+  EXPECT_EQ(Plate->RegenerationCount(), Before + 1);
+  EXPECT_NEAR(Plate->GetDesignDraught(), 0.25, 1e-12);
+  EXPECT_EQ(Plate->GetHullRepresentation(), &Plate->Representation());
+
+  // A change made between the curve's invalidation and its update is followed as well.
+  C1->GeometryChange(false);
+  C1->BSpline().GetPoint(3)->X = 4;
+  C1->Update(true);
+  Plate->SetColor(clBlue);
+  Plate->Update(true);
+  EXPECT_EQ(Plate->RegenerationCount(), Before + 2);
+  EXPECT_NEAR(Plate->Surface()->Size().MaxX, 4, 1e-6);
 }
 
 // --- the creator
