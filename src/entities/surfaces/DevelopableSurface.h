@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Geom.h"
+#include "foundation/ObjectBase.h"
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
@@ -145,13 +146,16 @@ private:
 // The colour a ruling type is drawn in; -1 for a coincidence ruling (it keeps the current colour).
 TColor RulingTypeColor(TDevSurfRulingLineType AType);
 
-class TDevelopableSurface {
+class TDevelopableSurface : public TObject {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TDevelopableSurface", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   // An empty surface: no curves, tables, rulings or fitted surface.
   TDevelopableSurface();
   // Generate with the two curves.
   TDevelopableSurface(const TBSpline& ACurve1, const TBSpline& ACurve2);
-  ~TDevelopableSurface();
+  ~TDevelopableSurface() override;
   TDevelopableSurface(const TDevelopableSurface&) = delete;
   TDevelopableSurface& operator=(const TDevelopableSurface&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfList.h"
+#include "entities/surfaces/GeoDevelopableSurface.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoExtendEdge.h"
 #include "entities/surfaces/GeoExtractEdge.h"
@@ -61,6 +62,9 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
   RegisterGeometryClass(GeoBSurfListClass());
+  // The representation goes into its registry before the entity class that relies on it.
+  RegisterDevelopableSurfaceRepresentation();
+  RegisterGeometryClass(GeoDevelopableSurfaceClass());
 }
 
 } // namespace hulvane

@@ -4,6 +4,8 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ui/BSplineSurfaceListFrame.h"
 #include "entities/surfaces/ui/EdgeToolFrames.h"
+#include "entities/surfaces/ui/DevelopableSurfaceAnalysisForm.h"
+#include "entities/surfaces/ui/DevelopableSurfaceFrames.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -18,6 +20,8 @@ void RegisterSurfaceEntityFrames() {
   RegisterEdgeToolFrames();
   RegisterSurfaceCreatorFrames();
   RegisterReferencedSurfaceFrames();
+  RegisterDevelopableSurfaceFrames();
+  RegisterDevelopableSurfaceAnalysis();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
