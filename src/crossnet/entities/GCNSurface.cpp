@@ -17,6 +17,7 @@
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
 #include "foundation/PlatformServices.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
