@@ -58,6 +58,22 @@ void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
 
 } // namespace
 
+bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASummary, const TMaxMin& ABox, double& AX) {
+  const double P = APercent;
+  const TSectionAreaSummary& S = ASummary;
+  if (P > -200 && P < -100)
+    AX = S.XAft + (ABox.MinX - S.XAft) * (-P - 100) / 100;
+  else if (P >= -100 && P < 0)
+    AX = S.XPMBAft + (S.XAft - S.XPMBAft) * (-P / 100);
+  else if (P > 0 && P <= 100)
+    AX = S.XPMBFwd + (S.XFwd - S.XPMBFwd) * (P / 100);
+  else if (P > 100 && P <= 200)
+    AX = S.XFwd + (ABox.MaxX - S.XFwd) * (P - 100) / 100;
+  else
+    return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loft stages and sequence
 
@@ -507,16 +523,7 @@ void TCNMonohullGenerator::GenerateSections() {
                            FConstraints.Contains(gcCpAft) || FConstraints.Contains(gcCpFwd);
   for (double P : FGenerationSectionIntersects->Values()) {
     double X;
-    if (P > -200 && P < -100)
-      X = S.XAft + (Box.MinX - S.XAft) * (-P - 100) / 100;
-    else if (P >= -100 && P < 0)
-      X = S.XPMBAft + (S.XAft - S.XPMBAft) * (-P / 100);
-    else if (P > 0 && P <= 100)
-      X = S.XPMBFwd + (S.XFwd - S.XPMBFwd) * (P / 100);
-    else if (P > 100 && P <= 200)
-      X = S.XFwd + (Box.MaxX - S.XFwd) * (P - 100) / 100;
-    else
-      continue;
+    if (!MonohullGenerationStation(P, S, Box, X)) continue;
     const double Required = GetSectionArea(X);
     TCNIntersectionPoints Points;
     auto Section =

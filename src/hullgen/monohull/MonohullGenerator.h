@@ -183,6 +183,11 @@ private:
   std::vector<TCNMonohullGeneratorSectionInfo> FList;
 };
 
+// The station X of a generation section given in percent: -200 < P < -100 aft of the waterline
+// towards the box's aft end, -100 <= P < 0 the run, 0 < P <= 100 the entrance, 100 < P <= 200
+// forward of the waterline towards the box's forward end. False for any other value.
+bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASummary, const TMaxMin& ABox, double& AX);
+
 class TCNMonohullGenerator : public TCNLoftSurface {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNMonohullGenerator", &TCNLoftSurface::ClassInfo};

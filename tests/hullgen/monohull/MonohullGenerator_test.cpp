@@ -440,3 +440,125 @@ TEST(MonohullGeneratorGenerate, NoSectionAreaCurveRaisesFromTheSectionsStage) {
   EXPECT_FALSE(G.HasTopology());
   EXPECT_THROW(G.GetSectionArea(40), Exception);
 }
+
+TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.InitialiseIntersects();
+  G.SetDesignDraught(2.5);
+  G.SetCp(0.62);
+  G.SetConstrainAtForwardFlatOfSide(true);
+  TConsoleLines Console;
+  G.Update();
+  ASSERT_TRUE(G.Updated());
+  EXPECT_FALSE(G.HasTopology());
+  ASSERT_NE(nullptr, G.SectionAreaCurve());
+  bool Investigated = false;
+  for (const std::string& L : Console.Lines)
+    if (L.rfind("Forward Section Investigation (", 0) == 0) Investigated = true;
+  EXPECT_TRUE(Investigated);
+
+  // One generation section per default station; 105 and 150 lie forward of the waterline's end,
+  // over the stem, so their sections hold no area below the draught.
+  const TSectionAreaSummary& Sum = G.SectionAreaSummary();
+  ASSERT_EQ(12, G.SectionInfo().Count());
+  EXPECT_EQ(G.SectionInfo().Count(), G.GeneratedSections().Count());
+  for (int I = 0; I < G.SectionInfo().Count(); ++I) {
+    const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);
+    EXPECT_NEAR(G.SectionAreaCurve()->Area(Info.FX), Info.FRequestedArea, 1e-9);
+    if (I < 10) {
+      EXPECT_GT(Info.FSectionArea, 0) << Info.FX;
+    }
+    EXPECT_EQ(0, Info.FCx);
+  }
+  EXPECT_NEAR(Sum.XPMBAft + (Sum.XAft - Sum.XPMBAft) * 0.9, G.SectionInfo().GetSection(0).FX, 1e-9);
+  EXPECT_NEAR(Sum.XFwd + (G.Size().MaxX - Sum.XFwd) * 0.5, G.SectionInfo().GetSection(11).FX, 1e-6);
+  EXPECT_GT(G.SectionList().Count(), 0);
+  EXPECT_GT(G.WaterlineList().Count(), 0);
+  EXPECT_GT(G.ButtockList().Count(), 0);
+  EXPECT_EQ(G.SectionList().Count() + G.WaterlineList().Count() + G.ButtockList().Count(),
+            G.CurvesIntersections().Count());
+  EXPECT_NE(nullptr, G.GenerateSection(45));
+}
+
+TEST(MonohullGeneratorGenerate, GenerationStationsOutsideTheTableAreSkipped) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.SetDesignDraught(2.5);
+  G.SetUpdateStates(gsGenerateSections);
+  for (double P : {0.0, -200.0, 250.0, 200.0, -150.0}) G.GenerationSectionIntersects().Add(P);
+  G.Generate();
+  const TSectionAreaSummary& Sum = G.SectionAreaSummary();
+  const TMaxMin Box = G.Curves().Size();
+  // The list is sorted: -150 comes before 200.
+  // 200 lands at the forward end of the box, where the hull closes to a point: no section.
+  ASSERT_EQ(1, G.SectionInfo().Count());
+  EXPECT_NEAR((Sum.XAft + Box.MinX) / 2, G.SectionInfo().GetSection(0).FX, 1e-9);
+  // No target: interpolated sections, whose areas are recorded all the same.
+  EXPECT_GE(G.SectionInfo().GetSection(0).FSectionArea, 0);
+  EXPECT_EQ(0, G.CurvesIntersections().Count());
+}
+
+TEST(MonohullGeneratorStations, GenerationStationTable) {
+  const TSectionAreaSummary S = MhgSummary(16); // XAft 5, PMB 40..50, XFwd 85
+  TMaxMin Box;
+  Box.Clear();
+  Box.Add(1, 0, 0);
+  Box.Add(91, 5, 6);
+  const std::vector<std::pair<double, double>> Stations{{-150, 3}, {-100, 5},  {-50, 22.5}, {-10, 36.5},
+                                                       {10, 53.5}, {100, 85}, {150, 88},   {200, 91}};
+  for (const auto& [P, X] : Stations) {
+    double At = 0;
+    ASSERT_TRUE(MonohullGenerationStation(P, S, Box, At)) << P;
+    EXPECT_NEAR(X, At, 1e-12) << P;
+  }
+  for (double P : {0.0, -200.0, -250.0, 250.0, 200.5}) {
+    double At = 0;
+    EXPECT_FALSE(MonohullGenerationStation(P, S, Box, At)) << P;
+  }
+}
+
+TEST(MonohullGeneratorGenerate, LoftSequencesDecideWhatIsLofted) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.InitialiseIntersects();
+  G.SetDesignDraught(2.5);
+  G.ForwardLoftSequence().Stage1().SetGenerateStage(false);
+  G.Update();
+  EXPECT_EQ(0, G.CurvesIntersections().Count());
+  EXPECT_EQ(12, G.GeneratedSections().Count());
+
+  // Separate ends: waterlines first forward, buttocks first aft.
+  G.ForwardLoftSequence().Stage1().SetGenerateStage(true);
+  G.ForwardLoftSequence().Stage2().SetGenerateStage(false);
+  G.AftLoftSequence().Stage1().SetPlane(lpY);
+  G.AftLoftSequence().Stage2().SetGenerateStage(false);
+  G.SetSeparateLoftSequences(true);
+  G.Change();
+  G.Update();
+  const double Split = G.SectionAreaSummary().XPMBAft;
+  int ForwardWaterlines = 0, AftButtocks = 0;
+  for (int I = 0; I < G.WaterlineList().Count(); ++I) {
+    EXPECT_GE(G.WaterlineList().GetCurve(I)->Size().MinX, Split - 1e-3);
+    ++ForwardWaterlines;
+  }
+  for (int I = 0; I < G.ButtockList().Count(); ++I) {
+    EXPECT_LE(G.ButtockList().GetCurve(I)->Size().MaxX, Split + 1e-3);
+    ++AftButtocks;
+  }
+  EXPECT_GT(ForwardWaterlines, 0);
+  EXPECT_GT(AftButtocks, 0);
+  EXPECT_EQ(0, G.SectionList().Count());
+}
+
+TEST(MonohullGeneratorGenerate, AWaterlineStationAboveTheHullAddsNothing) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.SetDesignDraught(2.5);
+  G.WaterlineIntersects().Add(3);
+  G.WaterlineIntersects().Add(40);
+  G.ForwardLoftSequence().Stage2().SetGenerateStage(false);
+  G.Update();
+  EXPECT_EQ(1, G.WaterlineList().Count());
+  EXPECT_EQ(1, G.CurvesIntersections().Count());
+}
