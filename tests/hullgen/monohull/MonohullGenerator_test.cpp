@@ -562,3 +562,26 @@ TEST(MonohullGeneratorGenerate, AWaterlineStationAboveTheHullAddsNothing) {
   EXPECT_EQ(1, G.WaterlineList().Count());
   EXPECT_EQ(1, G.CurvesIntersections().Count());
 }
+
+TEST(MonohullGeneratorGenerate, ASectionAreaCurveThatFailsIsReportedAndUsed) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.InitialiseIntersects();
+  G.SetDesignDraught(2.5);
+  G.SetUpdateStates(gsGenerateSections);
+  // More volume targets than the curve can take: its generation fails at once.
+  G.SetCp(0.62);
+  G.SetLCB(44);
+  G.SetCpAft(0.7);
+  G.SetCpForward(0.6);
+  G.Update();
+  ASSERT_NE(nullptr, G.SectionAreaCurve());
+  bool Reported = false;
+  for (const auto& Info : S.Ship.Manager.Infos)
+    if (Info.Message.Caption.find("did not converge") != std::string::npos) {
+      Reported = true;
+      EXPECT_EQ(&G, Info.Message.FReference);
+    }
+  EXPECT_TRUE(Reported);
+  EXPECT_EQ(12, G.SectionInfo().Count());
+}
