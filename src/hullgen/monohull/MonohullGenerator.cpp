@@ -501,7 +501,8 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
 }
 
 void TCNMonohullGenerator::RefineTangents() {
-  const TCNFormTopologyIdents Skipped{tiCentreline, tiFlatOfSide, tiFlatOfBottom, tiMidshipSection, tiTransom, tiSection};
+  const TCNFormTopologyIdents Skipped{tiCentreline,     tiFlatOfSide, tiFlatOfBottom,
+                                      tiMidshipSection, tiTransom,    tiSection};
   std::vector<TEdge*> Edges;
   for (int I = 0; I < FManifold->Edges().Count(); ++I) Edges.push_back(FManifold->Edges().GetEdge(I));
   for (TEdge* E : Edges) {

@@ -300,7 +300,9 @@ public:
   TCNLoftCurves& SectionList() { return FSections; }
   TCNLoftCurves& WaterlineList() { return FWaterlines; }
   TCNLoftCurves& ButtockList() { return FButtocks; }
-  const std::vector<std::unique_ptr<TBSpline>>& WaterlineRefinementSections() const { return FWaterlineRefinementSections; }
+  const std::vector<std::unique_ptr<TBSpline>>& WaterlineRefinementSections() const {
+    return FWaterlineRefinementSections;
+  }
   const std::vector<std::unique_ptr<TBSpline>>& TangentRefinementSections() const { return FTangentRefinementSections; }
   // True only while Generate runs.
   bool HasTopology() const { return FTopology != nullptr; }

@@ -585,3 +585,19 @@ TEST(MonohullGeneratorGenerate, ASectionAreaCurveThatFailsIsReportedAndUsed) {
   EXPECT_TRUE(Reported);
   EXPECT_EQ(12, G.SectionInfo().Count());
 }
+
+TEST(MonohullGeneratorTargets, CbReadsBackOtherwiseAfterARegenerationChangesTheMidshipArea) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.SetUpdateStates(gsSectionArea);
+  G.SetDesignDraught(2.5);
+  G.Update();
+  ASSERT_GT(G.SectionAreaSummary().MaxSectionArea, 0);
+  G.SetCb(0.5);
+  const double Cp = G.Cp();
+  EXPECT_NEAR(0.5, G.Cb(), 1e-12);
+  G.SetDesignDraught(3.5);
+  G.Update();
+  EXPECT_EQ(Cp, G.Cp());
+  EXPECT_GT(std::fabs(G.Cb() - 0.5), 1e-3);
+}
