@@ -1,0 +1,895 @@
+#include "hullgen/monohull/MonohullGenerator.h"
+
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
+#include "crossnet/surface/CNCrossBoundaryTangent.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+#include "hullgen/monohull/CurveManifold.h"
+#include "hullgen/monohull/MonohullTopology.h"
+#include "hullgen/monohull/SectionAreaGenerator.h"
+#include "hullgen/monohull/VolkerSectionArea.h"
+#include "hullgen/monohull/WaterlineGenerator.h"
+#include "kernel/BSpline.h"
+#include "kernel/SectionPolylines.h"
+#include "kernel/TextBlocks.h"
+
+namespace hulvane {
+
+namespace {
+
+std::string MhgBlockLine(std::istream& F, const char* AContext) {
+  std::string Line;
+  if (!ReadBlockLine(F, Line)) throw EReadError(std::string(AContext) + " - Unexpected end of file");
+  return Line;
+}
+
+const char* MhgFlag(bool AValue) { return AValue ? "TRUE" : "FALSE"; }
+
+// The stations of one axis: the multiples of the spacing strictly inside [AMin, AMax] by 1e-4.
+void MhgDefaultStations(TCNLoftIntersections& AList, double AMin, double AMax, double ASpacing) {
+  AList.Clear();
+  if (!std::isfinite(AMin) || !std::isfinite(AMax) || AMax < AMin) return;
+  double First = static_cast<double>(RoundHalfEven(AMin / ASpacing));
+  if (AMin + 1e-4 >= ASpacing * First) First += 1;
+  double Last = static_cast<double>(RoundHalfEven(AMax / ASpacing));
+  if (!(AMax - 1e-4 > ASpacing * Last)) Last -= 1;
+  if (Last < First) return;
+  if (Last - First >= CNMaxLoftStations) return;
+  for (double K = First; K <= Last; K += 1) AList.Add(ASpacing * K);
+}
+
+// Drops the points that lie on manifold edges that carry no network curve (waterline edges and
+// edges made by face subdivision).
+void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
+  for (int I = APoints.Count() - 1; I >= 0; --I) {
+    auto* Edge = dynamic_cast<TCNEdge*>(APoints.GetPoint(I)->FEdge);
+    if (Edge != nullptr && Edge->CNCurve() == nullptr) APoints.Delete(I);
+  }
+}
+
+} // namespace
+
+bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASummary, const TMaxMin& ABox, double& AX) {
+  const double P = APercent;
+  const TSectionAreaSummary& S = ASummary;
+  if (P > -200 && P < -100)
+    AX = S.XAft + (ABox.MinX - S.XAft) * (-P - 100) / 100;
+  else if (P >= -100 && P < 0)
+    AX = S.XPMBAft + (S.XAft - S.XPMBAft) * (-P / 100);
+  else if (P > 0 && P <= 100)
+    AX = S.XPMBFwd + (S.XFwd - S.XPMBFwd) * (P / 100);
+  else if (P > 100 && P <= 200)
+    AX = S.XFwd + (ABox.MaxX - S.XFwd) * (P - 100) / 100;
+  else
+    return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loft stages and sequence
+
+void TCNMonohullGeneratorLoftStage1::Initialise() {
+  FPlane = lpZ;
+  FGenerateStage = true;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage1::Assign(const TCNMonohullGeneratorLoftStage1& AStage) {
+  FPlane = AStage.FPlane;
+  FGenerateStage = AStage.FGenerateStage;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage1::SetPlane(TCNLoftPlaneType Value) {
+  if (Value == FPlane || Value == lpX || Value > lpZ) return;
+  FPlane = Value;
+  FSequence->Notify();
+  TCNMonohullGeneratorLoftStage2& Stage2 = FSequence->Stage2();
+  if (Stage2.FPlane == FPlane) {
+    Stage2.FPlane = FPlane == lpY ? lpZ : lpY;
+    FSequence->Notify();
+  }
+}
+
+void TCNMonohullGeneratorLoftStage1::SetGenerateStage(bool Value) {
+  if (Value == FGenerateStage) return;
+  FGenerateStage = Value;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage1::WriteDataToFile(std::ostream& F) const {
+  F << "Stage1Plane=" << LoftPlaneTypeToString(FPlane) << "\n";
+  F << "GenerateStage1Curves=" << MhgFlag(FGenerateStage) << "\n";
+}
+
+void TCNMonohullGeneratorLoftStage1::ReadDataFromFile(std::istream& F) {
+  FPlane = StringToLoftPlaneType(MhgBlockLine(F, "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile"));
+  FGenerateStage =
+      MhgBlockLine(F, "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile").find("TRUE") != std::string::npos;
+}
+
+void TCNMonohullGeneratorLoftStage2::Initialise() {
+  FPlane = lpX;
+  FGenerateStage = true;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage2::Assign(const TCNMonohullGeneratorLoftStage2& AStage) {
+  FPlane = AStage.FPlane;
+  FGenerateStage = AStage.FGenerateStage;
+  FSequence->Notify();
+}
+
+TCNSet<TCNLoftPlaneType, uint8_t> TCNMonohullGeneratorLoftStage2::AvailablePlanes() const {
+  TCNSet<TCNLoftPlaneType, uint8_t> Result{lpX, lpY, lpZ};
+  Result.Exclude(FSequence->Stage1().Plane());
+  return Result;
+}
+
+void TCNMonohullGeneratorLoftStage2::SetPlane(TCNLoftPlaneType Value) {
+  if (Value == FPlane || Value == FSequence->Stage1().Plane() || Value > lpZ) return;
+  FPlane = Value;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage2::SetGenerateStage(bool Value) {
+  if (Value == FGenerateStage) return;
+  FGenerateStage = Value;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage2::WriteDataToFile(std::ostream& F) const {
+  F << "Stage2Plane=" << LoftPlaneTypeToString(FPlane) << "\n";
+  F << "GenerateStage2Curves=" << MhgFlag(FGenerateStage) << "\n";
+}
+
+void TCNMonohullGeneratorLoftStage2::ReadDataFromFile(std::istream& F) {
+  FPlane = StringToLoftPlaneType(MhgBlockLine(F, "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile"));
+  FGenerateStage =
+      MhgBlockLine(F, "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile").find("TRUE") != std::string::npos;
+}
+
+void TCNMonohullGeneratorLoftStage3::Initialise() {
+  FGenerateStage = true;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage3::Assign(const TCNMonohullGeneratorLoftStage3& AStage) {
+  FGenerateStage = AStage.FGenerateStage;
+  FSequence->Notify();
+}
+
+TCNLoftPlaneType TCNMonohullGeneratorLoftStage3::Plane() const {
+  const TCNMonohullGeneratorLoftStage2& Stage2 = FSequence->Stage2();
+  TCNSet<TCNLoftPlaneType, uint8_t> Left = Stage2.AvailablePlanes();
+  Left.Exclude(Stage2.Plane());
+  for (TCNLoftPlaneType P : {lpX, lpY, lpZ})
+    if (Left.Contains(P)) return P;
+  return lpY;
+}
+
+void TCNMonohullGeneratorLoftStage3::SetGenerateStage(bool Value) {
+  if (Value == FGenerateStage) return;
+  FGenerateStage = Value;
+  FSequence->Notify();
+}
+
+void TCNMonohullGeneratorLoftStage3::WriteDataToFile(std::ostream& F) const {
+  F << "GenerateStage3Curves=" << MhgFlag(FGenerateStage) << "\n";
+}
+
+void TCNMonohullGeneratorLoftStage3::ReadDataFromFile(std::istream& F) {
+  FGenerateStage =
+      MhgBlockLine(F, "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile").find("TRUE") != std::string::npos;
+}
+
+TCNMonoHullGeneratorLoftSequence::TCNMonoHullGeneratorLoftSequence(TCNNode* ANode)
+    : FNode(ANode), FStage1(this), FStage2(this), FStage3(this) {}
+
+void TCNMonoHullGeneratorLoftSequence::Assign(const TCNMonoHullGeneratorLoftSequence& ASequence) {
+  FStage1.Assign(ASequence.FStage1);
+  FStage2.Assign(ASequence.FStage2);
+  FStage3.Assign(ASequence.FStage3);
+}
+
+void TCNMonoHullGeneratorLoftSequence::Initialise() {
+  FStage1.Initialise();
+  FStage2.Initialise();
+  FStage3.Initialise();
+}
+
+void TCNMonoHullGeneratorLoftSequence::WriteDataToFile(std::ostream& F) const {
+  FStage1.WriteDataToFile(F);
+  FStage2.WriteDataToFile(F);
+  FStage3.WriteDataToFile(F);
+}
+
+void TCNMonoHullGeneratorLoftSequence::ReadDataFromFile(std::istream& F) {
+  FStage1.ReadDataFromFile(F);
+  FStage2.ReadDataFromFile(F);
+  FStage3.ReadDataFromFile(F);
+}
+
+void TCNMonoHullGeneratorLoftSequence::Notify() {
+  if (FNode != nullptr) FNode->Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections info
+
+const TCNMonohullGeneratorSectionInfo& TCNMonohullGeneratorSectionsInfo::GetSection(int Index) const {
+  if (Index < 0 || Index >= Count()) throw Exception(Format("List index out of bounds (%d)", Index));
+  return FList[static_cast<size_t>(Index)];
+}
+
+void TCNMonohullGeneratorSectionsInfo::Add(double AX, double ASectionArea, double ANominalArea, double ARequestedArea,
+                                           double ACx) {
+  FList.push_back({AX, ASectionArea, ANominalArea, ARequestedArea, ACx});
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCNMonohullGenerator
+
+TCNMonohullGenerator::TCNMonohullGenerator()
+    : FCurves(std::make_unique<TCNCurveReferences>(this)),
+      FGenerationSectionIntersects(std::make_unique<TCNLoftIntersections>(this)),
+      FSectionIntersects(std::make_unique<TCNLoftIntersections>(this)),
+      FWaterlineIntersects(std::make_unique<TCNLoftIntersections>(this)),
+      FButtockIntersects(std::make_unique<TCNLoftIntersections>(this)),
+      FForwardLoftSequence(std::make_unique<TCNMonoHullGeneratorLoftSequence>(this)),
+      FAftLoftSequence(std::make_unique<TCNMonoHullGeneratorLoftSequence>(this)),
+      FManifold(std::make_unique<TManifold>()) {
+  SetName("CNLoftGenerator");
+  FManifold->SetEdgeFactory([](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TCNEdge>(M); });
+  FManifold->SetFinFactory(
+      [](TManifold* M, TEdge* E) -> std::unique_ptr<TFin> { return std::make_unique<TCNFin>(M, E); });
+  FSize.Clear();
+}
+
+TCNMonohullGenerator::~TCNMonohullGenerator() {
+  FSections.Clear();
+  FWaterlines.Clear();
+  FButtocks.Clear();
+  FCurvesIntersections.Clear();
+  FGeneratedSections.Clear();
+  FManifold->Clear();
+  FCurves.reset();
+}
+
+void TCNMonohullGenerator::Assign(TCNMonohullGenerator& AGenerator) {
+  BeginEdit();
+  FCurves->Clear();
+  for (int I = 0; I < AGenerator.FCurves->Count(); ++I) FCurves->Add(AGenerator.FCurves->GetReference(I)->Name());
+  FGenerationSectionIntersects->Assign(*AGenerator.FGenerationSectionIntersects);
+  FSectionIntersects->Assign(*AGenerator.FSectionIntersects);
+  FWaterlineIntersects->Assign(*AGenerator.FWaterlineIntersects);
+  FButtockIntersects->Assign(*AGenerator.FButtockIntersects);
+  FForwardLoftSequence->Assign(*AGenerator.FForwardLoftSequence);
+  FAftLoftSequence->Assign(*AGenerator.FAftLoftSequence);
+  FSeparateLoftSequences = AGenerator.FSeparateLoftSequences;
+  FConstraints = AGenerator.FConstraints;
+  FCp = AGenerator.FCp;
+  FLCB = AGenerator.FLCB;
+  FCpForward = AGenerator.FCpForward;
+  FCpAft = AGenerator.FCpAft;
+  FBulbArea = AGenerator.FBulbArea;
+  FBulbVolume = AGenerator.FBulbVolume;
+  FHasDraught = AGenerator.FHasDraught;
+  FDraught = AGenerator.FDraught;
+  FUpdateStages = AGenerator.FUpdateStages;
+  FTangentRefinementScheme = AGenerator.FTangentRefinementScheme;
+  FSectionAreaSummary = AGenerator.FSectionAreaSummary;
+  EndEdit();
+  Change();
+}
+
+void TCNMonohullGenerator::InitialiseIntersects() {
+  const TMaxMin Box = FCurves->Size();
+  const double Spacing = Box.MaxX - Box.MinX > 1000 ? 1000 : 1;
+  FGenerationSectionIntersects->Clear();
+  for (double P : {-90.0, -75.0, -50.0, -25.0, -10.0, 10.0, 25.0, 50.0, 75.0, 90.0, 105.0, 150.0})
+    FGenerationSectionIntersects->Add(P);
+  MhgDefaultStations(*FSectionIntersects, Box.MinX, Box.MaxX, Spacing);
+  MhgDefaultStations(*FButtockIntersects, Box.MinY, Box.MaxY, Spacing);
+  MhgDefaultStations(*FWaterlineIntersects, Box.MinZ, Box.MaxZ, Spacing);
+}
+
+double TCNMonohullGenerator::GetSectionArea(double X) const {
+  if (!FSectionAreaCurve)
+    throw Exception("TCNMonohullGenerator.GetSectionArea - Section Area Function not defined");
+  return FSectionAreaCurve->Area(X);
+}
+
+const TSectionAreaFunction* TCNMonohullGenerator::SectionAreaCurve() const { return FSectionAreaCurve.get(); }
+
+void TCNMonohullGenerator::ClearGenerated() {
+  FManifold->Clear();
+  FSections.Clear();
+  FWaterlines.Clear();
+  FButtocks.Clear();
+  FGeneratedSections.Clear();
+  FCurvesIntersections.Clear();
+  FSectionInfo.Clear();
+  FWaterlineRefinementSections.clear();
+  FTangentRefinementSections.clear();
+}
+
+void TCNMonohullGenerator::Generate() {
+  ClearGenerated();
+  auto Topology = std::make_unique<TCNMonohullTopology>(FCurves.get());
+  FTopology = Topology.get();
+  try {
+    if (FUpdateStages != gsTopology) {
+      TCNCurves Working;
+      Working.Add(FTopology->TopologyCurves());
+      GenerateStages(Working);
+    }
+  } catch (...) {
+    FTopology = nullptr;
+    throw;
+  }
+  FTopology = nullptr;
+  Topology.reset();
+  FSize = FCurves->Size();
+  if (FCurvesIntersections.Count() > 0) FSize.Add(FCurvesIntersections.Size());
+}
+
+void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
+  TCNCurves Extra;
+  for (int I = 0; I < FCurves->Count(); ++I) {
+    TCNCurve* Curve = FCurves->GetCurve(I);
+    if (Curve == nullptr || AWorking.Contains(Curve) || Curve->RibbonTangentType() == rtcNone) continue;
+    AWorking.Add(Curve);
+    Extra.Add(Curve);
+  }
+  if (!BuildCurveManifold(FTopology->TopologyCurves(), *FManifold)) return;
+  for (int I = 0; I < Extra.Count(); ++I)
+    if (!InsertCurveIntoManifold(*static_cast<TCNCurve*>(Extra.GetNode(I)), &AWorking, *FManifold)) return;
+
+  if (FUpdateStages >= gsInitialTangents) GenerateTangents(AWorking);
+  if (!FHasDraught) {
+    FDraught = (FTopology->Size().MaxZ + FTopology->Size().MinZ) / 2;
+    FHasDraught = true;
+  }
+  if (FUpdateStages >= gsInitialWaterline) {
+    TCNWaterlineGenerator Waterline;
+    if (Waterline.GenerateConnections(FDraught, *FManifold, *FTopology, nullptr)) {
+      Waterline.CreateEdges(*FManifold);
+      if (FUpdateStages >= gsSectionArea) GenerateSectionAreaCurve(Waterline);
+      if (FUpdateStages >= gsWaterline) GenerateDesignWaterline(Waterline);
+    }
+  }
+  if (FUpdateStages >= gsUpdateTangents) GenerateTangents(AWorking);
+  if (FUpdateStages >= gsRefineTangents) RefineTangents();
+  if (FUpdateStages >= gsGenerateSections) GenerateSections();
+  if (FUpdateStages >= gsAll) GenerateLoftCurves();
+}
+
+void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
+  for (int I = 0; I < AWorking.Count(); ++I)
+    if (auto* Curve = dynamic_cast<TCNCurve*>(AWorking.GetNode(I)))
+      GenerateCrossBoundaryTangents(Curve, *FManifold, false, nullptr);
+}
+
+std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X, TCNIntersectionPoints& APoints,
+                                                                       int ATangentOption, int AGenerateOption,
+                                                                       double ARequiredArea, bool AHasRequiredArea) {
+  const TMPlane Plane = LoftPlaneToPlane({lpX, X});
+  APoints.Intersect(*FManifold, Plane, FTopology, nullptr, esAny, 0);
+  if (APoints.Count() > 1) {
+    APoints.SortNearest();
+    APoints.RemoveDuplicates();
+    APoints.ArrangeBottomFirst();
+  }
+  auto Section = std::make_unique<TCNSectionGenerator>(&APoints);
+  Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
+  Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
+  Section->SetDraught(FDraught);
+  if (AHasRequiredArea) Section->SetRequiredSectionArea(ARequiredArea);
+  if (APoints.Count() > 0) Section->Generate();
+  return Section;
+}
+
+void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWaterline) {
+  TMVector Root, Tip;
+  double Lateral = 0;
+  const bool HasBulb = FTopology->CalculateBulbGeometry(Root, Tip, Lateral);
+  const TMaxMin& Box = FTopology->Size();
+  TSectionAreaSummary& S = FSectionAreaSummary;
+  const double PreviousCb = S.Cb;
+  S.XFwd = FTopology->CalculateDWLForward(FDraught);
+  S.XAft = FTopology->CalculateDWLAft(FDraught);
+  S.XPMBFwd = FTopology->PMBF();
+  S.XPMBAft = FTopology->PMBA();
+  S.MaxSectionArea = FTopology->CalculateMidshipSectionArea(FDraught);
+  S.Breadth = 2 * (Box.MaxY - Box.MinY);
+  S.Draught = FDraught;
+  S.Depth = Box.MaxZ - Box.MinZ;
+  S.Cm = S.Draught * S.Breadth != 0 ? S.MaxSectionArea / (S.Draught * S.Breadth) : 0;
+
+  FSectionAreaCurve = std::make_unique<TSectionAreaGenerator>(S);
+  TSectionAreaGenerator& Curve = *FSectionAreaCurve;
+  Curve.SetControlPointCount(8);
+  if (FConstraints.Contains(gcCp)) Curve.SetCp(FCp);
+  if (FConstraints.Contains(gcLCB)) Curve.SetLCB(FLCB);
+  if (FConstraints.Contains(gcCpAft)) Curve.SetCpAft(FCpAft);
+  if (FConstraints.Contains(gcCpFwd)) Curve.SetCpFwd(FCpForward);
+  if (HasBulb) {
+    Curve.SetBulbLength(Tip.X - S.XFwd);
+    Curve.SetBulbArea(S.MaxSectionArea * TKrachtBulbDiagrams::CvprToCabt(TKrachtBulbDiagrams::CbToCvpr(PreviousCb)));
+  }
+  Curve.SetTransomArea(FTopology->CalculateTransomArea(FDraught));
+
+  const auto Investigate = [this](double X, TCNSectionGenerateOption AOption, double& AArea) {
+    TCNIntersectionPoints Points;
+    auto Section = MakeSection(X, Points, toNetworkTangents, AOption, 0, false);
+    if (Section->Count() == 0) return false;
+    AArea = Section->SectionArea(FDraught).Area;
+    return true;
+  };
+  double A = 0;
+  if (FConstraints.Contains(gcFOSFwd) && AWaterline.PMBFwdPoint() != nullptr) {
+    const double X = AWaterline.PMBFwd().X;
+    if (Investigate(X, goGenerate, A)) {
+      Curve.SetThroughPointFwd(TMVector{X, A, 0});
+      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, A);
+    }
+  }
+  if (FConstraints.Contains(gcFOSAft) && AWaterline.PMBAftPoint() != nullptr) {
+    const double X = AWaterline.PMBAft().X;
+    if (Investigate(X, goGenerate, A)) {
+      Curve.SetThroughPointAft(TMVector{X, A, 0});
+      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, A);
+    }
+  }
+  if (HasBulb && !FConstraints.Contains(gcBulbArea)) {
+    const double X = S.XFwd + 0.05 * (Tip.X - S.XFwd);
+    if (Investigate(X, goInterpolate, A)) {
+      Curve.SetBulbArea(A);
+      GlobalConsole->Writeln("Bulb Section Investigation (%0.3f): %0.3f", X, A);
+    }
+  }
+  // The curve is used as it stands when the iteration fails; the designer is told.
+  if (Curve.Generate(false))
+    TrackInfo("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge; "
+              "the sections follow the curve as it stands");
+  FSectionAreaSummary = Curve.SectionAreaSummary();
+}
+
+void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWaterline) {
+  TFrenetFrame BowFrame{}, SternFrame{};
+  bool HasBow = false, HasStern = false;
+  const TMPlane Waterplane = LoftPlaneToPlane({lpZ, FDraught});
+  const auto EndSection = [&](double X, bool ABow) {
+    TCNIntersectionPoints Points;
+    auto Section = MakeSection(X, Points, toCurveTangentsOnly, goGenerateAreaOptimiseWL, GetSectionArea(X), true);
+    const TMVector P{X, Section->HalfBreadth(FDraught), FDraught};
+    if (ABow) {
+      AWaterline.SetBowPoint(P);
+      BowFrame = Section->FrenetAtIntersection(Waterplane);
+      HasBow = true;
+    } else {
+      AWaterline.SetSternPoint(P);
+      SternFrame = Section->FrenetAtIntersection(Waterplane);
+      HasStern = true;
+    }
+    auto Copy = std::make_unique<TBSpline>();
+    Copy->Assign(Section->Curve());
+    FWaterlineRefinementSections.push_back(std::move(Copy));
+  };
+  EndSection((AWaterline.PMBFwd().X + AWaterline.Fwd().X) / 2, true);
+  EndSection((AWaterline.Aft().X + AWaterline.PMBAft().X) / 2, false);
+  AWaterline.Generate(FDraught, *FManifold, *FTopology);
+  const auto Ribbon = [](TEdge* AEdge, const TFrenetFrame& AFrame) {
+    auto* Edge = dynamic_cast<TCNEdge*>(AEdge);
+    if (Edge == nullptr) return;
+    TCNEdgeTangentRibbon R(Edge);
+    R.Add(AFrame.Point, AFrame.Tangent);
+    R.Apply();
+  };
+  if (HasBow) Ribbon(AWaterline.BowEdge(), BowFrame);
+  if (HasStern) Ribbon(AWaterline.SternEdge(), SternFrame);
+}
+
+void TCNMonohullGenerator::RefineTangents() {
+  const TCNFormTopologyIdents Skipped{tiCentreline,     tiFlatOfSide, tiFlatOfBottom,
+                                      tiMidshipSection, tiTransom,    tiSection};
+  std::vector<TEdge*> Edges;
+  for (int I = 0; I < FManifold->Edges().Count(); ++I) Edges.push_back(FManifold->Edges().GetEdge(I));
+  for (TEdge* E : Edges) {
+    auto* Edge = dynamic_cast<TCNEdge*>(E);
+    if (Edge == nullptr || Edge->CNCurve() == nullptr) continue;
+    TCNCurve* Curve = Edge->CNCurve();
+    const TCNRibbonTangentType Type = Curve->RibbonTangentType();
+    if (Type == rtcX || Type == rtcY || Type == rtcZ || Type == rtcNormalToCurve || Type == rtcTangentialToCurve)
+      continue;
+    if ((FTopology->QueryTopologyIdent(Curve).ToBits() & Skipped.ToBits()) != 0) continue;
+    RefineEdgeTangents(Edge, *FManifold, *FTopology, FTangentRefinementScheme, FDraught, &FTangentRefinementSections);
+  }
+}
+
+void TCNMonohullGenerator::GenerateSections() {
+  const TMaxMin Box = FCurves->Size();
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const bool AreaMatched = FConstraints.Contains(gcCp) || FConstraints.Contains(gcLCB) ||
+                           FConstraints.Contains(gcCpAft) || FConstraints.Contains(gcCpFwd);
+  for (double P : FGenerationSectionIntersects->Values()) {
+    double X;
+    if (!MonohullGenerationStation(P, S, Box, X)) continue;
+    const double Required = GetSectionArea(X);
+    TCNIntersectionPoints Points;
+    auto Section =
+        MakeSection(X, Points, toNetworkTangents, AreaMatched ? goGenerateArea : goInterpolate, Required, true);
+    if (Section->Count() == 0) continue;
+    const TCNLoftPlane Plane{lpX, X};
+    auto Loft = std::make_unique<TCNLoftCurve>(Plane);
+    for (int I = 0; I < Section->Count(); ++I)
+      if (TBSpline* C = Section->GetSegment(I)->Curve()) Loft->Add(*C);
+    FGeneratedSections.Add(Loft.release());
+    FSectionInfo.Add(X, Section->SectionArea(FDraught).Area, Section->NominalSectionArea(FDraught).Area, Required, 0);
+  }
+}
+
+void TCNMonohullGenerator::GenerateLoftCurves() {
+  if (!FSeparateLoftSequences) {
+    RunLoftSequence(*FForwardLoftSequence, esAny, 0);
+    return;
+  }
+  RunLoftSequence(*FForwardLoftSequence, esFwd, FSectionAreaSummary.XPMBAft);
+  RunLoftSequence(*FAftLoftSequence, esAft, FSectionAreaSummary.XPMBAft);
+}
+
+void TCNMonohullGenerator::RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd,
+                                           double AXSplit) {
+  if (!ASequence.Stage1().GenerateStage()) return;
+  LoftFamily(ASequence.Stage1().Plane(), true, AEnd, AXSplit);
+  if (!ASequence.Stage2().GenerateStage()) return;
+  LoftFamily(ASequence.Stage2().Plane(), false, AEnd, AXSplit);
+  if (ASequence.Stage3().GenerateStage()) LoftFamily(ASequence.Stage3().Plane(), false, AEnd, AXSplit);
+}
+
+void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage, TCNEndSelection AEnd,
+                                      double AXSplit) {
+  TCNLoftIntersections& Stations =
+      APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
+  TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
+  for (double V : Stations.Values()) {
+    const TCNLoftPlane LoftPlane{APlane, V};
+    const TMPlane Plane = LoftPlaneToPlane(LoftPlane);
+    TCNIntersectionPoints Points;
+    Points.Intersect(*FManifold, Plane, FTopology, nullptr, AEnd, AXSplit);
+    MhgDropCurvelessEdgePoints(Points);
+    if (AFirstStage) FGeneratedSections.Intersect(Plane, Points, AEnd, AXSplit);
+    FCurvesIntersections.Intersect(Plane, Points, AEnd, AXSplit);
+    if (Points.Count() > 1) {
+      Points.ProjectOntoPlane(LoftPlane);
+      Points.SortNearest();
+      Points.RemoveDuplicates(0.005);
+    }
+    auto Loft = GenerateLoftCurve(LoftPlane, Points);
+    if (!Loft || Loft->Count() == 0) continue;
+    TCNLoftCurve* Raw = Loft.release();
+    FCurvesIntersections.Add(Raw);
+    Family.Add(Raw);
+  }
+}
+
+void TCNMonohullGenerator::DoUpdate() {
+  Generate();
+  FUpdated = true;
+}
+
+void TCNMonohullGenerator::EnsureUpdated() {
+  if (!FUpdated) Update();
+}
+
+TMaxMin TCNMonohullGenerator::Size() {
+  EnsureUpdated();
+  return FSize;
+}
+
+TCNLoftCurves& TCNMonohullGenerator::SectionCurves() {
+  EnsureUpdated();
+  return FSections;
+}
+
+TCNLoftCurves& TCNMonohullGenerator::ButtockCurves() {
+  EnsureUpdated();
+  return FButtocks;
+}
+
+TCNLoftCurves& TCNMonohullGenerator::WaterlineCurves() {
+  EnsureUpdated();
+  return FWaterlines;
+}
+
+void TCNMonohullGenerator::Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) {
+  EnsureUpdated();
+  FCurvesIntersections.Intersect(APlane, APoints, esAny, 0);
+}
+
+std::unique_ptr<TPolyline> TCNMonohullGenerator::GenerateSection(double X) {
+  const TCNLoftPlane LoftPlane{lpX, X};
+  const TMPlane Plane = LoftPlaneToPlane(LoftPlane);
+  TCNIntersectionPoints Points;
+  Points.Intersect(*FManifold, Plane, nullptr, nullptr, esAny, 0);
+  MhgDropCurvelessEdgePoints(Points);
+  FCurvesIntersections.Intersect(Plane, Points, esAny, 0);
+  if (Points.Count() > 1) {
+    Points.ProjectOntoPlane(LoftPlane);
+    Points.SortNearest();
+    Points.RemoveDuplicates(0.005);
+  }
+  auto Loft = GenerateLoftCurve(LoftPlane, Points);
+  if (!Loft || Loft->Count() == 0) return nullptr;
+  std::unique_ptr<TPolyline> Result;
+  for (int I = 0; I < Loft->Count(); ++I) {
+    std::unique_ptr<TPolyline> Line = Loft->GetSegment(I)->Curve().ResultLine();
+    if (!Line) continue;
+    if (!Result) {
+      Result = std::move(Line);
+      continue;
+    }
+    for (int J = 0; J < Line->Count(); ++J) {
+      const TRPoint* P = Line->GetPoint(J);
+      if (J == 0 && Result->Count() > 0) {
+        const TRPoint* L = Result->GetPoint(Result->Count() - 1);
+        if (std::fabs(P->X - L->X) < 1e-4 && std::fabs(P->Y - L->Y) < 1e-4 && std::fabs(P->Z - L->Z) < 1e-4) continue;
+      }
+      Result->Add(P->X, P->Y, P->Z);
+    }
+  }
+  if (Result) CloseSectionForExtents(Result.get(), FCurves->Size());
+  return Result;
+}
+
+void TCNMonohullGenerator::Draw(IGraphics& View) {
+  EnsureUpdated();
+  for (int I = 0; I < FManifold->Vertices().Count(); ++I) FManifold->Vertices().GetVertex(I)->Draw(View);
+  for (int I = 0; I < FManifold->Edges().Count(); ++I) FManifold->Edges().GetEdge(I)->Draw(View);
+  FCurvesIntersections.Draw(View, false);
+}
+
+void TCNMonohullGenerator::DrawWithOptions(IGraphics& View, TCNMonohullGeneratorDebugDrawOptions Options,
+                                           double AIndicatorLength) {
+  if (Options.Contains(doCurves)) FCurves->Draw(View);
+  if (Options.Contains(doVertices))
+    for (int I = 0; I < FManifold->Vertices().Count(); ++I) FManifold->Vertices().GetVertex(I)->Draw(View);
+  if (Options.Contains(doEdges) || Options.Contains(doSurfaceTangents)) {
+    TCNSurfaceDrawOptions EdgeOptions;
+    if (Options.Contains(doEdges)) EdgeOptions.Include(sdoEdges);
+    if (Options.Contains(doSurfaceTangents)) EdgeOptions.Include(sdoEdgeSurfaceTangents);
+    for (int I = 0; I < FManifold->Edges().Count(); ++I)
+      if (auto* Edge = dynamic_cast<TCNEdge*>(FManifold->Edges().GetEdge(I)))
+        Edge->DrawWithOptions(View, EdgeOptions, AIndicatorLength);
+  }
+  if (Options.Contains(doFaces))
+    for (int I = 0; I < FManifold->Faces().Count(); ++I) FManifold->Faces().GetFace(I)->Draw(View);
+  if (Options.Contains(doWaterlineRefinementSections)) DrawWaterlineRefinementSections(View);
+  if (Options.Contains(doTangentRefinementSections)) DrawTangentRefinementSections(View);
+  if (Options.Contains(doGeneratedSections)) FGeneratedSections.Draw(View, false);
+  if (Options.Contains(doSections)) FSections.Draw(View, false);
+  if (Options.Contains(doWaterlines)) FWaterlines.Draw(View, false);
+  if (Options.Contains(doButtocks)) FButtocks.Draw(View, false);
+}
+
+void TCNMonohullGenerator::DrawWaterlineRefinementSections(IGraphics& View) {
+  for (auto& S : FWaterlineRefinementSections) S->Draw(View);
+}
+
+void TCNMonohullGenerator::DrawTangentRefinementSections(IGraphics& View) {
+  for (auto& S : FTangentRefinementSections) S->Draw(View);
+}
+
+void TCNMonohullGenerator::ValidateReferences() {
+  for (int I = 0; I < FCurves->Count(); ++I) FCurves->GetReference(I)->Validate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targets
+
+double TCNMonohullGenerator::SummaryDivisor(double ALength, const char* AProperty) const {
+  const double Divisor = ALength * FSectionAreaSummary.MaxSectionArea;
+  if (Divisor == 0 || !std::isfinite(Divisor))
+    throw Exception(std::string("TCNMonohullGenerator.") + AProperty +
+                    " - The hull's extent or section area is not known, the value cannot be converted");
+  return Divisor;
+}
+
+double TCNMonohullGenerator::Volume() const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  return FConstraints.Contains(gcCp) ? (S.XFwd - S.XAft) * FCp * S.MaxSectionArea : S.Volume;
+}
+
+void TCNMonohullGenerator::SetVolume(double Value) {
+  FCp = Value / SummaryDivisor(FSectionAreaSummary.XFwd - FSectionAreaSummary.XAft, "SetVolume");
+  FConstraints.Include(gcCp);
+  Change();
+}
+
+double TCNMonohullGenerator::Cp() const { return FConstraints.Contains(gcCp) ? FCp : FSectionAreaSummary.Cp; }
+
+void TCNMonohullGenerator::SetCp(double Value) {
+  FCp = Value;
+  FConstraints.Include(gcCp);
+  Change();
+}
+
+double TCNMonohullGenerator::Cb() const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  if (!FConstraints.Contains(gcCp)) return S.Cb;
+  const double BT = S.Breadth * S.Draught;
+  return BT != 0 ? S.MaxSectionArea / BT * FCp : 0;
+}
+
+void TCNMonohullGenerator::SetCb(double Value) {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const double BT = S.Breadth * S.Draught;
+  const double Cm = BT != 0 ? S.MaxSectionArea / BT : 0;
+  if (Cm == 0 || !std::isfinite(Cm))
+    throw Exception("TCNMonohullGenerator.SetCb - The hull's breadth, draught or section area is not known, the "
+                    "value cannot be converted");
+  FCp = Value / Cm;
+  FConstraints.Include(gcCp);
+  Change();
+}
+
+double TCNMonohullGenerator::LCB() const { return FConstraints.Contains(gcLCB) ? FLCB : FSectionAreaSummary.LCB; }
+
+void TCNMonohullGenerator::SetLCB(double Value) {
+  FLCB = Value;
+  FConstraints.Include(gcLCB);
+  Change();
+}
+
+double TCNMonohullGenerator::CpAft() const {
+  return FConstraints.Contains(gcCpAft) ? FCpAft : FSectionAreaSummary.CpRun;
+}
+
+void TCNMonohullGenerator::SetCpAft(double Value) {
+  FCpAft = Value;
+  FConstraints.Include(gcCpAft);
+  Change();
+}
+
+double TCNMonohullGenerator::CpForward() const {
+  return FConstraints.Contains(gcCpFwd) ? FCpForward : FSectionAreaSummary.CpEntrance;
+}
+
+void TCNMonohullGenerator::SetCpForward(double Value) {
+  FCpForward = Value;
+  FConstraints.Include(gcCpFwd);
+  Change();
+}
+
+double TCNMonohullGenerator::VolumeAft() const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  return FConstraints.Contains(gcCpAft) ? (S.XPMBAft - S.XAft) * FCpAft * S.MaxSectionArea : S.VolumeRun;
+}
+
+void TCNMonohullGenerator::SetVolumeAft(double Value) {
+  FCpAft = Value / SummaryDivisor(FSectionAreaSummary.XPMBAft - FSectionAreaSummary.XAft, "SetVolumeAft");
+  FConstraints.Include(gcCpAft);
+  Change();
+}
+
+double TCNMonohullGenerator::VolumeForward() const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  return FConstraints.Contains(gcCpFwd) ? (S.XFwd - S.XPMBFwd) * FCpForward * S.MaxSectionArea : S.VolumeEntrance;
+}
+
+void TCNMonohullGenerator::SetVolumeForward(double Value) {
+  FCpForward = Value / SummaryDivisor(FSectionAreaSummary.XFwd - FSectionAreaSummary.XPMBFwd, "SetVolumeForward");
+  FConstraints.Include(gcCpFwd);
+  Change();
+}
+
+void TCNMonohullGenerator::SetConstrainAtForwardFlatOfSide(bool Value) {
+  if (Value)
+    FConstraints.Include(gcFOSFwd);
+  else
+    FConstraints.Exclude(gcFOSFwd);
+  Change();
+}
+
+void TCNMonohullGenerator::SetConstrainAtAftFlatOfSide(bool Value) {
+  if (Value)
+    FConstraints.Include(gcFOSAft);
+  else
+    FConstraints.Exclude(gcFOSAft);
+  Change();
+}
+
+double TCNMonohullGenerator::BulbArea() const { return FConstraints.Contains(gcBulbArea) ? FBulbArea : -1; }
+
+void TCNMonohullGenerator::SetBulbArea(double Value) {
+  FBulbArea = Value;
+  FConstraints.Include(gcBulbArea);
+  Change();
+}
+
+double TCNMonohullGenerator::BulbVolume() const { return FConstraints.Contains(gcBulbVolume) ? FBulbVolume : -1; }
+
+void TCNMonohullGenerator::SetBulbVolume(double Value) {
+  FBulbVolume = Value;
+  FConstraints.Include(gcBulbVolume);
+  Change();
+}
+
+void TCNMonohullGenerator::SetDesignDraught(double Value) {
+  if (FHasDraught && Value == FDraught) return;
+  FDraught = Value;
+  FHasDraught = true;
+  Change();
+}
+
+void TCNMonohullGenerator::SetUpdateStates(TCNMonohullGeneratorStages Value) {
+  if (Value == FUpdateStages) return;
+  FUpdateStages = Value;
+  Change();
+}
+
+void TCNMonohullGenerator::SetTangentRefinementScheme(TCNEdgeTangentRefineScheme Value) {
+  if (Value == FTangentRefinementScheme) return;
+  FTangentRefinementScheme = Value;
+  Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text blocks
+
+void TCNMonohullGenerator::WriteParametersToFile(std::ostream& F) {
+  FGenerationSectionIntersects->WriteDataToFile(F, "GenerationSections");
+  FSectionIntersects->WriteDataToFile(F, "Sections");
+  FWaterlineIntersects->WriteDataToFile(F, "Waterlines");
+  FButtockIntersects->WriteDataToFile(F, "Buttocks");
+}
+
+void TCNMonohullGenerator::ReadParametersFromFile(std::istream& F) {
+  FGenerationSectionIntersects->ReadDataFromFile(F);
+  FSectionIntersects->ReadDataFromFile(F);
+  FWaterlineIntersects->ReadDataFromFile(F);
+  FButtockIntersects->ReadDataFromFile(F);
+}
+
+void TCNMonohullGenerator::WriteDataToFile(std::ostream& F) {
+  F << "Name=" << Name() << "\n";
+  F << Format("Draught=%0.3f", FDraught) << "\n";
+  F << "NumCurves=" << FCurves->Count() << "\n";
+  for (int I = 0; I < FCurves->Count(); ++I) F << FCurves->GetReference(I)->Name() << "\n";
+  WriteParametersToFile(F);
+}
+
+void TCNMonohullGenerator::ReadDataFromFile(std::istream& F) {
+  static constexpr const char* Context = "TCNMonohullGenerator.ReadDataFromFile";
+  SetName(BlockFieldText(MhgBlockLine(F, Context)));
+  FDraught = TextToFloat(BlockFieldValue(MhgBlockLine(F, Context)));
+  FHasDraught = true;
+  const int Count = StrToInt(BlockFieldValue(MhgBlockLine(F, Context)));
+  for (int I = 0; I < Count; ++I) FCurves->Add(MhgBlockLine(F, Context));
+  ReadParametersFromFile(F);
+}
+
+void TCNMonohullGenerator::SaveProjectToFile(const std::string& AFileName) {
+  std::ofstream F = CreateBlockFile(AFileName);
+  for (int I = 0; I < FCurves->Count(); ++I)
+    if (TCNCurve* Curve = FCurves->GetCurve(I)) {
+      F << "[" << Curve->ClassName() << "]\n";
+      Curve->WriteDataToFile(F);
+      F << "\n";
+    }
+  F << "[" << ClassName() << "]\n";
+  WriteDataToFile(F);
+  FinishBlockFile(F, AFileName);
+}
+
+} // namespace hulvane

@@ -1,0 +1,352 @@
+#pragma once
+// The monohull generator: a loft-surface node that turns the form curves of one side of a
+// monohull into a full set of lines. Generation runs in stages (topology, manifold, initial
+// tangents, design waterline ends, section area curve, design waterline, tangent update and
+// refinement, area-matched generation sections, lofting); the last stage reached is a setting.
+// The lofting order of sections, buttocks and waterlines is held by two loft sequences, one per
+// end. The node is stored as a line-oriented text block and can write a project file of its
+// curves and itself.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/surface/CNLoftCurves.h"
+#include "hullgen/monohull/EdgeTangentRibbon.h"
+#include "hydrostatics/SectionsSummary.h"
+
+namespace hulvane {
+
+class TBSpline;
+class TCNMonohullGenerator;
+class TCNMonohullTopology;
+class TCNSectionGenerator;
+class TCNWaterlineGenerator;
+class TManifold;
+class TSectionAreaGenerator;
+
+// Generate always runs the topology stage and a later stage only when the setting reaches it.
+enum TCNMonohullGeneratorStages : uint8_t {
+  gsTopology,
+  gsManifold,
+  gsInitialTangents,
+  gsInitialWaterline,
+  gsSectionArea,
+  gsWaterline,
+  gsUpdateTangents,
+  gsRefineTangents,
+  gsGenerateSections,
+  gsAll
+};
+
+enum TCNMonohullGeneratorConstraint : uint8_t {
+  gcCp,
+  gcLCB,
+  gcCpAft,
+  gcCpFwd,
+  gcFOSAft, // the section area curve passes through the section at the aft end of the flat of side
+  gcFOSFwd, // and at its forward end
+  gcBulbArea,
+  gcBulbVolume
+};
+using TCNMonohullGeneratorConstraints = TCNSet<TCNMonohullGeneratorConstraint, uint16_t>;
+
+enum TCNMonohullGeneratorDebugDrawOption : uint8_t {
+  doCurves,
+  doVertices,
+  doEdges,
+  doFaces,
+  doSurfaceTangents,
+  doWaterlineRefinementSections,
+  doTangentRefinementSections,
+  doGeneratedSections,
+  doSections,
+  doWaterlines,
+  doButtocks
+};
+using TCNMonohullGeneratorDebugDrawOptions = TCNSet<TCNMonohullGeneratorDebugDrawOption, uint16_t>;
+
+class TCNMonoHullGeneratorLoftSequence;
+
+// The first lofting stage: buttocks or waterlines (sections come second or third).
+class TCNMonohullGeneratorLoftStage1 {
+public:
+  explicit TCNMonohullGeneratorLoftStage1(TCNMonoHullGeneratorLoftSequence* ASequence) : FSequence(ASequence) {}
+  void Initialise();
+  void Assign(const TCNMonohullGeneratorLoftStage1& AStage);
+  TCNLoftPlaneType Plane() const { return FPlane; }
+  // lpX, an unknown value and the current plane are ignored; stage 2 moves off a plane it shares.
+  void SetPlane(TCNLoftPlaneType Value);
+  bool GenerateStage() const { return FGenerateStage; }
+  void SetGenerateStage(bool Value);
+  TCNSet<TCNLoftPlaneType, uint8_t> AvailablePlanes() const { return {lpY, lpZ}; }
+  void WriteDataToFile(std::ostream& F) const;
+  // Two lines, stored without the plane rules and without a change notice.
+  void ReadDataFromFile(std::istream& F);
+
+private:
+  TCNMonoHullGeneratorLoftSequence* FSequence;
+  bool FGenerateStage = true;
+  TCNLoftPlaneType FPlane = lpZ;
+};
+
+class TCNMonohullGeneratorLoftStage2 {
+public:
+  explicit TCNMonohullGeneratorLoftStage2(TCNMonoHullGeneratorLoftSequence* ASequence) : FSequence(ASequence) {}
+  void Initialise();
+  void Assign(const TCNMonohullGeneratorLoftStage2& AStage);
+  TCNLoftPlaneType Plane() const { return FPlane; }
+  // Stage 1's plane, an unknown value and the current plane are ignored.
+  void SetPlane(TCNLoftPlaneType Value);
+  bool GenerateStage() const { return FGenerateStage; }
+  void SetGenerateStage(bool Value);
+  TCNSet<TCNLoftPlaneType, uint8_t> AvailablePlanes() const;
+  void WriteDataToFile(std::ostream& F) const;
+  void ReadDataFromFile(std::istream& F);
+
+private:
+  friend class TCNMonohullGeneratorLoftStage1;
+  TCNMonoHullGeneratorLoftSequence* FSequence;
+  bool FGenerateStage = true;
+  TCNLoftPlaneType FPlane = lpX;
+};
+
+// The last stage lofts the family the first two leave.
+class TCNMonohullGeneratorLoftStage3 {
+public:
+  explicit TCNMonohullGeneratorLoftStage3(TCNMonoHullGeneratorLoftSequence* ASequence) : FSequence(ASequence) {}
+  void Initialise();
+  void Assign(const TCNMonohullGeneratorLoftStage3& AStage);
+  TCNLoftPlaneType Plane() const;
+  bool GenerateStage() const { return FGenerateStage; }
+  void SetGenerateStage(bool Value);
+  void WriteDataToFile(std::ostream& F) const;
+  void ReadDataFromFile(std::istream& F);
+
+private:
+  TCNMonoHullGeneratorLoftSequence* FSequence;
+  bool FGenerateStage = true;
+};
+
+// The order and switches of the three lofting stages: by default waterlines, sections, buttocks.
+// Every change through a setter marks the owning node changed.
+class TCNMonoHullGeneratorLoftSequence {
+public:
+  explicit TCNMonoHullGeneratorLoftSequence(TCNNode* ANode);
+  TCNMonoHullGeneratorLoftSequence(const TCNMonoHullGeneratorLoftSequence&) = delete;
+  TCNMonoHullGeneratorLoftSequence& operator=(const TCNMonoHullGeneratorLoftSequence&) = delete;
+
+  void Assign(const TCNMonoHullGeneratorLoftSequence& ASequence);
+  void Initialise();
+  // Five lines: "Stage1Plane=", "GenerateStage1Curves=", "Stage2Plane=", "GenerateStage2Curves=",
+  // "GenerateStage3Curves=". Reading raises "TCNMonoHullGeneratorLoftSequence.ReadDataFromFile -
+  // Unexpected end of file" when the lines run out.
+  void WriteDataToFile(std::ostream& F) const;
+  void ReadDataFromFile(std::istream& F);
+  void Notify();
+
+  TCNMonohullGeneratorLoftStage1& Stage1() { return FStage1; }
+  TCNMonohullGeneratorLoftStage2& Stage2() { return FStage2; }
+  TCNMonohullGeneratorLoftStage3& Stage3() { return FStage3; }
+  const TCNMonohullGeneratorLoftStage1& Stage1() const { return FStage1; }
+  const TCNMonohullGeneratorLoftStage2& Stage2() const { return FStage2; }
+  const TCNMonohullGeneratorLoftStage3& Stage3() const { return FStage3; }
+  TCNNode* Node() const { return FNode; }
+
+private:
+  TCNNode* FNode;
+  TCNMonohullGeneratorLoftStage1 FStage1;
+  TCNMonohullGeneratorLoftStage2 FStage2;
+  TCNMonohullGeneratorLoftStage3 FStage3;
+};
+
+// One generated station.
+struct TCNMonohullGeneratorSectionInfo {
+  double FX = 0;
+  double FSectionArea = 0;   // area of the generated section below the design draught, both sides
+  double FNominalArea = 0;   // area of its nominal section
+  double FRequestedArea = 0; // area asked of the section area curve
+  double FCx = 0;
+};
+
+class TCNMonohullGeneratorSectionsInfo {
+public:
+  int Count() const { return static_cast<int>(FList.size()); }
+  // Raises "List index out of bounds (Index)" outside the list.
+  const TCNMonohullGeneratorSectionInfo& GetSection(int Index) const;
+  void Clear() { FList.clear(); }
+  void Add(double AX, double ASectionArea, double ANominalArea, double ARequestedArea, double ACx);
+
+private:
+  std::vector<TCNMonohullGeneratorSectionInfo> FList;
+};
+
+// The station X of a generation section given in percent: -200 < P < -100 aft of the waterline
+// towards the box's aft end, -100 <= P < 0 the run, 0 < P <= 100 the entrance, 100 < P <= 200
+// forward of the waterline towards the box's forward end. False for any other value.
+bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASummary, const TMaxMin& ABox, double& AX);
+
+class TCNMonohullGenerator : public TCNLoftSurface {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNMonohullGenerator", &TCNLoftSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TCNMonohullGenerator();
+  ~TCNMonohullGenerator() override;
+
+  // Copies the definition: curve references by name, station lists, both loft sequences, the
+  // separate-ends flag, targets and constraints, draught, stage and refinement settings. The
+  // generated geometry is not copied; the node is marked changed.
+  void Assign(TCNMonohullGenerator& AGenerator);
+  // Default station lists: the generation stations in percent and the multiples of 1 (or of
+  // 1000 for curves longer than 1000) strictly inside the curves' box.
+  void InitialiseIntersects();
+  // Runs the stages up to UpdateStages; the topology exists only while this runs.
+  void Generate();
+  // The section area curve's area at X; raises "TCNMonohullGenerator.GetSectionArea - Section
+  // Area Function not defined" without a section area curve.
+  double GetSectionArea(double X) const;
+
+  // TCNNode
+  void DoUpdate() override;
+  void Invalidate() override { FUpdated = false; }
+  bool Updated() override { return FUpdated; }
+  void Draw(IGraphics& View) override;
+  // "Name=", "Draught=", "NumCurves=" and the curve names, then the four station lists.
+  void WriteDataToFile(std::ostream& F) override;
+  // Reads by position. Raises "TCNMonohullGenerator.ReadDataFromFile - Unexpected end of file"
+  // when the block ends early, the conversion errors for a count or draught that is no number.
+  void ReadDataFromFile(std::istream& F) override;
+  void ValidateReferences() override;
+
+  // TCNLoftSurface
+  TCNCurveReferences& Curves() override { return *FCurves; }
+  TMaxMin Size() override;
+  TCNLoftCurves& SectionCurves() override;
+  TCNLoftCurves& ButtockCurves() override;
+  TCNLoftCurves& WaterlineCurves() override;
+  // A closed calculation section at X from the manifold and the loft curves as they stand;
+  // nullptr when nothing is cut.
+  std::unique_ptr<TPolyline> GenerateSection(double X) override;
+  void Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) override;
+
+  // The four station lists alone: "GenerationSections", "Sections", "Waterlines", "Buttocks".
+  void WriteParametersToFile(std::ostream& F);
+  void ReadParametersFromFile(std::istream& F);
+  // Each referenced curve's block, then this node's, each headed by its class name in brackets.
+  void SaveProjectToFile(const std::string& AFileName);
+  void DrawWithOptions(IGraphics& View, TCNMonohullGeneratorDebugDrawOptions Options, double AIndicatorLength);
+  void DrawWaterlineRefinementSections(IGraphics& View);
+  void DrawTangentRefinementSections(IGraphics& View);
+
+  // Targets. Reads give the target when its constraint is set, else the summary's value; writes
+  // set the target, add the constraint and mark the node changed. Volume, Cb, VolumeAft and
+  // VolumeForward convert through the current summary and raise naming the property when its
+  // divisor is zero.
+  double Volume() const;
+  void SetVolume(double Value);
+  double Cp() const;
+  void SetCp(double Value);
+  double Cb() const;
+  void SetCb(double Value);
+  double LCB() const;
+  void SetLCB(double Value);
+  double CpAft() const;
+  void SetCpAft(double Value);
+  double CpForward() const;
+  void SetCpForward(double Value);
+  double VolumeAft() const;
+  void SetVolumeAft(double Value);
+  double VolumeForward() const;
+  void SetVolumeForward(double Value);
+  bool ConstrainAtForwardFlatOfSide() const { return FConstraints.Contains(gcFOSFwd); }
+  void SetConstrainAtForwardFlatOfSide(bool Value);
+  bool ConstrainAtAftFlatOfSide() const { return FConstraints.Contains(gcFOSAft); }
+  void SetConstrainAtAftFlatOfSide(bool Value);
+  // -1 until set.
+  double BulbArea() const;
+  void SetBulbArea(double Value);
+  double BulbVolume() const;
+  void SetBulbVolume(double Value);
+  void SetDesignDraught(double Value);
+  bool HasDraught() const { return FHasDraught; }
+  double Draught() const { return FDraught; }
+  TCNMonohullGeneratorStages UpdateStages() const { return FUpdateStages; }
+  void SetUpdateStates(TCNMonohullGeneratorStages Value);
+  TCNEdgeTangentRefineScheme TangentRefinementScheme() const { return FTangentRefinementScheme; }
+  void SetTangentRefinementScheme(TCNEdgeTangentRefineScheme Value);
+  TCNMonohullGeneratorConstraints Constraints() const { return FConstraints; }
+  // nullptr before the section-area stage has run.
+  const TSectionAreaFunction* SectionAreaCurve() const;
+  const TSectionAreaSummary& SectionAreaSummary() const { return FSectionAreaSummary; }
+  // Tests and the initial sizing fill the summary the conversions use before a generation.
+  void SetSectionAreaSummary(const TSectionAreaSummary& Value) { FSectionAreaSummary = Value; }
+
+  TCNLoftIntersections& GenerationSectionIntersects() { return *FGenerationSectionIntersects; }
+  TCNLoftIntersections& SectionIntersects() { return *FSectionIntersects; }
+  TCNLoftIntersections& WaterlineIntersects() { return *FWaterlineIntersects; }
+  TCNLoftIntersections& ButtockIntersects() { return *FButtockIntersects; }
+  TCNMonoHullGeneratorLoftSequence& ForwardLoftSequence() { return *FForwardLoftSequence; }
+  TCNMonoHullGeneratorLoftSequence& AftLoftSequence() { return *FAftLoftSequence; }
+  bool SeparateLoftSequences() const { return FSeparateLoftSequences; }
+  void SetSeparateLoftSequences(bool Value) { FSeparateLoftSequences = Value; }
+  const TCNMonohullGeneratorSectionsInfo& SectionInfo() const { return FSectionInfo; }
+  TManifold& Manifold() const { return *FManifold; }
+  TCNLoftCurveList& GeneratedSections() { return FGeneratedSections; }
+  TCNLoftCurveList& CurvesIntersections() { return FCurvesIntersections; }
+  // The family lists as they stand, without an update.
+  TCNLoftCurves& SectionList() { return FSections; }
+  TCNLoftCurves& WaterlineList() { return FWaterlines; }
+  TCNLoftCurves& ButtockList() { return FButtocks; }
+  const std::vector<std::unique_ptr<TBSpline>>& WaterlineRefinementSections() const {
+    return FWaterlineRefinementSections;
+  }
+  const std::vector<std::unique_ptr<TBSpline>>& TangentRefinementSections() const { return FTangentRefinementSections; }
+  // True only while Generate runs.
+  bool HasTopology() const { return FTopology != nullptr; }
+
+private:
+  void ClearGenerated();
+  void GenerateStages(TCNNodes& AWorking);
+  void GenerateTangents(TCNNodes& AWorking);
+  void GenerateSectionAreaCurve(TCNWaterlineGenerator& AWaterline);
+  void GenerateDesignWaterline(TCNWaterlineGenerator& AWaterline);
+  void RefineTangents();
+  void GenerateSections();
+  void GenerateLoftCurves();
+  void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
+  void LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage, TCNEndSelection AEnd, double AXSplit);
+  // The section procedure: the manifold cut at X, prepared and generated.
+  std::unique_ptr<TCNSectionGenerator> MakeSection(double X, TCNIntersectionPoints& APoints, int ATangentOption,
+                                                   int AGenerateOption, double ARequiredArea, bool AHasRequiredArea);
+  void EnsureUpdated();
+  double SummaryDivisor(double ALength, const char* AProperty) const;
+
+  TMaxMin FSize;
+  TSectionAreaSummary FSectionAreaSummary;
+  std::unique_ptr<TCNCurveReferences> FCurves;
+  TCNLoftCurves FSections, FWaterlines, FButtocks;
+  TCNLoftCurveList FGeneratedSections;
+  TCNLoftCurveList FCurvesIntersections;
+  std::unique_ptr<TCNLoftIntersections> FGenerationSectionIntersects;
+  std::unique_ptr<TCNLoftIntersections> FSectionIntersects, FWaterlineIntersects, FButtockIntersects;
+  bool FSeparateLoftSequences = false;
+  std::unique_ptr<TCNMonoHullGeneratorLoftSequence> FForwardLoftSequence, FAftLoftSequence;
+  std::vector<std::unique_ptr<TBSpline>> FWaterlineRefinementSections;
+  std::vector<std::unique_ptr<TBSpline>> FTangentRefinementSections;
+  bool FUpdated = false;
+  TCNMonohullTopology* FTopology = nullptr;
+  std::unique_ptr<TManifold> FManifold;
+  std::unique_ptr<TSectionAreaGenerator> FSectionAreaCurve;
+  TCNMonohullGeneratorSectionsInfo FSectionInfo;
+  TCNMonohullGeneratorStages FUpdateStages = gsAll;
+  TCNEdgeTangentRefineScheme FTangentRefinementScheme = rfCentre;
+  bool FHasDraught = false;
+  double FDraught = 0;
+  TCNMonohullGeneratorConstraints FConstraints;
+  double FCp = 0, FLCB = 0, FCpForward = 0, FCpAft = 0, FBulbArea = 0, FBulbVolume = 0;
+};
+
+} // namespace hulvane
