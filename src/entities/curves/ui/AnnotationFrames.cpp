@@ -15,6 +15,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/ui/ZtControls.h"
 #include "model/ui/EntityCaption.h"
 
@@ -31,17 +32,7 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   EntityClass = AddEntityCaptionRow(this, FLayout);
   EntityClass->setText(ACaption);
 
-  ZtGroupBox1 = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
-  ZtEdit1 = new TZtEdit(ZtGroupBox1);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  FLayout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, FLayout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -55,17 +46,7 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
   const int Rows = static_cast<int>(FRowNames.size()) + 1;
-  ZtGrid1 = new TZtGrid(ZtGroupBox2);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, Rows);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", Rows);
   // Every row shows, with room for the frame and a scroll bar.
   ZtGrid1->setMinimumHeight(ZtGrid1->RowHeight() * Rows + 26);
   PointsLayout->addWidget(ZtGrid1);

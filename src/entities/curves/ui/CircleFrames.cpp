@@ -12,6 +12,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/VectorArithmetic.h"
 #include "model/ui/EntityCaption.h"
 
@@ -19,34 +20,8 @@ namespace hulvane {
 
 namespace {
 
-// The "Name and Color" group: the name edit and the colour panel, their changes sent to the
-// entity unless the frame is filling them.
-QGroupBox* CircleFrameNameGroup(QWidget* Frame, TZtEdit*& AEdit, TZtColorPanel*& APanel) {
-  auto* Group = new QGroupBox("Name and Color", Frame);
-  auto* Layout = new QHBoxLayout(Group);
-  AEdit = new TZtEdit(Group);
-  AEdit->setObjectName("ZtEdit1");
-  AEdit->SetAllowEmpty(true);
-  APanel = new TZtColorPanel(Group);
-  APanel->setObjectName("ZtColorPanel1");
-  APanel->setFixedSize(40, 22);
-  Layout->addWidget(AEdit, 1);
-  Layout->addWidget(APanel);
-  return Group;
-}
-
 TZtGrid* CircleFramePointGrid(QWidget* Parent, int ARows) {
-  auto* Grid = new TZtGrid(Parent);
-  Grid->setObjectName("ZtGrid1");
-  Grid->SetGridSize(4, ARows);
-  Grid->SetFixedColumns(1);
-  Grid->SetFixedRows(1);
-  Grid->SetFormat(lfNumeric);
-  Grid->FloatFormat().SetFormat(ffFixed);
-  Grid->FloatFormat().SetPrecision(15);
-  Grid->FloatFormat().SetDigits(3);
-  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  auto* Grid = NewCoordinateGrid(Parent, "ZtGrid1", ARows);
   // Every row shows, with room for the frame and a scroll bar.
   Grid->setMinimumHeight(Grid->RowHeight() * ARows + 26);
   return Grid;
@@ -100,8 +75,7 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Circle");
-  ZtGroupBox1 = CircleFrameNameGroup(this, ZtEdit1, ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -206,8 +180,7 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Arc");
-  ZtGroupBox1 = CircleFrameNameGroup(this, ZtEdit1, ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);

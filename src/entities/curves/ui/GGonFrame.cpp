@@ -14,6 +14,8 @@
 #include "controls/ui/FillDlg.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/Formatting.h"
 #include "foundation/ui/ZtControls.h"
 #include "model/GeometryList.h"
@@ -52,17 +54,7 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Polygon List");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   PointsGroup = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(PointsGroup);
@@ -73,17 +65,7 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   Buttons->addWidget(FillButton);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  ZtGrid1 = new TZtGrid(PointsGroup);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(PointsGroup, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(PointsGroup, 1);
 

@@ -11,6 +11,7 @@
 #include "controls/ui/ZtParameterGrid.h"
 #include "entities/curves/GeoOutlineDimensions.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -33,17 +34,7 @@ TOutlineFrame::TOutlineFrame(TGeoOutlineDimensions* AEntity, QWidget* AParent) :
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Outline Dimensions");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  Edit1 = new TZtEdit(NameGroup);
-  Edit1->setObjectName("Edit1");
-  Edit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(Edit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, Edit1, ZtColorPanel1, "Edit1");
 
   DimensionsGroup = new QGroupBox("Outline Dimensions", this);
   auto* DimensionsLayout = new QVBoxLayout(DimensionsGroup);

@@ -14,6 +14,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/ui/EntityCaption.h"
 
@@ -38,17 +39,7 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
 
-  ZtGroupBox1 = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
-  ZtEdit1 = new TZtEdit(ZtGroupBox1);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   CurveOrderGroupBox = new QGroupBox("Curve Order", this);
   auto* OrderLayout = new QHBoxLayout(CurveOrderGroupBox);
@@ -70,17 +61,7 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  ZtGrid1 = new TZtGrid(ZtGroupBox2);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
 

@@ -21,6 +21,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "entities/curves/ui/PlistMeshForms.h"
 #include "foundation/Formatting.h"
 #include "kernel/Welds.h"
@@ -52,17 +53,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("PolylineList");
 
-  ZtGroupBox1 = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
-  ZtEdit1 = new TZtEdit(ZtGroupBox1);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -85,17 +76,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   MeshEditSelector1->SetGridVCount(2);
   MeshEditSelector1->setFixedSize(80, 80);
   PointsLayout->addWidget(MeshEditSelector1, 0, Qt::AlignHCenter);
-  ZtGrid1 = new TZtGrid(ZtGroupBox2);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
 

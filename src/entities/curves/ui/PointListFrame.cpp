@@ -11,6 +11,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
@@ -55,17 +56,7 @@ TPointListFrame::TPointListFrame(TGeoPointList* AEntity, QWidget* AParent) : QWi
   for (QToolButton* B : {AddButton, DeleteButton, CopyButton}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  Grid = new TZtGrid(PointsGroup);
-  Grid->setObjectName("Grid");
-  Grid->SetGridSize(4, 1);
-  Grid->SetFixedColumns(1);
-  Grid->SetFixedRows(1);
-  Grid->SetFormat(lfNumeric);
-  Grid->FloatFormat().SetFormat(ffFixed);
-  Grid->FloatFormat().SetPrecision(15);
-  Grid->FloatFormat().SetDigits(3);
-  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  Grid = NewCoordinateGrid(PointsGroup, "Grid", 1);
   PointsLayout->addWidget(Grid, 1);
   Layout->addWidget(PointsGroup, 1);
 

@@ -1,0 +1,44 @@
+#include "entities/curves/ui/CurveFrameParts.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "controls/ui/ZtColorPanel.h"
+#include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
+
+namespace hulvane {
+
+QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AEdit, TZtColorPanel*& APanel,
+                             const char* AEditName) {
+  auto* Group = new QGroupBox("Name and Color", AFrame);
+  auto* NameLayout = new QHBoxLayout(Group);
+  AEdit = new TZtEdit(Group);
+  AEdit->setObjectName(AEditName);
+  AEdit->SetAllowEmpty(true);
+  APanel = new TZtColorPanel(Group);
+  APanel->setObjectName("ZtColorPanel1");
+  APanel->setFixedSize(40, 22);
+  NameLayout->addWidget(AEdit, 1);
+  NameLayout->addWidget(APanel);
+  ALayout->addWidget(Group);
+  return Group;
+}
+
+TZtGrid* NewCoordinateGrid(QWidget* AParent, const char* AName, int ARows) {
+  auto* Grid = new TZtGrid(AParent);
+  Grid->setObjectName(AName);
+  Grid->SetGridSize(4, ARows);
+  Grid->SetFixedColumns(1);
+  Grid->SetFixedRows(1);
+  Grid->SetFormat(lfNumeric);
+  Grid->FloatFormat().SetFormat(ffFixed);
+  Grid->FloatFormat().SetPrecision(15);
+  Grid->FloatFormat().SetDigits(3);
+  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
+                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  return Grid;
+}
+
+} // namespace hulvane
