@@ -121,6 +121,17 @@ TMPlane CircularDrawingPlane(TGeoDraggableCreator& ACreator) {
 
 bool CircularCollinear(double Radius) { return !(Radius > 0) || !std::isfinite(Radius); }
 
+// A three-click creator's preview once the third point is down: the curve through the points, or
+// the points themselves while they lie on one line, with the clicked points' handles over either.
+template <typename FDrawCurve>
+void DrawCircularThreeClickPreview(TPolyline& APoints, double ARadius, IGraphics& View, FDrawCurve DrawCurve) {
+  if (CircularCollinear(ARadius))
+    APoints.Draw(View);
+  else
+    DrawCurve();
+  for (int I = 0; I < APoints.Count(); ++I) View.EditHandle(*APoints.GetPoint(I), eiCircle);
+}
+
 // The circle as its points hold it: U towards quadrant point 1, V towards point 2, so the drawn
 // polyline starts at point 1 and passes point 2 a quarter round. Without two quadrant points off
 // the centre the axes are zero (no polyline).
@@ -795,11 +806,7 @@ void TGeoCircle3PointsCreator::DrawPreview(IGraphics& View) {
   }
   const TMCircle C = CircleThroughThreePoints(Vec(*FClickedPoints->GetPoint(0)), Vec(*FClickedPoints->GetPoint(1)),
                                               Vec(*FClickedPoints->GetPoint(2)));
-  if (CircularCollinear(C.Radius))
-    FClickedPoints->Draw(View);
-  else
-    DrawCircle(C, View);
-  for (int I = 0; I < FClickedPoints->Count(); ++I) View.EditHandle(*FClickedPoints->GetPoint(I), eiCircle);
+  DrawCircularThreeClickPreview(*FClickedPoints, C.Radius, View, [&] { DrawCircle(C, View); });
 }
 
 void TGeoCircle3PointsCreator::DrawOperation(IGraphics& View) { DrawPreview(View); }
@@ -831,11 +838,7 @@ void TGeoArcCreator::DrawPreview(IGraphics& View) {
   }
   const TMArc A = ArcThroughThreePoints(Vec(*FClickedPoints->GetPoint(0)), Vec(*FClickedPoints->GetPoint(1)),
                                         Vec(*FClickedPoints->GetPoint(2)));
-  if (CircularCollinear(A.Radius))
-    FClickedPoints->Draw(View);
-  else
-    DrawArc(A, View);
-  for (int I = 0; I < FClickedPoints->Count(); ++I) View.EditHandle(*FClickedPoints->GetPoint(I), eiCircle);
+  DrawCircularThreeClickPreview(*FClickedPoints, A.Radius, View, [&] { DrawArc(A, View); });
 }
 
 void TGeoArcCreator::DrawOperation(IGraphics& View) { DrawPreview(View); }
