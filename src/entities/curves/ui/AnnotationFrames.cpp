@@ -66,12 +66,7 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   });
   connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;

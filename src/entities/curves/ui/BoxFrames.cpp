@@ -67,12 +67,7 @@ TBoxFrame::TBoxFrame(TGeoBox* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->addWidget(SizeGroup);
   Layout->addStretch();
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   for (int I = 0; I < 6; ++I)
     SpinEdits[I]->OnChange = [this, I](QObject*) {
       if (!FUpdating && FEntity != nullptr) FEntity->SetDimension(I + 1, SpinEdits[I]->Value());

@@ -98,12 +98,7 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
 
   PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtSpinEdit1->OnChange = [this](QObject*) {
     // The box holds single precision: the radius is what it shows.
     if (!FUpdating && FEntity) FEntity->SetRadius(static_cast<float>(ZtSpinEdit1->Value()));
@@ -191,12 +186,7 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
 
   PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;

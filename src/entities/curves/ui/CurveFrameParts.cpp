@@ -7,6 +7,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "model/Geometry.h"
 
 namespace hulvane {
 
@@ -24,6 +25,15 @@ QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AE
   NameLayout->addWidget(APanel);
   ALayout->addWidget(Group);
   return Group;
+}
+
+void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<TGeometry*()> AEntity) {
+  AEdit->OnChange = [AEdit, AEntity](TZtEdit*) {
+    if (TGeometry* Entity = AEntity()) Entity->SetUIName(AEdit->text().toStdString());
+  };
+  APanel->OnChange = [APanel, AEntity](TZtColorPanel*) {
+    if (TGeometry* Entity = AEntity()) Entity->SetColor(APanel->Color());
+  };
 }
 
 TZtGrid* NewCoordinateGrid(QWidget* AParent, const char* AName, int ARows) {

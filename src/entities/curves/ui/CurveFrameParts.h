@@ -1,12 +1,15 @@
 #pragma once
 // Controls that the curve entities' side panels build alike.
 
+#include <functional>
+
 class QGroupBox;
 class QVBoxLayout;
 class QWidget;
 
 namespace hulvane {
 
+class TGeometry;
 class TZtColorPanel;
 class TZtEdit;
 class TZtGrid;
@@ -15,6 +18,10 @@ class TZtGrid;
 // the colour panel.
 QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AEdit, TZtColorPanel*& APanel,
                              const char* AEditName = "ZtEdit1");
+
+// Sends the name edit's and the colour panel's changes to the entity AEntity gives; it gives
+// nullptr while the frame fills the controls itself or has no entity.
+void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<TGeometry*()> AEntity);
 
 // A point grid: a fixed name column and header row over X, Y and Z columns of fixed-point
 // numbers, with range selection, editing and multi-cell paste and entry.

@@ -117,12 +117,7 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   connect(MirroredBox, &QCheckBox::toggled, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetMirrored(On);
   });
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     double D = 0;

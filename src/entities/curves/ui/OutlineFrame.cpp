@@ -75,12 +75,7 @@ TOutlineFrame::TOutlineFrame(TGeoOutlineDimensions* AEntity, QWidget* AParent) :
   ScalingLayout->addWidget(CheckBox4);
   Layout->addWidget(ScalingGroup);
 
-  Edit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(Edit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(Edit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtParameterGrid1->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                              TZtParameterValue*, const TParameterValue& Value) {
     if (FUpdating || FEntity == nullptr || AParameter == nullptr) return;

@@ -131,12 +131,7 @@ TPlaneFrame::TPlaneFrame(TGeoPlane* AEntity, QWidget* AParent) : QWidget(AParent
   Layout->addWidget(Points3Group);
   Layout->addStretch();
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtSpinEdit1->OnChange = [this](QObject*) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetOffset(ZtSpinEdit1->Value());
   };

@@ -91,12 +91,7 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
   connect(CopyBut, &QToolButton::clicked, this, [this] { CopyButClick(); });
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int Index) {
     if (!FUpdating) OrderChanged(Index);
   });

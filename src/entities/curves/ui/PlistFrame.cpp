@@ -134,12 +134,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
     SelectSection(Index);
   };
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;
