@@ -37,11 +37,7 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   auto* Buttons = new QHBoxLayout();
-  CopyBut = new QToolButton(ZtGroupBox2);
-  CopyBut->setObjectName("CopyBut");
-  CopyBut->setText("Copy");
-  CopyBut->setToolTip("Copy Grid");
-  CopyBut->setAutoRaise(true);
+  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
   Buttons->addWidget(CopyBut);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "controls/ui/ZtColorPanel.h"
@@ -34,6 +35,15 @@ void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<
   APanel->OnChange = [APanel, AEntity](TZtColorPanel*) {
     if (TGeometry* Entity = AEntity()) Entity->SetColor(APanel->Color());
   };
+}
+
+QToolButton* NewFlatToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
+  auto* Button = new QToolButton(AParent);
+  Button->setObjectName(AName);
+  Button->setText(AText);
+  Button->setToolTip(AHint);
+  Button->setAutoRaise(true);
+  return Button;
 }
 
 TZtGrid* NewCoordinateGrid(QWidget* AParent, const char* AName, int ARows) {

@@ -4,6 +4,8 @@
 #include <functional>
 
 class QGroupBox;
+class QString;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -22,6 +24,9 @@ QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AE
 // Sends the name edit's and the colour panel's changes to the entity AEntity gives; it gives
 // nullptr while the frame fills the controls itself or has no entity.
 void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<TGeometry*()> AEntity);
+
+// A flat tool button (raised only under the mouse) with its caption and hint.
+QToolButton* NewFlatToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint);
 
 // A point grid: a fixed name column and header row over X, Y and Z columns of fixed-point
 // numbers, with range selection, editing and multi-cell paste and entry.

@@ -25,15 +25,6 @@ namespace hulvane {
 
 namespace {
 
-QToolButton* GGonFrameButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(AText);
-  Button->setToolTip(AHint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
 QCheckBox* GGonFrameCheck(QWidget* AParent, const char* AName, const QString& AText) {
   auto* Box = new QCheckBox(AText, AParent);
   Box->setObjectName(AName);
@@ -59,8 +50,8 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   PointsGroup = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(PointsGroup);
   auto* Buttons = new QHBoxLayout();
-  CopyButton = GGonFrameButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
-  FillButton = GGonFrameButton(PointsGroup, "FillButton", "Fill", "");
+  CopyButton = NewFlatToolButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
+  FillButton = NewFlatToolButton(PointsGroup, "FillButton", "Fill", "");
   Buttons->addWidget(CopyButton);
   Buttons->addWidget(FillButton);
   Buttons->addStretch(1);
@@ -71,7 +62,7 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
 
   ViewGroup = new QGroupBox("View Options", this);
   auto* ViewLayout = new QVBoxLayout(ViewGroup);
-  SetupContoursButton = GGonFrameButton(ViewGroup, "SetupContoursButton", "Setup Contours", "");
+  SetupContoursButton = NewFlatToolButton(ViewGroup, "SetupContoursButton", "Setup Contours", "");
   SetupContoursButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   ViewLayout->addWidget(SetupContoursButton);
   auto* Boxes = new QHBoxLayout();

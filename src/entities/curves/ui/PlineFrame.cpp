@@ -20,19 +20,6 @@
 
 namespace hulvane {
 
-namespace {
-
-QToolButton* PlineFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
-  auto* Button = new QToolButton(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Text);
-  Button->setToolTip(Hint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
-} // namespace
-
 TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("PlineFrame");
   auto* Layout = new QVBoxLayout(this);
@@ -53,11 +40,11 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   auto* Buttons = new QHBoxLayout();
-  InsAboveBut = PlineFrameButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = PlineFrameButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = PlineFrameButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = PlineFrameButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  CopyBut = PlineFrameButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
+  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
+  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
+  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
+  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
   for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);

@@ -33,15 +33,6 @@ namespace hulvane {
 
 namespace {
 
-QToolButton* PlistFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
-  auto* Button = new QToolButton(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Text);
-  Button->setToolTip(Hint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
 double& PlistCoordinate(TRPoint& P, int Column) { return Column == 1 ? P.X : Column == 2 ? P.Y : P.Z; }
 
 } // namespace
@@ -58,14 +49,14 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   auto* Buttons = new QHBoxLayout();
-  InsAboveBut = PlistFrameButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = PlistFrameButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = PlistFrameButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = PlistFrameButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  LeftBut = PlistFrameButton(ZtGroupBox2, "LeftBut", "<", "Previous Section");
-  RightBut = PlistFrameButton(ZtGroupBox2, "RightBut", ">", "Next Section");
-  CopyBut = PlistFrameButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
-  DelBut = PlistFrameButton(ZtGroupBox2, "DelBut", "Del", "Delete Column or Row");
+  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
+  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
+  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
+  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  LeftBut = NewFlatToolButton(ZtGroupBox2, "LeftBut", "<", "Previous Section");
+  RightBut = NewFlatToolButton(ZtGroupBox2, "RightBut", ">", "Next Section");
+  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
+  DelBut = NewFlatToolButton(ZtGroupBox2, "DelBut", "Del", "Delete Column or Row");
   for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, LeftBut, RightBut, CopyBut, DelBut})
     Buttons->addWidget(B);
   Buttons->addStretch(1);

@@ -16,19 +16,6 @@
 
 namespace hulvane {
 
-namespace {
-
-QToolButton* PointListFrameButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(AText);
-  Button->setToolTip(AHint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
-} // namespace
-
 TPointListFrame::TPointListFrame(TGeoPointList* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("PointListFrame");
   auto* Layout = new QVBoxLayout(this);
@@ -50,9 +37,9 @@ TPointListFrame::TPointListFrame(TGeoPointList* AEntity, QWidget* AParent) : QWi
   PointsGroup = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(PointsGroup);
   auto* Buttons = new QHBoxLayout();
-  AddButton = PointListFrameButton(PointsGroup, "AddButton", "Add", "");
-  DeleteButton = PointListFrameButton(PointsGroup, "DeleteButton", "Delete", "");
-  CopyButton = PointListFrameButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
+  AddButton = NewFlatToolButton(PointsGroup, "AddButton", "Add", "");
+  DeleteButton = NewFlatToolButton(PointsGroup, "DeleteButton", "Delete", "");
+  CopyButton = NewFlatToolButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
   for (QToolButton* B : {AddButton, DeleteButton, CopyButton}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
