@@ -5,8 +5,6 @@
 #include <sstream>
 
 #include "entities/curves/GeoBoxCreators.h"
-#include "entities/curves/GeoPGonlist.h"
-#include "entities/curves/GeoPList.h"
 #include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
@@ -368,12 +366,7 @@ TGeometry* TGeoBox::ExtractContours(TObject*) {
 
 TGeometry* TGeoBox::CreatePolygons(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  TPolygonList* Mesh = Representation().PolygonRepresentation();
-  auto New = std::make_unique<TGeoPGonlist>();
-  if (Mesh != nullptr) New->PolygonList().Assign(*Mesh);
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddPolygonsAsPolygonList(*FOwner, Representation().PolygonRepresentation());
 }
 
 // ---------------------------------------------------------------------------------------------

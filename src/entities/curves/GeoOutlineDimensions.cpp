@@ -4,8 +4,6 @@
 #include <cctype>
 #include <sstream>
 
-#include "entities/curves/GeoPGonlist.h"
-#include "entities/curves/GeoPList.h"
 #include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
@@ -210,11 +208,7 @@ TGeometry* TGeoOutlineDimensions::ExtractContours(TObject*) {
 
 TGeometry* TGeoOutlineDimensions::CreatePolygons(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  auto New = std::make_unique<TGeoPGonlist>();
-  New->PolygonList().Assign(*Representation().PolygonList());
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddPolygonsAsPolygonList(*FOwner, Representation().PolygonList());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "hydrostatics/representation/HullRepresentation.h"
+#include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
 
 namespace hulvane {
@@ -47,6 +49,14 @@ TGeometry* AddContoursAsPolylineList(TGeometryList& AList, THullRepresentation& 
   auto New = std::make_unique<TGeoPList>();
   New->PolyList().Assign(*Contours);
   New->PolyList().RemoveColor();
+  TGeometry* Added = AList.Add(std::move(New));
+  Added->Draw();
+  return Added;
+}
+
+TGeometry* AddPolygonsAsPolygonList(TGeometryList& AList, const TPolygonList* APolygons) {
+  auto New = std::make_unique<TGeoPGonlist>();
+  if (APolygons != nullptr) New->PolygonList().Assign(*APolygons);
   TGeometry* Added = AList.Add(std::move(New));
   Added->Draw();
   return Added;

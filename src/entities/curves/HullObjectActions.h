@@ -9,6 +9,7 @@ namespace hulvane {
 class TGeometry;
 class THullRepresentation;
 struct TMPlane;
+class TPolygonList;
 class TSectionsSummary;
 
 // The options of a list update that adds or replaces objects: editing ends first and the hour
@@ -39,5 +40,8 @@ TGeometry* AddCalculationSectionsAsPolylineList(TGeometryList& AList, THullRepre
 // A polyline list of the contours without their colours, added to the list and drawn; nullptr
 // when the representation has none.
 TGeometry* AddContoursAsPolylineList(TGeometryList& AList, THullRepresentation& ARepresentation);
+// A polygon list entity of the faces (none when APolygons is nullptr), added to the list and
+// drawn.
+TGeometry* AddPolygonsAsPolygonList(TGeometryList& AList, const TPolygonList* APolygons);
 
 } // namespace hulvane
