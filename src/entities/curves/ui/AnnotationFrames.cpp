@@ -48,18 +48,7 @@ TAnnotationFrame::TAnnotationFrame(TGeoAnnotation* AEntity, const QString& ACapt
   PointsLayout->addWidget(ZtGrid1);
   FLayout->addWidget(ZtGroupBox2);
 
-  PopupMenu1 = new QMenu(this);
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
   connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });
 
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });

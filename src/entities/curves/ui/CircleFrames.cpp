@@ -45,25 +45,6 @@ void CircleFrameWritePoint(TZtGrid* Grid, int Row, const TRPoint& P) {
   Grid->GetCell(3, Row).SetValue(TZtGridValue(P.Z));
 }
 
-// The grid's menu: copy the selected cells, paste (offered only when the grid takes the
-// clipboard).
-QMenu* CircleFramePopup(QWidget* Frame, TZtGrid* Grid, QAction*& ACopy, QAction*& APaste) {
-  auto* Menu = new QMenu(Frame);
-  ACopy = Menu->addAction("Copy Selected Points", [Grid] {
-    if (Grid->SelectedRange().ValidSelection()) Grid->CopySelectionToClipboard();
-  });
-  ACopy->setShortcut(QKeySequence::Copy);
-  APaste = Menu->addAction("Paste", [Grid] { Grid->PasteClipboardToSelection(); });
-  APaste->setShortcut(QKeySequence::Paste);
-  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  QAction* Paste = APaste;
-  QObject::connect(Grid, &QWidget::customContextMenuRequested, Frame, [Grid, Menu, Paste](const QPoint& At) {
-    Paste->setEnabled(Grid->CanPasteClipboardToSelection());
-    Menu->popup(Grid->mapToGlobal(At));
-  });
-  return Menu;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -96,7 +77,7 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
   Layout->addWidget(ZtGroupBox3);
   Layout->addStretch(1);
 
-  PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtSpinEdit1->OnChange = [this](QObject*) {
@@ -184,7 +165,7 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->addWidget(ZtGroupBox2);
   Layout->addStretch(1);
 
-  PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };

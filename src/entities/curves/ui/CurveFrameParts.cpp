@@ -1,7 +1,9 @@
 #include "entities/curves/ui/CurveFrameParts.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +46,23 @@ QToolButton* NewFlatToolButton(QWidget* AParent, const char* AName, const QStrin
   Button->setToolTip(AHint);
   Button->setAutoRaise(true);
   return Button;
+}
+
+QMenu* NewPointGridPopup(QWidget* AFrame, TZtGrid* AGrid, QAction*& ACopy, QAction*& APaste) {
+  auto* Menu = new QMenu(AFrame);
+  ACopy = Menu->addAction("Copy Selected Points", [AGrid] {
+    if (AGrid->SelectedRange().ValidSelection()) AGrid->CopySelectionToClipboard();
+  });
+  ACopy->setShortcut(QKeySequence::Copy);
+  APaste = Menu->addAction("Paste", [AGrid] { AGrid->PasteClipboardToSelection(); });
+  APaste->setShortcut(QKeySequence::Paste);
+  AGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  QAction* Paste = APaste;
+  QObject::connect(AGrid, &QWidget::customContextMenuRequested, AFrame, [AGrid, Menu, Paste](const QPoint& At) {
+    Paste->setEnabled(AGrid->CanPasteClipboardToSelection());
+    Menu->popup(AGrid->mapToGlobal(At));
+  });
+  return Menu;
 }
 
 TZtGrid* NewCoordinateGrid(QWidget* AParent, const char* AName, int ARows) {

@@ -3,7 +3,9 @@
 
 #include <functional>
 
+class QAction;
 class QGroupBox;
+class QMenu;
 class QString;
 class QToolButton;
 class QVBoxLayout;
@@ -27,6 +29,10 @@ void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<
 
 // A flat tool button (raised only under the mouse) with its caption and hint.
 QToolButton* NewFlatToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint);
+
+// The point grid's context menu: "Copy Selected Points" and "Paste" (enabled only when the grid
+// takes the clipboard).
+QMenu* NewPointGridPopup(QWidget* AFrame, TZtGrid* AGrid, QAction*& ACopy, QAction*& APaste);
 
 // A point grid: a fixed name column and header row over X, Y and Z columns of fixed-point
 // numbers, with range selection, editing and multi-cell paste and entry.
