@@ -5,8 +5,7 @@
 #include <sstream>
 
 #include "entities/curves/GeoBoxCreators.h"
-#include "entities/curves/GeoPGonlist.h"
-#include "entities/curves/GeoPList.h"
+#include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
@@ -43,13 +42,6 @@ std::string BoxTrim(const std::string& S) {
   if (B == std::string::npos) return "";
   const size_t E = S.find_last_not_of(" \t\r\n");
   return S.substr(B, E - B + 1);
-}
-
-TGeometryUpdateOptions BoxUpdateOptions() {
-  TGeometryUpdateOptions Options;
-  Options.Include(uoFinishEditing);
-  Options.Include(uoShowHourGlass);
-  return Options;
 }
 
 // The document's view runs the operation; without one (batch runs) the list frees it.
@@ -307,21 +299,14 @@ void TGeoBox::SetDesignDraught(double Value) {
   Redraw();
 }
 THydrostaticsSummary TGeoBox::GetHydrostatics() { return Representation().Hydrostatics(); }
-TSectionsSummary TGeoBox::GetSectionArea() {
-  TSectionsSummary Result;
-  if (TSectionsSummary* Summary = Representation().SectionArea()) Result.Assign(*Summary);
-  return Result;
-}
+TSectionsSummary TGeoBox::GetSectionArea() { return RepresentationSectionArea(Representation()); }
 TPolylineList* TGeoBox::GetCalculationSections() { return Representation().CalculationSections(); }
 THullRepresentation* TGeoBox::GetHullRepresentation() { return &Representation(); }
 THydrostaticsSummary TGeoBox::EvaluateHydrostatics(const TMPlane& Waterplane) {
   return Representation().EvaluateHydrostatics(Waterplane);
 }
 TSectionsSummary TGeoBox::EvaluateSectionArea(const TMPlane& Waterplane) {
-  TSectionsSummary Result;
-  if (std::unique_ptr<TSectionsSummary> Summary = Representation().EvaluateSectionArea(Waterplane))
-    Result.Assign(*Summary);
-  return Result;
+  return RepresentationSectionAreaAt(Representation(), Waterplane);
 }
 void TGeoBox::DrawCalculationSectionCurves(IGraphics& View) { Representation().DrawCalculationSections(View); }
 void TGeoBox::DrawWaterplane(IGraphics& View) { Representation().DrawWaterplane(View); }
@@ -371,43 +356,17 @@ void TGeoBox::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 
 TGeometry* TGeoBox::CreateCalculationSections(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  TPolylineList* Sections = Representation().CalculationSections();
-  if (Sections == nullptr) return nullptr;
-  TGeometry* Added = nullptr;
-  TGeometryList* List = FOwner;
-  List->BeginUpdate(BoxUpdateOptions());
-  try {
-    auto New = std::make_unique<TGeoPList>();
-    New->PolyList().Assign(*Sections);
-    Added = List->Add(std::move(New));
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return AddCalculationSectionsAsPolylineList(*FOwner, Representation());
 }
 
 TGeometry* TGeoBox::ExtractContours(TObject*) {
   if (!DrawContours() || FOwner == nullptr) return nullptr;
-  TPolylineList* Contours = Representation().Intersections();
-  if (Contours == nullptr) return nullptr;
-  auto New = std::make_unique<TGeoPList>();
-  New->PolyList().Assign(*Contours);
-  New->PolyList().RemoveColor();
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddContoursAsPolylineList(*FOwner, Representation());
 }
 
 TGeometry* TGeoBox::CreatePolygons(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  TPolygonList* Mesh = Representation().PolygonRepresentation();
-  auto New = std::make_unique<TGeoPGonlist>();
-  if (Mesh != nullptr) New->PolygonList().Assign(*Mesh);
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddPolygonsAsPolygonList(*FOwner, Representation().PolygonRepresentation());
 }
 
 // ---------------------------------------------------------------------------------------------

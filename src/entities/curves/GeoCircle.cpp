@@ -780,30 +780,35 @@ void TGeoCircleCentreRadiusCreator::PerformAction(TShiftState, TGeoDraggableCrea
   FOwner->Add(std::move(Circle))->Draw();
 }
 
-TGeoCircle3PointsCreator::TGeoCircle3PointsCreator(TGeometryList* AList) : TGeoDraggableCreator(AList) {}
+TGeoThreeClickCircularCreator::TGeoThreeClickCircularCreator(TGeometryList* AList) : TGeoDraggableCreator(AList) {}
 
-void TGeoCircle3PointsCreator::InitialiseOptions() {
+void TGeoThreeClickCircularCreator::InitialiseOptions() {
   TGeoDraggableCreator::InitialiseOptions();
   FClickStyle = csThirdClick;
   FMinimumPointsStyle = 3;
 }
 
-void TGeoCircle3PointsCreator::DrawPreview(IGraphics& View) {
+void TGeoThreeClickCircularCreator::DrawPreview(IGraphics& View) {
   if (FClickedPoints->Count() < 3) {
     TGeoDraggableCreator::DrawOperation(View);
     return;
   }
-  const TMCircle C = CircleThroughThreePoints(Vec(*FClickedPoints->GetPoint(0)), Vec(*FClickedPoints->GetPoint(1)),
-                                              Vec(*FClickedPoints->GetPoint(2)));
-  if (CircularCollinear(C.Radius))
-    FClickedPoints->Draw(View);
-  else
-    DrawCircle(C, View);
+  if (!DrawThroughClickedPoints(View)) FClickedPoints->Draw(View);
   for (int I = 0; I < FClickedPoints->Count(); ++I) View.EditHandle(*FClickedPoints->GetPoint(I), eiCircle);
 }
 
-void TGeoCircle3PointsCreator::DrawOperation(IGraphics& View) { DrawPreview(View); }
-void TGeoCircle3PointsCreator::UndrawOperation(IGraphics& View) { DrawPreview(View); }
+void TGeoThreeClickCircularCreator::DrawOperation(IGraphics& View) { DrawPreview(View); }
+void TGeoThreeClickCircularCreator::UndrawOperation(IGraphics& View) { DrawPreview(View); }
+
+TGeoCircle3PointsCreator::TGeoCircle3PointsCreator(TGeometryList* AList) : TGeoThreeClickCircularCreator(AList) {}
+
+bool TGeoCircle3PointsCreator::DrawThroughClickedPoints(IGraphics& View) {
+  const TMCircle C = CircleThroughThreePoints(Vec(*FClickedPoints->GetPoint(0)), Vec(*FClickedPoints->GetPoint(1)),
+                                              Vec(*FClickedPoints->GetPoint(2)));
+  if (CircularCollinear(C.Radius)) return false;
+  DrawCircle(C, View);
+  return true;
+}
 
 void TGeoCircle3PointsCreator::PerformAction(TShiftState, TGeoDraggableCreateStatus& AStatus) {
   AStatus = csSuccess;
@@ -816,30 +821,15 @@ void TGeoCircle3PointsCreator::PerformAction(TShiftState, TGeoDraggableCreateSta
   FOwner->Add(std::move(Circle))->Draw();
 }
 
-TGeoArcCreator::TGeoArcCreator(TGeometryList* AList) : TGeoDraggableCreator(AList) {}
+TGeoArcCreator::TGeoArcCreator(TGeometryList* AList) : TGeoThreeClickCircularCreator(AList) {}
 
-void TGeoArcCreator::InitialiseOptions() {
-  TGeoDraggableCreator::InitialiseOptions();
-  FClickStyle = csThirdClick;
-  FMinimumPointsStyle = 3;
-}
-
-void TGeoArcCreator::DrawPreview(IGraphics& View) {
-  if (FClickedPoints->Count() < 3) {
-    TGeoDraggableCreator::DrawOperation(View);
-    return;
-  }
+bool TGeoArcCreator::DrawThroughClickedPoints(IGraphics& View) {
   const TMArc A = ArcThroughThreePoints(Vec(*FClickedPoints->GetPoint(0)), Vec(*FClickedPoints->GetPoint(1)),
                                         Vec(*FClickedPoints->GetPoint(2)));
-  if (CircularCollinear(A.Radius))
-    FClickedPoints->Draw(View);
-  else
-    DrawArc(A, View);
-  for (int I = 0; I < FClickedPoints->Count(); ++I) View.EditHandle(*FClickedPoints->GetPoint(I), eiCircle);
+  if (CircularCollinear(A.Radius)) return false;
+  DrawArc(A, View);
+  return true;
 }
-
-void TGeoArcCreator::DrawOperation(IGraphics& View) { DrawPreview(View); }
-void TGeoArcCreator::UndrawOperation(IGraphics& View) { DrawPreview(View); }
 
 void TGeoArcCreator::PerformAction(TShiftState, TGeoDraggableCreateStatus& AStatus) {
   AStatus = csSuccess;

@@ -242,36 +242,51 @@ private:
   TMCircle FCircle;
 };
 
-// Three points on the circle.
-class TGeoCircle3PointsCreator : public TGeoDraggableCreator {
+// A circular curve through three clicked points. Until the third click the clicked points show;
+// then the curve through them, or the points again while they lie on one line.
+class TGeoThreeClickCircularCreator : public TGeoDraggableCreator {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoCircle3PointsCreator", &TGeoDraggableCreator::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoThreeClickCircularCreator", &TGeoDraggableCreator::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
-  explicit TGeoCircle3PointsCreator(TGeometryList* AList);
+  explicit TGeoThreeClickCircularCreator(TGeometryList* AList);
 
   void InitialiseOptions() override;
   void DrawOperation(IGraphics& View) override;
   void UndrawOperation(IGraphics& View) override;
-  void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
+
+protected:
+  // Draws the curve through the three clicked points; false, drawing nothing, while they lie on
+  // one line.
+  virtual bool DrawThroughClickedPoints(IGraphics& View) = 0;
 
 private:
   void DrawPreview(IGraphics& View);
 };
 
-// Start, middle and end of the arc.
-class TGeoArcCreator : public TGeoDraggableCreator {
+// Three points on the circle.
+class TGeoCircle3PointsCreator : public TGeoThreeClickCircularCreator {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoArcCreator", &TGeoDraggableCreator::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoCircle3PointsCreator", &TGeoThreeClickCircularCreator::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  explicit TGeoCircle3PointsCreator(TGeometryList* AList);
+
+  void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
+
+protected:
+  bool DrawThroughClickedPoints(IGraphics& View) override;
+};
+
+// Start, middle and end of the arc.
+class TGeoArcCreator : public TGeoThreeClickCircularCreator {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoArcCreator", &TGeoThreeClickCircularCreator::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   explicit TGeoArcCreator(TGeometryList* AList);
 
-  void InitialiseOptions() override;
-  void DrawOperation(IGraphics& View) override;
-  void UndrawOperation(IGraphics& View) override;
   void PerformAction(TShiftState Shift, TGeoDraggableCreateStatus& AStatus) override;
 
-private:
-  void DrawPreview(IGraphics& View);
+protected:
+  bool DrawThroughClickedPoints(IGraphics& View) override;
 };
 
 const TGeometryClassDescriptor& GeoCircleClass();

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "entities/curves/WindowProjection.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtColors.h"
@@ -69,25 +70,6 @@ void SetExtentFromList(TFrames& AFrames, const TGeometryList* AList) {
   AFrames.SetExtent(-10, 100);
 }
 
-// OpenGL window coordinates (Y up) and depth of a world point under the camera's matrices;
-// false when the point is behind the eye.
-bool ProjectToWindow(const TCamera& ACamera, int AWidth, int AHeight, const TMVector& P, double& WX,
-                     double& WY, double& WZ) {
-  const TMMatrix& MV = ACamera.ModelViewMatrix();
-  const TMMatrix& PR = ACamera.ProjectionMatrix();
-  const double V[4] = {P.X, P.Y, P.Z, 1};
-  double Eye[4] = {0, 0, 0, 0}, Clip[4] = {0, 0, 0, 0};
-  for (int I = 0; I < 4; ++I)
-    for (int J = 0; J < 4; ++J) Eye[I] += MV[I * 4 + J] * V[J];
-  for (int I = 0; I < 4; ++I)
-    for (int J = 0; J < 4; ++J) Clip[I] += PR[I * 4 + J] * Eye[J];
-  if (std::fabs(Clip[3]) < 1e-300) return false;
-  WX = (Clip[0] / Clip[3] + 1) / 2 * AWidth;
-  WY = (Clip[1] / Clip[3] + 1) / 2 * AHeight;
-  WZ = (Clip[2] / Clip[3] + 1) / 2;
-  return std::isfinite(WX) && std::isfinite(WY) && std::isfinite(WZ);
-}
-
 } // namespace
 
 const TGeometryClassDescriptor& GeoFramesClass() {
@@ -118,7 +100,7 @@ void DrawFrameNumbers(const TFrames& AFrames, IGraphics& View) {
   Window->PushPixelSpace();
   for (int I = Start; I <= Last; I += 10) {
     double WX = 0, WY = 0, WZ = 0;
-    if (!ProjectToWindow(Window->Camera(), Width, Height, {AFrames.X(I), 0, -1}, WX, WY, WZ)) continue;
+    if (!ProjectCurvePointToWindow(Window->Camera(), Width, Height, {AFrames.X(I), 0, -1}, WX, WY, WZ)) continue;
     if (WZ < 0 || WZ > 1) continue;
     const std::string Text = std::to_string(I);
     const double TextX = std::round(WX) - View.TextWidth(Text) / 2;

@@ -4,8 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "entities/curves/GeoPGonlist.h"
-#include "entities/curves/GeoPList.h"
+#include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
 #include "hydrostatics/ZtHydro.h"
@@ -38,20 +37,6 @@ std::string OutlineTrim(const std::string& S) {
   if (B == std::string::npos) return "";
   const size_t E = S.find_last_not_of(" \t\r\n");
   return S.substr(B, E - B + 1);
-}
-
-template <typename F> void InOutlineUpdate(TGeometryList& AList, F Action) {
-  TGeometryUpdateOptions Options;
-  Options.Include(uoFinishEditing);
-  Options.Include(uoShowHourGlass);
-  AList.BeginUpdate(Options);
-  try {
-    Action();
-  } catch (...) {
-    AList.EndUpdate(false);
-    throw;
-  }
-  AList.EndUpdate(false);
 }
 
 class TGeoOutlineDimensionsClass : public TGeometryClassOf<TGeoOutlineDimensions> {
@@ -213,37 +198,17 @@ void TGeoOutlineDimensions::SetDesignDraught(double Value) {
 
 TGeometry* TGeoOutlineDimensions::CreateCalculationSections(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  TPolylineList* Sections = Representation().CalculationSections();
-  if (Sections == nullptr) return nullptr;
-  TGeometry* Added = nullptr;
-  TGeometryList* List = FOwner;
-  InOutlineUpdate(*List, [&] {
-    auto New = std::make_unique<TGeoPList>();
-    New->PolyList().Assign(*Sections);
-    Added = List->Add(std::move(New));
-  });
-  return Added;
+  return AddCalculationSectionsAsPolylineList(*FOwner, Representation());
 }
 
 TGeometry* TGeoOutlineDimensions::ExtractContours(TObject*) {
   if (!DrawContours() || FOwner == nullptr) return nullptr;
-  TPolylineList* Contours = Representation().Intersections();
-  if (Contours == nullptr) return nullptr;
-  auto New = std::make_unique<TGeoPList>();
-  New->PolyList().Assign(*Contours);
-  New->PolyList().RemoveColor();
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddContoursAsPolylineList(*FOwner, Representation());
 }
 
 TGeometry* TGeoOutlineDimensions::CreatePolygons(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  auto New = std::make_unique<TGeoPGonlist>();
-  New->PolygonList().Assign(*Representation().PolygonList());
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddPolygonsAsPolygonList(*FOwner, Representation().PolygonList());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,11 +247,7 @@ void TGeoOutlineDimensions::DrawCentreOfBuoyancy(IGraphics& View) { Representati
 
 THydrostaticsSummary TGeoOutlineDimensions::GetHydrostatics() { return Representation().Hydrostatics(); }
 
-TSectionsSummary TGeoOutlineDimensions::GetSectionArea() {
-  TSectionsSummary Result;
-  if (TSectionsSummary* Summary = Representation().SectionArea()) Result.Assign(*Summary);
-  return Result;
-}
+TSectionsSummary TGeoOutlineDimensions::GetSectionArea() { return RepresentationSectionArea(Representation()); }
 
 TPolylineList* TGeoOutlineDimensions::GetCalculationSections() { return Representation().CalculationSections(); }
 THullRepresentation* TGeoOutlineDimensions::GetHullRepresentation() { return &Representation(); }
@@ -296,10 +257,7 @@ THydrostaticsSummary TGeoOutlineDimensions::EvaluateHydrostatics(const TMPlane& 
 }
 
 TSectionsSummary TGeoOutlineDimensions::EvaluateSectionArea(const TMPlane& Waterplane) {
-  TSectionsSummary Result;
-  if (std::unique_ptr<TSectionsSummary> Summary = Representation().EvaluateSectionArea(Waterplane))
-    Result.Assign(*Summary);
-  return Result;
+  return RepresentationSectionAreaAt(Representation(), Waterplane);
 }
 
 void TGeoOutlineDimensions::ChangeHook() {

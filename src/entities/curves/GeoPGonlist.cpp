@@ -9,6 +9,7 @@
 #include "entities/curves/GeoBoxCreators.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPlane.h"
+#include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ScreenGeometry.h"
@@ -26,6 +27,7 @@
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "script/Parser.h"
 #include "view3d/GLRoutines.h"
 #include "view3d/OpenGLView.h"
 
@@ -47,24 +49,6 @@ std::string PGonTrim(const std::string& S) {
   if (B == std::string::npos) return "";
   const size_t E = S.find_last_not_of(" \t\r\n");
   return S.substr(B, E - B + 1);
-}
-
-TGeometryUpdateOptions PGonUpdateOptions() {
-  TGeometryUpdateOptions Options;
-  Options.Include(uoFinishEditing);
-  Options.Include(uoShowHourGlass);
-  return Options;
-}
-
-template <typename F> void InPGonUpdate(TGeometryList& AList, F Action) {
-  AList.BeginUpdate(PGonUpdateOptions());
-  try {
-    Action();
-  } catch (...) {
-    AList.EndUpdate(false);
-    throw;
-  }
-  AList.EndUpdate(false);
 }
 
 TMVector PGonVector(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
@@ -150,7 +134,7 @@ TGeometry* CombineSelectedPolygonLists(TGeometryList& AList) {
     }
   }
   TGeometry* Added = nullptr;
-  InPGonUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     AList.ClearSelection();
     Added = AList.Add(std::move(Combined));
   });
@@ -674,7 +658,7 @@ TGeometry* TGeoPGonlist::MoveToNewPolygonList(TObject*) {
   std::vector<TPolygon*> Moving;
   for (TPolygon* P : *FPolygonList)
     if (P->Selected) Moving.push_back(P);
-  InPGonUpdate(*List, [&] {
+  InHullObjectUpdate(*List, [&] {
     ModifyUndo();
     Undraw();
     auto New = std::make_unique<TGeoPGonlist>();
@@ -737,7 +721,7 @@ std::vector<TGeometry*> TGeoPGonlist::SliceByPlane(const TMPlane& APlane) {
   std::vector<TGeometry*> Added;
   if (FOwner == nullptr) return Added;
   TGeometryList* List = FOwner;
-  InPGonUpdate(*List, [&] {
+  InHullObjectUpdate(*List, [&] {
     std::unique_ptr<TPolygonList> A = ClipPolygonListByPlane(*FPolygonList, 0, APlane);
     std::unique_ptr<TPolygonList> B = ClipPolygonListByPlane(*FPolygonList, 1, APlane);
     // A side the plane leaves empty would be purged at once: it is not made.
@@ -755,28 +739,12 @@ std::vector<TGeometry*> TGeoPGonlist::SliceByPlane(const TMPlane& APlane) {
 
 TGeometry* TGeoPGonlist::CreateCalculationSections(TObject*) {
   if (FOwner == nullptr) return nullptr;
-  TPolylineList* Sections = Representation().CalculationSections();
-  if (Sections == nullptr) return nullptr;
-  TGeometry* Added = nullptr;
-  TGeometryList* List = FOwner;
-  InPGonUpdate(*List, [&] {
-    auto New = std::make_unique<TGeoPList>();
-    New->PolyList().Assign(*Sections);
-    Added = List->Add(std::move(New));
-  });
-  return Added;
+  return AddCalculationSectionsAsPolylineList(*FOwner, Representation());
 }
 
 TGeometry* TGeoPGonlist::ExtractContours(TObject*) {
   if (!DrawContours() || FOwner == nullptr) return nullptr;
-  TPolylineList* Contours = Representation().Intersections();
-  if (Contours == nullptr) return nullptr;
-  auto New = std::make_unique<TGeoPList>();
-  New->PolyList().Assign(*Contours);
-  New->PolyList().RemoveColor();
-  TGeometry* Added = FOwner->Add(std::move(New));
-  Added->Draw();
-  return Added;
+  return AddContoursAsPolylineList(*FOwner, Representation());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -948,21 +916,14 @@ void TGeoPGonlist::SetDesignDraught(double Value) {
   Redraw();
 }
 THydrostaticsSummary TGeoPGonlist::GetHydrostatics() { return Representation().Hydrostatics(); }
-TSectionsSummary TGeoPGonlist::GetSectionArea() {
-  TSectionsSummary Result;
-  if (TSectionsSummary* Summary = Representation().SectionArea()) Result.Assign(*Summary);
-  return Result;
-}
+TSectionsSummary TGeoPGonlist::GetSectionArea() { return RepresentationSectionArea(Representation()); }
 TPolylineList* TGeoPGonlist::GetCalculationSections() { return Representation().CalculationSections(); }
 THullRepresentation* TGeoPGonlist::GetHullRepresentation() { return &Representation(); }
 THydrostaticsSummary TGeoPGonlist::EvaluateHydrostatics(const TMPlane& Waterplane) {
   return Representation().EvaluateHydrostatics(Waterplane);
 }
 TSectionsSummary TGeoPGonlist::EvaluateSectionArea(const TMPlane& Waterplane) {
-  TSectionsSummary Result;
-  if (std::unique_ptr<TSectionsSummary> Summary = Representation().EvaluateSectionArea(Waterplane))
-    Result.Assign(*Summary);
-  return Result;
+  return RepresentationSectionAreaAt(Representation(), Waterplane);
 }
 void TGeoPGonlist::DrawCalculationSectionCurves(IGraphics& View) { Representation().DrawCalculationSections(View); }
 void TGeoPGonlist::DrawWaterplane(IGraphics& View) { Representation().DrawWaterplane(View); }

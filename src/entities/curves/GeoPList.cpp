@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/HullObjectActions.h"
 #include "entities/curves/VertexMod.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -39,13 +40,6 @@ std::string PListUpper(std::string S) {
   return S;
 }
 
-TGeometryUpdateOptions PListUpdateOptions() {
-  TGeometryUpdateOptions Options;
-  Options.Include(uoFinishEditing);
-  Options.Include(uoShowHourGlass);
-  return Options;
-}
-
 std::unique_ptr<TGeometry> PListPlineOf(const TPolyline& APolyline) {
   auto Pline = std::make_unique<TGeoPline>();
   Pline->Polyline().Assign(APolyline);
@@ -61,18 +55,6 @@ std::vector<TGeoPList*> SelectedPLists(TGeometryList& AList) {
     if (AList.GetObject(I)->Selected() && IsPList(AList.GetObject(I)))
       Result.push_back(static_cast<TGeoPList*>(AList.GetObject(I)));
   return Result;
-}
-
-// The whole update closes even when the action fails half-way.
-template <typename F> void InPListUpdate(TGeometryList& AList, F Action) {
-  AList.BeginUpdate(PListUpdateOptions());
-  try {
-    Action();
-  } catch (...) {
-    AList.EndUpdate(false);
-    throw;
-  }
-  AList.EndUpdate(false);
 }
 
 class TGeoPListClass : public TGeometryClassOf<TGeoPList> {
@@ -477,21 +459,14 @@ void TGeoPList::SetDesignDraught(double Value) {
   Redraw();
 }
 THydrostaticsSummary TGeoPList::GetHydrostatics() { return Representation().Hydrostatics(); }
-TSectionsSummary TGeoPList::GetSectionArea() {
-  TSectionsSummary Result;
-  if (TSectionsSummary* Summary = Representation().SectionArea()) Result.Assign(*Summary);
-  return Result;
-}
+TSectionsSummary TGeoPList::GetSectionArea() { return RepresentationSectionArea(Representation()); }
 TPolylineList* TGeoPList::GetCalculationSections() { return Representation().CalculationSections(); }
 THullRepresentation* TGeoPList::GetHullRepresentation() { return &Representation(); }
 THydrostaticsSummary TGeoPList::EvaluateHydrostatics(const TMPlane& Waterplane) {
   return Representation().EvaluateHydrostatics(Waterplane);
 }
 TSectionsSummary TGeoPList::EvaluateSectionArea(const TMPlane& Waterplane) {
-  TSectionsSummary Result;
-  if (std::unique_ptr<TSectionsSummary> Summary = Representation().EvaluateSectionArea(Waterplane))
-    Result.Assign(*Summary);
-  return Result;
+  return RepresentationSectionAreaAt(Representation(), Waterplane);
 }
 void TGeoPList::DrawCalculationSectionCurves(IGraphics& View) { Representation().DrawCalculationSections(View); }
 void TGeoPList::DrawWaterplane(IGraphics& View) { Representation().DrawWaterplane(View); }
@@ -903,7 +878,7 @@ std::vector<TGeometry*> TGeoPList::ReplaceSelf(std::vector<std::unique_ptr<TGeom
   std::vector<TGeometry*> Added;
   if (FOwner == nullptr) return Added;
   TGeometryList* List = FOwner;
-  InPListUpdate(*List, [&] {
+  InHullObjectUpdate(*List, [&] {
     Undraw();
     for (auto& New : ANew) Added.push_back(List->Add(std::move(New)));
     DeleteSelf();
@@ -918,7 +893,7 @@ std::vector<TGeometry*> TGeoPList::ExtractSelectedPolyline(TObject* Sender) {
   if (Line == nullptr) return {};
   std::vector<TGeometry*> Added;
   TGeometryList* List = FOwner;
-  InPListUpdate(*List, [&] {
+  InHullObjectUpdate(*List, [&] {
     ModifyUndo();
     std::unique_ptr<TGeometry> Pline = PListPlineOf(*Line);
     FPolyList->Delete(Line);
@@ -1063,34 +1038,27 @@ std::vector<TGeometry*> TGeoPList::Slice(TObject*) {
 
 TGeometry* TGeoPList::ExtractContours(TObject*) {
   if (!DrawContours() || FOwner == nullptr) return nullptr;
-  TPolylineList* Contours = Representation().Intersections();
-  if (Contours == nullptr) return nullptr;
-  auto Extracted = std::make_unique<TGeoPList>();
-  Extracted->PolyList().Assign(*Contours);
-  Extracted->PolyList().RemoveColor();
-  TGeometry* Added = FOwner->Add(std::move(Extracted));
-  Added->Draw();
-  return Added;
+  return AddContoursAsPolylineList(*FOwner, Representation());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Multi-selection actions
 
 void ShowSelectedPolylineListsAsCompartments(TGeometryList& AList, bool ACompartment) {
-  InPListUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     for (TGeoPList* L : SelectedPLists(AList)) L->SetDrawCompartment(ACompartment);
   });
 }
 
 void ShowSelectedPolylineListDirections(TGeometryList& AList, bool AShow) {
-  InPListUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     for (TGeoPList* L : SelectedPLists(AList)) L->SetDrawDirection(AShow);
   });
 }
 
 TGeometry* CombineSelectedPolylineLists(TGeometryList& AList) {
   TGeometry* Added = nullptr;
-  InPListUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     auto Combined = std::make_unique<TGeoPList>();
     for (TGeoPList* L : SelectedPLists(AList)) Combined->PolyList().AddList(L->PolyList());
     AList.ClearSelection();
@@ -1102,7 +1070,7 @@ TGeometry* CombineSelectedPolylineLists(TGeometryList& AList) {
 
 std::vector<TGeometry*> ExplodeSelectedPolylineLists(TGeometryList& AList) {
   std::vector<TGeometry*> Added;
-  InPListUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     for (TGeoPList* L : SelectedPLists(AList)) {
       for (int I = 0; I < L->PolyList().Count(); ++I) Added.push_back(AList.Add(PListPlineOf(*L->PolyList().GetPolyline(I))));
       AList.Delete(L);
@@ -1115,7 +1083,7 @@ void AddSelectedPolylinesToPolylineList(TGeometryList& AList) {
   std::vector<TGeoPList*> Lists = SelectedPLists(AList);
   if (Lists.size() != 1) return;
   TGeoPList* Target = Lists.front();
-  InPListUpdate(AList, [&] {
+  InHullObjectUpdate(AList, [&] {
     Target->ModifyUndo();
     std::vector<TGeometry*> Plines;
     for (int I = 0; I < AList.Count(); ++I)

@@ -11,6 +11,7 @@
 #include "entities/curves/GeoCSpline.h"
 #include "entities/curves/GeoPlaneCreators.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/curves/WindowProjection.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
@@ -97,24 +98,6 @@ double GplPixelScale(IGraphics* View, const TMVector& P, const TMaxMin& ABox) {
   return Span > 0 ? Span / 1000 : 0.01;
 }
 
-// Window coordinates (Y up) and depth of a world point under the camera's matrices.
-bool GplProjectToWindow(const TCamera& ACamera, int AWidth, int AHeight, const TMVector& P, double& WX, double& WY,
-                        double& WZ) {
-  const TMMatrix& MV = ACamera.ModelViewMatrix();
-  const TMMatrix& PR = ACamera.ProjectionMatrix();
-  const double V[4] = {P.X, P.Y, P.Z, 1};
-  double Eye[4] = {0, 0, 0, 0}, Clip[4] = {0, 0, 0, 0};
-  for (int I = 0; I < 4; ++I)
-    for (int J = 0; J < 4; ++J) Eye[I] += MV[I * 4 + J] * V[J];
-  for (int I = 0; I < 4; ++I)
-    for (int J = 0; J < 4; ++J) Clip[I] += PR[I * 4 + J] * Eye[J];
-  if (std::fabs(Clip[3]) < 1e-300) return false;
-  WX = (Clip[0] / Clip[3] + 1) / 2 * AWidth;
-  WY = (Clip[1] / Clip[3] + 1) / 2 * AHeight;
-  WZ = (Clip[2] / Clip[3] + 1) / 2;
-  return std::isfinite(WX) && std::isfinite(WY) && std::isfinite(WZ);
-}
-
 // The labels beside the arrow tips, in window coordinates, each pushed a little further along its
 // arrow as it appears on screen so that labels of arrows sharing a start do not overlap; nothing
 // on a surface without a camera.
@@ -123,11 +106,11 @@ void GplDrawTipLabels(IGraphics& View, const TMVector& ABase, const std::vector<
   if (Window == nullptr || ATips.empty()) return;
   const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
   double BX = 0, BY = 0, BZ = 0;
-  if (!GplProjectToWindow(Window->Camera(), Width, Height, ABase, BX, BY, BZ)) return;
+  if (!ProjectCurvePointToWindow(Window->Camera(), Width, Height, ABase, BX, BY, BZ)) return;
   Window->PushPixelSpace();
   for (const auto& [Tip, Text] : ATips) {
     double WX = 0, WY = 0, WZ = 0;
-    if (!GplProjectToWindow(Window->Camera(), Width, Height, Tip, WX, WY, WZ)) continue;
+    if (!ProjectCurvePointToWindow(Window->Camera(), Width, Height, Tip, WX, WY, WZ)) continue;
     if (WZ < 0 || WZ > 1) continue;
     // Window coordinates run upwards, the pixel space downwards.
     double DX = WX - BX, DY = -(WY - BY);

@@ -10,6 +10,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/ui/ZtControls.h"
 #include "model/ui/EntityCaption.h"
 
@@ -56,17 +57,7 @@ TBoxFrame::TBoxFrame(TGeoBox* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Box");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   CentreGroup = new QGroupBox("Centre", this);
   BoxFrameSpinRows(CentreGroup, BoxCentreCaptions, 1, SpinEdits, nullptr);
@@ -76,12 +67,7 @@ TBoxFrame::TBoxFrame(TGeoBox* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->addWidget(SizeGroup);
   Layout->addStretch();
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   for (int I = 0; I < 6; ++I)
     SpinEdits[I]->OnChange = [this, I](QObject*) {
       if (!FUpdating && FEntity != nullptr) FEntity->SetDimension(I + 1, SpinEdits[I]->Value());

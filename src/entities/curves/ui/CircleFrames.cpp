@@ -12,6 +12,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/VectorArithmetic.h"
 #include "model/ui/EntityCaption.h"
 
@@ -19,34 +20,8 @@ namespace hulvane {
 
 namespace {
 
-// The "Name and Color" group: the name edit and the colour panel, their changes sent to the
-// entity unless the frame is filling them.
-QGroupBox* CircleFrameNameGroup(QWidget* Frame, TZtEdit*& AEdit, TZtColorPanel*& APanel) {
-  auto* Group = new QGroupBox("Name and Color", Frame);
-  auto* Layout = new QHBoxLayout(Group);
-  AEdit = new TZtEdit(Group);
-  AEdit->setObjectName("ZtEdit1");
-  AEdit->SetAllowEmpty(true);
-  APanel = new TZtColorPanel(Group);
-  APanel->setObjectName("ZtColorPanel1");
-  APanel->setFixedSize(40, 22);
-  Layout->addWidget(AEdit, 1);
-  Layout->addWidget(APanel);
-  return Group;
-}
-
 TZtGrid* CircleFramePointGrid(QWidget* Parent, int ARows) {
-  auto* Grid = new TZtGrid(Parent);
-  Grid->setObjectName("ZtGrid1");
-  Grid->SetGridSize(4, ARows);
-  Grid->SetFixedColumns(1);
-  Grid->SetFixedRows(1);
-  Grid->SetFormat(lfNumeric);
-  Grid->FloatFormat().SetFormat(ffFixed);
-  Grid->FloatFormat().SetPrecision(15);
-  Grid->FloatFormat().SetDigits(3);
-  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  auto* Grid = NewCoordinateGrid(Parent, "ZtGrid1", ARows);
   // Every row shows, with room for the frame and a scroll bar.
   Grid->setMinimumHeight(Grid->RowHeight() * ARows + 26);
   return Grid;
@@ -70,25 +45,6 @@ void CircleFrameWritePoint(TZtGrid* Grid, int Row, const TRPoint& P) {
   Grid->GetCell(3, Row).SetValue(TZtGridValue(P.Z));
 }
 
-// The grid's menu: copy the selected cells, paste (offered only when the grid takes the
-// clipboard).
-QMenu* CircleFramePopup(QWidget* Frame, TZtGrid* Grid, QAction*& ACopy, QAction*& APaste) {
-  auto* Menu = new QMenu(Frame);
-  ACopy = Menu->addAction("Copy Selected Points", [Grid] {
-    if (Grid->SelectedRange().ValidSelection()) Grid->CopySelectionToClipboard();
-  });
-  ACopy->setShortcut(QKeySequence::Copy);
-  APaste = Menu->addAction("Paste", [Grid] { Grid->PasteClipboardToSelection(); });
-  APaste->setShortcut(QKeySequence::Paste);
-  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  QAction* Paste = APaste;
-  QObject::connect(Grid, &QWidget::customContextMenuRequested, Frame, [Grid, Menu, Paste](const QPoint& At) {
-    Paste->setEnabled(Grid->CanPasteClipboardToSelection());
-    Menu->popup(Grid->mapToGlobal(At));
-  });
-  return Menu;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -100,8 +56,7 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Circle");
-  ZtGroupBox1 = CircleFrameNameGroup(this, ZtEdit1, ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -122,14 +77,9 @@ TCircleFrame::TCircleFrame(TGeoCircle* AEntity, QWidget* AParent) : QWidget(APar
   Layout->addWidget(ZtGroupBox3);
   Layout->addStretch(1);
 
-  PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtSpinEdit1->OnChange = [this](QObject*) {
     // The box holds single precision: the radius is what it shows.
     if (!FUpdating && FEntity) FEntity->SetRadius(static_cast<float>(ZtSpinEdit1->Value()));
@@ -206,8 +156,7 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Arc");
-  ZtGroupBox1 = CircleFrameNameGroup(this, ZtEdit1, ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
@@ -216,14 +165,9 @@ TArcFrame::TArcFrame(TGeoArc* AEntity, QWidget* AParent) : QWidget(AParent), FEn
   Layout->addWidget(ZtGroupBox2);
   Layout->addStretch(1);
 
-  PopupMenu1 = CircleFramePopup(this, ZtGrid1, CopySelectedItem, PasteItem);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;

@@ -70,6 +70,19 @@ QPushButton* ContourButton(const char* ACaption, QWidget* AParent, QLayout* ALay
   return Button;
 }
 
+// The dialog's closing row: "Ok" (the default button) runs the action, guarded; "Cancel" rejects.
+template <typename FOk>
+void AddContourOkCancelRow(QDialog* ADialog, QVBoxLayout* ALayout, QPushButton*& AOk, QPushButton*& ACancel, FOk OnOk) {
+  auto* Buttons = new QHBoxLayout();
+  Buttons->addStretch(1);
+  AOk = ContourButton("Ok", ADialog, Buttons);
+  AOk->setDefault(true);
+  ACancel = ContourButton("Cancel", ADialog, Buttons);
+  ALayout->addLayout(Buttons);
+  QObject::connect(AOk, &QPushButton::clicked, ADialog, [OnOk] { ContourFormGuard(OnOk); });
+  QObject::connect(ACancel, &QPushButton::clicked, ADialog, &QDialog::reject);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -92,14 +105,7 @@ TContourStepsDlg::TContourStepsDlg(QWidget* AParent) : QDialog(AParent) {
   Edit2 = AddEdit(1, "End:", "0.000");
   Edit3 = AddEdit(2, "Number of Contours:", "0");
   Layout->addWidget(GroupBox);
-  auto* Buttons = new QHBoxLayout();
-  Buttons->addStretch(1);
-  OkButton = ContourButton("Ok", this, Buttons);
-  OkButton->setDefault(true);
-  CancelButton = ContourButton("Cancel", this, Buttons);
-  Layout->addLayout(Buttons);
-  connect(OkButton, &QPushButton::clicked, this, [this] { ContourFormGuard([this] { OkClick(); }); });
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  AddContourOkCancelRow(this, Layout, OkButton, CancelButton, [this] { OkClick(); });
 }
 
 void TContourStepsDlg::ReadEdit(QLineEdit* AEdit) {
@@ -184,14 +190,7 @@ TContourPagesForm::TContourPagesForm(QWidget* AParent) : QDialog(AParent) {
   BuildLayout->addWidget(SpacingGroup);
   Pages->addTab(BuildPage, "Build Contours");
 
-  auto* Buttons = new QHBoxLayout();
-  Buttons->addStretch(1);
-  OkButton = ContourButton("Ok", this, Buttons);
-  OkButton->setDefault(true);
-  CancelButton = ContourButton("Cancel", this, Buttons);
-  Layout->addLayout(Buttons);
-  connect(OkButton, &QPushButton::clicked, this, [this] { ContourFormGuard([this] { OkClick(); }); });
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  AddContourOkCancelRow(this, Layout, OkButton, CancelButton, [this] { OkClick(); });
   Pages->setCurrentWidget(BuildPage);
   resize(380, 420);
 }

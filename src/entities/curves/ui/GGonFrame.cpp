@@ -15,6 +15,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/Formatting.h"
 #include "foundation/ui/ZtControls.h"
 #include "model/GeometryList.h"
@@ -23,15 +24,6 @@
 namespace hulvane {
 
 namespace {
-
-QToolButton* GGonFrameButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(AText);
-  Button->setToolTip(AHint);
-  Button->setAutoRaise(true);
-  return Button;
-}
 
 QCheckBox* GGonFrameCheck(QWidget* AParent, const char* AName, const QString& AText) {
   auto* Box = new QCheckBox(AText, AParent);
@@ -53,44 +45,24 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Polygon List");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   PointsGroup = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(PointsGroup);
   auto* Buttons = new QHBoxLayout();
-  CopyButton = GGonFrameButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
-  FillButton = GGonFrameButton(PointsGroup, "FillButton", "Fill", "");
+  CopyButton = NewFlatToolButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
+  FillButton = NewFlatToolButton(PointsGroup, "FillButton", "Fill", "");
   Buttons->addWidget(CopyButton);
   Buttons->addWidget(FillButton);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  ZtGrid1 = new TZtGrid(PointsGroup);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(PointsGroup, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(PointsGroup, 1);
 
   ViewGroup = new QGroupBox("View Options", this);
   auto* ViewLayout = new QVBoxLayout(ViewGroup);
-  SetupContoursButton = GGonFrameButton(ViewGroup, "SetupContoursButton", "Setup Contours", "");
+  SetupContoursButton = NewFlatToolButton(ViewGroup, "SetupContoursButton", "Setup Contours", "");
   SetupContoursButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   ViewLayout->addWidget(SetupContoursButton);
   auto* Boxes = new QHBoxLayout();
@@ -136,12 +108,7 @@ TGGonFrame::TGGonFrame(TGeoPGonlist* AEntity, QWidget* AParent) : QWidget(AParen
   connect(MirroredBox, &QCheckBox::toggled, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetMirrored(On);
   });
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     double D = 0;

@@ -11,6 +11,7 @@
 #include "controls/ui/ZtParameterGrid.h"
 #include "entities/curves/GeoOutlineDimensions.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -33,17 +34,7 @@ TOutlineFrame::TOutlineFrame(TGeoOutlineDimensions* AEntity, QWidget* AParent) :
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Outline Dimensions");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  Edit1 = new TZtEdit(NameGroup);
-  Edit1->setObjectName("Edit1");
-  Edit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(Edit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, Edit1, ZtColorPanel1, "Edit1");
 
   DimensionsGroup = new QGroupBox("Outline Dimensions", this);
   auto* DimensionsLayout = new QVBoxLayout(DimensionsGroup);
@@ -84,12 +75,7 @@ TOutlineFrame::TOutlineFrame(TGeoOutlineDimensions* AEntity, QWidget* AParent) :
   ScalingLayout->addWidget(CheckBox4);
   Layout->addWidget(ScalingGroup);
 
-  Edit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(Edit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(Edit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtParameterGrid1->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                              TZtParameterValue*, const TParameterValue& Value) {
     if (FUpdating || FEntity == nullptr || AParameter == nullptr) return;

@@ -21,6 +21,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtWinTools.h"
@@ -45,17 +46,7 @@ TZtSpinEdit* PlaneFrameSpin(QWidget* AParent, const char* AName) {
 }
 
 TZtGrid* PlaneFrameGrid(QWidget* AParent, const char* AName, int ARows) {
-  auto* Grid = new TZtGrid(AParent);
-  Grid->setObjectName(AName);
-  Grid->SetGridSize(4, ARows);
-  Grid->SetFixedColumns(1);
-  Grid->SetFixedRows(1);
-  Grid->SetFormat(lfNumeric);
-  Grid->FloatFormat().SetFormat(ffFixed);
-  Grid->FloatFormat().SetPrecision(15);
-  Grid->FloatFormat().SetDigits(3);
-  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  auto* Grid = NewCoordinateGrid(AParent, AName, ARows);
   Grid->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
   Grid->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
   Grid->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
@@ -93,17 +84,7 @@ TPlaneFrame::TPlaneFrame(TGeoPlane* AEntity, QWidget* AParent) : QWidget(AParent
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("Plane");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ModeGroup = new QGroupBox("Plane Mode", this);
   auto* ModeLayout = new QGridLayout(ModeGroup);
@@ -150,12 +131,7 @@ TPlaneFrame::TPlaneFrame(TGeoPlane* AEntity, QWidget* AParent) : QWidget(AParent
   Layout->addWidget(Points3Group);
   Layout->addStretch();
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtSpinEdit1->OnChange = [this](QObject*) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetOffset(ZtSpinEdit1->Value());
   };

@@ -14,23 +14,11 @@
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
-
-namespace {
-
-QToolButton* PlineFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
-  auto* Button = new QToolButton(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Text);
-  Button->setToolTip(Hint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
-} // namespace
 
 TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("PlineFrame");
@@ -38,17 +26,7 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
 
-  ZtGroupBox1 = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
-  ZtEdit1 = new TZtEdit(ZtGroupBox1);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   CurveOrderGroupBox = new QGroupBox("Curve Order", this);
   auto* OrderLayout = new QHBoxLayout(CurveOrderGroupBox);
@@ -62,25 +40,15 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   auto* Buttons = new QHBoxLayout();
-  InsAboveBut = PlineFrameButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = PlineFrameButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = PlineFrameButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = PlineFrameButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  CopyBut = PlineFrameButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
+  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
+  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
+  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
+  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
   for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  ZtGrid1 = new TZtGrid(ZtGroupBox2);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
 
@@ -110,12 +78,7 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
   connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
   connect(CopyBut, &QToolButton::clicked, this, [this] { CopyButClick(); });
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int Index) {
     if (!FUpdating) OrderChanged(Index);
   });

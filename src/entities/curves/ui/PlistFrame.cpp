@@ -21,6 +21,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "entities/curves/ui/PlistMeshForms.h"
 #include "foundation/Formatting.h"
 #include "kernel/Welds.h"
@@ -31,15 +32,6 @@
 namespace hulvane {
 
 namespace {
-
-QToolButton* PlistFrameButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint) {
-  auto* Button = new QToolButton(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Text);
-  Button->setToolTip(Hint);
-  Button->setAutoRaise(true);
-  return Button;
-}
 
 double& PlistCoordinate(TRPoint& P, int Column) { return Column == 1 ? P.X : Column == 2 ? P.Y : P.Z; }
 
@@ -52,29 +44,19 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("PolylineList");
 
-  ZtGroupBox1 = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(ZtGroupBox1);
-  ZtEdit1 = new TZtEdit(ZtGroupBox1);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox1);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(ZtGroupBox1);
+  ZtGroupBox1 = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
   auto* Buttons = new QHBoxLayout();
-  InsAboveBut = PlistFrameButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = PlistFrameButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = PlistFrameButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = PlistFrameButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  LeftBut = PlistFrameButton(ZtGroupBox2, "LeftBut", "<", "Previous Section");
-  RightBut = PlistFrameButton(ZtGroupBox2, "RightBut", ">", "Next Section");
-  CopyBut = PlistFrameButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
-  DelBut = PlistFrameButton(ZtGroupBox2, "DelBut", "Del", "Delete Column or Row");
+  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
+  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
+  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
+  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  LeftBut = NewFlatToolButton(ZtGroupBox2, "LeftBut", "<", "Previous Section");
+  RightBut = NewFlatToolButton(ZtGroupBox2, "RightBut", ">", "Next Section");
+  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
+  DelBut = NewFlatToolButton(ZtGroupBox2, "DelBut", "Del", "Delete Column or Row");
   for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, LeftBut, RightBut, CopyBut, DelBut})
     Buttons->addWidget(B);
   Buttons->addStretch(1);
@@ -85,17 +67,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   MeshEditSelector1->SetGridVCount(2);
   MeshEditSelector1->setFixedSize(80, 80);
   PointsLayout->addWidget(MeshEditSelector1, 0, Qt::AlignHCenter);
-  ZtGrid1 = new TZtGrid(ZtGroupBox2);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
 
@@ -153,12 +125,7 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
     SelectSection(Index);
   };
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity) return;

@@ -11,22 +11,10 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
-
-namespace {
-
-QToolButton* PointListFrameButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(AText);
-  Button->setToolTip(AHint);
-  Button->setAutoRaise(true);
-  return Button;
-}
-
-} // namespace
 
 TPointListFrame::TPointListFrame(TGeoPointList* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("PointListFrame");
@@ -49,23 +37,13 @@ TPointListFrame::TPointListFrame(TGeoPointList* AEntity, QWidget* AParent) : QWi
   PointsGroup = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(PointsGroup);
   auto* Buttons = new QHBoxLayout();
-  AddButton = PointListFrameButton(PointsGroup, "AddButton", "Add", "");
-  DeleteButton = PointListFrameButton(PointsGroup, "DeleteButton", "Delete", "");
-  CopyButton = PointListFrameButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
+  AddButton = NewFlatToolButton(PointsGroup, "AddButton", "Add", "");
+  DeleteButton = NewFlatToolButton(PointsGroup, "DeleteButton", "Delete", "");
+  CopyButton = NewFlatToolButton(PointsGroup, "CopyButton", "Copy", "Copy Grid");
   for (QToolButton* B : {AddButton, DeleteButton, CopyButton}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   PointsLayout->addLayout(Buttons);
-  Grid = new TZtGrid(PointsGroup);
-  Grid->setObjectName("Grid");
-  Grid->SetGridSize(4, 1);
-  Grid->SetFixedColumns(1);
-  Grid->SetFixedRows(1);
-  Grid->SetFormat(lfNumeric);
-  Grid->FloatFormat().SetFormat(ffFixed);
-  Grid->FloatFormat().SetPrecision(15);
-  Grid->FloatFormat().SetDigits(3);
-  Grid->SetOptions(Grid->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                   GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  Grid = NewCoordinateGrid(PointsGroup, "Grid", 1);
   PointsLayout->addWidget(Grid, 1);
   Layout->addWidget(PointsGroup, 1);
 
