@@ -8,6 +8,7 @@
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetSegments.h"
 #include "entities/curves/CurveFixtures.h"
+#include "foundation/VectorArithmetic.h"
 #include "model/GeometrySettings.h"
 #include "model/document/UndoManager.h"
 #include "support/RecordingGraphics.h"
