@@ -18,6 +18,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/Curve.h"
