@@ -394,8 +394,16 @@ void TSLFEdge::Intersect(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersect
   if (!Crossings) return;
   TCNIntersectionPoints Found;
   for (int I = 0; I < Crossings->Count(); ++I) ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
+  // An irregular subdivision edge takes only a nearby point of the loft line: the line may end
+  // short of the edge.
+  const double Reach = FEdgeType == etIrregularSubdivisionEdge && Fin1()->Vertex() && Fin2()->Vertex()
+                           ? Len(Sub(Fin2()->Vertex()->Position(), Fin1()->Vertex()->Position())) / 2
+                           : -1;
   for (int I = 0; I < Found.Count(); ++I) {
     TCNIntersectionPoint* C = Found.GetPoint(I);
+    if (Reach >= 0 && I < Crossings->Count() &&
+        Len(Sub(C->FPosition, SlfVec(*Crossings->GetPoint(I)))) >= Reach)
+      continue;
     C->FEdge = this;
     FIntersectionPoints->Add(C->FPosition);
     if (AIntersections) {
