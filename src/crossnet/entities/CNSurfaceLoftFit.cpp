@@ -965,16 +965,19 @@ void TCNSurfaceLoftFit::ReadDataFromFile(std::istream& F) {
     if (Indices.size() < 2) SlfReadError(Format("Face %d needs at least two vertices", I + 1), Line);
     std::vector<TVertex*> Loop;
     for (int Index : Indices) Loop.push_back(VertexAt(Index, Line));
-    // Each step of the loop must follow an edge whose fin in that direction is still free.
+    // Each step of the loop must follow an edge whose fin in that direction is still free and not
+    // taken by an earlier step of the same loop.
+    std::vector<TFin*> Taken;
     for (size_t K = 0; K < Loop.size(); ++K) {
       TVertex* From = Loop[K];
       TVertex* To = Loop[(K + 1) % Loop.size()];
       TEdge* Edge = FManifold->FindEdge(From, To);
       TFin* Fin = Edge ? Edge->GetFin(To) : nullptr;
       if (Edge && Edge->Fin1()->Vertex() == To && Edge->Fin2()->Vertex() == To) Fin = nullptr;
-      if (!Fin || Fin->Face() || Fin->Next() || Fin->Last())
+      if (!Fin || Fin->Face() || Fin->Next() || Fin->Last() || std::find(Taken.begin(), Taken.end(), Fin) != Taken.end())
         SlfReadError(Format("Face %d: no free edge from vertex %d to vertex %d", I + 1, From->Index(), To->Index()),
                      Line);
+      Taken.push_back(Fin);
     }
     TFace* Face = FManifold->AddFace(std::span<TVertex* const>(Loop.data(), Loop.size()));
     Line = SlfLine(F, "Boundary=");
