@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNLofting.h"
 #include "crossnet/network/CrossnetFixtures.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "crossnet/surface/CoonsPatch.h"
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 
 namespace {
@@ -405,6 +407,79 @@ TEST(SurfaceLoftFitBlock, CountsAndIndicesAreChecked) {
       EXPECT_NE(std::string(E.what()).find(C.Expected), std::string::npos) << E.what();
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+struct SlfQuietConsole {
+  TConsoleProcedure Previous;
+  std::vector<std::string> Lines;
+  SlfQuietConsole() : Previous(GlobalConsole->WritelnProc()) {
+    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
+  }
+  ~SlfQuietConsole() { GlobalConsole->SetWritelnProc(Previous); }
+};
+
+// A rectangular network surface of four straight curves and a lofting of the same curves.
+struct SlfNetwork {
+  SlfQuietConsole Console;
+  CrossnetFakeManager Manager;
+  TCNSurface* Surface;
+  TCNLofting* Lofting;
+  TCNSurfaceLoftFit* Fit;
+
+  SlfNetwork() {
+    const TMVector Corners[4] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    for (int I = 0; I < 4; ++I) {
+      auto* Curve = Manager.Add<TCNCurve>("C" + std::to_string(I + 1));
+      Curve->Add(Corners[I]);
+      Curve->Add(Corners[(I + 1) % 4]);
+    }
+    Surface = Manager.Add<TCNSurface>("S");
+    Lofting = Manager.Add<TCNLofting>("L");
+    for (int I = 1; I <= 4; ++I) {
+      Surface->Curves().Add("C" + std::to_string(I));
+      Lofting->Curves().Add("C" + std::to_string(I));
+    }
+    Fit = Manager.Add<TCNSurfaceLoftFit>("Fit1");
+    Fit->SetSurfaceDefinition(Surface);
+    Fit->SetLoftingDefinition(Lofting);
+  }
+};
+
+TEST(SurfaceLoftFitGenerate, LoftingThatCrossesNoEdgeKeepsTheOriginalSurfaces) {
+  SlfNetwork N;
+  N.Fit->Generate();
+  ASSERT_GE(N.Console.Lines.size(), 3u);
+  const std::string& Begin = N.Console.Lines[N.Console.Lines.size() - 3];
+  EXPECT_EQ(Begin.substr(0, 1), "[");
+  EXPECT_EQ(Begin.substr(9), "] Begin Generating Surface/Loft: Fit1");
+  EXPECT_EQ(N.Console.Lines[N.Console.Lines.size() - 2].substr(9), "] End Generating Surface/Loft: Fit1");
+  EXPECT_EQ(N.Console.Lines.back().rfind("Surface/Loft Fit1 generated in ", 0), 0u);
+  EXPECT_NE(N.Console.Lines.back().find(" msec"), std::string::npos);
+  int Inner = 0;
+  for (TFace* F : N.Fit->Manifold().Faces())
+    if (!F->Boundary()) ++Inner;
+  ASSERT_GT(Inner, 0);
+  int Messages = 0;
+  for (const auto& I : N.Manager.Infos)
+    if (I.Message.Caption == "Face using original surface due to lack of fit data") ++Messages;
+  EXPECT_EQ(Messages, Inner);
+  EXPECT_EQ(N.Fit->Patches().Count(), Inner);
+  EXPECT_EQ(N.Fit->Curves().Count(), 4);
+}
+
+TEST(SurfaceLoftFitGenerate, NonBSplinePatchesAreNotFitted) {
+  SlfNetwork N;
+  TCNSurfaceGenerationOptions Options;
+  Options.PatchType = sptCoonsGregory;
+  N.Surface->SetSurfaceType(Options);
+  N.Fit->Generate();
+  ASSERT_FALSE(N.Manager.Infos.empty());
+  EXPECT_EQ(N.Manager.Infos.back().Message.Caption, "Not all Surface Patches are BSpline Surfaces, cannot fit");
+  EXPECT_EQ(N.Fit->Patches().Count(), 0);
 }
 
 } // namespace
