@@ -482,4 +482,31 @@ TEST(SurfaceLoftFitGenerate, NonBSplinePatchesAreNotFitted) {
   EXPECT_EQ(N.Fit->Patches().Count(), 0);
 }
 
+TEST(SurfaceLoftFitGenerate, GeneratedNodeWrittenReadAndCopiedStaysTheSame) {
+  SlfNetwork N;
+  N.Fit->SetEdgeControlPoints(5);
+  N.Fit->Generate();
+  std::ostringstream Out;
+  N.Fit->WriteDataToFile(Out);
+  const std::string Block = Out.str();
+  EXPECT_NE(Block.find("SurfaceTopology=S\nSurfaceLofting=L\nEdgeControlPoints=5\n"), std::string::npos);
+  EXPECT_NE(Block.find("FaceSurface: BSpline"), std::string::npos);
+  TCNSurfaceLoftFit* Back = N.Manager.Add<TCNSurfaceLoftFit>("Back");
+  std::istringstream In(Block);
+  Back->ReadDataFromFile(In);
+  std::ostringstream Again;
+  Back->WriteDataToFile(Again);
+  EXPECT_EQ(Again.str(), Block);
+  EXPECT_EQ(Back->Patches().Count(), N.Fit->Patches().Count());
+  EXPECT_EQ(Back->SurfaceDefinition(), N.Surface);
+
+  TCNSurfaceLoftFit* Copy = N.Manager.Add<TCNSurfaceLoftFit>("Copy");
+  Copy->Assign(*N.Fit);
+  std::ostringstream Copied;
+  Copy->WriteDataToFile(Copied);
+  EXPECT_EQ(Copied.str(), Block);
+  EXPECT_EQ(Copy->Patches().Count(), N.Fit->Patches().Count());
+  EXPECT_EQ(Copy->EdgeControlPoints(), 5);
+}
+
 } // namespace
