@@ -308,6 +308,37 @@ TEST(SurfaceLoftFitElements, VertexTypes) {
   EXPECT_NEAR(std::fabs(Ringed->Normal().X / Ringed->Normal().Z), 0.1, 1e-6);
 }
 
+TEST(SurfaceLoftFitElements, AddEdgeVertexSitsBetweenTwoEdgesOfOneCurve) {
+  TCNCurve Keel;
+  TCNSurfaceLoftFit Node;
+  TManifold& M = Node.Manifold();
+  TVertex* A = M.AddVertex(0, 0, 0);
+  TVertex* C = M.AddVertex(1, 0, 0);
+  TVertex* B = M.AddVertex(2, 0, 0);
+  TVertex* D = M.AddVertex(1, 1, 0);
+  static_cast<TSLFEdge*>(M.AddEdge(A, C))->SetCNCurve(&Keel);
+  static_cast<TSLFEdge*>(M.AddEdge(C, B))->SetCNCurve(&Keel);
+  auto* Strut = static_cast<TSLFEdge*>(M.AddEdge(C, D));
+  M.AddEdge(D, A);
+  M.AddEdge(B, D);
+  M.AddFace(std::vector<TVertex*>{A, C, D});
+  M.AddFace(std::vector<TVertex*>{C, B, D});
+  M.AddFace(std::vector<TVertex*>{A, D, B, C})->SetBoundary(true);
+  for (TVertex* V : {A, C, B, D}) static_cast<TSLFVertex*>(V)->IdentifyVertexType();
+  EXPECT_EQ(static_cast<TSLFVertex*>(C)->VertexType(), vtAddEdge);
+  EXPECT_EQ(static_cast<TSLFVertex*>(A)->VertexType(), vtCurveIntersection);
+  EXPECT_EQ(static_cast<TSLFVertex*>(D)->VertexType(), vtCentreRegularSubdivision);
+  Strut->IdentifyEdgeType();
+  EXPECT_EQ(Strut->EdgeType(), etRegularSubdivisionEdge);
+  auto* OnCurve = static_cast<TSLFEdge*>(M.FindEdge(A, C));
+  OnCurve->IdentifyEdgeType();
+  EXPECT_EQ(OnCurve->EdgeType(), etCurveEdge);
+  auto* Side = static_cast<TSLFEdge*>(M.FindEdge(A, D));
+  static_cast<TSLFVertex*>(D)->SetVertexType(vtAddEdge);
+  Side->IdentifyEdgeType();
+  EXPECT_EQ(Side->EdgeType(), etIrregularSubdivisionEdge);
+}
+
 std::string SlfBlock(TCNSurfaceLoftFit& Node) {
   std::ostringstream Out;
   Node.WriteDataToFile(Out);
