@@ -540,4 +540,24 @@ TEST(SurfaceLoftFitGenerate, GeneratedNodeWrittenReadAndCopiedStaysTheSame) {
   EXPECT_EQ(Copy->EdgeControlPoints(), 5);
 }
 
+TEST(SurfaceLoftFitGenerate, EachCrossingPairGivesNineteenSamplesToItsFace) {
+  SlfNetwork N;
+  N.Lofting->SectionIntersects().Add(2.0);
+  N.Fit->Generate();
+  TSLFFace* Inner = nullptr;
+  for (TFace* F : N.Fit->Manifold().Faces())
+    if (!F->Boundary()) Inner = static_cast<TSLFFace*>(F);
+  ASSERT_NE(Inner, nullptr);
+  // The section at X = 2 runs from the bottom curve to the top one: one pair of crossings.
+  EXPECT_EQ(N.Fit->Intersections().Count(), 2);
+  ASSERT_NE(Inner->Points(), nullptr);
+  EXPECT_EQ(Inner->Points()->Count(), 19);
+  EXPECT_EQ(Inner->SampleCount(), 20);
+  EXPECT_NEAR(Inner->SampleLength(), 3, 1e-6);
+  for (int I = 0; I < Inner->Points()->Count(); ++I) EXPECT_NEAR(Inner->Points()->GetPoint(I)->X, 2, 1e-6);
+  // The face is flat: it keeps the plain Coons surface of its refitted edges.
+  EXPECT_TRUE(Inner->IsPlanar());
+  EXPECT_EQ(N.Fit->Patches().Count(), 1);
+}
+
 } // namespace
