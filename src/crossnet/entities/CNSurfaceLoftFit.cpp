@@ -502,6 +502,10 @@ void TSLFFace::RefitFace() {
     return;
   }
   const int N = Count();
+  if (N > 4) {
+    if (!FSubFace) RefitReducedFace();
+    return;
+  }
   if (N != 3 && N != 4) return;
   // The fins in loop order from the first.
   std::vector<TFin*> F;
@@ -564,6 +568,56 @@ void TSLFFace::RefitFace() {
       ParameterisedLeastSquaresBSplineSurfaceFit(*UMin->Position(), *UMax->Position(), VMinCurve, *VMax->Position(),
                                                  FSurfacePoints);
   SetSurface(Fit.get());
+}
+
+void TSLFFace::RefitReducedFace() {
+  TCNSurfaceLoftFit* Owner = FSurfaceLoftFit;
+  TManifold Temporary;
+  Temporary.SetVertexFactory([Owner](TManifold* M) -> std::unique_ptr<TVertex> { return std::make_unique<TSLFVertex>(M, Owner); });
+  Temporary.SetEdgeFactory([Owner](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TSLFEdge>(M, Owner); });
+  Temporary.SetFaceFactory([Owner](TManifold* M) -> std::unique_ptr<TFace> {
+    auto Face = std::make_unique<TSLFFace>(M, Owner);
+    Face->FSubFace = true;
+    return Face;
+  });
+  Temporary.CreateFromFace(*this);
+  TSLFFace* Sub = nullptr;
+  for (TFace* F : Temporary.Faces())
+    if (!F->Boundary()) Sub = dynamic_cast<TSLFFace*>(F);
+  if (!Sub || !Sub->First()) return;
+  Sub->FPoints = FPoints;
+  Sub->FSampleLength = FSampleLength;
+  Sub->FSampleCount = FSampleCount;
+  Sub->FIsPlanar = FIsPlanar;
+  auto CurveOf = [](TFin* F) {
+    TSLFEdge* E = SlfEdge(F->Edge());
+    return E ? E->CNCurve() : nullptr;
+  };
+  // Start where a run of edges of one curve begins.
+  TFin* Start = Sub->First();
+  for (int Guard = 0; Guard < Sub->Count() && CurveOf(Start) && CurveOf(Start->Last()) == CurveOf(Start); ++Guard)
+    Start = Start->Last();
+  TFin* F = Start;
+  try {
+    for (int Guard = Sub->Count(); Guard > 0 && Sub->Count() > 3; --Guard) {
+      while (Sub->Count() > 3 && F->Next() != F && CurveOf(F) && CurveOf(F->Next()) == CurveOf(F) &&
+             F->Vertex() && F->Vertex()->Count() == 2)
+        SlfEdge(F->Edge())->JoinToNext(F);
+      F = F->Next();
+      if (F == Start) break;
+    }
+    for (TFin* Fin : Sub->Fins())
+      if (TSLFEdge* E = SlfEdge(Fin->Edge())) E->ResampleEdge(nullptr);
+    if (Sub->Count() > 4) return;
+    Sub->RefitFace();
+  } catch (const Exception&) {
+    // A reduction that cannot be made leaves the face with the surface it had.
+    return;
+  }
+  if (!Sub->FSurface) return;
+  SetSurface(Sub->FSurface.get());
+  FBlend = Sub->FBlend ? Sub->FBlend->Copy() : nullptr;
+  FParameterisation = Sub->FParameterisation ? Sub->FParameterisation->Copy() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

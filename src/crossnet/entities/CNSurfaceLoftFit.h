@@ -178,6 +178,10 @@ public:
   TSurfaceParameterisationPointList& SurfacePoints() { return FSurfacePoints; }
 
 private:
+  // A face of more than four sides: its copy joins consecutive edges of one network curve and is
+  // refitted in its place.
+  void RefitReducedFace();
+
   TCNSurfaceLoftFit* FSurfaceLoftFit;
   bool FSubFace = false;
   std::unique_ptr<TBSplineSurface> FSurface;

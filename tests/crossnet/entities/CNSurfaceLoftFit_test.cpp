@@ -339,6 +339,36 @@ TEST(SurfaceLoftFitElements, AddEdgeVertexSitsBetweenTwoEdgesOfOneCurve) {
   EXPECT_EQ(Side->EdgeType(), etIrregularSubdivisionEdge);
 }
 
+TEST(SurfaceLoftFitElements, FiveSidedFaceIsReducedByJoiningEdgesOfOneCurve) {
+  SlfPatch P({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+  TCNCurve* Bottom = hulvane::testing::CrossnetAddCurve(P.Manager, "Bottom", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+  Bottom->Update();
+  P.Edges[0]->SetCNCurve(Bottom);
+  P.Edges[0]->SetBeads(MakeBeadAddress(0, 0), MakeBeadAddress(0, 0.5));
+  P.Edges[1]->SetCNCurve(Bottom);
+  P.Edges[1]->SetBeads(MakeBeadAddress(0, 0.5), MakeBeadAddress(0, 1));
+  for (int I = 0; I < 2; ++I) P.Edges[static_cast<size_t>(I)]->SetEdgeType(etCurveEdge);
+  TPolyline Samples;
+  for (int I = 1; I <= 9; ++I)
+    for (int J = 1; J <= 9; ++J) Samples.Add(0.4 * I, 0.3 * J, SlfDome(0.4 * I, 0.3 * J));
+  P.Face->AddPoints(Samples);
+  P.Face->AddSamples(10, 60);
+  P.Refit();
+  auto* S = dynamic_cast<TBSplineSurface*>(P.Face->Surface());
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(P.Face->Count(), 5); // the face itself keeps its five sides
+  // The surface has the four corners of the joined boundary.
+  int CornersFound = 0;
+  for (TMVector Corner : {TMVector{0, 0, 0}, TMVector{4, 0, 0}, TMVector{4, 3, 0}, TMVector{0, 3, 0}})
+    for (auto [U, V] : {std::pair{S->MinU(), S->MinV()}, std::pair{S->MaxU(), S->MinV()}, std::pair{S->MinU(), S->MaxV()},
+                        std::pair{S->MaxU(), S->MaxV()}}) {
+      const TMVector Q = S->Fuv(U, V);
+      if (std::fabs(Q.X - Corner.X) < 1e-6 && std::fabs(Q.Y - Corner.Y) < 1e-6) ++CornersFound;
+    }
+  EXPECT_EQ(CornersFound, 4);
+  EXPECT_GT(S->Fuv(S->MinU() + S->dU() / 2, S->MinV() + S->dV() / 2).Z, 0.3);
+}
+
 std::string SlfBlock(TCNSurfaceLoftFit& Node) {
   std::ostringstream Out;
   Node.WriteDataToFile(Out);
