@@ -19,6 +19,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/Curve.h"

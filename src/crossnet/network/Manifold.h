@@ -144,6 +144,7 @@ public:
   const TMVector& Position() const { return FPosition; }
   void SetPosition(const TMVector& Value) { FPosition = Value; }
   const TMVector& Normal() const { return FNormal; }
+  void SetNormal(const TMVector& Value) { FNormal = Value; }
   TVertexContainer* Owner() const { return FOwner; }
   void* ConstructionData() const { return FConstructionData; }
   void SetConstructionData(void* Value) { FConstructionData = Value; }

@@ -1,0 +1,1067 @@
+#include "crossnet/entities/CNSurfaceLoftFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "crossnet/entities/CNLofting.h"
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/surface/CNIntersection.h"
+#include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CoonsPatch.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ProcessTiming.h"
+#include "foundation/VectorArithmetic.h"
+#include "kernel/BSplineClosestPoint.h"
+#include "kernel/BSplineInterpolation.h"
+#include "kernel/PolylineResampling.h"
+#include "kernel/TextBlocks.h"
+#include "view3d/contracts/Graphics.h"
+
+namespace hulvane {
+
+namespace {
+
+using namespace vecmath;
+
+TMVector SlfVec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
+
+std::string SlfTimeOfDay() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  char Text[16];
+  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
+  return Text;
+}
+
+TSLFEdge* SlfEdge(TEdge* E) { return dynamic_cast<TSLFEdge*>(E); }
+TSLFVertex* SlfVertex(TVertex* V) { return dynamic_cast<TSLFVertex*>(V); }
+
+// The 18 inner points of a 20-point resampling by length.
+void SlfInnerResample(TCurve& Curve, TPolyline& Into) {
+  std::unique_ptr<TPolyline> Samples = ResamplePoints(Curve, 20, true);
+  if (!Samples) return;
+  for (int I = 1; I + 1 < Samples->Count(); ++I) Into.Add(SlfVec(*Samples->GetPoint(I)));
+}
+
+// The start vertex of a fin (fins arrive at their vertex).
+TVertex* SlfFinStart(const TFin* F) { return F->Adjacent() ? F->Adjacent()->Vertex() : nullptr; }
+
+const std::pair<TCNSurfaceLoftFitDrawOption, const char*> SlfOptionNames[] = {
+    {sfdoVertices, "sfdoVertices"},       {sfdoVertexNormals, "sfdoVertexNormals"},
+    {sfdoVertexFitPoints, "sfdoVertexFitPoints"}, {sfdoEdges, "sfdoEdges"},
+    {sfdoEdgeTangents, "sfdoEdgeTangents"}, {sfdoEdgePolygons, "sfdoEdgePolygons"},
+    {sfdoEdgeFitPoints, "sfdoEdgeFitPoints"}, {sfdoFacePolygons, "sfdoFacePolygons"},
+    {sfdoFitPoints, "sfdoFitPoints"},     {sfdoSurfaces, "sfdoSurfaces"},
+    {sfdoSurfacePolygons, "sfdoSurfacePolygons"}, {sfdoSurfaceNormals, "sfdoSurfaceNormals"}};
+
+} // namespace
+
+std::string SurfaceLoftFitDrawOptionsToString(TCNSurfaceLoftFitDrawOptions Options) {
+  std::string Result = "[";
+  bool First = true;
+  for (const auto& [Option, Name] : SlfOptionNames)
+    if (Options.Contains(Option)) {
+      if (!First) Result += ", ";
+      Result += Name;
+      First = false;
+    }
+  return Result + "]";
+}
+
+TCNSurfaceLoftFitDrawOptions StringToSurfaceLoftFitDrawOptions(const std::string& Text) {
+  TCNSurfaceLoftFitDrawOptions Result;
+  for (const auto& [Option, Name] : SlfOptionNames) {
+    // A name that is the start of a longer one (sfdoEdges in sfdoEdgeTangents is not) counts only
+    // as a whole word.
+    size_t Pos = Text.find(Name);
+    while (Pos != std::string::npos) {
+      const size_t End = Pos + std::char_traits<char>::length(Name);
+      if (End >= Text.size() || !std::isalnum(static_cast<unsigned char>(Text[End]))) {
+        Result.Include(Option);
+        break;
+      }
+      Pos = Text.find(Name, End);
+    }
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertices
+
+TSLFVertex::TSLFVertex(TManifold* AManifold, TCNSurfaceLoftFit* ASurfaceLoftFit)
+    : TVertex(AManifold), FSurfaceLoftFit(ASurfaceLoftFit) {}
+
+TSLFVertex::~TSLFVertex() = default;
+
+void TSLFVertex::Draw(IGraphics& View) {
+  TVertex::Draw(View);
+  if (FPoints)
+    for (int I = 0; I < FPoints->Count(); ++I) View.EditHandle(*FPoints->GetPoint(I), eiCross);
+  DrawVertexNormal(View);
+}
+
+void TSLFVertex::DrawWithOptions(IGraphics& View, TCNSurfaceLoftFitDrawOptions Options) {
+  if (Options.Contains(sfdoVertices)) {
+    DrawRaw(View);
+    DrawIndex(View);
+  }
+  if (Options.Contains(sfdoVertexNormals)) {
+    if (Len(Normal()) < 0.1) UpdateNormal();
+    DrawVertexNormal(View);
+  }
+  if (Options.Contains(sfdoVertexFitPoints) && FPoints)
+    for (int I = 0; I < FPoints->Count(); ++I) View.EditHandle(*FPoints->GetPoint(I), eiCross);
+}
+
+void TSLFVertex::IdentifyVertexType() {
+  bool AnyCurve = false;
+  for (TEdge* E : Edges())
+    if (TSLFEdge* S = SlfEdge(E); S && S->CNCurve()) AnyCurve = true;
+  if (!AnyCurve) {
+    FVertexType = vtCentreRegularSubdivision;
+    return;
+  }
+  if (Count() != 3) return;
+  for (TEdge* E : Edges()) {
+    TSLFEdge* S = SlfEdge(E);
+    if (!S || S->CNCurve()) continue;
+    TSLFEdge* Before = SlfEdge(Last(E));
+    TSLFEdge* After = SlfEdge(Next(E));
+    if (Before && After && Before != After && Before->CNCurve() && Before->CNCurve() == After->CNCurve()) {
+      FVertexType = vtAddEdge;
+      return;
+    }
+  }
+}
+
+void TSLFVertex::ResampleVertex() {
+  if (FVertexType != vtCentreRegularSubdivision && FVertexType != vtAddEdge) return;
+  double SumLength = 0;
+  int SumCount = 0;
+  for (TEdge* E : Edges()) {
+    TFin* Own = E->GetFin(this);
+    TFin* Starting = Own ? E->OtherFin(Own) : nullptr;
+    auto* Face = Starting ? dynamic_cast<TSLFFace*>(Starting->Face()) : nullptr;
+    if (!Face || !Face->Points() || Face->Points()->Count() == 0) continue;
+    if (!FPoints) FPoints = std::make_unique<TPolyline>();
+    for (int I = 0; I < Face->Points()->Count(); ++I) FPoints->Add(SlfVec(*Face->Points()->GetPoint(I)));
+    SumLength += Face->SampleLength();
+    SumCount += Face->SampleCount();
+  }
+  if (!FPoints || FPoints->Count() < 2 || SumCount <= 0) return;
+  const TMVector OldNormal = Normal();
+  const TMMatrix Rotation = FittingRotationToZ(OldNormal);
+  const TMMatrix ToXY = MatrixMultiply(Rotation, TranslationMatrix(Mul(Position(), -1)));
+  const TMMatrix FromXY = MatrixMultiply(TranslationMatrix(Position()), MatrixTranspose(Rotation));
+  const double H = 2 * SumLength / SumCount;
+  std::vector<TMVector> Local;
+  std::vector<double> Weights;
+  double Sum = 0;
+  for (int I = 0; I < FPoints->Count(); ++I) {
+    const TMVector Q = TransformPoint(ToXY, SlfVec(*FPoints->GetPoint(I)));
+    const double W = H > 0 ? std::exp(-(Q.X * Q.X + Q.Y * Q.Y) / (H * H)) : 0;
+    Local.push_back(Q);
+    Weights.push_back(W);
+    Sum += W;
+  }
+  if (!(Sum > 0) || !std::isfinite(Sum)) return;
+  std::vector<TMVector> Kept;
+  std::vector<double> KeptWeights;
+  auto KeptPoints = std::make_unique<TPolyline>();
+  for (size_t I = 0; I < Local.size(); ++I)
+    if (Weights[I] / Sum >= 1e-8) {
+      Kept.push_back(Local[I]);
+      KeptWeights.push_back(Weights[I] / Sum);
+      KeptPoints->Add(TransformPoint(FromXY, Local[I]));
+    }
+  FPoints = std::move(KeptPoints);
+  std::unique_ptr<TZtMatrix> C = FittingWeightedBicubic(Kept, KeptWeights);
+  if (!C || C->IsNan()) return;
+  // Column j * 4 + k + 1 holds c(k, j).
+  const double C00 = C->GetElement(1, 1), C10 = C->GetElement(2, 1), C01 = C->GetElement(5, 1);
+  const TMVector Tx = Unit(TMVector{1, 0, C10}), Ty = Unit(TMVector{0, 1, C01});
+  const TMVector N = TMVector{Ty.Y * Tx.Z - Ty.Z * Tx.Y, Ty.Z * Tx.X - Ty.X * Tx.Z, Ty.X * Tx.Y - Ty.Y * Tx.X};
+  if (FVertexType == vtCentreRegularSubdivision) SetPosition(TransformPoint(FromXY, TMVector{0, 0, C00}));
+  TMVector ModelN = TransformPoint(MatrixTranspose(Rotation), N);
+  if (Len(vecmath::Add(OldNormal, ModelN)) < std::sqrt(2.0)) ModelN = Mul(ModelN, -1);
+  SetNormal(ModelN);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges
+
+TSLFEdge::TSLFEdge(TManifold* AManifold, TCNSurfaceLoftFit* ASurfaceLoftFit)
+    : TCurveEdge(AManifold), FSurfaceLoftFit(ASurfaceLoftFit), FIntersectionPoints(std::make_unique<TPolyline>()) {}
+
+TSLFEdge::~TSLFEdge() = default;
+
+int TSLFEdge::ControlPoints() const {
+  return std::max(4, FSurfaceLoftFit ? FSurfaceLoftFit->EdgeControlPoints() : 8);
+}
+
+void TSLFEdge::Draw(IGraphics& View) {
+  DrawIndex(View);
+  if (FPosition) {
+    FPosition->Draw(View);
+    FPosition->DrawPolygon(View, eiCircle);
+  }
+  for (int I = 0; I < FIntersectionPoints->Count(); ++I) View.EditHandle(*FIntersectionPoints->GetPoint(I), eiCross);
+}
+
+void TSLFEdge::DrawWithOptions(IGraphics& View, TCNSurfaceLoftFitDrawOptions Options) {
+  if (Options.Contains(sfdoEdges) && FPosition) FPosition->Draw(View);
+  if (Options.Contains(sfdoEdgeTangents)) DrawTangents(View);
+  if (Options.Contains(sfdoEdgePolygons) && FPosition) FPosition->DrawPolygon(View, eiCircle);
+  if (Options.Contains(sfdoEdgeFitPoints))
+    for (int I = 0; I < FIntersectionPoints->Count(); ++I) View.EditHandle(*FIntersectionPoints->GetPoint(I), eiCross);
+}
+
+TMVector TSLFEdge::EndTangent(int AEnd) const {
+  if (!FPosition || FPosition->Count() < 2) return TCurveEdge::EndTangent(AEnd);
+  const int N = FPosition->Count();
+  if (AEnd == 0) return Unit(Sub(SlfVec(*FPosition->GetPoint(1)), SlfVec(*FPosition->GetPoint(0))));
+  if (AEnd == 1) return Unit(Sub(SlfVec(*FPosition->GetPoint(N - 2)), SlfVec(*FPosition->GetPoint(N - 1))));
+  return TCurveEdge::EndTangent(AEnd);
+}
+
+void TSLFEdge::Assign(const TEdge& AEdge) {
+  const auto* Curved = dynamic_cast<const TCurveEdge*>(&AEdge);
+  const auto* Network = dynamic_cast<const TCNEdge*>(&AEdge);
+  TCurve* SourceCurve = Curved ? Curved->Curve() : nullptr;
+  // A network edge builds its geometry on first use.
+  if (!SourceCurve && Network && Network->CNCurve()) SourceCurve = &Network->Position().BSpline();
+  if (!SourceCurve) throw Exception("TSLFEdge.Assign - No edge representation curve assigned");
+  TEdge::Assign(AEdge);
+  SetCurve(SourceCurve);
+  if (Network) {
+    FCNCurve = Network->CNCurve();
+    FBead1 = Network->Bead1();
+    FBead2 = Network->Bead2();
+  } else if (const auto* Other = dynamic_cast<const TSLFEdge*>(&AEdge)) {
+    FCNCurve = Other->FCNCurve;
+    FBead1 = Other->FBead1;
+    FBead2 = Other->FBead2;
+    FEdgeType = Other->FEdgeType;
+    FParameterisation = Other->FParameterisation ? Other->FParameterisation->Copy() : nullptr;
+    FIntersectionPoints->Clear();
+    for (int I = 0; I < Other->FIntersectionPoints->Count(); ++I)
+      FIntersectionPoints->Add(Other->FIntersectionPoints->GetPoint(I)->Copy());
+  }
+}
+
+TCurve* TSLFEdge::Curve() const { return FPosition.get(); }
+
+void TSLFEdge::SetCurve(TCurve* Value) {
+  auto* B = dynamic_cast<TBSpline*>(Value);
+  if (!B || B == FPosition.get()) return;
+  if (!FPosition) FPosition = std::make_unique<TBSpline>(4);
+  FPosition->Assign(*B);
+  FSize.Clear();
+  for (int I = 0; I < FPosition->Count(); ++I) FSize.Add(*FPosition->GetPoint(I));
+}
+
+void TSLFEdge::JoinToNext(TFin* AFin) {
+  TFin* NextFin = AFin ? AFin->Next() : nullptr;
+  auto* NextEdge = NextFin ? SlfEdge(NextFin->Edge()) : nullptr;
+  if (!NextEdge || NextEdge == this || !FCNCurve || NextEdge->FCNCurve != FCNCurve)
+    throw Exception("TSLFEdge.JoinToNext - Can only join to an edge on the same curve");
+  const TCNBeadAddress Bead = NextFin == NextEdge->Fin1() ? NextEdge->FBead1 : NextEdge->FBead2;
+  if (AFin == Fin1())
+    FBead1 = Bead;
+  else
+    FBead2 = Bead;
+  if (FPosition) {
+    const bool Forward = FBead1.SegmentIndex < FBead2.SegmentIndex ||
+                         (FBead1.SegmentIndex == FBead2.SegmentIndex && FBead1.T <= FBead2.T);
+    std::unique_ptr<TCNBSpline> Piece =
+        Forward ? FCNCurve->SubCurve(FBead1, FBead2) : FCNCurve->SubCurve(FBead2, FBead1);
+    if (Piece) SetCurve(&Piece->BSpline());
+  }
+  FParameterisation.reset();
+  for (int I = 0; I < NextEdge->FIntersectionPoints->Count(); ++I)
+    FIntersectionPoints->Add(NextEdge->FIntersectionPoints->GetPoint(I)->Copy());
+  TCurveEdge::JoinToNext(AFin);
+}
+
+void TSLFEdge::IdentifyEdgeType() {
+  if (FCNCurve) {
+    FEdgeType = etCurveEdge;
+    return;
+  }
+  auto IsCentre = [](TFin* F) {
+    TSLFVertex* V = F ? SlfVertex(F->Vertex()) : nullptr;
+    return V && V->VertexType() == vtCentreRegularSubdivision;
+  };
+  FEdgeType = IsCentre(Fin1()) || IsCentre(Fin2()) ? etRegularSubdivisionEdge : etIrregularSubdivisionEdge;
+}
+
+void TSLFEdge::SortFitPointsAlongCurve() {
+  std::vector<std::unique_ptr<TRPoint>> Points;
+  for (int I = 0; I < FIntersectionPoints->Count(); ++I) {
+    auto P = FIntersectionPoints->GetPoint(I)->Copy();
+    double T = 0;
+    BSplineClosestPoint(*FPosition, SlfVec(*P), T);
+    P->R = T;
+    Points.push_back(std::move(P));
+  }
+  std::stable_sort(Points.begin(), Points.end(), [](const auto& A, const auto& B) { return A->R < B->R; });
+  FIntersectionPoints->Clear();
+  for (auto& P : Points) FIntersectionPoints->Add(std::move(P));
+}
+
+void TSLFEdge::ResampleEdge(const std::vector<TCNLoftCurve*>* ACurves) {
+  if (!FPosition || FPosition->Count() < 2 || !Fin1() || !Fin2() || !Fin1()->Vertex() || !Fin2()->Vertex()) return;
+  const int Num = ControlPoints();
+  if (FEdgeType == etCurveEdge) {
+    SlfInnerResample(*FPosition, *FIntersectionPoints);
+  } else {
+    // Ends at subdivision centres and added-edge vertices follow the refitted vertex.
+    for (int End = 0; End < 2; ++End) {
+      TSLFVertex* V = SlfVertex(End == 0 ? Fin1()->Vertex() : Fin2()->Vertex());
+      if (!V || (V->VertexType() != vtCentreRegularSubdivision && V->VertexType() != vtAddEdge)) continue;
+      const int Last = FPosition->Count() - 1;
+      const int EndIndex = End == 0 ? 0 : Last, NextIndex = End == 0 ? 1 : Last - 1;
+      if (V->VertexType() == vtCentreRegularSubdivision) FPosition->GetPoint(EndIndex)->Assign(V->Position());
+      const TMVector N = Unit(V->Normal());
+      if (Len(N) > 0) {
+        TRPoint* P = FPosition->GetPoint(NextIndex);
+        const double D = Dot(Sub(SlfVec(*P), V->Position()), N);
+        P->Assign(Sub(SlfVec(*P), Mul(N, D)));
+      }
+    }
+    FIntersectionPoints->Clear();
+    if (ACurves)
+      for (TCNLoftCurve* Curve : *ACurves) Intersect(*Curve, nullptr);
+    if (FIntersectionPoints->Count() > 0 && FIntersectionPoints->Count() + 2 < Num) {
+      SortFitPointsAlongCurve();
+      TPolyline Through;
+      Through.Add(Fin1()->Vertex()->Position());
+      for (int I = 0; I < FIntersectionPoints->Count(); ++I) Through.Add(SlfVec(*FIntersectionPoints->GetPoint(I)));
+      Through.Add(Fin2()->Vertex()->Position());
+      std::unique_ptr<TBSpline> Dense;
+      try {
+        Dense = InterpolateBSpline(Through, icSecondOrder, TEndCondition{}, TEndCondition{}, true);
+      } catch (const Exception&) {
+        Dense = nullptr;
+      }
+      if (Dense) {
+        FIntersectionPoints->Clear();
+        SlfInnerResample(*Dense, *FIntersectionPoints);
+      }
+    } else if (FIntersectionPoints->Count() == 0) {
+      SlfInnerResample(*FPosition, *FIntersectionPoints);
+    }
+  }
+  SortFitPointsAlongCurve();
+  FIntersectionPoints->Insert(0, std::make_unique<TRPoint>(Fin1()->Vertex()->Position()));
+  FIntersectionPoints->Add(Fin2()->Vertex()->Position());
+  FParameterisation = LeastSquaresBSpline(Num, 4, *FIntersectionPoints);
+  if (!FParameterisation) throw Exception("TSLFEdge.ResampleEdge - Unable to create parameterisation curve for edge");
+  for (int I = 0; I < FIntersectionPoints->Count(); ++I) {
+    TRPoint* P = FIntersectionPoints->GetPoint(I);
+    double T = 0;
+    BSplineClosestPoint(*FParameterisation, SlfVec(*P), T);
+    P->R = T;
+  }
+  if (std::unique_ptr<TBSpline> Fit = ParameterisedLeastSquaresCubicBSplineFit(Num, *FIntersectionPoints))
+    SetCurve(Fit.get());
+  FRefitted = true;
+}
+
+void TSLFEdge::Intersect(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections) {
+  if (!FPosition || FPosition->Count() < 2 || !ACurve.IsPlane()) return;
+  const TMPlane P = ACurve.Plane();
+  if (Len(P.Normal) == 0 || !PlaneIntersectsMaxMin(P, FSize, 0)) return;
+  bool InPlane = true;
+  for (int I = 0; I < FPosition->Count() && InPlane; ++I)
+    InPlane = std::fabs(Dot(P.Normal, SlfVec(*FPosition->GetPoint(I))) - P.Offset) <= 1e-4;
+  if (InPlane) return;
+  if (FEdgeType == etCurveEdge) {
+    TCNLofting* Lofting = FSurfaceLoftFit ? FSurfaceLoftFit->LoftingDefinition() : nullptr;
+    if (!Lofting || !FCNCurve || Lofting->Curves().IndexOf(FCNCurve) < 0) return;
+  }
+  std::unique_ptr<TPolyline> Crossings = BSplinePlaneIntersections(P, *FPosition);
+  if (!Crossings) return;
+  TCNIntersectionPoints Found;
+  for (int I = 0; I < Crossings->Count(); ++I) ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
+  // An irregular subdivision edge takes only a nearby point of the loft line: the line may end
+  // short of the edge.
+  const double Reach = FEdgeType == etIrregularSubdivisionEdge && Fin1()->Vertex() && Fin2()->Vertex()
+                           ? Len(Sub(Fin2()->Vertex()->Position(), Fin1()->Vertex()->Position())) / 2
+                           : -1;
+  for (int I = 0; I < Found.Count(); ++I) {
+    TCNIntersectionPoint* C = Found.GetPoint(I);
+    if (Reach >= 0 && I < Crossings->Count() &&
+        Len(Sub(C->FPosition, SlfVec(*Crossings->GetPoint(I)))) >= Reach)
+      continue;
+    C->FEdge = this;
+    FIntersectionPoints->Add(C->FPosition);
+    if (AIntersections) {
+      auto Copy = std::make_unique<TCNIntersectionPoint>();
+      Copy->Assign(*C);
+      Copy->FEdge = this;
+      AIntersections->Add(std::move(Copy));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faces
+
+TSLFFace::TSLFFace(TManifold* AManifold, TCNSurfaceLoftFit* ASurfaceLoftFit)
+    : TSurfaceFace(AManifold), FSurfaceLoftFit(ASurfaceLoftFit) {}
+
+TSLFFace::~TSLFFace() {
+  if (!FSubFace) delete FPoints;
+}
+
+void TSLFFace::Draw(IGraphics& View) { DrawIndex(View); }
+
+void TSLFFace::DrawWithOptions(IGraphics& View, TCNSurfaceLoftFitDrawOptions Options, double IndicatorLength) {
+  if (Options.Contains(sfdoFacePolygons)) DrawPolygon(View);
+  if (FSurface && Options.Contains(sfdoSurfaces)) FSurface->Draw(View);
+  if (FSurface && Options.Contains(sfdoSurfacePolygons)) FSurface->DrawPolygon(View);
+  if (FSurface && Options.Contains(sfdoSurfaceNormals)) {
+    TDigitisationParameters Us, Vs;
+    FSurface->Digitisation(100, 100, Us, Vs);
+    auto Indicator = [&](double U, double V) {
+      const TSurfaceDerivatives D = FSurface->Derivatives(U, V);
+      const TMVector N = Unit(TMVector{D.Qu.Y * D.Qv.Z - D.Qu.Z * D.Qv.Y, D.Qu.Z * D.Qv.X - D.Qu.X * D.Qv.Z,
+                                       D.Qu.X * D.Qv.Y - D.Qu.Y * D.Qv.X});
+      const TMVector E = vecmath::Add(D.Q, Mul(N, IndicatorLength));
+      View.Line(D.Q.X, D.Q.Y, D.Q.Z, E.X, E.Y, E.Z);
+    };
+    for (double V : Vs) {
+      Indicator(FSurface->MinU(), V);
+      Indicator(FSurface->MaxU(), V);
+    }
+    for (double U : Us) {
+      Indicator(U, FSurface->MinV());
+      Indicator(U, FSurface->MaxV());
+    }
+  }
+  if (FPoints && Options.Contains(sfdoFitPoints))
+    for (int I = 0; I < FPoints->Count(); ++I) View.EditHandle(*FPoints->GetPoint(I), eiCross);
+}
+
+void TSLFFace::SetSurface(TSurface* Value) {
+  auto* B = dynamic_cast<TBSplineSurface*>(Value);
+  if (!B) {
+    FSurface.reset();
+    return;
+  }
+  if (B == FSurface.get()) return;
+  if (!FSurface) FSurface = std::make_unique<TBSplineSurface>(4, 4);
+  FSurface->Assign(*B);
+}
+
+void TSLFFace::AddPoints(const TRPoints& APoints) {
+  if (!FPoints) FPoints = new TPolyline();
+  for (int I = 0; I < APoints.Count(); ++I) FPoints->Add(APoints.GetPoint(I)->Copy());
+}
+
+void TSLFFace::DetermineIfPlanar() {
+  CalculateFaceNormalandCentre();
+  FFacePlane = PlaneFromNormalAndPoint(Normal(), FaceCentre());
+  FIsPlanar = false;
+  if (Len(Normal()) == 0) return;
+  auto Off = [this](const TMVector& P) { return std::fabs(Dot(FFacePlane.Normal, P) - FFacePlane.Offset) > 1e-4; };
+  for (TFin* F : Fins()) {
+    if (F->Vertex() && Off(F->Vertex()->Position())) return;
+    if (TSLFEdge* E = SlfEdge(F->Edge()); E && E->Position())
+      for (int I = 0; I < E->Position()->Count(); ++I)
+        if (Off(SlfVec(*E->Position()->GetPoint(I)))) return;
+  }
+  if (FPoints)
+    for (int I = 0; I < FPoints->Count(); ++I)
+      if (Off(SlfVec(*FPoints->GetPoint(I)))) return;
+  FIsPlanar = true;
+}
+
+void TSLFFace::RefitFace() {
+  if (Boundary()) return;
+  if (!FPoints || FPoints->Count() < 2) {
+    if (FSurfaceLoftFit) {
+      TInfoMessage Message;
+      Message.Initialise();
+      Message.Caption = "Face using original surface due to lack of fit data";
+      Message.FExtents = Size();
+      Message.FHasExtents = true;
+      FSurfaceLoftFit->TrackInfo(Message, FSurface ? FSurface->Copy() : nullptr);
+    }
+    return;
+  }
+  const int N = Count();
+  if (N > 4) {
+    if (!FSubFace) RefitReducedFace();
+    return;
+  }
+  if (N != 3 && N != 4) return;
+  // The fins in loop order from the first.
+  std::vector<TFin*> F;
+  for (TFin* Fin = First(); Fin && static_cast<int>(F.size()) < N; Fin = Fin->Next()) F.push_back(Fin);
+  if (static_cast<int>(F.size()) != N) return;
+  std::vector<TSLFEdge*> E;
+  for (TFin* Fin : F) {
+    TSLFEdge* Edge = SlfEdge(Fin->Edge());
+    if (!Edge || !Edge->Position()) return;
+    E.push_back(Edge);
+  }
+  TSLFEdge *UMin, *UMax, *VMin = nullptr, *VMax;
+  std::unique_ptr<TBSpline> Degenerate, DegenerateParam;
+  if (N == 4) {
+    VMin = E[1], UMin = E[0], VMax = E[3], UMax = E[2];
+  } else {
+    // The sharpest corner collapses: the one with the smallest angle between its two edges.
+    int Best = 0;
+    double BestAngle = 10;
+    for (int I = 0; I < 3; ++I) {
+      TFin* A = F[static_cast<size_t>(I)];
+      TFin* B = F[static_cast<size_t>((I + 1) % 3)]->Adjacent();
+      const double Angle = AngleBetweenVectors(A->Tangent(), B ? B->Tangent() : TMVector{});
+      if (Angle < BestAngle) BestAngle = Angle, Best = I;
+    }
+    std::rotate(F.begin(), F.begin() + Best, F.end());
+    std::rotate(E.begin(), E.begin() + Best, E.end());
+    UMin = E[0], UMax = E[1], VMax = E[2];
+    const TMVector Corner = F[0]->Vertex()->Position();
+    const int Num = std::max(4, FSurfaceLoftFit ? FSurfaceLoftFit->EdgeControlPoints() : 8);
+    Degenerate = std::make_unique<TBSpline>(4);
+    for (int I = 0; I < Num; ++I) Degenerate->Add(Corner);
+    Degenerate->CalcKnot();
+    DegenerateParam = Degenerate->Copy();
+  }
+  const TBSpline& VMinCurve = VMin ? *VMin->Position() : *Degenerate;
+  FBlend = BiLinearCoonsPatch(VMinCurve, *UMin->Position(), *VMax->Position(), *UMax->Position());
+  if (FIsPlanar) {
+    SetSurface(FBlend.get());
+    return;
+  }
+  auto ParamOf = [](TSLFEdge* Edge) -> const TBSpline& {
+    return Edge->Parameterisation() ? *Edge->Parameterisation() : *Edge->Position();
+  };
+  const TBSpline& VMinParam = VMin ? ParamOf(VMin) : *DegenerateParam;
+  FParameterisation = BiLinearCoonsPatch(VMinParam, ParamOf(UMin), ParamOf(VMax), ParamOf(UMax));
+  TSurfaceParameterisation Param(*FParameterisation);
+  TSurfaceParameterisationPointList U0(UMin->IntersectionPoints()), U1(UMax->IntersectionPoints()),
+      V1(VMax->IntersectionPoints()), Own(*FPoints);
+  TSurfaceParameterisationPointList V0;
+  if (VMin) V0.Add(VMin->IntersectionPoints());
+  Param.ParameteriseU0(U0);
+  Param.ParameteriseU1(U1);
+  Param.ParameteriseV0(V0);
+  Param.ParameteriseV1(V1);
+  Param.Parameterise(Own);
+  FSurfacePoints.Clear();
+  for (auto* L : {&U0, &U1, &V0, &V1, &Own}) FSurfacePoints.Add(*L);
+  std::unique_ptr<TBSplineSurface> Fit =
+      ParameterisedLeastSquaresBSplineSurfaceFit(*UMin->Position(), *UMax->Position(), VMinCurve, *VMax->Position(),
+                                                 FSurfacePoints);
+  SetSurface(Fit.get());
+}
+
+void TSLFFace::RefitReducedFace() {
+  TCNSurfaceLoftFit* Owner = FSurfaceLoftFit;
+  TManifold Temporary;
+  Temporary.SetVertexFactory([Owner](TManifold* M) -> std::unique_ptr<TVertex> { return std::make_unique<TSLFVertex>(M, Owner); });
+  Temporary.SetEdgeFactory([Owner](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TSLFEdge>(M, Owner); });
+  Temporary.SetFaceFactory([Owner](TManifold* M) -> std::unique_ptr<TFace> {
+    auto Face = std::make_unique<TSLFFace>(M, Owner);
+    Face->FSubFace = true;
+    return Face;
+  });
+  Temporary.CreateFromFace(*this);
+  TSLFFace* Sub = nullptr;
+  for (TFace* F : Temporary.Faces())
+    if (!F->Boundary()) Sub = dynamic_cast<TSLFFace*>(F);
+  if (!Sub || !Sub->First()) return;
+  Sub->FPoints = FPoints;
+  Sub->FSampleLength = FSampleLength;
+  Sub->FSampleCount = FSampleCount;
+  Sub->FIsPlanar = FIsPlanar;
+  auto CurveOf = [](TFin* F) {
+    TSLFEdge* E = SlfEdge(F->Edge());
+    return E ? E->CNCurve() : nullptr;
+  };
+  // Start where a run of edges of one curve begins.
+  TFin* Start = Sub->First();
+  for (int Guard = 0; Guard < Sub->Count() && CurveOf(Start) && CurveOf(Start->Last()) == CurveOf(Start); ++Guard)
+    Start = Start->Last();
+  TFin* F = Start;
+  try {
+    for (int Guard = Sub->Count(); Guard > 0 && Sub->Count() > 3; --Guard) {
+      while (Sub->Count() > 3 && F->Next() != F && CurveOf(F) && CurveOf(F->Next()) == CurveOf(F) &&
+             F->Vertex() && F->Vertex()->Count() == 2)
+        SlfEdge(F->Edge())->JoinToNext(F);
+      F = F->Next();
+      if (F == Start) break;
+    }
+    for (TFin* Fin : Sub->Fins())
+      if (TSLFEdge* E = SlfEdge(Fin->Edge())) E->ResampleEdge(nullptr);
+    if (Sub->Count() > 4) return;
+    Sub->RefitFace();
+  } catch (const Exception&) {
+    // A reduction that cannot be made leaves the face with the surface it had.
+    return;
+  }
+  if (!Sub->FSurface) return;
+  SetSurface(Sub->FSurface.get());
+  FBlend = Sub->FBlend ? Sub->FBlend->Copy() : nullptr;
+  FParameterisation = Sub->FParameterisation ? Sub->FParameterisation->Copy() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The node
+
+TCNSurfaceLoftFit::TCNSurfaceLoftFit()
+    : FCurves(std::make_unique<TCNCurveReferences>(this)),
+      FSurfaceDefinition(std::make_unique<TCNReference>(this)),
+      FLoftingDefinition(std::make_unique<TCNReference>(this)), FIntersections(std::make_unique<TPolyline>()) {
+  InstallFactories();
+}
+
+TCNSurfaceLoftFit::~TCNSurfaceLoftFit() {
+  FSurfaces.Clear();
+  FManifold->Clear();
+  FCurves.reset();
+  FSurfaceDefinition.reset();
+  FLoftingDefinition.reset();
+}
+
+void TCNSurfaceLoftFit::InstallFactories() {
+  FManifold->SetVertexFactory([this](TManifold* M) -> std::unique_ptr<TVertex> { return std::make_unique<TSLFVertex>(M, this); });
+  FManifold->SetEdgeFactory([this](TManifold* M) -> std::unique_ptr<TEdge> { return std::make_unique<TSLFEdge>(M, this); });
+  FManifold->SetFaceFactory([this](TManifold* M) -> std::unique_ptr<TFace> { return std::make_unique<TSLFFace>(M, this); });
+}
+
+TCNSurfaceTopology* TCNSurfaceLoftFit::SurfaceDefinition() {
+  return dynamic_cast<TCNSurfaceTopology*>(FSurfaceDefinition->Node());
+}
+void TCNSurfaceLoftFit::SetSurfaceDefinition(TCNSurfaceTopology* Value) { FSurfaceDefinition->SetNode(Value); }
+TCNLofting* TCNSurfaceLoftFit::LoftingDefinition() { return dynamic_cast<TCNLofting*>(FLoftingDefinition->Node()); }
+void TCNSurfaceLoftFit::SetLoftingDefinition(TCNLofting* Value) { FLoftingDefinition->SetNode(Value); }
+
+void TCNSurfaceLoftFit::DoUpdate() {
+  FSurfaceDefinition->Node();
+  FLoftingDefinition->Node();
+  FUpdated = true;
+}
+
+void TCNSurfaceLoftFit::ValidateReferences() {
+  FSurfaceDefinition->Validate();
+  FLoftingDefinition->Validate();
+}
+
+TCNCurveReferences& TCNSurfaceLoftFit::Curves() {
+  if (FCurves->Count() == 0 && FSurfaceDefinition->Target() && FLoftingDefinition->Target()) {
+    TCNCurveReferences& Own = SurfaceDefinition()->Curves();
+    for (int I = 0; I < Own.Count(); ++I)
+      if (TCNNode* N = Own.GetNode(I)) FCurves->Add(N);
+    TCNCurveReferences& Loft = LoftingDefinition()->Curves();
+    for (int I = 0; I < Loft.Count(); ++I)
+      if (TCNNode* N = Loft.GetNode(I); N && FCurves->IndexOf(N) < 0) FCurves->Add(N);
+  }
+  return *FCurves;
+}
+
+void TCNSurfaceLoftFit::CollectPatches() {
+  FSurfaces.Clear();
+  FSize.Clear();
+  for (TFace* F : FManifold->Faces())
+    if (auto* Face = dynamic_cast<TSLFFace*>(F); Face && Face->Surface()) {
+      auto* B = static_cast<TBSplineSurface*>(Face->Surface());
+      FSurfaces.Add(B);
+      FSize.Add(B->Size());
+    }
+}
+
+void TCNSurfaceLoftFit::Assign(TCNSurfaceLoftFit& ASurfaceLoftFit) {
+  SetName(ASurfaceLoftFit.Name());
+  FUpdated = ASurfaceLoftFit.FUpdated;
+  FSurfaceDefinition->Assign(*ASurfaceLoftFit.FSurfaceDefinition);
+  FLoftingDefinition->Assign(*ASurfaceLoftFit.FLoftingDefinition);
+  FEdgeControlPoints = ASurfaceLoftFit.FEdgeControlPoints;
+  FApplySmoothing = ASurfaceLoftFit.FApplySmoothing;
+  FSmoothingLevel = ASurfaceLoftFit.FSmoothingLevel;
+  FSurfaces.Clear();
+  FManifold->Assign(*ASurfaceLoftFit.FManifold);
+  CollectPatches();
+}
+
+void TCNSurfaceLoftFit::Draw(IGraphics& View) {
+  if (!Updated()) Update();
+  for (TEdge* E : FManifold->Edges()) E->Draw(View);
+}
+
+void TCNSurfaceLoftFit::DrawIntersections(IGraphics& View) {
+  for (int I = 0; I < FIntersections->Count(); ++I) View.EditHandle(*FIntersections->GetPoint(I), eiSquare);
+}
+
+void TCNSurfaceLoftFit::DrawWithOptions(IGraphics& View, TCNSurfaceLoftFitDrawOptions Options, double IndicatorLength) {
+  if (!Updated()) Update();
+  if (Options.Contains(sfdoVertices) || Options.Contains(sfdoVertexNormals) || Options.Contains(sfdoVertexFitPoints))
+    for (TVertex* V : FManifold->Vertices())
+      if (auto* S = dynamic_cast<TSLFVertex*>(V)) S->DrawWithOptions(View, Options);
+  if (Options.Contains(sfdoEdges) || Options.Contains(sfdoEdgeTangents) || Options.Contains(sfdoEdgePolygons) ||
+      Options.Contains(sfdoEdgeFitPoints))
+    for (TEdge* E : FManifold->Edges())
+      if (auto* S = dynamic_cast<TSLFEdge*>(E)) S->DrawWithOptions(View, Options);
+  if (Options.Contains(sfdoFacePolygons) || Options.Contains(sfdoSurfaces) || Options.Contains(sfdoSurfacePolygons) ||
+      Options.Contains(sfdoSurfaceNormals) || Options.Contains(sfdoFitPoints))
+    for (TFace* F : FManifold->Faces())
+      if (auto* S = dynamic_cast<TSLFFace*>(F)) S->DrawWithOptions(View, Options, IndicatorLength);
+}
+
+void TCNSurfaceLoftFit::Generate() {
+  Change();
+  Update();
+  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface/Loft: %s", SlfTimeOfDay(), Name()));
+  const uint32_t Start = TProcessTiming::Now();
+  ClearInfo(nullptr);
+  FCurves->Clear();
+  FSurfaces.Clear();
+  FIntersections->Clear();
+  FManifold->Clear();
+  TCNSurfaceTopology* Definition = SurfaceDefinition();
+  if (Definition) {
+    if (!Definition->Updated()) Definition->Update();
+    FManifold->Assign(Definition->Manifold());
+    bool AllBSpline = true;
+    for (TFace* F : FManifold->Faces())
+      if (auto* Face = dynamic_cast<TSLFFace*>(F); Face && Face->Surface() &&
+                                                   !dynamic_cast<TBSplineSurface*>(Face->Surface()))
+        AllBSpline = false;
+    // The copy keeps only B-spline surfaces; a source face whose patch is another kind comes
+    // across without one.
+    for (TFace* F : Definition->Manifold().Faces())
+      if (auto* Face = dynamic_cast<TSurfaceFace*>(F); Face && !Face->Boundary() && Face->Surface() &&
+                                                       !dynamic_cast<TBSplineSurface*>(Face->Surface()))
+        AllBSpline = false;
+    if (AllBSpline) {
+      RunFit();
+      Curves();
+      CollectPatches();
+    } else {
+      TInfoMessage Message;
+      Message.Initialise();
+      Message.Caption = "Not all Surface Patches are BSpline Surfaces, cannot fit";
+      if (TCNLofting* Lofting = LoftingDefinition()) {
+        Message.FExtents = Lofting->Size();
+        Message.FHasExtents = true;
+      }
+      TrackInfo(Message, nullptr);
+    }
+  }
+  const uint32_t Elapsed = TProcessTiming::Now() - Start;
+  GlobalConsole->Writeln(Format("[%s] End Generating Surface/Loft: %s", SlfTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("Surface/Loft %s generated in %d msec", Name(), static_cast<int>(Elapsed)));
+  if (OnUpdate) OnUpdate(this);
+}
+
+void TCNSurfaceLoftFit::RunFit() {
+  for (TVertex* V : FManifold->Vertices()) {
+    V->UpdateNormal();
+    if (auto* S = dynamic_cast<TSLFVertex*>(V)) S->IdentifyVertexType();
+  }
+  for (TEdge* E : FManifold->Edges())
+    if (auto* S = dynamic_cast<TSLFEdge*>(E)) S->IdentifyEdgeType();
+
+  // The loft lines, then the lofting's control curves that the surface does not hold.
+  TCNLofting* Lofting = LoftingDefinition();
+  TCNLoftCurves Lines;
+  std::vector<std::unique_ptr<TCNLoftCurve>> OwnLines;
+  std::vector<TCNLoftCurve*> LoftCurves;
+  if (Lofting) {
+    Lofting->ExtractCurves(Lines);
+    for (int I = 0; I < Lines.Count(); ++I) LoftCurves.push_back(Lines.GetCurve(I));
+    TCNSurfaceTopology* Definition = SurfaceDefinition();
+    TCNCurveReferences& Control = Lofting->Curves();
+    for (int I = 0; I < Control.Count(); ++I) {
+      TCNCurve* Curve = Control.GetCurve(I);
+      if (!Curve || (Definition && Definition->Curves().IndexOf(Curve) >= 0)) continue;
+      OwnLines.push_back(std::make_unique<TCNLoftCurve>(*Curve));
+      LoftCurves.push_back(OwnLines.back().get());
+    }
+  }
+
+  TCNIntersectionPoints Crossings;
+  for (TCNLoftCurve* Line : LoftCurves) {
+    Crossings.Clear();
+    for (TEdge* E : FManifold->Edges())
+      if (auto* S = dynamic_cast<TSLFEdge*>(E)) S->Intersect(*Line, &Crossings);
+    if (Crossings.Count() == 0) continue;
+    Crossings.RemoveDuplicates();
+    try {
+      Crossings.SortAlongCurve();
+    } catch (const Exception&) {
+      continue; // crossings without an address on the line cannot be ordered
+    }
+    FIntersections->Add(Crossings.GetPoint(0)->FPosition);
+    for (int K = 1; K < Crossings.Count(); ++K) {
+      TCNIntersectionPoint* C1 = Crossings.GetPoint(K - 1);
+      TCNIntersectionPoint* C2 = Crossings.GetPoint(K);
+      FIntersections->Add(C2->FPosition);
+      if (!C1->FEdge || !C2->FEdge) continue;
+      TEdgeFaceQueryExtendedInfo Info = efqNoCommonFace;
+      TFace* Face = FManifold->FindCommonFace(C1->FEdge, C2->FEdge, Info);
+      if (!Face && Info == efqTwoCommonFaces) {
+        TFin* F1 = C2->FEdge->Fin1();
+        Face = F1->Face() && !F1->Face()->Boundary() ? F1->Face() : C2->FEdge->Fin2()->Face();
+      }
+      auto* Target = dynamic_cast<TSLFFace*>(Face);
+      if (!Target) continue;
+      const int S1 = C1->FBeadAddress.SegmentIndex, S2 = C2->FBeadAddress.SegmentIndex;
+      if (S1 < 0 || S2 < S1 || S2 >= Line->Count()) continue;
+      TPolyline Samples;
+      for (int S = S1; S <= S2; ++S) {
+        TBSpline& Segment = Line->GetSegment(S)->Curve();
+        const double T0 = S == S1 ? C1->FBeadAddress.T : Segment.MinT();
+        const double T1 = S == S2 ? C2->FBeadAddress.T : Segment.MaxT();
+        const double Range = T1 - T0;
+        if (Range <= 1e-4) continue;
+        for (int I = 1; I <= 19; ++I) {
+          std::unique_ptr<TRPoint> P = Segment.Ft(T0 + Range * I / 20);
+          if (P) Samples.Add(SlfVec(*P));
+        }
+      }
+      double Length = 0;
+      TMVector Previous = C1->FPosition;
+      for (int I = 0; I < Samples.Count(); ++I) {
+        Length += Len(Sub(SlfVec(*Samples.GetPoint(I)), Previous));
+        Previous = SlfVec(*Samples.GetPoint(I));
+      }
+      Length += Len(Sub(C2->FPosition, Previous));
+      Target->AddPoints(Samples);
+      Target->AddSamples(Length, 20);
+    }
+  }
+
+  for (TFace* F : FManifold->Faces())
+    if (auto* S = dynamic_cast<TSLFFace*>(F)) S->DetermineIfPlanar();
+  for (TVertex* V : FManifold->Vertices())
+    if (auto* S = dynamic_cast<TSLFVertex*>(V)) S->ResampleVertex();
+  for (TEdge* E : FManifold->Edges())
+    if (auto* S = dynamic_cast<TSLFEdge*>(E)) S->ResampleEdge(&LoftCurves);
+  for (TFace* F : FManifold->Faces())
+    if (auto* S = dynamic_cast<TSLFFace*>(F)) S->RefitFace();
+  if (Lofting) Lofting->PurgePostGeneration();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text block
+
+namespace {
+
+[[noreturn]] void SlfReadError(const std::string& What, const std::string& Line) {
+  throw EReadError("TCNSurfaceLoftFit.ReadDataFromFile - " + What + " (line \"" + Line + "\")");
+}
+
+std::string SlfLine(std::istream& F, const std::string& What) {
+  std::string Line;
+  if (!ReadBlockLine(F, Line)) SlfReadError("Unexpected end of file, " + What + " expected", Line);
+  return Line;
+}
+
+int SlfCount(const std::string& Line, const char* Key) {
+  int Value = 0;
+  if (Line.rfind(Key, 0) != 0 || !TryBlockInteger(BlockFieldValue(Line), Value) || Value < 0)
+    SlfReadError(std::string("Invalid ") + Key, Line);
+  return Value;
+}
+
+// The whole numbers after the ":" of the line.
+std::vector<int> SlfIndices(const std::string& Line, const char* Key) {
+  if (Line.rfind(Key, 0) != 0) SlfReadError(std::string(Key) + " expected", Line);
+  std::istringstream Words(Line.substr(Line.find(':') + 1));
+  std::vector<int> Result;
+  std::string Word;
+  while (Words >> Word) {
+    int Value = 0;
+    if (!TryBlockInteger(Word, Value)) SlfReadError("Invalid vertex index \"" + Word + "\"", Line);
+    Result.push_back(Value);
+  }
+  return Result;
+}
+
+double SlfNumber(const std::string& Text, const std::string& Line) {
+  std::string T = Text;
+  std::replace(T.begin(), T.end(), ',', '.');
+  try {
+    size_t Used = 0;
+    const double V = std::stod(T, &Used);
+    if (!std::isfinite(V)) SlfReadError("Invalid number", Line);
+    return V;
+  } catch (const std::logic_error&) {
+    SlfReadError("Invalid number", Line);
+  }
+}
+
+} // namespace
+
+void TCNSurfaceLoftFit::WriteDataToFile(std::ostream& F) {
+  F << "Name=" << Name() << '\n';
+  F << "SurfaceTopology=" << FSurfaceDefinition->Name() << '\n';
+  F << "SurfaceLofting=" << FLoftingDefinition->Name() << '\n';
+  F << "EdgeControlPoints=" << FEdgeControlPoints << '\n';
+  F << "ApplySmoothing=" << (FApplySmoothing ? "True" : "False") << '\n';
+  F << "SmoothingLevel=" << Format("%.3f", FSmoothingLevel) << '\n';
+  TVertexContainer& Vertices = FManifold->Vertices();
+  F << "VertexCount=" << Vertices.Count() << '\n';
+  for (TVertex* V : Vertices) F << Format("%10.6f %10.6f %10.6f", V->Position().X, V->Position().Y, V->Position().Z) << '\n';
+  F << "EdgeCount=" << FManifold->Edges().Count() << '\n';
+  for (TEdge* E : FManifold->Edges()) {
+    const int A = E->Fin1()->Vertex() ? E->Fin1()->Vertex()->Index() : -1;
+    const int B = E->Fin2()->Vertex() ? E->Fin2()->Vertex()->Index() : -1;
+    F << "Vertices: " << A << ' ' << B << '\n';
+    auto* S = dynamic_cast<TSLFEdge*>(E);
+    if (S && S->Position()) {
+      F << "EdgeCurve: BSpline\n";
+      S->Position()->WriteDataToFile(F);
+    } else {
+      F << "EdgeCurve: none\n";
+    }
+  }
+  F << "FaceCount=" << FManifold->Faces().Count() << '\n';
+  for (TFace* Face : FManifold->Faces()) {
+    F << "Vertices:";
+    int Guard = 0;
+    for (TFin* Fin = Face->First(); Fin && Guard < Face->Count(); Fin = Fin->Next(), ++Guard) {
+      TVertex* Start = SlfFinStart(Fin);
+      F << ' ' << (Start ? Start->Index() : -1);
+    }
+    F << '\n';
+    F << "Boundary=" << (Face->Boundary() ? "True" : "False") << '\n';
+    auto* S = dynamic_cast<TSLFFace*>(Face);
+    if (S && S->Surface()) {
+      F << "FaceSurface: BSpline\n";
+      static_cast<TBSplineSurface*>(S->Surface())->WriteDataToFile(F);
+    } else {
+      F << "FaceSurface: none\n";
+    }
+  }
+}
+
+void TCNSurfaceLoftFit::ReadDataFromFile(std::istream& F) {
+  FSurfaces.Clear();
+  FManifold->Clear();
+  FSize.Clear();
+  std::string Line = SlfLine(F, "SurfaceTopology=");
+  // Files of older writers have no name line.
+  if (Line.rfind("Name=", 0) == 0) {
+    SetName(BlockFieldText(Line));
+    Line = SlfLine(F, "SurfaceTopology=");
+  }
+  if (Line.rfind("SurfaceTopology=", 0) != 0) SlfReadError("SurfaceTopology= expected", Line);
+  FSurfaceDefinition->SetName(BlockFieldText(Line));
+  Line = SlfLine(F, "SurfaceLofting=");
+  if (Line.rfind("SurfaceLofting=", 0) != 0) SlfReadError("SurfaceLofting= expected", Line);
+  FLoftingDefinition->SetName(BlockFieldText(Line));
+  Line = SlfLine(F, "EdgeControlPoints=");
+  const int ControlPoints = SlfCount(Line, "EdgeControlPoints=");
+  if (ControlPoints < 4 || ControlPoints > 1000) SlfReadError("EdgeControlPoints out of range", Line);
+  FEdgeControlPoints = ControlPoints;
+  Line = SlfLine(F, "ApplySmoothing=");
+  std::string Upper = BlockFieldText(Line);
+  std::transform(Upper.begin(), Upper.end(), Upper.begin(), [](unsigned char C) { return std::toupper(C); });
+  FApplySmoothing = Upper.find("TRUE") != std::string::npos;
+  Line = SlfLine(F, "SmoothingLevel=");
+  FSmoothingLevel = SlfNumber(BlockFieldValue(Line), Line);
+
+  Line = SlfLine(F, "VertexCount=");
+  const int NumVertices = SlfCount(Line, "VertexCount=");
+  std::vector<TVertex*> Vertices;
+  for (int I = 0; I < NumVertices; ++I) {
+    Line = SlfLine(F, Format("vertex %d of %d", I + 1, NumVertices));
+    std::istringstream Words(Line);
+    std::string X, Y, Z;
+    if (!(Words >> X >> Y >> Z)) SlfReadError(Format("Vertex %d needs three numbers", I + 1), Line);
+    Vertices.push_back(FManifold->AddVertex(SlfNumber(X, Line), SlfNumber(Y, Line), SlfNumber(Z, Line)));
+  }
+  auto VertexAt = [&](int Index, const std::string& L) {
+    if (Index < 0 || Index >= NumVertices) SlfReadError(Format("Vertex index %d names no vertex", Index), L);
+    return Vertices[static_cast<size_t>(Index)];
+  };
+
+  Line = SlfLine(F, "EdgeCount=");
+  const int NumEdges = SlfCount(Line, "EdgeCount=");
+  for (int I = 0; I < NumEdges; ++I) {
+    Line = SlfLine(F, Format("edge %d of %d", I + 1, NumEdges));
+    const std::vector<int> Ends = SlfIndices(Line, "Vertices:");
+    if (Ends.size() != 2) SlfReadError(Format("Edge %d needs two vertex indices", I + 1), Line);
+    TVertex* A = VertexAt(Ends[0], Line);
+    TVertex* B = VertexAt(Ends[1], Line);
+    if (A == B) SlfReadError(Format("Edge %d joins a vertex to itself", I + 1), Line);
+    TEdge* Edge = FManifold->AddEdge(A, B);
+    Line = SlfLine(F, "EdgeCurve:");
+    if (Line.rfind("EdgeCurve:", 0) != 0) SlfReadError("EdgeCurve: expected", Line);
+    if (Line.find("BSpline") != std::string::npos) {
+      TBSpline Curve(4);
+      Curve.ReadDataFromFile(F);
+      if (auto* S = dynamic_cast<TSLFEdge*>(Edge)) S->SetCurve(&Curve);
+    }
+  }
+
+  Line = SlfLine(F, "FaceCount=");
+  const int NumFaces = SlfCount(Line, "FaceCount=");
+  for (int I = 0; I < NumFaces; ++I) {
+    Line = SlfLine(F, Format("face %d of %d", I + 1, NumFaces));
+    const std::vector<int> Indices = SlfIndices(Line, "Vertices:");
+    if (Indices.size() < 2) SlfReadError(Format("Face %d needs at least two vertices", I + 1), Line);
+    std::vector<TVertex*> Loop;
+    for (int Index : Indices) Loop.push_back(VertexAt(Index, Line));
+    // Each step of the loop must follow an edge whose fin in that direction is still free and not
+    // taken by an earlier step of the same loop.
+    std::vector<TFin*> Taken;
+    for (size_t K = 0; K < Loop.size(); ++K) {
+      TVertex* From = Loop[K];
+      TVertex* To = Loop[(K + 1) % Loop.size()];
+      TEdge* Edge = FManifold->FindEdge(From, To);
+      TFin* Fin = Edge ? Edge->GetFin(To) : nullptr;
+      if (Edge && Edge->Fin1()->Vertex() == To && Edge->Fin2()->Vertex() == To) Fin = nullptr;
+      if (!Fin || Fin->Face() || Fin->Next() || Fin->Last() || std::find(Taken.begin(), Taken.end(), Fin) != Taken.end())
+        SlfReadError(Format("Face %d: no free edge from vertex %d to vertex %d", I + 1, From->Index(), To->Index()),
+                     Line);
+      Taken.push_back(Fin);
+    }
+    TFace* Face = FManifold->AddFace(std::span<TVertex* const>(Loop.data(), Loop.size()));
+    Line = SlfLine(F, "Boundary=");
+    if (Line.rfind("Boundary=", 0) != 0) SlfReadError("Boundary= expected", Line);
+    if (Face) Face->SetBoundary(Line.find("True") != std::string::npos);
+    Line = SlfLine(F, "FaceSurface:");
+    if (Line.rfind("FaceSurface:", 0) != 0) SlfReadError("FaceSurface: expected", Line);
+    if (Line.find("BSpline") != std::string::npos) {
+      TBSplineSurface Surface(4, 4);
+      Surface.ReadDataFromFile(F);
+      if (auto* S = dynamic_cast<TSLFFace*>(Face)) S->SetSurface(&Surface);
+    }
+  }
+  CollectPatches();
+  Change();
+}
+
+void TCNSurfaceLoftFit::SaveToFile(const std::string& AFileName) {
+  std::ofstream F = CreateBlockFile(AFileName);
+  F << "[" << ClassName() << "]\n";
+  WriteDataToFile(F);
+  FinishBlockFile(F, AFileName);
+}
+
+void TCNSurfaceLoftFit::LoadFromFile(const std::string& AFileName) {
+  std::ifstream F(AFileName);
+  std::string First;
+  if (!F || !ReadBlockLine(F, First) || First != "[" + std::string(ClassName()) + "]")
+    throw Exception("File does not contain a TCNSurfaceLoftFit");
+  ReadDataFromFile(F);
+}
+
+} // namespace hulvane
