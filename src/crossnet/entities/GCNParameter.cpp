@@ -5,6 +5,7 @@
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "script/Parser.h"
 
 namespace hulvane {
 
@@ -92,6 +93,19 @@ void TGeoCNParameter::Save(std::ostream& F) {
 void TGeoCNParameter::Load(std::istream& F) {
   FParameter->ReadDataFromFile(F);
   FName = FParameter->Name();
+}
+
+void TGeoCNParameter::Evaluate(TCommand& ACommand) {
+  TGeometry::Evaluate(ACommand);
+  if (ACommand.Processed()) return;
+  if (ACommand.Match("*.Value", vtFloat, true)) {
+    if (ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals) {
+      SetValue(ACommand.AssignedValue()->FloatValue());
+      ACommand.Return();
+    } else {
+      ACommand.Return(Value());
+    }
+  }
 }
 
 } // namespace hulvane

@@ -49,6 +49,8 @@ public:
   // The node block only: no colour or visibility lines.
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
+  // "Name.Value" reads the value; "Name.Value = v" sets it as a typed value does.
+  void Evaluate(TCommand& ACommand) override;
 
 private:
   std::unique_ptr<TCNParameter> FParameter;

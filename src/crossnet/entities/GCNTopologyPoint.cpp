@@ -16,6 +16,7 @@
 #include "model/GeometrySnapInfo.h"
 #include "model/PointInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "script/Parser.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
@@ -167,6 +168,46 @@ void TGeoCNTopologyPoint::Assign(const TGeometry& AGeometry) {
   if (const auto* Source = dynamic_cast<const TGeoCNTopologyPoint*>(&AGeometry)) {
     FPoint->Assign(*Source->FPoint);
     FName = FPoint->Name();
+  }
+}
+
+void TGeoCNTopologyPoint::Evaluate(TCommand& ACommand) {
+  TGeoDraggable::Evaluate(ACommand);
+  if (ACommand.Processed()) return;
+  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  struct TDefinitionMember {
+    const char* Spec;
+    int Axis;
+  };
+  static const TDefinitionMember Definitions[] = {
+      {"*.DefinitionX", 0}, {"*.DefinitionY", 1}, {"*.DefinitionZ", 2}};
+  for (const TDefinitionMember& Member : Definitions) {
+    if (ACommand.Match(Member.Spec, vtString, true)) {
+      std::string X = FPoint->DefinitionX(), Y = FPoint->DefinitionY(), Z = FPoint->DefinitionZ();
+      std::string& Target = Member.Axis == 0 ? X : Member.Axis == 1 ? Y : Z;
+      if (Assignment) {
+        Target = ACommand.AssignedValue()->StringValue();
+        SetDefinitions(X, Y, Z);
+        ACommand.Return();
+      } else {
+        ACommand.Return("\"" + Target + "\"");
+      }
+      return;
+    }
+    if (ACommand.Processed()) return;
+  }
+  static const char* const Coordinates[] = {"*.X", "*.Y", "*.Z"};
+  for (int Axis = 0; Axis < 3; ++Axis) {
+    if (ACommand.Match(Coordinates[Axis], vtFloat, false)) {
+      try {
+        const TMVector P = FPoint->Position();
+        ACommand.Return(Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z);
+      } catch (const Exception& E) {
+        ACommand.Error(GetName() + ": " + E.Message());
+      }
+      return;
+    }
+    if (ACommand.Processed()) return;
   }
 }
 

@@ -52,6 +52,9 @@ public:
   // --- file, undo, frame
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
+  // "Name.X" (Y, Z) reads the evaluated coordinate; "Name.DefinitionX" (Y, Z) reads or sets a
+  // formula. A formula that cannot be evaluated is the command's error.
+  void Evaluate(TCommand& ACommand) override;
   void Assign(const TGeometry& AGeometry) override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;

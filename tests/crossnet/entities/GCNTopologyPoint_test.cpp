@@ -11,6 +11,7 @@
 #include "crossnet/entities/GCNParameter.h"
 #include "foundation/Exception.h"
 #include "model/operations/OperationFixtures.h"
+#include "script/Parser.h"
 #include "support/RecordingGraphics.h"
 
 namespace {
@@ -213,6 +214,40 @@ TEST_F(CNTopologyPointTest, AssignCopiesDefinitionsAndValues) {
   To.Assign(From);
   EXPECT_EQ("Q", To.GetName());
   EXPECT_NEAR(7, To.Value(), 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+
+TEST_F(CNTopologyPointTest, ScriptMembersReadAndSetValuesAndFormulas) {
+  AddParameter("P1", 3);
+  AddPoint("P1*2", "0", "0");
+  TCommandInstance Formula("CNPoint1.DefinitionX", nullptr);
+  Doc.GetObjectByName("CNPoint1")->Evaluate(Formula);
+  ASSERT_NE(nullptr, Formula.Result());
+  EXPECT_EQ("\"P1*2\"", Formula.Result()->StringValue());
+  TCommandInstance Set("P1.Value = 4", nullptr);
+  Doc.GetObjectByName("P1")->Evaluate(Set);
+  ASSERT_TRUE(Set.Processed());
+  TCommandInstance Read("CNPoint1.X", nullptr);
+  Doc.GetObjectByName("CNPoint1")->Evaluate(Read);
+  ASSERT_TRUE(Read.Processed());
+  ASSERT_NE(nullptr, Read.Result());
+  EXPECT_NEAR(8, Read.Result()->FloatValue(), 1e-12);
+  TCommandInstance Define("CNPoint1.DefinitionY = \"P1+1\"", nullptr);
+  Doc.GetObjectByName("CNPoint1")->Evaluate(Define);
+  ASSERT_TRUE(Define.Processed());
+  EXPECT_NEAR(5, dynamic_cast<TGeoCNTopologyPoint*>(Doc.GetObjectByName("CNPoint1"))->Point().Y(), 1e-12);
+  // A formula that cannot be evaluated is the command's error, naming the point.
+  TCommandInstance Empty("CNPoint1.DefinitionZ = \"\"", nullptr);
+  Doc.GetObjectByName("CNPoint1")->Evaluate(Empty);
+  TCommandInstance Failing("CNPoint1.Z", nullptr);
+  Doc.GetObjectByName("CNPoint1")->Evaluate(Failing);
+  EXPECT_TRUE(Failing.HasError());
+  EXPECT_NE(std::string::npos, Failing.ErrorMessage().find("CNPoint1"));
 }
 
 } // namespace
