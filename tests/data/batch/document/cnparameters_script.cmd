@@ -2,6 +2,6 @@
 // is made to follow the parameter too, both are read back and the document is saved.
 P1.Value = 2.5
 CNPoint1.DefinitionY = "P1+1"
-CNPoint1.X
-CNPoint1.Y
+Print CNPoint1.X
+Print CNPoint1.Y
 Objects.Save("cnparameters_script.geo")
