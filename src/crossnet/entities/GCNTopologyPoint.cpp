@@ -117,13 +117,11 @@ void TGeoCNTopologyPoint::AssignPointInfo(int, TPointInfo& APointInfo, IGraphics
 
 void TGeoCNTopologyPoint::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   // Network entities being edited reach the point through the network snap query instead.
-  if (FOwner != nullptr) {
-    if (TGeometry* Edited = FOwner->EditObject();
-        Edited != nullptr && (Edited->InheritsFrom(TGeoCNCurve::ClassInfo) ||
-                              Edited->InheritsFrom(TGeoCNCurveCreator::ClassInfo) ||
-                              Edited->InheritsFrom(TGeoCNTopologyPoint::ClassInfo)))
-      return;
-  }
+  const TGeometryObject* Edited = ASnapInfo.EditObject();
+  if (Edited != nullptr && (Edited->InheritsFrom(TGeoCNCurve::ClassInfo) ||
+                            Edited->InheritsFrom(TGeoCNCurveCreator::ClassInfo) ||
+                            Edited->InheritsFrom(TGeoCNTopologyPoint::ClassInfo)))
+    return;
   if (ASnapInfo.SnapOptions().Contains(stPoint)) ASnapInfo.AddSnapPoint(SafePosition(), stPoint, this);
 }
 

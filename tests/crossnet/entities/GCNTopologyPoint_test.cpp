@@ -10,6 +10,7 @@
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "foundation/Exception.h"
+#include "model/GeometrySnapInfo.h"
 #include "model/operations/OperationFixtures.h"
 #include "script/Parser.h"
 #include "support/RecordingGraphics.h"
@@ -122,6 +123,25 @@ TEST_F(CNTopologyPointTest, DrawingIsOneCircleAndTheBoxIsTheWidenedPosition) {
   const TMaxMin Box = Point->BoundsBox();
   EXPECT_NEAR(1 - 1e-4, Box.MinX, 1e-12);
   EXPECT_NEAR(3 + 1e-4, Box.MaxZ, 1e-12);
+}
+
+TEST_F(CNTopologyPointTest, OnlyEntitiesOutsideTheNetworkSnapToThePoint) {
+  TGeoCNTopologyPoint* Point = AddPoint("2", "0", "0");
+  RecordingGraphics Graphics;
+  TGeometrySnapInfo Plain({20, 0}, {2, 0, 0}, nullptr, Graphics);
+  Plain.SetSnapOptions({stPoint});
+  Point->DoSnapInfo(Plain);
+  EXPECT_TRUE(Plain.Snapped());
+  TGeometrySnapInfo NoPoints({20, 0}, {2, 0, 0}, nullptr, Graphics);
+  NoPoints.SetSnapOptions({stCurve});
+  Point->DoSnapInfo(NoPoints);
+  EXPECT_FALSE(NoPoints.Snapped());
+  // A curve being edited reaches the point through the network's own snap query.
+  TGeoCNCurve Curve;
+  TGeometrySnapInfo FromCurve({20, 0}, {2, 0, 0}, &Curve, Graphics);
+  FromCurve.SetSnapOptions({stPoint});
+  Point->DoSnapInfo(FromCurve);
+  EXPECT_FALSE(FromCurve.Snapped());
 }
 
 TEST_F(CNTopologyPointTest, AnExpressionFailsNamingIt) {
