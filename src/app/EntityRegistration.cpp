@@ -7,7 +7,9 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNCurveCreator.h"
 #include "crossnet/entities/GCNLofting.h"
+#include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "model/GeometryClasses.h"
@@ -21,7 +23,9 @@ void RegisterAllEntityClasses() {
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
   RegisterGeometryClass(GeoCNLoftingClass());
   RegisterGeometryClass(GeoCNSurfaceClass());
+  RegisterGeometryClass(GeoCNTopologyPointClass());
   RegisterGeometryClass(GeoCNCurveClass());
+  RegisterGeometryClass(GeoCNParameterClass());
   InstallCrossnetCurveConversions();
   InstallCNLeastSquaresCurveFit();
   InstallCNSplineIntersection();

@@ -6,6 +6,7 @@
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
 #include "crossnet/entities/ui/CNLoftingFrame.h"
+#include "crossnet/entities/ui/CNTopologyPointFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -24,6 +25,7 @@ void RegisterAllEntityFrames() {
   RegisterCNFairingFrame();
   RegisterCNSurfaceFrames();
   RegisterCNLoftingFrame();
+  RegisterCNTopologyPointFrame();
 }
 
 } // namespace hulvane

@@ -12,6 +12,7 @@
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
 #include "crossnet/entities/ui/ErrorsForm.h"
+#include "crossnet/entities/ui/ParametersForm.h"
 
 namespace hulvane {
 
@@ -34,6 +35,8 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   SetErrorsFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   SetErrorsFormGlyphs([](int AIndex) { return SelectionGlyph(AIndex); });
   RegisterToolWindow("ErrorsForm", [] { return GetErrorsForm(); });
+  SetParametersFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  RegisterToolWindow("ParametersForm", [] { return GetParametersForm(); });
 }
 
 void UpdateShellToolWindows() {
