@@ -1,5 +1,5 @@
 // The blocks of the surfaces that follow referenced curves ("[TRuledSurface]",
-// "[TLoftedSurface]", "[TExtrudedSurface]"; the input's first line picks the class, the rest is
+// "[TLoftedSurface]", "[TExtrudedSurface]", "[TRevolvedSurface]"; the input's first line picks the class, the rest is
 // the block after its header), read in a document holding two polylines P1, P2 and three
 // B-splines S1..S3 that the names may reach, the surface built from them, then written back.
 #include "FuzzSupport.h"
@@ -8,6 +8,7 @@
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
+#include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "foundation/Console.h"
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::unique_ptr<TGeometry> Made;
   if (Header.find("TLoftedSurface") != std::string::npos)
     Made = std::make_unique<TGeoLoftedSurface>();
+  else if (Header.find("TRevolvedSurface") != std::string::npos)
+    Made = std::make_unique<TGeoRevolutionSurface>();
   else if (Header.find("TExtrudedSurface") != std::string::npos)
     Made = std::make_unique<TGeoExtrudedSurface>();
   else

@@ -5,6 +5,7 @@
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
+#include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
@@ -39,6 +40,7 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
   // The surfaces that follow referenced curves, in the order they are offered commands.
+  RegisterGeometryClass(GeoRevolutionSurfaceClass());
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
