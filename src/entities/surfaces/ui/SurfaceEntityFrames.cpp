@@ -6,6 +6,7 @@
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/RevolutionSurfaceFrames.h"
 
 namespace hulvane {
 
@@ -14,6 +15,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterGregoryFrame();
   RegisterSurfaceCreatorFrames();
   RegisterReferencedSurfaceFrames();
+  RegisterRevolutionSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
