@@ -1,6 +1,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoBlendedSurface.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
@@ -41,6 +42,7 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoGregorySurfaceClass());
   // The surfaces that follow referenced curves, in the order they are offered commands.
   RegisterGeometryClass(GeoRevolutionSurfaceClass());
+  RegisterGeometryClass(GeoBlendedSurfaceClass());
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
