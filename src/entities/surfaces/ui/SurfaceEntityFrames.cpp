@@ -2,6 +2,7 @@
 
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/BlendedSurfaceFrames.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -16,6 +17,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterSurfaceCreatorFrames();
   RegisterReferencedSurfaceFrames();
   RegisterRevolutionSurfaceFrames();
+  RegisterBlendedSurfaceFrames();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
