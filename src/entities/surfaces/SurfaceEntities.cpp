@@ -2,6 +2,7 @@
 
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBlendedSurface.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
@@ -46,6 +47,7 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
+  RegisterGeometryClass(GeoCompositeSurfaceClass());
 }
 
 } // namespace hulvane
