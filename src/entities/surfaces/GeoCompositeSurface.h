@@ -62,6 +62,9 @@ public:
   double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
   bool SelectByRegion(const TRect& Region, IGraphics& View) override;
 
+  // Never purged: while its members have no extent (a revolution without its curve) it still
+  // holds their names and comes back with them.
+  bool RequiresPurge() override { return false; }
   void HandleMessage(TGeoMessage& AMessage) override;
   void Evaluate(TCommand& ACommand) override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
