@@ -1,6 +1,6 @@
 // The blocks of the surfaces that follow referenced curves ("[TRuledSurface]",
 // "[TLoftedSurface]", "[TExtrudedSurface]", "[TRevolvedSurface]",
-// "[TCoonsPatch]"; the input's first line picks the class, the rest is
+// "[TCoonsPatch]", "[TCompositeSurface]"; the input's first line picks the class, the rest is
 // the block after its header), read in a document holding two polylines P1, P2 and three
 // B-splines S1..S3 and the loop L1..L4 that the names may reach, the surface built from them, then written back.
 #include "FuzzSupport.h"
@@ -8,6 +8,7 @@
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBlendedSurface.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
 #include "entities/surfaces/GeoRevolutionSurface.h"
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::unique_ptr<TGeometry> Made;
   if (Header.find("TLoftedSurface") != std::string::npos)
     Made = std::make_unique<TGeoLoftedSurface>();
+  else if (Header.find("TCompositeSurface") != std::string::npos)
+    Made = std::make_unique<TGeoCompositeSurface>();
   else if (Header.find("TCoonsPatch") != std::string::npos)
     Made = std::make_unique<TGeoBlendedSurface>();
   else if (Header.find("TRevolvedSurface") != std::string::npos)
@@ -80,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] {
     Surface->Load(In);
     Surface->Update(true);
+    if (auto* Composite = dynamic_cast<TGeoCompositeSurface*>(Surface)) Composite->GetHydrostatics();
     std::ostringstream Out;
     Surface->Save(Out);
   });

@@ -107,6 +107,39 @@ TCompositeHullRepresentation& TGeoCompositeSurface::Representation() {
   return *FRepresentation;
 }
 
+void TGeoCompositeSurface::RemoveMembers(const std::vector<int>& AIndices) {
+  std::vector<int> Rows = AIndices;
+  std::sort(Rows.begin(), Rows.end());
+  Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+  std::erase_if(Rows, [this](int R) { return R < 0 || R >= FSurfaces->Count(); });
+  if (Rows.empty()) return;
+  ModifyUndo();
+  Undraw();
+  FRepresentation.reset();
+  for (auto It = Rows.rbegin(); It != Rows.rend(); ++It) FSurfaces->Delete(FSurfaces->GetReference(*It));
+  Draw();
+  GeometryChange(true);
+}
+
+void TGeoCompositeSurface::AddSelectedMembers() {
+  if (FOwner == nullptr) return;
+  std::vector<TGeometry*> Adding;
+  for (int I = 0; I < FOwner->Count(); ++I) {
+    TGeometry* G = FOwner->GetObject(I);
+    if (!G->Selected() || G == this || G->GetName().empty()) continue;
+    bool Member = false;
+    for (int J = 0; J < FSurfaces->Count() && !Member; ++J) Member = FSurfaces->GetReference(J)->Geometry() == G;
+    if (!Member) Adding.push_back(G);
+  }
+  if (Adding.empty()) return;
+  ModifyUndo();
+  Undraw();
+  FRepresentation.reset();
+  for (TGeometry* G : Adding) FSurfaces->Add(G);
+  Draw();
+  GeometryChange(true);
+}
+
 void TGeoCompositeSurface::SetDrawNormal(bool Value) {
   if (Value == FDrawNormal) return;
   Undraw();

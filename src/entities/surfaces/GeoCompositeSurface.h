@@ -5,6 +5,7 @@
 // data, rebuilt after every change of a member. It is never picked in the view.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hydrostatics/representation/CompositeHullRepresentation.h"
 #include "model/Geometry.h"
@@ -31,6 +32,10 @@ public:
   // The representation over the members that can be represented (built when needed).
   TCompositeHullRepresentation& Representation();
   bool HasStoredDesignDraught() const { return FHasStoredDesignDraught; }
+  // Undoable: the members at the indices leave the composite (the entities stay).
+  void RemoveMembers(const std::vector<int>& AIndices);
+  // Undoable: the document's selected entities other than the composite and its members join it.
+  void AddSelectedMembers();
   double StoredDesignDraught() const { return FStoredDesignDraught; }
 
   // No kernel object of its own: every service goes through the representation.

@@ -3,6 +3,7 @@
 #include "entities/curves/ui/KnotForms.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ui/BlendedSurfaceFrames.h"
+#include "entities/surfaces/ui/CompositeSurfaceFrame.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
@@ -18,6 +19,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterReferencedSurfaceFrames();
   RegisterRevolutionSurfaceFrames();
   RegisterBlendedSurfaceFrames();
+  RegisterCompositeSurfaceFrame();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);
