@@ -196,6 +196,7 @@ void TGeometryObservers::SendEditUpdate(IGraphics& View) {
 // TGeometryReferencesList
 
 TGeometryReferencesList::~TGeometryReferencesList() {
+  *FAlive = false;
   // The owner is being destroyed: the unbinding of its references no longer reaches it.
   OnUpdating = nullptr;
   OnDeleting = nullptr;
@@ -292,7 +293,9 @@ void TGeometryReferencesList::ReferenceEditUpdate(TGeometry* AGeometry, TGeometr
 }
 
 void TGeometryReferencesList::ReferenceDeleting(TGeometry* AGeometry, TGeometryReference* AReference) {
+  const std::shared_ptr<bool> Alive = FAlive;
   if (OnDeleting) OnDeleting(AGeometry, AReference);
+  if (!*Alive) return;
   Delete(AReference);
 }
 

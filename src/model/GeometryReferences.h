@@ -192,6 +192,9 @@ private:
   void RaiseIfOwner(bool IsOwner) const;
 
   TGeometry* FOwner;
+  // Cleared when the list is destroyed: an owner that deletes itself from its deleting handler
+  // takes the list with it, and the list must not touch itself afterwards.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 } // namespace hulvane

@@ -1,13 +1,17 @@
 // The blocks of the surfaces that follow referenced curves ("[TRuledSurface]",
-// "[TLoftedSurface]", "[TExtrudedSurface]"; the input's first line picks the class, the rest is
+// "[TLoftedSurface]", "[TExtrudedSurface]", "[TRevolvedSurface]",
+// "[TCoonsPatch]", "[TCompositeSurface]"; the input's first line picks the class, the rest is
 // the block after its header), read in a document holding two polylines P1, P2 and three
-// B-splines S1..S3 that the names may reach, the surface built from them, then written back.
+// B-splines S1..S3 and the loop L1..L4 that the names may reach, the surface built from them, then written back.
 #include "FuzzSupport.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/surfaces/GeoBlendedSurface.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
+#include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "foundation/Console.h"
@@ -29,6 +33,18 @@ void AddFuzzCurves(TGeometryInterface& Doc) {
     auto Spline = std::make_unique<TGeoBSpline>();
     for (int J = 0; J < 4; ++J) Spline->BSpline().Add(J, 2.0 * I, (J == 1 || J == 2) ? I % 2 : 0);
     Spline->SetName("S" + std::to_string(I));
+    Doc.Add(std::move(Spline));
+  }
+  // L1..L4 meet at their ends around a square: a loop a Coons patch can fill.
+  const TMVector Corners[5] = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 0, 0}};
+  for (int I = 0; I < 4; ++I) {
+    auto Spline = std::make_unique<TGeoBSpline>();
+    for (int J = 0; J < 4; ++J) {
+      const double T = J / 3.0;
+      Spline->BSpline().Add(Corners[I].X + T * (Corners[I + 1].X - Corners[I].X),
+                            Corners[I].Y + T * (Corners[I + 1].Y - Corners[I].Y), (J == 1 || J == 2) ? 0.5 : 0);
+    }
+    Spline->SetName("L" + std::to_string(I + 1));
     Doc.Add(std::move(Spline));
   }
 }
@@ -53,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::unique_ptr<TGeometry> Made;
   if (Header.find("TLoftedSurface") != std::string::npos)
     Made = std::make_unique<TGeoLoftedSurface>();
+  else if (Header.find("TCompositeSurface") != std::string::npos)
+    Made = std::make_unique<TGeoCompositeSurface>();
+  else if (Header.find("TCoonsPatch") != std::string::npos)
+    Made = std::make_unique<TGeoBlendedSurface>();
+  else if (Header.find("TRevolvedSurface") != std::string::npos)
+    Made = std::make_unique<TGeoRevolutionSurface>();
   else if (Header.find("TExtrudedSurface") != std::string::npos)
     Made = std::make_unique<TGeoExtrudedSurface>();
   else
@@ -61,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] {
     Surface->Load(In);
     Surface->Update(true);
+    if (auto* Composite = dynamic_cast<TGeoCompositeSurface*>(Surface)) Composite->GetHydrostatics();
     std::ostringstream Out;
     Surface->Save(Out);
   });

@@ -3,12 +3,15 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoDevelopableSurface.h"
+#include "entities/surfaces/GeoBlendedSurface.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
 #include "entities/surfaces/GeoBSurfaceCreator.h"
 #include "entities/surfaces/GeoExtendEdge.h"
 #include "entities/surfaces/GeoExtractEdge.h"
 #include "entities/surfaces/GeoGregorySurface.h"
 #include "entities/surfaces/GeoExtrudedSurface.h"
 #include "entities/surfaces/GeoLoftedSurface.h"
+#include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
@@ -58,6 +61,8 @@ void RegisterSurfaceEntityClasses() {
   RegisterGeometryClass(GeoMeshClass());
   RegisterGeometryClass(GeoGregorySurfaceClass());
   // The surfaces that follow referenced curves, in the order they are offered commands.
+  RegisterGeometryClass(GeoRevolutionSurfaceClass());
+  RegisterGeometryClass(GeoBlendedSurfaceClass());
   RegisterGeometryClass(GeoExtrudedSurfaceClass());
   RegisterGeometryClass(GeoLoftedSurfaceClass());
   RegisterGeometryClass(GeoRuledSurfaceClass());
@@ -65,6 +70,7 @@ void RegisterSurfaceEntityClasses() {
   // The representation goes into its registry before the entity class that relies on it.
   RegisterDevelopableSurfaceRepresentation();
   RegisterGeometryClass(GeoDevelopableSurfaceClass());
+  RegisterGeometryClass(GeoCompositeSurfaceClass());
 }
 
 } // namespace hulvane

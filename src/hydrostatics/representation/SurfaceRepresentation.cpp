@@ -11,6 +11,7 @@
 
 #include "hydrostatics/representation/HullRepresentations.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/Box.h"
 #include "kernel/Contours.h"
 #include "kernel/PolygonIntersections.h"
 
@@ -457,6 +458,8 @@ void RegisterStandardHullRepresentations() {
   Registry.Add(&TPolygonList::ClassInfo, HullRepresentationClass<TPolygonRepresentation>());
   Registry.Add(&TSurface::ClassInfo, HullRepresentationClass<TSurfaceRepresentation>());
   Registry.Add(&TSurfaces::ClassInfo, HullRepresentationClass<TSurfacesRepresentation>());
+  // A box can be a member of a composite hull.
+  Registry.Add(&TBox::ClassInfo, HullRepresentationClass<TBoxRepresentation>());
 }
 
 } // namespace hulvane

@@ -73,8 +73,11 @@ TEST(CompositeHullRepresentation, RefusesObjectsWithoutARepresentation) {
     EXPECT_STREQ(E.what(),
                  "TCompositeHullRepresentation.Add - TPolylineList not supported as part of a composite hull representation");
   }
-  EXPECT_THROW(Rep.Add(Box), Exception);
   EXPECT_EQ(Rep.Count(), 0);
+  // A box is a body of its own in a composite hull.
+  EXPECT_TRUE(TCompositeHullRepresentation::CanRepresent(Box));
+  Rep.Add(Box);
+  EXPECT_EQ(Rep.Count(), 1);
 }
 
 TEST(CompositeHullRepresentation, MirroringReachesEveryMember) {

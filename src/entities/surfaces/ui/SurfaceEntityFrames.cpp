@@ -6,10 +6,13 @@
 #include "entities/surfaces/ui/EdgeToolFrames.h"
 #include "entities/surfaces/ui/DevelopableSurfaceAnalysisForm.h"
 #include "entities/surfaces/ui/DevelopableSurfaceFrames.h"
+#include "entities/surfaces/ui/BlendedSurfaceFrames.h"
+#include "entities/surfaces/ui/CompositeSurfaceFrame.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/RevolutionSurfaceFrames.h"
 
 namespace hulvane {
 
@@ -22,6 +25,9 @@ void RegisterSurfaceEntityFrames() {
   RegisterReferencedSurfaceFrames();
   RegisterDevelopableSurfaceFrames();
   RegisterDevelopableSurfaceAnalysis();
+  RegisterRevolutionSurfaceFrames();
+  RegisterBlendedSurfaceFrames();
+  RegisterCompositeSurfaceFrame();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
     return ExecuteKnotParameterisationDialog(ADirection, AMin, AMax, ASurface);

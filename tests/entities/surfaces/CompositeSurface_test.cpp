@@ -1,0 +1,125 @@
+// The composite surface: members of different kinds taken together for the hull calculations,
+// its reaction to a member's deletion, its script flags, picking and its block.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "entities/curves/GeoBox.h"
+#include "entities/curves/GeoPline.h"
+#include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
+#include "entities/surfaces/SurfaceFixtures.h"
+#include "kernel/Box.h"
+#include "model/GeometryList.h"
+#include "support/RecordingGraphics.h"
+
+namespace hulvane {
+namespace {
+
+using testing::SurfaceDocument;
+
+TGeoBox* AddCompositeBox(TGeometryInterface& Doc, const std::string& Name, double X) {
+  auto Box = std::make_unique<TGeoBox>();
+  Box->Box().SetBox(4, 2, 2, X, 0, 0);
+  Box->SetName(Name);
+  return static_cast<TGeoBox*>(Doc.Add(std::move(Box)));
+}
+
+TGeoCompositeSurface* AddComposite(TGeometryInterface& Doc, std::initializer_list<const char*> Names) {
+  auto C = std::make_unique<TGeoCompositeSurface>();
+  for (const char* N : Names) C->Surfaces().Add(N);
+  C->SetName("C");
+  return static_cast<TGeoCompositeSurface*>(Doc.Add(std::move(C)));
+}
+
+std::string CompositeBlock(TGeometry& G) {
+  std::ostringstream Out;
+  G.Save(Out);
+  std::string S = Out.str();
+  std::erase(S, '\r');
+  return S;
+}
+
+TEST(CompositeSurface, HydrostaticsAreThoseOfTheMembersTogether) {
+  SurfaceDocument D;
+  auto* A = AddCompositeBox(D.Doc, "Box1", 0);
+  // Two boxes end to end: the sections of the composite run along both bodies.
+  auto* B = AddCompositeBox(D.Doc, "Box2", 4);
+  auto Surface = std::make_unique<TGeoBSurf>();
+  Surface->SetName("Hull");
+  auto* S = D.Doc.Add(std::move(Surface));
+  auto Line = std::make_unique<TGeoPline>();
+  Line->Polyline().Add(TMVector{0, 0, 0});
+  Line->Polyline().Add(TMVector{1, 0, 0});
+  Line->SetName("Line");
+  D.Doc.Add(std::move(Line));
+  auto* C = AddComposite(D.Doc, {"Box1", "Box2", "Hull", "Line", "Missing"});
+  EXPECT_EQ(C->GetData(), nullptr);
+  EXPECT_EQ(C->Representation().Count(), 3) << "the polyline and the missing name are left out";
+  const TMPlane Waterplane{{0, 0, 1}, 0};
+  const double Expected = A->EvaluateHydrostatics(Waterplane).Volume + B->EvaluateHydrostatics(Waterplane).Volume +
+                          S->EvaluateHydrostatics(Waterplane).Volume;
+  EXPECT_GT(A->EvaluateHydrostatics(Waterplane).Volume, 1);
+  EXPECT_NEAR(C->EvaluateHydrostatics(Waterplane).Volume, Expected, 1e-3 * Expected);
+  auto* Single = AddComposite(D.Doc, {"Box1"});
+  EXPECT_NEAR(Single->EvaluateHydrostatics(Waterplane).Volume, A->EvaluateHydrostatics(Waterplane).Volume, 1e-6);
+}
+
+TEST(CompositeSurface, DeletingAMemberRecordsUndoAndKeepsTheOthers) {
+  SurfaceDocument D;
+  auto* A = AddCompositeBox(D.Doc, "Box1", 0);
+  AddCompositeBox(D.Doc, "Box2", 10);
+  auto* C = AddComposite(D.Doc, {"Box1", "Box2"});
+  C->Update(true);
+  ASSERT_EQ(C->Representation().Count(), 2);
+  D.Doc.Delete(A);
+  EXPECT_TRUE(D.Doc.CanUndo());
+  ASSERT_NE(D.Doc.IndexOf(C), -1);
+  EXPECT_EQ(C->GetChildCount(), 1);
+  EXPECT_EQ(C->Representation().Count(), 1) << "rebuilt without the deleted member";
+  const std::string Block = CompositeBlock(*C);
+  EXPECT_NE(Block.find("CurveCount=1\nBox2\n"), std::string::npos) << Block;
+}
+
+TEST(CompositeSurface, NeverPickedAndScriptFlagsWork) {
+  // Outside a document: contours are then always available to switch on.
+  auto Owned = std::make_unique<TGeoCompositeSurface>();
+  TGeoCompositeSurface* C = Owned.get();
+  C->SetName("C");
+  hulvane::testing::RecordingGraphics View;
+  EXPECT_EQ(C->SelectByPoint(TPoint{0, 0}, View), std::numeric_limits<double>::max());
+  EXPECT_FALSE(C->SelectByRegion(TRect{-1000, -1000, 1000, 1000}, View));
+  EXPECT_FALSE(C->State().Contains(gsContours));
+  testing::RunOnEntity(*C, "C.DrawContours = TRUE");
+  EXPECT_TRUE(C->State().Contains(gsContours));
+  C->SetMirrored(true);
+  const auto Answer = testing::RunOnEntity(*C, "C.Mirrored");
+  EXPECT_TRUE(Answer.Processed);
+  EXPECT_EQ(Answer.Text, "TRUE");
+}
+
+// Mend: the design draught is written and read like every other hull entity's.
+TEST(CompositeSurface, DesignDraughtSurvivesSavingAndAMemberChange) {
+  SurfaceDocument D;
+  auto* A = AddCompositeBox(D.Doc, "Box1", 0);
+  auto* C = AddComposite(D.Doc, {"Box1"});
+  C->SetDesignDraught(0.5);
+  C->Update(true);
+  A->SetHeight(3);
+  C->Update(true);
+  EXPECT_NEAR(C->GetDesignDraught(), 0.5, 1e-12) << "applied again after the rebuild";
+  const std::string Block = CompositeBlock(*C);
+  EXPECT_NE(Block.find("[TCompositeSurface]\nCurveCount=1\nBox1\nName=C\n"), std::string::npos) << Block;
+  EXPECT_NE(Block.find("DesignDraught=0.500\n"), std::string::npos) << Block;
+  auto* Copy = static_cast<TGeoCompositeSurface*>(D.Doc.Add(std::make_unique<TGeoCompositeSurface>()));
+  std::istringstream In(Block.substr(Block.find('\n') + 1));
+  Copy->Load(In);
+  EXPECT_EQ(Copy->GetChildCount(), 1);
+  EXPECT_NEAR(Copy->GetDesignDraught(), 0.5, 1e-12);
+  EXPECT_TRUE(Copy->DrawParameters());
+}
+
+} // namespace
+} // namespace hulvane

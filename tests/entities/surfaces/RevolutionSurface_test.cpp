@@ -1,0 +1,219 @@
+// The surface of revolution: its B-spline and mesh forms, the axis options and axis points, the
+// deleted curve, and its block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPline.h"
+#include "entities/surfaces/GeoRevolutionSurface.h"
+#include "entities/surfaces/SurfaceFixtures.h"
+#include "kernel/BSplineSurface.h"
+#include "model/GeometryList.h"
+
+namespace hulvane {
+namespace {
+
+using testing::SurfaceDocument;
+
+TGeoPline* AddRevPline(TGeometryInterface& Doc, const std::string& Name, const std::vector<TMVector>& Points) {
+  auto Pline = std::make_unique<TGeoPline>();
+  for (const TMVector& P : Points) Pline->Polyline().Add(P);
+  Pline->SetName(Name);
+  return static_cast<TGeoPline*>(Doc.Add(std::move(Pline)));
+}
+
+TGeoBSpline* AddRevSpline(TGeometryInterface& Doc, const std::string& Name, const std::vector<TMVector>& Points) {
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (const TMVector& P : Points) Spline->BSpline().Add(P.X, P.Y, P.Z);
+  Spline->SetName(Name);
+  Spline->GeometryChange(false);
+  return static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+}
+
+TGeoRevolutionSurface* AddRevolution(TGeometryInterface& Doc, const std::string& Curve) {
+  auto Entity = std::make_unique<TGeoRevolutionSurface>();
+  Entity->Curve().SetName(Curve);
+  Entity->SetName("Rev");
+  return static_cast<TGeoRevolutionSurface*>(Doc.Add(std::move(Entity)));
+}
+
+std::string RevBlock(TGeometry& Entity) {
+  std::ostringstream Out;
+  Entity.Save(Out);
+  return Out.str();
+}
+
+// Whether the block holds the line (line ends of any kind).
+bool RevHasLine(const std::string& Block, const std::string& Line) {
+  std::istringstream In(Block);
+  std::string L;
+  while (std::getline(In, L)) {
+    if (!L.empty() && L.back() == '\r') L.pop_back();
+    if (L == Line) return true;
+  }
+  return false;
+}
+
+// The block written by ASource read into a new entity (header line skipped).
+TGeoRevolutionSurface* ReloadRevolution(TGeometryInterface& Doc, TGeometry& ASource) {
+  std::string Text = RevBlock(ASource);
+  Text = Text.substr(Text.find('\n') + 1);
+  auto* Copy = static_cast<TGeoRevolutionSurface*>(Doc.Add(std::make_unique<TGeoRevolutionSurface>()));
+  std::istringstream In(Text);
+  Copy->Load(In);
+  return Copy;
+}
+
+// A profile in the XZ plane, off the Z axis.
+std::vector<TMVector> RevProfile(int Points) {
+  std::vector<TMVector> P;
+  for (int I = 0; I < Points; ++I) P.push_back({1 + 0.5 * std::sin(I * 0.3), 0, double(I) / (Points - 1) * 4});
+  return P;
+}
+
+TEST(RevolutionSurface, PolylineFullTurnGivesSegmentsPlusOneRowsFirstAndLastAlike) {
+  SurfaceDocument D;
+  std::vector<TMVector> Twenty = RevProfile(21); // 20 segments
+  AddRevPline(D.Doc, "Profile", Twenty);
+  auto* S = AddRevolution(D.Doc, "Profile");
+  S->Update(true);
+  ASSERT_NE(S->SurfaceNet(), nullptr);
+  EXPECT_EQ(S->BSplineSurface(), nullptr);
+  EXPECT_TRUE(S->HasSegments());
+  const TMesh& Net = *S->SurfaceNet();
+  ASSERT_EQ(Net.NumV(), 21);
+  EXPECT_EQ(Net.NumU(), 21);
+  for (int I = 0; I < Net.NumU(); ++I) {
+    EXPECT_NEAR(Net.PointAt(I, 0).X, Net.PointAt(I, 20).X, 1e-9);
+    EXPECT_NEAR(Net.PointAt(I, 0).Y, Net.PointAt(I, 20).Y, 1e-9);
+    EXPECT_NEAR(Net.PointAt(I, 0).Z, Net.PointAt(I, 20).Z, 1e-9);
+    // Half way round the Z axis the point is mirrored in X.
+    EXPECT_NEAR(Net.PointAt(I, 10).X, -Twenty[I].X, 1e-9);
+  }
+  // The axis points follow the curve's ends projected on the axis.
+  EXPECT_NEAR(S->AxisPoint(0).Z, 0, 1e-9);
+  EXPECT_NEAR(S->AxisPoint(1).Z, 4, 1e-9);
+  EXPECT_NEAR(S->AxisPoint(1).X, 0, 1e-9);
+}
+
+TEST(RevolutionSurface, BSplineRowsDependOnTheSweepNotOnSegments) {
+  SurfaceDocument D;
+  AddRevSpline(D.Doc, "Spline", {{1, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 3}});
+  auto* S = AddRevolution(D.Doc, "Spline");
+  S->SetSegments(7);
+  S->Update(true);
+  ASSERT_NE(S->BSplineSurface(), nullptr);
+  EXPECT_EQ(S->BSplineSurface()->NumV(), 13);
+  EXPECT_EQ(S->BSplineSurface()->OrderV(), 4);
+  EXPECT_FALSE(S->HasSegments()) << "the panel hides the segmentation group";
+  S->SetFullRevolution(false);
+  S->SetAngle(100.0 / 180 * std::numbers::pi);
+  S->Update(true);
+  ASSERT_NE(S->BSplineSurface(), nullptr);
+  EXPECT_EQ(S->BSplineSurface()->NumV(), 7);
+  S->SetFullRevolution(true);
+  EXPECT_NEAR(S->Angle(), 2 * std::numbers::pi, 1e-12) << "a full turn resets the angle";
+}
+
+TEST(RevolutionSurface, DraggingAnAxisPointSwitchesToTwoPointsAndSavesThem) {
+  SurfaceDocument D;
+  AddRevPline(D.Doc, "Profile", RevProfile(5));
+  auto* S = AddRevolution(D.Doc, "Profile");
+  S->Update(true);
+  int Told = 0;
+  S->OnPointsDragged = [&Told] { ++Told; };
+  S->DragAxisPoints({false, true}, {S->AxisPoint(0), S->AxisPoint(1)}, {1, 0, 0});
+  EXPECT_EQ(S->Options(), soPoints);
+  EXPECT_EQ(Told, 1);
+  ASSERT_NE(S->SurfaceNet(), nullptr) << "rebuilt at once about the tilted axis";
+  const std::string Block = RevBlock(*S);
+  EXPECT_TRUE(RevHasLine(Block, "Options=soPoints")) << Block;
+  EXPECT_TRUE(RevHasLine(Block, "Point1=(0.0000,0.0000,0.0000)")) << Block;
+  EXPECT_TRUE(RevHasLine(Block, "Point2=(1.0000,0.0000,4.0000)")) << Block;
+  auto* Copy = ReloadRevolution(D.Doc, *S);
+  EXPECT_EQ(Copy->Options(), soPoints);
+  EXPECT_NEAR(Copy->AxisPoint(1).X, 1, 1e-9);
+  EXPECT_NEAR(Copy->AxisPoint(1).Z, 4, 1e-9);
+  Copy->Update(true);
+  EXPECT_NEAR(Copy->AxisPoint(1).X, 1, 1e-9) << "two typed points are never moved to the curve";
+}
+
+TEST(RevolutionSurface, AngleKeepsOneDecimalOfDegrees) {
+  SurfaceDocument D;
+  AddRevPline(D.Doc, "Profile", RevProfile(4));
+  auto* S = AddRevolution(D.Doc, "Profile");
+  S->SetFullRevolution(false);
+  S->SetAngle(47.26 / 180 * std::numbers::pi);
+  const std::string Block = RevBlock(*S);
+  EXPECT_TRUE(RevHasLine(Block, "Angle=47.3")) << Block;
+  EXPECT_TRUE(RevHasLine(Block, "FullRevolution=FALSE")) << Block;
+  EXPECT_EQ(Block.find("Point1="), std::string::npos) << "points only for the two-point axis";
+  auto* Copy = ReloadRevolution(D.Doc, *S);
+  EXPECT_NEAR(Copy->Angle() / std::numbers::pi * 180, 47.3, 1e-9);
+  EXPECT_FALSE(Copy->FullRevolution());
+}
+
+TEST(RevolutionSurface, DeletingTheCurveKeepsTheEntityWithoutSurface) {
+  SurfaceDocument D;
+  auto* Profile = AddRevPline(D.Doc, "Profile", RevProfile(4));
+  auto* S = AddRevolution(D.Doc, "Profile");
+  S->Update(true);
+  ASSERT_NE(S->GetData(), nullptr);
+  D.Doc.Delete(Profile);
+  ASSERT_NE(D.Doc.IndexOf(S), -1);
+  EXPECT_TRUE(D.Doc.CanUndo());
+  S->Update(true);
+  EXPECT_EQ(S->GetData(), nullptr);
+  EXPECT_EQ(S->GetChildCount(), 0);
+  EXPECT_TRUE(RevHasLine(RevBlock(*S), "Curve=")) << RevBlock(*S);
+}
+
+// Mend: an axis without direction and a segment count below 1 give a defined result, not an
+// exception from every update.
+TEST(RevolutionSurface, DegenerateAxisAndSegmentCountsAreHandled) {
+  SurfaceDocument D;
+  AddRevPline(D.Doc, "Closed", {{1, 0, 0}, {2, 0, 1}, {1, 0, 2}, {1, 0, 0}});
+  auto* S = AddRevolution(D.Doc, "Closed");
+  S->SetOptions(soEndPoints);
+  EXPECT_NO_THROW(S->Update(true));
+  EXPECT_EQ(S->GetData(), nullptr) << "coinciding ends give the axis no direction";
+  S->SetOptions(soZAxis);
+  for (int Segments : {0, -5}) {
+    S->SetSegments(Segments);
+    EXPECT_NO_THROW(S->Update(true));
+    ASSERT_NE(S->SurfaceNet(), nullptr) << Segments;
+    EXPECT_EQ(S->SurfaceNet()->NumV(), 2) << "clamped to one step";
+  }
+  S->SetSegments(1000000);
+  EXPECT_NO_THROW(S->Update(true));
+  ASSERT_NE(S->SurfaceNet(), nullptr);
+  EXPECT_LE(S->SurfaceNet()->NumV(), MaxReferencedSurfaceRows);
+}
+
+TEST(RevolutionSurface, OptionNamesReadInAnyCaseWithOrWithoutPrefix) {
+  struct Case {
+    const char* Text;
+    bool Known;
+    TGeoRevolutionOptions Option;
+  };
+  for (const Case& C : {Case{"soXAxis", true, soXAxis}, Case{" yaxis ", true, soYAxis},
+                        Case{"SOENDPOINTS", true, soEndPoints}, Case{"Points", true, soPoints},
+                        Case{"soWAxis", false, soZAxis}, Case{"", false, soZAxis}}) {
+    TGeoRevolutionOptions Got = soZAxis;
+    EXPECT_EQ(TextToRevolutionOption(C.Text, Got), C.Known) << C.Text;
+    EXPECT_EQ(Got, C.Option) << C.Text;
+  }
+  SurfaceDocument D;
+  auto* S = static_cast<TGeoRevolutionSurface*>(D.Doc.Add(std::make_unique<TGeoRevolutionSurface>()));
+  std::istringstream In("Curve=X\nOptions=nonsense\nFullRevolution=TRUE\nAngle=360.0\nSegments=20\n\n");
+  S->Load(In);
+  EXPECT_EQ(S->Options(), soZAxis) << "an unknown option keeps the default axis";
+}
+
+} // namespace
+} // namespace hulvane
