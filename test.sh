@@ -22,7 +22,5 @@ ctest -LE "^(gl|gui)$" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
 # mouse and timer steps go through the X server, which a busy machine can delay: a binary that
 # fails is run again (at most twice more) before the run counts as failed.
 if ctest -N -L "^(gl|gui)$" | grep -q "Total Tests: [1-9]"; then
-  # Mesa's software renderer starts no threads of its own: the leak checker stops every thread at
-  # exit, and on a busy machine a renderer thread caught mid-way made it fail now and then.
-  LP_NUM_THREADS=0 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900 --repeat until-pass:3
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900 --repeat until-pass:3
 fi
