@@ -2,6 +2,7 @@
 // change, its export items, its block, and the creation operation's choice of entity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -106,8 +107,10 @@ TEST(SurfaceGroup, ANonSurfaceMemberIsSkippedWithAConsoleLine) {
   G->Update(true);
   ASSERT_NE(G->MergedSurfaces(), nullptr);
   EXPECT_EQ(G->MergedSurfaces()->Count(), 1);
-  ASSERT_EQ(Console.Lines.size(), 1u);
-  EXPECT_NE(Console.Lines[0].find("Box1"), std::string::npos);
+  // The missing name is reported by the reference list itself; the box once, by the group.
+  EXPECT_EQ(std::count_if(Console.Lines.begin(), Console.Lines.end(),
+                          [](const std::string& L) { return L.find("Box1 is no surface entity") != std::string::npos; }),
+            1);
 }
 
 TEST(SurfaceGroup, QueriesNameSurfacesByGroupAndNumberAndAnEmptyGroupGivesNothing) {
