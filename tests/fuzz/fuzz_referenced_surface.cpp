@@ -1,8 +1,9 @@
 // The blocks of the surfaces that follow referenced curves ("[TRuledSurface]",
 // "[TLoftedSurface]", "[TExtrudedSurface]", "[TRevolvedSurface]",
-// "[TCoonsPatch]", "[TCompositeSurface]"; the input's first line picks the class, the rest is
+// "[TCoonsPatch]", "[TCompositeSurface]", "[TSurfaceGroup]"; the input's first line picks the class, the rest is
 // the block after its header), read in a document holding two polylines P1, P2 and three
-// B-splines S1..S3 and the loop L1..L4 that the names may reach, the surface built from them, then written back.
+// B-splines S1..S3 and the loop L1..L4 that the names may reach (and, for a surface group,
+// a B-spline surface U1 and a mesh M1), the surface built from them, then written back.
 #include "FuzzSupport.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoBSpline.h"
@@ -13,8 +14,12 @@
 #include "entities/surfaces/GeoLoftedSurface.h"
 #include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
+#include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoMesh.h"
+#include "entities/surfaces/GeoSurfaceGroup.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "foundation/Console.h"
+#include "model/GeometryQuery.h"
 #include "kernel/BSpline.h"
 #include "model/document/GeometryInterface.h"
 
@@ -71,6 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Made = std::make_unique<TGeoLoftedSurface>();
   else if (Header.find("TCompositeSurface") != std::string::npos)
     Made = std::make_unique<TGeoCompositeSurface>();
+  else if (Header.find("TSurfaceGroup") != std::string::npos) {
+    auto Patch = std::make_unique<TGeoBSurf>();
+    Patch->SetName("U1");
+    Doc.Add(std::move(Patch));
+    auto Net = std::make_unique<TGeoMesh>(3, 2);
+    for (int I = 0; I < 3; ++I)
+      for (int J = 0; J < 2; ++J) Net->Mesh().GetPoint(I, J)->Assign(TMVector{double(I), double(J), 0.5 * I});
+    Net->SetName("M1");
+    Doc.Add(std::move(Net));
+    Made = std::make_unique<TGeoSurfaceGroup>();
+  }
   else if (Header.find("TCoonsPatch") != std::string::npos)
     Made = std::make_unique<TGeoBlendedSurface>();
   else if (Header.find("TRevolvedSurface") != std::string::npos)
@@ -84,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Surface->Load(In);
     Surface->Update(true);
     if (auto* Composite = dynamic_cast<TGeoCompositeSurface*>(Surface)) Composite->GetHydrostatics();
+    if (auto* Group = dynamic_cast<TGeoSurfaceGroup*>(Surface)) {
+      TGeometryQuery Query;
+      Query.Formats.Include(gfSurface);
+      Group->Query(Query);
+    }
     std::ostringstream Out;
     Surface->Save(Out);
   });

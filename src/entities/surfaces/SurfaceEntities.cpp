@@ -13,6 +13,7 @@
 #include "entities/surfaces/GeoLoftedSurface.h"
 #include "entities/surfaces/GeoRevolutionSurface.h"
 #include "entities/surfaces/GeoRuledSurface.h"
+#include "entities/surfaces/GeoSurfaceGroup.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
@@ -70,6 +71,7 @@ void RegisterSurfaceEntityClasses() {
   // The representation goes into its registry before the entity class that relies on it.
   RegisterDevelopableSurfaceRepresentation();
   RegisterGeometryClass(GeoDevelopableSurfaceClass());
+  RegisterGeometryClass(GeoSurfaceGroupClass());
   RegisterGeometryClass(GeoCompositeSurfaceClass());
 }
 

@@ -9,6 +9,7 @@
 #include "entities/surfaces/ui/BlendedSurfaceFrames.h"
 #include "entities/surfaces/ui/CompositeSurfaceFrame.h"
 #include "entities/surfaces/ui/GregoryFrame.h"
+#include "entities/surfaces/ui/SurfaceGroupFrame.h"
 #include "entities/surfaces/ui/MeshFrame.h"
 #include "entities/surfaces/ui/SurfaceCreatorFrames.h"
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
@@ -27,6 +28,7 @@ void RegisterSurfaceEntityFrames() {
   RegisterDevelopableSurfaceAnalysis();
   RegisterRevolutionSurfaceFrames();
   RegisterBlendedSurfaceFrames();
+  RegisterSurfaceGroupFrame();
   RegisterCompositeSurfaceFrame();
   TBSplineSurfaceHooks& Hooks = BSplineSurfaceHooks();
   Hooks.KnotParameterisationDialog = [](TBSplineSurface& ASurface, TTType& ADirection, double& AMin, double& AMax) {
