@@ -473,56 +473,48 @@ void TSurfaceEntityOf<TBase, ADraggable>::Assign(const TGeometry& AGeometry) {
 // --- picking
 
 template <class TBase, bool ADraggable>
-double TSurfaceEntityOf<TBase, ADraggable>::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) {
-  const bool Mirror = this->Mirrored();
+TPolylineList* TSurfaceEntityOf<TBase, ADraggable>::PickedLines(bool& AUseBase) {
+  AUseBase = false;
   if (!ADraggable) {
     TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
-    if (Rep == nullptr) return SurfaceNotHit;
+    if (Rep == nullptr) return nullptr;
     if (this->DrawParameters())
-      if (TPolylineList* P = Rep->Parameters()) return PolylineListScreenDistance(ScreenPoint, *P, View, Mirror);
+      if (TPolylineList* P = Rep->Parameters()) return P;
     if (this->DrawContours())
-      if (TPolylineList* C = Rep->Intersections()) return PolylineListScreenDistance(ScreenPoint, *C, View, Mirror);
-    if ((this->DrawParameters() || this->DrawContours()) && !this->TGeometry::DrawOutline()) return SurfaceNotHit;
-    if (TPolylineList* O = Rep->Outline()) return PolylineListScreenDistance(ScreenPoint, *O, View, Mirror);
-    return SurfaceNotHit;
+      if (TPolylineList* C = Rep->Intersections()) return C;
+    if ((this->DrawParameters() || this->DrawContours()) && !this->TGeometry::DrawOutline()) return nullptr;
+    return Rep->Outline();
   }
   // Picking must never build a representation, and with many entities shown it stays cheap.
-  if (this->Owner() == nullptr || this->Owner()->NumVisible() >= 500 || !FRepresentation)
-    return TBase::SelectByPoint(ScreenPoint, View);
+  if (this->Owner() == nullptr || this->Owner()->NumVisible() >= 500 || !FRepresentation) {
+    AUseBase = true;
+    return nullptr;
+  }
   TSurfaceAnalysisRepresentation* Rep = FRepresentation.get();
   if (this->GetCanDrawParameters())
-    if (TPolylineList* P = Rep->Parameters()) return PolylineListScreenDistance(ScreenPoint, *P, View, Mirror);
+    if (TPolylineList* P = Rep->Parameters()) return P;
   if (this->GetCanDrawContours())
-    if (TPolylineList* C = Rep->Intersections()) return PolylineListScreenDistance(ScreenPoint, *C, View, Mirror);
+    if (TPolylineList* C = Rep->Intersections()) return C;
   if (this->GetCanDrawOutline())
-    if (TPolylineList* O = Rep->Outline()) return PolylineListScreenDistance(ScreenPoint, *O, View, Mirror);
-  return TBase::SelectByPoint(ScreenPoint, View);
+    if (TPolylineList* O = Rep->Outline()) return O;
+  AUseBase = true;
+  return nullptr;
+}
+
+template <class TBase, bool ADraggable>
+double TSurfaceEntityOf<TBase, ADraggable>::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) {
+  bool UseBase = false;
+  TPolylineList* Lines = PickedLines(UseBase);
+  if (UseBase) return TBase::SelectByPoint(ScreenPoint, View);
+  return Lines != nullptr ? PolylineListScreenDistance(ScreenPoint, *Lines, View, this->Mirrored()) : SurfaceNotHit;
 }
 
 template <class TBase, bool ADraggable>
 bool TSurfaceEntityOf<TBase, ADraggable>::SelectByRegion(const TRect& Region, IGraphics& View) {
-  const bool Mirror = this->Mirrored();
-  if (!ADraggable) {
-    TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
-    if (Rep == nullptr) return false;
-    if (this->DrawParameters())
-      if (TPolylineList* P = Rep->Parameters()) return PolylineListPointInRect(Region, *P, View, Mirror);
-    if (this->DrawContours())
-      if (TPolylineList* C = Rep->Intersections()) return PolylineListPointInRect(Region, *C, View, Mirror);
-    if ((this->DrawParameters() || this->DrawContours()) && !this->TGeometry::DrawOutline()) return false;
-    if (TPolylineList* O = Rep->Outline()) return PolylineListPointInRect(Region, *O, View, Mirror);
-    return false;
-  }
-  if (this->Owner() == nullptr || this->Owner()->NumVisible() >= 500 || !FRepresentation)
-    return TBase::SelectByRegion(Region, View);
-  TSurfaceAnalysisRepresentation* Rep = FRepresentation.get();
-  if (this->GetCanDrawParameters())
-    if (TPolylineList* P = Rep->Parameters()) return PolylineListPointInRect(Region, *P, View, Mirror);
-  if (this->GetCanDrawContours())
-    if (TPolylineList* C = Rep->Intersections()) return PolylineListPointInRect(Region, *C, View, Mirror);
-  if (this->GetCanDrawOutline())
-    if (TPolylineList* O = Rep->Outline()) return PolylineListPointInRect(Region, *O, View, Mirror);
-  return TBase::SelectByRegion(Region, View);
+  bool UseBase = false;
+  TPolylineList* Lines = PickedLines(UseBase);
+  if (UseBase) return TBase::SelectByRegion(Region, View);
+  return Lines != nullptr && PolylineListPointInRect(Region, *Lines, View, this->Mirrored());
 }
 
 // --- update hooks

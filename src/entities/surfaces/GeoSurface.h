@@ -106,6 +106,9 @@ public:
 protected:
   void DoUpdate() override;
   void ChangeHook() override;
+  // The lines a pick tests, chosen by what is drawn; none when nothing can be hit. AUseBase: the
+  // entity's own test applies instead (a draggable surface never builds a representation to pick).
+  TPolylineList* PickedLines(bool& AUseBase);
   // A representation of a kind of the descendant's own over the surface data, or none for the
   // plain one the data's kind calls for.
   virtual std::unique_ptr<TSurfacesRepresentation> MakeOwnRepresentation() { return nullptr; }
