@@ -157,6 +157,27 @@ void MhtCurveLine(std::ostream& F, const std::string& ALabel, TCNCurve* ACurve) 
     F << ALabel << ACurve->Name() << '\n';
 }
 
+// The curves a region has left over: knuckle lines, and sections, buttocks and waterlines by the
+// principal plane they lie in (within 5 degrees); curves in no such plane stay unclassified.
+void MhtClassifyRest(TCNCurves& ACandidates, TCNCurves& AKnuckles, TCNCurves& ASections,
+                     TCNCurves& AButtocks, TCNCurves& AWaterlines) {
+  for (int I = 0; I < ACandidates.Count(); ++I) {
+    TCNCurve* C = ACandidates.GetCurve(I);
+    if (C->RibbonTangentType() == rtcKnuckle) {
+      AKnuckles.Add(C);
+      continue;
+    }
+    TMPlane Plane;
+    if (!GetCurvePlane(C, Plane)) continue;
+    if (std::fabs(Plane.Normal.X) > MhtCos5)
+      ASections.Add(C);
+    else if (std::fabs(Plane.Normal.Y) > MhtCos5)
+      AButtocks.Add(C);
+    else if (std::fabs(Plane.Normal.Z) > MhtCos5)
+      AWaterlines.Add(C);
+  }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -356,23 +377,7 @@ void TCNMonohullTopology::ProcessForward() {
   DeckWalkForward(Candidates);
   for (int I = 0; I < R.FDeck.Count(); ++I) Candidates.Delete(R.FDeck.GetCurve(I));
 
-  TCNCurves Rest;
-  MhtCopy(Candidates, Rest);
-  for (int I = 0; I < Rest.Count(); ++I) {
-    TCNCurve* C = Rest.GetCurve(I);
-    if (C->RibbonTangentType() == rtcKnuckle) {
-      R.FKnuckles.Add(C);
-      continue;
-    }
-    TMPlane Plane;
-    if (!GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.X) > MhtCos5)
-      R.FSections.Add(C);
-    else if (std::fabs(Plane.Normal.Y) > MhtCos5)
-      R.FButtocks.Add(C);
-    else if (std::fabs(Plane.Normal.Z) > MhtCos5)
-      R.FWaterlines.Add(C);
-  }
+  MhtClassifyRest(Candidates, R.FKnuckles, R.FSections, R.FButtocks, R.FWaterlines);
 }
 
 void TCNMonohullTopology::ProcessAft() {
@@ -422,23 +427,7 @@ void TCNMonohullTopology::ProcessAft() {
   DeckWalkAft(Candidates);
   for (int I = 0; I < R.FDeck.Count(); ++I) Candidates.Delete(R.FDeck.GetCurve(I));
 
-  TCNCurves Rest;
-  MhtCopy(Candidates, Rest);
-  for (int I = 0; I < Rest.Count(); ++I) {
-    TCNCurve* C = Rest.GetCurve(I);
-    if (C->RibbonTangentType() == rtcKnuckle) {
-      R.FKnuckles.Add(C);
-      continue;
-    }
-    TMPlane Plane;
-    if (!GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.X) > MhtCos5)
-      R.FSections.Add(C);
-    else if (std::fabs(Plane.Normal.Y) > MhtCos5)
-      R.FButtocks.Add(C);
-    else if (std::fabs(Plane.Normal.Z) > MhtCos5)
-      R.FWaterlines.Add(C);
-  }
+  MhtClassifyRest(Candidates, R.FKnuckles, R.FSections, R.FButtocks, R.FWaterlines);
 }
 
 void TCNMonohullTopology::FindTransom(TCNCurves& ACandidates) {
