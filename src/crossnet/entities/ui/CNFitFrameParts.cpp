@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
+#include <array>
 #include <utility>
 
 #include "foundation/Formatting.h"
@@ -75,12 +76,28 @@ TCNFitSegmentsParts BuildCNFitSegmentsRows(QWidget* AGroup, QGridLayout* AGrid, 
   return P;
 }
 
+namespace {
+
+using TCNFitKindButtons = std::array<std::pair<QToolButton*, TCNCurveFitSegmentType>, 5>;
+
+TCNFitKindButtons CNFitKindButtons(const TCNFitSegmentsParts& AParts) {
+  return {{{AParts.FitButton, fsFit},
+           {AParts.NoneButton, fsNone},
+           {AParts.BlendButton, fsBlend},
+           {AParts.StraightButton, fsStraight},
+           {AParts.RemoveButton, fsRemove}}};
+}
+
+} // namespace
+
+void ConnectCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, QObject* AContext,
+                              const std::function<void(TCNCurveFitSegmentType)>& AOnKind) {
+  for (const auto& [Button, Kind] : CNFitKindButtons(AParts))
+    QObject::connect(Button, &QToolButton::clicked, AContext, [AOnKind, K = Kind] { AOnKind(K); });
+}
+
 void ShowCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, const TCNCurveFitSegment* ASegment) {
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{AParts.FitButton, fsFit},
-                                                                   {AParts.NoneButton, fsNone},
-                                                                   {AParts.BlendButton, fsBlend},
-                                                                   {AParts.StraightButton, fsStraight},
-                                                                   {AParts.RemoveButton, fsRemove}};
+  const TCNFitKindButtons KindOf = CNFitKindButtons(AParts);
   // An exclusive group cannot show no button down; it is lifted while the buttons are set.
   AParts.KindButtons->setExclusive(false);
   const TCNCurveFitSegmentTypes Options = ASegment != nullptr ? ASegment->FitOptions() : TCNCurveFitSegmentTypes();

@@ -4,6 +4,8 @@
 // deviation text and the top rows of the "Customise Fit Segments" group with its kind buttons.
 #include <QString>
 
+#include <functional>
+
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/entities/CNCurveFit.h"
 
@@ -11,6 +13,7 @@ class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QListWidget;
+class QObject;
 class QToolButton;
 class QWidget;
 
@@ -48,6 +51,10 @@ TCNFitSegmentsParts BuildCNFitSegmentsRows(QWidget* AGroup, QGridLayout* AGrid, 
 
 // Shows ASegment's kind on the kind buttons (a fresh segment counts as fitted); without a segment
 // every kind button is off and disabled.
+// Sends a click on a kind button to AOnKind with that button's kind, for as long as AContext lives.
+void ConnectCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, QObject* AContext,
+                              const std::function<void(TCNCurveFitSegmentType)>& AOnKind);
+
 void ShowCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, const TCNCurveFitSegment* ASegment);
 
 } // namespace hulvane

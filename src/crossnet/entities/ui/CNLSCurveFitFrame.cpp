@@ -210,13 +210,7 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     FCreator->RedrawOwner();
   };
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{SpeedButton20, fsFit},
-                                                                   {SpeedButton21, fsNone},
-                                                                   {SpeedButton22, fsBlend},
-                                                                   {SpeedButton23, fsStraight},
-                                                                   {SpeedButton15, fsRemove}};
-  for (const auto& [Button, Kind] : KindOf)
-    connect(Button, &QToolButton::clicked, this, [this, Kind = Kind] { SetKind(Kind); });
+  ConnectCNFitSegmentKinds(FSegmentParts, this, [this](TCNCurveFitSegmentType AKind) { SetKind(AKind); });
   connect(SpeedButton19, &QToolButton::clicked, this, [this] {
     TCNCurveFitSegment* Segment = SelectedSegment();
     if (Segment == nullptr) return;

@@ -310,11 +310,7 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     UpdateSegmentControls();
     FCreator->RedrawOwner();
   };
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {
-      {SpeedButton20, fsFit}, {SpeedButton21, fsNone}, {SpeedButton22, fsBlend},
-      {SpeedButton23, fsStraight}, {SpeedButton15, fsRemove}};
-  for (const auto& [Button, Kind] : KindOf)
-    connect(Button, &QToolButton::clicked, this, [this, K = Kind] { SetKind(K); });
+  ConnectCNFitSegmentKinds(FSegmentParts, this, [this](TCNCurveFitSegmentType AKind) { SetKind(AKind); });
   connect(SpeedButton19, &QToolButton::clicked, this, [this] {
     TCNCurveFitSegment* Segment = SelectedSegment();
     if (Segment == nullptr) return;
