@@ -15,38 +15,11 @@
 #include <QVBoxLayout>
 
 #include "controls/ui/ZtSpin.h"
-#include "foundation/Formatting.h"
+#include "crossnet/entities/ui/CNFitFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
-
-namespace {
-
-TZtSpinEdit* LSFitFrameSpin(QWidget* AParent, const char* AName, TZtSpinType AType, double AMax, double AStep) {
-  auto* Spin = new TZtSpinEdit(AParent);
-  Spin->setObjectName(AName);
-  Spin->SetSpinType(AType);
-  Spin->SetIncrement(AStep);
-  Spin->SetMinValue(0);
-  Spin->SetMaxValue(AMax);
-  if (AType == spFloat) Spin->SetPrecision(AStep < 0.05 ? 3 : 2);
-  Spin->SetEnableButtons(true);
-  return Spin;
-}
-
-QToolButton* LSFitFrameButton(QWidget* AParent, const char* AName, const char* ACaption, bool ACheckable = false) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(ACaption);
-  Button->setCheckable(ACheckable);
-  Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return Button;
-}
-
-QString LSFitDeviationText(double AValue) { return QString::fromStdString(Format("%0.3f", AValue)); }
-
-} // namespace
 
 TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWidget* AParent)
     : QWidget(AParent), FCreator(ACreator) {
@@ -61,12 +34,12 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   {
     auto* G = new QGridLayout(FitGroup);
     G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = LSFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
+    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
     G->addWidget(ZtSpinEdit2, 0, 1);
     G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = LSFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01);
+    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
     G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = LSFitFrameButton(FitGroup, "SpeedButton11", "Optimise");
+    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise");
     G->addWidget(SpeedButton11, 2, 1);
     G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
     Label3 = new QLabel("0.000", FitGroup);
@@ -85,38 +58,22 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   SegmentsGroup = new QGroupBox("Customise Fit Segments", this);
   {
     auto* G = new QGridLayout(SegmentsGroup);
-    ListBox1 = new QListWidget(SegmentsGroup);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setMinimumHeight(90);
-    G->addWidget(ListBox1, 0, 0, 1, 2);
-    auto* Kinds = new QHBoxLayout;
-    KindButtons = new QButtonGroup(SegmentsGroup);
-    KindButtons->setExclusive(true);
-    SpeedButton20 = LSFitFrameButton(SegmentsGroup, "SpeedButton20", "Fit", true);
-    SpeedButton21 = LSFitFrameButton(SegmentsGroup, "SpeedButton21", "None", true);
-    SpeedButton22 = LSFitFrameButton(SegmentsGroup, "SpeedButton22", "Blend", true);
-    SpeedButton23 = LSFitFrameButton(SegmentsGroup, "SpeedButton23", "Straight", true);
-    SpeedButton15 = LSFitFrameButton(SegmentsGroup, "SpeedButton15", "Remove", true);
-    for (QToolButton* B : {SpeedButton20, SpeedButton21, SpeedButton22, SpeedButton23, SpeedButton15}) {
-      KindButtons->addButton(B);
-      Kinds->addWidget(B);
-    }
-    G->addLayout(Kinds, 1, 0, 1, 2);
-    Label5 = new QLabel("Control Points:", SegmentsGroup);
-    G->addWidget(Label5, 2, 0);
-    ZtSpinEdit5 = LSFitFrameSpin(SegmentsGroup, "ZtSpinEdit5", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit5, 2, 1);
-    Label6 = new QLabel("Smoothing [0.0-1.0]:", SegmentsGroup);
-    G->addWidget(Label6, 3, 0);
-    ZtSpinEdit6 = LSFitFrameSpin(SegmentsGroup, "ZtSpinEdit6", spFloat, 1, 0.01);
-    G->addWidget(ZtSpinEdit6, 3, 1);
-    SpeedButton19 = LSFitFrameButton(SegmentsGroup, "SpeedButton19", "Optimise");
-    G->addWidget(SpeedButton19, 4, 1);
-    Label13 = new QLabel("Max Deviation:", SegmentsGroup);
-    G->addWidget(Label13, 5, 0);
-    Label14 = new QLabel("0.000", SegmentsGroup);
+    FSegmentParts = BuildCNFitSegmentsRows(SegmentsGroup, G, false);
+    ListBox1 = FSegmentParts.List;
+    KindButtons = FSegmentParts.KindButtons;
+    SpeedButton20 = FSegmentParts.FitButton;
+    SpeedButton21 = FSegmentParts.NoneButton;
+    SpeedButton22 = FSegmentParts.BlendButton;
+    SpeedButton23 = FSegmentParts.StraightButton;
+    SpeedButton15 = FSegmentParts.RemoveButton;
+    Label5 = FSegmentParts.CountLabel;
+    ZtSpinEdit5 = FSegmentParts.Count;
+    Label6 = FSegmentParts.SmoothingLabel;
+    ZtSpinEdit6 = FSegmentParts.Smoothing;
+    SpeedButton19 = FSegmentParts.Optimise;
+    Label13 = FSegmentParts.MaxDeviationLabel;
+    Label14 = FSegmentParts.MaxDeviation;
     Label14->setObjectName("Label14");
-    G->addWidget(Label14, 5, 1);
     CheckBox21 = new QCheckBox("Attach to Crossnet Curves", SegmentsGroup);
     G->addWidget(CheckBox21, 6, 0, 1, 2);
     CreateButton2 = new QPushButton("Create Fitted Crossnet Curve", SegmentsGroup);
@@ -131,10 +88,10 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   {
     auto* G = new QGridLayout(VisualisationGroup);
     G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = LSFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
+    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
     G->addWidget(ZtSpinEdit4, 0, 1);
     G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = LSFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
+    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
     G->addWidget(ZtSpinEdit1, 1, 1);
     CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
     CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
@@ -213,7 +170,7 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     ZtSpinEdit3->SetValue(0);
     FUpdating = false;
     Segment->Update();
-    Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    Label3->setText(CNFitDeviationText(Segment->MaxDeviation()));
     FCreator->RedrawOwner();
   };
   ZtSpinEdit3->OnChange = [this](QObject*) {
@@ -221,7 +178,7 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
     Segment->SetSmoothing(ZtSpinEdit3->Value());
     Segment->Update();
-    Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    Label3->setText(CNFitDeviationText(Segment->MaxDeviation()));
     FCreator->RedrawOwner();
   };
   connect(SpeedButton11, &QToolButton::clicked, this, [this] {
@@ -240,7 +197,7 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     ZtSpinEdit6->SetValue(0);
     FUpdating = false;
     FCreator->CurveFit()->UpdateSegments();
-    Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    Label14->setText(CNFitDeviationText(Segment->MaxDeviation()));
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     FCreator->RedrawOwner();
   };
@@ -249,17 +206,11 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     if (Segment == nullptr) return;
     Segment->SetSmoothing(ZtSpinEdit6->Value());
     FCreator->CurveFit()->UpdateSegments();
-    Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+    Label14->setText(CNFitDeviationText(Segment->MaxDeviation()));
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     FCreator->RedrawOwner();
   };
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{SpeedButton20, fsFit},
-                                                                   {SpeedButton21, fsNone},
-                                                                   {SpeedButton22, fsBlend},
-                                                                   {SpeedButton23, fsStraight},
-                                                                   {SpeedButton15, fsRemove}};
-  for (const auto& [Button, Kind] : KindOf)
-    connect(Button, &QToolButton::clicked, this, [this, Kind = Kind] { SetKind(Kind); });
+  ConnectCNFitSegmentKinds(FSegmentParts, this, [this](TCNCurveFitSegmentType AKind) { SetKind(AKind); });
   connect(SpeedButton19, &QToolButton::clicked, this, [this] {
     TCNCurveFitSegment* Segment = SelectedSegment();
     if (Segment == nullptr) return;
@@ -349,7 +300,7 @@ void TCNLSCurveFitFrame::UpdateFrame() {
       ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
       ZtSpinEdit2->SetValueI(Segment->FitCount());
       ZtSpinEdit3->SetValue(Segment->Smoothing());
-      Label3->setText(LSFitDeviationText(Segment->MaxDeviation()));
+      Label3->setText(CNFitDeviationText(Segment->MaxDeviation()));
     } else {
       ZtSpinEdit2->SetValueI(0);
       ZtSpinEdit3->SetValue(0);
@@ -376,23 +327,11 @@ void TCNLSCurveFitFrame::UpdateSegmentControls() {
   if (FCreator == nullptr) return;
   const bool WasUpdating = FUpdating;
   FUpdating = true;
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {{SpeedButton20, fsFit},
-                                                                   {SpeedButton21, fsNone},
-                                                                   {SpeedButton22, fsBlend},
-                                                                   {SpeedButton23, fsStraight},
-                                                                   {SpeedButton15, fsRemove}};
   TCNCurveFitSegment* Segment =
       FCreator->HasFit() && FCreator->CurveFit()->Count() > 1 ? SelectedSegment() : nullptr;
   QWidget* const FitControls[] = {ZtSpinEdit5, ZtSpinEdit6, SpeedButton19, Label5, Label6, Label13, Label14};
-  // An exclusive group cannot show no button down; it is lifted while the buttons are set.
-  KindButtons->setExclusive(false);
+  ShowCNFitSegmentKinds(FSegmentParts, Segment);
   if (Segment != nullptr) {
-    const TCNCurveFitSegmentTypes Options = Segment->FitOptions();
-    for (const auto& [Button, Kind] : KindOf) {
-      Button->setEnabled(Options.Contains(Kind));
-      Button->setChecked(Segment->SegmentType() == Kind ||
-                         (Kind == fsFit && Segment->SegmentType() == fsUninitialised));
-    }
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
@@ -401,23 +340,18 @@ void TCNLSCurveFitFrame::UpdateSegmentControls() {
       ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
       ZtSpinEdit5->SetValueI(Segment->FitCount());
       ZtSpinEdit6->SetValue(Segment->Smoothing());
-      Label14->setText(LSFitDeviationText(Segment->MaxDeviation()));
+      Label14->setText(CNFitDeviationText(Segment->MaxDeviation()));
     } else {
       ZtSpinEdit5->SetValueI(0);
       ZtSpinEdit6->SetValue(0);
       Label14->setText("0.000");
     }
   } else {
-    for (const auto& [Button, Kind] : KindOf) {
-      Button->setEnabled(false);
-      Button->setChecked(false);
-    }
     for (QWidget* W : FitControls) W->setEnabled(false);
     ZtSpinEdit5->SetValueI(0);
     ZtSpinEdit6->SetValue(0);
     Label14->setText("0.000");
   }
-  KindButtons->setExclusive(true);
   FUpdating = WasUpdating;
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "crossnet/entities/ui/CNFitFrameParts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -83,6 +84,7 @@ private:
   TGeoCNLeastSquaresCurveFit* FCreator;
   QVBoxLayout* FLayout = nullptr;
   bool FUpdating = false;
+  TCNFitSegmentsParts FSegmentParts; // the segments group's shared rows
 };
 
 void RegisterCNLSCurveFitFrame();

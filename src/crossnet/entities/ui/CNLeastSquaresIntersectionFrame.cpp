@@ -13,37 +13,12 @@
 #include <QVBoxLayout>
 
 #include "controls/ui/ZtSpin.h"
-#include "foundation/Formatting.h"
+#include "crossnet/entities/ui/CNFitFrameParts.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
 
 namespace {
-
-TZtSpinEdit* LSIFrameSpin(QWidget* AParent, const char* AName, TZtSpinType AType, double AMax, double AStep,
-                          int APrecision = 2) {
-  auto* Spin = new TZtSpinEdit(AParent);
-  Spin->setObjectName(AName);
-  Spin->SetSpinType(AType);
-  Spin->SetIncrement(AStep);
-  Spin->SetMinValue(0);
-  Spin->SetMaxValue(AMax);
-  if (AType == spFloat) Spin->SetPrecision(APrecision);
-  Spin->SetEnableButtons(true);
-  return Spin;
-}
-
-QToolButton* LSIFrameButton(QWidget* AParent, const char* AName, const char* ACaption, bool ACheckable = false) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  Button->setText(ACaption);
-  Button->setCheckable(ACheckable);
-  Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return Button;
-}
-
-QString LSIDeviationText(double AValue) { return QString::fromStdString(Format("%0.3f", AValue)); }
 
 using TLSIKind = bool TPlaneSectionKinds::*;
 
@@ -62,13 +37,13 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   PlaneGroup = new QGroupBox("Select Intersection Plane", this);
   {
     auto* G = new QGridLayout(PlaneGroup);
-    SpeedButton4 = LSIFrameButton(PlaneGroup, "SpeedButton4", "Section", true);
-    SpeedButton5 = LSIFrameButton(PlaneGroup, "SpeedButton5", "Waterline", true);
-    SpeedButton6 = LSIFrameButton(PlaneGroup, "SpeedButton6", "Buttock", true);
-    SpeedButton8 = LSIFrameButton(PlaneGroup, "SpeedButton8", "along X", true);
-    SpeedButton9 = LSIFrameButton(PlaneGroup, "SpeedButton9", "along Y", true);
-    SpeedButton10 = LSIFrameButton(PlaneGroup, "SpeedButton10", "along Z", true);
-    PlaneButton1 = LSIFrameButton(PlaneGroup, "PlaneButton1", "Select Plane", true);
+    SpeedButton4 = CNFitFrameButton(PlaneGroup, "SpeedButton4", "Section", true, true);
+    SpeedButton5 = CNFitFrameButton(PlaneGroup, "SpeedButton5", "Waterline", true, true);
+    SpeedButton6 = CNFitFrameButton(PlaneGroup, "SpeedButton6", "Buttock", true, true);
+    SpeedButton8 = CNFitFrameButton(PlaneGroup, "SpeedButton8", "along X", true, true);
+    SpeedButton9 = CNFitFrameButton(PlaneGroup, "SpeedButton9", "along Y", true, true);
+    SpeedButton10 = CNFitFrameButton(PlaneGroup, "SpeedButton10", "along Z", true, true);
+    PlaneButton1 = CNFitFrameButton(PlaneGroup, "PlaneButton1", "Select Plane", true, true);
     int Index = 0;
     for (QToolButton* B : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton8, SpeedButton9, SpeedButton10}) {
       G->addWidget(B, Index / 3, Index % 3);
@@ -111,12 +86,12 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   {
     auto* G = new QGridLayout(FitGroup);
     G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = LSIFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
+    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
     G->addWidget(ZtSpinEdit2, 0, 1);
     G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = LSIFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
+    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
     G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = LSIFrameButton(FitGroup, "SpeedButton11", "Optimise");
+    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise", false, true);
     G->addWidget(SpeedButton11, 2, 1);
     G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
     Label3 = new QLabel("0.000", FitGroup);
@@ -141,34 +116,18 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   SegmentsGroup = new QGroupBox("Customise Fit Segments", this);
   {
     auto* G = new QGridLayout(SegmentsGroup);
-    ListBox1 = new QListWidget(SegmentsGroup);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setMinimumHeight(90);
-    G->addWidget(ListBox1, 0, 0, 1, 2);
-    auto* Kinds = new QHBoxLayout;
-    KindButtons = new QButtonGroup(SegmentsGroup);
-    KindButtons->setExclusive(true);
-    SpeedButton20 = LSIFrameButton(SegmentsGroup, "SpeedButton20", "Fit", true);
-    SpeedButton21 = LSIFrameButton(SegmentsGroup, "SpeedButton21", "None", true);
-    SpeedButton22 = LSIFrameButton(SegmentsGroup, "SpeedButton22", "Blend", true);
-    SpeedButton23 = LSIFrameButton(SegmentsGroup, "SpeedButton23", "Straight", true);
-    SpeedButton15 = LSIFrameButton(SegmentsGroup, "SpeedButton15", "Remove", true);
-    for (QToolButton* B : {SpeedButton20, SpeedButton21, SpeedButton22, SpeedButton23, SpeedButton15}) {
-      KindButtons->addButton(B);
-      Kinds->addWidget(B);
-    }
-    G->addLayout(Kinds, 1, 0, 1, 2);
-    G->addWidget(new QLabel("Control Points:", SegmentsGroup), 2, 0);
-    ZtSpinEdit5 = LSIFrameSpin(SegmentsGroup, "ZtSpinEdit5", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit5, 2, 1);
-    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", SegmentsGroup), 3, 0);
-    ZtSpinEdit6 = LSIFrameSpin(SegmentsGroup, "ZtSpinEdit6", spFloat, 1, 0.01, 3);
-    G->addWidget(ZtSpinEdit6, 3, 1);
-    SpeedButton19 = LSIFrameButton(SegmentsGroup, "SpeedButton19", "Optimise");
-    G->addWidget(SpeedButton19, 4, 1);
-    G->addWidget(new QLabel("Max Deviation:", SegmentsGroup), 5, 0);
-    Label14 = new QLabel("0.000", SegmentsGroup);
-    G->addWidget(Label14, 5, 1);
+    FSegmentParts = BuildCNFitSegmentsRows(SegmentsGroup, G, true);
+    ListBox1 = FSegmentParts.List;
+    KindButtons = FSegmentParts.KindButtons;
+    SpeedButton20 = FSegmentParts.FitButton;
+    SpeedButton21 = FSegmentParts.NoneButton;
+    SpeedButton22 = FSegmentParts.BlendButton;
+    SpeedButton23 = FSegmentParts.StraightButton;
+    SpeedButton15 = FSegmentParts.RemoveButton;
+    ZtSpinEdit5 = FSegmentParts.Count;
+    ZtSpinEdit6 = FSegmentParts.Smoothing;
+    SpeedButton19 = FSegmentParts.Optimise;
+    Label14 = FSegmentParts.MaxDeviation;
     G->addWidget(new QLabel("Mean Deviation:", SegmentsGroup), 6, 0);
     Label15 = new QLabel("0.000", SegmentsGroup);
     G->addWidget(Label15, 6, 1);
@@ -195,18 +154,18 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     G->addWidget(ComboBox1, 0, 1);
     auto* ThicknessLabel = new QLabel("Thickness:", CloudGroup);
     G->addWidget(ThicknessLabel, 1, 0);
-    ZtSpinEdit7 = LSIFrameSpin(CloudGroup, "ZtSpinEdit7", spFloat, 1000, 0.001, 3);
+    ZtSpinEdit7 = CNFitFrameSpin(CloudGroup, "ZtSpinEdit7", spFloat, 1000, 0.001, 3);
     G->addWidget(ZtSpinEdit7, 1, 1);
     auto* CellLabel = new QLabel("Map Cell Size:", CloudGroup);
     G->addWidget(CellLabel, 2, 0);
-    ZtSpinEdit8 = LSIFrameSpin(CloudGroup, "ZtSpinEdit8", spFloat, 1000, 1, 3);
+    ZtSpinEdit8 = CNFitFrameSpin(CloudGroup, "ZtSpinEdit8", spFloat, 1000, 1, 3);
     G->addWidget(ZtSpinEdit8, 2, 1);
     auto* ClipLabel = new QLabel("Clipped to:", CloudGroup);
     G->addWidget(ClipLabel, 3, 0);
     ComboBox3 = new QComboBox(CloudGroup);
     ComboBox3->setObjectName("ComboBox3");
     G->addWidget(ComboBox3, 3, 1);
-    SpeedButton7 = LSIFrameButton(CloudGroup, "SpeedButton7", "Update Intersection Points");
+    SpeedButton7 = CNFitFrameButton(CloudGroup, "SpeedButton7", "Update Intersection Points", false, true);
     G->addWidget(SpeedButton7, 4, 0, 1, 2);
     FCloudDependents = {ThicknessLabel, ZtSpinEdit7, CellLabel, ZtSpinEdit8, ClipLabel, ComboBox3};
   }
@@ -217,10 +176,10 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   {
     auto* G = new QGridLayout(VisualisationGroup);
     G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = LSIFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
+    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
     G->addWidget(ZtSpinEdit4, 0, 1);
     G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = LSIFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
+    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
     G->addWidget(ZtSpinEdit1, 1, 1);
     CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
     CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
@@ -351,11 +310,7 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     UpdateSegmentControls();
     FCreator->RedrawOwner();
   };
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {
-      {SpeedButton20, fsFit}, {SpeedButton21, fsNone}, {SpeedButton22, fsBlend},
-      {SpeedButton23, fsStraight}, {SpeedButton15, fsRemove}};
-  for (const auto& [Button, Kind] : KindOf)
-    connect(Button, &QToolButton::clicked, this, [this, K = Kind] { SetKind(K); });
+  ConnectCNFitSegmentKinds(FSegmentParts, this, [this](TCNCurveFitSegmentType AKind) { SetKind(AKind); });
   connect(SpeedButton19, &QToolButton::clicked, this, [this] {
     TCNCurveFitSegment* Segment = SelectedSegment();
     if (Segment == nullptr) return;
@@ -410,8 +365,8 @@ void TCNLeastSquaresIntersectionFrame::SetKind(TCNCurveFitSegmentType AType) {
 }
 
 void TCNLeastSquaresIntersectionFrame::ShowDeviation(const TCNCurveFitSegment* ASegment, QLabel* AMax, QLabel* AMean) {
-  AMax->setText(LSIDeviationText(ASegment ? ASegment->MaxDeviation() : 0));
-  AMean->setText(LSIDeviationText(ASegment ? ASegment->MeanDeviation() : 0));
+  AMax->setText(CNFitDeviationText(ASegment ? ASegment->MaxDeviation() : 0));
+  AMean->setText(CNFitDeviationText(ASegment ? ASegment->MeanDeviation() : 0));
 }
 
 void TCNLeastSquaresIntersectionFrame::EnableCloudControls() {
@@ -541,20 +496,11 @@ void TCNLeastSquaresIntersectionFrame::UpdateSegmentControls() {
   if (FCreator == nullptr) return;
   const bool WasUpdating = FUpdating;
   FUpdating = true;
-  const std::pair<QToolButton*, TCNCurveFitSegmentType> KindOf[] = {
-      {SpeedButton20, fsFit}, {SpeedButton21, fsNone}, {SpeedButton22, fsBlend},
-      {SpeedButton23, fsStraight}, {SpeedButton15, fsRemove}};
   TCNCurveFitSegment* Segment =
       FCreator->CurveFit() && FCreator->CurveFit()->Count() > 1 ? SelectedSegment() : nullptr;
   QWidget* const FitControls[] = {ZtSpinEdit5, ZtSpinEdit6, SpeedButton19};
-  KindButtons->setExclusive(false);
+  ShowCNFitSegmentKinds(FSegmentParts, Segment);
   if (Segment != nullptr) {
-    const TCNCurveFitSegmentTypes Options = Segment->FitOptions();
-    for (const auto& [Button, Kind] : KindOf) {
-      Button->setEnabled(Options.Contains(Kind));
-      Button->setChecked(Segment->SegmentType() == Kind ||
-                         (Kind == fsFit && Segment->SegmentType() == fsUninitialised));
-    }
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
@@ -568,14 +514,9 @@ void TCNLeastSquaresIntersectionFrame::UpdateSegmentControls() {
       ShowDeviation(nullptr, Label14, Label15);
     }
   } else {
-    for (const auto& [Button, Kind] : KindOf) {
-      Button->setEnabled(false);
-      Button->setChecked(false);
-    }
     for (QWidget* W : FitControls) W->setEnabled(false);
     ShowDeviation(nullptr, Label14, Label15);
   }
-  KindButtons->setExclusive(true);
   FUpdating = WasUpdating;
 }
 

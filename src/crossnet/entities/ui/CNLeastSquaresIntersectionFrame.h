@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
+#include "crossnet/entities/ui/CNFitFrameParts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -113,6 +114,7 @@ private:
   QList<QWidget*> FCloudDependents;
   TGeometryEnumerationItems FClipItems;
   bool FUpdating = false;
+  TCNFitSegmentsParts FSegmentParts; // the segments group's shared rows
 };
 
 void RegisterCNLeastSquaresIntersectionFrame();

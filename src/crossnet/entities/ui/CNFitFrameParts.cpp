@@ -1,0 +1,112 @@
+#include "crossnet/entities/ui/CNFitFrameParts.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <array>
+#include <utility>
+
+#include "foundation/Formatting.h"
+
+namespace hulvane {
+
+TZtSpinEdit* CNFitFrameSpin(QWidget* AParent, const char* AName, TZtSpinType AType, double AMax, double AStep,
+                            int APrecision) {
+  auto* Spin = new TZtSpinEdit(AParent);
+  Spin->setObjectName(AName);
+  Spin->SetSpinType(AType);
+  Spin->SetIncrement(AStep);
+  Spin->SetMinValue(0);
+  Spin->SetMaxValue(AMax);
+  if (AType == spFloat) Spin->SetPrecision(APrecision);
+  Spin->SetEnableButtons(true);
+  return Spin;
+}
+
+QToolButton* CNFitFrameButton(QWidget* AParent, const char* AName, const char* ACaption, bool ACheckable,
+                              bool AExpanding) {
+  auto* Button = new QToolButton(AParent);
+  Button->setObjectName(AName);
+  Button->setText(ACaption);
+  Button->setCheckable(ACheckable);
+  Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (AExpanding) Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return Button;
+}
+
+QString CNFitDeviationText(double AValue) { return QString::fromStdString(Format("%0.3f", AValue)); }
+
+TCNFitSegmentsParts BuildCNFitSegmentsRows(QWidget* AGroup, QGridLayout* AGrid, bool AExpandingButtons) {
+  TCNFitSegmentsParts P;
+  P.List = new QListWidget(AGroup);
+  P.List->setObjectName("ListBox1");
+  P.List->setMinimumHeight(90);
+  AGrid->addWidget(P.List, 0, 0, 1, 2);
+  auto* Kinds = new QHBoxLayout;
+  P.KindButtons = new QButtonGroup(AGroup);
+  P.KindButtons->setExclusive(true);
+  P.FitButton = CNFitFrameButton(AGroup, "SpeedButton20", "Fit", true, AExpandingButtons);
+  P.NoneButton = CNFitFrameButton(AGroup, "SpeedButton21", "None", true, AExpandingButtons);
+  P.BlendButton = CNFitFrameButton(AGroup, "SpeedButton22", "Blend", true, AExpandingButtons);
+  P.StraightButton = CNFitFrameButton(AGroup, "SpeedButton23", "Straight", true, AExpandingButtons);
+  P.RemoveButton = CNFitFrameButton(AGroup, "SpeedButton15", "Remove", true, AExpandingButtons);
+  for (QToolButton* B : {P.FitButton, P.NoneButton, P.BlendButton, P.StraightButton, P.RemoveButton}) {
+    P.KindButtons->addButton(B);
+    Kinds->addWidget(B);
+  }
+  AGrid->addLayout(Kinds, 1, 0, 1, 2);
+  P.CountLabel = new QLabel("Control Points:", AGroup);
+  AGrid->addWidget(P.CountLabel, 2, 0);
+  P.Count = CNFitFrameSpin(AGroup, "ZtSpinEdit5", spInteger, 30, 1);
+  AGrid->addWidget(P.Count, 2, 1);
+  P.SmoothingLabel = new QLabel("Smoothing [0.0-1.0]:", AGroup);
+  AGrid->addWidget(P.SmoothingLabel, 3, 0);
+  P.Smoothing = CNFitFrameSpin(AGroup, "ZtSpinEdit6", spFloat, 1, 0.01, 3);
+  AGrid->addWidget(P.Smoothing, 3, 1);
+  P.Optimise = CNFitFrameButton(AGroup, "SpeedButton19", "Optimise", false, AExpandingButtons);
+  AGrid->addWidget(P.Optimise, 4, 1);
+  P.MaxDeviationLabel = new QLabel("Max Deviation:", AGroup);
+  AGrid->addWidget(P.MaxDeviationLabel, 5, 0);
+  P.MaxDeviation = new QLabel("0.000", AGroup);
+  AGrid->addWidget(P.MaxDeviation, 5, 1);
+  return P;
+}
+
+namespace {
+
+using TCNFitKindButtons = std::array<std::pair<QToolButton*, TCNCurveFitSegmentType>, 5>;
+
+TCNFitKindButtons CNFitKindButtons(const TCNFitSegmentsParts& AParts) {
+  return {{{AParts.FitButton, fsFit},
+           {AParts.NoneButton, fsNone},
+           {AParts.BlendButton, fsBlend},
+           {AParts.StraightButton, fsStraight},
+           {AParts.RemoveButton, fsRemove}}};
+}
+
+} // namespace
+
+void ConnectCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, QObject* AContext,
+                              const std::function<void(TCNCurveFitSegmentType)>& AOnKind) {
+  for (const auto& [Button, Kind] : CNFitKindButtons(AParts))
+    QObject::connect(Button, &QToolButton::clicked, AContext, [AOnKind, K = Kind] { AOnKind(K); });
+}
+
+void ShowCNFitSegmentKinds(const TCNFitSegmentsParts& AParts, const TCNCurveFitSegment* ASegment) {
+  const TCNFitKindButtons KindOf = CNFitKindButtons(AParts);
+  // An exclusive group cannot show no button down; it is lifted while the buttons are set.
+  AParts.KindButtons->setExclusive(false);
+  const TCNCurveFitSegmentTypes Options = ASegment != nullptr ? ASegment->FitOptions() : TCNCurveFitSegmentTypes();
+  for (const auto& [Button, Kind] : KindOf) {
+    Button->setEnabled(ASegment != nullptr && Options.Contains(Kind));
+    Button->setChecked(ASegment != nullptr && (ASegment->SegmentType() == Kind ||
+                                               (Kind == fsFit && ASegment->SegmentType() == fsUninitialised)));
+  }
+  AParts.KindButtons->setExclusive(true);
+}
+
+} // namespace hulvane
