@@ -18,6 +18,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/ui/EntityCaption.h"
@@ -508,25 +509,10 @@ TCurveSelectFrame::TCurveSelectFrame(TGeoCreateLoftedSurface* ACreator, QWidget*
   AddEntityCaptionRow(this, Layout)->setText("Loft Surface from Curves");
   SelectGroup = new QGroupBox("Select Curves", this);
   auto* SelectLayout = new QVBoxLayout(SelectGroup);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", SelectGroup);
-  AddButton->setObjectName("AddButton");
-  RemoveButton = new QToolButton(SelectGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected curves");
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(SelectGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
+  AddSelectionList(SelectGroup, SelectLayout, "Remove the selected curves", 80, AddButton, RemoveButton, ListBox1);
   ReferenceButton = new QPushButton("Create Reference Surface", SelectGroup);
   SurfaceButton = new QPushButton("Create Surface", SelectGroup);
   CancelButton = new QPushButton("Cancel", SelectGroup);
-  SelectLayout->addLayout(Buttons);
-  SelectLayout->addWidget(ListBox1, 1);
   for (QPushButton* B : {ReferenceButton, SurfaceButton, CancelButton}) SelectLayout->addWidget(B);
   Layout->addWidget(SelectGroup, 1);
   Options = new TLoftOptionGroups(this);
@@ -575,15 +561,7 @@ void TCurveSelectFrame::ShowAddMenu() {
   if (FCreator == nullptr) return;
   TGMenuItem Available("", FCreator->Owner(), {});
   FCreator->EnumerateAvailable(Available);
-  QMenu Menu(this);
-  for (int I = 0; I < Available.Count(); ++I) {
-    TGMenuItem* Item = Available.Items(I);
-    if (Item->Caption == "-")
-      Menu.addSeparator();
-    else
-      Menu.addAction(QString::fromStdString(Item->Caption), [Item] { Item->Click(); });
-  }
-  if (!Menu.isEmpty()) Menu.exec(AddButton->mapToGlobal(QPoint(0, AddButton->height())));
+  ExecAvailableMenu(this, Available, AddButton->mapToGlobal(QPoint(0, AddButton->height())));
   UpdateFrame();
 }
 
