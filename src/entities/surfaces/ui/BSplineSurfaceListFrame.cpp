@@ -12,6 +12,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -26,17 +27,7 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("BSpline Surface List");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   ViewGroup = new QGroupBox("View Options", this);
   auto* ViewLayout = new QHBoxLayout(ViewGroup);
@@ -71,12 +62,7 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
     FSurface->Owner()->Command("Contours.EditContours");
     if (FSurface != nullptr && ContoursCheck->isChecked() && !FSurface->DrawContours()) FSurface->SetDrawContours(true);
   });
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FSurface) FSurface->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FSurface) FSurface->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FSurface; });
   UpdateFrame();
 }
 
