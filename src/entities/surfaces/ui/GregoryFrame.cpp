@@ -53,17 +53,7 @@ TGregoryFrame::TGregoryFrame(TGeoGregorySurface* AEntity, QWidget* AParent) : QW
   PointButtons->addWidget(CopyBut);
   PointButtons->addStretch(1);
   PointsLayout->addLayout(PointButtons);
-  ZtGrid1 = new TZtGrid(PointsGroup);
-  ZtGrid1->setObjectName("ZtGrid1");
-  ZtGrid1->SetGridSize(4, TGregorySurface::PointCount + 1);
-  ZtGrid1->SetFixedColumns(1);
-  ZtGrid1->SetFixedRows(1);
-  ZtGrid1->SetFormat(lfNumeric);
-  ZtGrid1->FloatFormat().SetFormat(ffFixed);
-  ZtGrid1->FloatFormat().SetPrecision(15);
-  ZtGrid1->FloatFormat().SetDigits(3);
-  ZtGrid1->SetOptions(ZtGrid1->Options() | GridOptionBit(loRangeSelection) | GridOptionBit(loEditing) |
-                      GridOptionBit(loAllowMultiCellPaste) | GridOptionBit(loAllowMultiCellEntry));
+  ZtGrid1 = NewCoordinateGrid(PointsGroup, "ZtGrid1", TGregorySurface::PointCount + 1);
   ZtGrid1->setMinimumHeight(200);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(PointsGroup, 1);
@@ -82,20 +72,9 @@ TGregoryFrame::TGregoryFrame(TGeoGregorySurface* AEntity, QWidget* AParent) : QW
   ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
   Layout->addWidget(ViewGroup);
 
-  PopupMenu1 = new QMenu(this);
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
   PopupMenu1->addSeparator();
   CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
 
   connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
   connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });

@@ -147,20 +147,9 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
   Layout->addWidget(ViewGroup);
 
-  PopupMenu1 = new QMenu(this);
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
   PopupMenu1->addSeparator();
   CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
 
   connect(UVBut, &QToolButton::clicked, this, [this] { EntityEditMode(emUV); });
   connect(UBut, &QToolButton::clicked, this, [this] { EntityEditMode(emU); });
