@@ -13,6 +13,7 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/ui/CurveFrameParts.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -29,21 +30,13 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
 
   NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  SurfacesCheck = new QCheckBox("Surfaces", ViewGroup);
-  ContoursCheck = new QCheckBox("Contours", ViewGroup);
-  OutlinesCheck = new QCheckBox("Patch Outlines", ViewGroup);
-  NormalsCheck = new QCheckBox("Surface Normals", ViewGroup);
-  MirroredCheck = new QCheckBox("Mirrored", ViewGroup);
-  for (QCheckBox* C : {SurfacesCheck, ContoursCheck, OutlinesCheck, NormalsCheck, MirroredCheck})
-    Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Surfaces", &SurfacesCheck},
+                                   {"Contours", &ContoursCheck},
+                                   {"Patch Outlines", &OutlinesCheck},
+                                   {"Surface Normals", &NormalsCheck},
+                                   {"Mirrored", &MirroredCheck}},
+                                  ContoursButton);
   Layout->addStretch(1);
 
   auto Flag = [this](QCheckBox* Box, std::function<void(TGeoBSurfList&, bool)> Set) {
@@ -57,11 +50,8 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
   Flag(OutlinesCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawOutline(On); });
   Flag(NormalsCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawNormal(On); });
   Flag(MirroredCheck, [](TGeoBSurfList& S, bool On) { S.SetMirrored(On); });
-  connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FSurface == nullptr || FSurface->Owner() == nullptr) return;
-    FSurface->Owner()->Command("Contours.EditContours");
-    if (FSurface != nullptr && ContoursCheck->isChecked() && !FSurface->DrawContours()) FSurface->SetDrawContours(true);
-  });
+  connect(ContoursButton, &QPushButton::clicked, this,
+          [this] { RunContourSetup([this]() -> TGeometry* { return FSurface; }, ContoursCheck); });
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FSurface; });
   UpdateFrame();
 }

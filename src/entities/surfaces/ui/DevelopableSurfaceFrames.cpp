@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -54,20 +55,13 @@ TDevelopableSurfaceFrame::TDevelopableSurfaceFrame(TGeoDevelopableSurface* AEnti
   CurvesLayout->setColumnStretch(1, 1);
   Layout->addWidget(CurvesGroup);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  ContoursBox = new QCheckBox("Contours", ViewGroup);
-  RulingsBox = new QCheckBox("Rulings", ViewGroup);
-  OutlineBox = new QCheckBox("Outline", ViewGroup);
-  MirroredBox = new QCheckBox("Mirrored", ViewGroup);
-  ShadeBox = new QCheckBox("Shade Developability", ViewGroup);
-  for (QCheckBox* C : {ContoursBox, RulingsBox, OutlineBox, MirroredBox, ShadeBox}) Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Contours", &ContoursBox},
+                                   {"Rulings", &RulingsBox},
+                                   {"Outline", &OutlineBox},
+                                   {"Mirrored", &MirroredBox},
+                                   {"Shade Developability", &ShadeBox}},
+                                  ContoursButton);
 
   DebugGroup = new QGroupBox("Debug", this);
   auto* DebugLayout = new QVBoxLayout(DebugGroup);
@@ -87,17 +81,11 @@ TDevelopableSurfaceFrame::TDevelopableSurfaceFrame(TGeoDevelopableSurface* AEnti
   connect(ComboBox1, &QComboBox::textActivated, this, Chosen(1));
   connect(ComboBox2, &QComboBox::textActivated, this, Chosen(2));
   connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (ContoursBox->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-    UpdateFrame();
+    if (RunContourSetup([this]() -> TGeometry* { return FEntity; }, ContoursBox)) UpdateFrame();
   });
   connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
     if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    SwitchContours(FEntity, On);
     UpdateFrame();
   });
   connect(RulingsBox, &QCheckBox::clicked, this, [this](bool On) {

@@ -23,6 +23,7 @@
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/ui/CurveFrameParts.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -132,20 +133,13 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   // Only B-spline nets have orders; plain meshes never show the group.
   BSplineGroup->setVisible(false);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  CheckBox2 = new QCheckBox("Contours", ViewGroup);
-  CheckBox3 = new QCheckBox("Surfaces", ViewGroup);
-  CheckBox5 = new QCheckBox("Outline", ViewGroup);
-  CheckBox22 = new QCheckBox("Mirrored", ViewGroup);
-  CheckBox1 = new QCheckBox("Surface Normals", ViewGroup);
-  for (QCheckBox* C : {CheckBox2, CheckBox3, CheckBox5, CheckBox22, CheckBox1}) Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Contours", &CheckBox2},
+                                   {"Surfaces", &CheckBox3},
+                                   {"Outline", &CheckBox5},
+                                   {"Mirrored", &CheckBox22},
+                                   {"Surface Normals", &CheckBox1}},
+                                  ContoursButton);
 
   PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
   PopupMenu1->addSeparator();
@@ -199,11 +193,7 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
                                            int InsertIndex) { MeshSelected(GridIndex, InsertIndex); };
 
   connect(CheckBox2, &QCheckBox::clicked, this, [this](bool On) {
-    if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    if (!FUpdating && FEntity != nullptr) SwitchContours(FEntity, On);
   });
   connect(CheckBox3, &QCheckBox::clicked, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetDrawParameters(On);
@@ -217,11 +207,8 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   connect(CheckBox1, &QCheckBox::clicked, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetDrawNormal(On);
   });
-  connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (CheckBox2->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-  });
+  connect(ContoursButton, &QPushButton::clicked, this,
+          [this] { RunContourSetup([this]() -> TGeometry* { return FEntity; }, CheckBox2); });
 
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };

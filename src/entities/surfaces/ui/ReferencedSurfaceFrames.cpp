@@ -102,30 +102,15 @@ void TSurfaceNameGroup::UpdateGroup() {
 }
 
 TSurfaceViewGroup::TSurfaceViewGroup(QWidget* AParent) : QGroupBox("View Options", AParent) {
-  auto* Layout = new QHBoxLayout(this);
-  auto* Checks = new QVBoxLayout();
-  ContoursBox = new QCheckBox("Contours", this);
-  SurfacesBox = new QCheckBox("Surfaces", this);
-  OutlineBox = new QCheckBox("Outline", this);
-  MirroredBox = new QCheckBox("Mirrored", this);
-  for (QCheckBox* C : {ContoursBox, SurfacesBox, OutlineBox, MirroredBox}) Checks->addWidget(C);
-  Layout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", this);
-  ContoursButton->setObjectName("ContoursButton");
-  Layout->addWidget(ContoursButton, 0, Qt::AlignTop);
+  ContoursButton = FillViewOptionsGroup(
+      this, {{"Contours", &ContoursBox}, {"Surfaces", &SurfacesBox}, {"Outline", &OutlineBox}, {"Mirrored", &MirroredBox}});
 
   connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (ContoursBox->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-    UpdateGroup();
+    if (RunContourSetup([this] { return FEntity; }, ContoursBox)) UpdateGroup();
   });
   connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
     if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    SwitchContours(FEntity, On);
     UpdateGroup();
   });
   connect(SurfacesBox, &QCheckBox::clicked, this, [this](bool On) {

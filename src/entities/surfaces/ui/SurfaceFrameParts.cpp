@@ -1,5 +1,6 @@
 #include "entities/surfaces/ui/SurfaceFrameParts.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -8,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/Geometry.h"
+#include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 
 namespace hulvane {
@@ -74,6 +77,41 @@ void ExecAvailableMenu(QWidget* AParent, TGMenuItem& AAvailable, const QPoint& A
       Menu.addAction(QString::fromStdString(Item->Caption), [Item] { Item->Click(); });
   }
   if (!Menu.isEmpty()) Menu.exec(AAt);
+}
+
+QPushButton* FillViewOptionsGroup(QGroupBox* AGroup, std::initializer_list<TViewOptionBox> ABoxes) {
+  auto* GroupLayout = new QHBoxLayout(AGroup);
+  auto* Checks = new QVBoxLayout();
+  for (const TViewOptionBox& Option : ABoxes) *Option.Box = new QCheckBox(Option.Caption, AGroup);
+  for (const TViewOptionBox& Option : ABoxes) Checks->addWidget(*Option.Box);
+  GroupLayout->addLayout(Checks, 1);
+  auto* Button = new QPushButton("Setup Contours", AGroup);
+  Button->setObjectName("ContoursButton");
+  GroupLayout->addWidget(Button, 0, Qt::AlignTop);
+  return Button;
+}
+
+QGroupBox* AddViewOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, std::initializer_list<TViewOptionBox> ABoxes,
+                               QPushButton*& AContoursButton) {
+  auto* Group = new QGroupBox("View Options", AFrame);
+  AContoursButton = FillViewOptionsGroup(Group, ABoxes);
+  ALayout->addWidget(Group);
+  return Group;
+}
+
+bool RunContourSetup(const std::function<TGeometry*()>& AEntity, const QCheckBox* AContoursBox) {
+  TGeometry* Entity = AEntity();
+  if (Entity == nullptr || Entity->Owner() == nullptr) return false;
+  Entity->Owner()->Command("Contours.EditContours");
+  Entity = AEntity();
+  if (Entity != nullptr && AContoursBox->isChecked() && !Entity->DrawContours()) Entity->SetDrawContours(true);
+  return true;
+}
+
+void SwitchContours(TGeometry* AEntity, bool AOn) {
+  if (AOn && !AEntity->ContoursAvailable() && AEntity->Owner() != nullptr)
+    AEntity->Owner()->Command("Contours.EditContours");
+  AEntity->SetDrawContours(AOn);
 }
 
 } // namespace hulvane

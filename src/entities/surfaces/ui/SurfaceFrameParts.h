@@ -1,6 +1,10 @@
 #pragma once
 // Controls that the surface entities' side panels build alike.
 
+#include <functional>
+#include <initializer_list>
+
+class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPoint;
@@ -13,6 +17,28 @@ class QWidget;
 namespace hulvane {
 
 class TGMenuItem;
+class TGeometry;
+
+// One check box of a "View Options" group: its caption and where the frame keeps it.
+struct TViewOptionBox {
+  const char* Caption;
+  QCheckBox** Box;
+};
+
+// Fills a "View Options" group: the check boxes in a column, "Setup Contours" at the top right.
+QPushButton* FillViewOptionsGroup(QGroupBox* AGroup, std::initializer_list<TViewOptionBox> ABoxes);
+
+// A "View Options" group (see above) added to the frame's layout.
+QGroupBox* AddViewOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, std::initializer_list<TViewOptionBox> ABoxes,
+                               QPushButton*& AContoursButton);
+
+// "Setup Contours": runs the contour setup for the entity AEntity gives and then shows the
+// contours when AContoursBox asks for them. The entity is asked again after the setup, which may
+// have released it. False when there is no entity or it belongs to no list.
+bool RunContourSetup(const std::function<TGeometry*()>& AEntity, const QCheckBox* AContoursBox);
+
+// The contours check box: contours need stations, so without them the setup is offered first.
+void SwitchContours(TGeometry* AEntity, bool AOn);
 
 // The "Curves" group of a frame whose entity holds members, added to the frame's layout with
 // stretch: a delete button (hint ADeleteHint) and "Add Selected" above the member list.
