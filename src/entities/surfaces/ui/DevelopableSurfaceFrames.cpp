@@ -160,16 +160,8 @@ TCreateDevelopableSurfaceFrame::TCreateDevelopableSurfaceFrame(TGeoCreateDevelop
   AddEntityCaptionRow(this, Layout)->setText("Create Developable Surface");
   CurvesGroup = new QGroupBox("Curves", this);
   auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  auto Pick = [this](const char* AName, const QString& AHint) {
-    auto* Button = new QToolButton(CurvesGroup);
-    Button->setObjectName(AName);
-    // The pick glyph: an arrow pointing into the view.
-    Button->setText(QString::fromUtf8("\u2196"));
-    Button->setToolTip(AHint);
-    return Button;
-  };
-  PickButton1 = Pick("PickButton1", "Pick Curve1 in the view");
-  PickButton2 = Pick("PickButton2", "Pick Curve2 in the view");
+  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
+  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
   ComboBox1 = DevFrameCombo(CurvesGroup, "ComboBox1");
   ComboBox2 = DevFrameCombo(CurvesGroup, "ComboBox2");
   CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);

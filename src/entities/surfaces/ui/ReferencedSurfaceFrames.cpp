@@ -27,15 +27,6 @@ namespace hulvane {
 
 namespace {
 
-QToolButton* RefFramePickButton(QWidget* AParent, const char* AName, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  // The pick glyph: an arrow pointing into the view.
-  Button->setText(QString::fromUtf8("\u2196"));
-  Button->setToolTip(AHint);
-  return Button;
-}
-
 TZtSpinEdit* RefFrameSpin(QWidget* AParent, const char* AName, bool AInteger, double AMin, double AMax, double AStep) {
   auto* Edit = new TZtSpinEdit(AParent);
   Edit->setObjectName(AName);
@@ -299,8 +290,8 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   AddEntityCaptionRow(this, Layout)->setText("Create Ruled Surface");
   CurvesGroup = new QGroupBox("Curves", this);
   auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = RefFramePickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
-  PickButton2 = RefFramePickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
+  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
+  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
   ComboBox1 = new QComboBox(CurvesGroup);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox2 = new QComboBox(CurvesGroup);
@@ -736,8 +727,8 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
   AddEntityCaptionRow(this, Layout)->setText("Create Extruded Surface");
   CurvesGroup = new QGroupBox("Curves", this);
   auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = RefFramePickButton(CurvesGroup, "PickButton1", "Pick the shape in the view");
-  PickButton2 = RefFramePickButton(CurvesGroup, "PickButton2", "Pick the path in the view");
+  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick the shape in the view");
+  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick the path in the view");
   ShapeBox = new QComboBox(CurvesGroup);
   ShapeBox->setObjectName("ShapeBox");
   PathBox = new QComboBox(CurvesGroup);

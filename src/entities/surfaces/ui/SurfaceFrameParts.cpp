@@ -35,6 +35,15 @@ QListWidget* SurfacePartsList(QWidget* AParent, int AMinHeight) {
 
 } // namespace
 
+QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& AHint) {
+  auto* Button = new QToolButton(AParent);
+  Button->setObjectName(AName);
+  // The pick glyph: an arrow pointing into the view.
+  Button->setText(QString::fromUtf8("\u2196"));
+  Button->setToolTip(AHint);
+  return Button;
+}
+
 QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const QString& ADeleteHint, QToolButton*& ADelete,
                               QPushButton*& AAdd, QListWidget*& AList) {
   auto* Group = new QGroupBox("Curves", AFrame);

@@ -40,6 +40,9 @@ bool RunContourSetup(const std::function<TGeometry*()>& AEntity, const QCheckBox
 // The contours check box: contours need stations, so without them the setup is offered first.
 void SwitchContours(TGeometry* AEntity, bool AOn);
 
+// The button that picks a curve in the view for the box beside it.
+QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& AHint);
+
 // The "Curves" group of a frame whose entity holds members, added to the frame's layout with
 // stretch: a delete button (hint ADeleteHint) and "Add Selected" above the member list.
 QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const QString& ADeleteHint, QToolButton*& ADelete,
