@@ -18,6 +18,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
@@ -60,28 +61,15 @@ std::string RefFrameCurveName(TGeometryReference& AReference) {
 
 TSurfaceNameGroup::TSurfaceNameGroup(QWidget* AParent, bool APlainName)
     : QGroupBox("Name and Color", AParent), FPlainName(APlainName) {
-  auto* Layout = new QHBoxLayout(this);
-  ZtEdit1 = new TZtEdit(this);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(this);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  Layout->addWidget(ZtEdit1, 1);
-  Layout->addWidget(ZtColorPanel1);
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (FUpdating || FEntity == nullptr) return;
-    const std::string Name = ZtEdit1->text().toStdString();
-    if (FPlainName) {
+  FillNameColorGroup(this, ZtEdit1, ZtColorPanel1);
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this] { return FUpdating ? nullptr : FEntity; });
+  // A plain name is set as typed, with its own undo step.
+  if (FPlainName)
+    ZtEdit1->OnChange = [this](TZtEdit*) {
+      if (FUpdating || FEntity == nullptr) return;
       FEntity->ModifyUndo();
-      FEntity->SetName(Name);
-    } else {
-      FEntity->SetUIName(Name);
-    }
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+      FEntity->SetName(ZtEdit1->text().toStdString());
+    };
 }
 
 void TSurfaceNameGroup::UpdateGroup() {
