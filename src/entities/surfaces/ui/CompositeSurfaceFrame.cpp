@@ -26,8 +26,8 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = AddMemberListGroup(this, Layout, "Remove the selected members from the composite", DeleteEntities,
-                                   AddButton, ListBox1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the composite",
+                                   DeleteEntities, &AddButton, ListBox1);
 
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });

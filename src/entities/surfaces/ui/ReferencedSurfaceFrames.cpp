@@ -397,22 +397,8 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(CurvesGroup);
-  auto* Buttons = new QHBoxLayout();
-  RemoveButton = new QToolButton(CurvesGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected curves from the surface");
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(CurvesGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
-  CurvesLayout->addLayout(Buttons);
-  CurvesLayout->addWidget(ListBox1, 1);
-  Layout->addWidget(CurvesGroup, 1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "RemoveButton", "Remove the selected curves from the surface",
+                                   RemoveButton, nullptr, ListBox1);
 
   Options = new TLoftOptionGroups(this);
   Layout->addWidget(Options);

@@ -44,16 +44,19 @@ QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& A
   return Button;
 }
 
-QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const QString& ADeleteHint, QToolButton*& ADelete,
-                              QPushButton*& AAdd, QListWidget*& AList) {
+QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const char* ADeleteName,
+                              const QString& ADeleteHint, QToolButton*& ADelete, QPushButton** AAdd,
+                              QListWidget*& AList) {
   auto* Group = new QGroupBox("Curves", AFrame);
   auto* GroupLayout = new QVBoxLayout(Group);
   auto* Buttons = new QHBoxLayout();
-  ADelete = SurfacePartsRemoveButton(Group, "DeleteEntities", ADeleteHint);
-  AAdd = new QPushButton("Add Selected", Group);
-  AAdd->setObjectName("AddButton");
+  ADelete = SurfacePartsRemoveButton(Group, ADeleteName, ADeleteHint);
   Buttons->addWidget(ADelete);
-  Buttons->addWidget(AAdd);
+  if (AAdd != nullptr) {
+    *AAdd = new QPushButton("Add Selected", Group);
+    (*AAdd)->setObjectName("AddButton");
+    Buttons->addWidget(*AAdd);
+  }
   Buttons->addStretch();
   AList = SurfacePartsList(Group, 80);
   GroupLayout->addLayout(Buttons);

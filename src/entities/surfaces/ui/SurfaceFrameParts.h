@@ -44,9 +44,11 @@ void SwitchContours(TGeometry* AEntity, bool AOn);
 QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& AHint);
 
 // The "Curves" group of a frame whose entity holds members, added to the frame's layout with
-// stretch: a delete button (hint ADeleteHint) and "Add Selected" above the member list.
-QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const QString& ADeleteHint, QToolButton*& ADelete,
-                              QPushButton*& AAdd, QListWidget*& AList);
+// stretch: a delete button (named ADeleteName, hint ADeleteHint) and, unless AAdd is null,
+// "Add Selected" above the member list.
+QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const char* ADeleteName,
+                              const QString& ADeleteHint, QToolButton*& ADelete, QPushButton** AAdd,
+                              QListWidget*& AList);
 
 // A creator's selection controls added to its group's layout: "Add" and a remove button (hint
 // ARemoveHint) above the list of chosen entities.

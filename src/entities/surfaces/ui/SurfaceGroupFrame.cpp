@@ -29,8 +29,8 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = AddMemberListGroup(this, Layout, "Remove the selected members from the group", DeleteEntities,
-                                   AddButton, ListBox1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the group",
+                                   DeleteEntities, &AddButton, ListBox1);
 
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
