@@ -16,16 +16,6 @@
 
 namespace hulvane {
 
-namespace {
-
-QComboBox* DevFrameCombo(QGroupBox* AGroup, const char* AName) {
-  auto* Box = new QComboBox(AGroup);
-  Box->setObjectName(AName);
-  return Box;
-}
-
-} // namespace
-
 std::function<void(TDevelopableSurface&)>& DevelopableSurfaceAnalysisHook() {
   static std::function<void(TDevelopableSurface&)> Hook;
   return Hook;
@@ -44,16 +34,7 @@ TDevelopableSurfaceFrame::TDevelopableSurfaceFrame(TGeoDevelopableSurface* AEnti
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  ComboBox1 = DevFrameCombo(CurvesGroup, "ComboBox1");
-  ComboBox2 = DevFrameCombo(CurvesGroup, "ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(ComboBox1, 0, 1);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(ComboBox2, 1, 1);
-  CurvesLayout->setColumnStretch(1, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2);
 
   ViewGroup = AddViewOptionsGroup(this, Layout,
                                   {{"Contours", &ContoursBox},
@@ -158,20 +139,7 @@ TCreateDevelopableSurfaceFrame::TCreateDevelopableSurfaceFrame(TGeoCreateDevelop
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Developable Surface");
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
-  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
-  ComboBox1 = DevFrameCombo(CurvesGroup, "ComboBox1");
-  ComboBox2 = DevFrameCombo(CurvesGroup, "ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(PickButton1, 0, 1);
-  CurvesLayout->addWidget(ComboBox1, 0, 2);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(PickButton2, 1, 1);
-  CurvesLayout->addWidget(ComboBox2, 1, 2);
-  CurvesLayout->setColumnStretch(2, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, true, &PickButton1, &PickButton2);
 
   CreateGroup = new QGroupBox("Create Options", this);
   auto* CreateLayout = new QVBoxLayout(CreateGroup);

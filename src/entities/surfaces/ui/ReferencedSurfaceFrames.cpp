@@ -193,18 +193,7 @@ TRuledSurfaceFrame::TRuledSurfaceFrame(TGeoRuledSurface* AEntity, QWidget* APare
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  ComboBox1 = new QComboBox(CurvesGroup);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox2 = new QComboBox(CurvesGroup);
-  ComboBox2->setObjectName("ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(ComboBox1, 0, 1);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(ComboBox2, 1, 1);
-  CurvesLayout->setColumnStretch(1, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2);
 
   MeshGroup = new QGroupBox("Mesh Options", this);
   auto* MeshLayout = new QGridLayout(MeshGroup);
@@ -276,22 +265,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Ruled Surface");
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
-  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
-  ComboBox1 = new QComboBox(CurvesGroup);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox2 = new QComboBox(CurvesGroup);
-  ComboBox2->setObjectName("ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(PickButton1, 0, 1);
-  CurvesLayout->addWidget(ComboBox1, 0, 2);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(PickButton2, 1, 1);
-  CurvesLayout->addWidget(ComboBox2, 1, 2);
-  CurvesLayout->setColumnStretch(2, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, true, &PickButton1, &PickButton2);
 
   MeshGroup = new QGroupBox("Mesh Options", this);
   auto* MeshLayout = new QGridLayout(MeshGroup);

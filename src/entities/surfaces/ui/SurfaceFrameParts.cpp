@@ -1,8 +1,11 @@
 #include "entities/surfaces/ui/SurfaceFrameParts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -42,6 +45,30 @@ QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& A
   Button->setText(QString::fromUtf8("\u2196"));
   Button->setToolTip(AHint);
   return Button;
+}
+
+QGroupBox* AddTwoCurvesGroup(QWidget* AFrame, QVBoxLayout* ALayout, QComboBox*& ABox1, QComboBox*& ABox2,
+                             bool APicks, QToolButton** APick1, QToolButton** APick2) {
+  auto* Group = new QGroupBox("Curves", AFrame);
+  auto* GroupLayout = new QGridLayout(Group);
+  if (APicks) {
+    *APick1 = NewPickButton(Group, "PickButton1", "Pick Curve1 in the view");
+    *APick2 = NewPickButton(Group, "PickButton2", "Pick Curve2 in the view");
+  }
+  ABox1 = new QComboBox(Group);
+  ABox1->setObjectName("ComboBox1");
+  ABox2 = new QComboBox(Group);
+  ABox2->setObjectName("ComboBox2");
+  const int BoxColumn = APicks ? 2 : 1;
+  GroupLayout->addWidget(new QLabel("Curve1:", Group), 0, 0);
+  if (APicks) GroupLayout->addWidget(*APick1, 0, 1);
+  GroupLayout->addWidget(ABox1, 0, BoxColumn);
+  GroupLayout->addWidget(new QLabel("Curve2:", Group), 1, 0);
+  if (APicks) GroupLayout->addWidget(*APick2, 1, 1);
+  GroupLayout->addWidget(ABox2, 1, BoxColumn);
+  GroupLayout->setColumnStretch(BoxColumn, 1);
+  ALayout->addWidget(Group);
+  return Group;
 }
 
 QGroupBox* AddMemberListGroup(QWidget* AFrame, QVBoxLayout* ALayout, const char* ADeleteName,
