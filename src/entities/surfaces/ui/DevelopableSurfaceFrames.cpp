@@ -139,7 +139,7 @@ TCreateDevelopableSurfaceFrame::TCreateDevelopableSurfaceFrame(TGeoCreateDevelop
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Developable Surface");
-  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, true, &PickButton1, &PickButton2);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, &PickButton1, &PickButton2);
 
   CreateGroup = new QGroupBox("Create Options", this);
   auto* CreateLayout = new QVBoxLayout(CreateGroup);

@@ -265,7 +265,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Ruled Surface");
-  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, true, &PickButton1, &PickButton2);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, &PickButton1, &PickButton2);
 
   MeshGroup = new QGroupBox("Mesh Options", this);
   auto* MeshLayout = new QGridLayout(MeshGroup);

@@ -48,10 +48,11 @@ QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& A
 }
 
 QGroupBox* AddTwoCurvesGroup(QWidget* AFrame, QVBoxLayout* ALayout, QComboBox*& ABox1, QComboBox*& ABox2,
-                             bool APicks, QToolButton** APick1, QToolButton** APick2) {
+                             QToolButton** APick1, QToolButton** APick2) {
+  const bool Picks = APick1 != nullptr && APick2 != nullptr;
   auto* Group = new QGroupBox("Curves", AFrame);
   auto* GroupLayout = new QGridLayout(Group);
-  if (APicks) {
+  if (Picks) {
     *APick1 = NewPickButton(Group, "PickButton1", "Pick Curve1 in the view");
     *APick2 = NewPickButton(Group, "PickButton2", "Pick Curve2 in the view");
   }
@@ -59,12 +60,12 @@ QGroupBox* AddTwoCurvesGroup(QWidget* AFrame, QVBoxLayout* ALayout, QComboBox*& 
   ABox1->setObjectName("ComboBox1");
   ABox2 = new QComboBox(Group);
   ABox2->setObjectName("ComboBox2");
-  const int BoxColumn = APicks ? 2 : 1;
+  const int BoxColumn = Picks ? 2 : 1;
   GroupLayout->addWidget(new QLabel("Curve1:", Group), 0, 0);
-  if (APicks) GroupLayout->addWidget(*APick1, 0, 1);
+  if (Picks) GroupLayout->addWidget(*APick1, 0, 1);
   GroupLayout->addWidget(ABox1, 0, BoxColumn);
   GroupLayout->addWidget(new QLabel("Curve2:", Group), 1, 0);
-  if (APicks) GroupLayout->addWidget(*APick2, 1, 1);
+  if (Picks) GroupLayout->addWidget(*APick2, 1, 1);
   GroupLayout->addWidget(ABox2, 1, BoxColumn);
   GroupLayout->setColumnStretch(BoxColumn, 1);
   ALayout->addWidget(Group);

@@ -45,10 +45,10 @@ void SwitchContours(TGeometry* AEntity, bool AOn);
 QToolButton* NewPickButton(QWidget* AParent, const char* AName, const QString& AHint);
 
 // The "Curves" group of a surface made from two curves, added to the frame's layout: a
-// "Curve1:" and a "Curve2:" row, each with its box of curves and, when APicks is true, a pick
-// button before the box.
+// "Curve1:" and a "Curve2:" row, each with its box of curves and, when APick1 and APick2 are
+// given, a pick button before the box.
 QGroupBox* AddTwoCurvesGroup(QWidget* AFrame, QVBoxLayout* ALayout, QComboBox*& ABox1, QComboBox*& ABox2,
-                             bool APicks = false, QToolButton** APick1 = nullptr, QToolButton** APick2 = nullptr);
+                             QToolButton** APick1 = nullptr, QToolButton** APick2 = nullptr);
 
 // The "Curves" group of a frame whose entity holds members, added to the frame's layout with
 // stretch: a delete button (named ADeleteName, hint ADeleteHint) and, unless AAdd is null,
