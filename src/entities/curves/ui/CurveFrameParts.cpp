@@ -17,17 +17,21 @@ namespace hulvane {
 QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AEdit, TZtColorPanel*& APanel,
                              const char* AEditName) {
   auto* Group = new QGroupBox("Name and Color", AFrame);
-  auto* NameLayout = new QHBoxLayout(Group);
-  AEdit = new TZtEdit(Group);
+  FillNameColorGroup(Group, AEdit, APanel, AEditName);
+  ALayout->addWidget(Group);
+  return Group;
+}
+
+void FillNameColorGroup(QGroupBox* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName) {
+  auto* NameLayout = new QHBoxLayout(AGroup);
+  AEdit = new TZtEdit(AGroup);
   AEdit->setObjectName(AEditName);
   AEdit->SetAllowEmpty(true);
-  APanel = new TZtColorPanel(Group);
+  APanel = new TZtColorPanel(AGroup);
   APanel->setObjectName("ZtColorPanel1");
   APanel->setFixedSize(40, 22);
   NameLayout->addWidget(AEdit, 1);
   NameLayout->addWidget(APanel);
-  ALayout->addWidget(Group);
-  return Group;
 }
 
 void ConnectNameColorGroup(TZtEdit* AEdit, TZtColorPanel* APanel, std::function<TGeometry*()> AEntity) {

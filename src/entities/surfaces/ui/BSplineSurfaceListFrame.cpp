@@ -12,6 +12,8 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -26,33 +28,15 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
   EntityClass = AddEntityCaptionRow(this, Layout);
   EntityClass->setText("BSpline Surface List");
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  SurfacesCheck = new QCheckBox("Surfaces", ViewGroup);
-  ContoursCheck = new QCheckBox("Contours", ViewGroup);
-  OutlinesCheck = new QCheckBox("Patch Outlines", ViewGroup);
-  NormalsCheck = new QCheckBox("Surface Normals", ViewGroup);
-  MirroredCheck = new QCheckBox("Mirrored", ViewGroup);
-  for (QCheckBox* C : {SurfacesCheck, ContoursCheck, OutlinesCheck, NormalsCheck, MirroredCheck})
-    Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Surfaces", &SurfacesCheck},
+                                   {"Contours", &ContoursCheck},
+                                   {"Patch Outlines", &OutlinesCheck},
+                                   {"Surface Normals", &NormalsCheck},
+                                   {"Mirrored", &MirroredCheck}},
+                                  ContoursButton);
   Layout->addStretch(1);
 
   auto Flag = [this](QCheckBox* Box, std::function<void(TGeoBSurfList&, bool)> Set) {
@@ -66,17 +50,9 @@ TBSplineSurfaceListFrame::TBSplineSurfaceListFrame(TGeoBSurfList* ASurface, QWid
   Flag(OutlinesCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawOutline(On); });
   Flag(NormalsCheck, [](TGeoBSurfList& S, bool On) { S.SetDrawNormal(On); });
   Flag(MirroredCheck, [](TGeoBSurfList& S, bool On) { S.SetMirrored(On); });
-  connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FSurface == nullptr || FSurface->Owner() == nullptr) return;
-    FSurface->Owner()->Command("Contours.EditContours");
-    if (FSurface != nullptr && ContoursCheck->isChecked() && !FSurface->DrawContours()) FSurface->SetDrawContours(true);
-  });
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FSurface) FSurface->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FSurface) FSurface->SetColor(ZtColorPanel1->Color());
-  };
+  connect(ContoursButton, &QPushButton::clicked, this,
+          [this] { RunContourSetup([this]() -> TGeometry* { return FSurface; }, ContoursCheck); });
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FSurface; });
   UpdateFrame();
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/ui/EntityCaption.h"
@@ -93,22 +94,7 @@ TCreateBlendedSurfaceFrame::TCreateBlendedSurfaceFrame(TGeoCreateBlendedSurface*
   AddEntityCaptionRow(this, Layout)->setText("Create Blended Surface");
   SelectGroup = new QGroupBox("Select BSpline Curves", this);
   auto* SelectLayout = new QVBoxLayout(SelectGroup);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", SelectGroup);
-  AddButton->setObjectName("AddButton");
-  RemoveButton = new QToolButton(SelectGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected curves");
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(SelectGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(90);
-  SelectLayout->addLayout(Buttons);
-  SelectLayout->addWidget(ListBox1, 1);
+  AddSelectionList(SelectGroup, SelectLayout, "Remove the selected curves", 90, AddButton, RemoveButton, ListBox1);
   Layout->addWidget(SelectGroup, 1);
 
   CreateGroup = new QGroupBox("Create Options", this);
@@ -163,15 +149,7 @@ void TCreateBlendedSurfaceFrame::ShowAddMenu() {
   if (FCreator == nullptr) return;
   TGMenuItem Available("", FCreator->Owner(), {});
   FCreator->EnumerateAvailable(Available);
-  QMenu Menu(this);
-  for (int I = 0; I < Available.Count(); ++I) {
-    TGMenuItem* Item = Available.Items(I);
-    if (Item->Caption == "-")
-      Menu.addSeparator();
-    else
-      Menu.addAction(QString::fromStdString(Item->Caption), [Item] { Item->Click(); });
-  }
-  if (!Menu.isEmpty()) Menu.exec(AddButton->mapToGlobal(QPoint(0, AddButton->height())));
+  ExecAvailableMenu(this, Available, AddButton->mapToGlobal(QPoint(0, AddButton->height())));
   UpdateFrame();
 }
 

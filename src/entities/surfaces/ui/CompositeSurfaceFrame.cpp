@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
@@ -25,25 +26,8 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(CurvesGroup);
-  auto* Buttons = new QHBoxLayout();
-  DeleteEntities = new QToolButton(CurvesGroup);
-  DeleteEntities->setObjectName("DeleteEntities");
-  DeleteEntities->setText(QString::fromUtf8("\u2715"));
-  DeleteEntities->setToolTip("Remove the selected members from the composite");
-  AddButton = new QPushButton("Add Selected", CurvesGroup);
-  AddButton->setObjectName("AddButton");
-  Buttons->addWidget(DeleteEntities);
-  Buttons->addWidget(AddButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(CurvesGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
-  CurvesLayout->addLayout(Buttons);
-  CurvesLayout->addWidget(ListBox1, 1);
-  Layout->addWidget(CurvesGroup, 1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the composite",
+                                   DeleteEntities, &AddButton, ListBox1);
 
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });

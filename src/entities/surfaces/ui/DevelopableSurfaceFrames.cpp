@@ -10,20 +10,11 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
-
-namespace {
-
-QComboBox* DevFrameCombo(QGroupBox* AGroup, const char* AName) {
-  auto* Box = new QComboBox(AGroup);
-  Box->setObjectName(AName);
-  return Box;
-}
-
-} // namespace
 
 std::function<void(TDevelopableSurface&)>& DevelopableSurfaceAnalysisHook() {
   static std::function<void(TDevelopableSurface&)> Hook;
@@ -43,31 +34,15 @@ TDevelopableSurfaceFrame::TDevelopableSurfaceFrame(TGeoDevelopableSurface* AEnti
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  ComboBox1 = DevFrameCombo(CurvesGroup, "ComboBox1");
-  ComboBox2 = DevFrameCombo(CurvesGroup, "ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(ComboBox1, 0, 1);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(ComboBox2, 1, 1);
-  CurvesLayout->setColumnStretch(1, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  ContoursBox = new QCheckBox("Contours", ViewGroup);
-  RulingsBox = new QCheckBox("Rulings", ViewGroup);
-  OutlineBox = new QCheckBox("Outline", ViewGroup);
-  MirroredBox = new QCheckBox("Mirrored", ViewGroup);
-  ShadeBox = new QCheckBox("Shade Developability", ViewGroup);
-  for (QCheckBox* C : {ContoursBox, RulingsBox, OutlineBox, MirroredBox, ShadeBox}) Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Contours", &ContoursBox},
+                                   {"Rulings", &RulingsBox},
+                                   {"Outline", &OutlineBox},
+                                   {"Mirrored", &MirroredBox},
+                                   {"Shade Developability", &ShadeBox}},
+                                  ContoursButton);
 
   DebugGroup = new QGroupBox("Debug", this);
   auto* DebugLayout = new QVBoxLayout(DebugGroup);
@@ -87,17 +62,11 @@ TDevelopableSurfaceFrame::TDevelopableSurfaceFrame(TGeoDevelopableSurface* AEnti
   connect(ComboBox1, &QComboBox::textActivated, this, Chosen(1));
   connect(ComboBox2, &QComboBox::textActivated, this, Chosen(2));
   connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (ContoursBox->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-    UpdateFrame();
+    if (RunContourSetup([this]() -> TGeometry* { return FEntity; }, ContoursBox)) UpdateFrame();
   });
   connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
     if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    SwitchContours(FEntity, On);
     UpdateFrame();
   });
   connect(RulingsBox, &QCheckBox::clicked, this, [this](bool On) {
@@ -170,28 +139,7 @@ TCreateDevelopableSurfaceFrame::TCreateDevelopableSurfaceFrame(TGeoCreateDevelop
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Developable Surface");
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  auto Pick = [this](const char* AName, const QString& AHint) {
-    auto* Button = new QToolButton(CurvesGroup);
-    Button->setObjectName(AName);
-    // The pick glyph: an arrow pointing into the view.
-    Button->setText(QString::fromUtf8("\u2196"));
-    Button->setToolTip(AHint);
-    return Button;
-  };
-  PickButton1 = Pick("PickButton1", "Pick Curve1 in the view");
-  PickButton2 = Pick("PickButton2", "Pick Curve2 in the view");
-  ComboBox1 = DevFrameCombo(CurvesGroup, "ComboBox1");
-  ComboBox2 = DevFrameCombo(CurvesGroup, "ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(PickButton1, 0, 1);
-  CurvesLayout->addWidget(ComboBox1, 0, 2);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(PickButton2, 1, 1);
-  CurvesLayout->addWidget(ComboBox2, 1, 2);
-  CurvesLayout->setColumnStretch(2, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, &PickButton1, &PickButton2);
 
   CreateGroup = new QGroupBox("Create Options", this);
   auto* CreateLayout = new QVBoxLayout(CreateGroup);

@@ -21,7 +21,9 @@
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -48,17 +50,7 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(this, Layout);
 
-  NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  ZtEdit1 = new TZtEdit(NameGroup);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(NameGroup);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  NameLayout->addWidget(ZtEdit1, 1);
-  NameLayout->addWidget(ZtColorPanel1);
-  Layout->addWidget(NameGroup);
+  NameGroup = AddNameColorGroup(this, Layout, ZtEdit1, ZtColorPanel1);
 
   SelectionGroup = new QGroupBox("Editing Selection", this);
   auto* SelectionLayout = new QHBoxLayout(SelectionGroup);
@@ -141,35 +133,17 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   // Only B-spline nets have orders; plain meshes never show the group.
   BSplineGroup->setVisible(false);
 
-  ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QHBoxLayout(ViewGroup);
-  auto* Checks = new QVBoxLayout();
-  CheckBox2 = new QCheckBox("Contours", ViewGroup);
-  CheckBox3 = new QCheckBox("Surfaces", ViewGroup);
-  CheckBox5 = new QCheckBox("Outline", ViewGroup);
-  CheckBox22 = new QCheckBox("Mirrored", ViewGroup);
-  CheckBox1 = new QCheckBox("Surface Normals", ViewGroup);
-  for (QCheckBox* C : {CheckBox2, CheckBox3, CheckBox5, CheckBox22, CheckBox1}) Checks->addWidget(C);
-  ViewLayout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, Qt::AlignTop);
-  Layout->addWidget(ViewGroup);
+  ViewGroup = AddViewOptionsGroup(this, Layout,
+                                  {{"Contours", &CheckBox2},
+                                   {"Surfaces", &CheckBox3},
+                                   {"Outline", &CheckBox5},
+                                   {"Mirrored", &CheckBox22},
+                                   {"Surface Normals", &CheckBox1}},
+                                  ContoursButton);
 
-  PopupMenu1 = new QMenu(this);
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
+  PopupMenu1 = NewPointGridPopup(this, ZtGrid1, CopySelectedItem, PasteItem);
   PopupMenu1->addSeparator();
   CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
 
   connect(UVBut, &QToolButton::clicked, this, [this] { EntityEditMode(emUV); });
   connect(UBut, &QToolButton::clicked, this, [this] { EntityEditMode(emU); });
@@ -219,11 +193,7 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
                                            int InsertIndex) { MeshSelected(GridIndex, InsertIndex); };
 
   connect(CheckBox2, &QCheckBox::clicked, this, [this](bool On) {
-    if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    if (!FUpdating && FEntity != nullptr) SwitchContours(FEntity, On);
   });
   connect(CheckBox3, &QCheckBox::clicked, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetDrawParameters(On);
@@ -237,18 +207,10 @@ TMeshFrame::TMeshFrame(TGeoCustomMesh* AEntity, QWidget* AParent) : QWidget(APar
   connect(CheckBox1, &QCheckBox::clicked, this, [this](bool On) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetDrawNormal(On);
   });
-  connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (CheckBox2->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-  });
+  connect(ContoursButton, &QPushButton::clicked, this,
+          [this] { RunContourSetup([this]() -> TGeometry* { return FEntity; }, CheckBox2); });
 
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity) FEntity->SetUIName(ZtEdit1->text().toStdString());
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   ZtGrid1->OnSelectRange = [this](TZtGridBase&, const TZtGridRect& Range) { SelectRange(Range); };
   ZtGrid1->OnEditCell = [this](TZtGridBase&, int32_t Col, int32_t Row, TZtGridValue& Value) {
     if (FUpdating || !FEntity || Col < 1 || Col > 3 || Row < 1) return;

@@ -18,6 +18,8 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/ui/CurveFrameParts.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/ui/EntityCaption.h"
@@ -25,15 +27,6 @@
 namespace hulvane {
 
 namespace {
-
-QToolButton* RefFramePickButton(QWidget* AParent, const char* AName, const QString& AHint) {
-  auto* Button = new QToolButton(AParent);
-  Button->setObjectName(AName);
-  // The pick glyph: an arrow pointing into the view.
-  Button->setText(QString::fromUtf8("\u2196"));
-  Button->setToolTip(AHint);
-  return Button;
-}
 
 TZtSpinEdit* RefFrameSpin(QWidget* AParent, const char* AName, bool AInteger, double AMin, double AMax, double AStep) {
   auto* Edit = new TZtSpinEdit(AParent);
@@ -68,28 +61,15 @@ std::string RefFrameCurveName(TGeometryReference& AReference) {
 
 TSurfaceNameGroup::TSurfaceNameGroup(QWidget* AParent, bool APlainName)
     : QGroupBox("Name and Color", AParent), FPlainName(APlainName) {
-  auto* Layout = new QHBoxLayout(this);
-  ZtEdit1 = new TZtEdit(this);
-  ZtEdit1->setObjectName("ZtEdit1");
-  ZtEdit1->SetAllowEmpty(true);
-  ZtColorPanel1 = new TZtColorPanel(this);
-  ZtColorPanel1->setObjectName("ZtColorPanel1");
-  ZtColorPanel1->setFixedSize(40, 22);
-  Layout->addWidget(ZtEdit1, 1);
-  Layout->addWidget(ZtColorPanel1);
-  ZtEdit1->OnChange = [this](TZtEdit*) {
-    if (FUpdating || FEntity == nullptr) return;
-    const std::string Name = ZtEdit1->text().toStdString();
-    if (FPlainName) {
+  FillNameColorGroup(this, ZtEdit1, ZtColorPanel1);
+  ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this] { return FUpdating ? nullptr : FEntity; });
+  // A plain name is set as typed, with its own undo step.
+  if (FPlainName)
+    ZtEdit1->OnChange = [this](TZtEdit*) {
+      if (FUpdating || FEntity == nullptr) return;
       FEntity->ModifyUndo();
-      FEntity->SetName(Name);
-    } else {
-      FEntity->SetUIName(Name);
-    }
-  };
-  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ZtColorPanel1->Color());
-  };
+      FEntity->SetName(ZtEdit1->text().toStdString());
+    };
 }
 
 void TSurfaceNameGroup::UpdateGroup() {
@@ -101,30 +81,15 @@ void TSurfaceNameGroup::UpdateGroup() {
 }
 
 TSurfaceViewGroup::TSurfaceViewGroup(QWidget* AParent) : QGroupBox("View Options", AParent) {
-  auto* Layout = new QHBoxLayout(this);
-  auto* Checks = new QVBoxLayout();
-  ContoursBox = new QCheckBox("Contours", this);
-  SurfacesBox = new QCheckBox("Surfaces", this);
-  OutlineBox = new QCheckBox("Outline", this);
-  MirroredBox = new QCheckBox("Mirrored", this);
-  for (QCheckBox* C : {ContoursBox, SurfacesBox, OutlineBox, MirroredBox}) Checks->addWidget(C);
-  Layout->addLayout(Checks, 1);
-  ContoursButton = new QPushButton("Setup Contours", this);
-  ContoursButton->setObjectName("ContoursButton");
-  Layout->addWidget(ContoursButton, 0, Qt::AlignTop);
+  ContoursButton = FillViewOptionsGroup(
+      this, {{"Contours", &ContoursBox}, {"Surfaces", &SurfacesBox}, {"Outline", &OutlineBox}, {"Mirrored", &MirroredBox}});
 
   connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    FEntity->Owner()->Command("Contours.EditContours");
-    if (ContoursBox->isChecked() && !FEntity->DrawContours()) FEntity->SetDrawContours(true);
-    UpdateGroup();
+    if (RunContourSetup([this] { return FEntity; }, ContoursBox)) UpdateGroup();
   });
   connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
     if (FUpdating || FEntity == nullptr) return;
-    // Contours need stations: without them the setup is offered first.
-    if (On && !FEntity->ContoursAvailable() && FEntity->Owner() != nullptr)
-      FEntity->Owner()->Command("Contours.EditContours");
-    FEntity->SetDrawContours(On);
+    SwitchContours(FEntity, On);
     UpdateGroup();
   });
   connect(SurfacesBox, &QCheckBox::clicked, this, [this](bool On) {
@@ -228,18 +193,7 @@ TRuledSurfaceFrame::TRuledSurfaceFrame(TGeoRuledSurface* AEntity, QWidget* APare
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  ComboBox1 = new QComboBox(CurvesGroup);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox2 = new QComboBox(CurvesGroup);
-  ComboBox2->setObjectName("ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(ComboBox1, 0, 1);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(ComboBox2, 1, 1);
-  CurvesLayout->setColumnStretch(1, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2);
 
   MeshGroup = new QGroupBox("Mesh Options", this);
   auto* MeshLayout = new QGridLayout(MeshGroup);
@@ -311,22 +265,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Create Ruled Surface");
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = RefFramePickButton(CurvesGroup, "PickButton1", "Pick Curve1 in the view");
-  PickButton2 = RefFramePickButton(CurvesGroup, "PickButton2", "Pick Curve2 in the view");
-  ComboBox1 = new QComboBox(CurvesGroup);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox2 = new QComboBox(CurvesGroup);
-  ComboBox2->setObjectName("ComboBox2");
-  CurvesLayout->addWidget(new QLabel("Curve1:", CurvesGroup), 0, 0);
-  CurvesLayout->addWidget(PickButton1, 0, 1);
-  CurvesLayout->addWidget(ComboBox1, 0, 2);
-  CurvesLayout->addWidget(new QLabel("Curve2:", CurvesGroup), 1, 0);
-  CurvesLayout->addWidget(PickButton2, 1, 1);
-  CurvesLayout->addWidget(ComboBox2, 1, 2);
-  CurvesLayout->setColumnStretch(2, 1);
-  Layout->addWidget(CurvesGroup);
+  CurvesGroup = AddTwoCurvesGroup(this, Layout, ComboBox1, ComboBox2, &PickButton1, &PickButton2);
 
   MeshGroup = new QGroupBox("Mesh Options", this);
   auto* MeshLayout = new QGridLayout(MeshGroup);
@@ -432,22 +371,8 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(CurvesGroup);
-  auto* Buttons = new QHBoxLayout();
-  RemoveButton = new QToolButton(CurvesGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected curves from the surface");
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(CurvesGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
-  CurvesLayout->addLayout(Buttons);
-  CurvesLayout->addWidget(ListBox1, 1);
-  Layout->addWidget(CurvesGroup, 1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "RemoveButton", "Remove the selected curves from the surface",
+                                   RemoveButton, nullptr, ListBox1);
 
   Options = new TLoftOptionGroups(this);
   Layout->addWidget(Options);
@@ -508,25 +433,10 @@ TCurveSelectFrame::TCurveSelectFrame(TGeoCreateLoftedSurface* ACreator, QWidget*
   AddEntityCaptionRow(this, Layout)->setText("Loft Surface from Curves");
   SelectGroup = new QGroupBox("Select Curves", this);
   auto* SelectLayout = new QVBoxLayout(SelectGroup);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", SelectGroup);
-  AddButton->setObjectName("AddButton");
-  RemoveButton = new QToolButton(SelectGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected curves");
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(SelectGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
+  AddSelectionList(SelectGroup, SelectLayout, "Remove the selected curves", 80, AddButton, RemoveButton, ListBox1);
   ReferenceButton = new QPushButton("Create Reference Surface", SelectGroup);
   SurfaceButton = new QPushButton("Create Surface", SelectGroup);
   CancelButton = new QPushButton("Cancel", SelectGroup);
-  SelectLayout->addLayout(Buttons);
-  SelectLayout->addWidget(ListBox1, 1);
   for (QPushButton* B : {ReferenceButton, SurfaceButton, CancelButton}) SelectLayout->addWidget(B);
   Layout->addWidget(SelectGroup, 1);
   Options = new TLoftOptionGroups(this);
@@ -575,15 +485,7 @@ void TCurveSelectFrame::ShowAddMenu() {
   if (FCreator == nullptr) return;
   TGMenuItem Available("", FCreator->Owner(), {});
   FCreator->EnumerateAvailable(Available);
-  QMenu Menu(this);
-  for (int I = 0; I < Available.Count(); ++I) {
-    TGMenuItem* Item = Available.Items(I);
-    if (Item->Caption == "-")
-      Menu.addSeparator();
-    else
-      Menu.addAction(QString::fromStdString(Item->Caption), [Item] { Item->Click(); });
-  }
-  if (!Menu.isEmpty()) Menu.exec(AddButton->mapToGlobal(QPoint(0, AddButton->height())));
+  ExecAvailableMenu(this, Available, AddButton->mapToGlobal(QPoint(0, AddButton->height())));
   UpdateFrame();
 }
 
@@ -773,8 +675,8 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
   AddEntityCaptionRow(this, Layout)->setText("Create Extruded Surface");
   CurvesGroup = new QGroupBox("Curves", this);
   auto* CurvesLayout = new QGridLayout(CurvesGroup);
-  PickButton1 = RefFramePickButton(CurvesGroup, "PickButton1", "Pick the shape in the view");
-  PickButton2 = RefFramePickButton(CurvesGroup, "PickButton2", "Pick the path in the view");
+  PickButton1 = NewPickButton(CurvesGroup, "PickButton1", "Pick the shape in the view");
+  PickButton2 = NewPickButton(CurvesGroup, "PickButton2", "Pick the path in the view");
   ShapeBox = new QComboBox(CurvesGroup);
   ShapeBox->setObjectName("ShapeBox");
   PathBox = new QComboBox(CurvesGroup);

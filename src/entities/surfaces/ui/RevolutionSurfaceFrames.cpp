@@ -16,6 +16,7 @@
 
 #include "controls/ui/ZtSpin.h"
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -232,10 +233,7 @@ TCreateRevolutionSurfaceFrame::TCreateRevolutionSurfaceFrame(TGeoCreateRevolutio
   AddEntityCaptionRow(this, Layout)->setText("Create Revolved Surface");
   CurvesGroup = new QGroupBox("Curves", this);
   auto* CurvesLayout = new QHBoxLayout(CurvesGroup);
-  PickButton = new QToolButton(CurvesGroup);
-  PickButton->setObjectName("PickButton");
-  PickButton->setText(QString::fromUtf8("\u2196"));
-  PickButton->setToolTip("Pick the curve in the view");
+  PickButton = NewPickButton(CurvesGroup, "PickButton", "Pick the curve in the view");
   CurveBox = new QComboBox(CurvesGroup);
   CurveBox->setObjectName("CurveBox");
   CurvesLayout->addWidget(new QLabel("Curve:", CurvesGroup));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
+#include "entities/surfaces/ui/SurfaceFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/ui/EntityCaption.h"
@@ -28,25 +29,8 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
   ViewGroup->Bind(FEntity);
   Layout->addWidget(ViewGroup);
 
-  CurvesGroup = new QGroupBox("Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(CurvesGroup);
-  auto* Buttons = new QHBoxLayout();
-  DeleteEntities = new QToolButton(CurvesGroup);
-  DeleteEntities->setObjectName("DeleteEntities");
-  DeleteEntities->setText(QString::fromUtf8("\u2715"));
-  DeleteEntities->setToolTip("Remove the selected members from the group");
-  AddButton = new QPushButton("Add Selected", CurvesGroup);
-  AddButton->setObjectName("AddButton");
-  Buttons->addWidget(DeleteEntities);
-  Buttons->addWidget(AddButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(CurvesGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(80);
-  CurvesLayout->addLayout(Buttons);
-  CurvesLayout->addWidget(ListBox1, 1);
-  Layout->addWidget(CurvesGroup, 1);
+  CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the group",
+                                   DeleteEntities, &AddButton, ListBox1);
 
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
@@ -95,22 +79,7 @@ TCreateSurfaceGroupFrame::TCreateSurfaceGroupFrame(TGeoCreateSurfaceGroup* ACrea
   AddEntityCaptionRow(this, Layout)->setText("Create Surface Group");
   SelectGroup = new QGroupBox("Select Surfaces", this);
   auto* SelectLayout = new QVBoxLayout(SelectGroup);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", SelectGroup);
-  AddButton->setObjectName("AddButton");
-  RemoveButton = new QToolButton(SelectGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setText(QString::fromUtf8("\u2715"));
-  RemoveButton->setToolTip("Remove the selected entities");
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(RemoveButton);
-  Buttons->addStretch();
-  ListBox1 = new QListWidget(SelectGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(90);
-  SelectLayout->addLayout(Buttons);
-  SelectLayout->addWidget(ListBox1, 1);
+  AddSelectionList(SelectGroup, SelectLayout, "Remove the selected entities", 90, AddButton, RemoveButton, ListBox1);
   ReferenceButton = new QPushButton("Generate Reference Surface", SelectGroup);
   ListButton = new QPushButton("Generate BSpline Surface List", SelectGroup);
   CancelButton = new QPushButton("Cancel", SelectGroup);
@@ -152,16 +121,8 @@ void TCreateSurfaceGroupFrame::ShowAddMenu() {
   if (FCreator == nullptr) return;
   TGMenuItem Available("", FCreator->Owner(), {});
   FCreator->EnumerateAvailable(Available);
-  QMenu Menu(this);
-  for (int I = 0; I < Available.Count(); ++I) {
-    TGMenuItem* Item = Available.Items(I);
-    if (Item->Caption == "-")
-      Menu.addSeparator();
-    else
-      Menu.addAction(QString::fromStdString(Item->Caption), [Item] { Item->Click(); });
-  }
   // Just right of and below the button.
-  if (!Menu.isEmpty()) Menu.exec(AddButton->mapToGlobal(QPoint(AddButton->width(), AddButton->height())));
+  ExecAvailableMenu(this, Available, AddButton->mapToGlobal(QPoint(AddButton->width(), AddButton->height())));
   UpdateFrame();
 }
 
