@@ -36,6 +36,17 @@ struct CNCurveSelectHost {
   QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
 };
 
+// A creator of another library derives from the same base and brings its own title, button and
+// pick count (as the hull generator's creator does).
+class CNStandInGeneratorCreator : public TGeoCNCurveSelector {
+public:
+  using TGeoCNCurveSelector::TGeoCNCurveSelector;
+  TGeometry* CreateEntity() override { return nullptr; }
+  std::string FrameTitle() const override { return "Create Crossnet Hull Generator"; }
+  std::string CreateCaption() const override { return "Create Hull Generator"; }
+  int MinimumCurves() const override { return 3; }
+};
+
 // Hull-like network curves (keel, chine, sheer, stem) and a polyline that no creator may take.
 class CNCurveSelectFrameTest : public ::testing::Test {
 protected:
@@ -116,6 +127,18 @@ TEST_F(CNCurveSelectFrameTest, TwoPicksDisableCreateSurfaceAndEnableCreateLoft) 
   EXPECT_EQ(Listed(*FL), (std::vector<std::string>{"Sheer"}));
   EXPECT_FALSE(FL->CreateButton->isEnabled());
   EXPECT_FALSE(FL->RemoveButton->isEnabled());
+}
+
+TEST_F(CNCurveSelectFrameTest, ADerivedCreatorShowsItsOwnTitleAndButton) {
+  auto* Creator = Make<CNStandInGeneratorCreator>({"Keel", "Chine"});
+  CNCurveSelectHost H;
+  TCNCurveSelectFrame* F = MakeFrame(*Creator, H);
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->Title->text(), "Create Crossnet Hull Generator");
+  EXPECT_EQ(F->CreateButton->text(), "Create Hull Generator");
+  EXPECT_FALSE(F->CreateButton->isEnabled());
+  Creator->AddGeometry("Sheer");
+  EXPECT_TRUE(F->CreateButton->isEnabled());
 }
 
 TEST_F(CNCurveSelectFrameTest, PicksFromThePopupInOrderMakeTheSurfaceInThatOrder) {
