@@ -111,9 +111,13 @@ void TCNCurveSelectFrame::UpdateFrame() {
 }
 
 void RegisterCNCurveSelectFrame() {
-  RegisterEditFrameFactory("TCNCurveSelectFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
-    return new TCNCurveSelectFrame(dynamic_cast<TGeoCNCurveSelector*>(&AObject), static_cast<QWidget*>(AOwner));
-  });
+  RegisterEditFrameFactory("TCNCurveSelectFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             // The panel only serves curve-picking creators; any other asker gets none.
+                             auto* Creator = dynamic_cast<TGeoCNCurveSelector*>(&AObject);
+                             if (Creator == nullptr) return nullptr;
+                             return new TCNCurveSelectFrame(Creator, static_cast<QWidget*>(AOwner));
+                           });
 }
 
 } // namespace hulvane

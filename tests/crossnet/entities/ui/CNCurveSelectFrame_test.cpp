@@ -139,6 +139,9 @@ TEST_F(CNCurveSelectFrameTest, ADerivedCreatorShowsItsOwnTitleAndButton) {
   EXPECT_FALSE(F->CreateButton->isEnabled());
   Creator->AddGeometry("Sheer");
   EXPECT_TRUE(F->CreateButton->isEnabled());
+  // Anything that is no curve-picking creator gets no panel rather than a dead one.
+  TGeoCNSurface NotACreator;
+  EXPECT_EQ(CreateRegisteredEditFrame("TCNCurveSelectFrame", NotACreator, &H.Host), nullptr);
 }
 
 TEST_F(CNCurveSelectFrameTest, PicksFromThePopupInOrderMakeTheSurfaceInThatOrder) {
