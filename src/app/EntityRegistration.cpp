@@ -6,6 +6,7 @@
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNCurveCreator.h"
+#include "crossnet/entities/GCNCurveSelector.h"
 #include "crossnet/entities/GCNLofting.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNSurface.h"
@@ -31,6 +32,7 @@ void RegisterAllEntityClasses() {
   InstallCNSplineIntersection();
   InstallCNCurveCreator();
   InstallCNLeastSquaresIntersection();
+  InstallCNCurveSelectors();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();

@@ -7,6 +7,7 @@
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
 #include "crossnet/entities/ui/CNLoftingFrame.h"
 #include "crossnet/entities/ui/CNTopologyPointFrame.h"
+#include "crossnet/entities/ui/CNCurveSelectFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
@@ -26,6 +27,7 @@ void RegisterAllEntityFrames() {
   RegisterCNSurfaceFrames();
   RegisterCNLoftingFrame();
   RegisterCNTopologyPointFrame();
+  RegisterCNCurveSelectFrame();
 }
 
 } // namespace hulvane

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "foundation/Exception.h"
+#include "foundation/PlatformServices.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/operations/OperationFixtures.h"
 #include "script/Parser.h"
@@ -146,12 +149,17 @@ TEST_F(CNTopologyPointTest, OnlyEntitiesOutsideTheNetworkSnapToThePoint) {
 
 TEST_F(CNTopologyPointTest, AnExpressionFailsNamingIt) {
   TGeoCNTopologyPoint* Point = AddPoint("1", "2", "3");
+  auto& Headless = HeadlessPlatformServices();
+  Headless.Messages.clear();
+  // The failure is the caller's error: no value (least of all -1) comes back and no message box
+  // interrupts a batch run.
   try {
-    Point->Expression("CNPoint1.X");
-    FAIL() << "no error";
+    const double Value = Point->Expression("CNPoint1.X");
+    FAIL() << "no error, a value of " << Value;
   } catch (const Exception& E) {
     EXPECT_NE(std::string::npos, std::string(E.what()).find("CNPoint1.X"));
   }
+  EXPECT_TRUE(Headless.Messages.empty());
 }
 
 TEST_F(CNTopologyPointTest, DraggingLeavesThePoint) {
@@ -185,10 +193,28 @@ TEST_F(CNTopologyPointTest, EveryClickOfTheCreatorMakesOnePoint) {
 
 TEST_F(CNTopologyPointTest, AParameterIsNeverSelected) {
   TGeoCNParameter* P1 = AddParameter("P1", 1);
-  P1->SetSelected(true);
-  EXPECT_FALSE(P1->Selected());
-  Doc.SelectAll();
-  EXPECT_FALSE(P1->Selected());
+  AddPoint("P1", "0", "0");
+  // Every road to a selection: the entity itself, the list by pointer, name, class and data
+  // class, inverting, and the script's select commands.
+  const std::pair<const char*, std::function<void()>> Roads[] = {
+      {"SetSelected", [&] { P1->SetSelected(true); }},
+      {"Select", [&] { Doc.Select(P1); }},
+      {"Select name", [&] { Doc.Select("p1"); }},
+      {"SelectAll", [&] { Doc.SelectAll(); }},
+      {"SelectInvert", [&] { Doc.SelectInvert(); }},
+      {"SelectClass", [&] { Doc.SelectClass(&GeoCNParameterClass()); }},
+      {"SelectDataClass", [&] { Doc.SelectDataClass("TCNParameter"); }},
+      {"Select P1", [&] { Doc.Command("Select \"P1\""); }},
+      {"Select ALL", [&] { Doc.Command("Select ALL"); }},
+  };
+  for (const auto& [Road, Run] : Roads) {
+    Doc.SelectNone();
+    Run();
+    EXPECT_FALSE(P1->Selected()) << Road;
+  }
+  // The point beside it is selected as usual.
+  Doc.Select("CNPoint1");
+  EXPECT_TRUE(Doc.GetObjectByName("CNPoint1")->Selected());
 }
 
 TEST_F(CNTopologyPointTest, BlocksRoundTripAndTheParameterWritesNoDisplayLines) {

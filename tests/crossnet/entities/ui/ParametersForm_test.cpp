@@ -11,6 +11,7 @@
 #include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "crossnet/entities/ui/CNTopologyPointFrame.h"
+#include "foundation/PlatformServices.h"
 #include "model/document/GeometryInterface.h"
 #include "model/document/UndoManager.h"
 #include "support/WidgetScreens.h"
@@ -84,10 +85,23 @@ TEST_F(ParametersFormTest, ListsTheParametersAndEditsThem) {
   EXPECT_EQ(1, Doc.UndoManager()->UndoStack().Count());
   EXPECT_NEAR(5, Point->Point().X(), 1e-12);
 
-  // A typed name that is taken becomes a unique one.
+  // A typed name is a user's rename: a taken one is announced and made unique, and the
+  // parameter that had it keeps it (the point's Y still halves it); a free one is kept as typed.
   auto* Selected = Form->SelectedParameter();
+  auto& Headless = HeadlessPlatformServices();
+  Headless.Messages.clear();
   Form->EditCell(0, 1, "Beam");
-  EXPECT_NE("Beam", Selected->GetName());
+  EXPECT_EQ("Beam1", Selected->GetName());
+  EXPECT_EQ("Beam1", Selected->Parameter().Name());
+  ASSERT_EQ(1u, Headless.Messages.size());
+  EXPECT_EQ("Name Beam already exists, name incremented to Beam1", Headless.Messages[0]);
+  EXPECT_EQ("Beam1", Text(Grid, 0, 1));
+  EXPECT_NE(nullptr, dynamic_cast<TGeoCNParameter*>(Doc.GetObjectByName("Beam")));
+  EXPECT_NEAR(4.25 / 2, Point->Point().Y(), 1e-12);
+  Form->SelectCell(0, 1);
+  Form->EditCell(0, 1, "Draught");
+  EXPECT_EQ("Draught", Selected->GetName());
+  EXPECT_EQ(1u, Headless.Messages.size());
 
   Form->AddClick();
   EXPECT_EQ(4, Grid.RowCount());
@@ -126,8 +140,14 @@ TEST_F(ParametersFormTest, ThePointFrameShowsValuesAndKeepsOnlyFormulas) {
   EXPECT_EQ("P1*2", Text(Grid, 2, 1));
   EXPECT_EQ("6.000", Grid.GetCell(1, 1).ValueAsString());
 
-  // A typed value is not kept.
+  // A typed value is not kept: the definition and the point stay, and nothing is recorded.
+  Doc.UndoManager()->Clear();
   Frame.EditCell(1, 1, "42");
+  EXPECT_EQ("6.000", Grid.GetCell(1, 1).ValueAsString());
+  EXPECT_EQ("P1*2", Point->Point().DefinitionX());
+  EXPECT_NEAR(6, Point->Point().X(), 1e-12);
+  EXPECT_EQ(0, Doc.UndoManager()->UndoStack().Count());
+  Frame.UpdateFrame();
   EXPECT_EQ("6.000", Grid.GetCell(1, 1).ValueAsString());
   // A typed formula is one undo step and the point follows it.
   Doc.UndoManager()->Clear();
