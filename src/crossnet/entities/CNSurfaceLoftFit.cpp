@@ -15,6 +15,7 @@
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CoonsPatch.h"
 #include "crossnet/surface/PointConnections.h"
 #include "foundation/Console.h"
@@ -44,6 +45,15 @@ std::string SlfTimeOfDay() {
   std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
   return Text;
 }
+
+// A stand-in surface borrows the node's manager to resolve its curves by name, but was never one
+// of the manager's nodes: it lets go of it before it goes.
+struct SlfDetachedSurface {
+  void operator()(TCNSurface* S) const {
+    S->SetManager(nullptr);
+    delete S;
+  }
+};
 
 TSLFEdge* SlfEdge(TEdge* E) { return dynamic_cast<TSLFEdge*>(E); }
 TSLFVertex* SlfVertex(TVertex* V) { return dynamic_cast<TSLFVertex*>(V); }
@@ -938,7 +948,28 @@ void TCNSurfaceLoftFit::Generate() {
   TCNSurfaceTopology* Definition = SurfaceDefinition();
   if (Definition) {
     if (!Definition->Updated()) Definition->Update();
-    FManifold->Assign(Definition->Manifold());
+    // Faces split inside their own sub-manifolds are fitted piece by piece: a copy of the surface
+    // with those pieces merged into its main manifold stands in for the definition.
+    std::unique_ptr<TCNSurface, SlfDetachedSurface> Merged;
+    TManifold* Source = &Definition->Manifold();
+    if (auto* Surface = dynamic_cast<TCNSurface*>(Definition)) {
+      bool Split = false;
+      for (TFace* F : Surface->Manifold().Faces())
+        if (auto* Complex = dynamic_cast<TCNPatchComplex*>(F); Complex && Complex->InternalManifold()) Split = true;
+      if (Split) {
+        Merged.reset(new TCNSurface());
+        Merged->SetManager(Manager());
+        try {
+          Merged->Assign(*Surface);
+          Merged->RemoveSubManifolds();
+          Source = &Merged->Manifold();
+        } catch (const Exception&) {
+          // Pieces that cannot be merged leave the surface's own faces to fit.
+          Source = &Definition->Manifold();
+        }
+      }
+    }
+    FManifold->Assign(*Source);
     bool AllBSpline = true;
     for (TFace* F : FManifold->Faces())
       if (auto* Face = dynamic_cast<TSLFFace*>(F); Face && Face->Surface() &&
@@ -946,7 +977,7 @@ void TCNSurfaceLoftFit::Generate() {
         AllBSpline = false;
     // The copy keeps only B-spline surfaces; a source face whose patch is another kind comes
     // across without one.
-    for (TFace* F : Definition->Manifold().Faces())
+    for (TFace* F : Source->Faces())
       if (auto* Face = dynamic_cast<TSurfaceFace*>(F); Face && !Face->Boundary() && Face->Surface() &&
                                                        !dynamic_cast<TBSplineSurface*>(Face->Surface()))
         AllBSpline = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crossnet/entities/CNLofting.h"
@@ -17,6 +18,7 @@
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CoonsPatch.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -820,6 +822,97 @@ TEST(SurfaceLoftFitCrossings, NonPlanarLoftLineCrossesACurveEdgeWhereTheNetworkT
     EXPECT_EQ(Found[0]->FBeadAddress.SegmentIndex, OnLine.SegmentIndex);
     EXPECT_NEAR(Found[0]->FBeadAddress.T, OnLine.T, 1e-9);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurfaceLoftFitGenerate, NonPlanarControlCurveOfTheLoftingShapesTheFaceItCrosses) {
+  SlfNetwork N;
+  // An arch over the middle of the rectangle, tied to the bottom and top curves by beads and out
+  // of any plane; it is one of the lofting's curves but not the surface's.
+  TCNCurve* Arch = CrossnetAddCurve(N.Manager, "Arch", {{2.2, 1, 0.6}, {1.8, 2, 0.6}});
+  for (auto [Index, Host, Position] : {std::tuple{0, "C1", TMVector{2, 0, 0}}, std::tuple{2, "C3", TMVector{2, 3, 0}}}) {
+    auto Bead = std::make_unique<TCNBead>(Arch);
+    Bead->SetReferencedCurve(static_cast<TCNCurve*>(N.Manager.FindNode(Host)));
+    Bead->SetPosition(Position);
+    Arch->Insert(Index, std::move(Bead));
+  }
+  N.Lofting->Curves().Add("Arch");
+  N.Fit->Generate();
+  // Crossed where the beads tie it to the surface's curves.
+  ASSERT_EQ(N.Fit->Intersections().Count(), 2);
+  for (int I = 0; I < 2; ++I) {
+    EXPECT_NEAR(N.Fit->Intersections().GetPoint(I)->X, 2, 1e-6);
+    EXPECT_NEAR(N.Fit->Intersections().GetPoint(I)->Z, 0, 1e-6);
+  }
+  TSLFFace* Inner = nullptr;
+  for (TFace* F : N.Fit->Manifold().Faces())
+    if (!F->Boundary()) Inner = static_cast<TSLFFace*>(F);
+  ASSERT_NE(Inner, nullptr);
+  ASSERT_NE(Inner->Points(), nullptr);
+  EXPECT_EQ(Inner->Points()->Count(), 19);
+  EXPECT_EQ(Inner->SampleCount(), 20);
+  EXPECT_FALSE(Inner->IsPlanar());
+  // The refitted face rises under the arch and keeps its flat border.
+  auto* S = dynamic_cast<TBSplineSurface*>(Inner->Surface());
+  ASSERT_NE(S, nullptr);
+  double Highest = 0, Worst = 0;
+  for (int I = 0; I < Inner->Points()->Count(); ++I) Highest = std::max(Highest, Inner->Points()->GetPoint(I)->Z);
+  EXPECT_GT(Highest, 0.2);
+  for (int K = 0; K < Inner->SurfacePoints().Count(); ++K) {
+    const TSurfaceParameterisationPoint& Q = *Inner->SurfacePoints().GetPoint(K);
+    const TMVector On = S->Fuv(Q.FU, Q.FV);
+    Worst = std::max(Worst, std::hypot(On.X - Q.FPosition.X, On.Y - Q.FPosition.Y, On.Z - Q.FPosition.Z));
+  }
+  EXPECT_LT(Worst, 0.05);
+  for (int I = 0; I < S->NumU(); ++I) {
+    EXPECT_NEAR(S->GetPoint(I, 0)->Z, 0, 1e-9);
+    EXPECT_NEAR(S->GetPoint(I, S->NumV() - 1)->Z, 0, 1e-9);
+  }
+  EXPECT_EQ(N.Fit->Curves().Count(), 5);
+}
+
+TEST(SurfaceLoftFitGenerate, FacesSplitInsideTheSurfaceAreFittedPieceByPiece) {
+  SlfQuietConsole Console;
+  CrossnetFakeManager Manager;
+  auto* Surface = Manager.Add<TCNSurface>("S");
+  auto* Lofting = Manager.Add<TCNLofting>("L");
+  for (int I = 0; I < 6; ++I) {
+    const double A0 = I * M_PI / 3, A1 = (I + 1) * M_PI / 3;
+    const std::string Name = "C" + std::to_string(I + 1);
+    CrossnetAddCurve(Manager, Name, {{3 * std::cos(A0), 3 * std::sin(A0), 0}, {3 * std::cos(A1), 3 * std::sin(A1), 0}});
+    Surface->Curves().Add(Name);
+    Lofting->Curves().Add(Name);
+  }
+  TCNSurfaceGenerationOptions Options = Surface->SurfaceType();
+  Options.PatchType = sptCoons;
+  Options.PerformRegularSubdivision = true;
+  Surface->SetSurfaceType(Options);
+  Surface->Update();
+  bool Split = false;
+  for (TFace* F : Surface->Manifold().Faces())
+    if (auto* C = dynamic_cast<TCNPatchComplex*>(F); C && C->InternalManifold()) Split = true;
+  ASSERT_TRUE(Split);
+  auto* Fit = Manager.Add<TCNSurfaceLoftFit>("Fit1");
+  Fit->SetSurfaceDefinition(Surface);
+  Fit->SetLoftingDefinition(Lofting);
+  Lofting->SectionIntersects().Add(-1.0);
+  Lofting->SectionIntersects().Add(1.0);
+  Fit->Generate();
+  // The merged copy: the subdivision's faces around a centre vertex, each with its own patch.
+  int Inner = 0, Centres = 0;
+  for (TFace* F : Fit->Manifold().Faces())
+    if (!F->Boundary()) ++Inner;
+  for (TVertex* V : Fit->Manifold().Vertices())
+    if (static_cast<TSLFVertex*>(V)->VertexType() == vtCentreRegularSubdivision) ++Centres;
+  EXPECT_GT(Inner, 1);
+  EXPECT_EQ(Centres, 1);
+  EXPECT_EQ(Fit->Patches().Count(), Inner);
+  EXPECT_GT(Fit->Intersections().Count(), 0);
+  // The surface itself keeps its split face.
+  EXPECT_TRUE(Split);
 }
 
 } // namespace
