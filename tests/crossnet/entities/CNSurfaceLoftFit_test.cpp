@@ -22,6 +22,7 @@
 #include "crossnet/surface/CoonsPatch.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -913,6 +914,46 @@ TEST(SurfaceLoftFitGenerate, FacesSplitInsideTheSurfaceAreFittedPieceByPiece) {
   EXPECT_GT(Fit->Intersections().Count(), 0);
   // The surface itself keeps its split face.
   EXPECT_TRUE(Split);
+}
+
+} // namespace
+
+namespace {
+
+using hulvane::testing::RecordingGraphics;
+
+TEST(SurfaceLoftFitGenerate, DrawsWhatTheOptionsAsk) {
+  SlfNetwork N;
+  N.Lofting->SectionIntersects().Add(2.0);
+  N.Fit->Generate();
+  {
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {}, 0.5);
+    EXPECT_TRUE(View.Items.empty());
+  }
+  {
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {sfdoFitPoints}, 0.5);
+    EXPECT_EQ(View.Count(RecordingGraphics::kHandle), 19);
+    EXPECT_EQ(View.Count(RecordingGraphics::kLine), 0);
+  }
+  {
+    // Normals of the indicator length along the four borders of the flat patch.
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {sfdoSurfaceNormals}, 0.5);
+    ASSERT_GT(View.Count(RecordingGraphics::kLine), 4);
+    for (const auto& Item : View.Items) {
+      ASSERT_EQ(Item.What, RecordingGraphics::kLine);
+      EXPECT_NEAR(Item.Points[0].X, Item.Points[1].X, 1e-9);
+      EXPECT_NEAR(std::fabs(Item.Points[1].Z - Item.Points[0].Z), 0.5, 1e-9);
+    }
+  }
+  {
+    RecordingGraphics View;
+    N.Fit->DrawIntersections(View);
+    ASSERT_EQ(View.Count(RecordingGraphics::kHandle), 2);
+    for (const auto& Item : View.Items) EXPECT_EQ(Item.Icon, eiSquare);
+  }
 }
 
 } // namespace
