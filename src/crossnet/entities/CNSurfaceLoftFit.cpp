@@ -555,7 +555,8 @@ void TSLFEdge::IntersectPlanar(TCNLoftCurve& ACurve, TCNIntersectionPoints* AInt
     TCNLofting* Lofting = FSurfaceLoftFit ? FSurfaceLoftFit->LoftingDefinition() : nullptr;
     if (!Lofting || !FCNCurve || Lofting->Curves().IndexOf(FCNCurve) < 0) return;
     TCNIntersectionPoints Found;
-    for (int I = 0; I < Crossings->Count(); ++I) ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
+    for (int I = 0; I < Crossings->Count(); ++I)
+      ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
     if (AIntersections)
       for (int I = 0; I < Found.Count(); ++I) {
         auto Copy = std::make_unique<TCNIntersectionPoint>();

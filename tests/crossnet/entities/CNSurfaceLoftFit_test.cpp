@@ -834,7 +834,8 @@ TEST(SurfaceLoftFitGenerate, NonPlanarControlCurveOfTheLoftingShapesTheFaceItCro
   // An arch over the middle of the rectangle, tied to the bottom and top curves by beads and out
   // of any plane; it is one of the lofting's curves but not the surface's.
   TCNCurve* Arch = CrossnetAddCurve(N.Manager, "Arch", {{2.2, 1, 0.6}, {1.8, 2, 0.6}});
-  for (auto [Index, Host, Position] : {std::tuple{0, "C1", TMVector{2, 0, 0}}, std::tuple{2, "C3", TMVector{2, 3, 0}}}) {
+  for (auto [Index, Host, Position] :
+       {std::tuple{0, "C1", TMVector{2, 0, 0}}, std::tuple{2, "C3", TMVector{2, 3, 0}}}) {
     auto Bead = std::make_unique<TCNBead>(Arch);
     Bead->SetReferencedCurve(static_cast<TCNCurve*>(N.Manager.FindNode(Host)));
     Bead->SetPosition(Position);
@@ -913,7 +914,10 @@ TEST(SurfaceLoftFitGenerate, FacesSplitInsideTheSurfaceAreFittedPieceByPiece) {
   EXPECT_EQ(Fit->Patches().Count(), Inner);
   EXPECT_GT(Fit->Intersections().Count(), 0);
   // The surface itself keeps its split face.
-  EXPECT_TRUE(Split);
+  bool StillSplit = false;
+  for (TFace* F : Surface->Manifold().Faces())
+    if (auto* C = dynamic_cast<TCNPatchComplex*>(F); C && C->InternalManifold()) StillSplit = true;
+  EXPECT_TRUE(StillSplit);
 }
 
 } // namespace
