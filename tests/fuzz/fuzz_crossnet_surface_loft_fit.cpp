@@ -1,11 +1,12 @@
-// A surface loft fit read from its text block next to a rectangular network surface that its
-// names may refer to, then written, read back and regenerated: counts, indices, loops and curve
-// blocks in a block may be anything.
+// A surface loft fit read from its text block next to a rectangular network surface and a lofting
+// of the same curves that its names may refer to, then written, read back and regenerated:
+// counts, indices, loops and curve blocks in a block may be anything.
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "crossnet/entities/CNLofting.h"
 #include "crossnet/entities/CNSurfaceLoftFit.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/surface/CNSurface.h"
@@ -61,7 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Curve->Add(Corners[(I + 1) % 4]);
     }
     auto* Surface = Manager.Add<TCNSurface>("S");
-    for (int I = 1; I <= 4; ++I) Surface->Curves().Add("C" + std::to_string(I));
+    auto* Lofting = Manager.Add<TCNLofting>("L");
+    for (int I = 1; I <= 4; ++I) {
+      Surface->Curves().Add("C" + std::to_string(I));
+      Lofting->Curves().Add("C" + std::to_string(I));
+    }
+    // A section and a buttock across the rectangle, so that a regeneration cuts loft lines.
+    Lofting->SectionIntersects().Add(2.0);
+    Lofting->ButtockIntersects().Add(1.5);
     auto* Fit = Manager.Add<TCNSurfaceLoftFit>("F");
     std::istringstream In(Text);
     fuzz::Answer([&] { Fit->ReadDataFromFile(In); });

@@ -5,15 +5,19 @@
 #include <ctime>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
 #include "crossnet/entities/CNLofting.h"
 #include "crossnet/network/CrossnetBSpline.h"
 #include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CoonsPatch.h"
+#include "crossnet/surface/PointConnections.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -41,6 +45,15 @@ std::string SlfTimeOfDay() {
   std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
   return Text;
 }
+
+// A stand-in surface borrows the node's manager to resolve its curves by name, but was never one
+// of the manager's nodes: it lets go of it before it goes.
+struct SlfDetachedSurface {
+  void operator()(TCNSurface* S) const {
+    S->SetManager(nullptr);
+    delete S;
+  }
+};
 
 TSLFEdge* SlfEdge(TEdge* E) { return dynamic_cast<TSLFEdge*>(E); }
 TSLFVertex* SlfVertex(TVertex* V) { return dynamic_cast<TSLFVertex*>(V); }
@@ -378,41 +391,207 @@ void TSLFEdge::ResampleEdge(const std::vector<TCNLoftCurve*>* ACurves) {
   FRefitted = true;
 }
 
+bool TSLFEdge::IsStraight() const {
+  if (!FPosition || FPosition->Count() < 2 || !Fin1() || !Fin2() || !Fin1()->Vertex() || !Fin2()->Vertex())
+    return false;
+  const TMVector A = Fin1()->Vertex()->Position(), B = Fin2()->Vertex()->Position();
+  if (Len(Sub(B, A)) == 0) return false;
+  const TMVectorLine Line{A, Sub(B, A)};
+  for (int I = 1; I + 1 < FPosition->Count(); ++I)
+    if (DistanceFromPointToLine(SlfVec(*FPosition->GetPoint(I)), Line) > 1e-4) return false;
+  return true;
+}
+
+bool TSLFEdge::StraightCuttingPlane(TMPlane& APlane) const {
+  const TMVector V1 = Fin1()->Vertex()->Position(), V2 = Fin2()->Vertex()->Position();
+  const TMVector D = Unit(Sub(V2, V1));
+  // The corner normals of the faces either side at both ends of the edge. The outside of the
+  // surface turns the other way round, so the boundary face's corners would cancel the face's own.
+  TMVector Sum{};
+  for (TFin* F : {Fin1(), Fin2()}) {
+    if (!F || !F->Face() || F->Face()->Boundary() || !F->Next() || !F->Last()) continue;
+    TFin* NextAdjacent = F->Next()->Adjacent();
+    TFin* Adjacent = F->Adjacent();
+    if (!NextAdjacent || !Adjacent) continue;
+    Sum = vecmath::Add(Sum, Unit(Cross(NextAdjacent->Tangent(), F->Tangent())));
+    Sum = vecmath::Add(Sum, Unit(Cross(Adjacent->Tangent(), F->Last()->Tangent())));
+  }
+  const TMVector N = Unit(Cross(Unit(Sum), D));
+  if (!(Len(N) > 0.5)) return false;
+  APlane = PlaneFromNormalAndPoint(N, V1);
+  return true;
+}
+
+bool TSLFEdge::LeastSquaresEdgePlane(TMPlane& APlane, bool& Flat) const {
+  Flat = false;
+  if (!FPosition || FPosition->Count() < 3) return false;
+  TMPlane Plane{};
+  LeastSquaresPlane(*FPosition, fitOrthogonal, Plane);
+  const double Length = Len(Plane.Normal);
+  if (!(Length > 0) || !std::isfinite(Length)) return false;
+  Plane.Normal = Mul(Plane.Normal, 1 / Length);
+  Plane.Offset /= Length;
+  Flat = true;
+  for (int I = 1; I + 1 < FPosition->Count() && Flat; ++I)
+    Flat = std::fabs(Dot(Plane.Normal, SlfVec(*FPosition->GetPoint(I))) - Plane.Offset) <= 0.05;
+  APlane = Plane;
+  return true;
+}
+
+bool TSLFEdge::CuttingPlane(TMPlane& APlane) const {
+  if (!FPosition || FPosition->Count() < 2 || !Fin1() || !Fin2() || !Fin1()->Vertex() || !Fin2()->Vertex())
+    return false;
+  if (FEdgeType == etCurveEdge) return false;
+  if (IsStraight()) return StraightCuttingPlane(APlane);
+  bool Flat = false;
+  TMPlane Plane{};
+  if (!LeastSquaresEdgePlane(Plane, Flat)) return false;
+  if (FEdgeType == etIrregularSubdivisionEdge) {
+    APlane = Plane;
+    return true;
+  }
+  // A regular-subdivision edge: the plane must be flat and stand upright on the surface at the end
+  // that is not the subdivision centre.
+  if (!Flat) return false;
+  TSLFVertex* End = nullptr;
+  for (TFin* F : {Fin1(), Fin2()})
+    if (TSLFVertex* V = SlfVertex(F->Vertex()); !End && V && V->VertexType() != vtCentreRegularSubdivision) End = V;
+  if (!End) return false;
+  const TMVector N = Unit(End->Normal());
+  if (!(Len(N) > 0) || std::fabs(Dot(Plane.Normal, N)) >= 0.25) return false;
+  APlane = Plane;
+  return true;
+}
+
+bool TSLFEdge::MayCross(const TCNLoftCurve& ACurve) const {
+  if (!FPosition || FPosition->Count() == 0) return false;
+  if (ACurve.CurveType() == ltLoftPlane) {
+    const double Station = ACurve.LoftPlane().Offset;
+    switch (ACurve.LoftPlane().Normal) {
+    case lpX: return Station >= FSize.MinX && Station <= FSize.MaxX;
+    case lpY: return Station >= FSize.MinY && Station <= FSize.MaxY;
+    case lpZ: return Station >= FSize.MinZ && Station <= FSize.MaxZ;
+    }
+    return false;
+  }
+  if (ACurve.IsPlane()) return PlaneIntersectsMaxMin(ACurve.Plane(), FSize, 0);
+  return MaxMinOverlap(FSize, ACurve.Size());
+}
+
+void TSLFEdge::TakeCrossing(const TCNIntersectionPoint& ACrossing, TCNIntersectionPoints* AIntersections) {
+  FIntersectionPoints->Add(ACrossing.FPosition);
+  if (!AIntersections) return;
+  auto Copy = std::make_unique<TCNIntersectionPoint>();
+  Copy->Assign(ACrossing);
+  Copy->FEdge = this;
+  AIntersections->Add(std::move(Copy));
+}
+
 void TSLFEdge::Intersect(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections) {
-  if (!FPosition || FPosition->Count() < 2 || !ACurve.IsPlane()) return;
+  if (!FPosition || FPosition->Count() < 2 || ACurve.Count() == 0) return;
+  if (ACurve.CurveType() == lt3DCurve) {
+    if (FEdgeType == etCurveEdge || MayCross(ACurve)) IntersectThreeDimensional(ACurve, AIntersections);
+  } else if (MayCross(ACurve)) {
+    IntersectPlanar(ACurve, AIntersections);
+  }
+}
+
+void TSLFEdge::IntersectThreeDimensional(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections) {
+  if (FEdgeType == etCurveEdge) {
+    // The network says where the two curves meet: a point of the loft line's curve tied to the
+    // edge's curve at an address inside the edge.
+    TCNCurve* Line = ACurve.CNCurve();
+    if (!Line || !FCNCurve || Line == FCNCurve) return;
+    TCNBeadAddress Low = FBead1, High = FBead2;
+    if (CompareConnectionBeadAddresses(High, Low) < 0) std::swap(Low, High);
+    TCNCurveConnectionInfo Info(Line);
+    for (int I = 0; I < Info.Count(); ++I) {
+      TCNPointConnectionInfo* Point = Info.GetPoint(I);
+      TCNPointAllConnections& All = Point->Connections();
+      for (int J = 0; J < All.Count(); ++J) {
+        TCNPointConnection* C = All.GetConnection(J);
+        if (!C || C->Curve() != FCNCurve) continue;
+        const TCNBeadAddress& OnEdge = C->BeadAddress();
+        if (CompareConnectionBeadAddresses(Low, OnEdge) >= 0 || CompareConnectionBeadAddresses(OnEdge, High) >= 0)
+          continue;
+        // The crossing is ordered along the loft line, so it carries the address on the line's
+        // own curve (the loft line has the same segments), as the line's plane cuts do.
+        TCNIntersectionPoint Crossing;
+        Crossing.FPosition = Point->Position();
+        Crossing.FCurve = Line;
+        Crossing.FBeadAddress = Point->BeadAddress();
+        Crossing.FPoint = Point->Point();
+        TakeCrossing(Crossing, AIntersections);
+        break;
+      }
+    }
+    return;
+  }
+  TMPlane Plane{};
+  if (!CuttingPlane(Plane)) return;
+  TCNIntersectionPoints Cuts;
+  ACurve.Intersect(Plane, Cuts, esAny, 0);
+  const double MinT = FPosition->MinT() + 1e-4, MaxT = FPosition->MaxT() - 1e-4;
+  for (int I = 0; I < Cuts.Count(); ++I) {
+    const TCNIntersectionPoint& Cut = *Cuts.GetPoint(I);
+    double T = 0;
+    const TMVector Closest = BSplineClosestPoint(*FPosition, Cut.FPosition, T);
+    if (Len(Sub(Closest, Cut.FPosition)) < 0.3 && T > MinT && T < MaxT) TakeCrossing(Cut, AIntersections);
+  }
+}
+
+void TSLFEdge::IntersectPlanar(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections) {
   const TMPlane P = ACurve.Plane();
-  if (Len(P.Normal) == 0 || !PlaneIntersectsMaxMin(P, FSize, 0)) return;
+  if (Len(P.Normal) == 0) return;
   bool InPlane = true;
   for (int I = 0; I < FPosition->Count() && InPlane; ++I)
     InPlane = std::fabs(Dot(P.Normal, SlfVec(*FPosition->GetPoint(I))) - P.Offset) <= 1e-4;
   if (InPlane) return;
+  std::unique_ptr<TPolyline> Crossings = BSplinePlaneIntersections(P, *FPosition);
+  if (!Crossings || Crossings->Count() == 0) return;
   if (FEdgeType == etCurveEdge) {
+    // Only where the edge's own curve is one of the lofting's control curves: the loft line's
+    // nearest point marks the crossing; the edge keeps its own fit points.
     TCNLofting* Lofting = FSurfaceLoftFit ? FSurfaceLoftFit->LoftingDefinition() : nullptr;
     if (!Lofting || !FCNCurve || Lofting->Curves().IndexOf(FCNCurve) < 0) return;
+    TCNIntersectionPoints Found;
+    for (int I = 0; I < Crossings->Count(); ++I)
+      ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
+    if (AIntersections)
+      for (int I = 0; I < Found.Count(); ++I) {
+        auto Copy = std::make_unique<TCNIntersectionPoint>();
+        Copy->Assign(*Found.GetPoint(I));
+        Copy->FEdge = this;
+        AIntersections->Add(std::move(Copy));
+      }
+    return;
   }
-  std::unique_ptr<TPolyline> Crossings = BSplinePlaneIntersections(P, *FPosition);
-  if (!Crossings) return;
+  TMPlane Cut{};
+  if (CuttingPlane(Cut)) {
+    // Where the loft line crosses the edge's cutting plane, nearest each crossing of the edge
+    // curve with the loft line's plane. An irregular subdivision edge takes only a nearby point:
+    // the line may end short of the edge.
+    TCNIntersectionPoints Cuts;
+    ACurve.Intersect(Cut, Cuts, esAny, 0);
+    if (Cuts.Count() == 0) return;
+    const double Reach = FEdgeType == etIrregularSubdivisionEdge
+                             ? Len(Sub(Fin2()->Vertex()->Position(), Fin1()->Vertex()->Position())) / 2
+                             : std::numeric_limits<double>::infinity();
+    for (int I = 0; I < Crossings->Count(); ++I) {
+      const TMVector X = SlfVec(*Crossings->GetPoint(I));
+      const TCNIntersectionPoint* Nearest = nullptr;
+      double Best = std::numeric_limits<double>::infinity();
+      for (int K = 0; K < Cuts.Count(); ++K)
+        if (const double D = Len(Sub(Cuts.GetPoint(K)->FPosition, X)); D < Best) Best = D, Nearest = Cuts.GetPoint(K);
+      if (Nearest && Best < Reach) TakeCrossing(*Nearest, AIntersections);
+    }
+    return;
+  }
+  if (FEdgeType != etRegularSubdivisionEdge) return;
+  // A regular-subdivision edge without a cutting plane takes the loft line's nearest point.
   TCNIntersectionPoints Found;
   for (int I = 0; I < Crossings->Count(); ++I) ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
-  // An irregular subdivision edge takes only a nearby point of the loft line: the line may end
-  // short of the edge.
-  const double Reach = FEdgeType == etIrregularSubdivisionEdge && Fin1()->Vertex() && Fin2()->Vertex()
-                           ? Len(Sub(Fin2()->Vertex()->Position(), Fin1()->Vertex()->Position())) / 2
-                           : -1;
-  for (int I = 0; I < Found.Count(); ++I) {
-    TCNIntersectionPoint* C = Found.GetPoint(I);
-    if (Reach >= 0 && I < Crossings->Count() &&
-        Len(Sub(C->FPosition, SlfVec(*Crossings->GetPoint(I)))) >= Reach)
-      continue;
-    C->FEdge = this;
-    FIntersectionPoints->Add(C->FPosition);
-    if (AIntersections) {
-      auto Copy = std::make_unique<TCNIntersectionPoint>();
-      Copy->Assign(*C);
-      Copy->FEdge = this;
-      AIntersections->Add(std::move(Copy));
-    }
-  }
+  for (int I = 0; I < Found.Count(); ++I) TakeCrossing(*Found.GetPoint(I), AIntersections);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,6 +749,42 @@ void TSLFFace::RefitFace() {
   SetSurface(Fit.get());
 }
 
+namespace {
+
+// The start segment of an edge along its network curve: that of the lower of its two bead
+// addresses, an address at the very end of a segment counting as the start of the next.
+int SlfStartSegment(const TSLFEdge& AEdge, TCNSegments& ASegments) {
+  auto Ranged = [&](TCNBeadAddress A) {
+    if (A.SegmentIndex >= 0 && A.SegmentIndex + 1 < ASegments.Count() &&
+        std::fabs(A.T - ASegments.GetSegment(A.SegmentIndex)->MaxT()) < 1e-8)
+      A = MakeBeadAddress(A.SegmentIndex + 1, 0.0);
+    return A;
+  };
+  const TCNBeadAddress A = Ranged(AEdge.Bead1()), B = Ranged(AEdge.Bead2());
+  return CompareConnectionBeadAddresses(A, B) <= 0 ? A.SegmentIndex : B.SegmentIndex;
+}
+
+// Two consecutive fins' edges of a many-sided face may become one side when they lie on the same
+// network curve and the curve runs on smoothly between them: every segment from the one edge's
+// start segment to the other's ends in a point that is at most a tangent point (a knuckle or a
+// curve end keeps the sides apart).
+bool SlfMayJoinAlongCurve(TFin* A, TFin* B) {
+  TSLFEdge* EA = A ? SlfEdge(A->Edge()) : nullptr;
+  TSLFEdge* EB = B ? SlfEdge(B->Edge()) : nullptr;
+  if (!EA || !EB || EA == EB || !EA->CNCurve() || EA->CNCurve() != EB->CNCurve()) return false;
+  TCNSegments& Segments = EA->CNCurve()->Segments();
+  const int SA = SlfStartSegment(*EA, Segments), SB = SlfStartSegment(*EB, Segments);
+  const int Low = std::min(SA, SB), High = std::max(SA, SB);
+  if (Low < 0 || High >= Segments.Count()) return false;
+  for (int S = Low; S < High; ++S) {
+    TCNSegment* Segment = Segments.GetSegment(S);
+    if (!Segment || Segment->Count() == 0 || Segment->Last()->State() > psTangent) return false;
+  }
+  return true;
+}
+
+} // namespace
+
 void TSLFFace::RefitReducedFace() {
   TCNSurfaceLoftFit* Owner = FSurfaceLoftFit;
   TManifold Temporary;
@@ -600,8 +815,7 @@ void TSLFFace::RefitReducedFace() {
   TFin* F = Start;
   try {
     for (int Guard = Sub->Count(); Guard > 0 && Sub->Count() > 3; --Guard) {
-      while (Sub->Count() > 3 && F->Next() != F && CurveOf(F) && CurveOf(F->Next()) == CurveOf(F) &&
-             F->Vertex() && F->Vertex()->Count() == 2)
+      while (Sub->Count() > 3 && F->Next() != F && SlfMayJoinAlongCurve(F, F->Next()))
         SlfEdge(F->Edge())->JoinToNext(F);
       F = F->Next();
       if (F == Start) break;
@@ -735,7 +949,28 @@ void TCNSurfaceLoftFit::Generate() {
   TCNSurfaceTopology* Definition = SurfaceDefinition();
   if (Definition) {
     if (!Definition->Updated()) Definition->Update();
-    FManifold->Assign(Definition->Manifold());
+    // Faces split inside their own sub-manifolds are fitted piece by piece: a copy of the surface
+    // with those pieces merged into its main manifold stands in for the definition.
+    std::unique_ptr<TCNSurface, SlfDetachedSurface> Merged;
+    TManifold* Source = &Definition->Manifold();
+    if (auto* Surface = dynamic_cast<TCNSurface*>(Definition)) {
+      bool Split = false;
+      for (TFace* F : Surface->Manifold().Faces())
+        if (auto* Complex = dynamic_cast<TCNPatchComplex*>(F); Complex && Complex->InternalManifold()) Split = true;
+      if (Split) {
+        Merged.reset(new TCNSurface());
+        Merged->SetManager(Manager());
+        try {
+          Merged->Assign(*Surface);
+          Merged->RemoveSubManifolds();
+          Source = &Merged->Manifold();
+        } catch (const Exception&) {
+          // Pieces that cannot be merged leave the surface's own faces to fit.
+          Source = &Definition->Manifold();
+        }
+      }
+    }
+    FManifold->Assign(*Source);
     bool AllBSpline = true;
     for (TFace* F : FManifold->Faces())
       if (auto* Face = dynamic_cast<TSLFFace*>(F); Face && Face->Surface() &&
@@ -743,7 +978,7 @@ void TCNSurfaceLoftFit::Generate() {
         AllBSpline = false;
     // The copy keeps only B-spline surfaces; a source face whose patch is another kind comes
     // across without one.
-    for (TFace* F : Definition->Manifold().Faces())
+    for (TFace* F : Source->Faces())
       if (auto* Face = dynamic_cast<TSurfaceFace*>(F); Face && !Face->Boundary() && Face->Surface() &&
                                                        !dynamic_cast<TBSplineSurface*>(Face->Surface()))
         AllBSpline = false;

@@ -21,6 +21,7 @@
 
 namespace hulvane {
 
+class TCNIntersectionPoint;
 class TCNIntersectionPoints;
 class TCNLoftCurve;
 class TCNLofting;
@@ -110,10 +111,24 @@ public:
 
   // etCurveEdge on a network curve, else by the end vertices' types.
   void IdentifyEdgeType();
-  // Adds the crossings of a loft line with the edge to the list (when given) and to the edge's fit
-  // points. Only loft lines that lie in a plane cross: a curve edge only when its network curve is
-  // one of the lofting's control curves, a subdivision edge wherever its curve crosses the plane.
+  // Adds the crossings of a loft line with the edge to the list (when given) and, for subdivision
+  // edges and network crossings, to the edge's fit points. A loft line that lies in a plane crosses
+  // a curve edge only when the edge's network curve is one of the lofting's control curves, and a
+  // subdivision edge where the edge curve crosses that plane (the crossing taken on the loft line
+  // where the edge's cutting plane meets it). A network curve out of any plane crosses a curve edge
+  // where the network ties the two curves together, and a subdivision edge where the cutting plane
+  // meets it close to the edge curve.
   void Intersect(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections);
+  // Every inner control point lies within 1e-4 of the line through the two end vertices.
+  bool IsStraight() const;
+  // The plane that cuts loft lines across a subdivision edge: through a straight edge it stands
+  // upright on the faces either side (their corner normals averaged); otherwise the least-squares
+  // plane of the control points, which a regular-subdivision edge takes only when it is flat
+  // (within 0.05) and stands upright (|normal . vertex normal| < 0.25) at its end that is not a
+  // subdivision centre. False when the edge has none.
+  bool CuttingPlane(TMPlane& APlane) const;
+  // The quick reject: whether the loft line may cross the edge at all.
+  bool MayCross(const TCNLoftCurve& ACurve) const;
   // Refits the edge curve through its fit points; a subdivision edge first gathers its crossings
   // with the loft lines again. Raises "TSLFEdge.ResampleEdge - Unable to create parameterisation
   // curve for edge".
@@ -135,6 +150,15 @@ public:
 private:
   int ControlPoints() const;
   void SortFitPointsAlongCurve();
+  bool StraightCuttingPlane(TMPlane& APlane) const;
+  // The least-squares plane of the control points (false when they fix none); Flat when every inner
+  // control point lies within 0.05 of it.
+  bool LeastSquaresEdgePlane(TMPlane& APlane, bool& Flat) const;
+  void IntersectThreeDimensional(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections);
+  void IntersectPlanar(TCNLoftCurve& ACurve, TCNIntersectionPoints* AIntersections);
+  // A copy of the crossing, on this edge, into the list (when given) and its position into the fit
+  // points.
+  void TakeCrossing(const TCNIntersectionPoint& ACrossing, TCNIntersectionPoints* AIntersections);
 
   TCNSurfaceLoftFit* FSurfaceLoftFit;
   TCNCurve* FCNCurve = nullptr;

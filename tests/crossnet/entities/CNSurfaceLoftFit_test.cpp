@@ -7,15 +7,22 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crossnet/entities/CNLofting.h"
+#include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/CrossnetCurveFixture.h"
 #include "crossnet/network/CrossnetFixtures.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
+#include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CoonsPatch.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -340,33 +347,53 @@ TEST(SurfaceLoftFitElements, AddEdgeVertexSitsBetweenTwoEdgesOfOneCurve) {
 }
 
 TEST(SurfaceLoftFitElements, FiveSidedFaceIsReducedByJoiningEdgesOfOneCurve) {
-  SlfPatch P({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
-  TCNCurve* Bottom = hulvane::testing::CrossnetAddCurve(P.Manager, "Bottom", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
-  Bottom->Update();
-  P.Edges[0]->SetCNCurve(Bottom);
-  P.Edges[0]->SetBeads(MakeBeadAddress(0, 0), MakeBeadAddress(0, 0.5));
-  P.Edges[1]->SetCNCurve(Bottom);
-  P.Edges[1]->SetBeads(MakeBeadAddress(0, 0.5), MakeBeadAddress(0, 1));
-  for (int I = 0; I < 2; ++I) P.Edges[static_cast<size_t>(I)]->SetEdgeType(etCurveEdge);
-  TPolyline Samples;
-  for (int I = 1; I <= 9; ++I)
-    for (int J = 1; J <= 9; ++J) Samples.Add(0.4 * I, 0.3 * J, SlfDome(0.4 * I, 0.3 * J));
-  P.Face->AddPoints(Samples);
-  P.Face->AddSamples(10, 60);
-  P.Refit();
-  auto* S = dynamic_cast<TBSplineSurface*>(P.Face->Surface());
-  ASSERT_NE(S, nullptr);
-  EXPECT_EQ(P.Face->Count(), 5); // the face itself keeps its five sides
-  // The surface has the four corners of the joined boundary.
-  int CornersFound = 0;
-  for (TMVector Corner : {TMVector{0, 0, 0}, TMVector{4, 0, 0}, TMVector{4, 3, 0}, TMVector{0, 3, 0}})
-    for (auto [U, V] : {std::pair{S->MinU(), S->MinV()}, std::pair{S->MaxU(), S->MinV()}, std::pair{S->MinU(), S->MaxV()},
-                        std::pair{S->MaxU(), S->MaxV()}}) {
-      const TMVector Q = S->Fuv(U, V);
-      if (std::fabs(Q.X - Corner.X) < 1e-6 && std::fabs(Q.Y - Corner.Y) < 1e-6) ++CornersFound;
+  // The bottom side is two edges of one curve; they become one side unless the curve breaks
+  // (a knuckle) where they meet.
+  enum class Joint { Plain, Tangent, Knuckle };
+  for (Joint J : {Joint::Plain, Joint::Tangent, Joint::Knuckle}) {
+    SCOPED_TRACE(static_cast<int>(J));
+    SlfPatch P({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+    TCNCurve* Bottom = hulvane::testing::CrossnetAddCurve(P.Manager, "Bottom", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+    if (J == Joint::Tangent) TCNTangentConstraint::AddConstraint(*Bottom, 1, tcX);
+    if (J == Joint::Knuckle) TCNKnuckleConstraint::Class().AddConstraint(*Bottom, 1);
+    Bottom->Update();
+    ASSERT_EQ(Bottom->Segments().Count(), J == Joint::Plain ? 1 : 2);
+    // Addresses as the network gives them: the middle point ends the first segment.
+    P.Edges[0]->SetCNCurve(Bottom);
+    P.Edges[0]->SetBeads(Bottom->F(0), Bottom->F(1));
+    P.Edges[1]->SetCNCurve(Bottom);
+    P.Edges[1]->SetBeads(Bottom->F(1), Bottom->F(2));
+    for (int I = 0; I < 2; ++I) P.Edges[static_cast<size_t>(I)]->SetEdgeType(etCurveEdge);
+    auto Original = BiLinearCoonsPatch(*SlfTestLine({0, 0, 0}, {4, 0, 0}), *P.Edges[4]->Position(),
+                                       *P.Edges[3]->Position(), *P.Edges[2]->Position());
+    P.Face->SetSurface(Original.get());
+    TPolyline Samples;
+    for (int I = 1; I <= 9; ++I)
+      for (int K = 1; K <= 9; ++K) Samples.Add(0.4 * I, 0.3 * K, SlfDome(0.4 * I, 0.3 * K));
+    P.Face->AddPoints(Samples);
+    P.Face->AddSamples(10, 60);
+    P.Refit();
+    auto* S = dynamic_cast<TBSplineSurface*>(P.Face->Surface());
+    ASSERT_NE(S, nullptr);
+    EXPECT_EQ(P.Face->Count(), 5); // the face itself keeps its five sides
+    EXPECT_EQ(P.Edges[0]->CNCurve(), Bottom);
+    const TMVector Middle = S->Fuv(S->MinU() + S->dU() / 2, S->MinV() + S->dV() / 2);
+    if (J == Joint::Knuckle) {
+      // Not reduced: the face keeps the flat surface it had.
+      EXPECT_NEAR(Middle.Z, 0, 1e-9);
+      continue;
     }
-  EXPECT_EQ(CornersFound, 4);
-  EXPECT_GT(S->Fuv(S->MinU() + S->dU() / 2, S->MinV() + S->dV() / 2).Z, 0.3);
+    // The surface has the four corners of the joined boundary and follows the dome.
+    int CornersFound = 0;
+    for (TMVector Corner : {TMVector{0, 0, 0}, TMVector{4, 0, 0}, TMVector{4, 3, 0}, TMVector{0, 3, 0}})
+      for (auto [U, V] : {std::pair{S->MinU(), S->MinV()}, std::pair{S->MaxU(), S->MinV()},
+                          std::pair{S->MinU(), S->MaxV()}, std::pair{S->MaxU(), S->MaxV()}}) {
+        const TMVector Q = S->Fuv(U, V);
+        if (std::fabs(Q.X - Corner.X) < 1e-6 && std::fabs(Q.Y - Corner.Y) < 1e-6) ++CornersFound;
+      }
+    EXPECT_EQ(CornersFound, 4);
+    EXPECT_GT(Middle.Z, 0.3);
+  }
 }
 
 std::string SlfBlock(TCNSurfaceLoftFit& Node) {
@@ -588,6 +615,349 @@ TEST(SurfaceLoftFitGenerate, EachCrossingPairGivesNineteenSamplesToItsFace) {
   // The face is flat: it keeps the plain Coons surface of its refitted edges.
   EXPECT_TRUE(Inner->IsPlanar());
   EXPECT_EQ(N.Fit->Patches().Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using hulvane::testing::CrossnetAddCurve;
+
+// Two faces side by side over [0, 4] x [0, 3] in z = 0, split by a middle edge from (2, 0, 0) to
+// (2, 3, 0) whose curve the cases choose; the boundary face runs round the outside.
+struct SlfSplitSquare {
+  CrossnetFakeManager Manager;
+  TCNSurfaceLoftFit* Node = Manager.Add<TCNSurfaceLoftFit>("Fit1");
+  TSLFVertex* Bottom = nullptr; // (2, 0, 0)
+  TSLFVertex* Top = nullptr;    // (2, 3, 0)
+  TSLFEdge* Middle = nullptr;
+
+  explicit SlfSplitSquare(const std::vector<TMVector>& AMiddleControlPoints) {
+    TManifold& M = Node->Manifold();
+    const std::vector<TMVector> Ring{{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 3, 0}, {0, 3, 0}};
+    std::vector<TVertex*> V;
+    for (const TMVector& P : Ring) V.push_back(M.AddVertex(P));
+    for (size_t I = 0; I < V.size(); ++I) {
+      auto* E = static_cast<TSLFEdge*>(M.AddEdge(V[I], V[(I + 1) % V.size()]));
+      auto Curve = SlfTestLine(Ring[I], Ring[(I + 1) % V.size()]);
+      E->SetCurve(Curve.get());
+    }
+    Middle = static_cast<TSLFEdge*>(M.AddEdge(V[1], V[4]));
+    TBSpline Curve(4);
+    for (const TMVector& P : AMiddleControlPoints) Curve.Add(P);
+    Curve.CalcKnot();
+    Middle->SetCurve(&Curve);
+    Middle->SetEdgeType(etIrregularSubdivisionEdge);
+    M.AddFace(std::vector<TVertex*>{V[0], V[1], V[4], V[5]});
+    M.AddFace(std::vector<TVertex*>{V[1], V[2], V[3], V[4]});
+    M.AddFace(std::vector<TVertex*>{V[5], V[4], V[3], V[2], V[1], V[0]})->SetBoundary(true);
+    Bottom = static_cast<TSLFVertex*>(V[1]);
+    Top = static_cast<TSLFVertex*>(V[4]);
+    for (TVertex* X : V) X->SetNormal({0, 0, 1});
+  }
+};
+
+const std::vector<TMVector> SlfStraightMiddle{{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}};
+const std::vector<TMVector> SlfArchedMiddle{{2, 0, 0}, {2, 1, 0.3}, {2, 2, 0.3}, {2, 3, 0}};
+const std::vector<TMVector> SlfTwistedMiddle{{2, 0, 0}, {2.4, 1, 0.3}, {1.6, 2, 0.3}, {2, 3, 0}};
+
+TEST(SurfaceLoftFitCrossings, CuttingPlanesOfSubdivisionEdges) {
+  struct Case {
+    const char* Name;
+    const std::vector<TMVector>* Curve;
+    TSLFEdgeType Type;
+    bool BottomIsCentre;
+    bool TopIsCentre;
+    TMVector EndNormal; // of both ends
+    bool HasPlane;
+  };
+  const std::vector<Case> Cases{
+      // A straight edge: upright on the two faces beside it.
+      {"straight irregular", &SlfStraightMiddle, etIrregularSubdivisionEdge, false, false, {0, 0, 1}, true},
+      {"straight regular", &SlfStraightMiddle, etRegularSubdivisionEdge, true, false, {1, 0, 0}, true},
+      // A curved edge: its own least-squares plane; a regular-subdivision edge only when that is
+      // flat and upright at the end that is not the centre.
+      {"arched irregular", &SlfArchedMiddle, etIrregularSubdivisionEdge, false, false, {0, 0, 1}, true},
+      {"arched regular upright", &SlfArchedMiddle, etRegularSubdivisionEdge, true, false, {0, 0, 1}, true},
+      {"arched regular leaning", &SlfArchedMiddle, etRegularSubdivisionEdge, true, false, {0.97, 0, 0.243}, false},
+      {"arched regular between centres", &SlfArchedMiddle, etRegularSubdivisionEdge, true, true, {0, 0, 1}, false},
+      {"twisted regular", &SlfTwistedMiddle, etRegularSubdivisionEdge, true, false, {0, 0, 1}, false},
+      {"twisted irregular", &SlfTwistedMiddle, etIrregularSubdivisionEdge, false, false, {0, 0, 1}, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SlfSplitSquare Q(*C.Curve);
+    Q.Middle->SetEdgeType(C.Type);
+    if (C.BottomIsCentre) Q.Bottom->SetVertexType(vtCentreRegularSubdivision);
+    if (C.TopIsCentre) Q.Top->SetVertexType(vtCentreRegularSubdivision);
+    Q.Bottom->SetNormal(C.EndNormal);
+    Q.Top->SetNormal(C.EndNormal);
+    EXPECT_EQ(Q.Middle->IsStraight(), C.Curve == &SlfStraightMiddle);
+    TMPlane Plane{};
+    ASSERT_EQ(Q.Middle->CuttingPlane(Plane), C.HasPlane);
+    if (!C.HasPlane || C.Curve == &SlfTwistedMiddle) continue;
+    // The plane x = 2, either way round.
+    EXPECT_NEAR(std::fabs(Plane.Normal.X), 1, 1e-9);
+    EXPECT_NEAR(Plane.Offset * Plane.Normal.X, 2, 1e-9);
+  }
+  // A curve edge has no cutting plane.
+  SlfSplitSquare Q(SlfStraightMiddle);
+  Q.Middle->SetEdgeType(etCurveEdge);
+  TMPlane Plane{};
+  EXPECT_FALSE(Q.Middle->CuttingPlane(Plane));
+}
+
+TEST(SurfaceLoftFitCrossings, PlanarLoftLineIsTakenWhereTheCuttingPlaneMeetsIt) {
+  // A buttock at Y = 1.5 rising along X: it meets the plane x = 2 at height 0.6.
+  TCNLoftCurve Buttock(TCNLoftPlane{lpY, 1.5});
+  Buttock.Add(*SlfTestLine({0, 1.5, 0}, {4, 1.5, 1.2}));
+  {
+    SlfSplitSquare Q(SlfStraightMiddle);
+    EXPECT_TRUE(Q.Middle->MayCross(Buttock));
+    TCNIntersectionPoints Found;
+    Q.Middle->Intersect(Buttock, &Found);
+    ASSERT_EQ(Found.Count(), 1);
+    EXPECT_NEAR(Found[0]->FPosition.X, 2, 1e-6);
+    EXPECT_NEAR(Found[0]->FPosition.Y, 1.5, 1e-6);
+    EXPECT_NEAR(Found[0]->FPosition.Z, 0.6, 1e-6);
+    EXPECT_EQ(Found[0]->FEdge, Q.Middle);
+    EXPECT_EQ(Found[0]->FCurve, &Buttock);
+    ASSERT_EQ(Q.Middle->IntersectionPoints().Count(), 1);
+    EXPECT_NEAR(Q.Middle->IntersectionPoints().GetPoint(0)->Z, 0.6, 1e-6);
+    // Without a list only the fit points receive it.
+    Q.Middle->Intersect(Buttock, nullptr);
+    EXPECT_EQ(Q.Middle->IntersectionPoints().Count(), 2);
+  }
+  {
+    // A regular-subdivision edge that has no cutting plane takes the loft line's point nearest
+    // the edge's own crossing of the buttock plane instead.
+    SlfSplitSquare Q(SlfArchedMiddle);
+    Q.Middle->SetEdgeType(etRegularSubdivisionEdge);
+    Q.Bottom->SetVertexType(vtCentreRegularSubdivision);
+    Q.Top->SetNormal({1, 0, 0});
+    TCNIntersectionPoints Found;
+    Q.Middle->Intersect(Buttock, &Found);
+    ASSERT_EQ(Found.Count(), 1);
+    EXPECT_LT(Found[0]->FPosition.X, 1.95);
+    EXPECT_NEAR(Found[0]->FPosition.Z, 0.3 * Found[0]->FPosition.X, 1e-6);
+  }
+  // The quick reject by station value, bounds included.
+  SlfSplitSquare Q(SlfStraightMiddle);
+  struct Station {
+    TCNLoftPlane Plane;
+    bool May;
+  };
+  for (const Station& S : {Station{{lpX, 2}, true}, Station{{lpX, 2.5}, false}, Station{{lpY, 3}, true},
+                           Station{{lpY, -0.1}, false}, Station{{lpZ, 0}, true}, Station{{lpZ, 0.2}, false}}) {
+    TCNLoftCurve Line(S.Plane);
+    Line.Add(*SlfTestLine({-1, -1, -1}, {5, 5, 5}));
+    EXPECT_EQ(Q.Middle->MayCross(Line), S.May) << S.Plane.Normal << " " << S.Plane.Offset;
+  }
+}
+
+TEST(SurfaceLoftFitCrossings, NonPlanarLoftLineCrossesASubdivisionEdgeCloseToIt) {
+  CrossnetFakeManager Manager;
+  // Three lines out of any plane crossing x = 2: close to the edge, too high above it, and
+  // beyond its end.
+  TCNCurve* Close = CrossnetAddCurve(Manager, "Close", {{0, 1, -0.2}, {2, 1, 0.1}, {3, 2, 0.4}, {4, 1, 0.9}});
+  TCNCurve* High = CrossnetAddCurve(Manager, "High", {{0, 1, -0.2}, {2, 1, 0.6}, {3, 2, 0.4}, {4, 1, 0.9}});
+  TCNCurve* Beyond = CrossnetAddCurve(Manager, "Beyond", {{0, 3.5, -0.2}, {2, 3.6, 0}, {3, 3.8, 0.4}, {4, 3.5, 0.9}});
+  for (TCNCurve* C : {Close, High, Beyond}) C->Update();
+  TCNLoftCurve CloseLine(*Close), HighLine(*High), BeyondLine(*Beyond);
+  for (TCNLoftCurve* L : {&CloseLine, &HighLine, &BeyondLine}) ASSERT_EQ(L->CurveType(), lt3DCurve);
+  SlfSplitSquare Q(SlfStraightMiddle);
+  TCNIntersectionPoints Found;
+  for (TCNLoftCurve* L : {&CloseLine, &HighLine, &BeyondLine}) Q.Middle->Intersect(*L, &Found);
+  ASSERT_EQ(Found.Count(), 1);
+  // The cut on the line answers with the line's network curve.
+  EXPECT_EQ(Found[0]->FCurve, Close);
+  EXPECT_NEAR(Found[0]->FPosition.X, 2, 1e-6);
+  EXPECT_LT(std::fabs(Found[0]->FPosition.Z), 0.3);
+  EXPECT_EQ(Found[0]->FEdge, Q.Middle);
+  EXPECT_EQ(Q.Middle->IntersectionPoints().Count(), 1);
+  // A line whose box misses the edge's is not even cut.
+  TCNCurve* Above = CrossnetAddCurve(Manager, "Above", {{0, 1, 0.2}, {2, 1, 0.25}, {3, 2, 0.4}, {4, 1, 0.9}});
+  TCNLoftCurve AboveLine(*Above);
+  EXPECT_FALSE(Q.Middle->MayCross(AboveLine));
+}
+
+TEST(SurfaceLoftFitCrossings, NonPlanarLoftLineCrossesACurveEdgeWhereTheNetworkTiesThem) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Keel = CrossnetAddCurve(Manager, "Keel", {{0, 0, 0}, {4, 0, 0}});
+  Keel->Update();
+  // A line out of any plane whose second point is a bead on the keel at X = 1.
+  TCNCurve* Line = CrossnetAddCurve(Manager, "Line", {{1, -1, 0.5}, {1.2, 1, 0.3}, {0.8, 2, 0.8}});
+  auto Bead = std::make_unique<TCNBead>(Line);
+  Bead->SetReferencedCurve(Keel);
+  Bead->SetPosition({1, 0, 0});
+  auto* OnKeel = static_cast<TCNBead*>(Line->Insert(1, std::move(Bead)));
+  Line->Update();
+  TCNLoftCurve Loft(*Line);
+  ASSERT_EQ(Loft.CurveType(), lt3DCurve);
+
+  struct Case {
+    TMVector From, To; // the edge's part of the keel
+    int Crossings;
+  };
+  for (const Case& C : {Case{{0, 0, 0}, {4, 0, 0}, 1}, Case{{2, 0, 0}, {4, 0, 0}, 0}, Case{{1, 0, 0}, {4, 0, 0}, 0}}) {
+    SCOPED_TRACE(C.From.X);
+    TCNSurfaceLoftFit Node;
+    TManifold& M = Node.Manifold();
+    auto* Edge = static_cast<TSLFEdge*>(M.AddEdge(M.AddVertex(C.From), M.AddVertex(C.To)));
+    Edge->SetCurve(SlfTestLine(C.From, C.To).get());
+    Edge->SetCNCurve(Keel);
+    Edge->SetBeads(Keel->F(C.From), Keel->F(C.To));
+    Edge->SetEdgeType(etCurveEdge);
+    TCNIntersectionPoints Found;
+    Edge->Intersect(Loft, &Found);
+    ASSERT_EQ(Found.Count(), C.Crossings);
+    EXPECT_EQ(Edge->IntersectionPoints().Count(), C.Crossings);
+    if (C.Crossings == 0) continue;
+    EXPECT_NEAR(Found[0]->FPosition.X, 1, 1e-6);
+    EXPECT_NEAR(Found[0]->FPosition.Y, 0, 1e-6);
+    EXPECT_EQ(Found[0]->FPoint, OnKeel);
+    EXPECT_EQ(Found[0]->FCurve, Line);
+    EXPECT_EQ(Found[0]->FEdge, Edge);
+    // Its address is that of the bead on the line, so that it sorts along the line.
+    const TCNBeadAddress OnLine = Line->F(1);
+    EXPECT_EQ(Found[0]->FBeadAddress.SegmentIndex, OnLine.SegmentIndex);
+    EXPECT_NEAR(Found[0]->FBeadAddress.T, OnLine.T, 1e-9);
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurfaceLoftFitGenerate, NonPlanarControlCurveOfTheLoftingShapesTheFaceItCrosses) {
+  SlfNetwork N;
+  // An arch over the middle of the rectangle, tied to the bottom and top curves by beads and out
+  // of any plane; it is one of the lofting's curves but not the surface's.
+  TCNCurve* Arch = CrossnetAddCurve(N.Manager, "Arch", {{2.2, 1, 0.6}, {1.8, 2, 0.6}});
+  for (auto [Index, Host, Position] :
+       {std::tuple{0, "C1", TMVector{2, 0, 0}}, std::tuple{2, "C3", TMVector{2, 3, 0}}}) {
+    auto Bead = std::make_unique<TCNBead>(Arch);
+    Bead->SetReferencedCurve(static_cast<TCNCurve*>(N.Manager.FindNode(Host)));
+    Bead->SetPosition(Position);
+    Arch->Insert(Index, std::move(Bead));
+  }
+  N.Lofting->Curves().Add("Arch");
+  N.Fit->Generate();
+  // Crossed where the beads tie it to the surface's curves.
+  ASSERT_EQ(N.Fit->Intersections().Count(), 2);
+  for (int I = 0; I < 2; ++I) {
+    EXPECT_NEAR(N.Fit->Intersections().GetPoint(I)->X, 2, 1e-6);
+    EXPECT_NEAR(N.Fit->Intersections().GetPoint(I)->Z, 0, 1e-6);
+  }
+  TSLFFace* Inner = nullptr;
+  for (TFace* F : N.Fit->Manifold().Faces())
+    if (!F->Boundary()) Inner = static_cast<TSLFFace*>(F);
+  ASSERT_NE(Inner, nullptr);
+  ASSERT_NE(Inner->Points(), nullptr);
+  EXPECT_EQ(Inner->Points()->Count(), 19);
+  EXPECT_EQ(Inner->SampleCount(), 20);
+  EXPECT_FALSE(Inner->IsPlanar());
+  // The refitted face rises under the arch and keeps its flat border.
+  auto* S = dynamic_cast<TBSplineSurface*>(Inner->Surface());
+  ASSERT_NE(S, nullptr);
+  double Highest = 0, Worst = 0;
+  for (int I = 0; I < Inner->Points()->Count(); ++I) Highest = std::max(Highest, Inner->Points()->GetPoint(I)->Z);
+  EXPECT_GT(Highest, 0.2);
+  for (int K = 0; K < Inner->SurfacePoints().Count(); ++K) {
+    const TSurfaceParameterisationPoint& Q = *Inner->SurfacePoints().GetPoint(K);
+    const TMVector On = S->Fuv(Q.FU, Q.FV);
+    Worst = std::max(Worst, std::hypot(On.X - Q.FPosition.X, On.Y - Q.FPosition.Y, On.Z - Q.FPosition.Z));
+  }
+  EXPECT_LT(Worst, 0.05);
+  for (int I = 0; I < S->NumU(); ++I) {
+    EXPECT_NEAR(S->GetPoint(I, 0)->Z, 0, 1e-9);
+    EXPECT_NEAR(S->GetPoint(I, S->NumV() - 1)->Z, 0, 1e-9);
+  }
+  EXPECT_EQ(N.Fit->Curves().Count(), 5);
+}
+
+TEST(SurfaceLoftFitGenerate, FacesSplitInsideTheSurfaceAreFittedPieceByPiece) {
+  SlfQuietConsole Console;
+  CrossnetFakeManager Manager;
+  auto* Surface = Manager.Add<TCNSurface>("S");
+  auto* Lofting = Manager.Add<TCNLofting>("L");
+  for (int I = 0; I < 6; ++I) {
+    const double A0 = I * M_PI / 3, A1 = (I + 1) * M_PI / 3;
+    const std::string Name = "C" + std::to_string(I + 1);
+    CrossnetAddCurve(Manager, Name, {{3 * std::cos(A0), 3 * std::sin(A0), 0}, {3 * std::cos(A1), 3 * std::sin(A1), 0}});
+    Surface->Curves().Add(Name);
+    Lofting->Curves().Add(Name);
+  }
+  TCNSurfaceGenerationOptions Options = Surface->SurfaceType();
+  Options.PatchType = sptCoons;
+  Options.PerformRegularSubdivision = true;
+  Surface->SetSurfaceType(Options);
+  Surface->Update();
+  bool Split = false;
+  for (TFace* F : Surface->Manifold().Faces())
+    if (auto* C = dynamic_cast<TCNPatchComplex*>(F); C && C->InternalManifold()) Split = true;
+  ASSERT_TRUE(Split);
+  auto* Fit = Manager.Add<TCNSurfaceLoftFit>("Fit1");
+  Fit->SetSurfaceDefinition(Surface);
+  Fit->SetLoftingDefinition(Lofting);
+  Lofting->SectionIntersects().Add(-1.0);
+  Lofting->SectionIntersects().Add(1.0);
+  Fit->Generate();
+  // The merged copy: the subdivision's faces around a centre vertex, each with its own patch.
+  int Inner = 0, Centres = 0;
+  for (TFace* F : Fit->Manifold().Faces())
+    if (!F->Boundary()) ++Inner;
+  for (TVertex* V : Fit->Manifold().Vertices())
+    if (static_cast<TSLFVertex*>(V)->VertexType() == vtCentreRegularSubdivision) ++Centres;
+  EXPECT_GT(Inner, 1);
+  EXPECT_EQ(Centres, 1);
+  EXPECT_EQ(Fit->Patches().Count(), Inner);
+  EXPECT_GT(Fit->Intersections().Count(), 0);
+  // The surface itself keeps its split face.
+  bool StillSplit = false;
+  for (TFace* F : Surface->Manifold().Faces())
+    if (auto* C = dynamic_cast<TCNPatchComplex*>(F); C && C->InternalManifold()) StillSplit = true;
+  EXPECT_TRUE(StillSplit);
+}
+
+} // namespace
+
+namespace {
+
+using hulvane::testing::RecordingGraphics;
+
+TEST(SurfaceLoftFitGenerate, DrawsWhatTheOptionsAsk) {
+  SlfNetwork N;
+  N.Lofting->SectionIntersects().Add(2.0);
+  N.Fit->Generate();
+  {
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {}, 0.5);
+    EXPECT_TRUE(View.Items.empty());
+  }
+  {
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {sfdoFitPoints}, 0.5);
+    EXPECT_EQ(View.Count(RecordingGraphics::kHandle), 19);
+    EXPECT_EQ(View.Count(RecordingGraphics::kLine), 0);
+  }
+  {
+    // Normals of the indicator length along the four borders of the flat patch.
+    RecordingGraphics View;
+    N.Fit->DrawWithOptions(View, {sfdoSurfaceNormals}, 0.5);
+    ASSERT_GT(View.Count(RecordingGraphics::kLine), 4);
+    for (const auto& Item : View.Items) {
+      ASSERT_EQ(Item.What, RecordingGraphics::kLine);
+      EXPECT_NEAR(Item.Points[0].X, Item.Points[1].X, 1e-9);
+      EXPECT_NEAR(std::fabs(Item.Points[1].Z - Item.Points[0].Z), 0.5, 1e-9);
+    }
+  }
+  {
+    RecordingGraphics View;
+    N.Fit->DrawIntersections(View);
+    ASSERT_EQ(View.Count(RecordingGraphics::kHandle), 2);
+    for (const auto& Item : View.Items) EXPECT_EQ(Item.Icon, eiSquare);
+  }
 }
 
 } // namespace
