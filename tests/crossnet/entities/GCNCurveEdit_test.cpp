@@ -380,6 +380,39 @@ TEST_F(CNCurveLinkTest, ADropOnAnotherCurvesPointLinksUnlessEscapeWasPressed) {
   }
 }
 
+TEST_F(CNCurveLinkTest, AddPointModeInsertsOnTheSegmentAndLinksAPointDroppedOnAnotherCurve) {
+  TGeoCNCurve* Host = CNEntityAddCurve(Doc, "Host", {{3, 5, 0}, {8, 5, 0}, {8, 9, 0}});
+  TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {2, 4, 0}, {4, 4, 0}, {6, 0, 0}});
+  Settle();
+  A->SetEditing(true);
+  View.SetInteractionMode(imUser);
+  A->MouseMove(View, {}, At(3, 5).X, At(3, 5).Y);
+  uint16_t Key = KeyA;
+  A->KeyDown(Key, {});
+  ASSERT_TRUE(A->State().Contains(gsAddingPoint));
+  // Over the second segment and over the host's first point: the point goes between points 1
+  // and 2, linked to the host.
+  A->MouseMove(View, {}, At(3, 5).X, At(3, 5).Y);
+  EXPECT_EQ(2, A->AddIndex());
+  EXPECT_EQ(rtqPoint, A->SnapResult().RelationshipType);
+  EXPECT_EQ(crLinkAdd, View.Cursor());
+  A->MouseDown(View, mbLeft, {}, At(3, 5).X, At(3, 5).Y);
+  ASSERT_EQ(5, A->CNCurve().Count());
+  TCNPoint* New = A->CNCurve().GetPoint(2);
+  ASSERT_TRUE(Is<TCNPointIndexReference>(New)) << New->ClassName();
+  EXPECT_EQ(&Host->CNCurve(), static_cast<TCNPointIndexReference*>(New)->ReferencedCurve());
+  ExpectNear(TMVector{3, 5, 0}, New->Position());
+  // Away from the network the point is plain and lies where the segment was found.
+  A->MouseMove(View, {}, At(5, 1).X, At(5, 1).Y);
+  EXPECT_EQ(4, A->AddIndex());
+  A->MouseDown(View, mbLeft, {}, At(5, 1).X, At(5, 1).Y);
+  ASSERT_EQ(6, A->CNCurve().Count());
+  EXPECT_TRUE(Is<TCNPoint>(A->CNCurve().GetPoint(4)));
+  A->KeyUp(Key, {});
+  EXPECT_FALSE(A->State().Contains(gsAddingPoint));
+  EXPECT_EQ(nullptr, A->CurrentSnapQuery());
+}
+
 TEST_F(CNCurveLinkTest, AHiddenCurveIsNeverLinkedTo) {
   TGeoCNCurve* Host = CNEntityAddCurve(Doc, "Host", {{2, 5, 0}, {8, 5, 0}});
   TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {2, 5, 0}, {4, 0, 0}});
@@ -475,7 +508,16 @@ TEST_F(CNCurveLinkTest, TheCurveOffersItsPointsAndItsNearestPointToOtherOperatio
   }
 }
 
-TEST_F(CNCurveLinkTest, LiveDescendantsAreTheShownDependentCurves) {
+// Stands for the hull library's loft-generation entity, which is known only by its class name.
+class CNEditLoftGenerationStandIn : public TGeometry {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoCNLoftGeneration", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  TObject* GetData() const override { return &Node; }
+  mutable CNEntitySurfaceNode Node;
+};
+
+TEST_F(CNCurveLinkTest, LiveDescendantsAreTheShownDependentCurvesAndLofts) {
   CNEntityAddCurve(Doc, "Host", {{2, 5, 0}, {8, 5, 0}});
   TGeoCNCurve* Shown = CNEntityAddCurve(Doc, "Shown", {{0, 0, 0}});
   CNEntityAddVertex(*Shown, "Host", 1);
@@ -484,10 +526,13 @@ TEST_F(CNCurveLinkTest, LiveDescendantsAreTheShownDependentCurves) {
   Hidden->SetVisible(vmHide);
   Settle();
   auto* Host = static_cast<TGeoCNCurve*>(Doc.GetObjectByName("Host"));
+  auto* Loft = static_cast<CNEditLoftGenerationStandIn*>(Doc.Add(std::make_unique<CNEditLoftGenerationStandIn>()));
+  Loft->Node.Refs->Add(&Host->CNCurve());
   Host->CollectLiveDescendants();
   ASSERT_NE(nullptr, Host->LiveDescendants());
-  ASSERT_EQ(1, Host->LiveDescendants()->Count());
+  ASSERT_EQ(2, Host->LiveDescendants()->Count());
   EXPECT_EQ(Shown, Host->LiveDescendants()->GetObject(0));
+  EXPECT_EQ(Loft, Host->LiveDescendants()->GetObject(1));
   // Nothing depends on Shown: no list at all.
   Shown->CollectLiveDescendants();
   EXPECT_EQ(nullptr, Shown->LiveDescendants());
