@@ -441,6 +441,23 @@ TEST_F(CNCurveLinkTest, DraggingALinkedPointAwayUnlinksItWhereItIsDropped) {
   TCNPoint* P = A->CNCurve().GetPoint(1);
   EXPECT_TRUE(Is<TCNPoint>(P)) << P->ClassName();
   ExpectNear(TMVector{2, -5, 0}, P->Position());
+
+  // Dropped near another curve's point, a linked point is unlinked first: it stays where it was
+  // dropped instead of jumping onto the point it may not take yet.
+  CNEntityAddCurve(Doc, "Other", {{11, -5, 0}, {16, -5, 0}});
+  A->CNCurve().GetPoint(1)->SetPosition({2, 5, 0});
+  SelectOnly(*A, {1});
+  ASSERT_TRUE(A->LinkSelectedPoints());
+  Settle();
+  ASSERT_TRUE(Is<TCNPointIndexReference>(A->CNCurve().GetPoint(1)));
+  Click(*A, At(2, 5));
+  A->MouseDown(View, mbLeft, {}, At(2, 5).X, At(2, 5).Y);
+  A->MouseMove(View, {}, At(10, -5).X, At(10, -5).Y);
+  EXPECT_EQ(rtqUnlink, A->SnapResult().RelationshipType);
+  A->MouseUp(View, mbLeft, {}, At(10, -5).X, At(10, -5).Y);
+  P = A->CNCurve().GetPoint(1);
+  EXPECT_TRUE(Is<TCNPoint>(P)) << P->ClassName();
+  ExpectNear(TMVector{10, -5, 0}, P->Position());
 }
 
 TEST_F(CNCurveLinkTest, LinkPointLinksThreePointsInOneUndoStepAndLeavesNoneSelected) {
