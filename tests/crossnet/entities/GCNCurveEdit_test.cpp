@@ -516,6 +516,16 @@ TEST_F(CNCurveLinkTest, TheCurveOffersItsPointsAndItsNearestPointToOtherOperatio
     EXPECT_EQ(A, Info.SnapObject());
   }
   {
+    // Near the curve, its crossings with the request's planes come before the nearest point.
+    TGeometrySnapInfo Info(At(2, 0.5), {2, 0.5, 0}, nullptr, View);
+    Info.SetSnapOptions({stCrossnetCurve, stCurve});
+    Info.IntersectionPlanes().Add(PlaneFromNormalAndPoint({1, 0, 0}, {2.5, 0, 0}));
+    A->DoSnapInfo(Info);
+    ASSERT_TRUE(Info.Snapped());
+    EXPECT_EQ(stPlaneIntersection, Info.SnapPointMode());
+    EXPECT_NEAR(2.5, Info.SnapPoint().X, 1e-9);
+  }
+  {
     // A network curve being edited snaps through the network instead.
     TGeoCNCurve* Other = CNEntityAddCurve(Doc, "O", {{0, 9, 0}, {1, 9, 0}});
     TGeometrySnapInfo Info(At(4, 0), {4, 0, 0}, Other, View);
