@@ -516,7 +516,7 @@ void TGeoCNCurve::Load(std::istream& F) {
 
 void TGeoCNCurve::Evaluate(TCommand& ACommand) {
   TGeoDraggableCurve::Evaluate(ACommand);
-  if (ACommand.Processed()) return;
+  if (ACommand.Processed() || EvaluatePointEditing(ACommand)) return;
   if (EvaluateCNCurve(ACommand, FCNCurve->ScriptCurve())) GeometryChange(false);
 }
 

@@ -13,6 +13,7 @@
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetNode.h"
+#include "crossnet/network/CrossnetSnapQuery.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryMessages.h"
 #include "model/PointInfo.h"
@@ -179,6 +180,83 @@ private:
   // Copies a generated curve in, with the constraint class and, for cubic splines, chord-length
   // fitting.
   void TakeGeneratedCurve(std::unique_ptr<TCNCurve> ACurve, bool ACubicSpline);
+
+  // --- point editing, snapping and linking (GCNCurveEdit.cpp)
+public:
+  // The plane or line in which the curves that depend on this one hold one of its points.
+  struct TDependentConstraint {
+    enum TKind : uint8_t { dcNone, dcPlane, dcLine };
+    TKind Kind = dcNone;
+    TMPlane Plane;
+    TMVectorLine Line;
+  };
+
+  void SelectEditDirections(TGeoEditDirections& EditDirections) override;
+  void SelectEditFrame(TEditFrame& EditFrame, TGeoEditDirections& EditDirections) override;
+  // Where the add-point mode inserts: before the returned index, at the place kept for DrawAdd
+  // and AddPoint (on the curve or in its plane) unless the point snapped elsewhere.
+  void GetAddIndex(const TPoint& MousePoint, const TPoint& ScreenPoint, const TMVector& World, IGraphics& View,
+                   int& Index) override;
+  // The own snapping of a dragged or added point: onto the network first, else the list's
+  // candidates.
+  void CollectSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
+  // Also forgets the link found, so that a drag released after Escape never links.
+  void CancelSnap() override;
+  // The candidates this curve offers to other operations.
+  void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
+  void SetCursor() override;
+  void BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+                 IGraphics& View) override;
+  void DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+              IGraphics& View) override;
+  void EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+               IGraphics& View) override;
+  using TGeoDraggableCurve::EndEdit;
+  void AddPoint(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
+  void DrawAdd(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
+  void UndrawAdd(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift, IGraphics& View) override;
+  void EndAddPoint(int Index, const TPoint& Screen, const TMVector& World, TShiftState Shift,
+                   IGraphics& View) override;
+  void SelectNone() override;
+  // The selected points go, first to last, while more than two are left (one undo record).
+  void DeleteSelection() override;
+  // A point inserted before Index at World: linked to what the add-point mode snapped to, and the
+  // neighbouring straight or blended segment turned into interpolation points or relaxed tangents.
+  // Nothing for a negative index.
+  void InsertEditPoint(int Index, const TMVector& World);
+  // "Link Point": every selected plain point is linked to the network node it lies on (one undo
+  // record); no point stays selected. False when nothing was linked.
+  bool LinkSelectedPoints();
+  // "Unlink Point": every selected reference point becomes a plain point.
+  void UnlinkSelectedPoints();
+  TDependentConstraint FindDependentConstraint(TCNPoint* APoint);
+  // Moves the point, held in the plane or line its dependants impose.
+  void SetConstrainedPosition(TCNPoint* APoint, const TMVector& APosition);
+  void CollectLiveDescendants();
+  // The entity of the owner list whose data is the node; nullptr for none.
+  TGeometry* EntityOfNode(const TCNNode* ANode) const;
+  // While editing: the number of selected points, and the point when exactly one is selected.
+  int SelectedPointCount() const;
+  TCNPoint* SingleSelectedPoint() const;
+  std::unique_ptr<TPolyline> PointPositionPolyline() const;
+  const TCNRelationshipQuery& SnapResult() const { return FQuery; }
+  TCNSnapQuery* CurrentSnapQuery() const { return FSnap.get(); }
+
+private:
+  // The view the links are measured in: the editor's, else the document's.
+  IGraphics* LinkView() const;
+  // A new snap query on the curve that refuses hidden and unlisted nodes.
+  std::unique_ptr<TCNSnapQuery> NewSnapQuery(IGraphics* AView, TCNSnapTypeOptions AOptions);
+  // The point-editing members of the command language; true when one was taken.
+  bool EvaluatePointEditing(TCommand& ACommand);
+  void DrawAddFigure(int Index, const TMVector& World, IGraphics& View);
+  TMVector AddPosition(const TMVector& World) const;
+
+  std::unique_ptr<TCNSnapQuery> FSnap;
+  TCNRelationshipQuery FQuery;
+  std::unique_ptr<TPolyline> FEditPoly;
+  TMVector FAddWorldPoint{};
+  bool FHasAddWorldPoint = false;
 };
 
 // The class descriptor that the program's start-up list registers.

@@ -78,6 +78,9 @@ public:
   const TCNRelationshipQuery& LastSnap() const { return FLastSnap; }
   const TMVector& SelectedPointInitialPosition() const { return FSelectedPointInitialPosition; }
   void SetOnValidateSnap(TCNOnValidateSnap Value) { FValidateSnap = std::move(Value); }
+  TCNSnapTypeOptions SnapOptions() const { return FSnapOptions; }
+  // Applies from the next query on.
+  void SetSnapOptions(TCNSnapTypeOptions Value) { FSnapOptions = Value; }
 
   // Redirects a vertex or parametric query to the reference that already follows the target, or
   // climbs a chain of vertex references to its second-highest link, then flags a link into ACurve
