@@ -67,6 +67,30 @@ TEST(CompositeSurface, HydrostaticsAreThoseOfTheMembersTogether) {
   EXPECT_NEAR(Single->EvaluateHydrostatics(Waterplane).Volume, A->EvaluateHydrostatics(Waterplane).Volume, 1e-6);
 }
 
+// Mend: the sections in the gap between two bodies find nothing; the volume must not bridge the
+// gap as if the body went on through it.
+TEST(CompositeSurface, BodiesWithAGapAlongXHaveTheVolumeOfBoth) {
+  SurfaceDocument D;
+  auto* A = AddCompositeBox(D.Doc, "Box1", 0);   // X from -2 to 2
+  auto* B = AddCompositeBox(D.Doc, "Box2", 10);  // X from 8 to 12
+  auto* Short = AddCompositeBox(D.Doc, "Box3", 20);
+  Short->Box().SetBox(1, 2, 2, 20, 0, 0);        // a short third body after a second gap
+  auto* C = AddComposite(D.Doc, {"Box1", "Box2"});
+  const TMPlane Waterplane{{0, 0, 1}, 0};
+  const double VA = A->EvaluateHydrostatics(Waterplane).Volume, VB = B->EvaluateHydrostatics(Waterplane).Volume;
+  ASSERT_GT(VA, 1);
+  EXPECT_NEAR(C->EvaluateHydrostatics(Waterplane).Volume, VA + VB, 1e-3 * (VA + VB));
+  EXPECT_NEAR(C->Representation().Volume().Volume, 2 * 16, 1e-3 * 32) << "the whole bodies, 4 x 2 x 2 each";
+  // The centre of buoyancy lies midway between two equal bodies, not shifted by the gap.
+  const THydrostaticsSummary H = C->EvaluateHydrostatics(Waterplane);
+  EXPECT_NEAR(H.X, 5, 1e-3);
+  EXPECT_NEAR(H.WpArea, 2 * 8, 1e-3) << "no waterplane in the gap";
+  const double VS = Short->EvaluateHydrostatics(Waterplane).Volume;
+  auto* Three = AddComposite(D.Doc, {"Box2", "Box1", "Box3"});
+  EXPECT_NEAR(Three->EvaluateHydrostatics(Waterplane).Volume, VA + VB + VS, 1e-3 * (VA + VB + VS));
+  ASSERT_NE(Three->GetSectionArea().Count(), 0);
+}
+
 TEST(CompositeSurface, DeletingAMemberRecordsUndoAndKeepsTheOthers) {
   SurfaceDocument D;
   auto* A = AddCompositeBox(D.Doc, "Box1", 0);
