@@ -38,8 +38,7 @@ std::string CompositeUpper(std::string S) {
 
 // The object a member adds to the composite: a surface entity's surface, else its data.
 TObject* CompositeMemberObject(TGeometry& AMember) {
-  if (auto* S = dynamic_cast<TGeoSurface*>(&AMember)) return S->PolySurface();
-  if (auto* S = dynamic_cast<TGeoDraggableSurface*>(&AMember)) return S->PolySurface();
+  if (IsSurfaceEntityObject(&AMember)) return SurfaceEntityData(AMember);
   return AMember.GetData();
 }
 
