@@ -234,6 +234,13 @@ void TGeoRevolutionSurface::SelectNone() {
   TBase::SelectNone();
 }
 
+void TGeoRevolutionSurface::SelectAxisPoints(const std::array<bool, 2>& ASelected) {
+  if (!Editing()) return;
+  if (FAxisHandles[0].Selected == ASelected[0] && FAxisHandles[1].Selected == ASelected[1]) return;
+  for (int I = 0; I < 2; ++I) FAxisHandles[I].Selected = ASelected[I];
+  Redraw();
+}
+
 void TGeoRevolutionSurface::BeginEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {
   FEditPoints = FSettings.Points;
 }

@@ -84,6 +84,8 @@ public:
                IGraphics& View) override;
   void SelectNone() override;
   bool AxisPointSelected(int Index) const { return FAxisHandles[Index & 1].Selected; }
+  // While edited, the flagged axis points become the selected ones (the panel's grid rows).
+  void SelectAxisPoints(const std::array<bool, 2>& ASelected);
   // While edited the axis line and a handle at each axis point are drawn too.
   using TBase::Draw;
   void Draw(IGraphics& View) override;
