@@ -225,8 +225,12 @@ TEST_F(SelectionFormTest, CompositeSurfaceObjectMenuInThePopup) {
   QStringList Items;
   for (QAction* Item : Menu->actions()) {
     Items << (Item->isSeparator() ? QString("-") : Item->text());
-    if (Item->text() == "Show Parameters") EXPECT_TRUE(Item->isChecked());
-    if (Item->text() == "Show Contours") EXPECT_FALSE(Item->isChecked());
+    if (Item->text() == "Show Parameters") {
+      EXPECT_TRUE(Item->isChecked());
+    }
+    if (Item->text() == "Show Contours") {
+      EXPECT_FALSE(Item->isChecked());
+    }
   }
   const QStringList Expected{"Show Attributes...", "-", "Generate Polygon Mesh", "Create Calculation Sections",
                              "Extract Contours", "-", "Show Outline", "Show Parameters", "Show Contours",
