@@ -105,6 +105,16 @@ TEST(RevolutionSurfaceFrames, PanelOfARevolvedPolyline) {
   H.Frame->Sweep->SweepBox->setChecked(true);
   EXPECT_FALSE(S->FullRevolution());
   EXPECT_TRUE(H.Frame->Sweep->AngleEdit->isEnabled());
+  // A B-spline chosen as the curve gives the B-spline form: no segmentation to set.
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (double Z : {0.0, 1.0, 2.0, 3.0}) Spline->BSpline().Add(1 + Z * (3 - Z) * 0.3, 0, Z);
+  Spline->SetName("Spline");
+  Spline->GeometryChange(false);
+  H.Doc.Add(std::move(Spline));
+  H.Frame->UpdateFrame();
+  emit H.Frame->CurveBox->textActivated(QString("Spline"));
+  EXPECT_EQ(S->Curve().Name(), "Spline");
+  EXPECT_TRUE(H.Frame->Sweep->SegmentGroup->isHidden());
 }
 
 TEST(RevolutionSurfaceFrames, CreatePanelWithASplinePreviewHidesSegmentation) {
