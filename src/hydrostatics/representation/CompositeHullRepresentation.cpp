@@ -103,8 +103,9 @@ std::unique_ptr<TPolylineList> TCompositeHullRepresentation::DoGenerateCalculati
   if (Joined.size() < 2) return THullRepresentation::DoGenerateCalculationSections();
 
   auto Section = [this](double X) { return GenerateCalculationSection(X); };
-  // An empty section: one point at the lowest point of the whole body, so it counts as immersed
-  // whenever any member does, with no area, girth or waterline.
+  // An empty section: one point on the centre plane at the depth of the whole body's lowest
+  // point, so that it lies under any upright waterplane that wets a member; it has no area, girth
+  // or waterline. (Where it is dry the summary closes the gap with its own waterline ends.)
   auto Empty = [&Whole](double X) {
     auto P = std::make_unique<TPolyline>();
     P->Add(X, 0, Whole.MinZ);
