@@ -6,12 +6,16 @@
 #include <limits>
 #include <ostream>
 
+#include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoSurface.h"
 #include "entities/surfaces/ReferencedCurveSurface.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryFile.h"
+#include "kernel/PolygonList.h"
+#include "kernel/PolylineList.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
 #include "model/GeometryMessages.h"
 #include "script/Parser.h"
 #include "view3d/GLRoutines.h"
@@ -34,8 +38,7 @@ std::string CompositeUpper(std::string S) {
 
 // The object a member adds to the composite: a surface entity's surface, else its data.
 TObject* CompositeMemberObject(TGeometry& AMember) {
-  if (auto* S = dynamic_cast<TGeoSurface*>(&AMember)) return S->PolySurface();
-  if (auto* S = dynamic_cast<TGeoDraggableSurface*>(&AMember)) return S->PolySurface();
+  if (IsSurfaceEntityObject(&AMember)) return SurfaceEntityData(AMember);
   return AMember.GetData();
 }
 
@@ -255,6 +258,19 @@ void TGeoCompositeSurface::HandleMessage(TGeoMessage& AMessage) {
 void TGeoCompositeSurface::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
+  using TCompositeOperation = TGeometry* (TGeoCompositeSurface::*)();
+  const std::pair<const char*, TCompositeOperation> Operations[] = {
+      {"*.GeneratePolygonMesh", &TGeoCompositeSurface::GeneratePolygonMesh},
+      {"*.CreateCalculationSections", &TGeoCompositeSurface::CreateCalculationSections},
+      {"*.ExtractContours", &TGeoCompositeSurface::ExtractContours}};
+  for (const auto& [Spec, Operation] : Operations) {
+    if (ACommand.Match(Spec, true)) {
+      TGeometry* Made = (this->*Operation)();
+      ACommand.Return(Made != nullptr ? MakeAlias(FOwner, Made) : TAlias{});
+      return;
+    }
+    if (ACommand.Processed()) return;
+  }
   const char* Specs[] = {"*.Mirrored", "*.DrawOutline", "*.DrawParameters", "*.DrawContours",
                          "*.DrawCalculationSections"};
   for (int I = 0; I < 5; ++I) {
@@ -278,6 +294,70 @@ void TGeoCompositeSurface::Evaluate(TCommand& ACommand) {
       ACommand.Return(Current);
     return;
   }
+}
+
+TGeometry* TGeoCompositeSurface::AddDerivedEntity(std::unique_ptr<TGeometry> AEntity) {
+  if (!AEntity || FOwner == nullptr) return nullptr;
+  FOwner->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  TGeometry* Added = FOwner->Add(std::move(AEntity));
+  FOwner->EndUpdate(false);
+  return Added;
+}
+
+TGeometry* TGeoCompositeSurface::GeneratePolygonMesh() {
+  if (FOwner == nullptr) return nullptr;
+  TPolygonList* Polygons = Representation().PolygonRepresentation();
+  if (Polygons == nullptr || Polygons->Count() == 0) return nullptr;
+  return AddDerivedEntity(MakeRegisteredEntity("TPolygonList", *Polygons));
+}
+
+TGeometry* TGeoCompositeSurface::CreateCalculationSections() {
+  if (FOwner == nullptr) return nullptr;
+  TPolylineList* Sections = Representation().CalculationSections();
+  if (Sections == nullptr || Sections->Count() == 0) return nullptr;
+  return AddDerivedEntity(MakeRegisteredEntity("TPolylineList", *Sections));
+}
+
+TGeometry* TGeoCompositeSurface::ExtractContours() {
+  if (FOwner == nullptr) return nullptr;
+  TPolylineList* Intersections = Representation().Intersections();
+  if (Intersections == nullptr || Intersections->Count() == 0) return nullptr;
+  TPolylineList Copy;
+  Copy.Assign(*Intersections);
+  Copy.RemoveColor();
+  return AddDerivedEntity(MakeRegisteredEntity("TPolylineList", Copy));
+}
+
+void TGeoCompositeSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::PopulateObjectMenu(AObjectMenu);
+  AddMenuItem("-", {});
+  FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject*) { GeneratePolygonMesh(); });
+  FExtCalSectionsMenu = AddMenuItem("Create Calculation Sections", [this](TObject*) { CreateCalculationSections(); });
+  FExtContours = AddMenuItem("Extract Contours", [this](TObject*) { ExtractContours(); });
+  AddMenuItem("-", {});
+  FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!TGeometry::DrawOutline()); });
+  FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
+  FContourMenu = AddMenuItem("Show Contours", [this](TObject*) { SetDrawContours(!DrawContours()); });
+  FCalSectionsMenu = AddMenuItem("Show Calculation Sections",
+                                 [this](TObject*) { SetDrawCalculationSections(!DrawCalculationSections()); });
+  FMirrorMenu = AddMenuItem("Show Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
+}
+
+void TGeoCompositeSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::UpdateObjectMenu(AObjectMenu);
+  const bool Sections = Style().Contains(gsHasSectionArea);
+  if (FExtCalSectionsMenu) FExtCalSectionsMenu->Enabled = Sections;
+  if (FOutlineMenu) {
+    FOutlineMenu->Enabled = DrawParameters() || DrawContours();
+    FOutlineMenu->Checked = TGeometry::DrawOutline() || GetCanDrawOutline();
+  }
+  if (FParametersMenu) FParametersMenu->Checked = DrawParameters();
+  if (FContourMenu) FContourMenu->Checked = DrawContours();
+  if (FCalSectionsMenu) {
+    FCalSectionsMenu->Enabled = Sections;
+    FCalSectionsMenu->Checked = DrawCalculationSections();
+  }
+  if (FMirrorMenu) FMirrorMenu->Checked = Mirrored();
 }
 
 IGeometryEditFrame* TGeoCompositeSurface::CreateEditFrame(void* AOwner) {

@@ -71,7 +71,30 @@ public:
   // holds their names and comes back with them.
   bool RequiresPurge() override { return false; }
   void HandleMessage(TGeoMessage& AMessage) override;
+  // Besides the drawing flags, the object menu's operations: "*.GeneratePolygonMesh",
+  // "*.CreateCalculationSections" and "*.ExtractContours" add the new entity and answer it (an
+  // empty answer when there was nothing to take).
   void Evaluate(TCommand& ACommand) override;
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+
+  // The object menu's operations: a new polygon list entity with the representation's face mesh,
+  // a new polyline list entity with its calculation sections, or with its contours (colours
+  // cleared). Each is added to the document in one update and returned; nullptr when there is
+  // no document or nothing to take.
+  TGeometry* GeneratePolygonMesh();
+  TGeometry* CreateCalculationSections();
+  TGeometry* ExtractContours();
+
+  // The menu items that UpdateObjectMenu enables or ticks.
+  TGMenuItem* FExtPolygon = nullptr;
+  TGMenuItem* FExtCalSectionsMenu = nullptr;
+  TGMenuItem* FExtContours = nullptr;
+  TGMenuItem* FOutlineMenu = nullptr;
+  TGMenuItem* FParametersMenu = nullptr;
+  TGMenuItem* FContourMenu = nullptr;
+  TGMenuItem* FCalSectionsMenu = nullptr;
+  TGMenuItem* FMirrorMenu = nullptr;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
@@ -84,6 +107,8 @@ protected:
 
 private:
   void DrawItems(IGraphics& View, bool ANoColor);
+  // AEntity added inside one update of the document; nullptr without one.
+  TGeometry* AddDerivedEntity(std::unique_ptr<TGeometry> AEntity);
 
   std::unique_ptr<TGeometryReferencesList> FSurfaces;
   std::unique_ptr<TCompositeHullRepresentation> FRepresentation;

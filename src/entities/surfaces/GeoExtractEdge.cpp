@@ -33,7 +33,7 @@ void CollectSelectedBSplineSurfaces(TGeometryList& AList, TBSplineSurfaceList& A
   for (int I = 0; I < AList.Count(); ++I) {
     TGeometry* G = AList.GetObject(I);
     if (!G->Selected()) continue;
-    if (dynamic_cast<TGeoSurface*>(G) == nullptr && dynamic_cast<TGeoDraggableSurface*>(G) == nullptr) continue;
+    if (!IsSurfaceEntityObject(G)) continue;
     TGeometryQuery Query;
     Query.Purpose = gpExportData;
     Query.Formats.Include(gfBSplineSurface);

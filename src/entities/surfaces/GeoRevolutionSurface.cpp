@@ -220,12 +220,69 @@ void TGeoRevolutionSurface::DragAxisPoints(const std::array<bool, 2>& AMoved, co
   GeometryChange(true);
 }
 
+TRPoint* TGeoRevolutionSurface::GetPointObject(int Index) const {
+  if (!Editing() || Index < 0 || Index > 1) return nullptr;
+  TRPoint& P = FAxisHandles[Index];
+  P.X = FSettings.Points[Index].X;
+  P.Y = FSettings.Points[Index].Y;
+  P.Z = FSettings.Points[Index].Z;
+  return &P;
+}
+
+void TGeoRevolutionSurface::SelectNone() {
+  for (TRPoint& P : FAxisHandles) P.Selected = false;
+  TBase::SelectNone();
+}
+
+void TGeoRevolutionSurface::SelectAxisPoints(const std::array<bool, 2>& ASelected) {
+  if (!Editing()) return;
+  if (FAxisHandles[0].Selected == ASelected[0] && FAxisHandles[1].Selected == ASelected[1]) return;
+  for (int I = 0; I < 2; ++I) FAxisHandles[I].Selected = ASelected[I];
+  Redraw();
+}
+
+void TGeoRevolutionSurface::BeginEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {
+  FEditPoints = FSettings.Points;
+}
+
+void TGeoRevolutionSurface::DoEdit(const TPoint&, const TMVector&, const TMVector& dWorld, TShiftState, IGraphics&) {
+  if (!FEditPoints) return;
+  const std::array<bool, 2> Moved{FAxisHandles[0].Selected, FAxisHandles[1].Selected};
+  if (!Moved[0] && !Moved[1]) return;
+  DragAxisPoints(Moved, *FEditPoints, dWorld);
+}
+
+void TGeoRevolutionSurface::EndEdit(const TPoint&, const TMVector&, const TMVector&, TShiftState, IGraphics&) {
+  FEditPoints.reset();
+}
+
+void TGeoRevolutionSurface::DrawAxis(IGraphics& View, bool AColored) {
+  TGeometryColors& C = Colors();
+  if (AColored) View.SetLineColor(C.ControlColor());
+  View.Line(FSettings.Points[0], FSettings.Points[1]);
+  for (int I = 0; I < 2; ++I) {
+    TRPoint* P = GetPointObject(I);
+    if (AColored) View.SetLineColor(P->Selected ? C.SelectColor() : C.ControlColor());
+    View.EditHandle(*P, eiCircle);
+  }
+}
+
+void TGeoRevolutionSurface::Draw(IGraphics& View) {
+  TBase::Draw(View);
+  if (Editing()) DrawAxis(View, true);
+}
+
+void TGeoRevolutionSurface::UnDraw(IGraphics& View) {
+  TBase::UnDraw(View);
+  if (Editing()) DrawAxis(View, false);
+}
+
 IGeometryEditFrame* TGeoRevolutionSurface::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TRevolutionSurfaceFrame", *this, AOwner);
 }
 
 void TGeoRevolutionSurface::Assign(const TGeometry& AGeometry) {
-  TGeoReferencedCurveSurface::Assign(AGeometry);
+  TBase::Assign(AGeometry);
   const auto* Other = dynamic_cast<const TGeoRevolutionSurface*>(&AGeometry);
   if (Other == nullptr) return;
   FCurve->Assign(*Other->FCurve);

@@ -6,6 +6,7 @@
 // empties the reference: the entity stays without a surface and keeps its settings.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "entities/surfaces/ReferencedCurveSurface.h"
@@ -35,9 +36,12 @@ bool RevolutionAxis(TGeometry* ACurve, const TRevolutionSettings& ASettings, TMV
 // are clamped to 1 .. the row limit.
 void BuildRevolutionForm(TGeometry* ACurve, const TRevolutionSettings& ASettings, TReferencedSurfaceForm& AForm);
 
-class TGeoRevolutionSurface : public TGeoReferencedCurveSurface {
+// The only referenced surface with points of its own: its two axis points are dragged in the view
+// while it is edited.
+class TGeoRevolutionSurface : public TReferencedCurveSurfaceOf<TGeoEditableSurface> {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoRevolutionSurface", &TGeoReferencedCurveSurface::ClassInfo};
+  using TBase = TReferencedCurveSurfaceOf<TGeoEditableSurface>;
+  static constexpr TClassDescriptor ClassInfo{"TGeoRevolutionSurface", &TGeoEditableSurface::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   const TGeometryClassDescriptor& GeometryClass() const override;
 
@@ -66,6 +70,26 @@ public:
   // axis becomes the two points, the surface is rebuilt at once.
   void DragAxisPoints(const std::array<bool, 2>& AMoved, const std::array<TMVector, 2>& AStart,
                       const TMVector& AOffset);
+
+  // --- editing the axis points in the view: while edited the entity has the two axis points as
+  // its points; a drag moves the selected ones from where they were when it began.
+  int GetNumPoints() const override { return Editing() ? 2 : 0; }
+  TRPoint* GetPointObject(int Index) const override;
+  using TBase::EndEdit;
+  void BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+                 IGraphics& View) override;
+  void DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+              IGraphics& View) override;
+  void EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+               IGraphics& View) override;
+  void SelectNone() override;
+  bool AxisPointSelected(int Index) const { return FAxisHandles[Index & 1].Selected; }
+  // While edited, the flagged axis points become the selected ones (the panel's grid rows).
+  void SelectAxisPoints(const std::array<bool, 2>& ASelected);
+  // While edited the axis line and a handle at each axis point are drawn too.
+  using TBase::Draw;
+  void Draw(IGraphics& View) override;
+  void UnDraw(IGraphics& View) override;
   // The segment count matters: the curve resolves and has no B-spline form.
   bool HasSegments();
 
@@ -86,8 +110,14 @@ protected:
 private:
   void SetSettings(const TRevolutionSettings& Value);
 
+  void DrawAxis(IGraphics& View, bool AColored);
+
   std::unique_ptr<TGeometryReference> FCurve;
   TRevolutionSettings FSettings;
+  // The axis points as the view picks and selects them (kept at the settings' positions).
+  mutable std::array<TRPoint, 2> FAxisHandles;
+  // The axis points when the drag began; empty outside a drag.
+  std::optional<std::array<TMVector, 2>> FEditPoints;
 };
 
 class TGeoCreateRevolutionSurface : public TGeoCreateTwoCurveSurface {

@@ -536,41 +536,75 @@ void TSurfaceEntityOf<TBase, ADraggable>::ChangeHook() {
 
 template class TSurfaceEntityOf<TGeometry, false>;
 template class TSurfaceEntityOf<TGeoDraggable, true>;
+template class TSurfaceEntityOf<TGeoDraggable, false>;
 
-// --- TGeoSurface
+// --- generated surfaces
 
-void TGeoSurface::Draw(IGraphics& View) {
-  GetRepresentation();
-  if (TGeometry::DrawOutline() || (!DrawParameters() && !DrawContours())) DrawOutlineCurves(View);
-  if (DrawParameters()) DrawParametersCurves(View);
-  if (DrawContours()) DrawContourCurves(View);
-  if (DrawSurfaceCurvature()) DrawCurvatureRepresentation(View);
-  if (DrawCalculationSections()) DrawCalculationSectionCurves(View);
-  if (FDrawNormal && FRepresentation) FRepresentation->DrawNormals(View);
+template <class TBase>
+void TGeneratedSurfaceOf<TBase>::Draw(IGraphics& View) {
+  this->GetRepresentation();
+  if (this->TGeometry::DrawOutline() || (!this->DrawParameters() && !this->DrawContours()))
+    this->DrawOutlineCurves(View);
+  if (this->DrawParameters()) this->DrawParametersCurves(View);
+  if (this->DrawContours()) this->DrawContourCurves(View);
+  if (this->DrawSurfaceCurvature()) this->DrawCurvatureRepresentation(View);
+  if (this->DrawCalculationSections()) this->DrawCalculationSectionCurves(View);
+  if (this->FDrawNormal && this->FRepresentation) this->FRepresentation->DrawNormals(View);
 }
 
-void TGeoSurface::UnDraw(IGraphics& View) {
-  GetRepresentation();
-  if (TGeometry::DrawOutline() || (!DrawParameters() && !DrawContours())) DrawOutlineCurves(View);
-  if (DrawParameters()) DrawParametersCurves(View);
-  if (DrawContours()) UndrawContourCurves(View);
-  if (DrawSurfaceCurvature()) UndrawCurvatureRepresentation(View);
-  if (DrawCalculationSections()) DrawCalculationSectionCurves(View);
-  if (FDrawNormal && FRepresentation) FRepresentation->DrawNormals(View);
+template <class TBase>
+void TGeneratedSurfaceOf<TBase>::UnDraw(IGraphics& View) {
+  this->GetRepresentation();
+  if (this->TGeometry::DrawOutline() || (!this->DrawParameters() && !this->DrawContours()))
+    this->DrawOutlineCurves(View);
+  if (this->DrawParameters()) this->DrawParametersCurves(View);
+  if (this->DrawContours()) this->UndrawContourCurves(View);
+  if (this->DrawSurfaceCurvature()) this->UndrawCurvatureRepresentation(View);
+  if (this->DrawCalculationSections()) this->DrawCalculationSectionCurves(View);
+  if (this->FDrawNormal && this->FRepresentation) this->FRepresentation->DrawNormals(View);
 }
 
-void TGeoSurface::PreviewDraw(IGraphics& View) { DrawBoundsBox(View); }
+template <class TBase>
+void TGeneratedSurfaceOf<TBase>::PreviewDraw(IGraphics& View) {
+  this->DrawBoundsBox(View);
+}
 
-TMaxMin TGeoSurface::CalculateBoundsBox() {
-  TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
+template <class TBase>
+TMaxMin TGeneratedSurfaceOf<TBase>::CalculateBoundsBox() {
+  TSurfaceAnalysisRepresentation* Rep = this->GetRepresentation();
   if (Rep == nullptr) return TMaxMin{};
   return Rep->Size();
 }
 
-bool TGeoSurface::CanConvertToSurface(const TGeometry& AGeometry) {
-  const auto* Surface = dynamic_cast<const TGeoSurface*>(&AGeometry);
-  return Surface != nullptr && dynamic_cast<TMesh*>(Surface->PolySurface()) != nullptr;
+template class TGeneratedSurfaceOf<TGeometry>;
+template class TGeneratedSurfaceOf<TGeoDraggable>;
+
+bool IsSurfaceEntityObject(const TGeometry* AGeometry) {
+  return dynamic_cast<const TGeoSurface*>(AGeometry) != nullptr ||
+         dynamic_cast<const TGeoDraggableSurface*>(AGeometry) != nullptr ||
+         dynamic_cast<const TGeoEditableSurface*>(AGeometry) != nullptr;
 }
+
+TObject* SurfaceEntityData(const TGeometry& AGeometry) {
+  if (const auto* S = dynamic_cast<const TGeoSurface*>(&AGeometry)) return S->PolySurface();
+  if (const auto* S = dynamic_cast<const TGeoDraggableSurface*>(&AGeometry)) return S->PolySurface();
+  if (const auto* S = dynamic_cast<const TGeoEditableSurface*>(&AGeometry)) return S->PolySurface();
+  return nullptr;
+}
+
+// --- TGeoSurface
+
+namespace {
+
+// The net of a generated surface entity (the draggable kinds convert themselves).
+TMesh* GeneratedSurfaceNet(const TGeometry& AGeometry) {
+  if (dynamic_cast<const TGeoDraggableSurface*>(&AGeometry) != nullptr) return nullptr;
+  return dynamic_cast<TMesh*>(SurfaceEntityData(AGeometry));
+}
+
+} // namespace
+
+bool TGeoSurface::CanConvertToSurface(const TGeometry& AGeometry) { return GeneratedSurfaceNet(AGeometry) != nullptr; }
 
 // --- conversions of the selection
 
@@ -584,10 +618,7 @@ bool ReplaceSurfaceEntity(TGeometry& Entity, std::unique_ptr<TGeometry> Made) {
   return true;
 }
 
-TMesh* SurfaceNet(const TGeometry& Entity) {
-  const auto* Surface = dynamic_cast<const TGeoSurface*>(&Entity);
-  return Surface != nullptr ? dynamic_cast<TMesh*>(Surface->PolySurface()) : nullptr;
-}
+TMesh* SurfaceNet(const TGeometry& Entity) { return GeneratedSurfaceNet(Entity); }
 
 // Walks the selected convertible entities of the item's list; a converted entity leaves the list,
 // so the index only advances past the others.

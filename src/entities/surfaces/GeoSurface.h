@@ -120,15 +120,23 @@ protected:
   std::unique_ptr<TSurfaceAnalysisRepresentation> FRepresentation;
 };
 
-class TGeoSurface : public TSurfaceEntityOf<TGeometry, false> {
+// A generated surface: drawn from its representation, which also gives its extent.
+template <class TBase>
+class TGeneratedSurfaceOf : public TSurfaceEntityOf<TBase, false> {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoSurface", &TGeometry::ClassInfo};
-  const TClassDescriptor& ClassType() const override { return ClassInfo; }
-
-  using TGeometry::Draw;
+  using TBase::Draw;
   void Draw(IGraphics& View) override;
   void UnDraw(IGraphics& View) override;
   void PreviewDraw(IGraphics& View) override;
+
+protected:
+  TMaxMin CalculateBoundsBox() override;
+};
+
+class TGeoSurface : public TGeneratedSurfaceOf<TGeometry> {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoSurface", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   // A surface entity whose data is a point mesh (B-spline surfaces included).
   static bool CanConvertToSurface(const TGeometry& AGeometry);
@@ -137,9 +145,6 @@ public:
   static void OnConvertToSurface(TObject* Sender);
   static void OnConvertToMesh(TObject* Sender);
   static void OnCreatePolygons(TObject* Sender);
-
-protected:
-  TMaxMin CalculateBoundsBox() override;
 };
 
 class TGeoDraggableSurface : public TSurfaceEntityOf<TGeoDraggable, true> {
@@ -147,6 +152,20 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TGeoDraggableSurface", &TGeoDraggable::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 };
+
+// A generated surface that also has points of its own the user drags in the view (the axis of a
+// surface of revolution): it is drawn, picked and brought up to date like any generated surface,
+// and is edited through the draggable protocol. Its kind counts as a draggable surface.
+class TGeoEditableSurface : public TGeneratedSurfaceOf<TGeoDraggable> {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoEditableSurface", &TGeoDraggableSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+};
+
+// The surface data object of a surface entity of any of the three kinds (nullptr for any other
+// entity or a surface without data).
+bool IsSurfaceEntityObject(const TGeometry* AGeometry);
+TObject* SurfaceEntityData(const TGeometry& AGeometry);
 
 // The multi-selection submenu of a generated surface class: "Convert to Surfaces" and
 // "Convert to Surfaces Meshes..." when every selected entity is of exactly that class and

@@ -54,9 +54,7 @@ public:
   }
 };
 
-bool IsSurfaceEntity(const TGeometry* G) {
-  return dynamic_cast<const TGeoSurface*>(G) != nullptr || dynamic_cast<const TGeoDraggableSurface*>(G) != nullptr;
-}
+bool IsSurfaceEntity(const TGeometry* G) { return IsSurfaceEntityObject(G); }
 
 } // namespace
 
@@ -351,6 +349,8 @@ void TGeoCreateSurfaceGroup::DrawSelection(TGeometry* AGeometry, IGraphics& View
     S->DrawOutlineCurves(View);
   else if (auto* D = dynamic_cast<TGeoDraggableSurface*>(AGeometry))
     D->DrawOutlineCurves(View);
+  else if (auto* E = dynamic_cast<TGeoEditableSurface*>(AGeometry))
+    E->DrawOutlineCurves(View);
 }
 
 bool TGeoCreateSurfaceGroup::CanCreateReference() const { return FSelectedObjects->Count() > 1; }

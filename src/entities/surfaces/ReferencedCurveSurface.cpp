@@ -85,66 +85,76 @@ void InstallReferencedSurfaceOperation(TGeometryList& AList, TGeoOperation* AOpe
 
 // ---------------------------------------------------------------------------------------------
 
-TGeoReferencedCurveSurface::TGeoReferencedCurveSurface() {
-  TGeomStyles Styles = Style();
+template <class TSurfaceBase>
+TReferencedCurveSurfaceOf<TSurfaceBase>::TReferencedCurveSurfaceOf() {
+  TGeomStyles Styles = this->Style();
   for (TGeomStyle S : {gsCopy, gsRender, gsHasBSplineSurface}) Styles.Include(S);
-  SetStyle(Styles);
-  TGeomStates States = State();
+  this->SetStyle(Styles);
+  TGeomStates States = this->State();
   States.Include(gsOutline);
   States.Include(gsParameters);
-  SetState(States);
+  this->SetState(States);
 }
 
-TGeoReferencedCurveSurface::~TGeoReferencedCurveSurface() = default;
+template <class TSurfaceBase>
+TReferencedCurveSurfaceOf<TSurfaceBase>::~TReferencedCurveSurfaceOf() = default;
 
-TObject* TGeoReferencedCurveSurface::GetData() const {
+template <class TSurfaceBase>
+TObject* TReferencedCurveSurfaceOf<TSurfaceBase>::GetData() const {
   if (FForm.Surface) return FForm.Surface.get();
   return FForm.Mesh.get();
 }
 
-void TGeoReferencedCurveSurface::RegenerateSurface() {
-  FRepresentation.reset();
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::RegenerateSurface() {
+  this->FRepresentation.reset();
   BuildReferencedForm(FForm, [this](TReferencedSurfaceForm& AForm) { BuildSurface(AForm); });
 }
 
-void TGeoReferencedCurveSurface::DoUpdate() {
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::DoUpdate() {
   // The rebuilt surface gets a new representation: the draught set on the old one carries over.
-  if (TSurfaceAnalysisRepresentation* Rep = ExistingRepresentation(); Rep != nullptr && Rep->HasDraught())
-    SetStoredDesignDraught(Rep->Draught());
+  if (TSurfaceAnalysisRepresentation* Rep = this->ExistingRepresentation(); Rep != nullptr && Rep->HasDraught())
+    this->SetStoredDesignDraught(Rep->Draught());
   RegenerateSurface();
-  TGeoSurface::DoUpdate();
+  TSurfaceBase::DoUpdate();
 }
 
-bool TGeoReferencedCurveSurface::IsReferencedCurve(const TGeometryObject* AObject) const {
-  if (AObject == nullptr || !References()) return false;
-  for (int I = 0; I < References()->Count(); ++I)
-    if (References()->GetReference(I)->IsReferenced() &&
-        static_cast<const TGeometryObject*>(References()->GetReference(I)->Geometry()) == AObject)
+template <class TSurfaceBase>
+bool TReferencedCurveSurfaceOf<TSurfaceBase>::IsReferencedCurve(const TGeometryObject* AObject) const {
+  if (AObject == nullptr || !this->References()) return false;
+  for (int I = 0; I < this->References()->Count(); ++I)
+    if (this->References()->GetReference(I)->IsReferenced() &&
+        static_cast<const TGeometryObject*>(this->References()->GetReference(I)->Geometry()) == AObject)
       return true;
   return false;
 }
 
-void TGeoReferencedCurveSurface::InstallReferenceHandlers(
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::InstallReferenceHandlers(
     TGeometryReference& AReference, std::function<void(TGeometry*, TGeometryReference*)> ADeleting) {
-  AReference.OnInvalidating = [this](TGeometry*, TGeometryReference*) { GeometryChange(false); };
+  AReference.OnInvalidating = [this](TGeometry*, TGeometryReference*) { this->GeometryChange(false); };
   AReference.OnDeleting = std::move(ADeleting);
   AReference.OnEditUpdate = [this](TGeometry*, TGeometryReference*, IGraphics& View) { CurveEditUpdate(View); };
 }
 
-void TGeoReferencedCurveSurface::CurveEditUpdate(IGraphics& View) {
-  if (Visible() == vmRender) return;
-  UnDraw(View);
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::CurveEditUpdate(IGraphics& View) {
+  if (this->Visible() == vmRender) return;
+  this->UnDraw(View);
   RegenerateSurface();
-  Draw(View);
+  this->Draw(View);
 }
 
-bool TGeoReferencedCurveSurface::RequiresPurge() {
+template <class TSurfaceBase>
+bool TReferencedCurveSurfaceOf<TSurfaceBase>::RequiresPurge() {
   // The base brings the entity up to date on the way, which reports a failed build.
-  TGeoSurface::RequiresPurge();
+  TSurfaceBase::RequiresPurge();
   return false;
 }
 
-void TGeoReferencedCurveSurface::Query(TGeometryQuery& AGeometryQuery) {
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::Query(TGeometryQuery& AGeometryQuery) {
   const TGeometryFormats& F = AGeometryQuery.Formats;
   if (FForm.Surface) {
     const bool AsSurface = F.Contains(gfSurface) || F.Contains(gfBSplineSurface);
@@ -152,27 +162,28 @@ void TGeoReferencedCurveSurface::Query(TGeometryQuery& AGeometryQuery) {
     if (AGeometryQuery.QueryOnly)
       AGeometryQuery.AddQuery(this);
     else if (AsSurface)
-      AGeometryQuery.AddReference(this, FForm.Surface.get(), GetName(), "", Color(), Selected());
+      AGeometryQuery.AddReference(this, FForm.Surface.get(), this->GetName(), "", this->Color(), this->Selected());
     else if (F.Contains(gfMesh))
       AGeometryQuery.AddInstance(this, FForm.Surface->SurfaceMesh(AGeometryQuery.DigitisationQuality(), 1),
-                                 GetName(), "", Color(), Selected());
+                                 this->GetName(), "", this->Color(), this->Selected());
     else
-      AGeometryQuery.AddInstance(this, FForm.Surface->Polygons(AGeometryQuery.DigitisationQuality(), 1), GetName(),
-                                 "", Color(), Selected());
+      AGeometryQuery.AddInstance(this, FForm.Surface->Polygons(AGeometryQuery.DigitisationQuality(), 1), this->GetName(),
+                                 "", this->Color(), this->Selected());
   } else if (FForm.Mesh) {
     if (!F.Contains(gfMesh) && !F.Contains(gfPolygons)) return;
     if (AGeometryQuery.QueryOnly)
       AGeometryQuery.AddQuery(this);
     else if (F.Contains(gfMesh))
-      AGeometryQuery.AddReference(this, FForm.Mesh.get(), GetName(), "", Color(), Selected());
+      AGeometryQuery.AddReference(this, FForm.Mesh.get(), this->GetName(), "", this->Color(), this->Selected());
     else
-      AGeometryQuery.AddInstance(this, FForm.Mesh->Polygons(AGeometryQuery.DigitisationQuality(), 1), GetName(), "",
-                                 Color(), Selected());
+      AGeometryQuery.AddInstance(this, FForm.Mesh->Polygons(AGeometryQuery.DigitisationQuality(), 1), this->GetName(), "",
+                                 this->Color(), this->Selected());
   }
 }
 
-void TGeoReferencedCurveSurface::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
-  TGeoSurface::DoSnapInfo(ASnapInfo);
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
+  TSurfaceBase::DoSnapInfo(ASnapInfo);
   if (IsReferencedCurve(ASnapInfo.EditObject())) return;
   if (FForm.Surface)
     AddSurfaceEdgeSnapPoints(*FForm.Surface, ASnapInfo, *this);
@@ -180,26 +191,28 @@ void TGeoReferencedCurveSurface::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
     AddMeshEdgeSnapPoints(*FForm.Mesh, ASnapInfo, *this);
 }
 
-void TGeoReferencedCurveSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
-  TGeoSurface::PopulateObjectMenu(AObjectMenu);
-  AddMenuItem("-", {});
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TSurfaceBase::PopulateObjectMenu(AObjectMenu);
+  this->AddMenuItem("-", {});
   // The edge tools work on plain B-spline surface entities; here they stay disabled.
-  FExtractEdges = AddMenuItem("Extract Edges...", {});
-  FExtendEdges = AddMenuItem("Extend Edges...", {});
-  FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  FExtBSurf = AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
-  FExtMesh = AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
-  AddMenuItem("-", {});
-  FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });
-  FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
-  FContourMenu = AddMenuItem("Show Contours", [this](TObject*) { SetDrawContours(!DrawContours()); });
-  FMirrorMenu = AddMenuItem("Show Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
+  FExtractEdges = this->AddMenuItem("Extract Edges...", {});
+  FExtendEdges = this->AddMenuItem("Extend Edges...", {});
+  FExtPolygon = this->AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { this->OnCreatePolygonMesh(S); });
+  FExtBSurf = this->AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
+  FExtMesh = this->AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
+  FExtContours = this->AddMenuItem("Extract Contours", [this](TObject* S) { this->OnExtractContours(S); });
+  this->AddMenuItem("-", {});
+  FOutlineMenu = this->AddMenuItem("Show Outline", [this](TObject*) { this->SetDrawOutline(!this->DrawOutline()); });
+  FParametersMenu = this->AddMenuItem("Show Parameters", [this](TObject*) { this->SetDrawParameters(!this->DrawParameters()); });
+  FContourMenu = this->AddMenuItem("Show Contours", [this](TObject*) { this->SetDrawContours(!this->DrawContours()); });
+  FMirrorMenu = this->AddMenuItem("Show Mirrored", [this](TObject*) { this->SetMirrored(!this->Mirrored()); });
 }
 
-void TGeoReferencedCurveSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
-  TGeoSurface::UpdateObjectMenu(AObjectMenu);
-  Update(true);
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TSurfaceBase::UpdateObjectMenu(AObjectMenu);
+  this->Update(true);
   const bool HasSurface = FForm.Surface != nullptr;
   const bool HasAny = HasSurface || (MeshIsSurface() && FForm.Mesh != nullptr);
   if (FExtractEdges) FExtractEdges->Enabled = false;
@@ -208,34 +221,37 @@ void TGeoReferencedCurveSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   if (FExtBSurf) FExtBSurf->Enabled = HasSurface;
   if (FExtMesh) FExtMesh->Enabled = HasAny;
   if (FOutlineMenu) {
-    FOutlineMenu->Enabled = DrawParameters() || DrawContours();
-    FOutlineMenu->Checked = DrawOutline() || GetCanDrawOutline();
+    FOutlineMenu->Enabled = this->DrawParameters() || this->DrawContours();
+    FOutlineMenu->Checked = this->DrawOutline() || this->GetCanDrawOutline();
   }
-  if (FParametersMenu) FParametersMenu->Checked = DrawParameters();
-  if (FContourMenu) FContourMenu->Checked = DrawContours();
-  if (FMirrorMenu) FMirrorMenu->Checked = Mirrored();
+  if (FParametersMenu) FParametersMenu->Checked = this->DrawParameters();
+  if (FContourMenu) FContourMenu->Checked = this->DrawContours();
+  if (FMirrorMenu) FMirrorMenu->Checked = this->Mirrored();
 }
 
-void TGeoReferencedCurveSurface::SaveDisplayKeys(std::ostream& F) const {
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::SaveDisplayKeys(std::ostream& F) const {
   WriteGeometryKeys(F, *this);
-  if (State().Contains(gsParameters)) WriteGeoLine(F, "DrawParameters=TRUE");
-  if (State().Contains(gsOutline)) WriteGeoLine(F, "DrawOutline=TRUE");
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
+  if (this->State().Contains(gsParameters)) WriteGeoLine(F, "DrawParameters=TRUE");
+  if (this->State().Contains(gsOutline)) WriteGeoLine(F, "DrawOutline=TRUE");
+  if (this->State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
+  if (this->State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
 }
 
-void TGeoReferencedCurveSurface::RejectSelfReferences(const std::vector<TGeometryReference*>& AReferences) {
-  if (GetName().empty()) return;
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::RejectSelfReferences(const std::vector<TGeometryReference*>& AReferences) {
+  if (this->GetName().empty()) return;
   bool Found = false;
   for (TGeometryReference* R : AReferences)
-    if (R->Name() == GetName()) {
+    if (R->Name() == this->GetName()) {
       R->SetName("");
       Found = true;
     }
   if (Found) throw Exception("TGeometryReferencesList.Add - Attempting to add owning object to its list of references");
 }
 
-void TGeoReferencedCurveSurface::LoadDisplayKeys(
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::LoadDisplayKeys(
     std::istream& F, const std::function<void(const std::string&, const std::string&)>& AOther) {
   std::string Line;
   while (ReadGeoLine(F, Line)) {
@@ -244,12 +260,12 @@ void TGeoReferencedCurveSurface::LoadDisplayKeys(
     const std::string Upper = RefSurfUpper(Key->Key);
     const bool True = RefSurfUpper(Key->Value) == "TRUE";
     auto Flag = [&](TGeomState S) {
-      TGeomStates States = State();
+      TGeomStates States = this->State();
       States.Set(S, True);
-      SetState(States);
+      this->SetState(States);
     };
     if (Upper == "NAME")
-      SetName(Key->Value);
+      this->SetName(Key->Value);
     else if (Upper == "DRAWPARAMETERS")
       Flag(gsParameters);
     else if (Upper == "DRAWOUTLINE")
@@ -264,6 +280,9 @@ void TGeoReferencedCurveSurface::LoadDisplayKeys(
       AOther(Upper, Key->Value);
   }
 }
+
+template class TReferencedCurveSurfaceOf<TGeoSurface>;
+template class TReferencedCurveSurfaceOf<TGeoEditableSurface>;
 
 // ---------------------------------------------------------------------------------------------
 // TGeoCreateTwoCurveSurface

@@ -55,13 +55,13 @@ std::string ReferencedLineValue(const std::string& ALine);
 // The operation made the editor of the document's view; without a view (batch runs) it ends.
 void InstallReferencedSurfaceOperation(TGeometryList& AList, TGeoOperation* AOperation);
 
-class TGeoReferencedCurveSurface : public TGeoSurface {
+// TSurfaceBase is TGeoSurface for surfaces that are only generated, or TGeoEditableSurface for one
+// that also has points of its own to drag.
+template <class TSurfaceBase>
+class TReferencedCurveSurfaceOf : public TSurfaceBase {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoReferencedCurveSurface", &TGeoSurface::ClassInfo};
-  const TClassDescriptor& ClassType() const override { return ClassInfo; }
-
-  TGeoReferencedCurveSurface();
-  ~TGeoReferencedCurveSurface() override;
+  TReferencedCurveSurfaceOf();
+  ~TReferencedCurveSurfaceOf() override;
 
   // The built surface, the built mesh (at most one of them exists).
   TBSplineSurface* BSplineSurface() const { return FForm.Surface.get(); }
@@ -120,6 +120,12 @@ protected:
   void RejectSelfReferences(const std::vector<TGeometryReference*>& AReferences);
 
   TReferencedSurfaceForm FForm;
+};
+
+class TGeoReferencedCurveSurface : public TReferencedCurveSurfaceOf<TGeoSurface> {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoReferencedCurveSurface", &TGeoSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
 };
 
 // The creator of a surface between two picked curves (both with a polyline form): the curves

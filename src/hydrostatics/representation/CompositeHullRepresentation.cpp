@@ -1,10 +1,14 @@
 #include "hydrostatics/representation/CompositeHullRepresentation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "kernel/Curve.h"
 #include "kernel/PolygonIntersections.h"
+#include "kernel/PolylineList.h"
+#include "kernel/Welds.h"
 
 namespace hulvane {
 
@@ -75,6 +79,49 @@ void TCompositeHullRepresentation::GenerateIntersection(const TMPlane& APlane, T
 
 std::unique_ptr<TPolylineList> TCompositeHullRepresentation::DoGenerateIntersections(const TContours& AContours) {
   return GenerateMemberContours(Members(), AContours);
+}
+
+std::unique_ptr<TPolylineList> TCompositeHullRepresentation::DoGenerateCalculationSections() {
+  const TMaxMin Whole = Size();
+  if (Whole.Unassigned()) return std::make_unique<TPolylineList>();
+  // The stretches along X that some member occupies; members that touch or overlap share one.
+  constexpr double Touching = 1e-4;
+  std::vector<std::pair<double, double>> Stretches;
+  for (THullRepresentation* M : Members()) {
+    const TMaxMin B = M->Size();
+    if (B.Unassigned()) continue;
+    Stretches.emplace_back(B.MinX, B.MaxX);
+  }
+  std::sort(Stretches.begin(), Stretches.end());
+  std::vector<std::pair<double, double>> Joined;
+  for (const auto& S : Stretches) {
+    if (!Joined.empty() && S.first <= Joined.back().second + Touching)
+      Joined.back().second = std::max(Joined.back().second, S.second);
+    else
+      Joined.push_back(S);
+  }
+  if (Joined.size() < 2) return THullRepresentation::DoGenerateCalculationSections();
+
+  auto Section = [this](double X) { return GenerateCalculationSection(X); };
+  // An empty section: one point on the centre plane at the depth of the whole body's lowest
+  // point, so that it lies under any upright waterplane that wets a member; it has no area, girth
+  // or waterline. (Where it is dry the summary closes the gap with its own waterline ends.)
+  auto Empty = [&Whole](double X) {
+    auto P = std::make_unique<TPolyline>();
+    P->Add(X, 0, Whole.MinZ);
+    return P;
+  };
+  auto Result = std::make_unique<TPolylineList>();
+  for (size_t I = 0; I < Joined.size(); ++I) {
+    TMaxMin Box = Whole;
+    Box.MinX = Joined[I].first;
+    Box.MaxX = Joined[I].second;
+    if (I > 0) Result->Add(Empty(Box.MinX));
+    std::unique_ptr<TPolylineList> Part = GenerateCalculationSections(Box, Section);
+    Result->Transfer(*Part);
+    if (I + 1 < Joined.size()) Result->Add(Empty(Box.MaxX));
+  }
+  return Result;
 }
 
 void TCompositeHullRepresentation::ClearCalculations() {

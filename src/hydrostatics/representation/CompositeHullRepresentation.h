@@ -30,6 +30,10 @@ public:
   void GenerateIntersection(const TMPlane& APlane, TPolygonIntersections& AIntersection,
                             TIntersectionOptions AIntersectionOptions) override;
   std::unique_ptr<TPolylineList> DoGenerateIntersections(const TContours& AContours) override;
+  // Members that lie apart along X are cut body by body: each stretch gets sections up to its own
+  // ends, and every gap is closed by empty sections at its ends, so that no integration bridges
+  // the gap as if the body went on through it.
+  std::unique_ptr<TPolylineList> DoGenerateCalculationSections() override;
   void ClearCalculations() override;
   void CalculateAll() override;
   void DrawOutline(IGraphics& View) override;

@@ -14,6 +14,9 @@
 #include "entities/surfaces/SurfaceFixtures.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
+#include "model/operations/OperationFixtures.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
@@ -213,6 +216,76 @@ TEST(RevolutionSurface, OptionNamesReadInAnyCaseWithOrWithoutPrefix) {
   std::istringstream In("Curve=X\nOptions=nonsense\nFullRevolution=TRUE\nAngle=360.0\nSegments=20\n\n");
   S->Load(In);
   EXPECT_EQ(S->Options(), soZAxis) << "an unknown option keeps the default axis";
+}
+
+// The axis points dragged with the mouse in a view, seen from the front (X to the right, Z up).
+class RevolutionAxisDrag : public ::testing::Test, public OperationDocument {
+protected:
+  RevolutionAxisDrag() {
+    RegisterCurveEntityClasses();
+    RegisterSurfaceEntityClasses();
+    LookFrom(View.Camera(), {0, -100, 0}, {0, 0, 0}, {0, 0, 1});
+    View.Render();
+  }
+  void TearDown() override {
+    if (View.EditorInterface() != nullptr) View.SetEditorInterface(nullptr);
+    Doc.FreeEditors();
+  }
+};
+
+TEST_F(RevolutionAxisDrag, DraggingAnAxisPointInTheViewMovesItAndSwitchesToTwoPoints) {
+  AddRevPline(Doc, "Profile", RevProfile(5));
+  auto* S = AddRevolution(Doc, "Profile");
+  S->Update(true);
+  EXPECT_EQ(S->GetNumPoints(), 0) << "no points of its own outside editing";
+  TGMenuItem* Menu = S->ObjectMenu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Menu->Items(0)->Caption, "Edit");
+  Doc.SetEditObject(S);
+  ASSERT_TRUE(S->Editing());
+  ASSERT_EQ(S->GetNumPoints(), 2);
+  View.SetInteractionMode(imUser);
+  EXPECT_NEAR(S->GetPointObject(1)->Z, 4, 1e-9) << "axis point 2 at the curve's end on the axis";
+
+  // While edited the axis and a circle handle at each point are drawn, the selected one in the
+  // selection colour.
+  TSelectAction Action = saDoNothing;
+  const TPoint Grab = At(0, 0, 4);
+  S->SelectPoint(View, Grab.X, Grab.Y, {}, Action);
+  EXPECT_EQ(Action, saMouseDrag);
+  EXPECT_TRUE(S->AxisPointSelected(1));
+  EXPECT_FALSE(S->AxisPointSelected(0));
+  testing::RecordingGraphics Drawn;
+  S->Draw(Drawn);
+  std::vector<testing::RecordingGraphics::Item> Handles;
+  for (const auto& Item : Drawn.Items)
+    if (Item.What == testing::RecordingGraphics::kHandle) Handles.push_back(Item);
+  ASSERT_EQ(Handles.size(), 2u);
+  EXPECT_EQ(Handles[0].Icon, eiCircle);
+  EXPECT_EQ(Handles[1].Color, S->Colors().SelectColor());
+  EXPECT_EQ(Handles[0].Color, S->Colors().ControlColor());
+
+  const TPoint To = At(1, 0, 4);
+  S->MouseDown(View, mbLeft, {}, Grab.X, Grab.Y);
+  S->MouseMove(View, {}, (Grab.X + To.X) / 2, To.Y);
+  S->MouseMove(View, {}, To.X, To.Y);
+  S->MouseUp(View, mbLeft, {}, To.X, To.Y);
+  EXPECT_EQ(S->Options(), soPoints);
+  EXPECT_NEAR(S->AxisPoint(1).X, 1, 2 * Pixel()) << "moved from where the drag began, not step by step";
+  EXPECT_NEAR(S->AxisPoint(1).Z, 4, 2 * Pixel());
+  EXPECT_NEAR(S->AxisPoint(0).X, 0, 1e-12) << "the unselected point stays";
+  ASSERT_NE(S->SurfaceNet(), nullptr) << "rebuilt about the tilted axis";
+  const std::string Block = RevBlock(*S);
+  EXPECT_TRUE(RevHasLine(Block, "Options=soPoints")) << Block;
+  EXPECT_TRUE(RevHasLine(Block, "Point1=(0.0000,0.0000,0.0000)")) << Block;
+  EXPECT_NE(Block.find("Point2=("), std::string::npos) << Block;
+
+  // One undo step brings the principal axis back.
+  ASSERT_TRUE(Doc.CanUndo());
+  Doc.Undo();
+  auto* Back = dynamic_cast<TGeoRevolutionSurface*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->Options(), soZAxis);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <numbers>
 
 #include "controls/ui/ZtSpin.h"
@@ -149,6 +150,15 @@ TRevolutionSurfaceFrame::TRevolutionSurfaceFrame(TGeoRevolutionSurface* AEntity,
     const double Value = Item->text().toDouble(&Ok);
     if (Ok) FEntity->SetAxisCoordinate(Item->row(), Item->column(), Value);
     FillPoints();
+  });
+  // While the entity is edited, the selected rows are the selected axis points.
+  connect(PointGrid, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (FUpdating || FEntity == nullptr) return;
+    std::array<bool, 2> Rows{false, false};
+    for (const QTableWidgetSelectionRange& Range : PointGrid->selectedRanges())
+      for (int Row = Range.topRow(); Row <= Range.bottomRow(); ++Row)
+        if (Row >= 0 && Row < 2) Rows[Row] = true;
+    FEntity->SelectAxisPoints(Rows);
   });
   Sweep->OnFullRevolution = [this](bool AFull) {
     if (FEntity != nullptr) FEntity->SetFullRevolution(AFull);

@@ -9,6 +9,13 @@
 #include <QTreeWidget>
 
 #include "app/ui/ToolWindows.h"
+#include "entities/curves/CurveEntities.h"
+#include "entities/curves/GeoBox.h"
+#include "entities/surfaces/GeoCompositeSurface.h"
+#include "entities/surfaces/SurfaceEntities.h"
+#include "kernel/Box.h"
+#include "model/GeometryMessages.h"
+#include "model/document/GeometryInterface.h"
 #include "app/ui/tools/ToolWindowFixtures.h"
 #include "support/WidgetScreens.h"
 
@@ -190,6 +197,62 @@ TEST_F(SelectionFormTest, WithoutADocumentNothingIsListedAndTheButtonsDoNothing)
   EXPECT_EQ(Form.ListView()->model()->rowCount(), 1);
   Server.ClearActiveList();
   EXPECT_EQ(Form.ListView()->model()->rowCount(), 0);
+}
+
+// The object menu of a selected composite surface, as the selection window's popup shows it.
+TEST_F(SelectionFormTest, CompositeSurfaceObjectMenuInThePopup) {
+  RegisterCurveEntityClasses();
+  RegisterSurfaceEntityClasses();
+  TGeometryInterface Real;
+  Real.OnMessage = [this](TGeoMessage& M) { Server.DispatchMessage(M); };
+  for (const auto& [Name, X] : {std::pair{"Tank", 0.0}, std::pair{"Hold", 10.0}}) {
+    auto Box = std::make_unique<TGeoBox>();
+    Box->Box().SetBox(4, 2, 2, X, 0, 0);
+    Box->SetName(Name);
+    Real.Add(std::move(Box));
+  }
+  auto Composite = std::make_unique<TGeoCompositeSurface>();
+  Composite->Surfaces().Add("Tank");
+  Composite->Surfaces().Add("Hold");
+  Composite->SetName("Hull");
+  TGeometry* C = Real.Add(std::move(Composite));
+  C->SetSelected(true);
+  Active = &Real;
+  Real.DispatchMessage(std::make_unique<TGeoActiveListChange>());
+  TSelectionForm Form(&Server, SettingsFile);
+  QMenu* Menu = Form.PreparePopup();
+  ASSERT_NE(Menu, nullptr);
+  QStringList Items;
+  for (QAction* Item : Menu->actions()) {
+    Items << (Item->isSeparator() ? QString("-") : Item->text());
+    if (Item->text() == "Show Parameters") {
+      EXPECT_TRUE(Item->isChecked());
+    }
+    if (Item->text() == "Show Contours") {
+      EXPECT_FALSE(Item->isChecked());
+    }
+  }
+  const QStringList Expected{"Show Attributes...", "-", "Generate Polygon Mesh", "Create Calculation Sections",
+                             "Extract Contours", "-", "Show Outline", "Show Parameters", "Show Contours",
+                             "Show Calculation Sections", "Show Mirrored"};
+  ASSERT_GE(Items.size(), Expected.size());
+  EXPECT_EQ(Items.mid(0, Expected.size()), Expected) << Items.join("|").toStdString();
+  EXPECT_FALSE(Items.contains("Show Surface Analysis"));
+
+  Menu->popup(Form.mapToGlobal(QPoint(20, 20)));
+  QTest::qWait(150);
+  const QImage Image = Menu->grab().toImage();
+  Menu->hide();
+  SaveScreen(Image, "composite_surface_object_menu");
+  EXPECT_GT(CountPixelsNear(Image, Image.rect(), QColor(0, 0, 0), 90), 200) << "no captions drawn";
+
+  // Choosing an item runs the entity's operation.
+  const int Count = Real.Count();
+  for (QAction* Item : Menu->actions())
+    if (Item->text() == "Generate Polygon Mesh") Item->trigger();
+  EXPECT_EQ(Real.Count(), Count + 1);
+  Active = nullptr;
+  Real.DispatchMessage(std::make_unique<TGeoActiveListChange>());
 }
 
 } // namespace

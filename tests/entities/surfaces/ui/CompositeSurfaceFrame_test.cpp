@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -39,6 +40,9 @@ TEST(CompositeSurfaceFrame, PanelListsMembersAndRemovesOne) {
   auto* Frame = dynamic_cast<TCompositeSurfaceGroupFrame*>(C->EditFrame(&Host));
   ASSERT_NE(Frame, nullptr);
   Layout->addWidget(Frame);
+  auto* Caption = Frame->findChild<QLabel*>("EntityClass");
+  ASSERT_NE(Caption, nullptr);
+  EXPECT_EQ(Caption->text(), "Composite Surface");
   ASSERT_EQ(Frame->ListBox1->count(), 2);
   EXPECT_EQ(Frame->ListBox1->item(1)->text(), "Hold");
   EXPECT_FALSE(Frame->DeleteEntities->isEnabled());

@@ -19,6 +19,7 @@
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 #include "kernel/BSpline.h"
 #include "model/document/GeometryInterface.h"
+#include "support/RecordingGraphics.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -81,10 +82,22 @@ TEST(RevolutionSurfaceFrames, PanelOfARevolvedPolyline) {
   EXPECT_FALSE(H.Frame->Sweep->SegmentGroup->isHidden()) << "a mesh shows its segmentation";
   H.ShowAndCheck("revolution_surface_frame", H.Frame->AxisGroup, 760);
 
-  // Dragging an axis point ticks "Two Points:" without another undo record from the button.
-  S->DragAxisPoints({true, false}, {S->AxisPoint(0), S->AxisPoint(1)}, {0.5, 0, 0});
+  // While the entity is edited, a row selected in the grid selects its axis point; dragging it
+  // through the view's edit cycle ticks "Two Points:" and refills the grid.
+  H.Doc.SetEditObject(S);
+  ASSERT_TRUE(S->Editing());
+  H.Frame->PointGrid->selectRow(0);
+  EXPECT_TRUE(S->AxisPointSelected(0));
+  EXPECT_FALSE(S->AxisPointSelected(1));
+  RecordingGraphics View;
+  S->BeginEdit({}, {}, {}, {}, View);
+  S->DoEdit({}, {}, {0.25, 0, 0}, {}, View);
+  S->DoEdit({}, {}, {0.5, 0, 0}, {}, View);
+  S->EndEdit({}, {}, {0.5, 0, 0}, {}, View);
   EXPECT_TRUE(H.Frame->AxisButtons[soPoints]->isChecked());
   EXPECT_EQ(H.Frame->PointGrid->item(0, 0)->text(), "0.500");
+  EXPECT_EQ(H.Frame->PointGrid->item(1, 2)->text(), "6.000") << "the unselected point stays";
+  H.Doc.SetEditObject(nullptr);
   // Typing a coordinate moves the axis point.
   H.Frame->PointGrid->item(1, 0)->setText("2");
   EXPECT_NEAR(S->AxisPoint(1).X, 2, 1e-12);
@@ -92,6 +105,16 @@ TEST(RevolutionSurfaceFrames, PanelOfARevolvedPolyline) {
   H.Frame->Sweep->SweepBox->setChecked(true);
   EXPECT_FALSE(S->FullRevolution());
   EXPECT_TRUE(H.Frame->Sweep->AngleEdit->isEnabled());
+  // A B-spline chosen as the curve gives the B-spline form: no segmentation to set.
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (double Z : {0.0, 1.0, 2.0, 3.0}) Spline->BSpline().Add(1 + Z * (3 - Z) * 0.3, 0, Z);
+  Spline->SetName("Spline");
+  Spline->GeometryChange(false);
+  H.Doc.Add(std::move(Spline));
+  H.Frame->UpdateFrame();
+  emit H.Frame->CurveBox->textActivated(QString("Spline"));
+  EXPECT_EQ(S->Curve().Name(), "Spline");
+  EXPECT_TRUE(H.Frame->Sweep->SegmentGroup->isHidden());
 }
 
 TEST(RevolutionSurfaceFrames, CreatePanelWithASplinePreviewHidesSegmentation) {
