@@ -385,6 +385,40 @@ TEST_F(CNCurveMenuTest, TheSelectionGoesIntoASurfaceThatTakesEveryCurve) {
   EXPECT_TRUE(Made->DrawParameters());
 }
 
+// The hull library's loft generation: offered once its class is registered and its maker installed,
+// which then gets the selected curves.
+class CNCurveMenuLoftGenerationStandIn : public TGeoCNSurface {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoCNLoftGeneration", &TGeoCNSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+};
+
+TEST_F(CNCurveMenuTest, LoftGenerationGoesThroughTheHullLibrarysMaker) {
+  TGeoCNCurve* A = Five("A");
+  TGeoCNCurve* B = Five("B", 2);
+  A->SetSelected(true);
+  B->SetSelected(true);
+  static const TGeometryClassOf<CNCurveMenuLoftGenerationStandIn> StandInClass;
+  RegisterGeometryClass(StandInClass);
+  TGMenuItem NoMaker;
+  GeoCNCurveClass().PopUpMenu(NoMaker, Doc);
+  EXPECT_EQ(nullptr, Item(&NoMaker, "Create Crossnet Loft Generation"));
+
+  std::vector<TCNCurve*> Given;
+  CNLoftGenerationHooks().Create = [&Given](TGeometryList&, const std::vector<TCNCurve*>& ACurves) {
+    Given = ACurves;
+    return std::unique_ptr<TGeometry>(std::make_unique<CNCurveMenuLoftGenerationStandIn>());
+  };
+  TGMenuItem Sub;
+  GeoCNCurveClass().PopUpMenu(Sub, Doc);
+  TGMenuItem* Create = Item(&Sub, "Create Crossnet Loft Generation");
+  ASSERT_NE(nullptr, Create);
+  Create->Click();
+  CNLoftGenerationHooks().Create = nullptr;
+  EXPECT_EQ((std::vector<TCNCurve*>{&A->CNCurve(), &B->CNCurve()}), Given);
+  EXPECT_NE(nullptr, dynamic_cast<CNCurveMenuLoftGenerationStandIn*>(Doc.GetObject(Doc.Count() - 1)));
+}
+
 // Handlers of the selection menu ignore senders that are not menu items.
 TEST_F(CNCurveMenuTest, HandlersIgnoreOtherSenders) {
   TGeoCNCurve* A = Five("A");
