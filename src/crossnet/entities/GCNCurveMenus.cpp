@@ -648,7 +648,9 @@ void TGeoCNCurve::OnGroupSurfaceTangent(TObject* Sender) {
   });
 }
 
-void TGeoCNCurve::OnGroupPolyline(TObject* Sender) { CNCurveMenuGroupConstraint(Sender, TCNPolylineConstraint::Class()); }
+void TGeoCNCurve::OnGroupPolyline(TObject* Sender) {
+  CNCurveMenuGroupConstraint(Sender, TCNPolylineConstraint::Class());
+}
 
 void TGeoCNCurve::OnGroupCubicSpline(TObject* Sender) {
   CNCurveMenuGroupConstraint(Sender, TCNCubicSplineConstraint::Class());
@@ -711,8 +713,9 @@ bool CNCurveRibbonTakesAbsoluteTangent(TCNRibbonTangentType AType) {
 
 bool CNCurveFrameRibbonType(int ATag, TCNRibbonTangentType& AType) {
   static constexpr TCNRibbonTangentType Types[] = {
-      rtcNone,       rtcKnuckle,     rtcX,           rtcY,           rtcZ,          rtcNormalToCurve, rtcTangentialToCurve,
-      rtcRelaxedXin, rtcRelaxedXout, rtcRelaxedYin, rtcRelaxedYout, rtcRelaxedZin, rtcRelaxedZOut};
+      rtcNone,        rtcKnuckle,    rtcX,           rtcY,          rtcZ,
+      rtcNormalToCurve, rtcTangentialToCurve, rtcRelaxedXin, rtcRelaxedXout, rtcRelaxedYin,
+      rtcRelaxedYout, rtcRelaxedZin, rtcRelaxedZOut};
   if (ATag < 10 || ATag > 22) return false;
   AType = Types[ATag - 10];
   return true;

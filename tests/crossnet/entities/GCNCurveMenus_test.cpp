@@ -476,7 +476,8 @@ TEST_F(CNCurveMenuTest, APlaneWithoutTypeGoesWhenTheFrameReadsIt) {
 
 TEST_F(CNCurveMenuTest, ARollPlaneShowsItsAngleInDegreesWithTheSpinDisabled) {
   const double A = 0.5;
-  TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {1, std::cos(A), std::sin(A)}, {2, 2 * std::cos(A), 2 * std::sin(A)}});
+  TGeoCNCurve* C = CNEntityAddCurve(
+      Doc, "C", {{0, 0, 0}, {1, std::cos(A), std::sin(A)}, {2, 2 * std::cos(A), 2 * std::sin(A)}});
   CNCurveFrameSetPlaneType(*C, ptRoll);
   Settle();
   TCNPlaneConstraint* Plane = C->CNCurve().Constraints().Plane();
@@ -499,7 +500,8 @@ TEST_F(CNCurveMenuTest, TagsMapToPlaneAndRibbonTypes) {
                                                             {5, ptPitch}, {6, ptYaw}, {0, ptNone}, {7, ptNone}};
   for (const auto& [Tag, Type] : Planes) EXPECT_EQ(Type, CNCurveFramePlaneType(Tag)) << Tag;
   const std::vector<std::pair<int, TCNRibbonTangentType>> Ribbons = {
-      {10, rtcNone}, {11, rtcKnuckle}, {14, rtcZ}, {16, rtcTangentialToCurve}, {17, rtcRelaxedXin}, {22, rtcRelaxedZOut}};
+      {10, rtcNone},          {11, rtcKnuckle},     {14, rtcZ},
+      {16, rtcTangentialToCurve}, {17, rtcRelaxedXin}, {22, rtcRelaxedZOut}};
   for (const auto& [Tag, Type] : Ribbons) {
     TCNRibbonTangentType Got = rtcTangentialToJunction;
     EXPECT_TRUE(CNCurveFrameRibbonType(Tag, Got)) << Tag;

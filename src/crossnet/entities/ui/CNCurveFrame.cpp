@@ -88,7 +88,8 @@ TCNCurveFrame::TCNCurveFrame(TGeoCNCurve* AEntity, QWidget* AParent) : QWidget(A
   Paste1 = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
   Paste1->setShortcut(QKeySequence::Paste);
   PopupMenu1->addSeparator();
-  CopyValuesCoordinate = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
+  CopyValuesCoordinate =
+      PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
   ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     Paste1->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
@@ -356,7 +357,8 @@ void TCNCurveFrame::FloodValueButClick() {
   const int Col = ZtGrid1->Col();
   const int Row = ZtGrid1->Row();
   double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1) TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
+  if (Col >= 1 && Col <= 3 && Row >= 1)
+    TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
   const TCoordComponent Coord = Col == 2 ? ccY : Col == 3 ? ccZ : ccX;
   const TFillInfo Fill = ExecuteFillDialog("CNCurve", Coord, Value);
   if (!Fill.Ok || FEntity == nullptr) return;

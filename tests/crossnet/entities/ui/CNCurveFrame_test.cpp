@@ -114,7 +114,8 @@ TEST_F(CNCurveFrameTest, APlaneWithoutTypeIsDeletedWhenShown) {
 
 TEST_F(CNCurveFrameTest, ARollPlaneShowsDegreesWithTheSpinDisabled) {
   const double A = 0.5;
-  TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {1, std::cos(A), std::sin(A)}, {2, 2 * std::cos(A), 2 * std::sin(A)}});
+  TGeoCNCurve* C = CNEntityAddCurve(
+      Doc, "C", {{0, 0, 0}, {1, std::cos(A), std::sin(A)}, {2, 2 * std::cos(A), 2 * std::sin(A)}});
   TCNCurveFrame Frame(C);
   Frame.PlaneButtons[3]->click(); // "Roll"
   ASSERT_NE(nullptr, C->CNCurve().Constraints().Plane());
