@@ -84,6 +84,16 @@ TEST_F(CNCurveMenuTest, TheObjectMenuListsTheCurveItemsInOrder) {
   ASSERT_EQ(9, Ribbon->Count());
   EXPECT_EQ("Parallel to Curve", Ribbon->Items(6)->Caption);
   EXPECT_EQ("Force Curves along Surface Tangent", Ribbon->Items(8)->Caption);
+
+  // Without a window the fairing operation finishes at once and the curve stays as it was.
+  Item(*C, "Crossnet Curve Fairing")->Click();
+  Settle();
+  EXPECT_EQ(1, Doc.Count());
+  EXPECT_EQ(5, C->CNCurve().Count());
+  // The display switches flip and tick.
+  Item(*C, "Show Control Polygon")->Click();
+  EXPECT_TRUE(C->DrawFullControlPolygon());
+  EXPECT_TRUE(Item(*C, "Show Control Polygon")->Checked);
 }
 
 TEST_F(CNCurveMenuTest, LinkingFollowsTheKindOfTheSelectedPoints) {
