@@ -193,10 +193,11 @@ public:
   static void OnCreateCNSurface(TObject* Sender);
   static void OnCreateCNLofting(TObject* Sender);
   static void OnCreateCNLoftGeneration(TObject* Sender);
-  // Point linking (the full versions belong to the point-editing unit; see GCNCurveMenus.cpp).
-  void LinkPoint();
-  void UnlinkPoint();
-  // Moves a point, held in the plane (or line) in which a dependent curve keeps it.
+  // Stand-ins of the point-editing unit's members of the same names, which replace them when
+  // both meet (see GCNCurveMenus.cpp): "Link Point", "Unlink Point", and a point moved held in
+  // the plane (or line) in which a dependent curve keeps it.
+  bool LinkSelectedPoints();
+  void UnlinkSelectedPoints();
   void SetConstrainedPosition(TCNPoint* APoint, const TMVector& APosition);
 
 private:
@@ -317,13 +318,5 @@ void CNCurveFrameFillCoordinate(TGeoCNCurve& ACurve, int ACoordinate, double AVa
 void CNCurveFrameCopyValue(TGeoCNCurve& ACurve, int ACoordinate, double AValue);
 // The grid's selected rows become the selected points.
 void CNCurveFrameSelectRows(TGeoCNCurve& ACurve, int ATop, int ABottom);
-
-// The hull library's loft-generation entity, found by its registered class name
-// "TGeoCNLoftGeneration": the hull library installs the maker of a new entity over the curves
-// with its default stations. Without the class or the maker the selection menu has no item.
-struct TCNLoftGenerationHooks {
-  std::function<std::unique_ptr<TGeometry>(TGeometryList&, const std::vector<TCNCurve*>&)> Create;
-};
-TCNLoftGenerationHooks& CNLoftGenerationHooks();
 
 } // namespace hulvane

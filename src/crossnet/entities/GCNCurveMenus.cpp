@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/ZtActions.h"
+#include "crossnet/entities/CNLoftGenerationHooks.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNCurveFairing.h"
 #include "crossnet/entities/GCNLofting.h"
@@ -200,11 +201,6 @@ void CNCurveMenuAddMade(TGeometryList& AList, std::unique_ptr<TGeometry> AEntity
 
 } // namespace
 
-TCNLoftGenerationHooks& CNLoftGenerationHooks() {
-  static TCNLoftGenerationHooks Hooks;
-  return Hooks;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Object menu
 
@@ -260,8 +256,8 @@ void TGeoCNCurve::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   FSurfaceBoundaryMenu =
       AddMenuItem("Force Curve to be Surface Boundary", [this](TObject*) { ToggleCurveOption(coSurfaceBoundary); });
   AddMenuItem("-", {});
-  FLinkMenu = AddMenuItem("Link Point", [this](TObject*) { LinkPoint(); });
-  FUnlinkMenu = AddMenuItem("Unlink Point", [this](TObject*) { UnlinkPoint(); });
+  FLinkMenu = AddMenuItem("Link Point", [this](TObject*) { LinkSelectedPoints(); });
+  FUnlinkMenu = AddMenuItem("Unlink Point", [this](TObject*) { UnlinkSelectedPoints(); });
   AddMenuItem("Reverse Point Order", [this](TObject*) { ReversePointOrder(); });
   FConvertToInterpolationMenu = AddMenuItem("Convert Cubic Spline to Interpolation Points",
                                             [this](TObject*) { ConvertCubicSplineToInterpolationPoints(); });
@@ -520,13 +516,12 @@ void TGeoCNCurve::ReplaceByConversion(TGeoCNCurve& ACurve, TGeometry* (TGeoCNCur
 }
 
 // ---------------------------------------------------------------------------------------------
-// Point linking and constrained positions. The point-editing unit of this class brings the full
-// snapping link; until then "Link Point" links nothing. These bodies give way to that unit's on
-// merging.
+// Stand-ins for the point-editing unit's members of the same names (the full snapping link among
+// them): when both units meet, these three bodies and their declarations go.
 
-void TGeoCNCurve::LinkPoint() {}
+bool TGeoCNCurve::LinkSelectedPoints() { return false; }
 
-void TGeoCNCurve::UnlinkPoint() {
+void TGeoCNCurve::UnlinkSelectedPoints() {
   ModifyUndo();
   for (int I = FCNCurve->Count() - 1; I >= 0; --I) {
     TCNPoint* P = FCNCurve->GetPoint(I);
@@ -700,7 +695,8 @@ void TGeoCNCurve::OnCreateCNLoftGeneration(TObject* Sender) {
   if (List == nullptr || !CNLoftGenerationHooks().Create) return;
   std::vector<TCNCurve*> Curves;
   for (TGeoCNCurve* C : CNCurveMenuSelection(*List)) Curves.push_back(&C->CNCurve());
-  CNCurveMenuAddMade(*List, CNLoftGenerationHooks().Create(*List, Curves));
+  // The maker adds and draws the new entity itself.
+  CNLoftGenerationHooks().Create(*List, Curves);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "controls/ZtActions.h"
 #include "crossnet/entities/CNEntityFixtures.h"
+#include "crossnet/entities/CNLoftGenerationHooks.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/network/CrossnetConstraints.h"
@@ -415,9 +416,9 @@ TEST_F(CNCurveMenuTest, LoftGenerationGoesThroughTheHullLibrarysMaker) {
   EXPECT_EQ(nullptr, Item(&NoMaker, "Create Crossnet Loft Generation"));
 
   std::vector<TCNCurve*> Given;
-  CNLoftGenerationHooks().Create = [&Given](TGeometryList&, const std::vector<TCNCurve*>& ACurves) {
+  CNLoftGenerationHooks().Create = [&Given](TGeometryList& AList, const std::vector<TCNCurve*>& ACurves) {
     Given = ACurves;
-    return std::unique_ptr<TGeometry>(std::make_unique<CNCurveMenuLoftGenerationStandIn>());
+    return AList.Add(std::make_unique<CNCurveMenuLoftGenerationStandIn>());
   };
   TGMenuItem Sub;
   GeoCNCurveClass().PopUpMenu(Sub, Doc);
