@@ -1,6 +1,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
+#include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
 #include "crossnet/entities/ui/CNLeastSquaresIntersectionFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
@@ -28,6 +29,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLoftingFrame();
   RegisterCNTopologyPointFrame();
   RegisterCNCurveSelectFrame();
+  RegisterCNCurveFrame();
 }
 
 } // namespace hulvane

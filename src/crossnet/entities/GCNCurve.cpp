@@ -74,6 +74,10 @@ public:
     if (CNCurveCreatorHooks().Creator) CNCurveCreatorHooks().Creator(AGeometryList);
   }
 
+  void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList) const override {
+    TGeoCNCurve::PopUpMenu(SubMenu, GeoList);
+  }
+
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
     if (ACommand.Format() == cfIdentifierQuery) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetNode.h"
 #include "crossnet/network/CrossnetSnapQuery.h"
@@ -23,6 +24,7 @@ namespace hulvane {
 
 class TCNPoint;
 class TGeometryList;
+class TGMenuItem;
 
 // The point information of the network entities. Filled from a network point it stays linked to
 // it, so that selecting the information selects the network point itself.
@@ -149,6 +151,74 @@ public:
   // The "TCNCurveFrame" side panel from the frame factory; none headless.
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
+  // ===== menus, context actions and the edit frame's edits (GCNCurveMenus.cpp) =====
+  // The object menu of one curve: constraint toggles, surface submenus, conversions.
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  // Rebuilds the two surface submenus and sets enabling and ticks.
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+  // The constraint buttons of the minibar and the view's context popup.
+  void CollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AContextOptions,
+                             bool& AExclusiveActions) override;
+  // The selection menu's items for several selected curves (the class descriptor forwards here).
+  static void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList);
+
+  // Constraint toggles: the class's status for the selected points, the selected range or the
+  // whole curve decides (can apply: added; already: removed; cannot apply: nothing, no undo).
+  void TogglePointConstraint(const TCNPointConstraintClass& AClass);
+  void ToggleRangeConstraint(const TCNRangeConstraintClass& AClass);
+  void ToggleCurveConstraint(const TCNCurveConstraintClass& AClass);
+  // A tangent of the type through the selected point (added when there is none).
+  void SetSelectedTangentType(TCNTangentConstraintType AType);
+  // Nothing (and no undo record) when the curve already has that type.
+  void ChangeRibbonTangentType(TCNRibbonTangentType AType);
+  // Flips one curve option with an undo record.
+  void ToggleCurveOption(TCNCurveOption AOption);
+  void ReversePointOrder();
+  // Drops the cubic-spline constraint and puts interpolation points on the inner plain points.
+  void ConvertCubicSplineToInterpolationPoints();
+  void ConvertCubicSplineToBSplinePolygon();
+  // The single conversions: the new entity is made inside one list update and this curve is
+  // deleted only once the conversion has returned; nothing is deleted when nothing was made.
+  static void ReplaceByConversion(TGeoCNCurve& ACurve, TGeometry* (TGeoCNCurve::*AConversion)());
+  // The multi-selection handlers; each takes the clicked TGMenuItem, whose list it acts on, and
+  // ignores any other sender.
+  static void OnCreate(TObject* Sender);
+  static void OnGroupSurfaceBoundary(TObject* Sender);
+  static void OnGroupChordLength(TObject* Sender);
+  static void OnGroupSurfaceTangent(TObject* Sender);
+  static void OnGroupPolyline(TObject* Sender);
+  static void OnGroupCubicSpline(TObject* Sender);
+  static void AllToPolylines(TObject* Sender);
+  static void AllToBSplines(TObject* Sender);
+  static void AddSelectionToSurfaceLoft(TObject* Sender);
+  static void OnCreateCNSurface(TObject* Sender);
+  static void OnCreateCNLofting(TObject* Sender);
+  static void OnCreateCNLoftGeneration(TObject* Sender);
+
+private:
+  // The object-menu items that UpdateObjectMenu refreshes (owned by the menu).
+  TGMenuItem* FInsertToSurfaceMenu = nullptr;
+  TGMenuItem* FRemoveFromSurfaceMenu = nullptr;
+  TGMenuItem* FOverrideSurfaceTangent = nullptr;
+  TGMenuItem* FKnuckleMenu = nullptr;
+  TGMenuItem* FInterpolateMenu = nullptr;
+  TGMenuItem* FTangentMenu = nullptr;
+  TGMenuItem* FStraightMenu = nullptr;
+  TGMenuItem* FBlendMenu = nullptr;
+  TGMenuItem* FPolylineMenu = nullptr;
+  TGMenuItem* FCubicSplineMenu = nullptr;
+  TGMenuItem* FRibbonTangentMenu = nullptr;
+  TGMenuItem* FAbsoluteSurfaceTangent = nullptr;
+  TGMenuItem* FFitChordLengthMenu = nullptr;
+  TGMenuItem* FSurfaceBoundaryMenu = nullptr;
+  TGMenuItem* FLinkMenu = nullptr;
+  TGMenuItem* FUnlinkMenu = nullptr;
+  TGMenuItem* FConvertToInterpolationMenu = nullptr;
+  TGMenuItem* FConvertToBSplineMenu = nullptr;
+  TGMenuItem* FDrawFullControlPolygonMenu = nullptr;
+  TGMenuItem* FCurvatureMenu = nullptr;
+
+public:
   // --- drawing
   using TGeoDraggableCurve::Draw;
   void Draw(IGraphics& View) override;
@@ -275,5 +345,50 @@ struct TCNCurveCreatorHooks {
   std::function<void(TGeometryList&)> IntersectionLeastSquaresFit;
 };
 TCNCurveCreatorHooks& CNCurveCreatorHooks();
+
+
+// ===== the edit frame's rules that need no window (GCNCurveMenus.cpp) =====
+// The location-plane part of the curve's edit frame. Reading it deletes a plane constraint of
+// type ptNone, which the frame treats as none.
+struct TCNCurveFramePlane {
+  bool CanApply = false;     // the plane buttons are enabled
+  bool Present = false;      // a plane constraint exists
+  TCNPlaneType PlaneType = ptNone;
+  bool SpinEnabled = false;  // only for the axis planes
+  bool LabelEnabled = false;
+  double SpinValue = 0;      // degrees for the rotations
+  std::string Label = "Parameter =";
+};
+TCNCurveFramePlane CNCurveFramePlane(TGeoCNCurve& ACurve);
+// The ribbon type of a radio button's tag (10 to 22); false for other tags.
+bool CNCurveFrameRibbonType(int ATag, TCNRibbonTangentType& AType);
+// The plane type of a plane button's tag (1 to 6); ptNone for other tags.
+TCNPlaneType CNCurveFramePlaneType(int ATag);
+// The absolute-surface-tangent box applies to these ribbon types only.
+bool CNCurveRibbonTakesAbsoluteTangent(TCNRibbonTangentType AType);
+// Plane buttons: adds the constraint when it can, then sets the type (undo, one entity update).
+void CNCurveFrameSetPlaneType(TGeoCNCurve& ACurve, TCNPlaneType AType);
+// "None (Reset)": removes a present plane constraint.
+void CNCurveFrameRemovePlane(TGeoCNCurve& ACurve);
+// The spin value as the plane parameter (degrees for the rotations); nothing without a plane.
+void CNCurveFrameSetPlaneParameter(TGeoCNCurve& ACurve, double AValue);
+// Ribbon buttons: records undo and sets the type.
+void CNCurveFrameSetRibbon(TGeoCNCurve& ACurve, TCNRibbonTangentType AType);
+// Grid rows: row r shows point r - 1. Inserting extrapolates at the ends, else takes midpoints.
+void CNCurveFrameInsertAbove(TGeoCNCurve& ACurve, int ARow);
+void CNCurveFrameInsertBelow(TGeoCNCurve& ACurve, int ARow);
+// Typed cells (columns 1 to 3): every value through SetConstrainedPosition, one undo record.
+struct TCNCurvePointCell {
+  int Column = 0;
+  int Row = 0;
+  double Value = 0;
+};
+bool CNCurveFrameSetCells(TGeoCNCurve& ACurve, const std::vector<TCNCurvePointCell>& ACells);
+// The fill dialog's result: every point's coordinate (0 X, 1 Y, 2 Z), held by dependants' planes.
+void CNCurveFrameFillCoordinate(TGeoCNCurve& ACurve, int ACoordinate, double AValue);
+// "Copy Value throughout Coordinate": the coordinate set directly, planes of dependants ignored.
+void CNCurveFrameCopyValue(TGeoCNCurve& ACurve, int ACoordinate, double AValue);
+// The grid's selected rows become the selected points.
+void CNCurveFrameSelectRows(TGeoCNCurve& ACurve, int ATop, int ABottom);
 
 } // namespace hulvane

@@ -28,9 +28,7 @@ TEST(EntityFrames, EveryRegisteredEntityClassHasItsSidePanel) {
     IGeometryEditFrame* Frame = Entity->EditFrame(&Parent);
     if (Frame == nullptr) WithoutFrame.push_back(Class->ClassName());
   }
-  // The Crossnet curve's own panel comes with its editing tools; until then it has none.
-  const std::vector<std::string> Expected{"TGeoCNCurve"};
-  EXPECT_EQ(WithoutFrame, Expected);
+  EXPECT_EQ(WithoutFrame, std::vector<std::string>{});
 }
 
 } // namespace
