@@ -409,12 +409,15 @@ void TCNSurfaceCurveMap::CreateManifold(TCNSurfaceMapNode* ASurfaceNode) {
     ASurfaceNode->FManifold = FManifold;
     return;
   }
+  // The combined manifold's factories; a map built without one takes the surface's own.
+  const TManifold* Pattern = FManifold;
+  if (Pattern == nullptr && ASurfaceNode->Surface() != nullptr) Pattern = &ASurfaceNode->Surface()->Manifold();
   auto* M = new TManifold();
-  if (FManifold != nullptr) {
-    M->SetVertexFactory(FManifold->VertexFactory());
-    M->SetEdgeFactory(FManifold->EdgeFactory());
-    M->SetFinFactory(FManifold->FinFactory());
-    M->SetFaceFactory(FManifold->FaceFactory());
+  if (Pattern != nullptr) {
+    M->SetVertexFactory(Pattern->VertexFactory());
+    M->SetEdgeFactory(Pattern->EdgeFactory());
+    M->SetFinFactory(Pattern->FinFactory());
+    M->SetFaceFactory(Pattern->FaceFactory());
   }
   ASurfaceNode->FManifold = M;
 }
