@@ -433,6 +433,45 @@ TEST(CNSurfaceCombinationTest, TheMapKeepsItsRangesConsistent) {
   EXPECT_EQ(6, Map.Curves().Count());
 }
 
+TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
+  AdjacentSquares N;
+  N.S1->Update();
+  N.S2->Update();
+  TCNSurfaceCurveMap Map;
+  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
+  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
+  First->IdentifyBoundaryCurves();
+  Second->IdentifyBoundaryCurves();
+  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  ASSERT_EQ(2, VNode->Surfaces().Count());
+  TCNCurveJunction Junction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
+  // Both boundaries running the same way along V: the second surface must turn over, and its
+  // fins cannot be sewn as they are.
+  if (Junction.OrientationQuery() == coLeaveAlone) Second->Manifold()->ReverseFaceOrientation();
+  ASSERT_EQ(coChangeOrientation, Junction.OrientationQuery());
+  try {
+    Junction.SewEdges();
+    ADD_FAILURE() << "sewn with both boundaries running the same way";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("Manifold have opposite orientations", E.what());
+  }
+  Second->Manifold()->ReverseFaceOrientation();
+  ASSERT_EQ(coLeaveAlone, Junction.OrientationQuery());
+  const TSewEdges Seam = Junction.SewEdges();
+  for (const TFin* F : {Seam.Sequence1.FirstFin, Seam.Sequence1.LastFin, Seam.Sequence2.FirstFin, Seam.Sequence2.LastFin}) {
+    ASSERT_NE(nullptr, F);
+    EXPECT_TRUE(F->Face()->Boundary());
+  }
+
+  // The neighbour map answers as its junction does; without any it leaves the surface alone.
+  TCNSurfaceNeighbourMap Neighbours(Second);
+  EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
+  Neighbours.AddJunction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
+  EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
+  Second->Manifold()->ReverseFaceOrientation();
+  EXPECT_EQ(coChangeOrientation, Neighbours.OrientationQuery());
+}
+
 TEST(CNSurfaceCombinationTest, TheTextBlockReadsBackAndAssignCopiesTheDefinition) {
   AdjacentSquares N;
   auto* Union = N.Node<TCNSurfaceCombination>("Union");
