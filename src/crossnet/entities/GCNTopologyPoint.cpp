@@ -12,6 +12,7 @@
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "model/GeometrySetTexts.h"
 #include "model/GeometrySettings.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/PointInfo.h"

@@ -12,6 +12,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/surface/CNSurface.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
 #include "model/GeometryMenu.h"
