@@ -11,6 +11,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
+#include "hullgen/monohull/GCNLoftGeneration.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "model/GeometryClasses.h"
 
@@ -22,6 +23,7 @@ void RegisterAllEntityClasses() {
   // topology point, curve, surface combination, surface group, monohull initial sizing,
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
   RegisterGeometryClass(GeoCNLoftingClass());
+  RegisterGeometryClass(GeoCNLoftGenerationClass());
   RegisterGeometryClass(GeoCNSurfaceClass());
   RegisterGeometryClass(GeoCNTopologyPointClass());
   RegisterGeometryClass(GeoCNCurveClass());
@@ -31,6 +33,7 @@ void RegisterAllEntityClasses() {
   InstallCNSplineIntersection();
   InstallCNCurveCreator();
   InstallCNLeastSquaresIntersection();
+  InstallCNLoftGeneration();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();

@@ -1,0 +1,10 @@
+#include "crossnet/entities/CNLoftGenerationHooks.h"
+
+namespace hulvane {
+
+TCNLoftGenerationHooks& CNLoftGenerationHooks() {
+  static TCNLoftGenerationHooks Hooks;
+  return Hooks;
+}
+
+} // namespace hulvane
