@@ -272,6 +272,23 @@ TEST_F(GCNLoftGenerationTest, AGenerationErrorIsPostedOnceAndWhatExistsIsDrawn) 
   EXPECT_EQ(2, Doc.InfoMessages().GetObjectByReference(Entity)->Count());
 }
 
+TEST_F(GCNLoftGenerationTest, TheCommandReportsAGenerationErrorAsItsOwn) {
+  LoadDocument(Doc, LoftGenShipDocument());
+  // Without the stem the design waterline has no forward end and there is no section area curve.
+  for (int I = 0; I < Doc.Count(); ++I) Doc.GetObject(I)->SetSelected(Doc.GetObject(I)->GetName() != "Stem");
+  const int Before = Doc.Count();
+  TCommandInstance Command;
+  Run(Doc, "cmdCreateTGeoCNLoftGeneration", Command);
+  EXPECT_TRUE(Command.Processed());
+  ASSERT_TRUE(Command.HasError());
+  EXPECT_EQ("TCNMonohullGenerator.GetSectionArea - Section Area Function not defined", Command.ErrorMessage());
+  // The entity stays, showing what was generated, with the failure among its messages.
+  ASSERT_EQ(Before + 1, Doc.Count());
+  TGeometry* Entity = Doc.GetObject(Before);
+  ASSERT_NE(nullptr, Doc.InfoMessages().GetObjectByReference(Entity));
+  EXPECT_EQ(1, Doc.InfoMessages().GetObjectByReference(Entity)->Count());
+}
+
 TEST_F(GCNLoftGenerationTest, TheSectionAreaGraphDataFollowsTheGeneration) {
   TGeoCNLoftGeneration* Entity = AddShipGenerator(Doc);
   Entity->SetDesignDraught(2.5);
