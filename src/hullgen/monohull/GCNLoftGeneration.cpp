@@ -13,6 +13,7 @@
 #include "foundation/ZtWinTools.h"
 #include "hullgen/monohull/GCNLoftGeneratorCreator.h"
 #include "hydrostatics/SectionsSummary.h"
+#include "hydrostatics/ZtHydro.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
@@ -236,6 +237,123 @@ void TGeoCNLoftGeneration::SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawO
   FExtendedViewOptions = Value;
   Invalidate();
   Draw();
+}
+
+// --- generation stations and targets
+
+void TGeoCNLoftGeneration::InsertGenerationSection(int AIndex, bool AAfter) {
+  TCNLoftIntersections& List = FLoftGenerator->GenerationSectionIntersects();
+  const int Count = List.Count();
+  if (AIndex < 0 || AIndex >= Count) return;
+  double Value = 0;
+  if (!AAfter)
+    Value = AIndex == 0 ? List.GetValue(0) - 1 : (List.GetValue(AIndex - 1) + List.GetValue(AIndex)) / 2;
+  else
+    Value = AIndex == Count - 1 ? List.GetValue(Count - 1) - 1 : (List.GetValue(AIndex) + List.GetValue(AIndex + 1)) / 2;
+  List.Add(Value);
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNLoftGeneration::DeleteGenerationSection(int AIndex) {
+  TCNLoftIntersections& List = FLoftGenerator->GenerationSectionIntersects();
+  if (AIndex < 0 || AIndex >= List.Count()) return;
+  List.Delete(AIndex);
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNLoftGeneration::SetGenerationSection(int AIndex, double Value) {
+  TCNLoftIntersections& List = FLoftGenerator->GenerationSectionIntersects();
+  if (AIndex < 0 || AIndex >= List.Count() || !std::isfinite(Value)) return;
+  List.SetValue(AIndex, Value);
+  GeometryChange(true);
+  Redraw();
+}
+
+std::vector<TGeoCNLoftGeneration::TSectionAreaTarget> TGeoCNLoftGeneration::SectionAreaTargets() const {
+  const TCNMonohullGenerator& G = *FLoftGenerator;
+  const TCNMonohullGeneratorConstraints C = G.Constraints();
+  const std::string L = DesignUnitsToString(DesignUnits());
+  const std::string L2 = L + "\u00b2";
+  const std::string L3 = L + "\u00b3";
+  // A conversion that the hull cannot make yet shows nothing rather than stopping the panel.
+  const auto Safe = [](auto AGetter) {
+    try {
+      return AGetter();
+    } catch (const std::exception&) {
+      return 0.0;
+    }
+  };
+  std::vector<TSectionAreaTarget> T;
+  const auto Number = [&T](const char* AName, const std::string& AUnits, const char* ACategory, int ADecimals,
+                           double AValue, bool ABold) {
+    TSectionAreaTarget Target;
+    Target.Name = AName;
+    Target.Units = AUnits;
+    Target.Category = ACategory;
+    Target.Decimals = ADecimals;
+    Target.Value = AValue;
+    Target.Bold = ABold;
+    T.push_back(Target);
+  };
+  const auto Flag = [&T](const char* AName, const char* ACategory, bool AChecked) {
+    TSectionAreaTarget Target;
+    Target.Name = AName;
+    Target.Category = ACategory;
+    Target.IsBoolean = true;
+    Target.Checked = AChecked;
+    T.push_back(Target);
+  };
+  Number("DesignDraught", L, "Global", 3, G.Draught(), false);
+  Number("Volume", L3, "Global", 1, Safe([&] { return G.Volume(); }), C.Contains(gcCp));
+  Number("LCB", L, "Global", 3, G.LCB(), C.Contains(gcLCB));
+  Number("Cb", "", "Global", 3, Safe([&] { return G.Cb(); }), C.Contains(gcCp));
+  Number("Cp", "", "Global", 3, G.Cp(), C.Contains(gcCp));
+  Number("Entrance Volume", L3, "Entrance", 1, Safe([&] { return G.VolumeForward(); }), C.Contains(gcCpFwd));
+  Number("Entrance Cp", "", "Entrance", 3, G.CpForward(), C.Contains(gcCpFwd));
+  Flag("Constrain at Fwd Flat of Side", "Entrance", G.ConstrainAtForwardFlatOfSide());
+  Number("Run Volume", L3, "Run", 1, Safe([&] { return G.VolumeAft(); }), C.Contains(gcCpAft));
+  Number("Run Cp", "", "Run", 3, G.CpAft(), C.Contains(gcCpAft));
+  Flag("Constrain at Aft Flat of Side", "Run", G.ConstrainAtAftFlatOfSide());
+  Number("Bulb Area at FP", L2, "Bulb", 2, G.BulbArea(), C.Contains(gcBulbArea));
+  Number("Bulb Volume", L3, "Bulb", 2, G.BulbVolume(), C.Contains(gcBulbVolume));
+  return T;
+}
+
+void TGeoCNLoftGeneration::EditSectionAreaTarget(const std::string& AName, double AValue) {
+  TCNMonohullGenerator& G = *FLoftGenerator;
+  if (!std::isfinite(AValue)) return;
+  if (AName == "DesignDraught")
+    SetDesignDraught(AValue);
+  else if (AName == "Volume")
+    G.SetVolume(AValue);
+  else if (AName == "LCB")
+    G.SetLCB(AValue);
+  else if (AName == "Cb")
+    G.SetCb(AValue);
+  else if (AName == "Cp")
+    G.SetCp(AValue);
+  else if (AName == "Entrance Volume")
+    G.SetVolumeForward(AValue);
+  else if (AName == "Entrance Cp")
+    G.SetCpForward(AValue);
+  else if (AName == "Constrain at Fwd Flat of Side")
+    G.SetConstrainAtForwardFlatOfSide(AValue != 0);
+  else if (AName == "Run Volume")
+    G.SetVolumeAft(AValue);
+  else if (AName == "Run Cp")
+    G.SetCpAft(AValue);
+  else if (AName == "Constrain at Aft Flat of Side")
+    G.SetConstrainAtAftFlatOfSide(AValue != 0);
+  else if (AName == "Bulb Area at FP")
+    G.SetBulbArea(AValue);
+  else if (AName == "Bulb Volume")
+    G.SetBulbVolume(AValue);
+  else
+    return;
+  GeometryChange(true);
+  Redraw();
 }
 
 // --- generation failures

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "crossnet/entities/GCNLoftSurface.h"
 #include "hullgen/monohull/MonohullGenerator.h"
@@ -53,6 +54,31 @@ public:
   // Diagnostic drawing of the generator's intermediate results; kept in memory only.
   TCNMonohullGeneratorDebugDrawOptions ExtendedViewOptions() const { return FExtendedViewOptions; }
   void SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawOptions Value);
+
+  // The generation stations as the side panel's grid edits them, each without an undo record,
+  // then the hull regenerates and redraws. Inserting before the first station adds the first
+  // less one, after the last the last less one; elsewhere the midpoint between the station and
+  // its neighbour on that side. Indices outside the list do nothing.
+  void InsertGenerationSection(int AIndex, bool AAfter);
+  void DeleteGenerationSection(int AIndex);
+  void SetGenerationSection(int AIndex, double Value);
+
+  // The section area targets as the side panel's parameter grid shows them, in its order.
+  struct TSectionAreaTarget {
+    std::string Name;
+    std::string Units;
+    std::string Category;
+    int Decimals = 1;
+    bool IsBoolean = false;
+    double Value = 0;
+    bool Checked = false;
+    // The target is a constraint of the generation.
+    bool Bold = false;
+  };
+  std::vector<TSectionAreaTarget> SectionAreaTargets() const;
+  // Writes the named target (its generator property, or the entity's design draught), then the
+  // hull regenerates and redraws; no undo record. Raises the generator's conversion error.
+  void EditSectionAreaTarget(const std::string& AName, double AValue);
 
   // The last generation's failure, empty when it succeeded. The failure is posted once as an
   // information message; drawing shows what was generated.

@@ -311,6 +311,65 @@ TEST_F(GCNLoftGenerationTest, TheSectionAreaGraphDataFollowsTheGeneration) {
   EXPECT_GT(Data.Calculated().Count(), 0);
 }
 
+TEST_F(GCNLoftGenerationTest, GenerationStationsInsertedBeforeAndAfterAGridRow) {
+  auto* Entity = static_cast<TGeoCNLoftGeneration*>(Doc.Add(std::make_unique<TGeoCNLoftGeneration>()));
+  TCNLoftIntersections& List = Entity->Generator().GenerationSectionIntersects();
+  const auto Values = [&List] { return List.Values(); };
+  for (double V : {10.0, 20.0, 40.0}) List.Add(V);
+  struct Case {
+    int Row;
+    bool After;
+    std::vector<double> Expected;
+  };
+  const Case Cases[] = {
+      {2, true, {10, 20, 39, 40}},  // after the last row: the last less one
+      {0, true, {10, 15, 20, 40}},  // after any other row: the midpoint with the next
+      {0, false, {9, 10, 20, 40}},  // before the first row: the first less one
+      {2, false, {10, 20, 30, 40}}, // before any other row: the midpoint with the previous
+      {3, true, {10, 20, 40}},      // outside the list: nothing
+      {-1, false, {10, 20, 40}}};
+  for (const Case& C : Cases) {
+    List.Clear();
+    for (double V : {10.0, 20.0, 40.0}) List.Add(V);
+    Entity->InsertGenerationSection(C.Row, C.After);
+    EXPECT_EQ(C.Expected, Values()) << C.Row << (C.After ? " after" : " before");
+  }
+  Entity->DeleteGenerationSection(1);
+  EXPECT_EQ((std::vector<double>{10, 40}), Values());
+  Entity->SetGenerationSection(1, 55);
+  Entity->SetGenerationSection(5, 1);
+  EXPECT_EQ((std::vector<double>{10, 55}), Values());
+}
+
+TEST_F(GCNLoftGenerationTest, TheTargetRowsShowTheGeneratorAndWriteItsProperties) {
+  TGeoCNLoftGeneration* Entity = AddShipGenerator(Doc);
+  Entity->SetDesignDraught(2.5);
+  Entity->EditSectionAreaTarget("Cp", 0.62);
+  Entity->EditSectionAreaTarget("Constrain at Fwd Flat of Side", 1);
+  const std::vector<TGeoCNLoftGeneration::TSectionAreaTarget> Rows = Entity->SectionAreaTargets();
+  std::vector<std::string> Names;
+  for (const auto& R : Rows) Names.push_back(R.Name);
+  EXPECT_EQ((std::vector<std::string>{"DesignDraught", "Volume", "LCB", "Cb", "Cp", "Entrance Volume", "Entrance Cp",
+                                      "Constrain at Fwd Flat of Side", "Run Volume", "Run Cp",
+                                      "Constrain at Aft Flat of Side", "Bulb Area at FP", "Bulb Volume"}),
+            Names);
+  EXPECT_DOUBLE_EQ(2.5, Rows[0].Value);
+  EXPECT_EQ("m", Rows[0].Units);
+  EXPECT_EQ(3, Rows[0].Decimals);
+  EXPECT_EQ("m\u00b3", Rows[1].Units);
+  EXPECT_EQ("m\u00b2", Rows[11].Units);
+  EXPECT_DOUBLE_EQ(0.62, Rows[4].Value);
+  EXPECT_TRUE(Rows[4].Bold);
+  EXPECT_TRUE(Rows[1].Bold);
+  EXPECT_FALSE(Rows[2].Bold);
+  EXPECT_TRUE(Rows[7].IsBoolean);
+  EXPECT_TRUE(Rows[7].Checked);
+  EXPECT_FALSE(Rows[10].Checked);
+  EXPECT_EQ("Bulb", Rows[12].Category);
+  EXPECT_TRUE(Entity->Generator().Constraints().Contains(gcFOSFwd));
+  EXPECT_EQ("", Entity->GenerationError());
+}
+
 TEST_F(GCNLoftGenerationTest, DesignCurvesAreAddedAndRemovedByName) {
   CNEntityAddCurve(Doc, "Keel", {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
   CNEntityAddCurve(Doc, "Sheer", {{0, 0, 10}, {50, 10, 10}, {100, 6, 10}});
