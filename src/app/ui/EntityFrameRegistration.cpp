@@ -10,6 +10,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
+#include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 
 namespace hulvane {
@@ -26,6 +27,7 @@ void RegisterAllEntityFrames() {
   RegisterCNSurfaceFrames();
   RegisterCNLoftingFrame();
   RegisterCNTopologyPointFrame();
+  RegisterCNLoftGenerationFrame();
 }
 
 } // namespace hulvane

@@ -305,7 +305,12 @@ public:
   TCNMonoHullGeneratorLoftSequence& ForwardLoftSequence() { return *FForwardLoftSequence; }
   TCNMonoHullGeneratorLoftSequence& AftLoftSequence() { return *FAftLoftSequence; }
   bool SeparateLoftSequences() const { return FSeparateLoftSequences; }
-  void SetSeparateLoftSequences(bool Value) { FSeparateLoftSequences = Value; }
+  // A change regenerates the hull.
+  void SetSeparateLoftSequences(bool Value) {
+    if (Value == FSeparateLoftSequences) return;
+    FSeparateLoftSequences = Value;
+    Change();
+  }
   const TCNMonohullGeneratorSectionsInfo& SectionInfo() const { return FSectionInfo; }
   TManifold& Manifold() const { return *FManifold; }
   TCNLoftCurveList& GeneratedSections() { return FGeneratedSections; }

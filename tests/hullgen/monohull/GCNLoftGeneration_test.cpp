@@ -12,7 +12,7 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "foundation/TestSupport.h"
 #include "hullgen/monohull/GCNLoftGeneratorCreator.h"
-#include "hullgen/monohull/ShipNetworkFixture.h"
+#include "hullgen/monohull/LoftGenerationFixtures.h"
 #include "kernel/TextBlocks.h"
 #include "model/GeometryFile.h"
 #include "model/document/GeometryInterface.h"
@@ -23,19 +23,6 @@ namespace {
 
 using namespace hulvane;
 using namespace hulvane::testing;
-
-// The small ship's curves as the blocks of a document.
-std::string LoftGenShipDocument() {
-  ShipNetwork Ship;
-  std::ostringstream Text;
-  for (int I = 0; I < Ship.Nodes.Count(); ++I) {
-    TCNNode* Node = Ship.Nodes.GetNode(I);
-    std::ostringstream Block;
-    Node->WriteDataToFile(Block);
-    Text << "[" << Node->ClassName() << "]\r\n" << GeoCRLFText(Block.str()) << "\r\n";
-  }
-  return Text.str();
-}
 
 class GCNLoftGenerationTest : public ::testing::Test {
 protected:
@@ -52,16 +39,7 @@ protected:
     Doc.FreeEditors();
   }
 
-  void LoadDocument(TGeometryInterface& ADoc, const std::string& AText) {
-    const std::filesystem::path Path = std::filesystem::temp_directory_path() /
-                                       ("loftgen_" + std::to_string(reinterpret_cast<uintptr_t>(&ADoc)) + ".geo");
-    {
-      std::ofstream F(Path, std::ios::binary);
-      F << AText;
-    }
-    ADoc.LoadFromFile(Path.string());
-    std::filesystem::remove(Path);
-  }
+  void LoadDocument(TGeometryInterface& ADoc, const std::string& AText) { LoftGenLoadDocument(ADoc, AText); }
 
   std::string SaveDocument(TGeometryInterface& ADoc) {
     std::ostringstream S;
@@ -69,14 +47,7 @@ protected:
     return S.str();
   }
 
-  // A generator over every curve of the ship document.
-  TGeoCNLoftGeneration* AddShipGenerator(TGeometryInterface& ADoc) {
-    LoadDocument(ADoc, LoftGenShipDocument());
-    std::vector<TCNCurve*> Curves;
-    for (int I = 0; I < ADoc.Count(); ++I)
-      if (auto* C = dynamic_cast<TGeoCNCurve*>(ADoc.GetObject(I))) Curves.push_back(&C->CNCurve());
-    return CreateCNLoftGeneration(ADoc, Curves);
-  }
+  TGeoCNLoftGeneration* AddShipGenerator(TGeometryInterface& ADoc) { return LoftGenAddShipGenerator(ADoc); }
 
   void Run(TGeometryInterface& ADoc, const std::string& ALine, TCommandInstance& ACommand) {
     ACommand.Parse(ALine);
