@@ -24,7 +24,7 @@ void TGeoCNLoftGeneratorCreator::DrawSelection(TGeometry* AGeometry, IGraphics& 
     AGeometry->Draw(View);
 }
 
-bool TGeoCNLoftGeneratorCreator::CanCreate() const { return FSelectedObjects->Count() > 2; }
+bool TGeoCNLoftGeneratorCreator::CanCreate() const { return FSelectedObjects->Count() >= MinimumCurves(); }
 
 TGeoCNLoftGeneration* TGeoCNLoftGeneratorCreator::CreateEntity() {
   if (!CanCreate() || FOwner == nullptr) return nullptr;

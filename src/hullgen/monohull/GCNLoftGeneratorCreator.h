@@ -20,7 +20,8 @@ public:
   // What the curve-select panel shows for this creator.
   std::string FrameTitle() const { return "Create Crossnet Hull Generator"; }
   std::string CreateCaption() const { return "Create Hull Generator"; }
-  // More than two picked curves.
+  // The fewest picks a hull can be generated from.
+  int MinimumCurves() const { return 3; }
   bool CanCreate() const;
   // The loft generation over the picked curves, added, drawn and selected; the operation ends.
   // nullptr (and nothing made) while CanCreate is false.

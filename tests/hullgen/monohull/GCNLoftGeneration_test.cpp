@@ -106,6 +106,37 @@ TEST_F(GCNLoftGenerationTest, TheCommandWithTwoCurvesMakesTheEntityAndWithOneSta
   EXPECT_EQ(9, G.WaterlineIntersects().Count());
 }
 
+TEST_F(GCNLoftGenerationTest, TheCreatorMakesTheGeneratorFromThreePicksInPickingOrder) {
+  LoadDocument(Doc, LoftGenShipDocument());
+  auto* Creator = CreateOperation<TGeoCNLoftGeneratorCreator>(&Doc);
+  EXPECT_EQ("Create Crossnet Hull Generator", Creator->FrameTitle());
+  EXPECT_EQ("Create Hull Generator", Creator->CreateCaption());
+  Creator->AddGeometry("Stem");
+  Creator->AddGeometry("keel");
+  EXPECT_FALSE(Creator->CanCreate());
+  EXPECT_EQ(nullptr, Creator->CreateEntity());
+  Creator->AddGeometry("MidshipForward");
+  ASSERT_TRUE(Creator->CanCreate());
+  const int Before = Doc.Count();
+  TGeoCNLoftGeneration* Entity = Creator->CreateEntity();
+  ASSERT_NE(nullptr, Entity);
+  EXPECT_EQ(Before + 1, Doc.Count());
+  EXPECT_TRUE(Entity->Selected());
+  EXPECT_TRUE(Creator->FinishedWithMe());
+  TCNCurveReferences& Refs = Entity->Generator().Curves();
+  ASSERT_EQ(3, Refs.Count());
+  EXPECT_EQ("Stem", Refs.GetReference(0)->Name());
+  EXPECT_EQ("Keel", Refs.GetReference(1)->Name());
+  EXPECT_EQ("MidshipForward", Refs.GetReference(2)->Name());
+  EXPECT_EQ(12, Entity->Generator().GenerationSectionIntersects().Count());
+  Doc.FreeEditors();
+
+  // Only network curves can be picked.
+  auto* Other = CreateOperation<TGeoCNLoftGeneratorCreator>(&Doc);
+  EXPECT_FALSE(Other->IsValidGeometry(Entity));
+  EXPECT_TRUE(Other->IsValidGeometry(Doc.GetObjectByName("Deck")));
+}
+
 TEST_F(GCNLoftGenerationTest, TheBlockReadsTheDisplayKeysAndDefaultsTheMissingOnes) {
   TGeoCNLoftGeneration Entity;
   Entity.SetName("Gen");
