@@ -406,7 +406,14 @@ void TGeoCNLoftGeneration::UnDraw(IGraphics& View) {
   DrawExtended(View);
 }
 
-void TGeoCNLoftGeneration::Assign(const TGeometry& AGeometry) { TGeoCNLoftSurface::Assign(AGeometry); }
+void TGeoCNLoftGeneration::Assign(const TGeometry& AGeometry) {
+  TGeoCNLoftSurface::Assign(AGeometry);
+  // Undo restores an entity by assigning its recorded copy, and copies are made the same way:
+  // without the generator's definition neither would bring back the curves, stations, targets
+  // or sequences.
+  if (const auto* Other = dynamic_cast<const TGeoCNLoftGeneration*>(&AGeometry); Other != nullptr && Other != this)
+    FLoftGenerator->Assign(*Other->FLoftGenerator);
+}
 
 // --- the section area graph
 

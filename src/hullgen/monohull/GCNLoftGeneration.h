@@ -96,6 +96,7 @@ public:
   using TGeoCNLoftSurface::Draw;
   void Draw(IGraphics& View) override;
   void UnDraw(IGraphics& View) override;
+  // The base's, and the generator's definition (curves by name, stations, sequences, targets).
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;

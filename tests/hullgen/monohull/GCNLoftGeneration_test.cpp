@@ -16,6 +16,7 @@
 #include "kernel/TextBlocks.h"
 #include "model/GeometryFile.h"
 #include "model/document/GeometryInterface.h"
+#include "model/document/UndoManager.h"
 #include "script/Parser.h"
 #include "support/RecordingGraphics.h"
 
@@ -370,6 +371,33 @@ TEST_F(GCNLoftGenerationTest, TheTargetRowsShowTheGeneratorAndWriteItsProperties
   EXPECT_EQ("Bulb", Rows[12].Category);
   EXPECT_TRUE(Entity->Generator().Constraints().Contains(gcFOSFwd));
   EXPECT_EQ("", Entity->GenerationError());
+}
+
+TEST_F(GCNLoftGenerationTest, UndoAndCopiesBringTheGeneratorsDefinitionBack) {
+  TGeoCNLoftGeneration* Entity = AddShipGenerator(Doc);
+  TCNMonohullGenerator& G = Entity->Generator();
+  G.SetCp(0.6);
+  G.SetSeparateLoftSequences(true);
+  Doc.UndoManager()->Clear();
+  Entity->DeleteCurve("Stem");
+  ASSERT_EQ(10, G.Curves().Count());
+  ASSERT_TRUE(Doc.CanUndo());
+  Doc.Undo();
+  auto* Back = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
+  ASSERT_NE(nullptr, Back);
+  TCNMonohullGenerator& B = Back->Generator();
+  ASSERT_EQ(11, B.Curves().Count());
+  EXPECT_EQ("Stem", B.Curves().GetReference(3)->Name());
+  EXPECT_NE(nullptr, B.Curves().GetCurve(3));
+  EXPECT_EQ(12, B.GenerationSectionIntersects().Count());
+  EXPECT_DOUBLE_EQ(0.6, B.Cp());
+  EXPECT_TRUE(B.SeparateLoftSequences());
+
+  std::unique_ptr<TGeometry> Copy = Back->Copy();
+  auto* Copied = dynamic_cast<TGeoCNLoftGeneration*>(Copy.get());
+  ASSERT_NE(nullptr, Copied);
+  EXPECT_EQ(11, Copied->Generator().Curves().Count());
+  EXPECT_EQ(B.Targets(), Copied->Generator().Targets());
 }
 
 TEST_F(GCNLoftGenerationTest, DesignCurvesAreAddedAndRemovedByName) {
