@@ -400,6 +400,23 @@ TEST_F(GCNLoftGenerationTest, UndoAndCopiesBringTheGeneratorsDefinitionBack) {
   EXPECT_EQ(B.Targets(), Copied->Generator().Targets());
 }
 
+TEST_F(GCNLoftGenerationTest, ExtendedViewOptionsDrawTheGeneratorsIntermediateResults) {
+  TGeoCNLoftGeneration* Entity = AddShipGenerator(Doc);
+  Entity->SetDesignDraught(2.5);
+  RecordingGraphics Plain;
+  Entity->Draw(Plain);
+  TCNMonohullGeneratorDebugDrawOptions Options;
+  Options.Include(doGeneratedSections);
+  Entity->SetExtendedViewOptions(Options);
+  RecordingGraphics Extended;
+  Entity->Draw(Extended);
+  // The twelve generation sections come on top of the lofted lines.
+  EXPECT_GT(Extended.Items.size(), Plain.Items.size() + 11);
+  RecordingGraphics Erased;
+  Entity->UnDraw(Erased);
+  EXPECT_EQ(Extended.Items.size(), Erased.Items.size());
+}
+
 TEST_F(GCNLoftGenerationTest, DesignCurvesAreAddedAndRemovedByName) {
   CNEntityAddCurve(Doc, "Keel", {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
   CNEntityAddCurve(Doc, "Sheer", {{0, 0, 10}, {50, 10, 10}, {100, 6, 10}});

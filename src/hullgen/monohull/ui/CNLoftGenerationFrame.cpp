@@ -558,9 +558,11 @@ void TCNLoftGenerationFrame::UpdateFrame() {
   ViewMirrored->setChecked(FEntity->Mirrored());
   DrawContourColours->setChecked(FEntity->GetDrawContourColors());
   ViewDesignCurves->setChecked(FEntity->DrawOutline());
-  // "Tangent Ribbons" and "Loft Generation Sections" keep what was clicked.
+  // Every box follows the entity, the separate-ends switch included: it is read back with the
+  // document, and a box left as last clicked would contradict the groups shown.
   const TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();
-  for (int I = 0; I < 6; ++I) Extended[I]->setChecked(Options.Contains(LoftGenFrameExtended[I]));
+  for (int I = 0; I < 8; ++I) Extended[I]->setChecked(Options.Contains(LoftGenFrameExtended[I]));
+  Sequences[0].Separate->setChecked(Separate);
   FUpdating = false;
 }
 

@@ -155,6 +155,12 @@ TEST_F(CNLoftGenerationFrameTest, SeparateEndsShowTheAftSequence) {
   Frame->Sequences[0].Separate->click();
   EXPECT_TRUE(Frame->Sequences[1].Group->isHidden());
   EXPECT_EQ("Lofting Sequence", Frame->Sequences[0].Group->Caption());
+
+  // A generator read back with separate ends shows the switch on.
+  Entity->Generator().SetSeparateLoftSequences(true);
+  Frame->UpdateFrame();
+  EXPECT_TRUE(Frame->Sequences[0].Separate->isChecked());
+  EXPECT_FALSE(Frame->Sequences[1].Group->isHidden());
 }
 
 TEST_F(CNLoftGenerationFrameTest, ViewAndExtendedOptionsReachTheEntity) {
