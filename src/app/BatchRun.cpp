@@ -5,6 +5,7 @@
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
+#include "hullgen/monohull/GCNLoftGeneration.h"
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
 #include "script/Scripter.h"
@@ -132,6 +133,12 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
     code = bxLineFailed;
   }
   BatchFinishPendingOperation(document);
+  // A hull generation that failed on the way fails the run, although nothing raised it there.
+  if (code == bxSuccess)
+    if (const std::string generation = CNLoftGenerationFailure(document); !generation.empty()) {
+      failure = "Error: " + generation;
+      code = bxLineFailed;
+    }
   // What the macro said on its way comes first, then what stopped it.
   for (const std::string& message : macro.Messages()) GlobalConsole->Writeln(message);
   if (code != bxSuccess) GlobalConsole->Writeln(failure);
@@ -152,9 +159,17 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
       return bxFileUnreadable;
     }
   }
-  const TBatchExitCode code =
+  TBatchExitCode code =
       RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&document));
   BatchFinishPendingOperation(document);
+  if (code == bxSuccess) {
+    TStreamConsole display(AOutput);
+    TConsoleAttachment attachment(&display);
+    if (const std::string generation = CNLoftGenerationFailure(document); !generation.empty()) {
+      GlobalConsole->Writeln("Error: " + generation);
+      code = bxLineFailed;
+    }
+  }
   return code;
 }
 

@@ -12,6 +12,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
+#include "hullgen/monohull/GCNLoftGeneration.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
@@ -24,6 +25,7 @@ void RegisterAllEntityClasses() {
   // topology point, curve, surface combination, surface group, monohull initial sizing,
   // parameter, surface loft fit. The curve registers ahead of the curve entities.
   RegisterGeometryClass(GeoCNLoftingClass());
+  RegisterGeometryClass(GeoCNLoftGenerationClass());
   RegisterGeometryClass(GeoCNSurfaceClass());
   RegisterGeometryClass(GeoCNTopologyPointClass());
   RegisterGeometryClass(GeoCNCurveClass());
@@ -34,6 +36,7 @@ void RegisterAllEntityClasses() {
   InstallCNCurveCreator();
   InstallCNLeastSquaresIntersection();
   InstallCNCurveSelectors();
+  InstallCNLoftGeneration();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();

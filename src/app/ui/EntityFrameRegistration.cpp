@@ -12,6 +12,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
+#include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 
 namespace hulvane {
@@ -30,6 +31,7 @@ void RegisterAllEntityFrames() {
   RegisterCNTopologyPointFrame();
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
+  RegisterCNLoftGenerationFrame();
 }
 
 } // namespace hulvane

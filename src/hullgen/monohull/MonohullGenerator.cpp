@@ -312,6 +312,8 @@ double TCNMonohullGenerator::GetSectionArea(double X) const {
 const TSectionAreaFunction* TCNMonohullGenerator::SectionAreaCurve() const { return FSectionAreaCurve.get(); }
 
 void TCNMonohullGenerator::ClearGenerated() {
+  // A curve of an earlier draught would shape the sections of this one without a word.
+  FSectionAreaCurve.reset();
   FManifold->Clear();
   FSections.Clear();
   FWaterlines.Clear();
@@ -584,7 +586,16 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage,
 }
 
 void TCNMonohullGenerator::DoUpdate() {
-  Generate();
+  FGenerationError.clear();
+  try {
+    Generate();
+  } catch (const std::exception& E) {
+    FGenerationError = E.what();
+    if (FGenerationError.empty()) FGenerationError = "TCNMonohullGenerator.Generate - Generation failed";
+    FTopology = nullptr;
+    FSize = FCurves->Size();
+    if (FCurvesIntersections.Count() > 0) FSize.Add(FCurvesIntersections.Size());
+  }
   FUpdated = true;
 }
 
@@ -822,6 +833,22 @@ double TCNMonohullGenerator::BulbVolume() const { return FConstraints.Contains(g
 void TCNMonohullGenerator::SetBulbVolume(double Value) {
   FBulbVolume = Value;
   FConstraints.Include(gcBulbVolume);
+  Change();
+}
+
+TCNMonohullGeneratorTargets TCNMonohullGenerator::Targets() const {
+  return {FConstraints, FCp, FLCB, FCpForward, FCpAft, FBulbArea, FBulbVolume};
+}
+
+void TCNMonohullGenerator::SetTargets(const TCNMonohullGeneratorTargets& Value) {
+  if (Value == Targets()) return;
+  FConstraints = Value.Constraints;
+  FCp = Value.Cp;
+  FLCB = Value.LCB;
+  FCpForward = Value.CpForward;
+  FCpAft = Value.CpAft;
+  FBulbArea = Value.BulbArea;
+  FBulbVolume = Value.BulbVolume;
   Change();
 }
 

@@ -188,6 +188,13 @@ private:
 // forward of the waterline towards the box's forward end. False for any other value.
 bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASummary, const TMaxMin& ABox, double& AX);
 
+// The design targets as stored: the constraint set and the raw target values behind it.
+struct TCNMonohullGeneratorTargets {
+  TCNMonohullGeneratorConstraints Constraints;
+  double Cp = 0, LCB = 0, CpForward = 0, CpAft = 0, BulbArea = 0, BulbVolume = 0;
+  bool operator==(const TCNMonohullGeneratorTargets&) const = default;
+};
+
 class TCNMonohullGenerator : public TCNLoftSurface {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNMonohullGenerator", &TCNLoftSurface::ClassInfo};
@@ -278,6 +285,13 @@ public:
   TCNEdgeTangentRefineScheme TangentRefinementScheme() const { return FTangentRefinementScheme; }
   void SetTangentRefinementScheme(TCNEdgeTangentRefineScheme Value);
   TCNMonohullGeneratorConstraints Constraints() const { return FConstraints; }
+  TCNMonohullGeneratorTargets Targets() const;
+  // Replaces the constraint set and every target at once, without conversions.
+  void SetTargets(const TCNMonohullGeneratorTargets& Value);
+  // The message of the last generation that failed, empty after one that succeeded. A failed
+  // generation keeps what it reached and counts as done until the next change, so that drawing
+  // and questions never repeat (or raise) the failure.
+  const std::string& GenerationError() const { return FGenerationError; }
   // nullptr before the section-area stage has run.
   const TSectionAreaFunction* SectionAreaCurve() const;
   const TSectionAreaSummary& SectionAreaSummary() const { return FSectionAreaSummary; }
@@ -291,7 +305,12 @@ public:
   TCNMonoHullGeneratorLoftSequence& ForwardLoftSequence() { return *FForwardLoftSequence; }
   TCNMonoHullGeneratorLoftSequence& AftLoftSequence() { return *FAftLoftSequence; }
   bool SeparateLoftSequences() const { return FSeparateLoftSequences; }
-  void SetSeparateLoftSequences(bool Value) { FSeparateLoftSequences = Value; }
+  // A change regenerates the hull.
+  void SetSeparateLoftSequences(bool Value) {
+    if (Value == FSeparateLoftSequences) return;
+    FSeparateLoftSequences = Value;
+    Change();
+  }
   const TCNMonohullGeneratorSectionsInfo& SectionInfo() const { return FSectionInfo; }
   TManifold& Manifold() const { return *FManifold; }
   TCNLoftCurveList& GeneratedSections() { return FGeneratedSections; }
@@ -347,6 +366,7 @@ private:
   double FDraught = 0;
   TCNMonohullGeneratorConstraints FConstraints;
   double FCp = 0, FLCB = 0, FCpForward = 0, FCpAft = 0, FBulbArea = 0, FBulbVolume = 0;
+  std::string FGenerationError;
 };
 
 } // namespace hulvane

@@ -110,17 +110,17 @@ TEST_F(ShellActionsTest, ACommandActionSendsItsTextAndAnUnbuiltOneMeetsNoMatch) 
   TMainForm Main;
   TViewform* Form = Main.New();
   TMainActions& Actions = *Main.Actions();
-  ProvideActionNeed("cmdCreateTGeoCNLoftGeneration");
+  ProvideActionNeed("cmdCreateTGeoCNMonohullInitialSizing");
   Actions.UpdateActions();
   TConsoleRecorder Console;
-  Actions.Action("CreateLoftGeneratorAction")->trigger();
-  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoCNLoftGeneration"));
+  Actions.Action("CreateCNInitialSizing")->trigger();
+  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoCNMonohullInitialSizing"));
   EXPECT_TRUE(Console.Holds("No match for"));
-  // Without the generator's registration the action is disabled and does nothing.
+  // Without the sizing's registration the action is disabled and does nothing.
   ClearActionNeeds();
   Actions.UpdateActions();
   Console.Lines.clear();
-  Actions.Action("CreateLoftGeneratorAction")->trigger();
+  Actions.Action("CreateCNInitialSizing")->trigger();
   EXPECT_TRUE(Console.Lines.empty());
   // The same text typed as a command meets the document's usual error.
   Form->Command("cmdCreateTGeoCaldrin");

@@ -1,0 +1,106 @@
+#pragma once
+// The side panel of a loft generation: name and colour, the design curves, the station lists of
+// the three families, what is displayed and the generator's diagnostic drawing, the section area
+// targets, the generation stations and the loft sequences of the forward and the aft end.
+#include <QWidget>
+
+#include "hullgen/monohull/GCNLoftGeneration.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace hulvane {
+
+class TZtColorPanel;
+class TZtEdit;
+class TZtGroupBox;
+class TZtParameterGrid;
+
+class TCNLoftGenerationFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QWidget* AParent = nullptr);
+  ~TCNLoftGenerationFrame() override;
+
+  // Fills the controls from the entity without firing their handlers.
+  void UpdateFrame() override;
+  void ReleaseObject() override { FEntity = nullptr; }
+
+  // The stations of one family: sections, waterlines or buttocks.
+  struct TStationGroup {
+    TZtGroupBox* Group = nullptr;
+    QListWidget* List = nullptr;
+    QPushButton* Add = nullptr;
+    QPushButton* Delete = nullptr;
+    QPushButton* CopyFromContours = nullptr;
+    QPushButton* DeleteAll = nullptr;
+  };
+  // The stage settings of one end.
+  struct TSequenceGroup {
+    TZtGroupBox* Group = nullptr;
+    QCheckBox* Stage1 = nullptr;
+    QRadioButton* Stage1Planes[2] = {}; // Waterlines, Buttocks
+    QCheckBox* Stage2 = nullptr;
+    QRadioButton* Stage2Planes[2] = {}; // Stations, then the family stage 1 leaves
+    QCheckBox* Stage3 = nullptr;
+    QCheckBox* Separate = nullptr;      // the forward group only
+  };
+
+  QLabel* Header = nullptr;
+  TZtGroupBox* NameGroup = nullptr;
+  TZtEdit* NameEdit = nullptr;
+  TZtColorPanel* ColorPanel = nullptr;
+  TZtGroupBox* CurvesGroup = nullptr;
+  QListWidget* CurveList = nullptr;
+  QPushButton* RemoveButton = nullptr;
+  TStationGroup Stations[3]; // sections, waterlines, buttocks
+  TZtGroupBox* ViewGroup = nullptr;
+  QCheckBox* ViewSections = nullptr;
+  QCheckBox* ViewWaterlines = nullptr;
+  QCheckBox* ViewButtocks = nullptr;
+  QCheckBox* ShowSectionCurvature = nullptr;
+  QCheckBox* ShowWaterlineCurvature = nullptr;
+  QCheckBox* ShowButtockCurvature = nullptr;
+  QCheckBox* ViewMirrored = nullptr;
+  QCheckBox* DrawContourColours = nullptr;
+  QCheckBox* ViewDesignCurves = nullptr;
+  TZtGroupBox* ExtendedGroup = nullptr;
+  // Vertices, Edges, Faces, Edge Tangents, Waterline Refinement Sections, Edge Tangent
+  // Refinement Sections, Tangent Ribbons, Loft Generation Sections.
+  QCheckBox* Extended[8] = {};
+  TZtGroupBox* TargetsGroup = nullptr;
+  TZtParameterGrid* TargetGrid = nullptr;
+  TZtGroupBox* GenerationGroup = nullptr;
+  QTableWidget* GenerationGrid = nullptr;
+  QToolButton* InsertBefore = nullptr;
+  QToolButton* InsertAfter = nullptr;
+  QToolButton* DeleteGeneration = nullptr;
+  TSequenceGroup Sequences[2]; // forward (or the whole loft), aft
+
+private:
+  void BuildStationGroup(int AIndex, const char* ACaption, const char* AName);
+  void BuildSequenceGroup(int AIndex, const char* ACaption);
+  void BuildGenerationGroup();
+  void UpdateSequence(int AIndex);
+  void UpdateTargets();
+  void UpdateGenerationGrid();
+  TCNMonoHullGeneratorLoftSequence& Sequence(int AIndex) const;
+  TCNLoftIntersections& Intersects(int AIndex) const;
+  // One undo step: the change, then the hull regenerates and the views redraw.
+  template <typename F>
+  void Edit(F&& AChange);
+  void AddStations(int AIndex);
+  // The data row of the generation grid that is selected, -1 when none.
+  int GenerationRow() const;
+
+  TGeoCNLoftGeneration* FEntity;
+  bool FUpdating = false;
+};
+
+void RegisterCNLoftGenerationFrame();
+
+} // namespace hulvane
