@@ -7,6 +7,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCreateCNSurfaceLoftFit.h"
 #include "crossnet/network/SurfaceManifold.h"
+#include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
@@ -189,7 +190,10 @@ void TGeoCNSurfaceLoftFit::OnExtractCurveEdges(TObject*) {
       auto* CurveEdge = dynamic_cast<TCurveEdge*>(Edge);
       auto* Curve = CurveEdge != nullptr ? dynamic_cast<TBSpline*>(CurveEdge->Curve()) : nullptr;
       if (Curve == nullptr) continue;
-      if (std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TBSpline", *Curve)) List.Add(std::move(Entity));
+      auto Entity = std::make_unique<TGeoBSpline>();
+      Entity->BSpline().Assign(*Curve);
+      Entity->GeometryChange(false);
+      List.Add(std::move(Entity));
     }
   } catch (...) {
     List.EndUpdate(false);
@@ -230,6 +234,12 @@ bool TGeoCNSurfaceLoftFit::LoadKindKey(const std::string& AUpperKey, const std::
   if (AUpperKey != "DRAWOPTIONS") return false;
   FDrawOptions = StringToSurfaceLoftFitDrawOptions(AValue);
   return true;
+}
+
+void TGeoCNSurfaceLoftFit::Load(std::istream& F) {
+  // Options not in the block are off, whatever was set before.
+  FDrawOptions = {};
+  TGeoCNSurfaceSet::Load(F);
 }
 
 void TGeoCNSurfaceLoftFit::AfterLoad() { TakePendingValues(); }

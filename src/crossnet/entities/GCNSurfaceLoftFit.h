@@ -61,6 +61,7 @@ public:
   int GetChildCount() const override;
   TGeometry* GetChildren(int Index) const override;
   void Query(TGeometryQuery& AGeometryQuery) override;
+  void Load(std::istream& F) override;
 
 protected:
   TMaxMin NodeSize() override { return FSurfaceLoftFit->Size(); }

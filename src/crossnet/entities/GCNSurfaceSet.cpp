@@ -9,6 +9,7 @@
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "entities/curves/GeoPline.h"
+#include "entities/surfaces/GeoBSurfList.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSplineSurface.h"
@@ -437,8 +438,9 @@ bool TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList(TObject*) {
   for (int I = 0; I < Patches.Count(); ++I)
     if (auto* Patch = dynamic_cast<TBSplineSurface*>(Patches.GetSurface(I))) List.Add(Patch);
   if (List.Count() == 0) return false;
-  std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity(TBSplineSurfaces::ClassInfo.Name, List);
-  if (!Entity) return false;
+  auto Entity = std::make_unique<TGeoBSurfList>();
+  Entity->SurfList().Assign(List);
+  Entity->GeometryChange(false);
   std::vector<std::unique_ptr<TGeometry>> New;
   New.push_back(std::move(Entity));
   return CNSurfaceSetAddEntities(*FOwner, std::move(New));
