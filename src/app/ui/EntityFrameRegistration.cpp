@@ -5,6 +5,7 @@
 #include "crossnet/entities/ui/CNLeastSquaresIntersectionFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
+#include "crossnet/entities/ui/CNSurfaceSetFrames.h"
 #include "crossnet/entities/ui/CNLoftingFrame.h"
 #include "crossnet/entities/ui/CNTopologyPointFrame.h"
 #include "entities/curves/ui/CurveEntityFrames.h"
@@ -24,6 +25,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLeastSquaresIntersectionFrame();
   RegisterCNFairingFrame();
   RegisterCNSurfaceFrames();
+  RegisterCNSurfaceSetFrames();
   RegisterCNLoftingFrame();
   RegisterCNTopologyPointFrame();
 }
