@@ -15,6 +15,7 @@
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
 
 namespace hulvane {
@@ -40,6 +41,7 @@ void RegisterAllEntityClasses() {
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();
+  InstallCNManagerMonohullGenerator();
 }
 
 } // namespace hulvane

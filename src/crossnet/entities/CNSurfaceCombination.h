@@ -128,6 +128,7 @@ public:
 
 private:
   friend class TCNSurfaceCurveMap;
+  friend class TCNSurfaceMapNode;
   TCNCurveMapNode* FCurveNode;
   TCNSurfaceMapNode* FSurfaceNode;
   TCNEdge* FFirstEdge = nullptr;

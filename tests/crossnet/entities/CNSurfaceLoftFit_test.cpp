@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crossnet/entities/CNLofting.h"
+#include "crossnet/network/CrossnetCurveFixture.h"
 #include "crossnet/network/CrossnetFixtures.h"
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
