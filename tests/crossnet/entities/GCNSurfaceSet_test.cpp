@@ -65,20 +65,14 @@ protected:
     Doc.EndUpdate(false);
   }
 
-  // Bottom and top curves with rungs between them at the bottom's points.
-  void AddLadder(int ARungs) {
-    std::initializer_list<TMVector> None{};
-    (void)None;
-    TGeoCNCurve* Bottom = CNEntityAddCurve(Doc, "Bottom", {});
-    TGeoCNCurve* Top = CNEntityAddCurve(Doc, "Top", {});
-    for (int I = 0; I < ARungs; ++I) {
-      Bottom->CNCurve().Add(TMVector{2.0 * I, 0, 0});
-      Top->CNCurve().Add(TMVector{2.0 * I, 4, 1});
-    }
-    for (int I = 0; I < ARungs; ++I) {
-      TGeoCNCurve* Rung = CNEntityAddCurve(Doc, "R" + std::to_string(I), {});
-      CNEntityAddVertex(*Rung, "Bottom", I);
-      CNEntityAddVertex(*Rung, "Top", I);
+  // A row of ACount quadrangles over Y 0..4: rungs Ri at X = 2i, and the bottom and top curves Bi
+  // and Ti of each quadrangle, so that neighbours share exactly their rung.
+  void AddRow(int ACount) {
+    for (int I = 0; I <= ACount; ++I)
+      CNEntityAddCurve(Doc, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
+    for (int I = 0; I < ACount; ++I) {
+      CNEntityAddCurve(Doc, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
+      CNEntityAddCurve(Doc, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
     }
   }
 
@@ -90,9 +84,9 @@ protected:
   }
 
   void AddTwoSurfaces() {
-    AddLadder(3);
-    S1 = AddSurface("S1", {"Bottom", "Top", "R0", "R1"});
-    S2 = AddSurface("S2", {"Bottom", "Top", "R1", "R2"});
+    AddRow(2);
+    S1 = AddSurface("S1", {"B0", "T0", "R0", "R1"});
+    S2 = AddSurface("S2", {"B1", "T1", "R1", "R2"});
     Settle();
   }
 
@@ -235,15 +229,30 @@ TEST_F(CNSurfaceSetTest, SelectionMenuOffersCreationAndExplodingByTheSelection) 
   GeoCNSurfaceGroupClass().PopUpMenu(Sub, Doc);
   EXPECT_EQ((std::vector<std::string>{"Create CNSurface Combination", "Create CNSurface Group"}), CNSetCaptions(Sub));
 
-  // Clicking it makes a union of the three in list order.
+  // Clicking the entry makes a union of the selected members in list order.
+  SelectOnly({S2, S1});
+  TGMenuItem Pair;
+  GeoCNSurfaceCombinationClass().PopUpMenu(Pair, Doc);
+  ASSERT_EQ(1, Pair.Count());
   const int Before = Doc.Count();
-  Sub.Items(0)->Click();
+  Pair.Items(0)->Click();
   ASSERT_EQ(Before + 1, Doc.Count());
   auto* Made = dynamic_cast<TGeoCNSurfaceCombination*>(Doc.GetObject(Before));
   ASSERT_NE(nullptr, Made);
-  ASSERT_EQ(3, Made->GetChildCount());
-  EXPECT_EQ(Union, Made->GetChildren(2));
+  ASSERT_EQ(2, Made->GetChildCount());
+  EXPECT_EQ(S1, Made->GetChildren(0));
   EXPECT_TRUE(Made->DrawParameters());
+  EXPECT_FALSE(Made->Selected());
+  // A group of groups: the group's entry takes the selected group as a member.
+  auto* Group = AddSet<TGeoCNSurfaceGroup>("G", {S1});
+  SelectOnly({Group, S2});
+  TGMenuItem Groups;
+  GeoCNSurfaceGroupClass().PopUpMenu(Groups, Doc);
+  ASSERT_EQ(std::vector<std::string>{"Create CNSurface Group"}, CNSetCaptions(Groups));
+  Groups.Items(0)->Click();
+  auto* Nested = dynamic_cast<TGeoCNSurfaceGroup*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(nullptr, Nested);
+  EXPECT_EQ(Group, Nested->GetChildren(1));
 
   // Only B-spline unions: both explode entries, and the create entry for two of them.
   SelectOnly({Union, Other});
@@ -390,17 +399,17 @@ TEST_F(CNSurfaceSetTest, AStoredDraughtReachesTheUnionsRepresentation) {
 
 // --- the loft fit
 
-// A network surface of three patches (a ladder of four rungs), a lofting over the same curves
+// A network surface of three patches (a row of three quadrangles), a lofting over the same curves
 // with one section, and a loft fit LF of the two, generated.
 class CNSurfaceLoftFitEntityTest : public CNSurfaceSetTest {
 protected:
   void AddFitInputs() {
-    AddLadder(4);
-    Surface = AddSurface("S", {"Bottom", "Top", "R0", "R1", "R2", "R3"});
+    AddRow(3);
+    Surface = AddSurface("S", {"B0", "B1", "B2", "T0", "T1", "T2", "R0", "R1", "R2", "R3"});
     auto Loft = std::make_unique<TGeoCNLofting>();
     Loft->SetName("L");
     Lofting = static_cast<TGeoCNLofting*>(Doc.Add(std::move(Loft)));
-    for (const char* C : {"Bottom", "Top", "R0", "R3"}) Lofting->AddCurve(C);
+    for (const char* C : {"B0", "T0", "R0", "R1"}) Lofting->AddCurve(C);
     Settle();
   }
 
@@ -505,7 +514,7 @@ TEST_F(CNSurfaceLoftFitEntityTest, ExportQueriesNameEachSurfaceAndPreferTheManif
 
 TEST_F(CNSurfaceLoftFitEntityTest, SelectionMenuOffersTheFitForOneSurfaceAndOneLofting) {
   AddFitInputs();
-  TGeoCNSurface* Second = AddSurface("S2", {"Bottom", "Top", "R0", "R1"});
+  TGeoCNSurface* Second = AddSurface("S2", {"B0", "T0", "R0", "R1"});
   SelectOnly({Surface, Second, Lofting});
   TGMenuItem None;
   GeoCNSurfaceLoftFitClass().PopUpMenu(None, Doc);

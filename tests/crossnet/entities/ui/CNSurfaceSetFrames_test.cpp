@@ -41,7 +41,7 @@ struct CNSetFrameHost {
   QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
 };
 
-// Three network surfaces side by side (a ladder of four rungs) and a lofting over the outer
+// Three network surfaces side by side and a lofting over the outer
 // curves, in a document with the frames registered.
 class CNSurfaceSetFramesTest : public ::testing::Test {
 protected:
@@ -52,21 +52,17 @@ protected:
           &GeoCNSurfaceGroupClass(), &GeoCNSurfaceLoftFitClass()})
       RegisterGeometryClass(*C);
     RegisterCNSurfaceSetFrames();
-    TGeoCNCurve* Bottom = CNEntityAddCurve(Doc, "Bottom", {});
-    TGeoCNCurve* Top = CNEntityAddCurve(Doc, "Top", {});
-    for (int I = 0; I < 4; ++I) {
-      Bottom->CNCurve().Add(TMVector{2.0 * I, 0, 0});
-      Top->CNCurve().Add(TMVector{2.0 * I, 4, 1});
-    }
-    for (int I = 0; I < 4; ++I) {
-      TGeoCNCurve* Rung = CNEntityAddCurve(Doc, "R" + std::to_string(I), {});
-      CNEntityAddVertex(*Rung, "Bottom", I);
-      CNEntityAddVertex(*Rung, "Top", I);
+    // Neighbouring quadrangles share exactly their rung.
+    for (int I = 0; I <= 3; ++I)
+      CNEntityAddCurve(Doc, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
+    for (int I = 0; I < 3; ++I) {
+      CNEntityAddCurve(Doc, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
+      CNEntityAddCurve(Doc, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
     }
     for (int I = 0; I < 3; ++I) {
       auto Surface = std::make_unique<TGeoCNSurface>();
       Surface->SetName("S" + std::to_string(I + 1));
-      for (const std::string& C : {std::string("Bottom"), std::string("Top"), "R" + std::to_string(I),
+      for (const std::string& C : {"B" + std::to_string(I), "T" + std::to_string(I), "R" + std::to_string(I),
                                    "R" + std::to_string(I + 1)})
         Surface->Surface().Curves().Add(C);
       Surfaces[I] = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
@@ -74,7 +70,7 @@ protected:
     auto Loft = std::make_unique<TGeoCNLofting>();
     Loft->SetName("L");
     Lofting = static_cast<TGeoCNLofting*>(Doc.Add(std::move(Loft)));
-    for (const char* C : {"Bottom", "Top", "R0", "R3"}) Lofting->AddCurve(C);
+    for (const char* C : {"B1", "T1", "R1", "R2"}) Lofting->AddCurve(C);
     Doc.BeginUpdate({});
     Doc.EndUpdate(false);
   }
