@@ -639,3 +639,4 @@ TEST_F(CNSurfaceSetTest, TheSurfaceCreatorsBuildFromThePickedSurfaces) {
 }
 
 } // namespace
+
