@@ -26,6 +26,7 @@
 #include "model/document/UndoManager.h"
 #include "script/Parser.h"
 #include "support/FakeOpenGLView.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -640,3 +641,39 @@ TEST_F(CNSurfaceSetTest, TheSurfaceCreatorsBuildFromThePickedSurfaces) {
 
 } // namespace
 
+
+namespace {
+
+TEST_F(CNSurfaceSetTest, DrawingFollowsTheFlagsAndStopsWhileTheMouseIsDown) {
+  AddTwoSurfaces();
+  auto* Union = AddSet<TGeoCNSurfaceCombination>("U", {S1, S2});
+  RecordingGraphics Outline;
+  Union->Draw(Outline);
+  const size_t OutlineItems = Outline.Items.size();
+  EXPECT_GT(OutlineItems, 0u);
+  Union->SetDrawParameters(true);
+  RecordingGraphics WithParameters;
+  Union->Draw(WithParameters);
+  EXPECT_GT(WithParameters.Items.size(), 0u);
+  EXPECT_NE(OutlineItems, WithParameters.Items.size());
+
+  TGeomStates States = Union->State();
+  States.Include(gsMouseDown);
+  Union->SetState(States);
+  RecordingGraphics Dragging;
+  Union->Draw(Dragging);
+  EXPECT_TRUE(Dragging.Items.empty());
+}
+
+TEST_F(CNSurfaceLoftFitEntityTest, TheFitDrawsItsConstructionOptions) {
+  AddFitInputs();
+  TGeoCNSurfaceLoftFit* Fit = AddFit();
+  RecordingGraphics Plain;
+  Fit->Draw(Plain);
+  Fit->SetDrawOptions({sfdoVertices, sfdoEdges});
+  RecordingGraphics WithOptions;
+  Fit->Draw(WithOptions);
+  EXPECT_GT(WithOptions.Items.size(), Plain.Items.size());
+}
+
+} // namespace
