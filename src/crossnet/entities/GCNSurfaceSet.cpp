@@ -10,6 +10,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurfList.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSplineSurface.h"
@@ -188,7 +189,40 @@ void TGeoCNSurfaceSet::SetName(const std::string& Value) {
   TGeometry::SetName(Value);
 }
 
+bool TGeoCNSurfaceSet::TryGenerate() const {
+  try {
+    FNode->Patches();
+    FGenerationFailed = false;
+  } catch (const Exception& E) {
+    // A set whose surfaces cannot be joined must not stop every update of the document: it shows
+    // nothing and says why, once, until it generates again.
+    if (!FGenerationFailed) {
+      TInfoMessage Message;
+      Message.Initialise();
+      Message.Caption = E.what();
+      const_cast<TGeoCNSurfaceSet*>(this)->TGeometry::TrackInfo(Message, nullptr);
+    }
+    FGenerationFailed = true;
+  }
+  return !FGenerationFailed;
+}
+
+TSurfaces& TGeoCNSurfaceSet::SetPatches() const { return TryGenerate() ? FNode->Patches() : FNoPatches; }
+
+TSurfaceAnalysisRepresentation* TGeoCNSurfaceSet::GetRepresentation() {
+  TryGenerate();
+  if (FRepresentation && FFallbackShown != FGenerationFailed) {
+    // The representation changes kind: a draught it carries waits for the new one.
+    if (FRepresentation->HasDraught()) SetStoredDesignDraught(FRepresentation->Draught());
+    FRepresentation.reset();
+  }
+  FFallbackShown = FGenerationFailed;
+  return TGeoSurface::GetRepresentation();
+}
+
 bool TGeoCNSurfaceSet::IsBSplineSurfaces() const {
+  // A set that cannot be generated has no patches to offer; its menus still open.
+  if (!TryGenerate()) return false;
   TSurfaces& Patches = FNode->Patches();
   for (int I = 0; I < Patches.Count(); ++I)
     if (dynamic_cast<TBSplineSurface*>(Patches.GetSurface(I)) == nullptr) return false;
@@ -218,6 +252,8 @@ TGeometry* TGeoCNSurfaceSet::GetChildren(int Index) const {
 }
 
 std::unique_ptr<TSurfacesRepresentation> TGeoCNSurfaceSet::MakeOwnRepresentation() {
+  // Without a generated node the plain representation of no patches serves.
+  if (FGenerationFailed) return nullptr;
   return std::make_unique<TCNSurfaceRepresentation>(FNode.get());
 }
 
@@ -403,7 +439,7 @@ void TGeoCNSurfaceSet::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 bool TGeoCNSurfaceSet::OnExplode(TObject*) {
   if (FOwner == nullptr) return false;
   std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = FNode->Patches();
+  TSurfaces& Patches = SetPatches();
   for (int I = 0; I < Patches.Count(); ++I) {
     TSurface* Patch = Patches.GetSurface(I);
     if (Patch == nullptr || !Patch->InheritsFrom(TBSplineSurface::ClassInfo)) continue;
@@ -422,7 +458,7 @@ bool TGeoCNSurfaceSet::OnExplode(TObject*) {
 bool TGeoCNSurfaceSet::OnExplodeAsMeshes(TObject*) {
   if (FOwner == nullptr) return false;
   std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = FNode->Patches();
+  TSurfaces& Patches = SetPatches();
   for (int I = 0; I < Patches.Count(); ++I) {
     TSurface* Patch = Patches.GetSurface(I);
     if (Patch == nullptr || !Patch->InheritsFrom(TMesh::ClassInfo)) continue;
@@ -433,7 +469,7 @@ bool TGeoCNSurfaceSet::OnExplodeAsMeshes(TObject*) {
 
 bool TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList(TObject*) {
   if (FOwner == nullptr) return false;
-  TSurfaces& Patches = FNode->Patches();
+  TSurfaces& Patches = SetPatches();
   TBSplineSurfaces List;
   for (int I = 0; I < Patches.Count(); ++I)
     if (auto* Patch = dynamic_cast<TBSplineSurface*>(Patches.GetSurface(I))) List.Add(Patch);

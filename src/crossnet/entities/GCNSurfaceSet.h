@@ -84,9 +84,16 @@ public:
   std::string GetName() const override;
   void SetName(const std::string& Value) override;
   TObject* GetData() const override { return FNode.get(); }
-  TObject* PolySurface() const override { return &FNode->Patches(); }
+  // The node's patches, generated first; none while the node cannot be generated (surfaces that
+  // cannot be joined), which is posted once as a message on the entity.
+  TSurfaces& SetPatches() const;
+  TObject* PolySurface() const override { return &SetPatches(); }
+  bool GenerationFailed() const { return FGenerationFailed; }
+  // Over the generated node; over no patches while it cannot be generated.
+  TSurfaceAnalysisRepresentation* GetRepresentation() override;
   TGeometryHighlightGroup GetHighlightGroup() const override { return hgSurface; }
-  // Every patch is a B-spline surface (also when there is none).
+  // Every patch is a B-spline surface (also when there is none); false when the node cannot be
+  // generated.
   bool IsBSplineSurfaces() const;
   int GetChildCount() const override;
   TGeometry* GetChildren(int Index) const override;
@@ -150,6 +157,13 @@ protected:
 
 private:
   void DrawCommon(IGraphics& View, bool AErase);
+  // Brings the node up to date; false when that raises.
+  bool TryGenerate() const;
+
+  mutable bool FGenerationFailed = false;
+  mutable TSurfaces FNoPatches;
+  // The representation in use was made while the generation failed.
+  bool FFallbackShown = false;
 };
 
 // The class-level part that the union and the group share: their creation command and their

@@ -677,3 +677,39 @@ TEST_F(CNSurfaceLoftFitEntityTest, TheFitDrawsItsConstructionOptions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CNSurfaceLoftFitEntityTest, AUnionThatCannotBeGeneratedStillOpensItsMenus) {
+  AddTwoSurfaces();
+  CNSetFailingTopology Broken;
+  Broken.SetName("Broken");
+  auto Set = std::make_unique<TGeoCNSurfaceCombination>();
+  Set->SetName("U");
+  Set->Members()->Add(&S1->Surface());
+  Set->Members()->Add(&Broken);
+  auto* Union = static_cast<TGeoCNSurfaceCombination*>(Doc.Add(std::move(Set)));
+  EXPECT_THROW(Union->SurfaceCombination().Patches(), Exception);
+  // The document's updates go on; the union shows no patches.
+  EXPECT_NO_THROW(Settle());
+  EXPECT_TRUE(Union->GenerationFailed());
+  EXPECT_EQ(0, Union->SetPatches().Count());
+  RecordingGraphics View;
+  EXPECT_NO_THROW(Union->Draw(View));
+  EXPECT_FALSE(Union->IsBSplineSurfaces());
+  TGMenuItem* Explode = CNSetMenuItem(*Union, "Explode");
+  ASSERT_NE(nullptr, Explode);
+  EXPECT_FALSE(Explode->Enabled);
+  SelectOnly({Union});
+  TGMenuItem Sub;
+  EXPECT_NO_THROW(GeoCNSurfaceCombinationClass().PopUpMenu(Sub, Doc));
+  EXPECT_EQ(0, Sub.Count());
+  // Without the broken member it generates again.
+  Union->Members()->Remove(&Broken);
+  Settle();
+  EXPECT_FALSE(Union->GenerationFailed());
+  EXPECT_EQ(1, Union->SetPatches().Count());
+  EXPECT_TRUE(Union->IsBSplineSurfaces());
+}
+
+} // namespace
