@@ -189,6 +189,11 @@ void TCNManager::SaveToStream(std::ostream& F) {
   }
 }
 
+void TCNManager::SortHierachy() {
+  for (TCNNode* Node : std::vector<TCNNode*>(FNodes.Items())) Node->ValidateReferences();
+  FNodes.SortHierachy();
+}
+
 void TCNManager::Draw(IGraphics& View) {
   for (TCNNode* Node : FNodes.Items()) Node->Draw(View);
 }

@@ -79,7 +79,9 @@ public:
   void SaveToFile(const std::string& FileName);
   void SaveToStream(std::ostream& F);
   void Draw(IGraphics& View);
-  void SortHierachy() { FNodes.SortHierachy(); }
+  // Dependency order, every node after the nodes it depends on. References still unresolved
+  // (as after loading) are resolved first, so that the order does not depend on the file's.
+  void SortHierachy();
   void Update() { FNodes.Update(); }
 
   // ICNManager

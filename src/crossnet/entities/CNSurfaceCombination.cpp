@@ -269,7 +269,16 @@ void TCNSurfaceMapNode::SewToSurface(TCNSurfaceMapNode* ASurface2) {
   TCNCurveJunctionList& Junctions = Neighbours.Junctions();
   for (int I = 0; I < Junctions.Count(); ++I) Junctions.Get(I)->RefineCurveEdges();
   FManifold->Transfer(*ASurface2->FManifold);
-  for (int I = 0; I < Junctions.Count(); ++I) FManifold->Sew(Junctions.Get(I)->SewEdges());
+  for (int I = 0; I < Junctions.Count(); ++I) {
+    // A seam sewn before may have taken edges of this one with it (seams meeting at shared
+    // vertices); sewing what no longer exists is refused rather than attempted.
+    const TCNCurveJunction* J = Junctions.Get(I);
+    for (const TCNCurveRange* R : {J->Range1(), J->Range2()})
+      for (TEdge* E : {static_cast<TEdge*>(R->FirstEdge()), static_cast<TEdge*>(R->LastEdge())})
+        if (E == nullptr || FManifold->Edges().IndexOf(E) < 0)
+          throw Exception("TCNSurfaceMapNode.SewToSurface - Cannot Join, seam edges were sewn already");
+    FManifold->Sew(J->SewEdges());
+  }
   Absorb(ASurface2);
 }
 
@@ -366,9 +375,14 @@ TCNSurfaceCurveMap::~TCNSurfaceCurveMap() { Clear(); }
 void TCNSurfaceCurveMap::Generate(TCNNodes& Surfaces, TManifold& AManifold) {
   Clear();
   FManifold = &AManifold;
-  for (int I = 0; I < Surfaces.Count(); ++I)
-    if (auto* Surface = dynamic_cast<TCNSurfaceTopology*>(Surfaces.GetNode(I)))
-      CreateSurfaceMap(Surface)->IdentifyBoundaryCurves();
+  for (int I = 0; I < Surfaces.Count(); ++I) {
+    auto* Surface = dynamic_cast<TCNSurfaceTopology*>(Surfaces.GetNode(I));
+    // A surface is mapped once, and never the manifold being built.
+    if (Surface == nullptr || &Surface->Manifold() == FManifold) continue;
+    bool Mapped = false;
+    for (int K = 0; K < FSurfaces.Count() && !Mapped; ++K) Mapped = FSurfaces.Get(K)->Surface() == Surface;
+    if (!Mapped) CreateSurfaceMap(Surface)->IdentifyBoundaryCurves();
+  }
   if (FSurfaces.Count() == 0) return;
   TCNSurfaceMapNode* N = FSurfaces.Get(0);
   // Every sewing absorbs one surface node, so the loop restarts at most once per surface.
@@ -450,6 +464,21 @@ void TCNSurfaceCurveMap::Clear() {
 // ---------------------------------------------------------------------------------------------
 // The node
 
+namespace {
+
+// The surfaces the references are linked to, each once. A reference whose link was refused (the
+// node itself, or a node depending on it) takes no part: its node would build on this one.
+void CombinationLinkedSurfaces(TCNSurfaceReferences& ASurfaces, const TCNNode* AOwner, TCNNodeList& AResult) {
+  for (int I = 0; I < ASurfaces.Count(); ++I) {
+    TCNReference* R = ASurfaces.GetReference(I);
+    R->Validate();
+    TCNNode* Node = R->Target();
+    if (Node != nullptr && Node != AOwner && !AResult.Contains(Node)) AResult.Add(Node);
+  }
+}
+
+} // namespace
+
 TCNSurfaceCombination::TCNSurfaceCombination()
     : FSurfaces(std::make_unique<TCNSurfaceReferences>(this)), FPatches(std::make_unique<TSurfaces>()),
       FCurveHolder(std::make_unique<TCNNode>()) {
@@ -530,18 +559,19 @@ void TCNSurfaceCombination::Generate() {
   FCurves.Clear();
   FCurveReferencesStale = true;
   FManifold->Clear();
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNNode* Node = FSurfaces->GetNode(I)) Node->Update();
+  TCNNodeList Members;
+  CombinationLinkedSurfaces(*FSurfaces, this, Members);
+  for (TCNNode* Node : Members.Items()) Node->Update();
   try {
     TCNSurfaceCurveMap Map;
-    Map.Generate(*FSurfaces, *FManifold);
+    Map.Generate(Members, *FManifold);
   } catch (...) {
     // Nothing half-sewn stays behind; the node stays out of date and the reason propagates.
     FManifold->Clear();
     throw;
   }
-  for (int I = 0; I < FSurfaces->Count(); ++I) {
-    auto* Surface = dynamic_cast<TCNSurfaceCurves*>(FSurfaces->GetNode(I));
+  for (TCNNode* Node : Members.Items()) {
+    auto* Surface = dynamic_cast<TCNSurfaceCurves*>(Node);
     if (Surface == nullptr) continue;
     TCNCurveReferences& SurfaceCurves = Surface->Curves();
     for (int C = 0; C < SurfaceCurves.Count(); ++C)

@@ -1,6 +1,7 @@
 #include "crossnet/entities/CNSurfaceGroup.h"
 
 #include <fstream>
+#include <vector>
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
@@ -22,8 +23,24 @@ std::string SurfaceGroupBlockLine(std::istream& F) {
   return Line;
 }
 
-TCNSurfaceTopology* SurfaceGroupMember(TCNSurfaceReferences& ASurfaces, int Index) {
-  return dynamic_cast<TCNSurfaceTopology*>(ASurfaces.GetNode(Index));
+// The surfaces the references are linked to, each once. A reference whose link was refused (the
+// group itself, or a node depending on it) takes no part.
+void SurfaceGroupMembers(TCNSurfaceReferences& ASurfaces, const TCNNode* AOwner, TCNNodeList& AResult) {
+  for (int I = 0; I < ASurfaces.Count(); ++I) {
+    TCNReference* R = ASurfaces.GetReference(I);
+    R->Validate();
+    TCNNode* Node = R->Target();
+    if (Node != nullptr && Node != AOwner && !AResult.Contains(Node)) AResult.Add(Node);
+  }
+}
+
+std::vector<TCNSurfaceTopology*> SurfaceGroupTopologies(TCNSurfaceReferences& ASurfaces, const TCNNode* AOwner) {
+  TCNNodeList Members;
+  SurfaceGroupMembers(ASurfaces, AOwner, Members);
+  std::vector<TCNSurfaceTopology*> Result;
+  for (TCNNode* Node : Members.Items())
+    if (auto* T = dynamic_cast<TCNSurfaceTopology*>(Node)) Result.push_back(T);
+  return Result;
 }
 
 } // namespace
@@ -99,18 +116,17 @@ void TCNSurfaceGroup::Generate() {
   FPatches->Clear();
   FCurves.Clear();
   FCurveReferencesStale = true;
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNNode* Node = FSurfaces->GetNode(I)) Node->Update();
-  for (int I = 0; I < FSurfaces->Count(); ++I) {
-    auto* Surface = dynamic_cast<TCNSurfaceCurves*>(FSurfaces->GetNode(I));
+  TCNNodeList Members;
+  SurfaceGroupMembers(*FSurfaces, this, Members);
+  for (TCNNode* Node : Members.Items()) Node->Update();
+  for (TCNNode* Node : Members.Items()) {
+    auto* Surface = dynamic_cast<TCNSurfaceCurves*>(Node);
     if (Surface == nullptr) continue;
     TCNCurveReferences& SurfaceCurves = Surface->Curves();
     for (int C = 0; C < SurfaceCurves.Count(); ++C)
       if (TCNNode* Curve = SurfaceCurves.GetNode(C); Curve != nullptr && !FCurves.Contains(Curve)) FCurves.Add(Curve);
   }
-  for (int I = 0; I < FSurfaces->Count(); ++I) {
-    TCNSurfaceTopology* Surface = SurfaceGroupMember(*FSurfaces, I);
-    if (Surface == nullptr) continue;
+  for (TCNSurfaceTopology* Surface : SurfaceGroupTopologies(*FSurfaces, this)) {
     TCNPatchFaces Collected;
     for (TFace* F : Surface->Manifold().Faces())
       if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->CollectFaces(Collected);
@@ -122,32 +138,28 @@ void TCNSurfaceGroup::Generate() {
 
 void TCNSurfaceGroup::Parameters(TPolylineList& APolylineList) {
   Update();
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNSurfaceTopology* Surface = SurfaceGroupMember(*FSurfaces, I))
+  for (TCNSurfaceTopology* Surface : SurfaceGroupTopologies(*FSurfaces, this))
       for (TFace* F : Surface->Manifold().Faces())
         if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Parameters(APolylineList, FSurfaces->Count());
 }
 
 void TCNSurfaceGroup::Outline(TPolylineList& APolylineList) {
   Update();
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNSurfaceTopology* Surface = SurfaceGroupMember(*FSurfaces, I))
+  for (TCNSurfaceTopology* Surface : SurfaceGroupTopologies(*FSurfaces, this))
       for (TEdge* E : Surface->Manifold().Edges())
         if (auto* CE = dynamic_cast<TCNEdge*>(E)) APolylineList.Add(CE->Position().BSpline().ResultLine());
 }
 
 void TCNSurfaceGroup::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality) {
   Update();
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNSurfaceTopology* Surface = SurfaceGroupMember(*FSurfaces, I))
+  for (TCNSurfaceTopology* Surface : SurfaceGroupTopologies(*FSurfaces, this))
       for (TFace* F : Surface->Manifold().Faces())
         if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Polygons(APolygonList, Quality);
 }
 
 void TCNSurfaceGroup::Draw(IGraphics& View) {
   Update();
-  for (int I = 0; I < FSurfaces->Count(); ++I)
-    if (TCNSurfaceTopology* Surface = SurfaceGroupMember(*FSurfaces, I))
+  for (TCNSurfaceTopology* Surface : SurfaceGroupTopologies(*FSurfaces, this))
       for (TFace* F : Surface->Manifold().Faces()) F->Draw(View);
 }
 

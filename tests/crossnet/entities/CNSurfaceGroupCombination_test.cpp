@@ -360,6 +360,47 @@ TEST(CNSurfaceCombinationTest, ContradictingJunctionsRaiseAndLeaveTheNodeNotUpda
   EXPECT_TRUE(Union->Updated());
 }
 
+TEST(CNSurfaceCombinationTest, SurfacesSharingTwoCurvesAreSewnAlongBoth) {
+  CombinationNetwork N;
+  // A flat rectangle and a triangle folded over its corner (4, 3) share the sides Q and T.
+  TCNCurve* Q = N.Curve("Q", {{4, 0, 0}, {4, 3, 0}});
+  TCNCurve* T = N.Curve("T", {{4, 3, 0}, {0, 3, 0}});
+  TCNSurface* Flat = N.Surface("Flat", {N.Curve("B", {{0, 0, 0}, {4, 0, 0}}), Q, T, N.Curve("P", {{0, 3, 0}, {0, 0, 0}})});
+  TCNSurface* Fold = N.Surface("Fold", {Q, T, N.Curve("R", {{0, 3, 0}, {5, 5, 3}, {4, 0, 0}})});
+  ASSERT_EQ(1, Fold->Patches().Count());
+  auto* Union = N.Node<TCNSurfaceCombination>("U");
+  Union->Surfaces().Add(Flat);
+  Union->Surfaces().Add(Fold);
+  ASSERT_EQ(2, Union->Patches().Count());
+  TManifold& M = Union->Manifold();
+  EXPECT_EQ(5, M.Edges().Count());
+  EXPECT_EQ(4, M.Vertices().Count());
+  EXPECT_EQ(2, CombinationInnerFaces(M));
+  EXPECT_EQ(3, M.Faces().Count());
+  for (const TCNCurve* Side : {Q, T}) {
+    std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Side);
+    ASSERT_EQ(1u, Edges.size());
+    EXPECT_TRUE(CombinationInteriorOnBothSides(Edges[0]));
+  }
+}
+
+TEST(CNSurfaceCombinationTest, EachSurfaceTakesPartOnceAndTheUnionNeverItself) {
+  AdjacentSquares N;
+  auto* Union = N.Node<TCNSurfaceCombination>("U");
+  for (const char* Name : {"S1", "S2", "s1", "U"}) Union->Surfaces().Add(std::string(Name));
+  ASSERT_EQ(4, Union->Surfaces().Count());
+  EXPECT_EQ(2, Union->Patches().Count());
+  EXPECT_EQ(7, Union->Manifold().Edges().Count());
+  EXPECT_EQ(7, Union->CurveList().Count());
+
+  auto* Group = N.Node<TCNSurfaceGroup>("G");
+  for (const char* Name : {"S1", "G", "S1", "S2"}) Group->Surfaces().Add(std::string(Name));
+  EXPECT_EQ(2, Group->Patches().Count());
+  TPolylineList Outline;
+  Group->Outline(Outline);
+  EXPECT_EQ(8, Outline.Count());
+}
+
 TEST(CNSurfaceCombinationTest, TheMapKeepsItsRangesConsistent) {
   AdjacentSquares N;
   N.S1->Update();
@@ -390,6 +431,45 @@ TEST(CNSurfaceCombinationTest, TheMapKeepsItsRangesConsistent) {
   Map.Delete(VNode);
   EXPECT_EQ(3, First->Curves().Count());
   EXPECT_EQ(6, Map.Curves().Count());
+}
+
+TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
+  AdjacentSquares N;
+  N.S1->Update();
+  N.S2->Update();
+  TCNSurfaceCurveMap Map;
+  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
+  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
+  First->IdentifyBoundaryCurves();
+  Second->IdentifyBoundaryCurves();
+  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  ASSERT_EQ(2, VNode->Surfaces().Count());
+  TCNCurveJunction Junction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
+  // Both boundaries running the same way along V: the second surface must turn over, and its
+  // fins cannot be sewn as they are.
+  if (Junction.OrientationQuery() == coLeaveAlone) Second->Manifold()->ReverseFaceOrientation();
+  ASSERT_EQ(coChangeOrientation, Junction.OrientationQuery());
+  try {
+    Junction.SewEdges();
+    ADD_FAILURE() << "sewn with both boundaries running the same way";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("Manifold have opposite orientations", E.what());
+  }
+  Second->Manifold()->ReverseFaceOrientation();
+  ASSERT_EQ(coLeaveAlone, Junction.OrientationQuery());
+  const TSewEdges Seam = Junction.SewEdges();
+  for (const TFin* F : {Seam.Sequence1.FirstFin, Seam.Sequence1.LastFin, Seam.Sequence2.FirstFin, Seam.Sequence2.LastFin}) {
+    ASSERT_NE(nullptr, F);
+    EXPECT_TRUE(F->Face()->Boundary());
+  }
+
+  // The neighbour map answers as its junction does; without any it leaves the surface alone.
+  TCNSurfaceNeighbourMap Neighbours(Second);
+  EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
+  Neighbours.AddJunction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
+  EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
+  Second->Manifold()->ReverseFaceOrientation();
+  EXPECT_EQ(coChangeOrientation, Neighbours.OrientationQuery());
 }
 
 TEST(CNSurfaceCombinationTest, TheTextBlockReadsBackAndAssignCopiesTheDefinition) {
