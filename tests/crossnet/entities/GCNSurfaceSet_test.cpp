@@ -146,9 +146,18 @@ TEST_F(CNSurfaceSetTest, TheThreeKindsIdentifyThemselves) {
 
 TEST_F(CNSurfaceSetTest, GroupCommandStartsTheCreatorForOneSurfaceAndBuildsTheGroupForTwo) {
   AddTwoSurfaces();
-  Doc.SetWindow(&Window);
   SelectOnly({S1});
   const int Before = Doc.Count();
+  // Without a view (a batch run) the creator has nowhere to run: it ends at once.
+  TCommandInstance Headless("cmdCreateTGeoCNSurfaceGroup", nullptr);
+  GeoCNSurfaceGroupClass().EvaluateClass(Headless, Doc);
+  EXPECT_TRUE(Headless.Processed());
+  EXPECT_EQ(Before, Doc.Count());
+  EXPECT_EQ(1, Doc.FinishedEditorCount());
+  Doc.FreeEditors();
+
+  Doc.SetWindow(&Window);
+  SelectOnly({S1});
   Doc.Command("cmdCreateTGeoCNSurfaceGroup");
   EXPECT_EQ(Before, Doc.Count());
   auto* Creator = dynamic_cast<TGeoCNSurfaceGroupCreator*>(Window.EditorInterface());
