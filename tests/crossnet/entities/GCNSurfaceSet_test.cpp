@@ -19,6 +19,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/PlatformServices.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/SurfaceList.h"
 #include "model/GeometryMenu.h"
@@ -612,6 +613,15 @@ TEST_F(CNSurfaceLoftFitEntityTest, AFailedGenerationAddsNothingAndKeepsTheCreato
   Creator->Cancel();
   EXPECT_EQ(Before, Doc.Count());
   Doc.SetWindow(nullptr);
+
+  // The frame's "Generate" on such a definition passes the error on with the cursor restored.
+  auto Fit = std::make_unique<TGeoCNSurfaceLoftFit>();
+  auto* Entity = static_cast<TGeoCNSurfaceLoftFit*>(Doc.Add(std::move(Fit)));
+  Entity->SetSurfaceDefinition(&Broken);
+  Entity->SetLoftingDefinition(&Lofting->Lofting());
+  EXPECT_THROW(Entity->OnGenerate(), Exception);
+  EXPECT_EQ(TCursorShape::crDefault, PlatformServices().ScreenCursor());
+  Doc.Delete(Entity);
 }
 
 TEST_F(CNSurfaceSetTest, TheSurfaceCreatorsBuildFromThePickedSurfaces) {
