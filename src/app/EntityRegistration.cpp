@@ -10,10 +10,13 @@
 #include "crossnet/entities/GCNLofting.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/GCNSurfaceCombination.h"
+#include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/entities/GCNSurfaceLoftFit.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
-#include "hullgen/monohull/GCNLoftGeneration.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
 
@@ -29,7 +32,10 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNSurfaceClass());
   RegisterGeometryClass(GeoCNTopologyPointClass());
   RegisterGeometryClass(GeoCNCurveClass());
+  RegisterGeometryClass(GeoCNSurfaceCombinationClass());
+  RegisterGeometryClass(GeoCNSurfaceGroupClass());
   RegisterGeometryClass(GeoCNParameterClass());
+  RegisterGeometryClass(GeoCNSurfaceLoftFitClass());
   InstallCrossnetCurveConversions();
   InstallCNLeastSquaresCurveFit();
   InstallCNSplineIntersection();

@@ -6,6 +6,7 @@
 #include "crossnet/entities/ui/CNLeastSquaresIntersectionFrame.h"
 #include "crossnet/entities/ui/CNFairingFrame.h"
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
+#include "crossnet/entities/ui/CNSurfaceSetFrames.h"
 #include "crossnet/entities/ui/CNLoftingFrame.h"
 #include "crossnet/entities/ui/CNTopologyPointFrame.h"
 #include "crossnet/entities/ui/CNCurveSelectFrame.h"
@@ -27,6 +28,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLeastSquaresIntersectionFrame();
   RegisterCNFairingFrame();
   RegisterCNSurfaceFrames();
+  RegisterCNSurfaceSetFrames();
   RegisterCNLoftingFrame();
   RegisterCNTopologyPointFrame();
   RegisterCNCurveSelectFrame();
