@@ -157,6 +157,19 @@ TEST_F(CNCurveFrameTest, InsertingAboveTheFirstRowExtrapolates) {
   EXPECT_DOUBLE_EQ(2, C->CNCurve().GetPoint(3)->X());
 }
 
+// The delete button removes the selected rows' points, but a curve keeps two points: deleting
+// every row of a three-point curve leaves two, shown as two rows.
+TEST_F(CNCurveFrameTest, DeletingEveryRowLeavesTwoPoints) {
+  TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  TCNCurveFrame Frame(C);
+  Frame.ZtGrid1->SetFocusedPosition({1, 1});
+  Frame.ZtGrid1->SetSelectedRange({1, 1, 3, 3});
+  ASSERT_TRUE(Frame.DelRowBut->isEnabled());
+  Frame.DelRowBut->click();
+  EXPECT_EQ(2, C->CNCurve().Count());
+  EXPECT_EQ(3, Frame.ZtGrid1->RowCount());
+}
+
 TEST_F(CNCurveFrameTest, ActionsFollowTheSelectedRange) {
   TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   TCNCurveFrame Frame(C);
