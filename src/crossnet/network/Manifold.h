@@ -631,7 +631,7 @@ public:
   // the edge. End vertices left without edges go too.
   void DeleteEdge(TEdge* AEdge);
   // Merges Fin2's vertex into Fin1's; both fins must lie in face loops. A triangle on either side
-  // collapses onto the edge of the fin after the contracted one.
+  // collapses into one edge: of its two other edges the one at Fin1's vertex stays.
   void ContractEdge(TEdge* AEdge);
   // The strut of AVertexFin's face, or, for a fin without a face, the same edge and links alone.
   TEdge* MakeStruct(TVertex* AVertex, TFin* AVertexFin);
