@@ -845,7 +845,9 @@ void TManifold::DeleteEdge(TEdge* AEdge) {
   if (Survivor) Survivor->Reloop();
 }
 
-void TManifold::ContractEdge(TEdge* AEdge) {
+void TManifold::ContractEdge(TEdge* AEdge) { ContractEdgeWhere(AEdge, nullptr); }
+
+void TManifold::ContractEdgeWhere(TEdge* AEdge, const TContractTriangleTest& ACollapses) {
   if (!AEdge) throw Exception("TManifold.ContractEdge - No edge given");
   AEdge->RequireFins("TManifold.ContractEdge");
   TFin* F1 = AEdge->Fin1();
@@ -859,7 +861,10 @@ void TManifold::ContractEdge(TEdge* AEdge) {
   auto RequireLinks = [](TFin* F) {
     if (!F->FNext || !F->FLast) throw Exception("TManifold.ContractEdge - Fin loop is not closed");
   };
-  auto CollapseTriangle = [this, AEdge](TFin* Keeper, TFin* Across, TEdge* Doomed) {
+  auto CollapseTriangle = [this, AEdge, &ACollapses](TFin* Keeper, TFin* Across, TEdge* Doomed) {
+    // A triangle that is not to collapse loses only the contracted edge's fin below and stays
+    // the loop of its two other edges.
+    if (ACollapses && !ACollapses(Keeper, Across)) return;
     if (Doomed == AEdge || Keeper->Edge() == AEdge)
       throw Exception("TManifold.ContractEdge - The edge lies twice in one face loop");
     if (TFin* Data = Across->Adjacent()) Keeper->Assign(*Data);

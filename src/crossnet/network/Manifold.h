@@ -630,7 +630,8 @@ public:
   // fins (the ordinary one against a boundary face, else Fin1's), one face alone is deleted with
   // the edge. End vertices left without edges go too.
   void DeleteEdge(TEdge* AEdge);
-  // Merges Fin2's vertex into Fin1's; both fins must lie in face loops.
+  // Merges Fin2's vertex into Fin1's; both fins must lie in face loops. A triangle on either side
+  // collapses into one edge: of its two other edges the one at Fin1's vertex stays.
   void ContractEdge(TEdge* AEdge);
   // The strut of AVertexFin's face, or, for a fin without a face, the same edge and links alone.
   TEdge* MakeStruct(TVertex* AVertex, TFin* AVertexFin);
@@ -681,6 +682,11 @@ private:
   void BuildFromFace(TFace& AFace, bool AWithBoundary);
   // The most fins a loop of this manifold can have.
   size_t FinBound() const;
+  // ContractEdge, where a triangle on either side collapses only when ACollapses accepts its two
+  // other fins (the one kept, the one across, whose edge goes); otherwise they stay as a loop of
+  // two fins. Without ACollapses every triangle collapses.
+  using TContractTriangleTest = std::function<bool(const TFin* AKept, const TFin* AAcross)>;
+  void ContractEdgeWhere(TEdge* AEdge, const TContractTriangleTest& ACollapses);
 
   std::unique_ptr<TVertexContainer> FVertices;
   std::unique_ptr<TEdgeContainer> FEdges;

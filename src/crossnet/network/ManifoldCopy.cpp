@@ -1,6 +1,7 @@
 // Whole-manifold operations: the copy through the factories, taking over another manifold's
 // objects, the manifold of one face, sewing two boundary runs into a seam, and the two ways of
 // reversing orientation.
+#include <unordered_map>
 #include <vector>
 
 #include "crossnet/network/Manifold.h"
@@ -228,6 +229,8 @@ void TManifold::Sew(const TSewEdges& ASewEdges) {
   }
 
   // Zipping: each cut takes one fin of either sequence into a quadrilateral between two rungs.
+  // Partners pairs each fin of sequence 1 the zip reached with the fin of sequence 2 facing it.
+  std::unordered_map<const TFin*, const TFin*> Partners;
   TFin* a = A;
   TFin* b = B;
   const size_t Bound = FinBound();
@@ -241,6 +244,7 @@ void TManifold::Sew(const TSewEdges& ASewEdges) {
       b = RungFin->Last();
     }
     if (!a || !b || !Current) throw Exception("TManifold.Sew - Fin loop is not closed");
+    Partners[a] = b;
     if (b == a->Next()) break;
     // A seam that closes on itself: what is left is the quadrilateral onto the first rung, which
     // is the last rung already; cutting it would add a second edge beside the first rung.
@@ -250,7 +254,19 @@ void TManifold::Sew(const TSewEdges& ASewEdges) {
     Rungs.push_back(R.NewEdge);
     if (a == ASewEdges.Sequence1.LastFin || b == ASewEdges.Sequence2.FirstFin) break;
   }
-  for (auto It = Rungs.rbegin(); It != Rungs.rend(); ++It) ContractEdge(*It);
+  // A triangle left between a rung and two fins is a slit of the seam when those fins face each
+  // other across it, or when they are the last two sides of a fold: their common vertex has no
+  // other edge, so the fold goes on to it. Otherwise, where the seam ends, the two fins bound a
+  // hole (two seams that closed the surfaces into a band): collapsing it would throw one of its
+  // edges away and close the hole.
+  const TContractTriangleTest Slit = [&Partners](const TFin* AKept, const TFin* AAcross) {
+    const auto It = Partners.find(AKept);
+    if (It != Partners.end() && It->second == AAcross) return true;
+    const TVertex* Tip = AKept->Vertex();
+    if (Tip != AAcross->Vertex() && Tip != AAcross->Adjacent()->Vertex()) Tip = AKept->Adjacent()->Vertex();
+    return Tip && Tip->Count() == 2;
+  };
+  for (auto It = Rungs.rbegin(); It != Rungs.rend(); ++It) ContractEdgeWhere(*It, Slit);
 }
 
 void TManifold::ReverseEdgeOrientation() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
 
 namespace {
@@ -382,6 +384,60 @@ TEST(CNSurfaceCombinationTest, SurfacesSharingTwoCurvesAreSewnAlongBoth) {
     ASSERT_EQ(1u, Edges.size());
     EXPECT_TRUE(CombinationInteriorOnBothSides(Edges[0]));
   }
+}
+
+TEST(CNSurfaceCombinationTest, SurfacesSharingTwoSeparateCurvesGiveAnOpenBand) {
+  CombinationNetwork N;
+  // A flat strip and an arch over it share the strip's ends L and R: the union is a band, open
+  // where the strip's sides A and B and the arch's feet E1 and E2 bound a hole of two edges.
+  TCNCurve* R = N.Curve("R", {{4, 0, 0}, {4, 1, 0}});
+  TCNCurve* L = N.Curve("L", {{0, 0, 0}, {0, 1, 0}});
+  TCNCurve* A = N.Curve("A", {{0, 0, 0}, {4, 0, 0}});
+  TCNCurve* B = N.Curve("B", {{4, 1, 0}, {0, 1, 0}});
+  TCNCurve* E1 = N.Curve("E1", {{4, 1, 0}, {2, 1, 3}, {0, 1, 0}});
+  TCNCurve* E2 = N.Curve("E2", {{0, 0, 0}, {2, 0, 3}, {4, 0, 0}});
+  TCNSurface* Strip = N.Surface("Strip", {A, R, B, L});
+  TCNSurface* Arch = N.Surface("Arch", {R, E1, L, E2});
+  ASSERT_EQ(1, Strip->Patches().Count());
+  ASSERT_EQ(1, Arch->Patches().Count());
+
+  auto* Union = N.Node<TCNSurfaceCombination>("U");
+  Union->Surfaces().Add(Strip);
+  Union->Surfaces().Add(Arch);
+  ASSERT_EQ(2, Union->Patches().Count());
+  TManifold& M = Union->Manifold();
+  EXPECT_EQ(4, M.Vertices().Count());
+  EXPECT_EQ(6, M.Edges().Count());
+  EXPECT_EQ(2, CombinationInnerFaces(M));
+  EXPECT_EQ(2, M.Faces().Count() - CombinationInnerFaces(M));
+  for (const TCNCurve* Shared : {L, R}) {
+    std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Shared);
+    ASSERT_EQ(1u, Edges.size());
+    EXPECT_TRUE(CombinationInteriorOnBothSides(Edges[0]));
+  }
+  for (const TCNCurve* Free : {A, B, E1, E2}) {
+    SCOPED_TRACE(Free->Name());
+    std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Free);
+    ASSERT_EQ(1u, Edges.size());
+    EXPECT_TRUE(Edges[0]->Boundary());
+  }
+  for (TFace* F : M.Faces()) {
+    if (F->Boundary()) {
+      EXPECT_EQ(2, F->Count());
+    }
+  }
+  // The outline draws both the strip's sides and the arch's feet: two of its lines rise to the
+  // arch's crown.
+  TPolylineList Outline;
+  Union->Outline(Outline);
+  ASSERT_EQ(6, Outline.Count());
+  int Raised = 0;
+  for (int I = 0; I < Outline.Count(); ++I) {
+    double Top = 0;
+    for (const TRPoint* P : *Outline[I]) Top = std::max(Top, P->Z);
+    Raised += Top > 1;
+  }
+  EXPECT_EQ(2, Raised);
 }
 
 TEST(CNSurfaceCombinationTest, EachSurfaceTakesPartOnceAndTheUnionNeverItself) {

@@ -237,10 +237,11 @@ TEST(ManifoldCopy, SewJoinsTwoBoundaryRunsIntoOneSeam) {
   struct Case {
     int Sides, Vertices, Edges, Faces, InnerEdges;
   };
-  // A triangle's and a quadrilateral's whole seams close the surface; the pentagons keep a
-  // boundary of two sides each. A closed seam ends its ladder at the first rung: a last rung
-  // beside it would become a loop at one vertex when the rungs are contracted.
-  const Case Cases[] = {{3, 3, 3, 2, 3}, {4, 4, 4, 2, 4}, {5, 6, 7, 3, 3}};
+  // A triangle's whole seam closes the surface. The quadrilaterals keep their fourth sides as a
+  // hole bounded by two edges, the pentagons a boundary of two sides each. A closed seam ends its
+  // ladder at the first rung: a last rung beside it would become a loop at one vertex when the
+  // rungs are contracted.
+  const Case Cases[] = {{3, 3, 3, 2, 3}, {4, 4, 5, 3, 3}, {5, 6, 7, 3, 3}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Sides);
     std::vector<TMVector> Points;
@@ -302,6 +303,55 @@ TEST(ManifoldCopy, SewWithinOneBoundaryFaceZipsRunsThatAlreadyMeet) {
   EXPECT_EQ(P.Face, M.Faces().First());
   EXPECT_EQ(6, P.Face->Count());
   ExpectManifoldConventions(M);
+}
+
+TEST(ManifoldCopy, SewingTwoSeparateSeamsLeavesABandWithTwoHoles) {
+  // Two squares over the same points, sewn along side 1-2 and then along side 3-0: the result is
+  // a band whose ends, sides 0-1 and 2-3 of either square, are holes bounded by two edges each.
+  // Neither hole may be closed up as if it were a slit of the seam.
+  TManifoldTagged M;
+  const std::vector<TMVector> Points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  TManifoldPolygon First = AddManifoldPolygonWithBoundary(M, Points);
+  TManifoldPolygon Second = AddManifoldPolygonWithBoundary(M, {Points[0], Points[3], Points[2], Points[1]});
+  auto A = [&](int K) { return First.Vertices[static_cast<size_t>(K)]; };
+  auto B = [&](int K) { return Second.Vertices[static_cast<size_t>((4 - K) % 4)]; };
+  auto Into = [&M](TVertex* From, TVertex* To) { return M.FindEdge(From, To)->GetFin(To); };
+  auto Seam = [&](int From, int To) {
+    TSewEdges S;
+    S.Sequence1 = {Into(A(From), A(To)), Into(A(From), A(To))};
+    S.Sequence2 = {Into(B(To), B(From)), Into(B(To), B(From))};
+    return S;
+  };
+  const TSewEdges Right = Seam(2, 1);
+  const TSewEdges Left = Seam(0, 3);
+  const std::vector<TEdge*> Ends = {M.FindEdge(A(0), A(1)), M.FindEdge(A(2), A(3)), M.FindEdge(B(0), B(1)),
+                                    M.FindEdge(B(2), B(3))};
+  M.Sew(Right);
+  M.Sew(Left);
+  ExpectManifoldConventions(M);
+  EXPECT_EQ(4, M.Vertices().Count());
+  EXPECT_EQ(6, M.Edges().Count());
+  EXPECT_EQ(4, M.Faces().Count());
+  EXPECT_EQ(2, ManifoldInnerEdgeCount(M));
+  for (TEdge* E : Ends) {
+    ASSERT_TRUE(M.Edges().Contains(E));
+    EXPECT_TRUE(E->Boundary());
+  }
+  // Each hole runs over one end side of either square.
+  for (TFace* F : M.Faces()) {
+    if (!F->Boundary()) continue;
+    ASSERT_EQ(2, F->Count());
+    EXPECT_NE(F->First()->Edge(), F->Last()->Edge());
+    const bool FirstsSide = std::find(Ends.begin(), Ends.begin() + 2, F->First()->Edge()) != Ends.begin() + 2;
+    const bool LastsSide = std::find(Ends.begin(), Ends.begin() + 2, F->Last()->Edge()) != Ends.begin() + 2;
+    EXPECT_NE(FirstsSide, LastsSide);
+  }
+  // Both seam edges are the first square's and face the second square across the seam.
+  for (TEdge* E : {M.FindEdge(A(1), A(2)), M.FindEdge(A(3), A(0))}) {
+    ASSERT_NE(nullptr, E);
+    EXPECT_NE(E->Fin1()->Face(), E->Fin2()->Face());
+    EXPECT_TRUE(E->Fin1()->Face() == First.Face || E->Fin2()->Face() == First.Face);
+  }
 }
 
 TEST(ManifoldCopy, ReverseFaceOrientationHandsEveryFaceTheOtherFinsOfItsEdges) {
