@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 
+#include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -21,6 +22,38 @@
 #include "model/GeometryClasses.h"
 
 namespace hulvane {
+
+namespace {
+
+// The class commands (and the commands of the hooks installed with them) that the registered
+// entity libraries answer: the main window offers an action only when its command is among them,
+// so an action of a subsystem that is not built yet stays disabled instead of meeting "No
+// match for ...". A library that answers a new command of the action table adds it here.
+void ProvideEntityCommandNeeds() {
+  static constexpr const char* Commands[] = {
+      // The curve network and its hooks.
+      "cmdCreateTGeoCNLofting", "cmdCreateTGeoCNSurface", "cmdCreateTGeoCNCurve",
+      "cmdCreateTGeoCNSurfaceCombination", "cmdCreateTGeoCNSurfaceGroup", "cmdCreateTGeoCNSurfaceLoftFit",
+      "cmdCreateCNCurveLeastSquaresFit", "cmdCreateCNCurveIntersectionSplineFit",
+      "cmdCreateCNCurveIntersectionLeastSquaresFit",
+      // Hull generation.
+      "cmdCreateTGeoCNLoftGeneration",
+      // The curve entities.
+      "cmdCreateTGeoArc", "cmdCreateCircleCentreRadius", "cmdCreateCircleThrough3Points", "cmdCreateTGeoBox",
+      "cmdCreateTGeoBoxFromSelected", "cmdCreateTGeoBSpline", "cmdFitBSplineToPoints", "cmdCreateTGeoCSpline",
+      "cmdCreateTGeoCBSpline", "cmdCreateTGeoPLine", "cmdProjectTwoCurves", "cmdProjectCurveOntoPlane",
+      "cmdSurfaceSurfaceIntersection", "cmdCreateTGeoPGonList", "cmdCreateTGeoPointList", "cmdCreateTGeoPlane",
+      "cmdFitPlaneToPoints", "cmdCreateTGeoFrames", "cmdCreateTGeoLinearDimension", "cmdCreateTGeoAngularDimension",
+      "cmdCreateTGeoLeader", "cmdCreateOutlineDimensions", "cmdCreateOutlineDimensionsFromSelected",
+      "Contours.EditContours",
+      // The surface entities.
+      "cmdCreateTGeoBSurf", "cmdCreateTGeoBlendedSurface", "cmdCreateTGeoExtrudedSurface",
+      "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
+      "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup"};
+  for (const char* Command : Commands) ProvideActionNeed(Command);
+}
+
+} // namespace
 
 void RegisterAllEntityClasses() {
   // The curve-network entities keep this relative order, which decides which class sees a class
@@ -47,6 +80,7 @@ void RegisterAllEntityClasses() {
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();
   InstallCNManagerMonohullGenerator();
+  ProvideEntityCommandNeeds();
 }
 
 } // namespace hulvane

@@ -3,7 +3,8 @@
 
 namespace hulvane {
 
-// Registers the entity classes of every entity library; running it again changes nothing.
+// Registers the entity classes of every entity library and, for the main window's actions, the
+// commands they answer (ProvideActionNeed); running it again changes nothing.
 void RegisterAllEntityClasses();
 
 } // namespace hulvane

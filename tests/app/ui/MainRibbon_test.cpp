@@ -1,4 +1,5 @@
 #include "app/ActionTable.h"
+#include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
@@ -71,6 +72,8 @@ protected:
     std::filesystem::create_directories(Folder);
     Scope = std::make_unique<THulvaneSettingsScope>((Folder / "ribbon.settings").string());
     ClearActionNeeds();
+    // What the program registers at start-up before its main window opens.
+    RegisterAllEntityClasses();
   }
   void TearDown() override {
     ClearActionNeeds();
@@ -157,7 +160,27 @@ TEST_F(MainRibbonTest, EightPagesOfGroupsAlongTheTopWithHomeActiveAndDamageCaseH
   SaveScreen(ShowWidget(Main, QSize(1280, 720)), "main_ribbon_subdivision");
   Bar->SetPageIndex(3);
   QTest::qWait(50);
-  SaveScreen(ShowWidget(Main, QSize(1280, 720)), "main_ribbon_crossnet");
+  const QImage Crossnet = ShowWidget(Main, QSize(1280, 720));
+  SaveScreen(Crossnet, "main_ribbon_crossnet");
+  // The curve network's creations whose commands the program answers are offered: their captions
+  // are drawn in the dark ink of an enabled button; the creations not built yet stay greyed.
+  auto DarkCaptionPixels = [&](const char* AAction) {
+    TZtToolbarButton* Button =
+        RibbonButtonOnPage(RibbonButtonsOf(*Bar, Main.Actions()->Action(AAction)), Bar->ActivePage());
+    EXPECT_NE(Button, nullptr) << AAction;
+    if (Button == nullptr) return -1;
+    EXPECT_EQ(Button->isEnabled(), Main.Actions()->Action(AAction)->isEnabled()) << AAction;
+    return CountPixelsNear(Crossnet, QRect(Button->mapTo(&Main, QPoint(0, 0)), Button->size()), QColor(0, 0, 0), 60);
+  };
+  for (const char* Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNSurfaceGroupAction",
+                           "CreateCNSurfaceLoftFitAction", "CreateCNLoftAction", "CreateLoftGeneratorAction"}) {
+    EXPECT_TRUE(Main.Actions()->Action(Name)->isEnabled()) << Name;
+    EXPECT_GT(DarkCaptionPixels(Name), 20) << Name;
+  }
+  for (const char* Name : {"CreateCNPointAction", "CreateCNInitialSizing"}) {
+    EXPECT_FALSE(Main.Actions()->Action(Name)->isEnabled()) << Name;
+    EXPECT_EQ(DarkCaptionPixels(Name), 0) << Name;
+  }
 }
 
 TEST_F(MainRibbonTest, ButtonsFollowTheIdleUpdateAndRunTheirActions) {
@@ -181,7 +204,6 @@ TEST_F(MainRibbonTest, ButtonsFollowTheIdleUpdateAndRunTheirActions) {
   EXPECT_EQ(Open->Action(), Actions.Action("OpenFileAction"));
   EXPECT_EQ(Open->DropDownMenu(), Actions.OpenMenu());
   // A disabled creation split button still offers its menu.
-  ProvideActionNeed("cmdCreateOutlineDimensions");
   Bar->SetPageIndex(7);
   TZtToolbarButton* Outline =
       RibbonButtonOnPage(RibbonButtonsOf(*Bar, Actions.Action("CreateOutlineDimensionsAction")), Bar->ActivePage());

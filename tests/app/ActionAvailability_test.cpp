@@ -1,0 +1,124 @@
+// Whether a command action of the main window is offered depends on what the program answers: a
+// command that a batch run of the real start-up registrations answers gives an available action,
+// a command of a subsystem not built yet gives a disabled one.
+#include "app/ActionTable.h"
+#include "app/EntityRegistration.h"
+#include "app/MacroCommands.h"
+#include "foundation/Console.h"
+#include "model/document/GeometryInterface.h"
+
+#include "AppFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hulvane::testing {
+namespace {
+
+// Keeps what the console says while a command runs.
+class TAvailabilityConsole : public IConsoleInterface {
+public:
+  void Writeln(const std::string& S) override { Lines.push_back(S); }
+  void Write(const std::string& S) override { Lines.push_back(S); }
+  void Clear() override {}
+  std::vector<std::string> Lines;
+};
+
+// Sends the command to a new document without a view, as an action sends it to the active
+// document window, and tells whether the command layer answered it: neither "No match for ..."
+// nor the "not available" answer of a subsystem that is not built yet.
+bool AvailabilityCommandAnswered(const std::string& ACommand, std::string& AFirstError) {
+  TAvailabilityConsole Display;
+  IConsoleInterface* Previous = GlobalConsole->Console();
+  GlobalConsole->SetConsole(&Display);
+  {
+    TGeometryInterface Document;
+    RegisterMacroCommands(Document);
+    try {
+      Document.Command(ACommand);
+    } catch (const std::exception& E) {
+      Display.Lines.push_back(std::string("Error: ") + E.what());
+    }
+    // A creator waiting for clicks ends with the run, as in a batch run.
+    if (TGeometryFrameObject* Pending = Document.OperationEditor()) Pending->Finish();
+    Document.FreeEditors();
+  }
+  GlobalConsole->SetConsole(Previous);
+  bool Answered = true;
+  for (const std::string& Line : Display.Lines) {
+    if (AFirstError.empty() && Line.rfind("Error", 0) == 0) AFirstError = Line;
+    if (Line.find("No match for") != std::string::npos || Line.find("not available") != std::string::npos)
+      Answered = false;
+  }
+  return Answered;
+}
+
+class ActionAvailabilityTest : public TAppFolderTest {
+protected:
+  void SetUp() override {
+    TAppFolderTest::SetUp();
+    ClearActionNeeds();
+    // What the program registers at start-up.
+    RegisterAllEntityClasses();
+  }
+  void TearDown() override {
+    ClearActionNeeds();
+    TAppFolderTest::TearDown();
+  }
+};
+
+TEST_F(ActionAvailabilityTest, ACommandActionIsAvailableExactlyWhenTheProgramAnswersItsCommand) {
+  int Answered = 0;
+  for (const TActionInfo& A : ActionTable()) {
+    if (A.Kind != akCommand) continue;
+    std::string Error;
+    const bool Answers = AvailabilityCommandAnswered(std::string(A.Command), Error);
+    if (Answers) ++Answered;
+    EXPECT_EQ(ActionAvailable(A), Answers) << A.Name << " sends " << A.Command << (Error.empty() ? "" : ": ")
+                                            << Error;
+  }
+  // The curve, surface and curve-network creations at least.
+  EXPECT_GE(Answered, 50);
+}
+
+TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuiltSubsystemsDisabled) {
+  // Every named enabling test holds: only what the program answers decides.
+  TActionDocument Document;
+  Document.Test = [](std::string_view) { return true; };
+  TActionEnvironment E;
+  E.Document = &Document;
+  TActionStates States = InitialActionStates();
+  UpdateActions(E, States);
+  auto Enabled = [&](std::string_view AName) {
+    const int Index = ActionIndex(AName);
+    EXPECT_GE(Index, 0) << AName;
+    return Index >= 0 && States[static_cast<size_t>(Index)].Enabled;
+  };
+  // The curve network's surfaces, lofting and hull generator, and plain entities.
+  for (std::string_view Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNLoftAction",
+                                "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
+                                "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
+                                "EditContoursAction"})
+    EXPECT_TRUE(Enabled(Name)) << Name;
+  // Resistance, damage cases, space division, point clouds and image planes are not built yet.
+  for (std::string_view Name : {"DelftAction", "HoltropMennenResistanceAction", "CreateDamageCaseAction",
+                                "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
+                                "CreateCloudPointAction", "CreateImagePlane", "CreateCaldrinAction"})
+    EXPECT_FALSE(Enabled(Name)) << Name;
+  // Without a document window the creations are off again.
+  E.Document = nullptr;
+  UpdateActions(E, States);
+  EXPECT_FALSE(Enabled("CreateCNSurfaceAction"));
+  // Registering again changes nothing.
+  RegisterAllEntityClasses();
+  E.Document = &Document;
+  UpdateActions(E, States);
+  EXPECT_TRUE(Enabled("CreateCNSurfaceAction"));
+  EXPECT_FALSE(Enabled("DelftAction"));
+}
+
+} // namespace
+} // namespace hulvane::testing
