@@ -32,7 +32,7 @@ namespace {
 void ProvideEntityCommandNeeds() {
   static constexpr const char* Commands[] = {
       // The curve network and its hooks.
-      "cmdCreateTGeoCNLofting", "cmdCreateTGeoCNSurface", "cmdCreateTGeoCNCurve",
+      "cmdCreateTGeoCNLofting", "cmdCreateTGeoCNSurface", "cmdCreateTGeoCNCurve", "cmdCreateTGeoCNTopologyPoint",
       "cmdCreateTGeoCNSurfaceCombination", "cmdCreateTGeoCNSurfaceGroup", "cmdCreateTGeoCNSurfaceLoftFit",
       "cmdCreateCNCurveLeastSquaresFit", "cmdCreateCNCurveIntersectionSplineFit",
       "cmdCreateCNCurveIntersectionLeastSquaresFit",

@@ -43,6 +43,13 @@ public:
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&AGeometryList); Document && Document->Window())
       Document->Window()->SetEditorInterface(Creator);
   }
+
+  // The creation command starts the creator: points are placed by clicks in the view.
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed() || !ACommand.Match("cmdCreateTGeoCNTopologyPoint", false)) return;
+    CreateEntity(GeoList);
+    ACommand.Return();
+  }
 };
 
 } // namespace

@@ -173,11 +173,12 @@ TEST_F(MainRibbonTest, EightPagesOfGroupsAlongTheTopWithHomeActiveAndDamageCaseH
     return CountPixelsNear(Crossnet, QRect(Button->mapTo(&Main, QPoint(0, 0)), Button->size()), QColor(0, 0, 0), 60);
   };
   for (const char* Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNSurfaceGroupAction",
-                           "CreateCNSurfaceLoftFitAction", "CreateCNLoftAction", "CreateLoftGeneratorAction"}) {
+                           "CreateCNSurfaceLoftFitAction", "CreateCNLoftAction", "CreateLoftGeneratorAction",
+                           "CreateCNPointAction"}) {
     EXPECT_TRUE(Main.Actions()->Action(Name)->isEnabled()) << Name;
     EXPECT_GT(DarkCaptionPixels(Name), 20) << Name;
   }
-  for (const char* Name : {"CreateCNPointAction", "CreateCNInitialSizing"}) {
+  for (const char* Name : {"CreateCNInitialSizing"}) {
     EXPECT_FALSE(Main.Actions()->Action(Name)->isEnabled()) << Name;
     EXPECT_EQ(DarkCaptionPixels(Name), 0) << Name;
   }

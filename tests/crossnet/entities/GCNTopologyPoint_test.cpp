@@ -191,6 +191,13 @@ TEST_F(CNTopologyPointTest, EveryClickOfTheCreatorMakesOnePoint) {
   EXPECT_NEAR(1, Second->Point().Y(), 1e-6);
 }
 
+// The creation command (the ribbon's "Crossnet Point") starts the creator and makes nothing yet.
+TEST_F(CNTopologyPointTest, TheCreationCommandStartsTheCreator) {
+  Doc.Command("cmdCreateTGeoCNTopologyPoint");
+  EXPECT_NE(nullptr, dynamic_cast<TGeoCNTopologyPointCreator*>(Doc.OperationEditor()));
+  EXPECT_EQ(0, Doc.Count());
+}
+
 TEST_F(CNTopologyPointTest, AParameterIsNeverSelected) {
   TGeoCNParameter* P1 = AddParameter("P1", 1);
   AddPoint("P1", "0", "0");
