@@ -70,6 +70,20 @@ protected:
   }
 };
 
+// The "Select all …" actions of the view's menu: each command selects by kind without an error,
+// the planes too.
+TEST_F(ActionAvailabilityTest, EverySelectionByKindRunsWithoutAnError) {
+  int Selections = 0;
+  for (const TActionInfo& A : ActionTable()) {
+    if (A.Category != "Selection") continue;
+    ++Selections;
+    std::string Error;
+    EXPECT_TRUE(AvailabilityCommandAnswered(std::string(A.Command), Error)) << A.Name;
+    EXPECT_EQ(Error, "") << A.Name << " sends " << A.Command;
+  }
+  EXPECT_GE(Selections, 13);
+}
+
 TEST_F(ActionAvailabilityTest, ACommandActionIsAvailableExactlyWhenTheProgramAnswersItsCommand) {
   int Answered = 0;
   for (const TActionInfo& A : ActionTable()) {

@@ -127,6 +127,7 @@ bool TGeometryInterface::SelectCommand(TCommand& ACommand) {
   else if (P == "CLOSEDGROUPS") SelectClosedGroups();
   else if (P == "ARCS") SelectArcs();
   else if (P == "CIRCLES") SelectCircles();
+  else if (P == "PLANES") SelectPlanes();
   else if (P == "OPENINGS") SelectOpenings();
   else if (P == "POLYLISTS" || P == "COMPARTMENTS") SelectPolylineLists();
   else if (P == "INVERT") SelectInvert();
