@@ -1,10 +1,7 @@
 #include "crossnet/entities/GCNSurface.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
-#include <optional>
-#include <sstream>
 
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
@@ -41,11 +38,6 @@ namespace hulvane {
 
 namespace {
 
-std::string CNSurfaceEntityUpper(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-  return S;
-}
-
 std::string CNSurfaceEntityTime() {
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
@@ -53,20 +45,6 @@ std::string CNSurfaceEntityTime() {
   char Text[16];
   std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
   return Text;
-}
-
-TCNNode* CNSurfaceEntityNode(TGeometry* AGeometry) {
-  if (AGeometry == nullptr) return nullptr;
-  TObject* Data = AGeometry->GetData();
-  if (Data == nullptr || !Data->InheritsFrom(TCNNode::ClassInfo)) return nullptr;
-  return static_cast<TCNNode*>(Data);
-}
-
-// The data of an entity without bringing it up to date: the surface entities' data would
-// regenerate their surfaces while the manager merely looks for names.
-TCNNode* CNSurfaceEntityNodeQuiet(TGeometry* AGeometry) {
-  if (auto* Surface = dynamic_cast<TGeoCNSurface*>(AGeometry)) return &Surface->Surface();
-  return CNSurfaceEntityNode(AGeometry);
 }
 
 // The alias parameter of "Curves.Add(a)" and its siblings as an entity of the list that holds it;
@@ -126,7 +104,7 @@ public:
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
     if (ACommand.Format() == cfIdentifierQuery) {
-      if (ACommand.First() != nullptr && CNSurfaceEntityUpper(ACommand.First()->Name()) == "CNSURFACE")
+      if (ACommand.First() != nullptr && UpperCase(ACommand.First()->Name()) == "CNSURFACE")
         ACommand.Return(iqClass);
       return;
     }
@@ -166,12 +144,9 @@ public:
     CNSurfaceSelection(GeoList, AllBSpline);
     if (!AllBSpline) return;
     if (SubMenu.Count() > 0) SubMenu.Add(CreateGeoMenuItem("-", &GeoList, {}));
-    SubMenu.Add(CreateGeoMenuItem("Explode all to BSpline Surfaces", &GeoList, [](TObject* Sender) {
-      CNSurfaceRunOnSelection(Sender, &TGeoCNSurface::OnExplode);
-    }));
-    SubMenu.Add(CreateGeoMenuItem("Convert to BSpline Surface Lists", &GeoList, [](TObject* Sender) {
-      CNSurfaceRunOnSelection(Sender, &TGeoCNSurface::OnConvertToBSplineSurfaceList);
-    }));
+    AddCNReplaceAllItems(
+        SubMenu, GeoList, [](TObject* Sender) { CNSurfaceRunOnSelection(Sender, &TGeoCNSurface::OnExplode); },
+        [](TObject* Sender) { CNSurfaceRunOnSelection(Sender, &TGeoCNSurface::OnConvertToBSplineSurfaceList); });
   }
 };
 
@@ -259,23 +234,9 @@ void TGeoCNSurface::SurfaceUpdated() {
 
 // --- the node manager
 
-TCNNode* TGeoCNSurface::FindNode(const std::string& Name) {
-  if (FOwner == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    if (G == nullptr || !SameText(G->GetName(), Name)) continue;
-    if (TCNNode* Node = CNSurfaceEntityNodeQuiet(G)) return Node;
-  }
-  return nullptr;
-}
+TCNNode* TGeoCNSurface::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
 
-std::unique_ptr<TCNNodes> TGeoCNSurface::GetAllNodes() {
-  if (FOwner == nullptr) return nullptr;
-  auto Nodes = std::make_unique<TCNNodeList>();
-  for (int I = 0; I < FOwner->Count(); ++I)
-    if (TCNNode* Node = CNSurfaceEntityNodeQuiet(FOwner->GetObject(I))) Nodes->Add(Node);
-  return Nodes;
-}
+std::unique_ptr<TCNNodes> TGeoCNSurface::GetAllNodes() { return CNAllNodesAmong(FOwner); }
 
 void TGeoCNSurface::TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) {
   TGeometry::TrackInfo(AInfoMessage, std::move(AGraphic));
@@ -385,59 +346,19 @@ void TGeoCNSurface::ModifyUndo() {
 // --- file block
 
 void TGeoCNSurface::Save(std::ostream& F) {
-  WriteGeoLine(F, "[" + std::string(FSurface->ClassName()) + "]");
-  std::ostringstream Block;
-  FSurface->WriteDataToFile(Block);
-  // The network writes its lines with LF; the document's lines end in CR LF.
-  F << GeoCRLFText(Block.str());
-  if (TGeometry::DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
-  if (State().Contains(gsParameters)) WriteGeoLine(F, "DrawParameters=TRUE");
-  if (!FDrawOptions.Empty()) WriteGeoLine(F, "DrawOptions=" + SurfaceDrawOptionsToString(FDrawOptions));
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
-  if (HasStoredDesignDraught())
-    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
-  else if (GetHasDesignDraught())
-    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(ExistingRepresentation()->Draught(), 3));
-  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
-  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  WriteGeoLine(F, "");
+  SaveCNSurfaceBlock(
+      *this, F, FSurface->ClassName(), *FSurface,
+      [&] {
+        if (!FDrawOptions.Empty()) WriteGeoLine(F, "DrawOptions=" + SurfaceDrawOptionsToString(FDrawOptions));
+      },
+      true);
 }
 
 void TGeoCNSurface::Load(std::istream& F) {
-  TGeomStates States = State();
-  States.Exclude(gsOutline);
-  States.Exclude(gsParameters);
-  SetState(States);
-  FSurface->ReadDataFromFile(F);
+  LoadCNSurfaceBlock(*this, F, *FSurface, [this](const std::string& AUpperKey, const std::string& AValue) {
+    if (AUpperKey == "DRAWOPTIONS") FDrawOptions = StringToSurfaceDrawOptions(AValue);
+  });
   FName = FSurface->Name();
-  std::string Line;
-  while (ReadGeoLine(F, Line)) {
-    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
-    if (!Key || Key->Key.empty()) break;
-    const std::string Upper = CNSurfaceEntityUpper(Key->Key);
-    const bool True = CNSurfaceEntityUpper(Key->Value) == "TRUE";
-    States = State();
-    if (Upper == "DRAWOPTIONS") {
-      FDrawOptions = StringToSurfaceDrawOptions(Key->Value);
-    } else if (Upper == "DRAWOUTLINE") {
-      States.Set(gsOutline, True);
-      SetState(States);
-    } else if (Upper == "DRAWPARAMETERS") {
-      States.Set(gsParameters, True);
-      SetState(States);
-    } else if (Upper == "DRAWCONTOURS") {
-      States.Set(gsContours, True);
-      SetState(States);
-    } else if (Upper == "MIRRORED") {
-      States.Set(gsMirrored, True);
-      SetState(States);
-    } else if (Upper == "DESIGNDRAUGHT") {
-      SetStoredDesignDraught(TextToFloat(Key->Value));
-    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
-      ReadGeometryKey(*this, *Key);
-    }
-  }
   GeometryChange(false);
 }
 
@@ -518,12 +439,7 @@ void TGeoCNSurface::Assign(const TGeometry& AGeometry) {
 
 void TGeoCNSurface::HandleMessage(TGeoMessage& AMessage) {
   TGeoDraggableSurface::HandleMessage(AMessage);
-  if (AMessage.InheritsFrom(TGeoSelectSurfaces::ClassInfo))
-    SetSelected(true);
-  else if (AMessage.InheritsFrom(TGeoPostCopyMessage::ClassInfo))
-    FSurface->ResolveReferencesPostCopy();
-  else if (AMessage.InheritsFrom(TGeoValidateReferencesMessage::ClassInfo))
-    FSurface->ValidateReferences();
+  HandleCNNodeMessage(*this, *FSurface, AMessage);
 }
 
 IGeometryEditFrame* TGeoCNSurface::CreateEditFrame(void* AOwner) {
@@ -575,8 +491,7 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
   }
   const bool BySurface = F.Contains(gfSurface) || (BSpline && F.Contains(gfBSplineSurface));
   if (BySurface) {
-    for (int I = 0; I < Patches.Count(); ++I)
-      AGeometryQuery.AddReference(this, Patches.GetSurface(I), Format("%s(%d)", Name, I + 1), "", Color(), Selected());
+    AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
     return;
   }
   if (Gregory && F.Contains(gfBSplineSurface)) {
@@ -589,17 +504,7 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
     }
     return;
   }
-  const TDigitisationQuality Quality = AGeometryQuery.DigitisationQuality();
-  if (F.Contains(gfMesh)) {
-    for (int I = 0; I < Patches.Count(); ++I)
-      AGeometryQuery.AddInstance(this, Patches.GetSurface(I)->SurfaceMesh(Quality, Patches.Count()), Name, "", Color(),
-                                 Selected());
-    return;
-  }
-  if (F.Contains(gfPolygons))
-    for (int I = 0; I < Patches.Count(); ++I)
-      AGeometryQuery.AddInstance(this, Patches.GetSurface(I)->Polygons(Quality, Patches.Count()), Name, "", Color(),
-                                 Selected());
+  AddCNPatchDigitised(AGeometryQuery, *this, Patches, Name);
 }
 
 // --- object menu
@@ -610,99 +515,38 @@ void TGeoCNSurface::ReplaceBy(TGeoCNSurface& ASurface, bool (TGeoCNSurface::*AHa
 
 void TGeoCNSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoDraggableSurface::PopulateObjectMenu(AObjectMenu);
-  AddMenuItem("-", {});
   // The handlers that replace the surface delete it: the item that runs them belongs to the
   // surface's menu, so the deletion waits until the handler has returned (see TGMenuItem::Click).
-  FExplodeMenu = AddMenuItem("Explode", [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurface::OnExplode, S); });
-  FExplodeMeshMenu = AddMenuItem("Explode as Surface Meshes",
-                                 [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurface::OnExplodeAsMeshes, S); });
-  AddMenuItem("Extract Curve Edges", [this](TObject* S) { OnExtractCurveEdges(S); });
-  AddMenuItem("-", {});
-  FBSurfListMenu = AddMenuItem("Convert to BSpline Surface List", [this](TObject* S) {
+  TCNPatchMenuActions Actions;
+  Actions.Explode = [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurface::OnExplode, S); };
+  Actions.ExplodeAsMeshes = [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurface::OnExplodeAsMeshes, S); };
+  Actions.ConvertToBSplineSurfaceList = [this](TObject* S) {
     ReplaceBy(*this, &TGeoCNSurface::OnConvertToBSplineSurfaceList, S);
-  });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
-  AddMenuItem("Create Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  AddMenuItem("Create Calculation Sections", [this](TObject* S) { OnCreateCalculationSections(S); });
-  AddMenuItem("-", {});
-  AddMenuItem("Export Surface and Curves...", [this](TObject* S) { OnExportSurfaceAndCurves(S); });
-  AddMenuItem("Export Manifold...", [this](TObject* S) { OnExportManifold(S); });
-  AddMenuItem("-", {});
-  FOutLineMenu = AddMenuItem("Show Outlines", [this](TObject* S) { ShowOutlineClick(S); });
-  FParametersMenu = AddMenuItem("Show Parameters", [this](TObject* S) { ShowParametersClick(S); });
-  FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
-  FCalSectionsMenu =
-      AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
-  FNormalMenu = AddMenuItem("Show Surface Normals", [this](TObject* S) { OnShowSurfaceNormal(S); });
-  FCurvatureMenu = AddSurfaceAnalysisMenu();
-  FMirrorMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
+  };
+  Actions.AddExtractItems = [this] {
+    AddMenuItem("Extract Curve Edges", [this](TObject* S) { OnExtractCurveEdges(S); });
+  };
+  Actions.AddExportItems = [this] {
+    AddMenuItem("-", {});
+    AddMenuItem("Export Surface and Curves...", [this](TObject* S) { OnExportSurfaceAndCurves(S); });
+    AddMenuItem("Export Manifold...", [this](TObject* S) { OnExportManifold(S); });
+  };
+  PopulateCNPatchMenu(*this, FPatchMenu, Actions);
 }
 
 void TGeoCNSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoDraggableSurface::UpdateObjectMenu(AObjectMenu);
-  const bool BSpline = IsBSplineSurfaces();
-  if (FExplodeMenu) FExplodeMenu->Enabled = BSpline;
-  if (FExplodeMeshMenu) FExplodeMeshMenu->Enabled = BSpline;
-  if (FBSurfListMenu) FBSurfListMenu->Enabled = BSpline;
-  if (FExtContours) FExtContours->Enabled = DrawContours();
-  if (FOutLineMenu) FOutLineMenu->Checked = TGeometry::DrawOutline();
-  if (FParametersMenu) FParametersMenu->Checked = DrawParameters();
-  if (FContourMenu) FContourMenu->Checked = DrawContours();
-  if (FCalSectionsMenu) FCalSectionsMenu->Checked = DrawCalculationSections();
-  if (FNormalMenu) FNormalMenu->Checked = FDrawNormal;
-  if (FCurvatureMenu) UpdateSurfaceAnalysisMenu(*FCurvatureMenu);
-  if (FMirrorMenu) FMirrorMenu->Checked = Mirrored();
+  UpdateCNPatchMenu(*this, FPatchMenu, true);
 }
-
-namespace {
-
-// Adds the new entities in one list update; answers whether any was made.
-bool CNSurfaceAddEntities(TGeometryList& AList, std::vector<std::unique_ptr<TGeometry>> AEntities) {
-  if (AEntities.empty()) return false;
-  AList.BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (auto& E : AEntities) AList.Add(std::move(E));
-  } catch (...) {
-    AList.EndUpdate(false);
-    throw;
-  }
-  AList.EndUpdate(false);
-  return true;
-}
-
-} // namespace
 
 bool TGeoCNSurface::OnExplode(TObject*) {
   if (FOwner == nullptr) return false;
-  std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = FSurface->Patches();
-  for (int I = 0; I < Patches.Count(); ++I) {
-    TSurface* Patch = Patches.GetSurface(I);
-    std::unique_ptr<TGeometry> Entity;
-    if (Patch->InheritsFrom(TBSplineSurface::ClassInfo))
-      Entity = MakeRegisteredEntity(TBSplineSurface::ClassInfo.Name, *Patch);
-    else if (Patch->InheritsFrom(TGregorySurface::ClassInfo))
-      Entity = MakeRegisteredEntity(TGregorySurface::ClassInfo.Name, *Patch);
-    if (!Entity) continue;
-    if (auto* Made = dynamic_cast<TSurface*>(Entity->GetData())) {
-      Made->SetUSegments(5);
-      Made->SetVSegments(5);
-    }
-    New.push_back(std::move(Entity));
-  }
-  return CNSurfaceAddEntities(*FOwner, std::move(New));
+  return CNExplodePatches(*FOwner, FSurface->Patches(), true, true);
 }
 
 bool TGeoCNSurface::OnExplodeAsMeshes(TObject*) {
   if (FOwner == nullptr) return false;
-  std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = FSurface->Patches();
-  for (int I = 0; I < Patches.Count(); ++I) {
-    TSurface* Patch = Patches.GetSurface(I);
-    if (!Patch->InheritsFrom(TMesh::ClassInfo)) continue;
-    if (std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TMesh", *Patch)) New.push_back(std::move(Entity));
-  }
-  return CNSurfaceAddEntities(*FOwner, std::move(New));
+  return CNExplodePatchesAsMeshes(*FOwner, FSurface->Patches());
 }
 
 void TGeoCNSurface::OnExtractCurveEdges(TObject*) {
@@ -715,7 +559,7 @@ void TGeoCNSurface::OnExtractCurveEdges(TObject*) {
     if (std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TBSpline", NetworkEdge->Position().BSpline()))
       New.push_back(std::move(Entity));
   }
-  CNSurfaceAddEntities(*FOwner, std::move(New));
+  CNAddNewEntities(*FOwner, std::move(New));
 }
 
 bool TGeoCNSurface::OnConvertToBSplineSurfaceList(TObject*) {
@@ -729,7 +573,7 @@ bool TGeoCNSurface::OnConvertToBSplineSurfaceList(TObject*) {
   if (!Entity) return false;
   std::vector<std::unique_ptr<TGeometry>> New;
   New.push_back(std::move(Entity));
-  return CNSurfaceAddEntities(*FOwner, std::move(New));
+  return CNAddNewEntities(*FOwner, std::move(New));
 }
 
 void TGeoCNSurface::OnExportSurfaceAndCurves(TObject*) {
@@ -774,12 +618,7 @@ void TGeoCNSurface::Draw(IGraphics& View) {
   }
   if (!State().Contains(gsMouseDown)) {
     GetRepresentation();
-    if (GetCanDrawOutline()) DrawOutlineCurves(View);
-    if (GetCanDrawParameters()) DrawParametersCurves(View);
-    if (GetCanDrawContours()) DrawContourCurves(View);
-    if (GetCanDrawSurfaceCurvature()) DrawCurvatureRepresentation(View);
-    if (GetCanDrawCalculationSections()) DrawCalculationSectionCurves(View);
-    if (FDrawNormal && FRepresentation) FRepresentation->DrawNormals(View);
+    DrawCNPatchOverlays(*this, View, false, false);
     if (!FDrawOptions.Empty()) {
       const TMVector Extents = BoundsBox().Extents();
       const double Largest = std::max({Extents.X, Extents.Y, Extents.Z});
@@ -797,14 +636,7 @@ void TGeoCNSurface::Draw(IGraphics& View) {
 
 void TGeoCNSurface::UnDraw(IGraphics& View) {
   if (Editing()) FEditor->Draw(View);
-  if (!State().Contains(gsMouseDown) && FRepresentation) {
-    if (GetCanDrawOutline()) DrawOutlineCurves(View);
-    if (GetCanDrawParameters()) DrawParametersCurves(View);
-    if (GetCanDrawContours()) UndrawContourCurves(View);
-    if (GetCanDrawSurfaceCurvature()) UndrawCurvatureRepresentation(View);
-    if (GetCanDrawCalculationSections()) DrawCalculationSectionCurves(View);
-    if (FDrawNormal) FRepresentation->DrawNormals(View);
-  }
+  if (!State().Contains(gsMouseDown) && FRepresentation) DrawCNPatchOverlays(*this, View, true, true);
   if (FErrors->Count() > 0) {
     auto* GL = dynamic_cast<TOpenGLView*>(&View);
     if (GL != nullptr) GL->SetLineWidth(3);
@@ -862,14 +694,7 @@ void TGeoCNSurface::SetDrawOptions(TCNSurfaceDrawOptions Value) {
 
 TCNCurve* TGeoCNSurface::FindCurve(const std::string& Name) { return dynamic_cast<TCNCurve*>(FindNode(Name)); }
 
-TGeometry* TGeoCNSurface::FindCurveEntity(TCNCurve* ACurve) const {
-  if (ACurve == nullptr || FOwner == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    if (CNSurfaceEntityNodeQuiet(G) == ACurve) return G;
-  }
-  return nullptr;
-}
+TGeometry* TGeoCNSurface::FindCurveEntity(TCNCurve* ACurve) const { return CNEntityOfNodeAmong(FOwner, ACurve); }
 
 void TGeoCNSurface::UpdateSurface() { FSurface->Update(); }
 
@@ -878,15 +703,6 @@ void TGeoCNSurface::DoUpdate() {
   TGeoDraggableSurface::DoUpdate();
 }
 
-TMaxMin TGeoCNSurface::CalculateBoundsBox() {
-  TMaxMin Box = FSurface->Size();
-  if (Mirrored() && !Box.Unassigned()) {
-    if (std::abs(Box.MinY) < std::abs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::abs(Box.MinY) > std::abs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoCNSurface::CalculateBoundsBox() { return CNMirroredBox(FSurface->Size(), Mirrored()); }
 
 } // namespace hulvane

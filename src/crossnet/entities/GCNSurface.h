@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crossnet/entities/CNCurvesEditor.h"
+#include "crossnet/entities/CNSurfaceEntityParts.h"
 #include "crossnet/entities/CNTopologyErrors.h"
 #include "crossnet/network/CrossnetNode.h"
 #include "crossnet/network/CrossnetOptions.h"
@@ -149,17 +150,7 @@ private:
   std::unique_ptr<TCNTopologyErrors> FErrors;
   TCNSurfaceDrawOptions FDrawOptions;
   std::unique_ptr<TGeoCNCurvesEditor> FEditor;
-  TGMenuItem* FExplodeMenu = nullptr;
-  TGMenuItem* FExplodeMeshMenu = nullptr;
-  TGMenuItem* FBSurfListMenu = nullptr;
-  TGMenuItem* FExtContours = nullptr;
-  TGMenuItem* FOutLineMenu = nullptr;
-  TGMenuItem* FParametersMenu = nullptr;
-  TGMenuItem* FContourMenu = nullptr;
-  TGMenuItem* FCalSectionsMenu = nullptr;
-  TGMenuItem* FNormalMenu = nullptr;
-  TGMenuItem* FCurvatureMenu = nullptr;
-  TGMenuItem* FMirrorMenu = nullptr;
+  TCNPatchMenuItems FPatchMenu;
 };
 
 // The class descriptor that the program's start-up list registers.

@@ -272,20 +272,11 @@ void TGeoCNSurfaceLoftFit::Query(TGeometryQuery& AGeometryQuery) {
     return;
   }
   if (F.Contains(gfSurface) || F.Contains(gfBSplineSurface)) {
-    for (int I = 0; I < Patches.Count(); ++I)
-      AGeometryQuery.AddReference(this, Patches.GetSurface(I), Format("%s(%d)", Name, I + 1), "", Color(), Selected());
+    AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
     return;
   }
-  const TDigitisationQuality Quality = AGeometryQuery.DigitisationQuality();
-  if (F.Contains(gfMesh)) {
-    for (int I = 0; I < Patches.Count(); ++I)
-      AGeometryQuery.AddInstance(this, Patches.GetSurface(I)->SurfaceMesh(Quality, Patches.Count()), Name, "", Color(),
-                                 Selected());
-    return;
-  }
-  for (int I = 0; I < Patches.Count(); ++I)
-    AGeometryQuery.AddInstance(this, Patches.GetSurface(I)->Polygons(Quality, Patches.Count()), Name, "", Color(),
-                               Selected());
+  // What is left to deliver is meshes or polygons.
+  AddCNPatchDigitised(AGeometryQuery, *this, Patches, Name);
 }
 
 } // namespace hulvane

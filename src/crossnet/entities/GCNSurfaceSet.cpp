@@ -1,10 +1,6 @@
 #include "crossnet/entities/GCNSurfaceSet.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <optional>
-#include <sstream>
 
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNSurface.h"
@@ -26,39 +22,6 @@
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
-
-namespace {
-
-std::string CNSurfaceSetUpper(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-  return S;
-}
-
-// The data of an entity as a network node, without bringing a network surface up to date: the
-// manager merely looks for names.
-TCNNode* CNSurfaceSetEntityNode(TGeometry* AGeometry) {
-  if (AGeometry == nullptr) return nullptr;
-  if (auto* Surface = dynamic_cast<TGeoCNSurface*>(AGeometry)) return &Surface->Surface();
-  TObject* Data = AGeometry->GetData();
-  if (Data == nullptr || !Data->InheritsFrom(TCNNode::ClassInfo)) return nullptr;
-  return static_cast<TCNNode*>(Data);
-}
-
-// Adds the new entities to the list; answers whether any was made.
-bool CNSurfaceSetAddEntities(TGeometryList& AList, std::vector<std::unique_ptr<TGeometry>> AEntities) {
-  if (AEntities.empty()) return false;
-  AList.BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (auto& E : AEntities) AList.Add(std::move(E));
-  } catch (...) {
-    AList.EndUpdate(false);
-    throw;
-  }
-  AList.EndUpdate(false);
-  return true;
-}
-
-} // namespace
 
 void InstallCNSurfaceSetOperation(TGeometryList& AList, TGeoOperation* AOperation) {
   if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
@@ -108,23 +71,9 @@ void TGeoCNSurfaceSet::NodeChanged() {
 
 // --- the node manager
 
-TCNNode* TGeoCNSurfaceSet::FindNode(const std::string& Name) {
-  if (FOwner == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    if (G == nullptr || !SameText(G->GetName(), Name)) continue;
-    if (TCNNode* Node = CNSurfaceSetEntityNode(G)) return Node;
-  }
-  return nullptr;
-}
+TCNNode* TGeoCNSurfaceSet::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
 
-std::unique_ptr<TCNNodes> TGeoCNSurfaceSet::GetAllNodes() {
-  if (FOwner == nullptr) return nullptr;
-  auto Nodes = std::make_unique<TCNNodeList>();
-  for (int I = 0; I < FOwner->Count(); ++I)
-    if (TCNNode* Node = CNSurfaceSetEntityNode(FOwner->GetObject(I))) Nodes->Add(Node);
-  return Nodes;
-}
+std::unique_ptr<TCNNodes> TGeoCNSurfaceSet::GetAllNodes() { return CNAllNodesAmong(FOwner); }
 
 void TGeoCNSurfaceSet::TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) {
   TGeometry::TrackInfo(AInfoMessage, std::move(AGraphic));
@@ -229,14 +178,7 @@ bool TGeoCNSurfaceSet::IsBSplineSurfaces() const {
   return true;
 }
 
-TGeometry* TGeoCNSurfaceSet::EntityOfNode(const TCNNode* ANode) const {
-  if (ANode == nullptr || FOwner == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    if (CNSurfaceSetEntityNode(G) == ANode) return G;
-  }
-  return nullptr;
-}
+TGeometry* TGeoCNSurfaceSet::EntityOfNode(const TCNNode* ANode) const { return CNEntityOfNodeAmong(FOwner, ANode); }
 
 int TGeoCNSurfaceSet::GetChildCount() const {
   auto* Self = const_cast<TGeoCNSurfaceSet*>(this);
@@ -257,33 +199,15 @@ std::unique_ptr<TSurfacesRepresentation> TGeoCNSurfaceSet::MakeOwnRepresentation
   return std::make_unique<TCNSurfaceRepresentation>(FNode.get());
 }
 
-TMaxMin TGeoCNSurfaceSet::CalculateBoundsBox() {
-  TMaxMin Box = NodeSize();
-  if (Mirrored() && !Box.Unassigned()) {
-    if (std::abs(Box.MinY) < std::abs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::abs(Box.MinY) > std::abs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoCNSurfaceSet::CalculateBoundsBox() { return CNMirroredBox(NodeSize(), Mirrored()); }
 
 // --- drawing
 
 void TGeoCNSurfaceSet::DrawCommon(IGraphics& View, bool AErase) {
   if (State().Contains(gsMouseDown)) return;
   GetRepresentation();
-  if (GetCanDrawOutline()) DrawOutlineCurves(View);
-  if (GetCanDrawParameters()) DrawParametersCurves(View);
-  if (GetCanDrawContours()) {
-    if (AErase)
-      UndrawContourCurves(View);
-    else
-      DrawContourCurves(View);
-  }
-  if (GetCanDrawSurfaceCurvature()) DrawCurvatureRepresentation(View);
-  if (GetCanDrawCalculationSections()) DrawCalculationSectionCurves(View);
-  if (FDrawNormal && FRepresentation) FRepresentation->DrawNormals(View);
+  // The analysis is drawn again, not taken away, when the set is erased.
+  DrawCNPatchOverlays(*this, View, AErase, false);
   DrawKind(View);
 }
 
@@ -296,56 +220,13 @@ void TGeoCNSurfaceSet::PreviewDraw(IGraphics& View) { DrawBoundsBox(View); }
 // --- file block
 
 void TGeoCNSurfaceSet::Save(std::ostream& F) {
-  WriteGeoLine(F, "[" + std::string(FKind.DataClassName) + "]");
-  std::ostringstream Block;
-  FNode->WriteDataToFile(Block);
-  // The network writes its lines with LF; the document's lines end in CR LF.
-  F << GeoCRLFText(Block.str());
-  if (TGeometry::DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
-  if (State().Contains(gsParameters)) WriteGeoLine(F, "DrawParameters=TRUE");
-  SaveKindKeys(F);
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
-  if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
-  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
-  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  WriteGeoLine(F, "");
+  SaveCNSurfaceBlock(*this, F, FKind.DataClassName, *FNode, [&] { SaveKindKeys(F); }, false);
 }
 
 void TGeoCNSurfaceSet::Load(std::istream& F) {
-  TGeomStates States = State();
-  States.Exclude(gsOutline);
-  States.Exclude(gsParameters);
-  SetState(States);
-  FNode->ReadDataFromFile(F);
+  LoadCNSurfaceBlock(*this, F, *FNode,
+                     [this](const std::string& AUpperKey, const std::string& AValue) { LoadKindKey(AUpperKey, AValue); });
   FName = FNode->Name();
-  std::string Line;
-  while (ReadGeoLine(F, Line)) {
-    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
-    if (!Key || Key->Key.empty()) break;
-    const std::string Upper = CNSurfaceSetUpper(Key->Key);
-    const bool True = CNSurfaceSetUpper(Key->Value) == "TRUE";
-    States = State();
-    if (Upper == "DRAWOUTLINE") {
-      States.Set(gsOutline, True);
-      SetState(States);
-    } else if (Upper == "DRAWPARAMETERS") {
-      States.Set(gsParameters, True);
-      SetState(States);
-    } else if (Upper == "DRAWCONTOURS") {
-      States.Set(gsContours, True);
-      SetState(States);
-    } else if (Upper == "MIRRORED") {
-      States.Set(gsMirrored, True);
-      SetState(States);
-    } else if (Upper == "DESIGNDRAUGHT") {
-      SetStoredDesignDraught(TextToFloat(Key->Value));
-    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
-      ReadGeometryKey(*this, *Key);
-    } else {
-      LoadKindKey(Upper, Key->Value);
-    }
-  }
   AfterLoad();
   GeometryChange(false);
 }
@@ -362,12 +243,7 @@ void TGeoCNSurfaceSet::Assign(const TGeometry& AGeometry) {
 
 void TGeoCNSurfaceSet::HandleMessage(TGeoMessage& AMessage) {
   TGeoSurface::HandleMessage(AMessage);
-  if (AMessage.InheritsFrom(TGeoSelectSurfaces::ClassInfo))
-    SetSelected(true);
-  else if (AMessage.InheritsFrom(TGeoPostCopyMessage::ClassInfo))
-    FNode->ResolveReferencesPostCopy();
-  else if (AMessage.InheritsFrom(TGeoValidateReferencesMessage::ClassInfo))
-    FNode->ValidateReferences();
+  HandleCNNodeMessage(*this, *FNode, AMessage);
 }
 
 IGeometryEditFrame* TGeoCNSurfaceSet::CreateEditFrame(void* AOwner) {
@@ -393,78 +269,31 @@ void TGeoCNSurfaceSet::ReplaceBy(TGeoCNSurfaceSet& ASet, bool (TGeoCNSurfaceSet:
 
 void TGeoCNSurfaceSet::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::PopulateObjectMenu(AObjectMenu);
-  AddMenuItem("-", {});
   // The items that replace the set delete it: they belong to its menu, which TGMenuItem::Click
   // keeps valid by running the handler from a copy; the deletion waits until the action returned.
-  FExplodeMenu =
-      AddMenuItem("Explode", [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurfaceSet::OnExplode, S); });
-  FMeshMenu = AddMenuItem("Explode as Surface Meshes",
-                          [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurfaceSet::OnExplodeAsMeshes, S); });
-  AddExtractItems();
-  AddMenuItem("-", {});
-  FBSurfListMenu = AddMenuItem("Convert to BSpline Surface List", [this](TObject* S) {
+  TCNPatchMenuActions Actions;
+  Actions.Explode = [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurfaceSet::OnExplode, S); };
+  Actions.ExplodeAsMeshes = [this](TObject* S) { ReplaceBy(*this, &TGeoCNSurfaceSet::OnExplodeAsMeshes, S); };
+  Actions.ConvertToBSplineSurfaceList = [this](TObject* S) {
     ReplaceBy(*this, &TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList, S);
-  });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
-  AddMenuItem("Create Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  AddMenuItem("Create Calculation Sections", [this](TObject* S) { OnCreateCalculationSections(S); });
-  AddMenuItem("-", {});
-  FOutLineMenu = AddMenuItem("Show Outlines", [this](TObject* S) { ShowOutlineClick(S); });
-  FParametersMenu = AddMenuItem("Show Parameters", [this](TObject* S) { ShowParametersClick(S); });
-  FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
-  FCalSectionsMenu =
-      AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
-  FNormalMenu = AddMenuItem("Show Surface Normals", [this](TObject* S) { OnShowSurfaceNormal(S); });
-  FCurvatureMenu = AddSurfaceAnalysisMenu();
-  FMirrorMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
+  };
+  Actions.AddExtractItems = [this] { AddExtractItems(); };
+  PopulateCNPatchMenu(*this, FPatchMenu, Actions);
 }
 
 void TGeoCNSurfaceSet::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::UpdateObjectMenu(AObjectMenu);
-  if (!FKind.ExplodeAlwaysEnabled) {
-    const bool BSpline = IsBSplineSurfaces();
-    for (TGMenuItem* Item : {FExplodeMenu, FMeshMenu, FBSurfListMenu})
-      if (Item) Item->Enabled = BSpline;
-    if (FExtContours) FExtContours->Enabled = DrawContours();
-  }
-  if (FOutLineMenu) FOutLineMenu->Checked = TGeometry::DrawOutline();
-  if (FParametersMenu) FParametersMenu->Checked = DrawParameters();
-  if (FContourMenu) FContourMenu->Checked = DrawContours();
-  if (FCalSectionsMenu) FCalSectionsMenu->Checked = DrawCalculationSections();
-  if (FNormalMenu) FNormalMenu->Checked = FDrawNormal;
-  if (FCurvatureMenu) UpdateSurfaceAnalysisMenu(*FCurvatureMenu);
-  if (FMirrorMenu) FMirrorMenu->Checked = Mirrored();
+  UpdateCNPatchMenu(*this, FPatchMenu, !FKind.ExplodeAlwaysEnabled);
 }
 
 bool TGeoCNSurfaceSet::OnExplode(TObject*) {
   if (FOwner == nullptr) return false;
-  std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = SetPatches();
-  for (int I = 0; I < Patches.Count(); ++I) {
-    TSurface* Patch = Patches.GetSurface(I);
-    if (Patch == nullptr || !Patch->InheritsFrom(TBSplineSurface::ClassInfo)) continue;
-    std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity(TBSplineSurface::ClassInfo.Name, *Patch);
-    if (!Entity) continue;
-    if (FKind.ExplodeSegments)
-      if (auto* Made = dynamic_cast<TSurface*>(Entity->GetData())) {
-        Made->SetUSegments(5);
-        Made->SetVSegments(5);
-      }
-    New.push_back(std::move(Entity));
-  }
-  return CNSurfaceSetAddEntities(*FOwner, std::move(New));
+  return CNExplodePatches(*FOwner, SetPatches(), false, FKind.ExplodeSegments);
 }
 
 bool TGeoCNSurfaceSet::OnExplodeAsMeshes(TObject*) {
   if (FOwner == nullptr) return false;
-  std::vector<std::unique_ptr<TGeometry>> New;
-  TSurfaces& Patches = SetPatches();
-  for (int I = 0; I < Patches.Count(); ++I) {
-    TSurface* Patch = Patches.GetSurface(I);
-    if (Patch == nullptr || !Patch->InheritsFrom(TMesh::ClassInfo)) continue;
-    if (std::unique_ptr<TGeometry> Entity = MakeRegisteredEntity("TMesh", *Patch)) New.push_back(std::move(Entity));
-  }
-  return CNSurfaceSetAddEntities(*FOwner, std::move(New));
+  return CNExplodePatchesAsMeshes(*FOwner, SetPatches());
 }
 
 bool TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList(TObject*) {
@@ -479,7 +308,7 @@ bool TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList(TObject*) {
   Entity->GeometryChange(false);
   std::vector<std::unique_ptr<TGeometry>> New;
   New.push_back(std::move(Entity));
-  return CNSurfaceSetAddEntities(*FOwner, std::move(New));
+  return CNAddNewEntities(*FOwner, std::move(New));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,7 +328,7 @@ std::vector<TGeometry*> CNSurfaceSetSelection(const TCNSurfaceSetKind& AKind, TG
     Any = true;
     auto* Set = dynamic_cast<TGeoCNSurfaceSet*>(G);
     if (Set == nullptr || &Set->Kind() != &AKind || !Set->IsBSplineSurfaces()) AllSets = false;
-    TCNNode* Node = CNSurfaceSetEntityNode(G);
+    TCNNode* Node = CNEntityNodeQuiet(G);
     if (Node != nullptr && Node->InheritsFrom(*AKind.MemberClass)) Result.push_back(G);
   }
   if (!Any) AllSets = false;
@@ -556,12 +385,12 @@ void TGeoCNSurfaceSetClass::PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoLis
   if (SubMenu.Count() > 0 && SubMenu.Items(SubMenu.Count() - 1)->Caption != Kind.OtherCreateCaption)
     SubMenu.Add(CreateGeoMenuItem("-", &GeoList, {}));
   if (AllSets) {
-    SubMenu.Add(CreateGeoMenuItem("Explode all to BSpline Surfaces", &GeoList, [&Kind](TObject* Sender) {
-      CNSurfaceSetRunOnSelection(Kind, Sender, &TGeoCNSurfaceSet::OnExplode);
-    }));
-    SubMenu.Add(CreateGeoMenuItem("Convert to BSpline Surface Lists", &GeoList, [&Kind](TObject* Sender) {
-      CNSurfaceSetRunOnSelection(Kind, Sender, &TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList);
-    }));
+    AddCNReplaceAllItems(
+        SubMenu, GeoList,
+        [&Kind](TObject* Sender) { CNSurfaceSetRunOnSelection(Kind, Sender, &TGeoCNSurfaceSet::OnExplode); },
+        [&Kind](TObject* Sender) {
+          CNSurfaceSetRunOnSelection(Kind, Sender, &TGeoCNSurfaceSet::OnConvertToBSplineSurfaceList);
+        });
   }
   if (N > 1)
     SubMenu.Add(CreateGeoMenuItem(Kind.CreateCaption, &GeoList, [this, &Kind](TObject* Sender) {
@@ -569,7 +398,7 @@ void TGeoCNSurfaceSetClass::PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoLis
       if (Item == nullptr || Item->FList == nullptr) return;
       bool Ignored = false;
       std::vector<TCNNode*> Nodes;
-      for (TGeometry* G : CNSurfaceSetSelection(Kind, *Item->FList, Ignored)) Nodes.push_back(CNSurfaceSetEntityNode(G));
+      for (TGeometry* G : CNSurfaceSetSelection(Kind, *Item->FList, Ignored)) Nodes.push_back(CNEntityNodeQuiet(G));
       if (Nodes.size() > 1) AddSet(*Item->FList, Nodes);
     }));
 }

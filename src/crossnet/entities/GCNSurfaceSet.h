@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNSurfaceEntityParts.h"
 #include "crossnet/network/CrossnetNode.h"
 #include "crossnet/surface/CNSurface.h"
 #include "entities/surfaces/GeoSurface.h"
@@ -143,17 +144,7 @@ protected:
 
   const TCNSurfaceSetKind& FKind;
   std::unique_ptr<TCNSurfacePatches> FNode;
-  TGMenuItem* FExplodeMenu = nullptr;
-  TGMenuItem* FMeshMenu = nullptr;
-  TGMenuItem* FBSurfListMenu = nullptr;
-  TGMenuItem* FExtContours = nullptr;
-  TGMenuItem* FOutLineMenu = nullptr;
-  TGMenuItem* FParametersMenu = nullptr;
-  TGMenuItem* FContourMenu = nullptr;
-  TGMenuItem* FCalSectionsMenu = nullptr;
-  TGMenuItem* FNormalMenu = nullptr;
-  TGMenuItem* FCurvatureMenu = nullptr;
-  TGMenuItem* FMirrorMenu = nullptr;
+  TCNPatchMenuItems FPatchMenu;
 
 private:
   void DrawCommon(IGraphics& View, bool AErase);
