@@ -15,6 +15,7 @@
 #include "kernel/PolylineList.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
 #include "model/GeometryMessages.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySettings.h"
@@ -68,6 +69,94 @@ TGeoCNLoftSurface::~TGeoCNLoftSurface() {
 void TGeoCNLoftSurface::AdoptLoftSurface(std::unique_ptr<TCNLoftSurface> ALoftSurface) {
   FLoftSurface = std::move(ALoftSurface);
   FLoftSurface->SetManager(this);
+  FLoftSurface->OnChanged = [this](TCNNode*) { LoftSurfaceChanged(); };
+  // A loft whose curves are missing, or not yet read, has an empty box; it holds the user's
+  // stations, sequences and targets all the same and must not be purged as empty.
+  TGeomStyles Styles = Style();
+  Styles.Include(gsDoNotPurge);
+  SetStyle(Styles);
+}
+
+void TGeoCNLoftSurface::LoftSurfaceChanged() {
+  if (FRepresentation) FRepresentation->Reset();
+  Invalidate();
+}
+
+void TGeoCNLoftSurface::SaveLoftBlock(std::ostream& F) {
+  WriteGeoLine(F, "[" + std::string(FLoftSurface->ClassName()) + "]");
+  std::ostringstream Block;
+  FLoftSurface->WriteDataToFile(Block);
+  F << GeoCRLFText(Block.str());
+}
+
+void TGeoCNLoftSurface::LoadLoftBlock(std::istream& F) {
+  FLoftSurface->ReadDataFromFile(F);
+  FName = FLoftSurface->Name();
+}
+
+// --- the loft's curves
+
+int TGeoCNLoftSurface::GetChildCount() const { return FLoftSurface->Curves().Count(); }
+
+TGeometry* TGeoCNLoftSurface::GetChildren(int Index) const {
+  TCNCurveReferences& Curves = FLoftSurface->Curves();
+  if (Index < 0 || Index >= Curves.Count() || FOwner == nullptr) return nullptr;
+  TCNNode* Curve = Curves.GetNode(Index);
+  if (Curve == nullptr) return nullptr;
+  for (int I = 0; I < FOwner->Count(); ++I) {
+    TGeometry* G = FOwner->GetObject(I);
+    if (G != nullptr && G->GetData() == Curve) return G;
+  }
+  return nullptr;
+}
+
+void TGeoCNLoftSurface::AddCurve(const std::string& CurveName) {
+  TCNCurve* Curve = FindCurve(CurveName);
+  if (Curve == nullptr || !FLoftSurface->Curves().CanAdd(Curve)) return;
+  ModifyUndo();
+  Undraw();
+  FLoftSurface->Curves().Add(Curve);
+  Draw();
+  GeometryChange(true);
+}
+
+void TGeoCNLoftSurface::DeleteCurve(const std::string& CurveName) {
+  TCNCurve* Curve = FindCurve(CurveName);
+  if (Curve == nullptr || !FLoftSurface->Curves().Contains(Curve)) return;
+  ModifyUndo();
+  Undraw();
+  FLoftSurface->Curves().Remove(Curve);
+  Draw();
+  GeometryChange(true);
+}
+
+// --- object menu
+
+void TGeoCNLoftSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::PopulateObjectMenu(AObjectMenu);
+  AddMenuItem("-", {});
+  AddMenuItem("Extract Curves", [this](TObject* S) { OnExtractCurves(S); });
+  AddMenuItem("Calculation Sections", [this](TObject* S) { OnCalculationSections(S); });
+  AddMenuItem("-", {});
+  FColorsMenu = AddMenuItem("Draw in Contour Colours", [this](TObject* S) { OnToggleContourColors(S); });
+  FCurvesMenu = AddMenuItem("Show Design Curves", [this](TObject* S) { ShowOutlineClick(S); });
+  FSectionsMenu = AddMenuItem("Show Sections", [this](TObject* S) { OnToggleSections(S); });
+  FWaterlinesMenu = AddMenuItem("Show Waterlines", [this](TObject* S) { OnToggleWaterlines(S); });
+  FButtocksMenu = AddMenuItem("Show Buttocks", [this](TObject* S) { OnToggleButtocks(S); });
+  FCalSectionsMenu =
+      AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
+  FMirroredMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
+}
+
+void TGeoCNLoftSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::UpdateObjectMenu(AObjectMenu);
+  if (FColorsMenu) FColorsMenu->Checked = FDrawContourColors;
+  if (FCurvesMenu) FCurvesMenu->Checked = DrawOutline();
+  if (FSectionsMenu) FSectionsMenu->Checked = FDrawSections;
+  if (FWaterlinesMenu) FWaterlinesMenu->Checked = FDrawWaterlines;
+  if (FButtocksMenu) FButtocksMenu->Checked = FDrawButtocks;
+  if (FCalSectionsMenu) FCalSectionsMenu->Checked = DrawCalculationSections();
+  if (FMirroredMenu) FMirroredMenu->Checked = Mirrored();
 }
 
 TCNLoftSurfaceRepresentation* TGeoCNLoftSurface::MakeRepresentation() {

@@ -2,8 +2,9 @@
 // The abstract document entity of a loft surface: an entity whose data is a loft node that yields
 // sections, waterlines and buttocks. It draws the three families and their curvature, picks and
 // cuts them, answers the hull questions through a hull representation of the loft and resolves
-// the loft's node names among the entities of its document. Each subclass makes its own loft in
-// its constructor and hands it over with AdoptLoftSurface.
+// the loft's node names among the entities of its document. It edits the loft's curves, which it
+// shows as its children, and fills the object menu with the loft's actions and display switches.
+// Each subclass makes its own loft in its constructor and hands it over with AdoptLoftSurface.
 #include <memory>
 #include <string>
 
@@ -43,6 +44,16 @@ public:
   TCNLoftSurface* LoftSurface() const { return FLoftSurface.get(); }
   // The hull representation, made on first use by the subclass.
   virtual TCNLoftSurfaceRepresentation* Representation() = 0;
+
+  // --- the loft's curves
+  // The curves as children, each as the entity that holds it.
+  int GetChildCount() const override;
+  TGeometry* GetChildren(int Index) const override;
+  // Adds (removes) the document's curve of that name, as one undo step; nothing for a name that
+  // is no curve, a curve the loft cannot take (one that would make a cycle), or one already
+  // there (not there).
+  void AddCurve(const std::string& CurveName);
+  void DeleteCurve(const std::string& CurveName);
 
   // --- drawing flags; each keeps gsContours / gsCurveCurvature in step
   bool GetDrawSections() const { return FDrawSections; }
@@ -98,6 +109,9 @@ public:
 
   void Assign(const TGeometry& AGeometry) override;
   void HandleMessage(TGeoMessage& AMessage) override;
+  // The extraction actions and the display switches of the families, mirroring and outline.
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
 
   // --- object menu actions
   // A B-spline entity per segment of every section, buttock and waterline, in one update.
@@ -106,8 +120,13 @@ public:
   void OnCalculationSections(TObject* Sender);
 
 protected:
-  // Takes the loft over: the entity becomes its manager.
+  // Takes the loft over: the entity becomes its manager, redraws on its changes and is kept
+  // through purges.
   void AdoptLoftSurface(std::unique_ptr<TCNLoftSurface> ALoftSurface);
+  // The loft's class header and data block, and reading the block back (the entity takes the
+  // loft's name).
+  void SaveLoftBlock(std::ostream& F);
+  void LoadLoftBlock(std::istream& F);
   // The representation over the loft with a pending draught moved in.
   TCNLoftSurfaceRepresentation* MakeRepresentation();
   TMaxMin CalculateBoundsBox() override;
@@ -131,6 +150,15 @@ protected:
   std::unique_ptr<TCNLoftSurfaceRepresentation> FRepresentation;
 
 private:
+  TGMenuItem* FCurvesMenu = nullptr;
+  TGMenuItem* FSectionsMenu = nullptr;
+  TGMenuItem* FWaterlinesMenu = nullptr;
+  TGMenuItem* FButtocksMenu = nullptr;
+  TGMenuItem* FMirroredMenu = nullptr;
+  TGMenuItem* FColorsMenu = nullptr;
+  TGMenuItem* FCalSectionsMenu = nullptr;
+
+  void LoftSurfaceChanged();
   void SetFamilyFlag(bool& AFlag, bool Value);
   void SetCurvatureFlag(bool& AFlag, bool Value);
   void DrawFamilies(IGraphics& View, bool AColours);

@@ -16,7 +16,6 @@
 #include "hydrostatics/ZtHydro.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
-#include "model/GeometryMenu.h"
 #include "script/Parser.h"
 
 namespace hulvane {
@@ -173,62 +172,18 @@ TGeoCNLoftGeneration::TGeoCNLoftGeneration() {
   auto Generator = std::make_unique<TCNMonohullGenerator>();
   FLoftGenerator = Generator.get();
   AdoptLoftSurface(std::move(Generator));
-  FLoftGenerator->OnChanged = [this](TCNNode*) { GeneratorChanged(); };
   SetName(DefaultName);
-  // A generator whose curves are missing, or not yet read, has an empty box; it holds the
-  // user's stations and targets all the same and must not be purged as empty.
-  TGeomStyles Styles = Style();
-  Styles.Include(gsDoNotPurge);
-  SetStyle(Styles);
 }
 
 TGeoCNLoftGeneration::~TGeoCNLoftGeneration() = default;
 
 const TGeometryClassDescriptor& TGeoCNLoftGeneration::GeometryClass() const { return GeoCNLoftGenerationClass(); }
 
-void TGeoCNLoftGeneration::GeneratorChanged() {
-  if (FRepresentation) FRepresentation->Reset();
-  Invalidate();
-}
-
 double TGeoCNLoftGeneration::GetDesignDraught() { return FLoftGenerator->Draught(); }
 
 void TGeoCNLoftGeneration::SetDesignDraught(double Value) {
   FLoftGenerator->SetDesignDraught(Value);
   TGeoCNLoftSurface::SetDesignDraught(Value);
-}
-
-int TGeoCNLoftGeneration::GetChildCount() const { return FLoftGenerator->Curves().Count(); }
-
-TGeometry* TGeoCNLoftGeneration::GetChildren(int Index) const {
-  if (Index < 0 || Index >= FLoftGenerator->Curves().Count() || FOwner == nullptr) return nullptr;
-  TCNNode* Curve = FLoftGenerator->Curves().GetNode(Index);
-  if (Curve == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    if (G != nullptr && G->GetData() == Curve) return G;
-  }
-  return nullptr;
-}
-
-void TGeoCNLoftGeneration::AddCurve(const std::string& CurveName) {
-  TCNCurve* Curve = FindCurve(CurveName);
-  if (Curve == nullptr || !FLoftGenerator->Curves().CanAdd(Curve)) return;
-  ModifyUndo();
-  Undraw();
-  FLoftGenerator->Curves().Add(Curve);
-  Draw();
-  GeometryChange(true);
-}
-
-void TGeoCNLoftGeneration::DeleteCurve(const std::string& CurveName) {
-  TCNCurve* Curve = FindCurve(CurveName);
-  if (Curve == nullptr || !FLoftGenerator->Curves().Contains(Curve)) return;
-  ModifyUndo();
-  Undraw();
-  FLoftGenerator->Curves().Remove(Curve);
-  Draw();
-  GeometryChange(true);
 }
 
 void TGeoCNLoftGeneration::SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawOptions Value) {
@@ -488,10 +443,7 @@ bool TGeoCNLoftGeneration::LoadGeneratorKey(const TGeoKeyValue& AKey) {
 }
 
 void TGeoCNLoftGeneration::Save(std::ostream& F) {
-  WriteGeoLine(F, "[" + std::string(FLoftGenerator->ClassName()) + "]");
-  std::ostringstream Block;
-  FLoftGenerator->WriteDataToFile(Block);
-  F << GeoCRLFText(Block.str());
+  SaveLoftBlock(F);
   // The display keys end with the block's empty line; the generator's own settings go before it.
   std::ostringstream Keys;
   SaveEntityKeys(Keys);
@@ -503,8 +455,7 @@ void TGeoCNLoftGeneration::Save(std::ostream& F) {
 }
 
 void TGeoCNLoftGeneration::Load(std::istream& F) {
-  FLoftGenerator->ReadDataFromFile(F);
-  FName = FLoftGenerator->Name();
+  LoadLoftBlock(F);
   // The generator's settings are taken here; the display keys go on to the base.
   std::string Display;
   std::string Line;
@@ -519,34 +470,7 @@ void TGeoCNLoftGeneration::Load(std::istream& F) {
   GeometryChange(false);
 }
 
-// --- object menu and frame
-
-void TGeoCNLoftGeneration::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
-  TGeoCNLoftSurface::PopulateObjectMenu(AObjectMenu);
-  AddMenuItem("-", {});
-  AddMenuItem("Extract Curves", [this](TObject* S) { OnExtractCurves(S); });
-  AddMenuItem("Calculation Sections", [this](TObject* S) { OnCalculationSections(S); });
-  AddMenuItem("-", {});
-  FColorsMenu = AddMenuItem("Draw in Contour Colours", [this](TObject* S) { OnToggleContourColors(S); });
-  FCurvesMenu = AddMenuItem("Show Design Curves", [this](TObject* S) { ShowOutlineClick(S); });
-  FSectionsMenu = AddMenuItem("Show Sections", [this](TObject* S) { OnToggleSections(S); });
-  FWaterlinesMenu = AddMenuItem("Show Waterlines", [this](TObject* S) { OnToggleWaterlines(S); });
-  FButtocksMenu = AddMenuItem("Show Buttocks", [this](TObject* S) { OnToggleButtocks(S); });
-  FCalSectionsMenu =
-      AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
-  FMirroredMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
-}
-
-void TGeoCNLoftGeneration::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
-  TGeoCNLoftSurface::UpdateObjectMenu(AObjectMenu);
-  if (FColorsMenu) FColorsMenu->Checked = FDrawContourColors;
-  if (FCurvesMenu) FCurvesMenu->Checked = DrawOutline();
-  if (FSectionsMenu) FSectionsMenu->Checked = FDrawSections;
-  if (FWaterlinesMenu) FWaterlinesMenu->Checked = FDrawWaterlines;
-  if (FButtocksMenu) FButtocksMenu->Checked = FDrawButtocks;
-  if (FCalSectionsMenu) FCalSectionsMenu->Checked = DrawCalculationSections();
-  if (FMirroredMenu) FMirroredMenu->Checked = Mirrored();
-}
+// --- side panel
 
 IGeometryEditFrame* TGeoCNLoftGeneration::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TCNLoftGenerationFrame", *this, AOwner);

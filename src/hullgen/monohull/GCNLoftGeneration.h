@@ -2,9 +2,9 @@
 // The document entity of a monohull generator: it owns one generator whose form curves are
 // Crossnet curves of the same document, and shows the generated sections, waterlines and
 // buttocks through the loft-surface base, so that the hull is drawn, picked, cut and measured
-// like any loft. It adds the class command, the ".geo" block, the editing of the design curves,
-// diagnostic drawing of the generator's intermediate results, the object menu and the data of
-// the section area graph; its side panel is the "TCNLoftGenerationFrame".
+// like any loft; the base also edits its design curves and fills its object menu. It adds the
+// class command, the ".geo" block, diagnostic drawing of the generator's intermediate results
+// and the data of the section area graph; its side panel is the "TCNLoftGenerationFrame".
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -40,16 +40,6 @@ public:
   double GetDesignDraught() override;
   // The generator's draught first, then the representation's.
   void SetDesignDraught(double Value) override;
-
-  // The design curves as children, each as the entity that holds it.
-  int GetChildCount() const override;
-  TGeometry* GetChildren(int Index) const override;
-
-  // Adds (removes) the document's curve of that name as a design curve, as one undo step;
-  // nothing for a name that is no curve, a curve that would make a cycle, or one already there
-  // (not there).
-  void AddCurve(const std::string& CurveName);
-  void DeleteCurve(const std::string& CurveName);
 
   // Diagnostic drawing of the generator's intermediate results; kept in memory only.
   TCNMonohullGeneratorDebugDrawOptions ExtendedViewOptions() const { return FExtendedViewOptions; }
@@ -100,8 +90,6 @@ public:
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
-  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
-  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   // The "TCNLoftGenerationFrame" side panel from the frame factory; none headless.
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
@@ -109,7 +97,6 @@ protected:
   void DoUpdate() override;
 
 private:
-  void GeneratorChanged();
   void DrawExtended(IGraphics& View);
   // The generator's settings that its own block does not hold, as key lines after it.
   void SaveGeneratorKeys(std::ostream& F);
@@ -120,13 +107,6 @@ private:
   TCNMonohullGeneratorDebugDrawOptions FExtendedViewOptions;
   // The failure last posted, so that it is posted once.
   std::string FPostedError;
-  TGMenuItem* FCurvesMenu = nullptr;
-  TGMenuItem* FSectionsMenu = nullptr;
-  TGMenuItem* FWaterlinesMenu = nullptr;
-  TGMenuItem* FButtocksMenu = nullptr;
-  TGMenuItem* FMirroredMenu = nullptr;
-  TGMenuItem* FColorsMenu = nullptr;
-  TGMenuItem* FCalSectionsMenu = nullptr;
 };
 
 // The class descriptor that the program's start-up list registers.

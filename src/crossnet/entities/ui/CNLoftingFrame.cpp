@@ -5,18 +5,16 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "controls/ui/FillDlg.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/network/CrossnetCurve.h"
-#include "kernel/Contours.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -26,32 +24,11 @@ namespace {
 
 // Station groups in frame order: sections, waterlines, buttocks.
 constexpr TCNLoftPlaneType LoftingFramePlanes[3] = {lpX, lpZ, lpY};
-const char* const LoftingFrameRangeTitles[3] = {"Define Section Positions", "Define Waterline Positions",
-                                                "Define Buttock Positions"};
 // Stage 1's plane buttons in frame order.
 constexpr TCNLoftPlaneType LoftingFrameStage1Planes[3] = {lpX, lpZ, lpY};
 
 QString LoftingFramePlaneName(TCNLoftPlaneType APlane) {
   return QString::fromStdString(LoftPlaneTypeToString(APlane));
-}
-
-TContourIntersections* LoftingFrameContours(TGeoCNLofting* AEntity, int AIndex) {
-  if (AEntity == nullptr || AEntity->Owner() == nullptr) return nullptr;
-  TContours* Contours = AEntity->Owner()->FindContours();
-  if (Contours == nullptr) return nullptr;
-  switch (AIndex) {
-  case 0:
-    return &Contours->XContours();
-  case 1:
-    return &Contours->ZContours();
-  default:
-    return &Contours->YContours();
-  }
-}
-
-void LoftingFrameCheck(QCheckBox* ABox, bool AChecked, bool AEnabled) {
-  ABox->setChecked(AChecked);
-  ABox->setEnabled(AEnabled);
 }
 
 } // namespace
@@ -65,22 +42,9 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
   Header->setText("Crossnet Lofting");
 
   NameGroup = new QGroupBox("Name and Color", this);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  NameEdit = new TZtEdit(NameGroup);
-  NameEdit->setObjectName("NameEdit");
-  NameEdit->SetAllowEmpty(true);
-  ColorPanel = new TZtColorPanel(NameGroup);
-  ColorPanel->setObjectName("ColorPanel");
-  ColorPanel->setFixedSize(40, 22);
-  NameLayout->addWidget(NameEdit, 1);
-  NameLayout->addWidget(ColorPanel);
+  FillNameColorGroup(NameGroup, NameEdit, ColorPanel, "NameEdit", "ColorPanel");
   Layout->addWidget(NameGroup);
-  NameEdit->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(NameEdit->text().toStdString());
-  };
-  ColorPanel->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ColorPanel->Color());
-  };
+  ConnectNameColorGroup(NameEdit, ColorPanel, [this]() -> TGeometry* { return EditedEntity(); });
 
   CurvesGroup = new QGroupBox("Design Curves", this);
   auto* CurvesLayout = new QGridLayout(CurvesGroup);
@@ -128,39 +92,12 @@ TCNLoftingFrame::TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent) : QWi
 
   DisplayGroup = new QGroupBox("Display", this);
   auto* DisplayLayout = new QGridLayout(DisplayGroup);
-  auto Box = [&](QCheckBox*& ABox, const char* AName, const char* ACaption, int ARow, int ACol) {
-    ABox = new QCheckBox(ACaption, DisplayGroup);
-    ABox->setObjectName(AName);
-    DisplayLayout->addWidget(ABox, ARow, ACol);
-  };
   DisplayLayout->setVerticalSpacing(0);
   DisplayLayout->setContentsMargins(6, 2, 6, 2);
-  Box(ViewSections, "ViewSections", "View Sections", 0, 0);
-  Box(ViewWaterlines, "ViewWaterlines", "View Waterlines", 1, 0);
-  Box(ViewButtocks, "ViewButtocks", "View Buttocks", 2, 0);
-  Box(ShowSectionCurvature, "ShowSectionCurvature", "Show Section Curvature", 0, 1);
-  Box(ShowWaterlineCurvature, "ShowWaterlineCurvature", "Show Waterline Curvature", 1, 1);
-  Box(ShowButtockCurvature, "ShowButtockCurvature", "Show Buttock Curvature", 2, 1);
-  Box(ViewMirrored, "ViewMirrored", "View Mirrored", 3, 0);
-  Box(DrawContourColours, "DrawContourColours", "Draw in Contour Colours", 3, 1);
-  Box(ViewDesignCurves, "ViewDesignCurves", "View Design Curves", 4, 0);
+  BuildCNLoftViewBoxes(DisplayGroup, DisplayLayout, *this);
   Layout->addWidget(DisplayGroup);
   Layout->addStretch();
-  using TLoftingFlagSetter = void (*)(TGeoCNLofting&, bool);
-  auto Flag = [this](QCheckBox* ABox, TLoftingFlagSetter ASetter) {
-    connect(ABox, &QCheckBox::clicked, this, [this, ABox, ASetter] {
-      if (!FUpdating && FEntity != nullptr) ASetter(*FEntity, ABox->isChecked());
-    });
-  };
-  Flag(ViewSections, [](TGeoCNLofting& E, bool V) { E.SetDrawSections(V); });
-  Flag(ViewWaterlines, [](TGeoCNLofting& E, bool V) { E.SetDrawWaterlines(V); });
-  Flag(ViewButtocks, [](TGeoCNLofting& E, bool V) { E.SetDrawButtocks(V); });
-  Flag(ShowSectionCurvature, [](TGeoCNLofting& E, bool V) { E.SetDrawSectionCurvature(V); });
-  Flag(ShowWaterlineCurvature, [](TGeoCNLofting& E, bool V) { E.SetDrawWaterlineCurvature(V); });
-  Flag(ShowButtockCurvature, [](TGeoCNLofting& E, bool V) { E.SetDrawButtockCurvature(V); });
-  Flag(ViewMirrored, [](TGeoCNLofting& E, bool V) { E.SetMirrored(V); });
-  Flag(DrawContourColours, [](TGeoCNLofting& E, bool V) { E.SetDrawContourColors(V); });
-  Flag(ViewDesignCurves, [](TGeoCNLofting& E, bool V) { E.SetDrawOutline(V); });
+  ConnectCNLoftViewBoxes(this, *this, [this] { return EditedEntity(); });
   UpdateFrame();
 }
 
@@ -171,6 +108,8 @@ TCNLoftingFrame::~TCNLoftingFrame() {
 TCNLoftSequence& TCNLoftingFrame::Sequence(int AIndex) const {
   return AIndex == 0 ? FEntity->Lofting().FwdSequence() : FEntity->Lofting().AftSequence();
 }
+
+TGeoCNLoftSurface* TCNLoftingFrame::EditedEntity() const { return FUpdating ? nullptr : FEntity; }
 
 template <typename F>
 void TCNLoftingFrame::Edit(F&& AChange) {
@@ -186,67 +125,14 @@ void TCNLoftingFrame::BuildStationGroup(int AIndex, const char* ACaption) {
   G.Group = new QGroupBox(ACaption, this);
   G.Group->setObjectName(QString("StationGroup%1").arg(AIndex));
   auto* Grid = new QGridLayout(G.Group);
-  G.List = new QListWidget(G.Group);
-  G.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  G.List->setMaximumHeight(50);
-  G.Add = new QPushButton("Add", G.Group);
-  G.Delete = new QPushButton("Delete", G.Group);
-  G.CopyFromContours = new QPushButton("Copy from Contours", G.Group);
-  G.DeleteAll = new QPushButton("Delete All", G.Group);
-  G.Delete->setEnabled(false);
   Grid->setVerticalSpacing(2);
   Grid->setContentsMargins(6, 4, 6, 4);
-  Grid->addWidget(G.List, 0, 0, 2, 1);
-  Grid->addWidget(G.Add, 0, 1);
-  Grid->addWidget(G.Delete, 0, 2);
-  Grid->addWidget(G.CopyFromContours, 1, 1);
-  Grid->addWidget(G.DeleteAll, 1, 2);
-  Grid->setColumnStretch(0, 1);
-  const TCNLoftPlaneType Plane = LoftingFramePlanes[AIndex];
-  connect(G.List, &QListWidget::itemSelectionChanged, this,
-          [this, AIndex] { Stations[AIndex].Delete->setEnabled(!Stations[AIndex].List->selectedItems().isEmpty()); });
-  connect(G.Add, &QPushButton::clicked, this, [this, AIndex] { AddStations(AIndex); });
-  connect(G.Delete, &QPushButton::clicked, this, [this, AIndex, Plane] {
-    QListWidget* List = Stations[AIndex].List;
-    std::vector<int> Rows;
-    for (int I = 0; I < List->count(); ++I)
-      if (List->item(I)->isSelected()) Rows.push_back(I);
-    if (Rows.empty()) return;
-    Edit([&](TCNLofting& L) {
-      for (auto R = Rows.rbegin(); R != Rows.rend(); ++R) L.Intersects(Plane).Delete(*R);
-    });
-  });
-  connect(G.DeleteAll, &QPushButton::clicked, this,
-          [this, Plane] { Edit([&](TCNLofting& L) { L.Intersects(Plane).Clear(); }); });
-  connect(G.CopyFromContours, &QPushButton::clicked, this, [this, AIndex, Plane] {
-    TContourIntersections* Source = LoftingFrameContours(FEntity, AIndex);
-    if (Source == nullptr) return;
-    Edit([&](TCNLofting& L) { L.Intersects(Plane).Assign(*Source); });
-  });
-}
-
-void TCNLoftingFrame::AddStations(int AIndex) {
-  if (FEntity == nullptr) return;
-  const TMaxMin Box = FEntity->Lofting().Curves().Size();
-  double Min = 0;
-  double Max = 0;
-  switch (LoftingFramePlanes[AIndex]) {
-  case lpX:
-    Min = Box.MinX, Max = Box.MaxX;
-    break;
-  case lpZ:
-    Min = Box.MinZ, Max = Box.MaxZ;
-    break;
-  default:
-    Min = Box.MinY, Max = Box.MaxY;
-    break;
-  }
-  if (Box.Unassigned()) Min = Max = 0;
-  TDoubleArrayParameters Parameters;
-  if (!ExecuteRangeDialog(Parameters, LoftingFrameRangeTitles[AIndex], Min, Max)) return;
-  const TCNLoftPlaneType Plane = LoftingFramePlanes[AIndex];
-  // A single value, or start to end by step; the list keeps its order and drops repeats.
-  Edit([&](TCNLofting& L) { L.Intersects(Plane).Add(Parameters); });
+  BuildCNLoftStationControls(G.Group, Grid, G);
+  ConnectCNLoftStationControls(
+      this, G, AIndex, [this] { return EditedEntity(); },
+      [this](int I, const std::function<void(TCNLoftIntersections&)>& AChange) {
+        Edit([&](TCNLofting& L) { AChange(L.Intersects(LoftingFramePlanes[I])); });
+      });
 }
 
 void TCNLoftingFrame::BuildSequenceGroup(int AIndex, const char* ACaption) {
@@ -329,7 +215,7 @@ void TCNLoftingFrame::UpdateSequence(int AIndex) {
     G.Stage1Planes[I]->setChecked(LoftingFrameStage1Planes[I] == P1);
     G.Stage1Planes[I]->setEnabled(S1);
   }
-  LoftingFrameCheck(G.Stage2, Q.Stage2().GenerateStage2Curves(), S1);
+  CNLoftFrameCheck(G.Stage2, Q.Stage2().GenerateStage2Curves(), S1);
   int Button = 0;
   for (TCNLoftPlaneType P : {lpX, lpY, lpZ}) {
     if (P == P1 || Button > 1) continue;
@@ -339,15 +225,15 @@ void TCNLoftingFrame::UpdateSequence(int AIndex) {
     R->setChecked(P == P2);
     R->setEnabled(S2);
   }
-  LoftingFrameCheck(G.Stage2Control, Q.Stage2().InterpolateControlCurves(), S2);
+  CNLoftFrameCheck(G.Stage2Control, Q.Stage2().InterpolateControlCurves(), S2);
   G.Stage2Stage1->setText("Interpolate " + LoftingFramePlaneName(P1));
-  LoftingFrameCheck(G.Stage2Stage1, Q.Stage2().InterpolateStage1Curves(), S2);
-  LoftingFrameCheck(G.Stage3, Q.Stage3().GenerateStage3Curves(), S2);
-  LoftingFrameCheck(G.Stage3Control, Q.Stage3().InterpolateControlCurves(), S3);
+  CNLoftFrameCheck(G.Stage2Stage1, Q.Stage2().InterpolateStage1Curves(), S2);
+  CNLoftFrameCheck(G.Stage3, Q.Stage3().GenerateStage3Curves(), S2);
+  CNLoftFrameCheck(G.Stage3Control, Q.Stage3().InterpolateControlCurves(), S3);
   G.Stage3Stage1->setText("Interpolate " + LoftingFramePlaneName(P1));
-  LoftingFrameCheck(G.Stage3Stage1, Q.Stage3().InterpolateStage1Curves(), S3);
+  CNLoftFrameCheck(G.Stage3Stage1, Q.Stage3().InterpolateStage1Curves(), S3);
   G.Stage3Stage2->setText("Interpolate " + LoftingFramePlaneName(P2));
-  LoftingFrameCheck(G.Stage3Stage2, Q.Stage3().InterpolateStage2Curves(), S3);
+  CNLoftFrameCheck(G.Stage3Stage2, Q.Stage3().InterpolateStage2Curves(), S3);
 }
 
 void TCNLoftingFrame::UpdateFrame() {
@@ -362,17 +248,8 @@ void TCNLoftingFrame::UpdateFrame() {
   for (int I = 0; I < Loft.Curves().Count(); ++I)
     CurveList->addItem(QString::fromStdString(Loft.Curves().GetReference(I)->Name()));
   RemoveButton->setEnabled(CurveList->currentRow() >= 0);
-  for (int I = 0; I < 3; ++I) {
-    TStationGroup& G = Stations[I];
-    std::vector<std::string> Texts;
-    Loft.Intersects(LoftingFramePlanes[I]).Populate(Texts);
-    G.List->clear();
-    for (const std::string& T : Texts) G.List->addItem(QString::fromStdString(T));
-    G.Delete->setEnabled(false);
-    G.DeleteAll->setEnabled(G.List->count() > 0);
-    TContourIntersections* Contours = LoftingFrameContours(FEntity, I);
-    G.CopyFromContours->setEnabled(Contours != nullptr && Contours->Count() > 0);
-  }
+  for (int I = 0; I < 3; ++I)
+    UpdateCNLoftStationControls(Stations[I], Loft.Intersects(LoftingFramePlanes[I]), CNLoftFrameContours(FEntity, I));
 
   std::vector<std::pair<std::string, TCNNode*>> Items;
   Loft.EnumerateSplitCurves(Items);
@@ -391,14 +268,7 @@ void TCNLoftingFrame::UpdateFrame() {
   Sequences[0].Group->setTitle(HasSplit ? "Forward End Lofting Sequence" : "Lofting Sequence");
   Sequences[1].Group->setVisible(HasSplit);
 
-  ViewSections->setChecked(FEntity->GetDrawSections());
-  ViewWaterlines->setChecked(FEntity->GetDrawWaterlines());
-  ViewButtocks->setChecked(FEntity->GetDrawButtocks());
-  LoftingFrameCheck(ShowSectionCurvature, FEntity->GetDrawSectionCurvature(), ViewSections->isChecked());
-  LoftingFrameCheck(ShowWaterlineCurvature, FEntity->GetDrawWaterlineCurvature(), ViewWaterlines->isChecked());
-  LoftingFrameCheck(ShowButtockCurvature, FEntity->GetDrawButtockCurvature(), ViewButtocks->isChecked());
-  ViewMirrored->setChecked(FEntity->Mirrored());
-  DrawContourColours->setChecked(FEntity->GetDrawContourColors());
+  UpdateCNLoftViewBoxes(*this, *FEntity);
   FUpdating = false;
 }
 

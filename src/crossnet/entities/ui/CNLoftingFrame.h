@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "crossnet/entities/GCNLofting.h"
+#include "crossnet/entities/ui/CNLoftFrameParts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -20,7 +21,7 @@ namespace hulvane {
 class TZtColorPanel;
 class TZtEdit;
 
-class TCNLoftingFrame : public QWidget, public IGeometryEditFrame {
+class TCNLoftingFrame : public QWidget, public IGeometryEditFrame, public TCNLoftViewBoxes {
 public:
   explicit TCNLoftingFrame(TGeoCNLofting* AEntity, QWidget* AParent = nullptr);
   ~TCNLoftingFrame() override;
@@ -30,13 +31,8 @@ public:
   void ReleaseObject() override { FEntity = nullptr; }
 
   // The stations of one family: sections, waterlines or buttocks.
-  struct TStationGroup {
+  struct TStationGroup : TCNLoftStationControls {
     QGroupBox* Group = nullptr;
-    QListWidget* List = nullptr;
-    QPushButton* Add = nullptr;
-    QPushButton* Delete = nullptr;
-    QPushButton* CopyFromContours = nullptr;
-    QPushButton* DeleteAll = nullptr;
   };
   // The stage settings of one end.
   struct TSequenceGroup {
@@ -63,16 +59,7 @@ public:
   QComboBox* SplitCurveBox = nullptr;
   TStationGroup Stations[3]; // sections, waterlines, buttocks
   TSequenceGroup Sequences[2]; // forward (or the whole loft), aft
-  QGroupBox* DisplayGroup = nullptr;
-  QCheckBox* ViewSections = nullptr;
-  QCheckBox* ViewWaterlines = nullptr;
-  QCheckBox* ViewButtocks = nullptr;
-  QCheckBox* ShowSectionCurvature = nullptr;
-  QCheckBox* ShowWaterlineCurvature = nullptr;
-  QCheckBox* ShowButtockCurvature = nullptr;
-  QCheckBox* ViewMirrored = nullptr;
-  QCheckBox* DrawContourColours = nullptr;
-  QCheckBox* ViewDesignCurves = nullptr;
+  QGroupBox* DisplayGroup = nullptr; // the display boxes
 
 private:
   void BuildStationGroup(int AIndex, const char* ACaption);
@@ -82,7 +69,7 @@ private:
   // One undo step: the change, then the loft regenerates and the views redraw.
   template <typename F>
   void Edit(F&& AChange);
-  void AddStations(int AIndex);
+  TGeoCNLoftSurface* EditedEntity() const;
 
   TGeoCNLofting* FEntity;
   bool FUpdating = false;

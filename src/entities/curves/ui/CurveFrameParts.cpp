@@ -22,13 +22,14 @@ QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AE
   return Group;
 }
 
-void FillNameColorGroup(QGroupBox* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName) {
+void FillNameColorGroup(QWidget* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName,
+                        const char* APanelName) {
   auto* NameLayout = new QHBoxLayout(AGroup);
   AEdit = new TZtEdit(AGroup);
   AEdit->setObjectName(AEditName);
   AEdit->SetAllowEmpty(true);
   APanel = new TZtColorPanel(AGroup);
-  APanel->setObjectName("ZtColorPanel1");
+  APanel->setObjectName(APanelName);
   APanel->setFixedSize(40, 22);
   NameLayout->addWidget(AEdit, 1);
   NameLayout->addWidget(APanel);

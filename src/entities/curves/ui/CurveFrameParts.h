@@ -23,9 +23,10 @@ class TZtGrid;
 QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AEdit, TZtColorPanel*& APanel,
                              const char* AEditName = "ZtEdit1");
 
-// Fills a "Name and Color" group the caller made: the name edit (empty allowed) beside the colour
-// panel.
-void FillNameColorGroup(QGroupBox* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName = "ZtEdit1");
+// Fills a "Name and Color" group the caller made (a group box or a collapsible group): the name
+// edit (empty allowed) beside the colour panel.
+void FillNameColorGroup(QWidget* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName = "ZtEdit1",
+                        const char* APanelName = "ZtColorPanel1");
 
 // Sends the name edit's and the colour panel's changes to the entity AEntity gives; it gives
 // nullptr while the frame fills the controls itself or has no entity.

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -17,25 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "controls/ui/FillDlg.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/network/CrossnetCurve.h"
+#include "entities/curves/ui/CurveFrameParts.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
-#include "kernel/Contours.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
 namespace hulvane {
 
 namespace {
-
-// Station groups in frame order: sections, waterlines, buttocks.
-const char* const LoftGenFrameRangeTitles[3] = {"Define Section Positions", "Define Waterline Positions",
-                                                "Define Buttock Positions"};
 
 // The extended view options in the order of their check boxes.
 constexpr TCNMonohullGeneratorDebugDrawOption LoftGenFrameExtended[8] = {
@@ -49,25 +43,6 @@ const char* const LoftGenFrameExtendedCaptions[8] = {"Vertices",
                                                      "Edge Tangent Refinement Sections",
                                                      "Tangent Ribbons",
                                                      "Loft Generation Sections"};
-
-TContourIntersections* LoftGenFrameContours(TGeoCNLoftGeneration* AEntity, int AIndex) {
-  if (AEntity == nullptr || AEntity->Owner() == nullptr) return nullptr;
-  TContours* Contours = AEntity->Owner()->FindContours();
-  if (Contours == nullptr) return nullptr;
-  switch (AIndex) {
-  case 0:
-    return &Contours->XContours();
-  case 1:
-    return &Contours->ZContours();
-  default:
-    return &Contours->YContours();
-  }
-}
-
-void LoftGenFrameCheck(QCheckBox* ABox, bool AChecked, bool AEnabled) {
-  ABox->setChecked(AChecked);
-  ABox->setEnabled(AEnabled);
-}
 
 TZtGroupBox* LoftGenFrameGroup(QWidget* AFrame, QVBoxLayout* ALayout, const char* ACaption, const char* AName,
                                TZtGroupBoxState AState) {
@@ -100,21 +75,8 @@ TCNLoftGenerationFrame::TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QW
   Header->setText("Crossnet Loft Generation");
 
   NameGroup = LoftGenFrameGroup(this, Layout, "Name and Color", "NameGroup", gsExpanded);
-  auto* NameLayout = new QHBoxLayout(NameGroup);
-  NameEdit = new TZtEdit(NameGroup);
-  NameEdit->setObjectName("NameEdit");
-  NameEdit->SetAllowEmpty(true);
-  ColorPanel = new TZtColorPanel(NameGroup);
-  ColorPanel->setObjectName("ColorPanel");
-  ColorPanel->setFixedSize(40, 22);
-  NameLayout->addWidget(NameEdit, 1);
-  NameLayout->addWidget(ColorPanel);
-  NameEdit->OnChange = [this](TZtEdit*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetUIName(NameEdit->text().toStdString());
-  };
-  ColorPanel->OnChange = [this](TZtColorPanel*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ColorPanel->Color());
-  };
+  FillNameColorGroup(NameGroup, NameEdit, ColorPanel, "NameEdit", "ColorPanel");
+  ConnectNameColorGroup(NameEdit, ColorPanel, [this]() -> TGeometry* { return EditedEntity(); });
 
   CurvesGroup = LoftGenFrameGroup(this, Layout, "Design Curves", "CurvesGroup", gsExpanded);
   auto* CurvesLayout = LoftGenFrameGrid(CurvesGroup);
@@ -150,38 +112,8 @@ TCNLoftGenerationFrame::TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QW
 
   ViewGroup = LoftGenFrameGroup(this, Layout, "View Options", "ViewGroup", gsExpanded);
   auto* ViewLayout = LoftGenFrameGrid(ViewGroup);
-  auto Box = [](QWidget* AGroup, QGridLayout* AGrid, QCheckBox*& ABox, const char* AName, const char* ACaption,
-                int ARow, int ACol) {
-    ABox = new QCheckBox(ACaption, AGroup);
-    ABox->setObjectName(AName);
-    AGrid->addWidget(ABox, ARow, ACol);
-  };
-  Box(ViewGroup, ViewLayout, ViewSections, "ViewSections", "View Sections", 0, 0);
-  Box(ViewGroup, ViewLayout, ViewWaterlines, "ViewWaterlines", "View Waterlines", 1, 0);
-  Box(ViewGroup, ViewLayout, ViewButtocks, "ViewButtocks", "View Buttocks", 2, 0);
-  Box(ViewGroup, ViewLayout, ShowSectionCurvature, "ShowSectionCurvature", "Show Section Curvature", 0, 1);
-  Box(ViewGroup, ViewLayout, ShowWaterlineCurvature, "ShowWaterlineCurvature", "Show Waterline Curvature", 1, 1);
-  Box(ViewGroup, ViewLayout, ShowButtockCurvature, "ShowButtockCurvature", "Show Buttock Curvature", 2, 1);
-  Box(ViewGroup, ViewLayout, ViewMirrored, "ViewMirrored", "View Mirrored", 3, 0);
-  Box(ViewGroup, ViewLayout, DrawContourColours, "DrawContourColours", "Draw in Contour Colours", 3, 1);
-  Box(ViewGroup, ViewLayout, ViewDesignCurves, "ViewDesignCurves", "View Design Curves", 4, 0);
-  using TLoftGenFlagSetter = void (*)(TGeoCNLoftGeneration&, bool);
-  auto Flag = [this](QCheckBox* ABox, TLoftGenFlagSetter ASetter) {
-    connect(ABox, &QCheckBox::clicked, this, [this, ABox, ASetter] {
-      if (FUpdating || FEntity == nullptr) return;
-      ASetter(*FEntity, ABox->isChecked());
-      UpdateFrame();
-    });
-  };
-  Flag(ViewSections, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawSections(V); });
-  Flag(ViewWaterlines, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawWaterlines(V); });
-  Flag(ViewButtocks, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawButtocks(V); });
-  Flag(ShowSectionCurvature, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawSectionCurvature(V); });
-  Flag(ShowWaterlineCurvature, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawWaterlineCurvature(V); });
-  Flag(ShowButtockCurvature, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawButtockCurvature(V); });
-  Flag(ViewMirrored, [](TGeoCNLoftGeneration& E, bool V) { E.SetMirrored(V); });
-  Flag(DrawContourColours, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawContourColors(V); });
-  Flag(ViewDesignCurves, [](TGeoCNLoftGeneration& E, bool V) { E.SetDrawOutline(V); });
+  BuildCNLoftViewBoxes(ViewGroup, ViewLayout, *this);
+  ConnectCNLoftViewBoxes(this, *this, [this] { return EditedEntity(); }, [this] { UpdateFrame(); });
 
   ExtendedGroup = LoftGenFrameGroup(this, Layout, "Extended View Options", "ExtendedGroup", gsCollapsed);
   auto* ExtendedLayout = LoftGenFrameGrid(ExtendedGroup);
@@ -258,6 +190,8 @@ TCNLoftIntersections& TCNLoftGenerationFrame::Intersects(int AIndex) const {
   }
 }
 
+TGeoCNLoftSurface* TCNLoftGenerationFrame::EditedEntity() const { return FUpdating ? nullptr : FEntity; }
+
 template <typename F>
 void TCNLoftGenerationFrame::Edit(F&& AChange) {
   if (FUpdating || FEntity == nullptr) return;
@@ -271,60 +205,12 @@ void TCNLoftGenerationFrame::Edit(F&& AChange) {
 void TCNLoftGenerationFrame::BuildStationGroup(int AIndex, const char* ACaption, const char* AName) {
   TStationGroup& G = Stations[AIndex];
   G.Group = LoftGenFrameGroup(this, static_cast<QVBoxLayout*>(layout()), ACaption, AName, gsCollapsed);
-  auto* Grid = LoftGenFrameGrid(G.Group);
-  G.List = new QListWidget(G.Group);
-  G.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  G.List->setMaximumHeight(50);
-  G.Add = new QPushButton("Add", G.Group);
-  G.Delete = new QPushButton("Delete", G.Group);
-  G.CopyFromContours = new QPushButton("Copy from Contours", G.Group);
-  G.DeleteAll = new QPushButton("Delete All", G.Group);
-  G.Delete->setEnabled(false);
-  Grid->addWidget(G.List, 0, 0, 2, 1);
-  Grid->addWidget(G.Add, 0, 1);
-  Grid->addWidget(G.Delete, 0, 2);
-  Grid->addWidget(G.CopyFromContours, 1, 1);
-  Grid->addWidget(G.DeleteAll, 1, 2);
-  Grid->setColumnStretch(0, 1);
-  connect(G.List, &QListWidget::itemSelectionChanged, this,
-          [this, AIndex] { Stations[AIndex].Delete->setEnabled(!Stations[AIndex].List->selectedItems().isEmpty()); });
-  connect(G.Add, &QPushButton::clicked, this, [this, AIndex] { AddStations(AIndex); });
-  connect(G.Delete, &QPushButton::clicked, this, [this, AIndex] {
-    QListWidget* List = Stations[AIndex].List;
-    std::vector<int> Rows;
-    for (int I = 0; I < List->count(); ++I)
-      if (List->item(I)->isSelected()) Rows.push_back(I);
-    if (Rows.empty()) return;
-    Edit([&](TCNMonohullGenerator&) {
-      for (auto R = Rows.rbegin(); R != Rows.rend(); ++R) Intersects(AIndex).Delete(*R);
-    });
-  });
-  connect(G.DeleteAll, &QPushButton::clicked, this,
-          [this, AIndex] { Edit([&](TCNMonohullGenerator&) { Intersects(AIndex).Clear(); }); });
-  connect(G.CopyFromContours, &QPushButton::clicked, this, [this, AIndex] {
-    TContourIntersections* Source = LoftGenFrameContours(FEntity, AIndex);
-    if (Source == nullptr || Source->Count() == 0) return;
-    Edit([&](TCNMonohullGenerator&) { Intersects(AIndex).Assign(*Source); });
-  });
-}
-
-void TCNLoftGenerationFrame::AddStations(int AIndex) {
-  if (FEntity == nullptr) return;
-  const TMaxMin Box = FEntity->Generator().Curves().Size();
-  double Min = 0;
-  double Max = 0;
-  if (!Box.Unassigned()) {
-    if (AIndex == 0)
-      Min = Box.MinX, Max = Box.MaxX;
-    else if (AIndex == 1)
-      Min = Box.MinZ, Max = Box.MaxZ;
-    else
-      Min = Box.MinY, Max = Box.MaxY;
-  }
-  TDoubleArrayParameters Parameters;
-  if (!ExecuteRangeDialog(Parameters, LoftGenFrameRangeTitles[AIndex], Min, Max)) return;
-  // A single value, or start to end by step; the list keeps its order and drops repeats.
-  Edit([&](TCNMonohullGenerator&) { Intersects(AIndex).Add(Parameters); });
+  BuildCNLoftStationControls(G.Group, LoftGenFrameGrid(G.Group), G);
+  ConnectCNLoftStationControls(
+      this, G, AIndex, [this] { return EditedEntity(); },
+      [this](int I, const std::function<void(TCNLoftIntersections&)>& AChange) {
+        Edit([&](TCNMonohullGenerator&) { AChange(Intersects(I)); });
+      });
 }
 
 void TCNLoftGenerationFrame::BuildGenerationGroup() {
@@ -466,17 +352,17 @@ void TCNLoftGenerationFrame::UpdateSequence(int AIndex) {
   const bool Stage1Enabled = AIndex == 0 || Separate;
   const bool S1 = Stage1Enabled && Q.Stage1().GenerateStage();
   const bool S2 = S1 && Q.Stage2().GenerateStage();
-  LoftGenFrameCheck(G.Stage1, Q.Stage1().GenerateStage(), Stage1Enabled);
+  CNLoftFrameCheck(G.Stage1, Q.Stage1().GenerateStage(), Stage1Enabled);
   G.Stage1Planes[0]->setChecked(Q.Stage1().Plane() == lpZ);
   G.Stage1Planes[1]->setChecked(Q.Stage1().Plane() == lpY);
   for (QRadioButton* R : G.Stage1Planes) R->setEnabled(S1);
-  LoftGenFrameCheck(G.Stage2, Q.Stage2().GenerateStage(), S1);
+  CNLoftFrameCheck(G.Stage2, Q.Stage2().GenerateStage(), S1);
   G.Stage2Planes[0]->setText("Stations");
   G.Stage2Planes[1]->setText(Q.Stage1().Plane() == lpY ? "Waterlines" : "Buttocks");
   G.Stage2Planes[0]->setChecked(Q.Stage2().Plane() == lpX);
   G.Stage2Planes[1]->setChecked(Q.Stage2().Plane() != lpX);
   for (QRadioButton* R : G.Stage2Planes) R->setEnabled(S2);
-  LoftGenFrameCheck(G.Stage3, Q.Stage3().GenerateStage(), S2);
+  CNLoftFrameCheck(G.Stage3, Q.Stage3().GenerateStage(), S2);
 }
 
 void TCNLoftGenerationFrame::UpdateTargets() {
@@ -534,30 +420,13 @@ void TCNLoftGenerationFrame::UpdateFrame() {
     Item->setData(Qt::UserRole, QVariant::fromValue<void*>(G.Curves().GetNode(I)));
   }
   RemoveButton->setEnabled(false);
-  for (int I = 0; I < 3; ++I) {
-    TStationGroup& Group = Stations[I];
-    std::vector<std::string> Texts;
-    Intersects(I).Populate(Texts);
-    Group.List->clear();
-    for (const std::string& T : Texts) Group.List->addItem(QString::fromStdString(T));
-    Group.Delete->setEnabled(false);
-    Group.DeleteAll->setEnabled(Group.List->count() > 0);
-    TContourIntersections* Contours = LoftGenFrameContours(FEntity, I);
-    Group.CopyFromContours->setEnabled(Contours != nullptr && Contours->Count() > 0);
-  }
+  for (int I = 0; I < 3; ++I)
+    UpdateCNLoftStationControls(Stations[I], Intersects(I), CNLoftFrameContours(FEntity, I));
 
   UpdateGenerationGrid();
   UpdateTargets();
 
-  ViewSections->setChecked(FEntity->GetDrawSections());
-  ViewWaterlines->setChecked(FEntity->GetDrawWaterlines());
-  ViewButtocks->setChecked(FEntity->GetDrawButtocks());
-  LoftGenFrameCheck(ShowSectionCurvature, FEntity->GetDrawSectionCurvature(), ViewSections->isChecked());
-  LoftGenFrameCheck(ShowWaterlineCurvature, FEntity->GetDrawWaterlineCurvature(), ViewWaterlines->isChecked());
-  LoftGenFrameCheck(ShowButtockCurvature, FEntity->GetDrawButtockCurvature(), ViewButtocks->isChecked());
-  ViewMirrored->setChecked(FEntity->Mirrored());
-  DrawContourColours->setChecked(FEntity->GetDrawContourColors());
-  ViewDesignCurves->setChecked(FEntity->DrawOutline());
+  UpdateCNLoftViewBoxes(*this, *FEntity);
   // Every box follows the entity, the separate-ends switch included: it is read back with the
   // document, and a box left as last clicked would contradict the groups shown.
   const TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();

@@ -4,6 +4,7 @@
 // targets, the generation stations and the loft sequences of the forward and the aft end.
 #include <QWidget>
 
+#include "crossnet/entities/ui/CNLoftFrameParts.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 
 class QCheckBox;
@@ -21,7 +22,7 @@ class TZtEdit;
 class TZtGroupBox;
 class TZtParameterGrid;
 
-class TCNLoftGenerationFrame : public QWidget, public IGeometryEditFrame {
+class TCNLoftGenerationFrame : public QWidget, public IGeometryEditFrame, public TCNLoftViewBoxes {
 public:
   explicit TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QWidget* AParent = nullptr);
   ~TCNLoftGenerationFrame() override;
@@ -31,13 +32,8 @@ public:
   void ReleaseObject() override { FEntity = nullptr; }
 
   // The stations of one family: sections, waterlines or buttocks.
-  struct TStationGroup {
+  struct TStationGroup : TCNLoftStationControls {
     TZtGroupBox* Group = nullptr;
-    QListWidget* List = nullptr;
-    QPushButton* Add = nullptr;
-    QPushButton* Delete = nullptr;
-    QPushButton* CopyFromContours = nullptr;
-    QPushButton* DeleteAll = nullptr;
   };
   // The stage settings of one end.
   struct TSequenceGroup {
@@ -58,16 +54,7 @@ public:
   QListWidget* CurveList = nullptr;
   QPushButton* RemoveButton = nullptr;
   TStationGroup Stations[3]; // sections, waterlines, buttocks
-  TZtGroupBox* ViewGroup = nullptr;
-  QCheckBox* ViewSections = nullptr;
-  QCheckBox* ViewWaterlines = nullptr;
-  QCheckBox* ViewButtocks = nullptr;
-  QCheckBox* ShowSectionCurvature = nullptr;
-  QCheckBox* ShowWaterlineCurvature = nullptr;
-  QCheckBox* ShowButtockCurvature = nullptr;
-  QCheckBox* ViewMirrored = nullptr;
-  QCheckBox* DrawContourColours = nullptr;
-  QCheckBox* ViewDesignCurves = nullptr;
+  TZtGroupBox* ViewGroup = nullptr; // the display boxes
   TZtGroupBox* ExtendedGroup = nullptr;
   // Vertices, Edges, Faces, Edge Tangents, Waterline Refinement Sections, Edge Tangent
   // Refinement Sections, Tangent Ribbons, Loft Generation Sections.
@@ -93,7 +80,7 @@ private:
   // One undo step: the change, then the hull regenerates and the views redraw.
   template <typename F>
   void Edit(F&& AChange);
-  void AddStations(int AIndex);
+  TGeoCNLoftSurface* EditedEntity() const;
   // The data row of the generation grid that is selected, -1 when none.
   int GenerationRow() const;
 
