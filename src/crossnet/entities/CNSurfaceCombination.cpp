@@ -1,7 +1,6 @@
 #include "crossnet/entities/CNSurfaceCombination.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
@@ -11,21 +10,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
-#include "kernel/PolygonList.h"
-#include "kernel/PolylineList.h"
-#include "kernel/TextBlocks.h"
 
 namespace hulvane {
-
-namespace {
-
-std::string SurfaceCombinationBlockLine(std::istream& F) {
-  std::string Line;
-  if (!ReadBlockLine(F, Line)) throw EReadError("TCNSurfaceCombination.ReadDataFromFile - Unexpected end of file");
-  return Line;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Lists
@@ -464,35 +450,12 @@ void TCNSurfaceCurveMap::Clear() {
 // ---------------------------------------------------------------------------------------------
 // The node
 
-namespace {
-
-// The surfaces the references are linked to, each once. A reference whose link was refused (the
-// node itself, or a node depending on it) takes no part: its node would build on this one.
-void CombinationLinkedSurfaces(TCNSurfaceReferences& ASurfaces, const TCNNode* AOwner, TCNNodeList& AResult) {
-  for (int I = 0; I < ASurfaces.Count(); ++I) {
-    TCNReference* R = ASurfaces.GetReference(I);
-    R->Validate();
-    TCNNode* Node = R->Target();
-    if (Node != nullptr && Node != AOwner && !AResult.Contains(Node)) AResult.Add(Node);
-  }
-}
-
-} // namespace
-
-TCNSurfaceCombination::TCNSurfaceCombination()
-    : FSurfaces(std::make_unique<TCNSurfaceReferences>(this)), FPatches(std::make_unique<TSurfaces>()),
-      FCurveHolder(std::make_unique<TCNNode>()) {
-  FCurveReferences = std::make_unique<TCNCurveReferences>(FCurveHolder.get());
-  SetFactories(*FManifold);
-}
+TCNSurfaceCombination::TCNSurfaceCombination() { SetFactories(*FManifold); }
 
 TCNSurfaceCombination::~TCNSurfaceCombination() {
   FPatches->Clear();
   FCurves.Clear();
   FManifold->Clear();
-  FCurveReferences.reset();
-  FCurveHolder.reset();
-  FSurfaces.reset();
 }
 
 void TCNSurfaceCombination::SetFactories(TManifold& AManifold) {
@@ -504,44 +467,13 @@ void TCNSurfaceCombination::SetFactories(TManifold& AManifold) {
 void TCNSurfaceCombination::Assign(TCNSurfaceCombination& ASurfaceCombination) {
   if (&ASurfaceCombination == this) return;
   Clear();
-  for (int I = 0; I < ASurfaceCombination.FSurfaces->Count(); ++I)
-    FSurfaces->Add(ASurfaceCombination.FSurfaces->GetReference(I)->Name());
-  SetName(ASurfaceCombination.Name());
-  Change();
+  AssignMembers(ASurfaceCombination);
 }
 
 void TCNSurfaceCombination::Clear() {
-  FCurves.Clear();
-  FCurveReferencesStale = true;
-  FPatches->Clear();
+  ClearGenerated();
   FManifold->Clear();
   FSurfaces->Clear();
-}
-
-TMaxMin TCNSurfaceCombination::Size() { return FSurfaces->Size(); }
-
-TCNNodeList& TCNSurfaceCombination::CurveList() {
-  Update();
-  return FCurves;
-}
-
-TCNCurveReferences& TCNSurfaceCombination::Curves() {
-  Update();
-  SyncCurveReferences();
-  return *FCurveReferences;
-}
-
-void TCNSurfaceCombination::SyncCurveReferences() {
-  if (!FCurveReferencesStale) return;
-  FCurveHolder->SetManager(Manager());
-  FCurveReferences->Clear();
-  for (TCNNode* Curve : FCurves.Items()) FCurveReferences->Add(Curve);
-  FCurveReferencesStale = false;
-}
-
-TSurfaces& TCNSurfaceCombination::Patches() {
-  Update();
-  return *FPatches;
 }
 
 void TCNSurfaceCombination::DoUpdate() {
@@ -550,18 +482,11 @@ void TCNSurfaceCombination::DoUpdate() {
   FUpdated = true;
 }
 
-void TCNSurfaceCombination::ResolveReferencesPostCopy() { FSurfaces->ResolveReferencesPostCopy(); }
-void TCNSurfaceCombination::ResolveReferencesPostPaste() { FSurfaces->ResolveReferencesPostPaste(); }
-void TCNSurfaceCombination::ValidateReferences() { FSurfaces->ValidateReferences(); }
-
 void TCNSurfaceCombination::Generate() {
-  FPatches->Clear();
-  FCurves.Clear();
-  FCurveReferencesStale = true;
+  ClearGenerated();
   FManifold->Clear();
   TCNNodeList Members;
-  CombinationLinkedSurfaces(*FSurfaces, this, Members);
-  for (TCNNode* Node : Members.Items()) Node->Update();
+  UpdatedMembers(Members);
   try {
     TCNSurfaceCurveMap Map;
     Map.Generate(Members, *FManifold);
@@ -570,63 +495,8 @@ void TCNSurfaceCombination::Generate() {
     FManifold->Clear();
     throw;
   }
-  for (TCNNode* Node : Members.Items()) {
-    auto* Surface = dynamic_cast<TCNSurfaceCurves*>(Node);
-    if (Surface == nullptr) continue;
-    TCNCurveReferences& SurfaceCurves = Surface->Curves();
-    for (int C = 0; C < SurfaceCurves.Count(); ++C)
-      if (TCNNode* Curve = SurfaceCurves.GetNode(C); Curve != nullptr && !FCurves.Contains(Curve)) FCurves.Add(Curve);
-  }
-  TCNPatchFaces Collected;
-  for (TFace* F : FManifold->Faces())
-    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->CollectFaces(Collected);
-  for (int K = 0; K < Collected.Count(); ++K)
-    if (TSurface* S = Collected.GetFace(K)->Surface()) FPatches->Add(S);
+  CollectGenerated(Members);
   if (OnUpdate) OnUpdate(this);
-}
-
-void TCNSurfaceCombination::Parameters(TPolylineList& APolylineList) {
-  Update();
-  for (TFace* F : FManifold->Faces())
-    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Parameters(APolylineList, FSurfaces->Count());
-}
-
-void TCNSurfaceCombination::Outline(TPolylineList& APolylineList) {
-  Update();
-  for (TEdge* E : FManifold->Edges())
-    if (auto* CE = dynamic_cast<TCNEdge*>(E)) APolylineList.Add(CE->Position().BSpline().ResultLine());
-}
-
-void TCNSurfaceCombination::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality) {
-  Update();
-  for (TFace* F : FManifold->Faces())
-    if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) PF->Polygons(APolygonList, Quality);
-}
-
-void TCNSurfaceCombination::Draw(IGraphics& View) {
-  Update();
-  for (TFace* F : FManifold->Faces()) F->Draw(View);
-}
-
-void TCNSurfaceCombination::WriteDataToFile(std::ostream& F) {
-  F << "Name=" << Name() << "\n";
-  F << "SurfaceCount=" << FSurfaces->Count() << "\n";
-  for (int I = 0; I < FSurfaces->Count(); ++I) F << FSurfaces->GetReference(I)->Name() << "\n";
-}
-
-void TCNSurfaceCombination::ReadDataFromFile(std::istream& F) {
-  SetName(BlockFieldText(SurfaceCombinationBlockLine(F)));
-  const int Count = StrToInt(BlockFieldValue(SurfaceCombinationBlockLine(F)));
-  FSurfaces->Clear();
-  for (int I = 0; I < Count; ++I) FSurfaces->Add(SurfaceCombinationBlockLine(F));
-  Change();
-}
-
-void TCNSurfaceCombination::SaveToFile(const std::string& AFileName) {
-  std::ofstream F = CreateBlockFile(AFileName);
-  F << "[" << ClassName() << "]\n";
-  WriteDataToFile(F);
-  FinishBlockFile(F, AFileName);
 }
 
 } // namespace hulvane

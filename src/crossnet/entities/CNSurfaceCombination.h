@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNSurfaceMembers.h"
 #include "crossnet/network/Manifold.h"
-#include "crossnet/surface/CNSurface.h"
 
 namespace hulvane {
 
@@ -263,7 +263,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The node
 
-class TCNSurfaceCombination : public TCNSurfaceTopology {
+class TCNSurfaceCombination : public TCNSurfaceMemberNode<TCNSurfaceTopology> {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNSurfaceCombination", &TCNSurfaceTopology::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -277,52 +277,24 @@ public:
   void Assign(TCNSurfaceCombination& ASurfaceCombination);
   // Empties the curve list, the patch set, the manifold and the surface references.
   void Clear();
-  // The box of the referenced surfaces; the cleared box without any.
-  TMaxMin Size();
 
-  // The surfaces to combine, by name (add to them with Surfaces().Add).
-  TCNSurfaceReferences& Surfaces() { return *FSurfaces; }
-  // The referenced surfaces' curves, each once, brought up to date first.
-  TCNNodeList& CurveList();
-  TCNCurveReferences& Curves() override;
-  // The combined faces' patches, brought up to date first.
-  TSurfaces& Patches() override;
+  // Surfaces(), CurveList(), Curves() and Patches() offer the referenced surfaces' curves, each
+  // once, and the combined faces' patches; Parameters(), Outline() (a shared edge once),
+  // Polygons() and Draw() walk the combined manifold.
 
   // A generation that raises leaves the node not updated (and the message propagates).
   void DoUpdate() override;
-  void Invalidate() override { FUpdated = false; }
-  bool Updated() override { return FUpdated; }
-  void ResolveReferencesPostCopy() override;
-  void ResolveReferencesPostPaste() override;
-  void ValidateReferences() override;
   // Builds the combined manifold, its curve list and patch set.
   void Generate();
-
-  void Parameters(TPolylineList& APolylineList);
-  // One polyline per edge of the combined manifold (a shared edge once); the caller owns them.
-  void Outline(TPolylineList& APolylineList);
-  void Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality);
-  void Draw(IGraphics& View) override;
-
-  // "Name=", "SurfaceCount=" and one surface name per line.
-  void WriteDataToFile(std::ostream& F) override;
-  void ReadDataFromFile(std::istream& F) override;
-  void SaveToFile(const std::string& AFileName);
 
   // Fired at the end of every successful generation.
   std::function<void(TCNSurfaceCombination*)> OnUpdate;
 
+protected:
+  std::vector<TManifold*> GeneratedManifolds() override { return {FManifold.get()}; }
+
 private:
   void SetFactories(TManifold& AManifold);
-  void SyncCurveReferences();
-
-  bool FUpdated = false;
-  std::unique_ptr<TCNSurfaceReferences> FSurfaces;
-  std::unique_ptr<TSurfaces> FPatches;
-  TCNNodeList FCurves;
-  std::unique_ptr<TCNNode> FCurveHolder;
-  std::unique_ptr<TCNCurveReferences> FCurveReferences;
-  bool FCurveReferencesStale = true;
 };
 
 } // namespace hulvane

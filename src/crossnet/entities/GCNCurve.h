@@ -196,6 +196,11 @@ public:
   static void OnCreateCNLoftGeneration(TObject* Sender);
 
 private:
+  // The one toggle behind the three public ones; every constraint class offers the same status
+  // query, add and delete for the selection.
+  template <typename TConstraintClass>
+  void ToggleConstraint(const TConstraintClass& AClass);
+
   // The object-menu items that UpdateObjectMenu refreshes (owned by the menu).
   TGMenuItem* FInsertToSurfaceMenu = nullptr;
   TGMenuItem* FRemoveFromSurfaceMenu = nullptr;

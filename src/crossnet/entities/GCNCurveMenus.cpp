@@ -403,7 +403,8 @@ void TGeoCNCurve::CollectContextActions(TZtContextActions& AContextActions, TZtC
 // ---------------------------------------------------------------------------------------------
 // Constraint and option actions
 
-void TGeoCNCurve::TogglePointConstraint(const TCNPointConstraintClass& AClass) {
+template <typename TConstraintClass>
+void TGeoCNCurve::ToggleConstraint(const TConstraintClass& AClass) {
   const TCNConstraintQuery Status = AClass.StatusQuery(*FCNCurve);
   if (Status == csqCannotApply) return;
   ModifyUndo();
@@ -415,29 +416,9 @@ void TGeoCNCurve::TogglePointConstraint(const TCNPointConstraintClass& AClass) {
   Redraw();
 }
 
-void TGeoCNCurve::ToggleRangeConstraint(const TCNRangeConstraintClass& AClass) {
-  const TCNConstraintQuery Status = AClass.StatusQuery(*FCNCurve);
-  if (Status == csqCannotApply) return;
-  ModifyUndo();
-  if (Status == csqCanApply)
-    AClass.AddConstraint(*FCNCurve);
-  else
-    AClass.DeleteConstraint(*FCNCurve);
-  GeometryChange(true);
-  Redraw();
-}
-
-void TGeoCNCurve::ToggleCurveConstraint(const TCNCurveConstraintClass& AClass) {
-  const TCNConstraintQuery Status = AClass.StatusQuery(*FCNCurve);
-  if (Status == csqCannotApply) return;
-  ModifyUndo();
-  if (Status == csqCanApply)
-    AClass.AddConstraint(*FCNCurve);
-  else
-    AClass.DeleteConstraint(*FCNCurve);
-  GeometryChange(true);
-  Redraw();
-}
+void TGeoCNCurve::TogglePointConstraint(const TCNPointConstraintClass& AClass) { ToggleConstraint(AClass); }
+void TGeoCNCurve::ToggleRangeConstraint(const TCNRangeConstraintClass& AClass) { ToggleConstraint(AClass); }
+void TGeoCNCurve::ToggleCurveConstraint(const TCNCurveConstraintClass& AClass) { ToggleConstraint(AClass); }
 
 void TGeoCNCurve::SetSelectedTangentType(TCNTangentConstraintType AType) {
   const TCNPointConstraintClass& Class = TCNTangentConstraint::Class();

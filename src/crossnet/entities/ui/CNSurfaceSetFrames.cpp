@@ -121,6 +121,103 @@ T* CNSetFrameChosen(QComboBox* ABox, const std::vector<T*>& AEntities) {
   return AEntities[static_cast<size_t>(Index)];
 }
 
+// The surface list of the members panel and of the creator: an "Add" button that pops up the
+// frame's AddMenu after AFill refilled it, a remove button that runs ADelete and is enabled while
+// items are selected, and the list, which is returned.
+template <class TFrame, class TFill, class TDelete>
+QListWidget* CNSetFrameSurfaceList(TFrame& AFrame, QGroupBox* AGroup, QVBoxLayout* ALayout, TFill AFill,
+                                   TDelete ADelete) {
+  auto* Buttons = new QHBoxLayout();
+  AFrame.AddButton = new QPushButton("Add", AGroup);
+  AFrame.DeleteButton = new QToolButton(AGroup);
+  AFrame.DeleteButton->setText(QString::fromUtf8("\u2715"));
+  AFrame.DeleteButton->setToolTip("Remove the selected surfaces");
+  AFrame.DeleteButton->setEnabled(false);
+  Buttons->addWidget(AFrame.AddButton);
+  Buttons->addWidget(AFrame.DeleteButton);
+  Buttons->addStretch(1);
+  ALayout->addLayout(Buttons);
+  auto* List = new QListWidget(AGroup);
+  List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  List->setMinimumHeight(90);
+  ALayout->addWidget(List, 1);
+
+  QObject::connect(List, &QListWidget::itemSelectionChanged, &AFrame,
+                   [&AFrame, List] { AFrame.DeleteButton->setEnabled(!List->selectedItems().isEmpty()); });
+  QObject::connect(AFrame.DeleteButton, &QToolButton::clicked, &AFrame, ADelete);
+  QObject::connect(AFrame.AddButton, &QPushButton::clicked, &AFrame, [&AFrame, AFill] {
+    AFill();
+    QPushButton* Add = AFrame.AddButton;
+    AFrame.AddMenu->popup(Add->mapToGlobal(QPoint(Add->width() + 2, Add->height() - 2)));
+  });
+  return List;
+}
+
+// The definition rows both loft-fit panels share: the network surface and the lofting to fit,
+// the control points per edge and the smoothing.
+template <class TFrame>
+void CNLoftFitDefinitionRows(TFrame& AFrame, QWidget* AParent, QGridLayout* AGrid) {
+  AGrid->addWidget(new QLabel("CN Surface:", AParent), 0, 0);
+  AFrame.SurfaceBox = new QComboBox(AParent);
+  AGrid->addWidget(AFrame.SurfaceBox, 0, 1);
+  AGrid->addWidget(new QLabel("CN Lofting:", AParent), 1, 0);
+  AFrame.LoftingBox = new QComboBox(AParent);
+  AGrid->addWidget(AFrame.LoftingBox, 1, 1);
+  AGrid->addWidget(new QLabel("Control Points Per Edge:", AParent), 2, 0);
+  AFrame.ControlPointsSpin = CNSetFrameSpin(AParent, "ControlPointsSpin", spInteger, 4, 20, 1);
+  AGrid->addWidget(AFrame.ControlPointsSpin, 2, 1);
+  AFrame.SmoothingBox = new QCheckBox("Smoothing [0.0 - 1.0]:", AParent);
+  AGrid->addWidget(AFrame.SmoothingBox, 3, 0);
+  AFrame.SmoothingSpin = CNSetFrameSpin(AParent, "SmoothingSpin", spFloat, 0, 1, 0.01);
+  AGrid->addWidget(AFrame.SmoothingSpin, 3, 1);
+}
+
+// Passes the rows' edits on to what takes the settings. ATarget answers nullptr while the panel
+// fills itself or has nothing to edit; AChosen runs when either list is chosen from.
+template <class TFrame, class TGetTarget, class TChosen>
+void CNLoftFitConnectRows(TFrame& AFrame, TGetTarget ATarget, TChosen AChosen) {
+  QObject::connect(AFrame.SurfaceBox, &QComboBox::activated, &AFrame, AChosen);
+  QObject::connect(AFrame.LoftingBox, &QComboBox::activated, &AFrame, AChosen);
+  AFrame.ControlPointsSpin->OnChange = [&AFrame, ATarget](QObject*) {
+    if (auto* Target = ATarget()) Target->SetEdgeControlPoints(static_cast<int>(AFrame.ControlPointsSpin->Value()));
+  };
+  QObject::connect(AFrame.SmoothingBox, &QCheckBox::clicked, &AFrame, [&AFrame, ATarget](bool Checked) {
+    auto* Target = ATarget();
+    if (Target == nullptr) return;
+    Target->SetApplySmoothing(Checked);
+    AFrame.SmoothingSpin->setEnabled(Checked);
+  });
+  AFrame.SmoothingSpin->OnChange = [&AFrame, ATarget](QObject*) {
+    if (auto* Target = ATarget()) Target->SetSmoothingLevel(AFrame.SmoothingSpin->Value());
+  };
+}
+
+// Shows the settings in the rows; reading them drops settings typed but not yet taken.
+template <class TFrame, class TTarget>
+void CNLoftFitFillRows(TFrame& AFrame, TTarget& ATarget) {
+  CNSetFrameFillBox(AFrame.SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(ATarget.Owner()), ATarget.SurfaceDefinition(),
+                    [](TGeoCNSurface& E) -> const TObject* { return &E.Surface(); });
+  CNSetFrameFillBox(AFrame.LoftingBox, CNSetFrameEntities<TGeoCNLofting>(ATarget.Owner()), ATarget.LoftingDefinition(),
+                    [](TGeoCNLofting& E) -> const TObject* { return &E.Lofting(); });
+  AFrame.ControlPointsSpin->SetValueI(ATarget.EdgeControlPoints());
+  const bool Smoothing = ATarget.ApplySmoothing();
+  {
+    const QSignalBlocker Blocker(AFrame.SmoothingBox);
+    AFrame.SmoothingBox->setChecked(Smoothing);
+  }
+  AFrame.SmoothingSpin->SetValue(ATarget.SmoothingLevel());
+  AFrame.SmoothingSpin->setEnabled(Smoothing);
+}
+
+// Takes the surface and lofting chosen in the lists (nothing where none is chosen).
+template <class TFrame, class TTarget>
+void CNLoftFitTakeChoice(TFrame& AFrame, TTarget& ATarget) {
+  TGeoCNSurface* Surface = CNSetFrameChosen(AFrame.SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(ATarget.Owner()));
+  TGeoCNLofting* Lofting = CNSetFrameChosen(AFrame.LoftingBox, CNSetFrameEntities<TGeoCNLofting>(ATarget.Owner()));
+  ATarget.SetSurfaceDefinition(Surface != nullptr ? &Surface->Surface() : nullptr);
+  ATarget.SetLoftingDefinition(Lofting != nullptr ? &Lofting->Lofting() : nullptr);
+}
+
 struct TCNLoftFitOptionBox {
   const char* Heading; // before the box, or nullptr
   const char* Caption;
@@ -213,20 +310,8 @@ TCNSurfaceMembersFrame::TCNSurfaceMembersFrame(TGeoCNSurfaceSet* AEntity, const 
 
   auto* MembersGroup = new QGroupBox("Crossnet Surfaces", Body);
   auto* MembersLayout = new QVBoxLayout(MembersGroup);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", MembersGroup);
-  DeleteButton = new QToolButton(MembersGroup);
-  DeleteButton->setText(QString::fromUtf8("\u2715"));
-  DeleteButton->setToolTip("Remove the selected surfaces");
-  DeleteButton->setEnabled(false);
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(DeleteButton);
-  Buttons->addStretch(1);
-  MembersLayout->addLayout(Buttons);
-  MemberList = new QListWidget(MembersGroup);
-  MemberList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  MemberList->setMinimumHeight(90);
-  MembersLayout->addWidget(MemberList, 1);
+  MemberList = CNSetFrameSurfaceList(
+      *this, MembersGroup, MembersLayout, [this] { RebuildAddMenu(); }, [this] { DeleteMembersClick(); });
   Layout->addWidget(MembersGroup, 1);
   AddMenu = new QMenu(this);
 
@@ -236,13 +321,6 @@ TCNSurfaceMembersFrame::TCNSurfaceMembersFrame(TGeoCNSurfaceSet* AEntity, const 
   ColorPanel->OnChange = [this](TZtColorPanel*) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ColorPanel->Color());
   };
-  connect(MemberList, &QListWidget::itemSelectionChanged, this,
-          [this] { DeleteButton->setEnabled(!MemberList->selectedItems().isEmpty()); });
-  connect(DeleteButton, &QToolButton::clicked, this, [this] { DeleteMembersClick(); });
-  connect(AddButton, &QPushButton::clicked, this, [this] {
-    RebuildAddMenu();
-    AddMenu->popup(AddButton->mapToGlobal(QPoint(AddButton->width() + 2, AddButton->height() - 2)));
-  });
   UpdateFrame();
 }
 
@@ -310,19 +388,7 @@ TCNSurfaceLoftFitFrame::TCNSurfaceLoftFitFrame(TGeoCNSurfaceLoftFit* AEntity, QW
 
   auto* Definition = new QGroupBox("Surface Definition", Body);
   auto* Grid = new QGridLayout(Definition);
-  Grid->addWidget(new QLabel("CN Surface:", Definition), 0, 0);
-  SurfaceBox = new QComboBox(Definition);
-  Grid->addWidget(SurfaceBox, 0, 1);
-  Grid->addWidget(new QLabel("CN Lofting:", Definition), 1, 0);
-  LoftingBox = new QComboBox(Definition);
-  Grid->addWidget(LoftingBox, 1, 1);
-  Grid->addWidget(new QLabel("Control Points Per Edge:", Definition), 2, 0);
-  ControlPointsSpin = CNSetFrameSpin(Definition, "ControlPointsSpin", spInteger, 4, 20, 1);
-  Grid->addWidget(ControlPointsSpin, 2, 1);
-  SmoothingBox = new QCheckBox("Smoothing [0.0 - 1.0]:", Definition);
-  Grid->addWidget(SmoothingBox, 3, 0);
-  SmoothingSpin = CNSetFrameSpin(Definition, "SmoothingSpin", spFloat, 0, 1, 0.01);
-  Grid->addWidget(SmoothingSpin, 3, 1);
+  CNLoftFitDefinitionRows(*this, Definition, Grid);
   GenerateButton = new QPushButton("Generate", Definition);
   Grid->addWidget(GenerateButton, 4, 1);
   Grid->setColumnStretch(1, 1);
@@ -348,19 +414,9 @@ TCNSurfaceLoftFitFrame::TCNSurfaceLoftFitFrame(TGeoCNSurfaceLoftFit* AEntity, QW
   ColorPanel->OnChange = [this](TZtColorPanel*) {
     if (!FUpdating && FEntity != nullptr) FEntity->SetColor(ColorPanel->Color());
   };
-  connect(SurfaceBox, &QComboBox::activated, this, [this] { DefinitionChosen(); });
-  connect(LoftingBox, &QComboBox::activated, this, [this] { DefinitionChosen(); });
-  ControlPointsSpin->OnChange = [this](QObject*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetEdgeControlPoints(static_cast<int>(ControlPointsSpin->Value()));
-  };
-  connect(SmoothingBox, &QCheckBox::clicked, this, [this](bool Checked) {
-    if (FUpdating || FEntity == nullptr) return;
-    FEntity->SetApplySmoothing(Checked);
-    SmoothingSpin->setEnabled(Checked);
-  });
-  SmoothingSpin->OnChange = [this](QObject*) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetSmoothingLevel(SmoothingSpin->Value());
-  };
+  CNLoftFitConnectRows(
+      *this, [this]() -> TGeoCNSurfaceLoftFit* { return FUpdating ? nullptr : FEntity; },
+      [this] { DefinitionChosen(); });
   connect(GenerateButton, &QPushButton::clicked, this, [this] {
     if (FEntity != nullptr) FEntity->OnGenerate();
   });
@@ -377,19 +433,7 @@ void TCNSurfaceLoftFitFrame::UpdateFrame() {
   FUpdating = true;
   if (NameEdit->text().toStdString() != FEntity->GetName()) NameEdit->setText(QString::fromStdString(FEntity->GetName()));
   ColorPanel->SetColor(FEntity->Color());
-  CNSetFrameFillBox(SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(FEntity->Owner()), FEntity->SurfaceDefinition(),
-                    [](TGeoCNSurface& E) -> const TObject* { return &E.Surface(); });
-  CNSetFrameFillBox(LoftingBox, CNSetFrameEntities<TGeoCNLofting>(FEntity->Owner()), FEntity->LoftingDefinition(),
-                    [](TGeoCNLofting& E) -> const TObject* { return &E.Lofting(); });
-  // Reading the settings drops settings typed but not yet generated.
-  ControlPointsSpin->SetValueI(FEntity->EdgeControlPoints());
-  const bool Smoothing = FEntity->ApplySmoothing();
-  {
-    const QSignalBlocker Blocker(SmoothingBox);
-    SmoothingBox->setChecked(Smoothing);
-  }
-  SmoothingSpin->SetValue(FEntity->SmoothingLevel());
-  SmoothingSpin->setEnabled(Smoothing);
+  CNLoftFitFillRows(*this, *FEntity);
   GenerateButton->setEnabled(FEntity->SurfaceDefinition() != nullptr && FEntity->LoftingDefinition() != nullptr);
   const TCNSurfaceLoftFitDrawOptions Options = FEntity->DrawOptions();
   for (int I = 0; I < CNSurfaceLoftFitOptionBoxCount; ++I) {
@@ -402,10 +446,7 @@ void TCNSurfaceLoftFitFrame::UpdateFrame() {
 
 void TCNSurfaceLoftFitFrame::DefinitionChosen() {
   if (FUpdating || FEntity == nullptr) return;
-  TGeoCNSurface* Surface = CNSetFrameChosen(SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(FEntity->Owner()));
-  TGeoCNLofting* Lofting = CNSetFrameChosen(LoftingBox, CNSetFrameEntities<TGeoCNLofting>(FEntity->Owner()));
-  FEntity->SetSurfaceDefinition(Surface != nullptr ? &Surface->Surface() : nullptr);
-  FEntity->SetLoftingDefinition(Lofting != nullptr ? &Lofting->Lofting() : nullptr);
+  CNLoftFitTakeChoice(*this, *FEntity);
   GenerateButton->setEnabled(FEntity->SurfaceDefinition() != nullptr && FEntity->LoftingDefinition() != nullptr);
 }
 
@@ -428,20 +469,8 @@ TCreateCNSurfaceGroupFrame::TCreateCNSurfaceGroupFrame(TGeoCNSurfaceSelector* AC
   Header = AddEntityCaptionRow(this, Layout);
   auto* Group = new QGroupBox("Select Crossnet Surfaces", this);
   auto* GroupLayout = new QVBoxLayout(Group);
-  auto* Buttons = new QHBoxLayout();
-  AddButton = new QPushButton("Add", Group);
-  DeleteButton = new QToolButton(Group);
-  DeleteButton->setText(QString::fromUtf8("\u2715"));
-  DeleteButton->setToolTip("Remove the selected surfaces");
-  DeleteButton->setEnabled(false);
-  Buttons->addWidget(AddButton);
-  Buttons->addWidget(DeleteButton);
-  Buttons->addStretch(1);
-  GroupLayout->addLayout(Buttons);
-  PickedList = new QListWidget(Group);
-  PickedList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  PickedList->setMinimumHeight(90);
-  GroupLayout->addWidget(PickedList, 1);
+  PickedList = CNSetFrameSurfaceList(
+      *this, Group, GroupLayout, [this] { FillAddMenu(); }, [this] { DeleteClick(); });
   CreateButton = new QPushButton("Create Surface", Group);
   CancelButton = new QPushButton("Cancel", Group);
   GroupLayout->addWidget(CreateButton);
@@ -449,13 +478,6 @@ TCreateCNSurfaceGroupFrame::TCreateCNSurfaceGroupFrame(TGeoCNSurfaceSelector* AC
   Layout->addWidget(Group, 1);
   AddMenu = new QMenu(this);
 
-  connect(PickedList, &QListWidget::itemSelectionChanged, this,
-          [this] { DeleteButton->setEnabled(!PickedList->selectedItems().isEmpty()); });
-  connect(DeleteButton, &QToolButton::clicked, this, [this] { DeleteClick(); });
-  connect(AddButton, &QPushButton::clicked, this, [this] {
-    FillAddMenu();
-    AddMenu->popup(AddButton->mapToGlobal(QPoint(AddButton->width() + 2, AddButton->height() - 2)));
-  });
   connect(CreateButton, &QPushButton::clicked, this, [this] {
     if (FCreator != nullptr) FCreator->CreateEntity();
   });
@@ -529,19 +551,7 @@ TCreateCNSurfaceLoftFitFrame::TCreateCNSurfaceLoftFitFrame(TGeoCNSurfaceLoftFitC
   Header->setText("Create CNSurfaceLoftFit");
   auto* Group = new QGroupBox("Surface Definition", this);
   auto* Grid = new QGridLayout(Group);
-  Grid->addWidget(new QLabel("CN Surface:", Group), 0, 0);
-  SurfaceBox = new QComboBox(Group);
-  Grid->addWidget(SurfaceBox, 0, 1);
-  Grid->addWidget(new QLabel("CN Lofting:", Group), 1, 0);
-  LoftingBox = new QComboBox(Group);
-  Grid->addWidget(LoftingBox, 1, 1);
-  Grid->addWidget(new QLabel("Control Points Per Edge:", Group), 2, 0);
-  ControlPointsSpin = CNSetFrameSpin(Group, "ControlPointsSpin", spInteger, 4, 20, 1);
-  Grid->addWidget(ControlPointsSpin, 2, 1);
-  SmoothingBox = new QCheckBox("Smoothing [0.0 - 1.0]:", Group);
-  Grid->addWidget(SmoothingBox, 3, 0);
-  SmoothingSpin = CNSetFrameSpin(Group, "SmoothingSpin", spFloat, 0, 1, 0.01);
-  Grid->addWidget(SmoothingSpin, 3, 1);
+  CNLoftFitDefinitionRows(*this, Group, Grid);
   auto* Buttons = new QHBoxLayout();
   CreateButton = new QPushButton("Create", Group);
   CancelButton = new QPushButton("Cancel", Group);
@@ -553,27 +563,13 @@ TCreateCNSurfaceLoftFitFrame::TCreateCNSurfaceLoftFitFrame(TGeoCNSurfaceLoftFitC
   Layout->addWidget(Group);
   Layout->addStretch(1);
 
-  auto Choose = [this] {
-    if (FUpdating || FCreator == nullptr) return;
-    TGeoCNSurface* Surface = CNSetFrameChosen(SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(FCreator->Owner()));
-    TGeoCNLofting* Lofting = CNSetFrameChosen(LoftingBox, CNSetFrameEntities<TGeoCNLofting>(FCreator->Owner()));
-    FCreator->SetSurfaceDefinition(Surface != nullptr ? &Surface->Surface() : nullptr);
-    FCreator->SetLoftingDefinition(Lofting != nullptr ? &Lofting->Lofting() : nullptr);
-    CreateButton->setEnabled(FCreator->CanCreate());
-  };
-  connect(SurfaceBox, &QComboBox::activated, this, Choose);
-  connect(LoftingBox, &QComboBox::activated, this, Choose);
-  ControlPointsSpin->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator != nullptr) FCreator->SetEdgeControlPoints(static_cast<int>(ControlPointsSpin->Value()));
-  };
-  connect(SmoothingBox, &QCheckBox::clicked, this, [this](bool Checked) {
-    if (FUpdating || FCreator == nullptr) return;
-    FCreator->SetApplySmoothing(Checked);
-    SmoothingSpin->setEnabled(Checked);
-  });
-  SmoothingSpin->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator != nullptr) FCreator->SetSmoothingLevel(SmoothingSpin->Value());
-  };
+  CNLoftFitConnectRows(
+      *this, [this]() -> TGeoCNSurfaceLoftFitCreator* { return FUpdating ? nullptr : FCreator; },
+      [this] {
+        if (FUpdating || FCreator == nullptr) return;
+        CNLoftFitTakeChoice(*this, *FCreator);
+        CreateButton->setEnabled(FCreator->CanCreate());
+      });
   connect(CreateButton, &QPushButton::clicked, this, [this] {
     if (FCreator != nullptr) FCreator->Create();
   });
@@ -590,17 +586,7 @@ TCreateCNSurfaceLoftFitFrame::~TCreateCNSurfaceLoftFitFrame() {
 void TCreateCNSurfaceLoftFitFrame::UpdateFrame() {
   if (FCreator == nullptr) return;
   FUpdating = true;
-  CNSetFrameFillBox(SurfaceBox, CNSetFrameEntities<TGeoCNSurface>(FCreator->Owner()), FCreator->SurfaceDefinition(),
-                    [](TGeoCNSurface& E) -> const TObject* { return &E.Surface(); });
-  CNSetFrameFillBox(LoftingBox, CNSetFrameEntities<TGeoCNLofting>(FCreator->Owner()), FCreator->LoftingDefinition(),
-                    [](TGeoCNLofting& E) -> const TObject* { return &E.Lofting(); });
-  ControlPointsSpin->SetValueI(FCreator->EdgeControlPoints());
-  {
-    const QSignalBlocker Blocker(SmoothingBox);
-    SmoothingBox->setChecked(FCreator->ApplySmoothing());
-  }
-  SmoothingSpin->SetValue(FCreator->SmoothingLevel());
-  SmoothingSpin->setEnabled(FCreator->ApplySmoothing());
+  CNLoftFitFillRows(*this, *FCreator);
   CreateButton->setEnabled(FCreator->CanCreate());
   FUpdating = false;
 }
