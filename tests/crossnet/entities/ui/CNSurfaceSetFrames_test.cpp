@@ -27,19 +27,13 @@
 #include "foundation/Console.h"
 #include "model/document/UndoManager.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
 
 using namespace hulvane;
 using namespace hulvane::testing;
-
-struct CNSetFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNSetFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 // Three network surfaces side by side and a lofting over the outer
 // curves, in a document with the frames registered.
@@ -95,7 +89,7 @@ protected:
   TGeometryInterface Doc;
   TGeoCNSurface* Surfaces[3] = {};
   TGeoCNLofting* Lofting = nullptr;
-  CNSetFrameHost H;
+  FrameHost H;
 };
 
 TEST_F(CNSurfaceSetFramesTest, UnionFrameShowsTheMembersAndChangesNothingWhenOpened) {
@@ -295,7 +289,7 @@ TEST_F(CNSurfaceSetFramesTest, LoftFitCreatorFrameNeedsBothDefinitions) {
   TGeometryInterface Empty;
   auto* Lonely = CreateOperation<TGeoCNSurfaceLoftFitCreator>(&Empty);
   {
-    CNSetFrameHost Other;
+    FrameHost Other;
     auto* Frame = dynamic_cast<TCreateCNSurfaceLoftFitFrame*>(Lonely->EditFrame(&Other.Host));
     ASSERT_NE(nullptr, Frame);
     EXPECT_EQ(0, Frame->SurfaceBox->count());
