@@ -11,6 +11,11 @@
 
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNLofting.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/GCNSurfaceCombination.h"
+#include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/entities/GCNSurfaceLoftFit.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
@@ -66,6 +71,34 @@ inline CNEntityHeldSection CNEntityAddHeldSection(TGeometryList& AList) {
   AList.BeginUpdate({});
   AList.EndUpdate(false);
   return {A, B};
+}
+
+// The network, surface and surface set classes, registered in the program's order.
+inline void CNEntityRegisterSurfaceSetClasses() {
+  for (const TGeometryClassDescriptor* C :
+       {&GeoCNLoftingClass(), &GeoCNSurfaceClass(), &GeoCNCurveClass(), &GeoCNSurfaceCombinationClass(),
+        &GeoCNSurfaceGroupClass(), &GeoCNSurfaceLoftFitClass()})
+    RegisterGeometryClass(*C);
+}
+
+// A row of ACount quadrangles over Y 0..4: rungs Ri at X = 2i, and the bottom and top curves Bi
+// and Ti of each quadrangle, so that neighbours share exactly their rung.
+inline void CNEntityAddQuadRow(TGeometryList& AList, int ACount) {
+  for (int I = 0; I <= ACount; ++I)
+    CNEntityAddCurve(AList, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
+  for (int I = 0; I < ACount; ++I) {
+    CNEntityAddCurve(AList, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
+    CNEntityAddCurve(AList, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
+  }
+}
+
+// A network surface over the curves of those names, named, added to the list.
+inline TGeoCNSurface* CNEntityAddSurface(TGeometryList& AList, const std::string& AName,
+                                         std::initializer_list<std::string> ACurves) {
+  auto Surface = std::make_unique<TGeoCNSurface>();
+  Surface->SetName(AName);
+  for (const std::string& C : ACurves) Surface->Surface().Curves().Add(C);
+  return static_cast<TGeoCNSurface*>(AList.Add(std::move(Surface)));
 }
 
 inline std::string CNEntityBlock(TGeometry& AEntity) {

@@ -123,6 +123,21 @@ struct FlatStrip : CombinationNetwork {
   TCNSurface* Strip = Surface("Strip", {A, R, B, L});
 };
 
+// The two squares' surfaces in a curve map, their boundary curves identified.
+struct MappedSquares : AdjacentSquares {
+  TCNSurfaceCurveMap Map;
+  TCNSurfaceMapNode* First = nullptr;
+  TCNSurfaceMapNode* Second = nullptr;
+  MappedSquares() {
+    S1->Update();
+    S2->Update();
+    First = Map.CreateSurfaceMap(S1);
+    Second = Map.CreateSurfaceMap(S2);
+    First->IdentifyBoundaryCurves();
+    Second->IdentifyBoundaryCurves();
+  }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Surface group
 
@@ -438,52 +453,38 @@ TEST(CNSurfaceCombinationTest, EachSurfaceTakesPartOnceAndTheUnionNeverItself) {
 }
 
 TEST(CNSurfaceCombinationTest, TheMapKeepsItsRangesConsistent) {
-  AdjacentSquares N;
-  N.S1->Update();
-  N.S2->Update();
-  TCNSurfaceCurveMap Map;
-  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
-  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
-  ASSERT_NE(First->Manifold(), Second->Manifold());
-  First->IdentifyBoundaryCurves();
-  Second->IdentifyBoundaryCurves();
+  MappedSquares N;
+  ASSERT_NE(N.First->Manifold(), N.Second->Manifold());
   // Four boundary curves each, V's node holding a range of both.
-  EXPECT_EQ(4, First->Curves().Count());
-  EXPECT_EQ(4, Second->Curves().Count());
-  EXPECT_EQ(7, Map.Curves().Count());
-  EXPECT_EQ(8, Map.Ranges().Count());
-  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  EXPECT_EQ(4, N.First->Curves().Count());
+  EXPECT_EQ(4, N.Second->Curves().Count());
+  EXPECT_EQ(7, N.Map.Curves().Count());
+  EXPECT_EQ(8, N.Map.Ranges().Count());
+  TCNCurveMapNode* VNode = N.Map.CreateCurveMap(N.V);
   ASSERT_EQ(2, VNode->Surfaces().Count());
   TCNCurveRange* R1 = VNode->Surfaces().Get(0);
   EXPECT_TRUE(R1->Overlaps(*VNode->Surfaces().Get(1)));
-  EXPECT_EQ(Second, VNode->ChooseSurface(R1));
-  EXPECT_EQ(First, VNode->ChooseSurface(VNode->Surfaces().Get(1)));
+  EXPECT_EQ(N.Second, VNode->ChooseSurface(R1));
+  EXPECT_EQ(N.First, VNode->ChooseSurface(VNode->Surfaces().Get(1)));
   // Deleting a surface node takes its ranges out of the curve nodes and the map.
-  Map.Delete(Second);
-  EXPECT_EQ(1, Map.Surfaces().Count());
-  EXPECT_EQ(4, Map.Ranges().Count());
+  N.Map.Delete(N.Second);
+  EXPECT_EQ(1, N.Map.Surfaces().Count());
+  EXPECT_EQ(4, N.Map.Ranges().Count());
   EXPECT_EQ(1, VNode->Surfaces().Count());
   EXPECT_EQ(nullptr, VNode->ChooseSurface(R1));
-  Map.Delete(VNode);
-  EXPECT_EQ(3, First->Curves().Count());
-  EXPECT_EQ(6, Map.Curves().Count());
+  N.Map.Delete(VNode);
+  EXPECT_EQ(3, N.First->Curves().Count());
+  EXPECT_EQ(6, N.Map.Curves().Count());
 }
 
 TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
-  AdjacentSquares N;
-  N.S1->Update();
-  N.S2->Update();
-  TCNSurfaceCurveMap Map;
-  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
-  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
-  First->IdentifyBoundaryCurves();
-  Second->IdentifyBoundaryCurves();
-  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  MappedSquares N;
+  TCNCurveMapNode* VNode = N.Map.CreateCurveMap(N.V);
   ASSERT_EQ(2, VNode->Surfaces().Count());
   TCNCurveJunction Junction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
   // Both boundaries running the same way along V: the second surface must turn over, and its
   // fins cannot be sewn as they are.
-  if (Junction.OrientationQuery() == coLeaveAlone) Second->Manifold()->ReverseFaceOrientation();
+  if (Junction.OrientationQuery() == coLeaveAlone) N.Second->Manifold()->ReverseFaceOrientation();
   ASSERT_EQ(coChangeOrientation, Junction.OrientationQuery());
   try {
     Junction.SewEdges();
@@ -491,7 +492,7 @@ TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
   } catch (const Exception& E) {
     EXPECT_STREQ("Manifold have opposite orientations", E.what());
   }
-  Second->Manifold()->ReverseFaceOrientation();
+  N.Second->Manifold()->ReverseFaceOrientation();
   ASSERT_EQ(coLeaveAlone, Junction.OrientationQuery());
   const TSewEdges Seam = Junction.SewEdges();
   for (const TFin* F : {Seam.Sequence1.FirstFin, Seam.Sequence1.LastFin, Seam.Sequence2.FirstFin, Seam.Sequence2.LastFin}) {
@@ -500,11 +501,11 @@ TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
   }
 
   // The neighbour map answers as its junction does; without any it leaves the surface alone.
-  TCNSurfaceNeighbourMap Neighbours(Second);
+  TCNSurfaceNeighbourMap Neighbours(N.Second);
   EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
   Neighbours.AddJunction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
   EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
-  Second->Manifold()->ReverseFaceOrientation();
+  N.Second->Manifold()->ReverseFaceOrientation();
   EXPECT_EQ(coChangeOrientation, Neighbours.OrientationQuery());
 }
 

@@ -41,25 +41,13 @@ class CNSurfaceSetFramesTest : public ::testing::Test {
 protected:
   CNSurfaceSetFramesTest() : Previous(GlobalConsole->WritelnProc()) {
     GlobalConsole->SetWritelnProc([](const std::string&) {});
-    for (const TGeometryClassDescriptor* C :
-         {&GeoCNLoftingClass(), &GeoCNSurfaceClass(), &GeoCNCurveClass(), &GeoCNSurfaceCombinationClass(),
-          &GeoCNSurfaceGroupClass(), &GeoCNSurfaceLoftFitClass()})
-      RegisterGeometryClass(*C);
+    CNEntityRegisterSurfaceSetClasses();
     RegisterCNSurfaceSetFrames();
-    // Neighbouring quadrangles share exactly their rung.
-    for (int I = 0; I <= 3; ++I)
-      CNEntityAddCurve(Doc, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
+    CNEntityAddQuadRow(Doc, 3);
     for (int I = 0; I < 3; ++I) {
-      CNEntityAddCurve(Doc, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
-      CNEntityAddCurve(Doc, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
-    }
-    for (int I = 0; I < 3; ++I) {
-      auto Surface = std::make_unique<TGeoCNSurface>();
-      Surface->SetName("S" + std::to_string(I + 1));
-      for (const std::string& C : {"B" + std::to_string(I), "T" + std::to_string(I), "R" + std::to_string(I),
-                                   "R" + std::to_string(I + 1)})
-        Surface->Surface().Curves().Add(C);
-      Surfaces[I] = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
+      const std::string Left = std::to_string(I);
+      Surfaces[I] = CNEntityAddSurface(Doc, "S" + std::to_string(I + 1),
+                                       {"B" + Left, "T" + Left, "R" + Left, "R" + std::to_string(I + 1)});
     }
     auto Loft = std::make_unique<TGeoCNLofting>();
     Loft->SetName("L");
