@@ -4,16 +4,11 @@
 // The entities go into one list, so that the generators name their curves in any order; then the
 // generators generate (when their curves and stations are few enough to make that cheap), their
 // section area data is gathered, and every block is written back.
-#include <memory>
 #include <sstream>
-#include <string>
 
-#include "FuzzSupport.h"
+#include "FuzzEntityList.h"
 #include "crossnet/entities/GCNCurve.h"
-#include "foundation/Console.h"
-#include "foundation/ZtWinTools.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
-#include "model/GeometryList.h"
 
 using namespace hulvane;
 
@@ -32,24 +27,11 @@ int FuzzLoftGenStations(TCNMonohullGenerator& AGenerator) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::istringstream In(fuzz::InputText(Data, Size));
-  const TConsoleProcedure Previous = GlobalConsole->WritelnProc();
-  GlobalConsole->SetWritelnProc([](const std::string&) {});
+  const fuzz::TQuietConsole Quiet;
   TGeometryList List;
-  fuzz::Answer([&] {
-    std::string Line;
-    while (List.Count() < FuzzLoftGenEntityLimit && std::getline(In, Line)) {
-      const std::string Tag = Trim(Line);
-      std::unique_ptr<TGeometry> Entity;
-      if (SameText(Tag, "[TCNMonohullGenerator]"))
-        Entity = std::make_unique<TGeoCNLoftGeneration>();
-      else if (SameText(Tag, "[TCNCurve]"))
-        Entity = std::make_unique<TGeoCNCurve>();
-      else
-        continue;
-      TGeometry* Added = List.Add(std::move(Entity));
-      Added->Load(In);
-    }
-  });
+  fuzz::ReadEntities(In, List, FuzzLoftGenEntityLimit,
+                     {{"[TCNMonohullGenerator]", fuzz::MakeEntity<TGeoCNLoftGeneration>},
+                      {"[TCNCurve]", fuzz::MakeEntity<TGeoCNCurve>}});
   for (int I = 0; I < List.Count(); ++I) {
     auto* Generation = dynamic_cast<TGeoCNLoftGeneration*>(List.GetObject(I));
     if (Generation == nullptr || FuzzLoftGenStations(Generation->Generator()) > FuzzLoftGenStationLimit) continue;
@@ -59,10 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       TSectionAreaGraphData Graph = Generation->SectionAreaGraphData();
     });
   }
-  fuzz::Answer([&] {
-    std::ostringstream Out;
-    for (int I = 0; I < List.Count(); ++I) List.GetObject(I)->Save(Out);
-  });
-  GlobalConsole->SetWritelnProc(Previous);
+  fuzz::SaveEntities(List);
   return 0;
 }

@@ -5,14 +5,10 @@
 // cheap) and every block is written back.
 #include <memory>
 #include <sstream>
-#include <string>
 
-#include "FuzzSupport.h"
+#include "FuzzEntityList.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNLofting.h"
-#include "foundation/Console.h"
-#include "foundation/ZtWinTools.h"
-#include "model/GeometryList.h"
 
 using namespace hulvane;
 
@@ -31,24 +27,11 @@ int FuzzLoftingStations(TCNLofting& ALoft) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::istringstream In(fuzz::InputText(Data, Size));
-  const TConsoleProcedure Previous = GlobalConsole->WritelnProc();
-  GlobalConsole->SetWritelnProc([](const std::string&) {});
+  const fuzz::TQuietConsole Quiet;
   TGeometryList List;
-  fuzz::Answer([&] {
-    std::string Line;
-    while (List.Count() < FuzzLoftingEntityLimit && std::getline(In, Line)) {
-      const std::string Tag = Trim(Line);
-      std::unique_ptr<TGeometry> Entity;
-      if (SameText(Tag, "[TCNLofting]"))
-        Entity = std::make_unique<TGeoCNLofting>();
-      else if (SameText(Tag, "[TCNCurve]"))
-        Entity = std::make_unique<TGeoCNCurve>();
-      else
-        continue;
-      TGeometry* Added = List.Add(std::move(Entity));
-      Added->Load(In);
-    }
-  });
+  fuzz::ReadEntities(In, List, FuzzLoftingEntityLimit,
+                     {{"[TCNLofting]", fuzz::MakeEntity<TGeoCNLofting>},
+                      {"[TCNCurve]", fuzz::MakeEntity<TGeoCNCurve>}});
   for (int I = 0; I < List.Count(); ++I) {
     auto* Loft = dynamic_cast<TGeoCNLofting*>(List.GetObject(I));
     if (Loft == nullptr || FuzzLoftingStations(Loft->Lofting()) > FuzzLoftingStationLimit) continue;
@@ -57,10 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       std::unique_ptr<TPolyline> Section = Loft->Lofting().GenerateSection(1);
     });
   }
-  fuzz::Answer([&] {
-    std::ostringstream Out;
-    for (int I = 0; I < List.Count(); ++I) List.GetObject(I)->Save(Out);
-  });
-  GlobalConsole->SetWritelnProc(Previous);
+  fuzz::SaveEntities(List);
   return 0;
 }

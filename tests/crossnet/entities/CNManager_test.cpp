@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/CNLofting.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
 #include "crossnet/entities/CNSurfaceGroup.h"
@@ -23,43 +24,16 @@
 namespace {
 
 using namespace hulvane;
+using namespace hulvane::testing;
 
 // A store holding the four sides of a rectangle (A1 to A4) and a surface S1 over them, in that
-// order. Surface generations keep their console lines to themselves.
-struct StoreNetwork {
-  TConsoleProcedure Previous;
-  std::vector<std::string> Lines;
-  TCNManager Store;
-
-  StoreNetwork() : Previous(GlobalConsole->WritelnProc()) {
-    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
-  }
-  ~StoreNetwork() {
-    Store.Clear();
-    GlobalConsole->SetWritelnProc(Previous);
-  }
-
-  template <typename T>
-  T* Node(const std::string& AName) {
-    auto N = std::make_unique<T>();
-    N->SetName(AName);
-    N->SetManager(&Store);
-    T* Raw = N.get();
-    Store.Add(std::move(N));
-    return Raw;
-  }
+// order.
+struct StoreNetwork : CNEntityNodeStore {
   TCNSurface* Rectangle() {
     const TMVector Corners[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 1}, {0, 3, 0}};
-    std::vector<TCNCurve*> Curves;
-    for (int I = 0; I < 4; ++I) {
-      TCNCurve* C = Node<TCNCurve>("A" + std::to_string(I + 1));
-      C->Add(Corners[I]);
-      C->Add(Corners[(I + 1) % 4]);
-      Curves.push_back(C);
-    }
-    auto* S = Node<TCNSurface>("S1");
-    for (TCNCurve* C : Curves) S->Curves().Add(C);
-    return S;
+    std::vector<TCNCurve*> Sides;
+    for (int I = 0; I < 4; ++I) Sides.push_back(Curve("A" + std::to_string(I + 1), {Corners[I], Corners[(I + 1) % 4]}));
+    return Surface("S1", {Sides[0], Sides[1], Sides[2], Sides[3]});
   }
   std::string Text() {
     std::ostringstream Out;

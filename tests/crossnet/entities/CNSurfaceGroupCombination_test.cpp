@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
 #include "crossnet/entities/CNSurfaceGroup.h"
@@ -24,36 +26,10 @@
 namespace {
 
 using namespace hulvane;
+using namespace hulvane::testing;
 
-// Curves and surfaces held by a node store, which resolves their references by name. The console
-// lines of the surface generations are kept out of the test output.
-struct CombinationNetwork {
-  TCNManager Store;
-  TConsoleProcedure Previous;
-  std::vector<std::string> Lines;
-
-  CombinationNetwork() : Previous(GlobalConsole->WritelnProc()) {
-    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
-  }
-  ~CombinationNetwork() {
-    Store.Clear();
-    GlobalConsole->SetWritelnProc(Previous);
-  }
-
-  template <typename T>
-  T* Node(const std::string& AName) {
-    auto N = std::make_unique<T>();
-    N->SetName(AName);
-    N->SetManager(&Store);
-    T* Raw = N.get();
-    Store.Add(std::move(N));
-    return Raw;
-  }
-  TCNCurve* Curve(const std::string& AName, std::initializer_list<TMVector> APoints) {
-    TCNCurve* C = Node<TCNCurve>(AName);
-    for (const TMVector& P : APoints) C->Add(P);
-    return C;
-  }
+// Curves and surfaces held by a node store, with curves that start on other curves.
+struct CombinationNetwork : CNEntityNodeStore {
   // A curve that starts on another curve (splitting it there) and runs on through the points.
   TCNCurve* CurveFrom(const std::string& AName, TCNCurve* AOn, const TMVector& AAt, std::initializer_list<TMVector> APoints) {
     TCNCurve* C = Curve(AName, APoints);
@@ -63,10 +39,18 @@ struct CombinationNetwork {
     C->Insert(0, std::move(Bead));
     return C;
   }
-  TCNSurface* Surface(const std::string& AName, std::initializer_list<TCNCurve*> ACurves) {
-    TCNSurface* S = Node<TCNSurface>(AName);
-    for (TCNCurve* C : ACurves) S->Curves().Add(C);
-    return S;
+  // A surface group or union over the surfaces, in their order.
+  template <typename T>
+  T* SurfaceSet(const std::string& AName, std::initializer_list<TCNSurface*> ASurfaces) {
+    T* Set = Node<T>(AName);
+    for (TCNSurface* S : ASurfaces) Set->Surfaces().Add(S);
+    return Set;
+  }
+  TCNSurfaceGroup* Group(const std::string& AName, std::initializer_list<TCNSurface*> ASurfaces) {
+    return SurfaceSet<TCNSurfaceGroup>(AName, ASurfaces);
+  }
+  TCNSurfaceCombination* Union(const std::string& AName, std::initializer_list<TCNSurface*> ASurfaces) {
+    return SurfaceSet<TCNSurfaceCombination>(AName, ASurfaces);
   }
 };
 
@@ -75,6 +59,25 @@ int CombinationInnerFaces(TManifold& AManifold) {
   int Result = 0;
   for (TFace* F : AManifold.Faces()) Result += !F->Boundary();
   return Result;
+}
+
+// The make-up of a manifold: its vertices, edges, inner faces and boundary faces.
+struct CombinationMakeUp {
+  int Vertices = 0;
+  int Edges = 0;
+  int InnerFaces = 0;
+  int BoundaryFaces = 0;
+  bool operator==(const CombinationMakeUp&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& S, const CombinationMakeUp& A) {
+  return S << A.Vertices << " vertices, " << A.Edges << " edges, " << A.InnerFaces << " inner and "
+           << A.BoundaryFaces << " boundary faces";
+}
+
+CombinationMakeUp CombinationMakeUpOf(TManifold& AManifold) {
+  const int Inner = CombinationInnerFaces(AManifold);
+  return {AManifold.Vertices().Count(), AManifold.Edges().Count(), Inner, AManifold.Faces().Count() - Inner};
 }
 
 // The edges of a manifold on the curve.
@@ -111,14 +114,36 @@ struct AdjacentSquares : CombinationNetwork {
   }
 };
 
+// A flat strip over [0, 4] x [0, 1]: its sides A and B, its ends R and L.
+struct FlatStrip : CombinationNetwork {
+  TCNCurve* R = Curve("R", {{4, 0, 0}, {4, 1, 0}});
+  TCNCurve* L = Curve("L", {{0, 0, 0}, {0, 1, 0}});
+  TCNCurve* A = Curve("A", {{0, 0, 0}, {4, 0, 0}});
+  TCNCurve* B = Curve("B", {{4, 1, 0}, {0, 1, 0}});
+  TCNSurface* Strip = Surface("Strip", {A, R, B, L});
+};
+
+// The two squares' surfaces in a curve map, their boundary curves identified.
+struct MappedSquares : AdjacentSquares {
+  TCNSurfaceCurveMap Map;
+  TCNSurfaceMapNode* First = nullptr;
+  TCNSurfaceMapNode* Second = nullptr;
+  MappedSquares() {
+    S1->Update();
+    S2->Update();
+    First = Map.CreateSurfaceMap(S1);
+    Second = Map.CreateSurfaceMap(S2);
+    First->IdentifyBoundaryCurves();
+    Second->IdentifyBoundaryCurves();
+  }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Surface group
 
 TEST(CNSurfaceGroupTest, TheGroupOffersItsSurfacesAsOneSetOfPatches) {
   AdjacentSquares N;
-  auto* Group = N.Node<TCNSurfaceGroup>("G");
-  Group->Surfaces().Add(N.S1);
-  Group->Surfaces().Add(N.S2);
+  auto* Group = N.Group("G", {N.S1, N.S2});
   int Updates = 0;
   Group->OnUpdate = [&](TCNSurfaceGroup*) { ++Updates; };
 
@@ -160,8 +185,7 @@ TEST(CNSurfaceGroupTest, SubdividedFacesGiveTheirSubFacesPatches) {
     Curves.push_back(N.Curve("P" + std::to_string(I), {Pentagon[I], Pentagon[(I + 1) % Pentagon.size()]}));
   TCNSurface* S = N.Surface("S", {});
   for (TCNCurve* C : Curves) S->Curves().Add(C);
-  auto* Group = N.Node<TCNSurfaceGroup>("G");
-  Group->Surfaces().Add(S);
+  auto* Group = N.Group("G", {S});
 
   TCNPatchComplex* Complex = nullptr;
   S->Update();
@@ -233,15 +257,10 @@ TEST(CNSurfaceCombinationTest, SurfacesSharingABoundaryCurveAreSewnIntoOneManifo
       N.S2->Manifold().ReverseFaceOrientation();
     ASSERT_EQ(SameDirection, CombinationRunsForward(*N.S1, N.V) == CombinationRunsForward(*N.S2, N.V));
 
-    auto* Union = N.Node<TCNSurfaceCombination>("U");
-    Union->Surfaces().Add(N.S1);
-    Union->Surfaces().Add(N.S2);
+    auto* Union = N.Union("U", {N.S1, N.S2});
     ASSERT_EQ(2, Union->Patches().Count());
     TManifold& M = Union->Manifold();
-    EXPECT_EQ(7, M.Edges().Count());
-    EXPECT_EQ(6, M.Vertices().Count());
-    EXPECT_EQ(2, CombinationInnerFaces(M));
-    EXPECT_EQ(1, M.Faces().Count() - CombinationInnerFaces(M));
+    EXPECT_EQ((CombinationMakeUp{6, 7, 2, 1}), CombinationMakeUpOf(M));
     std::vector<TCNEdge*> Shared = CombinationEdgesOn(M, N.V);
     ASSERT_EQ(1u, Shared.size());
     EXPECT_TRUE(CombinationInteriorOnBothSides(Shared[0]));
@@ -274,9 +293,7 @@ TEST(CNSurfaceCombinationTest, APartialOverlapIsTrimmedAndSplitSoThatSewnEdgesEn
   ASSERT_EQ(1u, CombinationEdgesOn(S1->Manifold(), V).size());
   ASSERT_EQ(1u, CombinationEdgesOn(S2->Manifold(), V).size());
 
-  auto* Union = N.Node<TCNSurfaceCombination>("U");
-  Union->Surfaces().Add(S1);
-  Union->Surfaces().Add(S2);
+  auto* Union = N.Union("U", {S1, S2});
   ASSERT_EQ(2, Union->Patches().Count());
   TManifold& M = Union->Manifold();
   // V in three pieces: [-3, 0] of S2 alone, [0, 1.5] shared, [1.5, 3] of S1 alone.
@@ -321,9 +338,7 @@ TEST(CNSurfaceCombinationTest, SurfacesThatDoNotShareARangeStayOut) {
                             N.Curve("B3", {{12, 2, 0}, {10, 0, 0}})});
     ASSERT_EQ(1, S2->Patches().Count());
 
-    auto* Union = N.Node<TCNSurfaceCombination>("U");
-    Union->Surfaces().Add(S1);
-    Union->Surfaces().Add(S2);
+    auto* Union = N.Union("U", {S1, S2});
     EXPECT_EQ(1, Union->Patches().Count());
     EXPECT_EQ(S1->Manifold().Edges().Count(), Union->Manifold().Edges().Count());
     EXPECT_EQ(1, CombinationInnerFaces(Union->Manifold()));
@@ -333,19 +348,14 @@ TEST(CNSurfaceCombinationTest, SurfacesThatDoNotShareARangeStayOut) {
 }
 
 TEST(CNSurfaceCombinationTest, ContradictingJunctionsRaiseAndLeaveTheNodeNotUpdated) {
-  CombinationNetwork N;
-  // S1 is a flat strip; S2 joins its two ends with a half twist, which no orientation can serve.
-  TCNCurve* R = N.Curve("R", {{4, 0, 0}, {4, 1, 0}});
-  TCNCurve* L = N.Curve("L", {{0, 0, 0}, {0, 1, 0}});
-  TCNSurface* S1 = N.Surface("S1", {N.Curve("A", {{0, 0, 0}, {4, 0, 0}}), R, N.Curve("B", {{4, 1, 0}, {0, 1, 0}}), L});
-  TCNSurface* S2 = N.Surface("S2", {R, N.Curve("E1", {{4, 0, 0}, {2, 0.5, 3}, {0, 1, 0}}), L,
+  FlatStrip N;
+  // S2 joins the strip's two ends with a half twist, which no orientation can serve.
+  TCNSurface* S2 = N.Surface("S2", {N.R, N.Curve("E1", {{4, 0, 0}, {2, 0.5, 3}, {0, 1, 0}}), N.L,
                                     N.Curve("E2", {{4, 1, 0}, {2, 0.5, -3}, {0, 0, 0}})});
-  ASSERT_EQ(1, S1->Patches().Count());
+  ASSERT_EQ(1, N.Strip->Patches().Count());
   ASSERT_EQ(1, S2->Patches().Count());
 
-  auto* Union = N.Node<TCNSurfaceCombination>("U");
-  Union->Surfaces().Add(S1);
-  Union->Surfaces().Add(S2);
+  auto* Union = N.Union("U", {N.Strip, S2});
   for (int Attempt = 0; Attempt < 2; ++Attempt) {
     try {
       Union->Update();
@@ -370,15 +380,10 @@ TEST(CNSurfaceCombinationTest, SurfacesSharingTwoCurvesAreSewnAlongBoth) {
   TCNSurface* Flat = N.Surface("Flat", {N.Curve("B", {{0, 0, 0}, {4, 0, 0}}), Q, T, N.Curve("P", {{0, 3, 0}, {0, 0, 0}})});
   TCNSurface* Fold = N.Surface("Fold", {Q, T, N.Curve("R", {{0, 3, 0}, {5, 5, 3}, {4, 0, 0}})});
   ASSERT_EQ(1, Fold->Patches().Count());
-  auto* Union = N.Node<TCNSurfaceCombination>("U");
-  Union->Surfaces().Add(Flat);
-  Union->Surfaces().Add(Fold);
+  auto* Union = N.Union("U", {Flat, Fold});
   ASSERT_EQ(2, Union->Patches().Count());
   TManifold& M = Union->Manifold();
-  EXPECT_EQ(5, M.Edges().Count());
-  EXPECT_EQ(4, M.Vertices().Count());
-  EXPECT_EQ(2, CombinationInnerFaces(M));
-  EXPECT_EQ(3, M.Faces().Count());
+  EXPECT_EQ((CombinationMakeUp{4, 5, 2, 1}), CombinationMakeUpOf(M));
   for (const TCNCurve* Side : {Q, T}) {
     std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Side);
     ASSERT_EQ(1u, Edges.size());
@@ -387,35 +392,25 @@ TEST(CNSurfaceCombinationTest, SurfacesSharingTwoCurvesAreSewnAlongBoth) {
 }
 
 TEST(CNSurfaceCombinationTest, SurfacesSharingTwoSeparateCurvesGiveAnOpenBand) {
-  CombinationNetwork N;
-  // A flat strip and an arch over it share the strip's ends L and R: the union is a band, open
+  FlatStrip N;
+  // The strip and an arch over it share the strip's ends L and R: the union is a band, open
   // where the strip's sides A and B and the arch's feet E1 and E2 bound a hole of two edges.
-  TCNCurve* R = N.Curve("R", {{4, 0, 0}, {4, 1, 0}});
-  TCNCurve* L = N.Curve("L", {{0, 0, 0}, {0, 1, 0}});
-  TCNCurve* A = N.Curve("A", {{0, 0, 0}, {4, 0, 0}});
-  TCNCurve* B = N.Curve("B", {{4, 1, 0}, {0, 1, 0}});
   TCNCurve* E1 = N.Curve("E1", {{4, 1, 0}, {2, 1, 3}, {0, 1, 0}});
   TCNCurve* E2 = N.Curve("E2", {{0, 0, 0}, {2, 0, 3}, {4, 0, 0}});
-  TCNSurface* Strip = N.Surface("Strip", {A, R, B, L});
-  TCNSurface* Arch = N.Surface("Arch", {R, E1, L, E2});
-  ASSERT_EQ(1, Strip->Patches().Count());
+  TCNSurface* Arch = N.Surface("Arch", {N.R, E1, N.L, E2});
+  ASSERT_EQ(1, N.Strip->Patches().Count());
   ASSERT_EQ(1, Arch->Patches().Count());
 
-  auto* Union = N.Node<TCNSurfaceCombination>("U");
-  Union->Surfaces().Add(Strip);
-  Union->Surfaces().Add(Arch);
+  auto* Union = N.Union("U", {N.Strip, Arch});
   ASSERT_EQ(2, Union->Patches().Count());
   TManifold& M = Union->Manifold();
-  EXPECT_EQ(4, M.Vertices().Count());
-  EXPECT_EQ(6, M.Edges().Count());
-  EXPECT_EQ(2, CombinationInnerFaces(M));
-  EXPECT_EQ(2, M.Faces().Count() - CombinationInnerFaces(M));
-  for (const TCNCurve* Shared : {L, R}) {
+  EXPECT_EQ((CombinationMakeUp{4, 6, 2, 2}), CombinationMakeUpOf(M));
+  for (const TCNCurve* Shared : {N.L, N.R}) {
     std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Shared);
     ASSERT_EQ(1u, Edges.size());
     EXPECT_TRUE(CombinationInteriorOnBothSides(Edges[0]));
   }
-  for (const TCNCurve* Free : {A, B, E1, E2}) {
+  for (const TCNCurve* Free : {N.A, N.B, E1, E2}) {
     SCOPED_TRACE(Free->Name());
     std::vector<TCNEdge*> Edges = CombinationEdgesOn(M, Free);
     ASSERT_EQ(1u, Edges.size());
@@ -458,52 +453,38 @@ TEST(CNSurfaceCombinationTest, EachSurfaceTakesPartOnceAndTheUnionNeverItself) {
 }
 
 TEST(CNSurfaceCombinationTest, TheMapKeepsItsRangesConsistent) {
-  AdjacentSquares N;
-  N.S1->Update();
-  N.S2->Update();
-  TCNSurfaceCurveMap Map;
-  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
-  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
-  ASSERT_NE(First->Manifold(), Second->Manifold());
-  First->IdentifyBoundaryCurves();
-  Second->IdentifyBoundaryCurves();
+  MappedSquares N;
+  ASSERT_NE(N.First->Manifold(), N.Second->Manifold());
   // Four boundary curves each, V's node holding a range of both.
-  EXPECT_EQ(4, First->Curves().Count());
-  EXPECT_EQ(4, Second->Curves().Count());
-  EXPECT_EQ(7, Map.Curves().Count());
-  EXPECT_EQ(8, Map.Ranges().Count());
-  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  EXPECT_EQ(4, N.First->Curves().Count());
+  EXPECT_EQ(4, N.Second->Curves().Count());
+  EXPECT_EQ(7, N.Map.Curves().Count());
+  EXPECT_EQ(8, N.Map.Ranges().Count());
+  TCNCurveMapNode* VNode = N.Map.CreateCurveMap(N.V);
   ASSERT_EQ(2, VNode->Surfaces().Count());
   TCNCurveRange* R1 = VNode->Surfaces().Get(0);
   EXPECT_TRUE(R1->Overlaps(*VNode->Surfaces().Get(1)));
-  EXPECT_EQ(Second, VNode->ChooseSurface(R1));
-  EXPECT_EQ(First, VNode->ChooseSurface(VNode->Surfaces().Get(1)));
+  EXPECT_EQ(N.Second, VNode->ChooseSurface(R1));
+  EXPECT_EQ(N.First, VNode->ChooseSurface(VNode->Surfaces().Get(1)));
   // Deleting a surface node takes its ranges out of the curve nodes and the map.
-  Map.Delete(Second);
-  EXPECT_EQ(1, Map.Surfaces().Count());
-  EXPECT_EQ(4, Map.Ranges().Count());
+  N.Map.Delete(N.Second);
+  EXPECT_EQ(1, N.Map.Surfaces().Count());
+  EXPECT_EQ(4, N.Map.Ranges().Count());
   EXPECT_EQ(1, VNode->Surfaces().Count());
   EXPECT_EQ(nullptr, VNode->ChooseSurface(R1));
-  Map.Delete(VNode);
-  EXPECT_EQ(3, First->Curves().Count());
-  EXPECT_EQ(6, Map.Curves().Count());
+  N.Map.Delete(VNode);
+  EXPECT_EQ(3, N.First->Curves().Count());
+  EXPECT_EQ(6, N.Map.Curves().Count());
 }
 
 TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
-  AdjacentSquares N;
-  N.S1->Update();
-  N.S2->Update();
-  TCNSurfaceCurveMap Map;
-  TCNSurfaceMapNode* First = Map.CreateSurfaceMap(N.S1);
-  TCNSurfaceMapNode* Second = Map.CreateSurfaceMap(N.S2);
-  First->IdentifyBoundaryCurves();
-  Second->IdentifyBoundaryCurves();
-  TCNCurveMapNode* VNode = Map.CreateCurveMap(N.V);
+  MappedSquares N;
+  TCNCurveMapNode* VNode = N.Map.CreateCurveMap(N.V);
   ASSERT_EQ(2, VNode->Surfaces().Count());
   TCNCurveJunction Junction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
   // Both boundaries running the same way along V: the second surface must turn over, and its
   // fins cannot be sewn as they are.
-  if (Junction.OrientationQuery() == coLeaveAlone) Second->Manifold()->ReverseFaceOrientation();
+  if (Junction.OrientationQuery() == coLeaveAlone) N.Second->Manifold()->ReverseFaceOrientation();
   ASSERT_EQ(coChangeOrientation, Junction.OrientationQuery());
   try {
     Junction.SewEdges();
@@ -511,7 +492,7 @@ TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
   } catch (const Exception& E) {
     EXPECT_STREQ("Manifold have opposite orientations", E.what());
   }
-  Second->Manifold()->ReverseFaceOrientation();
+  N.Second->Manifold()->ReverseFaceOrientation();
   ASSERT_EQ(coLeaveAlone, Junction.OrientationQuery());
   const TSewEdges Seam = Junction.SewEdges();
   for (const TFin* F : {Seam.Sequence1.FirstFin, Seam.Sequence1.LastFin, Seam.Sequence2.FirstFin, Seam.Sequence2.LastFin}) {
@@ -520,19 +501,17 @@ TEST(CNSurfaceCombinationTest, AJunctionAnswersForTheSideOfItsBoundaryFaces) {
   }
 
   // The neighbour map answers as its junction does; without any it leaves the surface alone.
-  TCNSurfaceNeighbourMap Neighbours(Second);
+  TCNSurfaceNeighbourMap Neighbours(N.Second);
   EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
   Neighbours.AddJunction(VNode, VNode->Surfaces().Get(0), VNode->Surfaces().Get(1));
   EXPECT_EQ(coLeaveAlone, Neighbours.OrientationQuery());
-  Second->Manifold()->ReverseFaceOrientation();
+  N.Second->Manifold()->ReverseFaceOrientation();
   EXPECT_EQ(coChangeOrientation, Neighbours.OrientationQuery());
 }
 
 TEST(CNSurfaceCombinationTest, TheTextBlockReadsBackAndAssignCopiesTheDefinition) {
   AdjacentSquares N;
-  auto* Union = N.Node<TCNSurfaceCombination>("Union");
-  Union->Surfaces().Add(N.S1);
-  Union->Surfaces().Add(N.S2);
+  auto* Union = N.Union("Union", {N.S1, N.S2});
   std::ostringstream Out;
   Union->WriteDataToFile(Out);
   EXPECT_EQ("Name=Union\nSurfaceCount=2\nS1\nS2\n", Out.str());

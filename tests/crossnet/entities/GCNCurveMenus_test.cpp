@@ -547,14 +547,7 @@ TEST_F(CNCurveMenuTest, InsertingExtrapolatesAtTheEndsAndTakesMidpointsBetween) 
 // A sits in the plane Y = 0 with its middle point referenced by the section B, which holds it in
 // the plane X = 1 (B's plane follows its first vertex, on the curve H at X = 1).
 TEST_F(CNCurveMenuTest, CopyingAValueIgnoresTheDependantsPlanesAndFillingKeepsThem) {
-  CNEntityAddCurve(Doc, "H", {{1, 5, 0}, {1, 6, 0}});
-  TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}});
-  TCNInterpolateConstraint::Class().AddConstraint(A->CNCurve(), 1, true);
-  TGeoCNCurve* B = CNEntityAddCurve(Doc, "B", {});
-  CNEntityAddVertex(*B, "H", 0);
-  CNEntityAddVertex(*B, "A", 1);
-  CNCurveFrameSetPlaneType(*B, ptX);
-  Settle();
+  const auto [A, B] = CNEntityAddHeldSection(Doc);
   ASSERT_TRUE(A->CNCurve().GetPoint(1)->Node());
   ASSERT_NE(nullptr, B->CNCurve().Constraints().Plane());
 

@@ -54,10 +54,7 @@ class CNSurfaceSetTest : public ::testing::Test {
 protected:
   CNSurfaceSetTest() : Previous(GlobalConsole->WritelnProc()) {
     GlobalConsole->SetWritelnProc([](const std::string&) {});
-    for (const TGeometryClassDescriptor* C :
-         {&GeoCNLoftingClass(), &GeoCNSurfaceClass(), &GeoCNCurveClass(), &GeoCNSurfaceCombinationClass(),
-          &GeoCNSurfaceGroupClass(), &GeoCNSurfaceLoftFitClass()})
-      RegisterGeometryClass(*C);
+    CNEntityRegisterSurfaceSetClasses();
     RegisterSurfaceEntityClasses();
   }
   ~CNSurfaceSetTest() override { GlobalConsole->SetWritelnProc(Previous); }
@@ -67,28 +64,10 @@ protected:
     Doc.EndUpdate(false);
   }
 
-  // A row of ACount quadrangles over Y 0..4: rungs Ri at X = 2i, and the bottom and top curves Bi
-  // and Ti of each quadrangle, so that neighbours share exactly their rung.
-  void AddRow(int ACount) {
-    for (int I = 0; I <= ACount; ++I)
-      CNEntityAddCurve(Doc, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
-    for (int I = 0; I < ACount; ++I) {
-      CNEntityAddCurve(Doc, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
-      CNEntityAddCurve(Doc, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
-    }
-  }
-
-  TGeoCNSurface* AddSurface(const std::string& AName, std::initializer_list<const char*> ACurves) {
-    auto Surface = std::make_unique<TGeoCNSurface>();
-    Surface->SetName(AName);
-    for (const char* C : ACurves) Surface->Surface().Curves().Add(std::string(C));
-    return static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
-  }
-
   void AddTwoSurfaces() {
-    AddRow(2);
-    S1 = AddSurface("S1", {"B0", "T0", "R0", "R1"});
-    S2 = AddSurface("S2", {"B1", "T1", "R1", "R2"});
+    CNEntityAddQuadRow(Doc, 2);
+    S1 = CNEntityAddSurface(Doc, "S1", {"B0", "T0", "R0", "R1"});
+    S2 = CNEntityAddSurface(Doc, "S2", {"B1", "T1", "R1", "R2"});
     Settle();
   }
 
@@ -415,8 +394,8 @@ TEST_F(CNSurfaceSetTest, AStoredDraughtReachesTheUnionsRepresentation) {
 class CNSurfaceLoftFitEntityTest : public CNSurfaceSetTest {
 protected:
   void AddFitInputs() {
-    AddRow(3);
-    Surface = AddSurface("S", {"B0", "B1", "B2", "T0", "T1", "T2", "R0", "R1", "R2", "R3"});
+    CNEntityAddQuadRow(Doc, 3);
+    Surface = CNEntityAddSurface(Doc, "S", {"B0", "B1", "B2", "T0", "T1", "T2", "R0", "R1", "R2", "R3"});
     auto Loft = std::make_unique<TGeoCNLofting>();
     Loft->SetName("L");
     Lofting = static_cast<TGeoCNLofting*>(Doc.Add(std::move(Loft)));
@@ -525,7 +504,7 @@ TEST_F(CNSurfaceLoftFitEntityTest, ExportQueriesNameEachSurfaceAndPreferTheManif
 
 TEST_F(CNSurfaceLoftFitEntityTest, SelectionMenuOffersTheFitForOneSurfaceAndOneLofting) {
   AddFitInputs();
-  TGeoCNSurface* Second = AddSurface("S2", {"B0", "T0", "R0", "R1"});
+  TGeoCNSurface* Second = CNEntityAddSurface(Doc, "S2", {"B0", "T0", "R0", "R1"});
   SelectOnly({Surface, Second, Lofting});
   TGMenuItem None;
   GeoCNSurfaceLoftFitClass().PopUpMenu(None, Doc);

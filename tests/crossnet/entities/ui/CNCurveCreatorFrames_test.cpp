@@ -15,6 +15,7 @@
 #include "entities/curves/GeoPline.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -24,13 +25,6 @@ using namespace hulvane::testing;
 
 [[maybe_unused]] ::testing::Environment* const CNCreatorFramesGuiEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
-
-struct CNCreatorFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNCreatorFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 class CNCreatorFramesTest : public ::testing::Test {
 protected:
@@ -56,7 +50,7 @@ protected:
     Operations.push_back(Op);
     return Op;
   }
-  template <class F> F* MakeFrame(TGeoOperation& AOperation, CNCreatorFrameHost& H) {
+  template <class F> F* MakeFrame(TGeoOperation& AOperation, FrameHost& H) {
     auto* Frame = dynamic_cast<F*>(AOperation.EditFrame(&H.Host));
     if (Frame != nullptr) H.Layout->addWidget(Frame);
     return Frame;
@@ -68,7 +62,7 @@ protected:
 
 TEST_F(CNCreatorFramesTest, TheCreateCurveFrameChoosesThePlane) {
   auto* Creator = Make<TGeoCNCurveCreator>();
-  CNCreatorFrameHost H;
+  FrameHost H;
   auto* Frame = MakeFrame<TCNCreateCurveFrame>(*Creator, H);
   ASSERT_NE(Frame, nullptr);
   EXPECT_EQ(Frame->EntityClass->text(), "Create Crossnet Curve");
@@ -102,7 +96,7 @@ TEST_F(CNCreatorFramesTest, TheCreateCurveFrameStartsTheIntersectionTools) {
   CNCurveCreatorHooks().IntersectionSplineFit = [&](TGeometryList&) { Started.push_back("spline"); };
   CNCurveCreatorHooks().IntersectionLeastSquaresFit = [&](TGeometryList&) { Started.push_back("ls"); };
   auto* Creator = Make<TGeoCNCurveCreator>();
-  CNCreatorFrameHost H;
+  FrameHost H;
   auto* Frame = MakeFrame<TCNCreateCurveFrame>(*Creator, H);
   ASSERT_NE(Frame, nullptr);
   Frame->SpeedButton2->click();
@@ -114,7 +108,7 @@ TEST_F(CNCreatorFramesTest, TheCreateCurveFrameStartsTheIntersectionTools) {
 
 TEST_F(CNCreatorFramesTest, TheSplineIntersectionFrameShowsItsOptionsAndModes) {
   auto* Creator = Make<TGeoCNSplineIntersection>();
-  CNCreatorFrameHost H;
+  FrameHost H;
   auto* Frame = MakeFrame<TCNSplineIntersectionFrame>(*Creator, H);
   ASSERT_NE(Frame, nullptr);
   EXPECT_EQ(Frame->EntityClass->text(), "Spline Fit Crossnet Curve");

@@ -209,14 +209,7 @@ TEST_F(CNCurveFrameTest, RibbonButtonsAndOptionBoxesChangeTheCurve) {
 
 // A sits in Y = 0 with its middle point referenced by the section B, held in the plane X = 1.
 TEST_F(CNCurveFrameTest, CopyValueIgnoresTheDependantsPlanesTheFillDialogKeepsThem) {
-  CNEntityAddCurve(Doc, "H", {{1, 5, 0}, {1, 6, 0}});
-  TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}});
-  TCNInterpolateConstraint::Class().AddConstraint(A->CNCurve(), 1, true);
-  TGeoCNCurve* B = CNEntityAddCurve(Doc, "B", {});
-  CNEntityAddVertex(*B, "H", 0);
-  CNEntityAddVertex(*B, "A", 1);
-  CNCurveFrameSetPlaneType(*B, ptX);
-  Settle();
+  TGeoCNCurve* A = CNEntityAddHeldSection(Doc).A;
   TCNCurveFrame Frame(A);
 
   Frame.ZtGrid1->SetFocusedPosition({1, 1}); // X of the first point, 0

@@ -19,6 +19,7 @@
 #include "crossnet/entities/GCNSurface.h"
 #include "entities/curves/GeoPline.h"
 #include "model/document/GeometryInterface.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -28,13 +29,6 @@ using namespace hulvane::testing;
 
 [[maybe_unused]] ::testing::Environment* const CNCurveSelectGuiEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
-
-struct CNCurveSelectHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNCurveSelectHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 // A creator of another library derives from the same base and brings its own title, button and
 // pick count (as the hull generator's creator does).
@@ -75,7 +69,7 @@ protected:
     Operations.push_back(Op);
     return Op;
   }
-  TCNCurveSelectFrame* MakeFrame(TGeoCNCurveSelector& ACreator, CNCurveSelectHost& H) {
+  TCNCurveSelectFrame* MakeFrame(TGeoCNCurveSelector& ACreator, FrameHost& H) {
     auto* Frame = dynamic_cast<TCNCurveSelectFrame*>(ACreator.EditFrame(&H.Host));
     if (Frame != nullptr) H.Layout->addWidget(Frame);
     return Frame;
@@ -98,7 +92,7 @@ protected:
 
 TEST_F(CNCurveSelectFrameTest, TwoPicksDisableCreateSurfaceAndEnableCreateLoft) {
   auto* Surface = Make<TGeoCNSurfaceCreator>({"Keel", "Sheer"});
-  CNCurveSelectHost HS;
+  FrameHost HS;
   TCNCurveSelectFrame* FS = MakeFrame(*Surface, HS);
   ASSERT_NE(FS, nullptr);
   EXPECT_EQ(FS->Title->text(), "Create Crossnet Surface");
@@ -113,7 +107,7 @@ TEST_F(CNCurveSelectFrameTest, TwoPicksDisableCreateSurfaceAndEnableCreateLoft) 
   Surface->ResetOperation(dfrFinish);
 
   auto* Loft = Make<TGeoCNLoftCreator>({"Keel", "Sheer"});
-  CNCurveSelectHost HL;
+  FrameHost HL;
   TCNCurveSelectFrame* FL = MakeFrame(*Loft, HL);
   ASSERT_NE(FL, nullptr);
   EXPECT_EQ(FL->Title->text(), "Create Crossnet Loft");
@@ -131,7 +125,7 @@ TEST_F(CNCurveSelectFrameTest, TwoPicksDisableCreateSurfaceAndEnableCreateLoft) 
 
 TEST_F(CNCurveSelectFrameTest, ADerivedCreatorShowsItsOwnTitleAndButton) {
   auto* Creator = Make<CNStandInGeneratorCreator>({"Keel", "Chine"});
-  CNCurveSelectHost H;
+  FrameHost H;
   TCNCurveSelectFrame* F = MakeFrame(*Creator, H);
   ASSERT_NE(F, nullptr);
   EXPECT_EQ(F->Title->text(), "Create Crossnet Hull Generator");
@@ -146,7 +140,7 @@ TEST_F(CNCurveSelectFrameTest, ADerivedCreatorShowsItsOwnTitleAndButton) {
 
 TEST_F(CNCurveSelectFrameTest, PicksFromThePopupInOrderMakeTheSurfaceInThatOrder) {
   auto* Creator = Make<TGeoCNSurfaceCreator>({});
-  CNCurveSelectHost H;
+  FrameHost H;
   TCNCurveSelectFrame* F = MakeFrame(*Creator, H);
   ASSERT_NE(F, nullptr);
   // The menu offers "Add All" and every network curve, never the polyline.
@@ -186,7 +180,7 @@ TEST_F(CNCurveSelectFrameTest, PicksFromThePopupInOrderMakeTheSurfaceInThatOrder
 
 TEST_F(CNCurveSelectFrameTest, CancelEmptiesThePicksAndThenEndsTheCreator) {
   auto* Creator = Make<TGeoCNSurfaceCreator>({"Chine"});
-  CNCurveSelectHost H;
+  FrameHost H;
   TCNCurveSelectFrame* F = MakeFrame(*Creator, H);
   ASSERT_NE(F, nullptr);
   EXPECT_EQ(F->CancelButton->text(), "Cancel");
@@ -198,7 +192,7 @@ TEST_F(CNCurveSelectFrameTest, CancelEmptiesThePicksAndThenEndsTheCreator) {
   EXPECT_TRUE(Creator->FinishedWithMe());
   // "Add All" picks every curve at once (there is no menu for fewer than two candidates).
   auto* Other = Make<TGeoCNLoftCreator>({});
-  CNCurveSelectHost H2;
+  FrameHost H2;
   TCNCurveSelectFrame* F2 = MakeFrame(*Other, H2);
   ASSERT_NE(F2, nullptr);
   QAction* All = PopupAction(*F2, "Add All");

@@ -21,6 +21,7 @@
 #include "foundation/Formatting.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -30,14 +31,6 @@ using namespace hulvane::testing;
 
 [[maybe_unused]] ::testing::Environment* const CNLSFitGuiEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
-
-// A host widget holding one frame, as the side panel does.
-struct CNLSFitFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNLSFitFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 class CNLSCurveFitFrameTest : public ::testing::Test {
 protected:
@@ -59,7 +52,7 @@ protected:
     Doc.FreeEditors();
     TGeoCNLeastSquaresCurveFit::ResetSharedSettings();
   }
-  TCNLSCurveFitFrame* MakeFrame(CNLSFitFrameHost& H) {
+  TCNLSCurveFitFrame* MakeFrame(FrameHost& H) {
     auto* Frame = dynamic_cast<TCNLSCurveFitFrame*>(Creator->EditFrame(&H.Host));
     if (Frame != nullptr) H.Layout->addWidget(Frame);
     return Frame;
@@ -73,7 +66,7 @@ TEST_F(CNLSCurveFitFrameTest, OneSegmentShowsItsFitParameters) {
   ASSERT_TRUE(Creator->HasFit());
   ASSERT_EQ(Creator->CurveFit()->Count(), 1);
   TCNCurveFitSegment* Segment = Creator->CurveFit()->First();
-  CNLSFitFrameHost H;
+  FrameHost H;
   TCNLSCurveFitFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   EXPECT_EQ(Frame->EntityClass->text(), "Least-Squares Fit Crossnet Curve");
@@ -130,7 +123,7 @@ TEST_F(CNLSCurveFitFrameTest, SeveralSegmentsAreListedWithTheirKinds) {
   Creator->CurveFit()->Update();
   ASSERT_EQ(Creator->CurveFit()->Count(), 3);
   Creator->SetDrawSegment(1);
-  CNLSFitFrameHost H;
+  FrameHost H;
   TCNLSCurveFitFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   ASSERT_EQ(Frame->ListBox1->count(), 3);
@@ -171,7 +164,7 @@ TEST_F(CNLSCurveFitFrameTest, SeveralSegmentsAreListedWithTheirKinds) {
 
 TEST_F(CNLSCurveFitFrameTest, WithoutASourceOnlyCancelIsOffered) {
   Creator->SetCurveEntity(nullptr);
-  CNLSFitFrameHost H;
+  FrameHost H;
   TCNLSCurveFitFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   ShowWidget(H.Host, QSize(330, 640));

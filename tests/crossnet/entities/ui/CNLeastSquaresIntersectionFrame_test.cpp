@@ -19,6 +19,7 @@
 #include "foundation/Formatting.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -46,13 +47,6 @@ public:
   }
 };
 
-struct CNLSIFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNLSIFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
-
 class CNLSIFrameTest : public ::testing::Test {
 protected:
   CNLSIFrameTest() {
@@ -74,7 +68,7 @@ protected:
     Doc.FreeEditors();
     TGeoCNLeastSquaresIntersection::ResetSharedSettings();
   }
-  TCNLeastSquaresIntersectionFrame* MakeFrame(CNLSIFrameHost& H) {
+  TCNLeastSquaresIntersectionFrame* MakeFrame(FrameHost& H) {
     auto* Frame = dynamic_cast<TCNLeastSquaresIntersectionFrame*>(Creator->EditFrame(&H.Host));
     if (Frame != nullptr) H.Layout->addWidget(Frame);
     return Frame;
@@ -90,7 +84,7 @@ protected:
 };
 
 TEST_F(CNLSIFrameTest, PlacingThePlaneShowsTheModesAndTheKinds) {
-  CNLSIFrameHost H;
+  FrameHost H;
   TCNLeastSquaresIntersectionFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   EXPECT_EQ(Frame->EntityClass->text(), "Least-Squares Fit Crossnet Curve");
@@ -133,7 +127,7 @@ TEST_F(CNLSIFrameTest, TheReviewShowsTheFitAndAnEmptyFitOnlyReselectsOrCancels) 
   ASSERT_EQ(Creator->Stage(), fsReviewParameters);
   ASSERT_NE(Creator->CurveFit(), nullptr);
   ASSERT_EQ(Creator->CurveFit()->Count(), 1);
-  CNLSIFrameHost H;
+  FrameHost H;
   TCNLeastSquaresIntersectionFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   const TCNCurveFitSegment* Segment = Creator->CurveFit()->First();
@@ -164,7 +158,7 @@ TEST_F(CNLSIFrameTest, AnEmptyFitLeavesOnlyReselectAndCancel) {
   Creator->StartPlaneSelection();
   Creator->PickPlaneEntity(High);
   ASSERT_EQ(Creator->Stage(), fsReviewParameters);
-  CNLSIFrameHost H;
+  FrameHost H;
   TCNLeastSquaresIntersectionFrame* Frame = MakeFrame(H);
   ASSERT_NE(Frame, nullptr);
   EXPECT_FALSE(Frame->ZtSpinEdit2->isEnabled());
@@ -183,7 +177,7 @@ TEST_F(CNLSIFrameTest, APointCloudShowsItsSectionSettings) {
   SetCNCloudSection(&Section);
   Doc.Add(std::make_unique<CNLSIFrameCloud>())->SetName("Scan");
   {
-    CNLSIFrameHost H;
+    FrameHost H;
     TCNLeastSquaresIntersectionFrame* Frame = MakeFrame(H);
     ASSERT_NE(Frame, nullptr);
     ASSERT_EQ(Frame->ComboBox1->count(), 2);

@@ -16,19 +16,13 @@
 #include "entities/curves/GeoContours.h"
 #include "kernel/Contours.h"
 #include "model/document/UndoManager.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
 
 using namespace hulvane;
 using namespace hulvane::testing;
-
-struct CNLoftingFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNLoftingFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 class CNLoftingFrameTest : public ::testing::Test {
 protected:
@@ -54,7 +48,7 @@ protected:
   TConsoleProcedure Previous;
   TGeometryInterface Doc;
   TGeoCNLofting* Loft = nullptr;
-  CNLoftingFrameHost H;
+  FrameHost H;
   TCNLoftingFrame* Frame = nullptr;
 };
 

@@ -27,6 +27,7 @@
 #include "foundation/Console.h"
 #include "model/document/UndoManager.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -34,38 +35,19 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-struct CNSetFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  CNSetFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
-
 // Three network surfaces side by side and a lofting over the outer
 // curves, in a document with the frames registered.
 class CNSurfaceSetFramesTest : public ::testing::Test {
 protected:
   CNSurfaceSetFramesTest() : Previous(GlobalConsole->WritelnProc()) {
     GlobalConsole->SetWritelnProc([](const std::string&) {});
-    for (const TGeometryClassDescriptor* C :
-         {&GeoCNLoftingClass(), &GeoCNSurfaceClass(), &GeoCNCurveClass(), &GeoCNSurfaceCombinationClass(),
-          &GeoCNSurfaceGroupClass(), &GeoCNSurfaceLoftFitClass()})
-      RegisterGeometryClass(*C);
+    CNEntityRegisterSurfaceSetClasses();
     RegisterCNSurfaceSetFrames();
-    // Neighbouring quadrangles share exactly their rung.
-    for (int I = 0; I <= 3; ++I)
-      CNEntityAddCurve(Doc, "R" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I, 2, 0.5}, {2.0 * I, 4, 1}});
+    CNEntityAddQuadRow(Doc, 3);
     for (int I = 0; I < 3; ++I) {
-      CNEntityAddCurve(Doc, "B" + std::to_string(I), {{2.0 * I, 0, 0}, {2.0 * I + 2, 0, 0}});
-      CNEntityAddCurve(Doc, "T" + std::to_string(I), {{2.0 * I, 4, 1}, {2.0 * I + 2, 4, 1}});
-    }
-    for (int I = 0; I < 3; ++I) {
-      auto Surface = std::make_unique<TGeoCNSurface>();
-      Surface->SetName("S" + std::to_string(I + 1));
-      for (const std::string& C : {"B" + std::to_string(I), "T" + std::to_string(I), "R" + std::to_string(I),
-                                   "R" + std::to_string(I + 1)})
-        Surface->Surface().Curves().Add(C);
-      Surfaces[I] = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
+      const std::string Left = std::to_string(I);
+      Surfaces[I] = CNEntityAddSurface(Doc, "S" + std::to_string(I + 1),
+                                       {"B" + Left, "T" + Left, "R" + Left, "R" + std::to_string(I + 1)});
     }
     auto Loft = std::make_unique<TGeoCNLofting>();
     Loft->SetName("L");
@@ -95,7 +77,7 @@ protected:
   TGeometryInterface Doc;
   TGeoCNSurface* Surfaces[3] = {};
   TGeoCNLofting* Lofting = nullptr;
-  CNSetFrameHost H;
+  FrameHost H;
 };
 
 TEST_F(CNSurfaceSetFramesTest, UnionFrameShowsTheMembersAndChangesNothingWhenOpened) {
@@ -295,7 +277,7 @@ TEST_F(CNSurfaceSetFramesTest, LoftFitCreatorFrameNeedsBothDefinitions) {
   TGeometryInterface Empty;
   auto* Lonely = CreateOperation<TGeoCNSurfaceLoftFitCreator>(&Empty);
   {
-    CNSetFrameHost Other;
+    FrameHost Other;
     auto* Frame = dynamic_cast<TCreateCNSurfaceLoftFitFrame*>(Lonely->EditFrame(&Other.Host));
     ASSERT_NE(nullptr, Frame);
     EXPECT_EQ(0, Frame->SurfaceBox->count());

@@ -21,6 +21,7 @@
 #include "entities/curves/GeoPline.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -28,21 +29,13 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-// A host widget holding one frame, as the side panel does.
-struct SplineFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  SplineFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
-
 TEST(BSplineOrderFrame, SixPointCubicShowsItsOrderGroup) {
   TGeometryInterface Doc;
   auto Made = std::make_unique<TGeoBSpline>();
   for (int I = 0; I < 6; ++I) Made->BSpline().Add(I * 2.0, (I % 2) * 1.5, 0);
   Made->SetName("Sheer");
   auto* Curve = static_cast<TGeoBSpline*>(Doc.Add(std::move(Made)));
-  SplineFrameHost H;
+  FrameHost H;
   auto* Frame = dynamic_cast<TPlineFrame*>(Curve->EditFrame(&H.Host));
   ASSERT_NE(Frame, nullptr);
   H.Layout->addWidget(Frame);
@@ -79,7 +72,7 @@ TEST(CBSplineFrame, ClampedStartAndNodeFit) {
                            "4 0 0\r\nName=Chine\r\n\r\n");
   Made->Load(Block);
   auto* Curve = static_cast<TGeoCBSpline*>(Doc.Add(std::move(Made)));
-  SplineFrameHost H;
+  FrameHost H;
   auto* Frame = dynamic_cast<TCBSplineFrame*>(Curve->EditFrame(&H.Host));
   ASSERT_NE(Frame, nullptr);
   H.Layout->addWidget(Frame);
@@ -120,7 +113,7 @@ TEST(LeastSquaresFitFrame, PolylineSourceAndBSplineSource) {
   Doc.Add(std::move(Pline))->SetSelected(true);
   auto* C = CreateOperation<TGeoLeastSquaresBSplineCreator>(&Doc);
   {
-    SplineFrameHost H;
+    FrameHost H;
     auto* Frame = dynamic_cast<TLeastSquaresFitFrame*>(C->EditFrame(&H.Host));
     ASSERT_NE(Frame, nullptr);
     H.Layout->addWidget(Frame);
@@ -149,7 +142,7 @@ TEST(LeastSquaresFitFrame, PolylineSourceAndBSplineSource) {
   Doc.Add(std::move(Curve))->SetSelected(true);
   C = CreateOperation<TGeoLeastSquaresBSplineCreator>(&Doc);
   {
-    SplineFrameHost H;
+    FrameHost H;
     auto* Frame = dynamic_cast<TLeastSquaresFitFrame*>(C->EditFrame(&H.Host));
     ASSERT_NE(Frame, nullptr);
     EXPECT_TRUE(Frame->Label4->isEnabled());

@@ -17,6 +17,7 @@
 #include "foundation/Console.h"
 #include "hullgen/monohull/LoftGenerationFixtures.h"
 #include "model/document/UndoManager.h"
+#include "support/FrameHost.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -26,13 +27,6 @@ using namespace hulvane::testing;
 
 [[maybe_unused]] ::testing::Environment* const LoftGenFrameGuiEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
-
-struct LoftGenFrameHost {
-  QWidget Host;
-  QVBoxLayout* Layout;
-  LoftGenFrameHost() : Layout(new QVBoxLayout(&Host)) { Layout->setContentsMargins(0, 0, 0, 0); }
-  QRect Area(QWidget* W) { return QRect(W->mapTo(&Host, QPoint(0, 0)), W->size()); }
-};
 
 class CNLoftGenerationFrameTest : public ::testing::Test {
 protected:
@@ -56,7 +50,7 @@ protected:
   TConsoleProcedure Previous;
   TGeometryInterface Doc;
   TGeoCNLoftGeneration* Entity = nullptr;
-  LoftGenFrameHost H;
+  FrameHost H;
   TCNLoftGenerationFrame* Frame = nullptr;
 };
 
