@@ -21,6 +21,9 @@ ctest -LE "^(gl|gui)$" -j "$(hulvane_jobs)" --output-on-failure --timeout 900
 # Rendering and window tests need a screen: a virtual one, with windows shown through X. Their
 # mouse and timer steps go through the X server, which a busy machine can delay: a binary that
 # fails is run again (at most twice more) before the run counts as failed.
+# The software renderer's worker threads can crash the leak checker's thread suspension at exit;
+# rendering on the calling thread alone avoids them and costs nothing at these window sizes.
+export LP_NUM_THREADS=0
 if ctest -N -L "^(gl|gui)$" | grep -q "Total Tests: [1-9]"; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L "^(gl|gui)$" --output-on-failure --timeout 900 --repeat until-pass:3
 fi
