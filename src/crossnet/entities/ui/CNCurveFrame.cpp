@@ -1,13 +1,11 @@
 #include "crossnet/entities/ui/CNCurveFrame.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QToolButton>
