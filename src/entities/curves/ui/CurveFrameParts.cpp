@@ -61,20 +61,33 @@ QToolButton* NewFlatToolButton(QWidget* AParent, const char* AName, const QStrin
   return Button;
 }
 
-QMenu* NewPointGridPopup(QWidget* AFrame, TZtGrid* AGrid, QAction*& ACopy, QAction*& APaste) {
-  auto* Menu = new QMenu(AFrame);
-  ACopy = Menu->addAction("Copy Selected Points", [AGrid] {
+namespace {
+
+// Adds "Copy Selected Points" and "Paste" to the grid's menu.
+void AddPointGridCopyPaste(QMenu* AMenu, TZtGrid* AGrid, QAction*& ACopy, QAction*& APaste) {
+  ACopy = AMenu->addAction("Copy Selected Points", [AGrid] {
     if (AGrid->SelectedRange().ValidSelection()) AGrid->CopySelectionToClipboard();
   });
   ACopy->setShortcut(QKeySequence::Copy);
-  APaste = Menu->addAction("Paste", [AGrid] { AGrid->PasteClipboardToSelection(); });
+  APaste = AMenu->addAction("Paste", [AGrid] { AGrid->PasteClipboardToSelection(); });
   APaste->setShortcut(QKeySequence::Paste);
+}
+
+// Shows the menu on the grid's right click, "Paste" enabled only when the grid takes the clipboard.
+void ShowPointGridPopupOnRightClick(QWidget* AFrame, TZtGrid* AGrid, QMenu* AMenu, QAction* APaste) {
   AGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  QAction* Paste = APaste;
-  QObject::connect(AGrid, &QWidget::customContextMenuRequested, AFrame, [AGrid, Menu, Paste](const QPoint& At) {
-    Paste->setEnabled(AGrid->CanPasteClipboardToSelection());
-    Menu->popup(AGrid->mapToGlobal(At));
+  QObject::connect(AGrid, &QWidget::customContextMenuRequested, AFrame, [AGrid, AMenu, APaste](const QPoint& At) {
+    APaste->setEnabled(AGrid->CanPasteClipboardToSelection());
+    AMenu->popup(AGrid->mapToGlobal(At));
   });
+}
+
+} // namespace
+
+QMenu* NewPointGridPopup(QWidget* AFrame, TZtGrid* AGrid, QAction*& ACopy, QAction*& APaste) {
+  auto* Menu = new QMenu(AFrame);
+  AddPointGridCopyPaste(Menu, AGrid, ACopy, APaste);
+  ShowPointGridPopupOnRightClick(AFrame, AGrid, Menu, APaste);
   return Menu;
 }
 
@@ -118,20 +131,10 @@ void ConnectPointRowControls(QWidget* AFrame, TZtGrid* AGrid, const TPointRowCon
   AControls.Delete = Menu->addAction("Delete Selected Points", AHandlers.Delete);
   AControls.Delete->setShortcut(QKeySequence::Delete);
   Menu->addSeparator();
-  AControls.CopySelected = Menu->addAction("Copy Selected Points", [AGrid] {
-    if (AGrid->SelectedRange().ValidSelection()) AGrid->CopySelectionToClipboard();
-  });
-  AControls.CopySelected->setShortcut(QKeySequence::Copy);
-  QAction* Paste = Menu->addAction("Paste", [AGrid] { AGrid->PasteClipboardToSelection(); });
-  Paste->setShortcut(QKeySequence::Paste);
-  AControls.Paste = Paste;
+  AddPointGridCopyPaste(Menu, AGrid, AControls.CopySelected, AControls.Paste);
   Menu->addSeparator();
   AControls.CopyValue = Menu->addAction("Copy Value throughout Coordinate", AHandlers.CopyValue);
-  AGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(AGrid, &QWidget::customContextMenuRequested, AFrame, [AGrid, Menu, Paste](const QPoint& At) {
-    Paste->setEnabled(AGrid->CanPasteClipboardToSelection());
-    Menu->popup(AGrid->mapToGlobal(At));
-  });
+  ShowPointGridPopupOnRightClick(AFrame, AGrid, Menu, AControls.Paste);
 
   // "clicked" is the user's click only, so filling the controls fires none.
   QObject::connect(AControls.InsAbove, &QToolButton::clicked, AFrame, AHandlers.InsertAbove);
