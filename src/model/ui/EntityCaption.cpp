@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -27,6 +28,19 @@ QLabel* AddEntityCaptionRow(QWidget* Frame, QVBoxLayout* Layout) {
   TopLayout->addStretch();
   Layout->addWidget(TopPanel);
   return Caption;
+}
+
+QScrollArea* AddScrollingFrameBody(QWidget* Frame, QWidget*& ABody, QVBoxLayout*& ALayout) {
+  auto* Outer = new QVBoxLayout(Frame);
+  Outer->setContentsMargins(0, 0, 0, 0);
+  auto* Scroll = new QScrollArea(Frame);
+  Scroll->setWidgetResizable(true);
+  Outer->addWidget(Scroll);
+  ABody = new QWidget(Scroll);
+  Scroll->setWidget(ABody);
+  ALayout = new QVBoxLayout(ABody);
+  ALayout->setContentsMargins(4, 4, 4, 4);
+  return Scroll;
 }
 
 } // namespace hulvane

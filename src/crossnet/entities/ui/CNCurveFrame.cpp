@@ -1,13 +1,11 @@
 #include "crossnet/entities/ui/CNCurveFrame.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -43,58 +41,26 @@ QRadioButton* CNCurveFrameRadio(QWidget* AParent, const char* AName, const char*
 
 TCNCurveFrame::TCNCurveFrame(TGeoCNCurve* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("CNCurveFrame");
-  auto* Outer = new QVBoxLayout(this);
-  Outer->setContentsMargins(0, 0, 0, 0);
-  auto* Scroll = new QScrollArea(this);
-  Scroll->setWidgetResizable(true);
+  QWidget* Body = nullptr;
+  QVBoxLayout* Layout = nullptr;
+  QScrollArea* Scroll = AddScrollingFrameBody(this, Body, Layout);
   Scroll->setFrameShape(QFrame::NoFrame);
   Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Outer->addWidget(Scroll);
-  auto* Body = new QWidget(Scroll);
-  Scroll->setWidget(Body);
-  auto* Layout = new QVBoxLayout(Body);
-  Layout->setContentsMargins(4, 4, 4, 4);
   EntityClass = AddEntityCaptionRow(Body, Layout);
   ZtGroupBox1 = AddNameColorGroup(Body, Layout, ZtEdit1, ZtColorPanel1);
 
   // Points
   ZtGroupBox2 = new QGroupBox("Points", Body);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
-  auto* Buttons = new QHBoxLayout();
-  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
-  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
-  Buttons->addStretch(1);
-  PointsLayout->addLayout(Buttons);
+  NewPointRowButtons(ZtGroupBox2, RowControls());
+  AddToolButtonRow(PointsLayout, {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut});
   ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   ZtGrid1->setMinimumHeight(170);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
-
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  InsertRowAbove1 = PopupMenu1->addAction("Insert Point Above", [this] { InsAboveButClick(); });
-  InsertRowBelow1 = PopupMenu1->addAction("Insert Point Below", [this] { InsBelowButClick(); });
-  DeletePoints1 = PopupMenu1->addAction("Delete Selected Points", [this] { DelRowButClick(); });
-  DeletePoints1->setShortcut(QKeySequence::Delete);
-  PopupMenu1->addSeparator();
-  CopySelection1 = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelection1->setShortcut(QKeySequence::Copy);
-  Paste1 = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  Paste1->setShortcut(QKeySequence::Paste);
-  PopupMenu1->addSeparator();
-  CopyValuesCoordinate =
-      PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    Paste1->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
+  ConnectPointRowControls(this, ZtGrid1, RowControls(),
+                          {[this] { InsAboveButClick(); }, [this] { InsBelowButClick(); }, [this] { DelRowButClick(); },
+                           [this] { FloodValueButClick(); }, [this] { CopyValuesCoordinateClick(); }});
 
   // Location plane
   ZtGroupBox4 = new QGroupBox("Location Surface", Body);
@@ -170,11 +136,6 @@ TCNCurveFrame::TCNCurveFrame(TGeoCNCurve* AEntity, QWidget* AParent) : QWidget(A
   Layout->addWidget(ZtGroupBox5);
 
   // The handlers: "clicked" is the user's click only, so filling the controls fires none.
-  connect(InsAboveBut, &QToolButton::clicked, this, [this] { InsAboveButClick(); });
-  connect(InsBelowBut, &QToolButton::clicked, this, [this] { InsBelowButClick(); });
-  connect(DelRowBut, &QToolButton::clicked, this, [this] { DelRowButClick(); });
-  connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
-  connect(CopyBut, &QToolButton::clicked, this, [this] { CopyButClick(); });
   connect(FPlaneGroup, &QButtonGroup::idClicked, this, [this](int Tag) {
     if (Tag == 0)
       NoLocationSurfaceClick();
@@ -205,11 +166,7 @@ TCNCurveFrame::TCNCurveFrame(TGeoCNCurve* AEntity, QWidget* AParent) : QWidget(A
   ZtGrid1->OnMultiEditCell = [this](TZtGridBase&, TZtGridDataGrid& Data) {
     if (FUpdating || FEntity == nullptr) return;
     std::vector<TCNCurvePointCell> Cells;
-    for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
-      for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
-        double D = 0;
-        if (TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma)) Cells.push_back({C, R, D});
-      }
+    ForEachPointGridNumber(Data, [&Cells](int R, int C, double D) { Cells.push_back({C, R, D}); });
     CNCurveFrameSetCells(*FEntity, Cells);
     UpdatePoints();
   };
@@ -228,22 +185,15 @@ void TCNCurveFrame::WriteRow(int Index) {
   const TMVector At = P->Position();
   // Points that follow another node are shown apart from the ones the user places.
   const TColor Text = P->InheritsFrom(TCNReferencePoint::ClassInfo) ? clBlue : clWindowText;
-  TZtCell& Index0 = ZtGrid1->GetCell(0, Index + 1);
-  Index0.SetValue(TZtGridValue(std::to_string(Index)));
-  Index0.SetAlignment(laCentre);
-  const double Values[] = {At.X, At.Y, At.Z};
-  for (int C = 1; C <= 3; ++C) {
-    TZtCell& Cell = ZtGrid1->GetCell(C, Index + 1);
-    Cell.SetValue(TZtGridValue(Values[C - 1]));
-    Cell.SetTextColor(Text);
-  }
+  WritePointGridRow(ZtGrid1, Index, At.X, At.Y, At.Z);
+  ZtGrid1->GetCell(0, Index + 1).SetAlignment(laCentre);
+  for (int C = 1; C <= 3; ++C) ZtGrid1->GetCell(C, Index + 1).SetTextColor(Text);
 }
 
 void TCNCurveFrame::UpdateFrame() {
   if (FEntity == nullptr) return;
   FUpdating = true;
-  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
-  ZtColorPanel1->SetColor(FEntity->Color());
+  ShowNameColorGroup(ZtEdit1, ZtColorPanel1, *FEntity);
 
   const TCNCurveFramePlane Plane = CNCurveFramePlane(*FEntity);
   for (QRadioButton* B : PlaneButtons) B->setEnabled(Plane.CanApply);
@@ -281,11 +231,7 @@ void TCNCurveFrame::UpdateFrame() {
 
   const int Count = FEntity->CNCurve().Count();
   ZtGrid1->BeginUpdate();
-  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
-  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
-  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
-  if (ZtGrid1->RowCount() != Count + 1) ZtGrid1->SetRowCount(Count + 1);
-  ZtGrid1->GetColumn(0).SetWidth(20);
+  SetPointGridRows(ZtGrid1, Count, 20);
   for (int I = 0; I < Count; ++I) WriteRow(I);
   ZtGrid1->EndUpdate();
   FUpdating = false;
@@ -306,16 +252,11 @@ void TCNCurveFrame::UpdatePoints() {
   FUpdating = false;
 }
 
-void TCNCurveFrame::UpdateActions(const TZtGridRect& ARange) {
-  const bool Single = ARange.Top >= 0 && ARange.Top == ARange.Bottom;
-  const bool Any = ARange.Top >= 0;
-  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut}) B->setEnabled(Single);
-  InsertRowAbove1->setEnabled(Single);
-  InsertRowBelow1->setEnabled(Single);
-  DelRowBut->setEnabled(Any);
-  DeletePoints1->setEnabled(Any);
-  CopySelection1->setEnabled(Any);
-  CopyValuesCoordinate->setEnabled(Single && ARange.Left == ARange.Right);
+void TCNCurveFrame::UpdateActions(const TZtGridRect& ARange) { EnablePointRowActions(RowControls(), ARange); }
+
+TPointRowControls TCNCurveFrame::RowControls() {
+  return {InsAboveBut,     InsBelowBut,     FloodValueBut, DelRowBut,      CopyBut, PopupMenu1,
+          InsertRowAbove1, InsertRowBelow1, DeletePoints1, CopySelection1, Paste1,  CopyValuesCoordinate};
 }
 
 void TCNCurveFrame::SelectRange(const TZtGridRect& ARange) {
@@ -326,19 +267,17 @@ void TCNCurveFrame::SelectRange(const TZtGridRect& ARange) {
   UpdateActions(ARange);
 }
 
-int TCNCurveFrame::FocusedRow() const { return std::max(0, ZtGrid1->Row()); }
-
 void TCNCurveFrame::InsAboveButClick() {
   if (FEntity == nullptr) return;
   ZtGrid1->HideEditor(true);
-  CNCurveFrameInsertAbove(*FEntity, FocusedRow());
+  CNCurveFrameInsertAbove(*FEntity, FocusedPointRow(ZtGrid1));
   UpdateFrame();
 }
 
 void TCNCurveFrame::InsBelowButClick() {
   if (FEntity == nullptr) return;
   ZtGrid1->HideEditor(true);
-  CNCurveFrameInsertBelow(*FEntity, FocusedRow());
+  CNCurveFrameInsertBelow(*FEntity, FocusedPointRow(ZtGrid1));
   UpdateFrame();
 }
 
@@ -353,14 +292,7 @@ void TCNCurveFrame::DelRowButClick() {
 
 void TCNCurveFrame::FloodValueButClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1)
-    TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
-  const TCoordComponent Coord = Col == 2 ? ccY : Col == 3 ? ccZ : ccX;
-  const TFillInfo Fill = ExecuteFillDialog("CNCurve", Coord, Value);
+  const TFillInfo Fill = AskPointGridFill(ZtGrid1, "CNCurve", ccX);
   if (!Fill.Ok || FEntity == nullptr) return;
   CNCurveFrameFillCoordinate(*FEntity, Fill.Coord == ccX ? 0 : Fill.Coord == ccY ? 1 : 2, Fill.Value);
   UpdatePoints();
@@ -370,12 +302,9 @@ void TCNCurveFrame::CopyButClick() { ZtGrid1->CopyToClipboard(false); }
 
 void TCNCurveFrame::CopyValuesCoordinateClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  if (Col < 1 || Col > 3 || Row < 1) return;
+  int Col = 0;
   double Value = 0;
-  if (!TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma)) return;
+  if (!FocusedPointGridNumber(ZtGrid1, Col, Value)) return;
   CNCurveFrameCopyValue(*FEntity, Col - 1, Value);
   UpdatePoints();
 }

@@ -24,6 +24,7 @@ class TZtColorPanel;
 class TZtEdit;
 class TZtGrid;
 class TZtSpinEdit;
+struct TPointRowControls;
 struct TZtGridRect;
 
 class TCNCurveFrame : public QWidget, public IGeometryEditFrame {
@@ -90,8 +91,7 @@ public:
 private:
   void WriteRow(int Index);
   void SelectRange(const TZtGridRect& ARange);
-  // The focused data row, 0 on the header.
-  int FocusedRow() const;
+  TPointRowControls RowControls();
 
   TGeoCNCurve* FEntity;
   QButtonGroup* FPlaneGroup = nullptr;

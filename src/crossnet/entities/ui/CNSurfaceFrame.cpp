@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,15 +50,9 @@ QLabel* CNSurfaceFrameHeading(QWidget* AParent, QLayout* ALayout, const char* AC
 
 TCNSurfaceFrame::TCNSurfaceFrame(TGeoCNSurface* ASurface, QWidget* AParent) : QWidget(AParent), FSurface(ASurface) {
   setObjectName("CNSurfaceFrame");
-  auto* Outer = new QVBoxLayout(this);
-  Outer->setContentsMargins(0, 0, 0, 0);
-  auto* Scroll = new QScrollArea(this);
-  Scroll->setWidgetResizable(true);
-  Outer->addWidget(Scroll);
-  auto* Body = new QWidget(Scroll);
-  Scroll->setWidget(Body);
-  auto* Layout = new QVBoxLayout(Body);
-  Layout->setContentsMargins(4, 4, 4, 4);
+  QWidget* Body = nullptr;
+  QVBoxLayout* Layout = nullptr;
+  AddScrollingFrameBody(this, Body, Layout);
   EntityClass = AddEntityCaptionRow(Body, Layout);
   EntityClass->setText("CNSurface");
 

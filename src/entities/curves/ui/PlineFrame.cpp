@@ -1,11 +1,9 @@
 #include "entities/curves/ui/PlineFrame.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,44 +37,14 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
-  auto* Buttons = new QHBoxLayout();
-  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
-  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
-  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut}) Buttons->addWidget(B);
-  Buttons->addStretch(1);
-  PointsLayout->addLayout(Buttons);
+  NewPointRowButtons(ZtGroupBox2, RowControls());
+  AddToolButtonRow(PointsLayout, {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, CopyBut});
   ZtGrid1 = NewCoordinateGrid(ZtGroupBox2, "ZtGrid1", 1);
   PointsLayout->addWidget(ZtGrid1, 1);
   Layout->addWidget(ZtGroupBox2, 1);
-
-  PopupMenu1 = new QMenu(this);
-  InsertAboveItem = PopupMenu1->addAction("Insert Point Above", [this] { InsAboveButClick(); });
-  InsertBelowItem = PopupMenu1->addAction("Insert Point Below", [this] { InsBelowButClick(); });
-  DeleteItem = PopupMenu1->addAction("Delete Selected Points", [this] { DelRowButClick(); });
-  DeleteItem->setShortcut(QKeySequence::Delete);
-  PopupMenu1->addSeparator();
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
-  PopupMenu1->addSeparator();
-  CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
-
-  connect(InsAboveBut, &QToolButton::clicked, this, [this] { InsAboveButClick(); });
-  connect(InsBelowBut, &QToolButton::clicked, this, [this] { InsBelowButClick(); });
-  connect(DelRowBut, &QToolButton::clicked, this, [this] { DelRowButClick(); });
-  connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
-  connect(CopyBut, &QToolButton::clicked, this, [this] { CopyButClick(); });
+  ConnectPointRowControls(this, ZtGrid1, RowControls(),
+                          {[this] { InsAboveButClick(); }, [this] { InsBelowButClick(); }, [this] { DelRowButClick(); },
+                           [this] { FloodValueButClick(); }, [this] { CopyValuesCoordinateClick(); }});
 
   ConnectNameColorGroup(ZtEdit1, ZtColorPanel1, [this]() -> TGeometry* { return FUpdating ? nullptr : FEntity; });
   connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int Index) {
@@ -95,15 +63,11 @@ TPlineFrame::TPlineFrame(TGeoCustomPLine* AEntity, QWidget* AParent) : QWidget(A
     TPolyline& P = FEntity->Polyline();
     FEntity->ModifyUndo();
     FEntity->Undraw();
-    for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
-      for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
-        if (R < 1 || R > P.Count()) continue;
-        double D = 0;
-        const bool Ok = TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma);
-        if (!Ok) continue;
-        TRPoint* Q = P.GetPoint(R - 1);
-        (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
-      }
+    ForEachPointGridNumber(Data, [&P](int R, int C, double D) {
+      if (R < 1 || R > P.Count()) return;
+      TRPoint* Q = P.GetPoint(R - 1);
+      (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
+    });
     UpdateActions();
     FEntity->GeometryChange(true);
     FEntity->Redraw();
@@ -120,18 +84,14 @@ TPlineFrame::~TPlineFrame() {
 
 void TPlineFrame::WriteRow(int Index) {
   const TRPoint& P = *FEntity->Polyline().GetPoint(Index);
-  ZtGrid1->GetCell(0, Index + 1).SetValue(TZtGridValue(std::to_string(Index)));
-  ZtGrid1->GetCell(1, Index + 1).SetValue(TZtGridValue(P.X));
-  ZtGrid1->GetCell(2, Index + 1).SetValue(TZtGridValue(P.Y));
-  ZtGrid1->GetCell(3, Index + 1).SetValue(TZtGridValue(P.Z));
+  WritePointGridRow(ZtGrid1, Index, P.X, P.Y, P.Z);
 }
 
 void TPlineFrame::UpdateFrame() {
   if (FEntity == nullptr) return;
   FUpdating = true;
   const TPolyline& P = FEntity->Polyline();
-  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
-  ZtColorPanel1->SetColor(FEntity->Color());
+  ShowNameColorGroup(ZtEdit1, ZtColorPanel1, *FEntity);
   ZtGroupBox2->setTitle(QString("Points (%1)").arg(P.Count()));
   if (auto* Curve = dynamic_cast<TGeoBSpline*>(FEntity)) {
     const int Count = Curve->BSpline().Count();
@@ -155,11 +115,7 @@ void TPlineFrame::UpdateFrame() {
     CurveOrderGroupBox->setEnabled(Points);
   }
   ZtGrid1->BeginUpdate();
-  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
-  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
-  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
-  if (ZtGrid1->RowCount() != P.Count() + 1) ZtGrid1->SetRowCount(P.Count() + 1);
-  ZtGrid1->GetColumn(0).SetWidth(20);
+  SetPointGridRows(ZtGrid1, P.Count(), 20);
   for (int I = 0; I < P.Count(); ++I) WriteRow(I);
   ZtGrid1->EndUpdate();
   FUpdating = false;
@@ -195,46 +151,34 @@ void TPlineFrame::UpdatePoints() {
 }
 
 void TPlineFrame::UpdateActions() {
-  const TZtGridRect Range = ZtGrid1->SelectedRange();
   // Inserting extrapolates from two points: below two points it has nothing to go by.
-  const bool CanInsert = FEntity != nullptr && FEntity->CanInsertPoints();
-  const bool Single = Range.Top >= 0 && Range.Top == Range.Bottom;
-  InsAboveBut->setEnabled(Single && CanInsert);
-  InsBelowBut->setEnabled(Single && CanInsert);
-  InsertAboveItem->setEnabled(Single && CanInsert);
-  InsertBelowItem->setEnabled(Single && CanInsert);
-  FloodValueBut->setEnabled(Single);
-  const bool Any = Range.Top >= 0;
-  DelRowBut->setEnabled(Any);
-  DeleteItem->setEnabled(Any);
-  CopySelectedItem->setEnabled(Any);
-  CopyValueItem->setEnabled(Single && Range.Left == Range.Right);
+  EnablePointRowActions(RowControls(), ZtGrid1->SelectedRange(), FEntity != nullptr && FEntity->CanInsertPoints());
+}
+
+TPointRowControls TPlineFrame::RowControls() {
+  return {InsAboveBut,     InsBelowBut,     FloodValueBut, DelRowBut, CopyBut, PopupMenu1,
+          InsertAboveItem, InsertBelowItem, DeleteItem,    CopySelectedItem, PasteItem, CopyValueItem};
 }
 
 void TPlineFrame::SelectRange(const TZtGridRect& Range) {
   if (FEntity != nullptr && FEntity->Editing()) {
     TPolyline& P = FEntity->Polyline();
-    for (int I = 0; I < P.Count(); ++I) P.GetPoint(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+    for (int I = 0; I < P.Count(); ++I) P.GetPoint(I)->Selected = PointRowInRange(I, Range);
     FEntity->Draw();
   }
   UpdateActions();
 }
 
-int TPlineFrame::FocusedRow() const {
-  const int Row = ZtGrid1->Row();
-  return Row >= 1 ? Row : 0;
-}
-
 void TPlineFrame::InsAboveButClick() {
   if (FEntity == nullptr) return;
   ZtGrid1->HideEditor(true);
-  FEntity->InsertPointAbove(FocusedRow());
+  FEntity->InsertPointAbove(FocusedPointRow(ZtGrid1));
 }
 
 void TPlineFrame::InsBelowButClick() {
   if (FEntity == nullptr) return;
   ZtGrid1->HideEditor(true);
-  FEntity->InsertPointBelow(FocusedRow());
+  FEntity->InsertPointBelow(FocusedPointRow(ZtGrid1));
 }
 
 void TPlineFrame::DelRowButClick() {
@@ -246,15 +190,7 @@ void TPlineFrame::DelRowButClick() {
 
 void TPlineFrame::FloodValueButClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1) {
-    TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
-  }
-  const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
-  const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
+  const TFillInfo Fill = AskPointGridFill(ZtGrid1, FEntity->GeometryClass().DataClassName().substr(1));
   if (!Fill.Ok) return;
   FEntity->FillCoordinate(Fill.Coord == ccX ? 0 : Fill.Coord == ccY ? 1 : 2, Fill.Value);
 }
@@ -263,13 +199,9 @@ void TPlineFrame::CopyButClick() { ZtGrid1->CopyToClipboard(false); }
 
 void TPlineFrame::CopyValuesCoordinateClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  if (Col < 1 || Col > 3 || Row < 1) return;
+  int Col = 0;
   double Value = 0;
-  const bool Ok = TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
-  if (Ok) FEntity->FillCoordinate(Col - 1, Value);
+  if (FocusedPointGridNumber(ZtGrid1, Col, Value)) FEntity->FillCoordinate(Col - 1, Value);
 }
 
 void RegisterPlineFrame() {

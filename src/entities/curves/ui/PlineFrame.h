@@ -17,6 +17,7 @@ namespace hulvane {
 class TZtColorPanel;
 class TZtEdit;
 class TZtGrid;
+struct TPointRowControls;
 struct TZtGridRect;
 
 class TPlineFrame : public QWidget, public IGeometryEditFrame {
@@ -66,8 +67,7 @@ public:
 private:
   void SelectRange(const TZtGridRect& Range);
   void WriteRow(int Index);
-  // The focused data row, 0 when none.
-  int FocusedRow() const;
+  TPointRowControls RowControls();
 
   TGeoCustomPLine* FEntity;
   bool FUpdating = false;

@@ -1,12 +1,10 @@
 #include "entities/curves/ui/PlistFrame.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -48,19 +46,13 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
 
   ZtGroupBox2 = new QGroupBox("Points", this);
   auto* PointsLayout = new QVBoxLayout(ZtGroupBox2);
-  auto* Buttons = new QHBoxLayout();
-  InsAboveBut = NewFlatToolButton(ZtGroupBox2, "InsAboveBut", "Above", "Insert Point Above");
-  InsBelowBut = NewFlatToolButton(ZtGroupBox2, "InsBelowBut", "Below", "Insert Point Below");
-  FloodValueBut = NewFlatToolButton(ZtGroupBox2, "FloodValueBut", "Fill", "Fill a Coordinate");
-  DelRowBut = NewFlatToolButton(ZtGroupBox2, "DelRowBut", "Delete", "Delete Selected Points");
+  NewPointRowButtons(ZtGroupBox2, RowControls());
   LeftBut = NewFlatToolButton(ZtGroupBox2, "LeftBut", "<", "Previous Section");
   RightBut = NewFlatToolButton(ZtGroupBox2, "RightBut", ">", "Next Section");
-  CopyBut = NewFlatToolButton(ZtGroupBox2, "CopyBut", "Copy", "Copy Grid");
   DelBut = NewFlatToolButton(ZtGroupBox2, "DelBut", "Del", "Delete Column or Row");
-  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, LeftBut, RightBut, CopyBut, DelBut})
-    Buttons->addWidget(B);
-  Buttons->addStretch(1);
-  PointsLayout->addLayout(Buttons);
+  AddToolButtonRow(PointsLayout, {InsAboveBut, InsBelowBut, FloodValueBut, DelRowBut, LeftBut, RightBut, CopyBut, DelBut});
+  // Tab through the buttons as they stand: "Copy" comes after the section arrows.
+  QWidget::setTabOrder(RightBut, CopyBut);
   MeshEditSelector1 = new TMeshEditSelector(ZtGroupBox2);
   MeshEditSelector1->setObjectName("MeshEditSelector1");
   MeshEditSelector1->SetGridView(svU);
@@ -82,33 +74,11 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   for (QCheckBox* C : {CheckBox5, CheckBox6, CheckBox7, CheckBox22}) ViewLayout->addWidget(C);
   Layout->addWidget(ViewGroup);
 
-  PopupMenu1 = new QMenu(this);
-  InsertAboveItem = PopupMenu1->addAction("Insert Point Above", [this] { InsAboveButClick(); });
-  InsertBelowItem = PopupMenu1->addAction("Insert Point Below", [this] { InsBelowButClick(); });
-  DeleteItem = PopupMenu1->addAction("Delete Selected Points", [this] { DelRowButClick(); });
-  DeleteItem->setShortcut(QKeySequence::Delete);
-  PopupMenu1->addSeparator();
-  CopySelectedItem = PopupMenu1->addAction("Copy Selected Points", [this] {
-    if (ZtGrid1->SelectedRange().ValidSelection()) ZtGrid1->CopySelectionToClipboard();
-  });
-  CopySelectedItem->setShortcut(QKeySequence::Copy);
-  PasteItem = PopupMenu1->addAction("Paste", [this] { ZtGrid1->PasteClipboardToSelection(); });
-  PasteItem->setShortcut(QKeySequence::Paste);
-  PopupMenu1->addSeparator();
-  CopyValueItem = PopupMenu1->addAction("Copy Value throughout Coordinate", [this] { CopyValuesCoordinateClick(); });
-  ZtGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ZtGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    PasteItem->setEnabled(ZtGrid1->CanPasteClipboardToSelection());
-    PopupMenu1->popup(ZtGrid1->mapToGlobal(At));
-  });
-
-  connect(InsAboveBut, &QToolButton::clicked, this, [this] { InsAboveButClick(); });
-  connect(InsBelowBut, &QToolButton::clicked, this, [this] { InsBelowButClick(); });
-  connect(DelRowBut, &QToolButton::clicked, this, [this] { DelRowButClick(); });
-  connect(FloodValueBut, &QToolButton::clicked, this, [this] { FloodValueButClick(); });
+  ConnectPointRowControls(this, ZtGrid1, RowControls(),
+                          {[this] { InsAboveButClick(); }, [this] { InsBelowButClick(); }, [this] { DelRowButClick(); },
+                           [this] { FloodValueButClick(); }, [this] { CopyValuesCoordinateClick(); }});
   connect(LeftBut, &QToolButton::clicked, this, [this] { LeftButClick(); });
   connect(RightBut, &QToolButton::clicked, this, [this] { RightButClick(); });
-  connect(CopyBut, &QToolButton::clicked, this, [this] { ZtGrid1->CopyToClipboard(false); });
   connect(DelBut, &QToolButton::clicked, this, [this] { DelButClick(); });
   connect(ContoursButton, &QPushButton::clicked, this, [this] { SetupContours(); });
   connect(CheckBox5, &QCheckBox::toggled, this, [this](bool On) { ContoursToggled(On); });
@@ -135,12 +105,9 @@ TPlistFrame::TPlistFrame(TGeoPList* AEntity, QWidget* AParent) : QWidget(AParent
   ZtGrid1->OnMultiEditCell = [this](TZtGridBase&, TZtGridDataGrid& Data) {
     if (FUpdating || !FEntity || FEntity->SelectLine() == nullptr) return;
     ChangeEditLine([&](TPolyline& P) {
-      for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
-        for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
-          double D = 0;
-          if (R >= 1 && R <= P.Count() && TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma))
-            PlistCoordinate(*P.GetPoint(R - 1), C) = D;
-        }
+      ForEachPointGridNumber(Data, [&P](int R, int C, double D) {
+        if (R >= 1 && R <= P.Count()) PlistCoordinate(*P.GetPoint(R - 1), C) = D;
+      });
     });
   };
   UpdateFrame();
@@ -163,28 +130,20 @@ template <typename F> void TPlistFrame::ChangeEditLine(F AChange) {
 
 void TPlistFrame::WriteRow(const TPolyline& ALine, int Index) {
   const TRPoint& P = *ALine.GetPoint(Index);
-  ZtGrid1->GetCell(0, Index + 1).SetValue(TZtGridValue(std::to_string(Index)));
-  ZtGrid1->GetCell(1, Index + 1).SetValue(TZtGridValue(P.X));
-  ZtGrid1->GetCell(2, Index + 1).SetValue(TZtGridValue(P.Y));
-  ZtGrid1->GetCell(3, Index + 1).SetValue(TZtGridValue(P.Z));
+  WritePointGridRow(ZtGrid1, Index, P.X, P.Y, P.Z);
 }
 
 void TPlistFrame::UpdateFrame() {
   if (FEntity == nullptr) return;
   FUpdating = true;
-  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
-  ZtColorPanel1->SetColor(FEntity->Color());
+  ShowNameColorGroup(ZtEdit1, ZtColorPanel1, *FEntity);
   const TPolyline* Line = FEntity->SelectLine();
   const int Points = Line != nullptr ? Line->Count() : 0;
   const int Count = FEntity->PolyList().Count();
   ZtGroupBox2->setTitle(QString("Polyline %1 of %2 - %3 Points").arg(FEntity->EditLine() + 1).arg(Count).arg(Points));
   ZtGrid1->HideEditor(true);
   ZtGrid1->BeginUpdate();
-  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
-  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
-  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
-  if (ZtGrid1->RowCount() != Points + 1) ZtGrid1->SetRowCount(Points + 1);
-  ZtGrid1->GetColumn(0).SetWidth(30);
+  SetPointGridRows(ZtGrid1, Points, 30);
   for (int I = 0; I < Points; ++I) WriteRow(*Line, I);
   ZtGrid1->EndUpdate();
   MeshEditSelector1->SetGridUCount(std::max(1, Count));
@@ -209,21 +168,17 @@ void TPlistFrame::UpdatePoints() {
 }
 
 void TPlistFrame::UpdateActions() {
-  const TZtGridRect Range = ZtGrid1->SelectedRange();
-  const bool Single = Range.Top >= 0 && Range.Top == Range.Bottom;
-  const bool Any = Range.Top >= 0;
-  for (QToolButton* B : {InsAboveBut, InsBelowBut, FloodValueBut}) B->setEnabled(Single);
-  InsertAboveItem->setEnabled(Single);
-  InsertBelowItem->setEnabled(Single);
-  DelRowBut->setEnabled(Any);
-  DeleteItem->setEnabled(Any);
-  CopySelectedItem->setEnabled(Any);
-  CopyValueItem->setEnabled(Single && Range.Left == Range.Right);
+  EnablePointRowActions(RowControls(), ZtGrid1->SelectedRange());
   const int Count = FEntity != nullptr ? FEntity->PolyList().Count() : 0;
   const int Edit = FEntity != nullptr ? FEntity->EditLine() : 0;
   LeftBut->setEnabled(Edit > 0);
   RightBut->setEnabled(Edit < Count - 1);
   DelBut->setEnabled(Count > 3);
+}
+
+TPointRowControls TPlistFrame::RowControls() {
+  return {InsAboveBut,     InsBelowBut,     FloodValueBut, DelRowBut,        CopyBut,   PopupMenu1,
+          InsertAboveItem, InsertBelowItem, DeleteItem,    CopySelectedItem, PasteItem, CopyValueItem};
 }
 
 void TPlistFrame::SelectSection(int AIndex) {
@@ -260,7 +215,7 @@ void TPlistFrame::SelectRange(const TZtGridRect& Range) {
   if (FUpdating) return;
   if (FEntity != nullptr && FEntity->Editing())
     if (TPolyline* P = FEntity->SelectLine()) {
-      for (int I = 0; I < P->Count(); ++I) P->GetPoint(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+      for (int I = 0; I < P->Count(); ++I) P->GetPoint(I)->Selected = PointRowInRange(I, Range);
       FEntity->Draw();
     }
   UpdateActions();
@@ -273,14 +228,9 @@ void TPlistFrame::SetCell(int Row, int Column, double Value) {
   });
 }
 
-int TPlistFrame::FocusedRow() const {
-  const int Row = ZtGrid1->Row();
-  return Row >= 1 ? Row : 0;
-}
-
 void TPlistFrame::InsAboveButClick() {
   ZtGrid1->HideEditor(true);
-  const int Row = FocusedRow();
+  const int Row = FocusedPointRow(ZtGrid1);
   ChangeEditLine([&](TPolyline& P) {
     if (Row < 1 || Row > P.Count() || P.Count() < 2) return;
     TMVector At;
@@ -297,7 +247,7 @@ void TPlistFrame::InsAboveButClick() {
 
 void TPlistFrame::InsBelowButClick() {
   ZtGrid1->HideEditor(true);
-  const int Row = FocusedRow();
+  const int Row = FocusedPointRow(ZtGrid1);
   ChangeEditLine([&](TPolyline& P) {
     if (Row < 1 || Row > P.Count() || P.Count() < 2) return;
     const int N = P.Count();
@@ -316,20 +266,14 @@ void TPlistFrame::DelRowButClick() {
   if (P == nullptr) return;
   ZtGrid1->HideEditor(true);
   const TZtGridRect Range = ZtGrid1->SelectedRange();
-  for (int I = 0; I < P->Count(); ++I) P->GetPoint(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+  for (int I = 0; I < P->Count(); ++I) P->GetPoint(I)->Selected = PointRowInRange(I, Range);
   FEntity->DeleteSelection();
   UpdateFrame();
 }
 
 void TPlistFrame::FloodValueButClick() {
   if (FEntity == nullptr || FEntity->SelectLine() == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1) TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
-  const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
-  const TFillInfo Fill = ExecuteFillDialog("PolylineList", Coord, Value);
+  const TFillInfo Fill = AskPointGridFill(ZtGrid1, "PolylineList");
   if (!Fill.Ok) return;
   const int Column = Fill.Coord == ccX ? 1 : Fill.Coord == ccY ? 2 : 3;
   ChangeEditLine([&](TPolyline& P) {
@@ -338,11 +282,9 @@ void TPlistFrame::FloodValueButClick() {
 }
 
 void TPlistFrame::CopyValuesCoordinateClick() {
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
+  int Col = 0;
   double Value = 0;
-  if (Col < 1 || Col > 3 || Row < 1 || !TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma)) return;
+  if (!FocusedPointGridNumber(ZtGrid1, Col, Value)) return;
   ChangeEditLine([&](TPolyline& P) {
     for (int I = 0; I < P.Count(); ++I) PlistCoordinate(*P.GetPoint(I), Col) = Value;
   });

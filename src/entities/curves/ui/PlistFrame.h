@@ -22,6 +22,7 @@ class TMeshEditSelector;
 class TZtColorPanel;
 class TZtEdit;
 class TZtGrid;
+struct TPointRowControls;
 struct TZtGridRect;
 
 class TPlistFrame : public QWidget, public IGeometryEditFrame {
@@ -82,7 +83,7 @@ private:
   void WriteRow(const TPolyline& ALine, int Index);
   void ContoursToggled(bool AChecked);
   void SetupContours();
-  int FocusedRow() const;
+  TPointRowControls RowControls();
   // Undo step and erase before, invalidate and draw after.
   template <typename F> void ChangeEditLine(F AChange);
 

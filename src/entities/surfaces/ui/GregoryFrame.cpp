@@ -98,13 +98,9 @@ TGregoryFrame::TGregoryFrame(TGeoGregorySurface* AEntity, QWidget* AParent) : QW
     if (FUpdating || !FEntity) return;
     FEntity->ModifyUndo();
     FEntity->Undraw();
-    for (int R = Data.TopRow(); R <= Data.BottomRow(); ++R)
-      for (int C = std::max(1, Data.LeftColumn()); C <= std::min(3, Data.RightColumn()); ++C) {
-        TRPoint* Q = FEntity->GetPointObject(R - 1);
-        if (Q == nullptr) continue;
-        double D = 0;
-        if (TryGridValueNumber(Data.GetValue(C, R), D, PointGridDecimalComma)) (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
-      }
+    ForEachPointGridNumber(Data, [this](int R, int C, double D) {
+      if (TRPoint* Q = FEntity->GetPointObject(R - 1)) (C == 1 ? Q->X : C == 2 ? Q->Y : Q->Z) = D;
+    });
     FEntity->GeometryChange(true);
     FEntity->Redraw();
     UpdateActions();
@@ -121,24 +117,16 @@ TGregoryFrame::~TGregoryFrame() {
 
 void TGregoryFrame::WriteRow(int Index) {
   const TRPoint* P = FEntity->GetPointObject(Index);
-  if (P == nullptr) return;
-  ZtGrid1->GetCell(0, Index + 1).SetValue(TZtGridValue(std::to_string(Index)));
-  ZtGrid1->GetCell(1, Index + 1).SetValue(TZtGridValue(P->X));
-  ZtGrid1->GetCell(2, Index + 1).SetValue(TZtGridValue(P->Y));
-  ZtGrid1->GetCell(3, Index + 1).SetValue(TZtGridValue(P->Z));
+  if (P != nullptr) WritePointGridRow(ZtGrid1, Index, P->X, P->Y, P->Z);
 }
 
 void TGregoryFrame::UpdateFrame() {
   if (FEntity == nullptr) return;
   FUpdating = true;
-  if (ZtEdit1->text().toStdString() != FEntity->GetName()) ZtEdit1->setText(QString::fromStdString(FEntity->GetName()));
-  ZtColorPanel1->SetColor(FEntity->Color());
+  ShowNameColorGroup(ZtEdit1, ZtColorPanel1, *FEntity);
   ZtGrid1->BeginUpdate();
   ZtGrid1->SetGridSize(4, TGregorySurface::PointCount + 1);
-  ZtGrid1->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
-  ZtGrid1->GetCell(2, 0).SetValue(TZtGridValue(std::string("Y")));
-  ZtGrid1->GetCell(3, 0).SetValue(TZtGridValue(std::string("Z")));
-  ZtGrid1->GetColumn(0).SetWidth(30);
+  SetPointGridRows(ZtGrid1, TGregorySurface::PointCount, 30);
   ZtGrid1->GetColumn(0).SetAlignment(laCentre);
   for (int I = 0; I < TGregorySurface::PointCount; ++I) WriteRow(I);
   ZtGrid1->EndUpdate();
@@ -172,7 +160,7 @@ void TGregoryFrame::UpdateActions() {
 void TGregoryFrame::SelectRange(const TZtGridRect& Range) {
   if (FEntity != nullptr && FEntity->Editing()) {
     for (int I = 0; I < TGregorySurface::PointCount; ++I)
-      FEntity->GetPointObject(I)->Selected = I + 1 >= Range.Top && I + 1 <= Range.Bottom;
+      FEntity->GetPointObject(I)->Selected = PointRowInRange(I, Range);
     FEntity->Draw();
   }
   UpdateActions();
@@ -180,13 +168,7 @@ void TGregoryFrame::SelectRange(const TZtGridRect& Range) {
 
 void TGregoryFrame::FloodValueButClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  double Value = 0;
-  if (Col >= 1 && Col <= 3 && Row >= 1) TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma);
-  const TCoordComponent Coord = Col == 1 ? ccX : Col == 2 ? ccY : ccZ;
-  const TFillInfo Fill = ExecuteFillDialog(FEntity->GeometryClass().DataClassName().substr(1), Coord, Value);
+  const TFillInfo Fill = AskPointGridFill(ZtGrid1, FEntity->GeometryClass().DataClassName().substr(1));
   if (!Fill.Ok) return;
   FEntity->FillPointCoordinate(Fill.Coord == ccX ? 0 : Fill.Coord == ccY ? 1 : 2, Fill.Value);
   UpdateFrame();
@@ -194,13 +176,9 @@ void TGregoryFrame::FloodValueButClick() {
 
 void TGregoryFrame::CopyValuesCoordinateClick() {
   if (FEntity == nullptr) return;
-  ZtGrid1->HideEditor(true);
-  const int Col = ZtGrid1->Col();
-  const int Row = ZtGrid1->Row();
-  if (Col < 1 || Col > 3 || Row < 1) return;
+  int Col = 0;
   double Value = 0;
-  if (TryGridValueNumber(ZtGrid1->GetCell(Col, Row).Value(), Value, PointGridDecimalComma))
-    FEntity->FillPointCoordinate(Col - 1, Value);
+  if (FocusedPointGridNumber(ZtGrid1, Col, Value)) FEntity->FillPointCoordinate(Col - 1, Value);
   UpdateFrame();
 }
 
