@@ -78,6 +78,16 @@ std::string InteractiveStopReason(bool AGuiBuilt, bool AHasDisplay) {
 
 int InteractiveStopCode(const std::vector<std::string>& Arguments) { return Arguments.empty() ? 0 : 2; }
 
+std::vector<std::string> MissingFileArguments(const std::vector<std::string>& Arguments) {
+  std::vector<std::string> Missing;
+  for (const std::string& Name : Arguments) {
+    const std::string Extension = UpperExtension(Name);
+    if ((Extension == ".GEO" && !IsGeometryFileArgument(Name)) || (Extension == ".CMD" && !IsCommandFileArgument(Name)))
+      Missing.push_back(Name);
+  }
+  return Missing;
+}
+
 bool DisplayAvailable() {
   return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }

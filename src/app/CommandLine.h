@@ -56,6 +56,10 @@ std::string InteractiveStopReason(bool AGuiBuilt, bool AHasDisplay);
 // (nothing was asked), else 2 (what was asked could not be done).
 int InteractiveStopCode(const std::vector<std::string>& Arguments);
 
+// The arguments that name a document (".geo") or a command file (".cmd") by their extension but
+// are no existing file: a start that stops says so, rather than only that it has no display.
+std::vector<std::string> MissingFileArguments(const std::vector<std::string>& Arguments);
+
 // A display is reachable through the environment (X11 or Wayland).
 bool DisplayAvailable();
 

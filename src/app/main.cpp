@@ -43,6 +43,8 @@ int main(int argc, char* argv[]) {
 #endif
   const std::string Reason = hulvane::InteractiveStopReason(GuiBuilt, hulvane::DisplayAvailable());
   if (!Reason.empty()) {
+    for (const std::string& Name : hulvane::MissingFileArguments(Arguments))
+      std::cerr << "File not found: " << Name << std::endl;
     std::cerr << Reason << std::endl;
     return hulvane::InteractiveStopCode(Arguments);
   }

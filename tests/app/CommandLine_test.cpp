@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace hulvane::testing {
 namespace {
 
@@ -87,6 +90,19 @@ TEST_F(CommandLineTest, BatchKindsAreDecidedWithoutWindows) {
   EXPECT_TRUE(PlanStart({"--script", Run}, true).Batch());
   EXPECT_FALSE(PlanStart({Hull}, true).Batch());
   EXPECT_FALSE(PlanStart({"--script"}, true).Batch());
+}
+
+// Only names that claim to be a document or a command file, and are none, are reported; other
+// arguments and the script switch are not.
+TEST(InteractiveStop, NamesTheDocumentAndCommandFilesThatDoNotExist) {
+  const std::string Dir = ::testing::TempDir();
+  const std::string Present = Dir + "present_start.GeO";
+  { std::ofstream(Present) << ""; }
+  const std::vector<std::string> Missing =
+      MissingFileArguments({Present, Dir + "absent_start.geo", "notes.txt", "--script", Dir + "absent_start.CMD"});
+  EXPECT_EQ(Missing, (std::vector<std::string>{Dir + "absent_start.geo", Dir + "absent_start.CMD"}));
+  EXPECT_TRUE(MissingFileArguments({}).empty());
+  std::remove(Present.c_str());
 }
 
 TEST(InteractiveStop, SaysWhyAndExitsZeroOnlyWithoutArguments) {

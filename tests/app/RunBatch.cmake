@@ -11,6 +11,7 @@
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
 # With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and the durations ("in <n> msec") that the
 # output reports are masked before the comparison.
+# ERRORS_CONTAIN names a text the standard error must hold.
 # The program never sees a display here: an interactive start must stop by itself.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
 #         [-DSWITCH=--script] [-DWORKDIR=<dir>] [-DDOCUMENT=<file.geo> [-DUNCHANGED=ON]]
@@ -59,6 +60,12 @@ if(MASK_TIMES)
 endif()
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\n${output}${errors}")
+endif()
+if(DEFINED ERRORS_CONTAIN)
+  string(FIND "${errors}" "${ERRORS_CONTAIN}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "error output lacks \"${ERRORS_CONTAIN}\"\n${errors}")
+  endif()
 endif()
 if(DEFINED EXPECTED)
   file(READ ${EXPECTED} expected)
