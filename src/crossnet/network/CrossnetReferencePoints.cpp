@@ -1,8 +1,10 @@
 #include "crossnet/network/CrossnetReferencePoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
@@ -486,8 +488,18 @@ TCNPoint* TCNPointIndexReference::ReferencedPoint() const {
 
 TCNCurveReferencePoint* TCNPointIndexReference::ChainedPoint() const {
   TCNPoint* P = ReferencedPoint();
-  return P != nullptr && P->InheritsFrom(TCNCurveReferencePoint::ClassInfo) ? static_cast<TCNCurveReferencePoint*>(P)
-                                                                             : nullptr;
+  if (P == nullptr || !P->InheritsFrom(TCNCurveReferencePoint::ClassInfo)) return nullptr;
+  // A loop of vertex references (a point naming itself, or points naming each other, as a damaged
+  // file can have them) has no end to take the tangents from: such a point chains to nothing
+  // instead of asking itself for ever.
+  std::vector<const TCNPoint*> Seen{this};
+  for (const TCNPoint* Next = P; Next != nullptr;) {
+    if (std::find(Seen.begin(), Seen.end(), Next) != Seen.end()) return nullptr;
+    Seen.push_back(Next);
+    const auto* Link = dynamic_cast<const TCNPointIndexReference*>(Next);
+    Next = Link != nullptr ? Link->ReferencedPoint() : nullptr;
+  }
+  return static_cast<TCNCurveReferencePoint*>(P);
 }
 
 void TCNPointIndexReference::Update() {

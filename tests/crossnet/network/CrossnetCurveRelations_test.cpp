@@ -55,6 +55,19 @@ struct RelNetwork {
   }
 };
 
+// A vertex reference that names itself (as a damaged file can have it) answers its tangent
+// questions at once, as a point without a chain, instead of asking itself for ever.
+TEST(CrossnetCurveRelationsTest, AVertexReferenceNamingItselfAnswersAtOnce) {
+  CrossnetFakeManager Manager;
+  TCNCurve* C = CrossnetAddCurve(Manager, "C", {{5, 0, 0}, {1, 1, 0}});
+  RelAddVertexRef(*C, 0, *C, 0);
+  auto* Self = dynamic_cast<TCNPointIndexReference*>(C->GetPoint(0));
+  ASSERT_NE(nullptr, Self);
+  EXPECT_FALSE(Self->HasRibbonTangent());
+  EXPECT_EQ(rtcNone, Self->RibbonTangentType());
+  EXPECT_FALSE(Self->CrossingRibbonTangent().ReferencePointKnuckled);
+}
+
 TEST(CrossnetCurveRelationsTest, CurvesMeetingAtAPointAndPassingThroughIt) {
   RelNetwork N;
   TCNCurves Curves;
