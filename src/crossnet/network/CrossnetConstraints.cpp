@@ -656,11 +656,12 @@ TMPlane TCNPlaneConstraint::Plane() {
   }
   default: {
     const TMVector A = FPlaneType == ptRoll ? TMVector{1, 0, 0} : FPlaneType == ptPitch ? TMVector{0, 1, 0} : TMVector{0, 0, 1};
+    // Updating a reference point may replace it (and, through the curve, the other end): each end
+    // is fetched only when it is used.
     TCNPoint* First = Curve->First();
-    TCNPoint* Last = Curve->Last();
     if (First->InheritsFrom(TCNReferencePoint::ClassInfo)) First->Update();
+    TCNPoint* Last = Curve->Last();
     if (Last->InheritsFrom(TCNPointIndexReference::ClassInfo)) Last->Update();
-    // The points may have been replaced while updating.
     First = Curve->First();
     Last = Curve->Last();
     const TMVector C = Sub(Last->Position(), First->Position());

@@ -143,7 +143,11 @@ void TCNReferencePoint::ForcePosition(const TMVector& APosition) {
 
 TCNCurve* TCNCurveReferencePoint::ReferencedCurve() const {
   TCNNode* N = FReference->Node();
-  return N != nullptr && N->InheritsFrom(TCNCurve::ClassInfo) ? static_cast<TCNCurve*>(N) : nullptr;
+  if (N == nullptr || !N->InheritsFrom(TCNCurve::ClassInfo)) return nullptr;
+  // A curve cannot follow itself (only a damaged file names the point's own curve as its host):
+  // such a reference has no host, rather than updating its curve from the curve's own update.
+  if (N == OwnCurve()) return nullptr;
+  return static_cast<TCNCurve*>(N);
 }
 
 void TCNCurveReferencePoint::SetReferencedCurve(TCNCurve* Value) { FReference->SetNode(Value); }
