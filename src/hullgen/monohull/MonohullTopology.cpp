@@ -807,30 +807,31 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   auto Waterline = [&](TCNCurves& L) { MhtListLine(F, "  Waterline Curves: ", "  Waterline Curves: none", L); };
   auto Deck = [&](TCNCurves& L) { MhtListLine(F, "  Deck Curves: ", "  Deck Curves: none", L); };
   auto Transom = [&](TCNCurves& L) { MhtListLine(F, "  Transom Curves: ", "  Transom Curves: none", L); };
+  auto EndHead = [&](TCNCurve* ASection, TCNCurve* AFlatOfBottom, TCNCurve* AFlatOfSide) {
+    MhtCurveLine(F, "  Midship Curve: ", ASection);
+    MhtCurveLine(F, "  Flat of Bottom Curve: ", AFlatOfBottom);
+    MhtCurveLine(F, "  Flat of Side Curve: ", AFlatOfSide);
+  };
+  auto Classified = [&](TCNCurves& AKnuckles, TCNCurves& ASections, TCNCurves& AButtocks, TCNCurves& AWaterlines) {
+    Knuckle(AKnuckles);
+    Section(ASections);
+    Buttock(AButtocks);
+    Waterline(AWaterlines);
+  };
 
   F << "Forward End Curves:\n";
-  MhtCurveLine(F, "  Midship Curve: ", SecF);
-  MhtCurveLine(F, "  Flat of Bottom Curve: ", FForward->FFlatOfBottom);
-  MhtCurveLine(F, "  Flat of Side Curve: ", FForward->FFlatOfSide);
+  EndHead(SecF, FForward->FFlatOfBottom, FForward->FFlatOfSide);
   MhtListLine(F, "  Stem Curves: ", "  Stem Curves: none", FForward->FStem);
   Deck(FForward->FDeck);
-  Knuckle(FForward->FKnuckles);
-  Section(FForward->FSections);
-  Buttock(FForward->FButtocks);
-  Waterline(FForward->FWaterlines);
+  Classified(FForward->FKnuckles, FForward->FSections, FForward->FButtocks, FForward->FWaterlines);
   F << '\n';
 
   F << "Aft End Curves:\n";
-  MhtCurveLine(F, "  Midship Curve: ", SecA);
-  MhtCurveLine(F, "  Flat of Bottom Curve: ", FAft->FFlatOfBottom);
-  MhtCurveLine(F, "  Flat of Side Curve: ", FAft->FFlatOfSide);
+  EndHead(SecA, FAft->FFlatOfBottom, FAft->FFlatOfSide);
   MhtListLine(F, "  Stern Curves: ", "  Stern Curves: none", FAft->FStern);
   Deck(FAft->FDeck);
   Transom(FAft->FTransom);
-  Knuckle(FAft->FKnuckles);
-  Section(FAft->FSections);
-  Buttock(FAft->FButtocks);
-  Waterline(FAft->FWaterlines);
+  Classified(FAft->FKnuckles, FAft->FSections, FAft->FButtocks, FAft->FWaterlines);
   F << '\n';
 
   F << "Midship Curves:\n";
@@ -848,10 +849,7 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   MhtListLine(F, "  Flat Of Side Curves: ", "  Flat Of Side Curves: none", FFlatOfSide);
   MhtListLine(F, "  Flat Of Bottom Curves: ", "  Flat Of Bottom Curves: none", FFlatOfBottom);
   Transom(FAft->FTransom);
-  Knuckle(FKnuckles);
-  Section(FSections);
-  Buttock(FButtocks);
-  Waterline(FWaterlines);
+  Classified(FKnuckles, FSections, FButtocks, FWaterlines);
 }
 
 // ---------------------------------------------------------------------------------------------
