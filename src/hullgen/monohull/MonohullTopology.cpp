@@ -178,6 +178,109 @@ void MhtClassifyRest(TCNCurves& ACandidates, TCNCurves& AKnuckles, TCNCurves& AS
   }
 }
 
+// Flat of side: the curve on the outermost side plane; flat of bottom: the one on the lowest bottom
+// plane, both measured at station AX. Each curve found leaves the candidates.
+void MhtFindFlats(TCNCurves& ACandidates, double AX, double AMaxZ, TCNCurve*& AFlatOfSide,
+                  TCNCurve*& AFlatOfBottom) {
+  double BestY = -MhtMaxDouble, BestZ = MhtMaxDouble;
+  for (int I = 0; I < ACandidates.Count(); ++I) {
+    TCNCurve* C = ACandidates.GetCurve(I);
+    TMPlane Plane;
+    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
+    if (std::fabs(Plane.Normal.Y) > MhtCos15) {
+      const double Y = (Plane.Offset - Plane.Normal.X * AX - Plane.Normal.Z * AMaxZ) / Plane.Normal.Y;
+      if (Y > BestY) {
+        BestY = Y;
+        AFlatOfSide = C;
+      }
+    }
+  }
+  if (AFlatOfSide != nullptr) ACandidates.Delete(AFlatOfSide);
+  for (int I = 0; I < ACandidates.Count(); ++I) {
+    TCNCurve* C = ACandidates.GetCurve(I);
+    TMPlane Plane;
+    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
+    if (std::fabs(Plane.Normal.Z) > MhtCos15) {
+      const double Z = (Plane.Offset - Plane.Normal.X * AX) / Plane.Normal.Z;
+      if (Z < BestZ) {
+        BestZ = Z;
+        AFlatOfBottom = C;
+      }
+    }
+  }
+  if (AFlatOfBottom != nullptr) ACandidates.Delete(AFlatOfBottom);
+}
+
+// A deck walk starts at the last point of the midship section that meets a candidate; AList gets
+// the candidates met there. Null when no point of the section meets one.
+TCNPoint* MhtDeckWalkStart(TCNCurve* AMidshipSection, TCNCurves& ACandidates, TCNCurves& AList) {
+  TCNCurveConnectionInfo Info(AMidshipSection);
+  for (int I = Info.Count() - 1; I >= 0; --I) {
+    MhtReduce(Info.GetPoint(I)->Curves(), ACandidates, AList);
+    if (AList.Count() > 0) return Info.GetPoint(I)->Point();
+  }
+  return nullptr;
+}
+
+// One step of a deck walk: picks the next deck curve from AList, adds it to ADeck and sets the end
+// the walk leaves it by. A single curve, reached from APrevious, is left by the end its tangent
+// points to along ALean; of several meeting ACurrent, the one climbing most steeply in the walk's
+// direction (ASign +1 forward, -1 aft) wins. False when the walk must stop.
+bool MhtDeckWalkStep(TCNCurves& AList, TCNPoint* ACurrent, TCNCurve* APrevious, double ASign,
+                     const TMVector& ALean, TCNCurves& ADeck, TCNCurve*& AChosen, TCNPoint*& ANext) {
+  AChosen = nullptr;
+  ANext = nullptr;
+  if (AList.Count() == 1) {
+    TCNCurve* C = AList.GetCurve(0);
+    if (C == nullptr) return false;
+    auto Connection = ExtractPointConnection(C, APrevious);
+    TCNBeadAddress Address;
+    if (Connection == nullptr || !MhtConnectionAddress(*C, *Connection, Address)) return false;
+    const TMVector T = C->Frenet(Address).Tangent;
+    AChosen = C;
+    ANext = T.X * ALean.X + T.Y * ALean.Y + T.Z * ALean.Z <= 0 ? C->First() : C->Last();
+  } else {
+    double Best = -MhtMaxDouble;
+    for (int I = 0; I < AList.Count(); ++I) {
+      TCNCurve* C = AList.GetCurve(I);
+      TCNBeadAddress Address;
+      if (C == nullptr || !MhtLocatePoint(ACurrent, *C, Address)) continue;
+      const TMVector T = C->Frenet(Address).Tangent;
+      if (ASign * T.X > 0 && T.Z > 0 && T.Z > Best) {
+        AChosen = C;
+        ANext = C->Last();
+        Best = T.Z;
+      } else if (ASign * T.X < 0 && T.Z < 0 && -T.Z > Best) {
+        AChosen = C;
+        ANext = C->First();
+        Best = -T.Z;
+      }
+    }
+  }
+  if (AChosen == nullptr || ADeck.Contains(AChosen)) return false;
+  ADeck.Add(AChosen);
+  return ANext != nullptr;
+}
+
+// Lowers ABest to the smallest X at which a curve of AList crosses APlane, among the crossings
+// AAccept takes; false when no accepted crossing is below ABest.
+template <typename TAccept>
+bool MhtSmallestCrossingX(const TMPlane& APlane, TCNCurves& AList, TAccept AAccept, double& ABest) {
+  bool Found = false;
+  for (int I = 0; I < AList.Count(); ++I) {
+    auto Crossings = BSplinePlaneIntersections(APlane, AList.GetCurve(I)->BSpline().BSpline());
+    if (Crossings == nullptr) continue;
+    for (int J = 0; J < Crossings->Count(); ++J) {
+      const double X = Crossings->GetPoint(J)->X;
+      if (AAccept(X) && X < ABest) {
+        ABest = X;
+        Found = true;
+      }
+    }
+  }
+  return Found;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -332,34 +435,7 @@ void TCNMonohullTopology::ProcessForward() {
         C != nullptr && C->Count() > 0 && C->Size().MaxX > XFwd + MhtPointTolerance)
       MhtAddOnce(Candidates, C);
 
-  // Flat of side: the outermost side plane; flat of bottom: the lowest bottom plane.
-  double BestY = -MhtMaxDouble, BestZ = MhtMaxDouble;
-  for (int I = 0; I < Candidates.Count(); ++I) {
-    TCNCurve* C = Candidates.GetCurve(I);
-    TMPlane Plane;
-    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.Y) > MhtCos15) {
-      const double Y = (Plane.Offset - Plane.Normal.X * R.FSize.MaxX - Plane.Normal.Z * R.FSize.MaxZ) / Plane.Normal.Y;
-      if (Y > BestY) {
-        BestY = Y;
-        R.FFlatOfSide = C;
-      }
-    }
-  }
-  if (R.FFlatOfSide != nullptr) Candidates.Delete(R.FFlatOfSide);
-  for (int I = 0; I < Candidates.Count(); ++I) {
-    TCNCurve* C = Candidates.GetCurve(I);
-    TMPlane Plane;
-    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.Z) > MhtCos15) {
-      const double Z = (Plane.Offset - Plane.Normal.X * R.FSize.MaxX) / Plane.Normal.Z;
-      if (Z < BestZ) {
-        BestZ = Z;
-        R.FFlatOfBottom = C;
-      }
-    }
-  }
-  if (R.FFlatOfBottom != nullptr) Candidates.Delete(R.FFlatOfBottom);
+  MhtFindFlats(Candidates, R.FSize.MaxX, R.FSize.MaxZ, R.FFlatOfSide, R.FFlatOfBottom);
 
   for (int I = Candidates.Count() - 1; I >= 0; --I) {
     TCNCurve* C = Candidates.GetCurve(I);
@@ -391,33 +467,7 @@ void TCNMonohullTopology::ProcessAft() {
         C != nullptr && C->Count() > 0 && C->Size().MinX < XAft - MhtPointTolerance)
       MhtAddOnce(Candidates, C);
 
-  double BestY = -MhtMaxDouble, BestZ = MhtMaxDouble;
-  for (int I = 0; I < Candidates.Count(); ++I) {
-    TCNCurve* C = Candidates.GetCurve(I);
-    TMPlane Plane;
-    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.Y) > MhtCos15) {
-      const double Y = (Plane.Offset - Plane.Normal.X * XAft - Plane.Normal.Z * R.FSize.MaxZ) / Plane.Normal.Y;
-      if (Y > BestY) {
-        BestY = Y;
-        R.FFlatOfSide = C;
-      }
-    }
-  }
-  if (R.FFlatOfSide != nullptr) Candidates.Delete(R.FFlatOfSide);
-  for (int I = 0; I < Candidates.Count(); ++I) {
-    TCNCurve* C = Candidates.GetCurve(I);
-    TMPlane Plane;
-    if (C->RibbonTangentType() != rtcTangentialToCurve || !GetCurvePlane(C, Plane)) continue;
-    if (std::fabs(Plane.Normal.Z) > MhtCos15) {
-      const double Z = (Plane.Offset - Plane.Normal.X * XAft) / Plane.Normal.Z;
-      if (Z < BestZ) {
-        BestZ = Z;
-        R.FFlatOfBottom = C;
-      }
-    }
-  }
-  if (R.FFlatOfBottom != nullptr) Candidates.Delete(R.FFlatOfBottom);
+  MhtFindFlats(Candidates, XAft, R.FSize.MaxZ, R.FFlatOfSide, R.FFlatOfBottom);
 
   for (int I = 0; I < Candidates.Count(); ++I)
     if (MhtAllOnCentreline(*Candidates.GetCurve(I))) R.FStern.Add(Candidates.GetCurve(I));
@@ -466,53 +516,14 @@ void TCNMonohullTopology::FindTransom(TCNCurves& ACandidates) {
 void TCNMonohullTopology::DeckWalkForward(TCNCurves& ACandidates) {
   TCNHullSurfaceForward& R = *FForward;
   TCNCurves List;
-  TCNPoint* Current = nullptr;
-  {
-    TCNCurveConnectionInfo Info(R.FMidshipSection);
-    for (int I = Info.Count() - 1; I >= 0; --I) {
-      MhtReduce(Info.GetPoint(I)->Curves(), ACandidates, List);
-      if (List.Count() > 0) {
-        Current = Info.GetPoint(I)->Point();
-        break;
-      }
-    }
-  }
+  TCNPoint* Current = MhtDeckWalkStart(R.FMidshipSection, ACandidates, List);
   if (Current == nullptr) return;
   TCNCurve* Previous = R.FMidshipSection;
   // Every pass adds a new curve to the deck list or stops.
   while (List.Count() > 0) {
     TCNCurve* Chosen = nullptr;
     TCNPoint* Next = nullptr;
-    if (List.Count() == 1) {
-      TCNCurve* C = List.GetCurve(0);
-      if (C == nullptr) break;
-      auto Connection = ExtractPointConnection(C, Previous);
-      TCNBeadAddress Address;
-      if (Connection == nullptr || !MhtConnectionAddress(*C, *Connection, Address)) break;
-      const TMVector T = C->Frenet(Address).Tangent;
-      Chosen = C;
-      Next = T.X <= 0 ? C->First() : C->Last();
-    } else {
-      double Best = -MhtMaxDouble;
-      for (int I = 0; I < List.Count(); ++I) {
-        TCNCurve* C = List.GetCurve(I);
-        TCNBeadAddress Address;
-        if (C == nullptr || !MhtLocatePoint(Current, *C, Address)) continue;
-        const TMVector T = C->Frenet(Address).Tangent;
-        if (T.X > 0 && T.Z > 0 && T.Z > Best) {
-          Chosen = C;
-          Next = C->Last();
-          Best = T.Z;
-        } else if (T.X < 0 && T.Z < 0 && -T.Z > Best) {
-          Chosen = C;
-          Next = C->First();
-          Best = -T.Z;
-        }
-      }
-    }
-    if (Chosen == nullptr || R.FDeck.Contains(Chosen)) break;
-    R.FDeck.Add(Chosen);
-    if (Next == nullptr) break;
+    if (!MhtDeckWalkStep(List, Current, Previous, 1, TMVector{1, 0, 0}, R.FDeck, Chosen, Next)) break;
     TCNCurves AtPoint;
     CollectCurvesAtPoint(Next, AtPoint);
     if (MhtAnyIn(AtPoint, R.FStem)) break;
@@ -527,17 +538,7 @@ void TCNMonohullTopology::DeckWalkForward(TCNCurves& ACandidates) {
 void TCNMonohullTopology::DeckWalkAft(TCNCurves& ACandidates) {
   TCNHullSurfaceAft& R = *FAft;
   TCNCurves List;
-  TCNPoint* Current = nullptr;
-  {
-    TCNCurveConnectionInfo Info(R.FMidshipSection);
-    for (int I = Info.Count() - 1; I >= 0; --I) {
-      MhtReduce(Info.GetPoint(I)->Curves(), ACandidates, List);
-      if (List.Count() > 0) {
-        Current = Info.GetPoint(I)->Point();
-        break;
-      }
-    }
-  }
+  TCNPoint* Current = MhtDeckWalkStart(R.FMidshipSection, ACandidates, List);
   if (Current == nullptr) return;
   TCNCurve* Previous = R.FMidshipSection;
   // The single-curve test leans outboard as well as aft: n along (-1, -1, 0).
@@ -546,36 +547,7 @@ void TCNMonohullTopology::DeckWalkAft(TCNCurves& ACandidates) {
   while (List.Count() > 0) {
     TCNCurve* Chosen = nullptr;
     TCNPoint* Next = nullptr;
-    if (List.Count() == 1) {
-      TCNCurve* C = List.GetCurve(0);
-      if (C == nullptr) break;
-      auto Connection = ExtractPointConnection(C, Previous);
-      TCNBeadAddress Address;
-      if (Connection == nullptr || !MhtConnectionAddress(*C, *Connection, Address)) break;
-      const TMVector T = C->Frenet(Address).Tangent;
-      Chosen = C;
-      Next = T.X * N.X + T.Y * N.Y + T.Z * N.Z <= 0 ? C->First() : C->Last();
-    } else {
-      double Best = -MhtMaxDouble;
-      for (int I = 0; I < List.Count(); ++I) {
-        TCNCurve* C = List.GetCurve(I);
-        TCNBeadAddress Address;
-        if (C == nullptr || !MhtLocatePoint(Current, *C, Address)) continue;
-        const TMVector T = C->Frenet(Address).Tangent;
-        if (T.X < 0 && T.Z > 0 && T.Z > Best) {
-          Chosen = C;
-          Next = C->Last();
-          Best = T.Z;
-        } else if (T.X > 0 && T.Z < 0 && -T.Z > Best) {
-          Chosen = C;
-          Next = C->First();
-          Best = -T.Z;
-        }
-      }
-    }
-    if (Chosen == nullptr || R.FDeck.Contains(Chosen)) break;
-    R.FDeck.Add(Chosen);
-    if (Next == nullptr) break;
+    if (!MhtDeckWalkStep(List, Current, Previous, -1, N, R.FDeck, Chosen, Next)) break;
     TCNPointConnectionInfo NextInfo(Next);
     if (MhtAnyIn(NextInfo.Curves(), R.FStern)) break;
     MhtReduce(NextInfo.Curves(), ACandidates, List);
@@ -835,30 +807,31 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   auto Waterline = [&](TCNCurves& L) { MhtListLine(F, "  Waterline Curves: ", "  Waterline Curves: none", L); };
   auto Deck = [&](TCNCurves& L) { MhtListLine(F, "  Deck Curves: ", "  Deck Curves: none", L); };
   auto Transom = [&](TCNCurves& L) { MhtListLine(F, "  Transom Curves: ", "  Transom Curves: none", L); };
+  auto EndHead = [&](TCNCurve* ASection, TCNCurve* AFlatOfBottom, TCNCurve* AFlatOfSide) {
+    MhtCurveLine(F, "  Midship Curve: ", ASection);
+    MhtCurveLine(F, "  Flat of Bottom Curve: ", AFlatOfBottom);
+    MhtCurveLine(F, "  Flat of Side Curve: ", AFlatOfSide);
+  };
+  auto Classified = [&](TCNCurves& AKnuckles, TCNCurves& ASections, TCNCurves& AButtocks, TCNCurves& AWaterlines) {
+    Knuckle(AKnuckles);
+    Section(ASections);
+    Buttock(AButtocks);
+    Waterline(AWaterlines);
+  };
 
   F << "Forward End Curves:\n";
-  MhtCurveLine(F, "  Midship Curve: ", SecF);
-  MhtCurveLine(F, "  Flat of Bottom Curve: ", FForward->FFlatOfBottom);
-  MhtCurveLine(F, "  Flat of Side Curve: ", FForward->FFlatOfSide);
+  EndHead(SecF, FForward->FFlatOfBottom, FForward->FFlatOfSide);
   MhtListLine(F, "  Stem Curves: ", "  Stem Curves: none", FForward->FStem);
   Deck(FForward->FDeck);
-  Knuckle(FForward->FKnuckles);
-  Section(FForward->FSections);
-  Buttock(FForward->FButtocks);
-  Waterline(FForward->FWaterlines);
+  Classified(FForward->FKnuckles, FForward->FSections, FForward->FButtocks, FForward->FWaterlines);
   F << '\n';
 
   F << "Aft End Curves:\n";
-  MhtCurveLine(F, "  Midship Curve: ", SecA);
-  MhtCurveLine(F, "  Flat of Bottom Curve: ", FAft->FFlatOfBottom);
-  MhtCurveLine(F, "  Flat of Side Curve: ", FAft->FFlatOfSide);
+  EndHead(SecA, FAft->FFlatOfBottom, FAft->FFlatOfSide);
   MhtListLine(F, "  Stern Curves: ", "  Stern Curves: none", FAft->FStern);
   Deck(FAft->FDeck);
   Transom(FAft->FTransom);
-  Knuckle(FAft->FKnuckles);
-  Section(FAft->FSections);
-  Buttock(FAft->FButtocks);
-  Waterline(FAft->FWaterlines);
+  Classified(FAft->FKnuckles, FAft->FSections, FAft->FButtocks, FAft->FWaterlines);
   F << '\n';
 
   F << "Midship Curves:\n";
@@ -876,10 +849,7 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
   MhtListLine(F, "  Flat Of Side Curves: ", "  Flat Of Side Curves: none", FFlatOfSide);
   MhtListLine(F, "  Flat Of Bottom Curves: ", "  Flat Of Bottom Curves: none", FFlatOfBottom);
   Transom(FAft->FTransom);
-  Knuckle(FKnuckles);
-  Section(FSections);
-  Buttock(FButtocks);
-  Waterline(FWaterlines);
+  Classified(FKnuckles, FSections, FButtocks, FWaterlines);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -888,20 +858,9 @@ void TCNMonohullTopology::SaveToStream(std::ostream& F) {
 double TCNMonohullTopology::CalculateDWLForward(double ADraught) {
   const TMPlane Plane = WaterplaneAtDraught(ADraught);
   const double Mid = PMBMid();
-  bool Found = false;
   double Best = MhtMaxDouble;
-  for (int I = 0; I < FForward->FStem.Count(); ++I) {
-    auto Crossings = BSplinePlaneIntersections(Plane, FForward->FStem.GetCurve(I)->BSpline().BSpline());
-    if (Crossings == nullptr) continue;
-    for (int J = 0; J < Crossings->Count(); ++J) {
-      const double X = Crossings->GetPoint(J)->X;
-      if (X > Mid && X < Best) {
-        Best = X;
-        Found = true;
-      }
-    }
-  }
-  if (!Found) throw Exception("TCNMonohullTopology.CalculateDWLForward - Intersection of Stem at Draught not found");
+  if (!MhtSmallestCrossingX(Plane, FForward->FStem, [Mid](double X) { return X > Mid; }, Best))
+    throw Exception("TCNMonohullTopology.CalculateDWLForward - Intersection of Stem at Draught not found");
   return Best;
 }
 
@@ -909,19 +868,7 @@ double TCNMonohullTopology::CalculateDWLAft(double ADraught) {
   const TMPlane Plane = WaterplaneAtDraught(ADraught);
   const double Mid = PMBMid();
   auto Search = [&](TCNCurves& AList, double& ABest) {
-    bool Found = false;
-    for (int I = 0; I < AList.Count(); ++I) {
-      auto Crossings = BSplinePlaneIntersections(Plane, AList.GetCurve(I)->BSpline().BSpline());
-      if (Crossings == nullptr) continue;
-      for (int J = 0; J < Crossings->Count(); ++J) {
-        const double X = Crossings->GetPoint(J)->X;
-        if (X < Mid && X < ABest) {
-          ABest = X;
-          Found = true;
-        }
-      }
-    }
-    return Found;
+    return MhtSmallestCrossingX(Plane, AList, [Mid](double X) { return X < Mid; }, ABest);
   };
   double Best = MhtMaxDouble;
   if (Search(FAft->FStern, Best)) return Best;
