@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -73,6 +74,27 @@ TCNFitSegmentsParts BuildCNFitSegmentsRows(QWidget* AGroup, QGridLayout* AGrid, 
   AGrid->addWidget(P.MaxDeviationLabel, 5, 0);
   P.MaxDeviation = new QLabel("0.000", AGroup);
   AGrid->addWidget(P.MaxDeviation, 5, 1);
+  return P;
+}
+
+TCNFitVisualisationParts BuildCNFitVisualisationGroup(QWidget* AParent) {
+  TCNFitVisualisationParts P;
+  P.Group = new QGroupBox("Visualisation", AParent);
+  auto* G = new QGridLayout(P.Group);
+  G->addWidget(new QLabel("Deviation Scale:", P.Group), 0, 0);
+  P.DeviationScale = CNFitFrameSpin(P.Group, "ZtSpinEdit4", spFloat, 100, 1);
+  G->addWidget(P.DeviationScale, 0, 1);
+  G->addWidget(new QLabel("Curvature Scale:", P.Group), 1, 0);
+  P.CurvatureScale = CNFitFrameSpin(P.Group, "ZtSpinEdit1", spFloat, 100, 0.1);
+  G->addWidget(P.CurvatureScale, 1, 1);
+  P.Curvature = new QCheckBox("Show Curvature", P.Group);
+  P.Deviation = new QCheckBox("Show Deviation", P.Group);
+  P.ControlPoints = new QCheckBox("Show Control Points", P.Group);
+  P.SamplePoints = new QCheckBox("Show Sample Points", P.Group);
+  P.SegmentOnly = new QCheckBox("Show only Selected Segment", P.Group);
+  int Row = 2;
+  for (QCheckBox* B : {P.Curvature, P.Deviation, P.ControlPoints, P.SamplePoints, P.SegmentOnly})
+    G->addWidget(B, Row++, 0, 1, 2);
   return P;
 }
 

@@ -84,23 +84,15 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   FLayout->addWidget(SegmentsGroup);
 
   // --- preview
-  VisualisationGroup = new QGroupBox("Visualisation", this);
-  {
-    auto* G = new QGridLayout(VisualisationGroup);
-    G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
-    G->addWidget(ZtSpinEdit4, 0, 1);
-    G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
-    G->addWidget(ZtSpinEdit1, 1, 1);
-    CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
-    CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
-    CheckBox14 = new QCheckBox("Show Control Points", VisualisationGroup);
-    CheckBox15 = new QCheckBox("Show Sample Points", VisualisationGroup);
-    CheckBox11 = new QCheckBox("Show only Selected Segment", VisualisationGroup);
-    int Row = 2;
-    for (QCheckBox* B : {CheckBox8, CheckBox13, CheckBox14, CheckBox15, CheckBox11}) G->addWidget(B, Row++, 0, 1, 2);
-  }
+  FVisualisationParts = BuildCNFitVisualisationGroup(this);
+  VisualisationGroup = FVisualisationParts.Group;
+  ZtSpinEdit4 = FVisualisationParts.DeviationScale;
+  ZtSpinEdit1 = FVisualisationParts.CurvatureScale;
+  CheckBox8 = FVisualisationParts.Curvature;
+  CheckBox13 = FVisualisationParts.Deviation;
+  CheckBox14 = FVisualisationParts.ControlPoints;
+  CheckBox15 = FVisualisationParts.SamplePoints;
+  CheckBox11 = FVisualisationParts.SegmentOnly;
   FLayout->addWidget(VisualisationGroup);
 
   // --- source
@@ -126,20 +118,8 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
       if (FUpdating || !FCreator) return;
       FCreator->SetAttachToCNCurves(Checked);
     });
-  connect(CheckBox8, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawCurvature(On);
-  });
-  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawDeviation(On);
-  });
-  connect(CheckBox14, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawControlPoints(On);
-  });
-  connect(CheckBox15, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSamplePoints(On);
-  });
-  connect(CheckBox11, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSegmentOnly(On);
+  ConnectCNFitVisualisation<TGeoCNLeastSquaresCurveFit>(FVisualisationParts, this, [this]() -> TGeoCNLeastSquaresCurveFit* {
+    return FUpdating ? nullptr : FCreator;
   });
   connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
     if (FUpdating || !FCreator || FCreator->Owner() == nullptr || Index < 0) return;
@@ -154,12 +134,6 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     FCreator->SetDrawSegment(Row);
     UpdateSegmentControls();
   });
-  ZtSpinEdit1->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetCurvatureScale(ZtSpinEdit1->Value());
-  };
-  ZtSpinEdit4->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetDeviationScale(ZtSpinEdit4->Value());
-  };
   ZtSpinEdit2->OnChange = [this](QObject*) {
     if (FUpdating || !FCreator || !FCreator->HasFit()) return;
     TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
@@ -310,14 +284,8 @@ void TCNLSCurveFitFrame::UpdateFrame() {
   VisualisationGroup->setEnabled(true);
   VisualisationGroup->show();
 
-  CheckBox8->setChecked(FCreator->DrawCurvature());
-  CheckBox13->setChecked(FCreator->DrawDeviation());
-  CheckBox14->setChecked(FCreator->DrawControlPoints());
-  CheckBox15->setChecked(FCreator->DrawSamplePoints());
-  CheckBox11->setChecked(FCreator->DrawSegmentOnly());
+  ShowCNFitVisualisation(FVisualisationParts, *FCreator);
   CheckBox11->setEnabled(Segments > 1);
-  ZtSpinEdit4->SetValue(FCreator->DeviationScale());
-  ZtSpinEdit1->SetValue(FCreator->CurvatureScale());
   FUpdating = false;
   UpdateSegmentControls();
   updateGeometry();

@@ -172,23 +172,15 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   FLayout->addWidget(CloudGroup);
 
   // --- the preview
-  VisualisationGroup = new QGroupBox("Visualisation", this);
-  {
-    auto* G = new QGridLayout(VisualisationGroup);
-    G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
-    G->addWidget(ZtSpinEdit4, 0, 1);
-    G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
-    G->addWidget(ZtSpinEdit1, 1, 1);
-    CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
-    CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
-    CheckBox14 = new QCheckBox("Show Control Points", VisualisationGroup);
-    CheckBox15 = new QCheckBox("Show Sample Points", VisualisationGroup);
-    CheckBox11 = new QCheckBox("Show only Selected Segment", VisualisationGroup);
-    int Row = 2;
-    for (QCheckBox* B : {CheckBox8, CheckBox13, CheckBox14, CheckBox15, CheckBox11}) G->addWidget(B, Row++, 0, 1, 2);
-  }
+  FVisualisationParts = BuildCNFitVisualisationGroup(this);
+  VisualisationGroup = FVisualisationParts.Group;
+  ZtSpinEdit4 = FVisualisationParts.DeviationScale;
+  ZtSpinEdit1 = FVisualisationParts.CurvatureScale;
+  CheckBox8 = FVisualisationParts.Curvature;
+  CheckBox13 = FVisualisationParts.Deviation;
+  CheckBox14 = FVisualisationParts.ControlPoints;
+  CheckBox15 = FVisualisationParts.SamplePoints;
+  CheckBox11 = FVisualisationParts.SegmentOnly;
   FLayout->addWidget(VisualisationGroup);
   FLayout->addStretch(1);
 
@@ -216,20 +208,8 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     connect(Box, &QCheckBox::clicked, this, [this](bool On) {
       if (!FUpdating && FCreator) FCreator->SetAttachOtherCNCurves(On);
     });
-  connect(CheckBox8, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawCurvature(On);
-  });
-  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawDeviation(On);
-  });
-  connect(CheckBox14, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawControlPoints(On);
-  });
-  connect(CheckBox15, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSamplePoints(On);
-  });
-  connect(CheckBox11, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSegmentOnly(On);
+  ConnectCNFitVisualisation<TGeoCNLeastSquaresIntersection>(FVisualisationParts, this, [this]() -> TGeoCNLeastSquaresIntersection* {
+    return FUpdating ? nullptr : FCreator;
   });
   const std::pair<QToolButton*, TCNPlaneType> Modes[] = {{SpeedButton4, ptX},   {SpeedButton5, ptZ},
                                                          {SpeedButton6, ptY},   {SpeedButton8, ptRoll},
@@ -256,12 +236,6 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     connect(B, &QPushButton::clicked, this, [this] {
       if (FCreator) FCreator->ResetOperation(dfrFinish);
     });
-  ZtSpinEdit1->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetCurvatureScale(ZtSpinEdit1->Value());
-  };
-  ZtSpinEdit4->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetDeviationScale(ZtSpinEdit4->Value());
-  };
   ZtSpinEdit2->OnChange = [this](QObject*) {
     if (FUpdating || !FCreator || !FCreator->CurveFit() || FCreator->CurveFit()->Count() != 1) return;
     TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
@@ -479,14 +453,8 @@ void TCNLeastSquaresIntersectionFrame::UpdateFrame() {
     PlaceAt(CurvesGroup, 2);
     PlaceAt(CloudGroup, 3);
   }
-  CheckBox8->setChecked(FCreator->DrawCurvature());
-  CheckBox13->setChecked(FCreator->DrawDeviation());
-  CheckBox14->setChecked(FCreator->DrawControlPoints());
-  CheckBox15->setChecked(FCreator->DrawSamplePoints());
-  CheckBox11->setChecked(FCreator->DrawSegmentOnly());
+  ShowCNFitVisualisation(FVisualisationParts, *FCreator);
   CheckBox11->setEnabled(Review && Segments > 1);
-  ZtSpinEdit4->SetValue(FCreator->DeviationScale());
-  ZtSpinEdit1->SetValue(FCreator->CurvatureScale());
   FUpdating = false;
   UpdateSegmentControls();
   updateGeometry();
