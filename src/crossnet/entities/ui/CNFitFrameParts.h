@@ -30,6 +30,24 @@ QToolButton* CNFitFrameButton(QWidget* AParent, const char* AName, const char* A
                               bool AExpanding = false);
 QString CNFitDeviationText(double AValue);
 
+// The rows of a fit's control point count, smoothing, optimise button and maximum deviation.
+struct TCNFitCountRows {
+  QLabel* CountLabel = nullptr;
+  TZtSpinEdit* Count = nullptr;
+  QLabel* SmoothingLabel = nullptr;
+  TZtSpinEdit* Smoothing = nullptr;
+  QToolButton* Optimise = nullptr;
+  QLabel* MaxDeviationLabel = nullptr;
+  QLabel* MaxDeviation = nullptr;
+};
+
+// Fills rows ARow to ARow + 3 of AGrid with children of AGroup, the widgets named as given.
+TCNFitCountRows BuildCNFitCountRows(QWidget* AGroup, QGridLayout* AGrid, int ARow, const char* ACountName,
+                                    const char* ASmoothingName, const char* AOptimiseName, bool AExpandingButton);
+
+// Shows ASegment's count range, count and smoothing; without a segment both read zero.
+void ShowCNFitSegmentCount(TZtSpinEdit* ACount, TZtSpinEdit* ASmoothing, const TCNCurveFitSegment* ASegment);
+
 // The widgets of the segments group's shared rows; the panels keep them in their own members.
 struct TCNFitSegmentsParts {
   QListWidget* List = nullptr;

@@ -33,18 +33,13 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   FitGroup = new QGroupBox("Fit Parameters", this);
   {
     auto* G = new QGridLayout(FitGroup);
-    G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit2, 0, 1);
-    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
-    G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise");
-    G->addWidget(SpeedButton11, 2, 1);
-    G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
-    Label3 = new QLabel("0.000", FitGroup);
+    const TCNFitCountRows Rows =
+        BuildCNFitCountRows(FitGroup, G, 0, "ZtSpinEdit2", "ZtSpinEdit3", "SpeedButton11", false);
+    ZtSpinEdit2 = Rows.Count;
+    ZtSpinEdit3 = Rows.Smoothing;
+    SpeedButton11 = Rows.Optimise;
+    Label3 = Rows.MaxDeviation;
     Label3->setObjectName("Label3");
-    G->addWidget(Label3, 3, 1);
     CheckBox9 = new QCheckBox("Attach to Crossnet Curves", FitGroup);
     G->addWidget(CheckBox9, 4, 0, 1, 2);
     CreateButton1 = new QPushButton("Create Fitted Crossnet Curve", FitGroup);
@@ -268,18 +263,9 @@ void TCNLSCurveFitFrame::UpdateFrame() {
                        static_cast<QWidget*>(SpeedButton11), static_cast<QWidget*>(CreateButton1)})
       W->setEnabled(One);
     CancelButton1->setEnabled(true);
-    if (One) {
-      const TCNCurveFitSegment* Segment = Fit->First();
-      ZtSpinEdit2->SetMinValue(Segment->MinCount());
-      ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit2->SetValueI(Segment->FitCount());
-      ZtSpinEdit3->SetValue(Segment->Smoothing());
-      Label3->setText(CNFitDeviationText(Segment->MaxDeviation()));
-    } else {
-      ZtSpinEdit2->SetValueI(0);
-      ZtSpinEdit3->SetValue(0);
-      Label3->setText("0.000");
-    }
+    const TCNCurveFitSegment* Segment = One ? Fit->First() : nullptr;
+    ShowCNFitSegmentCount(ZtSpinEdit2, ZtSpinEdit3, Segment);
+    Label3->setText(CNFitDeviationText(Segment != nullptr ? Segment->MaxDeviation() : 0));
   }
   VisualisationGroup->setEnabled(true);
   VisualisationGroup->show();
@@ -303,21 +289,11 @@ void TCNLSCurveFitFrame::UpdateSegmentControls() {
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
-    if (Fitted) {
-      ZtSpinEdit5->SetMinValue(Segment->MinCount());
-      ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit5->SetValueI(Segment->FitCount());
-      ZtSpinEdit6->SetValue(Segment->Smoothing());
-      Label14->setText(CNFitDeviationText(Segment->MaxDeviation()));
-    } else {
-      ZtSpinEdit5->SetValueI(0);
-      ZtSpinEdit6->SetValue(0);
-      Label14->setText("0.000");
-    }
+    ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, Fitted ? Segment : nullptr);
+    Label14->setText(CNFitDeviationText(Fitted ? Segment->MaxDeviation() : 0));
   } else {
     for (QWidget* W : FitControls) W->setEnabled(false);
-    ZtSpinEdit5->SetValueI(0);
-    ZtSpinEdit6->SetValue(0);
+    ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, nullptr);
     Label14->setText("0.000");
   }
   FUpdating = WasUpdating;

@@ -85,17 +85,12 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   FitGroup = new QGroupBox("Fit Parameters", this);
   {
     auto* G = new QGridLayout(FitGroup);
-    G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit2, 0, 1);
-    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
-    G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise", false, true);
-    G->addWidget(SpeedButton11, 2, 1);
-    G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
-    Label3 = new QLabel("0.000", FitGroup);
-    G->addWidget(Label3, 3, 1);
+    const TCNFitCountRows Rows =
+        BuildCNFitCountRows(FitGroup, G, 0, "ZtSpinEdit2", "ZtSpinEdit3", "SpeedButton11", true);
+    ZtSpinEdit2 = Rows.Count;
+    ZtSpinEdit3 = Rows.Smoothing;
+    SpeedButton11 = Rows.Optimise;
+    Label3 = Rows.MaxDeviation;
     G->addWidget(new QLabel("Mean Deviation:", FitGroup), 4, 0);
     Label4 = new QLabel("0.000", FitGroup);
     G->addWidget(Label4, 4, 1);
@@ -428,18 +423,9 @@ void TCNLeastSquaresIntersectionFrame::UpdateFrame() {
     ReselectButton1->setEnabled(true);
     CancelButton1->setEnabled(true);
     for (QCheckBox* B : {CheckBox9, CheckBox10}) B->setEnabled(Kinds.CNCurves);
-    if (One) {
-      const TCNCurveFitSegment* Segment = Fit->First();
-      ZtSpinEdit2->SetMinValue(Segment->MinCount());
-      ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit2->SetValueI(Segment->FitCount());
-      ZtSpinEdit3->SetValue(Segment->Smoothing());
-      ShowDeviation(Segment, Label3, Label4);
-    } else {
-      ZtSpinEdit2->SetValueI(0);
-      ZtSpinEdit3->SetValue(0);
-      ShowDeviation(nullptr, Label3, Label4);
-    }
+    const TCNCurveFitSegment* Segment = One ? Fit->First() : nullptr;
+    ShowCNFitSegmentCount(ZtSpinEdit2, ZtSpinEdit3, Segment);
+    ShowDeviation(Segment, Label3, Label4);
   }
   if (Review) {
     VisualisationGroup->show();
@@ -473,10 +459,7 @@ void TCNLeastSquaresIntersectionFrame::UpdateSegmentControls() {
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
     if (Fitted) {
-      ZtSpinEdit5->SetMinValue(Segment->MinCount());
-      ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit5->SetValueI(Segment->FitCount());
-      ZtSpinEdit6->SetValue(Segment->Smoothing());
+      ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, Segment);
       ShowDeviation(Segment, Label14, Label15);
     } else {
       ShowDeviation(nullptr, Label14, Label15);
