@@ -92,6 +92,11 @@ TCNFitCountRows BuildCNFitCountRows(QWidget* AGroup, QGridLayout* AGrid, int ARo
   return R;
 }
 
+TCNCurveFitSegment* CNFitSegmentAt(TCNCurveFit* AFit, int ARow) {
+  if (AFit == nullptr || ARow < 0 || ARow >= AFit->Count()) return nullptr;
+  return AFit->GetSegment(ARow);
+}
+
 void ShowCNFitSegmentCount(TZtSpinEdit* ACount, TZtSpinEdit* ASmoothing, const TCNCurveFitSegment* ASegment) {
   if (ASegment == nullptr) {
     ACount->SetValueI(0);

@@ -45,6 +45,9 @@ struct TCNFitCountRows {
 TCNFitCountRows BuildCNFitCountRows(QWidget* AGroup, QGridLayout* AGrid, int ARow, const char* ACountName,
                                     const char* ASmoothingName, const char* AOptimiseName, bool AExpandingButton);
 
+// The segment at ARow of AFit, or null without a fit or for a row outside it.
+TCNCurveFitSegment* CNFitSegmentAt(TCNCurveFit* AFit, int ARow);
+
 // Shows ASegment's count range, count and smoothing; without a segment both read zero.
 void ShowCNFitSegmentCount(TZtSpinEdit* ACount, TZtSpinEdit* ASmoothing, const TCNCurveFitSegment* ASegment);
 

@@ -204,10 +204,7 @@ TCNLSCurveFitFrame::~TCNLSCurveFitFrame() {
 }
 
 TCNCurveFitSegment* TCNLSCurveFitFrame::SelectedSegment() const {
-  if (FCreator == nullptr || !FCreator->HasFit()) return nullptr;
-  const int Row = ListBox1->currentRow();
-  if (Row < 0 || Row >= FCreator->CurveFit()->Count()) return nullptr;
-  return FCreator->CurveFit()->GetSegment(Row);
+  return FCreator != nullptr ? CNFitSegmentAt(FCreator->CurveFit(), ListBox1->currentRow()) : nullptr;
 }
 
 void TCNLSCurveFitFrame::SetKind(TCNCurveFitSegmentType AType) {

@@ -318,10 +318,7 @@ TCNLeastSquaresIntersectionFrame::~TCNLeastSquaresIntersectionFrame() {
 }
 
 TCNCurveFitSegment* TCNLeastSquaresIntersectionFrame::SelectedSegment() const {
-  if (FCreator == nullptr || !FCreator->CurveFit()) return nullptr;
-  const int Row = ListBox1->currentRow();
-  if (Row < 0 || Row >= FCreator->CurveFit()->Count()) return nullptr;
-  return FCreator->CurveFit()->GetSegment(Row);
+  return FCreator != nullptr ? CNFitSegmentAt(FCreator->CurveFit(), ListBox1->currentRow()) : nullptr;
 }
 
 void TCNLeastSquaresIntersectionFrame::SetKind(TCNCurveFitSegmentType AType) {
