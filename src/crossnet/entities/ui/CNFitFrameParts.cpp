@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -59,20 +60,73 @@ TCNFitSegmentsParts BuildCNFitSegmentsRows(QWidget* AGroup, QGridLayout* AGrid, 
     Kinds->addWidget(B);
   }
   AGrid->addLayout(Kinds, 1, 0, 1, 2);
-  P.CountLabel = new QLabel("Control Points:", AGroup);
-  AGrid->addWidget(P.CountLabel, 2, 0);
-  P.Count = CNFitFrameSpin(AGroup, "ZtSpinEdit5", spInteger, 30, 1);
-  AGrid->addWidget(P.Count, 2, 1);
-  P.SmoothingLabel = new QLabel("Smoothing [0.0-1.0]:", AGroup);
-  AGrid->addWidget(P.SmoothingLabel, 3, 0);
-  P.Smoothing = CNFitFrameSpin(AGroup, "ZtSpinEdit6", spFloat, 1, 0.01, 3);
-  AGrid->addWidget(P.Smoothing, 3, 1);
-  P.Optimise = CNFitFrameButton(AGroup, "SpeedButton19", "Optimise", false, AExpandingButtons);
-  AGrid->addWidget(P.Optimise, 4, 1);
-  P.MaxDeviationLabel = new QLabel("Max Deviation:", AGroup);
-  AGrid->addWidget(P.MaxDeviationLabel, 5, 0);
-  P.MaxDeviation = new QLabel("0.000", AGroup);
-  AGrid->addWidget(P.MaxDeviation, 5, 1);
+  const TCNFitCountRows Rows =
+      BuildCNFitCountRows(AGroup, AGrid, 2, "ZtSpinEdit5", "ZtSpinEdit6", "SpeedButton19", AExpandingButtons);
+  P.CountLabel = Rows.CountLabel;
+  P.Count = Rows.Count;
+  P.SmoothingLabel = Rows.SmoothingLabel;
+  P.Smoothing = Rows.Smoothing;
+  P.Optimise = Rows.Optimise;
+  P.MaxDeviationLabel = Rows.MaxDeviationLabel;
+  P.MaxDeviation = Rows.MaxDeviation;
+  return P;
+}
+
+TCNFitCountRows BuildCNFitCountRows(QWidget* AGroup, QGridLayout* AGrid, int ARow, const char* ACountName,
+                                    const char* ASmoothingName, const char* AOptimiseName, bool AExpandingButton) {
+  TCNFitCountRows R;
+  R.CountLabel = new QLabel("Control Points:", AGroup);
+  AGrid->addWidget(R.CountLabel, ARow, 0);
+  R.Count = CNFitFrameSpin(AGroup, ACountName, spInteger, 30, 1);
+  AGrid->addWidget(R.Count, ARow, 1);
+  R.SmoothingLabel = new QLabel("Smoothing [0.0-1.0]:", AGroup);
+  AGrid->addWidget(R.SmoothingLabel, ARow + 1, 0);
+  R.Smoothing = CNFitFrameSpin(AGroup, ASmoothingName, spFloat, 1, 0.01, 3);
+  AGrid->addWidget(R.Smoothing, ARow + 1, 1);
+  R.Optimise = CNFitFrameButton(AGroup, AOptimiseName, "Optimise", false, AExpandingButton);
+  AGrid->addWidget(R.Optimise, ARow + 2, 1);
+  R.MaxDeviationLabel = new QLabel("Max Deviation:", AGroup);
+  AGrid->addWidget(R.MaxDeviationLabel, ARow + 3, 0);
+  R.MaxDeviation = new QLabel("0.000", AGroup);
+  AGrid->addWidget(R.MaxDeviation, ARow + 3, 1);
+  return R;
+}
+
+TCNCurveFitSegment* CNFitSegmentAt(TCNCurveFit* AFit, int ARow) {
+  if (AFit == nullptr || ARow < 0 || ARow >= AFit->Count()) return nullptr;
+  return AFit->GetSegment(ARow);
+}
+
+void ShowCNFitSegmentCount(TZtSpinEdit* ACount, TZtSpinEdit* ASmoothing, const TCNCurveFitSegment* ASegment) {
+  if (ASegment == nullptr) {
+    ACount->SetValueI(0);
+    ASmoothing->SetValue(0);
+    return;
+  }
+  ACount->SetMinValue(ASegment->MinCount());
+  ACount->SetMaxValue(ASegment->MaxCount());
+  ACount->SetValueI(ASegment->FitCount());
+  ASmoothing->SetValue(ASegment->Smoothing());
+}
+
+TCNFitVisualisationParts BuildCNFitVisualisationGroup(QWidget* AParent) {
+  TCNFitVisualisationParts P;
+  P.Group = new QGroupBox("Visualisation", AParent);
+  auto* G = new QGridLayout(P.Group);
+  G->addWidget(new QLabel("Deviation Scale:", P.Group), 0, 0);
+  P.DeviationScale = CNFitFrameSpin(P.Group, "ZtSpinEdit4", spFloat, 100, 1);
+  G->addWidget(P.DeviationScale, 0, 1);
+  G->addWidget(new QLabel("Curvature Scale:", P.Group), 1, 0);
+  P.CurvatureScale = CNFitFrameSpin(P.Group, "ZtSpinEdit1", spFloat, 100, 0.1);
+  G->addWidget(P.CurvatureScale, 1, 1);
+  P.Curvature = new QCheckBox("Show Curvature", P.Group);
+  P.Deviation = new QCheckBox("Show Deviation", P.Group);
+  P.ControlPoints = new QCheckBox("Show Control Points", P.Group);
+  P.SamplePoints = new QCheckBox("Show Sample Points", P.Group);
+  P.SegmentOnly = new QCheckBox("Show only Selected Segment", P.Group);
+  int Row = 2;
+  for (QCheckBox* B : {P.Curvature, P.Deviation, P.ControlPoints, P.SamplePoints, P.SegmentOnly})
+    G->addWidget(B, Row++, 0, 1, 2);
   return P;
 }
 

@@ -33,18 +33,13 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   FitGroup = new QGroupBox("Fit Parameters", this);
   {
     auto* G = new QGridLayout(FitGroup);
-    G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit2, 0, 1);
-    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
-    G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise");
-    G->addWidget(SpeedButton11, 2, 1);
-    G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
-    Label3 = new QLabel("0.000", FitGroup);
+    const TCNFitCountRows Rows =
+        BuildCNFitCountRows(FitGroup, G, 0, "ZtSpinEdit2", "ZtSpinEdit3", "SpeedButton11", false);
+    ZtSpinEdit2 = Rows.Count;
+    ZtSpinEdit3 = Rows.Smoothing;
+    SpeedButton11 = Rows.Optimise;
+    Label3 = Rows.MaxDeviation;
     Label3->setObjectName("Label3");
-    G->addWidget(Label3, 3, 1);
     CheckBox9 = new QCheckBox("Attach to Crossnet Curves", FitGroup);
     G->addWidget(CheckBox9, 4, 0, 1, 2);
     CreateButton1 = new QPushButton("Create Fitted Crossnet Curve", FitGroup);
@@ -84,23 +79,15 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
   FLayout->addWidget(SegmentsGroup);
 
   // --- preview
-  VisualisationGroup = new QGroupBox("Visualisation", this);
-  {
-    auto* G = new QGridLayout(VisualisationGroup);
-    G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
-    G->addWidget(ZtSpinEdit4, 0, 1);
-    G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
-    G->addWidget(ZtSpinEdit1, 1, 1);
-    CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
-    CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
-    CheckBox14 = new QCheckBox("Show Control Points", VisualisationGroup);
-    CheckBox15 = new QCheckBox("Show Sample Points", VisualisationGroup);
-    CheckBox11 = new QCheckBox("Show only Selected Segment", VisualisationGroup);
-    int Row = 2;
-    for (QCheckBox* B : {CheckBox8, CheckBox13, CheckBox14, CheckBox15, CheckBox11}) G->addWidget(B, Row++, 0, 1, 2);
-  }
+  FVisualisationParts = BuildCNFitVisualisationGroup(this);
+  VisualisationGroup = FVisualisationParts.Group;
+  ZtSpinEdit4 = FVisualisationParts.DeviationScale;
+  ZtSpinEdit1 = FVisualisationParts.CurvatureScale;
+  CheckBox8 = FVisualisationParts.Curvature;
+  CheckBox13 = FVisualisationParts.Deviation;
+  CheckBox14 = FVisualisationParts.ControlPoints;
+  CheckBox15 = FVisualisationParts.SamplePoints;
+  CheckBox11 = FVisualisationParts.SegmentOnly;
   FLayout->addWidget(VisualisationGroup);
 
   // --- source
@@ -126,20 +113,8 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
       if (FUpdating || !FCreator) return;
       FCreator->SetAttachToCNCurves(Checked);
     });
-  connect(CheckBox8, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawCurvature(On);
-  });
-  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawDeviation(On);
-  });
-  connect(CheckBox14, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawControlPoints(On);
-  });
-  connect(CheckBox15, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSamplePoints(On);
-  });
-  connect(CheckBox11, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSegmentOnly(On);
+  ConnectCNFitVisualisation<TGeoCNLeastSquaresCurveFit>(FVisualisationParts, this, [this]() -> TGeoCNLeastSquaresCurveFit* {
+    return FUpdating ? nullptr : FCreator;
   });
   connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
     if (FUpdating || !FCreator || FCreator->Owner() == nullptr || Index < 0) return;
@@ -154,12 +129,6 @@ TCNLSCurveFitFrame::TCNLSCurveFitFrame(TGeoCNLeastSquaresCurveFit* ACreator, QWi
     FCreator->SetDrawSegment(Row);
     UpdateSegmentControls();
   });
-  ZtSpinEdit1->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetCurvatureScale(ZtSpinEdit1->Value());
-  };
-  ZtSpinEdit4->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetDeviationScale(ZtSpinEdit4->Value());
-  };
   ZtSpinEdit2->OnChange = [this](QObject*) {
     if (FUpdating || !FCreator || !FCreator->HasFit()) return;
     TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
@@ -235,10 +204,7 @@ TCNLSCurveFitFrame::~TCNLSCurveFitFrame() {
 }
 
 TCNCurveFitSegment* TCNLSCurveFitFrame::SelectedSegment() const {
-  if (FCreator == nullptr || !FCreator->HasFit()) return nullptr;
-  const int Row = ListBox1->currentRow();
-  if (Row < 0 || Row >= FCreator->CurveFit()->Count()) return nullptr;
-  return FCreator->CurveFit()->GetSegment(Row);
+  return FCreator != nullptr ? CNFitSegmentAt(FCreator->CurveFit(), ListBox1->currentRow()) : nullptr;
 }
 
 void TCNLSCurveFitFrame::SetKind(TCNCurveFitSegmentType AType) {
@@ -294,30 +260,15 @@ void TCNLSCurveFitFrame::UpdateFrame() {
                        static_cast<QWidget*>(SpeedButton11), static_cast<QWidget*>(CreateButton1)})
       W->setEnabled(One);
     CancelButton1->setEnabled(true);
-    if (One) {
-      const TCNCurveFitSegment* Segment = Fit->First();
-      ZtSpinEdit2->SetMinValue(Segment->MinCount());
-      ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit2->SetValueI(Segment->FitCount());
-      ZtSpinEdit3->SetValue(Segment->Smoothing());
-      Label3->setText(CNFitDeviationText(Segment->MaxDeviation()));
-    } else {
-      ZtSpinEdit2->SetValueI(0);
-      ZtSpinEdit3->SetValue(0);
-      Label3->setText("0.000");
-    }
+    const TCNCurveFitSegment* Segment = One ? Fit->First() : nullptr;
+    ShowCNFitSegmentCount(ZtSpinEdit2, ZtSpinEdit3, Segment);
+    Label3->setText(CNFitDeviationText(Segment != nullptr ? Segment->MaxDeviation() : 0));
   }
   VisualisationGroup->setEnabled(true);
   VisualisationGroup->show();
 
-  CheckBox8->setChecked(FCreator->DrawCurvature());
-  CheckBox13->setChecked(FCreator->DrawDeviation());
-  CheckBox14->setChecked(FCreator->DrawControlPoints());
-  CheckBox15->setChecked(FCreator->DrawSamplePoints());
-  CheckBox11->setChecked(FCreator->DrawSegmentOnly());
+  ShowCNFitVisualisation(FVisualisationParts, *FCreator);
   CheckBox11->setEnabled(Segments > 1);
-  ZtSpinEdit4->SetValue(FCreator->DeviationScale());
-  ZtSpinEdit1->SetValue(FCreator->CurvatureScale());
   FUpdating = false;
   UpdateSegmentControls();
   updateGeometry();
@@ -335,21 +286,11 @@ void TCNLSCurveFitFrame::UpdateSegmentControls() {
     ListBox1->currentItem()->setText(QString::fromStdString(Segment->TextSummary()));
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
-    if (Fitted) {
-      ZtSpinEdit5->SetMinValue(Segment->MinCount());
-      ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit5->SetValueI(Segment->FitCount());
-      ZtSpinEdit6->SetValue(Segment->Smoothing());
-      Label14->setText(CNFitDeviationText(Segment->MaxDeviation()));
-    } else {
-      ZtSpinEdit5->SetValueI(0);
-      ZtSpinEdit6->SetValue(0);
-      Label14->setText("0.000");
-    }
+    ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, Fitted ? Segment : nullptr);
+    Label14->setText(CNFitDeviationText(Fitted ? Segment->MaxDeviation() : 0));
   } else {
     for (QWidget* W : FitControls) W->setEnabled(false);
-    ZtSpinEdit5->SetValueI(0);
-    ZtSpinEdit6->SetValue(0);
+    ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, nullptr);
     Label14->setText("0.000");
   }
   FUpdating = WasUpdating;

@@ -85,6 +85,7 @@ private:
   QVBoxLayout* FLayout = nullptr;
   bool FUpdating = false;
   TCNFitSegmentsParts FSegmentParts; // the segments group's shared rows
+  TCNFitVisualisationParts FVisualisationParts; // the "Visualisation" group
 };
 
 void RegisterCNLSCurveFitFrame();

@@ -85,17 +85,12 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   FitGroup = new QGroupBox("Fit Parameters", this);
   {
     auto* G = new QGridLayout(FitGroup);
-    G->addWidget(new QLabel("Control Points:", FitGroup), 0, 0);
-    ZtSpinEdit2 = CNFitFrameSpin(FitGroup, "ZtSpinEdit2", spInteger, 30, 1);
-    G->addWidget(ZtSpinEdit2, 0, 1);
-    G->addWidget(new QLabel("Smoothing [0.0-1.0]:", FitGroup), 1, 0);
-    ZtSpinEdit3 = CNFitFrameSpin(FitGroup, "ZtSpinEdit3", spFloat, 1, 0.01, 3);
-    G->addWidget(ZtSpinEdit3, 1, 1);
-    SpeedButton11 = CNFitFrameButton(FitGroup, "SpeedButton11", "Optimise", false, true);
-    G->addWidget(SpeedButton11, 2, 1);
-    G->addWidget(new QLabel("Max Deviation:", FitGroup), 3, 0);
-    Label3 = new QLabel("0.000", FitGroup);
-    G->addWidget(Label3, 3, 1);
+    const TCNFitCountRows Rows =
+        BuildCNFitCountRows(FitGroup, G, 0, "ZtSpinEdit2", "ZtSpinEdit3", "SpeedButton11", true);
+    ZtSpinEdit2 = Rows.Count;
+    ZtSpinEdit3 = Rows.Smoothing;
+    SpeedButton11 = Rows.Optimise;
+    Label3 = Rows.MaxDeviation;
     G->addWidget(new QLabel("Mean Deviation:", FitGroup), 4, 0);
     Label4 = new QLabel("0.000", FitGroup);
     G->addWidget(Label4, 4, 1);
@@ -172,23 +167,15 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
   FLayout->addWidget(CloudGroup);
 
   // --- the preview
-  VisualisationGroup = new QGroupBox("Visualisation", this);
-  {
-    auto* G = new QGridLayout(VisualisationGroup);
-    G->addWidget(new QLabel("Deviation Scale:", VisualisationGroup), 0, 0);
-    ZtSpinEdit4 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit4", spFloat, 100, 1);
-    G->addWidget(ZtSpinEdit4, 0, 1);
-    G->addWidget(new QLabel("Curvature Scale:", VisualisationGroup), 1, 0);
-    ZtSpinEdit1 = CNFitFrameSpin(VisualisationGroup, "ZtSpinEdit1", spFloat, 100, 0.1);
-    G->addWidget(ZtSpinEdit1, 1, 1);
-    CheckBox8 = new QCheckBox("Show Curvature", VisualisationGroup);
-    CheckBox13 = new QCheckBox("Show Deviation", VisualisationGroup);
-    CheckBox14 = new QCheckBox("Show Control Points", VisualisationGroup);
-    CheckBox15 = new QCheckBox("Show Sample Points", VisualisationGroup);
-    CheckBox11 = new QCheckBox("Show only Selected Segment", VisualisationGroup);
-    int Row = 2;
-    for (QCheckBox* B : {CheckBox8, CheckBox13, CheckBox14, CheckBox15, CheckBox11}) G->addWidget(B, Row++, 0, 1, 2);
-  }
+  FVisualisationParts = BuildCNFitVisualisationGroup(this);
+  VisualisationGroup = FVisualisationParts.Group;
+  ZtSpinEdit4 = FVisualisationParts.DeviationScale;
+  ZtSpinEdit1 = FVisualisationParts.CurvatureScale;
+  CheckBox8 = FVisualisationParts.Curvature;
+  CheckBox13 = FVisualisationParts.Deviation;
+  CheckBox14 = FVisualisationParts.ControlPoints;
+  CheckBox15 = FVisualisationParts.SamplePoints;
+  CheckBox11 = FVisualisationParts.SegmentOnly;
   FLayout->addWidget(VisualisationGroup);
   FLayout->addStretch(1);
 
@@ -216,20 +203,8 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     connect(Box, &QCheckBox::clicked, this, [this](bool On) {
       if (!FUpdating && FCreator) FCreator->SetAttachOtherCNCurves(On);
     });
-  connect(CheckBox8, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawCurvature(On);
-  });
-  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawDeviation(On);
-  });
-  connect(CheckBox14, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawControlPoints(On);
-  });
-  connect(CheckBox15, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSamplePoints(On);
-  });
-  connect(CheckBox11, &QCheckBox::clicked, this, [this](bool On) {
-    if (!FUpdating && FCreator) FCreator->SetDrawSegmentOnly(On);
+  ConnectCNFitVisualisation<TGeoCNLeastSquaresIntersection>(FVisualisationParts, this, [this]() -> TGeoCNLeastSquaresIntersection* {
+    return FUpdating ? nullptr : FCreator;
   });
   const std::pair<QToolButton*, TCNPlaneType> Modes[] = {{SpeedButton4, ptX},   {SpeedButton5, ptZ},
                                                          {SpeedButton6, ptY},   {SpeedButton8, ptRoll},
@@ -256,12 +231,6 @@ TCNLeastSquaresIntersectionFrame::TCNLeastSquaresIntersectionFrame(TGeoCNLeastSq
     connect(B, &QPushButton::clicked, this, [this] {
       if (FCreator) FCreator->ResetOperation(dfrFinish);
     });
-  ZtSpinEdit1->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetCurvatureScale(ZtSpinEdit1->Value());
-  };
-  ZtSpinEdit4->OnChange = [this](QObject*) {
-    if (!FUpdating && FCreator) FCreator->SetDeviationScale(ZtSpinEdit4->Value());
-  };
   ZtSpinEdit2->OnChange = [this](QObject*) {
     if (FUpdating || !FCreator || !FCreator->CurveFit() || FCreator->CurveFit()->Count() != 1) return;
     TCNCurveFitSegment* Segment = FCreator->CurveFit()->First();
@@ -349,10 +318,7 @@ TCNLeastSquaresIntersectionFrame::~TCNLeastSquaresIntersectionFrame() {
 }
 
 TCNCurveFitSegment* TCNLeastSquaresIntersectionFrame::SelectedSegment() const {
-  if (FCreator == nullptr || !FCreator->CurveFit()) return nullptr;
-  const int Row = ListBox1->currentRow();
-  if (Row < 0 || Row >= FCreator->CurveFit()->Count()) return nullptr;
-  return FCreator->CurveFit()->GetSegment(Row);
+  return FCreator != nullptr ? CNFitSegmentAt(FCreator->CurveFit(), ListBox1->currentRow()) : nullptr;
 }
 
 void TCNLeastSquaresIntersectionFrame::SetKind(TCNCurveFitSegmentType AType) {
@@ -454,18 +420,9 @@ void TCNLeastSquaresIntersectionFrame::UpdateFrame() {
     ReselectButton1->setEnabled(true);
     CancelButton1->setEnabled(true);
     for (QCheckBox* B : {CheckBox9, CheckBox10}) B->setEnabled(Kinds.CNCurves);
-    if (One) {
-      const TCNCurveFitSegment* Segment = Fit->First();
-      ZtSpinEdit2->SetMinValue(Segment->MinCount());
-      ZtSpinEdit2->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit2->SetValueI(Segment->FitCount());
-      ZtSpinEdit3->SetValue(Segment->Smoothing());
-      ShowDeviation(Segment, Label3, Label4);
-    } else {
-      ZtSpinEdit2->SetValueI(0);
-      ZtSpinEdit3->SetValue(0);
-      ShowDeviation(nullptr, Label3, Label4);
-    }
+    const TCNCurveFitSegment* Segment = One ? Fit->First() : nullptr;
+    ShowCNFitSegmentCount(ZtSpinEdit2, ZtSpinEdit3, Segment);
+    ShowDeviation(Segment, Label3, Label4);
   }
   if (Review) {
     VisualisationGroup->show();
@@ -479,14 +436,8 @@ void TCNLeastSquaresIntersectionFrame::UpdateFrame() {
     PlaceAt(CurvesGroup, 2);
     PlaceAt(CloudGroup, 3);
   }
-  CheckBox8->setChecked(FCreator->DrawCurvature());
-  CheckBox13->setChecked(FCreator->DrawDeviation());
-  CheckBox14->setChecked(FCreator->DrawControlPoints());
-  CheckBox15->setChecked(FCreator->DrawSamplePoints());
-  CheckBox11->setChecked(FCreator->DrawSegmentOnly());
+  ShowCNFitVisualisation(FVisualisationParts, *FCreator);
   CheckBox11->setEnabled(Review && Segments > 1);
-  ZtSpinEdit4->SetValue(FCreator->DeviationScale());
-  ZtSpinEdit1->SetValue(FCreator->CurvatureScale());
   FUpdating = false;
   UpdateSegmentControls();
   updateGeometry();
@@ -505,10 +456,7 @@ void TCNLeastSquaresIntersectionFrame::UpdateSegmentControls() {
     const bool Fitted = Segment->SegmentType() == fsFit;
     for (QWidget* W : FitControls) W->setEnabled(Fitted);
     if (Fitted) {
-      ZtSpinEdit5->SetMinValue(Segment->MinCount());
-      ZtSpinEdit5->SetMaxValue(Segment->MaxCount());
-      ZtSpinEdit5->SetValueI(Segment->FitCount());
-      ZtSpinEdit6->SetValue(Segment->Smoothing());
+      ShowCNFitSegmentCount(ZtSpinEdit5, ZtSpinEdit6, Segment);
       ShowDeviation(Segment, Label14, Label15);
     } else {
       ShowDeviation(nullptr, Label14, Label15);

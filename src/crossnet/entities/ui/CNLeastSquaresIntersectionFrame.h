@@ -115,6 +115,7 @@ private:
   TGeometryEnumerationItems FClipItems;
   bool FUpdating = false;
   TCNFitSegmentsParts FSegmentParts; // the segments group's shared rows
+  TCNFitVisualisationParts FVisualisationParts; // the "Visualisation" group
 };
 
 void RegisterCNLeastSquaresIntersectionFrame();
