@@ -277,13 +277,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   MeshLayout->addWidget(KnuckleEdit, 1, 1);
   Layout->addWidget(MeshGroup);
 
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton1, &QToolButton::clicked, this, [this] {
@@ -335,13 +329,7 @@ void TCreateRuledSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   for (int I : {1, 2}) {
     QComboBox* Box = I == 1 ? ComboBox1 : ComboBox2;
-    TGeometry* Chosen = I == 1 ? FCreator->Curve1() : FCreator->Curve2();
-    Box->clear();
-    for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, I)) {
-      Box->addItem(QString::fromStdString(Name));
-      if (Curve == Chosen) Box->setCurrentIndex(Box->count() - 1);
-    }
-    if (Chosen == nullptr) Box->setCurrentIndex(-1);
+    FillCandidateBox(Box, TwoCurveCandidates(*FCreator, I), I == 1 ? FCreator->Curve1() : FCreator->Curve2());
   }
   const TReferencedSurfaceForm& Preview = FCreator->Preview();
   DynamicButton->setEnabled(FCreator->HasPreview());
@@ -693,13 +681,7 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
   Layout->addWidget(CurvesGroup);
   Options = new TExtrudeOptionGroups(this);
   Layout->addWidget(Options);
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton1, &QToolButton::clicked, this, [this] {
@@ -763,12 +745,7 @@ void TCreateExtrudedSurfaceFrame::UpdateFrame() {
   if (FCreator == nullptr) return;
   FUpdating = true;
   if (!FCreator->SelectActive()) {
-    ShapeBox->clear();
-    for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 1)) {
-      ShapeBox->addItem(QString::fromStdString(Name));
-      if (Curve == FCreator->Curve1()) ShapeBox->setCurrentIndex(ShapeBox->count() - 1);
-    }
-    if (FCreator->Curve1() == nullptr) ShapeBox->setCurrentIndex(-1);
+    FillCandidateBox(ShapeBox, TwoCurveCandidates(*FCreator, 1), FCreator->Curve1());
     PathBox->clear();
     PathBox->addItem(LinearItem);
     for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 2)) {

@@ -269,13 +269,7 @@ TCreateRevolutionSurfaceFrame::TCreateRevolutionSurfaceFrame(TGeoCreateRevolutio
   Sweep = new TRevolutionSweepGroups(this);
   Layout->addWidget(Sweep);
 
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton, &QToolButton::clicked, this, [this] {
@@ -319,12 +313,7 @@ void TCreateRevolutionSurfaceFrame::UpdateFrame() {
     G->setEnabled(!Picking);
   if (Picking) return;
   FUpdating = true;
-  CurveBox->clear();
-  for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 1)) {
-    CurveBox->addItem(QString::fromStdString(Name));
-    if (Curve == FCreator->Curve1()) CurveBox->setCurrentIndex(CurveBox->count() - 1);
-  }
-  if (FCreator->Curve1() == nullptr) CurveBox->setCurrentIndex(-1);
+  FillCandidateBox(CurveBox, TwoCurveCandidates(*FCreator, 1), FCreator->Curve1());
   DynamicButton->setEnabled(true);
   StaticButton->setEnabled(true);
   const TGeoRevolutionOptions Option = FCreator->Settings().Options;

@@ -154,4 +154,26 @@ void SwitchContours(TGeometry* AEntity, bool AOn) {
   AEntity->SetDrawContours(AOn);
 }
 
+QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushButton*& ADynamic, QPushButton*& AStatic,
+                                 QPushButton*& ACancel) {
+  auto* Group = new QGroupBox("Create Options", AFrame);
+  auto* GroupLayout = new QVBoxLayout(Group);
+  ADynamic = new QPushButton("Create Referenced Surface", Group);
+  AStatic = new QPushButton("Create Surface", Group);
+  ACancel = new QPushButton("Cancel", Group);
+  for (QPushButton* B : {ADynamic, AStatic, ACancel}) GroupLayout->addWidget(B);
+  ALayout->addWidget(Group);
+  return Group;
+}
+
+void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
+                      const TGeometry* AChosen) {
+  ABox->clear();
+  for (const auto& [Name, Curve] : ACandidates) {
+    ABox->addItem(QString::fromStdString(Name));
+    if (Curve == AChosen) ABox->setCurrentIndex(ABox->count() - 1);
+  }
+  if (AChosen == nullptr) ABox->setCurrentIndex(-1);
+}
+
 } // namespace hulvane

@@ -3,6 +3,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -65,5 +68,15 @@ void AddSelectionList(QWidget* AGroup, QVBoxLayout* ALayout, const QString& ARem
 // Pops up the entities a creator can still take (separators where the caption is "-") at the
 // global point AAt and waits until one is chosen or the menu is closed.
 void ExecAvailableMenu(QWidget* AParent, TGMenuItem& AAvailable, const QPoint& AAt);
+
+// The "Create Options" group of a creator added to the frame's layout: "Create Referenced
+// Surface", "Create Surface" and "Cancel", one below the other.
+QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushButton*& ADynamic, QPushButton*& AStatic,
+                                 QPushButton*& ACancel);
+
+// Refills a creator's box of curves with the candidates' names, AChosen's current (no current
+// item when nothing is chosen).
+void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
+                      const TGeometry* AChosen);
 
 } // namespace hulvane
