@@ -33,9 +33,7 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(DeleteEntities, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveMembers(Rows);
+    FEntity->RemoveMembers(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   connect(AddButton, &QPushButton::clicked, this, [this] {
@@ -61,9 +59,7 @@ void TCompositeSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Surfaces().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Surfaces().GetReference(I)->Name()));
+  FillMemberNames(ListBox1, FEntity->Surfaces());
   DeleteEntities->setEnabled(false);
   FUpdating = false;
 }

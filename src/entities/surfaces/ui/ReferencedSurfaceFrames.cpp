@@ -369,9 +369,7 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
           [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(RemoveButton, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveCurves(Rows);
+    FEntity->RemoveCurves(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   Options->OnFit = [this](TLoftFit F) {
@@ -402,9 +400,7 @@ void TLoftedSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Curves().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Curves().GetReference(I)->Name()));
+  FillMemberNames(ListBox1, FEntity->Curves());
   RemoveButton->setEnabled(false);
   Options->SetValues(FEntity->LoftFit(), FEntity->FirstEndCondition(), FEntity->LastEndCondition());
   FUpdating = false;

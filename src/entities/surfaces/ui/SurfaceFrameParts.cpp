@@ -14,6 +14,7 @@
 
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
+#include "model/GeometryReferences.h"
 #include "model/GeometryMenu.h"
 
 namespace hulvane {
@@ -174,6 +175,17 @@ void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, 
     if (Curve == AChosen) ABox->setCurrentIndex(ABox->count() - 1);
   }
   if (AChosen == nullptr) ABox->setCurrentIndex(-1);
+}
+
+std::vector<int> SelectedListRows(const QListWidget* AList) {
+  std::vector<int> Rows;
+  for (QListWidgetItem* Item : AList->selectedItems()) Rows.push_back(AList->row(Item));
+  return Rows;
+}
+
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers) {
+  AList->clear();
+  for (int I = 0; I < AMembers.Count(); ++I) AList->addItem(QString::fromStdString(AMembers.GetReference(I)->Name()));
 }
 
 } // namespace hulvane

@@ -22,6 +22,7 @@ namespace hulvane {
 
 class TGMenuItem;
 class TGeometry;
+class TGeometryReferencesList;
 
 // One check box of a "View Options" group: its caption and where the frame keeps it.
 struct TViewOptionBox {
@@ -78,5 +79,11 @@ QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushBut
 // item when nothing is chosen).
 void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
                       const TGeometry* AChosen);
+
+// The rows of a list's selected items, for removing the members they show.
+std::vector<int> SelectedListRows(const QListWidget* AList);
+
+// Refills a list with the names of the members AMembers refers to.
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers);
 
 } // namespace hulvane

@@ -36,9 +36,7 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(DeleteEntities, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveMembers(Rows);
+    FEntity->RemoveMembers(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   connect(AddButton, &QPushButton::clicked, this, [this] {
@@ -64,9 +62,7 @@ void TSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Surfaces().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Surfaces().GetReference(I)->Name()));
+  FillMemberNames(ListBox1, FEntity->Surfaces());
   DeleteEntities->setEnabled(false);
   FUpdating = false;
 }
