@@ -288,13 +288,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   });
   auto Chosen = [this](int AIndex) {
     return [this, AIndex](int Row) {
-      if (FUpdating || FCreator == nullptr || Row < 0) return;
-      const auto Items = TwoCurveCandidates(*FCreator, AIndex);
-      if (Row >= static_cast<int>(Items.size())) return;
-      if (AIndex == 1)
-        FCreator->SetCurve1(Items[Row].second);
-      else
-        FCreator->SetCurve2(Items[Row].second);
+      if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, AIndex, Row);
     };
   };
   connect(ComboBox1, &QComboBox::activated, this, Chosen(1));
@@ -687,18 +681,15 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
     if (FCreator != nullptr) FCreator->SelectCurve2();
   });
   connect(ShapeBox, &QComboBox::activated, this, [this](int Row) {
-    if (FUpdating || FCreator == nullptr || Row < 0) return;
-    const auto Items = TwoCurveCandidates(*FCreator, 1);
-    if (Row < static_cast<int>(Items.size())) FCreator->SetCurve1(Items[Row].second);
+    if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, 1, Row);
   });
   connect(PathBox, &QComboBox::activated, this, [this](int Row) {
     if (FUpdating || FCreator == nullptr || Row < 0) return;
     // Row 0 is the linear extrusion.
-    const auto Items = TwoCurveCandidates(*FCreator, 2);
     if (Row == 0)
       FCreator->SetCurve2(nullptr);
-    else if (Row - 1 < static_cast<int>(Items.size()))
-      FCreator->SetCurve2(Items[Row - 1].second);
+    else
+      ChooseCandidateCurve(*FCreator, 2, Row - 1);
   });
   connect(SwapButton, &QPushButton::clicked, this, [this] {
     if (FCreator != nullptr) FCreator->SwapCurves();

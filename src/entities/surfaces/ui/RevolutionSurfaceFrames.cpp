@@ -276,9 +276,7 @@ TCreateRevolutionSurfaceFrame::TCreateRevolutionSurfaceFrame(TGeoCreateRevolutio
     if (FCreator != nullptr) FCreator->SelectCurve1();
   });
   connect(CurveBox, &QComboBox::activated, this, [this](int Row) {
-    if (FUpdating || FCreator == nullptr || Row < 0) return;
-    const auto Items = TwoCurveCandidates(*FCreator, 1);
-    if (Row < static_cast<int>(Items.size())) FCreator->SetCurve1(Items[Row].second);
+    if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, 1, Row);
   });
   Sweep->OnFullRevolution = [this](bool AFull) {
     if (FCreator != nullptr) FCreator->SetFullRevolution(AFull);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "entities/surfaces/ReferencedCurveSurface.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "model/GeometryReferences.h"
@@ -175,6 +176,16 @@ void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, 
     if (Curve == AChosen) ABox->setCurrentIndex(ABox->count() - 1);
   }
   if (AChosen == nullptr) ABox->setCurrentIndex(-1);
+}
+
+void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int ARow) {
+  if (ARow < 0) return;
+  const auto Items = TwoCurveCandidates(ACreator, AIndex);
+  if (ARow >= static_cast<int>(Items.size())) return;
+  if (AIndex == 1)
+    ACreator.SetCurve1(Items[ARow].second);
+  else
+    ACreator.SetCurve2(Items[ARow].second);
 }
 
 std::vector<int> SelectedListRows(const QListWidget* AList) {

@@ -21,6 +21,7 @@ class QWidget;
 namespace hulvane {
 
 class TGMenuItem;
+class TGeoCreateTwoCurveSurface;
 class TGeometry;
 class TGeometryReferencesList;
 
@@ -79,6 +80,10 @@ QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushBut
 // item when nothing is chosen).
 void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
                       const TGeometry* AChosen);
+
+// Gives a two-curve creator, as its curve AIndex (1 or 2), the candidate in row ARow of the box
+// FillCandidateBox filled; rows outside the candidates change nothing.
+void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int ARow);
 
 // The rows of a list's selected items, for removing the members they show.
 std::vector<int> SelectedListRows(const QListWidget* AList);
