@@ -16,6 +16,7 @@
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "model/GeometryReferences.h"
+#include "model/operations/GeoSelectors.h"
 #include "model/GeometryMenu.h"
 
 namespace hulvane {
@@ -197,6 +198,15 @@ std::vector<int> SelectedListRows(const QListWidget* AList) {
 void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers) {
   AList->clear();
   for (int I = 0; I < AMembers.Count(); ++I) AList->addItem(QString::fromStdString(AMembers.GetReference(I)->Name()));
+}
+
+void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList) {
+  std::vector<TGeometry*> Gone;
+  for (QListWidgetItem* Item : AList->selectedItems()) {
+    const int Row = AList->row(Item);
+    if (Row >= 0 && Row < ACreator.SelectedObjects().Count()) Gone.push_back(ACreator.SelectedObjects().GetObject(Row));
+  }
+  for (TGeometry* G : Gone) ACreator.RemoveGeometry(G);
 }
 
 } // namespace hulvane

@@ -22,6 +22,7 @@ namespace hulvane {
 
 class TGMenuItem;
 class TGeoCreateTwoCurveSurface;
+class TGeoMultiSelector;
 class TGeometry;
 class TGeometryReferencesList;
 
@@ -90,5 +91,8 @@ std::vector<int> SelectedListRows(const QListWidget* AList);
 
 // Refills a list with the names of the members AMembers refers to.
 void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers);
+
+// Drops from a creator's picked entities those whose rows are selected in the list showing them.
+void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList);
 
 } // namespace hulvane
