@@ -19,12 +19,7 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Composite Surface");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the composite",
                                    DeleteEntities, &AddButton, ListBox1);

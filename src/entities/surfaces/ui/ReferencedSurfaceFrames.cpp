@@ -346,12 +346,7 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Lofted Surface");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "RemoveButton", "Remove the selected curves from the surface",
                                    RemoveButton, nullptr, ListBox1);

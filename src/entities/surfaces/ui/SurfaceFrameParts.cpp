@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "entities/surfaces/ReferencedCurveSurface.h"
+#include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "model/GeometryReferences.h"
@@ -187,6 +188,16 @@ void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int A
     ACreator.SetCurve1(Items[ARow].second);
   else
     ACreator.SetCurve2(Items[ARow].second);
+}
+
+void AddNameAndViewGroups(QWidget* AFrame, QVBoxLayout* ALayout, TGeometry* AEntity, TSurfaceNameGroup*& ANameGroup,
+                          TSurfaceViewGroup*& AViewGroup) {
+  ANameGroup = new TSurfaceNameGroup(AFrame, true);
+  ANameGroup->Bind(AEntity);
+  ALayout->addWidget(ANameGroup);
+  AViewGroup = new TSurfaceViewGroup(AFrame);
+  AViewGroup->Bind(AEntity);
+  ALayout->addWidget(AViewGroup);
 }
 
 std::vector<int> SelectedListRows(const QListWidget* AList) {

@@ -23,6 +23,8 @@ namespace hulvane {
 class TGMenuItem;
 class TGeoCreateTwoCurveSurface;
 class TGeoMultiSelector;
+class TSurfaceNameGroup;
+class TSurfaceViewGroup;
 class TGeometry;
 class TGeometryReferencesList;
 
@@ -85,6 +87,11 @@ void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, 
 // Gives a two-curve creator, as its curve AIndex (1 or 2), the candidate in row ARow of the box
 // FillCandidateBox filled; rows outside the candidates change nothing.
 void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int ARow);
+
+// The name group (plain name) and the view group of an entity's panel, bound to AEntity and
+// added to the frame's layout one below the other.
+void AddNameAndViewGroups(QWidget* AFrame, QVBoxLayout* ALayout, TGeometry* AEntity, TSurfaceNameGroup*& ANameGroup,
+                          TSurfaceViewGroup*& AViewGroup);
 
 // The rows of a list's selected items, for removing the members they show.
 std::vector<int> SelectedListRows(const QListWidget* AList);

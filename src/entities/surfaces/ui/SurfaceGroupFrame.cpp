@@ -22,12 +22,7 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Surface Group");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the group",
                                    DeleteEntities, &AddButton, ListBox1);
