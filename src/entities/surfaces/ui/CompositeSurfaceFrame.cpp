@@ -54,8 +54,7 @@ void TCompositeSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  FillMemberNames(ListBox1, FEntity->Surfaces());
-  DeleteEntities->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Surfaces(), DeleteEntities);
   FUpdating = false;
 }
 

@@ -389,8 +389,7 @@ void TLoftedSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  FillMemberNames(ListBox1, FEntity->Curves());
-  RemoveButton->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Curves(), RemoveButton);
   Options->SetValues(FEntity->LoftFit(), FEntity->FirstEndCondition(), FEntity->LastEndCondition());
   FUpdating = false;
 }

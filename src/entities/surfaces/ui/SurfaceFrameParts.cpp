@@ -206,9 +206,10 @@ std::vector<int> SelectedListRows(const QListWidget* AList) {
   return Rows;
 }
 
-void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers) {
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers, QToolButton* ARemove) {
   AList->clear();
   for (int I = 0; I < AMembers.Count(); ++I) AList->addItem(QString::fromStdString(AMembers.GetReference(I)->Name()));
+  ARemove->setEnabled(false);
 }
 
 void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList) {

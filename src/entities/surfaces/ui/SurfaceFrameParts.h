@@ -96,8 +96,9 @@ void AddNameAndViewGroups(QWidget* AFrame, QVBoxLayout* ALayout, TGeometry* AEnt
 // The rows of a list's selected items, for removing the members they show.
 std::vector<int> SelectedListRows(const QListWidget* AList);
 
-// Refills a list with the names of the members AMembers refers to.
-void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers);
+// Refills a list with the names of the members AMembers refers to; nothing is selected then, so
+// its remove button ARemove is disabled.
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers, QToolButton* ARemove);
 
 // Drops from a creator's picked entities those whose rows are selected in the list showing them.
 void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList);

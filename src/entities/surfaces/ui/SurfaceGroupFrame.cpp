@@ -57,8 +57,7 @@ void TSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  FillMemberNames(ListBox1, FEntity->Surfaces());
-  DeleteEntities->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Surfaces(), DeleteEntities);
   FUpdating = false;
 }
 
