@@ -112,13 +112,7 @@ TCreateBlendedSurfaceFrame::TCreateBlendedSurfaceFrame(TGeoCreateBlendedSurface*
           [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(RemoveButton, &QToolButton::clicked, this, [this] {
     if (FCreator == nullptr) return;
-    std::vector<TGeometry*> Gone;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) {
-      const int Row = ListBox1->row(Item);
-      if (Row >= 0 && Row < FCreator->SelectedObjects().Count())
-        Gone.push_back(FCreator->SelectedObjects().GetObject(Row));
-    }
-    for (TGeometry* G : Gone) FCreator->RemoveGeometry(G);
+    RemoveSelectedPicks(*FCreator, ListBox1);
     FCreator->RedrawList();
     UpdateFrame();
   });

@@ -19,12 +19,7 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Composite Surface");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the composite",
                                    DeleteEntities, &AddButton, ListBox1);
@@ -33,9 +28,7 @@ TCompositeSurfaceGroupFrame::TCompositeSurfaceGroupFrame(TGeoCompositeSurface* A
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(DeleteEntities, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveMembers(Rows);
+    FEntity->RemoveMembers(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   connect(AddButton, &QPushButton::clicked, this, [this] {
@@ -61,10 +54,7 @@ void TCompositeSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Surfaces().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Surfaces().GetReference(I)->Name()));
-  DeleteEntities->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Surfaces(), DeleteEntities);
   FUpdating = false;
 }
 

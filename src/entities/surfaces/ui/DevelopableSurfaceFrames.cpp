@@ -193,13 +193,7 @@ void TCreateDevelopableSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   for (int I : {1, 2}) {
     QComboBox* Box = I == 1 ? ComboBox1 : ComboBox2;
-    TGeometry* Chosen = I == 1 ? FCreator->Curve1() : FCreator->Curve2();
-    Box->clear();
-    for (const auto& [Name, Curve] : FCreator->EnumerateCurve(I)) {
-      Box->addItem(QString::fromStdString(Name));
-      if (Curve == Chosen) Box->setCurrentIndex(Box->count() - 1);
-    }
-    if (Chosen == nullptr) Box->setCurrentIndex(-1);
+    FillCandidateBox(Box, FCreator->EnumerateCurve(I), I == 1 ? FCreator->Curve1() : FCreator->Curve2());
   }
   FUpdating = false;
 }

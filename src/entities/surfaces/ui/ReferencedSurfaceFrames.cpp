@@ -277,13 +277,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   MeshLayout->addWidget(KnuckleEdit, 1, 1);
   Layout->addWidget(MeshGroup);
 
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton1, &QToolButton::clicked, this, [this] {
@@ -294,13 +288,7 @@ TCreateRuledSurfaceFrame::TCreateRuledSurfaceFrame(TGeoCreateRuledSurface* ACrea
   });
   auto Chosen = [this](int AIndex) {
     return [this, AIndex](int Row) {
-      if (FUpdating || FCreator == nullptr || Row < 0) return;
-      const auto Items = TwoCurveCandidates(*FCreator, AIndex);
-      if (Row >= static_cast<int>(Items.size())) return;
-      if (AIndex == 1)
-        FCreator->SetCurve1(Items[Row].second);
-      else
-        FCreator->SetCurve2(Items[Row].second);
+      if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, AIndex, Row);
     };
   };
   connect(ComboBox1, &QComboBox::activated, this, Chosen(1));
@@ -335,13 +323,7 @@ void TCreateRuledSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   for (int I : {1, 2}) {
     QComboBox* Box = I == 1 ? ComboBox1 : ComboBox2;
-    TGeometry* Chosen = I == 1 ? FCreator->Curve1() : FCreator->Curve2();
-    Box->clear();
-    for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, I)) {
-      Box->addItem(QString::fromStdString(Name));
-      if (Curve == Chosen) Box->setCurrentIndex(Box->count() - 1);
-    }
-    if (Chosen == nullptr) Box->setCurrentIndex(-1);
+    FillCandidateBox(Box, TwoCurveCandidates(*FCreator, I), I == 1 ? FCreator->Curve1() : FCreator->Curve2());
   }
   const TReferencedSurfaceForm& Preview = FCreator->Preview();
   DynamicButton->setEnabled(FCreator->HasPreview());
@@ -364,12 +346,7 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Lofted Surface");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "RemoveButton", "Remove the selected curves from the surface",
                                    RemoveButton, nullptr, ListBox1);
@@ -381,9 +358,7 @@ TLoftedSurfaceFrame::TLoftedSurfaceFrame(TGeoLoftedSurface* AEntity, QWidget* AP
           [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(RemoveButton, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveCurves(Rows);
+    FEntity->RemoveCurves(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   Options->OnFit = [this](TLoftFit F) {
@@ -414,10 +389,7 @@ void TLoftedSurfaceFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Curves().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Curves().GetReference(I)->Name()));
-  RemoveButton->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Curves(), RemoveButton);
   Options->SetValues(FEntity->LoftFit(), FEntity->FirstEndCondition(), FEntity->LastEndCondition());
   FUpdating = false;
 }
@@ -447,13 +419,7 @@ TCurveSelectFrame::TCurveSelectFrame(TGeoCreateLoftedSurface* ACreator, QWidget*
           [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(RemoveButton, &QToolButton::clicked, this, [this] {
     if (FCreator == nullptr) return;
-    std::vector<TGeometry*> Gone;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) {
-      const int Row = ListBox1->row(Item);
-      if (Row >= 0 && Row < FCreator->SelectedObjects().Count())
-        Gone.push_back(FCreator->SelectedObjects().GetObject(Row));
-    }
-    for (TGeometry* G : Gone) FCreator->RemoveGeometry(G);
+    RemoveSelectedPicks(*FCreator, ListBox1);
     UpdateFrame();
   });
   connect(ReferenceButton, &QPushButton::clicked, this, [this] {
@@ -693,13 +659,7 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
   Layout->addWidget(CurvesGroup);
   Options = new TExtrudeOptionGroups(this);
   Layout->addWidget(Options);
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton1, &QToolButton::clicked, this, [this] {
@@ -709,18 +669,15 @@ TCreateExtrudedSurfaceFrame::TCreateExtrudedSurfaceFrame(TGeoCreateExtrudedSurfa
     if (FCreator != nullptr) FCreator->SelectCurve2();
   });
   connect(ShapeBox, &QComboBox::activated, this, [this](int Row) {
-    if (FUpdating || FCreator == nullptr || Row < 0) return;
-    const auto Items = TwoCurveCandidates(*FCreator, 1);
-    if (Row < static_cast<int>(Items.size())) FCreator->SetCurve1(Items[Row].second);
+    if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, 1, Row);
   });
   connect(PathBox, &QComboBox::activated, this, [this](int Row) {
     if (FUpdating || FCreator == nullptr || Row < 0) return;
     // Row 0 is the linear extrusion.
-    const auto Items = TwoCurveCandidates(*FCreator, 2);
     if (Row == 0)
       FCreator->SetCurve2(nullptr);
-    else if (Row - 1 < static_cast<int>(Items.size()))
-      FCreator->SetCurve2(Items[Row - 1].second);
+    else
+      ChooseCandidateCurve(*FCreator, 2, Row - 1);
   });
   connect(SwapButton, &QPushButton::clicked, this, [this] {
     if (FCreator != nullptr) FCreator->SwapCurves();
@@ -763,12 +720,7 @@ void TCreateExtrudedSurfaceFrame::UpdateFrame() {
   if (FCreator == nullptr) return;
   FUpdating = true;
   if (!FCreator->SelectActive()) {
-    ShapeBox->clear();
-    for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 1)) {
-      ShapeBox->addItem(QString::fromStdString(Name));
-      if (Curve == FCreator->Curve1()) ShapeBox->setCurrentIndex(ShapeBox->count() - 1);
-    }
-    if (FCreator->Curve1() == nullptr) ShapeBox->setCurrentIndex(-1);
+    FillCandidateBox(ShapeBox, TwoCurveCandidates(*FCreator, 1), FCreator->Curve1());
     PathBox->clear();
     PathBox->addItem(LinearItem);
     for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 2)) {

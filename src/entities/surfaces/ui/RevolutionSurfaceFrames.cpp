@@ -269,22 +269,14 @@ TCreateRevolutionSurfaceFrame::TCreateRevolutionSurfaceFrame(TGeoCreateRevolutio
   Sweep = new TRevolutionSweepGroups(this);
   Layout->addWidget(Sweep);
 
-  CreateGroup = new QGroupBox("Create Options", this);
-  auto* CreateLayout = new QVBoxLayout(CreateGroup);
-  DynamicButton = new QPushButton("Create Referenced Surface", CreateGroup);
-  StaticButton = new QPushButton("Create Surface", CreateGroup);
-  CancelButton = new QPushButton("Cancel", CreateGroup);
-  for (QPushButton* B : {DynamicButton, StaticButton, CancelButton}) CreateLayout->addWidget(B);
-  Layout->addWidget(CreateGroup);
+  CreateGroup = AddCreateOptionsGroup(this, Layout, DynamicButton, StaticButton, CancelButton);
   Layout->addStretch();
 
   connect(PickButton, &QToolButton::clicked, this, [this] {
     if (FCreator != nullptr) FCreator->SelectCurve1();
   });
   connect(CurveBox, &QComboBox::activated, this, [this](int Row) {
-    if (FUpdating || FCreator == nullptr || Row < 0) return;
-    const auto Items = TwoCurveCandidates(*FCreator, 1);
-    if (Row < static_cast<int>(Items.size())) FCreator->SetCurve1(Items[Row].second);
+    if (!FUpdating && FCreator != nullptr) ChooseCandidateCurve(*FCreator, 1, Row);
   });
   Sweep->OnFullRevolution = [this](bool AFull) {
     if (FCreator != nullptr) FCreator->SetFullRevolution(AFull);
@@ -319,12 +311,7 @@ void TCreateRevolutionSurfaceFrame::UpdateFrame() {
     G->setEnabled(!Picking);
   if (Picking) return;
   FUpdating = true;
-  CurveBox->clear();
-  for (const auto& [Name, Curve] : TwoCurveCandidates(*FCreator, 1)) {
-    CurveBox->addItem(QString::fromStdString(Name));
-    if (Curve == FCreator->Curve1()) CurveBox->setCurrentIndex(CurveBox->count() - 1);
-  }
-  if (FCreator->Curve1() == nullptr) CurveBox->setCurrentIndex(-1);
+  FillCandidateBox(CurveBox, TwoCurveCandidates(*FCreator, 1), FCreator->Curve1());
   DynamicButton->setEnabled(true);
   StaticButton->setEnabled(true);
   const TGeoRevolutionOptions Option = FCreator->Settings().Options;

@@ -12,8 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "entities/surfaces/ReferencedCurveSurface.h"
+#include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
+#include "model/GeometryReferences.h"
+#include "model/operations/GeoSelectors.h"
 #include "model/GeometryMenu.h"
 
 namespace hulvane {
@@ -152,6 +156,69 @@ void SwitchContours(TGeometry* AEntity, bool AOn) {
   if (AOn && !AEntity->ContoursAvailable() && AEntity->Owner() != nullptr)
     AEntity->Owner()->Command("Contours.EditContours");
   AEntity->SetDrawContours(AOn);
+}
+
+QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushButton*& ADynamic, QPushButton*& AStatic,
+                                 QPushButton*& ACancel) {
+  auto* Group = new QGroupBox("Create Options", AFrame);
+  auto* GroupLayout = new QVBoxLayout(Group);
+  ADynamic = new QPushButton("Create Referenced Surface", Group);
+  AStatic = new QPushButton("Create Surface", Group);
+  ACancel = new QPushButton("Cancel", Group);
+  for (QPushButton* B : {ADynamic, AStatic, ACancel}) GroupLayout->addWidget(B);
+  ALayout->addWidget(Group);
+  return Group;
+}
+
+void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
+                      const TGeometry* AChosen) {
+  ABox->clear();
+  for (const auto& [Name, Curve] : ACandidates) {
+    ABox->addItem(QString::fromStdString(Name));
+    if (Curve == AChosen) ABox->setCurrentIndex(ABox->count() - 1);
+  }
+  if (AChosen == nullptr) ABox->setCurrentIndex(-1);
+}
+
+void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int ARow) {
+  if (ARow < 0) return;
+  const auto Items = TwoCurveCandidates(ACreator, AIndex);
+  if (ARow >= static_cast<int>(Items.size())) return;
+  if (AIndex == 1)
+    ACreator.SetCurve1(Items[ARow].second);
+  else
+    ACreator.SetCurve2(Items[ARow].second);
+}
+
+void AddNameAndViewGroups(QWidget* AFrame, QVBoxLayout* ALayout, TGeometry* AEntity, TSurfaceNameGroup*& ANameGroup,
+                          TSurfaceViewGroup*& AViewGroup) {
+  ANameGroup = new TSurfaceNameGroup(AFrame, true);
+  ANameGroup->Bind(AEntity);
+  ALayout->addWidget(ANameGroup);
+  AViewGroup = new TSurfaceViewGroup(AFrame);
+  AViewGroup->Bind(AEntity);
+  ALayout->addWidget(AViewGroup);
+}
+
+std::vector<int> SelectedListRows(const QListWidget* AList) {
+  std::vector<int> Rows;
+  for (QListWidgetItem* Item : AList->selectedItems()) Rows.push_back(AList->row(Item));
+  return Rows;
+}
+
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers, QToolButton* ARemove) {
+  AList->clear();
+  for (int I = 0; I < AMembers.Count(); ++I) AList->addItem(QString::fromStdString(AMembers.GetReference(I)->Name()));
+  ARemove->setEnabled(false);
+}
+
+void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList) {
+  std::vector<TGeometry*> Gone;
+  for (QListWidgetItem* Item : AList->selectedItems()) {
+    const int Row = AList->row(Item);
+    if (Row >= 0 && Row < ACreator.SelectedObjects().Count()) Gone.push_back(ACreator.SelectedObjects().GetObject(Row));
+  }
+  for (TGeometry* G : Gone) ACreator.RemoveGeometry(G);
 }
 
 } // namespace hulvane

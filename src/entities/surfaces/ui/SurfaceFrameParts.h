@@ -3,6 +3,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +21,12 @@ class QWidget;
 namespace hulvane {
 
 class TGMenuItem;
+class TGeoCreateTwoCurveSurface;
+class TGeoMultiSelector;
+class TSurfaceNameGroup;
+class TSurfaceViewGroup;
 class TGeometry;
+class TGeometryReferencesList;
 
 // One check box of a "View Options" group: its caption and where the frame keeps it.
 struct TViewOptionBox {
@@ -65,5 +73,34 @@ void AddSelectionList(QWidget* AGroup, QVBoxLayout* ALayout, const QString& ARem
 // Pops up the entities a creator can still take (separators where the caption is "-") at the
 // global point AAt and waits until one is chosen or the menu is closed.
 void ExecAvailableMenu(QWidget* AParent, TGMenuItem& AAvailable, const QPoint& AAt);
+
+// The "Create Options" group of a creator added to the frame's layout: "Create Referenced
+// Surface", "Create Surface" and "Cancel", one below the other.
+QGroupBox* AddCreateOptionsGroup(QWidget* AFrame, QVBoxLayout* ALayout, QPushButton*& ADynamic, QPushButton*& AStatic,
+                                 QPushButton*& ACancel);
+
+// Refills a creator's box of curves with the candidates' names, AChosen's current (no current
+// item when nothing is chosen).
+void FillCandidateBox(QComboBox* ABox, const std::vector<std::pair<std::string, TGeometry*>>& ACandidates,
+                      const TGeometry* AChosen);
+
+// Gives a two-curve creator, as its curve AIndex (1 or 2), the candidate in row ARow of the box
+// FillCandidateBox filled; rows outside the candidates change nothing.
+void ChooseCandidateCurve(TGeoCreateTwoCurveSurface& ACreator, int AIndex, int ARow);
+
+// The name group (plain name) and the view group of an entity's panel, bound to AEntity and
+// added to the frame's layout one below the other.
+void AddNameAndViewGroups(QWidget* AFrame, QVBoxLayout* ALayout, TGeometry* AEntity, TSurfaceNameGroup*& ANameGroup,
+                          TSurfaceViewGroup*& AViewGroup);
+
+// The rows of a list's selected items, for removing the members they show.
+std::vector<int> SelectedListRows(const QListWidget* AList);
+
+// Refills a list with the names of the members AMembers refers to; nothing is selected then, so
+// its remove button ARemove is disabled.
+void FillMemberNames(QListWidget* AList, const TGeometryReferencesList& AMembers, QToolButton* ARemove);
+
+// Drops from a creator's picked entities those whose rows are selected in the list showing them.
+void RemoveSelectedPicks(TGeoMultiSelector& ACreator, const QListWidget* AList);
 
 } // namespace hulvane

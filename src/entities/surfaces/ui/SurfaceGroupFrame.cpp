@@ -22,12 +22,7 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   AddEntityCaptionRow(this, Layout)->setText("Surface Group");
-  NameGroup = new TSurfaceNameGroup(this, true);
-  NameGroup->Bind(FEntity);
-  Layout->addWidget(NameGroup);
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
+  AddNameAndViewGroups(this, Layout, FEntity, NameGroup, ViewGroup);
 
   CurvesGroup = AddMemberListGroup(this, Layout, "DeleteEntities", "Remove the selected members from the group",
                                    DeleteEntities, &AddButton, ListBox1);
@@ -36,9 +31,7 @@ TSurfaceGroupFrame::TSurfaceGroupFrame(TGeoSurfaceGroup* AEntity, QWidget* APare
           [this] { DeleteEntities->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(DeleteEntities, &QToolButton::clicked, this, [this] {
     if (FEntity == nullptr) return;
-    std::vector<int> Rows;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) Rows.push_back(ListBox1->row(Item));
-    FEntity->RemoveMembers(Rows);
+    FEntity->RemoveMembers(SelectedListRows(ListBox1));
     UpdateFrame();
   });
   connect(AddButton, &QPushButton::clicked, this, [this] {
@@ -64,10 +57,7 @@ void TSurfaceGroupFrame::UpdateFrame() {
   FUpdating = true;
   NameGroup->UpdateGroup();
   ViewGroup->UpdateGroup();
-  ListBox1->clear();
-  for (int I = 0; I < FEntity->Surfaces().Count(); ++I)
-    ListBox1->addItem(QString::fromStdString(FEntity->Surfaces().GetReference(I)->Name()));
-  DeleteEntities->setEnabled(false);
+  FillMemberNames(ListBox1, FEntity->Surfaces(), DeleteEntities);
   FUpdating = false;
 }
 
@@ -91,13 +81,7 @@ TCreateSurfaceGroupFrame::TCreateSurfaceGroupFrame(TGeoCreateSurfaceGroup* ACrea
           [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
   connect(RemoveButton, &QToolButton::clicked, this, [this] {
     if (FCreator == nullptr) return;
-    std::vector<TGeometry*> Gone;
-    for (QListWidgetItem* Item : ListBox1->selectedItems()) {
-      const int Row = ListBox1->row(Item);
-      if (Row >= 0 && Row < FCreator->SelectedObjects().Count())
-        Gone.push_back(FCreator->SelectedObjects().GetObject(Row));
-    }
-    for (TGeometry* G : Gone) FCreator->RemoveGeometry(G);
+    RemoveSelectedPicks(*FCreator, ListBox1);
     FCreator->RedrawList();
     UpdateFrame();
   });
