@@ -138,30 +138,12 @@ void TGeoGregorySurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 }
 
 std::vector<TGeometry*> TGeoGregorySurface::OnExtractEdges(TObject*) {
-  std::vector<TGeometry*> Added;
-  TGeometryList* List = Owner();
-  if (List == nullptr) return Added;
-  const std::string Prefix = GetName().empty() ? "" : GetName() + ".";
-  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
-  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (int I = 0; I < 4; ++I) {
-      std::unique_ptr<TBSpline> Curve = FSurface->ExtractEdge(Edges[I]);
-      auto Entity = std::make_unique<TGeoBSpline>();
-      Entity->BSpline().Assign(*Curve);
-      Entity->SetName(Prefix + Names[I]);
-      Entity->GeometryChange(false);
-      TGeometry* G = List->Add(std::move(Entity));
-      G->Draw();
-      Added.push_back(G);
-    }
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return AddSurfaceEdgeEntities(*this, [this](TSurfaceEdge AEdge) -> std::unique_ptr<TGeometry> {
+    std::unique_ptr<TBSpline> Curve = FSurface->ExtractEdge(AEdge);
+    auto Entity = std::make_unique<TGeoBSpline>();
+    Entity->BSpline().Assign(*Curve);
+    return Entity;
+  });
 }
 
 TGeometry* TGeoGregorySurface::OnConvertToSurfaceMesh(TObject*) {

@@ -692,30 +692,12 @@ std::vector<TGeometry*> TGeoMesh::OnBreakAtSelectedRow(TObject*) {
 }
 
 std::vector<TGeometry*> TGeoMesh::OnExtractEdges(TObject*) {
-  std::vector<TGeometry*> Added;
-  TGeometryList* List = Owner();
-  if (List == nullptr) return Added;
-  const std::string Prefix = GetName().empty() ? "" : GetName() + ".";
-  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
-  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (int I = 0; I < 4; ++I) {
-      std::unique_ptr<TPolyline> Edge = FMesh->ExtractEdge(Edges[I]);
-      auto Line = std::make_unique<TGeoPline>();
-      Line->Polyline().Assign(*Edge);
-      Line->SetName(Prefix + Names[I]);
-      Line->GeometryChange(false);
-      TGeometry* G = List->Add(std::move(Line));
-      G->Draw();
-      Added.push_back(G);
-    }
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return AddSurfaceEdgeEntities(*this, [this](TSurfaceEdge AEdge) -> std::unique_ptr<TGeometry> {
+    std::unique_ptr<TPolyline> Edge = FMesh->ExtractEdge(AEdge);
+    auto Line = std::make_unique<TGeoPline>();
+    Line->Polyline().Assign(*Edge);
+    return Line;
+  });
 }
 
 TGeometry* TGeoMesh::ExplodeToPolylines(int AWhich) {

@@ -779,4 +779,30 @@ void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo
   AddEdgeCurveSnapPoints(ASurface, ASnapInfo, AEntity);
 }
 
+std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
+                                               const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge) {
+  std::vector<TGeometry*> Added;
+  TGeometryList* List = ASurface.Owner();
+  if (List == nullptr) return Added;
+  const std::string Prefix = ASurface.GetName().empty() ? "" : ASurface.GetName() + ".";
+  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
+  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    for (int I = 0; I < 4; ++I) {
+      std::unique_ptr<TGeometry> Entity = AMakeEdge(Edges[I]);
+      Entity->SetName(Prefix + Names[I]);
+      Entity->GeometryChange(false);
+      TGeometry* G = List->Add(std::move(Entity));
+      G->Draw();
+      Added.push_back(G);
+    }
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return Added;
+}
+
 } // namespace hulvane

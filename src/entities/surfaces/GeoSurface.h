@@ -5,10 +5,13 @@
 // from it, on first use, a surface hull representation that draws, picks, analyses and carries
 // the design draught. The shared behaviour lives in TSurfaceEntityOf; the two classes differ only
 // where noted there.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hydrostatics/representation/SurfaceRepresentation.h"
+#include "kernel/Surface.h"
 #include "model/Geometry.h"
 #include "model/operations/GeoDraggable.h"
 
@@ -183,5 +186,12 @@ bool ConvertEntityToMesh(TGeometry& Entity);
 void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
+
+// "Extract Edges" of a four-sided surface entity: one curve entity per boundary edge, made by
+// AMakeEdge and named "<surface>.MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge" (without the prefix
+// when the surface has no name), added to ASurface's list in one update and drawn. Empty when the
+// surface is in no list.
+std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
+                                               const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge);
 
 } // namespace hulvane
