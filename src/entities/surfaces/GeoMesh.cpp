@@ -349,42 +349,12 @@ void TGeoCustomMesh::Save(std::ostream& F) {
   std::ostringstream Block;
   FMesh->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
-  if (!GetName().empty()) WriteGeoLine(F, "Name=" + GetName());
-  if (!DrawParameters()) WriteGeoLine(F, "DrawParameters=FALSE");
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
-  if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
-  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
-  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  WriteGeoLine(F, "");
+  WriteDraggableSurfaceKeys(F, *this, false);
 }
 
 void TGeoCustomMesh::Load(std::istream& F) {
   FMesh->ReadDataFromFile(F);
-  std::string Line;
-  while (ReadGeoLine(F, Line)) {
-    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
-    if (!Key) break;
-    const std::string Upper = MeshUpper(Key->Key);
-    const bool True = MeshUpper(Key->Value) == "TRUE";
-    TGeomStates States = State();
-    if (Upper == "NAME") {
-      SetName(Key->Value);
-    } else if (Upper == "DRAWPARAMETERS") {
-      if (True) States.Include(gsParameters); else States.Exclude(gsParameters);
-      SetState(States);
-    } else if (Upper == "DRAWCONTOURS") {
-      if (True) States.Include(gsContours); else States.Exclude(gsContours);
-      SetState(States);
-    } else if (Upper == "MIRRORED") {
-      if (True) States.Include(gsMirrored); else States.Exclude(gsMirrored);
-      SetState(States);
-    } else if (Upper == "DESIGNDRAUGHT") {
-      SetStoredDesignDraught(TextToFloat(Key->Value));
-    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
-      ReadGeometryKey(*this, *Key);
-    }
-  }
+  ReadDraggableSurfaceKeys(F, *this, false);
   GeometryChange(false);
 }
 

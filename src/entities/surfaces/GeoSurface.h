@@ -6,6 +6,7 @@
 // the design draught. The shared behaviour lives in TSurfaceEntityOf; the two classes differ only
 // where noted there.
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,5 +194,13 @@ void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo
 // surface is in no list.
 std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
                                                const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge);
+
+// The keys after the data block of a dragged surface entity in a .geo file: "Name",
+// "DrawOutline" (only where AWithOutline), "DrawParameters", "DrawContours", "Mirrored",
+// "DesignDraught", "Color" and "Visible", each only when it differs from the default, then the
+// closing empty line. The reader takes them in any order, ignores unknown keys and stops at the
+// first line that is not a key.
+void WriteDraggableSurfaceKeys(std::ostream& F, const TGeoDraggableSurface& ASurface, bool AWithOutline);
+void ReadDraggableSurfaceKeys(std::istream& F, TGeoDraggableSurface& ASurface, bool AWithOutline);
 
 } // namespace hulvane
