@@ -217,16 +217,7 @@ void TGeoGregorySurface::PreviewDraw(IGraphics& View) {
   }
 }
 
-TMaxMin TGeoGregorySurface::CalculateBoundsBox() {
-  TMaxMin Box = FSurface->Size();
-  if (Mirrored()) {
-    if (std::fabs(Box.MinY) < std::fabs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::fabs(Box.MinY) > std::fabs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoGregorySurface::CalculateBoundsBox() { return MirroredSurfaceBox(FSurface->Size(), Mirrored()); }
 
 void TGeoGregorySurface::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   if (ASnapInfo.SnapOptions().Contains(stPoint))

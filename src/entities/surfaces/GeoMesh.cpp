@@ -331,16 +331,7 @@ void TGeoCustomMesh::PreviewDraw(IGraphics& View) {
   }
 }
 
-TMaxMin TGeoCustomMesh::CalculateBoundsBox() {
-  TMaxMin Box = FMesh->Size();
-  if (Mirrored()) {
-    if (std::fabs(Box.MinY) < std::fabs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::fabs(Box.MinY) > std::fabs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoCustomMesh::CalculateBoundsBox() { return MirroredSurfaceBox(FMesh->Size(), Mirrored()); }
 
 // --- file block
 

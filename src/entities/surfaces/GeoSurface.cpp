@@ -1,5 +1,6 @@
 #include "entities/surfaces/GeoSurface.h"
 
+#include <cmath>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -857,6 +858,16 @@ void ReadDraggableSurfaceKeys(std::istream& F, TGeoDraggableSurface& ASurface, b
       ReadGeometryKey(ASurface, *Key);
     }
   }
+}
+
+TMaxMin MirroredSurfaceBox(TMaxMin ABox, bool AMirrored) {
+  if (AMirrored) {
+    if (std::fabs(ABox.MinY) < std::fabs(ABox.MaxY))
+      ABox.MinY = -ABox.MaxY;
+    else if (std::fabs(ABox.MinY) > std::fabs(ABox.MaxY))
+      ABox.MaxY = -ABox.MinY;
+  }
+  return ABox;
 }
 
 } // namespace hulvane

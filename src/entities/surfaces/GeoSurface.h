@@ -195,6 +195,10 @@ void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo
 std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
                                                const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge);
 
+// A surface's bounds box widened, when AMirrored, to hold its image in the centre plane too
+// (Y made symmetric about zero).
+TMaxMin MirroredSurfaceBox(TMaxMin ABox, bool AMirrored);
+
 // The keys after the data block of a dragged surface entity in a .geo file: "Name",
 // "DrawOutline" (only where AWithOutline), "DrawParameters", "DrawContours", "Mirrored",
 // "DesignDraught", "Color" and "Visible", each only when it differs from the default, then the
