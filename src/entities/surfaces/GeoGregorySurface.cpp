@@ -1,6 +1,5 @@
 #include "entities/surfaces/GeoGregorySurface.h"
 
-#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -23,11 +22,6 @@
 namespace hulvane {
 
 namespace {
-
-std::string GregoryUpper(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-  return S;
-}
 
 double& GregoryCoordinate(TRPoint& P, int Coordinate) {
   return Coordinate == 0 ? P.X : Coordinate == 1 ? P.Y : P.Z;
@@ -138,30 +132,12 @@ void TGeoGregorySurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 }
 
 std::vector<TGeometry*> TGeoGregorySurface::OnExtractEdges(TObject*) {
-  std::vector<TGeometry*> Added;
-  TGeometryList* List = Owner();
-  if (List == nullptr) return Added;
-  const std::string Prefix = GetName().empty() ? "" : GetName() + ".";
-  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
-  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (int I = 0; I < 4; ++I) {
-      std::unique_ptr<TBSpline> Curve = FSurface->ExtractEdge(Edges[I]);
-      auto Entity = std::make_unique<TGeoBSpline>();
-      Entity->BSpline().Assign(*Curve);
-      Entity->SetName(Prefix + Names[I]);
-      Entity->GeometryChange(false);
-      TGeometry* G = List->Add(std::move(Entity));
-      G->Draw();
-      Added.push_back(G);
-    }
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return AddSurfaceEdgeEntities(*this, [this](TSurfaceEdge AEdge) -> std::unique_ptr<TGeometry> {
+    std::unique_ptr<TBSpline> Curve = FSurface->ExtractEdge(AEdge);
+    auto Entity = std::make_unique<TGeoBSpline>();
+    Entity->BSpline().Assign(*Curve);
+    return Entity;
+  });
 }
 
 TGeometry* TGeoGregorySurface::OnConvertToSurfaceMesh(TObject*) {
@@ -241,16 +217,7 @@ void TGeoGregorySurface::PreviewDraw(IGraphics& View) {
   }
 }
 
-TMaxMin TGeoGregorySurface::CalculateBoundsBox() {
-  TMaxMin Box = FSurface->Size();
-  if (Mirrored()) {
-    if (std::fabs(Box.MinY) < std::fabs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::fabs(Box.MinY) > std::fabs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoGregorySurface::CalculateBoundsBox() { return MirroredSurfaceBox(FSurface->Size(), Mirrored()); }
 
 void TGeoGregorySurface::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   if (ASnapInfo.SnapOptions().Contains(stPoint))
@@ -296,49 +263,12 @@ void TGeoGregorySurface::Save(std::ostream& F) {
   std::ostringstream Block;
   FSurface->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
-  if (!GetName().empty()) WriteGeoLine(F, "Name=" + GetName());
-  if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
-  if (!DrawParameters()) WriteGeoLine(F, "DrawParameters=FALSE");
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
-  if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
-  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
-  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  WriteGeoLine(F, "");
+  WriteDraggableSurfaceKeys(F, *this, true);
 }
 
 void TGeoGregorySurface::Load(std::istream& F) {
   FSurface->ReadDataFromFile(F);
-  std::string Line;
-  while (ReadGeoLine(F, Line)) {
-    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
-    if (!Key) break;
-    const std::string Upper = GregoryUpper(Key->Key);
-    const bool True = GregoryUpper(Key->Value) == "TRUE";
-    TGeomStates States = State();
-    auto SetFlag = [&](TGeomState AState) {
-      if (True)
-        States.Include(AState);
-      else
-        States.Exclude(AState);
-      SetState(States);
-    };
-    if (Upper == "NAME") {
-      SetName(Key->Value);
-    } else if (Upper == "DRAWOUTLINE") {
-      SetFlag(gsOutline);
-    } else if (Upper == "DRAWPARAMETERS") {
-      SetFlag(gsParameters);
-    } else if (Upper == "DRAWCONTOURS") {
-      SetFlag(gsContours);
-    } else if (Upper == "DESIGNDRAUGHT") {
-      SetStoredDesignDraught(TextToFloat(Key->Value));
-    } else if (Upper == "MIRRORED") {
-      SetFlag(gsMirrored);
-    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
-      ReadGeometryKey(*this, *Key);
-    }
-  }
+  ReadDraggableSurfaceKeys(F, *this, true);
   GeometryChange(false);
 }
 

@@ -331,16 +331,7 @@ void TGeoCustomMesh::PreviewDraw(IGraphics& View) {
   }
 }
 
-TMaxMin TGeoCustomMesh::CalculateBoundsBox() {
-  TMaxMin Box = FMesh->Size();
-  if (Mirrored()) {
-    if (std::fabs(Box.MinY) < std::fabs(Box.MaxY))
-      Box.MinY = -Box.MaxY;
-    else if (std::fabs(Box.MinY) > std::fabs(Box.MaxY))
-      Box.MaxY = -Box.MinY;
-  }
-  return Box;
-}
+TMaxMin TGeoCustomMesh::CalculateBoundsBox() { return MirroredSurfaceBox(FMesh->Size(), Mirrored()); }
 
 // --- file block
 
@@ -349,42 +340,12 @@ void TGeoCustomMesh::Save(std::ostream& F) {
   std::ostringstream Block;
   FMesh->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
-  if (!GetName().empty()) WriteGeoLine(F, "Name=" + GetName());
-  if (!DrawParameters()) WriteGeoLine(F, "DrawParameters=FALSE");
-  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
-  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
-  if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
-  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
-  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  WriteGeoLine(F, "");
+  WriteDraggableSurfaceKeys(F, *this, false);
 }
 
 void TGeoCustomMesh::Load(std::istream& F) {
   FMesh->ReadDataFromFile(F);
-  std::string Line;
-  while (ReadGeoLine(F, Line)) {
-    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
-    if (!Key) break;
-    const std::string Upper = MeshUpper(Key->Key);
-    const bool True = MeshUpper(Key->Value) == "TRUE";
-    TGeomStates States = State();
-    if (Upper == "NAME") {
-      SetName(Key->Value);
-    } else if (Upper == "DRAWPARAMETERS") {
-      if (True) States.Include(gsParameters); else States.Exclude(gsParameters);
-      SetState(States);
-    } else if (Upper == "DRAWCONTOURS") {
-      if (True) States.Include(gsContours); else States.Exclude(gsContours);
-      SetState(States);
-    } else if (Upper == "MIRRORED") {
-      if (True) States.Include(gsMirrored); else States.Exclude(gsMirrored);
-      SetState(States);
-    } else if (Upper == "DESIGNDRAUGHT") {
-      SetStoredDesignDraught(TextToFloat(Key->Value));
-    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
-      ReadGeometryKey(*this, *Key);
-    }
-  }
+  ReadDraggableSurfaceKeys(F, *this, false);
   GeometryChange(false);
 }
 
@@ -692,30 +653,12 @@ std::vector<TGeometry*> TGeoMesh::OnBreakAtSelectedRow(TObject*) {
 }
 
 std::vector<TGeometry*> TGeoMesh::OnExtractEdges(TObject*) {
-  std::vector<TGeometry*> Added;
-  TGeometryList* List = Owner();
-  if (List == nullptr) return Added;
-  const std::string Prefix = GetName().empty() ? "" : GetName() + ".";
-  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
-  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
-  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
-  try {
-    for (int I = 0; I < 4; ++I) {
-      std::unique_ptr<TPolyline> Edge = FMesh->ExtractEdge(Edges[I]);
-      auto Line = std::make_unique<TGeoPline>();
-      Line->Polyline().Assign(*Edge);
-      Line->SetName(Prefix + Names[I]);
-      Line->GeometryChange(false);
-      TGeometry* G = List->Add(std::move(Line));
-      G->Draw();
-      Added.push_back(G);
-    }
-  } catch (...) {
-    List->EndUpdate(false);
-    throw;
-  }
-  List->EndUpdate(false);
-  return Added;
+  return AddSurfaceEdgeEntities(*this, [this](TSurfaceEdge AEdge) -> std::unique_ptr<TGeometry> {
+    std::unique_ptr<TPolyline> Edge = FMesh->ExtractEdge(AEdge);
+    auto Line = std::make_unique<TGeoPline>();
+    Line->Polyline().Assign(*Edge);
+    return Line;
+  });
 }
 
 TGeometry* TGeoMesh::ExplodeToPolylines(int AWhich) {

@@ -1,10 +1,19 @@
 #include "entities/surfaces/GeoSurface.h"
 
+#include <cmath>
+#include <istream>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 
 #include "entities/curves/GeoPline.h"
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtColors.h"
+#include "foundation/ZtWinTools.h"
+#include "model/GeometryFile.h"
+#include "model/GeometrySetTexts.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineAlgorithms.h"
@@ -777,6 +786,88 @@ void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo
 
 void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity) {
   AddEdgeCurveSnapPoints(ASurface, ASnapInfo, AEntity);
+}
+
+std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
+                                               const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge) {
+  std::vector<TGeometry*> Added;
+  TGeometryList* List = ASurface.Owner();
+  if (List == nullptr) return Added;
+  const std::string Prefix = ASurface.GetName().empty() ? "" : ASurface.GetName() + ".";
+  static constexpr const char* Names[4] = {"MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge"};
+  static constexpr TSurfaceEdge Edges[4] = {seUMin, seVMin, seUMax, seVMax};
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    for (int I = 0; I < 4; ++I) {
+      std::unique_ptr<TGeometry> Entity = AMakeEdge(Edges[I]);
+      Entity->SetName(Prefix + Names[I]);
+      Entity->GeometryChange(false);
+      TGeometry* G = List->Add(std::move(Entity));
+      G->Draw();
+      Added.push_back(G);
+    }
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+  return Added;
+}
+
+void WriteDraggableSurfaceKeys(std::ostream& F, const TGeoDraggableSurface& ASurface, bool AWithOutline) {
+  if (!ASurface.GetName().empty()) WriteGeoLine(F, "Name=" + ASurface.GetName());
+  if (AWithOutline && ASurface.DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
+  if (!ASurface.DrawParameters()) WriteGeoLine(F, "DrawParameters=FALSE");
+  if (ASurface.State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
+  if (ASurface.Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
+  if (ASurface.HasStoredDesignDraught())
+    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(ASurface.GetStoredDesignDraught(), 3));
+  if (ASurface.HasColor()) WriteGeoLine(F, "Color=" + ColorToString(ASurface.Color()));
+  if (ASurface.Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(ASurface.Visible()));
+  WriteGeoLine(F, "");
+}
+
+void ReadDraggableSurfaceKeys(std::istream& F, TGeoDraggableSurface& ASurface, bool AWithOutline) {
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
+    if (!Key) break;
+    const std::string Upper = UpperCase(Key->Key);
+    const bool True = UpperCase(Key->Value) == "TRUE";
+    auto SetFlag = [&](TGeomState AState) {
+      TGeomStates States = ASurface.State();
+      if (True)
+        States.Include(AState);
+      else
+        States.Exclude(AState);
+      ASurface.SetState(States);
+    };
+    if (Upper == "NAME") {
+      ASurface.SetName(Key->Value);
+    } else if (AWithOutline && Upper == "DRAWOUTLINE") {
+      SetFlag(gsOutline);
+    } else if (Upper == "DRAWPARAMETERS") {
+      SetFlag(gsParameters);
+    } else if (Upper == "DRAWCONTOURS") {
+      SetFlag(gsContours);
+    } else if (Upper == "MIRRORED") {
+      SetFlag(gsMirrored);
+    } else if (Upper == "DESIGNDRAUGHT") {
+      ASurface.SetStoredDesignDraught(TextToFloat(Key->Value));
+    } else if (Upper == "COLOR" || Upper == "VISIBLE") {
+      ReadGeometryKey(ASurface, *Key);
+    }
+  }
+}
+
+TMaxMin MirroredSurfaceBox(TMaxMin ABox, bool AMirrored) {
+  if (AMirrored) {
+    if (std::fabs(ABox.MinY) < std::fabs(ABox.MaxY))
+      ABox.MinY = -ABox.MaxY;
+    else if (std::fabs(ABox.MinY) > std::fabs(ABox.MaxY))
+      ABox.MaxY = -ABox.MinY;
+  }
+  return ABox;
 }
 
 } // namespace hulvane

@@ -5,10 +5,14 @@
 // from it, on first use, a surface hull representation that draws, picks, analyses and carries
 // the design draught. The shared behaviour lives in TSurfaceEntityOf; the two classes differ only
 // where noted there.
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hydrostatics/representation/SurfaceRepresentation.h"
+#include "kernel/Surface.h"
 #include "model/Geometry.h"
 #include "model/operations/GeoDraggable.h"
 
@@ -183,5 +187,24 @@ bool ConvertEntityToMesh(TGeometry& Entity);
 void AddMeshEdgeSnapPoints(const TMesh& AMesh, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 void AddSurfaceEdgeSnapPoints(const TBSplineSurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
 void AddSurfaceEdgeSnapPoints(const TGregorySurface& ASurface, TGeometrySnapInfo& ASnapInfo, TGeometry& AEntity);
+
+// "Extract Edges" of a four-sided surface entity: one curve entity per boundary edge, made by
+// AMakeEdge and named "<surface>.MinUEdge", "MinVEdge", "MaxUEdge", "MaxVEdge" (without the prefix
+// when the surface has no name), added to ASurface's list in one update and drawn. Empty when the
+// surface is in no list.
+std::vector<TGeometry*> AddSurfaceEdgeEntities(TGeometry& ASurface,
+                                               const std::function<std::unique_ptr<TGeometry>(TSurfaceEdge)>& AMakeEdge);
+
+// A surface's bounds box widened, when AMirrored, to hold its image in the centre plane too
+// (Y made symmetric about zero).
+TMaxMin MirroredSurfaceBox(TMaxMin ABox, bool AMirrored);
+
+// The keys after the data block of a dragged surface entity in a .geo file: "Name",
+// "DrawOutline" (only where AWithOutline), "DrawParameters", "DrawContours", "Mirrored",
+// "DesignDraught", "Color" and "Visible", each only when it differs from the default, then the
+// closing empty line. The reader takes them in any order, ignores unknown keys and stops at the
+// first line that is not a key.
+void WriteDraggableSurfaceKeys(std::ostream& F, const TGeoDraggableSurface& ASurface, bool AWithOutline);
+void ReadDraggableSurfaceKeys(std::istream& F, TGeoDraggableSurface& ASurface, bool AWithOutline);
 
 } // namespace hulvane
