@@ -6,6 +6,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 . "$root/scripts/deps.sh"
 hulvane_install_missing
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DHULVANE_TESTS=OFF >/dev/null
+hulvane_configure_release "$root" >/dev/null
 cmake --build "$root/build/release" --target hulvane -j "$(hulvane_jobs)"
 exec "$root/build/release/src/app/hulvane" "$@"

@@ -139,7 +139,9 @@ function(hulvane_test NAME)
   # Window and rendering tests save pictures for a person to look at in <build>/screens. The
   # folder reaches them at run time, not as a compiled-in path, so that their objects stay the
   # same in every checkout (and the compiler cache serves them).
+  # They also share one screen, its focus and its pointer: one of them holds it at a time.
   if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
     set_property(TEST ${NAME} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
+    set_tests_properties(${NAME} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()

@@ -21,3 +21,9 @@ hulvane_comma_locale() {
   locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
   command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
 }
+
+# Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
+# program there and ./test.sh its tests, with the same flags.
+hulvane_configure_release() {
+  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DHULVANE_TESTS=ON
+}

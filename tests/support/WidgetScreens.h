@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -46,8 +48,9 @@ private:
 inline bool OnScreen() { return QGuiApplication::platformName() == "xcb"; }
 
 // Shows the widget as a window at its normal size (its size hint unless a size is given), waits
-// until it is exposed and painted, and returns its pixels as the screen shows them (the widget's
-// own rendering where there is no screen).
+// until it is exposed and painted, and returns its own pixels: the widget renders itself, so
+// another window on the same screen (another test binary running at once, a dialog left open)
+// can neither cover it nor be taken for it.
 inline QImage ShowWidget(QWidget& widget, QSize size = {}) {
   widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(QSize(16, 16)));
   widget.show();
@@ -56,13 +59,19 @@ inline QImage ShowWidget(QWidget& widget, QSize size = {}) {
   const bool exposed = QTest::qWaitForWindowExposed(&widget, 5000);
   EXPECT_TRUE(exposed) << "the window did not appear";
   QTest::qWait(100); // let the first paint reach the screen
-  QImage image;
-  if (OnScreen() && exposed && widget.screen()) {
-    image = widget.screen()->grabWindow(widget.winId()).toImage();
-  }
-  if (image.isNull() || image.size() != widget.size() * widget.devicePixelRatio())
-    image = widget.grab().toImage();
-  return image.convertToFormat(QImage::Format_RGB32);
+  return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// One picture of the first window's area with the program's own windows over it (popups, bars,
+// floating sites), each drawn by itself at its place on the screen and clipped to that area.
+inline QImage GrabWindows(QWidget& first, std::initializer_list<QWidget*> others) {
+  const QPoint origin = first.mapToGlobal(QPoint(0, 0));
+  QImage image = first.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&image);
+  for (QWidget* w : others)
+    if (w && w->isVisible()) painter.drawImage(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab().toImage());
+  painter.end();
+  return image;
 }
 
 // The folder the screens are saved in, made on first use.

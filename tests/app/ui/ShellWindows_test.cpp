@@ -566,7 +566,7 @@ TEST_F(ShellWindowsTest, TheContextBarOffersTheSelectionSetThenTheEditingSet) {
   EXPECT_LT((Bar.Form()->geometry().center() - Centre).manhattanLength(), 120);
   // The screen as it stands, bar and main window together.
   const QRect Area(Main.mapToGlobal(QPoint(0, 0)), Main.size());
-  const QImage Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
+  const QImage Image = GrabWindows(Main, {Bar.Form()});
   SaveScreen(Image, "document_window_minibar");
   const QRect BarArea(Bar.Form()->mapToGlobal(QPoint(0, 0)) - Area.topLeft(), Bar.Form()->size());
   const QColor Face = Bar.Form()->palette().color(QPalette::Button);
@@ -630,7 +630,7 @@ TEST_F(ShellWindowsTest, TheContextBarComesWithTheViewsMenu) {
   EXPECT_LT(BarArea.left(), MenuArea.right());
   EXPECT_GT(BarArea.right(), MenuArea.left());
   const QRect Area(Main.mapToGlobal(QPoint(0, 0)), Main.size());
-  const QImage Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
+  const QImage Image = GrabWindows(Main, {Menu, Bar.Form()});
   SaveScreen(Image, "document_window_menu_minibar");
   EXPECT_GT(CountPixelsNear(Image, BarArea.translated(-Area.topLeft()), QColor(32, 48, 80), 40), 20);
   // The menu closing takes the bar along, the cursor being away from it.

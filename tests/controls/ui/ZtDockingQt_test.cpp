@@ -364,20 +364,16 @@ TEST_F(DockingWorld, InformationWindowListsPanelsAndSites) {
   QTRY_VERIFY(DockingManager()->InformationForm() == nullptr);
 }
 
-// The main window and the floating site on one picture, as the screen shows them.
+// The main window and the floating site on one picture, each drawn by itself where it stands.
 QImage GrabDockingScreen(QMainWindow& Main, QWidget& Floating) {
   const QRect Area = Main.frameGeometry().united(Floating.frameGeometry());
-  QImage Image;
-  if (OnScreen() && Main.screen())
-    Image = Main.screen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height()).toImage();
-  if (Image.isNull() || Image.size() != Area.size()) {
-    Image = QImage(Area.size(), QImage::Format_RGB32);
-    Image.fill(Qt::darkGray);
-    QPainter P(&Image);
-    P.drawImage(Main.geometry().topLeft() - Area.topLeft(), Main.grab().toImage());
-    P.drawImage(Floating.geometry().topLeft() - Area.topLeft(), Floating.grab().toImage());
-  }
-  return Image.convertToFormat(QImage::Format_RGB32);
+  QImage Image(Area.size(), QImage::Format_RGB32);
+  Image.fill(Qt::darkGray);
+  QPainter P(&Image);
+  P.drawImage(Main.geometry().topLeft() - Area.topLeft(), Main.grab().toImage());
+  P.drawImage(Floating.geometry().topLeft() - Area.topLeft(), Floating.grab().toImage());
+  P.end();
+  return Image;
 }
 
 TEST_F(DockingWorld, MainWindowWithTwoLeftDocksAndAFloatingTabbedSite) {

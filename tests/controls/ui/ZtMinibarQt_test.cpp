@@ -123,7 +123,10 @@ TEST(MinibarWindow, AClickRunsTheButtonAndClosesTheBar) {
   MinibarHost host;
   TZtMinibarPopup* bar = host.PopupAt(QPoint(30, 100));
   ASSERT_NE(nullptr, bar);
+  const QPoint target = bar->mapToGlobal(QPoint(15, 14));
   QTest::mouseMove(bar, QPoint(15, 14));
+  // A busy X server moves the pointer late; the bar follows the pointer, so wait for it.
+  if (OnScreen()) EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000));
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(15, 14));
   EXPECT_EQ(std::vector<std::string>{"red"}, host.control->Runs);
   EXPECT_EQ(nullptr, host.minibar->Form());
@@ -138,7 +141,10 @@ TEST(MinibarWindow, AClickOnADisabledButtonLeavesTheBarOpen) {
   host.control->DisabledGreen = true;
   TZtMinibarPopup* bar = host.PopupAt(QPoint(30, 100));
   ASSERT_NE(nullptr, bar);
+  const QPoint target = bar->mapToGlobal(QPoint(40, 14));
   QTest::mouseMove(bar, QPoint(40, 14));
+  // A busy X server moves the pointer late; the bar follows the pointer, so wait for it.
+  if (OnScreen()) EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000));
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(40, 14));
   EXPECT_TRUE(host.control->Runs.empty());
   EXPECT_EQ(bar, host.minibar->Form());
