@@ -534,8 +534,11 @@ TMVector TFootprintNPatchEdge::GenerateFootprintPoint(double U, double V) const 
   const TMVector NextMid = N ? N->FMidPointFP : FVertexFP;
   const TMVector Bilinear = NPAdd(NPAdd(NPMul((1 - U) * (1 - V), FMidPointFP), NPMul(U * (1 - V), FVertexFP)),
                                   NPAdd(NPMul(U * V, NextMid), NPMul((1 - U) * V, C)));
-  if (FFootprintType == eftParallel || !N)
-    return NPAdd(NPAdd(FMidPointFP, NPMul(U, NPSub(FVertexFP, FMidPointFP))), NPMul(V, NPSub(NextMid, FVertexFP)));
+  if (!N) return NPAdd(NPAdd(FMidPointFP, NPMul(U, NPSub(FVertexFP, FMidPointFP))), NPMul(V, NPSub(NextMid, FVertexFP)));
+  // Between parallel neighbours the sector has no star point of its own. A parallelogram on its
+  // side and the next would not reach the centre (its inner corner is Mid + NextMid - Vertex), so
+  // the sectors would not close: the sector is the bilinear map of its four corners.
+  if (FFootprintType == eftParallel) return Bilinear;
   const TMVector Through1 = NPLerp(C, NextMid, U);
   const TMVector Through2 = NPLerp(FMidPointFP, C, V);
   // The second family of lines meets at the next side's star point; beside a parallel side that
