@@ -109,10 +109,11 @@ struct ProbeNetwork {
 // The body: S(x, s) = (x, R cos s, -R sin s), s in [0, pi/2].
 struct BodyShape {
   bool Harder = false;
+  double Spacing = 1;
   double R(double X) const { return Harder ? 1 + 0.3 * X - 0.075 * X * X : 1 + 0.1 * X - 0.02 * X * X; }
   TMVector At(double X, double S) const { return {X, R(X) * std::cos(S), -R(X) * std::sin(S)}; }
   // The x of section I at s (the harder body's sections lean).
-  double SectionX(int I, double S) const { return Harder ? I + 0.6 * (S / (ProbePi / 2) - 0.5) : I; }
+  double SectionX(int I, double S) const { return Spacing * (Harder ? I + 0.6 * (S / (ProbePi / 2) - 0.5) : I); }
 };
 
 struct BodyGrid {
@@ -123,8 +124,9 @@ struct BodyGrid {
 // Longitudinals L0..L_NS with 2 NX + 1 points (the even ones on the sections) and sections
 // T0..T_NX with 2 NS + 1 points (the even ones on the longitudinals); the sections' ends are
 // vertex references to the outer longitudinals and the inner longitudinals refer to the sections.
-inline BodyGrid MakeBodyGrid(ProbeNetwork& N, int NX, int NS, bool Harder = false) {
-  const BodyShape Body{Harder};
+// Sections are ASpacing apart (the body is 4 long at most: beyond, its radius shrinks to 0).
+inline BodyGrid MakeBodyGrid(ProbeNetwork& N, int NX, int NS, bool Harder = false, double ASpacing = 1) {
+  const BodyShape Body{Harder, ASpacing};
   BodyGrid G;
   const double SMax = ProbePi / 2;
   auto LongitudinalPoints = [&](int J) {
