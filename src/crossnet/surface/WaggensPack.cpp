@@ -60,8 +60,8 @@ TMVector WaggensPackEdgeMiddle(TEdge* AEdge) {
   return Mul(Add(AEdge->Fin1()->Position(), AEdge->Fin2()->Position()), 0.5);
 }
 
-// True when P, seen along the loop's mean normal, lies clearly outside the loop; false also when
-// the loop is too flat in every view to tell.
+// True when P lies outside the loop: beyond its spread along the loop's mean normal, or outside
+// it seen along that normal; false also when the loop is too flat in every view to tell.
 bool WaggensPackOutsideLoop(const std::vector<TMVector>& ALoop, const TMVector& P) {
   const size_t N = ALoop.size();
   if (N < 3) return false;
@@ -78,6 +78,15 @@ bool WaggensPackOutsideLoop(const std::vector<TMVector>& ALoop, const TMVector& 
   const double Area = Len(Normal) / 2;
   if (!(Area > 1e-6 * Size * Size)) return false;
   const TMVector W = Unit(Normal);
+  // Beyond the loop's own spread along the normal (the third meridian behind a lune of a
+  // sphere) the point is outside whatever the projection says.
+  double Low = 1e300, High = -1e300;
+  for (const TMVector& A : ALoop) {
+    Low = std::min(Low, Dot(A, W));
+    High = std::max(High, Dot(A, W));
+  }
+  const double Margin = 1e-3 * Size;
+  if (Dot(P, W) < Low - Margin || Dot(P, W) > High + Margin) return true;
   const TMVector Helper = std::fabs(W.X) < 0.9 ? TMVector{1, 0, 0} : TMVector{0, 1, 0};
   const TMVector U = Unit(Cross(Helper, W));
   const TMVector V = Cross(W, U);

@@ -258,6 +258,24 @@ TEST(ProbeNetworksTest, ALoopBesideAnOutsideChordIsAFace) {
     for (TCNPatchComplex* F : N.InnerFaces()) EXPECT_LE(BorderMiss(*F), 1e-9);
   }
   {
+    // A closed theta: three meridians of the unit sphere from pole to pole bound three lunes.
+    ProbeNetwork N;
+    for (int M = 0; M < 3; ++M) {
+      std::vector<TMVector> P;
+      const double Longitude = 2 * ProbePi * M / 3;
+      for (int K = 0; K <= 6; ++K) {
+        const double Latitude = ProbePi / 2 - ProbePi * K / 6;
+        P.push_back({std::cos(Latitude) * std::cos(Longitude), std::cos(Latitude) * std::sin(Longitude), std::sin(Latitude)});
+      }
+      N.Curve("M" + std::to_string(M + 1), P);
+    }
+    N.Options(sptCoonsBrown);
+    ASSERT_EQ(3u, N.InnerFaces().size());
+    EXPECT_TRUE(N.Captions().empty()) << N.Captions().front();
+    const WeldedMesh Mesh = SurfaceMesh(N);
+    EXPECT_LE(Mesh.WidestCrack(), 1e-3);
+  }
+  {
     // A 2 x 1 grid keeps its outer loop as the boundary: the middle curve is a chord inside it.
     ProbeNetwork N;
     N.Curve("C1", {{0, 0, 0}, {1, 0, 0}});
