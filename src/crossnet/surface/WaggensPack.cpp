@@ -471,21 +471,25 @@ bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
   }
   // A chord outside the loop (an arc beside one side of a rectangle, the other half of a closed
   // curve with a diameter) does not split what the loop bounds: it is left out of the test.
-  std::vector<TMVector> Loop;
-  for (TWPCycleEdge* C : ACycle.Edges())
-    if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
+  std::vector<TEdge*> Chords;
   for (TWPCycleEdge* C : ACycle.Edges())
     for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()}) {
       if (!F->Vertex()) continue;
       for (TEdge* E : F->Vertex()->Edges()) {
-        TWPEdgeData* D = EdgeData(E);
-        if (!D->CanTraverse) continue;
+        if (!EdgeData(E)->CanTraverse) continue;
         TVertex* A = E->Fin1()->Vertex();
         TVertex* B = E->Fin2()->Vertex();
         if (!A || !B || VertexData(A)->CanTraverse || VertexData(B)->CanTraverse) continue;
-        if (WaggensPackOutsideLoop(Loop, WaggensPackEdgeMiddle(E))) D->CanTraverse = false;
+        if (std::find(Chords.begin(), Chords.end(), E) == Chords.end()) Chords.push_back(E);
       }
     }
+  if (!Chords.empty()) {
+    std::vector<TMVector> Loop;
+    for (TWPCycleEdge* C : ACycle.Edges())
+      if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
+    for (TEdge* E : Chords)
+      if (WaggensPackOutsideLoop(Loop, WaggensPackEdgeMiddle(E))) EdgeData(E)->CanTraverse = false;
+  }
   const bool Result = IsDisconnected();
   size_t K = 0;
   for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = VertexFlags[K++];
