@@ -449,9 +449,9 @@ void TWaggensPack::FindSeparableEdges() {
       for (TEdge* X : F->Vertex()->Edges()) EdgeData(X)->CanTraverse = Value;
     }
   };
+  // Every pass leaves all flags set again (SetAround restores what it cleared).
+  for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
   for (TEdge* E : FManifold->Edges()) {
-    for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
-    for (TEdge* X : FManifold->Edges()) EdgeData(X)->CanTraverse = true;
     SetAround(E, false);
     EdgeData(E)->IsEdgeSeparable = IsDisconnected();
     SetAround(E, true);
