@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -263,20 +264,49 @@ void TCNPatchComplex::Process(const TCNSurfaceGenerationOptions& Options, const 
     } else {
       if (!Decomposition) return DecompositionMissing();
       std::unique_ptr<ICNDecomposition> D = Decomposition();
-      if (D->GenerateDecomposition(*F)) {
-        if (!SubDivideRegularly(*F, ATrackInfo)) return;
-      } else if (D->Decompose()) {
-        const TMVector Axis = D->SelectedDirection();
-        Report(ATrackInfo, "Decomposition Failed " + Format("[%g, %g, %g]", Axis.X, Axis.Y, Axis.Z));
-        return;
+      bool Failed = false;
+      bool Threw = false;
+      try {
+        Failed = D->GenerateDecomposition(*F);
+        if (!Failed && D->Decompose()) {
+          const TMVector Axis = D->SelectedDirection();
+          Report(ATrackInfo, "Decomposition Failed " + Format("[%g, %g, %g]", Axis.X, Axis.Y, Axis.Z));
+          return;
+        }
+      } catch (const std::exception& E) {
+        // A face whose sides all continue one smooth curve has no corner to cut from: it is
+        // divided regularly instead, and the user is told why.
+        Report(ATrackInfo, E.what());
+        Failed = Threw = true;
       }
+      if (Threw) {
+        // The decomposition may have left half-made faces behind: start again from the face.
+        D.reset();
+        FInternalManifold = NewInternalManifold();
+        FInternalManifold->CreateFromFace(*this);
+        F = InternalFace();
+        if (F == nullptr) {
+          FInternalManifold.reset();
+          return;
+        }
+        if (Options.JoinEdges) JoinFaceEdges(*F);
+      }
+      if (Failed && !SubDivideRegularly(*F, ATrackInfo)) return;
     }
   } else if (Regular) {
     if (!SubDivideRegularly(*F, ATrackInfo)) return;
   } else if (Irregular) {
     if (!Decomposition) return DecompositionMissing();
     std::unique_ptr<ICNDecomposition> D = Decomposition();
-    if (D->GenerateDecomposition(*F) || D->Decompose()) {
+    bool Failed = true;
+    try {
+      Failed = D->GenerateDecomposition(*F) || D->Decompose();
+    } catch (const std::exception& E) {
+      Report(ATrackInfo, E.what());
+      D.reset();
+      FInternalManifold.reset();
+    }
+    if (Failed) {
       Report(ATrackInfo, "Decomposition Failed");
       return;
     }

@@ -237,9 +237,17 @@ void TCNPatchEdge::Assign(const TVertex& AVertex, const TFin* AStartFin, const T
   if (!Start) throw Exception("TCNPatchEdge.Assign - AStartFin or Adjacent Fin does not connect to vertex");
   const TFin* End = OnVertex(AEndFin);
   if (!End) throw Exception("TCNPatchEdge.Assign - AEndFin or Adjacent Fin does not connect to vertex");
+  // The neighbouring sides run over [0, 1]; the fin's derivative is over the piece's own
+  // parameter range, so it is scaled to that unit range or the corners would not agree.
   auto FinDerivative = [](const TFin* F) {
     const auto* CN = dynamic_cast<const TCNFin*>(F);
-    return CN ? CN->Derivative() : TMVector{};
+    if (!CN) return TMVector{};
+    TMVector D = CN->Derivative();
+    if (const auto* Edge = dynamic_cast<const TCNEdge*>(F->Edge()); Edge && Edge->Position().Count() >= 2) {
+      TCNBSpline& G = Edge->Position();
+      D = (G.MaxT() - G.MinT()) * D;
+    }
+    return D;
   };
   PatchEdgeLine(*FCrossDerivative, FinDerivative(Start), FinDerivative(End));
 }
@@ -252,6 +260,13 @@ void TCNPatchEdge::GenerateCrossDerivative(const TMVector& Cs, const TMVector& C
   const TCurveDerivatives DE = FPosition->Derivatives(FPosition->MaxT());
   const TMVector Ts = ControlPoint(*FTangent, 0), Te = ControlPoint(*FTangent, FTangent->Count() - 1);
   double As = 0, Bs = 0, Ae = 0, Be = 0;
+  // The plane solve answers from two of its three equations; an answer that does not give the
+  // corner's cross derivative back (corner data out of one plane) counts as a failure.
+  auto Reproduces = [](const TMVector& D, const TMVector& T, const TMVector& C, double A, double B) {
+    const TMVector R = A * D + B * T - C;
+    const double Scale = std::max({C.Length(), std::fabs(A) * D.Length(), std::fabs(B) * T.Length()});
+    return std::isfinite(A) && std::isfinite(B) && R.Length() <= 1e-9 * std::max(Scale, 1e-300);
+  };
   const bool StartFailed = Solve3DPlaneEquation(DS.Qd, Ts, Cs, As, Bs, false);
   if (StartFailed) {
     const TMVector P = First();
@@ -264,8 +279,11 @@ void TCNPatchEdge::GenerateCrossDerivative(const TMVector& Cs, const TMVector& C
     GlobalConsole->Writeln(Format("TCNPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)",
                                   P.X, P.Y, P.Z));
   }
+  // Corner data a little out of one plane (the vertex normal does not hold every curve's
+  // tangent) is no failure to report, but the line between the corners is the sound answer.
+  const bool OutOfPlane = !StartFailed && !EndFailed && (!Reproduces(DS.Qd, Ts, Cs, As, Bs) || !Reproduces(DE.Qd, Te, Ce, Ae, Be));
   auto Result = std::make_unique<TBSpline>(4);
-  if (StartFailed || EndFailed) {
+  if (StartFailed || EndFailed || OutOfPlane) {
     PatchEdgeLine(*Result, Cs, Ce);
   } else {
     TBSpline Position(4);

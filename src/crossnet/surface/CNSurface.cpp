@@ -219,11 +219,18 @@ void TCNSurface::GenerateSurface() {
   FRequestTopologyCheck = false;
   {
     TWaggensPack Finder;
+    // A piece that bounds no face is lost to the surface: the user is told which, as for a
+    // dangling piece.
+    Finder.OnEdgeDropped = [this](TEdge* E) { ReportIgnoredEdge(*static_cast<TCNEdge*>(E)); };
     if (Finder.GenerateManifold(*FManifold, true)) {
       FRequestTopologyCheck = true;
       TCNNode::TrackInfo("Waggenspack Failed");
       return;
     }
+  }
+  if (FManifold->Faces().Count() == 0) {
+    TCNNode::TrackInfo("Atleast three curves/edges are required to generate a surface");
+    return;
   }
 
   const TTrackInfoEvent Sink = TrackInfoEvent();
@@ -238,7 +245,14 @@ void TCNSurface::GenerateSurface() {
   std::vector<TCNPatchFace*> Faces;
   for (TFace* F : FManifold->Faces())
     if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) Faces.push_back(PF);
-  for (TCNPatchFace* PF : Faces) PF->Process(FSurfaceType, Sink);
+  for (TCNPatchFace* PF : Faces) {
+    // One face that cannot be patched leaves the others their patches; the message names why.
+    try {
+      PF->Process(FSurfaceType, Sink);
+    } catch (const std::exception& E) {
+      TCNNode::TrackInfo(E.what());
+    }
+  }
   CollectFacesAndPatches();
 
   FSurfaceGenerated = true;
@@ -328,6 +342,22 @@ void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
   RemoveDanglingEdges(AManifold);
 }
 
+void TCNSurface::ReportIgnoredEdge(TCNEdge& AEdge) {
+  const TMVector A = AEdge.Fin1()->Position();
+  const TMVector B = AEdge.Fin2()->Position();
+  TInfoMessage Message;
+  Message.Caption = Format("%s ignored between [%0.3f, %0.3f, %0.3f] - [%0.3f, %0.3f, %0.3f]",
+                           AEdge.CNCurve() != nullptr ? AEdge.CNCurve()->Name() : std::string(), A.X, A.Y, A.Z, B.X,
+                           B.Y, B.Z);
+  TMaxMin Box;
+  Box.Clear();
+  Box.Add(A);
+  Box.Add(B);
+  Message.SetExtents(Box);
+  std::unique_ptr<TObject> Graphic = AEdge.Position().BSpline().Copy();
+  TrackInfo(Message, std::move(Graphic));
+}
+
 void TCNSurface::RemoveDanglingEdges(TManifold& AManifold) {
   bool Removed = true;
   while (Removed) {
@@ -335,20 +365,7 @@ void TCNSurface::RemoveDanglingEdges(TManifold& AManifold) {
     for (int I = AManifold.Vertices().Count() - 1; I >= 0; --I) {
       TVertex* V = AManifold.Vertices().GetVertex(I);
       if (V->Count() == 1) {
-        auto* Edge = static_cast<TCNEdge*>(V->GetEdge(0));
-        const TMVector A = Edge->Fin1()->Position();
-        const TMVector B = Edge->Fin2()->Position();
-        TInfoMessage Message;
-        Message.Caption = Format("%s ignored between [%0.3f, %0.3f, %0.3f] - [%0.3f, %0.3f, %0.3f]",
-                                 Edge->CNCurve() != nullptr ? Edge->CNCurve()->Name() : std::string(), A.X, A.Y,
-                                 A.Z, B.X, B.Y, B.Z);
-        TMaxMin Box;
-        Box.Clear();
-        Box.Add(A);
-        Box.Add(B);
-        Message.SetExtents(Box);
-        std::unique_ptr<TObject> Graphic = Edge->Position().BSpline().Copy();
-        TrackInfo(Message, std::move(Graphic));
+        ReportIgnoredEdge(*static_cast<TCNEdge*>(V->GetEdge(0)));
         AManifold.DeleteVertex(V);
         Removed = true;
         break;

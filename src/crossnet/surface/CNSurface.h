@@ -18,6 +18,7 @@
 
 namespace hulvane {
 
+class TCNEdge;
 class TManifold;
 class TPolygonList;
 class TPolylineList;
@@ -125,6 +126,8 @@ private:
   void BuildCurvePieces(TManifold& AManifold);
   void SplitParameters(TCNCurve& ACurve, int ASegmentIndex, TArray& AParameters);
   void RemoveDanglingEdges(TManifold& AManifold);
+  // "<curve> ignored between [..] - [..]", with the piece as the message's graphic.
+  void ReportIgnoredEdge(TCNEdge& AEdge);
   void CollectFacesAndPatches();
 
   std::unique_ptr<TCNCurveReferences> FCurves;

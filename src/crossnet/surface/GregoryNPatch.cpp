@@ -180,9 +180,12 @@ bool TGregoryNPatch::Weights(std::vector<double>& W) const {
   W.assign(size_t(n), 0);
   double Sum = 0;
   for (int k = 0; k < n; ++k) {
+    // The edge after k along the loop, which need not be the next in the list: a loop walked
+    // against its first edge runs backwards through the list.
+    const TNPatchEdge* After = FootprintEdge(k)->Next();
     double w = 1;
     for (int j = 0; j < n; ++j)
-      if (j != k && j != (k + 1) % n) {
+      if (j != k && (After ? FEdges.GetEdge(j) != After : j != (k + 1) % n)) {
         const double d = FootprintEdge(j)->EdgeParameters().Distance;
         w *= d * d;
       }

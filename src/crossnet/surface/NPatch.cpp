@@ -534,12 +534,20 @@ TMVector TFootprintNPatchEdge::GenerateFootprintPoint(double U, double V) const 
   const TMVector NextMid = N ? N->FMidPointFP : FVertexFP;
   const TMVector Bilinear = NPAdd(NPAdd(NPMul((1 - U) * (1 - V), FMidPointFP), NPMul(U * (1 - V), FVertexFP)),
                                   NPAdd(NPMul(U * V, NextMid), NPMul((1 - U) * V, C)));
-  if (FFootprintType == eftParallel || !N)
-    return NPAdd(NPAdd(FMidPointFP, NPMul(U, NPSub(FVertexFP, FMidPointFP))), NPMul(V, NPSub(NextMid, FVertexFP)));
+  if (!N) return NPAdd(NPAdd(FMidPointFP, NPMul(U, NPSub(FVertexFP, FMidPointFP))), NPMul(V, NPSub(NextMid, FVertexFP)));
+  // Between parallel neighbours the sector has no star point of its own. A parallelogram on its
+  // side and the next would not reach the centre (its inner corner is Mid + NextMid - Vertex), so
+  // the sectors would not close: the sector is the bilinear map of its four corners.
+  if (FFootprintType == eftParallel) return Bilinear;
   const TMVector Through1 = NPLerp(C, NextMid, U);
   const TMVector Through2 = NPLerp(FMidPointFP, C, V);
-  const TClosestApproach R =
-      ClosestPointsOfTwoLines({FStellaFP, NPSub(Through1, FStellaFP)}, {N->FStellaFP, NPSub(Through2, N->FStellaFP)});
+  // The second family of lines meets at the next side's star point; beside a parallel side that
+  // point is at infinity and the lines run parallel to this side (through the next side's own
+  // midpoint they would cut across the corner and leave the side at V = 0).
+  const TMVector Side = NPSub(FVertexFP, LastFP() ? LastFP()->FVertexFP : FMidPointFP);
+  const TMVectorLine Second = N->FFootprintType == eftParallel ? TMVectorLine{Through2, Side}
+                                                               : TMVectorLine{N->FStellaFP, NPSub(Through2, N->FStellaFP)};
+  const TClosestApproach R = ClosestPointsOfTwoLines({FStellaFP, NPSub(Through1, FStellaFP)}, Second);
   // Lines through a star point lose their direction where they reach it: the sector's own
   // corners bound the map there.
   if (R.Kind == 0) return Bilinear;

@@ -1,9 +1,12 @@
 #include "crossnet/surface/WaggensPack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
+#include "crossnet/network/CrossnetBSpline.h"
+#include "crossnet/network/CrossnetEdge.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -30,6 +33,72 @@ struct TWaggensPackSourceGuard {
     if (Data) Data->CanTraverse = true;
   }
 };
+
+// Points along AEdge from AFrom to its other end, the far end left out (the next edge starts
+// there).
+void WaggensPackSampleEdge(TEdge* AEdge, TVertex* AFrom, std::vector<TMVector>& APoints) {
+  constexpr int Steps = 8;
+  const TMVector Start = AFrom ? AFrom->Position() : AEdge->Fin1()->Position();
+  if (auto* CN = dynamic_cast<TCNEdge*>(AEdge); CN && CN->Position().Count() >= 2) {
+    TCNBSpline& G = CN->Position();
+    const double T0 = G.MinT(), T1 = G.MaxT();
+    const bool Forward = Len(Sub(G.Ft(T0), Start)) <= Len(Sub(G.Ft(T1), Start));
+    for (int K = 0; K < Steps; ++K) {
+      const double S = static_cast<double>(K) / Steps;
+      APoints.push_back(G.Ft(Forward ? T0 + S * (T1 - T0) : T1 - S * (T1 - T0)));
+    }
+    return;
+  }
+  APoints.push_back(Start);
+}
+
+TMVector WaggensPackEdgeMiddle(TEdge* AEdge) {
+  if (auto* CN = dynamic_cast<TCNEdge*>(AEdge); CN && CN->Position().Count() >= 2) {
+    TCNBSpline& G = CN->Position();
+    return G.Ft(0.5 * (G.MinT() + G.MaxT()));
+  }
+  return Mul(Add(AEdge->Fin1()->Position(), AEdge->Fin2()->Position()), 0.5);
+}
+
+// True when P lies outside the loop: beyond its spread along the loop's mean normal, or outside
+// it seen along that normal; false also when the loop is too flat in every view to tell.
+bool WaggensPackOutsideLoop(const std::vector<TMVector>& ALoop, const TMVector& P) {
+  const size_t N = ALoop.size();
+  if (N < 3) return false;
+  TMVector Normal;
+  double Size = 0;
+  for (size_t K = 0; K < N; ++K) {
+    const TMVector& A = ALoop[K];
+    const TMVector& B = ALoop[(K + 1) % N];
+    Normal.X += (A.Y - B.Y) * (A.Z + B.Z);
+    Normal.Y += (A.Z - B.Z) * (A.X + B.X);
+    Normal.Z += (A.X - B.X) * (A.Y + B.Y);
+    Size += Len(Sub(B, A));
+  }
+  const double Area = Len(Normal) / 2;
+  if (!(Area > 1e-6 * Size * Size)) return false;
+  const TMVector W = Unit(Normal);
+  // Beyond the loop's own spread along the normal (the third meridian behind a lune of a
+  // sphere) the point is outside whatever the projection says.
+  double Low = 1e300, High = -1e300;
+  for (const TMVector& A : ALoop) {
+    Low = std::min(Low, Dot(A, W));
+    High = std::max(High, Dot(A, W));
+  }
+  const double Margin = 1e-3 * Size;
+  if (Dot(P, W) < Low - Margin || Dot(P, W) > High + Margin) return true;
+  const TMVector Helper = std::fabs(W.X) < 0.9 ? TMVector{1, 0, 0} : TMVector{0, 1, 0};
+  const TMVector U = Unit(Cross(Helper, W));
+  const TMVector V = Cross(W, U);
+  const double Px = Dot(P, U), Py = Dot(P, V);
+  bool Inside = false;
+  for (size_t K = 0, J = N - 1; K < N; J = K++) {
+    const double Ax = Dot(ALoop[K], U), Ay = Dot(ALoop[K], V);
+    const double Bx = Dot(ALoop[J], U), By = Dot(ALoop[J], V);
+    if ((Ay > Py) != (By > Py) && Px < (Bx - Ax) * (Py - Ay) / (By - Ay) + Ax) Inside = !Inside;
+  }
+  return !Inside;
+}
 
 } // namespace
 
@@ -225,19 +294,47 @@ void TWPVertexHeap::Sort() {
 }
 
 void TWPEdgeHeap::Sort() {
-  TManifoldObjects::Sort([](TManifoldObject* AObject, TManifoldObject* BObject) {
+  auto Compare = [](TManifoldObject* AObject, TManifoldObject* BObject) {
     auto* A = static_cast<TEdge*>(AObject);
     auto* B = static_cast<TEdge*>(BObject);
     if (const int C = WaggensPackFaceCount(A) - WaggensPackFaceCount(B)) return C;
     if (const int C = TWaggensPack::EdgeData(B)->CycleSearchCount - TWaggensPack::EdgeData(A)->CycleSearchCount)
       return C;
     return WaggensPackSign(B->Length(), A->Length());
-  });
+  };
+  // A stable insertion sort gives the same order as any stable sort.
+  for (size_t I = 1; I < FList.size(); ++I) {
+    TManifoldObject* X = FList[I];
+    size_t J = I;
+    while (J > 0 && Compare(X, FList[J - 1]) < 0) {
+      FList[J] = FList[J - 1];
+      --J;
+    }
+    FList[J] = X;
+  }
 }
 
 void TWPEdgeHeap::RemoveFullyConnectedEdges() {
-  for (int I = Count() - 1; I >= 0; --I)
-    if (WaggensPackFaceCount(GetEdge(I)) == 2) TManifoldObjects::Delete(I);
+  size_t Kept = 0;
+  for (TManifoldObject* O : FList) {
+    auto* E = static_cast<TEdge*>(O);
+    if (WaggensPackFaceCount(E) == 2) {
+      if (TWPEdgeData* D = TWaggensPack::EdgeData(E)) D->InHeap = false;
+    } else {
+      FList[Kept++] = O;
+    }
+  }
+  FList.resize(Kept);
+}
+
+void TWPEdgeHeap::AddEdge(TEdge* AEdge) {
+  Add(AEdge);
+  if (TWPEdgeData* D = TWaggensPack::EdgeData(AEdge)) D->InHeap = true;
+}
+
+void TWPEdgeHeap::RemoveEdge(TEdge* AEdge) {
+  TManifoldObjects::Delete(AEdge);
+  if (TWPEdgeData* D = TWaggensPack::EdgeData(AEdge)) D->InHeap = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,7 +353,11 @@ TWPVertexData* TWaggensPack::VertexData(const TVertex* AVertex) {
 
 TWPEdgeData* TWaggensPack::EdgeData(const TEdge* AEdge) { return static_cast<TWPEdgeData*>(AEdge->ConstructionData()); }
 
-bool TWaggensPack::InEdgeHeap(const TEdge* AEdge) const { return FEdges && FEdges->Contains(AEdge); }
+bool TWaggensPack::InEdgeHeap(const TEdge* AEdge) const {
+  if (!FEdges) return false;
+  const TWPEdgeData* D = EdgeData(AEdge);
+  return D ? D->InHeap : FEdges->Contains(AEdge);
+}
 
 void TWaggensPack::CheckForStruts() const {
   for (TEdge* E : FManifold->Edges())
@@ -273,8 +374,10 @@ void TWaggensPack::CreateVertexData() {
 }
 
 void TWaggensPack::CreateEdgeData() {
+  int Order = 0;
   for (TEdge* E : FManifold->Edges()) {
     FWPEdgeData.push_back(std::make_unique<TWPEdgeData>());
+    FWPEdgeData.back()->Order = Order++;
     E->SetConstructionData(FWPEdgeData.back().get());
   }
 }
@@ -307,6 +410,7 @@ bool TWaggensPack::IsDisconnected() const {
   if (!Start) {
     // No vertex to start from, but an edge left between blocked vertices (a chord of a cycle
     // whose vertices are all the graph has) can never be reached.
+    // has no other way to be covered.
     for (TEdge* E : FManifold->Edges())
       if (EdgeData(E)->CanTraverse) return true;
     return false;
@@ -345,9 +449,9 @@ void TWaggensPack::FindSeparableEdges() {
       for (TEdge* X : F->Vertex()->Edges()) EdgeData(X)->CanTraverse = Value;
     }
   };
+  // Every pass leaves all flags set again (SetAround restores what it cleared).
+  for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
   for (TEdge* E : FManifold->Edges()) {
-    for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
-    for (TEdge* X : FManifold->Edges()) EdgeData(X)->CanTraverse = true;
     SetAround(E, false);
     EdgeData(E)->IsEdgeSeparable = IsDisconnected();
     SetAround(E, true);
@@ -364,6 +468,27 @@ bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
     EdgeData(C->Edge)->CanTraverse = false;
     for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()})
       if (F->Vertex()) VertexData(F->Vertex())->CanTraverse = false;
+  }
+  // A chord outside the loop (an arc beside one side of a rectangle, the other half of a closed
+  // curve with a diameter) does not split what the loop bounds: it is left out of the test.
+  std::vector<TEdge*> Chords;
+  for (TWPCycleEdge* C : ACycle.Edges())
+    for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()}) {
+      if (!F->Vertex()) continue;
+      for (TEdge* E : F->Vertex()->Edges()) {
+        if (!EdgeData(E)->CanTraverse) continue;
+        TVertex* A = E->Fin1()->Vertex();
+        TVertex* B = E->Fin2()->Vertex();
+        if (!A || !B || VertexData(A)->CanTraverse || VertexData(B)->CanTraverse) continue;
+        if (std::find(Chords.begin(), Chords.end(), E) == Chords.end()) Chords.push_back(E);
+      }
+    }
+  if (!Chords.empty()) {
+    std::vector<TMVector> Loop;
+    for (TWPCycleEdge* C : ACycle.Edges())
+      if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
+    for (TEdge* E : Chords)
+      if (WaggensPackOutsideLoop(Loop, WaggensPackEdgeMiddle(E))) EdgeData(E)->CanTraverse = false;
   }
   const bool Result = IsDisconnected();
   size_t K = 0;
@@ -388,18 +513,17 @@ bool TWaggensPack::CanTraverseEdge(TVertex* A, TEdge* E) const {
   return true;
 }
 
-std::unique_ptr<TWPCycleCtr> TWaggensPack::FindCycles(TEdge* ASourceEdge) {
+void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
   for (TEdge* E : FManifold->Edges()) EdgeData(E)->CanTraverse = true;
-  for (TVertex* V : FManifold->Vertices()) VertexData(V)->Traversed = false;
-  TWaggensPackSourceGuard Guard{EdgeData(ASourceEdge)};
   EdgeData(ASourceEdge)->CanTraverse = false;
-
   TVertex* S1 = ASourceEdge->Fin1()->Vertex();
   TVertex* S2 = ASourceEdge->Fin2()->Vertex();
-  TWPVertexHeap Heap;
+  FQueue = {};
   for (TVertex* V : FManifold->Vertices()) {
-    Heap.Add(V);
     TWPVertexData* D = VertexData(V);
+    D->Traversed = false;
+    D->Settled = false;
+    D->Critical = false;
     if (V == S1 || V == S2) {
       D->Length = 0;
       D->NextEdge = ASourceEdge;
@@ -410,28 +534,108 @@ std::unique_ptr<TWPCycleCtr> TWaggensPack::FindCycles(TEdge* ASourceEdge) {
       D->DestinationVertex = nullptr;
     }
   }
-  // Every pass settles one vertex.
-  while (Heap.Count() > 0) {
-    Heap.Sort();
-    TVertex* A = Heap.Last();
-    Heap.TManifoldObjects::Delete(Heap.Count() - 1);
-    TWPVertexData* AD = VertexData(A);
-    if (AD->NextEdge) {
-      for (TEdge* E : A->Edges()) {
-        if (!CanTraverseEdge(A, E)) continue;
-        TVertex* B = E->OtherVertex(A);
-        if (!B) continue;
-        TWPVertexData* BD = VertexData(B);
-        if (BD->Traversed) continue;
-        if (AD->Length + E->Length() < BD->Length) {
-          BD->Length = AD->Length + E->Length();
-          BD->NextEdge = E;
-          BD->DestinationVertex = AD->DestinationVertex;
-        }
+  for (TVertex* V : {S1, S2})
+    if (V && !(V == S2 && S1 == S2)) FQueue.push({0.0, FSequence++, V});
+}
+
+bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandidate>* ACandidates) {
+  while (!FQueue.empty()) {
+    const TQueueEntry Top = FQueue.top();
+    TWPVertexData* AD = VertexData(Top.Vertex);
+    if (AD->Settled || Top.Length != AD->Length) {
+      FQueue.pop();
+      continue;
+    }
+    if (Top.Length > ARadius) return false;
+    FQueue.pop();
+    TVertex* A = Top.Vertex;
+    AD->Settled = true;
+    AD->Traversed = true;
+    for (TEdge* E : A->Edges()) {
+      if (!CanTraverseEdge(A, E)) continue;
+      TVertex* B = E->OtherVertex(A);
+      if (!B) continue;
+      TWPVertexData* BD = VertexData(B);
+      if (BD->Settled) continue;
+      if (AD->Length + E->Length() < BD->Length) {
+        BD->Length = AD->Length + E->Length();
+        BD->NextEdge = E;
+        BD->DestinationVertex = AD->DestinationVertex;
+        BD->Critical = AD->Critical || WaggensPackFaceCount(E) > 0;
+        FQueue.push({BD->Length, FSequence++, B});
       }
     }
-    AD->Traversed = true;
+    if (!ACandidates) continue;
+    for (TEdge* D : A->Edges()) {
+      if (D == ASourceEdge || WaggensPackFaceCount(D) == 2 || !InEdgeHeap(D)) continue;
+      TVertex* W = D->OtherVertex(A);
+      if (!W || W == A) continue;
+      TWPVertexData* WD = VertexData(W);
+      if (!WD->Settled || !WD->DestinationVertex || !AD->DestinationVertex) continue;
+      if (WD->DestinationVertex == AD->DestinationVertex) continue;
+      ACandidates->push_back({D, D->Length() + AD->Length + WD->Length + ASourceEdge->Length(),
+                              WaggensPackFaceCount(ASourceEdge) > 0 || WaggensPackFaceCount(D) > 0 ||
+                                  AD->Critical || WD->Critical});
+    }
   }
+  return true;
+}
+
+bool TWaggensPack::TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge) {
+  TWPCycle Cycle(ACandidate.Edge, ASourceEdge, *this);
+  if (!Cycle.FIsValidFace) return false;
+  const std::vector<TWPCycleEdge*> Ring = Cycle.Edges();
+  for (TWPCycleEdge* C : Ring)
+    if (EdgeData(C->Edge)->ConflictPass == FPass) return false;
+  if (!MakeFace(Cycle)) return false;
+  // Later cycles through the new face's edges would overlap it, unless the edge runs between
+  // two vertices that have no other edges.
+  for (TWPCycleEdge* C : Ring) {
+    TEdge* E = C->Edge;
+    if (E == ASourceEdge) continue;
+    TVertex* A = E->Fin1()->Vertex();
+    TVertex* B = E->Fin2()->Vertex();
+    if (A && B && A->Count() == 2 && B->Count() == 2) continue;
+    EdgeData(E)->ConflictPass = FPass;
+  }
+  return true;
+}
+
+void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
+  ++FPass;
+  TWaggensPackSourceGuard Guard{EdgeData(ASourceEdge)};
+  StartSearch(ASourceEdge);
+  // With a face on the source edge every cycle is critical and no face is made before the edge
+  // is closed, so the search may stop at a radius and resume: a cycle of length L has both ends
+  // of its destination edge within L - |source| of the source edge.
+  const bool Bounded = WaggensPackFaceCount(ASourceEdge) > 0;
+  const double SourceLength = ASourceEdge->Length();
+  double Radius = std::numeric_limits<double>::infinity();
+  if (Bounded) Radius = SourceLength > 0 ? 2 * SourceLength : 1e-9;
+  std::vector<TCandidate> Pending;
+  auto Before = [](const TCandidate& A, const TCandidate& B) {
+    if (A.Critical != B.Critical) return A.Critical;
+    if (A.Length != B.Length) return A.Length < B.Length;
+    return EdgeData(A.Edge)->Order < EdgeData(B.Edge)->Order;
+  };
+  for (;;) {
+    const bool Exhausted = Settle(ASourceEdge, Radius, &Pending);
+    std::sort(Pending.begin(), Pending.end(), Before);
+    const double Limit = Exhausted ? std::numeric_limits<double>::infinity() : Radius + SourceLength;
+    size_t K = 0;
+    for (; K < Pending.size() && Pending[K].Length <= Limit; ++K)
+      if (TryCandidate(Pending[K], ASourceEdge) && WaggensPackFaceCount(ASourceEdge) == 2) break;
+    if (Exhausted || WaggensPackFaceCount(ASourceEdge) == 2) break;
+    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(K));
+    Radius *= 2;
+  }
+  ++EdgeData(ASourceEdge)->CycleSearchCount;
+}
+
+std::unique_ptr<TWPCycleCtr> TWaggensPack::FindCycles(TEdge* ASourceEdge) {
+  TWaggensPackSourceGuard Guard{EdgeData(ASourceEdge)};
+  StartSearch(ASourceEdge);
+  Settle(ASourceEdge, std::numeric_limits<double>::infinity(), nullptr);
 
   auto Cycles = std::make_unique<TWPCycleCtr>();
   for (TEdge* D : FManifold->Edges()) {
@@ -567,7 +771,7 @@ void TWaggensPack::Prepare(TManifold& AManifold) {
     CreateEdgeData();
     FindSeparableEdges();
     FEdges = std::make_unique<TWPEdgeHeap>();
-    for (TEdge* E : AManifold.Edges()) FEdges->Add(E);
+    for (TEdge* E : AManifold.Edges()) FEdges->AddEdge(E);
     FEdges->RemoveFullyConnectedEdges();
   } catch (...) {
     Finish();
@@ -587,15 +791,13 @@ bool TWaggensPack::GenerateManifold(TManifold& AManifold, bool Validate) {
   while (FEdges->Count() > 0) {
     FEdges->Sort();
     FEdge = FEdges->Last();
-    FCycles = FindCycles(FEdge);
-    ProcessCycles(*FCycles, FEdge);
-    FCycles.reset();
+    SearchAndProcess(FEdge);
     ++EdgeData(FEdge)->CycleSearchCount;
     FEdges->RemoveFullyConnectedEdges();
-    FEdges->TManifoldObjects::Delete(FEdge);
+    FEdges->RemoveEdge(FEdge);
     FEdge = nullptr;
   }
-  FManifold->DeleteEdgesWithoutFaces();
+  DropEdgesWithoutFaces();
   CreateBoundaryFaces();
   if (Validate && ValidateManifold()) return true;
   UpdateVertexNormals();
@@ -610,7 +812,7 @@ void TWaggensPack::Start(TManifold& AManifold) {
 void TWaggensPack::CloseCurrentEdge() {
   FCycles.reset();
   FEdges->RemoveFullyConnectedEdges();
-  FEdges->TManifoldObjects::Delete(FEdge);
+  FEdges->RemoveEdge(FEdge);
   ++EdgeData(FEdge)->CycleSearchCount;
   FEdge = nullptr;
 }
@@ -631,7 +833,7 @@ void TWaggensPack::Next() {
     return;
   }
   if (FEdges->Count() == 0) {
-    FManifold->DeleteEdgesWithoutFaces();
+    DropEdgesWithoutFaces();
     CreateBoundaryFaces();
     UpdateVertexNormals();
     Finish();
@@ -641,6 +843,15 @@ void TWaggensPack::Next() {
   FCycles->Sort();
   if (FCycles->Count() > 0) return;
   CloseCurrentEdge();
+}
+
+void TWaggensPack::DropEdgesWithoutFaces() {
+  if (OnEdgeDropped)
+    for (int I = FManifold->Edges().Count() - 1; I >= 0; --I) {
+      TEdge* E = FManifold->Edges().GetEdge(I);
+      if (WaggensPackFaceCount(E) == 0) OnEdgeDropped(E);
+    }
+  FManifold->DeleteEdgesWithoutFaces();
 }
 
 void TWaggensPack::Finish() {

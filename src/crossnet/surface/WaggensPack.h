@@ -4,7 +4,10 @@
 // through an edge are grown from both its ends at once, a cycle is accepted as a face when
 // removing it does not split the graph, and the open loops left at the end are closed by boundary
 // faces. The search can also run one step at a time so that a tool can show its progress.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <vector>
 
 #include "crossnet/network/Manifold.h"
@@ -21,6 +24,8 @@ struct TWPVertexData {
   double Length = 0;                   // shortest-path distance
   TEdge* NextEdge = nullptr;           // the edge through which the vertex was reached
   TVertex* DestinationVertex = nullptr; // the root of its shortest-path tree
+  bool Settled = false;                // its distance is final in the current search
+  bool Critical = false;               // its tree path holds an edge that already has a face
 };
 
 // The finder's record of an edge during a run (in the edge's construction data).
@@ -29,6 +34,9 @@ struct TWPEdgeData {
   bool Traversed = false;
   bool IsEdgeSeparable = false;
   int CycleSearchCount = 0;
+  bool InHeap = false;   // still to be processed
+  int Order = 0;         // its place in the manifold's edge list when the run began
+  int ConflictPass = -1; // the source pass whose new face made cycles through it conflict
 };
 
 // One edge of a candidate cycle and the end at which the cycle arrives walking by Next.
@@ -119,10 +127,13 @@ class TWPEdgeHeap : public TEdges {
 public:
   using TEdges::TEdges;
   // Ascending by the number of fins with a face, then descending by search count, then by length:
-  // the last entry is the next source edge.
+  // the last entry is the next source edge. Stable; between passes only a few keys change, so
+  // the list is nearly sorted and an insertion sort settles it in about one sweep.
   void Sort();
   // Removes, from the last entry to the first, every edge with a face on both fins.
   void RemoveFullyConnectedEdges();
+  void AddEdge(TEdge* AEdge);
+  void RemoveEdge(TEdge* AEdge);
 };
 
 class TWaggensPack {
@@ -155,9 +166,12 @@ public:
   // be reached from the first traversable vertex that has a traversable edge (with no such vertex:
   // when a traversable edge is left at all).
   bool IsDisconnected() const;
-  // Removing the cycle's edges and vertices splits the rest of the graph (a chord counts).
+  // Removing the cycle's edges and vertices splits the rest of the graph (a chord counts, unless
+  // it lies outside the loop seen along the loop's mean normal).
   bool IsCycleSeparating(const TWPCycle& ACycle);
   bool InEdgeHeap(const TEdge* AEdge) const;
+  // Called for every edge that ends the run without a face, just before it is deleted.
+  std::function<void(TEdge*)> OnEdgeDropped;
 
 private:
   void CheckForStruts() const;
@@ -167,6 +181,32 @@ private:
   void FreeEdgeData();
   void FindSeparableEdges();
   bool CanTraverseEdge(TVertex* A, TEdge* E) const;
+  // One search entry: a vertex reached at a distance (stale once the vertex has a shorter one).
+  struct TQueueEntry {
+    double Length;
+    uint64_t Sequence;
+    TVertex* Vertex;
+    bool operator>(const TQueueEntry& B) const {
+      return Length != B.Length ? Length > B.Length : Sequence > B.Sequence;
+    }
+  };
+  // A destination edge whose ends lie in different trees, with the length and critical flag of
+  // the cycle it closes (known before the cycle is built).
+  struct TCandidate {
+    TEdge* Edge;
+    double Length;
+    bool Critical;
+  };
+  // Resets the records and starts the shortest-path search from both ends of the source edge.
+  void StartSearch(TEdge* ASourceEdge);
+  // Settles the vertices not farther than ARadius; with ACandidates, every edge whose second end
+  // is settled and whose ends lie in different trees is added. True when the search is exhausted.
+  bool Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandidate>* ACandidates);
+  // The cycles through the source edge, shortest first, made into faces until the edge has two.
+  // With a face on the source edge already every cycle is critical, so the order is by length
+  // alone and the search only grows as far as the next cycle needs.
+  void SearchAndProcess(TEdge* ASourceEdge);
+  bool TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge);
   std::unique_ptr<TWPCycleCtr> FindCycles(TEdge* ASourceEdge);
   void ProcessCycles(TWPCycles& ACycles, TEdge* ASourceEdge);
   TFace* MakeFace(TWPCycle& ACycle);
@@ -175,6 +215,7 @@ private:
   bool ValidateManifold() const;
   void UpdateVertexNormals();
   void CloseCurrentEdge();
+  void DropEdgesWithoutFaces();
   // Steps 1.1 to 1.4 of a run: struts, records, separable edges, the filled heap.
   void Prepare(TManifold& AManifold);
 
@@ -182,6 +223,9 @@ private:
   std::unique_ptr<TWPEdgeHeap> FEdges;
   std::unique_ptr<TWPCycleCtr> FCycles;
   TEdge* FEdge = nullptr;
+  int FPass = 0;
+  uint64_t FSequence = 0;
+  std::priority_queue<TQueueEntry, std::vector<TQueueEntry>, std::greater<TQueueEntry>> FQueue;
   std::vector<std::unique_ptr<TWPVertexData>> FWPVertexData;
   std::vector<std::unique_ptr<TWPEdgeData>> FWPEdgeData;
 };
