@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoExtendEdge.h"
+#include "entities/surfaces/GeoExtractEdge.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "kernel/PolylineList.h"
@@ -198,8 +200,8 @@ IGeometryEditFrame* TGeoLoftedSurface::CreateEditFrame(void* AOwner) {
 void TGeoLoftedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::PopulateObjectMenu(AObjectMenu);
   AddMenuItem("-", {});
-  FExtractEdges = AddMenuItem("Extract Edges...", {});
-  FExtendEdges = AddMenuItem("Extend Edges...", {});
+  FExtractEdges = AddMenuItem("Extract Edges...", [this](TObject*) { StartEdgeTool(StartExtractEdge); });
+  FExtendEdges = AddMenuItem("Extend Edges...", [this](TObject*) { StartEdgeTool(StartExtendEdge); });
   FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
   FExtBSurf = AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
   FExtMesh = AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
@@ -210,10 +212,10 @@ void TGeoLoftedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   FControlPolygon =
       AddMenuItem("Show Control Polygon", [this](TObject*) { SetDrawControlPolygon(!DrawControlPolygon()); });
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
-  FContourMenu = AddMenuItem("Show Contours", [this](TObject*) { SetDrawContours(!DrawContours()); });
+  FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
   FCalSectionsMenu = AddMenuItem("Show Calculation Sections",
                                  [this](TObject*) { SetDrawCalculationSections(!DrawCalculationSections()); });
-  AddSurfaceAnalysisMenu();
+  FCurvatureMenu = AddSurfaceAnalysisMenu();
   FMirrorMenu = AddMenuItem("Show Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
 }
 
