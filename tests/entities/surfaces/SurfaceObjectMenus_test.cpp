@@ -3,15 +3,20 @@
 // B-spline surfaces of the surfaces built on curves; the blended surface's own menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoBSurfList.h"
+#include "entities/surfaces/GeoGregorySurface.h"
+#include "entities/surfaces/GeoMesh.h"
 #include "entities/surfaces/GeoBlendedSurface.h"
 #include "entities/surfaces/GeoDevelopableSurface.h"
 #include "entities/surfaces/GeoExtendEdge.h"
@@ -23,6 +28,7 @@
 #include "entities/surfaces/SurfaceFixtures.h"
 #include "foundation/TestSupport.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/GregorySurface.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryMessages.h"
@@ -114,6 +120,47 @@ TGeometry* MenuDevelopable(TGeometryInterface& Doc) {
   return Doc.Add(std::move(E));
 }
 
+// A cubic patch over (0..3) x (0..3), bulging in Z.
+std::unique_ptr<TBSplineSurface> MenuPatch(double X0 = 0) {
+  auto S = std::make_unique<TBSplineSurface>(4, 4);
+  S->SetOrderU(4);
+  S->SetOrderV(4);
+  for (int I = 0; I < 4; ++I)
+    for (int J = 0; J < 4; ++J)
+      S->GetPoint(I, J)->Assign(TMVector{X0 + I, double(J), (I == 1 || I == 2) && (J == 1 || J == 2) ? 0.5 : 0});
+  S->CalcKnots();
+  return S;
+}
+
+TGeometry* MenuBSurf(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoBSurf>();
+  E->Surface().Assign(*MenuPatch());
+  E->GeometryChange(false);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuMesh(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoMesh>(4, 4);
+  E->Mesh().Assign(*MenuPatch());
+  E->GeometryChange(false);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuBSurfList(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoBSurfList>();
+  E->SurfList().Add(MenuPatch());
+  E->SurfList().Add(MenuPatch(3));
+  E->GeometryChange(false);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuGregory(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoGregorySurface>();
+  E->Surface().Assign(*GregorySurfaceFromCorners({0, 0, 0}, {3, 0, 0}, {3, 3, 1}, {0, 3, 0}));
+  E->GeometryChange(false);
+  return Doc.Add(std::move(E));
+}
+
 // A fresh document with the entity selected alone, as the view leaves it when the user opens its
 // object menu.
 class MenuDocument : public OperationDocument {
@@ -124,11 +171,20 @@ public:
     Doc.OnMessage = [this](TGeoMessage& M) {
       if (M.InheritsFrom(TGeoShowAttributesPanel::ClassInfo)) ++PanelsShown;
     };
-    // Stations across the shapes, so that contours can be shown and extracted.
-    Doc.Contours()->AddContour(ccX, 1.5);
-    Doc.Contours()->AddContour(ccZ, 0.5);
-    Entity = ABuild(Doc);
-    Entity->SetName("Subject");
+    // The document is written to a file and read back, as the user opens it. Stations across the
+    // shapes let contours be shown and extracted.
+    const std::string File = ::testing::TempDir() + "surface_object_menus.geo";
+    {
+      TGeometryInterface Written;
+      Written.Contours()->AddContour(ccX, 1.5);
+      Written.Contours()->AddContour(ccZ, 0.5);
+      ABuild(Written)->SetName("Subject");
+      Written.SaveToFile(File);
+    }
+    Doc.LoadFromFile(File);
+    std::remove(File.c_str());
+    Entity = Doc.GetObjectByName("Subject");
+    if (Entity == nullptr) throw std::runtime_error("the entity under test was not read back");
     Entity->Update(true);
     Doc.SelectNone();
     Doc.Select(Entity);
@@ -154,6 +210,8 @@ public:
       Out << G->ClassName() << ' ' << G->DrawParameters() << G->DrawOutline() << G->DrawContours() << G->Mirrored()
           << G->DrawSurfaceCurvature() << G->DrawCalculationSections() << G->Editing() << int(G->Visible());
       if (auto* Loft = dynamic_cast<TGeoLoftedSurface*>(G)) Out << Loft->DrawControlPolygon();
+      if (auto* S = dynamic_cast<TGeoDraggableSurface*>(G)) Out << S->DrawNormal();
+      if (auto* S = dynamic_cast<TGeoSurface*>(G)) Out << S->DrawNormal();
       Out << '\n';
       G->Save(Out);
     }
@@ -172,7 +230,8 @@ struct TMenuCase {
 const TMenuCase MenuCases[] = {
     {"ruled", MenuRuled},           {"extruded", MenuExtruded}, {"revolved B-spline", MenuRevolvedSpline},
     {"revolved polyline", MenuRevolvedPolyline}, {"lofted", MenuLofted}, {"blended", MenuBlended},
-    {"developable", MenuDevelopable},
+    {"developable", MenuDevelopable}, {"B-spline surface", MenuBSurf}, {"mesh", MenuMesh},
+    {"B-spline surface list", MenuBSurfList}, {"Gregory surface", MenuGregory},
 };
 
 void CollectItemPaths(TGMenuItem& AMenu, std::vector<int>& APath, std::vector<std::vector<int>>& APaths) {
@@ -214,6 +273,8 @@ TEST(SurfaceObjectMenus, EveryEnabledItemActsOrSaysWhyNot) {
       TGMenuItem* Item = D.Item(Path);
       ASSERT_NE(Item, nullptr);
       if (!Item->Enabled) continue;
+      // Choosing again the choice a submenu shows as current (the surface order) changes nothing.
+      if (Path.size() > 1 && Item->Checked) continue;
       EXPECT_TRUE(Item->OnClick) << Case.Name << ": \"" << Caption << "\" is enabled but has no action";
       const std::string Before = D.Fingerprint();
       TConsoleLines Console;
