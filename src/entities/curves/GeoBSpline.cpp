@@ -483,17 +483,12 @@ void TGeoBSpline::Query(TGeometryQuery& AGeometryQuery) {
 }
 
 bool TGeoBSpline::RequiresPurge() {
-  if (HasName() && FBSpline->Count() > 0) {
-    // Brought up to date like every entity the purge looks at, so that a curve left with one
-    // point says so at the end of the command that made it so.
-    Update(false);
-    return false;
-  }
+  if (HasName() && FBSpline->Count() > 0) return false;
   return TGeoCustomPLine::RequiresPurge();
 }
 
-void TGeoBSpline::DoUpdate() {
-  TGeoCustomPLine::DoUpdate();
+void TGeoBSpline::ChangeHook() {
+  TGeoCustomPLine::ChangeHook();
   if (FBSpline->Count() == 1)
     GlobalConsole->Writeln("Warning: " + (HasName() ? GetName() : EntityName()) +
                            " has one point and cannot be drawn as a curve");

@@ -107,8 +107,8 @@ public:
   TGMenuItem* FMOBezier = nullptr;
 
 protected:
-  // A curve of one point cannot be drawn: the console is told whenever it changes so.
-  void DoUpdate() override;
+  // A curve of one point cannot be drawn: every change that leaves it so tells the console.
+  void ChangeHook() override;
   void ClearMenuFields();
   // Inner point selected alone while editing: its index, else -1.
   int SingleSelectedInnerPoint() const;
