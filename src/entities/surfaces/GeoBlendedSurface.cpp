@@ -158,10 +158,7 @@ void TGeoBlendedSurface::ChangePatchType(TCoonsPatchType Value) {
 void TGeoBlendedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::PopulateObjectMenu(AObjectMenu);
   AddMenuItem("-", {});
-  FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  FExtBSurf = AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
-  FExtMesh = AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
+  AddConversionItems();
   AddMenuItem("-", {});
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
   FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });

@@ -5,8 +5,6 @@
 #include <ostream>
 
 #include "entities/surfaces/GeoBSurf.h"
-#include "entities/surfaces/GeoExtendEdge.h"
-#include "entities/surfaces/GeoExtractEdge.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "kernel/PolylineList.h"
@@ -200,12 +198,8 @@ IGeometryEditFrame* TGeoLoftedSurface::CreateEditFrame(void* AOwner) {
 void TGeoLoftedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::PopulateObjectMenu(AObjectMenu);
   AddMenuItem("-", {});
-  FExtractEdges = AddMenuItem("Extract Edges...", [this](TObject*) { StartEdgeTool(StartExtractEdge); });
-  FExtendEdges = AddMenuItem("Extend Edges...", [this](TObject*) { StartEdgeTool(StartExtendEdge); });
-  FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  FExtBSurf = AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
-  FExtMesh = AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
+  AddEdgeToolItems();
+  AddConversionItems();
   AddMenuItem("Create Calculation Sections", [this](TObject* S) { OnCreateCalculationSections(S); });
   AddMenuItem("-", {});
   FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });

@@ -197,17 +197,27 @@ template <class TSurfaceBase>
 void TReferencedCurveSurfaceOf<TSurfaceBase>::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TSurfaceBase::PopulateObjectMenu(AObjectMenu);
   this->AddMenuItem("-", {});
-  FExtractEdges = this->AddMenuItem("Extract Edges...", [this](TObject*) { this->StartEdgeTool(StartExtractEdge); });
-  FExtendEdges = this->AddMenuItem("Extend Edges...", [this](TObject*) { this->StartEdgeTool(StartExtendEdge); });
-  FExtPolygon = this->AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { this->OnCreatePolygonMesh(S); });
-  FExtBSurf = this->AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
-  FExtMesh = this->AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
-  FExtContours = this->AddMenuItem("Extract Contours", [this](TObject* S) { this->OnExtractContours(S); });
+  AddEdgeToolItems();
+  AddConversionItems();
   this->AddMenuItem("-", {});
   FOutlineMenu = this->AddMenuItem("Show Outline", [this](TObject*) { this->SetDrawOutline(!this->DrawOutline()); });
   FParametersMenu = this->AddMenuItem("Show Parameters", [this](TObject*) { this->SetDrawParameters(!this->DrawParameters()); });
   FContourMenu = this->AddMenuItem("Show Contours", [this](TObject* S) { this->ShowContoursClick(S); });
   FMirrorMenu = this->AddMenuItem("Show Mirrored", [this](TObject*) { this->SetMirrored(!this->Mirrored()); });
+}
+
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::AddEdgeToolItems() {
+  FExtractEdges = this->AddMenuItem("Extract Edges...", [this](TObject*) { this->StartEdgeTool(StartExtractEdge); });
+  FExtendEdges = this->AddMenuItem("Extend Edges...", [this](TObject*) { this->StartEdgeTool(StartExtendEdge); });
+}
+
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::AddConversionItems() {
+  FExtPolygon = this->AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { this->OnCreatePolygonMesh(S); });
+  FExtBSurf = this->AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
+  FExtMesh = this->AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
+  FExtContours = this->AddMenuItem("Extract Contours", [this](TObject* S) { this->OnExtractContours(S); });
 }
 
 template <class TSurfaceBase>

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoCircle.h"
+#include "entities/curves/GeoCustomPLine.h"
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoBSurfList.h"
@@ -28,6 +30,7 @@
 #include "entities/surfaces/SurfaceFixtures.h"
 #include "foundation/TestSupport.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/CircleArc.h"
 #include "kernel/GregorySurface.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
@@ -161,6 +164,26 @@ TGeometry* MenuGregory(TGeometryInterface& Doc) {
   return Doc.Add(std::move(E));
 }
 
+TGeometry* MenuPolyline(TGeometryInterface& Doc) {
+  return AddMenuPline(Doc, "Line", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0}, {3, 0.5, 0}, {4, 0, 0}});
+}
+
+TGeometry* MenuBSpline(TGeometryInterface& Doc) {
+  return AddMenuSpline(Doc, "Spline", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0.2}, {3, 0.5, 0}, {4, 0, 0}});
+}
+
+TGeometry* MenuCircle(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoCircle>();
+  TMCircle C;
+  C.Centre = {1, 1, 0};
+  C.U = {1, 0, 0};
+  C.V = {0, 1, 0};
+  C.Normal = {0, 0, 1};
+  C.Radius = 2;
+  E->Circle().SetCircle(C);
+  return Doc.Add(std::move(E));
+}
+
 // A fresh document with the entity selected alone, as the view leaves it when the user opens its
 // object menu.
 class MenuDocument : public OperationDocument {
@@ -209,6 +232,8 @@ public:
       TGeometry* G = Doc.GetObject(I);
       Out << G->ClassName() << ' ' << G->DrawParameters() << G->DrawOutline() << G->DrawContours() << G->Mirrored()
           << G->DrawSurfaceCurvature() << G->DrawCalculationSections() << G->Editing() << int(G->Visible());
+      Out << G->DrawCurveCurvature();
+      if (auto* Curve = dynamic_cast<TGeoCustomPLine*>(G)) Out << Curve->DrawDirection();
       if (auto* Loft = dynamic_cast<TGeoLoftedSurface*>(G)) Out << Loft->DrawControlPolygon();
       if (auto* S = dynamic_cast<TGeoDraggableSurface*>(G)) Out << S->DrawNormal();
       if (auto* S = dynamic_cast<TGeoSurface*>(G)) Out << S->DrawNormal();
@@ -232,6 +257,7 @@ const TMenuCase MenuCases[] = {
     {"revolved polyline", MenuRevolvedPolyline}, {"lofted", MenuLofted}, {"blended", MenuBlended},
     {"developable", MenuDevelopable}, {"B-spline surface", MenuBSurf}, {"mesh", MenuMesh},
     {"B-spline surface list", MenuBSurfList}, {"Gregory surface", MenuGregory},
+    {"polyline", MenuPolyline}, {"B-spline curve", MenuBSpline}, {"circle", MenuCircle},
 };
 
 void CollectItemPaths(TGMenuItem& AMenu, std::vector<int>& APath, std::vector<std::vector<int>>& APaths) {
@@ -280,6 +306,8 @@ TEST(SurfaceObjectMenus, EveryEnabledItemActsOrSaysWhyNot) {
       TConsoleLines Console;
       Item->Click();
       ++Clicked;
+      // An item that opens a dialog ("...") may do nothing: here every dialog answers Cancel.
+      if (D.Fingerprint() == Before && Console.Lines.empty() && Caption.ends_with("...")) continue;
       EXPECT_TRUE(D.Fingerprint() != Before || !Console.Lines.empty())
           << Case.Name << ": \"" << Caption << "\" did nothing and said nothing";
     }
