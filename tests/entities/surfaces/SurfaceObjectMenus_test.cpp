@@ -42,20 +42,8 @@ namespace {
 
 using testing::OperationDocument;
 
-TGeometry* AddMenuSpline(TGeometryInterface& Doc, const std::string& Name, const std::vector<TMVector>& Points) {
-  auto Spline = std::make_unique<TGeoBSpline>();
-  for (const TMVector& P : Points) Spline->BSpline().Add(P.X, P.Y, P.Z);
-  Spline->SetName(Name);
-  Spline->GeometryChange(false);
-  return Doc.Add(std::move(Spline));
-}
-
-TGeometry* AddMenuPline(TGeometryInterface& Doc, const std::string& Name, const std::vector<TMVector>& Points) {
-  auto Pline = std::make_unique<TGeoPline>();
-  for (const TMVector& P : Points) Pline->Polyline().Add(P);
-  Pline->SetName(Name);
-  return Doc.Add(std::move(Pline));
-}
+using testing::AddNamedBSpline;
+using testing::AddNamedPolyline;
 
 // A curve across X at height Z, bulging in Y.
 std::vector<TMVector> MenuAcross(double Y, double Z) {
@@ -66,8 +54,8 @@ std::vector<TMVector> MenuAcross(double Y, double Z) {
 using TMenuDocument = std::function<TGeometry*(TGeometryInterface&)>;
 
 TGeometry* MenuRuled(TGeometryInterface& Doc) {
-  AddMenuSpline(Doc, "C1", MenuAcross(0, 0));
-  AddMenuSpline(Doc, "C2", MenuAcross(0, 2));
+  AddNamedBSpline(Doc, "C1", MenuAcross(0, 0));
+  AddNamedBSpline(Doc, "C2", MenuAcross(0, 2));
   auto E = std::make_unique<TGeoRuledSurface>();
   E->Curve1().SetName("C1");
   E->Curve2().SetName("C2");
@@ -75,8 +63,8 @@ TGeometry* MenuRuled(TGeometryInterface& Doc) {
 }
 
 TGeometry* MenuExtruded(TGeometryInterface& Doc) {
-  AddMenuSpline(Doc, "Shape", MenuAcross(0, 0));
-  AddMenuSpline(Doc, "Path", {{0, 0, 0}, {0, 0.5, 1}, {0, 0.5, 2}});
+  AddNamedBSpline(Doc, "Shape", MenuAcross(0, 0));
+  AddNamedBSpline(Doc, "Path", {{0, 0, 0}, {0, 0.5, 1}, {0, 0.5, 2}});
   auto E = std::make_unique<TGeoExtrudedSurface>();
   E->Curve1().SetName("Shape");
   E->Curve2().SetName("Path");
@@ -84,39 +72,39 @@ TGeometry* MenuExtruded(TGeometryInterface& Doc) {
 }
 
 TGeometry* MenuRevolvedSpline(TGeometryInterface& Doc) {
-  AddMenuSpline(Doc, "Profile", {{1, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 3}});
+  AddNamedBSpline(Doc, "Profile", {{1, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 3}});
   auto E = std::make_unique<TGeoRevolutionSurface>();
   E->Curve().SetName("Profile");
   return Doc.Add(std::move(E));
 }
 
 TGeometry* MenuRevolvedPolyline(TGeometryInterface& Doc) {
-  AddMenuPline(Doc, "Profile", {{1, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 3}});
+  AddNamedPolyline(Doc, "Profile", {{1, 0, 0}, {2, 0, 1}, {2, 0, 2}, {1, 0, 3}});
   auto E = std::make_unique<TGeoRevolutionSurface>();
   E->Curve().SetName("Profile");
   return Doc.Add(std::move(E));
 }
 
 TGeometry* MenuLofted(TGeometryInterface& Doc) {
-  for (int I = 0; I < 3; ++I) AddMenuSpline(Doc, "L" + std::to_string(I), MenuAcross(0.2 * I, I));
+  for (int I = 0; I < 3; ++I) AddNamedBSpline(Doc, "L" + std::to_string(I), MenuAcross(0.2 * I, I));
   auto E = std::make_unique<TGeoLoftedSurface>();
   for (int I = 0; I < 3; ++I) E->Curves().Add("L" + std::to_string(I));
   return Doc.Add(std::move(E));
 }
 
 TGeometry* MenuBlended(TGeometryInterface& Doc) {
-  AddMenuSpline(Doc, "South", {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 0, 0}});
-  AddMenuSpline(Doc, "East", {{3, 0, 0}, {3, 1, 0.5}, {3, 2, 0.5}, {3, 3, 0}});
-  AddMenuSpline(Doc, "North", {{3, 3, 0}, {2, 3, 1}, {1, 3, 1}, {0, 3, 0}});
-  AddMenuSpline(Doc, "West", {{0, 3, 0}, {0, 2, 0.5}, {0, 1, 0.5}, {0, 0, 0}});
+  AddNamedBSpline(Doc, "South", {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 0, 0}});
+  AddNamedBSpline(Doc, "East", {{3, 0, 0}, {3, 1, 0.5}, {3, 2, 0.5}, {3, 3, 0}});
+  AddNamedBSpline(Doc, "North", {{3, 3, 0}, {2, 3, 1}, {1, 3, 1}, {0, 3, 0}});
+  AddNamedBSpline(Doc, "West", {{0, 3, 0}, {0, 2, 0.5}, {0, 1, 0.5}, {0, 0, 0}});
   auto E = std::make_unique<TGeoBlendedSurface>();
   for (const char* N : {"South", "East", "North", "West"}) E->Curves().Add(N);
   return Doc.Add(std::move(E));
 }
 
 TGeometry* MenuDevelopable(TGeometryInterface& Doc) {
-  AddMenuSpline(Doc, "C1", MenuAcross(0, 0));
-  AddMenuSpline(Doc, "C2", MenuAcross(0.5, 2));
+  AddNamedBSpline(Doc, "C1", MenuAcross(0, 0));
+  AddNamedBSpline(Doc, "C2", MenuAcross(0.5, 2));
   auto E = std::make_unique<TGeoDevelopableSurface>();
   E->Curve1().SetName("C1");
   E->Curve2().SetName("C2");
@@ -165,11 +153,11 @@ TGeometry* MenuGregory(TGeometryInterface& Doc) {
 }
 
 TGeometry* MenuPolyline(TGeometryInterface& Doc) {
-  return AddMenuPline(Doc, "Line", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0}, {3, 0.5, 0}, {4, 0, 0}});
+  return AddNamedPolyline(Doc, "Line", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0}, {3, 0.5, 0}, {4, 0, 0}});
 }
 
 TGeometry* MenuBSpline(TGeometryInterface& Doc) {
-  return AddMenuSpline(Doc, "Spline", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0.2}, {3, 0.5, 0}, {4, 0, 0}});
+  return AddNamedBSpline(Doc, "Spline", {{0, 0, 0}, {1, 0.5, 0}, {2, 0.6, 0.2}, {3, 0.5, 0}, {4, 0, 0}});
 }
 
 TGeometry* MenuCircle(TGeometryInterface& Doc) {
