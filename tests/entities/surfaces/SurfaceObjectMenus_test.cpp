@@ -201,23 +201,19 @@ TGeometry* MenuPolygons(TGeometryInterface& Doc) {
   return Doc.Add(std::move(E));
 }
 
-TGeometry* MenuSurfaceGroup(TGeometryInterface& Doc) {
+// A set over a B-spline surface "A" and a second member "B".
+template <class TSet>
+TGeometry* MenuSurfaceSet(TGeometryInterface& Doc, TGeometry* (*ASecond)(TGeometryInterface&)) {
   MenuBSurf(Doc)->SetName("A");
-  MenuGregory(Doc)->SetName("B");
-  auto E = std::make_unique<TGeoSurfaceGroup>();
+  ASecond(Doc)->SetName("B");
+  auto E = std::make_unique<TSet>();
   E->Surfaces().Add("A");
   E->Surfaces().Add("B");
   return Doc.Add(std::move(E));
 }
 
-TGeometry* MenuComposite(TGeometryInterface& Doc) {
-  MenuBSurf(Doc)->SetName("A");
-  MenuBox(Doc)->SetName("B");
-  auto E = std::make_unique<TGeoCompositeSurface>();
-  E->Surfaces().Add("A");
-  E->Surfaces().Add("B");
-  return Doc.Add(std::move(E));
-}
+TGeometry* MenuSurfaceGroup(TGeometryInterface& Doc) { return MenuSurfaceSet<TGeoSurfaceGroup>(Doc, MenuGregory); }
+TGeometry* MenuComposite(TGeometryInterface& Doc) { return MenuSurfaceSet<TGeoCompositeSurface>(Doc, MenuBox); }
 
 // A fresh document with the entity selected alone, as the view leaves it when the user opens its
 // object menu.
