@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/ZtActions.h"
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "kernel/BSplineClosestPoint.h"
@@ -479,6 +480,18 @@ void TGeoBSpline::Query(TGeometryQuery& AGeometryQuery) {
   } else if (FRepresentation) {
     AGeometryQuery.AddReference(this, &FRepresentation->Polyline(), GetName(), "", Color(), Selected());
   }
+}
+
+bool TGeoBSpline::RequiresPurge() {
+  if (HasName() && FBSpline->Count() > 0) return false;
+  return TGeoCustomPLine::RequiresPurge();
+}
+
+void TGeoBSpline::ChangeHook() {
+  TGeoCustomPLine::ChangeHook();
+  if (FBSpline->Count() == 1)
+    GlobalConsole->Writeln("Warning: " + (HasName() ? GetName() : EntityName()) +
+                           " has one point and cannot be drawn as a curve");
 }
 
 void TGeoBSpline::Evaluate(TCommand& ACommand) {

@@ -51,6 +51,9 @@ public:
   void AsBSpline(TBSpline& ABSpline) override;
   void Query(TGeometryQuery& AGeometryQuery) override;
   void Evaluate(TCommand& ACommand) override;
+  // A named curve with points is kept, however few: the surfaces built on it keep their link and
+  // get their surface back when points are added again.
+  bool RequiresPurge() override;
   void AssignPastedData(const TObject& AData) override;
 
   bool CanSmoothPoints() const;
@@ -104,6 +107,8 @@ public:
   TGMenuItem* FMOBezier = nullptr;
 
 protected:
+  // A curve of one point cannot be drawn: every change that leaves it so tells the console.
+  void ChangeHook() override;
   void ClearMenuFields();
   // Inner point selected alone while editing: its index, else -1.
   int SingleSelectedInnerPoint() const;

@@ -168,63 +168,25 @@ TDevSurfRulingResult TDevelopableSurface::SolveRuling(int CurveIndex, double T) 
 
   if (ib < 0 && ia < 0) return Fail();
 
-  if (ib >= 0) {
-    double TD = Table.GetPoint(ib).T;
-    TCurveDerivatives B = CurveDerivatives(D, TD);
-    const TMVector Diff = Sub(B.Q, A.Q);
-    if (Len(Diff) >= 1e-30) {
-      R.Plane = PlaneFromNormalAndPoint(Cross(A.Qd, Unit(Diff)), A.Q);
-      R.Planar = true;
-      R.Line.LineType = rlPlanar;
-    } else {
-      R.Line.LineType = rlCoincidence;
-      R.Line.Normal = Unit(Cross(Unit(B.Qd), Unit(A.Qd)));
-    }
-    SetOtherEnd(TD, B.Q);
-    if (!R.Planar) {
-      // The curves touch here: the ruling is the point itself.
-      R.Valid = true;
-    } else {
-      double Lo = TD, Hi = TD;
-      if (!Table.FindPlanarStart(R.Plane, TD, Lo)) Lo = TD;
-      if (!Table.FindPlanarEnd(R.Plane, TD, Hi)) Hi = TD;
-      bool Success = false;
-      for (int It = 0; It < DgNewtonIterations; ++It) {
-        B = CurveDerivatives(D, TD);
-        const TMVector F = Unit(Add(Unit(B.Qd), Unit(A.Qd)));
-        const double g = Dot(F, Sub(B.Q, A.Q));
-        const double Slope = Dot(B.Qd, F);
-        double TN = Slope != 0 ? TD - g / Slope : TD;
-        if (std::fabs(g) <= DgConverged || (TD == Lo && TN < TD) || (TD == Hi && TN > TD)) {
-          Success = true;
-          break;
-        }
-        TN = std::clamp(TN, Lo, Hi);
-        if (!std::isfinite(TN) || Len(B.Qd) * std::fabs(TN - TD) <= DgConverged) break;
-        TD = TN;
-      }
-      if (!Success) return Fail();
-      SetOtherEnd(TD, B.Q);
-      R.Line.LineType = rlPlanar;
-      R.Valid = true;
-    }
-  } else {
-    // Not planar: Newton on the developability residual, bracketed by the samples whose steps
-    // run away.
+  // Not planar: Newton on the developability residual from sample AStart, bracketed by the samples
+  // whose steps run away.
+  auto SolveDevelopable = [&](int AStart) {
+    R.Planar = false;
+    R.Line.LineType = rlDevelopable;
     double Lo = -DgMaxDouble, Hi = DgMaxDouble;
-    for (int k = ia - 1; k >= 0; --k) {
+    for (int k = AStart - 1; k >= 0; --k) {
       if (std::fabs(DevelopabilityResidual(A, Table.GetPoint(k).Derivatives).Step) > Big) {
         Lo = Table.GetPoint(k + 1).T;
         break;
       }
     }
-    for (int k = ia + 1; k < Table.Count(); ++k) {
+    for (int k = AStart + 1; k < Table.Count(); ++k) {
       if (std::fabs(DevelopabilityResidual(A, Table.GetPoint(k).Derivatives).Step) > Big) {
         Hi = Table.GetPoint(k).T;
         break;
       }
     }
-    double TD = Table.GetPoint(ia).T;
+    double TD = Table.GetPoint(AStart).T;
     for (int It = 0; It < DgNewtonIterations; ++It) {
       const TCurveDerivatives B = CurveDerivatives(D, TD);
       SetOtherEnd(TD, B.Q);
@@ -266,6 +228,62 @@ TDevSurfRulingResult TDevelopableSurface::SolveRuling(int CurveIndex, double T) 
       }
       TD = TN;
     }
+  };
+
+  if (ib >= 0) {
+    double TD = Table.GetPoint(ib).T;
+    TCurveDerivatives B = CurveDerivatives(D, TD);
+    const TMVector Diff = Sub(B.Q, A.Q);
+    if (Len(Diff) >= 1e-30) {
+      R.Plane = PlaneFromNormalAndPoint(Cross(A.Qd, Unit(Diff)), A.Q);
+      R.Planar = true;
+      R.Line.LineType = rlPlanar;
+    } else {
+      R.Line.LineType = rlCoincidence;
+      R.Line.Normal = Unit(Cross(Unit(B.Qd), Unit(A.Qd)));
+    }
+    SetOtherEnd(TD, B.Q);
+    if (!R.Planar) {
+      // The curves touch here: the ruling is the point itself.
+      R.Valid = true;
+    } else {
+      double Lo = TD, Hi = TD;
+      if (!Table.FindPlanarStart(R.Plane, TD, Lo)) Lo = TD;
+      if (!Table.FindPlanarEnd(R.Plane, TD, Hi)) Hi = TD;
+      bool Success = false, Pinned = false;
+      for (int It = 0; It < DgNewtonIterations; ++It) {
+        B = CurveDerivatives(D, TD);
+        const TMVector F = Unit(Add(Unit(B.Qd), Unit(A.Qd)));
+        const double g = Dot(F, Sub(B.Q, A.Q));
+        const double Slope = Dot(B.Qd, F);
+        double TN = Slope != 0 ? TD - g / Slope : TD;
+        if (std::fabs(g) <= DgConverged) {
+          Success = true;
+          break;
+        }
+        if ((TD == Lo && TN < TD) || (TD == Hi && TN > TD)) {
+          Success = Pinned = true;
+          break;
+        }
+        TN = std::clamp(TN, Lo, Hi);
+        if (!std::isfinite(TN) || Len(B.Qd) * std::fabs(TN - TD) <= DgConverged) break;
+        TD = TN;
+      }
+      // Tangents that merely lie in one plane with the ruling (a cone or cylinder, where each
+      // point's tangent is parallel to its partner's) are no planar run: a ruling that failed, or
+      // that stopped at the end of the run without being developable there, is solved as a
+      // developable one instead.
+      if (ia >= 0 && (!Success || (Pinned && std::fabs(DevelopabilityResidual(A, B).Value) > DgConverged))) {
+        SolveDevelopable(ia);
+      } else {
+        if (!Success) return Fail();
+        SetOtherEnd(TD, B.Q);
+        R.Line.LineType = rlPlanar;
+        R.Valid = true;
+      }
+    }
+  } else {
+    SolveDevelopable(ia);
   }
 
   if (!R.Valid) return Fail();

@@ -661,7 +661,8 @@ void TGeoBSurf::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   UpdateKnuckleMenu();
   if (MSubdivideU) MSubdivideU->Enabled = Type == ktOpen;
   if (MSubDivideV) MSubDivideV->Enabled = Type == ktOpen;
-  if (MBezier) MBezier->Enabled = Type != ktBezier;
+  // A single patch is already its one Bezier segment.
+  if (MBezier) MBezier->Enabled = Type != ktBezier && !FSurf->IsBezierSurface();
   if (FMCo) FMCo->Enabled = Type == ktOpen || Type == ktBezier;
   const int NU = FSurf->NumU(), NV = FSurf->NumV();
   const TGMenuItem* const OrderItems[] = {FMO3, FMO4, FMO5, FMO6};

@@ -204,7 +204,7 @@ void TGeoBSurfList::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("Extract Edges...", [this](TObject* S) { OnExtractEdges(S); });
   AddMenuItem("Extend Edges...", [this](TObject* S) { OnExtendEdges(S); });
   AddMenuItem("-", {});
-  AddMenuItem("Convert to Bezier Segments", [this](TObject* S) { OnConvertToBezierSegments(S); });
+  FBezierMenu = AddMenuItem("Convert to Bezier Segments", [this](TObject* S) { OnConvertToBezierSegments(S); });
   AddMenuItem("Explode", [this](TObject* S) { OnExplode(S); });
   AddMenuItem("Explode as Surface Meshes", [this](TObject* S) { OnExplodeAsSurfaceMeshes(S); });
   AddMenuItem("-", {});
@@ -226,6 +226,13 @@ void TGeoBSurfList::UpdateObjectMenu(TGMenuItem&) {
   const bool SectionArea = Style().Contains(gsHasSectionArea);
   if (FExtContours) FExtContours->Enabled = DrawContours();
   if (FExtCalSectionsMenu) FExtCalSectionsMenu->Enabled = SectionArea;
+  if (FBezierMenu) {
+    // Only patches that are not yet single Bezier segments can be split.
+    bool Splittable = false;
+    for (int I = 0; I < FSurfList->Count() && !Splittable; ++I)
+      Splittable = !FSurfList->GetSurface(I)->IsBezierSurface();
+    FBezierMenu->Enabled = Splittable;
+  }
   if (FOutLineMenu) {
     FOutLineMenu->Enabled = DrawParameters() || DrawContours();
     FOutLineMenu->Checked = DrawOutline() || GetCanDrawOutline();

@@ -60,6 +60,7 @@ public:
   TGMenuItem* FExtContours = nullptr;
   TGMenuItem* FCalSectionsMenu = nullptr;
   TGMenuItem* FCurvatureMenu = nullptr;
+  TGMenuItem* FBezierMenu = nullptr;
   TGMenuItem* FExtCalSectionsMenu = nullptr;
 
 protected:

@@ -153,6 +153,19 @@ void TGeoBlendedSurface::ChangePatchType(TCoonsPatchType Value) {
   Redraw();
 }
 
+// The patch has no outline toggle of its own and offers no edge tools, but reaches the surface
+// analysis.
+void TGeoBlendedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeoSurface::PopulateObjectMenu(AObjectMenu);
+  AddMenuItem("-", {});
+  AddConversionItems();
+  AddMenuItem("-", {});
+  FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
+  FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
+  FCurvatureMenu = AddSurfaceAnalysisMenu();
+  FMirrorMenu = AddMenuItem("Show Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
+}
+
 IGeometryEditFrame* TGeoBlendedSurface::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TBlendedSurfaceFrame", *this, AOwner);
 }

@@ -43,6 +43,7 @@ public:
   int GetChildCount() const override { return FCurves->Count(); }
   TGeometry* GetChildren(int Index) const override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;

@@ -89,8 +89,9 @@ TGeoDevelopableSurface::TGeoDevelopableSurface()
     : FCurve1(std::make_unique<TGeometryReference>(this)), FCurve2(std::make_unique<TGeometryReference>(this)),
       FSurface(std::make_unique<TDevelopableSurface>()) {
   TGeomStyles Styles = Style();
-  for (TGeomStyle S : {gsCopy, gsRender, gsHasMirrored, gsHasParameters, gsHasContours, gsHasRepresentation,
-                       gsHasHydrostatics, gsHasSectionArea})
+  // With gsHasOutline "Show Outline" can switch the outline on over the rulings and off again.
+  for (TGeomStyle S : {gsCopy, gsRender, gsHasMirrored, gsHasOutline, gsHasParameters, gsHasContours,
+                       gsHasRepresentation, gsHasHydrostatics, gsHasSectionArea})
     Styles.Include(S);
   SetStyle(Styles);
   InstallHandlers(*FCurve1);
@@ -398,6 +399,8 @@ void TGeoDevelopableSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   const bool HasSurface = FSurface != nullptr;
   for (TGMenuItem* Item : {FExtRulingLines, FExtDevelopment, FExtPolygon, FExtSurface})
     if (Item) Item->Enabled = HasSurface;
+  // The contours extracted are those drawn.
+  if (FExtractContours) FExtractContours->Enabled = HasSurface && DrawContours();
   if (FOutlineMenu) {
     FOutlineMenu->Enabled = DrawParameters() || DrawContours();
     FOutlineMenu->Checked = DrawOutline() || GetCanDrawOutline();

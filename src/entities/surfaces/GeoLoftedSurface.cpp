@@ -198,22 +198,18 @@ IGeometryEditFrame* TGeoLoftedSurface::CreateEditFrame(void* AOwner) {
 void TGeoLoftedSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoSurface::PopulateObjectMenu(AObjectMenu);
   AddMenuItem("-", {});
-  FExtractEdges = AddMenuItem("Extract Edges...", {});
-  FExtendEdges = AddMenuItem("Extend Edges...", {});
-  FExtPolygon = AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
-  FExtBSurf = AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
-  FExtMesh = AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
-  FExtContours = AddMenuItem("Extract Contours", [this](TObject* S) { OnExtractContours(S); });
+  AddEdgeToolItems();
+  AddConversionItems();
   AddMenuItem("Create Calculation Sections", [this](TObject* S) { OnCreateCalculationSections(S); });
   AddMenuItem("-", {});
   FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });
   FControlPolygon =
       AddMenuItem("Show Control Polygon", [this](TObject*) { SetDrawControlPolygon(!DrawControlPolygon()); });
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
-  FContourMenu = AddMenuItem("Show Contours", [this](TObject*) { SetDrawContours(!DrawContours()); });
+  FContourMenu = AddMenuItem("Show Contours", [this](TObject* S) { ShowContoursClick(S); });
   FCalSectionsMenu = AddMenuItem("Show Calculation Sections",
                                  [this](TObject*) { SetDrawCalculationSections(!DrawCalculationSections()); });
-  AddSurfaceAnalysisMenu();
+  FCurvatureMenu = AddSurfaceAnalysisMenu();
   FMirrorMenu = AddMenuItem("Show Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
 }
 

@@ -619,6 +619,10 @@ void TGeoMesh::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
                              ((Q.Status == mssContiguousV || Q.Status == mssMultiV) && VSpan);
     if (MStraightenDistribute)
       MStraightenDistribute->Enabled = (Q.Status == mssContiguousU && USpan) || (Q.Status == mssContiguousV && VSpan);
+  } else {
+    // Straightening works on points selected while editing.
+    if (MStraighten) MStraighten->Enabled = false;
+    if (MStraightenDistribute) MStraightenDistribute->Enabled = false;
   }
   if (MExtractContours) MExtractContours->Enabled = DrawContours();
   if (MMesh) MMesh->Checked = DrawParameters();

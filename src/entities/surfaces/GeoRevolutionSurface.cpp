@@ -114,8 +114,12 @@ void BuildRevolutionForm(TGeometry* ACurve, const TRevolutionSettings& ASettings
   if (!RevolutionAxis(ACurve, ASettings, Axis)) return;
   if (HasCurveStyle(ACurve, gsHasBSpline)) {
     const auto Spline = CurveBSplineForm(*ACurve);
-    AForm.Surface = ASettings.FullRevolution ? FullSurfaceOfRevolution(*Spline, Axis)
-                                             : SurfaceOfRevolution(*Spline, Axis, ASettings.Angle);
+    // The B-spline builder turns the curve the other way about its axis than the mesh builder;
+    // about the reversed axis it turns it the mesh's way (right-handed about the entity's axis), so
+    // a profile revolves to the same side whether it is a B-spline or a polyline.
+    const TMVectorLine BSplineAxis{Axis.Base, VectorNegate(Axis.Direction)};
+    AForm.Surface = ASettings.FullRevolution ? FullSurfaceOfRevolution(*Spline, BSplineAxis)
+                                             : SurfaceOfRevolution(*Spline, BSplineAxis, ASettings.Angle);
   } else if (HasCurveStyle(ACurve, gsHasPolyline)) {
     const auto Line = CurvePolylineForm(*ACurve);
     const int Steps = std::clamp(ASettings.Segments, 1, MaxReferencedSurfaceRows - 1);

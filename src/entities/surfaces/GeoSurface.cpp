@@ -361,6 +361,8 @@ void TSurfaceEntityOf<TBase, ADraggable>::UpdateSurfaceAnalysisMenu(TGMenuItem& 
   for (int I = 0; I < Item.Count() && I < 5; ++I) {
     TGMenuItem* Sub = Item.Items(I);
     Sub->Checked = I < 4 ? On && FSurfaceAnalysisMode == Modes[I] : !On;
+    // "Off" only acts while an analysis is shown.
+    if (I == 4) Sub->Enabled = On;
   }
 }
 

@@ -16,6 +16,8 @@
 #include "model/operations/GeoOperation.h"
 #include "model/GeometrySettings.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "entities/surfaces/GeoExtendEdge.h"
+#include "entities/surfaces/GeoExtractEdge.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/ViewCursors.h"
@@ -195,18 +197,27 @@ template <class TSurfaceBase>
 void TReferencedCurveSurfaceOf<TSurfaceBase>::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TSurfaceBase::PopulateObjectMenu(AObjectMenu);
   this->AddMenuItem("-", {});
-  // The edge tools work on plain B-spline surface entities; here they stay disabled.
-  FExtractEdges = this->AddMenuItem("Extract Edges...", {});
-  FExtendEdges = this->AddMenuItem("Extend Edges...", {});
+  AddEdgeToolItems();
+  AddConversionItems();
+  this->AddMenuItem("-", {});
+  FOutlineMenu = this->AddMenuItem("Show Outline", [this](TObject*) { this->SetDrawOutline(!this->DrawOutline()); });
+  FParametersMenu = this->AddMenuItem("Show Parameters", [this](TObject*) { this->SetDrawParameters(!this->DrawParameters()); });
+  FContourMenu = this->AddMenuItem("Show Contours", [this](TObject* S) { this->ShowContoursClick(S); });
+  FMirrorMenu = this->AddMenuItem("Show Mirrored", [this](TObject*) { this->SetMirrored(!this->Mirrored()); });
+}
+
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::AddEdgeToolItems() {
+  FExtractEdges = this->AddMenuItem("Extract Edges...", [this](TObject*) { this->StartEdgeTool(StartExtractEdge); });
+  FExtendEdges = this->AddMenuItem("Extend Edges...", [this](TObject*) { this->StartEdgeTool(StartExtendEdge); });
+}
+
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::AddConversionItems() {
   FExtPolygon = this->AddMenuItem("Generate Polygon Mesh", [this](TObject* S) { this->OnCreatePolygonMesh(S); });
   FExtBSurf = this->AddMenuItem("Convert to BSpline Surface", [this](TObject*) { ConvertEntityToSurface(*this); });
   FExtMesh = this->AddMenuItem("Convert to Mesh", [this](TObject*) { ConvertEntityToMesh(*this); });
   FExtContours = this->AddMenuItem("Extract Contours", [this](TObject* S) { this->OnExtractContours(S); });
-  this->AddMenuItem("-", {});
-  FOutlineMenu = this->AddMenuItem("Show Outline", [this](TObject*) { this->SetDrawOutline(!this->DrawOutline()); });
-  FParametersMenu = this->AddMenuItem("Show Parameters", [this](TObject*) { this->SetDrawParameters(!this->DrawParameters()); });
-  FContourMenu = this->AddMenuItem("Show Contours", [this](TObject*) { this->SetDrawContours(!this->DrawContours()); });
-  FMirrorMenu = this->AddMenuItem("Show Mirrored", [this](TObject*) { this->SetMirrored(!this->Mirrored()); });
 }
 
 template <class TSurfaceBase>
@@ -215,11 +226,13 @@ void TReferencedCurveSurfaceOf<TSurfaceBase>::UpdateObjectMenu(TGMenuItem& AObje
   this->Update(true);
   const bool HasSurface = FForm.Surface != nullptr;
   const bool HasAny = HasSurface || (MeshIsSurface() && FForm.Mesh != nullptr);
-  if (FExtractEdges) FExtractEdges->Enabled = false;
-  if (FExtendEdges) FExtendEdges->Enabled = false;
+  if (FExtractEdges) FExtractEdges->Enabled = HasSurface;
+  if (FExtendEdges) FExtendEdges->Enabled = HasSurface;
   if (FExtPolygon) FExtPolygon->Enabled = HasAny;
   if (FExtBSurf) FExtBSurf->Enabled = HasSurface;
   if (FExtMesh) FExtMesh->Enabled = HasAny;
+  // Without contour stations there is nothing to cut.
+  if (FExtContours) FExtContours->Enabled = HasAny && this->ContoursAvailable();
   if (FOutlineMenu) {
     FOutlineMenu->Enabled = this->DrawParameters() || this->DrawContours();
     FOutlineMenu->Checked = this->DrawOutline() || this->GetCanDrawOutline();
@@ -227,6 +240,15 @@ void TReferencedCurveSurfaceOf<TSurfaceBase>::UpdateObjectMenu(TGMenuItem& AObje
   if (FParametersMenu) FParametersMenu->Checked = this->DrawParameters();
   if (FContourMenu) FContourMenu->Checked = this->DrawContours();
   if (FMirrorMenu) FMirrorMenu->Checked = this->Mirrored();
+  if (FCurvatureMenu) this->UpdateSurfaceAnalysisMenu(*FCurvatureMenu);
+}
+
+template <class TSurfaceBase>
+void TReferencedCurveSurfaceOf<TSurfaceBase>::StartEdgeTool(void (*AStart)(TGeometryList&)) {
+  // The tools copy the B-spline surfaces of the selection, which this entity answers by query.
+  if (this->Owner() == nullptr || !FForm.Surface) return;
+  if (!this->Selected()) this->SetSelected(true);
+  AStart(*this->Owner());
 }
 
 template <class TSurfaceBase>

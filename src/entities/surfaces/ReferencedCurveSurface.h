@@ -91,8 +91,16 @@ public:
   TGMenuItem* FParametersMenu = nullptr;
   TGMenuItem* FContourMenu = nullptr;
   TGMenuItem* FMirrorMenu = nullptr;
+  TGMenuItem* FCurvatureMenu = nullptr;
 
 protected:
+  // "Extract Edges..." and "Extend Edges...": the tool started on the owner list with this entity
+  // selected; nothing without a B-spline surface.
+  void StartEdgeTool(void (*AStart)(TGeometryList&));
+  // "Extract Edges...", "Extend Edges..."; then "Generate Polygon Mesh", "Convert to BSpline
+  // Surface", "Convert to Mesh", "Extract Contours".
+  void AddEdgeToolItems();
+  void AddConversionItems();
   // The descendant's build from its curves into AForm (already empty). It may raise.
   virtual void BuildSurface(TReferencedSurfaceForm& AForm) = 0;
   // The curve entities, for snapping (the surface's edges are not offered while one is edited).

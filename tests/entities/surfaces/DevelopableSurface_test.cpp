@@ -649,3 +649,69 @@ TEST(DevSurfCurveDerivatives, SamplesOfAThinCurveAreBoundedByTheStepFloor) {
 
 } // namespace
 } // namespace hulvane
+
+// ---------------------------------------------------------------------------------------------
+// Exact cones and cylinders: a curve and its copy scaled about an apex (or moved) are joined by
+// rulings through the apex, from end to end, and every ruling is developable.
+
+namespace hulvane {
+namespace {
+
+struct TConeCase {
+  TMVector Apex;
+  double Scale;
+};
+
+// The cubic B-spline (0,0,0),(1,0.8,0),(2,1,0),(3,0.6,0),(4,0,0) and its copy scaled about the
+// apex (moved by the apex vector when the scale is 1: a cylinder).
+void ConeCurves(const TConeCase& C, std::unique_ptr<TBSpline>& A, std::unique_ptr<TBSpline>& B) {
+  const TMVector Points[] = {{0, 0, 0}, {1, 0.8, 0}, {2, 1, 0}, {3, 0.6, 0}, {4, 0, 0}};
+  A = std::make_unique<TBSpline>(4);
+  B = std::make_unique<TBSpline>(4);
+  for (const TMVector& P : Points) {
+    A->Add(P);
+    if (C.Scale == 1)
+      B->Add(vecmath::Add(P, C.Apex));
+    else
+      B->Add(vecmath::Add(C.Apex, vecmath::Mul(vecmath::Sub(P, C.Apex), C.Scale)));
+  }
+  A->CalcKnot();
+  B->CalcKnot();
+}
+
+TEST(DevelopableSurface, ConesAndCylindersReachBothEndsWithDevelopableRulingsThroughTheApex) {
+  const TConeCase Cases[] = {
+      {{2, 0.5, 4}, 0.6},  {{2, 0.5, 4}, 0.3},  {{2, 0.5, 4}, 1.5},  {{0, 0, 3}, 0.6},   {{0, 0, 3}, 0.5},
+      {{4, 1, 2}, 0.6},    {{4, 1, 2}, 0.8},    {{1, -1, 5}, 0.6},   {{1, -1, 5}, 0.4},  {{-2, 3, 4}, 0.7},
+      {{2, 0.5, -4}, 0.6}, {{3, 2, 6}, 0.25},   {{0, 0, 2}, 1},      {{0.5, 0.5, 3}, 1},
+  };
+  for (const TConeCase& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << "apex (" << C.Apex.X << "," << C.Apex.Y << "," << C.Apex.Z << ") scale "
+                                      << C.Scale);
+    std::unique_ptr<TBSpline> A, B;
+    ConeCurves(C, A, B);
+    TDevelopableSurface S(*A, *B);
+    const TDevelopableSurfaceRulings& R = *S.DevelopedRulings();
+    ASSERT_GT(R.Count(), 5);
+    EXPECT_NEAR(0, R.First().T1, 1e-9);
+    EXPECT_NEAR(0, R.First().T2, 1e-9);
+    EXPECT_NEAR(1, R.Last().T1, 1e-9);
+    EXPECT_NEAR(1, R.Last().T2, 1e-9);
+    EXPECT_EQ(0, CountType(R, rlUndevelopable));
+    for (int i = 0; i < R.Count(); ++i) {
+      const TDevSurfRulingLine L = R.GetRuling(i);
+      // The copy runs with the same parameter: each ruling joins a point to its own image.
+      EXPECT_NEAR(L.T1, L.T2, 1e-5) << i;
+      const TMVector Image = C.Scale == 1 ? vecmath::Add(L.P1, C.Apex)
+                                          : vecmath::Add(C.Apex, vecmath::Mul(vecmath::Sub(L.P1, C.Apex), C.Scale));
+      EXPECT_NEAR(0, vecmath::Len(vecmath::Sub(Image, L.P2)), 1e-4) << i;
+    }
+    // The plate ends on the curves' end points.
+    ExpectVector({0, 0, 0}, R.First().P1, 1e-9);
+    ExpectVector({4, 0, 0}, R.Last().P1, 1e-9);
+    ExpectVector(Vec(*B->Last()), R.Last().P2, 1e-9);
+  }
+}
+
+} // namespace
+} // namespace hulvane

@@ -247,6 +247,54 @@ TEST(ReferencedSurfaces, DeletingACurveDeletesTheRuledSurfaceAfterAnUndoRecord) 
   EXPECT_EQ(Back->Curve2().Name(), "P2") << "the undo record keeps the deleted curve's name";
 }
 
+// Console commands that take a named B-spline down to one point keep it, with the ruled surface
+// on it; points added back bring the surface back. A nameless one left empty is still purged.
+TEST(ReferencedSurfaces, ABSplineReducedToOnePointByCommandsIsKeptWithItsSurfaces) {
+  SurfaceDocument D;
+  auto* C1 = AddRefSpline(D.Doc, "C1", Across(0, 0));
+  AddRefSpline(D.Doc, "C2", Across(1, 0));
+  auto Entity = std::make_unique<TGeoRuledSurface>();
+  Entity->Curve1().SetName("C1");
+  Entity->Curve2().SetName("C2");
+  auto* S = AddSurface(D.Doc, std::move(Entity));
+  S->SetName("Skin");
+  S->Update(true);
+  ASSERT_NE(S->BSplineSurface(), nullptr);
+  ConsoleLines Console;
+  for (int I = 0; I < 3; ++I) D.Doc.Command("C1.Delete(0)");
+  ASSERT_TRUE(D.Doc.Contains(C1)) << "the named curve is kept";
+  EXPECT_EQ(C1->BSpline().Count(), 1);
+  ASSERT_TRUE(D.Doc.Contains(S)) << "and so is the surface on it";
+  bool Told = false;
+  for (const std::string& L : Console.Lines) {
+    EXPECT_EQ(L.rfind("Error", 0), std::string::npos) << L;
+    Told = Told || L == "Warning: C1 has one point and cannot be drawn as a curve";
+  }
+  EXPECT_TRUE(Told);
+  S->Update(true);
+  EXPECT_EQ(S->BSplineSurface(), nullptr);
+  // The file keeps the one point and the surface's link.
+  std::string Saved = BlockOf(*C1);
+  EXPECT_NE(Saved.find("NumPoints=1"), std::string::npos) << Saved;
+  EXPECT_NE(BlockOf(*S).find("C1"), std::string::npos);
+  // Points added again: the surface is back, ruled between the curves.
+  D.Doc.Command("C1.Add(1,0,0.5)");
+  D.Doc.Command("C1.Add(2,0,0.5)");
+  D.Doc.Command("C1.Add(3,0,0)");
+  S->Update(true);
+  ASSERT_NE(S->BSplineSurface(), nullptr) << ::testing::PrintToString(Console.Lines);
+  TBSplineSurface& Net = *S->BSplineSurface();
+  const TMVector Start = Net.Fuv(Net.MinU(), Net.MinV()), End = Net.Fuv(Net.MinU(), Net.MaxV());
+  EXPECT_NEAR(std::min(Start.Y, End.Y), 0, 1e-9);
+  EXPECT_NEAR(std::max(Start.Y, End.Y), 1, 1e-9);
+  // A curve with no name and no points goes.
+  auto* Nameless = AddRefSpline(D.Doc, "", {{0, 0, 0}, {1, 0, 0}});
+  Nameless->BSpline().Delete(0);
+  Nameless->GeometryChange(true);
+  D.Doc.Purge();
+  EXPECT_FALSE(D.Doc.Contains(Nameless));
+}
+
 TEST(ReferencedSurfaces, DeletingACurveOfALoftDropsItsReferenceAndLoftsTheRest) {
   SurfaceDocument D;
   AddRefSpline(D.Doc, "C1", Across(0, 0));

@@ -123,6 +123,82 @@ TEST(RevolutionSurface, BSplineRowsDependOnTheSweepNotOnSegments) {
   EXPECT_NEAR(S->Angle(), 2 * std::numbers::pi, 1e-12) << "a full turn resets the angle";
 }
 
+// The profile's radius about Z at height Z (the profile runs up in Z with straight pieces).
+double RevProfileRadius(const std::vector<TMVector>& AProfile, double Z) {
+  for (size_t I = 1; I < AProfile.size(); ++I)
+    if (Z <= AProfile[I].Z + 1e-12) {
+      const double F = (Z - AProfile[I - 1].Z) / (AProfile[I].Z - AProfile[I - 1].Z);
+      return AProfile[I - 1].X + F * (AProfile[I].X - AProfile[I - 1].X);
+    }
+  return AProfile.back().X;
+}
+
+// A profile as a polyline and as a B-spline of order 2 (the same straight pieces) revolves to the
+// same surface: turned right-handed about the axis by the angle typed, for each axis and sweep.
+TEST(RevolutionSurface, PolylineAndBSplineFormsOfOneProfileRevolveTheSameWay) {
+  const std::vector<TMVector> Profile = {{1, 0, 0}, {2, 0, 1}, {1.5, 0, 2.5}, {1, 0, 3}};
+  struct TSweep {
+    bool Full;
+    double Degrees;
+  };
+  for (const TSweep Sweep : {TSweep{false, 100}, TSweep{false, -100}, TSweep{false, 270}, TSweep{true, 360}}) {
+    SCOPED_TRACE(::testing::Message() << Sweep.Degrees << " degrees");
+    SurfaceDocument D;
+    AddRevPline(D.Doc, "Line", Profile);
+    auto* Spline = AddRevSpline(D.Doc, "Spline", Profile);
+    Spline->BSpline().SetOrder(2);
+    Spline->GeometryChange(false);
+    auto* FromLine = AddRevolution(D.Doc, "Line");
+    auto* FromSpline = AddRevolution(D.Doc, "Spline");
+    const double Angle = Sweep.Degrees / 180 * std::numbers::pi;
+    for (auto* S : {FromLine, FromSpline}) {
+      S->SetFullRevolution(Sweep.Full);
+      if (!Sweep.Full) S->SetAngle(Angle);
+      S->SetSegments(36);
+      S->Update(true);
+    }
+    ASSERT_NE(FromLine->SurfaceNet(), nullptr);
+    ASSERT_NE(FromSpline->BSplineSurface(), nullptr);
+    // The mesh: row j is the profile turned by j / 36 of the sweep, counter-clockwise seen from +Z.
+    const TMesh& Net = *FromLine->SurfaceNet();
+    ASSERT_EQ(Net.NumV(), 37);
+    for (int J = 0; J < Net.NumV(); ++J)
+      for (int I = 0; I < Net.NumU(); ++I) {
+        const double Phi = Angle * J / 36, R = Profile[I].X;
+        EXPECT_NEAR(Net.PointAt(I, J).X, R * std::cos(Phi), 1e-9) << I << "," << J;
+        EXPECT_NEAR(Net.PointAt(I, J).Y, R * std::sin(Phi), 1e-9) << I << "," << J;
+        EXPECT_NEAR(Net.PointAt(I, J).Z, Profile[I].Z, 1e-9) << I << "," << J;
+      }
+    // The B-spline surface: every point lies on the mesh's surface of revolution, at an angle
+    // inside the sweep, and its parameter runs the same way as the mesh's rows.
+    TBSplineSurface& Surface = *FromSpline->BSplineSurface();
+    double Previous = 0;
+    for (int B = 0; B <= 40; ++B) {
+      const double V = Surface.MinV() + (Surface.MaxV() - Surface.MinV()) * B / 40;
+      double Phi = 0;
+      for (int A = 0; A <= 12; ++A) {
+        const double U = Surface.MinU() + (Surface.MaxU() - Surface.MinU()) * A / 12;
+        const TMVector P = Surface.Fuv(U, V);
+        const double R = std::hypot(P.X, P.Y);
+        EXPECT_NEAR(R, RevProfileRadius(Profile, P.Z), 2e-3 * R) << U << "," << V;
+        Phi = std::atan2(P.Y, P.X);
+      }
+      // Unwrapped along V from 0.
+      while (Phi - Previous > std::numbers::pi) Phi -= 2 * std::numbers::pi;
+      while (Previous - Phi > std::numbers::pi) Phi += 2 * std::numbers::pi;
+      EXPECT_NEAR(Phi, Angle * B / 40, 0.05) << "v step " << B;
+      Previous = Phi;
+    }
+    // Both end rows are the profile turned by the whole sweep.
+    for (int I = 0; I < Net.NumU(); ++I) {
+      const TRPoint& End = Surface.PointAt(I, Surface.NumV() - 1);
+      EXPECT_NEAR(End.X, Net.PointAt(I, 36).X, 1e-9) << I;
+      EXPECT_NEAR(End.Y, Net.PointAt(I, 36).Y, 1e-9) << I;
+      EXPECT_NEAR(End.Z, Net.PointAt(I, 36).Z, 1e-9) << I;
+    }
+  }
+}
+
 TEST(RevolutionSurface, DraggingAnAxisPointSwitchesToTwoPointsAndSavesThem) {
   SurfaceDocument D;
   AddRevPline(D.Doc, "Profile", RevProfile(5));

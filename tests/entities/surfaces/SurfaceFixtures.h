@@ -3,8 +3,11 @@
 // with the entity classes registered, and running one script command against an entity.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/curves/CurveEntities.h"
+#include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "model/document/GeometryInterface.h"
@@ -34,6 +37,24 @@ public:
   TObject* GetData() const override { return FNet.get(); }
   std::unique_ptr<TMesh> FNet;
 };
+
+// Named curve entities through the points, added to the document.
+inline TGeoBSpline* AddNamedBSpline(TGeometryInterface& Doc, const std::string& Name,
+                                    const std::vector<TMVector>& Points) {
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (const TMVector& P : Points) Spline->BSpline().Add(P.X, P.Y, P.Z);
+  Spline->SetName(Name);
+  Spline->GeometryChange(false);
+  return static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+}
+
+inline TGeoPline* AddNamedPolyline(TGeometryInterface& Doc, const std::string& Name,
+                                   const std::vector<TMVector>& Points) {
+  auto Pline = std::make_unique<TGeoPline>();
+  for (const TMVector& P : Points) Pline->Polyline().Add(P);
+  Pline->SetName(Name);
+  return static_cast<TGeoPline*>(Doc.Add(std::move(Pline)));
+}
 
 class SurfaceDocument {
 public:
