@@ -65,6 +65,25 @@ bool MhgSummaryIsFinite(const TSectionAreaSummary& S) {
   return true;
 }
 
+// Why the curve cannot shape a hull, with the station where it shows, or nullptr: an area above the
+// midship section's, or a run that falls or an entrance that rises towards the midship section.
+const char* MhgSectionAreaCurveFault(const TSectionAreaFunction& ACurve, const TSectionAreaSummary& S,
+                                     double& AStation) {
+  const double Tolerance = 1e-3 * S.MaxSectionArea;
+  const int Steps = 2000;
+  double Previous = 0;
+  for (int I = 0; I <= Steps; ++I) {
+    const double X = S.XAft + (S.XFwd - S.XAft) * I / Steps;
+    const double A = ACurve.Area(X);
+    AStation = X;
+    if (A > S.MaxSectionArea + Tolerance) return "rises above the midship section area";
+    if (I > 0 && X <= S.XPMBAft && A < Previous - Tolerance) return "falls towards the middle body";
+    if (I > 0 && X > S.XPMBFwd && A > Previous + Tolerance) return "rises towards the forward end";
+    Previous = A;
+  }
+  return nullptr;
+}
+
 // An area for messages; a blown-up one as what it is.
 std::string MhgAreaText(double AArea) {
   if (!std::isfinite(AArea) || std::fabs(AArea) >= 1e9) return std::isfinite(AArea) ? "beyond 1e9" : "no number";
@@ -510,6 +529,17 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
     throw Exception("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge "
                     "(draught " + FloatToStrFixed(FDraught, 3) + ", " + MhgTargetsText(Targets()) +
                     "); the hull was not generated");
+  }
+  // A full form's fairest curve can meet its volume by bulging above the midship section or by a
+  // run or entrance that swells again towards the ends; sections generated to it would stand
+  // outside the form. Such a curve is refused the same way.
+  double Station = 0;
+  const char* Fault = MhgSectionAreaCurveFault(Curve, Result, Station);
+  if (Fault != nullptr) {
+    FSectionAreaCurve.reset();
+    throw Exception("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve " + std::string(Fault) +
+                    " at X " + FloatToStrFixed(Station, 3) + " (draught " + FloatToStrFixed(FDraught, 3) + ", " +
+                    MhgTargetsText(Targets()) + "); the hull was not generated");
   }
   FSectionAreaSummary = Result;
 }

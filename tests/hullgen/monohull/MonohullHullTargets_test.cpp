@@ -217,12 +217,17 @@ struct HtCase {
 
 TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
   const std::string SectionStops = "TCNMonohullGenerator.GenerateSections - The section at station ";
+  // A full form by its prismatic coefficient alone: the fairest curve does not converge, or bulges
+  // above the midship section, or swells again towards the ends.
+  const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
   const std::vector<HtCase> Cases{
       {"ship-two", 2.5, 0.62, 0, false, "", 0.015, 0.005, 0.01, 0.002},
       {"ship-two", 2.5, 0.62, 0, true, "", 0.015, 0.005, 0.01, 0.002},
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
       {"ship-two", 2.5, 0.66, 0, false, "", 0.05, 0.008, 0.01, 0.04},
+      {"ship-two", 2.5, 0.75, 0, false, CurveStops},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.02, 0.002},
+      {"ship-one", 2.5, 0.80, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.005, 0.02, 0.002},
       {"yacht", 4, 0.60, 0, false, "", 0.02, 0.005, 0.05, 0.025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
@@ -245,6 +250,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       EXPECT_TRUE(std::isfinite(V));
     if (!C.Stops.empty()) {
       EXPECT_EQ(0u, G.GenerationError().rfind(C.Stops, 0)) << G.GenerationError();
+      EXPECT_NE(std::string::npos, G.GenerationError().find("the hull was not generated")) << G.GenerationError();
       EXPECT_EQ(0, G.CurvesIntersections().Count());
       continue;
     }
