@@ -30,7 +30,7 @@ using namespace hulvane::testing;
 // A round-bilge hull of seven curves without flat of side or bottom: one midship section at
 // X = 50 (half-breadth 8 at the deck), a raked stem to X = 100, a stern rising to a transom at
 // X = 7..8, the deck edge and one section in the run (X = 25) and one in the entrance (X = 78).
-// Every tie is to a point the host curve interpolates.
+// Every curve is tied to the curves it meets by point-index references, as in the ship.
 struct HtYachtNetwork {
   CrossnetFakeManager Manager;
   TCNNodeList Nodes;
@@ -55,10 +55,7 @@ struct HtYachtNetwork {
     Nodes.Update();
   }
   TCNCurve* Curve(const std::string& AName, const std::vector<TMVector>& APoints) {
-    TCNCurve* C = Manager.Add<TCNCurve>(AName);
-    for (const TMVector& P : APoints) C->Add(P);
-    Nodes.Add(C);
-    return C;
+    return ShipAddCurve(Manager, Nodes, AName, APoints);
   }
 };
 
