@@ -201,6 +201,8 @@ double HtCrossingMismatch(const std::vector<HtFamilyLine>& A, int AAxis, const s
 // 1 % and its centre within 0.25 % of the length, every line inside the form's box within 1e-3 of
 // the depth and the families crossing within 1e-3 of the length; where the lofted lines do not
 // reach that yet, the row holds the figure they reach, so that a change that loses more is caught.
+// The hull meets its volume and centre where the generation sections and the lines are fine
+// enough (the last rows); with the default stations it falls short between them.
 struct HtCase {
   std::string Hull;
   double Draught;
@@ -210,7 +212,25 @@ struct HtCase {
   std::string Stops;    // the start of the generation's message when it must stop
   double Volume = 0.01; // of the curve's volume
   double Centre = 0.0025, Outside = 0.001, Crossing = 0.001; // of the length, the depth, the length
+  double Fine = 0; // when set: generation sections at every tenth of each end, waterlines and buttocks this far apart
 };
+
+// Generation sections at every tenth of each end and the waterlines and buttocks ASpacing apart:
+// the lofted hull sees the curve's sections only where its lines cross them, so it follows the
+// curve as closely as both the stations and the lines are fine.
+void HtFineStations(TCNMonohullGenerator& G, double ASpacing) {
+  const TMaxMin Box = G.Curves().Size();
+  G.GenerationSectionIntersects().Clear();
+  for (double P = -90; P <= 90; P += 10)
+    if (P != 0) G.GenerationSectionIntersects().Add(P);
+  G.GenerationSectionIntersects().Add(105);
+  G.GenerationSectionIntersects().Add(150);
+  G.WaterlineIntersects().Clear();
+  for (double Z = std::ceil(Box.MinZ / ASpacing) * ASpacing; Z < Box.MaxZ; Z += ASpacing)
+    if (Z > Box.MinZ) G.WaterlineIntersects().Add(Z);
+  G.ButtockIntersects().Clear();
+  for (double Y = ASpacing; Y < Box.MaxY; Y += ASpacing) G.ButtockIntersects().Add(Y);
+}
 
 TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
   const std::string SectionStops = "TCNMonohullGenerator.GenerateSections - The section at station ";
@@ -229,14 +249,19 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"yacht", 4, 0.60, 0, false, "", 0.02, 0.005, 0.05, 0.025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, "", 0.015, 0.0025, 0.01, 0.002},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.035, 0.02, 0.25},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
-                 (C.LCB != 0 ? " LCB " + std::to_string(C.LCB) : "") + (C.FOSFwd ? " flat of side" : ""));
+                 (C.LCB != 0 ? " LCB " + std::to_string(C.LCB) : "") + (C.FOSFwd ? " flat of side" : "") +
+                 (C.Fine > 0 ? " fine stations " + std::to_string(C.Fine) : ""));
     TConsoleLines Console;
     HtHull H = HtHull::Make(C.Hull);
     TCNMonohullGenerator& G = *H.Generator;
     G.InitialiseIntersects();
+    if (C.Fine > 0) HtFineStations(G, C.Fine);
     G.SetDesignDraught(C.Draught);
     G.SetCp(C.Cp);
     if (C.LCB != 0) G.SetLCB(C.LCB);
