@@ -75,6 +75,24 @@ void FairSetSymmetric(TZtMatrix& A, int Row, int Column, double Value) {
   A.SetElement(Column, Row, Value);
 }
 
+// The curvature energy of a curve (the integral of its squared curvature along its length),
+// summed over its result line: each turn squared over the length it is spread along.
+double FairCurvatureEnergy(const TBSpline& ACurve) {
+  using namespace vecmath;
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  if (!Line) return 0;
+  double E = 0;
+  for (int I = 1; I + 1 < Line->Count(); ++I) {
+    const TMVector A = Sub(Vec(*Line->GetPoint(I)), Vec(*Line->GetPoint(I - 1)));
+    const TMVector B = Sub(Vec(*Line->GetPoint(I + 1)), Vec(*Line->GetPoint(I)));
+    const double Ds = (Len(A) + Len(B)) / 2;
+    if (Ds <= 0) continue;
+    const double Turn = std::atan2(Len(Cross(A, B)), Dot(A, B));
+    E += Turn * Turn / Ds;
+  }
+  return E;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -545,6 +563,12 @@ void TCNFairingSegment::FairPoints(double Amount, TCNCurveFairingModel AFairingM
     FFairedCurve = Spline->GenerateCurve(*FFairedPoints, Start, End);
   else if (auto* CSpline = dynamic_cast<TCNCSplineSegment*>(FSegment))
     FFairedCurve = CSpline->GenerateCurve(*FFairedPoints, Start, End);
+
+  // The iteration re-seats interpolated points at fixed knot values: with an energy of high order
+  // they can slide along the curve and bunch towards the ends, and the curve through them comes
+  // out less fair than it went in. A fairing is never allowed to do that; the segment keeps its
+  // shape instead.
+  if (FairCurvatureEnergy(*FFairedCurve) > FairCurvatureEnergy(*FOriginalCurve) * (1 + 1e-9)) KeepOriginal();
 }
 
 // ---------------------------------------------------------------------------------------------

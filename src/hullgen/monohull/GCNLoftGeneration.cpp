@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "crossnet/entities/CNLoftGenerationHooks.h"
+#include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "foundation/Exception.h"
@@ -184,6 +185,22 @@ double TGeoCNLoftGeneration::GetDesignDraught() { return FLoftGenerator->Draught
 void TGeoCNLoftGeneration::SetDesignDraught(double Value) {
   FLoftGenerator->SetDesignDraught(Value);
   TGeoCNLoftSurface::SetDesignDraught(Value);
+}
+
+void TGeoCNLoftGeneration::FollowGeneratorDraught() {
+  if (!FLoftGenerator->Updated()) FLoftGenerator->Update();
+  TCNLoftSurfaceRepresentation* Rep = Representation();
+  if (!Rep->HasDraught() && FLoftGenerator->HasDraught()) Rep->SetDraught(FLoftGenerator->Draught());
+}
+
+THydrostaticsSummary TGeoCNLoftGeneration::GetHydrostatics() {
+  FollowGeneratorDraught();
+  return TGeoCNLoftSurface::GetHydrostatics();
+}
+
+TSectionsSummary TGeoCNLoftGeneration::GetSectionArea() {
+  FollowGeneratorDraught();
+  return TGeoCNLoftSurface::GetSectionArea();
 }
 
 void TGeoCNLoftGeneration::SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawOptions Value) {

@@ -40,6 +40,10 @@ public:
   double GetDesignDraught() override;
   // The generator's draught first, then the representation's.
   void SetDesignDraught(double Value) override;
+  // At the draught the entity shows: a representation without a draught of its own takes the
+  // generator's (the generated hull's design draught) rather than the middle of its box.
+  THydrostaticsSummary GetHydrostatics() override;
+  TSectionsSummary GetSectionArea() override;
 
   // Diagnostic drawing of the generator's intermediate results; kept in memory only.
   TCNMonohullGeneratorDebugDrawOptions ExtendedViewOptions() const { return FExtendedViewOptions; }
@@ -102,6 +106,7 @@ private:
   void SaveGeneratorKeys(std::ostream& F);
   bool LoadGeneratorKey(const TGeoKeyValue& AKey);
   void ReportGenerationError();
+  void FollowGeneratorDraught();
 
   TCNMonohullGenerator* FLoftGenerator = nullptr;
   TCNMonohullGeneratorDebugDrawOptions FExtendedViewOptions;

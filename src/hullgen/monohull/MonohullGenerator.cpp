@@ -1,5 +1,6 @@
 #include "hullgen/monohull/MonohullGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -54,6 +55,52 @@ void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
     auto* Edge = dynamic_cast<TCNEdge*>(APoints.GetPoint(I)->FEdge);
     if (Edge != nullptr && Edge->CNCurve() == nullptr) APoints.Delete(I);
   }
+}
+
+// Every value of a section area summary is a number (a failed iteration divides by zero).
+bool MhgSummaryIsFinite(const TSectionAreaSummary& S) {
+  for (double V : {S.XFwd, S.XAft, S.XPMBAft, S.XPMBFwd, S.Volume, S.Cp, S.LCB, S.MaxSectionArea, S.VolumeRun, S.CpRun,
+                   S.LCBRun, S.VolumePMB, S.CpPMB, S.LCBPMB, S.VolumeEntrance, S.CpEntrance, S.LCBEntrance})
+    if (!std::isfinite(V)) return false;
+  return true;
+}
+
+// Why the curve cannot shape a hull, with the station where it shows, or nullptr: an area above the
+// midship section's, or a run that falls or an entrance that rises towards the midship section.
+const char* MhgSectionAreaCurveFault(const TSectionAreaFunction& ACurve, const TSectionAreaSummary& S,
+                                     double& AStation) {
+  const double Tolerance = 1e-3 * S.MaxSectionArea;
+  const int Steps = 2000;
+  double Previous = 0;
+  for (int I = 0; I <= Steps; ++I) {
+    const double X = S.XAft + (S.XFwd - S.XAft) * I / Steps;
+    const double A = ACurve.Area(X);
+    AStation = X;
+    if (A > S.MaxSectionArea + Tolerance) return "rises above the midship section area";
+    if (I > 0 && X <= S.XPMBAft && A < Previous - Tolerance) return "falls towards the middle body";
+    if (I > 0 && X > S.XPMBFwd && A > Previous + Tolerance) return "rises towards the forward end";
+    Previous = A;
+  }
+  return nullptr;
+}
+
+// An area for messages; a blown-up one as what it is.
+std::string MhgAreaText(double AArea) {
+  if (!std::isfinite(AArea) || std::fabs(AArea) >= 1e9) return std::isfinite(AArea) ? "beyond 1e9" : "no number";
+  return FloatToStrFixed(AArea, 3);
+}
+
+// The targets asked of the section area curve, for messages: "Cp 0.620, LCB 46.000".
+std::string MhgTargetsText(const TCNMonohullGeneratorTargets& T) {
+  std::string Text;
+  const auto Add = [&Text](const char* AName, double AValue) {
+    Text += (Text.empty() ? "" : ", ") + std::string(AName) + " " + FloatToStrFixed(AValue, 3);
+  };
+  if (T.Constraints.Contains(gcCp)) Add("Cp", T.Cp);
+  if (T.Constraints.Contains(gcLCB)) Add("LCB", T.LCB);
+  if (T.Constraints.Contains(gcCpAft)) Add("run Cp", T.CpAft);
+  if (T.Constraints.Contains(gcCpFwd)) Add("entrance Cp", T.CpForward);
+  return Text.empty() ? "no targets" : Text;
 }
 
 } // namespace
@@ -438,17 +485,29 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
     AArea = Section->SectionArea(FDraught).Area;
     return true;
   };
+  // Where the flat of side ends on a midship section (or inside the middle body) the section
+  // there is the midship section itself: the curve holds its area already, and a cut in that
+  // section's own plane would miss the section and ask the curve for a second, smaller area at
+  // the same station, which no curve can meet.
+  const double MiddleBodyTolerance = 1e-6 * std::max(1.0, Box.MaxX - Box.MinX);
+  const auto InMiddleBody = [&](double X) {
+    return X >= S.XPMBAft - MiddleBodyTolerance && X <= S.XPMBFwd + MiddleBodyTolerance;
+  };
   double A = 0;
   if (FConstraints.Contains(gcFOSFwd) && AWaterline.PMBFwdPoint() != nullptr) {
     const double X = AWaterline.PMBFwd().X;
-    if (Investigate(X, goGenerate, A)) {
+    if (InMiddleBody(X))
+      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+    else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointFwd(TMVector{X, A, 0});
       GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   if (FConstraints.Contains(gcFOSAft) && AWaterline.PMBAftPoint() != nullptr) {
     const double X = AWaterline.PMBAft().X;
-    if (Investigate(X, goGenerate, A)) {
+    if (InMiddleBody(X))
+      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+    else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointAft(TMVector{X, A, 0});
       GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, A);
     }
@@ -460,11 +519,29 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
       GlobalConsole->Writeln("Bulb Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
-  // The curve is used as it stands when the iteration fails; the designer is told.
-  if (Curve.Generate(false))
-    TrackInfo("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge; "
-              "the sections follow the curve as it stands");
-  FSectionAreaSummary = Curve.SectionAreaSummary();
+  // A curve that missed its targets would shape every section of the hull to the wrong areas,
+  // and its summary (the targets' conversions and the panel) would hold whatever the failed
+  // iteration left: the generation stops there and the summary stays as it was.
+  const bool Failed = Curve.Generate(false);
+  const TSectionAreaSummary Result = Curve.SectionAreaSummary();
+  if (Failed || !MhgSummaryIsFinite(Result)) {
+    FSectionAreaCurve.reset();
+    throw Exception("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge "
+                    "(draught " + FloatToStrFixed(FDraught, 3) + ", " + MhgTargetsText(Targets()) +
+                    "); the hull was not generated");
+  }
+  // A full form's fairest curve can meet its volume by bulging above the midship section or by a
+  // run or entrance that swells again towards the ends; sections generated to it would stand
+  // outside the form. Such a curve is refused the same way.
+  double Station = 0;
+  const char* Fault = MhgSectionAreaCurveFault(Curve, Result, Station);
+  if (Fault != nullptr) {
+    FSectionAreaCurve.reset();
+    throw Exception("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve " + std::string(Fault) +
+                    " at X " + FloatToStrFixed(Station, 3) + " (draught " + FloatToStrFixed(FDraught, 3) + ", " +
+                    MhgTargetsText(Targets()) + "); the hull was not generated");
+  }
+  FSectionAreaSummary = Result;
 }
 
 void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWaterline) {
@@ -503,8 +580,11 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
 }
 
 void TCNMonohullGenerator::RefineTangents() {
-  const TCNFormTopologyIdents Skipped{tiCentreline,     tiFlatOfSide, tiFlatOfBottom,
-                                      tiMidshipSection, tiTransom,    tiSection};
+  // A section lies in the plane the refinement cuts at its own X, so refining it would install
+  // an in-plane tangent across it; the two ends of a parallel middle body are midship sections
+  // as much as a single one.
+  const TCNFormTopologyIdents Skipped{tiCentreline,     tiFlatOfSide,            tiFlatOfBottom,      tiMidshipSection,
+                                      tiMidshipSectionForward, tiMidshipSectionAft, tiTransom,   tiSection};
   std::vector<TEdge*> Edges;
   for (int I = 0; I < FManifold->Edges().Count(); ++I) Edges.push_back(FManifold->Edges().GetEdge(I));
   for (TEdge* E : Edges) {
@@ -524,20 +604,62 @@ void TCNMonohullGenerator::GenerateSections() {
   const TSectionAreaSummary& S = FSectionAreaSummary;
   const bool AreaMatched = FConstraints.Contains(gcCp) || FConstraints.Contains(gcLCB) ||
                            FConstraints.Contains(gcCpAft) || FConstraints.Contains(gcCpFwd);
+  // An area-matched section is sound when it holds its area and stays within the form: a section
+  // generator that did not converge returns its nominal section, or one that loops far outside
+  // the hull, and a hull lofted through either is not the hull the curve designed. The tangents
+  // at its ends are what the generator optimises; when the network's tangents cannot be met the
+  // curves' own, and then none, are tried before the stage gives up.
+  const double Margin = 0.05 * std::max({Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ});
+  const double AreaTolerance = 0.01;
+  const auto Sound = [&](const TCNSectionGenerator& ASection, double ARequired, double AArea) {
+    if (!std::isfinite(AArea)) return false;
+    if (std::fabs(AArea - ARequired) > AreaTolerance * std::max(ARequired, 0.01 * S.MaxSectionArea)) return false;
+    for (int I = 0; I < ASection.Count(); ++I) {
+      const TBSpline* C = ASection.GetSegment(I)->Curve();
+      if (C == nullptr) continue;
+      for (int J = 0; J < C->Count(); ++J) {
+        const TRPoint* P = C->GetPoint(J);
+        if (!std::isfinite(P->Y) || !std::isfinite(P->Z) || P->Y < Box.MinY - Margin || P->Y > Box.MaxY + Margin ||
+            P->Z < Box.MinZ - Margin || P->Z > Box.MaxZ + Margin)
+          return false;
+      }
+    }
+    return true;
+  };
   for (double P : FGenerationSectionIntersects->Values()) {
     double X;
     if (!MonohullGenerationStation(P, S, Box, X)) continue;
     const double Required = GetSectionArea(X);
-    TCNIntersectionPoints Points;
+    // Each section generator reads the points it was made over.
+    auto Points = std::make_unique<TCNIntersectionPoints>();
     auto Section =
-        MakeSection(X, Points, toNetworkTangents, AreaMatched ? goGenerateArea : goInterpolate, Required, true);
+        MakeSection(X, *Points, toNetworkTangents, AreaMatched ? goGenerateArea : goInterpolate, Required, true);
     if (Section->Count() == 0) continue;
+    double Area = Section->SectionArea(FDraught).Area;
+    if (AreaMatched && !Sound(*Section, Required, Area)) {
+      for (int Tangents : {toCurveTangentsOnly, toIgnoreTangents}) {
+        auto Retry = std::make_unique<TCNIntersectionPoints>();
+        auto Other = MakeSection(X, *Retry, Tangents, goGenerateArea, Required, true);
+        const double OtherArea = Other->Count() > 0 ? Other->SectionArea(FDraught).Area : 0;
+        if (Other->Count() > 0 && Sound(*Other, Required, OtherArea)) {
+          Section = std::move(Other);
+          Points = std::move(Retry);
+          Area = OtherArea;
+          break;
+        }
+      }
+      if (!Sound(*Section, Required, Area))
+        throw Exception("TCNMonohullGenerator.GenerateSections - The section at station " + FloatToStrFixed(P, 1) +
+                        " (X " + FloatToStrFixed(X, 3) + ") could not be generated to its area " +
+                        FloatToStrFixed(Required, 3) + " (generated " + MhgAreaText(Area) +
+                        "); the hull was not generated");
+    }
     const TCNLoftPlane Plane{lpX, X};
     auto Loft = std::make_unique<TCNLoftCurve>(Plane);
     for (int I = 0; I < Section->Count(); ++I)
       if (TBSpline* C = Section->GetSegment(I)->Curve()) Loft->Add(*C);
     FGeneratedSections.Add(Loft.release());
-    FSectionInfo.Add(X, Section->SectionArea(FDraught).Area, Section->NominalSectionArea(FDraught).Area, Required, 0);
+    FSectionInfo.Add(X, Area, Section->NominalSectionArea(FDraught).Area, Required, 0);
   }
 }
 

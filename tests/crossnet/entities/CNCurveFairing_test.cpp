@@ -158,6 +158,49 @@ TEST_F(CNCurveFairingTest, AFairedSegmentHasLessEnergyAndKeepsItsEnds) {
   }
 }
 
+// The curvature energy of a curve, the integral of the squared curvature along it, summed over
+// its result line: each turn squared over the length it is spread along.
+double CNFairingCurvatureEnergy(const TBSpline& ACurve) {
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  double E = 0;
+  for (int I = 1; I + 1 < Line->Count(); ++I) {
+    const TMVector A = vecmath::Sub(vecmath::Vec(*Line->GetPoint(I)), vecmath::Vec(*Line->GetPoint(I - 1)));
+    const TMVector B = vecmath::Sub(vecmath::Vec(*Line->GetPoint(I + 1)), vecmath::Vec(*Line->GetPoint(I)));
+    const double Ds = (vecmath::Len(A) + vecmath::Len(B)) / 2;
+    if (Ds <= 0) continue;
+    const double Turn = std::atan2(vecmath::Len(vecmath::Cross(A, B)), vecmath::Dot(A, B));
+    E += Turn * Turn / Ds;
+  }
+  return E;
+}
+
+TEST_F(CNCurveFairingTest, NoModelAtAnyBiasRaisesTheCurvatureEnergy) {
+  // Besides the wavy curves, a waterline of thirteen points through the quartic
+  // 5 (1 - ((X - 30) / 30)^4) with measurement noise of a few centimetres, every inner point
+  // interpolated.
+  TGeoCNCurve* Noisy = CNEntityAddCurve(Doc, "Waterline", {{0, 0.0578, 2}, {5, 2.5433, 2}, {10, 3.9854, 2}, {15, 4.7145, 2}, {20, 4.9680, 2}, {25, 4.9776, 2}, {30, 4.9462, 2}, {35, 5.0559, 2}, {40, 4.8803, 2}, {45, 4.6928, 2}, {50, 4.0664, 2}, {55, 2.6461, 2}, {60, 0.0310, 2}});
+  for (int I = 1; I <= 11; ++I) TCNInterpolateConstraint::Class().AddConstraint(Noisy->CNCurve(), I);
+  Settle();
+  Noisy->CNCurve().Update();
+  std::vector<TCNCurve*> Curves{&Noisy->CNCurve()};
+  int Name = 0;
+  for (const CNFairingKind& K : CNFairingKinds) Curves.push_back(&Wavy("E" + std::to_string(Name++), K.Interpolated, K.Version));
+  Name = 0;
+  for (TCNCurve* Curve : Curves) {
+    TCNCurve& C = *Curve;
+    ++Name;
+    const std::unique_ptr<TBSpline> Original = C.Segments().GetSegment(0)->AsBSpline();
+    const double Before = CNFairingCurvatureEnergy(*Original);
+    for (TCNCurveFairingModel Model : {fmSmoothing, fmSecondOrder, fmThirdOrder})
+      for (double Bias : {0.5, 0.8, 0.9, 0.95, 0.99}) {
+        TCNCurveFairing F(&C);
+        F.Fair(Bias, Model);
+        const double After = CNFairingCurvatureEnergy(F.Segments().GetSegment(0)->FairedCurve());
+        EXPECT_LE(After, Before * (1 + 1e-9)) << "curve " << Name << " model " << static_cast<int>(Model) << " bias " << Bias;
+      }
+  }
+}
+
 TEST_F(CNCurveFairingTest, SmoothingAtFullBiasSolvesWithoutFixedInnerPoints) {
   TCNCurve& C = Wavy("C", {});
   TCNCurveFairing F(&C);

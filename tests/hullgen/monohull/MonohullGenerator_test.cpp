@@ -563,27 +563,34 @@ TEST(MonohullGeneratorGenerate, AWaterlineStationAboveTheHullAddsNothing) {
   EXPECT_EQ(1, G.CurvesIntersections().Count());
 }
 
-TEST(MonohullGeneratorGenerate, ASectionAreaCurveThatFailsIsReportedAndUsed) {
+TEST(MonohullGeneratorGenerate, ASectionAreaCurveThatFailsStopsTheGenerationAndKeepsTheSummary) {
   MhgShip S;
   TCNMonohullGenerator& G = *S.Generator;
   G.InitialiseIntersects();
   G.SetDesignDraught(2.5);
-  G.SetUpdateStates(gsGenerateSections);
-  // More volume targets than the curve can take: its generation fails at once.
+  // A generation that succeeds first: its summary is what the targets convert through.
   G.SetCp(0.62);
+  G.Update();
+  ASSERT_EQ("", G.GenerationError());
+  const TSectionAreaSummary Before = G.SectionAreaSummary();
+  ASSERT_NEAR(0.62, Before.Cp, 1e-3);
+
+  // More volume targets than the curve can take: its generation fails at once.
   G.SetLCB(44);
   G.SetCpAft(0.7);
   G.SetCpForward(0.6);
   G.Update();
-  ASSERT_NE(nullptr, G.SectionAreaCurve());
-  bool Reported = false;
-  for (const auto& Info : S.Ship.Manager.Infos)
-    if (Info.Message.Caption.find("did not converge") != std::string::npos) {
-      Reported = true;
-      EXPECT_EQ(&G, Info.Message.FReference);
-    }
-  EXPECT_TRUE(Reported);
-  EXPECT_EQ(12, G.SectionInfo().Count());
+  EXPECT_EQ("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge (draught "
+            "2.500, Cp 0.620, LCB 44.000, run Cp 0.700, entrance Cp 0.600); the hull was not generated",
+            G.GenerationError());
+  // Nothing is generated from the failed curve, and the summary is the last sound one.
+  EXPECT_EQ(nullptr, G.SectionAreaCurve());
+  EXPECT_EQ(0, G.SectionInfo().Count());
+  EXPECT_EQ(0, G.CurvesIntersections().Count());
+  EXPECT_EQ(Before.Cp, G.SectionAreaSummary().Cp);
+  EXPECT_EQ(Before.LCB, G.SectionAreaSummary().LCB);
+  EXPECT_EQ(Before.VolumeEntrance, G.SectionAreaSummary().VolumeEntrance);
+  EXPECT_NEAR(Before.Volume, G.Volume(), 1e-3);
 }
 
 TEST(MonohullGeneratorTargets, CbReadsBackOtherwiseAfterARegenerationChangesTheMidshipArea) {

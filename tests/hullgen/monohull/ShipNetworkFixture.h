@@ -31,6 +31,15 @@ inline TCNPointIndexReference* ShipTieToPoint(TCNCurve& ACurve, int AIndex, TCNC
   return Raw;
 }
 
+// A new curve of the manager through the points, added to the node list.
+inline TCNCurve* ShipAddCurve(CrossnetFakeManager& AManager, TCNNodeList& ANodes, const std::string& AName,
+                              const std::vector<TMVector>& APoints) {
+  TCNCurve* C = AManager.Add<TCNCurve>(AName);
+  for (const TMVector& P : APoints) C->Add(P);
+  ANodes.Add(C);
+  return C;
+}
+
 // The midship section's points: keel, end of the flat bottom, bilge, foot of the flat side, deck.
 inline std::vector<TMVector> ShipMidshipPoints(double X) {
   return {{X, 0, 0}, {X, 3, 0}, {X, 4.6, 0.4}, {X, 5, 2}, {X, 5, 6}};
@@ -116,10 +125,7 @@ struct ShipNetwork {
   }
 
   TCNCurve* Curve(const std::string& AName, const std::vector<TMVector>& APoints) {
-    TCNCurve* C = Manager.Add<TCNCurve>(AName);
-    for (const TMVector& P : APoints) C->Add(P);
-    Nodes.Add(C);
-    return C;
+    return ShipAddCurve(Manager, Nodes, AName, APoints);
   }
 };
 

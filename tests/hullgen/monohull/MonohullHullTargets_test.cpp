@@ -1,0 +1,365 @@
+// The generated hull measured as a designer measures it: its displacement volume and centre
+// integrated independently from its own calculation sections against the section area curve it
+// was designed to, the generated sections' areas against their requests, every lofted line inside
+// the form curves' box, and the three line families crossing each other where they should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crossnet/entities/GCNCurve.h"
+#include "crossnet/surface/CNLoftCurves.h"
+#include "foundation/Exception.h"
+#include "foundation/TestSupport.h"
+#include "hullgen/monohull/LoftGenerationFixtures.h"
+#include "hullgen/monohull/MonohullGenerator.h"
+#include "hullgen/monohull/ShipNetworkFixture.h"
+#include "kernel/BSpline.h"
+#include "kernel/SectionPolylines.h"
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+// A round-bilge hull of seven curves without flat of side or bottom: one midship section at
+// X = 50 (half-breadth 8 at the deck), a raked stem to X = 100, a stern rising to a transom at
+// X = 7..8, the deck edge and one section in the run (X = 25) and one in the entrance (X = 78).
+// Every curve is tied to the curves it meets by point-index references, as in the ship.
+struct HtYachtNetwork {
+  CrossnetFakeManager Manager;
+  TCNNodeList Nodes;
+  HtYachtNetwork() {
+    TCNCurve* Midship = Curve("Midship", {{50, 0, 0}, {50, 4.5, 0.5}, {50, 7.2, 2.2}, {50, 8, 4.5}, {50, 8, 8}});
+    TCNCurve* Stem = Curve("Stem", {{50, 0, 0}, {78, 0, 0.3}, {95, 0, 3}, {100, 0, 8}});
+    ShipTieToPoint(*Stem, 0, *Midship, 0);
+    TCNCurve* Stern = Curve("Stern", {{50, 0, 0}, {25, 0, 1}, {8, 0, 4.5}});
+    ShipTieToPoint(*Stern, 0, *Midship, 0);
+    TCNCurve* Transom = Curve("Transom", {{8, 0, 4.5}, {7.5, 3.5, 5.5}, {7, 5.5, 8}});
+    ShipTieToPoint(*Transom, 0, *Stern, 2);
+    TCNCurve* Deck = Curve("Deck", {{7, 5.5, 8}, {25, 7.3, 8}, {50, 8, 8}, {78, 5.8, 8}, {100, 0, 8}});
+    ShipTieToPoint(*Deck, 0, *Transom, 2);
+    ShipTieToPoint(*Deck, 2, *Midship, 4);
+    ShipTieToPoint(*Deck, 4, *Stem, 3);
+    TCNCurve* Aft = Curve("SectionAft", {{25, 0, 1}, {25, 3.5, 1.6}, {25, 6, 3.5}, {25, 7.3, 8}});
+    ShipTieToPoint(*Aft, 0, *Stern, 1);
+    ShipTieToPoint(*Aft, 3, *Deck, 1);
+    TCNCurve* Fwd = Curve("SectionForward", {{78, 0, 0.3}, {78, 2.5, 1.2}, {78, 4.5, 3.5}, {78, 5.8, 8}});
+    ShipTieToPoint(*Fwd, 0, *Stem, 1);
+    ShipTieToPoint(*Fwd, 3, *Deck, 3);
+    Nodes.Update();
+  }
+  TCNCurve* Curve(const std::string& AName, const std::vector<TMVector>& APoints) {
+    return ShipAddCurve(Manager, Nodes, AName, APoints);
+  }
+};
+
+// One of the three networks with a generator over all its curves.
+struct HtHull {
+  std::unique_ptr<ShipNetwork> Ship;
+  std::unique_ptr<HtYachtNetwork> Yacht;
+  TCNMonohullGenerator* Generator = nullptr;
+
+  static HtHull Make(const std::string& AName) {
+    HtHull H;
+    CrossnetFakeManager* Manager = nullptr;
+    TCNNodeList* Nodes = nullptr;
+    if (AName == "yacht") {
+      H.Yacht = std::make_unique<HtYachtNetwork>();
+      Manager = &H.Yacht->Manager;
+      Nodes = &H.Yacht->Nodes;
+    } else {
+      H.Ship = AName == "ship-two" ? std::make_unique<ShipNetwork>()
+                                   : std::make_unique<ShipNetwork>(false, ShipPlainStem(45));
+      Manager = &H.Ship->Manager;
+      Nodes = &H.Ship->Nodes;
+    }
+    H.Generator = Manager->Add<TCNMonohullGenerator>("Generator");
+    for (int I = 0; I < Nodes->Count(); ++I) H.Generator->Curves().Add(Nodes->GetNode(I));
+    return H;
+  }
+};
+
+struct HtIntegral {
+  double Volume = 0, LCB = 0;
+};
+
+// Simpson's rule of the area function over [A, B] and its first moment.
+HtIntegral HtIntegrate(const std::function<double(double)>& AArea, double A, double B, int ASteps) {
+  const int N = ASteps + ASteps % 2;
+  const double H = (B - A) / N;
+  double V = 0, M = 0;
+  for (int I = 0; I <= N; ++I) {
+    const double X = A + I * H;
+    const double W = (I == 0 || I == N) ? 1 : (I % 2 == 1 ? 4 : 2);
+    const double Area = AArea(X);
+    V += W * Area;
+    M += W * Area * X;
+  }
+  V *= H / 3;
+  M *= H / 3;
+  return {V, V != 0 ? M / V : 0};
+}
+
+// The area below the draught of the hull's closed calculation section at X, by the shoelace rule
+// over the outline clipped at the waterplane.
+double HtSectionArea(TCNMonohullGenerator& G, double X, double ADraught) {
+  std::unique_ptr<TPolyline> Section = G.GenerateSection(X);
+  if (!Section || Section->Count() < 3) return 0;
+  ClipClosedPolylineByPlane(*Section, TMPlane{{0, 0, 1}, ADraught});
+  const int N = Section->Count();
+  double A = 0;
+  for (int I = 0; I < N; ++I) {
+    const TRPoint* P = Section->GetPoint(I);
+    const TRPoint* Q = Section->GetPoint((I + 1) % N);
+    A += P->Y * Q->Z - Q->Y * P->Z;
+  }
+  return std::fabs(A) / 2;
+}
+
+// The realisation of every segment of a loft curve, as one list of polylines.
+std::vector<std::unique_ptr<TPolyline>> HtLines(TCNLoftCurve& ALoft) {
+  std::vector<std::unique_ptr<TPolyline>> Lines;
+  for (int I = 0; I < ALoft.Count(); ++I)
+    if (auto Line = ALoft.GetSegment(I)->Curve().ResultLine()) Lines.push_back(std::move(Line));
+  return Lines;
+}
+
+double HtCoordinate(const TRPoint& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); }
+
+// The points where the polylines cross the plane coordinate AAxis = AValue.
+std::vector<TMVector> HtCrossings(const std::vector<std::unique_ptr<TPolyline>>& ALines, int AAxis, double AValue) {
+  std::vector<TMVector> Result;
+  for (const auto& Line : ALines)
+    for (int I = 0; I + 1 < Line->Count(); ++I) {
+      const TRPoint& P = *Line->GetPoint(I);
+      const TRPoint& Q = *Line->GetPoint(I + 1);
+      const double A = HtCoordinate(P, AAxis) - AValue, B = HtCoordinate(Q, AAxis) - AValue;
+      if ((A < 0) == (B < 0) || A == B) continue;
+      const double T = A / (A - B);
+      Result.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
+    }
+  return Result;
+}
+
+double HtDistanceToLines(const TMVector& APoint, const std::vector<std::unique_ptr<TPolyline>>& ALines) {
+  double Best = std::numeric_limits<double>::max();
+  for (const auto& Line : ALines)
+    for (int I = 0; I + 1 < Line->Count(); ++I) {
+      const TRPoint& P = *Line->GetPoint(I);
+      const TRPoint& Q = *Line->GetPoint(I + 1);
+      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
+      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
+      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
+      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
+      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
+    }
+  return Best;
+}
+
+struct HtFamilyLine {
+  double Value;
+  std::vector<std::unique_ptr<TPolyline>> Lines;
+};
+
+std::vector<HtFamilyLine> HtFamily(TCNLoftCurves& AFamily) {
+  std::vector<HtFamilyLine> Result;
+  for (int I = 0; I < AFamily.Count(); ++I) {
+    TCNLoftCurve* Loft = AFamily.GetCurve(I);
+    Result.push_back({Loft->LoftPlane().Offset, HtLines(*Loft)});
+  }
+  return Result;
+}
+
+// The largest distance from a crossing of a line of family A with the plane of a line of family
+// B to that line, where line B crosses line A's plane as well (so that both reach the crossing).
+double HtCrossingMismatch(const std::vector<HtFamilyLine>& A, int AAxis, const std::vector<HtFamilyLine>& B,
+                          int BAxis, std::string& AWhere) {
+  double Worst = 0;
+  for (const HtFamilyLine& LA : A)
+    for (const HtFamilyLine& LB : B) {
+      if (HtCrossings(LB.Lines, AAxis, LA.Value).empty()) continue;
+      for (const TMVector& C : HtCrossings(LA.Lines, BAxis, LB.Value)) {
+        const double D = HtDistanceToLines(C, LB.Lines);
+        if (D > Worst) {
+          Worst = D;
+          AWhere = "at (" + std::to_string(C.X) + ", " + std::to_string(C.Y) + ", " + std::to_string(C.Z) + ")";
+        }
+      }
+    }
+  return Worst;
+}
+
+// One generation: the network, the draught and the targets; either the message the generation
+// stops with, or how closely the hull must follow the curve. The aim is the curve's volume within
+// 1 % and its centre within 0.25 % of the length, every line inside the form's box within 1e-3 of
+// the depth and the families crossing within 1e-3 of the length; where the lofted lines do not
+// reach that yet, the row holds the figure they reach, so that a change that loses more is caught.
+// The hull meets its volume and centre where the generation sections and the lines are fine
+// enough (the last rows); with the default stations it falls short between them.
+struct HtCase {
+  std::string Hull;
+  double Draught;
+  double Cp;
+  double LCB = 0;       // 0: no LCB target
+  bool FOSFwd = false;  // the curve through the section at the forward end of the flat of side
+  std::string Stops;    // the start of the generation's message when it must stop
+  double Volume = 0.01; // of the curve's volume
+  double Centre = 0.0025, Outside = 0.001, Crossing = 0.001; // of the length, the depth, the length
+  double Fine = 0; // when set: generation sections at every tenth of each end, waterlines and buttocks this far apart
+};
+
+// Generation sections at every tenth of each end and the waterlines and buttocks ASpacing apart:
+// the lofted hull sees the curve's sections only where its lines cross them, so it follows the
+// curve as closely as both the stations and the lines are fine.
+void HtFineStations(TCNMonohullGenerator& G, double ASpacing) {
+  const TMaxMin Box = G.Curves().Size();
+  G.GenerationSectionIntersects().Clear();
+  for (double P = -90; P <= 90; P += 10)
+    if (P != 0) G.GenerationSectionIntersects().Add(P);
+  G.GenerationSectionIntersects().Add(105);
+  G.GenerationSectionIntersects().Add(150);
+  G.WaterlineIntersects().Clear();
+  for (double Z = std::ceil(Box.MinZ / ASpacing) * ASpacing; Z < Box.MaxZ; Z += ASpacing)
+    if (Z > Box.MinZ) G.WaterlineIntersects().Add(Z);
+  G.ButtockIntersects().Clear();
+  for (double Y = ASpacing; Y < Box.MaxY; Y += ASpacing) G.ButtockIntersects().Add(Y);
+}
+
+TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
+  const std::string SectionStops = "TCNMonohullGenerator.GenerateSections - The section at station ";
+  // A full form by its prismatic coefficient alone: the fairest curve does not converge, or bulges
+  // above the midship section, or swells again towards the ends.
+  const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
+  const std::vector<HtCase> Cases{
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.015, 0.005, 0.01, 0.002},
+      {"ship-two", 2.5, 0.62, 0, true, "", 0.015, 0.005, 0.01, 0.002},
+      {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
+      {"ship-two", 2.5, 0.66, 0, false, "", 0.05, 0.008, 0.01, 0.04},
+      {"ship-two", 2.5, 0.75, 0, false, CurveStops},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.02, 0.002},
+      {"ship-one", 2.5, 0.80, 0, false, CurveStops},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.005, 0.02, 0.002},
+      {"yacht", 4, 0.60, 0, false, "", 0.02, 0.005, 0.05, 0.025},
+      {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
+      {"yacht", 3, 0.55, 0, false, "", 0.015, 0.0025, 0.01, 0.002},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.035, 0.02, 0.25},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
+  };
+  for (const HtCase& C : Cases) {
+    SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
+                 (C.LCB != 0 ? " LCB " + std::to_string(C.LCB) : "") + (C.FOSFwd ? " flat of side" : "") +
+                 (C.Fine > 0 ? " fine stations " + std::to_string(C.Fine) : ""));
+    TConsoleLines Console;
+    HtHull H = HtHull::Make(C.Hull);
+    TCNMonohullGenerator& G = *H.Generator;
+    G.InitialiseIntersects();
+    if (C.Fine > 0) HtFineStations(G, C.Fine);
+    G.SetDesignDraught(C.Draught);
+    G.SetCp(C.Cp);
+    if (C.LCB != 0) G.SetLCB(C.LCB);
+    G.SetConstrainAtForwardFlatOfSide(C.FOSFwd);
+    G.Update();
+    const TSectionAreaSummary& S = G.SectionAreaSummary();
+    for (double V : {S.Volume, S.Cp, S.LCB, S.VolumeEntrance, S.CpEntrance, S.VolumeRun, S.CpRun})
+      EXPECT_TRUE(std::isfinite(V));
+    if (!C.Stops.empty()) {
+      EXPECT_EQ(0u, G.GenerationError().rfind(C.Stops, 0)) << G.GenerationError();
+      EXPECT_NE(std::string::npos, G.GenerationError().find("the hull was not generated")) << G.GenerationError();
+      EXPECT_EQ(0, G.CurvesIntersections().Count());
+      continue;
+    }
+    ASSERT_EQ("", G.GenerationError());
+    ASSERT_NE(nullptr, G.SectionAreaCurve());
+
+    const TMaxMin Box = G.Curves().Size();
+    const double L = Box.MaxX - Box.MinX;
+    const double Depth = Box.MaxZ - Box.MinZ;
+
+    // The curve designed reaches its own targets.
+    const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
+    const HtIntegral Target = HtIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+    EXPECT_NEAR(C.Cp, Target.Volume / (S.MaxSectionArea * (S.XFwd - S.XAft)), 2e-3);
+    if (C.LCB != 0) EXPECT_NEAR(C.LCB, Target.LCB, 1e-3 * L);
+
+    // The hull's volume and centre from its own calculation sections.
+    const HtIntegral Hull =
+        HtIntegrate([&](double X) { return HtSectionArea(G, X, C.Draught); }, Box.MinX, Box.MaxX, 400);
+    EXPECT_NEAR(1, Hull.Volume / Target.Volume, C.Volume) << "hull " << Hull.Volume << " curve " << Target.Volume;
+    EXPECT_NEAR(Target.LCB, Hull.LCB, C.Centre * L);
+
+    // Every generated section holds the area asked of it.
+    ASSERT_GT(G.SectionInfo().Count(), 0);
+    for (int I = 0; I < G.SectionInfo().Count(); ++I) {
+      const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);
+      if (Info.FRequestedArea < 0.01 * S.MaxSectionArea) continue;
+      EXPECT_NEAR(1, Info.FSectionArea / Info.FRequestedArea, 0.01) << "station " << Info.FX;
+    }
+
+    // Every lofted line inside the form's box: how far the worst point lies outside it.
+    double OutYZ = 0, OutX = 0;
+    std::string Where;
+    for (TCNLoftCurves* Family : {&G.SectionList(), &G.WaterlineList(), &G.ButtockList()})
+      for (int I = 0; I < Family->Count(); ++I)
+        for (const auto& Line : HtLines(*Family->GetCurve(I)))
+          for (int J = 0; J < Line->Count(); ++J) {
+            const TRPoint& P = *Line->GetPoint(J);
+            const double YZ = std::max({0.0, P.Y - Box.MaxY, Box.MinY - P.Y, P.Z - Box.MaxZ, Box.MinZ - P.Z});
+            if (YZ > OutYZ) {
+              OutYZ = YZ;
+              Where = "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ", " + std::to_string(P.Z) + ")";
+            }
+            OutX = std::max({OutX, P.X - Box.MaxX, Box.MinX - P.X});
+          }
+    EXPECT_LE(OutYZ, C.Outside * Depth) << Where;
+    EXPECT_LE(OutX, 1e-3 * L);
+
+    // The families cross each other.
+    const auto Sections = HtFamily(G.SectionList());
+    const auto Waterlines = HtFamily(G.WaterlineList());
+    const auto Buttocks = HtFamily(G.ButtockList());
+    ASSERT_FALSE(Sections.empty());
+    ASSERT_FALSE(Waterlines.empty());
+    ASSERT_FALSE(Buttocks.empty());
+    EXPECT_LT(HtCrossingMismatch(Sections, 0, Waterlines, 2, Where), C.Crossing * L) << "sections x waterlines " << Where;
+    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Buttocks, 1, Where), C.Crossing * L) << "waterlines x buttocks " << Where;
+    EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
+  }
+}
+
+// A document's loft generation whose generator has a draught but whose hull was never given one
+// (as a generator block read without a design draught key): its hydrostatics are those of the
+// generated hull at that draught, not at the middle of the lines' box.
+TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) {
+  RegisterGeometryClass(GeoCNLoftGenerationClass());
+  RegisterGeometryClass(GeoCNCurveClass());
+  InstallCNLoftGeneration();
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  TGeoCNLoftGeneration* Entity = LoftGenAddShipGenerator(Doc);
+  Entity->Generator().SetDesignDraught(2.5);
+  Entity->Generator().SetCp(0.62);
+  Entity->GeometryChange(true);
+  ASSERT_EQ("", Entity->GenerationError());
+  EXPECT_EQ(2.5, Entity->GetDesignDraught());
+  const THydrostaticsSummary Hydro = Entity->GetHydrostatics();
+  EXPECT_NEAR(2.5, Hydro.Draught, 1e-9);
+  TCNMonohullGenerator& G = Entity->Generator();
+  const TMaxMin Box = G.Curves().Size();
+  const HtIntegral Hull = HtIntegrate([&](double X) { return HtSectionArea(G, X, 2.5); }, Box.MinX, Box.MaxX, 400);
+  EXPECT_NEAR(1, Hydro.Volume / Hull.Volume, 0.002);
+  EXPECT_NEAR(Hull.LCB, Hydro.X, 0.001 * (Box.MaxX - Box.MinX));
+  double Sections = 0;
+  const TSectionsSummary Areas = Entity->GetSectionArea();
+  for (int I = 0; I < Areas.Count(); ++I) Sections = std::max(Sections, Areas.GetSection(I)->Area);
+  EXPECT_NEAR(G.SectionAreaSummary().MaxSectionArea, Sections, 0.02 * G.SectionAreaSummary().MaxSectionArea);
+}
+
+} // namespace
