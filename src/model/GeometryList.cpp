@@ -61,9 +61,7 @@ TGeometry* ReplaceEntity(TGeometry& AOld, std::unique_ptr<TGeometry> ANew) {
   }
   const uint64_t Id = Added->SerialId();
   List->EndUpdate(false);
-  for (int I = 0; I < List->Count(); ++I)
-    if (List->GetObject(I)->SerialId() == Id) return Added;
-  return nullptr;
+  return List->FindBySerialId(Id);
 }
 void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = AList; }
 
@@ -307,6 +305,13 @@ void TGeometryList::Command(const std::string&) {}
 
 TGeometry* TGeometryList::GetObject(int Index) const {
   return Index >= 0 && Index < Count() ? FList[Index].get() : nullptr;
+}
+
+TGeometry* TGeometryList::FindBySerialId(uint64_t AId) const {
+  if (AId == 0) return nullptr;
+  for (const auto& G : FList)
+    if (G->SerialId() == AId) return G.get();
+  return nullptr;
 }
 
 TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const {

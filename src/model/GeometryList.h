@@ -82,6 +82,8 @@ public:
   TGeometry* GetObject(int Index) const;
   // The first entity of that name in any letter case; nullptr for an empty text or none.
   TGeometry* GetObjectByName(const std::string& AName) const;
+  // The entity of that serial id; nullptr for 0 or when it has left the list.
+  TGeometry* FindBySerialId(uint64_t AId) const;
   // The selected entity when exactly one is selected.
   TGeometry* SelectObject() const;
   int NumSelected() const;

@@ -22,10 +22,7 @@ std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
 } // namespace
 
 TGeometry* FindGeometryById(const TGeometryList* AList, TUndoObjectId AId) {
-  if (AList == nullptr || AId == 0) return nullptr;
-  for (int I = 0; I < AList->Count(); ++I)
-    if (TGeometry* G = AList->GetObject(I); G->SerialId() == AId) return G;
-  return nullptr;
+  return AList != nullptr ? AList->FindBySerialId(AId) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
