@@ -52,6 +52,8 @@ public:
   void Query(TGeometryQuery& AGeometryQuery) override;
   void Evaluate(TCommand& ACommand) override;
   void AssignPastedData(const TObject& AData) override;
+  // Selects itself on TGeoSelectBSplines ("Select BSPLINES"), after the base handling.
+  void HandleMessage(TGeoMessage& AMessage) override;
 
   bool CanSmoothPoints() const;
   // (enabled, checked) of "Knuckle Point".

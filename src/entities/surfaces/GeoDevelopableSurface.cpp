@@ -8,6 +8,7 @@
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ReferencedCurveSurface.h"
+#include "foundation/Formatting.h"
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -443,8 +444,12 @@ void TGeoDevelopableSurface::Save(std::ostream& F) {
   if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
   if (DrawParameters()) WriteGeoLine(F, "DrawParameters=TRUE");
   if (FShadeDevelopability) WriteGeoLine(F, "ShadeDevelopability=TRUE");
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  // The switch as set, also while the document has no contour stations to draw.
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
+  if (GetHasDesignDraught() || FHasStoredDesignDraught)
+    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetHasDesignDraught() ? FRepresentation->Draught()
+                                                                           : FStoredDesignDraught, 3));
   WriteGeoLine(F, "");
 }
 
@@ -478,7 +483,10 @@ void TGeoDevelopableSurface::Load(std::istream& F) {
       Flag(gsContours);
     else if (Upper == "MIRRORED")
       Flag(gsMirrored);
-    else if (Upper == "COLOR" || Upper == "VISIBLE")
+    else if (Upper == "DESIGNDRAUGHT") {
+      FStoredDesignDraught = TextToFloat(Key->Value);
+      FHasStoredDesignDraught = true;
+    } else if (Upper == "COLOR" || Upper == "VISIBLE")
       ReadGeometryKey(*this, *Key);
   }
   // A curve naming the entity itself would make the surface its own curve.
