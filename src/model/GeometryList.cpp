@@ -309,6 +309,10 @@ TGeometry* TGeometryList::GetObject(int Index) const {
   return Index >= 0 && Index < Count() ? FList[Index].get() : nullptr;
 }
 
+bool TGeometryHandle::HeldBy(const TGeometryList& AList) const {
+  return FGeometry != nullptr && AList.FindBySerialId(FSerialId) == FGeometry;
+}
+
 TGeometry* TGeometryList::FindBySerialId(uint64_t AId) const {
   if (AId == 0) return nullptr;
   for (const auto& G : FList)

@@ -137,10 +137,12 @@ void TGeoDevelopableSurface::RegenerateSurface() {
   FRepresentation.reset();
   FSurface.reset();
   ++FRegenerations;
-  FBuiltFrom[0] = FCurve1->Geometry();
-  FBuiltFrom[1] = FCurve2->Geometry();
+  TGeometry* Curve1 = FCurve1->Geometry();
+  TGeometry* Curve2 = FCurve2->Geometry();
+  FBuiltFrom[0] = Curve1 != nullptr ? Curve1->SerialId() : 0;
+  FBuiltFrom[1] = Curve2 != nullptr ? Curve2->SerialId() : 0;
   FCurvesChanged = false;
-  FSurface = BuildDevelopableSurface(FBuiltFrom[0], FBuiltFrom[1]);
+  FSurface = BuildDevelopableSurface(Curve1, Curve2);
 }
 
 TDevelopableSurfaceRepresentation& TGeoDevelopableSurface::Representation() {
@@ -165,7 +167,8 @@ void TGeoDevelopableSurface::DoUpdate() {
   }
   // Only a change of the curves rebuilds: a new colour or display switch invalidates the entity
   // too, and must leave the surface (and its cached drawings) as they are.
-  if (FCurvesChanged || FBuiltFrom[0] != FCurve1->Geometry() || FBuiltFrom[1] != FCurve2->Geometry())
+  auto IdOf = [](TGeometry* G) { return G != nullptr ? G->SerialId() : uint64_t{0}; };
+  if (FCurvesChanged || FBuiltFrom[0] != IdOf(FCurve1->Geometry()) || FBuiltFrom[1] != IdOf(FCurve2->Geometry()))
     RegenerateSurface();
   TGeometry::DoUpdate();
   Representation().SetMirrored(Mirrored());

@@ -134,6 +134,14 @@ void TGeometryInterface::PushUndo(std::unique_ptr<TUndo> AUndo) {
 }
 
 void TGeometryInterface::PushUndo(TGeometry& AGeometry) {
+  if (FUndoManager && !FReadingFile && FUndoManager->UndoMode() != umEditing) {
+    // Changed because an undo or redo deletes what it refers to: the change belongs to the
+    // opposite step, like the deletion.
+    const TUndoObjectId Deleting = FUndoManager->DeletingObject();
+    if (Deleting != 0 && AGeometry.SerialId() != Deleting)
+      FUndoManager->PushOpposite(std::make_unique<TUndoModifyObjectGeometry>(AGeometry));
+    return;
+  }
   PushUndo(std::make_unique<TUndoModifyObjectGeometry>(AGeometry));
 }
 
