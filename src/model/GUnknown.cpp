@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "foundation/Console.h"
+#include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryFile.h"
 
@@ -16,6 +17,23 @@ public:
   // The leading blank keeps the tag apart from every real block tag.
   std::string DataClassName() const override { return " Unknown Data"; }
 };
+
+// The tags of the group blocks that carry their members' blocks up to an "[End Group]" line: the
+// closed group, and the old group unless its kind line (the second after the header) says open.
+bool IsUnknownClosedGroup(const std::string& ATag, const std::vector<std::string>& ALines) {
+  const std::string Tag = UpperCase(Trim(ATag));
+  if (Tag == "TCLOSEDGROUP") return true;
+  return Tag == "TGROUP" && ALines.size() >= 2 && UpperCase(ALines[1]).find("OPEN") == std::string::npos;
+}
+
+bool IsEndGroupLine(const std::string& ALine) { return UpperCase(Trim(ALine)) == "[END GROUP]"; }
+
+// The tag of a header line; empty for any other line.
+std::string HeaderTag(const std::string& ALine) {
+  const std::string Text = Trim(ALine);
+  if (Text.size() < 2 || Text.front() != '[' || Text.back() != ']') return {};
+  return Text.substr(1, Text.size() - 2);
+}
 
 } // namespace
 
@@ -34,13 +52,65 @@ const TGeometryClassDescriptor& TGeoUnknown::GeometryClass() const { return GeoU
 void TGeoUnknown::Load(std::istream& F) {
   GlobalConsole->Writeln("Warning: Unknown Object loaded " + FObjectname + ", object will be stored");
   FLines.clear();
+  FMemberLines.clear();
   std::string Line;
   while (ReadGeoLine(F, Line) && !Line.empty()) FLines.push_back(Line);
+  if (IsUnknownClosedGroup(FObjectname, FLines)) LoadMemberLines(F);
+}
+
+bool TGeoUnknown::LoadMemberLines(std::istream& F) {
+  const std::istream::pos_type Start = F.tellg();
+  // Nested groups of these kinds end with their own "[End Group]"; an old group's kind is only
+  // known two lines after its header.
+  struct TNested {
+    size_t Header;
+    std::string Tag;
+  };
+  std::vector<TNested> Pending;
+  int Depth = 0;
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    FMemberLines.push_back(Line);
+    if (IsEndGroupLine(Line)) {
+      if (Depth == 0) {
+        // The empty line that closes the group block.
+        const std::istream::pos_type After = F.tellg();
+        if (After != std::istream::pos_type(-1) && ReadGeoLine(F, Line) && !Line.empty()) {
+          F.clear();
+          F.seekg(After);
+        }
+        return true;
+      }
+      --Depth;
+      continue;
+    }
+    if (const std::string Tag = HeaderTag(Line); !Tag.empty()) Pending.push_back({FMemberLines.size() - 1, Tag});
+    for (auto It = Pending.begin(); It != Pending.end();) {
+      const std::vector<std::string> Block(FMemberLines.begin() + static_cast<std::ptrdiff_t>(It->Header) + 1,
+                                           FMemberLines.end());
+      const bool Decided = UpperCase(Trim(It->Tag)) != "TGROUP" || Block.size() >= 2;
+      if (!Decided) {
+        ++It;
+        continue;
+      }
+      if (IsUnknownClosedGroup(It->Tag, Block)) ++Depth;
+      It = Pending.erase(It);
+    }
+  }
+  // No matching "[End Group]": only the group's own lines are its block.
+  FMemberLines.clear();
+  if (Start == std::istream::pos_type(-1)) return false;
+  F.clear();
+  F.seekg(Start);
+  return false;
 }
 
 void TGeoUnknown::Save(std::ostream& F) {
   WriteGeoLine(F, "[" + FObjectname + "]");
   for (const std::string& Line : FLines) WriteGeoLine(F, Line);
+  WriteGeoLine(F, "");
+  if (FMemberLines.empty()) return;
+  for (const std::string& Line : FMemberLines) WriteGeoLine(F, Line);
   WriteGeoLine(F, "");
 }
 
@@ -48,6 +118,7 @@ void TGeoUnknown::Assign(const TGeometry& AGeometry) {
   TGeometry::Assign(AGeometry);
   if (const auto* Other = dynamic_cast<const TGeoUnknown*>(&AGeometry)) {
     FLines = Other->FLines;
+    FMemberLines = Other->FMemberLines;
     FObjectname = Other->FObjectname;
   }
 }

@@ -21,10 +21,17 @@ public:
   void SetObjectname(const std::string& Value) { FObjectname = Value; }
   // The block's lines after the header, untrimmed, without the closing empty line.
   const std::vector<std::string>& Lines() const { return FLines; }
+  // A group block's member lines as read, up to and including its "[End Group]" line; empty for
+  // any other block.
+  const std::vector<std::string>& MemberLines() const { return FMemberLines; }
 
-  // Warns on the console, then keeps every line up to the first empty one (consumed).
+  // Warns on the console, then keeps every line up to the first empty one (consumed). A group
+  // block that its member blocks and a matching "[End Group]" follow keeps those lines too (and
+  // consumes the empty line after them), so that the members stay inside it and the document
+  // goes on after it; without a matching "[End Group]" nothing after its own lines is taken.
   void Load(std::istream& F) override;
-  // The header, the kept lines and the closing empty line.
+  // The header, the kept lines and the closing empty line; a group's member lines and an empty
+  // line after them.
   void Save(std::ostream& F) override;
   void Assign(const TGeometry& AGeometry) override;
   bool RequiresPurge() override { return false; }
@@ -34,7 +41,12 @@ public:
   IGeometryEditFrame* UnknownFrame() const { return FFrame; }
 
 private:
+  // Reads the member lines of a group block up to its matching "[End Group]"; false, with the
+  // stream put back, when the file has none.
+  bool LoadMemberLines(std::istream& F);
+
   std::vector<std::string> FLines;
+  std::vector<std::string> FMemberLines;
   std::string FObjectname;
 };
 

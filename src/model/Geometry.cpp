@@ -207,6 +207,9 @@ void TGeometry::SetName(const std::string& Value) {
     ModifyUndo();
     FName = Value;
     UpdateFrame();
+    // Inside an update (a command) the rename is announced with the list change at its end, so
+    // that the document knows it changed and the tree shows the new name.
+    if (FOwner != nullptr && FOwner->Updating()) FOwner->SetListChange();
     NotifyOwner();
     if (FOwner != nullptr && !FOwner->Updating()) SendMessage(std::make_unique<TGeoGeometryChange>());
     NotifyObservers([](TGeometryObservers& O) { O.SendUpdating(); });

@@ -411,6 +411,27 @@ private:
   friend class TGeometryList;
 };
 
+// An entity an operation remembers between events: used as the pointer it holds, and told apart
+// from an entity made later at the same address by the serial id it also holds.
+class TGeometryHandle {
+public:
+  TGeometryHandle() = default;
+  TGeometryHandle(TGeometry* AGeometry) { *this = AGeometry; }
+  TGeometryHandle& operator=(TGeometry* AGeometry) {
+    FGeometry = AGeometry;
+    FSerialId = AGeometry != nullptr ? AGeometry->SerialId() : 0;
+    return *this;
+  }
+  operator TGeometry*() const { return FGeometry; }
+  TGeometry* operator->() const { return FGeometry; }
+  // The list still holds this very entity (not merely an entity at its address).
+  bool HeldBy(const TGeometryList& AList) const;
+
+private:
+  TGeometry* FGeometry = nullptr;
+  uint64_t FSerialId = 0;
+};
+
 // The entity class of the base itself.
 const TGeometryClassDescriptor& GeometryBaseClass();
 

@@ -171,6 +171,14 @@ std::string ReadGeoFileBytes(const std::string& AFileName) {
   return Bytes.str();
 }
 
+std::string GeoReadableText(std::string Bytes) {
+  constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+  if (std::string_view(Bytes).starts_with(Utf8Bom)) Bytes.erase(0, Utf8Bom.size());
+  for (size_t I = 0; I < Bytes.size(); ++I)
+    if (Bytes[I] == '\r' && (I + 1 == Bytes.size() || Bytes[I + 1] != '\n')) Bytes[I] = '\n';
+  return Bytes;
+}
+
 void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes) {
   namespace fs = std::filesystem;
   // A link stays a link: the file it points at is the one replaced.
@@ -255,7 +263,9 @@ void TGeometryList::ReadDataFromFile(std::istream& F) {
       if (!Entity) Entity = std::make_unique<TGeoUnknown>();
       if (auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get())) Unknown->SetObjectname(Tag);
       Entity->Load(F);
-      Add(std::move(Entity));
+      const std::string Name = Entity->GetName();
+      if (TGeometry* Added = Add(std::move(Entity)); Added != nullptr && Added->GetName() != Name)
+        FRenamedOnRead.emplace_back(Name, Added->SerialId());
     } else if (const size_t Key = Text.find(GeoVersionKey);
                Key != std::string::npos && Text.find('$') != std::string::npos) {
       const std::string Version =
@@ -288,12 +298,18 @@ void TGeometryList::DiscardEntitiesFrom(int Index) {
 
 void TGeometryList::ImportfromFile(const std::string& AFileName) {
   // The file is read whole before anything changes: a missing file changes nothing.
-  std::istringstream F(ReadGeoFileBytes(AFileName));
+  std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
   const int Before = Count();
   BeginUpdate(GeoFileReadUpdate);
+  FRenamedOnRead.clear();
   try {
     ReadDataFromFile(F);
+    // A file imported beside entities of the same names: its surfaces use its own curves.
+    std::vector<std::pair<std::string, uint64_t>> Renamed;
+    Renamed.swap(FRenamedOnRead);
+    RebindRenamedCopies(Renamed, Before);
   } catch (...) {
+    FRenamedOnRead.clear();
     DiscardEntitiesFrom(Before);
     EndFailedReadUpdate(*this);
     throw;
@@ -302,16 +318,19 @@ void TGeometryList::ImportfromFile(const std::string& AFileName) {
 }
 
 void TGeometryList::LoadFromFile(const std::string& AFileName) {
-  std::istringstream F(ReadGeoFileBytes(AFileName));
+  std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
   BeginUpdate(GeoFileReadUpdate);
   // The present entities step aside while the file is read into the empty list, so that the
   // new ones are named among themselves only and a failed read can put the old ones back.
   std::vector<std::unique_ptr<TGeometry>> Present;
   Present.swap(FList);
   FHighlightObject = nullptr;
+  FRenamedOnRead.clear();
   try {
     ReadDataFromFile(F);
+    FRenamedOnRead.clear();
   } catch (...) {
+    FRenamedOnRead.clear();
     DiscardEntitiesFrom(0);
     FList.swap(Present);
     EndFailedReadUpdate(*this);

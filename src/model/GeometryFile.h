@@ -57,6 +57,10 @@ void ReadGeometryKeys(std::istream& F, TGeometry& AGeometry,
 std::string GeoCRLFText(std::string_view Text);
 // The whole file as bytes; raises EInOutError when it cannot be read.
 std::string ReadGeoFileBytes(const std::string& AFileName);
+// The text of a file's bytes as the block reader expects it: a UTF-8 byte-order mark is dropped
+// (it would hide the first header) and lone CR line ends become LF (a file saved with them would
+// otherwise be one line).
+std::string GeoReadableText(std::string Bytes);
 // Writes the bytes to a new file beside the target and renames it over the target, so that a
 // failed write leaves the previous file as it was. Raises EInOutError.
 void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes);

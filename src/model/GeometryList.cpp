@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -9,6 +10,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
+#include "model/GeometryReferences.h"
 #include "model/GeometrySettings.h"
 #include "script/MacroFile.h"
 
@@ -61,9 +63,7 @@ TGeometry* ReplaceEntity(TGeometry& AOld, std::unique_ptr<TGeometry> ANew) {
   }
   const uint64_t Id = Added->SerialId();
   List->EndUpdate(false);
-  for (int I = 0; I < List->Count(); ++I)
-    if (List->GetObject(I)->SerialId() == Id) return Added;
-  return nullptr;
+  return List->FindBySerialId(Id);
 }
 void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = AList; }
 
@@ -309,6 +309,17 @@ TGeometry* TGeometryList::GetObject(int Index) const {
   return Index >= 0 && Index < Count() ? FList[Index].get() : nullptr;
 }
 
+bool TGeometryHandle::HeldBy(const TGeometryList& AList) const {
+  return FGeometry != nullptr && AList.FindBySerialId(FSerialId) == FGeometry;
+}
+
+TGeometry* TGeometryList::FindBySerialId(uint64_t AId) const {
+  if (AId == 0) return nullptr;
+  for (const auto& G : FList)
+    if (G->SerialId() == AId) return G.get();
+  return nullptr;
+}
+
 TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const {
   return GetObject(IndexOf(AName));
 }
@@ -387,7 +398,15 @@ void TGeometryList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return;
   std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
   FList.erase(FList.begin() + Index);
-  RemoveEntity(*Entity);
+  const int WasRemovingIndex = FRemovingIndex;
+  FRemovingIndex = Index;
+  try {
+    RemoveEntity(*Entity);
+  } catch (...) {
+    FRemovingIndex = WasRemovingIndex;
+    throw;
+  }
+  FRemovingIndex = WasRemovingIndex;
   Entity.reset();
 }
 
@@ -468,12 +487,18 @@ void TGeometryList::Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool C
     if (ClearFirst) Clear();
     if (!Moving) {
       DispatchMessage(std::make_unique<TGeoPreCopyMessage>());
-      // The source is walked backwards and each clone appended, which reverses the order.
+      // The source is walked backwards and each clone appended, which reverses the order. A clone
+      // renamed here would leave the copies that refer to it on the entity of its old name.
+      std::vector<std::pair<std::string, uint64_t>> Renamed;
+      const int First = Count();
       for (int I = AList.Count() - 1; I >= 0; --I) {
         TGeometry* G = AList.GetObject(I);
         if (G == nullptr || (SelectedOnly && !G->Selected())) continue;
-        Add(GeometryClasses().Clone(*G));
+        const std::string Name = G->GetName();
+        if (TGeometry* Clone = Add(GeometryClasses().Clone(*G)); Clone != nullptr && Clone->GetName() != Name)
+          Renamed.emplace_back(Name, Clone->SerialId());
       }
+      RebindRenamedCopies(Renamed, First);
       DispatchMessage(std::make_unique<TGeoPostCopyMessage>());
     } else {
       DispatchMessage(std::make_unique<TGeoPrePasteMessage>());
@@ -503,8 +528,14 @@ void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
     for (const auto& G : FList)
       if (G->Selected()) Selected.push_back(G.get());
     if (CopySelected) {
+      TCopiedEntities Copies;
+      const int First = Count();
       for (TGeometry* G : Selected)
-        if (TGeometry* Clone = Add(GeometryClasses().Clone(*G))) Clone->Transform(AMatrix);
+        if (TGeometry* Clone = Add(GeometryClasses().Clone(*G))) {
+          Copies.emplace_back(G->SerialId(), Clone->SerialId());
+          Clone->Transform(AMatrix);
+        }
+      RebindCopiedReferences(Copies, First);
     } else {
       bool HasTopology = false;
       for (TGeometry* G : Selected) {
@@ -520,6 +551,45 @@ void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
     throw;
   }
   EndUpdate(false);
+}
+
+void TGeometryList::RebindCopiedReferences(const TCopiedEntities& ACopies, int AFirst) {
+  if (ACopies.empty()) return;
+  std::unordered_map<uint64_t, uint64_t> CopyOf;
+  for (const auto& [Original, Copy] : ACopies) CopyOf.emplace(Original, Copy);
+  std::vector<uint64_t> Referrers;
+  for (int I = std::max(AFirst, 0); I < Count(); ++I) Referrers.push_back(FList[I]->SerialId());
+  for (uint64_t CopyId : Referrers) {
+    TGeometry* Copy = FindBySerialId(CopyId);
+    if (Copy == nullptr) continue;
+    // A copy binds its references by name when it is brought up to date.
+    Copy->Invalidate();
+    Copy->Update(true);
+    if (Copy->References() == nullptr) continue;
+    std::vector<TGeometryReference*> References;
+    for (int I = 0; I < Copy->References()->Count(); ++I) References.push_back(Copy->References()->GetReference(I));
+    for (TGeometryReference* R : References) {
+      TGeometry* Target = R->IsReferenced() ? R->Geometry() : nullptr;
+      if (Target == nullptr) continue;
+      const auto It = CopyOf.find(Target->SerialId());
+      if (It == CopyOf.end() || It->second == CopyId) continue;
+      if (TGeometry* Standing = FindBySerialId(It->second)) R->SetGeometry(Standing);
+    }
+  }
+}
+
+void TGeometryList::RebindRenamedCopies(const std::vector<std::pair<std::string, uint64_t>>& ARenamed,
+                                        int AFirst) {
+  TCopiedEntities Copies;
+  for (const auto& [Name, CopyId] : ARenamed) {
+    // The first entity of the name that is not itself one of the renamed copies.
+    for (const auto& G : FList)
+      if (G->SerialId() != CopyId && SameNameIgnoringCase(G->GetName(), Name)) {
+        Copies.emplace_back(G->SerialId(), CopyId);
+        break;
+      }
+  }
+  RebindCopiedReferences(Copies, AFirst);
 }
 
 // ---------------------------------------------------------------------------------------------

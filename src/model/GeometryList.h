@@ -82,6 +82,8 @@ public:
   TGeometry* GetObject(int Index) const;
   // The first entity of that name in any letter case; nullptr for an empty text or none.
   TGeometry* GetObjectByName(const std::string& AName) const;
+  // The entity of that serial id; nullptr for 0 or when it has left the list.
+  TGeometry* FindBySerialId(uint64_t AId) const;
   // The selected entity when exactly one is selected.
   TGeometry* SelectObject() const;
   int NumSelected() const;
@@ -119,6 +121,12 @@ public:
   // --- copying and transforming
   void Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool ClearFirst);
   void Transform(const TMMatrix& AMatrix, bool CopySelected);
+  // Copies that came with the entities they refer to use those copies, never the originals. Each
+  // pair is (serial id of the entity a copy's references would find, serial id of the copy that
+  // stands for it); every entity from AFirst on (the copies) binds its references and moves them
+  // over.
+  using TCopiedEntities = std::vector<std::pair<uint64_t, uint64_t>>;
+  void RebindCopiedReferences(const TCopiedEntities& ACopies, int AFirst);
 
   // --- messages and notification
   // Takes the message over: stamps it, delivers it (unless clearing) and frees it.
@@ -130,6 +138,8 @@ public:
   bool ListChange() const { return FListChange; }
   void SetListChange() { FListChange = true; }
   bool Clearing() const { return FClearing; }
+  // The place the entity being removed had, while RemoveEntity runs for it; -1 otherwise.
+  int RemovingIndex() const { return FRemovingIndex; }
 
   // --- snapping, queries, rendering
   void Query(TGeometryQuery& AGeometryQuery, bool Selected);
@@ -193,6 +203,9 @@ protected:
   void UpdateAll();
   // Writes the blocks; the message of the first entity that failed, if any.
   std::optional<std::string> WriteEntities(std::ostream& F);
+  // The copies named in the file or source list (first) and renamed on adding (the serial id):
+  // their referrers among the copies move over from the entity that has that name now.
+  void RebindRenamedCopies(const std::vector<std::pair<std::string, uint64_t>>& ARenamed, int AFirst);
   // Frees, without undo records or messages, the entities from Index on (a failed read).
   void DiscardEntitiesFrom(int Index);
   // Runs Call for every entity while a list-wide update is open, which ends editing and
@@ -206,6 +219,9 @@ protected:
   TGeometry* FEditObject = nullptr;
   bool FPurging = false;
   bool FClearing = false;
+  int FRemovingIndex = -1;
+  // While a file is read: the entities whose names the list changed, with the name in the file.
+  std::vector<std::pair<std::string, uint64_t>> FRenamedOnRead;
   bool FResizeAfterUpdate = false;
   TProjectOptions FProjectOptions;
   double FSnapDistance = 30.0;

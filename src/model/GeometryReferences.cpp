@@ -294,6 +294,10 @@ void TGeometryReferencesList::ReferenceEditUpdate(TGeometry* AGeometry, TGeometr
 
 void TGeometryReferencesList::ReferenceDeleting(TGeometry* AGeometry, TGeometryReference* AReference) {
   const std::shared_ptr<bool> Alive = FAlive;
+  // The owner loses the reference: its state before, which still names the dying target, is
+  // recorded, so that undoing the deletion gives the owner its reference back.
+  if (FOwner != nullptr && FOwner != AGeometry) FOwner->ModifyUndo();
+  if (!*Alive) return;
   if (OnDeleting) OnDeleting(AGeometry, AReference);
   if (!*Alive) return;
   Delete(AReference);

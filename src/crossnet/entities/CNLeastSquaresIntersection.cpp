@@ -123,15 +123,13 @@ void TGeoCNLeastSquaresIntersection::SetLimitWithinCNCurves(bool Value) {
 }
 
 TGeometry* TGeoCNLeastSquaresIntersection::CloudSectionClipObject() const {
-  TGeometry* Clip = Shared().CloudSectionClipObject;
-  if (Clip == nullptr || FOwner == nullptr || !FOwner->Contains(Clip)) return nullptr;
-  return Clip;
+  return FOwner != nullptr ? FOwner->FindBySerialId(Shared().CloudSectionClipObjectId) : nullptr;
 }
 
 void TGeoCNLeastSquaresIntersection::SetCloudSectionClipObject(TGeometry* Value) {
   ICNCloudSection* Cloud = CNCloudSection();
   const bool Kept = Value != nullptr && Cloud != nullptr && (Cloud->IsCloudPoints(*Value) || Cloud->IsCloudVisualisation(*Value));
-  Shared().CloudSectionClipObject = Kept ? Value : nullptr;
+  Shared().CloudSectionClipObjectId = Kept ? Value->SerialId() : 0;
 }
 
 bool TGeoCNLeastSquaresIntersection::CloudPointsAvailable() const {

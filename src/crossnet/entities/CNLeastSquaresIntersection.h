@@ -59,7 +59,8 @@ public:
     std::string CloudPointsDatasetName;
     double CloudSectionThickness = 0.005;
     double CloudSectionCellSize = 0.05;
-    TGeometry* CloudSectionClipObject = nullptr;
+    // By serial id: an entity made later at a freed clip object's address is not taken for it.
+    uint64_t CloudSectionClipObjectId = 0;
   };
   static TSettings& Shared();
   // Back to the start values; for tests.

@@ -1,6 +1,6 @@
 #include "crossnet/entities/CNTransformation.h"
 
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "crossnet/network/CrossnetPoints.h"
@@ -63,7 +63,7 @@ void TransformNodesByFunction(TCNNodes& ANodes, const TTransformationFunction& A
 // Records
 
 TCNIterativeTransformationPoint::TCNIterativeTransformationPoint(TCNPoint* APoint)
-    : FOriginalPosition(APoint->Position()), FPoint(APoint) {}
+    : FOriginalPosition(APoint->Position()), FPointId(APoint->SerialId()) {}
 
 TCNIterativeTransformationCurve::TCNIterativeTransformationCurve(TCNCurve* ACurve, TCNNode* AHolder)
     : FCurve(std::make_unique<TCNReference>(AHolder)) {
@@ -90,11 +90,12 @@ void TCNIterativeTransformationCurve::Apply(const TTransformationFunction& AImag
   if (Target == nullptr) return;
   // A recorded point that was deleted from the curve is freed: only the points the curve
   // still holds are written.
-  std::unordered_set<const TCNPoint*> Held;
+  std::unordered_map<uint64_t, TCNPoint*> Held;
   Held.reserve(static_cast<size_t>(Target->Count()));
-  for (int I = 0; I < Target->Count(); ++I) Held.insert(Target->GetPoint(I));
+  for (int I = 0; I < Target->Count(); ++I) Held.emplace(Target->GetPoint(I)->SerialId(), Target->GetPoint(I));
   for (const auto& Record : FList)
-    if (Held.contains(Record->Point())) Record->Point()->SetPosition(AImage(Record->OriginalPosition()));
+    if (auto It = Held.find(Record->PointId()); It != Held.end())
+      It->second->SetPosition(AImage(Record->OriginalPosition()));
   Target->Update();
 }
 

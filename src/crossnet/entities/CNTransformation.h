@@ -23,19 +23,20 @@ class TCNPoint;
 void TransformNodesByMatrix(TCNNodes& ANodes, const TMMatrix& AMatrix);
 void TransformNodesByFunction(TCNNodes& ANodes, const TTransformationFunction& ATransformationFunction);
 
-// One curve point and its position when it was recorded; the point is not owned.
+// One curve point and its position when it was recorded; the point is not owned and may be freed
+// meanwhile, so it is told apart from a later point by its serial id.
 class TCNIterativeTransformationPoint : public TObject {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNIterativeTransformationPoint", &TObject::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   explicit TCNIterativeTransformationPoint(TCNPoint* APoint);
-  TCNPoint* Point() const { return FPoint; }
+  uint64_t PointId() const { return FPointId; }
   const TMVector& OriginalPosition() const { return FOriginalPosition; }
 
 private:
   TMVector FOriginalPosition;
-  TCNPoint* FPoint;
+  uint64_t FPointId;
 };
 
 // One curve with a record per point, in point order. The curve is held by a node reference, so

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "crossnet/entities/CNTransformation.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/network/CrossnetSegments.h"
@@ -42,6 +43,8 @@ TGeomStyles CNCurveEntityStyles(TGeomStyles AStyles, bool AWithCurveForms) {
   AStyles.Include(gsTransform);
   AStyles.Include(gsAddPoint);
   AStyles.Include(gsIntersectPlanePoints);
+  // A curve may carry beads on, and vertices of, other curves: it moves with the network.
+  AStyles.Include(gsHasCrossnet);
   if (AWithCurveForms) {
     AStyles.Include(gsHasPolyline);
     AStyles.Include(gsHasBSpline);
@@ -152,9 +155,29 @@ std::unique_ptr<TGeometry> CNCurveFromPlane(TGeometryList& AList, const TMPlane&
   return Curve;
 }
 
+// Moves the network curves of the list's selected entities as one body: in dependency order, so
+// that every bead keeps its address and every vertex its link.
+void CNCurveEntitiesTransform(TGeometryList& AList, const TMMatrix& AMatrix) {
+  std::vector<uint64_t> Moved;
+  TCNNodeList Nodes;
+  for (int I = 0; I < AList.Count(); ++I) {
+    TGeometry* G = AList.GetObject(I);
+    if (!G->Selected() || !G->Style().Contains(gsHasCrossnet)) continue;
+    if (TCNNode* Node = CNCurveEntityNode(G)) {
+      G->ModifyUndo();
+      Moved.push_back(G->SerialId());
+      Nodes.Add(Node);
+    }
+  }
+  TransformNodesByMatrix(Nodes, AMatrix);
+  for (uint64_t Id : Moved)
+    if (TGeometry* G = AList.FindBySerialId(Id)) G->GeometryChange(true);
+}
+
 } // namespace
 
 void InstallCrossnetCurveConversions() {
+  SetTransformTopologyHook(CNCurveEntitiesTransform);
   PlaneCrossnetHooks().Curve = CNCurveFromPlane;
   PlaneCrossnetHooks().CheckPlaneIntersectionWithTopology = TGeoCNCurve::CheckPlaneIntersectionWithTopology;
   PolylineCrossnetHooks().CubicSplineCurve = [](TGeometryList& AList, const TPolyline& APoints) {

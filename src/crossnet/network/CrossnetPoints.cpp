@@ -46,6 +46,11 @@ void TCNCurveElement::TrackInfo(const TInfoMessage& AInfoMessage) {
   if (FCurve != nullptr) FCurve->TrackInfo(AInfoMessage, nullptr);
 }
 
+TCNCurveElement::TCNCurveElement() {
+  static uint64_t LastSerialId = 0;
+  FSerialId = ++LastSerialId;
+}
+
 int TCNCurveElement::Index() const { return FOwner != nullptr ? FOwner->IndexOf(this) : -1; }
 
 // ---------------------------------------------------------------------------------------------

@@ -121,7 +121,7 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TCNCurveElement", &TObject::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
-  TCNCurveElement() = default;
+  TCNCurveElement();
   TCNCurveElement(const TCNCurveElement&) = delete;
   TCNCurveElement& operator=(const TCNCurveElement&) = delete;
 
@@ -141,10 +141,16 @@ public:
   int Index() const;
   TCNCurveElements* Owner() const { return FOwner; }
   TCNCurveRepresentation* Curve() const { return FCurve; }
+  // A number no other element of this run has had: whoever records an element past its life
+  // keys on it, since a new element may take a freed one's address.
+  uint64_t SerialId() const { return FSerialId; }
 
 protected:
   TCNCurveElements* FOwner = nullptr;
   TCNCurveRepresentation* FCurve = nullptr;
+
+private:
+  uint64_t FSerialId;
 };
 
 // The owning list of one kind of curve element.

@@ -458,6 +458,11 @@ void TGeoBSpline::DeleteSelection() {
   Redraw();
 }
 
+void TGeoBSpline::HandleMessage(TGeoMessage& AMessage) {
+  TGeoCustomPLine::HandleMessage(AMessage);
+  if (AMessage.InheritsFrom(TGeoSelectBSplines::ClassInfo)) SetSelected(true);
+}
+
 void TGeoBSpline::Assign(const TGeometry& AGeometry) {
   TGeoCustomPLine::Assign(AGeometry);
   if (const auto* Other = dynamic_cast<const TGeoBSpline*>(&AGeometry)) FBSpline->Assign(*Other->FBSpline);

@@ -55,6 +55,8 @@ public:
   // get their surface back when points are added again.
   bool RequiresPurge() override;
   void AssignPastedData(const TObject& AData) override;
+  // Selects itself on TGeoSelectBSplines ("Select BSPLINES"), after the base handling.
+  void HandleMessage(TGeoMessage& AMessage) override;
 
   bool CanSmoothPoints() const;
   // (enabled, checked) of "Knuckle Point".

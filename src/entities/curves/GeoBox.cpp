@@ -423,7 +423,7 @@ void TGeoBox::Save(std::ostream& F) {
   FBox->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
   WriteGeometryKeys(F, *this);
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   WriteGeoLine(F, "");
 }
 

@@ -73,11 +73,7 @@ void CircularEachSelected(TGeometryList& AList, const TClassDescriptor& AClass,
   AList.BeginUpdate(CircularReplaceOptions());
   try {
     for (uint64_t Id : Ids)
-      for (int I = 0; I < AList.Count(); ++I)
-        if (AList.GetObject(I)->SerialId() == Id) {
-          AAction(*AList.GetObject(I));
-          break;
-        }
+      if (TGeometry* G = AList.FindBySerialId(Id)) AAction(*G);
   } catch (...) {
     AList.EndUpdate(false);
     throw;

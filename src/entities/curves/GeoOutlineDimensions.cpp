@@ -349,7 +349,7 @@ void TGeoOutlineDimensions::Save(std::ostream& F) {
   if (HasName()) WriteGeoLine(F, "Name=" + GetName());
   if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
   if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   // Hidden points are written too: a block without the key loads with the points shown.
   WriteGeoLine(F, FDrawPoints ? "DrawPoints=True" : "DrawPoints=FALSE");
   WriteGeoLine(F, "");

@@ -597,7 +597,7 @@ void TGeoPList::Save(std::ostream& F) {
   if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
   if (!GetName().empty()) WriteGeoLine(F, "Name=" + GetName());
   if (FPermeability != 1.0) WriteGeoLine(F, "Permeability=" + FloatToFileReal(FPermeability));
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (FRepresentation && FRepresentation->HasDraught())
     WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(FRepresentation->Draught(), 3));
   else if (FHasStoredDesignDraught)

@@ -95,7 +95,7 @@ void TGeoBSplineSurfaceSplit::PerformAction(TShiftState, TGeoDraggableCreateStat
 // ---- knot insertion
 
 TGeoBSplineSurfaceSubdivide::TGeoBSplineSurfaceSubdivide(TGeometryList* List, TGeoBSurf* ASurface)
-    : TGeoDraggableCreator(List, ASurface), FSurface(ASurface) {
+    : TGeoDraggableCreator(List, ASurface), FSurface(ASurface), FSurfaceId(ASurface != nullptr ? ASurface->SerialId() : 0) {
   if (FSurface != nullptr) {
     FEditingKnots = FSurface->EditingKnots();
     // From here on the operation draws the surface.
@@ -121,7 +121,8 @@ void TGeoBSplineSurfaceSubdivide::InitialiseOptions() {
 }
 
 TGeoBSurf* TGeoBSplineSurfaceSubdivide::LiveSurface() const {
-  return FSurface != nullptr && FOwner != nullptr && FOwner->Contains(FSurface) ? FSurface : nullptr;
+  // By serial id: a surface made later at a deleted one's address is not the one picked.
+  return FOwner != nullptr && FOwner->FindBySerialId(FSurfaceId) != nullptr ? FSurface : nullptr;
 }
 
 void TGeoBSplineSurfaceSubdivide::ResetEntity() {

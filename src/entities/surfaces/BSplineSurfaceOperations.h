@@ -84,6 +84,7 @@ protected:
   TMVector P;
   std::unique_ptr<TBSplineSurface> FBSplineSurface;
   TGeoBSurf* FSurface = nullptr;
+  uint64_t FSurfaceId = 0;
   bool FEditingKnots = false;
 };
 

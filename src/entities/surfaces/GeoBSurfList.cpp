@@ -389,7 +389,7 @@ void TGeoBSurfList::Save(std::ostream& F) {
   if (!GetName().empty()) WriteGeoLine(F, "Name=" + GetName());
   if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
   if (DrawParameters()) WriteGeoLine(F, "DrawParameters=TRUE");
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
   if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
   if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));

@@ -6,6 +6,7 @@
 
 #include "entities/curves/GeoBSpline.h"
 #include "entities/surfaces/GeoBSurf.h"
+#include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
 #include "model/GeometryFile.h"
@@ -190,6 +191,7 @@ void TGeoBlendedSurface::Save(std::ostream& F) {
   if (State().Contains(gsParameters)) WriteGeoLine(F, "DrawParameters=TRUE");
   if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
+  if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
   WriteGeoLine(F, "");
 }
 

@@ -8,6 +8,7 @@
 #include "entities/curves/GeoPline.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/ReferencedCurveSurface.h"
+#include "foundation/Formatting.h"
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -137,10 +138,12 @@ void TGeoDevelopableSurface::RegenerateSurface() {
   FRepresentation.reset();
   FSurface.reset();
   ++FRegenerations;
-  FBuiltFrom[0] = FCurve1->Geometry();
-  FBuiltFrom[1] = FCurve2->Geometry();
+  TGeometry* Curve1 = FCurve1->Geometry();
+  TGeometry* Curve2 = FCurve2->Geometry();
+  FBuiltFrom[0] = Curve1 != nullptr ? Curve1->SerialId() : 0;
+  FBuiltFrom[1] = Curve2 != nullptr ? Curve2->SerialId() : 0;
   FCurvesChanged = false;
-  FSurface = BuildDevelopableSurface(FBuiltFrom[0], FBuiltFrom[1]);
+  FSurface = BuildDevelopableSurface(Curve1, Curve2);
 }
 
 TDevelopableSurfaceRepresentation& TGeoDevelopableSurface::Representation() {
@@ -165,7 +168,8 @@ void TGeoDevelopableSurface::DoUpdate() {
   }
   // Only a change of the curves rebuilds: a new colour or display switch invalidates the entity
   // too, and must leave the surface (and its cached drawings) as they are.
-  if (FCurvesChanged || FBuiltFrom[0] != FCurve1->Geometry() || FBuiltFrom[1] != FCurve2->Geometry())
+  auto IdOf = [](TGeometry* G) { return G != nullptr ? G->SerialId() : uint64_t{0}; };
+  if (FCurvesChanged || FBuiltFrom[0] != IdOf(FCurve1->Geometry()) || FBuiltFrom[1] != IdOf(FCurve2->Geometry()))
     RegenerateSurface();
   TGeometry::DoUpdate();
   Representation().SetMirrored(Mirrored());
@@ -446,8 +450,12 @@ void TGeoDevelopableSurface::Save(std::ostream& F) {
   if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
   if (DrawParameters()) WriteGeoLine(F, "DrawParameters=TRUE");
   if (FShadeDevelopability) WriteGeoLine(F, "ShadeDevelopability=TRUE");
-  if (DrawContours()) WriteGeoLine(F, "DrawContours=TRUE");
+  // The switch as set, also while the document has no contour stations to draw.
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
+  if (GetHasDesignDraught() || FHasStoredDesignDraught)
+    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetHasDesignDraught() ? FRepresentation->Draught()
+                                                                           : FStoredDesignDraught, 3));
   WriteGeoLine(F, "");
 }
 
@@ -481,7 +489,10 @@ void TGeoDevelopableSurface::Load(std::istream& F) {
       Flag(gsContours);
     else if (Upper == "MIRRORED")
       Flag(gsMirrored);
-    else if (Upper == "COLOR" || Upper == "VISIBLE")
+    else if (Upper == "DESIGNDRAUGHT") {
+      FStoredDesignDraught = TextToFloat(Key->Value);
+      FHasStoredDesignDraught = true;
+    } else if (Upper == "COLOR" || Upper == "VISIBLE")
       ReadGeometryKey(*this, *Key);
   }
   // A curve naming the entity itself would make the surface its own curve.

@@ -125,8 +125,9 @@ private:
   double FStoredDesignDraught = 0;
   std::unique_ptr<TDevelopableSurfaceRepresentation> FRepresentation;
   int FRegenerations = 0;
-  // The curve entities of the last build, and whether one of them reported a change since.
-  TGeometry* FBuiltFrom[2] = {nullptr, nullptr};
+  // The serial ids of the curve entities of the last build (a curve made later at a deleted one's
+  // address is another curve), and whether one of them reported a change since.
+  uint64_t FBuiltFrom[2] = {0, 0};
   bool FCurvesChanged = true;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 
+#include "foundation/Formatting.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "kernel/BSpline.h"
@@ -258,6 +259,8 @@ void TReferencedCurveSurfaceOf<TSurfaceBase>::SaveDisplayKeys(std::ostream& F) c
   if (this->State().Contains(gsOutline)) WriteGeoLine(F, "DrawOutline=TRUE");
   if (this->State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (this->State().Contains(gsMirrored)) WriteGeoLine(F, "Mirrored=TRUE");
+  if (this->HasStoredDesignDraught())
+    WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(this->GetStoredDesignDraught(), 3));
 }
 
 template <class TSurfaceBase>
@@ -296,6 +299,8 @@ void TReferencedCurveSurfaceOf<TSurfaceBase>::LoadDisplayKeys(
       Flag(gsContours);
     else if (Upper == "MIRRORED")
       Flag(gsMirrored);
+    else if (Upper == "DESIGNDRAUGHT")
+      this->SetStoredDesignDraught(TextToFloat(Key->Value));
     else if (Upper == "COLOR" || Upper == "VISIBLE")
       ReadGeometryKey(*this, *Key);
     else if (AOther)

@@ -84,24 +84,44 @@ void TGeometryInterface::SaveToFile(const std::string& AFileName) {
   SetChanged(false);
 }
 
-void TGeometryInterface::LoadFromFile(const std::string& AFileName) {
-  GlobalConsole->Writeln("Loading " + AFileName + "...");
-  if (FUndoManager) FUndoManager->SetEnabled(false);
+void TGeometryInterface::ReadFile(const std::function<void()>& ARead) {
+  const bool WasChanged = FChanged;
+  FReadingFile = true;
   try {
-    TGeometryList::LoadFromFile(AFileName);
+    ARead();
   } catch (...) {
-    if (FUndoManager) FUndoManager->SetEnabled(true);
-    FFileName.clear();
+    // The list is as it was; so are the file name, the history and the changed flag.
+    FReadingFile = false;
+    SetChanged(WasChanged);
     throw;
   }
-  if (FUndoManager) FUndoManager->SetEnabled(true);
+  FReadingFile = false;
+}
+
+void TGeometryInterface::LoadFromFile(const std::string& AFileName) {
+  GlobalConsole->Writeln("Loading " + AFileName + "...");
+  ReadFile([&] { TGeometryList::LoadFromFile(AFileName); });
+  if (FUndoManager) FUndoManager->Clear();
   FFileName = AFileName;
   SetChanged(false);
 }
 
 void TGeometryInterface::ImportfromFile(const std::string& AFileName) {
   GlobalConsole->Writeln("Loading " + AFileName + "...");
-  TGeometryList::ImportfromFile(AFileName);
+  const int Before = Count();
+  ReadFile([&] { TGeometryList::ImportfromFile(AFileName); });
+  if (!FUndoManager || Count() <= Before) return;
+  // The import is one step: undoing it deletes every entity it brought.
+  FUndoManager->BeginUndo();
+  try {
+    for (int I = Before; I < Count(); ++I)
+      if (TGeometry* G = GetObject(I); G->Style().Contains(gsCopy))
+        FUndoManager->Push(std::make_unique<TUndoCreateObjectGeometry>(*G));
+  } catch (...) {
+    FUndoManager->EndUndo();
+    throw;
+  }
+  FUndoManager->EndUndo();
 }
 
 void TGeometryInterface::ReadDataFromFile(std::istream& F) { TGeometryList::ReadDataFromFile(F); }
@@ -110,17 +130,25 @@ void TGeometryInterface::ReadDataFromFile(std::istream& F) { TGeometryList::Read
 // Undo
 
 void TGeometryInterface::PushUndo(std::unique_ptr<TUndo> AUndo) {
-  if (FUndoManager) FUndoManager->Push(std::move(AUndo));
+  if (FUndoManager && !FReadingFile) FUndoManager->Push(std::move(AUndo));
 }
 
 void TGeometryInterface::PushUndo(TGeometry& AGeometry) {
+  if (FUndoManager && !FReadingFile && FUndoManager->UndoMode() != umEditing) {
+    // Changed because an undo or redo deletes what it refers to: the change belongs to the
+    // opposite step, like the deletion.
+    const TUndoObjectId Deleting = FUndoManager->DeletingObject();
+    if (Deleting != 0 && AGeometry.SerialId() != Deleting)
+      FUndoManager->PushOpposite(std::make_unique<TUndoModifyObjectGeometry>(AGeometry));
+    return;
+  }
   PushUndo(std::make_unique<TUndoModifyObjectGeometry>(AGeometry));
 }
 
 void TGeometryInterface::InsertEntity(TGeometry& AGeometry) {
   // The creation is recorded before the change notice: outside an update that notice purges an
   // empty entity at once, and the record would then read a freed entity.
-  if (AGeometry.Style().Contains(gsCopy) && FUndoManager) {
+  if (AGeometry.Style().Contains(gsCopy) && FUndoManager && !FReadingFile) {
     AGeometry.SetOwner(this);
     PushUndo(std::make_unique<TUndoCreateObjectGeometry>(AGeometry));
   }
@@ -129,8 +157,14 @@ void TGeometryInterface::InsertEntity(TGeometry& AGeometry) {
 
 void TGeometryInterface::RemoveEntity(TGeometry& AGeometry) {
   TGeometryList::RemoveEntity(AGeometry);
-  if (AGeometry.Style().Contains(gsCopy) && FUndoManager)
+  if (!AGeometry.Style().Contains(gsCopy) || !FUndoManager || FReadingFile) return;
+  if (FUndoManager->UndoMode() == umEditing) {
     PushUndo(std::make_unique<TUndoDestroyObjectGeometry>(AGeometry));
+  } else if (AGeometry.SerialId() != FUndoManager->DeletingObject()) {
+    // Deleted because an undo or redo deleted what it depends on: bringing it back belongs to
+    // the opposite step, else the next undo would lose it.
+    FUndoManager->PushOpposite(std::make_unique<TUndoDestroyObjectGeometry>(AGeometry));
+  }
 }
 
 void TGeometryInterface::BeginUpdate(TGeometryUpdateOptions Options) {

@@ -89,10 +89,10 @@ public:
 
   // --- files
   void SaveToFile(const std::string& AFileName);
-  // Replaces the entities without undo records; a failure keeps the old entities and leaves the
-  // document untitled, so that no later save writes over the file that failed.
+  // Replaces the entities and starts a new undo history; a failure changes nothing: the old
+  // entities, the file name, the changed flag and the history stay.
   void LoadFromFile(const std::string& AFileName);
-  // Adds the file's entities: one undo step.
+  // Adds the file's entities: one undo step; a failure adds neither entities nor records.
   void ImportfromFile(const std::string& AFileName);
   void ReadDataFromFile(std::istream& F) override;
 
@@ -201,10 +201,15 @@ private:
   void RegisterMacroKeywords();
   void MacroInclude(TMacroFile& AMacro);
   void RunUndoStep(bool IsGroup, std::unique_ptr<TGeoMessage> Announcement, void (TUndoManager::*Step)());
+  // Runs a read of a file without undo records; a read that fails restores the changed flag.
+  void ReadFile(const std::function<void()>& ARead);
 
   TGeometry* FindNearest(const TPoint& APoint, IGraphics& View, double DistanceThreshold, bool AHighlight);
 
   bool FChanged = false;
+  // Set while a file is read: its entities make no undo records (a load starts a new history,
+  // an import files one step once it has succeeded, a failed read leaves the history alone).
+  bool FReadingFile = false;
   std::unique_ptr<TGMenuItem> FSubMenu;
   std::unique_ptr<TUndoManager> FUndoManager;
   std::string FFileName;

@@ -22,10 +22,7 @@ std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
 } // namespace
 
 TGeometry* FindGeometryById(const TGeometryList* AList, TUndoObjectId AId) {
-  if (AList == nullptr || AId == 0) return nullptr;
-  for (int I = 0; I < AList->Count(); ++I)
-    if (TGeometry* G = AList->GetObject(I); G->SerialId() == AId) return G;
-  return nullptr;
+  return AList != nullptr ? AList->FindBySerialId(AId) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -53,7 +50,11 @@ void TUndoCreateObjectGeometry::Execute(TUndoObjectId AObject) {
 }
 
 std::unique_ptr<TUndoObject> TUndoCreateObjectGeometry::CreateOpposite() {
-  return std::make_unique<TUndoDestroyObjectGeometry>(TUndoOppositeOf{*this});
+  // An entity already gone (a dependant that deleted itself with the one it depended on, whose
+  // own record brings it back) leaves nothing to undo.
+  auto Opposite = std::make_unique<TUndoDestroyObjectGeometry>(TUndoOppositeOf{*this});
+  if (Opposite->Geometry() == nullptr) return nullptr;
+  return Opposite;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,7 +87,9 @@ void TUndoModifyObjectGeometry::Execute(TUndoObjectId AObject) {
 }
 
 std::unique_ptr<TUndoObject> TUndoModifyObjectGeometry::CreateOpposite() {
-  return std::make_unique<TUndoModifyObjectGeometry>(TUndoOppositeOf{*this});
+  auto Opposite = std::make_unique<TUndoModifyObjectGeometry>(TUndoOppositeOf{*this});
+  if (Opposite->Geometry() == nullptr) return nullptr;
+  return Opposite;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,12 +111,20 @@ void TUndoDestroyObjectGeometry::Initialise(TGeometry* AGeometry) {
   FList = AGeometry->Owner();
   FGeometry = AGeometry->Copy();
   FDescription = GeometryUndoText("Delete", *AGeometry);
+  if (FList != nullptr) {
+    FIndex = FList->IndexOf(AGeometry);
+    // Recorded while the list removes it: the entity has already left its place.
+    if (FIndex < 0) FIndex = FList->RemovingIndex();
+  }
 }
 
 TUndoObjectId TUndoDestroyObjectGeometry::Execute(TUndoObjectId) {
   if (!FGeometry || FList == nullptr) return 0;
   TGeometry* Added = FList->Add(std::move(FGeometry));
-  return Added != nullptr ? Added->SerialId() : 0;
+  if (Added == nullptr) return 0;
+  const TUndoObjectId Id = Added->SerialId();
+  if (FIndex >= 0 && FIndex < FList->Count() - 1) FList->MoveIndex(FIndex, Added);
+  return FList->FindBySerialId(Id) != nullptr ? Id : 0;
 }
 
 std::unique_ptr<TUndoObject> TUndoDestroyObjectGeometry::CreateOpposite() {

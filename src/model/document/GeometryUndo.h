@@ -74,11 +74,15 @@ public:
   std::unique_ptr<TUndoObject> CreateOpposite() override;
   const TGeometry* Geometry() const { return FGeometry.get(); }
   TGeometryList* List() const { return FList; }
+  // The place in the list the entity had; the copy goes back there, so that an undone deletion
+  // leaves the document as it was, order included. -1 when unknown (the copy is appended).
+  int Index() const { return FIndex; }
 
 private:
   void Initialise(TGeometry* AGeometry);
   TGeometryList* FList = nullptr;
   std::unique_ptr<TGeometry> FGeometry;
+  int FIndex = -1;
 };
 
 } // namespace hulvane

@@ -207,8 +207,14 @@ TUndoObjectId TUndoObject::CurrentObject() const {
 void TUndoCreateObject::Execute() {
   PushOpposite(CreateOpposite());
   const TUndoObjectId Current = CurrentObject();
-  Execute(Current);
-  if (FUndoManager != nullptr) FUndoManager->DeleteMap(FReference, Current);
+  if (FUndoManager == nullptr) {
+    Execute(Current);
+    return;
+  }
+  const TUndoObjectId WasDeleting = FUndoManager->DeletingObject();
+  FUndoManager->SetDeletingObject(Current);
+  RunThenAlways([&] { Execute(Current); }, [&] { FUndoManager->SetDeletingObject(WasDeleting); });
+  FUndoManager->DeleteMap(FReference, Current);
 }
 
 void TUndoModifyObject::Execute() {
@@ -308,9 +314,16 @@ void TUndoManager::File(std::unique_ptr<TUndo> AUndo) {
 void TUndoManager::Step(TUndoStack& From, TUndoManagerMode Mode, const char* Refusal) {
   if (FUndoMode != umEditing) throw Exception(Refusal);
   FUndoMode = Mode;
+  // One group level around the record: what its execution files besides its own opposite (the
+  // records of dependants that delete themselves) is undone with it as one step.
   RunThenAlways(
       [&] {
-        if (std::unique_ptr<TUndo> Record = From.Pop()) Record->Execute();
+        BeginUndo();
+        RunThenAlways(
+            [&] {
+              if (std::unique_ptr<TUndo> Record = From.Pop()) Record->Execute();
+            },
+            [this] { EndUndo(); });
       },
       [this] { FUndoMode = umEditing; });
   Changed();

@@ -296,6 +296,11 @@ public:
   // A change of value clears everything.
   void SetEnabled(bool Value);
   TUndoManagerMode UndoMode() const { return FUndoMode; }
+  // The object a creation record is deleting while it executes; 0 otherwise. Any other object
+  // deleted while a record executes goes because of it (a dependant deleting itself) and is filed
+  // as part of the opposite.
+  TUndoObjectId DeletingObject() const { return FDeletingObject; }
+  void SetDeletingObject(TUndoObjectId Value) { FDeletingObject = Value; }
   int GroupUndoLevel() const { return FGroupUndoLevel; }
   // nullptr at level 0; the open group; raises when a level is open but no group exists yet.
   TUndoGroup* UndoGroup() const;
@@ -331,6 +336,7 @@ private:
 
   IUndoInformationForm* FInformationForm = nullptr;
   TUndoManagerMode FUndoMode = umEditing;
+  TUndoObjectId FDeletingObject = 0;
   bool FEnabled = true;
   int FGroupUndoLevel = 0;
   std::unique_ptr<TUndoGroup> FUndoGroup;

@@ -136,8 +136,8 @@ void TGeoDraggableCreator::InitialiseEditor(TOpenGLView* Sender) {
 void TGeoDraggableCreator::HandleMessage(TGeoMessage& AMessage) {
   TGeoOperation::HandleMessage(AMessage);
   if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
-  if (FHighlightObject != nullptr && !FOwner->Contains(FHighlightObject)) FHighlightObject = nullptr;
-  if (FSnapEntity != nullptr && !FOwner->Contains(FSnapEntity)) {
+  if (FHighlightObject != nullptr && !FHighlightObject.HeldBy(*FOwner)) FHighlightObject = nullptr;
+  if (FSnapEntity != nullptr && !FSnapEntity.HeldBy(*FOwner)) {
     FSnapEntity = nullptr;
     FSnapping = false;
   }

@@ -165,12 +165,12 @@ protected:
   TMVector FWorldPoint;
   TMVector FSnapWorldPoint;
   std::unique_ptr<TGeoEditDirections> FEditDirections;
-  TGeometry* FHighlightObject = nullptr;
+  TGeometryHandle FHighlightObject;
   TEditFrame FInitialEditFrame;
   TGeometryClassSetArray FSelectionClasses;
   TGeoNotifyEvent FSelectionEvent;
   TGeometryEnumerationFilter FSelectionFilter;
-  TGeometry* FSnapEntity = nullptr;
+  TGeometryHandle FSnapEntity;
   bool FDraggingPoint = false;
   TEditFrame FEditFrame;
 };

@@ -115,7 +115,7 @@ bool TGeoDraggableModifier::DisposeEditor(TOpenGLView* Sender) {
 void TGeoDraggableModifier::HandleMessage(TGeoMessage& AMessage) {
   TGeoOperation::HandleMessage(AMessage);
   if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
-  if (FSnapEntity != nullptr && !FOwner->Contains(FSnapEntity)) {
+  if (FSnapEntity != nullptr && !FSnapEntity.HeldBy(*FOwner)) {
     FSnapEntity = nullptr;
     FSnapping = false;
   }

@@ -131,7 +131,7 @@ protected:
   bool FCancelSnap = false;
   std::string FEditMessage;
   std::unique_ptr<TRPointInfo> FPointInfo;
-  TGeometry* FSnapEntity = nullptr;
+  TGeometryHandle FSnapEntity;
   TEditFrame FEditFrame;
 };
 

@@ -137,7 +137,7 @@ void TGeoMultiSelector::HandleMessage(TGeoMessage& AMessage) {
       FSelectedObjects->Remove(I);
       Dropped = true;
     }
-  if (FHighlightObject != nullptr && !FOwner->Contains(FHighlightObject)) FHighlightObject = nullptr;
+  if (FHighlightObject != nullptr && !FHighlightObject.HeldBy(*FOwner)) FHighlightObject = nullptr;
   if (Dropped) SelectionChanged();
 }
 
@@ -461,8 +461,8 @@ void TGeoSelector::MouseMove(IGraphics& View, TShiftState, int X, int Y) {
 void TGeoSelector::HandleMessage(TGeoMessage& AMessage) {
   TGeoOperation::HandleMessage(AMessage);
   if (!AMessage.InheritsFrom(TGeoListChange::ClassInfo) || FOwner == nullptr) return;
-  if (FHighlightObject != nullptr && !FOwner->Contains(FHighlightObject)) FHighlightObject = nullptr;
-  if (FSnapEntity != nullptr && !FOwner->Contains(FSnapEntity)) FSnapEntity = nullptr;
+  if (FHighlightObject != nullptr && !FHighlightObject.HeldBy(*FOwner)) FHighlightObject = nullptr;
+  if (FSnapEntity != nullptr && !FSnapEntity.HeldBy(*FOwner)) FSnapEntity = nullptr;
 }
 
 void TGeoSelector::DrawOperation(IGraphics& View) {

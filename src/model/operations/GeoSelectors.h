@@ -118,7 +118,7 @@ protected:
 
   std::unique_ptr<TValidGeometryClasses> FValidClasses;
   std::unique_ptr<TGeometryListSelection> FSelectedObjects;
-  TGeometry* FHighlightObject = nullptr;
+  TGeometryHandle FHighlightObject;
 };
 
 enum TGeoSelecterMode : uint8_t { smOff, smSelectEntity, smDigitise };
@@ -180,10 +180,10 @@ protected:
 
   TGeometrySnapOptions FSnapOptions;
   TMVector FSnapWorldPoint;
-  TGeometry* FSnapEntity = nullptr;
+  TGeometryHandle FSnapEntity;
   TGeometrySnapType FSnapType = stPoint;
   TEditHandleIcon FSnapIcon = eiNone;
-  TGeometry* FHighlightObject = nullptr;
+  TGeometryHandle FHighlightObject;
   TGeoSelecterMode FMode = smOff;
   TGeometryClassSetArray FSelectionClasses;
   TGeoNotifyEvent FSelectionEvent;

@@ -188,16 +188,46 @@ TEST_F(GeometryInterfaceTest, AnEntityPurgedAsItIsAddedLeavesACreateAndADeleteRe
   EXPECT_EQ(D.Count(), 0);
 }
 
-// A failed load keeps the entities, but the document forgets its file name: a later save must
-// not write over the file that could not be read.
-TEST_F(GeometryInterfaceTest, FailedLoadLeavesDocumentUntitled) {
+// A failed load or import changes nothing: the entities, the file name, the changed flag and the
+// undo history stay as they were, and an import that failed after a good block leaves no record
+// of the entity it threw away.
+TEST_F(GeometryInterfaceTest, AFailedLoadOrImportChangesNothing) {
   TGeometryInterface D;
-  D.LoadFromFile(WriteText("good.geo", TwoPoints));
-  EXPECT_THROW(D.LoadFromFile(WriteText("bad.geo", "[TDocPoint]\r\nFAIL\r\n\r\n")), std::exception);
-  EXPECT_EQ(Names(D), (std::vector<std::string>{"Hull", "Deck"}));
-  EXPECT_EQ(D.FileName(), "");
-  EXPECT_TRUE(D.UndoManager()->Enabled());
-  EXPECT_FALSE(D.CanUndo());
+  const std::string Good = WriteText("good.geo", TwoPoints);
+  D.LoadFromFile(Good);
+  AddPoint(D, "Keel", 3);
+  ASSERT_TRUE(D.Changed());
+  TUndoStrings Before;
+  D.UndoManager()->UndoStackDefinition(Before);
+  ASSERT_EQ(Before, (TUndoStrings{"Create TDocPoint.Keel"}));
+  const std::string Bad = "[TDocPoint]\r\n5 0 0\r\nName=B\r\n\r\n[TDocPoint]\r\nFAIL\r\n\r\n";
+  for (const bool Import : {false, true}) {
+    SCOPED_TRACE(Import ? "import" : "load");
+    const std::string File = WriteText("bad.geo", Bad);
+    EXPECT_THROW(Import ? D.ImportfromFile(File) : D.LoadFromFile(File), std::exception);
+    EXPECT_EQ(Names(D), (std::vector<std::string>{"Hull", "Deck", "Keel"}));
+    EXPECT_EQ(D.FileName(), Good);
+    EXPECT_TRUE(D.Changed());
+    TUndoStrings After;
+    D.UndoManager()->UndoStackDefinition(After);
+    EXPECT_EQ(After, Before);
+  }
+  // A good import is one step of its own.
+  D.ImportfromFile(WriteText("more.geo", "[TDocPoint]\r\n7 0 0\r\nName=Mast\r\n\r\n"));
+  EXPECT_EQ(Names(D), (std::vector<std::string>{"Hull", "Deck", "Keel", "Mast"}));
+  D.Undo();
+  EXPECT_EQ(Names(D), (std::vector<std::string>{"Hull", "Deck", "Keel"}));
+}
+
+// A rename typed as a command runs inside the command's update: the document still knows it
+// changed, so that closing asks to save it.
+TEST_F(GeometryInterfaceTest, ARenameThroughACommandMarksTheDocumentChanged) {
+  TGeometryInterface D;
+  D.LoadFromFile(WriteText("in.geo", TwoPoints));
+  ASSERT_FALSE(D.Changed());
+  D.Command("Hull.Name = \"Renamed\"");
+  EXPECT_EQ(Names(D), (std::vector<std::string>{"Renamed", "Deck"}));
+  EXPECT_TRUE(D.Changed());
 }
 
 // --- commands

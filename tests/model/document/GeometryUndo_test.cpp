@@ -156,7 +156,8 @@ TEST_F(GeometryUndoTest, AnUpdateIsOneStep) {
   D.Manager.Undo();
   std::vector<std::string> Names;
   for (TGeometry* G : D) Names.push_back(G->GetName());
-  EXPECT_EQ(Names, (std::vector<std::string>{"C", "A", "B"}));
+  // The deleted entities go back to their places: the list is as it was before the deletion.
+  EXPECT_EQ(Names, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(D.MapLines().size(), 2u);
 }
 
