@@ -217,13 +217,11 @@ void TGeoCubicSplineBase::AssignPastedData(const TObject& AData) {
 }
 
 void TGeoCubicSplineBase::UpdateStraightenItems() {
-  if (!Editing()) return;
+  // Straightening works on the points selected while editing: without editing there are none.
   const TSelectionQuery Query = FPolyline->SelectionQuery();
-  if (StraightenCS)
-    StraightenCS->Enabled =
-        (Query.Status == pssContiguous || Query.Status == pssMulti) && Query.EndIndex - Query.StartIndex > 1;
-  if (StraightenDistributeCS)
-    StraightenDistributeCS->Enabled = Query.Status == pssContiguous && Query.EndIndex - Query.StartIndex > 1;
+  const bool Span = Editing() && Query.EndIndex - Query.StartIndex > 1;
+  if (StraightenCS) StraightenCS->Enabled = (Query.Status == pssContiguous || Query.Status == pssMulti) && Span;
+  if (StraightenDistributeCS) StraightenDistributeCS->Enabled = Query.Status == pssContiguous && Span;
 }
 
 TGeometry* TGeoCubicSplineBase::ReplaceWith(std::unique_ptr<TGeometry> ANew) {

@@ -724,21 +724,92 @@ bool TGeoPList::ProcessMacroObject(TMacroFile& Macro) {
 // ---------------------------------------------------------------------------------------------
 // The object menu
 
+namespace {
+
+// The section edits of the menu, each on a whole list; the menu offers one only when it would
+// change the list.
+void CloseHullLines(TPolylineList& AList) {
+  for (int I = 0; I < AList.Count(); ++I) {
+    TPolyline& Line = *AList.GetPolyline(I);
+    if (Line.Count() == 0) continue;
+    const TRPoint& First = *Line.GetPoint(0);
+    if (First.Y != 0) Line.Insert(0, std::make_unique<TRPoint>(TMVector{First.X, 0, First.Z}));
+    const TRPoint& Last = *Line.GetPoint(Line.Count() - 1);
+    if (Last.Y != 0) Line.Add(Last.X, 0, Last.Z);
+  }
+}
+
+void UnCloseHullLines(TPolylineList& AList) {
+  for (int I = 0; I < AList.Count(); ++I) {
+    TPolyline& Line = *AList.GetPolyline(I);
+    if (Line.Count() > 0 && Line.GetPoint(0)->Y == 0) Line.Delete(0);
+    if (Line.Count() > 0 && Line.GetPoint(Line.Count() - 1)->Y == 0) Line.Delete(Line.Count() - 1);
+  }
+}
+
+void UnCloseDeckLines(TPolylineList& AList) {
+  for (int I = 0; I < AList.Count(); ++I) {
+    TPolyline& Line = *AList.GetPolyline(I);
+    if (Line.Count() == 0) continue;
+    const int Last = Line.Count() - 1;
+    if (Line.GetPoint(Last)->Z > Line.GetPoint(0)->Z) {
+      if (Line.GetPoint(Last)->Y == 0) Line.Delete(Last);
+    } else if (Line.GetPoint(0)->Y == 0) {
+      Line.Delete(0);
+    }
+  }
+}
+
+void SetLinesClosed(TPolylineList& AList, bool AClosed) {
+  for (int I = 0; I < AList.Count(); ++I) AList.GetPolyline(I)->SetClosed(AClosed);
+}
+
+void SortLinesByXAndStart(TPolylineList& AList) {
+  AList.XSort();
+  for (int I = 0; I < AList.Count(); ++I) DefineSectionStartPoint(*AList.GetPolyline(I));
+}
+
+bool SameLines(const TPolylineList& A, const TPolylineList& B) {
+  if (A.Count() != B.Count()) return false;
+  for (int I = 0; I < A.Count(); ++I) {
+    const TPolyline& LA = *A.GetPolyline(I);
+    const TPolyline& LB = *B.GetPolyline(I);
+    if (LA.Count() != LB.Count() || LA.Closed() != LB.Closed()) return false;
+    for (int P = 0; P < LA.Count(); ++P) {
+      const TRPoint& PA = *LA.GetPoint(P);
+      const TRPoint& PB = *LB.GetPoint(P);
+      if (PA.X != PB.X || PA.Y != PB.Y || PA.Z != PB.Z) return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 void TGeoPList::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoDraggable::PopulateObjectMenu(AObjectMenu);
   AddMenuItem("-", {});
+  FLineEditItems.clear();
   AddMenuItem("Close / Unclose", {});
-  AddSubMenuItem("Close Hull", [this](TObject* S) { CloseHull(S); });
-  AddSubMenuItem("UnClose Hull", [this](TObject* S) { UnCloseHull(S); });
+  FLineEditItems.push_back({AddSubMenuItem("Close Hull", [this](TObject* S) { CloseHull(S); }), CloseHullLines});
+  FLineEditItems.push_back(
+      {AddSubMenuItem("UnClose Hull", [this](TObject* S) { UnCloseHull(S); }), UnCloseHullLines});
   AddSubMenuItem("-", {});
-  AddSubMenuItem("Close Polylines", [this](TObject* S) { ClosePolylines(S); });
-  AddSubMenuItem("UnClose Polylines", [this](TObject* S) { UnClosePolylines(S); });
+  FLineEditItems.push_back({AddSubMenuItem("Close Polylines", [this](TObject* S) { ClosePolylines(S); }),
+                            [](TPolylineList& L) { SetLinesClosed(L, true); }});
+  FLineEditItems.push_back({AddSubMenuItem("UnClose Polylines", [this](TObject* S) { UnClosePolylines(S); }),
+                            [](TPolylineList& L) { SetLinesClosed(L, false); }});
   AddSubMenuItem("-", {});
-  AddSubMenuItem("UnClose Deck", [this](TObject* S) { UnCloseDeck(S); });
+  FLineEditItems.push_back(
+      {AddSubMenuItem("UnClose Deck", [this](TObject* S) { UnCloseDeck(S); }), UnCloseDeckLines});
   AddMenuItem("Hull Section Sort", {});
-  AddSubMenuItem("By X Location", [this](TObject* S) { SortByX(S); });
-  AddSubMenuItem("By X Location && Define Section Start Point", [this](TObject* S) { SortByXAndStart(S); });
-  AddMenuItem("Make Unique Sections", [this](TObject* S) { MakeUniqueSections(S); });
+  FLineEditItems.push_back(
+      {AddSubMenuItem("By X Location", [this](TObject* S) { SortByX(S); }), [](TPolylineList& L) { L.XSort(); }});
+  FLineEditItems.push_back({AddSubMenuItem("By X Location && Define Section Start Point",
+                                           [this](TObject* S) { SortByXAndStart(S); }),
+                            SortLinesByXAndStart});
+  FLineEditItems.push_back({AddMenuItem("Make Unique Sections", [this](TObject* S) { MakeUniqueSections(S); }),
+                            [](TPolylineList& L) { MergeSectionPieces(L); }});
   AddMenuItem("Reverse Points Order", [this](TObject* S) { ReversePoints(S); });
   AddMenuItem("-", {});
   AddMenuItem("Change Vertex Spacing...", [this](TObject* S) { ChangeVertexSpacing(S); });
@@ -768,6 +839,8 @@ void TGeoPList::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
     MCalSections->Checked = DrawCalculationSections();
     MCalSections->Enabled = FStyle.Contains(gsHasSectionArea);
   }
+  // An edit that would leave the sections as they are is not offered.
+  for (auto& [Item, Edit] : FLineEditItems) Item->Enabled = EditChangesLines(Edit);
   if (MExtractLine) MExtractLine->Enabled = Editing();
   if (MMirrored) MMirrored->Checked = Mirrored();
   if (MContours) MContours->Checked = DrawContours();
@@ -779,16 +852,15 @@ void TGeoPList::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   }
 }
 
+bool TGeoPList::EditChangesLines(const std::function<void(TPolylineList&)>& AEdit) const {
+  std::unique_ptr<TPolylineList> Copy = FPolyList->Copy();
+  AEdit(*Copy);
+  return !SameLines(*Copy, *FPolyList);
+}
+
 void TGeoPList::CloseHull(TObject*) {
   ModifyUndo();
-  for (int I = 0; I < FPolyList->Count(); ++I) {
-    TPolyline& Line = *FPolyList->GetPolyline(I);
-    if (Line.Count() == 0) continue;
-    const TRPoint& First = *Line.GetPoint(0);
-    if (First.Y != 0) Line.Insert(0, std::make_unique<TRPoint>(TMVector{First.X, 0, First.Z}));
-    const TRPoint& Last = *Line.GetPoint(Line.Count() - 1);
-    if (Last.Y != 0) Line.Add(Last.X, 0, Last.Z);
-  }
+  CloseHullLines(*FPolyList);
   GeometryChange(true);
   Draw();
 }
@@ -796,11 +868,7 @@ void TGeoPList::CloseHull(TObject*) {
 void TGeoPList::UnCloseHull(TObject*) {
   ModifyUndo();
   Undraw();
-  for (int I = 0; I < FPolyList->Count(); ++I) {
-    TPolyline& Line = *FPolyList->GetPolyline(I);
-    if (Line.Count() > 0 && Line.GetPoint(0)->Y == 0) Line.Delete(0);
-    if (Line.Count() > 0 && Line.GetPoint(Line.Count() - 1)->Y == 0) Line.Delete(Line.Count() - 1);
-  }
+  UnCloseHullLines(*FPolyList);
   GeometryChange(true);
   Draw();
 }
@@ -808,23 +876,14 @@ void TGeoPList::UnCloseHull(TObject*) {
 void TGeoPList::UnCloseDeck(TObject*) {
   ModifyUndo();
   Undraw();
-  for (int I = 0; I < FPolyList->Count(); ++I) {
-    TPolyline& Line = *FPolyList->GetPolyline(I);
-    if (Line.Count() == 0) continue;
-    const int Last = Line.Count() - 1;
-    if (Line.GetPoint(Last)->Z > Line.GetPoint(0)->Z) {
-      if (Line.GetPoint(Last)->Y == 0) Line.Delete(Last);
-    } else if (Line.GetPoint(0)->Y == 0) {
-      Line.Delete(0);
-    }
-  }
+  UnCloseDeckLines(*FPolyList);
   GeometryChange(true);
   Draw();
 }
 
 void TGeoPList::ClosePolylines(TObject*) {
   ModifyUndo();
-  for (int I = 0; I < FPolyList->Count(); ++I) FPolyList->GetPolyline(I)->SetClosed(true);
+  SetLinesClosed(*FPolyList, true);
   GeometryChange(true);
   Draw();
 }
@@ -833,7 +892,7 @@ void TGeoPList::UnClosePolylines(TObject*) {
   // Opening the polylines is undone like every other change of the menu.
   ModifyUndo();
   Undraw();
-  for (int I = 0; I < FPolyList->Count(); ++I) FPolyList->GetPolyline(I)->SetClosed(false);
+  SetLinesClosed(*FPolyList, false);
   GeometryChange(true);
   Draw();
 }

@@ -104,6 +104,8 @@ public:
   void SortByX(TObject* Sender = nullptr);
   void SortByXAndStart(TObject* Sender = nullptr);
   void MakeUniqueSections(TObject* Sender = nullptr);
+  // The edit changes the sections (tried on a copy).
+  bool EditChangesLines(const std::function<void(TPolylineList&)>& AEdit) const;
   void ReversePoints(TObject* Sender = nullptr);
   // While editing: the edit polyline becomes a polyline entity; with fewer than three polylines
   // the list is exploded. Returns the new entities.
@@ -135,6 +137,8 @@ public:
   TGMenuItem* MDirection = nullptr;
   TGMenuItem* MExtractLine = nullptr;
   TGMenuItem* MCalSections = nullptr;
+  // The section edits of the menu with what each does to the list.
+  std::vector<std::pair<TGMenuItem*, std::function<void(TPolylineList&)>>> FLineEditItems;
 
 protected:
   void DoTransform(const TMMatrix& AMatrix) override;

@@ -309,6 +309,39 @@ TEST_F(PListEntity, ObjectMenuOffersSliceOnlyWithItsDialog) {
   EXPECT_EQ(Doc.Count(), 1);
 }
 
+// The section edits of the menu are offered exactly when they would change the sections.
+TEST_F(PListEntity, SectionEditsAreOfferedOnlyWhenTheyChangeTheSections) {
+  TGeoPList* List = AddList(0);
+  // Open half boxes from the centreline round to the centreline, out of X order.
+  List->PolyList().Add(PListSection(3));
+  List->PolyList().Add(PListSection(1));
+  auto Enabled = [&](const std::string& AParent, const std::string& ACaption) {
+    TGMenuItem* Menu = List->ObjectMenu();
+    for (int I = 0; Menu != nullptr && I < Menu->Count(); ++I)
+      if (Menu->Items(I)->Caption == AParent)
+        for (int J = 0; J < Menu->Items(I)->Count(); ++J)
+          if (Menu->Items(I)->Items(J)->Caption == ACaption) return Menu->Items(I)->Items(J)->Enabled;
+    ADD_FAILURE() << AParent << "/" << ACaption << " not in the menu";
+    return false;
+  };
+  EXPECT_FALSE(Enabled("Close / Unclose", "Close Hull")) << "both ends already on the centreline";
+  EXPECT_TRUE(Enabled("Close / Unclose", "UnClose Hull"));
+  EXPECT_TRUE(Enabled("Close / Unclose", "Close Polylines"));
+  EXPECT_FALSE(Enabled("Close / Unclose", "UnClose Polylines")) << "none is closed";
+  EXPECT_TRUE(Enabled("Close / Unclose", "UnClose Deck"));
+  EXPECT_TRUE(Enabled("Hull Section Sort", "By X Location"));
+  List->SortByX();
+  EXPECT_FALSE(Enabled("Hull Section Sort", "By X Location")) << "already in X order";
+  List->ClosePolylines();
+  EXPECT_FALSE(Enabled("Close / Unclose", "Close Polylines"));
+  EXPECT_TRUE(Enabled("Close / Unclose", "UnClose Polylines"));
+  List->UnClosePolylines();
+  List->UnCloseHull();
+  EXPECT_TRUE(Enabled("Close / Unclose", "Close Hull"));
+  EXPECT_FALSE(Enabled("Close / Unclose", "UnClose Hull"));
+  EXPECT_FALSE(Enabled("Close / Unclose", "UnClose Deck"));
+}
+
 TEST_F(PListEntity, ShellThicknessOffsetsEverySectionAndIsUndone) {
   TGeoPList* List = AddList(2);
   const double Before = List->PolyList().GetPolyline(0)->GetPoint(1)->Y;

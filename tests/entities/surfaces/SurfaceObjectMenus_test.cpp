@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "entities/curves/GeoAnnotations.h"
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoCircle.h"
+#include "entities/curves/GeoCSpline.h"
+#include "entities/curves/GeoFrames.h"
+#include "entities/curves/GeoOutlineDimensions.h"
+#include "entities/curves/GeoPList.h"
+#include "entities/curves/GeoPointList.h"
 #include "entities/curves/GeoCustomPLine.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
@@ -201,6 +207,93 @@ TGeometry* MenuPolygons(TGeometryInterface& Doc) {
   return Doc.Add(std::move(E));
 }
 
+TGeometry* MenuPointList(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoPointList>();
+  for (int I = 0; I < 6; ++I) E->PointList().Add(I * 0.5, 0.2 * (I % 3), 0.1 * I);
+  return Doc.Add(std::move(E));
+}
+
+// Transverse sections at X = 0, 2, 4: a hull of sections, or a closed compartment outline.
+std::unique_ptr<TGeoPList> MenuSections(bool AClosed) {
+  auto E = std::make_unique<TGeoPList>();
+  for (int I = 0; I < 3; ++I) {
+    auto Line = std::make_unique<TPolyline>();
+    for (const TMVector& P : {TMVector{0, 0, 0}, TMVector{0, 1.5, 0.2}, TMVector{0, 2, 1.5}, TMVector{0, 2, 3}})
+      Line->Add(I * 2.0, P.Y, P.Z);
+    if (AClosed) {
+      Line->Add(I * 2.0, 0, 3);
+      Line->SetClosed(true);
+    }
+    E->PolyList().Add(std::move(Line));
+  }
+  return E;
+}
+
+TGeometry* MenuPolylineList(TGeometryInterface& Doc) { return Doc.Add(MenuSections(false)); }
+
+TGeometry* MenuCompartment(TGeometryInterface& Doc) {
+  auto E = MenuSections(true);
+  E->SetDrawCompartment(true);
+  E->SetPermeability(0.95);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuLinearDimension(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoLinearDimension>();
+  E->P1()->XYZ(0, 0, 0);
+  E->P2()->XYZ(3, 4, 0);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuAngularDimension(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoAngularDimension>();
+  E->Origin()->XYZ(0, 0, 0);
+  E->End1()->XYZ(2, 0, 0);
+  E->End2()->XYZ(1, 1, 0);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuLeader(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoLeader>();
+  E->EndPoint()->XYZ(4, 2, 0);
+  E->SetText({"Chine", "frame 12"});
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuFrames(TGeometryInterface& Doc) {
+  MenuPolylineList(Doc);
+  auto E = std::make_unique<TGeoFrames>();
+  E->SetDefinition("0 0.5");
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuArc(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoArc>();
+  E->Arc().SetStartPoint(TRPoint({1, 0, 0}));
+  E->Arc().SetMidPoint(TRPoint({0, 1, 0}));
+  E->Arc().SetEndPoint(TRPoint({-1, 0, 0}));
+  return Doc.Add(std::move(E));
+}
+
+template <class TSpline>
+TGeometry* MenuCubicSpline(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TSpline>();
+  for (int I = 0; I < 5; ++I) E->Polyline().Add(I, I * I * 0.1, 0.05 * I);
+  return Doc.Add(std::move(E));
+}
+
+TGeometry* MenuOutlineDimensions(TGeometryInterface& Doc) {
+  auto E = std::make_unique<TGeoOutlineDimensions>();
+  TOutlineDimensions& H = E->OutlineDimensions();
+  H.SetXMin(-5);
+  H.SetXMax(110);
+  H.SetBreadth(20);
+  H.SetDepth(10);
+  H.SetDraught(6);
+  E->GeometryChange(true);
+  return Doc.Add(std::move(E));
+}
+
 // A set over a B-spline surface "A" and a second member "B".
 template <class TSet>
 TGeometry* MenuSurfaceSet(TGeometryInterface& Doc, TGeometry* (*ASecond)(TGeometryInterface&)) {
@@ -228,16 +321,22 @@ public:
     // The document is written to a file and read back, as the user opens it. Stations across the
     // shapes let contours be shown and extracted.
     const std::string File = ::testing::TempDir() + "surface_object_menus.geo";
+    std::string SubjectClass;
     {
       TGeometryInterface Written;
       Written.Contours()->AddContour(ccX, 1.5);
       Written.Contours()->AddContour(ccZ, 0.5);
-      ABuild(Written)->SetName("Subject");
+      TGeometry* Subject = ABuild(Written);
+      Subject->SetName("Subject");
+      SubjectClass = Subject->ClassName();
       Written.SaveToFile(File);
     }
     Doc.LoadFromFile(File);
     std::remove(File.c_str());
     Entity = Doc.GetObjectByName("Subject");
+    // The frame spacing keeps no name in its file: the document's one of its class.
+    for (int I = 0; Entity == nullptr && I < Doc.Count(); ++I)
+      if (Doc.GetObject(I)->ClassName() == SubjectClass) Entity = Doc.GetObject(I);
     if (Entity == nullptr) throw std::runtime_error("the entity under test was not read back");
     Entity->Update(true);
     Doc.SelectNone();
@@ -265,6 +364,8 @@ public:
           << G->DrawSurfaceCurvature() << G->DrawCalculationSections() << G->Editing() << int(G->Visible());
       Out << G->DrawCurveCurvature();
       if (auto* Curve = dynamic_cast<TGeoCustomPLine*>(G)) Out << Curve->DrawDirection();
+      if (auto* Sections = dynamic_cast<TGeoPList*>(G)) Out << Sections->DrawDirection();
+      if (auto* Spline = dynamic_cast<TGeoCBSpline*>(G)) Out << Spline->ShowPolygon();
       if (auto* Loft = dynamic_cast<TGeoLoftedSurface*>(G)) Out << Loft->DrawControlPolygon();
       if (auto* Polygons = dynamic_cast<TGeoPGonlist*>(G)) Out << Polygons->DrawNormals() << Polygons->DrawPolygons();
       if (auto* S = dynamic_cast<TGeoDraggableSurface*>(G)) Out << S->DrawNormal();
@@ -282,6 +383,8 @@ public:
 struct TMenuCase {
   const char* Name;
   TMenuDocument Build;
+  // Annotations and the frame spacing offer little more than Edit or Show Attributes.
+  int AtLeastClicked = 4;
 };
 
 const TMenuCase MenuCases[] = {
@@ -292,6 +395,11 @@ const TMenuCase MenuCases[] = {
     {"polyline", MenuPolyline}, {"B-spline curve", MenuBSpline}, {"circle", MenuCircle},
     {"plane", MenuPlane}, {"box", MenuBox}, {"polygon list", MenuPolygons},
     {"surface group", MenuSurfaceGroup}, {"composite surface", MenuComposite},
+    {"point list", MenuPointList}, {"polyline list", MenuPolylineList}, {"compartment", MenuCompartment},
+    {"linear dimension", MenuLinearDimension, 2}, {"angular dimension", MenuAngularDimension, 2},
+    {"leader", MenuLeader, 2}, {"frame spacing", MenuFrames, 2}, {"arc", MenuArc},
+    {"cubic spline", MenuCubicSpline<TGeoCSpline>}, {"cubic B-spline", MenuCubicSpline<TGeoCBSpline>},
+    {"outline dimensions", MenuOutlineDimensions},
 };
 
 void CollectItemPaths(TGMenuItem& AMenu, std::vector<int>& APath, std::vector<std::vector<int>>& APaths) {
@@ -317,6 +425,18 @@ std::string MenuPathText(MenuDocument& D, const std::vector<int>& APath) {
 }
 
 TEST(SurfaceObjectMenus, EveryEnabledItemActsOrSaysWhyNot) {
+  // The polygon mesh of a polyline list asks for its spacing first: here the user accepts.
+  const auto KeptPolyMesh = PolylineListDialogHooks().PolyMesh;
+  PolylineListDialogHooks().PolyMesh = [](double& ALength, double& AKnuckle, bool& ACapStart, bool& ACapEnd) {
+    ALength = 0.5;
+    AKnuckle = 30;
+    ACapStart = ACapEnd = true;
+    return true;
+  };
+  struct TRestore {
+    std::function<bool(double&, double&, bool&, bool&)> Hook;
+    ~TRestore() { PolylineListDialogHooks().PolyMesh = Hook; }
+  } Restore{KeptPolyMesh};
   for (const TMenuCase& Case : MenuCases) {
     std::vector<std::vector<int>> Paths;
     {
@@ -345,7 +465,7 @@ TEST(SurfaceObjectMenus, EveryEnabledItemActsOrSaysWhyNot) {
       EXPECT_TRUE(D.Fingerprint() != Before || !Console.Lines.empty())
           << Case.Name << ": \"" << Caption << "\" did nothing and said nothing";
     }
-    EXPECT_GT(Clicked, 3) << Case.Name;
+    EXPECT_GE(Clicked, Case.AtLeastClicked) << Case.Name;
   }
 }
 

@@ -102,6 +102,36 @@ TEST(CBSplineBlock, NodeFitSurvivesAReload) {
   EXPECT_EQ(Back.Curve().Count(), 5);
 }
 
+// Straightening works on points picked while editing: the items wait for an edit and a run of
+// at least three selected points.
+TEST_F(CubicSplines, StraighteningIsOfferedOnlyOnPointsSelectedWhileEditing) {
+  for (bool Interpolating : {false, true}) {
+    Doc.Clear();
+    TGeoCustomPLine* E = Interpolating ? static_cast<TGeoCustomPLine*>(AddSpline<TGeoCBSpline>(Doc, 6))
+                                       : AddSpline<TGeoCSpline>(Doc, 6);
+    auto Enabled = [&](const std::string& ACaption) {
+      TGMenuItem* Menu = E->ObjectMenu();
+      for (int I = 0; I < Menu->Count(); ++I)
+        if (Menu->Items(I)->Caption == ACaption) return Menu->Items(I)->Enabled;
+      ADD_FAILURE() << ACaption << " not in the menu";
+      return false;
+    };
+    EXPECT_FALSE(Enabled("Straighten Points")) << Interpolating;
+    EXPECT_FALSE(Enabled("Straighten and Distribute Points")) << Interpolating;
+    Doc.SetEditObject(E);
+    for (int I = 1; I <= 3; ++I) E->Polyline().GetPoint(I)->Selected = true;
+    EXPECT_TRUE(Enabled("Straighten Points")) << Interpolating;
+    EXPECT_TRUE(Enabled("Straighten and Distribute Points")) << Interpolating;
+    // The middle point (2, 0.5) goes onto the line from (1, 0.25) to (3, 0).
+    TGMenuItem* Menu = E->ObjectMenu();
+    for (int I = 0; I < Menu->Count(); ++I)
+      if (Menu->Items(I)->Caption == "Straighten Points") Menu->Items(I)->Click();
+    const TRPoint& Middle = *E->Polyline().GetPoint(2);
+    EXPECT_NEAR((Middle.X - 1) * -0.25 - (Middle.Y - 0.25) * 2, 0, 1e-9) << Interpolating;
+    Doc.SetEditObject(nullptr);
+  }
+}
+
 TEST_F(CubicSplines, ExtrudeNeedsFourPointsOnlyOnTheCubicSpline) {
   TGeoCSpline* C = AddSpline<TGeoCSpline>(Doc, 3);
   TGeoCBSpline* CB = AddSpline<TGeoCBSpline>(Doc, 3);
