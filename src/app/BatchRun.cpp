@@ -5,13 +5,25 @@
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "model/GeometryMessages.h"
+#include "model/TrackInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "model/operations/GeoOperation.h"
 #include "script/MacroFile.h"
 #include "script/Scripter.h"
 #include "script/kernel/KernelObjectsModule.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <ios>
+#include <optional>
+#include <vector>
 
 namespace hulvane {
 
@@ -54,15 +66,177 @@ void BatchFinishPendingOperation(TGeometryInterface& ADocument) {
   ADocument.FreeEditors();
 }
 
+// What a file that could not be read gives the user: why, and which file.
+std::string FileError(const std::exception& AError, const std::string& AFileName) {
+  std::error_code Ignored;
+  if (!std::filesystem::exists(AFileName, Ignored)) return "Error: " + IOResultText(2) + " " + AFileName;
+  const bool InOut = dynamic_cast<const EInOutError*>(&AError) != nullptr ||
+                     dynamic_cast<const std::ios_base::failure*>(&AError) != nullptr;
+  const std::string Why = InOut ? ExceptionErrorText(AError) : std::string(AError.what());
+  if (Why.find(AFileName) != std::string::npos) return "Error: " + Why;
+  return "Error: " + Why + " (" + AFileName + ")";
+}
+
+// Watches a document's batch run: the operations its commands start (a run has no view to pick
+// in, so each is completed from what it holds or reported as needing the view), the modelling
+// messages filed on the way and the error boxes shown, which are written to the console and fail
+// the run. Installed for its lifetime as the program's platform services.
+class TBatchWatch : public THeadlessPlatformServices {
+public:
+  explicit TBatchWatch(TGeometryInterface& ADocument)
+      : FDocument(ADocument), FPreviousServices(&PlatformServices()) {
+    SetPlatformServices(this);
+    FDocument.OnMessage = [this](TGeoMessage& AMessage) { Observe(AMessage); };
+    TTrackInfo::OnAnyTrack() = [this](const TInfoMessage& AMessage) { Report(AMessage); };
+  }
+  ~TBatchWatch() {
+    TTrackInfo::OnAnyTrack() = nullptr;
+    FDocument.OnMessage = nullptr;
+    SetPlatformServices(FPreviousServices == &HeadlessPlatformServices() ? nullptr : FPreviousServices);
+  }
+  TBatchWatch(const TBatchWatch&) = delete;
+  TBatchWatch& operator=(const TBatchWatch&) = delete;
+
+  TModalResult MessageDlg(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                          TModalResult ADefault) override {
+    if (AType == mtError) FFailed = true;
+    return THeadlessPlatformServices::MessageDlg(AText, AType, AButtons, ADefault);
+  }
+
+  // True once a generation reported failure or an error box was shown.
+  bool Failed() const { return FFailed; }
+
+  // Settles the operations started since the last call: each still running completes as its
+  // Create button would, or ends; the text "<ACommand> needs the 3D view" when one could not
+  // complete without picks in the view, else empty.
+  std::string SettleOperations(const std::string& ACommand) {
+    std::string Failure;
+    // Completing may start operations: they join the end of the list and are settled too.
+    while (!FStarted.empty()) {
+      FCurrent = FStarted.front();
+      FStarted.erase(FStarted.begin());
+      if (FCurrent->FinishedWithMe()) continue;
+      const bool Made = FCurrent->CompleteWithoutView();
+      // Completing usually ends the operation; one that stays is ended here.
+      if (FCurrent != nullptr && !FCurrent->FinishedWithMe()) FCurrent->Finish();
+      FCurrent = nullptr;
+      if (!Made && Failure.empty()) Failure = ACommand + " needs the 3D view";
+    }
+    FDocument.FreeEditors();
+    return Failure;
+  }
+
+private:
+  bool Contains(const TGeoOperation* AOperation) const {
+    return std::find(FStarted.begin(), FStarted.end(), AOperation) != FStarted.end();
+  }
+
+  // Operations are known from their start to their destruction, never by a stale address.
+  void Observe(TGeoMessage& AMessage) {
+    auto* Operation = dynamic_cast<TGeoOperation*>(AMessage.Sender);
+    if (Operation == nullptr) return;
+    if (AMessage.InheritsFrom(TGeoEditorCreate::ClassInfo)) {
+      if (!Contains(Operation)) FStarted.push_back(Operation);
+    } else if (AMessage.InheritsFrom(TGeoEditorDestroy::ClassInfo)) {
+      FStarted.erase(std::remove(FStarted.begin(), FStarted.end(), Operation), FStarted.end());
+      if (Operation == FCurrent) FCurrent = nullptr;
+    }
+  }
+
+  // "Information: <about>: <message>", the entity or node it is about named where it is known.
+  void Report(const TInfoMessage& AMessage) {
+    std::string About = AMessage.ObjectCaption;
+    if (About.empty() && AMessage.FHasReference)
+      if (const auto* Entity = dynamic_cast<const TGeometry*>(AMessage.FReference)) About = Entity->GetName();
+    std::string Text = AMessage.Caption;
+    if (!AMessage.Content.empty()) Text += Text.empty() ? AMessage.Content : " " + AMessage.Content;
+    GlobalConsole->Writeln("Information: " + (About.empty() ? Text : About + ": " + Text));
+    FFailed = true;
+  }
+
+  TGeometryInterface& FDocument;
+  IPlatformServices* FPreviousServices;
+  std::vector<TGeoOperation*> FStarted;
+  // The operation being completed, cleared should it be destroyed meanwhile.
+  TGeoOperation* FCurrent = nullptr;
+  bool FFailed = false;
+};
+
+// The document's answer to a script's commands, each settled before the next: an operation it
+// started is completed or reported, a failure reported on the way ends the run after its line.
+class TBatchDocumentCommands {
+public:
+  TBatchDocumentCommands(TGeometryInterface& ADocument, TBatchWatch& AWatch) : FDocument(ADocument), FWatch(AWatch) {}
+  void Execute(TCommand& ACommand) {
+    const bool FailedBefore = FWatch.Failed();
+    FDocument.ExecuteCommand(ACommand);
+    const std::string Failure = FWatch.SettleOperations(ACommand.ParsedCommand());
+    if (!Failure.empty() && !ACommand.HasError()) ACommand.Error(Failure);
+    if (!FailedBefore && FWatch.Failed()) FStop = true;
+  }
+  // A command reported a failure on the console: the run ends after it.
+  bool Stop() const { return FStop; }
+
+private:
+  TGeometryInterface& FDocument;
+  TBatchWatch& FWatch;
+  bool FStop = false;
+};
+
+// The document a script runs on, asked for "NEW <class>" before the kernel objects are: a class
+// with a document entity makes that entity in the document; the others stay script objects.
+TCommandHandler& DocumentCreations() {
+  static TCommandHandler Handler;
+  return Handler;
+}
+
+class TDocumentCreationsModule : public TParserModule {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TDocumentCreationsModule", &TParserModule::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  void Evaluate(TCommand& ACommand) override {
+    if (ACommand.Processed() || !DocumentCreations() || ACommand.Format() != cfSeparated) return;
+    if (const TCommandComponent* First = ACommand.First(); First != nullptr && SameText(First->Name(), "NEW"))
+      DocumentCreations()(ACommand);
+  }
+};
+
+// Names the handler that document creations go to while it lives.
+class TDocumentCreationsScope {
+public:
+  explicit TDocumentCreationsScope(const TCommandHandler& AHandler) { DocumentCreations() = AHandler; }
+  ~TDocumentCreationsScope() { DocumentCreations() = {}; }
+  TDocumentCreationsScope(const TDocumentCreationsScope&) = delete;
+  TDocumentCreationsScope& operator=(const TDocumentCreationsScope&) = delete;
+};
+
+// Runs the script; AStop, when given, ends the run (failed) after the command that set it.
+TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput, const TCommandHandler& AHandler,
+                             const std::function<bool()>& AStop);
+
 } // namespace
 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler) {
+  return RunScriptFile(AFileName, AOutput, AHandler, {});
+}
+
+namespace {
+
+TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput, const TCommandHandler& AHandler,
+                             const std::function<bool()>& AStop) {
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
 
   TScriptParser parser;
-  // Without a document, a script makes the kernel objects it works on itself.
+  // On a document, the classes it has entities of make entities in it.
+  std::optional<TDocumentCreationsScope> creations;
+  if (AHandler) {
+    creations.emplace(AHandler);
+    parser.Modules().Include(ParserModuleClass<TDocumentCreationsModule>());
+  }
+  // Any other kernel object a script makes is its own.
   parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
   // With a document, names inside expressions ("L = Hull[2]") are the document's entities.
   if (AHandler) parser.SetOnUserFunction(AHandler);
@@ -78,7 +252,7 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
     GlobalConsole->Writeln(Located(e.what(), AFileName, parser.Script().Line() - 1));
     return bxLineFailed;
   } catch (const std::exception& e) {
-    GlobalConsole->Writeln(std::string("Error: ") + e.what());
+    GlobalConsole->Writeln(FileError(e, AFileName));
     return bxFileUnreadable;
   }
 
@@ -94,6 +268,7 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
         GlobalConsole->Writeln(Located(command->ErrorMessage(), AFileName, parser.Script().Line() - 1));
         return bxLineFailed;
       }
+      if (AStop && AStop()) return bxLineFailed;
     }
     // The last command handed back is examined (and an unanswered one reported) by one more read.
     parser.ReadCommand();
@@ -102,8 +277,11 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
     GlobalConsole->Writeln(Located(e.what(), AFileName, parser.Script().Line() - 1));
     return bxLineFailed;
   }
+  if (AStop && AStop()) return bxLineFailed;
   return failed ? bxLineFailed : bxSuccess;
 }
+
+} // namespace
 
 TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
                                 std::ostream& AOutput) {
@@ -115,14 +293,21 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   TGeometryInterface document;
   // As a document window does with its new document.
   RegisterMacroCommands(document);
+  TBatchWatch watch(document);
   TMacroFile macro;
-  try {
-    if (!ADocument.empty()) document.LoadFromFile(ADocument);
-    if (!AMacroFile.empty()) macro.LoadFromFile(AMacroFile);
-  } catch (const std::exception& e) {
-    GlobalConsole->Writeln(std::string("Error: ") + e.what());
-    return bxFileUnreadable;
+  for (const auto& [name, load] : {std::pair<std::string, std::function<void()>>{
+                                       ADocument, [&] { document.LoadFromFile(ADocument); }},
+                                   {AMacroFile, [&] { macro.LoadFromFile(AMacroFile); }}}) {
+    if (name.empty()) continue;
+    try {
+      load();
+    } catch (const std::exception& e) {
+      GlobalConsole->Writeln(FileError(e, name));
+      return bxFileUnreadable;
+    }
   }
+  // A document that reported a failure while it was read ends the run after that line.
+  if (watch.Failed()) return bxLineFailed;
   TBatchExitCode code = bxSuccess;
   if (AMacroFile.empty()) return code;
   std::string failure;
@@ -130,6 +315,10 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
     document.Macro(macro);
   } catch (const std::exception& e) {
     failure = e.what();
+    code = bxLineFailed;
+  }
+  if (const std::string pending = watch.SettleOperations("The macro"); !pending.empty() && code == bxSuccess) {
+    failure = "Error: " + pending;
     code = bxLineFailed;
   }
   BatchFinishPendingOperation(document);
@@ -142,6 +331,8 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
   // What the macro said on its way comes first, then what stopped it.
   for (const std::string& message : macro.Messages()) GlobalConsole->Writeln(message);
   if (code != bxSuccess) GlobalConsole->Writeln(failure);
+  // A generation failure or an error box was written where it happened.
+  if (code == bxSuccess && watch.Failed()) code = bxLineFailed;
   return code;
 }
 
@@ -149,18 +340,22 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
                                  std::ostream& AOutput) {
   TGeometryInterface document;
   RegisterMacroCommands(document);
+  TBatchWatch watch(document);
   {
     TStreamConsole display(AOutput);
     TConsoleAttachment attachment(&display);
     try {
       document.LoadFromFile(ADocument);
     } catch (const std::exception& e) {
-      GlobalConsole->Writeln(std::string("Error: ") + e.what());
+      GlobalConsole->Writeln(FileError(e, ADocument));
       return bxFileUnreadable;
     }
   }
-  TBatchExitCode code =
-      RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&document));
+  // A document that reported a failure while it was read ends the run after that line.
+  if (watch.Failed()) return bxLineFailed;
+  TBatchDocumentCommands commands(document, watch);
+  TBatchExitCode code = RunScriptFile(AScriptFile, AOutput, TCommandHandler::Of<&TBatchDocumentCommands::Execute>(&commands),
+                                      [&] { return commands.Stop(); });
   BatchFinishPendingOperation(document);
   if (code == bxSuccess) {
     TStreamConsole display(AOutput);
