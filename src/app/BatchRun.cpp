@@ -8,6 +8,8 @@
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtWinTools.h"
+#include "crossnet/entities/GCNCurve.h"
+#include "crossnet/network/CrossnetCurve.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "model/GeometryMessages.h"
 #include "model/TrackInfo.h"
@@ -77,6 +79,16 @@ std::string FileError(const std::exception& AError, const std::string& AFileName
   return "Error: " + Why + " (" + AFileName + ")";
 }
 
+// "Error: <file>(<line>): <message>", at the macro's current line.
+std::string LocatedMacroError(const TMacroFile& AMacro, const std::string& AMessage) {
+  try {
+    AMacro.RaiseException(AMessage);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "Error: " + AMessage;
+}
+
 // Watches a document's batch run: the operations its commands start (a run has no view to pick
 // in, so each is completed from what it holds or reported as needing the view), the modelling
 // messages filed on the way and the error boxes shown, which are written to the console and fail
@@ -143,15 +155,21 @@ private:
     }
   }
 
-  // "Information: <about>: <message>", the entity or node it is about named where it is known.
+  // "Information: <about>: <message>", the entity or node it is about named where it is known. A
+  // message about a curve of a network (its points, references, segments) is a warning: the
+  // curve is still there to draw and use. Any other reports a surface, loft or generator that
+  // did not generate, which fails the run.
   void Report(const TInfoMessage& AMessage) {
     std::string About = AMessage.ObjectCaption;
-    if (About.empty() && AMessage.FHasReference)
-      if (const auto* Entity = dynamic_cast<const TGeometry*>(AMessage.FReference)) About = Entity->GetName();
+    const TObject* Reference = AMessage.FHasReference ? AMessage.FReference : nullptr;
+    if (About.empty())
+      if (const auto* Entity = dynamic_cast<const TGeometry*>(Reference)) About = Entity->GetName();
     std::string Text = AMessage.Caption;
     if (!AMessage.Content.empty()) Text += Text.empty() ? AMessage.Content : " " + AMessage.Content;
-    GlobalConsole->Writeln("Information: " + (About.empty() ? Text : About + ": " + Text));
-    FFailed = true;
+    const bool AboutACurve =
+        dynamic_cast<const TCNCurve*>(Reference) != nullptr || dynamic_cast<const TGeoCNCurve*>(Reference) != nullptr;
+    GlobalConsole->Writeln((AboutACurve ? "Warning: " : "Information: ") + (About.empty() ? Text : About + ": " + Text));
+    if (!AboutACurve) FFailed = true;
   }
 
   TGeometryInterface& FDocument;
@@ -163,24 +181,19 @@ private:
 };
 
 // The document's answer to a script's commands, each settled before the next: an operation it
-// started is completed or reported, a failure reported on the way ends the run after its line.
+// started is completed from what it holds or fails the command.
 class TBatchDocumentCommands {
 public:
   TBatchDocumentCommands(TGeometryInterface& ADocument, TBatchWatch& AWatch) : FDocument(ADocument), FWatch(AWatch) {}
   void Execute(TCommand& ACommand) {
-    const bool FailedBefore = FWatch.Failed();
     FDocument.ExecuteCommand(ACommand);
     const std::string Failure = FWatch.SettleOperations(ACommand.ParsedCommand());
     if (!Failure.empty() && !ACommand.HasError()) ACommand.Error(Failure);
-    if (!FailedBefore && FWatch.Failed()) FStop = true;
   }
-  // A command reported a failure on the console: the run ends after it.
-  bool Stop() const { return FStop; }
 
 private:
   TGeometryInterface& FDocument;
   TBatchWatch& FWatch;
-  bool FStop = false;
 };
 
 // The document a script runs on, asked for "NEW <class>" before the kernel objects are: a class
@@ -211,21 +224,10 @@ public:
   TDocumentCreationsScope& operator=(const TDocumentCreationsScope&) = delete;
 };
 
-// Runs the script; AStop, when given, ends the run (failed) after the command that set it.
-TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput, const TCommandHandler& AHandler,
-                             const std::function<bool()>& AStop);
-
 } // namespace
 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler) {
-  return RunScriptFile(AFileName, AOutput, AHandler, {});
-}
-
-namespace {
-
-TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput, const TCommandHandler& AHandler,
-                             const std::function<bool()>& AStop) {
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
 
@@ -268,7 +270,6 @@ TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput
         GlobalConsole->Writeln(Located(command->ErrorMessage(), AFileName, parser.Script().Line() - 1));
         return bxLineFailed;
       }
-      if (AStop && AStop()) return bxLineFailed;
     }
     // The last command handed back is examined (and an unanswered one reported) by one more read.
     parser.ReadCommand();
@@ -277,11 +278,8 @@ TBatchExitCode RunScriptFile(const std::string& AFileName, std::ostream& AOutput
     GlobalConsole->Writeln(Located(e.what(), AFileName, parser.Script().Line() - 1));
     return bxLineFailed;
   }
-  if (AStop && AStop()) return bxLineFailed;
   return failed ? bxLineFailed : bxSuccess;
 }
-
-} // namespace
 
 TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
                                 std::ostream& AOutput) {
@@ -306,15 +304,16 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
       return bxFileUnreadable;
     }
   }
-  // A document that reported a failure while it was read ends the run after that line.
-  if (watch.Failed()) return bxLineFailed;
   TBatchExitCode code = bxSuccess;
-  if (AMacroFile.empty()) return code;
+  if (AMacroFile.empty()) return watch.Failed() ? bxLineFailed : code;
   std::string failure;
   try {
     document.Macro(macro);
   } catch (const std::exception& e) {
+    // A failure the macro's own checks did not word (a file that could not be saved) is
+    // located at its line as theirs are.
     failure = e.what();
+    if (failure.rfind("Error: ", 0) != 0) failure = LocatedMacroError(macro, failure);
     code = bxLineFailed;
   }
   if (const std::string pending = watch.SettleOperations("The macro"); !pending.empty() && code == bxSuccess) {
@@ -351,11 +350,8 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
       return bxFileUnreadable;
     }
   }
-  // A document that reported a failure while it was read ends the run after that line.
-  if (watch.Failed()) return bxLineFailed;
   TBatchDocumentCommands commands(document, watch);
-  TBatchExitCode code = RunScriptFile(AScriptFile, AOutput, TCommandHandler::Of<&TBatchDocumentCommands::Execute>(&commands),
-                                      [&] { return commands.Stop(); });
+  TBatchExitCode code = RunCommandFile(AScriptFile, AOutput, TCommandHandler::Of<&TBatchDocumentCommands::Execute>(&commands));
   BatchFinishPendingOperation(document);
   if (code == bxSuccess) {
     TStreamConsole display(AOutput);
@@ -365,6 +361,8 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
       code = bxLineFailed;
     }
   }
+  // A generation failure or an error box was written where it happened; the run fails.
+  if (code == bxSuccess && watch.Failed()) code = bxLineFailed;
   return code;
 }
 

@@ -505,6 +505,11 @@ bool TScriptParser::CommandLine(const std::string& ALine) {
   }
   if (!command.Processed())
     FModules.Evaluate(command);
+  // Nobody took a value whose expression failed: its own error says why, not "No match for".
+  if (!command.Processed())
+    if (const TVariable* value = command.AssignedValue();
+        value != nullptr && value->VarType() == vtError && !value->ErrMess().empty())
+      command.Error(value->ErrMess());
   return command.Processed();
 }
 

@@ -213,10 +213,7 @@ void TGeoCNCurve::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
     if (FOwner == nullptr) return;
     TGeometryList& List = *FOwner;
     TGeoOperation* Fairing = CreateOperation<TGeoCNCurveFairing>(&List, this);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&List); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Fairing);
-    else
-      Fairing->Finish();
+    InstallOperationInView(List, Fairing);
   });
   AddMenuItem("-", {});
   FOverrideSurfaceTangent = AddMenuItem("Override Point Tangent Condition", [this](TObject*) {

@@ -52,8 +52,6 @@ public:
   TGeoPlane* CreateParallelPlane(TGeoPlaneMode AMode);
   // The plane of CoordPlaneMode at CoordPlanePosition; nothing without a coordinate plane.
   TGeoPlane* CreateCoordinatePlane();
-  // The principal plane at the typed position.
-  bool CompleteWithoutView() override { return CreateCoordinatePlane() != nullptr; }
   void Cancel();
 
   void MouseUp(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -77,12 +77,8 @@ std::string ReferencedLineValue(const std::string& ALine) {
 }
 
 void InstallReferencedSurfaceOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  // Without a view it waits like any other operation: a batch run completes it from the curves it
-  // took, or reports that it needs the view.
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
+  InstallOperationInView(AList, AOperation);
 }
-
 // ---------------------------------------------------------------------------------------------
 
 template <class TSurfaceBase>

@@ -118,4 +118,9 @@ T* CreateOperation(A&&... Args) {
   return Operation.release();
 }
 
+// Makes the operation the editor of the document's view. Without a view (a batch run) it stays
+// the list's running operation, not yet finished: the run completes it from what it holds
+// (CompleteWithoutView) or reports that it needs the view.
+void InstallOperationInView(TGeometryList& AList, TGeoOperation* AOperation);
+
 } // namespace hulvane

@@ -98,6 +98,7 @@ KnuckleAngle= 7.85398163397448E-0001
 Name=Ruled
 DrawParameters=TRUE
 DrawOutline=TRUE
+
 [TPolyline]
 NumPoints=3
   0.000000   0.000000   0.000000
@@ -129,50 +130,6 @@ NumPoints=4
      3.000      1.000      0.500
      4.000      1.500      1.500
 Name=Cloud
-
-[TCNCurve]
-Name=Stem
-Version=2
-CurveOptions=[coFitChordLength]
-TangentRibbon=None
-NumConstraints=0
-NumPoints=3
-0.000000 0.000000 0.000000
-0.000000 0.000000 5.000000
-0.000000 0.000000 10.000000
-
-[TCNCurve]
-Name=Keel
-Version=2
-CurveOptions=[coFitChordLength]
-TangentRibbon=None
-NumConstraints=0
-NumPoints=3
-0.000000 0.000000 0.000000
-50.000000 0.000000 0.000000
-100.000000 0.000000 0.000000
-
-[TCNCurve]
-Name=Sheer
-Version=2
-CurveOptions=[coFitChordLength]
-TangentRibbon=None
-NumConstraints=0
-NumPoints=3
-0.000000 0.000000 10.000000
-50.000000 10.000000 10.000000
-100.000000 6.000000 10.000000
-
-[TCNCurve]
-Name=Midship
-Version=2
-CurveOptions=[coFitChordLength]
-TangentRibbon=None
-NumConstraints=0
-NumPoints=3
-50.000000 0.000000 0.000000
-50.000000 8.000000 3.000000
-50.000000 10.000000 10.000000
 
 
 [TCNCurve]
@@ -215,8 +172,8 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=2
-0.000000 0.000000 0.000000
-2.000000 0.000000 0.000000
+0.000000 0.000000 0.000000 (Vertex 0 on Curve R0)
+2.000000 0.000000 0.000000 (Vertex 0 on Curve R1)
 
 [TCNCurve]
 Name=T0
@@ -225,8 +182,8 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=2
-0.000000 4.000000 1.000000
-2.000000 4.000000 1.000000
+0.000000 4.000000 1.000000 (Vertex 2 on Curve R0)
+2.000000 4.000000 1.000000 (Vertex 2 on Curve R1)
 
 [TCNCurve]
 Name=B1
@@ -235,8 +192,8 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=2
-2.000000 0.000000 0.000000
-4.000000 0.000000 0.000000
+2.000000 0.000000 0.000000 (Vertex 0 on Curve R1)
+4.000000 0.000000 0.000000 (Vertex 0 on Curve R2)
 
 [TCNCurve]
 Name=T1
@@ -245,8 +202,8 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=2
-2.000000 4.000000 1.000000
-4.000000 4.000000 1.000000
+2.000000 4.000000 1.000000 (Vertex 2 on Curve R1)
+4.000000 4.000000 1.000000 (Vertex 2 on Curve R2)
 
 [TCNSurface]
 Name=S1
