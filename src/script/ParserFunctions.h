@@ -4,7 +4,8 @@
 // both typed commands (Sin(0.5)) and calls inside expressions.
 //
 // String results keep their enclosing double quotes in the result text, so that the text types
-// again as a string wherever a result is turned back into text.
+// again as a string wherever a result is turned back into text; an expression takes such a result
+// as a string without its quotes.
 #include <string>
 #include <vector>
 
