@@ -213,7 +213,11 @@ void TGeoCNCurve::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
     if (FOwner == nullptr) return;
     TGeometryList& List = *FOwner;
     TGeoOperation* Fairing = CreateOperation<TGeoCNCurveFairing>(&List, this);
-    InstallOperationInView(List, Fairing);
+    // Fairing edits a curve the user drags in the view; without one it ends at once.
+    if (auto* Document = dynamic_cast<TGeometryInterface*>(&List); Document && Document->Window())
+      InstallOperationInView(List, Fairing);
+    else
+      Fairing->Finish();
   });
   AddMenuItem("-", {});
   FOverrideSurfaceTangent = AddMenuItem("Override Point Tangent Condition", [this](TObject*) {
