@@ -4,6 +4,12 @@
 // labels) through a script parser with the program's modules, "hulvane doc.geo --script file"
 // runs it on a document, "hulvane run.cmd" and "hulvane doc.geo run.cmd" run a legacy macro on a
 // new or an opened document. Everything written to the program console goes to the output.
+//
+// A run on a document has no 3D view: an operation a command starts is completed from what it
+// holds (the entities it took from the selection, its typed values) as its Create button would,
+// or the command fails with "<command> needs the 3D view". Modelling messages are written as
+// "Information: <entity>: <message>" (a failed generation: the run exits 1 at its end) or, about a
+// network curve, "Warning: ..."; an error box also fails the run.
 #include <ostream>
 #include <string>
 

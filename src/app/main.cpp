@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 
 #ifdef HULVANE_WITH_WINDOWS
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
   const std::string Reason = hulvane::InteractiveStopReason(GuiBuilt, hulvane::DisplayAvailable());
   if (!Reason.empty()) {
     for (const std::string& Name : hulvane::MissingFileArguments(Arguments))
-      std::cerr << "File not found: " << Name << std::endl;
+      std::cerr << "Error: " << hulvane::IOResultText(2) << " " << Name << std::endl;
     std::cerr << Reason << std::endl;
     return hulvane::InteractiveStopCode(Arguments);
   }

@@ -72,6 +72,12 @@ void TTrackInfo::TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TOb
     Info = FList.back().get();
   }
   Info->Add(AInfoMessage, std::move(AGraphic));
+  if (const auto& Observer = OnAnyTrack()) Observer(AInfoMessage);
+}
+
+std::function<void(const TInfoMessage&)>& TTrackInfo::OnAnyTrack() {
+  static std::function<void(const TInfoMessage&)> Observer;
+  return Observer;
 }
 
 void TTrackInfo::ClearInfo(const TObject* AObjectReference) {

@@ -3,6 +3,7 @@
 // geometry, for instance), grouped by the object each message is about, and lists them as lines
 // for a list box or the console. Producers hand messages over without knowing the collector.
 // Each message may carry a box, a point or a piece of geometry that shows the place in a view.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ public:
   // reference share the entry without one), or under a new entry appended for it. The entry
   // takes the graphic over.
   void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override;
+  // Told of every message any collector files, as it is filed (a batch run writes it to its
+  // console); empty by default.
+  static std::function<void(const TInfoMessage&)>& OnAnyTrack();
   // Forgets the messages of one object (the first entry with that reference).
   void ClearInfo(const TObject* AObjectReference) override;
   void Clear() { FList.clear(); }

@@ -417,6 +417,13 @@ private:
     Processor->Evaluate(Command);
     if (Command.HasError()) return ErrorValue(Command.ErrorMessage());
     if (TVariable* Result = Command.Result()) {
+      // The string functions answer quoted texts; as an operand a quoted text is a string
+      // without its quotes, as a quoted literal is ("S" + Str(3) is S3).
+      if (Result->VarType() == vtString) {
+        const std::string Text = Result->StringValue();
+        if (Text.size() >= 2 && Text.front() == '"' && Text.back() == '"')
+          return std::make_unique<TVariable>(Text);
+      }
       auto Value = std::make_unique<TVariable>();
       Value->Assign(*Result);
       return Value;

@@ -158,6 +158,14 @@ void Print(TCommand& ACommand) {
 
 } // namespace
 
+std::vector<std::string> BuiltInFunctionPatterns() {
+  std::vector<std::string> Patterns;
+  for (const TFunction& Function : Functions)
+    if (Patterns.empty() || Patterns.back() != Function.Pattern) Patterns.push_back(Function.Pattern);
+  Patterns.push_back("Print *");
+  return Patterns;
+}
+
 void TParserFunctions::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Format() != cfSingle) {

@@ -4,7 +4,11 @@
 // both typed commands (Sin(0.5)) and calls inside expressions.
 //
 // String results keep their enclosing double quotes in the result text, so that the text types
-// again as a string wherever a result is turned back into text.
+// again as a string wherever a result is turned back into text; an expression takes such a result
+// as a string without its quotes.
+#include <string>
+#include <vector>
+
 #include "script/Parser.h"
 
 namespace hulvane {
@@ -19,5 +23,8 @@ public:
   // against "Print *". A command that matches nothing is left unprocessed.
   void Evaluate(TCommand& ACommand) override;
 };
+
+// The functions' patterns in the order they are tried ("Sin(f)", "Str(i)", "Pi"), then "Print *".
+std::vector<std::string> BuiltInFunctionPatterns();
 
 } // namespace hulvane

@@ -324,11 +324,30 @@ void TScriptParser::ImmediateCommand(const std::string& ACommand) {
 
 bool TScriptParser::EndProcessing() { return FScript->Eof() || FHasError; }
 
+namespace {
+
+// The error of a command nobody answered. A value whose expression failed is why nobody took the
+// assignment: its own error says so; otherwise "No match for" and the command.
+std::string UnansweredCommandError(TScriptParser& AParser, TCommand& ACommand) {
+  if (const TVariable* value = ACommand.AssignedValue(); value != nullptr && value->VarType() == vtText) {
+    std::unique_ptr<TVariable> result;
+    try {
+      result = AParser.Evaluate(value->StringValue());
+    } catch (const std::exception&) {
+      result.reset();
+    }
+    if (result && result->VarType() == vtError && !result->ErrMess().empty()) return result->ErrMess();
+  }
+  return "No match for " + ACommand.Command();
+}
+
+} // namespace
+
 TCommand* TScriptParser::ReadCommand() {
   if (FCommand->HasError()) {
     ReportError(*FCommand);
   } else if (!FCommand->Command().empty() && !FCommand->Processed()) {
-    FCommand->Error("No match for " + FCommand->Command());
+    FCommand->Error(UnansweredCommandError(*this, *FCommand));
     ReportError(*FCommand);
   }
 

@@ -127,7 +127,25 @@ TEST_F(ExpressionParserTest, ResolvesNamesAndFunctionsThroughTheProcessor) {
   EXPECT_EQ(Parse("n*2")->IntValue(), 8);
   EXPECT_NEAR(Parse("Sin(Pi/2)*n")->FloatValue(), 4.0, 1e-12);
   EXPECT_NEAR(Parse("sqrt(n*n)+abs(-1)")->FloatValue(), 5.0, 1e-12);
-  EXPECT_EQ(Parse("Columns(\"a,b\",3)")->StringValue(), "\"b\"");
+  // A string function answers a quoted text; as an operand it is a string without its quotes.
+  EXPECT_EQ(Parse("Columns(\"a,b\",3)")->StringValue(), "b");
+}
+
+TEST_F(ExpressionParserTest, BuildsNamesFromStringFunctions) {
+  Processor.Variables().Add("i", int32_t(3));
+  const struct {
+    const char* Expression;
+    const char* Text;
+  } Cases[] = {{"\"S\" + Str(3)", "S3"},
+               {"\"S\" + Str(i)", "S3"},
+               {"\"S\" + Trim(Str(i))", "S3"},
+               {"Str(i) + \"a\"", "3a"},
+               {"UCase(\"ab\") + Str(1.5)", "AB1.5"}};
+  for (const auto& C : Cases) {
+    auto V = Parse(C.Expression);
+    ASSERT_EQ(V->VarType(), vtString) << C.Expression;
+    EXPECT_EQ(V->StringValue(), C.Text) << C.Expression;
+  }
 }
 
 TEST_F(ExpressionParserTest, CombinesVectorsAndMatrices) {

@@ -250,8 +250,7 @@ void TGeoCNLeastSquaresCurveFit::Cancel() { ResetOperation(dfrFinish); }
 void InstallCNLeastSquaresCurveFit() {
   CNCurveCreatorHooks().LeastSquaresFit = [](TGeometryList& AList) {
     auto* Fit = CreateOperation<TGeoCNLeastSquaresCurveFit>(&AList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Fit);
+    InstallOperationInView(AList, Fit);
   };
 }
 

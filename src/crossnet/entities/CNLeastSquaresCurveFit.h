@@ -74,6 +74,8 @@ public:
   // The new network curve entity ("CNCurveFit1" made unique); the operation is reset. nullptr
   // without a fit of at least one segment.
   TGeometry* CreateCurve();
+  // The Crossnet curve fitted to the entity taken from the selection.
+  bool CompleteWithoutView() override { return CreateCurve() != nullptr; }
   void Cancel();
   // Picks the source in the view.
   void StartCurveSelection();

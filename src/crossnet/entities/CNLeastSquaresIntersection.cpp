@@ -453,8 +453,7 @@ void InstallCNLeastSquaresIntersection() {
   CNCurveCreatorHooks().IntersectionLeastSquaresFit = [](TGeometryList& AList) {
     EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNLeastSquaresIntersection>(&AList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AList, Creator);
   };
 }
 

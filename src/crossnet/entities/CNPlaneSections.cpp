@@ -380,8 +380,7 @@ void InstallCNSplineIntersection() {
   CNCurveCreatorHooks().IntersectionSplineFit = [](TGeometryList& AList) {
     EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNSplineIntersection>(&AList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AList, Creator);
   };
 }
 

@@ -256,8 +256,7 @@ void InstallCNCurveCreator() {
   CNCurveCreatorHooks().Creator = [](TGeometryList& AList) {
     EndPendingCNOperation(AList);
     auto* Creator = CreateOperation<TGeoCNCurveCreator>(&AList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AList, Creator);
   };
 }
 

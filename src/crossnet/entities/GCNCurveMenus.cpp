@@ -213,8 +213,9 @@ void TGeoCNCurve::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
     if (FOwner == nullptr) return;
     TGeometryList& List = *FOwner;
     TGeoOperation* Fairing = CreateOperation<TGeoCNCurveFairing>(&List, this);
+    // Fairing edits a curve the user drags in the view; without one it ends at once.
     if (auto* Document = dynamic_cast<TGeometryInterface*>(&List); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Fairing);
+      InstallOperationInView(List, Fairing);
     else
       Fairing->Finish();
   });

@@ -84,8 +84,7 @@ TGeometry* TGeoCNLoftCreator::CreateEntity() {
 // ---------------------------------------------------------------------------------------------
 
 void InstallCNCurveSelectorEditor(TGeometryList& AList, TGeoCNCurveSelector* ACreator) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(ACreator);
+  InstallOperationInView(AList, ACreator);
 }
 
 void InstallCNCurveSelectors() {

@@ -41,6 +41,8 @@ public:
   // The fewest picks the entity can be built from.
   virtual int MinimumCurves() const = 0;
   bool CanCreate() const;
+  // The entity on the curves taken from the selection, as "Create" makes it.
+  bool CompleteWithoutView() override { return CanCreate() && CreateEntity() != nullptr; }
 
   IGeometryEditFrame* CurveSelectionFrame() const { return Frame(); }
   // The network curves of the picked entities, in picking order.

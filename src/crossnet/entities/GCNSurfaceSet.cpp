@@ -24,10 +24,7 @@
 namespace hulvane {
 
 void InstallCNSurfaceSetOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 // ---------------------------------------------------------------------------------------------

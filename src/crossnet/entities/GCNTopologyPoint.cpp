@@ -40,8 +40,7 @@ public:
   void CreateEntity(TGeometryList& AGeometryList) const override {
     EndPendingCNOperation(AGeometryList);
     auto* Creator = CreateOperation<TGeoCNTopologyPointCreator>(&AGeometryList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AGeometryList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AGeometryList, Creator);
   }
 
   // The creation command starts the creator: points are placed by clicks in the view.

@@ -19,6 +19,10 @@ IGeometryEditFrame* TGeoCNSurfaceSelector::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TCreateCNSurfaceGroupFrame", *this, AOwner);
 }
 
+bool TGeoCNSurfaceSelector::CompleteWithoutView() {
+  return FSelectedObjects->Count() > 0 && CreateEntity() != nullptr;
+}
+
 TGeoCNSurfaceSet* TGeoCNSurfaceSelector::CreateSet(const TGeoCNSurfaceSetClass& AClass) {
   if (FOwner == nullptr) return nullptr;
   TGeometryList* List = FOwner;

@@ -30,6 +30,8 @@ public:
   virtual TGeoCNSurfaceSet* CreateEntity() = 0;
   // Ends the operation without creating anything.
   void Cancel() { ResetOperation(dfrFinish); }
+  // The set of the surfaces taken from the selection (none: nothing to make).
+  bool CompleteWithoutView() override;
 
 protected:
   TGeoCNSurfaceSet* CreateSet(const TGeoCNSurfaceSetClass& AClass);

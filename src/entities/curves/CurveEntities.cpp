@@ -29,8 +29,7 @@ void RegisterCurveEntityClasses() {
   BSplineCurveHooks().BreakInteractively = StartBSplineCurveSplit;
   SetBSplineFitCreatorHook([](TGeometryList& AList) {
     auto* Creator = CreateOperation<TGeoLeastSquaresBSplineCreator>(&AList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AList, Creator);
   });
   RegisterGeometryClass(GeoCSplineClass());
   RegisterGeometryClass(GeoCBSplineClass());

@@ -29,10 +29,7 @@ void ProjectionSetCoordinate(TMVector& P, int Axis, double Value) {
 }
 
 void ProjectionInstall(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 // Every registered entity class: a pick narrowed by a filter alone.

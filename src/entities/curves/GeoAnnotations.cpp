@@ -53,8 +53,7 @@ private:
 template <class TCreator>
 void InstallAnnotationCreator(TGeometryList& AList) {
   auto* Creator = CreateOperation<TCreator>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Creator);
+  InstallOperationInView(AList, Creator);
 }
 
 template <class TEntity, class TCreator>

@@ -90,8 +90,7 @@ public:
 
   void CreateEntity(TGeometryList& AGeometryList) const override {
     auto* Creator = CreateOperation<TGeoBSplineCreator>(&AGeometryList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AGeometryList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AGeometryList, Creator);
   }
 
   void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList) const override {

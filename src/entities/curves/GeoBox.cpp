@@ -46,10 +46,7 @@ std::string BoxTrim(const std::string& S) {
 
 // The document's view runs the operation; without one (batch runs) the list frees it.
 void BoxInstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 TGeometry* BoxAddWithDoNotPurge(TGeometryList& AList, std::unique_ptr<TGeoBox> ABox, bool ADoNotPurge) {

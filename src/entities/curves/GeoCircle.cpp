@@ -99,8 +99,7 @@ void DrawScreenCross(IGraphics& View, const TMVector& Centre, int H) {
 template <class TCreator>
 void InstallCircularCreator(TGeometryList& AList) {
   auto* Creator = CreateOperation<TCreator>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Creator);
+  InstallOperationInView(AList, Creator);
 }
 
 // The plane the creator draws in, or the XY plane through the last point when it has none (an

@@ -96,6 +96,8 @@ public:
   void SetReversed(bool Value);
   // Adds the previewed scheme as a new entity, ends the operation and selects the entity.
   TGeoFrames* CreateFrames();
+  // The frames of the typed definition.
+  bool CompleteWithoutView() override { return CreateFrames() != nullptr; }
   // Ends the operation without creating anything.
   void Cancel();
 

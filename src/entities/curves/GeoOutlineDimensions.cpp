@@ -52,8 +52,11 @@ public:
       TGeoOutlineDimensions::CreateEntity(GeoList);
       ACommand.Return();
     } else if (ACommand.Match("cmdCreateOutlineDimensionsFromSelected") == cmMatchAll) {
-      TGeoOutlineDimensions::CreateEntityFromSelected(GeoList);
-      ACommand.Return();
+      // Without exactly one selected entity there is nothing to measure: the command says so.
+      if (TGeoOutlineDimensions::CreateEntityFromSelected(GeoList) == nullptr)
+        ACommand.Error("cmdCreateOutlineDimensionsFromSelected needs one selected entity");
+      else
+        ACommand.Return();
     }
   }
 };

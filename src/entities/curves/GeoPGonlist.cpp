@@ -69,10 +69,7 @@ bool PGonIntersectable(const TGeometry* G) {
 }
 
 void PGonInstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 class TGeoPGonlistClass : public TGeometryClassOf<TGeoPGonlist> {

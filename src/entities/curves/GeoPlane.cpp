@@ -187,10 +187,7 @@ public:
 private:
   // The document's view runs the operation; without one (batch runs) the list frees it.
   static void InstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(AOperation);
-    else
-      AOperation->Finish();
+    InstallOperationInView(AList, AOperation);
   }
 };
 

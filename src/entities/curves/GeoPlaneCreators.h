@@ -91,6 +91,8 @@ public:
   void PickPlane(int AIndex);
   // A new polyline along the preview (nullptr without one); the operation resets.
   TGeometry* CreateEntity();
+  // The line where the two planes taken from the selection meet.
+  bool CompleteWithoutView() override { return CreateEntity() != nullptr; }
   void Cancel();
 
   void SetCursor() override;
@@ -129,6 +131,8 @@ public:
   void PickSource();
   // A new plane entity of the fit, and the operation finishes; without a fit nothing is added.
   TGeoPlane* GeneratePlane();
+  // The plane fitted to the entity taken from the selection.
+  bool CompleteWithoutView() override { return GeneratePlane() != nullptr; }
   void Cancel();
 
   void SetCursor() override;

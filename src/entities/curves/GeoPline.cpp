@@ -100,8 +100,7 @@ public:
 
   void CreateEntity(TGeometryList& AGeometryList) const override {
     auto* Creator = CreateOperation<TGeoPolylineCreator>(&AGeometryList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AGeometryList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AGeometryList, Creator);
   }
 
   void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList) const override {

@@ -29,8 +29,7 @@ public:
 
   void CreateEntity(TGeometryList& AGeometryList) const override {
     auto* Creator = CreateOperation<TGeoPointCloudCreator>(&AGeometryList);
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(&AGeometryList); Document && Document->Window())
-      Document->Window()->SetEditorInterface(Creator);
+    InstallOperationInView(AGeometryList, Creator);
   }
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
@@ -212,10 +211,7 @@ void TGeoPointList::FitPlane(TObject*) {
   if (FOwner == nullptr) return;
   auto* Creator = CreateOperation<TGeoLeastSquaresPlaneFitCreator>(FOwner);
   Creator->SetCurveEntity(this);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(FOwner); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Creator);
-  else
-    Creator->Finish();
+  InstallOperationInView(*FOwner, Creator);
 }
 
 TGeometry* TGeoPointList::PolylineThroughPoints(TObject*) {

@@ -61,6 +61,8 @@ public:
   void PickSource();
   // The new entity (nullptr without a fit); the operation finishes.
   TGeometry* GenerateNewCurve();
+  // The curve fitted to the entity taken from the selection.
+  bool CompleteWithoutView() override { return GenerateNewCurve() != nullptr; }
   TGeometry* GenerateAndDeleteSource();
   void Cancel();
 

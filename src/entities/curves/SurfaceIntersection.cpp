@@ -169,10 +169,7 @@ TGeometry* TGeoIntersectSurfaces::CreatePolyline() {
 
 void StartIntersectSurfaces(TGeometryList& AList) {
   auto* Operation = CreateOperation<TGeoIntersectSurfaces>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Operation);
-  else
-    Operation->Finish();
+  InstallOperationInView(AList, Operation);
 }
 
 } // namespace hulvane

@@ -80,6 +80,8 @@ public:
   // A plain B-spline surface entity holding a copy of the preview (nullptr without one).
   TGeometry* CreateStaticSurface();
   void Cancel() { ResetOperation(dfrDefault); }
+  // The referenced blend of the loop taken from the selection.
+  bool CompleteWithoutView() override { return CreateDynamicSurface() != nullptr; }
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void UpdateFrame() override;

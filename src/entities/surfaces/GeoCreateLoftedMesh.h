@@ -25,6 +25,8 @@ public:
   // Lofts the picks into a new mesh, selects it and ends the operation. A loft the kernel refuses
   // shows its message and adds nothing (nullptr).
   TGeoMesh* CreateEntity();
+  // The mesh lofted through the polylines taken from the selection.
+  bool CompleteWithoutView() override { return CanCreate() && CreateEntity() != nullptr; }
   void Cancel();
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;

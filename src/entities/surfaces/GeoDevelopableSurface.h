@@ -161,6 +161,8 @@ public:
   // The referenced entity (nullptr without a preview); the operation finishes.
   TGeometry* CreateDynamicSurface();
   void Cancel() { ResetOperation(dfrFinish); }
+  // The developable surface between the two curves taken from the selection.
+  bool CompleteWithoutView() override { return CreateDynamicSurface() != nullptr; }
 
   void SetCursor() override;
   void UpdateFrame() override;

@@ -390,10 +390,7 @@ std::vector<TGeometry*> TGeoExtendEdge::ExtendEdges() {
 
 void StartExtendEdge(TGeometryList& AList) {
   auto* Tool = CreateOperation<TGeoExtendEdge>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Tool);
-  else
-    Tool->Finish();
+  InstallOperationInView(AList, Tool);
 }
 
 } // namespace hulvane

@@ -205,10 +205,7 @@ std::vector<TGeometry*> TGeoExtractEdge::ExtractEdges() {
 
 void StartExtractEdge(TGeometryList& AList) {
   auto* Tool = CreateOperation<TGeoExtractEdge>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Tool);
-  else
-    Tool->Finish();
+  InstallOperationInView(AList, Tool);
 }
 
 } // namespace hulvane

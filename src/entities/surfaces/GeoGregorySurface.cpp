@@ -29,10 +29,7 @@ double& GregoryCoordinate(TRPoint& P, int Coordinate) {
 
 // The document's view runs the operation; without one (batch runs) the list frees it.
 void GregoryInstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 class TGeoGregorySurfaceClass : public TGeometryClassOf<TGeoGregorySurface> {

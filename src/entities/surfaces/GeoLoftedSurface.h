@@ -99,6 +99,8 @@ public:
   // A plain B-spline surface entity holding a copy of the preview (nullptr without one).
   TGeometry* CreateSurface();
   void Cancel() { ResetOperation(dfrDefault); }
+  // The referenced loft through the sections taken from the selection.
+  bool CompleteWithoutView() override { return CreateReferenceSurface() != nullptr; }
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void UpdateFrame() override;

@@ -446,10 +446,7 @@ namespace {
 
 // The document's view runs the operation; without one (batch runs) the list frees it.
 void MeshInstallOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
 
 class TGeoMeshClass : public TGeometryClassOf<TGeoMesh> {

@@ -94,6 +94,8 @@ public:
   // An independent B-spline surface list of the picks' merged surfaces.
   TGeometry* CreateSurfaceList();
   void Cancel() { ResetOperation(dfrFinish); }
+  // The group (or composite) of the surfaces taken from the selection.
+  bool CompleteWithoutView() override { return CreateReferenceEntity() != nullptr; }
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   std::string OperationName() override { return "Surface Group Creation"; }

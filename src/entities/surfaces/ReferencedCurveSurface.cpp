@@ -80,12 +80,8 @@ std::string ReferencedLineValue(const std::string& ALine) {
 }
 
 void InstallReferencedSurfaceOperation(TGeometryList& AList, TGeoOperation* AOperation) {
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(AOperation);
-  else
-    AOperation->Finish();
+  InstallOperationInView(AList, AOperation);
 }
-
 // ---------------------------------------------------------------------------------------------
 
 template <class TSurfaceBase>

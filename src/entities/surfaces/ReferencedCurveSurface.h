@@ -52,7 +52,8 @@ bool HasCurveStyle(const TGeometry* ACurve, TGeomStyle AStyle);
 // The text after the first "=" of a line (the whole line without one), cut to 255 characters.
 std::string ReferencedLineValue(const std::string& ALine);
 
-// The operation made the editor of the document's view; without a view (batch runs) it ends.
+// The operation made the editor of the document's view; without a view it stays the list's
+// operation editor, not yet finished.
 void InstallReferencedSurfaceOperation(TGeometryList& AList, TGeoOperation* AOperation);
 
 // TSurfaceBase is TGeoSurface for surfaces that are only generated, or TGeoEditableSurface for one
@@ -167,6 +168,8 @@ public:
   // A plain mesh or B-spline surface entity holding a copy of the preview (nullptr without one).
   virtual TGeometry* CreateStaticSurface();
   virtual void Cancel() { ResetOperation(dfrReset); }
+  // The referenced entity on the curves taken from the selection.
+  bool CompleteWithoutView() override { return CreateDynamicSurface() != nullptr; }
 
   void SetCursor() override;
   void UpdateFrame() override;

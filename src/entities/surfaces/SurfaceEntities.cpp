@@ -27,10 +27,7 @@ namespace {
 // runs) it is freed again.
 void InstallBSurfaceCreator(TGeometryList& AList) {
   auto* Creator = CreateOperation<TGeoBSurfaceCreator>(&AList);
-  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
-    Document->Window()->SetEditorInterface(Creator);
-  else
-    Creator->Finish();
+  InstallOperationInView(AList, Creator);
 }
 
 // The edge tools work on the selection of the entity's list.

@@ -297,8 +297,11 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
       // An indexed name ("Sections[2]") asks the entity for one of its members first.
       if (First->Match("*[i]") == cmMatchAll) G->Evaluate(ACommand);
       if (!ACommand.Processed()) ACommand.Return(MakeAlias(this, G));
-    } else if (ACommand.Format() == cfSingleEquals) ACommand.Error("Cannot assign values to named entities");
-    else G->Evaluate(ACommand);
+    } else if (ACommand.Format() == cfSingleEquals) {
+      // An indexed name ("S10[5] = [0, 6, 5]") sets the entity's member; only a bare name is refused.
+      if (First->Match("*[i]") == cmMatchAll) G->Evaluate(ACommand);
+      if (!ACommand.Processed()) ACommand.Error("Cannot assign values to named entities");
+    } else G->Evaluate(ACommand);
   } else if (ACommand.MatchAlias(this)) {
     TObject* Instance = First->Alias().Instance;
     for (int I = 0; I < Count(); ++I)
@@ -314,6 +317,13 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
       }
   }
   if (!ACommand.Processed()) GeometryClasses().Evaluate(ACommand, *this);
+  // The exchange formats this build does not read or write: every form of their commands says so.
+  if (!ACommand.Processed() && ACommand.Count() == 2 && ACommand.Match("Objects.*") == cmMatchAll) {
+    const std::string Member = ACommand.GetComponent(1)->Name();
+    const std::string Upper = UpperCase(Member);
+    if (Upper.rfind("IMPORT", 0) == 0 || Upper.rfind("EXPORT", 0) == 0)
+      ACommand.Error("Objects." + Member + " is not available");
+  }
 }
 
 } // namespace hulvane

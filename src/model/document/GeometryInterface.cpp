@@ -6,6 +6,7 @@
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Contours.h"
 #include "model/GeometryClasses.h"
@@ -78,7 +79,12 @@ TGeometryInterface::~TGeometryInterface() {
 
 void TGeometryInterface::SaveToFile(const std::string& AFileName) {
   GlobalConsole->Writeln("Saving " + AFileName + "...");
-  TGeometryList::SaveToFile(AFileName);
+  try {
+    TGeometryList::SaveToFile(AFileName);
+  } catch (const EInOutError& E) {
+    // "I/O Result 3" alone tells a user nothing: the file and the reason.
+    throw EInOutError("Unable to save " + AFileName + ": " + ExceptionErrorText(E));
+  }
   FFileName = AFileName;
   if (FUndoManager) FUndoManager->Clear();
   SetChanged(false);

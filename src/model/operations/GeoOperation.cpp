@@ -169,4 +169,9 @@ void TGeoOperation::RedrawList() {
   if (FOwner != nullptr && !FOwner->Updating()) FOwner->Redraw();
 }
 
+void InstallOperationInView(TGeometryList& AList, TGeoOperation* AOperation) {
+  if (auto* Document = dynamic_cast<TGeometryInterface*>(&AList); Document && Document->Window())
+    Document->Window()->SetEditorInterface(AOperation);
+}
+
 } // namespace hulvane

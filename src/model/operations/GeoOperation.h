@@ -82,6 +82,10 @@ public:
   virtual std::string OperationName();
   // Erases the preview, redraws the list and finishes; descendants reset partly instead.
   virtual void ResetOperation(TGeoDraggableFinishRequest FinishRequest);
+  // Without a view (a batch run): does what the operation's Create or OK button would, from what
+  // it holds already (the entities it took from the selection, its typed values). True when that
+  // made its entity; false, the default, when it still needs picks in the view.
+  virtual bool CompleteWithoutView() { return false; }
 
   void ShowContextBar();
   // Outside updates of the list, the list redraws.
@@ -113,5 +117,10 @@ T* CreateOperation(A&&... Args) {
   Operation->AfterConstruction();
   return Operation.release();
 }
+
+// Makes the operation the editor of the document's view. Without a view (a batch run) it stays
+// the list's running operation, not yet finished: the run completes it from what it holds
+// (CompleteWithoutView) or reports that it needs the view.
+void InstallOperationInView(TGeometryList& AList, TGeoOperation* AOperation);
 
 } // namespace hulvane

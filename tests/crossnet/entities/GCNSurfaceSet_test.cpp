@@ -128,12 +128,17 @@ TEST_F(CNSurfaceSetTest, GroupCommandStartsTheCreatorForOneSurfaceAndBuildsTheGr
   AddTwoSurfaces();
   SelectOnly({S1});
   const int Before = Doc.Count();
-  // Without a view (a batch run) the creator has nowhere to run: it ends at once.
+  // Without a view (a batch run) the creator waits with its pick, unfinished: the run completes
+  // it or reports that it needs the view.
   TCommandInstance Headless("cmdCreateTGeoCNSurfaceGroup", nullptr);
   GeoCNSurfaceGroupClass().EvaluateClass(Headless, Doc);
   EXPECT_TRUE(Headless.Processed());
   EXPECT_EQ(Before, Doc.Count());
-  EXPECT_EQ(1, Doc.FinishedEditorCount());
+  EXPECT_EQ(0, Doc.FinishedEditorCount());
+  auto* Waiting = dynamic_cast<TGeoCNSurfaceGroupCreator*>(Doc.OperationEditor());
+  ASSERT_NE(nullptr, Waiting);
+  EXPECT_EQ(1, Waiting->SelectedObjects().Count());
+  Waiting->Finish();
   Doc.FreeEditors();
 
   Doc.SetWindow(&Window);

@@ -274,10 +274,10 @@ TEST_F(PListEntity, ScriptPolylineAliasEditsAndRangeChecks) {
   PListConsoleCapture Console;
   Doc.Run({"L = Tank[2]", "L.Add(1,2,3)", "B = Tank[9]"});
   EXPECT_EQ(List->PolyList().GetPolyline(2)->Count(), 5);
-  // The index out of range leaves the command unanswered: the line fails.
+  // The index out of range fails the line with the index's own error.
   bool RangeError = false;
   for (const std::string& S : Console.Lines)
-    RangeError = RangeError || (S.rfind("Error:", 0) == 0 && S.find("Tank[9]") != std::string::npos);
+    RangeError = RangeError || (S.rfind("Error: TANK[] - Parameter 1 is out of range [0, 2]", 0) == 0);
   EXPECT_TRUE(RangeError);
 }
 

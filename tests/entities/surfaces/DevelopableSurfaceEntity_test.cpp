@@ -486,6 +486,9 @@ TEST(DevelopableSurfaceCreator, TheCreateCommandIsAnsweredByTheClassOnly) {
   Line.Evaluate();
   GeoDevelopableSurfaceClass().EvaluateClass(Line, D.Doc);
   EXPECT_TRUE(Line.Processed());
+  // Without a view the creator waits for one.
+  ASSERT_NE(D.Doc.OperationEditor(), nullptr);
+  D.Doc.OperationEditor()->Finish();
   TCommandInstance Other("cmdCreateTGeoRuledSurface", &Parser);
   Other.Evaluate();
   GeoDevelopableSurfaceClass().EvaluateClass(Other, D.Doc);

@@ -698,6 +698,9 @@ TEST(ReferencedSurfaceCreators, SelectionMenusOfferTheSurfacesForTheRightCurves)
          {&GeoExtrudedSurfaceClass(), &GeoLoftedSurfaceClass(), &GeoRuledSurfaceClass()})
       C->EvaluateClass(Line, D.Doc);
     EXPECT_TRUE(Line.Processed()) << Command;
+    // Without a view the creator waits for one; ended here as a batch run ends it.
+    ASSERT_NE(D.Doc.OperationEditor(), nullptr) << Command;
+    D.Doc.OperationEditor()->Finish();
   }
   D.Doc.FreeEditors();
 }

@@ -1,6 +1,4 @@
-// The three interactive network curve creators started by their class commands: without a window
-// each waits for the view, the next one replaces it, the run ends them all (nothing leaked) and
-// the document is saved unchanged.
+// The interactive network curve creator needs picks in the 3D view: the run fails at its line.
 cmdCreateTGeoCNCurve
 cmdCreateCNCurveIntersectionSplineFit
 cmdCreateCNCurveIntersectionLeastSquaresFit

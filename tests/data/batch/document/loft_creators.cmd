@@ -1,6 +1,5 @@
-// The surface and loft commands with too few selected curves start their interactive creators:
-// without a window each waits for the view with the selected curves picked, the loft creator
-// replaces the surface creator, the run ends it (nothing leaked) and no entity is added.
+// A Crossnet surface needs three curves: with two selected its creator would wait for picks in the
+// 3D view, so the run fails at that line and saves nothing.
 Keel.Selected = TRUE
 Sheer.Selected = TRUE
 cmdCreateTGeoCNSurface

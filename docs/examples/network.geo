@@ -1,0 +1,40 @@
+[TCNCurve]
+Name=C1
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+0.000000 0.000000 0.000000
+1.000000 0.000000 0.000000
+
+[TCNCurve]
+Name=C2
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+0.000000 1.000000 0.000000
+1.000000 1.000000 0.000000
+
+[TCNCurve]
+Name=C3
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+1.000000 0.000000 0.000000 (Vertex 1 on Curve C1)
+1.000000 1.000000 0.000000 (Vertex 1 on Curve C2)
+
+[TCNCurve]
+Name=C4
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+0.000000 0.000000 0.000000 (Vertex 0 on Curve C1)
+0.000000 1.000000 0.000000 (Vertex 0 on Curve C2)
+

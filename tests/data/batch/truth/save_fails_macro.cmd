@@ -1,0 +1,1 @@
+SAVE no/such/folder/out.geo
