@@ -80,12 +80,15 @@ TCalculatorForm::TCalculatorForm(std::function<TGeometryInterface*()> AActiveDoc
   // Choosing from the history evaluates at once; Return in the edit is taken before the combo
   // box sees it (which would choose a matching item and evaluate a second time).
   connect(FComboBox, qOverload<int>(&QComboBox::activated), this, [this](int) { Calculate(); });
+  // The combo box has the focus and hands its keys to its edit directly, past any filter on the
+  // edit: the filter sits on both.
+  FComboBox->installEventFilter(this);
   FComboBox->lineEdit()->installEventFilter(this);
   connect(FClear, &QToolButton::clicked, this, [this] { FConsole->Clear(); });
 }
 
 bool TCalculatorForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched == FComboBox->lineEdit() && AEvent->type() == QEvent::KeyPress) {
+  if ((AWatched == FComboBox || AWatched == FComboBox->lineEdit()) && AEvent->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent*>(AEvent)->key();
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
       Calculate();

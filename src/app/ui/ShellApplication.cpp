@@ -20,6 +20,25 @@
 
 namespace hulvane {
 
+TViewform* OpenFirstDocument(TMainForm& AMainForm, const TStartPlan& APlan) {
+  // The first document window fills the frame, whether it holds a file or is empty.
+  TViewform* Form = nullptr;
+  if (!APlan.Document.empty()) {
+    try {
+      Form = AMainForm.Load(APlan.Document);
+    } catch (...) {
+      // A file that cannot be read is reported; the program starts all the same.
+      HandleCurrentException();
+      Form = AMainForm.EditWindow();
+    }
+  } else if (APlan.EmptyDocument) {
+    Form = AMainForm.New();
+  }
+  if (Form != nullptr)
+    if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) Window->showMaximized();
+  return Form;
+}
+
 int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   TZtApplication Application(argc, argv);
   // Files are read and written with a full stop, whatever the user's locale says.
@@ -29,7 +48,9 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   SetPlatformServices(&Services);
   RegisterAllEntityFrames();
   const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
-  Application.setApplicationDisplayName(Title);
+  // The boxes take their caption from the name. A display name would be appended to every
+  // window title by the platform, naming the program twice in the main window's.
+  Application.setApplicationName(Title);
 
   std::unique_ptr<TSplashForm> Splash;
   if (APlan.Splash) {
@@ -52,12 +73,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
     if (Placed) MainForm.show();
     else MainForm.showMaximized();
     Splash.reset();
-    if (!APlan.Document.empty()) {
-      MainForm.Load(APlan.Document);
-    } else if (APlan.EmptyDocument) {
-      TViewform* Form = MainForm.New();
-      if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) Window->showMaximized();
-    }
+    OpenFirstDocument(MainForm, APlan);
     GeometryClasses().List();
     Code = Application.exec();
   }
