@@ -78,7 +78,12 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     FView->Render();
     FView->ZoomAll();
   };
-  FHost->OnStatusChange = [this](TDocumentHost&) {
+  FHost->OnStatusChange = [this](TDocumentHost& AHost) {
+    // The first entity of an empty document is framed at once: the default scene may hide it
+    // (beyond the view, or its edges on the grid's lines).
+    const bool Empty = AHost.Document().Count() == 0;
+    if (FWasEmpty && !Empty) FView->ZoomAll();
+    FWasEmpty = Empty;
     if (FMainForm != nullptr) FMainForm->UpdateStatusBar(this);
   };
   FHost->OnDocumentMessage = [this](TGeoMessage& AMessage) {

@@ -14,6 +14,7 @@
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
 #include "foundation/PlatformServices.h"
+#include "model/GeometrySettings.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "support/WidgetScreens.h"
 #include "app/ui/ShellDriving.h"
@@ -79,13 +80,16 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
     ClickWidget(Create);
     ASSERT_EQ(Form->Document().Count(), 1);
     TGeometry* Box = Form->Document().GetObject(0);
-    const QColor BoxColour = ColourOf(Box->Color());
+    // Escape in the view ends the creator (it offers the next box); the new box stays selected.
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_Escape);
+    const QColor BoxColour = ColourOf(Box->Selected() ? TGeometrySettings{}.SelectColor : Box->Color());
     const std::string BoxName = Box->GetName();
     const QImage Created = ViewPixels(*Form);
     SaveScreen(Main.grab().toImage(), "journey_03_box_created");
     SaveScreen(Created, "journey_03_box_created_view");
     const int BoxPixels = CountPixelsNear(Created, Created.rect(), BoxColour, 30);
-    EXPECT_GT(BoxPixels, 200) << "the box's colour " << BoxColour.name().toStdString() << " in the view";
+    EXPECT_GT(BoxPixels, 400) << "the box's colour " << BoxColour.name().toStdString() << " in the view";
 
     // 3. Rotate with the mouse: the view turns.
     Main.Actions()->UpdateActions();
