@@ -24,6 +24,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "foundation/ui/ZtExceptionHandling.h"
 #include "controls/ui/ZtActionSetForm.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtImageList.h"
@@ -233,7 +234,7 @@ TMainActions::TMainActions(TMainForm* AMainForm)
     if (!Info.Shortcut.empty()) Action->setShortcut(QKeySequence(Text(Info.Shortcut)));
     Action->setCheckable(Checkable(Info));
     const TActionInfo* Entry = &Info;
-    connect(Action, &QAction::triggered, this, [this, Entry] { Execute(*Entry); });
+    connect(Action, &QAction::triggered, this, Guarded([this, Entry] { Execute(*Entry); }));
     // Shortcuts work wherever the main window has the focus.
     AMainForm->addAction(Action);
     FActions.emplace(std::string(Info.Name), Action);

@@ -140,6 +140,9 @@ TViewform::~TViewform() {
   // The frame stops counting this window first: freeing the document lets events through
   // (its progress), and the frame's idle work must not reach a window half taken down.
   if (FMainForm != nullptr) FMainForm->DocumentWindowGone(this);
+  // An operation still running belongs to nobody until it finishes: finished, it goes with the
+  // document.
+  if (auto* Running = dynamic_cast<TGeometryFrameObject*>(FView->EditorInterface())) Running->Finish();
   FView->OnShowContextPopup = nullptr;
   FView->OnHideContextPopup = nullptr;
   FMinibar.reset();

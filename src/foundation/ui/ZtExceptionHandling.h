@@ -4,6 +4,8 @@
 // same text goes to the console as an error line and nothing blocks.
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <QApplication>
 
@@ -38,6 +40,28 @@ TZtExceptionHandling* GlobalExceptionHandling();
 // Hands the exception being handled (inside a catch block) to the installed handler; an
 // exception that is no std::exception is reported as an unknown error. Never throws.
 void HandleCurrentException() noexcept;
+
+// A handler the event loop calls (a slot given to connect), wrapped: an exception it raises is
+// handed to HandleCurrentException at once instead of unwinding through the toolkit's frames,
+// which are built without exception support and would keep what they hold (the application's
+// notify still catches what reaches it by any other way).
+template <class F>
+struct TZtGuardedHandler {
+  F Handler;
+  template <class... A>
+  auto operator()(A&&... Args) -> decltype(std::declval<F&>()(std::forward<A>(Args)...), void()) {
+    try {
+      Handler(std::forward<A>(Args)...);
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
+};
+
+template <class F>
+TZtGuardedHandler<std::decay_t<F>> Guarded(F&& AHandler) {
+  return {std::forward<F>(AHandler)};
+}
 
 // The program's application object: an exception that escapes any event handler (a slot of a
 // button, menu item, shortcut or dialog, a timer, a paint) goes to the installed handler instead

@@ -68,14 +68,8 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
     SaveScreen(Main.grab().toImage(), "journey_01_start");
 
     // 2. Ribbon ▸ Create Box, then "Create Box" in the Attributes window: the box is in sight.
-    ClickRibbonPage(Main, "Curves");
-  ClickRibbonAction(Main, "CreateBoxAction");
-    QTest::qWait(150);
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
-    ASSERT_NE(Create, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000));
+    QPushButton* Create = OpenBoxCreator(Main);
+    ASSERT_NE(Create, nullptr) << "the box creator's frame is in the Attributes window";
     SaveScreen(Main.grab().toImage(), "journey_02_box_creator");
     ClickWidget(Create);
     ASSERT_EQ(Form->Document().Count(), 1);

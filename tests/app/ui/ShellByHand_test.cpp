@@ -19,6 +19,7 @@
 #include "controls/ui/ZtStatusBar.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/QtPlatformServices.h"
+#include "foundation/ui/ZtExceptionHandling.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 #include "app/ui/ShellDriving.h"
@@ -77,15 +78,8 @@ protected:
   }
   // Ribbon ▸ Create Box, then the creator's "Create Box" button in the Attributes window.
   static void CreateBoxFromTheRibbon(TMainForm& AMain) {
-    AMain.Actions()->UpdateActions();
-    ClickRibbonPage(AMain, "Curves");
-    ClickRibbonAction(AMain, "CreateBoxAction");
-    QTest::qWait(100);
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
+    QPushButton* Create = OpenBoxCreator(AMain);
     ASSERT_NE(Create, nullptr) << "the box creator's frame is in the Attributes window";
-    ASSERT_TRUE(QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000));
     ClickWidget(Create);
     QTest::qWait(100);
   }
@@ -112,7 +106,9 @@ TEST_F(ShellByHandTest, AnErrorUnderAnyHandlerShowsTheErrorBoxAndTheProgramLives
     if (A->text() == "&Help") Help = A->menu();
   ASSERT_NE(Help, nullptr);
   QAction* Throwing = Help->addAction("Throw on purpose");
-  QObject::connect(Throwing, &QAction::triggered, [] { throw std::runtime_error("Thrown on purpose"); });
+  // Connected as the program connects its handlers.
+  QObject::connect(Throwing, &QAction::triggered, Throwing,
+                   Guarded([] { throw std::runtime_error("Thrown on purpose"); }));
   Answers.Then(PressButton("OK"));
   ClickMenuPath(Main, {"&Help", "Throw on purpose"});
   ASSERT_EQ(Answers.Seen.size(), 1u);
@@ -386,12 +382,8 @@ TEST_F(ShellByHandTest, ATallAttributesFrameScrollsInsideItsPanel) {
   ASSERT_NE(Form, nullptr);
   const QSize Size = Main.size();
   // The box creator's frame is taller than the Attributes panel of a low window.
-  Main.Actions()->UpdateActions();
-  ClickRibbonPage(Main, "Curves");
-  ClickRibbonAction(Main, "CreateBoxAction");
-  QTest::qWait(300);
+  ASSERT_NE(OpenBoxCreator(Main), nullptr);
   TEntityForm* Attributes = GetEntityForm();
-  ASSERT_NE(Attributes, nullptr);
   auto* Scroller = Attributes->findChild<TZtFrame*>("FrameScroller");
   ASSERT_NE(Scroller, nullptr);
   EXPECT_TRUE(Scroller->isVisible());

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/EntityForm.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
 #include "controls/ui/ZtToolbar.h"
@@ -194,6 +195,20 @@ inline void ClickRibbonAction(TMainForm& AMain, const char* AAction) {
     return;
   }
   ADD_FAILURE() << "no button of " << AAction << " on the ribbon's page";
+}
+
+// Ribbon ▸ Curves ▸ Box: the creator's frame opens in the Attributes window; its "Create Box"
+// button, or nullptr.
+inline QPushButton* OpenBoxCreator(TMainForm& AMain) {
+  AMain.Actions()->UpdateActions();
+  ClickRibbonPage(AMain, "Curves");
+  ClickRibbonAction(AMain, "CreateBoxAction");
+  QTest::qWait(150);
+  TEntityForm* Attributes = GetEntityForm();
+  if (Attributes == nullptr) return nullptr;
+  auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
+  if (Create == nullptr || !QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000)) return nullptr;
+  return Create;
 }
 
 // Shows the main window at the size, active, with the idle update run.

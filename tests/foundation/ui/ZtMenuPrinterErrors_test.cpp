@@ -160,3 +160,17 @@ TEST(ZtExceptionHandling, ExceptionsEscapingEventsReachTheHandler) {
   EXPECT_EQ(handler.boxes, 2);
   EXPECT_EQ(handler.text, "Unknown error.");
 }
+
+TEST(ZtExceptionHandling, AGuardedHandlerReportsWhereItThrowsAndTakesTheSignalsArguments) {
+  RecordingHandler handler;
+  QAction action("Go");
+  action.setCheckable(true);
+  bool seen = false;
+  // The signal carries a bool; a handler may take it or not.
+  QObject::connect(&action, &QAction::triggered, &action, Guarded([&](bool checked) { seen = checked; }));
+  QObject::connect(&action, &QAction::triggered, &action, Guarded([] { throw Exception("Guarded failure"); }));
+  EXPECT_NO_THROW(action.trigger());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(handler.boxes, 1);
+  EXPECT_EQ(handler.text, "Guarded failure.");
+}
