@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -126,7 +128,18 @@ inline TModalAnswers::TAnswer TypeFileName(const std::string& APath) {
     QTest::mouseClick(Edit, Qt::LeftButton);
     QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Edit, QString::fromStdString(APath));
+    QTest::qWait(50);
+    // The name completion may have opened its list over the box: it is closed first, as a
+    // user would, so that Return reaches the dialog.
+    if (QCompleter* Completion = Edit->completer(); Completion != nullptr && Completion->popup() != nullptr &&
+                                                    Completion->popup()->isVisible())
+      QTest::keyClick(Completion->popup(), Qt::Key_Escape);
     QTest::keyClick(Edit, Qt::Key_Return);
+    // A Return the completion took yet: once more while the dialog is still there.
+    QPointer<QLineEdit> Still(Edit);
+    QTimer::singleShot(600, Edit, [Still] {
+      if (!Still.isNull() && Still->isVisible()) QTest::keyClick(Still.data(), Qt::Key_Return);
+    });
   };
 }
 
