@@ -106,14 +106,8 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
 
     // 4. The Entities window in tree form: a click on the box's node selects it.
     Form->Document().SelectNone();
-    TSelectionForm* Entities = GetSelectionForm();
-    ASSERT_NE(Entities, nullptr);
-    ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
-    auto* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+    QTreeWidget* Tree = ShowEntitiesTree();
     ASSERT_NE(Tree, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([Tree] { return Tree->isVisible() && Tree->topLevelItemCount() > 0; }, 2000));
-    Tree->expandItem(Tree->topLevelItem(0));
-    QTest::qWait(50);
     ASSERT_GE(Tree->topLevelItem(0)->childCount(), 1);
     ClickWidget(Tree->viewport(), Tree->visualItemRect(Tree->topLevelItem(0)->child(0)).center());
     QTest::qWait(150);

@@ -353,15 +353,9 @@ TEST_F(ShellByHandTest, AClickOnAnEntitiesTreeNodeSelectsInTheDocument) {
   CreateBoxFromTheRibbon(Main);
   ASSERT_EQ(CountOf(*Form), 2);
   Form->Document().SelectNone();
-  TSelectionForm* Entities = GetSelectionForm();
-  ASSERT_NE(Entities, nullptr);
-  ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
-  auto* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+  QTreeWidget* Tree = ShowEntitiesTree();
   ASSERT_NE(Tree, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Tree] { return Tree->isVisible() && Tree->topLevelItemCount() > 0; }, 2000));
   QTreeWidgetItem* Class = Tree->topLevelItem(0);
-  Tree->expandItem(Class);
-  QTest::qWait(50);
   ASSERT_GE(Class->childCount(), 2);
   QTreeWidgetItem* Second = Class->child(1);
   const std::string Name = Form->Document().GetObject(1)->GetName();

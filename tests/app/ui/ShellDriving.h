@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <deque>
@@ -31,6 +32,7 @@
 #include "app/ui/EntityForm.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/SelectionForm.h"
 #include "controls/ui/ZtToolbar.h"
 
 namespace hulvane::testing {
@@ -135,11 +137,6 @@ inline TModalAnswers::TAnswer TypeFileName(const std::string& APath) {
                                                     Completion->popup()->isVisible())
       QTest::keyClick(Completion->popup(), Qt::Key_Escape);
     QTest::keyClick(Edit, Qt::Key_Return);
-    // A Return the completion took yet: once more while the dialog is still there.
-    QPointer<QLineEdit> Still(Edit);
-    QTimer::singleShot(600, Edit, [Still] {
-      if (!Still.isNull() && Still->isVisible()) QTest::keyClick(Still.data(), Qt::Key_Return);
-    });
   };
 }
 
@@ -222,6 +219,20 @@ inline QPushButton* OpenBoxCreator(TMainForm& AMain) {
   auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
   if (Create == nullptr || !QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000)) return nullptr;
   return Create;
+}
+
+// The Entities window switched to its tree with a click on its list/tree button; the tree once it
+// shows its classes, the first one opened. nullptr when it does not show.
+inline QTreeWidget* ShowEntitiesTree() {
+  TSelectionForm* Entities = GetSelectionForm();
+  if (Entities == nullptr) return nullptr;
+  ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  auto* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+  if (Tree == nullptr || !QTest::qWaitFor([Tree] { return Tree->isVisible() && Tree->topLevelItemCount() > 0; }, 2000))
+    return nullptr;
+  Tree->expandItem(Tree->topLevelItem(0));
+  QTest::qWait(50);
+  return Tree;
 }
 
 // Shows the main window at the size, active, with the idle update run.
