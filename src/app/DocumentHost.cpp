@@ -12,6 +12,15 @@
 
 namespace hulvane {
 
+TFileDialogOptions GeometryFileDialog(bool ASave) {
+  TFileDialogOptions Options;
+  Options.Title = ASave ? "Save Geometry File" : "Open Geometry File";
+  Options.DefaultExtension = "geo";
+  // The dialog shows the pattern after the caption.
+  Options.Filters = {{"Geometry File", "*.geo"}};
+  return Options;
+}
+
 TDocumentHost::TDocumentHost(TGeometryServer* AServer)
     : FServer(AServer), FDocument(std::make_unique<TGeometryInterface>()) {
   RegisterMacroCommands(*FDocument);
@@ -20,6 +29,9 @@ TDocumentHost::TDocumentHost(TGeometryServer* AServer)
   FFileManager.SetAutoSaveInterval(10);
   FFileManager.SetAutoSavePendingInterval(3);
   FFileManager.SetAutoSaveEnabled(false);
+  // Open and Save As ask through the platform's file dialogs.
+  FFileManager.OpenDialog = GeometryFileDialog(false);
+  FFileManager.SaveDialog = GeometryFileDialog(true);
   // The document of a new file has no name of its own until it is saved.
   FFileManager.OnNewFile = [this](TCustomFileManager*) { FDocument->Clear(); };
   FFileManager.OnCloseFile = [this](TCustomFileManager*) { FDocument->Clear(); };
@@ -92,6 +104,11 @@ void TDocumentHost::Save() {
 void TDocumentHost::SaveAs() {
   if (!FDocument->FileName().empty()) FFileManager.SetFileName(FDocument->FileName());
   FFileManager.SaveAs();
+}
+
+void TDocumentHost::SaveIncremental() {
+  if (!FDocument->FileName().empty()) FFileManager.SetFileName(FDocument->FileName());
+  FFileManager.SaveIncrementalFileName();
 }
 
 void TDocumentHost::UpdateSettings(const THulvaneSettings& ASettings) {

@@ -17,6 +17,10 @@ class THulvaneSettings;
 
 inline constexpr const char* UntitledDocumentName = "untitled.geo";
 
+// The file dialogs of geometry documents: "Open Geometry File" / "Save Geometry File", the one
+// filter "Geometry File (*.geo)", default extension "geo".
+TFileDialogOptions GeometryFileDialog(bool ASave);
+
 class TDocumentHost {
 public:
   // A new, empty document named "untitled.geo", not modified. AServer (may be nullptr) receives
@@ -44,6 +48,9 @@ public:
   // The document's name goes to the file manager first.
   void Save();
   void SaveAs();
+  // Saves under the next free numbered name; an untitled document asks for a name as Save As
+  // does.
+  void SaveIncremental();
 
   // Autosave settings and the document's project options from the settings.
   void UpdateSettings(const THulvaneSettings& ASettings);

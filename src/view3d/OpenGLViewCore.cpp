@@ -673,12 +673,20 @@ void TOpenGLViewCore::ZoomAll() {
 }
 
 void TOpenGLViewCore::ZoomExtents() {
-  if (!InState(vsInitialised)) return;
+  if (!InState(vsInitialised)) {
+    FZoomPending = true;
+    return;
+  }
+  FZoomPending = false;
   Current();
   ResetError();
   MeasureScene();
   Camera().ZoomBoundBox(RawBoundBox());
   Render();
+}
+
+void TOpenGLViewCore::ZoomIfPending() {
+  if (FZoomPending && InState(vsInitialised)) ZoomExtents();
 }
 
 void TOpenGLViewCore::ZoomRectangle(const TRect& ARect) {
@@ -691,6 +699,8 @@ void TOpenGLViewCore::ZoomRectangle(const TRect& ARect) {
 
 void TOpenGLViewCore::ZoomBoundBox(const TMaxMin& ABoundBox) {
   if (!HasTwoExtents(ABoundBox)) return;
+  // The box asked for replaces a zoom to everything still waiting for the context.
+  FZoomPending = false;
   PushCamera();
   Current();
   Camera().ZoomBoundBox(ABoundBox);

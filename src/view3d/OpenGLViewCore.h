@@ -213,6 +213,8 @@ public:
   void ZoomRectangle(const TRect& ARect);
   // Only a box with at least two extents above 1e-30.
   void ZoomBoundBox(const TMaxMin& ABoundBox);
+  // Before the view has its context the zoom waits and is done as soon as the context exists
+  // (ZoomIfPending), so a window made and filled before it is shown opens on its whole model.
   void ZoomExtents();
   void SetProjection(TCameraMode Value);
   void ViewXY();
@@ -346,6 +348,8 @@ protected:
   void TextLost() { FRebuildText = true; }
   bool GLReady() const { return FGLReady; }
   const TRect& DragRect() const { return FDragRect; }
+  // The window calls this once its context exists and has its size.
+  void ZoomIfPending();
 
 private:
   bool Current(); // makes the context current; true when GL calls reach a context
@@ -383,6 +387,7 @@ private:
   bool FRequireFlush = false;
   bool FDrawingLine = false;
   bool FGLReady = false;
+  bool FZoomPending = false;
   TDrawMode FDrawMode = dmRender;
   bool FDrawModeApplied = false;
   TMVector FCalcFocalPointPosition;

@@ -15,6 +15,7 @@
 #include "app/ToolWindowRules.h"
 #include "controls/ui/Command.h"
 #include "controls/ui/ZtDockPanel.h"
+#include "foundation/ui/ZtExceptionHandling.h"
 
 namespace hulvane {
 
@@ -76,16 +77,19 @@ TCalculatorForm::TCalculatorForm(std::function<TGeometryInterface*()> AActiveDoc
   Layout->addWidget(Top);
   Layout->addWidget(FConsole, 1);
   resize(459, 228);
-  connect(FCalculate, &QToolButton::clicked, this, [this] { Calculate(); });
+  connect(FCalculate, &QToolButton::clicked, this, Guarded([this] { Calculate(); }));
   // Choosing from the history evaluates at once; Return in the edit is taken before the combo
   // box sees it (which would choose a matching item and evaluate a second time).
-  connect(FComboBox, qOverload<int>(&QComboBox::activated), this, [this](int) { Calculate(); });
+  connect(FComboBox, qOverload<int>(&QComboBox::activated), this, Guarded([this](int) { Calculate(); }));
+  // The combo box has the focus and hands its keys to its edit directly, past any filter on the
+  // edit: the filter sits on both.
+  FComboBox->installEventFilter(this);
   FComboBox->lineEdit()->installEventFilter(this);
   connect(FClear, &QToolButton::clicked, this, [this] { FConsole->Clear(); });
 }
 
 bool TCalculatorForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched == FComboBox->lineEdit() && AEvent->type() == QEvent::KeyPress) {
+  if ((AWatched == FComboBox || AWatched == FComboBox->lineEdit()) && AEvent->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent*>(AEvent)->key();
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
       Calculate();

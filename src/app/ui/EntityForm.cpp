@@ -12,6 +12,7 @@
 #include "app/ui/ToolWindows.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtDockPanel.h"
+#include "controls/ui/ZtFrame.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryReferences.h"
@@ -128,6 +129,12 @@ TEntityForm::TEntityForm(TGeometryServer* AServer, TEntityFormHost AHost, QWidge
   FPanel2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   auto* PanelLayout = new QVBoxLayout(FPanel2);
   PanelLayout->setContentsMargins(1, 1, 1, 1);
+  FScrollHost = new TZtFrame(FPanel2);
+  FScrollHost->setObjectName("FrameScroller");
+  auto* HostLayout = new QVBoxLayout(FScrollHost);
+  HostLayout->setContentsMargins(0, 0, 0, 0);
+  PanelLayout->addWidget(FScrollHost);
+  FScrollHost->hide();
   Layout->addWidget(FPanel2, 1);
   connect(FComboBox, &QComboBox::activated, this, [this](int I) { ListChosen(I); });
   Refresh();
@@ -281,6 +288,8 @@ void TEntityForm::SetFrame(QWidget* Value) {
   if (Value == FFrame) return;
   if (QWidget* Previous = FFrame) {
     FPanel2->layout()->removeWidget(Previous);
+    FScrollHost->layout()->removeWidget(Previous);
+    FScrollHost->hide();
     Previous->hide();
     FFrame = nullptr;
     // Only the window's own frames are its to free; an object frees its own.
@@ -289,8 +298,15 @@ void TEntityForm::SetFrame(QWidget* Value) {
   }
   FFrame = Value;
   if (Value == nullptr) return;
-  Value->setParent(FPanel2);
-  FPanel2->layout()->addWidget(Value);
+  if (dynamic_cast<TZtFrame*>(Value) != nullptr) {
+    Value->setParent(FPanel2);
+    FPanel2->layout()->addWidget(Value);
+  } else {
+    Value->setParent(FScrollHost);
+    FScrollHost->layout()->addWidget(Value);
+    FScrollHost->SetvPosition(0);
+    FScrollHost->show();
+  }
   Value->show();
 }
 

@@ -81,6 +81,9 @@ private:
   TGeometryFrameObject* FGeometryFrame = nullptr;
   QComboBox* FComboBox;
   QFrame* FPanel2;
+  // Holds a frame that cannot scroll by itself: a frame taller than the panel scrolls in it
+  // instead of growing the window.
+  TZtFrame* FScrollHost = nullptr;
 };
 
 // The single window (made on first call with the server and host given then), its refresh when

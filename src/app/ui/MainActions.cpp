@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +24,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "foundation/ui/ZtExceptionHandling.h"
 #include "controls/ui/ZtActionSetForm.h"
 #include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtImageList.h"
@@ -222,13 +225,16 @@ TMainActions::TMainActions(TMainForm* AMainForm)
   setObjectName("ActionList1");
   // The shell itself lets the user edit the document windows' minibar command sets.
   ProvideActionNeed("MinibarProperties");
+  // The document window saves under numbered names and copies its view itself.
+  ProvideActionNeed("SaveIncremental");
+  ProvideActionNeed("CopyViewToClipboard");
   for (const TActionInfo& Info : ActionTable()) {
     auto* Action = new QAction(Text(Info.Caption), AMainForm);
     Action->setObjectName(Text(Info.Name));
     if (!Info.Shortcut.empty()) Action->setShortcut(QKeySequence(Text(Info.Shortcut)));
     Action->setCheckable(Checkable(Info));
     const TActionInfo* Entry = &Info;
-    connect(Action, &QAction::triggered, this, [this, Entry] { Execute(*Entry); });
+    connect(Action, &QAction::triggered, this, Guarded([this, Entry] { Execute(*Entry); }));
     // Shortcuts work wherever the main window has the focus.
     AMainForm->addAction(Action);
     FActions.emplace(std::string(Info.Name), Action);
@@ -334,9 +340,38 @@ void TMainActions::CreateMenus() {
     Status->Panel(spElastic)->SetPopupMenu(ElasticMenu);
   }
 
-  QMenu* Window = Bar->addMenu("&Window");
+  // Alt+W belongs to "View Waterlines": the menu takes its mnemonic from the n.
+  QMenu* Window = Bar->addMenu("Wi&ndow");
+  Window->setObjectName("Window1");
   for (std::string_view Name : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1", "WindowClose1"})
     Add(Window, Name);
+  // Below the commands, the open document windows: choosing one brings it to the front.
+  const int Fixed = static_cast<int>(Window->actions().size());
+  connect(Window, &QMenu::aboutToShow, this, [this, Window, Fixed] {
+    const QList<QAction*> Items = Window->actions();
+    for (qsizetype I = Fixed; I < Items.size(); ++I) {
+      Window->removeAction(Items[I]);
+      delete Items[I];
+    }
+    QMdiArea* Area = FMainForm->MdiArea();
+    const QList<QMdiSubWindow*> Open = Area->subWindowList(QMdiArea::CreationOrder);
+    if (Open.isEmpty()) return;
+    Window->addSeparator();
+    for (qsizetype I = 0; I < Open.size(); ++I) {
+      QMdiSubWindow* Sub = Open[I];
+      QString Caption = Sub->windowTitle();
+      Caption.replace("&", "&&");
+      QAction* Item = Window->addAction(QString("&%1 %2").arg(I + 1).arg(Caption));
+      Item->setObjectName(QString("WindowListItem%1").arg(I + 1));
+      Item->setCheckable(true);
+      Item->setChecked(Sub == Area->activeSubWindow());
+      connect(Item, &QAction::triggered, Area, [Area, Sub = QPointer<QMdiSubWindow>(Sub)] {
+        if (Sub.isNull()) return;
+        Area->setActiveSubWindow(Sub.data());
+        Sub->raise();
+      });
+    }
+  });
   QMenu* Help = Bar->addMenu("&Help");
   for (std::string_view Name : {"HelpContents", "HelpAction", "WebsiteAction", "", "AboutAction"}) Add(Help, Name);
 }
@@ -450,6 +485,8 @@ void TMainActions::ExecuteDocument(const TActionInfo& AAction, TViewform& AForm)
   TOpenGLViewWidget& View = AForm.View();
   if (Op == "Save") AForm.Host().Save();
   else if (Op == "SaveAs") AForm.Host().SaveAs();
+  else if (Op == "SaveIncremental") AForm.Host().SaveIncremental();
+  else if (Op == "CopyViewToClipboard") View.CopyToClipboard();
   else if (Op == "PrintView") AForm.PrintView();
   else if (Op == "Undo") AForm.Undo();
   else if (Op == "Redo") AForm.Redo();

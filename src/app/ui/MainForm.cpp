@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDockWidget>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,6 +38,7 @@
 #include "controls/ui/ZtToolbar.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ApplicationSettings.h"
+#include "foundation/PlatformServices.h"
 #include "view3d/OpenGLViewCore.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -83,7 +84,6 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateMenus();
   CreateRecentFiles();
   RegisterShellToolWindows(*this);
-  CreateDocking();
   // This build has no 3D-mouse driver: the component reports none installed.
   FConnextion3D = std::make_unique<TConnextion3D>(std::make_unique<TNull3DMouseDriver>());
   FConnextion3D->SetTranslateInputs(true);
@@ -111,6 +111,9 @@ TMainForm::TMainForm(QWidget* AParent)
   EntityHost.Options.Mouse3D = FConnextion3D.get();
   EntityHost.ActiveView = [this]() -> TOpenGLView* { return EditWindow() ? &EditWindow()->View() : nullptr; };
   RegisterEntityForm(&FGeometryServer, std::move(EntityHost));
+  // The layout (saved or default) makes the tool windows: they are registered with their host
+  // first, so that the attributes window made now carries the options' links to this window.
+  CreateDocking();
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Window) {
     if (Window == nullptr) {
       ClearStatusBar();
@@ -130,9 +133,14 @@ TMainForm::TMainForm(QWidget* AParent)
 
 TMainForm::~TMainForm() {
   FClosing = true;
+  // Freeing documents lets events through; the idle work must not run on a window going away.
+  if (FIdleTimer != 0) killTimer(FIdleTimer);
+  FIdleTimer = 0;
   // The place is saved while the whole window still stands.
   delete FPosition;
   FPosition = nullptr;
+  // The tool windows this window took in go while it still stands; they may reach its server.
+  for (const QPointer<QDockWidget>& Adopted : FAdopted) delete Adopted.data();
   // The selection and attributes windows follow this window's server: they go with it.
   delete GetSelectionForm();
   delete GetEntityForm();
@@ -180,7 +188,10 @@ void TMainForm::CreateDocking() {
 
 void TMainForm::DefaultDockLayout() {
   const TZtDockAlign Sides[2] = {alNone, alBottom};
-  QWidget* Windows[2] = {GetSelectionForm(&FGeometryServer), GetEntityForm(&FGeometryServer)};
+  // Made by their registrations, so that each gets the links this window gave it.
+  QWidget* Windows[2] = {nullptr, nullptr};
+  hulvane::ReloadDockedControl("SelectionForm", Windows[0]);
+  hulvane::ReloadDockedControl("EntityForm", Windows[1]);
   for (int I = 0; I < 2; ++I) {
     if (Windows[I] == nullptr) continue;
     auto* Dockable = qobject_cast<QDockWidget*>(Windows[I]);
@@ -278,6 +289,7 @@ void TMainForm::CreateStatusBar() {
 }
 
 TViewform* TMainForm::EditWindow() const {
+  if (FClosing) return nullptr;
   QMdiSubWindow* Window = FMdiArea->currentSubWindow();
   if (Window == nullptr) Window = FMdiArea->activeSubWindow();
   if (Window == nullptr) return nullptr;
@@ -323,11 +335,9 @@ TViewform* TMainForm::TargetWindow() {
 }
 
 void TMainForm::Open() {
-  const QString Name = QFileDialog::getOpenFileName(this, "Open Geometry File", QString(),
-                                                    "Geometry file (*.geo)", nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
-  if (Name.isEmpty()) return;
-  TargetWindow()->Open(Name.toStdString());
+  const std::vector<std::string> Names = PlatformServices().OpenFileDialog(GeometryFileDialog(false));
+  if (Names.empty()) return;
+  TargetWindow()->Open(Names.front());
 }
 
 TViewform* TMainForm::Load(const std::string& AFileName) {
@@ -452,13 +462,34 @@ void TMainForm::ElasticCurvesStatus(TCNElasticMode AStatus) {
   SettingsChanged();
 }
 
+void TMainForm::AdoptToolWindow(QDockWidget* ADockable) {
+  if (ADockable->parentWidget() != nullptr) return;
+  // A dock window moves, docks and undocks only within a main window; it opens floating over
+  // the document area, never over the menus, a little further down for each one opened.
+  const bool Floating = ADockable->isFloating();
+  addDockWidget(Qt::BottomDockWidgetArea, ADockable);
+  FAdopted.emplace_back(ADockable);
+  if (!Floating) return;
+  ADockable->setFloating(true);
+  const int Step = 24 * (static_cast<int>(findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly).size()) % 8);
+  const QRect Area(FMdiArea->mapToGlobal(QPoint(0, 0)), FMdiArea->size());
+  QSize Size = ADockable->size().boundedTo(Area.size() - QSize(Step, Step));
+  ADockable->resize(Size.expandedTo(QSize(160, 100)));
+  ADockable->move(Area.topLeft() + QPoint(16 + Step, 16 + Step));
+}
+
 void TMainForm::ShowToolWindow(const std::string& AName) {
   QWidget* Window = nullptr;
   hulvane::ReloadDockedControl(AName, Window);
-  if (auto* Dockable = qobject_cast<QDockWidget*>(Window); Dockable != nullptr && FormHasDockPanel(Dockable))
+  auto* Dockable = qobject_cast<QDockWidget*>(Window);
+  if (Dockable != nullptr) AdoptToolWindow(Dockable);
+  if (Dockable != nullptr && FormHasDockPanel(Dockable)) {
     ShowDockableForm(Dockable);
-  else if (Window != nullptr)
+  } else if (Window != nullptr) {
     Window->show();
+    Window->raise();
+    Window->activateWindow();
+  }
 }
 
 void TMainForm::ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {

@@ -2,7 +2,9 @@
 // The program's main window: the frame of the document windows (a QMdiArea), the menus, the
 // status bar of ten panels that follows the active document, and the geometry server through
 // which tool windows reach the active document.
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -118,6 +120,8 @@ private:
   void SaveRecentFiles() const;
   void SettingsChanged();
   TViewform* AddDocumentWindow();
+  // A tool window made without a parent becomes this window's dock window.
+  void AdoptToolWindow(QDockWidget* ADockable);
 
   TGeometryServer FGeometryServer;
   QMdiArea* FMdiArea;
@@ -136,6 +140,7 @@ private:
   std::unique_ptr<TApplicationSettings> FRecentStore;
   // The document windows in the order of their creation; a window leaves when it is destroyed.
   std::vector<TViewform*> FForms;
+  std::vector<QPointer<QDockWidget>> FAdopted;
   int FIdleTimer = 0;
   bool FClosing = false;
 };

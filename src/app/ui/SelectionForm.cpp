@@ -297,7 +297,10 @@ TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASet
               FGesture.DataStateChange(Document(), FGeoList, R.top(), R.bottom(), true);
           });
   connect(FListView, &QTableView::doubleClicked, this, [this](const QModelIndex& I) { ListDoubleClicked(I.row()); });
+  // A mouse press makes the node current before it selects it: the choice counts once the
+  // current node is also selected, whichever of the two comes last.
   connect(FTreeView, &QTreeWidget::currentItemChanged, this, [this] { TreeCurrentChanged(); });
+  connect(FTreeView, &QTreeWidget::itemSelectionChanged, this, [this] { TreeCurrentChanged(); });
   connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* I) { TreeDoubleClicked(I); });
   connect(FTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* I) { TreeItemEdited(I); });
   for (QObject* O : {static_cast<QObject*>(FListView), static_cast<QObject*>(FListView->viewport()),

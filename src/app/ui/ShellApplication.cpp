@@ -1,7 +1,13 @@
 #include "app/ui/ShellApplication.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
 
 #include <clocale>
 #include <memory>
@@ -20,6 +26,55 @@
 
 namespace hulvane {
 
+namespace {
+
+// The program's own icon in every window's title: a hull's section and waterline on blue.
+QIcon ProgramIcon() {
+  QIcon Icon;
+  for (const int Size : {16, 32, 64}) {
+    QPixmap Picture(Size, Size);
+    Picture.fill(Qt::transparent);
+    QPainter Painter(&Picture);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    const double S = Size / 64.0;
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
+    Painter.drawRoundedRect(QRectF(2 * S, 2 * S, 60 * S, 60 * S), 10 * S, 10 * S);
+    QPainterPath Hull;
+    Hull.moveTo(10 * S, 24 * S);
+    Hull.cubicTo(12 * S, 48 * S, 52 * S, 48 * S, 54 * S, 24 * S);
+    Painter.setPen(QPen(Qt::white, std::max(1.5, 4 * S), Qt::SolidLine, Qt::RoundCap));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawPath(Hull);
+    Painter.setPen(QPen(QColor(0x9C, 0xC8, 0xF0), std::max(1.0, 3 * S)));
+    Painter.drawLine(QPointF(8 * S, 34 * S), QPointF(56 * S, 34 * S));
+    Painter.end();
+    Icon.addPixmap(Picture);
+  }
+  return Icon;
+}
+
+} // namespace
+
+TViewform* OpenFirstDocument(TMainForm& AMainForm, const TStartPlan& APlan) {
+  // The first document window fills the frame, whether it holds a file or is empty.
+  TViewform* Form = nullptr;
+  if (!APlan.Document.empty()) {
+    try {
+      Form = AMainForm.Load(APlan.Document);
+    } catch (...) {
+      // A file that cannot be read is reported; the program starts all the same.
+      HandleCurrentException();
+      Form = AMainForm.EditWindow();
+    }
+  } else if (APlan.EmptyDocument) {
+    Form = AMainForm.New();
+  }
+  if (Form != nullptr)
+    if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) Window->showMaximized();
+  return Form;
+}
+
 int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   TZtApplication Application(argc, argv);
   // Files are read and written with a full stop, whatever the user's locale says.
@@ -29,7 +84,10 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   SetPlatformServices(&Services);
   RegisterAllEntityFrames();
   const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
-  Application.setApplicationDisplayName(Title);
+  // The boxes take their caption from the name. A display name would be appended to every
+  // window title by the platform, naming the program twice in the main window's.
+  Application.setApplicationName(Title);
+  Application.setWindowIcon(ProgramIcon());
 
   std::unique_ptr<TSplashForm> Splash;
   if (APlan.Splash) {
@@ -52,12 +110,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
     if (Placed) MainForm.show();
     else MainForm.showMaximized();
     Splash.reset();
-    if (!APlan.Document.empty()) {
-      MainForm.Load(APlan.Document);
-    } else if (APlan.EmptyDocument) {
-      TViewform* Form = MainForm.New();
-      if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) Window->showMaximized();
-    }
+    OpenFirstDocument(MainForm, APlan);
     GeometryClasses().List();
     Code = Application.exec();
   }

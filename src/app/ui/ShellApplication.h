@@ -6,7 +6,15 @@
 
 namespace hulvane {
 
+class TMainForm;
+class TViewform;
+
 // Runs until the main window closes; the application's exit code.
 int RunInteractive(int& argc, char** argv, const TStartPlan& APlan);
+
+// The first document window of an interactive start: the plan's document (a file that cannot be
+// read is reported through the application's exception handling and the start goes on) or the
+// empty one; maximised in the frame. nullptr when the plan asks for neither.
+TViewform* OpenFirstDocument(TMainForm& AMainForm, const TStartPlan& APlan);
 
 } // namespace hulvane

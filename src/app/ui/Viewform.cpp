@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@
 #include "controls/ui/ZtMinibar.h"
 #include "foundation/Console.h"
 #include "foundation/ZtWinTools.h"
+#include "foundation/ui/ZtSystemPrinter.h"
 #include "model/GeometryMessages.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -75,7 +78,12 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     FView->Render();
     FView->ZoomAll();
   };
-  FHost->OnStatusChange = [this](TDocumentHost&) {
+  FHost->OnStatusChange = [this](TDocumentHost& AHost) {
+    // The first entity of an empty document is framed at once: the default scene may hide it
+    // (beyond the view, or its edges on the grid's lines).
+    const bool Empty = AHost.Document().Count() == 0;
+    if (FWasEmpty && !Empty) FView->ZoomAll();
+    FWasEmpty = Empty;
     if (FMainForm != nullptr) FMainForm->UpdateStatusBar(this);
   };
   FHost->OnDocumentMessage = [this](TGeoMessage& AMessage) {
@@ -83,7 +91,12 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     else if (AMessage.InheritsFrom(TGeoShowAttributesPanel::ClassInfo) && FMainForm != nullptr)
       FMainForm->ShowToolWindow("EntityForm");
   };
-  FHost->IsLastDocument = [this] { return FMainForm == nullptr || FMainForm->DocumentWindowCount() <= 1; };
+  FHost->IsLastDocument = [this] {
+    if (FMainForm == nullptr) return true;
+    for (const TViewform* Other : FMainForm->DocumentWindows())
+      if (Other != this) return false;
+    return true;
+  };
   Doc.OnRedraw = [this](TObject*) { FView->Invalidate(); };
   Doc.SetWindow(FView);
   Doc.OnDraw = [this](IGraphics& View) {
@@ -116,10 +129,20 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     Hint = FHost->Document().SelectInformation(TPoint{X, Y}, *FView);
   };
   if (HulvaneSettings() != nullptr) FView->SetInteractionMode(HulvaneSettings()->RotationMode);
+  // Lines work wants true views: the window opens in parallel projection (field of view 35).
+  FView->Camera().SetFieldOfView(35);
+  FView->SetProjection(cmParallel);
+  // Waits for the view's context when the window is not shown yet.
   FView->ZoomAll();
 }
 
 TViewform::~TViewform() {
+  // The frame stops counting this window first: freeing the document lets events through
+  // (its progress), and the frame's idle work must not reach a window half taken down.
+  if (FMainForm != nullptr) FMainForm->DocumentWindowGone(this);
+  // An operation still running belongs to nobody until it finishes: finished, it goes with the
+  // document.
+  if (auto* Running = dynamic_cast<TGeometryFrameObject*>(FView->EditorInterface())) Running->Finish();
   FView->OnShowContextPopup = nullptr;
   FView->OnHideContextPopup = nullptr;
   FMinibar.reset();
@@ -137,7 +160,6 @@ TViewform::~TViewform() {
   FView->OnMouseMove = nullptr;
   FView->OnSelectionHint = nullptr;
   FHost.reset();
-  if (FMainForm != nullptr) FMainForm->DocumentWindowGone(this);
 }
 
 void TViewform::ZoomAll() {
@@ -445,7 +467,19 @@ void TViewform::SetPerspective(bool Value) {
 }
 
 void TViewform::PrintView() {
+  QPrinter Printer(QPrinter::HighResolution);
+  QPrintDialog Dialog(&Printer, this);
+  Dialog.setObjectName("PrintDialog1");
+  if (Dialog.exec() != QDialog::Accepted) return;
   FHost->Document().SelectNone();
+  // The chosen printer prints this page; a printer that cannot begin it raises an error that
+  // the user reads in the error box.
+  TZtSystemPrinter Chosen(&Printer);
+  struct TPrinterLend {
+    TOpenGLViewWidget& View;
+    ~TPrinterLend() { View.SetPrinter(nullptr); }
+  } Lend{*FView};
+  FView->SetPrinter(&Chosen);
   FView->Print(PrintTitle(FHost->Document().FileName().empty() ? FHost->Caption() : FHost->Document().FileName()));
 }
 

@@ -100,6 +100,8 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
+  // The document had no entity at its last change.
+  bool FWasEmpty = true;
   class TViewContextControl;
   void BuildPopupMenu();
   void BuildActionPopupMenu(const TMainActions& AActions);

@@ -1,5 +1,7 @@
 #include "controls/ui/ZtActions.h"
 
+#include "foundation/ui/ZtExceptionHandling.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -172,11 +174,11 @@ TZtActionBinding::TZtActionBinding(TZtCustomAction& AAction, QWidget* AWidget)
   setShortcutContext(Qt::WindowShortcut);
   UpdateFromAction();
   if (AWidget) AWidget->addAction(this);
-  QObject::connect(this, &QAction::triggered, [this] {
+  QObject::connect(this, &QAction::triggered, this, Guarded([this] {
     if (!FZtAction) return;
     FZtAction->Update();
     FZtAction->Execute();
-  });
+  }));
 }
 
 TZtActionBinding::~TZtActionBinding() { std::erase(LiveBindings(), this); }

@@ -464,6 +464,11 @@ void ShowDockableForm(QDockWidget* Form) {
     Site->show();
     Site->SetActivePage(Form);
   }
+  // Chosen again, a window that fell behind others comes to the front.
+  if (Form->isFloating() || Form->isWindow()) {
+    Form->raise();
+    Form->activateWindow();
+  }
 }
 
 // ---- site forms ---------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <stdexcept>
+
 #include "foundation/Console.h"
 #include "foundation/InOutError.h"
 
@@ -13,10 +15,10 @@ TZtExceptionHandling* gInstalled = nullptr;
 
 TZtExceptionHandling* GlobalExceptionHandling() { return gInstalled; }
 
-TZtExceptionHandling::TZtExceptionHandling() { gInstalled = this; }
+TZtExceptionHandling::TZtExceptionHandling() : FPrevious(gInstalled) { gInstalled = this; }
 
 TZtExceptionHandling::~TZtExceptionHandling() {
-  if (gInstalled == this) gInstalled = nullptr;
+  if (gInstalled == this) gInstalled = FPrevious;
 }
 
 void TZtExceptionHandling::HandleException(const std::exception& error) noexcept {
@@ -37,12 +39,24 @@ void TZtExceptionHandling::ShowErrorBox(const std::string& caption, const std::s
   box.exec();
 }
 
+void HandleCurrentException() noexcept {
+  TZtExceptionHandling* handler = GlobalExceptionHandling();
+  if (handler == nullptr) return;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    handler->HandleException(error);
+  } catch (...) {
+    handler->HandleException(std::runtime_error("Unknown error"));
+  }
+}
+
 bool TZtApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    if (TZtExceptionHandling* handler = GlobalExceptionHandling()) handler->HandleException(error);
-    else throw;
+  } catch (...) {
+    // The program and its open documents live on; the user reads what went wrong.
+    HandleCurrentException();
   }
   return false;
 }

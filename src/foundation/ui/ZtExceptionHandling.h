@@ -4,6 +4,8 @@
 // same text goes to the console as an error line and nothing blocks.
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <QApplication>
 
@@ -13,7 +15,7 @@ class TZtExceptionHandling {
 public:
   // Installs this instance as the application's handler (the latest one created wins).
   TZtExceptionHandling();
-  // Removes it again when it is the installed one.
+  // Gives the place back to the handler it took it from, when it is the installed one.
   virtual ~TZtExceptionHandling();
   TZtExceptionHandling(const TZtExceptionHandling&) = delete;
   TZtExceptionHandling& operator=(const TZtExceptionHandling&) = delete;
@@ -29,17 +31,49 @@ protected:
 
 private:
   bool FBatchMode = false;
+  TZtExceptionHandling* FPrevious = nullptr;
 };
 
 // The installed handler, or nullptr.
 TZtExceptionHandling* GlobalExceptionHandling();
 
-// The program's application object: exceptions that escape event delivery go to the installed
-// handler instead of ending the program.
+// Hands the exception being handled (inside a catch block) to the installed handler; an
+// exception that is no std::exception is reported as an unknown error. Never throws.
+void HandleCurrentException() noexcept;
+
+// A handler the event loop calls (a slot given to connect), wrapped: an exception it raises is
+// handed to HandleCurrentException at once instead of unwinding through the toolkit's frames,
+// which are built without exception support and would keep what they hold (the application's
+// notify still catches what reaches it by any other way).
+template <class F>
+struct TZtGuardedHandler {
+  F Handler;
+  template <class... A>
+  auto operator()(A&&... Args) -> decltype(std::declval<F&>()(std::forward<A>(Args)...), void()) {
+    try {
+      Handler(std::forward<A>(Args)...);
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
+};
+
+template <class F>
+TZtGuardedHandler<std::decay_t<F>> Guarded(F&& AHandler) {
+  return {std::forward<F>(AHandler)};
+}
+
+// The program's application object: an exception that escapes any event handler (a slot of a
+// button, menu item, shortcut or dialog, a timer, a paint) goes to the installed handler instead
+// of ending the program. The application installs a handler of its own, so an error box is shown
+// even when nobody installed another one.
 class TZtApplication : public QApplication {
 public:
   TZtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+  TZtExceptionHandling FDefaultHandling;
 };
 
 } // namespace hulvane

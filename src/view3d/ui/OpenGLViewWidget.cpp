@@ -274,6 +274,8 @@ void TOpenGLViewWidget::AllocateImage() {
 void TOpenGLViewWidget::resizeGL(int, int) {
   if (!FContextMade) return;
   AllocateImage();
+  // A zoom asked for before the context existed fits the model to this first size.
+  ZoomIfPending();
   Render();
 }
 

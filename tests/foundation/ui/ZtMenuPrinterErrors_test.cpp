@@ -100,7 +100,9 @@ protected:
 } // namespace
 
 TEST(ZtExceptionHandling, ShowsTheMessageWithAFullStopOrWritesAConsoleLine) {
-  EXPECT_EQ(GlobalExceptionHandling(), nullptr);
+  // The application object brings a handler of its own; a later one takes its place for a while.
+  TZtExceptionHandling* const applications = GlobalExceptionHandling();
+  ASSERT_NE(applications, nullptr);
   {
     RecordingHandler handler;
     EXPECT_EQ(GlobalExceptionHandling(), &handler);
@@ -117,8 +119,13 @@ TEST(ZtExceptionHandling, ShowsTheMessageWithAFullStopOrWritesAConsoleLine) {
     GlobalConsole->SetWritelnProc({});
     EXPECT_EQ(handler.boxes, 1);
     EXPECT_EQ(lines, std::vector<std::string>{"Error: Bad thing."});
+    {
+      RecordingHandler inner;
+      EXPECT_EQ(GlobalExceptionHandling(), &inner);
+    }
+    EXPECT_EQ(GlobalExceptionHandling(), &handler);
   }
-  EXPECT_EQ(GlobalExceptionHandling(), nullptr);
+  EXPECT_EQ(GlobalExceptionHandling(), applications);
 }
 
 namespace {
@@ -140,4 +147,30 @@ TEST(ZtExceptionHandling, ExceptionsEscapingEventsReachTheHandler) {
   EXPECT_NO_THROW(QCoreApplication::sendEvent(&target, &event));
   EXPECT_EQ(handler.boxes, 1);
   EXPECT_EQ(handler.text, "From an event.");
+  // Something that is no std::exception is still reported, not let loose.
+  struct Odd {};
+  class OddObject : public QObject {
+  public:
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) throw Odd{};
+      return QObject::event(e);
+    }
+  } odd;
+  EXPECT_NO_THROW(QCoreApplication::sendEvent(&odd, &event));
+  EXPECT_EQ(handler.boxes, 2);
+  EXPECT_EQ(handler.text, "Unknown error.");
+}
+
+TEST(ZtExceptionHandling, AGuardedHandlerReportsWhereItThrowsAndTakesTheSignalsArguments) {
+  RecordingHandler handler;
+  QAction action("Go");
+  action.setCheckable(true);
+  bool seen = false;
+  // The signal carries a bool; a handler may take it or not.
+  QObject::connect(&action, &QAction::triggered, &action, Guarded([&](bool checked) { seen = checked; }));
+  QObject::connect(&action, &QAction::triggered, &action, Guarded([] { throw Exception("Guarded failure"); }));
+  EXPECT_NO_THROW(action.trigger());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(handler.boxes, 1);
+  EXPECT_EQ(handler.text, "Guarded failure.");
 }

@@ -1,0 +1,424 @@
+// The main window as a user meets it, driven only by mouse clicks and keys on the widgets a
+// user touches: errors under any handler end in the error box, a new design is saved through the
+// save dialog, windows open on their whole model, tool windows can be placed, the Entities tree
+// selects on a click, the options of a first start reach the open windows.
+#include "app/ActionTable.h"
+#include "app/CommandLine.h"
+#include "app/EntityRegistration.h"
+#include "app/HulvaneSettings.h"
+#include "app/ui/CalculatorForm.h"
+#include "app/ui/ConsoleForm.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/EntityFrameRegistration.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellApplication.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtFrame.h"
+#include "controls/ui/ZtStatusBar.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ui/QtPlatformServices.h"
+#include "foundation/ui/ZtExceptionHandling.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+#include "app/ui/ShellDriving.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QPrinterInfo>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hulvane::testing {
+namespace shell_by_hand {
+
+// A program start in a fresh user folder, with the program's file dialogs and boxes.
+class ShellByHandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+    Folder = std::filesystem::temp_directory_path() /
+             ("hulvane_byhand_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    Scope = std::make_unique<THulvaneSettingsScope>((Folder / "hulvane.settings").string());
+    ClearActionNeeds();
+    RegisterAllEntityClasses();
+    RegisterAllEntityFrames();
+    Previous = &PlatformServices();
+    SetPlatformServices(&Services);
+  }
+  void TearDown() override {
+    if (!Scope) return;
+    SetPlatformServices(Previous);
+    ClearActionNeeds();
+    Scope.reset();
+    std::filesystem::remove_all(Folder);
+  }
+  std::string Path(const std::string& AName) const { return (Folder / AName).string(); }
+  // The program's start: a maximised empty document window in the shown main window.
+  TViewform* Start(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
+    ShowMainWindow(AMain, ASize);
+    TStartPlan Plan;
+    Plan.EmptyDocument = true;
+    TViewform* Form = OpenFirstDocument(AMain, Plan);
+    AMain.Actions()->UpdateActions();
+    QTest::qWait(200);
+    return Form;
+  }
+  // Ribbon ▸ Create Box, then the creator's "Create Box" button in the Attributes window.
+  static void CreateBoxFromTheRibbon(TMainForm& AMain) {
+    QPushButton* Create = OpenBoxCreator(AMain);
+    ASSERT_NE(Create, nullptr) << "the box creator's frame is in the Attributes window";
+    ClickWidget(Create);
+    QTest::qWait(100);
+  }
+  static int CountOf(TViewform& AForm) { return AForm.Document().Count(); }
+
+  std::filesystem::path Folder;
+  std::unique_ptr<THulvaneSettingsScope> Scope;
+  TQtPlatformServices Services;
+  IPlatformServices* Previous = nullptr;
+};
+
+TEST_F(ShellByHandTest, AnErrorUnderAnyHandlerShowsTheErrorBoxAndTheProgramLivesOn) {
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  CreateBoxFromTheRibbon(Main);
+  ASSERT_EQ(CountOf(*Form), 1);
+  TModalAnswers Answers;
+  const std::string Caption = Main.windowTitle().toStdString();
+
+  // A handler that throws on purpose, behind a menu item.
+  QMenu* Help = Main.menuBar()->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QAction* A : Main.menuBar()->actions())
+    if (A->text() == "&Help") Help = A->menu();
+  ASSERT_NE(Help, nullptr);
+  QAction* Throwing = Help->addAction("Throw on purpose");
+  // Connected as the program connects its handlers.
+  QObject::connect(Throwing, &QAction::triggered, Throwing,
+                   Guarded([] { throw std::runtime_error("Thrown on purpose"); }));
+  Answers.Then(PressButton("OK"));
+  ClickMenuPath(Main, {"&Help", "Throw on purpose"});
+  ASSERT_EQ(Answers.Seen.size(), 1u);
+  EXPECT_EQ(Answers.Seen[0].Class, "QMessageBox");
+  EXPECT_EQ(Answers.Seen[0].Text, "Thrown on purpose.");
+  SaveScreen(Answers.Seen[0].Image, "byhand_error_box");
+
+  // A bad expression in the calculator: the box, and the history stays as it was.
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", "Calculator"});
+  TCalculatorForm* Calculator = CalculatorFormInstance();
+  ASSERT_NE(Calculator, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Calculator, 3000));
+  QComboBox* Expression = Calculator->ComboBox1();
+  // The editable box takes the keys (its edit's focus goes to it).
+  ClickWidget(Expression->lineEdit());
+  QTest::keyClicks(Expression, "2*(3");
+  Answers.Then(PressButton("OK"));
+  ClickWidget(Calculator->findChild<QWidget*>("SpeedButton1"));
+  ASSERT_EQ(Answers.Seen.size(), 2u);
+  EXPECT_NE(Answers.Seen[1].Text.find("bracket"), std::string::npos) << Answers.Seen[1].Text;
+  EXPECT_EQ(Expression->count(), 0) << "the history is unchanged";
+
+  // File ▸ Open of a damaged file: the box names the bad number; the open document stays.
+  {
+    std::ofstream(Path("broken.geo"), std::ios::binary)
+        << "[TPolyline]\r\nNumPoints=2\r\n  1.0 abc 0.0\r\n 20.0 0.0 -1.0\r\nName=Keel\r\n\r\n";
+  }
+  Answers.Then(TypeFileName(Path("broken.geo")));
+  Answers.Then(PressButton("OK"));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_EQ(Answers.Seen.size(), 4u);
+  EXPECT_EQ(Answers.Seen[2].Title, "Open Geometry File");
+  EXPECT_NE(Answers.Seen[3].Text.find("abc"), std::string::npos) << Answers.Seen[3].Text;
+
+  // Ctrl+P without a printer: the print dialog comes first and offers a file; the page is
+  // written there and the program goes on.
+  Main.MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
+  Main.Actions()->UpdateActions();
+  const std::string Pdf = Path("view.pdf");
+  Answers.Then([Pdf](QWidget& ADialog) {
+    auto* Output = ADialog.findChild<QLineEdit*>("filename");
+    if (Output != nullptr && Output->isEnabled()) {
+      QTest::mouseClick(Output, Qt::LeftButton);
+      QTest::keyClick(Output, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Output, QString::fromStdString(Pdf));
+    }
+    PressButton("Print")(ADialog);
+  });
+  PressKey(Main, Qt::Key_P, Qt::ControlModifier);
+  QTest::qWait(200);
+  ASSERT_EQ(Answers.Seen.size(), 5u);
+  EXPECT_NE(Answers.Seen[4].Class.find("Print"), std::string::npos) << Answers.Seen[4].Class;
+  SaveScreen(Answers.Seen[4].Image, "byhand_print_dialog");
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    ASSERT_TRUE(std::filesystem::exists(Pdf));
+    EXPECT_GT(std::filesystem::file_size(Pdf), 500u);
+  }
+
+  // The program lives on with its document.
+  EXPECT_TRUE(Main.isVisible());
+  EXPECT_GE(Main.DocumentWindowCount(), 1);
+  EXPECT_EQ(CountOf(*Form), 1);
+  EXPECT_TRUE(Answers.AllUsed());
+  EXPECT_EQ(Main.windowTitle().toStdString(), Caption);
+}
+
+TEST_F(ShellByHandTest, ANewDesignIsSavedThroughTheSaveDialogAndReopensTheSame) {
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  CreateBoxFromTheRibbon(Main);
+  ASSERT_EQ(CountOf(*Form), 1);
+  const std::string BoxName = Form->Document().GetObject(0)->GetName();
+  TModalAnswers Answers;
+
+  // Ctrl+S of an untitled document asks for the name.
+  Answers.Then(TypeFileName(Path("first.geo")));
+  Main.Actions()->UpdateActions();
+  PressKey(Main, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Answers.Seen.size(), 1u);
+  EXPECT_EQ(Answers.Seen[0].Title, "Save Geometry File");
+  SaveScreen(Answers.Seen[0].Image, "byhand_save_dialog");
+  ASSERT_TRUE(std::filesystem::exists(Path("first.geo")));
+  EXPECT_NE(Form->parentWidget()->windowTitle().toStdString().find("first.geo"), std::string::npos)
+      << Form->parentWidget()->windowTitle().toStdString();
+  EXPECT_FALSE(Form->Host().Modified());
+
+  // File ▸ Save As... under another name.
+  Answers.Then(TypeFileName(Path("second.geo")));
+  ClickMenuPath(Main, {"&File", "Save &As..."});
+  ASSERT_TRUE(std::filesystem::exists(Path("second.geo")));
+  EXPECT_NE(Form->parentWidget()->windowTitle().toStdString().find("second.geo"), std::string::npos);
+
+  // A change, then File ▸ Increment and Save: the next numbered name, without a dialog.
+  CreateBoxFromTheRibbon(Main);
+  ASSERT_TRUE(Form->Host().Modified());
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"&File", "Increment and Save"});
+  EXPECT_EQ(Answers.Seen.size(), 2u);
+  int Numbered = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.rfind("second", 0) == 0 && Name != "second.geo" && Entry.path().extension() == ".geo") ++Numbered;
+  }
+  EXPECT_EQ(Numbered, 1);
+
+  // Opened again in a window of its own: the same entity.
+  TViewform* Again = Main.Load(Path("first.geo"));
+  ASSERT_NE(Again, nullptr);
+  ASSERT_EQ(CountOf(*Again), 1);
+  EXPECT_EQ(Again->Document().GetObject(0)->GetName(), BoxName);
+  EXPECT_EQ(Again->Document().GetObject(0)->ClassName(), Form->Document().GetObject(0)->ClassName());
+}
+
+TEST_F(ShellByHandTest, DocumentWindowsOpenOnTheWholeModelInParallelProjection) {
+  Scope->Settings().GridEnabled = true;
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  TOpenGLViewWidget& View = Form->View();
+  EXPECT_EQ(View.Camera().Mode(), cmParallel);
+  EXPECT_DOUBLE_EQ(View.Camera().FieldOfView(), 35.0);
+  // The empty document's scene with its grid: many minor grid lines, not two through the origin.
+  const QImage Empty = View.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  SaveScreen(Empty, "byhand_empty_document");
+  const QColor Minor(static_cast<int>(Scope->Settings().MinorGridColor & 0xFF),
+                     static_cast<int>((Scope->Settings().MinorGridColor >> 8) & 0xFF),
+                     static_cast<int>((Scope->Settings().MinorGridColor >> 16) & 0xFF));
+  int Columns = 0;
+  for (int X = 0; X < Empty.width(); ++X)
+    if (ColorNear(Empty.pixelColor(X, Empty.height() / 3), Minor, 12)) ++Columns;
+  EXPECT_GT(Columns, 8) << "minor grid lines across the view";
+
+  // A box made from the ribbon is in sight at once.
+  CreateBoxFromTheRibbon(Main);
+  QTest::qWait(200);
+  ASSERT_EQ(CountOf(*Form), 1);
+
+  // A file given on the command line opens maximised, on its whole model.
+  const std::string File = Path("box.geo");
+  Form->Document().SaveToFile(File);
+  TMainForm Second;
+  ShowMainWindow(Second);
+  TStartPlan Plan;
+  Plan.Document = File;
+  TViewform* Opened = OpenFirstDocument(Second, Plan);
+  ASSERT_NE(Opened, nullptr);
+  QTest::qWait(300);
+  auto* Window = dynamic_cast<QMdiSubWindow*>(Opened->parentWidget());
+  ASSERT_NE(Window, nullptr);
+  EXPECT_TRUE(Window->isMaximized());
+  EXPECT_GT(Opened->View().width(), Second.MdiArea()->width() - 20);
+  EXPECT_EQ(Opened->View().Camera().Mode(), cmParallel);
+  const QImage Shown = Opened->View().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  SaveScreen(Shown, "byhand_command_line_document");
+  const TGeometry* Box = Opened->Document().GetObject(0);
+  const QColor BoxColour(static_cast<int>(Box->Color() & 0xFF), static_cast<int>((Box->Color() >> 8) & 0xFF),
+                         static_cast<int>((Box->Color() >> 16) & 0xFF));
+  // The whole box fits: its colour is there, and the border rows of the view stay clear of it.
+  EXPECT_GT(CountPixelsNear(Shown, Shown.rect(), BoxColour, 30), 200);
+  EXPECT_EQ(CountPixelsNear(Shown, QRect(0, 0, Shown.width(), 3), BoxColour, 30), 0);
+  EXPECT_EQ(CountPixelsNear(Shown, QRect(0, Shown.height() - 3, Shown.width(), 3), BoxColour, 30), 0);
+}
+
+TEST_F(ShellByHandTest, ToolWindowsOpenInsideTheMainWindowMoveDockAndComeBackToTheFront) {
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  const QRect MenuBar(Main.menuBar()->mapToGlobal(QPoint(0, 0)), Main.menuBar()->size());
+  const QRect Frame = Main.frameGeometry();
+  for (const char* Item : {"Console", "Calculator", "Macro Editor", "Help"}) {
+    SCOPED_TRACE(Item);
+    Main.Actions()->UpdateActions();
+    ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", Item});
+    QTest::qWait(150);
+    QDockWidget* Tool = nullptr;
+    for (QDockWidget* D : Main.findChildren<QDockWidget*>())
+      if (D->isVisible() && D->windowTitle().contains(QString(Item).split(' ').front())) Tool = D;
+    ASSERT_NE(Tool, nullptr) << "a dock window of the main window";
+    const QRect Placed(Tool->mapToGlobal(QPoint(0, 0)), Tool->size());
+    EXPECT_FALSE(Placed.intersects(MenuBar)) << "over the menu bar";
+    EXPECT_TRUE(Frame.contains(Placed.topLeft())) << "beside or inside the main window";
+  }
+  // The console: dragged by its title it moves; a double click on the title docks it.
+  QDockWidget* Console = GetConsoleForm();
+  ASSERT_TRUE(Console->isFloating());
+  const QPoint Before = Console->pos();
+  const QPoint Title(40, 8);
+  QTest::mousePress(Console, Qt::LeftButton, {}, Title);
+  for (int Step = 1; Step <= 6; ++Step) {
+    QMouseEvent Move(QEvent::MouseMove, QPointF(Title + QPoint(15 * Step, 10 * Step)),
+                     QPointF(Console->mapToGlobal(Title + QPoint(15 * Step, 10 * Step))), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Console, &Move);
+    QTest::qWait(20);
+  }
+  QTest::mouseRelease(Console, Qt::LeftButton, {}, Title + QPoint(90, 60));
+  QTest::qWait(100);
+  EXPECT_NE(Console->pos(), Before) << "moved with the mouse";
+  QTest::mouseDClick(Console, Qt::LeftButton, {}, Title);
+  QTest::qWait(150);
+  EXPECT_FALSE(Console->isFloating()) << "docked by a double click on its title";
+  EXPECT_EQ(Main.dockWidgetArea(Console), Qt::BottomDockWidgetArea);
+  QTest::mouseDClick(Console, Qt::LeftButton, {}, Title);
+  QTest::qWait(150);
+  EXPECT_TRUE(Console->isFloating()) << "and floats again";
+
+  // A click in the document window, then the calculator chosen again: it is the active window.
+  TCalculatorForm* Calculator = CalculatorFormInstance();
+  ASSERT_NE(Calculator, nullptr);
+  ClickWidget(&Form->View());
+  Main.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&Main, 2000));
+  ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", "Calculator"});
+  EXPECT_TRUE(QTest::qWaitFor([Calculator] { return Calculator->isActiveWindow(); }, 2000));
+}
+
+TEST_F(ShellByHandTest, OptionsOfAFirstStartReachTheOpenWindows) {
+  Scope->Settings().GridEnabled = true;
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  TEntityForm* Attributes = GetEntityForm();
+  ASSERT_NE(Attributes, nullptr);
+  auto* Grid = Attributes->findChild<QCheckBox*>("CheckBox1");
+  ASSERT_NE(Grid, nullptr);
+  ASSERT_TRUE(Grid->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([Grid] { return Grid->isVisible(); }, 2000));
+  ClickWidget(Grid, QPoint(6, Grid->height() / 2));
+  QTest::qWait(100);
+  EXPECT_FALSE(Scope->Settings().GridEnabled);
+  EXPECT_FALSE(Form->View().Grid().Enabled()) << "the open view follows at once";
+  EXPECT_TRUE(Main.StatusBar()->Panel(spGrid)->Grayed());
+}
+
+TEST_F(ShellByHandTest, AClickOnAnEntitiesTreeNodeSelectsInTheDocument) {
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  CreateBoxFromTheRibbon(Main);
+  CreateBoxFromTheRibbon(Main);
+  ASSERT_EQ(CountOf(*Form), 2);
+  Form->Document().SelectNone();
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Class = Tree->topLevelItem(0);
+  ASSERT_GE(Class->childCount(), 2);
+  QTreeWidgetItem* Second = Class->child(1);
+  const std::string Name = Form->Document().GetObject(1)->GetName();
+  ClickWidget(Tree->viewport(), Tree->visualItemRect(Second).center());
+  QTest::qWait(100);
+  EXPECT_TRUE(Form->Document().GetObject(1)->Selected()) << Name;
+  EXPECT_FALSE(Form->Document().GetObject(0)->Selected());
+  // The class node takes all of its entities.
+  ClickWidget(Tree->viewport(), Tree->visualItemRect(Class).center());
+  QTest::qWait(100);
+  EXPECT_TRUE(Form->Document().GetObject(0)->Selected());
+  EXPECT_TRUE(Form->Document().GetObject(1)->Selected());
+}
+
+TEST_F(ShellByHandTest, ATallAttributesFrameScrollsInsideItsPanel) {
+  TMainForm Main;
+  TViewform* Form = Start(Main, QSize(1000, 560));
+  ASSERT_NE(Form, nullptr);
+  const QSize Size = Main.size();
+  // The box creator's frame is taller than the Attributes panel of a low window.
+  ASSERT_NE(OpenBoxCreator(Main), nullptr);
+  TEntityForm* Attributes = GetEntityForm();
+  auto* Scroller = Attributes->findChild<TZtFrame*>("FrameScroller");
+  ASSERT_NE(Scroller, nullptr);
+  EXPECT_TRUE(Scroller->isVisible());
+  EXPECT_EQ(Main.size(), Size) << "the main window keeps its size";
+  EXPECT_LE(Attributes->frameGeometry().bottom(), Main.geometry().bottom());
+  EXPECT_GT(Scroller->vRange(), Scroller->height()) << "the frame scrolls";
+  SaveScreen(Main.grab().toImage(), "byhand_tall_attributes");
+}
+
+TEST_F(ShellByHandTest, WindowMenuShortcutsCalculatorReturnAndTheCopyOfTheView) {
+  TMainForm Main;
+  TViewform* First = Start(Main);
+  ASSERT_NE(First, nullptr);
+  // "New" from the File menu: two windows, listed in the Window menu.
+  ClickMenuPath(Main, {"&File", "&New"});
+  ASSERT_EQ(Main.DocumentWindowCount(), 2);
+  ClickMenuPath(Main, {"Window", "1 untitled.geo"});
+  QTest::qWait(100);
+  EXPECT_EQ(Main.EditWindow(), First);
+  EXPECT_EQ(Main.windowTitle().count("Hulvane"), Main.windowTitle().contains("Hulvane") ? 1 : 0);
+
+  // Alt+W shows the waterlines: the view looks down the z axis.
+  First->View().setFocus();
+  PressKey(Main, Qt::Key_W, Qt::AltModifier);
+  const TMVector Down = First->View().Camera().Direction();
+  EXPECT_NEAR(Down.Z, -1.0, 1e-6);
+
+  // With an active document window the view can be copied to the clipboard.
+  Main.Actions()->UpdateActions();
+  EXPECT_TRUE(Main.Actions()->Action("CopyToWindowsClipboardAction")->isEnabled());
+
+  // Return in the calculator's box evaluates.
+  ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", "Calculator"});
+  TCalculatorForm* Calculator = CalculatorFormInstance();
+  ASSERT_NE(Calculator, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Calculator, 3000));
+  ClickWidget(Calculator->ComboBox1()->lineEdit());
+  QTest::keyClicks(Calculator->ComboBox1(), "3*4");
+  QTest::keyClick(Calculator->ComboBox1(), Qt::Key_Return);
+  EXPECT_EQ(Calculator->ComboBox1()->count(), 1) << "evaluated once, into the history";
+}
+
+} // namespace shell_by_hand
+} // namespace hulvane::testing

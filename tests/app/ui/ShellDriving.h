@@ -1,0 +1,259 @@
+#pragma once
+// Driving the real main window as a user does: mouse clicks on the menu bar, its menus and the
+// ribbon's buttons, keys typed into the window that has the focus, and answers to the modal
+// dialogs and boxes that open on the way (typed into their own controls).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/ui/EntityForm.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/SelectionForm.h"
+#include "controls/ui/ZtToolbar.h"
+
+namespace hulvane::testing {
+
+// The dialog's button whose text is ACaption (mnemonics ignored), or nullptr.
+inline QAbstractButton* DialogButton(QWidget& ADialog, const QString& ACaption) {
+  for (QAbstractButton* Button : ADialog.findChildren<QAbstractButton*>()) {
+    QString Text = Button->text();
+    Text.remove('&');
+    if (Text == ACaption && Button->isVisible()) return Button;
+  }
+  return nullptr;
+}
+
+inline void ClickWidget(QWidget* AWidget, QPoint AAt = {}) {
+  ASSERT_NE(AWidget, nullptr);
+  QTest::mouseClick(AWidget, Qt::LeftButton, {}, AAt.isNull() ? AWidget->rect().center() : AAt);
+}
+
+// Answers each modal dialog or box that opens with the next of the answers given; one opening
+// when none is left is cancelled (Escape), as is one left open for ten seconds. Records what each
+// one showed and saves its picture.
+class TModalAnswers : public QObject {
+public:
+  using TAnswer = std::function<void(QWidget& ADialog)>;
+  struct TSeen {
+    std::string Class;
+    std::string Title;
+    std::string Text; // a message box's text
+    QImage Image;
+  };
+
+  TModalAnswers() {
+    FTimer.setInterval(40);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Poll(); });
+    FTimer.start();
+  }
+  void Then(TAnswer AAnswer) { FAnswers.push_back(std::move(AAnswer)); }
+  bool AllUsed() const { return FAnswers.empty(); }
+  std::vector<TSeen> Seen;
+
+private:
+  void Poll() {
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (Modal == nullptr || !Modal->isVisible()) return;
+    if (Modal == FCurrent.data()) {
+      // A dialog nobody answers must not hang the test run.
+      if (FOpenFor.elapsed() > 10000) {
+        ADD_FAILURE() << "a dialog stayed open: " << Modal->windowTitle().toStdString();
+        if (auto* Dialog = qobject_cast<QDialog*>(Modal)) Dialog->reject();
+        else Modal->close();
+      }
+      return;
+    }
+    FCurrent = Modal;
+    FOpenFor.start();
+    QTest::qWait(60); // let it paint once
+    TSeen S;
+    S.Class = Modal->metaObject()->className();
+    S.Title = Modal->windowTitle().toStdString();
+    if (auto* Box = qobject_cast<QMessageBox*>(Modal)) S.Text = Box->text().toStdString();
+    S.Image = Modal->grab().toImage();
+    Seen.push_back(S);
+    // The answer runs from the event loop, not from this poll: a dialog it opens in turn (a
+    // warning of the dialog itself) is then answered as well.
+    QPointer<QWidget> Target(Modal);
+    if (FAnswers.empty()) {
+      QTimer::singleShot(0, this, [Target] {
+        if (!Target.isNull()) QTest::keyClick(Target.data(), Qt::Key_Escape);
+      });
+      return;
+    }
+    TAnswer Answer = std::move(FAnswers.front());
+    FAnswers.pop_front();
+    QTimer::singleShot(0, this, [Target, Answer = std::move(Answer)] {
+      if (!Target.isNull()) Answer(*Target);
+    });
+  }
+
+  QTimer FTimer;
+  std::deque<TAnswer> FAnswers;
+  QPointer<QWidget> FCurrent;
+  QElapsedTimer FOpenFor;
+};
+
+// Types the full path into the file dialog's name box and presses Return.
+inline TModalAnswers::TAnswer TypeFileName(const std::string& APath) {
+  return [APath](QWidget& ADialog) {
+    auto* Edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
+    if (Edit == nullptr) {
+      ADD_FAILURE() << "no name box in " << ADialog.windowTitle().toStdString();
+      QTest::keyClick(&ADialog, Qt::Key_Escape);
+      return;
+    }
+    QTest::mouseClick(Edit, Qt::LeftButton);
+    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Edit, QString::fromStdString(APath));
+    QTest::qWait(50);
+    // The name completion may have opened its list over the box: it is closed first, as a
+    // user would, so that Return reaches the dialog.
+    if (QCompleter* Completion = Edit->completer(); Completion != nullptr && Completion->popup() != nullptr &&
+                                                    Completion->popup()->isVisible())
+      QTest::keyClick(Completion->popup(), Qt::Key_Escape);
+    QTest::keyClick(Edit, Qt::Key_Return);
+  };
+}
+
+// Clicks the button of that caption.
+inline TModalAnswers::TAnswer PressButton(const QString& ACaption) {
+  return [ACaption](QWidget& ADialog) {
+    QAbstractButton* Button = DialogButton(ADialog, ACaption);
+    if (Button == nullptr) {
+      ADD_FAILURE() << "no button " << ACaption.toStdString() << " in " << ADialog.windowTitle().toStdString();
+      QTest::keyClick(&ADialog, Qt::Key_Escape);
+      return;
+    }
+    QTest::mouseClick(Button, Qt::LeftButton);
+  };
+}
+
+// Opens the menu bar's menu of that caption with a click and clicks through the items (an item
+// with a submenu opens it). Captions are compared without their mnemonic marks.
+inline void ClickMenuPath(QMainWindow& AWindow, std::initializer_list<const char*> APath) {
+  auto Plain = [](QString S) { return S.remove('&'); };
+  QMenuBar* Bar = AWindow.menuBar();
+  QWidget* Container = Bar;
+  QList<QAction*> Items = Bar->actions();
+  for (const char* Step : APath) {
+    QAction* Item = nullptr;
+    for (QAction* A : Items)
+      if (Plain(A->text()) == Plain(Step)) Item = A;
+    ASSERT_NE(Item, nullptr) << "no item " << Step;
+    ASSERT_TRUE(Item->isEnabled()) << Step << " is disabled";
+    const QRect Place = Container == Bar ? Bar->actionGeometry(Item) : static_cast<QMenu*>(Container)->actionGeometry(Item);
+    QTest::mouseClick(Container, Qt::LeftButton, {}, Place.center());
+    if (Item->menu() == nullptr) return;
+    QMenu* Opened = Item->menu();
+    EXPECT_TRUE(QTest::qWaitFor([Opened] { return Opened->isVisible(); }, 3000)) << Step << " did not open";
+    QTest::qWait(30);
+    Container = Opened;
+    Items = Opened->actions();
+  }
+}
+
+// A click on the ribbon's tab of that caption.
+inline void ClickRibbonPage(TMainForm& AMain, const std::string& ACaption) {
+  TZtToolbar* Bar = AMain.Toolbar();
+  for (int I = 0; I < Bar->Pages().Count(); ++I) {
+    if (Bar->Pages().GetName(I) != ACaption) continue;
+    const TRect Tab = Bar->GetTabRect(I);
+    QTest::mouseClick(Bar, Qt::LeftButton, {}, QPoint((Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2));
+    QTest::qWait(50);
+    EXPECT_EQ(Bar->PageIndex(), I) << "the page " << ACaption << " shows";
+    return;
+  }
+  ADD_FAILURE() << "no ribbon page " << ACaption;
+}
+
+// The ribbon button of the action on the page that shows, clicked on its upper part (the action
+// of a split button).
+inline void ClickRibbonAction(TMainForm& AMain, const char* AAction) {
+  TZtToolbar* Bar = AMain.Toolbar();
+  QAction* Action = AMain.Actions()->Action(AAction);
+  ASSERT_NE(Action, nullptr) << AAction;
+  for (QWidget* Child : Bar->findChildren<QWidget*>()) {
+    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
+    if (Button == nullptr || Button->Action() != Action || !Button->isVisible()) continue;
+    if (Button->ToolbarGroup() == nullptr || Button->ToolbarGroup()->ToolbarPage() != Bar->ActivePage()) continue;
+    QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(Button->width() / 2, 6));
+    return;
+  }
+  ADD_FAILURE() << "no button of " << AAction << " on the ribbon's page";
+}
+
+// Ribbon ▸ Curves ▸ Box: the creator's frame opens in the Attributes window; its "Create Box"
+// button, or nullptr.
+inline QPushButton* OpenBoxCreator(TMainForm& AMain) {
+  AMain.Actions()->UpdateActions();
+  ClickRibbonPage(AMain, "Curves");
+  ClickRibbonAction(AMain, "CreateBoxAction");
+  QTest::qWait(150);
+  TEntityForm* Attributes = GetEntityForm();
+  if (Attributes == nullptr) return nullptr;
+  auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
+  if (Create == nullptr || !QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000)) return nullptr;
+  return Create;
+}
+
+// The Entities window switched to its tree with a click on its list/tree button; the tree once it
+// shows its classes, the first one opened. nullptr when it does not show.
+inline QTreeWidget* ShowEntitiesTree() {
+  TSelectionForm* Entities = GetSelectionForm();
+  if (Entities == nullptr) return nullptr;
+  ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  auto* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+  if (Tree == nullptr || !QTest::qWaitFor([Tree] { return Tree->isVisible() && Tree->topLevelItemCount() > 0; }, 2000))
+    return nullptr;
+  Tree->expandItem(Tree->topLevelItem(0));
+  QTest::qWait(50);
+  return Tree;
+}
+
+// Shows the main window at the size, active, with the idle update run.
+inline void ShowMainWindow(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
+  AMain.resize(ASize);
+  AMain.show();
+  AMain.raise();
+  AMain.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&AMain, 5000));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&AMain, 5000));
+  AMain.Actions()->UpdateActions();
+  QTest::qWait(100);
+}
+
+// A key pressed on the main window as the window system delivers it: to the focus widget, with
+// the window's shortcuts.
+inline void PressKey(QWidget& AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) {
+  AWindow.activateWindow();
+  (void)QTest::qWaitForWindowActive(&AWindow, 2000);
+  QTest::keyClick(AWindow.windowHandle(), AKey, AModifiers);
+  QTest::qWait(30);
+}
+
+} // namespace hulvane::testing
