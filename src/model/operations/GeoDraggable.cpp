@@ -206,8 +206,8 @@ void TGeoDraggable::NextEditDirection() { StepEditFrame(FEditDirections->Directi
 void TGeoDraggable::UpdateHint() {
   if (FViewer == nullptr) return;
   std::string Hint;
-  if (FSnapping && FSnapEntity != nullptr) {
-    Hint = "Snapping to " + FSnapEntity->EntityName() + ":" + FSnapEntity->GetName();
+  if (TGeometry* Snapped = SnapEntity(); FSnapping && Snapped != nullptr) {
+    Hint = "Snapping to " + Snapped->EntityName() + ":" + Snapped->GetName();
   } else if (FState.Contains(gsMouseDown)) {
     Hint = "Ctrl to lock manipulation in X/Y/Z";
     if (SnapToObject()) Hint += ", ESC to cancel Snap";
@@ -231,8 +231,14 @@ void TGeoDraggable::ShowSnapMarker() {
     FViewer->ClearSnapIcon();
 }
 
+TGeometry* TGeoDraggable::SnapEntity() const {
+  // The snapped entity may have been deleted since (and a new one made at its address).
+  if (FSnapEntity == nullptr || Owner() == nullptr || !FSnapEntity.HeldBy(*Owner())) return nullptr;
+  return FSnapEntity;
+}
+
 void TGeoDraggable::RedrawSnapEntity(IGraphics& View) {
-  if (FSnapEntity != nullptr && FSnapEntity != this) FSnapEntity->DrawEntity(View);
+  if (TGeometry* Snapped = SnapEntity(); Snapped != nullptr && Snapped != this) Snapped->DrawEntity(View);
 }
 
 int TGeoDraggable::DirectionCursor() {

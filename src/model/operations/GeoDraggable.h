@@ -131,7 +131,8 @@ public:
   int InitialPointIndex() const { return FInitialPointIndex; }
   int AddIndex() const { return FAddIndex; }
   bool Snapping() const { return FSnapping; }
-  TGeometry* SnapEntity() const { return FSnapEntity; }
+  // The entity snapped to, while its list still holds it (never another one made at its address).
+  TGeometry* SnapEntity() const;
   bool SnapCancelled() const { return FCancelSnap; }
   const TMVector& NudgeX() const { return FVx; }
   const TMVector& NudgeY() const { return FVy; }
@@ -170,7 +171,7 @@ protected:
   TPoint FMousePoint;
   TMVector FWorldPoint;
   TMVector FSnapWorldPoint;
-  TGeometry* FSnapEntity = nullptr;
+  TGeometryHandle FSnapEntity;
   bool FCancelSnap = false;
   TEditHandleIcon FSnapIcon = eiNone;
 };

@@ -208,6 +208,27 @@ TEST_F(GeoDraggableTest, ObjectSnapWinsATieWithTheGrid) {
   Points->MouseUp(View, mbLeft, {}, Mouse.X, Mouse.Y);
 }
 
+// The entity snapped to is deleted during the drag and a new one made (in a release build at the
+// same address): the draggable no longer snaps to the old one, takes the new one for nothing, and
+// the next move neither draws the deleted one nor fails.
+TEST_F(GeoDraggableTest, ADeletedSnapEntityIsNotTakenForANewOne) {
+  GeometrySettings().SnapOptions.Include(stProjectSnapPoints);
+  const double Px = Pixel();
+  TSnapTarget* Target = AddSnapTarget(TMVector{2 * Px, 0, 0});
+  Edit({po3DEditing, poObjectSnap});
+  const TPoint Mouse = Offset(At(0, 0), 1, 0);
+  Points->MouseDown(View, mbLeft, {}, At(0, 0).X, At(0, 0).Y);
+  Points->MouseMove(View, {}, Mouse.X, Mouse.Y);
+  ASSERT_EQ(Points->SnapEntity(), Target);
+  Doc.Delete(Target);
+  EXPECT_EQ(Points->SnapEntity(), nullptr);
+  TSnapTarget* Fresh = AddSnapTarget(TMVector{2 * Px, 0, 0});
+  EXPECT_EQ(Points->SnapEntity(), nullptr);
+  Points->MouseMove(View, {}, Mouse.X, Mouse.Y);
+  EXPECT_EQ(Points->SnapEntity(), Fresh);
+  Points->MouseUp(View, mbLeft, {}, Mouse.X, Mouse.Y);
+}
+
 TEST_F(GeoDraggableTest, OnlyObjectSnappingAndNothingFoundLeavesThePointAndClearsTheMarker) {
   GeometrySettings().SnapOptions.Include(stProjectSnapPoints);
   TSnapTarget* Target = AddSnapTarget(TMVector{0.1, 0, 0});

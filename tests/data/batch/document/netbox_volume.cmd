@@ -1,0 +1,2 @@
+// Prints the enclosed volume of the box's surface.
+Print Hull.Hydrostatics.Volume
