@@ -54,7 +54,7 @@ TEST_F(KernelObjects, AScriptBuildsAndQueriesItsOwnCurves) {
   EXPECT_EQ(Value("Hull.Count"), "4");
   EXPECT_EQ(Value("Hull[3]"), "[3,6,1]");
   EXPECT_EQ(Value("Hull.Fx(1.5).y"), "3");
-  EXPECT_EQ(Value("Curve.type"), "\"TBSpline\"");
+  EXPECT_EQ(Value("Curve.type"), "TBSpline");
   EXPECT_EQ(Value("Curve.Order"), "4");
   EXPECT_EQ(Value("Curve.Fy(0)").substr(0, 6), "error:");
   auto* curve = dynamic_cast<TBSpline*>(Module().Object(1));
