@@ -23,7 +23,9 @@ hulvane_comma_locale() {
 }
 
 # Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
-# program there and ./test.sh its tests, with the same flags.
+# program there and ./test.sh its tests, with the same flags. The window and rendering tests run
+# in the sanitizer build only: building and running them twice would take a cold two-core test
+# run past its time as the program grows.
 hulvane_configure_release() {
-  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DHULVANE_TESTS=ON
+  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DHULVANE_TESTS=ON -DHULVANE_WINDOW_TESTS=OFF
 }
