@@ -58,13 +58,8 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
     TModalAnswers Answers;
     // 1. Start: the main window with its empty, maximised document window.
     TMainForm Main;
-    ShowMainWindow(Main);
-    TStartPlan Plan;
-    Plan.EmptyDocument = true;
-    TViewform* Form = OpenFirstDocument(Main, Plan);
+    TViewform* Form = StartShell(Main);
     ASSERT_NE(Form, nullptr);
-    Main.Actions()->UpdateActions();
-    QTest::qWait(200);
     SaveScreen(Main.grab().toImage(), "journey_01_start");
 
     // 2. Ribbon ▸ Create Box, then "Create Box" in the Attributes window: the box is in sight.

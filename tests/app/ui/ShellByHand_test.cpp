@@ -67,14 +67,8 @@ protected:
   }
   std::string Path(const std::string& AName) const { return (Folder / AName).string(); }
   // The program's start: a maximised empty document window in the shown main window.
-  TViewform* Start(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
-    ShowMainWindow(AMain, ASize);
-    TStartPlan Plan;
-    Plan.EmptyDocument = true;
-    TViewform* Form = OpenFirstDocument(AMain, Plan);
-    AMain.Actions()->UpdateActions();
-    QTest::qWait(200);
-    return Form;
+  static TViewform* Start(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
+    return StartShell(AMain, {}, ASize);
   }
   // Ribbon ▸ Create Box, then the creator's "Create Box" button in the Attributes window.
   static void CreateBoxFromTheRibbon(TMainForm& AMain) {
@@ -252,12 +246,9 @@ TEST_F(ShellByHandTest, DocumentWindowsOpenOnTheWholeModelInParallelProjection) 
   const std::string File = Path("box.geo");
   Form->Document().SaveToFile(File);
   TMainForm Second;
-  ShowMainWindow(Second);
-  TStartPlan Plan;
-  Plan.Document = File;
-  TViewform* Opened = OpenFirstDocument(Second, Plan);
+  TViewform* Opened = StartShell(Second, File);
   ASSERT_NE(Opened, nullptr);
-  QTest::qWait(300);
+  QTest::qWait(100);
   auto* Window = dynamic_cast<QMdiSubWindow*>(Opened->parentWidget());
   ASSERT_NE(Window, nullptr);
   EXPECT_TRUE(Window->isMaximized());

@@ -33,6 +33,7 @@
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SelectionForm.h"
+#include "app/ui/ShellApplication.h"
 #include "controls/ui/ZtToolbar.h"
 
 namespace hulvane::testing {
@@ -245,6 +246,22 @@ inline void ShowMainWindow(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&AMain, 5000));
   AMain.Actions()->UpdateActions();
   QTest::qWait(100);
+}
+
+// The program's start: the shown main window opens its first document window as the command
+// line asks (an empty one when no file is named), and the idle update runs.
+inline TViewform* StartShell(TMainForm& AMain, const std::string& ADocument = {},
+                             QSize ASize = QSize(1200, 860)) {
+  ShowMainWindow(AMain, ASize);
+  TStartPlan Plan;
+  if (ADocument.empty())
+    Plan.EmptyDocument = true;
+  else
+    Plan.Document = ADocument;
+  TViewform* Form = OpenFirstDocument(AMain, Plan);
+  AMain.Actions()->UpdateActions();
+  QTest::qWait(200);
+  return Form;
 }
 
 // A key pressed on the main window as the window system delivers it: to the focus widget, with
