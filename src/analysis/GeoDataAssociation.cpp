@@ -49,7 +49,12 @@ TGeoDataAssociation* TGeoDataAssociation::Search(TGeometryList* AList, const TCl
 
 void TGeoDataAssociation::SetVisible(TGeometryVisibility) { TGeometry::SetVisible(vmHide); }
 
-bool TGeoDataAssociation::RequiresPurge() { return !FAssociatedGeometry->ValidateReference(); }
+bool TGeoDataAssociation::RequiresPurge() {
+  if (!FAssociatedGeometry->ValidateReference()) return true;
+  // An entity taken out of the list is gone for the association even while something (the
+  // deletion in progress, an undo record) still holds it.
+  return FOwner != nullptr && FOwner->IndexOf(FAssociatedGeometry->Geometry()) < 0;
+}
 
 void TGeoDataAssociation::Save(std::ostream& F) {
   WriteGeoLine(F, "[" + GeometryClass().DataClassName() + "]");

@@ -47,7 +47,7 @@ public:
 
   // Always hidden, whatever is asked.
   void SetVisible(TGeometryVisibility Value) override;
-  // True once the analysed entity cannot be resolved.
+  // True once the analysed entity cannot be resolved or has left the association's list.
   bool RequiresPurge() override;
   // "[<block tag>]", "Geometry=<name>" and an empty line.
   void Save(std::ostream& F) override;

@@ -465,7 +465,11 @@ void FillHydroParameterGrid(const THydrostaticsSummary& Summary, const std::stri
   Grid.BeginUpdate();
   try {
     Grid.SetFormat(Summary.Sunk ? pfGeneral : pfNumeric);
-    for (const TRow& Row : Rows) Grid.AddParameter(Row.Name, Row.Units, Row.Category, Row.Decimals, 0);
+    for (const TRow& Row : Rows) {
+      TZtParameter* Parameter = Grid.AddParameter(Row.Name, Row.Units, Row.Category, Row.Decimals, 0);
+      // A sunk body has no numbers: its rows hold text.
+      if (Summary.Sunk) Parameter->SetFormat(pfGeneral);
+    }
     TZtParameterDataset* Dataset = Grid.AddDataSet(DatasetName);
     for (const TRow& Row : Rows)
       if (TZtParameterValue* Value = Dataset->GetValueByName(Row.Name))
