@@ -1,5 +1,7 @@
 #include "app/BatchRun.h"
 
+#include "analysis/AnalysisObjectsModule.h"
+
 #include "app/EntityRegistration.h"
 #include "app/MacroCommands.h"
 
@@ -240,6 +242,8 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
   }
   // Any other kernel object a script makes is its own.
   parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
+  // And so are the stability checks it makes.
+  parser.Modules().Include(ParserModuleClass<TAnalysisObjectsModule>());
   // With a document, names inside expressions ("L = Hull[2]") are the document's entities.
   if (AHandler) parser.SetOnUserFunction(AHandler);
   bool failed = false;

@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 
+#include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
@@ -56,6 +57,8 @@ void ProvideEntityCommandNeeds() {
 } // namespace
 
 void RegisterAllEntityClasses() {
+  // The hull generators plot their section areas through the analyses' fillers.
+  InstallHydroResultHooks();
   // The curve-network entities keep this relative order, which decides which class sees a class
   // command first and the order of the selected-entities menu: lofting, loft generation, surface,
   // topology point, curve, surface combination, surface group, monohull initial sizing,
