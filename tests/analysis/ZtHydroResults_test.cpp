@@ -372,3 +372,22 @@ TEST(StabilityDisplay, APolygonBodyIsClippedBelowTheWaterplane) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(StabilityDisplay, TheRotationLevelsTheWaterplaneAboutTheBodysCentre) {
+  const TMVector Origin{10, 0, 0.8};
+  for (const double Heel : {10.0, -25.0}) {
+    const double H = Heel * M_PI / 180;
+    const TMPlane Plane{{0, std::sin(H), std::cos(H)}, 1};
+    const TMMatrix M = WaterplaneAxesMatrix(Plane, Origin);
+    const TMVector Up = TransformPoint(M, {Origin.X + Plane.Normal.X, Origin.Y + Plane.Normal.Y, Origin.Z + Plane.Normal.Z});
+    ExpectVector({Origin.X, Origin.Y, Origin.Z + 1}, Up, 1e-9);
+    const TMVector Ahead = TransformPoint(M, {Origin.X + 1, Origin.Y, Origin.Z});
+    ExpectVector({Origin.X + 1, Origin.Y, Origin.Z}, Ahead, 1e-9);
+  }
+}
+
+} // namespace
+} // namespace hulvane
