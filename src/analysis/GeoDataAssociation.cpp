@@ -57,7 +57,10 @@ bool TGeoDataAssociation::RequiresPurge() {
 }
 
 void TGeoDataAssociation::Save(std::ostream& F) {
-  WriteGeoLine(F, "[" + GeometryClass().DataClassName() + "]");
+  std::string Header = "[";
+  Header += GeometryClass().DataClassName();
+  Header += "]";
+  WriteGeoLine(F, Header);
   WriteGeoLine(F, "Geometry=" + AssociatedName());
   WriteGeoLine(F, "");
 }

@@ -125,7 +125,9 @@ TEST(HydroResults, OptionsChooseTheAttitudeImmersionAndStabilityRows) {
     int Immersed = 0;
     for (const TGridRow& R : Rows) Immersed += R.Name == "Immersed Draught";
     EXPECT_EQ(Immersed, Case.ImmersedCategory ? 1 : 0) << Case.Options;
-    if (Case.ImmersedCategory) EXPECT_EQ(Row(Rows, "Immersed Draught")->Category, Case.ImmersedCategory);
+    if (Case.ImmersedCategory) {
+      EXPECT_EQ(Row(Rows, "Immersed Draught")->Category, Case.ImmersedCategory);
+    }
   }
   TZtParameterGridModel Grid;
   FillHydroParameterGrid(S, "Hull", Grid, 7);

@@ -86,7 +86,9 @@ TEST(PointsOfInterest, AMirroredPointOnTheCentrelineIsDrawnOnce) {
   Point.DrawImmersion(G, HeeledPlane(10, 1), true);
   ASSERT_EQ(Handles(G, eiMarker), 1);
   for (const auto& I : G.Items)
-    if (I.What == testing::RecordingGraphics::kHandle) EXPECT_EQ(I.Points[0].Y, -2);
+    if (I.What == testing::RecordingGraphics::kHandle) {
+      EXPECT_EQ(I.Points[0].Y, -2);
+    }
 }
 
 TEST(PointsOfInterest, ImmersedMarksAreDrawnInTheImmersedColour) {
