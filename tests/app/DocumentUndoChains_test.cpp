@@ -8,7 +8,9 @@
 
 #include "AppFixtures.h"
 #include "app/EntityRegistration.h"
+#include "app/MacroCommands.h"
 #include "model/document/GeometryInterface.h"
+#include "script/MacroFile.h"
 
 namespace hulvane::testing {
 namespace {
@@ -73,6 +75,26 @@ TEST_F(DocumentUndoChainsTest, EveryUndoOfADeletionBringsBackTheSameDocument) {
   ASSERT_NE(Ruled, nullptr);
   Ruled->Update(true);
   EXPECT_EQ(Ruled->References()->Count(), 2);
+}
+
+// A macro names its entity only after adding it; the undo texts still say which entity they undo.
+TEST_F(DocumentUndoChainsTest, UndoTextsNameEntitiesNamedAfterTheyWereAdded) {
+  TGeometryInterface D;
+  RegisterMacroCommands(D);
+  TMacroFile Macro;
+  Macro.LoadFromFile(WriteText("box.cmd", "BOX Tank\nX 1\nL 2\nW 3\nH 4\nEND\n"));
+  D.Macro(Macro);
+  ASSERT_NE(D.GetObjectByName("Tank"), nullptr);
+  TUndoStrings Lines;
+  D.UndoManager()->UndoStackDefinition(Lines);
+  ASSERT_FALSE(Lines.empty());
+  bool Created = false;
+  for (const std::string& Line : Lines) {
+    SCOPED_TRACE(Line);
+    EXPECT_EQ(Line.find("TGeoBox."), Line.find("TGeoBox.Tank")) << "an undo text without the entity's name";
+    Created = Created || Line.find("Create TGeoBox.Tank") != std::string::npos;
+  }
+  EXPECT_TRUE(Created);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TGeoCNLeastSquaresCurveFit::TGeoCNLeastSquaresCurveFit(TGeometryList* List)
     PickSelectedCurveEntity(*List);
     List->SelectNone();
   }
-  if (FCurveEntity != nullptr) BuildFit();
+  if (CurveEntity() != nullptr) BuildFit();
 }
 
 TGeoCNLeastSquaresCurveFit::~TGeoCNLeastSquaresCurveFit() {
@@ -57,6 +57,10 @@ void TGeoCNLeastSquaresCurveFit::SetCursor() {
 
 IGeometryEditFrame* TGeoCNLeastSquaresCurveFit::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TCNLSCurveFitFrame", *this, AOwner);
+}
+
+TGeometry* TGeoCNLeastSquaresCurveFit::CurveEntity() const {
+  return FOwner != nullptr && FCurveEntity.HeldBy(*FOwner) ? static_cast<TGeometry*>(FCurveEntity) : nullptr;
 }
 
 bool TGeoCNLeastSquaresCurveFit::IsPointListEntity(TGeometry& AGeometry) {
@@ -82,7 +86,8 @@ TMaxMin TGeoCNLeastSquaresCurveFit::CurvatureModelSize() const {
 
 void TGeoCNLeastSquaresCurveFit::BuildFit() {
   // Without a source, or with one that has no polyline form, there is nothing to fit.
-  if (FCurveEntity == nullptr || !FCurveEntity->Style().Contains(gsHasPolyline)) {
+  TGeometry* Source = CurveEntity();
+  if (Source == nullptr || !Source->Style().Contains(gsHasPolyline)) {
     FCurveFit.reset();
     FIntersectionPoints.reset();
     return;
@@ -93,7 +98,7 @@ void TGeoCNLeastSquaresCurveFit::BuildFit() {
   else
     FIntersectionPoints = std::make_unique<TCNIntersectionPoints>();
   TPolyline Points;
-  FCurveEntity->AsPolyline(Points);
+  Source->AsPolyline(Points);
   for (int I = 0; I < Points.Count(); ++I) FIntersectionPoints->Add(*Points.GetPoint(I));
   if (SharedAttachToCNCurves() && FOwner != nullptr) {
     TCNNodeList Curves;
@@ -115,7 +120,7 @@ void TGeoCNLeastSquaresCurveFit::BuildFit() {
 }
 
 void TGeoCNLeastSquaresCurveFit::SetCurveEntity(TGeometry* Value) {
-  if (Value == FCurveEntity) return;
+  if (Value == CurveEntity()) return;
   Undraw();
   FCurveEntity = Value;
   BuildFit();
@@ -225,8 +230,8 @@ int TGeoCNLeastSquaresCurveFit::EnumerateCurveEntities(TGeometryEnumerationItems
   if (FOwner == nullptr) return -1;
   TGeometryEnumeration Enumeration(*FOwner);
   Enumeration.Options.Include(eoUnnamed);
-  Enumeration.Selected = FCurveEntity;
-  TGeometry* Source = FCurveEntity;
+  TGeometry* Source = CurveEntity();
+  Enumeration.Selected = Source;
   Enumeration.Filter = [Source](TGeometry& G) {
     return IsPointListEntity(G) && (G.Visible() != vmHide || &G == Source);
   };

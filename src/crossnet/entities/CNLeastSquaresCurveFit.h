@@ -42,7 +42,8 @@ public:
   void DrawOperation(IGraphics& View) override;
   void UndrawOperation(IGraphics& View) override;
 
-  TGeometry* CurveEntity() const { return FCurveEntity; }
+  // The source while the document still holds it (it may be deleted while the fit is open).
+  TGeometry* CurveEntity() const;
   // A new source rebuilds the fit and ends a pick in progress.
   void SetCurveEntity(TGeometry* Value);
   bool AttachToCNCurves() const { return SharedAttachToCNCurves(); }
@@ -96,7 +97,7 @@ private:
   // Erases the preview, applies the change, draws it again.
   template <class F> void Redraw(F AChange);
 
-  TGeometry* FCurveEntity = nullptr;
+  TGeometryHandle FCurveEntity;
   std::unique_ptr<TCNIntersectionPoints> FIntersectionPoints;
   std::unique_ptr<TCNCurveFit> FCurveFit;
   bool FDrawDeviation = false;

@@ -150,7 +150,7 @@ void TSLFVertex::IdentifyVertexType() {
     if (!S || S->CNCurve()) continue;
     TSLFEdge* Before = SlfEdge(Last(E));
     TSLFEdge* After = SlfEdge(Next(E));
-    if (Before && After && Before != After && Before->CNCurve() && Before->CNCurve() == After->CNCurve()) {
+    if (Before && After && Before != After && Before->SameCNCurve(*After)) {
       FVertexType = vtAddEdge;
       return;
     }
@@ -257,11 +257,12 @@ void TSLFEdge::Assign(const TEdge& AEdge) {
   TEdge::Assign(AEdge);
   SetCurve(SourceCurve);
   if (Network) {
-    FCNCurve = Network->CNCurve();
+    SetCNCurve(Network->CNCurve());
     FBead1 = Network->Bead1();
     FBead2 = Network->Bead2();
   } else if (const auto* Other = dynamic_cast<const TSLFEdge*>(&AEdge)) {
     FCNCurve = Other->FCNCurve;
+    FCNCurveId = Other->FCNCurveId;
     FBead1 = Other->FBead1;
     FBead2 = Other->FBead2;
     FEdgeType = Other->FEdgeType;
@@ -273,6 +274,19 @@ void TSLFEdge::Assign(const TEdge& AEdge) {
 }
 
 TCurve* TSLFEdge::Curve() const { return FPosition.get(); }
+
+void TSLFEdge::SetCNCurve(TCNCurve* Value) {
+  FCNCurve = Value;
+  FCNCurveId = Value ? Value->SerialId() : 0;
+}
+
+bool TSLFEdge::OnCNCurve(const TCNCurve* ACurve) const {
+  return ACurve && FCNCurve && ACurve->SerialId() == FCNCurveId;
+}
+
+bool TSLFEdge::SameCNCurve(const TSLFEdge& AOther) const {
+  return FCNCurve && AOther.FCNCurve && FCNCurveId == AOther.FCNCurveId;
+}
 
 void TSLFEdge::SetCurve(TCurve* Value) {
   auto* B = dynamic_cast<TBSpline*>(Value);
@@ -286,7 +300,7 @@ void TSLFEdge::SetCurve(TCurve* Value) {
 void TSLFEdge::JoinToNext(TFin* AFin) {
   TFin* NextFin = AFin ? AFin->Next() : nullptr;
   auto* NextEdge = NextFin ? SlfEdge(NextFin->Edge()) : nullptr;
-  if (!NextEdge || NextEdge == this || !FCNCurve || NextEdge->FCNCurve != FCNCurve)
+  if (!NextEdge || NextEdge == this || !SameCNCurve(*NextEdge))
     throw Exception("TSLFEdge.JoinToNext - Can only join to an edge on the same curve");
   const TCNBeadAddress Bead = NextFin == NextEdge->Fin1() ? NextEdge->FBead1 : NextEdge->FBead2;
   if (AFin == Fin1())
@@ -501,7 +515,7 @@ void TSLFEdge::IntersectThreeDimensional(TCNLoftCurve& ACurve, TCNIntersectionPo
     // The network says where the two curves meet: a point of the loft line's curve tied to the
     // edge's curve at an address inside the edge.
     TCNCurve* Line = ACurve.CNCurve();
-    if (!Line || !FCNCurve || Line == FCNCurve) return;
+    if (!Line || !FCNCurve || OnCNCurve(Line)) return;
     TCNBeadAddress Low = FBead1, High = FBead2;
     if (CompareConnectionBeadAddresses(High, Low) < 0) std::swap(Low, High);
     TCNCurveConnectionInfo Info(Line);
@@ -510,7 +524,7 @@ void TSLFEdge::IntersectThreeDimensional(TCNLoftCurve& ACurve, TCNIntersectionPo
       TCNPointAllConnections& All = Point->Connections();
       for (int J = 0; J < All.Count(); ++J) {
         TCNPointConnection* C = All.GetConnection(J);
-        if (!C || C->Curve() != FCNCurve) continue;
+        if (!C || !OnCNCurve(dynamic_cast<const TCNCurve*>(C->Curve()))) continue;
         const TCNBeadAddress& OnEdge = C->BeadAddress();
         if (CompareConnectionBeadAddresses(Low, OnEdge) >= 0 || CompareConnectionBeadAddresses(OnEdge, High) >= 0)
           continue;
@@ -553,7 +567,11 @@ void TSLFEdge::IntersectPlanar(TCNLoftCurve& ACurve, TCNIntersectionPoints* AInt
     // Only where the edge's own curve is one of the lofting's control curves: the loft line's
     // nearest point marks the crossing; the edge keeps its own fit points.
     TCNLofting* Lofting = FSurfaceLoftFit ? FSurfaceLoftFit->LoftingDefinition() : nullptr;
-    if (!Lofting || !FCNCurve || Lofting->Curves().IndexOf(FCNCurve) < 0) return;
+    if (!Lofting || !FCNCurve) return;
+    TCNCurveReferences& Control = Lofting->Curves();
+    bool Controls = false;
+    for (int I = 0; I < Control.Count() && !Controls; ++I) Controls = OnCNCurve(Control.GetCurve(I));
+    if (!Controls) return;
     TCNIntersectionPoints Found;
     for (int I = 0; I < Crossings->Count(); ++I)
       ACurve.NearestPointToPoint(SlfVec(*Crossings->GetPoint(I)), Found, this);
@@ -771,7 +789,7 @@ int SlfStartSegment(const TSLFEdge& AEdge, TCNSegments& ASegments) {
 bool SlfMayJoinAlongCurve(TFin* A, TFin* B) {
   TSLFEdge* EA = A ? SlfEdge(A->Edge()) : nullptr;
   TSLFEdge* EB = B ? SlfEdge(B->Edge()) : nullptr;
-  if (!EA || !EB || EA == EB || !EA->CNCurve() || EA->CNCurve() != EB->CNCurve()) return false;
+  if (!EA || !EB || EA == EB || !EA->SameCNCurve(*EB)) return false;
   TCNSegments& Segments = EA->CNCurve()->Segments();
   const int SA = SlfStartSegment(*EA, Segments), SB = SlfStartSegment(*EB, Segments);
   const int Low = std::min(SA, SB), High = std::max(SA, SB);
@@ -804,13 +822,14 @@ void TSLFFace::RefitReducedFace() {
   Sub->FSampleLength = FSampleLength;
   Sub->FSampleCount = FSampleCount;
   Sub->FIsPlanar = FIsPlanar;
-  auto CurveOf = [](TFin* F) {
+  auto CurveIdOf = [](TFin* F) -> uint64_t {
     TSLFEdge* E = SlfEdge(F->Edge());
-    return E ? E->CNCurve() : nullptr;
+    return E ? E->CNCurveId() : 0;
   };
   // Start where a run of edges of one curve begins.
   TFin* Start = Sub->First();
-  for (int Guard = 0; Guard < Sub->Count() && CurveOf(Start) && CurveOf(Start->Last()) == CurveOf(Start); ++Guard)
+  for (int Guard = 0; Guard < Sub->Count() && CurveIdOf(Start) != 0 && CurveIdOf(Start->Last()) == CurveIdOf(Start);
+       ++Guard)
     Start = Start->Last();
   TFin* F = Start;
   try {

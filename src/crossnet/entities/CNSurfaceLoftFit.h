@@ -134,8 +134,16 @@ public:
   // curve for edge".
   void ResampleEdge(const std::vector<TCNLoftCurve*>* ACurves = nullptr);
 
+  // The network curve the edge was built on. The curve may be deleted while the edge lives on, and
+  // a new curve may then take its address: the edge knows its curve by the serial id, and only
+  // the edge's own generation, which runs while the curve lives, reaches through the pointer.
   TCNCurve* CNCurve() const { return FCNCurve; }
-  void SetCNCurve(TCNCurve* Value) { FCNCurve = Value; }
+  uint64_t CNCurveId() const { return FCNCurveId; }
+  void SetCNCurve(TCNCurve* Value);
+  // Whether ACurve is the curve the edge was built on (false without either).
+  bool OnCNCurve(const TCNCurve* ACurve) const;
+  // Whether both edges lie on one network curve.
+  bool SameCNCurve(const TSLFEdge& AOther) const;
   TBSpline* Position() const { return FPosition.get(); }
   TBSpline* Parameterisation() const { return FParameterisation.get(); }
   TPolyline& IntersectionPoints() { return *FIntersectionPoints; }
@@ -162,6 +170,7 @@ private:
 
   TCNSurfaceLoftFit* FSurfaceLoftFit;
   TCNCurve* FCNCurve = nullptr;
+  uint64_t FCNCurveId = 0;
   std::unique_ptr<TBSpline> FPosition;
   std::unique_ptr<TBSpline> FParameterisation;
   TMaxMin FSize;

@@ -34,6 +34,8 @@ namespace {
 TCNCurve::TCNCurve()
     : FBSpline(std::make_unique<TCNBSpline>()), FConstraints(std::make_unique<TCNConstraints>(this)),
       FSegments(std::make_unique<TCNSegments>(this)) {
+  static uint64_t LastSerialId = 0;
+  FSerialId = ++LastSerialId;
   FVersion = 2;
   FRibbonTangentType = rtcNone;
 }

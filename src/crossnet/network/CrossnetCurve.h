@@ -39,6 +39,10 @@ public:
   TCNCurve();
   ~TCNCurve() override;
 
+  // A number no other curve of this run has had: whoever keeps a curve that may be deleted
+  // meanwhile compares by it, since a new curve may take a freed one's address.
+  uint64_t SerialId() const { return FSerialId; }
+
   void DoUpdate() override { UpdateCurve(); }
   void Invalidate() override;
   // The node's handling, then the constraints'.
@@ -141,6 +145,7 @@ private:
   bool FOverrideElastic = false;
   TCNCurveOptions FCurveOptions{coFitChordLength};
   std::unique_ptr<IScriptCNCurve> FScriptCurve;
+  uint64_t FSerialId;
 };
 
 // The curve point nearest the view's mouse ray through a screen point.

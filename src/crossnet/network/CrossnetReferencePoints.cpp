@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
@@ -362,6 +363,9 @@ void TCNBead::Update() {
   if (ReportUnresolved()) return;
   TCNCurve* Host = ReferencedCurve();
   if (Host == nullptr) return;
+  // A given address holds on the host as it builds (see HandleMessage).
+  if (FAddressGiven && !Host->Updated()) Host->Update();
+  FAddressGiven = false;
   TCNCurve* Curve = OwnCurve();
   TCNPlaneConstraint* PlaneC = Curve != nullptr ? Curve->Constraints().Plane() : nullptr;
   if (PlaneC != nullptr) {
@@ -407,6 +411,7 @@ void TCNBead::HandleMessage(TCNMessage& AMessage) {
       AMessage.InheritsFrom(TCNReversePointsMessage::ClassInfo)) {
     // A reversal comes before the host has rebuilt; its rebuild announces itself again.
     if (!Host->Updated()) return;
+    if (std::exchange(FAddressGiven, false) && Host->ValidBeadAddress(FBeadAddress)) return;
     const TCNBeadAddress A = Host->F(Position());
     if (IsValidBeadAddress(A)) FBeadAddress = A;
   } else if (AMessage.InheritsFrom(TCNRibbonTangentChangeMessage::ClassInfo)) {
@@ -450,6 +455,7 @@ void TCNBead::SetAsString(const std::string& Value) {
   const int Index = StrToInt(IndexText);
   const double T = TextToFloat(TText);
   FBeadAddress = MakeBeadAddress(Index, T);
+  FAddressGiven = true;
   FReference->SetName(Trim(RefPointCopy255(Value, CurveAt + 5)));
 }
 

@@ -122,6 +122,10 @@ private:
   void ProjectOnHost(const TMVector& APoint);
   void SetCoordinate(TCoordComponent AComponent, double Value);
   TCNBeadAddress FBeadAddress = NullBeadAddress;
+  // The address came from a description (a file line): the host's first build keeps it rather
+  // than finding it again from the position, which a file holds to six decimals only (the bead
+  // would creep along its host on every load and save).
+  bool FAddressGiven = false;
 };
 
 class TCNPointIndexReference : public TCNCurveReferencePoint {

@@ -43,6 +43,12 @@ void ProjectionLabel(IGraphics& View, const TRPoint& At, const std::string& Text
   View.TextOut(At.X, At.Y, At.Z, Text);
 }
 
+// The picked entity while the list still holds that very entity; nullptr once it is deleted (a
+// new entity may have taken its address).
+TGeometry* ProjectionHeld(const TGeometryList* AList, const TGeometryHandle& AHandle) {
+  return AList != nullptr && AHandle.HeldBy(*AList) ? static_cast<TGeometry*>(AHandle) : nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<TPolylineList> CombineCurveProjections(const TPolyline& ACurve1, TCurveProjection AProjection1,
@@ -108,13 +114,19 @@ TGeoProjectCurveOnPlane::TGeoProjectCurveOnPlane(TGeometryList* AList) : TGeoSel
   if (Planes.size() == 1) {
     FPlane = Planes[0];
     FPlaneType = pptSelected;
-    FMPlane = FPlane->GetMPlane();
+    FMPlane = Planes[0]->GetMPlane();
   }
   UpdatePreview();
   AList->SelectNone();
 }
 
 TGeoProjectCurveOnPlane::~TGeoProjectCurveOnPlane() = default;
+
+TGeometry* TGeoProjectCurveOnPlane::Curve() const { return ProjectionHeld(FOwner, FCurve); }
+
+TGeoPlane* TGeoProjectCurveOnPlane::Plane() const {
+  return static_cast<TGeoPlane*>(ProjectionHeld(FOwner, FPlane));
+}
 
 void TGeoProjectCurveOnPlane::SetCursor() {
   if (FViewer != nullptr) FViewer->SetCursor(SelectActive() ? crDefault : crNo);
@@ -131,12 +143,12 @@ void TGeoProjectCurveOnPlane::InitialiseOperation() {
 
 void TGeoProjectCurveOnPlane::UpdatePreview() {
   FPreview.reset();
-  if (FPlaneType == pptSelected && FPlane != nullptr) FMPlane = FPlane->GetMPlane();
+  if (FPlaneType == pptSelected && Plane() != nullptr) FMPlane = Plane()->GetMPlane();
   if (FPlaneType == pptX) FMPlane = hulvane::MPlane(opXn, FPlaneLocation);
   if (FPlaneType == pptY) FMPlane = hulvane::MPlane(opYn, FPlaneLocation);
   if (FPlaneType == pptZ) FMPlane = hulvane::MPlane(opZn, FPlaneLocation);
-  if (FCurve == nullptr) return;
-  std::unique_ptr<TGeometry> Copy = FCurve->Copy();
+  if (Curve() == nullptr) return;
+  std::unique_ptr<TGeometry> Copy = Curve()->Copy();
   if (!Copy) return;
   auto* Points = dynamic_cast<TRPoints*>(Copy->GetData());
   if (Points == nullptr) return;
@@ -195,14 +207,15 @@ void TGeoProjectCurveOnPlane::SetProjectionDirection(TPlaneProjection Value) {
 void TGeoProjectCurveOnPlane::DrawOperation(IGraphics& View) {
   TGeoSelector::DrawOperation(View);
   const TGeometrySettings& Settings = GeometrySettings();
-  auto* Points = FCurve != nullptr ? dynamic_cast<TRPoints*>(FCurve->GetData()) : nullptr;
-  if (FCurve != nullptr) {
+  TGeometry* Source = Curve();
+  auto* Points = Source != nullptr ? dynamic_cast<TRPoints*>(Source->GetData()) : nullptr;
+  if (Source != nullptr) {
     View.SetLineColor(Settings.DrawColor);
-    FCurve->DrawRaw(View);
+    Source->DrawRaw(View);
     if (Points != nullptr && Points->Count() > 0) ProjectionLabel(View, *Points->First(), "Curve");
     if (FPlaneType != pptSelected) DrawPlaneInBox(FMPlane, FSize, View);
   }
-  if (FPlaneType == pptSelected && FPlane != nullptr) FPlane->PreviewDraw(View);
+  if (FPlaneType == pptSelected && Plane() != nullptr) Plane()->PreviewDraw(View);
   if (!FPreview) return;
   FPreview->SetColor(Settings.SelectColor);
   View.SetLineColor(Settings.SelectColor);
@@ -228,11 +241,11 @@ TGeometry* TGeoProjectCurveOnPlane::CreateNewCurve() {
 }
 
 void TGeoProjectCurveOnPlane::ModifySelectedCurve() {
-  if (FPreview && FCurve != nullptr && FOwner != nullptr) {
+  if (TGeometry* Target = Curve(); FPreview && Target != nullptr && FOwner != nullptr) {
     FPreview->SetColor(GeometrySettings().DrawColor);
-    FCurve->ModifyUndo();
-    FCurve->Assign(*FPreview);
-    FCurve->GeometryChange(true);
+    Target->ModifyUndo();
+    Target->Assign(*FPreview);
+    Target->GeometryChange(true);
     FOwner->Redraw();
   }
   ResetOperation(dfrReset);
@@ -262,12 +275,15 @@ TGeoProjectTwoCurves::TGeoProjectTwoCurves(TGeometryList* AList) : TGeoSelector(
   if (Lines.size() == 2) {
     FCurve1 = Lines[0];
     FCurve2 = Lines[1];
-    FPreview = CombineCurveProjections(FCurve1->Polyline(), FProjection1, FCurve2->Polyline(), FProjection2);
+    FPreview = CombineCurveProjections(Lines[0]->Polyline(), FProjection1, Lines[1]->Polyline(), FProjection2);
   }
   AList->SelectNone();
 }
 
 TGeoProjectTwoCurves::~TGeoProjectTwoCurves() = default;
+
+TGeoPline* TGeoProjectTwoCurves::Curve1() const { return static_cast<TGeoPline*>(ProjectionHeld(FOwner, FCurve1)); }
+TGeoPline* TGeoProjectTwoCurves::Curve2() const { return static_cast<TGeoPline*>(ProjectionHeld(FOwner, FCurve2)); }
 
 void TGeoProjectTwoCurves::SetCursor() {
   if (FViewer != nullptr) FViewer->SetCursor(SelectActive() ? crDefault : crNo);
@@ -280,20 +296,20 @@ IGeometryEditFrame* TGeoProjectTwoCurves::CreateEditFrame(void* AOwner) {
 void TGeoProjectTwoCurves::Changed() {
   Undraw();
   FPreview.reset();
-  if (FCurve1 != nullptr && FCurve2 != nullptr)
-    FPreview = CombineCurveProjections(FCurve1->Polyline(), FProjection1, FCurve2->Polyline(), FProjection2);
+  if (TGeoPline *A = Curve1(), *B = Curve2(); A != nullptr && B != nullptr)
+    FPreview = CombineCurveProjections(A->Polyline(), FProjection1, B->Polyline(), FProjection2);
   RedrawList();
   Draw();
   UpdateFrame();
 }
 
 void TGeoProjectTwoCurves::SetCurve1(TGeoPline* Value) {
-  FCurve1 = Value != FCurve2 ? Value : nullptr;
+  FCurve1 = Value != Curve2() ? Value : nullptr;
   Changed();
 }
 
 void TGeoProjectTwoCurves::SetCurve2(TGeoPline* Value) {
-  FCurve2 = Value != FCurve1 ? Value : nullptr;
+  FCurve2 = Value != Curve1() ? Value : nullptr;
   Changed();
 }
 
@@ -308,7 +324,7 @@ void TGeoProjectTwoCurves::SetProjection2(TCurveProjection Value) {
 }
 
 void TGeoProjectTwoCurves::StartCurvePick(int ACurve) {
-  TGeoPline* Other = ACurve == 1 ? FCurve2 : FCurve1;
+  TGeoPline* Other = ACurve == 1 ? Curve2() : Curve1();
   StartSelection(&GeoPlineClass(), [Other](TGeometry& G) { return &G != Other; },
                  [this, ACurve](TGeometry* G) {
                    auto* Line = dynamic_cast<TGeoPline*>(G);
@@ -325,7 +341,7 @@ void TGeoProjectTwoCurves::DrawOperation(IGraphics& View) {
   const TGeometrySettings& Settings = GeometrySettings();
   View.SetLineColor(Settings.DrawColor);
   int Index = 1;
-  for (TGeoPline* Curve : {FCurve1, FCurve2}) {
+  for (TGeoPline* Curve : {Curve1(), Curve2()}) {
     if (Curve != nullptr) {
       Curve->DrawRaw(View);
       if (Curve->Polyline().Count() > 0)

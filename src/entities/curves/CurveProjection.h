@@ -43,9 +43,11 @@ public:
   // An entity whose data is a point list (polylines and splines).
   static bool IsPointCurve(const TGeometry* AGeometry);
 
-  TGeometry* Curve() const { return FCurve; }
+  // The picked curve and plane while the document still holds them (either may be deleted while
+  // the operation is open).
+  TGeometry* Curve() const;
   void SetCurve(TGeometry* Value);
-  TGeoPlane* Plane() const { return FPlane; }
+  TGeoPlane* Plane() const;
   // nullptr returns to the plane X = location, projected along its normal.
   void SetPlane(TGeoPlane* Value);
   TProjectPlaneType PlaneType() const { return FPlaneType; }
@@ -70,8 +72,8 @@ private:
 
   TMPlane FMPlane{{1, 0, 0}, 0};
   TMaxMin FSize;
-  TGeometry* FCurve = nullptr;
-  TGeoPlane* FPlane = nullptr;
+  TGeometryHandle FCurve;
+  TGeometryHandle FPlane;
   TProjectPlaneType FPlaneType = pptX;
   double FPlaneLocation = 0;
   TPlaneProjection FProjectionDirection = ppProjectClosest;
@@ -92,8 +94,9 @@ public:
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void DrawOperation(IGraphics& View) override;
 
-  TGeoPline* Curve1() const { return FCurve1; }
-  TGeoPline* Curve2() const { return FCurve2; }
+  // The picked polylines while the document still holds them.
+  TGeoPline* Curve1() const;
+  TGeoPline* Curve2() const;
   void SetCurve1(TGeoPline* Value);
   void SetCurve2(TGeoPline* Value);
   TCurveProjection Projection1() const { return FProjection1; }
@@ -108,8 +111,8 @@ public:
 private:
   void Changed();
 
-  TGeoPline* FCurve1 = nullptr;
-  TGeoPline* FCurve2 = nullptr;
+  TGeometryHandle FCurve1;
+  TGeometryHandle FCurve2;
   TCurveProjection FProjection1 = cpX;
   TCurveProjection FProjection2 = cpY;
   std::unique_ptr<TPolylineList> FPreview;

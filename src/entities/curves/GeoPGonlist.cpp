@@ -1056,6 +1056,8 @@ void TGeoPGonlist::Save(std::ostream& F) {
   FPolygonList->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
   if (HasName()) WriteGeoLine(F, "Name=" + GetName());
+  // The switch as set, whether or not the document has contour stations to draw now.
+  if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
   if (HasStoredDesignDraught()) WriteGeoLine(F, "DesignDraught=" + FloatToStrFixed(GetStoredDesignDraught(), 3));
   if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
   if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
@@ -1078,6 +1080,8 @@ void TGeoPGonlist::Load(std::istream& F) {
       SetName(Value);
     } else if (Key == "DESIGNDRAUGHT") {
       SetStoredDesignDraught(TextToFloat(PGonTrim(Value)));
+    } else if (Key == "DRAWCONTOURS") {
+      SetDrawContours(PGonUpper(PGonTrim(Value)) == "TRUE");
     } else if (Key == "MIRRORED") {
       SetMirrored(PGonUpper(PGonTrim(Value)) == "TRUE");
     } else if (Key == "COLOR") {

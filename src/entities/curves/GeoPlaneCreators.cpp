@@ -339,9 +339,14 @@ bool TGeoLeastSquaresPlaneFitCreator::IsSourceEntity(TGeometry* AGeometry) {
   return dynamic_cast<TRPoints*>(Data) != nullptr || dynamic_cast<TPointCloud*>(Data) != nullptr;
 }
 
+TGeometry* TGeoLeastSquaresPlaneFitCreator::CurveEntity() const {
+  return FOwner != nullptr && FCurveEntity.HeldBy(*FOwner) ? static_cast<TGeometry*>(FCurveEntity) : nullptr;
+}
+
 void TGeoLeastSquaresPlaneFitCreator::FitPlane() {
-  if (FCurveEntity == nullptr) return;
-  TObject* Data = FCurveEntity->GetData();
+  TGeometry* Source = CurveEntity();
+  if (Source == nullptr) return;
+  TObject* Data = Source->GetData();
   TMPlane Plane{{0, 0, 0}, 0};
   if (const auto* Points = dynamic_cast<const TRPoints*>(Data)) {
     if (Points->Count() < 3) return;
@@ -373,7 +378,7 @@ void TGeoLeastSquaresPlaneFitCreator::SetFitMethod(TLeastSquaresFitDirection Val
 }
 
 void TGeoLeastSquaresPlaneFitCreator::SetCurveEntity(TGeometry* Value) {
-  if (Value == FCurveEntity) return;
+  if (Value == CurveEntity()) return;
   FCurveEntity = Value;
   // A new source starts without a fit: the old source's plane does not stand for it.
   FHasFit = false;
@@ -412,7 +417,7 @@ IGeometryEditFrame* TGeoLeastSquaresPlaneFitCreator::CreateEditFrame(void* AOwne
 void TGeoLeastSquaresPlaneFitCreator::UndrawOperation(IGraphics& View) { DrawOperation(View); }
 
 void TGeoLeastSquaresPlaneFitCreator::DrawOperation(IGraphics& View) {
-  if (FCurveEntity != nullptr && FHasFit) DrawPlaneInBox(FFittedPlane, FSize, View);
+  if (CurveEntity() != nullptr && FHasFit) DrawPlaneInBox(FFittedPlane, FSize, View);
   TGeoSelector::DrawOperation(View);
 }
 

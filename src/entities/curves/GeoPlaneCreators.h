@@ -121,7 +121,8 @@ public:
   void AfterConstruction() override;
   TLeastSquaresFitDirection FitMethod() const { return FFitMethod; }
   void SetFitMethod(TLeastSquaresFitDirection Value);
-  TGeometry* CurveEntity() const { return FCurveEntity; }
+  // The source while the document still holds it (it may be deleted while the fit is open).
+  TGeometry* CurveEntity() const;
   void SetCurveEntity(TGeometry* Value);
   // A fit has been made (FittedPlane is then a true plane).
   bool HasFit() const { return FHasFit; }
@@ -144,7 +145,7 @@ private:
   void FitPlane();
   void Refit();
 
-  TGeometry* FCurveEntity = nullptr;
+  TGeometryHandle FCurveEntity;
   TMPlane FFittedPlane{{0, 0, 0}, 0};
   bool FHasFit = false;
   TLeastSquaresFitDirection FFitMethod = fitOrthogonal;

@@ -60,19 +60,24 @@ void TGeoLeastSquaresBSplineCreator::TakeSelectedSource(TGeometryList& AList) {
   FitCurve();
 }
 
+TGeometry* TGeoLeastSquaresBSplineCreator::CurveEntity() const {
+  return FOwner != nullptr && FCurveEntity.HeldBy(*FOwner) ? static_cast<TGeometry*>(FCurveEntity) : nullptr;
+}
+
 bool TGeoLeastSquaresBSplineCreator::IsPolyline() const {
-  if (FCurveEntity == nullptr) return false;
-  TObject* Data = FCurveEntity->GetData();
+  TGeometry* Source = CurveEntity();
+  if (Source == nullptr) return false;
+  TObject* Data = Source->GetData();
   return Data != nullptr && std::string(Data->ClassName()) == "TPolyline";
 }
 
 int TGeoLeastSquaresBSplineCreator::MaxControlPointCount() const {
-  if (IsPolyline()) return static_cast<TPolyline*>(FCurveEntity->GetData())->Count();
+  if (IsPolyline()) return static_cast<TPolyline*>(CurveEntity()->GetData())->Count();
   return FSamplePointCount;
 }
 
 std::string TGeoLeastSquaresBSplineCreator::SampledBSplineText() const {
-  const auto* Source = dynamic_cast<const TGeoBSpline*>(FCurveEntity);
+  const auto* Source = dynamic_cast<const TGeoBSpline*>(CurveEntity());
   if (Source == nullptr) return "";
   char Text[96];
   std::snprintf(Text, sizeof Text, SampledFormat, Source->BSpline().Count(), Source->BSpline().Order());
@@ -80,15 +85,16 @@ std::string TGeoLeastSquaresBSplineCreator::SampledBSplineText() const {
 }
 
 void TGeoLeastSquaresBSplineCreator::FitCurve() {
-  if (FCurveEntity == nullptr) return;
+  TGeometry* Source = CurveEntity();
+  if (Source == nullptr) return;
   if (IsPolyline()) {
     FFittedCurve.reset();
     FSampledPoints.reset();
     if (FControlPointCount < FDegree) FControlPointCount = FDegree;
-    const auto& Points = *static_cast<TPolyline*>(FCurveEntity->GetData());
+    const auto& Points = *static_cast<TPolyline*>(Source->GetData());
     FFittedCurve = LeastSquaresBSpline(FControlPointCount, FDegree, Points);
   } else {
-    auto* Curve = dynamic_cast<TCurve*>(FCurveEntity->GetData());
+    auto* Curve = dynamic_cast<TCurve*>(Source->GetData());
     if (Curve == nullptr) return;
     FSampledPoints.reset();
     FSampledPoints = ResamplePoints(*Curve, FSamplePointCount, FSampleMethod == scoUniformChord);
@@ -108,7 +114,7 @@ void TGeoLeastSquaresBSplineCreator::Refit() {
 }
 
 void TGeoLeastSquaresBSplineCreator::SetCurveEntity(TGeometry* Value) {
-  if (Value == FCurveEntity) return;
+  if (Value == CurveEntity()) return;
   FCurveEntity = Value;
   if (Value == nullptr) {
     Undraw();
@@ -201,8 +207,7 @@ TGeometry* TGeoLeastSquaresBSplineCreator::Generate(bool ADeleteSource) {
     List->BeginUpdate({});
     try {
       Added = List->Add(std::move(Curve));
-      if (FCurveEntity != nullptr) {
-        TGeometry* Source = FCurveEntity;
+      if (TGeometry* Source = CurveEntity()) {
         FCurveEntity = nullptr;
         List->Delete(Source);
       }

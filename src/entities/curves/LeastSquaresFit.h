@@ -30,7 +30,8 @@ public:
   void UndrawOperation(IGraphics& View) override;
 
   // --- the options; each writer refits when the value changes
-  TGeometry* CurveEntity() const { return FCurveEntity; }
+  // The source while the document still holds it (it may be deleted while the fit is open).
+  TGeometry* CurveEntity() const;
   void SetCurveEntity(TGeometry* Value);
   int ControlPointCount() const { return FControlPointCount; }
   void SetControlPointCount(int Value);
@@ -73,7 +74,7 @@ private:
   void DrawPreview(IGraphics& View);
   TGeometry* Generate(bool ADeleteSource);
 
-  TGeometry* FCurveEntity = nullptr;
+  TGeometryHandle FCurveEntity;
   std::unique_ptr<TPolyline> FSampledPoints;
   std::unique_ptr<TBSpline> FFittedCurve;
   int FControlPointCount = 6;

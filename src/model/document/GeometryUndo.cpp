@@ -19,6 +19,15 @@ std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
   return std::string(Verb) + " " + AGeometry.ClassName() + "." + AGeometry.GetName();
 }
 
+// The record's own text, or, when the entity had no name then, the text of the entity as it is
+// now (while the list still holds it).
+std::string GeometryUndoDescription(const std::string& ARecorded, const char* Verb, const TGeometryList* AList,
+                                    TUndoObjectId AId) {
+  if (ARecorded.empty() || ARecorded.back() != '.') return ARecorded;
+  const TGeometry* G = FindGeometryById(AList, AId);
+  return G != nullptr ? GeometryUndoText(Verb, *G) : ARecorded;
+}
+
 } // namespace
 
 TGeometry* FindGeometryById(const TGeometryList* AList, TUndoObjectId AId) {
@@ -43,6 +52,10 @@ void TUndoCreateObjectGeometry::Initialise(TGeometry* AGeometry) {
   if (AGeometry == nullptr) return;
   FList = AGeometry->Owner();
   FDescription = GeometryUndoText("Create", *AGeometry);
+}
+
+std::string TUndoCreateObjectGeometry::Description() const {
+  return GeometryUndoDescription(FDescription, "Create", FList, CurrentObject());
 }
 
 void TUndoCreateObjectGeometry::Execute(TUndoObjectId AObject) {
@@ -76,6 +89,10 @@ void TUndoModifyObjectGeometry::Initialise(TGeometry* AGeometry) {
   FList = AGeometry->Owner();
   FGeometry = AGeometry->Copy();
   FDescription = GeometryUndoText("Change", *AGeometry);
+}
+
+std::string TUndoModifyObjectGeometry::Description() const {
+  return GeometryUndoDescription(FDescription, "Change", FList, CurrentObject());
 }
 
 void TUndoModifyObjectGeometry::Execute(TUndoObjectId AObject) {

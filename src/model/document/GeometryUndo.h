@@ -24,6 +24,10 @@ public:
   explicit TUndoCreateObjectGeometry(TGeometry& AGeometry);
   explicit TUndoCreateObjectGeometry(TUndoOppositeOf AOpposite);
 
+  // An entity that had no name when the record was made (one named just after it was added)
+  // is described by the name it has now.
+  std::string Description() const override;
+
   using TUndoCreateObject::Execute;
   void Execute(TUndoObjectId AObject) override;
   // A deletion record of the entity as it is now.
@@ -43,6 +47,10 @@ public:
 
   explicit TUndoModifyObjectGeometry(TGeometry& AGeometry);
   explicit TUndoModifyObjectGeometry(TUndoOppositeOf AOpposite);
+
+  // An entity that had no name when the record was made (one named just after it was added)
+  // is described by the name it has now.
+  std::string Description() const override;
 
   using TUndoModifyObject::Execute;
   // Gives the entity the stored state back.

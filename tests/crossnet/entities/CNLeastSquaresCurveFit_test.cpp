@@ -140,6 +140,25 @@ TEST_F(CNLeastSquaresFitOperation, LosingTheSourceFreesSamplesAndFit) {
   Finish(C);
 }
 
+// The source may be deleted while the fit is open: a polyline added after it (which may take the
+// freed one's address) is not taken for it, and rebuilding the fit reads nothing of it.
+TEST_F(CNLeastSquaresFitOperation, ADeletedSourceIsNotTakenForANewPolyline) {
+  TGeoPline* Sheer = AddWave("Sheer");
+  TGeoCNLeastSquaresCurveFit* C = Start();
+  ASSERT_EQ(C->CurveEntity(), Sheer);
+  Doc.Delete(Sheer);
+  EXPECT_EQ(C->CurveEntity(), nullptr);
+  TGeoPline* Other = AddWave("Other", false, 11);
+  EXPECT_EQ(C->CurveEntity(), nullptr);
+  C->SetAttachToCNCurves(!TGeoCNLeastSquaresCurveFit::SharedAttachToCNCurves());
+  EXPECT_EQ(C->CurveFit(), nullptr);
+  // The source list offers the new polyline but does not show it as the chosen source.
+  TGeometryEnumerationItems Items;
+  const int Chosen = C->EnumerateCurveEntities(Items);
+  if (Chosen >= 0 && Chosen < static_cast<int>(Items.size())) EXPECT_NE(Items[Chosen].Object, Other);
+  Finish(C);
+}
+
 TEST_F(CNLeastSquaresFitOperation, ATypedCountIsSuggestedToEveryLaterFit) {
   AddWave("Sheer");
   for (const auto& [Typed, Expected] : {std::pair{7, 7}, std::pair{3, -1}}) {

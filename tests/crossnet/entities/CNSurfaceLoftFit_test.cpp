@@ -825,6 +825,54 @@ TEST(SurfaceLoftFitCrossings, NonPlanarLoftLineCrossesACurveEdgeWhereTheNetworkT
   }
 }
 
+// An edge outlives the network curve it was built on. A curve made after that curve is deleted
+// (in a release build it often takes the freed curve's address) is another curve: a loft line
+// tied to it does not cross the edge there.
+TEST(SurfaceLoftFitCrossings, ACurveMadeAfterTheEdgesCurveIsDeletedIsNotTakenForIt) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Keel = CrossnetAddCurve(Manager, "Keel", {{0, 0, 0}, {4, 0, 0}});
+  Keel->Update();
+  TCNSurfaceLoftFit Node;
+  TManifold& M = Node.Manifold();
+  auto* Edge = static_cast<TSLFEdge*>(M.AddEdge(M.AddVertex({0, 0, 0}), M.AddVertex({4, 0, 0})));
+  Edge->SetCurve(SlfTestLine({0, 0, 0}, {4, 0, 0}).get());
+  Edge->SetCNCurve(Keel);
+  Edge->SetBeads(Keel->F(TMVector{0, 0, 0}), Keel->F(TMVector{4, 0, 0}));
+  Edge->SetEdgeType(etCurveEdge);
+  const void* OldAddress = Keel;
+  Manager.DeleteNode(Keel);
+
+  // The same keel again; tried a few times so that one lands on the freed address when the
+  // allocator gives it back.
+  TCNCurve* NewKeel = nullptr;
+  for (int Try = 0; Try < 8 && NewKeel != OldAddress; ++Try) {
+    NewKeel = CrossnetAddCurve(Manager, "Keel" + std::to_string(Try), {{0, 0, 0}, {4, 0, 0}});
+    NewKeel->Update();
+  }
+  SCOPED_TRACE(NewKeel == OldAddress ? "the new keel took the old one's address" : "a new address");
+  EXPECT_FALSE(Edge->OnCNCurve(NewKeel));
+
+  TCNCurve* Line = CrossnetAddCurve(Manager, "Line", {{1, -1, 0.5}, {1.2, 1, 0.3}, {0.8, 2, 0.8}});
+  auto Bead = std::make_unique<TCNBead>(Line);
+  Bead->SetReferencedCurve(NewKeel);
+  Bead->SetPosition({1, 0, 0});
+  Line->Insert(1, std::move(Bead));
+  Line->Update();
+  TCNLoftCurve Loft(*Line);
+  ASSERT_EQ(Loft.CurveType(), lt3DCurve);
+  TCNIntersectionPoints Found;
+  Edge->Intersect(Loft, &Found);
+  EXPECT_EQ(Found.Count(), 0);
+  EXPECT_EQ(Edge->IntersectionPoints().Count(), 0);
+
+  // Set on the new keel, the edge is crossed where the line is tied to it.
+  Edge->SetCNCurve(NewKeel);
+  Edge->SetBeads(NewKeel->F(TMVector{0, 0, 0}), NewKeel->F(TMVector{4, 0, 0}));
+  Edge->Intersect(Loft, &Found);
+  ASSERT_EQ(Found.Count(), 1);
+  EXPECT_NEAR(Found[0]->FPosition.X, 1, 1e-6);
+}
+
 } // namespace
 
 namespace {

@@ -70,6 +70,36 @@ TEST(CrossnetCurveBlockTest, ACurveWithEveryReferenceKindWritesAndReadsBack) {
   EXPECT_EQ(Text, CurveBlockText(*Copy));
 }
 
+// A bead's address comes from its line: the host's first build keeps it. Finding it again from
+// the position, which the line holds to six decimals only, moved the bead a little along its host
+// on every load and save.
+TEST(CrossnetCurveBlockTest, AReadBeadKeepsItsAddressAndWritesTheSameTextAgain) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {5, 1, 0}, {10, 1.5, 0}});
+  const std::string Block = "Name=C3\nVersion=2\nCurveOptions=[coFitChordLength]\nTangentRibbon=None\n"
+                            "NumConstraints=0\nNumPoints=2\n"
+                            "5.018315 0.877746 0.000000 (Bead at Address 0:0.501832 on Curve C1)\n"
+                            "5.000000 4.000000 0.000000\n";
+  std::string Text = Block;
+  for (int Round = 1; Round <= 3; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    TCNCurve* Curve = Manager.Add<TCNCurve>("Read" + std::to_string(Round));
+    CurveBlockRead(*Curve, Text);
+    Curve->Update();
+    ASSERT_TRUE(Curve->GetPoint(0)->InheritsFrom(TCNBead::ClassInfo));
+    auto* Bead = static_cast<TCNBead*>(Curve->GetPoint(0));
+    EXPECT_EQ(Bead->SegmentIndex(), 0);
+    EXPECT_DOUBLE_EQ(Bead->T(), 0.501832);
+    // The bead sits on the host at that address.
+    const TMVector OnHost = Host->F(Bead->BeadAddress());
+    EXPECT_NEAR(Bead->Position().X, OnHost.X, 1e-12);
+    EXPECT_NEAR(Bead->Position().Y, OnHost.Y, 1e-12);
+    const std::string Written = CurveBlockText(*Curve);
+    if (Round > 1) EXPECT_EQ(Written, Text);
+    Text = Written;
+  }
+}
+
 TEST(CrossnetCurveBlockTest, ABlockWithoutVersionIsVersionOneAndWritesItBack) {
   TCNCurve Curve;
   CurveBlockRead(Curve, "Name=Old\nTangentRibbon=Knuckle\nNumConstraints=0\nNumPoints=2\n0 0 0\n1.5 2 3\n");

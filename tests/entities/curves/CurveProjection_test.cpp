@@ -94,6 +94,40 @@ TEST_F(CurveOperations, NewOrModifiedCurveTakesTheProjection) {
   EXPECT_TRUE(Doc.CanUndo());
 }
 
+// The picked curve and plane may be deleted while the operation is open. Entities added after them
+// (which may take the freed ones' addresses) are not taken for them: "modify" changes nothing, and
+// the two-curve projection drops its curve.
+TEST_F(CurveOperations, DeletedPicksAreNotTakenForNewEntities) {
+  TGeoPline* Curve = AddPline(Doc, {{0, 0, 0}, {10, 0, 5}});
+  TGeoPlane* Plane = AddPlane(TMPlane{{0, 0, 1}, 1}, true);
+  auto* Op = Run<TGeoProjectCurveOnPlane>("cmdProjectCurveOntoPlane");
+  ASSERT_NE(Op, nullptr);
+  ASSERT_EQ(Op->Curve(), Curve);
+  ASSERT_EQ(Op->Plane(), Plane);
+  Doc.Delete(Curve);
+  Doc.Delete(Plane);
+  TGeoPline* Other = AddPline(Doc, {{0, 0, 7}, {10, 0, 7}}, false);
+  AddPlane(TMPlane{{0, 0, 1}, 4}, false);
+  EXPECT_EQ(Op->Curve(), nullptr);
+  EXPECT_EQ(Op->Plane(), nullptr);
+  Op->SetPlaneLocation(3);
+  Op->ModifySelectedCurve();
+  EXPECT_DOUBLE_EQ(Other->Polyline()[0]->Z, 7);
+  Doc.FreeEditors();
+
+  TGeoPline* Plan = AddPline(Doc, {{0, 0, 0}, {10, 2, 0}});
+  AddPline(Doc, {{0, 0, 1}, {10, 0, 3}});
+  auto* Two = Run<TGeoProjectTwoCurves>("cmdProjectTwoCurves");
+  ASSERT_NE(Two, nullptr);
+  ASSERT_EQ(Two->Curve1(), Plan);
+  Doc.Delete(Plan);
+  AddPline(Doc, {{0, 0, 9}, {10, 2, 9}}, false);
+  EXPECT_EQ(Two->Curve1(), nullptr);
+  Two->SetProjection1(cpZ);
+  EXPECT_EQ(Two->Preview(), nullptr);
+  EXPECT_EQ(Two->CreateProjection(), nullptr);
+}
+
 TEST(CurveProjections, PlanAndProfileCombineOverTheSharedAxis) {
   const std::unique_ptr<TPolyline> Plan = ProjLine({{0, 0, 0}, {10, 2, 0}});
   struct Case {

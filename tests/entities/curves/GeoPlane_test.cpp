@@ -480,6 +480,26 @@ TEST_F(PlaneCreatorsTest, LeastSquaresFitAddsAPlaneOnlyWithAFit) {
   EXPECT_NEAR(std::fabs(Plane->Offset()), 2, 1e-3);
 }
 
+// The source may be deleted while the fit is open: a points entity added after it (which may take
+// the freed one's address) is not taken for it, and a refit reads nothing of it.
+TEST_F(PlaneCreatorsTest, LeastSquaresFitDoesNotTakeANewEntityForItsDeletedSource) {
+  Doc.Command("cmdFitPlaneToPoints");
+  auto* Fit = dynamic_cast<TGeoLeastSquaresPlaneFitCreator*>(View.EditorInterface());
+  ASSERT_NE(Fit, nullptr);
+  TGeoPline* Flat = AddPline(Doc, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}, {1, 1, 2.0001}}, false);
+  Fit->SetCurveEntity(Flat);
+  ASSERT_TRUE(Fit->HasFit());
+  Doc.Delete(Flat);
+  EXPECT_EQ(Fit->CurveEntity(), nullptr);
+  AddPline(Doc, {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {1, 1, 5.0001}}, false);
+  EXPECT_EQ(Fit->CurveEntity(), nullptr);
+  Fit->SetFitMethod(fitZ);
+  // The plane fitted before stays (offset 2): nothing was read from the new entity.
+  TGeoPlane* Plane = Fit->GeneratePlane();
+  ASSERT_NE(Plane, nullptr);
+  EXPECT_NEAR(std::fabs(Plane->Offset()), 2, 1e-3);
+}
+
 TEST_F(PlaneCreatorsTest, MultiPlaneShowsMixedStatesAndSetsThemAll) {
   TGeoPlane* A = AddPlane(gpmX, 0);
   TGeoPlane* B = AddPlane(gpmY, 0);

@@ -90,6 +90,13 @@ TEST_F(GeometryUndoTest, RecordsNameTheClassAndTheEntity) {
   EXPECT_EQ(D.UndoLines(), (std::vector<std::string>{"Create TGeoBox.Box1", "Change TGeoBox.Box1", "Delete TGeoBox.Hull"}));
 }
 
+TEST_F(GeometryUndoTest, AnEntityNamedAfterItWasAddedIsNamedInItsRecords) {
+  TUndoTestDocument D;
+  TGeometry* B = D.Add(std::make_unique<TBoxLikeEntity>());
+  B->SetName("Box1");
+  EXPECT_EQ(D.UndoLines(), (std::vector<std::string>{"Create TGeoBox.Box1", "Change TGeoBox.Box1"}));
+}
+
 TEST_F(GeometryUndoTest, DeleteUndoRedoUndoKeepsOlderRecordsOnTheEntityThatStandsForTheDeletedOne) {
   TUndoTestDocument D;
   TPointEntity* E = AddEntity(D, "E");

@@ -62,6 +62,25 @@ TEST_F(LeastSquaresFit, NoOrSeveralSelectedStartsWithoutASource) {
   }
 }
 
+// The source may be deleted while the fit is open; a curve added after it (which may take the
+// freed one's address) is not taken for it, and a refit reads nothing of it.
+TEST_F(LeastSquaresFit, ADeletedSourceIsNotTakenForANewCurve) {
+  AddPline(Doc, {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 1, 0}, {4, 0, 0}});
+  TGeoLeastSquaresBSplineCreator* C = Start();
+  ASSERT_NE(C->CurveEntity(), nullptr);
+  Doc.Delete(C->CurveEntity());
+  EXPECT_EQ(C->CurveEntity(), nullptr);
+  AddPline(Doc, {{0, 0, 1}, {1, 1, 1}, {2, 1.5, 1}, {3, 1, 1}, {4, 0, 1}}, false);
+  EXPECT_EQ(C->CurveEntity(), nullptr);
+  EXPECT_FALSE(C->IsPolyline());
+  C->SetControlPointCount(4);
+  EXPECT_EQ(C->SampledBSplineText(), "");
+  // Generating then adds the curve fitted before, and deletes nothing.
+  ASSERT_NE(C->GenerateAndDeleteSource(), nullptr);
+  EXPECT_EQ(Doc.Count(), 2);
+  Finish(C);
+}
+
 TEST_F(LeastSquaresFit, HigherOrderRaisesTheControlPoints) {
   AddPline(Doc, {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 1, 0}, {4, 0, 0}, {5, -1, 0}, {6, -1, 0}, {7, 0, 0}});
   TGeoLeastSquaresBSplineCreator* C = Start();
