@@ -1,10 +1,11 @@
 // How the document's work grows with its size: opening, saving, moving every entity and undoing
 // the move for 1k, 10k and 50k small polylines, each against a linear growth from 1k; copying
 // and moving 2000 named polylines; a file of 4000 polylines of one name against one of unique
-// names. Every case prints its figures and ratios (the best of a few runs); the limits are checked
+// names. Every case prints its figures and ratios (the median of a few runs); the limits are checked
 // in optimised builds only (a sanitizer build prints them for information).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -68,23 +69,31 @@ struct TFigures {
   double Load = 0, Save = 0, Move = 0, Undo = 0;
 };
 
-// The best of Runs runs of each step on a document of N polylines.
+// The median of Runs runs of each step on a document of N polylines.
 TFigures Measure(int N, int Runs, const std::string& File, const std::string& SavePath) {
-  TFigures Best{1e30, 1e30, 1e30, 1e30};
+  std::vector<TFigures> All;
   for (int Run = 0; Run < Runs; ++Run) {
+    TFigures F;
     TGeometryInterface Document;
-    Best.Load = std::min(Best.Load, Seconds([&] { Document.LoadFromFile(File); }));
+    F.Load = Seconds([&] { Document.LoadFromFile(File); });
     EXPECT_EQ(Document.Count(), N);
-    Best.Save = std::min(Best.Save, Seconds([&] { Document.SaveToFile(SavePath); }));
+    F.Save = Seconds([&] { Document.SaveToFile(SavePath); });
     Document.SelectAll();
-    Best.Move = std::min(Best.Move, Seconds([&] { Document.Transform(TranslationMatrix(0, 0, 1), false); }));
+    F.Move = Seconds([&] { Document.Transform(TranslationMatrix(0, 0, 1), false); });
     EXPECT_DOUBLE_EQ(Document.Last()->BoundsBox().MaxZ, 1.5);
-    Best.Undo = std::min(Best.Undo, Seconds([&] {
-                           while (Document.CanUndo()) Document.Undo();
-                         }));
+    F.Undo = Seconds([&] {
+      while (Document.CanUndo()) Document.Undo();
+    });
     EXPECT_DOUBLE_EQ(Document.Last()->BoundsBox().MaxZ, 0.5);
+    All.push_back(F);
   }
-  return Best;
+  auto Median = [&All](double TFigures::*Time) {
+    std::vector<double> T;
+    for (const TFigures& F : All) T.push_back(F.*Time);
+    std::sort(T.begin(), T.end());
+    return T[T.size() / 2];
+  };
+  return {Median(&TFigures::Load), Median(&TFigures::Save), Median(&TFigures::Move), Median(&TFigures::Undo)};
 }
 
 } // namespace
@@ -96,7 +105,7 @@ TEST_F(DocumentScaling, LoadSaveMoveAndUndoGrowLinearly) {
   for (int N : Sizes) {
     const std::string File = Write("p" + std::to_string(N) + ".geo", PolylineFile(N, false));
     // The first run of the largest size is mostly the machine handing the process fresh memory
-    // (page faults, costly under virtualisation); the best of the runs measures the program.
+    // (page faults, costly under virtualisation); the later runs measure the program.
     if (N == Sizes.back()) FirstLoad = Measure(N, 1, File, (Folder / "saved.geo").string()).Load;
     Figures.push_back(Measure(N, N <= 10000 ? 5 : 3, File, (Folder / "saved.geo").string()));
   }
