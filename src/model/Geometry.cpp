@@ -206,6 +206,7 @@ void TGeometry::SetName(const std::string& Value) {
   try {
     ModifyUndo();
     FName = Value;
+    NameChanged();
     UpdateFrame();
     // Inside an update (a command) the rename is announced with the list change at its end, so
     // that the document knows it changed and the tree shows the new name.
@@ -630,6 +631,7 @@ void TGeometry::Assign(const TGeometry& AGeometry) {
   // would lose their colour on the next save.
   FHasColor = AGeometry.FHasColor;
   FName = AGeometry.GetName();
+  NameChanged();
   if (ClassName() == AGeometry.ClassName())
     for (TGeomState S : {gsMirrored, gsOutline, gsParameters, gsContours, gsCurveCurvature,
                          gsSurfaceCurvature})
@@ -641,6 +643,11 @@ void TGeometry::Assign(const TGeometry& AGeometry) {
 void TGeometry::AssignNameAndColor(const TGeometry& AGeometry) {
   FColor = AGeometry.FColor;
   FName = AGeometry.GetName();
+  NameChanged();
+}
+
+void TGeometry::NameChanged() {
+  if (FOwner != nullptr) FOwner->EntityRenamed(*this);
 }
 
 std::unique_ptr<TGeometry> TGeometry::Copy() const {

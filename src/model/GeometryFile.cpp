@@ -284,6 +284,7 @@ void TGeometryList::DiscardEntitiesFrom(int Index) {
     while (Count() > Index && Index >= 0) {
       std::unique_ptr<TGeometry> Last = std::move(FList.back());
       FList.pop_back();
+      FIndex.Erase(Last.get());
       if (FEditObject == Last.get()) FEditObject = nullptr;
       if (FHighlightObject == Last.get()) FHighlightObject = nullptr;
       FInfoMessages->ClearInfo(Last.get());
@@ -324,6 +325,7 @@ void TGeometryList::LoadFromFile(const std::string& AFileName) {
   // new ones are named among themselves only and a failed read can put the old ones back.
   std::vector<std::unique_ptr<TGeometry>> Present;
   Present.swap(FList);
+  RebuildIndex();
   FHighlightObject = nullptr;
   FRenamedOnRead.clear();
   try {
@@ -333,20 +335,24 @@ void TGeometryList::LoadFromFile(const std::string& AFileName) {
     FRenamedOnRead.clear();
     DiscardEntitiesFrom(0);
     FList.swap(Present);
+    RebuildIndex();
     EndFailedReadUpdate(*this);
     throw;
   }
   std::vector<std::unique_ptr<TGeometry>> Loaded;
   Loaded.swap(FList);
   FList.swap(Present);
+  RebuildIndex();
   try {
     Clear();
   } catch (...) {
     for (auto& G : Loaded) FList.push_back(std::move(G));
+    RebuildIndex();
     EndFailedReadUpdate(*this);
     throw;
   }
   for (auto& G : Loaded) FList.push_back(std::move(G));
+  RebuildIndex();
   FListChange = true;
   NotifyChange();
   EndUpdate(false);

@@ -28,14 +28,6 @@ TGeometryList*& GeometryClipboardSlot() {
   return Clipboard;
 }
 
-bool SameNameIgnoringCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
-  return true;
-}
-
 const TGeometryUpdateOptions GeometryListWideUpdate{uoFinishEditing, uoShowHourGlass};
 
 } // namespace
@@ -84,6 +76,7 @@ TGeometryList::~TGeometryList() {
   FEditObject = nullptr;
   FHighlightObject = nullptr;
   FOperationEditor = nullptr;
+  FIndex.Clear();
   FList.clear();
   // Operations still waiting for the idle moment are freed with the list, not lost.
   FEditors.clear();
@@ -145,6 +138,7 @@ TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> AGeometry) {
   if (AGeometry->HasName()) AGeometry->SetName(UniqueName(AGeometry->GetName()));
   TGeometry* Added = AGeometry.get();
   FList.push_back(std::move(AGeometry));
+  FIndex.Insert(*Added);
   InsertEntity(*Added);
   return Added;
 }
@@ -159,6 +153,7 @@ void TGeometryList::Clear() {
     while (!FList.empty()) {
       std::unique_ptr<TGeometry> Last = std::move(FList.back());
       FList.pop_back();
+      FIndex.Erase(Last.get());
       if (FEditObject == Last.get()) FEditObject = nullptr;
       if (FHighlightObject == Last.get()) FHighlightObject = nullptr;
       Last.reset();
@@ -186,6 +181,7 @@ void TGeometryList::EndUpdate(bool SuppressRefresh) {
   if (FUpdateIndex == 0) throw Exception("TGeometryList.EndUpdate - TGeometryList is not Updating");
   if (FUpdateIndex == 1) {
     try {
+      SendHeldInvalidations();
       UpdateAll();
     } catch (...) {
       --FUpdateIndex;
@@ -201,6 +197,21 @@ void TGeometryList::EndUpdate(bool SuppressRefresh) {
     ResizeAndRedraw();
   } else {
     Redraw();
+  }
+}
+
+void TGeometryList::SendHeldInvalidations() {
+  while (!FInvalidatedInUpdate.empty()) {
+    std::vector<uint64_t> Held;
+    Held.swap(FInvalidatedInUpdate);
+    FInvalidatedQueued.clear();
+    for (uint64_t Id : Held)
+      if (TGeometry* G = FindBySerialId(Id)) {
+        TGeoGeometryInvalidated Message;
+        Message.Sender = G;
+        Message.List = this;
+        if (!FClearing) HandleMessage(Message);
+      }
   }
 }
 
@@ -286,9 +297,16 @@ void TGeometryList::PreviewDraw(IGraphics& View) {
 }
 
 void TGeometryList::HandleMessage(TGeoMessage& AMessage) {
-  // A receiver may delete entities while the message goes round.
-  for (int I = Count() - 1; I >= 0; --I)
-    if (I < Count()) FList[I]->HandleMessage(AMessage);
+  if (AMessage.InheritsFrom(TGeoGeometryInvalidated::ClassInfo)) {
+    // Only the entities that act on it hear of an invalidation, not every entity of the list.
+    const std::vector<uint64_t> Listeners = FIndex.InvalidationListeners();
+    for (auto Id = Listeners.rbegin(); Id != Listeners.rend(); ++Id)
+      if (TGeometry* G = FindBySerialId(*Id)) G->HandleMessage(AMessage);
+  } else {
+    // A receiver may delete entities while the message goes round.
+    for (int I = Count() - 1; I >= 0; --I)
+      if (I < Count()) FList[I]->HandleMessage(AMessage);
+  }
   if (AMessage.InheritsFrom(TGeoEditorCreate::ClassInfo))
     FOperationEditor = dynamic_cast<TGeometryFrameObject*>(AMessage.Sender);
   else if (AMessage.InheritsFrom(TGeoEditorDestroy::ClassInfo) && AMessage.Sender == FOperationEditor)
@@ -314,14 +332,33 @@ bool TGeometryHandle::HeldBy(const TGeometryList& AList) const {
 }
 
 TGeometry* TGeometryList::FindBySerialId(uint64_t AId) const {
-  if (AId == 0) return nullptr;
+  return AId == 0 ? nullptr : FIndex.BySerialId(AId);
+}
+
+TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const { return FirstOfName(AName, 0); }
+
+TGeometry* TGeometryList::FirstOfName(const std::string& AName, uint64_t AExceptId) const {
+  FIndex.RefreshNamesKeptByData();
+  const std::vector<TGeometry*>& Holders = FIndex.Holders(AName);
+  TGeometry* Only = nullptr;
+  int Candidates = 0;
+  for (TGeometry* G : Holders)
+    if (G->SerialId() != AExceptId) {
+      Only = G;
+      ++Candidates;
+    }
+  if (Candidates <= 1) return Only;
+  // Several entities share the name (a name set by a script is not made unique): the first
+  // in list order answers.
   for (const auto& G : FList)
-    if (G->SerialId() == AId) return G.get();
+    if (G->SerialId() != AExceptId && std::find(Holders.begin(), Holders.end(), G.get()) != Holders.end())
+      return G.get();
   return nullptr;
 }
 
-TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const {
-  return GetObject(IndexOf(AName));
+void TGeometryList::RebuildIndex() {
+  FIndex.Clear();
+  for (const auto& G : FList) FIndex.Insert(*G);
 }
 
 TGeometry* TGeometryList::SelectObject() const {
@@ -365,10 +402,8 @@ int TGeometryList::IndexOf(const TGeometry* AGeometry) const {
 }
 
 int TGeometryList::IndexOf(const std::string& AName) const {
-  if (AName.empty()) return -1;
-  for (int I = 0; I < Count(); ++I)
-    if (SameNameIgnoringCase(FList[I]->GetName(), AName)) return I;
-  return -1;
+  const TGeometry* G = GetObjectByName(AName);
+  return G != nullptr ? IndexOf(G) : -1;
 }
 
 bool TGeometryList::Contains(TGeometryClass AGeometryClass) const {
@@ -398,6 +433,7 @@ void TGeometryList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return;
   std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
   FList.erase(FList.begin() + Index);
+  FIndex.Erase(Entity.get());
   const int WasRemovingIndex = FRemovingIndex;
   FRemovingIndex = Index;
   try {
@@ -417,6 +453,7 @@ std::unique_ptr<TGeometry> TGeometryList::Remove(TGeometry* AGeometry) {
   if (Index < 0) return nullptr;
   std::unique_ptr<TGeometry> Entity = std::move(FList[Index]);
   FList.erase(FList.begin() + Index);
+  FIndex.Erase(Entity.get());
   // The list keeps no pointer to an entity it no longer holds.
   if (FEditObject == AGeometry) {
     AGeometry->EndEdit();
@@ -453,19 +490,7 @@ void TGeometryList::ClearSelection() {
 }
 
 std::string TGeometryList::UniqueName(const std::string& AName, const TGeometry* AExcept) const {
-  std::string Candidate = AName;
-  // Every restart is caused by a different entity, so there are at most Count() restarts.
-  for (int Restart = 0; Restart <= Count(); ++Restart) {
-    bool Taken = false;
-    for (const auto& G : FList)
-      if (G.get() != AExcept && SameNameIgnoringCase(G->GetName(), Candidate)) {
-        Taken = true;
-        break;
-      }
-    if (!Taken) return Candidate;
-    Candidate = IncrementName(Candidate, false);
-  }
-  return Candidate;
+  return FIndex.UniqueName(AName, AExcept);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,14 +606,9 @@ void TGeometryList::RebindCopiedReferences(const TCopiedEntities& ACopies, int A
 void TGeometryList::RebindRenamedCopies(const std::vector<std::pair<std::string, uint64_t>>& ARenamed,
                                         int AFirst) {
   TCopiedEntities Copies;
-  for (const auto& [Name, CopyId] : ARenamed) {
+  for (const auto& [Name, CopyId] : ARenamed)
     // The first entity of the name that is not itself one of the renamed copies.
-    for (const auto& G : FList)
-      if (G->SerialId() != CopyId && SameNameIgnoringCase(G->GetName(), Name)) {
-        Copies.emplace_back(G->SerialId(), CopyId);
-        break;
-      }
-  }
+    if (const TGeometry* G = FirstOfName(Name, CopyId)) Copies.emplace_back(G->SerialId(), CopyId);
   RebindCopiedReferences(Copies, AFirst);
 }
 
@@ -599,7 +619,16 @@ void TGeometryList::DispatchMessage(std::unique_ptr<TGeoMessage> AMessage) {
   if (!AMessage) return;
   if (AMessage->Sender == nullptr) AMessage->Sender = this;
   AMessage->List = this;
-  if (!FClearing) HandleMessage(*AMessage);
+  if (FClearing) return;
+  if (Updating() && AMessage->InheritsFrom(TGeoGeometryInvalidated::ClassInfo)) {
+    // Held back to the end of the outermost update: one per entity however often it changed.
+    const auto* G = dynamic_cast<const TGeometry*>(AMessage->Sender);
+    if (G != nullptr && Contains(G)) {
+      if (FInvalidatedQueued.insert(G->SerialId()).second) FInvalidatedInUpdate.push_back(G->SerialId());
+      return;
+    }
+  }
+  HandleMessage(*AMessage);
 }
 
 void TGeometryList::NotifyChange() {

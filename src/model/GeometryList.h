@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/TrackInfo.h"
 #include "model/Geometry.h"
+#include "model/GeometryNameIndex.h"
 
 namespace hulvane {
 
@@ -96,7 +98,8 @@ public:
   TFrames* Frames() const { return GetFrames(); }
   int IndexOf(const TGeometry* AGeometry) const;
   int IndexOf(const std::string& AName) const;
-  bool Contains(const TGeometry* AGeometry) const { return IndexOf(AGeometry) >= 0; }
+  // Compares addresses only: AGeometry may be an entity already freed.
+  bool Contains(const TGeometry* AGeometry) const { return FIndex.Contains(AGeometry); }
   bool Contains(const std::string& AName) const { return IndexOf(AName) >= 0; }
   bool Contains(TGeometryClass AGeometryClass) const;
   bool Contains(const TGeometryClassSetArray& AValidClasses) const;
@@ -117,6 +120,8 @@ public:
   // The name itself when no entity has it (any letter case), else the first incremented form
   // no entity has; AExcept (an entity being renamed) does not count.
   std::string UniqueName(const std::string& AName, const TGeometry* AExcept = nullptr) const;
+  // An entity of the list may have a new name: the name look-up follows it.
+  void EntityRenamed(TGeometry& AGeometry) { FIndex.Rename(AGeometry); }
 
   // --- copying and transforming
   void Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool ClearFirst);
@@ -201,6 +206,8 @@ public:
 
 protected:
   void UpdateAll();
+  // Sends the invalidations held back during the update (and those they cause).
+  void SendHeldInvalidations();
   // Writes the blocks; the message of the first entity that failed, if any.
   std::optional<std::string> WriteEntities(std::ostream& F);
   // The copies named in the file or source list (first) and renamed on adding (the serial id):
@@ -208,12 +215,19 @@ protected:
   void RebindRenamedCopies(const std::vector<std::pair<std::string, uint64_t>>& ARenamed, int AFirst);
   // Frees, without undo records or messages, the entities from Index on (a failed read).
   void DiscardEntitiesFrom(int Index);
+  // The look-ups made again from the entities held (after the entity vector was swapped).
+  void RebuildIndex();
+  // The first entity in list order among those of AName, not counting the one of AExceptId.
+  TGeometry* FirstOfName(const std::string& AName, uint64_t AExceptId) const;
   // Runs Call for every entity while a list-wide update is open, which ends editing and
   // refreshes once.
   template <typename F>
   void ForAllInUpdate(F&& Call);
 
   std::vector<std::unique_ptr<TGeometry>> FList;
+  // Serial ids and names of FList's entities; the unique-name search files the renamed entity
+  // away for a moment, hence mutable.
+  mutable TGeometryNameIndex FIndex;
   int FUpdateIndex = 0;
   bool FListChange = false;
   TGeometry* FEditObject = nullptr;
@@ -223,6 +237,10 @@ protected:
   // While a file is read: the entities whose names the list changed, with the name in the file.
   std::vector<std::pair<std::string, uint64_t>> FRenamedOnRead;
   bool FResizeAfterUpdate = false;
+  // Entities invalidated inside the present update (serial ids, each once, in order): their
+  // TGeoGeometryInvalidated goes out at the end of the outermost update.
+  std::vector<uint64_t> FInvalidatedInUpdate;
+  std::unordered_set<uint64_t> FInvalidatedQueued;
   TProjectOptions FProjectOptions;
   double FSnapDistance = 30.0;
   std::unique_ptr<TTrackInfo> FInfoMessages;

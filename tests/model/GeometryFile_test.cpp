@@ -397,3 +397,32 @@ TEST_F(GeoFileTest, SavingShowsTheHourglassAndPutsTheCursorBack) {
   EXPECT_THROW(L.SaveToFile(PathOf("out.geo")), int);
   EXPECT_EQ(PlatformServices().ScreenCursor(), TCursorShape::crDefault);
 }
+
+TEST_F(GeoFileTest, ThousandsOfBlocksOfOneNameLoadAsTheSeriesAndSaveSoByteForByte) {
+  // Every block after the first takes the next number of the name's series, also when the file
+  // names some of the series itself ("Dup2" comes after the second "Dup" has taken it).
+  std::string Text;
+  std::vector<std::string> Expected;
+  for (int I = 0; I < 4000; ++I) Text += "[TKeyedEntity]\r\n" + std::to_string(I) + "\r\nName=Dup\r\n\r\n";
+  Text += "[TKeyedEntity]\r\nx\r\nName=DUP2\r\n\r\n";
+  Expected.push_back("Dup");
+  for (int I = 1; I < 4000; ++I) Expected.push_back("Dup" + std::to_string(I));
+  Expected.push_back("DUP4000");
+  TGeometryList L;
+  L.LoadFromFile(WriteText("in.geo", Text));
+  ASSERT_EQ(Names(L), Expected);
+  L.SaveToFile(PathOf("out.geo"));
+  std::string Saved;
+  for (size_t I = 0; I < Expected.size(); ++I)
+    Saved += "[TKeyedEntity]\r\n" + (I + 1 < Expected.size() ? std::to_string(I) : std::string("x")) +
+             "\r\nName=" + Expected[I] + "\r\n\r\n";
+  std::ifstream F(PathOf("out.geo"), std::ios::binary);
+  std::stringstream Bytes;
+  Bytes << F.rdbuf();
+  EXPECT_EQ(Bytes.str(), Saved + VersionLine());
+  // Imported beside themselves, they go on with the series.
+  L.ImportfromFile(PathOf("out.geo"));
+  ASSERT_EQ(L.Count(), 8002);
+  EXPECT_EQ(L.GetObject(4001)->GetName(), "Dup4001");
+  EXPECT_EQ(L.Last()->GetName(), "DUP8001");
+}

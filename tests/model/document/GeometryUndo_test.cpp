@@ -194,3 +194,46 @@ TEST_F(GeometryUndoTest, ARecordWhoseEntityIsGoneDoesNothing) {
   Record.Execute();
   EXPECT_EQ(P->GetName(), "Q");
 }
+
+TEST_F(GeometryUndoTest, NameLookUpsFollowRenamesCopiesAndDeletionsThroughUndoAndRedo) {
+  TUndoTestDocument D;
+  TPointEntity* A = AddEntity(D, "A");
+  A->AddPoint(0, 0, 0);
+  A->AddPoint(1, 0, 0);
+  AddEntity(D, "B")->AddPoint(0, 1, 0);
+  A->SetUIName("Hull");
+  EXPECT_EQ(D.GetObjectByName("hull"), A);
+  D.Manager.Undo();
+  EXPECT_EQ(A->GetName(), "A");
+  EXPECT_EQ(D.GetObjectByName("HULL"), nullptr);
+  EXPECT_EQ(D.GetObjectByName("a"), A);
+  EXPECT_EQ(D.UniqueName("A"), "A1");
+  D.Manager.Redo();
+  EXPECT_EQ(D.GetObjectByName("Hull"), A);
+  EXPECT_EQ(D.UniqueName("A"), "A");
+
+  // Copies take the next free names, and undoing the copy frees them again.
+  D.SelectAll();
+  D.Transform(TranslationMatrix(0, 0, 1), true);
+  std::vector<std::string> Names;
+  for (TGeometry* G : D) Names.push_back(G->GetName());
+  EXPECT_EQ(Names, (std::vector<std::string>{"Hull", "B", "Hull1", "B1"}));
+  D.Manager.Undo();
+  EXPECT_EQ(D.Count(), 2);
+  EXPECT_EQ(D.GetObjectByName("Hull1"), nullptr);
+  EXPECT_EQ(D.UniqueName("b"), "b1");
+  D.Manager.Redo();
+  ASSERT_NE(D.GetObjectByName("hull1"), nullptr);
+  EXPECT_EQ(D.GetObjectByName("hull1")->Owner(), &D);
+
+  // A deleted entity comes back as a new one, found by its name and its serial id.
+  const uint64_t Was = A->SerialId();
+  D.Delete(A);
+  EXPECT_EQ(D.GetObjectByName("Hull"), nullptr);
+  EXPECT_EQ(D.FindBySerialId(Was), nullptr);
+  D.Manager.Undo();
+  TGeometry* Back = D.GetObjectByName("Hull");
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(D.FindBySerialId(Back->SerialId()), Back);
+  EXPECT_EQ(D.IndexOf("hull"), 0);
+}

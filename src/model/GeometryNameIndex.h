@@ -1,0 +1,75 @@
+#pragma once
+// The entity list's look-up tables: the entities by serial id and by name (letter case ignored),
+// and, for every name stem, which numbered names of that stem are taken, so that the next free
+// name of a numbered series is found without walking the series. The list keeps the tables in
+// step with its entities; the tables only read the entities' names and serial ids.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace hulvane {
+
+class TGeometry;
+
+class TGeometryNameIndex {
+public:
+  // A name as the tables compare it: every letter in lower case.
+  static std::string Key(std::string_view AName);
+
+  void Clear();
+  // The entity joins under its present name.
+  void Insert(TGeometry& AGeometry);
+  // The entity leaves; nothing when it is not indexed.
+  void Erase(const TGeometry* AGeometry);
+  // The entity is filed again under its present name; nothing when it is not indexed.
+  void Rename(TGeometry& AGeometry);
+  // Files again the entities whose names are kept by the data they wrap, which may be renamed
+  // without the entity knowing.
+  void RefreshNamesKeptByData();
+
+  bool Contains(const TGeometry* AGeometry) const { return FKeyOf.count(AGeometry) != 0; }
+  // The serial ids of the entities that act on other entities' invalidation, in joining order.
+  const std::vector<uint64_t>& InvalidationListeners() const { return FListeners; }
+  TGeometry* BySerialId(uint64_t AId) const;
+  // The entities of that name (any letter case), in no particular order; empty for "".
+  const std::vector<TGeometry*>& Holders(const std::string& AName) const;
+  // The name itself when no entity but AExcept has it, else the first name of its numbered
+  // series (as the name's trailing number is incremented) that none but AExcept has.
+  std::string UniqueName(const std::string& AName, const TGeometry* AExcept);
+
+private:
+  // Numbers taken in a stem's series: runs of consecutive numbers, first → last.
+  using TRuns = std::map<uint64_t, uint64_t>;
+  // A numbered name: the stem (name without its trailing digits) and the number, when the
+  // digits are written without leading zeros and fit the table's range.
+  struct TNumbered {
+    std::string Stem;
+    uint64_t Number = 0;
+  };
+  static bool SplitNumbered(const std::string& AKey, TNumbered& ANumbered);
+  bool Taken(const std::string& AKey, const TGeometry* AExcept) const;
+  void AddKey(TGeometry* AGeometry, const std::string& AKey);
+  void RemoveKey(TGeometry* AGeometry, const std::string& AKey);
+  void AddNumber(const TNumbered& ANumbered);
+  void RemoveNumber(const TNumbered& ANumbered);
+  // The first number from AFrom on that the stem's series has free.
+  uint64_t FirstFree(const std::string& AStem, uint64_t AFrom) const;
+
+  struct TEntry {
+    std::string Key;
+    uint64_t SerialId = 0;
+  };
+  std::unordered_map<const TGeometry*, TEntry> FKeyOf;
+  std::unordered_map<std::string, std::vector<TGeometry*>> FHolders;
+  std::unordered_map<std::string, TRuns> FRuns;
+  std::unordered_map<uint64_t, TGeometry*> FById;
+  std::unordered_set<TGeometry*> FNamesKeptByData;
+  std::vector<uint64_t> FListeners;
+  int FUnnamed = 0;
+};
+
+} // namespace hulvane
