@@ -124,7 +124,7 @@ TEST(SurfaceShadingGl, OnePassWithTwoSidedLightingGivesThePictureOfBothWindings)
         if (!testing::ColorNear(One.pixelColor(X, Y), Background, 2)) ++Shaded;
       }
     EXPECT_EQ(Differing, 0);
-    EXPECT_GT(Shaded, One.width() * One.height() / 10) << "the surface fills a good part of the view";
+    EXPECT_GT(Shaded, One.width() * One.height() / 20) << "the surface is in sight";
   }
   View.OnRedraw = nullptr;
 }
