@@ -327,12 +327,51 @@ void TOpenGLViewCore::Render() {
     } else {
       PreviewScenePass();
     }
+    FSceneKept = FGLReady && KeepSceneImage();
+    OverlayPass();
     EditorsTurn();
     if (InState(vsMouseDown) && (InteractingMode() == imRotatePoint || InteractingMode() == im3DMouse))
       EditHandle(Camera().RotatingPoint().X, Camera().RotatingPoint().Y, Camera().RotatingPoint().Z, eiCentroid);
     FlushGL();
   }
   CheckError();
+}
+
+void TOpenGLViewCore::RedrawOverlay() {
+  if (!InState(vsInitialised) || InState(vsRendering)) return; // a frame draws its overlay itself
+  if (!FSceneKept || InState(vsUpdating) || InState(vsDraggingRect) || InState(vsMouseDown)) {
+    Invalidate();
+    return;
+  }
+  bool Restored = false;
+  {
+    TStateGuard Rendering(*this, vsRendering);
+    Restored = Current() && RestoreSceneImage();
+    if (Restored) {
+      Camera().Apply();
+      OverlayPass();
+      EditorsTurn();
+      FlushGL();
+    }
+  }
+  if (!Restored) {
+    FSceneKept = false;
+    Invalidate();
+    return;
+  }
+  CheckError();
+}
+
+void TOpenGLViewCore::OverlayPass() {
+  if (!OnOverlayRedraw) return;
+  BeginProcessPoints();
+  try {
+    OnOverlayRedraw(*this, *this);
+  } catch (...) {
+    EndProcessPoints();
+    throw;
+  }
+  EndProcessPoints();
 }
 
 void TOpenGLViewCore::EditorsTurn() {
@@ -408,6 +447,7 @@ void TOpenGLViewCore::FlushGL() {
 
 void TOpenGLViewCore::BeginUpdate() {
   if (InState(vsUpdating) || InState(vsRendering)) return;
+  FSceneKept = false; // what is drawn now goes into the picture over the scene
   Current();
   SetDrawMode(dmEdit);
   IncludeState(vsUpdating);
