@@ -186,24 +186,26 @@ TEST(ViewShadingBench, PolygonListOf200kTrianglesAgainstTheBareProgram) {
   B.View.OnRedraw = nullptr;
 }
 
-// A point mesh of 317 x 317 points (99,856 quads: 199,712 triangles), a gentle dome.
-class TBenchDome : public TSurface {
-public:
-  TSurfaceDerivatives Derivatives(double U, double V) override {
-    TSurfaceDerivatives D;
-    const double X = 10 * U - 5, Y = 10 * V - 5;
-    D.Q = {X, Y, 3 - 0.1 * (X * X + Y * Y)};
-    D.Qu = {10, 0, -2 * X};
-    D.Qv = {0, 10, -2 * Y};
-    return D;
-  }
-};
+// A point mesh of 317 x 317 points in a gentle dome (99,856 quads: 199,712 triangles).
+std::unique_ptr<TMesh> BenchDome() {
+  constexpr int N = 317;
+  auto Mesh = std::make_unique<TMesh>(N, N);
+  for (int I = 0; I < N; ++I)
+    for (int J = 0; J < N; ++J) {
+      TRPoint P;
+      P.X = 10.0 * I / (N - 1) - 5;
+      P.Y = 10.0 * J / (N - 1) - 5;
+      P.Z = 3 - 0.1 * (P.X * P.X + P.Y * P.Y);
+      Mesh->SetPoint(I, J, P);
+    }
+  return Mesh;
+}
 
 TEST(ViewShadingBench, MeshOf200kTrianglesAgainstTheBareProgram) {
   TBenchView B;
   if (!B.Ready()) GTEST_SKIP() << "no OpenGL context";
-  TBenchDome Dome;
-  TSurfaceAnalysis Analysis(Dome, 317, 317);
+  const std::unique_ptr<TMesh> Dome = BenchDome();
+  TSurfaceAnalysis Analysis(*Dome);
   ASSERT_EQ(Analysis.IndexArray().size(), size_t(4 * 316 * 316));
   B.View.OnRedraw = [&](TOpenGLViewCore&, IGraphics& G) {
     SetGLMaterial(BenchColour, 0xFFFFFF, 110);
