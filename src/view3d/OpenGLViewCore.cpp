@@ -362,11 +362,16 @@ void TOpenGLViewCore::RedrawOverlay() {
   CheckError();
 }
 
+// Outside the scene's point processing: the overlay neither moves the focal point nor counts in
+// measurements.
 void TOpenGLViewCore::OverlayPass() {
-  if (!OnOverlayRedraw) return;
+  if (OnOverlayRedraw) OnOverlayRedraw(*this, *this);
+}
+
+void TOpenGLViewCore::DrawingPass(const TRedrawEvent& Event) {
   BeginProcessPoints();
   try {
-    OnOverlayRedraw(*this, *this);
+    if (Event) Event(*this, *this);
   } catch (...) {
     EndProcessPoints();
     throw;
@@ -389,14 +394,7 @@ void TOpenGLViewCore::EditorsTurn() {
 
 void TOpenGLViewCore::FullScenePass(bool Timed) {
   const auto Start = std::chrono::steady_clock::now();
-  BeginProcessPoints();
-  try {
-    if (OnRedraw) OnRedraw(*this, *this);
-  } catch (...) {
-    EndProcessPoints();
-    throw;
-  }
-  EndProcessPoints();
+  DrawingPass(OnRedraw);
   if (Timed)
     FLastDrawTime = unsigned(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count());
@@ -601,14 +599,7 @@ void TOpenGLViewCore::MeasureScene() {
   {
     TStateGuard Measuring(*this, vsMeasuring);
     if (OnPreviewRedraw) {
-      BeginProcessPoints();
-      try {
-        OnPreviewRedraw(*this, *this);
-      } catch (...) {
-        EndProcessPoints();
-        throw;
-      }
-      EndProcessPoints();
+      DrawingPass(OnPreviewRedraw);
     } else if (OnRedraw) {
       FullScenePass(false);
     }

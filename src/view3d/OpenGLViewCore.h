@@ -374,6 +374,8 @@ private:
   void FullScenePass(bool Timed);
   void PreviewScenePass();
   void OverlayPass();
+  // Calls the event between BeginProcessPoints and EndProcessPoints (also when it throws).
+  void DrawingPass(const TRedrawEvent& Event);
   void EditorsTurn();
   void DrawAxisIcon();
   void DrawAxisFigure(double Arm, double Barb, double Across);

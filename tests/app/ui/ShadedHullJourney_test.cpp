@@ -71,13 +71,14 @@ TEST(ShadedHullJourney, OpeningADocumentShowsItsRenderedPolygonListShaded) {
     const QImage Shown = View.grab().toImage().convertToFormat(QImage::Format_RGB32);
     SaveScreen(Shown, "shaded_hull_view");
 
-    // The sphere's disc: its centre and the nearest of its outline points on the screen.
+    // The sphere's disc: its centre and the farthest of its axis points on the screen (those
+    // across the line of sight lie on the outline).
     const TPoint Centre = View.WorldToScreen(TMVector{0, 0, 0});
-    double Radius = 1e9;
+    double Radius = 0;
     for (const TMVector& P : {TMVector{5, 0, 0}, TMVector{-5, 0, 0}, TMVector{0, 5, 0}, TMVector{0, -5, 0},
                               TMVector{0, 0, 5}, TMVector{0, 0, -5}}) {
       const TPoint S = View.WorldToScreen(P);
-      Radius = std::min(Radius, std::hypot(double(S.X - Centre.X), double(S.Y - Centre.Y)));
+      Radius = std::max(Radius, std::hypot(double(S.X - Centre.X), double(S.Y - Centre.Y)));
     }
     ASSERT_GT(Radius, 60) << "the opened document is zoomed to its model";
     const QColor Background = Shown.pixelColor(2, 2);
