@@ -21,6 +21,7 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
+#include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
 
@@ -82,6 +83,8 @@ void RegisterAllEntityClasses() {
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterCrossnetHullRepresentations();
+  // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
+  InstallOpenGLShadingBuffers();
   InstallCNManagerMonohullGenerator();
   ProvideEntityCommandNeeds();
 }

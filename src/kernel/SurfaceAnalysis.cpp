@@ -87,6 +87,10 @@ void GLEndMirror() {
 
 constexpr GLbitfield DrawAttributes = GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT;
 
+// One pass per side. With depth testing a second pass over the same faces replaces the first
+// one's pixels, so each side is drawn as the last of its two windings alone: the defined side with
+// the normals and counter-clockwise front faces, the mirror image with the reversed normals and
+// likewise. Two-sided lighting lights a face turned away from the viewer with its normal reversed.
 void GLRenderLit(const std::vector<float>& Vertices, const std::vector<float>& Normals,
                  const std::vector<float>& Reversed, const std::vector<uint32_t>& Indices,
                  TSurfaceAnalysisPasses Passes) {
@@ -94,19 +98,16 @@ void GLRenderLit(const std::vector<float>& Vertices, const std::vector<float>& N
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnable(GL_LIGHTING);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glVertexPointer(3, GL_FLOAT, 0, Vertices.data());
   if (Passes.Defined) {
-    glNormalPointer(GL_FLOAT, 0, Reversed.data());
-    GLDrawQuads(Indices, GL_CW);
     glNormalPointer(GL_FLOAT, 0, Normals.data());
     GLDrawQuads(Indices, GL_CCW);
   }
   if (Passes.Mirror) {
     GLBeginMirror();
-    glNormalPointer(GL_FLOAT, 0, Normals.data());
-    GLDrawQuads(Indices, GL_CW);
     glNormalPointer(GL_FLOAT, 0, Reversed.data());
     GLDrawQuads(Indices, GL_CCW);
     GLEndMirror();

@@ -280,9 +280,14 @@ void TGeometryList::Draw(IGraphics& View) {
     if (!FList[I]->Selected()) FList[I]->DrawEntity(View);
   for (int I = 0; I < Count(); ++I)
     if (FList[I]->Selected()) FList[I]->DrawEntity(View);
-  if (FHighlightObject != nullptr && FEditObject == nullptr) FHighlightObject->DrawHighlight(View);
   for (int I = 0; I < Count(); ++I) FList[I]->TransparentDrawEntity(View);
   if (OnDraw) OnDraw(View);
+  View.SetLineColor(GeometrySettings().DrawColor);
+}
+
+void TGeometryList::DrawOverlay(IGraphics& View) {
+  if (!FDrawingModel || FHighlightObject == nullptr || FEditObject != nullptr) return;
+  FHighlightObject->DrawHighlight(View);
   View.SetLineColor(GeometrySettings().DrawColor);
 }
 
@@ -719,7 +724,7 @@ void TGeometryList::ClearHighlightObject() {
   if (FHighlightObject == nullptr) return;
   FHighlightObject->SetHighlighted(false);
   FHighlightObject = nullptr;
-  Redraw();
+  RedrawHighlight();
 }
 
 void TGeometryList::HideAll() {

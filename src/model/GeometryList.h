@@ -68,11 +68,15 @@ public:
   virtual void SelectNone();
   virtual void SelectInvert();
   virtual void Redraw();
+  // Only the highlighted entity changed: the view may draw it again over its kept picture.
+  virtual void RedrawHighlight() { Redraw(); }
   virtual void ResizeAndRedraw();
   virtual void Render(TGeometry& Entity);
   virtual void Draw(TGeometry& Entity);
   virtual void Undraw(TGeometry& Entity);
   virtual void Draw(IGraphics& View);
+  // What is drawn over the scene: the highlighted entity.
+  void DrawOverlay(IGraphics& View);
   virtual void Undraw(IGraphics& View);
   virtual void PreviewDraw(IGraphics& View);
   virtual void HandleMessage(TGeoMessage& AMessage);

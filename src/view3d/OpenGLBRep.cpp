@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "foundation/Exception.h"
@@ -17,6 +18,12 @@ TMVector BRepVector(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
 // Exact comparison treats -0 and 0 alike; the key says so too.
 double BRepKeyValue(double V) { return V == 0 ? 0.0 : V; }
+
+// Buffer names of bodies freed while no context was current.
+std::vector<unsigned>& OrphanedBuffers() {
+  static std::vector<unsigned> Names;
+  return Names;
+}
 
 } // namespace
 
@@ -99,17 +106,19 @@ TOpenGLBRep::TOpenGLBRep(const TPolygons& APolygons, bool ATwoSided, bool UseARB
     FVertexArray.insert(FVertexArray.end(), {float(Item.Position.X), float(Item.Position.Y), float(Item.Position.Z)});
     FNormalArray.insert(FNormalArray.end(), {float(Item.Normal.X), float(Item.Normal.Y), float(Item.Normal.Z)});
   }
-  if (!UseARB || !GLVertexBuffersAvailable()) return;
+  if (UseARB) SetBuffered(true);
+}
+
+bool TOpenGLBRep::Upload() {
+  if (!GLVertexBuffersAvailable()) return false;
   glGenBuffers(3, FBuffers);
   glBindBuffer(GL_ARRAY_BUFFER, FBuffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FVertexArray.size() * sizeof(float)), FVertexArray.data(),
-                  GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FVertexArray.size() * sizeof(float)), FVertexArray.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, FBuffers[1]);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FNormalArray.size() * sizeof(float)), FNormalArray.data(),
-                  GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(FNormalArray.size() * sizeof(float)), FNormalArray.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, FBuffers[2]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(FIndexArray.size() * sizeof(uint32_t)),
-                  FIndexArray.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(FIndexArray.size() * sizeof(uint32_t)), FIndexArray.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   FVertexArray = {};
@@ -117,12 +126,54 @@ TOpenGLBRep::TOpenGLBRep(const TPolygons& APolygons, bool ATwoSided, bool UseARB
   FIndexArray = {};
   FVertexSize = FNormalSize = 0;
   FUsingARB = true;
+  return true;
+}
+
+void TOpenGLBRep::Download() {
+  // The buffers hold the only copy of the arrays: read them back before they go.
+  auto ReadBack = [](GLenum Target, unsigned Name, auto& Array) {
+    GLint Bytes = 0;
+    glBindBuffer(Target, Name);
+    glGetBufferParameteriv(Target, GL_BUFFER_SIZE, &Bytes);
+    Array.resize(size_t(Bytes) / sizeof(Array[0]));
+    glGetBufferSubData(Target, 0, Bytes, Array.data());
+    glBindBuffer(Target, 0);
+  };
+  ReadBack(GL_ARRAY_BUFFER, FBuffers[0], FVertexArray);
+  ReadBack(GL_ARRAY_BUFFER, FBuffers[1], FNormalArray);
+  ReadBack(GL_ELEMENT_ARRAY_BUFFER, FBuffers[2], FIndexArray);
+  glDeleteBuffers(3, FBuffers);
+  FBuffers[0] = FBuffers[1] = FBuffers[2] = 0;
+  FVertexSize = FNormalSize = static_cast<int>(FVertexArray.size() / 3);
+  FUsingARB = false;
+}
+
+bool TOpenGLBRep::SetBuffered(bool Value) {
+  if (Value == FUsingARB) return true;
+  if (!GLContextCurrent()) return false;
+  if (Value) return Upload();
+  Download();
+  return true;
 }
 
 TOpenGLBRep::~TOpenGLBRep() {
-  // Buffers of a context that is gone went with it.
-  if (FUsingARB && GLContextCurrent()) glDeleteBuffers(3, FBuffers);
+  if (!FUsingARB) return;
+  // A body is often freed outside any frame, when its owner's geometry changes: its buffers then
+  // wait for the next body drawn in a context of the view (the view's contexts share objects).
+  if (GLContextCurrent())
+    glDeleteBuffers(3, FBuffers);
+  else
+    OrphanedBuffers().insert(OrphanedBuffers().end(), std::begin(FBuffers), std::end(FBuffers));
 }
+
+void GLDeleteOrphanedBuffers() {
+  std::vector<unsigned>& Orphans = OrphanedBuffers();
+  if (Orphans.empty() || !GLContextCurrent()) return;
+  glDeleteBuffers(GLsizei(Orphans.size()), Orphans.data());
+  Orphans.clear();
+}
+
+int GLOrphanedBufferCount() { return static_cast<int>(OrphanedBuffers().size()); }
 
 void TOpenGLBRep::PointArrays() const {
   if (FUsingARB) {
@@ -147,6 +198,7 @@ void TOpenGLBRep::DrawTriangles() const {
 
 void TOpenGLBRep::Render(IGraphics&) {
   if (FIndexSize == 0 || !GLContextCurrent()) return;
+  GLDeleteOrphanedBuffers();
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   PointArrays();

@@ -41,6 +41,10 @@ bool GLVertexBuffersAvailable();
 // The program-wide choice whether render bodies use buffer objects (on at start); the settings
 // load and save it.
 inline bool GLUseVertexBufferObjects = true;
+// Deletes, in the current context, the buffers of bodies freed while no context was current;
+// drawing a body does it too.
+void GLDeleteOrphanedBuffers();
+int GLOrphanedBufferCount();
 
 class TOpenGLBRep : public TDummyInterfacedObject, public IRender {
 public:
@@ -62,6 +66,9 @@ public:
   void SetMirrored(bool Value) { FMirrored = Value; }
   bool TwoSided() const { return FTwoSided; }
   bool UsingARB() const { return FUsingARB; }
+  // Moves the arrays into buffer objects of the current context (when it has them) or back into
+  // client arrays; false when that needs a context and none is current, or buffers are missing.
+  bool SetBuffered(bool Value);
   int IndexSize() const { return FIndexSize; }
   int VertexSize() const { return FVertexSize; }
   int NormalSize() const { return FNormalSize; }
@@ -70,6 +77,8 @@ public:
   const std::vector<uint32_t>& IndexArray() const { return FIndexArray; }
 
 private:
+  bool Upload();
+  void Download();
   void PointArrays() const;
   void DrawTriangles() const;
 

@@ -71,6 +71,9 @@ public:
   virtual int ClientHeight() const = 0;
   virtual void Render() = 0;     // one whole frame (returns at once inside a frame)
   virtual void Invalidate() = 0; // a full repaint soon
+  // Only the overlay (the entity under the mouse) changed: it is drawn again over the kept
+  // picture of the scene, or a full repaint comes where no picture is kept.
+  virtual void RedrawOverlay() { Invalidate(); }
   // Incremental drawing over the last frame; updates do not nest.
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;

@@ -327,12 +327,56 @@ void TOpenGLViewCore::Render() {
     } else {
       PreviewScenePass();
     }
+    FSceneKept = FGLReady && KeepSceneImage();
+    OverlayPass();
     EditorsTurn();
     if (InState(vsMouseDown) && (InteractingMode() == imRotatePoint || InteractingMode() == im3DMouse))
       EditHandle(Camera().RotatingPoint().X, Camera().RotatingPoint().Y, Camera().RotatingPoint().Z, eiCentroid);
     FlushGL();
   }
   CheckError();
+}
+
+void TOpenGLViewCore::RedrawOverlay() {
+  if (!InState(vsInitialised) || InState(vsRendering)) return; // a frame draws its overlay itself
+  if (!FSceneKept || InState(vsUpdating) || InState(vsDraggingRect) || InState(vsMouseDown)) {
+    Invalidate();
+    return;
+  }
+  bool Restored = false;
+  {
+    TStateGuard Rendering(*this, vsRendering);
+    Restored = Current() && RestoreSceneImage();
+    if (Restored) {
+      Camera().Apply();
+      OverlayPass();
+      EditorsTurn();
+      FlushGL();
+    }
+  }
+  if (!Restored) {
+    FSceneKept = false;
+    Invalidate();
+    return;
+  }
+  CheckError();
+}
+
+// Outside the scene's point processing: the overlay neither moves the focal point nor counts in
+// measurements.
+void TOpenGLViewCore::OverlayPass() {
+  if (OnOverlayRedraw) OnOverlayRedraw(*this, *this);
+}
+
+void TOpenGLViewCore::DrawingPass(const TRedrawEvent& Event) {
+  BeginProcessPoints();
+  try {
+    if (Event) Event(*this, *this);
+  } catch (...) {
+    EndProcessPoints();
+    throw;
+  }
+  EndProcessPoints();
 }
 
 void TOpenGLViewCore::EditorsTurn() {
@@ -350,14 +394,7 @@ void TOpenGLViewCore::EditorsTurn() {
 
 void TOpenGLViewCore::FullScenePass(bool Timed) {
   const auto Start = std::chrono::steady_clock::now();
-  BeginProcessPoints();
-  try {
-    if (OnRedraw) OnRedraw(*this, *this);
-  } catch (...) {
-    EndProcessPoints();
-    throw;
-  }
-  EndProcessPoints();
+  DrawingPass(OnRedraw);
   if (Timed)
     FLastDrawTime = unsigned(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count());
@@ -408,6 +445,7 @@ void TOpenGLViewCore::FlushGL() {
 
 void TOpenGLViewCore::BeginUpdate() {
   if (InState(vsUpdating) || InState(vsRendering)) return;
+  FSceneKept = false; // what is drawn now goes into the picture over the scene
   Current();
   SetDrawMode(dmEdit);
   IncludeState(vsUpdating);
@@ -561,14 +599,7 @@ void TOpenGLViewCore::MeasureScene() {
   {
     TStateGuard Measuring(*this, vsMeasuring);
     if (OnPreviewRedraw) {
-      BeginProcessPoints();
-      try {
-        OnPreviewRedraw(*this, *this);
-      } catch (...) {
-        EndProcessPoints();
-        throw;
-      }
-      EndProcessPoints();
+      DrawingPass(OnPreviewRedraw);
     } else if (OnRedraw) {
       FullScenePass(false);
     }

@@ -119,6 +119,9 @@ public:
   ~TOpenGLViewCore() override;
 
   TRedrawEvent OnRedraw, OnPreviewRedraw;
+  // Drawn over the scene in every frame, and alone over the kept picture of the scene when only
+  // the overlay changed (RedrawOverlay).
+  TRedrawEvent OnOverlayRedraw;
   TBeginEndProcessPointsEvent OnBeginProcessPoints, OnEndProcessPoints;
   TProcessPointsEvent OnProcessPoints;
   THintInformationEvent OnHintInformation;
@@ -142,7 +145,13 @@ public:
   void BeginUpdate() override;
   void EndUpdate() override;
   void FlushDrawing();
-  void RequireFlush() override { FRequireFlush = true; }
+  void RequireFlush() override {
+    FRequireFlush = true;
+    FSceneKept = false; // something was drawn into the picture
+  }
+  void RedrawOverlay() override;
+  // Whether the picture of the last frame's scene, without its overlay, is kept.
+  bool SceneKept() const { return FSceneKept; }
   bool FlushRequired() const { return FRequireFlush; }
   void DrawGrid();
   // Writes a console line when OpenGL reports an error; raises nothing.
@@ -323,6 +332,11 @@ protected:
   // Keeps a copy of the frame image / puts it back (the rubber band).
   virtual void SaveImage() = 0;
   virtual void RestoreImage() = 0;
+  // Keeps a copy of the picture of the scene / puts it back; false when the window cannot.
+  virtual bool KeepSceneImage() { return false; }
+  virtual bool RestoreSceneImage() { return false; }
+  // The kept picture no longer shows the scene.
+  void ForgetSceneImage() { FSceneKept = false; }
   // OpenGL reported an error before a frame: the window builds its context's resources anew.
   virtual void RecreateResources() {}
   // Builds the glyph lists from TextListBase for the text mode (filling the metrics in the
@@ -359,6 +373,9 @@ private:
   void EndProcessPoints();
   void FullScenePass(bool Timed);
   void PreviewScenePass();
+  void OverlayPass();
+  // Calls the event between BeginProcessPoints and EndProcessPoints (also when it throws).
+  void DrawingPass(const TRedrawEvent& Event);
   void EditorsTurn();
   void DrawAxisIcon();
   void DrawAxisFigure(double Arm, double Barb, double Across);
@@ -388,6 +405,7 @@ private:
   bool FDrawingLine = false;
   bool FGLReady = false;
   bool FZoomPending = false;
+  bool FSceneKept = false;
   TDrawMode FDrawMode = dmRender;
   bool FDrawModeApplied = false;
   TMVector FCalcFocalPointPosition;

@@ -103,6 +103,7 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     if (FMainForm != nullptr) FMainForm->GeometryServer().Draw(View);
   };
   FView->OnRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().Draw(View); };
+  FView->OnOverlayRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().DrawOverlay(View); };
   FView->OnPreviewRedraw = [this](TOpenGLViewCore&, IGraphics& View) { FHost->Document().PreviewDraw(View); };
   // A left click selects through the document unless an entity is being edited (its editor has
   // the clicks); a rubber band selects what it encloses.
@@ -151,6 +152,7 @@ TViewform::~TViewform() {
   Doc.OnRedraw = nullptr;
   Doc.OnDraw = nullptr;
   FView->OnRedraw = nullptr;
+  FView->OnOverlayRedraw = nullptr;
   FView->OnPreviewRedraw = nullptr;
   FView->OnSelectPoint = nullptr;
   FView->OnSelectRect = nullptr;

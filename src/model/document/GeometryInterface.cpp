@@ -285,6 +285,13 @@ void TGeometryInterface::Redraw() {
   if (OnRedraw) OnRedraw(this);
 }
 
+void TGeometryInterface::RedrawHighlight() {
+  if (FWindow != nullptr)
+    FWindow->RedrawOverlay();
+  else
+    Redraw();
+}
+
 void TGeometryInterface::HandleMessage(TGeoMessage& AMessage) {
   if (AMessage.InheritsFrom(TGeoGeometryChange::ClassInfo) || AMessage.InheritsFrom(TGeoListChange::ClassInfo))
     SetChanged(true);

@@ -113,6 +113,8 @@ public:
   // The edit object becomes the view's editor (none when it is nil).
   void SetEditObject(TGeometry* Value) override;
   void Redraw() override;
+  // Through the view's overlay when the document has a view.
+  void RedrawHighlight() override;
   // Outside updates the view zooms to everything.
   void ResizeAndRedraw() override;
   void Render(TGeometry& Entity) override;

@@ -55,7 +55,7 @@ void TGeometryInterface::HighlightLocation(const TPoint& APoint, IGraphics& View
   TGeometry* G = FindHighlightObject(APoint, View, PickRadius);
   if (G == HighlightObject()) return;
   SetHighlightObject(G);
-  Redraw();
+  RedrawHighlight();
 }
 
 void TGeometryInterface::SelectByPoint(const TPoint& APoint, IGraphics& View, TShiftState Shift,

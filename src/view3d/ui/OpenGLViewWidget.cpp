@@ -243,6 +243,7 @@ TOpenGLViewWidget::~TOpenGLViewWidget() {
     DeleteTextLists();
     FImage.reset();
     FSavedImage.reset();
+    FSceneImage.reset();
     doneCurrent();
   }
   ExcludeState(vsInitialised);
@@ -264,6 +265,7 @@ void TOpenGLViewWidget::AllocateImage() {
   const QSize Size(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
   FImage = std::make_unique<QOpenGLFramebufferObject>(Size, ImageFormat());
   FSavedImage.reset();
+  ForgetSceneImage();
   // A fresh image starts in the background colour until the frame comes.
   FImage->bind();
   const auto C = GLColorComponents(GetBackColor());
@@ -327,6 +329,24 @@ void TOpenGLViewWidget::RestoreImage() {
   FImage->bind();
 }
 
+bool TOpenGLViewWidget::KeepSceneImage() {
+  if (!FImage) return false;
+  if (!FSceneImage || FSceneImage->size() != FImage->size())
+    FSceneImage = std::make_unique<QOpenGLFramebufferObject>(FImage->size(), ImageFormat());
+  QOpenGLFramebufferObject::blitFramebuffer(FSceneImage.get(), FImage.get(), GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                                            GL_NEAREST);
+  FImage->bind();
+  return true;
+}
+
+bool TOpenGLViewWidget::RestoreSceneImage() {
+  if (!FImage || !FSceneImage || FSceneImage->size() != FImage->size()) return false;
+  QOpenGLFramebufferObject::blitFramebuffer(FImage.get(), FSceneImage.get(), GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                                            GL_NEAREST);
+  FImage->bind();
+  return true;
+}
+
 void TOpenGLViewWidget::RecreateResources() {
   if (!FContextMade) return;
   makeCurrent();
@@ -348,6 +368,7 @@ QImage TOpenGLViewWidget::FrameImage() {
 }
 
 void TOpenGLViewWidget::Invalidate() {
+  ForgetSceneImage();
   if (FRenderQueued) return;
   FRenderQueued = true;
   QTimer::singleShot(0, this, [this] {

@@ -94,6 +94,8 @@ protected:
   void ShowImage() override;
   void SaveImage() override;
   void RestoreImage() override;
+  bool KeepSceneImage() override;
+  bool RestoreSceneImage() override;
   void RecreateResources() override;
   void BuildGLText() override;
   double BitmapTextWidth(const std::string& AText) override;
@@ -113,7 +115,8 @@ private:
   void ConnectScrollBar(QScrollBar* Bar, TScrollBarKind Kind);
   void Press(QMouseEvent* Event, TShiftState Extra);
 
-  std::unique_ptr<QOpenGLFramebufferObject> FImage, FSavedImage;
+  // The frame, the rubber band's copy of it, and the picture of the scene without its overlay.
+  std::unique_ptr<QOpenGLFramebufferObject> FImage, FSavedImage, FSceneImage;
   bool FContextMade = false;
   bool FRenderQueued = false;
   bool FTextListsMade = false;

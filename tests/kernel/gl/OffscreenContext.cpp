@@ -57,6 +57,15 @@ OffscreenContext& OffscreenContext::Shared() {
   return *Context;
 }
 
+void OffscreenContext::Release() {
+  if (FGLX->Connection) glXMakeContextCurrent(FGLX->Connection, None, None, nullptr);
+}
+
+void OffscreenContext::MakeCurrent() {
+  if (FGLX->Connection && FGLX->Context)
+    glXMakeContextCurrent(FGLX->Connection, FGLX->Buffer, FGLX->Buffer, FGLX->Context);
+}
+
 bool OffscreenContext::HasDisplay() const { return FGLX->Connection != nullptr; }
 
 void OffscreenContext::BeginFrame() {

@@ -24,6 +24,9 @@ public:
   bool HasDisplay() const;
   bool Ready() const { return FError.empty(); }
   const std::string& Error() const { return FError; }
+  // Leaves the thread without a current context, and makes this one current again.
+  void Release();
+  void MakeCurrent();
 
   // A black frame looking down -Z at the square -2..2 in X and Y, no lighting, depth test on.
   static void BeginFrame();

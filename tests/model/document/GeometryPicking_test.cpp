@@ -73,6 +73,50 @@ TEST_F(GeometryPickingTest, HighlightedEntityWinsWithinThePickRadius) {
   EXPECT_EQ(Doc.NumSelected(), 0);
 }
 
+// A highlight under the mouse changes only the overlay: with a view the document asks it to draw
+// the overlay again over its kept picture instead of a whole frame; the scene leaves the highlight
+// to the overlay.
+TEST_F(GeometryPickingTest, AHighlightChangeRedrawsTheOverlayNotTheScene) {
+  struct TDrawnRaw : TPickable {
+    int Drawn = 0;
+    void DrawRaw(IGraphics&) override { ++Drawn; }
+    TGeometryHighlightGroup GetHighlightGroup() const override { return hgPolyline; }
+  };
+  auto* Line = static_cast<TDrawnRaw*>(Doc.Add(std::make_unique<TDrawnRaw>()));
+  Line->Distance = 5;
+  Line->SetVisible(vmShow);
+  hulvane::testing::FakeOpenGLView Window;
+  int SceneRedraws = 0;
+  Doc.OnRedraw = [&](TObject*) { ++SceneRedraws; };
+
+  // Without a view the document redraws as before.
+  Doc.HighlightLocation({0, 0}, View);
+  EXPECT_EQ(Doc.HighlightObject(), Line);
+  EXPECT_EQ(SceneRedraws, 1);
+
+  Doc.SetWindow(&Window);
+  Doc.ClearHighlightObject();
+  EXPECT_EQ(SceneRedraws, 1) << "no whole frame for a highlight";
+  EXPECT_EQ(Window.Invalidations, 1) << "the fake view keeps no picture: its overlay redraw is a frame";
+  Doc.HighlightLocation({0, 0}, View);
+  EXPECT_EQ(Window.Invalidations, 2);
+  Doc.HighlightLocation({0, 0}, View); // the same entity: nothing to draw
+  EXPECT_EQ(Window.Invalidations, 2);
+  EXPECT_EQ(SceneRedraws, 1);
+
+  Line->Drawn = 0;
+  Doc.Draw(View);
+  const int InScene = Line->Drawn;
+  Doc.DrawOverlay(View);
+  EXPECT_EQ(Line->Drawn, InScene + 1) << "the overlay draws the highlighted entity";
+  Doc.ClearHighlightObject();
+  Line->Drawn = 0;
+  Doc.DrawOverlay(View);
+  EXPECT_EQ(Line->Drawn, 0);
+  Doc.SetWindow(nullptr);
+  Doc.OnRedraw = nullptr;
+}
+
 TEST_F(GeometryPickingTest, CtrlClickAddsToTheSelection) {
   TPickable* A = Add("A", 50);
   TPickable* B = Add("B", 5);

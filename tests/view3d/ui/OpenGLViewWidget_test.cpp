@@ -167,6 +167,63 @@ TEST(OpenGLViewWidget, FeedbackDrawnInAnUpdateShowsOverTheLastFrameAndSurvivesAR
   EXPECT_EQ(S.Redraws, FramesBefore);
 }
 
+// An overlay change (the entity under the mouse) is drawn over the kept picture of the scene
+// without a scene pass; the picture matches a whole frame with the same overlay, and anything
+// that may change the scene drops the kept picture.
+TEST(OpenGLViewWidget, OverlayRedrawsOverTheKeptSceneAndMatchesAWholeFrame) {
+  ShownView S(200, 100);
+  REQUIRE_CONTEXT(S);
+  std::unique_ptr<TPolygon> Left = Quad(-100, -50, 0, 50, SceneRed);
+  S.Scene = [&](IGraphics& G) { G.Polygon(*Left); };
+  double OverlayX = 1000; // none in sight
+  int Overlays = 0;
+  S.View.OnOverlayRedraw = [&](TOpenGLViewCore&, IGraphics& G) {
+    ++Overlays;
+    G.SetLineColor(FeedbackGreen);
+    G.Line(OverlayX, -50, 0, OverlayX, 50, 0);
+  };
+  S.View.Render();
+  S.Settle();
+  ASSERT_TRUE(S.View.SceneKept());
+  const int Frames = S.Redraws;
+
+  OverlayX = -50; // over the scene
+  S.View.RedrawOverlay();
+  S.Settle();
+  const QImage First = S.Image();
+  EXPECT_EQ(S.Redraws, Frames) << "no scene pass";
+  EXPECT_GT(PixelsNear(First, QRect(49, 5, 3, 90), Green), 80);
+
+  OverlayX = 50; // moved over the background: the old place shows the scene again
+  S.View.RedrawOverlay();
+  S.Settle();
+  const QImage Moved = S.Image();
+  EXPECT_EQ(S.Redraws, Frames);
+  EXPECT_EQ(PixelsNear(Moved, QRect(49, 5, 3, 90), Green), 0);
+  EXPECT_EQ(PixelsNear(Moved, QRect(40, 5, 20, 90), Red), 20 * 90);
+  EXPECT_GT(PixelsNear(Moved, QRect(149, 5, 3, 90), Green), 80);
+
+  S.View.Render();
+  S.Settle();
+  const QImage Whole = S.Image();
+  EXPECT_EQ(Whole, Moved) << "the same picture as a whole frame";
+
+  // An update draws into the picture and a scene change asks for a frame: either drops the kept
+  // scene, and the next overlay change is a whole frame.
+  S.View.BeginUpdate();
+  S.View.EndUpdate();
+  EXPECT_FALSE(S.View.SceneKept());
+  S.View.RedrawOverlay();
+  S.Settle();
+  EXPECT_EQ(S.Redraws, Frames + 2);
+  EXPECT_TRUE(S.View.SceneKept());
+  S.View.Invalidate();
+  EXPECT_FALSE(S.View.SceneKept());
+  S.Settle();
+  EXPECT_GT(Overlays, 4);
+  S.View.OnOverlayRedraw = nullptr;
+}
+
 TEST(OpenGLViewWidget, RubberBandRestoresTheSceneUnderItAndLeavesTheFrameAsItWas) {
   ShownView S(200, 100);
   REQUIRE_CONTEXT(S);
