@@ -1,5 +1,6 @@
 #include "crossnet/entities/CNTopologyErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,27 +20,44 @@ TCNCurve* TopologyHostCurve(TCNPoint* APoint) {
   return OnCurve != nullptr ? OnCurve->ReferencedCurve() : nullptr;
 }
 
-// Some point of A is on B, directly or through the vertex it follows.
-bool TopologyPointOnCurve(TCNCurve& A, TCNCurve* B) {
-  for (int I = 0; I < A.Count(); ++I) {
-    TCNPoint* P = A.GetPoint(I);
-    if (TopologyHostCurve(P) == B) return true;
-    if (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(P))
-      if (TopologyHostCurve(Vertex->ReferencedPoint()) == B) return true;
+// The links of a point's chain of vertex references: each vertex it follows in turn (a vertex may
+// itself follow a vertex of another curve, as snapping one curve after another onto the same place
+// makes it), ending at the first point that is not a vertex reference. A loop of references, as a
+// damaged file can hold, ends where it closes.
+std::vector<TCNPoint*> TopologyChain(TCNPoint* APoint) {
+  std::vector<TCNPoint*> Chain{APoint};
+  for (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(APoint); Vertex != nullptr;) {
+    TCNPoint* Next = Vertex->ReferencedPoint();
+    if (Next == nullptr || std::find(Chain.begin(), Chain.end(), Next) != Chain.end()) break;
+    Chain.push_back(Next);
+    Vertex = dynamic_cast<TCNPointIndexReference*>(Next);
   }
+  return Chain;
+}
+
+// Some point of A is on B: a bead or vertex reference on B, or one whose chain of vertices passes
+// through B or ends on B.
+bool TopologyPointOnCurve(TCNCurve& A, TCNCurve* B) {
+  for (int I = 0; I < A.Count(); ++I)
+    for (TCNPoint* P : TopologyChain(A.GetPoint(I)))
+      if (TopologyHostCurve(P) == B) return true;
   return false;
 }
 
-// Both curves follow the same vertex of the same third curve.
+// The vertex a vertex reference finally stands on: the last point of its chain; nullptr for other
+// points.
+TCNPoint* TopologyRootVertex(TCNPoint* APoint) {
+  if (dynamic_cast<TCNPointIndexReference*>(APoint) == nullptr) return nullptr;
+  return TopologyChain(APoint).back();
+}
+
+// Both curves follow the same vertex, directly or through chains of vertex references.
 bool TopologySharedVertex(TCNCurve& A, TCNCurve& B) {
   for (int I = 0; I < A.Count(); ++I) {
-    auto* VA = dynamic_cast<TCNPointIndexReference*>(A.GetPoint(I));
-    if (VA == nullptr || VA->ReferencedCurve() == nullptr) continue;
-    for (int J = 0; J < B.Count(); ++J) {
-      auto* VB = dynamic_cast<TCNPointIndexReference*>(B.GetPoint(J));
-      if (VB != nullptr && VB->ReferencedCurve() == VA->ReferencedCurve() && VB->PointIndex() == VA->PointIndex())
-        return true;
-    }
+    TCNPoint* RA = TopologyRootVertex(A.GetPoint(I));
+    if (RA == nullptr || RA == A.GetPoint(I)) continue;
+    for (int J = 0; J < B.Count(); ++J)
+      if (TopologyRootVertex(B.GetPoint(J)) == RA) return true;
   }
   return false;
 }
@@ -89,7 +107,7 @@ void TCNTopologyErrors::Draw(IGraphics& View) {
 
 bool TCNTopologyErrors::CurvesConnected(TCNCurve* A, TCNCurve* B) {
   if (A == nullptr || B == nullptr) return false;
-  if (B->IsDescendant(A)) return TopologyPointOnCurve(*A, B);
+  if (B->IsDescendant(A) && TopologyPointOnCurve(*A, B)) return true;
   return TopologySharedVertex(*A, *B);
 }
 

@@ -56,8 +56,9 @@ public:
   void AddLocation(std::unique_ptr<TCNTopologyErrorLocation> AItem) { FList.push_back(std::move(AItem)); }
 
   // A is attached to B: A depends on B through a point on B (a bead or a vertex reference, also
-  // one that follows a vertex that is itself on B); or, when A does not depend on B, both follow
-  // the same vertex of a third curve.
+  // one whose chain of followed vertices passes through B or ends on B); or both follow, through
+  // their chains, the same vertex of a third curve. Chains of any length count: where four or
+  // more curves meet, each snapped onto the one before, the first and the last are still joined.
   static bool CurvesConnected(TCNCurve* A, TCNCurve* B);
   // Appends a location when the unconnected pair comes closer than the tolerance allows.
   void CheckCurvePair(TCNCurve* A, TCNCurve* B);

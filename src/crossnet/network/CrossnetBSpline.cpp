@@ -232,10 +232,50 @@ void TCNBSpline::Subdivide(double T, std::unique_ptr<TCNBSpline>& Curve1, std::u
   Curve2 = std::make_unique<TCNBSpline>(std::move(Piece2));
 }
 
+std::unique_ptr<TBSpline> CNLocalSubCurve(const TBSpline& Whole, double AMinT, double AMaxT) {
+  const int N = Whole.Count(), Order = Whole.Order(), P = Order - 1;
+  const TKnotType Type = Whole.KnotType();
+  // A surface cuts every curve into a piece per edge: copying and refining the whole curve for
+  // each piece would make that cost grow with the square of the curve's length. A B-spline over
+  // [K[s0], K[s1 + 1]] depends only on control points s0 - p .. s1 and knots s0 - p .. s1 + p + 1,
+  // so the piece is cut from that stretch alone. The stretch's ends are chosen strictly outside
+  // the piece (unless they are the curve's own, clamped ends), so that its unclamped ends are cut
+  // away by the breaks, and knots are snapped to the piece's bounds with the whole curve's
+  // tolerance, as the whole curve would have them.
+  if ((Type != ktOpen && Type != ktNonUniform) || N < Order || P < 1 || AMinT > AMaxT) {
+    const std::unique_ptr<TBSpline> Work = Whole.Copy();
+    Work->CalcKnot();
+    return Work->SubCurve(AMinT, AMaxT);
+  }
+  std::vector<double> K = Whole.Knots();
+  BuildKnotVector(Type, N, Order, K);
+  if (static_cast<int>(K.size()) < N + Order) K.resize(static_cast<size_t>(N + Order), K.empty() ? 0.0 : K.back());
+  const double Low = K[static_cast<size_t>(P)], High = K[static_cast<size_t>(N)];
+  if (AMinT <= Low && AMaxT >= High) {
+    // The whole curve: a copy, as the whole curve's refinement gives it.
+    const std::unique_ptr<TBSpline> Work = Whole.Copy();
+    Work->CalcKnot();
+    return Work->SubCurve(AMinT, AMaxT);
+  }
+  const double Tolerance = (High - Low) / 1e9;
+  for (double& V : K)
+    for (double Bound : {AMinT, AMaxT})
+      if (std::fabs(V - Bound) < Tolerance) V = Bound;
+  int S0 = P;
+  while (S0 + 1 <= N - 1 && K[static_cast<size_t>(S0 + 1)] < AMinT) ++S0;
+  int S1 = N - 1;
+  while (S1 - 1 >= S0 && K[static_cast<size_t>(S1)] > AMaxT) --S1;
+  auto Local = std::make_unique<TBSpline>(Order);
+  for (int I = S0 - P; I <= S1; ++I) Local->AddPoint(Whole.GetPoint(I));
+  Local->SetKnots(std::vector<double>(K.begin() + (S0 - P), K.begin() + (S1 + Order + 1)));
+  Local->SetKnotType(ktNonUniform);
+  Local->SetSegments(Whole.Segments());
+  Local->SetAccuracy(Whole.Accuracy());
+  return Local->SubCurve(AMinT, AMaxT);
+}
+
 std::unique_ptr<TCNBSpline> TCNBSpline::SubCurve(double AMinT, double AMaxT) const {
-  const std::unique_ptr<TBSpline> Work = FBSpline->Copy();
-  Work->CalcKnot();
-  return std::make_unique<TCNBSpline>(Work->SubCurve(AMinT, AMaxT));
+  return std::make_unique<TCNBSpline>(CNLocalSubCurve(*FBSpline, AMinT, AMaxT));
 }
 
 // ---------------------------------------------------------------------------------------------

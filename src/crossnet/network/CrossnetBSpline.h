@@ -58,6 +58,11 @@ private:
   std::unique_ptr<TPolyline> FCustomPolyline;
 };
 
+// The piece of ACurve between two parameters, normalised to [0, 1]: the same B-spline as the
+// whole curve refined at the bounds (TBSpline::SubCurve), cut from the control points that shape
+// the piece alone, so that cutting a curve into all its pieces costs its length once.
+std::unique_ptr<TBSpline> CNLocalSubCurve(const TBSpline& ACurve, double AMinT, double AMaxT);
+
 class TCNBSpline : public TCNCustomPolyline {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNBSpline", &TCNCustomPolyline::ClassInfo};

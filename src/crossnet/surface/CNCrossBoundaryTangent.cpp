@@ -463,7 +463,7 @@ void TCNCrossBoundarySegment::GenerateSide(int ASide) {
       const double Hi = i - 1 + (L > 0 ? B / L : 1);
       std::unique_ptr<TBSpline> Part;
       if (Hi > Lo) {
-        Part = Field->SubCurve(Lo, Hi);
+        Part = CNLocalSubCurve(*Field, Lo, Hi);
       } else {
         // An edge of no length takes the field's value where it sits.
         const TMVector At = Field->Ft(Lo) ? PointToVector(*Field->Ft(Lo)) : TMVector{};

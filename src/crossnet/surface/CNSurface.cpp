@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <unordered_set>
 #include <vector>
 
 #include "controls/ZtActions.h"
@@ -271,39 +272,41 @@ void TCNSurface::CollectFacesAndPatches() {
     if (TSurface* S = FFaces->GetFace(I)->Surface()) FSurfaces->Add(S);
 }
 
-void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, TArray& AParameters) {
+std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> TCNSurface::PointsOnCurves() {
+  std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> Result;
+  std::unordered_set<const TCNCurve*> Members;
+  for (int I = 0; I < FCurves->Count(); ++I)
+    if (TCNCurve* Curve = FCurves->GetCurve(I)) Members.insert(Curve);
+  for (const TCNCurve* Member : Members) {
+    auto* E = const_cast<TCNCurve*>(Member);
+    for (int P = 0; P < E->Count(); ++P) {
+      auto* R = dynamic_cast<TCNCurveReferencePoint*>(E->GetPoint(P));
+      if (R == nullptr) continue;
+      TCNCurve* Host = R->ReferencedCurve();
+      if (Host == nullptr || Host == E) continue;
+      if (Members.count(Host) == 0) {
+        // A surface curve that ends on a vertex of an intermediate curve splits the curve on
+        // which that vertex is a bead, where the bead sits.
+        auto* Vertex = dynamic_cast<TCNPointIndexReference*>(R);
+        auto* Bead = Vertex != nullptr ? dynamic_cast<TCNBead*>(Vertex->ReferencedPoint()) : nullptr;
+        if (Bead != nullptr && Bead->ReferencedCurve() != nullptr && Bead->ReferencedCurve() != Host)
+          Result[Bead->ReferencedCurve()].push_back(Bead->BeadAddress());
+        continue;
+      }
+      Result[Host].push_back(R->BeadAddress());
+    }
+  }
+  return Result;
+}
+
+void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std::vector<TCNBeadAddress>* APointsOn,
+                                 TArray& AParameters) {
   TCNSegment* Segment = ACurve.Segments().GetSegment(ASegmentIndex);
   const double MinT = Segment->MinT();
   const double MaxT = Segment->MaxT();
-  auto Take = [&](const TCNBeadAddress& A) {
-    if (A.SegmentIndex == ASegmentIndex) SurfaceAppendSplit(AParameters, A.T, MinT, MaxT);
-  };
-  TCNNodeList Descendants;
-  ACurve.CollectDescendants(Descendants, &TCNCurve::ClassInfo);
-  for (TCNNode* Node : Descendants.Items()) {
-    auto* D = dynamic_cast<TCNCurve*>(Node);
-    if (D == nullptr) continue;
-    if (FCurves->Contains(D)) {
-      for (int P = 0; P < D->Count(); ++P)
-        if (auto* R = dynamic_cast<TCNCurveReferencePoint*>(D->GetPoint(P)); R != nullptr && R->ReferencedCurve() == &ACurve)
-          Take(R->BeadAddress());
-      continue;
-    }
-    // A surface curve that ends on a vertex of an intermediate curve D splits this curve where
-    // the bead that vertex is sits on it.
-    TCNNodeList Further;
-    D->CollectDescendants(Further, &TCNCurve::ClassInfo);
-    for (TCNNode* FurtherNode : Further.Items()) {
-      auto* E = dynamic_cast<TCNCurve*>(FurtherNode);
-      if (E == nullptr || !FCurves->Contains(E)) continue;
-      for (int P = 0; P < E->Count(); ++P) {
-        auto* R = dynamic_cast<TCNPointIndexReference*>(E->GetPoint(P));
-        if (R == nullptr || R->ReferencedCurve() != D) continue;
-        if (auto* Bead = dynamic_cast<TCNBead*>(R->ReferencedPoint()); Bead != nullptr && Bead->ReferencedCurve() == &ACurve)
-          Take(Bead->BeadAddress());
-      }
-    }
-  }
+  if (APointsOn)
+    for (const TCNBeadAddress& A : *APointsOn)
+      if (A.SegmentIndex == ASegmentIndex) SurfaceAppendSplit(AParameters, A.T, MinT, MaxT);
   Segment->SubDivisions(AParameters, FCurves.get());
   AParameters.Sort();
   for (int I = AParameters.Count() - 1; I > 0; --I)
@@ -315,12 +318,14 @@ void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, TArray& AP
 void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I)) Curve->Update();
+  const auto PointsOn = PointsOnCurves();
   for (int I = 0; I < FCurves->Count(); ++I) {
     TCNCurve* Curve = FCurves->GetCurve(I);
     if (Curve == nullptr) continue;
+    const auto On = PointsOn.find(Curve);
     for (int S = 0; S < Curve->Segments().Count(); ++S) {
       TArray Parameters;
-      SplitParameters(*Curve, S, Parameters);
+      SplitParameters(*Curve, S, On != PointsOn.end() ? &On->second : nullptr, Parameters);
       TCNSegment* Segment = Curve->Segments().GetSegment(S);
       for (int K = 0; K + 1 < Parameters.Count(); ++K) {
         const double T0 = Parameters.GetValue(K);

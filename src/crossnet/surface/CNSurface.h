@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurves.h"
@@ -124,7 +126,12 @@ private:
   // Steps 2 to 4 of the generation into AManifold: the pieces of every curve between its split
   // parameters, then the pruning of dangling pieces.
   void BuildCurvePieces(TManifold& AManifold);
-  void SplitParameters(TCNCurve& ACurve, int ASegmentIndex, TArray& AParameters);
+  // The bead addresses, on every curve, of the points of the surface's curves that lie on it:
+  // directly, or through a vertex of a curve outside the surface that is itself a bead on it.
+  // Found in one pass over the surface's curves, for the split parameters of all of them.
+  std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> PointsOnCurves();
+  void SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std::vector<TCNBeadAddress>* APointsOn,
+                       TArray& AParameters);
   void RemoveDanglingEdges(TManifold& AManifold);
   // "<curve> ignored between [..] - [..]", with the piece as the message's graphic.
   void ReportIgnoredEdge(TCNEdge& AEdge);

@@ -293,24 +293,73 @@ void TWPVertexHeap::Sort() {
   });
 }
 
+namespace {
+
+// Ascending by faces, descending by search count, descending by length; AFaces gives the face
+// count to order by.
+template <typename TFaces>
+int WaggensPackEdgeCompare(TManifoldObject* AObject, TManifoldObject* BObject, TFaces AFaces) {
+  auto* A = static_cast<TEdge*>(AObject);
+  auto* B = static_cast<TEdge*>(BObject);
+  if (const int C = AFaces(A) - AFaces(B)) return C;
+  if (const int C = TWaggensPack::EdgeData(B)->CycleSearchCount - TWaggensPack::EdgeData(A)->CycleSearchCount)
+    return C;
+  return WaggensPackSign(B->Length(), A->Length());
+}
+
+// By the face counts the edges have now.
+bool WaggensPackEdgeBefore(TManifoldObject* A, TManifoldObject* B) {
+  return WaggensPackEdgeCompare(A, B, [](const TEdge* E) { return WaggensPackFaceCount(E); }) < 0;
+}
+
+// By the face counts the heap placed the edges with.
+bool WaggensPackEdgePlacedBefore(TManifoldObject* A, TManifoldObject* B) {
+  return WaggensPackEdgeCompare(A, B, [](const TEdge* E) { return TWaggensPack::EdgeData(E)->HeapFaces; }) < 0;
+}
+
+} // namespace
+
 void TWPEdgeHeap::Sort() {
-  auto Compare = [](TManifoldObject* AObject, TManifoldObject* BObject) {
-    auto* A = static_cast<TEdge*>(AObject);
-    auto* B = static_cast<TEdge*>(BObject);
-    if (const int C = WaggensPackFaceCount(A) - WaggensPackFaceCount(B)) return C;
-    if (const int C = TWaggensPack::EdgeData(B)->CycleSearchCount - TWaggensPack::EdgeData(A)->CycleSearchCount)
-      return C;
-    return WaggensPackSign(B->Length(), A->Length());
+  std::stable_sort(FList.begin(), FList.end(), WaggensPackEdgeBefore);
+  for (TManifoldObject* O : FList)
+    if (TWPEdgeData* D = TWaggensPack::EdgeData(static_cast<TEdge*>(O)))
+      D->HeapFaces = WaggensPackFaceCount(static_cast<TEdge*>(O));
+}
+
+void TWPEdgeHeap::Resort(const std::vector<TEdge*>& AChanged, TEdge* ARemove) {
+  // Where each changed edge stands, found by the key it was placed with.
+  std::vector<size_t> Places;
+  auto Locate = [&](TEdge* E) {
+    TWPEdgeData* D = E ? TWaggensPack::EdgeData(E) : nullptr;
+    if (!D || !D->InHeap) return;
+    auto [First, Last] = std::equal_range(FList.begin(), FList.end(), E, WaggensPackEdgePlacedBefore);
+    for (auto It = First; It != Last; ++It)
+      if (*It == E) {
+        const size_t Place = static_cast<size_t>(It - FList.begin());
+        if (std::find(Places.begin(), Places.end(), Place) == Places.end()) Places.push_back(Place);
+        return;
+      }
   };
-  // A stable insertion sort gives the same order as any stable sort.
-  for (size_t I = 1; I < FList.size(); ++I) {
-    TManifoldObject* X = FList[I];
-    size_t J = I;
-    while (J > 0 && Compare(X, FList[J - 1]) < 0) {
-      FList[J] = FList[J - 1];
-      --J;
+  for (TEdge* E : AChanged)
+    if (E != ARemove) Locate(E);
+  // The source edge, whose search count has changed, is the last one.
+  if (ARemove)
+    if (auto It = std::find(FList.rbegin(), FList.rend(), ARemove); It != FList.rend())
+      Places.push_back(static_cast<size_t>(FList.rend() - It - 1));
+  std::sort(Places.begin(), Places.end());
+  std::vector<TManifoldObject*> Movers;
+  for (size_t Place : Places) Movers.push_back(FList[Place]);
+  for (size_t K = Places.size(); K-- > 0;) FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(Places[K]));
+  // Last mover first, each before its equals: movers with equal keys keep their order.
+  for (auto It = Movers.rbegin(); It != Movers.rend(); ++It) {
+    auto* E = static_cast<TEdge*>(*It);
+    TWPEdgeData* D = TWaggensPack::EdgeData(E);
+    D->HeapFaces = WaggensPackFaceCount(E);
+    if (E == ARemove || D->HeapFaces == 2) {
+      D->InHeap = false;
+      continue;
     }
-    FList[J] = X;
+    FList.insert(std::lower_bound(FList.begin(), FList.end(), *It, WaggensPackEdgePlacedBefore), *It);
   }
 }
 
@@ -367,6 +416,8 @@ void TWaggensPack::CheckForStruts() const {
 }
 
 void TWaggensPack::CreateVertexData() {
+  FRecordsClean = false;
+  FTouched.clear();
   for (TVertex* V : FManifold->Vertices()) {
     FWPVertexData.push_back(std::make_unique<TWPVertexData>());
     V->SetConstructionData(FWPVertexData.back().get());
@@ -440,6 +491,47 @@ bool TWaggensPack::IsDisconnected() const {
   return false;
 }
 
+int TWaggensPack::CutSplitsNearby(const std::vector<TVertex*>& ACut) {
+  if (!FConnected) return -1;
+  // Every piece of a connected graph that the cut leaves touches a vertex next to the cut, so the
+  // rest holds together when one flood from a neighbour reaches all the others.
+  std::vector<TVertex*> Seeds;
+  for (TVertex* C : ACut)
+    for (TEdge* E : C->Edges()) {
+      TVertex* W = E->OtherVertex(C);
+      if (!W) return -1;
+      if (!VertexData(W)->CanTraverse) {
+        if (EdgeData(E)->CanTraverse) return 1; // never reached from either side
+        continue;
+      }
+      Seeds.push_back(W);
+    }
+  if (Seeds.empty()) return 0; // nothing left beside the cut
+  const uint64_t Stamp = ++FVisitStamp;
+  int Left = 0;
+  for (TVertex* W : Seeds)
+    if (TWPVertexData* D = VertexData(W); D->Seed != Stamp) D->Seed = Stamp, ++Left;
+  std::vector<TVertex*> Queue{Seeds.front()};
+  VertexData(Seeds.front())->Visit = Stamp;
+  --Left;
+  const size_t Budget = 64 + 8 * Seeds.size();
+  for (size_t I = 0; I < Queue.size() && Left > 0; ++I) {
+    if (Queue.size() > Budget) return -1;
+    TVertex* V = Queue[I];
+    for (TEdge* E : V->Edges()) {
+      if (!EdgeData(E)->CanTraverse) continue;
+      TVertex* W = E->OtherVertex(V);
+      if (!W) return -1;
+      TWPVertexData* D = VertexData(W);
+      if (!D->CanTraverse || D->Visit == Stamp) continue;
+      D->Visit = Stamp;
+      if (D->Seed == Stamp) --Left;
+      Queue.push_back(W);
+    }
+  }
+  return Left == 0 ? 0 : -1;
+}
+
 void TWaggensPack::FindSeparableEdges() {
   for (TEdge* E : FManifold->Edges()) EdgeData(E)->CanTraverse = true;
   auto SetAround = [](TEdge* E, bool Value) {
@@ -451,50 +543,84 @@ void TWaggensPack::FindSeparableEdges() {
   };
   // Every pass leaves all flags set again (SetAround restores what it cleared).
   for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
+  FConnected = !IsDisconnected();
+  for (TEdge* E : FManifold->Edges())
+    if (!E->Fin1()->Vertex() || !E->Fin2()->Vertex()) FConnected = false;
+  std::vector<TVertex*> Cut;
   for (TEdge* E : FManifold->Edges()) {
     SetAround(E, false);
-    EdgeData(E)->IsEdgeSeparable = IsDisconnected();
+    Cut.clear();
+    for (TFin* F : {E->Fin1(), E->Fin2()})
+      if (F->Vertex() && std::find(Cut.begin(), Cut.end(), F->Vertex()) == Cut.end()) Cut.push_back(F->Vertex());
+    const int Nearby = CutSplitsNearby(Cut);
+    EdgeData(E)->IsEdgeSeparable = Nearby < 0 ? IsDisconnected() : Nearby == 1;
     SetAround(E, true);
   }
 }
 
 bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
-  std::vector<bool> VertexFlags, EdgeFlags;
-  for (TVertex* V : FManifold->Vertices()) VertexFlags.push_back(VertexData(V)->CanTraverse);
-  for (TEdge* E : FManifold->Edges()) EdgeFlags.push_back(EdgeData(E)->CanTraverse);
-  for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = true;
-  for (TEdge* E : FManifold->Edges()) EdgeData(E)->CanTraverse = true;
-  for (TWPCycleEdge* C : ACycle.Edges()) {
-    EdgeData(C->Edge)->CanTraverse = false;
-    for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()})
-      if (F->Vertex()) VertexData(F->Vertex())->CanTraverse = false;
-  }
-  // A chord outside the loop (an arc beside one side of a rectangle, the other half of a closed
-  // curve with a diameter) does not split what the loop bounds: it is left out of the test.
-  std::vector<TEdge*> Chords;
+  // Every vertex of the cycle and every edge at one of them: all the flags this test changes
+  // when the test can be decided near the cycle.
+  std::vector<TVertex*> Cut;
   for (TWPCycleEdge* C : ACycle.Edges())
-    for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()}) {
-      if (!F->Vertex()) continue;
-      for (TEdge* E : F->Vertex()->Edges()) {
-        if (!EdgeData(E)->CanTraverse) continue;
-        TVertex* A = E->Fin1()->Vertex();
-        TVertex* B = E->Fin2()->Vertex();
-        if (!A || !B || VertexData(A)->CanTraverse || VertexData(B)->CanTraverse) continue;
-        if (std::find(Chords.begin(), Chords.end(), E) == Chords.end()) Chords.push_back(E);
-      }
+    for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()})
+      if (F->Vertex() && std::find(Cut.begin(), Cut.end(), F->Vertex()) == Cut.end()) Cut.push_back(F->Vertex());
+  std::vector<TEdge*> Around;
+  for (TVertex* V : Cut)
+    for (TEdge* E : V->Edges()) Around.push_back(E);
+  std::vector<char> VertexFlags, EdgeFlags;
+  auto Save = [&](auto& AVertices, auto& AEdges) {
+    VertexFlags.clear();
+    EdgeFlags.clear();
+    for (TVertex* V : AVertices) VertexFlags.push_back(VertexData(V)->CanTraverse);
+    for (TEdge* E : AEdges) EdgeFlags.push_back(EdgeData(E)->CanTraverse);
+  };
+  auto Restore = [&](auto& AVertices, auto& AEdges) {
+    // Backwards: an edge listed twice gets its first saved value back.
+    for (size_t K = AVertices.size(); K-- > 0;) VertexData(AVertices[K])->CanTraverse = VertexFlags[K];
+    for (size_t K = AEdges.size(); K-- > 0;) EdgeData(AEdges[K])->CanTraverse = EdgeFlags[K];
+  };
+  auto Block = [&] {
+    for (TEdge* E : Around) EdgeData(E)->CanTraverse = true;
+    for (TWPCycleEdge* C : ACycle.Edges()) EdgeData(C->Edge)->CanTraverse = false;
+    for (TVertex* V : Cut) VertexData(V)->CanTraverse = false;
+    // A chord outside the loop (an arc beside one side of a rectangle, the other half of a
+    // closed curve with a diameter) does not split what the loop bounds: it is left out of the
+    // test.
+    std::vector<TEdge*> Chords;
+    for (TEdge* E : Around) {
+      if (!EdgeData(E)->CanTraverse) continue;
+      TVertex* A = E->Fin1()->Vertex();
+      TVertex* B = E->Fin2()->Vertex();
+      if (!A || !B || VertexData(A)->CanTraverse || VertexData(B)->CanTraverse) continue;
+      if (std::find(Chords.begin(), Chords.end(), E) == Chords.end()) Chords.push_back(E);
     }
-  if (!Chords.empty()) {
-    std::vector<TMVector> Loop;
-    for (TWPCycleEdge* C : ACycle.Edges())
-      if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
-    for (TEdge* E : Chords)
-      if (WaggensPackOutsideLoop(Loop, WaggensPackEdgeMiddle(E))) EdgeData(E)->CanTraverse = false;
-  }
+    if (!Chords.empty()) {
+      std::vector<TMVector> Loop;
+      for (TWPCycleEdge* C : ACycle.Edges())
+        if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
+      for (TEdge* E : Chords)
+        if (WaggensPackOutsideLoop(Loop, WaggensPackEdgeMiddle(E))) EdgeData(E)->CanTraverse = false;
+    }
+  };
+  // Near the cycle: the other vertices and edges keep their flags, which during a search are all
+  // set (only the source edge, one of the cycle's, is not).
+  Save(Cut, Around);
+  Block();
+  const int Nearby = CutSplitsNearby(Cut);
+  Restore(Cut, Around);
+  if (Nearby >= 0) return Nearby == 1;
+  // The whole graph: every flag set, then the cycle's blocked.
+  std::vector<TVertex*> AllVertices;
+  std::vector<TEdge*> AllEdges;
+  for (TVertex* V : FManifold->Vertices()) AllVertices.push_back(V);
+  for (TEdge* E : FManifold->Edges()) AllEdges.push_back(E);
+  Save(AllVertices, AllEdges);
+  for (TVertex* V : AllVertices) VertexData(V)->CanTraverse = true;
+  for (TEdge* E : AllEdges) EdgeData(E)->CanTraverse = true;
+  Block();
   const bool Result = IsDisconnected();
-  size_t K = 0;
-  for (TVertex* V : FManifold->Vertices()) VertexData(V)->CanTraverse = VertexFlags[K++];
-  K = 0;
-  for (TEdge* E : FManifold->Edges()) EdgeData(E)->CanTraverse = EdgeFlags[K++];
+  Restore(AllVertices, AllEdges);
   return Result;
 }
 
@@ -514,25 +640,38 @@ bool TWaggensPack::CanTraverseEdge(TVertex* A, TEdge* E) const {
 }
 
 void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
-  for (TEdge* E : FManifold->Edges()) EdgeData(E)->CanTraverse = true;
+  // Between searches every edge is traversable (the separation tests and the source guard put
+  // back what they clear); only the records the last search reached need resetting, so that a
+  // search costs what it reaches, not the whole graph.
   EdgeData(ASourceEdge)->CanTraverse = false;
   TVertex* S1 = ASourceEdge->Fin1()->Vertex();
   TVertex* S2 = ASourceEdge->Fin2()->Vertex();
   FQueue = {};
-  for (TVertex* V : FManifold->Vertices()) {
+  auto Reset = [](TVertex* V) {
     TWPVertexData* D = VertexData(V);
     D->Traversed = false;
     D->Settled = false;
     D->Critical = false;
-    if (V == S1 || V == S2) {
-      D->Length = 0;
-      D->NextEdge = ASourceEdge;
-      D->DestinationVertex = V;
-    } else {
-      D->Length = std::numeric_limits<double>::max();
-      D->NextEdge = nullptr;
-      D->DestinationVertex = nullptr;
-    }
+    D->Length = std::numeric_limits<double>::max();
+    D->NextEdge = nullptr;
+    D->DestinationVertex = nullptr;
+  };
+  if (FRecordsClean) {
+    for (TVertex* V : FTouched) Reset(V);
+  } else {
+    for (TEdge* E : FManifold->Edges())
+      if (E != ASourceEdge) EdgeData(E)->CanTraverse = true;
+    for (TVertex* V : FManifold->Vertices()) Reset(V);
+    FRecordsClean = true;
+  }
+  FTouched.clear();
+  for (TVertex* V : {S1, S2}) {
+    if (!V) continue;
+    TWPVertexData* D = VertexData(V);
+    D->Length = 0;
+    D->NextEdge = ASourceEdge;
+    D->DestinationVertex = V;
+    FTouched.push_back(V);
   }
   for (TVertex* V : {S1, S2})
     if (V && !(V == S2 && S1 == S2)) FQueue.push({0.0, FSequence++, V});
@@ -558,6 +697,7 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
       TWPVertexData* BD = VertexData(B);
       if (BD->Settled) continue;
       if (AD->Length + E->Length() < BD->Length) {
+        if (!BD->DestinationVertex) FTouched.push_back(B);
         BD->Length = AD->Length + E->Length();
         BD->NextEdge = E;
         BD->DestinationVertex = AD->DestinationVertex;
@@ -678,6 +818,7 @@ TFace* TWaggensPack::MakeFace(TWPCycle& ACycle) {
   for (TWPCycleEdge* C : Ring) {
     C->Fin()->SetNext(C->Next->Fin());
     C->Fin()->SetLast(C->Last->Fin());
+    FChanged.push_back(C->Edge);
   }
   return FManifold->AddFace(ACycle.FLoop->Fin());
 }
@@ -787,14 +928,15 @@ bool TWaggensPack::GenerateManifold(TManifold& AManifold, bool Validate) {
     ~TFinishGuard() { Self->Finish(); }
   } Guard{this};
   if (FEdges->Count() < 3) return false;
-  // Every pass takes one edge out of the heap.
+  // Every pass takes one edge out of the heap. Between passes only the edges of the new faces
+  // change their place: those that now have two faces leave, the others move.
+  FEdges->Sort();
   while (FEdges->Count() > 0) {
-    FEdges->Sort();
     FEdge = FEdges->Last();
+    FChanged.clear();
     SearchAndProcess(FEdge);
     ++EdgeData(FEdge)->CycleSearchCount;
-    FEdges->RemoveFullyConnectedEdges();
-    FEdges->RemoveEdge(FEdge);
+    FEdges->Resort(FChanged, FEdge);
     FEdge = nullptr;
   }
   DropEdgesWithoutFaces();
@@ -828,6 +970,7 @@ void TWaggensPack::Next() {
     return;
   }
   if (!FEdge && FEdges->Count() > 0) {
+    FChanged.clear(); // the stepped run sorts the whole list
     FEdges->Sort();
     FEdge = FEdges->Last();
     return;
@@ -860,6 +1003,9 @@ void TWaggensPack::Finish() {
   FEdge = nullptr;
   FreeVertexData();
   FreeEdgeData();
+  FTouched.clear();
+  FRecordsClean = false;
+  FConnected = false;
   FManifold = nullptr;
 }
 

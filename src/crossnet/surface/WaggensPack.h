@@ -26,6 +26,8 @@ struct TWPVertexData {
   TVertex* DestinationVertex = nullptr; // the root of its shortest-path tree
   bool Settled = false;                // its distance is final in the current search
   bool Critical = false;               // its tree path holds an edge that already has a face
+  uint64_t Visit = 0;                  // the local connectivity test that last reached it
+  uint64_t Seed = 0;                   // the local connectivity test that last took it as a seed
 };
 
 // The finder's record of an edge during a run (in the edge's construction data).
@@ -37,6 +39,7 @@ struct TWPEdgeData {
   bool InHeap = false;   // still to be processed
   int Order = 0;         // its place in the manifold's edge list when the run began
   int ConflictPass = -1; // the source pass whose new face made cycles through it conflict
+  int HeapFaces = 0;     // its face count when the heap last placed it
 };
 
 // One edge of a candidate cycle and the end at which the cycle arrives walking by Next.
@@ -130,6 +133,13 @@ public:
   // the last entry is the next source edge. Stable; between passes only a few keys change, so
   // the list is nearly sorted and an insertion sort settles it in about one sweep.
   void Sort();
+  // The same order as Sort after only the edges in AChanged gained faces since the last sort,
+  // with ARemove and every edge that now has two faces taken out: each changed edge is found by
+  // the key it was placed with and moves to its new place, among equal keys before the edges
+  // already there (which stood after it), as the stable sort of the previous order puts it;
+  // without sweeping the whole list. The search counts of the edges in the heap do not change
+  // (an edge is searched from once, then leaves).
+  void Resort(const std::vector<TEdge*>& AChanged, TEdge* ARemove);
   // Removes, from the last entry to the first, every edge with a face on both fins.
   void RemoveFullyConnectedEdges();
   void AddEdge(TEdge* AEdge);
@@ -169,6 +179,11 @@ public:
   // Removing the cycle's edges and vertices splits the rest of the graph (a chord counts, unless
   // it lies outside the loop seen along the loop's mean normal).
   bool IsCycleSeparating(const TWPCycle& ACycle);
+  // IsDisconnected decided near the blocked vertices ACut alone, for a connected graph in which
+  // every edge between two unblocked vertices is traversable: 0 when the rest holds together,
+  // 1 when it splits (a traversable edge between blocked vertices), -1 when the search would have
+  // to go far (then the whole-graph test decides).
+  int CutSplitsNearby(const std::vector<TVertex*>& ACut);
   bool InEdgeHeap(const TEdge* AEdge) const;
   // Called for every edge that ends the run without a face, just before it is deleted.
   std::function<void(TEdge*)> OnEdgeDropped;
@@ -228,6 +243,16 @@ private:
   std::priority_queue<TQueueEntry, std::vector<TQueueEntry>, std::greater<TQueueEntry>> FQueue;
   std::vector<std::unique_ptr<TWPVertexData>> FWPVertexData;
   std::vector<std::unique_ptr<TWPEdgeData>> FWPEdgeData;
+  // The graph is connected and every edge has both its vertices: the separation tests may then
+  // look only near the vertices they remove.
+  bool FConnected = false;
+  uint64_t FVisitStamp = 0;
+  // The vertices whose search records the last search changed; FRecordsClean when every other
+  // vertex holds the reset values.
+  std::vector<TVertex*> FTouched;
+  bool FRecordsClean = false;
+  // The edges of the faces made since the edge heap was last sorted.
+  std::vector<TEdge*> FChanged;
 };
 
 // Creates a finder, runs GenerateManifold and frees it; the same result.

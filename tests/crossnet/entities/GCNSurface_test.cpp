@@ -181,6 +181,62 @@ TEST_F(CNSurfaceEntityTest, AttachedCurvesAreNoErrors) {
   EXPECT_TRUE(TCNTopologyErrors::CurvesConnected(&V1->CNCurve(), &V2->CNCurve()));
 }
 
+// Curves leaving one vertex at (0, 0, 0) in different directions: each entry names the point its
+// first point follows ("" for a plain point at the vertex), as snapping them one after another
+// makes it. Every pair meets at the vertex, so only a curve that is not attached is an error,
+// once for every curve it touches there.
+struct SharedVertexCase {
+  const char* Name;
+  std::vector<std::pair<std::string, int>> Follows; // host curve and vertex, per curve K0, K1, ...
+  int Locations;
+};
+
+class CNTopologySharedVertexTest : public CNSurfaceEntityTest, public ::testing::WithParamInterface<SharedVertexCase> {};
+
+TEST_P(CNTopologySharedVertexTest, CurvesMeetingAtOneVertexAreJoinedHoweverTheyWereSnapped) {
+  const SharedVertexCase& Case = GetParam();
+  std::vector<const char*> Names;
+  static const char* const All[] = {"K0", "K1", "K2", "K3", "K4", "K5"};
+  for (size_t K = 0; K < Case.Follows.size(); ++K) {
+    const double A = 2 * 3.14159265358979 * static_cast<double>(K) / static_cast<double>(Case.Follows.size());
+    TGeoCNCurve* C = CNEntityAddCurve(Doc, All[K], {});
+    if (Case.Follows[K].first.empty())
+      C->CNCurve().Add(TMVector{0, 0, 0});
+    else
+      CNEntityAddVertex(*C, Case.Follows[K].first, Case.Follows[K].second);
+    C->CNCurve().Add(TMVector{std::cos(A), std::sin(A), 0});
+    Names.push_back(All[K]);
+  }
+  TGeoCNSurface* S = AddSurface("S1", {});
+  for (const char* N : Names) S->Surface().Curves().Add(std::string(N));
+  Settle();
+  TCNTopologyErrors Errors;
+  Errors.Check(S->Surface(), 0.05);
+  EXPECT_EQ(Case.Locations, Errors.Count()) << Case.Name;
+  // Every location found is a pair that really touches at the vertex.
+  for (int I = 0; I < Errors.Count(); ++I) EXPECT_NEAR(0, Errors.GetError(I)->Distance(), 1e-12) << Case.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meetings, CNTopologySharedVertexTest,
+    ::testing::Values(
+        SharedVertexCase{"star of four", {{"", 0}, {"K0", 0}, {"K0", 0}, {"K0", 0}}, 0},
+        // Each snapped onto the one before: K3 follows K2 follows K1 follows K0.
+        SharedVertexCase{"chain of four", {{"", 0}, {"K0", 0}, {"K1", 0}, {"K2", 0}}, 0},
+        SharedVertexCase{"chain of six", {{"", 0}, {"K0", 0}, {"K1", 0}, {"K2", 0}, {"K3", 0}, {"K4", 0}}, 0},
+        // Two branches from K0: K2 and K3 follow different curves that both follow K0.
+        SharedVertexCase{"two branches", {{"", 0}, {"K0", 0}, {"K0", 0}, {"K1", 0}, {"K2", 0}}, 0},
+        // The vertex is K1's, K0 follows it and K2 follows K0.
+        SharedVertexCase{"chain back", {{"K1", 0}, {"", 0}, {"K0", 0}, {"K2", 0}}, 0},
+        // K3 only lies there: it touches each of the three others.
+        SharedVertexCase{"one loose", {{"", 0}, {"K0", 0}, {"K1", 0}, {"", 0}}, 3}),
+    [](const ::testing::TestParamInfo<SharedVertexCase>& Info) {
+      std::string Name = Info.param.Name;
+      for (char& C : Name)
+        if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+      return Name;
+    });
+
 TEST_F(CNSurfaceEntityTest, FewerThanTwoCurvesGiveNoLocation) {
   CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {1, 0, 0}});
   TGeoCNSurface* S = AddSurface("S1", {"A"});

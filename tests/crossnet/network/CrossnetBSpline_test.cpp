@@ -151,6 +151,73 @@ TEST(CrossnetBSpline, SubDivideGivesPiecesThatTraceTheCurve) {
   }
 }
 
+// A piece is cut from the few control points that shape it, not from a copy of the whole curve:
+// it must trace the curve between its bounds (sampled against the whole curve) and be the same
+// B-spline the whole curve's refinement gives, wherever the bounds fall: inside a span, on a
+// knot, within rounding of a knot, at the curve's ends; for open and non-uniform knots and the
+// orders a network uses.
+TEST(CrossnetBSpline, APieceTracesTheCurveBetweenItsBoundsWhereverTheyFall) {
+  struct Curve {
+    const char* Name;
+    int Order;
+    bool NonUniform;
+  };
+  for (const Curve& C : {Curve{"cubic", 4, false}, Curve{"quadratic", 3, false}, Curve{"line", 2, false},
+                         Curve{"cubic, uneven knots", 4, true}}) {
+    auto B = BSplineTestWave(40);
+    B->SetOrder(C.Order);
+    if (C.NonUniform) {
+      std::vector<double> K;
+      for (int I = 0; I < C.Order; ++I) K.push_back(0);
+      for (int I = 1; I < 40 - C.Order + 1; ++I) K.push_back(I + 0.3 * std::sin(2.0 * I));
+      const double End = K.back() + 1;
+      for (int I = 0; I < C.Order; ++I) K.push_back(End);
+      B->BSpline().SetKnots(K);
+      B->BSpline().SetKnotType(ktNonUniform);
+    }
+    const double Min = B->MinT(), Max = B->MaxT();
+    auto Calculated = B->BSpline().Copy();
+    Calculated->CalcKnot();
+    auto Knot = [&](int I) { return Calculated->Knot(I); };
+    const int P = C.Order - 1;
+    struct Range {
+      const char* Name;
+      double A, B;
+    };
+    const std::vector<Range> Ranges{
+        {"inside one span", 0.75 * Knot(P + 10) + 0.25 * Knot(P + 11), 0.25 * Knot(P + 10) + 0.75 * Knot(P + 11)},
+        {"knot to knot", Knot(P + 5), Knot(P + 9)},
+        {"just past a knot to just short of one", Knot(P + 5) + 1e-13, Knot(P + 9) - 1e-13},
+        {"from the start", Min, Knot(P + 3)},
+        {"to the end", Knot(P + 20), Max},
+        {"the whole curve", Min, Max},
+        {"across many spans", 0.5 * (Knot(P + 2) + Knot(P + 3)), 0.5 * (Knot(P + 30) + Knot(P + 31))},
+    };
+    for (const Range& R : Ranges) {
+      const std::string What = std::string(C.Name) + ", " + R.Name;
+      std::unique_ptr<TCNBSpline> Piece;
+      ASSERT_NO_THROW(Piece = B->SubCurve(R.A, R.B)) << What;
+      ASSERT_TRUE(Piece) << What;
+      for (int K = 0; K <= 50; ++K) {
+        const double U = Piece->MinT() + (Piece->MaxT() - Piece->MinT()) * K / 50.0;
+        const TMVector Q = Piece->Ft(U);
+        const TMVector W = B->Ft(R.A + (R.B - R.A) * K / 50.0);
+        EXPECT_NEAR(0, std::hypot(Q.X - W.X, Q.Y - W.Y, Q.Z - W.Z), 1e-9) << What << " at " << K;
+      }
+      // The same control points as the whole curve refined at the bounds.
+      auto Whole = B->BSpline().Copy();
+      Whole->CalcKnot();
+      auto Reference = Whole->SubCurve(R.A, R.B);
+      ASSERT_EQ(Reference->Count(), Piece->Count()) << What;
+      for (int I = 0; I < Piece->Count(); ++I) {
+        const TMVector A = Piece->GetPoint(I);
+        const TRPoint* Ref = Reference->GetPoint(I);
+        EXPECT_NEAR(0, std::hypot(A.X - Ref->X, A.Y - Ref->Y, A.Z - Ref->Z), 1e-9) << What << " point " << I;
+      }
+    }
+  }
+}
+
 TEST(CrossnetBSpline, JoinRunsAlongBothWithOnePointShared) {
   auto A = BSplineTestWave(5);
   auto B = BSplineTestWave(6, 4); // starts at A's last point

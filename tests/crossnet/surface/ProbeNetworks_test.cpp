@@ -136,8 +136,11 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
                  Type == sptGregoryNPatch) {
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.05) << What;
       } else {
-        // Known gaps: linear cross tangents (0.934), the default cubic blend (0.945) and the G0
-        // least-squares patch (0.711) flatten the octants; subdivision overshoots (1.050).
+        // Known gaps, all in the middles of the octants (borders on the arcs, no crack): the
+        // Bezier-Coons blends (0.934, 0.945) sink to radius 0.955 there, as their cross
+        // derivatives leaving a collapsed corner grow linearly from zero where the sphere's grow
+        // as a sine; the G0 least-squares patch (0.711) is a mean of border points, 0.817 in the
+        // middle; subdivision (1.050) bulges to 1.114.
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.3) << What;
       }
     }

@@ -183,6 +183,95 @@ TEST(WaggensPack, ACycleWithAChordIsAcceptedOnlyWhenOneOfItsEdgesIsSeparable) {
   }
 }
 
+// An edge is separable when removing its two vertices splits the rest of the graph. The finder
+// decides that near the edge where it can; here every edge's flag is checked against a count of
+// the pieces left, made over the whole graph, on graphs where the pieces are near (a grid, a cube),
+// far apart (a ladder: every rung separates the rails' two halves), joined by one edge, and
+// apart from the start.
+TEST(WaggensPack, SeparableEdgesAreThoseWhoseVerticesSplitTheGraph) {
+  struct Graph {
+    const char* Name;
+    std::vector<TMVector> Points;
+    std::vector<std::pair<int, int>> Edges;
+  };
+  std::vector<Graph> Graphs;
+  {
+    Graph G{"grid 6 x 6", {}, {}};
+    for (int J = 0; J <= 6; ++J)
+      for (int I = 0; I <= 6; ++I) G.Points.push_back({double(I), double(J), 0.1 * I * J});
+    for (int J = 0; J <= 6; ++J)
+      for (int I = 0; I <= 6; ++I) {
+        if (I < 6) G.Edges.push_back({J * 7 + I, J * 7 + I + 1});
+        if (J < 6) G.Edges.push_back({J * 7 + I, (J + 1) * 7 + I});
+      }
+    Graphs.push_back(G);
+  }
+  {
+    Graph G{"ladder of 40 rungs", {}, {}};
+    for (int I = 0; I < 40; ++I) G.Points.push_back({double(I), 0, 0}), G.Points.push_back({double(I), 1, 0});
+    for (int I = 0; I < 40; ++I) {
+      G.Edges.push_back({2 * I, 2 * I + 1});
+      if (I < 39) G.Edges.push_back({2 * I, 2 * I + 2}), G.Edges.push_back({2 * I + 1, 2 * I + 3});
+    }
+    Graphs.push_back(G);
+  }
+  {
+    Graph G{"two cubes joined by an edge", {}, {}};
+    const std::vector<std::pair<int, int>> Cube = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (int C = 0; C < 2; ++C) {
+      for (TMVector P : std::vector<TMVector>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}})
+        G.Points.push_back({P.X + 3 * C, P.Y, P.Z});
+      for (auto [A, B] : Cube) G.Edges.push_back({A + 8 * C, B + 8 * C});
+    }
+    G.Edges.push_back({1, 8});
+    Graphs.push_back(G);
+  }
+  {
+    Graph G{"two squares apart", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}},
+            {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}};
+    Graphs.push_back(G);
+  }
+  for (const Graph& G : Graphs) {
+    // The pieces left without the vertices A and B, counted over the whole graph.
+    auto Pieces = [&](int A, int B) {
+      std::vector<int> Piece(G.Points.size(), -1);
+      int Count = 0;
+      for (size_t Start = 0; Start < G.Points.size(); ++Start) {
+        if (int(Start) == A || int(Start) == B || Piece[Start] >= 0) continue;
+        std::vector<int> Stack{int(Start)};
+        Piece[Start] = Count;
+        while (!Stack.empty()) {
+          const int V = Stack.back();
+          Stack.pop_back();
+          for (auto [X, Y] : G.Edges) {
+            const int W = X == V ? Y : (Y == V ? X : -1);
+            if (W < 0 || W == A || W == B || Piece[size_t(W)] >= 0) continue;
+            Piece[size_t(W)] = Count;
+            Stack.push_back(W);
+          }
+        }
+        ++Count;
+      }
+      return Count;
+    };
+    TManifold M;
+    WaggensPackWireFrame(M, G.Points, G.Edges);
+    TWaggensPack Finder;
+    Finder.Start(M);
+    int Separable = 0;
+    for (size_t K = 0; K < G.Edges.size(); ++K) {
+      TEdge* E = M.Edges().GetEdge(int(K));
+      const bool Expected = Pieces(G.Edges[K].first, G.Edges[K].second) > 1;
+      EXPECT_EQ(Expected, TWaggensPack::EdgeData(E)->IsEdgeSeparable) << G.Name << ", edge " << K;
+      Separable += Expected;
+    }
+    Finder.Finish();
+    // Only the grid has no separable edge.
+    EXPECT_EQ(std::string(G.Name) == "grid 6 x 6", Separable == 0) << G.Name;
+  }
+}
+
 TEST(WaggensPack, ATetrahedronGivesFourTrianglesAndTheValidationStaysQuiet) {
   TManifold M;
   WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}});

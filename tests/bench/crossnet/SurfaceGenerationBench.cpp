@@ -1,0 +1,84 @@
+// Times face finding and whole surface generation on body grids of 50 to 800 faces, so that
+// their growth with the face count shows (it should stay near linear: 400 faces in about four
+// times the time of 100). Two series: grids that grow both ways, so that every face keeps its
+// shape (NX = 4 NS sections and strips over the same body), and grids of 5 strips whose faces
+// grow longer and thinner with the count (the shortest cycle around a thin face reaches over
+// more of its neighbours). Each figure is the best of three runs, in processor time.
+#include <algorithm>
+#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "crossnet/network/Manifold.h"
+#include "crossnet/surface/ProbeNetworks.h"
+#include "crossnet/surface/WaggensPack.h"
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::probe;
+
+// The processor time of this thread, in milliseconds: other programs on a shared machine slow
+// the wall clock down, much less this.
+double ThreadMilliseconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return T.tv_sec * 1e3 + T.tv_nsec / 1e6;
+}
+
+struct Timing {
+  int Faces = 0;
+  double Finding = 1e300, Whole = 1e300;
+  int Patches = 0;
+};
+
+Timing Measure(int NX, int NS) {
+  Timing T;
+  for (int Run = 0; Run < 3; ++Run) {
+    ProbeNetwork N;
+    MakeBodyGrid(N, NX, NS, false, 4.0 / NX);
+    // A first generation brings the curves up to date: generation is timed as after an edit.
+    N.Surface->Patches();
+    N.Surface->Change();
+    TManifold Pieces;
+    N.Surface->ExtractInitialManifold(Pieces);
+    double Start = ThreadMilliseconds();
+    GenerateManifoldFaces(Pieces, false);
+    T.Finding = std::min(T.Finding, ThreadMilliseconds() - Start);
+    Start = ThreadMilliseconds();
+    T.Patches = N.Surface->Patches().Count();
+    T.Whole = std::min(T.Whole, ThreadMilliseconds() - Start);
+  }
+  T.Faces = NX * NS;
+  return T;
+}
+
+void Series(const char* ATitle, const std::vector<int>& ASizes, bool ASameShape) {
+  std::printf("%s\n%8s %8s %14s %14s %10s\n", ATitle, "faces", "grid", "finding (ms)", "whole (ms)", "patches");
+  Timing At100, At400;
+  for (int Faces : ASizes) {
+    const int NS = ASameShape ? std::max(1, static_cast<int>(std::lround(std::sqrt(Faces / 4.0)))) : 5;
+    const int NX = std::max(1, static_cast<int>(std::lround(static_cast<double>(Faces) / NS)));
+    const Timing T = Measure(NX, NS);
+    std::printf("%8d %5dx%-2d %14.1f %14.1f %10d\n", T.Faces, NX, NS, T.Finding, T.Whole, T.Patches);
+    if (Faces == 100) At100 = T;
+    if (Faces == 400) At400 = T;
+  }
+  if (At100.Faces > 0 && At400.Faces > 0)
+    std::printf("400 / 100 faces: finding %.2fx, whole generation %.2fx\n", At400.Finding / At100.Finding,
+                At400.Whole / At100.Whole);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> Sizes;
+  for (int I = 1; I < argc; ++I) Sizes.push_back(std::atoi(argv[I]));
+  if (Sizes.empty()) Sizes = {50, 100, 200, 400, 800};
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  Series("Faces of one shape (NX = 4 NS)", Sizes, true);
+  Series("Five strips, faces thinner as they multiply", Sizes, false);
+  return 0;
+}
