@@ -109,6 +109,9 @@ void TBSplineSurface::DefineSurface(int ANumU, int ANumV) {
   FKnotType = ktOpen;
   FCacheU = {};
   FCacheV = {};
+  FPointU.Span = FPointV.Span = FDerivedU.Span = FDerivedV.Span = -1;
+  FKnotKeyU = {};
+  FKnotKeyV = {};
 }
 
 void TBSplineSurface::SetOrderU(int Value) {
@@ -174,9 +177,16 @@ void TBSplineSurface::CalcDirectionKnots(TTType ADirection) {
   }
   const bool U = ADirection == ttU;
   std::vector<double>& K = U ? FKnotU : FKnotV;
+  TKnotKey& Key = U ? FKnotKeyU : FKnotKeyV;
+  const int N = U ? NumU() : NumV(), Order = U ? FOrderU : FOrderV;
+  // Building is idempotent: knots untouched since they were built for this type, count and order
+  // are what building would give again (evaluation calls this for every point).
+  if (Key.Built && Key.Type == FKnotType && Key.Num == N && Key.Order == Order && Key.Revision == FKnotRevision)
+    return;
   const std::vector<double> Before = K;
-  BuildKnotVector(FKnotType, U ? NumU() : NumV(), U ? FOrderU : FOrderV, K);
+  BuildKnotVector(FKnotType, N, Order, K);
   if (K != Before) KnotsChanged();
+  Key = {true, FKnotType, N, Order, FKnotRevision};
 }
 
 void TBSplineSurface::CalcKnotU() { CalcDirectionKnots(ttU); }
@@ -225,27 +235,74 @@ void TBSplineSurface::EnsureKnotStorage() {
   Grow(FKnotV, NumV() + FOrderV + 1);
 }
 
+const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder,
+                                         double T, int Rows, int& Span) {
+  if (ACache.Span >= 0 && ACache.Last == T && ACache.Num == N && ACache.Order == AOrder &&
+      ACache.Revision == FKnotRevision) {
+    Span = ACache.Span;
+    return ACache.Values.data();
+  }
+  ACache.Span = -1;
+  // The upper end of an unclamped knot vector is evaluated in the last span, so that no row
+  // beyond the net is addressed.
+  const int s = std::min(FindSpan(N, AOrder - 1, AKnots, T), N);
+  const size_t Size = static_cast<size_t>(Rows) * static_cast<size_t>(AOrder);
+  if (ACache.Values.size() < Size) ACache.Values.resize(Size);
+  const std::span<double> Table(ACache.Values.data(), Size);
+  if (Rows == 1)
+    BasisFunctions(s - 1, AOrder - 1, AKnots, Table, T);
+  else
+    BasisFunctionDerivatives(s - 1, AOrder - 1, Rows - 1, Table, AKnots, T);
+  ACache.Last = T;
+  ACache.Num = N;
+  ACache.Order = AOrder;
+  ACache.Revision = FKnotRevision;
+  ACache.Span = Span = s;
+  return ACache.Values.data();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Evaluation
+
+namespace {
+
+// The control points of a net by list index (I + J NumU): straight from the list when every point
+// exists, else through the mesh, which gives a default point for one not created yet.
+struct TNetPoints {
+  const std::vector<std::unique_ptr<TRPoint>>& List;
+  const TMesh& Mesh;
+  int NumU;
+  bool Whole;
+  const TRPoint& operator()(int I, int J) const {
+    return Whole ? *List[static_cast<size_t>(I) + static_cast<size_t>(J) * static_cast<size_t>(NumU)]
+                 : Mesh.PointAt(I, J);
+  }
+};
+
+} // namespace
 
 TMVector TBSplineSurface::Fuv(double U, double V) {
   TMVector Result;
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
-  const int Nu = NumU(), Nv = NumV();
-  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
-  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
-  std::vector<double> BU(static_cast<size_t>(FOrderU)), BV(static_cast<size_t>(FOrderV));
-  BasisFunctions(s - 1, FOrderU - 1, FKnotU, BU, U);
-  BasisFunctions(t - 1, FOrderV - 1, FKnotV, BV, V);
-  for (int i = 0; i < FOrderU; ++i)
-    for (int j = 0; j < FOrderV; ++j) {
-      const double W = BU[static_cast<size_t>(i)] * BV[static_cast<size_t>(j)];
-      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
-      Result.X += W * P.X;
-      Result.Y += W * P.Y;
-      Result.Z += W * P.Z;
+  const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
+  int s = 0, t = 0;
+  const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
+  const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
+  const TNetPoints Net{FList, *this, Nu, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  // Sum over the point rows of the span: along U first, then weighted by the V basis.
+  for (int j = 0; j < Ov; ++j) {
+    double X = 0, Y = 0, Z = 0;
+    for (int i = 0; i < Ou; ++i) {
+      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
+      X += BU[i] * P.X;
+      Y += BU[i] * P.Y;
+      Z += BU[i] * P.Z;
     }
+    Result.X += BV[j] * X;
+    Result.Y += BV[j] * Y;
+    Result.Z += BV[j] * Z;
+  }
   return Result;
 }
 
@@ -254,29 +311,35 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   CalcKnots();
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
-  const int Nu = NumU(), Nv = NumV();
-  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
-  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
-  // Rows: derivative order 0..2 (higher ones are never used).
-  TBSplineDerivatives DU(3, std::vector<double>(static_cast<size_t>(FOrderU), 0.0));
-  TBSplineDerivatives DV(3, std::vector<double>(static_cast<size_t>(FOrderV), 0.0));
-  BasisFunctionDerivatives(s - 1, FOrderU - 1, 2, DU, FKnotU, U);
-  BasisFunctionDerivatives(t - 1, FOrderV - 1, 2, DV, FKnotV, V);
-  struct Term {
-    TMVector* Out;
-    int a, b;
-  } Terms[] = {{&Result.Q, 0, 0},   {&Result.Qu, 1, 0},  {&Result.Qv, 0, 1},
-               {&Result.Quu, 2, 0}, {&Result.Qvv, 0, 2}, {&Result.Quv, 1, 1}};
-  for (int i = 0; i < FOrderU; ++i)
-    for (int j = 0; j < FOrderV; ++j) {
-      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
-      for (const Term& T : Terms) {
-        const double W = DU[static_cast<size_t>(T.a)][static_cast<size_t>(i)] * DV[static_cast<size_t>(T.b)][static_cast<size_t>(j)];
-        T.Out->X += W * P.X;
-        T.Out->Y += W * P.Y;
-        T.Out->Z += W * P.Z;
-      }
+  const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
+  int s = 0, t = 0;
+  // Rows: derivative order 0..2 (higher ones are never used), Order values each.
+  const double* DU = SpanBasis(FDerivedU, FKnotU, Nu, Ou, U, 3, s);
+  const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
+  const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
+  const TNetPoints Net{FList, *this, Nu, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
+    Out.X += W * A.X;
+    Out.Y += W * A.Y;
+    Out.Z += W * A.Z;
+  };
+  for (int j = 0; j < Ov; ++j) {
+    // The row's sums along U of the points and of their first and second U derivatives.
+    TMVector A0, A1, A2;
+    for (int i = 0; i < Ou; ++i) {
+      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
+      const TMVector Q{P.X, P.Y, P.Z};
+      AddScaled(A0, DU[i], Q);
+      AddScaled(A1, DU1[i], Q);
+      AddScaled(A2, DU2[i], Q);
     }
+    AddScaled(Result.Q, DV[j], A0);
+    AddScaled(Result.Qu, DV[j], A1);
+    AddScaled(Result.Quu, DV[j], A2);
+    AddScaled(Result.Qv, DV1[j], A0);
+    AddScaled(Result.Quv, DV1[j], A1);
+    AddScaled(Result.Qvv, DV2[j], A0);
+  }
   return Result;
 }
 
