@@ -235,6 +235,33 @@ void TBSplineSurface::EnsureKnotStorage() {
   Grow(FKnotV, NumV() + FOrderV + 1);
 }
 
+int TBSplineSurface::FindSpanFrom(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int p, double T,
+                                  int Hint) {
+  const double* K = AKnots.data();
+  if (ACache.AscendingRevision != FKnotRevision || ACache.AscendingNum != N || ACache.AscendingOrder != p + 1) {
+    ACache.Ascending = true;
+    for (int j = p; j <= N && ACache.Ascending; ++j) ACache.Ascending = K[j] <= K[j + 1];
+    ACache.AscendingRevision = FKnotRevision;
+    ACache.AscendingNum = N;
+    ACache.AscendingOrder = p + 1;
+  }
+  // Ends, tolerances, values that are not numbers and knots out of order are the span search's.
+  if (!ACache.Ascending || !(T >= K[p] && T < K[N + 1])) return FindSpan(N, p, AKnots, T);
+  // On ascending knots the one j in p..N with K[j] <= T < K[j + 1] is FindSpan's answer (less one):
+  // the last span first, as a parameter line steps through its neighbours; then a search
+  // without branches to mispredict.
+  int j = Hint;
+  if (!(j >= p && j <= N && K[j] <= T && T < K[j + 1])) {
+    j = p;
+    for (int Length = N - p + 1; Length > 1;) {
+      const int Half = Length / 2;
+      j = K[j + Half] <= T ? j + Half : j;
+      Length -= Half;
+    }
+  }
+  return j + 1;
+}
+
 const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder,
                                          double T, int Rows, int& Span) {
   if (ACache.Span >= 0 && ACache.Last == T && ACache.Num == N && ACache.Order == AOrder &&
@@ -242,10 +269,11 @@ const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<d
     Span = ACache.Span;
     return ACache.Values.data();
   }
+  const int Previous = ACache.Span;
   ACache.Span = -1;
   // The upper end of an unclamped knot vector is evaluated in the last span, so that no row
   // beyond the net is addressed.
-  const int s = std::min(FindSpan(N, AOrder - 1, AKnots, T), N);
+  const int s = std::min(FindSpanFrom(ACache, AKnots, N, AOrder - 1, T, Previous - 1), N);
   const size_t Size = static_cast<size_t>(Rows) * static_cast<size_t>(AOrder);
   if (ACache.Values.size() < Size) ACache.Values.resize(Size);
   const std::span<double> Table(ACache.Values.data(), Size);
@@ -271,11 +299,23 @@ namespace {
 struct TNetPoints {
   const std::vector<std::unique_ptr<TRPoint>>& List;
   const TMesh& Mesh;
-  int NumU;
+  int NumU, NumV;
   bool Whole;
   const TRPoint& operator()(int I, int J) const {
     return Whole ? *List[static_cast<size_t>(I) + static_cast<size_t>(J) * static_cast<size_t>(NumU)]
                  : Mesh.PointAt(I, J);
+  }
+  // Each point sits behind a pointer of its own, so a large net waits for memory twice a point.
+  // Parameter lines along V (shading meshes, sections) reach the next rows of the columns I..I+n-1
+  // next: their points are fetched ahead (rows J..J+2), and the pointers of the rows after those.
+  void FetchAhead(int I, int n, int J) const {
+    if (!Whole) return;
+    for (int r = J; r < std::min(J + 3, NumV); ++r) {
+      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
+      for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
+    }
+    for (int r = J + 3; r < std::min(J + 6, NumV); ++r)
+      __builtin_prefetch(&List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)]);
   }
 };
 
@@ -289,7 +329,8 @@ TMVector TBSplineSurface::Fuv(double U, double V) {
   int s = 0, t = 0;
   const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
   const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
-  const TNetPoints Net{FList, *this, Nu, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  Net.FetchAhead(s - Ou, Ou, t);
   // Sum over the point rows of the span: along U first, then weighted by the V basis.
   for (int j = 0; j < Ov; ++j) {
     double X = 0, Y = 0, Z = 0;
@@ -317,7 +358,8 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   const double* DU = SpanBasis(FDerivedU, FKnotU, Nu, Ou, U, 3, s);
   const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
   const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
-  const TNetPoints Net{FList, *this, Nu, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  Net.FetchAhead(s - Ou, Ou, t);
   auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
     Out.X += W * A.X;
     Out.Y += W * A.Y;

@@ -208,6 +208,11 @@ private:
     int Order = -1;
     uint64_t Revision = 0;
     std::vector<double> Values;
+    // Whether the knots searched for spans ascend, for the knots, count and order it was found for.
+    bool Ascending = false;
+    int AscendingNum = -1;
+    int AscendingOrder = -1;
+    uint64_t AscendingRevision = 0;
   };
   // What the knots of a direction were last built for by CalcKnots.
   struct TKnotKey {
@@ -230,6 +235,8 @@ private:
   void CalcBasisV(double V);
   // The span (as FindSpan gives it, at most N) and the basis rows of T over AKnots, from ACache
   // when T, the knots, N and the order are those it holds.
+  // FindSpan(N, p, AKnots, T), starting from the span Hint + 1 of the last call.
+  int FindSpanFrom(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int p, double T, int Hint);
   const double* SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder, double T,
                           int Rows, int& Span);
   // The whole basis of one direction at T into ABasis, unless ACache says it is there already.
