@@ -169,7 +169,7 @@ void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N
     throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
   // Curves of everyday orders use buffers on the stack: this runs for every evaluated point.
   constexpr int Small = 16;
-  std::array<double, Small> LeftBuffer{}, RightBuffer{};
+  std::array<double, Small> LeftBuffer, RightBuffer; // entry 0 is never read
   std::vector<double> LeftHeap, RightHeap;
   std::span<double> Left(LeftBuffer), Right(RightBuffer);
   if (p + 1 > Small) {

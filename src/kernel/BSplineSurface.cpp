@@ -307,14 +307,17 @@ struct TNetPoints {
   }
   // Each point sits behind a pointer of its own, so a large net waits for memory twice a point.
   // Parameter lines along V (shading meshes, sections) reach the next rows of the columns I..I+n-1
-  // next: their points are fetched ahead (rows J..J+2), and the pointers of the rows after those.
+  // next: the points of the Ahead rows from J on are fetched ahead, and the pointers of the Ahead
+  // rows after those, for the calls to come. (Along U the points of a row lie in a run that the
+  // processor fetches ahead itself.)
   void FetchAhead(int I, int n, int J) const {
+    constexpr int Ahead = 8;
     if (!Whole) return;
-    for (int r = J; r < std::min(J + 3, NumV); ++r) {
+    for (int r = J; r < std::min(J + Ahead, NumV); ++r) {
       const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
       for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
     }
-    for (int r = J + 3; r < std::min(J + 6, NumV); ++r)
+    for (int r = J + Ahead; r < std::min(J + 2 * Ahead, NumV); ++r)
       __builtin_prefetch(&List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)]);
   }
 };
@@ -330,7 +333,11 @@ TMVector TBSplineSurface::Fuv(double U, double V) {
   const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
   const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
   const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  Net.FetchAhead(s - Ou, Ou, t);
+  if (s != FFetchedSpanU || t != FFetchedSpanV) {
+    Net.FetchAhead(s - Ou, Ou, t);
+    FFetchedSpanU = s;
+    FFetchedSpanV = t;
+  }
   // Sum over the point rows of the span: along U first, then weighted by the V basis.
   for (int j = 0; j < Ov; ++j) {
     double X = 0, Y = 0, Z = 0;
@@ -359,7 +366,11 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
   const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
   const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  Net.FetchAhead(s - Ou, Ou, t);
+  if (s != FFetchedSpanU || t != FFetchedSpanV) {
+    Net.FetchAhead(s - Ou, Ou, t);
+    FFetchedSpanU = s;
+    FFetchedSpanV = t;
+  }
   auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
     Out.X += W * A.X;
     Out.Y += W * A.Y;

@@ -86,15 +86,22 @@ TParameters ScatteredSamples(TBSplineSurface& S, int Count) {
   return P;
 }
 
-// Million points a second: the best of several passes over the parameters.
-template <typename Evaluate> double Throughput(const TParameters& P, Evaluate&& E) {
-  double Best = 1e300;
-  for (int Pass = 0; Pass < 7; ++Pass) {
-    const auto Start = TClock::now();
-    for (const auto& [u, v] : P) E(u, v);
-    Best = std::min(Best, std::chrono::duration<double>(TClock::now() - Start).count());
+// Million points a second of each evaluator: the best of several rounds, each round timing one
+// pass of every evaluator in turn, so that load from other work weighs on all alike.
+template <typename... Evaluate> std::vector<double> Throughputs(const TParameters& P, Evaluate&&... E) {
+  std::vector<double> Best(sizeof...(E), 1e300);
+  for (int Round = 0; Round < 9; ++Round) {
+    size_t k = 0;
+    auto Time = [&](auto& F) {
+      const auto Start = TClock::now();
+      for (const auto& [u, v] : P) F(u, v);
+      Best[k] = std::min(Best[k], std::chrono::duration<double>(TClock::now() - Start).count());
+      ++k;
+    };
+    (Time(E), ...);
   }
-  return static_cast<double>(P.size()) / Best / 1e6;
+  for (double& B : Best) B = static_cast<double>(P.size()) / B / 1e6;
+  return Best;
 }
 
 volatile double Sink;
@@ -121,19 +128,22 @@ bool Measure(int NumU, int NumV) {
       Worst = std::max({Worst, std::abs(F.X - Q[0]), std::abs(F.Y - Q[1]), std::abs(F.Z - Q[2]),
                         std::abs(D.X - Q[0]), std::abs(D.Y - Q[1]), std::abs(D.Z - Q[2])});
     }
-    const double Base = Throughput(O.P, [&](double u, double v) {
-      double Q[3];
-      Plain.Point(u, v, Q);
-      Sink = Q[0] + Q[1] + Q[2];
-    });
-    const double Fuv = Throughput(O.P, [&](double u, double v) {
-      const TMVector Q = S.Fuv(u, v);
-      Sink = Q.X + Q.Y + Q.Z;
-    });
-    const double Derivatives = Throughput(O.P, [&](double u, double v) {
-      const TSurfaceDerivatives D = S.Derivatives(u, v);
-      Sink = D.Q.X + D.Qu.Y + D.Quv.Z;
-    });
+    const std::vector<double> T = Throughputs(
+        O.P,
+        [&](double u, double v) {
+          double Q[3];
+          Plain.Point(u, v, Q);
+          Sink = Q[0] + Q[1] + Q[2];
+        },
+        [&](double u, double v) {
+          const TMVector Q = S.Fuv(u, v);
+          Sink = Q.X + Q.Y + Q.Z;
+        },
+        [&](double u, double v) {
+          const TSurfaceDerivatives D = S.Derivatives(u, v);
+          Sink = D.Q.X + D.Qu.Y + D.Quv.Z;
+        });
+    const double Base = T[0], Fuv = T[1], Derivatives = T[2];
     const bool Target = O.Name == Orders[0].Name;
     const bool FuvMet = Fuv >= 0.8 * Base, DerivativesMet = Derivatives >= 0.5 * Base;
     std::printf("%4d x %-4d %-16s de Boor %6.2f   Fuv %6.2f (%.2fx, target 0.8)   Derivatives %6.2f (%.2fx, "
@@ -150,7 +160,7 @@ bool Measure(int NumU, int NumV) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::printf("B-spline surface evaluation, bicubic, best of 7 passes\n");
+  std::printf("B-spline surface evaluation, bicubic, best of 9 rounds\n");
   const bool Small = Measure(50, 40);
   const bool Large = Measure(500, 500);
   return Small && Large ? 0 : 1;

@@ -1,0 +1,85 @@
+// Hydrostatics of a closed triangle mesh (a sphere of 201,600 triangles) at one tilted waterplane,
+// against one streaming read of its coordinates (nine doubles a triangle, summed in order): the
+// waterplane must cost at most three reads. Both figures are the best of 20 runs, the read once
+// from cache (repeated) and once from memory (caches swept first); the target is on the read from
+// cache, the stricter. Prints the figures and ratios; exits 1 when the target is missed.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "kernel/MeshFixtures.h"
+#include "kernel/PolygonList.h"
+
+using namespace hulvane;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Since(TClock::time_point Start) { return std::chrono::duration<double, std::milli>(TClock::now() - Start).count(); }
+
+volatile double Sink;
+
+// The best of 20 sequential reads of the coordinates; with Cold a larger sweep evicts them first.
+double ReadMilliseconds(const std::vector<double>& Coordinates, bool Cold) {
+  std::vector<double> Sweep(Cold ? 32u << 20 : 0, 1.0);
+  double Best = 1e300;
+  for (int Repeat = 0; Repeat < 20; ++Repeat) {
+    double Evict = 0;
+    for (size_t I = 0; I < Sweep.size(); I += 8) Evict += Sweep[I];
+    Sink = Evict;
+    const auto Start = TClock::now();
+    double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
+    for (size_t I = 0; I + 3 < Coordinates.size(); I += 4) {
+      S0 += Coordinates[I];
+      S1 += Coordinates[I + 1];
+      S2 += Coordinates[I + 2];
+      S3 += Coordinates[I + 3];
+    }
+    Sink = S0 + S1 + S2 + S3;
+    Best = std::min(Best, Since(Start));
+  }
+  return Best;
+}
+
+double WaterplaneMilliseconds(TPolygonList& Mesh, const TMPlane& Plane, THydrostaticsSummary& Result) {
+  Result = Mesh.EvaluateHydrostatics(Plane); // the first builds the packed faces
+  double Best = 1e300;
+  for (int Repeat = 0; Repeat < 20; ++Repeat) {
+    const auto Start = TClock::now();
+    Result = Mesh.EvaluateHydrostatics(Plane);
+    Best = std::min(Best, Since(Start));
+  }
+  return Best;
+}
+
+} // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const auto Mesh = testing::MakeSphereMesh(10, 504, 201); // 504 x 400 triangles
+  std::vector<double> Coordinates;
+  Coordinates.reserve(9 * static_cast<size_t>(Mesh->Count()));
+  for (const TPolygon* P : *Mesh)
+    for (int K = 0; K < 3; ++K) {
+      const TRPoint* Q = P->GetPoint(K);
+      Coordinates.insert(Coordinates.end(), {Q->X, Q->Y, Q->Z});
+    }
+  const double Cached = ReadMilliseconds(Coordinates, false), Memory = ReadMilliseconds(Coordinates, true);
+  const TMPlane Plane{NormaliseVector({0.05, 0.2, 1}), 1.5};
+  THydrostaticsSummary One, All;
+  SetMeshThreadCount(1);
+  const double Single = WaterplaneMilliseconds(*Mesh, Plane, One);
+  SetMeshThreadCount(0);
+  const double Many = WaterplaneMilliseconds(*Mesh, Plane, All);
+  std::printf("Closed sphere mesh, %d triangles, one waterplane (best of 20)\n", Mesh->Count());
+  std::printf("  read of the coordinates: %.3f ms from cache, %.3f ms from memory\n", Cached, Memory);
+  std::printf("  1 thread:   %7.3f ms = %5.2f reads from cache, %5.2f from memory\n", Single, Single / Cached,
+              Single / Memory);
+  std::printf("  %2d threads: %7.3f ms = %5.2f reads from cache, %5.2f from memory (target 3)   %s\n",
+              MeshThreadCount(), Many, Many / Cached, Many / Memory, Many <= 3 * Cached ? "met" : "MISSED");
+  std::printf("  volume %.6f, the same bits on one thread and many: %s\n", All.Volume,
+              One.Volume == All.Volume && One.BMT == All.BMT && One.WpArea == All.WpArea ? "yes" : "NO");
+  return Many <= 3 * Cached ? 0 : 1;
+}
