@@ -1,8 +1,8 @@
 // Hydrostatics of a closed triangle mesh (a sphere of 201,600 triangles) at one tilted waterplane,
 // against one streaming read of its coordinates (nine doubles a triangle, summed in order): the
-// waterplane must cost at most three reads. Both figures are the best of 20 runs, the read once
-// from cache (repeated) and once from memory (caches swept first); the target is on the read from
-// cache, the stricter. Prints the figures and ratios; exits 1 when the target is missed.
+// waterplane must cost at most three reads. The waterplane is the best of 20 evaluations; the read
+// is timed from cache and from memory, and the target is on the read from cache, the stricter.
+// Prints the figures and ratios; exits 1 when the target is missed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/CoordinateRead.h"
 #include "kernel/MeshFixtures.h"
 #include "kernel/PolygonList.h"
 
@@ -20,30 +21,6 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 double Since(TClock::time_point Start) { return std::chrono::duration<double, std::milli>(TClock::now() - Start).count(); }
-
-volatile double Sink;
-
-// The best of 20 sequential reads of the coordinates; with Cold a larger sweep evicts them first.
-double ReadMilliseconds(const std::vector<double>& Coordinates, bool Cold) {
-  std::vector<double> Sweep(Cold ? 32u << 20 : 0, 1.0);
-  double Best = 1e300;
-  for (int Repeat = 0; Repeat < 20; ++Repeat) {
-    double Evict = 0;
-    for (size_t I = 0; I < Sweep.size(); I += 8) Evict += Sweep[I];
-    Sink = Evict;
-    const auto Start = TClock::now();
-    double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
-    for (size_t I = 0; I + 3 < Coordinates.size(); I += 4) {
-      S0 += Coordinates[I];
-      S1 += Coordinates[I + 1];
-      S2 += Coordinates[I + 2];
-      S3 += Coordinates[I + 3];
-    }
-    Sink = S0 + S1 + S2 + S3;
-    Best = std::min(Best, Since(Start));
-  }
-  return Best;
-}
 
 double WaterplaneMilliseconds(TPolygonList& Mesh, const TMPlane& Plane, THydrostaticsSummary& Result) {
   Result = Mesh.EvaluateHydrostatics(Plane); // the first builds the packed faces
@@ -87,7 +64,8 @@ int main() {
       const TRPoint* Q = P->GetPoint(K);
       Coordinates.insert(Coordinates.end(), {Q->X, Q->Y, Q->Z});
     }
-  const double Cached = ReadMilliseconds(Coordinates, false), Memory = ReadMilliseconds(Coordinates, true);
+  const double Cached = bench::CoordinateReadMilliseconds(Coordinates, false);
+  const double Memory = bench::CoordinateReadMilliseconds(Coordinates, true);
   const TMPlane Plane{NormaliseVector({0.05, 0.2, 1}), 1.5};
   THydrostaticsSummary One, All;
   SetMeshThreadCount(1);

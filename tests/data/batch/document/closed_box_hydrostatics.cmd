@@ -26,3 +26,10 @@ ELSE
   Print M
 ENDIF
 Objects.Save("closed_box_saved.geo")
+Objects.open("closed_box_saved.geo")
+V = Box.Hydrostatics.Volume
+IF Abs(V - 24) < 1e-6 THEN
+  Print reloaded_volume24
+ELSE
+  Print V
+ENDIF
