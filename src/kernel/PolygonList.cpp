@@ -839,7 +839,8 @@ TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
-  const TWaterplaneSums Sums = WaterplaneSums<false>(Packed().View(), Packed().VertexCount(), Packed().Triangles(), Packed().Balanced, Rows);
+  TPackedFaces& P = Packed();
+  const TWaterplaneSums Sums = WaterplaneSums<false>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
   Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
     const TMVector G = Frame.ToWorld(Sums.I.Centroid());
@@ -859,7 +860,8 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
 
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
-  TWaterplaneSums Sums = WaterplaneSums<true>(Packed().View(), Packed().VertexCount(), Packed().Triangles(), Packed().Balanced, Rows);
+  TPackedFaces& P = Packed();
+  TWaterplaneSums Sums = WaterplaneSums<true>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
   Sums.Finish();
   const TVolumeIntegrals& I = Sums.I;
   TMaxMin E;
