@@ -266,7 +266,7 @@ void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFr
 template <bool Full, bool Balanced>
 void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWaterplaneSums& Result) {
   // Local sums stay in registers; the coordinates might otherwise alias them.
-  TWaterplaneSums Sums;
+  TWaterplaneSums Sums, Whole;
   const uint32_t* Corners = Packed.Corners;
   const double* Frame = Packed.Frame;
   const int8_t* Side = Packed.Side;
@@ -278,7 +278,12 @@ void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWa
     if (Sum == 3) continue;
     const TMVector P[3] = {At(C[0]), At(C[1]), At(C[2])};
     if (Sum == -3) {
-      Sums.Triangle<Full, !Balanced>(P[0], P[1], P[2]);
+      // Whole triangles below the water, the most, keep few sums of their own: the rest stay out
+      // of the registers they need.
+      if constexpr (Balanced)
+        Whole.Triangle<Full, false>(P[0], P[1], P[2]);
+      else
+        Sums.Triangle<Full, true>(P[0], P[1], P[2]);
       continue;
     }
     const double D[3] = {P[0].Z, P[1].Z, P[2].Z};
@@ -294,6 +299,7 @@ void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWa
         }
     });
   }
+  if constexpr (Balanced) Sums.Add(Whole);
   Result = Sums;
 }
 

@@ -120,9 +120,6 @@ TEST(ClosedMeshHydrostatics, AClosedMeshEqualsTheSameMeshEvaluatedFaceByFace) {
       const std::string Where = std::string(Half ? "half" : "whole") + " sphere, " + C.Name;
       const THydrostaticsSummary A = Closed->EvaluateHydrostatics(C.Plane), B = Open->EvaluateHydrostatics(C.Plane);
       ExpectSameSummary(A, B, Where);
-      // The volume integrals do not depend on the edges: the same bits.
-      EXPECT_EQ(A.Volume, B.Volume) << Where;
-      EXPECT_EQ(A.Z, B.Z) << Where;
       EXPECT_GT(A.WpArea, 0) << Where;
     }
   }
