@@ -37,27 +37,6 @@ void ExpectSameSummary(const THydrostaticsSummary& A, const THydrostaticsSummary
   for (const TField& F : Fields) EXPECT_NEAR(A.*F.Member, B.*F.Member, 1e-12 * F.Scale) << Where << " " << F.Name;
 }
 
-// A latitude-longitude sphere about the origin whose faces meet at shared corners (the last
-// meridian is the first, the poles are single points), turning outwards. With Half only the
-// meridians from Y = 0 round to Y = 0 again, their centreline corners exactly at Y = 0.
-std::unique_ptr<TPolygonList> ClosedSphere(double Radius, int Slices, int Stacks, bool Half = false) {
-  auto List = std::make_unique<TPolygonList>();
-  auto P = [&](int I, int J) {
-    if (J == 0 || J == Stacks) return TMVector{0, 0, J == 0 ? Radius : -Radius};
-    const double Theta = M_PI * J / Stacks, Phi = 2 * M_PI * (I % Slices) / Slices;
-    const bool Centreline = 2 * (I % Slices) == Slices || I % Slices == 0;
-    return TMVector{Radius * std::sin(Theta) * std::cos(Phi), Centreline ? 0 : Radius * std::sin(Theta) * std::sin(Phi),
-                    Radius * std::cos(Theta)};
-  };
-  for (int I = 0; I < (Half ? Slices / 2 : Slices); ++I)
-    for (int J = 0; J < Stacks; ++J) {
-      const TMVector A = P(I, J), B = P(I, J + 1), C = P(I + 1, J + 1), D = P(I + 1, J);
-      if (J != 0) List->Add(MakeTriangle(A, B, D));
-      if (J != Stacks - 1) List->Add(MakeTriangle(B, C, D));
-    }
-  return List;
-}
-
 struct TPlaneCase {
   const char* Name;
   TMPlane Plane;
@@ -111,10 +90,10 @@ TEST(ClosedMeshHydrostatics, ResultsAreThoseOfTheFaceByFaceIntegration) {
 
 TEST(ClosedMeshHydrostatics, AClosedMeshEqualsTheSameMeshEvaluatedFaceByFace) {
   for (const bool Half : {false, true}) {
-    const auto Closed = ClosedSphere(10, 48, 24, Half);
+    const auto Closed = testing::MakeClosedSphereMesh(10, 48, 24, Half);
     // One stray face far above every waterplane leaves the results alone but unpairs its edges,
     // so that this copy is integrated face by face.
-    const auto Open = ClosedSphere(10, 48, 24, Half);
+    const auto Open = testing::MakeClosedSphereMesh(10, 48, 24, Half);
     Open->Add(MakeTriangle({0, 0, 100}, {1, 0, 100}, {0, Half ? 1.0 : 0.0, 101}));
     for (const TPlaneCase& C : Planes) {
       const std::string Where = std::string(Half ? "half" : "whole") + " sphere, " + C.Name;

@@ -33,30 +33,11 @@ double WaterplaneMilliseconds(TPolygonList& Mesh, const TMPlane& Plane, THydrost
   return Best;
 }
 
-// A latitude-longitude sphere whose faces meet at shared corners (the last meridian is the first),
-// so the mesh is closed: Slices x (2 Stacks - 2) triangles, turning outwards.
-std::unique_ptr<TPolygonList> ClosedSphere(double Radius, int Slices, int Stacks) {
-  auto List = std::make_unique<TPolygonList>();
-  auto P = [&](int I, int J) {
-    const double Theta = M_PI * J / Stacks, Phi = 2 * M_PI * (I % Slices) / Slices;
-    if (J == 0 || J == Stacks) return TMVector{0, 0, J == 0 ? Radius : -Radius};
-    return TMVector{Radius * std::sin(Theta) * std::cos(Phi), Radius * std::sin(Theta) * std::sin(Phi),
-                    Radius * std::cos(Theta)};
-  };
-  for (int I = 0; I < Slices; ++I)
-    for (int J = 0; J < Stacks; ++J) {
-      const TMVector A = P(I, J), B = P(I, J + 1), C = P(I + 1, J + 1), D = P(I + 1, J);
-      if (J != 0) List->Add(MakeTriangle(A, B, D));
-      if (J != Stacks - 1) List->Add(MakeTriangle(B, C, D));
-    }
-  return List;
-}
-
 } // namespace
 
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  const auto Mesh = ClosedSphere(10, 504, 201); // 504 x 400 triangles
+  const auto Mesh = testing::MakeClosedSphereMesh(10, 504, 201); // 504 x 400 triangles
   std::vector<double> Coordinates;
   Coordinates.reserve(9 * static_cast<size_t>(Mesh->Count()));
   for (const TPolygon* P : *Mesh)
