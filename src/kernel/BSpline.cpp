@@ -169,7 +169,7 @@ void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N
     throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
   // Curves of everyday orders use buffers on the stack: this runs for every evaluated point.
   constexpr int Small = 16;
-  std::array<double, Small> LeftBuffer{}, RightBuffer{};
+  std::array<double, Small> LeftBuffer, RightBuffer; // entry 0 is never read
   std::vector<double> LeftHeap, RightHeap;
   std::span<double> Left(LeftBuffer), Right(RightBuffer);
   if (p + 1 > Small) {
@@ -192,32 +192,46 @@ void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N
   }
 }
 
-void BasisFunctionDerivatives(int i, int p, int n, TBSplineDerivatives& Ders, std::span<const double> U, double u) {
-  if (p < 0 || n < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() ||
-      Ders.size() < static_cast<size_t>(n + 1))
-    throw Exception("BSpline.BasisFunctionDerivatives - Span outside the knot vector");
-  for (auto& Row : Ders)
-    if (Row.size() < static_cast<size_t>(p + 1)) throw Exception("BSpline.BasisFunctionDerivatives - Table too small");
+namespace {
+
+// The derivative table of BasisFunctionDerivatives written through D(k, r). The work arrays live on
+// the stack for everyday degrees: surfaces call this for every evaluated point.
+template <typename Cell>
+void BasisDerivativesInto(int i, int p, int n, Cell&& D, std::span<const double> U, double u) {
   const auto P1 = static_cast<size_t>(p + 1);
+  constexpr size_t Small = 16;
+  std::array<double, Small * Small> NduBuffer;
+  std::array<double, Small> LeftBuffer, RightBuffer;
+  std::array<double, 2 * Small> ABuffer;
+  std::vector<double> Heap;
+  double *NduData = NduBuffer.data(), *Left = LeftBuffer.data(), *Right = RightBuffer.data(), *AData = ABuffer.data();
+  if (P1 > Small) {
+    Heap.assign(P1 * P1 + 4 * P1, 0.0);
+    NduData = Heap.data();
+    Left = NduData + P1 * P1;
+    Right = Left + P1;
+    AData = Right + P1;
+  }
+  std::fill_n(NduData, P1 * P1, 0.0);
+  std::fill_n(AData, 2 * P1, 0.0);
   auto K = [&](int Index) { return U[static_cast<size_t>(Index)]; };
   // ndu: basis values on and above the diagonal, knot differences below it.
-  std::vector<double> ndu(P1 * P1), Left(P1), Right(P1), a(2 * P1);
-  auto Ndu = [&](int Row, int Col) -> double& { return ndu[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
-  auto A = [&](int Row, int Col) -> double& { return a[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
+  auto Ndu = [&](int Row, int Col) -> double& { return NduData[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
+  auto A = [&](int Row, int Col) -> double& { return AData[static_cast<size_t>(Row) * P1 + static_cast<size_t>(Col)]; };
   Ndu(0, 0) = 1;
   for (int j = 1; j <= p; ++j) {
-    Left[static_cast<size_t>(j)] = u - K(i + 1 - j);
-    Right[static_cast<size_t>(j)] = K(i + j) - u;
+    Left[j] = u - K(i + 1 - j);
+    Right[j] = K(i + j) - u;
     double Saved = 0;
     for (int r = 0; r < j; ++r) {
-      Ndu(j, r) = Right[static_cast<size_t>(r + 1)] + Left[static_cast<size_t>(j - r)];
+      Ndu(j, r) = Right[r + 1] + Left[j - r];
       const double Temp = Ndu(r, j - 1) / Ndu(j, r);
-      Ndu(r, j) = Saved + Right[static_cast<size_t>(r + 1)] * Temp;
-      Saved = Left[static_cast<size_t>(j - r)] * Temp;
+      Ndu(r, j) = Saved + Right[r + 1] * Temp;
+      Saved = Left[j - r] * Temp;
     }
     Ndu(j, j) = Saved;
   }
-  for (int j = 0; j <= p; ++j) Ders[0][static_cast<size_t>(j)] = Ndu(j, p);
+  for (int j = 0; j <= p; ++j) D(0, j) = Ndu(j, p);
   const int Top = std::min(n, p);
   for (int r = 0; r <= p; ++r) {
     int s1 = 0, s2 = 1;
@@ -239,17 +253,44 @@ void BasisFunctionDerivatives(int i, int p, int n, TBSplineDerivatives& Ders, st
         A(s2, k) = -A(s1, k - 1) / Ndu(pk + 1, r);
         d += A(s2, k) * Ndu(r, pk);
       }
-      Ders[static_cast<size_t>(k)][static_cast<size_t>(r)] = d;
+      D(k, r) = d;
       std::swap(s1, s2);
     }
   }
   double Factor = p;
   for (int k = 1; k <= Top; ++k) {
-    for (int j = 0; j <= p; ++j) Ders[static_cast<size_t>(k)][static_cast<size_t>(j)] *= Factor;
+    for (int j = 0; j <= p; ++j) D(k, j) *= Factor;
     Factor *= p - k;
   }
   for (int k = Top + 1; k <= n; ++k)
-    for (int j = 0; j <= p; ++j) Ders[static_cast<size_t>(k)][static_cast<size_t>(j)] = 0;
+    for (int j = 0; j <= p; ++j) D(k, j) = 0;
+}
+
+void CheckDerivativeSpan(int i, int p, int n, std::span<const double> U) {
+  if (p < 0 || n < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size())
+    throw Exception("BSpline.BasisFunctionDerivatives - Span outside the knot vector");
+}
+
+} // namespace
+
+void BasisFunctionDerivatives(int i, int p, int n, TBSplineDerivatives& Ders, std::span<const double> U, double u) {
+  CheckDerivativeSpan(i, p, n, U);
+  if (Ders.size() < static_cast<size_t>(n + 1))
+    throw Exception("BSpline.BasisFunctionDerivatives - Span outside the knot vector");
+  for (auto& Row : Ders)
+    if (Row.size() < static_cast<size_t>(p + 1)) throw Exception("BSpline.BasisFunctionDerivatives - Table too small");
+  BasisDerivativesInto(
+      i, p, n, [&](int k, int r) -> double& { return Ders[static_cast<size_t>(k)][static_cast<size_t>(r)]; }, U, u);
+}
+
+void BasisFunctionDerivatives(int i, int p, int n, std::span<double> Ders, std::span<const double> U, double u) {
+  CheckDerivativeSpan(i, p, n, U);
+  const auto P1 = static_cast<size_t>(p + 1);
+  if (Ders.size() < static_cast<size_t>(n + 1) * P1)
+    throw Exception("BSpline.BasisFunctionDerivatives - Table too small");
+  BasisDerivativesInto(
+      i, p, n, [&](int k, int r) -> double& { return Ders[static_cast<size_t>(k) * P1 + static_cast<size_t>(r)]; }, U,
+      u);
 }
 
 void InsertSortedBasisValue(std::span<double> Values, double Value) {

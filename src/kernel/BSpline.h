@@ -89,6 +89,9 @@ void BasisFunctions(int i, int p, std::span<const double> Knots, std::span<doubl
 // least n + 1 rows of p + 1 values; orders above p are 0.
 void BasisFunctionDerivatives(int i, int p, int n, TBSplineDerivatives& Ders, std::span<const double> Knots,
                               double u);
+// The same table in one array, row k (the k-th derivatives) at Ders[k * (p + 1)]; allocates nothing
+// for degrees below 16.
+void BasisFunctionDerivatives(int i, int p, int n, std::span<double> Ders, std::span<const double> Knots, double u);
 // Inserts Value into an ascending array of fixed length (the last entry is lost); at the end of the
 // ascending run (before trailing zeros) the value overwrites the first entry after it.
 void InsertSortedBasisValue(std::span<double> Values, double Value);

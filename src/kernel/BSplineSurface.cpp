@@ -109,6 +109,9 @@ void TBSplineSurface::DefineSurface(int ANumU, int ANumV) {
   FKnotType = ktOpen;
   FCacheU = {};
   FCacheV = {};
+  FPointU.Span = FPointV.Span = FDerivedU.Span = FDerivedV.Span = -1;
+  FKnotKeyU = {};
+  FKnotKeyV = {};
 }
 
 void TBSplineSurface::SetOrderU(int Value) {
@@ -174,9 +177,16 @@ void TBSplineSurface::CalcDirectionKnots(TTType ADirection) {
   }
   const bool U = ADirection == ttU;
   std::vector<double>& K = U ? FKnotU : FKnotV;
+  TKnotKey& Key = U ? FKnotKeyU : FKnotKeyV;
+  const int N = U ? NumU() : NumV(), Order = U ? FOrderU : FOrderV;
+  // Building is idempotent: knots untouched since they were built for this type, count and order
+  // are what building would give again (evaluation calls this for every point).
+  if (Key.Built && Key.Type == FKnotType && Key.Num == N && Key.Order == Order && Key.Revision == FKnotRevision)
+    return;
   const std::vector<double> Before = K;
-  BuildKnotVector(FKnotType, U ? NumU() : NumV(), U ? FOrderU : FOrderV, K);
+  BuildKnotVector(FKnotType, N, Order, K);
   if (K != Before) KnotsChanged();
+  Key = {true, FKnotType, N, Order, FKnotRevision};
 }
 
 void TBSplineSurface::CalcKnotU() { CalcDirectionKnots(ttU); }
@@ -225,27 +235,122 @@ void TBSplineSurface::EnsureKnotStorage() {
   Grow(FKnotV, NumV() + FOrderV + 1);
 }
 
+int TBSplineSurface::FindSpanFrom(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int p, double T,
+                                  int Hint) {
+  const double* K = AKnots.data();
+  if (ACache.AscendingRevision != FKnotRevision || ACache.AscendingNum != N || ACache.AscendingOrder != p + 1) {
+    ACache.Ascending = true;
+    for (int j = p; j <= N && ACache.Ascending; ++j) ACache.Ascending = K[j] <= K[j + 1];
+    ACache.AscendingRevision = FKnotRevision;
+    ACache.AscendingNum = N;
+    ACache.AscendingOrder = p + 1;
+  }
+  // Ends, tolerances, values that are not numbers and knots out of order are the span search's.
+  if (!ACache.Ascending || !(T >= K[p] && T < K[N + 1])) return FindSpan(N, p, AKnots, T);
+  // On ascending knots the one j in p..N with K[j] <= T < K[j + 1] is FindSpan's answer (less one):
+  // the last span first, as a parameter line steps through its neighbours; then a search
+  // without branches to mispredict.
+  int j = Hint;
+  if (!(j >= p && j <= N && K[j] <= T && T < K[j + 1])) {
+    j = p;
+    for (int Length = N - p + 1; Length > 1;) {
+      const int Half = Length / 2;
+      j = K[j + Half] <= T ? j + Half : j;
+      Length -= Half;
+    }
+  }
+  return j + 1;
+}
+
+const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder,
+                                         double T, int Rows, int& Span) {
+  if (ACache.Span >= 0 && ACache.Last == T && ACache.Num == N && ACache.Order == AOrder &&
+      ACache.Revision == FKnotRevision) {
+    Span = ACache.Span;
+    return ACache.Values.data();
+  }
+  const int Previous = ACache.Span;
+  ACache.Span = -1;
+  // The upper end of an unclamped knot vector is evaluated in the last span, so that no row
+  // beyond the net is addressed.
+  const int s = std::min(FindSpanFrom(ACache, AKnots, N, AOrder - 1, T, Previous - 1), N);
+  const size_t Size = static_cast<size_t>(Rows) * static_cast<size_t>(AOrder);
+  if (ACache.Values.size() < Size) ACache.Values.resize(Size);
+  const std::span<double> Table(ACache.Values.data(), Size);
+  if (Rows == 1)
+    BasisFunctions(s - 1, AOrder - 1, AKnots, Table, T);
+  else
+    BasisFunctionDerivatives(s - 1, AOrder - 1, Rows - 1, Table, AKnots, T);
+  ACache.Last = T;
+  ACache.Num = N;
+  ACache.Order = AOrder;
+  ACache.Revision = FKnotRevision;
+  ACache.Span = Span = s;
+  return ACache.Values.data();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Evaluation
+
+namespace {
+
+// The control points of a net by list index (I + J NumU): straight from the list when every point
+// exists, else through the mesh, which gives a default point for one not created yet.
+struct TNetPoints {
+  const std::vector<std::unique_ptr<TRPoint>>& List;
+  const TMesh& Mesh;
+  int NumU, NumV;
+  bool Whole;
+  const TRPoint& operator()(int I, int J) const {
+    return Whole ? *List[static_cast<size_t>(I) + static_cast<size_t>(J) * static_cast<size_t>(NumU)]
+                 : Mesh.PointAt(I, J);
+  }
+  // Each point sits behind a pointer of its own, so a large net waits for memory twice a point.
+  // Parameter lines along V (shading meshes, sections) reach the next rows of the columns I..I+n-1
+  // next: the points of the Ahead rows from J on are fetched ahead, and the pointers of the Ahead
+  // rows after those, for the calls to come. (Along U the points of a row lie in a run that the
+  // processor fetches ahead itself.)
+  void FetchAhead(int I, int n, int J) const {
+    constexpr int Ahead = 8;
+    if (!Whole) return;
+    for (int r = J; r < std::min(J + Ahead, NumV); ++r) {
+      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
+      for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
+    }
+    for (int r = J + Ahead; r < std::min(J + 2 * Ahead, NumV); ++r)
+      __builtin_prefetch(&List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)]);
+  }
+};
+
+} // namespace
 
 TMVector TBSplineSurface::Fuv(double U, double V) {
   TMVector Result;
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
-  const int Nu = NumU(), Nv = NumV();
-  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
-  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
-  std::vector<double> BU(static_cast<size_t>(FOrderU)), BV(static_cast<size_t>(FOrderV));
-  BasisFunctions(s - 1, FOrderU - 1, FKnotU, BU, U);
-  BasisFunctions(t - 1, FOrderV - 1, FKnotV, BV, V);
-  for (int i = 0; i < FOrderU; ++i)
-    for (int j = 0; j < FOrderV; ++j) {
-      const double W = BU[static_cast<size_t>(i)] * BV[static_cast<size_t>(j)];
-      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
-      Result.X += W * P.X;
-      Result.Y += W * P.Y;
-      Result.Z += W * P.Z;
+  const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
+  int s = 0, t = 0;
+  const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
+  const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
+  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  if (s != FFetchedSpanU || t != FFetchedSpanV) {
+    Net.FetchAhead(s - Ou, Ou, t);
+    FFetchedSpanU = s;
+    FFetchedSpanV = t;
+  }
+  // Sum over the point rows of the span: along U first, then weighted by the V basis.
+  for (int j = 0; j < Ov; ++j) {
+    double X = 0, Y = 0, Z = 0;
+    for (int i = 0; i < Ou; ++i) {
+      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
+      X += BU[i] * P.X;
+      Y += BU[i] * P.Y;
+      Z += BU[i] * P.Z;
     }
+    Result.X += BV[j] * X;
+    Result.Y += BV[j] * Y;
+    Result.Z += BV[j] * Z;
+  }
   return Result;
 }
 
@@ -254,29 +359,40 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   CalcKnots();
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
-  const int Nu = NumU(), Nv = NumV();
-  const int s = std::min(FindSpan(Nu, FOrderU - 1, FKnotU, U), Nu);
-  const int t = std::min(FindSpan(Nv, FOrderV - 1, FKnotV, V), Nv);
-  // Rows: derivative order 0..2 (higher ones are never used).
-  TBSplineDerivatives DU(3, std::vector<double>(static_cast<size_t>(FOrderU), 0.0));
-  TBSplineDerivatives DV(3, std::vector<double>(static_cast<size_t>(FOrderV), 0.0));
-  BasisFunctionDerivatives(s - 1, FOrderU - 1, 2, DU, FKnotU, U);
-  BasisFunctionDerivatives(t - 1, FOrderV - 1, 2, DV, FKnotV, V);
-  struct Term {
-    TMVector* Out;
-    int a, b;
-  } Terms[] = {{&Result.Q, 0, 0},   {&Result.Qu, 1, 0},  {&Result.Qv, 0, 1},
-               {&Result.Quu, 2, 0}, {&Result.Qvv, 0, 2}, {&Result.Quv, 1, 1}};
-  for (int i = 0; i < FOrderU; ++i)
-    for (int j = 0; j < FOrderV; ++j) {
-      const TMVector P = VectorAt(s - FOrderU + i, t - FOrderV + j);
-      for (const Term& T : Terms) {
-        const double W = DU[static_cast<size_t>(T.a)][static_cast<size_t>(i)] * DV[static_cast<size_t>(T.b)][static_cast<size_t>(j)];
-        T.Out->X += W * P.X;
-        T.Out->Y += W * P.Y;
-        T.Out->Z += W * P.Z;
-      }
+  const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
+  int s = 0, t = 0;
+  // Rows: derivative order 0..2 (higher ones are never used), Order values each.
+  const double* DU = SpanBasis(FDerivedU, FKnotU, Nu, Ou, U, 3, s);
+  const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
+  const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
+  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  if (s != FFetchedSpanU || t != FFetchedSpanV) {
+    Net.FetchAhead(s - Ou, Ou, t);
+    FFetchedSpanU = s;
+    FFetchedSpanV = t;
+  }
+  auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
+    Out.X += W * A.X;
+    Out.Y += W * A.Y;
+    Out.Z += W * A.Z;
+  };
+  for (int j = 0; j < Ov; ++j) {
+    // The row's sums along U of the points and of their first and second U derivatives.
+    TMVector A0, A1, A2;
+    for (int i = 0; i < Ou; ++i) {
+      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
+      const TMVector Q{P.X, P.Y, P.Z};
+      AddScaled(A0, DU[i], Q);
+      AddScaled(A1, DU1[i], Q);
+      AddScaled(A2, DU2[i], Q);
     }
+    AddScaled(Result.Q, DV[j], A0);
+    AddScaled(Result.Qu, DV[j], A1);
+    AddScaled(Result.Quu, DV[j], A2);
+    AddScaled(Result.Qv, DV1[j], A0);
+    AddScaled(Result.Quv, DV1[j], A1);
+    AddScaled(Result.Qvv, DV2[j], A0);
+  }
   return Result;
 }
 

@@ -197,6 +197,32 @@ private:
     uint64_t Revision = 0;
   };
 
+  // The non-zero basis functions of one direction at its last parameter (Rows 1: the values;
+  // Rows 3: values, first and second derivatives, Order values a row) and their span, with what
+  // they were computed for: shading meshes and parameter lines evaluate many points at one
+  // parameter of a direction.
+  struct TSpanBasis {
+    double Last = 0;
+    int Span = -1; // nothing cached
+    int Num = -1;
+    int Order = -1;
+    uint64_t Revision = 0;
+    std::vector<double> Values;
+    // Whether the knots searched for spans ascend, for the knots, count and order it was found for.
+    bool Ascending = false;
+    int AscendingNum = -1;
+    int AscendingOrder = -1;
+    uint64_t AscendingRevision = 0;
+  };
+  // What the knots of a direction were last built for by CalcKnots.
+  struct TKnotKey {
+    bool Built = false;
+    TKnotType Type = ktOpen;
+    int Num = -1;
+    int Order = -1;
+    uint64_t Revision = 0;
+  };
+
   // At least two points and an order of at least 2 in each direction, and no fewer points than
   // the order.
   bool Evaluable() const;
@@ -207,6 +233,12 @@ private:
   void CalcDirectionKnots(TTType ADirection);
   void CalcBasisU(double U);
   void CalcBasisV(double V);
+  // The span (as FindSpan gives it, at most N) and the basis rows of T over AKnots, from ACache
+  // when T, the knots, N and the order are those it holds.
+  // FindSpan(N, p, AKnots, T), starting from the span Hint + 1 of the last call.
+  int FindSpanFrom(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int p, double T, int Hint);
+  const double* SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder, double T,
+                          int Rows, int& Span);
   // The whole basis of one direction at T into ABasis, unless ACache says it is there already.
   void CalcDirectionBasis(TBasisCache& ACache, const std::vector<double>& AKnots, int N, int AOrder,
                           double T, std::vector<double>& ABasis);
@@ -233,6 +265,11 @@ private:
   std::vector<double> FBasisV;
   TBasisCache FCacheU;
   TBasisCache FCacheV;
+  TSpanBasis FPointU, FPointV;      // for Fuv
+  TSpanBasis FDerivedU, FDerivedV;  // for Derivatives
+  TKnotKey FKnotKeyU, FKnotKeyV;
+  // The spans whose following rows were last fetched ahead.
+  int FFetchedSpanU = -1, FFetchedSpanV = -1;
   uint64_t FKnotRevision = 0;
 };
 

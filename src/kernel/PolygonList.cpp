@@ -1,6 +1,10 @@
 #include "kernel/PolygonList.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -140,8 +144,10 @@ struct TWaterplaneSums {
     }
   }
 
-  // One triangle of a piece; only the volume integrals unless Full.
-  template <bool Full> void Triangle(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
+  // One triangle of a piece; only the volume integrals unless Full, and the waterplane terms only
+  // with Waterplane.
+  template <bool Full, bool Waterplane = true>
+  void Triangle(const TMVector& P1, const TMVector& P2, const TMVector& P3) {
     const TMVector Nv = I.Add(P1, P2, P3);
     if constexpr (Full) {
       // Kept without their constant factors, which Finish applies once: W and S twice the
@@ -150,6 +156,8 @@ struct TWaterplaneSums {
       // normal u is n.x / 2.
       W += std::sqrt(Dot(Nv, Nv));
       if (Nv.X > 0) S += Nv.X;
+    }
+    if constexpr (Full && Waterplane) {
       const double x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y, x3 = P3.X, y3 = P3.Y;
       const double k1 = x1 * y2 - x2 * y1, k2 = x2 * y3 - x3 * y2, k3 = x3 * y1 - x1 * y3;
       const double Ap2 = k1 + k2 + k3;
@@ -161,17 +169,23 @@ struct TWaterplaneSums {
     }
   }
 
+  // The waterplane terms of one edge from A to B: the triangle's terms are the sums over its three
+  // edges. Written so that the edge from B to A gives exactly their negatives, so that edges two
+  // faces share cancel to the bit.
+  void Edge(const TMVector& A, const TMVector& B) {
+    const double k = A.X * B.Y - B.X * A.Y;
+    WP += k;
+    Mx += k * (A.X + B.X);
+    My += k * (A.Y + B.Y);
+    Jxx += k * ((A.X * A.X + B.X * B.X) + A.X * B.X);
+    Jyy += k * ((A.Y * A.Y + B.Y * B.Y) + A.Y * B.Y);
+  }
+
   // Applies the constant factors the sums were kept without.
   void Finish() {
     W /= 2, S /= 2, WP /= 2, Mx /= 6, My /= 6, Jxx /= 12, Jyy /= 12;
   }
 
-  template <bool Full> void Piece(const TMVector* P, int N) {
-    if constexpr (Full)
-      for (int K = 0; K < N; ++K) Widen(P[K]);
-    Triangle<Full>(P[0], P[1], P[2]);
-    if (N == 4) Triangle<Full>(P[0], P[2], P[3]);
-  }
 };
 
 // The waterplane (unit normal) and the rows of its frame's matrix.
@@ -188,53 +202,104 @@ struct TFrameRows {
   }
 };
 
-// Calls Visit(Corners, Count) with the part below the waterplane of each packed triangle
-// [Begin, End), as ClippedPolygonArea cuts it: corners within 1e-4 of the plane count as on it, crossing
-// edges add their crossing point. ToPiece(Coordinates, Height) gives a corner as the piece holds
-// it; the cut commutes with any affine map.
-template <typename Map, typename Visit>
-void ClipTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, Map&& ToPiece, Visit&& V) {
-  for (size_t T = Begin; T < End; ++T) {
-    const double* C = XYZ + 9 * T;
-    double D[3];
-    int S[3];
-    int Sum = 0;
-    for (int K = 0; K < 3; ++K) {
-      D[K] = F.Nx * C[3 * K] + F.Ny * C[3 * K + 1] + F.Nz * C[3 * K + 2] - F.Offset;
-      // ToleranceSign, inline.
-      S[K] = std::abs(D[K]) < 1e-4 ? 0 : D[K] > 0 ? 1 : -1;
-      Sum += S[K];
+// The part below the waterplane of a triangle with corners P (in the waterplane frame), their
+// heights D above it and their sides S, as ClippedPolygonArea cuts it: corners within 1e-4 of the
+// plane count as on it, crossing edges add their crossing point. Calls Visit(Corners, Count,
+// Below) when a piece remains; bit k of Below is set when corner k of the piece is a corner of the
+// triangle below the plane (not on it, not a crossing point).
+template <typename Visit> void ClipTriangle(const TMVector* P, const double* D, const int* S, Visit&& V) {
+  TMVector Out[4];
+  unsigned Below = 0;
+  int N = 0;
+  for (int I = 0; I < 3; ++I) {
+    const int J = (I + 1) % 3;
+    if (S[I] <= 0) {
+      if (S[I] < 0) Below |= 1u << N;
+      Out[N++] = P[I];
     }
-    if (Sum == 3) continue;
-    const TMVector P[3] = {ToPiece(C, D[0]), ToPiece(C + 3, D[1]), ToPiece(C + 6, D[2])};
-    if (Sum == -3) {
-      V(P, 3);
-      continue;
+    // A triangle has at most two crossing edges, and a crossing edge has a corner below.
+    if (S[J] == -S[I] && S[I] != 0 && N < 4) {
+      const double R = D[I] / (D[I] - D[J]);
+      Out[N++] = {P[I].X + R * (P[J].X - P[I].X), P[I].Y + R * (P[J].Y - P[I].Y), P[I].Z + R * (P[J].Z - P[I].Z)};
     }
-    TMVector Out[4];
-    int N = 0;
-    for (int I = 0; I < 3; ++I) {
-      const int J = (I + 1) % 3;
-      if (S[I] <= 0) Out[N++] = P[I];
-      // A triangle has at most two crossing edges, and a crossing edge has a corner below.
-      if (S[J] == -S[I] && S[I] != 0 && N < 4) {
-        const double R = D[I] / (D[I] - D[J]);
-        Out[N++] = {P[I].X + R * (P[J].X - P[I].X), P[I].Y + R * (P[J].Y - P[I].Y), P[I].Z + R * (P[J].Z - P[I].Z)};
-      }
-    }
-    if (N >= 3) V(Out, N);
   }
+  if (N >= 3) V(Out, N, Below);
 }
 
-// The full waterplane sums of the packed triangles [Begin, End), in the waterplane frame; the
-// frame's third row is the plane's unit normal, so a corner's height there is its distance D.
-template <bool Full>
-void IntegrateTriangles(const double* XYZ, size_t Begin, size_t End, const TFrameRows& F, TWaterplaneSums& Result) {
-  // Local sums stay in registers; the coordinates might otherwise alias them.
+// The packed faces as the integration reads them: the distinct corners (three coordinates each),
+// the triangles (three corner indices each), and per corner its place in the waterplane frame and
+// its side, written by FrameCorners.
+struct TPackedView {
+  const double* Vertices;
+  const uint32_t* Corners;
+  double* Frame;
+  int8_t* Side;
+};
+
+// Each corner's place in the waterplane frame (X, Y and its height D above the plane, the frame's
+// Z) and its side (ToleranceSign: 0 within 1e-4 of the plane), for the corners [Begin, End). The
+// extents of the corners below are widened into Result: each is a corner of some piece.
+void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFrameRows& F, bool Extents,
+                  TWaterplaneSums& Result) {
   TWaterplaneSums Sums;
-  ClipTriangles(
-      XYZ, Begin, End, F, [&](const double* C, double D) { return F.ToFrame(C, D); },
-      [&](const TMVector* P, int N) { Sums.Piece<Full>(P, N); });
+  const double* V = Packed.Vertices;
+  double* Frame = Packed.Frame;
+  int8_t* Side = Packed.Side;
+  for (size_t K = Begin; K < End; ++K) {
+    const double* C = V + 3 * K;
+    const double D = F.Nx * C[0] + F.Ny * C[1] + F.Nz * C[2] - F.Offset;
+    const int S = std::abs(D) < 1e-4 ? 0 : D > 0 ? 1 : -1;
+    const TMVector Q = F.ToFrame(C, D);
+    Frame[3 * K] = Q.X;
+    Frame[3 * K + 1] = Q.Y;
+    Frame[3 * K + 2] = Q.Z;
+    Side[K] = static_cast<int8_t>(S);
+    if (Extents && S < 0) Sums.Widen(Q);
+  }
+  Result = Sums;
+}
+
+// The waterplane sums of the triangles [Begin, End) over the corners placed by FrameCorners; the
+// extents of the corners below are not widened here. With Balanced (every edge run both ways by
+// the faces) an edge between two corners below cancels against its twin: the waterplane terms are
+// then summed only over the pieces' other edges, the waterline and the edges reaching it.
+template <bool Full, bool Balanced>
+void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWaterplaneSums& Result) {
+  // Local sums stay in registers; the coordinates might otherwise alias them.
+  TWaterplaneSums Sums, Whole;
+  const uint32_t* Corners = Packed.Corners;
+  const double* Frame = Packed.Frame;
+  const int8_t* Side = Packed.Side;
+  auto At = [&](uint32_t K) { return TMVector{Frame[3 * K], Frame[3 * K + 1], Frame[3 * K + 2]}; };
+  for (size_t T = Begin; T < End; ++T) {
+    const uint32_t* C = Corners + 3 * T;
+    const int S[3] = {Side[C[0]], Side[C[1]], Side[C[2]]};
+    const int Sum = S[0] + S[1] + S[2];
+    if (Sum == 3) continue;
+    const TMVector P[3] = {At(C[0]), At(C[1]), At(C[2])};
+    if (Sum == -3) {
+      // Whole triangles below the water, the most, keep few sums of their own: the rest stay out
+      // of the registers they need.
+      if constexpr (Balanced)
+        Whole.Triangle<Full, false>(P[0], P[1], P[2]);
+      else
+        Sums.Triangle<Full, true>(P[0], P[1], P[2]);
+      continue;
+    }
+    const double D[3] = {P[0].Z, P[1].Z, P[2].Z};
+    ClipTriangle(P, D, S, [&](const TMVector* Q, int N, unsigned Below) {
+      if constexpr (Full)
+        for (int K = 0; K < N; ++K) Sums.Widen(Q[K]);
+      Sums.Triangle<Full, !Balanced>(Q[0], Q[1], Q[2]);
+      if (N == 4) Sums.Triangle<Full, !Balanced>(Q[0], Q[2], Q[3]);
+      if constexpr (Full && Balanced)
+        for (int K = 0; K < N; ++K) {
+          const int L = (K + 1) % N;
+          if (!((Below >> K) & 1u) || !((Below >> L) & 1u)) Sums.Edge(Q[K], Q[L]);
+        }
+    });
+  }
+  if constexpr (Balanced) Sums.Add(Whole);
   Result = Sums;
 }
 
@@ -344,9 +409,22 @@ constexpr const char* DeleteRangeMessage =
 } // namespace
 
 struct TPolygonList::TPackedFaces {
-  // Nine coordinates a triangle: every face's triangles in list order, then for a half mesh
-  // their mirror images.
-  std::vector<double> XYZ;
+  // Every face's triangles in list order, then for a half mesh their mirror images, over shared
+  // corners: each distinct corner position once (three coordinates), each triangle as three
+  // corner indices. A corner is placed in a waterplane's frame once, however many faces meet there.
+  std::vector<double> Vertices;
+  std::vector<uint32_t> Corners;
+  // Every edge that a triangle runs from corner A to corner B is run from B to A by as many
+  // triangles (a closed mesh, or a half mesh closed by its mirror image).
+  bool Balanced = false;
+  // Per evaluation: each corner's frame coordinates and side (one list is evaluated from one
+  // thread at a time).
+  std::vector<double> Frame;
+  std::vector<int8_t> Side;
+
+  size_t Triangles() const { return Corners.size() / 3; }
+  size_t VertexCount() const { return Vertices.size() / 3; }
+  TPackedView View() { return {Vertices.data(), Corners.data(), Frame.data(), Side.data()}; }
 };
 
 TPolygonList::TPolygonList() = default;
@@ -672,25 +750,94 @@ int MeshThreadCount() {
 
 void TPolygonList::Changed() { FPacked.reset(); }
 
-const TPolygonList::TPackedFaces& TPolygonList::Packed() {
+TPolygonList::TPackedFaces& TPolygonList::Packed() {
   if (FPacked) return *FPacked;
   auto Result = std::make_unique<TPackedFaces>();
-  std::vector<double>& XYZ = Result->XYZ;
   const bool Half = IsHalfMesh();
   size_t Triangles = 0;
   for (const TPolygon* P : FList) Triangles += P->Count() == 4 ? 2 : 1;
-  XYZ.reserve(9 * Triangles * (Half ? 2 : 1));
+  if (Half) Triangles *= 2;
+  Result->Corners.reserve(3 * Triangles);
+  // Corners are the same when their coordinates are (a zero of either sign alike).
+  using TKey = std::array<uint64_t, 3>;
+  struct THash {
+    size_t operator()(const TKey& K) const {
+      uint64_t H = K[0] * 0x9E3779B97F4A7C15ull;
+      H = (H ^ (H >> 29) ^ K[1]) * 0xBF58476D1CE4E5B9ull;
+      H = (H ^ (H >> 32) ^ K[2]) * 0x94D049BB133111EBull;
+      return static_cast<size_t>(H ^ (H >> 31));
+    }
+  };
+  std::unordered_map<TKey, uint32_t, THash> Index;
+  Index.reserve(Triangles);
+  auto Bits = [](double V) {
+    if (V == 0) V = 0;
+    uint64_t B;
+    std::memcpy(&B, &V, sizeof B);
+    return B;
+  };
+  auto Corner = [&](const TMVector& Q) {
+    const auto [It, Added] = Index.try_emplace(TKey{Bits(Q.X), Bits(Q.Y), Bits(Q.Z)}, 0u);
+    if (Added) {
+      if (Result->VertexCount() >= std::numeric_limits<uint32_t>::max())
+        throw Exception("TPolygonList - The mesh has too many corners to evaluate");
+      It->second = static_cast<uint32_t>(Result->VertexCount());
+      Result->Vertices.insert(Result->Vertices.end(), {Q.X, Q.Y, Q.Z});
+    }
+    Result->Corners.push_back(It->second);
+  };
   auto Pack = [&](const TCorners& C) {
     ForTriangles(C, [&](const TMVector& A, const TMVector& B, const TMVector& D) {
-      for (const TMVector* Q : {&A, &B, &D}) XYZ.insert(XYZ.end(), {Q->X, Q->Y, Q->Z});
+      Corner(A);
+      Corner(B);
+      Corner(D);
     });
   };
   for (const TPolygon* P : FList) Pack(CornersOf(*P));
   if (Half)
     for (const TPolygon* P : FList) Pack(Mirrored(CornersOf(*P)));
+  // Balanced when the edges run one way are those run the other way, as many times.
+  std::vector<uint64_t> Forward, Backward;
+  Forward.reserve(Result->Corners.size());
+  Backward.reserve(Result->Corners.size());
+  for (size_t T = 0; T < Result->Triangles(); ++T)
+    for (int K = 0; K < 3; ++K) {
+      const uint64_t A = Result->Corners[3 * T + K], B = Result->Corners[3 * T + (K + 1) % 3];
+      Forward.push_back(A << 32 | B);
+      Backward.push_back(B << 32 | A);
+    }
+  std::sort(Forward.begin(), Forward.end());
+  std::sort(Backward.begin(), Backward.end());
+  Result->Balanced = Forward == Backward;
+  Result->Frame.resize(Result->Vertices.size());
+  Result->Side.resize(Result->VertexCount());
   FPacked = std::move(Result);
   return *FPacked;
 }
+
+namespace {
+
+// The sums of the triangles below the waterplane: the corners placed in its frame first, then the
+// triangles integrated over them, both in blocks shared out among threads.
+template <bool Full>
+TWaterplaneSums WaterplaneSums(const TPackedView& View, size_t Vertices, size_t Triangles, bool Balanced,
+                               const TFrameRows& Rows) {
+  const TWaterplaneSums Corners = IntegrateBlocks<TWaterplaneSums>(
+      Vertices, [&](size_t Begin, size_t End, TWaterplaneSums& S) { FrameCorners(View, Begin, End, Rows, Full, S); });
+  TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(Triangles, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
+    if (Balanced)
+      IntegrateTriangles<Full, true>(View, Begin, End, S);
+    else
+      IntegrateTriangles<Full, false>(View, Begin, End, S);
+  });
+  if (!Corners.Empty()) {
+    Sums.Widen(Corners.Lo);
+    Sums.Widen(Corners.Hi);
+  }
+  return Sums;
+}
+
+} // namespace
 
 TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   TVolumeSummary Result;
@@ -698,9 +845,8 @@ TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   if (FList.empty() || !UnitWaterplane(Waterplane, Plane)) return Result;
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
-  const std::vector<double>& XYZ = Packed().XYZ;
-  const TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(
-      XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) { IntegrateTriangles<false>(XYZ.data(), Begin, End, Rows, S); });
+  TPackedFaces& P = Packed();
+  const TWaterplaneSums Sums = WaterplaneSums<false>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
   Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
     const TMVector G = Frame.ToWorld(Sums.I.Centroid());
@@ -720,10 +866,8 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
 
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
-  const std::vector<double>& XYZ = Packed().XYZ;
-  TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(XYZ.size() / 9, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
-    IntegrateTriangles<true>(XYZ.data(), Begin, End, Rows, S);
-  });
+  TPackedFaces& P = Packed();
+  TWaterplaneSums Sums = WaterplaneSums<true>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
   Sums.Finish();
   const TVolumeIntegrals& I = Sums.I;
   TMaxMin E;

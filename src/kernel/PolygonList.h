@@ -124,7 +124,7 @@ private:
   bool IsHalfMesh() const;
   struct TPackedFaces;
   // The packed copy of the faces, built when missing.
-  const TPackedFaces& Packed();
+  TPackedFaces& Packed();
 
   bool FDrawNormals = false;
   std::unique_ptr<TPackedFaces> FPacked;

@@ -54,4 +54,25 @@ inline std::unique_ptr<TPolygonList> MakeSphereMesh(double Radius, int Slices, i
   return List;
 }
 
+// The same sphere with its faces meeting at shared corners: the last meridian is the first, the
+// poles are single points and (for HalfOnly) the centreline corners lie exactly at Y = 0, so every
+// edge is run both ways by two faces (with HalfOnly, once the mirror image is added).
+inline std::unique_ptr<TPolygonList> MakeClosedSphereMesh(double Radius, int Slices, int Stacks, bool HalfOnly = false) {
+  auto List = std::make_unique<TPolygonList>();
+  auto P = [&](int I, int J) {
+    if (J == 0 || J == Stacks) return TMVector{0, 0, J == 0 ? Radius : -Radius};
+    const double Theta = M_PI * J / Stacks, Phi = 2 * M_PI * (I % Slices) / Slices;
+    const bool Centreline = 2 * (I % Slices) == Slices || I % Slices == 0;
+    return TMVector{Radius * std::sin(Theta) * std::cos(Phi), Centreline ? 0 : Radius * std::sin(Theta) * std::sin(Phi),
+                    Radius * std::cos(Theta)};
+  };
+  for (int I = 0; I < (HalfOnly ? Slices / 2 : Slices); ++I)
+    for (int J = 0; J < Stacks; ++J) {
+      const TMVector A = P(I, J), B = P(I, J + 1), C = P(I + 1, J + 1), D = P(I + 1, J);
+      if (J != 0) List->Add(MakeTriangle(A, B, D));
+      if (J != Stacks - 1) List->Add(MakeTriangle(B, C, D));
+    }
+  return List;
+}
+
 } // namespace hulvane::testing

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/CoordinateRead.h"
 #include "foundation/ValueLists.h"
 #include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/representation/HullFixtures.h"
@@ -50,48 +51,11 @@ public:
   long Evaluations = 0;
 };
 
-// One sequential read of N triangles' coordinates (nine doubles each) from main memory: the
-// caches are flushed by a larger sweep first; the shortest of a few.
-double ColdReadMilliseconds(size_t Triangles) {
-  std::vector<double> Coordinates(9 * Triangles, 1e-3), Sweep(32u << 20, 1.0);
-  double Best = 1e300, Sink = 0;
-  for (int Repeat = 0; Repeat < 5; ++Repeat) {
-    for (size_t I = 0; I < Sweep.size(); I += 8) Sink += Sweep[I];
-    const auto Start = TClock::now();
-    double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
-    for (size_t I = 0; I + 3 < Coordinates.size(); I += 4) {
-      S0 += Coordinates[I];
-      S1 += Coordinates[I + 1];
-      S2 += Coordinates[I + 2];
-      S3 += Coordinates[I + 3];
-    }
-    Sink += S0 + S1 + S2 + S3;
-    Best = std::min(Best, MillisecondsSince(Start));
-  }
-  if (Sink == 42) std::printf(" ");
-  return Best;
-}
-
-// The shortest of a few sequential reads of N triangles' coordinates (nine doubles each), in
-// cache after the first.
-double StreamingReadMilliseconds(size_t Triangles) {
+// The bare coordinates of N triangles (nine doubles each), read in cache or from main memory.
+double ReadMilliseconds(size_t Triangles, bool FromMemory) {
   std::vector<double> Coordinates(9 * Triangles);
   for (size_t I = 0; I < Coordinates.size(); ++I) Coordinates[I] = static_cast<double>(I % 1000) * 1e-3;
-  double Best = 1e300, Sink = 0;
-  for (int Repeat = 0; Repeat < 20; ++Repeat) {
-    const auto Start = TClock::now();
-    double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
-    for (size_t I = 0; I + 3 < Coordinates.size(); I += 4) {
-      S0 += Coordinates[I];
-      S1 += Coordinates[I + 1];
-      S2 += Coordinates[I + 2];
-      S3 += Coordinates[I + 3];
-    }
-    Sink += S0 + S1 + S2 + S3;
-    Best = std::min(Best, MillisecondsSince(Start));
-  }
-  if (Sink == 42) std::printf(" ");
-  return Best;
+  return bench::CoordinateReadMilliseconds(Coordinates, FromMemory);
 }
 
 // The shortest time of one waterplane after a warm-up evaluation (which may build caches); the
@@ -136,8 +100,8 @@ void WigleyWaterplane() {
   const testing::TWigley H = LargeWigley();
   const auto Mesh = testing::WigleyMesh(H, 500, 100);
   const TMPlane Plane = WaterplaneFromHeelAndTrim(H.T, 10 * std::numbers::pi / 180, 0.5 * std::numbers::pi / 180, H.L / 2);
-  const double Read = StreamingReadMilliseconds(static_cast<size_t>(Mesh->Count()));
-  const double Cold = ColdReadMilliseconds(static_cast<size_t>(Mesh->Count()));
+  const double Read = ReadMilliseconds(static_cast<size_t>(Mesh->Count()), false);
+  const double Cold = ReadMilliseconds(static_cast<size_t>(Mesh->Count()), true);
   std::printf("\nWigley hull, %d triangles, one waterplane (heel 10, trim 0.5 degrees)\n", Mesh->Count());
   std::printf("  %.3f ms to read the bare coordinates (72 bytes a triangle) in cache, %.3f ms from memory\n", Read,
               Cold);
