@@ -744,7 +744,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       Stations.push_back({K, X});
   }
   std::sort(Stations.begin(), Stations.end(), [](const TStation& A, const TStation& B) { return A.X < B.X; });
-  const int Steps = 240;
+  const int Steps = 96;
   const double Step = Length / Steps;
   std::vector<double> Curve(Steps + 1), Hull(Steps + 1);
   const auto Integrate = [&](const std::vector<double>& AArea, double& AVolume, double& ACentre) {
@@ -764,11 +764,13 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   }
   double TargetVolume = 0, TargetCentre = 0;
   Integrate(Curve, TargetVolume, TargetCentre);
-  const double VolumeTolerance = 0.004, CentreTolerance = 0.001 * Length;
+  // Half the tolerances a designer holds the hull to (1 % of the volume, 0.25 % of the length).
+  const double VolumeTolerance = 0.005, CentreTolerance = 0.00125 * Length;
   const int MaxPasses = Stations.empty() || TargetVolume <= 0 ? 1 : 16;
   std::vector<double> Corrections(Percents.size(), 0.0), Best;
   std::vector<bool> Frozen(Percents.size(), false);
   std::vector<int> Failures(Percents.size(), 0);
+
   double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
   for (int Pass = 0; Pass < MaxPasses; ++Pass) {
     ClearLoftCurves();

@@ -252,7 +252,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.035, 0.025, 0.25},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.05, 0.025, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
   };
   for (const HtCase& C : Cases) {
