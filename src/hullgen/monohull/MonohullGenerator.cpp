@@ -363,12 +363,7 @@ void TCNMonohullGenerator::ClearGenerated() {
   // A curve of an earlier draught would shape the sections of this one without a word.
   FSectionAreaCurve.reset();
   FManifold->Clear();
-  FSections.Clear();
-  FWaterlines.Clear();
-  FButtocks.Clear();
-  FGeneratedSections.Clear();
-  FCurvesIntersections.Clear();
-  FSectionInfo.Clear();
+  ClearLoftCurves();
   FWaterlineRefinementSections.clear();
   FTangentRefinementSections.clear();
 }
