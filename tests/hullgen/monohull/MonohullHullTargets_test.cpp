@@ -404,6 +404,16 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Waterlines, 2, Where), C.Crossing * L) << "sections x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Buttocks, 1, Where), C.Crossing * L) << "waterlines x buttocks " << Where;
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
+
+    // Waterlines and buttocks alike pass through the generation sections, and no generation
+    // section dips below the keel.
+    const auto Generated = HtFamily(G.GeneratedSections());
+    EXPECT_LT(HtCrossingMismatch(Generated, 0, Waterlines, 2, Where), 1e-3 * L) << "generated x waterlines " << Where;
+    EXPECT_LT(HtCrossingMismatch(Generated, 0, Buttocks, 1, Where), 1e-3 * L) << "generated x buttocks " << Where;
+    for (const HtFamilyLine& Section : Generated)
+      for (const auto& Line : Section.Lines)
+        for (int J = 0; J < Line->Count(); ++J)
+          EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
   }
 }
 
