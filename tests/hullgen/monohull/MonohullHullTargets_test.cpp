@@ -312,7 +312,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.025},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.022},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.17, 0.03},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016},
