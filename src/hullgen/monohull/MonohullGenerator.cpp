@@ -727,6 +727,12 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   const TSectionAreaSummary& S = FSectionAreaSummary;
   const TMaxMin Box = FCurves->Size();
   const double Length = Box.MaxX - Box.MinX;
+  if (!FSectionAreaCurve || !(Length > 0)) {
+    // Nothing to measure against: the sections say what is missing.
+    GenerateSections({});
+    GenerateLoftCurves();
+    return;
+  }
   const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
   struct TStation {
     size_t Index;

@@ -613,3 +613,20 @@ TEST(MonohullGeneratorTargets, CbReadsBackOtherwiseAfterARegenerationChangesTheM
   EXPECT_EQ(Cp, G.Cp());
   EXPECT_GT(std::fabs(G.Cb() - 0.5), 1e-3);
 }
+
+// A draught above the deck gives no design waterline and so no section area curve: with form
+// targets and no generation stations the generation ends without a hull to measure, and does not
+// reach for the missing curve.
+TEST(MonohullGeneratorGenerate, AnAreaMatchedRunWithoutACurveOrStationsLoftsWithoutMeasuring) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.InitialiseIntersects();
+  G.GenerationSectionIntersects().Clear();
+  G.SetDesignDraught(10);
+  G.SetCp(0.62);
+  TConsoleLines Console;
+  G.Update();
+  EXPECT_TRUE(G.Updated());
+  EXPECT_EQ(nullptr, G.SectionAreaCurve());
+  EXPECT_EQ(0, G.SectionInfo().Count());
+}
