@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "crossnet/network/CrossnetCurve.h"
@@ -362,12 +363,7 @@ void TCNMonohullGenerator::ClearGenerated() {
   // A curve of an earlier draught would shape the sections of this one without a word.
   FSectionAreaCurve.reset();
   FManifold->Clear();
-  FSections.Clear();
-  FWaterlines.Clear();
-  FButtocks.Clear();
-  FGeneratedSections.Clear();
-  FCurvesIntersections.Clear();
-  FSectionInfo.Clear();
+  ClearLoftCurves();
   FWaterlineRefinementSections.clear();
   FTangentRefinementSections.clear();
 }
@@ -419,8 +415,12 @@ void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
   }
   if (FUpdateStages >= gsUpdateTangents) GenerateTangents(AWorking);
   if (FUpdateStages >= gsRefineTangents) RefineTangents();
-  if (FUpdateStages >= gsGenerateSections) GenerateSections();
-  if (FUpdateStages >= gsAll) GenerateLoftCurves();
+  if (FUpdateStages >= gsAll && AreaMatched())
+    GenerateHullToCurve();
+  else {
+    if (FUpdateStages >= gsGenerateSections) GenerateSections({});
+    if (FUpdateStages >= gsAll) GenerateLoftCurves();
+  }
 }
 
 void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
@@ -599,11 +599,15 @@ void TCNMonohullGenerator::RefineTangents() {
   }
 }
 
-void TCNMonohullGenerator::GenerateSections() {
+bool TCNMonohullGenerator::AreaMatched() const {
+  return FConstraints.Contains(gcCp) || FConstraints.Contains(gcLCB) || FConstraints.Contains(gcCpAft) ||
+         FConstraints.Contains(gcCpFwd);
+}
+
+void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorrections) {
   const TMaxMin Box = FCurves->Size();
   const TSectionAreaSummary& S = FSectionAreaSummary;
-  const bool AreaMatched = FConstraints.Contains(gcCp) || FConstraints.Contains(gcLCB) ||
-                           FConstraints.Contains(gcCpAft) || FConstraints.Contains(gcCpFwd);
+  const bool AreaMatched = this->AreaMatched();
   // An area-matched section is sound when it holds its area and stays within the form: a section
   // generator that did not converge returns its nominal section, or one that loops far outside
   // the hull, and a hull lofted through either is not the hull the curve designed. The tangents
@@ -626,20 +630,56 @@ void TCNMonohullGenerator::GenerateSections() {
     }
     return true;
   };
-  for (double P : FGenerationSectionIntersects->Values()) {
+  // A section that adds its area by bulging below the keel would carry the buttocks lofted through
+  // it below the keel: its control points are kept at or above the keel (the curve stays inside
+  // their hull).
+  const auto KeepAboveKeel = [&](TCNSectionGenerator& ASection) {
+    const double Keel = Box.MinZ;
+    for (int I = 0; I < ASection.Count(); ++I) {
+      TBSpline* C = ASection.GetSegment(I)->Curve();
+      if (C == nullptr) continue;
+      for (int J = 0; J < C->Count(); ++J) {
+        TMVector P = ControlPoint(*C, J);
+        if (!(P.Z < Keel)) continue;
+        P.Z = Keel;
+        SetControlPoint(*C, J, P);
+      }
+    }
+  };
+  // Kept above the keel the section loses area: it is asked again for what it lost.
+  const auto Generated = [&](double X, std::unique_ptr<TCNIntersectionPoints>& APoints, int ATangents,
+                             double ARequired) {
+    double Asked = ARequired;
+    std::unique_ptr<TCNSectionGenerator> Section;
+    for (int Pass = 0; Pass < 5; ++Pass) {
+      APoints = std::make_unique<TCNIntersectionPoints>();
+      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true);
+      KeepAboveKeel(*Section);
+      if (Section->Count() == 0) break;
+      const double Area = Section->SectionArea(FDraught).Area;
+      if (!std::isfinite(Area) || std::fabs(Area - ARequired) <= 0.002 * std::max(ARequired, 0.01 * S.MaxSectionArea))
+        break;
+      Asked += ARequired - Area;
+    }
+    return Section;
+  };
+  const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
+  for (size_t K = 0; K < Percents.size(); ++K) {
+    const double P = Percents[K];
     double X;
     if (!MonohullGenerationStation(P, S, Box, X)) continue;
-    const double Required = GetSectionArea(X);
+    const double Required =
+        std::max(0.0, GetSectionArea(X) + (K < AAreaCorrections.size() ? AAreaCorrections[K] : 0.0));
     // Each section generator reads the points it was made over.
     auto Points = std::make_unique<TCNIntersectionPoints>();
-    auto Section =
-        MakeSection(X, *Points, toNetworkTangents, AreaMatched ? goGenerateArea : goInterpolate, Required, true);
+    auto Section = AreaMatched ? Generated(X, Points, toNetworkTangents, Required)
+                               : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true);
     if (Section->Count() == 0) continue;
     double Area = Section->SectionArea(FDraught).Area;
     if (AreaMatched && !Sound(*Section, Required, Area)) {
       for (int Tangents : {toCurveTangentsOnly, toIgnoreTangents}) {
-        auto Retry = std::make_unique<TCNIntersectionPoints>();
-        auto Other = MakeSection(X, *Retry, Tangents, goGenerateArea, Required, true);
+        std::unique_ptr<TCNIntersectionPoints> Retry;
+        auto Other = Generated(X, Retry, Tangents, Required);
         const double OtherArea = Other->Count() > 0 ? Other->SectionArea(FDraught).Area : 0;
         if (Other->Count() > 0 && Sound(*Other, Required, OtherArea)) {
           Section = std::move(Other);
@@ -648,11 +688,13 @@ void TCNMonohullGenerator::GenerateSections() {
           break;
         }
       }
-      if (!Sound(*Section, Required, Area))
+      if (!Sound(*Section, Required, Area)) {
+        FFailedStation = K;
         throw Exception("TCNMonohullGenerator.GenerateSections - The section at station " + FloatToStrFixed(P, 1) +
                         " (X " + FloatToStrFixed(X, 3) + ") could not be generated to its area " +
                         FloatToStrFixed(Required, 3) + " (generated " + MhgAreaText(Area) +
                         "); the hull was not generated");
+      }
     }
     const TCNLoftPlane Plane{lpX, X};
     auto Loft = std::make_unique<TCNLoftCurve>(Plane);
@@ -661,6 +703,143 @@ void TCNMonohullGenerator::GenerateSections() {
     FGeneratedSections.Add(Loft.release());
     FSectionInfo.Add(X, Area, Section->NominalSectionArea(FDraught).Area, Required, 0);
   }
+}
+
+void TCNMonohullGenerator::ClearLoftCurves() {
+  FSections.Clear();
+  FWaterlines.Clear();
+  FButtocks.Clear();
+  FGeneratedSections.Clear();
+  FCurvesIntersections.Clear();
+  FSectionInfo.Clear();
+}
+
+double TCNMonohullGenerator::HullSectionArea(double X) {
+  std::unique_ptr<TPolyline> Section = GenerateSection(X);
+  return ClosedSectionAreaBelow(Section.get(), FDraught).Area;
+}
+
+void TCNMonohullGenerator::GenerateHullToCurve() {
+  // The lofted hull sees a generation section only where its lines cross it: between the
+  // stations, and towards ends whose form the network fixes, its sections fall short of (or
+  // exceed) the curve. Each station's request is corrected by the mean shortfall over the stretch
+  // it shapes (half-way to its neighbours) until the hull holds the curve's volume and centre.
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const TMaxMin Box = FCurves->Size();
+  const double Length = Box.MaxX - Box.MinX;
+  if (!FSectionAreaCurve || !(Length > 0)) {
+    // Nothing to measure against: the sections say what is missing.
+    GenerateSections({});
+    GenerateLoftCurves();
+    return;
+  }
+  const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
+  struct TStation {
+    size_t Index;
+    double X;
+  };
+  std::vector<TStation> Stations;
+  for (size_t K = 0; K < Percents.size(); ++K) {
+    double X;
+    if (MonohullGenerationStation(Percents[K], S, Box, X) && GetSectionArea(X) > 0.02 * S.MaxSectionArea)
+      Stations.push_back({K, X});
+  }
+  std::sort(Stations.begin(), Stations.end(), [](const TStation& A, const TStation& B) { return A.X < B.X; });
+  const int Steps = 96;
+  const double Step = Length / Steps;
+  std::vector<double> Curve(Steps + 1), Hull(Steps + 1);
+  const auto Integrate = [&](const std::vector<double>& AArea, double& AVolume, double& ACentre) {
+    double V = 0, M = 0;
+    for (int I = 0; I <= Steps; ++I) {
+      const double W = (I == 0 || I == Steps) ? 1 : (I % 2 == 1 ? 4 : 2);
+      V += W * AArea[I];
+      M += W * AArea[I] * (Box.MinX + I * Step);
+    }
+    AVolume = V * Step / 3;
+    ACentre = V != 0 ? M / V : 0;
+  };
+  const double CurveMin = FSectionAreaCurve->MinX(), CurveMax = FSectionAreaCurve->MaxX();
+  for (int I = 0; I <= Steps; ++I) {
+    const double X = Box.MinX + I * Step;
+    Curve[I] = X < CurveMin || X > CurveMax ? 0 : GetSectionArea(X);
+  }
+  double TargetVolume = 0, TargetCentre = 0;
+  Integrate(Curve, TargetVolume, TargetCentre);
+  // Half the tolerances a designer holds the hull to (1 % of the volume, 0.25 % of the length).
+  const double VolumeTolerance = 0.005, CentreTolerance = 0.00125 * Length;
+  const int MaxPasses = Stations.empty() || TargetVolume <= 0 ? 1 : 16;
+  std::vector<double> Corrections(Percents.size(), 0.0), Best;
+  std::vector<bool> Frozen(Percents.size(), false);
+  std::vector<int> Failures(Percents.size(), 0);
+
+  double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
+  for (int Pass = 0; Pass < MaxPasses; ++Pass) {
+    ClearLoftCurves();
+    FFailedStation = Percents.size();
+    try {
+      GenerateSections(Corrections);
+    } catch (const std::exception&) {
+      // A station that cannot take its corrected area is asked for half the step, and after a
+      // third failure keeps the best one it took; the others make up the rest.
+      if (Pass == 0 || FFailedStation >= Percents.size() || Frozen[FFailedStation]) throw;
+      const size_t K = FFailedStation;
+      Corrections[K] = (Corrections[K] + Best[K]) / 2;
+      if (++Failures[K] >= 3) {
+        Frozen[K] = true;
+        Corrections[K] = Best[K];
+      }
+      continue;
+    }
+    GenerateLoftCurves();
+    if (MaxPasses == 1) return;
+    for (int I = 0; I <= Steps; ++I) Hull[I] = HullSectionArea(Box.MinX + I * Step);
+    Integrate(Hull, Volume, Centre);
+    const double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
+                                 std::fabs(Centre - TargetCentre) / CentreTolerance);
+    if (Miss < BestMiss) {
+      BestMiss = Miss;
+      Best = Corrections;
+      BestVolume = Volume;
+      BestCentre = Centre;
+    }
+    if (Miss <= 1) return;
+    std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
+    for (size_t J = 0; J < Stations.size(); ++J) {
+      const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
+      const double Hi = J + 1 == Stations.size() ? Box.MaxX : (Stations[J].X + Stations[J + 1].X) / 2;
+      Width[J] = Hi - Lo;
+      for (int I = 0; I < Steps; ++I) {
+        const double X0 = Box.MinX + I * Step, X1 = X0 + Step;
+        const double Overlap = std::min(Hi, X1) - std::max(Lo, X0);
+        if (Overlap <= 0) continue;
+        Shortfall[J] += Overlap * ((Curve[I] - Hull[I]) + (Curve[I + 1] - Hull[I + 1])) / 2;
+      }
+    }
+    // What a station cannot take (its section would leave the form, or it cannot be generated)
+    // passes to its neighbour towards the middle body, which keeps the centre where it was.
+    const auto Correct = [&](size_t J, size_t ANext, bool AHasNext) {
+      const double Asked = GetSectionArea(Stations[J].X);
+      double& C = Corrections[Stations[J].Index];
+      const double Wanted = Frozen[Stations[J].Index] ? C : C + Shortfall[J] / Width[J];
+      const double Taken = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
+      if (AHasNext) Shortfall[ANext] += (Wanted - Taken) * Width[J];
+      C = Taken;
+    };
+    size_t Middle = 0;
+    while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
+    for (size_t J = 0; J < Middle; ++J) Correct(J, J + 1, J + 1 < Stations.size());
+    for (size_t J = Stations.size(); J-- > Middle;) Correct(J, J - 1, J > 0);
+  }
+  if (Best != Corrections) {
+    ClearLoftCurves();
+    GenerateSections(Best);
+    GenerateLoftCurves();
+  }
+  if (std::fabs(BestVolume / TargetVolume - 1) > 0.01 || std::fabs(BestCentre - TargetCentre) > 0.0025 * Length)
+    GlobalConsole->Writeln("TCNMonohullGenerator.GenerateSections - The lofted hull holds a volume of %0.3f and "
+                           "an LCB of %0.3f where the section area curve holds %0.3f and %0.3f: the network's form "
+                           "does not let the hull follow the curve",
+                           BestVolume, BestCentre, TargetVolume, TargetCentre);
 }
 
 void TCNMonohullGenerator::GenerateLoftCurves() {
@@ -675,13 +854,13 @@ void TCNMonohullGenerator::GenerateLoftCurves() {
 void TCNMonohullGenerator::RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd,
                                            double AXSplit) {
   if (!ASequence.Stage1().GenerateStage()) return;
-  LoftFamily(ASequence.Stage1().Plane(), true, AEnd, AXSplit);
+  LoftFamily(ASequence.Stage1().Plane(), AEnd, AXSplit);
   if (!ASequence.Stage2().GenerateStage()) return;
-  LoftFamily(ASequence.Stage2().Plane(), false, AEnd, AXSplit);
-  if (ASequence.Stage3().GenerateStage()) LoftFamily(ASequence.Stage3().Plane(), false, AEnd, AXSplit);
+  LoftFamily(ASequence.Stage2().Plane(), AEnd, AXSplit);
+  if (ASequence.Stage3().GenerateStage()) LoftFamily(ASequence.Stage3().Plane(), AEnd, AXSplit);
 }
 
-void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage, TCNEndSelection AEnd,
+void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection AEnd,
                                       double AXSplit) {
   TCNLoftIntersections& Stations =
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
@@ -692,7 +871,10 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage,
     TCNIntersectionPoints Points;
     Points.Intersect(*FManifold, Plane, FTopology, nullptr, AEnd, AXSplit);
     MhgDropCurvelessEdgePoints(Points);
-    if (AFirstStage) FGeneratedSections.Intersect(Plane, Points, AEnd, AXSplit);
+    // Every family passes through the generation sections: a later family cut from the earlier
+    // ones alone would cross the sections only where those lines do, and below the first
+    // waterline nothing would hold the hull to its sections' areas.
+    FGeneratedSections.Intersect(Plane, Points, AEnd, AXSplit);
     FCurvesIntersections.Intersect(Plane, Points, AEnd, AXSplit);
     if (Points.Count() > 1) {
       Points.ProjectOntoPlane(LoftPlane);

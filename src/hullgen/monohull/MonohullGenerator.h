@@ -167,7 +167,7 @@ struct TCNMonohullGeneratorSectionInfo {
   double FX = 0;
   double FSectionArea = 0;   // area of the generated section below the design draught, both sides
   double FNominalArea = 0;   // area of its nominal section
-  double FRequestedArea = 0; // area asked of the section area curve
+  double FRequestedArea = 0; // area asked of the section: the curve's, corrected for what the lofted hull loses
   double FCx = 0;
 };
 
@@ -325,6 +325,8 @@ public:
   const std::vector<std::unique_ptr<TBSpline>>& TangentRefinementSections() const { return FTangentRefinementSections; }
   // True only while Generate runs.
   bool HasTopology() const { return FTopology != nullptr; }
+  // Sections are generated to the section area curve's areas (a form target is set).
+  bool AreaMatched() const;
 
 private:
   void ClearGenerated();
@@ -333,10 +335,18 @@ private:
   void GenerateSectionAreaCurve(TCNWaterlineGenerator& AWaterline);
   void GenerateDesignWaterline(TCNWaterlineGenerator& AWaterline);
   void RefineTangents();
-  void GenerateSections();
+  // The generation sections, each asked for the curve's area at its station plus its entry of
+  // AAreaCorrections (by the station's index in the list; none when the list is shorter).
+  void GenerateSections(const std::vector<double>& AAreaCorrections);
   void GenerateLoftCurves();
+  void ClearLoftCurves();
+  // Generation sections and loft lines, the sections' areas corrected until the lofted hull holds
+  // the curve's volume and centre.
+  void GenerateHullToCurve();
+  // The area below the draught of the lofted hull's calculation section at X (both sides).
+  double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
-  void LoftFamily(TCNLoftPlaneType APlane, bool AFirstStage, TCNEndSelection AEnd, double AXSplit);
+  void LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection AEnd, double AXSplit);
   // The section procedure: the manifold cut at X, prepared and generated.
   std::unique_ptr<TCNSectionGenerator> MakeSection(double X, TCNIntersectionPoints& APoints, int ATangentOption,
                                                    int AGenerateOption, double ARequiredArea, bool AHasRequiredArea);
@@ -360,6 +370,7 @@ private:
   std::unique_ptr<TManifold> FManifold;
   std::unique_ptr<TSectionAreaGenerator> FSectionAreaCurve;
   TCNMonohullGeneratorSectionsInfo FSectionInfo;
+  size_t FFailedStation = 0; // the index of the generation station that could not be generated
   TCNMonohullGeneratorStages FUpdateStages = gsAll;
   TCNEdgeTangentRefineScheme FTangentRefinementScheme = rfCentre;
   bool FHasDraught = false;

@@ -292,7 +292,9 @@ std::unique_ptr<TPolyline> SgClosed(const TPolyline& AStarboard) {
   return Result;
 }
 
-TAreaSummary SgArea(const TPolyline* ASection, double ADraught) {
+} // namespace
+
+TAreaSummary ClosedSectionAreaBelow(const TPolyline* ASection, double ADraught) {
   TAreaSummary Result;
   if (ASection == nullptr || ASection->Count() < 3) return Result;
   TUnderwaterSectionIterator Iterator(WaterplaneAtDraught(ADraught), *ASection);
@@ -305,8 +307,6 @@ TAreaSummary SgArea(const TPolyline* ASection, double ADraught) {
   Result.Z = Summary.Z;
   return Result;
 }
-
-} // namespace
 
 void JoinSectionCurve(TBSpline& AJoined, const TBSpline& AFurther) {
   if (AFurther.Count() < 2) return;
@@ -489,11 +489,11 @@ std::unique_ptr<TPolyline> TCNSectionGenerator::NominalCalculationSection() cons
 }
 
 TAreaSummary TCNSectionGenerator::SectionArea(double ADraught) const {
-  return SgArea(CalculationSection().get(), ADraught);
+  return ClosedSectionAreaBelow(CalculationSection().get(), ADraught);
 }
 
 TAreaSummary TCNSectionGenerator::NominalSectionArea(double ADraught) const {
-  return SgArea(NominalCalculationSection().get(), ADraught);
+  return ClosedSectionAreaBelow(NominalCalculationSection().get(), ADraught);
 }
 
 double TCNSectionGenerator::HalfBreadth(double ADraught) const {

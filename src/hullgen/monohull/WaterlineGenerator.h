@@ -195,4 +195,8 @@ private:
 // on, and its control points after the first (the shared joint).
 void JoinSectionCurve(TBSpline& AJoined, const TBSpline& AFurther);
 
+// The area (both sides) and centre below the draught of a closed section; nothing for fewer than 3
+// points or a section above the water.
+TAreaSummary ClosedSectionAreaBelow(const TPolyline* ASection, double ADraught);
+
 } // namespace hulvane

@@ -465,7 +465,12 @@ TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
   EXPECT_EQ(G.SectionInfo().Count(), G.GeneratedSections().Count());
   for (int I = 0; I < G.SectionInfo().Count(); ++I) {
     const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);
-    EXPECT_NEAR(G.SectionAreaCurve()->Area(Info.FX), Info.FRequestedArea, 1e-9);
+    // The curve's area, corrected for what the lofted hull loses or gains around the station.
+    const double Curve = G.SectionAreaCurve()->Area(Info.FX);
+    EXPECT_LE(std::fabs(Info.FRequestedArea - Curve), 0.5 * Curve + 1e-9) << Info.FX;
+    if (Info.FRequestedArea > 0.01 * Sum.MaxSectionArea) {
+      EXPECT_NEAR(1, Info.FSectionArea / Info.FRequestedArea, 0.01) << Info.FX;
+    }
     if (I < 10) {
       EXPECT_GT(Info.FSectionArea, 0) << Info.FX;
     }
@@ -607,4 +612,21 @@ TEST(MonohullGeneratorTargets, CbReadsBackOtherwiseAfterARegenerationChangesTheM
   G.Update();
   EXPECT_EQ(Cp, G.Cp());
   EXPECT_GT(std::fabs(G.Cb() - 0.5), 1e-3);
+}
+
+// A draught above the deck gives no design waterline and so no section area curve: with form
+// targets and no generation stations the generation ends without a hull to measure, and does not
+// reach for the missing curve.
+TEST(MonohullGeneratorGenerate, AnAreaMatchedRunWithoutACurveOrStationsLoftsWithoutMeasuring) {
+  MhgShip S;
+  TCNMonohullGenerator& G = *S.Generator;
+  G.InitialiseIntersects();
+  G.GenerationSectionIntersects().Clear();
+  G.SetDesignDraught(10);
+  G.SetCp(0.62);
+  TConsoleLines Console;
+  G.Update();
+  EXPECT_TRUE(G.Updated());
+  EXPECT_EQ(nullptr, G.SectionAreaCurve());
+  EXPECT_EQ(0, G.SectionInfo().Count());
 }
