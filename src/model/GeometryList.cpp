@@ -572,7 +572,9 @@ void TGeometryList::RebindCopiedReferences(const TCopiedEntities& ACopies, int A
       TGeometry* Target = R->IsReferenced() ? R->Geometry() : nullptr;
       if (Target == nullptr) continue;
       const auto It = CopyOf.find(Target->SerialId());
-      if (It == CopyOf.end() || It->second == CopyId) continue;
+      // A copy of an entity that named itself names itself in turn: binding it to itself is
+      // refused as the cycle it is.
+      if (It == CopyOf.end()) continue;
       if (TGeometry* Standing = FindBySerialId(It->second)) R->SetGeometry(Standing);
     }
   }
