@@ -15,6 +15,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/InOutError.h"
+#include "foundation/NonFiniteCount.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
@@ -224,10 +225,17 @@ std::optional<std::string> TGeometryList::WriteEntities(std::ostream& F) {
     // Each block is written apart first, so that an entity that fails leaves no half block
     // that would throw the reading of the following blocks out of step.
     std::ostringstream Block;
+    const uint64_t NonFiniteBefore = NonFiniteNumbersFormatted();
     try {
       FList[I]->Save(Block);
     } catch (const std::exception& E) {
       if (!FirstFailure) FirstFailure = E.what();
+      continue;
+    }
+    // An infinity or NaN written would make a file that no reading takes back.
+    if (NonFiniteNumbersFormatted() != NonFiniteBefore) {
+      if (!FirstFailure)
+        FirstFailure = FList[I]->GetName() + " holds a number that is not finite and cannot be saved";
       continue;
     }
     const std::string Text = Block.str();
@@ -243,7 +251,11 @@ void TGeometryList::WriteDataToFile(std::ostream& F) {
 void TGeometryList::SaveToFile(const std::string& AFileName) {
   TBusyCursor Busy;
   std::ostringstream Text;
+  const uint64_t NonFiniteBefore = NonFiniteNumbersFormatted();
   const std::optional<std::string> Failure = WriteEntities(Text);
+  // An entity left out for a number that is not finite: the file on disk stays as it was rather
+  // than lose it.
+  if (Failure && NonFiniteNumbersFormatted() != NonFiniteBefore) throw Exception(*Failure);
   const std::string Version = GetVersionInfoValue(2);
   if (!Failure && !Version.empty()) WriteGeoLine(Text, std::string(GeoVersionKey) + " " + Version);
   ReplaceGeoFile(AFileName, GeoCRLFText(Text.str()));

@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@ public:
   void Save(std::ostream& F) override {
     WriteGeoLine(F, "[TKeyedEntity]");
     F << Data << '\n';
+    if (Number) WriteGeoLine(F, Format("Number=%f", *Number));
     if (SaveFailure == 1) throw Exception("Keyed entity " + GetName() + " cannot be saved");
     if (SaveFailure == 2) throw 42; // not an exception object
     WriteGeometryKeys(F, *this);
@@ -50,6 +53,7 @@ public:
   std::string Data = "1 2 3";
   std::vector<std::string> OtherKeys;
   int SaveFailure = 0;
+  std::optional<double> Number;
 };
 
 class TKeyedEntityClass : public TGeometryClassOf<TKeyedEntity> {
@@ -387,6 +391,22 @@ TEST_F(GeoFileTest, AFailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(std::filesystem::status(Target).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"doc.geo", "sub.geo"}));
+}
+
+// A file holding "INF" or "NAN" could not be read back: an entity with a number that is not
+// finite is refused by name and the file on disk stays as it was, nothing written beside it.
+TEST_F(GeoFileTest, ANumberThatIsNotFiniteIsRefusedAtSaveAndThePreviousFileKept) {
+  for (const double Bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+    const std::string Target = WriteText("doc.geo", "previous contents");
+    TGeometryList L;
+    AddKeyed(L, "A")->Number = 1.5;
+    AddKeyed(L, "Keel")->Number = Bad;
+    AddKeyed(L, "C");
+    ExpectMessage("Keel holds a number that is not finite and cannot be saved", [&] { L.SaveToFile(Target); });
+    EXPECT_EQ(ReadFile(Target), "previous contents");
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{"doc.geo"});
+  }
 }
 
 TEST_F(GeoFileTest, SavingShowsTheHourglassAndPutsTheCursorBack) {
