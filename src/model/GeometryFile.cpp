@@ -189,6 +189,13 @@ void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes) {
     const fs::path Resolved = fs::canonical(Target, Ec);
     if (!Ec) Target = Resolved;
   }
+  // The temporary file and the rename need only the folder's permission: a file the user made
+  // read-only would be replaced all the same, so its own permission is asked first. Its mode is
+  // read as well as the access check, which lets a superuser write anything.
+  struct stat Existing {};
+  if (::stat(Target.c_str(), &Existing) == 0 && S_ISREG(Existing.st_mode) &&
+      (::access(Target.c_str(), W_OK) != 0 || (Existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    throw EInOutError(AFileName + " is read-only");
   static std::atomic<unsigned> Counter{0};
   const std::string Temporary = Target.string() + "." + std::to_string(::getpid()) + "-" +
                                 std::to_string(++Counter) + ".tmp";

@@ -409,6 +409,21 @@ TEST_F(GeoFileTest, ANumberThatIsNotFiniteIsRefusedAtSaveAndThePreviousFileKept)
   }
 }
 
+// A file made read-only is not replaced through the temporary file and the rename, which need
+// only the folder's permission; its contents and mode stay, and nothing is left beside it.
+TEST_F(GeoFileTest, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const std::string Target = WriteText("doc.geo", "previous contents");
+  const fs::perms ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Target, ReadOnly);
+  TGeometryList L;
+  AddKeyed(L, "A");
+  ExpectMessage(Target + " is read-only", [&] { L.SaveToFile(Target); });
+  EXPECT_EQ(ReadFile(Target), "previous contents");
+  EXPECT_EQ(fs::status(Target).permissions() & fs::perms::all, ReadOnly);
+  EXPECT_EQ(FolderFiles(), std::vector<std::string>{"doc.geo"});
+}
+
 TEST_F(GeoFileTest, SavingShowsTheHourglassAndPutsTheCursorBack) {
   TGeometryList L;
   TKeyedEntity* E = AddKeyed(L, "A");
