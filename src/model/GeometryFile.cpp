@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/NonFiniteCount.h"
 #include "foundation/PlatformServices.h"
@@ -315,6 +317,33 @@ void TGeometryList::DiscardEntitiesFrom(int Index) {
   FClearing = WasClearing;
 }
 
+namespace {
+
+// The number (from 1) of the line a reader was in when it failed: the lines whose ends it has
+// passed, and the one it is inside of, if any.
+int GeoLineReached(std::istringstream& F) {
+  F.clear();
+  const std::streamoff At = F.tellg();
+  const std::string& Text = F.str();
+  const size_t End = At < 0 ? Text.size() : std::min(static_cast<size_t>(At), Text.size());
+  const int Passed = static_cast<int>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(End), '\n'));
+  return End > 0 && Text[End - 1] != '\n' ? Passed + 1 : std::max(Passed, 1);
+}
+
+// Rethrows the reading failure in flight; a reader's message (not an I/O error of the file as a
+// whole) gains the file and the line, which a text quoted from it alone does not give.
+[[noreturn]] void RethrowAtGeoLine(std::istringstream& F, const std::string& AFileName) {
+  try {
+    throw;
+  } catch (const EInOutError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EReadError(E.Message() + Format(" (%s, line %d)", AFileName, GeoLineReached(F)));
+  }
+}
+
+} // namespace
+
 void TGeometryList::ImportfromFile(const std::string& AFileName) {
   // The file is read whole before anything changes: a missing file changes nothing.
   std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
@@ -331,7 +360,7 @@ void TGeometryList::ImportfromFile(const std::string& AFileName) {
     FRenamedOnRead.clear();
     DiscardEntitiesFrom(Before);
     EndFailedReadUpdate(*this);
-    throw;
+    RethrowAtGeoLine(F, AFileName);
   }
   EndUpdate(false);
 }
@@ -353,7 +382,7 @@ void TGeometryList::LoadFromFile(const std::string& AFileName) {
     DiscardEntitiesFrom(0);
     FList.swap(Present);
     EndFailedReadUpdate(*this);
-    throw;
+    RethrowAtGeoLine(F, AFileName);
   }
   std::vector<std::unique_ptr<TGeometry>> Loaded;
   Loaded.swap(FList);

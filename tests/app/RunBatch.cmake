@@ -7,6 +7,7 @@
 # Without DOCUMENT, a WORKDIR likewise receives the command file and the program runs there.
 # SAVED names a file the run must write, compared with EXPECTED_SAVED when that is given;
 # SAVED_SECOND with EXPECTED_SAVED_SECOND a second one; NOT_SAVED one it must not;
+# INPUTS lists more files copied into WORKDIR beside them (files the commands read).
 # UNCHANGED=ON demands the document be as it was copied. READ_ONLY=ON makes the copied document
 # read-only (mode 0444) before the run and demands it stay so.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
@@ -39,7 +40,7 @@ if(DEFINED DOCUMENT OR DEFINED WORKDIR)
     get_filename_component(document_name ${DOCUMENT} NAME)
   endif()
   get_filename_component(script_name ${SCRIPT} NAME)
-  foreach(input ${DOCUMENT} ${SCRIPT})
+  foreach(input ${DOCUMENT} ${SCRIPT} ${INPUTS})
     if(EXISTS ${input})
       file(COPY ${input} DESTINATION ${WORKDIR})
     endif()

@@ -337,11 +337,25 @@ TEST_F(GeoFileTest, AFailedLoadOrImportLeavesTheListAsItWas) {
       EXPECT_FALSE(L.Updating());
     }
   }
-  EXPECT_EQ(MessageOf([&] {
-              TGeometryList L;
-              L.LoadFromFile(PathOf("bad-colour.geo"));
-            }),
-            "Invalid colour in line \"Color=purplish\"");
+  // The reader's message gains the file and the number of the line it failed in, for a load and
+  // an import alike (a last line without its end counts too).
+  WriteText("bad-last.geo", "[TKeyedEntity]\n1\nColor=purplish");
+  const struct {
+    const char* File;
+    const char* Message;
+    int Line;
+  } Located[] = {{"bad-colour.geo", "Invalid colour in line \"Color=purplish\"", 4},
+                 {"bad-block.geo", "Keyed entity: unreadable data line", 6},
+                 {"bad-last.geo", "Invalid colour in line \"Color=purplish\"", 3}};
+  for (const auto& Case : Located)
+    for (bool Import : {false, true}) {
+      const std::string Expected = Format("%s (%s, line %d)", Case.Message, PathOf(Case.File), Case.Line);
+      EXPECT_EQ(MessageOf([&] {
+                  TGeometryList L;
+                  Import ? L.ImportfromFile(PathOf(Case.File)) : L.LoadFromFile(PathOf(Case.File));
+                }),
+                Expected);
+    }
 
   TGeometryList L;
   AddKeyed(L, "Kept");
