@@ -46,7 +46,12 @@ TDocumentHost::TDocumentHost(TGeometryServer* AServer)
   FFileManager.OnAutoSaveFile = [this](TCustomFileManager*, const std::string& FileName) {
     static_cast<TGeometryList&>(*FDocument).SaveToFile(FileName);
   };
-  FFileManager.OnUpDateFileName = [this](TCustomFileManager*, const std::string&, const std::string& ShortName) {
+  FFileManager.OnUpDateFileName = [this](TCustomFileManager*, const std::string& FullName,
+                                         const std::string& ShortName) {
+    // A recovered autosave copy was read: the document is the file's, and is modified until it
+    // is saved there.
+    if (FFileManager.Modified() && !FDocument->Changed() && FDocument->FileName() == AutosaveFileName(FullName))
+      FDocument->SetChanged(true);
     FCaption = ShortName;
     if (OnCaptionChange) OnCaptionChange(FCaption);
   };
@@ -96,18 +101,25 @@ bool TDocumentHost::RunMacro(const std::string& AFileName) {
 
 void TDocumentHost::Open(const std::string& AFileName) { FFileManager.Open(AFileName); }
 
+void TDocumentHost::TakeDocumentFileName() {
+  // The document names the file it last read or wrote (a command may have opened another), but
+  // an autosave copy it was recovered from is not its file: that stays the manager's.
+  const std::string& Name = FDocument->FileName();
+  if (!Name.empty() && Name != AutosaveFileName(FFileManager.FileName())) FFileManager.SetFileName(Name);
+}
+
 void TDocumentHost::Save() {
-  if (!FDocument->FileName().empty()) FFileManager.SetFileName(FDocument->FileName());
+  TakeDocumentFileName();
   FFileManager.Save();
 }
 
 void TDocumentHost::SaveAs() {
-  if (!FDocument->FileName().empty()) FFileManager.SetFileName(FDocument->FileName());
+  TakeDocumentFileName();
   FFileManager.SaveAs();
 }
 
 void TDocumentHost::SaveIncremental() {
-  if (!FDocument->FileName().empty()) FFileManager.SetFileName(FDocument->FileName());
+  TakeDocumentFileName();
   FFileManager.SaveIncrementalFileName();
 }
 

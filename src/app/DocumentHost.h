@@ -78,6 +78,8 @@ public:
   std::function<bool()> IsLastDocument;
 
 private:
+  void TakeDocumentFileName();
+
   TGeometryServer* FServer;
   std::unique_ptr<TGeometryInterface> FDocument;
   TCustomFileManager FFileManager;

@@ -28,8 +28,12 @@ const std::array<TColor, 16> GraphSixteenColors = {clBlack, clMaroon, clGreen,  
                                                    clBlue,  clFuchsia, clAqua,  clWhite};
 
 
+// Pixels far outside any screen are held a billion pixels out: the layout adds tick marks and
+// label offsets to them, which must not overflow an int at its limits.
 TPoint GraphRoundPoint(double x, double y) {
-  return {RoundToInteger(static_cast<float>(x)), RoundToInteger(static_cast<float>(y))};
+  constexpr double Far = 1e9;
+  const auto Held = [](double v) { return v < -Far ? -Far : v > Far ? Far : v; };
+  return {RoundToInteger(static_cast<float>(Held(x))), RoundToInteger(static_cast<float>(Held(y)))};
 }
 
 // Everything a series text holds, read before the series is touched.

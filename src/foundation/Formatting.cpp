@@ -1,4 +1,5 @@
 #include "foundation/Formatting.h"
+#include "foundation/NonFiniteCount.h"
 
 #include "foundation/Exception.h"
 
@@ -58,7 +59,10 @@ double AwayFromZeroOnTie(double value, int decimals) {
   return value;
 }
 
+thread_local uint64_t NonFiniteCount = 0;
+
 const char* NonFinite(double v) {
+  ++NonFiniteCount;
   if (std::isnan(v))
     return "NAN";
   return v > 0 ? "INF" : "-INF";
@@ -572,5 +576,7 @@ std::string FloatToFileReal(double value) {
   std::snprintf(Digits, sizeof Digits, "%04d", Exponent);
   return std::string(1, std::signbit(value) && value != 0 ? '-' : ' ') + Mantissa + "E" + Sign + Digits;
 }
+
+uint64_t NonFiniteNumbersFormatted() { return NonFiniteCount; }
 
 } // namespace hulvane

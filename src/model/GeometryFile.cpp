@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <sstream>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
+#include "foundation/NonFiniteCount.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
@@ -188,6 +191,13 @@ void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes) {
     const fs::path Resolved = fs::canonical(Target, Ec);
     if (!Ec) Target = Resolved;
   }
+  // The temporary file and the rename need only the folder's permission: a file the user made
+  // read-only would be replaced all the same, so its own permission is asked first. Its mode is
+  // read as well as the access check, which lets a superuser write anything.
+  struct stat Existing {};
+  if (::stat(Target.c_str(), &Existing) == 0 && S_ISREG(Existing.st_mode) &&
+      (::access(Target.c_str(), W_OK) != 0 || (Existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    throw EInOutError(AFileName + " is read-only");
   static std::atomic<unsigned> Counter{0};
   const std::string Temporary = Target.string() + "." + std::to_string(::getpid()) + "-" +
                                 std::to_string(++Counter) + ".tmp";
@@ -224,10 +234,17 @@ std::optional<std::string> TGeometryList::WriteEntities(std::ostream& F) {
     // Each block is written apart first, so that an entity that fails leaves no half block
     // that would throw the reading of the following blocks out of step.
     std::ostringstream Block;
+    const uint64_t NonFiniteBefore = NonFiniteNumbersFormatted();
     try {
       FList[I]->Save(Block);
     } catch (const std::exception& E) {
       if (!FirstFailure) FirstFailure = E.what();
+      continue;
+    }
+    // An infinity or NaN written would make a file that no reading takes back.
+    if (NonFiniteNumbersFormatted() != NonFiniteBefore) {
+      if (!FirstFailure)
+        FirstFailure = FList[I]->GetName() + " holds a number that is not finite and cannot be saved";
       continue;
     }
     const std::string Text = Block.str();
@@ -243,7 +260,11 @@ void TGeometryList::WriteDataToFile(std::ostream& F) {
 void TGeometryList::SaveToFile(const std::string& AFileName) {
   TBusyCursor Busy;
   std::ostringstream Text;
+  const uint64_t NonFiniteBefore = NonFiniteNumbersFormatted();
   const std::optional<std::string> Failure = WriteEntities(Text);
+  // An entity left out for a number that is not finite: the file on disk stays as it was rather
+  // than lose it.
+  if (Failure && NonFiniteNumbersFormatted() != NonFiniteBefore) throw Exception(*Failure);
   const std::string Version = GetVersionInfoValue(2);
   if (!Failure && !Version.empty()) WriteGeoLine(Text, std::string(GeoVersionKey) + " " + Version);
   ReplaceGeoFile(AFileName, GeoCRLFText(Text.str()));
@@ -297,6 +318,33 @@ void TGeometryList::DiscardEntitiesFrom(int Index) {
   FClearing = WasClearing;
 }
 
+namespace {
+
+// The number (from 1) of the line a reader was in when it failed: the lines whose ends it has
+// passed, and the one it is inside of, if any.
+int GeoLineReached(std::istringstream& F) {
+  F.clear();
+  const std::streamoff At = F.tellg();
+  const std::string& Text = F.str();
+  const size_t End = At < 0 ? Text.size() : std::min(static_cast<size_t>(At), Text.size());
+  const int Passed = static_cast<int>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(End), '\n'));
+  return End > 0 && Text[End - 1] != '\n' ? Passed + 1 : std::max(Passed, 1);
+}
+
+// Rethrows the reading failure in flight; a reader's message (not an I/O error of the file as a
+// whole) gains the file and the line, which a text quoted from it alone does not give.
+[[noreturn]] void RethrowAtGeoLine(std::istringstream& F, const std::string& AFileName) {
+  try {
+    throw;
+  } catch (const EInOutError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EReadError(E.Message() + Format(" (%s, line %d)", AFileName, GeoLineReached(F)));
+  }
+}
+
+} // namespace
+
 void TGeometryList::ImportfromFile(const std::string& AFileName) {
   // The file is read whole before anything changes: a missing file changes nothing.
   std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
@@ -313,7 +361,7 @@ void TGeometryList::ImportfromFile(const std::string& AFileName) {
     FRenamedOnRead.clear();
     DiscardEntitiesFrom(Before);
     EndFailedReadUpdate(*this);
-    throw;
+    RethrowAtGeoLine(F, AFileName);
   }
   EndUpdate(false);
 }
@@ -337,7 +385,7 @@ void TGeometryList::LoadFromFile(const std::string& AFileName) {
     FList.swap(Present);
     RebuildIndex();
     EndFailedReadUpdate(*this);
-    throw;
+    RethrowAtGeoLine(F, AFileName);
   }
   std::vector<std::unique_ptr<TGeometry>> Loaded;
   Loaded.swap(FList);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 
 #include "foundation/Console.h"
@@ -17,6 +18,22 @@
 namespace hulvane {
 
 namespace {
+
+// The corners of the entity's box, carried by the matrix, stay finite numbers. A transformation
+// that overflows (a move by 1e308 twice, a scale by 1e300 twice) would leave infinities in the
+// geometry that no file can hold.
+bool TransformStaysFinite(const TMMatrix& AMatrix, TGeometry& AGeometry) {
+  const TMaxMin& Box = AGeometry.BoundsBox();
+  if (Box.Unassigned()) return true;
+  for (const double X : {Box.MinX, Box.MaxX})
+    for (const double Y : {Box.MinY, Box.MaxY})
+      for (const double Z : {Box.MinZ, Box.MaxZ}) {
+        const TMVector P = TransformPoint(AMatrix, TMVector{X, Y, Z});
+        if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return false;
+      }
+  return true;
+}
+
 
 TTransformTopologyHook& GeometryTransformTopologyHook() {
   static TTransformTopologyHook Hook;
@@ -552,11 +569,17 @@ void TGeometryList::Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool C
 }
 
 void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
+  std::vector<TGeometry*> Selected;
+  for (const auto& G : FList)
+    if (G->Selected()) Selected.push_back(G.get());
+  // Checked before anything moves: a refused transformation changes nothing.
+  for (const double M : AMatrix)
+    if (!std::isfinite(M)) throw Exception("the transformation is not made of finite numbers");
+  for (TGeometry* G : Selected)
+    if (!TransformStaysFinite(AMatrix, *G))
+      throw Exception("the transformation would carry " + G->GetName() + " beyond the largest number");
   BeginUpdate(GeometryListWideUpdate);
   try {
-    std::vector<TGeometry*> Selected;
-    for (const auto& G : FList)
-      if (G->Selected()) Selected.push_back(G.get());
     if (CopySelected) {
       TCopiedEntities Copies;
       const int First = Count();
@@ -602,7 +625,9 @@ void TGeometryList::RebindCopiedReferences(const TCopiedEntities& ACopies, int A
       TGeometry* Target = R->IsReferenced() ? R->Geometry() : nullptr;
       if (Target == nullptr) continue;
       const auto It = CopyOf.find(Target->SerialId());
-      if (It == CopyOf.end() || It->second == CopyId) continue;
+      // A copy of an entity that named itself names itself in turn: binding it to itself is
+      // refused as the cycle it is.
+      if (It == CopyOf.end()) continue;
       if (TGeometry* Standing = FindBySerialId(It->second)) R->SetGeometry(Standing);
     }
   }

@@ -1,7 +1,9 @@
 #include "model/GeometryReferences.h"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtWinTools.h"
 #include "model/Geometry.h"
@@ -67,8 +69,48 @@ void TGeometryReference::SetGeometry(TGeometry* Value) {
   Attach(Value);
 }
 
+namespace {
+
+// Depth-first over the bound references from From: true when To is reached, with the entities
+// passed on the way (From first) in Path.
+bool ReachesThroughReferences(TGeometry* From, const TGeometry* To, std::unordered_set<const TGeometry*>& Seen,
+                              std::vector<TGeometry*>& Path) {
+  Path.push_back(From);
+  if (From == To) return true;
+  if (Seen.insert(From).second)
+    if (TGeometryReferences* Held = From->References())
+      for (int I = 0; I < Held->Count(); ++I)
+        if (TGeometry* Next = Held->GetReference(I)->BoundGeometry())
+          if (ReachesThroughReferences(Next, To, Seen, Path)) return true;
+  Path.pop_back();
+  return false;
+}
+
+} // namespace
+
+bool TGeometryReference::BreaksCycle(TGeometry* AGeometry) {
+  auto* OwnerEntity = dynamic_cast<TGeometry*>(FOwner);
+  if (OwnerEntity == nullptr) return false;
+  std::unordered_set<const TGeometry*> Seen;
+  std::vector<TGeometry*> Path;
+  if (!ReachesThroughReferences(AGeometry, OwnerEntity, Seen, Path)) return false;
+  // Binding would close a loop of entities each built from the next, which no update could end:
+  // this reference is dropped and the rest of the loop stays as it is.
+  std::string Loop = OwnerEntity->GetName();
+  for (TGeometry* G : Path) Loop += " -> " + G->GetName();
+  const std::string Message =
+      AGeometry == OwnerEntity
+          ? "Warning: " + OwnerEntity->GetName() + " refers to itself; the reference is removed"
+          : "Warning: reference cycle " + Loop + "; the reference of " + OwnerEntity->GetName() + " to " +
+                AGeometry->GetName() + " is removed";
+  FName.clear();
+  GlobalConsole->Writeln(Message);
+  return true;
+}
+
 void TGeometryReference::Attach(TGeometry* AGeometry) {
   if (AGeometry == nullptr) return;
+  if (BreaksCycle(AGeometry)) return;
   FGeometry = AGeometry;
   FName = AGeometry->GetName();
   AGeometry->AddObserver(this);

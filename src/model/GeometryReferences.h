@@ -55,6 +55,8 @@ public:
   void Assign(const TGeometry* AGeometry);
   // Bound, without trying to bind.
   bool IsReferenced() const { return FGeometry != nullptr; }
+  // The bound target, without trying to bind.
+  TGeometry* BoundGeometry() const { return FGeometry; }
   // Bound, binding by name if it can.
   bool ValidateReference() { return Geometry() != nullptr; }
   TGeometry* DeletingGeometry() const { return FDeletingGeometry; }
@@ -87,8 +89,11 @@ protected:
 
   // The entity of the stored name in the owner's list; nullptr without an owner or a list.
   TGeometry* FindByName() const;
+  // Binds unless the target is the owner or depends on it through bound references; a binding
+  // that would close such a cycle is refused for good (the stored name is cleared) and reported.
   void Attach(TGeometry* AGeometry);
   void Detach();
+  bool BreaksCycle(TGeometry* AGeometry);
 
   std::string FName;
   std::string FDeletingName;

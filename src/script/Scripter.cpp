@@ -297,6 +297,7 @@ TVariables& TScriptParser::Variables() {
 
 void TScriptParser::StartRun() {
   FHasError = false;
+  FLinesRead = 0;
   FLastErrorMessage.clear();
   FCommand->Reset();
   FStack->Clear();
@@ -322,7 +323,9 @@ void TScriptParser::ImmediateCommand(const std::string& ACommand) {
   FScript->Initialise();
 }
 
-bool TScriptParser::EndProcessing() { return FScript->Eof() || FHasError; }
+bool TScriptParser::EndProcessing() {
+  return FScript->Eof() || FHasError || (FLineBudget > 0 && FLinesRead >= FLineBudget);
+}
 
 namespace {
 
@@ -356,6 +359,7 @@ TCommand* TScriptParser::ReadCommand() {
   } else {
     for (;;) {
       const std::string line = FScript->Readline();
+      ++FLinesRead;
       FCurrentLine = line;
       if (!line.empty() && Dispatch(line))
         break;

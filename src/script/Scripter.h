@@ -15,6 +15,7 @@
 #include "script/ExpressionParser.h"
 #include "script/Parser.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,9 @@ public:
   TCommand* ReadCommand() override;
   std::string ReadLine() override;
   bool EndProcessing() override;
+  // Ends the run once that many lines have been read (loops count every turn); 0: no end but
+  // the script's own. A run that must stop whatever the script does (a test) sets one.
+  void SetLineBudget(int64_t ALines) { FLineBudget = ALines; }
 
   // The expression's value; the caller owns it.
   std::unique_ptr<TVariable> Evaluate(const std::string& AExpression) override;
@@ -264,6 +268,8 @@ private:
 
   std::unique_ptr<TScript> FScript;
   bool FHasError = false;
+  int64_t FLineBudget = 0;
+  int64_t FLinesRead = 0;
   std::string FLastErrorMessage;
   std::string FCurrentLine;
   std::unique_ptr<TScriptStackList> FStack;

@@ -7,7 +7,9 @@
 # Without DOCUMENT, a WORKDIR likewise receives the command file and the program runs there.
 # SAVED names a file the run must write, compared with EXPECTED_SAVED when that is given;
 # SAVED_SECOND with EXPECTED_SAVED_SECOND a second one; NOT_SAVED one it must not;
-# UNCHANGED=ON demands the document be as it was copied.
+# INPUTS lists more files copied into WORKDIR beside them (files the commands read).
+# UNCHANGED=ON demands the document be as it was copied. READ_ONLY=ON makes the copied document
+# read-only (mode 0444) before the run and demands it stay so.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
 # With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and the durations ("in <n> msec") that the
 # output reports are masked before the comparison.
@@ -38,11 +40,14 @@ if(DEFINED DOCUMENT OR DEFINED WORKDIR)
     get_filename_component(document_name ${DOCUMENT} NAME)
   endif()
   get_filename_component(script_name ${SCRIPT} NAME)
-  foreach(input ${DOCUMENT} ${SCRIPT})
+  foreach(input ${DOCUMENT} ${SCRIPT} ${INPUTS})
     if(EXISTS ${input})
       file(COPY ${input} DESTINATION ${WORKDIR})
     endif()
   endforeach()
+  if(READ_ONLY)
+    file(CHMOD ${WORKDIR}/${document_name} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  endif()
   execute_process(COMMAND ${HULVANE} ${document_name} ${SWITCH} ${script_name} WORKING_DIRECTORY ${WORKDIR}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
   if(document_name)
@@ -105,6 +110,16 @@ if(UNCHANGED)
   file(READ ${DOCUMENT} before)
   if(NOT after STREQUAL before)
     message(FATAL_ERROR "${document_name} was changed by the run")
+  endif()
+endif()
+if(READ_ONLY)
+  execute_process(COMMAND stat -c %a ${WORKDIR}/${document_name} OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT mode STREQUAL "444")
+    message(FATAL_ERROR "${document_name} is no longer read-only (mode ${mode})")
+  endif()
+  file(GLOB leftovers ${WORKDIR}/*.tmp)
+  if(leftovers)
+    message(FATAL_ERROR "temporary files were left: ${leftovers}")
   endif()
 endif()
 if(DEFINED NOT_SAVED AND EXISTS ${WORKDIR}/${NOT_SAVED})

@@ -213,6 +213,27 @@ TEST_F(GraphChart, LayoutPlacesLegendTitlesAndChartRectangle) {
   EXPECT_NEAR(back.Y, 5, 1e-12);
 }
 
+// A single point far from zero puts the axis crossing millions of pixels off the chart: the ticks'
+// pixels are held far out but within reach of their marks and labels, which keep their order.
+TEST_F(GraphChart, TicksOfAPointFarFromZeroLayOutWithoutLeavingTheIntegerRange) {
+  for (const TZtGraphFloatPoint Point : {TZtGraphFloatPoint{-77577777, 4}, TZtGraphFloatPoint{2, -77777777}}) {
+    Graph.Series().Clear();
+    SeriesOf({Point});
+    const TZtGraphLayout L = Layout();
+    ASSERT_FALSE(L.XTicks.empty());
+    ASSERT_FALSE(L.YTicks.empty());
+    for (const TZtGraphTick& T : L.XTicks) {
+      EXPECT_LT(T.MarkFrom.Y, T.MarkTo.Y);
+      EXPECT_LE(std::abs(static_cast<double>(T.Pixel.Y)), 1e9);
+    }
+    for (const TZtGraphTick& T : L.YTicks) {
+      EXPECT_GT(T.MarkFrom.X, T.MarkTo.X);
+      EXPECT_LT(T.LabelAt.X, T.Pixel.X);
+      EXPECT_LE(std::abs(static_cast<double>(T.Pixel.X)), 1e9);
+    }
+  }
+}
+
 TEST_F(GraphChart, ZoomBandOfTenPixelsChangesNothingAndElevenZooms) {
   SeriesOf({{0, 0}, {10, 10}});
   Layout();

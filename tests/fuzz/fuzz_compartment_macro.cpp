@@ -1,7 +1,7 @@
 // Compartment blocks of the legacy macro (COMPARTMENT / POLYLIST with their boundary shapes, and
-// CMIRROR) run on a document holding a polyline and a box hull of sections to fit. Lines that
-// would read or write other files are taken out first: the target touches no file but its own
-// input.
+// CMIRROR) run on a document holding a polyline and a box hull of sections to fit. The macro works
+// in a folder of its own: its SAVE, IMPORT and INCLUDE lines by bare names stay there, and those
+// that name files elsewhere are taken out first.
 #include "FuzzSupport.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPList.h"
@@ -19,40 +19,14 @@
 
 using namespace hulvane;
 
-namespace {
-
-struct TCompartmentMacroInputFile {
-  std::string Path = (std::filesystem::temp_directory_path() /
-                      ("hulvane_fuzz_compartment_macro_" + std::to_string(getpid()) + ".cmd"))
-                         .string();
-  ~TCompartmentMacroInputFile() {
-    std::error_code Ignored;
-    std::filesystem::remove(Path, Ignored);
-  }
-};
-
-bool CompartmentFuzzReachesFiles(const std::string& ALine) {
-  const std::string Upper = UpperCase(ALine);
-  return Upper.find("SAVE") != std::string::npos || Upper.find("IMPORT") != std::string::npos ||
-         Upper.find("INCLUDE") != std::string::npos || Upper.find("EXPORT") != std::string::npos;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const TCompartmentMacroInputFile InputFile;
+  static const fuzz::TWorkFolder Folder("compartment_macro");
   static const bool Registered = [] {
     RegisterCurveEntityClasses();
     return true;
   }();
   (void)Registered;
-  {
-    std::istringstream In(fuzz::InputText(Data, Size));
-    std::ofstream Out(InputFile.Path, std::ios::binary | std::ios::trunc);
-    std::string Line;
-    while (std::getline(In, Line))
-      if (!CompartmentFuzzReachesFiles(Line)) Out << Line << '\n';
-  }
+  const std::string Input = fuzz::WriteMacroInFolder(Folder, fuzz::InputText(Data, Size));
   const TConsoleProcedure Saved = GlobalConsole->WritelnProc();
   GlobalConsole->SetWritelnProc([](const std::string&) {});
   {
@@ -76,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Document.Add(std::move(Hull));
     TMacroFile Macro;
     fuzz::Answer([&] {
-      Macro.LoadFromFile(InputFile.Path);
+      Macro.LoadFromFile(Input);
       Document.Macro(Macro);
     });
   }

@@ -1,8 +1,10 @@
-// Legacy macros run on a document of a few kept blocks: keywords, variables, transforms,
-// selections and lines addressed to entities. Lines that would read or write other files (SAVE,
-// IMPORT, INCLUDE) are taken out first: the target must not touch the file system beyond its
-// own input file.
+// Legacy macros run on a document of a few kept blocks and a polyline, with every entity class
+// known: keywords, variables, transforms, selections, lines addressed to entities and the blocks
+// that make entities (POLYLINE, CORNERPOINTSURFACE, GROUPPOLYLINES, FRAMES, ...). The macro works
+// in a folder of its own: its SAVE, IMPORT and INCLUDE lines by bare names save, read back and
+// include there, and those that name files elsewhere are taken out first.
 #include "FuzzSupport.h"
+#include "app/EntityRegistration.h"
 #include "foundation/Console.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GUnknown.h"
@@ -17,35 +19,14 @@
 
 using namespace hulvane;
 
-namespace {
-
-struct TDocumentMacroInputFile {
-  std::string Path = (std::filesystem::temp_directory_path() /
-                      ("hulvane_fuzz_document_macro_" + std::to_string(getpid()) + ".cmd"))
-                         .string();
-  ~TDocumentMacroInputFile() {
-    std::error_code Ignored;
-    std::filesystem::remove(Path, Ignored);
-  }
-};
-
-bool ReachesFiles(const std::string& ALine) {
-  const std::string Upper = UpperCase(ALine);
-  return Upper.find("SAVE") != std::string::npos || Upper.find("IMPORT") != std::string::npos ||
-         Upper.find("INCLUDE") != std::string::npos;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const TDocumentMacroInputFile InputFile;
-  {
-    std::istringstream In(fuzz::InputText(Data, Size));
-    std::ofstream Out(InputFile.Path, std::ios::binary | std::ios::trunc);
-    std::string Line;
-    while (std::getline(In, Line))
-      if (!ReachesFiles(Line)) Out << Line << '\n';
-  }
+  static const fuzz::TWorkFolder Folder("document_macro");
+  static const bool Registered = [] {
+    RegisterAllEntityClasses();
+    return true;
+  }();
+  (void)Registered;
+  const std::string Input = fuzz::WriteMacroInFolder(Folder, fuzz::InputText(Data, Size));
   // The run's console lines are not wanted.
   const TConsoleProcedure Saved = GlobalConsole->WritelnProc();
   GlobalConsole->SetWritelnProc([](const std::string&) {});
@@ -56,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Block->SetObjectname("TKept");
       Document.Add(std::move(Block))->SetName(Name);
     }
+    fuzz::Answer([&] {
+      std::istringstream Keel("[TPolyline]\nNumPoints=2\n0 0 -1\n20 0 -1\nName=Keel\n\n");
+      Document.ReadDataFromFile(Keel);
+    });
     TMacroFile Macro;
     fuzz::Answer([&] {
-      Macro.LoadFromFile(InputFile.Path);
+      Macro.LoadFromFile(Input);
       Document.Macro(Macro);
     });
     fuzz::Answer([&] { Document.Undo(); });

@@ -1,13 +1,18 @@
-// Scripts run as a batch run runs them: statements, expressions, and the kernel objects that a
-// script makes for itself. A script may loop for ever on purpose (GOTO back to a label, DO
-// without an exit, FOR to a bound of a billion); that is the user's program, not a fault of the
-// reader, so texts with a backward jump (GOTO, GOSUB, LOOP or NEXT) are left out. Without them
-// every command moves the run forward, so it ends after its lines.
+// Scripts run on a document as a batch run runs them: statements, expressions, control flow, the
+// kernel objects a script makes for itself, and through the document the Objects and Selected
+// commands and the members of its entities. A script may loop for ever on purpose (GOTO back to
+// a label, DO without an exit, FOR to a bound of a billion); that is the user's program, not a
+// fault of the reader, so every run stops after a budget of lines read. The script works in a
+// folder of its own: lines that save, open or import files keep to bare names there.
 #include "FuzzSupport.h"
+#include "app/EntityRegistration.h"
+#include "foundation/Console.h"
 #include "foundation/ZtWinTools.h"
+#include "model/document/GeometryInterface.h"
 #include "script/Scripter.h"
 #include "script/kernel/KernelObjectsModule.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,39 +20,59 @@ using namespace hulvane;
 
 namespace {
 
-bool JumpsBack(const std::string& Text) {
-  const std::string Upper = UpperCase(Text);
-  for (const char* Word : {"GOTO", "GOSUB", "LOOP", "NEXT"})
-    if (Upper.find(Word) != std::string::npos) return true;
-  return false;
-}
+// Lines read (every turn of a loop counts) before a run is stopped: enough for loops to turn a
+// few hundred times, and a run is over within the replay's second.
+constexpr int LineBudget = 5000;
+
+// A keel, two curves and a box for the script's commands to reach.
+constexpr const char* FuzzScriptDocument =
+    "[TPolyline]\nNumPoints=2\n0 0 -1\n20 0 -1\nName=Keel\n\n"
+    "[TBSpline]\nOrder=4\nNumPoints=4\n0 0 0\n1 0.5 0\n2 0.5 0\n3 0 0\nName=C1\n\n"
+    "[TBSpline]\nOrder=4\nNumPoints=4\n0 0 1\n1 0.5 1\n2 0.5 1\n3 0 1\nName=C2\n\n"
+    "[TDevelopableSurface]\nExtensionOrder=seQuadratic\nCurve1=C1\nCurve2=C2\nName=Plate\n\n";
 
 std::vector<std::string> ScriptLines(const std::string& Text) {
   std::vector<std::string> Lines;
-  size_t Start = 0;
-  while (Start <= Text.size()) {
-    const size_t End = Text.find('\n', Start);
-    Lines.push_back(Text.substr(Start, End == std::string::npos ? std::string::npos : End - Start));
-    if (End == std::string::npos) break;
-    Start = End + 1;
-  }
+  std::istringstream In(Text);
+  std::string Line;
+  while (std::getline(In, Line))
+    if (!fuzz::ReachesFiles(Line) || !fuzz::LeavesWorkFolder(Line)) Lines.push_back(Line);
   return Lines;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string Text = fuzz::InputText(Data, Size);
-  if (JumpsBack(Text)) return 0;
-  const std::vector<std::string> Lines = ScriptLines(Text);
-  TScriptParser Parser;
-  Parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
-  Parser.SetOnError([](const std::string&, const std::string&, int) {});
-  fuzz::Answer([&] {
-    Parser.Assign(Lines);
-    // Each command reads at least one line, so the count of lines bounds the run.
-    for (size_t Commands = 0; Commands <= Lines.size() && !Parser.EndProcessing(); ++Commands)
-      Parser.ReadCommand();
-  });
+  static const fuzz::TWorkFolder Folder("script");
+  static const bool Registered = [] {
+    RegisterAllEntityClasses();
+    return true;
+  }();
+  (void)Registered;
+  const std::vector<std::string> Lines = ScriptLines(fuzz::InputText(Data, Size));
+  const TConsoleProcedure Saved = GlobalConsole->WritelnProc();
+  GlobalConsole->SetWritelnProc([](const std::string&) {});
+  {
+    TGeometryInterface Document;
+    fuzz::Answer([&] {
+      std::istringstream In(FuzzScriptDocument);
+      Document.ReadDataFromFile(In);
+    });
+    TScriptParser Parser;
+    Parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
+    Parser.SetOnUserFunction(TCommandHandler::Of<&TGeometryInterface::ExecuteCommand>(&Document));
+    Parser.SetOnError([](const std::string&, const std::string&, int) {});
+    fuzz::Answer([&] {
+      Parser.Assign(Lines);
+      Parser.SetLineBudget(LineBudget);
+      while (!Parser.EndProcessing()) {
+        TCommand* Command = Parser.ReadCommand();
+        if (Command != nullptr && !Command->Processed() && !Command->Command().empty())
+          Document.ExecuteCommand(*Command);
+      }
+    });
+    fuzz::Answer([&] { Document.Undo(); });
+  }
+  GlobalConsole->SetWritelnProc(Saved);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@ public:
   void Save(std::ostream& F) override {
     WriteGeoLine(F, "[TKeyedEntity]");
     F << Data << '\n';
+    if (Number) WriteGeoLine(F, Format("Number=%f", *Number));
     if (SaveFailure == 1) throw Exception("Keyed entity " + GetName() + " cannot be saved");
     if (SaveFailure == 2) throw 42; // not an exception object
     WriteGeometryKeys(F, *this);
@@ -50,6 +53,7 @@ public:
   std::string Data = "1 2 3";
   std::vector<std::string> OtherKeys;
   int SaveFailure = 0;
+  std::optional<double> Number;
 };
 
 class TKeyedEntityClass : public TGeometryClassOf<TKeyedEntity> {
@@ -333,11 +337,25 @@ TEST_F(GeoFileTest, AFailedLoadOrImportLeavesTheListAsItWas) {
       EXPECT_FALSE(L.Updating());
     }
   }
-  EXPECT_EQ(MessageOf([&] {
-              TGeometryList L;
-              L.LoadFromFile(PathOf("bad-colour.geo"));
-            }),
-            "Invalid colour in line \"Color=purplish\"");
+  // The reader's message gains the file and the number of the line it failed in, for a load and
+  // an import alike (a last line without its end counts too).
+  WriteText("bad-last.geo", "[TKeyedEntity]\n1\nColor=purplish");
+  const struct {
+    const char* File;
+    const char* Message;
+    int Line;
+  } Located[] = {{"bad-colour.geo", "Invalid colour in line \"Color=purplish\"", 4},
+                 {"bad-block.geo", "Keyed entity: unreadable data line", 6},
+                 {"bad-last.geo", "Invalid colour in line \"Color=purplish\"", 3}};
+  for (const auto& Case : Located)
+    for (bool Import : {false, true}) {
+      const std::string Expected = Format("%s (%s, line %d)", Case.Message, PathOf(Case.File), Case.Line);
+      EXPECT_EQ(MessageOf([&] {
+                  TGeometryList L;
+                  Import ? L.ImportfromFile(PathOf(Case.File)) : L.LoadFromFile(PathOf(Case.File));
+                }),
+                Expected);
+    }
 
   TGeometryList L;
   AddKeyed(L, "Kept");
@@ -387,6 +405,37 @@ TEST_F(GeoFileTest, AFailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(std::filesystem::status(Target).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"doc.geo", "sub.geo"}));
+}
+
+// A file holding "INF" or "NAN" could not be read back: an entity with a number that is not
+// finite is refused by name and the file on disk stays as it was, nothing written beside it.
+TEST_F(GeoFileTest, ANumberThatIsNotFiniteIsRefusedAtSaveAndThePreviousFileKept) {
+  for (const double Bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+    const std::string Target = WriteText("doc.geo", "previous contents");
+    TGeometryList L;
+    AddKeyed(L, "A")->Number = 1.5;
+    AddKeyed(L, "Keel")->Number = Bad;
+    AddKeyed(L, "C");
+    ExpectMessage("Keel holds a number that is not finite and cannot be saved", [&] { L.SaveToFile(Target); });
+    EXPECT_EQ(ReadFile(Target), "previous contents");
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{"doc.geo"});
+  }
+}
+
+// A file made read-only is not replaced through the temporary file and the rename, which need
+// only the folder's permission; its contents and mode stay, and nothing is left beside it.
+TEST_F(GeoFileTest, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const std::string Target = WriteText("doc.geo", "previous contents");
+  const fs::perms ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Target, ReadOnly);
+  TGeometryList L;
+  AddKeyed(L, "A");
+  ExpectMessage(Target + " is read-only", [&] { L.SaveToFile(Target); });
+  EXPECT_EQ(ReadFile(Target), "previous contents");
+  EXPECT_EQ(fs::status(Target).permissions() & fs::perms::all, ReadOnly);
+  EXPECT_EQ(FolderFiles(), std::vector<std::string>{"doc.geo"});
 }
 
 TEST_F(GeoFileTest, SavingShowsTheHourglassAndPutsTheCursorBack) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/PlatformServices.h"
 #include "foundation/TestSupport.h"
 #include "model/ModelFixtures.h"
@@ -417,6 +419,37 @@ TEST_F(GeometryListTest, TransformMovesSelectedEntitiesAndLeavesNetworkNodesToTh
   EXPECT_DOUBLE_EQ(A->GetPointObject(0)->X, 10);
   EXPECT_DOUBLE_EQ(static_cast<TPointEntity*>(L.Last())->GetPointObject(0)->X, 20);
   EXPECT_EQ(L.Last()->GetName(), "A1");
+}
+
+// A transformation that would carry a selected entity beyond the largest number, or that holds
+// no finite numbers itself, is refused before anything moves, copies or asks for undo records.
+TEST_F(GeometryListTest, ATransformationThatWouldOverflowIsRefusedAndNothingMoves) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* Name;
+    TMMatrix Matrix;
+    const char* Message;
+  } Cases[] = {
+      {"move", TranslationMatrix(1.7e308, 0, 0), "the transformation would carry Far beyond the largest number"},
+      {"scale", ScaleMatrix(1e300, 1e300, 1e300), "the transformation would carry Far beyond the largest number"},
+      {"infinite", TranslationMatrix(Inf, 0, 0), "the transformation is not made of finite numbers"},
+  };
+  for (const auto& Case : Cases)
+    for (const bool Copy : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (Copy ? " copy" : ""));
+      TRecordingList L;
+      TPointEntity* Near = AddEntity(L, "Near");
+      TPointEntity* Far = AddEntity(L, "Far");
+      Far->GetPointObject(1)->X = 1e308;
+      Far->Invalidate();
+      Near->SetSelected(true);
+      Far->SetSelected(true);
+      ExpectMessage(Case.Message, [&] { L.Transform(Case.Matrix, Copy); });
+      EXPECT_EQ(L.Count(), 2);
+      EXPECT_DOUBLE_EQ(Near->GetPointObject(1)->X, 1);
+      EXPECT_DOUBLE_EQ(Far->GetPointObject(1)->X, 1e308);
+      EXPECT_TRUE(L.Undone.empty());
+    }
 }
 
 TEST_F(GeometryListTest, FinishedOperationsAreFreedWhenIdleOrWithTheList) {

@@ -244,3 +244,45 @@ TEST_F(ReferencesTest, ObserversAreToldFromTheLastToTheFirstAndMayLeaveWhileTold
   EXPECT_EQ(Order, (std::vector<int>{3, 2, 2, 1})) << "R2's own unbinding reports once more";
   EXPECT_EQ(Target->Observers()->Count(), 2);
 }
+
+// However a loop of references is formed (a name in another letter case, a rename that makes an
+// unbound name match, a longer ring), the binding that would close it is refused, its name is
+// dropped so that no later read retries it, and a warning names the entities of the loop.
+TEST_F(ReferencesTest, ABindingThatWouldCloseACycleIsRefusedWithAWarningNamingTheLoop) {
+  TRecordingList L;
+  TDependentEntity* A = AddDependant(L, "A");
+  TDependentEntity* B = AddDependant(L, "B");
+  TDependentEntity* C = AddDependant(L, "C");
+  TConsoleLines Console;
+
+  TGeometryReference* Self = A->Refs.Add("a");
+  EXPECT_EQ(Self->Geometry(), nullptr);
+  EXPECT_EQ(Self->Name(), "");
+
+  TGeometryReference* AToB = A->Refs.Add("B");
+  TGeometryReference* BToC = B->Refs.Add("c");
+  TGeometryReference* CToLater = C->Refs.Add("Later");
+  EXPECT_EQ(AToB->Geometry(), B);
+  EXPECT_EQ(BToC->Geometry(), C);
+  EXPECT_EQ(CToLater->Geometry(), nullptr);
+  // Renaming A makes C's stored name match it: the ring C -> A -> B -> C would close.
+  A->SetName("Later");
+  EXPECT_EQ(CToLater->Geometry(), nullptr);
+  EXPECT_EQ(CToLater->Name(), "");
+  EXPECT_EQ(C->References(), nullptr);
+  EXPECT_EQ(AToB->Geometry(), B) << "the rest of the loop stays bound";
+  EXPECT_EQ(BToC->Geometry(), C);
+  // Updating walks the chain without end or overflow.
+  A->Invalidate();
+  A->Update(true);
+
+  const std::vector<std::string> Warnings = [&] {
+    std::vector<std::string> W;
+    for (const std::string& Line : Console.Lines)
+      if (Line.rfind("Warning:", 0) == 0) W.push_back(Line);
+    return W;
+  }();
+  EXPECT_EQ(Warnings, (std::vector<std::string>{
+                          "Warning: A refers to itself; the reference is removed",
+                          "Warning: reference cycle C -> Later -> B -> C; the reference of C to Later is removed"}));
+}

@@ -29,6 +29,26 @@ TEST(Scripter, IntegerForLoopCreatesItsVariableAndDeletesItAfterwards) {
   EXPECT_EQ(run.Parser.Variables().GetVariableByName("I"), nullptr);
 }
 
+// A line budget ends a run that would not end by itself, wherever it loops: an empty FOR to a
+// billion, DO whose condition holds for ever, a GOTO back; every turn counts, and a new run starts afresh.
+TEST(Scripter, ALineBudgetEndsEndlessLoops) {
+  for (const Lines& Endless : {Lines{"FOR I = 1 TO 1000000000", "NEXT I"}, Lines{"DO WHILE 1 = 1", "LOOP"},
+                               Lines{"LABEL Again", "GOTO Again"}}) {
+    TScriptParser Parser;
+    Parser.SetOnError([](const std::string&, const std::string&, int) {});
+    for (int Run = 0; Run < 2; ++Run) {
+      Parser.Assign(Endless);
+      Parser.SetLineBudget(100);
+      int Reads = 0;
+      while (!Parser.EndProcessing() && Reads < 1000) {
+        Parser.ReadCommand();
+        ++Reads;
+      }
+      EXPECT_TRUE(Parser.EndProcessing()) << Endless[0];
+    }
+  }
+}
+
 TEST(Scripter, FractionalStepMakesAFloatLoop) {
   TScriptRun run;
   run.Load({"FOR X = 0 TO 1 STEP 0.25", "Record X", "Passes = Passes + 1", "NEXT X"});

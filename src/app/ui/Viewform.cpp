@@ -1,5 +1,7 @@
 #include "app/ui/Viewform.h"
 
+#include "controls/ui/Fileman.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -71,6 +73,8 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
   FView->SetPopupMenu(FPopupMenu);
 
   TGeometryInterface& Doc = FHost->Document();
+  // The document's autosave runs on a timer of the window's event loop.
+  UseQtAutosaveTimer(FHost->FileManager());
   if (HulvaneSettings() != nullptr) UpdateSettings(*HulvaneSettings());
   setWindowTitle(QString::fromStdString(FHost->Caption()));
   FHost->OnCaptionChange = [this](const std::string& Caption) { setWindowTitle(QString::fromStdString(Caption)); };

@@ -73,6 +73,12 @@ TFileManager::~TFileManager() = default;
 
 std::unique_ptr<IAutosaveTimer> TFileManager::CreateAutosaveTimer() { return std::make_unique<TQtAutosaveTimer>(); }
 
+void UseQtAutosaveTimer(TCustomFileManager& AManager) {
+  SetQuietWatchHook(InstallQuietWatch);
+  AManager.SetAutosaveTimer(std::make_unique<TQtAutosaveTimer>());
+  AManager.SetAutoSaveEnabled(AManager.AutoSaveEnabled());
+}
+
 void TFileManager::UpdateMRUMenus() {
   TCustomFileManager::UpdateMRUMenus();
   if (FMRUMenu) UpdateMenu(*FMRUMenu);

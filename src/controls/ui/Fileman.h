@@ -35,6 +35,10 @@ private:
   QPointer<QMenu> FPopUpMRUMenu;
 };
 
+// Gives a display-free manager (a document window's) the Qt timer and the watch over the user's
+// input that its autosave needs; its autosave state is taken up again with the timer.
+void UseQtAutosaveTimer(TCustomFileManager& AManager);
+
 // The menu adapter of the recent files over a QMenu (tags in the actions' data); new items call
 // OnCreated.
 class TQtRecentFilesMenu : public IRecentFilesMenu {

@@ -274,7 +274,10 @@ void TCNLoftIntersections::ReadDataFromFile(std::istream& F) {
     return;
   }
   TLoftBoundedArray Parsed(Key);
-  if (!Parsed.FromStringF(Value)) return;
+  // One value that is no number makes the line unreadable, not an empty list of stations.
+  std::string Why;
+  if (!Parsed.FromString(Value, Why, TFormatSettings{}))
+    throw EReadError("TCNLoftIntersections.ReadDataFromFile - " + Why + " in line \"" + Line + "\"");
   AddSorted(Parsed.Values());
 }
 

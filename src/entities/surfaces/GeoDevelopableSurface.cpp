@@ -495,10 +495,6 @@ void TGeoDevelopableSurface::Load(std::istream& F) {
     } else if (Upper == "COLOR" || Upper == "VISIBLE")
       ReadGeometryKey(*this, *Key);
   }
-  // A curve naming the entity itself would make the surface its own curve.
-  if (!GetName().empty())
-    for (TGeometryReference* R : {FCurve1.get(), FCurve2.get()})
-      if (R->Name() == GetName()) R->SetName("");
   FCurvesChanged = true;
   GeometryChange(false);
 }

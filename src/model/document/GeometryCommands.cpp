@@ -1,6 +1,7 @@
 // The document's command handler: the Objects and Selected commands, Select, Delete, Show and
 // Hide, and commands addressed to an entity by index, name or alias. What it leaves unanswered
 // goes to the entity classes.
+#include <cmath>
 #include <filesystem>
 
 #include "foundation/Console.h"
@@ -46,6 +47,44 @@ void FileCommandRun(TCommand& ACommand, TGeometryList& AList, F&& Read) {
   }
   AList.DispatchMessage(std::make_unique<TGeoValidateReferencesMessage>());
   ACommand.Return();
+}
+
+bool IsFiniteValue(const TVariable& AValue) {
+  switch (AValue.VarType()) {
+  case vtFloat:
+    return std::isfinite(AValue.FloatValue());
+  case vtVector: {
+    const TMVector V = AValue.VectorValue();
+    return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+  }
+  case vtMatrix:
+    for (const double M : AValue.MatrixValue())
+      if (!std::isfinite(M)) return false;
+    return true;
+  default:
+    return true;
+  }
+}
+
+// An infinity or NaN (a member's value on overflowed geometry, say) never reaches an entity: the
+// command is refused with its error and nothing changes.
+bool RefusesNonFiniteValues(TCommand& ACommand) {
+  std::vector<const TVariable*> Values;
+  for (int I = 0; I < ACommand.Count(); ++I) {
+    const TVariables& Parameters = ACommand.GetComponent(I)->Parameters();
+    for (int J = 0; J < Parameters.Count(); ++J) Values.push_back(Parameters.GetVariable(J));
+  }
+  if (ACommand.AssignedValue() != nullptr) Values.push_back(ACommand.AssignedValue());
+  for (const TVariable* V : Values)
+    if (!IsFiniteValue(*V)) {
+      ACommand.Error(ACommand.Signature() + ": a value is not a finite number");
+      return true;
+    }
+  return false;
+}
+
+void EvaluateOnEntity(TGeometry& AGeometry, TCommand& ACommand) {
+  if (!RefusesNonFiniteValues(ACommand)) AGeometry.Evaluate(ACommand);
 }
 
 bool HasParameters(TCommand& ACommand) {
@@ -284,35 +323,35 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
     if (First->RangeCheck(0, Count() - 1, 0)) {
       TGeometry* G = GetObject(First->Parameters().GetVariable(0)->IntValue());
       if (Components == 1) ACommand.Return(MakeAlias(this, G));
-      else G->Evaluate(ACommand);
+      else EvaluateOnEntity(*G, ACommand);
     }
   } else if (First != nullptr && First->Match("Selected[i]") == cmMatchAll) {
     if (First->RangeCheck(0, NumSelected() - 1, 0)) {
       TGeometry* G = SelectedEntity(First->Parameters().GetVariable(0)->IntValue());
       if (Components == 1) ACommand.Return(MakeAlias(this, G));
-      else G->Evaluate(ACommand);
+      else EvaluateOnEntity(*G, ACommand);
     }
   } else if (TGeometry* G = FirstNamesEntity()) {
     if (ACommand.Format() == cfSingle) {
       // An indexed name ("Sections[2]") asks the entity for one of its members first.
-      if (First->Match("*[i]") == cmMatchAll) G->Evaluate(ACommand);
+      if (First->Match("*[i]") == cmMatchAll) EvaluateOnEntity(*G, ACommand);
       if (!ACommand.Processed()) ACommand.Return(MakeAlias(this, G));
     } else if (ACommand.Format() == cfSingleEquals) {
       // An indexed name ("S10[5] = [0, 6, 5]") sets the entity's member; only a bare name is refused.
-      if (First->Match("*[i]") == cmMatchAll) G->Evaluate(ACommand);
+      if (First->Match("*[i]") == cmMatchAll) EvaluateOnEntity(*G, ACommand);
       if (!ACommand.Processed()) ACommand.Error("Cannot assign values to named entities");
-    } else G->Evaluate(ACommand);
+    } else EvaluateOnEntity(*G, ACommand);
   } else if (ACommand.MatchAlias(this)) {
     TObject* Instance = First->Alias().Instance;
     for (int I = 0; I < Count(); ++I)
       if (GetObject(I) == Instance) {
-        GetObject(I)->Evaluate(ACommand);
+        EvaluateOnEntity(*GetObject(I), ACommand);
         break;
       }
   } else if (First != nullptr && First->HasAlias()) {
     for (int I = 0; I < Count(); ++I)
       if (GetObject(I) == First->Alias().Module) {
-        GetObject(I)->Evaluate(ACommand);
+        EvaluateOnEntity(*GetObject(I), ACommand);
         break;
       }
   }

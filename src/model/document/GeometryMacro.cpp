@@ -64,6 +64,17 @@ bool MacroFileExists(const std::string& AName) {
 TGeometryInterface& Document(TGeometryList& AList) { return static_cast<TGeometryInterface&>(AList); }
 
 // Reads X, Y, Z of a transform line; absent keys keep their default.
+// A transformation line: one the list refuses (it would overflow the coordinates) fails at its
+// line with the command's word, and nothing has moved.
+void MacroTransform(TMacroFile& AMacro, TGeometryList& AList, const char* AWord, const TMMatrix& AMatrix,
+                    bool ACopy) {
+  try {
+    AList.Transform(AMatrix, ACopy);
+  } catch (const Exception& E) {
+    AMacro.RaiseException(std::string(AWord) + " refused: " + E.Message());
+  }
+}
+
 void MacroXYZ(TGeometryInterface& Doc, TMacroFile& AMacro, const std::string& AUpper, double ADefault, double& X,
               double& Y, double& Z) {
   std::string V;
@@ -96,7 +107,7 @@ void TGeometryInterface::RegisterMacroKeywords() {
     double X, Y, Z;
     MacroXYZ(Document(G), M, U, 0, X, Y, Z);
     if (X == 0 && Y == 0 && Z == 0) M.RaiseException("No Translation Specified");
-    G.Transform(TranslationMatrix(X, Y, Z), U.find("COPY") != std::string::npos);
+    MacroTransform(M, G, "MOVE", TranslationMatrix(X, Y, Z), U.find("COPY") != std::string::npos);
   });
   K.Add("ROTATE", [](TMacroFile& M, TGeometryList& G) {
     const std::string U = UpperCase(M.CurrentLine());
@@ -104,7 +115,7 @@ void TGeometryInterface::RegisterMacroKeywords() {
     MacroXYZ(Document(G), M, U, 0, X, Y, Z);
     if (X == 0 && Y == 0 && Z == 0) M.RaiseException("No Rotation Specified");
     const double F = M_PI / 180.0;
-    G.Transform(RotationMatrix(X * F, Y * F, Z * F), U.find("COPY") != std::string::npos);
+    MacroTransform(M, G, "ROTATE", RotationMatrix(X * F, Y * F, Z * F), U.find("COPY") != std::string::npos);
   });
   K.Add("MIRROR", [](TMacroFile& M, TGeometryList& G) {
     const std::string U = UpperCase(M.CurrentLine());
@@ -117,7 +128,7 @@ void TGeometryInterface::RegisterMacroKeywords() {
     else if (Words[1] == "ZX" || Words[1] == "XZ") Plane = opZX;
     else M.RaiseException("Mirror Transform incorrectly Specified");
     const double Offset = Document(G).ProcessValue(Words[2], M);
-    G.Transform(MirrorMatrix(Plane, Offset), Copy);
+    MacroTransform(M, G, "MIRROR", MirrorMatrix(Plane, Offset), Copy);
   });
   K.Add("SCALE", [](TMacroFile& M, TGeometryList& G) {
     const std::string U = UpperCase(M.CurrentLine());
@@ -131,7 +142,7 @@ void TGeometryInterface::RegisterMacroKeywords() {
       MacroXYZ(Document(G), M, U, 1, X, Y, Z);
     }
     if (X == 1 && Y == 1 && Z == 1) M.RaiseException("No Scale Transformation Specified");
-    G.Transform(ScaleMatrix(X, Y, Z), Copy);
+    MacroTransform(M, G, "SCALE", ScaleMatrix(X, Y, Z), Copy);
   });
   K.Add("SELECT", [](TMacroFile& M, TGeometryList& G) {
     const std::string Line = Trim(M.CurrentLine());

@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,89 @@ TEST_F(ShellByHandTest, WindowMenuShortcutsCalculatorReturnAndTheCopyOfTheView) 
   QTest::keyClicks(Calculator->ComboBox1(), "3*4");
   QTest::keyClick(Calculator->ComboBox1(), Qt::Key_Return);
   EXPECT_EQ(Calculator->ComboBox1()->count(), 1) << "evaluated once, into the history";
+}
+
+// Two versions of a design: the file with the keel, the newer autosave copy with a stem beside.
+constexpr const char* KeelBlock = "[TPolyline]\r\nNumPoints=2\r\n  0.0 0.0 -1.0\r\n 20.0 0.0 -1.0\r\nName=Keel\r\n\r\n";
+constexpr const char* StemBlock = "[TPolyline]\r\nNumPoints=2\r\n 20.0 0.0 -1.0\r\n 22.0 0.0 3.0\r\nName=Stem\r\n\r\n";
+
+std::string FileText(const std::string& APath) {
+  std::ifstream F(APath, std::ios::binary);
+  std::ostringstream Text;
+  Text << F.rdbuf();
+  return Text.str();
+}
+
+// File ▸ Open of a design that has a newer autosave copy, answered Yes: the copy is shown and the
+// document counts as modified, under its own name; Ctrl+S then writes the design's own file (no
+// dialog) and the copy goes.
+TEST_F(ShellByHandTest, ARecoveredAutosaveCopyIsSavedUnderTheDocumentsOwnName) {
+  const std::string Document = Path("doc.geo");
+  const std::string Copy = Document + ".autosave";
+  std::ofstream(Document, std::ios::binary) << KeelBlock;
+  std::ofstream(Copy, std::ios::binary) << KeelBlock << StemBlock;
+  TMainForm Main;
+  TViewform* Form = Start(Main);
+  ASSERT_NE(Form, nullptr);
+  TModalAnswers Answers;
+  Answers.Then(TypeFileName(Document));
+  Answers.Then(PressButton("Yes"));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_EQ(Answers.Seen.size(), 2u);
+  EXPECT_NE(Answers.Seen[1].Text.find("do you want to load the backup file?"), std::string::npos)
+      << Answers.Seen[1].Text;
+  SaveScreen(Answers.Seen[1].Image, "byhand_recover_autosave_box");
+  ASSERT_EQ(CountOf(*Form), 2) << "the copy was read";
+  EXPECT_TRUE(Form->Host().Modified());
+  EXPECT_TRUE(Form->Document().Changed());
+  const std::string Title = Form->parentWidget()->windowTitle().toStdString();
+  EXPECT_NE(Title.find("doc.geo"), std::string::npos) << Title;
+  EXPECT_EQ(Title.find("autosave"), std::string::npos) << Title;
+
+  Main.Actions()->UpdateActions();
+  PressKey(Main, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Answers.Seen.size(), 2u) << "no dialog: the document has its name";
+  const std::string Saved = FileText(Document);
+  EXPECT_NE(Saved.find("Name=Stem"), std::string::npos) << Saved;
+  EXPECT_FALSE(std::filesystem::exists(Copy)) << "the copy goes with the save";
+  EXPECT_FALSE(Form->Host().Modified());
+  EXPECT_TRUE(Answers.AllUsed());
+}
+
+// With autosave on, a change of the opened design starts the window's own timer; when it runs out
+// and the user has been quiet for the pending wait, the copy "<file>.autosave" appears beside the
+// file, holding the change, while the file and the modified flag stay. The minute of the setting
+// is shortened on the running timer itself, which then fires on its own.
+TEST_F(ShellByHandTest, TheAutosaveTimerOfADocumentWindowWritesTheCopy) {
+  Scope->Settings().AutoSaveEnabled = true;
+  Scope->Settings().AutoSaveInterval = 1;
+  const std::string Document = Path("doc.geo");
+  const std::string Copy = Document + ".autosave";
+  std::ofstream(Document, std::ios::binary) << KeelBlock;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  ASSERT_EQ(CountOf(*Form), 1);
+  TCustomFileManager& Manager = Form->Host().FileManager();
+  ASSERT_TRUE(Manager.AutoSaveEnabled());
+  ASSERT_NE(Manager.AutosaveTimer(), nullptr) << "the window gives its file manager a timer";
+  EXPECT_FALSE(Manager.AutosaveTimer()->Enabled()) << "nothing to save yet";
+  Manager.SetAutoSavePendingInterval(1);
+
+  CreateBoxFromTheRibbon(Main);
+  ASSERT_EQ(CountOf(*Form), 2);
+  ASSERT_TRUE(Form->Host().Modified());
+  ASSERT_TRUE(Manager.AutosaveTimer()->Enabled()) << "a change starts the countdown";
+  Manager.AutosaveTimer()->SetInterval(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(Copy); }, 8000));
+  QTest::qWait(100);
+  const std::string Written = FileText(Copy);
+  EXPECT_NE(Written.find("Name=Keel"), std::string::npos) << Written;
+  EXPECT_NE(Written.find("[TBox]"), std::string::npos) << Written;
+  EXPECT_EQ(FileText(Document), KeelBlock) << "the file itself is not touched";
+  EXPECT_TRUE(Form->Host().Modified());
+  EXPECT_EQ(Form->Document().FileName(), Document);
+  SaveScreen(Main.grab().toImage(), "byhand_autosaved_document");
 }
 
 } // namespace shell_by_hand

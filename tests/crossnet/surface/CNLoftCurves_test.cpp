@@ -85,12 +85,11 @@ TEST(CNLoftIntersectionsTest, RangesAreMadeFromTheMinimumAndKeepTheirMaximum) {
 
 TEST(CNLoftIntersectionsTest, StationTextsReadBackInBothForms) {
   TCNLoftIntersections Stations;
-  std::istringstream Older("COUNT=2\n3.5\n1.5\nSections=0, (2, 10, 2), 11.5\nno equals sign\nButtocks=not a list\n");
+  std::istringstream Older("COUNT=2\n3.5\n1.5\nSections=0, (2, 10, 2), 11.5\nno equals sign\n");
   Stations.ReadDataFromFile(Older);
   EXPECT_EQ((std::vector<double>{1.5, 3.5}), LoftValues(Stations));
   Stations.ReadDataFromFile(Older);
   EXPECT_EQ((std::vector<double>{0, 1.5, 2, 3.5, 4, 6, 8, 10, 11.5}), LoftValues(Stations));
-  Stations.ReadDataFromFile(Older);
   Stations.ReadDataFromFile(Older);
   EXPECT_EQ(9, Stations.Count());
   std::ostringstream Out;
@@ -113,6 +112,11 @@ TEST(CNLoftIntersectionsTest, StationTextsReadBackInBothForms) {
       {"COUNT=3\n1\n", "TCNLoftIntersections.ReadDataFromFile - 2 of 3 stations missing"},
       {"COUNT=2000000\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (COUNT=2000000)"},
       {"Sections=1, (0, 2000000, 1)\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (Sections)"},
+      // One value that is no number is an error, not an empty list.
+      {"Buttocks=1, 2x, 3\n",
+       "TCNLoftIntersections.ReadDataFromFile - Value is not a number (2x) in line \"Buttocks=1, 2x, 3\""},
+      {"Buttocks=not a list\n",
+       "TCNLoftIntersections.ReadDataFromFile - Value is not a number (not) in line \"Buttocks=not a list\""},
   };
   for (const Bad& B : Cases) {
     TCNLoftIntersections Kept;

@@ -1,0 +1,13 @@
+POLYLINE A
+0 0 0
+5 1 0
+END
+POLYLINE B
+0 0 1
+5 1 1
+END
+SELECT A B
+GROUPPOLYLINES Waterlines
+SELECT Waterlines
+ROTATE Z=90
+SAVE grouped.geo

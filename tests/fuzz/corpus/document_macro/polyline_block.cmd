@@ -1,0 +1,13 @@
+POLYLINE Chine
+0 0 0
+10 1.5 0.2
+20 2
+CLOSE
+END
+Chine.Color=clRed
+SELECT Chine
+MOVE X=1
+SCALE 2
+POLYLINE Open
+1 2
+END

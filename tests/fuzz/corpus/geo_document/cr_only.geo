@@ -1,0 +1,1 @@
+[TPolyline]NumPoints=2  0.000000   0.000000   0.000000  1.000000   0.000000   0.000000Name=First[TPolyline]NumPoints=2  0.000000   1.000000   0.000000  1.000000   1.000000   0.000000Name=Second

@@ -1,0 +1,27 @@
+[TBSpline]
+Order=4
+NumPoints=4
+  0.000000   0.000000   0.000000
+  1.000000   0.000000   0.500000
+  2.000000   0.000000   0.500000
+  3.000000   0.000000   0.000000
+Name=C1
+
+[TBSpline]
+Order=4
+NumPoints=4
+  0.000000   2.000000   1.000000
+  1.000000   2.000000   1.500000
+  2.000000   2.000000   1.500000
+  3.000000   2.000000   1.000000
+Name=C2
+
+[TRuledSurface]
+Curve1=C1
+Curve2=C2
+Divisions=2
+KnuckleAngle= 7.85398163397448E-0001
+Name=Skin
+DrawParameters=TRUE
+DrawOutline=TRUE
+

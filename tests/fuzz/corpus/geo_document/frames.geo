@@ -1,0 +1,3 @@
+[TOtherThing]
+B
+

@@ -1,0 +1,3 @@
+[TKeptBlock]
+Hull=7
+

@@ -1,0 +1,9 @@
+[TNoSuchThing]
+A=1
+
+[TOtherThing]
+B
+
+[TNoSuchThing]
+C=3
+
