@@ -154,10 +154,13 @@ TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> AGeometry) {
   if (!AGeometry) return nullptr;
   if (AGeometry->HasName()) AGeometry->SetName(UniqueName(AGeometry->GetName()));
   TGeometry* Added = AGeometry.get();
+  const uint64_t Id = Added->SerialId();
   FList.push_back(std::move(AGeometry));
   FIndex.Insert(*Added);
   InsertEntity(*Added);
-  return Added;
+  // Outside an update the list change may purge entities whose references are unresolved, the
+  // new one among them: answer it only while the list still holds it.
+  return FindBySerialId(Id);
 }
 
 void TGeometryList::Clear() {

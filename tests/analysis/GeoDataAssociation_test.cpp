@@ -222,5 +222,16 @@ TEST_F(DataAssociation, ABlockCutShortKeepsTheBlockAfterIt) {
   EXPECT_NE(Doc.GetObjectByName("Hull"), nullptr);
 }
 
+TEST_F(DataAssociation, ReadingOutsideAnUpdateSurvivesTheAddedBlockBeingPurged) {
+  // Read straight into the list, no update held: adding the settings naming a missing entity purges
+  // them at once, and the reader must not touch the freed entity (rename bookkeeping) afterwards.
+  std::istringstream F("[TDataAssociation]\r\nGeometry=Gone\r\n\r\n" + BoxBlock("Hull"));
+  ::TConsoleLines Console;
+  Doc.ReadDataFromFile(F);
+  EXPECT_NE(Doc.GetObjectByName("Hull"), nullptr);
+  for (int I = 0; I < Doc.Count(); ++I)
+    EXPECT_FALSE(Doc.GetObject(I)->InheritsFrom(TGeoDataAssociation::ClassInfo)) << I;
+}
+
 } // namespace
 } // namespace hulvane
