@@ -4,7 +4,9 @@
 // it drew and saves it as <name>.png in the build folder's screens/ for a person to look at.
 // CTest names the folder in HULVANE_SCREENS_DIR (window and rendering tests, cmake/Hulvane.cmake);
 // run by hand, a binary saves into screens/ of its working folder.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +44,28 @@ public:
 
 private:
   std::unique_ptr<hulvane::TZtApplication> app;
+};
+
+// The OpenGL driver is unloaded when the display closes; what it keeps for itself would then be
+// reported as leaks of an unknown module. Kept loaded, the leak checker can name (and skip) it.
+inline void KeepGraphicsDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* Info, size_t, void*) {
+        const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
+        if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
+          dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+// The application object of a test binary whose windows draw with OpenGL.
+class GlApplicationEnvironment : public GuiApplicationEnvironment {
+public:
+  void TearDown() override {
+    KeepGraphicsDriversLoaded();
+    GuiApplicationEnvironment::TearDown();
+  }
 };
 
 // True when windows appear on a real (virtual) screen whose pixels are read back.

@@ -8,8 +8,6 @@
 #include <QImage>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,29 +29,7 @@ using hulvane::testing::LookFrom;
 
 namespace {
 
-class ViewWidgetEnvironment : public GuiApplicationEnvironment {
-public:
-  void TearDown() override {
-    PinGraphicsDrivers();
-    GuiApplicationEnvironment::TearDown();
-  }
-
-private:
-  // The OpenGL driver is unloaded when the display closes; what it keeps for itself would then be
-  // reported as leaks of an unknown module. Kept loaded, the leak checker can name (and skip) it.
-  static void PinGraphicsDrivers() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* Info, size_t, void*) {
-          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
-          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
-            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
-  }
-};
-
-const auto* const ViewWidgetEnv = ::testing::AddGlobalTestEnvironment(new ViewWidgetEnvironment);
+const auto* const ViewWidgetEnv = ::testing::AddGlobalTestEnvironment(new GlApplicationEnvironment);
 
 constexpr TColor SceneRed = 0x0000FF;   // TColor is $BBGGRR
 constexpr TColor FeedbackGreen = 0x00FF00;

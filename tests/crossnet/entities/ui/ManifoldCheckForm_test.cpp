@@ -8,8 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include "crossnet/network/Manifold.h"
 #include "support/WidgetScreens.h"
@@ -77,25 +75,8 @@ TEST(ManifoldCheckFormTest, ProcessAllFindsTheFaceOfTheLoopAndSteppingListsCycle
   EXPECT_EQ(4, Loop.Edges().Count());
 }
 
-// The OpenGL driver is unloaded when the display closes; what it keeps for itself would then be
-// reported as leaks of an unknown module. Kept loaded, the leak checker can name (and skip) it.
-class ManifoldCheckGlEnvironment : public GuiApplicationEnvironment {
-public:
-  void TearDown() override {
-    dl_iterate_phdr(
-        [](dl_phdr_info* Info, size_t, void*) {
-          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
-          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
-            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
-    GuiApplicationEnvironment::TearDown();
-  }
-};
-
 // The application of every window test of this binary.
 [[maybe_unused]] ::testing::Environment* const ManifoldCheckGlEnv =
-    ::testing::AddGlobalTestEnvironment(new ManifoldCheckGlEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ::hulvane::testing::GlApplicationEnvironment);
 
 } // namespace

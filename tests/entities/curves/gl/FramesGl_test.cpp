@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <string>
 
@@ -17,24 +15,7 @@
 namespace hulvane {
 namespace {
 
-// The OpenGL driver is kept loaded past the display's end, so that the leak checker can name
-// what it keeps for itself.
-class FramesGlEnvironment : public testing::GuiApplicationEnvironment {
-public:
-  void TearDown() override {
-    dl_iterate_phdr(
-        [](dl_phdr_info* Info, size_t, void*) {
-          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
-          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
-            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
-    GuiApplicationEnvironment::TearDown();
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const FramesGlEnv = ::testing::AddGlobalTestEnvironment(new FramesGlEnvironment);
+[[maybe_unused]] ::testing::Environment* const FramesGlEnv = ::testing::AddGlobalTestEnvironment(new ::hulvane::testing::GlApplicationEnvironment);
 
 int InkNear(const QImage& AImage, const QRect& AArea, const QColor& ABackground) {
   int Count = 0;

@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <memory>
 #include <string>
@@ -19,24 +17,7 @@
 namespace hulvane {
 namespace {
 
-// The OpenGL driver is kept loaded past the display's end, so that the leak checker can name
-// what it keeps for itself.
-class BSurfGlEnvironment : public testing::GuiApplicationEnvironment {
-public:
-  void TearDown() override {
-    dl_iterate_phdr(
-        [](dl_phdr_info* Info, size_t, void*) {
-          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
-          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
-            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
-    GuiApplicationEnvironment::TearDown();
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const BSurfGlEnv = ::testing::AddGlobalTestEnvironment(new BSurfGlEnvironment);
+[[maybe_unused]] ::testing::Environment* const BSurfGlEnv = ::testing::AddGlobalTestEnvironment(new ::hulvane::testing::GlApplicationEnvironment);
 
 int SurfaceInkNear(const QImage& AImage, const QRect& AArea, const QColor& AColour, int ATolerance) {
   int Count = 0;

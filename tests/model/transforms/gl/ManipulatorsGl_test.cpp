@@ -5,8 +5,6 @@
 #include <QImage>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cmath>
 #include <functional>
@@ -23,25 +21,8 @@
 namespace hulvane {
 namespace {
 
-// The OpenGL driver is unloaded when the display closes; what it keeps for itself would then be
-// reported as leaks of an unknown module. Kept loaded, the leak checker can name (and skip) it.
-class ManipulatorGlEnvironment : public testing::GuiApplicationEnvironment {
-public:
-  void TearDown() override {
-    dl_iterate_phdr(
-        [](dl_phdr_info* Info, size_t, void*) {
-          const std::string Name = Info->dlpi_name ? Info->dlpi_name : "";
-          if (Name.find("_dri.so") != std::string::npos || Name.find("libgallium") != std::string::npos)
-            dlopen(Name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
-    GuiApplicationEnvironment::TearDown();
-  }
-};
-
 [[maybe_unused]] ::testing::Environment* const ManipulatorGlEnv =
-    ::testing::AddGlobalTestEnvironment(new ManipulatorGlEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ::hulvane::testing::GlApplicationEnvironment);
 
 const QColor ManipulatorYellow(255, 255, 0);
 
