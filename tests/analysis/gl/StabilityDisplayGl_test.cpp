@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "../AnalysisFixtures.h"
 #include "analysis/ZtHydroResults.h"
 #include "analysis/ZtStabilityPoints.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -43,18 +43,12 @@ TEST(StabilityDisplayGl, ABoxHeeledTenDegreesWithItsMarks) {
   View.resize(480, 360);
   View.SetAxisIcon(aiNone);
   View.OnRedraw = [&](TOpenGLViewCore&, IGraphics& G) { Display.Draw(G); };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   View.Camera().SetMode(cmParallel);
   // From ahead and above, so that the level waterplane shows as a band.
   LookFrom(View.Camera(), {60, 0, 10}, {10, 0, 0.8}, {0, 0, 1});
   View.Camera().SetWindowHeight(7);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   SaveScreen(Image, "stability_display");
 
   // Underwater sections in the select colour ($FFFF: yellow), the vent's mark above the water

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Console.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -44,17 +44,11 @@ TEST(TopologyErrorsGl, AStarMarksEachPlaceInRed) {
     G.SetLineColor(TColor(255));
     S->Errors().Draw(G);
   };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   View.Camera().SetMode(cmParallel);
   LookFrom(View.Camera(), {100, 100, 500}, {100, 100, 0}, {0, 1, 0});
   View.Camera().SetWindowHeight(300);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   SaveScreen(Image, "TopologyErrorStar");
   const TPoint At = View.WorldToScreen(Place);
   const QColor Red(255, 0, 0);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include "entities/curves/GeoAnnotations.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -45,18 +45,12 @@ TEST(AnnotationsGl, DimensionsAndLeaderInARealView) {
     Angle.Draw(Sender);
     Leader.Draw(Sender);
   };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   // Looking down on the XY plane: X to the right, Y up.
   View.Camera().SetMode(cmParallel);
   testing::LookFrom(View.Camera(), {0, 0, 500}, {0, 0, 0}, {0, 1, 0});
   View.Camera().SetWindowHeight(16);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   testing::SaveScreen(Image, "annotations_dimensions_and_leader");
   const QColor Background = Image.pixelColor(3, 3);
 

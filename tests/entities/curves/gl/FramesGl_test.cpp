@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 
@@ -9,6 +8,7 @@
 
 #include "entities/curves/GeoFrames.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -35,18 +35,12 @@ TEST(FramesGl, TicksAndNumbersInARealView) {
     Sender.SetLineColor(0xFFFFFF);
     Frames.Draw(Sender);
   };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   // Looking at the XZ plane from -Y: X to the right, Z up; frames -10 .. 100 fill the width.
   View.Camera().SetMode(cmParallel);
   testing::LookFrom(View.Camera(), {45, -500, 0}, {45, 0, 0}, {0, 0, 1});
   View.Camera().SetWindowHeight(70);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   testing::SaveScreen(Image, "frames_ticks_and_numbers");
   const QColor Background = Image.pixelColor(5, 5);
   // The axis line, a long tick at frame 50 and a short one at frame 55 (downwards in Z).

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include "entities/curves/GeoPlane.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -38,17 +38,11 @@ TEST(PlaneGl, OutlineNormalAndItsLabelInARealView) {
     Sender.SetLineColor(0xFFFFFF);
     Plane.Draw(Sender);
   };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   View.Camera().SetMode(cmParallel);
   testing::LookFrom(View.Camera(), {300, -400, 250}, {0, 0, 0}, {0, 0, 1});
   View.Camera().SetWindowHeight(45);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   testing::SaveScreen(Image, "plane_in_view");
   const QColor Background = Image.pixelColor(5, 5);
   // A corner of the rectangle and the middle of one edge are drawn; the centre of the plane is

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <set>
@@ -10,6 +9,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "support/FakeOpenGLView.h"
 #include "support/ShadingMeshes.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ShadingBuffers.h"
 #include "view3d/ui/OpenGLViewWidget.h"
@@ -29,17 +29,11 @@ TEST(PolygonListShadingGl, ASphereSetToRenderShowsLitAndFilled) {
   Sphere.SetVisible(vmRender);
   ASSERT_EQ(Sphere.Visible(), vmRender);
   View.OnRedraw = [&](TOpenGLViewCore&, IGraphics& Graphics) { Sphere.DrawEntity(Graphics); };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   View.Camera().SetMode(cmParallel);
   testing::LookFrom(View.Camera(), {30, -40, 25}, {0, 0, 0}, {0, 0, 1});
   View.Camera().SetWindowHeight(12);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   testing::SaveScreen(Image, "polygon_list_rendered_sphere");
 
   const QColor Background = Image.pixelColor(3, 3);

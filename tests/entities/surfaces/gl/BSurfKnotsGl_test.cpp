@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 
@@ -11,6 +10,7 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/SurfaceFixtures.h"
 #include "support/FakeOpenGLView.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -46,17 +46,11 @@ TEST(BSurfKnotsGl, KnotLinesAndLabelsOverTheGreyNet) {
   View.resize(500, 400);
   View.SetAxisIcon(aiNone);
   View.OnRedraw = [&](TOpenGLViewCore& Sender, IGraphics&) { Surface->DrawEntity(Sender); };
-  View.show();
-  QElapsedTimer Clock;
-  Clock.start();
-  while ((!View.InState(vsInitialised) || !View.isVisible()) && Clock.elapsed() < 5000) QApplication::processEvents();
-  if (!View.InState(vsInitialised)) GTEST_SKIP() << "no OpenGL context";
+  if (!::hulvane::testing::ShowUntilInitialised(View)) GTEST_SKIP() << "no OpenGL context";
   View.Camera().SetMode(cmParallel);
   testing::LookFrom(View.Camera(), {4, 2.25, 100}, {4, 2.25, 0}, {0, 1, 0});
   View.Camera().SetWindowHeight(8);
-  View.Render();
-  for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  const QImage Image = View.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage Image = ::hulvane::testing::RenderAndGrab(View);
   testing::SaveScreen(Image, "bsurf_knots_mode");
 
   const QColor Red(255, 0, 0);
