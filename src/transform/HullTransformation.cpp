@@ -1,0 +1,500 @@
+#include "transform/HullTransformation.h"
+
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace hulvane {
+
+namespace {
+
+constexpr double LengthTol = HullTransformationLengthTolerance;
+
+[[noreturn]] void RefuseQuantity(const char* AContext, const std::string& AQuantityAndFault) {
+  throw Exception(std::string(AContext) + " - " + AQuantityAndFault +
+                  ", the hull cannot be transformed");
+}
+
+// A length used as a divisor: at most the length tolerance (or not a number) is refused.
+void RequireLength(double ALength, const char* AContext, const char* AName) {
+  if (!(ALength > LengthTol))
+    RefuseQuantity(AContext, std::string(AName) + (ALength < -LengthTol ? " is negative" : " is 0"));
+}
+
+// A prismatic coefficient C used in 1 - C as a divisor.
+void RequireNotFull(double C, const char* AContext, const char* AName) {
+  if (!(std::fabs(1 - C) > 1e-9)) RefuseQuantity(AContext, std::string(AName) + " is 1");
+}
+
+// Lackenby's factor of an end with prismatic coefficient C and centroid fraction X.
+double LackenbyFactor(double C, double X) { return (1 - 2 * X) * C / (1 - C); }
+
+// Lackenby's end changes for a change dCp of the prismatic coefficient Cp0 and a change dL of
+// the LCB fraction lcb0, the ends having the factors ha and hf.
+void LackenbyEndChanges(double Cp0, double dCp, double lcb0, double dL, double ha, double hf,
+                        double& dCpa, double& dCpf) {
+  dCpa = 2 * ((hf - lcb0) * dCp - (Cp0 + dCp) * dL) / (hf + ha);
+  dCpf = 2 * ((Cp0 + dCp) * dL + (ha + lcb0) * dCp) / (hf + ha);
+}
+
+// The signed fraction of X between the midship m and the perpendicular on its side.
+double Fraction(const TSectionAreaSummary& S, double X, double m) {
+  return X <= m ? (X - m) / (m - S.XAft) : (X - m) / (S.XFwd - m);
+}
+
+// The half-bodies on either side of the middle of the parallel middle body.
+struct THalfBodies {
+  double M, Va, Vf, Cpa, Cpf, pa, pf;
+  explicit THalfBodies(const TSectionAreaSummary& S) {
+    M = (S.XPMBAft + S.XPMBFwd) / 2;
+    Va = S.VolumePMB / 2 + S.VolumeRun;
+    Vf = S.VolumePMB / 2 + S.VolumeEntrance;
+    Cpa = Va / ((M - S.XAft) * S.MaxSectionArea);
+    Cpf = Vf / ((S.XFwd - M) * S.MaxSectionArea);
+    pa = (M - S.XPMBAft) / (M - S.XAft);
+    pf = (S.XPMBFwd - M) / (S.XFwd - M);
+  }
+};
+
+// The balance of the two ends for a body of length Lp + dP centred at m, run and entrance
+// keeping their shapes (centroid fractions Xa and Xf, Lackenby factors Ha and Hf): the changes of
+// prismatic coefficient the aft and forward ends need to reach ATargetCP and ATargetLCB.
+void EndBalance(const TSectionAreaSummary& S, double Xa, double Xf, double Ha, double Hf,
+                double ATargetCP, double ATargetLCB, double m, double dP, double& dCpa,
+                double& dCpf) {
+  const double L = S.XFwd - S.XAft, La = S.XPMBAft - S.XAft, Lf = S.XFwd - S.XPMBFwd;
+  const double Lp = S.XPMBFwd - S.XPMBAft, P = Lp + dP, M = (S.XPMBAft + S.XPMBFwd) / 2;
+  const double dXMid = m - M;
+  const double Ra = La + dXMid - dP / 2, Rf = Lf - dP / 2 - dXMid;
+  const double VRun = Ra * S.CpRun, VBody = P, VEntrance = Rf * S.CpEntrance;
+  const double Sum = VRun + VBody + VEntrance;
+  const double Cp1 = Sum / L;
+  const double LCB1 = (VRun * (S.XAft + Ra * (1 - Xa)) + VBody * m +
+                       VEntrance * ((m + P / 2) + Rf * Xf)) / Sum;
+  const double t = Fraction(S, ATargetLCB, m), v = Fraction(S, LCB1, m);
+  LackenbyEndChanges(Cp1, ATargetCP - Cp1, v, t - v, Ha, Hf, dCpa, dCpf);
+}
+
+struct TEndShapes {
+  double Xa, Xf, Ha, Hf;
+  explicit TEndShapes(const TSectionAreaSummary& S, const char* AContext) {
+    CheckTransformationLengths(S, AContext);
+    RequireNotFull(S.CpRun, AContext, "Prismatic coefficient of the run CpRun");
+    RequireNotFull(S.CpEntrance, AContext, "Prismatic coefficient of the entrance CpEntrance");
+    Xa = (S.XPMBAft - S.LCBRun) / (S.XPMBAft - S.XAft);
+    Xf = (S.LCBEntrance - S.XPMBFwd) / (S.XFwd - S.XPMBFwd);
+    Ha = LackenbyFactor(S.CpRun, Xa);
+    Hf = LackenbyFactor(S.CpEntrance, Xf);
+  }
+};
+
+} // namespace
+
+double DisplacementToCp(double ADisplacement, double L, double Amax) {
+  return (ADisplacement * 1000 / WaterDensity()) / (L * Amax);
+}
+
+void CheckTransformationLengths(const TSectionAreaSummary& S, const char* AContext) {
+  RequireLength(S.XFwd - S.XAft, AContext, "Length L");
+  RequireLength(S.XPMBAft - S.XAft, AContext, "Run length La");
+  RequireLength(S.XFwd - S.XPMBFwd, AContext, "Entrance length Lf");
+  if (!(S.MaxSectionArea > 0)) RefuseQuantity(AContext, "Largest section area Amax is 0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The point function
+
+THullTransformation::THullTransformation(const TSectionAreaSummary& ASectionAreaSummary)
+    : FSectionAreaSummary(ASectionAreaSummary) {}
+
+double THullTransformation::CPMove(double X) const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const double A = FCPXPMBAft, F = FCPXPMBFwd, ca = FCPChangeAft, cf = FCPChangeFwd;
+  if (X <= A) return X - ca * (X - S.XAft);
+  if (X >= F) return X + cf * (S.XFwd - X);
+  const double s = (X - A) / (F - A);
+  return X + s * cf * (S.XFwd - F) - (1 - s) * ca * (A - S.XAft);
+}
+
+double THullTransformation::LackenbyMove(double X) const {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const double A = FLackenbyXPMBAft, F = FLackenbyXPMBFwd;
+  if (S.XAft < X && X < A) {
+    const double u = (A - X) / (A - S.XAft);
+    return X - FLackenbyChangeAft * u * (1 - u);
+  }
+  if (F < X && X < S.XFwd) {
+    const double u = (X - F) / (S.XFwd - F);
+    return X + FLackenbyChangeFwd * u * (1 - u);
+  }
+  return X;
+}
+
+double THullTransformation::ShiftMove(double X) const {
+  const double SA = FShiftXAft, SM = FShiftXMid, SF = FShiftXFwd, d = FShiftChange;
+  if (SA <= X && X <= SM) return X + d * (X - SA) / (SM - SA);
+  if (SM < X && X <= SF) return X + d * (1 - (X - SM) / (SF - SM));
+  return X;
+}
+
+TMVector THullTransformation::Transformation(const TMVector& AVector) const {
+  TMVector R = AVector;
+  switch (FTransformationSchedule) {
+  case tsCP: R.X = CPMove(R.X); break;
+  case tsLackenby: R.X = LackenbyMove(R.X); break;
+  case tsCPLackenby: R.X = LackenbyMove(CPMove(R.X)); break;
+  case tsXShift: R.X = ShiftMove(R.X); break;
+  case tsXShiftLackenby: R.X = LackenbyMove(ShiftMove(R.X)); break;
+  }
+  return R;
+}
+
+TTransformationFunction THullTransformation::TransformationFunction() const {
+  return [this](const TMVector& V) { return Transformation(V); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setting up the schedules
+
+void THullTransformation::SetShift(double ANewXMid) {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  FShiftXAft = S.XAft;
+  FShiftXMid = S.XMid;
+  FShiftXFwd = S.XFwd;
+  FShiftChange = ANewXMid - S.XMid;
+}
+
+void THullTransformation::SetCPEnds() {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  FTransformationSchedule = tsCP;
+  FCPXPMBAft = S.XPMBAft;
+  FCPXPMBFwd = S.XPMBFwd;
+  FCPXMid = (S.XPMBAft + S.XPMBFwd) / 2;
+}
+
+void THullTransformation::MoveEndsByCP(double ANewAft, double ANewFwd) {
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  SetCPEnds();
+  FCPChangeAft = (S.XPMBAft - ANewAft) / (S.XPMBAft - S.XAft);
+  FCPChangeFwd = (ANewFwd - S.XPMBFwd) / (S.XFwd - S.XPMBFwd);
+}
+
+void THullTransformation::OneMinusCpChange(double ACpAft, double ACpFwd) {
+  constexpr const char* Context = "THullTransformation.OneMinusCpChange";
+  CheckTransformationLengths(FSectionAreaSummary, Context);
+  const THalfBodies H(FSectionAreaSummary);
+  RequireNotFull(H.Cpa, Context, "Prismatic coefficient of the aft half-body Cpa");
+  RequireNotFull(H.Cpf, Context, "Prismatic coefficient of the forward half-body Cpf");
+  SetCPEnds();
+  FCPChangeAft = (ACpAft - H.Cpa) / (1 - H.Cpa);
+  FCPChangeFwd = (ACpFwd - H.Cpf) / (1 - H.Cpf);
+}
+
+void THullTransformation::LackenbyChange(double ACpAft, double ACpFwd) {
+  constexpr const char* Context = "THullTransformation.LackenbyChange";
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  CheckTransformationLengths(S, Context);
+  const double La = S.XPMBAft - S.XAft, Lf = S.XFwd - S.XPMBFwd;
+  FTransformationSchedule = tsLackenby;
+  FLackenbyXPMBAft = S.XPMBAft;
+  FLackenbyXPMBFwd = S.XPMBFwd;
+  FLackenbyChangeAft = (ACpAft - S.CpRun) / (S.CpRun * (1 - 2 * (S.XPMBAft - S.LCBRun) / La)) * La;
+  FLackenbyChangeFwd =
+      (ACpFwd - S.CpEntrance) / ((1 - 2 * (S.LCBEntrance - S.XPMBFwd) / Lf) * S.CpEntrance) * Lf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change
+
+bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double ANewPMB,
+                                 double ANewXMid, THullTransformationConstraints Constraints) {
+  constexpr const char* Context = "THullTransformation.Change";
+  using TSet = THullTransformationConstraints;
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  const bool HasPMB = std::fabs(S.XPMBAft - S.XPMBFwd) >= LengthTol;
+  TSet C = Constraints;
+  if (!HasPMB) C.Exclude(tcPMB);
+
+  const TSet X{tcXMid}, D{tcDisplacement}, DX{tcDisplacement, tcXMid},
+      DL{tcDisplacement, tcLCB}, DLX{tcDisplacement, tcLCB, tcXMid},
+      DP{tcDisplacement, tcPMB}, DPX{tcDisplacement, tcPMB, tcXMid},
+      DLP{tcDisplacement, tcLCB, tcPMB}, DLPX{tcDisplacement, tcLCB, tcPMB, tcXMid},
+      PX{tcPMB, tcXMid};
+  const bool Known = HasPMB ? (C == PX || C == D || C == DX || C == DL || C == DP || C == DPX ||
+                               C == DLPX || C == DLP || C == DLX)
+                            : (C == X || C == D || C == DX || C == DLX || C == DL);
+  if (!Known) return false;
+
+  // Everything the cases divide by is checked before any parameter changes.
+  CheckTransformationLengths(S, Context);
+  const double L = S.XFwd - S.XAft, La = S.XPMBAft - S.XAft, Lf = S.XFwd - S.XPMBFwd;
+  const double Lp = S.XPMBFwd - S.XPMBAft, Amax = S.MaxSectionArea;
+  const double T = DisplacementToCp(ANewDisplacement, L, Amax);
+
+  // The parameters of one step from the requested prismatic coefficient and LCB.
+  std::function<void(double CpReq, double LCBReq)> Step;
+  bool LCBCase = false;
+
+  // The LCB iteration for ends of lengths La2 and Lf2 shaped by Lackenby about Xm, with a body of
+  // length Lbody between them; the end shapes are those of the hull before the change.
+  auto SetLCBIteration = [&](double Xm, double La2, double Lf2, double Lbody) {
+    const TEndShapes E(S, Context);
+    const double Ca = S.CpRun, Cf = S.CpEntrance, xa = E.Xa, xf = E.Xf;
+    const double Cp0 = (La2 * Ca + Lbody + Lf2 * Cf) / L;
+    const double LCB0 = ((S.XAft + (1 - xa) * La2) * La2 * Ca + Lbody * Xm +
+                         (Xm + Lbody / 2 + xf * Lf2) * Lf2 * Cf) / (L * Cp0);
+    const double lcb0 = Fraction(S, LCB0, Xm);
+    const double ha = E.Ha, hf = E.Hf;
+    LCBCase = true;
+    Step = [this, &S, Xm, La2, Lf2, Ca, Cf, xa, xf, Cp0, lcb0, ha, hf](double CpReq,
+                                                                        double LCBReq) {
+      const double dCp = CpReq - Cp0, dL = Fraction(S, LCBReq, Xm) - lcb0;
+      double dCpa = 0, dCpf = 0;
+      LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
+      FLackenbyChangeAft = La2 * dCpa / ((1 - 2 * xa) * Ca);
+      FLackenbyChangeFwd = Lf2 * dCpf / ((1 - 2 * xf) * Cf);
+    };
+  };
+
+  // Lackenby ends at both sides of a midship without body (hull without PMB), with the midship
+  // shifted first when it moves.
+  auto SetMidship = [&](double NewXMid, bool AllowShift) {
+    if (AllowShift && std::fabs(NewXMid - S.XMid) > LengthTol) {
+      RequireLength(NewXMid - S.XAft, Context, "Run length after the change");
+      RequireLength(S.XFwd - NewXMid, Context, "Entrance length after the change");
+      SetShift(NewXMid);
+      FTransformationSchedule = tsXShiftLackenby;
+    } else {
+      NewXMid = S.XMid;
+      FTransformationSchedule = tsLackenby;
+    }
+    FLackenbyXPMBAft = NewXMid;
+    FLackenbyXPMBFwd = NewXMid;
+    return NewXMid;
+  };
+
+  // The new PMB ends reached by 1-Cp when either moves, then Lackenby about them.
+  auto SetNewEnds = [&](double NewA, double NewF) {
+    RequireLength(NewA - S.XAft, Context, "Run length after the change");
+    RequireLength(S.XFwd - NewF, Context, "Entrance length after the change");
+    if (std::fabs(NewA - S.XPMBAft) >= LengthTol || std::fabs(NewF - S.XPMBFwd) >= LengthTol) {
+      MoveEndsByCP(NewA, NewF);
+      FTransformationSchedule = tsCPLackenby;
+    } else {
+      FTransformationSchedule = tsLackenby;
+    }
+    FLackenbyXPMBAft = NewA;
+    FLackenbyXPMBFwd = NewF;
+  };
+
+  // All four constraints on a hull with a body: the body from NewXMid and NewPMB, then the LCB.
+  auto SetAllFour = [&](double NewPMB, double NewXMid) {
+    const double NewA = NewXMid - NewPMB / 2, NewF = NewXMid + NewPMB / 2;
+    (void)TEndShapes(S, Context);
+    SetNewEnds(NewA, NewF);
+    SetLCBIteration((NewA + NewF) / 2, NewA - S.XAft, S.XFwd - NewF, NewF - NewA);
+  };
+
+  auto MidshipSearch = [&](double PMB, double Mid) {
+    TXMidSearch Search(T, ANewLCB, PMB, S);
+    return Mid + FindValueBrent(TFindValueOptions{}, S.XAft - Mid, S.XFwd - Mid, 0,
+                                [&](double V) { return Search.FXMid(V); });
+  };
+
+  if (!HasPMB) {
+    if (C == X) {
+      RequireLength(ANewXMid - S.XAft, Context, "Run length after the change");
+      RequireLength(S.XFwd - ANewXMid, Context, "Entrance length after the change");
+      SetShift(ANewXMid);
+      FTransformationSchedule = tsXShift;
+      return false;
+    }
+    if (C == D || C == DX) {
+      const double NewXMid = SetMidship(ANewXMid, C.Contains(tcXMid));
+      const double xa = (NewXMid - S.LCBRun) / (NewXMid - S.XAft);
+      const double xf = (S.LCBEntrance - NewXMid) / (S.XFwd - NewXMid);
+      Step = [this, &S, La, Lf, xa, xf](double CpReq, double) {
+        FLackenbyChangeAft = La * (CpReq - S.Cp) / ((1 - 2 * xa) * S.Cp);
+        FLackenbyChangeFwd = Lf * (CpReq - S.Cp) / ((1 - 2 * xf) * S.Cp);
+      };
+    } else {
+      (void)TEndShapes(S, Context);
+      const double NewXMid = C == DL ? MidshipSearch(0, S.XMid) : ANewXMid;
+      const double Xm = SetMidship(NewXMid, true);
+      SetLCBIteration(Xm, Xm - S.XAft, S.XFwd - Xm, 0);
+    }
+  } else if (C == PX) {
+    MoveEndsByCP(ANewXMid - ANewPMB / 2, ANewXMid + ANewPMB / 2);
+    return false;
+  } else if (C == D || C == DX || C == DL) {
+    const THalfBodies H(S);
+    RequireNotFull(S.Cp, Context, "Prismatic coefficient Cp");
+    if (C != D) {
+      RequireNotFull(H.Cpa, Context, "Prismatic coefficient of the aft half-body Cpa");
+      RequireNotFull(H.Cpf, Context, "Prismatic coefficient of the forward half-body Cpf");
+    }
+    SetCPEnds();
+    if (C == D) {
+      Step = [this, &S](double CpReq, double) {
+        FCPChangeAft = FCPChangeFwd = (CpReq - S.Cp) / (1 - S.Cp);
+      };
+    } else if (C == DX) {
+      const double k = 2 * (ANewXMid - S.XAft) / L - 1;
+      Step = [this, &S, H, k](double CpReq, double) {
+        const double dCpf =
+            (2 * k + (H.pa - H.pf) + 2 * (1 - H.pa) * (CpReq - S.Cp) / (1 - H.Cpa)) /
+            ((1 - H.pa) / (1 - H.Cpa) + (1 - H.pf) / (1 - H.Cpf));
+        const double dCpa = 2 * (CpReq - S.Cp) - dCpf;
+        FCPChangeAft = dCpa / (1 - H.Cpa);
+        FCPChangeFwd = dCpf / (1 - H.Cpf);
+      };
+    } else {
+      const double M = H.M;
+      const double LCBa =
+          (S.VolumeRun * S.LCBRun + S.VolumePMB / 2 * (M + S.XPMBAft) / 2) / H.Va;
+      const double LCBf =
+          (S.VolumeEntrance * S.LCBEntrance + S.VolumePMB / 2 * (S.XPMBFwd + M) / 2) / H.Vf;
+      const double xa = (M - LCBa) / (M - S.XAft), xf = (LCBf - M) / (S.XFwd - M);
+      const double Cp0 = S.Cp, lcb0 = Fraction(S, S.LCB, M);
+      const double ha = LackenbyFactor(H.Cpa, xa), hf = LackenbyFactor(H.Cpf, xf);
+      LCBCase = true;
+      Step = [this, &S, H, M, Cp0, lcb0, ha, hf](double CpReq, double LCBReq) {
+        const double dCp = CpReq - Cp0, dL = Fraction(S, LCBReq, M) - lcb0;
+        double dCpa = 0, dCpf = 0;
+        LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
+        FCPChangeAft = dCpa / (1 - H.Cpa);
+        FCPChangeFwd = dCpf / (1 - H.Cpf);
+      };
+    }
+  } else if (C == DP || C == DPX) {
+    const double NewA = C.Contains(tcXMid) ? ANewXMid - ANewPMB / 2
+                                           : (S.XPMBAft + S.XPMBFwd - ANewPMB) / 2;
+    const double NewF = C.Contains(tcXMid) ? ANewXMid + ANewPMB / 2
+                                           : (S.XPMBAft + S.XPMBFwd + ANewPMB) / 2;
+    SetNewEnds(NewA, NewF);
+    const double xa = (NewA - S.LCBRun) / (NewA - S.XAft);
+    const double xf = (S.LCBEntrance - NewF) / (S.XFwd - NewF);
+    Step = [this, &S, La, Lf, xa, xf](double CpReq, double) {
+      FLackenbyChangeAft = La * (CpReq - S.Cp) / ((1 - 2 * xa) * S.Cp);
+      FLackenbyChangeFwd = Lf * (CpReq - S.Cp) / ((1 - 2 * xf) * S.Cp);
+    };
+  } else if (C == DLPX) {
+    SetAllFour(ANewPMB, ANewXMid);
+  } else if (C == DLP) {
+    (void)TEndShapes(S, Context);
+    const double M = (S.XPMBAft + S.XPMBFwd) / 2;
+    SetAllFour(ANewPMB, MidshipSearch(ANewPMB, M));
+  } else { // DLX
+    (void)TEndShapes(S, Context);
+    TPMBSearch Search(T, ANewLCB, ANewXMid, S);
+    const double dPMB = FindValueBrent(fvoGuardBrackets, -Lp, 2 * std::min(La, Lf), 0,
+                                       [&](double V) { return Search.FPMB(V); });
+    SetAllFour(Lp + dPMB, ANewXMid);
+  }
+
+  // The steps.
+  double CpReq = T, LCBReq = ANewLCB;
+  int Counter = 0, DisplacementStall = 0, LCBStall = 0;
+  double SmallestDisplacementError = std::numeric_limits<double>::max();
+  double SmallestLCBError = std::numeric_limits<double>::max();
+  const double Rho = WaterDensity();
+  for (;;) {
+    Step(CpReq, LCBReq);
+    THydrostaticsSummary H;
+    bool Cancel = false;
+    if (FIteration) {
+      FIteration(TransformationFunction(), H, Cancel);
+      const double CpAch = DisplacementToCp(H.Displacement, L, Amax);
+      CpReq += T - CpAch;
+      if (LCBCase) {
+        LCBReq += ANewLCB - H.X;
+        GlobalConsole->Writeln("%d: dCp:%0.3f; dLCB: %0.3f", Counter, CpAch - T, H.X - ANewLCB);
+      } else {
+        GlobalConsole->Writeln("%d: dCp:%0.3f", Counter, CpAch - T);
+      }
+    }
+    ++Counter;
+    if (!FIteration) return false;
+    if (Counter > FMaxIterations) return true;
+    const double DisplacementError = std::fabs(H.Displacement - ANewDisplacement);
+    bool DisplacementMet = DisplacementError < FDisplacementTolerance;
+    if (FVolumetricToleranceRule == trCB) {
+      auto Cb = [&](double Disp) { return Disp * 1000 / Rho / (L * S.Breadth * S.Draught); };
+      DisplacementMet = std::fabs(Cb(H.Displacement) - Cb(ANewDisplacement)) < FCbTolerance;
+    }
+    const double LCBError = std::fabs(H.X - ANewLCB);
+    if (DisplacementMet && (!LCBCase || LCBError < FLCBTolerance)) return false;
+    // The handler asked to stop before the targets were reached.
+    if (Cancel) return true;
+    auto Stalled = [](double Error, double& Smallest, int& Stall) {
+      if (Error < Smallest) {
+        Smallest = Error;
+        Stall = 0;
+      } else {
+        ++Stall;
+      }
+      return Stall > 5;
+    };
+    const bool DisplacementStalled =
+        Stalled(DisplacementError, SmallestDisplacementError, DisplacementStall);
+    if (!LCBCase) {
+      if (DisplacementStalled) return true;
+    } else if (Stalled(LCBError, SmallestLCBError, LCBStall) && DisplacementStalled) {
+      return true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The searches
+
+TXMidSearch::TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
+                         const TSectionAreaSummary& ASectionAreaSummary)
+    : FSectionAreaSummary(ASectionAreaSummary), FTargetPMB(ATargetPMB), FTargetCP(ATargetCP),
+      FTargetLCB(ATargetLCB) {
+  const TEndShapes E(FSectionAreaSummary, "TXMidSearch.Create");
+  FXa = E.Xa;
+  FXf = E.Xf;
+  FHa = E.Ha;
+  FHf = E.Hf;
+}
+
+double TXMidSearch::FXMid(double dXMid) {
+  TSectionAreaSummary& S = FSectionAreaSummary;
+  const double Lp = S.XPMBFwd - S.XPMBAft;
+  const double m = (S.XPMBAft + S.XPMBFwd) / 2 + dXMid;
+  S.XMid = m;
+  EndBalance(S, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, FTargetPMB - Lp, FdCpa, FdCpf);
+  ++FIterationCount;
+  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, dXMid, FdCpf, FdCpa,
+                         FdCpf - FdCpa);
+  return FdCpf - FdCpa;
+}
+
+TPMBSearch::TPMBSearch(double ATargetCP, double ATargetLCB, double ATargetXMid,
+                       const TSectionAreaSummary& ASectionAreaSummary)
+    : FSectionAreaSummary(ASectionAreaSummary), FTargetXMid(ATargetXMid), FTargetCP(ATargetCP),
+      FTargetLCB(ATargetLCB) {
+  const TEndShapes E(FSectionAreaSummary, "TPMBSearch.Create");
+  FXa = E.Xa;
+  FXf = E.Xf;
+  FHa = E.Ha;
+  FHf = E.Hf;
+}
+
+double TPMBSearch::FPMB(double dPMB) {
+  TSectionAreaSummary& S = FSectionAreaSummary;
+  const double m = FTargetXMid;
+  S.XMid = m;
+  EndBalance(S, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, dPMB, FdCpa, FdCpf);
+  ++FIterationCount;
+  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, dPMB, FdCpf, FdCpa,
+                         FdCpf - FdCpa);
+  return FdCpf - FdCpa;
+}
+
+} // namespace hulvane
