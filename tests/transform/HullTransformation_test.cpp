@@ -51,7 +51,10 @@ TEST(HullTransformationPoints, OneMinusCpMovesTheBodyEndsAndExtrapolatesBeyondTh
     EXPECT_NEAR(SlopeAft * x, MoveOf(H, x), 1e-9) << x;
   for (double x : {61.0, 90.0, 104.0})
     EXPECT_NEAR(100 - SlopeFwd * (100 - x), MoveOf(H, x), 1e-9) << x;
-  EXPECT_NEAR(50 + ((NewA - 40) + (NewF - 60)) / 2, MoveOf(H, 50), 1e-9);
+  for (double x : {45.0, 50.0, 57.0}) {
+    const double s = (x - 40) / 20;
+    EXPECT_NEAR(x + (1 - s) * (NewA - 40) + s * (NewF - 60), MoveOf(H, x), 1e-9) << x;
+  }
 }
 
 // Lackenby and the midship shift never move a point at or beyond a perpendicular; the shift moves
@@ -214,6 +217,36 @@ TEST(HullTransformationSteps, LCBChangesReachDisplacementAndLCB) {
     const TTrapezoidVolume V = MeasureVolume(*Hull.Last);
     EXPECT_NEAR(Target * 1000 / WaterDensity(), V.Volume, 0.005 * V.Volume);
     EXPECT_NEAR(NewLCB, V.X, 0.2);
+  }
+}
+
+// Lackenby's end changes point the right way from the first step: without a handler the first
+// step's hull already lies close to both targets.
+TEST(HullTransformationSteps, FirstLCBStepLandsNearTheTargets) {
+  struct TCase {
+    const char* Name;
+    bool Body;
+    TSet Constraints;
+    double Factor, dLCB, NewPMB, NewXMid;
+  };
+  const TCase Cases[] = {
+      {"body hull", true, TSet{tcDisplacement, tcLCB}, 1.02, 0.8, 0, 0},
+      {"body hull, all four", true, TSet{tcDisplacement, tcLCB, tcPMB, tcXMid}, 1.0, -0.6, 22,
+       50},
+      {"no body", false, TSet{tcDisplacement, tcLCB, tcXMid}, 1.03, 0.6, 0, 35},
+      {"no body, lcb aft", false, TSet{tcDisplacement, tcLCB, tcXMid}, 0.98, -0.7, 0, 35},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSectionHull Hull = C.Body ? BodyHull() : NoBodyHull();
+    const TSectionAreaSummary S = Hull.Summary();
+    const double Target = VolumeToDisplacement(S.Volume) * C.Factor, NewLCB = S.LCB + C.dLCB;
+    THullTransformation H(S);
+    EXPECT_FALSE(H.Change(Target, NewLCB, C.NewPMB, C.NewXMid, C.Constraints));
+    const TTrapezoidVolume V = MeasureVolume(*Hull.Transformed(H.TransformationFunction()));
+    EXPECT_NEAR(1, V.Volume / (Target * 1000 / WaterDensity()), 0.006);
+    // The LCB moves the asked way, and at least 40% of it.
+    EXPECT_LT(std::fabs(V.X - NewLCB), 0.6 * std::fabs(C.dLCB));
   }
 }
 

@@ -162,8 +162,17 @@ TEST(AddRemovePMBTransformation, RunStaysEntranceMovesBodyStretches) {
     ASSERT_EQ(Before.size(), After.size());
     for (size_t i = 0; i < Before.size(); ++i) {
       const double x = Before[i];
-      if (x < S.XPMBAft) EXPECT_EQ(x, After[i]) << x;
-      if (x > S.XPMBFwd) EXPECT_NEAR(x + Change, After[i], 1e-9) << x;
+      if (x < S.XPMBAft) {
+        EXPECT_EQ(x, After[i]) << x;
+      } else if (x > S.XPMBFwd) {
+        EXPECT_NEAR(x + Change, After[i], 1e-9) << x;
+      } else {
+        // The body stretches linearly from its fixed aft end.
+        EXPECT_NEAR(S.XPMBAft + (x - S.XPMBAft) * (S.XPMBFwd - S.XPMBAft + Change) /
+                                    (S.XPMBFwd - S.XPMBAft),
+                    After[i], 1e-9)
+            << x;
+      }
     }
     EXPECT_NEAR(S.XPMBFwd + Change, T.Transformation({S.XPMBFwd, 0, 0}).X, 1e-9);
     EXPECT_NEAR(S.XFwd + Change + 3, T.Transformation({S.XFwd + 3, 0, 0}).X, 1e-9);
