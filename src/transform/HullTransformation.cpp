@@ -452,49 +452,39 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
 // ---------------------------------------------------------------------------------------------
 // The searches
 
-TXMidSearch::TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
-                         const TSectionAreaSummary& ASectionAreaSummary)
-    : FSectionAreaSummary(ASectionAreaSummary), FTargetPMB(ATargetPMB), FTargetCP(ATargetCP),
-      FTargetLCB(ATargetLCB) {
-  const TEndShapes E(FSectionAreaSummary, "TXMidSearch.Create");
+TEndBalanceSearch::TEndBalanceSearch(double ATargetCP, double ATargetLCB,
+                                     const TSectionAreaSummary& ASectionAreaSummary,
+                                     const char* AContext)
+    : FSectionAreaSummary(ASectionAreaSummary), FTargetCP(ATargetCP), FTargetLCB(ATargetLCB) {
+  const TEndShapes E(FSectionAreaSummary, AContext);
   FXa = E.Xa;
   FXf = E.Xf;
   FHa = E.Ha;
   FHf = E.Hf;
 }
 
-double TXMidSearch::FXMid(double dXMid) {
-  TSectionAreaSummary& S = FSectionAreaSummary;
-  const double Lp = S.XPMBFwd - S.XPMBAft;
-  const double m = (S.XPMBAft + S.XPMBFwd) / 2 + dXMid;
-  S.XMid = m;
-  EndBalance(S, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, FTargetPMB - Lp, FdCpa, FdCpf);
+double TEndBalanceSearch::Balance(double m, double dP, double AArgument) {
+  FSectionAreaSummary.XMid = m;
+  EndBalance(FSectionAreaSummary, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, dP, FdCpa, FdCpf);
   ++FIterationCount;
-  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, dXMid, FdCpf, FdCpa,
-                         FdCpf - FdCpa);
+  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, AArgument, FdCpf,
+                         FdCpa, FdCpf - FdCpa);
   return FdCpf - FdCpa;
 }
+
+TXMidSearch::TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
+                         const TSectionAreaSummary& ASectionAreaSummary)
+    : TEndBalanceSearch(ATargetCP, ATargetLCB, ASectionAreaSummary, "TXMidSearch.Create"),
+      FTargetPMB(ATargetPMB), FM((ASectionAreaSummary.XPMBAft + ASectionAreaSummary.XPMBFwd) / 2),
+      FLp(ASectionAreaSummary.XPMBFwd - ASectionAreaSummary.XPMBAft) {}
+
+double TXMidSearch::FXMid(double dXMid) { return Balance(FM + dXMid, FTargetPMB - FLp, dXMid); }
 
 TPMBSearch::TPMBSearch(double ATargetCP, double ATargetLCB, double ATargetXMid,
                        const TSectionAreaSummary& ASectionAreaSummary)
-    : FSectionAreaSummary(ASectionAreaSummary), FTargetXMid(ATargetXMid), FTargetCP(ATargetCP),
-      FTargetLCB(ATargetLCB) {
-  const TEndShapes E(FSectionAreaSummary, "TPMBSearch.Create");
-  FXa = E.Xa;
-  FXf = E.Xf;
-  FHa = E.Ha;
-  FHf = E.Hf;
-}
+    : TEndBalanceSearch(ATargetCP, ATargetLCB, ASectionAreaSummary, "TPMBSearch.Create"),
+      FTargetXMid(ATargetXMid) {}
 
-double TPMBSearch::FPMB(double dPMB) {
-  TSectionAreaSummary& S = FSectionAreaSummary;
-  const double m = FTargetXMid;
-  S.XMid = m;
-  EndBalance(S, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, dPMB, FdCpa, FdCpf);
-  ++FIterationCount;
-  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, dPMB, FdCpf, FdCpa,
-                         FdCpf - FdCpa);
-  return FdCpf - FdCpa;
-}
+double TPMBSearch::FPMB(double dPMB) { return Balance(FTargetXMid, dPMB, dPMB); }
 
 } // namespace hulvane

@@ -115,39 +115,53 @@ private:
   double FShiftXAft = 0, FShiftXMid = 0, FShiftXFwd = 0, FShiftChange = 0;
 };
 
-// The objective of the midship search: for a midship moved by dXMid (the body of the target
-// length centred there, run and entrance keeping their shapes), the difference between the
-// changes of prismatic coefficient that the forward and the aft end need to reach the targets.
-class TXMidSearch {
+// What the midship and middle-body searches share: for a body of some length centred at some
+// midship, run and entrance keeping their shapes, the changes of prismatic coefficient that the
+// aft and the forward end need to reach the target prismatic coefficient and LCB.
+class TEndBalanceSearch {
 public:
-  TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
-              const TSectionAreaSummary& ASectionAreaSummary);
-  double FXMid(double dXMid);
   int IterationCount() const { return FIterationCount; }
   double dCpAft() const { return FdCpa; }
   double dCpFwd() const { return FdCpf; }
 
+protected:
+  TEndBalanceSearch(double ATargetCP, double ATargetLCB,
+                    const TSectionAreaSummary& ASectionAreaSummary, const char* AContext);
+  // The balance dCpFwd - dCpAft for the body lengthened by dP and centred at m; logs the step
+  // with AArgument, the searched value.
+  double Balance(double m, double dP, double AArgument);
+
 private:
   int FIterationCount = 0;
   TSectionAreaSummary FSectionAreaSummary;
-  double FTargetPMB = 0, FTargetCP = 0, FTargetLCB = 0;
+  double FTargetCP = 0, FTargetLCB = 0;
   double FXa = 0, FXf = 0, FHa = 0, FHf = 0, FdCpf = 0, FdCpa = 0;
 };
 
-// The objective of the middle-body search: the same balance for a body lengthened by dPMB about
-// a fixed midship.
-class TPMBSearch {
+// The objective of the midship search: the balance for the midship moved by dXMid, with a body of
+// the target length centred there.
+class TXMidSearch : public TEndBalanceSearch {
+public:
+  TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
+              const TSectionAreaSummary& ASectionAreaSummary);
+  double FXMid(double dXMid);
+
+private:
+  double FTargetPMB = 0;
+  double FM = 0; // the middle of the hull's body
+  double FLp = 0;
+};
+
+// The objective of the middle-body search: the balance for the body lengthened by dPMB about the
+// target midship.
+class TPMBSearch : public TEndBalanceSearch {
 public:
   TPMBSearch(double ATargetCP, double ATargetLCB, double ATargetXMid,
              const TSectionAreaSummary& ASectionAreaSummary);
   double FPMB(double dPMB);
-  int IterationCount() const { return FIterationCount; }
 
 private:
-  int FIterationCount = 0;
-  TSectionAreaSummary FSectionAreaSummary;
-  double FTargetXMid = 0, FTargetCP = 0, FTargetLCB = 0;
-  double FXa = 0, FXf = 0, FHa = 0, FHf = 0, FdCpf = 0, FdCpa = 0;
+  double FTargetXMid = 0;
 };
 
 } // namespace hulvane

@@ -187,66 +187,49 @@ TEST(HullTransformationSteps, DisplacementChangesConverge) {
   SetWaterDensity(SavedDensity);
 }
 
-// Changes with an LCB target reach both, and write the LCB error on every line.
-TEST(HullTransformationSteps, LCBChangesReachDisplacementAndLCB) {
-  struct TCase {
-    const char* Name;
-    bool Body;
-    TSet Constraints;
-    double Factor, dLCB, NewPMB, NewXMid;
-  };
-  const TCase Cases[] = {
-      {"body hull", true, TSet{tcDisplacement, tcLCB}, 1.02, 0.8, 0, 0},
-      {"body hull, all four", true, TSet{tcDisplacement, tcLCB, tcPMB, tcXMid}, 1.0, -0.6, 22,
-       50},
-      {"no body, new midship", false, TSet{tcDisplacement, tcLCB, tcXMid}, 1.02, 0.5, 0, 36},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TSectionHull Hull = C.Body ? BodyHull() : NoBodyHull();
-    const TSectionAreaSummary S = Hull.Summary();
-    const double Target = VolumeToDisplacement(S.Volume) * C.Factor, NewLCB = S.LCB + C.dLCB;
-    THullTransformation H(S);
-    H.SetIteration(Hull.Handler());
-    TConsoleLines Console;
-    EXPECT_FALSE(H.Change(Target, NewLCB, C.NewPMB, C.NewXMid, C.Constraints));
-    ASSERT_FALSE(Console.Lines.empty());
-    EXPECT_EQ(0u, Console.Lines[0].find("0: dCp:")) << Console.Lines[0];
-    EXPECT_NE(std::string::npos, Console.Lines[0].find("; dLCB: ")) << Console.Lines[0];
-    EXPECT_NEAR(NewLCB, Hull.Reported.back().X, H.LCBTolerance());
-    const TTrapezoidVolume V = MeasureVolume(*Hull.Last);
-    EXPECT_NEAR(Target * 1000 / WaterDensity(), V.Volume, 0.005 * V.Volume);
-    EXPECT_NEAR(NewLCB, V.X, 0.2);
-  }
-}
+// Changes with an LCB target, on both hulls: with the handler they reach both targets and write
+// the LCB error on every line; without it, the first step already moves the hull the right way
+// (Lackenby's end changes point the right way from the start).
+struct TLCBCase {
+  const char* Name;
+  bool Body;
+  THullTransformationConstraints Constraints;
+  double Factor, dLCB, NewPMB, NewXMid;
+};
+const TLCBCase LCBCases[] = {
+    {"body hull", true, TSet{tcDisplacement, tcLCB}, 1.02, 0.8, 0, 0},
+    {"body hull, all four", true, TSet{tcDisplacement, tcLCB, tcPMB, tcXMid}, 1.0, -0.6, 22, 50},
+    {"no body, new midship", false, TSet{tcDisplacement, tcLCB, tcXMid}, 1.02, 0.5, 0, 36},
+    {"no body, lcb aft", false, TSet{tcDisplacement, tcLCB, tcXMid}, 0.98, -0.7, 0, 35},
+};
 
-// Lackenby's end changes point the right way from the first step: without a handler the first
-// step's hull already lies close to both targets.
-TEST(HullTransformationSteps, FirstLCBStepLandsNearTheTargets) {
-  struct TCase {
-    const char* Name;
-    bool Body;
-    TSet Constraints;
-    double Factor, dLCB, NewPMB, NewXMid;
-  };
-  const TCase Cases[] = {
-      {"body hull", true, TSet{tcDisplacement, tcLCB}, 1.02, 0.8, 0, 0},
-      {"body hull, all four", true, TSet{tcDisplacement, tcLCB, tcPMB, tcXMid}, 1.0, -0.6, 22,
-       50},
-      {"no body", false, TSet{tcDisplacement, tcLCB, tcXMid}, 1.03, 0.6, 0, 35},
-      {"no body, lcb aft", false, TSet{tcDisplacement, tcLCB, tcXMid}, 0.98, -0.7, 0, 35},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TSectionHull Hull = C.Body ? BodyHull() : NoBodyHull();
-    const TSectionAreaSummary S = Hull.Summary();
-    const double Target = VolumeToDisplacement(S.Volume) * C.Factor, NewLCB = S.LCB + C.dLCB;
-    THullTransformation H(S);
-    EXPECT_FALSE(H.Change(Target, NewLCB, C.NewPMB, C.NewXMid, C.Constraints));
-    const TTrapezoidVolume V = MeasureVolume(*Hull.Transformed(H.TransformationFunction()));
-    EXPECT_NEAR(1, V.Volume / (Target * 1000 / WaterDensity()), 0.006);
-    // The LCB moves the asked way, and at least 40% of it.
-    EXPECT_LT(std::fabs(V.X - NewLCB), 0.6 * std::fabs(C.dLCB));
+TEST(HullTransformationSteps, LCBChangesReachDisplacementAndLCB) {
+  for (const bool WithHandler : {true, false}) {
+    for (const TLCBCase& C : LCBCases) {
+      SCOPED_TRACE(std::string(C.Name) + (WithHandler ? "" : ", first step"));
+      TSectionHull Hull = C.Body ? BodyHull() : NoBodyHull();
+      const TSectionAreaSummary S = Hull.Summary();
+      const double Target = VolumeToDisplacement(S.Volume) * C.Factor, NewLCB = S.LCB + C.dLCB;
+      THullTransformation H(S);
+      if (WithHandler) H.SetIteration(Hull.Handler());
+      TConsoleLines Console;
+      EXPECT_FALSE(H.Change(Target, NewLCB, C.NewPMB, C.NewXMid, C.Constraints));
+      const TTrapezoidVolume V = MeasureVolume(*Hull.Transformed(H.TransformationFunction()));
+      if (!WithHandler) {
+        EXPECT_NEAR(1, V.Volume / (Target * 1000 / WaterDensity()), 0.006);
+        // At least 40% of the asked LCB shift.
+        EXPECT_LT(std::fabs(V.X - NewLCB), 0.6 * std::fabs(C.dLCB));
+        continue;
+      }
+      ASSERT_FALSE(Console.Lines.empty());
+      for (size_t i = 0; i < Console.Lines.size(); ++i) {
+        EXPECT_EQ(0u, Console.Lines[i].find(std::to_string(i) + ": dCp:")) << Console.Lines[i];
+        EXPECT_NE(std::string::npos, Console.Lines[i].find("; dLCB: ")) << Console.Lines[i];
+      }
+      EXPECT_NEAR(NewLCB, Hull.Reported.back().X, H.LCBTolerance());
+      EXPECT_NEAR(Target * 1000 / WaterDensity(), V.Volume, 0.005 * V.Volume);
+      EXPECT_NEAR(NewLCB, V.X, 0.2);
+    }
   }
 }
 
