@@ -13,12 +13,6 @@ namespace {
 
 std::atomic<uint64_t> NextListedSerial{1};
 
-[[noreturn]] void NodeListIndexError(int Index) {
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "List index out of bounds (%d)", Index);
-  throw EListError(Text);
-}
-
 // Takes the first occurrence of Item out of a plain vector.
 template <typename T>
 void EraseFirst(std::vector<T*>& List, const T* Item) {
@@ -40,6 +34,12 @@ bool IsDeleteMessage(const TNodeMessage& AMessage) {
 }
 
 } // namespace
+
+void NodeListIndexError(int Index) {
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "List index out of bounds (%d)", Index);
+  throw EListError(Text);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Listed objects and their lists

@@ -30,6 +30,9 @@ class TTrackingList;
 
 enum TNodeState : uint8_t { nsInvalidated, nsUpdating, nsUpdated };
 
+// Raises the lists' EListError "List index out of bounds (Index)".
+[[noreturn]] void NodeListIndexError(int Index);
+
 using TNodeNotifyEvent = std::function<void(TNode* Sender)>;
 using TNodeMessageEvent = std::function<void(TNodeMessage& Message)>;
 

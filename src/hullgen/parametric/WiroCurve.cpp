@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -20,12 +19,6 @@ namespace hulvane {
 namespace {
 
 std::atomic<uint64_t> NextConstraintSerial{1};
-
-[[noreturn]] void ConstraintIndexError(int Index) {
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "List index out of bounds (%d)", Index);
-  throw EListError(Text);
-}
 
 // The registered kinds, in registration order.
 std::vector<const TConstraintClass*>& ConstraintKinds() {
@@ -165,7 +158,7 @@ TWiroCurve* TConstraint::Curve() const { return FOwner ? FOwner->Curve() : nullp
 TConstraints::~TConstraints() { Clear(); }
 
 TConstraint* TConstraints::Constraint(int Index) const {
-  if (Index < 0 || Index >= Count()) ConstraintIndexError(Index);
+  if (Index < 0 || Index >= Count()) NodeListIndexError(Index);
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -186,7 +179,7 @@ TConstraint* TConstraints::Add(std::unique_ptr<TConstraint> AConstraint) {
 }
 
 void TConstraints::Delete(int Index) {
-  if (Index < 0 || Index >= Count()) ConstraintIndexError(Index);
+  if (Index < 0 || Index >= Count()) NodeListIndexError(Index);
   // Out of the list before it is freed, so that what its destruction sets off sees the list whole.
   std::unique_ptr<TConstraint> Taken = std::move(FList[static_cast<size_t>(Index)]);
   FList.erase(FList.begin() + Index);
@@ -324,7 +317,7 @@ TRPoint* TWiroCurve::Insert(int Index, double X, double Y, double Z) { return In
 TRPoint* TWiroCurve::Insert(int Index, const TMVector& AVector) { return Insert(Index, MakePointFromVector(AVector)); }
 
 TRPoint* TWiroCurve::Insert(int Index, std::unique_ptr<TRPoint> APoint) {
-  if (Index < 0 || Index > Count()) ConstraintIndexError(Index);
+  if (Index < 0 || Index > Count()) NodeListIndexError(Index);
   TRPoint* Inserted = FBSpline->Insert(Index, std::move(APoint));
   NotifyInsert(Index, Inserted);
   return Inserted;

@@ -40,12 +40,17 @@ const EndsCase EndsCases[] = {
     {{0.1, 0.2, 0.3}, {-7, 11, 0.25}, {-3, 8, 2}, {9, -2, 4}},
 };
 
+// A blend with both ends given by point and tangent vector.
+void SetEnds(TBlendFunction& B, const TMVector& P0, const TMVector& T0, const TMVector& P1, const TMVector& T1) {
+  B.SetFirstPoint(P0);
+  B.SetFirstTangent(T0);
+  B.SetLastPoint(P1);
+  B.SetLastTangent(T1);
+}
+
 TEST(BlendFunction, WorkedExampleFromTheEnds) {
   TBlendFunction B;
-  B.SetFirstPoint({0, 0, 0});
-  B.SetFirstTangent({1, 0, 0});
-  B.SetLastPoint({1, 1, 0});
-  B.SetLastTangent({1, 0, 0});
+  SetEnds(B, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0});
   B.Solve();
   ExpectNear(B.Ft(0.5), {0.5, 0.5, 0}, 1e-12);
   EXPECT_DOUBLE_EQ(B.Ay, -2);
@@ -104,10 +109,7 @@ TEST(BlendFunction, TangentPointAndTangentSwitchTheEndsMode) {
 TEST(BlendFunction, InverseSearchesAgreeWithDirectEvaluation) {
   // A blend monotone in each coordinate on [0, 1].
   TBlendFunction B;
-  B.SetFirstPoint({0, 10, -2});
-  B.SetFirstTangent({2, -3, 1});
-  B.SetLastPoint({4, 5, 3});
-  B.SetLastTangent({6, -4, 7});
+  SetEnds(B, {0, 10, -2}, {2, -3, 1}, {4, 5, 3}, {6, -4, 7});
   B.Solve();
   for (double t = 0; t <= 1.0001; t += 0.0625) {
     const TMVector Target = B.Ft(t);
@@ -132,10 +134,7 @@ TEST(BlendFunction, InverseSearchStopsOnAFunctionThatNeverComesNear) {
 
 TEST(BlendFunction, DrawsChordsAndBothEndTangents) {
   TBlendFunction B;
-  B.SetFirstPoint({0, 0, 0});
-  B.SetFirstTangent({1, 0, 0});
-  B.SetLastPoint({1, 1, 0});
-  B.SetLastTangent({0, 2, 0});
+  SetEnds(B, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0});
   B.SetSegments(1);
   RecordingGraphics G;
   B.Draw(G);
