@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <unordered_set>
 
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
@@ -228,22 +229,40 @@ void TNode::DispatchMessage(std::unique_ptr<TNodeMessage> AMessage) {
   if (Life.Alive()) FDescendants->HandleMessage(*AMessage);
 }
 
-bool TNode::IsDescendant(const TNode* ANode) const {
-  if (ANode == this) return true;
-  for (int I = 0; I < FDescendants->Count(); ++I) {
-    const TNode* Owner = FDescendants->GetReference(I)->Owner();
-    if (Owner && Owner->IsDescendant(ANode)) return true;
+namespace {
+
+// Whether Target is Start or is reached from it along the graph's links, one way: each node is
+// visited once, so a graph of many shared paths costs its size, not its number of paths.
+template <typename Next>
+bool Reaches(const TNode* Start, const TNode* Target, Next&& Neighbours) {
+  std::vector<const TNode*> Stack{Start};
+  std::unordered_set<const TNode*> Seen{Start};
+  while (!Stack.empty()) {
+    const TNode* Node = Stack.back();
+    Stack.pop_back();
+    if (Node == Target) return true;
+    for (const TNode* N : Neighbours(Node))
+      if (N && Seen.insert(N).second) Stack.push_back(N);
   }
   return false;
 }
 
+} // namespace
+
+bool TNode::IsDescendant(const TNode* ANode) const {
+  return Reaches(this, ANode, [](const TNode* Node) {
+    std::vector<const TNode*> Owners;
+    for (int I = 0; I < Node->Descendants().Count(); ++I) Owners.push_back(Node->Descendants().GetReference(I)->Owner());
+    return Owners;
+  });
+}
+
 bool TNode::IsAncestor(const TNode* ANode) const {
-  if (ANode == this) return true;
-  for (int I = 0; I < FAncestors->Count(); ++I) {
-    const TNode* Ancestor = FAncestors->GetReference(I)->NodeField();
-    if (Ancestor && Ancestor->IsAncestor(ANode)) return true;
-  }
-  return false;
+  return Reaches(this, ANode, [](const TNode* Node) {
+    std::vector<const TNode*> Targets;
+    for (int I = 0; I < Node->Ancestors().Count(); ++I) Targets.push_back(Node->Ancestors().GetReference(I)->NodeField());
+    return Targets;
+  });
 }
 
 bool TNode::IsDirectDescendant(const TNode* ANode) const {

@@ -82,6 +82,38 @@ TEST(NodeHierarchy, DiamondUpdatesTheSharedAncestorOnce) {
   EXPECT_EQ(Log, (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
+TEST(NodeHierarchy, CycleSearchOverManySharedPathsVisitsEachNodeOnce) {
+  // Forty layers of two nodes, each depending on both nodes of the layer below: 2^40 paths from
+  // the top to the bottom, which a search that revisits shared nodes would walk one by one.
+  std::vector<std::unique_ptr<TestNode>> Layers;
+  for (int I = 0; I < 80; ++I) Layers.push_back(std::make_unique<TestNode>("N" + std::to_string(I)));
+  for (int L = 1; L < 40; ++L)
+    for (int K = 0; K < 2; ++K) {
+      Layers[2 * L + K]->DependOn(Layers[2 * L - 2].get());
+      Layers[2 * L + K]->DependOn(Layers[2 * L - 1].get());
+    }
+  TNodeReference* Back = Layers[0]->NewReference();
+  Back->SetNode(Layers[78].get());
+  EXPECT_FALSE(Back->Linked());
+  EXPECT_TRUE(Layers[79]->IsAncestor(Layers[1].get()));
+  EXPECT_FALSE(Layers[1]->IsAncestor(Layers[79].get()));
+  for (auto& N : Layers) {
+    N->Invalidate(true);
+    N->Updates = 0;
+  }
+  Layers[79]->Update();
+  int Total = 0;
+  for (auto& N : Layers) Total += N->Updates;
+  EXPECT_EQ(Total, 80 - 1); // all but the top's sibling, each once
+  // Freed from the bottom up: every node goes while others still depend on it.
+  while (!Layers.empty()) {
+    Layers.erase(Layers.begin());
+    if (!Layers.empty()) {
+      EXPECT_EQ(Layers.front()->Ancestors().Count(), 0);
+    }
+  }
+}
+
 TEST(NodeHierarchy, InvalidatingANeverUpdatedNodeReachesNobody) {
   TestNode A("A"), B("B");
   int BInvalidations = 0;

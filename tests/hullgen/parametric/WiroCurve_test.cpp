@@ -3,6 +3,7 @@
 // of the B-spline, the sorts, the reference lists with deletion, and the text block.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,6 +209,50 @@ TEST(WiroCurve, UpdateEvaluatesTheConstrainedSplineIntoTheRepresentation) {
   C.Invalidate(false);
   C.Draw(G);
   EXPECT_EQ(Updates, 2);
+}
+
+// A point of the clamped uniform cubic B-spline over the control points, by de Boor's algorithm
+// on the knots 0,0,0,0, 1/(n-3), ..., 1,1,1,1 (parameters scaled to 0..1).
+TMVector DeBoor(const std::vector<TMVector>& P, double t) {
+  const int n = static_cast<int>(P.size()), p = 3, Spans = n - p;
+  std::vector<double> U;
+  for (int I = 0; I <= p; ++I) U.push_back(0);
+  for (int I = 1; I < Spans; ++I) U.push_back(double(I) / Spans);
+  for (int I = 0; I <= p; ++I) U.push_back(1);
+  int k = p;
+  while (k < n - 1 && t >= U[k + 1]) ++k;
+  std::vector<TMVector> D(P.begin() + (k - p), P.begin() + k + 1);
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = j + k - p;
+      const double a = (t - U[i]) / (U[i + p - r + 1] - U[i]);
+      D[j] = {(1 - a) * D[j - 1].X + a * D[j].X, (1 - a) * D[j - 1].Y + a * D[j].Y, (1 - a) * D[j - 1].Z + a * D[j].Z};
+    }
+  return D[p];
+}
+
+TEST(WiroCurve, UpdateAppliesConstraintsBeforeEvaluatingLongerCurves) {
+  StubKinds Kinds;
+  for (int N : {5, 7}) {
+    std::vector<TMVector> P;
+    TWiroCurve C;
+    for (int I = 0; I < N; ++I) {
+      P.push_back({double(I), std::sin(I * 0.7) * 3, 1.0 + I});
+      C.Add(P.back());
+    }
+    C.Constraints()->Add(CreateConstraint("TPlaneConstraint", &C));
+    for (TMVector& V : P) V.Z = 0; // what the plane stand-in does before the evaluation
+    C.Update();
+    const TPolyline& R = C.Representation();
+    ASSERT_GT(R.Count(), N);
+    const double T0 = R.First()->T, T1 = R.Last()->T;
+    for (int I = 0; I < R.Count(); ++I) {
+      const TMVector Q = DeBoor(P, (R.GetPoint(I)->T - T0) / (T1 - T0));
+      EXPECT_NEAR(R.GetPoint(I)->X, Q.X, 1e-9) << N << " points, sample " << I;
+      EXPECT_NEAR(R.GetPoint(I)->Y, Q.Y, 1e-9) << N << " points, sample " << I;
+      EXPECT_NEAR(R.GetPoint(I)->Z, 0, 1e-12);
+    }
+  }
 }
 
 TEST(WiroCurve, DrawsItsControlPolygonAndItsDescendantCurves) {
