@@ -86,7 +86,7 @@ TEST(NodeHierarchy, CycleSearchOverManySharedPathsVisitsEachNodeOnce) {
   // Forty layers of two nodes, each depending on both nodes of the layer below: 2^40 paths from
   // the top to the bottom, which a search that revisits shared nodes would walk one by one.
   std::vector<std::unique_ptr<TestNode>> Layers;
-  for (int I = 0; I < 80; ++I) Layers.push_back(std::make_unique<TestNode>("N" + std::to_string(I)));
+  for (int I = 0; I < 80; ++I) Layers.push_back(std::make_unique<TestNode>(std::to_string(I)));
   for (int L = 1; L < 40; ++L)
     for (int K = 0; K < 2; ++K) {
       Layers[2 * L + K]->DependOn(Layers[2 * L - 2].get());
