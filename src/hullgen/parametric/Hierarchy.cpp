@@ -75,9 +75,7 @@ bool TTrackingList::RemoveItem(TListedObject* AItem) {
   return true;
 }
 
-void TTrackingList::ClearItems() {
-  for (TListedObject* Item : TakeItems()) (void)Item;
-}
+void TTrackingList::ClearItems() { TakeItems(); }
 
 std::vector<TListedObject*> TTrackingList::TakeItems() {
   std::vector<TListedObject*> Taken;

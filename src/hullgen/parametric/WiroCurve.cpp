@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -49,10 +50,18 @@ std::string TrimmedBlanks(std::string_view Text) {
 
 int Sign(double V) { return V > 0 ? 1 : V < 0 ? -1 : 0; }
 
-// Orders curves for the sorts: non-curves and empty curves after the others, which keep their
-// order among themselves.
+// A curve the comparison can place: points at both ends, with finite coordinates (a not-a-number
+// would compare unordered with everything and leave the sort without a consistent order).
+bool Sortable(const TWiroCurve* C) {
+  if (!C || C->Count() == 0) return false;
+  const TRPoint &F = *C->First(), &L = *C->Last();
+  return std::isfinite(F.X) && std::isfinite(L.X) && std::isfinite(L.Y);
+}
+
+// Orders curves for the sorts: entries that are not sortable curves after the others, keeping
+// their order among themselves.
 bool CurveBefore(const TWiroCurve* A, const TWiroCurve* B, const TMaxMin& Box) {
-  const bool AUsable = A && A->Count() > 0, BUsable = B && B->Count() > 0;
+  const bool AUsable = Sortable(A), BUsable = Sortable(B);
   if (AUsable != BUsable) return AUsable;
   if (!AUsable) return false;
   return CompareCurves(*A, *B, Box) < 0;
@@ -478,7 +487,7 @@ void TWiroCurves::Sort() {
     TWiroCurve* Curve = AsCurve(Node);
     if (!Curve || Curve->Count() == 0) return;
     if (Curve->Last()->Z < Curve->First()->Z) Curve->ReversePointOrder();
-    Box.Add(Curve->Size());
+    if (Sortable(Curve)) Box.Add(Curve->Size());
   });
   TNodes::Sort([&Box](TNode* A, TNode* B) { return CurveBefore(AsCurve(A), AsCurve(B), Box); });
 }
@@ -597,7 +606,7 @@ void TWiroReferenceCurves::Sort() {
   TMaxMin Box;
   Box.Clear();
   for (int I = 0; I < Count(); ++I)
-    if (const TWiroCurve* Curve = GetCurve(I); Curve && Curve->Count() > 0) Box.Add(Curve->Size());
+    if (const TWiroCurve* Curve = GetCurve(I); Sortable(Curve)) Box.Add(Curve->Size());
   FReferences->Sort([&Box](TNodeReference* A, TNodeReference* B) {
     return CurveBefore(AsCurve(A->Node()), AsCurve(B->Node()), Box);
   });

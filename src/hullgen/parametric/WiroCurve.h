@@ -295,7 +295,7 @@ private:
 // Negative when A comes before B: larger first X first, then larger last X; curves whose ends
 // share X are ordered by their last Y, in a direction set by where the last X lies against half
 // the box's X extent. Curves whose ends share X and whose last points share Y compare equal (the
-// sorts keep their order). Empty curves compare equal to everything and are put last by the sorts.
+// sorts keep their order). Empty curves compare equal to everything; the sorts put them last.
 // Box is the union of the sorted curves' boxes.
 int CompareCurves(const TWiroCurve& A, const TWiroCurve& B, const TMaxMin& Box);
 
@@ -310,7 +310,8 @@ public:
   TWiroCurve* Last() const { return GetCurve(Count() - 1); }
   void Draw(IGraphics& View);
   // Turns every curve that runs downwards (last Z below first Z) upwards, then orders the list by
-  // CompareCurves; entries that are not curves, and empty curves, go last.
+  // CompareCurves; entries that are not curves, empty curves and curves whose ends are not finite
+  // go last.
   void Sort();
   // Each curve's "[" + class name + "]" line, text block and an empty line.
   void SaveToFile(const std::string& AFileName);

@@ -125,6 +125,19 @@ TEST(WiroCurve, InsertPointAtDefinesShortCurves) {
   EXPECT_EQ(One.Count(), 2);
 }
 
+TEST(WiroCurve, DependentWithFewerPointsLetsItsAncestorDeleteBeyondThem) {
+  StubKinds Kinds;
+  TWiroCurve A, B;
+  AddPoints(A, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  AddPoints(B, {{0, 1, 0}, {1, 1, 0}});
+  MakeDependent(B, A);
+  A.Delete(3);
+  EXPECT_EQ(A.Count(), 3);
+  EXPECT_EQ(B.Count(), 2);
+  A.Delete(0);
+  EXPECT_EQ(B.Count(), 1);
+}
+
 TEST(WiroCurve, DeletingTheReferencedCurveRemovesTheConstraintThatHeldIt) {
   StubKinds Kinds;
   auto A = std::make_unique<TWiroCurve>();
@@ -397,6 +410,16 @@ TEST(WiroCurves, CompareIsAStrictOrderingAndEqualEndsKeepTheirOrder) {
                                                      : std::vector<std::string>{"C", "D", "B", "A", "F", "E"};
     EXPECT_EQ(Names(L), Expected);
   }
+}
+
+TEST(WiroCurves, EmptyAndNonFiniteCurvesSortLast) {
+  TWiroCurvesContainer L;
+  L.Add(Curve("empty", {}));
+  L.Add(Curve("nan", {{std::nan(""), 0, 0}, {1, 1, 1}}));
+  L.Add(Curve("x1", {{1, 0, 0}, {1, 1, 1}}));
+  L.Add(Curve("x9", {{9, 0, 0}, {9, 1, 1}}));
+  L.Sort();
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"x9", "x1", "empty", "nan"}));
 }
 
 TEST(WiroCurves, ContainerFreesItsCurvesAndReferenceListsLetGo) {
