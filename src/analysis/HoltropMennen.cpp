@@ -270,11 +270,15 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   const double m2 = c15 * CP * CP * std::exp(-0.1 / (Fn * Fn));
   Trace("m2 = %0.6f", m2);
 
-  // 19. Wave-making resistance, one expression at every Froude number.
-  const double Rw = c1 * c2 * c5 * Volume * Rho * HMGravity *
-                    std::exp(m1 * std::pow(Fn, -0.9) + m2 * std::cos(Lambda / (Fn * Fn)));
+  // 19. Wave-making resistance, one expression at every Froude number. At rest the expression
+  // is 0 · cos(∞); its limit, like every resistance there, is 0, and so are the coefficients
+  // (a speed list may well start at 0).
+  const bool AtRest = V == 0;
+  const double Rw = AtRest ? 0
+                           : c1 * c2 * c5 * Volume * Rho * HMGravity *
+                                 std::exp(m1 * std::pow(Fn, -0.9) + m2 * std::cos(Lambda / (Fn * Fn)));
   Trace("Rw [N] = %0.6f", Rw);
-  const double Cw = Rw / (0.5 * Rho * S * V * V);
+  const double Cw = AtRest ? 0 : Rw / (0.5 * Rho * S * V * V);
   Trace("Cw = %0.6f", Cw);
 
   // 20. Model-ship correlation.
@@ -288,7 +292,7 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   // 21. Totals.
   const double Rt = Rf * K1p1 + Ra + Rw + RApp + Rb + Rtr;
   Trace("Rt [N] = %0.6f", Rt);
-  const double Ct = Rt / (0.5 * Rho * S * V * V);
+  const double Ct = AtRest ? 0 : Rt / (0.5 * Rho * S * V * V);
   Trace("Ct = %0.6f", Ct);
   const double Pe = Rt * V;
   Trace("Pe [W] = %0.6f", Pe);
@@ -356,8 +360,8 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   R.ThrustDeduction = t;
   R.EtaR = EtaR;
 
-  // 23. Powering, with the propeller optimised at the design speed.
-  if (FPropellorOptimised) {
+  // 23. Powering, with the propeller optimised at the design speed; at rest nothing is delivered.
+  if (FPropellorOptimised && !AtRest) {
     TPropellorModel& Model = *FPropellorModel;
     const TThrustLoading Loading =
         ThrustLoading(V, Pe, w, t, Rho, Model.Diameter(), Propellor.Configuration());

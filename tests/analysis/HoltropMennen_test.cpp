@@ -566,6 +566,22 @@ TEST_F(HoltropMennenTest, DiameterOptimisationIsRefusedAtEveryEvaluation) {
   EXPECT_THROW(H.GetResistance(1), Exception);
 }
 
+TEST_F(HoltropMennenTest, AShipAtRestHasNoResistanceAndNeedsNoPower) {
+  THoltropMennen H;
+  SetExampleShip(H);
+  H.Propellor().SetSeries(psWageningenB);
+  H.Propellor().SetOptimisations({optRPM});
+  TArray Speeds{0, 25 * KnotSpeed};
+  H.Evaluate(Speeds);
+  ASSERT_TRUE(H.PropellorOptimised());
+  const THoltropMennenResistance& R = H.GetResistance(0);
+  for (double Value : {R.Rf, R.Rw, R.Ra, R.Rb, R.Rtr, R.RApp, R.Rt, R.Rv, R.Pe, R.Cw, R.Ct, R.RPM,
+                       R.Pd, R.Eta0, R.EtaD})
+    EXPECT_EQ(Value, 0);
+  EXPECT_TRUE(std::isfinite(R.Ca));
+  EXPECT_GT(H.GetResistance(1).Pd, 0);
+}
+
 TEST_F(HoltropMennenTest, ValidationReportsTheMethodsRanges) {
   THoltropMennen H;
   SetExampleShip(H);
