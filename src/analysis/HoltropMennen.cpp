@@ -100,7 +100,8 @@ void THoltropMennen::Changed() {
 }
 
 THoltropMennenResistance& THoltropMennen::GetResistance(int Index) const {
-  if (Index < 0 || Index >= Count()) throw Exception(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index >= Count())
+    throw Exception(Format("List index out of bounds (%d)", Index));
   return *FList[static_cast<size_t>(Index)];
 }
 
@@ -252,11 +253,10 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   Trace("C5 = %0.6f", c5);
   const double Lambda = L / B < 12 ? 1.446 * CP - 0.03 * L / B : 1.446 * CP - 0.36;
   Trace("Lambda = %0.6f", Lambda);
-  const double c16 = CP < 0.8 ? 8.07981 * CP - 13.8673 * CP * CP + 6.984388 * CP * CP * CP
-                              : 1.73014 - 0.7067 * CP;
+  const double c16 =
+      CP < 0.8 ? 8.07981 * CP - 13.8673 * CP * CP + 6.984388 * CP * CP * CP : 1.73014 - 0.7067 * CP;
   Trace("C16 = %0.6f", c16);
-  const double m1 =
-      0.0140407 * L / T - 1.75254 * std::cbrt(Volume) / L - 4.79323 * B / L - c16;
+  const double m1 = 0.0140407 * L / T - 1.75254 * std::cbrt(Volume) / L - 4.79323 * B / L - c16;
   Trace("m1 = %0.6f", m1);
   const double Slenderness = L * L * L / Volume;
   double c15;
@@ -274,17 +274,17 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   // is 0 · cos(∞); its limit, like every resistance there, is 0, and so are the coefficients
   // (a speed list may well start at 0).
   const bool AtRest = V == 0;
-  const double Rw = AtRest ? 0
-                           : c1 * c2 * c5 * Volume * Rho * HMGravity *
-                                 std::exp(m1 * std::pow(Fn, -0.9) + m2 * std::cos(Lambda / (Fn * Fn)));
+  const double Rw = AtRest
+                        ? 0
+                        : c1 * c2 * c5 * Volume * Rho * HMGravity *
+                              std::exp(m1 * std::pow(Fn, -0.9) + m2 * std::cos(Lambda / (Fn * Fn)));
   Trace("Rw [N] = %0.6f", Rw);
   const double Cw = AtRest ? 0 : Rw / (0.5 * Rho * S * V * V);
   Trace("Cw = %0.6f", Cw);
 
   // 20. Model-ship correlation.
   double Ca = 0.006 * std::pow(L + 100, -0.16) - 0.00205;
-  if (TF / L < 0.04)
-    Ca += 0.003 * std::sqrt(L / 7.5) * CB * CB * CB * CB * c2 * (0.04 - TF / L);
+  if (TF / L < 0.04) Ca += 0.003 * std::sqrt(L / 7.5) * CB * CB * CB * CB * c2 * (0.04 - TF / L);
   Trace("Ca = %0.6f", Ca);
   const double Ra = HalfRhoV2 * S * Ca;
   Trace("Ra [N] = %0.6f", Ra);
@@ -390,7 +390,8 @@ void THoltropMennen::OptimisePropellor() {
   if (Propellor.Series() == psNone || !(Propellor.DesignVelocity() > 0)) return;
   const TPropellorOptimisations Optimisations = Propellor.Optimisations();
   if (Optimisations.Contains(optDiameter))
-    throw Exception("THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
+    throw Exception(
+        "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
 
   const double V = Propellor.DesignVelocity();
   const std::unique_ptr<THoltropMennenResistance> Design = Evaluate(V);

@@ -24,6 +24,8 @@ struct TBSeriesTerm {
 // The open-water polynomials of the Wageningen B-series at Rn = 2·10⁶ and their Reynolds-number
 // corrections, as published by M. W. C. Oosterveld and P. van Oossanen, "Further computer-analyzed
 // data of the Wageningen B-screw series", International Shipbuilding Progress 22 (1975).
+// One term a line.
+// clang-format off
 constexpr TBSeriesTerm KtTerms[] = {
     {0.00880496, 0, 0, 0, 0, 0},
     {-0.204554, 1, 0, 0, 0, 0},
@@ -140,6 +142,7 @@ constexpr TBSeriesTerm DeltaKqTerms[] = {
     {-0.00400252, 0, 0, 2, 0, 1},
     {0.000220915, 0, 0, 2, 0, 2},
 };
+// clang-format on
 static_assert(std::size(KtTerms) == 39 && std::size(KqTerms) == 47);
 static_assert(std::size(DeltaKtTerms) == 9 && std::size(DeltaKqTerms) == 13);
 
@@ -149,11 +152,12 @@ double BSeriesPower(double Base, int Exponent) {
 }
 
 double BSeriesPolynomial(std::span<const TBSeriesTerm> Terms, double J, double PitchRatio,
-                  double AreaRatio, double Blades, double LogRn) {
+                         double AreaRatio, double Blades, double LogRn) {
   double Result = 0;
   for (const TBSeriesTerm& Term : Terms)
     Result += Term.Coefficient * BSeriesPower(J, Term.s) * BSeriesPower(PitchRatio, Term.t) *
-              BSeriesPower(AreaRatio, Term.u) * BSeriesPower(Blades, Term.v) * BSeriesPower(LogRn, Term.w);
+              BSeriesPower(AreaRatio, Term.u) * BSeriesPower(Blades, Term.v) *
+              BSeriesPower(LogRn, Term.w);
   return Result;
 }
 
@@ -167,13 +171,17 @@ double BSeriesKq(double J, double PitchRatio, double AreaRatio, double Blades) {
   return BSeriesPolynomial(KqTerms, J, PitchRatio, AreaRatio, Blades, 0);
 }
 double BSeriesDeltaKt(double J, double PitchRatio, double AreaRatio, double Blades, double Rn) {
-  return BSeriesPolynomial(DeltaKtTerms, J, PitchRatio, AreaRatio, Blades, BSeriesCorrectionArgument(Rn));
+  return BSeriesPolynomial(DeltaKtTerms, J, PitchRatio, AreaRatio, Blades,
+                           BSeriesCorrectionArgument(Rn));
 }
 double BSeriesDeltaKq(double J, double PitchRatio, double AreaRatio, double Blades, double Rn) {
-  return BSeriesPolynomial(DeltaKqTerms, J, PitchRatio, AreaRatio, Blades, BSeriesCorrectionArgument(Rn));
+  return BSeriesPolynomial(DeltaKqTerms, J, PitchRatio, AreaRatio, Blades,
+                           BSeriesCorrectionArgument(Rn));
 }
 
-double OpenWaterEfficiency(double J, double Kt, double Kq) { return J / (2 * std::numbers::pi) * Kt / Kq; }
+double OpenWaterEfficiency(double J, double Kt, double Kq) {
+  return J / (2 * std::numbers::pi) * Kt / Kq;
+}
 
 // The advance-ratio range the revolutions are searched in, given high end first.
 constexpr double BSeriesHighestJ = 2.0, BSeriesLowestJ = 0.05;
@@ -264,9 +272,7 @@ double TPropellorModel::Rn() const {
 
 double TPropellorModel::C075() const { return 2.073 * FExpandedAreaRatio * FDiameter / FBlades; }
 
-double TPropellorModel::tc075() const {
-  return (0.0185 - 0.00125 * FBlades) * FDiameter / C075();
-}
+double TPropellorModel::tc075() const { return (0.0185 - 0.00125 * FBlades) * FDiameter / C075(); }
 
 double TPropellorModel::dCD() const {
   // 0.003605 is the blade drag coefficient of the series model at Rn = 2·10⁶.
@@ -296,7 +302,9 @@ double TPropellorModel::Kq_Ship() const {
   return Kq_BSeries() - 0.25 * dCD() * C075() * FBlades / FDiameter;
 }
 
-double TPropellorModel::Eta0_BSeries() const { return OpenWaterEfficiency(J(), Kt_BSeries(), Kq_BSeries()); }
+double TPropellorModel::Eta0_BSeries() const {
+  return OpenWaterEfficiency(J(), Kt_BSeries(), Kq_BSeries());
+}
 
 double TPropellorModel::Eta0_Ship() const { return OpenWaterEfficiency(J(), Kt_Ship(), Kq_Ship()); }
 

@@ -147,14 +147,14 @@ public:
   void SetSearchPitchRatio(double Value) { FSearchPitchRatio = Value; }
 
   double J() const;
-  double Rn() const;       // at 0.75 of the radius
-  double C075() const;     // chord at 0.75 of the radius
-  double tc075() const;    // thickness-chord ratio at 0.75 of the radius
-  double dCD() const;      // series-model blade drag coefficient minus the full-scale one
+  double Rn() const;    // at 0.75 of the radius
+  double C075() const;  // chord at 0.75 of the radius
+  double tc075() const; // thickness-chord ratio at 0.75 of the radius
+  double dCD() const;   // series-model blade drag coefficient minus the full-scale one
   double PitchRatio() const;
   double Kt_BSeries() const; // the polynomials plus their Reynolds-number corrections
   double Kq_BSeries() const;
-  double Kt_Ship() const;    // full-scale
+  double Kt_Ship() const; // full-scale
   double Kq_Ship() const;
   double Eta0_BSeries() const;
   double Eta0_Ship() const;

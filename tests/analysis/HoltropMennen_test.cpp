@@ -251,7 +251,8 @@ TEST_F(HoltropMennenTest, TwinScrewHullWithoutBulbMatchesTheFormulas) {
                         {"1 + k1", R->K1p1, 1.1543545110270044},
                         {"S", H.WettedArea(), 2325.660734605792},
                         {"iE", H.EntranceHalfAngle(), 13.397496848972958}};
-  for (const Case& C : Cases) EXPECT_NEAR(C.Got, C.Expected, 1e-10 * std::fabs(C.Expected)) << C.Name;
+  for (const Case& C : Cases)
+    EXPECT_NEAR(C.Got, C.Expected, 1e-10 * std::fabs(C.Expected)) << C.Name;
   // No propeller series: the powering columns stay empty.
   EXPECT_EQ(R->Eta0, 0);
   EXPECT_EQ(R->EtaH, 0);
@@ -274,11 +275,11 @@ TEST_F(HoltropMennenTest, WithoutBulbOrTransomTheirTermsVanish) {
   EXPECT_EQ(T["Rtr [N]"], 0);
   EXPECT_EQ(T["C5"], 1);
   // Without a bulb the wetted area has no bulb term either.
-  EXPECT_NEAR(T["Wetted Area (S) [m²]"], 7381.449071891533 - 2.38 * 20 / 0.5716463414634146,
-              1e-6);
+  EXPECT_NEAR(T["Wetted Area (S) [m²]"], 7381.449071891533 - 2.38 * 20 / 0.5716463414634146, 1e-6);
 }
 
-TEST_F(HoltropMennenTest, CorrelationTakesTheBulbTermOnlyBelowAForwardDraughtOf4PercentOfTheLength) {
+TEST_F(HoltropMennenTest,
+       CorrelationTakesTheBulbTermOnlyBelowAForwardDraughtOf4PercentOfTheLength) {
   struct Case {
     double TF, TA, Ca;
   };
@@ -329,8 +330,8 @@ TEST_F(HoltropMennenTest, BoundaryValuesTakeTheirStatedBranch) {
   };
   // L³/∇ exactly 512 and 1727: the interpolation, which is -1.69385 at 512 and a little above
   // 0 at 1727.
-  const SlenderCase Slender[] = {{80, 1000, -1.69385},
-                                 {1727, 1727.0 * 1727.0, -1.69385 + (std::cbrt(1727.0) - 8) / 2.36}};
+  const SlenderCase Slender[] = {
+      {80, 1000, -1.69385}, {1727, 1727.0 * 1727.0, -1.69385 + (std::cbrt(1727.0) - 8) / 2.36}};
   for (const SlenderCase& C : Slender) {
     ASSERT_EQ(C.L * C.L * C.L / C.Volume, C.L == 80 ? 512 : 1727);
     THoltropMennen H;
@@ -372,8 +373,9 @@ TEST_F(HoltropMennenTest, TypedEntranceAngleIsUsedUntilSetToZero) {
   H.SetEntranceHalfAngle(20);
   auto T = Trace(H, V);
   EXPECT_EQ(T["Half Angle Entrance [m²]"], 20);
-  EXPECT_NEAR(T["C1"], 2223105 * std::pow(0.15609756097560976, 3.78613) *
-                           std::pow(10.0 / 32, 1.07961) * std::pow(70.0, -1.37565),
+  EXPECT_NEAR(T["C1"],
+              2223105 * std::pow(0.15609756097560976, 3.78613) * std::pow(10.0 / 32, 1.07961) *
+                  std::pow(70.0, -1.37565),
               1e-6);
   H.SetEntranceHalfAngle(0);
   T = Trace(H, V);
@@ -552,8 +554,9 @@ TEST_F(HoltropMennenTest, DiameterOptimisationIsRefusedAtEveryEvaluation) {
       H.Evaluate(Speeds);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& E) {
-      EXPECT_STREQ(E.what(),
-                   "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
+      EXPECT_STREQ(
+          E.what(),
+          "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
     }
   }
   EXPECT_EQ(H.Count(), 0);
@@ -608,10 +611,11 @@ TEST_F(HoltropMennenTest, ValidationReportsTheMethodsRanges) {
     double L, B, T, Cp;
     bool CpOk, BTOk, LBOk;
   };
-  const Case Cases[] = {{100, 21, 10, 0.55, true, true, true},   {160, 40, 10, 0.85, true, true, true},
-                        {100, 20.9, 10, 0.549, false, false, true}, {149, 10, 4, 0.86, false, true, true},
-                        {150, 10, 4, 0.7, true, true, false},     {39, 10, 2.5, 0.7, true, true, true},
-                        {38, 10, 2.5, 0.7, true, true, false}};
+  const Case Cases[] = {
+      {100, 21, 10, 0.55, true, true, true},      {160, 40, 10, 0.85, true, true, true},
+      {100, 20.9, 10, 0.549, false, false, true}, {149, 10, 4, 0.86, false, true, true},
+      {150, 10, 4, 0.7, true, true, false},       {39, 10, 2.5, 0.7, true, true, true},
+      {38, 10, 2.5, 0.7, true, true, false}};
   for (const Case& C : Cases) {
     THoltropMennen K;
     K.SetLengthUnderwater(C.L);

@@ -235,11 +235,11 @@ TEST(PropellorModel, OpenWaterCharacteristicsAreTheUncorrectedPolynomials) {
     double J, PD, AR;
     int Z;
   };
-  const Case Cases[] = {{0.0, 1.0, 0.7, 4}, {0.3, 0.6, 0.4, 3}, {0.6, 1.0, 0.7, 4},
+  const Case Cases[] = {{0.0, 1.0, 0.7, 4},  {0.3, 0.6, 0.4, 3},  {0.6, 1.0, 0.7, 4},
                         {0.9, 1.2, 0.85, 5}, {1.2, 1.4, 1.05, 7}, {0.05, 0.5, 0.3, 2}};
   for (const Case& C : Cases) {
-    SCOPED_TRACE(::testing::Message() << "J " << C.J << " P/D " << C.PD << " AE/A0 " << C.AR
-                                    << " Z " << C.Z);
+    SCOPED_TRACE(::testing::Message()
+                 << "J " << C.J << " P/D " << C.PD << " AE/A0 " << C.AR << " Z " << C.Z);
     const TPropellorModel M = Model(5, C.PD, C.AR, C.Z, 0, 0);
     const TPropellorOpenWaterCharacteristics O = M.OpenWaterCharacteristics(C.J);
     const double Kt = Direct("KT", C.J, C.PD, C.AR, C.Z), Kq = Direct("KQ", C.J, C.PD, C.AR, C.Z);
@@ -279,8 +279,10 @@ TEST(PropellorModel, SeriesAndShipCoefficientsAddTheCorrections) {
     int Z;
     double Va, RPM;
   };
-  const Case Cases[] = {{6, 1.0, 0.6, 4, 6, 100}, {8, 0.8, 0.7393, 4, 9.3, 95},
-                        {3.5, 1.2, 0.9, 5, 7, 240}, {0.25, 0.9, 0.55, 3, 2, 900}};
+  const Case Cases[] = {{6, 1.0, 0.6, 4, 6, 100},
+                        {8, 0.8, 0.7393, 4, 9.3, 95},
+                        {3.5, 1.2, 0.9, 5, 7, 240},
+                        {0.25, 0.9, 0.55, 3, 2, 900}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(::testing::Message() << "D " << C.D << " rpm " << C.RPM);
     const TPropellorModel M = Model(C.D, C.PD, C.AR, C.Z, C.Va, C.RPM);
@@ -294,8 +296,8 @@ TEST(PropellorModel, SeriesAndShipCoefficientsAddTheCorrections) {
     EXPECT_NEAR(M.Kq_BSeries(), Kq, 1e-12);
     EXPECT_NEAR(M.Eta0_BSeries(), J / (2 * std::numbers::pi) * Kt / Kq, 1e-12);
     const double Thickness = (0.0185 - 0.00125 * C.Z) * C.D / Chord;
-    const double dCD =
-        (0.003605 - std::pow(1.89 + 1.62 * std::log10(Chord / 0.00003), -2.5)) * (2 + 4 * Thickness);
+    const double dCD = (0.003605 - std::pow(1.89 + 1.62 * std::log10(Chord / 0.00003), -2.5)) *
+                       (2 + 4 * Thickness);
     const double KtShip = Kt + 0.3 * dCD * C.PD * Chord * C.Z / C.D;
     const double KqShip = Kq - 0.25 * dCD * Chord * C.Z / C.D;
     EXPECT_NEAR(M.Kt_Ship(), KtShip, 1e-12);
@@ -310,8 +312,10 @@ TEST_F(PropellorTest, RevolutionsDeliverTheThrustLoading) {
     int Z;
     double Va, Loading;
   };
-  const Case Cases[] = {{8, 1.0, 0.7393, 4, 9.3, 0.55}, {6, 0.8, 0.6, 4, 6, 1.2},
-                        {3.5, 1.2, 0.9, 5, 7.5, 0.25}, {3.5, 1.0, 0.5, 3, 4, 3.0}};
+  const Case Cases[] = {{8, 1.0, 0.7393, 4, 9.3, 0.55},
+                        {6, 0.8, 0.6, 4, 6, 1.2},
+                        {3.5, 1.2, 0.9, 5, 7.5, 0.25},
+                        {3.5, 1.0, 0.5, 3, 4, 3.0}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(::testing::Message() << "loading " << C.Loading);
     TPropellorModel M = Model(C.D, C.PD, C.AR, C.Z, C.Va, 0);
@@ -322,7 +326,8 @@ TEST_F(PropellorTest, RevolutionsDeliverTheThrustLoading) {
     EXPECT_NEAR(RPM, 60 * C.Va / (J * C.D), 2e-4 * RPM);
     // The thrust the propeller delivers there, per the published polynomials.
     const double Rn = SectionRn(M.J(), C.Va, C.D, C.AR, C.Z);
-    const double Kt = Direct("KT", M.J(), C.PD, C.AR, C.Z) + Direct("dKT", M.J(), C.PD, C.AR, C.Z, Rn);
+    const double Kt =
+        Direct("KT", M.J(), C.PD, C.AR, C.Z) + Direct("dKT", M.J(), C.PD, C.AR, C.Z, Rn);
     EXPECT_NEAR(Kt / (M.J() * M.J()), C.Loading, 1e-3 * C.Loading);
   }
 }
@@ -359,8 +364,8 @@ TEST_F(PropellorTest, PitchEfficiencyWritesItsTrialAndReturnsMinusTheEfficiency)
   const double Eta0 = J / (2 * std::numbers::pi) * Kt / Kq;
   EXPECT_NEAR(Result, -Eta0, 1e-4);
   char Expected[120];
-  std::snprintf(Expected, sizeof Expected, "Ear = 0.700; PitchRatio = 0.900; J = %0.3f; Eta0 = %0.4f",
-                J, Eta0);
+  std::snprintf(Expected, sizeof Expected,
+                "Ear = 0.700; PitchRatio = 0.900; J = %0.3f; Eta0 = %0.4f", J, Eta0);
   EXPECT_EQ(Lines[0], Expected);
   EXPECT_EQ(M.SearchPitchRatio(), 0.9);
 }
@@ -432,8 +437,10 @@ TEST(PropellorParameters, SettersNotifyOnlyAChange) {
       {"DesignVelocity", [&](double K) { P.SetDesignVelocity(K ? 7.7 : 0); }},
       {"Series", [&](double K) { P.SetSeries(K ? psNone : psWageningenB); }},
       {"Optimisations",
-       [&](double K) { P.SetOptimisations(K ? TPropellorOptimisations{optRPM}
-                                            : TPropellorOptimisations{optDiameter}); }},
+       [&](double K) {
+         P.SetOptimisations(K ? TPropellorOptimisations{optRPM}
+                              : TPropellorOptimisations{optDiameter});
+       }},
       {"Blades", [&](double K) { P.SetBlades(K ? 5 : 4); }},
       {"Diameter", [&](double K) { P.SetDiameter(K ? 4.5 : 6.0); }},
       {"PitchRatio", [&](double K) { P.SetPitchRatio(K ? 0.8 : 1.0); }},

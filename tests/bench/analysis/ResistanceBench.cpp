@@ -21,7 +21,8 @@ double BestSeconds(int Runs, const std::function<void()>& Work) {
   for (int I = 0; I < Runs; ++I) {
     const auto Start = std::chrono::steady_clock::now();
     Work();
-    Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    Best = std::min(
+        Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
   }
   return Best;
 }
@@ -70,11 +71,13 @@ int main() {
   const TPropellorModel Reference = DesignModel();
   volatile double Sink = 0;
   constexpr int Evaluations = 20000;
-  const double Polynomial = BestSeconds(5, [&] {
-                              for (int I = 0; I < Evaluations; ++I)
-                                Sink = Sink + Reference.Kt_BSeries() + Reference.Kq_BSeries();
-                            }) /
-                            Evaluations;
+  const double Polynomial =
+      BestSeconds(5,
+                  [&] {
+                    for (int I = 0; I < Evaluations; ++I)
+                      Sink = Sink + Reference.Kt_BSeries() + Reference.Kq_BSeries();
+                  }) /
+      Evaluations;
 
   double AreaRatio = 0, PitchRatio = 0;
   SearchLines = 0;
