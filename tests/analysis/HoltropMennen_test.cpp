@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/HoltropMennen.h"
+#include "analysis/ResistanceFixtures.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ValueLists.h"
@@ -18,35 +19,10 @@
 namespace hulvane {
 namespace holtrop_test {
 
-constexpr double KnotSpeed = 0.5144;
-constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+using testing::KnotSpeed;
+using testing::SetExampleShip;
 
-// The example ship of Holtrop and Mennen: 205 m, 32 m, 10 m draught, 37500 m³, bulb 20 m² at
-// 4 m, transom 16 m², 50 m² of appendages with 1 + k2 = 1.5.
-void SetExampleShip(THoltropMennen& H) {
-  H.SetLengthUnderwater(205);
-  H.SetBreadth(32);
-  H.SetDraughtForward(10);
-  H.SetDraughtAft(10);
-  H.SetVolume(37500);
-  H.SetLongitudinalCentreOfBuoyancy(-0.75);
-  H.SetTransverseBulbArea(20);
-  H.SetVerticalCentreofBulbArea(4);
-  H.SetMidshipSectionCoefficient(0.98);
-  H.SetWaterplaneCoefficient(0.75);
-  H.SetTransomArea(16);
-  H.SetCStern(10);
-  H.SetAppendageArea(50);
-  H.SetAppendageK2plus1(1.5);
-  H.SetWaterDensity(1025);
-  H.SetWaterViscosity(1.18831e-6);
-  TPropellorParameters& P = H.Propellor();
-  P.SetSeries(psNone);
-  P.SetDiameter(8);
-  P.SetBlades(4);
-  P.SetExpandedAreaRatio(0.7393);
-  P.SetDesignVelocity(25 * KnotSpeed);
-}
+constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
 // A twin-screw hull of 120 m without a bulb, trimmed by the stern, its forward draught exactly
 // 0.04 of the length.

@@ -9,6 +9,7 @@
 
 #include "analysis/HoltropMennen.h"
 #include "analysis/PropellorModel.h"
+#include "analysis/ResistanceFixtures.h"
 #include "foundation/Console.h"
 #include "foundation/ValueLists.h"
 
@@ -37,28 +38,6 @@ TPropellorModel DesignModel() {
   M.SetVa(9.3);
   M.SetRPM(100);
   return M;
-}
-
-void SetShip(THoltropMennen& H) {
-  H.SetLengthUnderwater(205);
-  H.SetBreadth(32);
-  H.SetDraughtForward(10);
-  H.SetDraughtAft(10);
-  H.SetVolume(37500);
-  H.SetLongitudinalCentreOfBuoyancy(-0.75);
-  H.SetTransverseBulbArea(20);
-  H.SetVerticalCentreofBulbArea(4);
-  H.SetMidshipSectionCoefficient(0.98);
-  H.SetWaterplaneCoefficient(0.75);
-  H.SetTransomArea(16);
-  H.SetCStern(10);
-  H.SetAppendageArea(50);
-  H.SetAppendageK2plus1(1.5);
-  H.SetWaterDensity(1025);
-  TPropellorParameters& P = H.Propellor();
-  P.SetDiameter(8);
-  P.SetExpandedAreaRatio(0.7393);
-  P.SetDesignVelocity(25 * 0.5144);
 }
 
 } // namespace
@@ -93,10 +72,11 @@ int main() {
   int Results = 0;
   const double SpeedList = BestSeconds(3, [&] {
     THoltropMennen H;
-    SetShip(H);
+    testing::SetExampleShip(H);
+    H.Propellor().SetSeries(psWageningenB);
     H.Propellor().SetOptimisations({optArea, optRPM});
     TArray Velocities;
-    for (int I = 0; I < Speeds.Count(); ++I) Velocities.Add(Speeds.GetValue(I) * 0.5144);
+    for (int I = 0; I < Speeds.Count(); ++I) Velocities.Add(Speeds.GetValue(I) * testing::KnotSpeed);
     H.Evaluate(Velocities);
     Results = H.Count();
   });
