@@ -83,6 +83,8 @@ public:
   explicit TCloudPointTreeNodePoints(TCloudPointTreeNode& ANode) : FNode(ANode) {}
   uint64_t Count() override;
   TCloudPoint GetPoint(uint64_t Index) override;
+  // The points as point primitives in the current OpenGL context.
+  void Draw(IGraphics& /*View*/) { DrawCloudPointsGL(*this); }
 
 private:
   TCloudPointTreeNode& FNode;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <GL/gl.h>
+
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
@@ -15,6 +17,21 @@
 #include "pointcloud/CloudPointTreeMap.h"
 
 namespace hulvane {
+
+// ---------------------------------------------------------------------------------------------
+// Drawing: the only OpenGL calls of the library.
+
+void DrawCloudPointsGL(TCloudPoints& APoints) {
+  glBegin(GL_POINTS);
+  const uint64_t N = APoints.Count();
+  for (uint64_t i = 0; i < N; ++i) {
+    const TCloudPoint P = APoints.GetPoint(i);
+    glVertex3f(P.X, P.Y, P.Z);
+  }
+  glEnd();
+}
+
+void TCloudPointList::Draw(IGraphics& /*View*/) { DrawCloudPointsGL(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // Progress

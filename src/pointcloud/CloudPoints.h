@@ -20,6 +20,7 @@
 
 namespace hulvane {
 
+class IGraphics;
 class TCloudPointClipVolume;
 class TCloudPointTreeMap;
 
@@ -92,6 +93,8 @@ public:
   // An index outside the list does nothing.
   void Delete(int64_t Index);
   void Clear() { FList.clear(); }
+  // The points as point primitives in the current OpenGL context (coordinates only).
+  void Draw(IGraphics& View);
   // Every point of the file, transformed when the file has a transformation.
   void LoadFromFile(const std::string& AFileName);
   // A file with a header; its colour flag stays off.
@@ -241,6 +244,9 @@ private:
   bool FHasHeader = true;
   bool FClosed = false;
 };
+
+// Draws every point of the sequence as a point primitive in the current OpenGL context.
+void DrawCloudPointsGL(TCloudPoints& APoints);
 
 // Runs a long operation's progress: sets the caption (when still empty, or always) and message,
 // begins it, and ends it on every way out.

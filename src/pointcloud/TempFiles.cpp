@@ -116,9 +116,13 @@ void TTempFileManager::Clear() {
   }
 }
 
-TTempFileManagerScope::TTempFileManagerScope() : FPrevious(ActiveManager) { ActiveManager = &FManager; }
+TTempFileManagerScope::TTempFileManagerScope(bool AOnlyWhenNoneActive)
+    : FPrevious(ActiveManager), FActive(!AOnlyWhenNoneActive || !ActiveManager) {
+  if (FActive) ActiveManager = &FManager;
+}
 
 TTempFileManagerScope::~TTempFileManagerScope() {
+  if (!FActive) return;
   FManager.Clear();
   ActiveManager = FPrevious;
 }

@@ -71,10 +71,12 @@ private:
 TTempFileManager* GlobalTempFileManager();
 
 // Makes a manager the active one for its lifetime; at its end the manager deletes every file still
-// alive and the manager active before becomes active again.
+// alive and the manager active before becomes active again. A scope made with AOnlyWhenNoneActive
+// inside another one does nothing: the outer scope's files live as long as the outer scope (a
+// batch run inside the program keeps the program's manager).
 class TTempFileManagerScope {
 public:
-  TTempFileManagerScope();
+  explicit TTempFileManagerScope(bool AOnlyWhenNoneActive = false);
   ~TTempFileManagerScope();
   TTempFileManagerScope(const TTempFileManagerScope&) = delete;
   TTempFileManagerScope& operator=(const TTempFileManagerScope&) = delete;
@@ -83,6 +85,7 @@ public:
 private:
   TTempFileManager FManager;
   TTempFileManager* FPrevious;
+  bool FActive;
 };
 
 } // namespace hulvane

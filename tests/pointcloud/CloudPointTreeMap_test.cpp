@@ -185,8 +185,9 @@ TEST(CloudPointTreeMap, GrownMapPutsEveryPointInExactlyOneLeaf) {
       ASSERT_EQ(Holders, 1);
       EXPECT_EQ(Map.FindVolume(P), Holder);
     }
-    if (C.Levels == 1)
+    if (C.Levels == 1) {
       for (TCloudPointTreeVolume* Leaf : Leaves) EXPECT_EQ(Leaf->Level(), 1);
+    }
     const TCloudPointMapStatistics S = Map.Statistics();
     EXPECT_EQ(S.TotalPointCount, Points.size());
     EXPECT_EQ(S.LeafCount, static_cast<int>(Leaves.size()));
@@ -235,8 +236,9 @@ TEST(CloudPointTreeMap, RegionQueriesEqualALinearScan) {
       Data.Map.Visit(BoxPlane);
       const auto InSlab = PointsOf(PlaneVolumes);
       for (const TCloudPoint& P : Model)
-        if (InClosedBox(P, Box) && std::abs(0.6 * P.X + 0.8 * P.Z - Plane.Offset) <= 0.5)
+        if (InClosedBox(P, Box) && std::abs(0.6 * P.X + 0.8 * P.Z - Plane.Offset) <= 0.5) {
           EXPECT_TRUE(InSlab.count({P.X, P.Y, P.Z})) << q;
+        }
 
       TOrientatedBox Turned(Box);
       Turned.Axis1 = TMVector{0.6, 0.8, 0};
@@ -246,7 +248,9 @@ TEST(CloudPointTreeMap, RegionQueriesEqualALinearScan) {
       Data.Map.Visit(OB);
       const auto InTurned = PointsOf(Orientated);
       for (const TCloudPoint& P : Model)
-        if (Turned.Contains(static_cast<TMVector>(P))) EXPECT_TRUE(InTurned.count({P.X, P.Y, P.Z})) << q;
+        if (Turned.Contains(static_cast<TMVector>(P))) {
+          EXPECT_TRUE(InTurned.count({P.X, P.Y, P.Z})) << q;
+        }
     }
     // A line through one point finds that point's leaf.
     const TCloudPoint Target = Model[1234];

@@ -96,6 +96,37 @@ TEST(TempFileManager, TheEndOfTheScopeDeletesEveryLiveFile) {
   EXPECT_EQ(GlobalTempFileManager()->Count(), 1);
 }
 
+TEST(TempFileManager, ARunInsideTheProgramKeepsTheProgramsManager) {
+  TTestFolder Folder; // the program's scope
+  TTempFileManager* Program = GlobalTempFileManager();
+  std::unique_ptr<TTempFileName> MadeByTheRun;
+  {
+    TTempFileManagerScope Run(true);
+    EXPECT_EQ(GlobalTempFileManager(), Program);
+    MadeByTheRun = std::make_unique<TTempFileName>(Folder.Folder(), "tmp");
+  }
+  // Still owned (say by a document that outlives the run): its file stays until the program ends.
+  EXPECT_TRUE(std::filesystem::exists(MadeByTheRun->FileName()));
+  EXPECT_EQ(Program->Count(), 1);
+}
+
+TEST(TempFileManager, ARunWithoutTheProgramMakesItsOwnManager) {
+  ASSERT_EQ(GlobalTempFileManager(), nullptr);
+  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("hulvane_run_" + std::to_string(getpid()));
+  std::filesystem::create_directories(Dir);
+  std::unique_ptr<TTempFileName> Outliving;
+  {
+    TTempFileManagerScope Run(true);
+    ASSERT_NE(GlobalTempFileManager(), nullptr);
+    Outliving = std::make_unique<TTempFileName>(Dir.string() + "/", "tmp");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Outliving->FileName()));
+  EXPECT_EQ(GlobalTempFileManager(), nullptr);
+  Outliving.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(Dir));
+  std::filesystem::remove_all(Dir);
+}
+
 TEST(TempFileManager, FailuresRegisterNothing) {
   {
     TTestFolder Folder;
