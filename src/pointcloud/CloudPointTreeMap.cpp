@@ -20,17 +20,6 @@ const char* const FindOutside = "TCloudPointTreeVolume.FindVolume - Point is out
 const char* const FindNotInTree = "TCloudPointTreeVolume.FindVolume - Point is Volume Map Extents but not in Tree";
 const char* const SectionEnds = "TCloudPointTreeMap.LoadFromStream - The map section ends early";
 
-TMaxMin BoxOf(double MinX, double MinY, double MinZ, double MaxX, double MaxY, double MaxZ) {
-  TMaxMin B;
-  B.MinX = MinX;
-  B.MinY = MinY;
-  B.MinZ = MinZ;
-  B.MaxX = MaxX;
-  B.MaxY = MaxY;
-  B.MaxZ = MaxZ;
-  return B;
-}
-
 bool BoxIsFinite(const TMaxMin& B) {
   return std::isfinite(B.MaxX) && std::isfinite(B.MaxY) && std::isfinite(B.MaxZ) && std::isfinite(B.MinX) &&
          std::isfinite(B.MinY) && std::isfinite(B.MinZ);
@@ -207,7 +196,7 @@ TMaxMin TCloudPointTreeVolume::ChildExtents(int Index) const {
     return B;
   }
   const bool UpX = Index & 1, UpY = Index & 2, UpZ = Index & 4;
-  return BoxOf(UpX ? FCentre.X : FSize.MinX, UpY ? FCentre.Y : FSize.MinY, UpZ ? FCentre.Z : FSize.MinZ,
+  return MakeMaxMin(UpX ? FCentre.X : FSize.MinX, UpY ? FCentre.Y : FSize.MinY, UpZ ? FCentre.Z : FSize.MinZ,
                UpX ? FSize.MaxX : FCentre.X, UpY ? FSize.MaxY : FCentre.Y, UpZ ? FSize.MaxZ : FCentre.Z);
 }
 
@@ -370,7 +359,7 @@ double TCloudPointTreeMap::CellMax(int Axis, int I) const {
 }
 
 TMaxMin TCloudPointTreeMap::CellExtents(int IndexX, int IndexY, int IndexZ) const {
-  return BoxOf(CellMin(0, IndexX), CellMin(1, IndexY), CellMin(2, IndexZ), CellMax(0, IndexX), CellMax(1, IndexY),
+  return MakeMaxMin(CellMin(0, IndexX), CellMin(1, IndexY), CellMin(2, IndexZ), CellMax(0, IndexX), CellMax(1, IndexY),
                CellMax(2, IndexZ));
 }
 

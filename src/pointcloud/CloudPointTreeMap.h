@@ -343,7 +343,10 @@ public:
   explicit TCloudPointTreeMap(ICloudPointDataset* ADataset = nullptr);
   ~TCloudPointTreeMap() override;
 
-  int Count() const override { return FCountX * FCountY * FCountZ; }
+  // At most 2^31 - 1: BuildMap refuses larger grids (a zero count makes an empty grid of any other).
+  int Count() const override {
+    return static_cast<int>(static_cast<int64_t>(FCountX) * FCountY * FCountZ);
+  }
   TCloudPointTreeVolume* GetVolume(int Index) const override;
   TCloudPointTreeMap* Root() const override { return const_cast<TCloudPointTreeMap*>(this); }
   bool HasChildren() const override { return Count() > 0; }

@@ -31,22 +31,6 @@ double F64At(const std::vector<uint8_t>& B, size_t At) {
   return V;
 }
 
-class TRecordingProgress : public IProgress {
-public:
-  int32_t GetProgress() override { return Values.empty() ? 0 : Values.back(); }
-  void SetProgress(int32_t Val) override { Values.push_back(Val); }
-  std::string GetMessage() override { return Message; }
-  void SetMessage(const std::string& Val) override { Message = Val; }
-  std::string GetCaption() override { return Caption; }
-  void SetCaption(const std::string& Val) override { Caption = Val; }
-  bool GetCancel() override { return CancelAfter >= 0 && static_cast<int>(Values.size()) > CancelAfter; }
-  void BeginProgress() override { ++Begins; }
-  void EndProgress() override { ++Ends; }
-  std::vector<int32_t> Values;
-  std::string Message, Caption;
-  int Begins = 0, Ends = 0, CancelAfter = -1;
-};
-
 } // namespace
 
 TEST(CloudPointHeader, EveryFieldLiesAtItsOffsetLittleEndian) {
@@ -427,7 +411,7 @@ TEST(CloudPointFile, CalculateSizeAndRawCopy) {
     Out.Add(7, 7, 7);
     TRecordingProgress Progress;
     Out.Add(File, &Progress);
-    EXPECT_EQ(Progress.Message, "Writing Points (2500/2500)");
+    EXPECT_EQ(Progress.GetMessage(), "Writing Points (2500/2500)");
     EXPECT_EQ(Out.Count(), 2501u);
     EXPECT_GE(Out.Size().MaxY, 100); // the transformed box of the source
     Out.Close();

@@ -369,22 +369,7 @@ TEST(CloudPointTreeMap, GrowingRefusesWhatItCannotDoAndClearsTheMap) {
   TPageFileDataset OneSet(OneFile);
   TCloudPointTreeMap OneMap(&OneSet);
   OneMap.BuildMap(1, MakeMaxMin(1, 2, 3, 1, 2, 3));
-  struct TProgress : IProgress {
-    int32_t GetProgress() override { return 0; }
-    void SetProgress(int32_t V) override { Values.push_back(V); }
-    std::string GetMessage() override { return {}; }
-    void SetMessage(const std::string& V) override { Messages.push_back(V); }
-    std::string GetCaption() override { return Caption; }
-    void SetCaption(const std::string& V) override { Caption = V; }
-    bool GetCancel() override { return Cancel; }
-    void BeginProgress() override {}
-    void EndProgress() override { ++Ends; }
-    std::vector<int32_t> Values;
-    std::vector<std::string> Messages;
-    std::string Caption;
-    bool Cancel = false;
-    int Ends = 0;
-  } Progress;
+  TRecordingProgress Progress;
   const TCloudPointMapStatistics S = OneMap.GrowTree(3, 1, &Progress);
   EXPECT_EQ(S.TotalPointCount, 1u);
   EXPECT_EQ(Progress.Values, (std::vector<int32_t>{0, 50}));
@@ -392,7 +377,7 @@ TEST(CloudPointTreeMap, GrowingRefusesWhatItCannotDoAndClearsTheMap) {
   EXPECT_EQ(Progress.Messages.back(), "Pass 2 of 2 - Processing Point 0 of 1...");
   EXPECT_EQ(Progress.Ends, 1);
   // A cancel empties the grid and gives no statistics.
-  Progress.Cancel = true;
+  Progress.CancelAfter = 0;
   const TCloudPointMapStatistics Cancelled = OneMap.GrowTree(3, 1, &Progress);
   EXPECT_EQ(Cancelled.NodeCount, 0);
   EXPECT_EQ(OneMap.PopulatedCount(), 0);
@@ -445,44 +430,29 @@ TEST(CloudPointTreeMap, SectionsTheirBytesContradictAreRefused) {
     B.U64(0);
     B.U64(0);
   };
+  struct TCase {
+    std::string Name;
+    int32_t CountX, CountY, CountZ, Populated;
+    std::vector<std::pair<int32_t, int32_t>> Nodes; // index, children
+  };
+  std::vector<std::pair<int32_t, int32_t>> Deep(31, {0, 1});
+  const std::vector<TCase> Table = {
+      {"huge grid", 65536, 65536, 65536, 0, {}},
+      {"negative count", -1, 1, 1, 0, {}},
+      {"more populated than cells", 2, 1, 1, 3, {}},
+      {"populated beyond the bytes", 1000, 1000, 1000, 1000000, {}},
+      {"cell outside the grid", 2, 1, 1, 1, {{2, 0}}},
+      {"cell twice", 2, 1, 1, 2, {{1, 0}, {1, 0}}},
+      {"nine children", 2, 1, 1, 1, {{0, 9}}},
+      {"octant 8", 2, 1, 1, 1, {{0, 1}, {8, 0}}},
+      {"nested too deep", 1, 1, 1, 1, Deep},
+      {"children cut off", 1, 1, 1, 1, {{0, 2}, {3, 0}}},
+  };
   std::vector<std::pair<std::string, TBytes>> Cases;
-  Cases.push_back({"huge grid", Header(65536, 65536, 65536, 0)});
-  Cases.push_back({"negative count", Header(-1, 1, 1, 0)});
-  Cases.push_back({"more populated than cells", Header(2, 1, 1, 3)});
-  Cases.push_back({"populated beyond the bytes", Header(1000, 1000, 1000, 1000000)});
-  {
-    TBytes B = Header(2, 1, 1, 1);
-    Node(B, 2, 0);
-    Cases.push_back({"cell outside the grid", B});
-  }
-  {
-    TBytes B = Header(2, 1, 1, 2);
-    Node(B, 1, 0);
-    Node(B, 1, 0);
-    Cases.push_back({"cell twice", B});
-  }
-  {
-    TBytes B = Header(2, 1, 1, 1);
-    Node(B, 0, 9);
-    Cases.push_back({"nine children", B});
-  }
-  {
-    TBytes B = Header(2, 1, 1, 1);
-    Node(B, 0, 1);
-    Node(B, 8, 0);
-    Cases.push_back({"octant 8", B});
-  }
-  {
-    TBytes B = Header(1, 1, 1, 1);
-    Node(B, 0, 1);
-    for (int Depth = 0; Depth < 30; ++Depth) Node(B, 0, 1);
-    Cases.push_back({"nested too deep", B});
-  }
-  {
-    TBytes B = Header(1, 1, 1, 1);
-    Node(B, 0, 2);
-    Node(B, 3, 0);
-    Cases.push_back({"children cut off", B});
+  for (const TCase& C : Table) {
+    TBytes B = Header(C.CountX, C.CountY, C.CountZ, C.Populated);
+    for (const auto& [Index, Children] : C.Nodes) Node(B, Index, Children);
+    Cases.push_back({C.Name, B});
   }
   {
     TBytes B;
@@ -514,6 +484,11 @@ TEST(CloudPointTreeMap, SectionsTheirBytesContradictAreRefused) {
   TBytes Cut = Header(2, 2, 1, 2);
   TPointMemoryStream Short(Cut.Bytes());
   EXPECT_THROW(Map.LoadFromStreamVersion1(Short), EReadError);
+  // A zero count makes an empty grid, however large the other two.
+  TPointMemoryStream ZeroCount(Header(180264, 65536, 0, 0).Bytes());
+  EXPECT_NO_THROW(Map.LoadFromStream(ZeroCount));
+  EXPECT_EQ(Map.Count(), 0);
+  EXPECT_EQ(Map.IndexOf(0.5f, 0.5f, 0.5f), -1);
   // An empty map reads back as itself.
   TCloudPointTreeMap Empty;
   TPointMemoryStream Saved;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Progress.h"
 #include "pointcloud/CloudPoint.h"
 #include "pointcloud/TempFiles.h"
 
@@ -131,6 +132,25 @@ inline std::vector<TStoredPoint> RandomPoints(int N, unsigned Seed, float Min = 
     Points.push_back({D(Random), D(Random) * 0.5f, D(Random) * 0.25f, static_cast<uint8_t>(i), 7, 9});
   return Points;
 }
+
+// Records what an operation reports; cancels once CancelAfter values were reported (or at once
+// with 0; never with -1).
+class TRecordingProgress : public IProgress {
+public:
+  int32_t GetProgress() override { return Values.empty() ? 0 : Values.back(); }
+  void SetProgress(int32_t Val) override { Values.push_back(Val); }
+  std::string GetMessage() override { return Messages.empty() ? std::string() : Messages.back(); }
+  void SetMessage(const std::string& Val) override { Messages.push_back(Val); }
+  std::string GetCaption() override { return Caption; }
+  void SetCaption(const std::string& Val) override { Caption = Val; }
+  bool GetCancel() override { return CancelAfter >= 0 && static_cast<int>(Values.size()) >= CancelAfter; }
+  void BeginProgress() override { ++Begins; }
+  void EndProgress() override { ++Ends; }
+  std::vector<int32_t> Values;
+  std::vector<std::string> Messages;
+  std::string Caption;
+  int Begins = 0, Ends = 0, CancelAfter = -1;
+};
 
 // A folder of the test's own, removed at its end, under an active temporary-file manager.
 class TTestFolder {
