@@ -85,7 +85,7 @@ void TCloudPoints::OutputToTextFile(const std::string& AFileName, TCloudPointFil
   const uint64_t N = Count();
   for (uint64_t i = 0; i < N; ++i) {
     const TCloudPoint P = GetPoint(i);
-    F << FormatWithDecimalPoint(Pattern, P.X, P.Y, P.Z) << "\r\n";
+    F << FormatWithDecimalPoint(Pattern, P.X, P.Y, P.Z) << '\n';
     if (!F) throw EInOutError(LastIOResultMessage());
     if (i % 1000 == 0 && Run.Poll(Percent(i, N))) break;
   }
@@ -175,8 +175,8 @@ void TCloudPointList::LoadFromPointListText(const std::string& AText) {
 void TCloudPointList::SaveToPointList(const std::string& AFileName) {
   std::ofstream F(AFileName, std::ios::binary | std::ios::trunc);
   if (!F) throw EInOutError(LastIOResultMessage());
-  F << "[TCloudPointList]\r\n" << "NumPoints=" << FList.size() << "\r\n";
-  for (const TCloudPoint& P : FList) F << FormatWithDecimalPoint("%0.6f %0.6f %0.6f", P.X, P.Y, P.Z) << "\r\n";
+  F << "[TCloudPointList]\n" << "NumPoints=" << FList.size() << '\n';
+  for (const TCloudPoint& P : FList) F << FormatWithDecimalPoint("%0.6f %0.6f %0.6f", P.X, P.Y, P.Z) << '\n';
   F.close();
   if (F.fail()) throw EInOutError(LastIOResultMessage());
 }

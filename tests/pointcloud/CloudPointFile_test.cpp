@@ -448,9 +448,9 @@ TEST(CloudPointList, ListOperationsAndTheirFiles) {
   std::getline(F, L1);
   std::getline(F, L2);
   std::getline(F, L3);
-  EXPECT_EQ(L1, "[TCloudPointList]\r");
-  EXPECT_EQ(L2, "NumPoints=4\r");
-  EXPECT_EQ(L3, "1.500000 -0.250000 1001.000000\r");
+  EXPECT_EQ(L1, "[TCloudPointList]");
+  EXPECT_EQ(L2, "NumPoints=4");
+  EXPECT_EQ(L3, "1.500000 -0.250000 1001.000000");
   TCloudPointList Back;
   Back.LoadFromPointList(Text);
   ASSERT_EQ(Back.Count(), 4u);
@@ -460,11 +460,11 @@ TEST(CloudPointList, ListOperationsAndTheirFiles) {
   List.OutputToTextFile(Points, fsComma, nullptr);
   std::ifstream G(Points);
   std::getline(G, L1);
-  EXPECT_EQ(L1, "1.500,-0.250,1001.000\r");
+  EXPECT_EQ(L1, "1.500,-0.250,1001.000");
   List.OutputToTextFile(Points, fsSpace, nullptr);
   std::ifstream H(Points);
   std::getline(H, L1);
-  EXPECT_EQ(L1, "1.500 -0.250 1001.000\r");
+  EXPECT_EQ(L1, "1.500 -0.250 1001.000");
 }
 
 TEST(CloudPointList, BadPointListsNameTheLineAndChangeNothing) {
