@@ -17,6 +17,7 @@
 #include "model/TrackInfo.h"
 #include "model/document/GeometryInterface.h"
 #include "model/operations/GeoOperation.h"
+#include "pointcloud/TempFiles.h"
 #include "script/MacroFile.h"
 #include "script/Scripter.h"
 #include "script/kernel/KernelObjectsModule.h"
@@ -230,6 +231,8 @@ public:
 
 TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutput,
                               const TCommandHandler& AHandler) {
+  // Scratch files made during the run are gone at its end (the program's own scope when there is one).
+  TTempFileManagerScope tempFiles(true);
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
 
@@ -287,6 +290,7 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
 
 TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string& AMacroFile,
                                 std::ostream& AOutput) {
+  TTempFileManagerScope tempFiles(true);
   TStreamConsole display(AOutput);
   TConsoleAttachment attachment(&display);
 
@@ -341,6 +345,8 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
 
 TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string& AScriptFile,
                                  std::ostream& AOutput) {
+  // Made before the document, so that it ends after the document's own scratch files.
+  TTempFileManagerScope tempFiles(true);
   TGeometryInterface document;
   RegisterMacroCommands(document);
   TBatchWatch watch(document);

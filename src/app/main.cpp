@@ -7,6 +7,7 @@
 #include "app/HulvaneSettings.h"
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
+#include "pointcloud/TempFiles.h"
 
 #ifdef HULVANE_WITH_WINDOWS
 #include "app/ui/ShellApplication.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+  // Every scratch file still alive when the program ends, by any way out of main, is deleted.
+  hulvane::TTempFileManagerScope TempFiles;
   std::cout << "Hulvane " << hulvane::ProgramVersion() << std::endl;
   // The user's preferences and the copy buffer, for the whole run; nothing is saved at its end.
   hulvane::THulvaneSettingsScope Settings(hulvane::DefaultSettingsFileName());

@@ -14,6 +14,9 @@
 # With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and the durations ("in <n> msec") that the
 # output reports are masked before the comparison.
 # ERRORS_CONTAIN names a text the standard error must hold.
+# TEMP_FOLDER makes that folder (emptied first, holding only a file of another program,
+# "foreign.tmp") the program's temporary folder (TMPDIR); after the run it must hold that file,
+# unchanged, and nothing else: the run leaves no scratch file behind and deletes none of others.
 # The program never sees a display here: an interactive start must stop by itself.
 #   cmake -DHULVANE=<exe> -DSCRIPT=<file.cmd> -DEXPECTED=<file> -DEXIT_CODE=<n> [-DLOCALE=<name>]
 #         [-DSWITCH=--script] [-DWORKDIR=<dir>] [-DDOCUMENT=<file.geo> [-DUNCHANGED=ON]]
@@ -30,6 +33,12 @@ if(DEFINED LOCALE)
   set(ENV{LC_ALL} ${LOCALE})
 endif()
 set(ENV{DISPLAY} "")
+if(DEFINED TEMP_FOLDER)
+  file(REMOVE_RECURSE ${TEMP_FOLDER})
+  file(MAKE_DIRECTORY ${TEMP_FOLDER})
+  file(WRITE ${TEMP_FOLDER}/foreign.tmp "another program's")
+  set(ENV{TMPDIR} ${TEMP_FOLDER})
+endif()
 set(ENV{WAYLAND_DISPLAY} "")
 get_filename_component(folder ${SCRIPT} DIRECTORY)
 if(DEFINED DOCUMENT OR DEFINED WORKDIR)
@@ -124,4 +133,14 @@ if(READ_ONLY)
 endif()
 if(DEFINED NOT_SAVED AND EXISTS ${WORKDIR}/${NOT_SAVED})
   message(FATAL_ERROR "${NOT_SAVED} was saved although the run failed")
+endif()
+if(DEFINED TEMP_FOLDER)
+  file(GLOB left RELATIVE ${TEMP_FOLDER} ${TEMP_FOLDER}/*)
+  if(NOT left STREQUAL "foreign.tmp")
+    message(FATAL_ERROR "the temporary folder holds \"${left}\" after the run, expected only foreign.tmp")
+  endif()
+  file(READ ${TEMP_FOLDER}/foreign.tmp foreign)
+  if(NOT foreign STREQUAL "another program's")
+    message(FATAL_ERROR "foreign.tmp was changed by the run")
+  endif()
 endif()
