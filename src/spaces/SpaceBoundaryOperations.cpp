@@ -75,6 +75,17 @@ bool NextCrossing(const TSpaceBoundary& Self, TSpaceEdge* ATe, TSpaceEdge* ASe, 
   return false;
 }
 
+// Whether the tool edge crosses the self edge from its right to its left: into a counter-clockwise
+// region. Only such a crossing starts a replacement; starting where the tool leaves the region
+// would swap the kept and the removed part (a closed tool whose chain starts inside the region
+// gave the union of both instead of their intersection).
+bool ToolEnters(const TSpaceEdgeIntersection& I) {
+  const TSpaceEdge* Te = I.Edge1;
+  const TSpaceEdge* Se = I.Edge2;
+  return Cross2D(Se->Vertex2()->Position2D() - Se->Vertex1()->Position2D(),
+                 Te->Vertex2()->Position2D() - Te->Vertex1()->Position2D()) > 0;
+}
+
 } // namespace
 
 void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdgeSequence& Tool, TBooleanKind Kind) {
@@ -95,7 +106,7 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
       for (TSpaceEdge* Se = SelfFirst; Se != nullptr && Guard.Step();) {
         const TSpaceEdgeIntersection I = IntersectEdges(Te, Se);
         TSpaceEdgeIntersection J;
-        if (I.Intersects && NextCrossing(*this, Te, Se, J)) {
+        if (I.Intersects && ToolEnters(I) && NextCrossing(*this, Te, Se, J)) {
           if (J.Edge1 != Te || I.Edge1T <= J.Edge1T) {
             ToolFirst = Te;
             SelfFirst = Se;
@@ -138,7 +149,7 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
         FirstStep = false;
         const TSpaceEdgeIntersection I = IntersectEdges(Te, Se);
         TSpaceEdgeIntersection J;
-        if (!I.Intersects || !NextCrossing(*this, Te, Se, J)) {
+        if (!I.Intersects || !ToolEnters(I) || !NextCrossing(*this, Te, Se, J)) {
           Se = Se->NextEdge();
           continue;
         }
