@@ -97,7 +97,9 @@ void TTessalationManager::AddVertex(TSpaceVertex* AData) {
 }
 
 void TTessalationManager::Emit(TSpaceVertex* A, TSpaceVertex* B, TSpaceVertex* C) {
-  if (!A || !B || !C) return;
+  // A closed chain hands its first vertex over again at its end; the tessellator's quick path for
+  // convex contours fans over it unmerged, which would add a triangle without area.
+  if (!A || !B || !C || A == B || B == C || A == C) return;
   auto Triangle = std::make_unique<TPolygon>(ptTri);
   Triangle->P1()->Assign(A->Position());
   Triangle->P2()->Assign(B->Position());

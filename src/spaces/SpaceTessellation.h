@@ -34,7 +34,8 @@ public:
   // The tessellator's callbacks, also driven directly by tests.
   void BeginPrimitive(uint32_t AType);
   // Triangles, strips and fans become triangles (TPolygon ptTri) on the vertices' 3D positions;
-  // a strip alternates its winding so that every triangle keeps the strip's orientation.
+  // a strip alternates its winding so that every triangle keeps the strip's orientation. A
+  // triangle that has one vertex twice is left out.
   void AddVertex(TSpaceVertex* AData);
   void EndPrimitive() {}
   void Error(uint32_t) {}
