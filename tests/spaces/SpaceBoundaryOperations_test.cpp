@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/PolygonList.h"
 #include "spaces/SpaceBoundary.h"
 #include "spaces/SpaceFixtures.h"
 #include "spaces/SpaceTessellation.h"
@@ -37,6 +38,14 @@ void ExpectWithin(const TSpaceBoundary& B, const Ring& Reference, const std::str
       EXPECT_TRUE(InsideRing(Reference, Nudged)) << Name << ": (" << P.U << ", " << P.V << ")";
     }
   EXPECT_TRUE(B.Closed()) << Name;
+}
+
+// The summed areas of the boundary's triangles.
+double TrianglesArea(const TSpaceBoundary& B) {
+  double Sum = 0;
+  const auto Triangles = B.Polygons();
+  for (const TPolygon* T : *Triangles) Sum += T->Area();
+  return Sum;
 }
 
 TEST(SpaceEdgeIntersection, EndToEndCrossingsAndParallelEdges) {
@@ -88,16 +97,22 @@ TEST(SpaceBoundaryIntersection, UnitSquareAndAVerticalStripKeepTheStripsPart) {
 // Convex regions clipped by convex counter-clockwise tools, measured against Sutherland-Hodgman
 // clipping of the same polygons.
 TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   struct Case {
     const char* Name;
     Ring Self, Tool;
+    bool SelfConvex;
   };
   const Case Cases[] = {
-      {"corner overlap", Rectangle(0, 0, 1, 1), Rectangle(0.5, 0.5, 1.5, 1.5)},
-      {"horizontal band", Rectangle(0, 0, 2, 1), Rectangle(-1, 0.2, 3, 0.7)},
-      {"tool over one side", Rectangle(0, 0, 1, 1), Rectangle(0.6, -1, 2, 2)},
-      {"circle cut by a square", Circle(0, 0, 1, 24), Rectangle(-0.5, -2, 2, 0.3)},
-      {"square cut by a triangle", Rectangle(0, 0, 2, 2), Ring{{-1, 0.5}, {3, 0.5}, {1, 3}}},
+      {"corner overlap", Rectangle(0, 0, 1, 1), Rectangle(0.5, 0.5, 1.5, 1.5), true},
+      {"horizontal band", Rectangle(0, 0, 2, 1), Rectangle(-1, 0.2, 3, 0.7), true},
+      {"tool over one side", Rectangle(0, 0, 1, 1), Rectangle(0.6, -1, 2, 2), true},
+      {"circle cut by a square", Circle(0, 0, 1, 24), Rectangle(-0.5, -2, 2, 0.3), true},
+      {"square cut by a triangle", Rectangle(0, 0, 2, 2), Ring{{-1, 0.5}, {3, 0.5}, {1, 3}}, true},
+      {"square with its corners outside a circle", Rectangle(-1, -1, 1, 1), Circle(0, 0, 1.2, 30), true},
+      {"the same square", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 1, 1), true},
+      {"a diamond through the corners", Rectangle(0, 0, 1, 1), Ring{{0.5, -0.5}, {1.5, 0.5}, {0.5, 1.5}, {-0.5, 0.5}}, true},
+      {"U shape, band over its base and arms", U, Rectangle(-1, 0.5, 4, 2.5), false},
   };
   for (const Case& C : Cases) {
     auto Self = MakeRing(C.Self);
@@ -106,7 +121,7 @@ TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
     const double Expected = ShoelaceArea(ClipToConvex(C.Self, C.Tool));
     EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << C.Name;
     ExpectWithin(*Self, C.Tool, C.Name);
-    ExpectWithin(*Self, C.Self, C.Name);
+    if (C.SelfConvex) ExpectWithin(*Self, C.Self, C.Name);
   }
 }
 
@@ -203,6 +218,7 @@ TEST(SpaceBoundaryRemove, AVerticalLineOrientedRightKeepsTheRightPart) {
 // Limit lines across convex regions in several planes: the area left is the part on the side the
 // limit points to, measured against the half-plane clipping of the same polygon.
 TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   struct Case {
     const char* Name;
     Ring Self;
@@ -213,8 +229,11 @@ TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
       {"square, line x = 0.3 keeping the left", Rectangle(0, 0, 1, 1), {0.3, -1}, {0.3, 2}, {-1, 0, 0}},
       {"square, line y = 0.8 keeping the bottom", Rectangle(0, 0, 1, 1), {-1, 0.8}, {2, 0.8}, {0, -1, 0}},
       {"square, line y = 0.25 keeping the top", Rectangle(0, 0, 1, 1), {2, 0.25}, {-1, 0.25}, {0, 1, 0}},
+      {"square, diagonal through two corners", Rectangle(0, 0, 1, 1), {-1, -1}, {2, 2}, {-1, 1, 0}},
       {"circle, diagonal line", Circle(1, 1, 1, 40), {-1, -0.5}, {3, 2.5}, {0.6, -0.8, 0}},
       {"hexagon, sloping line", Ring{{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0}, {-1, -1.7}, {1, -1.7}}, {-3, -1}, {3, 1}, {-0.316227766, 0.948683298, 0}},
+      {"U shape, keeping the base", U, {4, 2}, {-1, 2}, {0, -1, 0}},
+      {"U shape, keeping both arms", U, {-1, 2}, {4, 2}, {0, 1, 0}},
   };
   for (const Case& C : Cases) {
     auto Self = MakeRing(C.Self);
@@ -229,7 +248,12 @@ TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
     const Ring Expected = ClipLeftOf(C.Self, A, B);
     EXPECT_NEAR(BoundaryArea(*Self), ShoelaceArea(Expected), 1e-9) << C.Name;
     EXPECT_FALSE(Self->ClockwiseWinding()) << C.Name;
-    ExpectWithin(*Self, C.Self, C.Name);
+    EXPECT_TRUE(Self->Closed()) << C.Name;
+    EXPECT_NEAR(TrianglesArea(*Self), ShoelaceArea(Expected), 1e-9) << C.Name;
+    // Nothing is left on the removed side of the line.
+    for (const Ring& R : RingsOf(*Self))
+      for (const P2& P : R)
+        EXPECT_GE((B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U), -1e-9) << C.Name;
   }
 }
 
