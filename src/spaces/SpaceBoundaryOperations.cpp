@@ -107,7 +107,9 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
         const TSpaceEdgeIntersection I = IntersectEdges(Te, Se);
         TSpaceEdgeIntersection J;
         if (I.Intersects && ToolEnters(I) && NextCrossing(*this, Te, Se, J)) {
-          if (J.Edge1 != Te || I.Edge1T <= J.Edge1T) {
+          // Behind I on its own edge, a closed tool meets J only after going once round: with I
+          // an entry that is still the stretch to replace.
+          if (J.Edge1 != Te || I.Edge1T <= J.Edge1T || !ToolOpen) {
             ToolFirst = Te;
             SelfFirst = Se;
             Found = true;
@@ -159,11 +161,16 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
         V->FPosition2D = I.Intersection;
         V->FPosition = Transform2Dto3D(I.Intersection);
         TSpaceEdge* E34 = Se->Subdivide(V);
-        if (Se2 == Se) Se2 = E34; // the second crossing lies on the part after V
-        // The tool's path between the crossings.
+        // On the same self edge the second crossing normally lies on the part after V; when it lies
+        // before V, the stretch to replace runs once round the whole chain back to this edge.
+        if (Se2 == Se && J.Edge2T >= I.Edge2T) Se2 = E34;
+        // The tool's path between the crossings; once round the whole closed tool when the second
+        // crossing lies behind the first on the same tool edge.
+        const bool Round = !ToolOpen && Te2 == Te && J.Edge1T < I.Edge1T;
         TSpaceVertex* Previous = V;
         int PathSteps = 0;
-        for (TSpaceEdge* E = Te; E != nullptr && E != Te2 && PathSteps++ < ToolBound; E = E->NextEdge()) {
+        for (TSpaceEdge* E = Te; E != nullptr && (E != Te2 || (Round && PathSteps == 0)) && PathSteps++ < ToolBound;
+             E = E->NextEdge()) {
           if (!E->Vertex2()) break;
           TSpaceVertex* W = NewVertex();
           W->FPosition2D = E->Vertex2()->Position2D();

@@ -113,6 +113,12 @@ TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
       {"the same square", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 1, 1), true},
       {"a diamond through the corners", Rectangle(0, 0, 1, 1), Ring{{0.5, -0.5}, {1.5, 0.5}, {0.5, 1.5}, {-0.5, 0.5}}, true},
       {"U shape, band over its base and arms", U, Rectangle(-1, 0.5, 4, 2.5), false},
+      // The tool's first edge starts inside, leaves through a slot's wall and comes back through
+      // the other: after the second crossing the tool goes once round before it meets the first.
+      {"tool across the end of a slot", Ring{{0, 0}, {1.9, 0}, {1.9, 2.2}, {2.1, 2.2}, {2.1, 0}, {4, 0}, {4, 4}, {0, 4}},
+       Ring{{1, 2.1}, {3, 2.1}, {3, 3}, {1, 3}}, false},
+      // Both crossings on one region edge, the tool's corner beyond it.
+      {"tool corner beyond one edge", Ring{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, Ring{{1.5, 1}, {2.5, 1}, {2.5, 1.6}, {1.5, 1.6}}, true},
   };
   for (const Case& C : Cases) {
     auto Self = MakeRing(C.Self);
