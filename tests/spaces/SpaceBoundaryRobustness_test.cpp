@@ -28,8 +28,12 @@ void ExpectWhole(const TSpaceBoundary& B, const std::string& Name) {
     const TSpaceEdge* E = B.Edges().GetEdge(I);
     ASSERT_TRUE(E->Vertex1() && E->Vertex2()) << Name;
     EXPECT_TRUE(E->Vertex1()->Contains(E) && E->Vertex2()->Contains(E)) << Name;
-    if (E->NextEdge()) EXPECT_EQ(E->NextEdge()->LastEdge(), E) << Name;
-    if (E->LastEdge()) EXPECT_EQ(E->LastEdge()->NextEdge(), E) << Name;
+    if (E->NextEdge()) {
+      EXPECT_EQ(E->NextEdge()->LastEdge(), E) << Name;
+    }
+    if (E->LastEdge()) {
+      EXPECT_EQ(E->LastEdge()->NextEdge(), E) << Name;
+    }
   }
   for (int I = 0; I < B.Vertices().Count(); ++I) EXPECT_GT(B.Vertices().GetVertex(I)->Count(), 0) << Name;
 }
