@@ -218,50 +218,50 @@ void TSpaceBoundary::ReplaceByChain(TSpaceEdgeSequence& ASequence, const TSpaceE
   for (size_t I = 0; I < N; ++I) AddEdge(Ring[I], Ring[(I + 1) % N]);
 }
 
-void TSpaceBoundary::Intersection(const TSpaceBoundary& ABoundary, TSpaceModellingDebug* ADebug) {
-  // A boundary used as its own tool would change under the walk: it cuts with a copy.
+namespace {
+
+// What a boolean step works with: the tool (a copy when the boundary is its own tool, which would
+// otherwise change under the walk) and the debug stage that records it.
+struct TBooleanStep {
   std::unique_ptr<TSpaceBoundary> OwnCopy;
-  const TSpaceBoundary* Tool = &ABoundary;
-  if (Tool == this) {
-    OwnCopy = std::make_unique<TSpaceBoundary>();
-    OwnCopy->Assign(*this);
-    Tool = OwnCopy.get();
-  }
+  const TSpaceBoundary* Tool = nullptr;
   TSpaceModellingStage* Stage = nullptr;
-  if (ADebug) {
-    Stage = ADebug->Add();
-    Stage->AddOriginal(*this);
-    Stage->AddTool(*Tool);
+
+  TBooleanStep(const TSpaceBoundary& Self, const TSpaceBoundary& ATool, TSpaceModellingDebug* ADebug) : Tool(&ATool) {
+    if (Tool == &Self) {
+      OwnCopy = std::make_unique<TSpaceBoundary>();
+      OwnCopy->Assign(Self);
+      Tool = OwnCopy.get();
+    }
+    if (ADebug) {
+      Stage = ADebug->Add();
+      Stage->AddOriginal(Self);
+      Stage->AddTool(*Tool);
+    }
   }
-  const auto T = Tool->Sequences();
+};
+
+} // namespace
+
+void TSpaceBoundary::Intersection(const TSpaceBoundary& ABoundary, TSpaceModellingDebug* ADebug) {
+  const TBooleanStep Step(*this, ABoundary, ADebug);
+  const auto T = Step.Tool->Sequences();
   if (!T || T->Count() != 1)
     throw Exception("TSpaceBoundary.Intersection - Intersection with more than one Tool sequence attempted");
   if (const auto S = Sequences()) ApplyTool(*S, *T->GetSequence(0), bkIntersection);
-  if (Stage) Stage->AddResult(*this);
+  if (Step.Stage) Step.Stage->AddResult(*this);
 }
 
 void TSpaceBoundary::Remove(const TSpaceBoundary& ABoundary, TSpaceModellingDebug* ADebug) {
-  std::unique_ptr<TSpaceBoundary> OwnCopy;
-  const TSpaceBoundary* Tool = &ABoundary;
-  if (Tool == this) {
-    OwnCopy = std::make_unique<TSpaceBoundary>();
-    OwnCopy->Assign(*this);
-    Tool = OwnCopy.get();
-  }
-  TSpaceModellingStage* Stage = nullptr;
-  if (ADebug) {
-    Stage = ADebug->Add();
-    Stage->AddOriginal(*this);
-    Stage->AddTool(*Tool);
-  }
-  if (const auto T = Tool->Sequences()) {
+  const TBooleanStep Step(*this, ABoundary, ADebug);
+  if (const auto T = Step.Tool->Sequences()) {
     for (int I = 0; I < T->Count(); ++I) {
       const auto S = Sequences();
       if (!S) break;
       ApplyTool(*S, *T->GetSequence(I), bkRemove);
     }
   }
-  if (Stage) Stage->AddResult(*this);
+  if (Step.Stage) Step.Stage->AddResult(*this);
 }
 
 } // namespace hulvane

@@ -18,25 +18,11 @@ namespace {
 using testing::AddLine;
 using testing::AddRing;
 using testing::BoundaryArea;
+using testing::ExpectConsistent;
 using testing::MakeRing;
 using testing::P2;
 using testing::Rectangle;
 using testing::Ring;
-
-void ExpectWhole(const TSpaceBoundary& B, const std::string& Name) {
-  for (int I = 0; I < B.Edges().Count(); ++I) {
-    const TSpaceEdge* E = B.Edges().GetEdge(I);
-    ASSERT_TRUE(E->Vertex1() && E->Vertex2()) << Name;
-    EXPECT_TRUE(E->Vertex1()->Contains(E) && E->Vertex2()->Contains(E)) << Name;
-    if (E->NextEdge()) {
-      EXPECT_EQ(E->NextEdge()->LastEdge(), E) << Name;
-    }
-    if (E->LastEdge()) {
-      EXPECT_EQ(E->LastEdge()->NextEdge(), E) << Name;
-    }
-  }
-  for (int I = 0; I < B.Vertices().Count(); ++I) EXPECT_GT(B.Vertices().GetVertex(I)->Count(), 0) << Name;
-}
 
 Ring Star(std::mt19937& Random, int N) {
   std::uniform_real_distribution<double> Radius(0.3, 1.5);
@@ -73,7 +59,7 @@ TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
     const auto Tool = MakeRing(Box);
     const int Crossings = CrossingCount(*Clipped, *Tool);
     Clipped->Intersection(*Tool, nullptr);
-    ExpectWhole(*Clipped, Name + " clipped");
+    ExpectConsistent(*Clipped, Name + " clipped");
     if (Crossings <= 2) {
       ++Measured;
       EXPECT_NEAR(BoundaryArea(*Clipped), testing::ShoelaceArea(testing::ClipToConvex(Region, Box)), 1e-9) << Name;
@@ -86,7 +72,7 @@ TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
     Limit.OrientLimit({1, 0, 0});
     const int LimitCrossings = CrossingCount(*Cut, Limit);
     Cut->Remove(Limit, nullptr);
-    ExpectWhole(*Cut, Name + " cut");
+    ExpectConsistent(*Cut, Name + " cut");
     if (LimitCrossings == 2) {
       ++Measured;
       const TSpaceEdge* L = Limit.Edges().GetEdge(0);
@@ -129,14 +115,14 @@ TEST(SpaceBoundaryRobustness, DegenerateToolsAndRegionsGiveDefinedResults) {
     if (C.ToolClosed) {
       auto Self = MakeRing(C.Self);
       Self->Intersection(*Tool, nullptr);
-      ExpectWhole(*Self, std::string(C.Name) + " intersection");
+      ExpectConsistent(*Self, std::string(C.Name) + " intersection");
       Self->Polygons();
       Self->AsPolylineList();
     }
     auto Self = MakeRing(C.Self);
     Tool->OrientLimit({1, 0, 0});
     Self->Remove(*Tool, nullptr);
-    ExpectWhole(*Self, std::string(C.Name) + " remove");
+    ExpectConsistent(*Self, std::string(C.Name) + " remove");
     Self->Polygons();
   }
 }
@@ -144,7 +130,7 @@ TEST(SpaceBoundaryRobustness, DegenerateToolsAndRegionsGiveDefinedResults) {
 TEST(SpaceBoundaryRobustness, ABoundaryCutWithItselfChangesNothing) {
   auto Square = MakeRing(Rectangle(0, 0, 1, 1));
   Square->Intersection(*Square, nullptr);
-  ExpectWhole(*Square, "itself");
+  ExpectConsistent(*Square, "itself");
   EXPECT_NEAR(BoundaryArea(*Square), 1, 1e-12);
 }
 

@@ -15,6 +15,7 @@ namespace {
 using testing::AddLine;
 using testing::AddRing;
 using testing::BoundaryArea;
+using testing::ExpectConsistent;
 using testing::MakeRing;
 using testing::MessageOf;
 using testing::Rectangle;
@@ -23,32 +24,6 @@ std::unique_ptr<TPolyline> Line(std::initializer_list<TMVector> Points) {
   auto L = std::make_unique<TPolyline>();
   for (const TMVector& P : Points) L->Add(P);
   return L;
-}
-
-// Every vertex lists exactly the edges that end at it, and every chain link is mutual.
-void ExpectConsistent(const TSpaceBoundary& B) {
-  for (int I = 0; I < B.Edges().Count(); ++I) {
-    TSpaceEdge* E = B.Edges().GetEdge(I);
-    ASSERT_NE(E->Vertex1(), nullptr);
-    ASSERT_NE(E->Vertex2(), nullptr);
-    EXPECT_TRUE(B.Vertices().Contains(E->Vertex1()));
-    EXPECT_TRUE(B.Vertices().Contains(E->Vertex2()));
-    EXPECT_TRUE(E->Vertex1()->Contains(E));
-    EXPECT_TRUE(E->Vertex2()->Contains(E));
-    if (E->NextEdge()) {
-      EXPECT_EQ(E->NextEdge()->LastEdge(), E);
-      EXPECT_EQ(E->NextEdge()->Vertex1(), E->Vertex2());
-    }
-    if (E->LastEdge()) {
-      EXPECT_EQ(E->LastEdge()->NextEdge(), E);
-      EXPECT_EQ(E->LastEdge()->Vertex2(), E->Vertex1());
-    }
-  }
-  for (int I = 0; I < B.Vertices().Count(); ++I) {
-    TSpaceVertex* V = B.Vertices().GetVertex(I);
-    EXPECT_GT(V->Count(), 0) << "a vertex without edges was left behind";
-    for (int K = 0; K < V->Count(); ++K) EXPECT_TRUE(B.Edges().Contains(V->GetEdge(K)));
-  }
 }
 
 TEST(SpacePoint2D, ArithmeticAndNormalising) {

@@ -146,6 +146,32 @@ inline std::string MessageOf(const std::function<void()>& F) {
 
 namespace hulvane::testing {
 
+// Every vertex lists exactly the edges that end at it, and every chain link is mutual.
+inline void ExpectConsistent(const TSpaceBoundary& B, const std::string& Name = "") {
+  for (int I = 0; I < B.Edges().Count(); ++I) {
+    TSpaceEdge* E = B.Edges().GetEdge(I);
+    ASSERT_NE(E->Vertex1(), nullptr) << Name;
+    ASSERT_NE(E->Vertex2(), nullptr) << Name;
+    EXPECT_TRUE(B.Vertices().Contains(E->Vertex1())) << Name;
+    EXPECT_TRUE(B.Vertices().Contains(E->Vertex2())) << Name;
+    EXPECT_TRUE(E->Vertex1()->Contains(E)) << Name;
+    EXPECT_TRUE(E->Vertex2()->Contains(E)) << Name;
+    if (E->NextEdge()) {
+      EXPECT_EQ(E->NextEdge()->LastEdge(), E) << Name;
+      EXPECT_EQ(E->NextEdge()->Vertex1(), E->Vertex2()) << Name;
+    }
+    if (E->LastEdge()) {
+      EXPECT_EQ(E->LastEdge()->NextEdge(), E) << Name;
+      EXPECT_EQ(E->LastEdge()->Vertex2(), E->Vertex1()) << Name;
+    }
+  }
+  for (int I = 0; I < B.Vertices().Count(); ++I) {
+    TSpaceVertex* V = B.Vertices().GetVertex(I);
+    EXPECT_GT(V->Count(), 0) << "a vertex without edges was left behind" << " " << Name;
+    for (int K = 0; K < V->Count(); ++K) EXPECT_TRUE(B.Edges().Contains(V->GetEdge(K))) << Name;
+  }
+}
+
 // The 2D rings of the boundary's chains, each from its first vertex along the chain.
 inline std::vector<Ring> RingsOf(const TSpaceBoundary& B) {
   std::vector<Ring> Rings;
