@@ -98,8 +98,8 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
     if (ToolFirst == nullptr || SelfFirst == nullptr) continue;
     TStepGuard Guard{64L * (ToolBound + 2) * (FEdges.Count() + 2)};
 
-    // The start: the first crossing whose next crossing along the tool does not lie behind it
-    // on the same tool edge.
+    // The start: the first crossing where the tool enters the region and has a next crossing;
+    // for an open tool that next one must not lie behind it on the same tool edge.
     bool Found = false;
     int ToolSteps = 0;
     for (TSpaceEdge* Te = ToolFirst; Te != nullptr && !Found && ToolSteps++ < ToolBound;) {
