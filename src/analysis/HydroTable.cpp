@@ -486,7 +486,7 @@ void THydrostaticTables::UpdateTable(IProgress* AProgress) {
   PlatformServices().ProcessMessages();
   const THydrostaticSummaryValues Options =
       FDataAssociation != nullptr ? FDataAssociation->TableOptions() : DefaultHydrostaticTableOptions;
-  FillHydroSummaryGrid(FHydrostatics, Options, FGrid);
+  FillHydroSummaryGrid(FHydrostatics, Options, *FGridTarget);
   if (AProgress != nullptr) AProgress->EndProgress();
 }
 
@@ -495,6 +495,6 @@ void THydrostaticTables::SetTableOptions(const THydrostaticSummaryValues& Value)
   UpdateTable();
 }
 
-std::string THydrostaticTables::TableText() const { return GridClipboardTexts(FGrid, true).Text; }
+std::string THydrostaticTables::TableText() const { return GridClipboardTexts(*FGridTarget, true).Text; }
 
 } // namespace hulvane

@@ -208,7 +208,9 @@ public:
   void SetTableOptions(const THydrostaticSummaryValues& Value);
 
   const THydrostaticsData& Hydrostatics() const { return FHydrostatics; }
-  TZtGridBase& Grid() { return FGrid; }
+  // The grid the table fills: its own, or the window's grid once given.
+  TZtGridBase& Grid() { return *FGridTarget; }
+  void SetGrid(TZtGridBase* AGrid) { FGridTarget = AGrid != nullptr ? AGrid : &FGrid; }
   THydrostaticGraphPages& Pages() { return *FPages; }
   // The table as the clipboard gets it: tabs between cells, CR LF between rows, header included.
   std::string TableText() const;
@@ -219,6 +221,7 @@ private:
   std::string FInitialDraughtText;
   THydrostaticsData FHydrostatics;
   TZtGridBase FGrid;
+  TZtGridBase* FGridTarget = &FGrid;
   std::unique_ptr<THydrostaticGraphPages> FPages;
 };
 
