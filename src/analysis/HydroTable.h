@@ -211,7 +211,7 @@ public:
   // The grid the table fills: its own, or the window's grid once given.
   TZtGridBase& Grid() { return *FGridTarget; }
   void SetGrid(TZtGridBase* AGrid) { FGridTarget = AGrid != nullptr ? AGrid : &FGrid; }
-  THydrostaticGraphPages& Pages() { return *FPages; }
+  THydrostaticGraphPages& Pages() const { return *FPages; }
   // The table as the clipboard gets it: tabs between cells, CR LF between rows, header included.
   std::string TableText() const;
 
