@@ -24,6 +24,7 @@
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -52,6 +53,13 @@ void ClickFormButton(THydrostaticsForm& AForm, QAction* AAction) {
     return;
   }
   ADD_FAILURE() << "no button of " << AAction->text().toStdString();
+}
+
+// The check combo's drop-down: a list window of its own while it shows.
+bool DropDownShows() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (qobject_cast<QListWidget*>(W) != nullptr && W->isVisible()) return true;
+  return false;
 }
 
 double CellNumber(TZtGrid& AGrid, int ACol, int ARow) { return GridValueToDouble(AGrid.GetCell(ACol, ARow).Value()); }
@@ -157,6 +165,68 @@ TEST(HydrostaticTablesJourney, TheRibbonActionTabulatesAndChartsTheSelectedBox) 
     ASSERT_EQ(Settings->ChartOptions().Count(), 1);
     EXPECT_EQ(Settings->ChartOptions().GetOptions(0), (THydrostaticSummaryValues{svDisplacement, svVolume}));
     EXPECT_EQ(Settings->Geometry(), Form->Document().GetObject(0));
+
+    // Opened again for the same box: the draughts and the chart come back. An unreadable list is
+    // refused with the reader's message; a column ticked on the Tabulation tab is inserted in
+    // its place; the chart is deleted.
+    Driven = false;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Hydro = dynamic_cast<THydrostaticsForm*>(&ADialog);
+      ASSERT_NE(Hydro, nullptr);
+      EXPECT_EQ(Hydro->ZtEdit1->text(), "0.5, 1, 1.5");
+      ASSERT_EQ(Hydro->PageControl1->count(), 2);
+      EXPECT_EQ(Hydro->PageControl1->tabText(1), "Curves - Disp, Vol");
+      EXPECT_EQ(Hydro->ZtGrid1->RowCount(), 4);
+
+      QTest::mouseClick(Hydro->ZtEdit1, Qt::LeftButton);
+      QTest::keyClick(Hydro->ZtEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Hydro->ZtEdit1, "1, x");
+      EXPECT_FALSE(Hydro->CalculateAction->isEnabled()) << "Calculate waits for a readable list";
+      QTest::keyClick(Hydro->ZtEdit1, Qt::Key_Return); // the error box opens and is answered
+      QTest::qWait(50);
+      EXPECT_EQ(Hydro->ZtGrid1->RowCount(), 4) << "the previous results stay";
+      QTest::keyClick(Hydro->ZtEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Hydro->ZtEdit1, "0.5, 1");
+      EXPECT_TRUE(Hydro->CalculateAction->isEnabled());
+      ClickFormButton(*Hydro, Hydro->CalculateAction);
+      EXPECT_EQ(Hydro->ZtGrid1->RowCount(), 3);
+
+      // Selection ▸ LCB ticked with the keyboard on the dropped-down list.
+      QWidget* Combo = Hydro->findChild<QWidget*>("ZtCheckComboBox2");
+      ASSERT_NE(Combo, nullptr);
+      QTest::mouseClick(Combo, Qt::LeftButton, {}, Combo->rect().center());
+      QTest::qWait(50);
+      EXPECT_TRUE(DropDownShows());
+      QTest::keyClick(Combo, Qt::Key_L);
+      QTest::keyClick(Combo, Qt::Key_Space);
+      QTest::keyClick(Combo, Qt::Key_Return);
+      QTest::qWait(50);
+      EXPECT_FALSE(DropDownShows());
+      ASSERT_EQ(Hydro->ZtGrid1->ColCount(), 11);
+      EXPECT_EQ(GridValueText(Hydro->ZtGrid1->GetCell(3, 0).Value()), "LCB [m]");
+      EXPECT_NEAR(CellNumber(*Hydro->ZtGrid1, 3, 1), 5, 1e-6) << "the box's centre";
+      SaveScreen(Hydro->grab().toImage(), "hydrostatic_tables_lcb_ticked");
+
+      QTabBar* Tabs = Hydro->PageControl1->tabBar();
+      QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(1).center());
+      QTest::qWait(50);
+      ASSERT_EQ(Hydro->PageControl1->currentIndex(), 1);
+      EXPECT_EQ(Hydro->GraphOfTab(1)->Series().GetSeries(0)->Count(), 2) << "redrawn at the new draughts";
+      ClickFormButton(*Hydro, Hydro->DeleteChartAction);
+      EXPECT_EQ(Hydro->PageControl1->count(), 1);
+      Driven = true;
+      QTest::keyClick(Hydro, Qt::Key_Escape);
+    });
+    Answers.Then(PressButton("OK"));
+    ClickRibbonAction(Main, "HydrostaticsCurvesAction");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(Driven);
+    ASSERT_GE(Answers.Seen.size(), 3u);
+    EXPECT_EQ(Answers.Seen[2].Text, "Value is not a number (x)") << Answers.Seen[2].Title;
+    SaveScreen(Answers.Seen[2].Image, "hydrostatic_tables_error_box");
+    EXPECT_EQ(Settings->Draughts(), "0.5, 1");
+    EXPECT_EQ(Settings->ChartOptions().Count(), 0);
+    EXPECT_TRUE(Settings->TableOptions().Contains(svLCB));
   }
   SetPlatformServices(Previous);
   ClearActionNeeds();
