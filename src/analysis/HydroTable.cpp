@@ -22,7 +22,8 @@
 
 namespace hulvane {
 
-namespace {
+// Named rather than anonymous: the analyses' sources are compiled together in batches.
+namespace hydro_table {
 
 constexpr const char* CalculateCommand = "HydrostaticCurves";
 
@@ -115,7 +116,7 @@ public:
   }
 };
 
-} // namespace
+} // namespace hydro_table
 
 THydrostaticSummaryValues HydrostaticTableValues() {
   THydrostaticSummaryValues Result = HydrostaticChartValues();
@@ -123,7 +124,7 @@ THydrostaticSummaryValues HydrostaticTableValues() {
   return Result;
 }
 
-THydrostaticSummaryValues HydrostaticChartValues() { return ValueRange(svDisplacement, svMCT); }
+THydrostaticSummaryValues HydrostaticChartValues() { return hydro_table::ValueRange(svDisplacement, svMCT); }
 
 std::string HydrostaticSummaryValueLabel(THydrostaticSummaryValue Value) {
   const THydrostaticSummaryValueDetails Details(Value);
@@ -193,7 +194,7 @@ void TGeoHydrostaticChartOptions::Clear() { FList.clear(); }
 // TGeoHydrostaticCurves
 
 const TGeometryClassDescriptor& GeoHydrostaticCurvesClass() {
-  static const TGeoHydrostaticCurvesClass Class;
+  static const hydro_table::TGeoHydrostaticCurvesClass Class;
   return Class;
 }
 
@@ -236,7 +237,7 @@ void TGeoHydrostaticCurves::Load(std::istream& F) {
   std::string Line;
   // A block cut short must not swallow the header of the block after it.
   while (F.peek() != '[' && ReadGeoLine(F, Line)) {
-    const TKeyLine KeyLine = SplitKeyLine(Line);
+    const hydro_table::TKeyLine KeyLine = hydro_table::SplitKeyLine(Line);
     if (KeyLine.Key.empty() && KeyLine.Value.empty()) return; // the block's closing empty line
     const std::string Key = UpperCase(KeyLine.Key);
     if (Key == "GEOMETRY") {
@@ -345,11 +346,11 @@ void THydrostaticGraphPage::UpdateGraph() {
             Series = List.Add(HydrostaticSummaryValueLabel(Value));
             Series->SetTag(V);
             // The new series counts with its initial black, so black is never picked.
-            Series->SetColor(FirstUnusedColor(List));
+            Series->SetColor(hydro_table::FirstUnusedColor(List));
           } else {
             Series->Clear();
           }
-          FillSeries(*Series, HydrostaticsData(), Value);
+          hydro_table::FillSeries(*Series, HydrostaticsData(), Value);
         } else if (Series != nullptr) {
           List.Remove(Series);
         }
@@ -359,10 +360,10 @@ void THydrostaticGraphPage::UpdateGraph() {
       throw;
     }
     List.EndUpdate();
-    FGraph->SetTitle(JoinValues(Set, [](THydrostaticSummaryValue V) { return THydrostaticSummaryValueDetails(V).Caption; }));
-    FGraph->XAxis().SetTitle(JoinValues(Set, HydrostaticSummaryValueLabel));
+    FGraph->SetTitle(hydro_table::JoinValues(Set, [](THydrostaticSummaryValue V) { return THydrostaticSummaryValueDetails(V).Caption; }));
+    FGraph->XAxis().SetTitle(hydro_table::JoinValues(Set, HydrostaticSummaryValueLabel));
   }
-  FCaption = "Curves - " + JoinValues(Set, [](THydrostaticSummaryValue V) { return THydrostaticSummaryValueDetails(V).Short; });
+  FCaption = "Curves - " + hydro_table::JoinValues(Set, [](THydrostaticSummaryValue V) { return THydrostaticSummaryValueDetails(V).Short; });
 }
 
 THydrostaticGraphPages::THydrostaticGraphPages(const THydrostaticsData* AHydrostaticsData)

@@ -18,7 +18,8 @@
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
-namespace {
+// Named: the tests of a folder are compiled together in batches.
+namespace hydro_table_test {
 
 // A hull whose upright hydrostatics have closed forms at every draught below its depth.
 struct THullCase {
@@ -444,5 +445,5 @@ TEST_F(HydroTable, CopiesCarryEverySetting) {
   EXPECT_NE(Copy.ChartOptions().OptionsItem(0), Curves.ChartOptions().OptionsItem(0));
 }
 
-} // namespace
+} // namespace hydro_table_test
 } // namespace hulvane

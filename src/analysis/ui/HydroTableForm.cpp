@@ -32,7 +32,7 @@
 
 namespace hulvane {
 
-namespace {
+namespace hydro_table_form {
 
 QAction* MakeAction(QObject* AOwner, const char* ACaption, std::function<void()> AHandler) {
   auto* Action = new QAction(QString::fromUtf8(ACaption), AOwner);
@@ -48,7 +48,7 @@ TZtToolbarButton* AddButton(TZtToolbarGroup* AGroup, QAction* AAction, int ALeft
   return Button;
 }
 
-} // namespace
+} // namespace hydro_table_form
 
 THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
     : QDialog(AParent), FPrinter(std::make_unique<QPrinter>()), ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
@@ -58,17 +58,17 @@ THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
   setModal(true);
   resize(900, 600);
 
-  CopyAction = MakeAction(this, "Copy", [this] { CopyActionExecute(); });
-  PrintAction = MakeAction(this, "Print...", [this] { PrintActionExecute(); });
-  PrintPreviewAction = MakeAction(this, "Print Preview...", [this] { PrintPreviewActionExecute(); });
-  PrintSettingsAction = MakeAction(this, "Print Settings...", [this] {
+  CopyAction = hydro_table_form::MakeAction(this, "Copy", [this] { CopyActionExecute(); });
+  PrintAction = hydro_table_form::MakeAction(this, "Print...", [this] { PrintActionExecute(); });
+  PrintPreviewAction = hydro_table_form::MakeAction(this, "Print Preview...", [this] { PrintPreviewActionExecute(); });
+  PrintSettingsAction = hydro_table_form::MakeAction(this, "Print Settings...", [this] {
     QPageSetupDialog Dialog(FPrinter.get(), this);
     Dialog.exec();
   });
-  HTMLDocumentAction = MakeAction(this, "HTML Document", [this] { HTMLDocumentActionExecute(); });
-  CalculateAction = MakeAction(this, "Calculate", [this] { ZtEdit1->CommitChange(); });
-  AddChartAction = MakeAction(this, "Add Chart", [this] { AddChartPage(nullptr); });
-  DeleteChartAction = MakeAction(this, "Delete Chart", [this] { DeleteChartPage(); });
+  HTMLDocumentAction = hydro_table_form::MakeAction(this, "HTML Document", [this] { HTMLDocumentActionExecute(); });
+  CalculateAction = hydro_table_form::MakeAction(this, "Calculate", [this] { ZtEdit1->CommitChange(); });
+  AddChartAction = hydro_table_form::MakeAction(this, "Add Chart", [this] { AddChartPage(nullptr); });
+  DeleteChartAction = hydro_table_form::MakeAction(this, "Delete Chart", [this] { DeleteChartPage(); });
 
   auto* Outer = new QVBoxLayout(this);
   Outer->setContentsMargins(0, 0, 0, 0);
@@ -81,13 +81,13 @@ THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
   Output->SetBounds(2, 2, 250, 95);
   int I = 0;
   for (QAction* A : {CopyAction, PrintAction, PrintPreviewAction, PrintSettingsAction, HTMLDocumentAction}) {
-    AddButton(Output, A, 3 + (I / 3) * 120, 3 + (I % 3) * 22);
+    hydro_table_form::AddButton(Output, A, 3 + (I / 3) * 120, 3 + (I % 3) * 22);
     ++I;
   }
   auto* Parameters = new TZtToolbarGroup(ZtToolbar1);
   Parameters->SetCaption("Parameters");
   Parameters->SetBounds(254, 2, 330, 95);
-  AddButton(Parameters, CalculateAction, 3, 3);
+  hydro_table_form::AddButton(Parameters, CalculateAction, 3, 3);
   auto* Panel = new QWidget(Parameters);
   Panel->setGeometry(80, 3, 245, 50);
   auto* PanelGrid = new QGridLayout(Panel);
@@ -111,8 +111,8 @@ THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
   auto* Charting = new TZtToolbarGroup(ZtToolbar1);
   Charting->SetCaption("Charting");
   Charting->SetBounds(586, 2, 130, 95);
-  AddButton(Charting, AddChartAction, 3, 3);
-  AddButton(Charting, DeleteChartAction, 3, 25);
+  hydro_table_form::AddButton(Charting, AddChartAction, 3, 3);
+  hydro_table_form::AddButton(Charting, DeleteChartAction, 3, 25);
   Outer->addWidget(ZtToolbar1);
 
   PageControl1 = new QTabWidget(this);
