@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 
+#include "analysis/HydroTable.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
@@ -82,6 +83,8 @@ void RegisterAllEntityClasses() {
   InstallCNLoftGeneration();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
+  // The analyses' settings, saved with the document.
+  RegisterGeometryClass(GeoHydrostaticCurvesClass());
   RegisterCrossnetHullRepresentations();
   // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
   InstallOpenGLShadingBuffers();

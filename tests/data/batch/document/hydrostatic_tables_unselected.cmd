@@ -1,0 +1,3 @@
+// Without a selected hull the action cannot compute anything and says so.
+HydrostaticCurves
+Objects.Save("hydrostatic_tables_unselected.geo")
