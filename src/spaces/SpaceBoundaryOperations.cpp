@@ -3,7 +3,10 @@
 // replaced by the tool's path. With both chains counter-clockwise, Intersection keeps the part
 // inside a closed tool; with a tool line oriented by OrientLimit, Remove keeps the part on the
 // line's left.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "spaces/SpaceBoundary.h"
@@ -86,6 +89,188 @@ bool ToolEnters(const TSpaceEdgeIntersection& I) {
                  Te->Vertex2()->Position2D() - Te->Vertex1()->Position2D()) > 0;
 }
 
+// A crossing of a tool edge with an edge of the region, both well inside their edges and not
+// parallel: its place along the tool (edge index and parameter), its place along the region, and
+// whether the tool enters the region there.
+struct TCrossing {
+  int ToolEdge;
+  double ToolT;
+  int SelfEdge;
+  double SelfT;
+  TSpacePoint2D Point;
+  bool Entry;
+  int Pair = -1; // for an entry: the exit that ends the tool's stretch inside the region
+  bool Visited = false;
+};
+
+// A result chain of the crossing walk: 2D points, and the 3D point where a region vertex is kept.
+struct TWalkPoint {
+  TSpacePoint2D Point;
+  bool Kept = false;
+  TMVector Position{};
+};
+
+// A crossing closer than this (as a fraction of either edge) to an end of its edge is taken as
+// passing through a vertex, which the crossing walk leaves to the step-by-step replacement.
+constexpr double VertexMargin = 1e-9;
+
+// The boolean step for a region chain the tool crosses more than twice. The stretch-by-stretch
+// replacement removes everything from one crossing to the next one along the tool, which may hold
+// further crossings: where the region falls apart into several pieces that took kept parts with
+// it. Here every crossing is visited: from an entry the result follows the tool to the exit it is
+// paired with, then the region to the next paired entry along the region, until the chain closes;
+// each unvisited entry starts another chain. Returns false, changing nothing, unless there are
+// more than two crossings, all of them clean (no vertex or parallel edge touched) and alternating
+// as a simple region and tool give them; the caller then goes on with the stretch replacement.
+bool ApplyByCrossings(TSpaceBoundary& Self, TSpaceEdgeSequence& Seq, const TSpaceEdgeSequence& Tool) {
+  if (!Seq.Closed()) return false;
+  const std::vector<TSpaceEdge*> SelfEdges = Seq.Chain(), ToolEdges = Tool.Chain();
+  const bool ToolClosed = Tool.Closed();
+  const int NS = static_cast<int>(SelfEdges.size()), NT = static_cast<int>(ToolEdges.size());
+  for (TSpaceEdge* E : SelfEdges)
+    if (!E->Vertex1() || !E->Vertex2()) return false;
+  for (TSpaceEdge* E : ToolEdges)
+    if (!E->Vertex1() || !E->Vertex2()) return false;
+
+  std::vector<TCrossing> C;
+  for (int T = 0; T < NT; ++T)
+    for (int S = 0; S < NS; ++S) {
+      const TSpaceEdgeIntersection I = Self.IntersectEdges(ToolEdges[T], SelfEdges[S]);
+      if (I.Parallel) {
+        // Edges on one line that overlap touch along a stretch: not a clean crossing.
+        const TSpacePoint2D A = ToolEdges[T]->Vertex1()->Position2D(), B = ToolEdges[T]->Vertex2()->Position2D();
+        const TSpacePoint2D P = SelfEdges[S]->Vertex1()->Position2D(), Q = SelfEdges[S]->Vertex2()->Position2D();
+        const double Scale = std::max(Length2D(B - A), Length2D(Q - P));
+        if (std::abs(Cross2D(B - A, P - A)) <= 1e-12 * Scale * Scale) {
+          const double L = Length2D(B - A) * Length2D(B - A);
+          if (L == 0) return false;
+          const double TP = ((P - A).U * (B - A).U + (P - A).V * (B - A).V) / L;
+          const double TQ = ((Q - A).U * (B - A).U + (Q - A).V * (B - A).V) / L;
+          if (std::max(TP, TQ) >= -VertexMargin && std::min(TP, TQ) <= 1 + VertexMargin) return false;
+        }
+        continue;
+      }
+      // Both parameters, also where the edges miss each other: a crossing at or just beyond an
+      // end touches a vertex.
+      const TSpacePoint2D A = ToolEdges[T]->Vertex1()->Position2D();
+      const TSpacePoint2D R = ToolEdges[T]->Vertex2()->Position2D() - A;
+      const TSpacePoint2D D = SelfEdges[S]->Vertex1()->Position2D() - A;
+      const TSpacePoint2D Sv = SelfEdges[S]->Vertex2()->Position2D() - SelfEdges[S]->Vertex1()->Position2D();
+      const double Cr = Cross2D(R, Sv);
+      const double Tt = Cross2D(D, Sv) / Cr, Ut = Cross2D(D, R) / Cr;
+      if (!std::isfinite(Tt) || !std::isfinite(Ut)) return false;
+      const bool NearT = Tt > -VertexMargin && Tt < 1 + VertexMargin;
+      const bool NearU = Ut > -VertexMargin && Ut < 1 + VertexMargin;
+      if (!NearT || !NearU) continue;
+      if (!I.Intersects || Tt < VertexMargin || Tt > 1 - VertexMargin || Ut < VertexMargin || Ut > 1 - VertexMargin)
+        return false;
+      C.push_back({T, I.Edge1T, S, I.Edge2T, I.Intersection, ToolEnters(I)});
+    }
+  const int K = static_cast<int>(C.size());
+  if (K <= 2) return false;
+
+  std::vector<int> AlongTool(K), AlongSelf(K);
+  for (int I = 0; I < K; ++I) AlongTool[I] = AlongSelf[I] = I;
+  std::sort(AlongTool.begin(), AlongTool.end(), [&](int A, int B) {
+    return C[A].ToolEdge != C[B].ToolEdge ? C[A].ToolEdge < C[B].ToolEdge : C[A].ToolT < C[B].ToolT;
+  });
+  std::sort(AlongSelf.begin(), AlongSelf.end(), [&](int A, int B) {
+    return C[A].SelfEdge != C[B].SelfEdge ? C[A].SelfEdge < C[B].SelfEdge : C[A].SelfT < C[B].SelfT;
+  });
+  // Each entry is paired with the next crossing along the tool, which must be an exit; an open
+  // tool that starts or ends inside the region leaves its first exit or last entry unpaired.
+  std::vector<bool> Active(K, false);
+  for (int P = 0; P < K; ++P) {
+    const int I = AlongTool[P];
+    if (!C[I].Entry) continue;
+    if (P + 1 == K && !ToolClosed) continue;
+    const int J = AlongTool[(P + 1) % K];
+    if (C[J].Entry) return false;
+    C[I].Pair = J;
+    Active[I] = Active[J] = true;
+  }
+  // Along the region the paired crossings alternate as well: after an exit the region runs inside
+  // the kept part up to an entry.
+  std::vector<int> NextAlongSelf(K, -1);
+  {
+    std::vector<int> Order;
+    for (int I : AlongSelf)
+      if (Active[I]) Order.push_back(I);
+    const int N = static_cast<int>(Order.size());
+    if (N == 0) return false;
+    for (int P = 0; P < N; ++P) {
+      const int I = Order[P], J = Order[(P + 1) % N];
+      if (C[I].Entry == C[J].Entry) return false;
+      NextAlongSelf[I] = J;
+    }
+  }
+
+  // The result chains, built before the region is changed.
+  std::vector<std::vector<TWalkPoint>> Chains;
+  for (int Start = 0; Start < K; ++Start) {
+    if (!Active[Start] || !C[Start].Entry || C[Start].Visited) continue;
+    std::vector<TWalkPoint> Chain;
+    int E = Start;
+    for (int Steps = 0;; ++Steps) {
+      if (Steps > K) return false;
+      C[E].Visited = true;
+      const TCrossing& In = C[E];
+      const TCrossing& Out = C[In.Pair];
+      Chain.push_back({In.Point});
+      // The tool from the entry to its exit; once round a closed tool when the exit lies behind
+      // the entry on the same edge.
+      if (Out.ToolEdge != In.ToolEdge || Out.ToolT < In.ToolT) {
+        for (int T = In.ToolEdge, Steps2 = 0; Steps2 <= NT; ++Steps2) {
+          Chain.push_back({ToolEdges[T]->Vertex2()->Position2D()});
+          T = (T + 1) % NT;
+          if (T == Out.ToolEdge) break;
+        }
+      }
+      Chain.push_back({Out.Point});
+      // The region from the exit to the next entry along it.
+      const int Next = NextAlongSelf[In.Pair];
+      const TCrossing& Again = C[Next];
+      if (Again.SelfEdge != Out.SelfEdge || Again.SelfT < Out.SelfT) {
+        for (int S = Out.SelfEdge, Steps2 = 0; Steps2 <= NS; ++Steps2) {
+          const TSpaceVertex* V = SelfEdges[S]->Vertex2();
+          Chain.push_back({V->Position2D(), true, V->Position()});
+          S = (S + 1) % NS;
+          if (S == Again.SelfEdge) break;
+        }
+      }
+      if (Next == Start) break;
+      if (C[Next].Visited) return false;
+      E = Next;
+    }
+    Chains.push_back(std::move(Chain));
+  }
+  for (int I = 0; I < K; ++I)
+    if (Active[I] && C[I].Entry && !C[I].Visited) return false;
+
+  Self.DeleteSequenceEdges(Seq);
+  for (const std::vector<TWalkPoint>& Chain : Chains) {
+    std::vector<TSpaceVertex*> Ring;
+    for (const TWalkPoint& P : Chain) {
+      if (!Ring.empty() && Ring.back()->Position2D().U == P.Point.U && Ring.back()->Position2D().V == P.Point.V) continue;
+      TSpaceVertex* W = Self.NewVertex();
+      W->SetPosition2D(P.Point);
+      W->SetPosition(P.Kept ? P.Position : Self.Transform2Dto3D(P.Point));
+      Ring.push_back(W);
+    }
+    while (Ring.size() > 1 && Ring.back()->Position2D().U == Ring.front()->Position2D().U &&
+           Ring.back()->Position2D().V == Ring.front()->Position2D().V) {
+      Self.DeleteVertex(Ring.back());
+      Ring.pop_back();
+    }
+    if (Ring.size() < 3) {
+      for (TSpaceVertex* W : Ring) Self.DeleteVertex(W);
+      continue;
+    }
+    for (size_t I = 0; I < Ring.size(); ++I) Self.AddEdge(Ring[I], Ring[(I + 1) % Ring.size()]);
+  }
+  return true;
+}
+
 } // namespace
 
 void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdgeSequence& Tool, TBooleanKind Kind) {
@@ -96,6 +281,7 @@ void TSpaceBoundary::ApplyTool(TSpaceEdgeSequenceList& SelfSequences, TSpaceEdge
     TSpaceEdge* ToolFirst = Tool.FirstEdge();
     TSpaceEdge* SelfFirst = Seq.FirstEdge();
     if (ToolFirst == nullptr || SelfFirst == nullptr) continue;
+    if (ApplyByCrossings(*this, Seq, Tool)) continue;
     TStepGuard Guard{64L * (ToolBound + 2) * (FEdges.Count() + 2)};
 
     // The start: the first crossing where the tool enters the region and has a next crossing;

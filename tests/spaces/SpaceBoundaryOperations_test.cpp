@@ -131,6 +131,68 @@ TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
   }
 }
 
+// A comb: a base from (0, 0) to (2N - 1, 1) with N teeth of width 1 and height H above it,
+// counter-clockwise.
+Ring Comb(int N, double H) {
+  Ring R{{0, 0}, {2.0 * N - 1, 0}};
+  for (int I = N - 1; I >= 0; --I) {
+    R.push_back({2.0 * I + 1, 1 + H});
+    R.push_back({2.0 * I, 1 + H});
+    if (I > 0) {
+      R.push_back({2.0 * I, 1});
+      R.push_back({2.0 * I - 1, 1});
+    }
+  }
+  return R;
+}
+
+// Tools that cross a concave region, or a concave tool that crosses a region, more than twice,
+// so that the result falls apart into several pieces. The area must equal the independent
+// clipping (Sutherland-Hodgman with the convex one of the two as the clip), every sample point
+// must be inside the result exactly where it is inside both, each piece must be a
+// counter-clockwise chain of its own, and the triangles must cover the same area; in several
+// planes.
+TEST(SpaceBoundaryIntersection, RegionsFallingApartIntoSeveralPieces) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  struct Case {
+    const char* Name;
+    Ring Self, Tool;
+    bool ToolConvex; // otherwise the region is convex and clips the tool in the check
+    int Pieces;
+    double Area;
+  };
+  const Case Cases[] = {
+      {"U shape, band across both arms", U, Rectangle(-1, 1.5, 4, 2.5), true, 2, 2},
+      {"U shape, narrow band across both arms", U, Rectangle(-1, 2, 4, 2.5), true, 2, 1},
+      {"U shape, band starting inside the left arm", U, Rectangle(0.5, 1.5, 4, 2.5), true, 2, 1.5},
+      {"comb, band across four teeth", Comb(4, 2), Rectangle(-1, 1.5, 8, 2.5), true, 4, 4},
+      {"comb, band across three teeth, one end inside a tooth", Comb(4, 2), Rectangle(0.5, 2, 4.5, 2.7), true, 3, 1.4},
+      {"comb, sloping band", Comb(5, 3), Ring{{-1, 1.5}, {10, 2.5}, {10, 3.2}, {-1, 2.2}}, true, 5, -1},
+      {"rectangle, comb tool over its top", Rectangle(-0.5, 1.5, 6.5, 4), Comb(4, 2), false, 4, 5.25},
+      {"circle, comb tool", Circle(3.5, 2, 2.2, 48), Comb(4, 3), false, 1, -1},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0, 1, 0}, -3}, {{0.6, 0, 0.8}, 2}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane normal (" + std::to_string(Plane.Normal.X) + ", " +
+                               std::to_string(Plane.Normal.Y) + ", " + std::to_string(Plane.Normal.Z) + ")";
+      auto Self = MakeRing(C.Self, &Plane);
+      Self->Intersection(*MakeRing(C.Tool, &Plane), nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      const double Expected =
+          C.ToolConvex ? ShoelaceArea(ClipToConvex(C.Self, C.Tool)) : ShoelaceArea(ClipToConvex(C.Tool, C.Self));
+      if (C.Area >= 0) EXPECT_NEAR(Expected, C.Area, 1e-9) << Name << ": the independent clipping";
+      EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << Name;
+      EXPECT_NEAR(TrianglesArea(*Self), Expected, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      EXPECT_TRUE(Self->Closed()) << Name;
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && InsideRing(C.Tool, P); }, -1, -1, 11, 6, Name);
+    }
+}
+
 // The same tool chain started at each of its corners, two of which lie inside the square: the
 // result is always the shared corner square, never the union of both.
 TEST(SpaceBoundaryIntersection, WhereTheToolChainStartsDoesNotMatter) {
@@ -261,6 +323,50 @@ TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
       for (const P2& P : R)
         EXPECT_GE((B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U), -1e-9) << C.Name;
   }
+}
+
+// Limit lines crossing concave regions more than twice: each piece on the kept side remains,
+// as its own counter-clockwise chain.
+TEST(SpaceBoundaryRemove, ConcaveRegionsCutIntoSeveralPieces) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  struct Case {
+    const char* Name;
+    Ring Self;
+    P2 From, To;
+    TMVector Side;
+    int Pieces;
+  };
+  const Case Cases[] = {
+      {"U shape, keeping the tops of both arms", U, {-1, 2}, {4, 2}, {0, 1, 0}, 2},
+      {"comb, keeping the tips of four teeth", Comb(4, 2), {9, 2.5}, {-1, 2.5}, {0, 1, 0}, 4},
+      {"comb, sloping line over five teeth", Comb(5, 3), {-1, 1.8}, {10, 3.1}, {0, 1, 0}, 5},
+      {"comb, keeping the base", Comb(4, 2), {-1, 2.5}, {9, 2.5}, {0, -1, 0}, 1},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 25}, {{0.6, 0, 0.8}, 2}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane offset " + std::to_string(Plane.Offset);
+      auto Self = MakeRing(C.Self, &Plane);
+      TSpaceBoundary Line(Plane);
+      AddLine(Line, {C.From, C.To});
+      // The side in the plane frame, as a 3D direction.
+      const TMVector A = Line.Transform2Dto3D({C.Side.X, C.Side.Y}), O = Line.Transform2Dto3D({0, 0});
+      Line.OrientLimit({A.X - O.X, A.Y - O.Y, A.Z - O.Z});
+      Self->Remove(Line, nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      const TSpaceEdge* L = Line.Edges().GetEdge(0);
+      const P2 From{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
+      const P2 To{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
+      const double Expected = ShoelaceArea(ClipLeftOf(C.Self, From, To));
+      EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << Name;
+      EXPECT_NEAR(TrianglesArea(*Self), Expected, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      auto Left = [&](const P2& P) { return (To.U - From.U) * (P.V - From.V) - (To.V - From.V) * (P.U - From.U) > 0; };
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && Left(P); }, -1, -1, 11, 6, Name);
+    }
 }
 
 // A deck in a bulkhead's plane cut by two limit lines given as one tool of two chains.

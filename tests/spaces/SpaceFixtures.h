@@ -185,4 +185,21 @@ inline std::vector<Ring> RingsOf(const TSpaceBoundary& B) {
   return Rings;
 }
 
+// Point-in-polygon sampling over a box: a sample is inside the result when an odd number of its
+// chains hold it (the pieces of a clipped region do not overlap); it must be inside exactly where
+// Expected says. The grid is offset so that no sample falls on a straight test edge.
+inline void ExpectSameInside(const TSpaceBoundary& B, const std::function<bool(const P2&)>& Expected, double U0, double V0,
+                             double U1, double V1, const std::string& Name) {
+  const auto Rings = RingsOf(B);
+  int Wrong = 0;
+  for (double U = U0 + 0.01234; U < U1; U += (U1 - U0) / 61)
+    for (double V = V0 + 0.00987; V < V1; V += (V1 - V0) / 59) {
+      bool In = false;
+      for (const Ring& R : Rings)
+        if (R.size() >= 3 && InsideRing(R, {U, V})) In = !In;
+      if (In != Expected({U, V})) ++Wrong;
+    }
+  EXPECT_EQ(Wrong, 0) << "samples on the wrong side: " << Name;
+}
+
 } // namespace hulvane::testing
