@@ -181,7 +181,9 @@ TEST(SpaceBoundaryIntersection, RegionsFallingApartIntoSeveralPieces) {
       testing::ExpectConsistent(*Self, Name);
       const double Expected =
           C.ToolConvex ? ShoelaceArea(ClipToConvex(C.Self, C.Tool)) : ShoelaceArea(ClipToConvex(C.Tool, C.Self));
-      if (C.Area >= 0) EXPECT_NEAR(Expected, C.Area, 1e-9) << Name << ": the independent clipping";
+      if (C.Area >= 0) {
+        EXPECT_NEAR(Expected, C.Area, 1e-9) << Name << ": the independent clipping";
+      }
       EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << Name;
       EXPECT_NEAR(TrianglesArea(*Self), Expected, 1e-9) << Name;
       const auto Rings = RingsOf(*Self);
@@ -190,6 +192,54 @@ TEST(SpaceBoundaryIntersection, RegionsFallingApartIntoSeveralPieces) {
       EXPECT_TRUE(Self->Closed()) << Name;
       testing::ExpectSameInside(
           *Self, [&](const P2& P) { return InsideRing(C.Self, P) && InsideRing(C.Tool, P); }, -1, -1, 11, 6, Name);
+    }
+}
+
+// Tools whose border touches the region's border without crossing it, or crosses it only through
+// vertices and along edges. What both share is the region, the tool's region or nothing, and
+// nothing is left where they share no area: a square beside the region, or touching one of its
+// corners from outside, leaves no region at all.
+TEST(SpaceBoundaryIntersection, BordersThatTouchKeepOnlyTheSharedArea) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  struct Case {
+    const char* Name;
+    Ring Self, Tool;
+    double Area;
+    int Pieces;
+  };
+  const Case Cases[] = {
+      {"square beside it, sharing an edge", Rectangle(0, 0, 1, 1), Rectangle(1, 0, 2, 1), 0, 0},
+      {"square beside it, sharing part of an edge", Rectangle(0, 0, 1, 1), Rectangle(1, 0.2, 2, 0.7), 0, 0},
+      {"square touching a corner from outside", Rectangle(0, 0, 1, 1), Rectangle(1, 1, 2, 2), 0, 0},
+      {"triangle touching a corner from outside", Rectangle(0, 0, 1, 1), Ring{{1, 1}, {2, 1}, {2, 2}}, 0, 0},
+      {"triangle with a corner on an edge, outside", Rectangle(0, 0, 1, 1), Ring{{1, 0.5}, {2, 0}, {2, 1}}, 0, 0},
+      {"half of the square, sharing three edges", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 0.5, 1), 0.5, 1},
+      {"small square in a corner", Rectangle(0, 0, 1, 1), Rectangle(0.2, 0, 0.5, 0.5), 0.15, 1},
+      {"triangle with a corner on an edge, inside", Rectangle(0, 0, 1, 1), Ring{{0, 0.5}, {0.5, 0.2}, {0.5, 0.8}}, 0.15, 1},
+      {"larger tool sharing an edge", Rectangle(0, 0, 1, 1), Rectangle(-1, 0, 2, 2), 1, 1},
+      {"larger tool sharing two edges", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 2, 2), 1, 1},
+      {"U shape, band along the bottom of its notch", U, Rectangle(-1, 1, 4, 2), 2, 2},
+      {"U shape, band along the tops of its arms", U, Rectangle(-1, 2, 4, 3), 2, 2},
+      {"U shape, band from the notch's corner", U, Rectangle(1, 1.5, 4, 2.5), 1, 1},
+      {"U shape, band between the outer walls", U, Rectangle(0, 1.5, 3, 2.5), 2, 2},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0, 1, 0}, -3}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane offset " + std::to_string(Plane.Offset);
+      auto Self = MakeRing(C.Self, &Plane);
+      Self->Intersection(*MakeRing(C.Tool, &Plane), nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      EXPECT_NEAR(ShoelaceArea(ClipToConvex(C.Self, C.Tool)), C.Area, 1e-9) << Name << ": the independent clipping";
+      EXPECT_NEAR(BoundaryArea(*Self), C.Area, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      if (C.Pieces == 0) {
+        EXPECT_EQ(Self->Vertices().Count(), 0) << Name;
+      }
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && InsideRing(C.Tool, P); }, -1, -1, 4, 4, Name);
     }
 }
 
@@ -367,6 +417,46 @@ TEST(SpaceBoundaryRemove, ConcaveRegionsCutIntoSeveralPieces) {
       testing::ExpectSameInside(
           *Self, [&](const P2& P) { return InsideRing(C.Self, P) && Left(P); }, -1, -1, 11, 6, Name);
     }
+}
+
+// Limit lines along the region's edges or through its corners without crossing into it: the
+// region is kept whole on the kept side, and nothing (no chain without area) is left of a region
+// that lies wholly beyond the line.
+TEST(SpaceBoundaryRemove, LimitsAlongTheBorderOrThroughACorner) {
+  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  struct Case {
+    const char* Name;
+    Ring Self;
+    P2 From, To;
+    TMVector Side;
+    double Area;
+    int Edges; // the notch's corners stay on the straight cut
+  };
+  const Case Cases[] = {
+      {"square, line along its left edge, keeping the square", Rectangle(0, 0, 1, 1), {0, -1}, {0, 2}, {1, 0, 0}, 1, 4},
+      {"square, line along its left edge, keeping the other side", Rectangle(0, 0, 1, 1), {0, -1}, {0, 2}, {-1, 0, 0}, 0, 0},
+      {"square, line through one corner, keeping the square", Rectangle(0, 0, 1, 1), {0, 2}, {2, 0}, {-1, -1, 0}, 1, 4},
+      {"square, line through one corner, keeping the other side", Rectangle(0, 0, 1, 1), {0, 2}, {2, 0}, {1, 1, 0}, 0, 0},
+      {"U shape, line along the bottom of its notch, keeping the arms", U, {-1, 1}, {4, 1}, {0, 1, 0}, 4, 8},
+      {"U shape, line along the bottom of its notch, keeping the base", U, {-1, 1}, {4, 1}, {0, -1, 0}, 3, 6},
+      {"U shape, line along the tops of its arms, keeping it", U, {-1, 3}, {4, 3}, {0, -1, 0}, 7, 8},
+      {"U shape, line along the tops of its arms, keeping the other side", U, {-1, 3}, {4, 3}, {0, 1, 0}, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    auto Self = MakeRing(C.Self);
+    TSpaceBoundary Line;
+    AddLine(Line, {C.From, C.To});
+    Line.OrientLimit(C.Side);
+    Self->Remove(Line, nullptr);
+    testing::ExpectConsistent(*Self, C.Name);
+    const TSpaceEdge* L = Line.Edges().GetEdge(0);
+    const P2 A{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
+    const P2 B{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
+    EXPECT_NEAR(ShoelaceArea(ClipLeftOf(C.Self, A, B)), C.Area, 1e-9) << C.Name << ": the half-plane clipping";
+    EXPECT_NEAR(BoundaryArea(*Self), C.Area, 1e-9) << C.Name;
+    EXPECT_EQ(Self->Edges().Count(), C.Edges) << C.Name;
+    EXPECT_EQ(Self->Vertices().Count(), C.Edges) << C.Name;
+  }
 }
 
 // A deck in a bulkhead's plane cut by two limit lines given as one tool of two chains.

@@ -100,6 +100,46 @@ TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
   EXPECT_GT(ManyCrossings, 50) << "enough runs crossed four times or more";
 }
 
+// The same regions with tools through their own vertices: the clip rectangle's sides and the
+// limit line pass exactly through corners of the region, and some tool edges run along region
+// edges. The result must still be the exact one.
+TEST(SpaceBoundaryRobustness, ToolsThroughTheRegionsOwnCornersAtRandom) {
+  std::mt19937 Random(1213);
+  std::uniform_int_distribution<int> Pick(0, 1000);
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0.6, 0, 0.8}, 2}};
+  for (int Run = 0; Run < 120; ++Run) {
+    const std::string Name = "run " + std::to_string(Run);
+    const TMPlane& Plane = Planes[Run % 3];
+    Ring Region = Star(Random, 6 + Run % 14);
+    // Square up some corners so that tool edges run along region edges.
+    const P2 A = Region[Pick(Random) % Region.size()], B = Region[Pick(Random) % Region.size()];
+    if (Run % 2 == 0) Region.insert(Region.begin() + 1, {Region[0].U, Region[1].V});
+    const Ring Box = Rectangle(std::min(A.U, B.U), std::min(A.V, B.V), std::max(A.U, B.U) + (A.U == B.U ? 1 : 0),
+                               std::max(A.V, B.V) + (A.V == B.V ? 1 : 0));
+    if (testing::ShoelaceArea(Region) <= 0) continue;
+    auto Clipped = MakeRing(Region, &Plane);
+    Clipped->Intersection(*MakeRing(Box, &Plane), nullptr);
+    ExpectConsistent(*Clipped, Name + " clipped");
+    EXPECT_NEAR(BoundaryArea(*Clipped), testing::ShoelaceArea(testing::ClipToConvex(Region, Box)), 1e-9) << Name;
+    testing::ExpectSameInside(
+        *Clipped, [&](const P2& P) { return testing::InsideRing(Region, P) && testing::InsideRing(Box, P); }, -1.6, -1.6,
+        1.6, 1.6, Name + " clipped");
+
+    auto Cut = MakeRing(Region, &Plane);
+    TSpaceBoundary Limit(Plane);
+    AddLine(Limit, {{A.U, -2}, {A.U, 2}});
+    const TMVector Side = Limit.Transform2Dto3D({Run % 4 < 2 ? 1.0 : -1.0, 0}), O = Limit.Transform2Dto3D({0, 0});
+    Limit.OrientLimit({Side.X - O.X, Side.Y - O.Y, Side.Z - O.Z});
+    Cut->Remove(Limit, nullptr);
+    ExpectConsistent(*Cut, Name + " cut");
+    const TSpaceEdge* L = Limit.Edges().GetEdge(0);
+    const P2 From{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
+    const P2 To{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
+    EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, From, To)), 1e-9) << Name;
+    Cut->Polygons();
+  }
+}
+
 TEST(SpaceBoundaryRobustness, DegenerateToolsAndRegionsGiveDefinedResults) {
   const double NaN = std::numeric_limits<double>::quiet_NaN();
   const double Inf = std::numeric_limits<double>::infinity();
