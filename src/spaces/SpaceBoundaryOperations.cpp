@@ -1,6 +1,8 @@
 // The boolean operations of space boundaries: an open or closed tool chain crosses a chain of the
-// boundary; between each crossing and the next one along the tool the boundary's own path is
-// replaced by the tool's path. With both chains counter-clockwise, Intersection keeps the part
+// boundary; between each crossing where the tool enters the region and the next one along the
+// tool the boundary's own path is replaced by the tool's path. Two clean crossings are replaced
+// stretch by stretch; more of them, or crossings through vertices, are walked as a whole, which
+// may leave several chains. With both chains counter-clockwise, Intersection keeps the part
 // inside a closed tool; with a tool line oriented by OrientLimit, Remove keeps the part on the
 // line's left.
 #include <algorithm>
@@ -111,17 +113,10 @@ struct TWalkPoint {
 };
 
 // A crossing closer than this (as a fraction of either edge) to an end of its edge is taken as
-// passing through a vertex, which the crossing walk leaves to the step-by-step replacement.
+// passing through a vertex.
 constexpr double VertexMargin = 1e-9;
 
-// The boolean step for a region chain the tool crosses more than twice. The stretch-by-stretch
-// replacement removes everything from one crossing to the next one along the tool, which may hold
-// further crossings: where the region falls apart into several pieces that took kept parts with
-// it. Here every crossing is visited: from an entry the result follows the tool to the exit it is
-// paired with, then the region to the next paired entry along the region, until the chain closes;
-// each unvisited entry starts another chain. Returns false, changing nothing, unless there are
-// more than two crossings, all of them clean (no vertex or parallel edge touched) and alternating
-// as a simple region and tool give them; the caller then goes on with the stretch replacement.
+// One edge of a chain, as its two ends.
 struct TSegment {
   TSpacePoint2D A, B;
 };
