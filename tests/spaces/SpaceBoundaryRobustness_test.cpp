@@ -75,18 +75,14 @@ TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
 
     auto Cut = MakeRing(Region, &Plane);
     TSpaceBoundary Limit(Plane);
-    AddLine(Limit, {{Coordinate(Random), -2}, {Coordinate(Random), 2}});
-    const TMVector Right = Limit.Transform2Dto3D({1, 0}), O = Limit.Transform2Dto3D({0, 0});
-    Limit.OrientLimit({Right.X - O.X, Right.Y - O.Y, Right.Z - O.Z});
+    const P2 Bottom{Coordinate(Random), -2}, Top{Coordinate(Random), 2};
+    const auto [A, B] = testing::OrientedLimit(Limit, Bottom, Top, {1, 0, 0});
     const int LimitCrossings = CrossingCount(*Cut, Limit);
     Cut->Remove(Limit, nullptr);
     ExpectConsistent(*Cut, Name + " cut");
     if (LimitCrossings >= 2) {
       ++Measured;
       if (LimitCrossings >= 4) ++ManyCrossings;
-      const TSpaceEdge* L = Limit.Edges().GetEdge(0);
-      const P2 A{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
-      const P2 B{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
       EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, A, B)), 1e-9)
           << Name << ", " << LimitCrossings << " crossings";
       auto Left = [&](const P2& P) { return (B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U) > 0; };
@@ -127,14 +123,9 @@ TEST(SpaceBoundaryRobustness, ToolsThroughTheRegionsOwnCornersAtRandom) {
 
     auto Cut = MakeRing(Region, &Plane);
     TSpaceBoundary Limit(Plane);
-    AddLine(Limit, {{A.U, -2}, {A.U, 2}});
-    const TMVector Side = Limit.Transform2Dto3D({Run % 4 < 2 ? 1.0 : -1.0, 0}), O = Limit.Transform2Dto3D({0, 0});
-    Limit.OrientLimit({Side.X - O.X, Side.Y - O.Y, Side.Z - O.Z});
+    const auto [From, To] = testing::OrientedLimit(Limit, {A.U, -2}, {A.U, 2}, {Run % 4 < 2 ? 1.0 : -1.0, 0, 0});
     Cut->Remove(Limit, nullptr);
     ExpectConsistent(*Cut, Name + " cut");
-    const TSpaceEdge* L = Limit.Edges().GetEdge(0);
-    const P2 From{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
-    const P2 To{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
     EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, From, To)), 1e-9) << Name;
     Cut->Polygons();
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,17 @@ inline std::vector<Ring> RingsOf(const TSpaceBoundary& B) {
     Rings.push_back(R);
   }
   return Rings;
+}
+
+// A limit line from From to To in the line boundary's plane, oriented by OrientLimit towards Side
+// (given in the plane frame); returns its ends after orienting: the kept side is their left.
+inline std::pair<P2, P2> OrientedLimit(TSpaceBoundary& Line, const P2& From, const P2& To, const TMVector& Side) {
+  AddLine(Line, {From, To});
+  const TMVector S = Line.Transform2Dto3D({Side.X, Side.Y}), O = Line.Transform2Dto3D({0, 0});
+  Line.OrientLimit({S.X - O.X, S.Y - O.Y, S.Z - O.Z});
+  const TSpaceEdge* L = Line.Edges().GetEdge(0);
+  return {{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V},
+          {L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V}};
 }
 
 // Point-in-polygon sampling over a box: a sample is inside the result when an odd number of its
