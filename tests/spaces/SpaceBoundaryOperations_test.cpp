@@ -27,6 +27,9 @@ using testing::Ring;
 using testing::RingsOf;
 using testing::ShoelaceArea;
 
+// A U-shaped region, counter-clockwise: a base 3 wide and 1 high with two arms 1 wide rising to 3.
+const Ring UShape{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+
 // Every result vertex lies inside (or on) the reference region, and the result's chains are whole.
 void ExpectWithin(const TSpaceBoundary& B, const Ring& Reference, const std::string& Name) {
   for (const Ring& R : RingsOf(B))
@@ -97,7 +100,6 @@ TEST(SpaceBoundaryIntersection, UnitSquareAndAVerticalStripKeepTheStripsPart) {
 // Convex regions clipped by convex counter-clockwise tools, measured against Sutherland-Hodgman
 // clipping of the same polygons.
 TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
-  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   struct Case {
     const char* Name;
     Ring Self, Tool;
@@ -112,7 +114,7 @@ TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
       {"square with its corners outside a circle", Rectangle(-1, -1, 1, 1), Circle(0, 0, 1.2, 30), true},
       {"the same square", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 1, 1), true},
       {"a diamond through the corners", Rectangle(0, 0, 1, 1), Ring{{0.5, -0.5}, {1.5, 0.5}, {0.5, 1.5}, {-0.5, 0.5}}, true},
-      {"U shape, band over its base and arms", U, Rectangle(-1, 0.5, 4, 2.5), false},
+      {"U shape, band over its base and arms", UShape, Rectangle(-1, 0.5, 4, 2.5), false},
       // The tool's first edge starts inside, leaves through a slot's wall and comes back through
       // the other: after the second crossing the tool goes once round before it meets the first.
       {"tool across the end of a slot", Ring{{0, 0}, {1.9, 0}, {1.9, 2.2}, {2.1, 2.2}, {2.1, 0}, {4, 0}, {4, 4}, {0, 4}},
@@ -129,6 +131,116 @@ TEST(SpaceBoundaryIntersection, AreasMatchAnIndependentClipping) {
     ExpectWithin(*Self, C.Tool, C.Name);
     if (C.SelfConvex) ExpectWithin(*Self, C.Self, C.Name);
   }
+}
+
+// A comb: a base from (0, 0) to (2N - 1, 1) with N teeth of width 1 and height H above it,
+// counter-clockwise.
+Ring Comb(int N, double H) {
+  Ring R{{0, 0}, {2.0 * N - 1, 0}};
+  for (int I = N - 1; I >= 0; --I) {
+    R.push_back({2.0 * I + 1, 1 + H});
+    R.push_back({2.0 * I, 1 + H});
+    if (I > 0) {
+      R.push_back({2.0 * I, 1});
+      R.push_back({2.0 * I - 1, 1});
+    }
+  }
+  return R;
+}
+
+// Tools that cross a concave region, or a concave tool that crosses a region, more than twice,
+// so that the result falls apart into several pieces. The area must equal the independent
+// clipping (Sutherland-Hodgman with the convex one of the two as the clip), every sample point
+// must be inside the result exactly where it is inside both, each piece must be a
+// counter-clockwise chain of its own, and the triangles must cover the same area; in several
+// planes.
+TEST(SpaceBoundaryIntersection, RegionsFallingApartIntoSeveralPieces) {
+  struct Case {
+    const char* Name;
+    Ring Self, Tool;
+    bool ToolConvex; // otherwise the region is convex and clips the tool in the check
+    int Pieces;
+    double Area;
+  };
+  const Case Cases[] = {
+      {"U shape, band across both arms", UShape, Rectangle(-1, 1.5, 4, 2.5), true, 2, 2},
+      {"U shape, narrow band across both arms", UShape, Rectangle(-1, 2, 4, 2.5), true, 2, 1},
+      {"U shape, band starting inside the left arm", UShape, Rectangle(0.5, 1.5, 4, 2.5), true, 2, 1.5},
+      {"comb, band across four teeth", Comb(4, 2), Rectangle(-1, 1.5, 8, 2.5), true, 4, 4},
+      {"comb, band across three teeth, one end inside a tooth", Comb(4, 2), Rectangle(0.5, 2, 4.5, 2.7), true, 3, 1.4},
+      {"comb, sloping band", Comb(5, 3), Ring{{-1, 1.5}, {10, 2.5}, {10, 3.2}, {-1, 2.2}}, true, 5, -1},
+      {"rectangle, comb tool over its top", Rectangle(-0.5, 1.5, 6.5, 4), Comb(4, 2), false, 4, 5.25},
+      {"circle, comb tool", Circle(3.5, 2, 2.2, 48), Comb(4, 3), false, 1, -1},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0, 1, 0}, -3}, {{0.6, 0, 0.8}, 2}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane normal (" + std::to_string(Plane.Normal.X) + ", " +
+                               std::to_string(Plane.Normal.Y) + ", " + std::to_string(Plane.Normal.Z) + ")";
+      auto Self = MakeRing(C.Self, &Plane);
+      Self->Intersection(*MakeRing(C.Tool, &Plane), nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      const double Expected =
+          C.ToolConvex ? ShoelaceArea(ClipToConvex(C.Self, C.Tool)) : ShoelaceArea(ClipToConvex(C.Tool, C.Self));
+      if (C.Area >= 0) {
+        EXPECT_NEAR(Expected, C.Area, 1e-9) << Name << ": the independent clipping";
+      }
+      EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << Name;
+      EXPECT_NEAR(TrianglesArea(*Self), Expected, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      EXPECT_TRUE(Self->Closed()) << Name;
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && InsideRing(C.Tool, P); }, -1, -1, 11, 6, Name);
+    }
+}
+
+// Tools whose border touches the region's border without crossing it, or crosses it only through
+// vertices and along edges. What both share is the region, the tool's region or nothing, and
+// nothing is left where they share no area: a square beside the region, or touching one of its
+// corners from outside, leaves no region at all.
+TEST(SpaceBoundaryIntersection, BordersThatTouchKeepOnlyTheSharedArea) {
+  struct Case {
+    const char* Name;
+    Ring Self, Tool;
+    double Area;
+    int Pieces;
+  };
+  const Case Cases[] = {
+      {"square beside it, sharing an edge", Rectangle(0, 0, 1, 1), Rectangle(1, 0, 2, 1), 0, 0},
+      {"square beside it, sharing part of an edge", Rectangle(0, 0, 1, 1), Rectangle(1, 0.2, 2, 0.7), 0, 0},
+      {"square touching a corner from outside", Rectangle(0, 0, 1, 1), Rectangle(1, 1, 2, 2), 0, 0},
+      {"triangle touching a corner from outside", Rectangle(0, 0, 1, 1), Ring{{1, 1}, {2, 1}, {2, 2}}, 0, 0},
+      {"triangle with a corner on an edge, outside", Rectangle(0, 0, 1, 1), Ring{{1, 0.5}, {2, 0}, {2, 1}}, 0, 0},
+      {"half of the square, sharing three edges", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 0.5, 1), 0.5, 1},
+      {"small square in a corner", Rectangle(0, 0, 1, 1), Rectangle(0.2, 0, 0.5, 0.5), 0.15, 1},
+      {"triangle with a corner on an edge, inside", Rectangle(0, 0, 1, 1), Ring{{0, 0.5}, {0.5, 0.2}, {0.5, 0.8}}, 0.15, 1},
+      {"larger tool sharing an edge", Rectangle(0, 0, 1, 1), Rectangle(-1, 0, 2, 2), 1, 1},
+      {"larger tool sharing two edges", Rectangle(0, 0, 1, 1), Rectangle(0, 0, 2, 2), 1, 1},
+      {"U shape, band along the bottom of its notch", UShape, Rectangle(-1, 1, 4, 2), 2, 2},
+      {"U shape, band along the tops of its arms", UShape, Rectangle(-1, 2, 4, 3), 2, 2},
+      {"U shape, band from the notch's corner", UShape, Rectangle(1, 1.5, 4, 2.5), 1, 1},
+      {"U shape, band between the outer walls", UShape, Rectangle(0, 1.5, 3, 2.5), 2, 2},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0, 1, 0}, -3}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane offset " + std::to_string(Plane.Offset);
+      auto Self = MakeRing(C.Self, &Plane);
+      Self->Intersection(*MakeRing(C.Tool, &Plane), nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      EXPECT_NEAR(ShoelaceArea(ClipToConvex(C.Self, C.Tool)), C.Area, 1e-9) << Name << ": the independent clipping";
+      EXPECT_NEAR(BoundaryArea(*Self), C.Area, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      if (C.Pieces == 0) {
+        EXPECT_EQ(Self->Vertices().Count(), 0) << Name;
+      }
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && InsideRing(C.Tool, P); }, -1, -1, 4, 4, Name);
+    }
 }
 
 // The same tool chain started at each of its corners, two of which lie inside the square: the
@@ -224,7 +336,6 @@ TEST(SpaceBoundaryRemove, AVerticalLineOrientedRightKeepsTheRightPart) {
 // Limit lines across convex regions in several planes: the area left is the part on the side the
 // limit points to, measured against the half-plane clipping of the same polygon.
 TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
-  const Ring U{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   struct Case {
     const char* Name;
     Ring Self;
@@ -238,19 +349,15 @@ TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
       {"square, diagonal through two corners", Rectangle(0, 0, 1, 1), {-1, -1}, {2, 2}, {-1, 1, 0}},
       {"circle, diagonal line", Circle(1, 1, 1, 40), {-1, -0.5}, {3, 2.5}, {0.6, -0.8, 0}},
       {"hexagon, sloping line", Ring{{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0}, {-1, -1.7}, {1, -1.7}}, {-3, -1}, {3, 1}, {-0.316227766, 0.948683298, 0}},
-      {"U shape, keeping the base", U, {4, 2}, {-1, 2}, {0, -1, 0}},
-      {"U shape, keeping both arms", U, {-1, 2}, {4, 2}, {0, 1, 0}},
+      {"U shape, keeping the base", UShape, {4, 2}, {-1, 2}, {0, -1, 0}},
+      {"U shape, keeping both arms", UShape, {-1, 2}, {4, 2}, {0, 1, 0}},
   };
   for (const Case& C : Cases) {
     auto Self = MakeRing(C.Self);
     TSpaceBoundary Line;
-    AddLine(Line, {C.From, C.To});
-    Line.OrientLimit(C.Side);
-    Self->Remove(Line, nullptr);
     // The kept side is the left of the oriented line.
-    const TSpaceEdge* L = Line.Edges().GetEdge(0);
-    const P2 A{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
-    const P2 B{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
+    const auto [A, B] = testing::OrientedLimit(Line, C.From, C.To, C.Side);
+    Self->Remove(Line, nullptr);
     const Ring Expected = ClipLeftOf(C.Self, A, B);
     EXPECT_NEAR(BoundaryArea(*Self), ShoelaceArea(Expected), 1e-9) << C.Name;
     EXPECT_FALSE(Self->ClockwiseWinding()) << C.Name;
@@ -260,6 +367,78 @@ TEST(SpaceBoundaryRemove, AreasMatchAnIndependentHalfPlaneCut) {
     for (const Ring& R : RingsOf(*Self))
       for (const P2& P : R)
         EXPECT_GE((B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U), -1e-9) << C.Name;
+  }
+}
+
+// Limit lines crossing concave regions more than twice: each piece on the kept side remains,
+// as its own counter-clockwise chain.
+TEST(SpaceBoundaryRemove, ConcaveRegionsCutIntoSeveralPieces) {
+  struct Case {
+    const char* Name;
+    Ring Self;
+    P2 From, To;
+    TMVector Side;
+    int Pieces;
+  };
+  const Case Cases[] = {
+      {"U shape, keeping the tops of both arms", UShape, {-1, 2}, {4, 2}, {0, 1, 0}, 2},
+      {"comb, keeping the tips of four teeth", Comb(4, 2), {9, 2.5}, {-1, 2.5}, {0, 1, 0}, 4},
+      {"comb, sloping line over five teeth", Comb(5, 3), {-1, 1.8}, {10, 3.1}, {0, 1, 0}, 5},
+      {"comb, keeping the base", Comb(4, 2), {-1, 2.5}, {9, 2.5}, {0, -1, 0}, 1},
+  };
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 25}, {{0.6, 0, 0.8}, 2}};
+  for (const TMPlane& Plane : Planes)
+    for (const Case& C : Cases) {
+      const std::string Name = std::string(C.Name) + ", plane offset " + std::to_string(Plane.Offset);
+      auto Self = MakeRing(C.Self, &Plane);
+      TSpaceBoundary Line(Plane);
+      const auto [From, To] = testing::OrientedLimit(Line, C.From, C.To, C.Side);
+      Self->Remove(Line, nullptr);
+      testing::ExpectConsistent(*Self, Name);
+      const double Expected = ShoelaceArea(ClipLeftOf(C.Self, From, To));
+      EXPECT_NEAR(BoundaryArea(*Self), Expected, 1e-9) << Name;
+      EXPECT_NEAR(TrianglesArea(*Self), Expected, 1e-9) << Name;
+      const auto Rings = RingsOf(*Self);
+      EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
+      for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
+      auto Left = [&](const P2& P) { return (To.U - From.U) * (P.V - From.V) - (To.V - From.V) * (P.U - From.U) > 0; };
+      testing::ExpectSameInside(
+          *Self, [&](const P2& P) { return InsideRing(C.Self, P) && Left(P); }, -1, -1, 11, 6, Name);
+    }
+}
+
+// Limit lines along the region's edges or through its corners without crossing into it: the
+// region is kept whole on the kept side, and nothing (no chain without area) is left of a region
+// that lies wholly beyond the line.
+TEST(SpaceBoundaryRemove, LimitsAlongTheBorderOrThroughACorner) {
+  struct Case {
+    const char* Name;
+    Ring Self;
+    P2 From, To;
+    TMVector Side;
+    double Area;
+    int Edges; // the notch's corners stay on the straight cut
+  };
+  const Case Cases[] = {
+      {"square, line along its left edge, keeping the square", Rectangle(0, 0, 1, 1), {0, -1}, {0, 2}, {1, 0, 0}, 1, 4},
+      {"square, line along its left edge, keeping the other side", Rectangle(0, 0, 1, 1), {0, -1}, {0, 2}, {-1, 0, 0}, 0, 0},
+      {"square, line through one corner, keeping the square", Rectangle(0, 0, 1, 1), {0, 2}, {2, 0}, {-1, -1, 0}, 1, 4},
+      {"square, line through one corner, keeping the other side", Rectangle(0, 0, 1, 1), {0, 2}, {2, 0}, {1, 1, 0}, 0, 0},
+      {"U shape, line along the bottom of its notch, keeping the arms", UShape, {-1, 1}, {4, 1}, {0, 1, 0}, 4, 8},
+      {"U shape, line along the bottom of its notch, keeping the base", UShape, {-1, 1}, {4, 1}, {0, -1, 0}, 3, 6},
+      {"U shape, line along the tops of its arms, keeping it", UShape, {-1, 3}, {4, 3}, {0, -1, 0}, 7, 8},
+      {"U shape, line along the tops of its arms, keeping the other side", UShape, {-1, 3}, {4, 3}, {0, 1, 0}, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    auto Self = MakeRing(C.Self);
+    TSpaceBoundary Line;
+    const auto [A, B] = testing::OrientedLimit(Line, C.From, C.To, C.Side);
+    Self->Remove(Line, nullptr);
+    testing::ExpectConsistent(*Self, C.Name);
+    EXPECT_NEAR(ShoelaceArea(ClipLeftOf(C.Self, A, B)), C.Area, 1e-9) << C.Name << ": the half-plane clipping";
+    EXPECT_NEAR(BoundaryArea(*Self), C.Area, 1e-9) << C.Name;
+    EXPECT_EQ(Self->Edges().Count(), C.Edges) << C.Name;
+    EXPECT_EQ(Self->Vertices().Count(), C.Edges) << C.Name;
   }
 }
 

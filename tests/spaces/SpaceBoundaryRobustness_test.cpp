@@ -44,45 +44,91 @@ int CrossingCount(const TSpaceBoundary& A, const TSpaceBoundary& B) {
 }
 
 // Star-shaped (mostly concave) regions clipped by a rectangle and cut by a straight limit at
-// random places. Where the tool crosses the region twice the area left must be the exact one
-// (Sutherland-Hodgman); wherever it crosses, the result must stay a whole graph.
+// random places, in several planes. However often the tool crosses the region (many runs cross it
+// four times or more, and the region falls apart), the area left must be the exact one
+// (Sutherland-Hodgman), every sample point must be inside the result exactly where it is inside
+// both, and the result must stay a whole graph.
 TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
   std::mt19937 Random(20261213);
   std::uniform_real_distribution<double> Coordinate(-1.6, 1.6);
-  int Measured = 0;
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0, 1, 0}, -3}, {{0.6, 0, 0.8}, 2}};
+  int Measured = 0, ManyCrossings = 0;
   for (int Run = 0; Run < 200; ++Run) {
     const std::string Name = "run " + std::to_string(Run);
+    const TMPlane& Plane = Planes[Run % 4];
     const Ring Region = Star(Random, 5 + Run % 20);
     const double U0 = Coordinate(Random), V0 = Coordinate(Random);
     const Ring Box = Rectangle(U0, V0, U0 + 1, V0 + 0.8);
-    auto Clipped = MakeRing(Region);
-    const auto Tool = MakeRing(Box);
+    auto Clipped = MakeRing(Region, &Plane);
+    const auto Tool = MakeRing(Box, &Plane);
     const int Crossings = CrossingCount(*Clipped, *Tool);
     Clipped->Intersection(*Tool, nullptr);
     ExpectConsistent(*Clipped, Name + " clipped");
-    if (Crossings <= 2) {
-      ++Measured;
-      EXPECT_NEAR(BoundaryArea(*Clipped), testing::ShoelaceArea(testing::ClipToConvex(Region, Box)), 1e-9) << Name;
-    }
+    ++Measured;
+    if (Crossings >= 4) ++ManyCrossings;
+    EXPECT_NEAR(BoundaryArea(*Clipped), testing::ShoelaceArea(testing::ClipToConvex(Region, Box)), 1e-9)
+        << Name << ", " << Crossings << " crossings";
+    testing::ExpectSameInside(
+        *Clipped, [&](const P2& P) { return testing::InsideRing(Region, P) && testing::InsideRing(Box, P); }, -1.6, -1.6,
+        1.6, 1.6, Name + " clipped");
     Clipped->Polygons();
 
-    auto Cut = MakeRing(Region);
-    TSpaceBoundary Limit;
-    AddLine(Limit, {{Coordinate(Random), -2}, {Coordinate(Random), 2}});
-    Limit.OrientLimit({1, 0, 0});
+    auto Cut = MakeRing(Region, &Plane);
+    TSpaceBoundary Limit(Plane);
+    const P2 Bottom{Coordinate(Random), -2}, Top{Coordinate(Random), 2};
+    const auto [A, B] = testing::OrientedLimit(Limit, Bottom, Top, {1, 0, 0});
     const int LimitCrossings = CrossingCount(*Cut, Limit);
     Cut->Remove(Limit, nullptr);
     ExpectConsistent(*Cut, Name + " cut");
-    if (LimitCrossings == 2) {
+    if (LimitCrossings >= 2) {
       ++Measured;
-      const TSpaceEdge* L = Limit.Edges().GetEdge(0);
-      const P2 A{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V};
-      const P2 B{L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V};
-      EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, A, B)), 1e-9) << Name;
+      if (LimitCrossings >= 4) ++ManyCrossings;
+      EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, A, B)), 1e-9)
+          << Name << ", " << LimitCrossings << " crossings";
+      auto Left = [&](const P2& P) { return (B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U) > 0; };
+      testing::ExpectSameInside(
+          *Cut, [&](const P2& P) { return testing::InsideRing(Region, P) && Left(P); }, -1.6, -1.6, 1.6, 1.6,
+          Name + " cut");
     }
     Cut->Polygons();
   }
-  EXPECT_GT(Measured, 200) << "enough runs were measured";
+  EXPECT_GT(Measured, 300) << "enough runs were measured";
+  EXPECT_GT(ManyCrossings, 50) << "enough runs crossed four times or more";
+}
+
+// The same regions with tools through their own vertices: the clip rectangle's sides and the
+// limit line pass exactly through corners of the region, and some tool edges run along region
+// edges. The result must still be the exact one.
+TEST(SpaceBoundaryRobustness, ToolsThroughTheRegionsOwnCornersAtRandom) {
+  std::mt19937 Random(1213);
+  std::uniform_int_distribution<int> Pick(0, 1000);
+  const TMPlane Planes[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 40}, {{0.6, 0, 0.8}, 2}};
+  for (int Run = 0; Run < 120; ++Run) {
+    const std::string Name = "run " + std::to_string(Run);
+    const TMPlane& Plane = Planes[Run % 3];
+    Ring Region = Star(Random, 6 + Run % 14);
+    // Square up some corners so that tool edges run along region edges.
+    const P2 A = Region[Pick(Random) % Region.size()], B = Region[Pick(Random) % Region.size()];
+    if (Run % 2 == 0) Region.insert(Region.begin() + 1, {Region[0].U, Region[1].V});
+    const Ring Box = Rectangle(std::min(A.U, B.U), std::min(A.V, B.V), std::max(A.U, B.U) + (A.U == B.U ? 1 : 0),
+                               std::max(A.V, B.V) + (A.V == B.V ? 1 : 0));
+    if (testing::ShoelaceArea(Region) <= 0) continue;
+    auto Clipped = MakeRing(Region, &Plane);
+    Clipped->Intersection(*MakeRing(Box, &Plane), nullptr);
+    ExpectConsistent(*Clipped, Name + " clipped");
+    EXPECT_NEAR(BoundaryArea(*Clipped), testing::ShoelaceArea(testing::ClipToConvex(Region, Box)), 1e-9) << Name;
+    testing::ExpectSameInside(
+        *Clipped, [&](const P2& P) { return testing::InsideRing(Region, P) && testing::InsideRing(Box, P); }, -1.6, -1.6,
+        1.6, 1.6, Name + " clipped");
+
+    auto Cut = MakeRing(Region, &Plane);
+    TSpaceBoundary Limit(Plane);
+    const auto [From, To] = testing::OrientedLimit(Limit, {A.U, -2}, {A.U, 2}, {Run % 4 < 2 ? 1.0 : -1.0, 0, 0});
+    Cut->Remove(Limit, nullptr);
+    ExpectConsistent(*Cut, Name + " cut");
+    EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, From, To)), 1e-9) << Name;
+    Cut->Polygons();
+  }
 }
 
 TEST(SpaceBoundaryRobustness, DegenerateToolsAndRegionsGiveDefinedResults) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,34 @@ inline std::vector<Ring> RingsOf(const TSpaceBoundary& B) {
     Rings.push_back(R);
   }
   return Rings;
+}
+
+// A limit line from From to To in the line boundary's plane, oriented by OrientLimit towards Side
+// (given in the plane frame); returns its ends after orienting: the kept side is their left.
+inline std::pair<P2, P2> OrientedLimit(TSpaceBoundary& Line, const P2& From, const P2& To, const TMVector& Side) {
+  AddLine(Line, {From, To});
+  const TMVector S = Line.Transform2Dto3D({Side.X, Side.Y}), O = Line.Transform2Dto3D({0, 0});
+  Line.OrientLimit({S.X - O.X, S.Y - O.Y, S.Z - O.Z});
+  const TSpaceEdge* L = Line.Edges().GetEdge(0);
+  return {{L->Vertex1()->Position2D().U, L->Vertex1()->Position2D().V},
+          {L->Vertex2()->Position2D().U, L->Vertex2()->Position2D().V}};
+}
+
+// Point-in-polygon sampling over a box: a sample is inside the result when an odd number of its
+// chains hold it (the pieces of a clipped region do not overlap); it must be inside exactly where
+// Expected says. The grid is offset so that no sample falls on a straight test edge.
+inline void ExpectSameInside(const TSpaceBoundary& B, const std::function<bool(const P2&)>& Expected, double U0, double V0,
+                             double U1, double V1, const std::string& Name) {
+  const auto Rings = RingsOf(B);
+  int Wrong = 0;
+  for (double U = U0 + 0.01234; U < U1; U += (U1 - U0) / 61)
+    for (double V = V0 + 0.00987; V < V1; V += (V1 - V0) / 59) {
+      bool In = false;
+      for (const Ring& R : Rings)
+        if (R.size() >= 3 && InsideRing(R, {U, V})) In = !In;
+      if (In != Expected({U, V})) ++Wrong;
+    }
+  EXPECT_EQ(Wrong, 0) << "samples on the wrong side: " << Name;
 }
 
 } // namespace hulvane::testing
