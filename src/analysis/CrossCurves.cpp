@@ -31,45 +31,15 @@ public:
   std::string DataClassName() const override { return "TCrossCurvesDataAssociation"; }
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
-    if (ACommand.Match("CrossCurves") != cmMatchAll) return;
-    TGeometry* Entity = GetSingleHydrostaticsSelection(&GeoList);
-    if (Entity == nullptr) {
-      ACommand.Error("Cross curves need one selected entity that offers hydrostatics");
-      return;
-    }
-    try {
-      TGeoCrossCurves* Settings = FindOrAddCrossCurves(GeoList, *Entity);
-      TCrossCurveData Data;
-      CalculateCrossCurves(*Settings, *Entity, Data);
-      TZtGridBase Grid;
-      if (!FillCrossCurvesTable(Data, Grid)) {
-        ACommand.Error("No cross curves could be calculated for " + Entity->GetName());
-        return;
-      }
-      WriteGridToConsole(Grid);
-      ACommand.Return();
-    } catch (const Exception& E) {
-      ACommand.Error(E.Message());
-    }
-  }
-
-  static void WriteGridToConsole(const TZtGridBase& Grid) {
-    const std::string Text = GridClipboardTexts(Grid, true).Text;
-    size_t Start = 0;
-    while (Start < Text.size()) {
-      size_t End = Text.find("\r\n", Start);
-      if (End == std::string::npos) End = Text.size();
-      GlobalConsole->Writeln(Text.substr(Start, End - Start));
-      Start = End + 2;
-    }
+    RunAnalysisTableCommand(ACommand, GeoList, "CrossCurves", "Cross curves",
+                            [](TGeometryList& AList, TGeometry& AEntity, TZtGridBase& AGrid, std::string&) {
+                              TCrossCurveData Data;
+                              CalculateCrossCurves(*FindOrAddCrossCurves(AList, AEntity), AEntity, Data);
+                              if (!FillCrossCurvesTable(Data, AGrid))
+                                throw Exception("No cross curves could be calculated for " + AEntity.GetName());
+                            });
   }
 };
-
-// The members the script reaches as strings.
-bool IsMemberAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
 
 void SetSeries(TDoubleSeries& Series, const std::string& Value, TGeometry& Owner) {
   if (!TDoubleSeries::Validate(Value) || Value == Series.ToString()) return;
@@ -103,6 +73,37 @@ const TGeometryClassDescriptor& GeoCrossCurvesClass() {
 const TGeometryClassDescriptor& TGeoCrossCurves::GeometryClass() const { return GeoCrossCurvesClass(); }
 
 void RegisterCrossCurvesClasses() { RegisterGeometryClass(GeoCrossCurvesClass()); }
+
+bool IsAnalysisMemberAssignment(const TCommand& ACommand) {
+  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+}
+
+void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const char* ACommandText,
+                             const std::string& AWhat, const TAnalysisTableRun& ARun) {
+  if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
+  if (ACommand.Match(ACommandText) != cmMatchAll) return;
+  TGeometry* Entity = GetSingleHydrostaticsSelection(&AList);
+  if (Entity == nullptr) {
+    ACommand.Error(AWhat + " need one selected entity that offers hydrostatics");
+    return;
+  }
+  try {
+    TZtGridBase Grid;
+    std::string Title;
+    ARun(AList, *Entity, Grid, Title);
+    if (!Title.empty()) GlobalConsole->Writeln(Title);
+    const std::string Text = GridClipboardTexts(Grid, true).Text;
+    for (size_t Start = 0; Start < Text.size();) {
+      size_t End = Text.find("\r\n", Start);
+      if (End == std::string::npos) End = Text.size();
+      GlobalConsole->Writeln(Text.substr(Start, End - Start));
+      Start = End + 2;
+    }
+    ACommand.Return();
+  } catch (const Exception& E) {
+    ACommand.Error(E.Message());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The settings entity
@@ -154,7 +155,7 @@ void TGeoCrossCurves::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.Draughts", vtString, true) || ACommand.Match("*.Angles", vtString, true)) {
     const bool IsDraughts = ACommand.Match("*.Draughts") == cmMatchAll;
-    if (IsMemberAssignment(ACommand)) {
+    if (IsAnalysisMemberAssignment(ACommand)) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       std::string Message;
       if (!TDoubleSeries::Validate(Value, Message)) {
@@ -170,7 +171,7 @@ void TGeoCrossCurves::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.VCG", vtFloat, true)) {
-    if (IsMemberAssignment(ACommand)) {
+    if (IsAnalysisMemberAssignment(ACommand)) {
       SetVCG(ACommand.AssignedValue()->FloatValue());
       ACommand.Return();
     } else {

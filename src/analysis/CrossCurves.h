@@ -111,6 +111,17 @@ void FillKNGraph(const TCrossCurveData& Data, TZtGraphModel& Graph);
 // against lever; drawn even when the angle counts differ.
 void FillGZGraph(const TCrossCurveData& Data, TZtGraphModel& Graph);
 
+// The batch command of a table analysis: unless the command is ACommandText, nothing; without one
+// selected entity that offers hydrostatics, the error "<AWhat> need one selected entity that
+// offers hydrostatics"; else ARun calculates into the grid, whose copy text (after ATitle when
+// ARun sets one) goes on the console line by line. A failure is the command's error.
+using TAnalysisTableRun = std::function<void(TGeometryList& AList, TGeometry& AEntity, TZtGridBase& AGrid,
+                                             std::string& ATitle)>;
+void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const char* ACommandText,
+                             const std::string& AWhat, const TAnalysisTableRun& ARun);
+// An assignment to a member ("Entity.Member = value").
+bool IsAnalysisMemberAssignment(const TCommand& ACommand);
+
 // The settings entity of the analysed entity in the list, made from the entity's design draught
 // and added to the list when there is none.
 TGeoCrossCurves* FindOrAddCrossCurves(TGeometryList& AList, TGeometry& AEntity);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 
+#include "analysis/CrossCurves.h"
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
@@ -34,36 +35,15 @@ public:
   std::string DataClassName() const override { return "TSectionAreaCurvesDataAssociation"; }
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
-    if (ACommand.Match("SectionAreaCurves") != cmMatchAll) return;
-    TGeometry* Entity = GetSingleHydrostaticsSelection(&GeoList);
-    if (Entity == nullptr) {
-      ACommand.Error("Section area curves need one selected entity that offers hydrostatics");
-      return;
-    }
-    try {
-      TGeoSectionAreaCurves* Settings = FindOrAddSectionAreaCurves(GeoList, *Entity);
-      TZtGridBase Grid;
-      TZtGraphModel Graph;
-      CalculateSectionAreaCurves(*Settings, *Entity, Grid, Graph);
-      GlobalConsole->Writeln(Graph.Title());
-      const std::string Text = GridClipboardTexts(Grid, true).Text;
-      for (size_t Start = 0; Start < Text.size();) {
-        size_t End = Text.find("\r\n", Start);
-        if (End == std::string::npos) End = Text.size();
-        GlobalConsole->Writeln(Text.substr(Start, End - Start));
-        Start = End + 2;
-      }
-      ACommand.Return();
-    } catch (const Exception& E) {
-      ACommand.Error(E.Message());
-    }
+    RunAnalysisTableCommand(ACommand, GeoList, "SectionAreaCurves", "Section area curves",
+                            [](TGeometryList& AList, TGeometry& AEntity, TZtGridBase& AGrid, std::string& ATitle) {
+                              TZtGraphModel Graph;
+                              CalculateSectionAreaCurves(*FindOrAddSectionAreaCurves(AList, AEntity), AEntity, AGrid,
+                                                         Graph);
+                              ATitle = Graph.Title();
+                            });
   }
 };
-
-bool IsAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
 
 // The text after the first "=" of a line, the whole line without one.
 std::string PositionalValue(const std::string& ALine) {
@@ -158,7 +138,7 @@ void TGeoSectionAreaCurves::Load(std::istream& F) {
 void TGeoSectionAreaCurves::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.Draughts", vtString, true)) {
-    if (IsAssignment(ACommand)) {
+    if (IsAnalysisMemberAssignment(ACommand)) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       std::string Message;
       if (!TDoubleSeries::Validate(Value, Message)) {
@@ -174,7 +154,7 @@ void TGeoSectionAreaCurves::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.AnalysisType", vtString, true)) {
-    if (IsAssignment(ACommand)) {
+    if (IsAnalysisMemberAssignment(ACommand)) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       const int Type = StringToSectionAreaCurveType(Value);
       if (Type < 0) {

@@ -202,7 +202,9 @@ TEST(SectionAreaCurves, SwitchingTheTypeKeepsTheLayoutAndTheStations) {
     EXPECT_EQ(AreaCell(Grid, 1, 3), Case.Value) << Case.Title;
     ASSERT_EQ(Graph.Series().Count(), 1);
     EXPECT_EQ(Graph.Series().GetSeries(0)->GetPoint(2)->X(), 5);
-    if (Case.Type == sacHalfArea) EXPECT_TRUE(Graph.YAxis().AutoMax());
+    if (Case.Type == sacHalfArea) {
+      EXPECT_TRUE(Graph.YAxis().AutoMax());
+    }
   }
 }
 

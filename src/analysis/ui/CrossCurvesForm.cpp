@@ -35,22 +35,14 @@ TCrossCurvesForm::TCrossCurvesForm(QWidget* AParent)
     : QDialog(AParent), FCrossCurveData(std::make_unique<TCrossCurveData>()),
       ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
       ZtGridPrintPreview1(std::make_unique<TZtGridPrintPreview>()) {
-  setObjectName("CrossCurvesForm");
-  setWindowTitle("Cross Curves");
-  resize(1120, 600);
-  auto* Layout = new QVBoxLayout(this);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->setSpacing(0);
-
-  ZtToolbar1 = new QToolBar(this);
-  ZtToolbar1->setObjectName("ZtToolbar1");
-  FActions = AddStabilityCurveActions(*this, *ZtToolbar1);
-  ZtToolbar1->addWidget(ParameterLabel("Draughts:", ZtToolbar1));
-  ZtEdit1 = NewValueListEdit(*ZtToolbar1, "ZtEdit1", "5");
+  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "CrossCurvesForm", "Cross Curves", 1120);
+  QVBoxLayout* Layout = Frame.Layout;
+  ZtToolbar1 = Frame.ToolBar;
+  FActions = Frame.Actions;
+  ZtEdit1 = Frame.DraughtEdit;
   ZtEdit1->setToolTip("Comma separated draught values i.e, 1, 2, 3, 4, 5\n"
                       "Draught ranges defined in brackets (start draught, end draught, step draught), e.g. "
                       "(1, 10, 0.5)\nBoth methods can be combined");
-  ZtToolbar1->addWidget(ZtEdit1);
   ZtToolbar1->addWidget(ParameterLabel("Angles:", ZtToolbar1));
   ZtEdit2 = NewValueListEdit(*ZtToolbar1, "ZtEdit2", DefaultCrossCurveAngles);
   ZtEdit2->setMinimumWidth(220);
@@ -65,7 +57,6 @@ TCrossCurvesForm::TCrossCurvesForm(QWidget* AParent)
   ZtSpinEdit1->SetEnabledDragging(false);
   ZtSpinEdit1->setMinimumWidth(80);
   ZtToolbar1->addWidget(ZtSpinEdit1);
-  Layout->addWidget(ZtToolbar1);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -116,7 +107,7 @@ void TCrossCurvesForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (FActivated) return;
   FActivated = true;
-  if (QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(*this);
   // The analysis starts once the window shows, as its first activation.
   QTimer::singleShot(0, this, [this] {
     if (FEntity == nullptr) InitialiseAnalysis();

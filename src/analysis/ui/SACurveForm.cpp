@@ -33,22 +33,14 @@ namespace hulvane {
 TSecAreaForm::TSecAreaForm(QWidget* AParent)
     : QDialog(AParent), ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
       ZtGridPrintPreview1(std::make_unique<TZtGridPrintPreview>()) {
-  setObjectName("SecAreaForm");
-  setWindowTitle("Section Area Curve");
-  resize(1200, 600);
-  auto* Layout = new QVBoxLayout(this);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->setSpacing(0);
-
-  ZtToolbar1 = new QToolBar(this);
-  ZtToolbar1->setObjectName("ZtToolbar1");
-  FActions = AddStabilityCurveActions(*this, *ZtToolbar1);
-  ZtToolbar1->addWidget(new QLabel("Draughts:", ZtToolbar1));
-  ZtEdit1 = NewValueListEdit(*ZtToolbar1, "ZtEdit1", "5");
+  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "SecAreaForm", "Section Area Curve", 1200);
+  QVBoxLayout* Layout = Frame.Layout;
+  ZtToolbar1 = Frame.ToolBar;
+  FActions = Frame.Actions;
+  ZtEdit1 = Frame.DraughtEdit;
   ZtEdit1->setToolTip("Comma separated draught values i.e, 1, 2, 3, 4, 5. Draught ranges defined in brackets "
                       "(start draught, end draught, step draught), e.g. (1, 10, 0.5). Both methods can be combined");
   ZtEdit1->setMaximumWidth(140);
-  ZtToolbar1->addWidget(ZtEdit1);
   ZtToolbar1->addSeparator();
   auto* Group = new QActionGroup(this);
   Group->setExclusive(true);
@@ -66,7 +58,6 @@ TSecAreaForm::TSecAreaForm(QWidget* AParent)
   LocalSectionAreaCoefficientAction = AddType("LocalSectionAreaCoefficientAction", "Local Area Coefficient", sacCx);
   MaxAreaCoefficientAction = AddType("MaxAreaCoefficientAction", "Max Area Coefficient", sacProportion);
   HalfAreaAction = AddType("HalfAreaAction", "Half Area", sacHalfArea);
-  Layout->addWidget(ZtToolbar1);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -125,7 +116,7 @@ void TSecAreaForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (FActivated) return;
   FActivated = true;
-  if (QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(*this);
   QTimer::singleShot(0, this, [this] {
     if (FCalculationSections == nullptr) InitialiseAnalysis();
   });

@@ -1,7 +1,10 @@
 #include "analysis/ui/StabilityCurveFormParts.h"
 
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include "controls/ZtGridToHTML.h"
 #include "controls/ui/ZtGraph.h"
@@ -24,6 +27,8 @@ QAction* NamedAction(QDialog& AForm, QToolBar& AToolBar, const char* AName, cons
 
 } // namespace
 
+namespace {
+
 TStabilityCurveActions AddStabilityCurveActions(QDialog& AForm, QToolBar& AToolBar) {
   TStabilityCurveActions A;
   A.CopyAction = NamedAction(AForm, AToolBar, "CopyAction", "Copy");
@@ -34,6 +39,30 @@ TStabilityCurveActions AddStabilityCurveActions(QDialog& AForm, QToolBar& AToolB
   AToolBar.addSeparator();
   A.CalculateAction = NamedAction(AForm, AToolBar, "CalculateAction", "Calculate");
   return A;
+}
+
+} // namespace
+
+TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth) {
+  AForm.setObjectName(AName);
+  AForm.setWindowTitle(ACaption);
+  AForm.resize(AWidth, 600);
+  TStabilityCurveFrame F;
+  F.Layout = new QVBoxLayout(&AForm);
+  F.Layout->setContentsMargins(0, 0, 0, 0);
+  F.Layout->setSpacing(0);
+  F.ToolBar = new QToolBar(&AForm);
+  F.ToolBar->setObjectName("ZtToolbar1");
+  F.Actions = AddStabilityCurveActions(AForm, *F.ToolBar);
+  F.ToolBar->addWidget(new QLabel("Draughts:", F.ToolBar));
+  F.DraughtEdit = NewValueListEdit(*F.ToolBar, "ZtEdit1", "5");
+  F.ToolBar->addWidget(F.DraughtEdit);
+  F.Layout->addWidget(F.ToolBar);
+  return F;
+}
+
+void CentreOnScreen(QDialog& AForm) {
+  if (QScreen* Screen = AForm.screen()) AForm.move(Screen->availableGeometry().center() - AForm.rect().center());
 }
 
 TZtStatusBar* NewStabilityCurveStatusBar(QWidget& AParent) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class QTabWidget;
+class QVBoxLayout;
 
 namespace hulvane {
 
@@ -27,8 +28,17 @@ struct TStabilityCurveActions {
   QAction* CalculateAction = nullptr;
 };
 
-// Named actions on a new tool bar of the window.
-TStabilityCurveActions AddStabilityCurveActions(QDialog& AForm, QToolBar& AToolBar);
+// The top of a window: its name, caption and size, a layout without margins, and the tool bar
+// with the actions, the label "Draughts:" and the draught edit (initial text "5").
+struct TStabilityCurveFrame {
+  QVBoxLayout* Layout = nullptr;
+  QToolBar* ToolBar = nullptr;
+  TStabilityCurveActions Actions;
+  TZtEdit* DraughtEdit = nullptr;
+};
+TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth);
+// Centred on its screen.
+void CentreOnScreen(QDialog& AForm);
 // Panels of widths 300, 150 and 50.
 TZtStatusBar* NewStabilityCurveStatusBar(QWidget& AParent);
 void SetStatusText(TZtStatusBar& ABar, int APanel, const std::string& AText);
