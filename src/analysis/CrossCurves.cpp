@@ -314,13 +314,10 @@ void FillGZGraph(const TCrossCurveData& Data, TZtGraphModel& Graph) {
   List.EndUpdate();
 }
 
+std::string DesignDraughtText(TGeometry& AEntity) { return Format("%0.3f", AEntity.GetDesignDraught()); }
+
 TGeoCrossCurves* FindOrAddCrossCurves(TGeometryList& AList, TGeometry& AEntity) {
-  if (auto* Found = static_cast<TGeoCrossCurves*>(
-          TGeoDataAssociation::Search(&AList, TGeoCrossCurves::ClassInfo, &AEntity)))
-    return Found;
-  auto Settings = TGeoDataAssociation::Create<TGeoCrossCurves>(&AEntity);
-  Settings->SetDraughts(Format("%0.3f", AEntity.GetDesignDraught()));
-  return static_cast<TGeoCrossCurves*>(AList.Add(std::move(Settings)));
+  return FindOrAddDraughtSettings<TGeoCrossCurves>(AList, AEntity);
 }
 
 void CalculateCrossCurves(TGeoCrossCurves& Settings, TGeometry& AEntity, TCrossCurveData& Data,

@@ -16,6 +16,7 @@
 
 #include "analysis/GeoDataAssociation.h"
 #include "hydrostatics/HydrostaticsData.h"
+#include "model/GeometryList.h"
 
 namespace hulvane {
 
@@ -121,6 +122,18 @@ void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const cha
                              const std::string& AWhat, const TAnalysisTableRun& ARun);
 // An assignment to a member ("Entity.Member = value").
 bool IsAnalysisMemberAssignment(const TCommand& ACommand);
+
+// The entity's design draught as the first draught list of its settings ("%0.3f").
+std::string DesignDraughtText(TGeometry& AEntity);
+// The settings entity of class T (with a SetDraughts) of the analysed entity in the list; one
+// made with the entity's design draught and added to the list when there is none.
+template <class T>
+T* FindOrAddDraughtSettings(TGeometryList& AList, TGeometry& AEntity) {
+  if (auto* Found = static_cast<T*>(TGeoDataAssociation::Search(&AList, T::ClassInfo, &AEntity))) return Found;
+  auto Settings = TGeoDataAssociation::Create<T>(&AEntity);
+  Settings->SetDraughts(DesignDraughtText(AEntity));
+  return static_cast<T*>(AList.Add(std::move(Settings)));
+}
 
 // The settings entity of the analysed entity in the list, made from the entity's design draught
 // and added to the list when there is none.

@@ -297,12 +297,7 @@ void CalculateSectionAreaCurves(TPolylineList& Sections, const TArray& Draughts,
 }
 
 TGeoSectionAreaCurves* FindOrAddSectionAreaCurves(TGeometryList& AList, TGeometry& AEntity) {
-  if (auto* Found = static_cast<TGeoSectionAreaCurves*>(
-          TGeoDataAssociation::Search(&AList, TGeoSectionAreaCurves::ClassInfo, &AEntity)))
-    return Found;
-  auto Settings = TGeoDataAssociation::Create<TGeoSectionAreaCurves>(&AEntity);
-  Settings->SetDraughts(Format("%0.3f", AEntity.GetDesignDraught()));
-  return static_cast<TGeoSectionAreaCurves*>(AList.Add(std::move(Settings)));
+  return FindOrAddDraughtSettings<TGeoSectionAreaCurves>(AList, AEntity);
 }
 
 void CalculateSectionAreaCurves(TGeoSectionAreaCurves& Settings, TGeometry& AEntity, TZtGridBase& Grid,
