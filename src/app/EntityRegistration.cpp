@@ -1,6 +1,8 @@
 #include "app/EntityRegistration.h"
 
 #include "analysis/HydroTable.h"
+#include "analysis/CrossCurves.h"
+#include "analysis/SACurve.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
@@ -89,6 +91,9 @@ void RegisterAllEntityClasses() {
   // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
   InstallOpenGLShadingBuffers();
   InstallCNManagerMonohullGenerator();
+  // The settings entities of the cross curves and the section area curves.
+  RegisterCrossCurvesClasses();
+  RegisterSectionAreaCurvesClasses();
   ProvideEntityCommandNeeds();
 }
 

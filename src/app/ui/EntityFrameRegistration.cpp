@@ -1,5 +1,6 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "analysis/ui/SACurveForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -34,6 +35,8 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
+  // The cross-curve and section-area windows the document window opens.
+  RegisterStabilityCurveWindows();
 }
 
 } // namespace hulvane
