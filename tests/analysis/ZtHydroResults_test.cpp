@@ -10,6 +10,7 @@
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtParameterGridModel.h"
+#include "foundation/TestSupport.h"
 #include "hullgen/monohull/SectionAreaGraph.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "kernel/PolygonList.h"
@@ -385,9 +386,9 @@ TEST(StabilityDisplay, TheRotationLevelsTheWaterplaneAboutTheBodysCentre) {
     const TMPlane Plane{{0, std::sin(H), std::cos(H)}, 1};
     const TMMatrix M = WaterplaneAxesMatrix(Plane, Origin);
     const TMVector Up = TransformPoint(M, {Origin.X + Plane.Normal.X, Origin.Y + Plane.Normal.Y, Origin.Z + Plane.Normal.Z});
-    ExpectVector({Origin.X, Origin.Y, Origin.Z + 1}, Up, 1e-9);
+    ::ExpectVector({Origin.X, Origin.Y, Origin.Z + 1}, Up, 1e-9);
     const TMVector Ahead = TransformPoint(M, {Origin.X + 1, Origin.Y, Origin.Z});
-    ExpectVector({Origin.X + 1, Origin.Y, Origin.Z}, Ahead, 1e-9);
+    ::ExpectVector({Origin.X + 1, Origin.Y, Origin.Z}, Ahead, 1e-9);
   }
 }
 
