@@ -17,11 +17,18 @@
 using namespace hulvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const std::filesystem::path Folder = [] {
-    auto P = std::filesystem::temp_directory_path() / ("fuzz_pcdb_dataset_" + std::to_string(getpid()));
-    std::filesystem::create_directories(P);
-    return P;
-  }();
+  // A folder of the process's own, removed when it ends.
+  struct TFolder {
+    std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / ("fuzz_pcdb_dataset_" + std::to_string(getpid()));
+    TFolder() { std::filesystem::create_directories(Path); }
+    ~TFolder() {
+      std::error_code Ignored;
+      std::filesystem::remove_all(Path, Ignored);
+    }
+  };
+  static const TFolder Scratch;
+  const std::filesystem::path& Folder = Scratch.Path;
   const std::string Name = (Folder / "input.pcdb").string();
   for (const char* Extension : {".visualisation", ".pcdb_new", ".visualisation_new"})
     std::filesystem::remove(std::filesystem::path(Name).replace_extension(Extension));
