@@ -241,50 +241,45 @@ TMMatrix TCloudPointManager::InverseTransformation() {
   return HasTransformation() ? FPoints->InverseTransformation() : IdentityMatrix;
 }
 
-float TCloudPointManager::Brightness() {
-  if (FVisualisation) FBrightness = FVisualisation->Brightness();
-  return FBrightness;
+template <class T>
+T TCloudPointManager::ReadSetting(T& ARemembered, T (TCloudPointVisualisation::*AGet)() const) {
+  if (FVisualisation) ARemembered = (FVisualisation.get()->*AGet)();
+  return ARemembered;
 }
+
+template <class T>
+void TCloudPointManager::WriteSetting(T& ARemembered, T AValue, T ACurrent, void (TCloudPointVisualisation::*ASet)(T)) {
+  if (AValue == ACurrent) return;
+  ARemembered = AValue;
+  if (FVisualisation) (FVisualisation.get()->*ASet)(AValue);
+}
+
+float TCloudPointManager::Brightness() { return ReadSetting(FBrightness, &TCloudPointVisualisation::Brightness); }
 
 void TCloudPointManager::SetBrightness(float AValue) {
-  if (AValue == Brightness()) return;
-  FBrightness = AValue;
-  if (FVisualisation) FVisualisation->SetBrightness(AValue);
+  WriteSetting(FBrightness, AValue, Brightness(), &TCloudPointVisualisation::SetBrightness);
 }
 
-float TCloudPointManager::Contrast() {
-  if (FVisualisation) FContrast = FVisualisation->Contrast();
-  return FContrast;
-}
+float TCloudPointManager::Contrast() { return ReadSetting(FContrast, &TCloudPointVisualisation::Contrast); }
 
 void TCloudPointManager::SetContrast(float AValue) {
-  if (AValue == Contrast()) return;
-  FContrast = AValue;
-  if (FVisualisation) FVisualisation->SetContrast(AValue);
+  WriteSetting(FContrast, AValue, Contrast(), &TCloudPointVisualisation::SetContrast);
 }
 
 bool TCloudPointManager::EnableColor() {
-  if (!HasColor()) return false;
-  if (FVisualisation) FEnableColor = FVisualisation->EnableColor();
-  return FEnableColor;
+  return HasColor() && ReadSetting(FEnableColor, &TCloudPointVisualisation::EnableColor);
 }
 
 void TCloudPointManager::SetEnableColor(bool AValue) {
-  if (AValue == EnableColor()) return;
-  FEnableColor = AValue;
-  if (FVisualisation) FVisualisation->SetEnableColor(AValue);
+  WriteSetting(FEnableColor, AValue, EnableColor(), &TCloudPointVisualisation::SetEnableColor);
 }
 
 bool TCloudPointManager::ColorisePoints() {
-  if (!HasColor()) return false;
-  if (FVisualisation) FColorizePoints = FVisualisation->ColorizePoints();
-  return FColorizePoints;
+  return HasColor() && ReadSetting(FColorizePoints, &TCloudPointVisualisation::ColorizePoints);
 }
 
 void TCloudPointManager::SetColorisePoints(bool AValue) {
-  if (AValue == ColorisePoints()) return;
-  FColorizePoints = AValue;
-  if (FVisualisation) FVisualisation->SetColorizePoints(AValue);
+  WriteSetting(FColorizePoints, AValue, ColorisePoints(), &TCloudPointVisualisation::SetColorizePoints);
 }
 
 double TCloudPointManager::MaxMapCellSize() const {

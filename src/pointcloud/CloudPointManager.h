@@ -145,6 +145,12 @@ private:
   template <class TSample>
   void WriteSample(const std::string& AFileName, const TSample& ASample);
   TMaxMin ModelBox(const TCloudPointTreeVolume& AVolume);
+  // A display setting: the subset's value when there is a subset (remembered), else the remembered
+  // one; a value other than the current one is remembered and given to the subset.
+  template <class T>
+  T ReadSetting(T& ARemembered, T (TCloudPointVisualisation::*AGet)() const);
+  template <class T>
+  void WriteSetting(T& ARemembered, T AValue, T ACurrent, void (TCloudPointVisualisation::*ASet)(T));
   void OpenReader();
 
   std::unique_ptr<TCloudPointPageFile> FPoints;

@@ -177,31 +177,17 @@ void TCloudPointVisualisation::ClipVolumeChanged(TCloudPointClipVolume* /*AClipV
   if (OnClipBoxChange) OnClipBoxChange(this);
 }
 
-void TCloudPointVisualisation::SettingChanged() { ComputeColours(); }
-
-void TCloudPointVisualisation::SetEnableColor(bool AValue) {
-  if (FEnableColor == AValue) return;
-  FEnableColor = AValue;
-  SettingChanged();
+template <class T>
+void TCloudPointVisualisation::ChangeSetting(T& AField, T AValue) {
+  if (AField == AValue) return;
+  AField = AValue;
+  ComputeColours();
 }
 
-void TCloudPointVisualisation::SetBrightness(float AValue) {
-  if (FBrightness == AValue) return;
-  FBrightness = AValue;
-  SettingChanged();
-}
-
-void TCloudPointVisualisation::SetContrast(float AValue) {
-  if (FContrast == AValue) return;
-  FContrast = AValue;
-  SettingChanged();
-}
-
-void TCloudPointVisualisation::SetColorizePoints(bool AValue) {
-  if (FColorizePoints == AValue) return;
-  FColorizePoints = AValue;
-  SettingChanged();
-}
+void TCloudPointVisualisation::SetEnableColor(bool AValue) { ChangeSetting(FEnableColor, AValue); }
+void TCloudPointVisualisation::SetBrightness(float AValue) { ChangeSetting(FBrightness, AValue); }
+void TCloudPointVisualisation::SetContrast(float AValue) { ChangeSetting(FContrast, AValue); }
+void TCloudPointVisualisation::SetColorizePoints(bool AValue) { ChangeSetting(FColorizePoints, AValue); }
 
 void TCloudPointVisualisation::Draw(bool AWithColours) {
   glDisable(GL_LIGHTING);

@@ -129,7 +129,9 @@ private:
   void ComputeColours();
   // The first ACount points of the source into the allocated arrays, then their colours.
   void Fill(TCloudPoints& ASource, uint64_t ACount);
-  void SettingChanged();
+  // Stores a different value and recomputes the shown colours.
+  template <class T>
+  void ChangeSetting(T& AField, T AValue);
   void RecomputeSize();
   void Draw(bool AWithColours);
 

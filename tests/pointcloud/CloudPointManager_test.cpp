@@ -75,6 +75,15 @@ TTwinDatasets MakeTwins(const TTestFolder& AFolder, const std::string& AName, co
   return T;
 }
 
+// Both datasets of a pair opened.
+struct TOpenedTwins {
+  explicit TOpenedTwins(const TTwinDatasets& ATwins) {
+    WithMap.Load(ATwins.Mapped, nullptr);
+    WithoutMap.Load(ATwins.Plain, nullptr);
+  }
+  TCloudPointManager WithMap, WithoutMap;
+};
+
 THeaderFields MovedFields() { // model = file turned about Z by 90 degrees and lifted by 100
   THeaderFields F;
   F.HasTransformation = true;
@@ -196,9 +205,8 @@ TEST(CloudPointManager, RegionSelectionsEqualABruteForceScanWithAndWithoutAMap) 
   TTestFolder Folder;
   for (const TCase& Case : Datasets(Folder)) {
     SCOPED_TRACE(Case.Name);
-    TCloudPointManager WithMap, WithoutMap;
-    WithMap.Load(Case.Data.Mapped, nullptr);
-    WithoutMap.Load(Case.Data.Plain, nullptr);
+    TOpenedTwins Opened(Case.Data);
+    TCloudPointManager &WithMap = Opened.WithMap, &WithoutMap = Opened.WithoutMap;
     ASSERT_TRUE(WithMap.HasMap());
     ASSERT_FALSE(WithoutMap.HasMap());
     const auto& Model = Case.Data.Model;
@@ -256,9 +264,8 @@ TEST(CloudPointManager, RegionSamplesTakeEveryStepthInsidePointWithAndWithoutAMa
   TTestFolder Folder;
   for (const TCase& Case : Datasets(Folder)) {
     SCOPED_TRACE(Case.Name);
-    TCloudPointManager WithMap, WithoutMap;
-    WithMap.Load(Case.Data.Mapped, nullptr);
-    WithoutMap.Load(Case.Data.Plain, nullptr);
+    TOpenedTwins Opened(Case.Data);
+    TCloudPointManager &WithMap = Opened.WithMap, &WithoutMap = Opened.WithoutMap;
     const auto& Model = Case.Data.Model;
     int Box = 0;
     for (const TMaxMin& B : Boxes(ModelBox(Model))) {
@@ -314,9 +321,8 @@ TEST(CloudPointManager, APickFindsThePointUnderTheMouseOrAnswersFalseWithZeros) 
   TTestFolder Folder;
   for (const TCase& Case : Datasets(Folder)) {
     SCOPED_TRACE(Case.Name);
-    TCloudPointManager WithMap, WithoutMap;
-    WithMap.Load(Case.Data.Mapped, nullptr);
-    WithoutMap.Load(Case.Data.Plain, nullptr);
+    TOpenedTwins Opened(Case.Data);
+    TCloudPointManager &WithMap = Opened.WithMap, &WithoutMap = Opened.WithoutMap;
     hulvane::testing::RecordingGraphics View;
     View.Scale = 1000;
     // The topmost point: the ray down through it enters its leaf first.
