@@ -113,6 +113,17 @@ void TCloudPointManager::OpenReader() {
   if (FMap) FMap->SetDataset(this);
 }
 
+void TCloudPointManager::LoadVisualisation(const std::string& AFileName) {
+  if (!FVisualisation) {
+    FVisualisation = std::make_unique<TCloudPointVisualisation>();
+    FVisualisation->SetBrightness(FBrightness);
+    FVisualisation->SetContrast(FContrast);
+    FVisualisation->SetEnableColor(FEnableColor);
+    FVisualisation->SetColorizePoints(FColorizePoints);
+  }
+  FVisualisation->LoadFromFile(AFileName);
+}
+
 void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress) {
   Clear();
   FFileName = AFilename;
@@ -125,14 +136,7 @@ void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress
     FSize = FPoints->HasSize() ? FPoints->Size() : FPoints->CalculateSize(AProgress);
     if (!MaxMinHasTwoDimensions(FClipVolume->Size())) FClipVolume->SetSize(FSize);
     const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
-    if (FileExists(VisualisationFile)) {
-      FVisualisation = std::make_unique<TCloudPointVisualisation>();
-      FVisualisation->SetBrightness(FBrightness);
-      FVisualisation->SetContrast(FContrast);
-      FVisualisation->SetEnableColor(FEnableColor);
-      FVisualisation->SetColorizePoints(FColorizePoints);
-      FVisualisation->LoadFromFile(VisualisationFile);
-    }
+    if (FileExists(VisualisationFile)) LoadVisualisation(VisualisationFile);
   } catch (...) {
     Clear();
     throw;
@@ -585,14 +589,7 @@ void TCloudPointManager::BuildVisualisation(uint64_t ACount, IProgress* AProgres
   const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
   BuildVisualisation(ACount, *FClipVolume, VisualisationFile, AProgress);
   if (!FileExists(VisualisationFile)) return;
-  if (!FVisualisation) {
-    FVisualisation = std::make_unique<TCloudPointVisualisation>();
-    FVisualisation->SetBrightness(FBrightness);
-    FVisualisation->SetContrast(FContrast);
-    FVisualisation->SetEnableColor(FEnableColor);
-    FVisualisation->SetColorizePoints(FColorizePoints);
-  }
-  FVisualisation->LoadFromFile(VisualisationFile);
+  LoadVisualisation(VisualisationFile);
 }
 
 void TCloudPointManager::BuildVisualisation(uint64_t ACount, const TMaxMin& AClipVolume, IProgress* AProgress) {

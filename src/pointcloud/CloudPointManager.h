@@ -152,6 +152,8 @@ private:
   template <class T>
   void WriteSetting(T& ARemembered, T AValue, T ACurrent, void (TCloudPointVisualisation::*ASet)(T));
   void OpenReader();
+  // Loads the drawn subset, made with the remembered settings when there is none.
+  void LoadVisualisation(const std::string& AFileName);
 
   std::unique_ptr<TCloudPointPageFile> FPoints;
   std::unique_ptr<TCloudPointTreeMap> FMap;
