@@ -384,7 +384,6 @@ TCloudPoint TCloudPointPageFilePage::GetPoint(uint64_t Index) {
 
 TCloudPointOutputFile::TCloudPointOutputFile(const std::string& AFileName, uint32_t ABufferSize, bool AHasHeader)
     : FFileName(AFileName), FBufferSize(std::max<uint32_t>(ABufferSize, 1)), FHasHeader(AHasHeader) {
-  FBuffer.assign(static_cast<size_t>(FBufferSize * CloudPointRecordSize), 0);
   FHeader.Size.Clear();
 }
 
@@ -410,6 +409,12 @@ void TCloudPointOutputFile::Add(double X, double Y, double Z) {
 void TCloudPointOutputFile::Add(const TCloudPoint& APoint) {
   if (FClosed) throw Exception("TCloudPointOutputFile.Add - The output file is closed");
   FHeader.Size.Add(APoint.X, APoint.Y, APoint.Z);
+  // The buffer grows with what is written, up to its size: a small sample costs no full buffer.
+  const size_t Needed = static_cast<size_t>((FBufferCount + 1) * CloudPointRecordSize);
+  if (FBuffer.size() < Needed)
+    FBuffer.resize(std::min<size_t>(std::max(Needed, 2 * FBuffer.size()),
+                                    static_cast<size_t>(FBufferSize * CloudPointRecordSize)),
+                   0);
   APoint.Encode(FBuffer.data() + FBufferCount * CloudPointRecordSize);
   ++FBufferCount;
   ++FHeader.PointsCount;
@@ -427,10 +432,12 @@ void TCloudPointOutputFile::Add(TCloudPointPageFile& APageFile, IProgress* AProg
   WriteBuffer();
   FHeader.Size.Add(APageFile.Size());
   const uint64_t SourceCount = APageFile.Count();
+  const uint64_t Chunk = std::min<uint64_t>(FBufferSize, std::max<uint64_t>(SourceCount, 1));
+  if (FBuffer.size() < Chunk * CloudPointRecordSize) FBuffer.resize(static_cast<size_t>(Chunk * CloudPointRecordSize), 0);
   OpenFile();
   uint64_t Written = 0;
   while (Written < SourceCount) {
-    const uint64_t Got = APageFile.ReadPoints(FBufferSize, FBuffer.data(), Written);
+    const uint64_t Got = APageFile.ReadPoints(Chunk, FBuffer.data(), Written);
     if (Got == 0) break;
     const size_t Bytes = static_cast<size_t>(Got * CloudPointRecordSize);
     if (FStream->Write(FBuffer.data(), Bytes) != Bytes)

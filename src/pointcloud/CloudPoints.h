@@ -232,6 +232,13 @@ public:
   const TMaxMin& Size() const { return FHeader.Size; }
   bool HasColor() const { return FHeader.HasColor; }
   void SetHasColor(bool AValue) { FHeader.HasColor = AValue; }
+  // The stored extents and transformation of a copy (the points added widen the extents in model
+  // coordinates otherwise).
+  void SetPlacement(const TMaxMin& AStoredSize, bool AHasTransformation, const TMMatrix& ATransformation) {
+    FHeader.Size = AStoredSize;
+    FHeader.HasTransformation = AHasTransformation;
+    FHeader.Transformation = AHasTransformation ? ATransformation : IdentityMatrix;
+  }
   const TCloudPointDatabaseHeader& Header() const { return FHeader; }
 
 private:

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "PcdbFiles.h"
+#include "SortedDatasets.h"
 #include "foundation/Exception.h"
 #include "pointcloud/CloudPointTreeMap.h"
 #include "pointcloud/CloudPoints.h"
@@ -22,8 +23,6 @@ bool InClosedBox(const TCloudPoint& P, const TMaxMin& B) {
   return P.X >= B.MinX && P.X <= B.MaxX && P.Y >= B.MinY && P.Y <= B.MaxY && P.Z >= B.MinZ && P.Z <= B.MaxZ;
 }
 
-// The dataset sorted into the map's order the way the sort does it: leaves numbered in leaf
-// order, each given the points counted into it, written behind the map section.
 struct TSortedDataset {
   std::vector<TStoredPoint> Sorted;
   std::unique_ptr<TCloudPointPageFile> File;
@@ -33,27 +32,7 @@ struct TSortedDataset {
 
 void GrowAndSort(const std::vector<TStoredPoint>& APoints, double ACellSize, int AMaxLevels, int AMaxCount,
                  const std::string& AFolderFile, TSortedDataset& AOut, const THeaderFields& AFields = {}) {
-  const std::string Unsorted = AFolderFile + ".unsorted";
-  WriteFile(Unsorted, PcdbFile(2, APoints, {}, AFields));
-  TCloudPointPageFile Source(Unsorted);
-  TPageFileDataset Dataset(Source);
-  TCloudPointTreeMap Map(&Dataset);
-  TMaxMin Box;
-  for (const auto& P : APoints) Box.Add(P.X, P.Y, P.Z);
-  Map.BuildMap(ACellSize, Box);
-  Map.GrowTree(AMaxLevels, AMaxCount, nullptr);
-  std::map<TCloudPointTreeVolume*, std::vector<TStoredPoint>> ByLeaf;
-  for (const auto& P : APoints) ByLeaf[Map.FindVolume(TCloudPoint(P.X, P.Y, P.Z))].push_back(P);
-  uint64_t Next = 0;
-  for (TCloudPointTreeVolume* Leaf : Map.Leaves()) {
-    const auto& Points = ByLeaf[Leaf];
-    Leaf->SetRange(Next, Next + Points.size() - 1);
-    Next += Points.size();
-    AOut.Sorted.insert(AOut.Sorted.end(), Points.begin(), Points.end());
-  }
-  TPointMemoryStream Section;
-  Map.SaveToStream(Section);
-  WriteFile(AFolderFile, PcdbFile(2, AOut.Sorted, Section.Bytes(), AFields));
+  AOut.Sorted = WriteSortedDataset(APoints, ACellSize, AMaxLevels, AMaxCount, AFolderFile, AFields);
   AOut.File = std::make_unique<TCloudPointPageFile>(AFolderFile);
   AOut.Dataset = std::make_unique<TPageFileDataset>(*AOut.File);
   AOut.Map.SetDataset(AOut.Dataset.get());
