@@ -1,6 +1,8 @@
 #include "app/EntityRegistration.h"
 
+#include "analysis/GHoltropMennen.h"
 #include "analysis/ZtHydroResults.h"
+#include "app/DocumentRoutines.h"
 #include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
@@ -51,7 +53,9 @@ void ProvideEntityCommandNeeds() {
       // The surface entities.
       "cmdCreateTGeoBSurf", "cmdCreateTGeoBlendedSurface", "cmdCreateTGeoExtrudedSurface",
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
-      "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup"};
+      "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
+      // The naval-architecture analyses.
+      "cmdHoltropMennenResistance"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -87,6 +91,10 @@ void RegisterAllEntityClasses() {
   InstallOpenGLShadingBuffers();
   InstallCNManagerMonohullGenerator();
   ProvideEntityCommandNeeds();
+  // The analyses' settings entities.
+  RegisterGeometryClass(GeoHoltropMennenClass());
+  RegisterDocumentTest("HoltropAndMennenEnabled",
+                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
 }
 
 } // namespace hulvane
