@@ -23,6 +23,7 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
+#include "model/document/GeometryInterface.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
