@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "analysis/AppendageArea.h"
+#include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -915,6 +916,98 @@ void FillHoltropMennenCoefficientsGrid(TGeoHoltropMennen& AEntity, TZtGridBase& 
               {"Ca * 1000", 4, [](const THoltropMennenResistance& R) { return R.Ca * 1000; }},
               {"Cv * 1000", 4, [](const THoltropMennenResistance& R) { return R.Cv * 1000; }},
               {"Ct * 1000", 4, [](const THoltropMennenResistance& R) { return R.Ct * 1000; }}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result charts
+
+namespace {
+
+// A chart emptied of its series, titled, its vertical axis from 0.
+void HMStartChart(TZtGraphModel& AGraph, const std::string& ATitle, const std::string& AXTitle,
+                  const std::string& AYTitle) {
+  while (AGraph.Series().Count() > 0) AGraph.Series().Remove(AGraph.Series().GetSeries(0));
+  AGraph.SetTitle(ATitle);
+  AGraph.XAxis().SetTitle(AXTitle);
+  AGraph.YAxis().SetTitle(AYTitle);
+  AGraph.YAxis().SetAutoMin(false);
+  AGraph.YAxis().SetMin(0);
+}
+
+TZtSeries* HMSeries(TZtGraphModel& AGraph, const std::string& AName, TColor AColor) {
+  TZtSeries* Series = AGraph.Series().Add(AName);
+  Series->SetColor(AColor);
+  return Series;
+}
+
+void HMFinishChart(TZtGraphModel& AGraph) { AGraph.SetShowLegend(AGraph.Series().Count() > 1); }
+
+constexpr TColor HMBlue = TColor(0xC00000), HMRed = TColor(0x0000C0), HMGreen = TColor(0x00A000);
+
+} // namespace
+
+void PlotHoltropMennenResistance(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph) {
+  HMStartChart(AGraph, "Resistance vs. Speed", "Speed (Knots)", "Resistance (kN)");
+  TZtSeries* Rt = HMSeries(AGraph, "Rt", HMBlue);
+  THoltropMennen& C = AEntity.Data();
+  for (int I = 0; I < C.Count(); ++I) Rt->Add(C.GetResistance(I).Velocity / HMEntityKnot, C.GetResistance(I).Rt / 1000);
+  HMFinishChart(AGraph);
+}
+
+void PlotHoltropMennenOpenWater(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph) {
+  HMStartChart(AGraph, "Propellor Open Water Characteristics", "J", "Kt, 10Kq, \xCE\xB7o");
+  const TPropellorParameters& P = AEntity.Data().Propellor();
+  TPropellorModel Model;
+  Model.SetDiameter(P.Diameter());
+  Model.SetPitch(P.Pitch());
+  Model.SetExpandedAreaRatio(P.ExpandedAreaRatio());
+  Model.SetBlades(P.Blades());
+  TZtSeries* Kt = HMSeries(AGraph, "Kt", HMBlue);
+  TZtSeries* Kq = HMSeries(AGraph, "Kq", HMRed);
+  TZtSeries* Eta = HMSeries(AGraph, "\xCE\xB7o", HMGreen);
+  for (int I = 0; I <= 180; ++I) {
+    const double J = 2.0 * I / 180;
+    const TPropellorOpenWaterCharacteristics W = Model.OpenWaterCharacteristics(J);
+    Kt->Add(J, W.Kt);
+    Kq->Add(J, 10 * W.Kq);
+    Eta->Add(J, W.Eta0);
+    if (W.Eta0 < 0) break;
+  }
+  HMFinishChart(AGraph);
+}
+
+void PlotHoltropMennenPoweringSpeed(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph) {
+  HMStartChart(AGraph, "Powering vs. Speed", "Speed (Knots)", "Power (kW)");
+  THoltropMennen& C = AEntity.Data();
+  TZtSeries* Pe = HMSeries(AGraph, "Pe", HMBlue);
+  TZtSeries* Pd = AEntity.PropellorSeries() != psNone ? HMSeries(AGraph, "Pd", HMRed) : nullptr;
+  for (int I = 0; I < C.Count(); ++I) {
+    const THoltropMennenResistance& R = C.GetResistance(I);
+    Pe->Add(R.Velocity / HMEntityKnot, R.Pe / 1000);
+    if (Pd != nullptr) Pd->Add(R.Velocity / HMEntityKnot, R.Pd / 1000);
+  }
+  HMFinishChart(AGraph);
+}
+
+void PlotHoltropMennenPoweringRPM(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph) {
+  HMStartChart(AGraph, "Powering vs. RPM", "RPM", "Power (kW)");
+  THoltropMennen& C = AEntity.Data();
+  TZtSeries* Pe = HMSeries(AGraph, "Pe", HMBlue);
+  TZtSeries* Pd = HMSeries(AGraph, "Pd", HMRed);
+  for (int I = 0; I < C.Count(); ++I) {
+    const THoltropMennenResistance& R = C.GetResistance(I);
+    Pe->Add(R.RPM, R.Pe / 1000);
+    Pd->Add(R.RPM, R.Pd / 1000);
+  }
+  HMFinishChart(AGraph);
+}
+
+void PlotHoltropMennenSpeedRPM(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph) {
+  HMStartChart(AGraph, "Speed vs. RPM", "Speed (Knots)", "RPM");
+  THoltropMennen& C = AEntity.Data();
+  TZtSeries* Rpm = HMSeries(AGraph, "RPM", HMBlue);
+  for (int I = 0; I < C.Count(); ++I) Rpm->Add(C.GetResistance(I).Velocity / HMEntityKnot, C.GetResistance(I).RPM);
+  HMFinishChart(AGraph);
 }
 
 } // namespace hulvane

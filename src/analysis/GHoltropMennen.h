@@ -22,6 +22,7 @@ namespace hulvane {
 
 class TDoubleSeries;
 class TPolyline;
+class TZtGraphModel;
 class TZtGridBase;
 class TGeoHoltropMennen;
 
@@ -250,5 +251,15 @@ const TGeometryClassDescriptor& GeoHoltropMennenClass();
 void FillHoltropMennenResistanceGrid(TGeoHoltropMennen& AEntity, TZtGridBase& AGrid);
 void FillHoltropMennenPoweringGrid(TGeoHoltropMennen& AEntity, TZtGridBase& AGrid);
 void FillHoltropMennenCoefficientsGrid(TGeoHoltropMennen& AEntity, TZtGridBase& AGrid);
+
+// The charts of the results, each with its vertical axis from 0: "Rt" against the speed in knots;
+// the propeller's open-water curves "Kt", "Kq" (ten times KQ) and "ηo" at J = 0, 2/180, ... up to
+// and including the first point of negative efficiency; "Pe" and (with a propeller) "Pd" against
+// the speed; "Pe" and "Pd" against the revolutions; "RPM" against the speed.
+void PlotHoltropMennenResistance(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph);
+void PlotHoltropMennenOpenWater(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph);
+void PlotHoltropMennenPoweringSpeed(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph);
+void PlotHoltropMennenPoweringRPM(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph);
+void PlotHoltropMennenSpeedRPM(TGeoHoltropMennen& AEntity, TZtGraphModel& AGraph);
 
 } // namespace hulvane

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "analysis/GHoltropMennen.h"
+#include "controls/ZtGraph.h"
 #include "controls/ZtGridClipboard.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
@@ -424,6 +425,52 @@ TEST_F(HoltropMennenEntity, ResultGridsCopyTheResultsWithTheirHeaders) {
   EXPECT_NEAR(GridValueToDouble(Powering.GetCell(9, 2).Value()), E->Data().GetResistance(1).RPM, 1e-9);
   EXPECT_EQ(Coefficients.ColCount(), 7);
   EXPECT_NEAR(GridValueToDouble(Coefficients.GetCell(6, 3).Value()), E->Data().GetResistance(2).Ct * 1000, 1e-12);
+}
+
+TEST_F(HoltropMennenEntity, ChartsPlotTheResultsAndTheOpenWaterCurvesToTheFirstNegativeEfficiency) {
+  AddHull(140, 20, 12, 8);
+  TGeoHoltropMennen* E = TGeoHoltropMennen::CreateEntity(Doc);
+  E->SetSpeeds("(10,16,2)");
+  TZtGraphModel Resistance, OpenWater, PoweringSpeed, PoweringRPM, SpeedRPM;
+  PlotHoltropMennenResistance(*E, Resistance);
+  PlotHoltropMennenOpenWater(*E, OpenWater);
+  PlotHoltropMennenPoweringSpeed(*E, PoweringSpeed);
+  PlotHoltropMennenPoweringRPM(*E, PoweringRPM);
+  PlotHoltropMennenSpeedRPM(*E, SpeedRPM);
+  ASSERT_EQ(Resistance.Series().Count(), 1);
+  TZtSeries* Rt = Resistance.Series().GetSeriesByName("Rt");
+  ASSERT_NE(Rt, nullptr);
+  ASSERT_EQ(Rt->Count(), 4);
+  for (int I = 0; I < 4; ++I) {
+    EXPECT_NEAR(Rt->GetPoint(I)->X(), 10 + 2 * I, 1e-9);
+    EXPECT_NEAR(Rt->GetPoint(I)->Y(), E->Data().GetResistance(I).Rt / 1000, 1e-9);
+  }
+  EXPECT_EQ(Resistance.YAxis().Min(), 0);
+  // The open-water curves of a scratch model of the optimised propeller, computed here again.
+  const TPropellorParameters& P = E->Data().Propellor();
+  TPropellorModel Model;
+  Model.SetDiameter(P.Diameter());
+  Model.SetPitch(P.Pitch());
+  Model.SetExpandedAreaRatio(P.ExpandedAreaRatio());
+  Model.SetBlades(P.Blades());
+  int Last = 0;
+  while (Last < 180 && Model.OpenWaterCharacteristics(2.0 * Last / 180).Eta0 >= 0) ++Last;
+  TZtSeries* Eta = OpenWater.Series().GetSeriesByName("\xCE\xB7o");
+  TZtSeries* Kq = OpenWater.Series().GetSeriesByName("Kq");
+  ASSERT_NE(Eta, nullptr);
+  ASSERT_NE(Kq, nullptr);
+  ASSERT_EQ(Eta->Count(), Last + 1) << "up to and including the first negative efficiency";
+  EXPECT_LT(Eta->Last()->Y(), 0);
+  EXPECT_GT(Last, 50);
+  EXPECT_NEAR(Kq->GetPoint(40)->Y(), 10 * Model.OpenWaterCharacteristics(2.0 * 40 / 180).Kq, 1e-12);
+  EXPECT_EQ(PoweringSpeed.Series().Count(), 2);
+  EXPECT_EQ(PoweringRPM.Series().GetSeriesByName("Pd")->GetPoint(1)->X(), E->Data().GetResistance(1).RPM);
+  EXPECT_EQ(SpeedRPM.Series().GetSeriesByName("RPM")->Count(), 4);
+  // Without a propeller only the effective power is plotted.
+  E->SetPropellorSeries(psNone);
+  PlotHoltropMennenPoweringSpeed(*E, PoweringSpeed);
+  ASSERT_EQ(PoweringSpeed.Series().Count(), 1);
+  EXPECT_NE(PoweringSpeed.Series().GetSeriesByName("Pe"), nullptr);
 }
 
 } // namespace hm_entity_test
