@@ -1,5 +1,6 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "analysis/ui/HoltropMennenForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -34,6 +35,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
+  RegisterHoltropMennenForm();
 }
 
 } // namespace hulvane
