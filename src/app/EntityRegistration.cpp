@@ -3,7 +3,9 @@
 #include "analysis/HydroTable.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
+#include "analysis/GHoltropMennen.h"
 #include "analysis/ZtHydroResults.h"
+#include "app/DocumentRoutines.h"
 #include "app/ActionTable.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
@@ -24,6 +26,7 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
+#include "model/document/GeometryInterface.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -54,7 +57,9 @@ void ProvideEntityCommandNeeds() {
       // The surface entities.
       "cmdCreateTGeoBSurf", "cmdCreateTGeoBlendedSurface", "cmdCreateTGeoExtrudedSurface",
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
-      "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup"};
+      "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
+      // The naval-architecture analyses.
+      "cmdHoltropMennenResistance"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -95,6 +100,10 @@ void RegisterAllEntityClasses() {
   RegisterCrossCurvesClasses();
   RegisterSectionAreaCurvesClasses();
   ProvideEntityCommandNeeds();
+  // The analyses' settings entities.
+  RegisterGeometryClass(GeoHoltropMennenClass());
+  RegisterDocumentTest("HoltropAndMennenEnabled",
+                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
 }
 
 } // namespace hulvane

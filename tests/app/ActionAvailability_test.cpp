@@ -115,10 +115,10 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   for (std::string_view Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNLoftAction",
                                 "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
-                                "EditContoursAction"})
+                                "EditContoursAction", "HoltropMennenResistanceAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Resistance, damage cases, space division, point clouds and image planes are not built yet.
-  for (std::string_view Name : {"DelftAction", "HoltropMennenResistanceAction", "CreateDamageCaseAction",
+  // The yacht resistance series, damage cases, space division, point clouds and image planes are not built yet.
+  for (std::string_view Name : {"DelftAction", "CreateDamageCaseAction",
                                 "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
                                 "CreateCloudPointAction", "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;

@@ -1,6 +1,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 
 #include "analysis/ui/SACurveForm.h"
+#include "analysis/ui/HoltropMennenForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -37,6 +38,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLoftGenerationFrame();
   // The cross-curve and section-area windows the document window opens.
   RegisterStabilityCurveWindows();
+  RegisterHoltropMennenForm();
 }
 
 } // namespace hulvane
