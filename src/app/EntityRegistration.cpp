@@ -2,6 +2,7 @@
 
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
+#include "app/DocumentOperations.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -86,6 +87,7 @@ void RegisterAllEntityClasses() {
   // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
   InstallOpenGLShadingBuffers();
   InstallCNManagerMonohullGenerator();
+  RegisterSectionHullTransformation();
   ProvideEntityCommandNeeds();
 }
 
