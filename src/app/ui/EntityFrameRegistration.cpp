@@ -15,6 +15,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
+#include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
 
@@ -34,6 +35,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
+  RegisterHullTransformFrame();
 }
 
 } // namespace hulvane
