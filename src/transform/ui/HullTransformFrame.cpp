@@ -84,6 +84,7 @@ THullTransformFrame::THullTransformFrame(TGeoHullTransformation* ATransformation
   ListBox1 = new QListWidget(HistoryGroup);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setMinimumHeight(90);
+  ListBox1->setMaximumHeight(130);
   Grid->addWidget(ListBox1, 0, 0, 1, 3);
   ApplyOriginalButton = AddWideButton(Grid, 1, "Apply Transformation to Original Hull", "ApplyOriginalButton");
   NewHullButton = AddWideButton(Grid, 2, "Generate New Hull", "NewHullButton");
@@ -107,6 +108,9 @@ THullTransformFrame::THullTransformFrame(TGeoHullTransformation* ATransformation
   }
 
   VolumeGroup = AddTransformGroup(this, Layout, "Transform Volume Distribution", "VolumeGroup", gsExpanded, Grid);
+  // The long captions of this group need the room more than its fields.
+  Grid->setColumnStretch(0, 3);
+  Grid->setColumnStretch(1, 2);
   Row = 0;
   Grid->addWidget(new QLabel("Initial Reference Parameters (Parent):", VolumeGroup), Row++, 0, 1, 3);
   const char* ReferenceLabels[] = {"Aft Perpendicular:", "Parallel Middle Body Aft:", "Parallel Middle Body Fwd:",

@@ -83,7 +83,7 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
   {
     TModalAnswers Answers;
     TMainForm Main;
-    TViewform* Form = StartShell(Main, File);
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
     ASSERT_NE(Form, nullptr);
     ASSERT_EQ(Form->Document().Count(), 1);
     auto* Hull = dynamic_cast<TGeoPList*>(Form->Document().GetObject(0));
@@ -103,6 +103,10 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     auto* Frame = Attributes->findChild<THullTransformFrame*>("HullTransformFrame");
     ASSERT_NE(Frame, nullptr) << "the panel is in the Attributes window";
     ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    // The Attributes window made taller, as a user drags its edge, so that the panel shows whole.
+    Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
+    Main.resizeDocks({Attributes}, {400}, Qt::Horizontal);
+    QTest::qWait(150);
     auto* Operation = dynamic_cast<TGeoHullTransformation*>(Form->View().EditorInterface());
     ASSERT_NE(Operation, nullptr);
     SaveScreen(Frame->grab().toImage(), "hull_transformation_01_parent");
@@ -134,6 +138,13 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     EXPECT_TRUE(Frame->ApplyOriginalButton->isEnabled());
     SaveScreen(Frame->grab().toImage(), "hull_transformation_02_three_states");
     SaveScreen(Main.grab().toImage(), "hull_transformation_02_main_window");
+    // The panel dragged along its scroll bar to show the volume distribution's fields.
+    const int Bar = Frame->width() - 4;
+    QTest::mousePress(Frame, Qt::LeftButton, {}, QPoint(Bar, 10));
+    for (int Y = 30; Y <= Frame->height() / 2; Y += 20) QTest::mouseMove(Frame, QPoint(Bar, Y));
+    QTest::mouseRelease(Frame, Qt::LeftButton, {}, QPoint(Bar, Frame->height() / 2));
+    QTest::qWait(100);
+    SaveScreen(Frame->grab().toImage(), "hull_transformation_02_volume_fields");
 
     // Back to the parent: its reference positions may be edited again; forward to the last.
     ClickListRow(Frame->ListBox1, 0);
