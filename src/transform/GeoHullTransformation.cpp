@@ -15,6 +15,7 @@
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
 #include "model/GeometrySnapInfo.h"
+#include "model/operations/OperationUpdate.h"
 #include "transform/McNaullTransformation.h"
 #include "view3d/OpenGLView.h"
 
@@ -313,20 +314,7 @@ void TGeoHullTransformation::CollectSnapInfo(TGeometrySnapInfo& ASnapInfo) {
 }
 
 template <class TChange> void TGeoHullTransformation::ChangeInUpdate(TChange Change) {
-  if (FViewer != nullptr) {
-    FViewer->BeginUpdate();
-    try {
-      Undraw();
-      Change();
-      Draw();
-    } catch (...) {
-      FViewer->EndUpdate();
-      throw;
-    }
-    FViewer->EndUpdate();
-  } else {
-    Change();
-  }
+  ChangeInViewUpdate(*this, Change);
   SendChangeNotice();
 }
 

@@ -1,5 +1,6 @@
 #include "transform/HullTransformPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hydrostatics/ZtHydro.h"
@@ -111,39 +112,28 @@ void THullTransformPanelState::EditPMBCentre(double Value) {
   Edited();
 }
 
-void THullTransformPanelState::EditPMBAft(double Value) {
-  const double OldAft = PMBCentre - PMBLength / 2;
-  const double OtherEnd = PMBCentre + PMBLength / 2;
-  const double Aft = std::min(Value, OtherEnd - ClosestEnds);
+void THullTransformPanelState::EditPMBEnd(double Value, double Side) {
+  // Side is -1 for the aft end, +1 for the forward end; the other end is where the length and
+  // centre fields put it.
+  const double OldEnd = PMBCentre + Side * PMBLength / 2;
+  const double OtherEnd = PMBCentre - Side * PMBLength / 2;
+  const double End = Side < 0 ? std::min(Value, OtherEnd - ClosestEnds) : std::max(Value, OtherEnd + ClosestEnds);
   if (PositionChecked && !ExtentsChecked) {
     // The body moves without changing its length.
-    PMBCentre += Aft - OldAft;
+    PMBCentre += End - OldEnd;
   } else if (ExtentsChecked && !PositionChecked) {
     // The centre stays: the body grows or shrinks symmetrically about it.
-    PMBLength = std::max(2 * (PMBCentre - Aft), ClosestEnds);
+    PMBLength = std::max(2 * Side * (End - PMBCentre), ClosestEnds);
   } else {
-    PMBLength = OtherEnd - Aft;
-    PMBCentre = (OtherEnd + Aft) / 2;
+    PMBLength = std::fabs(End - OtherEnd);
+    PMBCentre = (OtherEnd + End) / 2;
   }
   EndsFromBody();
   Edited();
 }
 
-void THullTransformPanelState::EditPMBFwd(double Value) {
-  const double OldFwd = PMBCentre + PMBLength / 2;
-  const double OtherEnd = PMBCentre - PMBLength / 2;
-  const double Fwd = std::max(Value, OtherEnd + ClosestEnds);
-  if (PositionChecked && !ExtentsChecked) {
-    PMBCentre += Fwd - OldFwd;
-  } else if (ExtentsChecked && !PositionChecked) {
-    PMBLength = std::max(2 * (Fwd - PMBCentre), ClosestEnds);
-  } else {
-    PMBLength = Fwd - OtherEnd;
-    PMBCentre = (OtherEnd + Fwd) / 2;
-  }
-  EndsFromBody();
-  Edited();
-}
+void THullTransformPanelState::EditPMBAft(double Value) { EditPMBEnd(Value, -1); }
+void THullTransformPanelState::EditPMBFwd(double Value) { EditPMBEnd(Value, 1); }
 
 THullTransformationConstraints THullTransformPanelState::Constraints() const {
   THullTransformationConstraints C;

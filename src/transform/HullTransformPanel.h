@@ -63,6 +63,7 @@ public:
   double L = 0, Amax = 0, B = 0, T = 0;
 
 private:
+  void EditPMBEnd(double Value, double Side);
   void EndsFromBody();
   void Edited() { ApplyEnabled = true; }
 };
