@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "controls/ZtGraph.h"
 #include "controls/ZtParameterGridModel.h"
@@ -362,6 +363,37 @@ TEST_F(HullTransformationDocument, TheSectionAreaChartShowsTheParentAloneWithIts
   EXPECT_EQ(Listed, (std::vector<std::string>{"Parent Hull", "Derived Hull"}));
   EXPECT_TRUE(Grid.HasOption(goShowColumnHeaders));
   HullTransformationAnalysisHooks() = {};
+}
+
+// With nothing else drawn, the parent shows its key positions as transverse planes at the
+// perpendiculars and the body ends (the midship alone without a body); a derived state does not.
+TEST_F(HullTransformationDocument, TheParentShowsItsKeyPositions) {
+  struct TCase {
+    const char* Name;
+    double Length, BodyAft, BodyFwd;
+    std::set<double> Positions;
+  };
+  for (const TCase& C : {TCase{"body", 100, 40, 60, {0, 40, 60, 100}}, TCase{"no body", 80, 35, 35, {0, 35, 80}}}) {
+    SCOPED_TRACE(C.Name);
+    Doc.Clear();
+    AddHull(FineEndedHull(C.Length, C.BodyAft, C.BodyFwd));
+    auto* Op = Start();
+    Op->SetDerivedDrawState({});
+    auto PlanesDrawn = [&] {
+      View.Recorded.Items.clear();
+      Op->Draw();
+      std::set<double> Xs;
+      for (const auto& Item : View.Recorded.Items)
+        for (const TMVector& P : Item.Points) Xs.insert(std::round(P.X * 1000) / 1000);
+      return Xs;
+    };
+    EXPECT_EQ(PlanesDrawn(), C.Positions);
+    Op->ChangeBMax(12);
+    Op->SetDerivedDrawState({});
+    EXPECT_TRUE(PlanesDrawn().empty());
+    View.SetEditorInterface(nullptr);
+    Doc.FreeEditors();
+  }
 }
 
 TEST_F(HullTransformationDocument, APickedPointSetsAPositionOnlyOnTheHull) {
