@@ -10,6 +10,7 @@
 #include "controls/ZtParameterGridModel.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPList.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
 #include "model/document/UndoManager.h"
@@ -320,6 +321,16 @@ TEST_F(HullTransformationDocument, ANonConvergingChangeStillBecomesAStateAndSays
                                            {tcDisplacement, tcPMB, tcXMid});
   EXPECT_TRUE(Op->LastChangeConverged());
   EXPECT_TRUE(Headless.Messages.empty());
+}
+
+// A change the transformation refuses leaves the history as it was.
+TEST_F(HullTransformationDocument, ARefusedChangeLeavesTheHistory) {
+  AddHull(FineEndedHull(80, 35, 35));
+  auto* Op = Start();
+  Op->ChangeBMax(12);
+  EXPECT_THROW(Op->ChangePMB(5), Exception); // no body to lengthen
+  EXPECT_EQ(Op->States().Count(), 2);
+  EXPECT_EQ(Op->CurrentStateIndex(), 1);
 }
 
 TEST_F(HullTransformationDocument, TheSectionAreaChartShowsTheParentAloneWithItsMarkers) {

@@ -11,6 +11,7 @@
 
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtSpin.h"
+#include "foundation/ui/ZtExceptionHandling.h"
 #include "model/ui/TransformFrameParts.h"
 #include "transform/GeoHullTransformation.h"
 
@@ -274,7 +275,13 @@ THullTransformFrame::~THullTransformFrame() {
 
 template <class TAction> void THullTransformFrame::Act(TAction Action) {
   if (FTransformation == nullptr) return;
-  Action(*FTransformation);
+  // A change the transformation refuses leaves the history as it was; the user is told and the
+  // panel shows the state again.
+  try {
+    Action(*FTransformation);
+  } catch (...) {
+    HandleCurrentException();
+  }
   // The write-back commands end the operation, which releases this frame.
   if (FTransformation != nullptr) UpdateFrame();
 }
