@@ -1,10 +1,12 @@
 #include "app/DocumentOperations.h"
 
+#include "analysis/ZtHydroResults.h"
 #include "app/DocumentRoutines.h"
 #include "controls/ZtActionSets.h"
 #include "foundation/PlatformServices.h"
 #include "model/Geometry.h"
 #include "model/document/GeometryInterface.h"
+#include "transform/GeoHullTransformation.h"
 #include "view3d/contracts/EditorInterface.h"
 
 namespace hulvane {
@@ -77,6 +79,22 @@ TGeometryFrameObject* HullTransformations(TGeometryInterface& ADocument) {
   if (DocumentTest(HullMidshipTest, ADocument)) return CreateDocumentOperation(HullTransformationName, ADocument);
   MessageDlg(NoMidshipMessage, mtInformation, TMsgDlgButtons{mbOK}, mrOk);
   return nullptr;
+}
+
+void RegisterSectionHullTransformation() {
+  RegisterDocumentTest(HullTransformationTest,
+                       [](TGeometryInterface& D) { return TGeoHullTransformation::IsTransformable(D); });
+  RegisterDocumentTest(HullMidshipTest, [](TGeometryInterface& D) { return TGeoHullTransformation::ValidPMB(D); });
+  RegisterDocumentOperation(HullTransformationName, [](TGeometryInterface& D) -> TGeometryFrameObject* {
+    return CreateOperation<TGeoHullTransformation>(&D);
+  });
+  THullTransformationAnalysisHooks& Hooks = HullTransformationAnalysisHooks();
+  Hooks.ListHydrostatics = [](const THydrostaticsSummary& S, const std::string& Name, TZtParameterGridModel& Grid) {
+    FillHydroParameterGrid(S, Name, Grid, 0);
+  };
+  Hooks.PlotSectionArea = [](const TSectionsSummary& S, const std::string& Name, TColor Color, TZtGraphModel& Graph) {
+    PlotSectionAreaCurve(S, Name, Color, Graph);
+  };
 }
 
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName) {

@@ -42,6 +42,9 @@ inline constexpr const char* NoMidshipMessage =
 // test holds and the midship section is found (else an information box); nullptr when nothing
 // was made.
 TGeometryFrameObject* HullTransformations(TGeometryInterface& ADocument);
+// Registers the section-based hull transformation: its enabling test, its midship test, the
+// operation itself and the analyses' listing and plotting it uses.
+void RegisterSectionHullTransformation();
 
 // The document holds an entity of the named class or of a descendant.
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName);

@@ -7,6 +7,7 @@
 #include "analysis/ZtHydroResults.h"
 #include "app/DocumentRoutines.h"
 #include "app/ActionTable.h"
+#include "app/DocumentOperations.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -99,6 +100,7 @@ void RegisterAllEntityClasses() {
   // The settings entities of the cross curves and the section area curves.
   RegisterCrossCurvesClasses();
   RegisterSectionAreaCurvesClasses();
+  RegisterSectionHullTransformation();
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());

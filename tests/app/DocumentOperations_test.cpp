@@ -3,9 +3,12 @@
 
 #include "controls/ActionSetsFixture.h"
 #include "controls/ZtActionSets.h"
+#include "entities/curves/CurveEntities.h"
+#include "entities/curves/GeoPList.h"
 #include "foundation/PlatformServices.h"
 #include "model/GUnknown.h"
 #include "model/document/GeometryInterface.h"
+#include "transform/GeoHullTransformation.h"
 #include "view3d/contracts/EditorInterface.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,49 @@ TEST_F(DocumentOperationsTest, TheHullTransformationIsChosenByTheRegisteredTests
   EXPECT_EQ(HullTransformations(Document), &Section);
   CrossnetHull = true;
   EXPECT_EQ(HullTransformations(Document), &Crossnet);
+}
+
+// A polyline-list hull of two box sections from Bottom to Bottom + 10, its design draught 5.
+TGeoPList* AddBoxHull(TGeometryInterface& ADocument, double ABottom) {
+  auto List = std::make_unique<TGeoPList>();
+  for (double X : {0.0, 5.0, 10.0}) {
+    auto S = std::make_unique<TPolyline>();
+    for (const TMVector& P : std::vector<TMVector>{{X, 0, ABottom}, {X, 2, ABottom}, {X, 2, ABottom + 10},
+                                                   {X, -2, ABottom + 10}, {X, -2, ABottom}, {X, 0, ABottom}})
+      S->Add(P);
+    List->PolyList().Add(std::move(S));
+  }
+  auto* Added = static_cast<TGeoPList*>(ADocument.Add(std::move(List)));
+  Added->SetDesignDraught(5);
+  Added->SetSelected(true);
+  return Added;
+}
+
+TEST_F(DocumentOperationsTest, TheSectionBasedTransformationStartsOnAHullWhoseMidshipIsFound) {
+  RegisterCurveEntityClasses();
+  RegisterSectionHullTransformation();
+  // A hull floating clear of the water has no section area: no midship, the box, no operation.
+  TGeoPList* Dry = AddBoxHull(Document, 20);
+  EXPECT_EQ(HullTransformations(Document), nullptr);
+  EXPECT_EQ(Headless.Messages, std::vector<std::string>{NoMidshipMessage});
+  Dry->SetSelected(false);
+  Headless.Messages.clear();
+  // Two hulls selected: not transformable, nothing said.
+  TGeoPList* Hull = AddBoxHull(Document, 0);
+  Dry->SetSelected(true);
+  EXPECT_EQ(HullTransformations(Document), nullptr);
+  EXPECT_TRUE(Headless.Messages.empty());
+  Dry->SetSelected(false);
+  TGeometryFrameObject* Made = HullTransformations(Document);
+  auto* Operation = dynamic_cast<TGeoHullTransformation*>(Made);
+  ASSERT_NE(Operation, nullptr);
+  EXPECT_TRUE(Headless.Messages.empty());
+  EXPECT_EQ(Operation->States().Count(), 1);
+  EXPECT_NEAR(Operation->CurrentState()->Summary().Volume, 10 * 4 * 5, 1e-6);
+  EXPECT_NE(&Operation->CurrentState()->Geometry(), Hull);
+  Operation->ResetOperation(dfrFinish);
+  Document.FreeEditors();
+  HullTransformationAnalysisHooks() = {};
 }
 
 TEST_F(DocumentOperationsTest, CloudPointTestsLookAtTheEntityClasses) {

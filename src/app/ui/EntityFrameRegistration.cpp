@@ -17,6 +17,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
+#include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
 
@@ -39,6 +40,7 @@ void RegisterAllEntityFrames() {
   // The cross-curve and section-area windows the document window opens.
   RegisterStabilityCurveWindows();
   RegisterHoltropMennenForm();
+  RegisterHullTransformFrame();
 }
 
 } // namespace hulvane

@@ -13,6 +13,7 @@
 
 #include "foundation/Geom.h"
 #include "model/operations/GeoDraggableModifier.h"
+#include "model/operations/OperationUpdate.h"
 #include "model/transforms/TransformationManager.h"
 #include "view3d/OpenGLView.h"
 
@@ -86,20 +87,7 @@ private:
 };
 
 template <class TChange> void TGeoTransformOperation::ChangeInUpdate(TChange Change) {
-  if (FViewer == nullptr) {
-    Change();
-    return;
-  }
-  FViewer->BeginUpdate();
-  try {
-    Undraw();
-    Change();
-    Draw();
-  } catch (...) {
-    FViewer->EndUpdate();
-    throw;
-  }
-  FViewer->EndUpdate();
+  ChangeInViewUpdate(*this, Change);
 }
 
 } // namespace hulvane
