@@ -1,6 +1,7 @@
 #pragma once
 // Small nodes, a name-keyed manager and stand-in constraint kinds for the parametric tests. The
-// real constraint kinds live elsewhere; these do just enough to show the protocol at work.
+// stand-ins take the built-in kinds' places while registered and do just enough to show the
+// constraint protocol at work (the order of application, logged).
 #include <memory>
 #include <sstream>
 #include <string>
