@@ -4,28 +4,14 @@
 // (and plane constraints project along their lines); the curve is then copied, reversed and
 // evaluated again.
 #include "FuzzSupport.h"
-#include "foundation/ZtWinTools.h"
 #include "hullgen/parametric/Constraints.h"
 #include "hullgen/parametric/WiroCurve.h"
+// The name-keyed node manager of the parametric tests.
+#include "../hullgen/parametric/ParametricTestNodes.h"
 
 using namespace hulvane;
 
 namespace {
-
-class TKeelManager : public INodeManager {
-public:
-  std::vector<TNode*> Nodes;
-  TNode* FindNode(const std::string& Name) override {
-    for (TNode* N : Nodes)
-      if (SameText(N->Name(), Name)) return N;
-    return nullptr;
-  }
-  std::unique_ptr<TNodes> AllNodes() override {
-    auto List = std::make_unique<TNodes>();
-    for (TNode* N : Nodes) List->Add(N);
-    return List;
-  }
-};
 
 void Evaluate(TWiroCurve& Curve) {
   fuzz::Answer([&] { Curve.Update(); });
@@ -34,7 +20,7 @@ void Evaluate(TWiroCurve& Curve) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TKeelManager Manager;
+  testing::NameManager Manager;
   TWiroCurve Keel;
   Keel.SetName("Keel");
   for (int I = 0; I < 6; ++I) Keel.Add(I, 0.5 * I, 0.1 * I * I);
@@ -43,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TWiroCurve Curve;
     Curve.SetManager(&Manager);
     Manager.Nodes.push_back(&Curve);
+    // Out of the manager before it is freed, whatever stops the run.
+    struct TLeave {
+      testing::NameManager& M;
+      ~TLeave() { M.Nodes.pop_back(); }
+    } Leave{Manager};
     std::istringstream In(fuzz::InputText(Data, Size));
     fuzz::Answer([&] { Curve.ReadDataFromFile(In); });
     Evaluate(Curve);
@@ -69,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     // The reference curve changes under the dependants.
     Keel.Insert(1, 0.5, 0.2, 0.0);
     Evaluate(Curve);
-    Manager.Nodes.pop_back();
   });
   return 0;
 }
