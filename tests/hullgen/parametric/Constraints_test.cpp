@@ -636,6 +636,30 @@ TEST(PlaneConstraint, ProjectionParallelToThePlaneRaisesInsideTheUpdate) {
   EXPECT_FALSE(C.Updated());
 }
 
+TEST(PlaneConstraint, AnOffsetThatMovesNothingLeavesThePerpendicularProjection) {
+  // An offset whose reference is not found (yet), or has another point count, has no lines to
+  // project along: the plane projects perpendicularly instead of failing every update.
+  for (int Extra : {0, 1}) {
+    NameManager M;
+    TWiroCurve Ref, C;
+    Ref.SetName("Ref");
+    M.Nodes = {&Ref, &C};
+    C.SetManager(&M);
+    Fill(Ref, Wavy(5 + Extra));
+    const std::vector<TMVector> P = Wavy(5, 4);
+    Fill(C, P);
+    OffsetConstraintKind().AddConstraint(C);
+    auto* O = Only<TOffsetConstraint>(C);
+    O->Reference().SetName(Extra ? "Ref" : "Nobody");
+    O->SetDirection(omX);
+    auto* Plane = static_cast<TPlaneConstraint*>(C.Constraints()->Add(std::make_unique<TPlaneConstraint>()));
+    std::istringstream Lines(" Direction=Y\n Parameter=0\n");
+    Plane->ReadDataFromFile(Lines);
+    C.Update();
+    for (int I = 0; I < 5; ++I) ExpectNear(At(C, I), {P[I].X, P[0].Y, P[I].Z}, 0, "point " + std::to_string(I));
+  }
+}
+
 TEST(PlaneConstraint, ClassQuestions) {
   TWiroCurve C;
   Fill(C, Wavy());
