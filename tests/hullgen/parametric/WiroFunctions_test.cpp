@@ -476,7 +476,9 @@ TEST(VolumeControl, PointsLieOnTheFlatToEndChordAndXFollowsTheWeight) {
       // Y and Z at one parameter u = (1 - w) / 2 of the chord from the flat to the end.
       const double Mid = (F[I].Z + E[I].Z) / 2;
       const double W = std::fabs(DZ) > 1e-12 ? 2 * (Mid - P.Z) / DZ : 0;
-      if (std::fabs(DY) > 1e-12) EXPECT_NEAR((F[I].Y + E[I].Y) / 2 - DY * W / 2, P.Y, 1e-9) << I;
+      if (std::fabs(DY) > 1e-12) {
+        EXPECT_NEAR((F[I].Y + E[I].Y) / 2 - DY * W / 2, P.Y, 1e-9) << I;
+      }
       EXPECT_NEAR(P.X, (F[I].X + E[I].X) / 2 + DY * DY * W / (2 * DX), 1e-9) << I;
       EXPECT_LE(std::fabs(W), 1 + 1e-9) << I;
     }

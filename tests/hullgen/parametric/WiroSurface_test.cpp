@@ -297,3 +297,24 @@ TEST(WiroSurface, DeletedDefinitionCurveLeavesTheSurface) {
 
 } // namespace wiro_surface_tests
 } // namespace hulvane
+
+namespace hulvane {
+namespace wiro_surface_tests {
+
+TEST(WiroSurface, DownwardCurvesAreTurnedAndTheSurfaceEndsUpdated) {
+  // The rows sort with every curve running upwards; turning a definition curve during the
+  // generation must not leave the surface invalid or its net half built.
+  auto A = Section("A", 0), C = Section("C", 4);
+  C->ReversePointOrder();
+  TWiroSurface S;
+  S.Curves().Add(A.get());
+  S.Curves().Add(C.get());
+  S.Update();
+  EXPECT_TRUE(S.Updated());
+  EXPECT_LT(C->GetPoint(0)->Z, C->GetPoint(4)->Z);
+  ExpectRowIs(S.Surface(), 0, *C, 5, "turned");
+  ExpectRowIs(S.Surface(), 1, *A, 5, "turned");
+}
+
+} // namespace wiro_surface_tests
+} // namespace hulvane
