@@ -28,12 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] {
     TWiroCurve Curve;
     Curve.SetManager(&Manager);
-    Manager.Nodes.push_back(&Curve);
-    // Out of the manager before it is freed, whatever stops the run.
-    struct TLeave {
-      testing::NameManager& M;
-      ~TLeave() { M.Nodes.pop_back(); }
-    } Leave{Manager};
+    testing::ManagedNode Known(Manager, Curve);
     std::istringstream In(fuzz::InputText(Data, Size));
     fuzz::Answer([&] { Curve.ReadDataFromFile(In); });
     Evaluate(Curve);

@@ -30,12 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] {
     TWiroSurface Surface;
     Surface.SetManager(&Manager);
-    Manager.Nodes.push_back(&Surface);
-    // Out of the manager before it is freed, whatever stops the run.
-    struct TLeave {
-      testing::NameManager& M;
-      ~TLeave() { M.Nodes.pop_back(); }
-    } Leave{Manager};
+    testing::ManagedNode Known(Manager, Surface);
     std::istringstream In(fuzz::InputText(Data, Size));
     fuzz::Answer([&] { Surface.ReadDataFromFile(In); });
     fuzz::Answer([&] { Surface.Update(); });

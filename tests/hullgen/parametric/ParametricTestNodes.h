@@ -69,6 +69,19 @@ public:
   }
 };
 
+// Known to the manager for its lifetime: out of it before the node is freed, whatever stops the
+// run (declare it after the node).
+class ManagedNode {
+public:
+  ManagedNode(NameManager& AManager, TNode& ANode) : FManager(AManager) { FManager.Nodes.push_back(&ANode); }
+  ~ManagedNode() { FManager.Nodes.pop_back(); }
+  ManagedNode(const ManagedNode&) = delete;
+  ManagedNode& operator=(const ManagedNode&) = delete;
+
+private:
+  NameManager& FManager;
+};
+
 // Stand-in descriptors with the names of the real kinds, so that the factory and the lists can be
 // exercised by name.
 inline constexpr TClassDescriptor StubStraightInfo{"TStraightConstraint", &TPointsConstraint::ClassInfo};
