@@ -158,6 +158,8 @@ bool CutOneLoop(TPolyline& Q) {
       const TRPoint& C = *Q.GetPoint(J - 1);
       const TRPoint& D = *Q.GetPoint(J);
       if (!GirthBoxesOverlap(A, B, C, D)) continue;
+      // Parallel lines have no meeting point to cut at.
+      if ((B.X - A.X) * (D.R - C.R) - (B.R - A.R) * (D.X - C.X) == 0) continue;
       const auto P = GirthLineIntersection(A, B, C, D);
       if (!std::isfinite(P->X) || !std::isfinite(P->R)) continue;
       const double LoX = std::max(std::min(A.X, B.X), std::min(C.X, D.X));
