@@ -485,13 +485,22 @@ TEST(VolumeControl, PointsLieOnTheFlatToEndChordAndXFollowsTheWeight) {
   }
 }
 
-TEST(VolumeControl, EndsAtTheSameXLeaveTheControlCurveUnchanged) {
-  TWiroCurve Flat, End, Control;
-  Fill(Flat, Arc(5, 2, 0));
-  Fill(End, Arc(5, 1.5, 0));
-  Fill(Control, {{1, 1, 1}, {2, 2, 2}});
-  MakeVolumeControl(Flat, End, Control, 0.5);
-  ExpectSame(PointsOf(Control), {{1, 1, 1}, {2, 2, 2}}, "dX = 0");
+TEST(VolumeControl, ZeroDivisorsLeaveTheControlCurveUnchanged) {
+  // Ends at the same X (dX = 0), and a blend region whose midpoints all coincide (girth 0).
+  std::vector<TMVector> Mirrored;
+  for (const TMVector& P : Arc(5, 2, 0)) Mirrored.push_back({2, -P.Y, -P.Z});
+  struct Case {
+    const char* Name;
+    std::vector<TMVector> Flat, End;
+  } Cases[] = {{"dX = 0", Arc(5, 2, 0), Arc(5, 1.5, 0)}, {"girth 0", Arc(5, 2, 0), Mirrored}};
+  for (const Case& K : Cases) {
+    TWiroCurve Flat, End, Control;
+    Fill(Flat, K.Flat);
+    Fill(End, K.End);
+    Fill(Control, {{1, 1, 1}, {2, 2, 2}});
+    MakeVolumeControl(Flat, End, Control, 0.5);
+    ExpectSame(PointsOf(Control), {{1, 1, 1}, {2, 2, 2}}, K.Name);
+  }
 }
 
 TEST(VolumeControl, BlendEndsFollowTheFlatRunsOnTheEndCurve) {
