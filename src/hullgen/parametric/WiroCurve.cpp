@@ -1,5 +1,7 @@
 #include "hullgen/parametric/WiroCurve.h"
 
+#include "hullgen/parametric/Constraints.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -21,9 +23,9 @@ namespace {
 
 std::atomic<uint64_t> NextConstraintSerial{1};
 
-// The registered kinds, in registration order.
+// The registered kinds, in registration order; the built-in kinds are there from the start.
 std::vector<const TConstraintClass*>& ConstraintKinds() {
-  static std::vector<const TConstraintClass*> Kinds;
+  static std::vector<const TConstraintClass*> Kinds = BuiltInConstraintKinds();
   return Kinds;
 }
 

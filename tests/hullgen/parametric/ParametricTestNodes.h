@@ -1,6 +1,7 @@
 #pragma once
 // Small nodes, a name-keyed manager and stand-in constraint kinds for the parametric tests. The
-// real constraint kinds live elsewhere; these do just enough to show the protocol at work.
+// stand-ins take the built-in kinds' places while registered and do just enough to show the
+// constraint protocol at work (the order of application, logged).
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,6 +67,19 @@ public:
     for (TNode* N : Nodes) List->Add(N);
     return List;
   }
+};
+
+// Known to the manager for its lifetime: out of it before the node is freed, whatever stops the
+// run (declare it after the node).
+class ManagedNode {
+public:
+  ManagedNode(NameManager& AManager, TNode& ANode) : FManager(AManager) { FManager.Nodes.push_back(&ANode); }
+  ~ManagedNode() { FManager.Nodes.pop_back(); }
+  ManagedNode(const ManagedNode&) = delete;
+  ManagedNode& operator=(const ManagedNode&) = delete;
+
+private:
+  NameManager& FManager;
 };
 
 // Stand-in descriptors with the names of the real kinds, so that the factory and the lists can be

@@ -333,13 +333,16 @@ TEST(ConstraintFactory, CurrentAndEarlierNamesCaseIgnored) {
   EXPECT_EQ(Plane->StatusQuery(C), csqAlready);
 }
 
-TEST(ConstraintFactory, KindsAreKnownOnlyWhileRegistered) {
+TEST(ConstraintFactory, RegisteredKindsReplaceTheBuiltInOnesForTheirLifetime) {
   TWiroCurve C;
+  const TClassDescriptor& BuiltIn = CreateConstraint("TPlaneConstraint", &C)->ClassType();
   {
     StubKinds Kinds;
-    EXPECT_NE(CreateConstraint("TPlaneConstraint", &C), nullptr);
+    EXPECT_EQ(&CreateConstraint("TPlaneConstraint", &C)->ClassType(), &testing::StubPlaneInfo);
   }
-  EXPECT_EQ(CreateConstraint("TPlaneConstraint", &C), nullptr);
+  EXPECT_EQ(&CreateConstraint("TPlaneConstraint", &C)->ClassType(), &BuiltIn);
+  EXPECT_NE(&BuiltIn, &testing::StubPlaneInfo);
+  EXPECT_EQ(CreateConstraint("TBogusConstraint", &C), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
