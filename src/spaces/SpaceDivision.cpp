@@ -13,6 +13,9 @@
 #include "kernel/SectionPolylines.h"
 #include "kernel/TextBlocks.h"
 #include "model/GeometryFile.h"
+#include "kernel/PolylineAlgorithms.h"
+#include "spaces/SpaceBoundary.h"
+#include "spaces/SpaceIntersections.h"
 #include "spaces/SpaceTessellation.h"
 
 namespace hulvane {
@@ -479,6 +482,157 @@ void TSpaceDivision::AssignDivision(const TSpaceDivision& ADivision) {
   for (TSpaceLimit L : {slWithin, slAft, slForwrd, slPort, slStarboard, slLower, slUpper})
     if (Reference(L) && ADivision.Reference(L)) Reference(L)->Assign(*ADivision.Reference(L));
   Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panels and the division as a cutting geometry
+
+namespace {
+
+constexpr double PanelMargin = 1e-4;
+
+void SetAxis(TMVector& V, int Axis, double Value) { (Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z) = Value; }
+double GetAxis(const TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
+
+// The running axis R and the spanning axis S of a profile, and whether its panels start from the
+// second point (pattern b, a, a, b) rather than the first (a, a, b, b); false for no panels.
+bool ProfileAxes(TSpaceDivisionType AKind, TOrthogonalPlane APlane, int& R, int& S, bool& FromSecond) {
+  struct Row {
+    TSpaceDivisionType Kind;
+    TOrthogonalPlane Plane;
+    int R, S;
+    bool FromSecond;
+  };
+  static constexpr Row Rows[] = {{sdDeck, opYZ, 1, 0, true},
+                                 {sdDeck, opZX, 0, 1, false},
+                                 {sdLongitudinalBulkhead, opXY, 0, 2, false},
+                                 {sdLongitudinalBulkhead, opYZ, 2, 0, true},
+                                 {sdTransverseBulkhead, opXY, 1, 2, false},
+                                 {sdTransverseBulkhead, opZX, 2, 1, true}};
+  for (const Row& W : Rows)
+    if (W.Kind == AKind && W.Plane == APlane) {
+      R = W.R;
+      S = W.S;
+      FromSecond = W.FromSecond;
+      return true;
+    }
+  return false;
+}
+
+} // namespace
+
+TOrthogonalPlane TSpaceDivision::FlatPlane() const {
+  switch (DivisionType()) {
+  case sdDeck: return opXY;
+  case sdLongitudinalBulkhead: return opZX;
+  default: return opYZ;
+  }
+}
+
+void TSpaceDivision::BuildPanels() {
+  FPanels->Clear();
+  if (!FManager) return;
+  TMaxMin E;
+  FManager->GetExtents(E);
+  const double e = PanelMargin;
+  if (FShape->Count() < 2) {
+    double Level = 0;
+    if (FShape->Count() == 1) Level = GetAxis(FShape->First()->Point(), NormalAxis());
+    else if (IsValueOrFrame(Reference(slPosition))) Level = Reference(slPosition)->Value();
+    else return;
+    // The two axes across the flat panel, the first running from its minimum to its maximum.
+    const int A = NormalAxis() == 0 ? 1 : 0;
+    const int B = NormalAxis() == 2 ? 1 : 2;
+    auto Corner = [&](double VA, double VB) {
+      TMVector P{};
+      SetAxis(P, NormalAxis(), Level);
+      SetAxis(P, A, VA);
+      SetAxis(P, B, VB);
+      return P;
+    };
+    const double AMin = MinOf(E, A) - e, AMax = MaxOf(E, A) + e;
+    const double BMin = MinOf(E, B) - e, BMax = MaxOf(E, B) + e;
+    FPanels->Add({Corner(AMin, BMax), Corner(AMin, BMin), Corner(AMax, BMin), Corner(AMax, BMax)});
+    return;
+  }
+  int R = 0, S = 0;
+  bool FromSecond = false;
+  if (!ProfileAxes(DivisionType(), FShape->Plane(), R, S, FromSecond)) return;
+  std::unique_ptr<TPolyline> Line = FShape->AsPolyline();
+  auto PointOf = [&](int i) {
+    const TRPoint* P = Line->GetPoint(i);
+    return TMVector{P->X, P->Y, P->Z};
+  };
+  TMVector First = PointOf(0);
+  if (GetAxis(First, R) > MinOf(E, R) - 1) {
+    SetAxis(First, R, MinOf(E, R) - 1);
+    Line->Insert(0, First);
+  }
+  TMVector Last = PointOf(Line->Count() - 1);
+  if (GetAxis(Last, R) < MaxOf(E, R) + 1) {
+    SetAxis(Last, R, MaxOf(E, R) + 1);
+    Line->Add(Last);
+  }
+  if (!(DivisionType() == sdDeck && FShape->Plane() == opYZ)) {
+    RemoveCoincidentPoints(*Line);
+    RemoveColinearPoints(*Line);
+  }
+  const double SMin = MinOf(E, S) - e, SMax = MaxOf(E, S) + e;
+  auto At = [&](TMVector P, double V) {
+    SetAxis(P, S, V);
+    return P;
+  };
+  for (int i = 0; i + 1 < Line->Count(); ++i) {
+    const TMVector a = PointOf(i), b = PointOf(i + 1);
+    if (FromSecond) FPanels->Add({At(b, SMin), At(a, SMin), At(a, SMax), At(b, SMax)});
+    else FPanels->Add({At(a, SMax), At(a, SMin), At(b, SMin), At(b, SMax)});
+  }
+}
+
+std::unique_ptr<TSpaceBoundary> TSpaceDivision::Intersection(const TMPlane& AIntersectionPlane, const TMaxMin& AExtents) {
+  if (FShape->Count() < 2) {
+    TMPlane Own;
+    if (FShape->Count() == 1) Own = MPlane(FlatPlane(), FShape->First()->Point());
+    else if (IsValueOrFrame(Reference(slPosition))) Own = MPlane(FlatPlane(), Reference(slPosition)->Value());
+    else return nullptr;
+    if (std::fabs(DotProduct(Own.Normal, AIntersectionPlane.Normal)) >= 1 - 1e-30) return nullptr;
+    const TMVectorLine Line = IntersectionOfTwoPlanes(AIntersectionPlane, Own);
+    double TMin = 0, TMax = 0;
+    LineBoxIntersection(Line, AExtents, TMin, TMax);
+    auto Result = std::make_unique<TSpaceBoundary>(AIntersectionPlane);
+    Result->AddEdge(Result->AddVertex(VectorAdd(Line.Base, VectorScale(Line.Direction, TMin))),
+                    Result->AddVertex(VectorAdd(Line.Base, VectorScale(Line.Direction, TMax))));
+    return Result;
+  }
+  BuildPanels();
+  std::unique_ptr<TSpaceBoundary> Result;
+  std::unique_ptr<TSpaceEdgeSequenceList> Segments;
+  const TMVector& N = AIntersectionPlane.Normal;
+  for (int p = 0; p < FPanels->Count(); ++p) {
+    const TSpaceDivisionPanel Panel = FPanels->GetPanel(p);
+    const TMVector C[4] = {Panel.P1, Panel.P2, Panel.P3, Panel.P4};
+    double d[4];
+    for (int k = 0; k < 4; ++k) d[k] = DotProduct(N, C[k]) - AIntersectionPlane.Offset;
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0) continue;
+    std::vector<TMVector> Found;
+    for (int k = 0; k < 4; ++k)
+      if (d[k] == 0) Found.push_back(C[k]);
+    for (int k = 0; k < 4; ++k) {
+      const int m = (k + 1) % 4;
+      if ((d[k] < 0 && d[m] > 0) || (d[k] > 0 && d[m] < 0))
+        Found.push_back(IntersectionOfLineAndPlane(LineThroughTwoPoints(C[k], C[m], true), AIntersectionPlane));
+    }
+    if (Found.empty()) continue;
+    const TMVector &F0 = Found.front(), &F1 = Found.back();
+    if (std::fabs(F0.X - F1.X) <= 1e-4 && std::fabs(F0.Y - F1.Y) <= 1e-4 && std::fabs(F0.Z - F1.Z) <= 1e-4) continue;
+    if (!Result) {
+      Result = std::make_unique<TSpaceBoundary>(AIntersectionPlane);
+      Segments = std::make_unique<TSpaceEdgeSequenceList>(Result.get());
+    }
+    Segments->AddSegment(Found.front(), Found.back());
+  }
+  Segments.reset();
+  return Result;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class TFrames;
 class TPolyline;
 class TPolylineList;
 class TSpaceDivision;
+class TSpaceBoundary;
 class TSpaceModellingDebug;
 
 // The services of the document that owns a division.
@@ -279,8 +280,17 @@ public:
   void WriteDataToFile(std::ostream& F) const override;
   void ReadDataFromFile(std::istream& F) override;
 
+  // The planar strips of the division across the manager's extents (1e-4 beyond them): one flat
+  // panel at the position, or one per segment of the profile extended beyond the extents.
+  void BuildPanels();
+  // Where the division cuts the plane, as an open line in it, clipped to the extents; nullptr
+  // when it does not cut it (or lies parallel to it).
+  std::unique_ptr<TSpaceBoundary> Intersection(const TMPlane& AIntersectionPlane, const TMaxMin& AExtents);
+
 protected:
   TSpaceDivision();
+  // The plane kind of a flat division of this kind (deck opXY, longitudinal opZX, transverse opYZ).
+  TOrthogonalPlane FlatPlane() const;
   // Copies the common data and the kind's limits; the manager, outline and panels stay.
   void AssignDivision(const TSpaceDivision& ADivision);
   // The axis this kind's Position is a coordinate of (0 X, 1 Y, 2 Z).

@@ -15,43 +15,14 @@
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineList.h"
+#include "spaces/SpaceDivisionFixtures.h"
 
 namespace hulvane {
 namespace {
 
-// A document with a box, a plane, a one-sided hull and a frame table (frame spacing 0.5 from
-// X = 0, so frame n lies at n / 2), and fixed extents.
-class TFakeSpaceManager : public ISpaceManager {
-public:
-  TFakeSpaceManager() { Frames.SetAsString("0 0.5"); }
-  void DivisionUpdated(TSpaceDivision* ADivision) override { Updated.push_back(ADivision); }
-  void ResolveText(const std::string& AName, std::string& AText, uint8_t& AKind) override {
-    AText = AName;
-    AKind = 1;
-  }
-  bool FindReference(const std::string& AName, TObject*& AObject) override {
-    for (const char* N : {"Box1", "Plane1", "Hull"})
-      if (AName == N) {
-        AObject = &Found;
-        return true;
-      }
-    return false;
-  }
-  void GetExtents(TMaxMin& AExtents) override { AExtents = {20, 5, 4, -2, -5, -1}; }
-  TFrames* GetFrames() override { return HasFrames ? &Frames : nullptr; }
+using testing::TFakeSpaceManager;
 
-  TObject Found;
-  TFrames Frames;
-  bool HasFrames = true;
-  std::vector<TSpaceDivision*> Updated;
-};
-
-template <class T>
-std::unique_ptr<T> Make(TFakeSpaceManager& M) {
-  auto D = std::make_unique<T>();
-  D->SetManager(&M);
-  return D;
-}
+using testing::Make;
 
 // A division whose rebuild makes a chosen outline, standing in for the real outline computation.
 class TOutlinedDeck : public TSpaceDeckSurface {
