@@ -14,9 +14,11 @@
 #include "kernel/TextBlocks.h"
 #include "model/GeometryFile.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "kernel/PolygonList.h"
 #include "spaces/SpaceBoundary.h"
 #include "spaces/SpaceIntersections.h"
 #include "spaces/SpaceTessellation.h"
+#include "view3d/OpenGLBRep.h"
 
 namespace hulvane {
 
@@ -633,6 +635,143 @@ std::unique_ptr<TSpaceBoundary> TSpaceDivision::Intersection(const TMPlane& AInt
   }
   Segments.reset();
   return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild
+
+namespace {
+
+struct TSidedLimit {
+  TSpaceLimit Limit;
+  TMVector Side; // into the part that remains
+};
+
+// The limits of each kind in the order they cut.
+std::vector<TSidedLimit> SidedLimits(TSpaceDivisionType AKind) {
+  const TSidedLimit Fwd{slForwrd, {-1, 0, 0}}, Aft{slAft, {1, 0, 0}}, Port{slPort, {0, -1, 0}},
+      Stbd{slStarboard, {0, 1, 0}}, Lower{slLower, {0, 0, 1}}, Upper{slUpper, {0, 0, -1}};
+  switch (AKind) {
+  case sdDeck: return {Fwd, Aft, Port, Stbd};
+  case sdLongitudinalBulkhead: return {Fwd, Aft, Lower, Upper};
+  default: return {Port, Stbd, Lower, Upper};
+  }
+}
+
+} // namespace
+
+std::unique_ptr<TSpaceBoundary> TSpaceDivision::WithinBoundary(const TMPlane& APlane, const TSpaceReference* AWithin,
+                                                               TSpaceModellingDebug* ADebug,
+                                                               TSpaceIntersections& AIntersections,
+                                                               const TMaxMin& AExtents) const {
+  std::unique_ptr<TSpaceBoundary> Result;
+  if (AWithin && AWithin->ReferenceType() == rtReference) {
+    if (TSpaceIntersection* Tool = AIntersections.Intersection(AWithin->ReferenceName())) {
+      Result = Tool->Intersection(APlane, AExtents);
+      if (Result) {
+        auto Chains = Result->Sequences();
+        for (int i = 0; Chains && i < Chains->Count(); ++i) {
+          TSpaceEdgeSequence* Chain = Chains->GetSequence(i);
+          Chain->Close();
+          if (Chain->ClockwiseWinding()) Chain->ReverseSequence();
+        }
+        if (ADebug) ADebug->Add()->AddResult(*Result);
+      } else {
+        Result = std::make_unique<TSpaceBoundary>(APlane);
+      }
+    }
+  }
+  if (!Result) Result = std::make_unique<TSpaceBoundary>(APlane, AExtents, ADebug);
+  return Result;
+}
+
+void TSpaceDivision::ApplyLimit(const TMVector& ALimitSide, const TSpaceReference* ALimit, TSpaceModellingDebug* ADebug,
+                                TSpaceBoundary& ABoundary, TSpaceIntersections& AIntersections,
+                                const TMaxMin& AExtents) const {
+  if (!ALimit) return;
+  const TSpaceReferenceType Kind = ALimit->ReferenceType();
+  if (Kind == rtValue || Kind == rtFrame) {
+    TMVector N = NormaliseVector(ALimitSide);
+    if ((N.X == -1 && N.Y == 0 && N.Z == 0) || (N.X == 0 && N.Y == -1 && N.Z == 0) || (N.X == 0 && N.Y == 0 && N.Z == -1))
+      N = VectorNegate(N);
+    const TMPlane LimitPlane{N, ALimit->Value()};
+    if (std::fabs(DotProduct(N, ABoundary.Plane().Normal)) >= 1 - 1e-30) return;
+    const TMVectorLine Line = IntersectionOfTwoPlanes(ABoundary.Plane(), LimitPlane);
+    double TMin = 0, TMax = 0;
+    LineBoxIntersection(Line, AExtents, TMin, TMax);
+    TSpaceBoundary Tool(ABoundary.Plane());
+    Tool.AddEdge(VectorAdd(Line.Base, VectorScale(Line.Direction, TMin - PanelMargin)),
+                 VectorAdd(Line.Base, VectorScale(Line.Direction, TMax + PanelMargin)));
+    Tool.OrientLimit(ALimitSide);
+    ABoundary.Remove(Tool, ADebug);
+  } else if (Kind == rtReference) {
+    TSpaceIntersection* Tool = AIntersections.Intersection(ALimit->ReferenceName());
+    if (!Tool) return;
+    std::unique_ptr<TSpaceBoundary> Cut = Tool->Intersection(ABoundary.Plane(), AExtents);
+    if (!Cut) return;
+    Cut->OrientLimit(ALimitSide);
+    ABoundary.Remove(*Cut, ADebug);
+  }
+}
+
+void TSpaceDivision::SetBoundary(const TSpaceBoundary& ABoundary) {
+  if (!FOutline) FOutline = std::make_unique<TPolylineList>();
+  FOutline->Clear();
+  if (auto Lines = ABoundary.AsPolylineList(); Lines && Lines->Count() > 0) {
+    for (int i = 0; i < Lines->Count(); ++i) FOutline->Add(Lines->GetPolyline(i)->Copy());
+    FSize = FOutline->Size();
+  }
+  FRepresentation.reset();
+  auto Triangles = ABoundary.Polygons();
+  if (Triangles) FRepresentation = std::make_unique<TOpenGLBRep>(*Triangles, true, true);
+}
+
+void TSpaceDivision::Rebuild() {
+  if (FDebugStages) FDebugStages->Clear();
+  TSpaceModellingDebug* Stages = FDebugStages.get();
+  const std::vector<TSidedLimit> Sides = SidedLimits(DivisionType());
+  if (FShape->Count() < 2) {
+    TMPlane Plane;
+    if (FShape->Count() == 1) Plane = MPlane(FlatPlane(), FShape->First()->Point());
+    else if (IsValueOrFrame(Reference(slPosition))) Plane = MPlane(FlatPlane(), Reference(slPosition)->Value());
+    else return;
+    TMaxMin Extents;
+    if (FManager) FManager->GetExtents(Extents);
+    TSpaceIntersections Tools(FManager);
+    auto Region = WithinBoundary(Plane, Reference(slWithin), Stages, Tools, Extents);
+    for (const TSidedLimit& L : Sides) ApplyLimit(L.Side, Reference(L.Limit), Stages, *Region, Tools, Extents);
+    SetBoundary(*Region);
+    return;
+  }
+  TMaxMin Extents;
+  if (FManager) FManager->GetExtents(Extents);
+  BuildPanels();
+  if (!FOutline) FOutline = std::make_unique<TPolylineList>();
+  FOutline->Clear();
+  TSpaceIntersections Tools(FManager);
+  TPolygonList Triangles;
+  for (int p = 0; p < FPanels->Count(); ++p) {
+    const TSpaceDivisionPanel Panel = FPanels->GetPanel(p);
+    if (DivisionType() == sdDeck && (Panel.P1.X > Extents.MaxX || Panel.P4.X < Extents.MinX)) continue;
+    if (DivisionType() == sdTransverseBulkhead && (Panel.P1.Y > Extents.MaxY || Panel.P4.Y < Extents.MinY)) continue;
+    const TMPlane Plane = PlaneThroughThreePoints(Panel.P1, Panel.P3, Panel.P2);
+    auto Region = WithinBoundary(Plane, Reference(slWithin), Stages, Tools, Extents);
+    for (const TSidedLimit& L : Sides) ApplyLimit(L.Side, Reference(L.Limit), Stages, *Region, Tools, Extents);
+    {
+      TSpaceBoundary PanelTool(Plane);
+      TSpaceEdgeSequenceList Segments(&PanelTool);
+      Segments.AddSegment(Panel.P1, Panel.P2);
+      Segments.AddSegment(Panel.P2, Panel.P3);
+      Segments.AddSegment(Panel.P3, Panel.P4);
+      Segments.AddSegment(Panel.P4, Panel.P1);
+      Region->Intersection(PanelTool, Stages);
+    }
+    if (auto Pieces = Region->Polygons()) Triangles.TransferList(*Pieces);
+    if (auto Lines = Region->AsPolylineList())
+      for (int i = 0; i < Lines->Count(); ++i) FOutline->Add(Lines->GetPolyline(i)->Copy());
+  }
+  FRepresentation = std::make_unique<TOpenGLBRep>(Triangles, false, true);
+  FSize = FOutline->Size();
 }
 
 // ---------------------------------------------------------------------------------------------

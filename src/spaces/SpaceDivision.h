@@ -27,7 +27,9 @@ class TFrames;
 class TPolyline;
 class TPolylineList;
 class TSpaceDivision;
+class TOpenGLBRep;
 class TSpaceBoundary;
+class TSpaceIntersections;
 class TSpaceModellingDebug;
 
 // The services of the document that owns a division.
@@ -280,6 +282,21 @@ public:
   void WriteDataToFile(std::ostream& F) const override;
   void ReadDataFromFile(std::istream& F) override;
 
+  // The outline, shaded triangles and size from the position or shape, Within and limits; a
+  // flat division with neither a shape point nor a position keeps what it had.
+  void Rebuild() override;
+  // The region in the plane that Within bounds: its section, counter-clockwise; an empty region
+  // when Within cuts nothing there; the rectangle of the extents when Within is unset.
+  std::unique_ptr<TSpaceBoundary> WithinBoundary(const TMPlane& APlane, const TSpaceReference* AWithin,
+                                                 TSpaceModellingDebug* ADebug, TSpaceIntersections& AIntersections,
+                                                 const TMaxMin& AExtents) const;
+  // Cuts the region back to the side of the limit that ALimitSide points to.
+  void ApplyLimit(const TMVector& ALimitSide, const TSpaceReference* ALimit, TSpaceModellingDebug* ADebug,
+                  TSpaceBoundary& ABoundary, TSpaceIntersections& AIntersections, const TMaxMin& AExtents) const;
+  // Takes the region's outline, size and shaded form.
+  void SetBoundary(const TSpaceBoundary& ABoundary);
+  TOpenGLBRep* Representation() const { return FRepresentation.get(); }
+
   // The planar strips of the division across the manager's extents (1e-4 beyond them): one flat
   // panel at the position, or one per segment of the profile extended beyond the extents.
   void BuildPanels();
@@ -304,6 +321,7 @@ protected:
   TColor FColor = 0;
   int FTranslucency = 100;
   std::unique_ptr<TPolylineList> FOutline;
+  std::unique_ptr<TOpenGLBRep> FRepresentation;
   std::unique_ptr<TSpaceDivisionShape> FShape;
   std::unique_ptr<TSpaceDivisionPanels> FPanels;
   std::unique_ptr<TSpaceReference> FReferences[8];
