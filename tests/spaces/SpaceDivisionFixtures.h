@@ -53,4 +53,11 @@ std::unique_ptr<T> Make(TFakeSpaceManager& M) {
   return D;
 }
 
+// A division of the kind named by its letter: d deck, l longitudinal, t transverse bulkhead.
+inline std::unique_ptr<TSpaceDivision> MakeKind(char AKind, TFakeSpaceManager& M) {
+  if (AKind == 'd') return Make<TSpaceDeckSurface>(M);
+  if (AKind == 'l') return Make<TSpaceLongitudinalSurface>(M);
+  return Make<TSpaceTransverseSurface>(M);
+}
+
 } // namespace hulvane::testing

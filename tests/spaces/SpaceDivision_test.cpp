@@ -23,6 +23,7 @@ namespace {
 using testing::TFakeSpaceManager;
 
 using testing::Make;
+using testing::MakeKind;
 
 // A division whose rebuild makes a chosen outline, standing in for the real outline computation.
 class TOutlinedDeck : public TSpaceDeckSurface {
@@ -73,10 +74,7 @@ TEST(SpaceReference, TextsResolveToTheirKinds) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TFakeSpaceManager M;
-    std::unique_ptr<TSpaceDivision> D;
-    if (C.Kind == 'd') D = Make<TSpaceDeckSurface>(M);
-    else if (C.Kind == 'l') D = Make<TSpaceLongitudinalSurface>(M);
-    else D = Make<TSpaceTransverseSurface>(M);
+    auto D = MakeKind(C.Kind, M);
     TSpaceReference* R = D->Reference(C.Limit);
     ASSERT_NE(R, nullptr);
     R->SetAsUIString(C.Text);
@@ -201,10 +199,7 @@ TEST(SpaceDivisionShape, PointsLieInTheKindsProfilePlane) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(1, C.Kind) + " plane " + std::to_string(C.Plane));
     TFakeSpaceManager M;
-    std::unique_ptr<TSpaceDivision> D;
-    if (C.Kind == 'd') D = Make<TSpaceDeckSurface>(M);
-    else if (C.Kind == 'l') D = Make<TSpaceLongitudinalSurface>(M);
-    else D = Make<TSpaceTransverseSurface>(M);
+    auto D = MakeKind(C.Kind, M);
     D->Shape().SetPlane(C.Plane);
     D->Shape().Add(2.0, 7.0);
     const TMVector P = D->Shape().First()->Point();
@@ -252,9 +247,7 @@ TEST(SpaceDivisionShape, SymmetryNeedsAOneSidedProfileAcrossTheCentrePlane) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TFakeSpaceManager M;
-    std::unique_ptr<TSpaceDivision> D;
-    if (C.Kind == 'l') D = Make<TSpaceLongitudinalSurface>(M);
-    else D = Make<TSpaceTransverseSurface>(M);
+    auto D = MakeKind(C.Kind, M);
     for (auto [P, O] : C.Points) D->Shape().Add(P, O);
     D->Shape().SetSymmetrical(true);
     EXPECT_EQ(D->Shape().AllowSymmetry(), C.Allowed);
