@@ -1,0 +1,63 @@
+// A deck's, a longitudinal and a transverse bulkhead's text block, read, written and read again,
+// and their extents and profile taken from what was read. The first byte picks the kind; the
+// document offers one entity name and a frame table.
+#include "FuzzSupport.h"
+#include "entities/curves/Frames.h"
+#include "kernel/Curve.h"
+#include "spaces/SpaceDivision.h"
+
+using namespace hulvane;
+
+namespace {
+
+class TFuzzSpaceManager : public ISpaceManager {
+public:
+  TFuzzSpaceManager() { Frames.SetAsString("0 0.6"); }
+  void DivisionUpdated(TSpaceDivision*) override {}
+  void ResolveText(const std::string& AName, std::string& AText, uint8_t& AKind) override {
+    AText = AName;
+    AKind = 1;
+  }
+  bool FindReference(const std::string& AName, TObject*& AObject) override {
+    if (AName != "HULL") return false;
+    AObject = &Found;
+    return true;
+  }
+  void GetExtents(TMaxMin& AExtents) override { AExtents = {20, 5, 4, -2, -5, -1}; }
+  TFrames* GetFrames() override { return &Frames; }
+  TObject Found;
+  TFrames Frames;
+};
+
+std::unique_ptr<TSpaceDivision> MakeKind(uint8_t AKind) {
+  switch (AKind % 3) {
+  case 0: return std::make_unique<TSpaceDeckSurface>();
+  case 1: return std::make_unique<TSpaceLongitudinalSurface>();
+  default: return std::make_unique<TSpaceTransverseSurface>();
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size == 0) return 0;
+  TFuzzSpaceManager Manager;
+  auto Division = MakeKind(Data[0]);
+  Division->SetManager(&Manager);
+  std::istringstream In(fuzz::InputText(Data + 1, Size - 1));
+  fuzz::Answer([&] {
+    Division->ReadDataFromFile(In);
+    std::ostringstream Out;
+    Division->WriteDataToFile(Out);
+    (void)Division->DefinitionSize();
+    (void)Division->Shape().AsPolyline();
+    (void)Division->HasFrameReference();
+    auto Again = MakeKind(Data[0]);
+    Again->SetManager(&Manager);
+    std::istringstream Back(Out.str());
+    std::string Header;
+    std::getline(Back, Header);
+    Again->ReadDataFromFile(Back);
+  });
+  return 0;
+}
