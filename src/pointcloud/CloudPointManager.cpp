@@ -10,6 +10,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
+#include "pointcloud/CloudPointSort.h"
 #include "pointcloud/TempFiles.h"
 
 namespace hulvane {
@@ -180,6 +181,48 @@ void TCloudPointManager::Upgrade(IProgress* AProgress) {
   if (!Written) return;
   ReplaceFile(NewVisualisation, VisualisationFile);
   if (FVisualisation) FVisualisation->LoadFromFile(VisualisationFile);
+}
+
+void TCloudPointManager::BuildMap(TCloudPointTreeMap& AMap, IProgress* AProgress) {
+  if (!FPoints) return;
+  const std::string NewFile = WithExtension(FFileName, ".pcdb_new");
+  {
+    struct TBuilding {
+      TCloudPointTreeMap& Map;
+      explicit TBuilding(TCloudPointTreeMap& AMap) : Map(AMap) { Map.SetBuildingMap(true); }
+      ~TBuilding() { Map.SetBuildingMap(false); }
+    } Building(AMap);
+    try {
+      SortCloudPointsByVolume(*this, AMap, NewFile, AProgress);
+    } catch (...) {
+      RemoveFile(NewFile);
+      throw;
+    }
+  }
+  if (Cancelled(AProgress)) {
+    RemoveFile(NewFile);
+    return;
+  }
+  // The old map reads through the reader that is about to go.
+  FMap.reset();
+  FPoints.reset();
+  try {
+    ReplaceFile(NewFile, FFileName);
+  } catch (...) {
+    RemoveFile(NewFile);
+    OpenReader();
+    if (FPoints->HasMap()) {
+      FMap = std::make_unique<TCloudPointTreeMap>(this);
+      FPoints->ReadMap(*FMap);
+    }
+    throw;
+  }
+  OpenReader();
+  if (FPoints->HasMap()) {
+    FMap = std::make_unique<TCloudPointTreeMap>(this);
+    FPoints->ReadMap(*FMap);
+  }
+  FSize = FPoints->Size();
 }
 
 void TCloudPointManager::Transform(const TMMatrix& AMatrix) {

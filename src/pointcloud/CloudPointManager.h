@@ -50,6 +50,10 @@ public:
   // map, colour flag, transformation and stored extents. A cancel leaves the dataset as it was
   // and removes the partly written file.
   void Upgrade(IProgress* AProgress);
+  // Rewrites the dataset sorted into AMap's order (AMap laid out and grown over the dataset's
+  // points) and reopens it with that map. A cancel leaves the dataset as it was and removes the
+  // partly written file; AMap's building flag is cleared on every way out. AMap is not kept.
+  void BuildMap(TCloudPointTreeMap& AMap, IProgress* AProgress);
   // Moves the dataset: clip box, file header and drawn subset.
   void Transform(const TMMatrix& AMatrix);
   void ResetTransformation();
