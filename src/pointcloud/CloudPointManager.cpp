@@ -109,9 +109,25 @@ void TCloudPointManager::Clear() {
   FSize.Clear();
 }
 
-void TCloudPointManager::OpenReader() {
+void TCloudPointManager::OpenReader(bool AReadMap) {
   FPoints = std::make_unique<TCloudPointPageFile>(FFileName, DefaultCloudPointPageSize);
+  if (AReadMap && FPoints->HasMap()) {
+    FMap = std::make_unique<TCloudPointTreeMap>(this);
+    FPoints->ReadMap(*FMap);
+  }
   if (FMap) FMap->SetDataset(this);
+}
+
+void TCloudPointManager::PutNewFileInPlace(const std::string& ANewFile, bool AReadMap) {
+  FPoints.reset();
+  try {
+    ReplaceFile(ANewFile, FFileName);
+  } catch (...) {
+    RemoveFile(ANewFile);
+    OpenReader(AReadMap);
+    throw;
+  }
+  OpenReader(AReadMap);
 }
 
 void TCloudPointManager::LoadVisualisation(const std::string& AFileName) {
@@ -129,11 +145,7 @@ void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress
   Clear();
   FFileName = AFilename;
   try {
-    OpenReader();
-    if (FPoints->HasMap()) {
-      FMap = std::make_unique<TCloudPointTreeMap>(this);
-      FPoints->ReadMap(*FMap);
-    }
+    OpenReader(true);
     FSize = FPoints->HasSize() ? FPoints->Size() : FPoints->CalculateSize(AProgress);
     if (!MaxMinHasTwoDimensions(FClipVolume->Size())) FClipVolume->SetSize(FSize);
     const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
@@ -159,15 +171,7 @@ void TCloudPointManager::Upgrade(IProgress* AProgress) {
   if (!RewriteAsCurrentVersion(*FPoints, NewFile, FMap.get(), AProgress)) return;
   // The map's window reads through the reader that is about to go.
   if (FMap) FMap->SetDataset(this);
-  FPoints.reset();
-  try {
-    ReplaceFile(NewFile, FFileName);
-  } catch (...) {
-    RemoveFile(NewFile);
-    OpenReader();
-    throw;
-  }
-  OpenReader();
+  PutNewFileInPlace(NewFile, false);
   RemoveFile(WithExtension(FFileName, ".volume_map"));
 
   const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
@@ -203,25 +207,9 @@ void TCloudPointManager::BuildMap(TCloudPointTreeMap& AMap, IProgress* AProgress
     RemoveFile(NewFile);
     return;
   }
-  // The old map reads through the reader that is about to go.
+  // The old map reads through the reader that is about to go; the new file brings its own.
   FMap.reset();
-  FPoints.reset();
-  try {
-    ReplaceFile(NewFile, FFileName);
-  } catch (...) {
-    RemoveFile(NewFile);
-    OpenReader();
-    if (FPoints->HasMap()) {
-      FMap = std::make_unique<TCloudPointTreeMap>(this);
-      FPoints->ReadMap(*FMap);
-    }
-    throw;
-  }
-  OpenReader();
-  if (FPoints->HasMap()) {
-    FMap = std::make_unique<TCloudPointTreeMap>(this);
-    FPoints->ReadMap(*FMap);
-  }
+  PutNewFileInPlace(NewFile, true);
   FSize = FPoints->Size();
 }
 

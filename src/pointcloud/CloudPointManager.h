@@ -155,7 +155,11 @@ private:
   T ReadSetting(T& ARemembered, T (TCloudPointVisualisation::*AGet)() const);
   template <class T>
   void WriteSetting(T& ARemembered, T AValue, T ACurrent, void (TCloudPointVisualisation::*ASet)(T));
-  void OpenReader();
+  // With AReadMap the file's map, when it has one, becomes the dataset's map.
+  void OpenReader(bool AReadMap = false);
+  // Renames the completed new file over the dataset's and reopens it; when that fails the new file
+  // is removed and the old one reopened.
+  void PutNewFileInPlace(const std::string& ANewFile, bool AReadMap);
   // Loads the drawn subset, made with the remembered settings when there is none.
   void LoadVisualisation(const std::string& AFileName);
 
