@@ -10,6 +10,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
+#include "pointcloud/CloudPointSort.h"
 #include "pointcloud/TempFiles.h"
 
 namespace hulvane {
@@ -108,9 +109,25 @@ void TCloudPointManager::Clear() {
   FSize.Clear();
 }
 
-void TCloudPointManager::OpenReader() {
+void TCloudPointManager::OpenReader(bool AReadMap) {
   FPoints = std::make_unique<TCloudPointPageFile>(FFileName, DefaultCloudPointPageSize);
+  if (AReadMap && FPoints->HasMap()) {
+    FMap = std::make_unique<TCloudPointTreeMap>(this);
+    FPoints->ReadMap(*FMap);
+  }
   if (FMap) FMap->SetDataset(this);
+}
+
+void TCloudPointManager::PutNewFileInPlace(const std::string& ANewFile, bool AReadMap) {
+  FPoints.reset();
+  try {
+    ReplaceFile(ANewFile, FFileName);
+  } catch (...) {
+    RemoveFile(ANewFile);
+    OpenReader(AReadMap);
+    throw;
+  }
+  OpenReader(AReadMap);
 }
 
 void TCloudPointManager::LoadVisualisation(const std::string& AFileName) {
@@ -128,11 +145,7 @@ void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress
   Clear();
   FFileName = AFilename;
   try {
-    OpenReader();
-    if (FPoints->HasMap()) {
-      FMap = std::make_unique<TCloudPointTreeMap>(this);
-      FPoints->ReadMap(*FMap);
-    }
+    OpenReader(true);
     FSize = FPoints->HasSize() ? FPoints->Size() : FPoints->CalculateSize(AProgress);
     if (!MaxMinHasTwoDimensions(FClipVolume->Size())) FClipVolume->SetSize(FSize);
     const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
@@ -158,15 +171,7 @@ void TCloudPointManager::Upgrade(IProgress* AProgress) {
   if (!RewriteAsCurrentVersion(*FPoints, NewFile, FMap.get(), AProgress)) return;
   // The map's window reads through the reader that is about to go.
   if (FMap) FMap->SetDataset(this);
-  FPoints.reset();
-  try {
-    ReplaceFile(NewFile, FFileName);
-  } catch (...) {
-    RemoveFile(NewFile);
-    OpenReader();
-    throw;
-  }
-  OpenReader();
+  PutNewFileInPlace(NewFile, false);
   RemoveFile(WithExtension(FFileName, ".volume_map"));
 
   const std::string VisualisationFile = WithExtension(FFileName, ".visualisation");
@@ -180,6 +185,32 @@ void TCloudPointManager::Upgrade(IProgress* AProgress) {
   if (!Written) return;
   ReplaceFile(NewVisualisation, VisualisationFile);
   if (FVisualisation) FVisualisation->LoadFromFile(VisualisationFile);
+}
+
+void TCloudPointManager::BuildMap(TCloudPointTreeMap& AMap, IProgress* AProgress) {
+  if (!FPoints) return;
+  const std::string NewFile = WithExtension(FFileName, ".pcdb_new");
+  {
+    struct TBuilding {
+      TCloudPointTreeMap& Map;
+      explicit TBuilding(TCloudPointTreeMap& AMap) : Map(AMap) { Map.SetBuildingMap(true); }
+      ~TBuilding() { Map.SetBuildingMap(false); }
+    } Building(AMap);
+    try {
+      SortCloudPointsByVolume(*this, AMap, NewFile, AProgress);
+    } catch (...) {
+      RemoveFile(NewFile);
+      throw;
+    }
+  }
+  if (Cancelled(AProgress)) {
+    RemoveFile(NewFile);
+    return;
+  }
+  // The old map reads through the reader that is about to go; the new file brings its own.
+  FMap.reset();
+  PutNewFileInPlace(NewFile, true);
+  FSize = FPoints->Size();
 }
 
 void TCloudPointManager::Transform(const TMMatrix& AMatrix) {

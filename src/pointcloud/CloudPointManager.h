@@ -50,6 +50,10 @@ public:
   // map, colour flag, transformation and stored extents. A cancel leaves the dataset as it was
   // and removes the partly written file.
   void Upgrade(IProgress* AProgress);
+  // Rewrites the dataset sorted into AMap's order (AMap laid out and grown over the dataset's
+  // points) and reopens it with that map. A cancel leaves the dataset as it was and removes the
+  // partly written file; AMap's building flag is cleared on every way out. AMap is not kept.
+  void BuildMap(TCloudPointTreeMap& AMap, IProgress* AProgress);
   // Moves the dataset: clip box, file header and drawn subset.
   void Transform(const TMMatrix& AMatrix);
   void ResetTransformation();
@@ -151,7 +155,11 @@ private:
   T ReadSetting(T& ARemembered, T (TCloudPointVisualisation::*AGet)() const);
   template <class T>
   void WriteSetting(T& ARemembered, T AValue, T ACurrent, void (TCloudPointVisualisation::*ASet)(T));
-  void OpenReader();
+  // With AReadMap the file's map, when it has one, becomes the dataset's map.
+  void OpenReader(bool AReadMap = false);
+  // Renames the completed new file over the dataset's and reopens it; when that fails the new file
+  // is removed and the old one reopened.
+  void PutNewFileInPlace(const std::string& ANewFile, bool AReadMap);
   // Loads the drawn subset, made with the remembered settings when there is none.
   void LoadVisualisation(const std::string& AFileName);
 

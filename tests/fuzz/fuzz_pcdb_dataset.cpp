@@ -1,6 +1,7 @@
 // A point-cloud dataset opened by the dataset manager from a file of any bytes: its information,
 // opening (old files are not upgraded headless), selections and samples with and without its map,
-// a pick, the drawn subset written and loaded, and an upgrade. A refused file is an answer; a crash
+// a pick, the drawn subset written and loaded, an upgrade, and the file rebuilt sorted into a new
+// map (reopened and validated). A refused file is an answer; a crash
 // or an allocation beyond what the bytes warrant is a finding.
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Manager.SetEnableColor(true);
     Manager.Upgrade(nullptr);
     Manager.Select(4, Points, nullptr);
+  });
+  fuzz::Answer([&] {
+    TCloudPointManager Manager;
+    Manager.Load(Name, nullptr);
+    if (Manager.Count() > 20000) return;
+    TCloudPointTreeMap Map(&Manager);
+    Map.BuildMap(2, 2, 2, Manager.Size());
+    Map.GrowTree(4, 8, nullptr);
+    Manager.BuildMap(Map, nullptr);
+    if (Manager.HasMap()) Manager.Map()->Validate();
   });
   return 0;
 }

@@ -253,7 +253,9 @@ TEST(CloudPointManager, RegionSelectionsEqualABruteForceScanWithAndWithoutAMap) 
           M->Select(Plane, Thickness, B, BoxSlab, nullptr);
           EXPECT_EQ(SetOf(Slab), InSlab) << M->HasMap() << " " << Thickness;
           EXPECT_EQ(SetOf(BoxSlab), InBoxAndSlab) << M->HasMap() << " " << Thickness;
-          if (Thickness == 0) EXPECT_EQ(Slab.Count(), 0u);
+          if (Thickness == 0) {
+            EXPECT_EQ(Slab.Count(), 0u);
+          }
         }
       }
     }
