@@ -275,6 +275,7 @@ void TGeoCNCurve::BindCurve() {
   FCNCurve->SetManager(this);
   FCNCurve->OnChanged = [this](TCNNode*) { CurveChanged(); };
   FCNCurve->OnUpdated = [this](TCNNode*) { CurveUpdated(); };
+  FCNCurve->OnRenamed = [this](TCNNode*) { NameChanged(); };
 }
 
 // The curve's events must not reach an entity that is going away.
@@ -282,6 +283,7 @@ void TGeoCNCurve::ReleaseCurve() {
   if (!FCNCurve) return;
   FCNCurve->OnChanged = nullptr;
   FCNCurve->OnUpdated = nullptr;
+  FCNCurve->OnRenamed = nullptr;
 }
 
 void TGeoCNCurve::AssignCurve(std::unique_ptr<TCNCurve> ACNCurve) {
@@ -290,6 +292,7 @@ void TGeoCNCurve::AssignCurve(std::unique_ptr<TCNCurve> ACNCurve) {
   FCNCurve = std::move(ACNCurve);
   BindCurve();
   FName = FCNCurve->Name();
+  NameChanged();
   GeometryChange(false);
 }
 
