@@ -4,22 +4,17 @@
 // Each size must stay within 1.5 times linear; the limit is checked in optimised builds only.
 // Prints its figures; exits 1 when a limit is missed or a value is read back wrong.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/Growth.h"
 #include "script/Scripter.h"
 
 using namespace hulvane;
+using bench::Optimised;
 
 namespace {
-
-#ifdef NDEBUG
-constexpr bool Optimised = true;
-#else
-constexpr bool Optimised = false;
-#endif
 
 std::vector<std::string> ScriptOf(int N) {
   std::vector<std::string> Lines;
@@ -41,15 +36,14 @@ double RunOnce(const std::vector<std::string>& Lines, int N, bool& AOk) {
       std::printf("line %d: %s\n", ALine, AMessage.c_str());
     Failed = true;
   });
-  const auto Start = std::chrono::steady_clock::now();
-  Parser.Assign(Lines);
-  while (!Parser.EndProcessing()) {
-    TCommand* Command = Parser.ReadCommand();
-    if (Command != nullptr && !Command->Processed() && !Command->Command().empty())
-      Command->Error("No match for " + Command->Command());
-  }
-  const double Seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  const double Time = bench::Seconds([&] {
+    Parser.Assign(Lines);
+    while (!Parser.EndProcessing()) {
+      TCommand* Command = Parser.ReadCommand();
+      if (Command != nullptr && !Command->Processed() && !Command->Command().empty())
+        Command->Error("No match for " + Command->Command());
+    }
+  });
   const TVariable* Sum = Parser.Variables().GetVariableByName("s");
   const double Expected = 0.5 * N * (N + 1.0);
   if (Failed || Sum == nullptr || Sum->FloatValue() != Expected ||
@@ -57,7 +51,7 @@ double RunOnce(const std::vector<std::string>& Lines, int N, bool& AOk) {
     std::printf("%d variables: the script's sum is wrong or a line failed\n", N);
     AOk = false;
   }
-  return Seconds;
+  return Time;
 }
 
 } // namespace
