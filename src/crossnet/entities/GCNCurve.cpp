@@ -305,7 +305,10 @@ void TGeoCNCurve::CurveChanged() {
 
 void TGeoCNCurve::CurveUpdated() {
   if (FObservers && FViewer != nullptr) FObservers->SendEditUpdate(*FViewer);
-  SendMessage(std::make_unique<TGeoCNCurveUpdate>());
+  // Inside the list's update the announcement would go round every entity of the list for each
+  // curve updated (loading a network updates them all), and its one reader, the errors form,
+  // ignores it there: the list change that ends the update refreshes it.
+  if (!OwnerUpdating()) SendMessage(std::make_unique<TGeoCNCurveUpdate>());
 }
 
 // --- the node manager
