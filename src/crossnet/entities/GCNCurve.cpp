@@ -315,6 +315,11 @@ void TGeoCNCurve::CurveUpdated() {
 
 TCNNode* TGeoCNCurve::FindNode(const std::string& Name) {
   if (FOwner == nullptr) return nullptr;
+  // The first entity of the name, through the list's name index: when it holds a node it is the
+  // first that does. Only an entity of the name that holds none (rare) makes the walk needed.
+  TGeometry* First = FOwner->GetObjectByName(Name);
+  if (First == nullptr) return nullptr;
+  if (TCNNode* Node = CNCurveEntityNode(First)) return Node;
   for (int I = 0; I < FOwner->Count(); ++I) {
     TGeometry* G = FOwner->GetObject(I);
     if (G == nullptr || !SameText(G->GetName(), Name)) continue;

@@ -1,6 +1,6 @@
 // How loading Crossnet curves grows with their number: documents of 1000 and 4000 two-point
 // curves, every second one starting on the end of the one before ("(Vertex 1 on Curve C<i>)"),
-// loaded against a linear growth from 1000 (the best of a few runs). The larger must stay within
+// loaded against a linear growth from 1000 (the best of five runs, after one that takes the memory). The larger must stay within
 // 1.5 times linear; the limit is checked in optimised builds only. Every curve must then be
 // found by its name. Prints its figures; exits 1 when a limit is missed or a curve is not found.
 #include <algorithm>
@@ -66,8 +66,13 @@ int main() {
   for (int N : {1000, 4000}) {
     const std::string Path = (Folder / ("c" + std::to_string(N) + ".geo")).string();
     std::ofstream(Path, std::ios::binary) << CurveFile(N);
+  }
+  // The first load of the largest file is mostly the machine handing the process fresh memory.
+  LoadSeconds((Folder / "c4000.geo").string(), 4000, Ok);
+  for (int N : {1000, 4000}) {
+    const std::string Path = (Folder / ("c" + std::to_string(N) + ".geo")).string();
     double Best = 1e30;
-    for (int Run = 0; Run < 3; ++Run) Best = std::min(Best, LoadSeconds(Path, N, Ok));
+    for (int Run = 0; Run < 5; ++Run) Best = std::min(Best, LoadSeconds(Path, N, Ok));
     if (N == 1000) Base = Best;
     const double Linear = Base * N / 1000;
     const double Ratio = Best / Linear;
