@@ -1,8 +1,9 @@
 // How loading Crossnet curves grows with their number: documents of 1000 and 4000 two-point
 // curves, every second one starting on the end of the one before ("(Vertex 1 on Curve C<i>)"),
-// loaded against a linear growth from 1000 (the best of five runs, after one that takes the memory). The larger must stay within
-// 1.5 times linear; the limit is checked in optimised builds only. Every curve must then be
-// found by its name. Prints its figures; exits 1 when a limit is missed or a curve is not found.
+// loaded against a linear growth from 1000 (the best of five runs, after one that takes the
+// memory). The larger must stay within 1.5 times linear; the limit is checked in optimised builds
+// only. Every curve must then be found by its name. Prints its figures; exits 1 when a limit is
+// missed or a curve is not found.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
