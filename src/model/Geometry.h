@@ -153,9 +153,6 @@ public:
   virtual std::string GetName() const;
   virtual void SetName(const std::string& Value);
   bool HasName() const { return !GetName().empty(); }
-  // True for entities whose name is that of the data they wrap, which may be renamed without
-  // the entity's SetName: the owner list then reads the name again before every look-up.
-  virtual bool NameKeptByData() const { return false; }
   // True for entities that act on other entities' TGeoGeometryInvalidated: only these receive
   // it from their list (asked once, when they join it).
   virtual bool ActsOnInvalidations() const { return false; }
@@ -380,7 +377,8 @@ protected:
   virtual TMaxMin CalculateBoundsBox();
   // The owner's change notification.
   void NotifyOwner();
-  // Tells the owner list that the name may have changed (its name look-up follows).
+  // Tells the owner list that the name may have changed (its name look-up follows). An entity
+  // whose name is that of the data it wraps calls it whenever the data is renamed.
   void NameChanged();
   // True while the owner exists and is inside an update.
   bool OwnerUpdating() const;

@@ -363,7 +363,6 @@ TGeometry* TGeometryList::FindBySerialId(uint64_t AId) const {
 TGeometry* TGeometryList::GetObjectByName(const std::string& AName) const { return FirstOfName(AName, 0); }
 
 TGeometry* TGeometryList::FirstOfName(const std::string& AName, uint64_t AExceptId) const {
-  FIndex.RefreshNamesKeptByData();
   const std::vector<TGeometry*>& Holders = FIndex.Holders(AName);
   TGeometry* Only = nullptr;
   int Candidates = 0;

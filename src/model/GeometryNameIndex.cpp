@@ -46,7 +46,6 @@ void TGeometryNameIndex::Clear() {
   FHolders.clear();
   FRuns.clear();
   FById.clear();
-  FNamesKeptByData.clear();
   FListeners.clear();
   FUnnamed = 0;
 }
@@ -56,7 +55,6 @@ void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   const std::string K = Key(AGeometry.GetName());
   FKeyOf.emplace(&AGeometry, TEntry{K, AGeometry.SerialId()});
   FById[AGeometry.SerialId()] = &AGeometry;
-  if (AGeometry.NameKeptByData()) FNamesKeptByData.insert(&AGeometry);
   if (AGeometry.ActsOnInvalidations()) FListeners.push_back(AGeometry.SerialId());
   AddKey(&AGeometry, K);
 }
@@ -72,7 +70,6 @@ void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
       Listener != FListeners.end())
     FListeners.erase(Listener);
   FKeyOf.erase(It);
-  FNamesKeptByData.erase(G);
 }
 
 void TGeometryNameIndex::Rename(TGeometry& AGeometry) {
@@ -83,10 +80,6 @@ void TGeometryNameIndex::Rename(TGeometry& AGeometry) {
   RemoveKey(&AGeometry, It->second.Key);
   AddKey(&AGeometry, K);
   It->second.Key = std::move(K);
-}
-
-void TGeometryNameIndex::RefreshNamesKeptByData() {
-  for (TGeometry* G : FNamesKeptByData) Rename(*G);
 }
 
 TGeometry* TGeometryNameIndex::BySerialId(uint64_t AId) const {
@@ -186,7 +179,6 @@ bool TGeometryNameIndex::Taken(const std::string& AKey, const TGeometry* AExcept
 }
 
 std::string TGeometryNameIndex::UniqueName(const std::string& AName, const TGeometry* AExcept) {
-  RefreshNamesKeptByData();
   if (!Taken(Key(AName), AExcept)) return AName;
   // The series IncrementName walks: the text before the trailing number, then the number plus
   // one, two, … without leading zeros; an empty name starts at "Name1".

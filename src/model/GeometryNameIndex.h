@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace hulvane {
@@ -27,9 +26,6 @@ public:
   void Erase(const TGeometry* AGeometry);
   // The entity is filed again under its present name; nothing when it is not indexed.
   void Rename(TGeometry& AGeometry);
-  // Files again the entities whose names are kept by the data they wrap, which may be renamed
-  // without the entity knowing.
-  void RefreshNamesKeptByData();
 
   bool Contains(const TGeometry* AGeometry) const { return FKeyOf.count(AGeometry) != 0; }
   // The serial ids of the entities that act on other entities' invalidation, in joining order.
@@ -67,7 +63,6 @@ private:
   std::unordered_map<std::string, std::vector<TGeometry*>> FHolders;
   std::unordered_map<std::string, TRuns> FRuns;
   std::unordered_map<uint64_t, TGeometry*> FById;
-  std::unordered_set<TGeometry*> FNamesKeptByData;
   std::vector<uint64_t> FListeners;
   int FUnnamed = 0;
 };

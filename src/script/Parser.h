@@ -234,7 +234,8 @@ public:
 
   TVariableType VarType() const { return FVarType; }
   const std::string& Name() const { return FName; }
-  void SetName(const std::string& AName) { FName = AName; }
+  // A listed variable's list is told, so that its lookup by name follows the new name.
+  void SetName(const std::string& AName);
   TVariables* VariableList() const { return FVariableList; }
   // The handler's attachment to a result; never read by the language.
   void* Data() const { return FData; }
@@ -290,6 +291,9 @@ private:
   [[noreturn]] void Incompatible(TVariableType AWanted) const;
 
   TVariables* FVariableList = nullptr;
+  // Rank in the owning list: grows with the position, so that the list's name index keeps the
+  // variables of one name in list order.
+  int64_t FOrder = 0;
   std::string FName;
   std::string FErrMess;
   TVariableType FVarType = vtUnAssigned;
@@ -316,7 +320,7 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   using TParserModule::Evaluate;
 
-  TVariables() = default;
+  TVariables();
   TVariables(const TVariables&) = delete;
   TVariables& operator=(const TVariables&) = delete;
   ~TVariables() override;
@@ -358,9 +362,20 @@ public:
   void Evaluate(TCommand& ACommand) override;
 
 private:
+  friend class TVariable;
+  struct TNameIndex;
+
   void ListToProgramConsole() const;
+  // The newest variable of that name ranked below ABelow (FOrder), or nullptr.
+  TVariable* NewestNamedBelow(std::string_view AName, int64_t ABelow) const;
+  // The variable's name is about to change to ANewName.
+  void Renaming(TVariable& AVariable, const std::string& ANewName);
+  void Unlisted(TVariable& AVariable);
 
   std::vector<std::unique_ptr<TVariable>> FList;
+  // Variables by name (without regard to case), each name's in list order; built once the list
+  // is long enough to make a scan slow, so that short lists (command parameters) stay light.
+  std::unique_ptr<TNameIndex> FIndex;
 };
 
 // ---------------------------------------------------------------------------------------------

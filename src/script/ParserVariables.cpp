@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace hulvane {
 
@@ -403,9 +404,15 @@ void TVariable::Delete() {
     FVariableList->Delete(this);
 }
 
+void TVariable::SetName(const std::string& AName) {
+  if (FVariableList)
+    FVariableList->Renaming(*this, AName);
+  FName = AName;
+}
+
 void TVariable::Reset() {
   FVarType = vtUnAssigned;
-  FName.clear();
+  SetName({});
   FErrMess.clear();
 }
 
@@ -545,6 +552,65 @@ void TVariable::Evaluate(TCommand& ACommand) {
 // ---------------------------------------------------------------------------------------------
 // TVariables
 
+// The name index: names hashed and compared the way the language compares them (ASCII letters
+// without regard to case), each name's variables ordered by their rank in the list.
+struct TVariables::TNameIndex {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view AName) const {
+      // FNV-1a over the upper-case letters: names that compare equal hash equal.
+      uint64_t h = 1469598103934665603ULL;
+      for (char c : AName) {
+        const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        h = (h ^ static_cast<unsigned char>(u)) * 1099511628211ULL;
+      }
+      return static_cast<size_t>(h);
+    }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const { return SameText(A, B); }
+  };
+  using TBucket = std::vector<TVariable*>;
+
+  std::unordered_map<std::string, TBucket, THash, TEqual> Names;
+
+  static bool Before(const TVariable* A, int64_t AOrder) { return A->FOrder < AOrder; }
+
+  void File(TVariable* AVariable) {
+    TBucket& bucket = Names[AVariable->FName];
+    // Almost always the newest of its name: appended.
+    if (bucket.empty() || bucket.back()->FOrder < AVariable->FOrder)
+      bucket.push_back(AVariable);
+    else
+      bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), AVariable->FOrder, Before),
+                    AVariable);
+  }
+
+  void Unfile(TVariable* AVariable, std::string_view AName) {
+    const auto it = Names.find(AName);
+    if (it == Names.end())
+      return;
+    TBucket& bucket = it->second;
+    const auto at = std::find(bucket.begin(), bucket.end(), AVariable);
+    if (at != bucket.end())
+      bucket.erase(at);
+    if (bucket.empty())
+      Names.erase(it);
+  }
+
+  const TBucket* Find(std::string_view AName) const {
+    const auto it = Names.find(AName);
+    return it == Names.end() ? nullptr : &it->second;
+  }
+};
+
+namespace {
+// Below this many variables a scan is as quick as the index: parameter lists stay without one.
+constexpr int IndexedFrom = 16;
+} // namespace
+
+TVariables::TVariables() = default;
 TVariables::~TVariables() { Clear(); }
 
 TVariable* TVariables::GetVariable(int AIndex) const {
@@ -560,10 +626,43 @@ void TVariables::SetVariable(int AIndex, const TVariable& AValue) {
 }
 
 TVariable* TVariables::GetVariableByName(std::string_view AName) const {
+  if (FIndex) {
+    const TNameIndex::TBucket* bucket = FIndex->Find(AName);
+    return bucket ? bucket->front() : nullptr;
+  }
   for (const auto& v : FList)
     if (SameText(v->FName, AName))
       return v.get();
   return nullptr;
+}
+
+TVariable* TVariables::NewestNamedBelow(std::string_view AName, int64_t ABelow) const {
+  if (FIndex) {
+    const TNameIndex::TBucket* bucket = FIndex->Find(AName);
+    if (bucket == nullptr)
+      return nullptr;
+    const auto at = std::lower_bound(bucket->begin(), bucket->end(), ABelow, TNameIndex::Before);
+    return at == bucket->begin() ? nullptr : *(at - 1);
+  }
+  for (auto it = FList.rbegin(); it != FList.rend(); ++it)
+    if ((*it)->FOrder < ABelow && SameText((*it)->FName, AName))
+      return it->get();
+  return nullptr;
+}
+
+void TVariables::Renaming(TVariable& AVariable, const std::string& ANewName) {
+  if (!FIndex)
+    return;
+  FIndex->Unfile(&AVariable, AVariable.FName);
+  // Among the new name's variables by its rank: a renamed variable is not always the newest.
+  TNameIndex::TBucket& bucket = FIndex->Names[ANewName];
+  bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), AVariable.FOrder, TNameIndex::Before),
+                &AVariable);
+}
+
+void TVariables::Unlisted(TVariable& AVariable) {
+  if (FIndex)
+    FIndex->Unfile(&AVariable, AVariable.FName);
 }
 
 void TVariables::SetVariableByName(std::string_view AName, const TVariable& AValue) {
@@ -601,7 +700,9 @@ TVariable* TVariables::Add(std::unique_ptr<TVariable> AVariable) {
 }
 
 TVariable* TVariables::Add(std::unique_ptr<TVariable> AVariable, const std::string& AName) {
-  AVariable->FName = AName;
+  // Named before it is listed, so filed under this name.
+  if (AVariable)
+    AVariable->FName = AName;
   return Add(std::move(AVariable));
 }
 
@@ -609,9 +710,30 @@ TVariable* TVariables::Insert(int AIndex, std::unique_ptr<TVariable> AVariable) 
   if (!AVariable)
     throw Exception("TVariableList.Insert - no variable");
   AIndex = std::clamp(AIndex, 0, Count());
-  AVariable->FVariableList = this;
   TVariable* v = AVariable.get();
+  v->FVariableList = this;
+  // Ranks grow with the position: the ends take the next rank outward, an insertion inside the
+  // list ranks everything anew (the insertion moves the rest of the list anyway).
+  bool reranked = false;
+  if (FList.empty())
+    v->FOrder = 0;
+  else if (AIndex == Count())
+    v->FOrder = FList.back()->FOrder + 1;
+  else if (AIndex == 0)
+    v->FOrder = FList.front()->FOrder - 1;
+  else
+    reranked = true;
   FList.insert(FList.begin() + AIndex, std::move(AVariable));
+  if (reranked)
+    for (size_t i = 0; i < FList.size(); ++i)
+      FList[i]->FOrder = static_cast<int64_t>(i);
+  if (FIndex) {
+    FIndex->File(v);
+  } else if (Count() >= IndexedFrom) {
+    FIndex = std::make_unique<TNameIndex>();
+    for (const auto& listed : FList)
+      FIndex->File(listed.get());
+  }
   return v;
 }
 
@@ -643,16 +765,21 @@ TVariable* TVariables::Add(const std::string& AName, TObject* AValue) {
 void TVariables::Delete(TVariable* AVariable) {
   const auto it = std::find_if(FList.begin(), FList.end(),
                                [AVariable](const auto& v) { return v.get() == AVariable; });
-  if (it != FList.end())
-    FList.erase(it);
+  if (it == FList.end())
+    return;
+  Unlisted(**it);
+  FList.erase(it);
 }
 
 void TVariables::Delete(int AIndex) {
   if (AIndex >= 0 && AIndex < Count())
-    FList.erase(FList.begin() + AIndex);
+    Delete(FList[static_cast<size_t>(AIndex)].get());
 }
 
-void TVariables::Clear() { FList.clear(); }
+void TVariables::Clear() {
+  FIndex.reset();
+  FList.clear();
+}
 
 void TVariables::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed())
@@ -664,14 +791,34 @@ void TVariables::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed())
     return;
-  // Newest first. A variable may delete itself (an alias whose object is deleted), so the walk
-  // goes by index and re-checks the bound.
-  for (int i = Count() - 1; i >= 0; --i) {
-    if (i >= Count())
-      continue;
-    FList[static_cast<size_t>(i)]->Evaluate(ACommand);
-    if (ACommand.Processed())
+  if (FList.empty() || ACommand.First() == nullptr)
+    return;
+  // Newest first. "delete <object>" is also offered to every alias variable, which deletes
+  // itself when it names a deleted object: that walk visits the whole list, by index, re-checking
+  // the bound.
+  if (ACommand.Match("delete *", false)) {
+    for (int i = Count() - 1; i >= 0; --i) {
+      if (i >= Count())
+        continue;
+      FList[static_cast<size_t>(i)]->Evaluate(ACommand);
+      if (ACommand.Processed())
+        return;
+    }
+    return;
+  }
+  // Any other command concerns only variables of the first component's name: asked newest
+  // first, each older than the one asked before. The name is read again each time, as a variable
+  // that hands the command on (an alias) renames the component.
+  int64_t below = std::numeric_limits<int64_t>::max();
+  while (!ACommand.Processed()) {
+    const TCommandComponent* first = ACommand.First();
+    if (first == nullptr)
       return;
+    TVariable* v = NewestNamedBelow(first->Name(), below);
+    if (v == nullptr)
+      return;
+    below = v->FOrder;
+    v->Evaluate(ACommand);
   }
 }
 

@@ -275,6 +275,7 @@ void TGeoCNCurve::BindCurve() {
   FCNCurve->SetManager(this);
   FCNCurve->OnChanged = [this](TCNNode*) { CurveChanged(); };
   FCNCurve->OnUpdated = [this](TCNNode*) { CurveUpdated(); };
+  FCNCurve->OnRenamed = [this](TCNNode*) { NameChanged(); };
 }
 
 // The curve's events must not reach an entity that is going away.
@@ -282,6 +283,7 @@ void TGeoCNCurve::ReleaseCurve() {
   if (!FCNCurve) return;
   FCNCurve->OnChanged = nullptr;
   FCNCurve->OnUpdated = nullptr;
+  FCNCurve->OnRenamed = nullptr;
 }
 
 void TGeoCNCurve::AssignCurve(std::unique_ptr<TCNCurve> ACNCurve) {
@@ -290,6 +292,7 @@ void TGeoCNCurve::AssignCurve(std::unique_ptr<TCNCurve> ACNCurve) {
   FCNCurve = std::move(ACNCurve);
   BindCurve();
   FName = FCNCurve->Name();
+  NameChanged();
   GeometryChange(false);
 }
 
@@ -302,13 +305,21 @@ void TGeoCNCurve::CurveChanged() {
 
 void TGeoCNCurve::CurveUpdated() {
   if (FObservers && FViewer != nullptr) FObservers->SendEditUpdate(*FViewer);
-  SendMessage(std::make_unique<TGeoCNCurveUpdate>());
+  // Inside the list's update the announcement would go round every entity of the list for each
+  // curve updated (loading a network updates them all), and its one reader, the errors form,
+  // ignores it there: the list change that ends the update refreshes it.
+  if (!OwnerUpdating()) SendMessage(std::make_unique<TGeoCNCurveUpdate>());
 }
 
 // --- the node manager
 
 TCNNode* TGeoCNCurve::FindNode(const std::string& Name) {
   if (FOwner == nullptr) return nullptr;
+  // The first entity of the name, through the list's name index: when it holds a node it is the
+  // first that does. Only an entity of the name that holds none (rare) makes the walk needed.
+  TGeometry* First = FOwner->GetObjectByName(Name);
+  if (First == nullptr) return nullptr;
+  if (TCNNode* Node = CNCurveEntityNode(First)) return Node;
   for (int I = 0; I < FOwner->Count(); ++I) {
     TGeometry* G = FOwner->GetObject(I);
     if (G == nullptr || !SameText(G->GetName(), Name)) continue;

@@ -105,7 +105,6 @@ public:
 
   // --- naming and data: the entity's name is the node's
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   // Decorated with the plane of a plane-constrained curve.
   std::string GetTreeName() const override;

@@ -59,6 +59,7 @@ TGeoCNLoftSurface::TGeoCNLoftSurface() {
 TGeoCNLoftSurface::~TGeoCNLoftSurface() {
   if (FLoftSurface) {
     FLoftSurface->OnChanged = nullptr;
+    FLoftSurface->OnRenamed = nullptr;
     FLoftSurface->SetManager(nullptr);
   }
   // The representation reads the loft: it must not be asked anything from here on.
@@ -70,6 +71,9 @@ void TGeoCNLoftSurface::AdoptLoftSurface(std::unique_ptr<TCNLoftSurface> ALoftSu
   FLoftSurface = std::move(ALoftSurface);
   FLoftSurface->SetManager(this);
   FLoftSurface->OnChanged = [this](TCNNode*) { LoftSurfaceChanged(); };
+  FLoftSurface->OnRenamed = [this](TCNNode*) { NameChanged(); };
+  // The entity's name is the loft's from here on.
+  NameChanged();
   // A loft whose curves are missing, or not yet read, has an empty box; it holds the user's
   // stations, sequences and targets all the same and must not be purged as empty.
   TGeomStyles Styles = Style();
@@ -416,8 +420,11 @@ void TGeoCNLoftSurface::ChangeHook() {
 
 void TGeoCNLoftSurface::Assign(const TGeometry& AGeometry) {
   TGeometry::Assign(AGeometry);
-  if (const auto* Other = dynamic_cast<const TGeoCNLoftSurface*>(&AGeometry); Other != nullptr && Other != this)
+  if (const auto* Other = dynamic_cast<const TGeoCNLoftSurface*>(&AGeometry); Other != nullptr && Other != this) {
+    // The entity's name is the loft's: it takes the other's name, as every other entity does.
+    if (FLoftSurface) FLoftSurface->SetName(Other->GetName());
     if (Other->HasDesignDraughtToSave()) SetStoredDesignDraught(Other->DesignDraughtToSave());
+  }
 }
 
 void TGeoCNLoftSurface::HandleMessage(TGeoMessage& AMessage) {

@@ -38,7 +38,6 @@ public:
 
   // --- identity
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   TObject* GetData() const override;
   TGeometryHighlightGroup GetHighlightGroup() const override { return hgNone; }

@@ -36,13 +36,14 @@ const TGeometryClassDescriptor& TGeoCNParameter::GeometryClass() const { return 
 
 TGeoCNParameter::TGeoCNParameter() : FParameter(std::make_unique<TCNParameter>()) {
   FParameter->SetManager(this);
+  FParameter->OnRenamed = [this](TCNNode*) { NameChanged(); };
   SetName(DefaultName);
   FStyle.Include(gsHiddenData);
   // Without it a typed value would leave no undo record.
   FStyle.Include(gsCopy);
 }
 
-TGeoCNParameter::~TGeoCNParameter() = default;
+TGeoCNParameter::~TGeoCNParameter() { FParameter->OnRenamed = nullptr; }
 
 void TGeoCNParameter::SetValue(double AValue) {
   ModifyUndo();

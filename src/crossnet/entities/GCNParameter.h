@@ -40,7 +40,6 @@ public:
   void ClearInfo(const TObject* AObjectReference) override { TGeometry::ClearInfo(AObjectReference); }
 
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   TObject* GetData() const override;
   // Always passes false on: a parameter is never selected.

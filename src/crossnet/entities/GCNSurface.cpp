@@ -200,6 +200,7 @@ TGeoCNSurface::~TGeoCNSurface() {
   if (FSurface) {
     FSurface->OnChanged = nullptr;
     FSurface->OnUpdated = nullptr;
+    FSurface->OnRenamed = nullptr;
   }
   // The representation points into the surface's patch list.
   FRepresentation.reset();
@@ -212,6 +213,7 @@ void TGeoCNSurface::BindSurface() {
   FSurface->SetManager(this);
   FSurface->OnChanged = [this](TCNNode*) { SurfaceChanged(); };
   FSurface->OnUpdated = [this](TCNNode*) { SurfaceUpdated(); };
+  FSurface->OnRenamed = [this](TCNNode*) { NameChanged(); };
 }
 
 void TGeoCNSurface::SurfaceChanged() {

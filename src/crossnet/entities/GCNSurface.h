@@ -62,7 +62,6 @@ public:
 
   // --- naming, data, children
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   // Brings the surface up to date unless hidden or while the list's edit object is dragged.
   TObject* GetData() const override;

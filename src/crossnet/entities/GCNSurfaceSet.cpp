@@ -35,6 +35,7 @@ TGeoCNSurfaceSet::TGeoCNSurfaceSet(const TCNSurfaceSetKind& AKind, std::unique_p
     : FKind(AKind), FNode(std::move(ANode)) {
   FNode->SetManager(this);
   if (FKind.FollowsNode) FNode->OnChanged = [this](TCNNode*) { NodeChanged(); };
+  FNode->OnRenamed = [this](TCNNode*) { NameChanged(); };
   if (ANameFromNode)
     FName = FNode->Name();
   else
@@ -54,6 +55,7 @@ TGeoCNSurfaceSet::TGeoCNSurfaceSet(const TCNSurfaceSetKind& AKind, std::unique_p
 TGeoCNSurfaceSet::~TGeoCNSurfaceSet() {
   if (FNode) {
     FNode->OnChanged = nullptr;
+    FNode->OnRenamed = nullptr;
     FNode->SetManager(nullptr);
   }
   // The representation points into the node's patch list.

@@ -83,7 +83,6 @@ public:
 
   // --- identity
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   TObject* GetData() const override { return FNode.get(); }
   // The node's patches, generated first; none while the node cannot be generated (surfaces that

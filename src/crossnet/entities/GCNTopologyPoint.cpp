@@ -62,11 +62,12 @@ const TGeometryClassDescriptor& TGeoCNTopologyPoint::GeometryClass() const { ret
 
 TGeoCNTopologyPoint::TGeoCNTopologyPoint() : FPoint(std::make_unique<TCNTopologyPoint>()) {
   FPoint->SetManager(this);
+  FPoint->OnRenamed = [this](TCNNode*) { NameChanged(); };
   SetName(DefaultName);
   FStyle.Include(gsCopy);
 }
 
-TGeoCNTopologyPoint::~TGeoCNTopologyPoint() = default;
+TGeoCNTopologyPoint::~TGeoCNTopologyPoint() { FPoint->OnRenamed = nullptr; }
 
 // --- the node manager
 

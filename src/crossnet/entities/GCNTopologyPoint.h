@@ -38,7 +38,6 @@ public:
 
   // --- naming and data: the entity's name is the node's
   std::string GetName() const override;
-  bool NameKeptByData() const override { return true; }
   void SetName(const std::string& Value) override;
   TObject* GetData() const override;
   TGeometryHighlightGroup GetHighlightGroup() const override;

@@ -196,6 +196,16 @@ TCNNode::~TCNNode() {
 
 void TCNNode::HandleMessage(TCNMessage&) {}
 
+void TCNNode::SetName(const std::string& Value) {
+  if (Value == FName) return;
+  FName = Value;
+  if (OnRenamed) {
+    // The handler may replace itself.
+    const TCNNotifyEvent Handler = OnRenamed;
+    Handler(this);
+  }
+}
+
 void TCNNode::ReadDataFromFile(std::istream&) {}
 
 void TCNNode::WriteDataToFile(std::ostream&) {}

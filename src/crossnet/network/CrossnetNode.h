@@ -172,8 +172,8 @@ public:
   virtual void ValidateReferences() {}
 
   const std::string& Name() const { return FName; }
-  // Only the name changes: no change, no message.
-  void SetName(const std::string& Value) { FName = Value; }
+  // Only the name changes: no change, no message; OnRenamed hears of a new name.
+  void SetName(const std::string& Value);
   ICNManager* Manager() const { return FManager; }
   void SetManager(ICNManager* Value) { FManager = Value; }
   bool Editing() const { return FEditing; }
@@ -213,6 +213,9 @@ public:
 
   TCNNotifyEvent OnChanged;
   TCNNotifyEvent OnUpdated;
+  // The name became another (every rename of a node passes here): the entity that shows the
+  // node under the node's name has its list file it again.
+  TCNNotifyEvent OnRenamed;
 
 private:
   friend class TCNReference;

@@ -14,25 +14,16 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/Growth.h"
 #include "entities/curves/CurveEntities.h"
 #include "foundation/ZtMaths.h"
 #include "model/document/GeometryInterface.h"
 
 using namespace hulvane;
+using bench::Optimised;
+using bench::Seconds;
 
 namespace {
-
-#ifdef NDEBUG
-constexpr bool Optimised = true;
-#else
-constexpr bool Optimised = false;
-#endif
-
-double Seconds(const std::function<void()>& Work) {
-  const auto Start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
 
 // A .geo of N two-point polylines; each named after its number, or all after one name.
 std::string PolylineFile(int N, bool OneName) {

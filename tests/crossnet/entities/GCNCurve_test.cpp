@@ -459,6 +459,23 @@ TEST_F(CNCurveEntityTest, AnUpdateOfTheCurveIsAnnouncedThroughTheList) {
   Doc.OnMessage = nullptr;
 }
 
+TEST_F(CNCurveEntityTest, InsideTheListsUpdateACurveUpdateIsNotAnnounced) {
+  TGeoCNCurve* C = CNEntityAddCurve(Doc, "C", {{0, 0, 0}, {5, 1, 0}});
+  Settle();
+  int Announced = 0;
+  Doc.OnMessage = [&](TGeoMessage& M) {
+    if (M.InheritsFrom(TGeoCNCurveUpdate::ClassInfo)) ++Announced;
+  };
+  Doc.BeginUpdate({});
+  C->CNCurve().GetPoint(1)->SetPosition({5, 2, 0});
+  C->Update(false);
+  Doc.EndUpdate(false);
+  EXPECT_FALSE(C->Invalidated());
+  EXPECT_DOUBLE_EQ(2, C->CNCurve().GetPoint(1)->Y());
+  EXPECT_EQ(0, Announced);
+  Doc.OnMessage = nullptr;
+}
+
 TEST_F(CNCurveEntityTest, UndoWithDescendantsRecordsTheDirectDependantsInOneGroup) {
   TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {5, 1, 0}, {10, 1.5, 0}});
   TGeoCNCurve* B = CNEntityAddCurve(Doc, "B", {{5, 4, 0}});
