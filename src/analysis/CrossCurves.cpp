@@ -3,6 +3,7 @@
 #include <cmath>
 #include <istream>
 
+#include "analysis/ZtHydroResults.h"
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
@@ -40,12 +41,6 @@ public:
                             });
   }
 };
-
-void SetSeries(TDoubleSeries& Series, const std::string& Value, TGeometry& Owner) {
-  if (!TDoubleSeries::Validate(Value) || Value == Series.ToString()) return;
-  Series.FromString(Value);
-  Owner.GeometryChange(false);
-}
 
 void NumberColumn(TZtGridBase& Grid, int Column, int Digits) {
   ztgrid::TZtFloatFormat& F = Grid.GetColumn(Column).FloatFormat();
@@ -92,13 +87,7 @@ void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const cha
     std::string Title;
     ARun(AList, *Entity, Grid, Title);
     if (!Title.empty()) GlobalConsole->Writeln(Title);
-    const std::string Text = GridClipboardTexts(Grid, true).Text;
-    for (size_t Start = 0; Start < Text.size();) {
-      size_t End = Text.find("\r\n", Start);
-      if (End == std::string::npos) End = Text.size();
-      GlobalConsole->Writeln(Text.substr(Start, End - Start));
-      Start = End + 2;
-    }
+    WriteTableTextToConsole(GridClipboardTexts(Grid, true).Text);
     ACommand.Return();
   } catch (const Exception& E) {
     ACommand.Error(E.Message());
@@ -117,8 +106,8 @@ TGeoCrossCurves::~TGeoCrossCurves() = default;
 
 std::string TGeoCrossCurves::Draughts() const { return FDraughts->ToString(); }
 std::string TGeoCrossCurves::Angles() const { return FAngles->ToString(); }
-void TGeoCrossCurves::SetDraughts(const std::string& Value) { SetSeries(*FDraughts, Value, *this); }
-void TGeoCrossCurves::SetAngles(const std::string& Value) { SetSeries(*FAngles, Value, *this); }
+void TGeoCrossCurves::SetDraughts(const std::string& Value) { SetSeriesText(*FDraughts, Value, *this); }
+void TGeoCrossCurves::SetAngles(const std::string& Value) { SetSeriesText(*FAngles, Value, *this); }
 
 void TGeoCrossCurves::SetVCG(double Value) {
   if (Value == FVCG) return;
@@ -312,6 +301,12 @@ void FillGZGraph(const TCrossCurveData& Data, TZtGraphModel& Graph) {
     throw;
   }
   List.EndUpdate();
+}
+
+void SetSeriesText(TDoubleSeries& ASeries, const std::string& AValue, TGeometry& AOwner) {
+  if (!TDoubleSeries::Validate(AValue) || AValue == ASeries.ToString()) return;
+  ASeries.FromString(AValue);
+  AOwner.GeometryChange(false);
 }
 
 std::string DesignDraughtText(TGeometry& AEntity) { return Format("%0.3f", AEntity.GetDesignDraught()); }

@@ -129,11 +129,13 @@ std::string DesignDraughtText(TGeometry& AEntity);
 // made with the entity's design draught and added to the list when there is none.
 template <class T>
 T* FindOrAddDraughtSettings(TGeometryList& AList, TGeometry& AEntity) {
-  if (auto* Found = static_cast<T*>(TGeoDataAssociation::Search(&AList, T::ClassInfo, &AEntity))) return Found;
-  auto Settings = TGeoDataAssociation::Create<T>(&AEntity);
-  Settings->SetDraughts(DesignDraughtText(AEntity));
-  return static_cast<T*>(AList.Add(std::move(Settings)));
+  return TGeoDataAssociation::FindOrAdd<T>(AList, AEntity, [&AEntity](T& ASettings) {
+    ASettings.SetDraughts(DesignDraughtText(AEntity));
+  });
 }
+// A list setter of the settings: only a valid text that differs from the list's present text
+// replaces it, and the owner reports the change.
+void SetSeriesText(TDoubleSeries& ASeries, const std::string& AValue, TGeometry& AOwner);
 
 // The settings entity of the analysed entity in the list, made from the entity's design draught
 // and added to the list when there is none.

@@ -367,12 +367,8 @@ void TGeoHoltropMennen::ShowForm() {
 TGeoHoltropMennen* TGeoHoltropMennen::CreateEntity(TGeometryList& AList) {
   TGeometry* Hull = GetSingleHydrostaticsSelection(&AList);
   if (Hull == nullptr) return nullptr;
-  auto* Found = static_cast<TGeoHoltropMennen*>(Search(&AList, ClassInfo, Hull));
-  if (Found == nullptr) {
-    TGeometry* Added = AList.Add(Create<TGeoHoltropMennen>(Hull));
-    Found = static_cast<TGeoHoltropMennen*>(Added);
-    if (Found == nullptr) return nullptr;
-  }
+  TGeoHoltropMennen* Found = FindOrAdd<TGeoHoltropMennen>(AList, *Hull);
+  if (Found == nullptr) return nullptr;
   // Scripts reach the settings by name, also those read from a document.
   Found->InitialiseName("");
   return Found;

@@ -82,6 +82,11 @@ void TGeoDataAssociation::Bind(TGeometry* AGeometry) {
   InitialiseAssociation(Geometry());
 }
 
+TGeoDataAssociation* TGeoDataAssociation::AddToList(TGeometryList& AList,
+                                                   std::unique_ptr<TGeoDataAssociation> ASettings) {
+  return static_cast<TGeoDataAssociation*>(AList.Add(std::move(ASettings)));
+}
+
 bool HasSingleHydrostaticsSelection(const TGeometryList* AList) {
   return GetSingleHydrostaticsSelection(AList) != nullptr;
 }

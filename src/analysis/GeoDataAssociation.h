@@ -5,6 +5,7 @@
 // the base class itself is not registered, each concrete kind registers itself.
 //
 // The analysed entity is always the one selected entity, and it must offer hydrostatics.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -35,6 +36,16 @@ public:
     return Result;
   }
 
+  // The settings of class T that analyse AEntity in the list; when there are none, new ones made
+  // by Create, given to AInitialise and added to the list (nullptr when the list refuses them).
+  template <class T>
+  static T* FindOrAdd(TGeometryList& AList, TGeometry& AEntity, const std::function<void(T&)>& AInitialise = {}) {
+    if (TGeoDataAssociation* Found = Search(&AList, T::ClassInfo, &AEntity)) return static_cast<T*>(Found);
+    std::unique_ptr<T> Made = Create<T>(&AEntity);
+    if (AInitialise) AInitialise(*Made);
+    return static_cast<T*>(AddToList(AList, std::move(Made)));
+  }
+
   // The analysed entity; nullptr when its name cannot be found in the association's list.
   TGeometry* Geometry() const;
   // The name the block saves: the analysed entity's present name while bound.
@@ -44,6 +55,9 @@ public:
   // entity is AGeometry; nullptr when there is none.
   static TGeoDataAssociation* Search(TGeometryList* AList, const TClassDescriptor& AClass,
                                      const TGeometry* AGeometry);
+
+  // Adds the settings to the list; what the list answers, as settings.
+  static TGeoDataAssociation* AddToList(TGeometryList& AList, std::unique_ptr<TGeoDataAssociation> ASettings);
 
   // Always hidden, whatever is asked.
   void SetVisible(TGeometryVisibility Value) override;

@@ -104,14 +104,7 @@ public:
     }
     GlobalConsole->Writeln("Hydrostatics of " + Tables.Entity()->GetName() + " at " +
                            std::to_string(Tables.Hydrostatics().Count()) + " draughts:");
-    std::string Text = Tables.TableText();
-    size_t Start = 0;
-    while (Start < Text.size()) {
-      size_t End = Text.find("\r\n", Start);
-      if (End == std::string::npos) End = Text.size();
-      GlobalConsole->Writeln(Text.substr(Start, End - Start));
-      Start = End + 2;
-    }
+    WriteTableTextToConsole(Tables.TableText());
     ACommand.Return();
   }
 };
@@ -426,16 +419,18 @@ bool THydrostaticTables::Bind(TGeometryList* AList) {
   TGeometry* Entity = GetSingleHydrostaticsSelection(AList);
   if (Entity == nullptr) return false;
   FEntity = Entity;
-  FDataAssociation = static_cast<TGeoHydrostaticCurves*>(
-      TGeoDataAssociation::Search(AList, TGeoHydrostaticCurves::ClassInfo, FEntity));
-  if (FDataAssociation != nullptr) {
-    FInitialDraughtText = FDataAssociation->Draughts();
+  // New settings start from the entity's design draught, in the user's decimal separator.
+  bool Made = false;
+  FDataAssociation =
+      TGeoDataAssociation::FindOrAdd<TGeoHydrostaticCurves>(*AList, *FEntity, [&Made](TGeoHydrostaticCurves&) {
+        Made = true;
+      });
+  if (FDataAssociation == nullptr) return false;
+  if (Made) {
+    FInitialDraughtText = FloatToStrFixed(FEntity->GetDesignDraught(), 3);
+    std::replace(FInitialDraughtText.begin(), FInitialDraughtText.end(), '.', UserDecimalSeparator());
   } else {
-    std::string Text = FloatToStrFixed(FEntity->GetDesignDraught(), 3);
-    std::replace(Text.begin(), Text.end(), '.', UserDecimalSeparator());
-    FInitialDraughtText = Text;
-    FDataAssociation = static_cast<TGeoHydrostaticCurves*>(
-        AList->Add(TGeoDataAssociation::Create<TGeoHydrostaticCurves>(FEntity)));
+    FInitialDraughtText = FDataAssociation->Draughts();
   }
   FPages->SetDataAssociation(FDataAssociation);
   return true;

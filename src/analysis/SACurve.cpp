@@ -102,11 +102,7 @@ TGeoSectionAreaCurves::~TGeoSectionAreaCurves() = default;
 
 std::string TGeoSectionAreaCurves::Draughts() const { return FDraughts->ToString(); }
 
-void TGeoSectionAreaCurves::SetDraughts(const std::string& Value) {
-  if (!TDoubleSeries::Validate(Value) || Value == FDraughts->ToString()) return;
-  FDraughts->FromString(Value);
-  GeometryChange(false);
-}
+void TGeoSectionAreaCurves::SetDraughts(const std::string& Value) { SetSeriesText(*FDraughts, Value, *this); }
 
 void TGeoSectionAreaCurves::SetAnalysisType(TGeoSectionAreaCurveType Value) {
   if (Value == FAnalysisType) return;

@@ -7,6 +7,7 @@
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtParameterGridModel.h"
+#include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "hullgen/monohull/SectionAreaGraph.h"
 #include "hydrostatics/HydrostaticsData.h"
@@ -599,6 +600,15 @@ THydrostaticSummaryValues SummaryValueCheckComboSelection(const TZtCheckComboIte
   for (const TZtCheckComboItem& Item : Combo.Items)
     if (Item.Checked) Result.Include(static_cast<THydrostaticSummaryValue>(Item.Object));
   return Result;
+}
+
+void WriteTableTextToConsole(const std::string& AText) {
+  for (size_t Start = 0; Start < AText.size();) {
+    size_t End = AText.find("\r\n", Start);
+    if (End == std::string::npos) End = AText.size();
+    GlobalConsole->Writeln(AText.substr(Start, End - Start));
+    Start = End + 2;
+  }
 }
 
 void InstallHydroResultHooks() {

@@ -205,6 +205,10 @@ void FillSummaryValueCheckCombo(TZtCheckComboItems& Combo, const THydrostaticSum
 std::string SummaryValueCheckComboText(const TZtCheckComboItems& Combo);
 THydrostaticSummaryValues SummaryValueCheckComboSelection(const TZtCheckComboItems& Combo);
 
+// A table's copy text (rows ended by CR LF) written to the console a line per row, as the
+// analyses' batch commands print their tables.
+void WriteTableTextToConsole(const std::string& AText);
+
 // Installs the plotting hooks through which the hull generators reach these fillers.
 void InstallHydroResultHooks();
 

@@ -5,7 +5,6 @@
 #include "analysis/SACurve.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/ZtHydroResults.h"
-#include "app/DocumentRoutines.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
@@ -27,7 +26,6 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
-#include "model/document/GeometryInterface.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -104,8 +102,6 @@ void RegisterAllEntityClasses() {
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
-  RegisterDocumentTest("HoltropAndMennenEnabled",
-                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
 }
 
 } // namespace hulvane

@@ -15,6 +15,7 @@
 #include "controls/ui/ZtPrintPreview.h"
 #include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
@@ -35,28 +36,28 @@ TCrossCurvesForm::TCrossCurvesForm(QWidget* AParent)
     : QDialog(AParent), FCrossCurveData(std::make_unique<TCrossCurveData>()),
       ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
       ZtGridPrintPreview1(std::make_unique<TZtGridPrintPreview>()) {
-  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "CrossCurvesForm", "Cross Curves", 1120);
+  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "CrossCurvesForm", "Cross Curves", 1120, 480);
   QVBoxLayout* Layout = Frame.Layout;
-  ZtToolbar1 = Frame.ToolBar;
+  ZtToolbar1 = Frame.Toolbar;
   FActions = Frame.Actions;
   ZtEdit1 = Frame.DraughtEdit;
   ZtEdit1->setToolTip("Comma separated draught values i.e, 1, 2, 3, 4, 5\n"
                       "Draught ranges defined in brackets (start draught, end draught, step draught), e.g. "
                       "(1, 10, 0.5)\nBoth methods can be combined");
-  ZtToolbar1->addWidget(ParameterLabel("Angles:", ZtToolbar1));
-  ZtEdit2 = NewValueListEdit(*ZtToolbar1, "ZtEdit2", DefaultCrossCurveAngles);
-  ZtEdit2->setMinimumWidth(220);
-  ZtToolbar1->addWidget(ZtEdit2);
-  ZtToolbar1->addWidget(ParameterLabel("VCG:", ZtToolbar1));
-  ZtSpinEdit1 = new TZtSpinEdit(ZtToolbar1);
+  QWidget* Panel = ZtEdit1->parentWidget();
+  Frame.ParameterGrid->addWidget(ParameterLabel("Angles:", Panel), 1, 0);
+  ZtEdit2 = NewValueListEdit(*Panel, "ZtEdit2", DefaultCrossCurveAngles);
+  Frame.ParameterGrid->addWidget(ZtEdit2, 1, 1);
+  Frame.ParameterGrid->addWidget(ParameterLabel("VCG:", Panel), 2, 0);
+  ZtSpinEdit1 = new TZtSpinEdit(Panel);
   ZtSpinEdit1->setObjectName("ZtSpinEdit1");
   ZtSpinEdit1->SetSpinType(spFloat);
   ZtSpinEdit1->SetPrecision(3);
   ZtSpinEdit1->SetIncrement(1);
   ZtSpinEdit1->SetEnableButtons(false);
   ZtSpinEdit1->SetEnabledDragging(false);
-  ZtSpinEdit1->setMinimumWidth(80);
-  ZtToolbar1->addWidget(ZtSpinEdit1);
+  ZtSpinEdit1->setMaximumWidth(100);
+  Frame.ParameterGrid->addWidget(ZtSpinEdit1, 2, 1, Qt::AlignLeft);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");

@@ -56,7 +56,7 @@ private:
   std::unique_ptr<TCrossCurveData> FCrossCurveData;
   bool FActivated = false;
 
-  QToolBar* ZtToolbar1;
+  TZtToolbar* ZtToolbar1;
   TStabilityCurveActions FActions;
   TZtEdit* ZtEdit1;
   TZtEdit* ZtEdit2;

@@ -196,12 +196,10 @@ void THoltropMennenForm::UpdateForm() {
   PoweringGrid->AutoSizeColumns();
 }
 
-void RegisterHoltropMennenForm() {
-  TGeoHoltropMennen::FormHook() = [](TGeoHoltropMennen& AEntity) {
-    THoltropMennenForm Form;
-    Form.LoadObject(AEntity);
-    Form.exec();
-  };
+void ShowHoltropMennenForm(TGeoHoltropMennen& AEntity) {
+  THoltropMennenForm Form;
+  Form.LoadObject(AEntity);
+  Form.exec();
 }
 
 } // namespace hulvane

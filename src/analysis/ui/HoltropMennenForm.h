@@ -44,7 +44,7 @@ private:
   TGeoHoltropMennen* FHoltropMennen = nullptr;
 };
 
-// Makes the analysis' window the one its settings entity opens.
-void RegisterHoltropMennenForm();
+// The analysis' window on the entity, shown modally.
+void ShowHoltropMennenForm(TGeoHoltropMennen& AEntity);
 
 } // namespace hulvane

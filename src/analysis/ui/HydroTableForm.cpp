@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analysis/ui/AnalysisToolbar.h"
 #include "controls/ZtGraph.h"
 #include "controls/ZtGridClipboard.h"
 #include "controls/ZtGridToHTML.h"
@@ -32,24 +33,6 @@
 
 namespace hulvane {
 
-namespace hydro_table_form {
-
-QAction* MakeAction(QObject* AOwner, const char* ACaption, std::function<void()> AHandler) {
-  auto* Action = new QAction(QString::fromUtf8(ACaption), AOwner);
-  QObject::connect(Action, &QAction::triggered, AOwner, [H = std::move(AHandler)] { H(); });
-  return Action;
-}
-
-TZtToolbarButton* AddButton(TZtToolbarGroup* AGroup, QAction* AAction, int ALeft, int ATop) {
-  auto* Button = new TZtToolbarButton(AGroup);
-  Button->SetButtonType(tbSmallButtonCaption);
-  Button->SetAction(AAction);
-  Button->move(ALeft, ATop);
-  return Button;
-}
-
-} // namespace hydro_table_form
-
 THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
     : QDialog(AParent), FPrinter(std::make_unique<QPrinter>()), ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
       ZtGridPrintPreview1(std::make_unique<TZtGridPrintPreview>()) {
@@ -58,36 +41,31 @@ THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
   setModal(true);
   resize(900, 600);
 
-  CopyAction = hydro_table_form::MakeAction(this, "Copy", [this] { CopyActionExecute(); });
-  PrintAction = hydro_table_form::MakeAction(this, "Print...", [this] { PrintActionExecute(); });
-  PrintPreviewAction = hydro_table_form::MakeAction(this, "Print Preview...", [this] { PrintPreviewActionExecute(); });
-  PrintSettingsAction = hydro_table_form::MakeAction(this, "Print Settings...", [this] {
+  CopyAction = MakeWindowAction(this, "Copy", [this] { CopyActionExecute(); });
+  PrintAction = MakeWindowAction(this, "Print...", [this] { PrintActionExecute(); });
+  PrintPreviewAction = MakeWindowAction(this, "Print Preview...", [this] { PrintPreviewActionExecute(); });
+  PrintSettingsAction = MakeWindowAction(this, "Print Settings...", [this] {
     QPageSetupDialog Dialog(FPrinter.get(), this);
     Dialog.exec();
   });
-  HTMLDocumentAction = hydro_table_form::MakeAction(this, "HTML Document", [this] { HTMLDocumentActionExecute(); });
-  CalculateAction = hydro_table_form::MakeAction(this, "Calculate", [this] { ZtEdit1->CommitChange(); });
-  AddChartAction = hydro_table_form::MakeAction(this, "Add Chart", [this] { AddChartPage(nullptr); });
-  DeleteChartAction = hydro_table_form::MakeAction(this, "Delete Chart", [this] { DeleteChartPage(); });
+  HTMLDocumentAction = MakeWindowAction(this, "HTML Document", [this] { HTMLDocumentActionExecute(); });
+  CalculateAction = MakeWindowAction(this, "Calculate", [this] { ZtEdit1->CommitChange(); });
+  AddChartAction = MakeWindowAction(this, "Add Chart", [this] { AddChartPage(nullptr); });
+  DeleteChartAction = MakeWindowAction(this, "Delete Chart", [this] { DeleteChartPage(); });
 
   auto* Outer = new QVBoxLayout(this);
   Outer->setContentsMargins(0, 0, 0, 0);
   Outer->setSpacing(0);
 
-  ZtToolbar1 = new TZtToolbar(this);
-  ZtToolbar1->setMinimumHeight(100);
-  auto* Output = new TZtToolbarGroup(ZtToolbar1);
-  Output->SetCaption("Output");
-  Output->SetBounds(2, 2, 250, 95);
+  ZtToolbar1 = NewAnalysisToolbar(*this);
+  TZtToolbarGroup* Output = AddToolbarGroup(*ZtToolbar1, "Output", 250);
   int I = 0;
   for (QAction* A : {CopyAction, PrintAction, PrintPreviewAction, PrintSettingsAction, HTMLDocumentAction}) {
-    hydro_table_form::AddButton(Output, A, 3 + (I / 3) * 120, 3 + (I % 3) * 22);
+    AddToolbarButton(*Output, A, 3 + (I / 3) * 120, 3 + (I % 3) * AnalysisToolbarRowStep);
     ++I;
   }
-  auto* Parameters = new TZtToolbarGroup(ZtToolbar1);
-  Parameters->SetCaption("Parameters");
-  Parameters->SetBounds(254, 2, 330, 95);
-  hydro_table_form::AddButton(Parameters, CalculateAction, 3, 3);
+  TZtToolbarGroup* Parameters = AddToolbarGroup(*ZtToolbar1, "Parameters", 330);
+  AddToolbarButton(*Parameters, CalculateAction, 3, 3);
   auto* Panel = new QWidget(Parameters);
   Panel->setGeometry(80, 3, 245, 50);
   auto* PanelGrid = new QGridLayout(Panel);
@@ -108,11 +86,9 @@ THydrostaticsForm::THydrostaticsForm(QWidget* AParent)
   ZtCheckComboBox2 = new TZtCheckComboBox(Panel);
   ZtCheckComboBox2->setObjectName("ZtCheckComboBox2");
   PanelGrid->addWidget(ZtCheckComboBox2, 1, 1);
-  auto* Charting = new TZtToolbarGroup(ZtToolbar1);
-  Charting->SetCaption("Charting");
-  Charting->SetBounds(586, 2, 130, 95);
-  hydro_table_form::AddButton(Charting, AddChartAction, 3, 3);
-  hydro_table_form::AddButton(Charting, DeleteChartAction, 3, 25);
+  TZtToolbarGroup* Charting = AddToolbarGroup(*ZtToolbar1, "Charting", 130);
+  AddToolbarButton(*Charting, AddChartAction, 3, 3);
+  AddToolbarButton(*Charting, DeleteChartAction, 3, 3 + AnalysisToolbarRowStep);
   Outer->addWidget(ZtToolbar1);
 
   PageControl1 = new QTabWidget(this);

@@ -10,15 +10,15 @@
 
 #include <cmath>
 
+#include "analysis/ui/AnalysisToolbar.h"
 #include "analysis/ui/CrossCurvesForm.h"
-#include "app/ActionTable.h"
-#include "app/DocumentRoutines.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtGridPrintPreview.h"
 #include "controls/ui/ZtPrintPreview.h"
 #include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
@@ -33,24 +33,32 @@ namespace hulvane {
 TSecAreaForm::TSecAreaForm(QWidget* AParent)
     : QDialog(AParent), ZtPrintPreview1(std::make_unique<TZtPrintPreview>()),
       ZtGridPrintPreview1(std::make_unique<TZtGridPrintPreview>()) {
-  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "SecAreaForm", "Section Area Curve", 1200);
+  const TStabilityCurveFrame Frame = BuildStabilityCurveForm(*this, "SecAreaForm", "Section Area Curve", 1200, 600);
   QVBoxLayout* Layout = Frame.Layout;
-  ZtToolbar1 = Frame.ToolBar;
+  ZtToolbar1 = Frame.Toolbar;
   FActions = Frame.Actions;
   ZtEdit1 = Frame.DraughtEdit;
-  ZtEdit1->setToolTip("Comma separated draught values i.e, 1, 2, 3, 4, 5. Draught ranges defined in brackets "
-                      "(start draught, end draught, step draught), e.g. (1, 10, 0.5). Both methods can be combined");
-  ZtEdit1->setMaximumWidth(140);
-  ZtToolbar1->addSeparator();
+  ZtEdit1->setMaximumWidth(160);
+  auto* Hint = new QLabel("Comma separated draught values i.e, 1, 2, 3, 4, 5. Draught ranges defined in brackets "
+                          "(start draught, end draught, step draught), e.g. (1, 10, 0.5). Both methods can be "
+                          "combined",
+                          ZtEdit1->parentWidget());
+  Hint->setObjectName("HintLabel");
+  Hint->setWordWrap(true);
+  Hint->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  Frame.ParameterGrid->addWidget(Hint, 0, 2, 3, 1);
+  Frame.ParameterGrid->setColumnStretch(2, 1);
+  TZtToolbarGroup* Calculation = AddToolbarGroup(*ZtToolbar1, "Calculation", 310);
   auto* Group = new QActionGroup(this);
   Group->setExclusive(true);
+  int Place = 0;
   auto AddType = [&](const char* AName, const char* ACaption, TGeoSectionAreaCurveType AType) {
     auto* Action = new QAction(ACaption, this);
     Action->setObjectName(AName);
     Action->setCheckable(true);
     Group->addAction(Action);
-    ZtToolbar1->addAction(Action);
-    if (QWidget* Button = ZtToolbar1->widgetForAction(Action)) Button->setObjectName(QString(AName) + "Button");
+    AddToolbarButton(*Calculation, Action, 3 + (Place / 3) * 150, 3 + (Place % 3) * AnalysisToolbarRowStep);
+    ++Place;
     connect(Action, &QAction::triggered, this, [this, AType] { SetType(AType); });
     return Action;
   };
@@ -109,6 +117,8 @@ TSecAreaForm::TSecAreaForm(QWidget* AParent)
 }
 
 TSecAreaForm::~TSecAreaForm() = default;
+
+void TSecAreaForm::EnableControls(bool AEnable) { ZtToolbar1->setEnabled(AEnable); }
 
 bool TSecAreaForm::GraphTab() const { return PageControl1->currentIndex() == 0; }
 
@@ -223,16 +233,5 @@ void ShowSectionAreaCurves(TGeometryList* AHullList) {
 }
 
 bool SectionAreaCurvesEnabled(const TGeometryList* AHullList) { return HasSingleHydrostaticsSelection(AHullList); }
-
-void RegisterStabilityCurveWindows() {
-  RegisterDocumentRoutine("CrossCurves", [](TGeometryInterface& ADocument) { ShowCrossCurves(&ADocument); });
-  RegisterDocumentTest("CrossCurvesEnabled", [](TGeometryInterface& ADocument) { return CrossCurvesEnabled(&ADocument); });
-  ProvideActionNeed("CrossCurves");
-  RegisterDocumentRoutine("SectionAreaCurves",
-                          [](TGeometryInterface& ADocument) { ShowSectionAreaCurves(&ADocument); });
-  RegisterDocumentTest("SectionAreaCurvesEnabled",
-                       [](TGeometryInterface& ADocument) { return SectionAreaCurvesEnabled(&ADocument); });
-  ProvideActionNeed("SectionAreaCurves");
-}
 
 } // namespace hulvane

@@ -42,7 +42,7 @@ protected:
 private:
   void InitialiseAnalysis();
   void CalculateSectionAreaCurves();
-  void EnableControls(bool AEnable) { ZtToolbar1->setEnabled(AEnable); }
+  void EnableControls(bool AEnable);
   void SetType(TGeoSectionAreaCurveType AType);
   bool GraphTab() const;
 
@@ -53,7 +53,7 @@ private:
   bool FActivated = false;
   TGeoSectionAreaCurves* FDataAssociation = nullptr;
 
-  QToolBar* ZtToolbar1;
+  TZtToolbar* ZtToolbar1;
   TStabilityCurveActions FActions;
   QAction* FullAreaAction;
   QAction* LocalSectionAreaCoefficientAction;
@@ -70,8 +70,5 @@ private:
 
 void ShowSectionAreaCurves(TGeometryList* AHullList);
 bool SectionAreaCurvesEnabled(const TGeometryList* AHullList);
-
-// The document window's routines "CrossCurves" and "SectionAreaCurves" with their enabling tests.
-void RegisterStabilityCurveWindows();
 
 } // namespace hulvane

@@ -1,49 +1,35 @@
 #include "analysis/ui/StabilityCurveFormParts.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "analysis/ui/AnalysisToolbar.h"
 #include "controls/ZtGridToHTML.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtPrintPreview.h"
 #include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtStatusBar.h"
+#include "controls/ui/ZtToolbar.h"
 
 namespace hulvane {
 
 namespace {
 
-QAction* NamedAction(QDialog& AForm, QToolBar& AToolBar, const char* AName, const char* ACaption) {
+QAction* NamedAction(QDialog& AForm, const char* AName, const char* ACaption) {
   auto* Action = new QAction(QString::fromUtf8(ACaption), &AForm);
   Action->setObjectName(AName);
-  AToolBar.addAction(Action);
-  if (QWidget* Button = AToolBar.widgetForAction(Action)) Button->setObjectName(QString(AName) + "Button");
   return Action;
 }
 
 } // namespace
 
-namespace {
-
-TStabilityCurveActions AddStabilityCurveActions(QDialog& AForm, QToolBar& AToolBar) {
-  TStabilityCurveActions A;
-  A.CopyAction = NamedAction(AForm, AToolBar, "CopyAction", "Copy");
-  A.PrintAction = NamedAction(AForm, AToolBar, "PrintAction", "Print...");
-  A.PrintPreviewAction = NamedAction(AForm, AToolBar, "PrintPreviewAction", "Print Preview...");
-  A.PrintSettingsAction = NamedAction(AForm, AToolBar, "PrintSettingsAction", "Print Settings...");
-  A.HTMLDocumentAction = NamedAction(AForm, AToolBar, "HTMLDocumentAction", "HTML Document...");
-  AToolBar.addSeparator();
-  A.CalculateAction = NamedAction(AForm, AToolBar, "CalculateAction", "Calculate");
-  return A;
-}
-
-} // namespace
-
-TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth) {
+TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth,
+                                             int AParametersWidth) {
   AForm.setObjectName(AName);
   AForm.setWindowTitle(ACaption);
   AForm.resize(AWidth, 600);
@@ -51,13 +37,33 @@ TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, 
   F.Layout = new QVBoxLayout(&AForm);
   F.Layout->setContentsMargins(0, 0, 0, 0);
   F.Layout->setSpacing(0);
-  F.ToolBar = new QToolBar(&AForm);
-  F.ToolBar->setObjectName("ZtToolbar1");
-  F.Actions = AddStabilityCurveActions(AForm, *F.ToolBar);
-  F.ToolBar->addWidget(new QLabel("Draughts:", F.ToolBar));
-  F.DraughtEdit = NewValueListEdit(*F.ToolBar, "ZtEdit1", "5");
-  F.ToolBar->addWidget(F.DraughtEdit);
-  F.Layout->addWidget(F.ToolBar);
+  F.Toolbar = NewAnalysisToolbar(AForm);
+  TStabilityCurveActions& A = F.Actions;
+  A.CopyAction = NamedAction(AForm, "CopyAction", "Copy");
+  A.PrintAction = NamedAction(AForm, "PrintAction", "Print...");
+  A.PrintPreviewAction = NamedAction(AForm, "PrintPreviewAction", "Print Preview...");
+  A.PrintSettingsAction = NamedAction(AForm, "PrintSettingsAction", "Print Settings...");
+  A.HTMLDocumentAction = NamedAction(AForm, "HTMLDocumentAction", "HTML Document...");
+  A.CalculateAction = NamedAction(AForm, "CalculateAction", "Calculate");
+  TZtToolbarGroup* Output = AddToolbarGroup(*F.Toolbar, "Output", 250);
+  int I = 0;
+  for (QAction* Action :
+       {A.CopyAction, A.PrintAction, A.PrintPreviewAction, A.PrintSettingsAction, A.HTMLDocumentAction}) {
+    AddToolbarButton(*Output, Action, 3 + (I / 3) * 120, 3 + (I % 3) * AnalysisToolbarRowStep);
+    ++I;
+  }
+  F.Parameters = AddToolbarGroup(*F.Toolbar, "Parameters", AParametersWidth);
+  AddToolbarButton(*F.Parameters, A.CalculateAction, 3, 3);
+  auto* Panel = new QWidget(F.Parameters);
+  Panel->setGeometry(80, 3, AParametersWidth - 85, 3 * AnalysisToolbarRowStep + 4);
+  F.ParameterGrid = new QGridLayout(Panel);
+  F.ParameterGrid->setContentsMargins(0, 0, 0, 0);
+  F.ParameterGrid->setVerticalSpacing(2);
+  F.ParameterGrid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  F.ParameterGrid->addWidget(new QLabel("Draughts:", Panel), 0, 0);
+  F.DraughtEdit = NewValueListEdit(*Panel, "ZtEdit1", "5");
+  F.ParameterGrid->addWidget(F.DraughtEdit, 0, 1);
+  F.Layout->addWidget(F.Toolbar);
   return F;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// What the cross-curve and section-area-curve windows share: the output and calculation actions
-// of their tool bar, the status bar of three panels (message, progress, draught range), the
+// What the cross-curve and section-area-curve windows share: the "Output" and "Parameters"
+// groups of their tool bar, the status bar of three panels (message, progress, draught range), the
 // draught edit and the look of their charts and grids.
 #include <QAction>
 #include <QDialog>
-#include <QToolBar>
 
 #include <string>
 
+class QGridLayout;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -16,9 +16,11 @@ namespace hulvane {
 class TZtEdit;
 class TZtGraph;
 class TZtStatusBar;
+class TZtToolbar;
+class TZtToolbarGroup;
 
-// The tool bar's output group: Copy, Print..., Print Preview..., Print Settings..., HTML
-// Document..., then the parameter group's Calculate.
+// The tool bar's "Output" group: Copy, Print..., Print Preview..., Print Settings..., HTML
+// Document...; then the "Parameters" group's Calculate.
 struct TStabilityCurveActions {
   QAction* CopyAction = nullptr;
   QAction* PrintAction = nullptr;
@@ -29,14 +31,19 @@ struct TStabilityCurveActions {
 };
 
 // The top of a window: its name, caption and size, a layout without margins, and the tool bar
-// with the actions, the label "Draughts:" and the draught edit (initial text "5").
+// with the "Output" group and the "Parameters" group of the given width: Calculate, and beside it
+// a panel whose grid starts with the label "Draughts:" and the draught edit (initial text "5") in
+// its first row; the window adds its own parameters to the grid and its own groups to the bar.
 struct TStabilityCurveFrame {
   QVBoxLayout* Layout = nullptr;
-  QToolBar* ToolBar = nullptr;
+  TZtToolbar* Toolbar = nullptr;
   TStabilityCurveActions Actions;
+  TZtToolbarGroup* Parameters = nullptr;
+  QGridLayout* ParameterGrid = nullptr;
   TZtEdit* DraughtEdit = nullptr;
 };
-TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth);
+TStabilityCurveFrame BuildStabilityCurveForm(QDialog& AForm, const char* AName, const char* ACaption, int AWidth,
+                                             int AParametersWidth);
 // Centred on its screen.
 void CentreOnScreen(QDialog& AForm);
 // Panels of widths 300, 150 and 50.

@@ -1,7 +1,5 @@
 #include "app/ui/EntityFrameRegistration.h"
 
-#include "analysis/ui/SACurveForm.h"
-#include "analysis/ui/HoltropMennenForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -37,9 +35,6 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
-  // The cross-curve and section-area windows the document window opens.
-  RegisterStabilityCurveWindows();
-  RegisterHoltropMennenForm();
   RegisterHullTransformFrame();
 }
 

@@ -23,7 +23,6 @@
 #include "app/Connextion3D.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
-#include "app/ui/AnalysisWindows.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/MainActions.h"
@@ -85,7 +84,6 @@ TMainForm::TMainForm(QWidget* AParent)
   CreateMenus();
   CreateRecentFiles();
   RegisterShellToolWindows(*this);
-  RegisterAnalysisWindows();
   // This build has no 3D-mouse driver: the component reports none installed.
   FConnextion3D = std::make_unique<TConnextion3D>(std::make_unique<TNull3DMouseDriver>());
   FConnextion3D->SetTranslateInputs(true);

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <memory>
 
+#include "analysis/ui/AnalysisWindows.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
@@ -83,6 +84,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   IPlatformServices* PreviousServices = &PlatformServices();
   SetPlatformServices(&Services);
   RegisterAllEntityFrames();
+  RegisterAnalysisWindows();
   const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
   // The boxes take their caption from the name. A display name would be appended to every
   // window title by the platform, naming the program twice in the main window's.

@@ -6,14 +6,14 @@
 // the section areas 3 T; the settings entities stay in the document.
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <cmath>
 #include <fstream>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "analysis/ui/AnalysisWindows.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
 #include "analysis/ui/CrossCurvesForm.h"
@@ -28,6 +28,7 @@
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "support/WidgetScreens.h"
@@ -79,7 +80,7 @@ void TypeInto(QDialog& AForm, const char* AEdit, const char* AText, bool ACommit
 }
 
 void ClickToolButton(QDialog& AForm, const char* AAction) {
-  auto* Button = AForm.findChild<QToolButton*>(QString(AAction) + "Button");
+  auto* Button = AForm.findChild<TZtToolbarButton*>(QString(AAction) + "Button");
   ASSERT_NE(Button, nullptr) << AAction;
   QTest::mouseClick(Button, Qt::LeftButton);
   QTest::qWait(80);
@@ -106,7 +107,7 @@ TModalAnswers::TAnswer WhenCalculated(std::function<bool(QWidget&)> AReady, std:
     Timer->setInterval(50);
     QObject::connect(Timer, &QTimer::timeout, Timer, [Target, Timer, AReady, ACheck] {
       if (Target.isNull()) return;
-      auto* Bar = Target->findChild<QToolBar*>("ZtToolbar1");
+      auto* Bar = Target->findChild<TZtToolbar*>("ZtToolbar1");
       if (Bar == nullptr || !Bar->isEnabled() || !AReady(*Target)) return;
       Timer->stop();
       ACheck(*Target);
@@ -127,6 +128,33 @@ bool CurveAt(TZtGraph& AGraph, double X, double Y) {
   return false;
 }
 
+// The window's tool bar holds the captioned groups side by side, and at the window's default width
+// every button and control shows whole inside its group, none covering another.
+void CheckToolbarGroups(QDialog& AForm, const std::vector<std::string>& ACaptions) {
+  auto* Bar = AForm.findChild<TZtToolbar*>("ZtToolbar1");
+  ASSERT_NE(Bar, nullptr);
+  std::vector<std::string> Captions;
+  for (QObject* Child : Bar->children())
+    if (auto* Group = dynamic_cast<TZtToolbarGroup*>(Child)) {
+      Captions.push_back(Group->Caption());
+      EXPECT_TRUE(Group->isVisible()) << Group->Caption();
+      EXPECT_LE(Group->geometry().right(), AForm.width()) << Group->Caption() << " lies past the window's edge";
+      std::vector<QRect> Taken;
+      for (QObject* Item : Group->children()) {
+        auto* Control = qobject_cast<QWidget*>(Item);
+        if (Control == nullptr || Control->isHidden()) continue;
+        const QRect R = Control->geometry();
+        EXPECT_TRUE(Group->rect().contains(R)) << Group->Caption() << ": " << Control->objectName().toStdString();
+        for (const QRect& Other : Taken)
+          EXPECT_FALSE(Other.intersects(R)) << Group->Caption() << ": " << Control->objectName().toStdString();
+        Taken.push_back(R);
+        if (auto* Button = dynamic_cast<TZtToolbarButton*>(Control))
+          EXPECT_GE(Button->width(), Button->GetRequiredWidth()) << Button->Caption() << " is cut";
+      }
+    }
+  EXPECT_EQ(Captions, ACaptions);
+}
+
 double WallSidedKN(double T, double HeelDegrees) {
   const double Heel = HeelDegrees * M_PI / 180, BM = 0.75 / T;
   return std::sin(Heel) * (T / 2 + BM + BM * std::tan(Heel) * std::tan(Heel) / 2);
@@ -142,6 +170,7 @@ void CheckCrossCurves(QWidget& ADialog) {
   EXPECT_EQ(GridText(Grid, 0, 1), "0.800");
   EXPECT_EQ(GridText(Grid, 11, 0), "25.0\xC2\xB0");
   EXPECT_EQ(GridText(Grid, 11, 1), Format("%0.3f", WallSidedKN(0.8, 25)));
+  CheckToolbarGroups(*Form, {"Output", "Parameters"});
   QTest::qWait(100);
   const QImage Table = Form->grab().toImage();
   SaveScreen(Table, "cross_curves_tabulation");
@@ -185,6 +214,7 @@ void CheckSectionAreas(QWidget& ADialog) {
   EXPECT_FALSE(Calculate->isEnabled()) << "nothing new to calculate";
   EXPECT_TRUE(Form->findChild<QAction*>("HalfAreaAction")->isChecked());
   for (int Row = 1; Row < Grid.RowCount(); ++Row) EXPECT_EQ(GridText(Grid, 1, Row), "1.200") << Row;
+  CheckToolbarGroups(*Form, {"Output", "Parameters", "Calculation"});
   QTest::qWait(100);
   const QImage Curves = Form->grab().toImage();
   SaveScreen(Curves, "section_area_curves");
@@ -225,6 +255,7 @@ TEST(StabilityCurvesJourney, BothWindowsOpenFromTheRibbonOnTheSelectedBox) {
   ClearActionNeeds();
   RegisterAllEntityClasses();
   RegisterAllEntityFrames();
+  RegisterAnalysisWindows();
   TQtPlatformServices Services;
   IPlatformServices* Previous = &PlatformServices();
   SetPlatformServices(&Services);

@@ -1,0 +1,37 @@
+#include "analysis/ui/AnalysisWindows.h"
+
+#include "analysis/GHoltropMennen.h"
+#include "analysis/GeoDataAssociation.h"
+#include "analysis/ui/CrossCurvesForm.h"
+#include "analysis/ui/HoltropMennenForm.h"
+#include "analysis/ui/HydroTableForm.h"
+#include "analysis/ui/SACurveForm.h"
+#include "app/ActionTable.h"
+#include "app/DocumentRoutines.h"
+#include "model/document/GeometryInterface.h"
+
+namespace hulvane {
+
+void RegisterAnalysisWindows() {
+  // The windows the document window opens itself; each action is offered while exactly one
+  // entity with hydrostatics is selected.
+  RegisterDocumentRoutine("HydrostaticCurves", [](TGeometryInterface& ADocument) { ShowHydrostaticCurves(ADocument); });
+  RegisterDocumentTest("HydrostaticsCurvesEnabled",
+                       [](TGeometryInterface& ADocument) { return HydrostaticCurvesEnabled(ADocument); });
+  ProvideActionNeed("HydrostaticCurves");
+  RegisterDocumentRoutine("CrossCurves", [](TGeometryInterface& ADocument) { ShowCrossCurves(&ADocument); });
+  RegisterDocumentTest("CrossCurvesEnabled", [](TGeometryInterface& ADocument) { return CrossCurvesEnabled(&ADocument); });
+  ProvideActionNeed("CrossCurves");
+  RegisterDocumentRoutine("SectionAreaCurves",
+                          [](TGeometryInterface& ADocument) { ShowSectionAreaCurves(&ADocument); });
+  RegisterDocumentTest("SectionAreaCurvesEnabled",
+                       [](TGeometryInterface& ADocument) { return SectionAreaCurvesEnabled(&ADocument); });
+  ProvideActionNeed("SectionAreaCurves");
+  // The resistance analysis is reached through its class command, which makes the settings
+  // entity; the entity then opens its window.
+  RegisterDocumentTest("HoltropAndMennenEnabled",
+                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
+  TGeoHoltropMennen::FormHook() = [](TGeoHoltropMennen& AEntity) { ShowHoltropMennenForm(AEntity); };
+}
+
+} // namespace hulvane
