@@ -304,14 +304,17 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
       }
       TZtParameterGrid& G = *Window->ParameterGrid;
       TypeParameter(G, "Design Speed", "18");
-      TypeParameter(G, "Water Density", "1.025");
-      // "Optimisation" is shown but the selection passes it by.
+      // "Optimisation" is shown but a click on it leaves the selection where it was.
       {
         int32_t Row = -1;
         for (int32_t R = 0; R < G.RowCount(); ++R)
           if (auto* P = dynamic_cast<TZtParameter*>(G.GetRowItem(R)); P != nullptr && P->Name() == "Optimisation") Row = R;
-        AfterSettings.OptimisationSelectable = Row >= 0 && G.SelectCell(Row, 0);
+        const int32_t Before = G.SelectedRow();
+        const TZtPixelRect Cell = G.CellRect(Row, 0);
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
+        AfterSettings.OptimisationSelectable = Row < 0 || G.SelectedRow() != Before;
       }
+      TypeParameter(G, "Water Density", "1.025");
       Look(*Window, *E, AfterSettings);
       SaveScreen(G.grab().toImage(), "holtrop_mennen_parameters_edited");
 
