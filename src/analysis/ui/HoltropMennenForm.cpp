@@ -105,7 +105,8 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   auto* Left = new QSplitter(Qt::Vertical, Split);
   ParameterGrid = new TZtParameterGrid(Left);
   ParameterGrid->setObjectName("ParameterGrid");
-  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(ParameterGrid->Options() | GridOption(goEditing)));
+  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(ParameterGrid->Options() | GridOption(goEditing) |
+                                                                 GridOption(goAutoSizeColumns)));
   ParameterGrid->SetFirstColumnWidth(230);
   ParameterGrid->SetShowCategories(true);
   Left->addWidget(ParameterGrid);
@@ -149,6 +150,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   GridPages->setObjectName("GridPages");
   const auto AddGrid = [&](const char* ACaption) {
     auto* Grid = new TZtGrid(GridPages);
+    Grid->SetOptions(static_cast<TZtGridOptions>(Grid->Options() | GridOptionBit(loAutoSizeColumns)));
     GridPages->addTab(Grid, ACaption);
     return Grid;
   };
@@ -483,8 +485,11 @@ void THoltropMennenForm::FillAppendages() {
   G.GetColumn(0).SetFormat(lfComboBox);
   G.GetColumn(0).SetAlignment(laLeftJustify);
   G.GetColumn(1).SetFormat(lfComboBox);
-  G.GetColumn(2).SetFormat(lfNumeric);
-  G.GetColumn(4).SetFormat(lfNumeric);
+  for (int32_t C : {2, 4}) {
+    G.GetColumn(C).SetFormat(lfNumeric);
+    G.GetColumn(C).FloatFormat().SetFormat(ffFixed);
+    G.GetColumn(C).FloatFormat().SetDigits(3);
+  }
   for (int32_t I = 0; I < A.Count(); ++I) {
     TGeoHMAppendage& Item = A.GetAppendage(I);
     const int32_t Row = I + 1;
@@ -512,9 +517,18 @@ void THoltropMennenForm::FillAppendages() {
     G.GetCell(C, Last).SetValue(TZtGridValue{std::string()});
   }
   G.EndUpdate();
-  G.AutoSizeColumns();
-  const int32_t TypeWidth = G.fontMetrics().horizontalAdvance("  Spade Rudder (Twin Screw)  ");
-  if (G.GetColumn(0).Width() < TypeWidth) G.GetColumn(0).SetWidth(TypeWidth);
+  // Each column as wide as its widest text; the list columns keep room for their button, and
+  // the type column for the longest type name.
+  const QFontMetrics Metrics(G.font());
+  for (int32_t C = 0; C < 5; ++C) {
+    int32_t Width = 0;
+    for (int32_t R = 0; R < G.RowCount(); ++R)
+      Width = std::max(Width, static_cast<int32_t>(Metrics.horizontalAdvance(
+                                  QString::fromStdString(G.GetCell(C, R).ValueAsString()))));
+    Width += C <= 1 ? 28 : 12;
+    if (C == 0) Width = std::max(Width, static_cast<int32_t>(Metrics.horizontalAdvance("  Spade Rudder (Twin Screw)  ")));
+    G.GetColumn(C).SetWidth(Width);
+  }
 }
 
 void THoltropMennenForm::EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText) {

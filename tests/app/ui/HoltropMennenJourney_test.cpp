@@ -128,7 +128,7 @@ std::unique_ptr<THoltropMennen> BargeResistance(TGeometry& AHull, double ADesign
   P.SetDiameter(6.0 * 2 / 3);
   P.SetDesignVelocity(ADesignSpeed * 0.5144);
   P.SetExpandedAreaRatio(0.6);
-  P.SetImmersion(H.ImmersedDraught - 4.2); // the default shaft height
+  P.SetImmersion(H.ImmersedDraught - 3.0); // the default shaft height
   TArray Speeds;
   for (int K = 5; K <= 20; ++K) Speeds.Add(K * 0.5144);
   C.Evaluate(Speeds);
