@@ -227,13 +227,6 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
                                             TZtParameterValue*, TParameterValue&) {
     if (AParameter != nullptr) ResetOverride(AParameter->Name());
   };
-  ParameterGrid->OnCellHint = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
-                                     TZtParameterValue*, std::string& AText) {
-    TGeoHoltropMennenOverride Override;
-    if (FHoltropMennen != nullptr && AParameter != nullptr && HMRowOverride(AParameter->Name(), Override) &&
-        FHoltropMennen->Overrides().Contains(Override))
-      AText = "Typed value: the reset button returns to the measured one";
-  };
 
   AppendageGrid->SetOptions(static_cast<TZtGridOptions>(AppendageGrid->Options() | GridOptionBit(loEditing)));
   AppendageGrid->OnSelectCell = [this](TZtGridBase&, int32_t ACol, int32_t ARow, bool& Accept) {
@@ -335,7 +328,8 @@ void THoltropMennenForm::BuildParameters() {
                        {"Validation", "2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", "", pfText, 0},
                        {"Validation", "3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", "", pfText, 0},
                        {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
-                       {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfNumeric, 5}};
+                       // A text row: the numeric editor would refuse the exponent's letter.
+                       {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
   TZtParameterGrid& G = *ParameterGrid;
   G.BeginUpdate();
   G.Clear();
@@ -345,10 +339,6 @@ void THoltropMennenForm::BuildParameters() {
     TZtParameter* P = G.AddParameter(R.Parameter, R.Unit, R.Category, R.Format, R.Decimals,
                                      Editable ? 0 : ParameterHint(phReadOnly));
     if (R.Format == pfNumeric) P->FloatFormat().SetFormat(ffFixed);
-    if (std::string(R.Parameter) == "Water Viscosity") {
-      P->FloatFormat().SetFormat(ffExponent);
-      P->FloatFormat().SetPrecision(5);
-    }
     TZtParameterValue* V = G.GetValue(G.IndexOfParameter(P), 0);
     if (V == nullptr) continue;
     if (Editable) V->SetFontStyle(HMBold);
@@ -402,7 +392,7 @@ void THoltropMennenForm::FillParameters() {
       {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", Check(V.Breadth_Draught, V.Breadth_DraughtValue)},
       {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", Check(V.Length_Breadth, V.Length_BreadthValue)},
       {"Water Density", E.WaterDensity() / 1000},
-      {"Water Viscosity", E.WaterViscosity()}};
+      {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
   TZtParameterGrid& G = *ParameterGrid;
   G.BeginUpdate();
   for (const auto& [Name, Value] : Values) {

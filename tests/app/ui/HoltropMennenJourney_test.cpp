@@ -66,20 +66,23 @@ void ClickTab(QTabWidget& APages, const QString& ACaption) {
   ADD_FAILURE() << "no tab " << ACaption.toStdString();
 }
 
-// Picks the parameter's value cell as a user does: a click on the first row, then the Down key
-// until the row is reached; then types the text and presses Enter.
+// Picks the parameter's value cell as a user does: a click on the first row in view, then the
+// arrow keys until the row is reached; then types the text and presses Enter.
 void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
   int32_t Target = -1;
   int32_t First = -1;
   for (int32_t R = 0; R < AGrid.RowCount(); ++R)
     if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
-      if (First < 0) First = R;
+      if (First < 0 && R >= AGrid.TopRowIndex() && P->Name() != "Optimisation") First = R;
       if (P->Name() == AName) Target = R;
     }
   ASSERT_GE(Target, 0) << AName;
+  ASSERT_GE(First, 0) << AName;
   const TZtPixelRect Cell = AGrid.CellRect(First, 0);
   QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
-  for (int I = 0; I < 80 && AGrid.SelectedRow() < Target; ++I) QTest::keyClick(&AGrid, Qt::Key_Down);
+  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
+  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
+    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
   ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
   QTest::keyClicks(&AGrid, AText.left(1));
   ASSERT_TRUE(AGrid.Editing()) << AName;
@@ -235,7 +238,7 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
 
 // In the window the user types a design speed of 18 knots and a water density of 1.025 t/m³ in
 // the settings, adds a shaft bracket of 12 m² through the appendage grid's last row, then removes
-// it again with "<remove>". The results follow each edit.
+// it again with "<remove>"; the results follow each edit. Last a typed bulb area is reset.
 TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_holtrop_mennen_edit";
@@ -267,6 +270,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
       std::string DesignSpeedText, DensityText;
       bool DensityBold = false, PitchGreyed = false, OptimisationSelectable = true;
     } AfterSettings, AfterAdd, AfterRemove;
+    bool BulbTyped = false, BulbHinted = false, ResetShown = false, BulbReset = false;
     const auto Look = [](THoltropMennenForm& W, TGeoHoltropMennen& E, TSeen& S) {
       S.DesignSpeed = E.PropellorDesignSpeed();
       S.Density = E.WaterDensity();
@@ -326,6 +330,17 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
       if (E->Appendages().Count() == 1) TypeCell(A, 0, 1, "<remove>");
       Look(*Window, *E, AfterRemove);
       SaveScreen(A.grab().toImage(), "holtrop_mennen_appendages_removed");
+
+      // A typed bulb area overrides the measured one until its reset button is clicked.
+      TypeParameter(G, "Bulb Area", "1.5");
+      BulbTyped = E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 1.5;
+      TZtParameterValue* Bulb = G.GetValue(G.IndexOfParameterName("Bulb Area"), 0);
+      BulbHinted = Bulb != nullptr && (Bulb->Hints() & ParameterHint(phOverride)) != 0;
+      QTest::qWait(60); // the cell's button is placed when the grid paints
+      SaveScreen(G.grab().toImage(), "holtrop_mennen_bulb_typed");
+      ResetShown = G.CellButton().isVisible();
+      if (ResetShown) QTest::mouseClick(&G.CellButton(), Qt::LeftButton);
+      BulbReset = !E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 0;
       QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
     });
     OpenFromRibbon(Main);
@@ -358,6 +373,11 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
     EXPECT_EQ(AfterRemove.Appendages, 0);
     EXPECT_DOUBLE_EQ(AfterRemove.AppendageArea, 0);
     SameRt(AfterRemove, *BargeResistance(*Hull, 18, 1025, 0, 0), "after the removal");
+
+    EXPECT_TRUE(BulbTyped);
+    EXPECT_TRUE(BulbHinted);
+    EXPECT_TRUE(ResetShown) << "the typed bulb area's reset button";
+    EXPECT_TRUE(BulbReset) << "the barge has no bulb to measure";
   }
   SetPlatformServices(Previous);
   ClearActionNeeds();
