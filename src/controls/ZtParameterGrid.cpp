@@ -504,20 +504,15 @@ bool TZtParameterGridBase::IsValueRow(int32_t Row) const {
 
 void TZtParameterGridBase::SelectNextRow() {
   if (SelectedRow() >= RowCount() - 1) return;
+  // A row the owner refuses is stepped over, so the keys never stop short of the rows beyond it.
   for (int32_t R = SelectedRow() < 0 ? 0 : SelectedRow() + 1; R < RowCount(); ++R)
-    if (IsValueRow(R)) {
-      SelectRow(R);
-      return;
-    }
+    if (IsValueRow(R) && SelectRow(R)) return;
 }
 
 void TZtParameterGridBase::SelectPreviousRow() {
   if (SelectedRow() <= 0) return;
   for (int32_t R = std::min(SelectedRow(), RowCount()) - 1; R >= 0; --R)
-    if (IsValueRow(R)) {
-      SelectRow(R);
-      return;
-    }
+    if (IsValueRow(R) && SelectRow(R)) return;
 }
 
 void TZtParameterGridBase::SelectNextColumn() { SelectCell(SelectedRow(), SelectedColumn() + 1); }

@@ -252,6 +252,27 @@ TEST(ZtParameterGridSelection, RefusedSelectionKeepsTheCellAndAsksNoEditPermissi
   EXPECT_EQ(F.CanEditAsked, 1);
 }
 
+TEST(ZtParameterGridSelection, StepsPassOverARowTheOwnerRefuses) {
+  TPgwGrid F;
+  TZtParameterGridBase& G = F.G;
+  PgwCategoryRows(G);
+  G.SetClientSize(300, 300);
+  G.OnSelectParameter = [](TZtParameterGridBase&, TZtParameter* P, TZtParameterDataset*, bool& Accept) {
+    Accept = P->Name() != "p2";
+  };
+  ASSERT_TRUE(G.SelectCell(1, 0));
+  G.SelectNextRow();
+  EXPECT_EQ(G.SelectedRow(), 4) << "p3, past the refused p2 and the bar";
+  G.SelectPreviousRow();
+  EXPECT_EQ(G.SelectedRow(), 1);
+  // With nothing selectable beyond, the selection stays.
+  G.OnSelectParameter = [](TZtParameterGridBase&, TZtParameter* P, TZtParameterDataset*, bool& Accept) {
+    Accept = P->Name() == "p1";
+  };
+  G.SelectNextRow();
+  EXPECT_EQ(G.SelectedRow(), 1);
+}
+
 TEST(ZtParameterGridSelection, ReadOnlyValueIsNeverEditable) {
   TPgwGrid F;
   TZtParameterGridBase& G = F.G;

@@ -1,6 +1,7 @@
 #include "analysis/ui/HoltropMennenForm.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -9,10 +10,17 @@
 #include <QVBoxLayout>
 
 #include "analysis/GHoltropMennen.h"
+#include "analysis/ui/StabilityCurveFormParts.h"
 #include "controls/ZtGridClipboard.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtGridPrintPreview.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtPrintPreview.h"
 #include "foundation/Formatting.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ZtWinTools.h"
+#include "foundation/ValueLists.h"
 #include "foundation/ZtMaths.h"
 #include "hydrostatics/ZtHydro.h"
 
@@ -26,26 +34,99 @@ QToolBar* HMToolBar(QWidget* AParent, std::initializer_list<const char*> ACaptio
   return Bar;
 }
 
+constexpr TFontStyles HMBold = static_cast<TFontStyles>(1u << fsBold);
+
+// The rows a user can change; the others only show.
+bool HMEditableRow(const std::string& AName) {
+  static const char* const Names[] = {
+      "Design Draught", "Speeds", "Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height",
+      "Immersed Transom Area", "Stern Coefficient (CStern)", "Configuration", "Series", "Design Speed",
+      "Number of Blades", "Diameter", "Expanded Area Ratio", "Shaft Height", "Water Density", "Water Viscosity"};
+  for (const char* N : Names)
+    if (AName == N) return true;
+  return false;
+}
+
+// The override a row's reset button removes; false for rows without one.
+bool HMRowOverride(const std::string& AName, TGeoHoltropMennenOverride& AOverride) {
+  if (AName == "Entrance Half Angle") AOverride = hoEntranceHalfAngle;
+  else if (AName == "Bulb Area") AOverride = hoBulbArea;
+  else if (AName == "Bulb Area Centroid Height") AOverride = hoBulbCentroid;
+  else return false;
+  return true;
+}
+
+// The text of an entered value, whatever form the grid handed it in.
+std::string HMValueText(const TParameterValue& AValue) {
+  if (const auto* S = std::get_if<std::string>(&AValue)) return *S;
+  if (const auto* I = std::get_if<int32_t>(&AValue)) return std::to_string(*I);
+  if (const auto* D = std::get_if<double>(&AValue)) return FloatToStr(*D);
+  if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
+  return {};
+}
+
+std::string HMGridText(const TZtGridValue& AValue) {
+  if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
+  return GridValueText(AValue);
+}
+
+// The chart's design-condition marker: a red dashed vertical line at X over the whole height of
+// the vertical axis, labelled along its left side, when X lies on the horizontal axis.
+void DrawDesignCondition(TZtGraph& AGraph, QPainter& ACanvas, double X) {
+  TZtGraphModel& M = AGraph.Model();
+  const double XMin = M.XAxis().Min();
+  const double XMax = M.XAxis().Max();
+  if (!(X >= std::min(XMin, XMax) && X <= std::max(XMin, XMax))) return;
+  const TPoint Bottom = M.ClientPoint(X, M.YAxis().Min());
+  const TPoint Top = M.ClientPoint(X, M.YAxis().Max());
+  ACanvas.save();
+  ACanvas.setPen(QPen(Qt::red, 1, Qt::DashLine));
+  ACanvas.drawLine(Bottom.X, Bottom.Y, Top.X, Top.Y);
+  const QString Text = "Propellor Design Condition";
+  const QFontMetrics Metrics(ACanvas.font());
+  ACanvas.translate(Bottom.X - 2, (Bottom.Y + Top.Y) / 2);
+  ACanvas.rotate(-90);
+  ACanvas.setPen(Qt::red);
+  ACanvas.drawText(-Metrics.horizontalAdvance(Text) / 2, -Metrics.descent(), Text);
+  ACanvas.restore();
+}
+
 } // namespace
 
-THoltropMennenForm::THoltropMennenForm(QWidget* AParent) : QDialog(AParent) {
+THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
+    : QDialog(AParent), FPrintPreview(std::make_unique<TZtPrintPreview>()),
+      FGridPrintPreview(std::make_unique<TZtGridPrintPreview>()) {
   setWindowTitle("Holtrop & Mennen - Ship Resistance and Powering");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
   auto* Split = new QSplitter(Qt::Horizontal, this);
   Layout->addWidget(Split, 1);
 
-  ParameterGrid = new TZtGrid(Split);
+  auto* Left = new QSplitter(Qt::Vertical, Split);
+  ParameterGrid = new TZtParameterGrid(Left);
   ParameterGrid->setObjectName("ParameterGrid");
-  Split->addWidget(ParameterGrid);
+  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(ParameterGrid->Options() | GridOption(goEditing) |
+                                                                 GridOption(goAutoSizeColumns)));
+  ParameterGrid->SetFirstColumnWidth(230);
+  ParameterGrid->SetShowCategories(true);
+  Left->addWidget(ParameterGrid);
+  AppendageGrid = new TZtGrid(Left);
+  AppendageGrid->setObjectName("AppendageGrid");
+  Left->addWidget(AppendageGrid);
+  Left->setStretchFactor(0, 4);
+  Left->setStretchFactor(1, 1);
+  Split->addWidget(Left);
 
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
   std::vector<QAction*> ChartActions;
-  RightLayout->addWidget(HMToolBar(Right, {"Copy Chart", "Print Chart"}, ChartActions));
+  RightLayout->addWidget(
+      HMToolBar(Right, {"Copy Chart", "Print Chart", "Print Preview", "Print Settings"}, ChartActions));
   CopyChartAction = ChartActions[0];
   PrintChartAction = ChartActions[1];
+  PrintPreviewAction = ChartActions[2];
+  PrintSettingsAction = ChartActions[3];
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
@@ -60,12 +141,16 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent) : QDialog(AParent) {
   SpeedRPMChart = AddChart("Speed vs. RPM");
   RightLayout->addWidget(ChartPages, 3);
   std::vector<QAction*> GridActions;
-  RightLayout->addWidget(HMToolBar(Right, {"Copy Grid"}, GridActions));
+  RightLayout->addWidget(
+      HMToolBar(Right, {"Copy Grid", "Print Grid", "Print Grid Preview", "Print Settings"}, GridActions));
   CopyGridAction = GridActions[0];
+  PrintGridAction = GridActions[1];
+  PrintGridPreviewAction = GridActions[2];
   GridPages = new QTabWidget(Right);
   GridPages->setObjectName("GridPages");
   const auto AddGrid = [&](const char* ACaption) {
     auto* Grid = new TZtGrid(GridPages);
+    Grid->SetOptions(static_cast<TZtGridOptions>(Grid->Options() | GridOptionBit(loAutoSizeColumns)));
     GridPages->addTab(Grid, ACaption);
     return Grid;
   };
@@ -87,17 +172,107 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent) : QDialog(AParent) {
   connect(CopyChartAction, &QAction::triggered, this, [this] {
     if (TZtGraph* Chart = ActiveChart()) Chart->CopyToClipboard();
   });
-  connect(PrintChartAction, &QAction::triggered, this, [this] {
-    if (TZtGraph* Chart = ActiveChart()) Chart->Print();
-  });
+  connect(PrintChartAction, &QAction::triggered, this, [this] { PrintActiveChart(false); });
+  connect(PrintPreviewAction, &QAction::triggered, this, [this] { PrintActiveChart(true); });
+  connect(PrintSettingsAction, &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
+  connect(GridActions[3], &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
   connect(CopyGridAction, &QAction::triggered, this, [this] {
     if (TZtGrid* Grid = ActiveGrid()) CopyGridToClipboard(*Grid, true);
   });
+  const auto GridTitle = [this] {
+    return "Holtrop & Mennen - " + GridPages->tabText(GridPages->currentIndex()).toStdString();
+  };
+  connect(PrintGridAction, &QAction::triggered, this, [this, GridTitle] {
+    if (TZtGrid* Grid = ActiveGrid()) Grid->Print(FPrintPreview->Printer(), GridTitle());
+  });
+  connect(PrintGridPreviewAction, &QAction::triggered, this, [this, GridTitle] {
+    if (TZtGrid* Grid = ActiveGrid()) FGridPrintPreview->Execute(*Grid, GridTitle(), this);
+  });
+
+  // Charts 1, 3 and 5 run over the speed, 2 over the advance ratio, 4 over the revolutions.
+  const auto Marker = [this](TZtGraph* AChart, int AQuantity) {
+    AChart->OnCustomDraw = [this, AQuantity](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
+      if (FHoltropMennen == nullptr || FMarkerOff == Graph) return;
+      const TPropellorParameters& P = FHoltropMennen->Data().Propellor();
+      const double X = AQuantity == 0 ? FHoltropMennen->PropellorDesignSpeed() : AQuantity == 1 ? P.OptimalJ() : P.RPM();
+      DrawDesignCondition(*Graph, Canvas, X);
+    };
+  };
+  Marker(ResistanceChart, 0);
+  Marker(OpenWaterChart, 1);
+  Marker(PoweringSpeedChart, 0);
+  Marker(PoweringRPMChart, 2);
+  Marker(SpeedRPMChart, 0);
+
+  ParameterGrid->OnSelectParameter = [](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                        bool& Accept) {
+    if (AParameter != nullptr && AParameter->Name() == "Optimisation") Accept = false;
+  };
+  ParameterGrid->OnCanEditParameter = [](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                         bool& Accept) {
+    Accept = AParameter != nullptr && HMEditableRow(AParameter->Name());
+  };
+  ParameterGrid->OnSelectDropDown = [](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                       std::vector<std::string>& Items) {
+    Items.clear();
+    if (AParameter == nullptr) return;
+    if (AParameter->Name() == "Configuration") PropellorConfigurationList(Items);
+    else if (AParameter->Name() == "Series") PropellorSeriesList(Items);
+  };
+  ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                          TZtParameterValue*, const TParameterValue& Value) {
+    if (AParameter != nullptr) EditParameter(AParameter->Name(), HMValueText(Value));
+  };
+  ParameterGrid->OnParameterButton = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                            TZtParameterValue*, TParameterValue&) {
+    if (AParameter != nullptr) ResetOverride(AParameter->Name());
+  };
+
+  AppendageGrid->SetOptions(static_cast<TZtGridOptions>(AppendageGrid->Options() | GridOptionBit(loEditing)));
+  AppendageGrid->OnSelectCell = [this](TZtGridBase&, int32_t ACol, int32_t ARow, bool& Accept) {
+    if (FHoltropMennen == nullptr) return;
+    if (ARow > FHoltropMennen->Appendages().Count()) Accept = ACol == 0;
+    // "N/A" is no value to edit.
+    else if (ACol == 3 && ARow >= 1 && FHoltropMennen->Appendages().GetAppendage(ARow - 1).Geometry() == nullptr)
+      Accept = false;
+  };
+  AppendageGrid->OnSelectDropDownCell = [this](TZtGridBase&, int32_t ACol, int32_t ARow,
+                                               std::vector<std::string>& Items) {
+    if (FHoltropMennen == nullptr) return;
+    Items.clear();
+    if (ACol == 0) {
+      AppendageTypeList(Items);
+      if (ARow <= FHoltropMennen->Appendages().Count()) Items.push_back("<remove>");
+    } else if (ACol == 1) {
+      FHoltropMennen->EnumerateAreaGeometry(Items);
+    }
+  };
+  // A list choice arrives here too, as its text.
+  AppendageGrid->OnEditCell = [this](TZtGridBase&, int32_t ACol, int32_t ARow, TZtGridValue& Value) {
+    EditAppendage(ACol, ARow, HMGridText(Value));
+  };
 }
+
+THoltropMennenForm::~THoltropMennenForm() = default;
 
 TZtGraph* THoltropMennenForm::ActiveChart() const { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); }
 
 TZtGrid* THoltropMennenForm::ActiveGrid() const { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); }
+
+void THoltropMennenForm::PrintActiveChart(bool APreview) {
+  TZtGraph* Chart = ActiveChart();
+  if (Chart == nullptr) return;
+  // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
+  // and speed charts keep theirs.
+  const bool Off = Chart == ResistanceChart || Chart == OpenWaterChart || Chart == PoweringRPMChart;
+  struct TRestore {
+    TZtGraph*& Slot;
+    ~TRestore() { Slot = nullptr; }
+  } Restore{FMarkerOff};
+  if (Off) FMarkerOff = Chart;
+  if (APreview) PreviewChart(*Chart, *FPrintPreview, *this);
+  else PrintChart(*Chart, *FPrintPreview, Chart->Model().Title());
+}
 
 void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
   FHoltropMennen = &AEntity;
@@ -105,84 +280,291 @@ void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
   UpdateForm();
 }
 
+void THoltropMennenForm::BuildParameters() {
+  const std::string L = DesignUnitsToString(DesignUnits());
+  const std::string L2 = L + "\xC2\xB2";
+  const std::string L3 = L + "\xC2\xB3";
+  const std::string M = DesignMassUnitsToString(DesignMassUnits());
+  const int D = FHoltropMennen->Hydrostatics().Displacement >= 100 ? 1 : 3;
+  struct TRow {
+    const char* Category;
+    const char* Parameter;
+    std::string Unit;
+    TZtParameterFormat Format;
+    int Decimals;
+  };
+  const TRow Rows[] = {{"Condition", "Design Draught", L, pfNumeric, 3},
+                       {"Condition", "Speeds", "Knots", pfText, 0},
+                       {"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
+                       {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
+                       {"Hydrostatics", "Immersed Draught", L, pfNumeric, 3},
+                       {"Hydrostatics", "Displacement", M, pfNumeric, D},
+                       {"Hydrostatics", "Moulded Volume", L3, pfNumeric, D},
+                       {"Hydrostatics", "LCB", L, pfNumeric, 3},
+                       {"Hydrostatics", "LCB% aft of Lwl/2", "%", pfNumeric, 2},
+                       {"Hydrostatics", "Wetted Surface Area", L2, pfNumeric, D},
+                       {"Hydrostatics", "Waterplane Area", L2, pfNumeric, D},
+                       {"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", pfNumeric, D},
+                       {"Coefficients", "Cb", "", pfNumeric, 3},
+                       {"Coefficients", "Cp", "", pfNumeric, 3},
+                       {"Coefficients", "Cwp", "", pfNumeric, 3},
+                       {"Coefficients", "Cm", "", pfNumeric, 3},
+                       {"Features", "Bulb Area", L2, pfNumeric, D},
+                       {"Features", "Bulb Area Centroid Height", L, pfNumeric, 3},
+                       {"Features", "Immersed Transom Area", L2, pfNumeric, D},
+                       {"Features", "Stern Coefficient (CStern)", "", pfNumeric, 0},
+                       {"Propellor", "Design Speed", "Knots", pfNumeric, 1},
+                       {"Propellor", "Configuration", "", pfText, 0},
+                       {"Propellor", "Series", "", pfText, 0},
+                       {"Propellor", "Optimisation", "", pfText, 0},
+                       {"Propellor", "Shaft Height", L, pfNumeric, 3},
+                       {"Propellor", "Number of Blades", "", pfNumeric, 0},
+                       {"Propellor", "Diameter", L, pfNumeric, 3},
+                       {"Propellor", "Pitch", L, pfNumeric, 2},
+                       {"Propellor", "Pitch Ratio", "", pfNumeric, 3},
+                       {"Propellor", "Expanded Area Ratio", "", pfNumeric, 3},
+                       {"Validation", "Froude Number \xE2\x89\xA4 0.65", "", pfText, 0},
+                       {"Validation", "0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", "", pfText, 0},
+                       {"Validation", "2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", "", pfText, 0},
+                       {"Validation", "3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", "", pfText, 0},
+                       {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
+                       // A text row: the numeric editor would refuse the exponent's letter.
+                       {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
+  TZtParameterGrid& G = *ParameterGrid;
+  G.BeginUpdate();
+  G.Clear();
+  G.AddDataSet("Basic Condition");
+  for (const TRow& R : Rows) {
+    const bool Editable = HMEditableRow(R.Parameter);
+    TZtParameter* P = G.AddParameter(R.Parameter, R.Unit, R.Category, R.Format, R.Decimals,
+                                     Editable ? 0 : ParameterHint(phReadOnly));
+    if (R.Format == pfNumeric) P->FloatFormat().SetFormat(ffFixed);
+    TZtParameterValue* V = G.GetValue(G.IndexOfParameter(P), 0);
+    if (V == nullptr) continue;
+    if (Editable) V->SetFontStyle(HMBold);
+    else V->SetTextColor(clGrayText);
+    if (std::string(R.Parameter) == "Configuration" || std::string(R.Parameter) == "Series")
+      V->RightButton().SetStyle(rbComboBox);
+  }
+  G.EndUpdate();
+}
+
 void THoltropMennenForm::FillParameters() {
   TGeoHoltropMennen& E = *FHoltropMennen;
+  if (ParameterGrid->ParameterCount() == 0) BuildParameters();
   const THydrostaticsSummary& H = E.Hydrostatics();
-  const std::string L = DesignUnitsToString(DesignUnits());
-  const int D = H.Displacement >= 100 ? 1 : 3;
   const THoltropMennenValidation V = E.Data().Validation();
   const auto Check = [](bool AOk, double AValue) { return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue); };
-  struct TRow {
-    std::string Category, Parameter, Unit, Value;
-  };
   const TPropellorParameters& P = E.Data().Propellor();
-  const std::vector<TRow> Rows = {
-      {"Condition", "Design Draught", L, FloatToStrFixed(E.GetDesignDraught(), 3)},
-      {"Condition", "Speeds", "Knots", E.Speeds()},
-      {"Hydrostatics", "Design Waterline Length", L, FloatToStrFixed(H.Lwl, 3)},
-      {"Hydrostatics", "Design Waterline Breadth", L, FloatToStrFixed(H.Bwl, 3)},
-      {"Hydrostatics", "Immersed Draught", L, FloatToStrFixed(H.ImmersedDraught, 3)},
-      {"Hydrostatics", "Displacement", DesignMassUnitsToString(DesignMassUnits()), FloatToStrFixed(H.Displacement, D)},
-      {"Hydrostatics", "Moulded Volume", L + "\xC2\xB3", FloatToStrFixed(H.Volume, D)},
-      {"Hydrostatics", "LCB", L, FloatToStrFixed(H.X, 3)},
-      {"Hydrostatics", "LCB% aft of Lwl/2", "%", FloatToStrFixed(50 - H.XPercent, 2)},
-      {"Hydrostatics", "Wetted Surface Area", L + "\xC2\xB2", FloatToStrFixed(H.WettedArea, D)},
-      {"Hydrostatics", "Waterplane Area", L + "\xC2\xB2", FloatToStrFixed(H.WpArea, D)},
-      {"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", FloatToStrFixed(E.EntranceHalfAngle(), D)},
-      {"Coefficients", "Cb", "", FloatToStrFixed(H.Cb, 3)},
-      {"Coefficients", "Cp", "", FloatToStrFixed(H.Cp, 3)},
-      {"Coefficients", "Cwp", "", FloatToStrFixed(H.Cwp, 3)},
-      {"Coefficients", "Cm", "", FloatToStrFixed(H.Cm, 3)},
-      {"Features", "Bulb Area", L + "\xC2\xB2", FloatToStrFixed(E.BulbArea(), D)},
-      {"Features", "Bulb Area Centroid Height", L, FloatToStrFixed(E.BulbCentroid(), 3)},
-      {"Features", "Immersed Transom Area", L + "\xC2\xB2", FloatToStrFixed(E.TransomArea(), D)},
-      {"Features", "Stern Coefficient (CStern)", "", FloatToStrFixed(E.CStern(), 0)},
-      {"Propellor", "Design Speed", "Knots", FloatToStrFixed(E.PropellorDesignSpeed(), 1)},
-      {"Propellor", "Configuration", "", PropellorConfigurationToString(E.PropellorConfiguration())},
-      {"Propellor", "Series", "", PropellorSeriesToString(E.PropellorSeries())},
-      {"Propellor", "Optimisation", "", PropellorOptimisationToString(E.PropellorOptimisation())},
-      {"Propellor", "Shaft Height", L, FloatToStrFixed(E.PropellorShaftHeight(), 3)},
-      {"Propellor", "Number of Blades", "", std::to_string(E.PropellorBladeCount())},
-      {"Propellor", "Diameter", L, FloatToStrFixed(E.PropellorDiameter(), 3)},
-      {"Propellor", "Pitch", L, FloatToStrFixed(P.Pitch(), 2)},
-      {"Propellor", "Pitch Ratio", "", FloatToStrFixed(P.PitchRatio(), 3)},
-      {"Propellor", "Expanded Area Ratio", "", FloatToStrFixed(P.ExpandedAreaRatio(), 3)},
-      {"Validation", "Froude Number \xE2\x89\xA4 0.65", "", V.FroudeNumber ? "OK" : "Exceeded"},
-      {"Validation", "0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", "", Check(V.Cp, V.CpValue)},
-      {"Validation", "2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", "",
-       Check(V.Breadth_Draught, V.Breadth_DraughtValue)},
-      {"Validation", "3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", "",
-       Check(V.Length_Breadth, V.Length_BreadthValue)},
-      {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", FloatToStrFixed(E.WaterDensity() / 1000, 3)},
-      {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
-  TZtGrid& G = *ParameterGrid;
+  const std::pair<const char*, TParameterValue> Values[] = {
+      {"Design Draught", E.GetDesignDraught()},
+      {"Speeds", E.Speeds()},
+      {"Design Waterline Length", H.Lwl},
+      {"Design Waterline Breadth", H.Bwl},
+      {"Immersed Draught", H.ImmersedDraught},
+      {"Displacement", H.Displacement},
+      {"Moulded Volume", H.Volume},
+      {"LCB", H.X},
+      {"LCB% aft of Lwl/2", 50 - H.XPercent},
+      {"Wetted Surface Area", H.WettedArea},
+      {"Waterplane Area", H.WpArea},
+      {"Entrance Half Angle", E.EntranceHalfAngle()},
+      {"Cb", H.Cb},
+      {"Cp", H.Cp},
+      {"Cwp", H.Cwp},
+      {"Cm", H.Cm},
+      {"Bulb Area", E.BulbArea()},
+      {"Bulb Area Centroid Height", E.BulbCentroid()},
+      {"Immersed Transom Area", E.TransomArea()},
+      {"Stern Coefficient (CStern)", E.CStern()},
+      {"Design Speed", E.PropellorDesignSpeed()},
+      {"Configuration", PropellorConfigurationToString(E.PropellorConfiguration())},
+      {"Series", PropellorSeriesToString(E.PropellorSeries())},
+      {"Optimisation", PropellorOptimisationToString(E.PropellorOptimisation())},
+      {"Shaft Height", E.PropellorShaftHeight()},
+      {"Number of Blades", int32_t{E.PropellorBladeCount()}},
+      {"Diameter", E.PropellorDiameter()},
+      {"Pitch", P.Pitch()},
+      {"Pitch Ratio", P.PitchRatio()},
+      {"Expanded Area Ratio", P.ExpandedAreaRatio()},
+      {"Froude Number \xE2\x89\xA4 0.65", std::string(V.FroudeNumber ? "OK" : "Exceeded")},
+      {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", Check(V.Cp, V.CpValue)},
+      {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", Check(V.Breadth_Draught, V.Breadth_DraughtValue)},
+      {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", Check(V.Length_Breadth, V.Length_BreadthValue)},
+      {"Water Density", E.WaterDensity() / 1000},
+      {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
+  TZtParameterGrid& G = *ParameterGrid;
   G.BeginUpdate();
-  G.SetGridSize(4, static_cast<int32_t>(Rows.size()) + 1);
+  for (const auto& [Name, Value] : Values) {
+    TZtParameterValue* Cell = G.GetValue(G.IndexOfParameterName(Name), 0);
+    if (Cell == nullptr) continue;
+    Cell->SetValue(Value);
+    TGeoHoltropMennenOverride Override;
+    if (HMRowOverride(Name, Override)) {
+      // A typed value carries the override hint and a reset button back to the measured one.
+      const bool Typed = E.Overrides().Contains(Override);
+      Cell->SetHints(Typed ? static_cast<TParameterHints>(ParameterHint(phOverride) | ParameterHint(phReset)) : 0);
+      Cell->RightButton().SetStyle(Typed ? rbButton : rbNone);
+    }
+  }
+  G.EndUpdate();
+}
+
+void THoltropMennenForm::EditParameter(const std::string& AName, const std::string& AText) {
+  if (FHoltropMennen == nullptr) return;
+  TGeoHoltropMennen& E = *FHoltropMennen;
+  if (AName == "Speeds") {
+    std::string Error;
+    if (!TDoubleSeries::Validate(AText, Error)) {
+      PlatformServices().MessageDlg(Error, mtError, mbOKOnly, mrOk);
+      UpdateForm();
+      return;
+    }
+    E.SetSpeeds(AText);
+  } else if (AName == "Configuration") {
+    E.SetPropellorConfiguration(StringToPropellorConfiguration(AText));
+  } else if (AName == "Series") {
+    E.SetPropellorSeries(StringToPropellorSeries(AText));
+  } else {
+    double Number = 0;
+    if (!TryTextToFloat(AText, Number)) {
+      UpdateForm();
+      return;
+    }
+    try {
+      if (AName == "Design Draught") E.SetDesignDraught(Number);
+      else if (AName == "Entrance Half Angle") E.SetEntranceHalfAngle(Number);
+      else if (AName == "Bulb Area") E.SetBulbArea(Number);
+      else if (AName == "Bulb Area Centroid Height") E.SetBulbCentroid(Number);
+      else if (AName == "Immersed Transom Area") E.SetTransomArea(Number);
+      else if (AName == "Stern Coefficient (CStern)") E.SetCStern(Number);
+      else if (AName == "Design Speed") E.SetPropellorDesignSpeed(Number);
+      else if (AName == "Number of Blades") E.SetPropellorBladeCount(static_cast<int>(std::lround(Number)));
+      else if (AName == "Diameter") E.SetPropellorDiameter(Number);
+      else if (AName == "Expanded Area Ratio") E.SetPropellorExpandedBladeRatio(Number);
+      else if (AName == "Shaft Height") E.SetPropellorShaftHeight(Number);
+      // Typed in tonnes per cubic metre, kept in kilograms per cubic metre.
+      else if (AName == "Water Density") E.SetWaterDensity(Number * 1000);
+      else if (AName == "Water Viscosity") E.SetWaterViscosity(Number);
+    } catch (const std::exception& Error) {
+      PlatformServices().MessageDlg(Error.what(), mtError, mbOKOnly, mrOk);
+    }
+  }
+  UpdateForm();
+}
+
+void THoltropMennenForm::ResetOverride(const std::string& AName) {
+  TGeoHoltropMennenOverride Override;
+  if (FHoltropMennen == nullptr || !HMRowOverride(AName, Override)) return;
+  TGeoHoltropMennenOverrides Overrides = FHoltropMennen->Overrides();
+  Overrides.Exclude(Override);
+  FHoltropMennen->SetOverrides(Overrides);
+  UpdateForm();
+}
+
+void THoltropMennenForm::FillAppendages() {
+  TGeoHMAppendages& A = FHoltropMennen->Appendages();
+  TZtGrid& G = *AppendageGrid;
+  G.BeginUpdate();
+  G.SetGridSize(5, A.Count() + 2);
   G.SetFixedRows(1);
   G.SetFixedColumns(0);
   G.SetRowHeight(18);
-  const char* Headers[] = {"Category", "Parameter", "Unit", "Value"};
-  for (int32_t C = 0; C < 4; ++C) G.GetCell(C, 0).SetValue(TZtGridValue{std::string(Headers[C])});
-  for (size_t R = 0; R < Rows.size(); ++R) {
-    const auto Row = static_cast<int32_t>(R) + 1;
-    G.GetCell(0, Row).SetValue(TZtGridValue{Rows[R].Category});
-    G.GetCell(1, Row).SetValue(TZtGridValue{Rows[R].Parameter});
-    G.GetCell(2, Row).SetValue(TZtGridValue{Rows[R].Unit});
-    G.GetCell(3, Row).SetValue(TZtGridValue{Rows[R].Value});
+  const char* Headers[] = {"Type", "Geometry", "Area", "Double Sided", "K2 + 1"};
+  for (int32_t C = 0; C < 5; ++C) G.GetCell(C, 0).SetValue(TZtGridValue{std::string(Headers[C])});
+  G.GetColumn(0).SetFormat(lfComboBox);
+  G.GetColumn(0).SetAlignment(laLeftJustify);
+  G.GetColumn(1).SetFormat(lfComboBox);
+  for (int32_t C : {2, 4}) {
+    G.GetColumn(C).SetFormat(lfNumeric);
+    G.GetColumn(C).FloatFormat().SetFormat(ffFixed);
+    G.GetColumn(C).FloatFormat().SetDigits(3);
   }
-  const int32_t Widths[] = {150, 220, 80, 110};
-  for (int32_t C = 0; C < 4; ++C) G.GetColumn(C).SetWidth(Widths[C]);
+  for (int32_t I = 0; I < A.Count(); ++I) {
+    TGeoHMAppendage& Item = A.GetAppendage(I);
+    const int32_t Row = I + 1;
+    G.GetCell(0, Row).SetValue(TZtGridValue{AppendageTypeToString(Item.AppendageType())});
+    G.GetCell(0, Row).SetFontStyle(0);
+    G.GetCell(1, Row).SetValue(TZtGridValue{Item.Name()});
+    G.GetCell(2, Row).SetValue(TZtGridValue{Item.Area()});
+    TZtCell& Sided = G.GetCell(3, Row);
+    if (Item.Geometry() != nullptr) {
+      Sided.SetFormat(lfCheckBox);
+      Sided.SetAlignment(laDefault);
+      Sided.SetValue(TZtGridValue{Item.DoubleSided()});
+    } else {
+      Sided.SetFormat(lfText);
+      Sided.SetAlignment(laCentre);
+      Sided.SetValue(TZtGridValue{std::string("N/A")});
+    }
+    G.GetCell(4, Row).SetValue(TZtGridValue{Item.K2p1()});
+  }
+  const int32_t Last = A.Count() + 1;
+  G.GetCell(0, Last).SetValue(TZtGridValue{std::string("Add Appendage...")});
+  G.GetCell(0, Last).SetFontStyle(static_cast<TFontStyles>(1u << fsItalic));
+  for (int32_t C = 1; C < 5; ++C) {
+    G.GetCell(C, Last).SetFormat(lfText);
+    G.GetCell(C, Last).SetValue(TZtGridValue{std::string()});
+  }
   G.EndUpdate();
+  // Each column as wide as its widest text; the list columns keep room for their button, and
+  // the type column for the longest type name.
+  const QFontMetrics Metrics(G.font());
+  for (int32_t C = 0; C < 5; ++C) {
+    int32_t Width = 0;
+    for (int32_t R = 0; R < G.RowCount(); ++R)
+      Width = std::max(Width, static_cast<int32_t>(Metrics.horizontalAdvance(
+                                  QString::fromStdString(G.GetCell(C, R).ValueAsString()))));
+    Width += C <= 1 ? 28 : 12;
+    if (C == 0) Width = std::max(Width, static_cast<int32_t>(Metrics.horizontalAdvance("  Spade Rudder (Twin Screw)  ")));
+    G.GetColumn(C).SetWidth(Width);
+  }
+}
+
+void THoltropMennenForm::EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText) {
+  if (FHoltropMennen == nullptr || ARow < 1) return;
+  TGeoHMAppendages& A = FHoltropMennen->Appendages();
+  TGeoHMAppendageType Type;
+  if (ARow > A.Count()) {
+    if (ACol != 0 || !StringToAppendageType(AText, Type)) return;
+    A.Add(Type);
+    FHoltropMennen->PrepareAndEvaluate();
+  } else {
+    TGeoHMAppendage& Item = A.GetAppendage(ARow - 1);
+    double Number = 0;
+    switch (ACol) {
+    case 0:
+      if (SameText(AText, "<remove>")) A.Delete(ARow - 1);
+      else if (StringToAppendageType(AText, Type)) Item.SetAppendageType(Type);
+      else return;
+      FHoltropMennen->PrepareAndEvaluate();
+      break;
+    case 1: Item.SetName(AText); break;
+    case 2:
+      if (TryTextToFloat(AText, Number)) Item.SetArea(Number);
+      break;
+    case 3: Item.SetDoubleSided(SameText(AText, "True")); break;
+    case 4:
+      if (!TryTextToFloat(AText, Number)) break;
+      Item.SetK2p1(Number);
+      FHoltropMennen->PrepareAndEvaluate();
+      break;
+    default: return;
+    }
+  }
+  UpdateForm();
 }
 
 void THoltropMennenForm::UpdateForm() {
   if (FHoltropMennen == nullptr) return;
   TGeoHoltropMennen& E = *FHoltropMennen;
   FillParameters();
+  FillAppendages();
   FillHoltropMennenResistanceGrid(E, *ResistanceGrid);
   FillHoltropMennenCoefficientsGrid(E, *CoefficientsGrid);
   PlotHoltropMennenResistance(E, ResistanceChart->Model());
   PlotHoltropMennenPoweringSpeed(E, PoweringSpeedChart->Model());
+  PoweringSpeedChart->Model().RandomiseColors();
   for (TZtGrid* Grid : {ResistanceGrid, CoefficientsGrid, PoweringGrid}) Grid->AutoSizeColumns();
   const bool Propellor = E.PropellorSeries() != psNone;
   GridPages->setTabVisible(GridPages->indexOf(PoweringGrid), Propellor);
@@ -193,6 +575,7 @@ void THoltropMennenForm::UpdateForm() {
   PlotHoltropMennenOpenWater(E, OpenWaterChart->Model());
   PlotHoltropMennenPoweringRPM(E, PoweringRPMChart->Model());
   PlotHoltropMennenSpeedRPM(E, SpeedRPMChart->Model());
+  for (TZtGraph* Chart : {OpenWaterChart, PoweringRPMChart, SpeedRPMChart}) Chart->Model().RandomiseColors();
   PoweringGrid->AutoSizeColumns();
 }
 

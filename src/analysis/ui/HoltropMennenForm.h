@@ -4,6 +4,9 @@
 // Pages about the propeller show only when the analysis has one.
 #include <QDialog>
 
+#include <memory>
+#include <string>
+
 class QAction;
 class QTabWidget;
 
@@ -12,16 +15,21 @@ namespace hulvane {
 class TGeoHoltropMennen;
 class TZtGraph;
 class TZtGrid;
+class TZtGridPrintPreview;
+class TZtParameterGrid;
+class TZtPrintPreview;
 
 class THoltropMennenForm : public QDialog {
 public:
   explicit THoltropMennenForm(QWidget* AParent = nullptr);
+  ~THoltropMennenForm() override;
 
   // Recalculates the analysis and shows it.
   void LoadObject(TGeoHoltropMennen& AEntity);
   void UpdateForm();
 
-  TZtGrid* ParameterGrid = nullptr;
+  TZtParameterGrid* ParameterGrid = nullptr;
+  TZtGrid* AppendageGrid = nullptr;
   QTabWidget* ChartPages = nullptr;
   QTabWidget* GridPages = nullptr;
   TZtGraph* ResistanceChart = nullptr;
@@ -34,14 +42,30 @@ public:
   TZtGrid* CoefficientsGrid = nullptr;
   QAction* CopyChartAction = nullptr;
   QAction* PrintChartAction = nullptr;
+  QAction* PrintPreviewAction = nullptr;
+  QAction* PrintSettingsAction = nullptr;
   QAction* CopyGridAction = nullptr;
+  QAction* PrintGridAction = nullptr;
+  QAction* PrintGridPreviewAction = nullptr;
 
 private:
+  void BuildParameters();
   void FillParameters();
+  void FillAppendages();
+  void EditParameter(const std::string& AName, const std::string& AText);
+  void ResetOverride(const std::string& AName);
+  void EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText);
+  // The chart printed as it is, except that the design-condition marker is off on the charts
+  // whose marker would stand for another quantity on paper.
+  void PrintActiveChart(bool APreview);
   TZtGraph* ActiveChart() const;
   TZtGrid* ActiveGrid() const;
 
   TGeoHoltropMennen* FHoltropMennen = nullptr;
+  std::unique_ptr<TZtPrintPreview> FPrintPreview;
+  std::unique_ptr<TZtGridPrintPreview> FGridPrintPreview;
+  // The chart being printed without its marker.
+  TZtGraph* FMarkerOff = nullptr;
 };
 
 // The analysis' window on the entity, shown modally.

@@ -4,6 +4,7 @@
 // each chart page is looked at, then the window is closed. The settings stay in the document.
 #include "analysis/ui/AnalysisWindows.h"
 #include "analysis/GHoltropMennen.h"
+#include "analysis/HoltropMennen.h"
 #include "analysis/ui/HoltropMennenForm.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
@@ -14,16 +15,21 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "foundation/ValueLists.h"
+#include "hydrostatics/ZtHydro.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "support/WidgetScreens.h"
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace hulvane::testing {
@@ -59,6 +65,98 @@ void ClickTab(QTabWidget& APages, const QString& ACaption) {
       return;
     }
   ADD_FAILURE() << "no tab " << ACaption.toStdString();
+}
+
+// Picks the parameter's value cell as a user does: a click on the first row in view, then the
+// arrow keys until the row is reached; then types the text and presses Enter.
+void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
+  int32_t Target = -1;
+  int32_t First = -1;
+  for (int32_t R = 0; R < AGrid.RowCount(); ++R)
+    if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
+      if (First < 0 && R >= AGrid.TopRowIndex() && P->Name() != "Optimisation") First = R;
+      if (P->Name() == AName) Target = R;
+    }
+  ASSERT_GE(Target, 0) << AName;
+  ASSERT_GE(First, 0) << AName;
+  const TZtPixelRect Cell = AGrid.CellRect(First, 0);
+  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
+  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
+  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
+    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
+  ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
+  QTest::keyClicks(&AGrid, AText.left(1));
+  ASSERT_TRUE(AGrid.Editing()) << AName;
+  QTest::keyClicks(&AGrid.InplaceEdit(), AText.mid(1));
+  QTest::keyClick(&AGrid.InplaceEdit(), Qt::Key_Return);
+  QTest::qWait(30);
+}
+
+// Clicks a cell of the grid and types the text into it, ending with Enter.
+void TypeCell(TZtGrid& AGrid, int ACol, int ARow, const QString& AText) {
+  const TZtPixelRect Cell = AGrid.CellRect(ACol, ARow);
+  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint(Cell.Left + 6, (Cell.Top + Cell.Bottom) / 2));
+  QTest::keyClicks(&AGrid, AText.left(1));
+  QWidget* Editor = QApplication::focusWidget();
+  ASSERT_NE(Editor, nullptr);
+  QTest::keyClicks(Editor, AText.mid(1));
+  QTest::keyClick(Editor, Qt::Key_Return);
+  QTest::qWait(30);
+}
+
+// The resistance of the barge computed without the window or the settings entity: the hull's own
+// hydrostatics at its draught fed to the calculation with the settings the user typed.
+std::unique_ptr<THoltropMennen> BargeResistance(TGeometry& AHull, double ADesignSpeed, double ADensity, double AAppendageArea,
+                               double AAppendageK2p1) {
+  const THydrostaticsSummary H = AHull.EvaluateHydrostatics(WaterplaneAtDraught(6));
+  auto Result = std::make_unique<THoltropMennen>();
+  THoltropMennen& C = *Result;
+  C.SetLengthUnderwater(H.MaxX - H.MinX);
+  C.SetBreadth(H.Bwl);
+  C.SetDraughtForward(H.ImmersedDraught);
+  C.SetDraughtAft(H.ImmersedDraught);
+  C.SetVolume(H.Volume);
+  C.SetLongitudinalCentreOfBuoyancy(H.XPercent - 50);
+  C.SetMidshipSectionCoefficient(H.Cm);
+  C.SetWaterplaneCoefficient(H.Cwp);
+  C.SetWettedArea(H.WettedArea);
+  C.SetCStern(10);
+  C.SetWaterDensity(ADensity);
+  C.SetWaterViscosity(1.18831e-6);
+  C.SetAppendageArea(AAppendageArea);
+  C.SetAppendageK2plus1(AAppendageK2p1);
+  TPropellorParameters& P = C.Propellor();
+  P.SetSeries(psWageningenB);
+  P.SetOptimisations({optRPM});
+  P.SetBlades(4);
+  P.SetDiameter(6.0 * 2 / 3);
+  P.SetDesignVelocity(ADesignSpeed * 0.5144);
+  P.SetExpandedAreaRatio(0.6);
+  P.SetImmersion(H.ImmersedDraught - 3.0); // the default shaft height
+  TArray Speeds;
+  for (int K = 5; K <= 20; ++K) Speeds.Add(K * 0.5144);
+  C.Evaluate(Speeds);
+  return Result;
+}
+
+// Analysis and Output ▸ Resistance ▸ Holtrop Mennen Resistance, clicked.
+void OpenFromRibbon(TMainForm& Main) {
+  ClickRibbonPage(Main, "Analysis and Output");
+  TZtToolbarButton* Resistance = nullptr;
+  for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>()) {
+    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
+    if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
+        Button->DropDownMenu()->objectName() == "RibbonResistanceMenu")
+      Resistance = Button;
+  }
+  ASSERT_NE(Resistance, nullptr);
+  QTest::mouseClick(Resistance, Qt::LeftButton, {}, Resistance->rect().center());
+  QMenu* Menu = Resistance->DropDownMenu();
+  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << "the Resistance menu opens";
+  QAction* Item = Main.Actions()->Action("HoltropMennenResistanceAction");
+  ASSERT_NE(Item, nullptr);
+  EXPECT_TRUE(Item->isEnabled());
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
 }
 
 TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
@@ -118,22 +216,7 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
       QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
     });
 
-    ClickRibbonPage(Main, "Analysis and Output");
-    TZtToolbarButton* Resistance = nullptr;
-    for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>()) {
-      auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-      if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
-          Button->DropDownMenu()->objectName() == "RibbonResistanceMenu")
-        Resistance = Button;
-    }
-    ASSERT_NE(Resistance, nullptr);
-    QTest::mouseClick(Resistance, Qt::LeftButton, {}, Resistance->rect().center());
-    QMenu* Menu = Resistance->DropDownMenu();
-    ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << "the Resistance menu opens";
-    QAction* Item = Main.Actions()->Action("HoltropMennenResistanceAction");
-    ASSERT_NE(Item, nullptr);
-    EXPECT_TRUE(Item->isEnabled());
-    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    OpenFromRibbon(Main);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 20000));
     ASSERT_EQ(Answers.Seen.size(), 1u);
@@ -149,6 +232,154 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
     ASSERT_NE(Settings, nullptr);
     EXPECT_EQ(Settings->AssociatedName(), "Barge");
     EXPECT_EQ(Settings->Data().Count(), 16);
+  }
+  SetPlatformServices(Previous);
+  ClearActionNeeds();
+  std::filesystem::remove_all(Folder);
+}
+
+// In the window the user types a design speed of 18 knots and a water density of 1.025 t/m³ in
+// the settings, adds a shaft bracket of 12 m² through the appendage grid's last row, then removes
+// it again with "<remove>"; the results follow each edit. Last a typed bulb area is reset.
+TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_holtrop_mennen_edit";
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(Folder);
+  const std::string File = (Folder / "barge.geo").string();
+  WriteBarge(File);
+  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
+  ClearActionNeeds();
+  RegisterAllEntityClasses();
+  RegisterAllEntityFrames();
+  TQtPlatformServices Services;
+  IPlatformServices* Previous = &PlatformServices();
+  SetPlatformServices(&Services);
+  {
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File);
+    ASSERT_NE(Form, nullptr);
+    TGeometry* Hull = Form->Document().GetObjectByName("Barge");
+    ASSERT_NE(Hull, nullptr);
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Form->Document().NumSelected(), 1);
+    Main.Actions()->UpdateActions();
+
+    struct TSeen {
+      double DesignSpeed = 0, Density = 0, AppendageArea = -1, AppendageK2p1 = -1;
+      int Appendages = -1;
+      std::vector<double> Rt, Rapp;
+      std::string DesignSpeedText, DensityText;
+      bool DensityBold = false, PitchGreyed = false, OptimisationSelectable = true;
+    } AfterSettings, AfterAdd, AfterRemove;
+    bool BulbTyped = false, BulbHinted = false, ResetShown = false, BulbReset = false;
+    const auto Look = [](THoltropMennenForm& W, TGeoHoltropMennen& E, TSeen& S) {
+      S.DesignSpeed = E.PropellorDesignSpeed();
+      S.Density = E.WaterDensity();
+      S.AppendageArea = E.AppendageArea();
+      S.AppendageK2p1 = E.AppendageK2p1();
+      S.Appendages = E.Appendages().Count();
+      S.Rt.clear();
+      S.Rapp.clear();
+      for (int32_t R = 1; R < W.ResistanceGrid->RowCount(); ++R) {
+        S.Rt.push_back(GridValueToDouble(W.ResistanceGrid->GetCell(10, R).Value()));
+        S.Rapp.push_back(GridValueToDouble(W.ResistanceGrid->GetCell(4, R).Value()));
+      }
+      TZtParameterGrid& G = *W.ParameterGrid;
+      const auto Value = [&](const char* AName) { return G.GetValue(G.IndexOfParameterName(AName), 0); };
+      S.DesignSpeedText = Value("Design Speed")->ValueAsString();
+      S.DensityText = Value("Water Density")->ValueAsString();
+      S.DensityBold = (Value("Water Density")->FontStyle() & (1u << fsBold)) != 0;
+      S.PitchGreyed = (Value("Pitch")->Hints() & ParameterHint(phReadOnly)) != 0;
+    };
+    TModalAnswers Answers;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Window = dynamic_cast<THoltropMennenForm*>(&ADialog);
+      if (Window == nullptr) {
+        ADD_FAILURE() << "not the analysis window: " << ADialog.windowTitle().toStdString();
+        QTest::keyClick(&ADialog, Qt::Key_Escape);
+        return;
+      }
+      TGeoHoltropMennen* E = nullptr;
+      for (int I = 0; I < Form->Document().Count(); ++I)
+        if (auto* H = dynamic_cast<TGeoHoltropMennen*>(Form->Document().GetObject(I))) E = H;
+      if (E == nullptr) {
+        ADD_FAILURE() << "no settings entity";
+        QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
+        return;
+      }
+      TZtParameterGrid& G = *Window->ParameterGrid;
+      TypeParameter(G, "Design Speed", "18");
+      // "Optimisation" is shown but a click on it leaves the selection where it was.
+      {
+        int32_t Row = -1;
+        for (int32_t R = 0; R < G.RowCount(); ++R)
+          if (auto* P = dynamic_cast<TZtParameter*>(G.GetRowItem(R)); P != nullptr && P->Name() == "Optimisation") Row = R;
+        const int32_t Before = G.SelectedRow();
+        const TZtPixelRect Cell = G.CellRect(Row, 0);
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
+        AfterSettings.OptimisationSelectable = Row < 0 || G.SelectedRow() != Before;
+      }
+      TypeParameter(G, "Water Density", "1.025");
+      Look(*Window, *E, AfterSettings);
+      SaveScreen(G.grab().toImage(), "holtrop_mennen_parameters_edited");
+
+      TZtGrid& A = *Window->AppendageGrid;
+      TypeCell(A, 0, 1, "Shaft Bracket");
+      if (E->Appendages().Count() == 1) TypeCell(A, 2, 1, "12");
+      Look(*Window, *E, AfterAdd);
+      SaveScreen(Window->grab().toImage(), "holtrop_mennen_window_appendage");
+      if (E->Appendages().Count() == 1) TypeCell(A, 0, 1, "<remove>");
+      Look(*Window, *E, AfterRemove);
+      SaveScreen(A.grab().toImage(), "holtrop_mennen_appendages_removed");
+
+      // A typed bulb area overrides the measured one until its reset button is clicked.
+      TypeParameter(G, "Bulb Area", "1.5");
+      BulbTyped = E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 1.5;
+      TZtParameterValue* Bulb = G.GetValue(G.IndexOfParameterName("Bulb Area"), 0);
+      BulbHinted = Bulb != nullptr && (Bulb->Hints() & ParameterHint(phOverride)) != 0;
+      QTest::qWait(60); // the cell's button is placed when the grid paints
+      SaveScreen(G.grab().toImage(), "holtrop_mennen_bulb_typed");
+      ResetShown = G.CellButton().isVisible();
+      if (ResetShown) QTest::mouseClick(&G.CellButton(), Qt::LeftButton);
+      BulbReset = !E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 0;
+      QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
+    });
+    OpenFromRibbon(Main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                20000));
+
+    EXPECT_DOUBLE_EQ(AfterSettings.DesignSpeed, 18);
+    EXPECT_EQ(AfterSettings.DesignSpeedText, "18.0");
+    EXPECT_DOUBLE_EQ(AfterSettings.Density, 1025) << "typed in tonnes per cubic metre";
+    EXPECT_EQ(AfterSettings.DensityText, "1.025");
+    EXPECT_TRUE(AfterSettings.DensityBold);
+    EXPECT_TRUE(AfterSettings.PitchGreyed);
+    EXPECT_FALSE(AfterSettings.OptimisationSelectable);
+
+    const auto SameRt = [](const TSeen& S, const THoltropMennen& C, const char* AWhen) {
+      ASSERT_EQ(S.Rt.size(), static_cast<size_t>(C.Count())) << AWhen;
+      for (int I = 0; I < C.Count(); ++I) {
+        EXPECT_NEAR(S.Rt[static_cast<size_t>(I)], C.GetResistance(I).Rt / 1000, 0.006) << AWhen << " speed " << I;
+        EXPECT_NEAR(S.Rapp[static_cast<size_t>(I)], C.GetResistance(I).RApp / 1000, 0.006) << AWhen << " speed " << I;
+      }
+    };
+    SameRt(AfterSettings, *BargeResistance(*Hull, 18, 1025, 0, 0), "after the settings");
+
+    EXPECT_EQ(AfterAdd.Appendages, 1);
+    EXPECT_DOUBLE_EQ(AfterAdd.AppendageArea, 12);
+    EXPECT_DOUBLE_EQ(AfterAdd.AppendageK2p1, 3.0) << "a shaft bracket's 1 + k2";
+    SameRt(AfterAdd, *BargeResistance(*Hull, 18, 1025, 12, 3.0), "with the bracket");
+    EXPECT_GT(AfterAdd.Rapp.back(), 0);
+
+    EXPECT_EQ(AfterRemove.Appendages, 0);
+    EXPECT_DOUBLE_EQ(AfterRemove.AppendageArea, 0);
+    SameRt(AfterRemove, *BargeResistance(*Hull, 18, 1025, 0, 0), "after the removal");
+
+    EXPECT_TRUE(BulbTyped);
+    EXPECT_TRUE(BulbHinted);
+    EXPECT_TRUE(ResetShown) << "the typed bulb area's reset button";
+    EXPECT_TRUE(BulbReset) << "the barge has no bulb to measure";
   }
   SetPlatformServices(Previous);
   ClearActionNeeds();
