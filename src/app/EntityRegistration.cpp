@@ -4,6 +4,7 @@
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
 #include "analysis/GHoltropMennen.h"
+#include "analysis/GIsherwood.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/DocumentRoutines.h"
 #include "app/ActionTable.h"
@@ -60,7 +61,7 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance"};
+      "cmdHoltropMennenResistance", "cmdIsherwood"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -104,6 +105,7 @@ void RegisterAllEntityClasses() {
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
+  RegisterGeometryClass(GeoIsherwoodClass());
   RegisterDocumentTest("HoltropAndMennenEnabled",
                        [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
 }
