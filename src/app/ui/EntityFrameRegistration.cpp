@@ -2,6 +2,7 @@
 
 #include "analysis/ui/SACurveForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
+#include "analysis/ui/IsherwoodForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -40,6 +41,7 @@ void RegisterAllEntityFrames() {
   // The cross-curve and section-area windows the document window opens.
   RegisterStabilityCurveWindows();
   RegisterHoltropMennenForm();
+  RegisterIsherwoodForm();
   RegisterHullTransformFrame();
 }
 
