@@ -4,6 +4,7 @@
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
 #include "analysis/GHoltropMennen.h"
+#include "analysis/GIsherwood.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
@@ -58,7 +59,7 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance"};
+      "cmdHoltropMennenResistance", "cmdIsherwood"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -102,6 +103,7 @@ void RegisterAllEntityClasses() {
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
+  RegisterGeometryClass(GeoIsherwoodClass());
 }
 
 } // namespace hulvane

@@ -5,6 +5,7 @@
 #include "analysis/ui/CrossCurvesForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
 #include "analysis/ui/HydroTableForm.h"
+#include "analysis/ui/IsherwoodForm.h"
 #include "analysis/ui/SACurveForm.h"
 #include "app/ActionTable.h"
 #include "app/DocumentRoutines.h"
@@ -32,6 +33,8 @@ void RegisterAnalysisWindows() {
   RegisterDocumentTest("HoltropAndMennenEnabled",
                        [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
   TGeoHoltropMennen::FormHook() = [](TGeoHoltropMennen& AEntity) { ShowHoltropMennenForm(AEntity); };
+  // Likewise the windage analysis: its class command makes the entity, which opens the window.
+  RegisterIsherwoodForm();
 }
 
 } // namespace hulvane

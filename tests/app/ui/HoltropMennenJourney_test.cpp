@@ -252,6 +252,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
   ClearActionNeeds();
   RegisterAllEntityClasses();
   RegisterAllEntityFrames();
+  RegisterAnalysisWindows();
   TQtPlatformServices Services;
   IPlatformServices* Previous = &PlatformServices();
   SetPlatformServices(&Services);
