@@ -14,20 +14,12 @@
 namespace hulvane {
 namespace {
 
-using testing::Make;
+using testing::BoundedDeck;
 using testing::RecordingGraphics;
 using testing::TFakeSpaceManager;
 
-// A deck at Z 2 between Aft 0 and Forwrd 10 across the fake's Y extents -5..5: the rectangle
-// X 0..10, Y -5..5. The recording view draws X, Y at 10 pixels a unit with Y upwards, so the
-// rectangle is the pixel box 0..100 by -50..50.
-std::unique_ptr<TSpaceDeckSurface> BoundedDeck(TFakeSpaceManager& M) {
-  auto D = Make<TSpaceDeckSurface>(M);
-  D->SetPosition("2");
-  D->SetAft("0");
-  D->SetForwrd("10");
-  return D;
-}
+// BoundedDeck is the rectangle X 0..10, Y -5..5 at Z 2. The recording view draws X, Y at 10
+// pixels a unit with Y upwards, so the rectangle is the pixel box 0..100 by -50..50.
 
 TEST(SpaceDivisionDrawing, DrawRebuildsBlendsTheShadedFormAndThenDrawsTheOutline) {
   TFakeSpaceManager M;

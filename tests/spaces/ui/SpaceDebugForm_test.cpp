@@ -59,18 +59,9 @@ QRect ViewArea(TSpaceDebugForm& AForm) {
   return QRect(AForm.OpenGLView1->mapTo(&AForm, QPoint(0, 0)), AForm.OpenGLView1->size());
 }
 
-// A deck at Z 2 over the extents X -2..20, Y -5..5, cut back by Forwrd 10 and then by Aft 0.
-std::unique_ptr<TSpaceDeckSurface> CutDeck(TFakeSpaceManager& M) {
-  auto D = Make<TSpaceDeckSurface>(M);
-  D->SetPosition("2");
-  D->SetAft("0");
-  D->SetForwrd("10");
-  return D;
-}
-
 TEST(SpaceDebugFormTest, TheSecondStageShowsTheBoundaryCutByTheForwardLimit) {
   TFakeSpaceManager M;
-  auto Deck = CutDeck(M);
+  auto Deck = BoundedDeck(M);
   Deck->SetDebug(true);
   Deck->Update();
   // The extents' rectangle, then one step per limit.
@@ -136,7 +127,7 @@ TEST(SpaceDebugFormTest, TheSecondStageShowsTheBoundaryCutByTheForwardLimit) {
 
 TEST(SpaceDebugFormTest, ShowSpaceDebugRecordsTheStagesOnlyWhileTheWindowIsOpen) {
   TFakeSpaceManager M;
-  auto Deck = CutDeck(M);
+  auto Deck = BoundedDeck(M);
   Deck->Update();
   EXPECT_FALSE(Deck->Debug());
   int Rows = -1;
