@@ -17,5 +17,10 @@ std::array<float, 3> GLColorComponents(TColor Color);
 // Sets the current OpenGL colour; lighting, when on, is switched off around the call (a lit
 // polygon would otherwise ignore the colour).
 void SetGLColor(TColor Color);
+// Blending (source alpha, one minus source alpha) on, and a material of the colour at the given
+// opacity with a white highlight on both faces, for translucent shaded bodies; the end turns
+// blending off again.
+void GLBeginTranslucent(TColor AColor, double Alpha);
+void GLEndTranslucent();
 
 } // namespace hulvane

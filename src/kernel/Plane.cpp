@@ -38,23 +38,6 @@ void GLDrawQuadStrips(const TMVector& Normal, const std::vector<std::vector<TMVe
   }
 }
 
-// Blending on, and a material of the colour at the given opacity with a white highlight on both
-// faces.
-void GLBeginTranslucent(TColor AColor, double Alpha) {
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_BLEND);
-  SetGLColor(AColor);
-  TGLColor Diffuse, Specular;
-  ColorToGLColor(AColor, Diffuse, static_cast<float>(Alpha));
-  ColorToGLColor(clWhite, Specular, static_cast<float>(Alpha));
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Diffuse.data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, Specular.data());
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 110.0f);
-  glColor4fv(Diffuse.data());
-}
-
-void GLEndTranslucent() { glDisable(GL_BLEND); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

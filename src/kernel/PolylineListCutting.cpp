@@ -48,6 +48,27 @@ bool PolylineListPointInRect(const TRect& ARect, const TPolylineList& AList, IGr
   return false;
 }
 
+double PolylineListSegmentDistance(const TPoint& ScreenPoint, const TPolylineList& AList, IGraphics& View) {
+  double Result = 1e33;
+  for (const auto& P : AList) {
+    if (P->Count() == 1) Result = std::min(Result, ScreenPointDistance(ScreenPoint, View.WorldToScreen(*P->GetPoint(0))));
+    for (int i = 0; i + 1 < P->Count(); ++i)
+      Result = std::min(Result, DistanceFromPointToSegment(ScreenPoint, View.WorldToScreen(*P->GetPoint(i)),
+                                                           View.WorldToScreen(*P->GetPoint(i + 1))));
+  }
+  return Result;
+}
+
+bool PolylineListSegmentInRect(const TRect& ARect, const TPolylineList& AList, IGraphics& View) {
+  for (const auto& P : AList) {
+    if (P->Count() == 1 && PointInRect(View.WorldToScreen(*P->GetPoint(0)), ARect)) return true;
+    for (int i = 0; i + 1 < P->Count(); ++i)
+      if (SegmentIntersectsRect(View.WorldToScreen(*P->GetPoint(i)), View.WorldToScreen(*P->GetPoint(i + 1)), ARect))
+        return true;
+  }
+  return false;
+}
+
 double PolylineListPolygonDistance(const TPoint& ScreenPoint, const TPolylineList& AList, IGraphics& View) {
   double Result = 1e33;
   for (const auto& P : AList) {

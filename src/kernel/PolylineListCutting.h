@@ -22,6 +22,11 @@ bool PolylineListPointInRect(const TRect& ARect, const TPolylineList& AList, IGr
 // The smallest PolygonScreenDistance over the polylines; a negative one (inside) at once.
 double PolylineListPolygonDistance(const TPoint& ScreenPoint, const TPolylineList& AList, IGraphics& View);
 bool PolylineListPolygonInRect(const TRect& ARect, const TPolylineList& AList, IGraphics& View);
+// The smallest pixel distance from ScreenPoint to a projected segment between consecutive points
+// (a polyline of one point: to that point); 1e33 when there are no points.
+double PolylineListSegmentDistance(const TPoint& ScreenPoint, const TPolylineList& AList, IGraphics& View);
+// Whether a projected segment (or a lone point) touches the rectangle.
+bool PolylineListSegmentInRect(const TRect& ARect, const TPolylineList& AList, IGraphics& View);
 
 // CutPolylineAtHeight of every polyline; nullptr when no polyline has a part there.
 std::unique_ptr<TPolylineList> CutPolylinesAtHeight(const TPolylineList& AList, int Side, bool KeepClosed,

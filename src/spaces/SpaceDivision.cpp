@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
+#include "kernel/GLColors.h"
+#include "kernel/PolylineListCutting.h"
 #include "kernel/PolylineList.h"
 #include "kernel/SectionPolylines.h"
 #include "kernel/TextBlocks.h"
@@ -19,6 +22,7 @@
 #include "spaces/SpaceIntersections.h"
 #include "spaces/SpaceTessellation.h"
 #include "view3d/OpenGLBRep.h"
+#include "view3d/contracts/Graphics.h"
 
 namespace hulvane {
 
@@ -521,6 +525,18 @@ bool ProfileAxes(TSpaceDivisionType AKind, TOrthogonalPlane APlane, int& R, int&
   return false;
 }
 
+// The strip from profile point a to b, across axis S over the extents (PanelMargin beyond them),
+// its corners in the order the kind's table gives.
+TSpaceDivisionPanel StripPanel(const TMVector& a, const TMVector& b, int S, TMaxMin E, bool FromSecond) {
+  const double SMin = MinOf(E, S) - PanelMargin, SMax = MaxOf(E, S) + PanelMargin;
+  auto At = [&](TMVector P, double V) {
+    SetAxis(P, S, V);
+    return P;
+  };
+  if (FromSecond) return {At(b, SMin), At(a, SMin), At(a, SMax), At(b, SMax)};
+  return {At(a, SMax), At(a, SMin), At(b, SMin), At(b, SMax)};
+}
+
 } // namespace
 
 TOrthogonalPlane TSpaceDivision::FlatPlane() const {
@@ -579,16 +595,62 @@ void TSpaceDivision::BuildPanels() {
     RemoveCoincidentPoints(*Line);
     RemoveColinearPoints(*Line);
   }
-  const double SMin = MinOf(E, S) - e, SMax = MaxOf(E, S) + e;
-  auto At = [&](TMVector P, double V) {
-    SetAxis(P, S, V);
-    return P;
-  };
-  for (int i = 0; i + 1 < Line->Count(); ++i) {
-    const TMVector a = PointOf(i), b = PointOf(i + 1);
-    if (FromSecond) FPanels->Add({At(b, SMin), At(a, SMin), At(a, SMax), At(b, SMax)});
-    else FPanels->Add({At(a, SMax), At(a, SMin), At(b, SMin), At(b, SMax)});
+  for (int i = 0; i + 1 < Line->Count(); ++i) FPanels->Add(StripPanel(PointOf(i), PointOf(i + 1), S, E, FromSecond));
+}
+
+std::optional<TSpaceDivisionPanel> TSpaceDivision::GetPanel(int Index) const {
+  const int Count = FShape->Count();
+  if (!FManager || Count == 0 || Index < 0 || Index > Count) return std::nullopt;
+  int R = 0, S = 0;
+  bool FromSecond = false;
+  if (!ProfileAxes(DivisionType(), FShape->Plane(), R, S, FromSecond)) return std::nullopt;
+  TMaxMin E;
+  FManager->GetExtents(E);
+  TMVector a{}, b{};
+  if (Index == 0) {
+    b = FShape->First()->Point();
+    a = b;
+    const double Low = MinOf(E, R) - PanelMargin;
+    SetAxis(a, R, GetAxis(b, R) < Low ? GetAxis(b, R) - 1 : Low);
+  } else if (Index == Count) {
+    a = FShape->Last()->Point();
+    b = a;
+    const double High = MaxOf(E, R) + PanelMargin;
+    SetAxis(b, R, GetAxis(a, R) > High ? GetAxis(a, R) + 1 : High);
+  } else {
+    a = FShape->GetPosition(Index - 1)->Point();
+    b = FShape->GetPosition(Index)->Point();
   }
+  return StripPanel(a, b, S, E, FromSecond);
+}
+
+void TSpaceDivision::Draw(IGraphics& View) {
+  if (FInvalidated) Update();
+  if (FRepresentation) {
+    const TColor LineColor = View.GetLineColor();
+    GLBeginTranslucent(FColor, FTranslucency / 100.0);
+    View.Draw(*FRepresentation);
+    GLEndTranslucent();
+    View.SetLineColor(LineColor);
+  }
+  DrawOutline(View);
+}
+
+void TSpaceDivision::DrawOutline(IGraphics& View) const {
+  if (FOutline) FOutline->Draw(View);
+}
+
+void TSpaceDivision::Render(IGraphics& View) const {
+  if (FRepresentation) View.Draw(*FRepresentation);
+}
+
+double TSpaceDivision::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) const {
+  if (!FOutline) return std::numeric_limits<double>::max();
+  return PolylineListSegmentDistance(ScreenPoint, *FOutline, View);
+}
+
+bool TSpaceDivision::SelectByRegion(const TRect& Region, IGraphics& View) const {
+  return FOutline && PolylineListSegmentInRect(Region, *FOutline, View);
 }
 
 std::unique_ptr<TSpaceBoundary> TSpaceDivision::Intersection(const TMPlane& AIntersectionPlane, const TMaxMin& AExtents) {

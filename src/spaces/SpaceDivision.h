@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "entities/curves/Frames.h"
 #include "foundation/Geom.h"
 #include "foundation/ObjectBase.h"
+#include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
 
@@ -31,6 +33,7 @@ class TOpenGLBRep;
 class TSpaceBoundary;
 class TSpaceIntersections;
 class TSpaceModellingDebug;
+class IGraphics;
 
 // The services of the document that owns a division.
 class ISpaceManager {
@@ -300,6 +303,22 @@ public:
   // The planar strips of the division across the manager's extents (1e-4 beyond them): one flat
   // panel at the position, or one per segment of the profile extended beyond the extents.
   void BuildPanels();
+  // One strip of the raw profile (no mirrored half, no extension points): 0 from the running
+  // axis's lower extent (or one below the first point when that lies lower still) to the first
+  // point, i from point i - 1 to point i, Count from the last point to the upper extent (or one
+  // beyond it); across the other axis over the extents, 1e-4 beyond them. Nothing for an index
+  // outside 0..Count, a profile plane the kind has no strips in, no points or no manager.
+  std::optional<TSpaceDivisionPanel> GetPanel(int Index) const;
+
+  // The shaded form blended at the division's translucency, then the outline; rebuilds first when
+  // invalid. The view's line colour is kept.
+  void Draw(IGraphics& View);
+  void DrawOutline(IGraphics& View) const;
+  // The shaded form alone, as last rebuilt.
+  void Render(IGraphics& View) const;
+  // The pixel distance to the outline's segments; the largest double without outline.
+  double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) const;
+  bool SelectByRegion(const TRect& Region, IGraphics& View) const;
   // Where the division cuts the plane, as an open line in it, clipped to the extents; nullptr
   // when it does not cut it (or lies parallel to it).
   std::unique_ptr<TSpaceBoundary> Intersection(const TMPlane& AIntersectionPlane, const TMaxMin& AExtents);

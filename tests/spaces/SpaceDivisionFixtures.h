@@ -60,4 +60,14 @@ inline std::unique_ptr<TSpaceDivision> MakeKind(char AKind, TFakeSpaceManager& M
   return Make<TSpaceTransverseSurface>(M);
 }
 
+// A deck at Z 2 between Aft 0 and Forwrd 10 over the fake's extents (X -2..20, Y -5..5): built,
+// the rectangle X 0..10, Y -5..5, cut first by Forwrd and then by Aft.
+inline std::unique_ptr<TSpaceDeckSurface> BoundedDeck(TFakeSpaceManager& M) {
+  auto D = Make<TSpaceDeckSurface>(M);
+  D->SetPosition("2");
+  D->SetAft("0");
+  D->SetForwrd("10");
+  return D;
+}
+
 } // namespace hulvane::testing
