@@ -46,9 +46,8 @@ std::vector<TStoredPoint> IndexedPoints(uint64_t N, unsigned Seed) {
   return Points;
 }
 
-// A version-2 file of the points with their extents in the header.
-std::vector<uint8_t> DatasetFile(const std::vector<TStoredPoint>& APoints) {
-  THeaderFields Fields;
+// A version-2 file of the points with their extents in the header (and the other fields given).
+std::vector<uint8_t> DatasetFile(const std::vector<TStoredPoint>& APoints, THeaderFields Fields = {}) {
   TMaxMin Box;
   for (const auto& P : APoints) Box.Add(P.X, P.Y, P.Z);
   if (APoints.empty()) Box.Add(0, 0, 0);
@@ -409,14 +408,10 @@ TEST(CloudPointSort, ATransformedDatasetIsSortedMappedAndSelectedInModelCoordina
     TTestFolder Folder;
     const std::string Name = Folder.PathOf("moved.pcdb");
     const auto Stored = IndexedPoints(4000, 31);
-    THeaderFields Fields;
-    TMaxMin FileBox;
-    for (const auto& P : Stored) FileBox.Add(P.X, P.Y, P.Z);
-    Fields.MinX = FileBox.MinX, Fields.MinY = FileBox.MinY, Fields.MinZ = FileBox.MinZ;
-    Fields.MaxX = FileBox.MaxX, Fields.MaxY = FileBox.MaxY, Fields.MaxZ = FileBox.MaxZ;
-    Fields.HasTransformation = true;
-    std::copy(Case.Matrix, Case.Matrix + 16, Fields.Matrix);
-    WriteFile(Name, PcdbFile(2, Stored, {}, Fields));
+    THeaderFields Moved;
+    Moved.HasTransformation = true;
+    std::copy(Case.Matrix, Case.Matrix + 16, Moved.Matrix);
+    WriteFile(Name, DatasetFile(Stored, Moved));
 
     TCloudPointManager Manager;
     Manager.Load(Name, nullptr);
