@@ -496,9 +496,17 @@ TCloudPointMapStatistics TCloudPointTreeMap::GrowTree(int MaxLevels, int MaxPoin
   const auto Percent = [Divisor](uint64_t i) {
     return static_cast<int64_t>(static_cast<long double>(i) * 50 / static_cast<long double>(Divisor));
   };
+  // A grown map is the map of the file the sort writes next, and the sort stores the points as the
+  // dataset gives them, with its transformation applied: the tree grows from those points.
+  const bool Moved = FDataset->HasTransformation();
+  const TMMatrix Matrix = Moved ? FDataset->Transformation() : IdentityMatrix;
+  const auto Point = [&](uint64_t i) {
+    const TCloudPoint P = FDataset->FilePoint(i);
+    return Moved ? P.Transform(Matrix) : P;
+  };
   try {
     for (uint64_t i = 0; i < N; ++i) {
-      CollectPoint(FDataset->FilePoint(i), Options);
+      CollectPoint(Point(i), Options);
       if (i % 1000 == 0) {
         if (AProgress) AProgress->SetMessage(Format("Pass 1 of 2 - Processing Point %d of %d...", i, N));
         if (Run.Poll(Percent(i))) {
@@ -509,7 +517,7 @@ TCloudPointMapStatistics TCloudPointTreeMap::GrowTree(int MaxLevels, int MaxPoin
     }
     ClearContents();
     for (uint64_t i = 0; i < N; ++i) {
-      CollectPoint(FDataset->FilePoint(i));
+      CollectPoint(Point(i));
       if (i % 1000 == 0) {
         if (AProgress) AProgress->SetMessage(Format("Pass 2 of 2 - Processing Point %d of %d...", i, N));
         if (Run.Poll(50 + Percent(i))) {

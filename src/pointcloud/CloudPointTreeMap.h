@@ -364,6 +364,8 @@ public:
   double MaxSuggestedCellSize() const;
   void BuildMap(int ACountX, int ACountY, int ACountZ, const TMaxMin& AExtents);
   void BuildMap(double AMapSize, const TMaxMin& AExtents);
+  // Grows the tree for the file the sort writes next, which stores the points moved by the
+  // dataset's transformation: the tree, like the extents it is laid over, is in model coordinates.
   TCloudPointMapStatistics GrowTree(int MaxLevels, int MaxPointCount, IProgress* AProgress);
   void ClearContents();
   TCloudPointMapStatistics Statistics();

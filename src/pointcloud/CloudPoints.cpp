@@ -273,7 +273,19 @@ TCloudPoint TCloudPointPageFile::GetPoint(uint64_t Index) {
 
 TMaxMin TCloudPointPageFile::Size() const {
   TMaxMin B = FSize;
-  if (FHasTransformation && !B.Unassigned()) TransformMaxMin(B, FTransformation);
+  if (FHasTransformation && !B.Unassigned()) {
+    TransformMaxMin(B, FTransformation);
+    // A moved point is rounded to single precision, which can put it just outside the moved box
+    // of the stored extents; a map laid over that box must still hold every point.
+    const auto Widen = [](double& AMin, double& AMax) {
+      const double Margin = std::max(std::abs(AMin), std::abs(AMax)) * 0x1p-22 + 1e-9;
+      AMin -= Margin;
+      AMax += Margin;
+    };
+    Widen(B.MinX, B.MaxX);
+    Widen(B.MinY, B.MaxY);
+    Widen(B.MinZ, B.MaxZ);
+  }
   return B;
 }
 

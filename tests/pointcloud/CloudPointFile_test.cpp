@@ -374,10 +374,15 @@ TEST(CloudPointFile, TransformationIsComposedStoredAndAppliedToWhatIsRead) {
   // (1, 2, 3) shifted is (11, 2, 3), swapped (2, 11, 3).
   EXPECT_EQ(File.GetPoint(0), TCloudPoint(2.0f, 11.0f, 3.0f));
   EXPECT_EQ(File.GetFilePoint(0), TCloudPoint(1.0f, 2.0f, 3.0f));
-  const TMaxMin S = File.Size(); // the stored box moved the same way
-  EXPECT_DOUBLE_EQ(S.MinY, 9);
-  EXPECT_DOUBLE_EQ(S.MaxY, 11);
-  EXPECT_DOUBLE_EQ(S.MaxX, 2);
+  // The stored box moved the same way, widened only by the single-precision rounding of a moved
+  // point.
+  const TMaxMin S = File.Size();
+  EXPECT_LE(S.MinY, 9);
+  EXPECT_GE(S.MaxY, 11);
+  EXPECT_GE(S.MaxX, 2);
+  EXPECT_NEAR(S.MinY, 9, 1e-5);
+  EXPECT_NEAR(S.MaxY, 11, 1e-5);
+  EXPECT_NEAR(S.MaxX, 2, 1e-5);
   const TMVector Back = TransformPoint(File.InverseTransformation(), {2, 11, 3});
   EXPECT_NEAR(Back.X, 1, 1e-12);
   EXPECT_NEAR(Back.Y, 2, 1e-12);

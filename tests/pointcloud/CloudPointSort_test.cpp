@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "PcdbFiles.h"
 #include "foundation/Console.h"
@@ -44,9 +46,8 @@ std::vector<TStoredPoint> IndexedPoints(uint64_t N, unsigned Seed) {
   return Points;
 }
 
-// A version-2 file of the points with their extents in the header.
-std::vector<uint8_t> DatasetFile(const std::vector<TStoredPoint>& APoints) {
-  THeaderFields Fields;
+// A version-2 file of the points with their extents in the header (and the other fields given).
+std::vector<uint8_t> DatasetFile(const std::vector<TStoredPoint>& APoints, THeaderFields Fields = {}) {
   TMaxMin Box;
   for (const auto& P : APoints) Box.Add(P.X, P.Y, P.Z);
   if (APoints.empty()) Box.Add(0, 0, 0);
@@ -383,4 +384,100 @@ TEST(CloudPointSort, OneAndAHalfMillionPointsGoThroughFourBucketsAndAPairwiseLev
     }
   }
   EXPECT_EQ(OutOfOrder, 0u);
+}
+
+// A dataset whose file carries a transformation is analysed, sorted and mapped in model
+// coordinates: the map is laid over the model extents and grown from the moved points, the sort
+// bakes the transformation into the stored points, and box selections and samples then equal a
+// scan of the model points, also after the sorted dataset is moved once more.
+TEST(CloudPointSort, ATransformedDatasetIsSortedMappedAndSelectedInModelCoordinates) {
+  const double Turn = std::acos(-1.0) / 6; // 30 degrees
+  const double C = std::cos(Turn), S = std::sin(Turn);
+  struct TCase {
+    const char* Name;
+    double Matrix[16]; // rows, translation in the last column
+  };
+  const TCase Cases[] = {
+      {"turned about z and moved", {C, -S, 0, 10, S, C, 0, -20, 0, 0, 1, 5, 0, 0, 0, 1}},
+      {"axes cycled and moved far", {0, 0, 1, -50, 1, 0, 0, 3, 0, 1, 0, 200, 0, 0, 0, 1}},
+  };
+  // The move after the sort: turned the other way about z and lowered.
+  TMMatrix Later{C, S, 0, 0, -S, C, 0, 0, 0, 0, 1, -7, 0, 0, 0, 1};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTestFolder Folder;
+    const std::string Name = Folder.PathOf("moved.pcdb");
+    const auto Stored = IndexedPoints(4000, 31);
+    THeaderFields Moved;
+    Moved.HasTransformation = true;
+    std::copy(Case.Matrix, Case.Matrix + 16, Moved.Matrix);
+    WriteFile(Name, DatasetFile(Stored, Moved));
+
+    TCloudPointManager Manager;
+    Manager.Load(Name, nullptr);
+    ASSERT_TRUE(Manager.HasTransformation());
+    // The model points as the dataset gives them, each checked against the matrix applied here.
+    std::vector<TStoredPoint> Model;
+    for (uint64_t i = 0; i < Stored.size(); ++i) {
+      const TCloudPoint P = Manager.GetPoint(i);
+      const auto& F = Stored[i];
+      const double* M = Case.Matrix;
+      ASSERT_NEAR(P.X, M[0] * F.X + M[1] * F.Y + M[2] * F.Z + M[3], 1e-3) << i;
+      ASSERT_NEAR(P.Y, M[4] * F.X + M[5] * F.Y + M[6] * F.Z + M[7], 1e-3) << i;
+      ASSERT_NEAR(P.Z, M[8] * F.X + M[9] * F.Y + M[10] * F.Z + M[11], 1e-3) << i;
+      Model.push_back({P.X, P.Y, P.Z, F.R, F.G, F.B});
+    }
+
+    // Analysed and sorted: every point once, inside its leaf, and the map's own check passes.
+    const auto Map = GrownMap(Manager, 12.0, 40);
+    EXPECT_GT(Map->LeafCount(), 20);
+    Manager.BuildMap(*Map, nullptr);
+    ExpectSortedAsTheInput(Manager, Model);
+
+    for (const bool MovedAgain : {false, true}) {
+      SCOPED_TRACE(MovedAgain ? "moved after the sort" : "as sorted");
+      if (MovedAgain) Manager.Transform(Later);
+      // The brute-force scan reads every point in model coordinates, in file (leaf) order.
+      std::vector<TCloudPoint> Scan;
+      TMaxMin Extents;
+      for (uint64_t i = 0; i < Manager.Count(); ++i) {
+        Scan.push_back(Manager.GetPoint(i));
+        Extents.Add(Scan.back().X, Scan.back().Y, Scan.back().Z);
+      }
+      std::mt19937 Random(7);
+      std::uniform_real_distribution<double> U(-0.1, 1.1);
+      const TMVector E = Extents.Extents();
+      std::vector<TMaxMin> Boxes;
+      for (int i = 0; i < 8; ++i) {
+        TMaxMin B;
+        for (int k = 0; k < 2; ++k)
+          B.Add(Extents.MinX + U(Random) * E.X, Extents.MinY + U(Random) * E.Y, Extents.MinZ + U(Random) * E.Z);
+        Boxes.push_back(B);
+      }
+      Boxes.push_back(Extents);
+      for (const TMaxMin& B : Boxes) {
+        std::vector<TCloudPoint> Inside;
+        for (const auto& P : Scan)
+          if (InMaxMin(B, P.X, P.Y, P.Z)) Inside.push_back(P);
+        const auto Key = [](const TCloudPoint& P) { return std::make_tuple(P.X, P.Y, P.Z, P.R, P.G, P.B); };
+        std::vector<decltype(Key(Inside[0]))> Want, Got;
+        for (const auto& P : Inside) Want.push_back(Key(P));
+        TCloudPointList Found;
+        Manager.Select(B, Found, nullptr);
+        for (const TCloudPoint P : Found) Got.push_back(Key(P));
+        std::sort(Got.begin(), Got.end());
+        auto Sorted = Want;
+        std::sort(Sorted.begin(), Sorted.end());
+        EXPECT_EQ(Got, Sorted);
+        // A sample of 9 is every step-th inside point in leaf order.
+        const size_t Step = std::max<size_t>(Inside.size() / 9, 1);
+        decltype(Want) WantSample, GotSample;
+        for (size_t i = 0; i < Want.size(); i += Step) WantSample.push_back(Want[i]);
+        TCloudPointList Sample;
+        Manager.Select(9, B, Sample, nullptr);
+        for (const TCloudPoint P : Sample) GotSample.push_back(Key(P));
+        EXPECT_EQ(GotSample, WantSample);
+      }
+    }
+  }
 }

@@ -16,8 +16,12 @@ namespace hulvane::test {
 inline std::vector<TStoredPoint> WriteSortedDataset(const std::vector<TStoredPoint>& APoints, double ACellSize,
                                                     int AMaxLevels, int AMaxCount, const std::string& AFileName,
                                                     const THeaderFields& AFields = {}) {
+  // The map is grown from the points as stored: the unsorted copy carries no transformation, which
+  // the sorted file gets only in its header afterwards (a dataset moved after its sort).
   const std::string Unsorted = AFileName + ".unsorted";
-  WriteFile(Unsorted, PcdbFile(2, APoints, {}, AFields));
+  THeaderFields Stored = AFields;
+  Stored.HasTransformation = false;
+  WriteFile(Unsorted, PcdbFile(2, APoints, {}, Stored));
   std::vector<TStoredPoint> Sorted;
   {
     TCloudPointPageFile Source(Unsorted);

@@ -10,7 +10,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "PcdbFiles.h"
 #include "pointcloud/CloudPointManager.h"
@@ -24,15 +26,15 @@ using namespace hulvane::testing;
 
 namespace {
 
-// A flat cloud: x in 0..20, y in 0..10, every point at z = 2.
-std::string WriteFlatCloud(const TTestFolder& AFolder, int N) {
+// A flat cloud: x in 0..20, y in 0..10, every point at z = 2 as stored; with a header moving it
+// when the fields say so.
+std::string WriteFlatCloud(const TTestFolder& AFolder, int N, THeaderFields Fields = {}) {
   std::mt19937 Random(17);
   std::uniform_real_distribution<float> D(0, 1);
   std::vector<TStoredPoint> Points;
   for (int i = 0; i < N; ++i) Points.push_back({20 * D(Random), 10 * D(Random), 2});
   Points.push_back({0, 0, 2});
   Points.push_back({20, 10, 2});
-  THeaderFields Fields;
   Fields.MinZ = Fields.MaxZ = 2;
   Fields.MaxX = 20;
   Fields.MaxY = 10;
@@ -116,4 +118,50 @@ TEST(CloudPointsForm, AnalyseAFlatCloudThenSortIt) {
     Points += Leaf->RangeLength();
   }
   EXPECT_EQ(Points, 3002u);
+}
+
+// A moved cloud is analysed and sorted in model coordinates: the grid is laid over the moved
+// extents, and the sorted file stores the moved points with a map that holds each of them.
+TEST(CloudPointsForm, AMovedCloudIsAnalysedAndSortedWhereTheModelHasIt) {
+  TTestFolder Folder;
+  THeaderFields Moved; // turned about z by 90 degrees and lifted by 100: x in -10..0, y in 0..20
+  Moved.HasTransformation = true;
+  const double M[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 100, 0, 0, 0, 1};
+  std::copy(M, M + 16, Moved.Matrix);
+  const std::string Name = WriteFlatCloud(Folder, 3000, Moved);
+  TCloudPointManager Manager;
+  Manager.Load(Name, nullptr);
+  std::vector<std::tuple<float, float, float>> Model;
+  for (uint64_t i = 0; i < Manager.Count(); ++i) {
+    const TCloudPoint P = Manager.GetPoint(i);
+    Model.emplace_back(P.X, P.Y, P.Z);
+  }
+  TCloudPointsForm Form;
+  Form.LoadObject(Manager);
+  ShowWidget(Form, QSize(807, 536));
+  Form.CellSizeEdit()->setFocus();
+  Form.CellSizeEdit()->selectAll();
+  QTest::keyClicks(Form.CellSizeEdit(), "2");
+  QTest::keyClick(Form.CellSizeEdit(), Qt::Key_Tab);
+  EXPECT_EQ(LabelText(Form, "Initial Cell Grid:"), "5 x 10 x 1");
+  QTest::mouseClick(Form.AnalyseButton(), Qt::LeftButton);
+  ASSERT_TRUE(Form.SortButton()->isEnabled());
+  EXPECT_EQ(LabelText(Form, "Level 1 Cell Utilisation:"), "50 / 50 (100.0%)");
+  QTest::mouseClick(Form.SortButton(), Qt::LeftButton);
+  EXPECT_EQ(Form.result(), QDialog::Accepted);
+  ASSERT_TRUE(Manager.HasMap());
+  EXPECT_FALSE(Manager.HasTransformation());
+  EXPECT_EQ(Manager.Map()->CountX(), 5);
+  EXPECT_EQ(Manager.Map()->CountY(), 10);
+  std::vector<std::tuple<float, float, float>> Sorted;
+  for (TCloudPointTreeVolume* Leaf : Manager.Map()->Leaves())
+    for (uint64_t i = Leaf->FirstIndex(); i < Leaf->FirstIndex() + Leaf->RangeLength(); ++i) {
+      const TCloudPoint P = Manager.GetPoint(i);
+      EXPECT_EQ(Manager.Map()->FindVolume(P), Leaf);
+      Sorted.emplace_back(P.X, P.Y, P.Z);
+    }
+  std::sort(Model.begin(), Model.end());
+  std::sort(Sorted.begin(), Sorted.end());
+  EXPECT_EQ(Sorted, Model);
+  EXPECT_TRUE(Manager.Map()->Validate());
 }
