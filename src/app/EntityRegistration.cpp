@@ -3,6 +3,7 @@
 #include "analysis/HydroTable.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
+#include "analysis/GDelftSeries.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/DocumentRoutines.h"
@@ -60,7 +61,7 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance"};
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -105,6 +106,9 @@ void RegisterAllEntityClasses() {
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterDocumentTest("HoltropAndMennenEnabled",
+                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
+  RegisterGeometryClass(GeoDelftSeriesClass());
+  RegisterDocumentTest("DelftSeriesEnabled",
                        [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
 }
 
