@@ -35,6 +35,8 @@ class TGeoDelftSeriesClass : public TGeometryClassOf<TGeoDelftSeries> {
 public:
   // The series keeps the association's own tag: its block reads as "[TDataAssociation]".
   std::string DataClassName() const override { return "TDataAssociation"; }
+  // Scripts reach it as "DelftSeries1", not by the association's general name.
+  std::string EntityName() const override { return "DelftSeries"; }
   void CreateEntity(TGeometryList& AGeometryList) const override {
     if (TGeoDelftSeries* Entity = TGeoDelftSeries::CreateEntity(AGeometryList)) Entity->ShowForm();
   }
@@ -404,9 +406,20 @@ void TGeoDelftSeries::Load(std::istream& F) {
 // -- script members
 
 void TGeoDelftSeries::Evaluate(TCommand& ACommand) {
+  const bool Assign = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  // The settings' own draught: the entity itself offers no hydrostatics.
+  if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
+    if (Assign) {
+      SetDesignDraught(ACommand.AssignedValue()->FloatValue());
+      ACommand.Return();
+    } else {
+      ACommand.Return(FDesignDraught);
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assign = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
   struct TFloatMember {
     const char* Pattern;
     double (TGeoDelftSeries::*Get)();
