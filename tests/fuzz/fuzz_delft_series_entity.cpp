@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::ReadEntities(In, List, 8,
                      {{"[TPolygonList]", fuzz::MakeEntity<TGeoPGonlist>},
                       {"[TPolyline]", fuzz::MakeEntity<TGeoPline>},
-                      {"[TDataAssociation]", fuzz::MakeEntity<TGeoDelftSeries>}});
+                      {"[TDataAssociation]", fuzz::MakeEntity<TGeoDelftSeries>}},
+                     // An association without its hull is purged when added: read first, as the
+                     // document reader does.
+                     fuzz::TEntityRead::BeforeAdding);
   fuzz::UpdateEntities(List);
   fuzz::Answer([&] {
     for (int I = 0; I < List.Count(); ++I)

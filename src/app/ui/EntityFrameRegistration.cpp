@@ -1,6 +1,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 
 #include "analysis/ui/SACurveForm.h"
+#include "analysis/ui/DelftSeriesForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
@@ -40,6 +41,7 @@ void RegisterAllEntityFrames() {
   // The cross-curve and section-area windows the document window opens.
   RegisterStabilityCurveWindows();
   RegisterHoltropMennenForm();
+  RegisterDelftSeriesForm();
   RegisterHullTransformFrame();
 }
 
