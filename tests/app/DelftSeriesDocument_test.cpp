@@ -4,6 +4,7 @@
 // the results table's copied text checked against the series computed from the yacht's analytic
 // figures.
 #include "analysis/GDelftSeries.h"
+#include "GridCopyCells.h"
 #include "app/EntityRegistration.h"
 #include "controls/ZtGridClipboard.h"
 #include "model/document/GeometryInterface.h"
@@ -18,22 +19,6 @@
 
 namespace hulvane::testing {
 namespace {
-
-std::vector<std::vector<std::string>> DelftCells(const std::string& AText) {
-  std::vector<std::vector<std::string>> Rows;
-  std::istringstream In(AText);
-  std::string Line;
-  while (std::getline(In, Line)) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    std::vector<std::string> Cells;
-    size_t Start = 0;
-    for (size_t Tab; (Tab = Line.find('\t', Start)) != std::string::npos; Start = Tab + 1)
-      Cells.push_back(Line.substr(Start, Tab - Start));
-    Cells.push_back(Line.substr(Start));
-    Rows.push_back(Cells);
-  }
-  return Rows;
-}
 
 TEST(DelftSeriesDocument, TheYachtsTableCopiesTheSeriesOfItsAnalyticFigures) {
   const char* Documents = std::getenv("HULVANE_TEST_DOCUMENTS");
@@ -54,7 +39,7 @@ TEST(DelftSeriesDocument, TheYachtsTableCopiesTheSeriesOfItsAnalyticFigures) {
   E->SetDoubleCalculatedRudderArea(true);
   TZtGridBase Grid;
   FillDelftSeriesResultsGrid(*E, Grid);
-  const auto Rows = DelftCells(GridClipboardTexts(Grid, true).Text);
+  const auto Rows = CopiedCells(GridClipboardTexts(Grid, true).Text);
 
   // The canoe body: waterplane 0.75·L·B, volume that times T, Cp 0.75, LCB amidships, wetted
   // area bottom plus both sides; the fin 0.9 m² a side over 1.5 m of height below the canoe body
