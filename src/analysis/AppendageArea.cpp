@@ -7,6 +7,7 @@
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "kernel/SectionPolylines.h"
 #include "model/Geometry.h"
+#include "model/GeometryList.h"
 
 namespace hulvane {
 
@@ -35,6 +36,22 @@ bool IsAreaGeometry(TGeometry* AGeometry) {
   if (AGeometry == nullptr) return false;
   return AGeometry->InheritsFrom(TGeoBox::ClassInfo) || IsRepresentedArea(*AGeometry) ||
          PlanarPolygonOf(*AGeometry) != nullptr;
+}
+
+void EnumerateAreaGeometry(TGeometryList* AList, std::vector<std::string>& AStrings) {
+  AStrings.clear();
+  if (AList != nullptr) {
+    static constexpr const char* Kinds[] = {"TGeoSurface", "TGeoDraggableSurface", "TGeoPline", "TGeoPGonlist"};
+    for (int I = 0; I < AList->Count(); ++I) {
+      TGeometry* G = AList->GetObject(I);
+      if (G == nullptr || !G->HasName() || !IsAreaGeometry(G)) continue;
+      bool Kind = false;
+      for (const TClassDescriptor* C = &G->ClassType(); C != nullptr && !Kind; C = C->Parent)
+        for (const char* Name : Kinds) Kind = Kind || std::strcmp(C->Name, Name) == 0;
+      if (Kind) AStrings.push_back(G->GetName());
+    }
+  }
+  AStrings.emplace_back("<none>");
 }
 
 void GetGeometryArea(TGeometry* AGeometry, TAreaSummary& ASummary) {

@@ -475,19 +475,7 @@ HM_ORDINAL_SETTER(TestCase, TGeoHoltropMennenTestCase, FTestCase)
 #undef HM_ORDINAL_SETTER
 
 void TGeoHoltropMennen::EnumerateAreaGeometry(std::vector<std::string>& AStrings) {
-  AStrings.clear();
-  if (TGeometryList* List = Owner()) {
-    static constexpr const char* Kinds[] = {"TGeoSurface", "TGeoDraggableSurface", "TGeoPline", "TGeoPGonlist"};
-    for (int I = 0; I < List->Count(); ++I) {
-      TGeometry* G = List->GetObject(I);
-      if (G == nullptr || !G->HasName() || !IsAreaGeometry(G)) continue;
-      bool Kind = false;
-      for (const TClassDescriptor* C = &G->ClassType(); C != nullptr && !Kind; C = C->Parent)
-        for (const char* Name : Kinds) Kind = Kind || std::string_view(C->Name) == Name;
-      if (Kind) AStrings.push_back(G->GetName());
-    }
-  }
-  AStrings.emplace_back("<none>");
+  hulvane::EnumerateAreaGeometry(Owner(), AStrings);
 }
 
 // -- the recalculation

@@ -3,6 +3,7 @@
 #include "analysis/HydroTable.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
+#include "analysis/GDelftSeries.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GIsherwood.h"
 #include "analysis/ZtHydroResults.h"
@@ -59,7 +60,7 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance", "cmdIsherwood"};
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -104,6 +105,7 @@ void RegisterAllEntityClasses() {
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
+  RegisterGeometryClass(GeoDelftSeriesClass());
 }
 
 } // namespace hulvane

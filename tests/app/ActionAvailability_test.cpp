@@ -115,10 +115,10 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   for (std::string_view Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNLoftAction",
                                 "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
-                                "EditContoursAction", "HoltropMennenResistanceAction"})
+                                "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // The yacht resistance series, damage cases, space division, point clouds and image planes are not built yet.
-  for (std::string_view Name : {"DelftAction", "CreateDamageCaseAction",
+  // Damage cases, space division, point clouds and image planes are not built yet.
+  for (std::string_view Name : {"CreateDamageCaseAction",
                                 "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
                                 "CreateCloudPointAction", "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
@@ -131,7 +131,7 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   E.Document = &Document;
   UpdateActions(E, States);
   EXPECT_TRUE(Enabled("CreateCNSurfaceAction"));
-  EXPECT_FALSE(Enabled("DelftAction"));
+  EXPECT_FALSE(Enabled("CreateDamageCaseAction"));
 }
 
 } // namespace

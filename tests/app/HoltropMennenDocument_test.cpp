@@ -3,6 +3,7 @@
 // result tables' copied text checked against the calculation fed by hand with the hull's
 // hydrostatics in metres.
 #include "analysis/GHoltropMennen.h"
+#include "GridCopyCells.h"
 #include "app/EntityRegistration.h"
 #include "controls/ZtGridClipboard.h"
 #include "foundation/Formatting.h"
@@ -18,22 +19,6 @@
 
 namespace hulvane::testing {
 namespace {
-
-std::vector<std::vector<std::string>> HMCells(const std::string& AText) {
-  std::vector<std::vector<std::string>> Rows;
-  std::istringstream In(AText);
-  std::string Line;
-  while (std::getline(In, Line)) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    std::vector<std::string> Cells;
-    size_t Start = 0;
-    for (size_t Tab; (Tab = Line.find('\t', Start)) != std::string::npos; Start = Tab + 1)
-      Cells.push_back(Line.substr(Start, Tab - Start));
-    Cells.push_back(Line.substr(Start));
-    Rows.push_back(Cells);
-  }
-  return Rows;
-}
 
 TEST(HoltropMennenDocument, TheSmallShipsTablesCopyTheCalculationOfItsHydrostatics) {
   const char* Documents = std::getenv("HULVANE_TEST_DOCUMENTS");
@@ -82,8 +67,8 @@ TEST(HoltropMennenDocument, TheSmallShipsTablesCopyTheCalculationOfItsHydrostati
   TZtGridBase Resistance, Powering;
   FillHoltropMennenResistanceGrid(*E, Resistance);
   FillHoltropMennenPoweringGrid(*E, Powering);
-  const auto R = HMCells(GridClipboardTexts(Resistance, true).Text);
-  const auto W = HMCells(GridClipboardTexts(Powering, true).Text);
+  const auto R = CopiedCells(GridClipboardTexts(Resistance, true).Text);
+  const auto W = CopiedCells(GridClipboardTexts(Powering, true).Text);
   ASSERT_EQ(R.size(), 5u);
   ASSERT_EQ(W.size(), 5u);
   EXPECT_EQ(R[0][10], "Rt [kN]");

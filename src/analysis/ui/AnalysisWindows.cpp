@@ -3,6 +3,7 @@
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GeoDataAssociation.h"
 #include "analysis/ui/CrossCurvesForm.h"
+#include "analysis/ui/DelftSeriesForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
 #include "analysis/ui/HydroTableForm.h"
 #include "analysis/ui/IsherwoodForm.h"
@@ -33,6 +34,10 @@ void RegisterAnalysisWindows() {
   RegisterDocumentTest("HoltropAndMennenEnabled",
                        [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
   TGeoHoltropMennen::FormHook() = [](TGeoHoltropMennen& AEntity) { ShowHoltropMennenForm(AEntity); };
+  // The yacht resistance analysis likewise.
+  RegisterDocumentTest("DelftSeriesEnabled",
+                       [](TGeometryInterface& ADocument) { return HasSingleHydrostaticsSelection(&ADocument); });
+  RegisterDelftSeriesForm();
   // Likewise the windage analysis: its class command makes the entity, which opens the window.
   RegisterIsherwoodForm();
 }
