@@ -4,6 +4,7 @@
 // the result table and charts; each chart page is looked at, then the window is closed. The
 // settings stay in the document.
 #include "analysis/GDelftSeries.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "analysis/ui/DelftSeriesForm.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
@@ -72,6 +73,7 @@ TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
   ClearActionNeeds();
   RegisterAllEntityClasses();
   RegisterAllEntityFrames();
+  RegisterAnalysisWindows();
   TQtPlatformServices Services;
   IPlatformServices* Previous = &PlatformServices();
   SetPlatformServices(&Services);
