@@ -127,23 +127,20 @@ TEST_F(CNNodeRenames, ANodeRenamedBeforeItsEntityJoinsIsFiledUnderItsName) {
   EXPECT_EQ(Doc.GetObjectByName("Early"), nullptr);
 }
 
+// A change made as a command of the document makes it: inside one update of the entity's list.
+void InUpdate(TGeometry& G, const std::function<void()>& Change) {
+  G.Owner()->BeginUpdate({});
+  Change();
+  G.Owner()->EndUpdate(false);
+}
+
 // The ways a user renames an entity; each is one step of the document's undo.
 const TRenamePath UserRenamePaths[] = {
     {"the entity is renamed",
-     [](TGeometry& G, TCNNode&, const std::string& S) {
-       TGeometryInterface& Doc = static_cast<TGeometryInterface&>(*G.Owner());
-       Doc.BeginUpdate({});
-       G.SetName(S);
-       Doc.EndUpdate(false);
-     }},
+     [](TGeometry& G, TCNNode&, const std::string& S) { InUpdate(G, [&] { G.SetName(S); }); }},
     {"the entity is renamed outside an update", [](TGeometry& G, TCNNode&, const std::string& S) { G.SetName(S); }},
     {"the user types the name",
-     [](TGeometry& G, TCNNode&, const std::string& S) {
-       TGeometryInterface& Doc = static_cast<TGeometryInterface&>(*G.Owner());
-       Doc.BeginUpdate({});
-       G.SetUIName(S);
-       Doc.EndUpdate(false);
-     }},
+     [](TGeometry& G, TCNNode&, const std::string& S) { InUpdate(G, [&] { G.SetUIName(S); }); }},
     {"a script line sets .Name",
      [](TGeometry& G, TCNNode&, const std::string& S) {
        static_cast<TGeometryInterface&>(*G.Owner()).Command(G.GetName() + ".Name = \"" + S + "\"");
