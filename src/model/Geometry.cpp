@@ -17,6 +17,7 @@
 #include "kernel/Curve.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/GeometryRename.h"
 #include "model/GeometrySettings.h"
 
 namespace hulvane {
@@ -200,11 +201,36 @@ TGeometryClassReference* TGeometry::GeometryClassReference() const {
 std::string TGeometry::GetTreeName() const { return FName.empty() ? "unnamed" : FName; }
 std::string TGeometry::GetName() const { return FName; }
 
+namespace {
+// The entity being renamed through RenameWithWrappedData, whose undo record is already taken.
+TGeometry* RenamingWrappedData = nullptr;
+} // namespace
+
+void RenameWithWrappedData(TGeometry& AGeometry, const std::string& AName,
+                           const std::function<void()>& ARenameData) {
+  if (RenamingWrappedData == &AGeometry || AName == AGeometry.GetName()) {
+    ARenameData();
+    AGeometry.TGeometry::SetName(AName);
+    return;
+  }
+  TGeometry* const Outer = RenamingWrappedData;
+  RenamingWrappedData = &AGeometry;
+  try {
+    AGeometry.ModifyUndo();
+    ARenameData();
+    AGeometry.TGeometry::SetName(AName);
+  } catch (...) {
+    RenamingWrappedData = Outer;
+    throw;
+  }
+  RenamingWrappedData = Outer;
+}
+
 void TGeometry::SetName(const std::string& Value) {
   if (Value == FName || FUpdatingName) return;
   FUpdatingName = true;
   try {
-    ModifyUndo();
+    if (RenamingWrappedData != this) ModifyUndo();
     FName = Value;
     NameChanged();
     UpdateFrame();

@@ -28,6 +28,7 @@
 #include "script/kernel/CrossnetScripting.h"
 #include "view3d/Camera.h"
 #include "view3d/OpenGLView.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -348,8 +349,7 @@ void TGeoCNCurve::ClearInfo(const TObject* AObjectReference) {
 std::string TGeoCNCurve::GetName() const { return FCNCurve ? FCNCurve->Name() : FName; }
 
 void TGeoCNCurve::SetName(const std::string& Value) {
-  FCNCurve->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { FCNCurve->SetName(Value); });
 }
 
 std::string TGeoCNCurve::GetTreeName() const {

@@ -19,6 +19,7 @@
 #include "model/GeometryMessages.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySettings.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -212,8 +213,7 @@ void TGeoCNLoftSurface::ClearInfo(const TObject* AObjectReference) {
 std::string TGeoCNLoftSurface::GetName() const { return FLoftSurface ? FLoftSurface->Name() : FName; }
 
 void TGeoCNLoftSurface::SetName(const std::string& Value) {
-  if (FLoftSurface) FLoftSurface->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { if (FLoftSurface) FLoftSurface->SetName(Value); });
 }
 
 TObject* TGeoCNLoftSurface::GetData() const { return FLoftSurface.get(); }

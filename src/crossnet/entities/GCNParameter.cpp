@@ -6,6 +6,7 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "script/Parser.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -67,8 +68,7 @@ std::unique_ptr<TCNNodes> TGeoCNParameter::GetAllNodes() {
 std::string TGeoCNParameter::GetName() const { return FParameter ? FParameter->Name() : FName; }
 
 void TGeoCNParameter::SetName(const std::string& Value) {
-  FParameter->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { FParameter->SetName(Value); });
 }
 
 TObject* TGeoCNParameter::GetData() const { return FParameter.get(); }

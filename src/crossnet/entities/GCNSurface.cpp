@@ -33,6 +33,7 @@
 #include "script/Parser.h"
 #include "script/kernel/CrossnetScripting.h"
 #include "view3d/OpenGLView.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -255,8 +256,7 @@ void TGeoCNSurface::ClearInfo(const TObject* AObjectReference) {
 std::string TGeoCNSurface::GetName() const { return FSurface ? FSurface->Name() : FName; }
 
 void TGeoCNSurface::SetName(const std::string& Value) {
-  FSurface->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { FSurface->SetName(Value); });
 }
 
 TObject* TGeoCNSurface::GetData() const {

@@ -20,6 +20,7 @@
 #include "model/operations/GeoOperation.h"
 #include "script/Parser.h"
 #include "view3d/OpenGLView.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -133,8 +134,7 @@ void TGeoCNSurfaceSet::DeleteMembers(std::vector<int> AIndices) {
 std::string TGeoCNSurfaceSet::GetName() const { return FNode ? FNode->Name() : FName; }
 
 void TGeoCNSurfaceSet::SetName(const std::string& Value) {
-  FNode->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { FNode->SetName(Value); });
 }
 
 bool TGeoCNSurfaceSet::TryGenerate() const {

@@ -19,6 +19,7 @@
 #include "model/document/GeometryInterface.h"
 #include "script/Parser.h"
 #include "view3d/OpenGLView.h"
+#include "model/GeometryRename.h"
 
 namespace hulvane {
 
@@ -101,8 +102,7 @@ void TGeoCNTopologyPoint::ClearInfo(const TObject* AObjectReference) { TGeometry
 std::string TGeoCNTopologyPoint::GetName() const { return FPoint ? FPoint->Name() : FName; }
 
 void TGeoCNTopologyPoint::SetName(const std::string& Value) {
-  FPoint->SetName(Value);
-  TGeometry::SetName(Value);
+  RenameWithWrappedData(*this, Value, [&] { FPoint->SetName(Value); });
 }
 
 TObject* TGeoCNTopologyPoint::GetData() const { return FPoint.get(); }

@@ -1,6 +1,7 @@
 // The document finds a Crossnet entity by the name of its network node however the node comes
 // by a new name: renamed by the network itself, through the entity, typed by the user, copied
-// back from another entity (undo) or exchanged for another node.
+// back from another entity (undo) or exchanged for another node. A rename by the user is one undo
+// step: undoing it brings the old name back to entity and node, redoing it the new one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,6 +125,68 @@ TEST_F(CNNodeRenames, ANodeRenamedBeforeItsEntityJoinsIsFiledUnderItsName) {
   static_cast<TGeoCNCurve&>(*Removed).CNCurve().SetName("Late");
   EXPECT_EQ(Doc.GetObjectByName("Late"), nullptr);
   EXPECT_EQ(Doc.GetObjectByName("Early"), nullptr);
+}
+
+// A change made as a command of the document makes it: inside one update of the entity's list.
+void InUpdate(TGeometry& G, const std::function<void()>& Change) {
+  G.Owner()->BeginUpdate({});
+  Change();
+  G.Owner()->EndUpdate(false);
+}
+
+// The ways a user renames an entity; each is one step of the document's undo.
+const TRenamePath UserRenamePaths[] = {
+    {"the entity is renamed",
+     [](TGeometry& G, TCNNode&, const std::string& S) { InUpdate(G, [&] { G.SetName(S); }); }},
+    {"the entity is renamed outside an update", [](TGeometry& G, TCNNode&, const std::string& S) { G.SetName(S); }},
+    {"the user types the name",
+     [](TGeometry& G, TCNNode&, const std::string& S) { InUpdate(G, [&] { G.SetUIName(S); }); }},
+    {"a script line sets .Name",
+     [](TGeometry& G, TCNNode&, const std::string& S) {
+       static_cast<TGeometryInterface&>(*G.Owner()).Command(G.GetName() + ".Name = \"" + S + "\"");
+     }},
+};
+
+TEST_F(CNNodeRenames, UndoingARenameBringsTheOldNameBackAndRedoTheNewOne) {
+  for (const TRenamedKind& Kind : RenamedKinds)
+    for (const TRenamePath& Path : UserRenamePaths) {
+      SCOPED_TRACE(std::string(Kind.What) + ": " + Path.What);
+      Doc.Clear();
+      std::unique_ptr<TGeometry> Made = Kind.Make();
+      // Empty entities are purged at the end of an update; these stand for entities with data.
+      TGeomStyles Style = Made->Style();
+      Style.Include(gsDoNotPurge);
+      Made->SetStyle(Style);
+      TGeometry* Entity = Doc.Add(std::move(Made));
+      Entity->SetName("First");
+      Doc.UndoManager()->Clear();
+      const TUndoObjectId Id = Entity->SerialId();
+
+      Path.Rename(*Entity, Kind.Node(*Entity), "Second");
+      ExpectFoundAs(Entity, "Second", "First");
+      EXPECT_EQ(Kind.Node(*Entity).Name(), "Second");
+      ASSERT_EQ(Doc.UndoManager()->UndoStack().Count(), 1) << "one step per rename";
+
+      Doc.Undo();
+      Entity = Doc.FindBySerialId(Id);
+      ASSERT_NE(Entity, nullptr);
+      ExpectFoundAs(Entity, "First", "Second");
+      EXPECT_EQ(Kind.Node(*Entity).Name(), "First");
+      EXPECT_FALSE(Doc.CanUndo());
+      ASSERT_TRUE(Doc.CanRedo());
+
+      Doc.Redo();
+      Entity = Doc.FindBySerialId(Id);
+      ASSERT_NE(Entity, nullptr);
+      ExpectFoundAs(Entity, "Second", "First");
+      EXPECT_EQ(Kind.Node(*Entity).Name(), "Second");
+
+      // Undone again after the redo, the old name is back once more.
+      Doc.Undo();
+      Entity = Doc.FindBySerialId(Id);
+      ASSERT_NE(Entity, nullptr);
+      ExpectFoundAs(Entity, "First", "Second");
+    }
 }
 
 } // namespace
