@@ -12,6 +12,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -64,19 +65,10 @@ void ClickTab(QTabWidget& APages, const QString& ACaption) {
 
 TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_delft_series_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_delft_series_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "yacht.geo").string();
   WriteYacht(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -156,8 +148,6 @@ TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
     ASSERT_NE(Settings, nullptr);
     EXPECT_EQ(Settings->AssociatedName(), "Yacht");
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

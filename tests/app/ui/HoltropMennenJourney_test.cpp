@@ -12,6 +12,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -161,19 +162,10 @@ void OpenFromRibbon(TMainForm& Main) {
 
 TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_holtrop_mennen_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_holtrop_mennen_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "barge.geo").string();
   WriteBarge(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -233,8 +225,6 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
     EXPECT_EQ(Settings->AssociatedName(), "Barge");
     EXPECT_EQ(Settings->Data().Count(), 16);
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 
@@ -243,19 +233,10 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
 // it again with "<remove>"; the results follow each edit. Last a typed bulb area is reset.
 TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_holtrop_mennen_edit";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_holtrop_mennen_edit");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "barge.geo").string();
   WriteBarge(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -382,8 +363,6 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
     EXPECT_TRUE(ResetShown) << "the typed bulb area's reset button";
     EXPECT_TRUE(BulbReset) << "the barge has no bulb to measure";
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

@@ -11,6 +11,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoPList.h"
@@ -60,14 +61,8 @@ void ClickListRow(QListWidget* AList, int ARow) {
 
 TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneUndoStep) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_hull_transformation_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
+  TShellJourney Shell("hulvane_hull_transformation_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   // The document: a polyline-list hull 100 long with a parallel middle body from 40 to 60.
   const std::string File = (Folder / "hull.geo").string();
   {
@@ -79,9 +74,6 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     Hull->SetDesignDraught(HullDraught);
     Doc.SaveToFile(File);
   }
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TModalAnswers Answers;
     TMainForm Main;
@@ -190,8 +182,6 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     EXPECT_NEAR(Displacement(Reloaded->PolyList()), Target, 1.0 + 1e-4 * Target);
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   HullTransformationAnalysisHooks() = {};
   std::filesystem::remove_all(Folder);
 }

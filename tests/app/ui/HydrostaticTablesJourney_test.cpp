@@ -11,6 +11,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ZtGraph.h"
 #include "controls/ui/ZtGraph.h"
@@ -67,21 +68,12 @@ double CellNumber(TZtGrid& AGrid, int ACol, int ARow) { return GridValueToDouble
 
 TEST(HydrostaticTablesJourney, TheRibbonActionTabulatesAndChartsTheSelectedBox) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_hydrostatic_tables_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_hydrostatic_tables_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "box.geo").string();
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
   SetDesignUnits(duMetres);
   SetDesignMassUnits(duTonnes);
   WriteBoxDocument(File);
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -230,8 +222,6 @@ TEST(HydrostaticTablesJourney, TheRibbonActionTabulatesAndChartsTheSelectedBox) 
     EXPECT_EQ(Settings->ChartOptions().Count(), 0);
     EXPECT_TRUE(Settings->TableOptions().Contains(svLCB));
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

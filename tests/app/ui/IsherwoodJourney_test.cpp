@@ -13,6 +13,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ZtGridClipboard.h"
 #include "controls/ui/ZtGraph.h"
@@ -68,19 +69,10 @@ std::string CellText(TZtGrid& AGrid, int32_t ACol, int32_t ARow) {
 
 TEST(IsherwoodJourney, TheRibbonOpensTheWindageWindowAndTheOutlinesArePickedInIt) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_isherwood_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_isherwood_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "outlines.geo").string();
   WriteOutlines(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -183,8 +175,6 @@ TEST(IsherwoodJourney, TheRibbonOpensTheWindageWindowAndTheOutlinesArePickedInIt
     EXPECT_EQ(Results, GridClipboardTexts(Table, true).Text);
     EXPECT_NE(Results.find("\r\n0.000\t0.404\t0.000\t0.000\r\n"), std::string::npos) << Results;
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

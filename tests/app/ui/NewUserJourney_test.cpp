@@ -19,6 +19,7 @@
 #include "foundation/ui/QtPlatformServices.h"
 #include "support/WidgetScreens.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QMdiArea>
@@ -45,17 +46,8 @@ QImage ViewPixels(TViewform& AForm) {
 
 TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_new_user_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
+  TShellJourney Shell("hulvane_new_user_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   {
     TModalAnswers Answers;
     // 1. Start: the main window with its empty, maximised document window.
@@ -175,8 +167,6 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
     EXPECT_EQ(Answers.Seen.size(), 3u);
     EXPECT_TRUE(Answers.AllUsed());
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "foundation/PlatformServices.h"
@@ -45,19 +46,10 @@ void WriteShadedSphere(const std::string& APath) {
 
 TEST(ShadedHullJourney, OpeningADocumentShowsItsRenderedPolygonListShaded) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_shaded_hull_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_shaded_hull_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "hull.geo").string();
   WriteShadedSphere(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses(); // the program's start, which installs the shading of face meshes
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -97,8 +89,6 @@ TEST(ShadedHullJourney, OpeningADocumentShowsItsRenderedPolygonListShaded) {
     EXPECT_EQ(Filled, Inside) << "every pixel inside the outline is filled";
     EXPECT_GT(Shades.size(), 12u) << "the shade follows the faces' normals";
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

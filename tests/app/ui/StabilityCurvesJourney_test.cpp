@@ -24,6 +24,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -246,19 +247,10 @@ void CheckSectionAreas(QWidget& ADialog) {
 
 TEST(StabilityCurvesJourney, BothWindowsOpenFromTheRibbonOnTheSelectedBox) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "hulvane_stability_curves_journey";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
+  TShellJourney Shell("hulvane_stability_curves_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "closed_box.geo").string();
   WriteClosedBox(File);
-  THulvaneSettingsScope Scope((Folder / "hulvane.settings").string());
-  ClearActionNeeds();
-  RegisterAllEntityClasses();
-  RegisterAllEntityFrames();
-  RegisterAnalysisWindows();
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = &PlatformServices();
-  SetPlatformServices(&Services);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -303,8 +295,6 @@ TEST(StabilityCurvesJourney, BothWindowsOpenFromTheRibbonOnTheSelectedBox) {
     EXPECT_EQ(Areas->Draughts(), "0.5, 1.5");
     EXPECT_EQ(Areas->AnalysisType(), sacCx);
   }
-  SetPlatformServices(Previous);
-  ClearActionNeeds();
   std::filesystem::remove_all(Folder);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// What the program's start gives a window test before its main window opens: an empty folder of
+// the test's own with a settings file in it, every registration the interactive start makes and
+// the Qt platform services, put back when the test ends (also when it stops at a failed assertion).
+#include <filesystem>
+#include <string>
+
+#include "analysis/ui/AnalysisWindows.h"
+#include "app/ActionTable.h"
+#include "app/EntityRegistration.h"
+#include "app/HulvaneSettings.h"
+#include "app/ui/EntityFrameRegistration.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ui/QtPlatformServices.h"
+
+namespace hulvane::testing {
+
+class TShellJourney {
+public:
+  // AFolderName: the folder made afresh under the temporary folder; it is left for looking at.
+  explicit TShellJourney(const std::string& AFolderName)
+      : Folder(FreshFolder(AFolderName)), FSettings((Folder / "hulvane.settings").string()) {
+    ClearActionNeeds();
+    // The program's start, which also installs the shading of face meshes.
+    RegisterAllEntityClasses();
+    RegisterAllEntityFrames();
+    RegisterAnalysisWindows();
+    FPrevious = &PlatformServices();
+    SetPlatformServices(&FServices);
+  }
+  ~TShellJourney() {
+    SetPlatformServices(FPrevious);
+    ClearActionNeeds();
+  }
+  TShellJourney(const TShellJourney&) = delete;
+  TShellJourney& operator=(const TShellJourney&) = delete;
+
+  const std::filesystem::path Folder;
+
+private:
+  static std::filesystem::path FreshFolder(const std::string& AName) {
+    const std::filesystem::path Path = std::filesystem::temp_directory_path() / AName;
+    std::filesystem::remove_all(Path);
+    std::filesystem::create_directories(Path);
+    return Path;
+  }
+
+  THulvaneSettingsScope FSettings;
+  TQtPlatformServices FServices;
+  IPlatformServices* FPrevious = nullptr;
+};
+
+} // namespace hulvane::testing
