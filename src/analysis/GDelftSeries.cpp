@@ -6,6 +6,7 @@
 #include <istream>
 #include <numbers>
 
+#include "analysis/AnalysisSettingsClass.h"
 #include "analysis/AppendageArea.h"
 #include "analysis/PropellorModel.h"
 #include "controls/ZtGraph.h"
@@ -31,26 +32,13 @@ constexpr const char* DelftCommand = "cmdDelftSeriesResistance";
 // The document's length unit to metres.
 double DelftMetres() { return DesignUnitsFactor(DesignUnits(), duMetres); }
 
-class TGeoDelftSeriesClass : public TGeometryClassOf<TGeoDelftSeries> {
+class TGeoDelftSeriesClass : public TAnalysisSettingsClass<TGeoDelftSeries> {
 public:
+  TGeoDelftSeriesClass() : TAnalysisSettingsClass(DelftCommand) {}
   // The series keeps the association's own tag: its block reads as "[TDataAssociation]".
   std::string DataClassName() const override { return "TDataAssociation"; }
   // Scripts reach it as "DelftSeries1", not by the association's general name.
   std::string EntityName() const override { return "DelftSeries"; }
-  void CreateEntity(TGeometryList& AGeometryList) const override {
-    if (TGeoDelftSeries* Entity = TGeoDelftSeries::CreateEntity(AGeometryList)) Entity->ShowForm();
-  }
-  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed()) return;
-    if (ACommand.Match(DelftCommand) != cmMatchAll) return;
-    TGeoDelftSeries* Entity = TGeoDelftSeries::CreateEntity(GeoList);
-    if (Entity == nullptr) {
-      ACommand.Error(std::string(DelftCommand) + " - select one hull that offers hydrostatics");
-      return;
-    }
-    Entity->ShowForm();
-    ACommand.Return();
-  }
 };
 
 double DelftNumber(const std::string& AValue, const std::string& ALine) {
@@ -88,16 +76,7 @@ void TGeoDelftSeries::ShowForm() {
 }
 
 TGeoDelftSeries* TGeoDelftSeries::CreateEntity(TGeometryList& AList) {
-  TGeometry* Hull = GetSingleHydrostaticsSelection(&AList);
-  if (Hull == nullptr) return nullptr;
-  auto* Found = static_cast<TGeoDelftSeries*>(Search(&AList, ClassInfo, Hull));
-  if (Found == nullptr) {
-    Found = static_cast<TGeoDelftSeries*>(AList.Add(Create<TGeoDelftSeries>(Hull)));
-    if (Found == nullptr) return nullptr;
-  }
-  // Scripts reach the settings by name, also those read from a document.
-  Found->InitialiseName("");
-  return Found;
+  return FindOrAddSelectionSettings<TGeoDelftSeries>(AList);
 }
 
 void TGeoDelftSeries::InitialiseAssociation(TGeometry* AGeometry) {

@@ -5,6 +5,7 @@
 #include <istream>
 #include <limits>
 
+#include "analysis/AnalysisSettingsClass.h"
 #include "analysis/AppendageArea.h"
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
@@ -54,23 +55,10 @@ bool HMIsDiameterChoice(TGeoHoltropMennenPropellorOptimisation A) {
 // The document's length unit to metres.
 double HMMetres() { return DesignUnitsFactor(DesignUnits(), duMetres); }
 
-class TGeoHoltropMennenClass : public TGeometryClassOf<TGeoHoltropMennen> {
+class TGeoHoltropMennenClass : public TAnalysisSettingsClass<TGeoHoltropMennen> {
 public:
+  TGeoHoltropMennenClass() : TAnalysisSettingsClass("cmdHoltropMennenResistance") {}
   std::string DataClassName() const override { return "THoltropMennen"; }
-  void CreateEntity(TGeometryList& AGeometryList) const override {
-    if (TGeoHoltropMennen* Entity = TGeoHoltropMennen::CreateEntity(AGeometryList)) Entity->ShowForm();
-  }
-  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed()) return;
-    if (ACommand.Match("cmdHoltropMennenResistance") != cmMatchAll) return;
-    TGeoHoltropMennen* Entity = TGeoHoltropMennen::CreateEntity(GeoList);
-    if (Entity == nullptr) {
-      ACommand.Error("cmdHoltropMennenResistance - select one hull that offers hydrostatics");
-      return;
-    }
-    Entity->ShowForm();
-    ACommand.Return();
-  }
 };
 
 double HMNumber(const std::string& AValue, const std::string& ALine) {
@@ -365,13 +353,7 @@ void TGeoHoltropMennen::ShowForm() {
 }
 
 TGeoHoltropMennen* TGeoHoltropMennen::CreateEntity(TGeometryList& AList) {
-  TGeometry* Hull = GetSingleHydrostaticsSelection(&AList);
-  if (Hull == nullptr) return nullptr;
-  TGeoHoltropMennen* Found = FindOrAdd<TGeoHoltropMennen>(AList, *Hull);
-  if (Found == nullptr) return nullptr;
-  // Scripts reach the settings by name, also those read from a document.
-  Found->InitialiseName("");
-  return Found;
+  return FindOrAddSelectionSettings<TGeoHoltropMennen>(AList);
 }
 
 void TGeoHoltropMennen::InitialiseAssociation(TGeometry* AGeometry) {
