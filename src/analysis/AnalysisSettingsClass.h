@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/GeoDataAssociation.h"
+#include "foundation/ValueLists.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "script/Parser.h"
@@ -22,6 +23,16 @@ T* FindOrAddSelectionSettings(TGeometryList& AList) {
   T* Found = TGeoDataAssociation::FindOrAdd<T>(AList, *Hull);
   if (Found != nullptr) Found->InitialiseName("");
   return Found;
+}
+
+// A list typed into a settings member (speeds, draughts) that does not read as a list fails the
+// command line with the list's own message; the setters would keep the old list without a word,
+// which a script would take for success. True when refused.
+inline bool RefusedSeriesText(TCommand& ACommand, const std::string& AText) {
+  std::string Message;
+  if (TDoubleSeries::Validate(AText, Message)) return false;
+  ACommand.Error(Message);
+  return true;
 }
 
 // T answers `static T* CreateEntity(TGeometryList&)` and `void ShowForm()`.

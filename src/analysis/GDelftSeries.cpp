@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <istream>
+#include <string_view>
 #include <numbers>
 
 #include "analysis/AnalysisSettingsClass.h"
@@ -448,7 +449,9 @@ void TGeoDelftSeries::Evaluate(TCommand& ACommand) {
       continue;
     }
     if (Assign) {
-      Member.Set(ACommand.AssignedValue()->StringValue());
+      const std::string Value = ACommand.AssignedValue()->StringValue();
+      if (std::string_view(Member.Pattern) == "*.Speeds" && RefusedSeriesText(ACommand, Value)) return;
+      Member.Set(Value);
       ACommand.Return();
     } else {
       ACommand.Return("\"" + Member.Get() + "\"");

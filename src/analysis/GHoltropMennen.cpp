@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
+#include <string_view>
 #include <limits>
 
 #include "analysis/AnalysisSettingsClass.h"
@@ -771,7 +772,9 @@ void TGeoHoltropMennen::Evaluate(TCommand& ACommand) {
       continue;
     }
     if (Assign) {
-      Member.Set(ACommand.AssignedValue()->StringValue());
+      const std::string Value = ACommand.AssignedValue()->StringValue();
+      if (std::string_view(Member.Pattern) == "*.Speeds" && RefusedSeriesText(ACommand, Value)) return;
+      Member.Set(Value);
       ACommand.Return();
     } else {
       ACommand.Return("\"" + Member.Get() + "\"");

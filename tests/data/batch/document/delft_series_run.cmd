@@ -27,7 +27,6 @@ Print D.KeelMeanChord
 D.KeelDraught = 2.25
 D.HeelSpeed = 6.54321
 D.Speeds = "(3,8,1)"
-D.Speeds = "(1,2"
 Print D.Speeds
 D.DesignDraught = 0.45
 Objects.Save("delft_series.geo")
