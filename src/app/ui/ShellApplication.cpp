@@ -12,7 +12,7 @@
 #include <clocale>
 #include <memory>
 
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainForm.h"

@@ -4,7 +4,7 @@
 // the result table and charts; each chart page is looked at, then the window is closed. The
 // settings stay in the document.
 #include "analysis/GDelftSeries.h"
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "analysis/ui/DelftSeriesForm.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"

@@ -2,7 +2,7 @@
 // resistance and powering from the ribbon (Analysis and Output ▸ Resistance ▸ Holtrop Mennen
 // Resistance): the analysis window opens with the hull's figures, the result charts and tables;
 // each chart page is looked at, then the window is closed. The settings stay in the document.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/HoltropMennen.h"
 #include "analysis/ui/HoltropMennenForm.h"

@@ -3,7 +3,7 @@
 // in the side panel, steps back to the parent and forward again, writes the change back into the
 // hull, undoes and redoes it, and saves. Each step leaves its picture in the screens folder; the
 // volumes are measured by trapezoids over the sections.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"

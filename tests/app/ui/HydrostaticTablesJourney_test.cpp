@@ -2,7 +2,7 @@
 // on the ribbon, types a list of draughts, adds a chart and closes the window: the table shows the
 // box's hydrostatics in ascending draught order, the chart plots displacement and volume, and the
 // settings stay in the document.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "analysis/HydroTable.h"
 #include "analysis/ui/HydroTableForm.h"
 #include "app/ActionTable.h"

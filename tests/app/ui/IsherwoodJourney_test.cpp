@@ -6,7 +6,7 @@
 // and closes the window. The settings then stay in the document, hidden.
 #include "analysis/GIsherwood.h"
 #include "analysis/ui/IsherwoodForm.h"
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"

@@ -2,7 +2,7 @@
 // box from the ribbon and see it, turn the view with the mouse, pick the box in the Entities tree,
 // undo and redo, save under a new name, close, open the file again, ask to print, quit. Each step
 // leaves its picture in the screens folder.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/CommandLine.h"
 #include "app/EntityRegistration.h"

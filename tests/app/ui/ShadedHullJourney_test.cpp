@@ -1,6 +1,6 @@
 // A user opens a document whose hull is a polygon list set to render: the main window shows it
 // shaded (lit and filled), not as the outlines of its faces.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"

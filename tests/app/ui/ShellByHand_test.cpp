@@ -2,7 +2,7 @@
 // user touches: errors under any handler end in the error box, a new design is saved through the
 // save dialog, windows open on their whole model, tool windows can be placed, the Entities tree
 // selects on a click, the options of a first start reach the open windows.
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/CommandLine.h"
 #include "app/EntityRegistration.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"

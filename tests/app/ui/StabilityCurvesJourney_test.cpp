@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
 #include "analysis/ui/CrossCurvesForm.h"

@@ -1,4 +1,4 @@
-#include "analysis/ui/AnalysisWindows.h"
+#include "app/ui/AnalysisWindows.h"
 
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GeoDataAssociation.h"
