@@ -51,18 +51,6 @@ void WriteYacht(const std::string& APath) {
   F << "Name=Yacht\nDesignDraught=0.500\n";
 }
 
-// Clicks the tab of that caption.
-void ClickTab(QTabWidget& APages, const QString& ACaption) {
-  QTabBar* Bar = APages.tabBar();
-  for (int I = 0; I < Bar->count(); ++I)
-    if (Bar->tabText(I) == ACaption) {
-      QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->tabRect(I).center());
-      QTest::qWait(60);
-      return;
-    }
-  ADD_FAILURE() << "no tab " << ACaption.toStdString();
-}
-
 TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_delft_series_journey");
@@ -100,7 +88,7 @@ TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
       SaveScreen(Window->grab().toImage(), "delft_series_window");
       int Page = 0;
       for (const char* Caption : {"Resistance", "Heeled Resistance", "Lift Slope"}) {
-        ClickTab(*Window->ChartPages, Caption);
+        ClickTabCaption(*Window->ChartPages, Caption);
         auto* Chart = dynamic_cast<TZtGraph*>(Window->ChartPages->currentWidget());
         if (Chart != nullptr) {
           ChartTitles.push_back(Chart->Model().Title());
@@ -114,21 +102,7 @@ TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
     });
 
     ClickRibbonPage(Main, "Analysis and Output");
-    TZtToolbarButton* Resistance = nullptr;
-    for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>()) {
-      auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-      if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
-          Button->DropDownMenu()->objectName() == "RibbonResistanceMenu")
-        Resistance = Button;
-    }
-    ASSERT_NE(Resistance, nullptr);
-    QTest::mouseClick(Resistance, Qt::LeftButton, {}, Resistance->rect().center());
-    QMenu* Menu = Resistance->DropDownMenu();
-    ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << "the Resistance menu opens";
-    QAction* Item = Main.Actions()->Action("DelftAction");
-    ASSERT_NE(Item, nullptr);
-    EXPECT_TRUE(Item->isEnabled());
-    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    ClickRibbonMenuAction(Main, "RibbonResistanceMenu", "DelftAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 20000));
     ASSERT_EQ(Answers.Seen.size(), 1u);

@@ -56,18 +56,6 @@ void WriteBarge(const std::string& APath) {
   F << "Name=Barge\nDesignDraught=6.000\n";
 }
 
-// Clicks the tab of that caption.
-void ClickTab(QTabWidget& APages, const QString& ACaption) {
-  QTabBar* Bar = APages.tabBar();
-  for (int I = 0; I < Bar->count(); ++I)
-    if (Bar->tabText(I) == ACaption) {
-      QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->tabRect(I).center());
-      QTest::qWait(60);
-      return;
-    }
-  ADD_FAILURE() << "no tab " << ACaption.toStdString();
-}
-
 // Picks the parameter's value cell as a user does: a click on the first row in view, then the
 // arrow keys until the row is reached; then types the text and presses Enter.
 void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
@@ -143,21 +131,7 @@ std::unique_ptr<THoltropMennen> BargeResistance(TGeometry& AHull, double ADesign
 // Analysis and Output ▸ Resistance ▸ Holtrop Mennen Resistance, clicked.
 void OpenFromRibbon(TMainForm& Main) {
   ClickRibbonPage(Main, "Analysis and Output");
-  TZtToolbarButton* Resistance = nullptr;
-  for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>()) {
-    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-    if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
-        Button->DropDownMenu()->objectName() == "RibbonResistanceMenu")
-      Resistance = Button;
-  }
-  ASSERT_NE(Resistance, nullptr);
-  QTest::mouseClick(Resistance, Qt::LeftButton, {}, Resistance->rect().center());
-  QMenu* Menu = Resistance->DropDownMenu();
-  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << "the Resistance menu opens";
-  QAction* Item = Main.Actions()->Action("HoltropMennenResistanceAction");
-  ASSERT_NE(Item, nullptr);
-  EXPECT_TRUE(Item->isEnabled());
-  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+  ClickRibbonMenuAction(Main, "RibbonResistanceMenu", "HoltropMennenResistanceAction");
 }
 
 TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
@@ -193,7 +167,7 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
       int Page = 0;
       for (const char* Caption : {"Resistance", "Propellor Open Water Diagram", "Powering vs. Speed",
                                   "Powering vs. RPM", "Speed vs. RPM"}) {
-        ClickTab(*Window->ChartPages, Caption);
+        ClickTabCaption(*Window->ChartPages, Caption);
         auto* Chart = dynamic_cast<TZtGraph*>(Window->ChartPages->currentWidget());
         if (Chart != nullptr) {
           ChartTitles.push_back(Chart->Model().Title());
@@ -201,7 +175,7 @@ TEST(HoltropMennenJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
         }
       }
       for (const char* Caption : {"Powering", "Coefficients"}) {
-        ClickTab(*Window->GridPages, Caption);
+        ClickTabCaption(*Window->GridPages, Caption);
         SaveScreen(Window->GridPages->grab().toImage(), std::string("holtrop_mennen_grid_") + Caption);
       }
       SaveScreen(Window->ParameterGrid->grab().toImage(), "holtrop_mennen_parameters");

@@ -133,21 +133,7 @@ TEST(IsherwoodJourney, TheRibbonOpensTheWindageWindowAndTheOutlinesArePickedInIt
     });
 
     ClickRibbonPage(Main, "Analysis and Output");
-    TZtToolbarButton* Resistance = nullptr;
-    for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>()) {
-      auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-      if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
-          Button->DropDownMenu()->objectName() == "RibbonResistanceMenu")
-        Resistance = Button;
-    }
-    ASSERT_NE(Resistance, nullptr);
-    QTest::mouseClick(Resistance, Qt::LeftButton, {}, Resistance->rect().center());
-    QMenu* Menu = Resistance->DropDownMenu();
-    ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << "the Resistance menu opens";
-    QAction* Item = Main.Actions()->Action("IsherwoodAction");
-    ASSERT_NE(Item, nullptr);
-    EXPECT_TRUE(Item->isEnabled());
-    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    ClickRibbonMenuAction(Main, "RibbonResistanceMenu", "IsherwoodAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 20000));
     ASSERT_EQ(Answers.Seen.size(), 1u);

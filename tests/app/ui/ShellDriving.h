@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -206,6 +208,38 @@ inline void ClickRibbonAction(TMainForm& AMain, const char* AAction) {
     return;
   }
   ADD_FAILURE() << "no button of " << AAction << " on the ribbon's page";
+}
+
+// The drop-down of the ribbon button whose menu is AMenuName, on the page that shows, opened by a
+// click; then its item of the action clicked (the action must be enabled).
+inline void ClickRibbonMenuAction(TMainForm& AMain, const char* AMenuName, const char* AAction) {
+  TZtToolbarButton* Owner = nullptr;
+  for (QWidget* Child : AMain.Toolbar()->findChildren<QWidget*>()) {
+    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
+    if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
+        Button->DropDownMenu()->objectName() == AMenuName)
+      Owner = Button;
+  }
+  ASSERT_NE(Owner, nullptr) << "no ribbon button with the menu " << AMenuName;
+  QTest::mouseClick(Owner, Qt::LeftButton, {}, Owner->rect().center());
+  QMenu* Menu = Owner->DropDownMenu();
+  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << AMenuName << " opens";
+  QAction* Item = AMain.Actions()->Action(AAction);
+  ASSERT_NE(Item, nullptr) << AAction;
+  EXPECT_TRUE(Item->isEnabled()) << AAction;
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+}
+
+// The tab of that caption, clicked.
+inline void ClickTabCaption(QTabWidget& APages, const QString& ACaption) {
+  QTabBar* Bar = APages.tabBar();
+  for (int I = 0; I < Bar->count(); ++I)
+    if (Bar->tabText(I) == ACaption) {
+      QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->tabRect(I).center());
+      QTest::qWait(60);
+      return;
+    }
+  ADD_FAILURE() << "no tab " << ACaption.toStdString();
 }
 
 // Ribbon ▸ Curves ▸ Box: the creator's frame opens in the Attributes window; its "Create Box"
