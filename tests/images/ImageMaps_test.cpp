@@ -10,21 +10,14 @@
 #include <unistd.h>
 
 #include "foundation/Exception.h"
+#include "ImageTestSupport.h"
 #include "images/PictureFiles.h"
 
 using namespace hulvane;
 using namespace hulvane::images;
+using hulvane::images::testing::MessageOf;
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& ACall) {
-  try {
-    ACall();
-  } catch (const Exception& E) {
-    return E.what();
-  }
-  return "";
-}
 
 // A map whose pixel (i, j) is 10·j + i: every place tells where it came from.
 TImageIntensityMap Numbered(int W, int H) {
