@@ -23,6 +23,7 @@
 #include "foundation/ZtWinTools.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "foundation/ui/ZtExceptionHandling.h"
+#include "images/ui/QtPictureCodecs.h"
 #include "model/GeometryClasses.h"
 
 namespace hulvane {
@@ -85,6 +86,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
   SetPlatformServices(&Services);
   RegisterAllEntityFrames();
   RegisterAnalysisWindows();
+  images::RegisterQtPictureCodecs();
   const QString Title = QString::fromStdString("Hulvane " + ProgramVersion());
   // The boxes take their caption from the name. A display name would be appended to every
   // window title by the platform, naming the program twice in the main window's.
