@@ -85,6 +85,14 @@ public:
   uint8_t AveragePixelIntensity() const;
   void Copy(const TRect& ARect, TRGBArray& AImage) const;
 
+  // Value transforms: every colour byte b becomes 255 − b; a pixel becomes white when its
+  // intensity is above AThresholdValue, else black (the other way round with AInvert).
+  void Invert();
+  void Threshold(uint8_t AThresholdValue, bool AInvert);
+  void ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
+                    uint8_t AOutBlue);
+  void ReplaceColor(TColor AFindColor, TColor ANewColor); // system colours resolved first
+
   void Assign(const TBitmap& ASource);
   void AssignTo(TBitmap& ADest) const;
   void Assign(const TRGBArray& ASource);
@@ -106,6 +114,21 @@ public:
 
   uint8_t AveragePixelIntensity() const;
   void Copy(const TRect& ARect, TRGBAArray& AImage) const;
+
+  // As the colour array's; alpha is left alone.
+  void Invert();
+  void Threshold(uint8_t AThresholdValue, bool AInvert);
+  // Alpha 255 where the intensity is above AThresholdValue, else 0 (the other way with AInvert).
+  void TransparencyThreshold(uint8_t AThresholdValue, bool AInvert);
+  // The majority brightness becomes transparent; an empty array is left alone.
+  void TransparencyAutoThreshold();
+  // Alpha 0 on pixels of the colour, 255 elsewhere.
+  void TransparencyColor(uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
+  void TransparencyColor(TColor AColor);
+  // Pixels of the In colour get the Out colour and alpha 255.
+  void ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
+                    uint8_t AOutBlue);
+  void ReplaceColor(TColor AFindColor, TColor ANewColor);
 
   void Assign(const TBitmap& ASource); // alpha 255
   void AssignTo(TBitmap& ADest) const;
@@ -207,6 +230,50 @@ public:
   int Count(uint8_t AValue) const;
   uint8_t AveragePixelIntensity() const;
 
+  void Invert();
+  // 255 where the value is above AThresholdValue, else 0 (the other way round with AInvert).
+  void Threshold(uint8_t AThresholdValue, bool AInvert);
+  // The majority brightness goes to 0 and the rest to 255; returns the threshold used. An empty
+  // map is left alone (0).
+  uint8_t ThresholdAuto();
+  // y = (x − 0.5)(1 + AContrast) + ABrightness + 0.5 on x = v / 255 in single precision, limited
+  // to 0..1, back to bytes rounding halves to even.
+  void BrightnessContrast(float ABrightness, float AContrast);
+
+  // Neighbourhood filters, in place. Mean, median and Sobel leave the border alone; the Gaussian
+  // and the 3 × 3 kernels take the nearest edge pixel for samples outside the picture.
+  void MeanFilter();
+  void MedianFilter();
+  void SobelFilter();
+  // A separable blur of 2·(ASize div 2) + 1 weights with σ = weights / 3; sizes below 2 leave the
+  // picture alone.
+  void GaussianFilter(int ASize);
+  void AntiAliasFilter();
+  void BlurFilter();
+  void SharpenFilter();
+  void SharpenMoreFilter();
+  void LithographyFilter();
+  void HiPassFilter();
+  void EmbossFilter();
+  void EngraveFilter();
+  void LinesFilter();
+  void EdgesFilter();
+  void SculptureFilter();
+  // Binary morphology over the 3 × 3 square or the 4-neighbour cross; a pixel is set when its
+  // lowest bit is 1; neighbours outside the picture are ignored.
+  void Erode();
+  void Dilate();
+  void ErodeCross();
+  void DilateCross();
+
+  // Reduces every stroke of the black-and-white picture (made so by the automatic threshold when
+  // it is not) to a one-pixel skeleton by Guo and Hall's two sub-iterations, keeping polarity.
+  void Thinning_Guo();
+  // One sub-iteration each: ADest receives this map with the deletable pixels set to 0, every
+  // decision taken on this map.
+  void ThinningPass1(TImageIntensityMap& ADest) const;
+  void ThinningPass2(TImageIntensityMap& ADest) const;
+
   using TImageGraphic::Assign;
   using TImageGraphic::AssignTo;
   void Assign(const TBitmap& ASource) override;
@@ -232,6 +299,14 @@ public:
   void SetPixel(int I, int J, TColor AValue);
   int CountNonZero() const;
   uint8_t AveragePixelIntensity() const;
+
+  // As the intensity map's, on every colour byte (thresholds by the pixel's intensity).
+  void Invert();
+  void Threshold(uint8_t AThresholdValue, bool AInvert);
+  // Thresholds a copy and gives it to AThresholdedImage; this map is unchanged.
+  void Threshold(uint8_t AThresholdValue, bool AInvert, TImageIntensityMap& AThresholdedImage) const;
+  uint8_t ThresholdAuto();
+  void BrightnessContrast(float ABrightness, float AContrast);
 
   using TImageGraphic::Assign;
   using TImageGraphic::AssignTo;
