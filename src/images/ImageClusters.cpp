@@ -112,7 +112,9 @@ void TImageClusterFilter::RemoveClusters(TImageIntensityMap& AImage, int ASize) 
   TImageIntensityMap Mask;
   Filter.ClusterMap(ASize, Mask);
   TImageIntensityMap Result;
-  if (Copy.AveragePixelIntensity() <= 128) {
+  // Light or dark by the picture itself: the automatic threshold turns a light grey page dark,
+  // and judging by its copy would paint the specks black instead of removing them.
+  if (AImage.AveragePixelIntensity() <= 128) {
     ImageOperation(AImage, Mask, 0, Result);
   } else {
     TImageIntensityMap Inverted(AImage);
