@@ -34,7 +34,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   if (AWidth < 0 || AHeight < 0)
     throw Exception("TBitmap.SetSize - Negative picture size " + std::to_string(AWidth) + " x " +
                     std::to_string(AHeight));
-  if (DibRowBytes(AWidth, 24) * AHeight > std::numeric_limits<int32_t>::max())
+  if (BytesExceed(DibRowBytes(AWidth, 24), AHeight, std::numeric_limits<int32_t>::max()))
     throw Exception("TBitmap.SetSize - Picture of " + std::to_string(AWidth) + " x " + std::to_string(AHeight) +
                     " pixels is too large");
   FWidth = AWidth;

@@ -26,6 +26,9 @@ void CheckPictureSize(int64_t AWidth, int64_t AHeight, const char* AWhat);
 // Bytes of one padded row of a device-independent bitmap.
 inline int64_t DibRowBytes(int64_t AWidth, int ABitsPerPixel) { return ((AWidth * ABitsPerPixel + 31) / 32) * 4; }
 
+// Whether ARows rows of APerRow bytes need more than AMost bytes (asked without overflowing).
+inline bool BytesExceed(int64_t APerRow, int64_t ARows, int64_t AMost) { return ARows > 0 && APerRow > AMost / ARows; }
+
 // Intensity of a colour: (30 R + 59 G + 11 B) div 100.
 inline uint8_t Intensity(int R, int G, int B) { return static_cast<uint8_t>((30 * R + 59 * G + 11 * B) / 100); }
 inline uint8_t ColorIntensity(TColor C) { return Intensity(RedOf(C), GreenOf(C), BlueOf(C)); }

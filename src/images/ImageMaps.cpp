@@ -42,9 +42,9 @@ TPixelArray<N>::TPixelArray(int AWidth, int AHeight) {
 
 template <int N>
 void TPixelArray<N>::AllocateData() {
-  const int64_t Needed = int64_t(FWidth) * FHeight * N;
-  if (Needed > MaxBytes)
+  if (BytesExceed(int64_t(FWidth) * N, FHeight, MaxBytes))
     RaiseTooLarge(N == 3 ? "TRGBArray.AllocateData" : "TRGBAArray.AllocateData", FWidth, FHeight);
+  const int64_t Needed = int64_t(FWidth) * FHeight * N;
   if (static_cast<int64_t>(FData.size()) < Needed)
     FData.assign(static_cast<size_t>(Needed), 0);
   else
@@ -105,6 +105,52 @@ void TPixelArray<N>::CopyInto(const TRect& ARect, TPixelArray& AImage) const {
     std::memcpy(AImage.At(Column, t - ARect.Top), At(Clip.Left, t), static_cast<size_t>(Clip.Width()) * N);
 }
 
+template <int N>
+void TPixelArray<N>::Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
+  const size_t Count = size_t(std::max(FWidth, 0)) * size_t(std::max(FHeight, 0));
+  for (size_t k = 0; k < Count; ++k) {
+    uint8_t* P = FData.data() + N * k;
+    P[0] = ARed;
+    P[1] = AGreen;
+    P[2] = ABlue;
+    if constexpr (N == 4)
+      P[3] = 255;
+  }
+}
+
+template <int N>
+void TPixelArray<N>::Clear(TColor AColor) {
+  const TColor C = ColorToRGB(AColor);
+  Clear(uint8_t(RedOf(C)), uint8_t(GreenOf(C)), uint8_t(BlueOf(C)));
+}
+
+template <int N>
+void TPixelArray<N>::Assign(const TBitmap& ASource) {
+  Resize(ASource.Width(), ASource.Height());
+  for (int j = 0; j < FHeight; ++j) {
+    const int Row = FHeight - 1 - j;
+    for (int i = 0; i < FWidth; ++i) {
+      const TColor C = ASource.PixelColor(i, Row);
+      uint8_t* P = At(i, j);
+      P[0] = uint8_t(RedOf(C));
+      P[1] = uint8_t(GreenOf(C));
+      P[2] = uint8_t(BlueOf(C));
+      if constexpr (N == 4)
+        P[3] = 255;
+    }
+  }
+}
+
+template <int N>
+void TPixelArray<N>::AssignTo(TBitmap& ADest) const {
+  ADest.SetSize(FWidth, FHeight);
+  for (int n = 0; n < FHeight; ++n)
+    for (int i = 0; i < FWidth; ++i) {
+      const uint8_t* P = At(i, FHeight - 1 - n);
+      ADest.SetPixelColor(i, n, RGBColor(P[0], P[1], P[2]));
+    }
+}
+
 template class TPixelArray<3>;
 template class TPixelArray<4>;
 
@@ -141,19 +187,7 @@ TRGBComponents* TRGBArray::GetRGB(int I, int J) {
   return reinterpret_cast<TRGBComponents*>(At(I, J));
 }
 
-void TRGBArray::Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
-  const size_t Count = size_t(std::max(FWidth, 0)) * size_t(std::max(FHeight, 0));
-  for (size_t k = 0; k < Count; ++k) {
-    FData[3 * k] = ARed;
-    FData[3 * k + 1] = AGreen;
-    FData[3 * k + 2] = ABlue;
-  }
-}
 
-void TRGBArray::Clear(TColor AColor) {
-  const TColor C = ColorToRGB(AColor);
-  Clear(uint8_t(RedOf(C)), uint8_t(GreenOf(C)), uint8_t(BlueOf(C)));
-}
 
 int TRGBArray::CountNonZero() const {
   if (Empty())
@@ -200,28 +234,7 @@ uint8_t TRGBArray::AveragePixelIntensity() const { return AverageOf<3>(*this); }
 
 void TRGBArray::Copy(const TRect& ARect, TRGBArray& AImage) const { CopyInto(ARect, AImage); }
 
-void TRGBArray::Assign(const TBitmap& ASource) {
-  Resize(ASource.Width(), ASource.Height());
-  for (int j = 0; j < FHeight; ++j) {
-    const int Row = FHeight - 1 - j;
-    for (int i = 0; i < FWidth; ++i) {
-      const TColor C = ASource.PixelColor(i, Row);
-      uint8_t* P = At(i, j);
-      P[0] = uint8_t(RedOf(C));
-      P[1] = uint8_t(GreenOf(C));
-      P[2] = uint8_t(BlueOf(C));
-    }
-  }
-}
 
-void TRGBArray::AssignTo(TBitmap& ADest) const {
-  ADest.SetSize(FWidth, FHeight);
-  for (int n = 0; n < FHeight; ++n)
-    for (int i = 0; i < FWidth; ++i) {
-      const uint8_t* P = At(i, FHeight - 1 - n);
-      ADest.SetPixelColor(i, n, RGBColor(P[0], P[1], P[2]));
-    }
-}
 
 void TRGBArray::Assign(const TRGBArray& ASource) {
   if (&ASource == this)
@@ -269,48 +282,13 @@ TRGBAComponents* TRGBAArray::GetRGB(int I, int J) {
   return reinterpret_cast<TRGBAComponents*>(At(I, J));
 }
 
-void TRGBAArray::Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
-  const size_t Count = size_t(std::max(FWidth, 0)) * size_t(std::max(FHeight, 0));
-  for (size_t k = 0; k < Count; ++k) {
-    FData[4 * k] = ARed;
-    FData[4 * k + 1] = AGreen;
-    FData[4 * k + 2] = ABlue;
-    FData[4 * k + 3] = 255;
-  }
-}
 
-void TRGBAArray::Clear(TColor AColor) {
-  const TColor C = ColorToRGB(AColor);
-  Clear(uint8_t(RedOf(C)), uint8_t(GreenOf(C)), uint8_t(BlueOf(C)));
-}
 
 uint8_t TRGBAArray::AveragePixelIntensity() const { return AverageOf<4>(*this); }
 
 void TRGBAArray::Copy(const TRect& ARect, TRGBAArray& AImage) const { CopyInto(ARect, AImage); }
 
-void TRGBAArray::Assign(const TBitmap& ASource) {
-  Resize(ASource.Width(), ASource.Height());
-  for (int j = 0; j < FHeight; ++j) {
-    const int Row = FHeight - 1 - j;
-    for (int i = 0; i < FWidth; ++i) {
-      const TColor C = ASource.PixelColor(i, Row);
-      uint8_t* P = At(i, j);
-      P[0] = uint8_t(RedOf(C));
-      P[1] = uint8_t(GreenOf(C));
-      P[2] = uint8_t(BlueOf(C));
-      P[3] = 255;
-    }
-  }
-}
 
-void TRGBAArray::AssignTo(TBitmap& ADest) const {
-  ADest.SetSize(FWidth, FHeight);
-  for (int n = 0; n < FHeight; ++n)
-    for (int i = 0; i < FWidth; ++i) {
-      const uint8_t* P = At(i, FHeight - 1 - n);
-      ADest.SetPixelColor(i, n, RGBColor(P[0], P[1], P[2]));
-    }
-}
 
 void TRGBAArray::Assign(const TRGBArray& ASource) {
   Resize(ASource.Width(), ASource.Height());
@@ -333,7 +311,7 @@ void TRGBAArray::Assign(const TImageGraphic& ASource) { ASource.AssignTo(*this);
 
 void TImageGraphic::AllocateData() {
   const int64_t Row = DibRowBytes(FWidth, BitsPerPixel());
-  if (Row * FHeight > MaxBytes)
+  if (BytesExceed(Row, FHeight, MaxBytes))
     RaiseTooLarge(std::string(ClassName()) + ".AllocateData", FWidth, FHeight);
   FRowBytes = static_cast<int>(Row);
   FDataSize = static_cast<int>(Row * FHeight);
@@ -499,6 +477,11 @@ void TImageGraphic::FlipHorizontal() {
 }
 
 void TImageGraphic::RotateClockwise() {
+  if (Empty()) { // no pixel to move: only the sides swap
+    const int OldWidth = FWidth;
+    Resize(FHeight, OldWidth);
+    return;
+  }
   std::unique_ptr<TImageGraphic> Turned(NewSameClass());
   Turned->Resize(FHeight, FWidth);
   const int P = PixelBytes();
@@ -509,6 +492,11 @@ void TImageGraphic::RotateClockwise() {
 }
 
 void TImageGraphic::RotateCounterClockwise() {
+  if (Empty()) { // no pixel to move: only the sides swap
+    const int OldWidth = FWidth;
+    Resize(FHeight, OldWidth);
+    return;
+  }
   std::unique_ptr<TImageGraphic> Turned(NewSameClass());
   Turned->Resize(FHeight, FWidth);
   const int P = PixelBytes();
@@ -560,9 +548,9 @@ void TImageGraphic::LoadFromStream(std::istream& AStream) {
     throw Exception(Where + " - The stream ends before the picture's size");
   if (W < 0 || H < 0)
     throw Exception(Where + " - Negative picture size " + std::to_string(W) + " x " + std::to_string(H));
-  const int64_t Bytes = DibRowBytes(W, BitsPerPixel()) * H;
-  if (Bytes > MaxBytes)
+  if (BytesExceed(DibRowBytes(W, BitsPerPixel()), H, MaxBytes))
     RaiseTooLarge(Where, W, H);
+  const int64_t Bytes = DibRowBytes(W, BitsPerPixel()) * H;
   // Read in steps, so that a size the stream does not back claims no memory.
   std::vector<uint8_t> Pixels;
   constexpr int64_t Step = 1 << 20;

@@ -56,6 +56,12 @@ public:
   bool Empty() const { return FWidth < 1 || FHeight < 1; }
   // Zero-fills the buffer.
   void Clear();
+  // Every pixel the colour (alpha 255 in the array with alpha); system colours resolved first.
+  void Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
+  void Clear(TColor AColor);
+  // The bitmap's pixels, bottom row first (alpha 255), and back, the bitmap keeping its format.
+  void Assign(const TBitmap& ASource);
+  void AssignTo(TBitmap& ADest) const;
 
 protected:
   int FWidth = 0;
@@ -74,9 +80,6 @@ public:
   TColor GetPixel(int I, int J) const;
   void SetPixel(int I, int J, TColor AValue);
   TRGBComponents* GetRGB(int I, int J);
-  using TPixelArray::Clear;
-  void Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
-  void Clear(TColor AColor); // system colours resolved first
 
   int CountNonZero() const;
   uint32_t CountColor(TColor AColor) const;
@@ -93,8 +96,7 @@ public:
                     uint8_t AOutBlue);
   void ReplaceColor(TColor AFindColor, TColor ANewColor); // system colours resolved first
 
-  void Assign(const TBitmap& ASource);
-  void AssignTo(TBitmap& ADest) const;
+  using TPixelArray::Assign;
   void Assign(const TRGBArray& ASource);
   void Assign(const TRGBAArray& ASource);
   void Assign(const TImageGraphic& ASource);
@@ -108,9 +110,6 @@ public:
   uint8_t GetAlpha(int I, int J) const;
   void SetAlpha(int I, int J, uint8_t AValue);
   TRGBAComponents* GetRGB(int I, int J);
-  using TPixelArray::Clear;
-  void Clear(uint8_t ARed, uint8_t AGreen, uint8_t ABlue); // alpha 255
-  void Clear(TColor AColor);
 
   uint8_t AveragePixelIntensity() const;
   void Copy(const TRect& ARect, TRGBAArray& AImage) const;
@@ -130,8 +129,7 @@ public:
                     uint8_t AOutBlue);
   void ReplaceColor(TColor AFindColor, TColor ANewColor);
 
-  void Assign(const TBitmap& ASource); // alpha 255
-  void AssignTo(TBitmap& ADest) const;
+  using TPixelArray::Assign;
   void Assign(const TRGBArray& ASource); // alpha not written
   void Assign(const TRGBAArray& ASource);
   void Assign(const TImageGraphic& ASource);

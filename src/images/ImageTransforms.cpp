@@ -66,6 +66,37 @@ void ReplacePixels(uint8_t* AData, size_t ACount, const uint8_t AIn[3], const ui
   }
 }
 
+// Every colour byte of a map's pixels through a table (padding left alone).
+void MapBytes(TImageGraphic& AMap, const uint8_t ATable[256]) {
+  const size_t Bytes = size_t(AMap.Width()) * (AMap.BitsPerPixel() / 8);
+  for (int j = 0; j < AMap.Height(); ++j)
+    for (uint8_t* P = AMap.Row(j); P < AMap.Row(j) + Bytes; ++P)
+      *P = ATable[*P];
+}
+
+void InvertBytes(TImageGraphic& AMap) {
+  uint8_t Table[256];
+  for (int v = 0; v < 256; ++v)
+    Table[v] = uint8_t(255 - v);
+  MapBytes(AMap, Table);
+}
+
+void AdjustBytes(TImageGraphic& AMap, float ABrightness, float AContrast) {
+  uint8_t Table[256];
+  for (int v = 0; v < 256; ++v)
+    Table[v] = AdjustedByte(uint8_t(v), ABrightness, AContrast);
+  MapBytes(AMap, Table);
+}
+
+template <typename TMap>
+uint8_t ThresholdByMean(TMap& AMap) {
+  if (AMap.Empty())
+    return 0; // no mean without pixels
+  const TAutoThreshold T = AutoThresholdOf(AMap.AveragePixelIntensity());
+  AMap.Threshold(T.Value, T.Invert);
+  return T.Value;
+}
+
 } // namespace
 
 // ---- plain arrays ----
@@ -125,11 +156,12 @@ void TRGBAArray::ReplaceColor(TColor AFindColor, TColor ANewColor) {
 
 // ---- intensity map: values ----
 
-void TImageIntensityMap::Invert() {
-  for (int j = 0; j < FHeight; ++j)
-    for (uint8_t* P = Row(j); P < Row(j) + FWidth; ++P)
-      *P = uint8_t(255 - *P);
+void TImageIntensityMap::Invert() { InvertBytes(*this); }
+uint8_t TImageIntensityMap::ThresholdAuto() { return ThresholdByMean(*this); }
+void TImageIntensityMap::BrightnessContrast(float ABrightness, float AContrast) {
+  AdjustBytes(*this, ABrightness, AContrast);
 }
+
 
 void TImageIntensityMap::Threshold(uint8_t AValue, bool AInvert) {
   for (int j = 0; j < FHeight; ++j)
@@ -137,30 +169,16 @@ void TImageIntensityMap::Threshold(uint8_t AValue, bool AInvert) {
       *P = ThresholdOf(*P, AValue, AInvert);
 }
 
-uint8_t TImageIntensityMap::ThresholdAuto() {
-  if (Empty())
-    return 0;
-  const TAutoThreshold T = AutoThresholdOf(AveragePixelIntensity());
-  Threshold(T.Value, T.Invert);
-  return T.Value;
-}
 
-void TImageIntensityMap::BrightnessContrast(float ABrightness, float AContrast) {
-  uint8_t Table[256];
-  for (int v = 0; v < 256; ++v)
-    Table[v] = AdjustedByte(uint8_t(v), ABrightness, AContrast);
-  for (int j = 0; j < FHeight; ++j)
-    for (uint8_t* P = Row(j); P < Row(j) + FWidth; ++P)
-      *P = Table[*P];
-}
 
 // ---- colour map: values ----
 
-void TImageColorMap::Invert() {
-  for (int j = 0; j < FHeight; ++j)
-    for (uint8_t* P = Row(j); P < Row(j) + 3 * size_t(FWidth); ++P)
-      *P = uint8_t(255 - *P);
+void TImageColorMap::Invert() { InvertBytes(*this); }
+uint8_t TImageColorMap::ThresholdAuto() { return ThresholdByMean(*this); }
+void TImageColorMap::BrightnessContrast(float ABrightness, float AContrast) {
+  AdjustBytes(*this, ABrightness, AContrast);
 }
+
 
 void TImageColorMap::Threshold(uint8_t AValue, bool AInvert) {
   for (int j = 0; j < FHeight; ++j)
@@ -174,22 +192,7 @@ void TImageColorMap::Threshold(uint8_t AValue, bool AInvert, TImageIntensityMap&
   AThresholdedImage.Assign(Copy);
 }
 
-uint8_t TImageColorMap::ThresholdAuto() {
-  if (Empty())
-    return 0;
-  const TAutoThreshold T = AutoThresholdOf(AveragePixelIntensity());
-  Threshold(T.Value, T.Invert);
-  return T.Value;
-}
 
-void TImageColorMap::BrightnessContrast(float ABrightness, float AContrast) {
-  uint8_t Table[256];
-  for (int v = 0; v < 256; ++v)
-    Table[v] = AdjustedByte(uint8_t(v), ABrightness, AContrast);
-  for (int j = 0; j < FHeight; ++j)
-    for (uint8_t* P = Row(j); P < Row(j) + 3 * size_t(FWidth); ++P)
-      *P = Table[*P];
-}
 
 // ---- intensity map: neighbourhood filters ----
 

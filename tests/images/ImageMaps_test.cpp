@@ -432,6 +432,7 @@ TEST(ImageMaps, RawStreamRoundTripsAndRefusesBadSizes) {
   } Cases[] = {
       {Raw(-1, 2, 100), "Negative picture size"},
       {Raw(100000, 100000, 0), "needs more than 2147483647 bytes"},
+      {Raw(0x7F000000, 2051145754, 0), "needs more than 2147483647 bytes"}, // bytes beyond 64 bits
       {Raw(40000, 40000, 16), "ends before the picture's pixels"},
       {std::string("\x02\0\0", 3), "ends before the picture's size"},
   };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "images/ImageMaps.h"
 
 namespace hulvane::images::testing {
 
@@ -15,6 +16,15 @@ inline std::string MessageOf(const std::function<void()>& ACall) {
     return E.what();
   }
   return "";
+}
+
+// A map of one value everywhere.
+inline TImageIntensityMap Filled(int AWidth, int AHeight, uint8_t AValue) {
+  TImageIntensityMap Map(AWidth, AHeight);
+  for (int y = 0; y < AHeight; ++y)
+    for (int x = 0; x < AWidth; ++x)
+      Map.SetPixel(x, y, AValue);
+  return Map;
 }
 
 } // namespace hulvane::images::testing

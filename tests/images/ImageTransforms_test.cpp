@@ -9,6 +9,7 @@
 
 using namespace hulvane;
 using namespace hulvane::images;
+using hulvane::images::testing::Filled;
 using hulvane::images::testing::MessageOf;
 
 namespace {
@@ -19,14 +20,6 @@ TImageIntensityMap RandomMap(int W, int H, unsigned ASeed) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       Map.SetPixel(x, y, uint8_t(Random() & 255));
-  return Map;
-}
-
-TImageIntensityMap Uniform(int W, int H, uint8_t AValue) {
-  TImageIntensityMap Map(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      Map.SetPixel(x, y, AValue);
   return Map;
 }
 
@@ -42,7 +35,7 @@ bool SamePixels(const TImageIntensityMap& A, const TImageIntensityMap& B) {
 
 // A white page with two black lines: a row and a column.
 TImageIntensityMap PageWithLines(uint8_t APage, uint8_t ALines) {
-  TImageIntensityMap Map = Uniform(20, 12, APage);
+  TImageIntensityMap Map = Filled(20, 12, APage);
   for (int x = 0; x < 20; ++x)
     Map.SetPixel(x, 4, ALines);
   for (int y = 0; y < 12; ++y)
@@ -238,7 +231,7 @@ TEST(ImageTransforms, GaussianFilterIsAClampedTwoDimensionalBlur) {
       }
     EXPECT_GT(Differences, 0);
   }
-  TImageIntensityMap Flat = Uniform(6, 4, 77);
+  TImageIntensityMap Flat = Filled(6, 4, 77);
   Flat.GaussianFilter(4);
   EXPECT_EQ(Flat.Count(77), 24);
   const TImageIntensityMap Source = RandomMap(5, 5, 3);
@@ -281,7 +274,7 @@ TEST(ImageTransforms, ThreeByThreeKernels) {
         EXPECT_EQ(Map.GetPixel(x, y), std::clamp(Sum / K.Divisor, 0, 255)) << x << "," << y;
       }
   }
-  TImageIntensityMap Flat = Uniform(4, 4, 90);
+  TImageIntensityMap Flat = Filled(4, 4, 90);
   Flat.SharpenFilter();
   EXPECT_EQ(Flat.Count(90), 16);
   Flat.LinesFilter();

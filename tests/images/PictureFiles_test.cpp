@@ -1,5 +1,7 @@
 #include "images/PictureFiles.h"
 
+#include "images/ImageMaps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -455,6 +457,12 @@ TEST(Bitmap, SizesAndFormats) {
   EXPECT_TRUE(Picture.Empty());
   EXPECT_NE(MessageOf([&] { Picture.SetSize(-1, 3); }).find("Negative picture size"), std::string::npos);
   EXPECT_NE(MessageOf([&] { Picture.SetSize(100000, 100000); }).find("too large"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { Picture.SetSize(2147483647, 2147483647); }).find("too large"), std::string::npos);
+  TRGBAArray Huge;
+  EXPECT_NE(MessageOf([&] { Huge.Resize(2147483647, 2147483647); }).find("needs more than"), std::string::npos);
+  TImageColorMap HugeMap;
+  EXPECT_NE(MessageOf([&] { HugeMap.Resize(2147483647, 2147483647); }).find("needs more than"), std::string::npos);
+  EXPECT_TRUE(HugeMap.Empty());
   Picture.SetSize(5, 2);
   EXPECT_EQ(Picture.RowBytes(), 16);
   Picture.SetPixelColor(1, 1, clRed);

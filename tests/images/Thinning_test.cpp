@@ -11,17 +11,10 @@
 
 using namespace hulvane;
 using namespace hulvane::images;
+using hulvane::images::testing::Filled;
 using hulvane::images::testing::MessageOf;
 
 namespace {
-
-TImageIntensityMap Filled(int W, int H, uint8_t AValue) {
-  TImageIntensityMap Map(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      Map.SetPixel(x, y, AValue);
-  return Map;
-}
 
 void FillRect(TImageIntensityMap& AMap, int L, int T, int R, int B, uint8_t AValue) {
   for (int y = T; y < B; ++y)

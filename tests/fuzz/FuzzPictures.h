@@ -1,0 +1,23 @@
+#pragma once
+// What the picture file targets share: a reader run on the input; what reads is turned into both
+// image maps, written again and read back.
+#include "FuzzSupport.h"
+#include "images/ImageMaps.h"
+#include "images/PictureFiles.h"
+
+namespace hulvane::fuzz {
+
+template <typename TRead, typename TWrite>
+int ReadPicture(const uint8_t* Data, size_t Size, TRead ARead, TWrite AWrite) {
+  Answer([&] {
+    const images::TBitmap Picture = ARead(std::span<const uint8_t>(Data, Size));
+    images::TImageIntensityMap Grey;
+    Grey.Assign(Picture);
+    images::TImageColorMap Colour;
+    Colour.Assign(Picture);
+    Answer([&] { ARead(AWrite(Picture)); });
+  });
+  return 0;
+}
+
+} // namespace hulvane::fuzz
