@@ -476,22 +476,10 @@ void TImageGraphic::FlipHorizontal() {
   }
 }
 
-void TImageGraphic::RotateClockwise() {
-  if (Empty()) { // no pixel to move: only the sides swap
-    const int OldWidth = FWidth;
-    Resize(FHeight, OldWidth);
-    return;
-  }
-  std::unique_ptr<TImageGraphic> Turned(NewSameClass());
-  Turned->Resize(FHeight, FWidth);
-  const int P = PixelBytes();
-  for (int y = 0; y < FHeight; ++y)
-    for (int x = 0; x < FWidth; ++x)
-      std::memcpy(Turned->Row(x) + size_t(FHeight - 1 - y) * P, Row(y) + size_t(x) * P, P);
-  TakeOver(std::move(*Turned));
-}
+void TImageGraphic::RotateClockwise() { Rotate(true); }
+void TImageGraphic::RotateCounterClockwise() { Rotate(false); }
 
-void TImageGraphic::RotateCounterClockwise() {
+void TImageGraphic::Rotate(bool AClockwise) {
   if (Empty()) { // no pixel to move: only the sides swap
     const int OldWidth = FWidth;
     Resize(FHeight, OldWidth);
@@ -500,9 +488,13 @@ void TImageGraphic::RotateCounterClockwise() {
   std::unique_ptr<TImageGraphic> Turned(NewSameClass());
   Turned->Resize(FHeight, FWidth);
   const int P = PixelBytes();
+  // Clockwise, new (H − 1 − y, x) = old (x, y); counter-clockwise, new (y, W − 1 − x) = old (x, y).
   for (int y = 0; y < FHeight; ++y)
-    for (int x = 0; x < FWidth; ++x)
-      std::memcpy(Turned->Row(FWidth - 1 - x) + size_t(y) * P, Row(y) + size_t(x) * P, P);
+    for (int x = 0; x < FWidth; ++x) {
+      uint8_t* Target = AClockwise ? Turned->Row(x) + size_t(FHeight - 1 - y) * P
+                                   : Turned->Row(FWidth - 1 - x) + size_t(y) * P;
+      std::memcpy(Target, Row(y) + size_t(x) * P, P);
+    }
   TakeOver(std::move(*Turned));
 }
 

@@ -63,6 +63,15 @@ public:
   void Assign(const TBitmap& ASource);
   void AssignTo(TBitmap& ADest) const;
 
+  // Value transforms (alpha left alone): every colour byte b becomes 255 − b; a pixel becomes
+  // white when its intensity is above AThresholdValue, else black (the other way with AInvert);
+  // pixels of the In colour get the Out colour (and alpha 255); system colours resolved first.
+  void Invert();
+  void Threshold(uint8_t AThresholdValue, bool AInvert);
+  void ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
+                    uint8_t AOutBlue);
+  void ReplaceColor(TColor AFindColor, TColor ANewColor);
+
 protected:
   int FWidth = 0;
   int FHeight = 0;
@@ -88,13 +97,6 @@ public:
   uint8_t AveragePixelIntensity() const;
   void Copy(const TRect& ARect, TRGBArray& AImage) const;
 
-  // Value transforms: every colour byte b becomes 255 − b; a pixel becomes white when its
-  // intensity is above AThresholdValue, else black (the other way round with AInvert).
-  void Invert();
-  void Threshold(uint8_t AThresholdValue, bool AInvert);
-  void ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
-                    uint8_t AOutBlue);
-  void ReplaceColor(TColor AFindColor, TColor ANewColor); // system colours resolved first
 
   using TPixelArray::Assign;
   void Assign(const TRGBArray& ASource);
@@ -114,9 +116,6 @@ public:
   uint8_t AveragePixelIntensity() const;
   void Copy(const TRect& ARect, TRGBAArray& AImage) const;
 
-  // As the colour array's; alpha is left alone.
-  void Invert();
-  void Threshold(uint8_t AThresholdValue, bool AInvert);
   // Alpha 255 where the intensity is above AThresholdValue, else 0 (the other way with AInvert).
   void TransparencyThreshold(uint8_t AThresholdValue, bool AInvert);
   // The majority brightness becomes transparent; an empty array is left alone.
@@ -124,10 +123,6 @@ public:
   // Alpha 0 on pixels of the colour, 255 elsewhere.
   void TransparencyColor(uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
   void TransparencyColor(TColor AColor);
-  // Pixels of the In colour get the Out colour and alpha 255.
-  void ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
-                    uint8_t AOutBlue);
-  void ReplaceColor(TColor AFindColor, TColor ANewColor);
 
   using TPixelArray::Assign;
   void Assign(const TRGBArray& ASource); // alpha not written
@@ -211,6 +206,7 @@ protected:
   [[noreturn]] void RaiseRange(const char* AOperation) const;
   void CheckRange(int I, int J) const;
   void TakeOver(TImageGraphic&& ANew);
+  void Rotate(bool AClockwise);
   virtual TImageGraphic* NewSameClass() const = 0;
   virtual TColor ColorAt(int I, int J) const = 0;
 };

@@ -101,25 +101,35 @@ uint8_t ThresholdByMean(TMap& AMap) {
 
 // ---- plain arrays ----
 
-void TRGBArray::Invert() { InvertPixels<3>(FData.data(), size_t(FWidth) * FHeight); }
-void TRGBArray::Threshold(uint8_t AValue, bool AInvert) {
-  ThresholdPixels<3>(FData.data(), size_t(FWidth) * FHeight, AValue, AInvert);
+template <int N>
+void TPixelArray<N>::Invert() {
+  InvertPixels<N>(FData.data(), size_t(FWidth) * FHeight);
 }
-void TRGBArray::ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
-                             uint8_t AOutBlue) {
+template <int N>
+void TPixelArray<N>::Threshold(uint8_t AValue, bool AInvert) {
+  ThresholdPixels<N>(FData.data(), size_t(FWidth) * FHeight, AValue, AInvert);
+}
+template <int N>
+void TPixelArray<N>::ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed,
+                                  uint8_t AOutGreen, uint8_t AOutBlue) {
   const uint8_t In[3] = {AInRed, AInGreen, AInBlue}, Out[3] = {AOutRed, AOutGreen, AOutBlue};
-  ReplacePixels<3>(FData.data(), size_t(FWidth) * FHeight, In, Out);
+  ReplacePixels<N>(FData.data(), size_t(FWidth) * FHeight, In, Out);
 }
-void TRGBArray::ReplaceColor(TColor AFindColor, TColor ANewColor) {
+template <int N>
+void TPixelArray<N>::ReplaceColor(TColor AFindColor, TColor ANewColor) {
   const TColor F = ColorToRGB(AFindColor), C = ColorToRGB(ANewColor);
   ReplaceColor(uint8_t(RedOf(F)), uint8_t(GreenOf(F)), uint8_t(BlueOf(F)), uint8_t(RedOf(C)), uint8_t(GreenOf(C)),
                uint8_t(BlueOf(C)));
 }
+template void TPixelArray<3>::Invert();
+template void TPixelArray<4>::Invert();
+template void TPixelArray<3>::Threshold(uint8_t, bool);
+template void TPixelArray<4>::Threshold(uint8_t, bool);
+template void TPixelArray<3>::ReplaceColor(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t);
+template void TPixelArray<4>::ReplaceColor(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t);
+template void TPixelArray<3>::ReplaceColor(TColor, TColor);
+template void TPixelArray<4>::ReplaceColor(TColor, TColor);
 
-void TRGBAArray::Invert() { InvertPixels<4>(FData.data(), size_t(FWidth) * FHeight); }
-void TRGBAArray::Threshold(uint8_t AValue, bool AInvert) {
-  ThresholdPixels<4>(FData.data(), size_t(FWidth) * FHeight, AValue, AInvert);
-}
 void TRGBAArray::TransparencyThreshold(uint8_t AValue, bool AInvert) {
   for (size_t k = 0; k < size_t(FWidth) * FHeight; ++k) {
     uint8_t* P = FData.data() + 4 * k;
@@ -143,17 +153,6 @@ void TRGBAArray::TransparencyColor(TColor AColor) {
   const TColor C = ColorToRGB(AColor);
   TransparencyColor(uint8_t(RedOf(C)), uint8_t(GreenOf(C)), uint8_t(BlueOf(C)));
 }
-void TRGBAArray::ReplaceColor(uint8_t AInRed, uint8_t AInGreen, uint8_t AInBlue, uint8_t AOutRed, uint8_t AOutGreen,
-                              uint8_t AOutBlue) {
-  const uint8_t In[3] = {AInRed, AInGreen, AInBlue}, Out[3] = {AOutRed, AOutGreen, AOutBlue};
-  ReplacePixels<4>(FData.data(), size_t(FWidth) * FHeight, In, Out);
-}
-void TRGBAArray::ReplaceColor(TColor AFindColor, TColor ANewColor) {
-  const TColor F = ColorToRGB(AFindColor), C = ColorToRGB(ANewColor);
-  ReplaceColor(uint8_t(RedOf(F)), uint8_t(GreenOf(F)), uint8_t(BlueOf(F)), uint8_t(RedOf(C)), uint8_t(GreenOf(C)),
-               uint8_t(BlueOf(C)));
-}
-
 // ---- intensity map: values ----
 
 void TImageIntensityMap::Invert() { InvertBytes(*this); }
