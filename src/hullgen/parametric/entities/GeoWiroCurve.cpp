@@ -488,6 +488,76 @@ bool TGeoWiroCurve::ApplyPlane(TPlaneConstraintType AType) {
   return true;
 }
 
+bool TGeoWiroCurve::AddCurveConstraint(const TCurveConstraintClass& AKind) {
+  if (AKind.StatusQuery(*FWiroCurve) != csqCanApply) return false;
+  ModifyUndo();
+  Undraw();
+  AKind.AddConstraint(*FWiroCurve);
+  CurveChanged();
+  Redraw();
+  return true;
+}
+
+void TGeoWiroCurve::DeleteConstraint(int Index) {
+  TConstraints& C = *FWiroCurve->Constraints();
+  if (Index < 0 || Index >= C.Count()) return;
+  ModifyUndo();
+  Undraw();
+  C.Delete(Index);
+  CurveChanged();
+  Redraw();
+}
+
+void TGeoWiroCurve::ClearConstraints() {
+  ModifyUndo();
+  Undraw();
+  FWiroCurve->Constraints()->Clear();
+  CurveChanged();
+  Redraw();
+}
+
+void TGeoWiroCurve::SetPlaneParameter(double Value) {
+  auto* Plane = static_cast<TPlaneConstraint*>(FWiroCurve->Constraints()->PlaneConstraint());
+  if (Plane == nullptr) return;
+  ModifyUndo();
+  Undraw();
+  Plane->SetParameter(Value);
+  CurveChanged();
+  Redraw();
+}
+
+void TGeoWiroCurve::SetOffset(TWiroCurve* AReference, TOffsetConstraintDirection ADirection) {
+  auto* Offset = static_cast<TOffsetConstraint*>(FWiroCurve->Constraints()->OffsetConstraint());
+  if (Offset == nullptr) return;
+  ModifyUndo();
+  Undraw();
+  if (AReference != nullptr) Offset->SetReferenceCurve(AReference);
+  Offset->SetDirection(ADirection);
+  CurveChanged();
+  Redraw();
+}
+
+void TGeoWiroCurve::SetSurfaceOperation(TSurfaceOperation Value) {
+  if (Value == FWiroCurve->SurfaceOperation()) return;
+  FWiroCurve->SetSurfaceOperation(Value);
+  GeometryChange(false);
+  Redraw();
+}
+
+void TGeoWiroCurve::SetPointCoordinate(int Index, int Coordinate, double Value) {
+  if (Index < 0 || Index >= FWiroCurve->Count() || Coordinate < 0 || Coordinate > 2) return;
+  ModifyUndo();
+  Undraw();
+  TRPoint& P = *FWiroCurve->GetPoint(Index);
+  (Coordinate == 0 ? P.X : Coordinate == 1 ? P.Y : P.Z) = Value;
+  CurveChanged();
+  Redraw();
+}
+
+IGeometryEditFrame* TGeoWiroCurve::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TWiroCurveFrame", *this, AOwner);
+}
+
 void TGeoWiroCurve::SetPlaneType(TPlaneConstraintType AType) {
   auto* Plane = static_cast<TPlaneConstraint*>(FWiroCurve->Constraints()->PlaneConstraint());
   if (Plane == nullptr) return;

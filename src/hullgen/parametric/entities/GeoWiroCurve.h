@@ -84,6 +84,19 @@ public:
   // The plane of that type added, or the present plane constraint switched to it; false when the
   // curve cannot take a plane constraint.
   bool ApplyPlane(TPlaneConstraintType AType);
+  // The frame's plane and offset buttons: the kind's constraint added when it can be; nothing else.
+  bool AddCurveConstraint(const TCurveConstraintClass& AKind);
+  // Deletes constraint Index of the list; nothing for an index outside it.
+  void DeleteConstraint(int Index);
+  void ClearConstraints();
+  // The plane constraint's parameter (angles in radians); nothing without a plane constraint.
+  void SetPlaneParameter(double Value);
+  // The offset constraint's reference and direction; nothing without an offset constraint.
+  void SetOffset(TWiroCurve* AReference, TOffsetConstraintDirection ADirection);
+  void SetSurfaceOperation(TSurfaceOperation Value);
+  // One coordinate (0 X, 1 Y, 2 Z) of control point Index.
+  void SetPointCoordinate(int Index, int Coordinate, double Value);
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   // Changes the plane constraint's type; nothing without a plane constraint.
   void SetPlaneType(TPlaneConstraintType AType);
   // False when the curve cannot take an offset constraint.

@@ -164,6 +164,10 @@ std::vector<std::string> TGeoWiroSurface::AddableCurveNames() {
   return Names;
 }
 
+IGeometryEditFrame* TGeoWiroSurface::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TWiroSurfaceFrame", *this, AOwner);
+}
+
 TObject* TGeoWiroSurface::PolySurface() const {
   FSurface->Update();
   return &FSurface->Surface();

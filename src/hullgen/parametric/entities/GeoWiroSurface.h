@@ -48,6 +48,7 @@ public:
   // The names of the document's curve entities that could join (for the frame's popup).
   std::vector<std::string> AddableCurveNames();
 
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   // The node brought up to date, then its generated surface.
   TObject* PolySurface() const override;
   TObject* GetData() const override;
