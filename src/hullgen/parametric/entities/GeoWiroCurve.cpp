@@ -46,21 +46,7 @@ public:
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
-    if (ACommand.Format() == cfIdentifierQuery) {
-      if (ACommand.First() != nullptr && WiroUpper(ACommand.First()->Name()) == "WIROCURVE") ACommand.Return(iqClass);
-      return;
-    }
-    std::unique_ptr<TCommandInstance> Created;
-    if (ACommand.MatchNew("wirocurve", Created, false)) {
-      auto Curve = std::make_unique<TGeoWiroCurve>();
-      TGeomStyles Styles = Curve->Style();
-      // A script fills the new curve line by line: it is kept while it has no points yet.
-      Styles.Include(gsDoNotPurge);
-      Curve->SetStyle(Styles);
-      TGeometry* Added = GeoList.Add(std::move(Curve));
-      ACommand.Return(MakeAlias(&GeoList, Added));
-      return;
-    }
+    if (AnswerNewEntity(ACommand, GeoList, "wirocurve", *this)) return;
     if (ACommand.Processed()) return;
     if (ACommand.Match("cmdCreateTGeoWiroCurve", false)) {
       CreateEntity(GeoList);

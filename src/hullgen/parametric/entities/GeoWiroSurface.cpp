@@ -62,21 +62,7 @@ public:
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
-    if (ACommand.Format() == cfIdentifierQuery) {
-      if (ACommand.First() != nullptr && SurfaceUpper(ACommand.First()->Name()) == "WIROSURFACE")
-        ACommand.Return(iqClass);
-      return;
-    }
-    std::unique_ptr<TCommandInstance> Created;
-    if (ACommand.MatchNew("wirosurface", Created, false)) {
-      auto Surface = std::make_unique<TGeoWiroSurface>();
-      TGeomStyles Styles = Surface->Style();
-      Styles.Include(gsDoNotPurge);
-      Surface->SetStyle(Styles);
-      TGeometry* Added = GeoList.Add(std::move(Surface));
-      ACommand.Return(MakeAlias(&GeoList, Added));
-      return;
-    }
+    if (AnswerNewEntity(ACommand, GeoList, "wirosurface", *this)) return;
     if (ACommand.Processed()) return;
     if (ACommand.Match("cmdCreateTGeoWiroSurface", false)) {
       bool Others = false;

@@ -32,7 +32,7 @@ public:
   void SetDrawCurves(bool Value);
 
   std::string GetName() const override;
-  void SetName(const std::string& Value);
+  void SetName(const std::string& Value) override;
 
   // --- INodeManager
   TNode* FindNode(const std::string& Name) override;

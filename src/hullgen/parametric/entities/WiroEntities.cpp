@@ -4,7 +4,11 @@
 #include "hullgen/parametric/Hierarchy.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
+#include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "script/Parser.h"
+
+#include <cctype>
 
 namespace hulvane {
 
@@ -20,6 +24,30 @@ std::unique_ptr<TNodes> AllDocumentNodes(TGeometryList* AList) {
   for (int I = 0; I < AList->Count(); ++I)
     if (auto* N = dynamic_cast<TNode*>(AList->GetObject(I)->GetData())) Nodes->Add(N);
   return Nodes;
+}
+
+bool AnswerNewEntity(TCommand& ACommand, TGeometryList& AList, const std::string& AWord,
+                     const TGeometryClassDescriptor& AClass) {
+  if (ACommand.Format() == cfIdentifierQuery) {
+    if (ACommand.First() == nullptr) return true;
+    const std::string& Name = ACommand.First()->Name();
+    if (Name.size() != AWord.size()) return true;
+    for (size_t I = 0; I < Name.size(); ++I)
+      if (std::tolower(static_cast<unsigned char>(Name[I])) != std::tolower(static_cast<unsigned char>(AWord[I])))
+        return true;
+    ACommand.Return(iqClass);
+    return true;
+  }
+  std::unique_ptr<TCommandInstance> Created;
+  if (!ACommand.MatchNew(AWord, Created, false)) return false;
+  std::unique_ptr<TGeometry> Entity = AClass.Create();
+  TGeomStyles Styles = Entity->Style();
+  // A script fills the new entity line by line: it is kept while it has nothing yet.
+  Styles.Include(gsDoNotPurge);
+  Entity->SetStyle(Styles);
+  TGeometry* Added = AList.Add(std::move(Entity));
+  ACommand.Return(MakeAlias(&AList, Added));
+  return true;
 }
 
 void RegisterWiroEntityClasses() {

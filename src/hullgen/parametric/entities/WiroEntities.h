@@ -6,6 +6,8 @@
 
 namespace hulvane {
 
+class TCommand;
+class TGeometryClassDescriptor;
 class TGeometryList;
 class TNode;
 class TNodes;
@@ -15,6 +17,12 @@ class TNodes;
 TNode* FindDocumentNode(TGeometryList* AList, const std::string& AName);
 // Every entity's node, in list order; nullptr without a list.
 std::unique_ptr<TNodes> AllDocumentNodes(TGeometryList* AList);
+
+// A script's class query for AWord (case ignored) and "NEW <AWord>": a new entity of the class,
+// kept while it is still empty, added to the list and answered as an alias. True when the command
+// was one of the two, and for every other identifier query (which the class has no more to say to).
+bool AnswerNewEntity(TCommand& ACommand, TGeometryList& AList, const std::string& AWord,
+                     const TGeometryClassDescriptor& AClass);
 
 // Registers the curve and surface entities (and the old curve block reader) and installs the
 // B-spline entity's conversion to a constraint-driven curve.
