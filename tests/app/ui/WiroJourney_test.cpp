@@ -16,6 +16,7 @@
 #include "hullgen/parametric/entities/ui/WiroFrames.h"
 #include "kernel/BSplineSurface.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace hulvane::testing {
 namespace wiro_journey {
@@ -171,6 +173,56 @@ TEST(WiroJourney, StationAndSurfacePanelsChangeTheDocument) {
   EXPECT_NE(Text.find("  5.000000   2.900000   1.300000"), std::string::npos);
   EXPECT_NE(Text.find(" 10.000000   2.900000   1.300000"), std::string::npos);
   EXPECT_NE(Text.find("DrawCurves=TRUE\r\n"), std::string::npos);
+}
+
+} // namespace wiro_journey
+} // namespace hulvane::testing
+
+namespace hulvane::testing {
+namespace wiro_journey {
+
+// Ribbon ▸ Curves ▸ WiroCurve, four clicks in the view and a right click: a new constraint-driven
+// curve through the four clicked points, named alike as entity and node, its panel showing them.
+TEST(WiroJourney, ACurveClickedInTheViewFromTheRibbon) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_wiro_creator_journey");
+  TModalAnswers Answers;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main);
+  ASSERT_NE(Form, nullptr);
+  ClickRibbonPage(Main, "Curves");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateWiroCurveAction");
+  QTest::qWait(150);
+  QWidget& View = Form->View();
+  const QPoint Centre = View.rect().center();
+  const QPoint Clicks[4] = {Centre + QPoint(-150, 80), Centre + QPoint(-50, -40), Centre + QPoint(60, -60),
+                            Centre + QPoint(160, 40)};
+  for (const QPoint& P : Clicks) {
+    QTest::mouseMove(&View, P);
+    QTest::qWait(30);
+    QTest::mouseClick(&View, Qt::LeftButton, {}, P);
+    QTest::qWait(60);
+  }
+  SaveScreen(Main.grab().toImage(), "wiro_journey_07_clicking");
+  QTest::mouseClick(&View, Qt::RightButton, {}, Clicks[3]);
+  QTest::qWait(200);
+  TGeoWiroCurve* Curve = nullptr;
+  for (int I = 0; I < Form->Document().Count(); ++I)
+    if (auto* C = dynamic_cast<TGeoWiroCurve*>(Form->Document().GetObject(I))) Curve = C;
+  ASSERT_NE(Curve, nullptr) << "the right click made the curve";
+  ASSERT_EQ(Curve->WiroCurve().Count(), 4);
+  EXPECT_EQ(Curve->GetName(), "WiroCurve1");
+  EXPECT_EQ(Curve->WiroCurve().Name(), "WiroCurve1");
+  // Each control point lies where its click was: back on screen within a pixel or two.
+  for (int I = 0; I < 4; ++I) {
+    const TRPoint& P = *Curve->WiroCurve().GetPoint(I);
+    const TPoint S = Form->View().WorldToScreen(TMVector{P.X, P.Y, P.Z});
+    EXPECT_NEAR(S.X, Clicks[I].x(), 2) << I;
+    EXPECT_NEAR(S.Y, Clicks[I].y(), 2) << I;
+  }
+  QTest::qWait(150);
+  SaveScreen(Main.grab().toImage(), "wiro_journey_08_curve_made");
 }
 
 } // namespace wiro_journey
