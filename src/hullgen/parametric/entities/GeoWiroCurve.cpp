@@ -435,8 +435,29 @@ void TGeoWiroCurve::AddPoint(int Index, const TPoint&, const TMVector& World, TS
 // ---------------------------------------------------------------------------------------------
 // Constraints and the object menu
 
-bool TGeoWiroCurve::ToggleRangeConstraint(const TRangeConstraintClass& AKind, int AFirstIndex, int ALastIndex) {
+TConstraintQuery TGeoWiroCurve::RangeStatus(const TRangeConstraintClass& AKind, int AFirstIndex, int ALastIndex) const {
   const TConstraintQuery Q = AKind.StatusQuery(*FWiroCurve, AFirstIndex, ALastIndex);
+  // A blend leaves and enters its run along the legs just outside it: a run at either end of the
+  // curve has no such leg, and every update of the curve would fail.
+  if (Q == csqCanApply && &AKind == &BlendConstraintKind() &&
+      (AFirstIndex <= 0 || ALastIndex >= FWiroCurve->Count() - 1))
+    return csqCannotApply;
+  return Q;
+}
+
+TConstraintQuery TGeoWiroCurve::SelectedRangeStatus(const TRangeConstraintClass& AKind) const {
+  int First = -1, Last = -1;
+  for (int I = 0; I < FWiroCurve->Count(); ++I)
+    if (FWiroCurve->GetPoint(I)->Selected) {
+      if (First < 0) First = I;
+      Last = I;
+    }
+  if (First < 0 || AKind.StatusQuery(*FWiroCurve) == csqCannotApply) return csqCannotApply;
+  return RangeStatus(AKind, First, Last);
+}
+
+bool TGeoWiroCurve::ToggleRangeConstraint(const TRangeConstraintClass& AKind, int AFirstIndex, int ALastIndex) {
+  const TConstraintQuery Q = RangeStatus(AKind, AFirstIndex, ALastIndex);
   if (Q == csqCannotApply) return false;
   ModifyUndo();
   Undraw();
@@ -456,7 +477,7 @@ void TGeoWiroCurve::ToggleSelectedRange(const TRangeConstraintClass& AKind) {
       if (First < 0) First = I;
       Last = I;
     }
-  if (First < 0 || AKind.StatusQuery(*FWiroCurve) == csqCannotApply) return;
+  if (SelectedRangeStatus(AKind) == csqCannotApply) return;
   ToggleRangeConstraint(AKind, First, Last);
 }
 
@@ -618,9 +639,9 @@ void TGeoWiroCurve::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
 
 void TGeoWiroCurve::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeoDraggableCurve::UpdateObjectMenu(AObjectMenu);
-  auto ByKind = [this](TGMenuItem* Item, const TCurveConstraintClass& Kind) {
+  auto ByKind = [this](TGMenuItem* Item, const TRangeConstraintClass& Kind) {
     if (Item == nullptr) return;
-    const TConstraintQuery Q = Kind.StatusQuery(*FWiroCurve);
+    const TConstraintQuery Q = SelectedRangeStatus(Kind);
     Item->Enabled = Q != csqCannotApply;
     Item->Checked = Q == csqAlready;
   };
@@ -683,7 +704,13 @@ void TGeoWiroCurve::Evaluate(TCommand& ACommand) {
       ACommand.Error("%s points %d to %d are not a run of the curve's %d points", Kind, First, Last, C.Count());
       return;
     }
-    if (!ToggleRangeConstraint(*RangeKindOf(WiroUpper(Kind)), First, Last)) {
+    const TRangeConstraintClass& RangeKind = *RangeKindOf(WiroUpper(Kind));
+    if (&RangeKind == &BlendConstraintKind() && (First == 0 || Last == C.Count() - 1)) {
+      ACommand.Error("A blend needs a point before and after its run: points %d to %d reach an end of the curve",
+                     First, Last);
+      return;
+    }
+    if (!ToggleRangeConstraint(RangeKind, First, Last)) {
       ACommand.Error("%s cannot be applied to points %d to %d", Kind, First, Last);
       return;
     }

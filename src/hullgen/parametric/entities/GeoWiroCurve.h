@@ -76,6 +76,11 @@ public:
 
   // Another curve of the document depends on this one.
   bool HasDependants() const;
+  // The kind's StatusQuery on the run, with a blend refused at either end of the curve (it needs
+  // the legs just outside its run).
+  TConstraintQuery RangeStatus(const TRangeConstraintClass& AKind, int AFirstIndex, int ALastIndex) const;
+  // The same for the selected control points (csqCannotApply when they are not one run).
+  TConstraintQuery SelectedRangeStatus(const TRangeConstraintClass& AKind) const;
   // Adds the kind's constraint on the run when it can be applied, deletes it when it is there;
   // false when neither (the run does not suit the kind).
   bool ToggleRangeConstraint(const TRangeConstraintClass& AKind, int AFirstIndex, int ALastIndex);

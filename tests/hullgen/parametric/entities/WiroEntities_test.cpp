@@ -162,6 +162,24 @@ TEST_F(WiroEntities, ReversingIsOfferedOnlyWhileNoCurveDependsOnTheCurve) {
   EXPECT_FALSE(Item("Knuckle Point")->Enabled) << "a knuckle over a straight run overlaps it";
 }
 
+// A blend leaves and enters its run along the legs outside it: a run reaching an end of the curve
+// is refused (the curve could never update again), an inner run is applied and the curve updates.
+TEST_F(WiroEntities, ABlendNeedsAPointOnEitherSideOfItsRun) {
+  TGeoWiroCurve* C = AddStation("S", 0);
+  C->WiroCurve().Add(0, 1.4, 2.5);
+  EXPECT_EQ(C->RangeStatus(BlendConstraintKind(), 0, 3), csqCannotApply);
+  EXPECT_EQ(C->RangeStatus(BlendConstraintKind(), 2, 5), csqCannotApply);
+  EXPECT_FALSE(C->ToggleRangeConstraint(BlendConstraintKind(), 0, 3));
+  for (int I = 0; I <= 3; ++I) C->WiroCurve().GetPoint(I)->Selected = true;
+  EXPECT_EQ(C->SelectedRangeStatus(BlendConstraintKind()), csqCannotApply);
+  C->ToggleSelectedRange(BlendConstraintKind());
+  EXPECT_EQ(C->WiroCurve().Constraints()->Count(), 0);
+  EXPECT_TRUE(C->ToggleRangeConstraint(BlendConstraintKind(), 1, 4));
+  ASSERT_EQ(C->WiroCurve().Constraints()->Count(), 1);
+  EXPECT_NO_THROW(C->WiroCurve().Update());
+  EXPECT_TRUE(C->WiroCurve().Updated());
+}
+
 TEST_F(WiroEntities, AnEarlierCurveBlockBecomesACurveEntity) {
   const std::string Text =
       "[TCurve]\r\nOrder=4\r\nNumPoints=4\r\n 0 0 0\r\n 1 0 1\r\n 2 0 1\r\n 3 0 0\r\n"

@@ -237,9 +237,11 @@ void TWiroCurveFrame::UpdateFrame() {
   NameGroup->UpdateGroup();
   TWiroCurve& C = FEntity->WiroCurve();
   TConstraints& List = *C.Constraints();
-  const TCurveConstraintClass* Kinds[5] = {&StraightConstraintKind(), &BlendConstraintKind(), &KnuckleConstraintKind(),
-                                           &PlaneConstraintKind(), &OffsetConstraintKind()};
-  for (int I = 0; I < 5; ++I) ConstraintButtons[I]->setEnabled(Kinds[I]->StatusQuery(C) == csqCanApply);
+  const TRangeConstraintClass* Ranges[3] = {&StraightConstraintKind(), &BlendConstraintKind(),
+                                            &KnuckleConstraintKind()};
+  for (int I = 0; I < 3; ++I) ConstraintButtons[I]->setEnabled(FEntity->SelectedRangeStatus(*Ranges[I]) == csqCanApply);
+  ConstraintButtons[3]->setEnabled(PlaneConstraintKind().StatusQuery(C) == csqCanApply);
+  ConstraintButtons[4]->setEnabled(OffsetConstraintKind().StatusQuery(C) == csqCanApply);
   UpdatePoints();
   const int Current = ConstraintList->currentRow();
   ConstraintList->clear();
