@@ -27,6 +27,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
+#include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -47,6 +48,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateCNCurveIntersectionLeastSquaresFit",
       // Hull generation.
       "cmdCreateTGeoCNLoftGeneration",
+      // The constraint-driven curves and the surfaces through them.
+      "cmdCreateTGeoWiroCurve", "cmdCreateTGeoWiroSurface",
       // The curve entities.
       "cmdCreateTGeoArc", "cmdCreateCircleCentreRadius", "cmdCreateCircleThrough3Points", "cmdCreateTGeoBox",
       "cmdCreateTGeoBoxFromSelected", "cmdCreateTGeoBSpline", "cmdFitBSplineToPoints", "cmdCreateTGeoCSpline",
@@ -91,6 +94,7 @@ void RegisterAllEntityClasses() {
   InstallCNLoftGeneration();
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
+  RegisterWiroEntityClasses();
   // The analyses' settings, saved with the document.
   RegisterGeometryClass(GeoHydrostaticCurvesClass());
   RegisterCrossnetHullRepresentations();

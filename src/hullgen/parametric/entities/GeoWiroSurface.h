@@ -1,0 +1,94 @@
+#pragma once
+// The document entity of a surface through constraint-driven curves: a generated surface entity
+// (drawn, contoured, analysed and exported like any other) that also draws its construction rows
+// and blends, keeps its definition curves by name, and is the node manager through which the
+// surface finds them among the document's curve entities.
+#include <memory>
+#include <string>
+
+#include "entities/surfaces/GeoSurface.h"
+#include "hullgen/parametric/WiroSurface.h"
+#include "model/GeometryClasses.h"
+
+namespace hulvane {
+
+class TGeoWiroCurve;
+
+class TGeoWiroSurface : public TGeoSurface, public INodeManager {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoWiroSurface", &TGeoSurface::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  const TGeometryClassDescriptor& GeometryClass() const override;
+
+  static constexpr int Icon = 73;
+
+  TGeoWiroSurface();
+  ~TGeoWiroSurface() override;
+
+  TWiroSurface& Surface() const { return *FSurface; }
+  bool DrawBlends() const { return FDrawBlends; }
+  bool DrawCurves() const { return FDrawCurves; }
+  void SetDrawBlends(bool Value);
+  void SetDrawCurves(bool Value);
+
+  std::string GetName() const override;
+  void SetName(const std::string& Value) override;
+
+  // --- INodeManager
+  TNode* FindNode(const std::string& Name) override;
+  std::unique_ptr<TNodes> AllNodes() override;
+  // The document's curve of that name; nullptr when there is none.
+  TWiroCurve* FindCurve(const std::string& Name);
+
+  // The curve of that name joins the definition curves when it can (it is found, is not one
+  // already and does not depend on this surface); false otherwise.
+  bool AddCurve(const std::string& CurveName);
+  // False when no definition curve has that name.
+  bool DeleteCurve(const std::string& CurveName);
+  // The names of the document's curve entities that could join (for the frame's popup).
+  std::vector<std::string> AddableCurveNames();
+
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  // The node brought up to date, then its generated surface.
+  TObject* PolySurface() const override;
+  TObject* GetData() const override;
+  int GetChildCount() const override;
+  TGeometry* GetChildren(int Index) const override;
+  using TGeoSurface::Draw;
+  void Draw(IGraphics& View) override;
+  void UnDraw(IGraphics& View) override;
+  void Assign(const TGeometry& AGeometry) override;
+  void Save(std::ostream& F) override;
+  // The node's lines, then key lines up to the first line without a key.
+  void Load(std::istream& F) override;
+  void Query(TGeometryQuery& AGeometryQuery) override;
+  void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void Evaluate(TCommand& ACommand) override;
+
+  // A new surface through every selected curve entity, in list order, added to the list, drawn
+  // and selected; nullptr unless at least two curves are selected.
+  static TGeoWiroSurface* CreateEntityFromSelection(TGeometryList& GeoList);
+
+protected:
+  void DoUpdate() override;
+
+private:
+  void ReplaceByCopy(bool AsMesh);
+  std::unique_ptr<TWiroSurface> FSurface;
+  bool FDrawBlends = false;
+  bool FDrawCurves = false;
+  TGMenuItem* FCurvesMenu = nullptr;
+  TGMenuItem* FBlendsMenu = nullptr;
+  TGMenuItem* FParametersMenu = nullptr;
+  TGMenuItem* FContourMenu = nullptr;
+  TGMenuItem* FOutlineMenu = nullptr;
+  TGMenuItem* FMirrorMenu = nullptr;
+  TGMenuItem* FExtContours = nullptr;
+  TGMenuItem* FCurvatureMenu = nullptr;
+};
+
+const TGeometryClassDescriptor& GeoWiroSurfaceClass();
+
+} // namespace hulvane

@@ -1,0 +1,300 @@
+// The constraint-driven curve and surface entities in a document: names shared with their nodes,
+// point deletion, the directions a drag may take under each constraint, the object menu's states,
+// the earlier curve block, the surface's block keys, its definition curves as entities come and go,
+// and the multiple-selection item that makes a surface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entities/curves/GeoBSpline.h"
+#include "entities/curves/GeoPline.h"
+#include "foundation/Console.h"
+#include "hullgen/parametric/Constraints.h"
+#include "hullgen/parametric/entities/GeoWiroCurve.h"
+#include "hullgen/parametric/entities/GeoWiroSurface.h"
+#include "hullgen/parametric/entities/WiroEntities.h"
+#include "kernel/BSpline.h"
+#include "kernel/BSplineSurface.h"
+#include "model/GeometryList.h"
+#include "model/GeometryMenu.h"
+#include "model/operations/GeoEditDirections.h"
+
+namespace hulvane {
+namespace wiro_entity_tests {
+
+// Console lines written while the capture lives.
+class TConsoleLines {
+public:
+  TConsoleLines() {
+    GlobalConsole().SetWritelnProc([this](const std::string& L) { Lines.push_back(L); });
+  }
+  ~TConsoleLines() { GlobalConsole().SetWritelnProc(nullptr); }
+  bool Has(const std::string& L) const { return std::find(Lines.begin(), Lines.end(), L) != Lines.end(); }
+  std::vector<std::string> Lines;
+};
+
+class WiroEntities : public ::testing::Test {
+protected:
+  void SetUp() override { RegisterWiroEntityClasses(); }
+
+  // A named station at X: five points up from the keel.
+  TGeoWiroCurve* AddStation(const std::string& Name, double X, double Breadth = 1) {
+    auto C = std::make_unique<TGeoWiroCurve>();
+    C->SetName(Name);
+    for (int I = 0; I < 5; ++I) C->WiroCurve().Add(X, Breadth * (0.2 + 0.2 * I), 0.5 * I);
+    return static_cast<TGeoWiroCurve*>(Doc.Add(std::move(C)));
+  }
+
+  TGeoWiroSurface* AddSurface(std::initializer_list<TGeoWiroCurve*> Curves) {
+    Doc.SelectNone();
+    for (TGeoWiroCurve* C : Curves) C->SetSelected(true);
+    return TGeoWiroSurface::CreateEntityFromSelection(Doc);
+  }
+
+  std::string Saved(TGeometry& G) {
+    std::ostringstream Out;
+    G.Save(Out);
+    return Out.str();
+  }
+
+  TGeometryList Doc;
+};
+
+TEST_F(WiroEntities, ANewCurveIsWiroCurve1AsEntityAndNodeAndFollowsRenames) {
+  TGeoWiroCurve Alone;
+  EXPECT_EQ(Alone.GetName(), "WiroCurve1");
+  EXPECT_EQ(Alone.WiroCurve().Name(), "WiroCurve1");
+  auto* First = static_cast<TGeoWiroCurve*>(Doc.Add(std::make_unique<TGeoWiroCurve>()));
+  auto* Second = static_cast<TGeoWiroCurve*>(Doc.Add(std::make_unique<TGeoWiroCurve>()));
+  EXPECT_NE(First->GetName(), Second->GetName()) << "the document makes the second name unique";
+  EXPECT_EQ(Second->WiroCurve().Name(), Second->GetName());
+  Second->SetName("Stem");
+  EXPECT_EQ(Second->WiroCurve().Name(), "Stem");
+  EXPECT_EQ(First->FindNode("stem"), &Second->WiroCurve()) << "found by the entity's name, case ignored";
+  EXPECT_EQ(Alone.FindNode("Stem"), nullptr) << "without a document no node is found";
+  std::unique_ptr<TNodes> All = First->AllNodes();
+  ASSERT_NE(All, nullptr);
+  EXPECT_EQ(All->Count(), 2);
+}
+
+TEST_F(WiroEntities, DeletingSelectedPointsStopsAtFourAndKeepsThemSelected) {
+  TGeoWiroCurve* C = AddStation("S", 0);
+  for (int I = 0; I < 5; ++I) C->WiroCurve().GetPoint(I)->Selected = true;
+  C->DeleteSelection();
+  ASSERT_EQ(C->WiroCurve().Count(), 4);
+  for (int I = 0; I < 4; ++I) EXPECT_TRUE(C->WiroCurve().GetPoint(I)->Selected) << I;
+  // The first point went: the curve now starts at the old second point.
+  EXPECT_DOUBLE_EQ(C->WiroCurve().GetPoint(0)->Z, 0.5);
+}
+
+// The directions a drag may take, by the constraint on the curve and the points selected.
+TEST_F(WiroEntities, DragDirectionsFollowTheConstraints) {
+  TGeoWiroCurve* Reference = AddStation("R", 0);
+  struct TCase {
+    const char* Name;
+    int Constraint; // 0 none, 1 offset in Y, 2 plane Z
+    std::vector<int> Selected;
+    TEditDirections Expected;
+    int Vectors;
+  };
+  const TCase Cases[] = {
+      {"offset in Y, two points", 1, {1, 2}, {edY}, 0},
+      {"plane Z, two points", 2, {1, 2}, {edXY}, 0},
+      {"plane Z, one inner point", 2, {2}, {edXY, edVector}, 2},
+      {"no constraint, one inner point", 0, {2}, {edAll, edVector}, 2},
+      {"no constraint, the last point", 0, {4}, {edAll, edVector}, 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto* C = AddStation(Case.Name, 3);
+    if (Case.Constraint == 1) {
+      ASSERT_TRUE(C->ApplyOffset(&Reference->WiroCurve(), omY));
+    } else if (Case.Constraint == 2) {
+      ASSERT_TRUE(C->ApplyPlane(pmZ));
+    }
+    for (int I : Case.Selected) C->WiroCurve().GetPoint(I)->Selected = true;
+    TGeoEditDirections D;
+    D.Directions = {edAll};
+    C->SelectEditDirections(D);
+    EXPECT_EQ(D.Directions, Case.Expected) << EditDirectionsToString(D.Directions);
+    EXPECT_EQ(D.Vectors().Count(), Case.Vectors);
+    Doc.Delete(C);
+  }
+}
+
+TEST_F(WiroEntities, APlaneTypeWithoutAPlaneConstraintChangesNothing) {
+  TGeoWiroCurve* C = AddStation("S", 2);
+  const std::string Before = Saved(*C);
+  C->SetPlaneType(pmY);
+  EXPECT_EQ(Saved(*C), Before);
+  EXPECT_EQ(C->WiroCurve().Constraints()->Count(), 0);
+}
+
+TEST_F(WiroEntities, ReversingIsOfferedOnlyWhileNoCurveDependsOnTheCurve) {
+  TGeoWiroCurve* Base = AddStation("Base", 0);
+  Base->CreateObjectMenu();
+  TGMenuItem* Menu = Base->CurrentObjectMenu();
+  ASSERT_NE(Menu, nullptr);
+  auto Item = [&](const std::string& Caption) -> TGMenuItem* {
+    for (int I = 0; I < Menu->Count(); ++I)
+      if (Menu->Items(I)->Caption == Caption) return Menu->Items(I);
+    return nullptr;
+  };
+  ASSERT_NE(Item("Reverse Points Order"), nullptr);
+  Base->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item("Reverse Points Order")->Enabled);
+  TGeoWiroCurve* Follower = AddStation("Follower", 4);
+  ASSERT_TRUE(Follower->ApplyOffset(&Base->WiroCurve(), omX));
+  Base->UpdateObjectMenu(*Menu);
+  EXPECT_FALSE(Item("Reverse Points Order")->Enabled);
+  // A straight run on three selected points: offered, then ticked once applied.
+  for (int I = 1; I <= 3; ++I) Base->WiroCurve().GetPoint(I)->Selected = true;
+  Base->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item("Straight Points")->Enabled);
+  EXPECT_FALSE(Item("Straight Points")->Checked);
+  Item("Straight Points")->Click();
+  Base->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item("Straight Points")->Checked);
+  EXPECT_FALSE(Item("Knuckle Point")->Enabled) << "a knuckle over a straight run overlaps it";
+}
+
+// A blend leaves and enters its run along the legs outside it: a run reaching an end of the curve
+// is refused (the curve could never update again), an inner run is applied and the curve updates.
+TEST_F(WiroEntities, ABlendNeedsAPointOnEitherSideOfItsRun) {
+  TGeoWiroCurve* C = AddStation("S", 0);
+  C->WiroCurve().Add(0, 1.4, 2.5);
+  EXPECT_EQ(C->RangeStatus(BlendConstraintKind(), 0, 3), csqCannotApply);
+  EXPECT_EQ(C->RangeStatus(BlendConstraintKind(), 2, 5), csqCannotApply);
+  EXPECT_FALSE(C->ToggleRangeConstraint(BlendConstraintKind(), 0, 3));
+  for (int I = 0; I <= 3; ++I) C->WiroCurve().GetPoint(I)->Selected = true;
+  EXPECT_EQ(C->SelectedRangeStatus(BlendConstraintKind()), csqCannotApply);
+  C->ToggleSelectedRange(BlendConstraintKind());
+  EXPECT_EQ(C->WiroCurve().Constraints()->Count(), 0);
+  EXPECT_TRUE(C->ToggleRangeConstraint(BlendConstraintKind(), 1, 4));
+  ASSERT_EQ(C->WiroCurve().Constraints()->Count(), 1);
+  EXPECT_NO_THROW(C->WiroCurve().Update());
+  EXPECT_TRUE(C->WiroCurve().Updated());
+}
+
+TEST_F(WiroEntities, AnEarlierCurveBlockBecomesACurveEntity) {
+  const std::string Text =
+      "[TCurve]\r\nOrder=4\r\nNumPoints=4\r\n 0 0 0\r\n 1 0 1\r\n 2 0 1\r\n 3 0 0\r\n"
+      "NumConstraints=1\r\nTStraightModifier\r\n FirstIndex=0\r\n LastIndex=2\r\nName=Sheer\r\n\r\n";
+  TConsoleLines Console;
+  std::istringstream In(Text);
+  Doc.ReadDataFromFile(In);
+  ASSERT_EQ(Doc.Count(), 1) << "no TCurve entity stays";
+  auto* C = dynamic_cast<TGeoWiroCurve*>(Doc.GetObject(0));
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->GetName(), "Sheer");
+  EXPECT_EQ(C->WiroCurve().Name(), "Sheer");
+  ASSERT_EQ(C->WiroCurve().Constraints()->Count(), 1);
+  EXPECT_EQ(C->WiroCurve().Constraints()->Constraint(0)->ClassName(), std::string("TStraightConstraint"));
+  C->WiroCurve().Update();
+  EXPECT_DOUBLE_EQ(C->WiroCurve().GetPoint(1)->Z, 0.5) << "the straight run holds point 1 on the chord";
+  EXPECT_DOUBLE_EQ(C->WiroCurve().GetPoint(3)->X, 3);
+  EXPECT_TRUE(Console.Has("Old format WiroCurve Loaded"));
+  EXPECT_TRUE(Console.Has("Old format WiroCurve sucessfully imported"));
+}
+
+TEST_F(WiroEntities, AnEarlierCurveNeverHandedOverIsFreedWithAConsoleLine) {
+  TConsoleLines Console;
+  {
+    TGeoOldCurveLoader Loader;
+    std::istringstream In("Order=4\nNumPoints=2\n 0 0 0\n 1 0 0\nNumConstraints=0\nName=Lost\n");
+    Loader.Load(In);
+    ASSERT_NE(Loader.Curve(), nullptr);
+    EXPECT_FALSE(Loader.RequiresPurge());
+  }
+  EXPECT_TRUE(Console.Has("Old format WiroCurve not imported properly"));
+}
+
+TEST_F(WiroEntities, SurfaceBlockWritesShownCurvesOnlyWhenShownAndReadsThemBack) {
+  TGeoWiroSurface* S = AddSurface({AddStation("A", 0), AddStation("B", 5)});
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(Saved(*S).find("DrawCurves"), std::string::npos);
+  S->SetDrawCurves(true);
+  const std::string Text = Saved(*S);
+  EXPECT_NE(Text.find("DrawCurves=TRUE\r\n"), std::string::npos);
+  TGeoWiroSurface Read;
+  std::istringstream In(Text.substr(Text.find('\n') + 1));
+  Read.Load(In);
+  EXPECT_TRUE(Read.DrawCurves());
+  EXPECT_FALSE(Read.DrawBlends());
+  EXPECT_EQ(Read.GetName(), S->GetName());
+  EXPECT_EQ(Read.Surface().Curves().Count(), 2);
+}
+
+TEST_F(WiroEntities, DeletingADefinitionCurveEntityDropsItFromTheSurface) {
+  TGeoWiroCurve* A = AddStation("A", 0);
+  TGeoWiroCurve* B = AddStation("B", 5);
+  TGeoWiroCurve* C = AddStation("C", 10);
+  TGeoWiroSurface* S = AddSurface({A, B, C});
+  ASSERT_EQ(S->GetChildCount(), 3);
+  EXPECT_EQ(S->GetChildren(1), B);
+  Doc.Delete(B);
+  EXPECT_EQ(S->GetChildCount(), 2);
+  EXPECT_EQ(S->GetChildren(1), C);
+  // The net now runs through the two that are left: its first and last rows are their polygons.
+  auto* Net = static_cast<TBSplineSurface*>(S->PolySurface());
+  EXPECT_EQ(Net->NumU(), 2);
+}
+
+TEST_F(WiroEntities, OnlyCurvesThatCanJoinAreOffered) {
+  TGeoWiroCurve* A = AddStation("A", 0);
+  TGeoWiroCurve* B = AddStation("B", 5);
+  AddStation("C", 10);
+  TGeoWiroSurface* S = AddSurface({A, B});
+  EXPECT_EQ(S->AddableCurveNames(), std::vector<std::string>{"C"});
+  EXPECT_FALSE(S->AddCurve("A")) << "a definition curve already";
+  EXPECT_FALSE(S->AddCurve("Nothing"));
+  EXPECT_TRUE(S->AddCurve("c"));
+  EXPECT_TRUE(S->AddableCurveNames().empty());
+  EXPECT_TRUE(S->DeleteCurve("B"));
+  EXPECT_FALSE(S->DeleteCurve("B"));
+  EXPECT_EQ(S->GetChildCount(), 2);
+}
+
+TEST_F(WiroEntities, CreateWiroSurfaceIsOfferedForNothingOrOnlyCurvesSelected) {
+  auto Offered = [&] {
+    TGMenuItem Items;
+    GeoWiroSurfaceClass().PopUpMenu(Items, Doc);
+    for (int I = 0; I < Items.Count(); ++I)
+      if (Items.Items(I)->Caption == "Create WiroSurface") return true;
+    return false;
+  };
+  EXPECT_TRUE(Offered()) << "nothing selected";
+  TGeoWiroCurve* A = AddStation("A", 0);
+  TGeoWiroCurve* B = AddStation("B", 5);
+  A->SetSelected(true);
+  B->SetSelected(true);
+  EXPECT_TRUE(Offered());
+  TGeometry* Line = Doc.Add(std::make_unique<TGeoPline>());
+  Line->SetSelected(true);
+  EXPECT_FALSE(Offered()) << "another class selected";
+  Line->SetSelected(false);
+  A->SetSelected(false);
+  EXPECT_EQ(TGeoWiroSurface::CreateEntityFromSelection(Doc), nullptr) << "one curve makes no surface";
+}
+
+TEST_F(WiroEntities, ABSplineConvertsToACurveWithItsPointsAndName) {
+  auto Spline = std::make_unique<TGeoBSpline>();
+  for (int I = 0; I < 4; ++I) Spline->BSpline().Add(I, I * I, 0);
+  Spline->SetName("Chine");
+  auto* Added = static_cast<TGeoBSpline*>(Doc.Add(std::move(Spline)));
+  TGeometry* Converted = Added->ConvertToWiroCurve();
+  auto* C = dynamic_cast<TGeoWiroCurve*>(Converted);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(Doc.Count(), 1);
+  EXPECT_EQ(C->GetName(), "Chine");
+  EXPECT_EQ(C->WiroCurve().Name(), "Chine");
+  ASSERT_EQ(C->WiroCurve().Count(), 4);
+  EXPECT_DOUBLE_EQ(C->WiroCurve().GetPoint(3)->Y, 9);
+}
+
+} // namespace wiro_entity_tests
+} // namespace hulvane
