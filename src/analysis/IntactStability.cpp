@@ -32,7 +32,7 @@ public:
   std::string DataClassName() const override { return "TStabilityConfiguationAssociation"; }
 
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    RunAnalysisTableCommand(ACommand, GeoList, "FreeFloatandGZHydrostatics", "Free floating stability",
+    RunAnalysisTableCommand(ACommand, GeoList, "FreeFloatandGZHydrostatics", "Free floating stability calculations",
                             [](TGeometryList& AList, TGeometry&, TZtGridBase& AGrid, std::string& ATitle) {
                               TIntactStabilityCalculation Calculation(AList);
                               Calculation.InitialiseConditions();
