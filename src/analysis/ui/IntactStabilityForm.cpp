@@ -146,6 +146,7 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   InitialLayout->addLayout(DamageRow);
   InitialGrid = new TZtParameterGrid(Initial);
   InitialGrid->setObjectName("InitialGrid");
+  InitialGrid->SetFirstColumnWidth(260);
   InitialLayout->addWidget(InitialGrid, 1);
   auto* ReferenceGroup = new QGroupBox(" Draught and Trim Reference Positions ", Initial);
   auto* RG = new QGridLayout(ReferenceGroup);
@@ -186,6 +187,7 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   auto* FL = new QVBoxLayout(Floating);
   FloatingGrid = new TZtParameterGrid(Floating);
   FloatingGrid->setObjectName("FloatingGrid");
+  FloatingGrid->SetFirstColumnWidth(260);
   FL->addWidget(FloatingGrid);
   ResultPages->addTab(Floating, "Floating Position");
   auto* Tabulated = new QWidget;
@@ -203,6 +205,7 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   GZTable->FloatFormat().SetFormat(ffFixed);
   GZTable->FloatFormat().SetDigits(3);
   GZTable->SetRowHeight(18);
+  GZTable->SetOptions(GZTable->Options() | GridOptionBit(loAutoSizeColumns));
   TL->addWidget(GZTable, 1);
   ResultPages->addTab(Tabulated, "Tabulated GZ");
   OutputMemo = new QPlainTextEdit;
@@ -221,6 +224,8 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   PointsTable->setObjectName("PointsTable");
   PointsTable->setHorizontalHeaderLabels({"Name", "X", "Y", "Z", "Symmetry", "Freeboard", "Immersion Angle"});
   PointsTable->verticalHeader()->hide();
+  for (int Column = 4; Column < 7; ++Column)
+    PointsTable->horizontalHeader()->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
   PG->addWidget(PointsTable, 0, 0, 1, 2);
   CriticalEquilibriumValue = NewLabel(NotAvailable, PointsGroup);
   CriticalFreeboardValue = NewLabel(NotAvailable, PointsGroup);
@@ -593,14 +598,17 @@ void TIntactStabilityForm::PointsCellChanged(int ARow, int AColumn) {
   const std::string Text = Item->text().toStdString();
   if (ARow == Points.Count()) {
     // The "Type Name..." row: a name typed there adds a point at the origin.
+    // The table is rebuilt once Qt has finished with the edited item.
     if (AColumn != 0 || Text.empty() || Text == TypeNameText) {
-      UpdatePointsTable();
+      QTimer::singleShot(0, this, [this] { UpdatePointsTable(); });
       return;
     }
     Points.Add(Text);
     FCalculation->EvaluatePoints();
-    UpdatePointsTable();
-    PointsTable->setCurrentCell(Points.Count(), 0);
+    QTimer::singleShot(0, this, [this] {
+      UpdatePointsTable();
+      PointsTable->setCurrentCell(PointsTable->rowCount() - 1, 0);
+    });
     return;
   }
   if (ARow < 0 || ARow >= Points.Count()) return;
