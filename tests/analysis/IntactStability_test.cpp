@@ -279,6 +279,59 @@ TEST_F(IntactStabilityBlock, BlockIsWrittenAndReadBackWithItsSetUp) {
   EXPECT_EQ(Again.str().substr(Again.str().find("FP=")), Text.substr(Text.find("FP=")));
 }
 
+TEST_F(IntactStabilityBlock, DeckFromAPolylineGetsItsFreeboardAndImmersionAngle) {
+  // Half the deck's outline, from the centreline round the starboard edge and back, mirrored
+  // to port.
+  auto Line = std::make_unique<TGeoPline>();
+  Line->SetName("DeckEdge");
+  Line->Polyline().Add(0, 0, 3);
+  Line->Polyline().Add(0, 2, 3);
+  Line->Polyline().Add(12, 2, 3);
+  Line->Polyline().Add(12, 0, 3);
+  Doc.Add(std::move(Line));
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  TGeoStabilityConfiguationAssociation& Config = *Calc.Configuration();
+  Config.SetDeckName("DeckEdge");
+  ASSERT_NE(Config.DeckGeometry(), nullptr);
+  ASSERT_TRUE(Config.DeckImmersion().CanMirror());
+  Config.DeckImmersion().SetMirrored(true);
+  Calc.EvaluatePoints();
+  EXPECT_NEAR(Config.DeckImmersion().DistanceToWaterplane(), 1.5, 1e-6) << "3 m deck, 1.5 m draught";
+  Calc.GZAnglesText() = "(0, 60, 1)";
+  Calc.CalculateGZCurve();
+  ASSERT_TRUE(Config.DeckImmersion().ImmersionAngleCalculated());
+  // Wall-sided until the deck edge dips at atan(1.5 / 2) = 36.9°.
+  EXPECT_NEAR(Config.DeckImmersion().ImmersionAngle(), std::atan(1.5 / 2), 0.01);
+  // "<none>" unbinds the deck and clears its line.
+  Config.SetDeckName(StabilityNoneName);
+  EXPECT_EQ(Config.DeckName(), "<none>");
+  EXPECT_EQ(Config.DeckGeometry(), nullptr);
+  EXPECT_EQ(Config.DeckImmersion().Points().Count(), 0);
+}
+
+TEST_F(IntactStabilityBlock, DeletedDamageCaseLeavesTheBlockAndTheCalculationIntact) {
+  auto Hold = std::make_unique<TGeoPline>();
+  Hold->SetName("Hold");
+  TGeometry* HoldEntity = Doc.Add(std::move(Hold));
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  TGeoStabilityConfiguationAssociation& Config = *Calc.Configuration();
+  Config.SetDamageCaseName("Hold");
+  EXPECT_EQ(Config.DamageCaseName(), "Hold");
+  std::ostringstream Bound;
+  Config.Save(Bound);
+  EXPECT_NE(Bound.str().find("CentreOfGravityOption=1\r\nDamageCase=Hold\r\nDeckGeometry="), std::string::npos);
+  Doc.Delete(HoldEntity);
+  EXPECT_EQ(Config.DamageCaseName(), "<none>");
+  std::ostringstream Unbound;
+  Config.Save(Unbound);
+  EXPECT_EQ(Unbound.str().find("DamageCase="), std::string::npos) << Unbound.str();
+  Calc.UpdateInitialCondition();
+  Calc.CalculateGZCurve();
+  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(5).GZLever, WallSidedGZ(4, 1.5, 1.5, 10 * Deg), 2e-4);
+}
+
 TEST_F(IntactStabilityBlock, EarlierLayoutEndsAfterTheDamageLineWithDefaultFlags) {
   const std::string Block = "Geometry=Block\r\nFP=10.000\r\nAP=1.000\r\nVCG=1.200\r\nLCG=5.000\r\nTCG=0.000\r\n"
                             "DesignDraught=1.100\r\nDesignTrim=0.000\r\nDesignDisplacement=50.000\r\nDraught=1.1\r\n"

@@ -30,6 +30,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
+#include "foundation/ValueLists.h"
 #include "support/WidgetScreens.h"
 
 namespace hulvane::testing {
@@ -99,7 +100,10 @@ void TypeInCell(QTableWidget& ATable, int ARow, int AColumn, const char* AText) 
   QTest::mouseClick(ATable.viewport(), Qt::LeftButton, {}, At);
   QTest::mouseDClick(ATable.viewport(), Qt::LeftButton, {}, At);
   QTest::qWait(60);
-  QWidget* Editor = QApplication::focusWidget();
+  // The cell's editor, open over the cell.
+  QLineEdit* Editor = nullptr;
+  for (QLineEdit* Line : ATable.viewport()->findChildren<QLineEdit*>())
+    if (Line->isVisible()) Editor = Line;
   ASSERT_NE(Editor, nullptr);
   QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Editor, AText);
@@ -147,6 +151,27 @@ void UseTheWindow(QWidget& ADialog) {
   ClickTabCaption(*Results, "Tabulated GZ");
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_gz_curve");
+
+  // Angles that do not read are refused with the parser's message; a new list is taken.
+  auto* Angles = Form->findChild<TZtEdit*>("AnglesEdit");
+  ASSERT_NE(Angles, nullptr);
+  auto TypeAngles = [Angles](const char* AText) {
+    QTest::mouseClick(Angles, Qt::LeftButton);
+    QTest::keyClick(Angles, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Angles, Qt::Key_Backspace);
+    QTest::keyClicks(Angles, AText);
+    QTest::keyClick(Angles, Qt::Key_Return);
+    QTest::qWait(120);
+  };
+  TypeAngles("0, 10, (5");
+  EXPECT_EQ(Calc.GZData()->Count(), 13) << "no calculation ran";
+  TypeAngles("0, 10, 20, 30");
+  EXPECT_TRUE(Calculate->isEnabled()) << "the angles changed";
+  Click(Form->findChild<QToolButton*>("CalculateGZButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid.RowCount() == 5; }, 20000));
+  EXPECT_EQ(Cell(Grid, 1, 3), Format("%0.3f", WallSidedGZ(1.0, 20)));
+  EXPECT_EQ(Calc.Configuration()->References().GzSeries().ToStringF(), "0, 10, 20, 30");
+  TypeAngles(DefaultGZAngles);
 
   // G lowered to 0.6 m: the condition is solved again at once, the curve waits for its button.
   ClickTabCaption(*Pages, "Initial Condition");
@@ -227,10 +252,19 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
       });
       Timer->start();
     });
+    // The error box of the angles that do not read, answered with its button.
+    Answers.Then([](QWidget& ABox) { QTest::keyClick(&ABox, Qt::Key_Return); });
+    // The window comes back to the front after the box: it goes on where it was.
+    Answers.Then([](QWidget&) {});
     ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 60000));
-    ASSERT_EQ(Answers.Seen.size(), 1u);
+    ASSERT_EQ(Answers.Seen.size(), 3u);
+    EXPECT_EQ(Answers.Seen[1].Title, "Error");
+    std::string Expected;
+    EXPECT_FALSE(TDoubleSeries::Validate("0, 10, (5", Expected));
+    EXPECT_EQ(Answers.Seen[1].Text, Expected);
+    SaveScreen(Answers.Seen[1].Image, "free_float_bad_angles");
 
     // The set-up stays in the document as the window left it.
     TGeoStabilityConfiguationAssociation* Config = nullptr;
