@@ -67,6 +67,23 @@ TZtSpinEdit* NewConditionEdit(QWidget* AParent, const char* AName, double AIncre
 
 QLabel* NewLabel(const char* AText, QWidget* AParent) { return new QLabel(QString::fromUtf8(AText), AParent); }
 
+// A caption and its value label ("N/A" until there is something to show) in a row of the grid.
+QLabel* AddValueRow(QGridLayout& AGrid, int ARow, const char* ACaption, const char* AName) {
+  QWidget* Parent = AGrid.parentWidget();
+  AGrid.addWidget(NewLabel(ACaption, Parent), ARow, 0);
+  QLabel* Value = NewLabel(NotAvailable, Parent);
+  Value->setObjectName(AName);
+  AGrid.addWidget(Value, ARow, 1);
+  return Value;
+}
+
+// "Name (x, y, z)" of a point, "N/A" without one.
+QString PointText(const TPointOfInterest* APoint) {
+  if (APoint == nullptr) return NotAvailable;
+  const TMVector P = APoint->Position();
+  return QString::fromStdString(Format("%s (%0.3f, %0.3f, %0.3f)", APoint->Name(), P.X, P.Y, P.Z));
+}
+
 std::string ImmersionText(TStabilityPointImmersionState AState, double AAngle) {
   switch (AState) {
   case isNotImmersed: return "Not Immersed";
@@ -227,22 +244,10 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   for (int Column = 4; Column < 7; ++Column)
     PointsTable->horizontalHeader()->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
   PG->addWidget(PointsTable, 0, 0, 1, 2);
-  CriticalEquilibriumValue = NewLabel(NotAvailable, PointsGroup);
-  CriticalFreeboardValue = NewLabel(NotAvailable, PointsGroup);
-  CriticalImmersionValue = NewLabel(NotAvailable, PointsGroup);
-  CriticalAngleValue = NewLabel(NotAvailable, PointsGroup);
-  CriticalEquilibriumValue->setObjectName("CriticalEquilibriumValue");
-  CriticalFreeboardValue->setObjectName("CriticalFreeboardValue");
-  CriticalImmersionValue->setObjectName("CriticalImmersionValue");
-  CriticalAngleValue->setObjectName("CriticalAngleValue");
-  PG->addWidget(NewLabel("Critical Point at Equilibrium:", PointsGroup), 1, 0);
-  PG->addWidget(CriticalEquilibriumValue, 1, 1);
-  PG->addWidget(NewLabel("Freeboard:", PointsGroup), 2, 0);
-  PG->addWidget(CriticalFreeboardValue, 2, 1);
-  PG->addWidget(NewLabel("Critical Immersion Point:", PointsGroup), 3, 0);
-  PG->addWidget(CriticalImmersionValue, 3, 1);
-  PG->addWidget(NewLabel("Immersion Angle:", PointsGroup), 4, 0);
-  PG->addWidget(CriticalAngleValue, 4, 1);
+  CriticalEquilibriumValue = AddValueRow(*PG, 1, "Critical Point at Equilibrium:", "CriticalEquilibriumValue");
+  CriticalFreeboardValue = AddValueRow(*PG, 2, "Freeboard:", "CriticalFreeboardValue");
+  CriticalImmersionValue = AddValueRow(*PG, 3, "Critical Immersion Point:", "CriticalImmersionValue");
+  CriticalAngleValue = AddValueRow(*PG, 4, "Immersion Angle:", "CriticalAngleValue");
   PlotPointsCheck = new QCheckBox("Plot Point Immersion Angle on GZ Curve", PointsGroup);
   CriticalOnlyCheck = new QCheckBox("Plot Critical Point Only", PointsGroup);
   PG->addWidget(PlotPointsCheck, 5, 0);
@@ -254,14 +259,8 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   DeckCombo = new QComboBox(DeckGroup);
   DeckCombo->setObjectName("DeckCombo");
   DKG->addWidget(DeckCombo, 0, 1);
-  DeckFreeboardValue = NewLabel(NotAvailable, DeckGroup);
-  DeckFreeboardValue->setObjectName("DeckFreeboardValue");
-  DeckAngleValue = NewLabel(NotAvailable, DeckGroup);
-  DeckAngleValue->setObjectName("DeckAngleValue");
-  DKG->addWidget(NewLabel("Freeboard at Equilibrium:", DeckGroup), 1, 0);
-  DKG->addWidget(DeckFreeboardValue, 1, 1);
-  DKG->addWidget(NewLabel("Immersion Angle:", DeckGroup), 2, 0);
-  DKG->addWidget(DeckAngleValue, 2, 1);
+  DeckFreeboardValue = AddValueRow(*DKG, 1, "Freeboard at Equilibrium:", "DeckFreeboardValue");
+  DeckAngleValue = AddValueRow(*DKG, 2, "Immersion Angle:", "DeckAngleValue");
   PlotDeckCheck = new QCheckBox("Plot Deck Immersion Angle on GZ Curve", DeckGroup);
   SymmetricalDeckCheck = new QCheckBox("Symmetrical Deck Edge", DeckGroup);
   DKG->addWidget(PlotDeckCheck, 3, 0);
@@ -559,19 +558,11 @@ void TIntactStabilityForm::UpdatePointsTable() {
   }
   // The value labels.
   const TPointOfInterest* Critical = Points.CriticalPointEquilibrium();
-  CriticalEquilibriumValue->setText(
-      Critical != nullptr ? QString::fromStdString(Format("%s (%0.3f, %0.3f, %0.3f)", Critical->Name(),
-                                                          Critical->Position().X, Critical->Position().Y,
-                                                          Critical->Position().Z))
-                          : NotAvailable);
+  CriticalEquilibriumValue->setText(PointText(Critical));
   CriticalFreeboardValue->setText(
       Critical != nullptr ? QString::fromStdString(Format("%0.3f", Critical->DistanceToWaterplane())) : NotAvailable);
   const TPointOfInterest* Immersing = Points.CriticalPointImmersion();
-  CriticalImmersionValue->setText(
-      Immersing != nullptr ? QString::fromStdString(Format("%s (%0.3f, %0.3f, %0.3f)", Immersing->Name(),
-                                                           Immersing->Position().X, Immersing->Position().Y,
-                                                           Immersing->Position().Z))
-                           : NotAvailable);
+  CriticalImmersionValue->setText(PointText(Immersing));
   CriticalAngleValue->setText(Immersing != nullptr && Immersing->ImmersionAngleCalculated()
                                   ? QString::fromUtf8(ImmersionText(Immersing->ImmersionState(),
                                                                     Immersing->ImmersionAngle()))
