@@ -24,6 +24,7 @@
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtQtCanvas.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Console.h"
@@ -31,6 +32,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ValueLists.h"
+#include "hydrostatics/HydrostaticsBalance.h"
 #include "model/GeometryList.h"
 
 namespace hulvane {
@@ -298,6 +300,34 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(CopyButton, &QToolButton::clicked, this, [this] {
     if (GZTable->RowCount() > 1) GZTable->CopyToClipboard(true);
   });
+  // After the chart's own painting: the points' and the deck's immersion marks, and the picked
+  // heel as a black dot on the curve.
+  Chart->OnCustomDraw = [this](TZtGraph*, TZtGraph* Graph, QPainter& Painter) {
+    if (FCalculation == nullptr || FCalculation->Configuration() == nullptr || FCalculation->GZData() == nullptr)
+      return;
+    TGeoStabilityConfiguationAssociation& Config = *FCalculation->Configuration();
+    TZtQtCanvasTarget Target(Painter, nullptr);
+    TZtCanvas Canvas(&Target);
+    if (PlotPointsCheck->isChecked())
+      Config.PointsOfInterest().Draw(Graph->Model(), Canvas, CriticalOnlyCheck->isChecked());
+    if (PlotDeckCheck->isChecked() && Config.DeckGeometry() != nullptr) Config.DeckImmersion().Draw(Graph->Model(), Canvas);
+    if (!FCalculation->HasPickedPoint() || FCalculation->GZData()->Count() == 0) return;
+    const THydrostaticsSummary& Shown = FCalculation->Displayed();
+    const TPoint At = Graph->Model().ClientPoint(Shown.Heel * RadToDeg, RightingLever(Shown));
+    Painter.save();
+    Painter.setPen(Qt::black);
+    Painter.setBrush(Qt::black);
+    Painter.drawEllipse(QPoint(At.X, At.Y), 4, 4);
+    Painter.restore();
+  };
+  // A row of the GZ table shows the floating position at its heel.
+  GZTable->OnSelectCell = [this](TZtGridBase&, int32_t, int32_t Row, bool& Allow) {
+    Allow = true;
+    if (FCalculation == nullptr || Row < 1 || !FCalculation->SelectResult(Row - 1)) return;
+    FCalculation->FillFloatingPositionGrid(*FloatingGrid);
+    FloatingGrid->update();
+    Chart->update();
+  };
   connect(PointsTable, &QTableWidget::cellChanged, this, [this](int Row, int Column) { PointsCellChanged(Row, Column); });
   connect(DeckCombo, &QComboBox::activated, this, [this](int) { DeckComboChange(); });
   connect(DamageCombo, &QComboBox::activated, this, [this](int) {

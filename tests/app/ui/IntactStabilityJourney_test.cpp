@@ -149,6 +149,21 @@ void UseTheWindow(QWidget& ADialog) {
   EXPECT_EQ(Form->GZChart()->Model().Series().Count(), 2);
   auto* Results = Form->findChild<QTabWidget*>("ResultPages");
   ClickTabCaption(*Results, "Tabulated GZ");
+  // A row of the table clicked: the floating position at that heel is the one shown.
+  const TZtPixelRect Row10 = Grid.CellRect(1, 6);
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, QPoint(Row10.Left + 6, (Row10.Top + Row10.Bottom) / 2));
+  QTest::qWait(80);
+  EXPECT_TRUE(Calc.HasPickedPoint());
+  EXPECT_NEAR(Calc.Displayed().Heel * 180 / M_PI, 10, 1e-9);
+  EXPECT_NEAR(Calc.Displayed().GZLever, WallSidedGZ(1.0, 10), 1e-3);
+  {
+    // The picked heel is marked by a black dot on the curve.
+    const QImage Chart = Form->GZChart()->grab().toImage();
+    const TPoint Dot = Form->GZChart()->Model().ClientPoint(10, Calc.Displayed().GZLever);
+    ASSERT_TRUE(Chart.rect().contains(QPoint(Dot.X, Dot.Y)));
+    EXPECT_LT(Chart.pixelColor(Dot.X, Dot.Y).lightness(), 40);
+    EXPECT_LT(Chart.pixelColor(Dot.X + 2, Dot.Y - 2).lightness(), 40);
+  }
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_gz_curve");
 
