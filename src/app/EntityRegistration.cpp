@@ -6,6 +6,7 @@
 #include "analysis/GDelftSeries.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GIsherwood.h"
+#include "analysis/IntactStability.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
@@ -104,6 +105,8 @@ void RegisterAllEntityClasses() {
   // The settings entities of the cross curves and the section area curves.
   RegisterCrossCurvesClasses();
   RegisterSectionAreaCurvesClasses();
+  // The free-floating stability configuration, made by its window or its batch command.
+  RegisterIntactStabilityClasses();
   RegisterSectionHullTransformation();
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.

@@ -6,6 +6,7 @@
 #include "analysis/ui/DelftSeriesForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
 #include "analysis/ui/HydroTableForm.h"
+#include "analysis/ui/IntactStabilityForm.h"
 #include "analysis/ui/IsherwoodForm.h"
 #include "analysis/ui/SACurveForm.h"
 #include "app/ActionTable.h"
@@ -29,6 +30,12 @@ void RegisterAnalysisWindows() {
   RegisterDocumentTest("SectionAreaCurvesEnabled",
                        [](TGeometryInterface& ADocument) { return SectionAreaCurvesEnabled(&ADocument); });
   ProvideActionNeed("SectionAreaCurves");
+  RegisterDocumentRoutine("FreeFloatandGZHydrostatics",
+                          [](TGeometryInterface& ADocument) { ShowFreeFloatandGZHydrostatics(&ADocument); });
+  RegisterDocumentTest("FreeFloatandGZHydrostaticsEnabled", [](TGeometryInterface& ADocument) {
+    return FreeFloatandGZHydrostaticsEnabled(&ADocument);
+  });
+  ProvideActionNeed("FreeFloatandGZHydrostatics");
   // The resistance analysis is reached through its class command, which makes the settings
   // entity; the entity then opens its window.
   RegisterDocumentTest("HoltropAndMennenEnabled",

@@ -1,0 +1,674 @@
+#include "analysis/ui/IntactStabilityForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "analysis/ZtStabilityPoints.h"
+#include "analysis/ui/StabilityCurveFormParts.h"
+#include "controls/ui/ZtGraph.h"
+#include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtQtCanvas.h"
+#include "controls/ui/ZtSpin.h"
+#include "entities/curves/GeoPline.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/ValueLists.h"
+#include "hydrostatics/HydrostaticsBalance.h"
+#include "model/GeometryList.h"
+
+namespace hulvane {
+
+namespace {
+
+constexpr double RadToDeg = 180.0 / M_PI;
+const char* const TypeNameText = "Type Name...";
+const char* const NotAvailable = "N/A";
+
+// The "Output" page as the console's display while the GZ curve is calculated.
+class TMemoConsole : public IConsoleInterface {
+public:
+  explicit TMemoConsole(QPlainTextEdit& AMemo) : FMemo(AMemo) {}
+  void Writeln(const std::string& S) override { FMemo.appendPlainText(QString::fromStdString(S)); }
+  void Write(const std::string& S) override { FMemo.insertPlainText(QString::fromStdString(S)); }
+  void Clear() override { FMemo.clear(); }
+
+private:
+  QPlainTextEdit& FMemo;
+};
+
+TZtSpinEdit* NewConditionEdit(QWidget* AParent, const char* AName, double AIncrement) {
+  auto* Edit = new TZtSpinEdit(AParent);
+  Edit->setObjectName(AName);
+  Edit->SetSpinType(spFloat);
+  Edit->SetPrecision(3);
+  Edit->SetIncrement(AIncrement);
+  Edit->SetMinValue(-1e9);
+  Edit->SetMaxValue(1e9);
+  Edit->setMinimumWidth(110);
+  return Edit;
+}
+
+QLabel* NewLabel(const char* AText, QWidget* AParent) { return new QLabel(QString::fromUtf8(AText), AParent); }
+
+// A caption and its value label ("N/A" until there is something to show) in a row of the grid.
+QLabel* AddValueRow(QGridLayout& AGrid, int ARow, const char* ACaption, const char* AName) {
+  QWidget* Parent = AGrid.parentWidget();
+  AGrid.addWidget(NewLabel(ACaption, Parent), ARow, 0);
+  QLabel* Value = NewLabel(NotAvailable, Parent);
+  Value->setObjectName(AName);
+  AGrid.addWidget(Value, ARow, 1);
+  return Value;
+}
+
+// "Name (x, y, z)" of a point, "N/A" without one.
+QString PointText(const TPointOfInterest* APoint) {
+  if (APoint == nullptr) return NotAvailable;
+  const TMVector P = APoint->Position();
+  return QString::fromStdString(Format("%s (%0.3f, %0.3f, %0.3f)", APoint->Name(), P.X, P.Y, P.Z));
+}
+
+std::string ImmersionText(TStabilityPointImmersionState AState, double AAngle) {
+  switch (AState) {
+  case isNotImmersed: return "Not Immersed";
+  case isImmersed: return "Immersed";
+  default: return Format("%0.1f\xC2\xB0", AAngle * RadToDeg);
+  }
+}
+
+} // namespace
+
+TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) {
+  setObjectName("IntactStabilityForm");
+  setWindowTitle("Free Body Hydrostatics and GZ Curve");
+  resize(900, 700);
+  auto* Layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  Layout->addWidget(PageControl1);
+
+  // -- "Initial Condition"
+  auto* Initial = new QWidget;
+  auto* InitialLayout = new QVBoxLayout(Initial);
+  auto* DisplacementGroup = new QGroupBox(" Displacement ", Initial);
+  auto* DG = new QGridLayout(DisplacementGroup);
+  DisplacementRadio = new QRadioButton("Displacement", DisplacementGroup);
+  DisplacementRadio->setObjectName("DisplacementRadio");
+  DraughtRadio = new QRadioButton("From Draught  (Even Keel if Trim not specified):", DisplacementGroup);
+  DraughtRadio->setObjectName("DraughtRadio");
+  DraughtRadio->setChecked(true);
+  DisplacementLabel = NewLabel("Displacement:", DisplacementGroup);
+  DisplacementEdit = NewConditionEdit(DisplacementGroup, "DisplacementEdit", 1);
+  DraughtEdit = NewConditionEdit(DisplacementGroup, "DraughtEdit", 0.01);
+  DG->addWidget(DisplacementRadio, 0, 0);
+  DG->addWidget(DisplacementLabel, 0, 1);
+  DG->addWidget(DisplacementEdit, 0, 2);
+  DG->addWidget(DraughtRadio, 1, 0, 1, 2);
+  DG->addWidget(DraughtEdit, 1, 2);
+  InitialLayout->addWidget(DisplacementGroup);
+
+  auto* GravityGroup = new QGroupBox(" Centre of Gravity (with respect to origin) ", Initial);
+  auto* GG = new QGridLayout(GravityGroup);
+  EvenKeelRadio = new QRadioButton("Even Keel and VCG", GravityGroup);
+  EvenKeelRadio->setObjectName("EvenKeelRadio");
+  EvenKeelRadio->setChecked(true);
+  TrimRadio = new QRadioButton("Trim and VCG", GravityGroup);
+  TrimRadio->setObjectName("TrimRadio");
+  LCGRadio = new QRadioButton("VCG and LCG", GravityGroup);
+  LCGRadio->setObjectName("LCGRadio");
+  TCGRadio = new QRadioButton("VCG, LCG and TCG", GravityGroup);
+  TCGRadio->setObjectName("TCGRadio");
+  TrimLabel = NewLabel("Trim:", GravityGroup);
+  TrimEdit = NewConditionEdit(GravityGroup, "TrimEdit", 0.01);
+  VCGEdit = NewConditionEdit(GravityGroup, "VCGEdit", 0.01);
+  LCGLabel = NewLabel("LCG:", GravityGroup);
+  LCGEdit = NewConditionEdit(GravityGroup, "LCGEdit", 0.01);
+  TCGLabel = NewLabel("TCG:", GravityGroup);
+  TCGEdit = NewConditionEdit(GravityGroup, "TCGEdit", 0.01);
+  GG->addWidget(EvenKeelRadio, 0, 0);
+  GG->addWidget(TrimRadio, 1, 0);
+  GG->addWidget(LCGRadio, 2, 0);
+  GG->addWidget(TCGRadio, 3, 0);
+  GG->addWidget(TrimLabel, 0, 1);
+  GG->addWidget(TrimEdit, 0, 2);
+  GG->addWidget(NewLabel("VCG:", GravityGroup), 1, 1);
+  GG->addWidget(VCGEdit, 1, 2);
+  GG->addWidget(LCGLabel, 2, 1);
+  GG->addWidget(LCGEdit, 2, 2);
+  GG->addWidget(TCGLabel, 3, 1);
+  GG->addWidget(TCGEdit, 3, 2);
+  InitialLayout->addWidget(GravityGroup);
+
+  auto* DamageRow = new QHBoxLayout;
+  DamageRow->addWidget(NewLabel("Damage Case:", Initial));
+  DamageCombo = new QComboBox(Initial);
+  DamageCombo->setObjectName("DamageCombo");
+  DamageRow->addWidget(DamageCombo, 1);
+  InitialLayout->addLayout(DamageRow);
+  InitialGrid = new TZtParameterGrid(Initial);
+  InitialGrid->setObjectName("InitialGrid");
+  InitialGrid->SetFirstColumnWidth(260);
+  InitialLayout->addWidget(InitialGrid, 1);
+  auto* ReferenceGroup = new QGroupBox(" Draught and Trim Reference Positions ", Initial);
+  auto* RG = new QGridLayout(ReferenceGroup);
+  APEdit = NewConditionEdit(ReferenceGroup, "APEdit", 0.1);
+  FPEdit = NewConditionEdit(ReferenceGroup, "FPEdit", 0.1);
+  RG->addWidget(NewLabel("Aft Perpendicular:", ReferenceGroup), 0, 0);
+  RG->addWidget(APEdit, 0, 1);
+  RG->addWidget(NewLabel("Forward Perpendicular:", ReferenceGroup), 1, 0);
+  RG->addWidget(FPEdit, 1, 1);
+  InitialLayout->addWidget(ReferenceGroup);
+  PageControl1->addTab(Initial, "Initial Condition");
+
+  // -- "GZ Curve"
+  auto* GZPage = new QWidget;
+  auto* GZLayout = new QVBoxLayout(GZPage);
+  auto* AnglesGroup = new QGroupBox(" GZ Angles ", GZPage);
+  auto* AG = new QHBoxLayout(AnglesGroup);
+  AG->addWidget(NewLabel("Angles:", AnglesGroup));
+  AnglesEdit = NewValueListEdit(*AnglesGroup, "AnglesEdit", DefaultGZAngles);
+  AG->addWidget(AnglesEdit, 1);
+  CalculateGZAction = new QAction("Calculate GZ Curve", this);
+  CalculateGZAction->setObjectName("CalculateGZAction");
+  CalculateGZButton = new QToolButton(AnglesGroup);
+  CalculateGZButton->setObjectName("CalculateGZButton");
+  CalculateGZButton->setDefaultAction(CalculateGZAction);
+  CalculateGZButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  AG->addWidget(CalculateGZButton);
+  GZLayout->addWidget(AnglesGroup);
+  Chart = new TZtGraph(GZPage);
+  Chart->setObjectName("GZChart");
+  Chart->Model().SetTitle("GZ Curve");
+  Chart->XAxis().SetTitle("Heel Angle - Degrees");
+  SetStabilityChartLook(*Chart, true);
+  GZLayout->addWidget(Chart, 1);
+  ResultPages = new QTabWidget(GZPage);
+  ResultPages->setObjectName("ResultPages");
+  auto* Floating = new QWidget;
+  auto* FL = new QVBoxLayout(Floating);
+  FloatingGrid = new TZtParameterGrid(Floating);
+  FloatingGrid->setObjectName("FloatingGrid");
+  FloatingGrid->SetFirstColumnWidth(260);
+  FL->addWidget(FloatingGrid);
+  ResultPages->addTab(Floating, "Floating Position");
+  auto* Tabulated = new QWidget;
+  auto* TL = new QVBoxLayout(Tabulated);
+  auto* Buttons = new QHBoxLayout;
+  CopyButton = new QToolButton(Tabulated);
+  CopyButton->setObjectName("CopyGZButton");
+  CopyButton->setText("Copy");
+  Buttons->addWidget(CopyButton);
+  Buttons->addStretch(1);
+  TL->addLayout(Buttons);
+  GZTable = new TZtGrid;
+  GZTable->setObjectName("GZTable");
+  GZTable->SetFixedRows(1);
+  GZTable->FloatFormat().SetFormat(ffFixed);
+  GZTable->FloatFormat().SetDigits(3);
+  GZTable->SetRowHeight(18);
+  GZTable->SetOptions(GZTable->Options() | GridOptionBit(loAutoSizeColumns));
+  TL->addWidget(GZTable, 1);
+  ResultPages->addTab(Tabulated, "Tabulated GZ");
+  OutputMemo = new QPlainTextEdit;
+  OutputMemo->setObjectName("OutputMemo");
+  OutputMemo->setReadOnly(true);
+  ResultPages->addTab(OutputMemo, "Output");
+  GZLayout->addWidget(ResultPages, 1);
+  PageControl1->addTab(GZPage, "GZ Curve");
+
+  // -- "Points Of Immersion"
+  auto* PointsPage = new QWidget;
+  auto* PL = new QVBoxLayout(PointsPage);
+  auto* PointsGroup = new QGroupBox("Openings / Reference Points ", PointsPage);
+  auto* PG = new QGridLayout(PointsGroup);
+  PointsTable = new QTableWidget(0, 7, PointsGroup);
+  PointsTable->setObjectName("PointsTable");
+  PointsTable->setHorizontalHeaderLabels({"Name", "X", "Y", "Z", "Symmetry", "Freeboard", "Immersion Angle"});
+  PointsTable->verticalHeader()->hide();
+  for (int Column = 4; Column < 7; ++Column)
+    PointsTable->horizontalHeader()->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
+  PG->addWidget(PointsTable, 0, 0, 1, 2);
+  CriticalEquilibriumValue = AddValueRow(*PG, 1, "Critical Point at Equilibrium:", "CriticalEquilibriumValue");
+  CriticalFreeboardValue = AddValueRow(*PG, 2, "Freeboard:", "CriticalFreeboardValue");
+  CriticalImmersionValue = AddValueRow(*PG, 3, "Critical Immersion Point:", "CriticalImmersionValue");
+  CriticalAngleValue = AddValueRow(*PG, 4, "Immersion Angle:", "CriticalAngleValue");
+  PlotPointsCheck = new QCheckBox("Plot Point Immersion Angle on GZ Curve", PointsGroup);
+  CriticalOnlyCheck = new QCheckBox("Plot Critical Point Only", PointsGroup);
+  PG->addWidget(PlotPointsCheck, 5, 0);
+  PG->addWidget(CriticalOnlyCheck, 5, 1);
+  PL->addWidget(PointsGroup, 1);
+  auto* DeckGroup = new QGroupBox(" Deck Immersion ", PointsPage);
+  auto* DKG = new QGridLayout(DeckGroup);
+  DKG->addWidget(NewLabel("Deck Edge Representation (Polyline):", DeckGroup), 0, 0);
+  DeckCombo = new QComboBox(DeckGroup);
+  DeckCombo->setObjectName("DeckCombo");
+  DKG->addWidget(DeckCombo, 0, 1);
+  DeckFreeboardValue = AddValueRow(*DKG, 1, "Freeboard at Equilibrium:", "DeckFreeboardValue");
+  DeckAngleValue = AddValueRow(*DKG, 2, "Immersion Angle:", "DeckAngleValue");
+  PlotDeckCheck = new QCheckBox("Plot Deck Immersion Angle on GZ Curve", DeckGroup);
+  SymmetricalDeckCheck = new QCheckBox("Symmetrical Deck Edge", DeckGroup);
+  DKG->addWidget(PlotDeckCheck, 3, 0);
+  DKG->addWidget(SymmetricalDeckCheck, 3, 1);
+  PL->addWidget(DeckGroup);
+  PageControl1->addTab(PointsPage, "Points Of Immersion");
+  DisplayDeckImmersionAction = new QAction("Display Deck Immersion", this);
+  DisplayDeckImmersionAction->setObjectName("DisplayDeckImmersionAction");
+  DisplayDeckImmersionAction->setCheckable(true);
+  DisplayDeckImmersionAction->setEnabled(false);
+  addAction(DisplayDeckImmersionAction);
+
+  // -- events
+  for (QRadioButton* Radio : {DisplacementRadio, DraughtRadio, EvenKeelRadio, TrimRadio, LCGRadio, TCGRadio})
+    connect(Radio, &QRadioButton::clicked, this, [this] { ConditionRadioClick(); });
+  for (TZtSpinEdit* Edit : {DisplacementEdit, DraughtEdit, TrimEdit, VCGEdit, LCGEdit, TCGEdit})
+    Edit->OnChange = [this](QObject*) { ConditionEditChange(); };
+  for (TZtSpinEdit* Edit : {APEdit, FPEdit}) Edit->OnChange = [this](QObject*) { PerpendicularChange(); };
+  AnglesEdit->OnChanging = [this](TZtEdit*) {
+    if (FUpdating) return;
+    FAnglesChanged = true;
+    UpdateCalculateEnabled();
+  };
+  AnglesEdit->OnValidate = [](TZtEdit*, const std::string& Value, bool& Accept) {
+    std::string Message;
+    Accept = TDoubleSeries::Validate(Value, Message);
+    if (!Accept) MessageDlg(Message, mtError, mbOKOnly);
+  };
+  AnglesEdit->OnChange = [this](TZtEdit*) {
+    if (FUpdating || FCalculation == nullptr) return;
+    FCalculation->SetGZCurveUpdateAvailable(true);
+    UpdateCalculateEnabled();
+  };
+  connect(CalculateGZAction, &QAction::triggered, this, [this] { CalculateGZCurve(); });
+  connect(CopyButton, &QToolButton::clicked, this, [this] {
+    if (GZTable->RowCount() > 1) GZTable->CopyToClipboard(true);
+  });
+  // After the chart's own painting: the points' and the deck's immersion marks, and the picked
+  // heel as a black dot on the curve.
+  Chart->OnCustomDraw = [this](TZtGraph*, TZtGraph* Graph, QPainter& Painter) {
+    if (FCalculation == nullptr || FCalculation->Configuration() == nullptr || FCalculation->GZData() == nullptr)
+      return;
+    TGeoStabilityConfiguationAssociation& Config = *FCalculation->Configuration();
+    TZtQtCanvasTarget Target(Painter, nullptr);
+    TZtCanvas Canvas(&Target);
+    if (PlotPointsCheck->isChecked())
+      Config.PointsOfInterest().Draw(Graph->Model(), Canvas, CriticalOnlyCheck->isChecked());
+    if (PlotDeckCheck->isChecked() && Config.DeckGeometry() != nullptr) Config.DeckImmersion().Draw(Graph->Model(), Canvas);
+    if (!FCalculation->HasPickedPoint() || FCalculation->GZData()->Count() == 0) return;
+    const THydrostaticsSummary& Shown = FCalculation->Displayed();
+    const TPoint At = Graph->Model().ClientPoint(Shown.Heel * RadToDeg, RightingLever(Shown));
+    Painter.save();
+    Painter.setPen(Qt::black);
+    Painter.setBrush(Qt::black);
+    Painter.drawEllipse(QPoint(At.X, At.Y), 4, 4);
+    Painter.restore();
+  };
+  // A row of the GZ table shows the floating position at its heel.
+  GZTable->OnSelectCell = [this](TZtGridBase&, int32_t, int32_t Row, bool& Allow) {
+    Allow = true;
+    if (FCalculation == nullptr || Row < 1 || !FCalculation->SelectResult(Row - 1)) return;
+    FCalculation->FillFloatingPositionGrid(*FloatingGrid);
+    FloatingGrid->update();
+    Chart->update();
+  };
+  connect(PointsTable, &QTableWidget::cellChanged, this, [this](int Row, int Column) { PointsCellChanged(Row, Column); });
+  connect(DeckCombo, &QComboBox::activated, this, [this](int) { DeckComboChange(); });
+  connect(DamageCombo, &QComboBox::activated, this, [this](int) {
+    if (FCalculation == nullptr) return;
+    const int Index = DamageCombo->currentIndex();
+    FCalculation->Configuration()->SetDamageCaseName(
+        Index < 0 || Index == DamageCombo->count() - 1 ? std::string() : DamageCombo->currentText().toStdString());
+    RunInitialCondition();
+  });
+  auto Flag = [this](QCheckBox* Box, void (TGeoStabilityConfiguationAssociation::*Set)(bool)) {
+    connect(Box, &QCheckBox::toggled, this, [this, Set](bool On) {
+      if (FUpdating || FCalculation == nullptr) return;
+      (FCalculation->Configuration()->*Set)(On);
+      Chart->update();
+    });
+  };
+  Flag(PlotPointsCheck, &TGeoStabilityConfiguationAssociation::SetShowPointsOfInterestOnGZ);
+  Flag(CriticalOnlyCheck, &TGeoStabilityConfiguationAssociation::SetShowCriticalPointOnlyOnGZ);
+  Flag(PlotDeckCheck, &TGeoStabilityConfiguationAssociation::SetShowDeckOnGZ);
+  connect(SymmetricalDeckCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (FUpdating || FCalculation == nullptr) return;
+    FCalculation->Configuration()->DeckImmersion().SetMirrored(On);
+    FCalculation->EvaluatePoints();
+    UpdatePointsTable();
+  });
+  UpdateCalculateEnabled();
+}
+
+TIntactStabilityForm::~TIntactStabilityForm() = default;
+
+template <class F> void TIntactStabilityForm::Guarded(F AWork) {
+  try {
+    AWork();
+  } catch (const Exception& E) {
+    MessageDlg(E.Message(), mtError, mbOKOnly);
+  }
+  UpdateCalculateEnabled();
+}
+
+void TIntactStabilityForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (FActivated) return;
+  FActivated = true;
+  // The analysis starts once the window shows, as its first activation.
+  QTimer::singleShot(0, this, [this] {
+    if (FCalculation == nullptr && FHullList != nullptr) Initialise();
+  });
+}
+
+void TIntactStabilityForm::Initialise() {
+  FCalculation = std::make_unique<TIntactStabilityCalculation>(*FHullList);
+  Guarded([this] {
+    try {
+      FCalculation->InitialiseConditions();
+    } catch (...) {
+      // The road stops at the condition when it cannot be solved; the set-up is still shown.
+      if (FCalculation->Configuration() == nullptr) {
+        FCalculation.reset();
+        throw;
+      }
+      FillEdits();
+      throw;
+    }
+    FillEdits();
+    ShowInitialResults();
+  });
+}
+
+void TIntactStabilityForm::FillEdits() {
+  FUpdating = true;
+  TGeoStabilityConfiguationAssociation& Config = *FCalculation->Configuration();
+  DisplacementRadio->setChecked(Config.UseDisplacement());
+  DraughtRadio->setChecked(!Config.UseDisplacement());
+  QRadioButton* Options[] = {EvenKeelRadio, TrimRadio, LCGRadio, TCGRadio};
+  const int Option = Config.CentreOfGravityOption();
+  if (Option >= 1 && Option <= 4) Options[Option - 1]->setChecked(true);
+  const TStabilityConditionValues& V = FCalculation->Values();
+  DisplacementEdit->SetValue(V.Displacement);
+  DraughtEdit->SetValue(V.Draught);
+  TrimEdit->SetValue(V.Trim);
+  VCGEdit->SetValue(V.VCG);
+  LCGEdit->SetValue(V.LCG);
+  TCGEdit->SetValue(V.TCG);
+  AnglesEdit->setText(QString::fromStdString(FCalculation->GZAnglesText()));
+  APEdit->SetValue(Config.References().AP());
+  FPEdit->SetValue(Config.References().FP());
+  PlotPointsCheck->setChecked(Config.ShowPointsOfInterestOnGZ());
+  CriticalOnlyCheck->setChecked(Config.ShowCriticalPointOnlyOnGZ());
+  PlotDeckCheck->setChecked(Config.ShowDeckOnGZ());
+  // The damage cases of the document would be listed before "<none>".
+  DamageCombo->clear();
+  DamageCombo->addItem(StabilityNoneName);
+  DamageCombo->setCurrentIndex(DamageCombo->count() - 1);
+  DeckCombo->clear();
+  for (int I = 0; I < FHullList->Count(); ++I) {
+    TGeometry* G = FHullList->GetObject(I);
+    if (G != nullptr && G->InheritsFrom(TGeoPline::ClassInfo) && !G->GetName().empty())
+      DeckCombo->addItem(QString::fromStdString(G->GetName()));
+  }
+  DeckCombo->addItem(StabilityNoneName);
+  DeckCombo->setCurrentText(QString::fromStdString(Config.DeckName()));
+  FAnglesChanged = false;
+  FUpdating = false;
+  UpdateConditionControls();
+}
+
+void TIntactStabilityForm::UpdateConditionControls() {
+  const bool UseDisplacement = DisplacementRadio->isChecked();
+  LCGRadio->setEnabled(UseDisplacement);
+  TCGRadio->setEnabled(UseDisplacement);
+  int Option = EvenKeelRadio->isChecked() ? 1 : TrimRadio->isChecked() ? 2 : LCGRadio->isChecked() ? 3 : 4;
+  const TStabilityConditionEnabled E = ConditionEnabled(UseDisplacement, Option);
+  DisplacementEdit->setEnabled(E.Displacement);
+  DisplacementLabel->setEnabled(E.Displacement);
+  DraughtEdit->setEnabled(E.Draught);
+  TrimEdit->setEnabled(E.Trim);
+  TrimLabel->setEnabled(E.Trim);
+  LCGEdit->setEnabled(E.LCG);
+  LCGLabel->setEnabled(E.LCG);
+  TCGEdit->setEnabled(E.TCG);
+  TCGLabel->setEnabled(E.TCG);
+}
+
+void TIntactStabilityForm::ConditionRadioClick() {
+  if (FUpdating || FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TGeoStabilityConfiguationAssociation& Config = *FCalculation->Configuration();
+  Config.GeometryChange(true);
+  const bool UseDisplacement = DisplacementRadio->isChecked();
+  const int Checked = EvenKeelRadio->isChecked() ? 1 : TrimRadio->isChecked() ? 2 : LCGRadio->isChecked() ? 3 : 4;
+  const int Option = ConditionOptionFor(UseDisplacement, Checked);
+  if (Option != Checked) {
+    FUpdating = true;
+    EvenKeelRadio->setChecked(true);
+    FUpdating = false;
+  }
+  Config.SetUseDisplacement(UseDisplacement);
+  Config.SetCentreOfGravityOption(Option);
+  UpdateConditionControls();
+  RunInitialCondition();
+}
+
+void TIntactStabilityForm::ConditionEditChange() {
+  if (FUpdating || FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  FCalculation->Configuration()->GeometryChange(true);
+  RunInitialCondition();
+}
+
+void TIntactStabilityForm::RunInitialCondition() {
+  TStabilityConditionValues& V = FCalculation->Values();
+  V.Displacement = DisplacementEdit->Value();
+  V.Draught = DraughtEdit->Value();
+  V.Trim = TrimEdit->Value();
+  V.VCG = VCGEdit->Value();
+  V.LCG = LCGEdit->Value();
+  V.TCG = TCGEdit->Value();
+  Guarded([this] {
+    FCalculation->UpdateInitialCondition();
+    FUpdating = true;
+    DisplacementEdit->SetValue(FCalculation->Values().Displacement);
+    LCGEdit->SetValue(FCalculation->Values().LCG);
+    FUpdating = false;
+    ShowInitialResults();
+  });
+}
+
+void TIntactStabilityForm::ShowInitialResults() {
+  FCalculation->FillInitialConditionGrid(*InitialGrid);
+  InitialGrid->update();
+  // The curve of the previous condition is gone.
+  UpdateGZResults();
+  UpdatePointsTable();
+}
+
+void TIntactStabilityForm::UpdateCalculateEnabled() {
+  CalculateGZAction->setEnabled(FCalculation != nullptr && FCalculation->Solved() &&
+                                (FAnglesChanged || FCalculation->GZCurveUpdateAvailable()));
+}
+
+void TIntactStabilityForm::CalculateGZCurve() {
+  if (FCalculation == nullptr || !CalculateGZAction->isEnabled()) return;
+  const std::string Text = AnglesEdit->text().toStdString();
+  std::string Message;
+  if (!TDoubleSeries::Validate(Text, Message)) {
+    MessageDlg(Message, mtError, mbOKOnly);
+    return;
+  }
+  FCalculation->Configuration()->GeometryChange(true);
+  FCalculation->GZAnglesText() = Text;
+  const int Before = ResultPages->currentIndex();
+  ResultPages->setCurrentWidget(OutputMemo);
+  PlatformServices().ProcessMessages();
+  TMemoConsole Memo(*OutputMemo);
+  {
+    TBusyCursor Busy;
+    Guarded([this, &Memo] { FCalculation->CalculateGZCurve(&Memo); });
+  }
+  ResultPages->setCurrentIndex(Before);
+  FAnglesChanged = false;
+  UpdateGZResults();
+  UpdatePointsTable();
+  UpdateCalculateEnabled();
+}
+
+void TIntactStabilityForm::UpdateGZResults() {
+  FCalculation->PlotGZ(Chart->Model());
+  Chart->update();
+  FCalculation->FillGZTable(*GZTable);
+  GZTable->viewport()->update();
+  FCalculation->FillFloatingPositionGrid(*FloatingGrid);
+  FloatingGrid->update();
+  CopyButton->setEnabled(FCalculation->GZData() != nullptr);
+}
+
+void TIntactStabilityForm::PerpendicularChange() {
+  if (FUpdating || FCalculation == nullptr) return;
+  FCalculation->SetPerpendiculars(APEdit->Value(), FPEdit->Value());
+  FCalculation->FillInitialConditionGrid(*InitialGrid);
+  InitialGrid->update();
+}
+
+void TIntactStabilityForm::UpdatePointsTable() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TGeoStabilityConfiguationAssociation& Config = *FCalculation->Configuration();
+  TPointsOfInterest& Points = Config.PointsOfInterest();
+  const bool WasUpdating = FUpdating;
+  FUpdating = true;
+  PointsTable->setRowCount(Points.Count() + 1);
+  auto Cell = [this](int Row, int Column, const std::string& AText, bool Editable) {
+    auto* Item = new QTableWidgetItem(QString::fromStdString(AText));
+    if (!Editable) Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
+    if (Column >= 1 && Column != 4) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PointsTable->setItem(Row, Column, Item);
+    return Item;
+  };
+  for (int I = 0; I < Points.Count(); ++I) {
+    const TPointOfInterest& P = *Points.GetPoint(I);
+    Cell(I, 0, P.Name(), true);
+    Cell(I, 1, Format("%0.3f", P.Position().X), true);
+    Cell(I, 2, Format("%0.3f", P.Position().Y), true);
+    Cell(I, 3, Format("%0.3f", P.Position().Z), true);
+    QTableWidgetItem* Symmetry = Cell(I, 4, "", false);
+    Symmetry->setFlags(Symmetry->flags() | Qt::ItemIsUserCheckable);
+    Symmetry->setCheckState(P.Mirrored() ? Qt::Checked : Qt::Unchecked);
+    Cell(I, 5, Format("%0.3f", P.DistanceToWaterplane()), false);
+    Cell(I, 6, P.ImmersionAngleCalculated() ? ImmersionText(P.ImmersionState(), P.ImmersionAngle()) : "Calc GZ...",
+         false);
+  }
+  const int Last = Points.Count();
+  QTableWidgetItem* Name = Cell(Last, 0, TypeNameText, true);
+  QFont Italic = Name->font();
+  Italic.setItalic(true);
+  Name->setFont(Italic);
+  Name->setBackground(palette().button());
+  for (int C = 1; C < 7; ++C) {
+    auto* Empty = new QTableWidgetItem;
+    Empty->setFlags(Qt::NoItemFlags);
+    PointsTable->setItem(Last, C, Empty);
+  }
+  // The value labels.
+  const TPointOfInterest* Critical = Points.CriticalPointEquilibrium();
+  CriticalEquilibriumValue->setText(PointText(Critical));
+  CriticalFreeboardValue->setText(
+      Critical != nullptr ? QString::fromStdString(Format("%0.3f", Critical->DistanceToWaterplane())) : NotAvailable);
+  const TPointOfInterest* Immersing = Points.CriticalPointImmersion();
+  CriticalImmersionValue->setText(PointText(Immersing));
+  CriticalAngleValue->setText(Immersing != nullptr && Immersing->ImmersionAngleCalculated()
+                                  ? QString::fromUtf8(ImmersionText(Immersing->ImmersionState(),
+                                                                    Immersing->ImmersionAngle()))
+                                  : NotAvailable);
+  const bool HasDeck = Config.DeckGeometry() != nullptr;
+  TDeckImmersion& Deck = Config.DeckImmersion();
+  DeckFreeboardValue->setText(HasDeck && Deck.CriticalPointEquilibrium() != nullptr
+                                  ? QString::fromStdString(Format("%0.3f", Deck.DistanceToWaterplane()))
+                                  : NotAvailable);
+  DeckAngleValue->setText(HasDeck && Deck.ImmersionAngleCalculated()
+                              ? QString::fromUtf8(ImmersionText(Deck.ImmersionState(), Deck.ImmersionAngle()))
+                              : NotAvailable);
+  DisplayDeckImmersionAction->setEnabled(HasDeck);
+  SymmetricalDeckCheck->setEnabled(Deck.CanMirror());
+  SymmetricalDeckCheck->setChecked(Deck.Mirrored());
+  FUpdating = WasUpdating;
+}
+
+void TIntactStabilityForm::PointsCellChanged(int ARow, int AColumn) {
+  if (FUpdating || FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TPointsOfInterest& Points = FCalculation->Configuration()->PointsOfInterest();
+  QTableWidgetItem* Item = PointsTable->item(ARow, AColumn);
+  if (Item == nullptr) return;
+  const std::string Text = Item->text().toStdString();
+  if (ARow == Points.Count()) {
+    // The "Type Name..." row: a name typed there adds a point at the origin.
+    // The table is rebuilt once Qt has finished with the edited item.
+    if (AColumn != 0 || Text.empty() || Text == TypeNameText) {
+      QTimer::singleShot(0, this, [this] { UpdatePointsTable(); });
+      return;
+    }
+    Points.Add(Text);
+    FCalculation->EvaluatePoints();
+    QTimer::singleShot(0, this, [this] {
+      UpdatePointsTable();
+      PointsTable->setCurrentCell(PointsTable->rowCount() - 1, 0);
+    });
+    return;
+  }
+  if (ARow < 0 || ARow >= Points.Count()) return;
+  TPointOfInterest& P = *Points.GetPoint(ARow);
+  TMVector Position = P.Position();
+  double Value = 0;
+  switch (AColumn) {
+  case 0: P.SetName(Text); break;
+  case 1: case 2: case 3:
+    if (TryTextToFloat(Text, Value)) {
+      (AColumn == 1 ? Position.X : AColumn == 2 ? Position.Y : Position.Z) = Value;
+      P.SetPosition(Position);
+    }
+    break;
+  case 4: P.SetMirrored(Item->checkState() == Qt::Checked); break;
+  default: break;
+  }
+  FCalculation->EvaluatePoints();
+  // Refreshed once Qt has finished with the edited item.
+  QTimer::singleShot(0, this, [this] { UpdatePointsTable(); });
+}
+
+void TIntactStabilityForm::DeckComboChange() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  const int Index = DeckCombo->currentIndex();
+  FCalculation->Configuration()->SetDeckName(
+      Index < 0 || Index == DeckCombo->count() - 1 ? std::string() : DeckCombo->currentText().toStdString());
+  FCalculation->EvaluatePoints();
+  UpdatePointsTable();
+}
+
+void ShowFreeFloatandGZHydrostatics(TGeometryList* AHullList) {
+  TIntactStabilityForm Form(QApplication::activeWindow());
+  Form.LoadInformation(AHullList);
+  Form.exec();
+}
+
+bool FreeFloatandGZHydrostaticsEnabled(const TGeometryList* AHullList) {
+  return HasSingleHydrostaticsSelection(AHullList);
+}
+
+} // namespace hulvane

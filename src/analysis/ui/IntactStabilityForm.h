@@ -1,0 +1,119 @@
+#pragma once
+// The modal "Free Body Hydrostatics and GZ Curve" window: the loading condition of the one selected
+// hull and its floating position, the GZ curve over the configuration's heel angles with its table,
+// and the openings and deck edge with their freeboard and immersion angle. The calculation is the
+// display-free TIntactStabilityCalculation; the set-up lives on in the document's configuration.
+#include <QDialog>
+
+#include <memory>
+
+#include "analysis/IntactStability.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace hulvane {
+
+class TGeometryList;
+class TZtEdit;
+class TZtGraph;
+class TZtGrid;
+class TZtParameterGrid;
+class TZtSpinEdit;
+
+class TIntactStabilityForm : public QDialog {
+public:
+  explicit TIntactStabilityForm(QWidget* AParent = nullptr);
+  ~TIntactStabilityForm() override;
+
+  void LoadInformation(TGeometryList* AHullList) { FHullList = AHullList; }
+
+  TIntactStabilityCalculation* Calculation() const { return FCalculation.get(); }
+  TZtGrid* GZGrid() const { return GZTable; }
+  TZtGraph* GZChart() const { return Chart; }
+  QTableWidget* PointsGrid() const { return PointsTable; }
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+
+private:
+  void Initialise();
+  void UpdateConditionControls();
+  void ConditionRadioClick();
+  void ConditionEditChange();
+  void FillEdits();
+  void RunInitialCondition();
+  void ShowInitialResults();
+  void CalculateGZCurve();
+  void UpdateGZResults();
+  void UpdateCalculateEnabled();
+  void PerpendicularChange();
+  void UpdatePointsTable();
+  void PointsCellChanged(int ARow, int AColumn);
+  void DeckComboChange();
+  // Errors of the calculation go to the error box; the window stays open.
+  template <class F> void Guarded(F AWork);
+
+  TGeometryList* FHullList = nullptr;
+  std::unique_ptr<TIntactStabilityCalculation> FCalculation;
+  bool FActivated = false;
+  bool FUpdating = false;
+  bool FAnglesChanged = false;
+
+  QTabWidget* PageControl1;
+  QRadioButton* DisplacementRadio;
+  QRadioButton* DraughtRadio;
+  QRadioButton* EvenKeelRadio;
+  QRadioButton* TrimRadio;
+  QRadioButton* LCGRadio;
+  QRadioButton* TCGRadio;
+  TZtSpinEdit* DisplacementEdit;
+  TZtSpinEdit* DraughtEdit;
+  TZtSpinEdit* TrimEdit;
+  TZtSpinEdit* VCGEdit;
+  TZtSpinEdit* LCGEdit;
+  TZtSpinEdit* TCGEdit;
+  QLabel* DisplacementLabel;
+  QLabel* TrimLabel;
+  QLabel* LCGLabel;
+  QLabel* TCGLabel;
+  QComboBox* DamageCombo;
+  TZtParameterGrid* InitialGrid;
+  TZtSpinEdit* APEdit;
+  TZtSpinEdit* FPEdit;
+  TZtEdit* AnglesEdit;
+  QAction* CalculateGZAction;
+  QToolButton* CalculateGZButton;
+  TZtGraph* Chart;
+  QTabWidget* ResultPages;
+  TZtParameterGrid* FloatingGrid;
+  TZtGrid* GZTable;
+  QToolButton* CopyButton;
+  QPlainTextEdit* OutputMemo;
+  QTableWidget* PointsTable;
+  QLabel* CriticalEquilibriumValue;
+  QLabel* CriticalFreeboardValue;
+  QLabel* CriticalImmersionValue;
+  QLabel* CriticalAngleValue;
+  QComboBox* DeckCombo;
+  QLabel* DeckFreeboardValue;
+  QLabel* DeckAngleValue;
+  QCheckBox* PlotPointsCheck;
+  QCheckBox* CriticalOnlyCheck;
+  QCheckBox* PlotDeckCheck;
+  QCheckBox* SymmetricalDeckCheck;
+  QAction* DisplayDeckImmersionAction;
+};
+
+// Opens the window modally on the document.
+void ShowFreeFloatandGZHydrostatics(TGeometryList* AHullList);
+// Exactly one selected entity offers hydrostatics.
+bool FreeFloatandGZHydrostaticsEnabled(const TGeometryList* AHullList);
+
+} // namespace hulvane

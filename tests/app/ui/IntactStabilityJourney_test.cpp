@@ -1,0 +1,299 @@
+// The user's road to the free-floating stability of a closed box mesh (10 x 3 x 2 m, design
+// draught 0.8 m): the document opened, the box selected with Ctrl+A, the window opened from the
+// ribbon's "Analysis and Output" page, the GZ curve calculated with its button, the height of the
+// centre of gravity typed and the curve calculated again, the condition choices switched, a point
+// typed into the points table; the levers against the wall-sided box (GZ = sin(heel) (KB + BM -
+// KG + BM tan²(heel) / 2), KB 0.4, BM 0.9375) and the set-up kept in the document.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "analysis/IntactStability.h"
+#include "analysis/ZtStabilityPoints.h"
+#include "analysis/ui/IntactStabilityForm.h"
+#include "app/ActionTable.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtGraph.h"
+#include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "foundation/Formatting.h"
+#include "foundation/ValueLists.h"
+#include "support/WidgetScreens.h"
+
+namespace hulvane::testing {
+namespace intact_stability_journey {
+
+// A closed box of twelve outward triangles.
+void WriteBox(const std::string& AFile) {
+  const double Corners[8][3] = {{0, -1.5, 0}, {10, -1.5, 0}, {10, 1.5, 0}, {0, 1.5, 0},
+                                {0, -1.5, 2}, {10, -1.5, 2}, {10, 1.5, 2}, {0, 1.5, 2}};
+  const int Faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+  std::ofstream F(AFile);
+  F << "[TPolygonList]\nNumberofPolygons=12\n";
+  const int Triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& Face : Faces)
+    for (const auto& T : Triangles) {
+      F << 3;
+      for (int K = 0; K < 3; ++K) {
+        const double* C = Corners[Face[T[K]]];
+        F << " " << C[0] << " " << C[1] << " " << C[2];
+      }
+      F << "\n";
+    }
+  F << "Name=Box\nDesignDraught=0.800\nMirrored=FALSE\n\n";
+}
+
+double WallSidedGZ(double KG, double HeelDegrees) {
+  const double Heel = HeelDegrees * M_PI / 180, BM = 0.9375, T = std::tan(Heel);
+  return std::sin(Heel) * (0.4 + BM - KG + BM * T * T / 2);
+}
+
+std::string Cell(TZtGrid& AGrid, int ACol, int ARow) { return AGrid.GetCell(ACol, ARow).ValueAsString(); }
+
+void Click(QWidget* AWidget) {
+  ASSERT_NE(AWidget, nullptr);
+  QTest::mouseClick(AWidget, Qt::LeftButton, {}, AWidget->rect().center());
+  QTest::qWait(60);
+}
+
+// A radio button clicked on its round indicator.
+void ClickRadio(QDialog& AForm, const char* AName) {
+  auto* Radio = AForm.findChild<QRadioButton*>(AName);
+  ASSERT_NE(Radio, nullptr) << AName;
+  QTest::mouseClick(Radio, Qt::LeftButton, {}, QPoint(8, Radio->height() / 2));
+  QTest::qWait(80);
+}
+
+// The spin edit's text replaced as typed and committed with Return.
+void TypeValue(QDialog& AForm, const char* AEdit, const char* AText) {
+  auto* Edit = AForm.findChild<TZtSpinEdit*>(AEdit);
+  ASSERT_NE(Edit, nullptr) << AEdit;
+  ASSERT_TRUE(Edit->isEnabled()) << AEdit;
+  QLineEdit* Line = Edit->Editor();
+  QTest::mouseClick(Line, Qt::LeftButton);
+  QTest::keyClick(Line, Qt::Key_Home);
+  QTest::keyClick(Line, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(Line, AText);
+  EXPECT_EQ(Line->text().toStdString(), AText);
+  QTest::keyClick(Line, Qt::Key_Return);
+  QTest::qWait(80);
+}
+
+// A cell of the points table clicked, its text typed over and committed.
+void TypeInCell(QTableWidget& ATable, int ARow, int AColumn, const char* AText) {
+  QTableWidgetItem* Item = ATable.item(ARow, AColumn);
+  ASSERT_NE(Item, nullptr) << ARow << "," << AColumn;
+  const QPoint At = ATable.visualItemRect(Item).center();
+  QTest::mouseClick(ATable.viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(ATable.viewport(), Qt::LeftButton, {}, At);
+  QTest::qWait(60);
+  // The cell's editor, open over the cell.
+  QLineEdit* Editor = nullptr;
+  for (QLineEdit* Line : ATable.viewport()->findChildren<QLineEdit*>())
+    if (Line->isVisible()) Editor = Line;
+  ASSERT_NE(Editor, nullptr);
+  QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Editor, AText);
+  QTest::keyClick(Editor, Qt::Key_Return);
+  QTest::qWait(120);
+}
+
+std::string TableText(QTableWidget& ATable, int ARow, int AColumn) {
+  QTableWidgetItem* Item = ATable.item(ARow, AColumn);
+  return Item != nullptr ? Item->text().toStdString() : std::string("<no item>");
+}
+
+void UseTheWindow(QWidget& ADialog) {
+  auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+  ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
+  EXPECT_EQ(Form->windowTitle(), "Free Body Hydrostatics and GZ Curve");
+  auto* Pages = Form->findChild<QTabWidget*>("PageControl1");
+  ASSERT_NE(Pages, nullptr);
+  TIntactStabilityCalculation& Calc = *Form->Calculation();
+  // First opening: the draught given, even keel, the standard angles, the design draught.
+  EXPECT_TRUE(Form->findChild<QRadioButton*>("DraughtRadio")->isChecked());
+  EXPECT_TRUE(Form->findChild<QRadioButton*>("EvenKeelRadio")->isChecked());
+  EXPECT_FALSE(Form->findChild<QRadioButton*>("LCGRadio")->isEnabled());
+  EXPECT_NEAR(Form->findChild<TZtSpinEdit*>("DraughtEdit")->Value(), 0.8, 1e-9);
+  EXPECT_FALSE(Form->findChild<TZtSpinEdit*>("DisplacementEdit")->isEnabled());
+  EXPECT_NEAR(Form->findChild<TZtSpinEdit*>("DisplacementEdit")->Value(), 24.6, 1e-6) << "the solved weight";
+  EXPECT_EQ(Form->findChild<TZtEdit*>("AnglesEdit")->text().toStdString(), DefaultGZAngles);
+  auto* Calculate = Form->findChild<QAction*>("CalculateGZAction");
+  ASSERT_NE(Calculate, nullptr);
+  EXPECT_TRUE(Calculate->isEnabled()) << "solved, nothing calculated yet";
+  SaveScreen(Form->grab().toImage(), "free_float_initial_condition");
+
+  // The curve at G 1 m above the keel, from the button.
+  ClickTabCaption(*Pages, "GZ Curve");
+  Click(Form->findChild<QToolButton*>("CalculateGZButton"));
+  TZtGrid& Grid = *Form->GZGrid();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid.RowCount() == 14; }, 20000));
+  EXPECT_FALSE(Calculate->isEnabled()) << "nothing new to calculate";
+  EXPECT_EQ(Cell(Grid, 1, 1), "0.000") << "the symmetric box upright";
+  EXPECT_EQ(Cell(Grid, 0, 6), "10.0");
+  EXPECT_EQ(Cell(Grid, 1, 6), Format("%0.3f", WallSidedGZ(1.0, 10)));
+  EXPECT_EQ(Cell(Grid, 1, 10), Format("%0.3f", WallSidedGZ(1.0, 25)));
+  EXPECT_EQ(Form->GZChart()->Model().Series().Count(), 2);
+  auto* Results = Form->findChild<QTabWidget*>("ResultPages");
+  ClickTabCaption(*Results, "Tabulated GZ");
+  // A row of the table clicked: the floating position at that heel is the one shown.
+  const TZtPixelRect Row10 = Grid.CellRect(1, 6);
+  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, QPoint(Row10.Left + 6, (Row10.Top + Row10.Bottom) / 2));
+  QTest::qWait(80);
+  EXPECT_TRUE(Calc.HasPickedPoint());
+  EXPECT_NEAR(Calc.Displayed().Heel * 180 / M_PI, 10, 1e-9);
+  EXPECT_NEAR(Calc.Displayed().GZLever, WallSidedGZ(1.0, 10), 1e-3);
+  {
+    // The picked heel is marked by a black dot on the curve.
+    const QImage Chart = Form->GZChart()->grab().toImage();
+    const TPoint Dot = Form->GZChart()->Model().ClientPoint(10, Calc.Displayed().GZLever);
+    ASSERT_TRUE(Chart.rect().contains(QPoint(Dot.X, Dot.Y)));
+    EXPECT_LT(Chart.pixelColor(Dot.X, Dot.Y).lightness(), 40);
+    EXPECT_LT(Chart.pixelColor(Dot.X + 2, Dot.Y - 2).lightness(), 40);
+  }
+  QTest::qWait(100);
+  SaveScreen(Form->grab().toImage(), "free_float_gz_curve");
+
+  // Angles that do not read are refused with the parser's message; a new list is taken.
+  auto* Angles = Form->findChild<TZtEdit*>("AnglesEdit");
+  ASSERT_NE(Angles, nullptr);
+  auto TypeAngles = [Angles](const char* AText) {
+    QTest::mouseClick(Angles, Qt::LeftButton);
+    QTest::keyClick(Angles, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Angles, Qt::Key_Backspace);
+    QTest::keyClicks(Angles, AText);
+    QTest::keyClick(Angles, Qt::Key_Return);
+    QTest::qWait(120);
+  };
+  TypeAngles("0, 10, (5");
+  EXPECT_EQ(Calc.GZData()->Count(), 13) << "no calculation ran";
+  TypeAngles("0, 10, 20, 30");
+  EXPECT_TRUE(Calculate->isEnabled()) << "the angles changed";
+  Click(Form->findChild<QToolButton*>("CalculateGZButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid.RowCount() == 5; }, 20000));
+  EXPECT_EQ(Cell(Grid, 1, 3), Format("%0.3f", WallSidedGZ(1.0, 20)));
+  EXPECT_EQ(Calc.Configuration()->References().GzSeries().ToStringF(), "0, 10, 20, 30");
+  TypeAngles(DefaultGZAngles);
+
+  // G lowered to 0.6 m: the condition is solved again at once, the curve waits for its button.
+  ClickTabCaption(*Pages, "Initial Condition");
+  TypeValue(*Form, "VCGEdit", "0.6");
+  EXPECT_NEAR(Calc.InitialCondition()->Condition().Z, 0.6, 1e-9);
+  EXPECT_EQ(Calc.GZData(), nullptr);
+  EXPECT_TRUE(Calculate->isEnabled());
+  ClickTabCaption(*Pages, "GZ Curve");
+  Click(Form->findChild<QToolButton*>("CalculateGZButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid.RowCount() == 14; }, 20000));
+  EXPECT_EQ(Cell(Grid, 1, 6), Format("%0.3f", WallSidedGZ(0.6, 10)));
+  EXPECT_EQ(Cell(Grid, 1, 10), Format("%0.3f", WallSidedGZ(0.6, 25)));
+  QTest::qWait(100);
+  SaveScreen(Form->grab().toImage(), "free_float_gz_lower_g");
+
+  // Displacement, then "VCG and LCG", then back to the draught: even keel again, LCG off.
+  ClickTabCaption(*Pages, "Initial Condition");
+  ClickRadio(*Form, "DisplacementRadio");
+  EXPECT_TRUE(Form->findChild<QRadioButton*>("LCGRadio")->isEnabled());
+  ClickRadio(*Form, "LCGRadio");
+  EXPECT_TRUE(Form->findChild<TZtSpinEdit*>("LCGEdit")->isEnabled());
+  EXPECT_EQ(Calc.Configuration()->CentreOfGravityOption(), cgVCGAndLCG);
+  ClickRadio(*Form, "DraughtRadio");
+  EXPECT_TRUE(Form->findChild<QRadioButton*>("EvenKeelRadio")->isChecked());
+  EXPECT_FALSE(Form->findChild<TZtSpinEdit*>("LCGEdit")->isEnabled());
+  EXPECT_FALSE(Form->findChild<TZtSpinEdit*>("TCGEdit")->isEnabled());
+  EXPECT_EQ(Calc.Configuration()->CentreOfGravityOption(), cgEvenKeelAndVCG);
+
+  // A point typed into the "Type Name..." row; its height typed: the freeboard follows at once.
+  ClickTabCaption(*Pages, "Points Of Immersion");
+  QTableWidget& Points = *Form->PointsGrid();
+  ASSERT_EQ(Points.rowCount(), 1);
+  EXPECT_EQ(TableText(Points, 0, 0), "Type Name...");
+  TypeInCell(Points, 0, 0, "Vent");
+  ASSERT_EQ(Points.rowCount(), 2);
+  EXPECT_EQ(TableText(Points, 0, 0), "Vent");
+  EXPECT_EQ(TableText(Points, 1, 0), "Type Name...");
+  EXPECT_EQ(TableText(Points, 0, 5), "-0.800") << "at the origin, under the keel's waterline";
+  TypeInCell(Points, 0, 3, "1.7");
+  EXPECT_EQ(TableText(Points, 0, 3), "1.700");
+  EXPECT_EQ(TableText(Points, 0, 5), "0.900");
+  EXPECT_EQ(TableText(Points, 0, 6), "Calc GZ...");
+  EXPECT_EQ(Form->findChild<QComboBox*>("DeckCombo")->currentText().toStdString(), "<none>");
+  EXPECT_EQ(Form->findChild<QLabel*>("DeckFreeboardValue")->text().toStdString(), "N/A");
+  EXPECT_FALSE(Form->findChild<QAction*>("DisplayDeckImmersionAction")->isEnabled());
+  QTest::qWait(100);
+  SaveScreen(Form->grab().toImage(), "free_float_points");
+  QTest::keyClick(Form, Qt::Key_Escape);
+}
+
+TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_intact_stability_journey");
+  const std::string File = (Shell.Folder / "closed_box.geo").string();
+  WriteBox(File);
+  {
+    TMainForm Main;
+    TViewform* View = StartShell(Main, File);
+    ASSERT_NE(View, nullptr);
+    TGeometryInterface& Document = View->Document();
+    ClickRibbonPage(Main, "Analysis and Output");
+    Main.Actions()->UpdateActions();
+    EXPECT_FALSE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled()) << "nothing is selected";
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    Main.Actions()->UpdateActions();
+    ASSERT_TRUE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled());
+
+    TModalAnswers Answers;
+    Answers.Then([](QWidget& ADialog) {
+      QPointer<QWidget> Target(&ADialog);
+      auto* Timer = new QTimer(&ADialog);
+      Timer->setInterval(50);
+      QObject::connect(Timer, &QTimer::timeout, Timer, [Target, Timer] {
+        auto* Form = Target.isNull() ? nullptr : dynamic_cast<TIntactStabilityForm*>(Target.data());
+        if (Form == nullptr || Form->Calculation() == nullptr || !Form->Calculation()->Solved()) return;
+        Timer->stop();
+        UseTheWindow(*Form);
+      });
+      Timer->start();
+    });
+    // The error box of the angles that do not read, answered with its button.
+    Answers.Then([](QWidget& ABox) { QTest::keyClick(&ABox, Qt::Key_Return); });
+    // The window comes back to the front after the box: it goes on where it was.
+    Answers.Then([](QWidget&) {});
+    ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                60000));
+    ASSERT_EQ(Answers.Seen.size(), 3u);
+    EXPECT_EQ(Answers.Seen[1].Title, "Error");
+    std::string Expected;
+    EXPECT_FALSE(TDoubleSeries::Validate("0, 10, (5", Expected));
+    EXPECT_EQ(Answers.Seen[1].Text, Expected);
+    SaveScreen(Answers.Seen[1].Image, "free_float_bad_angles");
+
+    // The set-up stays in the document as the window left it.
+    TGeoStabilityConfiguationAssociation* Config = nullptr;
+    for (int I = 0; I < Document.Count(); ++I)
+      if (auto* C = dynamic_cast<TGeoStabilityConfiguationAssociation*>(Document.GetObject(I))) Config = C;
+    ASSERT_NE(Config, nullptr);
+    EXPECT_FALSE(Config->UseDisplacement());
+    EXPECT_EQ(Config->CentreOfGravityOption(), cgEvenKeelAndVCG);
+    EXPECT_NEAR(Config->References().VCG(), 0.6, 1e-9);
+    ASSERT_EQ(Config->PointsOfInterest().Count(), 1);
+    EXPECT_EQ(Config->PointsOfInterest().First()->Name(), "Vent");
+    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().Z, 1.7, 1e-9);
+  }
+}
+
+} // namespace intact_stability_journey
+} // namespace hulvane::testing
