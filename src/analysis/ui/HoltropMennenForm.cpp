@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/GHoltropMennen.h"
-#include "analysis/ui/StabilityCurveFormParts.h"
+#include "analysis/ui/ResistanceFormParts.h"
 #include "controls/ZtGridClipboard.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -28,16 +28,8 @@ namespace hulvane {
 
 namespace {
 
-QToolBar* HMToolBar(QWidget* AParent, std::initializer_list<const char*> ACaptions, std::vector<QAction*>& AActions) {
-  auto* Bar = new QToolBar(AParent);
-  for (const char* Caption : ACaptions) AActions.push_back(Bar->addAction(QString::fromUtf8(Caption)));
-  return Bar;
-}
-
-constexpr TFontStyles HMBold = static_cast<TFontStyles>(1u << fsBold);
-
 // The rows a user can change; the others only show.
-bool HMEditableRow(const std::string& AName) {
+bool HMEditableRow(std::string_view AName) {
   static const char* const Names[] = {
       "Design Draught", "Speeds", "Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height",
       "Immersed Transom Area", "Stern Coefficient (CStern)", "Configuration", "Series", "Design Speed",
@@ -48,7 +40,7 @@ bool HMEditableRow(const std::string& AName) {
 }
 
 // The override a row's reset button removes; false for rows without one.
-bool HMRowOverride(const std::string& AName, TGeoHoltropMennenOverride& AOverride) {
+bool HMRowOverride(std::string_view AName, TGeoHoltropMennenOverride& AOverride) {
   if (AName == "Entrance Half Angle") AOverride = hoEntranceHalfAngle;
   else if (AName == "Bulb Area") AOverride = hoBulbArea;
   else if (AName == "Bulb Area Centroid Height") AOverride = hoBulbCentroid;
@@ -56,46 +48,15 @@ bool HMRowOverride(const std::string& AName, TGeoHoltropMennenOverride& AOverrid
   return true;
 }
 
-// The text of an entered value, whatever form the grid handed it in.
-std::string HMValueText(const TParameterValue& AValue) {
-  if (const auto* S = std::get_if<std::string>(&AValue)) return *S;
-  if (const auto* I = std::get_if<int32_t>(&AValue)) return std::to_string(*I);
-  if (const auto* D = std::get_if<double>(&AValue)) return FloatToStr(*D);
-  if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
-  return {};
-}
-
 std::string HMGridText(const TZtGridValue& AValue) {
   if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
   return GridValueText(AValue);
 }
 
-// The chart's design-condition marker: a red dashed vertical line at X over the whole height of
-// the vertical axis, labelled along its left side, when X lies on the horizontal axis.
-void DrawDesignCondition(TZtGraph& AGraph, QPainter& ACanvas, double X) {
-  TZtGraphModel& M = AGraph.Model();
-  const double XMin = M.XAxis().Min();
-  const double XMax = M.XAxis().Max();
-  if (!(X >= std::min(XMin, XMax) && X <= std::max(XMin, XMax))) return;
-  const TPoint Bottom = M.ClientPoint(X, M.YAxis().Min());
-  const TPoint Top = M.ClientPoint(X, M.YAxis().Max());
-  ACanvas.save();
-  ACanvas.setPen(QPen(Qt::red, 1, Qt::DashLine));
-  ACanvas.drawLine(Bottom.X, Bottom.Y, Top.X, Top.Y);
-  const QString Text = "Propellor Design Condition";
-  const QFontMetrics Metrics(ACanvas.font());
-  ACanvas.translate(Bottom.X - 2, (Bottom.Y + Top.Y) / 2);
-  ACanvas.rotate(-90);
-  ACanvas.setPen(Qt::red);
-  ACanvas.drawText(-Metrics.horizontalAdvance(Text) / 2, -Metrics.descent(), Text);
-  ACanvas.restore();
-}
-
 } // namespace
 
 THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
-    : QDialog(AParent), FPrintPreview(std::make_unique<TZtPrintPreview>()),
-      FGridPrintPreview(std::make_unique<TZtGridPrintPreview>()) {
+    : QDialog(AParent), FOutput(new TAnalysisOutputBars(*this)) {
   setWindowTitle("Holtrop & Mennen - Ship Resistance and Powering");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
@@ -103,12 +64,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   Layout->addWidget(Split, 1);
 
   auto* Left = new QSplitter(Qt::Vertical, Split);
-  ParameterGrid = new TZtParameterGrid(Left);
-  ParameterGrid->setObjectName("ParameterGrid");
-  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(ParameterGrid->Options() | GridOption(goEditing) |
-                                                                 GridOption(goAutoSizeColumns)));
-  ParameterGrid->SetFirstColumnWidth(230);
-  ParameterGrid->SetShowCategories(true);
+  ParameterGrid = NewAnalysisParameterGrid(Left);
   Left->addWidget(ParameterGrid);
   AppendageGrid = new TZtGrid(Left);
   AppendageGrid->setObjectName("AppendageGrid");
@@ -120,13 +76,11 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
-  std::vector<QAction*> ChartActions;
-  RightLayout->addWidget(
-      HMToolBar(Right, {"Copy Chart", "Print Chart", "Print Preview", "Print Settings"}, ChartActions));
-  CopyChartAction = ChartActions[0];
-  PrintChartAction = ChartActions[1];
-  PrintPreviewAction = ChartActions[2];
-  PrintSettingsAction = ChartActions[3];
+  RightLayout->addWidget(FOutput->ChartBar);
+  CopyChartAction = FOutput->CopyChartAction;
+  PrintChartAction = FOutput->PrintChartAction;
+  PrintPreviewAction = FOutput->PrintPreviewAction;
+  PrintSettingsAction = FOutput->PrintSettingsAction;
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
@@ -140,12 +94,10 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   PoweringRPMChart = AddChart("Powering vs. RPM");
   SpeedRPMChart = AddChart("Speed vs. RPM");
   RightLayout->addWidget(ChartPages, 3);
-  std::vector<QAction*> GridActions;
-  RightLayout->addWidget(
-      HMToolBar(Right, {"Copy Grid", "Print Grid", "Print Grid Preview", "Print Settings"}, GridActions));
-  CopyGridAction = GridActions[0];
-  PrintGridAction = GridActions[1];
-  PrintGridPreviewAction = GridActions[2];
+  RightLayout->addWidget(FOutput->GridBar);
+  CopyGridAction = FOutput->CopyGridAction;
+  PrintGridAction = FOutput->PrintGridAction;
+  PrintGridPreviewAction = FOutput->PrintGridPreviewAction;
   GridPages = new QTabWidget(Right);
   GridPages->setObjectName("GridPages");
   const auto AddGrid = [&](const char* ACaption) {
@@ -169,33 +121,24 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
 
-  connect(CopyChartAction, &QAction::triggered, this, [this] {
-    if (TZtGraph* Chart = ActiveChart()) Chart->CopyToClipboard();
-  });
-  connect(PrintChartAction, &QAction::triggered, this, [this] { PrintActiveChart(false); });
-  connect(PrintPreviewAction, &QAction::triggered, this, [this] { PrintActiveChart(true); });
-  connect(PrintSettingsAction, &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
-  connect(GridActions[3], &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
-  connect(CopyGridAction, &QAction::triggered, this, [this] {
-    if (TZtGrid* Grid = ActiveGrid()) CopyGridToClipboard(*Grid, true);
-  });
-  const auto GridTitle = [this] {
+  FOutput->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
+  FOutput->ActiveGrid = [this] { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); };
+  FOutput->GridTitle = [this] {
     return "Holtrop & Mennen - " + GridPages->tabText(GridPages->currentIndex()).toStdString();
   };
-  connect(PrintGridAction, &QAction::triggered, this, [this, GridTitle] {
-    if (TZtGrid* Grid = ActiveGrid()) Grid->Print(FPrintPreview->Printer(), GridTitle());
-  });
-  connect(PrintGridPreviewAction, &QAction::triggered, this, [this, GridTitle] {
-    if (TZtGrid* Grid = ActiveGrid()) FGridPrintPreview->Execute(*Grid, GridTitle(), this);
-  });
+  // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
+  // and speed charts keep theirs.
+  FOutput->MarkerOffOnPaper = [this](const TZtGraph& AChart) {
+    return &AChart == ResistanceChart || &AChart == OpenWaterChart || &AChart == PoweringRPMChart;
+  };
 
   // Charts 1, 3 and 5 run over the speed, 2 over the advance ratio, 4 over the revolutions.
   const auto Marker = [this](TZtGraph* AChart, int AQuantity) {
     AChart->OnCustomDraw = [this, AQuantity](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
-      if (FHoltropMennen == nullptr || FMarkerOff == Graph) return;
+      if (FHoltropMennen == nullptr || FOutput->MarkerOff(Graph)) return;
       const TPropellorParameters& P = FHoltropMennen->Data().Propellor();
       const double X = AQuantity == 0 ? FHoltropMennen->PropellorDesignSpeed() : AQuantity == 1 ? P.OptimalJ() : P.RPM();
-      DrawDesignCondition(*Graph, Canvas, X);
+      DrawChartMarker(*Graph, Canvas, X, "Propellor Design Condition");
     };
   };
   Marker(ResistanceChart, 0);
@@ -221,7 +164,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   };
   ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                           TZtParameterValue*, const TParameterValue& Value) {
-    if (AParameter != nullptr) EditParameter(AParameter->Name(), HMValueText(Value));
+    if (AParameter != nullptr) EditParameter(AParameter->Name(), ParameterValueText(Value));
   };
   ParameterGrid->OnParameterButton = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                             TZtParameterValue*, TParameterValue&) {
@@ -255,25 +198,6 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
 
 THoltropMennenForm::~THoltropMennenForm() = default;
 
-TZtGraph* THoltropMennenForm::ActiveChart() const { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); }
-
-TZtGrid* THoltropMennenForm::ActiveGrid() const { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); }
-
-void THoltropMennenForm::PrintActiveChart(bool APreview) {
-  TZtGraph* Chart = ActiveChart();
-  if (Chart == nullptr) return;
-  // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
-  // and speed charts keep theirs.
-  const bool Off = Chart == ResistanceChart || Chart == OpenWaterChart || Chart == PoweringRPMChart;
-  struct TRestore {
-    TZtGraph*& Slot;
-    ~TRestore() { Slot = nullptr; }
-  } Restore{FMarkerOff};
-  if (Off) FMarkerOff = Chart;
-  if (APreview) PreviewChart(*Chart, *FPrintPreview, *this);
-  else PrintChart(*Chart, *FPrintPreview, Chart->Model().Title());
-}
-
 void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
   FHoltropMennen = &AEntity;
   AEntity.PrepareAndEvaluate();
@@ -286,14 +210,7 @@ void THoltropMennenForm::BuildParameters() {
   const std::string L3 = L + "\xC2\xB3";
   const std::string M = DesignMassUnitsToString(DesignMassUnits());
   const int D = FHoltropMennen->Hydrostatics().Displacement >= 100 ? 1 : 3;
-  struct TRow {
-    const char* Category;
-    const char* Parameter;
-    std::string Unit;
-    TZtParameterFormat Format;
-    int Decimals;
-  };
-  const TRow Rows[] = {{"Condition", "Design Draught", L, pfNumeric, 3},
+  const TAnalysisParameterRow Rows[] = {{"Condition", "Design Draught", L, pfNumeric, 3},
                        {"Condition", "Speeds", "Knots", pfText, 0},
                        {"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
                        {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
@@ -330,23 +247,8 @@ void THoltropMennenForm::BuildParameters() {
                        {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
                        // A text row: the numeric editor would refuse the exponent's letter.
                        {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
-  TZtParameterGrid& G = *ParameterGrid;
-  G.BeginUpdate();
-  G.Clear();
-  G.AddDataSet("Basic Condition");
-  for (const TRow& R : Rows) {
-    const bool Editable = HMEditableRow(R.Parameter);
-    TZtParameter* P = G.AddParameter(R.Parameter, R.Unit, R.Category, R.Format, R.Decimals,
-                                     Editable ? 0 : ParameterHint(phReadOnly));
-    if (R.Format == pfNumeric) P->FloatFormat().SetFormat(ffFixed);
-    TZtParameterValue* V = G.GetValue(G.IndexOfParameter(P), 0);
-    if (V == nullptr) continue;
-    if (Editable) V->SetFontStyle(HMBold);
-    else V->SetTextColor(clGrayText);
-    if (std::string(R.Parameter) == "Configuration" || std::string(R.Parameter) == "Series")
-      V->RightButton().SetStyle(rbComboBox);
-  }
-  G.EndUpdate();
+  BuildAnalysisParameters(*ParameterGrid, Rows, [](std::string_view AName) { return HMEditableRow(AName); },
+                          {"Configuration", "Series"});
 }
 
 void THoltropMennenForm::FillParameters() {
@@ -393,30 +295,18 @@ void THoltropMennenForm::FillParameters() {
       {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", Check(V.Length_Breadth, V.Length_BreadthValue)},
       {"Water Density", E.WaterDensity() / 1000},
       {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
-  TZtParameterGrid& G = *ParameterGrid;
-  G.BeginUpdate();
-  for (const auto& [Name, Value] : Values) {
-    TZtParameterValue* Cell = G.GetValue(G.IndexOfParameterName(Name), 0);
-    if (Cell == nullptr) continue;
-    Cell->SetValue(Value);
+  SetAnalysisParameterValues(*ParameterGrid, Values);
+  for (const char* Name : {"Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height"}) {
     TGeoHoltropMennenOverride Override;
-    if (HMRowOverride(Name, Override)) {
-      // A typed value carries the override hint and a reset button back to the measured one.
-      const bool Typed = E.Overrides().Contains(Override);
-      Cell->SetHints(Typed ? static_cast<TParameterHints>(ParameterHint(phOverride) | ParameterHint(phReset)) : 0);
-      Cell->RightButton().SetStyle(Typed ? rbButton : rbNone);
-    }
+    if (HMRowOverride(Name, Override)) ShowParameterOverride(*ParameterGrid, Name, E.Overrides().Contains(Override));
   }
-  G.EndUpdate();
 }
 
 void THoltropMennenForm::EditParameter(const std::string& AName, const std::string& AText) {
   if (FHoltropMennen == nullptr) return;
   TGeoHoltropMennen& E = *FHoltropMennen;
   if (AName == "Speeds") {
-    std::string Error;
-    if (!TDoubleSeries::Validate(AText, Error)) {
-      PlatformServices().MessageDlg(Error, mtError, mbOKOnly, mrOk);
+    if (!AcceptTypedSpeeds(AText)) {
       UpdateForm();
       return;
     }

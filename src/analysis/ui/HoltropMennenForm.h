@@ -12,12 +12,11 @@ class QTabWidget;
 
 namespace hulvane {
 
+class TAnalysisOutputBars;
 class TGeoHoltropMennen;
 class TZtGraph;
 class TZtGrid;
-class TZtGridPrintPreview;
 class TZtParameterGrid;
-class TZtPrintPreview;
 
 class THoltropMennenForm : public QDialog {
 public:
@@ -55,17 +54,10 @@ private:
   void EditParameter(const std::string& AName, const std::string& AText);
   void ResetOverride(const std::string& AName);
   void EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText);
-  // The chart printed as it is, except that the design-condition marker is off on the charts
-  // whose marker would stand for another quantity on paper.
-  void PrintActiveChart(bool APreview);
-  TZtGraph* ActiveChart() const;
-  TZtGrid* ActiveGrid() const;
 
   TGeoHoltropMennen* FHoltropMennen = nullptr;
-  std::unique_ptr<TZtPrintPreview> FPrintPreview;
-  std::unique_ptr<TZtGridPrintPreview> FGridPrintPreview;
-  // The chart being printed without its marker.
-  TZtGraph* FMarkerOff = nullptr;
+  // Owned by the window as its child.
+  TAnalysisOutputBars* FOutput;
 };
 
 // The analysis' window on the entity, shown modally.
