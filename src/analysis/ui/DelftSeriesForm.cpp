@@ -200,7 +200,6 @@ void TDelftSeriesForm::FillParameters() {
   const THydrostaticsSummary& H = E.Hydrostatics();
   TDelftSeriesValidation V;
   if (const TDelftSeries* Series = E.Data()) V = Series->Validation();
-  const auto Check = [](bool AOk, double AValue) { return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue); };
   const std::pair<const char*, TParameterValue> Values[] = {
       {"Design Draught", E.GetDesignDraught()},
       {"Speeds", E.Speeds()},
@@ -218,11 +217,11 @@ void TDelftSeriesForm::FillParameters() {
       {"Cp", H.Cp},
       {"Cwp", H.Cwp},
       {"Cm", H.Cm},
-      {"2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", Check(V.Lwl_Bwl, V.Lwl_BwlValue)},
-      {"2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", Check(V.Bwl_Tc, V.Bwl_TcValue)},
-      {"4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", Check(V.Lwl_Volume, V.Lwl_VolumeValue)},
-      {"-6.0% \xE2\x89\xA4 LCB% \xE2\x89\xA4 0.0%", Check(V.LCB, V.LCBValue)},
-      {"0.52 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.60", Check(V.Cp, V.CpValue)},
+      {"2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", ValidationText(V.Lwl_Bwl, V.Lwl_BwlValue)},
+      {"2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", ValidationText(V.Bwl_Tc, V.Bwl_TcValue)},
+      {"4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", ValidationText(V.Lwl_Volume, V.Lwl_VolumeValue)},
+      {"-6.0% \xE2\x89\xA4 LCB% \xE2\x89\xA4 0.0%", ValidationText(V.LCB, V.LCBValue)},
+      {"0.52 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.60", ValidationText(V.Cp, V.CpValue)},
       {"Keel Representation", E.KeelName()},
       {"Keel Immersed Draught", E.KeelDraught()},
       {"Keel Surface Area", E.KeelArea()},

@@ -256,7 +256,6 @@ void THoltropMennenForm::FillParameters() {
   if (ParameterGrid->ParameterCount() == 0) BuildParameters();
   const THydrostaticsSummary& H = E.Hydrostatics();
   const THoltropMennenValidation V = E.Data().Validation();
-  const auto Check = [](bool AOk, double AValue) { return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue); };
   const TPropellorParameters& P = E.Data().Propellor();
   const std::pair<const char*, TParameterValue> Values[] = {
       {"Design Draught", E.GetDesignDraught()},
@@ -290,9 +289,9 @@ void THoltropMennenForm::FillParameters() {
       {"Pitch Ratio", P.PitchRatio()},
       {"Expanded Area Ratio", P.ExpandedAreaRatio()},
       {"Froude Number \xE2\x89\xA4 0.65", std::string(V.FroudeNumber ? "OK" : "Exceeded")},
-      {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", Check(V.Cp, V.CpValue)},
-      {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", Check(V.Breadth_Draught, V.Breadth_DraughtValue)},
-      {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", Check(V.Length_Breadth, V.Length_BreadthValue)},
+      {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", ValidationText(V.Cp, V.CpValue)},
+      {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", ValidationText(V.Breadth_Draught, V.Breadth_DraughtValue)},
+      {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", ValidationText(V.Length_Breadth, V.Length_BreadthValue)},
       {"Water Density", E.WaterDensity() / 1000},
       {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
   SetAnalysisParameterValues(*ParameterGrid, Values);

@@ -95,6 +95,10 @@ std::string ParameterValueText(const TParameterValue& AValue) {
   return {};
 }
 
+std::string ValidationText(bool AOk, double AValue) {
+  return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue);
+}
+
 bool AcceptTypedSpeeds(const std::string& AText) {
   std::string Error;
   if (TDoubleSeries::Validate(AText, Error)) return true;

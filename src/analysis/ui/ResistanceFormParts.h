@@ -54,6 +54,8 @@ void SetAnalysisParameterValues(TZtParameterGrid& AGrid,
 void ShowParameterOverride(TZtParameterGrid& AGrid, std::string_view AName, bool ATyped);
 // The text of an entered value, whatever form the grid handed it in.
 std::string ParameterValueText(const TParameterValue& AValue);
+// "OK", or "Exceeded (%0.2f)" with the tested value, for a row of the validity ranges.
+std::string ValidationText(bool AOk, double AValue);
 // True when the speed series accepts the text; otherwise its message in an error box.
 bool AcceptTypedSpeeds(const std::string& AText);
 
