@@ -54,7 +54,7 @@ constexpr TDelftTypedRow DelftTypedRows[] = {{"Keel Immersed Draught", true, soD
 
 } // namespace
 
-TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), FOutput(new TAnalysisOutputBars(*this)) {
+TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), Output(new TAnalysisOutputBars(*this)) {
   setWindowTitle("Delft Series - Yacht Resistance");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
@@ -67,11 +67,7 @@ TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), FOutput
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
-  RightLayout->addWidget(FOutput->ChartBar);
-  CopyChartAction = FOutput->CopyChartAction;
-  PrintChartAction = FOutput->PrintChartAction;
-  PrintPreviewAction = FOutput->PrintPreviewAction;
-  PrintSettingsAction = FOutput->PrintSettingsAction;
+  RightLayout->addWidget(Output->ChartBar);
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
@@ -84,10 +80,7 @@ TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), FOutput
   HeeledResistanceChart = AddChart("Heeled Resistance");
   LiftSlopeChart = AddChart("Lift Slope");
   RightLayout->addWidget(ChartPages, 3);
-  RightLayout->addWidget(FOutput->GridBar);
-  CopyGridAction = FOutput->CopyGridAction;
-  PrintGridAction = FOutput->PrintGridAction;
-  PrintGridPreviewAction = FOutput->PrintGridPreviewAction;
+  RightLayout->addWidget(Output->GridBar);
   ResultsGrid = new TZtGrid(Right);
   ResultsGrid->setObjectName("ResultsGrid");
   RightLayout->addWidget(ResultsGrid, 2);
@@ -102,14 +95,14 @@ TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), FOutput
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
 
-  FOutput->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
-  FOutput->ActiveGrid = [this] { return ResultsGrid; };
-  FOutput->GridTitle = [] { return std::string("Delft Series - Yacht Resistance"); };
-  FOutput->MarkerOffOnPaper = [this](const TZtGraph& AChart) { return &AChart == ResistanceChart; };
+  Output->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
+  Output->ActiveGrid = [this] { return ResultsGrid; };
+  Output->GridTitle = [] { return std::string("Delft Series - Yacht Resistance"); };
+  Output->MarkerOffOnPaper = [this](const TZtGraph& AChart) { return &AChart == ResistanceChart; };
 
   // The upright chart marks the speed of the heeled condition.
   ResistanceChart->OnCustomDraw = [this](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
-    if (FDelftSeries == nullptr || FOutput->MarkerOff(Graph)) return;
+    if (FDelftSeries == nullptr || Output->MarkerOff(Graph)) return;
     DrawChartMarker(*Graph, Canvas, FDelftSeries->HeelSpeed(), "Heeled Resistance");
   };
 

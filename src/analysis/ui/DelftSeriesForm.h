@@ -7,7 +7,6 @@
 
 #include <string>
 
-class QAction;
 class QTabWidget;
 
 namespace hulvane {
@@ -32,13 +31,8 @@ public:
   TZtGraph* HeeledResistanceChart = nullptr;
   TZtGraph* LiftSlopeChart = nullptr;
   TZtGrid* ResultsGrid = nullptr;
-  QAction* CopyChartAction = nullptr;
-  QAction* PrintChartAction = nullptr;
-  QAction* PrintPreviewAction = nullptr;
-  QAction* PrintSettingsAction = nullptr;
-  QAction* CopyGridAction = nullptr;
-  QAction* PrintGridAction = nullptr;
-  QAction* PrintGridPreviewAction = nullptr;
+  // The chart and grid tool bars and their actions; a child of the window.
+  TAnalysisOutputBars* const Output;
 
 private:
   void BuildParameters();
@@ -49,8 +43,6 @@ private:
   bool DoubleAreaSelectable(const std::string& AName);
 
   TGeoDelftSeries* FDelftSeries = nullptr;
-  // Owned by the window as its child.
-  TAnalysisOutputBars* FOutput;
 };
 
 // Makes the analysis' window the one its settings entity opens.

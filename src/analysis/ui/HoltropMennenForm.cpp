@@ -56,7 +56,7 @@ std::string HMGridText(const TZtGridValue& AValue) {
 } // namespace
 
 THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
-    : QDialog(AParent), FOutput(new TAnalysisOutputBars(*this)) {
+    : QDialog(AParent), Output(new TAnalysisOutputBars(*this)) {
   setWindowTitle("Holtrop & Mennen - Ship Resistance and Powering");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
@@ -76,11 +76,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
-  RightLayout->addWidget(FOutput->ChartBar);
-  CopyChartAction = FOutput->CopyChartAction;
-  PrintChartAction = FOutput->PrintChartAction;
-  PrintPreviewAction = FOutput->PrintPreviewAction;
-  PrintSettingsAction = FOutput->PrintSettingsAction;
+  RightLayout->addWidget(Output->ChartBar);
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
@@ -94,10 +90,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   PoweringRPMChart = AddChart("Powering vs. RPM");
   SpeedRPMChart = AddChart("Speed vs. RPM");
   RightLayout->addWidget(ChartPages, 3);
-  RightLayout->addWidget(FOutput->GridBar);
-  CopyGridAction = FOutput->CopyGridAction;
-  PrintGridAction = FOutput->PrintGridAction;
-  PrintGridPreviewAction = FOutput->PrintGridPreviewAction;
+  RightLayout->addWidget(Output->GridBar);
   GridPages = new QTabWidget(Right);
   GridPages->setObjectName("GridPages");
   const auto AddGrid = [&](const char* ACaption) {
@@ -121,21 +114,21 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
 
-  FOutput->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
-  FOutput->ActiveGrid = [this] { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); };
-  FOutput->GridTitle = [this] {
+  Output->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
+  Output->ActiveGrid = [this] { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); };
+  Output->GridTitle = [this] {
     return "Holtrop & Mennen - " + GridPages->tabText(GridPages->currentIndex()).toStdString();
   };
   // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
   // and speed charts keep theirs.
-  FOutput->MarkerOffOnPaper = [this](const TZtGraph& AChart) {
+  Output->MarkerOffOnPaper = [this](const TZtGraph& AChart) {
     return &AChart == ResistanceChart || &AChart == OpenWaterChart || &AChart == PoweringRPMChart;
   };
 
   // Charts 1, 3 and 5 run over the speed, 2 over the advance ratio, 4 over the revolutions.
   const auto Marker = [this](TZtGraph* AChart, int AQuantity) {
     AChart->OnCustomDraw = [this, AQuantity](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
-      if (FHoltropMennen == nullptr || FOutput->MarkerOff(Graph)) return;
+      if (FHoltropMennen == nullptr || Output->MarkerOff(Graph)) return;
       const TPropellorParameters& P = FHoltropMennen->Data().Propellor();
       const double X = AQuantity == 0 ? FHoltropMennen->PropellorDesignSpeed() : AQuantity == 1 ? P.OptimalJ() : P.RPM();
       DrawChartMarker(*Graph, Canvas, X, "Propellor Design Condition");

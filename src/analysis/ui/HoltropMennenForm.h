@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-class QAction;
 class QTabWidget;
 
 namespace hulvane {
@@ -39,13 +38,8 @@ public:
   TZtGrid* ResistanceGrid = nullptr;
   TZtGrid* PoweringGrid = nullptr;
   TZtGrid* CoefficientsGrid = nullptr;
-  QAction* CopyChartAction = nullptr;
-  QAction* PrintChartAction = nullptr;
-  QAction* PrintPreviewAction = nullptr;
-  QAction* PrintSettingsAction = nullptr;
-  QAction* CopyGridAction = nullptr;
-  QAction* PrintGridAction = nullptr;
-  QAction* PrintGridPreviewAction = nullptr;
+  // The chart and grid tool bars and their actions; a child of the window.
+  TAnalysisOutputBars* const Output;
 
 private:
   void BuildParameters();
@@ -56,8 +50,6 @@ private:
   void EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText);
 
   TGeoHoltropMennen* FHoltropMennen = nullptr;
-  // Owned by the window as its child.
-  TAnalysisOutputBars* FOutput;
 };
 
 // The analysis' window on the entity, shown modally.

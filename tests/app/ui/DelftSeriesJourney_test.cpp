@@ -7,6 +7,7 @@
 #include "analysis/GDelftSeries.h"
 #include "app/ui/AnalysisWindows.h"
 #include "analysis/ui/DelftSeriesForm.h"
+#include "analysis/ui/ResistanceFormParts.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
@@ -388,15 +389,15 @@ TEST(DelftSeriesJourney, TheSettingsKeelAndRudderAreEditedAndPrintedInTheWindow)
         }
         QTest::keyClick(&APreview, Qt::Key_Escape);
       });
-      ClickAction(Window->PrintPreviewAction);
+      ClickAction(Window->Output->PrintPreviewAction);
       QTest::qWait(60);
       MarkerBackAfterPreview = RedColumn(Window->ResistanceChart->grab().toImage()).first;
       // The printer set-up, cancelled.
       Answers.Then(PressButton("Cancel"));
-      ClickAction(Window->PrintSettingsAction);
+      ClickAction(Window->Output->PrintSettingsAction);
       // Printed through the print dialog.
       Answers.Then(PrintToFile(ChartPdf));
-      ClickAction(Window->PrintChartAction);
+      ClickAction(Window->Output->PrintChartAction);
       // The table's preview and print.
       Answers.Then([&](QWidget& APreview) {
         if (auto* Preview = dynamic_cast<TZtGridPrintPreviewForm*>(&APreview)) {
@@ -406,9 +407,9 @@ TEST(DelftSeriesJourney, TheSettingsKeelAndRudderAreEditedAndPrintedInTheWindow)
         }
         QTest::keyClick(&APreview, Qt::Key_Escape);
       });
-      ClickAction(Window->PrintGridPreviewAction);
+      ClickAction(Window->Output->PrintGridPreviewAction);
       Answers.Then(PrintToFile(GridPdf));
-      ClickAction(Window->PrintGridAction);
+      ClickAction(Window->Output->PrintGridAction);
       QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
     });
     ClickRibbonPage(Main, "Analysis and Output");
