@@ -24,6 +24,7 @@ namespace hulvane {
 
 namespace {
 
+constexpr const char* DelftLcbPercent = "LCB% aft of Midships";
 constexpr const char* DelftKeelDouble = "Double Calculated Keel Area";
 constexpr const char* DelftRudderDouble = "Double Calculated Rudder Area";
 
@@ -150,25 +151,12 @@ void TDelftSeriesForm::BuildParameters() {
   const THydrostaticsSummary& H = FDelftSeries->Hydrostatics();
   const std::string L = DesignUnitsToString(DesignUnits());
   const std::string L2 = L + "\xC2\xB2";
-  const std::string L3 = L + "\xC2\xB3";
-  const int D = H.Displacement >= 100 ? 1 : 3;
-  const TAnalysisParameterRow Rows[] = {
-      {"Condition", "Design Draught", L, pfNumeric, 3},
-      {"Condition", "Speeds", "Knots", pfText, 0},
-      {"Condition", "Heel Speed", "Knots", pfNumeric, 1},
-      {"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
-      {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
-      {"Hydrostatics", "Immersed Draught", L, pfNumeric, 3},
-      {"Hydrostatics", "Displacement", DesignMassUnitsToString(DesignMassUnits()), pfNumeric, D},
-      {"Hydrostatics", "Moulded Volume", L3, pfNumeric, D},
-      {"Hydrostatics", "LCB", L, pfNumeric, 3},
-      {"Hydrostatics", "LCB% aft of Midships", "%", pfNumeric, 2},
-      {"Hydrostatics", "Wetted Surface Area", L2, pfNumeric, D},
-      {"Hydrostatics", "Waterplane Area", L2, pfNumeric, D},
-      {"Coefficients", "Cb", "", pfNumeric, 3},
-      {"Coefficients", "Cp", "", pfNumeric, 3},
-      {"Coefficients", "Cwp", "", pfNumeric, 3},
-      {"Coefficients", "Cm", "", pfNumeric, 3},
+  std::vector<TAnalysisParameterRow> Rows = {{"Condition", "Design Draught", L, pfNumeric, 3},
+                                             {"Condition", "Speeds", "Knots", pfText, 0},
+                                             {"Condition", "Heel Speed", "Knots", pfNumeric, 1}};
+  for (auto&& Part : {HydrostaticsParameterRows(H, DelftLcbPercent), CoefficientParameterRows()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  const TAnalysisParameterRow Others[] = {
       {"Validation", "2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", "", pfText, 0},
       {"Validation", "2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", "", pfText, 0},
       {"Validation", "4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", "", pfText, 0},
@@ -184,6 +172,7 @@ void TDelftSeriesForm::BuildParameters() {
       {"Rudder", "Rudder Surface Area", L2, pfNumeric, 3},
       {"Rudder", "Rudder Mean Chord", L, pfNumeric, 3},
       {"Rudder", DelftRudderDouble, "", pfBoolean, 0}};
+  Rows.insert(Rows.end(), std::begin(Others), std::end(Others));
   BuildAnalysisParameters(*ParameterGrid, Rows, DelftEditableRow, {"Keel Representation", "Rudder Representation"});
 }
 
@@ -197,19 +186,6 @@ void TDelftSeriesForm::FillParameters() {
       {"Design Draught", E.GetDesignDraught()},
       {"Speeds", E.Speeds()},
       {"Heel Speed", E.HeelSpeed()},
-      {"Design Waterline Length", H.Lwl},
-      {"Design Waterline Breadth", H.Bwl},
-      {"Immersed Draught", H.ImmersedDraught},
-      {"Displacement", H.Displacement},
-      {"Moulded Volume", H.Volume},
-      {"LCB", H.X},
-      {"LCB% aft of Midships", 50 - H.XPercent},
-      {"Wetted Surface Area", H.WettedArea},
-      {"Waterplane Area", H.WpArea},
-      {"Cb", H.Cb},
-      {"Cp", H.Cp},
-      {"Cwp", H.Cwp},
-      {"Cm", H.Cm},
       {"2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", ValidationText(V.Lwl_Bwl, V.Lwl_BwlValue)},
       {"2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", ValidationText(V.Bwl_Tc, V.Bwl_TcValue)},
       {"4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", ValidationText(V.Lwl_Volume, V.Lwl_VolumeValue)},
@@ -225,6 +201,7 @@ void TDelftSeriesForm::FillParameters() {
       {"Rudder Mean Chord", E.RudderMeanChord()},
       {DelftRudderDouble, E.DoubleCalculatedRudderArea()}};
   SetAnalysisParameterValues(*ParameterGrid, Values);
+  SetAnalysisParameterValues(*ParameterGrid, HullParameterValues(H, DelftLcbPercent));
   for (const TDelftTypedRow& Row : DelftTypedRows)
     ShowParameterOverride(*ParameterGrid, Row.Name,
                           (Row.Keel ? E.KeelOverrides() : E.RudderOverrides()).Contains(Row.Override));

@@ -28,6 +28,8 @@ namespace hulvane {
 
 namespace {
 
+constexpr const char* HMLcbPercent = "LCB% aft of Lwl/2";
+
 // The rows a user can change; the others only show.
 bool HMEditableRow(std::string_view AName) {
   static const char* const Names[] = {
@@ -198,27 +200,17 @@ void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
 }
 
 void THoltropMennenForm::BuildParameters() {
+  const THydrostaticsSummary& H = FHoltropMennen->Hydrostatics();
   const std::string L = DesignUnitsToString(DesignUnits());
   const std::string L2 = L + "\xC2\xB2";
-  const std::string L3 = L + "\xC2\xB3";
-  const std::string M = DesignMassUnitsToString(DesignMassUnits());
-  const int D = FHoltropMennen->Hydrostatics().Displacement >= 100 ? 1 : 3;
-  const TAnalysisParameterRow Rows[] = {{"Condition", "Design Draught", L, pfNumeric, 3},
-                       {"Condition", "Speeds", "Knots", pfText, 0},
-                       {"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
-                       {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
-                       {"Hydrostatics", "Immersed Draught", L, pfNumeric, 3},
-                       {"Hydrostatics", "Displacement", M, pfNumeric, D},
-                       {"Hydrostatics", "Moulded Volume", L3, pfNumeric, D},
-                       {"Hydrostatics", "LCB", L, pfNumeric, 3},
-                       {"Hydrostatics", "LCB% aft of Lwl/2", "%", pfNumeric, 2},
-                       {"Hydrostatics", "Wetted Surface Area", L2, pfNumeric, D},
-                       {"Hydrostatics", "Waterplane Area", L2, pfNumeric, D},
-                       {"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", pfNumeric, D},
-                       {"Coefficients", "Cb", "", pfNumeric, 3},
-                       {"Coefficients", "Cp", "", pfNumeric, 3},
-                       {"Coefficients", "Cwp", "", pfNumeric, 3},
-                       {"Coefficients", "Cm", "", pfNumeric, 3},
+  const int D = HydrostaticsDecimals(H);
+  std::vector<TAnalysisParameterRow> Rows = {{"Condition", "Design Draught", L, pfNumeric, 3},
+                                             {"Condition", "Speeds", "Knots", pfText, 0}};
+  for (auto&& Part : {HydrostaticsParameterRows(H, HMLcbPercent),
+                      std::vector<TAnalysisParameterRow>{{"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", pfNumeric, D}},
+                      CoefficientParameterRows()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  const TAnalysisParameterRow Others[] = {
                        {"Features", "Bulb Area", L2, pfNumeric, D},
                        {"Features", "Bulb Area Centroid Height", L, pfNumeric, 3},
                        {"Features", "Immersed Transom Area", L2, pfNumeric, D},
@@ -240,6 +232,7 @@ void THoltropMennenForm::BuildParameters() {
                        {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
                        // A text row: the numeric editor would refuse the exponent's letter.
                        {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
+  Rows.insert(Rows.end(), std::begin(Others), std::end(Others));
   BuildAnalysisParameters(*ParameterGrid, Rows, [](std::string_view AName) { return HMEditableRow(AName); },
                           {"Configuration", "Series"});
 }
@@ -253,20 +246,7 @@ void THoltropMennenForm::FillParameters() {
   const std::pair<const char*, TParameterValue> Values[] = {
       {"Design Draught", E.GetDesignDraught()},
       {"Speeds", E.Speeds()},
-      {"Design Waterline Length", H.Lwl},
-      {"Design Waterline Breadth", H.Bwl},
-      {"Immersed Draught", H.ImmersedDraught},
-      {"Displacement", H.Displacement},
-      {"Moulded Volume", H.Volume},
-      {"LCB", H.X},
-      {"LCB% aft of Lwl/2", 50 - H.XPercent},
-      {"Wetted Surface Area", H.WettedArea},
-      {"Waterplane Area", H.WpArea},
       {"Entrance Half Angle", E.EntranceHalfAngle()},
-      {"Cb", H.Cb},
-      {"Cp", H.Cp},
-      {"Cwp", H.Cwp},
-      {"Cm", H.Cm},
       {"Bulb Area", E.BulbArea()},
       {"Bulb Area Centroid Height", E.BulbCentroid()},
       {"Immersed Transom Area", E.TransomArea()},
@@ -288,6 +268,7 @@ void THoltropMennenForm::FillParameters() {
       {"Water Density", E.WaterDensity() / 1000},
       {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
   SetAnalysisParameterValues(*ParameterGrid, Values);
+  SetAnalysisParameterValues(*ParameterGrid, HullParameterValues(H, HMLcbPercent));
   for (const char* Name : {"Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height"}) {
     TGeoHoltropMennenOverride Override;
     if (HMRowOverride(Name, Override)) ShowParameterOverride(*ParameterGrid, Name, E.Overrides().Contains(Override));

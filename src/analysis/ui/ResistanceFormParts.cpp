@@ -20,6 +20,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ValueLists.h"
 #include "foundation/ZtColors.h"
+#include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
@@ -40,6 +41,51 @@ bool AskPrintDialog(QWidget& AParent) {
 }
 
 } // namespace
+
+int HydrostaticsDecimals(const THydrostaticsSummary& AHydrostatics) {
+  return AHydrostatics.Displacement >= 100 ? 1 : 3;
+}
+
+std::vector<TAnalysisParameterRow> HydrostaticsParameterRows(const THydrostaticsSummary& AHydrostatics,
+                                                             const char* ALcbPercentName) {
+  const std::string L = DesignUnitsToString(DesignUnits());
+  const std::string L2 = L + "\xC2\xB2";
+  const std::string L3 = L + "\xC2\xB3";
+  const int D = HydrostaticsDecimals(AHydrostatics);
+  return {{"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
+          {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
+          {"Hydrostatics", "Immersed Draught", L, pfNumeric, 3},
+          {"Hydrostatics", "Displacement", DesignMassUnitsToString(DesignMassUnits()), pfNumeric, D},
+          {"Hydrostatics", "Moulded Volume", L3, pfNumeric, D},
+          {"Hydrostatics", "LCB", L, pfNumeric, 3},
+          {"Hydrostatics", ALcbPercentName, "%", pfNumeric, 2},
+          {"Hydrostatics", "Wetted Surface Area", L2, pfNumeric, D},
+          {"Hydrostatics", "Waterplane Area", L2, pfNumeric, D}};
+}
+
+std::vector<TAnalysisParameterRow> CoefficientParameterRows() {
+  return {{"Coefficients", "Cb", "", pfNumeric, 3},
+          {"Coefficients", "Cp", "", pfNumeric, 3},
+          {"Coefficients", "Cwp", "", pfNumeric, 3},
+          {"Coefficients", "Cm", "", pfNumeric, 3}};
+}
+
+std::vector<std::pair<const char*, TParameterValue>> HullParameterValues(const THydrostaticsSummary& H,
+                                                                         const char* ALcbPercentName) {
+  return {{"Design Waterline Length", H.Lwl},
+          {"Design Waterline Breadth", H.Bwl},
+          {"Immersed Draught", H.ImmersedDraught},
+          {"Displacement", H.Displacement},
+          {"Moulded Volume", H.Volume},
+          {"LCB", H.X},
+          {ALcbPercentName, 50 - H.XPercent},
+          {"Wetted Surface Area", H.WettedArea},
+          {"Waterplane Area", H.WpArea},
+          {"Cb", H.Cb},
+          {"Cp", H.Cp},
+          {"Cwp", H.Cwp},
+          {"Cm", H.Cm}};
+}
 
 TZtParameterGrid* NewAnalysisParameterGrid(QWidget* AParent) {
   auto* Grid = new TZtParameterGrid(AParent);

@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "controls/ZtParameterGridModel.h"
+#include "hydrostatics/ZtHydro.h"
 
 class QAction;
 class QDialog;
@@ -39,6 +41,18 @@ struct TAnalysisParameterRow {
   TZtParameterFormat Format;
   int Decimals;
 };
+
+// The hull's figures at the design draught: the "Hydrostatics" rows, with the LCB percentage
+// under the window's own name, and the "Coefficients" rows; "d" decimals for the displacement,
+// volume and areas (1 from a displacement of 100 on, else 3).
+std::vector<TAnalysisParameterRow> HydrostaticsParameterRows(const THydrostaticsSummary& AHydrostatics,
+                                                             const char* ALcbPercentName);
+std::vector<TAnalysisParameterRow> CoefficientParameterRows();
+// Their values, by the same names.
+std::vector<std::pair<const char*, TParameterValue>> HullParameterValues(const THydrostaticsSummary& AHydrostatics,
+                                                                         const char* ALcbPercentName);
+// The decimals of displacement, volume and areas: 1 from a displacement of 100 on, else 3.
+int HydrostaticsDecimals(const THydrostaticsSummary& AHydrostatics);
 
 // An editing parameter grid with category bars and room for the longest names.
 TZtParameterGrid* NewAnalysisParameterGrid(QWidget* AParent);
