@@ -60,6 +60,8 @@ public:
   bool DoubleCalculatedKeelArea();
   void SetDoubleCalculatedKeelArea(bool Value);
   TGeoDelftSeriesOverrides KeelOverrides() const { return FKeelOverrides; }
+  // Whether the keel's reference finds an entity of the document.
+  bool HasKeelEntity() const { return FKeelGeometryAssociation->Geometry() != nullptr; }
   // Removes a typed value (the reset of a typed row); recalculates.
   void ResetKeelOverride(TGeoDelftSeriesOverride AOverride);
 
@@ -72,6 +74,7 @@ public:
   bool DoubleCalculatedRudderArea();
   void SetDoubleCalculatedRudderArea(bool Value);
   TGeoDelftSeriesOverrides RudderOverrides() const { return FRudderOverrides; }
+  bool HasRudderEntity() const { return FRudderGeometryAssociation->Geometry() != nullptr; }
   void ResetRudderOverride(TGeoDelftSeriesOverride AOverride);
 
   // The names of the document's entities that can stand for a keel or rudder, then "<none>".

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -9,37 +10,70 @@
 #include <QVBoxLayout>
 
 #include "analysis/GDelftSeries.h"
-#include "controls/ZtGridClipboard.h"
+#include "analysis/ui/ResistanceFormParts.h"
+#include "analysis/ui/StabilityCurveFormParts.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtParameterGrid.h"
 #include "foundation/Formatting.h"
+#include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
 #include "hydrostatics/ZtHydro.h"
 
 namespace hulvane {
 
-TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent) {
+namespace {
+
+constexpr const char* DelftLcbPercent = "LCB% aft of Midships";
+constexpr const char* DelftKeelDouble = "Double Calculated Keel Area";
+constexpr const char* DelftRudderDouble = "Double Calculated Rudder Area";
+
+// The rows a user can change: the condition and every keel and rudder row.
+bool DelftEditableRow(std::string_view AName) {
+  static const char* const Names[] = {"Design Draught",        "Speeds",
+                                      "Heel Speed",            "Keel Representation",
+                                      "Keel Immersed Draught", "Keel Surface Area",
+                                      "Keel Mean Chord",       DelftKeelDouble,
+                                      "Rudder Representation", "Rudder Surface Area",
+                                      "Rudder Mean Chord",     DelftRudderDouble};
+  for (const char* N : Names)
+    if (AName == N) return true;
+  return false;
+}
+
+// The typed value behind a row with a reset button: its part and its override.
+struct TDelftTypedRow {
+  const char* Name;
+  bool Keel;
+  TGeoDelftSeriesOverride Override;
+};
+constexpr TDelftTypedRow DelftTypedRows[] = {{"Keel Immersed Draught", true, soDraught},
+                                             {"Keel Surface Area", true, soArea},
+                                             {"Keel Mean Chord", true, soMeanChord},
+                                             {"Rudder Surface Area", false, soArea},
+                                             {"Rudder Mean Chord", false, soMeanChord}};
+
+} // namespace
+
+TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent), Output(new TAnalysisOutputBars(*this)) {
   setWindowTitle("Delft Series - Yacht Resistance");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
   auto* Split = new QSplitter(Qt::Horizontal, this);
   Layout->addWidget(Split, 1);
 
-  ParameterGrid = new TZtGrid(Split);
-  ParameterGrid->setObjectName("ParameterGrid");
+  ParameterGrid = NewAnalysisParameterGrid(Split);
   Split->addWidget(ParameterGrid);
 
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
-  auto* ChartBar = new QToolBar(Right);
-  CopyChartAction = ChartBar->addAction("Copy Chart");
-  PrintChartAction = ChartBar->addAction("Print Chart");
-  RightLayout->addWidget(ChartBar);
+  RightLayout->addWidget(Output->ChartBar);
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
     auto* Chart = new TZtGraph(ChartPages);
+    SetStabilityChartLook(*Chart, false);
     ChartPages->addTab(Chart, ACaption);
     return Chart;
   };
@@ -47,9 +81,7 @@ TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent) {
   HeeledResistanceChart = AddChart("Heeled Resistance");
   LiftSlopeChart = AddChart("Lift Slope");
   RightLayout->addWidget(ChartPages, 3);
-  auto* GridBar = new QToolBar(Right);
-  CopyGridAction = GridBar->addAction("Copy Grid");
-  RightLayout->addWidget(GridBar);
+  RightLayout->addWidget(Output->GridBar);
   ResultsGrid = new TZtGrid(Right);
   ResultsGrid->setObjectName("ResultsGrid");
   RightLayout->addWidget(ResultsGrid, 2);
@@ -64,16 +96,50 @@ TDelftSeriesForm::TDelftSeriesForm(QWidget* AParent) : QDialog(AParent) {
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
 
-  connect(CopyChartAction, &QAction::triggered, this, [this] {
-    if (TZtGraph* Chart = ActiveChart()) Chart->CopyToClipboard();
-  });
-  connect(PrintChartAction, &QAction::triggered, this, [this] {
-    if (TZtGraph* Chart = ActiveChart()) Chart->Print();
-  });
-  connect(CopyGridAction, &QAction::triggered, this, [this] { CopyGridToClipboard(*ResultsGrid, true); });
+  Output->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
+  Output->ActiveGrid = [this] { return ResultsGrid; };
+  Output->GridTitle = [] { return std::string("Delft Series - Yacht Resistance"); };
+  Output->MarkerOffOnPaper = [this](const TZtGraph& AChart) { return &AChart == ResistanceChart; };
+
+  // The upright chart marks the speed of the heeled condition.
+  ResistanceChart->OnCustomDraw = [this](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
+    if (FDelftSeries == nullptr || Output->MarkerOff(Graph)) return;
+    DrawChartMarker(*Graph, Canvas, FDelftSeries->HeelSpeed(), "Heeled Resistance");
+  };
+
+  ParameterGrid->OnSelectParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                            bool& Accept) {
+    Accept = AParameter != nullptr && DelftEditableRow(AParameter->Name()) &&
+             ((AParameter->Name() != DelftKeelDouble && AParameter->Name() != DelftRudderDouble) ||
+              DoubleAreaSelectable(AParameter->Name()));
+  };
+  ParameterGrid->OnCanEditParameter = [](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                         bool& Accept) {
+    Accept = AParameter != nullptr && DelftEditableRow(AParameter->Name());
+  };
+  ParameterGrid->OnSelectDropDown = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                           std::vector<std::string>& Items) {
+    Items.clear();
+    if (FDelftSeries == nullptr || AParameter == nullptr) return;
+    if (AParameter->Name() == "Keel Representation" || AParameter->Name() == "Rudder Representation")
+      FDelftSeries->EnumerateAreaGeometry(Items);
+  };
+  ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                          TZtParameterValue*, const TParameterValue& Value) {
+    if (AParameter != nullptr) EditParameter(AParameter->Name(), ParameterValueText(Value));
+  };
+  ParameterGrid->OnParameterButton = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                            TZtParameterValue*, TParameterValue&) {
+    if (AParameter != nullptr) ResetOverride(AParameter->Name());
+  };
 }
 
-TZtGraph* TDelftSeriesForm::ActiveChart() const { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); }
+bool TDelftSeriesForm::DoubleAreaSelectable(const std::string& AName) {
+  if (FDelftSeries == nullptr) return false;
+  TGeoDelftSeries& E = *FDelftSeries;
+  if (AName == DelftKeelDouble) return E.HasKeelEntity() && !E.KeelOverrides().Contains(soArea);
+  return E.HasRudderEntity() && !E.RudderOverrides().Contains(soArea);
+}
 
 void TDelftSeriesForm::LoadObject(TGeoDelftSeries& AEntity) {
   FDelftSeries = &AEntity;
@@ -81,69 +147,106 @@ void TDelftSeriesForm::LoadObject(TGeoDelftSeries& AEntity) {
   UpdateForm();
 }
 
+void TDelftSeriesForm::BuildParameters() {
+  const THydrostaticsSummary& H = FDelftSeries->Hydrostatics();
+  const std::string L = DesignUnitsToString(DesignUnits());
+  const std::string L2 = L + "\xC2\xB2";
+  std::vector<TAnalysisParameterRow> Rows = {{"Condition", "Design Draught", L, pfNumeric, 3},
+                                             {"Condition", "Speeds", "Knots", pfText, 0},
+                                             {"Condition", "Heel Speed", "Knots", pfNumeric, 1}};
+  for (auto&& Part : {HydrostaticsParameterRows(H, DelftLcbPercent), CoefficientParameterRows()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  const TAnalysisParameterRow Others[] = {
+      {"Validation", "2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", "", pfText, 0},
+      {"Validation", "2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", "", pfText, 0},
+      {"Validation", "4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", "", pfText, 0},
+      {"Validation", "-6.0% \xE2\x89\xA4 LCB% \xE2\x89\xA4 0.0%", "", pfText, 0},
+      {"Validation", "0.52 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.60", "", pfText, 0},
+      // The entity names are texts: a name made of digits must not be read as a number.
+      {"Keel", "Keel Representation", "", pfText, 0},
+      {"Keel", "Keel Immersed Draught", L, pfNumeric, 3},
+      {"Keel", "Keel Surface Area", L2, pfNumeric, 3},
+      {"Keel", "Keel Mean Chord", L, pfNumeric, 3},
+      {"Keel", DelftKeelDouble, "", pfBoolean, 0},
+      {"Rudder", "Rudder Representation", "", pfText, 0},
+      {"Rudder", "Rudder Surface Area", L2, pfNumeric, 3},
+      {"Rudder", "Rudder Mean Chord", L, pfNumeric, 3},
+      {"Rudder", DelftRudderDouble, "", pfBoolean, 0}};
+  Rows.insert(Rows.end(), std::begin(Others), std::end(Others));
+  BuildAnalysisParameters(*ParameterGrid, Rows, DelftEditableRow, {"Keel Representation", "Rudder Representation"});
+}
+
 void TDelftSeriesForm::FillParameters() {
   TGeoDelftSeries& E = *FDelftSeries;
+  if (ParameterGrid->ParameterCount() == 0) BuildParameters();
   const THydrostaticsSummary& H = E.Hydrostatics();
-  const std::string L = DesignUnitsToString(DesignUnits());
-  const int D = H.Displacement >= 100 ? 1 : 3;
   TDelftSeriesValidation V;
   if (const TDelftSeries* Series = E.Data()) V = Series->Validation();
-  const auto Check = [](bool AOk, double AValue) { return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue); };
-  const auto Yes = [](bool AValue) { return std::string(AValue ? "True" : "False"); };
-  struct TRow {
-    std::string Category, Parameter, Unit, Value;
-  };
-  const std::string Area = L + "\xC2\xB2";
-  const std::vector<TRow> Rows = {
-      {"Condition", "Design Draught", L, FloatToStrFixed(E.GetDesignDraught(), 3)},
-      {"Condition", "Speeds", "Knots", E.Speeds()},
-      {"Condition", "Heel Speed", "Knots", FloatToStrFixed(E.HeelSpeed(), 1)},
-      {"Hydrostatics", "Design Waterline Length", L, FloatToStrFixed(H.Lwl, 3)},
-      {"Hydrostatics", "Design Waterline Breadth", L, FloatToStrFixed(H.Bwl, 3)},
-      {"Hydrostatics", "Immersed Draught", L, FloatToStrFixed(H.ImmersedDraught, 3)},
-      {"Hydrostatics", "Displacement", DesignMassUnitsToString(DesignMassUnits()), FloatToStrFixed(H.Displacement, D)},
-      {"Hydrostatics", "Moulded Volume", L + "\xC2\xB3", FloatToStrFixed(H.Volume, D)},
-      {"Hydrostatics", "LCB", L, FloatToStrFixed(H.X, 3)},
-      {"Hydrostatics", "LCB% aft of Midships", "%", FloatToStrFixed(50 - H.XPercent, 2)},
-      {"Hydrostatics", "Wetted Surface Area", Area, FloatToStrFixed(H.WettedArea, D)},
-      {"Hydrostatics", "Waterplane Area", Area, FloatToStrFixed(H.WpArea, D)},
-      {"Coefficients", "Cb", "", FloatToStrFixed(H.Cb, 3)},
-      {"Coefficients", "Cp", "", FloatToStrFixed(H.Cp, 3)},
-      {"Coefficients", "Cwp", "", FloatToStrFixed(H.Cwp, 3)},
-      {"Coefficients", "Cm", "", FloatToStrFixed(H.Cm, 3)},
-      {"Validation", "2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", "", Check(V.Lwl_Bwl, V.Lwl_BwlValue)},
-      {"Validation", "2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", "", Check(V.Bwl_Tc, V.Bwl_TcValue)},
-      {"Validation", "4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", "",
-       Check(V.Lwl_Volume, V.Lwl_VolumeValue)},
-      {"Validation", "-6.0% \xE2\x89\xA4 LCB% \xE2\x89\xA4 0.0%", "", Check(V.LCB, V.LCBValue)},
-      {"Validation", "0.52 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.60", "", Check(V.Cp, V.CpValue)},
-      {"Keel", "Keel Representation", "", E.KeelName()},
-      {"Keel", "Keel Immersed Draught", L, FloatToStrFixed(E.KeelDraught(), 3)},
-      {"Keel", "Keel Surface Area", Area, FloatToStrFixed(E.KeelArea(), 3)},
-      {"Keel", "Keel Mean Chord", L, FloatToStrFixed(E.KeelMeanChord(), 3)},
-      {"Keel", "Double Calculated Keel Area", "", Yes(E.DoubleCalculatedKeelArea())},
-      {"Rudder", "Rudder Representation", "", E.RudderName()},
-      {"Rudder", "Rudder Surface Area", Area, FloatToStrFixed(E.RudderArea(), 3)},
-      {"Rudder", "Rudder Mean Chord", L, FloatToStrFixed(E.RudderMeanChord(), 3)},
-      {"Rudder", "Double Calculated Rudder Area", "", Yes(E.DoubleCalculatedRudderArea())}};
-  TZtGrid& G = *ParameterGrid;
-  G.BeginUpdate();
-  G.SetGridSize(4, static_cast<int32_t>(Rows.size()) + 1);
-  G.SetFixedRows(1);
-  G.SetFixedColumns(0);
-  G.SetRowHeight(18);
-  const char* Headers[] = {"Category", "Parameter", "Unit", "Value"};
-  for (int32_t C = 0; C < 4; ++C) G.GetCell(C, 0).SetValue(TZtGridValue{std::string(Headers[C])});
-  for (size_t R = 0; R < Rows.size(); ++R) {
-    const auto Row = static_cast<int32_t>(R) + 1;
-    G.GetCell(0, Row).SetValue(TZtGridValue{Rows[R].Category});
-    G.GetCell(1, Row).SetValue(TZtGridValue{Rows[R].Parameter});
-    G.GetCell(2, Row).SetValue(TZtGridValue{Rows[R].Unit});
-    G.GetCell(3, Row).SetValue(TZtGridValue{Rows[R].Value});
+  const std::pair<const char*, TParameterValue> Values[] = {
+      {"Design Draught", E.GetDesignDraught()},
+      {"Speeds", E.Speeds()},
+      {"Heel Speed", E.HeelSpeed()},
+      {"2.76 \xE2\x89\xA4 Lwl / Bwl \xE2\x89\xA4 5.00", ValidationText(V.Lwl_Bwl, V.Lwl_BwlValue)},
+      {"2.46 \xE2\x89\xA4 Bwl / Tc \xE2\x89\xA4 19.32", ValidationText(V.Bwl_Tc, V.Bwl_TcValue)},
+      {"4.34 \xE2\x89\xA4 Lwl / \xC2\xB3\xE2\x88\x9AVolume \xE2\x89\xA4 8.50", ValidationText(V.Lwl_Volume, V.Lwl_VolumeValue)},
+      {"-6.0% \xE2\x89\xA4 LCB% \xE2\x89\xA4 0.0%", ValidationText(V.LCB, V.LCBValue)},
+      {"0.52 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.60", ValidationText(V.Cp, V.CpValue)},
+      {"Keel Representation", E.KeelName()},
+      {"Keel Immersed Draught", E.KeelDraught()},
+      {"Keel Surface Area", E.KeelArea()},
+      {"Keel Mean Chord", E.KeelMeanChord()},
+      {DelftKeelDouble, E.DoubleCalculatedKeelArea()},
+      {"Rudder Representation", E.RudderName()},
+      {"Rudder Surface Area", E.RudderArea()},
+      {"Rudder Mean Chord", E.RudderMeanChord()},
+      {DelftRudderDouble, E.DoubleCalculatedRudderArea()}};
+  SetAnalysisParameterValues(*ParameterGrid, Values);
+  SetAnalysisParameterValues(*ParameterGrid, HullParameterValues(H, DelftLcbPercent));
+  for (const TDelftTypedRow& Row : DelftTypedRows)
+    ShowParameterOverride(*ParameterGrid, Row.Name,
+                          (Row.Keel ? E.KeelOverrides() : E.RudderOverrides()).Contains(Row.Override));
+  // A doubled area means nothing without a measured area: the row greys out and cannot be chosen.
+  for (const char* Name : {DelftKeelDouble, DelftRudderDouble})
+    if (TZtParameterValue* Cell = ParameterGrid->GetValue(ParameterGrid->IndexOfParameterName(Name), 0))
+      Cell->SetTextColor(DoubleAreaSelectable(Name) ? clWindowText : clGrayText);
+}
+
+void TDelftSeriesForm::EditParameter(const std::string& AName, const std::string& AText) {
+  if (FDelftSeries == nullptr) return;
+  TGeoDelftSeries& E = *FDelftSeries;
+  if (AName == "Speeds") {
+    if (AcceptTypedSpeeds(AText)) E.SetSpeeds(AText);
+  } else if (AName == "Keel Representation") {
+    E.SetKeelName(AText);
+  } else if (AName == "Rudder Representation") {
+    E.SetRudderName(AText);
+  } else if (AName == DelftKeelDouble) {
+    E.SetDoubleCalculatedKeelArea(SameText(AText, "True"));
+  } else if (AName == DelftRudderDouble) {
+    E.SetDoubleCalculatedRudderArea(SameText(AText, "True"));
+  } else {
+    double Number = 0;
+    if (TryTextToFloat(AText, Number)) {
+      if (AName == "Design Draught") E.SetDesignDraught(Number);
+      else if (AName == "Heel Speed") E.SetHeelSpeed(Number);
+      else if (AName == "Keel Immersed Draught") E.SetKeelDraught(Number);
+      else if (AName == "Keel Surface Area") E.SetKeelArea(Number);
+      else if (AName == "Keel Mean Chord") E.SetKeelMeanChord(Number);
+      else if (AName == "Rudder Surface Area") E.SetRudderArea(Number);
+      else if (AName == "Rudder Mean Chord") E.SetRudderMeanChord(Number);
+    }
   }
-  const int32_t Widths[] = {110, 230, 60, 130};
-  for (int32_t C = 0; C < 4; ++C) G.GetColumn(C).SetWidth(Widths[C]);
-  G.EndUpdate();
+  UpdateForm();
+}
+
+void TDelftSeriesForm::ResetOverride(const std::string& AName) {
+  if (FDelftSeries == nullptr) return;
+  for (const TDelftTypedRow& Row : DelftTypedRows) {
+    if (AName != Row.Name) continue;
+    if (Row.Keel) FDelftSeries->ResetKeelOverride(Row.Override);
+    else FDelftSeries->ResetRudderOverride(Row.Override);
+  }
+  UpdateForm();
 }
 
 void TDelftSeriesForm::UpdateForm() {
@@ -153,8 +256,10 @@ void TDelftSeriesForm::UpdateForm() {
   FillDelftSeriesResultsGrid(E, *ResultsGrid);
   ResultsGrid->AutoSizeColumns();
   PlotDelftSeriesResistance(E, ResistanceChart->Model());
+  ResistanceChart->Model().RandomiseColors();
   PlotDelftSeriesHeeledResistance(E, HeeledResistanceChart->Model());
   PlotDelftSeriesLiftSlope(E, LiftSlopeChart->Model());
+  ResistanceChart->update();
 }
 
 void RegisterDelftSeriesForm() {

@@ -1,17 +1,21 @@
 #pragma once
 // The window of a Delft series yacht analysis: the settings, the hull's figures, the series'
-// ranges and the keel and rudder in a table on the left; the upright and heeled results as charts
-// (with copy and print) and the upright results as a table (with copy) on the right.
+// ranges and the keel and rudder in a table on the left, where the settings and the keel and
+// rudder are edited; the upright and heeled results as charts and the upright results as a table
+// on the right, each with copying, printing and a print preview.
 #include <QDialog>
 
-class QAction;
+#include <string>
+
 class QTabWidget;
 
 namespace hulvane {
 
+class TAnalysisOutputBars;
 class TGeoDelftSeries;
 class TZtGraph;
 class TZtGrid;
+class TZtParameterGrid;
 
 class TDelftSeriesForm : public QDialog {
 public:
@@ -21,19 +25,22 @@ public:
   void LoadObject(TGeoDelftSeries& AEntity);
   void UpdateForm();
 
-  TZtGrid* ParameterGrid = nullptr;
+  TZtParameterGrid* ParameterGrid = nullptr;
   QTabWidget* ChartPages = nullptr;
   TZtGraph* ResistanceChart = nullptr;
   TZtGraph* HeeledResistanceChart = nullptr;
   TZtGraph* LiftSlopeChart = nullptr;
   TZtGrid* ResultsGrid = nullptr;
-  QAction* CopyChartAction = nullptr;
-  QAction* PrintChartAction = nullptr;
-  QAction* CopyGridAction = nullptr;
+  // The chart and grid tool bars and their actions; a child of the window.
+  TAnalysisOutputBars* const Output;
 
 private:
+  void BuildParameters();
   void FillParameters();
-  TZtGraph* ActiveChart() const;
+  void EditParameter(const std::string& AName, const std::string& AText);
+  void ResetOverride(const std::string& AName);
+  // The keel's (or rudder's) doubled area only counts with a measured area of an entity.
+  bool DoubleAreaSelectable(const std::string& AName);
 
   TGeoDelftSeries* FDelftSeries = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/GHoltropMennen.h"
-#include "analysis/ui/StabilityCurveFormParts.h"
+#include "analysis/ui/ResistanceFormParts.h"
 #include "controls/ZtGridClipboard.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -28,16 +28,10 @@ namespace hulvane {
 
 namespace {
 
-QToolBar* HMToolBar(QWidget* AParent, std::initializer_list<const char*> ACaptions, std::vector<QAction*>& AActions) {
-  auto* Bar = new QToolBar(AParent);
-  for (const char* Caption : ACaptions) AActions.push_back(Bar->addAction(QString::fromUtf8(Caption)));
-  return Bar;
-}
-
-constexpr TFontStyles HMBold = static_cast<TFontStyles>(1u << fsBold);
+constexpr const char* HMLcbPercent = "LCB% aft of Lwl/2";
 
 // The rows a user can change; the others only show.
-bool HMEditableRow(const std::string& AName) {
+bool HMEditableRow(std::string_view AName) {
   static const char* const Names[] = {
       "Design Draught", "Speeds", "Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height",
       "Immersed Transom Area", "Stern Coefficient (CStern)", "Configuration", "Series", "Design Speed",
@@ -48,7 +42,7 @@ bool HMEditableRow(const std::string& AName) {
 }
 
 // The override a row's reset button removes; false for rows without one.
-bool HMRowOverride(const std::string& AName, TGeoHoltropMennenOverride& AOverride) {
+bool HMRowOverride(std::string_view AName, TGeoHoltropMennenOverride& AOverride) {
   if (AName == "Entrance Half Angle") AOverride = hoEntranceHalfAngle;
   else if (AName == "Bulb Area") AOverride = hoBulbArea;
   else if (AName == "Bulb Area Centroid Height") AOverride = hoBulbCentroid;
@@ -56,46 +50,15 @@ bool HMRowOverride(const std::string& AName, TGeoHoltropMennenOverride& AOverrid
   return true;
 }
 
-// The text of an entered value, whatever form the grid handed it in.
-std::string HMValueText(const TParameterValue& AValue) {
-  if (const auto* S = std::get_if<std::string>(&AValue)) return *S;
-  if (const auto* I = std::get_if<int32_t>(&AValue)) return std::to_string(*I);
-  if (const auto* D = std::get_if<double>(&AValue)) return FloatToStr(*D);
-  if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
-  return {};
-}
-
 std::string HMGridText(const TZtGridValue& AValue) {
   if (const auto* B = std::get_if<bool>(&AValue)) return *B ? "True" : "False";
   return GridValueText(AValue);
 }
 
-// The chart's design-condition marker: a red dashed vertical line at X over the whole height of
-// the vertical axis, labelled along its left side, when X lies on the horizontal axis.
-void DrawDesignCondition(TZtGraph& AGraph, QPainter& ACanvas, double X) {
-  TZtGraphModel& M = AGraph.Model();
-  const double XMin = M.XAxis().Min();
-  const double XMax = M.XAxis().Max();
-  if (!(X >= std::min(XMin, XMax) && X <= std::max(XMin, XMax))) return;
-  const TPoint Bottom = M.ClientPoint(X, M.YAxis().Min());
-  const TPoint Top = M.ClientPoint(X, M.YAxis().Max());
-  ACanvas.save();
-  ACanvas.setPen(QPen(Qt::red, 1, Qt::DashLine));
-  ACanvas.drawLine(Bottom.X, Bottom.Y, Top.X, Top.Y);
-  const QString Text = "Propellor Design Condition";
-  const QFontMetrics Metrics(ACanvas.font());
-  ACanvas.translate(Bottom.X - 2, (Bottom.Y + Top.Y) / 2);
-  ACanvas.rotate(-90);
-  ACanvas.setPen(Qt::red);
-  ACanvas.drawText(-Metrics.horizontalAdvance(Text) / 2, -Metrics.descent(), Text);
-  ACanvas.restore();
-}
-
 } // namespace
 
 THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
-    : QDialog(AParent), FPrintPreview(std::make_unique<TZtPrintPreview>()),
-      FGridPrintPreview(std::make_unique<TZtGridPrintPreview>()) {
+    : QDialog(AParent), Output(new TAnalysisOutputBars(*this)) {
   setWindowTitle("Holtrop & Mennen - Ship Resistance and Powering");
   resize(1280, 780);
   auto* Layout = new QVBoxLayout(this);
@@ -103,12 +66,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   Layout->addWidget(Split, 1);
 
   auto* Left = new QSplitter(Qt::Vertical, Split);
-  ParameterGrid = new TZtParameterGrid(Left);
-  ParameterGrid->setObjectName("ParameterGrid");
-  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(ParameterGrid->Options() | GridOption(goEditing) |
-                                                                 GridOption(goAutoSizeColumns)));
-  ParameterGrid->SetFirstColumnWidth(230);
-  ParameterGrid->SetShowCategories(true);
+  ParameterGrid = NewAnalysisParameterGrid(Left);
   Left->addWidget(ParameterGrid);
   AppendageGrid = new TZtGrid(Left);
   AppendageGrid->setObjectName("AppendageGrid");
@@ -120,13 +78,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
-  std::vector<QAction*> ChartActions;
-  RightLayout->addWidget(
-      HMToolBar(Right, {"Copy Chart", "Print Chart", "Print Preview", "Print Settings"}, ChartActions));
-  CopyChartAction = ChartActions[0];
-  PrintChartAction = ChartActions[1];
-  PrintPreviewAction = ChartActions[2];
-  PrintSettingsAction = ChartActions[3];
+  RightLayout->addWidget(Output->ChartBar);
   ChartPages = new QTabWidget(Right);
   ChartPages->setObjectName("ChartPages");
   const auto AddChart = [&](const char* ACaption) {
@@ -140,12 +92,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   PoweringRPMChart = AddChart("Powering vs. RPM");
   SpeedRPMChart = AddChart("Speed vs. RPM");
   RightLayout->addWidget(ChartPages, 3);
-  std::vector<QAction*> GridActions;
-  RightLayout->addWidget(
-      HMToolBar(Right, {"Copy Grid", "Print Grid", "Print Grid Preview", "Print Settings"}, GridActions));
-  CopyGridAction = GridActions[0];
-  PrintGridAction = GridActions[1];
-  PrintGridPreviewAction = GridActions[2];
+  RightLayout->addWidget(Output->GridBar);
   GridPages = new QTabWidget(Right);
   GridPages->setObjectName("GridPages");
   const auto AddGrid = [&](const char* ACaption) {
@@ -169,33 +116,24 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   Buttons->addWidget(Close);
   Layout->addLayout(Buttons);
 
-  connect(CopyChartAction, &QAction::triggered, this, [this] {
-    if (TZtGraph* Chart = ActiveChart()) Chart->CopyToClipboard();
-  });
-  connect(PrintChartAction, &QAction::triggered, this, [this] { PrintActiveChart(false); });
-  connect(PrintPreviewAction, &QAction::triggered, this, [this] { PrintActiveChart(true); });
-  connect(PrintSettingsAction, &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
-  connect(GridActions[3], &QAction::triggered, this, [this] { ShowPrinterSetup(*this); });
-  connect(CopyGridAction, &QAction::triggered, this, [this] {
-    if (TZtGrid* Grid = ActiveGrid()) CopyGridToClipboard(*Grid, true);
-  });
-  const auto GridTitle = [this] {
+  Output->ActiveChart = [this] { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); };
+  Output->ActiveGrid = [this] { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); };
+  Output->GridTitle = [this] {
     return "Holtrop & Mennen - " + GridPages->tabText(GridPages->currentIndex()).toStdString();
   };
-  connect(PrintGridAction, &QAction::triggered, this, [this, GridTitle] {
-    if (TZtGrid* Grid = ActiveGrid()) Grid->Print(FPrintPreview->Printer(), GridTitle());
-  });
-  connect(PrintGridPreviewAction, &QAction::triggered, this, [this, GridTitle] {
-    if (TZtGrid* Grid = ActiveGrid()) FGridPrintPreview->Execute(*Grid, GridTitle(), this);
-  });
+  // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
+  // and speed charts keep theirs.
+  Output->MarkerOffOnPaper = [this](const TZtGraph& AChart) {
+    return &AChart == ResistanceChart || &AChart == OpenWaterChart || &AChart == PoweringRPMChart;
+  };
 
   // Charts 1, 3 and 5 run over the speed, 2 over the advance ratio, 4 over the revolutions.
   const auto Marker = [this](TZtGraph* AChart, int AQuantity) {
     AChart->OnCustomDraw = [this, AQuantity](TZtGraph*, TZtGraph* Graph, QPainter& Canvas) {
-      if (FHoltropMennen == nullptr || FMarkerOff == Graph) return;
+      if (FHoltropMennen == nullptr || Output->MarkerOff(Graph)) return;
       const TPropellorParameters& P = FHoltropMennen->Data().Propellor();
       const double X = AQuantity == 0 ? FHoltropMennen->PropellorDesignSpeed() : AQuantity == 1 ? P.OptimalJ() : P.RPM();
-      DrawDesignCondition(*Graph, Canvas, X);
+      DrawChartMarker(*Graph, Canvas, X, "Propellor Design Condition");
     };
   };
   Marker(ResistanceChart, 0);
@@ -221,7 +159,7 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
   };
   ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                           TZtParameterValue*, const TParameterValue& Value) {
-    if (AParameter != nullptr) EditParameter(AParameter->Name(), HMValueText(Value));
+    if (AParameter != nullptr) EditParameter(AParameter->Name(), ParameterValueText(Value));
   };
   ParameterGrid->OnParameterButton = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                             TZtParameterValue*, TParameterValue&) {
@@ -255,25 +193,6 @@ THoltropMennenForm::THoltropMennenForm(QWidget* AParent)
 
 THoltropMennenForm::~THoltropMennenForm() = default;
 
-TZtGraph* THoltropMennenForm::ActiveChart() const { return dynamic_cast<TZtGraph*>(ChartPages->currentWidget()); }
-
-TZtGrid* THoltropMennenForm::ActiveGrid() const { return dynamic_cast<TZtGrid*>(GridPages->currentWidget()); }
-
-void THoltropMennenForm::PrintActiveChart(bool APreview) {
-  TZtGraph* Chart = ActiveChart();
-  if (Chart == nullptr) return;
-  // On paper the marker of the resistance, open-water and RPM charts is left out; the powering
-  // and speed charts keep theirs.
-  const bool Off = Chart == ResistanceChart || Chart == OpenWaterChart || Chart == PoweringRPMChart;
-  struct TRestore {
-    TZtGraph*& Slot;
-    ~TRestore() { Slot = nullptr; }
-  } Restore{FMarkerOff};
-  if (Off) FMarkerOff = Chart;
-  if (APreview) PreviewChart(*Chart, *FPrintPreview, *this);
-  else PrintChart(*Chart, *FPrintPreview, Chart->Model().Title());
-}
-
 void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
   FHoltropMennen = &AEntity;
   AEntity.PrepareAndEvaluate();
@@ -281,34 +200,17 @@ void THoltropMennenForm::LoadObject(TGeoHoltropMennen& AEntity) {
 }
 
 void THoltropMennenForm::BuildParameters() {
+  const THydrostaticsSummary& H = FHoltropMennen->Hydrostatics();
   const std::string L = DesignUnitsToString(DesignUnits());
   const std::string L2 = L + "\xC2\xB2";
-  const std::string L3 = L + "\xC2\xB3";
-  const std::string M = DesignMassUnitsToString(DesignMassUnits());
-  const int D = FHoltropMennen->Hydrostatics().Displacement >= 100 ? 1 : 3;
-  struct TRow {
-    const char* Category;
-    const char* Parameter;
-    std::string Unit;
-    TZtParameterFormat Format;
-    int Decimals;
-  };
-  const TRow Rows[] = {{"Condition", "Design Draught", L, pfNumeric, 3},
-                       {"Condition", "Speeds", "Knots", pfText, 0},
-                       {"Hydrostatics", "Design Waterline Length", L, pfNumeric, 3},
-                       {"Hydrostatics", "Design Waterline Breadth", L, pfNumeric, 3},
-                       {"Hydrostatics", "Immersed Draught", L, pfNumeric, 3},
-                       {"Hydrostatics", "Displacement", M, pfNumeric, D},
-                       {"Hydrostatics", "Moulded Volume", L3, pfNumeric, D},
-                       {"Hydrostatics", "LCB", L, pfNumeric, 3},
-                       {"Hydrostatics", "LCB% aft of Lwl/2", "%", pfNumeric, 2},
-                       {"Hydrostatics", "Wetted Surface Area", L2, pfNumeric, D},
-                       {"Hydrostatics", "Waterplane Area", L2, pfNumeric, D},
-                       {"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", pfNumeric, D},
-                       {"Coefficients", "Cb", "", pfNumeric, 3},
-                       {"Coefficients", "Cp", "", pfNumeric, 3},
-                       {"Coefficients", "Cwp", "", pfNumeric, 3},
-                       {"Coefficients", "Cm", "", pfNumeric, 3},
+  const int D = HydrostaticsDecimals(H);
+  std::vector<TAnalysisParameterRow> Rows = {{"Condition", "Design Draught", L, pfNumeric, 3},
+                                             {"Condition", "Speeds", "Knots", pfText, 0}};
+  for (auto&& Part : {HydrostaticsParameterRows(H, HMLcbPercent),
+                      std::vector<TAnalysisParameterRow>{{"Hydrostatics", "Entrance Half Angle", "\xC2\xB0", pfNumeric, D}},
+                      CoefficientParameterRows()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  const TAnalysisParameterRow Others[] = {
                        {"Features", "Bulb Area", L2, pfNumeric, D},
                        {"Features", "Bulb Area Centroid Height", L, pfNumeric, 3},
                        {"Features", "Immersed Transom Area", L2, pfNumeric, D},
@@ -330,23 +232,9 @@ void THoltropMennenForm::BuildParameters() {
                        {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
                        // A text row: the numeric editor would refuse the exponent's letter.
                        {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
-  TZtParameterGrid& G = *ParameterGrid;
-  G.BeginUpdate();
-  G.Clear();
-  G.AddDataSet("Basic Condition");
-  for (const TRow& R : Rows) {
-    const bool Editable = HMEditableRow(R.Parameter);
-    TZtParameter* P = G.AddParameter(R.Parameter, R.Unit, R.Category, R.Format, R.Decimals,
-                                     Editable ? 0 : ParameterHint(phReadOnly));
-    if (R.Format == pfNumeric) P->FloatFormat().SetFormat(ffFixed);
-    TZtParameterValue* V = G.GetValue(G.IndexOfParameter(P), 0);
-    if (V == nullptr) continue;
-    if (Editable) V->SetFontStyle(HMBold);
-    else V->SetTextColor(clGrayText);
-    if (std::string(R.Parameter) == "Configuration" || std::string(R.Parameter) == "Series")
-      V->RightButton().SetStyle(rbComboBox);
-  }
-  G.EndUpdate();
+  Rows.insert(Rows.end(), std::begin(Others), std::end(Others));
+  BuildAnalysisParameters(*ParameterGrid, Rows, [](std::string_view AName) { return HMEditableRow(AName); },
+                          {"Configuration", "Series"});
 }
 
 void THoltropMennenForm::FillParameters() {
@@ -354,25 +242,11 @@ void THoltropMennenForm::FillParameters() {
   if (ParameterGrid->ParameterCount() == 0) BuildParameters();
   const THydrostaticsSummary& H = E.Hydrostatics();
   const THoltropMennenValidation V = E.Data().Validation();
-  const auto Check = [](bool AOk, double AValue) { return AOk ? std::string("OK") : Format("Exceeded (%0.2f)", AValue); };
   const TPropellorParameters& P = E.Data().Propellor();
   const std::pair<const char*, TParameterValue> Values[] = {
       {"Design Draught", E.GetDesignDraught()},
       {"Speeds", E.Speeds()},
-      {"Design Waterline Length", H.Lwl},
-      {"Design Waterline Breadth", H.Bwl},
-      {"Immersed Draught", H.ImmersedDraught},
-      {"Displacement", H.Displacement},
-      {"Moulded Volume", H.Volume},
-      {"LCB", H.X},
-      {"LCB% aft of Lwl/2", 50 - H.XPercent},
-      {"Wetted Surface Area", H.WettedArea},
-      {"Waterplane Area", H.WpArea},
       {"Entrance Half Angle", E.EntranceHalfAngle()},
-      {"Cb", H.Cb},
-      {"Cp", H.Cp},
-      {"Cwp", H.Cwp},
-      {"Cm", H.Cm},
       {"Bulb Area", E.BulbArea()},
       {"Bulb Area Centroid Height", E.BulbCentroid()},
       {"Immersed Transom Area", E.TransomArea()},
@@ -388,35 +262,24 @@ void THoltropMennenForm::FillParameters() {
       {"Pitch Ratio", P.PitchRatio()},
       {"Expanded Area Ratio", P.ExpandedAreaRatio()},
       {"Froude Number \xE2\x89\xA4 0.65", std::string(V.FroudeNumber ? "OK" : "Exceeded")},
-      {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", Check(V.Cp, V.CpValue)},
-      {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", Check(V.Breadth_Draught, V.Breadth_DraughtValue)},
-      {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", Check(V.Length_Breadth, V.Length_BreadthValue)},
+      {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", ValidationText(V.Cp, V.CpValue)},
+      {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", ValidationText(V.Breadth_Draught, V.Breadth_DraughtValue)},
+      {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", ValidationText(V.Length_Breadth, V.Length_BreadthValue)},
       {"Water Density", E.WaterDensity() / 1000},
       {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
-  TZtParameterGrid& G = *ParameterGrid;
-  G.BeginUpdate();
-  for (const auto& [Name, Value] : Values) {
-    TZtParameterValue* Cell = G.GetValue(G.IndexOfParameterName(Name), 0);
-    if (Cell == nullptr) continue;
-    Cell->SetValue(Value);
+  SetAnalysisParameterValues(*ParameterGrid, Values);
+  SetAnalysisParameterValues(*ParameterGrid, HullParameterValues(H, HMLcbPercent));
+  for (const char* Name : {"Entrance Half Angle", "Bulb Area", "Bulb Area Centroid Height"}) {
     TGeoHoltropMennenOverride Override;
-    if (HMRowOverride(Name, Override)) {
-      // A typed value carries the override hint and a reset button back to the measured one.
-      const bool Typed = E.Overrides().Contains(Override);
-      Cell->SetHints(Typed ? static_cast<TParameterHints>(ParameterHint(phOverride) | ParameterHint(phReset)) : 0);
-      Cell->RightButton().SetStyle(Typed ? rbButton : rbNone);
-    }
+    if (HMRowOverride(Name, Override)) ShowParameterOverride(*ParameterGrid, Name, E.Overrides().Contains(Override));
   }
-  G.EndUpdate();
 }
 
 void THoltropMennenForm::EditParameter(const std::string& AName, const std::string& AText) {
   if (FHoltropMennen == nullptr) return;
   TGeoHoltropMennen& E = *FHoltropMennen;
   if (AName == "Speeds") {
-    std::string Error;
-    if (!TDoubleSeries::Validate(AText, Error)) {
-      PlatformServices().MessageDlg(Error, mtError, mbOKOnly, mrOk);
+    if (!AcceptTypedSpeeds(AText)) {
       UpdateForm();
       return;
     }

@@ -7,17 +7,15 @@
 #include <memory>
 #include <string>
 
-class QAction;
 class QTabWidget;
 
 namespace hulvane {
 
+class TAnalysisOutputBars;
 class TGeoHoltropMennen;
 class TZtGraph;
 class TZtGrid;
-class TZtGridPrintPreview;
 class TZtParameterGrid;
-class TZtPrintPreview;
 
 class THoltropMennenForm : public QDialog {
 public:
@@ -40,13 +38,8 @@ public:
   TZtGrid* ResistanceGrid = nullptr;
   TZtGrid* PoweringGrid = nullptr;
   TZtGrid* CoefficientsGrid = nullptr;
-  QAction* CopyChartAction = nullptr;
-  QAction* PrintChartAction = nullptr;
-  QAction* PrintPreviewAction = nullptr;
-  QAction* PrintSettingsAction = nullptr;
-  QAction* CopyGridAction = nullptr;
-  QAction* PrintGridAction = nullptr;
-  QAction* PrintGridPreviewAction = nullptr;
+  // The chart and grid tool bars and their actions; a child of the window.
+  TAnalysisOutputBars* const Output;
 
 private:
   void BuildParameters();
@@ -55,17 +48,8 @@ private:
   void EditParameter(const std::string& AName, const std::string& AText);
   void ResetOverride(const std::string& AName);
   void EditAppendage(int32_t ACol, int32_t ARow, const std::string& AText);
-  // The chart printed as it is, except that the design-condition marker is off on the charts
-  // whose marker would stand for another quantity on paper.
-  void PrintActiveChart(bool APreview);
-  TZtGraph* ActiveChart() const;
-  TZtGrid* ActiveGrid() const;
 
   TGeoHoltropMennen* FHoltropMennen = nullptr;
-  std::unique_ptr<TZtPrintPreview> FPrintPreview;
-  std::unique_ptr<TZtGridPrintPreview> FGridPrintPreview;
-  // The chart being printed without its marker.
-  TZtGraph* FMarkerOff = nullptr;
 };
 
 // The analysis' window on the entity, shown modally.

@@ -12,6 +12,7 @@
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtPrintPreview.h"
+#include "controls/ui/ZtPrinting.h"
 #include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "controls/ui/ZtToolbar.h"
@@ -106,8 +107,9 @@ void SetStabilityChartLook(TZtGraph& AGraph, bool ALegend) {
 }
 
 void ShowPrinterSetup(QWidget& AParent) {
-  QPrinter Printer;
-  QPageSetupDialog Dialog(&Printer, &AParent);
+  // The program's own printer, so that the chosen paper and orientation hold for what is printed
+  // next.
+  QPageSetupDialog Dialog(&CurrentSystemPrinter(), &AParent);
   Dialog.exec();
 }
 

@@ -253,8 +253,11 @@ void TZtGraph::DrawSeries(TZtSeries& Series, QPainter& Canvas, int Scale) {
 void TZtGraph::DrawGraph(const QRect& ARect, QPainter& ACanvas, int IntegerScale) {
   const int s = std::max(1, IntegerScale);
   ACanvas.save();
-  const TQtTextMetrics fontMetrics(font());
-  const TQtTextMetrics titleMetrics(FTitleFont);
+  // Laid out with the metrics of the device drawn on: a printer's fonts take many more pixels
+  // than the screen's, and labels measured on the screen would run into the chart on paper.
+  QPaintDevice* device = ACanvas.device();
+  const TQtTextMetrics fontMetrics(font(), device);
+  const TQtTextMetrics titleMetrics(FTitleFont, device);
   const TRect bounds{ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1};
   const TZtGraphLayout l = FModel.DrawGraph(bounds, fontMetrics, titleMetrics, s);
   ACanvas.fillRect(ARect, ToQColor(FModel.Color()));
@@ -265,7 +268,7 @@ void TZtGraph::DrawGraph(const QRect& ARect, QPainter& ACanvas, int IntegerScale
   const QColor textColor = palette().color(QPalette::WindowText);
   const TColor fontColor = FromQColor(textColor);
   ACanvas.setFont(font());
-  const int ascent = QFontMetrics(font()).ascent();
+  const int ascent = QFontMetrics(font(), device).ascent();
   if (l.ShowLegend) {
     ACanvas.setPen(GraphPen(fontColor, s));
     ACanvas.setBrush(ToQColor(FModel.Color()));
@@ -279,7 +282,8 @@ void TZtGraph::DrawGraph(const QRect& ARect, QPainter& ACanvas, int IntegerScale
   if (l.ShowTitle) {
     ACanvas.setFont(FTitleFont);
     ACanvas.setPen(textColor);
-    ACanvas.drawText(l.TitleAt.X, l.TitleAt.Y + QFontMetrics(FTitleFont).ascent(), QString::fromStdString(FModel.Title()));
+    ACanvas.drawText(l.TitleAt.X, l.TitleAt.Y + QFontMetrics(FTitleFont, device).ascent(),
+                     QString::fromStdString(FModel.Title()));
     ACanvas.setFont(font());
   }
   ACanvas.setPen(textColor);

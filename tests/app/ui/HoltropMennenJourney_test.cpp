@@ -13,6 +13,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
+#include "app/ui/ParameterGridDriving.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
@@ -54,31 +55,6 @@ void WriteBarge(const std::string& APath) {
   }
   for (int I = 0; I < 6; ++I) F << "4" << Corner(I, 0) << Corner(I + 1, 0) << Corner(I + 1, D) << Corner(I, D) << "\n";
   F << "Name=Barge\nDesignDraught=6.000\n";
-}
-
-// Picks the parameter's value cell as a user does: a click on the first row in view, then the
-// arrow keys until the row is reached; then types the text and presses Enter.
-void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
-  int32_t Target = -1;
-  int32_t First = -1;
-  for (int32_t R = 0; R < AGrid.RowCount(); ++R)
-    if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
-      if (First < 0 && R >= AGrid.TopRowIndex() && P->Name() != "Optimisation") First = R;
-      if (P->Name() == AName) Target = R;
-    }
-  ASSERT_GE(Target, 0) << AName;
-  ASSERT_GE(First, 0) << AName;
-  const TZtPixelRect Cell = AGrid.CellRect(First, 0);
-  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
-  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
-  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
-    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
-  QTest::keyClicks(&AGrid, AText.left(1));
-  ASSERT_TRUE(AGrid.Editing()) << AName;
-  QTest::keyClicks(&AGrid.InplaceEdit(), AText.mid(1));
-  QTest::keyClick(&AGrid.InplaceEdit(), Qt::Key_Return);
-  QTest::qWait(30);
 }
 
 // Clicks a cell of the grid and types the text into it, ending with Enter.

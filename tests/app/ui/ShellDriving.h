@@ -82,8 +82,9 @@ private:
     QWidget* Modal = QApplication::activeModalWidget();
     if (Modal == nullptr || !Modal->isVisible()) return;
     if (Modal == FCurrent.data()) {
-      // A dialog nobody answers must not hang the test run.
-      if (FOpenFor.elapsed() > 10000) {
+      // A dialog nobody answers must not hang the test run; one whose answer is still at work
+      // (a long walk through a window) is left to it.
+      if (!Running(Modal) && FOpenFor.elapsed() > 10000) {
         ADD_FAILURE() << "a dialog stayed open: " << Modal->windowTitle().toStdString();
         if (auto* Dialog = qobject_cast<QDialog*>(Modal)) Dialog->reject();
         else Modal->close();
@@ -92,6 +93,9 @@ private:
     }
     FCurrent = Modal;
     FOpenFor.start();
+    // A dialog answered before, on top again after one that its answer opened has closed.
+    if (Answered(Modal)) return;
+    FAnswered.push_back(Modal);
     QTest::qWait(60); // let it paint once
     TSeen S;
     S.Class = Modal->metaObject()->className();
@@ -110,15 +114,32 @@ private:
     }
     TAnswer Answer = std::move(FAnswers.front());
     FAnswers.pop_front();
-    QTimer::singleShot(0, this, [Target, Answer = std::move(Answer)] {
-      if (!Target.isNull()) Answer(*Target);
+    QTimer::singleShot(0, this, [this, Target, Answer = std::move(Answer)] {
+      if (Target.isNull()) return;
+      FRunning.push_back(Target.data());
+      Answer(*Target);
+      FRunning.pop_back();
     });
+  }
+  // Still showing since its answer was given.
+  bool Answered(QWidget* AModal) {
+    std::erase_if(FAnswered, [](const QPointer<QWidget>& W) { return W.isNull() || !W->isVisible(); });
+    for (const QPointer<QWidget>& W : FAnswered)
+      if (W.data() == AModal) return true;
+    return false;
+  }
+  bool Running(QWidget* AModal) const {
+    for (QWidget* W : FRunning)
+      if (W == AModal) return true;
+    return false;
   }
 
   QTimer FTimer;
   std::deque<TAnswer> FAnswers;
   QPointer<QWidget> FCurrent;
   QElapsedTimer FOpenFor;
+  std::vector<QPointer<QWidget>> FAnswered;
+  std::vector<QWidget*> FRunning;
 };
 
 // Types the full path into the file dialog's name box and presses Return.

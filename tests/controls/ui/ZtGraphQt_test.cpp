@@ -199,6 +199,31 @@ TEST(GraphQt, PrintsIntoThePrintersMarginRectangle) {
   Empty.Print(System, "nothing"); // a zero-sized control prints nothing
 }
 
+// A font in points takes many more pixels on a printer's page than on the screen: the labels are
+// laid out with the page's metrics, so the chart leaves them room on paper.
+TEST(GraphQt, PrintedLabelsAreMeasuredAtThePrintersResolution) {
+  TTestGraph Graph;
+  FillGraphSamples(Graph);
+  const QFont Points(QStringLiteral("DejaVu Sans"), 9);
+  Graph.setFont(Points);
+  Graph.resize(400, 200);
+  QTemporaryDir Folder;
+  QPrinter Printer(QPrinter::HighResolution);
+  Printer.setOutputFormat(QPrinter::PdfFormat);
+  Printer.setOutputFileName(Folder.filePath(QStringLiteral("chart.pdf")));
+  TZtSystemPrinter System(&Printer);
+  Graph.Print(System, "Chart test");
+  const auto Placement = GraphMarginPlacement(System.MarginRectPixels(), 400, 200);
+  ASSERT_TRUE(Placement.has_value());
+  const QFontMetrics OnPaper(Points, &Printer);
+  ASSERT_GT(OnPaper.height(), 3 * QFontMetrics(Points).height()) << "the page is finer than the screen";
+  // Left of the chart: the vertical axis' title and its tick labels, each a line of text high
+  // or wider.
+  EXPECT_GT(Graph.Model().ChartRect().Left - Placement->Rect.Left, 2 * OnPaper.height());
+  // Below it: the tick labels and the horizontal axis' title.
+  EXPECT_GT(Placement->Rect.Bottom - Graph.Model().ChartRect().Bottom, 2 * OnPaper.height());
+}
+
 TEST(GraphQt, PropertiesFormShowsAndActsOnTheChart) {
   TTestGraph Graph;
   FillGraphSamples(Graph);
