@@ -3,6 +3,7 @@
 // the test's own with a settings file in it, every registration the interactive start makes and
 // the Qt platform services, put back when the test ends (also when it stops at a failed assertion).
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "app/ui/AnalysisWindows.h"
@@ -17,7 +18,8 @@ namespace hulvane::testing {
 
 class TShellJourney {
 public:
-  // AFolderName: the folder made afresh under the temporary folder; it is left for looking at.
+  // AFolderName: the folder made afresh under the temporary folder, named with the process id;
+  // it is left for looking at.
   explicit TShellJourney(const std::string& AFolderName)
       : Folder(FreshFolder(AFolderName)), FSettings((Folder / "hulvane.settings").string()) {
     ClearActionNeeds();
@@ -39,7 +41,10 @@ public:
 
 private:
   static std::filesystem::path FreshFolder(const std::string& AName) {
-    const std::filesystem::path Path = std::filesystem::temp_directory_path() / AName;
+    // The process id keeps two test runs on one machine (two checkouts) out of each other's
+    // files: one run's clean-up must not remove the document another run is saving.
+    const std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / (AName + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Path);
     std::filesystem::create_directories(Path);
     return Path;
