@@ -28,6 +28,7 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
+#include "pointcloud/entities/GeoCloudPoints.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -60,7 +61,9 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood"};
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      // The point-cloud dataset's import creator.
+      "cmCreateCloudPointSet"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -106,6 +109,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
+  // The point-cloud entities: the dataset (its visualisations and sections register ahead of it).
+  RegisterGeometryClass(GeoCloudPointsClass());
 }
 
 } // namespace hulvane
