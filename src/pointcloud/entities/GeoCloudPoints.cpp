@@ -373,6 +373,8 @@ void TGeoCloudPoints::OutputPointsToTextFile() {
 // The manager is no TObject: callers reach the dataset through Dataset().
 TObject* TGeoCloudPoints::GetData() const { return nullptr; }
 
+bool TGeoCloudPoints::RequiresPurge() { return DatasetFileName().empty() && TGeoDraggable::RequiresPurge(); }
+
 void TGeoCloudPoints::Assign(const TGeometry& AGeometry) { TGeoDraggable::Assign(AGeometry); }
 
 TMaxMin TGeoCloudPoints::CalculateBoundsBox() {

@@ -139,6 +139,8 @@ public:
 
   // --- overrides
   TObject* GetData() const override;
+  // A dataset whose file is missing has no extent, yet stays in the document with its file name.
+  bool RequiresPurge() override;
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
