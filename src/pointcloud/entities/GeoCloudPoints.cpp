@@ -59,21 +59,22 @@ public:
   }
 
   // Each command is handled once matched, also when its action did nothing (a cancelled wizard,
-  // no dataset for a section, not exactly one selected surface).
+  // no dataset for a section, not exactly one selected surface). A command whose window is not
+  // installed (a batch run, or a part not built) is not answered, so that it is offered nowhere
+  // and a batch run that asks for it fails.
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
     TCloudPointHooks& Hooks = CloudPointHooks();
+    std::string FileName;
     if (ACommand.Match("cmCreateCloudPointSet") == cmMatchAll) {
       CreateEntity(GeoList);
-    } else if (ACommand.Match("cmCreateCloudPointSection") == cmMatchAll) {
-      if (TGeoCloudPoints::CloudPointDatasetExists(GeoList) && Hooks.SectionCreator) Hooks.SectionCreator(GeoList);
-    } else if (ACommand.Match("cmCloudPointConversion") == cmMatchAll) {
-      std::string FileName;
-      if (Hooks.TextImportWizard && Hooks.TextImportWizard(FileName)) TGeoCloudPoints::CreateEntity(GeoList, FileName);
-    } else if (ACommand.Match("cme57Conversion") == cmMatchAll) {
-      std::string FileName;
-      if (Hooks.E57ImportWizard && Hooks.E57ImportWizard(FileName)) TGeoCloudPoints::CreateEntity(GeoList, FileName);
-    } else if (ACommand.Match("cmCloudPointFromSurface") == cmMatchAll) {
+    } else if (Hooks.SectionCreator && ACommand.Match("cmCreateCloudPointSection") == cmMatchAll) {
+      if (TGeoCloudPoints::CloudPointDatasetExists(GeoList)) Hooks.SectionCreator(GeoList);
+    } else if (Hooks.TextImportWizard && ACommand.Match("cmCloudPointConversion") == cmMatchAll) {
+      if (Hooks.TextImportWizard(FileName)) TGeoCloudPoints::CreateEntity(GeoList, FileName);
+    } else if (Hooks.E57ImportWizard && ACommand.Match("cme57Conversion") == cmMatchAll) {
+      if (Hooks.E57ImportWizard(FileName)) TGeoCloudPoints::CreateEntity(GeoList, FileName);
+    } else if (Hooks.SurfaceSampling && ACommand.Match("cmCloudPointFromSurface") == cmMatchAll) {
       TGeoCloudPoints::CreateFromSurface(GeoList);
     } else {
       return;
