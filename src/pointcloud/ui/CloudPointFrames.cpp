@@ -38,6 +38,9 @@ QLabel* AddValueRow(QGridLayout* AGrid, int ARow, const char* ACaption, const ch
   AGrid->addWidget(new QLabel(ACaption), ARow, 0);
   auto* Value = new QLabel(AValue);
   Value->setObjectName(AName);
+  // The values give way in a narrow panel, never the captions.
+  Value->setMinimumWidth(1);
+  AGrid->setColumnStretch(1, 1);
   AGrid->addWidget(Value, ARow, 1);
   return Value;
 }
@@ -53,7 +56,7 @@ QGroupBox* NewGroup(QWidget* AParent, QVBoxLayout* ALayout, const char* ACaption
 void ShowFileName(QLabel* ALabel, const std::string& AName) {
   const QString Text = QString::fromStdString(AName);
   ALabel->setToolTip(Text);
-  ALabel->setText(QFontMetrics(ALabel->font()).elidedText(Text, Qt::ElideMiddle, 220));
+  ALabel->setText(QFontMetrics(ALabel->font()).elidedText(Text, Qt::ElideMiddle, 120));
 }
 
 QString YesNo(bool AValue) { return AValue ? "Yes" : "No"; }
