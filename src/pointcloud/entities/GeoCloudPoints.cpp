@@ -170,32 +170,28 @@ std::string TGeoCloudPoints::Filename() const {
   return Name.empty() ? NoFile : Name;
 }
 
-void TGeoCloudPoints::SetBrightness(float Value) {
-  if (Value == FDataset->Brightness()) return;
-  FDataset->SetBrightness(Value);
+template <class T>
+void TGeoCloudPoints::SetDisplaySetting(T Value, T (TCloudPointManager::*AGet)(), void (TCloudPointManager::*ASet)(T)) {
+  if (Value == ((*FDataset).*AGet)()) return;
+  ((*FDataset).*ASet)(Value);
   GeometryChange(true);
   Redraw();
+}
+
+void TGeoCloudPoints::SetBrightness(float Value) {
+  SetDisplaySetting(Value, &TCloudPointManager::Brightness, &TCloudPointManager::SetBrightness);
 }
 
 void TGeoCloudPoints::SetContrast(float Value) {
-  if (Value == FDataset->Contrast()) return;
-  FDataset->SetContrast(Value);
-  GeometryChange(true);
-  Redraw();
+  SetDisplaySetting(Value, &TCloudPointManager::Contrast, &TCloudPointManager::SetContrast);
 }
 
 void TGeoCloudPoints::SetEnableColor(bool Value) {
-  if (Value == FDataset->EnableColor()) return;
-  FDataset->SetEnableColor(Value);
-  GeometryChange(true);
-  Redraw();
+  SetDisplaySetting(Value, &TCloudPointManager::EnableColor, &TCloudPointManager::SetEnableColor);
 }
 
 void TGeoCloudPoints::SetColorisePoints(bool Value) {
-  if (Value == FDataset->ColorisePoints()) return;
-  FDataset->SetColorisePoints(Value);
-  GeometryChange(true);
-  Redraw();
+  SetDisplaySetting(Value, &TCloudPointManager::ColorisePoints, &TCloudPointManager::SetColorisePoints);
 }
 
 void TGeoCloudPoints::SetDrawPointCloud(bool Value) {

@@ -170,6 +170,9 @@ protected:
   TMaxMin CalculateBoundsBox() override;
 
 private:
+  // A display setting of the manager: a new value is set, then the entity redraws (no undo).
+  template <class T>
+  void SetDisplaySetting(T Value, T (TCloudPointManager::*AGet)(), void (TCloudPointManager::*ASet)(T));
   void ClipBoxChange(void* ASender);
   // The dependants of this dataset in the owning list, in list order.
   template <class F>

@@ -59,6 +59,18 @@ void ShowFileName(QLabel* ALabel, const std::string& AName) {
   ALabel->setText(QFontMetrics(ALabel->font()).elidedText(Text, Qt::ElideMiddle, 120));
 }
 
+// The frame's column with its bold header label.
+QVBoxLayout* NewFrameLayout(QWidget* AFrame, const char* AHeader) {
+  auto* Layout = new QVBoxLayout(AFrame);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  auto* Header = new QLabel(AHeader, AFrame);
+  QFont Bold = Header->font();
+  Bold.setBold(true);
+  Header->setFont(Bold);
+  Layout->addWidget(Header);
+  return Layout;
+}
+
 QString YesNo(bool AValue) { return AValue ? "Yes" : "No"; }
 
 double Bound(const TMaxMin& ABox, int AIndex) {
@@ -82,13 +94,7 @@ std::string ChooseCloudPointDataset() {
 
 TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
   setObjectName("CloudPointFrame");
-  auto* Layout = new QVBoxLayout(this);
-  Layout->setContentsMargins(4, 4, 4, 4);
-  auto* Header = new QLabel("Cloud Point Dataset", this);
-  QFont Bold = Header->font();
-  Bold.setBold(true);
-  Header->setFont(Bold);
-  Layout->addWidget(Header);
+  auto* Layout = NewFrameLayout(this, "Cloud Point Dataset");
 
   NameGroup = NewGroup(this, Layout, "Name and Color", "NameGroup");
   auto* NameLayout = new QHBoxLayout(NameGroup);
@@ -358,13 +364,7 @@ void TCloudPointFrame::UpdateFrame() {
 TCreateCloudPointsFrame::TCreateCloudPointsFrame(TGeoCloudPointsCreator* ACreator, QWidget* AParent)
     : QWidget(AParent), FCreator(ACreator) {
   setObjectName("CreateCloudPointsFrame");
-  auto* Layout = new QVBoxLayout(this);
-  Layout->setContentsMargins(4, 4, 4, 4);
-  auto* Header = new QLabel("Import Cloud Point Dataset", this);
-  QFont Bold = Header->font();
-  Bold.setBold(true);
-  Header->setFont(Bold);
-  Layout->addWidget(Header);
+  auto* Layout = NewFrameLayout(this, "Import Cloud Point Dataset");
   auto* Group = NewGroup(this, Layout, "Cloud Point Dataset", "DatasetGroup");
   auto* Grid = new QGridLayout(Group);
   SelectFileButton = NewButton(Group, "SelectFileButton", "Select Dataset File");
