@@ -30,6 +30,7 @@
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
+#include "pointcloud/entities/GeoCloudPoints.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -64,7 +65,9 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood"};
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      // The point-cloud dataset's import creator.
+      "cmCreateCloudPointSet"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -113,6 +116,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
+  // The point-cloud entities: the dataset (its visualisations and sections register ahead of it).
+  RegisterGeometryClass(GeoCloudPointsClass());
 }
 
 } // namespace hulvane

@@ -115,12 +115,13 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   for (std::string_view Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNLoftAction",
                                 "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
-                                "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction"})
+                                "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
+                                "CreateCloudPointAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Damage cases, space division, point clouds and image planes are not built yet.
+  // Damage cases, space division, the point-cloud import wizards and image planes are not built yet.
   for (std::string_view Name : {"CreateDamageCaseAction",
                                 "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
-                                "CreateCloudPointAction", "CreateImagePlane", "CreateCaldrinAction"})
+                                "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
   E.Document = nullptr;

@@ -124,6 +124,10 @@ inline std::vector<uint8_t> ReadFile(const std::string& AName) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
 }
 
+inline std::string WithoutExtension(const std::string& AName) {
+  return std::filesystem::path(AName).replace_extension().string();
+}
+
 inline std::vector<TStoredPoint> RandomPoints(int N, unsigned Seed, float Min = -10, float Max = 30) {
   std::mt19937 Random(Seed);
   std::uniform_real_distribution<float> D(Min, Max);

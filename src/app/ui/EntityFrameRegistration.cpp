@@ -16,6 +16,7 @@
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
 #include "model/ui/DefaultGeometryFrame.h"
+#include "pointcloud/ui/CloudPointFrames.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -38,6 +39,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLoftGenerationFrame();
   RegisterWiroFrames();
   RegisterHullTransformFrame();
+  RegisterCloudPointFrames();
 }
 
 } // namespace hulvane

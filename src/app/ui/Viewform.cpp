@@ -1,5 +1,7 @@
 #include "app/ui/Viewform.h"
 
+#include "model/operations/GeoOperation.h"
+
 #include "controls/ui/Fileman.h"
 
 #include <QAction>
@@ -146,8 +148,8 @@ TViewform::~TViewform() {
   // (its progress), and the frame's idle work must not reach a window half taken down.
   if (FMainForm != nullptr) FMainForm->DocumentWindowGone(this);
   // An operation still running belongs to nobody until it finishes: finished, it goes with the
-  // document.
-  if (auto* Running = dynamic_cast<TGeometryFrameObject*>(FView->EditorInterface())) Running->Finish();
+  // document. An entity being edited is the view's editor too, but the document owns it already.
+  if (auto* Running = dynamic_cast<TGeoOperation*>(FView->EditorInterface())) Running->Finish();
   FView->OnShowContextPopup = nullptr;
   FView->OnHideContextPopup = nullptr;
   FMinibar.reset();

@@ -1,0 +1,50 @@
+#pragma once
+// Column text files of points, as scanners and survey systems export them: one point per line,
+// its coordinates and optionally a colour or an intensity, separated by blanks or by commas. The
+// first lines are looked at to find the separator and the number of columns; the user then says
+// which column holds which value.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pointcloud/CloudPoints.h"
+
+namespace hulvane {
+
+enum TCloudPointFileColor : uint8_t { fcNone, fcColour, fcIntensity };
+
+struct TCloudPointFileAnalysis {
+  TCloudPointFileSeparator Separator = fsSpace;
+  TCloudPointFileColor Color = fcNone;
+  int32_t Columns = 0;
+  int32_t XColumn = -1, YColumn = -1, ZColumn = -1;
+  int32_t RedColumn = -1, GreenColumn = -1, BlueColumn = -1;
+  int32_t IntensityColumn = -1;
+  double ColorMax = 255, ColorMin = 0;
+  double IntensityMax = 1, IntensityMin = 0;
+};
+
+// The line shown after the preview's lines when the file holds more.
+inline constexpr std::string_view FileContinuesLine = "...File Continues...";
+
+// The fields of a line. Commas: a comma ends a field, so does any character at or below the blank
+// (blanks after it are skipped), and a comma ending the line adds an empty field. Blanks: fields
+// are runs of characters above the blank. In both, a field beginning with a double quote runs to
+// its closing quote, a doubled quote inside standing for one.
+std::vector<std::string> SplitPointLine(std::string_view ALine, TCloudPointFileSeparator ASeparator);
+// Up to ACount lines of the file, then FileContinuesLine when it holds more. Raises EInOutError
+// when the file cannot be opened.
+std::vector<std::string> ReadTextFileLines(const std::string& AFileName, int ACount);
+// The separator and the number of columns from the first 100 lines; X, Y and Z on the first three
+// fields when there are at least three. Raises "File contains comma and spaces" and "Unable to
+// find any sensible data".
+TCloudPointFileAnalysis AnalyseTextPointFile(const std::string& AFileName);
+// The same for lines already read.
+TCloudPointFileAnalysis AnalyseTextPointLines(const std::vector<std::string>& ALines);
+// X, Y and Z assigned; red with both green and blue or without the pair; no column twice.
+bool IsValidColumnAssignment(const TCloudPointFileAnalysis& ARules);
+bool HasColourColumns(const TCloudPointFileAnalysis& ARules);
+bool HasIntensityColumn(const TCloudPointFileAnalysis& ARules);
+
+} // namespace hulvane

@@ -1,0 +1,101 @@
+#pragma once
+// The side panels of the point-cloud dataset: the edit frame of a dataset entity and the frame of
+// the import creator; and the registration that gives the entities their frames, progress
+// popups and the spatial map form.
+#include <QWidget>
+
+#include "model/Geometry.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+
+namespace hulvane {
+
+class TGeoCloudPoints;
+class TGeoCloudPointsCreator;
+
+class TCloudPointFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent = nullptr);
+  ~TCloudPointFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override { FEntity = nullptr; }
+  // The six clip bounds into their edits, and the enabling of "Update Visualisation".
+  void UpdateClipDimension();
+
+  QGroupBox* NameGroup = nullptr;
+  QLineEdit* NameEdit = nullptr;
+  QGroupBox* DatasetGroup = nullptr;
+  QToolButton* SelectFileButton = nullptr;
+  QLabel* FileLabel = nullptr;
+  QLabel* PointCountLabel = nullptr;
+  QLabel* CellCountLabel = nullptr;
+  QLabel* SampleCountLabel = nullptr;
+  QLabel* ColorLabel = nullptr;
+  QLabel* TransformationLabel = nullptr;
+  QGroupBox* SamplingGroup = nullptr;
+  QSpinBox* SampleCountEdit = nullptr;
+  QToolButton* SampleButton = nullptr;
+  QGroupBox* ClipGroup = nullptr;
+  QDoubleSpinBox* BoundEdits[6] = {};
+  QToolButton* ResetButtons[6] = {};
+  QCheckBox* EnableClipping = nullptr;
+  QToolButton* DigitiseButton = nullptr;
+  QToolButton* UpdateButton = nullptr;
+  QGroupBox* MapGroup = nullptr;
+  QToolButton* MapButton = nullptr;
+  QGroupBox* ColourGroup = nullptr;
+  QCheckBox* ShadeCheck = nullptr;
+  QCheckBox* EnhanceCheck = nullptr;
+  QDoubleSpinBox* BrightnessEdit = nullptr;
+  QDoubleSpinBox* ContrastEdit = nullptr;
+  QGroupBox* TransformationGroup = nullptr;
+  QToolButton* ResetTransformationButton = nullptr;
+  QGroupBox* ViewGroup = nullptr;
+  QCheckBox* PointCloudCheck = nullptr;
+  QCheckBox* GridCheck = nullptr;
+
+private:
+  void SetBound(int AIndex, double AValue);
+  void ResetBound(int AIndex);
+  void UpdateColourEnabling();
+
+  TGeoCloudPoints* FEntity;
+  bool FUpdating = false;
+};
+
+class TCreateCloudPointsFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TCreateCloudPointsFrame(TGeoCloudPointsCreator* ACreator, QWidget* AParent = nullptr);
+  ~TCreateCloudPointsFrame() override;
+
+  void UpdateFrame() override {}
+  void ReleaseObject() override { FCreator = nullptr; }
+  // The file chosen: its summary shown, the create button enabled when it exists.
+  void ShowFile(const std::string& AFileName);
+
+  QToolButton* SelectFileButton = nullptr;
+  QToolButton* CreateButton = nullptr;
+  QToolButton* CancelButton = nullptr;
+  QLabel* FileLabel = nullptr;
+  QLabel* PointCountLabel = nullptr;
+  QLabel* CellCountLabel = nullptr;
+  QLabel* SampleCountLabel = nullptr;
+  QLabel* ColorLabel = nullptr;
+  QLabel* TransformationLabel = nullptr;
+
+private:
+  TGeoCloudPointsCreator* FCreator;
+};
+
+// The open dialog of both frames; an empty name when cancelled.
+std::string ChooseCloudPointDataset();
+void RegisterCloudPointFrames();
+
+} // namespace hulvane
