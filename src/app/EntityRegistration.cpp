@@ -26,6 +26,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "hullgen/monohull/GCNMonohullFormCurves.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
 #include "view3d/ShadingBuffers.h"
@@ -106,6 +107,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
+  // The monohull form curves come into a document by its block or a copy.
+  RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
 }
 
 } // namespace hulvane
