@@ -46,6 +46,9 @@ public:
     std::unique_ptr<TCommandInstance> Created;
     if (ACommand.MatchNew("CNMonohullFormCurves", Created, false)) {
       auto Entity = std::make_unique<TGeoCNMonohullFormCurves>();
+      TGeomStyles Styles = Entity->Style();
+      Styles.Include(gsDoNotPurge);
+      Entity->SetStyle(Styles);
       Entity->SetName(GeoList.UniqueName(TGeoCNMonohullFormCurves::DefaultName));
       TGeometry* Added = GeoList.Add(std::move(Entity));
       ACommand.Return(MakeAlias(&GeoList, Added));
@@ -121,7 +124,11 @@ std::unique_ptr<TCNNodes> TGeoCNMonohullFormCurves::GetAllNodes() {
 std::string TGeoCNMonohullFormCurves::GetName() const { return FFormCurves ? FFormCurves->Name() : FName; }
 
 void TGeoCNMonohullFormCurves::SetName(const std::string& Value) {
-  RenameWithWrappedData(*this, Value, [&] { FFormCurves->SetName(Value); });
+  RenameWithWrappedData(*this, Value, [&] {
+    FFormCurves->SetName(Value);
+    // The curves carry the name: they are built again under the new one.
+    FFormCurves->Change();
+  });
 }
 
 TGeometryHighlightGroup TGeoCNMonohullFormCurves::GetHighlightGroup() const { return hgCurve; }
@@ -140,8 +147,10 @@ TMaxMin TGeoCNMonohullFormCurves::CalculateBoundsBox() { return FFormCurves->Siz
 void TGeoCNMonohullFormCurves::Assign(const TGeometry& AGeometry) {
   TGeometry::Assign(AGeometry);
   if (const auto* Source = dynamic_cast<const TGeoCNMonohullFormCurves*>(&AGeometry)) {
-    FFormCurves->Assign(*Source->FFormCurves);
-    FFormCurves->Change();
+    // The whole definition: the node's own Assign leaves the ends and the styles out, which a
+    // copy or an undo record must keep.
+    FFormCurves->CopyDefinition(*Source->FFormCurves);
+    FName = FFormCurves->Name();
   }
 }
 

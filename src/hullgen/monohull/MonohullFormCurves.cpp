@@ -295,6 +295,19 @@ void TCNMonohullFormCurves::Assign(const TCNMonohullFormCurves& A) {
   FKeelAftRatio = A.FKeelAftRatio;
 }
 
+void TCNMonohullFormCurves::CopyDefinition(const TCNMonohullFormCurves& A) {
+  Assign(A);
+  FEndOptions = A.FEndOptions;
+  FBowStyle = A.FBowStyle;
+  FSternStyle = A.FSternStyle;
+  FHasFullWidthTransom = A.FHasFullWidthTransom;
+  FHasParallelMiddleBody = A.FHasParallelMiddleBody;
+  FStemRadiusRatio = A.FStemRadiusRatio;
+  FSurfaceTopDepthRatio = A.FSurfaceTopDepthRatio;
+  SetName(A.Name());
+  Change();
+}
+
 void TCNMonohullFormCurves::Assign(const TInitialSizing& S) {
   SetLength(S.Length());
   FBreadthLengthRatio = 1 / S.LengthBreadthRatio();

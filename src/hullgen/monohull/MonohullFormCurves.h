@@ -148,6 +148,9 @@ public:
   void InitialiseValues();
   // The switches, the length and the ratios; no end options, styles or change.
   void Assign(const TCNMonohullFormCurves& AFormCurves);
+  // Everything that defines the form: Assign, the end options, the styles, every switch, every
+  // ratio and the name; the node changes. Copies and undo records of the entity take this.
+  void CopyDefinition(const TCNMonohullFormCurves& AFormCurves);
   // Length, breadth, depth, draught and the middle body's ends from a sizing; no change.
   void Assign(const TInitialSizing& AInitialDesign);
   static void EnumerateBowStyles(std::vector<std::string>& AStrings);
