@@ -14,6 +14,7 @@
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
+#include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
@@ -35,6 +36,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveSelectFrame();
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
+  RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
 }
 
