@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/CNSurfaceEntityParts.h"
 #include "crossnet/entities/GCNCurveCreator.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "foundation/Exception.h"
@@ -22,13 +23,6 @@
 namespace hulvane {
 
 namespace {
-
-TCNNode* FormCurvesEntityNode(TGeometry* AGeometry) {
-  if (AGeometry == nullptr) return nullptr;
-  TObject* Data = AGeometry->GetData();
-  if (Data == nullptr || !Data->InheritsFrom(TCNNode::ClassInfo)) return nullptr;
-  return static_cast<TCNNode*>(Data);
-}
 
 class TGeoCNMonohullFormCurvesClass : public TGeometryClassOf<TGeoCNMonohullFormCurves> {
 public:
@@ -103,23 +97,9 @@ bool TGeoCNMonohullFormCurves::SetParameter(const std::string& AName, const TPar
   return true;
 }
 
-TCNNode* TGeoCNMonohullFormCurves::FindNode(const std::string& Name) {
-  if (FOwner == nullptr) return nullptr;
-  for (int I = 0; I < FOwner->Count(); ++I) {
-    TGeometry* G = FOwner->GetObject(I);
-    TCNNode* Node = FormCurvesEntityNode(G);
-    if (Node != nullptr && SameText(G->GetName(), Name)) return Node;
-  }
-  return nullptr;
-}
+TCNNode* TGeoCNMonohullFormCurves::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
 
-std::unique_ptr<TCNNodes> TGeoCNMonohullFormCurves::GetAllNodes() {
-  if (FOwner == nullptr) return nullptr;
-  auto Nodes = std::make_unique<TCNNodeList>();
-  for (int I = 0; I < FOwner->Count(); ++I)
-    if (TCNNode* Node = FormCurvesEntityNode(FOwner->GetObject(I))) Nodes->Add(Node);
-  return Nodes;
-}
+std::unique_ptr<TCNNodes> TGeoCNMonohullFormCurves::GetAllNodes() { return CNAllNodesAmong(FOwner); }
 
 std::string TGeoCNMonohullFormCurves::GetName() const { return FFormCurves ? FFormCurves->Name() : FName; }
 

@@ -27,31 +27,6 @@ namespace form_curves_journey {
 
 using FC = TCNMonohullFormCurves;
 
-// Clicks the first value cell in view, walks with the arrow keys to the parameter's row, types
-// the text and presses Enter, as a user edits the grid.
-void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
-  int32_t Target = -1;
-  int32_t First = -1;
-  for (int32_t R = 0; R < AGrid.RowCount(); ++R)
-    if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
-      if (First < 0 && R >= AGrid.TopRowIndex()) First = R;
-      if (P->Name() == AName) Target = R;
-    }
-  ASSERT_GE(Target, 0) << AName;
-  ASSERT_GE(First, 0) << AName;
-  const TZtPixelRect Cell = AGrid.CellRect(First, 0);
-  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
-  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
-  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
-    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
-  QTest::keyClicks(&AGrid, AText.left(1));
-  ASSERT_TRUE(AGrid.Editing()) << AName;
-  QTest::keyClicks(&AGrid.InplaceEdit(), AText.mid(1));
-  QTest::keyClick(&AGrid.InplaceEdit(), Qt::Key_Return);
-  QTest::qWait(50);
-}
-
 TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheForm) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_form_curves_journey");
@@ -131,7 +106,7 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   ASSERT_NE(Frame, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   Form->Document().SetChanged(false);
-  TypeParameter(*Frame->ZtParameterGrid1, "Length", "150");
+  TypeGridParameter(*Frame->ZtParameterGrid1, "Length", "150");
   const FC& Node = Entity->FormCurves();
   EXPECT_DOUBLE_EQ(Node.Length(), 150);
   EXPECT_NEAR(Node.Breadth(), 150 * 0.2, 1e-9);

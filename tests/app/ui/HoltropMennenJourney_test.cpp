@@ -56,31 +56,6 @@ void WriteBarge(const std::string& APath) {
   F << "Name=Barge\nDesignDraught=6.000\n";
 }
 
-// Picks the parameter's value cell as a user does: a click on the first row in view, then the
-// arrow keys until the row is reached; then types the text and presses Enter.
-void TypeParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText) {
-  int32_t Target = -1;
-  int32_t First = -1;
-  for (int32_t R = 0; R < AGrid.RowCount(); ++R)
-    if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
-      if (First < 0 && R >= AGrid.TopRowIndex() && P->Name() != "Optimisation") First = R;
-      if (P->Name() == AName) Target = R;
-    }
-  ASSERT_GE(Target, 0) << AName;
-  ASSERT_GE(First, 0) << AName;
-  const TZtPixelRect Cell = AGrid.CellRect(First, 0);
-  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
-  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
-  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
-    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
-  QTest::keyClicks(&AGrid, AText.left(1));
-  ASSERT_TRUE(AGrid.Editing()) << AName;
-  QTest::keyClicks(&AGrid.InplaceEdit(), AText.mid(1));
-  QTest::keyClick(&AGrid.InplaceEdit(), Qt::Key_Return);
-  QTest::qWait(30);
-}
-
 // Clicks a cell of the grid and types the text into it, ending with Enter.
 void TypeCell(TZtGrid& AGrid, int ACol, int ARow, const QString& AText) {
   const TZtPixelRect Cell = AGrid.CellRect(ACol, ARow);
@@ -265,7 +240,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
         return;
       }
       TZtParameterGrid& G = *Window->ParameterGrid;
-      TypeParameter(G, "Design Speed", "18");
+      TypeGridParameter(G, "Design Speed", "18", "Optimisation");
       // "Optimisation" is shown but a click on it leaves the selection where it was.
       {
         int32_t Row = -1;
@@ -276,7 +251,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
         QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
         AfterSettings.OptimisationSelectable = Row < 0 || G.SelectedRow() != Before;
       }
-      TypeParameter(G, "Water Density", "1.025");
+      TypeGridParameter(G, "Water Density", "1.025", "Optimisation");
       Look(*Window, *E, AfterSettings);
       SaveScreen(G.grab().toImage(), "holtrop_mennen_parameters_edited");
 
@@ -290,7 +265,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
       SaveScreen(A.grab().toImage(), "holtrop_mennen_appendages_removed");
 
       // A typed bulb area overrides the measured one until its reset button is clicked.
-      TypeParameter(G, "Bulb Area", "1.5");
+      TypeGridParameter(G, "Bulb Area", "1.5", "Optimisation");
       BulbTyped = E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 1.5;
       TZtParameterValue* Bulb = G.GetValue(G.IndexOfParameterName("Bulb Area"), 0);
       BulbHinted = Bulb != nullptr && (Bulb->Hints() & ParameterHint(phOverride)) != 0;
