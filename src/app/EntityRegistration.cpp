@@ -27,6 +27,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "hullgen/monohull/GCNMonohullFormCurves.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
@@ -118,6 +119,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoDelftSeriesClass());
   // The point-cloud entities: the dataset (its visualisations and sections register ahead of it).
   RegisterGeometryClass(GeoCloudPointsClass());
+  // The monohull form curves come into a document by its block or a copy.
+  RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
 }
 
 } // namespace hulvane

@@ -15,6 +15,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
+#include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 #include "pointcloud/ui/CloudPointFrames.h"
 #include "transform/ui/HullTransformFrame.h"
@@ -38,6 +39,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
   RegisterWiroFrames();
+  RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();
 }
