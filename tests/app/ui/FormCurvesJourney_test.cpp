@@ -5,6 +5,7 @@
 #include "app/ActionTable.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
@@ -106,7 +107,7 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   ASSERT_NE(Frame, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   Form->Document().SetChanged(false);
-  TypeGridParameter(*Frame->ZtParameterGrid1, "Length", "150");
+  TypeParameter(*Frame->ZtParameterGrid1, "Length", "150");
   const FC& Node = Entity->FormCurves();
   EXPECT_DOUBLE_EQ(Node.Length(), 150);
   EXPECT_NEAR(Node.Breadth(), 150 * 0.2, 1e-9);

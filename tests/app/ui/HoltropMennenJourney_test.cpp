@@ -241,7 +241,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
         return;
       }
       TZtParameterGrid& G = *Window->ParameterGrid;
-      TypeGridParameter(G, "Design Speed", "18", "Optimisation");
+      TypeParameter(G, "Design Speed", "18");
       // "Optimisation" is shown but a click on it leaves the selection where it was.
       {
         int32_t Row = -1;
@@ -252,7 +252,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
         QTest::mouseClick(G.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
         AfterSettings.OptimisationSelectable = Row < 0 || G.SelectedRow() != Before;
       }
-      TypeGridParameter(G, "Water Density", "1.025", "Optimisation");
+      TypeParameter(G, "Water Density", "1.025");
       Look(*Window, *E, AfterSettings);
       SaveScreen(G.grab().toImage(), "holtrop_mennen_parameters_edited");
 
@@ -266,7 +266,7 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
       SaveScreen(A.grab().toImage(), "holtrop_mennen_appendages_removed");
 
       // A typed bulb area overrides the measured one until its reset button is clicked.
-      TypeGridParameter(G, "Bulb Area", "1.5", "Optimisation");
+      TypeParameter(G, "Bulb Area", "1.5");
       BulbTyped = E->Overrides().Contains(hoBulbArea) && E->BulbArea() == 1.5;
       TZtParameterValue* Bulb = G.GetValue(G.IndexOfParameterName("Bulb Area"), 0);
       BulbHinted = Bulb != nullptr && (Bulb->Hints() & ParameterHint(phOverride)) != 0;

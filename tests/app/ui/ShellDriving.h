@@ -36,7 +36,6 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
-#include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtToolbar.h"
 
 namespace hulvane::testing {
@@ -326,32 +325,6 @@ inline void PressKey(QWidget& AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModi
   AWindow.activateWindow();
   (void)QTest::qWaitForWindowActive(&AWindow, 2000);
   QTest::keyClick(AWindow.windowHandle(), AKey, AModifiers);
-  QTest::qWait(30);
-}
-
-// Types into a parameter grid as a user does: a click on the first value cell in view (rows
-// named ASkip are passed over), the arrow keys down or up to the named row, the text, Enter.
-inline void TypeGridParameter(TZtParameterGrid& AGrid, const std::string& AName, const QString& AText,
-                              const std::string& ASkip = {}) {
-  int32_t Target = -1;
-  int32_t First = -1;
-  for (int32_t R = 0; R < AGrid.RowCount(); ++R)
-    if (auto* P = dynamic_cast<TZtParameter*>(AGrid.GetRowItem(R))) {
-      if (First < 0 && R >= AGrid.TopRowIndex() && (ASkip.empty() || P->Name() != ASkip)) First = R;
-      if (P->Name() == AName) Target = R;
-    }
-  ASSERT_GE(Target, 0) << AName;
-  ASSERT_GE(First, 0) << AName;
-  const TZtPixelRect Cell = AGrid.CellRect(First, 0);
-  QTest::mouseClick(AGrid.viewport(), Qt::LeftButton, {}, QPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
-  ASSERT_EQ(AGrid.SelectedRow(), First) << AName;
-  for (int I = 0; I < 80 && AGrid.SelectedRow() != Target; ++I)
-    QTest::keyClick(&AGrid, AGrid.SelectedRow() < Target ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_EQ(AGrid.SelectedRow(), Target) << AName;
-  QTest::keyClicks(&AGrid, AText.left(1));
-  ASSERT_TRUE(AGrid.Editing()) << AName;
-  QTest::keyClicks(&AGrid.InplaceEdit(), AText.mid(1));
-  QTest::keyClick(&AGrid.InplaceEdit(), Qt::Key_Return);
   QTest::qWait(30);
 }
 
