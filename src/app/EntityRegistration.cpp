@@ -28,6 +28,7 @@
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
+#include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -106,6 +107,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
+  // Decks, transverse and longitudinal bulkheads.
+  RegisterSpaceDivisionClasses();
 }
 
 } // namespace hulvane
