@@ -15,6 +15,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
+#include "spaces/ui/DivisionFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -36,6 +37,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
   RegisterHullTransformFrame();
+  RegisterDivisionFrame();
 }
 
 } // namespace hulvane
