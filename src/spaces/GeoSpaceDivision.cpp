@@ -19,6 +19,7 @@
 #include "model/GeometryRename.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
+#include "script/Parser.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/OpenGLViewCore.h"
 #include "view3d/ViewCursors.h"
@@ -55,17 +56,87 @@ TSpaceLimit DataLimit(TGeoDivisionLimit ALimit) {
 
 bool Has(TGeoDivisionEnumerations ASet, TGeoDivisionEnumeration AElement) { return (ASet & (1u << AElement)) != 0; }
 
+// The text of an assigned or passed value: a string as it is, a number in the language's text.
+std::string VariableText(const TVariable& AValue) {
+  return AValue.VarType() == vtString || AValue.VarType() == vtText ? AValue.StringValue() : AValue.AsString();
+}
+
+// The entity an alias refers to; nullptr after an error on the command.
+TGeometry* AliasedGeometry(TCommand& ACommand, const TVariable& AValue) {
+  const TAlias Alias = AValue.AliasValue();
+  if (Alias.Instance == nullptr) {
+    ACommand.Error("Geometry expected but a null value was passed as a parameter");
+    return nullptr;
+  }
+  auto* G = dynamic_cast<TGeometry*>(Alias.Instance);
+  if (G == nullptr)
+    ACommand.Error("Geometry expected but a " + std::string(Alias.Instance->ClassName()) + " was passed as a parameter");
+  return G;
+}
+
 template <class TEntity, class TData>
 class TDivisionClass : public TGeometryClassOf<TEntity> {
 public:
-  TDivisionClass(const char* AEntityName, int AIcon) : FEntityName(AEntityName), FIcon(AIcon) {}
+  TDivisionClass(const char* AEntityName, int AIcon, const char* AWord, const char* ACommand)
+      : FEntityName(AEntityName), FIcon(AIcon), FWord(AWord), FCommand(ACommand) {}
   std::string DataClassName() const override { return TData::ClassInfo.Name; }
   std::string EntityName() const override { return FEntityName; }
   int IconIndex() const override { return FIcon; }
 
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed()) return;
+    if (ACommand.Format() == cfIdentifierQuery) {
+      if (ACommand.First() != nullptr && UpperCase(ACommand.First()->Name()) == UpperCase(FWord)) ACommand.Return(iqClass);
+      return;
+    }
+    if (ACommand.Match(FCommand) == cmMatchAll) {
+      // The interactive creator needs a document with a view; a list without one (a batch run)
+      // leaves the command to others, and so unmatched.
+      if (DivisionCreatorHook() && DivisionCreatorHook()(TEntity::ClassInfo, GeoList)) ACommand.Return();
+      return;
+    }
+    const std::string Word = FWord;
+    std::unique_ptr<TCommandInstance> Created;
+    if (ACommand.MatchNew(Word, Created, false)) {
+      ACommand.Return(MakeAlias(&GeoList, Add(GeoList, "0", nullptr)));
+      return;
+    }
+    if (ACommand.Processed()) return;
+    for (const char* Form : {"(f)", "(s)"}) {
+      if (ACommand.MatchNew(Word + Form, Created, false)) {
+        const std::string Position = VariableText(*Created->First()->Parameters().GetVariable(0));
+        ACommand.Return(MakeAlias(&GeoList, Add(GeoList, Position, nullptr)));
+        return;
+      }
+      if (ACommand.Processed()) return;
+    }
+    if (ACommand.MatchNew(Word + "(fa)", Created, false)) {
+      const TVariables& P = Created->First()->Parameters();
+      TGeometry* Within = AliasedGeometry(ACommand, *P.GetVariable(1));
+      if (Within == nullptr) return;
+      ACommand.Return(MakeAlias(&GeoList, Add(GeoList, VariableText(*P.GetVariable(0)), Within)));
+    }
+  }
+
 private:
+  static TGeometry* Add(TGeometryList& AList, const std::string& APosition, TGeometry* AWithin) {
+    auto Entity = std::make_unique<TEntity>();
+    TGeomStyles Styles = Entity->Style();
+    Styles.Include(gsDoNotPurge);
+    Entity->SetStyle(Styles);
+    Entity->SetPosition(APosition);
+    auto* Added = static_cast<TEntity*>(AList.Add(std::move(Entity)));
+    if (AWithin != nullptr) {
+      TGeoSpaceDivision::EnsureReferenceName(*AWithin);
+      Added->SetWithin(AWithin->GetName());
+    }
+    return Added;
+  }
+
   const char* FEntityName;
   int FIcon;
+  const char* FWord;
+  const char* FCommand;
 };
 
 } // namespace
@@ -661,18 +732,96 @@ void TGeoLongitudinalDivision::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Script members
+
+std::function<bool(const TClassDescriptor&, TGeometryList&)>& DivisionCreatorHook() {
+  static std::function<bool(const TClassDescriptor&, TGeometryList&)> Hook;
+  return Hook;
+}
+
+void TGeoSpaceDivision::Evaluate(TCommand& ACommand) {
+  TGeoDraggableCurve::Evaluate(ACommand);
+  if (ACommand.Processed()) return;
+  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const TSpaceDivisionType Kind = FDivision->DivisionType();
+  // Keys the kind does not have fail at once, for a query as for an assignment.
+  const struct {
+    TSpaceDivisionType Kind;
+    const char* Key;
+    const char* Message;
+  } Absent[] = {{sdTransverseBulkhead, "*.Aft", "Aft is not avaliable on Transverse Bulkheads"},
+                {sdTransverseBulkhead, "*.Forward", "Forward is not avaliable on Transverse Bulkheads"},
+                {sdLongitudinalBulkhead, "*.Starboard", "Startboard is not avaliable on Longitudinal Bulkheads"},
+                {sdLongitudinalBulkhead, "*.Port", "Port is not avaliable on Longitudinal Bulkheads"},
+                {sdDeck, "*.Lower", "Lower is not avaliable on Decks"},
+                {sdDeck, "*.Upper", "Upper is not avaliable on Decks"}};
+  for (const auto& A : Absent)
+    if (A.Kind == Kind && ACommand.Match(A.Key) == cmMatchAll) {
+      ACommand.Error(A.Message);
+      return;
+    }
+  const auto Quoted = [](const std::string& AText) { return "\"" + AText + "\""; };
+  // Position: a number or a string.
+  for (TVariableType Type : {vtFloat, vtString}) {
+    if (ACommand.Match("*.Position", Type, Type == vtString)) {
+      if (Assignment) {
+        SetPosition(VariableText(*ACommand.AssignedValue()));
+        ACommand.Return();
+      } else {
+        ACommand.Return(Quoted(Position()));
+      }
+      return;
+    }
+    if (ACommand.Processed()) return;
+  }
+  const struct {
+    const char* Key;
+    TGeoDivisionLimit Limit;
+    bool Numbers;
+  } Keys[] = {{"*.Within", dlWithin, false}, {"*.Aft", dlAft, true},         {"*.Forward", dlForward, true},
+              {"*.Starboard", dlStarboard, true}, {"*.Port", dlPort, true}, {"*.Lower", dlLower, true},
+              {"*.Upper", dlUpper, true}};
+  for (const auto& K : Keys) {
+    for (TVariableType Type : {vtString, vtFloat, vtAlias}) {
+      if (Type == vtFloat && !K.Numbers) continue;
+      if (!ACommand.Match(K.Key, Type, Type == vtAlias)) {
+        if (ACommand.Processed()) return;
+        continue;
+      }
+      if (!Assignment) {
+        ACommand.Return(Quoted(Limit(K.Limit)));
+        return;
+      }
+      const TVariable& Value = *ACommand.AssignedValue();
+      if (Value.VarType() == vtAlias) {
+        TGeometry* G = AliasedGeometry(ACommand, Value);
+        if (G == nullptr) return;
+        EnsureReferenceName(*G);
+        SetLimit(K.Limit, G->GetName());
+      } else {
+        SetLimit(K.Limit, VariableText(Value));
+      }
+      ACommand.Return();
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Classes
 
 const TGeometryClassDescriptor& GeoDeckDivisionClass() {
-  static const TDivisionClass<TGeoDeckDivision, TSpaceDeckSurface> C("Deck", 137);
+  static const TDivisionClass<TGeoDeckDivision, TSpaceDeckSurface> C("Deck", 137, "deck", "cmdCreateTGeoDeckDivision");
   return C;
 }
 const TGeometryClassDescriptor& GeoTransverseDivisionClass() {
-  static const TDivisionClass<TGeoTransverseDivision, TSpaceTransverseSurface> C("Transverse Bulkhead", 135);
+  static const TDivisionClass<TGeoTransverseDivision, TSpaceTransverseSurface> C("Transverse Bulkhead", 135, "Tbulkhead",
+                                                                                 "cmdCreateTGeoTransverseDivision");
   return C;
 }
 const TGeometryClassDescriptor& GeoLongitudinalDivisionClass() {
-  static const TDivisionClass<TGeoLongitudinalDivision, TSpaceLongitudinalSurface> C("Longitudinal Bulkhead", 136);
+  static const TDivisionClass<TGeoLongitudinalDivision, TSpaceLongitudinalSurface> C(
+      "Longitudinal Bulkhead", 136, "Lbulkhead", "cmdCreateTGeoLongitudinalDivision");
   return C;
 }
 const TGeometryClassDescriptor& TGeoSpaceDivision::GeometryClass() const { return GeoDeckDivisionClass(); }

@@ -8,6 +8,7 @@
 // While a limit is being picked, the next click in the view on an entity the limit accepts
 // chooses it; Esc or the right button ends the pick without a change.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -179,6 +180,9 @@ public:
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
   bool ActsOnInvalidations() const override { return true; }
+  // Position, Within and the limits by name: queried as text, assigned a text, a number or (a
+  // limit) an entity's alias.
+  void Evaluate(TCommand& ACommand) override;
   void HandleMessage(TGeoMessage& AMessage) override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void Draw(IGraphics& View) override;
@@ -286,6 +290,9 @@ protected:
 const TGeometryClassDescriptor& GeoDeckDivisionClass();
 const TGeometryClassDescriptor& GeoTransverseDivisionClass();
 const TGeometryClassDescriptor& GeoLongitudinalDivisionClass();
+// Installs the interactive creator of the entity class on the document; false (the command is
+// left unprocessed) where the list has no view.
+std::function<bool(const TClassDescriptor&, TGeometryList&)>& DivisionCreatorHook();
 // Deck, transverse, longitudinal, in that order.
 void RegisterSpaceDivisionClasses();
 

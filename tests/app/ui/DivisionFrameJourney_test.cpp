@@ -40,7 +40,11 @@ QTreeWidgetItem* FindItem(QTreeWidget* ATree, const QString& AStart) {
 
 TDivisionFrame* PickInTree(TMainForm& AMain, TViewform& AForm, const QString& AStart) {
   AForm.Document().SelectNone();
-  QTreeWidget* Tree = ShowEntitiesTree();
+  // The Entities window shows its tree after the first switch; its button would switch it back.
+  TSelectionForm* Entities = GetSelectionForm();
+  if (Entities == nullptr) return nullptr;
+  QTreeWidget* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+  if (Tree == nullptr || !Tree->isVisible()) Tree = ShowEntitiesTree();
   if (Tree == nullptr) return nullptr;
   QTreeWidgetItem* Item = FindItem(Tree, AStart);
   if (Item == nullptr) return nullptr;
