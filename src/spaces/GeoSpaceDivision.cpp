@@ -7,6 +7,8 @@
 
 #include "entities/curves/GeoFrames.h"
 #include "entities/curves/GeoPlane.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "hydrostatics/representation/HullRepresentation.h"
@@ -19,7 +21,10 @@
 #include "model/GeometryRename.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySnapInfo.h"
+#include "model/document/GeometryInterface.h"
+#include "model/operations/GeoOperation.h"
 #include "script/Parser.h"
+#include "spaces/GeoSpaceDivisionCreator.h"
 #include "view3d/OpenGLView.h"
 #include "view3d/OpenGLViewCore.h"
 #include "view3d/ViewCursors.h"
@@ -306,6 +311,14 @@ void TGeoSpaceDivision::UpdateData() {
   try {
     ConnectReferences(false);
     FDivision->Update();
+    FUpdateError.clear();
+  } catch (const Exception& E) {
+    // A limit the division cannot be cut by (a plane parallel to it) leaves it invalid: it is
+    // said once on the console, and the division shows nothing until its limits change.
+    if (E.Message() != FUpdateError) {
+      FUpdateError = E.Message();
+      GlobalConsole->Writeln("Error: " + GetName() + ": " + FUpdateError);
+    }
   } catch (...) {
     FRebuilding = false;
     throw;
@@ -315,7 +328,8 @@ void TGeoSpaceDivision::UpdateData() {
 
 TAreaSummary TGeoSpaceDivision::Area() {
   UpdateData();
-  return FDivision->Area();
+  // A division that could not be rebuilt has no area, whatever it had before.
+  return FDivision->IsInvalidated() ? TAreaSummary{} : FDivision->Area();
 }
 
 void TGeoSpaceDivision::DataChanged() {
@@ -557,6 +571,11 @@ void TGeoSpaceDivision::HandleMessage(TGeoMessage& AMessage) {
 
 TMaxMin TGeoSpaceDivision::CalculateBoundsBox() {
   UpdateData();
+  if (FDivision->IsInvalidated()) {
+    TMaxMin Empty;
+    Empty.Clear();
+    return Empty;
+  }
   return FDivision->Size();
 }
 
@@ -568,8 +587,8 @@ IGeometryEditFrame* TGeoSpaceDivision::CreateEditFrame(void* AOwner) {
 // Drawing and picking
 
 void TGeoSpaceDivision::Draw(IGraphics& View) {
-  if (FDivision->IsInvalidated()) ConnectReferences(false);
-  FDivision->Draw(View);
+  UpdateData();
+  if (!FDivision->IsInvalidated()) FDivision->Draw(View);
   if (FSelecting)
     if (TGeometry* H = HighlightObject()) H->DrawHighlight(View);
 }
@@ -830,6 +849,21 @@ const TGeometryClassDescriptor& TGeoTransverseDivision::GeometryClass() const { 
 const TGeometryClassDescriptor& TGeoLongitudinalDivision::GeometryClass() const { return GeoLongitudinalDivisionClass(); }
 
 void RegisterSpaceDivisionClasses() {
+  // The creation commands install the kind's creator in the document's view; a list without a
+  // view leaves them unprocessed.
+  DivisionCreatorHook() = [](const TClassDescriptor& AClass, TGeometryList& AList) -> bool {
+    auto* Document = dynamic_cast<TGeometryInterface*>(&AList);
+    if (Document == nullptr || Document->Window() == nullptr) return false;
+    TGeoOperation* Creator = nullptr;
+    if (&AClass == &TGeoDeckDivision::ClassInfo)
+      Creator = CreateOperation<TGeoSpaceDeckCreator>(&AList);
+    else if (&AClass == &TGeoTransverseDivision::ClassInfo)
+      Creator = CreateOperation<TGeoSpaceTransverseCreator>(&AList);
+    else
+      Creator = CreateOperation<TGeoSpaceLongitudinalCreator>(&AList);
+    InstallOperationInView(AList, Creator);
+    return true;
+  };
   RegisterGeometryClass(GeoDeckDivisionClass());
   RegisterGeometryClass(GeoTransverseDivisionClass());
   RegisterGeometryClass(GeoLongitudinalDivisionClass());

@@ -137,6 +137,8 @@ public:
   // The limit's reference, nullptr for a limit this kind lacks.
   TGeometryReference* Reference(TGeoDivisionLimit ALimit) const;
   bool ReferencesRequireConnection() const { return FReferencesRequireConnection; }
+  // Why the division could not be rebuilt; empty when it could.
+  const std::string& UpdateError() const { return FUpdateError; }
 
   // Records the change for the undo list and redraws when the division became invalid.
   void DataChanged();
@@ -231,6 +233,8 @@ protected:
 
   bool FReferencesRequireConnection = false;
   bool FRebuilding = false;
+  // The last rebuild's failure, said once.
+  std::string FUpdateError;
   std::unique_ptr<TSpaceDivision> FDivision;
   std::unique_ptr<TGeoSpaceShapePoints> FShape;
   std::unique_ptr<TGeometryReference> FReferences[7]; // by TGeoDivisionLimit; nil for absent limits

@@ -399,3 +399,27 @@ TEST_F(GeoSpaceDivisionTest, SavedBlockReadsBackWithVisibilityAndLimits) {
 
 } // namespace geo_space_division_test
 } // namespace hulvane
+
+namespace hulvane {
+namespace geo_space_division_test {
+
+// A plane that a user may pick as Aft but that lies parallel to the deck cannot cut it: the deck
+// says why, shows nothing and raises nowhere; a usable limit brings it back.
+TEST_F(GeoSpaceDivisionTest, ALimitPlaneParallelToTheDeckLeavesItEmptyWithoutRaising) {
+  AddBox("Hull", 10, 3, 2);
+  AddPlane("Flat", {0, 0, 1}, 1.5);
+  auto* Deck = AddDivision<TGeoDeckDivision>("Deck1", "1");
+  Deck->SetWithin("Hull");
+  Deck->SetAft("Flat");
+  TAreaSummary A;
+  EXPECT_NO_THROW(A = Deck->Area());
+  EXPECT_EQ(A.Area, 0);
+  EXPECT_EQ(Deck->UpdateError(), "TPlaneIntersection.Intersection - Intersection Plane Parallel to Limit Plane");
+  EXPECT_NO_THROW((void)Deck->BoundsBox());
+  Deck->SetAft("4");
+  EXPECT_NEAR(Deck->Area().Area, 18, 1e-6);
+  EXPECT_EQ(Deck->UpdateError(), "");
+}
+
+} // namespace geo_space_division_test
+} // namespace hulvane
