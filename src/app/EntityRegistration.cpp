@@ -61,7 +61,9 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood"};
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      // Decks and bulkheads.
+      "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 

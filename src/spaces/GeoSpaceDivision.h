@@ -187,6 +187,7 @@ public:
   void Evaluate(TCommand& ACommand) override;
   void HandleMessage(TGeoMessage& AMessage) override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  using TGeoDraggableCurve::Draw;
   void Draw(IGraphics& View) override;
   void DrawRaw(IGraphics& View) override;
   void PreviewDraw(IGraphics& View) override;

@@ -112,6 +112,8 @@ TGeoSpaceDivision* TGeoSpaceDivisionCreator::Finish(std::unique_ptr<TGeoSpaceDiv
     }
   }
   auto* Added = static_cast<TGeoSpaceDivision*>(FOwner->Add(std::move(ADivision)));
+  Added->Update(true);
+  Added->Draw();
   FOwner->Redraw();
   ResetOperation(dfrReset);
   UpdateFrame();

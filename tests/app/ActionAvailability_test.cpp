@@ -115,11 +115,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   for (std::string_view Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNLoftAction",
                                 "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
-                                "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction"})
+                                "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
+                                "CreateDeckAction", "CreateTransverseAction", "CreateLongitudinalAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Damage cases, space division, point clouds and image planes are not built yet.
-  for (std::string_view Name : {"CreateDamageCaseAction",
-                                "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
+  // Damage cases, point clouds and image planes are not built yet.
+  for (std::string_view Name : {"CreateDamageCaseAction", "CloudPointConversionAction",
                                 "CreateCloudPointAction", "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.

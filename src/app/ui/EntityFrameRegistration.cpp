@@ -15,6 +15,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
+#include "spaces/ui/CreateDivisionFrame.h"
 #include "spaces/ui/DivisionFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
@@ -38,6 +39,7 @@ void RegisterAllEntityFrames() {
   RegisterCNLoftGenerationFrame();
   RegisterHullTransformFrame();
   RegisterDivisionFrame();
+  RegisterCreateDivisionFrame();
 }
 
 } // namespace hulvane

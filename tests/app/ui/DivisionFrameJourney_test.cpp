@@ -12,8 +12,11 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGrid.h"
 #include "spaces/GeoSpaceDivision.h"
+#include "spaces/GeoSpaceDivisionCreator.h"
+#include "spaces/ui/CreateDivisionFrame.h"
 #include "spaces/ui/DivisionFrame.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -126,6 +129,69 @@ TEST(DivisionFrameJourney, DeckAndBulkheadPanelsShowThePlaneAndTheShapeGrid) {
     EXPECT_EQ(GridValueText(Frame->ShapeGrid->GetCell(1, 0).Value()), "Offset (X)");
     SaveScreen(Frame->grab().toImage(), "division_frame_03_transverse_shape");
     SaveScreen(Main.grab().toImage(), "division_frame_04_main_window");
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+// The ribbon's "Deck" on the Subdivision page: Within typed as the hull, a height typed into the
+// creation panel makes the deck at once and empties the box; "Cancel" ends the creator. The deck
+// is the hull's plan at that height: the hexagon 10 by 3 with ends pointed over 2.5.
+TEST(DivisionFrameJourney, TheRibbonsDeckCreatesADeckAtATypedHeightInsideTheHull) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_create_division_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "yacht.geo").string();
+  std::filesystem::copy_file(std::string(HULVANE_TEST_DATA) + "/batch/document/yacht.geo", File);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    const int Before = Form->Document().Count();
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Subdivision and Compartments (Beta)");
+    ClickRibbonAction(Main, "CreateDeckAction");
+    QTest::qWait(200);
+    auto* Creator = dynamic_cast<TGeoSpaceDeckCreator*>(Form->View().EditorInterface());
+    ASSERT_NE(Creator, nullptr) << "the deck creator runs in the view";
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TCreateDivisionFrame*>("CreateDivisionFrame");
+    ASSERT_NE(Frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    EXPECT_EQ(Frame->Heading->text(), "Create Deck");
+    EXPECT_EQ(Frame->PositionLabel->text(), "Z = ");
+
+    // Within: the hull's name typed into the first box and committed with Return.
+    QComboBox* Within = Frame->LimitBoxes[0];
+    ClickWidget(Within->lineEdit());
+    QTest::keyClicks(Within->lineEdit(), "Hull");
+    QTest::keyClick(Within->lineEdit(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(Creator->LimitText(dlWithin), "Hull");
+    // The height typed and Return: the deck is made, the box emptied, the creator still runs.
+    ClickWidget(Frame->PositionEdit);
+    QTest::keyClicks(Frame->PositionEdit, "1.2");
+    SaveScreen(Frame->grab().toImage(), "create_division_01_typed");
+    QTest::keyClick(Frame->PositionEdit, Qt::Key_Return);
+    QTest::qWait(150);
+    ASSERT_EQ(Form->Document().Count(), Before + 1);
+    auto* Deck = dynamic_cast<TGeoDeckDivision*>(Form->Document().GetObject(Before));
+    ASSERT_NE(Deck, nullptr);
+    EXPECT_EQ(Deck->Position(), "1.2");
+    EXPECT_EQ(Deck->Within(), "Hull");
+    const TAreaSummary Area = Deck->Area();
+    EXPECT_NEAR(Area.Area, 5 * 3 + 2 * (2.5 * 3 / 2), 1e-6);
+    EXPECT_NEAR(Area.X, 5, 1e-6);
+    EXPECT_NEAR(Area.Z, 1.2, 1e-9);
+    EXPECT_TRUE(Frame->PositionEdit->text().isEmpty());
+    EXPECT_EQ(Form->View().EditorInterface(), Creator);
+    QTest::qWait(200);
+    SaveScreen(Main.grab().toImage(), "create_division_02_deck_made");
+    ClickWidget(Frame->CancelButton);
+    QTest::qWait(200);
+    EXPECT_EQ(Form->View().EditorInterface(), nullptr);
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
   std::filesystem::remove_all(Folder);
