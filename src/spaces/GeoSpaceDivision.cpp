@@ -849,11 +849,11 @@ const TGeometryClassDescriptor& TGeoTransverseDivision::GeometryClass() const { 
 const TGeometryClassDescriptor& TGeoLongitudinalDivision::GeometryClass() const { return GeoLongitudinalDivisionClass(); }
 
 void RegisterSpaceDivisionClasses() {
-  // The creation commands install the kind's creator in the document's view; a list without a
-  // view leaves them unprocessed.
+  // The creation commands install the kind's creator in the document's view; a list that is no
+  // document leaves them unprocessed. A document without a view (a batch run) keeps the creator
+  // waiting, and the run reports that it needs the view.
   DivisionCreatorHook() = [](const TClassDescriptor& AClass, TGeometryList& AList) -> bool {
-    auto* Document = dynamic_cast<TGeometryInterface*>(&AList);
-    if (Document == nullptr || Document->Window() == nullptr) return false;
+    if (dynamic_cast<TGeometryInterface*>(&AList) == nullptr) return false;
     TGeoOperation* Creator = nullptr;
     if (&AClass == &TGeoDeckDivision::ClassInfo)
       Creator = CreateOperation<TGeoSpaceDeckCreator>(&AList);

@@ -296,7 +296,7 @@ const TGeometryClassDescriptor& GeoDeckDivisionClass();
 const TGeometryClassDescriptor& GeoTransverseDivisionClass();
 const TGeometryClassDescriptor& GeoLongitudinalDivisionClass();
 // Installs the interactive creator of the entity class on the document; false (the command is
-// left unprocessed) where the list has no view.
+// left unprocessed) for a list that is no document.
 std::function<bool(const TClassDescriptor&, TGeometryList&)>& DivisionCreatorHook();
 // Deck, transverse, longitudinal, in that order.
 void RegisterSpaceDivisionClasses();

@@ -10,6 +10,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPlane.h"
 #include "model/GeometryClasses.h"
+#include "model/GeometryList.h"
 #include "model/document/GeometryInterface.h"
 #include "support/FakeOpenGLView.h"
 
@@ -159,10 +160,10 @@ TEST_F(DivisionCreatorTest, AResetDuringAPickCancelsItAndClearsThePoints) {
   EXPECT_TRUE(Creator->FinishedWithMe());
 }
 
-TEST(DivisionCreatorCommand, ACreationCommandOnAListWithoutAViewIsNotProcessed) {
+TEST(DivisionCreatorCommand, ACreationCommandIsNotProcessedOnAListThatIsNoDocument) {
   RegisterSpaceDivisionClasses();
-  TGeometryInterface Doc;
-  EXPECT_FALSE(DivisionCreatorHook()(TGeoDeckDivision::ClassInfo, Doc));
+  TGeometryList List;
+  EXPECT_FALSE(DivisionCreatorHook()(TGeoDeckDivision::ClassInfo, List));
 }
 
 } // namespace geo_space_division_creator_test
