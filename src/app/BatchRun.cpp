@@ -189,8 +189,11 @@ class TBatchDocumentCommands {
 public:
   TBatchDocumentCommands(TGeometryInterface& ADocument, TBatchWatch& AWatch) : FDocument(ADocument), FWatch(AWatch) {}
   void Execute(TCommand& ACommand) {
+    // The text is taken first: a command that deletes the entity it names leaves its parameter
+    // pointing at nothing afterwards.
+    const std::string Parsed = ACommand.ParsedCommand();
     FDocument.ExecuteCommand(ACommand);
-    const std::string Failure = FWatch.SettleOperations(ACommand.ParsedCommand());
+    const std::string Failure = FWatch.SettleOperations(Parsed);
     if (!Failure.empty() && !ACommand.HasError()) ACommand.Error(Failure);
   }
 

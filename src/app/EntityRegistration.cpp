@@ -32,6 +32,7 @@
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
 namespace hulvane {
@@ -68,7 +69,9 @@ void ProvideEntityCommandNeeds() {
       // The naval-architecture analyses.
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
       // The point-cloud dataset's import creator.
-      "cmCreateCloudPointSet"};
+      "cmCreateCloudPointSet",
+      // Decks and bulkheads.
+      "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -121,6 +124,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCloudPointsClass());
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
+  // Decks, transverse and longitudinal bulkheads.
+  RegisterSpaceDivisionClasses();
 }
 
 } // namespace hulvane

@@ -769,7 +769,12 @@ void TSpaceDivision::ApplyLimit(const TMVector& ALimitSide, const TSpaceReferenc
   } else if (Kind == rtReference) {
     TSpaceIntersection* Tool = AIntersections.Intersection(ALimit->ReferenceName());
     if (!Tool) return;
-    std::unique_ptr<TSpaceBoundary> Cut = Tool->Intersection(ABoundary.Plane(), AExtents);
+    // The tool is cut a margin past the extents, as a numeric limit's line is: a hull as wide as
+    // the extents would otherwise only be touched at its sides by a flat limit, never cut.
+    TMaxMin Wider = AExtents;
+    Wider.MinX -= PanelMargin, Wider.MinY -= PanelMargin, Wider.MinZ -= PanelMargin;
+    Wider.MaxX += PanelMargin, Wider.MaxY += PanelMargin, Wider.MaxZ += PanelMargin;
+    std::unique_ptr<TSpaceBoundary> Cut = Tool->Intersection(ABoundary.Plane(), Wider);
     if (!Cut) return;
     Cut->OrientLimit(ALimitSide);
     ABoundary.Remove(*Cut, ADebug);

@@ -116,11 +116,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "CreateLoftGeneratorAction", "CreateCNCurveAction", "CreateBoxAction",
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
                                 "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
-                                "CreateCloudPointAction"})
+                                "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
+                                "CreateLongitudinalAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Damage cases, space division, the point-cloud import wizards and image planes are not built yet.
-  for (std::string_view Name : {"CreateDamageCaseAction",
-                                "CreateTransverseAction", "CreateDeckAction", "CloudPointConversionAction",
+  // Damage cases, the point-cloud import wizards and image planes are not built yet.
+  for (std::string_view Name : {"CreateDamageCaseAction", "CloudPointConversionAction",
                                 "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.

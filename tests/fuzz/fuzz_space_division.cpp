@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "entities/curves/Frames.h"
 #include "kernel/Curve.h"
+#include "model/GeometryList.h"
+#include "spaces/GeoSpaceDivision.h"
 #include "spaces/SpaceDivision.h"
 
 using namespace hulvane;
@@ -28,6 +30,14 @@ public:
   TObject Found;
   TFrames Frames;
 };
+
+std::unique_ptr<TGeoSpaceDivision> MakeEntity(uint8_t AKind) {
+  switch (AKind % 3) {
+  case 0: return std::make_unique<TGeoDeckDivision>();
+  case 1: return std::make_unique<TGeoLongitudinalDivision>();
+  default: return std::make_unique<TGeoTransverseDivision>();
+  }
+}
 
 std::unique_ptr<TSpaceDivision> MakeKind(uint8_t AKind) {
   switch (AKind % 3) {
@@ -58,6 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::string Header;
     std::getline(Back, Header);
     Again->ReadDataFromFile(Back);
+  });
+  // The same text as the block of a document entity: read, bound to a document, measured, saved.
+  std::istringstream EntityIn(fuzz::InputText(Data + 1, Size - 1));
+  fuzz::Answer([&] {
+    TGeometryList List;
+    TGeometry* Entity = List.Add(MakeEntity(Data[0]));
+    Entity->Load(EntityIn);
+    auto* Division = static_cast<TGeoSpaceDivision*>(Entity);
+    (void)Division->Area();
+    (void)Division->GetTreeName();
+    std::ostringstream Out;
+    Division->Save(Out);
   });
   return 0;
 }

@@ -18,6 +18,8 @@
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 #include "pointcloud/ui/CloudPointFrames.h"
+#include "spaces/ui/CreateDivisionFrame.h"
+#include "spaces/ui/DivisionFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -42,6 +44,8 @@ void RegisterAllEntityFrames() {
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();
+  RegisterDivisionFrame();
+  RegisterCreateDivisionFrame();
 }
 
 } // namespace hulvane

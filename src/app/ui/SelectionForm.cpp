@@ -323,6 +323,9 @@ TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASet
 
 TSelectionForm::~TSelectionForm() {
   SaveView();
+  // The rows' list goes before the child widgets: while they go, a focus change may still ask the
+  // list view for its rows, which must then find no model instead of the freed list.
+  if (FListView != nullptr) FListView->setModel(nullptr);
   FGeometryClient.reset();
   if (SelectionFormInstance() == this) SelectionFormInstance() = nullptr;
 }

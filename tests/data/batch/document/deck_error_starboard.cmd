@@ -1,0 +1,3 @@
+// Starboard on a longitudinal bulkhead fails the run.
+L = NEW Lbulkhead(1)
+S = L.Starboard
