@@ -103,7 +103,8 @@ TEST(DockingStartUp, CreatesTheGlobalsOnceInOrderAndFreesTheManager) {
   StartControlLibrary();
   EXPECT_EQ(DockingManager(), Manager);
   EXPECT_EQ(ControlLibraryStartedUnits(),
-            (std::vector<std::string>{"ZtControls", "ZtMinibar", "ZtGroupBox", "Fileman", "ZtDockPanel"}));
+            (std::vector<std::string>{"ZtControls", "ZtMinibar", "ZtGroupBox", "Fileman", "ZtDockPanel",
+                                      "ExportSelectionForm"}));
   EXPECT_FALSE(TZtMinibarBar::Tracking());
   FinishControlLibrary();
   EXPECT_EQ(DockingManager(), nullptr);
