@@ -1,6 +1,6 @@
 # Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
 HULVANE_PACKAGES="cmake g++ make libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev zlib1g-dev
-  libjpeg62-turbo-dev xvfb xauth ccache locales lld"
+  libjpeg62-turbo-dev xvfb xauth ccache locales lld python3-ezdxf"
 
 hulvane_install_missing() {
   local missing=""

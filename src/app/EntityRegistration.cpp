@@ -9,6 +9,7 @@
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
+#include "app/MacroCommands.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -25,6 +26,8 @@
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "exchange/cad/IoDxf.h"
+#include "exchange/ship/ParseFileInterfaces.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
@@ -62,6 +65,14 @@ void ProvideEntityCommandNeeds() {
       // The naval-architecture analyses.
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
+}
+
+// The file formats built so far: the document's "Objects.*" commands, the macro keywords and
+// the menu entries whose format can run.
+void InstallFileExchange() {
+  InstallFileInterfaces();
+  MacroExchangeRoutines().ExportDXF = ExportDXF;
+  for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
 }
 
 } // namespace
@@ -106,6 +117,7 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
+  InstallFileExchange();
 }
 
 } // namespace hulvane
