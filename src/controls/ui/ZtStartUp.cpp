@@ -2,13 +2,11 @@
 
 #include <functional>
 
-#include "controls/ExportSelection.h"
 #include "controls/Fileman.h"
 #include "controls/ZtGroupBox.h"
 #include "controls/ZtMinibar.h"
 #include "controls/ui/ZtControls.h"
 #include "controls/ui/ZtDockPanel.h"
-#include "controls/ui/ExportSelectionForm.h"
 
 namespace hulvane {
 
@@ -38,8 +36,6 @@ void StartControlLibrary() {
   // The list of managers waiting for quiet input exists only while one waits.
   StartControlUnit("Fileman", [] { FileManagerServer(); });
   StartControlUnit("ZtDockPanel", [] { CreateDockingManager(); });
-  // Exports ask their selection question through the core's hook.
-  StartControlUnit("ExportSelectionForm", [] { SetExportSelectionQuestion(ShowExportSelectionDialog); });
 }
 
 void FinishControlLibrary() { FreeDockingManager(); }

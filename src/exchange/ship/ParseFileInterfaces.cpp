@@ -118,11 +118,19 @@ void RunEntry(TCommand& ACommand, const TFileInterfaceEntry& AEntry, const TFile
   ACommand.Return();
 }
 
+// The filter's description without the patterns it ends with: the dialog shows the patterns after
+// a filter's caption itself.
+std::string FilterCaptionWithoutPatterns(std::string_view ACaption) {
+  const size_t Open = ACaption.rfind(" (");
+  if (Open == std::string_view::npos || ACaption.back() != ')') return std::string(ACaption);
+  return std::string(ACaption.substr(0, Open));
+}
+
 TFileDialogOptions DialogOptions(const TFileInterfaceRow& ARow) {
   TFileDialogOptions Options;
   Options.Title = std::string(ARow.Title);
   Options.DefaultExtension = std::string(ARow.DefaultExtension);
-  Options.Filters = {TFileFilter{std::string(ARow.FilterCaption), std::string(ARow.FilterPattern)}};
+  Options.Filters = {TFileFilter{FilterCaptionWithoutPatterns(ARow.FilterCaption), std::string(ARow.FilterPattern)}};
   Options.ConfirmOverwrite = true;
   return Options;
 }

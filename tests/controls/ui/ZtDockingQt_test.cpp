@@ -103,8 +103,7 @@ TEST(DockingStartUp, CreatesTheGlobalsOnceInOrderAndFreesTheManager) {
   StartControlLibrary();
   EXPECT_EQ(DockingManager(), Manager);
   EXPECT_EQ(ControlLibraryStartedUnits(),
-            (std::vector<std::string>{"ZtControls", "ZtMinibar", "ZtGroupBox", "Fileman", "ZtDockPanel",
-                                      "ExportSelectionForm"}));
+            (std::vector<std::string>{"ZtControls", "ZtMinibar", "ZtGroupBox", "Fileman", "ZtDockPanel"}));
   EXPECT_FALSE(TZtMinibarBar::Tracking());
   FinishControlLibrary();
   EXPECT_EQ(DockingManager(), nullptr);

@@ -196,7 +196,8 @@ TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne)
   EXPECT_EQ(Services.Dialogs[0].Title, "Export AutoCAD DXF");
   EXPECT_EQ(Services.Dialogs[0].DefaultExtension, "dxf");
   ASSERT_EQ(Services.Dialogs[0].Filters.size(), 1u);
-  EXPECT_EQ(Services.Dialogs[0].Filters[0].Caption, "AutoCAD DXF (*.dxf)");
+  // The dialog adds the patterns to the caption itself.
+  EXPECT_EQ(Services.Dialogs[0].Filters[0].Caption, "AutoCAD DXF");
   EXPECT_EQ(Services.Dialogs[0].Filters[0].Patterns, "*.dxf");
   EXPECT_EQ(PolylineEnds(PathOf("menu.dxf")), (std::vector<double>{1, 2}));
   ASSERT_FALSE(Services.Cursors.empty());
