@@ -79,9 +79,7 @@ void TExportDXF::WritePolylineHeader(TColor AColor, bool AHandled) {
 void TExportDXF::WritePoint(const TRPoint& APoint) {
   FDxfFile->WriteEntity("POINT");
   WriteLayer();
-  FDxfFile->WriteFloat(10, APoint.X);
-  FDxfFile->WriteFloat(20, APoint.Y);
-  FDxfFile->WriteFloat(30, APoint.Z);
+  WriteXYZ(10, APoint.X, APoint.Y, APoint.Z);
 }
 
 void TExportDXF::WriteFace(const TPolygon& APolygon, TColor AColor) {
@@ -91,18 +89,14 @@ void TExportDXF::WriteFace(const TPolygon& APolygon, TColor AColor) {
   const TRPoint* Corners[4] = {APolygon.P1(), APolygon.P2(), APolygon.P3(),
                                APolygon.Count() == 4 ? APolygon.P4() : APolygon.P1()};
   for (int I = 0; I < 4; ++I) {
-    FDxfFile->WriteFloat(10 + I, Corners[I]->X);
-    FDxfFile->WriteFloat(20 + I, Corners[I]->Y);
-    FDxfFile->WriteFloat(30 + I, Corners[I]->Z);
+    WriteXYZ(10 + I, Corners[I]->X, Corners[I]->Y, Corners[I]->Z);
   }
 }
 
 void TExportDXF::WriteVertex(double X, double Y, double Z, int AFlag) {
   FDxfFile->WriteEntity("VERTEX");
   WriteLayer();
-  FDxfFile->WriteFloat(10, X);
-  FDxfFile->WriteFloat(20, Y);
-  FDxfFile->WriteFloat(30, Z);
+  WriteXYZ(10, X, Y, Z);
   FDxfFile->WriteInteger(70, AFlag);
 }
 
@@ -110,9 +104,7 @@ void TExportDXF::WriteMeshVertex(double X, double Y, double Z, int AFlag) {
   FDxfFile->WriteEntity("VERTEX");
   WriteLayer();
   WriteHandle();
-  FDxfFile->WriteFloat(10, X);
-  FDxfFile->WriteFloat(20, Y);
-  FDxfFile->WriteFloat(30, Z);
+  WriteXYZ(10, X, Y, Z);
   FDxfFile->WriteInteger(70, AFlag);
 }
 
@@ -153,20 +145,26 @@ void TExportDXF::WriteBSpline(TBSpline& ABSpline, TColor AColor) {
   FDxfFile->WriteString(0, "SEQEND");
 }
 
+void TExportDXF::WriteXYZ(int ACode, double X, double Y, double Z) {
+  FDxfFile->WriteFloat(ACode, X);
+  FDxfFile->WriteFloat(ACode + 10, Y);
+  FDxfFile->WriteFloat(ACode + 20, Z);
+}
+
+void TExportDXF::WriteCircular(const char* AName, TColor AColor, const TMVector& ACentre, double ARadius) {
+  FDxfFile->WriteEntity(AName);
+  WriteLayer();
+  WriteColorOf(AColor);
+  WriteXYZ(10, ACentre.X, ACentre.Y, ACentre.Z);
+  FDxfFile->WriteFloat(40, ARadius);
+}
+
 void TExportDXF::WriteCircle(const TCircle& ACircle, TColor AColor) {
   const TMCircle Record = ACircle.Circle();
   const TMMatrix Inverse = MatrixInverse(ObjectCoordinateMatrix(Record.Normal));
   const TMVector Centre = TransformPoint(Inverse, Record.Centre);
-  FDxfFile->WriteEntity("CIRCLE");
-  WriteLayer();
-  WriteColorOf(AColor);
-  FDxfFile->WriteFloat(10, Centre.X);
-  FDxfFile->WriteFloat(20, Centre.Y);
-  FDxfFile->WriteFloat(30, Centre.Z);
-  FDxfFile->WriteFloat(40, Record.Radius);
-  FDxfFile->WriteFloat(210, Record.Normal.X);
-  FDxfFile->WriteFloat(220, Record.Normal.Y);
-  FDxfFile->WriteFloat(230, Record.Normal.Z);
+  WriteCircular("CIRCLE", AColor, Centre, Record.Radius);
+  WriteXYZ(210, Record.Normal.X, Record.Normal.Y, Record.Normal.Z);
 }
 
 void TExportDXF::WriteArc(const TArc& AArc, TColor AColor) {
@@ -179,18 +177,10 @@ void TExportDXF::WriteArc(const TArc& AArc, TColor AColor) {
   // begins at the end point.
   const double StartAngle = AngleOfVector2D(Start.Y, Start.X) / std::numbers::pi * 180;
   const double EndAngle = AngleOfVector2D(End.Y, End.X) / std::numbers::pi * 180;
-  FDxfFile->WriteEntity("ARC");
-  WriteLayer();
-  WriteColorOf(AColor);
-  FDxfFile->WriteFloat(10, Centre.X);
-  FDxfFile->WriteFloat(20, Centre.Y);
-  FDxfFile->WriteFloat(30, Centre.Z);
-  FDxfFile->WriteFloat(40, Record.Radius);
+  WriteCircular("ARC", AColor, Centre, Record.Radius);
   FDxfFile->WriteFloat(50, EndAngle);
   FDxfFile->WriteFloat(51, StartAngle);
-  FDxfFile->WriteFloat(210, Record.Normal.X);
-  FDxfFile->WriteFloat(220, Record.Normal.Y);
-  FDxfFile->WriteFloat(230, Record.Normal.Z);
+  WriteXYZ(210, Record.Normal.X, Record.Normal.Y, Record.Normal.Z);
 }
 
 void TExportDXF::WriteMesh(TMesh& AMesh, TColor AColor) {

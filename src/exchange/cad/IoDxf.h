@@ -44,6 +44,10 @@ public:
 
 private:
   void WriteLayer();
+  // Groups ACode, ACode + 10 and ACode + 20.
+  void WriteXYZ(int ACode, double X, double Y, double Z);
+  // The common start of CIRCLE and ARC: name, layer, colour, centre and radius.
+  void WriteCircular(const char* AName, TColor AColor, const TMVector& ACentre, double ARadius);
   void WriteColorOf(TColor AColor);
   void WriteHandle();
   void WritePolylineHeader(TColor AColor, bool AHandled);
