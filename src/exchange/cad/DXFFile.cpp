@@ -118,9 +118,20 @@ void TDXFFileWriter::WriteLines(const std::string& CodeLine, const std::string& 
   if (!F) throw EInOutError(LastIOResultMessage() + " " + FFileName);
 }
 
-void TDXFFileWriter::WriteInteger(int Code, int Val) { WriteLines(" " + std::to_string(Code), std::to_string(Val)); }
+namespace {
 
-void TDXFFileWriter::WriteFloat(int Code, double Val) { WriteLines(" " + std::to_string(Code), DXFFloatText(Val)); }
+// The code line of a number item: a blank and the bare code.
+std::string NumberCodeLine(int Code) {
+  char Text[16];
+  std::snprintf(Text, sizeof Text, " %d", Code);
+  return Text;
+}
+
+} // namespace
+
+void TDXFFileWriter::WriteInteger(int Code, int Val) { WriteLines(NumberCodeLine(Code), std::to_string(Val)); }
+
+void TDXFFileWriter::WriteFloat(int Code, double Val) { WriteLines(NumberCodeLine(Code), DXFFloatText(Val)); }
 
 void TDXFFileWriter::WriteColor(int Code, TColor Color) { WriteInteger(Code, ColorToDXF(Color)); }
 
