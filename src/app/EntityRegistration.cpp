@@ -10,6 +10,7 @@
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
+#include "app/MacroCommands.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -26,6 +27,8 @@
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "exchange/cad/IoDxf.h"
+#include "exchange/ship/ParseFileInterfaces.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
@@ -73,6 +76,14 @@ void ProvideEntityCommandNeeds() {
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
+}
+
+// The file formats built so far: the document's "Objects.*" commands, the macro keywords and
+// the menu entries whose format can run.
+void InstallFileExchange() {
+  InstallFileInterfaces();
+  MacroExchangeRoutines().ExportDXF = ExportDXF;
+  for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
 }
 
 } // namespace
@@ -126,6 +137,7 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Decks, transverse and longitudinal bulkheads.
   RegisterSpaceDivisionClasses();
+  InstallFileExchange();
 }
 
 } // namespace hulvane

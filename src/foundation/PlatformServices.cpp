@@ -69,12 +69,28 @@ bool THeadlessPlatformServices::InputQuery(const std::string&, const std::string
   return false;
 }
 
-std::vector<std::string> THeadlessPlatformServices::OpenFileDialog(const TFileDialogOptions&) {
-  return {};
+namespace {
+
+std::string NextQueuedFileName(std::vector<std::string>& Queue) {
+  if (Queue.empty()) return std::string();
+  std::string Name = Queue.front();
+  Queue.erase(Queue.begin());
+  return Name;
 }
 
-bool THeadlessPlatformServices::SaveFileDialog(const TFileDialogOptions&, std::string&) {
-  return false;
+} // namespace
+
+std::vector<std::string> THeadlessPlatformServices::OpenFileDialog(const TFileDialogOptions&) {
+  std::string Name = NextQueuedFileName(QueuedFileNames);
+  if (Name.empty()) return {};
+  return {Name};
+}
+
+bool THeadlessPlatformServices::SaveFileDialog(const TFileDialogOptions&, std::string& fileName) {
+  std::string Name = NextQueuedFileName(QueuedFileNames);
+  if (Name.empty()) return false;
+  fileName = Name;
+  return true;
 }
 
 THeadlessPlatformServices& HeadlessPlatformServices() {

@@ -120,6 +120,9 @@ public:
 
   // Answers given, in order, to the next questions instead of their defaults (tests).
   std::vector<TModalResult> QueuedAnswers;
+  // File names chosen, in order, in the next file dialogs instead of cancelling them (tests); an
+  // empty name cancels that dialog.
+  std::vector<std::string> QueuedFileNames;
   // Every message box text shown, in order (tests read it).
   std::vector<std::string> Messages;
   int Beeps() const { return FBeeps; }

@@ -63,3 +63,16 @@ TEST(PlatformServices, InstalledServicesAnswerAndTheBusyCursorIsRestoredOnExcept
   SetPlatformServices(nullptr);
   EXPECT_FALSE(PlatformServices().HasDisplay());
 }
+
+TEST(PlatformServices, QueuedFileNamesAnswerFileDialogsInOrderAndAnEmptyOneCancels) {
+  THeadlessPlatformServices Services;
+  Services.QueuedFileNames = {"/tmp/a.dxf", "", "/tmp/b.geo"};
+  std::string Name = "kept";
+  EXPECT_TRUE(Services.SaveFileDialog({}, Name));
+  EXPECT_EQ("/tmp/a.dxf", Name);
+  EXPECT_TRUE(Services.OpenFileDialog({}).empty());
+  EXPECT_EQ((std::vector<std::string>{"/tmp/b.geo"}), Services.OpenFileDialog({}));
+  Name = "kept";
+  EXPECT_FALSE(Services.SaveFileDialog({}, Name)) << "nothing left: cancelled";
+  EXPECT_EQ("kept", Name);
+}

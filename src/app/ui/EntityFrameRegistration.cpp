@@ -1,5 +1,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "controls/ExportSelection.h"
+#include "controls/ui/ExportSelectionForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
 #include "crossnet/entities/ui/CNCurveFrame.h"
 #include "crossnet/entities/ui/CNLSCurveFitFrame.h"
@@ -46,6 +48,8 @@ void RegisterAllEntityFrames() {
   RegisterCloudPointFrames();
   RegisterDivisionFrame();
   RegisterCreateDivisionFrame();
+  // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
+  SetExportSelectionQuestion(ShowExportSelectionDialog);
 }
 
 } // namespace hulvane

@@ -1,1 +1,1 @@
-Objects.ExportDXF("hull.dxf")
+Objects.ExportSUS("hull.sus")

@@ -1,1 +1,1 @@
-Objects.ImportIGES("hull.igs")
+Objects.ImportSTL("hull.stl")

@@ -1,0 +1,159 @@
+#include "exchange/cad/DXFFile.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
+#include "foundation/VectorArithmetic.h"
+#include "foundation/ZtWinTools.h"
+
+namespace hulvane {
+
+namespace {
+
+// One channel of a colour of value 1 scaled by a level's brightness and truncated; the small
+// allowance keeps exact products (0.5 * 255) from falling one below by rounding.
+int Channel(double Fraction, double Brightness) { return static_cast<int>(Fraction * Brightness + 1e-9); }
+
+// The colour of hue (degrees) at saturation S and value 1, each channel times Brightness.
+TColor HueColor(double Hue, double S, double Brightness) {
+  const double H = Hue / 60;
+  const int Sector = static_cast<int>(std::floor(H)) % 6;
+  const double F = H - std::floor(H);
+  const double P = 1 - S, Q = 1 - S * F, T = 1 - S * (1 - F);
+  double R = 1, G = 1, B = 1;
+  switch (Sector) {
+    case 0: R = 1, G = T, B = P; break;
+    case 1: R = Q, G = 1, B = P; break;
+    case 2: R = P, G = 1, B = T; break;
+    case 3: R = P, G = Q, B = 1; break;
+    case 4: R = T, G = P, B = 1; break;
+    default: R = 1, G = P, B = Q; break;
+  }
+  return RGBColor(Channel(R, Brightness), Channel(G, Brightness), Channel(B, Brightness));
+}
+
+TDXFPalette MakePalette() {
+  TDXFPalette P{};
+  const TColor Basic[9] = {RGBColor(255, 0, 0),   RGBColor(255, 255, 0), RGBColor(0, 255, 0),
+                           RGBColor(0, 255, 255), RGBColor(0, 0, 255),   RGBColor(255, 0, 255),
+                           RGBColor(255, 255, 255), RGBColor(128, 128, 128), RGBColor(192, 192, 192)};
+  for (int I = 0; I < 9; ++I) P[static_cast<size_t>(I)] = Basic[I];
+  const double Levels[5] = {255, 204, 153, 127, 76};
+  for (int H = 0; H < 24; ++H)
+    for (int L = 0; L < 5; ++L)
+      for (int S = 0; S < 2; ++S)
+        P[static_cast<size_t>(10 + 10 * H + 2 * L + S - 1)] = HueColor(15.0 * H, S == 0 ? 1.0 : 0.5, Levels[L]);
+  const int Greys[6] = {51, 91, 132, 173, 214, 255};
+  for (int I = 0; I < 6; ++I) P[static_cast<size_t>(250 + I - 1)] = RGBColor(Greys[I], Greys[I], Greys[I]);
+  return P;
+}
+
+} // namespace
+
+const TDXFPalette& DXFPalette() {
+  static const TDXFPalette Palette = MakePalette();
+  return Palette;
+}
+
+int ColorToDXF(TColor Color) {
+  // The basic colours compare as raw values, before a system colour is resolved.
+  for (int N = 1; N <= 9; ++N)
+    if (Color == DXFPalette()[static_cast<size_t>(N - 1)]) return N;
+  const TColor C = ColorToRGB(Color);
+  int Result = 7;
+  double Best = 1E34;
+  for (int N = 1; N <= 255; ++N) {
+    const TColor P = ColorToRGB(DXFPalette()[static_cast<size_t>(N - 1)]);
+    const int DR = RedOf(C) - RedOf(P), DG = GreenOf(C) - GreenOf(P), DB = BlueOf(C) - BlueOf(P);
+    const double D = DR * DR + DG * DG + DB * DB;
+    if (D < Best) {
+      Best = D;
+      Result = N;
+    }
+  }
+  return Result;
+}
+
+TColor DXFToColor(int Index) {
+  if (Index < 1 || Index > 255) return RGBColor(255, 255, 255);
+  return DXFPalette()[static_cast<size_t>(Index - 1)];
+}
+
+TMMatrix ArbitraryAxisAlgorithmTransformation(const TMVector& Normal) {
+  // The direction is rounded to eight decimals in single precision first, so that nearly
+  // vertical directions written by other programs take the same branch as here.
+  const auto Round = [](double V) {
+    const float S = static_cast<float>(V);
+    const float T = static_cast<float>(std::trunc(static_cast<double>(S) * 1E8));
+    return static_cast<double>(T) / 1E8;
+  };
+  using namespace vecmath;
+  const TMVector Az = Unit(TMVector{Round(Normal.X), Round(Normal.Y), Round(Normal.Z)});
+  const TMVector WorldY{0, 1, 0}, WorldZ{0, 0, 1};
+  const bool NearlyVertical = std::fabs(Az.X) < 1.0 / 64 && std::fabs(Az.Y) < 1.0 / 64;
+  const TMVector Ax = Unit(Cross(NearlyVertical ? WorldY : WorldZ, Az));
+  const TMVector Ay = Unit(Cross(Az, Ax));
+  return MatrixFromAxes(Ax, Ay, Az, TMVector{0, 0, 0});
+}
+
+std::string DXFFloatText(double Value) {
+  std::string Text = FloatToStr(Value);
+  // Whatever separator a locale might have put in, the file holds ".".
+  for (char& C : Text)
+    if (C == ',') C = '.';
+  return Text;
+}
+
+TDXFFileWriter::TDXFFileWriter(const std::string& AFileName) : FFileName(AFileName) {
+  F.open(AFileName, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!F) throw EInOutError(LastIOResultMessage() + " " + AFileName);
+}
+
+TDXFFileWriter::~TDXFFileWriter() = default;
+
+void TDXFFileWriter::WriteLines(const std::string& CodeLine, const std::string& ValueLine) {
+  F << CodeLine << "\r\n" << ValueLine << "\r\n";
+  if (!F) throw EInOutError(LastIOResultMessage() + " " + FFileName);
+}
+
+namespace {
+
+// The code line of a number item: a blank and the bare code.
+std::string NumberCodeLine(int Code) {
+  char Text[16];
+  std::snprintf(Text, sizeof Text, " %d", Code);
+  return Text;
+}
+
+} // namespace
+
+void TDXFFileWriter::WriteInteger(int Code, int Val) { WriteLines(NumberCodeLine(Code), std::to_string(Val)); }
+
+void TDXFFileWriter::WriteFloat(int Code, double Val) { WriteLines(NumberCodeLine(Code), DXFFloatText(Val)); }
+
+void TDXFFileWriter::WriteColor(int Code, TColor Color) { WriteInteger(Code, ColorToDXF(Color)); }
+
+void TDXFFileWriter::WriteString(int Code, const std::string& Val) {
+  char CodeLine[16];
+  std::snprintf(CodeLine, sizeof CodeLine, "%3d", Code);
+  WriteLines(CodeLine, Val);
+}
+
+void TDXFFileWriter::WriteSection(const std::string& Name) {
+  WriteString(0, "SECTION");
+  WriteString(2, UpperCase(Name));
+}
+
+void TDXFFileWriter::WriteEndSection() { WriteString(0, "ENDSEC"); }
+
+void TDXFFileWriter::WriteEndFile() { WriteString(0, "EOF"); }
+
+void TDXFFileWriter::WriteEntity(const std::string& Name) { WriteString(0, UpperCase(Name)); }
+
+TMMatrix TDXFFileWriter::ArbitraryAxisAlgorithmTransformation(const TMVector& Normal) const {
+  return hulvane::ArbitraryAxisAlgorithmTransformation(Normal);
+}
+
+} // namespace hulvane

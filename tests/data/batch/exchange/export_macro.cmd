@@ -1,0 +1,1 @@
+EXPORTDXF out.dxf

@@ -1,0 +1,2 @@
+Objects.ExportDXF
+Objects.Count

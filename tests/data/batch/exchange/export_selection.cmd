@@ -1,0 +1,3 @@
+Select "Sheer"
+Objects.ExportDxf("sel.dxf", TRUE)
+Objects.ExportDxf("all.dxf")

@@ -1,0 +1,1 @@
+Objects.ExportDxf("no_such_folder/out.dxf")

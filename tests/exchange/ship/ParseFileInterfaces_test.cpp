@@ -1,0 +1,268 @@
+#include "exchange/ship/ParseFileInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "controls/ExportSelection.h"
+#include "entities/curves/CurveEntities.h"
+#include "entities/curves/GeoPline.h"
+#include "exchange/DxfGroups.h"
+#include "foundation/PlatformServices.h"
+#include "model/document/GeometryInterface.h"
+#include "script/Parser.h"
+#include "script/Scripter.h"
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+namespace fs = std::filesystem;
+
+// Counts the file dialogs and cursor changes and answers them from a queue.
+class TScriptedServices : public THeadlessPlatformServices {
+public:
+  std::vector<std::string> OpenFileDialog(const TFileDialogOptions& AOptions) override {
+    Dialogs.push_back(AOptions);
+    return THeadlessPlatformServices::OpenFileDialog(AOptions);
+  }
+  bool SaveFileDialog(const TFileDialogOptions& AOptions, std::string& AFileName) override {
+    Dialogs.push_back(AOptions);
+    return THeadlessPlatformServices::SaveFileDialog(AOptions, AFileName);
+  }
+  void SetScreenCursor(TCursorShape ACursor) override {
+    Cursors.push_back(ACursor);
+    THeadlessPlatformServices::SetScreenCursor(ACursor);
+  }
+  std::vector<TFileDialogOptions> Dialogs;
+  std::vector<TCursorShape> Cursors;
+};
+
+class FileInterfaceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterCurveEntityClasses();
+    InstallFileInterfaces();
+    SetPlatformServices(&Services);
+    Folder = fs::temp_directory_path() / ("hulvane_front_" + std::to_string(getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Folder);
+  }
+  void TearDown() override {
+    SetPlatformServices(nullptr);
+    SetExportSelectionQuestion({});
+    fs::remove_all(Folder);
+  }
+  std::string PathOf(const std::string& Name) const { return (Folder / Name).string(); }
+  TGeoPline* AddPline(double Length) {
+    auto Entity = std::make_unique<TGeoPline>();
+    Entity->Polyline().Add(TMVector{0, 0, 0});
+    Entity->Polyline().Add(TMVector{Length, 0, 0});
+    return static_cast<TGeoPline*>(Doc.Add(std::move(Entity)));
+  }
+  // The console lines of one command line run on the document.
+  std::vector<std::string> Run(const std::string& ALine) {
+    TConsoleLines C;
+    Doc.Command(ALine);
+    return C.Lines;
+  }
+  // The X of the second point of every polyline in the file.
+  std::vector<double> PolylineEnds(const std::string& AName) {
+    std::vector<double> Ends;
+    const std::vector<TDxfEntity> E = ReadDxfEntities(ReadFile(AName));
+    for (size_t I = 0; I + 2 < E.size(); ++I)
+      if (E[I].Name == "POLYLINE") Ends.push_back(E[I + 2].Number(10));
+    return Ends;
+  }
+
+  TScriptedServices Services;
+  TGeometryInterface Doc;
+  fs::path Folder;
+};
+
+bool HasLine(const std::vector<std::string>& ALines, const std::string& AText) {
+  for (const std::string& L : ALines)
+    if (L == AText) return true;
+  return false;
+}
+
+TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
+  std::vector<std::string> Imports, Exports, Parameterised;
+  for (const TFileInterfaceRow& R : FileInterfaceImportRows()) Imports.emplace_back(R.Command);
+  for (const TFileInterfaceRow& R : FileInterfaceExportRows()) Exports.emplace_back(R.Command);
+  for (const TFileInterfaceParameterRow& R : FileInterfaceParameterRows()) Parameterised.emplace_back(R.Pattern);
+  EXPECT_EQ(Imports,
+            (std::vector<std::string>{
+                "Objects.ImportGeometry", "Objects.ImportHullCAD", "Objects.ImportSUS", "Objects.ImportProteus",
+                "Objects.ImportNapaOffset", "Objects.ImportCSV", "Objects.ImportGF", "Objects.ImportDXF",
+                "Objects.ImportIGES", "Objects.ImportShipGEN", "Objects.ImportSTL", "Objects.ImportANSYS",
+                "Objects.ImportOpenInventor", "Objects.ImportFastShip", "Objects.ImportIDF", "Objects.ImportIMS",
+                "Objects.ImportCXML", "Objects.ImportBritFair", "Objects.ImportACIS", "Objects.ImportArchimedesMB",
+                "Objects.ImportSeasafe", "Objects.ImportNapaSurface", "Objects.ImportVRML", "Objects.ImportMichlet",
+                "Objects.ImportWolfsonLFH", "Objects.ImportAqwaLIN", "Objects.ImportAqwaDAT"}));
+  EXPECT_EQ(Exports,
+            (std::vector<std::string>{
+                "Objects.ExportSUS", "Objects.ExportProteus", "Objects.ExportGF", "Objects.ExportDXF",
+                "Objects.ExportIGES", "Objects.ExportFastShip", "Objects.ExportIMS", "Objects.ExportANSYS",
+                "Objects.ExportGridGen", "Objects.ExportBritfair", "Objects.ExportLinesMacro", "Objects.ExportACIS",
+                "Objects.ExportSeasafe", "Objects.ExportNapaSurface", "Objects.ExportVRML", "Objects.ExportMichlet",
+                "Objects.ExportWolfsonLFH", "Objects.ExportAqwaLin", "Objects.ExportAqwaDAT",
+                "Objects.ExportWindowsBitmap", "Objects.ExportWindowsMetafile"}));
+  EXPECT_EQ(Parameterised, (std::vector<std::string>{"Objects.ImportDxf(s)", "Objects.ExportDxf(s)",
+                                                     "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
+                                                     "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
+                                                     "Objects.ImportProteus(s)", "Objects.ExportProteus(s)"}));
+  // Rows with a question, a busy cursor or no dialog.
+  std::vector<std::string> Asking, Busy, NoDialog;
+  for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
+    if (R.AskSelection) Asking.emplace_back(R.Command);
+    if (R.Busy) Busy.emplace_back(R.Command);
+    if (R.Dialog == fdkNone) NoDialog.emplace_back(R.Command);
+    EXPECT_NE(R.Dialog, fdkOpen) << R.Command;
+  }
+  EXPECT_EQ(Asking, (std::vector<std::string>{"Objects.ExportDXF", "Objects.ExportIGES", "Objects.ExportACIS"}));
+  EXPECT_EQ(Busy, (std::vector<std::string>{"Objects.ExportDXF", "Objects.ExportFastShip", "Objects.ExportANSYS",
+                                            "Objects.ExportGridGen", "Objects.ExportVRML"}));
+  EXPECT_EQ(NoDialog, (std::vector<std::string>{"Objects.ExportIMS", "Objects.ExportLinesMacro", "Objects.ExportAqwaDAT"}));
+  for (const TFileInterfaceRow& R : FileInterfaceImportRows()) {
+    EXPECT_EQ(R.Dialog, fdkOpen) << R.Command;
+    EXPECT_TRUE(R.Busy) << R.Command;
+  }
+  const TFileInterfaceRow& Dxf = FileInterfaceExportRows()[3];
+  EXPECT_EQ(Dxf.Title, "Export AutoCAD DXF");
+  EXPECT_EQ(Dxf.FilterCaption, "AutoCAD DXF (*.dxf)");
+  EXPECT_EQ(Dxf.FilterPattern, "*.dxf");
+  EXPECT_EQ(Dxf.DefaultExtension, "dxf");
+  const TFileInterfaceRow& Iges = FileInterfaceImportRows()[8];
+  EXPECT_EQ(Iges.Title, "Import IGES File");
+  EXPECT_EQ(Iges.FilterPattern, "*.igs;*.iges");
+  EXPECT_EQ(FileInterfaceImportRows()[4].DefaultExtension, "") << "the NAPA offsets dialog sets no extension";
+}
+
+TEST_F(FileInterfaceTest, ParameterisedCommandsCheckTheirFileAndParameters) {
+  AddPline(1);
+  const struct {
+    std::string Line;
+    std::string Error;
+  } Cases[] = {
+      {"Objects.ImportDxf(\"" + PathOf("x") + "\")", "Error: File \"" + PathOf("x") + "\" not found"},
+      {"Objects.ImportIGES(\"" + PathOf("y.igs") + "\")", "Error: File \"" + PathOf("y.igs") + "\" not found"},
+      {"Objects.ExportDxf(\"a.dxf\", 5)", "Error: Objects.ExportDxf() - Mismatch in the type of parameters expected"},
+      {"Objects.ExportIGES(\"" + PathOf("a.igs") + "\")", "Error: Objects.ExportIGES is not available"},
+      {"Objects.ExportSUS", "Error: Objects.ExportSUS is not available"},
+  };
+  for (const auto& C : Cases) {
+    const std::vector<std::string> Lines = Run(C.Line);
+    bool Found = false;
+    for (const std::string& L : Lines) Found = Found || L.rfind(C.Error, 0) == 0;
+    EXPECT_TRUE(Found) << C.Line << "\n" << ::testing::PrintToString(Lines);
+    EXPECT_EQ(Doc.Count(), 1) << C.Line;
+  }
+  EXPECT_FALSE(fs::exists("a.dxf"));
+  EXPECT_TRUE(Services.Dialogs.empty());
+}
+
+TEST_F(FileInterfaceTest, ExportDxfWritesEverythingOrTheSelection) {
+  AddPline(1);
+  AddPline(2)->SetSelected(true);
+  EXPECT_TRUE(Run("Objects.ExportDxf(\"" + PathOf("all.dxf") + "\")").size() == 1);
+  EXPECT_EQ(PolylineEnds(PathOf("all.dxf")), (std::vector<double>{1, 2}));
+  Run("Objects.ExportDxf(\"" + PathOf("sel.dxf") + "\", TRUE)");
+  EXPECT_EQ(PolylineEnds(PathOf("sel.dxf")), (std::vector<double>{2}));
+  Run("Objects.ExportDxf(\"" + PathOf("false.dxf") + "\", FALSE)");
+  EXPECT_EQ(PolylineEnds(PathOf("false.dxf")), (std::vector<double>{1, 2}));
+  // A file that cannot be written is the command's error.
+  const std::vector<std::string> Lines = Run("Objects.ExportDxf(\"" + PathOf("no/such/dir/x.dxf") + "\")");
+  ASSERT_GE(Lines.size(), 2u) << ::testing::PrintToString(Lines);
+  EXPECT_EQ(Lines[1], "Error: I/O Result 3 " + PathOf("no/such/dir/x.dxf"));
+}
+
+TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne) {
+  AddPline(1);
+  TGeoPline* Second = AddPline(2);
+  int Asked = 0;
+  int Answer = esSelection;
+  SetExportSelectionQuestion([&] {
+    ++Asked;
+    return Answer;
+  });
+  // Nothing selected: no question, the dialog's file gets everything, under the busy cursor.
+  Services.QueuedFileNames = {PathOf("menu.dxf")};
+  Run("Objects.ExportDXF");
+  EXPECT_EQ(Asked, 0);
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Export AutoCAD DXF");
+  EXPECT_EQ(Services.Dialogs[0].DefaultExtension, "dxf");
+  ASSERT_EQ(Services.Dialogs[0].Filters.size(), 1u);
+  // The dialog adds the patterns to the caption itself.
+  EXPECT_EQ(Services.Dialogs[0].Filters[0].Caption, "AutoCAD DXF");
+  EXPECT_EQ(Services.Dialogs[0].Filters[0].Patterns, "*.dxf");
+  EXPECT_EQ(PolylineEnds(PathOf("menu.dxf")), (std::vector<double>{1, 2}));
+  ASSERT_FALSE(Services.Cursors.empty());
+  EXPECT_EQ(Services.Cursors.back(), TCursorShape::crDefault);
+  // A selection and "Export Selection".
+  Second->SetSelected(true);
+  Services.QueuedFileNames = {PathOf("selection.dxf")};
+  Run("objects.exportdxf");
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(PolylineEnds(PathOf("selection.dxf")), (std::vector<double>{2}));
+  // "Export Everything".
+  Answer = esEverything;
+  Services.QueuedFileNames = {PathOf("everything.dxf")};
+  Run("Objects.ExportDXF");
+  EXPECT_EQ(PolylineEnds(PathOf("everything.dxf")), (std::vector<double>{1, 2}));
+  // Closing the question shows no file dialog and writes nothing; the command is still done.
+  Answer = esClosed;
+  Services.Dialogs.clear();
+  Services.QueuedFileNames = {PathOf("closed.dxf")};
+  const std::vector<std::string> Lines = Run("Objects.ExportDXF");
+  EXPECT_TRUE(Services.Dialogs.empty());
+  EXPECT_FALSE(fs::exists(PathOf("closed.dxf")));
+  EXPECT_EQ(Lines, (std::vector<std::string>{"command: Objects.ExportDXF"}));
+}
+
+TEST_F(FileInterfaceTest, ACancelledDialogIsNoErrorAndSaysSoHeadless) {
+  AddPline(1);
+  const struct {
+    const char* Line;
+    const char* Said;
+  } Cases[] = {{"Objects.ExportDXF", "Export AutoCAD DXF: no file chosen, nothing done"},
+               {"Objects.ImportGeometry", "Open Geometry File: no file chosen, nothing done"}};
+  for (const auto& C : Cases) {
+    const std::vector<std::string> Lines = Run(C.Line);
+    for (const std::string& L : Lines) EXPECT_EQ(L.rfind("Error", 0), std::string::npos) << C.Line << ": " << L;
+    EXPECT_TRUE(HasLine(Lines, C.Said)) << ::testing::PrintToString(Lines);
+  }
+  // A format that is not built says so before any dialog.
+  EXPECT_TRUE(HasLine(Run("Objects.ImportDXF"), "Error: Objects.ImportDXF is not available"));
+  EXPECT_EQ(Doc.Count(), 1);
+}
+
+TEST_F(FileInterfaceTest, ImportGeometryThroughItsDialogAddsTheFilesEntities) {
+  AddPline(3);
+  Doc.SaveToFile(PathOf("one.geo"));
+  Services.QueuedFileNames = {PathOf("one.geo")};
+  Run("Objects.ImportGeometry");
+  ASSERT_EQ(Doc.Count(), 2);
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Open Geometry File");
+}
+
+TEST_F(FileInterfaceTest, AnUnmatchedCommandIsLeftUntouched) {
+  TScriptParser Parser;
+  for (const char* Line : {"Objects.Frobnicate", "Objects.ExportDXFX", "Selected.Count", "Objects.ImportDxf"}) {
+    TCommandInstance Command(Line, &Parser);
+    if (std::string(Line) == "Objects.ImportDxf") {
+      // Without a parameter it is the dialog row: recognised.
+      EXPECT_TRUE(ExecuteFileInterfaceCommand(Command, Doc)) << Line;
+      continue;
+    }
+    EXPECT_FALSE(ExecuteFileInterfaceCommand(Command, Doc)) << Line;
+    EXPECT_FALSE(Command.Processed()) << Line;
+    EXPECT_FALSE(Command.HasError()) << Line;
+  }
+}
+
+} // namespace
