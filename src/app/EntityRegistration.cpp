@@ -26,6 +26,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "images/planes/GImagePlane.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "model/GeometryClasses.h"
 #include "view3d/ShadingBuffers.h"
@@ -92,6 +93,7 @@ void RegisterAllEntityClasses() {
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   // The analyses' settings, saved with the document.
+  RegisterGeometryClass(images::GeoImagePlaneClass());
   RegisterGeometryClass(GeoHydrostaticCurvesClass());
   RegisterCrossnetHullRepresentations();
   // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
