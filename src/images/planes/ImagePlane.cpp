@@ -60,53 +60,34 @@ void TImagePlaneRectangle::Assign(const TImagePlaneRectangle& ARectangle) {
   FBottom = ARectangle.FBottom;
 }
 
+namespace {
+
+// The selection's edges along one axis follow an edge of the extents moving from Old to Value
+// while the opposite edge Fixed stays: scaled about Fixed, so that the selection keeps its place
+// on the picture; a selection without extent there takes the extents' span.
+void FollowEdge(double& SMoving, double& SOther, double Fixed, double Old, double Value) {
+  if (SMoving - SOther != 0) {
+    const double F = (Fixed - Value) / (Fixed - Old);
+    SMoving = SMoving == Old ? Value : Fixed + (SMoving - Fixed) * F;
+    SOther = Fixed + (SOther - Fixed) * F;
+  } else {
+    SMoving = Value;
+    SOther = Fixed;
+  }
+}
+
+} // namespace
+
 // AWhich: 0 Left, 1 Top, 2 Right, 3 Bottom.
 void TImagePlaneRectangle::WriteEdge(double& AEdge, double Value, int AWhich) {
   if (AEdge == Value) return;
   if (this == &FImagePlane.FExtents) {
     TImagePlaneRectangle& S = FImagePlane.FSelection;
-    const TImagePlaneRectangle& R = *this;
     switch (AWhich) {
-    case 0:
-      if (S.Width() != 0) {
-        const double F = (R.FRight - Value) / (R.FRight - R.FLeft);
-        S.FLeft = S.FLeft == R.FLeft ? Value : R.FRight + (S.FLeft - R.FRight) * F;
-        S.FRight = R.FRight + (S.FRight - R.FRight) * F;
-      } else {
-        S.FLeft = Value;
-        S.FRight = R.FRight;
-      }
-      break;
-    case 2:
-      if (S.Width() != 0) {
-        const double F = (Value - R.FLeft) / (R.FRight - R.FLeft);
-        S.FRight = S.FRight == R.FRight ? Value : R.FLeft + (S.FRight - R.FLeft) * F;
-        S.FLeft = R.FLeft + (S.FLeft - R.FLeft) * F;
-      } else {
-        S.FLeft = R.FLeft;
-        S.FRight = Value;
-      }
-      break;
-    case 1:
-      if (S.Height() != 0) {
-        const double F = (Value - R.FBottom) / (R.FTop - R.FBottom);
-        S.FTop = S.FTop == R.FTop ? Value : R.FBottom + (S.FTop - R.FBottom) * F;
-        S.FBottom = R.FBottom + (S.FBottom - R.FBottom) * F;
-      } else {
-        S.FTop = Value;
-        S.FBottom = R.FBottom;
-      }
-      break;
-    default:
-      if (S.Height() != 0) {
-        const double F = (R.FTop - Value) / (R.FTop - R.FBottom);
-        S.FBottom = S.FBottom == R.FBottom ? Value : R.FTop + (S.FBottom - R.FTop) * F;
-        S.FTop = R.FTop + (S.FTop - R.FTop) * F;
-      } else {
-        S.FBottom = Value;
-        S.FTop = R.FTop;
-      }
-      break;
+    case 0: FollowEdge(S.FLeft, S.FRight, FRight, FLeft, Value); break;
+    case 1: FollowEdge(S.FTop, S.FBottom, FBottom, FTop, Value); break;
+    case 2: FollowEdge(S.FRight, S.FLeft, FLeft, FRight, Value); break;
+    default: FollowEdge(S.FBottom, S.FTop, FTop, FBottom, Value); break;
     }
   }
   AEdge = Value;
