@@ -1,10 +1,15 @@
 #include "images/planes/GImagePlane.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "foundation/ZtWinTools.h"
 #include "foundation/PlatformServices.h"
 #include "model/GeometryFile.h"
+#include "model/GeometryList.h"
+#include "model/document/GeometryInterface.h"
+#include "script/Parser.h"
+#include "view3d/OpenGLView.h"
 #include "model/GeometrySetTexts.h"
 
 namespace hulvane::images {
@@ -15,13 +20,74 @@ class TGeoImagePlaneClass : public TGeometryClassOf<TGeoImagePlane> {
 public:
   std::string DataClassName() const override { return TImagePlane::ClassInfo.Name; }
   int IconIndex() const override { return TGeoImagePlane::Icon; }
+
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed() || !ACommand.Match("cmdImportImageToImagePlane", false)) return;
+    CreateImportImage(GeoList);
+    ACommand.Return();
+  }
 };
+
+TOpenGLView* DocumentView(TGeometryList& AList) {
+  auto* Document = dynamic_cast<TGeometryInterface*>(&AList);
+  return Document != nullptr ? Document->Window() : nullptr;
+}
+
 
 } // namespace
 
 const TGeometryClassDescriptor& GeoImagePlaneClass() {
   static const TGeoImagePlaneClass Class;
   return Class;
+}
+
+TOrthogonalPlane PlaneFacing(const TMVector& ADirection) {
+  const double A = std::fabs(ADirection.X), B = std::fabs(ADirection.Y), C = std::fabs(ADirection.Z);
+  if (A >= B && A >= C) return opYZ;
+  if (B >= C) return opZX;
+  return opXY;
+}
+
+bool SelectImageFileName(std::string& AFileName) {
+  TFileDialogOptions Options;
+  Options.Title = "Select Image";
+  Options.Filters = {{"All (*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff)", "*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff"},
+                     {"GIF Image (*.gif)", "*.gif"},
+                     {"JPEG Image File (*.jpg)", "*.jpg"},
+                     {"JPEG Image File (*.jpeg)", "*.jpeg"},
+                     {"Portable Network Graphics (*.png)", "*.png"},
+                     {"Bitmaps (*.bmp)", "*.bmp"},
+                     {"TIFF Images (*.tif)", "*.tif"},
+                     {"TIFF Images (*.tiff)", "*.tiff"}};
+  const std::vector<std::string> Chosen = PlatformServices().OpenFileDialog(Options);
+  if (Chosen.empty()) return false;
+  AFileName = Chosen.front();
+  return true;
+}
+
+TGeoImagePlane* CreateImportImage(TGeometryList& AGeometryList) {
+  TOpenGLView* View = DocumentView(AGeometryList);
+  std::string FileName;
+  if (!SelectImageFileName(FileName)) return nullptr;
+  auto Entity = std::make_unique<TGeoImagePlane>();
+  Entity->Image().SetPlane(View != nullptr ? PlaneFacing(View->Camera().Direction()) : opXY);
+  Entity->SetName(ExtractFileNameWithoutExtension(FileName));
+  auto* Added = static_cast<TGeoImagePlane*>(AGeometryList.Add(std::move(Entity)));
+  Added->LoadImage(FileName);
+  return Added;
+}
+
+void TGeoImagePlane::LoadImage(const std::string& AFileName) {
+  const TCursorShape Previous = PlatformServices().ScreenCursor();
+  PlatformServices().SetScreenCursor(TCursorShape::crHourGlass);
+  try {
+    FImage->LoadImageFromFile(AFileName);
+  } catch (...) {
+    PlatformServices().SetScreenCursor(Previous);
+    throw;
+  }
+  PlatformServices().SetScreenCursor(Previous);
+  Redraw();
 }
 
 const TGeometryClassDescriptor& TGeoImagePlane::GeometryClass() const { return GeoImagePlaneClass(); }

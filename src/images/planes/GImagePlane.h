@@ -31,6 +31,8 @@ public:
   void Assign(const TGeometry& AGeometry) override;
   void Save(std::ostream& F) override;
   void Load(std::istream& F) override;
+  // Reads a picture file into the model (no undo entry); the plane keeps its picture on failure.
+  void LoadImage(const std::string& AFileName);
 
 protected:
   void DoUpdate() override;
@@ -43,5 +45,13 @@ private:
 };
 
 const TGeometryClassDescriptor& GeoImagePlaneClass();
+
+// The principal plane that faces a viewing direction most directly; ties go to X, then Y.
+TOrthogonalPlane PlaneFacing(const TMVector& ADirection);
+// The picture file chosen in the "Select Image" dialog; false when it was cancelled.
+bool SelectImageFileName(std::string& AFileName);
+// A new image plane of a chosen picture file at the default size (30 pixels a unit), in the plane
+// facing the document view's camera, named after the file; nullptr when the dialog was cancelled.
+TGeoImagePlane* CreateImportImage(TGeometryList& AGeometryList);
 
 } // namespace hulvane::images

@@ -38,3 +38,16 @@ TEST(GeoImagePlane, TrailingKeysNameVisibilityAndTheEmptyLine) {
 
 } // namespace
 } // namespace hulvane::images
+
+namespace hulvane::images {
+namespace {
+
+TEST(GeoImagePlane, PlaneFacingTheCamera) {
+  const std::pair<TMVector, TOrthogonalPlane> Cases[] = {{{0, 0, -1}, opXY}, {{1, 0, 0}, opYZ}, {{1, 1, 1}, opYZ},
+                                                         {{0, -1, 0}, opZX}, {{0.2, 0.7, -0.7}, opZX},
+                                                         {{0.1, -0.3, 0.9}, opXY}};
+  for (auto [D, Kind] : Cases) EXPECT_EQ(PlaneFacing(D), Kind) << D.X << "," << D.Y << "," << D.Z;
+}
+
+} // namespace
+} // namespace hulvane::images
