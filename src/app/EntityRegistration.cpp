@@ -31,6 +31,7 @@
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
+#include "images/planes/GImagePlane.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
@@ -115,6 +116,7 @@ void RegisterAllEntityClasses() {
   RegisterSurfaceEntityClasses();
   RegisterWiroEntityClasses();
   // The analyses' settings, saved with the document.
+  RegisterGeometryClass(images::GeoImagePlaneClass());
   RegisterGeometryClass(GeoHydrostaticCurvesClass());
   RegisterCrossnetHullRepresentations();
   // Shaded face meshes draw as lit vertex arrays in the view, not as outlines.
