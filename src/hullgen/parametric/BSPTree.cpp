@@ -1,6 +1,7 @@
 #include "hullgen/parametric/BSPTree.h"
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
@@ -23,6 +24,43 @@ void QuadHalves(const TPolygon& Quad, std::unique_ptr<TPolygon>& First, std::uni
 }
 
 bool Significant(const TPolygon& APolygon) { return APolygon.Area() > BSPMinimumArea; }
+
+std::unique_ptr<TPolygon> FaceOf(const std::vector<TMVector>& Corners) {
+  std::unique_ptr<TPolygon> Face;
+  if (Corners.size() == 3) Face = MakeTriangle(Corners[0], Corners[1], Corners[2]);
+  if (Corners.size() == 4) Face = MakeQuad(Corners[0], Corners[1], Corners[2], Corners[3]);
+  if (Face && !Significant(*Face)) Face.reset();
+  return Face;
+}
+
+// Cuts a triangle into its pieces in front of and behind the plane with the same exact signs that
+// classified it. A split that rounded corners near the plane onto it would move part of a face to
+// the wrong side and leave a gap in the closed set below, through which far points leak.
+void SplitExactly(const TPolygon& Triangle, const TMPlane& Plane, std::unique_ptr<TPolygon>& Front,
+                  std::unique_ptr<TPolygon>& Back) {
+  TMVector P[3];
+  double D[3];
+  int S[3];
+  for (int I = 0; I < 3; ++I) {
+    P[I] = vecmath::Vec(*Triangle.GetPoint(I));
+    D[I] = Side(P[I], Plane);
+    S[I] = ExactSign(D[I]);
+  }
+  std::vector<TMVector> F, B;
+  for (int I = 0; I < 3; ++I) {
+    const int J = (I + 1) % 3;
+    if (S[I] >= 0) F.push_back(P[I]);
+    if (S[I] <= 0) B.push_back(P[I]);
+    if (S[I] * S[J] < 0) {
+      const double T = D[I] / (D[I] - D[J]);
+      const TMVector Cut{P[I].X + T * (P[J].X - P[I].X), P[I].Y + T * (P[J].Y - P[I].Y), P[I].Z + T * (P[J].Z - P[I].Z)};
+      F.push_back(Cut);
+      B.push_back(Cut);
+    }
+  }
+  Front = FaceOf(F);
+  Back = FaceOf(B);
+}
 
 } // namespace
 
@@ -89,7 +127,7 @@ void TBSPNode::AddPlane(const TPolygon& APolygon) {
   case bspOut: AddOnSide(FOut, APolygon); break;
   case bspStraddle: {
     std::unique_ptr<TPolygon> Front, Back;
-    SplitPolygonByPlane(APolygon, FPlane, Front, Back);
+    SplitExactly(APolygon, FPlane, Front, Back);
     if (Back) AddOnSide(FIn, *Back);
     if (Front) AddOnSide(FOut, *Front);
     break;
@@ -126,6 +164,7 @@ void TBSPNode::SelectOnSide(TBSPNode* SideNode, TBSPAspect SideOfPiece, const TP
 }
 
 void TBSPNode::SelectPolygon(const TPolygon& APolygon, TBSPAspect Side, TPolygonList& ResultPolygons) {
+  if (!Significant(APolygon)) return;
   if (APolygon.PolygonType() == ptQuad) {
     std::unique_ptr<TPolygon> First, Second;
     QuadHalves(APolygon, First, Second);
@@ -138,7 +177,7 @@ void TBSPNode::SelectPolygon(const TPolygon& APolygon, TBSPAspect Side, TPolygon
   case bspOut: SelectOnSide(FOut.get(), bspOut, APolygon, Side, ResultPolygons); break;
   case bspStraddle: {
     std::unique_ptr<TPolygon> Front, Back;
-    SplitPolygonByPlane(APolygon, FPlane, Front, Back);
+    SplitExactly(APolygon, FPlane, Front, Back);
     if (Back) SelectOnSide(FIn.get(), bspIn, *Back, Side, ResultPolygons);
     if (Front) SelectOnSide(FOut.get(), bspOut, *Front, Side, ResultPolygons);
     break;
