@@ -103,7 +103,9 @@ TEST(WiroBulb, IsPlacedJustAheadOfTheStemAtItsHeightAndMeasuresAsItsLengths) {
           EXPECT_NEAR(P.Y, 0, 1e-9);
           EXPECT_NEAR(P.Z, 0, 1e-9);
         }
-        if (M == 40) EXPECT_NEAR(P.Z, H, 1e-9);
+        if (M == 40) {
+          EXPECT_NEAR(P.Z, H, 1e-9);
+        }
       }
     EXPECT_NEAR(MinX, B.X() - B.TailLength(), 1e-9);
     EXPECT_LE(MaxX, B.X() + B.BulbLength() + 1e-9);
