@@ -32,6 +32,7 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtGridToHTML.h"
 #include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
@@ -277,6 +278,11 @@ void UseTheWindow(QWidget& ADialog) {
   EXPECT_EQ(Cell(Grid, GZColumn(Grid, tvGZ), 6), Format("%0.3f", WallSidedGZ(1.0, 10))) << "the rows stay";
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_table_fields");
+  // "Output to HTML" opens the report window on the table (answered in the test's answers).
+  auto* HTML = Form->findChild<QToolButton*>("HTMLGZButton");
+  ASSERT_NE(HTML, nullptr);
+  ASSERT_TRUE(HTML->isEnabled());
+  Click(HTML);
 
   // Angles that do not read are refused with the parser's message; a new list is taken.
   auto* Angles = Form->findChild<TZtEdit*>("AnglesEdit");
@@ -411,6 +417,27 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
       });
       Timer->start();
     });
+    // The report of the GZ table: the file it wrote holds the title and the levers of the rows.
+    Answers.Then([](QWidget& AReport) {
+      auto* Report = dynamic_cast<TZtGridToHTMLDocumentForm*>(&AReport);
+      ASSERT_NE(Report, nullptr) << AReport.metaObject()->className();
+      ASSERT_TRUE(QTest::qWaitFor(
+          [Report] { return !Report->TempFileName().empty() && std::filesystem::exists(Report->TempFileName()); },
+          5000));
+      std::ifstream In(Report->TempFileName());
+      const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      EXPECT_NE(Text.find("GZ Curve"), std::string::npos);
+      EXPECT_NE(Text.find("<table"), std::string::npos);
+      for (double Heel : {0.0, 1.0, 3.0, 5.0, 7.0, 10.0, 12.0, 15.0, 20.0, 25.0})
+        EXPECT_NE(Text.find(">" + Format("%0.3f", WallSidedGZ(1.0, Heel)) + "<"), std::string::npos) << Heel;
+      EXPECT_NE(Text.find(">" + Format("%0.2f", 30.0 / std::cos(10 * M_PI / 180)) + "<"), std::string::npos);
+      EXPECT_EQ(Text.find(">24.600<"), std::string::npos) << "the displacement column was removed";
+      QTest::qWait(100);
+      SaveScreen(AReport.grab().toImage(), "free_float_gz_html");
+      QTest::keyClick(&AReport, Qt::Key_Escape);
+    });
+    // The window comes back to the front after the report.
+    Answers.Then([](QWidget&) {});
     // The error box of the angles that do not read, answered with its button.
     Answers.Then([](QWidget& ABox) { QTest::keyClick(&ABox, Qt::Key_Return); });
     // The window comes back to the front after the box: it goes on where it was.
@@ -418,12 +445,12 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 60000));
-    ASSERT_EQ(Answers.Seen.size(), 3u);
-    EXPECT_EQ(Answers.Seen[1].Title, "Error");
+    ASSERT_EQ(Answers.Seen.size(), 5u);
+    EXPECT_EQ(Answers.Seen[3].Title, "Error");
     std::string Expected;
     EXPECT_FALSE(TDoubleSeries::Validate("0, 10, (5", Expected));
-    EXPECT_EQ(Answers.Seen[1].Text, Expected);
-    SaveScreen(Answers.Seen[1].Image, "free_float_bad_angles");
+    EXPECT_EQ(Answers.Seen[3].Text, Expected);
+    SaveScreen(Answers.Seen[3].Image, "free_float_bad_angles");
 
     // The set-up stays in the document as the window left it.
     TGeoStabilityConfiguationAssociation* Config = nullptr;
