@@ -31,7 +31,6 @@
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtQtCanvas.h"
 #include "controls/ui/ZtSpin.h"
-#include "controls/ZtGridToHTML.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -244,10 +243,6 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   CopyButton->setObjectName("CopyGZButton");
   CopyButton->setText("Copy");
   Buttons->addWidget(CopyButton);
-  PrintButton = new QToolButton(Tabulated);
-  PrintButton->setObjectName("PrintGZButton");
-  PrintButton->setText("Print");
-  Buttons->addWidget(PrintButton);
   HTMLButton = new QToolButton(Tabulated);
   HTMLButton->setObjectName("HTMLGZButton");
   HTMLButton->setText("Output to HTML");
@@ -349,13 +344,8 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(CopyButton, &QToolButton::clicked, this, [this] {
     if (GZTable->RowCount() > 1) GZTable->CopyToClipboard(true);
   });
-  connect(PrintButton, &QToolButton::clicked, this, [this] {
-    if (GZTable->RowCount() > 1) GZTable->Print("GZ Table");
-  });
   connect(HTMLButton, &QToolButton::clicked, this, [this] {
-    if (GZTable->RowCount() < 2) return;
-    TZtGridToHTMLDocument Document;
-    Document.Execute(TZtGridReportTable(*GZTable), "GZ Curve");
+    if (GZTable->RowCount() > 1) ShowGridAsHTML(*GZTable, "GZ Curve");
   });
   // The field menu: every variable the table may show, checked when it shows.
   {
@@ -632,7 +622,7 @@ void TIntactStabilityForm::UpdateGZResults() {
   FCalculation->FillFloatingPositionGrid(*FloatingGrid);
   FloatingGrid->update();
   const bool HasResults = FCalculation->GZData() != nullptr && FCalculation->GZData()->Count() > 0;
-  for (QToolButton* B : {FieldsButton, CopyButton, PrintButton, HTMLButton}) B->setEnabled(HasResults);
+  for (QToolButton* B : {FieldsButton, CopyButton, HTMLButton}) B->setEnabled(HasResults);
 }
 
 void TIntactStabilityForm::PerpendicularChange() {

@@ -131,7 +131,6 @@ private:
   QAction* DisplayPointsAction = nullptr;
   QToolButton* FieldsButton;
   QMenu* FieldsMenu;
-  QToolButton* PrintButton;
   QToolButton* HTMLButton;
   QToolButton* DeletePointButton;
   QToolButton* CopyPointsButton;
