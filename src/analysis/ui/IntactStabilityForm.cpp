@@ -8,12 +8,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +39,7 @@
 #include "foundation/ValueLists.h"
 #include "hydrostatics/HydrostaticsBalance.h"
 #include "model/GeometryList.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
 
@@ -99,11 +105,26 @@ std::string ImmersionText(TStabilityPointImmersionState AState, double AAngle) {
 TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) {
   setObjectName("IntactStabilityForm");
   setWindowTitle("Free Body Hydrostatics and GZ Curve");
-  resize(900, 700);
+  resize(1200, 760);
   auto* Layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
+  auto* Splitter = new QSplitter(Qt::Horizontal, this);
+  Layout->addWidget(Splitter);
+  PageControl1 = new QTabWidget(Splitter);
   PageControl1->setObjectName("PageControl1");
-  Layout->addWidget(PageControl1);
+  Splitter->addWidget(PageControl1);
+  auto* ViewPanel = new QWidget(Splitter);
+  auto* ViewLayout = new QVBoxLayout(ViewPanel);
+  ViewLayout->setContentsMargins(0, 0, 0, 0);
+  ViewTools = new QToolBar(ViewPanel);
+  ViewTools->setObjectName("ViewToolBar");
+  ViewLayout->addWidget(ViewTools);
+  View = new TOpenGLViewWidget(ViewPanel);
+  View->setObjectName("StabilityView");
+  View->setMinimumSize(360, 300);
+  ViewLayout->addWidget(View, 1);
+  Splitter->addWidget(ViewPanel);
+  Splitter->setStretchFactor(0, 0);
+  Splitter->setStretchFactor(1, 1);
 
   // -- "Initial Condition"
   auto* Initial = new QWidget;
@@ -212,10 +233,20 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   auto* Tabulated = new QWidget;
   auto* TL = new QVBoxLayout(Tabulated);
   auto* Buttons = new QHBoxLayout;
+  FieldsButton = new QToolButton(Tabulated);
+  FieldsButton->setObjectName("TableFieldsButton");
+  FieldsButton->setText("Select Table Fields");
+  Buttons->addWidget(FieldsButton);
+  FieldsMenu = new QMenu(FieldsButton);
+  FieldsMenu->setObjectName("TableFieldsMenu");
   CopyButton = new QToolButton(Tabulated);
   CopyButton->setObjectName("CopyGZButton");
   CopyButton->setText("Copy");
   Buttons->addWidget(CopyButton);
+  HTMLButton = new QToolButton(Tabulated);
+  HTMLButton->setObjectName("HTMLGZButton");
+  HTMLButton->setText("Output to HTML");
+  Buttons->addWidget(HTMLButton);
   Buttons->addStretch(1);
   TL->addLayout(Buttons);
   GZTable = new TZtGrid;
@@ -239,6 +270,19 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   auto* PL = new QVBoxLayout(PointsPage);
   auto* PointsGroup = new QGroupBox("Openings / Reference Points ", PointsPage);
   auto* PG = new QGridLayout(PointsGroup);
+  auto* PointButtons = new QHBoxLayout;
+  DeletePointButton = new QToolButton(PointsGroup);
+  DeletePointButton->setObjectName("DeletePointButton");
+  DeletePointButton->setText("Delete");
+  DeletePointButton->setToolTip("Delete the current point");
+  CopyPointsButton = new QToolButton(PointsGroup);
+  CopyPointsButton->setObjectName("CopyPointsButton");
+  CopyPointsButton->setText("Copy");
+  CopyPointsButton->setToolTip("Copy the points table");
+  PointButtons->addWidget(DeletePointButton);
+  PointButtons->addWidget(CopyPointsButton);
+  PointButtons->addStretch(1);
+  PG->addLayout(PointButtons, 6, 0, 1, 2);
   PointsTable = new QTableWidget(0, 7, PointsGroup);
   PointsTable->setObjectName("PointsTable");
   PointsTable->setHorizontalHeaderLabels({"Name", "X", "Y", "Z", "Symmetry", "Freeboard", "Immersion Angle"});
@@ -273,7 +317,7 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   DisplayDeckImmersionAction->setObjectName("DisplayDeckImmersionAction");
   DisplayDeckImmersionAction->setCheckable(true);
   DisplayDeckImmersionAction->setEnabled(false);
-  addAction(DisplayDeckImmersionAction);
+  BuildViewToolBar();
 
   // -- events
   for (QRadioButton* Radio : {DisplacementRadio, DraughtRadio, EvenKeelRadio, TrimRadio, LCGRadio, TCGRadio})
@@ -300,6 +344,39 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(CopyButton, &QToolButton::clicked, this, [this] {
     if (GZTable->RowCount() > 1) GZTable->CopyToClipboard(true);
   });
+  connect(HTMLButton, &QToolButton::clicked, this, [this] {
+    if (GZTable->RowCount() > 1) ShowGridAsHTML(*GZTable, "GZ Curve");
+  });
+  // The field menu: every variable the table may show, checked when it shows.
+  {
+    TGMenuItem Items;
+    AddHydroVariableMenuItems(Items, GZAllOptions(), GZDefaultOptions(), {});
+    for (int I = 0; I < Items.Count(); ++I) {
+      auto* Item = static_cast<THydroVariableMenuItem*>(Items.Items(I));
+      QAction* A = FieldsMenu->addAction(QString::fromStdString(Item->Caption));
+      A->setCheckable(true);
+      A->setChecked(Item->Checked);
+      A->setData(Item->Tag);
+    }
+  }
+  connect(FieldsMenu, &QMenu::triggered, this, [this](QAction* A) { TableFieldClick(A); });
+  connect(FieldsButton, &QToolButton::clicked, this, [this] {
+    FieldsMenu->popup(FieldsButton->mapToGlobal(QPoint(0, FieldsButton->height())));
+  });
+  connect(DeletePointButton, &QToolButton::clicked, this, [this] { DeletePoint(); });
+  connect(CopyPointsButton, &QToolButton::clicked, this, [this] { CopyPoints(); });
+  connect(PointsTable, &QTableWidget::currentCellChanged, this, [this] { UpdatePointButtons(); });
+  View->OnRedraw = [this](TOpenGLViewCore&, IGraphics& G) {
+    if (FCalculation == nullptr || FCalculation->Hull() == nullptr) return;
+    TZtStabilityDisplay* Display = FCalculation->Display();
+    if (Display == nullptr || !FCalculation->Solved()) {
+      DrawHull(G);
+      return;
+    }
+    Display->CriticalPointsOnly = CriticalOnlyCheck->isChecked();
+    Display->OnDraw = [this](TZtStabilityDisplay&, IGraphics& V) { DrawHull(V); };
+    Display->Draw(G);
+  };
   // After the chart's own painting: the points' and the deck's immersion marks, and the picked
   // heel as a black dot on the curve.
   Chart->OnCustomDraw = [this](TZtGraph*, TZtGraph* Graph, QPainter& Painter) {
@@ -327,6 +404,7 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
     FCalculation->FillFloatingPositionGrid(*FloatingGrid);
     FloatingGrid->update();
     Chart->update();
+    RedrawView();
   };
   connect(PointsTable, &QTableWidget::cellChanged, this, [this](int Row, int Column) { PointsCellChanged(Row, Column); });
   connect(DeckCombo, &QComboBox::activated, this, [this](int) { DeckComboChange(); });
@@ -394,6 +472,9 @@ void TIntactStabilityForm::Initialise() {
     FillEdits();
     ShowInitialResults();
   });
+  // The stations view of the whole floating body.
+  View->ViewYZ();
+  View->ZoomAll();
 }
 
 void TIntactStabilityForm::FillEdits() {
@@ -499,6 +580,7 @@ void TIntactStabilityForm::ShowInitialResults() {
   // The curve of the previous condition is gone.
   UpdateGZResults();
   UpdatePointsTable();
+  RedrawView();
 }
 
 void TIntactStabilityForm::UpdateCalculateEnabled() {
@@ -529,6 +611,7 @@ void TIntactStabilityForm::CalculateGZCurve() {
   UpdateGZResults();
   UpdatePointsTable();
   UpdateCalculateEnabled();
+  RedrawView();
 }
 
 void TIntactStabilityForm::UpdateGZResults() {
@@ -538,7 +621,8 @@ void TIntactStabilityForm::UpdateGZResults() {
   GZTable->viewport()->update();
   FCalculation->FillFloatingPositionGrid(*FloatingGrid);
   FloatingGrid->update();
-  CopyButton->setEnabled(FCalculation->GZData() != nullptr);
+  const bool HasResults = FCalculation->GZData() != nullptr && FCalculation->GZData()->Count() > 0;
+  for (QToolButton* B : {FieldsButton, CopyButton, HTMLButton}) B->setEnabled(HasResults);
 }
 
 void TIntactStabilityForm::PerpendicularChange() {
@@ -546,6 +630,7 @@ void TIntactStabilityForm::PerpendicularChange() {
   FCalculation->SetPerpendiculars(APEdit->Value(), FPEdit->Value());
   FCalculation->FillInitialConditionGrid(*InitialGrid);
   InitialGrid->update();
+  RedrawView();
 }
 
 void TIntactStabilityForm::UpdatePointsTable() {
@@ -609,6 +694,9 @@ void TIntactStabilityForm::UpdatePointsTable() {
   SymmetricalDeckCheck->setEnabled(Deck.CanMirror());
   SymmetricalDeckCheck->setChecked(Deck.Mirrored());
   FUpdating = WasUpdating;
+  UpdatePointButtons();
+  UpdateViewActions();
+  RedrawView();
 }
 
 void TIntactStabilityForm::PointsCellChanged(int ARow, int AColumn) {
@@ -660,6 +748,144 @@ void TIntactStabilityForm::DeckComboChange() {
   FCalculation->EvaluatePoints();
   UpdatePointsTable();
 }
+
+void TIntactStabilityForm::UpdatePointButtons() {
+  const int Points = FCalculation != nullptr && FCalculation->Configuration() != nullptr
+                         ? FCalculation->Configuration()->PointsOfInterest().Count()
+                         : 0;
+  const int Row = PointsTable->currentRow();
+  DeletePointButton->setEnabled(Row >= 0 && Row < Points);
+  CopyPointsButton->setEnabled(Points > 0);
+}
+
+void TIntactStabilityForm::DeletePoint() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TPointsOfInterest& Points = FCalculation->Configuration()->PointsOfInterest();
+  const int Row = PointsTable->currentRow();
+  if (Row < 0 || Row >= Points.Count()) return;
+  Points.Delete(Row);
+  FCalculation->EvaluatePoints();
+  UpdatePointsTable();
+  PointsTable->setCurrentCell(std::min(Row, Points.Count()), 0);
+}
+
+void TIntactStabilityForm::CopyPoints() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  const int Points = FCalculation->Configuration()->PointsOfInterest().Count();
+  if (Points == 0) return;
+  // The header and the point rows, tab-separated; the symmetry column as its check state.
+  QStringList Lines;
+  QStringList Header;
+  for (int C = 0; C < PointsTable->columnCount(); ++C) Header << PointsTable->horizontalHeaderItem(C)->text();
+  Lines << Header.join('\t');
+  for (int R = 0; R < Points; ++R) {
+    QStringList Row;
+    for (int C = 0; C < PointsTable->columnCount(); ++C) {
+      const QTableWidgetItem* Item = PointsTable->item(R, C);
+      if (Item == nullptr) Row << QString();
+      else if (C == 4) Row << (Item->checkState() == Qt::Checked ? "True" : "False");
+      else Row << Item->text();
+    }
+    Lines << Row.join('\t');
+  }
+  QGuiApplication::clipboard()->setText(Lines.join("\r\n") + "\r\n");
+}
+
+void TIntactStabilityForm::TableFieldClick(QAction* AItem) {
+  if (AItem == nullptr || FCalculation == nullptr) return;
+  const auto Value = static_cast<TZtHydrostaticTableValue>(AItem->data().toInt());
+  TZtHydrostaticTableValues& Options = FCalculation->GZOptions();
+  if (Options.Contains(Value)) Options.Exclude(Value);
+  else Options.Include(Value);
+  AItem->setChecked(Options.Contains(Value));
+  FCalculation->FillGZTable(*GZTable);
+  GZTable->viewport()->update();
+}
+
+void TIntactStabilityForm::BuildViewToolBar() {
+  auto Add = [this](const char* AName, const char* AHint, auto AWork) {
+    QAction* A = ViewTools->addAction(QString::fromUtf8(AHint));
+    A->setObjectName(AName);
+    A->setToolTip(QString::fromUtf8(AHint));
+    connect(A, &QAction::triggered, this, [this, AWork](bool On) {
+      AWork(On);
+      RedrawView();
+    });
+    return A;
+  };
+  Add("ZoomInAction", "Zoom In", [this](bool) { View->ZoomIn(); });
+  Add("ZoomOutAction", "Zoom out", [this](bool) { View->ZoomOut(); });
+  Add("ZoomAllAction", "Zoom All", [this](bool) { View->ZoomAll(); });
+  Add("ZoomPreviousAction", "Zoom Previous", [this](bool) { View->ZoomPrevious(); });
+  ViewTools->addSeparator();
+  auto Mode = [&](const char* AName, const char* AHint, TInteractionMode AMode) {
+    QAction* A = Add(AName, AHint, [this, AMode](bool On) { View->SetInteractionMode(On ? AMode : imNone); });
+    A->setCheckable(true);
+  };
+  Mode("ZoomAction", "Zoom", imZoom);
+  Mode("ZoomWindowAction", "Zoom to Window", imZoomWindow);
+  Mode("PanAction", "Pan View", imPan);
+  Mode("RotateAction", "Rotate View", imRotateView);
+  ViewTools->addSeparator();
+  Add("ViewWaterlineAction", "Waterline View", [this](bool) { View->ViewXY(); });
+  Add("ViewStationsAction", "Stations View", [this](bool) { View->ViewYZ(); });
+  Add("ViewButtocksAction", "Buttocks View", [this](bool) { View->ViewZX(); });
+  PerspectiveAction = Add("PerspectiveAction", "Show in Perspective",
+                          [this](bool On) { View->SetProjection(On ? cmPerspective : cmParallel); });
+  PerspectiveAction->setCheckable(true);
+  ViewTools->addSeparator();
+  auto Toggle = [&](const char* AName, const char* AHint, TZtStabilityOption AOption) {
+    QAction* A = Add(AName, AHint, [this, AOption](bool On) {
+      if (FCalculation == nullptr || FCalculation->Display() == nullptr) return;
+      TZtStabilityOptions& Options = FCalculation->Display()->Options;
+      if (On) Options.Include(AOption);
+      else Options.Exclude(AOption);
+    });
+    A->setCheckable(true);
+    FOptionActions.emplace_back(A, AOption);
+    return A;
+  };
+  Toggle("RotateHullAction", "Rotate Hull as Vessel Heels", lsoRotate);
+  Toggle("DisplayOriginalHullAction", "Display Original Hull Geometry", lsoUser);
+  Toggle("DisplaySectionsAction", "Display Calculations Sections", lsoCalculationSections);
+  Toggle("DisplayUnderwaterSectionsAction", "Display Underwater Calculation Sections", lsoUnderwaterGeometry);
+  Toggle("ShowWaterplaneAction", "Show Waterplane", lsoWaterplane);
+  Toggle("DisplayBAction", "Display Centre of Buoyancy", lsoB);
+  Toggle("DisplayGAction", "Display Centre of Gravity", lsoG);
+  Toggle("DisplayGZAction", "Display GZ Information", lsoGZ);
+  Toggle("DisplayDraughtsAction", "Display Draughts", lsoDraughts);
+  Toggle("DisplayImmersedAction", "Display Immersion", lsoImmersed);
+  // The deck action exists before the tool bar (its enabling follows the deck).
+  ViewTools->addAction(DisplayDeckImmersionAction);
+  connect(DisplayDeckImmersionAction, &QAction::triggered, this, [this](bool On) {
+    if (FCalculation == nullptr || FCalculation->Display() == nullptr) return;
+    if (On) FCalculation->Display()->Options.Include(lsoDeckImmersion);
+    else FCalculation->Display()->Options.Exclude(lsoDeckImmersion);
+    RedrawView();
+  });
+  FOptionActions.emplace_back(DisplayDeckImmersionAction, lsoDeckImmersion);
+  DisplayPointsAction = Toggle("DisplayPointsAction", "Display Points of Interest", lsoPointsOfInterest);
+  DisplayPointsAction->setEnabled(false);
+}
+
+void TIntactStabilityForm::UpdateViewActions() {
+  const TZtStabilityDisplay* Display = FCalculation != nullptr ? FCalculation->Display() : nullptr;
+  const bool HasPoints = FCalculation != nullptr && FCalculation->Configuration() != nullptr &&
+                         FCalculation->Configuration()->PointsOfInterest().Count() > 0;
+  DisplayPointsAction->setEnabled(HasPoints);
+  for (auto& [Action, Option] : FOptionActions)
+    Action->setChecked(Display != nullptr && Action->isEnabled() && Display->Options.Contains(Option));
+  PerspectiveAction->setChecked(View->Camera().Mode() == cmPerspective);
+}
+
+void TIntactStabilityForm::DrawHull(IGraphics& AView) {
+  TGeometry* Hull = FCalculation != nullptr ? FCalculation->Hull() : nullptr;
+  if (Hull == nullptr) return;
+  if (Hull->Visible() == vmRender) Hull->Render(AView);
+  else Hull->DrawWithColor(Hull->Colors().LineColor(), AView);
+}
+
+void TIntactStabilityForm::RedrawView() { View->Invalidate(); }
 
 void ShowFreeFloatandGZHydrostatics(TGeometryList* AHullList) {
   TIntactStabilityForm Form(QApplication::activeWindow());

@@ -6,12 +6,17 @@
 #include <QDialog>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "analysis/IntactStability.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
 class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
@@ -20,7 +25,9 @@ class QToolButton;
 
 namespace hulvane {
 
+class IGraphics;
 class TGeometryList;
+class TOpenGLViewWidget;
 class TZtEdit;
 class TZtGraph;
 class TZtGrid;
@@ -38,6 +45,9 @@ public:
   TZtGrid* GZGrid() const { return GZTable; }
   TZtGraph* GZChart() const { return Chart; }
   QTableWidget* PointsGrid() const { return PointsTable; }
+  TOpenGLViewWidget* StabilityView() const { return View; }
+  QToolBar* ViewToolBar() const { return ViewTools; }
+  QMenu* TableFieldsMenu() const { return FieldsMenu; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -57,6 +67,15 @@ private:
   void UpdatePointsTable();
   void PointsCellChanged(int ARow, int AColumn);
   void DeckComboChange();
+  void DeletePoint();
+  void CopyPoints();
+  void UpdatePointButtons();
+  // The 3D view: its tool bar, the heeled hull under the waterplane and the hull itself.
+  void BuildViewToolBar();
+  void RedrawView();
+  void DrawHull(IGraphics& AView);
+  void UpdateViewActions();
+  void TableFieldClick(QAction* AItem);
   // Errors of the calculation go to the error box; the window stays open.
   template <class F> void Guarded(F AWork);
 
@@ -109,6 +128,17 @@ private:
   QCheckBox* PlotDeckCheck;
   QCheckBox* SymmetricalDeckCheck;
   QAction* DisplayDeckImmersionAction;
+  QAction* DisplayPointsAction = nullptr;
+  QToolButton* FieldsButton;
+  QMenu* FieldsMenu;
+  QToolButton* HTMLButton;
+  QToolButton* DeletePointButton;
+  QToolButton* CopyPointsButton;
+  TOpenGLViewWidget* View;
+  QToolBar* ViewTools;
+  QAction* PerspectiveAction = nullptr;
+  // The tool bar's display toggles and the option each one switches.
+  std::vector<std::pair<QAction*, TZtStabilityOption>> FOptionActions;
 };
 
 // Opens the window modally on the document.

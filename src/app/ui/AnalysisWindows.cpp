@@ -10,12 +10,16 @@
 #include "analysis/ui/IsherwoodForm.h"
 #include "analysis/ui/SACurveForm.h"
 #include "app/ActionTable.h"
+#include "controls/ui/ZtGridToHTML.h"
 #include "app/DocumentRoutines.h"
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
 
 void RegisterAnalysisWindows() {
+  // The analysis windows' "Output to HTML" opens the report window on their tables; without it
+  // the button would do nothing.
+  RegisterGridToHTMLWindow();
   // The windows the document window opens itself; each action is offered while exactly one
   // entity with hydrostatics is selected.
   RegisterDocumentRoutine("HydrostaticCurves", [](TGeometryInterface& ADocument) { ShowHydrostaticCurves(ADocument); });

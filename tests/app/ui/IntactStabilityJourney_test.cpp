@@ -5,12 +5,16 @@
 // typed into the points table; the levers against the wall-sided box (GZ = sin(heel) (KB + BM -
 // KG + BM tan²(heel) / 2), KB 0.4, BM 0.9375) and the set-up kept in the document.
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -28,10 +32,12 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
+#include "controls/ui/ZtGridToHTML.h"
 #include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane::testing {
 namespace intact_stability_journey {
@@ -99,11 +105,18 @@ void TypeInCell(QTableWidget& ATable, int ARow, int AColumn, const char* AText) 
   const QPoint At = ATable.visualItemRect(Item).center();
   QTest::mouseClick(ATable.viewport(), Qt::LeftButton, {}, At);
   QTest::mouseDClick(ATable.viewport(), Qt::LeftButton, {}, At);
-  QTest::qWait(60);
-  // The cell's editor, open over the cell.
+  // The cell's editor, open over the cell; F2 opens it when a slow frame of the 3D view made the
+  // two clicks too far apart for a double click.
   QLineEdit* Editor = nullptr;
-  for (QLineEdit* Line : ATable.viewport()->findChildren<QLineEdit*>())
-    if (Line->isVisible()) Editor = Line;
+  auto EditorOpen = [&] {
+    for (QLineEdit* Line : ATable.viewport()->findChildren<QLineEdit*>())
+      if (Line->isVisible()) Editor = Line;
+    return Editor != nullptr;
+  };
+  if (!QTest::qWaitFor(EditorOpen, 1000)) {
+    QTest::keyClick(ATable.viewport(), Qt::Key_F2);
+    QTest::qWaitFor(EditorOpen, 1000);
+  }
   ASSERT_NE(Editor, nullptr);
   QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Editor, AText);
@@ -114,6 +127,50 @@ void TypeInCell(QTableWidget& ATable, int ARow, int AColumn, const char* AText) 
 std::string TableText(QTableWidget& ATable, int ARow, int AColumn) {
   QTableWidgetItem* Item = ATable.item(ARow, AColumn);
   return Item != nullptr ? Item->text().toStdString() : std::string("<no item>");
+}
+
+// The 3D view's frame as drawn, once its pending frame has come.
+QImage ViewImage(TOpenGLViewWidget& AView) {
+  QTest::qWait(250);
+  return AView.grabFramebuffer();
+}
+
+// The width of the lowest row of the view that holds drawn pixels: a level keel seen along the
+// hull is a long horizontal line, a heeled one only its lowest corner.
+int LowestDrawnRowWidth(const QImage& AImage, int& ADrawn) {
+  const QColor Background = AImage.pixelColor(2, 2);
+  ADrawn = 0;
+  int Lowest = -1, Width = 0;
+  for (int Y = 0; Y < AImage.height(); ++Y) {
+    int Row = 0;
+    for (int X = 0; X < AImage.width(); ++X)
+      if (AImage.pixelColor(X, Y) != Background) ++Row;
+    ADrawn += Row;
+    if (Row > 0) Lowest = Y, Width = Row;
+  }
+  return Lowest < 0 ? 0 : Width;
+}
+
+// The item of the field menu whose caption starts with the variable's caption, clicked.
+void ClickFieldItem(TIntactStabilityForm& AForm, TZtHydrostaticTableValue AValue) {
+  Click(AForm.findChild<QToolButton*>("TableFieldsButton"));
+  QMenu* Menu = AForm.TableFieldsMenu();
+  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000));
+  const std::string Caption = HydroVariableDisplay(AValue).Caption + " - " + HydroVariableDisplay(AValue).Short;
+  QAction* Item = nullptr;
+  for (QAction* A : Menu->actions())
+    if (A->text().toStdString() == Caption) Item = A;
+  ASSERT_NE(Item, nullptr) << Caption;
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+  QTest::qWait(100);
+}
+
+// The column of the GZ table headed by the variable's short name, -1 without one.
+int GZColumn(TZtGrid& AGrid, TZtHydrostaticTableValue AValue) {
+  const std::string Short = HydroVariableDisplay(AValue).Short;
+  for (int C = 0; C < AGrid.ColCount(); ++C)
+    if (AGrid.GetCell(C, 0).ValueAsString().rfind(Short, 0) == 0) return C;
+  return -1;
 }
 
 void UseTheWindow(QWidget& ADialog) {
@@ -135,6 +192,20 @@ void UseTheWindow(QWidget& ADialog) {
   ASSERT_NE(Calculate, nullptr);
   EXPECT_TRUE(Calculate->isEnabled()) << "solved, nothing calculated yet";
   SaveScreen(Form->grab().toImage(), "free_float_initial_condition");
+  // The view beside the pages shows the upright box along its length: a level keel.
+  TOpenGLViewWidget& View = *Form->StabilityView();
+  ASSERT_TRUE(View.isVisible());
+  EXPECT_TRUE(Form->ViewToolBar()->actions().contains(Form->findChild<QAction*>("RotateHullAction")));
+  EXPECT_TRUE(Form->ViewToolBar()->actions().contains(Form->findChild<QAction*>("DisplayDeckImmersionAction")));
+  EXPECT_TRUE(Form->findChild<QAction*>("RotateHullAction")->isChecked());
+  EXPECT_TRUE(Form->findChild<QAction*>("ShowWaterplaneAction")->isChecked());
+  EXPECT_FALSE(Form->findChild<QAction*>("DisplayPointsAction")->isEnabled()) << "no points yet";
+  const QImage Upright = ViewImage(View);
+  SaveScreen(Upright, "free_float_view_upright");
+  int UprightDrawn = 0;
+  const int UprightKeel = LowestDrawnRowWidth(Upright, UprightDrawn);
+  EXPECT_GT(UprightDrawn, 200) << "the hull is drawn";
+  EXPECT_GT(UprightKeel, 40) << "the keel lies level";
 
   // The curve at G 1 m above the keel, from the button.
   ClickTabCaption(*Pages, "GZ Curve");
@@ -164,8 +235,54 @@ void UseTheWindow(QWidget& ADialog) {
     EXPECT_LT(Chart.pixelColor(Dot.X, Dot.Y).lightness(), 40);
     EXPECT_LT(Chart.pixelColor(Dot.X + 2, Dot.Y - 2).lightness(), 40);
   }
+  {
+    // The view heels the box with the picked row: the keel is no longer level.
+    const QImage Heeled = ViewImage(View);
+    SaveScreen(Heeled, "free_float_view_heeled");
+    int HeeledDrawn = 0;
+    const int HeeledKeel = LowestDrawnRowWidth(Heeled, HeeledDrawn);
+    EXPECT_GT(HeeledDrawn, 200);
+    EXPECT_LT(HeeledKeel, UprightKeel / 3) << "only the lowest corner of the heeled keel";
+    int Changed = 0;
+    for (int Y = 0; Y < Heeled.height(); ++Y)
+      for (int X = 0; X < Heeled.width(); ++X)
+        if (Heeled.pixel(X, Y) != Upright.pixel(X, Y)) ++Changed;
+    EXPECT_GT(Changed, 200);
+    // The toggle of the rotation stands the box upright again under a tilted waterplane.
+    QAction* Rotate = Form->findChild<QAction*>("RotateHullAction");
+    Rotate->trigger();
+    EXPECT_FALSE(Calc.Display()->Options.Contains(lsoRotate));
+    int Drawn = 0;
+    EXPECT_GT(LowestDrawnRowWidth(ViewImage(View), Drawn), 40) << "the keel level again";
+    Rotate->trigger();
+    EXPECT_TRUE(Calc.Display()->Options.Contains(lsoRotate));
+  }
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_gz_curve");
+
+  // The table's fields: waterplane area added (wall-sided, L B / cos(heel)), displacement removed.
+  ASSERT_EQ(GZColumn(Grid, tvWaterplaneArea), -1);
+  const int Columns = Grid.ColCount();
+  ClickFieldItem(*Form, tvWaterplaneArea);
+  EXPECT_EQ(Grid.ColCount(), Columns + 1);
+  const int Area = GZColumn(Grid, tvWaterplaneArea);
+  ASSERT_GE(Area, 0);
+  EXPECT_EQ(Cell(Grid, Area, 1), Format("%0.2f", 30.0));
+  EXPECT_EQ(Cell(Grid, Area, 6), Format("%0.2f", 30.0 / std::cos(10 * M_PI / 180)));
+  EXPECT_EQ(Cell(Grid, Area, 10), Format("%0.2f", 30.0 / std::cos(25 * M_PI / 180)));
+  EXPECT_TRUE(Calc.GZOptions().Contains(tvWaterplaneArea));
+  ASSERT_GE(GZColumn(Grid, tvDisplacement), 0);
+  ClickFieldItem(*Form, tvDisplacement);
+  EXPECT_EQ(GZColumn(Grid, tvDisplacement), -1);
+  EXPECT_EQ(Grid.ColCount(), Columns);
+  EXPECT_EQ(Cell(Grid, GZColumn(Grid, tvGZ), 6), Format("%0.3f", WallSidedGZ(1.0, 10))) << "the rows stay";
+  QTest::qWait(100);
+  SaveScreen(Form->grab().toImage(), "free_float_table_fields");
+  // "Output to HTML" opens the report window on the table (answered in the test's answers).
+  auto* HTML = Form->findChild<QToolButton*>("HTMLGZButton");
+  ASSERT_NE(HTML, nullptr);
+  ASSERT_TRUE(HTML->isEnabled());
+  Click(HTML);
 
   // Angles that do not read are refused with the parser's message; a new list is taken.
   auto* Angles = Form->findChild<TZtEdit*>("AnglesEdit");
@@ -220,18 +337,51 @@ void UseTheWindow(QWidget& ADialog) {
   QTableWidget& Points = *Form->PointsGrid();
   ASSERT_EQ(Points.rowCount(), 1);
   EXPECT_EQ(TableText(Points, 0, 0), "Type Name...");
+  QTest::qWait(100);
+  SaveScreen(Form->grab().toImage(), "free_float_points_empty");
   TypeInCell(Points, 0, 0, "Vent");
-  ASSERT_EQ(Points.rowCount(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Points.rowCount() == 2; }, 3000));
   EXPECT_EQ(TableText(Points, 0, 0), "Vent");
   EXPECT_EQ(TableText(Points, 1, 0), "Type Name...");
   EXPECT_EQ(TableText(Points, 0, 5), "-0.800") << "at the origin, under the keel's waterline";
   TypeInCell(Points, 0, 3, "1.7");
+  QTest::qWaitFor([&] { return TableText(Points, 0, 3) == "1.700"; }, 3000);
   EXPECT_EQ(TableText(Points, 0, 3), "1.700");
   EXPECT_EQ(TableText(Points, 0, 5), "0.900");
   EXPECT_EQ(TableText(Points, 0, 6), "Calc GZ...");
   EXPECT_EQ(Form->findChild<QComboBox*>("DeckCombo")->currentText().toStdString(), "<none>");
   EXPECT_EQ(Form->findChild<QLabel*>("DeckFreeboardValue")->text().toStdString(), "N/A");
   EXPECT_FALSE(Form->findChild<QAction*>("DisplayDeckImmersionAction")->isEnabled());
+  EXPECT_TRUE(Form->findChild<QAction*>("DisplayPointsAction")->isEnabled());
+
+  // A second point, the table copied, then that point deleted with the button.
+  auto* Delete = Form->findChild<QToolButton*>("DeletePointButton");
+  ASSERT_NE(Delete, nullptr);
+  TypeInCell(Points, 1, 0, "Hatch");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Points.rowCount() == 3; }, 3000));
+  TypeInCell(Points, 1, 1, "4");
+  QTest::qWaitFor([&] { return TableText(Points, 1, 1) == "4.000"; }, 3000);
+  TypeInCell(Points, 1, 3, "2");
+  QTest::qWaitFor([&] { return TableText(Points, 1, 3) == "2.000"; }, 3000);
+  EXPECT_EQ(TableText(Points, 1, 5), "1.200");
+  QGuiApplication::clipboard()->clear();
+  Click(Form->findChild<QToolButton*>("CopyPointsButton"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            "Name\tX\tY\tZ\tSymmetry\tFreeboard\tImmersion Angle\r\n"
+            "Vent\t0.000\t0.000\t1.700\tFalse\t0.900\tCalc GZ...\r\n"
+            "Hatch\t4.000\t0.000\t2.000\tFalse\t1.200\tCalc GZ...\r\n");
+  // The "Type Name..." row cannot be deleted.
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, Points.visualItemRect(Points.item(2, 0)).center());
+  QTest::qWait(60);
+  EXPECT_FALSE(Delete->isEnabled());
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, Points.visualItemRect(Points.item(1, 1)).center());
+  QTest::qWait(60);
+  ASSERT_TRUE(Delete->isEnabled());
+  Click(Delete);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Points.rowCount() == 2; }, 3000));
+  EXPECT_EQ(TableText(Points, 0, 0), "Vent");
+  EXPECT_EQ(TableText(Points, 1, 0), "Type Name...");
+  EXPECT_EQ(Calc.Configuration()->PointsOfInterest().Count(), 1);
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_points");
   QTest::keyClick(Form, Qt::Key_Escape);
@@ -267,6 +417,27 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
       });
       Timer->start();
     });
+    // The report of the GZ table: the file it wrote holds the title and the levers of the rows.
+    Answers.Then([](QWidget& AReport) {
+      auto* Report = dynamic_cast<TZtGridToHTMLDocumentForm*>(&AReport);
+      ASSERT_NE(Report, nullptr) << AReport.metaObject()->className();
+      ASSERT_TRUE(QTest::qWaitFor(
+          [Report] { return !Report->TempFileName().empty() && std::filesystem::exists(Report->TempFileName()); },
+          5000));
+      std::ifstream In(Report->TempFileName());
+      const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      EXPECT_NE(Text.find("GZ Curve"), std::string::npos);
+      EXPECT_NE(Text.find("<table"), std::string::npos);
+      for (double Heel : {0.0, 1.0, 3.0, 5.0, 7.0, 10.0, 12.0, 15.0, 20.0, 25.0})
+        EXPECT_NE(Text.find(">" + Format("%0.3f", WallSidedGZ(1.0, Heel)) + "<"), std::string::npos) << Heel;
+      EXPECT_NE(Text.find(">" + Format("%0.2f", 30.0 / std::cos(10 * M_PI / 180)) + "<"), std::string::npos);
+      EXPECT_EQ(Text.find(">24.600<"), std::string::npos) << "the displacement column was removed";
+      QTest::qWait(100);
+      SaveScreen(AReport.grab().toImage(), "free_float_gz_html");
+      QTest::keyClick(&AReport, Qt::Key_Escape);
+    });
+    // The window comes back to the front after the report.
+    Answers.Then([](QWidget&) {});
     // The error box of the angles that do not read, answered with its button.
     Answers.Then([](QWidget& ABox) { QTest::keyClick(&ABox, Qt::Key_Return); });
     // The window comes back to the front after the box: it goes on where it was.
@@ -274,12 +445,12 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 60000));
-    ASSERT_EQ(Answers.Seen.size(), 3u);
-    EXPECT_EQ(Answers.Seen[1].Title, "Error");
+    ASSERT_EQ(Answers.Seen.size(), 5u);
+    EXPECT_EQ(Answers.Seen[3].Title, "Error");
     std::string Expected;
     EXPECT_FALSE(TDoubleSeries::Validate("0, 10, (5", Expected));
-    EXPECT_EQ(Answers.Seen[1].Text, Expected);
-    SaveScreen(Answers.Seen[1].Image, "free_float_bad_angles");
+    EXPECT_EQ(Answers.Seen[3].Text, Expected);
+    SaveScreen(Answers.Seen[3].Image, "free_float_bad_angles");
 
     // The set-up stays in the document as the window left it.
     TGeoStabilityConfiguationAssociation* Config = nullptr;
