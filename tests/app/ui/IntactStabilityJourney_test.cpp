@@ -436,21 +436,17 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
       SaveScreen(AReport.grab().toImage(), "free_float_gz_html");
       QTest::keyClick(&AReport, Qt::Key_Escape);
     });
-    // The window comes back to the front after the report.
-    Answers.Then([](QWidget&) {});
     // The error box of the angles that do not read, answered with its button.
     Answers.Then([](QWidget& ABox) { QTest::keyClick(&ABox, Qt::Key_Return); });
-    // The window comes back to the front after the box: it goes on where it was.
-    Answers.Then([](QWidget&) {});
     ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                                 60000));
-    ASSERT_EQ(Answers.Seen.size(), 5u);
-    EXPECT_EQ(Answers.Seen[3].Title, "Error");
+    ASSERT_EQ(Answers.Seen.size(), 3u);
+    EXPECT_EQ(Answers.Seen[2].Title, "Error");
     std::string Expected;
     EXPECT_FALSE(TDoubleSeries::Validate("0, 10, (5", Expected));
-    EXPECT_EQ(Answers.Seen[3].Text, Expected);
-    SaveScreen(Answers.Seen[3].Image, "free_float_bad_angles");
+    EXPECT_EQ(Answers.Seen[2].Text, Expected);
+    SaveScreen(Answers.Seen[2].Image, "free_float_bad_angles");
 
     // The set-up stays in the document as the window left it.
     TGeoStabilityConfiguationAssociation* Config = nullptr;
