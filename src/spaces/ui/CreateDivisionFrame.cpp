@@ -12,6 +12,7 @@
 
 #include "model/ui/EntityCaption.h"
 #include "spaces/GeoSpaceDivisionCreator.h"
+#include "spaces/ui/LimitRows.h"
 
 namespace hulvane {
 
@@ -71,18 +72,7 @@ TCreateDivisionFrame::TCreateDivisionFrame(TGeoSpaceDivisionCreator* ACreator, Q
 
   auto* LimitsGroup = new QGroupBox("Limits", this);
   auto* LimitsLayout = new QGridLayout(LimitsGroup);
-  const char* Captions[5] = {"Within:", "Aft:", "Forward:", "Port:", "Starboard:"};
-  for (int R = 0; R < 5; ++R) {
-    LimitLabels[R] = new QLabel(Captions[R], LimitsGroup);
-    LimitBoxes[R] = new QComboBox(LimitsGroup);
-    LimitBoxes[R]->setEditable(true);
-    LimitBoxes[R]->setObjectName(QString("LimitBox%1").arg(R + 1));
-    PickButtons[R] = new QToolButton(LimitsGroup);
-    PickButtons[R]->setText("...");
-    LimitsLayout->addWidget(LimitLabels[R], R, 0);
-    LimitsLayout->addWidget(LimitBoxes[R], R, 1);
-    LimitsLayout->addWidget(PickButtons[R], R, 2);
-  }
+  BuildLimitRows(LimitsGroup, LimitsLayout, LimitLabels, LimitBoxes, PickButtons);
   Layout->addWidget(LimitsGroup);
   Layout->addStretch(1);
 
@@ -126,16 +116,10 @@ void TCreateDivisionFrame::UpdateFrame() {
   PositionLabel->setText(AxisCaption(*FCreator));
   const std::vector<TCreateRow> Rows = CreateRows(*FCreator);
   for (size_t R = 0; R < Rows.size(); ++R) {
-    LimitLabels[R]->setText(Rows[R].Caption);
     std::vector<std::string> Names;
     FCreator->EnumerateReferences(LimitSet(Rows[R].Limit), Names);
-    QComboBox* Box = LimitBoxes[R];
-    const QSignalBlocker Blocker(Box);
-    Box->clear();
-    for (const std::string& N : Names) Box->addItem(QString::fromStdString(N));
-    Box->model()->sort(0);
-    Box->setEditText(QString::fromStdString(FCreator->LimitText(Rows[R].Limit)));
-    SetEditing(Box, false);
+    ShowLimitRow(LimitLabels[R], LimitBoxes[R], Rows[R].Caption, Names, FCreator->LimitText(Rows[R].Limit));
+    SetEditing(LimitBoxes[R], false);
   }
   FUpdating = false;
 }

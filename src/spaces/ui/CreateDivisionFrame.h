@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "model/Geometry.h"
+#include "spaces/ui/LimitRows.h"
 
 class QComboBox;
 class QGroupBox;
@@ -28,9 +29,9 @@ public:
   QLabel* PositionLabel = nullptr;
   QLineEdit* PositionEdit = nullptr;
   QPushButton* CancelButton = nullptr;
-  QLabel* LimitLabels[5] = {};
-  QComboBox* LimitBoxes[5] = {};
-  QToolButton* PickButtons[5] = {};
+  QLabel* LimitLabels[LimitRowCount] = {};
+  QComboBox* LimitBoxes[LimitRowCount] = {};
+  QToolButton* PickButtons[LimitRowCount] = {};
 
 private:
   void CommitLimit(int ARow, const std::string& AText);

@@ -14,6 +14,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "model/ui/EntityCaption.h"
 #include "spaces/GeoSpaceDivision.h"
+#include "spaces/ui/LimitRows.h"
 #include "spaces/ui/SpaceDebugForm.h"
 
 namespace hulvane {
@@ -102,19 +103,7 @@ TDivisionFrame::TDivisionFrame(TGeoSpaceDivision* AEntity, QWidget* AParent) : Q
 
   LimitsGroup = new QGroupBox("Limits", this);
   auto* LimitsLayout = new QGridLayout(LimitsGroup);
-  const char* Captions[5] = {"Within:", "Aft:", "Forward:", "Port:", "Starboard:"};
-  for (int R = 0; R < 5; ++R) {
-    LimitLabels[R] = new QLabel(Captions[R], LimitsGroup);
-    LimitBoxes[R] = new QComboBox(LimitsGroup);
-    LimitBoxes[R]->setEditable(true);
-    LimitBoxes[R]->setObjectName(QString("LimitBox%1").arg(R + 1));
-    PickButtons[R] = new QToolButton(LimitsGroup);
-    PickButtons[R]->setText("...");
-    PickButtons[R]->setObjectName(QString("PickButton%1").arg(R + 1));
-    LimitsLayout->addWidget(LimitLabels[R], R, 0);
-    LimitsLayout->addWidget(LimitBoxes[R], R, 1);
-    LimitsLayout->addWidget(PickButtons[R], R, 2);
-  }
+  BuildLimitRows(LimitsGroup, LimitsLayout, LimitLabels, LimitBoxes, PickButtons);
   LimitsApplyButton = new QPushButton("Apply", LimitsGroup);
   LimitsApplyButton->setObjectName("LimitsApplyButton");
   LimitsApplyButton->setEnabled(false);
@@ -249,15 +238,9 @@ void TDivisionFrame::UpdateFrame() {
   PositionLabel->setText(DivisionPositionCaption(*FEntity));
   const std::vector<TDivisionLimitRow> Rows = DivisionLimitRows(*FEntity);
   for (size_t R = 0; R < Rows.size() && R < 5; ++R) {
-    LimitLabels[R]->setText(Rows[R].Caption);
     std::vector<std::string> Names;
     FEntity->EnumerateReferences(Rows[R].Options, Names);
-    QComboBox* Box = LimitBoxes[R];
-    const QSignalBlocker Blocker(Box);
-    Box->clear();
-    for (const std::string& N : Names) Box->addItem(QString::fromStdString(N));
-    Box->model()->sort(0);
-    Box->setEditText(QString::fromStdString(FEntity->Limit(Rows[R].Limit)));
+    ShowLimitRow(LimitLabels[R], LimitBoxes[R], Rows[R].Caption, Names, FEntity->Limit(Rows[R].Limit));
   }
   FUpdating = false;
 }

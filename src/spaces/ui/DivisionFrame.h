@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/Geometry.h"
+#include "spaces/ui/LimitRows.h"
 
 class QComboBox;
 class QGroupBox;
@@ -49,9 +50,9 @@ public:
   QPushButton* ShapeApplyButton = nullptr;
   QPushButton* RemoveShapeButton = nullptr;
   QGroupBox* LimitsGroup = nullptr;
-  QLabel* LimitLabels[5] = {};
-  QComboBox* LimitBoxes[5] = {};
-  QToolButton* PickButtons[5] = {};
+  QLabel* LimitLabels[LimitRowCount] = {};
+  QComboBox* LimitBoxes[LimitRowCount] = {};
+  QToolButton* PickButtons[LimitRowCount] = {};
   QPushButton* LimitsApplyButton = nullptr;
   QPushButton* DebugButton = nullptr;
 
