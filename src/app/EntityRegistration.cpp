@@ -1,4 +1,5 @@
 #include "app/EntityRegistration.h"
+#include "app/StateReview.h"
 
 #include "analysis/HydroTable.h"
 #include "analysis/CrossCurves.h"
@@ -36,6 +37,7 @@
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -139,6 +141,11 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Decks, transverse and longitudinal bulkheads.
   RegisterSpaceDivisionClasses();
+  // Several selected decks and bulkheads share one editor in the attributes window.
+  RegisterMultiSpaceDivision([](TGeometryList& AList) { return IsMultiSpaceDivisionSelection(AList); },
+                             [](TGeometryList& AList) {
+                               InstallOperationInView(AList, CreateOperation<TGeoMultiSpaceDivision>(&AList));
+                             });
   InstallFileExchange();
 }
 

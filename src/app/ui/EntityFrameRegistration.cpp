@@ -22,6 +22,7 @@
 #include "pointcloud/ui/CloudPointFrames.h"
 #include "spaces/ui/CreateDivisionFrame.h"
 #include "spaces/ui/DivisionFrame.h"
+#include "spaces/ui/MultiSpaceSelectFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -48,6 +49,7 @@ void RegisterAllEntityFrames() {
   RegisterCloudPointFrames();
   RegisterDivisionFrame();
   RegisterCreateDivisionFrame();
+  RegisterMultiSpaceSelectFrame();
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
 }

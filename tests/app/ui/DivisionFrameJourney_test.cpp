@@ -11,10 +11,12 @@
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGrid.h"
+#include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "spaces/GeoSpaceDivisionCreator.h"
 #include "spaces/ui/CreateDivisionFrame.h"
 #include "spaces/ui/DivisionFrame.h"
+#include "spaces/ui/MultiSpaceSelectFrame.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -22,8 +24,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -192,6 +196,101 @@ TEST(DivisionFrameJourney, TheRibbonsDeckCreatesADeckAtATypedHeightInsideTheHull
     ClickWidget(Frame->CancelButton);
     QTest::qWait(200);
     EXPECT_EQ(Form->View().EditorInterface(), nullptr);
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+// Two divisions picked together in the Entities list (a click, then a Ctrl+click) share one
+// panel: the limits both kinds have, mixed values read "<different>", mixed colours say so, and
+// a limit typed there lands on both.
+TEST(DivisionFrameJourney, TwoDivisionsPickedTogetherShareOnePanelThatWritesToBoth) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_multi_division_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "decks.geo").string();
+  std::filesystem::copy_file(std::string(HULVANE_TEST_DATA) + "/batch/document/decks.geo", File);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    auto* Deck = dynamic_cast<TGeoDeckDivision*>(Form->Document().GetObjectByName("Deck1"));
+    auto* Bulkhead = dynamic_cast<TGeoTransverseDivision*>(Form->Document().GetObjectByName("TranBhd1"));
+    ASSERT_NE(Deck, nullptr);
+    ASSERT_NE(Bulkhead, nullptr);
+    // The bulkhead is 3 wide across the hull at X = 6, under the deck at 0.75.
+    EXPECT_NEAR(Bulkhead->Area().Area, 3 * 0.75, 1e-6);
+
+    // The deck alone first: its Port limit typed as 1 in its own panel.
+    TDivisionFrame* Single = PickInTree(Main, *Form, "Deck1");
+    ASSERT_NE(Single, nullptr);
+    QComboBox* DeckPort = Single->LimitBoxes[3];
+    ASSERT_EQ(Single->LimitLabels[3]->text(), "Port:");
+    ClickWidget(DeckPort->lineEdit());
+    QTest::keyClicks(DeckPort->lineEdit(), "1");
+    QTest::keyClick(DeckPort->lineEdit(), Qt::Key_Return);
+    QTest::qWait(100);
+    ASSERT_EQ(Deck->Port(), "1");
+
+    // The Entities window back to its list (the tree picks one entity at a time): a click on the
+    // deck's row, then Ctrl+click on the bulkhead's.
+    TSelectionForm* Entities = GetSelectionForm();
+    ASSERT_NE(Entities, nullptr);
+    ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+    auto* List = Entities->findChild<QTableView*>("SelectionListView1");
+    ASSERT_NE(List, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 2000));
+    const auto RowOf = [List](const QString& AStart) {
+      for (int R = 0; R < List->model()->rowCount(); ++R)
+        if (List->model()->index(R, 0).data().toString().startsWith(AStart)) return List->model()->index(R, 0);
+      return QModelIndex();
+    };
+    const QModelIndex DeckRow = RowOf("Deck1");
+    const QModelIndex BulkheadRow = RowOf("TranBhd1");
+    ASSERT_TRUE(DeckRow.isValid() && BulkheadRow.isValid());
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(DeckRow).center());
+    QTest::qWait(200);
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier, List->visualRect(BulkheadRow).center());
+    QTest::qWait(200);
+    Main.Actions()->UpdateActions();
+    EXPECT_TRUE(Deck->Selected());
+    EXPECT_TRUE(Bulkhead->Selected());
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TMultiSpaceSelectFrame*>("MultiSpaceSelectFrame");
+    ASSERT_NE(Frame, nullptr) << "the shared panel is in the Attributes window";
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    EXPECT_EQ(Frame->Heading->text(), "Multiple Space Selection");
+    // A deck and a transverse bulkhead share Within, Port and Starboard.
+    EXPECT_EQ(Frame->LimitLabels[0]->text(), "Within:");
+    EXPECT_EQ(Frame->LimitLabels[1]->text(), "Port:");
+    EXPECT_EQ(Frame->LimitLabels[2]->text(), "Starboard:");
+    EXPECT_FALSE(Frame->LimitBoxes[3]->isVisible());
+    EXPECT_EQ(Frame->LimitBoxes[0]->currentText(), "Hull");
+    EXPECT_EQ(Frame->LimitBoxes[1]->currentText(), "<different>");
+    EXPECT_NE(Frame->LimitBoxes[1]->findText("<different>"), -1);
+    EXPECT_EQ(Frame->ColorText->text(), "(different colors)");
+    SaveScreen(Frame->grab().toImage(), "multi_division_01_different");
+
+    // Port typed as 0.5 in the shared panel: both divisions take it, as one undoable change.
+    QComboBox* Port = Frame->LimitBoxes[1];
+    ClickWidget(Port->lineEdit());
+    QTest::keyClick(Port->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Port->lineEdit(), "0.5");
+    QTest::keyClick(Port->lineEdit(), Qt::Key_Return);
+    QTest::qWait(150);
+    EXPECT_EQ(Deck->Port(), "0.5");
+    EXPECT_EQ(Bulkhead->Port(), "0.5");
+    EXPECT_EQ(Frame->LimitBoxes[1]->currentText(), "0.5");
+    EXPECT_EQ(Frame->LimitBoxes[1]->findText("<different>"), -1);
+    // The bulkhead's section is now bounded at the port limit: its width is the distance from
+    // the limit to the starboard side, 1.5 - 0.5 or 1.5 + 0.5 depending on which side Port
+    // cuts, in both cases less than the full 3.
+    const double Width = Bulkhead->Area().Area / 0.75;
+    EXPECT_TRUE(std::abs(Width - 1.0) < 1e-6 || std::abs(Width - 2.0) < 1e-6) << Width;
+    SaveScreen(Frame->grab().toImage(), "multi_division_02_port_set");
+    SaveScreen(Main.grab().toImage(), "multi_division_03_main_window");
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
   std::filesystem::remove_all(Folder);
