@@ -34,6 +34,8 @@ public:
   // set for the outline geometry.
   TCNMonoHullFormCurvesEndOptions EndOptions() const;
   void SetEndOptions(TCNMonoHullFormCurvesEndOptions Value);
+  // The set kept for the outline level, whatever the level.
+  TCNMonoHullFormCurvesEndOptions EndOptionsStored() const { return FEndOptions; }
   bool GenerateCurves() const { return FGenerateCurves; }
   void SetGenerateCurves(bool Value);
   // Stores the level without rebuilding or marking anything (used by the reader).
