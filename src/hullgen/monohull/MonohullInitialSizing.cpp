@@ -129,7 +129,9 @@ std::vector<double> MonohullStationRange(double Min, double Max, double Step) {
   // The quotients are rounded in single precision, ties to even.
   const double QMin = std::nearbyint(static_cast<double>(static_cast<float>(Min / Step)));
   const double QMax = std::nearbyint(static_cast<double>(static_cast<float>(Max / Step)));
-  if (!std::isfinite(QMin) || !std::isfinite(QMax) || std::fabs(QMin) > 1e7 || std::fabs(QMax) > 1e7) return Result;
+  // A range of more than a million stations (an absurd box) gives none rather than exhausting
+  // memory.
+  if (!std::isfinite(QMin) || !std::isfinite(QMax) || QMax - QMin > 1e6) return Result;
   long long First = static_cast<long long>(QMin);
   long long Last = static_cast<long long>(QMax);
   if (Min + 1e-4 >= First * Step) ++First;

@@ -50,7 +50,8 @@ private:
 };
 
 // The stations First × Step … Last × Step strictly inside (Min, Max): none lies within 1e-4 of
-// either end; empty when the range holds none.
+// either end; empty when the range holds none, when the step is not positive and when it would
+// hold more than a million.
 std::vector<double> MonohullStationRange(double Min, double Max, double Step);
 
 class TCNMonohullInitialSizing : public TCNNode {

@@ -119,6 +119,8 @@ TEST(MonohullInitialSizing, StationRangeKeepsClearOfTheEnds) {
       {0, 0.5, 1, {}},
       {3, 1, 1, {}},
       {0, 1, 0, {}},
+      {0, 1e12, 1, {}},
+      {0, NAN, 1, {}},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(C.Expected, MonohullStationRange(C.Min, C.Max, C.Step)) << C.Min << " " << C.Max << " " << C.Step;
