@@ -532,7 +532,11 @@ void TCNMonohullInitialSizing::WriteDataToFile(std::ostream& F) {
   F << "Output=" << MonohullInitialSizingOutputName(FOptions->Output()) << '\n';
   F << "GenerateCurves=" << (FOptions->GenerateCurves() ? "True" : "False") << '\n';
   FInitialSizing->WriteToFile(F);
-  if (FOptions->Output() != soBasicDimensions && FFormCurves) FFormCurves->WriteParametersToFile(F);
+  if (FOptions->Output() == soBasicDimensions) return;
+  // The reader expects the form-curve block at these levels: a node not yet generated makes its
+  // form curves from the sizing first, so that what it writes reads back.
+  if (!FFormCurves) GenerateFormCurves();
+  FFormCurves->WriteParametersToFile(F);
 }
 
 void TCNMonohullInitialSizing::ReadDataFromFile(std::istream& F) {

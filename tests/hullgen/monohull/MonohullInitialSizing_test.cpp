@@ -294,6 +294,23 @@ TEST(MonohullInitialSizing, DataBlocksRoundTripAndReadTheLevelByContent) {
   std::filesystem::remove(Without);
 }
 
+TEST(MonohullInitialSizing, ANodeNeverGeneratedWritesABlockThatReadsBack) {
+  for (const auto Level : {soOutlineGeometry, soHullForm}) {
+    TCNMonohullInitialSizing A;
+    A.Options().SetOutput(Level);
+    A.SetLength(70);
+    std::stringstream S;
+    A.WriteDataToFile(S);
+    TCNMonohullInitialSizing B;
+    B.ReadDataFromFile(S);
+    EXPECT_EQ(Level, B.Options().Output());
+    ASSERT_NE(nullptr, B.FormCurves());
+    B.Size();
+    EXPECT_DOUBLE_EQ(70, B.FormCurves()->Length());
+    EXPECT_EQ(16, B.FormCurves()->Curves().Count());
+  }
+}
+
 TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
   TCNMonohullInitialSizing N;
   N.Options().SetOutput(soBasicDimensions);
