@@ -142,7 +142,9 @@ TEST(MonohullInitialSizing, GeneratorStationsFillTheBox) {
       EXPECT_EQ(X, std::round(X / Step) * Step);
       EXPECT_GT(X, Box.MinX + 1e-4);
       EXPECT_LT(X, Box.MaxX - 1e-4);
-      if (I > 0) EXPECT_EQ(Step, X - N.Sections()[I - 1]);
+      if (I > 0) {
+        EXPECT_EQ(Step, X - N.Sections()[I - 1]);
+      }
     }
     // Nothing left out at either end.
     EXPECT_LE(N.Sections().front() - Step, Box.MinX + 1e-4);
