@@ -32,6 +32,7 @@
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
+#include "hullgen/monohull/GCNMonohullInitialSizing.h"
 #include "images/planes/GImagePlane.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
@@ -77,7 +78,9 @@ void ProvideEntityCommandNeeds() {
       // The point-cloud dataset's import creator.
       "cmCreateCloudPointSet",
       // Decks and bulkheads.
-      "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision"};
+      "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
+      // The monohull initial sizing.
+      "cmdCreateTGeoCNMonohullInitialSizing"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -146,6 +149,8 @@ void RegisterAllEntityClasses() {
                              [](TGeometryList& AList) {
                                InstallOperationInView(AList, CreateOperation<TGeoMultiSpaceDivision>(&AList));
                              });
+  // The monohull initial sizing: its creation command and its document block.
+  RegisterGeometryClass(GeoCNMonohullInitialSizingClass());
   InstallFileExchange();
 }
 

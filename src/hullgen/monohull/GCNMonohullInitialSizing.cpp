@@ -1,0 +1,329 @@
+#include "hullgen/monohull/GCNMonohullInitialSizing.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "crossnet/entities/CNSurfaceEntityParts.h"
+#include "foundation/Exception.h"
+#include "foundation/ScreenGeometry.h"
+#include "foundation/ZtColors.h"
+#include "model/GeometryFile.h"
+#include "model/GeometryList.h"
+#include "model/GeometryRename.h"
+#include "model/GeometrySetTexts.h"
+#include "script/Parser.h"
+#include "script/kernel/KernelScriptingTools.h"
+
+namespace hulvane {
+
+namespace {
+
+TGeoCNMonohullInitialSizing* AddSizing(TGeometryList& GeoList) {
+  auto Entity = std::make_unique<TGeoCNMonohullInitialSizing>();
+  TGeomStyles Styles = Entity->Style();
+  Styles.Include(gsDoNotPurge);
+  Entity->SetStyle(Styles);
+  Entity->SetName(GeoList.UniqueName(TGeoCNMonohullInitialSizing::DefaultName));
+  return static_cast<TGeoCNMonohullInitialSizing*>(GeoList.Add(std::move(Entity)));
+}
+
+class TGeoCNMonohullInitialSizingClass : public TGeometryClassOf<TGeoCNMonohullInitialSizing> {
+public:
+  std::string DataClassName() const override { return TCNMonohullInitialSizing::ClassInfo.Name; }
+  std::string EntityName() const override { return TGeoCNMonohullInitialSizing::EntityTitle; }
+  int IconIndex() const override { return TGeoCNMonohullInitialSizing::Icon; }
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed()) return;
+    if (ACommand.Format() == cfIdentifierQuery) {
+      if (ACommand.First() != nullptr && UpperCase(ACommand.First()->Name()) == "CNMONOHULLINITIALSIZING")
+        ACommand.Return(iqClass);
+      return;
+    }
+    if (ACommand.Match("cmdCreateTGeoCNMonohullInitialSizing") == cmMatchAll) {
+      TGeoCNMonohullInitialSizing* Added = AddSizing(GeoList);
+      // The first generation, at the outline level with both ends.
+      Added->Sizing().Update();
+      GeoList.Select(Added);
+      ACommand.Return();
+      return;
+    }
+    std::unique_ptr<TCommandInstance> Created;
+    if (ACommand.MatchNew("CNMonohullInitialSizing", Created, false))
+      ACommand.Return(MakeAlias(&GeoList, AddSizing(GeoList)));
+  }
+};
+
+bool SizingIsAssignment(const TCommand& ACommand) {
+  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+}
+
+} // namespace
+
+const TGeometryClassDescriptor& GeoCNMonohullInitialSizingClass() {
+  static const TGeoCNMonohullInitialSizingClass Class;
+  return Class;
+}
+
+const TGeometryClassDescriptor& TGeoCNMonohullInitialSizing::GeometryClass() const {
+  return GeoCNMonohullInitialSizingClass();
+}
+
+TGeoCNMonohullInitialSizing::TGeoCNMonohullInitialSizing() : FSizing(std::make_unique<TCNMonohullInitialSizing>()) {
+  FSizing->SetManager(this);
+  FSizing->OnRenamed = [this](TCNNode*) { NameChanged(); };
+  SetName(DefaultName);
+  FStyle.Include(gsCopy);
+  FStyle.Include(gsHasMirrored);
+}
+
+TGeoCNMonohullInitialSizing::~TGeoCNMonohullInitialSizing() { FSizing->OnRenamed = nullptr; }
+
+void TGeoCNMonohullInitialSizing::SetOutput(TCNMonohullInitialSizingOutput Value) {
+  if (Value == FSizing->Options().Output()) return;
+  ModifyUndo();
+  Undraw();
+  FSizing->Options().SetOutput(Value);
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNMonohullInitialSizing::SetEndOptions(TCNMonoHullFormCurvesEndOptions Value) {
+  if (Value == FSizing->Options().EndOptionsStored()) return;
+  ModifyUndo();
+  Undraw();
+  FSizing->Options().SetEndOptions(Value);
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNMonohullInitialSizing::SetGenerateCurves(bool Value) {
+  if (Value == FSizing->Options().GenerateCurves()) return;
+  ModifyUndo();
+  Undraw();
+  FSizing->Options().SetGenerateCurves(Value);
+  GeometryChange(true);
+  Redraw();
+}
+
+bool TGeoCNMonohullInitialSizing::SetSizingParameter(const std::string& AName, const TParameterValue& AValue) {
+  TParameter* Parameter = FSizing->Parameters().GetParameterByName(AName);
+  if (Parameter == nullptr) return false;
+  Undraw();
+  Parameter->SetValue(AValue);
+  GeometryChange(true);
+  Redraw();
+  return true;
+}
+
+TCNNode* TGeoCNMonohullInitialSizing::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
+
+std::unique_ptr<TCNNodes> TGeoCNMonohullInitialSizing::GetAllNodes() { return CNAllNodesAmong(FOwner); }
+
+std::string TGeoCNMonohullInitialSizing::GetName() const { return FSizing ? FSizing->Name() : FName; }
+
+void TGeoCNMonohullInitialSizing::SetName(const std::string& Value) {
+  RenameWithWrappedData(*this, Value, [&] { FSizing->SetName(Value); });
+}
+
+TMaxMin TGeoCNMonohullInitialSizing::CalculateBoundsBox() { return FSizing->Size(); }
+
+void TGeoCNMonohullInitialSizing::Assign(const TGeometry& AGeometry) {
+  TGeometry::Assign(AGeometry);
+  if (const auto* Source = dynamic_cast<const TGeoCNMonohullInitialSizing*>(&AGeometry)) {
+    // Through the block: it holds the level, the sizing and the form-curve values.
+    std::stringstream Block;
+    Source->FSizing->WriteDataToFile(Block);
+    FSizing->ReadDataFromFile(Block);
+    FSizing->Options().SetEndOptions(Source->FSizing->Options().EndOptionsStored());
+    FName = FSizing->Name();
+  }
+}
+
+bool TGeoCNMonohullInitialSizing::ForEachPoint(const std::function<bool(const TMVector&)>& AVisit) {
+  if (Visible() == vmHide) return false;
+  const bool Mirror = Mirrored();
+  auto Visit = [&](double X, double Y, double Z) { return AVisit({X, Y, Z}) || (Mirror && AVisit({X, -Y, Z})); };
+  for (const auto& P : FSizing->KeyPoints())
+    if (Visit(P->X, P->Y, P->Z)) return true;
+  if (FSizing->Options().Output() == soBasicDimensions || FSizing->FormCurves() == nullptr) return false;
+  TCNCurves& Curves = FSizing->FormCurves()->Curves();
+  for (int I = 0; I < Curves.Count(); ++I) {
+    TCNCurve* Curve = Curves.GetCurve(I);
+    if (Curve == nullptr) continue;
+    TPolyline& Line = Curve->Representation();
+    for (int J = 0; J < Line.Count(); ++J) {
+      const TRPoint* P = Line.GetPoint(J);
+      if (Visit(P->X, P->Y, P->Z)) return true;
+    }
+  }
+  return false;
+}
+
+double TGeoCNMonohullInitialSizing::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) {
+  double Result = 1e33;
+  ForEachPoint([&](const TMVector& P) {
+    const TPoint S = View.WorldToScreen(P);
+    const double DX = double(S.X - ScreenPoint.X), DY = double(S.Y - ScreenPoint.Y);
+    Result = std::min(Result, std::sqrt(DX * DX + DY * DY));
+    return false;
+  });
+  return Result;
+}
+
+bool TGeoCNMonohullInitialSizing::SelectByRegion(const TRect& Region, IGraphics& View) {
+  return ForEachPoint([&](const TMVector& P) { return PointInRect(View.WorldToScreen(P), Region); });
+}
+
+void TGeoCNMonohullInitialSizing::Draw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::DrawRaw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::UnDraw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::PreviewDraw(IGraphics& View) { FSizing->Draw(View); }
+
+void TGeoCNMonohullInitialSizing::Save(std::ostream& F) {
+  WriteGeoLine(F, "[" + std::string(TCNMonohullInitialSizing::ClassInfo.Name) + "]");
+  std::ostringstream Block;
+  FSizing->WriteDataToFile(Block);
+  F << GeoCRLFText(Block.str());
+  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
+  if (Visible() != vmShow) WriteGeoLine(F, "Visible=" + VisibilityToText(Visible()));
+  if (Mirrored()) WriteGeoLine(F, "Mirrored=TRUE");
+  WriteGeoLine(F, "");
+}
+
+void TGeoCNMonohullInitialSizing::Load(std::istream& F) {
+  FSizing->ReadDataFromFile(F);
+  FName = FSizing->Name();
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
+    if (!Key) break;
+    if (Key->Is("Mirrored"))
+      SetMirrored(UpperCase(Trim(Key->Value)) == "TRUE");
+    else if (Key->Is("Color") || Key->Is("Visible"))
+      ReadGeometryKey(*this, *Key);
+  }
+}
+
+void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
+  TGeometry::Evaluate(ACommand);
+  if (ACommand.Processed()) return;
+  TCNMonohullInitialSizing& Node = *FSizing;
+  if (ACommand.Match("*.Output", vtString, true)) {
+    if (SizingIsAssignment(ACommand)) {
+      const std::string Text = UpperCase(Trim(ACommand.AssignedValue()->StringValue()));
+      for (int I = soBasicDimensions; I <= soHullForm; ++I)
+        if (Text == UpperCase(MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput(I)))) {
+          SetOutput(TCNMonohullInitialSizingOutput(I));
+          ACommand.Return();
+          return;
+        }
+      ACommand.Error("Unknown output level \"" + ACommand.AssignedValue()->StringValue() +
+                     "\": soBasicDimensions, soOutlineGeometry or soHullForm");
+    } else {
+      ACommand.Return(std::string(MonohullInitialSizingOutputName(Node.Options().Output())));
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
+  if (ACommand.Match("*.EndOptions", vtString, true)) {
+    if (SizingIsAssignment(ACommand)) {
+      SetEndOptions(MonohullEndOptionsFromText(ACommand.AssignedValue()->StringValue()));
+      ACommand.Return();
+    } else {
+      ACommand.Return(MonohullEndOptionsText(Node.Options().EndOptions()));
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
+  if (ACommand.Match("*.GenerateCurves", vtBoolean, true)) {
+    if (SizingIsAssignment(ACommand)) {
+      SetGenerateCurves(ACommand.AssignedValue()->BoolValue());
+      ACommand.Return();
+    } else {
+      ACommand.Return(Node.Options().GenerateCurves());
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
+  if (ACommand.Match("*.Volume", true)) {
+    ACommand.Return(Node.Volume());
+    return;
+  }
+  if (ACommand.Match("*.MidshipSectionArea", true)) {
+    ACommand.Return(Node.MidshipSectionArea());
+    return;
+  }
+  if (ACommand.Match("*.KeyPointCount", true)) {
+    ACommand.Return(int32_t(Node.KeyPoints().size()));
+    return;
+  }
+  if (ACommand.Match("*.CurveCount", true)) {
+    const bool Built = Node.Options().Output() != soBasicDimensions && Node.FormCurves() != nullptr;
+    Node.Update();
+    ACommand.Return(int32_t(Built ? Node.FormCurves()->Curves().Count() : 0));
+    return;
+  }
+  if (ACommand.Match("*.KeyPoint(i)", true) || ACommand.Match("*.KeyPointTag(i)", true)) {
+    const bool Tag = UpperCase(ACommand.GetComponent(1)->Name()) == "KEYPOINTTAG";
+    const auto& Points = Node.KeyPoints();
+    TCommandComponent& Member = *ACommand.GetComponent(1);
+    if (Points.empty()) {
+      ACommand.Error("There are no key points at " + std::string(MonohullInitialSizingOutputName(Node.Options().Output())));
+      return;
+    }
+    if (!Member.RangeCheck(int32_t{0}, int32_t(Points.size() - 1), 0)) return;
+    const TRPoint& P = *Points[kernelscripting::IntParameter(Member)];
+    if (Tag)
+      ACommand.Return(int32_t(P.N));
+    else
+      ACommand.Return(TMVector{P.X, P.Y, P.Z});
+    return;
+  }
+  if (ACommand.Match("*.SetParameter(s)", true)) {
+    const std::string Text = ACommand.GetComponent(1)->Parameters().GetVariable(0)->StringValue();
+    Undraw();
+    const bool Failed = Node.SetParameter(Text);
+    if (!Failed) GeometryChange(true);
+    Redraw();
+    ACommand.Return(Failed);
+    return;
+  }
+  if (ACommand.Processed()) return;
+  // The parameters of the list by name.
+  TParameters& List = Node.Parameters();
+  for (int I = 0; I < List.Count(); ++I) {
+    TParameter* Parameter = List.GetParameter(I);
+    const std::string Name = Parameter->Name();
+    const bool IsText = Parameter->ParameterType() == ptEnumeration;
+    const bool IsBool = Parameter->ParameterType() == ptBoolean;
+    const TVariableType Type = IsText ? vtString : IsBool ? vtBoolean : vtFloat;
+    if (!ACommand.Match("*." + Name, Type, false)) continue;
+    if (SizingIsAssignment(ACommand)) {
+      if (Parameter->Options() & ParameterOption(poReadonly)) {
+        ACommand.Error(Name + " is read-only");
+        return;
+      }
+      TVariable* Value = ACommand.AssignedValue();
+      if (IsText)
+        SetSizingParameter(Name, Value->StringValue());
+      else if (IsBool)
+        SetSizingParameter(Name, Value->BoolValue());
+      else
+        SetSizingParameter(Name, Value->FloatValue());
+      ACommand.Return();
+    } else {
+      const TParameterValue V = Parameter->Value();
+      if (const auto* S = std::get_if<std::string>(&V))
+        ACommand.Return("\"" + *S + "\"");
+      else if (const auto* B = std::get_if<bool>(&V))
+        ACommand.Return(*B);
+      else if (const auto* D = std::get_if<double>(&V))
+        ACommand.Return(*D);
+      else
+        ACommand.Return();
+    }
+    return;
+  }
+}
+
+} // namespace hulvane

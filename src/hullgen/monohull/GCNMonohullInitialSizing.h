@@ -1,0 +1,91 @@
+#pragma once
+// The document entity of a monohull initial sizing: it owns one sizing node, draws the box of the
+// main dimensions or the form curves by the node's level, keeps the node's block in the ".geo"
+// document with its colour, visibility and mirroring, and is the manager of its node. The entity
+// shares its name with the node.
+//
+// "cmdCreateTGeoCNMonohullInitialSizing" adds one with the defaults, generated and selected;
+// "New CNMonohullInitialSizing" adds one for a script. Scripts reach every parameter of the list
+// by its name ("S.LBP = 150", "Print S.Cb"), the level ("S.Output", "soBasicDimensions",
+// "soOutlineGeometry", "soHullForm"), "S.EndOptions", "S.GenerateCurves", the read-only
+// "S.Volume", "S.MidshipSectionArea", "S.KeyPointCount", "S.KeyPoint(i)" (X, Y, Z),
+// "S.KeyPointTag(i)", "S.CurveCount" and "S.SetParameter(text)" (false when set).
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "crossnet/network/CrossnetNode.h"
+#include "hullgen/monohull/MonohullInitialSizing.h"
+#include "model/Geometry.h"
+#include "model/GeometryClasses.h"
+
+namespace hulvane {
+
+class TGeoCNMonohullInitialSizing : public TGeometry, public ICNManager {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoCNMonohullInitialSizing", &TGeometry::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+  const TGeometryClassDescriptor& GeometryClass() const override;
+
+  static constexpr const char* EntityTitle = "Crossnet Monohull Initial Sizing";
+  static constexpr int Icon = 83;
+  static constexpr const char* DefaultName = "CNMonohullInitialSizing1";
+
+  TGeoCNMonohullInitialSizing();
+  ~TGeoCNMonohullInitialSizing() override;
+
+  TCNMonohullInitialSizing& Sizing() const { return *FSizing; }
+
+  // Each one undo record when the value differs; the entity is drawn again.
+  void SetOutput(TCNMonohullInitialSizingOutput Value);
+  void SetEndOptions(TCNMonoHullFormCurvesEndOptions Value);
+  void SetGenerateCurves(bool Value);
+  // The parameter of that name or caption takes the value; the document is marked changed.
+  // False when there is no such parameter.
+  bool SetSizingParameter(const std::string& AName, const TParameterValue& AValue);
+
+  TCNNode* FindNode(const std::string& Name) override;
+  std::unique_ptr<TCNNodes> GetAllNodes() override;
+  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override {
+    TGeometry::TrackInfo(AInfoMessage, std::move(AGraphic));
+  }
+  void ClearInfo(const TObject* AObjectReference) override { TGeometry::ClearInfo(AObjectReference); }
+
+  std::string GetName() const override;
+  void SetName(const std::string& Value) override;
+  TObject* GetData() const override { return FSizing.get(); }
+  bool GetHasDesignDraught() const override { return true; }
+  double GetDesignDraught() override { return FSizing->DesignDraught(); }
+  void SetDesignDraught(double Value) override { FSizing->SetDesignDraught(Value); }
+  TGeometryHighlightGroup GetHighlightGroup() const override { return hgCurve; }
+  void UpdateObjectMenu(TGMenuItem&) override {}
+  void PopulateObjectMenu(TGMenuItem&) override {}
+  void Assign(const TGeometry& AGeometry) override;
+  double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
+  bool SelectByRegion(const TRect& Region, IGraphics& View) override;
+  using TGeometry::Draw;
+  void Draw(IGraphics& View) override;
+  void DrawRaw(IGraphics& View) override;
+  void UnDraw(IGraphics& View) override;
+  void PreviewDraw(IGraphics& View) override;
+  void DrawWaterplane(IGraphics&) override {}
+  // "[TCNMonohullInitialSizing]", the node block, "Color=", "Visible=" and "Mirrored=TRUE" when
+  // not the defaults, and an empty line.
+  void Save(std::ostream& F) override;
+  void Load(std::istream& F) override;
+  void Evaluate(TCommand& ACommand) override;
+
+protected:
+  TMaxMin CalculateBoundsBox() override;
+
+private:
+  // Every point the node shows (key points or curve points), mirrored too when mirrored, until
+  // AVisit answers true.
+  bool ForEachPoint(const std::function<bool(const TMVector&)>& AVisit);
+
+  std::unique_ptr<TCNMonohullInitialSizing> FSizing;
+};
+
+const TGeometryClassDescriptor& GeoCNMonohullInitialSizingClass();
+
+} // namespace hulvane

@@ -1,0 +1,577 @@
+#include "hullgen/monohull/MonohullInitialSizing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <ostream>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ProcessTiming.h"
+#include "kernel/TextBlocks.h"
+
+namespace hulvane {
+
+namespace {
+
+const char* const OutputNames[] = {"soBasicDimensions", "soOutlineGeometry", "soHullForm"};
+
+std::string Upper(std::string S) {
+  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return char(std::toupper(C)); });
+  return S;
+}
+
+double AsDouble(const TParameterValue& V) {
+  if (const auto* D = std::get_if<double>(&V)) return *D;
+  if (const auto* I = std::get_if<int32_t>(&V)) return *I;
+  if (const auto* B = std::get_if<bool>(&V)) return *B ? 1 : 0;
+  if (const auto* S = std::get_if<std::string>(&V)) return TextToFloat(*S);
+  throw Exception("Unable to convert an empty value to a number");
+}
+
+std::string AsText(const TParameterValue& V) {
+  if (const auto* S = std::get_if<std::string>(&V)) return *S;
+  if (const auto* B = std::get_if<bool>(&V)) return *B ? "True" : "False";
+  if (IsNumericValue(V)) return FloatToStr(AsDouble(V));
+  return {};
+}
+
+// The names the sizing answers itself; everything else of the list belongs to the form curves.
+struct TSizingValue {
+  const char* Name;
+  double (TCNMonohullInitialSizing::*Get)() const;
+  void (TCNMonohullInitialSizing::*Set)(double);
+};
+
+const TSizingValue SizingValues[] = {
+    {"LBP", &TCNMonohullInitialSizing::Length, &TCNMonohullInitialSizing::SetLength},
+    {"Speed", &TCNMonohullInitialSizing::Speed, &TCNMonohullInitialSizing::SetSpeed},
+    {"Fn", &TCNMonohullInitialSizing::FroudeNumber, &TCNMonohullInitialSizing::SetFroudeNumber},
+    {"LengthBreadthRatio", &TCNMonohullInitialSizing::LengthBreadthRatio, &TCNMonohullInitialSizing::SetLengthBreadthRatio},
+    {"BreadthDepthRatio", &TCNMonohullInitialSizing::BreadthDepthRatio, &TCNMonohullInitialSizing::SetBreadthDepthRatio},
+    {"DraughtDepthRatio", &TCNMonohullInitialSizing::DraughtDepthRatio, &TCNMonohullInitialSizing::SetDraughtDepthRatio},
+    {"Breadth", &TCNMonohullInitialSizing::Breadth, &TCNMonohullInitialSizing::SetBreadth},
+    {"Depth", &TCNMonohullInitialSizing::Depth, &TCNMonohullInitialSizing::SetDepth},
+    {"Draught", &TCNMonohullInitialSizing::DesignDraught, &TCNMonohullInitialSizing::SetDesignDraught},
+    {"Cb", &TCNMonohullInitialSizing::Cb, &TCNMonohullInitialSizing::SetCb},
+    {"Cp", &TCNMonohullInitialSizing::Cp, &TCNMonohullInitialSizing::SetCp},
+    {"Cm", &TCNMonohullInitialSizing::Cm, &TCNMonohullInitialSizing::SetCm},
+    {"LCB", &TCNMonohullInitialSizing::LCB, &TCNMonohullInitialSizing::SetLCB},
+    {"LCBPercent", &TCNMonohullInitialSizing::LCBPercent, &TCNMonohullInitialSizing::SetLCBPercent},
+    {"PMB", &TCNMonohullInitialSizing::ParallelMiddleBody, &TCNMonohullInitialSizing::SetParallelMiddleBody},
+    {"EntranceRunRatio", &TCNMonohullInitialSizing::EntranceRunRatio, &TCNMonohullInitialSizing::SetEntranceRunRatio},
+    {"XMid", &TCNMonohullInitialSizing::XMid, &TCNMonohullInitialSizing::SetXMid},
+    {"EntranceLength", &TCNMonohullInitialSizing::LengthEntrance, nullptr},
+    {"RunLength", &TCNMonohullInitialSizing::LengthRun, nullptr},
+    {"PMBA", &TCNMonohullInitialSizing::ParallelMiddleBodyAft, nullptr},
+    {"PMBF", &TCNMonohullInitialSizing::ParallelMiddleBodyForward, nullptr},
+};
+
+struct TSizingRule {
+  const char* Name;
+  std::string (TCNMonohullInitialSizing::*Get)() const;
+  void (TCNMonohullInitialSizing::*Set)(const std::string&);
+};
+
+const TSizingRule SizingRules[] = {
+    {"CbSizingRule", &TCNMonohullInitialSizing::CbRuleAsString, &TCNMonohullInitialSizing::SetCbRuleAsString},
+    {"CmSizingRule", &TCNMonohullInitialSizing::CmRuleAsString, &TCNMonohullInitialSizing::SetCmRuleAsString},
+    {"LCBSizingRule", &TCNMonohullInitialSizing::LCBRuleAsString, &TCNMonohullInitialSizing::SetLCBRuleAsString},
+};
+
+} // namespace
+
+const char* MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput AOutput) {
+  return AOutput <= soHullForm ? OutputNames[AOutput] : "";
+}
+
+// --- options
+
+void TCNMonohullInitialSizingOptions::SetOutput(TCNMonohullInitialSizingOutput Value) {
+  if (Value == FOutput) return;
+  FOutput = Value;
+  if (FOwner != nullptr) {
+    FOwner->DefineParameters();
+    FOwner->MarkChanged();
+  }
+}
+
+TCNMonoHullFormCurvesEndOptions TCNMonohullInitialSizingOptions::EndOptions() const {
+  switch (FOutput) {
+  case soBasicDimensions: return {};
+  case soHullForm: return {eoAftEnd, eoForeEnd};
+  default: return FEndOptions;
+  }
+}
+
+void TCNMonohullInitialSizingOptions::SetEndOptions(TCNMonoHullFormCurvesEndOptions Value) {
+  if (Value == FEndOptions) return;
+  FEndOptions = Value;
+  if (FOwner != nullptr && FOutput == soOutlineGeometry) {
+    FOwner->DefineParameters();
+    FOwner->MarkChanged();
+  }
+}
+
+void TCNMonohullInitialSizingOptions::SetGenerateCurves(bool Value) {
+  if (Value == FGenerateCurves) return;
+  FGenerateCurves = Value;
+  if (FOwner != nullptr) FOwner->MarkChanged();
+}
+
+// --- stations
+
+std::vector<double> MonohullStationRange(double Min, double Max, double Step) {
+  std::vector<double> Result;
+  if (!(Step > 0) || !std::isfinite(Min) || !std::isfinite(Max)) return Result;
+  // The quotients are rounded in single precision, ties to even.
+  const double QMin = std::nearbyint(static_cast<double>(static_cast<float>(Min / Step)));
+  const double QMax = std::nearbyint(static_cast<double>(static_cast<float>(Max / Step)));
+  // A range of more than a million stations (an absurd box) gives none rather than exhausting
+  // memory.
+  if (!std::isfinite(QMin) || !std::isfinite(QMax) || QMax - QMin > 1e6) return Result;
+  long long First = static_cast<long long>(QMin);
+  long long Last = static_cast<long long>(QMax);
+  if (Min + 1e-4 >= First * Step) ++First;
+  if (!(Max - 1e-4 > Last * Step)) --Last;
+  for (long long K = First; K <= Last; ++K) Result.push_back(K * Step);
+  return Result;
+}
+
+// --- the node
+
+TCNMonohullInitialSizing::TCNMonohullInitialSizing()
+    : FInitialSizing(std::make_unique<TInitialSizing>()),
+      FOptions(std::make_unique<TCNMonohullInitialSizingOptions>(this)),
+      FParameters(std::make_unique<TParameters>()) {
+  SetName("CNFormGenerator");
+  FParameters->SetOnGetParameter([this](TParameter* P, TParameterValue& V) { V = GetParameterValue(P->Name()); });
+  FParameters->SetOnSetParameter([this](TParameter* P, TParameterValue& V) { SetParameterValue(P->Name(), V); });
+  DefineParameters();
+}
+
+TCNMonohullInitialSizing::~TCNMonohullInitialSizing() {
+  FParameters.reset();
+  FPoints.clear();
+  FFormCurves.reset();
+}
+
+void TCNMonohullInitialSizing::MarkChanged() {
+  FUpdated = false;
+  Change();
+}
+
+template <typename T> void TCNMonohullInitialSizing::Store(T Current, T Value, void (TInitialSizing::*ASetter)(T)) {
+  if (Current == Value) return;
+  (FInitialSizing.get()->*ASetter)(Value);
+  MarkChanged();
+}
+
+void TCNMonohullInitialSizing::SetLength(double V) { Store(Length(), V, &TInitialSizing::SetLength); }
+void TCNMonohullInitialSizing::SetVelocity(double V) { Store(Velocity(), V, &TInitialSizing::SetVelocity); }
+void TCNMonohullInitialSizing::SetFroudeNumber(double V) { Store(FroudeNumber(), V, &TInitialSizing::SetFroudeNumber); }
+void TCNMonohullInitialSizing::SetLengthBreadthRatio(double V) {
+  Store(LengthBreadthRatio(), V, &TInitialSizing::SetLengthBreadthRatio);
+}
+void TCNMonohullInitialSizing::SetBreadthDepthRatio(double V) {
+  Store(BreadthDepthRatio(), V, &TInitialSizing::SetBreadthDepthRatio);
+}
+void TCNMonohullInitialSizing::SetDraughtDepthRatio(double V) {
+  Store(DraughtDepthRatio(), V, &TInitialSizing::SetDraughtDepthRatio);
+}
+void TCNMonohullInitialSizing::SetBreadth(double V) { Store(Breadth(), V, &TInitialSizing::SetBreadth); }
+void TCNMonohullInitialSizing::SetDepth(double V) { Store(Depth(), V, &TInitialSizing::SetDepth); }
+void TCNMonohullInitialSizing::SetDesignDraught(double V) { Store(DesignDraught(), V, &TInitialSizing::SetDraught); }
+void TCNMonohullInitialSizing::SetCb(double V) { Store(Cb(), V, &TInitialSizing::SetCb); }
+void TCNMonohullInitialSizing::SetCp(double V) { Store(Cp(), V, &TInitialSizing::SetCp); }
+void TCNMonohullInitialSizing::SetCm(double V) { Store(Cm(), V, &TInitialSizing::SetCm); }
+void TCNMonohullInitialSizing::SetParallelMiddleBody(double V) { Store(ParallelMiddleBody(), V, &TInitialSizing::SetPMB); }
+void TCNMonohullInitialSizing::SetPMBLengthRatio(double V) {
+  Store(PMBLengthRatio(), V, &TInitialSizing::SetPMBLengthRatio);
+}
+void TCNMonohullInitialSizing::SetEntranceRunRatio(double V) {
+  Store(EntranceRunRatio(), V, &TInitialSizing::SetEntranceRunRatio);
+}
+void TCNMonohullInitialSizing::SetLCB(double V) { Store(LCB(), V, &TInitialSizing::SetLCB); }
+void TCNMonohullInitialSizing::SetLCBPercent(double V) { Store(LCBPercent(), V, &TInitialSizing::SetLCBPercent); }
+void TCNMonohullInitialSizing::SetXMid(double V) { Store(XMid(), V, &TInitialSizing::SetXMid); }
+
+void TCNMonohullInitialSizing::SetCbRuleAsString(const std::string& V) {
+  if (V == CbRuleAsString()) return;
+  FInitialSizing->SetCbRuleAsString(V);
+  MarkChanged();
+}
+void TCNMonohullInitialSizing::SetCmRuleAsString(const std::string& V) {
+  if (V == CmRuleAsString()) return;
+  FInitialSizing->SetCmRuleAsString(V);
+  MarkChanged();
+}
+void TCNMonohullInitialSizing::SetLCBRuleAsString(const std::string& V) {
+  if (V == LCBRuleAsString()) return;
+  FInitialSizing->SetLCBRuleAsString(V);
+  MarkChanged();
+}
+
+double TCNMonohullInitialSizing::RiseofFloor() const { return FFormCurves ? FFormCurves->RiseOfFloor() : 0; }
+
+bool TCNMonohullInitialSizing::HasBulb() const {
+  if (FOptions->Output() == soBasicDimensions || !FFormCurves) return false;
+  return FFormCurves->HasBulb();
+}
+
+bool TCNMonohullInitialSizing::HasFullWidthTransom() const {
+  if (FOptions->Output() == soBasicDimensions || !FFormCurves) return false;
+  return FFormCurves->HasFullWidthTransom();
+}
+
+int TCNMonohullInitialSizing::BowStyle() const {
+  if (FOptions->Output() == soBasicDimensions) return bsRoundedBulb;
+  return FFormCurves ? FFormCurves->BowStyle() : 0;
+}
+
+int TCNMonohullInitialSizing::SternStyle() const {
+  if (FOptions->Output() == soBasicDimensions) return bsCentreline;
+  return FFormCurves ? FFormCurves->SternStyle() : 0;
+}
+
+std::string TCNMonohullInitialSizing::BowStyleAsString() const {
+  if (FOptions->Output() == soBasicDimensions) return "None";
+  return FFormCurves ? FFormCurves->BowStyleAsString() : std::string();
+}
+
+std::string TCNMonohullInitialSizing::SternStyleAsString() const {
+  if (FOptions->Output() == soBasicDimensions) return "None";
+  return FFormCurves ? FFormCurves->SternStyleAsString() : std::string();
+}
+
+double TCNMonohullInitialSizing::TransomAngle() const { return FFormCurves ? FFormCurves->TransomAngle() : 0; }
+
+void TCNMonohullInitialSizing::SetTransomAngle(double Value) {
+  if (!FFormCurves) return;
+  FFormCurves->SetTransomAngle(Value);
+  MarkChanged();
+}
+
+TCNMonohullFormCurves& TCNMonohullInitialSizing::EnsureFormCurves() {
+  if (!FFormCurves) {
+    FFormCurves = std::make_unique<TCNMonohullFormCurves>();
+    FFormCurves->OnChanged = [this](TCNNode*) { MarkChanged(); };
+  }
+  return *FFormCurves;
+}
+
+void TCNMonohullInitialSizing::InitialiseValues() {
+  FInitialSizing->InitialiseValues();
+  EnsureFormCurves().InitialiseValues();
+  FGenerationSections.clear();
+  FSections.clear();
+  FWaterlines.clear();
+  FButtocks.clear();
+  MarkChanged();
+}
+
+void TCNMonohullInitialSizing::DefineParameters() {
+  TParameters& L = *FParameters;
+  L.Clear();
+  const TParameterOptions ReadOnly = ParameterOption(poReadonly);
+  auto Decimal = [&](const char* N, const char* C, const char* U, const char* Cat, int Places,
+                     TParameterOptions O = 0) { L.AddParameter(N, C, U, Cat, Places, O); };
+  auto Boolean = [&](const char* N, const char* C, const char* Cat) { L.AddParameter(N, C, "", Cat, ptBoolean); };
+  const char* Cat = "Length and Speed";
+  Decimal("LBP", "Length BP", "m", Cat, 2);
+  Decimal("Speed", "Service Speed", "knots", Cat, 2);
+  Decimal("Fn", "Froude Number", "", Cat, 4);
+  Cat = "Transverse Dimensions";
+  Decimal("LengthBreadthRatio", "Length/Breadth Ratio", "", Cat, 3);
+  Decimal("BreadthDepthRatio", "Breadth/Depth Ratio", "", Cat, 3);
+  Decimal("DraughtDepthRatio", "Draught/Depth Ratio", "", Cat, 3);
+  Decimal("Breadth", "Breadth", "m", Cat, 3);
+  Decimal("Depth", "Depth", "m", Cat, 3);
+  Decimal("Draught", "Draught", "m", Cat, 3);
+  Cat = "Coefficient and LCB Sizing Rules";
+  std::vector<std::string> Rules;
+  TInitialSizing::EnumerateCBRule(Rules);
+  L.AddParameter("CbSizingRule", "Cb Sizing Rule", "", Cat, Rules);
+  Rules.clear();
+  TInitialSizing::EnumerateCmRule(Rules);
+  L.AddParameter("CmSizingRule", "Cm Sizing Rule", "", Cat, Rules);
+  Rules.clear();
+  TInitialSizing::EnumerateLCBRule(Rules);
+  L.AddParameter("LCBSizingRule", "LCB Sizing Rule", "", Cat, Rules);
+  Cat = "Coefficients and LCB";
+  Decimal("Cb", "Cb", "", Cat, 3);
+  Decimal("Cp", "Cp", "", Cat, 3);
+  Decimal("Cm", "Cm", "", Cat, 3);
+  Decimal("LCB", "LCB fwd of AP", "m", Cat, 3);
+  Decimal("LCBPercent", "LCB% fwd of Midships", "%", Cat, 3);
+  Cat = "Hull Form Proportions";
+  Decimal("PMB", "Parallel Middle Body", "m", Cat, 3);
+  Decimal("EntranceRunRatio", "Entrance/Run Ratio", "", Cat, 3);
+  Decimal("XMid", "Midship fwd of AP", "m", Cat, 3);
+  Decimal("EntranceLength", "Entrance", "m", Cat, 3, ReadOnly);
+  Decimal("RunLength", "Run", "m", Cat, 3, ReadOnly);
+  Decimal("PMBA", "Parallel Middlebody Aft", "m", Cat, 3);
+  Decimal("PMBF", "Parallel Middlebody Fwd", "m", Cat, 3);
+  const TCNMonohullInitialSizingOutput Output = FOptions->Output();
+  if (Output == soOutlineGeometry || Output == soHullForm) {
+    Cat = "Midship Section Characteristics";
+    Boolean("HasFlatOfSide", "Has Flat Of Side", Cat);
+    Boolean("HasFlatOfBottom", "Has Flat Of Bottom", Cat);
+    Decimal("KeelWidth", "Keel Width", "m", Cat, 3);
+    // Flat of side and flat of bottom are always there, so both follow.
+    Decimal("RiseOfFloor", "Rise Of Floor", "m", Cat, 3);
+    Decimal("BilgeRadius", "Bilge Radius", "m", Cat, 3);
+  }
+  const TCNMonoHullFormCurvesEndOptions Ends = FOptions->EndOptions();
+  if (Ends.Contains(eoForeEnd)) {
+    Cat = "Entrance Characteristics";
+    Boolean("HasBulb", "Has Bulb", Cat);
+    std::vector<std::string> Styles;
+    TCNMonohullFormCurves::EnumerateBowStyles(Styles);
+    L.AddParameter("BowStyle", "Bow Style", "", Cat, Styles);
+    Decimal("DeckForward", "Forward End of Side Deck", "m", Cat, 3);
+    Decimal("DeckRadius", "Deck Radius at Stem", "m", Cat, 3);
+    Decimal("KeelForward", "Forward End of Keel", "m", Cat, 3, ReadOnly);
+    Decimal("StemOverhang", "Stem Overhang", "m", Cat, 3);
+    Decimal("ForefootRadius", "Forefoot Radius", "m", Cat, 3);
+    Decimal("BulbTipHeight", "Bulb Tip Height", "m", Cat, 3);
+    Decimal("BulbLength", "Bulb Length", "m", Cat, 3);
+  }
+  if (Ends.Contains(eoAftEnd)) {
+    Cat = "Run Characteristics";
+    std::vector<std::string> Styles;
+    TCNMonohullFormCurves::EnumerateSternStyles(Styles);
+    L.AddParameter("SternStyle", "Stern Style", "", Cat, Styles);
+    Boolean("HasFullWidthTransom", "Has Full Width Transom", Cat);
+    Decimal("DeckAft", "Aft End of Side Deck", "m", Cat, 3);
+    Decimal("KeelAft", "Aft End of Keel", "m", Cat, 3);
+    Decimal("SternOverhang", "Stern Overhang", "m", Cat, 3);
+    Decimal("TransomBreadth", "Transom Breadth", "m", Cat, 3);
+    Decimal("TransomImmersion", "Transom Immersion", "m", Cat, 3);
+    Decimal("TransomAngle", "Transom Angle", "Deg", Cat, 3);
+  }
+}
+
+TParameterValue TCNMonohullInitialSizing::GetParameterValue(const std::string& AName) {
+  for (const auto& S : SizingValues)
+    if (AName == S.Name) return (this->*S.Get)();
+  for (const auto& R : SizingRules)
+    if (AName == R.Name) return (this->*R.Get)();
+  if (AName == "HasFlatOfSide" || AName == "HasFlatOfBottom") return true;
+  if (AName == "HasBulb") return HasBulb();
+  if (AName == "HasFullWidthTransom") return HasFullWidthTransom();
+  if (AName == "BowStyle") return BowStyleAsString();
+  if (AName == "SternStyle") return SternStyleAsString();
+  if (FParameters->GetParameterByName(AName) != nullptr) {
+    // A form-curve value (the transom angle in degrees, as the form curves show it).
+    if (!FFormCurves) return 0.0;
+    return FFormCurves->GetParameterValue(AName);
+  }
+  return AName + " not found";
+}
+
+void TCNMonohullInitialSizing::SetParameterValue(const std::string& AName, const TParameterValue& AValue) {
+  for (const auto& S : SizingValues)
+    if (AName == S.Name) {
+      if (S.Set != nullptr) (this->*S.Set)(AsDouble(AValue));
+      return;
+    }
+  for (const auto& R : SizingRules)
+    if (AName == R.Name) {
+      (this->*R.Set)(AsText(AValue));
+      return;
+    }
+  if (AName == "HasFlatOfSide" || AName == "HasFlatOfBottom" || AName == "KeelForward") return;
+  if (!FFormCurves || FParameters->GetParameterByName(AName) == nullptr) return;
+  TParameterValue Copy = AValue;
+  FFormCurves->SetParameterValue(AName, Copy);
+  MarkChanged();
+}
+
+bool TCNMonohullInitialSizing::SetParameter(const std::string& AStringParameter) {
+  const size_t Eq = AStringParameter.find('=');
+  if (Eq == std::string::npos) return true;
+  const std::string Name = Trim(AStringParameter.substr(0, Eq));
+  if (FParameters->GetParameterByName(Name) != nullptr) return FParameters->SetParameter(AStringParameter);
+  if (FFormCurves) {
+    const bool Failed = FFormCurves->Parameters().SetParameter(AStringParameter);
+    if (!Failed) MarkChanged();
+    return Failed;
+  }
+  return true;
+}
+
+bool TCNMonohullInitialSizing::SetParameters(const std::vector<std::string>& AStringParameters) {
+  for (const auto& Line : AStringParameters)
+    if (SetParameter(Line)) return true;
+  return false;
+}
+
+// --- generation
+
+TMaxMin TCNMonohullInitialSizing::SizeFromDimensions() {
+  TMaxMin Box;
+  Box.MinY = -Breadth() / 2;
+  Box.MaxY = Breadth() / 2;
+  Box.MinZ = 0;
+  if (FOptions->Output() == soBasicDimensions || !FFormCurves) {
+    Box.MinX = 0;
+    Box.MaxX = Length();
+    Box.MaxZ = Depth();
+  } else {
+    Box.MinX = FFormCurves->XMin();
+    Box.MaxX = FFormCurves->XMax();
+    Box.MaxZ = FFormCurves->SurfaceTop();
+  }
+  return Box;
+}
+
+TMaxMin TCNMonohullInitialSizing::Size() {
+  Update();
+  if (FOptions->Output() != soBasicDimensions && FFormCurves) return FFormCurves->Size();
+  return SizeFromDimensions();
+}
+
+void TCNMonohullInitialSizing::InitialiseGeneratorCurves() {
+  const TMaxMin Box = SizeFromDimensions();
+  const double Step = Box.MaxX - Box.MinX > 1000 ? 1000 : 1;
+  FGenerationSections = {-90, -75, -50, -25, -10, 10, 25, 50, 75, 90, 105, 150};
+  FSections = MonohullStationRange(Box.MinX, Box.MaxX, Step);
+  FButtocks = MonohullStationRange(0, Box.MaxY, Step);
+  FWaterlines = MonohullStationRange(Box.MinZ, Box.MaxZ, Step);
+}
+
+void TCNMonohullInitialSizing::GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints) {
+  const double L = Length();
+  const double B2 = Breadth() / 2;
+  const double D = Depth();
+  const double T = DesignDraught();
+  const double RF = RiseofFloor();
+  const double XA = ParallelMiddleBodyAft();
+  const double XF = ParallelMiddleBodyForward();
+  const bool PMB = HasPMB();
+  auto Add = [&](int Tag, double X, double Y, double Z) {
+    auto P = std::make_unique<TRPoint>();
+    P->XYZ(X, Y, Z);
+    P->N = Tag;
+    APoints.push_back(std::move(P));
+  };
+  Add(100, XA, 0, 0);
+  if (PMB) Add(200, XF, 0, 0);
+  Add(101, XA, B2, RF);
+  if (PMB) Add(201, XF, B2, RF);
+  Add(102, XA, B2, D);
+  if (PMB) Add(202, XF, B2, D);
+  Add(103, XA, B2, T);
+  if (PMB) Add(203, XF, B2, T);
+  Add(304, L, 0, 0);
+  Add(302, L, 0, D);
+  Add(303, L, 0, T);
+  Add(305, L, B2, D);
+  Add(404, 0, 0, 0);
+  Add(402, 0, 0, D);
+  Add(403, 0, 0, T);
+  Add(405, 0, B2, D);
+}
+
+void TCNMonohullInitialSizing::GenerateFormCurves() {
+  TCNMonohullFormCurves& Curves = EnsureFormCurves();
+  // The form curves' own change events would mark this node changed while it generates.
+  auto Saved = std::move(Curves.OnChanged);
+  Curves.OnChanged = nullptr;
+  Curves.Assign(*FInitialSizing);
+  Curves.SetEndOptions(FOptions->EndOptions());
+  Curves.Rebuild();
+  Curves.OnChanged = std::move(Saved);
+}
+
+void TCNMonohullInitialSizing::Generate() {
+  std::vector<std::unique_ptr<TRPoint>> Points;
+  TProcessTiming Timing;
+  Timing.RecordStage("Begin Generation");
+  if (FOptions->Output() == soBasicDimensions) {
+    GenerateKeyPoints(Points);
+    Timing.RecordStage("Generate Points");
+  } else {
+    GenerateFormCurves();
+    Timing.RecordStage("Generate Form Curves");
+  }
+  FPoints = std::move(Points);
+  Timing.RecordStage("End Generation");
+  FTimingReport = Timing.ReportLines();
+  Timing.Report();
+}
+
+void TCNMonohullInitialSizing::DoUpdate() {
+  Generate();
+  FUpdated = true;
+}
+
+const std::vector<std::unique_ptr<TRPoint>>& TCNMonohullInitialSizing::KeyPoints() {
+  Update();
+  return FPoints;
+}
+
+void TCNMonohullInitialSizing::Draw(IGraphics& View) {
+  Update();
+  if (FOptions->Output() == soBasicDimensions) {
+    FInitialSizing->Draw(View);
+  } else if (FFormCurves) {
+    if (FOptions->GenerateCurves())
+      FFormCurves->DrawCurves(View);
+    else
+      FFormCurves->DrawPoints(View);
+  }
+}
+
+// --- text formats
+
+void TCNMonohullInitialSizing::WriteDataToFile(std::ostream& F) {
+  F << "Output=" << MonohullInitialSizingOutputName(FOptions->Output()) << '\n';
+  F << "GenerateCurves=" << (FOptions->GenerateCurves() ? "True" : "False") << '\n';
+  FInitialSizing->WriteToFile(F);
+  if (FOptions->Output() == soBasicDimensions) return;
+  // The reader expects the form-curve block at these levels: a node not yet generated makes its
+  // form curves from the sizing first, so that what it writes reads back.
+  if (!FFormCurves) GenerateFormCurves();
+  FFormCurves->WriteParametersToFile(F);
+}
+
+void TCNMonohullInitialSizing::ReadDataFromFile(std::istream& F) {
+  const std::string Level = Upper(ReadBlockLine(F));
+  for (int I = 0; I <= soHullForm; ++I)
+    if (Level.find(Upper(OutputNames[I])) != std::string::npos) {
+      FOptions->StoreOutput(static_cast<TCNMonohullInitialSizingOutput>(I));
+      break;
+    }
+  FOptions->StoreGenerateCurves(Upper(ReadBlockLine(F)).find("TRUE") != std::string::npos);
+  // The grid must offer what the level read has, not what the previous level had.
+  DefineParameters();
+  FInitialSizing->ReadFromFile(F);
+  if (FOptions->Output() != soBasicDimensions) EnsureFormCurves().ReadParametersFromFile(F);
+  MarkChanged();
+}
+
+void TCNMonohullInitialSizing::LoadFromFile(const std::string& AFileName) {
+  std::ifstream F(AFileName, std::ios::binary);
+  if (!F) throw Exception("Cannot open file \"" + AFileName + "\"");
+  const std::string Header = std::string("[") + ClassInfo.Name + "]";
+  std::string Line;
+  while (ReadBlockLine(F, Line))
+    if (Line == Header) {
+      ReadDataFromFile(F);
+      return;
+    }
+}
+
+void TCNMonohullInitialSizing::SaveFormCurveParameters(const std::string& AFileName) {
+  if (FOptions->Output() != soBasicDimensions && FFormCurves) FFormCurves->SaveToFile(AFileName);
+}
+
+void TCNMonohullInitialSizing::SaveFormCurves(const std::string& AFileName) {
+  if (FOptions->Output() != soBasicDimensions && FFormCurves) FFormCurves->SaveCurvesToFile(AFileName);
+}
+
+} // namespace hulvane

@@ -1,0 +1,196 @@
+#pragma once
+// A monohull sized from a few principal particulars (length, speed, dimension ratios and the
+// sizing rules) and turned, by output level, into the box of its main dimensions with tagged key
+// points, or into the named form curves of the hull. The sizing and the form-curve values are
+// published as one parameter list for the parameter grid and the command language.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crossnet/network/CrossnetNode.h"
+#include "foundation/Geom.h"
+#include "foundation/Parameters.h"
+#include "hullgen/monohull/InitialSizing.h"
+#include "hullgen/monohull/MonohullFormCurves.h"
+
+namespace hulvane {
+
+enum TCNMonohullInitialSizingOutput : uint8_t { soBasicDimensions, soOutlineGeometry, soHullForm };
+
+const char* MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput AOutput);
+
+class TCNMonohullInitialSizing;
+
+class TCNMonohullInitialSizingOptions {
+public:
+  explicit TCNMonohullInitialSizingOptions(TCNMonohullInitialSizing* AOwner) : FOwner(AOwner) {}
+
+  TCNMonohullInitialSizingOutput Output() const { return FOutput; }
+  // A different level rebuilds the owner's parameter list, then marks the owner changed.
+  void SetOutput(TCNMonohullInitialSizingOutput Value);
+  // The effective set: none for the basic dimensions, both ends for the hull form, the stored
+  // set for the outline geometry.
+  TCNMonoHullFormCurvesEndOptions EndOptions() const;
+  void SetEndOptions(TCNMonoHullFormCurvesEndOptions Value);
+  // The set kept for the outline level, whatever the level.
+  TCNMonoHullFormCurvesEndOptions EndOptionsStored() const { return FEndOptions; }
+  bool GenerateCurves() const { return FGenerateCurves; }
+  void SetGenerateCurves(bool Value);
+  // Stores the level without rebuilding or marking anything (used by the reader).
+  void StoreOutput(TCNMonohullInitialSizingOutput Value) { FOutput = Value; }
+  void StoreGenerateCurves(bool Value) { FGenerateCurves = Value; }
+
+private:
+  TCNMonohullInitialSizing* FOwner;
+  TCNMonohullInitialSizingOutput FOutput = soOutlineGeometry;
+  TCNMonoHullFormCurvesEndOptions FEndOptions{eoAftEnd, eoForeEnd};
+  bool FGenerateCurves = true;
+};
+
+// The stations First × Step … Last × Step strictly inside (Min, Max): none lies within 1e-4 of
+// either end; empty when the range holds none, when the step is not positive and when it would
+// hold more than a million.
+std::vector<double> MonohullStationRange(double Min, double Max, double Step);
+
+class TCNMonohullInitialSizing : public TCNNode {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNMonohullInitialSizing", &TCNNode::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TCNMonohullInitialSizing();
+  ~TCNMonohullInitialSizing() override;
+
+  void DoUpdate() override;
+  void Invalidate() override { FUpdated = false; }
+  bool Updated() override { return FUpdated; }
+  // The level, the curve switch, the sizing block and, above the basic level, the 23-line
+  // form-curve block. Reading rebuilds the parameter list for the level read.
+  void ReadDataFromFile(std::istream& F) override;
+  void WriteDataToFile(std::ostream& F) override;
+  void Draw(IGraphics& View) override;
+
+  TCNMonohullInitialSizingOptions& Options() { return *FOptions; }
+  TInitialSizing& InitialSizing() { return *FInitialSizing; }
+  // nullptr until first needed.
+  TCNMonohullFormCurves* FormCurves() const { return FFormCurves.get(); }
+  TParameters& Parameters() { return *FParameters; }
+
+  void InitialiseValues();
+  void InitialiseGeneratorCurves();
+  void Generate();
+  void DefineParameters();
+  // False when a parameter was set; True without "=" or when neither this list nor the form
+  // curves' list knows the name.
+  bool SetParameter(const std::string& AStringParameter);
+  // Stops at the first line that fails (True); False when every line was applied.
+  bool SetParameters(const std::vector<std::string>& AStringParameters);
+  TParameterValue GetParameterValue(const std::string& AName);
+  void SetParameterValue(const std::string& AName, const TParameterValue& AValue);
+  // Reads the node's data block after the line "[TCNMonohullInitialSizing]"; nothing without it.
+  void LoadFromFile(const std::string& AFileName);
+  void SaveFormCurveParameters(const std::string& AFileName);
+  void SaveFormCurves(const std::string& AFileName);
+
+  // The tagged key points of the basic level (empty above it).
+  const std::vector<std::unique_ptr<TRPoint>>& KeyPoints();
+  // The stations of the generated hull: generation sections in % of length, then X, Z and Y.
+  const std::vector<double>& GenerationSections() const { return FGenerationSections; }
+  const std::vector<double>& Sections() const { return FSections; }
+  const std::vector<double>& Waterlines() const { return FWaterlines; }
+  const std::vector<double>& Buttocks() const { return FButtocks; }
+  // Brings the node up to date.
+  TMaxMin Size();
+  TMaxMin SizeFromDimensions();
+  // The last generation's timing report.
+  const std::vector<std::string>& TimingReport() const { return FTimingReport; }
+
+  double Length() const { return FInitialSizing->Length(); }
+  void SetLength(double Value);
+  double Velocity() const { return FInitialSizing->Velocity(); }
+  void SetVelocity(double Value);
+  double Speed() const { return Velocity() / 0.5144; }
+  void SetSpeed(double Value) { SetVelocity(Value * 0.5144); }
+  double FroudeNumber() const { return FInitialSizing->FroudeNumber(); }
+  void SetFroudeNumber(double Value);
+  double LengthBreadthRatio() const { return FInitialSizing->LengthBreadthRatio(); }
+  void SetLengthBreadthRatio(double Value);
+  double BreadthDepthRatio() const { return FInitialSizing->BreadthDepthRatio(); }
+  void SetBreadthDepthRatio(double Value);
+  double DraughtDepthRatio() const { return FInitialSizing->DraughtDepthRatio(); }
+  void SetDraughtDepthRatio(double Value);
+  double Breadth() const { return FInitialSizing->Breadth(); }
+  void SetBreadth(double Value);
+  double Depth() const { return FInitialSizing->Depth(); }
+  void SetDepth(double Value);
+  double DesignDraught() const { return FInitialSizing->Draught(); }
+  void SetDesignDraught(double Value);
+  double Cb() const { return FInitialSizing->Cb(); }
+  void SetCb(double Value);
+  double Cp() const { return FInitialSizing->Cp(); }
+  void SetCp(double Value);
+  double Cm() const { return FInitialSizing->Cm(); }
+  void SetCm(double Value);
+  double ParallelMiddleBody() const { return FInitialSizing->PMB(); }
+  void SetParallelMiddleBody(double Value);
+  double ParallelMiddleBodyAft() const { return XMid() - ParallelMiddleBody() / 2; }
+  double ParallelMiddleBodyForward() const { return XMid() + ParallelMiddleBody() / 2; }
+  double PMBLengthRatio() const { return FInitialSizing->PMBLengthRatio(); }
+  void SetPMBLengthRatio(double Value);
+  double EntranceRunRatio() const { return FInitialSizing->EntranceRunRatio(); }
+  void SetEntranceRunRatio(double Value);
+  double LCB() const { return FInitialSizing->LCB(); }
+  void SetLCB(double Value);
+  double LCBPercent() const { return FInitialSizing->LCBPercent(); }
+  void SetLCBPercent(double Value);
+  double XMid() const { return FInitialSizing->XMid(); }
+  void SetXMid(double Value);
+  double LengthEntrance() const { return FInitialSizing->LengthEntrance(); }
+  double LengthRun() const { return FInitialSizing->LengthRun(); }
+  double Volume() const { return FInitialSizing->Volume(); }
+  double MidshipSectionArea() const { return FInitialSizing->MidshipSectionArea(); }
+  std::string CbRuleAsString() const { return FInitialSizing->CbRuleAsString(); }
+  void SetCbRuleAsString(const std::string& Value);
+  std::string CmRuleAsString() const { return FInitialSizing->CmRuleAsString(); }
+  void SetCmRuleAsString(const std::string& Value);
+  std::string LCBRuleAsString() const { return FInitialSizing->LCBRuleAsString(); }
+  void SetLCBRuleAsString(const std::string& Value);
+
+  bool HasPMB() const { return ParallelMiddleBody() > 1e-4; }
+  // Through the form curves; 0, False or "" without them. At the basic level the styles and the
+  // transom switches read a fixed answer (no bulb, rounded-bulb ordinal, "None").
+  double RiseofFloor() const;
+  bool HasBulb() const;
+  bool HasFullWidthTransom() const;
+  int BowStyle() const;
+  int SternStyle() const;
+  std::string BowStyleAsString() const;
+  std::string SternStyleAsString() const;
+  // Radians.
+  double TransomAngle() const;
+  void SetTransomAngle(double Value);
+
+  // The form curves or this node changed: regenerate at the next update.
+  void MarkChanged();
+
+private:
+  void GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints);
+  void GenerateFormCurves();
+  TCNMonohullFormCurves& EnsureFormCurves();
+  template <typename T> void Store(T Current, T Value, void (TInitialSizing::*ASetter)(T));
+
+  bool FUpdated = false;
+  std::unique_ptr<TInitialSizing> FInitialSizing;
+  std::unique_ptr<TCNMonohullInitialSizingOptions> FOptions;
+  std::unique_ptr<TCNMonohullFormCurves> FFormCurves;
+  std::unique_ptr<TParameters> FParameters;
+  std::vector<double> FGenerationSections;
+  std::vector<double> FSections;
+  std::vector<double> FWaterlines;
+  std::vector<double> FButtocks;
+  std::vector<std::unique_ptr<TRPoint>> FPoints;
+  std::vector<std::string> FTimingReport;
+};
+
+} // namespace hulvane

@@ -1,0 +1,328 @@
+#include "hullgen/monohull/MonohullInitialSizing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hulvane {
+namespace {
+
+int CountChanges(TCNMonohullInitialSizing& N, const std::function<void()>& AAction) {
+  int Changes = 0;
+  N.OnChanged = [&](TCNNode*) { ++Changes; };
+  AAction();
+  N.OnChanged = nullptr;
+  return Changes;
+}
+
+std::vector<std::string> Names(TParameters& L) {
+  std::vector<std::string> R;
+  for (int I = 0; I < L.Count(); ++I) R.push_back(L.GetParameter(I)->Name());
+  return R;
+}
+
+TEST(MonohullInitialSizing, TheParameterListFollowsTheLevelAndTheEnds) {
+  TCNMonohullInitialSizing N;
+  EXPECT_EQ("CNFormGenerator", N.Name());
+  EXPECT_EQ(soOutlineGeometry, N.Options().Output());
+  ASSERT_EQ(46, N.Parameters().Count());
+  const auto All = Names(N.Parameters());
+  EXPECT_EQ("LBP", All.front());
+  EXPECT_EQ("PMBF", All[23]);
+  EXPECT_EQ("HasFlatOfSide", All[24]);
+  EXPECT_EQ("HasBulb", All[29]);
+  EXPECT_EQ("TransomAngle", All.back());
+  EXPECT_EQ("Length BP", N.Parameters().GetParameter(0)->Caption());
+  EXPECT_TRUE(N.Parameters().GetParameterByName("EntranceLength")->Options() & ParameterOption(poReadonly));
+  EXPECT_TRUE(N.Parameters().GetParameterByName("KeelForward")->Options() & ParameterOption(poReadonly));
+
+  N.Options().SetEndOptions({eoAftEnd});
+  EXPECT_EQ(37, N.Parameters().Count());
+  EXPECT_EQ(nullptr, N.Parameters().GetParameterByName("BowStyle"));
+  N.Options().SetOutput(soBasicDimensions);
+  EXPECT_EQ(24, N.Parameters().Count());
+  EXPECT_TRUE(N.Options().EndOptions().Empty());
+  N.Options().SetOutput(soHullForm);
+  EXPECT_EQ(46, N.Parameters().Count()); // both ends whatever was stored
+}
+
+TEST(MonohullInitialSizing, SettersMarkOnlyRealChangesAndOverride) {
+  TCNMonohullInitialSizing N;
+  const double Cb = N.Cb();
+  EXPECT_EQ(0, CountChanges(N, [&] { N.SetCb(Cb); }));
+  EXPECT_FALSE(N.InitialSizing().Overrides().Contains(ovCb));
+  EXPECT_EQ(1, CountChanges(N, [&] { N.SetCb(Cb + 0.01); }));
+  EXPECT_TRUE(N.InitialSizing().Overrides().Contains(ovCb));
+  EXPECT_DOUBLE_EQ(Cb + 0.01, N.Cb());
+  // Knots and metres per second.
+  N.SetSpeed(15);
+  EXPECT_NEAR(15 * 0.5144, N.Velocity(), 1e-12);
+  EXPECT_NEAR(15, N.Speed(), 1e-12);
+  // The middle body ends against the length split.
+  EXPECT_NEAR(N.LengthRun(), N.ParallelMiddleBodyAft(), 1e-9);
+  EXPECT_NEAR(N.Length() - N.LengthEntrance(), N.ParallelMiddleBodyForward(), 1e-9);
+}
+
+TEST(MonohullInitialSizing, SetParameterReportsFailureAsTrue) {
+  TCNMonohullInitialSizing N;
+  const double Aft = N.ParallelMiddleBodyAft();
+  int Changes = 0;
+  N.OnChanged = [&](TCNNode*) { ++Changes; };
+  EXPECT_FALSE(N.SetParameter("PMBA=3"));
+  EXPECT_EQ(Aft, N.ParallelMiddleBodyAft());
+  EXPECT_EQ(0, Changes);
+  EXPECT_TRUE(N.SetParameter("LBP 150"));
+  EXPECT_TRUE(N.SetParameter("NoSuchThing=1"));
+  EXPECT_FALSE(N.SetParameter(" length bp = 150 ")); // by caption, any case
+  EXPECT_DOUBLE_EQ(150, N.Length());
+  EXPECT_NEAR(150 / 7.6, N.Breadth(), 1e-9);
+  N.OnChanged = nullptr;
+
+  // Form-curve values go through once the form curves exist; their own list answers the rest.
+  N.Size();
+  ASSERT_NE(nullptr, N.FormCurves());
+  EXPECT_FALSE(N.SetParameters({"BowStyle=GooseneckBulb", "SurfaceTop=20", "Speed=14"}));
+  EXPECT_EQ(bsGooseneckBulb, N.FormCurves()->BowStyle());
+  EXPECT_NEAR(14, N.Speed(), 1e-12);
+  EXPECT_TRUE(N.SetParameters({"Speed=13", "Bogus=1", "Speed=11"}));
+  EXPECT_NEAR(13, N.Speed(), 1e-12);
+  EXPECT_FALSE(N.SetParameters({}));
+  EXPECT_EQ(std::string("Nothing not found"), std::get<std::string>(N.GetParameterValue("Nothing")));
+}
+
+TEST(MonohullInitialSizing, TransomAngleIsShownInDegrees) {
+  TCNMonohullInitialSizing N;
+  N.Size();
+  N.SetTransomAngle(std::numbers::pi / 6);
+  EXPECT_NEAR(30, std::get<double>(N.Parameters().GetParameterByName("TransomAngle")->Value()), 1e-9);
+  EXPECT_FALSE(N.SetParameter("TransomAngle=45"));
+  EXPECT_NEAR(std::numbers::pi / 4, N.TransomAngle(), 1e-12);
+}
+
+TEST(MonohullInitialSizing, StationRangeKeepsClearOfTheEnds) {
+  const struct {
+    double Min, Max, Step;
+    std::vector<double> Expected;
+  } Cases[] = {
+      {0, 5, 1, {1, 2, 3, 4}},
+      {0.00005, 3, 1, {1, 2}},
+      {-2.5, 2.0002, 1, {-2, -1, 0, 1, 2}},
+      {-2.5, 2.00005, 1, {-2, -1, 0, 1}},
+      {-0.7, 1.3, 1, {0, 1}},
+      {0, 3500, 1000, {1000, 2000, 3000}},
+      {0, 0.5, 1, {}},
+      {3, 1, 1, {}},
+      {0, 1, 0, {}},
+      {0, 1e12, 1, {}},
+      {0, NAN, 1, {}},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(C.Expected, MonohullStationRange(C.Min, C.Max, C.Step)) << C.Min << " " << C.Max << " " << C.Step;
+}
+
+TEST(MonohullInitialSizing, GeneratorStationsFillTheBox) {
+  for (const double Length : {120.0, 2400.0}) {
+    TCNMonohullInitialSizing N;
+    N.SetLength(Length);
+    N.Size();
+    N.InitialiseGeneratorCurves();
+    EXPECT_EQ((std::vector<double>{-90, -75, -50, -25, -10, 10, 25, 50, 75, 90, 105, 150}), N.GenerationSections());
+    const TMaxMin Box = N.SizeFromDimensions();
+    const double Step = Box.MaxX - Box.MinX > 1000 ? 1000 : 1;
+    EXPECT_EQ(Length > 1000 ? 1000 : 1, Step);
+    ASSERT_FALSE(N.Sections().empty());
+    for (size_t I = 0; I < N.Sections().size(); ++I) {
+      const double X = N.Sections()[I];
+      EXPECT_EQ(X, std::round(X / Step) * Step);
+      EXPECT_GT(X, Box.MinX + 1e-4);
+      EXPECT_LT(X, Box.MaxX - 1e-4);
+      if (I > 0) {
+        EXPECT_EQ(Step, X - N.Sections()[I - 1]);
+      }
+    }
+    // Nothing left out at either end.
+    EXPECT_LE(N.Sections().front() - Step, Box.MinX + 1e-4);
+    EXPECT_GE(N.Sections().back() + Step, Box.MaxX - 1e-4);
+    // Buttocks start at the centreline, so the first is one step out; the long box's half
+    // breadth is shorter than its step of 1000 and has none.
+    if (Length > 1000) {
+      EXPECT_TRUE(N.Buttocks().empty());
+    } else {
+      ASSERT_FALSE(N.Buttocks().empty());
+      EXPECT_EQ(1, N.Buttocks().front());
+      EXPECT_LT(N.Buttocks().back(), N.Breadth() / 2);
+      ASSERT_FALSE(N.Waterlines().empty());
+      EXPECT_EQ(1, N.Waterlines().front());
+      EXPECT_LT(N.Waterlines().back(), Box.MaxZ);
+    }
+  }
+}
+
+TEST(MonohullInitialSizing, BasicDimensionsGiveTaggedKeyPoints) {
+  const struct {
+    double Length, LB, BD, DT, PMBRatio;
+  } Cases[] = {{120, 7.6, 1.34, 1.7, -1}, {80, 6, 1.5, 2, -1}, {80, 6, 1.5, 2, 0}};
+  for (const auto& C : Cases) {
+    TCNMonohullInitialSizing N;
+    N.Size(); // form curves exist: the basic level must not consult them
+    N.Options().SetOutput(soBasicDimensions);
+    N.SetLength(C.Length);
+    N.SetLengthBreadthRatio(C.LB);
+    N.SetBreadthDepthRatio(C.BD);
+    N.SetDraughtDepthRatio(C.DT);
+    if (C.PMBRatio >= 0) N.SetPMBLengthRatio(C.PMBRatio);
+    EXPECT_FALSE(N.HasBulb());
+    EXPECT_EQ("None", N.BowStyleAsString());
+    EXPECT_EQ("None", N.SternStyleAsString());
+    EXPECT_EQ(4, N.BowStyle());
+    const double B = C.Length / C.LB, D = B / C.BD, T = D / C.DT;
+    const auto& P = N.KeyPoints();
+    const bool PMB = N.ParallelMiddleBody() > 1e-4;
+    EXPECT_EQ(C.PMBRatio != 0, PMB);
+    ASSERT_EQ(PMB ? 16u : 12u, P.size());
+    const double XA = N.LengthRun(), XF = C.Length - N.LengthEntrance();
+    std::vector<std::array<double, 4>> Expected{{100, XA, 0, 0}};
+    if (PMB) Expected.push_back({200, XF, 0, 0});
+    Expected.push_back({101, XA, B / 2, N.RiseofFloor()});
+    if (PMB) Expected.push_back({201, XF, B / 2, N.RiseofFloor()});
+    Expected.push_back({102, XA, B / 2, D});
+    if (PMB) Expected.push_back({202, XF, B / 2, D});
+    Expected.push_back({103, XA, B / 2, T});
+    if (PMB) Expected.push_back({203, XF, B / 2, T});
+    for (auto E : std::vector<std::array<double, 4>>{{304, C.Length, 0, 0}, {302, C.Length, 0, D}, {303, C.Length, 0, T},
+                                                     {305, C.Length, B / 2, D}, {404, 0, 0, 0}, {402, 0, 0, D},
+                                                     {403, 0, 0, T}, {405, 0, B / 2, D}})
+      Expected.push_back(E);
+    for (size_t I = 0; I < P.size(); ++I) {
+      EXPECT_EQ(int(Expected[I][0]), P[I]->N) << I;
+      EXPECT_NEAR(Expected[I][1], P[I]->X, 1e-9) << P[I]->N;
+      EXPECT_NEAR(Expected[I][2], P[I]->Y, 1e-9) << P[I]->N;
+      EXPECT_NEAR(Expected[I][3], P[I]->Z, 1e-9) << P[I]->N;
+    }
+    const TMaxMin Box = N.Size();
+    EXPECT_EQ(0, Box.MinX);
+    EXPECT_NEAR(C.Length, Box.MaxX, 1e-12);
+    EXPECT_NEAR(B / 2, Box.MaxY, 1e-9);
+    EXPECT_NEAR(D, Box.MaxZ, 1e-9);
+  }
+}
+
+TEST(MonohullInitialSizing, OutlineGeometryBuildsTheFormCurvesOfTheSizing) {
+  for (const double Length : {120.0, 200.0}) {
+    TCNMonohullInitialSizing N;
+    N.SetLength(Length);
+    N.Size();
+    ASSERT_NE(nullptr, N.FormCurves());
+    EXPECT_TRUE(N.KeyPoints().empty());
+    EXPECT_NEAR(Length, N.FormCurves()->Length(), 1e-9);
+    EXPECT_NEAR(Length / 7.6, N.FormCurves()->Breadth(), 1e-9);
+    EXPECT_NEAR(Length / 7.6 / 1.34 / 1.7, N.FormCurves()->DesignDraught(), 1e-9);
+    EXPECT_EQ(16, N.FormCurves()->Curves().Count());
+    EXPECT_NE(N.TimingReport().end(),
+              std::find_if(N.TimingReport().begin(), N.TimingReport().end(),
+                           [](const std::string& S) { return S.find("Generate Form Curves") != std::string::npos; }));
+    N.Options().SetEndOptions({eoAftEnd});
+    N.Size();
+    EXPECT_EQ(11, N.FormCurves()->Curves().Count());
+    // A change of a form curve reaches the node.
+    EXPECT_TRUE(N.Updated());
+    N.FormCurves()->SetBowStyle(bsLowBulb);
+    N.FormCurves()->Change();
+    EXPECT_FALSE(N.Updated());
+  }
+}
+
+TEST(MonohullInitialSizing, DataBlocksRoundTripAndReadTheLevelByContent) {
+  TCNMonohullInitialSizing A;
+  A.SetLength(95);
+  A.SetCb(0.7);
+  A.Size();
+  A.FormCurves()->SetBowStyle(bsGooseneckBulb);
+  A.Options().SetGenerateCurves(false);
+  std::stringstream S;
+  A.WriteDataToFile(S);
+  const std::string Text = S.str();
+  EXPECT_EQ(0u, Text.find("Output=soOutlineGeometry\nGenerateCurves=False\nLength=95"));
+  int Lines = 0;
+  for (char C : Text) Lines += C == '\n';
+  EXPECT_EQ(2 + 14 + 23, Lines);
+
+  TCNMonohullInitialSizing B;
+  B.Options().SetOutput(soBasicDimensions);
+  ASSERT_EQ(24, B.Parameters().Count());
+  std::stringstream In(Text);
+  B.ReadDataFromFile(In);
+  EXPECT_EQ(soOutlineGeometry, B.Options().Output());
+  EXPECT_FALSE(B.Options().GenerateCurves());
+  // The list offers the level read.
+  EXPECT_EQ(46, B.Parameters().Count());
+  EXPECT_DOUBLE_EQ(95, B.Length());
+  EXPECT_DOUBLE_EQ(0.7, B.Cb());
+  ASSERT_NE(nullptr, B.FormCurves());
+  EXPECT_EQ(bsGooseneckBulb, B.FormCurves()->BowStyle());
+  std::stringstream Again;
+  B.WriteDataToFile(Again);
+  EXPECT_EQ(Text, Again.str());
+
+  // Keys are not consulted; the level is found by content, any case.
+  std::string Upper = Text;
+  Upper.replace(0, Upper.find('\n'), "OUTPUT=SOHULLFORM");
+  Upper.replace(Upper.find("GenerateCurves=False"), 20, "GenerateCurves=true");
+  std::stringstream In2(Upper);
+  TCNMonohullInitialSizing C;
+  C.ReadDataFromFile(In2);
+  EXPECT_EQ(soHullForm, C.Options().Output());
+  EXPECT_TRUE(C.Options().GenerateCurves());
+
+  // LoadFromFile looks for the header line; a file without it reads nothing.
+  const auto Dir = std::filesystem::temp_directory_path();
+  const std::string WithHeader = (Dir / "initialsizing_with.txt").string();
+  const std::string Without = (Dir / "initialsizing_without.txt").string();
+  std::ofstream(WithHeader) << "junk\n[TCNMonohullInitialSizing]\n" << Text;
+  std::ofstream(Without) << "[TCNMonohullFormCurves]\n" << Text;
+  TCNMonohullInitialSizing D;
+  D.LoadFromFile(Without);
+  EXPECT_DOUBLE_EQ(120, D.Length());
+  D.LoadFromFile(WithHeader);
+  EXPECT_DOUBLE_EQ(95, D.Length());
+  EXPECT_THROW(D.LoadFromFile((Dir / "initialsizing_missing.txt").string()), std::exception);
+  std::filesystem::remove(WithHeader);
+  std::filesystem::remove(Without);
+}
+
+TEST(MonohullInitialSizing, ANodeNeverGeneratedWritesABlockThatReadsBack) {
+  for (const auto Level : {soOutlineGeometry, soHullForm}) {
+    TCNMonohullInitialSizing A;
+    A.Options().SetOutput(Level);
+    A.SetLength(70);
+    std::stringstream S;
+    A.WriteDataToFile(S);
+    TCNMonohullInitialSizing B;
+    B.ReadDataFromFile(S);
+    EXPECT_EQ(Level, B.Options().Output());
+    ASSERT_NE(nullptr, B.FormCurves());
+    B.Size();
+    EXPECT_DOUBLE_EQ(70, B.FormCurves()->Length());
+    EXPECT_EQ(16, B.FormCurves()->Curves().Count());
+  }
+}
+
+TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
+  TCNMonohullInitialSizing N;
+  N.Options().SetOutput(soBasicDimensions);
+  std::stringstream S;
+  N.WriteDataToFile(S);
+  int Lines = 0;
+  for (char C : S.str()) Lines += C == '\n';
+  EXPECT_EQ(2 + 14, Lines);
+  EXPECT_EQ(0u, S.str().find("Output=soBasicDimensions\nGenerateCurves=True\n"));
+}
+
+} // namespace
+} // namespace hulvane
