@@ -10,6 +10,7 @@
 #include <random>
 
 #include "PcdbFiles.h"
+#include "WrittenDatabase.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/Progress.h"
@@ -137,43 +138,6 @@ TEST(TextPointFile, ColumnAssignments) {
 namespace hulvane {
 namespace {
 
-// The database file read byte by byte, apart from the program's reader.
-struct TWrittenDatabase {
-  bool Exists = false;
-  uint64_t Count = 0;
-  double MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 0;
-  bool HasColor = false;
-  std::vector<test::TStoredPoint> Points;
-};
-
-template <typename T>
-T At(const std::vector<uint8_t>& B, size_t AOffset) {
-  T V;
-  std::memcpy(&V, B.data() + AOffset, sizeof(T));
-  return V;
-}
-
-TWrittenDatabase ReadDatabase(const std::string& AName) {
-  TWrittenDatabase D;
-  D.Exists = std::filesystem::exists(AName);
-  if (!D.Exists) return D;
-  const std::vector<uint8_t> B = test::ReadFile(AName);
-  EXPECT_GE(B.size(), 216u);
-  if (B.size() < 216) return D;
-  EXPECT_EQ(std::string(B.begin() + 1, B.begin() + 5), "PCDB");
-  const uint64_t Start = At<uint64_t>(B, 13);
-  D.Count = At<uint64_t>(B, 21);
-  D.MaxX = At<double>(B, 29), D.MaxY = At<double>(B, 37), D.MaxZ = At<double>(B, 45);
-  D.MinX = At<double>(B, 53), D.MinY = At<double>(B, 61), D.MinZ = At<double>(B, 69);
-  D.HasColor = B[214] != 0;
-  EXPECT_EQ(B.size(), Start + D.Count * 15);
-  for (uint64_t I = 0; I < D.Count && Start + (I + 1) * 15 <= B.size(); ++I) {
-    const size_t P = static_cast<size_t>(Start + I * 15);
-    D.Points.push_back({At<float>(B, P), At<float>(B, P + 4), At<float>(B, P + 8), B[P + 12], B[P + 13], B[P + 14]});
-  }
-  return D;
-}
-
 // Cancels once it was told ACancelAfter messages (never with -1).
 class TMessageProgress : public IProgress {
 public:
@@ -273,7 +237,7 @@ TEST(TextPointFileConversion, TheDatabaseHoldsThePointLinesOfTheText) {
     TMessageProgress Progress;
     ConvertTextPointFile(TextName, Rules, DatabaseName, &Progress);
 
-    const TWrittenDatabase D = ReadDatabase(DatabaseName);
+    const test::TWrittenDatabase D = test::ReadDatabase(DatabaseName);
     ASSERT_TRUE(D.Exists);
     ASSERT_EQ(D.Count, Expected.size());
     EXPECT_EQ(D.HasColor, C.Color != fcNone);
@@ -322,7 +286,7 @@ TEST(TextPointFileConversion, RangesMapOntoColourBytes) {
   Rules.RedColumn = 3, Rules.GreenColumn = 4, Rules.BlueColumn = 5, Rules.IntensityColumn = 6;
   Rules.Color = fcColour, Rules.ColorMin = 0, Rules.ColorMax = 1;
   ConvertTextPointFile(TextName, Rules, DatabaseName, nullptr);
-  TWrittenDatabase D = ReadDatabase(DatabaseName);
+  test::TWrittenDatabase D = test::ReadDatabase(DatabaseName);
   ASSERT_EQ(D.Points.size(), 2u);
   // Half of 255 rounds to the even 128; values outside the range are limited.
   EXPECT_EQ(D.Points[0].R, 128);
@@ -333,7 +297,7 @@ TEST(TextPointFileConversion, RangesMapOntoColourBytes) {
   Rules.Color = fcIntensity, Rules.IntensityMin = 0, Rules.IntensityMax = 4095;
   TMessageProgress Progress;
   ConvertTextPointFile(TextName, Rules, DatabaseName, &Progress);
-  D = ReadDatabase(DatabaseName);
+  D = test::ReadDatabase(DatabaseName);
   ASSERT_EQ(D.Points.size(), 2u);
   EXPECT_EQ(D.Points[0].R, 0);
   EXPECT_EQ(D.Points[1].G, 255);
@@ -389,7 +353,7 @@ TEST(TextPointFileConversion, AMappingWithoutItsColumnsGivesWhitePoints) {
     Rules.ColorMin = Rules.ColorMax = Rules.IntensityMin = Rules.IntensityMax = 0;
     EXPECT_EQ(AppliedColour(Rules), fcNone);
     ConvertTextPointFile(TextName, Rules, DatabaseName, nullptr);
-    const TWrittenDatabase D = ReadDatabase(DatabaseName);
+    const test::TWrittenDatabase D = test::ReadDatabase(DatabaseName);
     ASSERT_EQ(D.Points.size(), 2u);
     EXPECT_FALSE(D.HasColor);
     EXPECT_EQ(D.Points[1].X, 4);
@@ -419,7 +383,7 @@ TEST(TextPointFileConversion, AHeaderRowStopsTheConversionAndTheFileKeepsWhatWas
     } catch (const Exception& E) {
       EXPECT_EQ(E.Message(), C.Message);
     }
-    const TWrittenDatabase D = ReadDatabase(DatabaseName);
+    const test::TWrittenDatabase D = test::ReadDatabase(DatabaseName);
     EXPECT_TRUE(D.Exists);
     EXPECT_EQ(D.Count, C.Kept);
   }
@@ -445,7 +409,7 @@ TEST(TextPointFileConversion, ACancelDeletesTheFileAndNoPointLineStillMakesOne) 
   TCloudPointFileAnalysis Short = AnalyseTextPointFile(TextName);
   Short.Columns = 3, Short.XColumn = 0, Short.YColumn = 1, Short.ZColumn = 2;
   ConvertTextPointFile(TextName, Short, DatabaseName, nullptr);
-  const TWrittenDatabase D = ReadDatabase(DatabaseName);
+  const test::TWrittenDatabase D = test::ReadDatabase(DatabaseName);
   EXPECT_TRUE(D.Exists);
   EXPECT_EQ(D.Count, 0u);
   // The program opens it as an empty dataset.
