@@ -1,5 +1,9 @@
 #include "app/ui/EntityFrameRegistration.h"
 
+#include "app/ActionTable.h"
+#include "app/DocumentOperations.h"
+#include "app/DocumentRoutines.h"
+
 #include "controls/ExportSelection.h"
 #include "controls/ui/ExportSelectionForm.h"
 #include "crossnet/entities/ui/CNCurveCreatorFrames.h"
@@ -47,6 +51,10 @@ void RegisterAllEntityFrames() {
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();
+  // The sampling window is installed with the frames: only now can the command be answered.
+  ProvideActionNeed("cmCloudPointFromSurface");
+  RegisterDocumentTest("CreateCloudPointsFromSurfaceEnabled",
+                       [](TGeometryInterface& ADocument) { return CreateCloudPointsFromSurfaceEnabled(ADocument); });
   RegisterDivisionFrame();
   RegisterCreateDivisionFrame();
   RegisterMultiSpaceSelectFrame();

@@ -1,10 +1,15 @@
 #include "pointcloud/import/TextPointFile.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/Progress.h"
 #include "foundation/ZtWinTools.h"
 
 namespace hulvane {
@@ -33,6 +38,19 @@ std::string QuotedField(std::string_view ALine, size_t& APos) {
     Field += ALine[APos++];
   }
   return Field;
+}
+
+// A value of the range mapped onto a colour byte, values outside it limited to 0 or 255.
+uint8_t MappedByte(double AValue, double AMin, double AMax) {
+  const double Scaled = std::clamp((AValue - AMin) / (AMax - AMin) * 255.0, 0.0, 255.0);
+  return static_cast<uint8_t>(RoundToInteger(static_cast<float>(Scaled)));
+}
+
+// A number with one decimal in the user's decimal separator.
+std::string UserDecimal(double AValue) {
+  std::string Text = Format("%0.1f", AValue);
+  std::replace(Text.begin(), Text.end(), '.', UserDecimalSeparator());
+  return Text;
 }
 
 } // namespace
@@ -138,6 +156,97 @@ bool IsValidColumnAssignment(const TCloudPointFileAnalysis& ARules) {
     for (size_t J = I + 1; J < std::size(Columns); ++J)
       if (Columns[I] >= 0 && Columns[I] == Columns[J]) return false;
   return true;
+}
+
+TCloudPointFileColor AppliedColour(const TCloudPointFileAnalysis& ARules) {
+  if (ARules.Color == fcColour && !HasColourColumns(ARules)) return fcNone;
+  if (ARules.Color == fcIntensity && !HasIntensityColumn(ARules)) return fcNone;
+  return ARules.Color;
+}
+
+std::string ConversionRulesProblem(const TCloudPointFileAnalysis& ARules) {
+  if (!IsValidColumnAssignment(ARules)) return "The X, Y and Z columns must be assigned, each column once";
+  const int32_t Columns[] = {ARules.XColumn,     ARules.YColumn,    ARules.ZColumn,        ARules.RedColumn,
+                             ARules.GreenColumn, ARules.BlueColumn, ARules.IntensityColumn};
+  for (int32_t C : Columns)
+    if (C >= ARules.Columns) return Format("Column %d is beyond the %d columns of a point line", C + 1, ARules.Columns);
+  // Equal ends would divide by zero when the values are scaled onto the colour bytes.
+  const TCloudPointFileColor Colour = AppliedColour(ARules);
+  if (Colour == fcColour && ARules.ColorMin == ARules.ColorMax)
+    return "The colour range needs a Maximum different from its Minimum";
+  if (Colour == fcIntensity && ARules.IntensityMin == ARules.IntensityMax)
+    return "The intensity range needs a Maximum different from its Minimum";
+  return {};
+}
+
+void ConvertTextPointFile(const std::string& AFileName, const TCloudPointFileAnalysis& ARules,
+                          const std::string& ADatabaseFileName, IProgress* AProgress) {
+  if (const std::string Problem = ConversionRulesProblem(ARules); !Problem.empty()) throw Exception(Problem);
+  const TCloudPointFileColor Colour = AppliedColour(ARules);
+  std::ifstream Text(AFileName, std::ios::binary);
+  if (!Text) throw EInOutError("Unable to open the file " + AFileName);
+  bool Cancelled = false;
+  uint64_t PointCount = 0;
+  {
+    TCloudPointOutputFile Output(ADatabaseFileName, 1000000, true);
+    if (Colour != fcNone) Output.SetHasColor(true);
+    // A file without a single point line still becomes a database (with a header and no points).
+    Output.OpenFile();
+    // The header written on opening precedes the points' position; written again it names it, so
+    // that a file left with no point still tells where points begin.
+    Output.WriteHeader();
+    uint64_t LineCount = 0;
+    double SmallestIntensity = 1e33, LargestIntensity = -1e33;
+    std::string Line;
+    while (std::getline(Text, Line)) {
+      ++LineCount;
+      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+      if (!Line.empty()) {
+        const std::vector<std::string> Fields = SplitPointLine(Line, ARules.Separator);
+        if (static_cast<int32_t>(Fields.size()) == ARules.Columns) {
+          // Read in the order of X, Y, Z so that the first field that is no number is the one named.
+          TCloudPoint Point;
+          Point.X = static_cast<float>(TextToFloat(Fields[ARules.XColumn]));
+          Point.Y = static_cast<float>(TextToFloat(Fields[ARules.YColumn]));
+          Point.Z = static_cast<float>(TextToFloat(Fields[ARules.ZColumn]));
+          if (Colour == fcColour) {
+            Point.R = MappedByte(TextToFloat(Fields[ARules.RedColumn]), ARules.ColorMin, ARules.ColorMax);
+            Point.G = MappedByte(TextToFloat(Fields[ARules.GreenColumn]), ARules.ColorMin, ARules.ColorMax);
+            Point.B = MappedByte(TextToFloat(Fields[ARules.BlueColumn]), ARules.ColorMin, ARules.ColorMax);
+          } else if (Colour == fcIntensity) {
+            const double Intensity = TextToFloat(Fields[ARules.IntensityColumn]);
+            SmallestIntensity = std::min(SmallestIntensity, Intensity);
+            LargestIntensity = std::max(LargestIntensity, Intensity);
+            Point.R = Point.G = Point.B = MappedByte(Intensity, ARules.IntensityMin, ARules.IntensityMax);
+          }
+          Output.Add(Point);
+          ++PointCount;
+          if (AProgress && PointCount % 1000 == 0) AProgress->SetMessage(Format("Found %d points", PointCount));
+        }
+      }
+      if (AProgress && LineCount % 1000 == 0) {
+        AProgress->SetMessage(FormatWithDecimalPoint("Read %d Lines, Processed %d points", LineCount, PointCount));
+        PlatformServices().ProcessMessages();
+      }
+      if (AProgress && AProgress->GetCancel()) {
+        Cancelled = true;
+        break;
+      }
+    }
+    Output.Close();
+    if (AProgress) {
+      std::string Message = Format("Processed %d points.", PointCount);
+      AProgress->SetMessage(Message);
+      if (Colour == fcIntensity)
+        AProgress->SetMessage(Message + " Intensity Range " + UserDecimal(SmallestIntensity) + " - " +
+                              UserDecimal(LargestIntensity));
+    }
+  }
+  Text.close();
+  if (Cancelled || (AProgress && AProgress->GetCancel())) {
+    std::error_code Ignored;
+    std::filesystem::remove(ADatabaseFileName, Ignored);
+  }
 }
 
 } // namespace hulvane

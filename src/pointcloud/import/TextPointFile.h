@@ -11,6 +11,10 @@
 #include "pointcloud/CloudPoints.h"
 
 namespace hulvane {
+class IProgress;
+}
+
+namespace hulvane {
 
 enum TCloudPointFileColor : uint8_t { fcNone, fcColour, fcIntensity };
 
@@ -46,5 +50,19 @@ TCloudPointFileAnalysis AnalyseTextPointLines(const std::vector<std::string>& AL
 bool IsValidColumnAssignment(const TCloudPointFileAnalysis& ARules);
 bool HasColourColumns(const TCloudPointFileAnalysis& ARules);
 bool HasIntensityColumn(const TCloudPointFileAnalysis& ARules);
+// The mapping a conversion applies: the chosen one while its columns are assigned, otherwise none
+// (a mapping chosen before its columns were taken away again reads no field).
+TCloudPointFileColor AppliedColour(const TCloudPointFileAnalysis& ARules);
+// Why the rules cannot convert a file, or empty: a column assignment that is not valid or points
+// past the fields of a line, or a colour or intensity range whose minimum equals its maximum.
+std::string ConversionRulesProblem(const TCloudPointFileAnalysis& ARules);
+// Writes every point line of the text file into a new point-cloud database file (created even when
+// no line is a point line). Lines with another number of fields are passed over. A field that is
+// not a number stops the conversion with TextToFloat's message; the file keeps the points written
+// before. With a progress, messages tell the lines read and points found, the cancel is read after
+// every line, and a cancelled conversion deletes the database file. Raises ConversionRulesProblem
+// before anything is written.
+void ConvertTextPointFile(const std::string& AFileName, const TCloudPointFileAnalysis& ARules,
+                          const std::string& ADatabaseFileName, IProgress* AProgress);
 
 } // namespace hulvane

@@ -18,6 +18,7 @@
 #include "model/GeometryList.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/ui/CloudPointsForm.h"
+#include "pointcloud/ui/SurfaceSamplingForm.h"
 
 namespace hulvane {
 
@@ -439,6 +440,9 @@ void RegisterCloudPointFrames() {
     return Progress;
   };
   Hooks.SpatialMap = [](TCloudPointManager& ADataset) { return ShowSpatialMapForm(ADataset); };
+  Hooks.SurfaceSampling = [](TObject& APolySurface, std::string& AFileName) {
+    return ShowSurfaceSamplingForm(APolySurface, AFileName);
+  };
 }
 
 } // namespace hulvane

@@ -142,13 +142,22 @@ TEST(CloudDatasetBatchJourney, ADocumentWhoseDatasetIsMissingSavesItsFileNameBac
       << Saved;
 }
 
-TEST(CloudDatasetBatchJourney, TheImportCreatorNeedsTheViewAndSaysSo) {
-  TTestFolder Folder;
-  WriteText(Folder.PathOf("doc.geo"), "");
-  WriteText(Folder.PathOf("run.cmd"), "cmCreateCloudPointSet\r\nSAVE out.geo\r\n");
-  const TRun Run = RunHulvane(Folder, "doc.geo", "run.cmd");
-  EXPECT_NE(Run.ExitCode, 0) << Run.Output;
-  EXPECT_NE(Run.Output.find("Error"), std::string::npos) << Run.Output;
+TEST(CloudDatasetBatchJourney, CommandsThatNeedAWindowSaySoInABatchRun) {
+  // The import creator works in the view; the text import and the sampling of a (selected)
+  // surface work in their windows. None is there in a batch run, and no dataset may appear.
+  const char* Commands[] = {"cmCreateCloudPointSet", "cmCloudPointConversion", "cmCloudPointFromSurface"};
+  for (const char* Command : Commands) {
+    TTestFolder Folder;
+    WriteText(Folder.PathOf("doc.geo"), "[TBSplineSurface]\r\nOrderU=2\r\nOrderV=2\r\nNumU=2\r\nNumV=2\r\n"
+                                        "0 0 0 1\r\n0 1 0 1\r\n1 0 0 1\r\n1 1 0 1\r\nName=Sheet\r\n\r\n");
+    WriteText(Folder.PathOf("run.cmd"), std::string("SELECT Sheet\r\n") + Command + "\r\nSAVE out.geo\r\n");
+    const TRun Run = RunHulvane(Folder, "doc.geo", "run.cmd");
+    EXPECT_NE(Run.ExitCode, 0) << Command << ": " << Run.Output;
+    EXPECT_NE(Run.Output.find("Error"), std::string::npos) << Command << ": " << Run.Output;
+    EXPECT_FALSE(std::filesystem::exists(Folder.PathOf("out.geo")) &&
+                 ReadText(Folder.PathOf("out.geo")).find("[TCloudPointsDataset]") != std::string::npos)
+        << Command;
+  }
 }
 
 } // namespace
