@@ -405,17 +405,14 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     ASSERT_TRUE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled());
 
     TModalAnswers Answers;
+    // The window is used inside its answer, so the answers know it is at work however long the
+    // walk through it takes.
     Answers.Then([](QWidget& ADialog) {
-      QPointer<QWidget> Target(&ADialog);
-      auto* Timer = new QTimer(&ADialog);
-      Timer->setInterval(50);
-      QObject::connect(Timer, &QTimer::timeout, Timer, [Target, Timer] {
-        auto* Form = Target.isNull() ? nullptr : dynamic_cast<TIntactStabilityForm*>(Target.data());
-        if (Form == nullptr || Form->Calculation() == nullptr || !Form->Calculation()->Solved()) return;
-        Timer->stop();
-        UseTheWindow(*Form);
-      });
-      Timer->start();
+      auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+      ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
+      ASSERT_TRUE(QTest::qWaitFor(
+          [Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000));
+      UseTheWindow(*Form);
     });
     // The report of the GZ table: the file it wrote holds the title and the levers of the rows.
     Answers.Then([](QWidget& AReport) {

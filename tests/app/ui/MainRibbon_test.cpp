@@ -174,13 +174,9 @@ TEST_F(MainRibbonTest, EightPagesOfGroupsAlongTheTopWithHomeActiveAndDamageCaseH
   };
   for (const char* Name : {"CreateCNSurfaceAction", "CreateCNSurfaceCombinationAction", "CreateCNSurfaceGroupAction",
                            "CreateCNSurfaceLoftFitAction", "CreateCNLoftAction", "CreateLoftGeneratorAction",
-                           "CreateCNPointAction"}) {
+                           "CreateCNPointAction", "CreateCNInitialSizing"}) {
     EXPECT_TRUE(Main.Actions()->Action(Name)->isEnabled()) << Name;
     EXPECT_GT(DarkCaptionPixels(Name), 20) << Name;
-  }
-  for (const char* Name : {"CreateCNInitialSizing"}) {
-    EXPECT_FALSE(Main.Actions()->Action(Name)->isEnabled()) << Name;
-    EXPECT_EQ(DarkCaptionPixels(Name), 0) << Name;
   }
 }
 
