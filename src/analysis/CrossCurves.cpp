@@ -69,10 +69,6 @@ const TGeometryClassDescriptor& TGeoCrossCurves::GeometryClass() const { return 
 
 void RegisterCrossCurvesClasses() { RegisterGeometryClass(GeoCrossCurvesClass()); }
 
-bool IsAnalysisMemberAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
-
 void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const char* ACommandText,
                              const std::string& AWhat, const TAnalysisTableRun& ARun) {
   if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
@@ -144,7 +140,7 @@ void TGeoCrossCurves::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.Draughts", vtString, true) || ACommand.Match("*.Angles", vtString, true)) {
     const bool IsDraughts = ACommand.Match("*.Draughts") == cmMatchAll;
-    if (IsAnalysisMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       std::string Message;
       if (!TDoubleSeries::Validate(Value, Message)) {
@@ -160,7 +156,7 @@ void TGeoCrossCurves::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.VCG", vtFloat, true)) {
-    if (IsAnalysisMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       SetVCG(ACommand.AssignedValue()->FloatValue());
       ACommand.Return();
     } else {

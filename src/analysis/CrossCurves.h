@@ -120,8 +120,6 @@ using TAnalysisTableRun = std::function<void(TGeometryList& AList, TGeometry& AE
                                              std::string& ATitle)>;
 void RunAnalysisTableCommand(TCommand& ACommand, TGeometryList& AList, const char* ACommandText,
                              const std::string& AWhat, const TAnalysisTableRun& ARun);
-// An assignment to a member ("Entity.Member = value").
-bool IsAnalysisMemberAssignment(const TCommand& ACommand);
 
 // The entity's design draught as the first draught list of its settings ("%0.3f").
 std::string DesignDraughtText(TGeometry& AEntity);

@@ -386,7 +386,7 @@ void TGeoDelftSeries::Load(std::istream& F) {
 // -- script members
 
 void TGeoDelftSeries::Evaluate(TCommand& ACommand) {
-  const bool Assign = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assign = ACommand.IsAssignment();
   // The settings' own draught: the entity itself offers no hydrostatics.
   if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
     if (Assign) {

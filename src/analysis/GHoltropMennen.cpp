@@ -703,7 +703,7 @@ void TGeoHoltropMennen::Load(std::istream& F) {
 void TGeoHoltropMennen::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assign = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assign = ACommand.IsAssignment();
   struct TFloatMember {
     const char* Pattern;
     double (TGeoHoltropMennen::*Get)() const;

@@ -375,7 +375,7 @@ void TGeoIsherwood::Load(std::istream& F) {
 void TGeoIsherwood::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assign = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assign = ACommand.IsAssignment();
   if (ACommand.Match("*.Masts", vtInteger, true)) {
     if (Assign) {
       SetMasts(ACommand.AssignedValue()->IntValue());

@@ -267,7 +267,7 @@ void TGeoHydrostaticCurves::Assign(const TGeometry& AGeometry) {
 }
 
 void TGeoHydrostaticCurves::Evaluate(TCommand& ACommand) {
-  const bool Assigning = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assigning = ACommand.IsAssignment();
   if (ACommand.Match("*.Draughts", vtString, true)) {
     if (Assigning) {
       const std::string Text = ACommand.AssignedValue()->StringValue();

@@ -241,7 +241,7 @@ void TGeoStabilityConfiguationAssociation::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.DeckName", vtString, true) || ACommand.Match("*.DamageCaseName", vtString, true)) {
     const bool IsDeck = ACommand.Match("*.DeckName") == cmMatchAll;
-    if (IsAnalysisMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       // A name that finds no entity would silently unbind: a script is told instead.
       if (!Value.empty() && Value != StabilityNoneName &&
@@ -257,7 +257,7 @@ void TGeoStabilityConfiguationAssociation::Evaluate(TCommand& ACommand) {
     return;
   }
   if (ACommand.Processed()) return;
-  if (ACommand.Match("*.AssignDeckGeometry") == cmMatchAll && !IsAnalysisMemberAssignment(ACommand)) {
+  if (ACommand.Match("*.AssignDeckGeometry") == cmMatchAll && !ACommand.IsAssignment()) {
     AssignDeckGeometry();
     ACommand.Return();
     return;

@@ -134,7 +134,7 @@ void TGeoSectionAreaCurves::Load(std::istream& F) {
 void TGeoSectionAreaCurves::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.Draughts", vtString, true)) {
-    if (IsAnalysisMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       std::string Message;
       if (!TDoubleSeries::Validate(Value, Message)) {
@@ -150,7 +150,7 @@ void TGeoSectionAreaCurves::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.AnalysisType", vtString, true)) {
-    if (IsAnalysisMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       const std::string Value = ACommand.AssignedValue()->StringValue();
       const int Type = StringToSectionAreaCurveType(Value);
       if (Type < 0) {

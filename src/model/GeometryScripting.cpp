@@ -18,10 +18,6 @@ namespace hulvane {
 
 namespace {
 
-bool IsEntityMemberAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
-
 std::string QuotedMemberText(const std::string& AText) { return "\"" + AText + "\""; }
 
 // What follows the first "=" of a macro line (the whole line when it has none), at most
@@ -35,7 +31,7 @@ std::string MacroLineValue(const std::string& ALine, size_t AMaxLength) {
 // The rules in the order they are tried; the first that matches handles the command.
 void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Match("*.Name", vtString, true)) {
-    if (IsEntityMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       G.SetName(ACommand.AssignedValue()->StringValue());
       ACommand.Return();
     } else {
@@ -46,7 +42,7 @@ void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Processed()) return;
 
   if (ACommand.Match("*.Selected", vtBoolean, true)) {
-    if (IsEntityMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       G.SetSelected(ACommand.AssignedValue()->BoolValue());
       ACommand.Return();
     } else {
@@ -57,7 +53,7 @@ void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Processed()) return;
 
   if (ACommand.Match("*.Visible", vtBoolean, true)) {
-    if (IsEntityMemberAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       G.SetVisible(ACommand.AssignedValue()->BoolValue() ? vmShow : vmHide);
       ACommand.Return();
     } else {
@@ -72,7 +68,7 @@ void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
     if (!HasHydrostatics) {
       ACommand.Error("Entity does not presently support hydrostatic calculations");
-    } else if (IsEntityMemberAssignment(ACommand)) {
+    } else if (ACommand.IsAssignment()) {
       G.SetDesignDraught(ACommand.AssignedValue()->FloatValue());
       ACommand.Return();
     } else {

@@ -394,6 +394,8 @@ public:
   // Component by 0-based index; nullptr outside the command.
   virtual TCommandComponent* GetComponent(int AIndex) const = 0;
   virtual TCommandFormat Format() const = 0;
+  // "A.B = value" or "A = value": the forms in which an entity member is written.
+  bool IsAssignment() const { return Format() == cfDotEquals || Format() == cfSingleEquals; }
   virtual bool HasError() const = 0;
   virtual std::string ErrorMessage() const = 0;
   // The line as given to Parse.

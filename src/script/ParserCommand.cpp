@@ -13,7 +13,7 @@ using parsertext::UpperCase;
 
 namespace {
 
-bool IsAssignment(TCommandFormat AFormat) {
+bool IsAssignmentFormat(TCommandFormat AFormat) {
   return AFormat == cfDotEquals || AFormat == cfSingleEquals;
 }
 
@@ -105,7 +105,7 @@ std::string TCommand::ParsedCommand() const {
       s += square ? "]" : ")";
     }
   }
-  if (IsAssignment(Format()) && AssignedValue() != nullptr)
+  if (IsAssignment() && AssignedValue() != nullptr)
     s += "=" + AssignedValue()->AsString();
   return s;
 }
@@ -190,7 +190,7 @@ bool TCommand::Match(std::string_view ASpecification, bool AErrorOnNoMatch) {
       Error(Signature() + " - Mismatch in the type of parameters expected");
     return false;
   case cmMatchAll:
-    if (AErrorOnNoMatch && IsAssignment(Format())) {
+    if (AErrorOnNoMatch && IsAssignment()) {
       Error(Signature() + " is a readonly function, property or variable");
       return false;
     }
@@ -210,7 +210,7 @@ bool TCommand::Match(std::string_view ASpecification, TVariableType AssignmentTy
       Error(Signature() + " - Mismatch in the type of parameters expected");
     return false;
   case cmMatchAll: {
-    if (!IsAssignment(Format()))
+    if (!IsAssignment())
       return true;
     const TVariable* value = AssignedValue();
     if (value == nullptr)
@@ -581,7 +581,7 @@ bool TCommandInstance::Parse(const std::string& ACommandStr) {
 
   for (int i = 0; i < n; ++i) {
     const char c = line[static_cast<size_t>(i)];
-    const bool inAssignment = IsAssignment(FFormat);
+    const bool inAssignment = IsAssignmentFormat(FFormat);
     const bool singleOrSeparated = FFormat == cfSingle || FFormat == cfSeparated;
     bool partOfToken = false;
 
@@ -757,7 +757,7 @@ bool TCommandInstance::Parse(const std::string& ACommandStr) {
   }
 
   const std::string tok = token(n);
-  if (stack.empty() && !tok.empty() && !IsAssignment(FFormat)) {
+  if (stack.empty() && !tok.empty() && !IsAssignmentFormat(FFormat)) {
     if (FFormat == cfUnknown || FFormat == cfDot) {
       addComponent(tok);
       if (FFormat == cfUnknown)
@@ -806,7 +806,7 @@ void TCommandInstance::Evaluate() {
     }
   }
 
-  if (FHasError || !IsAssignment(FFormat) || !FAssignedValue || FAssignedValue->VarType() != vtText)
+  if (FHasError || !IsAssignmentFormat(FFormat) || !FAssignedValue || FAssignedValue->VarType() != vtText)
     return;
   const std::string text = FAssignedValue->StringValue();
   if (UpperCase(text).starts_with("NEW ")) {
@@ -885,7 +885,7 @@ void TCommandInstance::Enumerate(std::vector<std::string>& AStrings) const {
     }
     AStrings.push_back(s);
   }
-  if (IsAssignment(FFormat) && FAssignedValue)
+  if (IsAssignmentFormat(FFormat) && FAssignedValue)
     AStrings.push_back("=" + ParameterText(*FAssignedValue, true));
 }
 

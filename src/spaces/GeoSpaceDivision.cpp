@@ -761,7 +761,7 @@ std::function<bool(const TClassDescriptor&, TGeometryList&)>& DivisionCreatorHoo
 void TGeoSpaceDivision::Evaluate(TCommand& ACommand) {
   TGeoDraggableCurve::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assignment = ACommand.IsAssignment();
   const TSpaceDivisionType Kind = FDivision->DivisionType();
   // Keys the kind does not have fail at once, for a query as for an assignment.
   const struct {

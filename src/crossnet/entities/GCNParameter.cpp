@@ -100,7 +100,7 @@ void TGeoCNParameter::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.Value", vtFloat, true)) {
-    if (ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals) {
+    if (ACommand.IsAssignment()) {
       SetValue(ACommand.AssignedValue()->FloatValue());
       ACommand.Return();
     } else {

@@ -180,7 +180,7 @@ void TGeoCNTopologyPoint::Assign(const TGeometry& AGeometry) {
 void TGeoCNTopologyPoint::Evaluate(TCommand& ACommand) {
   TGeoDraggable::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assignment = ACommand.IsAssignment();
   struct TDefinitionMember {
     const char* Spec;
     int Axis;

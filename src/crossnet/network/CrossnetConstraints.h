@@ -15,12 +15,13 @@
 #include <string>
 
 #include "crossnet/network/CrossnetPoints.h"
+#include "kernel/ConstraintQuery.h"
 
 namespace hulvane {
 
 class TCNCurve;
 
-enum TCNConstraintQuery : uint8_t { csqCanApply, csqCannotApply, csqAlready };
+using TCNConstraintQuery = TConstraintQuery;
 
 enum TCNTangentConstraintType : uint8_t { tcX, tcY, tcZ, tcRelaxedIn, tcRelaxedOut };
 // "tcX" ... "tcRelaxedOut".

@@ -393,7 +393,7 @@ void TGeoBox::Query(TGeometryQuery& AGeometryQuery) {
 void TGeoBox::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assignment = ACommand.IsAssignment();
   static constexpr const char* Names[] = {"*.X", "*.Y", "*.Z", "*.Length", "*.Width", "*.Height"};
   for (int I = 0; I < 6; ++I) {
     if (!ACommand.Match(Names[I], vtFloat, true)) {

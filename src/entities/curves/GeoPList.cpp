@@ -648,7 +648,7 @@ void TGeoPList::Evaluate(TCommand& ACommand) {
   }
   TGeoDraggable::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assignment = ACommand.IsAssignment();
   if (ACommand.Match("*.Permeability", vtFloat, true)) {
     if (Assignment) {
       FPermeability = ACommand.AssignedValue()->FloatValue();

@@ -831,7 +831,7 @@ void TGeoPlane::Load(std::istream& F) {
 void TGeoPlane::Evaluate(TCommand& ACommand) {
   TGeoDraggable::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assignment = ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
+  const bool Assignment = ACommand.IsAssignment();
   struct TFlag {
     const char* Spec;
     bool (TGeoPlane::*Get)() const;

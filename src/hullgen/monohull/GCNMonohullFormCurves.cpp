@@ -50,10 +50,6 @@ public:
   }
 };
 
-bool IsAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
-
 } // namespace
 
 const TGeometryClassDescriptor& GeoCNMonohullFormCurvesClass() {
@@ -229,7 +225,7 @@ void TGeoCNMonohullFormCurves::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   TCNMonohullFormCurves& Node = *FFormCurves;
   if (ACommand.Match("*.EndOptions", vtString, true)) {
-    if (IsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       SetEndOptions(MonohullEndOptionsFromText(ACommand.AssignedValue()->StringValue()));
       ACommand.Return();
     } else {
@@ -273,7 +269,7 @@ void TGeoCNMonohullFormCurves::Evaluate(TCommand& ACommand) {
     const bool IsBool = Parameter->ParameterType() == ptBoolean;
     const TVariableType Type = IsText ? vtString : IsBool ? vtBoolean : vtFloat;
     if (!ACommand.Match("*." + Name, Type, false)) continue;
-    if (IsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       if (Name == "KeelForward") {
         ACommand.Error("KeelForward is read-only");
         return;

@@ -53,10 +53,6 @@ public:
   }
 };
 
-bool SizingIsAssignment(const TCommand& ACommand) {
-  return ACommand.Format() == cfDotEquals || ACommand.Format() == cfSingleEquals;
-}
-
 } // namespace
 
 const TGeometryClassDescriptor& GeoCNMonohullInitialSizingClass() {
@@ -209,7 +205,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
   if (ACommand.Processed()) return;
   TCNMonohullInitialSizing& Node = *FSizing;
   if (ACommand.Match("*.Output", vtString, true)) {
-    if (SizingIsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       const std::string Text = UpperCase(Trim(ACommand.AssignedValue()->StringValue()));
       for (int I = soBasicDimensions; I <= soHullForm; ++I)
         if (Text == UpperCase(MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput(I)))) {
@@ -226,7 +222,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.EndOptions", vtString, true)) {
-    if (SizingIsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       SetEndOptions(MonohullEndOptionsFromText(ACommand.AssignedValue()->StringValue()));
       ACommand.Return();
     } else {
@@ -236,7 +232,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   if (ACommand.Match("*.GenerateCurves", vtBoolean, true)) {
-    if (SizingIsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       SetGenerateCurves(ACommand.AssignedValue()->BoolValue());
       ACommand.Return();
     } else {
@@ -298,7 +294,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
     const bool IsBool = Parameter->ParameterType() == ptBoolean;
     const TVariableType Type = IsText ? vtString : IsBool ? vtBoolean : vtFloat;
     if (!ACommand.Match("*." + Name, Type, false)) continue;
-    if (SizingIsAssignment(ACommand)) {
+    if (ACommand.IsAssignment()) {
       if (Parameter->Options() & ParameterOption(poReadonly)) {
         ACommand.Error(Name + " is read-only");
         return;

@@ -14,6 +14,7 @@
 
 #include "foundation/Geom.h"
 #include "hullgen/parametric/Hierarchy.h"
+#include "kernel/ConstraintQuery.h"
 
 namespace hulvane {
 
@@ -24,7 +25,6 @@ class TPolyline;
 class TWiroCurve;
 
 enum TSurfaceOperation : uint8_t { soControl, soTangent, soPanelBreak };
-enum TConstraintQuery : uint8_t { csqCanApply, csqCannotApply, csqAlready };
 
 // "Control", "Tangent" or "PanelBreak".
 std::string SurfaceOperationText(TSurfaceOperation Value);
