@@ -483,6 +483,41 @@ TEST(LinesPlan, LabelLineEndsArePickedWithinTheSelectionDistanceAndDragged) {
   EXPECT_NEAR(Plan.PlanView().TextIntersect1().X1, 0.75, 1e-12);
 }
 
+// Grids without lines on an axis, or with a single line, have boxes of no extent: the sheet
+// stays finite and a dragged label end keeps what cannot be computed.
+TEST(LinesPlan, PlansWithFewStationsStayFinite) {
+  testing::TVeeHull Vee;
+  const auto Finite = [](const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); };
+  {
+    TLinesPlan Plan;
+    Plan.Add(Vee.Mesh.get());
+    Plan.SetBorder(true);
+    RecordingGraphics View;
+    Plan.Draw(View);
+    for (TLinesPlanView* V : {&Plan.BodyPlan(), &Plan.PlanView(), &Plan.Profile()}) {
+      EXPECT_TRUE(Finite(V->Offset()));
+      EXPECT_EQ(V->Contours().Count(), 0);
+      EXPECT_EQ(V->Grid().Representation().Count(), 0);
+    }
+    const TMaxMin Border = Plan.OutlineBorder().Size();
+    EXPECT_TRUE(std::isfinite(Border.MinX) && std::isfinite(Border.MaxY));
+  }
+  TLinesPlan Plan;
+  Plan.Add(Vee.Mesh.get());
+  AddStations(Plan, {6}, {}, {});
+  Plan.SetShowContourTextLines(true);
+  RecordingGraphics View;
+  Plan.Draw(View);
+  for (TLinesPlanView* V : {&Plan.BodyPlan(), &Plan.PlanView(), &Plan.Profile()}) EXPECT_TRUE(Finite(V->Offset()));
+  // The plan view's box is the point (6, 0): every end of its label lines sits there.
+  TSelectAction Action = saDoNothing;
+  Plan.SelectPoint(View, 60, 0, {}, Action);
+  ASSERT_TRUE(Plan.PlanView().TextIntersect1().Select1);
+  Plan.DoEdit(80, -20, View);
+  EXPECT_EQ(Plan.PlanView().TextIntersect1().X1, 0.45);
+  EXPECT_EQ(Plan.PlanView().TextIntersect1().Y1, 0);
+}
+
 TEST(LinesPlan, ViewsAreArrangedByTheLayout) {
   testing::TVeeHull Vee;
   // Grid boxes: plan view x 0..12, y 0..2 (buttocks); body plan x -2..2, y 0..3 (waterlines);
