@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -403,22 +404,17 @@ void TLinesPlan::BuildGridLines() {
   FButtocks->Invalidate();
 }
 
-namespace {
-
-// A grid box with an axis that has no lines read as 0 to 0.
-TMaxMin PlacedBox(const TMaxMin& ABox) {
+TMaxMin PlacedGridBox(const TMaxMin& ABox) {
   TMaxMin B = ABox;
   if (B.MinX > B.MaxX) B.MinX = B.MaxX = 0;
   if (B.MinY > B.MaxY) B.MinY = B.MaxY = 0;
   return B;
 }
 
-} // namespace
-
 void TLinesPlan::ArrangeViews() {
-  const TMaxMin W = PlacedBox(FWaterlines->Size());
-  const TMaxMin S = PlacedBox(FStations->Size());
-  const TMaxMin B = PlacedBox(FButtocks->Size());
+  const TMaxMin W = PlacedGridBox(FWaterlines->Size());
+  const TMaxMin S = PlacedGridBox(FStations->Size());
+  const TMaxMin B = PlacedGridBox(FButtocks->Size());
   const double G = FViewGap;
   FWaterlines->SetOffset({0, 0, 0});
   TMaxMin Box;

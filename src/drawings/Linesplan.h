@@ -260,6 +260,10 @@ private:
   TPolylineList FBorderLines;
 };
 
+// A grid box in which an axis without lines reads as 0 to 0, so that views without stations on
+// an axis are placed as points rather than at the cleared box's extremes.
+TMaxMin PlacedGridBox(const TMaxMin& ABox);
+
 // The title block drawn into the rectangle (its X and Y extents).
 std::unique_ptr<TPolylineList> BuildInformationBox(const TMaxMin& Rectangle);
 

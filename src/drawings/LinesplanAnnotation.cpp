@@ -128,20 +128,8 @@ void TLinesPlanGrid::Draw(IGraphics& View) { DrawInColor(View, Representation(),
 // ---------------------------------------------------------------------------------------------
 // Contour labels and label lines
 
-namespace {
-
-// The grid box with an axis without lines read as 0 to 0.
-TMaxMin FrameBox(const TMaxMin& ABox) {
-  TMaxMin B = ABox;
-  if (B.MinX > B.MaxX) B.MinX = B.MaxX = 0;
-  if (B.MinY > B.MaxY) B.MinY = B.MaxY = 0;
-  return B;
-}
-
-} // namespace
-
 TMMatrix TLinesPlanView::TextFrame() const {
-  const TMaxMin B = FrameBox(Size());
+  const TMaxMin B = PlacedGridBox(Size());
   TMMatrix M{};
   M[0] = B.MaxX - B.MinX;
   M[3] = B.MinX + FOffset.X;
@@ -284,7 +272,7 @@ void TLinesPlanBorder::GenerateBorder() {
   FBorderLines.Clear();
   FInvalidated = false;
   if (FSize.MinX > FSize.MaxX || FSize.MinY > FSize.MaxY) return;
-  const TMaxMin Body = FrameBox(FLinesPlan->BodyPlan().Size());
+  const TMaxMin Body = PlacedGridBox(FLinesPlan->BodyPlan().Size());
   const double D = Body.MaxX - Body.MinX;
   const bool Widen = FShowInfoBox && FLinesPlan->Layout() != lpRight;
   const double R = FSize.MaxX + (Widen ? D : 0);
