@@ -10,6 +10,7 @@
 #include "drawings/StrokeFont.h"
 #include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
+#include "kernel/BSplineSurfaceConstruction.h"
 #include "kernel/Curve.h"
 #include "LinesplanFixtures.h"
 #include "model/GeometryQuery.h"
@@ -98,6 +99,43 @@ TEST(LinesPlan, ContoursLieOnTheHullInEveryView) {
       }
     }
   }
+}
+
+// A cubic hull half of 5 x 4 control points, fuller amidships and flaring to the deck: every
+// drawn contour point, taken back to the model, lies on the surface itself (its closest point on
+// the surface, not on the triangles the plan cut), within the digitisation tolerance.
+TEST(LinesPlan, ContoursOfACurvedHullLieOnItsSurface) {
+  TBSplineSurface Hull(5, 4);
+  const double Fullness[] = {0.2, 0.8, 1, 0.8, 0.3}, Flare[] = {0, 0.6, 1, 1.1}, Heights[] = {0, 0.5, 1.2, 2};
+  for (int I = 0; I < 5; ++I)
+    for (int J = 0; J < 4; ++J) {
+      TRPoint P;
+      P.X = 2.5 * I;
+      P.Y = 1.5 * Fullness[I] * Flare[J];
+      P.Z = Heights[J];
+      Hull.SetPoint(I, J, P);
+    }
+  Hull.CalcKnots();
+  TLinesPlan Plan;
+  Plan.Add(&Hull);
+  AddStations(Plan, {2, 5, 8}, {0.3, 0.9}, {0.5, 1, 1.5});
+  Plan.SetReflect(5);
+  Plan.Update();
+  int Points = 0;
+  for (TLinesPlanView* V : {&Plan.BodyPlan(), &Plan.PlanView(), &Plan.Profile()}) {
+    SCOPED_TRACE(V->Orientation());
+    ASSERT_GT(V->Contours().Count(), 0);
+    double Worst = 0;
+    for (const auto& Line : V->Contours())
+      for (const TRPoint* P : *Line) {
+        const TMVector M = testing::ModelPoint(*V, *P);
+        const TMVector On = BSplineSurfaceClosestPoint(Hull, M);
+        Worst = std::max(Worst, std::hypot(On.X - M.X, On.Y - M.Y, On.Z - M.Z));
+        ++Points;
+      }
+    EXPECT_LT(Worst, 0.005);
+  }
+  EXPECT_GT(Points, 50);
 }
 
 TEST(LinesPlan, BoxBargeSectionsAreItsRectangle) {
