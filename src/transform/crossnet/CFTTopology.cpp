@@ -104,7 +104,15 @@ void TCFTVertex::IdentifyTangentPlane() {
     case rtcNormalToCurve:
     case rtcTangentialToCurve: {
       TMVector N = Normal();
-      if (IsZero(N)) N = CalculateNormal();
+      // A vertex whose loop of faces is broken has no normal to offer: no tangent plane then.
+      if (IsZero(N)) {
+        try {
+          N = CalculateNormal();
+        } catch (const Exception&) {
+          return;
+        }
+      }
+      if (IsZero(N)) return;
       FTangentPlane.Normal = N;
       FTangentPlane.Offset = Dot(N, Position());
       FHasTangentPlane = true;
@@ -336,6 +344,8 @@ void TCFTEdge::TransformEdge() {
   const TMVector T2 = Vertex2() ? Vertex2()->Translation() : TMVector{};
   if (FPosition->Count() < 2) return;
   TBSpline& B = FPosition->BSpline();
+  // A geometry built point by point has its knots made on first use.
+  B.CalcKnot();
   const double MinT = B.MinT(), MaxT = B.MaxT();
   for (const auto& P : *FPoints) {
     if (!P->CanTranslate()) continue;

@@ -11,6 +11,7 @@
 #include "crossnet/network/CrossnetBSpline.h"
 #include "crossnet/network/CrossnetCurves.h"
 #include "crossnet/network/Manifold.h"
+#include "crossnet/surface/GregoryNPatch.h"
 #include "transform/crossnet/CFTPoints.h"
 
 namespace hulvane {
@@ -18,7 +19,6 @@ namespace hulvane {
 class TCNCurve;
 class TCNPoint;
 class TCFTPlane;
-class TGregoryNPatch;
 
 enum TCFTFinTransformationState : uint8_t { tsUntransformed, tsInputFin, tsOutputFin, tsNullOutputFin };
 enum TCFTEdgeType : uint8_t { etFreeform, etStraight, etBlend };
