@@ -153,19 +153,24 @@ void TCFTVertex::UndoTransformation() {
 }
 
 void TCFTVertex::UpdateBeadEdges() {
-  for (const auto& P : *FPoints) {
-    auto* Bead = dynamic_cast<TCNBead*>(P->Point());
-    if (!Bead) continue;
-    TCNCurve* Host = Bead->ReferencedCurve();
-    if (!Host) continue;
+  auto SetEnd = [this](TCNCurve* ACurve, const TCNBeadAddress& AAddress) {
+    if (!ACurve || !IsValidBeadAddress(AAddress)) return;
     for (TEdge* E : Edges()) {
       auto* CE = static_cast<TCFTEdge*>(E);
-      if (CE->CNCurve() != Host) continue;
+      if (CE->CNCurve() != ACurve) continue;
       if (CE->Fin1()->Vertex() == this)
-        CE->SetBead1(Bead->BeadAddress());
+        CE->SetBead1(AAddress);
       else if (CE->Fin2()->Vertex() == this)
-        CE->SetBead2(Bead->BeadAddress());
+        CE->SetBead2(AAddress);
     }
+  };
+  for (const auto& P : *FPoints) {
+    TCNPoint* Point = P->Point();
+    if (!Point) continue;
+    if (auto* Bead = dynamic_cast<TCNBead*>(Point)) SetEnd(Bead->ReferencedCurve(), Bead->BeadAddress());
+    // A curve's own point at the vertex ends the curve's edges there too: when the curve has
+    // been reshaped, the point's address has moved with it.
+    if (auto* Own = dynamic_cast<TCNCurve*>(Point->Curve())) SetEnd(Own, Own->F(Point->Index()));
   }
 }
 

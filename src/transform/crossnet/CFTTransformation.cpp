@@ -586,6 +586,20 @@ void TCFTTransformation::IdentifyPlanes() {
       for (TCFTVertex* V : {E->Vertex1(), E->Vertex2()})
         if (V) Target->AttachVertex(V);
   }
+  // Two planes through one vertex that lie in one place are one plane: kept apart, a step that
+  // moves one of them would leave the vertex between two parallel planes.
+  for (TVertex* Vertex : FManifold->Vertices()) {
+    TCFTPlanes& Planes = static_cast<TCFTVertex*>(Vertex)->Planes();
+    for (bool Merged = true; Merged;) {
+      Merged = false;
+      for (int I = 0; I < Planes.Count() && !Merged; ++I)
+        for (int J = I + 1; J < Planes.Count() && !Merged; ++J)
+          if (PlanesEqual(Planes.GetPlane(I)->Plane(), Planes.GetPlane(J)->Plane(), 0.005)) {
+            FPlanes->Merge(Planes.GetPlane(I), Planes.GetPlane(J));
+            Merged = true;
+          }
+    }
+  }
 }
 
 void TCFTTransformation::UndoPass(bool AResetPlanes) {
