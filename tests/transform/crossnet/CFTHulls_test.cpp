@@ -46,13 +46,13 @@ void ForEachHull(const std::function<void(const CFTHullCase&, CFTConsoleLines&)>
     CFTFormCurvesHull Hull;
     ABody({"form curves", [&]() -> TManifold& { return Hull.Manifold(); }, [&] { return Hull.AllCurves(); },
            Hull.Topology.get()},
-          Hull.Console);
+          Hull);
   }
   {
     CFTFormCurvesHull Hull(false);
     ABody({"form curves without middle body", [&]() -> TManifold& { return Hull.Manifold(); },
            [&] { return Hull.AllCurves(); }, Hull.Topology.get()},
-          Hull.Console);
+          Hull);
   }
   {
     CFTBulbousShip Ship;
@@ -70,7 +70,7 @@ TEST(CFTHulls, TheTopologyIsBuiltAndReported) {
     Console.Lines.clear();
     ASSERT_TRUE(T.Initialise(H.Manifold(), H.Topology)) << H.Name;
     EXPECT_EQ("Generating Transformation Topology...", Console.Lines.front()) << H.Name;
-    EXPECT_NE("", Console.StartingWith("Transformation topology generation completed in ")) << H.Name;
+    EXPECT_NE("", CFTLineStartingWith(Console.Lines, "Transformation topology generation completed in ")) << H.Name;
     TCFTManifold& M = T.Manifold();
     ExpectManifoldConventions(M);
     // A point for every vertex, in vertex order; a region for every inner face with points.

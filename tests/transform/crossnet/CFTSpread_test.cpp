@@ -48,8 +48,8 @@ TEST(CFTSpread, TheSquareKeepsItsRimAndReportsItsBuild) {
   EXPECT_EQ(4, S.T.Points().Count());
   // The face holds no points: no region.
   EXPECT_EQ(0, S.T.Regions().Count());
-  EXPECT_TRUE(S.Console.Has("Generating Transformation Topology..."));
-  EXPECT_NE("", S.Console.StartingWith("Transformation topology generation completed in "));
+  EXPECT_NE("", CFTLineStartingWith(S.Console.Lines, "Generating Transformation Topology..."));
+  EXPECT_NE("", CFTLineStartingWith(S.Console.Lines, "Transformation topology generation completed in "));
 }
 
 // A is moved by TA; B, reached from A along A-B, carries the plane Z = 0 or none.

@@ -121,7 +121,7 @@ TEST(CFTEdge, APointThatCannotMoveIsReportedAndTheOthersStillMove) {
   EXPECT_DOUBLE_EQ(0, R->Position().Z);
   EXPECT_DOUBLE_EQ(1, After->Point()->Position().Z);
   EXPECT_EQ("TCFTEdge.ApplyTransformation - Line: The point cannot move there",
-            S.Console.StartingWith("TCFTEdge.ApplyTransformation"));
+            CFTLineStartingWith(S.Console.Lines, "TCFTEdge.ApplyTransformation"));
 }
 
 TEST(CFTEdge, CrossingAPlaneIsFoundOnTheSampledGeometry) {

@@ -7,13 +7,14 @@
 //   - the same hull without a parallel middle body;
 //   - the small ship with a bulbous stem of the hull tests (one midship section, curves tied by
 //     point-index references).
-// The console lines of the generations are kept, so that tests can read them.
+// The console lines of the generations are kept (in Lines), so that tests can read them.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
 #include "crossnet/network/CrossnetConstraints.h"
@@ -27,24 +28,15 @@
 
 namespace hulvane::testing {
 
-// Keeps the console's lines while it lives.
-struct CFTConsoleLines {
-  TConsoleProcedure Previous;
-  std::vector<std::string> Lines;
-  CFTConsoleLines() : Previous(GlobalConsole->WritelnProc()) {
-    GlobalConsole->SetWritelnProc([this](const std::string& S) { Lines.push_back(S); });
-  }
-  ~CFTConsoleLines() { GlobalConsole->SetWritelnProc(Previous); }
-  CFTConsoleLines(const CFTConsoleLines&) = delete;
-  CFTConsoleLines& operator=(const CFTConsoleLines&) = delete;
-  bool Has(const std::string& AText) const { return std::find(Lines.begin(), Lines.end(), AText) != Lines.end(); }
-  // The first line that starts with the text; empty when none.
-  std::string StartingWith(const std::string& AText) const {
-    for (const std::string& L : Lines)
-      if (L.rfind(AText, 0) == 0) return L;
-    return {};
-  }
-};
+// The console's lines are kept by the node store of the network entity tests while it lives.
+using CFTConsoleLines = CNEntityNodeStore;
+
+// The first kept line that starts with the text; empty when none.
+inline std::string CFTLineStartingWith(const std::vector<std::string>& ALines, const std::string& AText) {
+  for (const std::string& L : ALines)
+    if (L.rfind(AText, 0) == 0) return L;
+  return {};
+}
 
 // A section in the plane X = AX made of beads on every curve that crosses the plane, ordered
 // from the keel up (by Z, then Y), with one free point between the two lowest beads, held in its
@@ -85,9 +77,7 @@ inline void CFTAddSectionBeads(TCNCurve& ASection, const std::vector<TCNCurve*>&
 }
 
 // The hull of the default form curves in a node store.
-struct CFTFormCurvesHull {
-  CFTConsoleLines Console;
-  TCNManager Store;
+struct CFTFormCurvesHull : CNEntityNodeStore {
   std::vector<TCNCurve*> FormCurves;
   TCNCurve* RunSection = nullptr;
   TCNCurve* EntranceSection = nullptr;
@@ -125,22 +115,10 @@ struct CFTFormCurvesHull {
     All.Add(EntranceSection);
     Topology = std::make_unique<TCNMonohullTopology>(&All);
   }
-  ~CFTFormCurvesHull() {
-    Topology.reset();
-    Store.Clear();
-  }
+  ~CFTFormCurvesHull() { Topology.reset(); }
   CFTFormCurvesHull(const CFTFormCurvesHull&) = delete;
   CFTFormCurvesHull& operator=(const CFTFormCurvesHull&) = delete;
 
-  template <typename T>
-  T* Node(const std::string& AName) {
-    auto N = std::make_unique<T>();
-    N->SetName(AName);
-    N->SetManager(&Store);
-    T* Raw = N.get();
-    Store.Add(std::move(N));
-    return Raw;
-  }
   TCNCurve* AddSection(const std::string& AName, double AX) {
     TCNCurve* S = Node<TCNCurve>(AName);
     CFTAddSectionBeads(*S, FormCurves, AX);
