@@ -624,6 +624,8 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& ALines) {
                              " to " + std::to_string(Pointer + Lines - 1) + " lie outside the Parameter Section of " +
                              std::to_string(T.Parameters) + " lines, " + LineText(First));
     Entity->ParameterFileLine = static_cast<int>(ParameterStart) + Pointer;
+    // The file's lines replace what a new entity of the kind holds.
+    Entity->ClearParameters();
     for (int K = 0; K < Lines; ++K)
       Entity->Data.push_back(Columns(ParameterStart + size_t(Pointer) - 1 + size_t(K), ParameterColumns));
     Add(std::move(Entity));
