@@ -17,6 +17,8 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
+const auto* const IGESFormEnv = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+
 // Clicks the button in the middle of its circle, as a user would.
 void ClickRadio(QRadioButton& AButton) { QTest::mouseClick(&AButton, Qt::LeftButton, {}, QPoint(8, AButton.height() / 2)); }
 
@@ -24,8 +26,8 @@ TEST(IGESForm, UnitsAuthorAndOrganisationFromTheUsersInput) {
   TIGESForm Form;
   EXPECT_EQ(Form.windowTitle(), "IGES Properties");
   EXPECT_EQ(Form.Units(), iuMetres) << "Metres is checked at first";
-  const std::vector<QGroupBox*> Groups = Form.findChildren<QGroupBox*>();
-  ASSERT_EQ(Groups.size(), 2u);
+  const QList<QGroupBox*> Groups = Form.findChildren<QGroupBox*>();
+  ASSERT_EQ(Groups.size(), 2);
   EXPECT_EQ(Groups[0]->title(), " Units ");
   EXPECT_EQ(Groups[1]->title(), " User Details ");
   QStringList Captions;
