@@ -218,6 +218,14 @@ TEST_F(IGESEntitiesTest, ASurfaceWhoseKnotsAreTheComputedOnesIsOpenWhateverItsRa
   ExpectVector({3, 1, 3}, S.VectorAt(3, 1));
   EXPECT_TRUE(E->CanMakeBSpline());
   ASSERT_EQ(E->AsMesh()->NumU(), 4);
+  // Decreasing U knots: no surface can be evaluated over them, so the import keeps the net.
+  E->ClearParameters();
+  E->AddIntegerParameter(128);
+  V[12] = 5;
+  for (double X : V) E->AddFloatParameter(X);
+  E->EndParameters();
+  EXPECT_FALSE(E->CanMakeBSpline());
+  ExpectVector({3, 1, 3}, E->AsMesh()->VectorAt(3, 1));
 }
 
 // Write with AddEntity, read the lines back, compare within 1e-9: every kind comes back as itself.
@@ -255,6 +263,7 @@ TEST_F(IGESEntitiesTest, KernelObjectsComeBackAsTheirKinds) {
   TMesh Mesh(2, 3);
   for (int I = 0; I < 2; ++I)
     for (int J = 0; J < 3; ++J) Mesh.GetPoint(I, J)->Assign(TMVector{double(I), double(J), double(I + J)});
+  Mesh.GetPoint(1, 1)->R = 0; // a mesh's R is no weight
   File.AddEntity(Mesh);
 
   const std::unique_ptr<TIGESFile> Back = Reread(File);
@@ -338,6 +347,7 @@ TEST_F(IGESEntitiesTest, KernelObjectsComeBackAsTheirKinds) {
   ASSERT_EQ(M1->NumV(), 3);
   for (int I = 0; I < 2; ++I)
     for (int J = 0; J < 3; ++J) ExpectVector(Mesh.VectorAt(I, J), M1->VectorAt(I, J), 1e-12);
+  EXPECT_EQ(M1->PointAt(1, 1).R, 1) << "a file's weights are positive: a mesh is written with weights 1";
 }
 
 // The written numbers of a 126 and a 128, evaluated without the kernel, give the curve and
