@@ -42,6 +42,13 @@ void JoinInto(TPolyline& ALine, const TPolyline& AOther) {
   if (std::unique_ptr<TPolyline> Joined = JoinPolylines(ALine, AOther)) ALine.Assign(*Joined);
 }
 
+// ACount values of the list from AFirst on (missing ones 0): a knot vector of the file.
+std::vector<double> Slice(const std::vector<double>& AValues, size_t AFirst, int ACount) {
+  std::vector<double> Result(size_t(std::max(ACount, 0)));
+  for (size_t I = 0; I < Result.size(); ++I) Result[I] = IGESParameter(AValues, AFirst + I);
+  return Result;
+}
+
 // PROP3: 1 when every weight is the same (the curve or surface is polynomial).
 int PolynomialFlag(const std::vector<double>& AWeights) {
   for (double W : AWeights)
@@ -402,8 +409,7 @@ void TIGESEntity126::UpdateCurve() {
   auto Curve = std::make_unique<TBSpline>(L.M + 1);
   for (int I = 0; I < L.PointCount(); ++I)
     Curve->Add(At3(L.Values, L.Points + 3 * size_t(I)))->R = IGESParameter(L.Values, L.Weights + size_t(I));
-  std::vector<double> FileKnots(size_t(L.KnotCount()));
-  for (size_t I = 0; I < FileKnots.size(); ++I) FileKnots[I] = IGESParameter(L.Values, L.Knots + I);
+  const std::vector<double> FileKnots = Slice(L.Values, L.Knots, L.KnotCount());
   const double V0 = IGESParameter(L.Values, L.Range), V1 = IGESParameter(L.Values, L.Range + 1);
   std::vector<double> Open;
   BuildKnotVector(ktOpen, L.PointCount(), L.M + 1, Open);
@@ -432,9 +438,7 @@ const TBSpline& TIGESEntity126::BSpline() {
 bool TIGESEntity126::CanMakeBSpline() {
   const TLayout L = Layout();
   if (L.KnotCount() >= KnotArraySize) return false;
-  std::vector<double> FileKnots(size_t(L.KnotCount()));
-  for (size_t I = 0; I < FileKnots.size(); ++I) FileKnots[I] = IGESParameter(L.Values, L.Knots + I);
-  return IsValidKnotVector(L.PointCount(), L.M + 1, FileKnots, IGESParameter(L.Values, L.Range),
+  return IsValidKnotVector(L.PointCount(), L.M + 1, Slice(L.Values, L.Knots, L.KnotCount()), IGESParameter(L.Values, L.Range),
                            IGESParameter(L.Values, L.Range + 1));
 }
 
@@ -513,6 +517,17 @@ TIGESEntity128::TLayout TIGESEntity128::Layout() const {
   return L;
 }
 
+// The control points, U fastest, with their weights in R.
+void TIGESEntity128::ReadNet(const TLayout& L, TMesh& AMesh) {
+  for (int J = 0; J < L.NumV(); ++J)
+    for (int I = 0; I < L.NumU(); ++I) {
+      const size_t K = size_t(J) * size_t(L.NumU()) + size_t(I);
+      TRPoint* P = AMesh.GetPoint(I, J);
+      P->Assign(At3(L.Values, L.Points + 3 * K));
+      P->R = IGESParameter(L.Values, L.Weights + K);
+    }
+}
+
 TIGESEntity128::TIGESEntity128(TIGESFile* AFile)
     : TIGESEntity(AFile), FBSurface(std::make_unique<TBSplineSurface>(4, 4)) {
   EntityType = 128;
@@ -532,16 +547,9 @@ void TIGESEntity128::UpdateCurve() {
   auto Surface = std::make_unique<TBSplineSurface>(L.NumU(), L.NumV());
   Surface->SetOrderU(L.M1 + 1);
   Surface->SetOrderV(L.M2 + 1);
-  for (int J = 0; J < L.NumV(); ++J)
-    for (int I = 0; I < L.NumU(); ++I) {
-      const size_t K = size_t(J) * size_t(L.NumU()) + size_t(I);
-      TRPoint* P = Surface->GetPoint(I, J);
-      P->Assign(At3(L.Values, L.Points + 3 * K));
-      P->R = IGESParameter(L.Values, L.Weights + K);
-    }
-  std::vector<double> FileU(size_t(L.KnotCountU())), FileV(size_t(L.KnotCountV()));
-  for (size_t I = 0; I < FileU.size(); ++I) FileU[I] = IGESParameter(L.Values, L.KnotsU + I);
-  for (size_t I = 0; I < FileV.size(); ++I) FileV[I] = IGESParameter(L.Values, L.KnotsV + I);
+  ReadNet(L, *Surface);
+  const std::vector<double> FileU = Slice(L.Values, L.KnotsU, L.KnotCountU());
+  const std::vector<double> FileV = Slice(L.Values, L.KnotsV, L.KnotCountV());
   const double U0 = IGESParameter(L.Values, L.Range), U1 = IGESParameter(L.Values, L.Range + 1);
   const double V0 = IGESParameter(L.Values, L.Range + 2), V1 = IGESParameter(L.Values, L.Range + 3);
   Surface->SetKnotType(ktOpen);
@@ -575,25 +583,16 @@ bool TIGESEntity128::CanMakeBSpline() {
   if (L.KnotCountU() >= KnotArraySize || L.KnotCountV() >= KnotArraySize) return false;
   if (L.M1 == 1 && L.M2 == 1) return false;
   // Knots that no surface can be evaluated over are kept as the control net, as for curves.
-  std::vector<double> FileU(size_t(L.KnotCountU())), FileV(size_t(L.KnotCountV()));
-  for (size_t I = 0; I < FileU.size(); ++I) FileU[I] = IGESParameter(L.Values, L.KnotsU + I);
-  for (size_t I = 0; I < FileV.size(); ++I) FileV[I] = IGESParameter(L.Values, L.KnotsV + I);
-  return IsValidKnotVector(L.NumU(), L.M1 + 1, FileU, IGESParameter(L.Values, L.Range),
+  return IsValidKnotVector(L.NumU(), L.M1 + 1, Slice(L.Values, L.KnotsU, L.KnotCountU()), IGESParameter(L.Values, L.Range),
                            IGESParameter(L.Values, L.Range + 1)) &&
-         IsValidKnotVector(L.NumV(), L.M2 + 1, FileV, IGESParameter(L.Values, L.Range + 2),
+         IsValidKnotVector(L.NumV(), L.M2 + 1, Slice(L.Values, L.KnotsV, L.KnotCountV()), IGESParameter(L.Values, L.Range + 2),
                            IGESParameter(L.Values, L.Range + 3));
 }
 
 std::unique_ptr<TMesh> TIGESEntity128::AsMesh() {
   const TLayout L = Layout();
   auto Mesh = std::make_unique<TMesh>(L.NumU(), L.NumV());
-  for (int J = 0; J < L.NumV(); ++J)
-    for (int I = 0; I < L.NumU(); ++I) {
-      const size_t K = size_t(J) * size_t(L.NumU()) + size_t(I);
-      TRPoint* P = Mesh->GetPoint(I, J);
-      P->Assign(At3(L.Values, L.Points + 3 * K));
-      P->R = IGESParameter(L.Values, L.Weights + K);
-    }
+  ReadNet(L, *Mesh);
   return Mesh;
 }
 

@@ -314,6 +314,7 @@ public:
 private:
   struct TLayout;
   TLayout Layout() const;
+  static void ReadNet(const TLayout& ALayout, TMesh& AMesh);
   void UpdateCurve();
   void UpdateParameters();
   std::unique_ptr<TBSplineSurface> FBSurface;

@@ -1,4 +1,4 @@
-// A user exports a document of two polylines from File ▸ Export ▸ IGES 5.0...: after the save
+// A user exports a document of a polyline and a circle from File ▸ Export ▸ IGES 5.0...: after the save
 // dialog the "IGES Properties" form asks for the units and the author; the user checks
 // Millimetres, types a name and closes the form with Escape, and the file states both. Then the
 // same file is read back from File ▸ Import ▸ IGES 5.0... into the document.
@@ -6,9 +6,11 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "entities/curves/GeoCircle.h"
 #include "entities/curves/GeoPline.h"
 #include "exchange/cad/IGESFile.h"
 #include "exchange/cad/ui/IGESForm.h"
+#include "kernel/CircleArc.h"
 #include "kernel/Curve.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
@@ -23,15 +25,16 @@
 namespace hulvane::testing {
 namespace export_iges_journey {
 
-void WriteTwoLines(const std::string& APath) {
+void WriteSheerAndPorthole(const std::string& APath) {
   TGeometryInterface Doc;
-  for (const double Y : {0.0, 2.0}) {
-    auto Line = std::make_unique<TGeoPline>();
-    Line->Polyline().Add(TMVector{0, Y, 0});
-    Line->Polyline().Add(TMVector{5, Y, 1});
-    Line->SetName(Y == 0 ? "Lower" : "Upper");
-    Doc.Add(std::move(Line));
-  }
+  auto Line = std::make_unique<TGeoPline>();
+  for (const TMVector& P : {TMVector{0, 0, 1}, {5, 0.5, 1.2}, {10, 0, 1.5}}) Line->Polyline().Add(P);
+  Line->SetName("Sheer");
+  Doc.Add(std::move(Line));
+  auto Circle = std::make_unique<TGeoCircle>();
+  Circle->Circle().SetCircle(MakeCircle({1, 2, 0}, {0, 0, 1}, 0.5));
+  Circle->SetName("Porthole");
+  Doc.Add(std::move(Circle));
   Doc.SaveToFile(APath);
 }
 
@@ -41,7 +44,7 @@ TEST(ExportIgesJourney, ThePropertiesFormNamesTheUnitsAndTheAuthorOfTheFile) {
   const std::filesystem::path& Folder = Shell.Folder;
   const std::string File = (Folder / "lines.geo").string();
   const std::string Written = (Folder / "lines.igs").string();
-  WriteTwoLines(File);
+  WriteSheerAndPorthole(File);
   {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File);
@@ -79,15 +82,19 @@ TEST(ExportIgesJourney, ThePropertiesFormNamesTheUnitsAndTheAuthorOfTheFile) {
     EXPECT_EQ(Back.GlobalSection.Author, "A. Designer");
     EXPECT_EQ(Back.GlobalSection.UnitsFlag, iuMillimetres);
     EXPECT_EQ(Back.GlobalSection.UnitsString, "MM");
-    ASSERT_EQ(Back.Count(), 2);
-    for (int I = 0; I < 2; ++I) {
-      const TPolyline& Line = static_cast<TIGESEntity106*>(Back.GetEntity(I))->Polyline();
-      ASSERT_EQ(Line.Count(), 2);
-      EXPECT_DOUBLE_EQ(Line.Last()->Y, 2.0 * I);
-      EXPECT_DOUBLE_EQ(Line.Last()->Z, 1);
-    }
+    // The polyline as a point list; the circle as its frame and a full arc in it.
+    ASSERT_EQ(Back.Count(), 3);
+    const TPolyline& Line = static_cast<TIGESEntity106*>(Back.GetEntity(0))->Polyline();
+    ASSERT_EQ(Line.Count(), 3);
+    EXPECT_DOUBLE_EQ(Line.GetPoint(1)->Y, 0.5);
+    EXPECT_DOUBLE_EQ(Line.GetPoint(1)->Z, 1.2);
+    auto* Arc = static_cast<TIGESEntity100*>(Back.GetEntity(2));
+    ASSERT_EQ(Back.GetEntity(1)->EntityType, 124);
+    ASSERT_TRUE(Arc->IsCircle());
+    EXPECT_NEAR(Arc->Circle().Radius(), 0.5, 1e-12);
+    EXPECT_NEAR(Arc->Circle().Circle().Centre.Y, 2, 1e-12);
 
-    // The file read back: two more polylines.
+    // The file read back: another polyline and another circle.
     {
       TModalAnswers Answers;
       Answers.Then(TypeFileName(Written));
