@@ -237,7 +237,8 @@ void TIGESEntity102::UpdatePolyline() {
       const std::unique_ptr<TPolyline> Result = Curve->BSpline().ResultLine();
       if (Result) JoinInto(*FPolyline, *Result);
     } else {
-      throw EIGESFormatError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
+      throw EIGESFormatError("Entity " + std::to_string(Member->EntityType) +
+                             " not supported in Composite Curve Entity");
     }
   }
   TMMatrix M;
@@ -258,7 +259,8 @@ void TIGESEntity106::UpdatePolyline() {
   if (IP == 1) {
     FPolyline->Clear();
     const double ZT = IGESParameter(V, 3);
-    for (int I = 0; I < N; ++I) FPolyline->Add(IGESParameter(V, size_t(4 + 2 * I)), IGESParameter(V, size_t(5 + 2 * I)), ZT);
+    for (int I = 0; I < N; ++I)
+      FPolyline->Add(IGESParameter(V, size_t(4 + 2 * I)), IGESParameter(V, size_t(5 + 2 * I)), ZT);
   } else if (IP == 2 || IP == 3) {
     FPolyline->Clear();
     const size_t Stride = IP == 2 ? 3 : 6;
@@ -438,8 +440,8 @@ const TBSpline& TIGESEntity126::BSpline() {
 bool TIGESEntity126::CanMakeBSpline() {
   const TLayout L = Layout();
   if (L.KnotCount() >= KnotArraySize) return false;
-  return IsValidKnotVector(L.PointCount(), L.M + 1, Slice(L.Values, L.Knots, L.KnotCount()), IGESParameter(L.Values, L.Range),
-                           IGESParameter(L.Values, L.Range + 1));
+  return IsValidKnotVector(L.PointCount(), L.M + 1, Slice(L.Values, L.Knots, L.KnotCount()),
+                           IGESParameter(L.Values, L.Range), IGESParameter(L.Values, L.Range + 1));
 }
 
 std::unique_ptr<TPolyline> TIGESEntity126::AsPolyline() {
@@ -583,10 +585,10 @@ bool TIGESEntity128::CanMakeBSpline() {
   if (L.KnotCountU() >= KnotArraySize || L.KnotCountV() >= KnotArraySize) return false;
   if (L.M1 == 1 && L.M2 == 1) return false;
   // Knots that no surface can be evaluated over are kept as the control net, as for curves.
-  return IsValidKnotVector(L.NumU(), L.M1 + 1, Slice(L.Values, L.KnotsU, L.KnotCountU()), IGESParameter(L.Values, L.Range),
-                           IGESParameter(L.Values, L.Range + 1)) &&
-         IsValidKnotVector(L.NumV(), L.M2 + 1, Slice(L.Values, L.KnotsV, L.KnotCountV()), IGESParameter(L.Values, L.Range + 2),
-                           IGESParameter(L.Values, L.Range + 3));
+  return IsValidKnotVector(L.NumU(), L.M1 + 1, Slice(L.Values, L.KnotsU, L.KnotCountU()),
+                           IGESParameter(L.Values, L.Range), IGESParameter(L.Values, L.Range + 1)) &&
+         IsValidKnotVector(L.NumV(), L.M2 + 1, Slice(L.Values, L.KnotsV, L.KnotCountV()),
+                           IGESParameter(L.Values, L.Range + 2), IGESParameter(L.Values, L.Range + 3));
 }
 
 std::unique_ptr<TMesh> TIGESEntity128::AsMesh() {

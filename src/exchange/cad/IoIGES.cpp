@@ -117,7 +117,8 @@ void ImportEntity(TIGESEntity& AEntity, TGeometryList& AGeometry, TBSplineSurfac
       auto G = std::make_unique<TGeoPline>();
       G->Polyline().Assign(*E.AsPolyline());
       AGeometry.Add(std::move(G));
-      GlobalConsole->Writeln("Info: BSpline has too many points or invalid knot vector, polyline representation created");
+      GlobalConsole->Writeln(
+          "Info: BSpline has too many points or invalid knot vector, polyline representation created");
     }
     break;
   }
