@@ -29,6 +29,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/surfaces/SurfaceEntities.h"
 #include "exchange/cad/IoDxf.h"
+#include "exchange/cad/IoIGES.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
@@ -89,6 +90,8 @@ void ProvideEntityCommandNeeds() {
 void InstallFileExchange() {
   InstallFileInterfaces();
   MacroExchangeRoutines().ExportDXF = ExportDXF;
+  MacroExchangeRoutines().ImportIGES = ImportIGES;
+  MacroExchangeRoutines().ExportIGES = ExportIGES;
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
 }
 

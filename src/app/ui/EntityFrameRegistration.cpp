@@ -19,6 +19,7 @@
 #include "entities/curves/ui/CurveEntityFrames.h"
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
+#include "exchange/cad/ui/IGESForm.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
@@ -60,6 +61,8 @@ void RegisterAllEntityFrames() {
   RegisterMultiSpaceSelectFrame();
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
+  // The interactive IGES export asks for its units, author and organisation in this form.
+  RegisterIGESForm();
 }
 
 } // namespace hulvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -153,7 +154,8 @@ double IGESStrToFloat(std::string_view AText) {
   if (*First == '+') ++First;
   double Value = 0;
   const auto [End, Error] = std::from_chars(First, Text.data() + Text.size(), Value);
-  return Error == std::errc() && End == Text.data() + Text.size() ? Value : 0;
+  // IGES spells no infinity and no "nan": such words are no numbers.
+  return Error == std::errc() && End == Text.data() + Text.size() && std::isfinite(Value) ? Value : 0;
 }
 
 std::string MakeHollerith(std::string_view AText) {
@@ -536,6 +538,26 @@ int TIGESFile::CountEntities(int AEntityType) const {
       std::count_if(FList.begin(), FList.end(), [&](const auto& E) { return E->EntityType == AEntityType; }));
 }
 
+std::unique_ptr<TIGESEntity> MakeIGESEntity(int AEntityType, TIGESFile* AFile) {
+  switch (AEntityType) {
+  case 100: return std::make_unique<TIGESEntity100>(AFile);
+  case 102: return std::make_unique<TIGESEntity102>(AFile);
+  case 106: return std::make_unique<TIGESEntity106>(AFile);
+  case 108: return std::make_unique<TIGESEntity108>(AFile);
+  case 110: return std::make_unique<TIGESEntity110>(AFile);
+  case 124: return std::make_unique<TIGESEntity124>(AFile);
+  case 126: return std::make_unique<TIGESEntity126>(AFile);
+  case 128: return std::make_unique<TIGESEntity128>(AFile);
+  default: return std::make_unique<TIGESEntity>(AFile);
+  }
+}
+
+TIGESEntity* TIGESFile::NewEntity(int AEntityID) {
+  std::unique_ptr<TIGESEntity> Entity = MakeIGESEntity(AEntityID, this);
+  if (Entity->EntityType != AEntityID || AEntityID == 0) return nullptr;
+  return Add(std::move(Entity));
+}
+
 TIGESEntity* TIGESFile::Add(std::unique_ptr<TIGESEntity> AEntity) {
   AEntity->SetIGESFile(this);
   FList.push_back(std::move(AEntity));
@@ -580,17 +602,30 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& ALines) {
   for (size_t A = 0; A < size_t(T.Directory) / 2; ++A) {
     const size_t First = DirectoryStart + 2 * A;
     const std::string Entry = Padded(ALines[First], RecordColumns) + Padded(ALines[First + 1], RecordColumns);
-    auto Entity = std::make_unique<TIGESEntity>(this);
+    std::unique_ptr<TIGESEntity> Entity;
     try {
+      TIGESEntity Probe;
+      Probe.ReadDirectory(Entry);
+      Entity = MakeIGESEntity(Probe.EntityType);
       Entity->ReadDirectory(Entry);
     } catch (const EIGESFormatError& E) {
       throw EIGESFormatError(E.Message() + ", " + LineText(First));
     }
+    // A transformation is named by the first directory line of an entity of this file.
+    const int Matrix = Entity->TransformationMatrix;
+    if (Matrix != 0 && (Matrix < 0 || Matrix % 2 == 0 || Matrix >= T.Directory))
+      throw EIGESFormatError("IGES Format Error (Directory Section): the transformation matrix pointer " +
+                             std::to_string(Matrix) + " names no entity of the " + std::to_string(T.Directory / 2) +
+                             " in the file, " + LineText(First));
+    Entity->DirectoryFileLine = static_cast<int>(First) + 1;
     const int Pointer = Entity->ParameterLine, Lines = Entity->ParameterLineCount;
     if (Pointer < 1 || Lines < 0 || size_t(Pointer) - 1 + size_t(Lines) > size_t(T.Parameters))
       throw EIGESFormatError("IGES Format Error (Directory Section): the parameter lines " + std::to_string(Pointer) +
                              " to " + std::to_string(Pointer + Lines - 1) + " lie outside the Parameter Section of " +
                              std::to_string(T.Parameters) + " lines, " + LineText(First));
+    Entity->ParameterFileLine = static_cast<int>(ParameterStart) + Pointer;
+    // The file's lines replace what a new entity of the kind holds.
+    Entity->ClearParameters();
     for (int K = 0; K < Lines; ++K)
       Entity->Data.push_back(Columns(ParameterStart + size_t(Pointer) - 1 + size_t(K), ParameterColumns));
     Add(std::move(Entity));

@@ -6,6 +6,7 @@
 // the file before it is used: a file that breaks them raises an "IGES Format Error" naming the
 // section and the line.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +14,18 @@
 
 #include "foundation/Exception.h"
 #include "foundation/ObjectBase.h"
+#include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
+class TArc;
+class TBSpline;
+class TBSplineSurface;
+class TCircle;
+class TMesh;
+class TObject;
+class TPolyline;
+class TRPoint;
 class TIGESFile;
 
 enum TIGESUnits : uint8_t {
@@ -129,6 +139,13 @@ public:
 
   TIGESFile* IGESFile() const { return FIGESFile; }
   void SetIGESFile(TIGESFile* AFile) { FIGESFile = AFile; }
+  // Decodes the geometry once (what every read of a geometry property does); the plain entity
+  // has none. Raises the kind's format errors.
+  virtual void Decode() {}
+
+  // The file lines (from 1) the entity was read from; 0 for an entity made in memory.
+  int DirectoryFileLine = 0;
+  int ParameterFileLine = 0;
 
   std::vector<std::string> Data; // parameter lines, at most 64 characters each
   int EntityType = 0, ParameterLine = 0, Structure = 0, LineFontPattern = 0, Level = 0, View = 0,
@@ -142,10 +159,174 @@ protected:
   char ParameterSeparator() const;
   char RecordSeparator() const;
   void AddParameterText(const std::string& AText);
+  // ", Line n" of the first parameter line, or nothing for an entity made in memory.
+  std::string ParameterLineSuffix() const;
+  // "IGES Format Error (Parameter Section): " + the text + the line suffix.
+  [[noreturn]] void ParameterError(const std::string& AText) const;
+  // The value at AIndex rounded to a whole count; one below 0 or above AMax raises a parameter
+  // error naming AWhat.
+  int CountParameter(const std::vector<double>& AValues, size_t AIndex, const char* AWhat, long long AMax) const;
+  // The matrix of the transformation entity the directory names, when it names one.
+  bool Transformation(TMMatrix& AMatrix) const;
 
 private:
   TIGESFile* FIGESFile;
 };
+
+
+// Every value at APosition of a parameter list; a missing one reads as 0.
+double IGESParameter(const std::vector<double>& AValues, size_t APosition);
+
+// An entity whose geometry is a polyline.
+class TIGESPolylineEntity : public TIGESEntity {
+public:
+  explicit TIGESPolylineEntity(TIGESFile* AFile = nullptr);
+  ~TIGESPolylineEntity() override;
+  // Decodes, then the polyline.
+  const TPolyline& Polyline();
+  // Copies the polyline, then encodes it.
+  void SetPolyline(const TPolyline& APolyline);
+  void Decode() override { UpdatePolyline(); }
+
+protected:
+  virtual void UpdatePolyline() = 0;
+  virtual void UpdateParameters() = 0;
+  std::unique_ptr<TPolyline> FPolyline;
+};
+
+// 100 circular arc: counter-clockwise about +Z from start to end at the height ZT.
+class TIGESEntity100 : public TIGESPolylineEntity {
+public:
+  explicit TIGESEntity100(TIGESFile* AFile = nullptr);
+  ~TIGESEntity100() override;
+  const TArc& Arc();
+  const TCircle& Circle();
+  TMVector CentrePoint();
+  TMVector StartPoint();
+  TMVector EndPoint();
+  void SetCentrePoint(const TMVector& APoint);
+  void SetStartPoint(const TMVector& APoint);
+  void SetEndPoint(const TMVector& APoint);
+  // Start and end points coincide: a full circle.
+  bool IsCircle();
+
+protected:
+  void UpdatePolyline() override;
+  void UpdateParameters() override;
+
+private:
+  TMVector FCentrePoint, FStartPoint, FEndPoint;
+  std::unique_ptr<TArc> FArc;
+  std::unique_ptr<TCircle> FCircle;
+};
+
+// 102 composite curve: its member curves joined into one polyline. Never written.
+class TIGESEntity102 : public TIGESPolylineEntity {
+public:
+  explicit TIGESEntity102(TIGESFile* AFile = nullptr);
+
+protected:
+  void UpdatePolyline() override;
+  void UpdateParameters() override {}
+};
+
+// 106 copious data: a list of points (written as form 12, X, Y, Z triples).
+class TIGESEntity106 : public TIGESPolylineEntity {
+public:
+  explicit TIGESEntity106(TIGESFile* AFile = nullptr);
+
+protected:
+  void UpdatePolyline() override;
+  void UpdateParameters() override;
+};
+
+// 108 plane Normal . X = Offset; never transformed.
+class TIGESEntity108 : public TIGESEntity {
+public:
+  explicit TIGESEntity108(TIGESFile* AFile = nullptr);
+  TMPlane Plane();
+  void SetPlane(const TMPlane& APlane);
+  void Decode() override { (void)Plane(); }
+};
+
+// 110 line from Point1 to Point2.
+class TIGESEntity110 : public TIGESEntity {
+public:
+  explicit TIGESEntity110(TIGESFile* AFile = nullptr);
+  TMVector Point1();
+  TMVector Point2();
+  void SetPoint1(const TMVector& APoint);
+  void SetPoint2(const TMVector& APoint);
+  void Decode() override { (void)Point1(); }
+
+private:
+  void Update();
+  void Encode();
+  TMVector FPoint1, FPoint2;
+};
+
+// 124 transformation matrix: rotation and translation rows.
+class TIGESEntity124 : public TIGESEntity {
+public:
+  explicit TIGESEntity124(TIGESFile* AFile = nullptr);
+  TMMatrix Matrix();
+  void SetMatrix(const TMMatrix& AMatrix);
+  void Decode() override { (void)Matrix(); }
+};
+
+// 126 rational B-spline curve. The kernel's curve is polynomial: the weights are kept in the
+// control points' R and written back from there.
+class TIGESEntity126 : public TIGESEntity {
+public:
+  explicit TIGESEntity126(TIGESFile* AFile = nullptr);
+  ~TIGESEntity126() override;
+  // Decodes; raises "TIGESEntity126.UpdateCurve - Unable to support a BSpline with %d points".
+  const TBSpline& BSpline();
+  void SetBSpline(const TBSpline& ABSpline);
+  bool CanMakeBSpline();
+  // The control points (transformed); the caller owns it.
+  std::unique_ptr<TPolyline> AsPolyline();
+  void Decode() override;
+
+private:
+  struct TLayout;
+  TLayout Layout() const;
+  void UpdateCurve();
+  void UpdateParameters();
+  std::unique_ptr<TBSpline> FBSpline;
+};
+
+// 128 rational B-spline surface; the weights kept in the control points' R.
+class TIGESEntity128 : public TIGESEntity {
+public:
+  explicit TIGESEntity128(TIGESFile* AFile = nullptr);
+  ~TIGESEntity128() override;
+  // Decodes; raises "TIGESEntity128.UpdateCurve - Unable to support a BSpline Surface with
+  // [%d,%d] points".
+  const TBSplineSurface& BSurface();
+  void SetBSurface(const TBSplineSurface& ASurface);
+  // False for too many knots and for a net of degree 1 both ways (kept as a mesh).
+  bool CanMakeBSpline();
+  // The control net (not transformed); the caller owns it.
+  std::unique_ptr<TMesh> AsMesh();
+  void Decode() override;
+
+private:
+  struct TLayout;
+  TLayout Layout() const;
+  static void ReadNet(const TLayout& ALayout, TMesh& AMesh);
+  void UpdateCurve();
+  void UpdateParameters();
+  std::unique_ptr<TBSplineSurface> FBSurface;
+};
+
+// An entity of the class for that type (a plain entity for the types without one).
+std::unique_ptr<TIGESEntity> MakeIGESEntity(int AEntityType, TIGESFile* AFile = nullptr);
+
+// The global section's author, organisation and units, edited by a form where the program has
+// windows; headless there is none and the section stays as it is.
+using TIGESPropertiesHook = std::function<void(TIGESGlobalSection& AGlobal)>;
+void SetIGESPropertiesHook(TIGESPropertiesHook AHook);
 
 class TIGESFile {
 public:
@@ -163,6 +344,14 @@ public:
   int CountEntities(int AEntityType) const;
   // Appends an entity of its own (the file becomes its owner).
   TIGESEntity* Add(std::unique_ptr<TIGESEntity> AEntity);
+  // A new entity of type 100, 102, 106, 108, 110, 124, 126 or 128, appended; nullptr for any
+  // other type.
+  TIGESEntity* NewEntity(int AEntityID);
+  // Appends the entities that represent a kernel object (curves, planes, circles, arcs, meshes,
+  // surfaces and their lists); nothing for any other object.
+  void AddEntity(TObject& AEntity);
+  // Lets the user change author, organisation and units (through the hook; headless nothing).
+  void Properties();
 
   // Raises "IGES file is empty", "Terminate section of IGES file not found", the terminate and
   // global sections' errors, and "IGES Format Error (<section> Section): ..." with the line for

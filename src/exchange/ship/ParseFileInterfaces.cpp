@@ -6,6 +6,7 @@
 
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoDxf.h"
+#include "exchange/cad/IoIGES.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
@@ -229,6 +230,10 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportfromFile", [](const TFileInterfaceCall& C) { C.Document.ImportfromFile(C.FileName); });
   RegisterFileInterfaceEntry("ExportDXF",
                              [](const TFileInterfaceCall& C) { ExportDXF(C.FileName, C.Document, C.SelectedOnly); });
+  RegisterFileInterfaceEntry("ImportIGES", [](const TFileInterfaceCall& C) { ImportIGES(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportIGES", [](const TFileInterfaceCall& C) {
+    ExportIGES(C.FileName, C.Document, C.SelectedOnly, C.Interactive);
+  });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

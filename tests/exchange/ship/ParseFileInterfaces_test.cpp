@@ -10,6 +10,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPline.h"
 #include "exchange/DxfGroups.h"
+#include "exchange/cad/IGESFile.h"
 #include "foundation/PlatformServices.h"
 #include "model/document/GeometryInterface.h"
 #include "script/Parser.h"
@@ -150,7 +151,7 @@ TEST_F(FileInterfaceTest, ParameterisedCommandsCheckTheirFileAndParameters) {
       {"Objects.ImportDxf(\"" + PathOf("x") + "\")", "Error: File \"" + PathOf("x") + "\" not found"},
       {"Objects.ImportIGES(\"" + PathOf("y.igs") + "\")", "Error: File \"" + PathOf("y.igs") + "\" not found"},
       {"Objects.ExportDxf(\"a.dxf\", 5)", "Error: Objects.ExportDxf() - Mismatch in the type of parameters expected"},
-      {"Objects.ExportIGES(\"" + PathOf("a.igs") + "\")", "Error: Objects.ExportIGES is not available"},
+      {"Objects.ExportProteus(\"" + PathOf("a.pro") + "\")", "Error: Objects.ExportProteus is not available"},
       {"Objects.ExportSUS", "Error: Objects.ExportSUS is not available"},
   };
   for (const auto& C : Cases) {
@@ -177,6 +178,44 @@ TEST_F(FileInterfaceTest, ExportDxfWritesEverythingOrTheSelection) {
   const std::vector<std::string> Lines = Run("Objects.ExportDxf(\"" + PathOf("no/such/dir/x.dxf") + "\")");
   ASSERT_GE(Lines.size(), 2u) << ::testing::PrintToString(Lines);
   EXPECT_EQ(Lines[1], "Error: I/O Result 3 " + PathOf("no/such/dir/x.dxf"));
+}
+
+// The IGES rows: the script commands write everything or the selection without a form and read a
+// file back into the document; the menu command asks for the file's properties.
+TEST_F(FileInterfaceTest, IGESCommandsWriteAndReadTheDocument) {
+  AddPline(1);
+  AddPline(2)->SetSelected(true);
+  int Asked = 0;
+  SetIGESPropertiesHook([&](TIGESGlobalSection& AGlobal) {
+    ++Asked;
+    AGlobal.Author = "asked";
+  });
+  Run("Objects.ExportIGES(\"" + PathOf("all.igs") + "\")");
+  Run("Objects.ExportIGES(\"" + PathOf("sel.igs") + "\", TRUE)");
+  EXPECT_EQ(Asked, 0) << "scripts never show the form";
+  const auto Ends = [](const std::string& AName) {
+    TIGESFile File;
+    File.LoadFromFile(AName);
+    std::vector<double> Result;
+    for (int I = 0; I < File.Count(); ++I)
+      Result.push_back(static_cast<TIGESEntity106*>(File.GetEntity(I))->Polyline().Last()->X);
+    return Result;
+  };
+  EXPECT_EQ(Ends(PathOf("all.igs")), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Ends(PathOf("sel.igs")), (std::vector<double>{2}));
+  const std::vector<std::string> Lines = Run("Objects.ImportIGES(\"" + PathOf("all.igs") + "\")");
+  EXPECT_TRUE(HasLine(Lines, "IGES Importing Complete")) << ::testing::PrintToString(Lines);
+  EXPECT_EQ(Doc.Count(), 4);
+  // The menu command: nothing selected now asks no question; the properties are asked for.
+  Doc.SelectNone();
+  Services.QueuedFileNames = {PathOf("menu.igs")};
+  Run("Objects.ExportIGES");
+  EXPECT_EQ(Asked, 1);
+  TIGESFile Menu;
+  Menu.LoadFromFile(PathOf("menu.igs"));
+  EXPECT_EQ(Menu.GlobalSection.Author, "asked");
+  EXPECT_EQ(Menu.Count(), 4);
+  SetIGESPropertiesHook(nullptr);
 }
 
 TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne) {

@@ -1,0 +1,2 @@
+// The macro keyword writes the whole document.
+EXPORTIGES macro_hull.igs

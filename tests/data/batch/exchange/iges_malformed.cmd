@@ -1,0 +1,2 @@
+Objects.ImportIGES("iges_malformed.igs")
+Objects.Save("never_written.geo")
