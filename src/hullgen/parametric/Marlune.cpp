@@ -18,7 +18,6 @@ namespace hulvane {
 
 namespace {
 
-
 // Simpson's weights over the 21 stations: 1, 4, 2, 4, ..., 2, 4, 1.
 double SimpsonWeight(int I) { return (I == 0 || I == 20) ? 1 : (I % 2 == 1 ? 4 : 2); }
 
@@ -703,9 +702,9 @@ void TMarlune::MatchHydrostatics() {
       Converged = true;
       break;
     }
-    if (Passes >= MaxMatchPasses) {
+    if (Passes >= FMatchPassLimit) {
       GlobalConsole->Writeln("Marlune hydrostatics not matched after %d passes: minimising the error instead",
-                             MaxMatchPasses);
+                             Passes);
       break;
     }
   }

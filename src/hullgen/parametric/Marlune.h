@@ -37,6 +37,8 @@ public:
 
   // The most passes of the hydrostatic match before it falls back to minimising the error.
   static constexpr int MaxMatchPasses = 50;
+  int MatchPassLimit() const { return FMatchPassLimit; }
+  void SetMatchPassLimit(int Value) { FMatchPassLimit = Value; }
 
   TMarlune();
   ~TMarlune() override;
@@ -232,6 +234,7 @@ private:
   bool FUpdated = false;
   bool FFailed = false;
   bool FMirrored = false;
+  int FMatchPassLimit = MaxMatchPasses;
   TMarluneNotifyEvent FOnInvalidate;
   TMarluneNotifyEvent FOnUpdate;
   TMarluneMessageEvent FOnMessage;
