@@ -814,33 +814,43 @@ std::unique_ptr<TMarlune> TMarlune::CopyMarlune() const {
   return Result;
 }
 
+void TMarlune::UpdateCurvesForDrawing() {
+  if (FFailed)
+    return;
+  try {
+    UpdateCurves();
+  } catch (const std::exception& E) {
+    // Drawing reports the failure once and shows the curves as they are; it does not try again.
+    FFailed = true;
+    FUpdated = false;
+    GlobalConsole->Writeln("%s", E.what());
+  }
+}
+
 void TMarlune::DrawCurves(IGraphics& View) {
   TFormCurve::SetConstructionDrawing(false);
-  if (!FFailed)
-    UpdateCurves();
-  FProfile->Draw(View);
-  FSheerline->Draw(View);
-  FWaterline->Draw(View);
-  FTransom->Draw(View);
+  UpdateCurvesForDrawing();
+  FProfile->DrawCurrent(View);
+  FSheerline->DrawCurrent(View);
+  FWaterline->DrawCurrent(View);
+  FTransom->DrawCurrent(View);
   for (TSection* S : FSections) {
     S->Curve().SetSegments(100);
-    S->Draw(View);
+    S->DrawCurrent(View);
   }
 }
 
 void TMarlune::DrawConstruction(IGraphics& View) {
   TFormCurve::SetConstructionDrawing(true);
-  if (!FFailed)
-    UpdateCurves();
+  UpdateCurvesForDrawing();
   for (TFormCurve* C : std::initializer_list<TFormCurve*>{FProfile.get(), FSheerline.get(), FWaterline.get(),
                                                           FMidSection.get(), FApSection.get(), FDiagonal1.get(),
                                                           FDiagonal2.get(), FDiagonal3.get(), FAftQuarter.get(),
                                                           FFwdQuarter.get(), FTransom.get()})
-    if (C->Updated())
-      C->Curve().Draw(View);
+    C->DrawCurrent(View);
   for (TSection* S : FSections)
     if (S->Updated())
-      S->Draw(View);
+      S->DrawCurrent(View);
 }
 
 void TMarlune::PreviewDraw(IGraphics& View) {

@@ -139,7 +139,8 @@ public:
   void AssignMarlune(const TMarlune& AYacht);
   std::unique_ptr<TMarlune> CopyMarlune() const;
 
-  // The form curves; no generation is tried again after a failure.
+  // The form curves, updated first unless the generation failed (a failure while updating them
+  // marks it failed and reaches the console; drawing never raises it).
   void DrawCurves(IGraphics& View);
   void DrawConstruction(IGraphics& View);
   // Copies of the current curves, nothing updated.
@@ -197,6 +198,7 @@ private:
   void NotifyInvalidate();
 
   void GenerateHull();
+  void UpdateCurvesForDrawing();
   void PushSectionInputs(TSection& S);
   void UpdateProfile();
   void UpdateSheerLine();

@@ -87,6 +87,10 @@ TMaxMin TFormCurve::Size() {
 void TFormCurve::Draw(IGraphics& View) {
   if (!FUpdated)
     Update();
+  DrawCurrent(View);
+}
+
+void TFormCurve::DrawCurrent(IGraphics& View) const {
   FCurve->Draw(View);
   if (GConstructionDrawing)
     for (int I = 0; I < FCurve->Count(); ++I)
@@ -291,8 +295,9 @@ TDiagonal::TDiagonal(double ABase, double AAngle)
 TDiagonal::~TDiagonal() = default;
 
 int TDiagonal::IndexOfStation(int Index) const {
+  // The last point is the bow point, never a station's, even where a station lies at the bow's X.
   const double X = StationX(Index);
-  for (int I = 0; I < FPoints->Count(); ++I)
+  for (int I = 0; I + 1 < FPoints->Count(); ++I)
     if (FPoints->GetPoint(I)->X == X)
       return I;
   return -1;
@@ -341,8 +346,16 @@ double TDiagonal::GetOffset(int Index) const {
 void TDiagonal::SetOffset(int Index, double Value) {
   int I = IndexOfStation(Index);
   if (I < 0) {
-    FPoints->Add(StationX(Index), 0, 0);
-    FPoints->SortX();
+    // In X order among the station points, the bow point staying last.
+    const double X = StationX(Index);
+    const int Last = FPoints->Count() - 1;
+    int At = std::max(Last, 0);
+    for (int K = 0; K < Last; ++K)
+      if (FPoints->GetPoint(K)->X > X) {
+        At = K;
+        break;
+      }
+    FPoints->Insert(At, X, 0, 0);
     I = IndexOfStation(Index);
     if (I < 0)
       throw Exception("TDiagonal.SetOffset - Error inserting point into diagonal");

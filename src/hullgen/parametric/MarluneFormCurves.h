@@ -59,6 +59,8 @@ public:
   // Updates when needed and draws the curve; with construction drawing on, also a handle at every
   // control point; when mirrored, also a copy about the centre plane.
   virtual void Draw(IGraphics& View);
+  // Draws the curve as it is, without updating it.
+  void DrawCurrent(IGraphics& View) const;
 
   TBSpline& Curve() const { return *FCurve; }
   bool Mirrored() const { return FMirrored; }
@@ -223,7 +225,7 @@ public:
   void ClearQuarters();
   // Removes every defining point but the bow point.
   void ClearAll();
-  // The defining point of station Index (matched on its exact X), or -1.
+  // The defining point of station Index (matched on its exact X; never the bow point), or -1.
   int IndexOfStation(int Index) const;
   const TPolyline& Points() const { return *FPoints; }
 

@@ -247,6 +247,14 @@ TEST(MarluneDiagonal, ReplacingAndClearingDefiningPoints) {
   EXPECT_EQ(D->IndexOfStation(15), -1);
   EXPECT_GE(D->IndexOfStation(10), 0);
 
+  // A station at the bow's own X (station 20 of the first diagonal) gets a point of its own; the
+  // bow point stays last and is never taken for a station's.
+  D->SetOffset(20, 0.1);
+  ASSERT_EQ(D->Points().Count(), 4);
+  EXPECT_EQ(D->Points().Last()->X, 11.1);
+  EXPECT_EQ(D->Points().Last()->Z, 0.57);
+  EXPECT_EQ(D->IndexOfStation(20), 2);
+
   D->ClearAll();
   ASSERT_EQ(D->Points().Count(), 1);
   EXPECT_EQ(D->Points().GetPoint(0)->X, 11.1);
