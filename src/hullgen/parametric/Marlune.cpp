@@ -199,35 +199,46 @@ bool TMarlune::Store(double& Field, double Value) {
   return true;
 }
 
-void TMarlune::SetLoa(double Value) {
-  if (!Store(FLoa, Value))
-    return;
+// What a change of each group of parameters invalidates.
+void TMarlune::InvalidateLengths(bool WithTransom) {
   InvalidateProfile();
   InvalidateSheerLine();
   InvalidateWaterline();
-  InvalidateTransom();
+  if (WithTransom)
+    InvalidateTransom();
   ClearAllOffsets();
   InvalidateDiagonals();
+}
+
+void TMarlune::InvalidateProfileAndSheer() {
+  InvalidateProfile();
+  InvalidateSheerLine();
+}
+
+void TMarlune::InvalidateStem() {
+  InvalidateProfile();
+  ClearAllOffsets();
+  InvalidateDiagonals();
+}
+
+void TMarlune::InvalidateQuarters() {
+  InvalidateAftQuarter();
+  InvalidateFwdQuarter();
+}
+
+void TMarlune::SetLoa(double Value) {
+  if (Store(FLoa, Value))
+    InvalidateLengths(true);
 }
 
 void TMarlune::SetLwl(double Value) {
-  if (!Store(FLwl, Value))
-    return;
-  InvalidateProfile();
-  InvalidateSheerLine();
-  InvalidateWaterline();
-  ClearAllOffsets();
-  InvalidateDiagonals();
+  if (Store(FLwl, Value))
+    InvalidateLengths(false);
 }
 
 void TMarlune::SetFwdOverhang(double Value) {
-  if (!Store(FFwdOverhang, Value))
-    return;
-  InvalidateProfile();
-  InvalidateSheerLine();
-  InvalidateWaterline();
-  ClearAllOffsets();
-  InvalidateDiagonals();
+  if (Store(FFwdOverhang, Value))
+    InvalidateLengths(false);
 }
 
 void TMarlune::SetBMax(double Value) {
@@ -263,23 +274,18 @@ void TMarlune::SetLcf(double Value) {
 void TMarlune::SetTc(double Value) {
   if (!Store(FTc, Value))
     return;
-  InvalidateProfile();
-  InvalidateSheerLine();
+  InvalidateProfileAndSheer();
   InvalidateWaterline();
 }
 
 void TMarlune::SetCp(double Value) {
-  if (!Store(FCp, Value))
-    return;
-  InvalidateAftQuarter();
-  InvalidateFwdQuarter();
+  if (Store(FCp, Value))
+    InvalidateQuarters();
 }
 
 void TMarlune::SetLCB(double Value) {
-  if (!Store(FLCB, Value))
-    return;
-  InvalidateAftQuarter();
-  InvalidateFwdQuarter();
+  if (Store(FLCB, Value))
+    InvalidateQuarters();
 }
 
 void TMarlune::SetCm(double Value) {
@@ -288,40 +294,28 @@ void TMarlune::SetCm(double Value) {
 }
 
 void TMarlune::SetFreeBow(double Value) {
-  if (!Store(FFreeBow, Value))
-    return;
-  InvalidateProfile();
-  InvalidateSheerLine();
+  if (Store(FFreeBow, Value))
+    InvalidateProfileAndSheer();
 }
 
 void TMarlune::SetFreeAft(double Value) {
-  if (!Store(FFreeAft, Value))
-    return;
-  InvalidateProfile();
-  InvalidateSheerLine();
+  if (Store(FFreeAft, Value))
+    InvalidateProfileAndSheer();
 }
 
 void TMarlune::SetTransomAngle(double Value) {
-  if (!Store(FTransomAngle, Value))
-    return;
-  InvalidateProfile();
-  InvalidateSheerLine();
+  if (Store(FTransomAngle, Value))
+    InvalidateProfileAndSheer();
 }
 
 void TMarlune::SetBowCurvature(double Value) {
-  if (!Store(FBowCurvature, Value))
-    return;
-  InvalidateProfile();
-  ClearAllOffsets();
-  InvalidateDiagonals();
+  if (Store(FBowCurvature, Value))
+    InvalidateStem();
 }
 
 void TMarlune::SetForeFoot(double Value) {
-  if (!Store(FForeFoot, Value))
-    return;
-  InvalidateProfile();
-  ClearAllOffsets();
-  InvalidateDiagonals();
+  if (Store(FForeFoot, Value))
+    InvalidateStem();
 }
 
 void TMarlune::SetFlareAngle(double Value) {

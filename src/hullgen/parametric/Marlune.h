@@ -182,6 +182,10 @@ private:
   // Stores a changed value and clears the failed mark; false for an equal value.
   bool Store(double& Field, double Value);
 
+  void InvalidateLengths(bool WithTransom);
+  void InvalidateProfileAndSheer();
+  void InvalidateStem();
+  void InvalidateQuarters();
   void InvalidateProfile();
   void InvalidateSheerLine();
   void InvalidateWaterline();
