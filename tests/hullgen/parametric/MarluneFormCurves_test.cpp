@@ -36,6 +36,28 @@ void SetMainDimensions(TCurve& C, const THullInputs& H) {
   C.SetTc(H.Tc);
 }
 
+TEST(MarluneFindValue, LastEvaluationIsAtTheResult) {
+  // The curves keep the state of their last evaluation, so it must be the result's, also where
+  // the target is out of reach and the better end is the first one.
+  const struct {
+    double Target, Result;
+  } Cases[] = {{-1, 0}, {2, 1}, {0.3, 0.3}, {1, 1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    double Last = -99;
+    const double X = MarluneFindValue(fvoGuardBrackets | fvoFinalEvaluation, 0, 1, C.Target, [&](double V) {
+      Last = V;
+      return V * V * V + V - V * V * V; // x, through a little arithmetic
+    });
+    EXPECT_NEAR(X, C.Result, 1e-4);
+    EXPECT_EQ(Last, X);
+  }
+  // Without the final evaluation an out-of-reach first end is returned as it is.
+  double Last = -99;
+  EXPECT_EQ(MarluneFindValue(fvoGuardBrackets, 0, 1, -1, [&](double V) { return Last = V; }), 0);
+  EXPECT_EQ(Last, 1);
+}
+
 TEST(MarluneProfile, PassesThroughTheWaterlineAtItsAftEnd) {
   for (const THullInputs& H : Hulls) {
     SCOPED_TRACE(H.Name);

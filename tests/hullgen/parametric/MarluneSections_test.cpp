@@ -163,6 +163,33 @@ TEST(MarluneQuarterSection, AreaOutOfReachBecomesTheAreaReached) {
   EXPECT_NEAR(PolygonAreaBelow(R->Curve(), 0.57), 0.85, 2e-4);
 }
 
+TEST(MarluneQuarterSection, OutOfReachLeavesTheSectionAtTheBetterEnd) {
+  for (double Target : {0.0, 10.0}) {
+    SCOPED_TRACE(Target);
+    auto S = StandingSection<TQuarterSection>(5, 0.57, 0.17, 1.46, 1.56, 1.89);
+    S->SetDiagonal3Offset(1.7);
+    S->SetSectionArea(Target);
+    S->Update();
+    // Each bracket end built on a section of its own.
+    double Best = 0, BestArea = 0, BestError = 1e9;
+    for (bool Waterline : {true, false}) {
+      auto E = StandingSection<TQuarterSection>(5, 0.57, 0.17, 1.46, 1.56, 1.89);
+      E->SetDiagonal3Offset(1.7);
+      const double Offset = Waterline ? E->Diagonal2WaterlineOffset() : E->Diagonal2BottomOffset();
+      E->SetDiagonal2Offset(Offset);
+      E->BuildSection();
+      if (std::fabs(E->CalculatedArea() - Target) < BestError) {
+        BestError = std::fabs(E->CalculatedArea() - Target);
+        Best = Offset;
+        BestArea = E->CalculatedArea();
+      }
+    }
+    EXPECT_NEAR(S->Diagonal2Offset(), Best, 1e-12);
+    EXPECT_NEAR(S->CalculatedArea(), BestArea, 1e-12);
+    EXPECT_EQ(S->SectionArea(), S->CalculatedArea());
+  }
+}
+
 TEST(MarluneQuarterSection, ProgressTextsNameTheQuarter) {
   const struct {
     int Index;
