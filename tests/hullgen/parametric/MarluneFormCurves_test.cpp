@@ -47,7 +47,7 @@ TEST(MarluneFindValue, LastEvaluationIsAtTheResult) {
     double Last = -99;
     const double X = MarluneFindValue(fvoGuardBrackets | fvoFinalEvaluation, 0, 1, C.Target, [&](double V) {
       Last = V;
-      return V * V * V + V - V * V * V; // x, through a little arithmetic
+      return V;
     });
     EXPECT_NEAR(X, C.Result, 1e-4);
     EXPECT_EQ(Last, X);

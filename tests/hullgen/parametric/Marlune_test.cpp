@@ -182,8 +182,7 @@ TEST(MarluneGenerator, SurfaceNetRunsThroughTheCurvesPoints) {
     EXPECT_NEAR(Last.Y, Ends[V].Y, 1e-9);
     EXPECT_NEAR(Last.Z, Ends[V].Z, 1e-9);
   }
-  // The surface itself meets the midship section's keel and sheer rows: its corners are those
-  // of the net.
+  // The surface's corner is the net's: the transom bottom on the centre plane.
   const TMVector Corner = M.Fuv(M.MinU(), M.MinV());
   EXPECT_NEAR(Corner.Z, M.Transom().Curve().GetPoint(0)->Z, 1e-9);
 }
