@@ -640,11 +640,15 @@ void TGeoSpaceDivision::EndLimitSelection() {
 
 TGeometry* TGeoSpaceDivision::FindHighlightObject(const TPoint& Point, IGraphics& View, double DistanceThreshold) const {
   if (Owner() == nullptr) return nullptr;
+  return FindLimitCandidate(*Owner(), FSelectionOptions, Point, View, DistanceThreshold);
+}
+
+TGeometry* TGeoSpaceDivision::FindLimitCandidate(const TGeometryList& AList, TGeoDivisionEnumerations AOptions,
+                                                 const TPoint& Point, IGraphics& View, double DistanceThreshold) {
   TGeometry* Answer = nullptr;
   double Threshold = DistanceThreshold;
-  for (TGeometry* G : *Owner()) {
-    if (G == nullptr || !G->Style().Contains(gsSelectPoint) || G->Visible() == vmHide ||
-        !AcceptsReference(*G, FSelectionOptions))
+  for (TGeometry* G : AList) {
+    if (G == nullptr || !G->Style().Contains(gsSelectPoint) || G->Visible() == vmHide || !AcceptsReference(*G, AOptions))
       continue;
     const double D = G->SelectByPoint(Point, View);
     if ((Threshold > 0 && D < Threshold) || (Threshold < 0 && D < 0 && D > Threshold)) {

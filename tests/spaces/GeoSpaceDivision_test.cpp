@@ -1,4 +1,5 @@
 #include "spaces/GeoSpaceDivision.h"
+#include "spaces/GeoSpaceDivisions.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,58 @@ TEST_F(GeoSpaceDivisionTest, ALimitPlaneParallelToTheDeckLeavesItEmptyWithoutRai
   Deck->SetAft("4");
   EXPECT_NEAR(Deck->Area().Area, 18, 1e-6);
   EXPECT_EQ(Deck->UpdateError(), "");
+}
+
+
+// The kind lists a window shows: each kind apart, sorted along its axis whatever the document's
+// order, and the plain list all divisions in document order without other entities.
+TEST_F(GeoSpaceDivisionTest, KindListsSortAlongTheirAxisAndTakeOnlyTheirKind) {
+  AddBox("Hull", 12, 4, 4);
+  const auto Limit = [](TGeoSpaceDivision* D) { D->SetWithin("Hull"); };
+  Limit(AddDivision<TGeoTransverseDivision>("T10", "10"));
+  Limit(AddDivision<TGeoDeckDivision>("D1", "1"));
+  Limit(AddDivision<TGeoTransverseDivision>("T2", "2"));
+  Limit(AddDivision<TGeoLongitudinalDivision>("LS", "-1"));
+  Limit(AddDivision<TGeoDeckDivision>("D3", "3"));
+  Limit(AddDivision<TGeoTransverseDivision>("T5", "5"));
+  Limit(AddDivision<TGeoLongitudinalDivision>("LP", "1.5"));
+  const auto Names = [](const TGeoSpaceDivisions& AList) {
+    std::vector<std::string> Result;
+    for (int I = 0; I < AList.Count(); ++I) Result.push_back(AList.GetDivision(I)->GetName());
+    return Result;
+  };
+  TGeoTransverseDivisions Transverse;
+  TGeoDeckDivisions Decks;
+  TGeoLongitudinalDivisions Longitudinal;
+  TGeoSpaceDivisions All;
+  struct TCase {
+    TGeoSpaceDivisions* List;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {&Transverse, {"T2", "T5", "T10"}}, // aft to forward
+      {&Decks, {"D3", "D1"}},             // top down
+      {&Longitudinal, {"LP", "LS"}},      // port (positive Y) first
+      {&All, {"T10", "D1", "T2", "LS", "D3", "T5", "LP"}},
+  };
+  for (const TCase& C : Cases) {
+    C.List->Add(&Doc);
+    EXPECT_EQ(Names(*C.List), C.Expected);
+    // Taken again, the list is replaced, not extended; without a document it is empty.
+    C.List->Add(&Doc);
+    EXPECT_EQ(C.List->Count(), static_cast<int>(C.Expected.size()));
+    C.List->Add(static_cast<TGeometryList*>(nullptr));
+    EXPECT_EQ(C.List->Count(), 0);
+  }
+  // A position moved past its neighbour moves in the list.
+  auto* T10 = static_cast<TGeoTransverseDivision*>(Doc.GetObjectByName("T10"));
+  T10->SetPosition("1");
+  Transverse.Add(&Doc);
+  EXPECT_EQ(Names(Transverse), (std::vector<std::string>{"T10", "T2", "T5"}));
+  EXPECT_EQ(Transverse.IndexOf(T10), 0);
+  Transverse.Delete(T10);
+  EXPECT_FALSE(Transverse.Contains(T10));
+  EXPECT_EQ(Names(Transverse), (std::vector<std::string>{"T2", "T5"}));
 }
 
 } // namespace geo_space_division_test
