@@ -474,5 +474,44 @@ TEST_F(GeoSpaceDivisionTest, KindListsSortAlongTheirAxisAndTakeOnlyTheirKind) {
   EXPECT_EQ(Names(Transverse), (std::vector<std::string>{"T2", "T5"}));
 }
 
+// An earlier state given back (what an undo does) takes back the limits the later writes bound:
+// the limit reads as it was, and later rebuilds do not bring the undone entity back.
+TEST_F(GeoSpaceDivisionTest, AnEarlierStateGivenBackUnbindsTheLimitsItDidNotHave) {
+  AddBox("Hull", 10, 3, 2);
+  AddBox("Small", 5, 2, 2);
+  AddPlane("P", {1, 0, 0}, 4); // X = 4
+  struct TCase {
+    const char* Name;
+    TGeoDivisionLimit Limit;
+    std::string Before, After;
+    double AreaBefore, AreaAfter;
+  };
+  const TCase Cases[] = {
+      {"an empty Aft", dlAft, "", "P", 10 * 3, 6 * 3},
+      {"a number Aft", dlAft, "2", "P", 8 * 3, 6 * 3},
+      {"another Within", dlWithin, "Small", "Hull", 5 * 2, 10 * 3},
+  };
+  for (const TCase& C : Cases) {
+    auto* Deck = AddDivision<TGeoDeckDivision>(std::string("Deck_") + std::to_string(&C - Cases), "1");
+    Deck->SetWithin("Hull");
+    Deck->SetLimit(C.Limit, C.Before);
+    ASSERT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name;
+    TGeoDeckDivision Earlier;
+    Earlier.Assign(*Deck);
+    Deck->SetLimit(C.Limit, C.After);
+    ASSERT_NEAR(Deck->Area().Area, C.AreaAfter, 1e-6) << C.Name;
+    Deck->Assign(Earlier);
+    EXPECT_EQ(Deck->Limit(C.Limit), C.Before) << C.Name << ": read before the rebuild";
+    EXPECT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name;
+    Deck->Division().Invalidate();
+    EXPECT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name << ": and after another";
+    EXPECT_EQ(Deck->Limit(C.Limit), C.Before) << C.Name;
+    if (C.Limit == dlWithin)
+      EXPECT_EQ(Deck->Reference(C.Limit)->BoundGeometry(), Doc.GetObjectByName(C.Before)) << C.Name;
+    else
+      EXPECT_EQ(Deck->Reference(C.Limit)->BoundGeometry(), nullptr) << C.Name;
+  }
+}
+
 } // namespace geo_space_division_test
 } // namespace hulvane
