@@ -96,6 +96,9 @@ TSpaceDivisionsForm::TSpaceDivisionsForm(TGeometryServer* AServer, QWidget* APar
     Grid->SetGridSize(7, 1);
     Grid->SetFixedColumns(0);
     Grid->SetFixedRows(1);
+    // The name column keeps its width (it does not size itself): room for a name and the button.
+    Grid->GetColumn(0).SetAutoSize(asFixedSize);
+    Grid->GetColumn(0).SetWidth(120);
     Grid->SetAlternateColor(clAqua);
     Grid->FloatFormat().SetFormat(ffGeneral);
     Grid->FloatFormat().SetPrecision(10);
