@@ -270,24 +270,7 @@ TEST(SubdivisionArrangementJourney, TheSharedPanelPicksTheHullInTheViewForBothDi
     EXPECT_NEAR(Deck->Area().Area, (9 - 4) * 3, 1e-6);
 
     // The Entities window's list: a click on the deck's row, a Ctrl+click on the bulkhead's.
-    TSelectionForm* Entities = GetSelectionForm();
-    ASSERT_NE(Entities, nullptr);
-    auto* List = Entities->findChild<QTableView*>("SelectionListView1");
-    ASSERT_NE(List, nullptr);
-    if (!List->isVisible()) ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
-    ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 2000));
-    const auto RowOfEntity = [List](const QString& AStart) {
-      for (int R = 0; R < List->model()->rowCount(); ++R)
-        if (List->model()->index(R, 0).data().toString().startsWith(AStart)) return List->model()->index(R, 0);
-      return QModelIndex();
-    };
-    const QModelIndex DeckRow = RowOfEntity("Deck1");
-    const QModelIndex BulkheadRow = RowOfEntity("TranBhd1");
-    ASSERT_TRUE(DeckRow.isValid() && BulkheadRow.isValid());
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(DeckRow).center());
-    QTest::qWait(200);
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier, List->visualRect(BulkheadRow).center());
-    QTest::qWait(200);
+    ASSERT_TRUE(SelectInEntitiesList({"Deck1", "TranBhd1"}));
     Main.Actions()->UpdateActions();
     TEntityForm* Attributes = GetEntityForm();
     ASSERT_NE(Attributes, nullptr);
