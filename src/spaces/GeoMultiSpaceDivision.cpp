@@ -3,6 +3,8 @@
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryList.h"
 #include "model/document/GeometryInterface.h"
+#include "view3d/OpenGLViewCore.h"
+#include "view3d/ViewCursors.h"
 
 namespace hulvane {
 
@@ -189,6 +191,101 @@ void TGeoMultiSpaceDivision::SelectPoint(IGraphics& View, int X, int Y, TShiftSt
   ResetOperation(dfrFinish);
   auto* Document = dynamic_cast<TGeometryInterface*>(List);
   if (Document != nullptr && Shift.Contains(ssLeft)) Document->SelectByPoint(TPoint{X, Y}, View, Shift, Action);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limit picking
+
+TGeometry* TGeoMultiSpaceDivision::HighlightObject() const {
+  if (FHighlightSerial == 0 || FOwner == nullptr) return nullptr;
+  return FOwner->FindBySerialId(FHighlightSerial);
+}
+
+void TGeoMultiSpaceDivision::StartLimitSelection(TGeoDivisionEnumerations AOptions, TGeoDivisionLimit ALimit) {
+  FSelectionOptions = AOptions;
+  FSelectionLimit = ALimit;
+  FHighlightSerial = 0;
+  FSelecting = true;
+  for (TGeomStyle S : {gsSelectPoint, gsDimNonEditGeometry, gsContextMenu}) FStyle.Exclude(S);
+  for (TGeomStyle S : {gsMouseEvents, gsKeyEvents}) FStyle.Include(S);
+  if (FViewer != nullptr) {
+    FViewer->SetInteractionMode(imUser);
+    if (auto* Core = dynamic_cast<TOpenGLViewCore*>(FViewer)) Core->RequestFocus();
+  }
+  UpdateFrame();
+  SetCursor();
+}
+
+void TGeoMultiSpaceDivision::EndLimitSelection() {
+  FSelecting = false;
+  for (TGeomStyle S : {gsSelectPoint, gsDimNonEditGeometry, gsContextMenu}) FStyle.Include(S);
+  for (TGeomStyle S : {gsMouseEvents, gsKeyEvents}) FStyle.Exclude(S);
+  const bool Highlighted = FHighlightSerial != 0;
+  FHighlightSerial = 0;
+  FSelectionOptions = 0;
+  if (Highlighted && FOwner != nullptr) FOwner->Redraw();
+  UpdateFrame();
+  SetCursor();
+}
+
+TGeometry* TGeoMultiSpaceDivision::FindHighlightObject(const TPoint& Point, IGraphics& View,
+                                                      double DistanceThreshold) const {
+  if (FOwner == nullptr) return nullptr;
+  return TGeoSpaceDivision::FindLimitCandidate(*FOwner, FSelectionOptions, Point, View, DistanceThreshold);
+}
+
+void TGeoMultiSpaceDivision::AssignPickedLimit(TGeometry& AGeometry) {
+  TGeoSpaceDivision::EnsureReferenceName(AGeometry);
+  const TGeoDivisionLimit Limit = FSelectionLimit;
+  // The pick ends before the write, so that the frame the write refreshes shows the new value
+  // with its boxes enabled again.
+  const std::string Name = AGeometry.GetName();
+  EndLimitSelection();
+  SetLimit(Limit, Name);
+}
+
+void TGeoMultiSpaceDivision::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
+  if (!FSelecting) {
+    TGeoOperation::MouseMove(View, Shift, X, Y);
+    return;
+  }
+  TGeometry* Found = FindHighlightObject(TPoint{X, Y}, View, 30);
+  const uint64_t Serial = Found != nullptr ? Found->SerialId() : 0;
+  if (Serial != FHighlightSerial) {
+    FHighlightSerial = Serial;
+    if (FOwner != nullptr) FOwner->Redraw();
+  }
+}
+
+void TGeoMultiSpaceDivision::MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (!FSelecting) {
+    TGeoOperation::MouseDown(View, Button, Shift, X, Y);
+    return;
+  }
+  if (Button == mbLeft) {
+    if (TGeometry* H = HighlightObject()) AssignPickedLimit(*H);
+  } else if (Button == mbRight) {
+    EndLimitSelection();
+  }
+}
+
+void TGeoMultiSpaceDivision::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (FSelecting && Key == KeyEscape) {
+    EndLimitSelection();
+    return;
+  }
+  TGeoOperation::KeyDown(Key, Shift);
+}
+
+void TGeoMultiSpaceDivision::Draw(IGraphics& View) {
+  TGeoOperation::Draw(View);
+  if (FSelecting)
+    if (TGeometry* H = HighlightObject()) H->DrawHighlight(View);
+}
+
+void TGeoMultiSpaceDivision::SetCursor() {
+  if (!FSelecting) return;
+  if (FViewer != nullptr && FViewer->Cursor() != crDefault) FViewer->SetCursor(crDefault);
 }
 
 IGeometryEditFrame* TGeoMultiSpaceDivision::CreateEditFrame(void* AOwner) {

@@ -53,12 +53,34 @@ public:
   // Rebuilds every selected division.
   void UpdateSelected();
 
+  // --- picking a limit in the view for all the selected divisions
+  void StartLimitSelection(TGeoDivisionEnumerations AOptions, TGeoDivisionLimit ALimit);
+  void EndLimitSelection();
+  bool Selecting() const { return FSelecting; }
+  TGeoDivisionLimit SelectionLimit() const { return FSelectionLimit; }
+  TGeometry* HighlightObject() const;
+  TGeometry* FindHighlightObject(const TPoint& Point, IGraphics& View, double DistanceThreshold) const;
+  // Names an unnamed entity after its kind, writes it as the picked limit of every selected
+  // division that has it, and ends the pick.
+  void AssignPickedLimit(TGeometry& AGeometry);
+
   void SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) override;
+  void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;
+  void MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  using TGeoOperation::Draw;
+  void Draw(IGraphics& View) override;
+  void SetCursor() override;
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
 private:
   std::vector<uint64_t> FSelected; // serial ids, in list order
   TGeoMultiSpaceSelection FSelection = 0;
+  // The entity under the cursor while picking, by serial id: it may be deleted meanwhile.
+  uint64_t FHighlightSerial = 0;
+  bool FSelecting = false;
+  TGeoDivisionEnumerations FSelectionOptions = 0;
+  TGeoDivisionLimit FSelectionLimit = dlWithin;
 };
 
 // Whether the selected entities are all divisions (and there is at least one).

@@ -274,7 +274,10 @@ TGeometryReference* TGeoSpaceDivision::Reference(TGeoDivisionLimit ALimit) const
 std::string TGeoSpaceDivision::Limit(TGeoDivisionLimit ALimit) const {
   TGeometryReference* R = Reference(ALimit);
   if (R == nullptr) return {};
-  if (TGeometry* G = R->BoundGeometry()) return G->GetName();
+  // Until the references are bound again (after a load, an assign or an undo) the texts are
+  // what the division holds; a binding left from before would read a limit it no longer has.
+  if (!FReferencesRequireConnection)
+    if (TGeometry* G = R->BoundGeometry()) return G->GetName();
   return FDivision->ReferenceText(DataLimit(ALimit));
 }
 
@@ -353,11 +356,14 @@ void TGeoSpaceDivision::ConnectReferences(bool AClearMissing) {
       TGeometry* Target = Owner() != nullptr && !Text.empty() ? Owner()->GetObjectByName(Text) : nullptr;
       if (Target != nullptr && Target != this) {
         R->SetGeometry(Target);
-      } else if (AClearMissing && Data != nullptr && Data->StoredType() == rtReference) {
-        // Only names are cleared: a number or a frame position names no entity and stays.
-        R->SetGeometry(nullptr);
-        FDivision->SetReferenceText(DataLimit(L), "");
+        continue;
       }
+      // A text that names no entity (empty, a number, a frame position, a name not in the
+      // document) leaves the limit bound to nothing: an undo that restores an empty limit must
+      // not keep the entity the undone write had bound.
+      R->SetGeometry(nullptr);
+      // Only names are cleared: a number or a frame position names no entity and stays.
+      if (AClearMissing && Data != nullptr && Data->StoredType() == rtReference) FDivision->SetReferenceText(DataLimit(L), "");
     }
     FReferencesRequireConnection = false;
     return;
@@ -640,11 +646,15 @@ void TGeoSpaceDivision::EndLimitSelection() {
 
 TGeometry* TGeoSpaceDivision::FindHighlightObject(const TPoint& Point, IGraphics& View, double DistanceThreshold) const {
   if (Owner() == nullptr) return nullptr;
+  return FindLimitCandidate(*Owner(), FSelectionOptions, Point, View, DistanceThreshold);
+}
+
+TGeometry* TGeoSpaceDivision::FindLimitCandidate(const TGeometryList& AList, TGeoDivisionEnumerations AOptions,
+                                                 const TPoint& Point, IGraphics& View, double DistanceThreshold) {
   TGeometry* Answer = nullptr;
   double Threshold = DistanceThreshold;
-  for (TGeometry* G : *Owner()) {
-    if (G == nullptr || !G->Style().Contains(gsSelectPoint) || G->Visible() == vmHide ||
-        !AcceptsReference(*G, FSelectionOptions))
+  for (TGeometry* G : AList) {
+    if (G == nullptr || !G->Style().Contains(gsSelectPoint) || G->Visible() == vmHide || !AcceptsReference(*G, AOptions))
       continue;
     const double D = G->SelectByPoint(Point, View);
     if ((Threshold > 0 && D < Threshold) || (Threshold < 0 && D < 0 && D > Threshold)) {

@@ -165,6 +165,9 @@ public:
   TGeometry* HighlightObject() const;
   // The nearest admitted, visible, pickable entity within the threshold; nullptr when none.
   TGeometry* FindHighlightObject(const TPoint& Point, IGraphics& View, double DistanceThreshold) const;
+  // The same search over a list for a pick whose admitted classes are AOptions.
+  static TGeometry* FindLimitCandidate(const TGeometryList& AList, TGeoDivisionEnumerations AOptions,
+                                       const TPoint& Point, IGraphics& View, double DistanceThreshold);
   void AssignPickedLimit(TGeometry& AGeometry);
   // Names an unnamed entity after its kind ("Polygons1", "Plane1", ...), unique in the list.
   static void EnsureReferenceName(TGeometry& AGeometry);

@@ -485,8 +485,15 @@ void TSpaceDivision::AssignDivision(const TSpaceDivision& ADivision) {
     if (Reference(L) && ADivision.Reference(L)) Reference(L)->Assign(*ADivision.Reference(L));
   }
   FShape->Assign(*ADivision.FShape);
-  for (TSpaceLimit L : {slWithin, slAft, slForwrd, slPort, slStarboard, slLower, slUpper})
-    if (Reference(L) && ADivision.Reference(L)) Reference(L)->Assign(*ADivision.Reference(L));
+  // A limit the source leaves unset is cleared here as well: a copy that kept this division's
+  // own limit instead would make an undo of a newly set limit keep it.
+  for (TSpaceLimit L : {slWithin, slAft, slForwrd, slPort, slStarboard, slLower, slUpper}) {
+    if (!Reference(L) || !ADivision.Reference(L)) continue;
+    if (ADivision.Reference(L)->StoredType() == rtUnset)
+      Reference(L)->SetAsUIString("");
+    else
+      Reference(L)->Assign(*ADivision.Reference(L));
+  }
   Invalidate();
 }
 

@@ -256,6 +256,8 @@ public:
   void KeyUp(uint16_t& Key, TShiftState Shift);
   void KeyPress(char32_t& Key);
   void FocusGained();
+  // The window takes the keyboard focus (an editor that waits for a pick wants Esc).
+  void RequestFocus() { TakeFocus(); }
   void DoCollectContextActions(TZtContextActions& AContextActions, TZtContextPopupOptions& AContextOptions);
   // Whether the right button may open the view's popup menu now.
   bool PopupMenuAllowed() const { return !InState(vsDraggingRect) && InState(vsAllowPopup); }

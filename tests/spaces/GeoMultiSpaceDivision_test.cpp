@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPlane.h"
 #include "model/GeometryList.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace geo_multi_space_division_test {
@@ -159,6 +161,69 @@ TEST_F(GeoMultiSpaceDivisionTest, ColoursSetTogetherAndADeletedDivisionDropsOut)
   EXPECT_EQ(Operation.Divisions().front(), D2);
   Operation.SetLimit(dlWithin, "Hull");
   EXPECT_EQ(D2->Within(), "Hull");
+}
+
+
+// A pick for the shared panel: the view's ordinary selection is off while it runs, Esc and the
+// right button end it without a change, and a picked entity without a name is named after its
+// kind and written on every selected division that has the limit.
+TEST_F(GeoMultiSpaceDivisionTest, APickedLimitNamesTheEntityAndReachesEverySelectedDivision) {
+  auto P = std::make_unique<TGeoPGonlist>();
+  TGeometry* Hull = Doc.Add(std::move(P));
+  auto* D1 = Add<TGeoDeckDivision>("D1", "1");
+  auto* T1 = Add<TGeoTransverseDivision>("T1", "3");
+  auto* Other = Add<TGeoDeckDivision>("D2", "2", false);
+  TGeoMultiSpaceDivision Operation(&Doc);
+  ASSERT_TRUE(Operation.Style().Contains(gsSelectPoint));
+
+  struct TEnd {
+    const char* How;
+    std::function<void()> Do;
+  };
+  const TEnd Ends[] = {
+      {"Esc", [&] {
+         uint16_t Key = KeyEscape;
+         Operation.KeyDown(Key, {});
+       }},
+      {"right button", [&] {
+         testing::RecordingGraphics View;
+         Operation.MouseDown(View, mbRight, {}, 0, 0);
+       }},
+  };
+  for (const TEnd& E : Ends) {
+    Operation.StartLimitSelection(WithinSet, dlWithin);
+    EXPECT_TRUE(Operation.Selecting());
+    EXPECT_FALSE(Operation.Style().Contains(gsSelectPoint));
+    EXPECT_FALSE(Operation.Style().Contains(gsContextMenu));
+    EXPECT_TRUE(Operation.Style().Contains(gsMouseEvents));
+    EXPECT_TRUE(Operation.Style().Contains(gsKeyEvents));
+    E.Do();
+    EXPECT_FALSE(Operation.Selecting()) << E.How;
+    EXPECT_TRUE(Operation.Style().Contains(gsSelectPoint)) << E.How;
+    EXPECT_FALSE(Operation.Style().Contains(gsMouseEvents)) << E.How;
+    EXPECT_FALSE(Operation.FinishedWithMe()) << E.How << " ends the pick, not the editor";
+    EXPECT_EQ(D1->Within(), "") << E.How;
+    EXPECT_EQ(Hull->GetName(), "") << E.How;
+  }
+
+  Operation.StartLimitSelection(WithinSet, dlWithin);
+  Doc.Steps.clear();
+  Operation.AssignPickedLimit(*Hull);
+  EXPECT_EQ(Hull->GetName(), "Polygons1");
+  EXPECT_EQ(D1->Within(), "Polygons1");
+  EXPECT_EQ(T1->Within(), "Polygons1");
+  EXPECT_EQ(Other->Within(), "");
+  EXPECT_FALSE(Operation.Selecting());
+  EXPECT_EQ(Operation.Limit(dlWithin), "Polygons1");
+  EXPECT_FALSE(Doc.Steps.empty());
+
+  // A limit only some kinds have: the deck takes Aft, the bulkhead has none to take.
+  AddPlane("B1", 2);
+  Operation.StartLimitSelection(LongitudinalLimitSet, dlAft);
+  EXPECT_EQ(Operation.SelectionLimit(), dlAft);
+  Operation.AssignPickedLimit(*Doc.GetObjectByName("B1"));
+  EXPECT_EQ(D1->Aft(), "B1");
+  EXPECT_EQ(T1->Aft(), "");
 }
 
 } // namespace geo_multi_space_division_test

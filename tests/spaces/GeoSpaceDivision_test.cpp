@@ -1,4 +1,5 @@
 #include "spaces/GeoSpaceDivision.h"
+#include "spaces/GeoSpaceDivisions.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,97 @@ TEST_F(GeoSpaceDivisionTest, ALimitPlaneParallelToTheDeckLeavesItEmptyWithoutRai
   Deck->SetAft("4");
   EXPECT_NEAR(Deck->Area().Area, 18, 1e-6);
   EXPECT_EQ(Deck->UpdateError(), "");
+}
+
+
+// The kind lists a window shows: each kind apart, sorted along its axis whatever the document's
+// order, and the plain list all divisions in document order without other entities.
+TEST_F(GeoSpaceDivisionTest, KindListsSortAlongTheirAxisAndTakeOnlyTheirKind) {
+  AddBox("Hull", 12, 4, 4);
+  const auto Limit = [](TGeoSpaceDivision* D) { D->SetWithin("Hull"); };
+  Limit(AddDivision<TGeoTransverseDivision>("T10", "10"));
+  Limit(AddDivision<TGeoDeckDivision>("D1", "1"));
+  Limit(AddDivision<TGeoTransverseDivision>("T2", "2"));
+  Limit(AddDivision<TGeoLongitudinalDivision>("LS", "-1"));
+  Limit(AddDivision<TGeoDeckDivision>("D3", "3"));
+  Limit(AddDivision<TGeoTransverseDivision>("T5", "5"));
+  Limit(AddDivision<TGeoLongitudinalDivision>("LP", "1.5"));
+  const auto Names = [](const TGeoSpaceDivisions& AList) {
+    std::vector<std::string> Result;
+    for (int I = 0; I < AList.Count(); ++I) Result.push_back(AList.GetDivision(I)->GetName());
+    return Result;
+  };
+  TGeoTransverseDivisions Transverse;
+  TGeoDeckDivisions Decks;
+  TGeoLongitudinalDivisions Longitudinal;
+  TGeoSpaceDivisions All;
+  struct TCase {
+    TGeoSpaceDivisions* List;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {&Transverse, {"T2", "T5", "T10"}}, // aft to forward
+      {&Decks, {"D3", "D1"}},             // top down
+      {&Longitudinal, {"LP", "LS"}},      // port (positive Y) first
+      {&All, {"T10", "D1", "T2", "LS", "D3", "T5", "LP"}},
+  };
+  for (const TCase& C : Cases) {
+    C.List->Add(&Doc);
+    EXPECT_EQ(Names(*C.List), C.Expected);
+    // Taken again, the list is replaced, not extended; without a document it is empty.
+    C.List->Add(&Doc);
+    EXPECT_EQ(C.List->Count(), static_cast<int>(C.Expected.size()));
+    C.List->Add(static_cast<TGeometryList*>(nullptr));
+    EXPECT_EQ(C.List->Count(), 0);
+  }
+  // A position moved past its neighbour moves in the list.
+  auto* T10 = static_cast<TGeoTransverseDivision*>(Doc.GetObjectByName("T10"));
+  T10->SetPosition("1");
+  Transverse.Add(&Doc);
+  EXPECT_EQ(Names(Transverse), (std::vector<std::string>{"T10", "T2", "T5"}));
+  EXPECT_EQ(Transverse.IndexOf(T10), 0);
+  Transverse.Delete(T10);
+  EXPECT_FALSE(Transverse.Contains(T10));
+  EXPECT_EQ(Names(Transverse), (std::vector<std::string>{"T2", "T5"}));
+}
+
+// An earlier state given back (what an undo does) takes back the limits the later writes bound:
+// the limit reads as it was, and later rebuilds do not bring the undone entity back.
+TEST_F(GeoSpaceDivisionTest, AnEarlierStateGivenBackUnbindsTheLimitsItDidNotHave) {
+  AddBox("Hull", 10, 3, 2);
+  AddBox("Small", 5, 2, 2);
+  AddPlane("P", {1, 0, 0}, 4); // X = 4
+  struct TCase {
+    const char* Name;
+    TGeoDivisionLimit Limit;
+    std::string Before, After;
+    double AreaBefore, AreaAfter;
+  };
+  const TCase Cases[] = {
+      {"an empty Aft", dlAft, "", "P", 10 * 3, 6 * 3},
+      {"a number Aft", dlAft, "2", "P", 8 * 3, 6 * 3},
+      {"another Within", dlWithin, "Small", "Hull", 5 * 2, 10 * 3},
+  };
+  for (const TCase& C : Cases) {
+    auto* Deck = AddDivision<TGeoDeckDivision>(std::string("Deck_") + std::to_string(&C - Cases), "1");
+    Deck->SetWithin("Hull");
+    Deck->SetLimit(C.Limit, C.Before);
+    ASSERT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name;
+    TGeoDeckDivision Earlier;
+    Earlier.Assign(*Deck);
+    Deck->SetLimit(C.Limit, C.After);
+    ASSERT_NEAR(Deck->Area().Area, C.AreaAfter, 1e-6) << C.Name;
+    Deck->Assign(Earlier);
+    EXPECT_EQ(Deck->Limit(C.Limit), C.Before) << C.Name << ": read before the rebuild";
+    EXPECT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name;
+    Deck->Division().Invalidate();
+    EXPECT_NEAR(Deck->Area().Area, C.AreaBefore, 1e-6) << C.Name << ": and after another";
+    EXPECT_EQ(Deck->Limit(C.Limit), C.Before) << C.Name;
+    if (C.Limit == dlWithin)
+      EXPECT_EQ(Deck->Reference(C.Limit)->BoundGeometry(), Doc.GetObjectByName(C.Before)) << C.Name;
+    else
+      EXPECT_EQ(Deck->Reference(C.Limit)->BoundGeometry(), nullptr) << C.Name;
+  }
 }
 
 } // namespace geo_space_division_test

@@ -13,6 +13,7 @@
 #include "app/ui/Viewform.h"
 #include "crossnet/entities/ui/ErrorsForm.h"
 #include "crossnet/entities/ui/ParametersForm.h"
+#include "spaces/ui/SpaceDivisionsForm.h"
 
 namespace hulvane {
 
@@ -37,6 +38,8 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   RegisterToolWindow("ErrorsForm", [] { return GetErrorsForm(); });
   SetParametersFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   RegisterToolWindow("ParametersForm", [] { return GetParametersForm(); });
+  SetSpaceDivisionsFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  RegisterToolWindow("SpaceDivisionsForm", [] { return GetSpaceDivisionsForm(); });
 }
 
 void UpdateShellToolWindows() {

@@ -67,9 +67,13 @@ TMultiSpaceSelectFrame::TMultiSpaceSelectFrame(TGeoMultiSpaceDivision* AOperatio
     connect(LimitBoxes[R], &QComboBox::editTextChanged, this, [this, R] {
       if (!FUpdating) LimitBoxes[R]->setStyleSheet("QComboBox { background: lime; }");
     });
-    // Here the limits are chosen from the list or typed; picking in the view is left to the
-    // single-division panel.
-    PickButtons[R]->hide();
+    // The row's button picks the limit in the view for every selected division.
+    connect(PickButtons[R], &QToolButton::clicked, this, [this, R] {
+      if (FOperation == nullptr) return;
+      const std::vector<TDivisionLimitRow> Rows = FOperation->LimitRows();
+      if (R >= static_cast<int>(Rows.size())) return;
+      FOperation->StartLimitSelection(Rows[static_cast<size_t>(R)].Options, Rows[static_cast<size_t>(R)].Limit);
+    });
   }
   UpdateFrame();
 }
@@ -85,6 +89,11 @@ TMultiSpaceSelectFrame::~TMultiSpaceSelectFrame() {
 void TMultiSpaceSelectFrame::UpdateFrame() {
   if (FOperation == nullptr) return;
   FUpdating = true;
+  // While a limit is picked in the view the panel waits for it.
+  const bool Picking = FOperation->Selecting();
+  ColorGroup->setEnabled(!Picking);
+  LimitsGroup->setEnabled(!Picking);
+  UpdateGroup->setEnabled(!Picking);
   ColorPanel->SetColor(FOperation->Color());
   ColorText->setText(FOperation->AllSameColor() ? QString() : QStringLiteral("(different colors)"));
   const std::vector<TDivisionLimitRow> Rows = FOperation->LimitRows();
@@ -92,6 +101,7 @@ void TMultiSpaceSelectFrame::UpdateFrame() {
     const bool Shown = R < static_cast<int>(Rows.size());
     LimitLabels[R]->setVisible(Shown);
     LimitBoxes[R]->setVisible(Shown);
+    PickButtons[R]->setVisible(Shown);
     LimitBoxes[R]->setStyleSheet(QString());
     if (!Shown) continue;
     const TDivisionLimitRow& Row = Rows[static_cast<size_t>(R)];

@@ -235,24 +235,7 @@ TEST(DivisionFrameJourney, TwoDivisionsPickedTogetherShareOnePanelThatWritesToBo
 
     // The Entities window back to its list (the tree picks one entity at a time): a click on the
     // deck's row, then Ctrl+click on the bulkhead's.
-    TSelectionForm* Entities = GetSelectionForm();
-    ASSERT_NE(Entities, nullptr);
-    ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
-    auto* List = Entities->findChild<QTableView*>("SelectionListView1");
-    ASSERT_NE(List, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 2000));
-    const auto RowOf = [List](const QString& AStart) {
-      for (int R = 0; R < List->model()->rowCount(); ++R)
-        if (List->model()->index(R, 0).data().toString().startsWith(AStart)) return List->model()->index(R, 0);
-      return QModelIndex();
-    };
-    const QModelIndex DeckRow = RowOf("Deck1");
-    const QModelIndex BulkheadRow = RowOf("TranBhd1");
-    ASSERT_TRUE(DeckRow.isValid() && BulkheadRow.isValid());
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(DeckRow).center());
-    QTest::qWait(200);
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier, List->visualRect(BulkheadRow).center());
-    QTest::qWait(200);
+    ASSERT_TRUE(SelectInEntitiesList({"Deck1", "TranBhd1"}));
     Main.Actions()->UpdateActions();
     EXPECT_TRUE(Deck->Selected());
     EXPECT_TRUE(Bulkhead->Selected());

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -289,6 +290,30 @@ inline QTreeWidget* ShowEntitiesTree() {
   Tree->expandItem(Tree->topLevelItem(0));
   QTest::qWait(50);
   return Tree;
+}
+
+// The Entities window switched to its list when it shows the tree; a click on the row whose name
+// starts with the first text, then a Ctrl+click on each other one's. False when the list or a row
+// is not there.
+inline bool SelectInEntitiesList(std::initializer_list<QString> AStarts) {
+  TSelectionForm* Entities = GetSelectionForm();
+  if (Entities == nullptr) return false;
+  auto* List = Entities->findChild<QTableView*>("SelectionListView1");
+  if (List == nullptr) return false;
+  if (!List->isVisible()) ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  if (!QTest::qWaitFor([List] { return List->isVisible(); }, 2000)) return false;
+  bool First = true;
+  for (const QString& Start : AStarts) {
+    QModelIndex Row;
+    for (int R = 0; R < List->model()->rowCount() && !Row.isValid(); ++R)
+      if (List->model()->index(R, 0).data().toString().startsWith(Start)) Row = List->model()->index(R, 0);
+    if (!Row.isValid()) return false;
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, First ? Qt::NoModifier : Qt::ControlModifier,
+                      List->visualRect(Row).center());
+    QTest::qWait(200);
+    First = false;
+  }
+  return true;
 }
 
 // Shows the main window at the size, active, with the idle update run.
