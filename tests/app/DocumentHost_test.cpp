@@ -1,6 +1,6 @@
 #include "app/DocumentHost.h"
 #include "app/DocumentRoutines.h"
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ShellRules.h"
 

@@ -3,7 +3,7 @@
 // modified, so that closing it asks to save; settings that do not change leave it as it was.
 #include "analysis/HydroTable.h"
 #include "app/DocumentHost.h"
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "controls/ZtGraph.h"
 #include "entities/curves/GeoBox.h"

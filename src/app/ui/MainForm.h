@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/ShellRules.h"
 
 class QMdiArea;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/SelectionModels.h"
 
 class QMenu;

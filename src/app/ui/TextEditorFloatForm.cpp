@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ToolWindowRules.h"
 #include "controls/ui/Fileman.h"

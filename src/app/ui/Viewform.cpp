@@ -19,7 +19,7 @@
 #include <system_error>
 
 #include "app/DocumentOperations.h"
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/NoSelectionOptions.h"
 #include "app/ShellRules.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtGridEditors.h"
 #include "model/GeometryList.h"

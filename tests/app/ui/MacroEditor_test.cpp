@@ -1,5 +1,5 @@
 #include "app/DocumentHost.h"
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/TextEditorFloatForm.h"
 #include "controls/ui/Fileman.h"

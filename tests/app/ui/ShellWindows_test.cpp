@@ -1,5 +1,5 @@
 #include "app/Connextion3D.h"
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/MainForm.h"

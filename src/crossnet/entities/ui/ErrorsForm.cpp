@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "controls/ui/ZtInfoViews.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"

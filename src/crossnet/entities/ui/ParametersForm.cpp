@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "controls/ui/ZtGrid.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "model/GeometryList.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "app/HulvaneSettings.h"
 #include "app/SelectionFixtures.h"
 

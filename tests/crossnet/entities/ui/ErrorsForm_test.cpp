@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "crossnet/entities/CNEntityFixtures.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/surface/CNSurface.h"

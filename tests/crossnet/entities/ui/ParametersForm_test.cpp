@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "controls/ui/ZtGrid.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNTopologyPoint.h"

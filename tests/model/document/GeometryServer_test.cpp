@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 #include "foundation/TestSupport.h"
 #include "model/Geometry.h"
 #include "support/RecordingGraphics.h"

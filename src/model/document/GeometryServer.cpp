@@ -1,4 +1,4 @@
-#include "app/GeometryServer.h"
+#include "model/document/GeometryServer.h"
 
 #include <algorithm>
 #include <ctime>
