@@ -305,7 +305,18 @@ TMPlane TCFTCurve::Plane() {
   if (!Found || Constraining < 0)
     throw Exception("TCFTCurve.GetPlane - Constraining Plane Point Not Found(" + FCNCurve->Name() + ")");
   TMVector Position;
-  if (auto* IndexReference = dynamic_cast<TCNPointIndexReference*>(Found->FCurvePoint)) {
+  // A bead rides its host, which an edge blend may slide along the plane's normal while the
+  // curve's vertices stay put: the vertices decide where the plane is when the curve has any.
+  TCFTCurvePoint* AtVertex = nullptr;
+  if (dynamic_cast<TCNBead*>(Found->FCurvePoint))
+    for (const auto& P : FList)
+      if (AsVertex(P->Topology())) {
+        AtVertex = P.get();
+        break;
+      }
+  if (AtVertex) {
+    Position = AtVertex->TransformedPosition();
+  } else if (auto* IndexReference = dynamic_cast<TCNPointIndexReference*>(Found->FCurvePoint)) {
     IndexReference->Update();
     Position = IndexReference->Position();
   } else if (auto* Bead = dynamic_cast<TCNBead*>(Found->FCurvePoint)) {
