@@ -65,8 +65,8 @@ TMVector HostCrossing(TCNCurve& AHost, double AX, const TMVector& APoint) {
 // Moving the forward end of the middle body forward reshapes the entrance: the entrance section's
 // plane stays, and its beads must sit where that plane now crosses their hosts.
 TEST(CFTCurveRepair, AMovedMiddleBodyEndLeavesTheSectionsOnTheirPlanesAndCurves) {
-  for (const bool MiddleBody : {true}) {
-    CFTFormCurvesHull Hull(MiddleBody);
+  for (const double Move : {2.0, -1.5, 0.6}) {
+    CFTFormCurvesHull Hull;
     TCFTTransformation T;
     ASSERT_TRUE(T.Initialise(Hull.Manifold(), Hull.Topology.get()));
     const double Forward = ForwardMiddleBodyEnd(Hull);
@@ -76,11 +76,11 @@ TEST(CFTCurveRepair, AMovedMiddleBodyEndLeavesTheSectionsOnTheirPlanesAndCurves)
     for (int I = 0; I < T.Points().Count(); ++I) {
       TCFTTransformationPoint* P = T.Points().GetPoint(I);
       if (std::fabs(P->OriginalPosition().X - Forward) < 1e-6) {
-        P->SetTransformation({2, 0, 0});
+        P->SetTransformation({Move, 0, 0});
         ++Moved;
       }
     }
-    ASSERT_GT(Moved, 0);
+    ASSERT_GT(Moved, 0) << Move;
     T.Preview();
 
     TCNCurve& Entrance = *Hull.EntranceSection;
@@ -91,12 +91,12 @@ TEST(CFTCurveRepair, AMovedMiddleBodyEndLeavesTheSectionsOnTheirPlanesAndCurves)
     int Beads = 0;
     for (int I = 0; I < Entrance.Count(); ++I) {
       TCNPoint* P = Entrance.GetPoint(I);
-      EXPECT_NEAR(PlaneX, P->Position().X, 1e-4) << "entrance point " << I;
+      EXPECT_NEAR(PlaneX, P->Position().X, 1e-4) << "entrance point " << I << " move " << Move;
       if (auto* Bead = dynamic_cast<TCNBead*>(P)) {
         ASSERT_NE(nullptr, Bead->ReferencedCurve());
         const TMVector Crossing = HostCrossing(*Bead->ReferencedCurve(), PlaneX, P->Position());
         EXPECT_LT(DistanceBetweenPoints(Crossing, P->Position()), 1e-4)
-            << "entrance bead " << I << " on " << Bead->ReferencedCurve()->Name();
+            << "entrance bead " << I << " move " << Move << " on " << Bead->ReferencedCurve()->Name();
         ++Beads;
       }
     }
@@ -105,7 +105,7 @@ TEST(CFTCurveRepair, AMovedMiddleBodyEndLeavesTheSectionsOnTheirPlanesAndCurves)
     ASSERT_EQ(RunBefore.size(), static_cast<size_t>(Hull.RunSection->Count()));
     for (int I = 0; I < Hull.RunSection->Count(); ++I)
       EXPECT_LT(DistanceBetweenPoints(RunBefore[static_cast<size_t>(I)], Hull.RunSection->GetPoint(I)->Position()), 1e-4)
-          << "run point " << I;
+          << "run point " << I << " move " << Move;
   }
 }
 
@@ -250,6 +250,32 @@ TEST(CFTCurveRepair, ParallelPlanesAndPlanesBesideTheCurveGiveNoCrossing) {
       EXPECT_EQ(N.Along, Crossings.GetPoint(I)->UpdateState().Curve);
     }
   }
+}
+
+// A curve tied to another's node by an index reference crosses a plane through that node at the
+// same place as the other curve: one crossing remains.
+TEST(CFTCurveRepair, TwoCurvesMeetingAtOneNodeGiveOneCrossing) {
+  CFTCrossingCurves N;
+  TCNCurve* Tied = N.Node<TCNCurve>("Tied");
+  Tied->Add(TMVector{4, 0, -1});
+  auto Reference = std::make_unique<TCNPointIndexReference>(Tied);
+  Reference->SetReferencedCurve(N.Along);
+  Reference->SetPointIndex(1);
+  Reference->SetPosition(TMVector{5, 0, 0});
+  Tied->Add(std::move(Reference));
+  Tied->Add(TMVector{6, 0, 1});
+  N.Store.Update();
+  TCFTCurve Along(N.Along), TiedCurve(Tied), Crossings(N.Across);
+  for (int I = 0; I < N.Along->Count(); ++I) Along.Insert(I, nullptr, N.Along->GetPoint(I));
+  for (int I = 0; I < Tied->Count(); ++I) TiedCurve.Insert(I, nullptr, Tied->GetPoint(I));
+  const TMPlane Plane{{1, 0, 0}, 5};
+  Along.Intersections(Crossings, Plane);
+  TiedCurve.Intersections(Crossings, Plane);
+  ASSERT_EQ(2, Crossings.Count());
+  for (int I = 0; I < 2; ++I) EXPECT_EQ(rcPoint, Crossings.GetPoint(I)->UpdateState().Change);
+  Crossings.RemoveDuplicateIntersections(Plane);
+  ASSERT_EQ(1, Crossings.Count());
+  EXPECT_LT(DistanceBetweenPoints(TMVector{5, 0, 0}, Crossings.GetPoint(0)->UpdateState().Point->CurvePoint()->Position()), 1e-9);
 }
 
 TEST(CFTCurveRepair, FailuresNameWhatWentWrong) {
