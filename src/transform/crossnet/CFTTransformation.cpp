@@ -1,4 +1,5 @@
 #include "transform/crossnet/CFTTransformation.h"
+#include "transform/crossnet/CFTCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +313,9 @@ std::unique_ptr<TFace> TCFTManifold::NewFace(TManifold* AManifold) { return std:
 
 TCFTTransformation::TCFTTransformation()
     : FManifold(std::make_unique<TCFTManifold>()), FPlanes(std::make_unique<TCFTPlaneList>()),
-      FPoints(std::make_unique<TCFTTransformationPoints>()), FRegions(std::make_unique<TCFTTransformationRegions>()) {}
+      FPoints(std::make_unique<TCFTTransformationPoints>()), FRegions(std::make_unique<TCFTTransformationRegions>()) {
+  OnRepairCurves = [](TCFTTransformation& ATransformation) { RepairTransformedCurves(ATransformation.Manifold()); };
+}
 
 TCFTTransformation::~TCFTTransformation() {
   FRegions.reset();

@@ -190,7 +190,7 @@ public:
   void Apply();
   void Accept();
   void DrawPoints(IGraphics& View);
-  // The repair of plane-constrained curves after a full step; empty until one is installed.
+  // The repair of plane-constrained curves after a full step; the curve repair unless replaced.
   std::function<void(TCFTTransformation&)> OnRepairCurves;
 
   TCFTManifold& Manifold() { return *FManifold; }
