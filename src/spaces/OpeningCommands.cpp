@@ -65,7 +65,41 @@ void CutAfterHighestOutboard(TPolyline& APolyline) {
   while (APolyline.Count() > Best + 1) APolyline.Delete(APolyline.Count() - 1);
 }
 
+// A cut through a whole hull (both sides, deck and all) is a closed loop, whose start is
+// arbitrary: it is opened at its lowest point (the most starboard one among equals) and runs from
+// there towards port, so that it reads as the section of an open half hull from its keel up.
+void OpenClosedSection(TPolyline& APolyline) {
+  if (!APolyline.Closed()) return;
+  APolyline.Delete(APolyline.Count() - 1);
+  const int N = APolyline.Count();
+  int Low = 0;
+  for (int I = 1; I < N; ++I) {
+    const TRPoint& P = *APolyline.GetPoint(I);
+    const TRPoint& L = *APolyline.GetPoint(Low);
+    if (P.Z < L.Z - 1e-9 || (std::fabs(P.Z - L.Z) <= 1e-9 && P.Y < L.Y)) Low = I;
+  }
+  TPolyline Opened;
+  for (int I = 0; I < N; ++I) {
+    const TRPoint& P = *APolyline.GetPoint((Low + I) % N);
+    Opened.Add(P.X, P.Y, P.Z);
+  }
+  if (N > 2) {
+    const TRPoint& Next = *Opened.GetPoint(1);
+    const TRPoint& Previous = *Opened.GetPoint(N - 1);
+    if (Previous.Y > Next.Y + 1e-9 || (std::fabs(Previous.Y - Next.Y) <= 1e-9 && Previous.Z > Next.Z)) {
+      Opened.ReversePointOrder();
+      const TRPoint& Start = *Opened.Last();
+      const TMVector S{Start.X, Start.Y, Start.Z};
+      Opened.Delete(Opened.Count() - 1);
+      Opened.Insert(0, S);
+    }
+  }
+  APolyline.Clear();
+  APolyline.AddPoints(Opened);
+}
+
 void TurnUpward(TPolyline& APolyline) {
+  OpenClosedSection(APolyline);
   if (APolyline.Count() > 1 && APolyline.Last()->Z < APolyline.First()->Z) APolyline.ReversePointOrder();
 }
 
