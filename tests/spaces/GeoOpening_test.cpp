@@ -574,6 +574,51 @@ TEST_F(OpeningTest, RectangleOpeningsFollowTheHullBetweenTheirLines) {
   }
 }
 
+// A whole hull (both sides, bottom and deck) is cut in closed loops; they read as the port half
+// from the keel up, so that an opening on a full barge lies on its port side like one on a half.
+TEST_F(OpeningTest, WholeHullsReadAsTheirPortHalf) {
+  auto G = std::make_unique<TGeoPGonlist>();
+  const double L = 20, B = 8, D = 4;
+  const TMVector C[8] = {{0, -B / 2, 0}, {L, -B / 2, 0}, {L, B / 2, 0}, {0, B / 2, 0},
+                         {0, -B / 2, D}, {L, -B / 2, D}, {L, B / 2, D}, {0, B / 2, D}};
+  const int Faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
+  for (const auto& F : Faces) G->PolygonList().Add(MakeQuad(C[F[0]], C[F[1]], C[F[2]], C[F[3]]));
+  G->SetName("Full");
+  Doc.Add(std::move(G));
+  ASSERT_EQ(RunMacro("RECTANGLEOPENING Gash\nBOTTOM 1\nTOP 3\nLOCATION 10\nLENGTH 4\nSECTIONS 3\nHULL Full\nEND\n"), "");
+  TGeoOpening* O = Opening("Gash");
+  ASSERT_NE(O, nullptr);
+  ASSERT_EQ(O->Sections().Count(), 3);
+  for (const auto& S : O->Sections()) {
+    ASSERT_GE(S->Count(), 2);
+    for (const TRPoint* P : *S) EXPECT_NEAR(P->Y, B / 2, 1e-9);
+    EXPECT_NEAR(std::min(S->First()->Z, S->Last()->Z), 1.001, 1e-3);
+    EXPECT_NEAR(std::max(S->First()->Z, S->Last()->Z), 2.999, 1e-3);
+  }
+  // A side damage of a fifth of the breadth: the middle station keeps the side and the bottom
+  // out to 8 / 5 inboard of it, the stations between the middle and the ends follow the damage's
+  // V-shaped inner limit (worked by hand: 0.8 further out at a quarter of the length off the
+  // middle).
+  ASSERT_EQ(RunMacro("SOLASOPENING Damage\nDRAUGHT 2\nLOCATION 10\nLENGTH 8\nSECTIONS 5\nPENETRATION B5\nHULL Full\nEND\n"),
+            "");
+  TGeoOpening* S = Opening("Damage");
+  ASSERT_NE(S, nullptr);
+  ASSERT_EQ(S->Sections().Count(), 5);
+  const TPolyline* Middle = nullptr;
+  const TPolyline* Quarter = nullptr;
+  for (const auto& P : S->Sections()) {
+    if (std::fabs(P->First()->X - 10) < 1e-9) Middle = P.get();
+    if (std::fabs(P->First()->X - 8) < 1e-9) Quarter = P.get();
+  }
+  ASSERT_NE(Middle, nullptr);
+  ASSERT_NE(Quarter, nullptr);
+  double MiddleInner = 1e9, QuarterInner = 1e9;
+  for (const TRPoint* P : *Middle) MiddleInner = std::min(MiddleInner, P->Y);
+  for (const TRPoint* P : *Quarter) QuarterInner = std::min(QuarterInner, P->Y);
+  EXPECT_NEAR(MiddleInner, 4 - 1.6, 2e-3);
+  EXPECT_NEAR(QuarterInner, 4 - 0.8, 2e-3);
+}
+
 TEST_F(OpeningTest, SolasOpeningsReachThePenetrationInboard) {
   // Barge side L 40, B 10, D 6 at draught 3: B5 is 2 inboard of the side at Y 5, so the damage
   // reaches Y 3; the stations keep the side above that.
