@@ -654,6 +654,13 @@ TEST_F(OpeningTest, SolasOpeningsReachThePenetrationInboard) {
       RunMacro("SOLASOPENING D\nDRAUGHT 0\nLOCATION 20\nLENGTH 8\nPENETRATION B5\nHULL Barge\nEND\n");
   EXPECT_NE(Error.find("Draught is undefined or to close to minimum Z extent of Hull"), std::string::npos) << Error;
   EXPECT_NE(RunMacro("SOLASOPENING D\nTOP Nothing\nEND\n").find("Polyline Boundary NOTHING not found"), std::string::npos);
+  // A damage whose aft end lies beyond the hull finds no waterline there: an error at the
+  // command's line, not a read past the crossings.
+  const std::string Beyond =
+      RunMacro("SOLASOPENING D\nDRAUGHT 3\nLOCATION 1\nLENGTH 8\nPENETRATION 1\nHULL Barge\nEND\n");
+  EXPECT_NE(Beyond.find("(1): GOpening:CreateSolasOpening - The waterline does not reach X = -3.000"), std::string::npos)
+      << Beyond;
+  EXPECT_EQ(Doc.GetObjectByName("D"), nullptr);
 }
 
 } // namespace geo_opening_test
