@@ -236,6 +236,21 @@ public:
     return true;
   }
 
+  // "SEARCH axis steps": the steps evaluated to a whole number, the axis the first of X, Y, Z
+  // the word holds.
+  void ReadSearch(const std::string& ALine, TBoundaryOpening& AOpening) {
+    AOpening.SearchSteps = WholeNumber(ExtractWord(ALine, 3));
+    const std::string Axis = ExtractWord(ALine, 2);
+    if (Axis.find('X') != std::string::npos)
+      AOpening.SearchDir = ccX;
+    else if (Axis.find('Y') != std::string::npos)
+      AOpening.SearchDir = ccY;
+    else if (Axis.find('Z') != std::string::npos)
+      AOpening.SearchDir = ccZ;
+    else
+      Macro.RaiseException("Unknown search direction");
+  }
+
   // Point lines up to "END" or "}": X, Y and (when given) Z evaluated, Z offset by ADelta.
   void ReadPoints(TPolyline& APolyline, double ADelta) {
     APolyline.Clear();
@@ -353,16 +368,7 @@ void BoundaryOpeningCommand(TMacroFile& Macro, TGeometryList& List) {
               Macro.RaiseException("Polyline Boundary " + R.AfterFirstBlank(L) + " not found");
             }
           } else if (K == "SEARCH") {
-            D.SearchSteps = R.WholeNumber(ExtractWord(L, 3));
-            const std::string Axis = ExtractWord(L, 2);
-            if (Axis.find('X') != std::string::npos)
-              D.SearchDir = ccX;
-            else if (Axis.find('Y') != std::string::npos)
-              D.SearchDir = ccY;
-            else if (Axis.find('Z') != std::string::npos)
-              D.SearchDir = ccZ;
-            else
-              Macro.RaiseException("Unknown search direction");
+            R.ReadSearch(L, D);
           } else {
             R.Shared(K, L, D.Connection, D.Reflect, D.Normal);
           }
@@ -397,16 +403,7 @@ void ExtentsOpeningCommand(TMacroFile& Macro, TGeometryList& List) {
         Macro.RaiseException(Error.Message());
       }
     } else if (K == "SEARCH") {
-      D.SearchSteps = R.WholeNumber(ExtractWord(L, 3));
-      const std::string Axis = ExtractWord(L, 2);
-      if (Axis.find('X') != std::string::npos)
-        D.SearchDir = ccX;
-      else if (Axis.find('Y') != std::string::npos)
-        D.SearchDir = ccY;
-      else if (Axis.find('Z') != std::string::npos)
-        D.SearchDir = ccZ;
-      else
-        Macro.RaiseException("Unknown search direction");
+      R.ReadSearch(L, D);
     } else {
       R.Shared(K, L, D.Connection, D.Reflect, D.Normal);
     }

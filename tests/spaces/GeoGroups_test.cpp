@@ -18,19 +18,12 @@
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
 #include "spaces/GeoOpening.h"
+#include "GroupOpeningFixtures.h"
 
 namespace hulvane {
 namespace geo_groups_test {
 
-void RegisterOnce() {
-  static const bool Done = [] {
-    RegisterCurveEntityClasses();
-    RegisterOpeningClass();
-    RegisterGroupClasses();
-    return true;
-  }();
-  (void)Done;
-}
+void RegisterOnce() { testing::RegisterGroupOpeningClassesOnce(); }
 
 // An entity kind that cannot be copied.
 class TFixedEntity : public TGeometry {
@@ -91,21 +84,7 @@ protected:
       if (Sub.Items(I)->Caption == ACaption) return Sub.Items(I);
     return nullptr;
   }
-  // Runs the text as a legacy macro on the document; the error text, empty when it ran.
-  std::string RunMacro(const std::string& Text) {
-    {
-      std::ofstream Out(File);
-      Out << Text;
-    }
-    TMacroFile Macro;
-    Macro.LoadFromFile(File.string());
-    try {
-      Doc.Macro(Macro);
-    } catch (const std::exception& E) {
-      return E.what();
-    }
-    return "";
-  }
+  std::string RunMacro(const std::string& Text) { return testing::RunMacroText(Doc, File, Text); }
   std::string SaveText() {
     std::ostringstream F;
     Doc.WriteDataToFile(F);

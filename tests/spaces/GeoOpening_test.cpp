@@ -26,19 +26,12 @@
 #include "spaces/GeoGroups.h"
 #include "spaces/OpeningCommands.h"
 #include "support/FakeOpenGLView.h"
+#include "GroupOpeningFixtures.h"
 
 namespace hulvane {
 namespace geo_opening_test {
 
-void RegisterOnce() {
-  static const bool Done = [] {
-    RegisterCurveEntityClasses();
-    RegisterOpeningClass();
-    RegisterGroupClasses();
-    return true;
-  }();
-  (void)Done;
-}
+void RegisterOnce() { testing::RegisterGroupOpeningClassesOnce(); }
 
 std::unique_ptr<TPolyline> Line(std::initializer_list<TMVector> APoints) {
   auto P = std::make_unique<TPolyline>();
@@ -74,22 +67,7 @@ protected:
     for (auto& S : ASections) O->Sections().Add(std::move(S));
     return static_cast<TGeoOpening*>(Doc.Add(std::move(O)));
   }
-  std::string RunMacro(const std::string& Text) {
-    {
-      std::ofstream Out(File);
-      Out << Text;
-    }
-    TMacroFile Macro;
-    Macro.LoadFromFile(File.string());
-    try {
-      Doc.Macro(Macro);
-    } catch (const std::exception& E) {
-      return E.what();
-    }
-    Warnings.clear();
-    for (const auto& M : Macro.Messages()) Warnings.push_back(M);
-    return "";
-  }
+  std::string RunMacro(const std::string& Text) { return testing::RunMacroText(Doc, File, Text, &Warnings); }
   TGeoOpening* Opening(const std::string& AName) { return dynamic_cast<TGeoOpening*>(Doc.GetObjectByName(AName)); }
 
   // A hull side as a polygon mesh: the bottom (Z = 0, Y 0 .. B/2) and the side (Y = B/2, Z 0 .. D),

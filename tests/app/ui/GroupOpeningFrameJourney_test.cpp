@@ -32,41 +32,6 @@
 namespace hulvane::testing {
 namespace group_opening_frame_journey {
 
-QTreeWidgetItem* FindItem(QTreeWidget* ATree, const QString& AStart) {
-  for (int I = 0; I < ATree->topLevelItemCount(); ++I) {
-    QTreeWidgetItem* Class = ATree->topLevelItem(I);
-    ATree->expandItem(Class);
-    for (int C = 0; C < Class->childCount(); ++C)
-      if (Class->child(C)->text(0).startsWith(AStart)) return Class->child(C);
-  }
-  return nullptr;
-}
-
-// Clicks the entity in the Entities tree; the frame of that name in the Attributes window.
-template <class TFrame>
-TFrame* PickInTree(TMainForm& AMain, TViewform& AForm, const QString& AStart, const char* AFrameName) {
-  AForm.Document().SelectNone();
-  TSelectionForm* Entities = GetSelectionForm();
-  if (Entities == nullptr) return nullptr;
-  QTreeWidget* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
-  if (Tree == nullptr || !Tree->isVisible()) Tree = ShowEntitiesTree();
-  if (Tree == nullptr) return nullptr;
-  QTreeWidgetItem* Item = FindItem(Tree, AStart);
-  if (Item == nullptr) return nullptr;
-  Tree->scrollToItem(Item);
-  ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
-  QTest::qWait(200);
-  AMain.Actions()->UpdateActions();
-  TEntityForm* Attributes = GetEntityForm();
-  if (Attributes == nullptr) return nullptr;
-  auto* Frame = Attributes->findChild<TFrame*>(AFrameName);
-  if (Frame == nullptr || !QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000)) return nullptr;
-  AMain.resizeDocks({Attributes}, {760}, Qt::Vertical);
-  AMain.resizeDocks({Attributes}, {420}, Qt::Horizontal);
-  QTest::qWait(150);
-  return Frame;
-}
-
 TEST(GroupOpeningFrameJourney, TheOpeningAndTheGroupPanelsShowAndChangeWhatTheyHold) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_group_opening_frame_journey");
@@ -83,7 +48,7 @@ TEST(GroupOpeningFrameJourney, TheOpeningAndTheGroupPanelsShowAndChangeWhatTheyH
     ASSERT_NE(Vent, nullptr);
     ASSERT_NE(Holds, nullptr);
 
-    auto* OpeningFrame = PickInTree<TOpeningFrame>(Main, *Form, "Vent", "OpeningFrame");
+    auto* OpeningFrame = PickEntityFrame<TOpeningFrame>(Main, Form->Document(), "Vent", "OpeningFrame", 420);
     ASSERT_NE(OpeningFrame, nullptr) << "the vent's panel is in the Attributes window";
     EXPECT_EQ(OpeningFrame->PointsGroup->title(), "Section 1 of 3 - 2 Points");
     EXPECT_FALSE(OpeningFrame->PreviousButton->isEnabled());
@@ -118,7 +83,7 @@ TEST(GroupOpeningFrameJourney, TheOpeningAndTheGroupPanelsShowAndChangeWhatTheyH
     EXPECT_EQ(OpeningFrame->PointsGroup->title(), "Section 2 of 3 - 1 Points");
     EXPECT_DOUBLE_EQ(Vent->Sections().GetPolyline(1)->First()->Z, 0.5);
 
-    auto* GroupFrame = PickInTree<TGroupFrame>(Main, *Form, "Holds", "GroupFrame");
+    auto* GroupFrame = PickEntityFrame<TGroupFrame>(Main, Form->Document(), "Holds", "GroupFrame", 420);
     ASSERT_NE(GroupFrame, nullptr) << "the group's panel is in the Attributes window";
     EXPECT_EQ(GroupFrame->Heading->text(), "OpenGroup");
     ASSERT_EQ(GroupFrame->Members->topLevelItemCount(), 1);
