@@ -40,6 +40,8 @@
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "spaces/GeoMultiSpaceDivision.h"
+#include "spaces/GeoGroups.h"
+#include "spaces/GeoOpening.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -145,7 +147,9 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCloudPointsClass());
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
-  // Decks, transverse and longitudinal bulkheads.
+  // Openings and groups of entities, then decks, transverse and longitudinal bulkheads.
+  RegisterOpeningClass();
+  RegisterGroupClasses();
   RegisterSpaceDivisionClasses();
   // Several selected decks and bulkheads share one editor in the attributes window.
   RegisterMultiSpaceDivision([](TGeometryList& AList) { return IsMultiSpaceDivisionSelection(AList); },

@@ -27,6 +27,8 @@
 #include "pointcloud/ui/CloudPointFrames.h"
 #include "spaces/ui/CreateDivisionFrame.h"
 #include "spaces/ui/DivisionFrame.h"
+#include "spaces/ui/GroupFrame.h"
+#include "spaces/ui/OpeningFrame.h"
 #include "spaces/ui/MultiSpaceSelectFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
@@ -57,6 +59,8 @@ void RegisterAllEntityFrames() {
   RegisterDocumentTest("CreateCloudPointsFromSurfaceEnabled",
                        [](TGeometryInterface& ADocument) { return CreateCloudPointsFromSurfaceEnabled(ADocument); });
   RegisterDivisionFrame();
+  RegisterGroupFrame();
+  RegisterOpeningFrame();
   RegisterCreateDivisionFrame();
   RegisterMultiSpaceSelectFrame();
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.

@@ -34,39 +34,8 @@
 namespace hulvane::testing {
 namespace division_frame_journey {
 
-// The tree item whose text starts with the text, under any class node.
-QTreeWidgetItem* FindItem(QTreeWidget* ATree, const QString& AStart) {
-  for (int I = 0; I < ATree->topLevelItemCount(); ++I) {
-    QTreeWidgetItem* Class = ATree->topLevelItem(I);
-    ATree->expandItem(Class);
-    for (int C = 0; C < Class->childCount(); ++C)
-      if (Class->child(C)->text(0).startsWith(AStart)) return Class->child(C);
-  }
-  return nullptr;
-}
-
 TDivisionFrame* PickInTree(TMainForm& AMain, TViewform& AForm, const QString& AStart) {
-  AForm.Document().SelectNone();
-  // The Entities window shows its tree after the first switch; its button would switch it back.
-  TSelectionForm* Entities = GetSelectionForm();
-  if (Entities == nullptr) return nullptr;
-  QTreeWidget* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
-  if (Tree == nullptr || !Tree->isVisible()) Tree = ShowEntitiesTree();
-  if (Tree == nullptr) return nullptr;
-  QTreeWidgetItem* Item = FindItem(Tree, AStart);
-  if (Item == nullptr) return nullptr;
-  Tree->scrollToItem(Item);
-  ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
-  QTest::qWait(200);
-  AMain.Actions()->UpdateActions();
-  TEntityForm* Attributes = GetEntityForm();
-  if (Attributes == nullptr) return nullptr;
-  auto* Frame = Attributes->findChild<TDivisionFrame*>("DivisionFrame");
-  if (Frame == nullptr || !QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000)) return nullptr;
-  AMain.resizeDocks({Attributes}, {760}, Qt::Vertical);
-  AMain.resizeDocks({Attributes}, {360}, Qt::Horizontal);
-  QTest::qWait(150);
-  return Frame;
+  return PickEntityFrame<TDivisionFrame>(AMain, AForm.Document(), AStart, "DivisionFrame", 360);
 }
 
 TEST(DivisionFrameJourney, DeckAndBulkheadPanelsShowThePlaneAndTheShapeGrid) {

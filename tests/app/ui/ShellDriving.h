@@ -316,6 +316,46 @@ inline bool SelectInEntitiesList(std::initializer_list<QString> AStarts) {
   return true;
 }
 
+// The Entities tree's item whose text starts with the text, under any class node.
+inline QTreeWidgetItem* FindEntityItem(QTreeWidget* ATree, const QString& AStart) {
+  for (int I = 0; I < ATree->topLevelItemCount(); ++I) {
+    QTreeWidgetItem* Class = ATree->topLevelItem(I);
+    ATree->expandItem(Class);
+    for (int C = 0; C < Class->childCount(); ++C)
+      if (Class->child(C)->text(0).startsWith(AStart)) return Class->child(C);
+  }
+  return nullptr;
+}
+
+// Clicks the entity in the Entities tree (the selection cleared first); its side panel of that
+// class and object name once the Attributes window shows it, the window made AWidth wide. nullptr
+// on the way when something does not show.
+template <class TFrame>
+TFrame* PickEntityFrame(TMainForm& AMain, TGeometryList& ADocument, const QString& AStart, const char* AFrameName,
+                        int AWidth) {
+  ADocument.SelectNone();
+  // The Entities window shows its tree after the first switch; its button would switch it back.
+  TSelectionForm* Entities = GetSelectionForm();
+  if (Entities == nullptr) return nullptr;
+  QTreeWidget* Tree = Entities->findChild<QTreeWidget*>("SelectionTreeView1");
+  if (Tree == nullptr || !Tree->isVisible()) Tree = ShowEntitiesTree();
+  if (Tree == nullptr) return nullptr;
+  QTreeWidgetItem* Item = FindEntityItem(Tree, AStart);
+  if (Item == nullptr) return nullptr;
+  Tree->scrollToItem(Item);
+  ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
+  QTest::qWait(200);
+  AMain.Actions()->UpdateActions();
+  TEntityForm* Attributes = GetEntityForm();
+  if (Attributes == nullptr) return nullptr;
+  auto* Frame = Attributes->findChild<TFrame*>(AFrameName);
+  if (Frame == nullptr || !QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000)) return nullptr;
+  AMain.resizeDocks({Attributes}, {760}, Qt::Vertical);
+  AMain.resizeDocks({Attributes}, {AWidth}, Qt::Horizontal);
+  QTest::qWait(150);
+  return Frame;
+}
+
 // Shows the main window at the size, active, with the idle update run.
 inline void ShowMainWindow(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
   AMain.resize(ASize);
