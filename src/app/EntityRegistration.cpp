@@ -39,6 +39,7 @@
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "spaces/GeoMultiSpaceDivision.h"
+#include "spaces/GeoDamageCase.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -151,6 +152,8 @@ void RegisterAllEntityClasses() {
                              });
   // The monohull initial sizing: its creation command and its document block.
   RegisterGeometryClass(GeoCNMonohullInitialSizingClass());
+  // The material library, the space contents and the damage cases.
+  RegisterSpaceContentsClasses();
   InstallFileExchange();
 }
 
