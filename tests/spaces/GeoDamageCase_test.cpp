@@ -398,3 +398,32 @@ TEST_F(DamageCaseTest, TheClosedBoxDocumentFloodsAsItsOwnFigures) {
 
 } // namespace geo_damage_case_test
 } // namespace hulvane
+
+namespace hulvane {
+namespace geo_damage_case_test {
+
+TEST_F(DamageCaseTest, TheBargeSavedByTheBatchRunFloodsItsHoldAndWingTank) {
+  // The document the batch run saves (its expected copy): the case of the hold and the wing tank
+  // of a 24 x 8 x 3 m barge, measured against the compartments' boxes.
+  TGeometryInterface FileDoc;
+  FileDoc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/damage_barge_saved.expected");
+  auto* Case = dynamic_cast<TGeoDamageCase*>(FileDoc.GetObjectByName("DamageCase1"));
+  ASSERT_NE(Case, nullptr);
+  ASSERT_EQ(Case->Spaces().Count(), 2);
+  ASSERT_NE(Case->Spaces().GetSpace(1)->Geometry(), nullptr);
+  ASSERT_NE(TGeoMaterials::Find(FileDoc), nullptr);
+  const TMaxMin HoldBox{12, 4, 3, 6, -4, 0}, WingBox{16, 4, 2.5, 12, 1, 0.5};
+  SetWaterDensity(1025);
+  for (const TMPlane& Plane : {Level(1.0), Level(2.2), Heeled(1.4, 15)}) {
+    const TVolumeSummary A = BoxVolumeBelow(HoldBox, Plane), B = BoxVolumeBelow(WingBox, Plane);
+    const double WA = 0.95 * 1.025 * A.Volume, WB = 0.95 * 1.025 * B.Volume;
+    const TWeightSummary W = Case->DamageCondition()->Damage(Plane);
+    EXPECT_NEAR(W.Weight, WA + WB, 2e-3 * (WA + WB));
+    EXPECT_NEAR(W.X, (WA * A.X + WB * B.X) / (WA + WB), 1e-3);
+    EXPECT_NEAR(W.Y, (WA * A.Y + WB * B.Y) / (WA + WB), 1e-3);
+    EXPECT_NEAR(W.Z, (WA * A.Z + WB * B.Z) / (WA + WB), 1e-3);
+  }
+}
+
+} // namespace geo_damage_case_test
+} // namespace hulvane
