@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -259,6 +260,9 @@ TEST_F(GeoMaterialsTest, TheXmlFileRoundTripsAndLoadingAppends) {
   EXPECT_NE(Rest.str().find("Name=\"FW\" Type=\"mtFluid\" Density=\"1000.000000\" Color=\"clBlue\" Description=\"Fresh Water\""),
             std::string::npos)
       << Rest.str();
+  // The written file is well-formed XML for an independent reader.
+  if (std::filesystem::exists("/usr/bin/xmllint"))
+    EXPECT_EQ(std::system(("/usr/bin/xmllint --noout '" + File + "'").c_str()), 0);
   TGeoMaterials Back;
   Back.LoadFromXML(File);
   ASSERT_EQ(Back.Count(), 11);
