@@ -81,7 +81,9 @@ void ProvideEntityCommandNeeds() {
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
-      "cmdCreateTGeoCNMonohullInitialSizing"};
+      "cmdCreateTGeoCNMonohullInitialSizing",
+      // The material library, the space contents and the damage cases.
+      "cmdEditMaterials", "cmdEditSpaceArrangement", "cmdCreateDamageCase"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 

@@ -32,7 +32,7 @@ void PrepareListGrid(TZtGridBase& AGrid, const std::vector<const char*>& AHeadin
   AGrid.SetFixedRows(1);
   AGrid.SetFixedColumns(0);
   AGrid.SetRowHeight(18);
-  AGrid.SetAutoSize(true);
+  AGrid.SetOptions(AGrid.Options() | GridOptionBit(loAutoSizeColumns));
   for (int32_t C = 0; C < Cols; ++C)
     SetText(AGrid, C, 0, C < static_cast<int32_t>(AExtra.size()) && !AExtra[static_cast<size_t>(C)].empty()
                              ? AExtra[static_cast<size_t>(C)]
@@ -46,7 +46,14 @@ void PrepareListGrid(TZtGridBase& AGrid, const std::vector<const char*>& AHeadin
   }
   AGrid.GetCell(0, Last).SetColor(clWindow);
   AGrid.GetCell(0, Last).SetFontStyle(static_cast<TFontStyles>(1u << fsItalic));
-  for (int32_t R = 1; R < Last; ++R) AGrid.GetRow(R).SetColor(clWindow);
+  // The rows of items: window colour, regular type (a refill may turn the placeholder row into one).
+  for (int32_t R = 1; R < Last; ++R) {
+    AGrid.GetRow(R).SetColor(clWindow);
+    for (int32_t C = 0; C < Cols; ++C) {
+      AGrid.GetCell(C, R).SetParentColor(true);
+      AGrid.GetCell(C, R).SetFontStyle(0);
+    }
+  }
 }
 
 } // namespace

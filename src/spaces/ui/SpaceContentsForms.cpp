@@ -126,6 +126,8 @@ void TMaterialsForm::keyPressEvent(QKeyEvent* Event) {
     DeleteSelection();
     return;
   }
+  // Return ends a cell's typing; it must not close the window.
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(Event);
 }
 
@@ -176,6 +178,12 @@ TSpaceArrangementForm::TSpaceArrangementForm(QWidget* AParent) : QDialog(AParent
     FillGrid();
   });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TSpaceArrangementForm::keyPressEvent(QKeyEvent* Event) {
+  // Return ends a cell's typing; it must not close the window.
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) return;
+  QDialog::keyPressEvent(Event);
 }
 
 void TSpaceArrangementForm::LoadObject(TGeoSpaceArrangement& AArrangement) {

@@ -55,6 +55,9 @@ public:
   QPushButton* SelectButton = nullptr;
   QPushButton* CloseButton = nullptr;
 
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+
 private:
   TGeoSpaceArrangement* FArrangement = nullptr;
 };
