@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -214,7 +215,7 @@ TEST_F(DamageCaseFramesTest, TheSpaceContentsWindowEditsTheArrangementInPlace) {
   EXPECT_EQ(Arrangement->GetSpaceInformation(0)->DamagePermeability(), 97.5);
   EXPECT_DOUBLE_EQ(Arrangement->GetSpaceInformation(1)->ContentsSpecificGravity(), 0.85);
   EXPECT_EQ(Arrangement->GetSpaceInformation(1)->Description(), "Fuel");
-  EXPECT_EQ(CellText(Grid, 2, 1), "1.000");
+  EXPECT_DOUBLE_EQ(GridValueToDouble(Grid.GetCell(2, 1).Value()), 1.0);
   SaveScreen(Form.grab().toImage(), "space_arrangement_window");
   QTest::mouseClick(Form.CloseButton, Qt::LeftButton);
   EXPECT_FALSE(Form.isVisible());
@@ -230,11 +231,17 @@ TEST_F(DamageCaseFramesTest, TheMaterialWindowWorksOnACopyUntilOk) {
   TypeIntoCell(Grid, 2, 1, "1.01");
   EXPECT_EQ(Library->GetMaterial(0)->Density(), 1000) << "the document's library waits for OK";
   EXPECT_DOUBLE_EQ(Form.WorkingCopy().GetMaterial(0)->Density(), 1010);
-  EXPECT_EQ(CellText(Grid, 3, 1), "1.010");
+  EXPECT_DOUBLE_EQ(GridValueToDouble(Grid.GetCell(3, 1).Value()), 1.01);
   // Rows 2 and 3 selected and deleted with the Del key.
   const TZtPixelRect A = Grid.CellRect(0, 2), B = Grid.CellRect(0, 3);
-  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, QPoint((A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2));
-  QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2));
+  const QPoint From((A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2), To((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+  QTest::mousePress(Grid.viewport(), Qt::LeftButton, {}, From);
+  QMouseEvent Move(QEvent::MouseMove, QPointF(To), Grid.viewport()->mapToGlobal(QPointF(To)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(Grid.viewport(), &Move);
+  QTest::mouseRelease(Grid.viewport(), Qt::LeftButton, {}, To);
+  EXPECT_EQ(Grid.SelectedRange().Top, 2);
+  EXPECT_EQ(Grid.SelectedRange().Bottom, 3);
   QTest::keyClick(&Form, Qt::Key_Delete);
   EXPECT_EQ(Form.WorkingCopy().Count(), 8);
   QTest::mouseClick(Form.ResetButton, Qt::LeftButton);
