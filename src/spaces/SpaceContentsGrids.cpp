@@ -33,6 +33,7 @@ void PrepareListGrid(TZtGridBase& AGrid, const std::vector<const char*>& AHeadin
   AGrid.SetFixedColumns(0);
   AGrid.SetRowHeight(18);
   AGrid.SetOptions(AGrid.Options() | GridOptionBit(loAutoSizeColumns));
+  for (int32_t C : {0, Cols - 1}) AGrid.GetColumn(C).SetAlignment(laLeftJustify);
   for (int32_t C = 0; C < Cols; ++C)
     SetText(AGrid, C, 0, C < static_cast<int32_t>(AExtra.size()) && !AExtra[static_cast<size_t>(C)].empty()
                              ? AExtra[static_cast<size_t>(C)]
@@ -52,6 +53,7 @@ void PrepareListGrid(TZtGridBase& AGrid, const std::vector<const char*>& AHeadin
     for (int32_t C = 0; C < Cols; ++C) {
       AGrid.GetCell(C, R).SetParentColor(true);
       AGrid.GetCell(C, R).SetFontStyle(0);
+      AGrid.GetCell(C, R).SetAlignment(laDefault);
     }
   }
 }
@@ -234,6 +236,8 @@ void FillDamageCaseGrid(TGeoDamageCase& ACase, TZtGridBase& AGrid) {
   AGrid.SetFixedRows(1);
   AGrid.SetFixedColumns(0);
   AGrid.SetRowHeight(18);
+  AGrid.SetOptions(AGrid.Options() | GridOptionBit(loAutoSizeColumns));
+  AGrid.GetColumn(0).SetAlignment(laLeftJustify);
   SetText(AGrid, 0, 0, "Space");
   SetText(AGrid, 1, 0, "Permeability");
   TZtColumn& Column = AGrid.GetColumn(1);

@@ -200,7 +200,7 @@ TEST_F(DamageCaseFramesTest, TheSpaceContentsWindowEditsTheArrangementInPlace) {
   TGeoSpaceArrangement* Arrangement = TGeoSpaceArrangement::SpaceArrangement(Doc);
   TSpaceArrangementForm Form;
   Form.LoadObject(*Arrangement);
-  ShowWidget(Form);
+  ShowWidget(Form, QSize(806, 350));
   TZtGrid& Grid = *Form.Grid;
   ASSERT_EQ(Grid.RowCount(), 2);
   EXPECT_EQ(CellText(Grid, 0, 1), "Space Name...");
@@ -225,7 +225,7 @@ TEST_F(DamageCaseFramesTest, TheMaterialWindowWorksOnACopyUntilOk) {
   TGeoMaterials* Library = TGeoMaterials::Materials(Doc);
   TMaterialsForm Form;
   Form.LoadObject(*Library);
-  ShowWidget(Form);
+  ShowWidget(Form, QSize(806, 350));
   TZtGrid& Grid = *Form.Grid;
   ASSERT_EQ(Grid.RowCount(), 12);
   TypeIntoCell(Grid, 2, 1, "1.01");
