@@ -17,6 +17,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
+#include "model/ui/GeometryEnumerationControls.h"
 #include "spaces/GeoDamageCase.h"
 #include "spaces/SpaceContentsGrids.h"
 
@@ -200,16 +201,7 @@ void TDamageSpaceSelectFrame::RemoveSelected() {
 void TDamageSpaceSelectFrame::FillAddMenu() {
   AddMenu->clear();
   if (FCreator == nullptr) return;
-  auto Available = std::make_shared<TGMenuItem>();
-  FCreator->EnumerateAvailable(*Available);
-  for (int I = 0; I < Available->Count(); ++I) {
-    TGMenuItem* Item = Available->Items(I);
-    if (Item->Caption == "-") {
-      AddMenu->addSeparator();
-      continue;
-    }
-    AddMenu->addAction(QString::fromStdString(Item->Caption), this, [Available, Item] { Item->Click(); });
-  }
+  FillAvailableMenu(*AddMenu, this, [this](TGMenuItem& AMenu) { FCreator->EnumerateAvailable(AMenu); });
 }
 
 void RegisterDamageCaseFrames() {
