@@ -42,6 +42,7 @@
 #include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/GeoOpening.h"
+#include "spaces/GeoDamageCase.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -83,7 +84,9 @@ void ProvideEntityCommandNeeds() {
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
-      "cmdCreateTGeoCNMonohullInitialSizing"};
+      "cmdCreateTGeoCNMonohullInitialSizing",
+      // The material library, the space contents and the damage cases.
+      "cmdEditMaterials", "cmdEditSpaceArrangement", "cmdCreateDamageCase"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 
@@ -158,6 +161,8 @@ void RegisterAllEntityClasses() {
                              });
   // The monohull initial sizing: its creation command and its document block.
   RegisterGeometryClass(GeoCNMonohullInitialSizingClass());
+  // The material library, the space contents and the damage cases.
+  RegisterSpaceContentsClasses();
   InstallFileExchange();
 }
 

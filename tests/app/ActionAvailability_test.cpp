@@ -117,10 +117,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
                                 "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
                                 "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
-                                "CreateLongitudinalAction"})
+                                "CreateLongitudinalAction", "CreateDamageCaseAction", "EditMaterialsAction",
+                                "EditSpaceArrangementAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Damage cases, the point-cloud import wizards and image planes are not built yet.
-  for (std::string_view Name : {"CreateDamageCaseAction", "CloudPointConversionAction",
+  // The point-cloud import wizards and image planes are not built yet.
+  for (std::string_view Name : {"CloudPointConversionAction",
                                 "CreateImagePlane", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
@@ -132,7 +133,7 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   E.Document = &Document;
   UpdateActions(E, States);
   EXPECT_TRUE(Enabled("CreateCNSurfaceAction"));
-  EXPECT_FALSE(Enabled("CreateDamageCaseAction"));
+  EXPECT_FALSE(Enabled("CloudPointConversionAction"));
 }
 
 } // namespace

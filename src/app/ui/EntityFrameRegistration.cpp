@@ -25,11 +25,15 @@
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
 #include "pointcloud/ui/CloudPointFrames.h"
+#include "app/ui/TreeSelectionDialog.h"
+#include "spaces/GeoSpaceArrangement.h"
 #include "spaces/ui/CreateDivisionFrame.h"
+#include "spaces/ui/DamageCaseFrames.h"
 #include "spaces/ui/DivisionFrame.h"
 #include "spaces/ui/GroupFrame.h"
 #include "spaces/ui/OpeningFrame.h"
 #include "spaces/ui/MultiSpaceSelectFrame.h"
+#include "spaces/ui/SpaceContentsForms.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -63,6 +67,18 @@ void RegisterAllEntityFrames() {
   RegisterOpeningFrame();
   RegisterCreateDivisionFrame();
   RegisterMultiSpaceSelectFrame();
+  // Damage cases and their creator; the material library and space contents windows, whose
+  // spaces are chosen in the entity tree.
+  RegisterDamageCaseFrames();
+  RegisterSpaceContentsForms();
+  TGeoSpaceArrangement::SelectSpacesHook() = [](TGeometryList& AList, TSpaceSelectionItems& AItems) {
+    TTreeSelectionDialog Dialog(&AList, {&GeometryBaseClass()},
+                                [](TGeometry& G) { return G.Style().Contains(gsHasHydrostatics); });
+    for (const TSpaceSelectionItem& I : AItems) Dialog.Items().SetSelectionByGeometry(I.Space, I.Selected);
+    if (!Dialog.Execute()) return false;
+    for (TSpaceSelectionItem& I : AItems) I.Selected = Dialog.Items().GetSelectionByGeometry(I.Space);
+    return true;
+  };
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
   // The interactive IGES export asks for its units, author and organisation in this form.

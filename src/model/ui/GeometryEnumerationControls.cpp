@@ -3,6 +3,8 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
+#include <memory>
+
 namespace hulvane {
 
 namespace {
@@ -61,6 +63,20 @@ TGeometry* EnumeratedGeometry(const QComboBox& AComboBox, int AIndex) {
 TGeometry* EnumeratedGeometry(const QListWidget& AListBox, int AIndex) {
   if (AIndex < 0 || AIndex >= AListBox.count()) return nullptr;
   return EntityOf(AListBox.item(AIndex)->data(Qt::UserRole));
+}
+
+void FillAvailableMenu(QMenu& AMenu, QObject* AContext, const std::function<void(TGMenuItem&)>& AEnumerate) {
+  AMenu.clear();
+  auto Available = std::make_shared<TGMenuItem>();
+  AEnumerate(*Available);
+  for (int I = 0; I < Available->Count(); ++I) {
+    TGMenuItem* Item = Available->Items(I);
+    if (Item->Caption == "-") {
+      AMenu.addSeparator();
+      continue;
+    }
+    AMenu.addAction(QString::fromStdString(Item->Caption), AContext, [Available, Item] { Item->Click(); });
+  }
 }
 
 } // namespace hulvane

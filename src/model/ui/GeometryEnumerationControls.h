@@ -3,7 +3,11 @@
 // entity (a pointer in the item's user data) and the current choice becomes the control's item.
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 
+#include <functional>
+
+#include "model/GeometryMenu.h"
 #include "model/document/GeometryEnumeration.h"
 
 namespace hulvane {
@@ -21,5 +25,10 @@ int EnumerateGeometry(TGeometry* AGeometry, TGeometryList& AGeometryList, const 
 // The entity an item carries; nullptr for the no-entity entry or outside the items.
 TGeometry* EnumeratedGeometry(const QComboBox& AComboBox, int AIndex);
 TGeometry* EnumeratedGeometry(const QListWidget& AListBox, int AIndex);
+
+// Refills the popup menu with the items a multi-selection operation offers (EnumerateAvailable
+// fills the menu model it is given): "-" becomes a separator, every other item an action that
+// clicks it. The actions keep the menu model alive until the menu is filled again.
+void FillAvailableMenu(QMenu& AMenu, QObject* AContext, const std::function<void(TGMenuItem&)>& AEnumerate);
 
 } // namespace hulvane

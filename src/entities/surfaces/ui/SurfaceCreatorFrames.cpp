@@ -18,6 +18,7 @@
 #include "controls/ui/ZtSpin.h"
 #include "model/GeometryMenu.h"
 #include "model/ui/EntityCaption.h"
+#include "model/ui/GeometryEnumerationControls.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
@@ -322,17 +323,7 @@ void TPolylineSelectFrame::RemoveSelected() {
 void TPolylineSelectFrame::FillAddMenu() {
   AddMenu->clear();
   if (FCreator == nullptr) return;
-  auto Available = std::make_shared<TGMenuItem>();
-  FCreator->EnumerateAvailable(*Available);
-  for (int I = 0; I < Available->Count(); ++I) {
-    TGMenuItem* Item = Available->Items(I);
-    if (Item->Caption == "-") {
-      AddMenu->addSeparator();
-      continue;
-    }
-    // The action keeps the menu model alive until the menu is filled again.
-    AddMenu->addAction(QString::fromStdString(Item->Caption), this, [Available, Item] { Item->Click(); });
-  }
+  FillAvailableMenu(*AddMenu, this, [this](TGMenuItem& AMenu) { FCreator->EnumerateAvailable(AMenu); });
 }
 
 void RegisterSurfaceCreatorFrames() {
