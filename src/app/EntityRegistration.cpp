@@ -80,7 +80,9 @@ void ProvideEntityCommandNeeds() {
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
-      "cmdCreateTGeoCNMonohullInitialSizing"};
+      "cmdCreateTGeoCNMonohullInitialSizing",
+      // Image planes drawn by two clicks.
+      "cmdCreateTGeoImagePlane"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 

@@ -117,11 +117,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "CreateArcAction", "CreateBSplineSurfaceAction", "CreateSurfaceGroupAction",
                                 "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
                                 "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
-                                "CreateLongitudinalAction"})
+                                "CreateLongitudinalAction", "CreateImagePlane"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // Damage cases, the point-cloud import wizards and image planes are not built yet.
+  // Damage cases, the point-cloud import wizards and the Marlune and Caldrin creators are not built yet.
   for (std::string_view Name : {"CreateDamageCaseAction", "CloudPointConversionAction",
-                                "CreateImagePlane", "CreateCaldrinAction"})
+                                "CreateMarluneAction", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
   E.Document = nullptr;
