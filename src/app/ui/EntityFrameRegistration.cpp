@@ -20,6 +20,7 @@
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
+#include "images/ui/ImagePlaneFrames.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
@@ -58,6 +59,7 @@ void RegisterAllEntityFrames() {
   RegisterDivisionFrame();
   RegisterCreateDivisionFrame();
   RegisterMultiSpaceSelectFrame();
+  images::RegisterImagePlaneFrames();
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
 }
