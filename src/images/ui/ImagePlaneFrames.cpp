@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/ui/CurveFrameParts.h"
@@ -125,6 +127,7 @@ TImagePlaneFrame::TImagePlaneFrame(TGeoImagePlane* AEntity, QWidget* AParent) : 
   Image1->setFrameShape(QFrame::Box);
   Image1->setFixedHeight(120);
   Image1->setAlignment(Qt::AlignCenter);
+  Image1->setScaledContents(true); // stretched over the panel
   ImageLayout->addWidget(Image1, 0, 0, 1, 3);
   const auto Button = [ImageGroup](const char* AName, const char* AText) {
     auto* B = new QToolButton(ImageGroup);
@@ -225,16 +228,19 @@ TImagePlaneFrame::TImagePlaneFrame(TGeoImagePlane* AEntity, QWidget* AParent) : 
   connect(CheckBox2, &QCheckBox::toggled, this, [this, Live](bool On) {
     if (Live()) FEntity->SetEditSelection(On);
   });
-  const std::pair<QCheckBox*, void (TGeoImagePlane::*)(bool)> Switches[6] = {
-      {CheckBox3, &TGeoImagePlane::SetLockAspectRatio}, {CheckBox4, &TGeoImagePlane::SetInvert},
-      {CheckBox5, &TGeoImagePlane::SetBlackWhite},      {CheckBox6, &TGeoImagePlane::SetTransparent},
-      {CheckBox7, &TGeoImagePlane::SetThinned},         {CheckBox8, &TGeoImagePlane::SetReColor}};
-  for (auto [Box, Setter] : Switches)
-    connect(Box, &QCheckBox::toggled, this, [this, Live, Setter = Setter](bool On) {
+  const auto Switch = [this, Live](QCheckBox* ABox, std::function<void(TGeoImagePlane&, bool)> ASet) {
+    connect(ABox, &QCheckBox::toggled, this, [this, Live, ASet](bool On) {
       if (!Live()) return;
-      (FEntity->*Setter)(On);
+      ASet(*FEntity, On);
       UpdateEnabling();
     });
+  };
+  Switch(CheckBox3, [](TGeoImagePlane& E, bool On) { E.SetLockAspectRatio(On); });
+  Switch(CheckBox4, [](TGeoImagePlane& E, bool On) { E.SetInvert(On); });
+  Switch(CheckBox5, [](TGeoImagePlane& E, bool On) { E.SetBlackWhite(On); });
+  Switch(CheckBox6, [](TGeoImagePlane& E, bool On) { E.SetTransparent(On); });
+  Switch(CheckBox7, [](TGeoImagePlane& E, bool On) { E.SetThinned(On); });
+  Switch(CheckBox8, [](TGeoImagePlane& E, bool On) { E.SetReColor(On); });
   ZtColorPanel2->OnChange = [this, Live](TZtColorPanel*) {
     if (Live()) FEntity->SetImageColor(ZtColorPanel2->Color());
   };
@@ -274,9 +280,11 @@ void TImagePlaneFrame::ShowPreview() {
     Image1->clear();
     return;
   }
-  const QPixmap Pixels = QPixmap::fromImage(PictureToQImage(*Picture));
-  Image1->setPixmap(Pixels.scaled(QSize(std::max(Image1->width() - 4, 40), Image1->height() - 4),
-                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  // A large picture is shrunk first: the preview needs no more pixels than a panel shows.
+  QImage Pixels = PictureToQImage(*Picture);
+  if (Pixels.width() > 512 || Pixels.height() > 512)
+    Pixels = Pixels.scaled(QSize(512, 512), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  Image1->setPixmap(QPixmap::fromImage(Pixels));
 }
 
 void TImagePlaneFrame::UpdateFrame() {
