@@ -16,6 +16,7 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QMdiSubWindow>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ using images::TImagePlaneFrame;
 const QColor Upper(255, 140, 0), Lower(0, 128, 128);
 
 void WritePicture(const std::string& AFile) {
-  TBitmap B(120, 60);
+  images::TBitmap B(120, 60);
   for (int Y = 0; Y < 60; ++Y)
     for (int X = 0; X < 120; ++X) {
       const QColor C = Y < 30 ? Upper : Lower;
@@ -45,8 +46,8 @@ void WritePicture(const std::string& AFile) {
 // alone.
 TMVector OnPlaneY0(TOpenGLViewWidget& AView, QPoint AAt) {
   const TMVectorLine Ray = AView.MouseRay(AAt.x(), AAt.y());
-  const double T = -Ray.Point.Y / Ray.Direction.Y;
-  return {Ray.Point.X + T * Ray.Direction.X, 0, Ray.Point.Z + T * Ray.Direction.Z};
+  const double T = -Ray.Base.Y / Ray.Direction.Y;
+  return {Ray.Base.X + T * Ray.Direction.X, 0, Ray.Base.Z + T * Ray.Direction.Z};
 }
 
 // The mean height on screen of the pixels near a colour; -1 when there are none.
@@ -64,6 +65,26 @@ double MeanRow(const QImage& AImage, QColor AColour, int& ACount) {
       }
     }
   return ACount > 0 ? Sum / ACount : -1;
+}
+
+// The drop-down part (the lower edge) of the ribbon's split button whose menu is AMenuName,
+// clicked; then its item of the action.
+void ClickSplitButtonItem(TMainForm& AMain, const char* AMenuName, const char* AAction) {
+  TZtToolbarButton* Owner = nullptr;
+  for (QWidget* Child : AMain.Toolbar()->findChildren<QWidget*>()) {
+    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
+    if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
+        Button->DropDownMenu()->objectName() == AMenuName)
+      Owner = Button;
+  }
+  ASSERT_NE(Owner, nullptr) << "no ribbon button with the menu " << AMenuName;
+  QTest::mouseClick(Owner, Qt::LeftButton, {}, QPoint(Owner->width() / 2, Owner->height() - 5));
+  QMenu* Menu = Owner->DropDownMenu();
+  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << AMenuName << " opens";
+  QAction* Item = AMain.Actions()->Action(AAction);
+  ASSERT_NE(Item, nullptr) << AAction;
+  EXPECT_TRUE(Item->isEnabled()) << AAction;
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
 }
 
 TImagePlaneFrame* FrameInAttributes(TMainForm& AMain) {
@@ -106,7 +127,7 @@ TEST(ImagePlaneJourney, TwoClicksAndAPictureMakeAPlaneThatShowsItAndComesBackFro
 
     // Ribbon ▸ Plane ▸ Image Plane, two clicks, then the picture in the "Select Image" dialog.
     Main.Actions()->UpdateActions();
-    ClickRibbonMenuAction(Main, "PlaneMenu", "CreateImagePlane");
+    ClickSplitButtonItem(Main, "PlaneMenu", "CreateImagePlane");
     QTest::qWait(150);
     Answers.Then(TypeFileName(Picture));
     const QPoint Centre = View.rect().center();
@@ -168,8 +189,11 @@ TEST(ImagePlaneJourney, TwoClicksAndAPictureMakeAPlaneThatShowsItAndComesBackFro
     EXPECT_NEAR(Frame->ZtSpinEdit2->Value(), E.Left(), 1e-3);
     // The offset typed into its box.
     QWidget* OffsetBox = Frame->ZtSpinEdit1->Editor();
+    Main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main, 3000));
     QTest::mouseClick(OffsetBox, Qt::LeftButton);
-    QTest::keyClick(OffsetBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(OffsetBox, Qt::Key_Home); // the old value selected and typed over
+  QTest::keyClick(OffsetBox, Qt::Key_End, Qt::ShiftModifier);
     QTest::keyClicks(OffsetBox, "2.5");
     QTest::keyClick(OffsetBox, Qt::Key_Return);
     QTest::qWait(150);

@@ -170,3 +170,21 @@ TEST(ImagePlaneFrame, TheRescaleDialogOpensWithZerosAndRescales) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImagePlaneFrame, TypingAnOffsetMovesThePlane) {
+  FrameScene S;
+  ASSERT_NE(S.Frame, nullptr);
+  ShowWidget(S.Host, QSize(320, 900));
+  QWidget* Box = S.Frame->ZtSpinEdit1->Editor();
+  QTest::mouseClick(Box, Qt::LeftButton);
+  QTest::keyClick(Box, Qt::Key_Home); // the old value selected and typed over
+  QTest::keyClick(Box, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(Box, "2.5");
+  QTest::keyClick(Box, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(S.Plane.Offset(), 2.5);
+  EXPECT_EQ(S.Plane.Undos, 1);
+}
+
+} // namespace
