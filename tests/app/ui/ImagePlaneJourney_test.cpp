@@ -234,7 +234,17 @@ TEST(ImagePlaneJourney, TwoClicksAndAPictureMakeAPlaneThatShowsItAndComesBackFro
     EXPECT_EQ(Back->Image().Bitmap()->PixelColor(5, 5), RGBColor(Upper.red(), Upper.green(), Upper.blue()));
     if (auto* Window = dynamic_cast<QMdiSubWindow*>(Again->parentWidget())) Window->showMaximized();
     QTest::qWait(200);
+    // Seen along Y again, the reopened plane shows its picture.
+    Again->View().setFocus();
+    PressKey(Main, Qt::Key_B, Qt::AltModifier);
+    QTest::qWait(200);
+    const QImage Reopened = Again->View().grab().toImage().convertToFormat(QImage::Format_RGB32);
     SaveScreen(Main.grab().toImage(), "image_plane_journey_05_reopened");
+    int ReopenedUpper = 0, ReopenedLower = 0;
+    MeanRow(Reopened, Upper, ReopenedUpper);
+    MeanRow(Reopened, Lower, ReopenedLower);
+    EXPECT_GT(ReopenedUpper, 1000) << "the reopened picture's orange in the view";
+    EXPECT_GT(ReopenedLower, 1000) << "the reopened picture's teal in the view";
     EXPECT_TRUE(Answers.AllUsed());
   }
   std::filesystem::remove_all(Folder);
