@@ -29,16 +29,6 @@ int PercentFromThreshold(int AThreshold) { return AThreshold * 100 / 255; }
 
 namespace {
 
-TZtSpinEdit* FloatSpin(QWidget* AParent, const char* AName) {
-  auto* Spin = new TZtSpinEdit(AParent);
-  Spin->setObjectName(AName);
-  Spin->SetSpinType(spFloat);
-  Spin->SetIncrement(0.01);
-  Spin->SetPrecision(3);
-  Spin->SetEnableButtons(true);
-  return Spin;
-}
-
 QCheckBox* Check(QWidget* AParent, const char* AName, const char* ACaption) {
   auto* Box = new QCheckBox(ACaption, AParent);
   Box->setObjectName(AName);
@@ -49,7 +39,7 @@ QCheckBox* Check(QWidget* AParent, const char* AName, const char* ACaption) {
 void AddEdges(QWidget* AGroup, QGridLayout* ALayout, TZtSpinEdit* (&ASpins)[4], const char* const ANames[4]) {
   static const char* const Captions[4] = {"Min U:", "Min V:", "Max U:", "Max V:"};
   for (int I = 0; I < 4; ++I) {
-    ASpins[I] = FloatSpin(AGroup, ANames[I]);
+    ASpins[I] = NewFloatSpin(AGroup, ANames[I]);
     ALayout->addWidget(new QLabel(Captions[I], AGroup), I / 2, (I % 2) * 2);
     ALayout->addWidget(ASpins[I], I / 2, (I % 2) * 2 + 1);
   }
@@ -79,7 +69,7 @@ TImagePlaneFrame::TImagePlaneFrame(TGeoImagePlane* AEntity, QWidget* AParent) : 
   PlaneLayout->addWidget(RadioButton1, 0, 0);
   PlaneLayout->addWidget(RadioButton2, 0, 1);
   PlaneLayout->addWidget(RadioButton3, 0, 2);
-  ZtSpinEdit1 = FloatSpin(PlaneGroup, "ZtSpinEdit1");
+  ZtSpinEdit1 = NewFloatSpin(PlaneGroup, "ZtSpinEdit1");
   PlaneLayout->addWidget(new QLabel("Plane Offset:", PlaneGroup), 1, 0);
   PlaneLayout->addWidget(ZtSpinEdit1, 1, 1, 1, 2);
   Layout->addWidget(PlaneGroup);
@@ -93,7 +83,7 @@ TImagePlaneFrame::TImagePlaneFrame(TGeoImagePlane* AEntity, QWidget* AParent) : 
   ZtSpinEdit3 = Extents[1];
   ZtSpinEdit4 = Extents[2];
   ZtSpinEdit5 = Extents[3];
-  ZtSpinEdit10 = FloatSpin(ExtentsGroup, "ZtSpinEdit10");
+  ZtSpinEdit10 = NewFloatSpin(ExtentsGroup, "ZtSpinEdit10");
   ZtSpinEdit10->SetMinValue(0.01);
   ZtSpinEdit10->SetMaxValue(100);
   ExtentsLayout->addWidget(new QLabel("Pixel Aspect Ratio:", ExtentsGroup), 2, 0, 1, 2);

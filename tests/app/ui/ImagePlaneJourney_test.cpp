@@ -67,26 +67,6 @@ double MeanRow(const QImage& AImage, QColor AColour, int& ACount) {
   return ACount > 0 ? Sum / ACount : -1;
 }
 
-// The drop-down part (the lower edge) of the ribbon's split button whose menu is AMenuName,
-// clicked; then its item of the action.
-void ClickSplitButtonItem(TMainForm& AMain, const char* AMenuName, const char* AAction) {
-  TZtToolbarButton* Owner = nullptr;
-  for (QWidget* Child : AMain.Toolbar()->findChildren<QWidget*>()) {
-    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-    if (Button != nullptr && Button->isVisible() && Button->DropDownMenu() != nullptr &&
-        Button->DropDownMenu()->objectName() == AMenuName)
-      Owner = Button;
-  }
-  ASSERT_NE(Owner, nullptr) << "no ribbon button with the menu " << AMenuName;
-  QTest::mouseClick(Owner, Qt::LeftButton, {}, QPoint(Owner->width() / 2, Owner->height() - 5));
-  QMenu* Menu = Owner->DropDownMenu();
-  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << AMenuName << " opens";
-  QAction* Item = AMain.Actions()->Action(AAction);
-  ASSERT_NE(Item, nullptr) << AAction;
-  EXPECT_TRUE(Item->isEnabled()) << AAction;
-  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
-}
-
 TImagePlaneFrame* FrameInAttributes(TMainForm& AMain) {
   AMain.Actions()->UpdateActions();
   TEntityForm* Attributes = GetEntityForm();
@@ -127,7 +107,7 @@ TEST(ImagePlaneJourney, TwoClicksAndAPictureMakeAPlaneThatShowsItAndComesBackFro
 
     // Ribbon ▸ Plane ▸ Image Plane, two clicks, then the picture in the "Select Image" dialog.
     Main.Actions()->UpdateActions();
-    ClickSplitButtonItem(Main, "PlaneMenu", "CreateImagePlane");
+    ClickRibbonMenuAction(Main, "PlaneMenu", "CreateImagePlane", true);
     QTest::qWait(150);
     Answers.Then(TypeFileName(Picture));
     const QPoint Centre = View.rect().center();

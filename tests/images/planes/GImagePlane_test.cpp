@@ -57,6 +57,7 @@ TEST(GeoImagePlane, PlaneFacingTheCamera) {
 
 #include "model/document/GeometryInterface.h"
 #include "foundation/VectorArithmetic.h"
+#include "images/planes/CountingImagePlane.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane::images {
@@ -65,29 +66,7 @@ namespace {
 using hulvane::testing::RecordingGraphics;
 using vecmath::Vec;
 
-// Counts the undo entries it records and the geometry changes it reports.
-class TCountingPlane : public TGeoImagePlane {
-public:
-  int Undos = 0;
-  int Changes = 0;
-  void ModifyUndo() override {
-    ++Undos;
-    TGeoImagePlane::ModifyUndo();
-  }
-  void SetMouseDown() { FState.Include(gsMouseDown); }
-  void SetEditing(bool AOn) {
-    if (AOn)
-      FState.Include(gsEditing);
-    else
-      FState.Exclude(gsEditing);
-  }
-
-protected:
-  void ChangeHook() override {
-    ++Changes;
-    TGeoImagePlane::ChangeHook();
-  }
-};
+using testing::TCountingPlane;
 
 // A 600 x 300 picture on (0, 0)-(20, 10) in the XY plane.
 void GivePicture(TGeoImagePlane& E) {

@@ -12,6 +12,7 @@
 
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
+#include "images/planes/CountingImagePlane.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -30,22 +31,7 @@ public:
 
 const auto* const ImagePlaneFramesEnv = ::testing::AddGlobalTestEnvironment(new ImagePlaneFramesEnvironment);
 
-// Counts the undo entries and the geometry changes of the entity.
-class TCountingPlane : public TGeoImagePlane {
-public:
-  int Undos = 0;
-  int Changes = 0;
-  void ModifyUndo() override {
-    ++Undos;
-    TGeoImagePlane::ModifyUndo();
-  }
-
-protected:
-  void ChangeHook() override {
-    ++Changes;
-    TGeoImagePlane::ChangeHook();
-  }
-};
+using hulvane::images::testing::TCountingPlane;
 
 // A 600 x 300 picture, red on its left half and blue on its right, on (0, 0)-(20, 10).
 void GivePicture(TGeoImagePlane& E) {
