@@ -86,7 +86,9 @@ void ProvideEntityCommandNeeds() {
       // The monohull initial sizing.
       "cmdCreateTGeoCNMonohullInitialSizing",
       // The material library, the space contents and the damage cases.
-      "cmdEditMaterials", "cmdEditSpaceArrangement", "cmdCreateDamageCase"};
+      "cmdEditMaterials", "cmdEditSpaceArrangement", "cmdCreateDamageCase",
+      // Image planes drawn by two clicks.
+      "cmdCreateTGeoImagePlane"};
   for (const char* Command : Commands) ProvideActionNeed(Command);
 }
 

@@ -82,6 +82,9 @@ public:
   virtual void UpdateScrollBarLocations() = 0;
   // A measuring pass that collects the drawn vertices projected inside the rectangle.
   virtual TZoomRectResults MeasureZoomRectangle(const TRect& ARect) = 0;
+  // Makes the view's drawing context current outside a frame, so that resources made or deleted
+  // now (textures) belong to it; false when the view has no context.
+  virtual bool MakeResourceContextCurrent() { return false; }
 
   // ---- State
   TOpenGLViewStates State() const { return FState; }

@@ -324,6 +324,7 @@ public:
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void Circle() {}
   void Arc() {}
+  bool MakeResourceContextCurrent() override { return MakeGLContextCurrent(); }
 
 protected:
   // The window's part. Makes the view's context current with its frame image bound for drawing;

@@ -118,11 +118,10 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
                                 "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
                                 "CreateLongitudinalAction", "CreateDamageCaseAction", "EditMaterialsAction",
-                                "EditSpaceArrangementAction"})
+                                "EditSpaceArrangementAction", "CreateImagePlane"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // The point-cloud import wizards and image planes are not built yet.
-  for (std::string_view Name : {"CloudPointConversionAction",
-                                "CreateImagePlane", "CreateCaldrinAction"})
+  // The point-cloud import wizards and the Marlune and Caldrin creators are not built yet.
+  for (std::string_view Name : {"CloudPointConversionAction", "CreateMarluneAction", "CreateCaldrinAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
   E.Document = nullptr;

@@ -21,6 +21,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
+#include "images/ui/ImagePlaneFrames.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
@@ -79,6 +80,7 @@ void RegisterAllEntityFrames() {
     for (TSpaceSelectionItem& I : AItems) I.Selected = Dialog.Items().GetSelectionByGeometry(I.Space);
     return true;
   };
+  images::RegisterImagePlaneFrames();
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
   // The interactive IGES export asks for its units, author and organisation in this form.

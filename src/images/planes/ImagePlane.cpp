@@ -607,6 +607,25 @@ void TImagePlane::DrawWindow(IGraphics& View) {
   glPopAttrib();
 }
 
+void TImagePlane::ScaleImageSelection(double ALeft, double ABottom, double ARight, double ATop) {
+  TImagePlaneRectangle& E = FExtents;
+  TImagePlaneRectangle& S = FSelection;
+  if (E.Width() == 0 || E.Height() == 0 || S.Width() == 0 || S.Height() == 0)
+    throw Exception("The selection window has no width or height: the image cannot be rescaled to it");
+  const double A = (S.Left() - E.Left()) / E.Width();
+  const double B = (S.Right() - E.Left()) / E.Width();
+  E.SetLeft(ALeft + (0 - A) / (B - A) * (ARight - ALeft));
+  E.SetRight(ALeft + (ARight - ALeft) * (1 - A) / (B - A));
+  const double C = (S.Bottom() - E.Bottom()) / (E.Top() - E.Bottom());
+  const double D = (S.Top() - E.Bottom()) / (E.Top() - E.Bottom());
+  E.SetBottom(ABottom + (0 - C) / (D - C) * (ATop - ABottom));
+  E.SetTop(ABottom + (ATop - ABottom) * (1 - C) / (D - C));
+  S.SetLeft(ALeft);
+  S.SetRight(ARight);
+  S.SetBottom(ABottom);
+  S.SetTop(ATop);
+}
+
 void TImagePlane::LoadImageFromFile(const std::string& AFileName) {
   TBitmap Picture;
   LoadPictureFile(AFileName, Picture);

@@ -189,6 +189,10 @@ public:
   double PixelAspectRatio() const;
   void SetPixelAspectRatio(double Value);
 
+  // Moves and scales the picture so that its selection window lands on (ALeft, ABottom)-(ARight,
+  // ATop). A selection window without width or height raises an error and changes nothing.
+  void ScaleImageSelection(double ALeft, double ABottom, double ARight, double ATop);
+
   void InvalidateImage() { FImageInvalidated = true; }
   void InvalidateTransformation() { FTransformationInvalidated = true; }
   void InvalidateSnapMap() { FSnapMapInvalidated = true; }

@@ -66,9 +66,9 @@ TBitmap ReadThroughQt(std::span<const uint8_t> AData, const char* AFormat, const
   return Picture;
 }
 
-TPictureBytes WriteThroughQt(const TBitmap& APicture, const char* AFormat, const char* AQtFormat) {
-  if (APicture.Empty())
-    FailQt(AFormat, "The picture has no pixels");
+} // namespace
+
+QImage PictureToQImage(const TBitmap& APicture) {
   const bool Grey = APicture.IsGrayscale();
   QImage Image(APicture.Width(), APicture.Height(), Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   for (int y = 0; y < APicture.Height(); ++y) {
@@ -84,6 +84,15 @@ TPictureBytes WriteThroughQt(const TBitmap& APicture, const char* AFormat, const
       }
     }
   }
+  return Image;
+}
+
+namespace {
+
+TPictureBytes WriteThroughQt(const TBitmap& APicture, const char* AFormat, const char* AQtFormat) {
+  if (APicture.Empty())
+    FailQt(AFormat, "The picture has no pixels");
+  const QImage Image = PictureToQImage(APicture);
   QByteArray Bytes;
   QBuffer Buffer(&Bytes);
   Buffer.open(QIODevice::WriteOnly);

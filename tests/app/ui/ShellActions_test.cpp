@@ -110,17 +110,17 @@ TEST_F(ShellActionsTest, ACommandActionSendsItsTextAndAnUnbuiltOneMeetsNoMatch) 
   TMainForm Main;
   TViewform* Form = Main.New();
   TMainActions& Actions = *Main.Actions();
-  ProvideActionNeed("cmdCreateTGeoImagePlane");
+  ProvideActionNeed("cmdCreateTGeoMarlune");
   Actions.UpdateActions();
   TConsoleRecorder Console;
-  Actions.Action("CreateImagePlane")->trigger();
-  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoImagePlane"));
+  Actions.Action("CreateMarluneAction")->trigger();
+  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoMarlune"));
   EXPECT_TRUE(Console.Holds("No match for"));
-  // Without the image plane creator's registration the action is disabled and does nothing.
+  // Without the creator's registration the action is disabled and does nothing.
   ClearActionNeeds();
   Actions.UpdateActions();
   Console.Lines.clear();
-  Actions.Action("CreateImagePlane")->trigger();
+  Actions.Action("CreateMarluneAction")->trigger();
   EXPECT_TRUE(Console.Lines.empty());
   // The same text typed as a command meets the document's usual error.
   Form->Command("cmdCreateTGeoCaldrin");

@@ -233,8 +233,10 @@ inline void ClickRibbonAction(TMainForm& AMain, const char* AAction) {
 }
 
 // The drop-down of the ribbon button whose menu is AMenuName, on the page that shows, opened by a
-// click; then its item of the action clicked (the action must be enabled).
-inline void ClickRibbonMenuAction(TMainForm& AMain, const char* AMenuName, const char* AAction) {
+// click (on the lower edge, its drop-down part, for a split button: ASplit); then its item of the
+// action clicked (the action must be enabled).
+inline void ClickRibbonMenuAction(TMainForm& AMain, const char* AMenuName, const char* AAction,
+                                  bool ASplit = false) {
   TZtToolbarButton* Owner = nullptr;
   for (QWidget* Child : AMain.Toolbar()->findChildren<QWidget*>()) {
     auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
@@ -243,7 +245,8 @@ inline void ClickRibbonMenuAction(TMainForm& AMain, const char* AMenuName, const
       Owner = Button;
   }
   ASSERT_NE(Owner, nullptr) << "no ribbon button with the menu " << AMenuName;
-  QTest::mouseClick(Owner, Qt::LeftButton, {}, Owner->rect().center());
+  QTest::mouseClick(Owner, Qt::LeftButton, {},
+                    ASplit ? QPoint(Owner->width() / 2, Owner->height() - 5) : Owner->rect().center());
   QMenu* Menu = Owner->DropDownMenu();
   ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }, 3000)) << AMenuName << " opens";
   QAction* Item = AMain.Actions()->Action(AAction);

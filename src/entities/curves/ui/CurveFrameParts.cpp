@@ -25,6 +25,16 @@ QGroupBox* AddNameColorGroup(QWidget* AFrame, QVBoxLayout* ALayout, TZtEdit*& AE
   return Group;
 }
 
+TZtSpinEdit* NewFloatSpin(QWidget* AParent, const char* AName) {
+  auto* Spin = new TZtSpinEdit(AParent);
+  Spin->setObjectName(AName);
+  Spin->SetSpinType(spFloat);
+  Spin->SetIncrement(0.01);
+  Spin->SetPrecision(3);
+  Spin->SetEnableButtons(true);
+  return Spin;
+}
+
 void FillNameColorGroup(QWidget* AGroup, TZtEdit*& AEdit, TZtColorPanel*& APanel, const char* AEditName,
                         const char* APanelName) {
   auto* NameLayout = new QHBoxLayout(AGroup);

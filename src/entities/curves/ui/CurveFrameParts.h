@@ -22,7 +22,11 @@ class TZtColorPanel;
 class TZtEdit;
 class TZtGrid;
 class TZtGridDataGrid;
+class TZtSpinEdit;
 struct TZtGridRect;
+
+// A float spin edit with buttons, stepping by 0.01, showing three decimals.
+TZtSpinEdit* NewFloatSpin(QWidget* AParent, const char* AName);
 
 // The "Name and Color" group added to the frame's layout: the name edit (empty allowed) beside
 // the colour panel.

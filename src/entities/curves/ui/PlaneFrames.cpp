@@ -35,16 +35,6 @@ namespace {
 
 constexpr double PlaneFrameDegrees = 180 / std::numbers::pi;
 
-TZtSpinEdit* PlaneFrameSpin(QWidget* AParent, const char* AName) {
-  auto* Spin = new TZtSpinEdit(AParent);
-  Spin->setObjectName(AName);
-  Spin->SetSpinType(spFloat);
-  Spin->SetIncrement(0.01);
-  Spin->SetPrecision(3);
-  Spin->SetEnableButtons(true);
-  return Spin;
-}
-
 TZtGrid* PlaneFrameGrid(QWidget* AParent, const char* AName, int ARows) {
   auto* Grid = NewCoordinateGrid(AParent, AName, ARows);
   Grid->GetCell(1, 0).SetValue(TZtGridValue(std::string("X")));
@@ -104,7 +94,7 @@ TPlaneFrame::TPlaneFrame(TGeoPlane* AEntity, QWidget* AParent) : QWidget(AParent
   OffsetGroup = new QGroupBox("Location", this);
   auto* OffsetLayout = new QHBoxLayout(OffsetGroup);
   OffsetLabel = new QLabel("Z =", OffsetGroup);
-  ZtSpinEdit1 = PlaneFrameSpin(OffsetGroup, "ZtSpinEdit1");
+  ZtSpinEdit1 = NewFloatSpin(OffsetGroup, "ZtSpinEdit1");
   OffsetLayout->addWidget(OffsetLabel);
   OffsetLayout->addWidget(ZtSpinEdit1, 1);
   Layout->addWidget(OffsetGroup);
@@ -116,7 +106,7 @@ TPlaneFrame::TPlaneFrame(TGeoPlane* AEntity, QWidget* AParent) : QWidget(AParent
   InclinationLayout->addWidget(ZtGrid2);
   auto* AngleRow = new QHBoxLayout();
   InclinationLabel = new QLabel("Inclination = ", OffsetInclinationGroup);
-  ZtSpinEdit2 = PlaneFrameSpin(OffsetInclinationGroup, "ZtSpinEdit2");
+  ZtSpinEdit2 = NewFloatSpin(OffsetInclinationGroup, "ZtSpinEdit2");
   AngleRow->addWidget(InclinationLabel);
   AngleRow->addWidget(ZtSpinEdit2, 1);
   InclinationLayout->addLayout(AngleRow);
@@ -371,7 +361,7 @@ TCreatePlaneFrame::TCreatePlaneFrame(TGeoPlaneCreator* ACreator, QWidget* AParen
   CoordLayout->addWidget(RadioButton2, 0, 1);
   CoordLayout->addWidget(RadioButton3, 0, 2);
   Label1 = new QLabel("Plane =", CoordinateGroup);
-  ZtSpinEdit1 = PlaneFrameSpin(CoordinateGroup, "ZtSpinEdit1");
+  ZtSpinEdit1 = NewFloatSpin(CoordinateGroup, "ZtSpinEdit1");
   CoordLayout->addWidget(Label1, 1, 0);
   CoordLayout->addWidget(ZtSpinEdit1, 1, 1, 1, 2);
   SpeedButton7 = PlaneFrameButton(CoordinateGroup, "SpeedButton7", "Create Plane");
