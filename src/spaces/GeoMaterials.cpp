@@ -39,7 +39,7 @@ public:
 };
 
 // The text after the first "=", trimmed.
-std::string ValueAfterEquals(const std::string& ALine) {
+std::string TrimmedValueAfterEquals(const std::string& ALine) {
   const size_t Equals = ALine.find('=');
   return Equals == std::string::npos ? std::string() : Trim(std::string_view(ALine).substr(Equals + 1));
 }
@@ -278,7 +278,7 @@ void TGeoMaterials::Save(std::ostream& F) {
 void TGeoMaterials::Load(std::istream& F) {
   std::string Line;
   if (!ReadGeoLine(F, Line)) throw EReadError("TGeoMaterials: missing line \"Count=\"");
-  const std::string CountText = ValueAfterEquals(Line);
+  const std::string CountText = TrimmedValueAfterEquals(Line);
   if (!IsIntegerString(CountText) || StrToInt(CountText) < 0)
     throw EReadError("TGeoMaterials: invalid material count in line \"" + Line + "\"");
   const int Count = StrToInt(CountText);

@@ -1,6 +1,7 @@
 #include "spaces/SpaceTextFields.h"
 
 #include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
 
 namespace hulvane {
 
