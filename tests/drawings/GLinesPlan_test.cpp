@@ -92,7 +92,7 @@ TEST_F(LinesPlanDocument, BlockWithEveryOptionAndTwoCurvesReadsBackLineForLine) 
   Plan->Curves().Add("Chine");
   const std::string Block = Saved(*Plan);
   const std::vector<std::string> Expected = {
-      "[TLinesPlan]", "Geometry=Hull", "X=0:2.5:10", "Y=0.75", "Z=0.5:0.5:1.5", "Layout=lpRight",
+      "[TLinesPlan]", "Geometry=Hull", "X=(0, 10, 2.5)", "Y=0.75", "Z=0.5, 1, 1.5", "Layout=lpRight",
       "DigitisationQuality=sdoMedium", "GridColor=clNavy", "StationColor=$00123456", "WaterlineColor=clOlive",
       "ButtockColor=clPurple", "SurfaceBorderColor=clTeal", "ViewGap=1.250", "ReflectPlane=5.500",
       "GridTextSize=0.300", "ContourTextSize=0.150", "FlipSections=TRUE", "FlipWaterlines=TRUE",
@@ -101,7 +101,7 @@ TEST_F(LinesPlanDocument, BlockWithEveryOptionAndTwoCurvesReadsBackLineForLine) 
   const std::vector<std::string> Written = Lines(Block);
   ASSERT_EQ(Written.size(), Expected.size()) << Block;
   for (size_t I = 0; I < Expected.size(); ++I)
-    if (Expected[I].rfind("X=", 0) != 0 && Expected[I].rfind("Z=", 0) != 0) EXPECT_EQ(Written[I], Expected[I]);
+    EXPECT_EQ(Written[I], Expected[I]);
 
   TGeoLinesPlan Again;
   LoadText(Again, Body(Block));
