@@ -80,10 +80,21 @@ public:
 
   void CreateEntity(TGeometryList& AGeometryList) const override { CreateLinesPlan(AGeometryList); }
 
+  // The window's action is only enabled when the command can work; a script that asks for it
+  // anyway is told why nothing happened.
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed() || ACommand.Match("cmdLinesPlan") != cmMatchAll) return;
-    CreateEntity(GeoList);
-    ACommand.Return();
+    if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
+    if (ACommand.Match("cmdLinesPlan") != cmMatchAll) return;
+    if (!CanGenerateLinesPlan(&GeoList)) {
+      ACommand.Error("A lines plan needs one selected entity with contours");
+      return;
+    }
+    try {
+      CreateEntity(GeoList);
+      ACommand.Return();
+    } catch (const Exception& E) {
+      ACommand.Error(E.Message());
+    }
   }
 };
 
