@@ -78,6 +78,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      // The lines plan.
+      "cmdLinesPlan",
       // The point-cloud dataset's import creator.
       "cmCreateCloudPointSet",
       // Decks and bulkheads.
