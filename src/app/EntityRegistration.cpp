@@ -11,8 +11,11 @@
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
+#include "app/DocumentRoutines.h"
 #include "app/MacroCommands.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
+#include "drawings/GLinesPlan.h"
+#include "model/document/GeometryInterface.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
@@ -79,6 +82,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      // The lines plan.
+      "cmdLinesPlan",
       // The point-cloud dataset's import creator.
       "cmCreateCloudPointSet",
       // Decks and bulkheads.
@@ -140,6 +145,10 @@ void RegisterAllEntityClasses() {
   // The settings entities of the cross curves and the section area curves.
   RegisterCrossCurvesClasses();
   RegisterSectionAreaCurvesClasses();
+  // The lines plan's settings: "cmdLinesPlan" and its block.
+  RegisterLinesPlanClasses();
+  RegisterDocumentTest("GenerateLinesPlanEnabled",
+                       [](TGeometryInterface& ADocument) { return CanGenerateLinesPlan(&ADocument); });
   // The free-floating stability configuration, made by its window or its batch command.
   RegisterIntactStabilityClasses();
   RegisterSectionHullTransformation();

@@ -1,0 +1,182 @@
+#include "drawings/GeometryPlotter.h"
+
+#include <cmath>
+#include <utility>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
+#include "model/Geometry.h"
+#include "model/GeometryList.h"
+
+namespace hulvane {
+
+namespace {
+
+const char* const ScaleFormatMessage = "Scale Factor should be in the format \"number:number\"";
+
+// A number of the scale text, or raises the format message.
+double ScaleNumber(const std::string& AText) {
+  double Value = 0;
+  if (!TryTextToFloat(AText, Value)) throw Exception(ScaleFormatMessage);
+  return Value;
+}
+
+} // namespace
+
+TPrinterPageMetrics LandscapeMetrics(const TPrinterPageMetrics& P) {
+  TPrinterPageMetrics L = P;
+  std::swap(L.PhysicalWidthMM, L.PhysicalHeightMM);
+  std::swap(L.PrintableWidthMM, L.PrintableHeightMM);
+  std::swap(L.WidthDPI, L.HeightDPI);
+  std::swap(L.WidthPixels, L.HeightPixels);
+  L.LeftMarginMM = P.TopMarginMM;
+  L.TopMarginMM = P.LeftMarginMM;
+  L.RightMarginMM = P.BottomMarginMM;
+  L.BottomMarginMM = P.RightMarginMM;
+  return L;
+}
+
+double MillimetresPerDesignUnit(TDesignUnits AUnits) {
+  switch (AUnits) {
+  case duMetres: return 1000;
+  case duCentimetres: return 10;
+  case duMilliMetres: return 1;
+  case duFeet: return 304.799999536704;
+  case duInches: return 25.399999961392;
+  }
+  return 1000;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A page
+
+void TGeometryPage::Add(TGeometry* AGeometry) {
+  if (AGeometry == nullptr || AGeometry->Style().Contains(gsHiddenData)) return;
+  FGeometry.push_back(AGeometry);
+}
+
+TMaxMin TGeometryPage::GeometrySize() const {
+  TMaxMin Result;
+  for (TGeometry* G : FGeometry) Result.Add(G->BoundsBox());
+  return Result;
+}
+
+std::string TGeometryPage::ScaleFactorStr() const {
+  if (FUnitsScaleFactor < 1) return Format("1:%g", 1 / FUnitsScaleFactor);
+  return Format("%g:1", FUnitsScaleFactor);
+}
+
+void TGeometryPage::SetScaleFactorStr(const std::string& Value) {
+  const size_t Colon = Value.find(':');
+  if (Colon == std::string::npos) throw Exception(ScaleFormatMessage);
+  const double A = ScaleNumber(Value.substr(0, Colon));
+  const double B = ScaleNumber(Value.substr(Colon + 1));
+  if (A < 1 || B < 1) throw Exception("Both numbers in the scale factor should be 1 or greater");
+  FUnitsScaleFactor = A / B;
+}
+
+TMVector TGeometryPage::Projected(const TMVector& P, const TMaxMin& ASize) const {
+  const TMVector C = ASize.Centre();
+  switch (FModelOrientation) {
+  case moYZ: return {P.Y - C.Y, P.Z - C.Z, 0};
+  case moXZ: return {P.X - C.X, P.Z - C.Z, 0};
+  case moXY: break;
+  }
+  return {P.X - C.X, P.Y - C.Y, 0};
+}
+
+double TGeometryPage::PageScale() {
+  const double Units = MillimetresPerDesignUnit(FGeometryPlotter->DesignUnits());
+  if (!FScaleToFit) return Units * FUnitsScaleFactor;
+  const TMaxMin Size = GeometrySize();
+  double W = 0, H = 0;
+  if (!Size.Unassigned()) {
+    const TMVector E = Size.Extents();
+    W = FModelOrientation == moYZ ? E.Y : E.X;
+    H = FModelOrientation == moXY ? E.Y : E.Z;
+  }
+  const bool Portrait = FPageOrientation == ppPortrait;
+  const double Across = Portrait ? FGeometryPlotter->PageWidthMM() : FGeometryPlotter->PageHeightMM();
+  const double Up = Portrait ? FGeometryPlotter->PageHeightMM() : FGeometryPlotter->PageWidthMM();
+  FPageOffset = TMVector();
+  // A flat entity is fitted by the extent it has; with none there is nothing to fit.
+  if (!(W > 0) && !(H > 0)) return Units * FUnitsScaleFactor;
+  double S = W > 0 ? Across / W : Up / H;
+  if (H > 0 && H * S > Up) S = Up / H;
+  return S * 0.999;
+}
+
+TMVector TGeometryPage::PagePoint(const TMVector& P, bool OnPaper) {
+  const double S = PageScale();
+  const TMVector M = Projected(P, GeometrySize());
+  const double X = M.X * S, Y = M.Y * S;
+  const double Width = FGeometryPlotter->PageWidthMM(), Height = FGeometryPlotter->PageHeightMM();
+  if (FPageOrientation == ppPortrait) return {Width / 2 + FPageOffset.X + X, Height / 2 + FPageOffset.Y + Y, 0};
+  if (!OnPaper) return {Height / 2 + FPageOffset.X + X, Width / 2 + FPageOffset.Y + Y, 0};
+  // The printer stays in portrait: the drawing turns by 90 degrees, (x, y) to (-y, x).
+  return {Width / 2 - FPageOffset.Y - Y, Height / 2 + FPageOffset.X + X, 0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plotter
+
+void TGeometryPlotter::SetMetrics(const TPrinterPageMetrics& AMetrics) {
+  FMetrics = AMetrics;
+  FPageWidthMM = AMetrics.PrintableWidthMM;
+  FPageHeightMM = AMetrics.PrintableHeightMM;
+}
+
+void TGeometryPlotter::AddGeometry(TGeometryList& AList, TGeometryPlotterPageGeneration AGeneration) {
+  TGeometryPage* Single = nullptr;
+  for (int I = 0; I < AList.Count(); ++I) {
+    TGeometry* G = AList.GetObject(I);
+    if (G == nullptr || G->Style().Contains(gsHiddenData)) continue;
+    TGeometryPage* Page = Single;
+    if (Page == nullptr) {
+      FPages.push_back(std::make_unique<TGeometryPage>(this));
+      Page = FPages.back().get();
+      if (AGeneration == pgSinglePage) Single = Page;
+    }
+    Page->Add(G);
+  }
+}
+
+void TGeometryPlotter::SetPageIndex(int Value) {
+  if (FPages.empty()) return;
+  FPageIndex = std::max(0, std::min(Value, Count() - 1));
+}
+
+template <class F>
+void TGeometryPlotter::ForPages(F&& Apply) {
+  if (FSettingsForAllPages)
+    for (auto& Page : FPages) Apply(*Page);
+  else if (TGeometryPage* Page = ActivePage())
+    Apply(*Page);
+}
+
+std::string TGeometryPlotter::ScaleFactorStr() const {
+  return ActivePage() != nullptr ? ActivePage()->ScaleFactorStr() : std::string("1:1");
+}
+
+void TGeometryPlotter::SetScaleFactorStr(const std::string& Value) {
+  ForPages([&](TGeometryPage& P) { P.SetScaleFactorStr(Value); });
+}
+
+void TGeometryPlotter::SetScaleToFit(bool Value) {
+  ForPages([&](TGeometryPage& P) { P.SetScaleToFit(Value); });
+}
+
+void TGeometryPlotter::SetModelOrientation(TGeometryModelOrientation Value) {
+  ForPages([&](TGeometryPage& P) { P.SetModelOrientation(Value); });
+}
+
+void TGeometryPlotter::SetPageOrientation(TPlotterPageOrientation Value) {
+  ForPages([&](TGeometryPage& P) { P.SetPageOrientation(Value); });
+}
+
+void TGeometryPlotter::ResetOffsets() {
+  ForPages([&](TGeometryPage& P) { P.ResetOffsets(); });
+}
+
+} // namespace hulvane
