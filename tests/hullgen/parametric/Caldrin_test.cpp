@@ -548,5 +548,104 @@ TEST(CaldrinData, BadInputIsReported) {
   std::filesystem::remove(Path);
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Failures, copies, export and the visual generator
+
+std::string FirstLine(const std::string& Path) {
+  std::ifstream F(Path);
+  std::string L;
+  std::getline(F, L);
+  return L;
+}
+
+TEST(CaldrinFailures, GenerationStopsWithItsMessage) {
+  struct TCase {
+    const char* Parameter;
+    double Value;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      // A deeply immersed transom: a vert meets an aft blender more than once.
+      {"TransomImmersion", 3, "Error in intersections"},
+      // A skeg root on the baseline: a vert does not reach the blender it is cut by.
+      {"RootHeight", 0, "0 intersection(s) found"},
+      // A boss far forward of the transom: the stern profile has no point at the first columns.
+      {"BossToRoot", 9, "Caldrin: the stern profile has no point at X = -6.235"},
+  };
+  for (const TCase& C : Cases) {
+    TCaldrinVisual Ship;
+    std::vector<std::string> Messages;
+    Ship.SetOnMessage([&](const std::string& S) { Messages.push_back(S); });
+    Ship.SetParameterValue(C.Parameter, C.Value);
+    const std::string L1 = TempFolder() + "LiError1.geo", L2 = TempFolder() + "LiError2.geo";
+    std::filesystem::remove(L1);
+    std::filesystem::remove(L2);
+    ExpectMessage(C.Message, [&] { Ship.Calc(); });
+    ASSERT_FALSE(Messages.empty());
+    EXPECT_NE(Messages.back(), "\u00AB\u00AB Hull Complete \u00BB\u00BB") << C.Parameter;
+    if (std::string(C.Message) == "Error in intersections") {
+      EXPECT_EQ(FirstLine(L1), "[TBSpline]");
+      EXPECT_EQ(FirstLine(L2), "[TPolyline]");
+    } else
+      EXPECT_FALSE(std::filesystem::exists(L1)) << C.Parameter;
+  }
+}
+
+TEST(CaldrinCopies, AssignCarriesParametersCurvesAndNet) {
+  TCaldrinVisual Ship;
+  Ship.SetHasBulb(true);
+  Ship.SetBeam(23);
+  Ship.SetTransomCurvature(20);
+  Ship.Calc();
+  auto Copy = Ship.Copy();
+  std::ostringstream A, B;
+  Ship.WriteDataToFile(A);
+  Copy->WriteDataToFile(B);
+  EXPECT_EQ(A.str(), B.str());
+  EXPECT_TRUE(Copy->HasBulb());
+  EXPECT_EQ(ParameterNames(*Copy).size(), 26u);
+  ASSERT_EQ(Copy->Transom().Count(), 12);
+  for (int I = 0; I < 12; ++I)
+    EXPECT_EQ(Copy->Transom().GetPoint(I)->Y, Ship.Transom().GetPoint(I)->Y);
+
+  // Picking offers the boundary curves' control points, then the net.
+  auto Points = Ship.SelectPoints();
+  int Curves = 0;
+  for (const TBSpline* C : {&Ship.MidSection(), &Ship.Stem(), &Ship.Stern(), &Ship.AftFlatTangent(),
+                            &Ship.BowFlatTangent(), &Ship.Transom(), &Ship.Deck()})
+    Curves += C->Count();
+  ASSERT_EQ(Points->Count(), Curves + Ship.NumU() * 12);
+  EXPECT_EQ(Points->Last()->X, Ship.PointAt(Ship.NumU() - 1, 11).X);
+  EXPECT_EQ(Points->GetPoint(0)->X, Ship.MidSection().GetPoint(0)->X);
+  // Seven curves and the keel, flat-of-side and flat-of-bottom lines.
+  auto B2 = Ship.Boundaries();
+  ASSERT_EQ(B2->Count(), 10);
+  EXPECT_EQ(B2->GetPolyline(7)->GetPoint(0)->X, Ship.Stem().GetPoint(0)->X);
+  EXPECT_EQ(B2->GetPolyline(7)->GetPoint(1)->X, Ship.MidSection().GetPoint(0)->X);
+}
+
+TEST(CaldrinExport, WritesTheConstructionBlocksInOrder) {
+  TCaldrin Ship;
+  Ship.Calc();
+  const std::string Path = (std::filesystem::temp_directory_path() / "hulvane_caldrin_export.geo").string();
+  Ship.ExportToFile(Path);
+  std::ifstream F(Path);
+  std::vector<std::string> Headers;
+  for (std::string L; std::getline(F, L);)
+    if (!L.empty() && L[0] == '[')
+      Headers.push_back(L);
+  std::filesystem::remove(Path);
+  ASSERT_GE(Headers.size(), 5u);
+  EXPECT_EQ(Headers.front(), "[TBSpline]");
+  EXPECT_EQ(Headers.back(), "[TBSplineSurface]");
+  // The blender lists head their members themselves: 9 aft blenders, 11 bow blenders and one
+  // blending spline for each half-breadth taken.
+  const auto Count = [&](const std::string& H) { return std::count(Headers.begin(), Headers.end(), H); };
+  EXPECT_EQ(Count("[TBSplineSurface]"), 1);
+  EXPECT_EQ(Count("[TPolylineList]"), 2); // verts and columns
+  EXPECT_EQ(Count("[TBSpline]"), 12 + 9 + 11 + Ship.BlendingSplines().Count());
+}
+
 } // namespace caldrin_tests
 } // namespace hulvane
