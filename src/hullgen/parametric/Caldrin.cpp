@@ -16,6 +16,7 @@
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineResampling.h"
 #include "kernel/SectionPolylines.h"
+#include "hullgen/parametric/ParameterNumber.h"
 #include "kernel/TextBlocks.h"
 #include "view3d/contracts/Graphics.h"
 
@@ -277,28 +278,20 @@ TParameterValue TCaldrin::GetParameterValue(const std::string& AName) const {
 }
 
 void TCaldrin::SetParameterValue(const std::string& AName, const TParameterValue& AValue) {
-  double V = 0;
-  if (const double* D = std::get_if<double>(&AValue))
-    V = *D;
-  else if (const int32_t* I = std::get_if<int32_t>(&AValue))
-    V = *I;
-  else if (const bool* B = std::get_if<bool>(&AValue))
-    V = *B ? 1 : 0;
-  else if (const std::string* S = std::get_if<std::string>(&AValue)) {
-    if (AName == "HasBulb") {
-      const std::string U = UpperCase(*S);
-      V = (U == "TRUE" || U == "1") ? 1 : 0;
-    } else
-      V = TextToFloat(*S);
-  } else
-    return;
   if (AName == "HasBulb") {
-    SetHasBulb(V != 0);
+    if (const std::string* S = std::get_if<std::string>(&AValue)) {
+      const std::string U = UpperCase(*S);
+      SetHasBulb(U == "TRUE" || U == "1");
+    } else if (const std::optional<double> V = ParameterNumber(AValue))
+      SetHasBulb(*V != 0);
     return;
   }
+  const std::optional<double> V = ParameterNumber(AValue);
+  if (!V)
+    return;
   CALDRIN_NAMED_FIELDS
   if (const TNamedField* F = FindNamedField(AName, std::begin(Fields), std::end(Fields)))
-    (this->*F->Set)(V);
+    (this->*F->Set)(*V);
 }
 #undef CALDRIN_NAMED_FIELDS
 
