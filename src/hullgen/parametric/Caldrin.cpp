@@ -1083,13 +1083,13 @@ void TCaldrin::CutAtSingleCrossing(TPolyline& Column, const TPolyline& Vert, int
   auto X = PolylineCrossings(Vert, *Shape, opZX);
   if (X->Count() != 1)
     throw Exception(Format("%d intersection(s) found", X->Count()));
-  auto Part = CutPolylineAtHeight(Vert, -1, false, X->GetPoint(0)->Z);
-  if (!Part)
+  auto Below = CutPolylineAtHeight(Vert, -1, false, X->GetPoint(0)->Z);
+  if (!Below)
     throw Exception("0 intersection(s) found");
-  Part->Sort(ccX);
-  RedistributePoints(Count, *Part);
-  for (int I = 1; I <= Count - 2 && I < Part->Count(); ++I)
-    Column.AddPoint(Part->GetPoint(I));
+  Below->Sort(ccX);
+  RedistributePoints(Count, *Below);
+  for (int I = 1; I <= Count - 2 && I < Below->Count(); ++I)
+    Column.AddPoint(Below->GetPoint(I));
 }
 
 void TCaldrin::AppendCrossing(TPolyline& Column, const TPolyline& Vert, int Blender) {
