@@ -1,4 +1,5 @@
 #include "hullgen/parametric/Marlune.h"
+#include "hullgen/parametric/ParameterNumber.h"
 
 #include <cmath>
 #include <fstream>
@@ -177,18 +178,8 @@ void TMarlune::SetParameterValue(const std::string& AName, const TParameterValue
   const TParameterRow* Row = FindParameterRow(AName);
   if (!Row)
     return;
-  double V = 0;
-  if (const double* D = std::get_if<double>(&AValue))
-    V = *D;
-  else if (const int32_t* I = std::get_if<int32_t>(&AValue))
-    V = *I;
-  else if (const bool* B = std::get_if<bool>(&AValue))
-    V = *B ? 1 : 0;
-  else if (const std::string* S = std::get_if<std::string>(&AValue))
-    V = TextToFloat(*S);
-  else
-    return;
-  (this->*Row->Set)(V);
+  if (const std::optional<double> V = ParameterNumber(AValue))
+    (this->*Row->Set)(*V);
 }
 
 bool TMarlune::Store(double& Field, double Value) {
