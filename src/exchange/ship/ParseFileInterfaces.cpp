@@ -7,6 +7,7 @@
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoCSV.h"
+#include "exchange/cad/IoGridGen.h"
 #include "exchange/cad/IoIGES.h"
 #include "exchange/cad/IoSTL.h"
 #include "foundation/Console.h"
@@ -238,6 +239,7 @@ void InstallFileInterfaces() {
   });
   RegisterFileInterfaceEntry("ImportCSV", [](const TFileInterfaceCall& C) { ImportCSV(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportIDF", [](const TFileInterfaceCall& C) { ImportIDF(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportGridGen", [](const TFileInterfaceCall& C) { ExportGridGen(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportSTL", [](const TFileInterfaceCall& C) { ImportSTL(C.FileName, C.Document); });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }

@@ -245,6 +245,19 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   EXPECT_EQ(Doc.Last()->ClassType().Name, std::string("TGeoPGonlist"));
 }
 
+TEST_F(FileInterfaceTest, TheGlyphExportWritesTheFileTheDialogChose) {
+  AddPline(1.5)->SetName("Keel");
+  Services.QueuedFileNames = {PathOf("keel.glf")};
+  Run("Objects.ExportGridGen");
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Export GridGEN Glyph File");
+  std::ifstream F(PathOf("keel.glf"));
+  std::vector<std::string> Lines;
+  for (std::string L; std::getline(F, L);) Lines.push_back(L);
+  EXPECT_TRUE(HasLine(Lines, "            gg::segAddControlPt {1.5000 0.0000 0.0000}\r"));
+  EXPECT_TRUE(HasLine(Lines, "    set Keel [gg::conEnd]\r"));
+}
+
 TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne) {
   AddPline(1);
   TGeoPline* Second = AddPline(2);
