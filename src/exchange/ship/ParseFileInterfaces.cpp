@@ -9,6 +9,7 @@
 #include "exchange/cad/IoCSV.h"
 #include "exchange/cad/IoGridGen.h"
 #include "exchange/cad/IoIGES.h"
+#include "exchange/cad/IoIV.h"
 #include "exchange/cad/IoSTL.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -240,6 +241,8 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportCSV", [](const TFileInterfaceCall& C) { ImportCSV(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportIDF", [](const TFileInterfaceCall& C) { ImportIDF(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportGridGen", [](const TFileInterfaceCall& C) { ExportGridGen(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportOpenInventor",
+                             [](const TFileInterfaceCall& C) { ImportOpenInventor(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportSTL", [](const TFileInterfaceCall& C) { ImportSTL(C.FileName, C.Document); });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
