@@ -225,6 +225,8 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   std::ofstream(PathOf("facet.stl")) << "solid one" << std::string(80, ' ')
                                      << "\nfacet\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
                                         "endsolid\n";
+  std::ofstream(PathOf("scene.iv")) << "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+                                       "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedFaceSet { coordIndex [ 0, 1, 2 ] }\n";
   const struct {
     const char* Command;
     const char* File;
@@ -232,6 +234,7 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
     int Added;
   } Cases[] = {{"Objects.ImportCSV", "rows.csv", "Import CSV Polyline Data", 2},
                {"Objects.ImportIDF", "part.idf", "Import IDF File", 1},
+               {"Objects.ImportOpenInventor", "scene.iv", "Import Open Inventor File", 2},
                {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1}};
   for (const auto& Case : Cases) {
     const int Before = Doc.Count();
