@@ -6,7 +6,11 @@
 
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoDxf.h"
+#include "exchange/cad/IoCSV.h"
+#include "exchange/cad/IoGridGen.h"
 #include "exchange/cad/IoIGES.h"
+#include "exchange/cad/IoIV.h"
+#include "exchange/cad/IoSTL.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
@@ -234,6 +238,12 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportIGES", [](const TFileInterfaceCall& C) {
     ExportIGES(C.FileName, C.Document, C.SelectedOnly, C.Interactive);
   });
+  RegisterFileInterfaceEntry("ImportCSV", [](const TFileInterfaceCall& C) { ImportCSV(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportIDF", [](const TFileInterfaceCall& C) { ImportIDF(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportGridGen", [](const TFileInterfaceCall& C) { ExportGridGen(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportOpenInventor",
+                             [](const TFileInterfaceCall& C) { ImportOpenInventor(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportSTL", [](const TFileInterfaceCall& C) { ImportSTL(C.FileName, C.Document); });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "controls/ExportSelection.h"
 #include "entities/curves/CurveEntities.h"
@@ -216,6 +217,48 @@ TEST_F(FileInterfaceTest, IGESCommandsWriteAndReadTheDocument) {
   EXPECT_EQ(Menu.GlobalSection.Author, "asked");
   EXPECT_EQ(Menu.Count(), 4);
   SetIGESPropertiesHook(nullptr);
+}
+
+TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
+  std::ofstream(PathOf("rows.csv")) << "0,0,0\n1,0,0\n\n0,1,0\n0,2,0\n";
+  std::ofstream(PathOf("part.idf")) << "$IDF\n$ENTITY\nSECTIONS\n$GEOMETRY\n1\n$PART\nKeel\n1\n$CURVE\n-\n-\n2\n0,0,1\n5,0,2\n";
+  std::ofstream(PathOf("facet.stl")) << "solid one" << std::string(80, ' ')
+                                     << "\nfacet\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+                                        "endsolid\n";
+  std::ofstream(PathOf("scene.iv")) << "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+                                       "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedFaceSet { coordIndex [ 0, 1, 2 ] }\n";
+  const struct {
+    const char* Command;
+    const char* File;
+    const char* Title;
+    int Added;
+  } Cases[] = {{"Objects.ImportCSV", "rows.csv", "Import CSV Polyline Data", 2},
+               {"Objects.ImportIDF", "part.idf", "Import IDF File", 1},
+               {"Objects.ImportOpenInventor", "scene.iv", "Import Open Inventor File", 2},
+               {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1}};
+  for (const auto& Case : Cases) {
+    const int Before = Doc.Count();
+    Services.Dialogs.clear();
+    Services.QueuedFileNames = {PathOf(Case.File)};
+    const std::vector<std::string> Lines = Run(Case.Command);
+    ASSERT_EQ(Services.Dialogs.size(), 1u) << Case.Command;
+    EXPECT_EQ(Services.Dialogs[0].Title, Case.Title);
+    EXPECT_EQ(Doc.Count() - Before, Case.Added) << Case.Command << ::testing::PrintToString(Lines);
+  }
+  EXPECT_EQ(Doc.Last()->ClassType().Name, std::string("TGeoPGonlist"));
+}
+
+TEST_F(FileInterfaceTest, TheGlyphExportWritesTheFileTheDialogChose) {
+  AddPline(1.5)->SetName("Keel");
+  Services.QueuedFileNames = {PathOf("keel.glf")};
+  Run("Objects.ExportGridGen");
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Export GridGEN Glyph File");
+  std::ifstream F(PathOf("keel.glf"));
+  std::vector<std::string> Lines;
+  for (std::string L; std::getline(F, L);) Lines.push_back(L);
+  EXPECT_TRUE(HasLine(Lines, "            gg::segAddControlPt {1.5000 0.0000 0.0000}\r"));
+  EXPECT_TRUE(HasLine(Lines, "    set Keel [gg::conEnd]\r"));
 }
 
 TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne) {

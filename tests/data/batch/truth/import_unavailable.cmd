@@ -1,1 +1,1 @@
-Objects.ImportSTL("hull.stl")
+Objects.ImportShipGEN("hull.shp")
