@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -578,5 +579,14 @@ std::string FloatToFileReal(double value) {
 }
 
 uint64_t NonFiniteNumbersFormatted() { return NonFiniteCount; }
+
+std::string TimeOfDayText() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  char Text[16];
+  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
+  return Text;
+}
 
 } // namespace hulvane

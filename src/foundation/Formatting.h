@@ -117,4 +117,7 @@ int64_t RoundHalfEven(double value);
 // magnitudes beyond the float range become infinite.
 double RoundToSingle(double value);
 
+// The local time of day as "HH:MM:SS", for time stamps on console lines.
+std::string TimeOfDayText();
+
 } // namespace hulvane

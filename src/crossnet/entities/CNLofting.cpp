@@ -20,15 +20,6 @@ namespace hulvane {
 
 namespace {
 
-std::string LoftingTimeOfDay() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[16];
-  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
-  return Text;
-}
-
 // The next line of the block; a block that ends early is an error rather than default settings.
 std::string LoftingBlockLine(std::istream& F) {
   std::string Line;
@@ -430,7 +421,7 @@ void TCNLofting::GenerateEnd(TCNLoftEnd& AEnd, TCNLoftSequence& ASequence, doubl
 }
 
 void TCNLofting::Generate() {
-  GlobalConsole->Writeln(Format("[%s] Begin Generating Loft: %s", LoftingTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] Begin Generating Loft: %s", TimeOfDayText(), Name()));
   const uint32_t Start = TProcessTiming::Now();
   ClearLines();
   for (int I = 0; I < FCurves->Count(); ++I)
@@ -447,7 +438,7 @@ void TCNLofting::Generate() {
   }
   PurgePostGeneration();
   const uint32_t Elapsed = TProcessTiming::Now() - Start;
-  GlobalConsole->Writeln(Format("[%s] End Generating Loft: %s", LoftingTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] End Generating Loft: %s", TimeOfDayText(), Name()));
   GlobalConsole->Writeln(Format("Loft %s generated in %d msec", Name(), static_cast<int>(Elapsed)));
 }
 

@@ -37,15 +37,6 @@ using namespace vecmath;
 
 TMVector SlfVec(const TRPoint& P) { return {P.X, P.Y, P.Z}; }
 
-std::string SlfTimeOfDay() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[16];
-  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
-  return Text;
-}
-
 // A stand-in surface borrows the node's manager to resolve its curves by name, but was never one
 // of the manager's nodes: it lets go of it before it goes.
 struct SlfDetachedSurface {
@@ -958,7 +949,7 @@ void TCNSurfaceLoftFit::DrawWithOptions(IGraphics& View, TCNSurfaceLoftFitDrawOp
 void TCNSurfaceLoftFit::Generate() {
   Change();
   Update();
-  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface/Loft: %s", SlfTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface/Loft: %s", TimeOfDayText(), Name()));
   const uint32_t Start = TProcessTiming::Now();
   ClearInfo(nullptr);
   FCurves->Clear();
@@ -1017,7 +1008,7 @@ void TCNSurfaceLoftFit::Generate() {
     }
   }
   const uint32_t Elapsed = TProcessTiming::Now() - Start;
-  GlobalConsole->Writeln(Format("[%s] End Generating Surface/Loft: %s", SlfTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] End Generating Surface/Loft: %s", TimeOfDayText(), Name()));
   GlobalConsole->Writeln(Format("Surface/Loft %s generated in %d msec", Name(), static_cast<int>(Elapsed)));
   if (OnUpdate) OnUpdate(this);
 }

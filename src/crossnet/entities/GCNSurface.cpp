@@ -39,15 +39,6 @@ namespace hulvane {
 
 namespace {
 
-std::string CNSurfaceEntityTime() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[16];
-  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
-  return Text;
-}
-
 // The alias parameter of "Curves.Add(a)" and its siblings as an entity of the list that holds it;
 // nullptr after reporting the error.
 TGeometry* CNSurfaceAliasEntity(TCommand& ACommand, TVariable& AParameter) {
@@ -223,9 +214,9 @@ void TGeoCNSurface::SurfaceChanged() {
 }
 
 void TGeoCNSurface::SurfaceUpdated() {
-  GlobalConsole->Writeln(Format("[%s] Begin Checking Topology: %s", CNSurfaceEntityTime(), GetName()));
+  GlobalConsole->Writeln(Format("[%s] Begin Checking Topology: %s", TimeOfDayText(), GetName()));
   FErrors->Check(*FSurface, TopologyTolerance);
-  GlobalConsole->Writeln(Format("[%s] End Checking Topology: %s", CNSurfaceEntityTime(), GetName()));
+  GlobalConsole->Writeln(Format("[%s] End Checking Topology: %s", TimeOfDayText(), GetName()));
   if (FErrors->Count() > 0) {
     TInfoMessage Message;
     Message.Caption = TopologyMessage;

@@ -30,15 +30,6 @@ namespace hulvane {
 
 namespace {
 
-std::string SurfaceTimeOfDay() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[16];
-  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
-  return Text;
-}
-
 // The next line of a block; a block that ends early is an error rather than empty fields.
 std::string SurfaceBlockLine(std::istream& F) {
   std::string Line;
@@ -203,7 +194,7 @@ void TCNSurface::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quali
 // Generation
 
 void TCNSurface::GenerateSurface() {
-  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface: %s", SurfaceTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] Begin Generating Surface: %s", TimeOfDayText(), Name()));
   const uint32_t Start = TProcessTiming::Now();
   ClearInfo(this);
   FFaces->Clear();
@@ -258,7 +249,7 @@ void TCNSurface::GenerateSurface() {
 
   FSurfaceGenerated = true;
   const uint32_t Elapsed = TProcessTiming::Now() - Start;
-  GlobalConsole->Writeln(Format("[%s] End Generating Surface: %s", SurfaceTimeOfDay(), Name()));
+  GlobalConsole->Writeln(Format("[%s] End Generating Surface: %s", TimeOfDayText(), Name()));
   GlobalConsole->Writeln(Format("Surface %s generated in %d msec", Name(), static_cast<int>(Elapsed)));
 }
 

@@ -9,19 +9,6 @@
 
 namespace hulvane {
 
-namespace {
-
-std::string ClockTimeText() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[16];
-  std::strftime(Text, sizeof Text, "%H:%M:%S", &Local);
-  return Text;
-}
-
-} // namespace
-
 std::string GeometryMessageLogLine(const TGeoMessage& AMessage, const std::string& ATime) {
   const std::string SenderClass = AMessage.Sender ? AMessage.Sender->ClassName() : std::string("nil");
   if (const auto* G = dynamic_cast<const TGeometry*>(AMessage.Sender); G && G->HasName())
@@ -32,7 +19,7 @@ std::string GeometryMessageLogLine(const TGeoMessage& AMessage, const std::strin
 // ---------------------------------------------------------------------------------------------
 // Server
 
-TGeometryServer::TGeometryServer() : FTimeText(ClockTimeText) {}
+TGeometryServer::TGeometryServer() : FTimeText(TimeOfDayText) {}
 
 TGeometryServer::~TGeometryServer() { DetachClients(); }
 
@@ -43,7 +30,7 @@ TGeometryList* TGeometryServer::ActiveGeometry() const {
 }
 
 void TGeometryServer::DispatchMessage(TGeoMessage& AMessage) {
-  GlobalConsole->Writeln(GeometryMessageLogLine(AMessage, FTimeText ? FTimeText() : ClockTimeText()));
+  GlobalConsole->Writeln(GeometryMessageLogLine(AMessage, FTimeText ? FTimeText() : TimeOfDayText()));
   FActiveList = AMessage.List;
   // The last subscribed first. A client may unsubscribe (itself or another) while it handles the
   // message: the round goes over the clients as they were and skips those that have left.
