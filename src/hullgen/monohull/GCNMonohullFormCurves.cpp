@@ -1,3 +1,4 @@
+#include "hullgen/monohull/ParameterMembers.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
 
 #include <cmath>
@@ -261,40 +262,11 @@ void TGeoCNMonohullFormCurves::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   // The parameters of the list by name.
-  TParameters& List = Node.Parameters();
-  for (int I = 0; I < List.Count(); ++I) {
-    TParameter* Parameter = List.GetParameter(I);
-    const std::string Name = Parameter->Name();
-    const bool IsText = Name == "BowStyle" || Name == "SternStyle";
-    const bool IsBool = Parameter->ParameterType() == ptBoolean;
-    const TVariableType Type = IsText ? vtString : IsBool ? vtBoolean : vtFloat;
-    if (!ACommand.Match("*." + Name, Type, false)) continue;
-    if (ACommand.IsAssignment()) {
-      if (Name == "KeelForward") {
-        ACommand.Error("KeelForward is read-only");
-        return;
-      }
-      TVariable* Value = ACommand.AssignedValue();
-      if (IsText)
-        SetParameter(Name, Value->StringValue());
-      else if (IsBool)
-        SetParameter(Name, Value->BoolValue());
-      else
-        SetParameter(Name, Value->FloatValue());
-      ACommand.Return();
-    } else {
-      const TParameterValue V = Parameter->Value();
-      if (const auto* S = std::get_if<std::string>(&V))
-        ACommand.Return("\"" + *S + "\"");
-      else if (const auto* B = std::get_if<bool>(&V))
-        ACommand.Return(*B);
-      else if (const auto* D = std::get_if<double>(&V))
-        ACommand.Return(*D);
-      else
-        ACommand.Return();
-    }
-    return;
-  }
+  EvaluateParameterMembers(
+      ACommand, Node.Parameters(),
+      [](const TParameter& P) { return P.Name() == "BowStyle" || P.Name() == "SternStyle"; },
+      [](const TParameter& P) { return P.Name() == "KeelForward"; },
+      [this](const std::string& AName, const TParameterValue& AValue) { SetParameter(AName, AValue); });
 }
 
 } // namespace hulvane

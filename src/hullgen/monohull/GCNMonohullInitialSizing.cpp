@@ -1,3 +1,4 @@
+#include "hullgen/monohull/ParameterMembers.h"
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
 
 #include <cmath>
@@ -286,40 +287,10 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
   }
   if (ACommand.Processed()) return;
   // The parameters of the list by name.
-  TParameters& List = Node.Parameters();
-  for (int I = 0; I < List.Count(); ++I) {
-    TParameter* Parameter = List.GetParameter(I);
-    const std::string Name = Parameter->Name();
-    const bool IsText = Parameter->ParameterType() == ptEnumeration;
-    const bool IsBool = Parameter->ParameterType() == ptBoolean;
-    const TVariableType Type = IsText ? vtString : IsBool ? vtBoolean : vtFloat;
-    if (!ACommand.Match("*." + Name, Type, false)) continue;
-    if (ACommand.IsAssignment()) {
-      if (Parameter->Options() & ParameterOption(poReadonly)) {
-        ACommand.Error(Name + " is read-only");
-        return;
-      }
-      TVariable* Value = ACommand.AssignedValue();
-      if (IsText)
-        SetSizingParameter(Name, Value->StringValue());
-      else if (IsBool)
-        SetSizingParameter(Name, Value->BoolValue());
-      else
-        SetSizingParameter(Name, Value->FloatValue());
-      ACommand.Return();
-    } else {
-      const TParameterValue V = Parameter->Value();
-      if (const auto* S = std::get_if<std::string>(&V))
-        ACommand.Return("\"" + *S + "\"");
-      else if (const auto* B = std::get_if<bool>(&V))
-        ACommand.Return(*B);
-      else if (const auto* D = std::get_if<double>(&V))
-        ACommand.Return(*D);
-      else
-        ACommand.Return();
-    }
-    return;
-  }
+  EvaluateParameterMembers(
+      ACommand, Node.Parameters(), [](const TParameter& P) { return P.ParameterType() == ptEnumeration; },
+      [](const TParameter& P) { return (P.Options() & ParameterOption(poReadonly)) != 0; },
+      [this](const std::string& AName, const TParameterValue& AValue) { SetSizingParameter(AName, AValue); });
 }
 
 } // namespace hulvane
