@@ -48,9 +48,22 @@ bool TooLineHitsTriangle(const TMVector& P, const TMVector& D, const TMVector& A
   return a >= -TooTriangleTolerance && a <= Upper && b >= -TooTriangleTolerance && b <= Upper && a + b <= Upper;
 }
 
-// The shortest distance between the infinite line and the segment A-B.
-double TooLineSegmentDistance(const TMVectorLine& Line, const TMVector& A, const TMVector& B) {
-  return DistanceFromLineToSegment(Line, TMSegment{A, B});
+// The distance of Q from the infinite line through P along D (D not zero).
+double TooPointLineDistance(const TMVector& P, const TMVector& D, const TMVector& Q) {
+  const TMVector R = TooSub(Q, P);
+  const double T = TooDot(R, D) / TooDot(D, D);
+  return TooNorm({R.X - T * D.X, R.Y - T * D.Y, R.Z - T * D.Z});
+}
+
+// The shortest distance between the infinite line and the segment A-B. A collapsed edge (a bow or
+// a keel drawn to a point) is a point, and an edge parallel to the line is as far as its start.
+double TooLineSegmentDistance(const TMVector& P, const TMVector& D, const TMVector& A, const TMVector& B) {
+  const TMVector E = TooSub(B, A), R = TooSub(P, A);
+  const double a = TooDot(D, D), e = TooDot(E, E), b = TooDot(D, E);
+  const double Denominator = a * e - b * b;
+  if (!(e > 1e-30) || !(Denominator > 1e-12 * a * e)) return TooPointLineDistance(P, D, A);
+  const double t = std::clamp((a * TooDot(E, R) - b * TooDot(D, R)) / Denominator, 0.0, 1.0);
+  return TooPointLineDistance(P, D, {A.X + t * E.X, A.Y + t * E.Y, A.Z + t * E.Z});
 }
 
 // The foot of the perpendicular from S onto the line and its line parameter.
@@ -241,19 +254,19 @@ std::unique_ptr<TLineSurfaceIntersections> TSurfaceMesh::Intersection(const TMVe
       }
       if (!Found && TooLineHitsTriangle(P, D, P00, P11, P01)) AddCandidate(uM, vM, dU, dV);
       // Lines that graze the border of the sampled patch are caught by its edges.
-      if (!Found && i == 1 && TooLineSegmentDistance(ALine, P00, P01) < TooOffsetTolerance) {
+      if (!Found && i == 1 && TooLineSegmentDistance(P, D, P00, P01) < TooOffsetTolerance) {
         AddCandidate(uA, vM, dU, dV);
         Found = true;
       }
-      if (!Found && j == 1 && TooLineSegmentDistance(ALine, P00, P10) < TooOffsetTolerance) {
+      if (!Found && j == 1 && TooLineSegmentDistance(P, D, P00, P10) < TooOffsetTolerance) {
         AddCandidate(uM, vA, dU, dV);
         Found = true;
       }
-      if (!Found && i == FCountU - 1 && TooLineSegmentDistance(ALine, P10, P11) < TooOffsetTolerance) {
+      if (!Found && i == FCountU - 1 && TooLineSegmentDistance(P, D, P10, P11) < TooOffsetTolerance) {
         AddCandidate(uB, vM, dU, dV);
         Found = true;
       }
-      if (!Found && j == FCountV - 1 && TooLineSegmentDistance(ALine, P01, P11) < TooOffsetTolerance)
+      if (!Found && j == FCountV - 1 && TooLineSegmentDistance(P, D, P01, P11) < TooOffsetTolerance)
         AddCandidate(uM, vB, dU, dV);
     }
   if (AProcessTiming) Stage->RecordStage("Search phase");
@@ -285,7 +298,7 @@ std::unique_ptr<TLineSurfaceIntersections> TSurfaceMesh::Intersection(const TMVe
       u = std::clamp(u + du, MinU(), MaxU());
       v = std::clamp(v + dv, MinV(), MaxV());
     }
-    if (!Converged && !(DistanceFromPointToLine(C->Position, ALine) <= TooOffsetTolerance)) Result->Delete(k);
+    if (!Converged && !(TooPointLineDistance(P, D, C->Position) <= TooOffsetTolerance)) Result->Delete(k);
   }
   if (AProcessTiming) {
     Stage->RecordStage("Accuracy phase");
