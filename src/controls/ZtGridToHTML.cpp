@@ -142,6 +142,84 @@ std::string HTMLEscape(std::string_view Text) {
   return Out;
 }
 
+// ---- What every report style shares
+
+std::string ReportStyleSheet(const TZtReportStyleValues& Style, bool HeaderClassRule) {
+  std::string S;
+  auto Rule = [&S](const char* Selector, std::initializer_list<std::string> Lines) {
+    S += Selector;
+    S += HtmlCrLf;
+    S += "{\r\n";
+    for (const std::string& L : Lines) S += L + HtmlCrLf;
+    S += "}\r\n\r\n";
+  };
+  const std::string Family = "   font-family: \"" + Style.Font.Name + "\";";
+  const std::string Size = "   font-size: " + std::to_string(Style.Font.Size) + "pt;";
+  Rule("body", {Family, Size});
+  Rule("div", {"   display: inline-block;"});
+  Rule("table", {"   border-collapse: separate;", "   padding: 0px;",
+                 HtmlColorLine("   background-color: ", Style.TableBorderColor), Family, Size,
+                 "   margin-bottom: 1em;"});
+  if (Style.TableApplyAlternateCellColor) {
+    Rule("tr:nth-child(odd)", {HtmlColorLine("   background: ", Style.TableCellAlternateColor)});
+    Rule("tr:nth-child(even)", {HtmlColorLine("   background: ", Style.TableCellColor)});
+  } else {
+    Rule("tr", {HtmlColorLine("   background: ", Style.TableCellColor)});
+  }
+  Rule("td, th", {"    padding: 0.2em;"});
+  Rule("th", {"    font-weight: normal;", HtmlColorLine("   background: ", Style.TableHeaderColor)});
+  if (HeaderClassRule)
+    Rule(".tableHeader", {"    font-weight: normal;", HtmlColorLine("   background: ", Style.TableHeaderColor)});
+  Rule("h1", {"    text-align: center;"});
+  Rule("h2", {"    margin-top: 1em;", "    margin-bottom: 0.5em;"});
+  Rule("p", {"    padding: 0px;", "    margin: 0px;"});
+  return S;
+}
+
+void WriteReportStyleSettings(TApplicationSettings& Settings, const char* G, const TZtReportStyleValues& Style) {
+  Settings.WriteString(G, "FontStyle", FontToString(Style.Font));
+  Settings.WriteColor(G, "TableBorderColor", Style.TableBorderColor);
+  Settings.WriteColor(G, "TableHeaderColor", Style.TableHeaderColor);
+  Settings.WriteColor(G, "TableCellColor", Style.TableCellColor);
+  Settings.WriteColor(G, "TableCellAlternateColor", Style.TableCellAlternateColor);
+  Settings.WriteBoolean(G, "TableApplyAlternateCellColor", Style.TableApplyAlternateCellColor);
+  Settings.WriteInteger(G, "MaxColumnCount", Style.MaxColumnCount);
+  Settings.WriteBoolean(G, "SeparateStyleSheet", Style.SeparateStyleSheet);
+  Settings.WriteInteger(G, "TablesPerBreak", Style.TablesPerBreak);
+  Settings.WriteBoolean(G, "BreakAfterTable", Style.BreakAfterTable);
+}
+
+bool ReadReportStyleSettings(const TApplicationSettings& Settings, const char* G, TZtReportStyleValues& Style) {
+  bool FontChanged = false;
+  const std::string Current = FontToString(Style.Font);
+  const std::string FontText = Settings.ReadString(G, "FontStyle", Current);
+  if (FontText != Current) {
+    TFontSpec F = Style.Font;
+    bool Parsed = true;
+    try {
+      StringToFont(F, FontText);
+    } catch (const Exception&) {
+      // A damaged settings entry keeps the current font rather than stopping the window.
+      Parsed = false;
+    }
+    if (Parsed && FontToString(F) != Current) {
+      Style.Font = F;
+      FontChanged = true;
+    }
+  }
+  Style.TableBorderColor = Settings.ReadColor(G, "TableBorderColor", Style.TableBorderColor);
+  Style.TableHeaderColor = Settings.ReadColor(G, "TableHeaderColor", Style.TableHeaderColor);
+  Style.TableCellColor = Settings.ReadColor(G, "TableCellColor", Style.TableCellColor);
+  Style.TableCellAlternateColor = Settings.ReadColor(G, "TableCellAlternateColor", Style.TableCellAlternateColor);
+  Style.TableApplyAlternateCellColor =
+      Settings.ReadBoolean(G, "TableApplyAlternateCellColor", Style.TableApplyAlternateCellColor);
+  Style.MaxColumnCount = Settings.ReadInteger(G, "MaxColumnCount", Style.MaxColumnCount);
+  Style.SeparateStyleSheet = Settings.ReadBoolean(G, "SeparateStyleSheet", Style.SeparateStyleSheet);
+  Style.TablesPerBreak = Settings.ReadInteger(G, "TablesPerBreak", Style.TablesPerBreak);
+  Style.BreakAfterTable = Settings.ReadBoolean(G, "BreakAfterTable", Style.BreakAfterTable);
+  return FontChanged;
+}
+
 // ---- TZtGridHTMLOutputStyle
 
 TZtGridHTMLOutputStyle::TZtGridHTMLOutputStyle() {
@@ -193,18 +271,7 @@ void TZtGridHTMLOutputStyle::SetBreakAfterTable(bool Value) {
   if (HtmlStore(FBreakAfterTable, Value)) Changed();
 }
 
-void TZtGridHTMLOutputStyle::Assign(const TZtGridHTMLOutputStyle& Source) {
-  FFont = Source.FFont;
-  FTableBorderColor = Source.FTableBorderColor;
-  FTableHeaderColor = Source.FTableHeaderColor;
-  FTableCellColor = Source.FTableCellColor;
-  FTableApplyAlternateCellColor = Source.FTableApplyAlternateCellColor;
-  FTableCellAlternateColor = Source.FTableCellAlternateColor;
-  FMaxColumnCount = Source.FMaxColumnCount;
-  FSeparateStyleSheet = Source.FSeparateStyleSheet;
-  FTablesPerBreak = Source.FTablesPerBreak;
-  FBreakAfterTable = Source.FBreakAfterTable;
-}
+void TZtGridHTMLOutputStyle::Assign(const TZtGridHTMLOutputStyle& Source) { SetValues(Source.Values()); }
 
 void TZtGridHTMLOutputStyle::InitialiseDefaults() {
   FInitialising = true;
@@ -238,36 +305,25 @@ void TZtGridHTMLOutputStyle::Initialise(const TApplicationSettings& Settings) {
   Changed();
 }
 
-std::string TZtGridHTMLOutputStyle::StyleSheet() const {
-  std::string S;
-  auto Rule = [&S](const char* Selector, std::initializer_list<std::string> Lines) {
-    S += Selector;
-    S += HtmlCrLf;
-    S += "{\r\n";
-    for (const std::string& L : Lines) S += L + HtmlCrLf;
-    S += "}\r\n\r\n";
-  };
-  const std::string Family = "   font-family: \"" + FFont.Name + "\";";
-  const std::string Size = "   font-size: " + std::to_string(FFont.Size) + "pt;";
-  Rule("body", {Family, Size});
-  Rule("div", {"   display: inline-block;"});
-  Rule("table", {"   border-collapse: separate;", "   padding: 0px;",
-                 HtmlColorLine("   background-color: ", FTableBorderColor), Family, Size,
-                 "   margin-bottom: 1em;"});
-  if (FTableApplyAlternateCellColor) {
-    Rule("tr:nth-child(odd)", {HtmlColorLine("   background: ", FTableCellAlternateColor)});
-    Rule("tr:nth-child(even)", {HtmlColorLine("   background: ", FTableCellColor)});
-  } else {
-    Rule("tr", {HtmlColorLine("   background: ", FTableCellColor)});
-  }
-  Rule("td, th", {"    padding: 0.2em;"});
-  Rule("th", {"    font-weight: normal;", HtmlColorLine("   background: ", FTableHeaderColor)});
-  Rule(".tableHeader", {"    font-weight: normal;", HtmlColorLine("   background: ", FTableHeaderColor)});
-  Rule("h1", {"    text-align: center;"});
-  Rule("h2", {"    margin-top: 1em;", "    margin-bottom: 0.5em;"});
-  Rule("p", {"    padding: 0px;", "    margin: 0px;"});
-  return S;
+TZtReportStyleValues TZtGridHTMLOutputStyle::Values() const {
+  return {FFont, FTableBorderColor, FTableHeaderColor, FTableCellColor, FTableApplyAlternateCellColor,
+          FTableCellAlternateColor, FMaxColumnCount, FSeparateStyleSheet, FTablesPerBreak, FBreakAfterTable};
 }
+
+void TZtGridHTMLOutputStyle::SetValues(const TZtReportStyleValues& Value) {
+  FFont = Value.Font;
+  FTableBorderColor = Value.TableBorderColor;
+  FTableHeaderColor = Value.TableHeaderColor;
+  FTableCellColor = Value.TableCellColor;
+  FTableApplyAlternateCellColor = Value.TableApplyAlternateCellColor;
+  FTableCellAlternateColor = Value.TableCellAlternateColor;
+  FMaxColumnCount = Value.MaxColumnCount;
+  FSeparateStyleSheet = Value.SeparateStyleSheet;
+  FTablesPerBreak = Value.TablesPerBreak;
+  FBreakAfterTable = Value.BreakAfterTable;
+}
+
+std::string TZtGridHTMLOutputStyle::StyleSheet() const { return ReportStyleSheet(Values(), true); }
 
 void TZtGridHTMLOutputStyle::SaveStyleSheetToCSSFile(const std::string& AFileName) const {
   HtmlWriteFile(AFileName, StyleSheet() + HtmlCrLf);
@@ -350,47 +406,14 @@ void TZtGridHTMLOutputStyle::LoadFromFile(const std::string& AFileName) {
 }
 
 void TZtGridHTMLOutputStyle::WriteToApplicationSettings(TApplicationSettings& Settings) const {
-  const char* G = SettingsGroup;
-  Settings.WriteString(G, "FontStyle", FontToString(FFont));
-  Settings.WriteColor(G, "TableBorderColor", FTableBorderColor);
-  Settings.WriteColor(G, "TableHeaderColor", FTableHeaderColor);
-  Settings.WriteColor(G, "TableCellColor", FTableCellColor);
-  Settings.WriteColor(G, "TableCellAlternateColor", FTableCellAlternateColor);
-  Settings.WriteBoolean(G, "TableApplyAlternateCellColor", FTableApplyAlternateCellColor);
-  Settings.WriteInteger(G, "MaxColumnCount", FMaxColumnCount);
-  Settings.WriteBoolean(G, "SeparateStyleSheet", FSeparateStyleSheet);
-  Settings.WriteInteger(G, "TablesPerBreak", FTablesPerBreak);
-  Settings.WriteBoolean(G, "BreakAfterTable", FBreakAfterTable);
+  WriteReportStyleSettings(Settings, SettingsGroup, Values());
 }
 
 void TZtGridHTMLOutputStyle::ReadFromApplicationSetting(const TApplicationSettings& Settings) {
-  const char* G = SettingsGroup;
-  const std::string Current = FontToString(FFont);
-  const std::string FontText = Settings.ReadString(G, "FontStyle", Current);
-  if (FontText != Current) {
-    TFontSpec F = FFont;
-    bool Parsed = true;
-    try {
-      StringToFont(F, FontText);
-    } catch (const Exception&) {
-      // A damaged settings entry keeps the current font rather than stopping the window.
-      Parsed = false;
-    }
-    if (Parsed && FontToString(F) != Current) {
-      ApplyFont(F);
-      if (!FInitialising) Changed();
-    }
-  }
-  FTableBorderColor = Settings.ReadColor(G, "TableBorderColor", FTableBorderColor);
-  FTableHeaderColor = Settings.ReadColor(G, "TableHeaderColor", FTableHeaderColor);
-  FTableCellColor = Settings.ReadColor(G, "TableCellColor", FTableCellColor);
-  FTableCellAlternateColor = Settings.ReadColor(G, "TableCellAlternateColor", FTableCellAlternateColor);
-  FTableApplyAlternateCellColor =
-      Settings.ReadBoolean(G, "TableApplyAlternateCellColor", FTableApplyAlternateCellColor);
-  FMaxColumnCount = Settings.ReadInteger(G, "MaxColumnCount", FMaxColumnCount);
-  FSeparateStyleSheet = Settings.ReadBoolean(G, "SeparateStyleSheet", FSeparateStyleSheet);
-  FTablesPerBreak = Settings.ReadInteger(G, "TablesPerBreak", FTablesPerBreak);
-  FBreakAfterTable = Settings.ReadBoolean(G, "BreakAfterTable", FBreakAfterTable);
+  TZtReportStyleValues Read = Values();
+  const bool FontChanged = ReadReportStyleSettings(Settings, SettingsGroup, Read);
+  SetValues(Read);
+  if (FontChanged && !FInitialising) Changed();
 }
 
 void TZtGridHTMLOutputStyle::WriteToApplicationSettings() const {

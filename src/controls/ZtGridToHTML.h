@@ -55,6 +55,29 @@ std::string ColorToHTML(TColor Color);
 // "&", "<" and ">" as entities, so that a cell or a title cannot break the report's markup.
 std::string HTMLEscape(std::string_view Text);
 
+// The values every HTML report style holds (colours as TColor); each style adds its own around them.
+struct TZtReportStyleValues {
+  TFontSpec Font;
+  TColor TableBorderColor = 16316664;
+  TColor TableHeaderColor = 16760767;
+  TColor TableCellColor = clWhite;
+  bool TableApplyAlternateCellColor = true;
+  TColor TableCellAlternateColor = 16768991;
+  int32_t MaxColumnCount = 10;
+  bool SeparateStyleSheet = false;
+  int32_t TablesPerBreak = 3;
+  bool BreakAfterTable = true;
+};
+
+// The style sheet of a report; HeaderClassRule adds the rule of the "tableHeader" cell class.
+std::string ReportStyleSheet(const TZtReportStyleValues& Style, bool HeaderClassRule);
+// The values in a settings group.
+void WriteReportStyleSettings(TApplicationSettings& Settings, const char* Group, const TZtReportStyleValues& Style);
+// Reads them with the held values as defaults. The font is taken only when its stored text differs
+// from the held font's and reads as a font (a damaged entry keeps the held font); answers whether
+// the font changed.
+bool ReadReportStyleSettings(const TApplicationSettings& Settings, const char* Group, TZtReportStyleValues& Style);
+
 class TZtGridHTMLOutputStyle {
 public:
   // The settings group of the user's default style.
@@ -116,6 +139,8 @@ public:
   void ReadFromApplicationSetting();
 
 private:
+  TZtReportStyleValues Values() const;
+  void SetValues(const TZtReportStyleValues& Value);
   void Changed();
   void InitialiseDefaults();
   // Stores a font without firing: loading and reading fire only for a changed font.

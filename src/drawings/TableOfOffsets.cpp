@@ -568,9 +568,9 @@ int TTooOffsetGrids::IndexOf(TContourIntersectionPlane ADirectionU, TContourInte
 // TTooReportStyle
 
 TTooReportStyle::TTooReportStyle() {
-  FFont.Name = "Tahoma";
-  FFont.Size = 10;
-  FFont.Style = 0;
+  FValues.Font.Name = "Tahoma";
+  FValues.Font.Size = 10;
+  FValues.Font.Style = 0;
 }
 
 void TTooReportStyle::Changed() {
@@ -578,22 +578,13 @@ void TTooReportStyle::Changed() {
 }
 
 void TTooReportStyle::ApplyFont(const TFontSpec& Value, bool Notify) {
-  if (FontToString(Value) == FontToString(FFont)) return;
-  FFont = Value;
-  if (Notify && !FInitialising) Changed();
+  if (FontToString(Value) == FontToString(FValues.Font)) return;
+  FValues.Font = Value;
+  if (Notify) Changed();
 }
 
 void TTooReportStyle::Assign(const TTooReportStyle& AReportStyle) {
-  FFont = AReportStyle.FFont;
-  FTableBorderColor = AReportStyle.FTableBorderColor;
-  FTableHeaderColor = AReportStyle.FTableHeaderColor;
-  FTableCellColor = AReportStyle.FTableCellColor;
-  FTableApplyAlternateCellColor = AReportStyle.FTableApplyAlternateCellColor;
-  FTableCellAlternateColor = AReportStyle.FTableCellAlternateColor;
-  FMaxColumnCount = AReportStyle.FMaxColumnCount;
-  FSeparateStyleSheet = AReportStyle.FSeparateStyleSheet;
-  FTablesPerBreak = AReportStyle.FTablesPerBreak;
-  FBreakAfterTable = AReportStyle.FBreakAfterTable;
+  FValues = AReportStyle.FValues;
   FBreakAfterGroup = AReportStyle.FBreakAfterGroup;
 }
 
@@ -608,34 +599,34 @@ bool TooStoreChanged(T& Field, T Value) {
 
 void TTooReportStyle::SetFont(const TFontSpec& Value) { ApplyFont(Value, true); }
 void TTooReportStyle::SetTableBorderColor(TColor Value) {
-  if (TooStoreChanged(FTableBorderColor, Value)) Changed();
+  if (TooStoreChanged(FValues.TableBorderColor, Value)) Changed();
 }
 void TTooReportStyle::SetTableHeaderColor(TColor Value) {
-  if (TooStoreChanged(FTableHeaderColor, Value)) Changed();
+  if (TooStoreChanged(FValues.TableHeaderColor, Value)) Changed();
 }
 void TTooReportStyle::SetTableCellColor(TColor Value) {
-  if (TooStoreChanged(FTableCellColor, Value)) Changed();
+  if (TooStoreChanged(FValues.TableCellColor, Value)) Changed();
 }
 void TTooReportStyle::SetTableApplyAlternateCellColor(bool Value) {
-  if (TooStoreChanged(FTableApplyAlternateCellColor, Value)) Changed();
+  if (TooStoreChanged(FValues.TableApplyAlternateCellColor, Value)) Changed();
 }
 void TTooReportStyle::SetTableCellAlternateColor(TColor Value) {
-  if (TooStoreChanged(FTableCellAlternateColor, Value)) Changed();
+  if (TooStoreChanged(FValues.TableCellAlternateColor, Value)) Changed();
 }
 void TTooReportStyle::SetMaxColumnCount(int32_t Value) {
-  if (TooStoreChanged(FMaxColumnCount, Value)) Changed();
+  if (TooStoreChanged(FValues.MaxColumnCount, Value)) Changed();
 }
 void TTooReportStyle::SetTablesPerBreak(int32_t Value) {
-  if (TooStoreChanged(FTablesPerBreak, Value)) Changed();
+  if (TooStoreChanged(FValues.TablesPerBreak, Value)) Changed();
 }
 void TTooReportStyle::SetBreakAfterTable(bool Value) {
-  if (TooStoreChanged(FBreakAfterTable, Value)) Changed();
+  if (TooStoreChanged(FValues.BreakAfterTable, Value)) Changed();
 }
 void TTooReportStyle::SetBreakAfterGroup(bool Value) {
   if (TooStoreChanged(FBreakAfterGroup, Value)) Changed();
 }
 void TTooReportStyle::SetSeparateStyleSheet(bool Value) {
-  if (TooStoreChanged(FSeparateStyleSheet, Value)) Changed();
+  if (TooStoreChanged(FValues.SeparateStyleSheet, Value)) Changed();
 }
 
 void TTooReportStyle::Initialise(bool LoadSettings) {
@@ -644,23 +635,17 @@ void TTooReportStyle::Initialise(bool LoadSettings) {
     Initialise(Settings);
     return;
   }
-  FInitialising = true;
-  TFontSpec F = FFont;
-  F.Name = "Segoe UI";
-  F.Size = 10;
-  F.Style = 0;
-  FFont = F;
-  FTableBorderColor = 0xF8F8F8;
-  FTableHeaderColor = 0xFFBFBF;
-  FTableCellColor = 0xFFFFFF;
-  FTableApplyAlternateCellColor = true;
-  FTableCellAlternateColor = 0xFFDFDF;
-  FMaxColumnCount = 16;
-  FSeparateStyleSheet = true;
-  FTablesPerBreak = 3;
-  FBreakAfterTable = true;
+  // The user-facing defaults differ from a new style's in the font, the columns per table and the
+  // separate style sheet.
+  TZtReportStyleValues Defaults;
+  Defaults.Font = FValues.Font;
+  Defaults.Font.Name = "Segoe UI";
+  Defaults.Font.Size = 10;
+  Defaults.Font.Style = 0;
+  Defaults.MaxColumnCount = 16;
+  Defaults.SeparateStyleSheet = true;
+  FValues = Defaults;
   FBreakAfterGroup = true;
-  FInitialising = false;
   Changed();
 }
 
@@ -673,51 +658,23 @@ void TTooReportStyle::Initialise(const TApplicationSettings& Settings) {
   Changed();
 }
 
-std::string TTooReportStyle::StyleSheet() const {
-  std::string S;
-  auto Rule = [&S](const char* Selector, std::initializer_list<std::string> Lines) {
-    S += Selector;
-    S += TooCrLf;
-    S += std::string("{") + TooCrLf;
-    for (const std::string& L : Lines) S += L + TooCrLf;
-    S += std::string("}") + TooCrLf + TooCrLf;
-  };
-  auto Colour = [](const char* Start, TColor C) { return std::string(Start) + ColorToHTML(C) + ";"; };
-  const std::string Family = "   font-family: \"" + FFont.Name + "\";";
-  const std::string Size = Format("   font-size: %dpt;", FFont.Size);
-  Rule("body", {Family, Size});
-  Rule("div", {"   display: inline-block;"});
-  Rule("table", {"   border-collapse: separate;", "   padding: 0px;", Colour("   background-color: ", FTableBorderColor),
-                 Family, Size, "   margin-bottom: 1em;"});
-  if (FTableApplyAlternateCellColor) {
-    Rule("tr:nth-child(odd)", {Colour("   background: ", FTableCellAlternateColor)});
-    Rule("tr:nth-child(even)", {Colour("   background: ", FTableCellColor)});
-  } else {
-    Rule("tr", {Colour("   background: ", FTableCellColor)});
-  }
-  Rule("td, th", {"    padding: 0.2em;"});
-  Rule("th", {"    font-weight: normal;", Colour("   background: ", FTableHeaderColor)});
-  Rule("h1", {"    text-align: center;"});
-  Rule("h2", {"    margin-top: 1em;", "    margin-bottom: 0.5em;"});
-  Rule("p", {"    padding: 0px;", "    margin: 0px;"});
-  return S;
-}
+std::string TTooReportStyle::StyleSheet() const { return ReportStyleSheet(FValues, false); }
 
 void TTooReportStyle::SaveStyleSheetToCSSFile(const std::string& AFileName) const {
   TooWriteTextFile(AFileName, StyleSheet() + TooCrLf);
 }
 
 void TTooReportStyle::WriteKeys(std::ostream& F) const {
-  F << "FontStyle=" << FontToString(FFont) << "\n";
-  F << "TableBorderColor=" << ColorToString(FTableBorderColor) << "\n";
-  F << "TableHeaderColor=" << ColorToString(FTableHeaderColor) << "\n";
-  F << "TableCellColor=" << ColorToString(FTableCellColor) << "\n";
-  F << "TableCellAlternateColor=" << ColorToString(FTableCellAlternateColor) << "\n";
-  F << "TableApplyAlternateCellColor=" << TooBoolText(FTableApplyAlternateCellColor) << "\n";
-  F << "MaxColumnCount=" << FMaxColumnCount << "\n";
-  F << "SeparateStyleSheet=" << TooBoolText(FSeparateStyleSheet) << "\n";
-  F << "TablesPerBreak=" << FTablesPerBreak << "\n";
-  F << "BreakAfterTable=" << TooBoolText(FBreakAfterTable) << "\n";
+  F << "FontStyle=" << FontToString(FValues.Font) << "\n";
+  F << "TableBorderColor=" << ColorToString(FValues.TableBorderColor) << "\n";
+  F << "TableHeaderColor=" << ColorToString(FValues.TableHeaderColor) << "\n";
+  F << "TableCellColor=" << ColorToString(FValues.TableCellColor) << "\n";
+  F << "TableCellAlternateColor=" << ColorToString(FValues.TableCellAlternateColor) << "\n";
+  F << "TableApplyAlternateCellColor=" << TooBoolText(FValues.TableApplyAlternateCellColor) << "\n";
+  F << "MaxColumnCount=" << FValues.MaxColumnCount << "\n";
+  F << "SeparateStyleSheet=" << TooBoolText(FValues.SeparateStyleSheet) << "\n";
+  F << "TablesPerBreak=" << FValues.TablesPerBreak << "\n";
+  F << "BreakAfterTable=" << TooBoolText(FValues.BreakAfterTable) << "\n";
   F << "BreakAfterGroup=" << TooBoolText(FBreakAfterGroup) << "\n";
 }
 
@@ -735,18 +692,18 @@ void TTooReportStyle::ReadKeys(std::istream& F) {
         return *C;
       };
       if (Key == "FONTSTYLE") {
-        TFontSpec Font = FFont;
+        TFontSpec Font = FValues.Font;
         StringToFont(Font, Value);
         ApplyFont(Font, true);
-      } else if (Key == "TABLEBORDERCOLOR") FTableBorderColor = Colour();
-      else if (Key == "TABLEHEADERCOLOR") FTableHeaderColor = Colour();
-      else if (Key == "TABLECELLCOLOR") FTableCellColor = Colour();
-      else if (Key == "TABLECELLALTERNATECOLOR") FTableCellAlternateColor = Colour();
-      else if (Key == "MAXCOLUMNCOUNT") FMaxColumnCount = StrToInt(Value);
-      else if (Key == "TABLESPERBREAK") FTablesPerBreak = StrToInt(Value);
-      else if (Key == "TABLEAPPLYALTERNATECELLCOLOR") FTableApplyAlternateCellColor = UpperCase(Value) == "TRUE";
-      else if (Key == "SEPARATESTYLESHEET") FSeparateStyleSheet = UpperCase(Value) == "TRUE";
-      else if (Key == "BREAKAFTERTABLE") FBreakAfterTable = UpperCase(Value) == "TRUE";
+      } else if (Key == "TABLEBORDERCOLOR") FValues.TableBorderColor = Colour();
+      else if (Key == "TABLEHEADERCOLOR") FValues.TableHeaderColor = Colour();
+      else if (Key == "TABLECELLCOLOR") FValues.TableCellColor = Colour();
+      else if (Key == "TABLECELLALTERNATECOLOR") FValues.TableCellAlternateColor = Colour();
+      else if (Key == "MAXCOLUMNCOUNT") FValues.MaxColumnCount = StrToInt(Value);
+      else if (Key == "TABLESPERBREAK") FValues.TablesPerBreak = StrToInt(Value);
+      else if (Key == "TABLEAPPLYALTERNATECELLCOLOR") FValues.TableApplyAlternateCellColor = UpperCase(Value) == "TRUE";
+      else if (Key == "SEPARATESTYLESHEET") FValues.SeparateStyleSheet = UpperCase(Value) == "TRUE";
+      else if (Key == "BREAKAFTERTABLE") FValues.BreakAfterTable = UpperCase(Value) == "TRUE";
       else if (Key == "BREAKAFTERGROUP") {
         FBreakAfterGroup = UpperCase(Value) == "TRUE";
         return;
@@ -777,43 +734,13 @@ void TTooReportStyle::LoadFromFile(const std::string& AFileName) {
 }
 
 void TTooReportStyle::WriteToApplicationSettings(TApplicationSettings& Settings) const {
-  const char* G = SettingsGroup;
-  Settings.WriteString(G, "FontStyle", FontToString(FFont));
-  Settings.WriteColor(G, "TableBorderColor", FTableBorderColor);
-  Settings.WriteColor(G, "TableHeaderColor", FTableHeaderColor);
-  Settings.WriteColor(G, "TableCellColor", FTableCellColor);
-  Settings.WriteColor(G, "TableCellAlternateColor", FTableCellAlternateColor);
-  Settings.WriteBoolean(G, "TableApplyAlternateCellColor", FTableApplyAlternateCellColor);
-  Settings.WriteInteger(G, "MaxColumnCount", FMaxColumnCount);
-  Settings.WriteBoolean(G, "SeparateStyleSheet", FSeparateStyleSheet);
-  Settings.WriteInteger(G, "TablesPerBreak", FTablesPerBreak);
-  Settings.WriteBoolean(G, "BreakAfterTable", FBreakAfterTable);
-  Settings.WriteBoolean(G, "BreakAfterGroup", FBreakAfterGroup);
+  WriteReportStyleSettings(Settings, SettingsGroup, FValues);
+  Settings.WriteBoolean(SettingsGroup, "BreakAfterGroup", FBreakAfterGroup);
 }
 
 void TTooReportStyle::ReadFromApplicationSetting(const TApplicationSettings& Settings) {
-  const char* G = SettingsGroup;
-  const std::string Current = FontToString(FFont);
-  const std::string FontText = Settings.ReadString(G, "FontStyle", Current);
-  if (FontText != Current) {
-    TFontSpec Font = FFont;
-    try {
-      StringToFont(Font, FontText);
-      ApplyFont(Font, true);
-    } catch (const Exception&) {
-      // A damaged settings entry keeps the current font rather than stopping the caller.
-    }
-  }
-  FTableBorderColor = Settings.ReadColor(G, "TableBorderColor", FTableBorderColor);
-  FTableHeaderColor = Settings.ReadColor(G, "TableHeaderColor", FTableHeaderColor);
-  FTableCellColor = Settings.ReadColor(G, "TableCellColor", FTableCellColor);
-  FTableCellAlternateColor = Settings.ReadColor(G, "TableCellAlternateColor", FTableCellAlternateColor);
-  FTableApplyAlternateCellColor = Settings.ReadBoolean(G, "TableApplyAlternateCellColor", FTableApplyAlternateCellColor);
-  FMaxColumnCount = Settings.ReadInteger(G, "MaxColumnCount", FMaxColumnCount);
-  FSeparateStyleSheet = Settings.ReadBoolean(G, "SeparateStyleSheet", FSeparateStyleSheet);
-  FTablesPerBreak = Settings.ReadInteger(G, "TablesPerBreak", FTablesPerBreak);
-  FBreakAfterTable = Settings.ReadBoolean(G, "BreakAfterTable", FBreakAfterTable);
-  FBreakAfterGroup = Settings.ReadBoolean(G, "BreakAfterGroup", FBreakAfterGroup);
+  if (ReadReportStyleSettings(Settings, SettingsGroup, FValues)) Changed();
+  FBreakAfterGroup = Settings.ReadBoolean(SettingsGroup, "BreakAfterGroup", FBreakAfterGroup);
 }
 
 void TTooReportStyle::WriteToApplicationSettings() const {

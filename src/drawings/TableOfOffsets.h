@@ -27,6 +27,7 @@
 #include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
 #include "foundation/ZtWinTools.h"
+#include "controls/ZtGridToHTML.h"
 #include "kernel/Contours.h"
 #include "kernel/Surface.h"
 #include "view3d/contracts/Graphics.h"
@@ -220,17 +221,17 @@ public:
   // Every field but OnChange.
   void Assign(const TTooReportStyle& AReportStyle);
 
-  const TFontSpec& Font() const { return FFont; }
-  TColor TableBorderColor() const { return FTableBorderColor; }
-  TColor TableHeaderColor() const { return FTableHeaderColor; }
-  TColor TableCellColor() const { return FTableCellColor; }
-  bool TableApplyAlternateCellColor() const { return FTableApplyAlternateCellColor; }
-  TColor TableCellAlternateColor() const { return FTableCellAlternateColor; }
-  int32_t MaxColumnCount() const { return FMaxColumnCount; }
-  int32_t TablesPerBreak() const { return FTablesPerBreak; }
-  bool BreakAfterTable() const { return FBreakAfterTable; }
+  const TFontSpec& Font() const { return FValues.Font; }
+  TColor TableBorderColor() const { return FValues.TableBorderColor; }
+  TColor TableHeaderColor() const { return FValues.TableHeaderColor; }
+  TColor TableCellColor() const { return FValues.TableCellColor; }
+  bool TableApplyAlternateCellColor() const { return FValues.TableApplyAlternateCellColor; }
+  TColor TableCellAlternateColor() const { return FValues.TableCellAlternateColor; }
+  int32_t MaxColumnCount() const { return FValues.MaxColumnCount; }
+  int32_t TablesPerBreak() const { return FValues.TablesPerBreak; }
+  bool BreakAfterTable() const { return FValues.BreakAfterTable; }
   bool BreakAfterGroup() const { return FBreakAfterGroup; }
-  bool SeparateStyleSheet() const { return FSeparateStyleSheet; }
+  bool SeparateStyleSheet() const { return FValues.SeparateStyleSheet; }
   // Each setter fires OnChange only for a value that differs from the held one.
   void SetFont(const TFontSpec& Value);
   void SetTableBorderColor(TColor Value);
@@ -276,18 +277,8 @@ private:
   void Changed();
   void ApplyFont(const TFontSpec& Value, bool Notify);
 
-  TFontSpec FFont;
-  TColor FTableBorderColor = 0xF8F8F8;
-  TColor FTableHeaderColor = 0xFFBFBF;
-  TColor FTableCellColor = 0xFFFFFF;
-  bool FTableApplyAlternateCellColor = true;
-  TColor FTableCellAlternateColor = 0xFFDFDF;
-  int32_t FMaxColumnCount = 10;
-  bool FSeparateStyleSheet = false;
-  int32_t FTablesPerBreak = 3;
-  bool FBreakAfterTable = true;
+  TZtReportStyleValues FValues;
   bool FBreakAfterGroup = true;
-  bool FInitialising = false;
 };
 
 class TTableOfOffsets {
