@@ -26,6 +26,7 @@ constexpr double TooOffsetTolerance = 1e-4;
 constexpr double TooTriangleTolerance = 1e-10;
 constexpr double TooConvergedDistance = 1e-6;
 constexpr int TooMaxRefinementSteps = 101;
+constexpr long long TooMaxCells = 1000000;
 constexpr const char* TooCrLf = "\r\n";
 
 TMVector TooSub(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
@@ -407,8 +408,14 @@ void TTooOffsetGrid::Assign(const TTooOffsetGrid& AGrid) {
 
 void TTooOffsetGrid::SetDimensions(int ACountU, int ACountV) {
   FList.clear();
-  FCountU = std::max(ACountU, 0);
-  FCountV = std::max(ACountV, 0);
+  FCountU = FCountV = 0;
+  const long long CountU = std::max(ACountU, 0), CountV = std::max(ACountV, 0);
+  // Each cell costs a line through the surface: station sets read from a file (up to a million
+  // each) could otherwise ask for a trillion cells.
+  if (CountU * CountV > TooMaxCells)
+    throw Exception(Format("TTooOffsetGrid.SetDimensions - %d x %d offsets are too many", ACountU, ACountV));
+  FCountU = static_cast<int>(CountU);
+  FCountV = static_cast<int>(CountV);
   const size_t N = static_cast<size_t>(FCountU) * static_cast<size_t>(FCountV);
   FList.reserve(N);
   for (size_t i = 0; i < N; ++i) FList.push_back(std::make_unique<TTooOffset>());

@@ -148,7 +148,9 @@ public:
 
   // The two directions only.
   void Assign(const TTooOffsetGrid& AGrid);
-  // Frees every offset, then ACountU x ACountV empty ones (negative counts give none).
+  // Frees every offset, then ACountU x ACountV empty ones (negative counts give none). Raises
+  // "TTooOffsetGrid.SetDimensions - U x V offsets are too many" beyond a million cells, leaving
+  // the grid 0 x 0.
   void SetDimensions(int ACountU, int ACountV);
   // Frees every offset; the counts stay.
   void Clear() { FList.clear(); }

@@ -337,6 +337,19 @@ TEST(TableOfOffsets, AFamilyPairedWithItselfStaysEmpty) {
   EXPECT_EQ(100, Progress.Values.back());
 }
 
+TEST(TableOfOffsets, OversizedGridsRaiseAndEndTheProgress) {
+  // Two station sets of a size a file may hold, whose product no table can measure.
+  THullPatch Hull(40, 6, 3);
+  TTableOfOffsets Table;
+  Table.Sections().Add(0, 40, 20000);
+  Table.Waterlines().Add(0, 3, 100);
+  Table.Add(ciSections, ciWaterlines);
+  TRecordingProgress Progress;
+  EXPECT_THROW(Table.Generate(&Hull, &Progress), Exception);
+  EXPECT_EQ(0, Table.Grids().GetGrid(0)->CountU());
+  EXPECT_EQ(Progress.Begun, Progress.Ended);
+}
+
 TEST(TableOfOffsets, StandardGridsRunOneLinePerStationPair) {
   THullPatch Hull(40, 6, 3);
   TTableOfOffsets Table;
