@@ -201,6 +201,12 @@ std::string HtmlCell(const std::string& Html, int U, int V) {
   return "?";
 }
 
+int Occurrences(const std::string& Text, const std::string& What) {
+  int N = 0;
+  for (size_t P = Text.find(What); P != std::string::npos; P = Text.find(What, P + 1)) ++N;
+  return N;
+}
+
 std::string Fixed3(double V) {
   char Buffer[64];
   std::snprintf(Buffer, sizeof Buffer, "%.3f", V);
@@ -605,6 +611,30 @@ TEST(TooOffsetGrid, HtmlTablesOfBlocks) {
   EXPECT_LT(Reversed.find("<td>21.000</td>"), Reversed.find("<td>20.000</td>"));
 }
 
+TEST(TooOffsetGrid, StationsChangedSinceGenerationShowAsEmptyCells) {
+  TFilledTable F;
+  F.Table.SetReverseButtockWaterlineRows(false);
+  F.Table.Sections().Add(4);
+  F.Table.Waterlines().Add(2.5);
+  const std::string Html = F.Grid->HtmlTable({0, 9, 0, 9});
+  EXPECT_NE(std::string::npos, Html.find("<th>4.000</th>"));
+  EXPECT_EQ("21.000", HtmlCell(Html, 2, 1));
+  EXPECT_EQ("&nbsp;", HtmlCell(Html, 3, 1));
+  EXPECT_EQ("&nbsp;", HtmlCell(Html, 0, 2));
+  RecordingGraphics View;
+  F.Table.Draw(View, eiCross);
+  EXPECT_EQ(6, View.Count(RecordingGraphics::kHandle));
+  // A cleared grid keeps its counts but holds no cells.
+  F.Grid->Clear();
+  EXPECT_EQ(12, Occurrences(F.Grid->HtmlTable({0, 9, 0, 9}), "<td>&nbsp;</td>"));
+  TSizedGrid Data;
+  F.Grid->Populate(Data, 2);
+  EXPECT_EQ("", Data.Text(1, 1));
+  F.Grid->FlipDirection();
+  EXPECT_EQ(nullptr, F.Grid->FindOffset(0, 0));
+  EXPECT_THROW(F.Grid->GetOffset(0, 0), Exception);
+}
+
 TEST(TooGridSelection, ValidateOrdersAndClampsEveryLimit) {
   TFilledTable F;
   struct Case {
@@ -685,11 +715,6 @@ std::vector<TReportTable> TablesOfFirstArticle(const std::string& Html) {
   return Out;
 }
 
-int Occurrences(const std::string& Text, const std::string& What) {
-  int N = 0;
-  for (size_t P = Text.find(What); P != std::string::npos; P = Text.find(What, P + 1)) ++N;
-  return N;
-}
 
 TEST(TableOfOffsetsReport, SplitsWideGridsIntoTablesAndBreaksPages) {
   TTableOfOffsets Table;
