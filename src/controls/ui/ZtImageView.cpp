@@ -48,6 +48,11 @@ TZtCustomCanvasViewer::TZtCustomCanvasViewer(QWidget* AParent) : TZtScrollContro
 
 TZtCustomCanvasViewer::~TZtCustomCanvasViewer() {
   if (FSelection) FSelection->Forget();
+  // A tool that outlives the viewer must not reach it any more.
+  if (IZtEditorInterface* Editor = FEditor) {
+    FEditor = nullptr;
+    Editor->Detach(*this);
+  }
 }
 
 void TZtCustomCanvasViewer::SetEditor(IZtEditorInterface* Value) {

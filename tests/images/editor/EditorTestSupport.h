@@ -36,6 +36,12 @@ private:
 // Two client pixels per picture pixel; the picture's top-left corner at client (10, 20).
 class TFakeView : public IZtViewInterface {
 public:
+  TFakeView() = default;
+  // Like the real viewer it lets its tool go.
+  ~TFakeView() override { SetEditor(nullptr); }
+  TFakeView(const TFakeView&) = delete;
+  TFakeView& operator=(const TFakeView&) = delete;
+
   static constexpr double Scale = 2;
   static constexpr int OriginX = 10, OriginY = 20;
 
