@@ -389,24 +389,16 @@ TStraightenReading ReadStraighten(const std::array<TImagePointF, 4>& APoints, in
       Reading.Axis = {"Invalid", "Invalid"};
       return Reading;
     }
-    float R1 = 0, R2 = 0;
-    if (H1) {
-      if (D1.X < 0)
-        D1 = Negated(D1);
-      if (D2.Y < 0)
-        D2 = Negated(D2);
-      R1 = float(AngleOf(D1.X, D1.Y));
-      R2 = float(AngleOf(D2.Y, -D2.X));
-      Reading.Axis = {"X Axis", "Y Axis"};
-    } else {
-      if (D2.X < 0)
-        D2 = Negated(D2);
-      if (D1.Y < 0)
-        D1 = Negated(D1);
-      R1 = float(AngleOf(D2.X, D2.Y));
-      R2 = float(AngleOf(D1.Y, -D1.X));
-      Reading.Axis = {"Y Axis", "X Axis"};
-    }
+    // One vector along each axis: the horizontal one turned to point right, the vertical one down.
+    TPoint& Across = H1 ? D1 : D2;
+    TPoint& Down = H1 ? D2 : D1;
+    if (Across.X < 0)
+      Across = Negated(Across);
+    if (Down.Y < 0)
+      Down = Negated(Down);
+    const float R1 = float(AngleOf(Across.X, Across.Y));
+    const float R2 = float(AngleOf(Down.Y, -Down.X));
+    Reading.Axis = H1 ? std::array<std::string, 2>{"X Axis", "Y Axis"} : std::array<std::string, 2>{"Y Axis", "X Axis"};
     Reading.Rotation = AngleText(R1);
     Reading.Shear = AngleText(R1 - R2);
     Reading.CanApply = true;
