@@ -73,6 +73,9 @@ class IZtCanvasGraphic {
   virtual ~IZtCanvasGraphic() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  // A picture of a kind the target does not know may hand over its pixels, row by row from the
+  // top, as 0xFFRRGGBB values; false when it cannot.
+  virtual bool RgbPixels(std::vector<uint32_t>& /*APixels*/) const { return false; }
 };
 
 // A pen, brush and font as the drawing surface holds them, by value: what Assign copies from and
@@ -347,6 +350,9 @@ class TZtViewSelection {
 };
 
 class IZtEditorInterface;
+
+// The cursors a tool asks the viewer for (SetViewCursor), numbered as the toolkit's standard shapes.
+enum TZtViewCursor : int { vcArrow = 0, vcCross = 2, vcSizeAll = 9 };
 
 // The viewer as an editing tool sees it. Screen points are the viewer's client coordinates.
 class IZtViewInterface {

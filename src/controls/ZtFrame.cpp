@@ -14,7 +14,10 @@ void TZtFrameLink::Detach() {
 
 void TZtFrameLink::Close() {
   FLinkedObject = nullptr;
-  if (FFrame != nullptr) FFrame->ReleaseAllLinks(); // frees this link
+  TZtFrameBase* Frame = FFrame;
+  if (Frame == nullptr) return;
+  Frame->ReleaseAllLinks(); // frees this link
+  if (Frame->OnClose) Frame->OnClose(Frame);
 }
 
 void TZtFrameLink::UpdateFrame() {

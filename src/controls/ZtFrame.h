@@ -55,6 +55,9 @@ public:
 
   TZtFrameNotifyEvent OnAttach;
   TZtFrameNotifyEvent OnDetach;
+  // Told when an edited object closes the frame (TZtFrameLink::Close), after every link is gone:
+  // the frame's owner removes it.
+  TZtFrameNotifyEvent OnClose;
 
 protected:
   virtual void ObjectAttached(TObject* /*AObject*/) {}

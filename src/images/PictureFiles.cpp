@@ -227,10 +227,11 @@ TBitmap ReadBmp(std::span<const uint8_t> AData) {
   return ReadDibPixels(AData, Dib, Dib.Height, Offset >= Dib.End ? Offset : Dib.End, "BMP");
 }
 
-TPictureBytes WriteBmp(const TBitmap& APicture) {
+namespace {
+TPictureBytes WriteBmpFile(const TBitmap& APicture, bool AGrey) {
   if (APicture.Empty())
     Fail("BMP", "The picture has no pixels");
-  const bool Grey = APicture.IsGrayscale();
+  const bool Grey = AGrey;
   const uint32_t Offset = 14 + 40 + (Grey ? 1024 : 0);
   TPictureBytes B;
   B.push_back('B');
@@ -242,6 +243,45 @@ TPictureBytes WriteBmp(const TBitmap& APicture) {
   const uint32_t Size = uint32_t(B.size());
   for (int k = 0; k < 4; ++k)
     B[2 + k] = uint8_t(Size >> (8 * k));
+  return B;
+}
+TPictureBytes WriteTrueColourBmp(const TBitmap& APicture) { return WriteBmpFile(APicture, false); }
+} // namespace
+
+TPictureBytes WriteBmp(const TBitmap& APicture) { return WriteBmpFile(APicture, !APicture.Empty() && APicture.IsGrayscale()); }
+
+TPictureBytes WriteBmpAsStored(const TBitmap& APicture) {
+  if (APicture.PixelFormat() != TPixelFormat::pf8bit || APicture.Empty())
+    return APicture.PixelFormat() == TPixelFormat::pf24bit && !APicture.Empty() ? WriteTrueColourBmp(APicture)
+                                                                                  : WriteBmp(APicture);
+  const int W = APicture.Width(), H = APicture.Height();
+  const int64_t RowBytes = DibRowBytes(W, 8);
+  const uint32_t Offset = 14 + 40 + 1024;
+  TPictureBytes B;
+  B.reserve(size_t(Offset + RowBytes * H));
+  B.push_back('B');
+  B.push_back('M');
+  Put32(B, uint32_t(Offset + RowBytes * H));
+  Put32(B, 0);
+  Put32(B, Offset);
+  Put32(B, 40);
+  Put32(B, uint32_t(W));
+  Put32(B, uint32_t(H));
+  Put16(B, 1);
+  Put16(B, 8);
+  Put32(B, 0);
+  Put32(B, uint32_t(RowBytes * H));
+  Put32(B, 2835);
+  Put32(B, 2835);
+  Put32(B, 256);
+  Put32(B, 0);
+  for (const TColor C : APicture.Palette())
+    Put32(B, uint32_t(BlueOf(C) | (GreenOf(C) << 8) | (RedOf(C) << 16)));
+  for (int r = H - 1; r >= 0; --r) {
+    const size_t Start = B.size();
+    B.resize(Start + size_t(RowBytes), 0);
+    std::copy_n(APicture.ScanLine(r), W, B.data() + Start);
+  }
   return B;
 }
 

@@ -19,6 +19,9 @@ using TPictureBytes = std::vector<uint8_t>;
 // palette). Written 8-bit over the grey table for a grey picture, else 24-bit.
 TBitmap ReadBmp(std::span<const uint8_t> AData);
 TPictureBytes WriteBmp(const TBitmap& APicture);
+// The picture in its own pixel format: 8-bit with its colour table, else 24-bit; reading it back
+// gives the same format, palette and pixels.
+TPictureBytes WriteBmpAsStored(const TBitmap& APicture);
 
 // Grey files give 8-bit grey pictures, others 24-bit ones; transparency is laid over white.
 TBitmap ReadPng(std::span<const uint8_t> AData);

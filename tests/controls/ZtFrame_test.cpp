@@ -70,9 +70,12 @@ TEST(ZtFrame, ClosingThroughOneLinkTellsTheOthersOnly) {
   std::vector<std::string> Told;
   TZtFrameLink* HullLink = Frame.Attach(&Hull, [&](TZtFrameBase*) { Told.push_back("Hull"); });
   Frame.Attach(&Deck, [&](TZtFrameBase*) { Told.push_back("Deck"); });
+  int LinksWhenClosed = -1;
+  Frame.OnClose = [&](TZtFrameBase* S) { LinksWhenClosed = S == &Frame ? S->LinkCount() : -2; };
   HullLink->Close();
   EXPECT_EQ(Told, std::vector<std::string>{"Deck"});
   EXPECT_EQ(Frame.LinkCount(), 0);
+  EXPECT_EQ(LinksWhenClosed, 0); // the owner hears of it once every link is gone
 }
 
 TEST(ZtFrame, AHandlerThatClosesTheFrameWhileALinkGoesIsSafe) {

@@ -20,12 +20,19 @@ TRect ImageViewBand(TPoint a, TPoint b) {
 bool ImageViewSplitCursor(Qt::CursorShape c) { return c == Qt::SplitVCursor || c == Qt::SplitHCursor; }
 } // namespace
 
+static_assert(vcArrow == int(Qt::ArrowCursor) && vcCross == int(Qt::CrossCursor) && vcSizeAll == int(Qt::SizeAllCursor));
+
 // --- selection ------------------------------------------------------------------------------
 
 TZtCanvasViewerSelection::~TZtCanvasViewerSelection() {
   if (FViewer) FViewer->SelectionGone();
 }
-TRect TZtCanvasViewerSelection::DoSelection(int X, int Y) { return FViewer ? FViewer->DoDrawRectangle(X, Y) : TRect{}; }
+// A tool follows the band itself: the current band, not the area the viewer restored.
+TRect TZtCanvasViewerSelection::DoSelection(int X, int Y) {
+  if (!FViewer) return {};
+  FViewer->DoDrawRectangle(X, Y);
+  return FViewer->DragRectangle();
+}
 TRect TZtCanvasViewerSelection::EndSelection(int X, int Y) { return FViewer ? FViewer->EndDrawRectangle(X, Y) : TRect{}; }
 
 // --- viewer ---------------------------------------------------------------------------------
@@ -41,6 +48,11 @@ TZtCustomCanvasViewer::TZtCustomCanvasViewer(QWidget* AParent) : TZtScrollContro
 
 TZtCustomCanvasViewer::~TZtCustomCanvasViewer() {
   if (FSelection) FSelection->Forget();
+  // A tool that outlives the viewer must not reach it any more.
+  if (IZtEditorInterface* Editor = FEditor) {
+    FEditor = nullptr;
+    Editor->Detach(*this);
+  }
 }
 
 void TZtCustomCanvasViewer::SetEditor(IZtEditorInterface* Value) {

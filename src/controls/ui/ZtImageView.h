@@ -95,6 +95,8 @@ public:
   TRect DoDrawRectangle(int X, int Y);
   TRect EndDrawRectangle(int X, int Y);
   bool Dragging() const { return FMouseAction != maNone; }
+  // The rubber band being drawn (normalised client pixels), empty when none is shown.
+  const TRect& DragRectangle() const { return FDragRectangle; }
 
   // Recomputes the ruler thickness and displayed extent and paints the buffer (what a paint does).
   void RebuildScreenBuffer();

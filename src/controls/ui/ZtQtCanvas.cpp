@@ -218,17 +218,24 @@ void TZtQtCanvasTarget::PolyBezierTo(const std::vector<TPoint>& points) {
 }
 
 namespace {
-const QImage* QtCanvasImage(const IZtCanvasGraphic& graphic) {
-  const auto* g = dynamic_cast<const TZtQtGraphic*>(&graphic);
-  return g && !g->Image.isNull() ? &g->Image : nullptr;
+// The graphic's picture (shared, not copied, for our own kind); null when it has none.
+QImage QtCanvasPicture(const IZtCanvasGraphic& graphic) {
+  if (const auto* g = dynamic_cast<const TZtQtGraphic*>(&graphic)) return g->Image;
+  std::vector<uint32_t> pixels;
+  const int w = graphic.Width(), h = graphic.Height();
+  if (w < 1 || h < 1 || !graphic.RgbPixels(pixels) || pixels.size() < size_t(w) * size_t(h)) return {};
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.data() + size_t(y) * w, w, reinterpret_cast<uint32_t*>(image.scanLine(y)));
+  return image;
 }
 } // namespace
 
 void TZtQtCanvasTarget::BrushCopy(const TRect& dest, const IZtCanvasGraphic& bitmap, const TRect& source,
                                   TZtColor color) {
-  const QImage* image = QtCanvasImage(bitmap);
-  if (!image) return;
-  QImage part = image->copy(QtCanvasRect(source)).convertToFormat(QImage::Format_ARGB32);
+  const QImage image = QtCanvasPicture(bitmap);
+  if (image.isNull()) return;
+  QImage part = image.copy(QtCanvasRect(source)).convertToFormat(QImage::Format_ARGB32);
   const QRgb key = ToQColor(color).rgb() & 0xFFFFFF;
   const QRgb brush = ToQColor(BrushColor()).rgb();
   for (int y = 0; y < part.height(); ++y) {
@@ -240,16 +247,16 @@ void TZtQtCanvasTarget::BrushCopy(const TRect& dest, const IZtCanvasGraphic& bit
 }
 
 void TZtQtCanvasTarget::StretchDraw(const TRect& r, const IZtCanvasGraphic& graphic) {
-  if (const QImage* image = QtCanvasImage(graphic))
-    FPainter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), *image);
+  const QImage image = QtCanvasPicture(graphic);
+  if (!image.isNull()) FPainter.drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), image);
 }
 
 void TZtQtCanvasTarget::Draw(TPoint p, const IZtCanvasGraphic& graphic, uint8_t opacity) {
-  const QImage* image = QtCanvasImage(graphic);
-  if (!image) return;
+  const QImage image = QtCanvasPicture(graphic);
+  if (image.isNull()) return;
   FPainter.save();
   FPainter.setOpacity(opacity / 255.0);
-  FPainter.drawImage(QPoint(p.X, p.Y), *image);
+  FPainter.drawImage(QPoint(p.X, p.Y), image);
   FPainter.restore();
 }
 

@@ -1,0 +1,219 @@
+#include "images/ui/ImageEditorFrames.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/ui/ZtSpin.h"
+
+namespace hulvane::images {
+
+namespace {
+
+QString PixelText(int AValue) { return QString::asprintf("%d px", AValue); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBitmapOperationFrame
+
+TBitmapOperationFrame::TBitmapOperationFrame(QWidget* AParent, const char* ATitle, const char* AApplyCaption)
+    : TZtFrame(AParent) {
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4 + ZtFrameBarWidth, 4);
+  TitleLabel = new QLabel(ATitle, this);
+  TitleLabel->setObjectName("TitleLabel");
+  TitleLabel->setAutoFillBackground(true);
+  TitleLabel->setBackgroundRole(QPalette::Mid);
+  TitleLabel->setContentsMargins(4, 2, 4, 2);
+  QFont Bold = TitleLabel->font();
+  Bold.setBold(true);
+  TitleLabel->setFont(Bold);
+  Layout->addWidget(TitleLabel);
+  Content = new QVBoxLayout;
+  Layout->addLayout(Content);
+  auto* Buttons = new QHBoxLayout;
+  ApplyButton = new QPushButton(AApplyCaption, this);
+  ApplyButton->setObjectName("ApplyButton");
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  Buttons->addWidget(ApplyButton, 1);
+  Buttons->addWidget(CancelButton, 1);
+  Layout->addLayout(Buttons);
+  Layout->addStretch(1);
+  // The tool ends (and frees itself) in these calls: nothing of it is touched afterwards.
+  connect(ApplyButton, &QPushButton::clicked, this, [this] {
+    if (TBitmapOperation* Op = Tool())
+      Op->ApplyOperation();
+  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    if (TBitmapOperation* Op = Tool())
+      Op->CancelOperation();
+  });
+}
+
+void TBitmapOperationFrame::ObjectAttached(TObject* AObject) {
+  FTool = dynamic_cast<TBitmapOperation*>(AObject);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZtSelectionFrame
+
+TZtSelectionFrame::TZtSelectionFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Selection", "Crop") {
+  setObjectName("SelectionFrame");
+  auto* Grid = new QGridLayout;
+  static const char* const Captions[8] = {"Left:", "Top:", "Right:", "Bottom:", "Width:", "Height:", "X:", "Y:"};
+  for (int I = 0; I < 8; ++I) {
+    Grid->addWidget(new QLabel(Captions[I], this), I / 2, (I % 2) * 2);
+    Values[size_t(I)] = new QLabel(PixelText(0), this);
+    Values[size_t(I)]->setObjectName(QString("Value%1").arg(I));
+    Grid->addWidget(Values[size_t(I)], I / 2, (I % 2) * 2 + 1);
+  }
+  Grid->setColumnStretch(1, 1);
+  Grid->setColumnStretch(3, 1);
+  Content->addLayout(Grid);
+}
+
+void TZtSelectionFrame::UpdateFrame() {
+  TBitmapSelection* Op = dynamic_cast<TBitmapSelection*>(Tool());
+  if (Op == nullptr)
+    return;
+  const TRect R = Op->SelectionRect();
+  const TPoint M = Op->MousePosition();
+  const int Numbers[8] = {R.Left, R.Top, R.Right, R.Bottom, R.Width(), R.Height(), M.X, M.Y};
+  for (size_t I = 0; I < 8; ++I)
+    Values[I]->setText(PixelText(Numbers[I]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZtCropFrame
+
+TZtCropFrame::TZtCropFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Crop", "Apply") {
+  setObjectName("CropFrame");
+  auto* Group = new QGroupBox("Extents", this);
+  auto* Grid = new QGridLayout(Group);
+  static const char* const Captions[4] = {"Left:", "Top:", "Right:", "Bottom:"};
+  static const char* const Names[4] = {"LeftEdit", "TopEdit", "RightEdit", "BottomEdit"};
+  for (int I = 0; I < 4; ++I) {
+    auto* Spin = new TZtSpinEdit(Group);
+    Spin->setObjectName(Names[I]);
+    Spin->SetSpinType(spInteger);
+    Spin->SetIncrement(1);
+    Spin->SetEnableButtons(true);
+    Edges[size_t(I)] = Spin;
+    Grid->addWidget(new QLabel(Captions[I], Group), I / 2, (I % 2) * 2);
+    Grid->addWidget(Spin, I / 2, (I % 2) * 2 + 1);
+    Spin->OnChange = [this, I](QObject*) {
+      TBitmapCrop* Op = dynamic_cast<TBitmapCrop*>(Tool());
+      if (FUpdating || Op == nullptr)
+        return;
+      TRect R = Op->Rect();
+      const int Value = Edges[size_t(I)]->ValueI();
+      (I == 0 ? R.Left : I == 1 ? R.Top : I == 2 ? R.Right : R.Bottom) = Value;
+      Op->SetRect(R);
+    };
+  }
+  Content->addWidget(Group);
+}
+
+void TZtCropFrame::ObjectAttached(TObject* AObject) {
+  TBitmapOperationFrame::ObjectAttached(AObject);
+  auto* Op = dynamic_cast<TBitmapCrop*>(AObject);
+  if (Op == nullptr)
+    return;
+  FUpdating = true;
+  for (size_t I = 0; I < 4; ++I) {
+    Edges[I]->SetMinValue(0);
+    Edges[I]->SetMaxValue(I % 2 == 0 ? Op->ImageWidth() : Op->ImageHeight());
+  }
+  FUpdating = false;
+}
+
+void TZtCropFrame::UpdateFrame() {
+  TBitmapCrop* Op = dynamic_cast<TBitmapCrop*>(Tool());
+  if (Op == nullptr)
+    return;
+  const TRect R = Op->Rect();
+  FUpdating = true;
+  Edges[0]->SetValueI(R.Left);
+  Edges[1]->SetValueI(R.Top);
+  Edges[2]->SetValueI(R.Right);
+  Edges[3]->SetValueI(R.Bottom);
+  FUpdating = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZtStraightenFrame
+
+TZtStraightenFrame::TZtStraightenFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Straighten", "Apply") {
+  setObjectName("StraightenFrame");
+  auto* Group = new QGroupBox("Vector Interpretation", this);
+  auto* Grid = new QGridLayout(Group);
+  Grid->addWidget(new QLabel("Vector 1", Group), 0, 1);
+  Grid->addWidget(new QLabel("Vector 2", Group), 0, 2);
+  static const char* const Rows[4] = {"Axis:", "Start:", "End:", "Delta:"};
+  for (int R = 0; R < 4; ++R) {
+    Grid->addWidget(new QLabel(Rows[R], Group), R + 1, 0);
+    for (int C = 0; C < 2; ++C) {
+      auto* Cell = new QLabel("-", Group);
+      Cell->setObjectName(QString("Cell%1%2").arg(R).arg(C));
+      Cells[size_t(R)][size_t(C)] = Cell;
+      Grid->addWidget(Cell, R + 1, C + 1);
+    }
+  }
+  Grid->addWidget(new QLabel("Rotation:", Group), 5, 0);
+  RotationValue = new QLabel(Group);
+  RotationValue->setObjectName("RotationValue");
+  Grid->addWidget(RotationValue, 5, 1, 1, 2);
+  Grid->addWidget(new QLabel("Shear:", Group), 6, 0);
+  ShearValue = new QLabel(Group);
+  ShearValue->setObjectName("ShearValue");
+  Grid->addWidget(ShearValue, 6, 1, 1, 2);
+  Grid->setColumnStretch(1, 1);
+  Grid->setColumnStretch(2, 1);
+  Content->addWidget(Group);
+  const TStraightenReading None;
+  Cells[0][0]->setText(QString::fromStdString(None.Axis[0]));
+  Cells[0][1]->setText(QString::fromStdString(None.Axis[1]));
+  RotationValue->setText(QString::fromStdString(None.Rotation));
+  ShearValue->setText(QString::fromStdString(None.Shear));
+  ApplyButton->setEnabled(false);
+}
+
+void TZtStraightenFrame::UpdateFrame() {
+  TBitmapStraighten* Op = dynamic_cast<TBitmapStraighten*>(Tool());
+  if (Op == nullptr)
+    return;
+  const TStraightenReading R = ReadStraighten(*Op);
+  const std::array<const std::array<std::string, 2>*, 4> Rows{&R.Axis, &R.Start, &R.End, &R.Delta};
+  for (size_t Row = 0; Row < 4; ++Row)
+    for (size_t C = 0; C < 2; ++C)
+      Cells[Row][C]->setText(QString::fromStdString((*Rows[Row])[C]));
+  RotationValue->setText(QString::fromStdString(R.Rotation));
+  ShearValue->setText(QString::fromStdString(R.Shear));
+  ApplyButton->setEnabled(R.CanApply);
+  // The values follow the pointer while a line is dragged.
+  for (const auto& Row : Cells)
+    for (QLabel* Cell : Row)
+      Cell->repaint();
+  RotationValue->repaint();
+  ShearValue->repaint();
+  ApplyButton->repaint();
+}
+
+void RegisterImageEditorFrames() {
+  RegisterOperationFrameFactory("TZtSelectionFrame", [](void* AOwner) -> TZtFrameBase* {
+    return new TZtSelectionFrame(static_cast<QWidget*>(AOwner));
+  });
+  RegisterOperationFrameFactory("TZtCropFrame", [](void* AOwner) -> TZtFrameBase* {
+    return new TZtCropFrame(static_cast<QWidget*>(AOwner));
+  });
+  RegisterOperationFrameFactory("TZtStraightenFrame", [](void* AOwner) -> TZtFrameBase* {
+    return new TZtStraightenFrame(static_cast<QWidget*>(AOwner));
+  });
+}
+
+} // namespace hulvane::images

@@ -1,0 +1,78 @@
+#pragma once
+// The side-panel frames of the picture editor's pointer tools: the selection's numbers, the crop
+// rectangle's typed edges, and the straightening lines read as axes, rotation and shear. Each
+// has a title bar and two buttons, the left one applying its tool and "Cancel" cancelling it.
+#include <array>
+
+#include "controls/ui/ZtFrame.h"
+#include "images/editor/BitmapTools.h"
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace hulvane {
+class TZtSpinEdit;
+}
+
+namespace hulvane::images {
+
+// What the three frames share: the title, the two buttons and the tool they are linked to.
+class TBitmapOperationFrame : public TZtFrame {
+public:
+  QLabel* TitleLabel = nullptr;
+  QPushButton* ApplyButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+protected:
+  TBitmapOperationFrame(QWidget* AParent, const char* ATitle, const char* AApplyCaption);
+  // The tool while the frame is linked to it, else nullptr.
+  TBitmapOperation* Tool() const { return LinkCount() > 0 ? FTool : nullptr; }
+  void ObjectAttached(TObject* AObject) override;
+  // The content between the title and the buttons.
+  QVBoxLayout* Content = nullptr;
+
+private:
+  TBitmapOperation* FTool = nullptr; // not owned
+};
+
+class TZtSelectionFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtSelectionFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  // "Left:", "Top:", "Right:", "Bottom:", "Width:", "Height:", "X:", "Y:" in that order.
+  std::array<QLabel*, 8> Values{};
+
+};
+
+class TZtCropFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtCropFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  // "Left:", "Top:", "Right:", "Bottom:".
+  std::array<TZtSpinEdit*, 4> Edges{};
+
+protected:
+  void ObjectAttached(TObject* AObject) override;
+
+private:
+  bool FUpdating = false;
+};
+
+class TZtStraightenFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtStraightenFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  // Rows "Axis:", "Start:", "End:", "Delta:"; columns "Vector 1", "Vector 2".
+  std::array<std::array<QLabel*, 2>, 4> Cells{};
+  QLabel* RotationValue = nullptr;
+  QLabel* ShearValue = nullptr;
+
+};
+
+// Installs the three frames' factories; the owner given to a tool's OperationFrame is the
+// parent QWidget.
+void RegisterImageEditorFrames();
+
+} // namespace hulvane::images
