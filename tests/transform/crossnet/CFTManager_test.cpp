@@ -113,7 +113,6 @@ TEST(CFTStates, AStateIsAPrivateCopyOfTheHullWithItsOwnStamp) {
   EXPECT_NEAR(W.Hull.Volume(2), W.Value("Volume"), 1e-3 * W.Hull.Volume(2));
   // Moving the document's hull leaves the state alone.
   const double Before = W.Value("Volume");
-  W.Hull.Store.Nodes().GetNodeByName("W3");
   for (int I = 0; I < W.Hull.Store.Nodes().Count(); ++I)
     if (auto* C = dynamic_cast<TCNCurve*>(W.Hull.Store.Nodes().GetNode(I)))
       for (int J = 0; J < C->Count(); ++J) C->GetPoint(J)->SetPosition(TMVector{0, 0, 0});
