@@ -15,6 +15,7 @@
 #include "app/MacroCommands.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "drawings/GLinesPlan.h"
+#include "transform/crossnet/CFTHydrostaticParameters.h"
 #include "model/document/GeometryInterface.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -152,6 +153,8 @@ void RegisterAllEntityClasses() {
   // The free-floating stability configuration, made by its window or its batch command.
   RegisterIntactStabilityClasses();
   RegisterSectionHullTransformation();
+  // The Crossnet form transformation's parameter classes, in the order a state's set lists them.
+  RegisterCrossnetTransformationParameters();
   ProvideEntityCommandNeeds();
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());

@@ -15,33 +15,6 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-// A hull under transformation as the later handles see it: only the queries are answered.
-class CFTTestControl : public TCFTTransformationControl {
-public:
-  CFTTestControl(TCFTTransformation& ATransformation, TCNFormTopology* ATopology)
-      : FTransformation(ATransformation), FTopology(ATopology) {}
-  TCNNodes& Nodes() override { return FNodes; }
-  TCNNode* Surface() override { return nullptr; }
-  THullRepresentation* Representation() override { return nullptr; }
-  TCFTTransformation* Transformation() override { return &FTransformation; }
-  TCNFormTopology* FormTopology() override { return FTopology; }
-  void ApplyTransformation(TCFTTransformation&, const std::string&) override {}
-  void ApplyTransformation(const TMMatrix&, const std::string&) override {}
-  void ApplyTransformation(const TTransformationFunction&, const std::string&) override {}
-  void BeginTransformation() override {}
-  void Transform(const TMMatrix&, bool) override {}
-  void Transform(const TTransformationFunction&, bool) override {}
-  void Transform(TCFTTransformation&, bool) override {}
-  void UpdateTransformationFromExternalChange() override {}
-  void AbandonTransformation() override {}
-  void EndTransformation(const std::string&) override {}
-
-private:
-  TCFTTransformation& FTransformation;
-  TCNFormTopology* FTopology;
-  TCNNodeList FNodes;
-};
-
 // The 2 x 2 grid of unit quads; only its rim stays in the topology (the inner edges have no
 // curve and no boundary on either side), so the topology has the 8 rim vertices.
 struct CFTGrid {

@@ -22,11 +22,49 @@
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "hullgen/monohull/MonohullFormCurves.h"
 #include "hullgen/monohull/MonohullTopology.h"
 #include "hullgen/monohull/ShipNetworkFixture.h"
+#include "transform/crossnet/CFTTransformation.h"
 
 namespace hulvane::testing {
+
+// A hull under transformation that only answers the queries; the operations are written to Calls
+// (one line each), and Transform by a matrix raises when asked to.
+class CFTTestControl : public TCFTTransformationControl {
+public:
+  CFTTestControl(TCFTTransformation& ATransformation, TCNFormTopology* ATopology)
+      : FTransformation(ATransformation), FTopology(ATopology) {}
+  TCNNodes& Nodes() override { return FNodes; }
+  TCNNode* Surface() override { return nullptr; }
+  THullRepresentation* Representation() override { return nullptr; }
+  TCFTTransformation* Transformation() override { return &FTransformation; }
+  TCNFormTopology* FormTopology() override { return FTopology; }
+  void ApplyTransformation(TCFTTransformation&, const std::string& AName) override { Calls.push_back("Apply " + AName); }
+  void ApplyTransformation(const TMMatrix&, const std::string& AName) override { Calls.push_back("Apply " + AName); }
+  void ApplyTransformation(const TTransformationFunction&, const std::string& AName) override {
+    Calls.push_back("Apply " + AName);
+  }
+  void BeginTransformation() override { Calls.push_back("Begin"); }
+  void Transform(const TMMatrix&, bool) override {
+    Calls.push_back("Transform");
+    if (RaiseInTransform) throw Exception("The step failed");
+  }
+  void Transform(const TTransformationFunction&, bool) override { Calls.push_back("Transform"); }
+  void Transform(TCFTTransformation&, bool) override { Calls.push_back("Transform"); }
+  void UpdateTransformationFromExternalChange() override {}
+  void AbandonTransformation() override { Calls.push_back("Abandon"); }
+  void EndTransformation(const std::string& AName) override { Calls.push_back("End " + AName); }
+
+  std::vector<std::string> Calls;
+  bool RaiseInTransform = false;
+
+private:
+  TCFTTransformation& FTransformation;
+  TCNFormTopology* FTopology;
+  TCNNodeList FNodes;
+};
 
 // The console's lines are kept by the node store of the network entity tests while it lives.
 using CFTConsoleLines = CNEntityNodeStore;
@@ -157,6 +195,39 @@ struct CFTBulbousShip {
       if (auto* C = dynamic_cast<TCNCurve*>(Ship.Nodes.GetNode(I))) Result.push_back(C);
     return Result;
   }
+};
+
+// An open half hull of straight curves with a hand-computable body: a flat bottom and a vertical
+// side of half breadth B, a vertical aft end at X = 0, and a forward end raked from X = L at the
+// keel to X = L + S at the top (Z = D). Below a draught T every waterline is a rectangle
+// 2B by (L + S z / D).
+struct CFTWedgeHull : CNEntityNodeStore {
+  double L, B, D, S;
+  TCNSurface* Surface = nullptr;
+
+  CFTWedgeHull(double AL, double AB, double AD, double AS) : L(AL), B(AB), D(AD), S(AS) {
+    Surface = Node<TCNSurface>("Wedge");
+    const std::vector<std::pair<TMVector, TMVector>> Lines{
+        {{0, 0, 0}, {L, 0, 0}},         {{0, B, 0}, {L, B, 0}},         {{0, B, D}, {L + S, B, D}},
+        {{0, 0, 0}, {0, B, 0}},         {{0, B, 0}, {0, B, D}},         {{0, B, D}, {0, 0, D}},
+        {{0, 0, D}, {0, 0, 0}},         {{L, 0, 0}, {L, B, 0}},         {{L, B, 0}, {L + S, B, D}},
+        {{L + S, B, D}, {L + S, 0, D}}, {{L + S, 0, D}, {L, 0, 0}}};
+    for (size_t I = 0; I < Lines.size(); ++I)
+      Surface->Curves().Add(Curve("W" + std::to_string(I + 1), {Lines[I].first, Lines[I].second}));
+    Store.Update();
+  }
+  // The whole body (both sides) below the draught: volume, centre of buoyancy, waterplane.
+  double K() const { return S / D; }
+  double Volume(double T) const { return 2 * B * (L * T + K() * T * T / 2); }
+  double LCB(double T) const {
+    const double Moment = K() == 0 ? B * L * L * T : B * (std::pow(L + K() * T, 3) - std::pow(L, 3)) / (3 * K());
+    return Moment / Volume(T);
+  }
+  double VCB(double T) const { return 2 * B * (L * T * T / 2 + K() * T * T * T / 3) / Volume(T); }
+  double WaterlineLength(double T) const { return L + K() * T; }
+  double WaterplaneArea(double T) const { return 2 * B * WaterlineLength(T); }
+  double BMT(double T) const { return WaterlineLength(T) * std::pow(2 * B, 3) / 12 / Volume(T); }
+  double BML(double T) const { return 2 * B * std::pow(WaterlineLength(T), 3) / 12 / Volume(T); }
 };
 
 } // namespace hulvane::testing
