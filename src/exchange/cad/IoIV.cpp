@@ -9,6 +9,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/FileLoader.h"
 #include "foundation/Formatting.h"
 #include "foundation/Geom.h"
