@@ -65,7 +65,7 @@ void ExportDXF(const std::string& AFileName, TGeometryList& AGeometry, bool ASel
 void ImportDXF(const std::string& AFileName, TGeometryList& AGeometry);
 
 // Block insertions of one import copy at most this many entities: nested blocks multiply.
-inline constexpr int MaxDXFInsertCopies = 100000;
+inline constexpr int MaxDXFInsertCopies = 20000;
 
 // The handle text of group 5: upper-case hexadecimal of at least five digits (48 is "00030").
 std::string DXFHandleText(int AHandle);

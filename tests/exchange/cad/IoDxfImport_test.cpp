@@ -350,7 +350,7 @@ TEST_F(DXFImportTest, InsertionsCopyBlocksScaledThenMoved) {
 }
 
 TEST_F(DXFImportTest, NestedBlocksStopPastTheCopyLimit) {
-  // Every level inserts the one below ten times: six levels ask for a million lines.
+  // Every level inserts the one below ten times: six levels would ask for a million lines.
   TPairs Blocks = Join({{{0, "BLOCK"}, {2, "L0"}}, Line(0, 0, 1, 0), {{0, "ENDBLK"}}});
   for (int L = 1; L <= 6; ++L) {
     Blocks = Join({Blocks, {{0, "BLOCK"}, {2, "L" + std::to_string(L)}}});
@@ -358,8 +358,8 @@ TEST_F(DXFImportTest, NestedBlocksStopPastTheCopyLimit) {
     Blocks = Join({Blocks, {{0, "ENDBLK"}}});
   }
   const std::string Error = Import(File(Join({Line(0, 0, 2, 2), {{0, "INSERT"}, {2, "L6"}}}), Blocks));
-  // The fifth level is the first to pass the limit, while the blocks are read.
-  EXPECT_EQ(Error.rfind("DXF: Insertion of Block L4 stopped after more than 100000 entity copies, line ", 0), 0u)
+  // The fifth level passes the limit while the blocks are read, with its first insertion.
+  EXPECT_EQ(Error.rfind("DXF: Insertion of Block L4 stopped after more than 20000 entity copies, line ", 0), 0u)
       << Error;
   EXPECT_EQ(Doc.Count(), 0);
 }
