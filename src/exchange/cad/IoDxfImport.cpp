@@ -515,7 +515,10 @@ private:
       for (int I = 0; I < 4; ++I)
         if (PointPair(Code, 10 + I, P[I])) return;
     });
-    const bool Quad = P[3].X != P[2].X || P[3].Y != P[2].Y || P[3].Z != P[2].Z;
+    // A triangle repeats a corner as its fourth: the third by the usual rule, the first as the
+    // export here writes it.
+    const auto Same = [](const TMVector& A, const TMVector& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z; };
+    const bool Quad = !Same(P[3], P[2]) && !Same(P[3], P[0]);
     FCurrentGroup->AddPolygon(Quad ? MakeQuad(P[0], P[1], P[2], P[3]) : MakeTriangle(P[0], P[1], P[2]));
   }
 

@@ -210,7 +210,7 @@ TEST_F(DXFImportTest, LightweightAndVertexPolylines) {
   ExpectNear(At(*P.GetPoint(1)), {4, 5, 6}, "3D vertex as written");
 }
 
-TEST_F(DXFImportTest, TwentyFacesBecomeOnePolygonListAddedLast) {
+TEST_F(DXFImportTest, FacesBecomeOnePolygonListAddedLast) {
   TPairs Entities;
   for (int I = 0; I < 20; ++I) {
     const std::string X = std::to_string(I);
@@ -220,12 +220,14 @@ TEST_F(DXFImportTest, TwentyFacesBecomeOnePolygonListAddedLast) {
     if (I == 10)
       Entities = Join({Entities, Line(0, 0, 1, 0), {{0, "POINT"}, {10, "7"}, {20, "8"}, {30, "9"}}, {{0, "POINT"}, {10, "1"}}});
   }
-  ASSERT_EQ(Import(File(Entities)), "");
+  // A fourth corner repeating the first makes a triangle as well.
+  ASSERT_EQ(Import(File(Join({Entities, {{0, "3DFACE"}, {10, "5"}, {11, "6"}, {12, "6"}, {22, "1"}, {13, "5"}}}))), "");
   ASSERT_EQ(Doc.Count(), 3);
   EXPECT_TRUE(Entity<TGeoPline>(0));
   auto* Faces = Entity<TGeoPGonlist>(1);
   ASSERT_TRUE(Faces);
-  ASSERT_EQ(Faces->PolygonList().Count(), 20);
+  ASSERT_EQ(Faces->PolygonList().Count(), 21);
+  EXPECT_EQ(Faces->PolygonList().GetPolygon(20)->Count(), 3);
   EXPECT_EQ(Faces->PolygonList().GetPolygon(0)->Count(), 3);
   EXPECT_EQ(Faces->PolygonList().GetPolygon(1)->Count(), 4);
   ExpectNear(At(*Faces->PolygonList().GetPolygon(19)->P4()), {19, 0, 1}, "fourth corner");
@@ -412,6 +414,75 @@ TEST_F(DXFImportTest, BadValuesRaiseNamingTheLineAndKeepWhatCameBefore) {
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "'X' is not a valid integer value, line 3");
   }
+}
+
+TEST_F(DXFImportTest, EveryKindTheExportWritesReadsBackAsItsKind) {
+  TGeometryInterface Source;
+  auto Line = std::make_unique<TGeoPline>();
+  for (const TMVector& P : {TMVector{0, 0, 0}, TMVector{1.5, 2, 0.25}, TMVector{3, -1, 1}}) Line->Polyline().Add(P);
+  Source.Add(std::move(Line))->SetColor(RGBColor(255, 0, 0));
+  auto Ring = std::make_unique<TGeoCircle>();
+  Ring->Circle().Assign(TCircle(TMVector{1, 0, 2}, TMVector{0, 1, 2}, TMVector{-1, 0, 2}));
+  Source.Add(std::move(Ring));
+  auto Bow = std::make_unique<TGeoArc>();
+  Bow->Arc().Assign(TArc(TMVector{2, 0, 0}, TMVector{0, 0, -2}, TMVector{0, 2, 0}));
+  Source.Add(std::move(Bow));
+  auto Curve = std::make_unique<TGeoBSpline>();
+  for (const TMVector& P : {TMVector{0, 0, 0}, TMVector{1, 2, 0}, TMVector{3, 2, 1}, TMVector{4, 0, 2}}) Curve->BSpline().Add(P);
+  Curve->BSpline().SetOrder(4);
+  Curve->BSpline().SetKnotType(ktOpen);
+  Source.Add(std::move(Curve));
+  auto Net = std::make_unique<TGeoMesh>();
+  Net->Mesh().DefineSurface(3, 2);
+  for (int I = 0; I < 3; ++I)
+    for (int J = 0; J < 2; ++J) Net->Mesh().SetPoint(I, J, TRPoint(TMVector{double(I), 2.0 * J, I * J + 0.5}));
+  Source.Add(std::move(Net));
+  auto Faces = std::make_unique<TGeoPGonlist>();
+  Faces->PolygonList().Add(MakeTriangle(TMVector{0, 0, 0}, TMVector{1, 0, 0}, TMVector{0, 1, 0}));
+  Faces->PolygonList().Add(MakeQuad(TMVector{0, 0, 1}, TMVector{1, 0, 1}, TMVector{1, 1, 1}, TMVector{0, 1, 1}));
+  Source.Add(std::move(Faces));
+  auto Points = std::make_unique<TGeoPointList>();
+  Points->PointList().Add(TMVector{5, 6, 7});
+  Points->PointList().Add(TMVector{-5, 6, 7});
+  Source.Add(std::move(Points));
+  ExportDXF(Name, Source, false);
+  ImportDXF(Name, Doc);
+  ASSERT_EQ(Doc.Count(), 7);
+  const TPolyline& L = Entity<TGeoPline>(0)->Polyline();
+  ASSERT_EQ(L.Count(), 3);
+  ExpectNear(At(*L.GetPoint(1)), {1.5, 2, 0.25}, "polyline");
+  EXPECT_EQ(Doc.GetObject(0)->Color(), RGBColor(255, 0, 0));
+  // The circle as a polyline of 100 points on the circle of radius 1 about (0, 0, 2).
+  const TPolyline& C = Entity<TGeoPline>(1)->Polyline();
+  ASSERT_EQ(C.Count(), 100);
+  for (int I = 0; I < 100; I += 7) {
+    const TRPoint& P = *C.GetPoint(I);
+    EXPECT_NEAR(std::hypot(P.X, P.Y), 1, 1e-9) << I;
+    EXPECT_NEAR(P.Z, 2, 1e-9) << I;
+  }
+  // The arc keeps its three points, start and end exchanged by the turn the file gives it.
+  const TArc& A = Entity<TGeoArc>(2)->Arc();
+  ExpectNear(At(*A.StartPoint()), {0, 2, 0}, "arc start", 1e-6);
+  ExpectNear(At(*A.MidPoint()), {0, 0, -2}, "arc middle", 1e-6);
+  ExpectNear(At(*A.EndPoint()), {2, 0, 0}, "arc end", 1e-6);
+  const TBSpline& B = Entity<TGeoBSpline>(3)->BSpline();
+  EXPECT_EQ(B.Order(), 4);
+  ASSERT_EQ(B.Count(), 4);
+  ExpectNear(At(*B.GetPoint(2)), {3, 2, 1}, "control point");
+  // The net comes back with its directions exchanged: point (I, J) as (J, I).
+  const TMesh& M = Entity<TGeoMesh>(4)->Mesh();
+  ASSERT_EQ(M.NumU(), 2);
+  ASSERT_EQ(M.NumV(), 3);
+  for (int I = 0; I < 3; ++I)
+    for (int J = 0; J < 2; ++J)
+      ExpectNear(At(M.PointAt(J, I)), {double(I), 2.0 * J, I * J + 0.5}, "net " + std::to_string(I) + std::to_string(J));
+  const TPolygonList& F = Entity<TGeoPGonlist>(5)->PolygonList();
+  ASSERT_EQ(F.Count(), 2);
+  EXPECT_EQ(F.GetPolygon(0)->Count(), 3);
+  ExpectNear(At(*F.GetPolygon(1)->P3()), {1, 1, 1}, "quad corner");
+  const TPointCloud& P = Entity<TGeoPointList>(6)->PointList();
+  ASSERT_EQ(P.Count(), 2);
+  ExpectNear(At(*P.GetPoint(1)), {-5, 6, 7}, "point");
 }
 
 TEST(DXFReader, LookAheadsLeaveThePositionAndSectionSearchesWrapToTheTop) {
