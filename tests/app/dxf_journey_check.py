@@ -116,6 +116,14 @@ def saved(text):
         if head == "[TPolyline]":
             n = int(body[0].split("=")[1])
             target.append(("polyline", [tuple(map(float, l.split()[:3])) for l in body[1:1 + n]]))
+        elif head in ("[TBSpline]", "[TPointCloud]"):
+            at = next(k for k, l in enumerate(body) if l.startswith("NumPoints="))
+            n = int(body[at].split("=")[1])
+            kind = "bspline" if head == "[TBSpline]" else "points"
+            target.append((kind, [tuple(map(float, l.split()[:3])) for l in body[at + 1:at + 1 + n]]))
+        elif head == "[TMesh]":
+            n = int(body[0].split("=")[1]) * int(body[1].split("=")[1])
+            target.append(("mesh", [tuple(map(float, l.split()[:3])) for l in body[2:2 + n]]))
         elif head == "[TArc]":
             pts = [tuple(map(float, re.search(r"\((.*)\)", l).group(1).split(","))) for l in body[:3]]
             target.append(("arc", pts))
@@ -173,4 +181,5 @@ def main():
     sys.exit(1 if failures else 0)
 
 
-main()
+if __name__ == "__main__":
+    main()
