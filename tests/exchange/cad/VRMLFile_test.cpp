@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -224,6 +225,51 @@ TEST_F(VRMLExchangeTest, NothingToWriteWritesNoFileAndBadFilesAddNothing) {
   std::ofstream(Name) << Shape("IndexedLineSet", "0 0 0, 1 0 0", "0 1") << Shape("IndexedLineSet", "0 0 0", "0 3");
   EXPECT_EQ(VRMLErrorOf([&] { ImportVRML(Name, Doc); }), "VRMLFILE: Point index out of range (Block on Line 8)");
   EXPECT_EQ(Doc.Count(), 0);
+}
+
+// Scenes for the independent VRML loader: written into HULVANE_VRML_PEER_DIR when that is set
+// (with "shapes.txt", one FILE=SHAPES line per scene), else into a scratch folder.
+TEST_F(VRMLExchangeTest, PeerScenesAreWrittenWithTheirShapeCounts) {
+  const char* PeerDir = std::getenv("HULVANE_VRML_PEER_DIR");
+  const fs::path Folder = PeerDir ? fs::path(PeerDir) : fs::temp_directory_path() / ("hulvane_vrml_peer_" + std::to_string(getpid()));
+  fs::create_directories(Folder);
+  std::ofstream Manifest(Folder / "shapes.txt");
+  // A hull of faces and lines whose names need the identifier rules.
+  const char* Names[] = {"1abc", "deck #2, {aft}", "Line", "Face", "Set", ""};
+  for (int I = 0; I < 6; ++I) {
+    auto Line = std::make_unique<TGeoPline>();
+    for (int K = 0; K < 4; ++K) Line->Polyline().Add(TMVector{double(K), I * 0.5, K * 0.1});
+    Line->SetName(Names[I]);
+    Line->SetColor(RGBColor(40 * I, 255 - 40 * I, 128));
+    Doc.Add(std::move(Line));
+    auto Faces = std::make_unique<TGeoPGonlist>();
+    Faces->PolygonList().Add(MakeTriangle(TMVector{0, 0, double(I)}, TMVector{1, 0, double(I)}, TMVector{1, 1, double(I)}));
+    Faces->PolygonList().Add(MakeQuad(TMVector{0, 0, double(I)}, TMVector{1, 1, double(I)}, TMVector{0, 1, double(I)},
+                                      TMVector{-1, 0.5, I + 0.5}));
+    Faces->SetName(std::string(Names[I]) + "_faces");
+    Doc.Add(std::move(Faces));
+  }
+  ExportVRML((Folder / "document.wrl").string(), Doc);
+  Manifest << "document.wrl=" << Doc.Count() << "\n";
+  // A scene of groups, nested.
+  TVRMLFile Scene;
+  TPolyline Line;
+  Line.Add(TMVector{0, 0, 0});
+  Line.Add(TMVector{1, 2, 3});
+  TVRMLCollection* Group = Scene.AddCollection();
+  Group->SetName("Frames 1-3");
+  Group->Elements().AddPolyline(Line)->SetName("Frame.1");
+  TVRMLCollection* Inner = Group->Elements().AddCollection();
+  Inner->Elements().AddPolyline(Line)->SetName("Frame 2");
+  TPolygonList Square;
+  Square.Add(MakeQuad(TMVector{0, 0, 0}, TMVector{1, 0, 0}, TMVector{1, 1, 0}, TMVector{0, 1, 0}));
+  Inner->Elements().AddPolygons(Square);
+  Scene.AddPolyline(Line);
+  Scene.SaveToFile((Folder / "groups.wrl").string());
+  Manifest << "groups.wrl=4\n";
+  Manifest.close();
+  EXPECT_TRUE(fs::exists(Folder / "document.wrl"));
+  if (!PeerDir) fs::remove_all(Folder);
 }
 
 } // namespace
