@@ -102,6 +102,7 @@ void ProvideEntityCommandNeeds() {
 // the menu entries whose format can run.
 void InstallFileExchange() {
   InstallFileInterfaces();
+  MacroExchangeRoutines().ImportDXF = ImportDXF;
   MacroExchangeRoutines().ExportDXF = ExportDXF;
   MacroExchangeRoutines().ImportIGES = ImportIGES;
   MacroExchangeRoutines().ExportIGES = ExportIGES;

@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/VectorArithmetic.h"
@@ -154,6 +159,177 @@ void TDXFFileWriter::WriteEntity(const std::string& Name) { WriteString(0, Upper
 
 TMMatrix TDXFFileWriter::ArbitraryAxisAlgorithmTransformation(const TMVector& Normal) const {
   return hulvane::ArbitraryAxisAlgorithmTransformation(Normal);
+}
+
+// --- reading
+
+namespace {
+
+// The conversion error of a value, naming the line it stands on.
+template <typename F>
+auto Converted(size_t ALine, F AConvert) {
+  try {
+    return AConvert();
+  } catch (const Exception& E) {
+    throw EReadError(E.Message() + ", line " + std::to_string(ALine));
+  }
+}
+
+} // namespace
+
+void TDXFFile::SetText(const std::string& AText) {
+  FLines.clear();
+  size_t Start = 0;
+  while (Start < AText.size()) {
+    size_t End = AText.find_first_of("\r\n", Start);
+    if (End == std::string::npos) End = AText.size();
+    FLines.push_back(AText.substr(Start, End - Start));
+    if (End < AText.size() && AText[End] == '\r' && End + 1 < AText.size() && AText[End + 1] == '\n') ++End;
+    Start = End + 1;
+  }
+  FFileLine = 0;
+  FCode = 0;
+  FData.clear();
+}
+
+void TDXFFile::LoadFromFile(const std::string& AFileName) {
+  GlobalConsole->Writeln("DXF: Reading file to memory...");
+  std::ifstream In(AFileName, std::ios::binary);
+  if (!In) throw EInOutError(LastIOResultMessage(2) + " " + AFileName);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  SetText(Text.str());
+}
+
+void TDXFFile::Readline() { ReadPair(); }
+
+bool TDXFFile::ReadPair() {
+  if (FFileLine + 1 >= FLines.size()) {
+    GlobalConsole->Writeln("DXF: Attempt to read past end of file");
+    // A code line without its value line ends the file as well.
+    FFileLine = FLines.size();
+    return false;
+  }
+  const size_t Line = FFileLine;
+  FCode = Converted(Line + 1, [&] { return StrToInt(Trim(FLines[Line])); });
+  FData = FLines[Line + 1];
+  FDataLine = Line + 2;
+  FFileLine += 2;
+  GlobalConsole->SetProgress(static_cast<int32_t>(std::nearbyint(100.0 * FFileLine / FLines.size())));
+  return true;
+}
+
+int TDXFFile::ReadCode() {
+  Readline();
+  return FCode;
+}
+
+int TDXFFile::ReadInteger() const {
+  return Converted(FDataLine, [&] { return StrToInt(Trim(FData)); });
+}
+
+double TDXFFile::ReadFloat() const {
+  return Converted(FDataLine, [&] { return TextToFloat(Trim(FData)); });
+}
+
+TColor TDXFFile::ReadColor() const {
+  const int N = ReadInteger();
+  return N >= 1 && N <= 255 ? DXFPalette()[static_cast<size_t>(N - 1)] : clNone;
+}
+
+std::optional<std::string> TDXFFile::ReadToCode(int ACode) {
+  while (ReadPair())
+    if (FCode == ACode) return FData;
+  return std::nullopt;
+}
+
+std::string TDXFFile::ReadEntityName() { return ReadToCode(0).value_or(std::string()); }
+
+TDXFEntities TDXFFile::ReadEntity() {
+  // At the end of the file the last entity is not read a second time.
+  return ReadToCode(0) ? GetEntity() : dxfOther;
+}
+
+TDXFEntities TDXFFile::GetEntity() const {
+  static const char* const Names[] = {"SECTION", "ENDSEC", "TABLE",  "LINE",  "POLYLINE", "LWPOLYLINE",
+                                      "CIRCLE",  "ARC",    "TEXT",   "INSERT", "VERTEX",  "SEQEND",
+                                      "LAYER",   "BLOCK",  "3DFACE", "SOLID", "POINT",    "SPLINE"};
+  const std::string Name = UpperCase(Trim(FData));
+  for (size_t I = 0; I < std::size(Names); ++I)
+    if (Name == Names[I]) return static_cast<TDXFEntities>(I);
+  return dxfOther;
+}
+
+bool TDXFFile::FindEntity(const std::string& AName) {
+  while (const std::optional<std::string> Name = ReadToCode(0))
+    if (SameText(*Name, AName)) return true;
+  return false;
+}
+
+bool TDXFFile::FindSection(const std::string& AName) {
+  GlobalConsole->Writeln("DXF: Searching for " + AName + " section...");
+  while (FindEntity("SECTION")) {
+    if (!ReadPair()) return false;
+    if (UpperCase(FData) == UpperCase(AName)) return true;
+  }
+  return false;
+}
+
+bool TDXFFile::FindSectionOrRewind(const std::string& AName) {
+  if (FindSection(AName)) return true;
+  FFileLine = 0;
+  return false;
+}
+
+bool TDXFFile::FindTablesSection() { return FindSectionOrRewind("TABLES"); }
+bool TDXFFile::FindBlockSection() { return FindSectionOrRewind("BLOCKS"); }
+bool TDXFFile::FindEntitiesSection() { return FindSectionOrRewind("ENTITIES"); }
+
+bool TDXFFile::EndOfEntity() const { return EndOfFile() || Trim(FLines[FFileLine]) == "0"; }
+
+bool TDXFFile::EndOfBlock() const {
+  if (FFileLine + 1 >= FLines.size()) return true;
+  return Trim(FLines[FFileLine]) == "0" && Trim(FLines[FFileLine + 1]) == "ENDBLK";
+}
+
+bool TDXFFile::NextEntityIs(const char* AName) const {
+  for (size_t L = FFileLine; L + 1 < FLines.size(); L += 2)
+    if (Trim(FLines[L]) == "0") return Trim(FLines[L + 1]) == AName;
+  return true;
+}
+
+bool TDXFFile::EndOfSequence() const { return NextEntityIs("SEQEND"); }
+bool TDXFFile::EndOfTable() const { return NextEntityIs("ENDTAB"); }
+bool TDXFFile::EndOfSection() const { return NextEntityIs("ENDSEC"); }
+
+const TDXFLayer* TDXFLayers::GetLayerByName(const std::string& AName) const {
+  const int At = IndexOf(AName);
+  return At < 0 ? nullptr : FList[static_cast<size_t>(At)].get();
+}
+
+int TDXFLayers::IndexOf(const std::string& AName) const {
+  for (size_t I = 0; I < FList.size(); ++I)
+    if (SameText(FList[I]->Name, AName)) return static_cast<int>(I);
+  return -1;
+}
+
+void TDXFLayers::ReadFromDXF(TDXFFile& ADXFFile) {
+  if (!ADXFFile.FindTablesSection()) return;
+  while (!ADXFFile.EndOfSection()) {
+    if (ADXFFile.ReadEntity() != dxfTable) continue;
+    ADXFFile.Readline();
+    if (UpperCase(Trim(ADXFFile.ReadString())) != "LAYER") continue;
+    GlobalConsole->Writeln("DXF: Reading Layers...");
+    while (!ADXFFile.EndOfTable()) {
+      if (ADXFFile.ReadEntity() != dxfLayer) continue;
+      auto& Layer = *FList.emplace_back(std::make_unique<TDXFLayer>());
+      while (!ADXFFile.EndOfEntity()) {
+        ADXFFile.Readline();
+        if (ADXFFile.Code() == 2) Layer.Name = ADXFFile.ReadString();
+        else if (ADXFFile.Code() == 62) Layer.Color = ADXFFile.ReadColor();
+      }
+    }
+  }
 }
 
 } // namespace hulvane

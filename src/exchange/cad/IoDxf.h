@@ -59,6 +59,14 @@ private:
 // The export of the import and export commands and the "EXPORTDXF" macro keyword.
 void ExportDXF(const std::string& AFileName, TGeometryList& AGeometry, bool ASelectedOnly);
 
+// The DXF import of the import commands and the "IMPORTDXF" macro keyword: layers, blocks and
+// the entities of the ENTITIES section into the document, in one update. Conversion errors and
+// damaged meshes raise an error naming the line; what was added before stays.
+void ImportDXF(const std::string& AFileName, TGeometryList& AGeometry);
+
+// Block insertions of one import copy at most this many entities: nested blocks multiply.
+inline constexpr int MaxDXFInsertCopies = 20000;
+
 // The handle text of group 5: upper-case hexadecimal of at least five digits (48 is "00030").
 std::string DXFHandleText(int AHandle);
 

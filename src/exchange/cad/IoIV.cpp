@@ -8,7 +8,9 @@
 
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
+#include "exchange/cad/SceneText.h"
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/FileLoader.h"
 #include "foundation/Formatting.h"
 #include "foundation/Geom.h"
@@ -24,33 +26,6 @@ namespace hulvane {
 namespace {
 
 constexpr const char* Keywords = "MATERIALCOORDINATE3INDEXEDLINESETINDEXEDFACESET";
-
-// The words of a field, commas read as blanks.
-std::vector<std::string> Words(std::string AText) {
-  for (char& C : AText)
-    if (C == ',') C = ' ';
-  std::istringstream In(AText);
-  std::vector<std::string> Result;
-  for (std::string W; In >> W;) Result.push_back(W);
-  return Result;
-}
-
-// The bracketed value after the field's name: "[ … ]" or "{ … }", inner brackets kept.
-std::string Field(const std::string& ABlock, const char* AName) {
-  const size_t At = UpperCase(ABlock).find(AName);
-  if (At == std::string::npos) return {};
-  const std::string After = Trim(ABlock.substr(At + std::string(AName).size()));
-  if (After.empty()) return {};
-  const char Open = After[0] == '[' ? '[' : '{', Close = Open == '[' ? ']' : '}';
-  const size_t Start = After.find(Open);
-  if (Start == std::string::npos) return {};
-  int Depth = 0;
-  for (size_t I = Start; I < After.size(); ++I) {
-    if (After[I] == Open) ++Depth;
-    if (After[I] == Close && --Depth == 0) return Trim(After.substr(Start + 1, I - Start - 1));
-  }
-  return Trim(After.substr(Start + 1));
-}
 
 class TIVReader {
 public:
@@ -144,9 +119,9 @@ private:
   void Points(const std::string& ABlock) {
     RequireContent(ABlock);
     GlobalConsole->Writeln("Processing Coordinate3: " + ABlock);
-    const std::string Values = Field(ABlock, "POINT");
+    const std::string Values = SceneField(ABlock, "POINT");
     GlobalConsole->Writeln("Processing Points: " + Values);
-    const std::vector<std::string> W = Words(Values);
+    const std::vector<std::string> W = SceneFieldWords(Values);
     FPoints.clear();
     for (size_t I = 0; I < W.size(); I += 3) {
       const double X = TextToFloat(W[I]);
@@ -159,13 +134,13 @@ private:
   std::string Indices(const std::string& ABlock, const char* ATitle) {
     RequireContent(ABlock);
     GlobalConsole->Writeln(std::string(ATitle) + ABlock);
-    const std::string Values = Field(ABlock, "COORDINDEX");
+    const std::string Values = SceneField(ABlock, "COORDINDEX");
     GlobalConsole->Writeln("Processing coordIndex: " + Values);
     return Values;
   }
 
   void LineSet(const std::string& ABlock) {
-    const std::vector<std::string> W = Words(Indices(ABlock, "Processing IndexLineSet: "));
+    const std::vector<std::string> W = SceneFieldWords(Indices(ABlock, "Processing IndexLineSet: "));
     auto Line = std::make_unique<TPolyline>();
     if (FColour) Line->SetDrawColor(*FColour);
     for (const std::string& Word : W) {
@@ -179,7 +154,7 @@ private:
   }
 
   void FaceSet(const std::string& ABlock) {
-    const std::vector<std::string> W = Words(Indices(ABlock, "Processing IndexFaceSet: "));
+    const std::vector<std::string> W = SceneFieldWords(Indices(ABlock, "Processing IndexFaceSet: "));
     std::vector<int> Corners;
     for (const std::string& Word : W) {
       const int I = Index(Word);

@@ -11,6 +11,7 @@
 #include "exchange/cad/IoIGES.h"
 #include "exchange/cad/IoIV.h"
 #include "exchange/cad/IoSTL.h"
+#include "exchange/cad/IoVRML.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
@@ -232,6 +233,7 @@ bool ExecuteFileInterfaceCommand(TCommand& ACommand, TGeometryInterface& AGeomet
 
 void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportfromFile", [](const TFileInterfaceCall& C) { C.Document.ImportfromFile(C.FileName); });
+  RegisterFileInterfaceEntry("ImportDXF", [](const TFileInterfaceCall& C) { ImportDXF(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportDXF",
                              [](const TFileInterfaceCall& C) { ExportDXF(C.FileName, C.Document, C.SelectedOnly); });
   RegisterFileInterfaceEntry("ImportIGES", [](const TFileInterfaceCall& C) { ImportIGES(C.FileName, C.Document); });
@@ -244,6 +246,8 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportOpenInventor",
                              [](const TFileInterfaceCall& C) { ImportOpenInventor(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportSTL", [](const TFileInterfaceCall& C) { ImportSTL(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportVRML", [](const TFileInterfaceCall& C) { ImportVRML(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

@@ -14,6 +14,7 @@
 #include "exchange/cad/IoCSV.h"
 #include "exchange/cad/IoSTL.h"
 #include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"

@@ -225,6 +225,10 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   std::ofstream(PathOf("facet.stl")) << "solid one" << std::string(80, ' ')
                                      << "\nfacet\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
                                         "endsolid\n";
+  std::ofstream(PathOf("scene.wrl")) << "#VRML V2.0 utf8\nShape { geometry IndexedLineSet { coord Coordinate { point [ 0 0 0, "
+                                        "1 0 0 ] } coordIndex [ 0 1 ] } }\nShape { geometry IndexedFaceSet { coord "
+                                        "Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 ] } }\n";
+  std::ofstream(PathOf("lines.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n11\n5\n0\nLINE\n10\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   std::ofstream(PathOf("scene.iv")) << "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
                                        "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedFaceSet { coordIndex [ 0, 1, 2 ] }\n";
   const struct {
@@ -235,7 +239,9 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   } Cases[] = {{"Objects.ImportCSV", "rows.csv", "Import CSV Polyline Data", 2},
                {"Objects.ImportIDF", "part.idf", "Import IDF File", 1},
                {"Objects.ImportOpenInventor", "scene.iv", "Import Open Inventor File", 2},
-               {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1}};
+               {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1},
+               {"Objects.ImportVRML", "scene.wrl", "Import VRML", 2},
+               {"Objects.ImportDXF", "lines.dxf", "Import AutoCAD DXF", 2}};
   for (const auto& Case : Cases) {
     const int Before = Doc.Count();
     Services.Dialogs.clear();
@@ -245,7 +251,20 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
     EXPECT_EQ(Services.Dialogs[0].Title, Case.Title);
     EXPECT_EQ(Doc.Count() - Before, Case.Added) << Case.Command << ::testing::PrintToString(Lines);
   }
-  EXPECT_EQ(Doc.Last()->ClassType().Name, std::string("TGeoPGonlist"));
+  EXPECT_EQ(Doc.Last()->ClassType().Name, std::string("TGeoPline"));
+}
+
+TEST_F(FileInterfaceTest, TheVRMLExportWritesTheFileTheDialogChose) {
+  AddPline(2.5)->SetName("Keel");
+  Services.QueuedFileNames = {PathOf("keel.wrl")};
+  Run("Objects.ExportVRML");
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Export VRML");
+  std::ifstream F(PathOf("keel.wrl"));
+  std::vector<std::string> Lines;
+  for (std::string L; std::getline(F, L);) Lines.push_back(L);
+  EXPECT_TRUE(HasLine(Lines, "DEF Keel Shape"));
+  EXPECT_TRUE(HasLine(Lines, "                2.500 0.000 0.000"));
 }
 
 TEST_F(FileInterfaceTest, TheGlyphExportWritesTheFileTheDialogChose) {
@@ -318,7 +337,7 @@ TEST_F(FileInterfaceTest, ACancelledDialogIsNoErrorAndSaysSoHeadless) {
     EXPECT_TRUE(HasLine(Lines, C.Said)) << ::testing::PrintToString(Lines);
   }
   // A format that is not built says so before any dialog.
-  EXPECT_TRUE(HasLine(Run("Objects.ImportDXF"), "Error: Objects.ImportDXF is not available"));
+  EXPECT_TRUE(HasLine(Run("Objects.ImportShipGEN"), "Error: Objects.ImportShipGEN is not available"));
   EXPECT_EQ(Doc.Count(), 1);
 }
 

@@ -1,0 +1,2 @@
+Objects.ImportDxf("dxf_import.dxf")
+Objects.Save("dxf_imported.geo")

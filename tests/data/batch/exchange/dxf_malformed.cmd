@@ -1,0 +1,2 @@
+Objects.ImportDxf("dxf_malformed.dxf")
+Objects.Save("never_written.geo")
