@@ -13,7 +13,10 @@ endif()
 set(modules ${WORKDIR}/npm/node_modules)
 if(NOT EXISTS ${modules}/three/package.json)
   file(MAKE_DIRECTORY ${WORKDIR}/npm)
-  execute_process(COMMAND ${NPM} install --no-audit --no-fund --prefix ${WORKDIR}/npm three@${VERSION}
+  # A machine without network access must not hold the suite up: the install gets a bounded wait.
+  execute_process(COMMAND ${NPM} install --no-audit --no-fund --fetch-retries=1 --fetch-timeout=60000
+                          --prefix ${WORKDIR}/npm three@${VERSION}
+                  TIMEOUT 240
                   OUTPUT_VARIABLE installed ERROR_VARIABLE install_errors RESULT_VARIABLE install_code)
   if(NOT install_code EQUAL 0)
     message("SKIPPED: the VRML loader's package could not be installed\n${install_errors}")
