@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "analysis/GWeight.h"
+#include "analysis/WeightGrids.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
 #include "entities/curves/GeoBox.h"
@@ -475,6 +476,130 @@ TEST_F(WeightEstimate, TheCommandShowsTheTotalsWithoutWindows) {
   EXPECT_EQ(Lines[5], "Structural Loads\t13.2\t5.000\t5.000\t3.000");
   EXPECT_EQ(Lines[6], "\t\t\t\t");
   EXPECT_EQ(Lines[7], "Total\t13.2\t5.000\t5.000\t3.000");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The item tables the form shows, and the edits typed into them
+
+std::string CellText(TZtGridBase& AGrid, int32_t ACol, int32_t ARow) { return AGrid.GetCell(ACol, ARow).ValueAsString(); }
+
+TEST_F(WeightEstimate, NamesTypedInTheEntryRowAddItems) {
+  AddBox("Engine", {6, 1, 2, 4, 2, 2});
+  AddPlate("Deck", {0, 0, 10, 10, 3});
+  TGeoWeightEstimate& E = Estimate();
+  TZtGridBase Grid;
+  struct TCase {
+    TWeightGridKind Kind;
+    const char* Typed;
+    bool Added;
+    double X, Y, Z;
+  };
+  const TCase Cases[] = {
+      {wgPoint, "Ballast", true, 0, 0, 0},        // no entity: a free load at the origin
+      {wgPoint, "Engine", true, 6, 1, 2},         // at the box centre
+      {wgPoint, "Type Name or Select...", false}, // the prompt itself adds nothing
+      {wgArea, "Nothing", false},                 // not a valid reference
+      {wgArea, "Deck", true, 5, 5, 3},
+      {wgStructure, "Engine", true, 6, 1, 2},
+  };
+  for (const TCase& Case : Cases) {
+    TGeoWeightItems& Items = WeightGridItems(E, Case.Kind);
+    const int Before = Items.Count();
+    const int32_t Row = WeightGridEdit(E, Case.Kind, 0, Before + 1, TZtGridValue{std::string(Case.Typed)});
+    FillWeightItemGrid(E, Case.Kind, Grid);
+    ASSERT_EQ(Items.Count(), Before + (Case.Added ? 1 : 0)) << Case.Typed;
+    EXPECT_EQ(Grid.RowCount(), Items.Count() + 4) << Case.Typed;
+    EXPECT_EQ(CellText(Grid, 0, Items.Count() + 1), Case.Kind == wgPoint ? WeightPointEntryText : WeightEntryText);
+    if (!Case.Added) {
+      EXPECT_EQ(Row, -1);
+      continue;
+    }
+    EXPECT_EQ(Row, Items.Count()) << Case.Typed;
+    EXPECT_EQ(CellText(Grid, 0, Row), Case.Typed);
+    ExpectSummary(Items.GetItem(Row - 1).WeightSummary(), Items.GetItem(Row - 1).Weight(), Case.X, Case.Y, Case.Z,
+                  Case.Typed);
+  }
+  // The point table: its total row and the bold typed coordinate with its reset.
+  auto& Engine = E.PointWeights().GetWeightItem(1);
+  WeightGridEdit(E, wgPoint, 2, 2, TZtGridValue{std::string("4")});
+  WeightGridEdit(E, wgPoint, 3, 2, TZtGridValue{std::string("7.5")});
+  FillWeightItemGrid(E, wgPoint, Grid);
+  EXPECT_EQ(Engine.Weight(), 4);
+  EXPECT_TRUE(Engine.OverrideX());
+  EXPECT_EQ(Grid.GetCell(3, 2).Format(), lfCustomButton);
+  EXPECT_EQ(CellText(Grid, 3, 2), "7.500");
+  EXPECT_EQ(CellText(Grid, 0, 5), "Total");
+  EXPECT_EQ(CellText(Grid, 2, 5), "4.0");
+  EXPECT_EQ(CellText(Grid, 3, 5), "7.500");
+  WeightGridResetOverride(E, wgPoint, 3, 2);
+  EXPECT_NEAR(Engine.X(), 6, 1e-9);
+  // Clearing a name deletes its item; the Delete key deletes the selected item rows.
+  WeightGridEdit(E, wgPoint, 0, 1, TZtGridValue{std::string("")});
+  EXPECT_EQ(E.PointWeights().Count(), 1);
+  EXPECT_EQ(E.PointWeights().GetItem(0).Name(), "Engine");
+  WeightGridDeleteRows(E, wgArea, 0, 1);
+  EXPECT_EQ(E.AreaWeights().Count(), 1) << "a selection from the header deletes nothing";
+  WeightGridDeleteRows(E, wgArea, 1, 3);
+  EXPECT_EQ(E.AreaWeights().Count(), 0);
+}
+
+TEST_F(WeightEstimate, TheStructureTableShowsThicknessInMillimetresOrInches) {
+  AddPlate("Deck", {0, 0, 10, 10, 3});
+  struct TCase {
+    TDesignUnits Units;
+    const char* Unit;
+    double Stored; // design units per typed 0.5
+  };
+  const TCase Cases[] = {{duMetres, "mm", 0.0005}, {duFeet, "in", 0.5 / 12}, {duInches, "in", 0.5},
+                         {duMilliMetres, "mm", 0.5}};
+  for (const TCase& Case : Cases) {
+    SetDesignUnits(Case.Units);
+    TGeoWeightEstimate& E = Estimate();
+    E.StructuralWeights().Clear();
+    E.StructuralWeights().AddItem().SetName("Deck");
+    WeightGridEdit(E, wgStructure, 4, 1, TZtGridValue{std::string("0.5")});
+    TZtGridBase Grid;
+    FillWeightItemGrid(E, wgStructure, Grid);
+    EXPECT_EQ(CellText(Grid, 4, 0), std::string("Thickness [") + Case.Unit + "]");
+    EXPECT_NEAR(E.StructuralWeights().GetWeightItem(0).Thickness(), Case.Stored, 1e-12) << Case.Unit;
+    EXPECT_EQ(CellText(Grid, 4, 1), "0.500") << Case.Unit;
+  }
+  SetDesignUnits(duMetres);
+}
+
+TEST_F(WeightEstimate, OnlyTheEditableCellsCanBeSelected) {
+  AddPlate("Centred", {0, -5, 4, 5, 0});
+  AddPlate("Side", {0, 0, 4, 5, 1});
+  TGeoWeightEstimate& E = Estimate();
+  E.AreaWeights().AddItem().SetName("Centred");
+  E.AreaWeights().AddItem().SetName("Side");
+  TZtGridBase Grid;
+  FillWeightItemGrid(E, wgArea, Grid);
+  struct TCase {
+    int32_t Col, Row;
+    bool Editable;
+  };
+  const TCase Cases[] = {
+      {0, 1, true},  {1, 1, false}, {2, 1, false}, {3, 1, true}, {4, 1, false} /* on the centreplane */,
+      {4, 2, true},  {5, 2, false}, {6, 2, false}, {0, 3, true} /* entry name */, {3, 3, false},
+      {0, 4, false} /* separator */, {0, 5, false} /* total */, {0, 0, false}};
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(WeightGridCellEditable(E, wgArea, Case.Col, Case.Row), Case.Editable) << Case.Col << "," << Case.Row;
+  EXPECT_EQ(Grid.GetCell(4, 1).Color(), clBtnFace);
+  WeightGridEdit(E, wgArea, 4, 2, TZtGridValue{true});
+  EXPECT_TRUE(E.AreaWeights().GetWeightItem(1).CopySymmetrical());
+  // A material chosen from the density list, and a typed number.
+  AddBox("Tank", {0, 0, 0, 1, 1, 1});
+  E.VolumeWeights().AddItem().SetName("Tank");
+  std::vector<std::string> Choices;
+  WeightGridDropDown(E, wgVolume, 3, Choices);
+  ASSERT_NE(std::find(Choices.begin(), Choices.end(), "Steel (7.850)"), Choices.end());
+  WeightGridEdit(E, wgVolume, 3, 1, TZtGridValue{std::string("Steel (7.850)")});
+  EXPECT_NEAR(E.VolumeWeights().Weight(), 7.85, 1e-9);
+  WeightGridEdit(E, wgVolume, 3, 1, TZtGridValue{std::string("2.5")});
+  EXPECT_NEAR(E.VolumeWeights().Weight(), 2.5, 1e-9);
+  WeightGridDropDown(E, wgVolume, 0, Choices);
+  EXPECT_EQ(Choices, (std::vector<std::string>{"Centred", "Side", "Tank"}));
 }
 
 } // namespace weight_test
