@@ -964,6 +964,7 @@ void FillWeightTotalsGrid(TGeoWeightEstimate& AEstimate, TZtGridBase& AGrid) {
                        {"Structural Loads", AEstimate.StructuralWeights().WeightSummary()}};
   for (int32_t R = 0; R < 4; ++R) {
     AGrid.GetCell(0, R + 1).SetValue(TZtGridValue{std::string(Rows[R].Name)});
+    AGrid.GetCell(0, R + 1).SetAlignment(laLeftJustify);
     const TWeightSummary& W = Rows[R].Weight;
     const double Values[] = {W.Weight, W.X, W.Y, W.Z};
     for (int32_t Col = 1; Col < 5; ++Col) AGrid.GetCell(Col, R + 1).SetValue(TZtGridValue{Values[Col - 1]});
@@ -975,6 +976,7 @@ void FillWeightTotalsGrid(TGeoWeightEstimate& AEstimate, TZtGridBase& AGrid) {
   }
   AGrid.GetRow(5).SetHeight(1);
   AGrid.GetCell(0, 6).SetValue(TZtGridValue{std::string("Total")});
+  AGrid.GetCell(0, 6).SetAlignment(laLeftJustify);
   const TWeightSummary Total = AEstimate.WeightSummary();
   const double Values[] = {Total.Weight, Total.X, Total.Y, Total.Z};
   for (int32_t Col = 1; Col < 5; ++Col) AGrid.GetCell(Col, 6).SetValue(TZtGridValue{Values[Col - 1]});

@@ -122,13 +122,20 @@ void FillWeightItemGrid(TGeoWeightEstimate& AEstimate, TWeightGridKind AKind, TZ
     AGrid.GetCell(C, 0).SetValue(TZtGridValue{Header(Column)});
     for (int32_t R = 1; R <= TotalRow; ++R) {
       TZtCell& Cell = AGrid.GetCell(C, R);
-      Cell.SetFormat(IsNumericColumn(Column) && R != EntryRow && R != SeparatorRow ? lfNumeric : lfText);
+      const bool TotalColumn = Column == wcWeight || Column == wcX || Column == wcY || Column == wcZ;
+      Cell.SetFormat(IsNumericColumn(Column) && R < EntryRow ? lfNumeric
+                     : R == TotalRow && TotalColumn     ? lfNumeric
+                                                        : lfText);
       Cell.FloatFormat().SetFormat(ffFixed);
       Cell.FloatFormat().SetDigits(Column == wcWeight ? 1 : 3);
       Cell.SetValue(TZtGridValue{std::string()});
+      // Cells are kept when the table is rebuilt: what an earlier fill set goes first.
+      Cell.SetParentFontStyle(true);
+      Cell.SetParentColor(true);
+      Cell.SetAlignment(Column == wcName ? laLeftJustify : Column == wcType || Column == wcCopy ? laCentre : laDefault);
       if (Column == wcType) Cell.SetColor(clBtnFace);
     }
-    if (Column == wcName) AGrid.GetColumn(C).SetWidth(140);
+    AGrid.GetColumn(C).SetWidth(Column == wcName ? 140 : Column == wcType ? 110 : Column == wcAreaDensity || Column == wcDensity ? 170 : 105);
   }
   for (int32_t I = 0; I < Count; ++I) {
     TGeoWeightItem& Item = Items.GetItem(I);
