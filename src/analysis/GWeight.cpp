@@ -145,6 +145,25 @@ TVolumeSummary ReferenceVolume(TGeometry* AGeometry) {
   return Summary;
 }
 
+// Weights and their moments, summed; the centre is the moments over the weight, and all is 0 when
+// the weight is 0 or less.
+class TWeightSum {
+public:
+  void Add(const TWeightSummary& AWeight) {
+    FSum.Weight += AWeight.Weight;
+    FSum.X += AWeight.Weight * AWeight.X;
+    FSum.Y += AWeight.Weight * AWeight.Y;
+    FSum.Z += AWeight.Weight * AWeight.Z;
+  }
+  TWeightSummary Total() const {
+    if (FSum.Weight <= 0) return {};
+    return {FSum.Weight, FSum.X / FSum.Weight, FSum.Y / FSum.Weight, FSum.Z / FSum.Weight};
+  }
+
+private:
+  TWeightSummary FSum;
+};
+
 // Weight and centre of a weighed quantity; the mirror image doubles the weight onto Y = 0.
 template <typename TSummary>
 TWeightSummary WeighQuantity(double AQuantity, double ADensity, const TSummary& ACentre, bool ACopySymmetrical) {
@@ -205,6 +224,24 @@ void TGeoWeightItem::SetX(double) { throw Exception("TGeoWeightItem.SetX - X Pos
 void TGeoWeightItem::SetY(double) { throw Exception("TGeoWeightItem.SetY - Y Position of weight cannot be set"); }
 void TGeoWeightItem::SetZ(double) { throw Exception("TGeoWeightItem.SetZ - Z Position of weight cannot be set"); }
 void TGeoWeightItem::SetWeight(double) { throw Exception("TGeoWeightItem.SetWeight - Weight cannot be set"); }
+
+void TGeoWeightItem::ChangeValue(double& AField, double Value) {
+  if (Value == AField) return;
+  AField = Value;
+  Invalidate();
+}
+
+void TGeoWeightItem::ChangeValue(bool& AField, bool Value) {
+  if (Value == AField) return;
+  AField = Value;
+  Invalidate();
+}
+
+void TGeoWeightItem::ChangeDensity(TWeightDensity& AField, const TWeightDensity& Value) {
+  if (WeightDensitiesEqual(Value, AField)) return;
+  AField = Value;
+  Invalidate();
+}
 
 void TGeoWeightItem::Invalidate() {
   FInvalidated = true;
@@ -387,23 +424,13 @@ void TGeoAreaWeightItem::Assign(TGeoWeightItem& AItem) {
   TGeoWeightItem::Assign(AItem);
 }
 
-void TGeoAreaWeightItem::SetDensity(double Value) {
-  if (Value == FDensity) return;
-  FDensity = Value;
-  Invalidate();
-}
+void TGeoAreaWeightItem::SetDensity(double Value) { ChangeValue(FDensity, Value); }
 
 bool TGeoAreaWeightItem::CanCopySymmetrical() { return std::abs(GeometryArea().Y) > SymmetryTolerance; }
 
 void TGeoAreaWeightItem::SetCopySymmetrical(bool Value) {
-  if (CanCopySymmetrical()) {
-    if (Value == FCopySymmetrical) return;
-    FCopySymmetrical = Value;
-    Invalidate();
-  } else if (FCopySymmetrical) {
-    FCopySymmetrical = false;
-    Invalidate();
-  }
+  // Without a mirror image of its own the flag cannot stay set.
+  ChangeValue(FCopySymmetrical, CanCopySymmetrical() && Value);
 }
 
 double TGeoAreaWeightItem::Area() {
@@ -460,23 +487,13 @@ void TGeoVolumeWeightItem::Assign(TGeoWeightItem& AItem) {
   TGeoWeightItem::Assign(AItem);
 }
 
-void TGeoVolumeWeightItem::SetDensity(const TWeightDensity& Value) {
-  if (WeightDensitiesEqual(Value, FDensity)) return;
-  FDensity = Value;
-  Invalidate();
-}
+void TGeoVolumeWeightItem::SetDensity(const TWeightDensity& Value) { ChangeDensity(FDensity, Value); }
 
 bool TGeoVolumeWeightItem::CanCopySymmetrical() { return std::abs(GeometryVolume().Y) > SymmetryTolerance; }
 
 void TGeoVolumeWeightItem::SetCopySymmetrical(bool Value) {
-  if (CanCopySymmetrical()) {
-    if (Value == FCopySymmetrical) return;
-    FCopySymmetrical = Value;
-    Invalidate();
-  } else if (FCopySymmetrical) {
-    FCopySymmetrical = false;
-    Invalidate();
-  }
+  // Without a mirror image of its own the flag cannot stay set.
+  ChangeValue(FCopySymmetrical, CanCopySymmetrical() && Value);
 }
 
 double TGeoVolumeWeightItem::Volume() {
@@ -533,29 +550,13 @@ void TGeoStructuralWeightItem::Assign(TGeoWeightItem& AItem) {
   TGeoWeightItem::Assign(AItem);
 }
 
-void TGeoStructuralWeightItem::SetDensity(const TWeightDensity& Value) {
-  if (WeightDensitiesEqual(Value, FDensity)) return;
-  FDensity = Value;
-  Invalidate();
-}
+void TGeoStructuralWeightItem::SetDensity(const TWeightDensity& Value) { ChangeDensity(FDensity, Value); }
 
-void TGeoStructuralWeightItem::SetThickness(double Value) {
-  if (Value == FThickness) return;
-  FThickness = Value;
-  Invalidate();
-}
+void TGeoStructuralWeightItem::SetThickness(double Value) { ChangeValue(FThickness, Value); }
 
-void TGeoStructuralWeightItem::SetPercentageStiffeners(double Value) {
-  if (Value == FPercentageStiffeners) return;
-  FPercentageStiffeners = Value;
-  Invalidate();
-}
+void TGeoStructuralWeightItem::SetPercentageStiffeners(double Value) { ChangeValue(FPercentageStiffeners, Value); }
 
-void TGeoStructuralWeightItem::SetPercentageBrackets(double Value) {
-  if (Value == FPercentageBrackets) return;
-  FPercentageBrackets = Value;
-  Invalidate();
-}
+void TGeoStructuralWeightItem::SetPercentageBrackets(double Value) { ChangeValue(FPercentageBrackets, Value); }
 
 double TGeoStructuralWeightItem::Area() {
   WeightSummary();
@@ -658,22 +659,9 @@ int TGeoWeightItems::IndexOf(const TGeoWeightItem* AItem) const {
 
 TWeightSummary TGeoWeightItems::WeightSummary() {
   if (!FInvalidated) return FWeight;
-  TWeightSummary Sum;
-  for (auto& Item : FList) {
-    const TWeightSummary Weight = Item->WeightSummary();
-    Sum.Weight += Weight.Weight;
-    Sum.X += Weight.Weight * Weight.X;
-    Sum.Y += Weight.Weight * Weight.Y;
-    Sum.Z += Weight.Weight * Weight.Z;
-  }
-  if (Sum.Weight > 0) {
-    Sum.X /= Sum.Weight;
-    Sum.Y /= Sum.Weight;
-    Sum.Z /= Sum.Weight;
-  } else {
-    Sum.Clear();
-  }
-  FWeight = Sum;
+  TWeightSum Sum;
+  for (auto& Item : FList) Sum.Add(Item->WeightSummary());
+  FWeight = Sum.Total();
   FInvalidated = false;
   return FWeight;
 }
@@ -785,22 +773,9 @@ void TGeoWeightEstimate::ForceRecalculate() {
 
 void TGeoWeightEstimate::DoUpdate() {
   TGeoWeightItems* Lists[] = {FPointWeights.get(), FAreaWeights.get(), FVolumeWeights.get(), FStructuralWeights.get()};
-  TWeightSummary Sum;
-  for (TGeoWeightItems* List : Lists) {
-    const TWeightSummary Weight = List->WeightSummary();
-    Sum.Weight += Weight.Weight;
-    Sum.X += Weight.Weight * Weight.X;
-    Sum.Y += Weight.Weight * Weight.Y;
-    Sum.Z += Weight.Weight * Weight.Z;
-  }
-  if (Sum.Weight > 0) {
-    Sum.X /= Sum.Weight;
-    Sum.Y /= Sum.Weight;
-    Sum.Z /= Sum.Weight;
-  } else {
-    Sum = {Sum.Weight, 0, 0, 0};
-  }
-  FWeight = Sum;
+  TWeightSum Sum;
+  for (TGeoWeightItems* List : Lists) Sum.Add(List->WeightSummary());
+  FWeight = Sum.Total();
 }
 
 void TGeoWeightEstimate::EnumerateReferenceEntities(std::vector<std::string>& AStrings) {

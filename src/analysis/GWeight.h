@@ -80,6 +80,10 @@ public:
 protected:
   friend class TGeoWeightItems;
   virtual void Evaluate() {}
+  // A changed value invalidates the item.
+  void ChangeValue(double& AField, double Value);
+  void ChangeValue(bool& AField, bool Value);
+  void ChangeDensity(TWeightDensity& AField, const TWeightDensity& Value);
   // The reference's name for a save line; empty without one.
   std::string ReferenceName();
   // The density of a material text in design units; 0 when the library lacks the material.
