@@ -7,6 +7,7 @@
 #include "analysis/GDelftSeries.h"
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GIsherwood.h"
+#include "analysis/GWeight.h"
 #include "analysis/IntactStability.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
@@ -82,7 +83,7 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoGregorySurface", "cmdCreateTGeoRevolvedSurface", "cmdCreateTGeoRuledSurface",
       "cmdCreateLoftedSurface", "cmdCreateTGeoMesh", "cmdCreateLoftedMesh", "cmdCreateSurfaceGroup",
       // The naval-architecture analyses.
-      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
+      "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood", "cmdWeightEstimate",
       // The lines plan.
       "cmdLinesPlan",
       // The point-cloud dataset's import creator.
@@ -160,6 +161,7 @@ void RegisterAllEntityClasses() {
   // The analyses' settings entities.
   RegisterGeometryClass(GeoHoltropMennenClass());
   RegisterGeometryClass(GeoIsherwoodClass());
+  RegisterGeometryClass(GeoWeightEstimateClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
   // The point-cloud entities: the dataset (its visualisations and sections register ahead of it).
   RegisterGeometryClass(GeoCloudPointsClass());

@@ -12,6 +12,7 @@
 #include "controls/ZtGraph.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
+#include "foundation/Exception.h"
 #include "foundation/Progress.h"
 #include "foundation/ZtColors.h"
 #include "model/GeometryClasses.h"

@@ -8,6 +8,11 @@
 #include "analysis/ui/HydroTableForm.h"
 #include "analysis/ui/IntactStabilityForm.h"
 #include "analysis/ui/IsherwoodForm.h"
+#include "analysis/ui/WeightForm.h"
+#include "analysis/GWeight.h"
+#include "app/ui/TreeSelectionDialog.h"
+#include "model/GeometryClasses.h"
+#include "model/GeometryList.h"
 #include "analysis/ui/SACurveForm.h"
 #include "app/ActionTable.h"
 #include "controls/ui/ZtGridToHTML.h"
@@ -51,6 +56,27 @@ void RegisterAnalysisWindows() {
   RegisterDelftSeriesForm();
   // Likewise the windage analysis: its class command makes the entity, which opens the window.
   RegisterIsherwoodForm();
+  // The weight estimate's window, and the entity tree in which its items' entities are ticked.
+  RegisterWeightForm();
+  TGeoWeightEstimate::SelectGeometryHook() = [](TGeoWeightEstimate& AEstimate, TGeoWeightItems& AItems,
+                                                std::vector<std::pair<std::string, bool>>& AOffered) {
+    if (AEstimate.Owner() == nullptr) return false;
+    TGeometryList& List = *AEstimate.Owner();
+    TTreeSelectionDialog Dialog(&List, {&GeometryBaseClass()}, [](TGeometry& G) {
+      return !G.GetName().empty() && TGeoWeightEstimate::ValidWeightReference(&G);
+    });
+    const char* Captions[] = {"Point Weight Geometry Selection", "Area Weight Geometry Selection",
+                              "Volume Weight Geometry Selection", "Structural Weight Geometry Selection"};
+    const TGeoWeightItems* Lists[] = {&AEstimate.PointWeights(), &AEstimate.AreaWeights(), &AEstimate.VolumeWeights(),
+                                      &AEstimate.StructuralWeights()};
+    for (int I = 0; I < 4; ++I)
+      if (Lists[I] == &AItems) Dialog.SetCaption(Captions[I]);
+    for (const auto& [Name, Checked] : AOffered)
+      Dialog.Items().SetSelectionByGeometry(List.GetObjectByName(Name), Checked);
+    if (!Dialog.Execute()) return false;
+    for (auto& [Name, Checked] : AOffered) Checked = Dialog.Items().GetSelectionByGeometry(List.GetObjectByName(Name));
+    return true;
+  };
 }
 
 } // namespace hulvane
