@@ -34,6 +34,20 @@ std::string GeneratorUpper(std::string S) {
   return S;
 }
 
+// True when the control net has points at more than one X.
+bool NetSpansX(const TBSplineSurface& ANet) {
+  double MinX = 0, MaxX = 0;
+  bool Any = false;
+  for (int U = 0; U < ANet.NumU(); ++U)
+    for (int V = 0; V < ANet.NumV(); ++V) {
+      const double X = ANet.PointAt(U, V).X;
+      MinX = Any ? std::min(MinX, X) : X;
+      MaxX = Any ? std::max(MaxX, X) : X;
+      Any = true;
+    }
+  return Any && MaxX > MinX;
+}
+
 } // namespace
 
 TGeoHullGenerator::TGeoHullGenerator() {
@@ -282,9 +296,9 @@ void TGeoHullGenerator::Load(std::istream& F) {
       if (TryTextToFloat(Key.Value, D)) SetStoredDesignDraught(D);
     }
   });
-  // A stored net is shown as it is: it counts as generated and is not generated again.
-  const TMaxMin Box = Net().Size();
-  FEditState = Box.MaxX > Box.MinX ? esMesh : esPreview;
+  // A stored net is shown as it is: it counts as generated and is not generated again. The net's
+  // own points decide, not the generator's box, which the construction curves alone already span.
+  FEditState = NetSpansX(Net()) ? esMesh : esPreview;
   GeometryChange(false);
 }
 
@@ -306,8 +320,15 @@ void TGeoHullGenerator::ExplodeGenerationCurves() {
   std::vector<std::unique_ptr<TGeometry>> Curves = GenerationCurveEntities();
   List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
   try {
-    for (auto& C : Curves)
-      if (C) List->Add(std::move(C));
+    for (auto& C : Curves) {
+      if (!C) continue;
+      // A construction curve the generator left empty is still handed over by its name, not
+      // purged away at the end of the update.
+      TGeomStyles Styles = C->Style();
+      Styles.Include(gsDoNotPurge);
+      C->SetStyle(Styles);
+      List->Add(std::move(C));
+    }
     DeleteSelf();
   } catch (...) {
     List->EndUpdate(false);
