@@ -82,12 +82,16 @@ void TGeoHullGenerator::ShowProgressMessage(const std::string& AText) {
   GlobalConsole->Writeln(AText);
 }
 
-void TGeoHullGenerator::GenerateNet() {
-  RunGenerator();
-  FDrawingFailed = false;
+void TGeoHullGenerator::SetNetSegments() {
   TBSplineSurface& S = Net();
   S.SetUSegments(SegmentFactor() * S.NumU());
   S.SetVSegments(SegmentFactor() * S.NumV());
+}
+
+void TGeoHullGenerator::GenerateNet() {
+  RunGenerator();
+  FDrawingFailed = false;
+  SetNetSegments();
   FEditState = esMesh;
   if (FRepresentation) FRepresentation->Reset();
   if (FRepresentation == nullptr || !FRepresentation->HasDraught()) {
@@ -299,6 +303,9 @@ void TGeoHullGenerator::Load(std::istream& F) {
   // A stored net is shown as it is: it counts as generated and is not generated again. The net's
   // own points decide, not the generator's box, which the construction curves alone already span.
   FEditState = NetSpansX(Net()) ? esMesh : esPreview;
+  // The block does not hold the realisation density: it is the generation's, so that the reopened
+  // hull has the calculations it had when it was saved.
+  if (FEditState == esMesh) SetNetSegments();
   GeometryChange(false);
 }
 

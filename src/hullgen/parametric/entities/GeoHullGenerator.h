@@ -142,6 +142,8 @@ protected:
 private:
   // The generation itself, without drawing: the net, its segments, esMesh and the draught.
   void GenerateNet();
+  // The net's segments: the generator's factor times its rows and columns.
+  void SetNetSegments();
   void ReplaceByNet(bool AsMesh);
   TGMenuItem *FExtPolygon = nullptr, *FExtBSurf = nullptr, *FExtMesh = nullptr, *FExtContours = nullptr;
   TGMenuItem *FCalSections = nullptr, *FExplodeMenu = nullptr, *FBoundaryMenu = nullptr, *FOutlineMenu = nullptr;

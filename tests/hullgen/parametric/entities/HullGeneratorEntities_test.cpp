@@ -229,7 +229,9 @@ TEST_F(HullGeneratorEntities, GeneratedEntitiesReloadWithTheSameNetWithoutRegene
     TGeoHullGenerator* E = Yacht ? static_cast<TGeoHullGenerator*>(Add<TGeoMarlune>("E"))
                                  : static_cast<TGeoHullGenerator*>(Add<TGeoCaldrin>("E"));
     E->SetColor(clRed);
-    E->Calc();
+    // Through the script, as a user's run makes it.
+    ASSERT_NE(Run(Yacht ? "E.LWL = 9.5" : "E.Bulb = TRUE"), "Error");
+    ASSERT_NE(Run("E.Generate"), "Error");
     TGeometryInterface Other;
     TGeoHullGenerator* Back = Yacht ? static_cast<TGeoHullGenerator*>(Reload<TGeoMarlune>(*E, Other))
                                     : static_cast<TGeoHullGenerator*>(Reload<TGeoCaldrin>(*E, Other));
@@ -239,6 +241,10 @@ TEST_F(HullGeneratorEntities, GeneratedEntitiesReloadWithTheSameNetWithoutRegene
     ExpectSameNet(*static_cast<TBSplineSurface*>(E->GetData()), *static_cast<TBSplineSurface*>(Back->GetData()));
     EXPECT_TRUE(Back->DrawGenerationCurves()) << "written because it was on";
     EXPECT_NEAR(Back->GetDesignDraught(), E->GetDesignDraught(), 1e-3);
+    // The reopened hull calculates as the generated one did.
+    const THydrostaticsSummary Before = E->GetHydrostatics(), After = Back->GetHydrostatics();
+    EXPECT_NEAR(After.Volume, Before.Volume, 1e-5 * Before.Volume);
+    EXPECT_NEAR(After.X, Before.X, 1e-4);
     Doc.Delete(E);
   }
 }
