@@ -25,6 +25,8 @@ public:
   void CreateEntity(TGeometryList& GeoList) const override {
     GeoList.SelectNone();
     TGeometry* Added = GeoList.Add(std::make_unique<TGeoCaldrin>());
+    // Named after its kind, so that the tree and scripts can tell one hull from another.
+    if (Added != nullptr) Added->InitialiseName("");
     GeoList.ResizeAndRedraw();
     if (Added != nullptr) GeoList.Select(Added);
   }
@@ -63,13 +65,7 @@ TGeoCaldrin::~TGeoCaldrin() {
 }
 
 void TGeoCaldrin::SetGeneratorParameter(const std::string& AName, const TParameterValue& AValue) {
-  // The grid names a row by its caption; the generator's setters know the names.
-  std::string Name = AName;
-  TParameters& List = FShip->Parameters();
-  if (List.GetParameterByName(AName) == nullptr)
-    for (int I = 0; I < List.Count(); ++I)
-      if (List.GetParameter(I)->Caption() == AName) Name = List.GetParameter(I)->Name();
-  FShip->SetParameterValue(Name, AValue);
+  FShip->SetParameterValue(AName, AValue);
 }
 
 bool TGeoCaldrin::SetBulb(bool Value) {

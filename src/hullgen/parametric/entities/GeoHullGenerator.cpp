@@ -139,7 +139,12 @@ void TGeoHullGenerator::Regenerate() {
 void TGeoHullGenerator::EditParameter(const std::string& AName, const TParameterValue& AValue) {
   TBusyCursor Busy;
   ModifyUndo();
-  SetGeneratorParameter(AName, AValue);
+  // The grid names its rows by caption; the generator's setters know the names.
+  std::string Name = AName;
+  TParameters& List = GeneratorParameters();
+  for (int I = 0; I < List.Count(); ++I)
+    if (List.GetParameter(I)->Caption() == AName) Name = List.GetParameter(I)->Name();
+  SetGeneratorParameter(Name, AValue);
   Regenerate();
 }
 

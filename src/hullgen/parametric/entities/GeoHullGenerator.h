@@ -44,6 +44,7 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   static constexpr const char* UngeneratedText = "\xC2\xAB\xC2\xAB Hull Ungenerated \xC2\xBB\xC2\xBB";
+  static constexpr const char* CompleteText = "\xC2\xAB\xC2\xAB Hull Complete \xC2\xBB\xC2\xBB";
 
   TGeoHullGenerator();
 

@@ -24,6 +24,8 @@ public:
     Entity->Yacht().UpdateCurves();
     GeoList.SelectNone();
     TGeometry* Added = GeoList.Add(std::move(Entity));
+    // Named after its kind, so that the tree and scripts can tell one hull from another.
+    if (Added != nullptr) Added->InitialiseName("");
     GeoList.ResizeAndRedraw();
     if (Added != nullptr) GeoList.Select(Added);
   }

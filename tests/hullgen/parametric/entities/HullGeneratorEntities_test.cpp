@@ -99,6 +99,32 @@ protected:
   TGeometryInterface Doc;
 };
 
+// --- creation
+
+TEST_F(HullGeneratorEntities, TheCreateCommandsAddNamedSelectedHulls) {
+  struct TCase {
+    const char* Command;
+    const char* Names[2];
+    int Icon;
+  };
+  for (const TCase& Case : {TCase{"cmdCreateTGeoMarlune", {"Marlune1", "Marlune2"}, 51},
+                            TCase{"cmdCreateTGeoCaldrin", {"Caldrin1", "Caldrin2"}, 52}}) {
+    SCOPED_TRACE(Case.Command);
+    for (const char* Name : Case.Names) {
+      ASSERT_NE(Run(Case.Command), "Error");
+      auto* E = dynamic_cast<TGeoHullGenerator*>(Doc.GetObject(Doc.Count() - 1));
+      ASSERT_NE(E, nullptr);
+      EXPECT_EQ(E->GetName(), Name);
+      EXPECT_TRUE(E->Selected());
+      EXPECT_EQ(E->EditState(), esMesh) << "the list brought up to date for the view generates it";
+      EXPECT_EQ(E->GeometryClass().IconIndex(), Case.Icon);
+    }
+  }
+  EXPECT_EQ(Run("X = NEW marlune"), "") << "the script's creation keyword";
+  EXPECT_EQ(Doc.Count(), 5);
+  EXPECT_NE(dynamic_cast<TGeoMarlune*>(Doc.GetObject(4)), nullptr);
+}
+
 // --- script members
 
 TEST_F(HullGeneratorEntities, MarluneParametersAnswerByIndexAndName) {
@@ -175,6 +201,35 @@ TEST_F(HullGeneratorEntities, CaldrinParameterThatLeavesNoRoomFailsItsLine) {
   EXPECT_EQ(C->EditState(), esPreview);
   EXPECT_EQ(Run("C.Generate"), "Error") << "the generation meets the same failure";
   EXPECT_EQ(C->EditState(), esPreview);
+}
+
+TEST_F(HullGeneratorEntities, APanelEditNamesTheParameterByCaptionAndIsOneUndoStep) {
+  struct TCase {
+    const char* Name;
+    bool Yacht;
+    const char* Caption;
+    double Value;
+  };
+  for (const TCase& Case : {TCase{"yacht", true, "Length Overall", 13}, TCase{"ship", false, "Length BP", 120}}) {
+    SCOPED_TRACE(Case.Name);
+    TGeoHullGenerator* E = Case.Yacht ? static_cast<TGeoHullGenerator*>(Add<TGeoMarlune>("E"))
+                                      : static_cast<TGeoHullGenerator*>(Add<TGeoCaldrin>("E"));
+    E->SetInteractiveUpdate(false);
+    Doc.UndoManager()->Clear();
+    E->EditParameter(Case.Caption, TParameterValue{Case.Value});
+    const double Got = Case.Yacht ? static_cast<TGeoMarlune*>(E)->Yacht().Loa() : static_cast<TGeoCaldrin*>(E)->Ship().Lbp();
+    EXPECT_DOUBLE_EQ(Got, Case.Value);
+    EXPECT_EQ(E->EditState(), esPreview);
+    ASSERT_TRUE(Doc.CanUndo());
+    Doc.Undo();
+    EXPECT_FALSE(Doc.CanUndo());
+    auto* Back = dynamic_cast<TGeoHullGenerator*>(Doc.GetObjectByName("E"));
+    ASSERT_NE(Back, nullptr);
+    const double Before =
+        Case.Yacht ? static_cast<TGeoMarlune*>(Back)->Yacht().Loa() : static_cast<TGeoCaldrin*>(Back)->Ship().Lbp();
+    EXPECT_NE(Before, Case.Value);
+    Doc.Delete(Back);
+  }
 }
 
 // --- generation on the drawing road

@@ -105,7 +105,10 @@ THullGeneratorFrame::THullGeneratorFrame(TGeoHullGenerator* AEntity, const char*
   ZtParameterGrid1->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                              TZtParameterValue*, const TParameterValue& Value) {
     if (FUpdating || FEntity == nullptr || AParameter == nullptr) return;
-    EditParameter(AParameter->Name(), Value);
+    // A copy: the edit may rebuild the grid, and with it the row that named the parameter.
+    const std::string Row = AParameter->Name();
+    const TParameterValue Copy = Value;
+    EditParameter(Row, Copy);
   };
 }
 
@@ -122,6 +125,7 @@ void THullGeneratorFrame::ShowStatus(const std::string& AText) {
 void THullGeneratorFrame::Generate() {
   try {
     FEntity->Calc();
+    ShowStatus(TGeoHullGenerator::CompleteText);
   } catch (const std::exception& E) {
     ShowStatus(TGeoHullGenerator::UngeneratedText);
     ShowMessage(E.what());
@@ -141,6 +145,8 @@ void THullGeneratorFrame::EditParameter(const std::string& ARow, const TParamete
   if (!FEntity->InteractiveUpdate()) {
     SpeedButton1->setEnabled(true);
     ShowStatus(TGeoHullGenerator::UngeneratedText);
+  } else if (FEntity->EditState() == hullgenerator::esMesh) {
+    ShowStatus(TGeoHullGenerator::CompleteText);
   }
   if (RebuildsGrid(ARow))
     UpdateFrame();
@@ -192,7 +198,8 @@ void THullGeneratorFrame::UpdateFrame() {
   CheckBox1->setChecked(E.InteractiveUpdate());
   const bool Generated = E.EditState() == hullgenerator::esMesh;
   SpeedButton1->setEnabled(!E.InteractiveUpdate() && !Generated);
-  if (SpeedButton1->isEnabled()) Panel2->setText(QString::fromUtf8(TGeoHullGenerator::UngeneratedText));
+  // A panel opened on a generated hull does not call it ungenerated.
+  Panel2->setText(QString::fromUtf8(Generated ? TGeoHullGenerator::CompleteText : TGeoHullGenerator::UngeneratedText));
   ZtParameterGrid1->BeginUpdate();
   ZtParameterGrid1->Clear();
   ZtParameterGrid1->AddParameters(E.GeneratorParameters(), DesignDataset);
