@@ -106,6 +106,7 @@ TEST(HullGeneratorsJourney, BothHullsMadeFromTheRibbonAndChangedInTheirPanels) {
   SaveScreen(Main.grab().toImage(), "hull_generators_04_window");
 
   // 4. File ▸ Save As...: both hulls reopen generated with the typed values.
+  std::filesystem::create_directories(Shell.Folder);
   const std::filesystem::path Saved = Shell.Folder / "hulls.geo";
   Answers.Then(TypeFileName(Saved.string()));
   Main.Actions()->UpdateActions();

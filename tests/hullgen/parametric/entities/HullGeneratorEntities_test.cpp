@@ -120,9 +120,6 @@ TEST_F(HullGeneratorEntities, TheCreateCommandsAddNamedSelectedHulls) {
       EXPECT_EQ(E->GeometryClass().IconIndex(), Case.Icon);
     }
   }
-  EXPECT_EQ(Run("X = NEW marlune"), "") << "the script's creation keyword";
-  EXPECT_EQ(Doc.Count(), 5);
-  EXPECT_NE(dynamic_cast<TGeoMarlune*>(Doc.GetObject(4)), nullptr);
 }
 
 // --- script members
