@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "entities/surfaces/SurfaceEntities.h"
+#include "foundation/PlatformServices.h"
 #include "foundation/TestSupport.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
@@ -347,6 +350,44 @@ TEST_F(HullGeneratorEntities, TheYachtReadsTheEarlierKeyOfItsGenerationCurves) {
   std::istringstream In(Text);
   Back->Load(In);
   EXPECT_TRUE(Back->DrawGenerationCurves());
+}
+
+// --- the yacht project import
+
+TEST_F(HullGeneratorEntities, AProjectFileChosenInTheOpenDialogSetsTheYachtInOneUndoStep) {
+  const std::filesystem::path File = std::filesystem::temp_directory_path() / "hull_generator_import_test.mlp";
+  {
+    std::ofstream Out(File, std::ios::binary);
+    // By position: length overall, waterline length, ... (only the values count).
+    for (const char* Line : {"Loa=13", "Lwl=10.5", "BMax=3.4", "Bwl=3.3", "BTransom=2", "Draught=0.6", "Overhang=0.9",
+                             "FreeBow=1.5", "FreeMid=1.35", "FreeAft=1.3", "BowCurvature=0", "Forefoot=0.2",
+                             "TransomAngle=30", "Cp=0.57", "Cm=0.752", "Cwp=0.73", "Lcf=55", "Lcb=53", "Flare=0"})
+      Out << Line << "\r\n";
+  }
+  THeadlessPlatformServices& Platform = HeadlessPlatformServices();
+  for (bool Interactive : {false, true}) {
+    SCOPED_TRACE(Interactive ? "interactive" : "not interactive");
+    TGeoMarlune* M = Add<TGeoMarlune>("M");
+    M->SetInteractiveUpdate(Interactive);
+    Doc.UndoManager()->Clear();
+    Platform.QueuedFileNames = {""};
+    EXPECT_FALSE(M->ImportMarluneProject()) << "cancelled";
+    EXPECT_FALSE(Doc.CanUndo());
+    Platform.QueuedFileNames = {File.string()};
+    ASSERT_TRUE(M->ImportMarluneProject());
+    EXPECT_DOUBLE_EQ(M->Yacht().Loa(), 13);
+    EXPECT_DOUBLE_EQ(M->Yacht().Lwl(), 10.5);
+    EXPECT_EQ(M->EditState(), Interactive ? esMesh : esPreview);
+    ASSERT_TRUE(Doc.CanUndo());
+    Doc.Undo();
+    EXPECT_FALSE(Doc.CanUndo()) << "one step";
+    auto* Back = dynamic_cast<TGeoMarlune*>(Doc.GetObjectByName("M"));
+    ASSERT_NE(Back, nullptr);
+    EXPECT_DOUBLE_EQ(Back->Yacht().Loa(), 12);
+    Doc.Delete(Back);
+  }
+  Platform.QueuedFileNames.clear();
+  std::filesystem::remove(File);
 }
 
 // --- conversions and explode
