@@ -41,6 +41,7 @@
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
 #include "images/planes/GImagePlane.h"
 #include "hullgen/monohull/MonohullStoreKind.h"
+#include "hullgen/parametric/entities/HullGeneratorEntities.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
@@ -70,6 +71,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTGeoCNLoftGeneration",
       // The constraint-driven curves and the surfaces through them.
       "cmdCreateTGeoWiroCurve", "cmdCreateTGeoWiroSurface",
+      // The parametric yacht and ship hulls.
+      "cmdCreateTGeoMarlune", "cmdCreateTGeoCaldrin",
       // The curve entities.
       "cmdCreateTGeoArc", "cmdCreateCircleCentreRadius", "cmdCreateCircleThrough3Points", "cmdCreateTGeoBox",
       "cmdCreateTGeoBoxFromSelected", "cmdCreateTGeoBSpline", "cmdFitBSplineToPoints", "cmdCreateTGeoCSpline",
@@ -138,6 +141,7 @@ void RegisterAllEntityClasses() {
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterWiroEntityClasses();
+  RegisterHullGeneratorEntityClasses();
   // The analyses' settings, saved with the document.
   RegisterGeometryClass(images::GeoImagePlaneClass());
   RegisterGeometryClass(GeoHydrostaticCurvesClass());

@@ -118,10 +118,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "EditContoursAction", "HoltropMennenResistanceAction", "DelftAction",
                                 "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
                                 "CreateLongitudinalAction", "CreateDamageCaseAction", "EditMaterialsAction",
-                                "EditSpaceArrangementAction", "CreateImagePlane"})
+                                "EditSpaceArrangementAction", "CreateImagePlane", "CreateMarluneAction",
+                                "CreateCaldrinAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // The point-cloud import wizards and the Marlune and Caldrin creators are not built yet.
-  for (std::string_view Name : {"CloudPointConversionAction", "CreateMarluneAction", "CreateCaldrinAction"})
+  // The point-cloud import wizards and the Wiro hull creator are not built yet.
+  for (std::string_view Name : {"CloudPointConversionAction", "CreateWiroHullAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
   E.Document = nullptr;

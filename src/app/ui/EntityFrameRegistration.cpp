@@ -22,6 +22,7 @@
 #include "exchange/cad/ui/IGESForm.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "images/ui/ImagePlaneFrames.h"
+#include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
 #include "hullgen/monohull/ui/CNMonohullFormCurvesFrame.h"
 #include "model/ui/DefaultGeometryFrame.h"
@@ -56,6 +57,7 @@ void RegisterAllEntityFrames() {
   RegisterCNCurveFrame();
   RegisterCNLoftGenerationFrame();
   RegisterWiroFrames();
+  RegisterHullGeneratorFrames();
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();

@@ -110,20 +110,20 @@ TEST_F(ShellActionsTest, ACommandActionSendsItsTextAndAnUnbuiltOneMeetsNoMatch) 
   TMainForm Main;
   TViewform* Form = Main.New();
   TMainActions& Actions = *Main.Actions();
-  ProvideActionNeed("cmdCreateTGeoMarlune");
+  ProvideActionNeed("cmdCreateTGeoWiroHull");
   Actions.UpdateActions();
   TConsoleRecorder Console;
-  Actions.Action("CreateMarluneAction")->trigger();
-  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoMarlune"));
+  Actions.Action("CreateWiroHullAction")->trigger();
+  EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoWiroHull"));
   EXPECT_TRUE(Console.Holds("No match for"));
   // Without the creator's registration the action is disabled and does nothing.
   ClearActionNeeds();
   Actions.UpdateActions();
   Console.Lines.clear();
-  Actions.Action("CreateMarluneAction")->trigger();
+  Actions.Action("CreateWiroHullAction")->trigger();
   EXPECT_TRUE(Console.Lines.empty());
   // The same text typed as a command meets the document's usual error.
-  Form->Command("cmdCreateTGeoCaldrin");
+  Form->Command("cmdCreateTGeoWiroHull");
   EXPECT_TRUE(Console.Holds("No match for"));
 }
 

@@ -1,0 +1,130 @@
+#include "hullgen/parametric/entities/GeoMarlune.h"
+
+#include <string>
+
+#include "entities/curves/GeoBSpline.h"
+#include "foundation/PlatformServices.h"
+#include "hullgen/parametric/entities/WiroEntities.h"
+#include "kernel/BSpline.h"
+#include "model/GeometryList.h"
+#include "script/Parser.h"
+
+namespace hulvane {
+
+namespace {
+
+class TGeoMarluneClass : public TGeometryClassOf<TGeoMarlune> {
+public:
+  std::string DataClassName() const override { return TMarlune::ClassInfo.Name; }
+  std::string EntityName() const override { return "Marlune"; }
+  int IconIndex() const override { return TGeoMarlune::Icon; }
+
+  void CreateEntity(TGeometryList& GeoList) const override {
+    auto Entity = std::make_unique<TGeoMarlune>();
+    Entity->Yacht().UpdateCurves();
+    GeoList.SelectNone();
+    TGeometry* Added = GeoList.Add(std::move(Entity));
+    // Named after its kind, so that the tree and scripts can tell one hull from another.
+    if (Added != nullptr) Added->InitialiseName("");
+    GeoList.ResizeAndRedraw();
+    if (Added != nullptr) GeoList.Select(Added);
+  }
+
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed()) return;
+    if (AnswerNewEntity(ACommand, GeoList, "marlune", *this)) return;
+    if (ACommand.Processed()) return;
+    if (ACommand.Match("cmdCreateTGeoMarlune", false)) {
+      CreateEntity(GeoList);
+      ACommand.Return();
+    }
+  }
+};
+
+} // namespace
+
+const TGeometryClassDescriptor& GeoMarluneClass() {
+  static const TGeoMarluneClass Class;
+  return Class;
+}
+
+const TGeometryClassDescriptor& TGeoMarlune::GeometryClass() const { return GeoMarluneClass(); }
+
+TGeoMarlune::TGeoMarlune() : FYacht(std::make_unique<TMarlune>()) {
+  FYacht->SetOnMessage([this](const std::string& AText) { ShowProgressMessage(AText); });
+}
+
+TGeoMarlune::~TGeoMarlune() {
+  FRepresentation.reset();
+  FYacht->SetOnMessage({});
+}
+
+void TGeoMarlune::SetGeneratorParameter(const std::string& AName, const TParameterValue& AValue) {
+  FYacht->SetParameterValue(AName, AValue);
+}
+
+void TGeoMarlune::DrawGenerator(IGraphics& View) {
+  FYacht->SetMirrored(Mirrored());
+  FYacht->DrawCurves(View);
+}
+
+void TGeoMarlune::PreviewGenerator(IGraphics& View) {
+  FYacht->SetMirrored(Mirrored());
+  FYacht->PreviewDraw(View);
+}
+
+void TGeoMarlune::AssignGenerator(const TGeoHullGenerator& ASource) {
+  FYacht->AssignMarlune(static_cast<const TGeoMarlune&>(ASource).Yacht());
+}
+
+std::vector<std::unique_ptr<TGeometry>> TGeoMarlune::GenerationCurveEntities() const {
+  std::vector<std::unique_ptr<TGeometry>> Result;
+  auto Add = [&](const std::string& AName, const TFormCurve& ACurve) {
+    auto Curve = std::make_unique<TGeoBSpline>();
+    Curve->AssignPastedData(ACurve.Curve());
+    Curve->SetName("Marlune." + AName);
+    Result.push_back(std::move(Curve));
+  };
+  Add("Sheerline", FYacht->SheerLine());
+  Add("Profile", FYacht->Profile());
+  Add("Waterline", FYacht->Waterline());
+  Add("DiagonalA", FYacht->Diagonal1());
+  Add("DiagonalB", FYacht->Diagonal2());
+  Add("DiagonalC", FYacht->Diagonal3());
+  Add("Transom", FYacht->Transom());
+  for (int I = 0; I < FYacht->SectionCount(); ++I)
+    Add("Section(" + std::to_string(I) + ")", FYacht->GetSection(I));
+  return Result;
+}
+
+void TGeoMarlune::PopulateGeneratorItems() {
+  AddMenuItem("-", {});
+  AddMenuItem("Import Parameters from Marlune Project...", [this](TObject*) { ImportMarluneProject(); });
+}
+
+bool TGeoMarlune::ImportMarluneProject() {
+  TFileDialogOptions Options;
+  Options.Title = "Import Marlune Project File";
+  Options.DefaultExtension = "mlp";
+  Options.Filters = {{"Marlune Project (*.mlp)", "*.mlp"}};
+  const std::vector<std::string> Names = PlatformServices().OpenFileDialog(Options);
+  if (Names.empty() || Names.front().empty()) return false;
+  ImportMarluneProject(Names.front());
+  return true;
+}
+
+void TGeoMarlune::ImportMarluneProject(const std::string& AFileName) {
+  {
+    TBusyCursor Busy;
+    ModifyUndo();
+    FYacht->LoadFromMarluneProject(AFileName);
+    Regenerate();
+  }
+  if (Owner() != nullptr) Owner()->ResizeAndRedraw();
+}
+
+IGeometryEditFrame* TGeoMarlune::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TMarluneFrame", *this, AOwner);
+}
+
+} // namespace hulvane

@@ -1,0 +1,41 @@
+// The caldrin hull entity's document block: the generator's lines, then key lines up to the empty
+// line that ends the block. Each "[TCaldrin]" line starts an entity; the list updates (an entity
+// that loads ungenerated generates there), the entities are written back, converted and exploded.
+#include <sstream>
+
+#include "FuzzEntityList.h"
+#include "hullgen/parametric/entities/GeoCaldrin.h"
+#include "hullgen/parametric/entities/HullGeneratorEntities.h"
+
+using namespace hulvane;
+
+namespace {
+
+// A few entities: each may generate a hull.
+constexpr int FuzzCaldrinEntityLimit = 3;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  std::istringstream In(fuzz::InputText(Data, Size));
+  const fuzz::TQuietConsole Quiet;
+  RegisterHullGeneratorEntityClasses();
+  TGeometryList List;
+  fuzz::ReadEntities(In, List, FuzzCaldrinEntityLimit, {{"[TCaldrin]", fuzz::MakeEntity<TGeoCaldrin>}},
+                     fuzz::TEntityRead::BeforeAdding);
+  // A hull of many columns takes long to generate: such entities only load and save.
+  for (int I = 0; I < List.Count(); ++I)
+    if (auto* E = dynamic_cast<TGeoCaldrin*>(List.GetObject(I)); E != nullptr && E->Ship().NumColumns() > 60)
+      E->SetInteractiveUpdate(false);
+  fuzz::UpdateEntities(List);
+  fuzz::SaveEntities(List);
+  fuzz::Answer([&] {
+    if (List.Count() > 0) static_cast<TGeoHullGenerator*>(List.GetObject(0))->ExplodeGenerationCurves();
+  });
+  fuzz::Answer([&] {
+    if (List.Count() > 0)
+      if (auto* E = dynamic_cast<TGeoHullGenerator*>(List.GetObject(0))) E->ConvertToMesh();
+  });
+  fuzz::SaveEntities(List);
+  return 0;
+}
