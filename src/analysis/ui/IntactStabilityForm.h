@@ -43,6 +43,7 @@ public:
 
   TIntactStabilityCalculation* Calculation() const { return FCalculation.get(); }
   TZtGrid* GZGrid() const { return GZTable; }
+  TZtGrid* FloodwaterGrid() const { return FloodTable; }
   TZtGraph* GZChart() const { return Chart; }
   QTableWidget* PointsGrid() const { return PointsTable; }
   TOpenGLViewWidget* StabilityView() const { return View; }
@@ -62,6 +63,14 @@ private:
   void ShowInitialResults();
   void CalculateGZCurve();
   void UpdateGZResults();
+  // The document's damage cases, hidden ones too, then "<none>"; the bound case chosen.
+  void FillDamageCombo();
+  // The floodwater table at the displayed waterplane; its page shown only for a damaged curve.
+  void UpdateFloodwater(bool AShowPage);
+  // The displayed result changed (a table row or the chart): grids, chart mark and view follow.
+  void ShowPickedResult();
+  // The GZ table on the program's printer, asked through the print dialog first.
+  void PrintGZTable();
   void UpdateCalculateEnabled();
   void PerpendicularChange();
   void UpdatePointsTable();
@@ -114,6 +123,10 @@ private:
   TZtParameterGrid* FloatingGrid;
   TZtGrid* GZTable;
   QToolButton* CopyButton;
+  QToolButton* PrintButton;
+  QWidget* FloodPage;
+  TZtGrid* FloodTable;
+  QToolButton* FloodCopyButton;
   QPlainTextEdit* OutputMemo;
   QTableWidget* PointsTable;
   QLabel* CriticalEquilibriumValue;
