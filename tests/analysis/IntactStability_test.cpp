@@ -14,6 +14,7 @@
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
+#include "controls/ZtParameterGridModel.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
@@ -236,6 +237,55 @@ TEST_F(IntactStabilityBlock, PointsGetTheirFreeboardAtOnceAndTheirImmersionAngle
   ASSERT_TRUE(Vent->ImmersionAngleCalculated());
   // 1 m above the water, 2 m out: under at atan(1 / 2) = 26.6°.
   EXPECT_NEAR(Vent->ImmersionAngle(), std::atan(1.0 / 2), 0.01);
+}
+
+TEST_F(IntactStabilityBlock, MovingAPointAlongATrimmedBlockChangesItsFreeboardAtOnce) {
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  Calc.Configuration()->SetCentreOfGravityOption(cgTrimAndVCG);
+  struct TCase { double Trim; };
+  for (const TCase C : {TCase{0.6}, TCase{-0.9}}) {
+    Calc.Values().Trim = C.Trim;
+    Calc.UpdateInitialCondition();
+    ASSERT_TRUE(Calc.Solved());
+    EXPECT_NEAR(Calc.Displayed().Trim, C.Trim, 1e-3);
+    TPointsOfInterest& Points = Calc.Configuration()->PointsOfInterest();
+    Points.Clear();
+    TPointOfInterest* Vent = Points.Add("Vent");
+    Vent->SetPosition({0, 0, 2.5});
+    Calc.EvaluatePoints();
+    const double Aft = Vent->DistanceToWaterplane();
+    // The waterplane rises by the trim from the aft to the forward perpendicular, 12 m apart.
+    for (const double X : {3.0, 6.0, 12.0}) {
+      Vent->SetPosition({X, 0, 2.5});
+      Calc.EvaluatePoints();
+      EXPECT_NEAR(Aft - Vent->DistanceToWaterplane(), C.Trim * X / 12, 2e-3) << "trim " << C.Trim << ", X " << X;
+      EXPECT_FALSE(Vent->ImmersionAngleCalculated()) << "waits for the curve";
+    }
+  }
+}
+
+TEST_F(IntactStabilityBlock, ASunkConditionIsNotSolvedAndHasNoCurve) {
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  ASSERT_TRUE(Calc.Solved());
+  Calc.Configuration()->SetUseDisplacement(true);
+  // More than the closed 12 x 4 x 3 m block can carry.
+  Calc.Values().Displacement = 12 * 4 * 3 * 1.025 * 1.2;
+  Calc.UpdateInitialCondition();
+  EXPECT_FALSE(Calc.Solved());
+  EXPECT_TRUE(Calc.GZCurveUpdateAvailable());
+  EXPECT_THROW(Calc.CalculateGZCurve(), Exception);
+  EXPECT_EQ(Calc.GZData(), nullptr);
+  TZtParameterGridModel Grid;
+  Calc.FillInitialConditionGrid(Grid);
+  ASSERT_GT(Grid.ParameterCount(), 0);
+  EXPECT_EQ(Grid.GetParameter(0)->GetValue(0)->ValueAsString(), "- Sunk -");
+  // Back within the block's buoyancy: solved again.
+  Calc.Values().Displacement = 12 * 4 * 1.2 * 1.025;
+  Calc.UpdateInitialCondition();
+  EXPECT_TRUE(Calc.Solved());
+  EXPECT_NEAR(Calc.Displayed().Draught, 1.2, 2e-3);
 }
 
 TEST_F(IntactStabilityBlock, BlockIsWrittenAndReadBackWithItsSetUp) {
