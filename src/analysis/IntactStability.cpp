@@ -298,6 +298,41 @@ int ConditionOptionFor(bool AUseDisplacement, int ACentreOfGravityOption) {
   return ACentreOfGravityOption == cgTrimAndVCG ? cgTrimAndVCG : cgEvenKeelAndVCG;
 }
 
+int PastePointCells(TPointsOfInterest& APoints, int ARow, int AColumn, const std::string& AText) {
+  if (AColumn < 1 || AColumn > 4 || ARow < 0 || ARow >= APoints.Count()) return 0;
+  int Changed = 0;
+  size_t LineStart = 0;
+  for (int Row = ARow; LineStart < AText.size() && Row < APoints.Count(); ++Row) {
+    size_t LineEnd = AText.find('\n', LineStart);
+    if (LineEnd == std::string::npos) LineEnd = AText.size();
+    std::string Line = AText.substr(LineStart, LineEnd - LineStart);
+    LineStart = LineEnd + 1;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    TPointOfInterest& P = *APoints.GetPoint(Row);
+    size_t CellStart = 0;
+    for (int Column = AColumn; Column <= 4 && CellStart <= Line.size(); ++Column) {
+      size_t CellEnd = Line.find('\t', CellStart);
+      if (CellEnd == std::string::npos) CellEnd = Line.size();
+      const std::string Cell = Trim(Line.substr(CellStart, CellEnd - CellStart));
+      CellStart = CellEnd + 1;
+      if (Column == 4) {
+        const std::string Flag = UpperCase(Cell);
+        if (Flag != "TRUE" && Flag != "FALSE") continue;
+        P.SetMirrored(Flag == "TRUE");
+        ++Changed;
+        continue;
+      }
+      double Value = 0;
+      if (!TryTextToFloat(Cell, Value)) continue;
+      TMVector Position = P.Position();
+      (Column == 1 ? Position.X : Column == 2 ? Position.Y : Position.Z) = Value;
+      P.SetPosition(Position);
+      ++Changed;
+    }
+  }
+  return Changed;
+}
+
 TZtHydrostaticTableValues GZAllOptions() {
   return {tvDraught, tvHeelAngle, tvGZ, tvGZArea, tvTrim, tvTrimAngle, tvDisplacement, tvLCB, tbVCB,
           tbTCB, tvWaterplaneArea, tvMidshipSectionArea, tvLCF, tvTPC, tvCb, tvCp, tvCwp, tvCm,

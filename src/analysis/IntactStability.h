@@ -228,6 +228,13 @@ private:
   bool FGZCurveUpdateAvailable = true;
 };
 
+// A block of cells (tab-separated, a line per row) pasted at a cell of the points table, whose
+// columns are name, X, Y, Z, symmetry, freeboard and immersion angle: only X, Y, Z and symmetry
+// (columns 1 to 4) of point rows take pasted text; cells falling elsewhere are dropped, and text
+// that does not read as a number (or as True/False for the symmetry) leaves its cell as it was.
+// The number of cells changed.
+int PastePointCells(TPointsOfInterest& APoints, int ARow, int AColumn, const std::string& AText);
+
 // The variables the GZ table may show, and those it shows at first.
 TZtHydrostaticTableValues GZAllOptions();
 TZtHydrostaticTableValues GZDefaultOptions();

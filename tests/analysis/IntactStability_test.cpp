@@ -265,6 +265,43 @@ TEST_F(IntactStabilityBlock, MovingAPointAlongATrimmedBlockChangesItsFreeboardAt
   }
 }
 
+TEST(IntactStabilityPoints, PastedCellsReachOnlyTheCoordinatesAndSymmetryOfPointRows) {
+  struct TCase {
+    const char* What;
+    int Row, Column;
+    const char* Text;
+    int Changed;
+    TMVector A, B;
+    bool MirroredA, MirroredB;
+  };
+  const TCase Cases[] = {
+      {"one cell", 0, 1, "4.5", 1, {4.5, 1, 2}, {3, 0, 1}, false, false},
+      {"a row from X to symmetry", 0, 1, "4\t0.5\t2.5\tTrue", 4, {4, 0.5, 2.5}, {3, 0, 1}, true, false},
+      {"two rows, Windows lines", 0, 2, "0.1\t0.2\r\n0.3\t0.4\r\n", 4, {1, 0.1, 0.2}, {3, 0.3, 0.4}, false, false},
+      {"cells beyond the symmetry dropped", 1, 3, "9\ttrue\t7\tx", 2, {1, 1, 2}, {3, 0, 9}, false, true},
+      {"rows beyond the points dropped", 1, 1, "5\n6\n7", 1, {1, 1, 2}, {5, 0, 1}, false, false},
+      {"text that does not read keeps its cell", 0, 1, "abc\t\t3.5\tmaybe", 1, {1, 1, 3.5}, {3, 0, 1}, false, false},
+      {"the name column takes no paste", 0, 0, "Hatch\t4", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+      {"the freeboard column takes no paste", 0, 5, "1", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+      {"the row of a new name takes no paste", 2, 1, "1", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+  };
+  for (const TCase& C : Cases) {
+    TPointsOfInterest Points;
+    Points.Add("Vent", TMVector(1, 1, 2));
+    Points.Add("Hatch", TMVector(3, 0, 1));
+    EXPECT_EQ(PastePointCells(Points, C.Row, C.Column, C.Text), C.Changed) << C.What;
+    const TMVector A = Points.GetPoint(0)->Position(), B = Points.GetPoint(1)->Position();
+    for (const auto& [Got, Want] : {std::pair{A, C.A}, std::pair{B, C.B}}) {
+      EXPECT_EQ(Got.X, Want.X) << C.What;
+      EXPECT_EQ(Got.Y, Want.Y) << C.What;
+      EXPECT_EQ(Got.Z, Want.Z) << C.What;
+    }
+    EXPECT_EQ(Points.GetPoint(0)->Mirrored(), C.MirroredA) << C.What;
+    EXPECT_EQ(Points.GetPoint(1)->Mirrored(), C.MirroredB) << C.What;
+    EXPECT_EQ(Points.GetPoint(0)->Name(), "Vent") << C.What;
+  }
+}
+
 TEST_F(IntactStabilityBlock, ASunkConditionIsNotSolvedAndHasNoCurve) {
   TIntactStabilityCalculation Calc(Doc);
   Calc.InitialiseConditions();

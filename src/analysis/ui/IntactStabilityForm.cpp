@@ -8,6 +8,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -391,6 +394,16 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(DeletePointButton, &QToolButton::clicked, this, [this] { DeletePoint(); });
   connect(CopyPointsButton, &QToolButton::clicked, this, [this] { CopyPoints(); });
   connect(PointsTable, &QTableWidget::currentCellChanged, this, [this] { UpdatePointButtons(); });
+  // Cells copied elsewhere paste into the coordinates and symmetry of the points (eventFilter).
+  PointsTable->installEventFilter(this);
+  // A selection of several cells never reaches into the row where a new name is typed.
+  connect(PointsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList Selected = PointsTable->selectionModel()->selectedIndexes();
+    if (Selected.size() < 2) return;
+    const QModelIndex NameCell = PointsTable->model()->index(PointsTable->rowCount() - 1, 0);
+    if (PointsTable->selectionModel()->isSelected(NameCell))
+      PointsTable->selectionModel()->select(NameCell, QItemSelectionModel::Deselect);
+  });
   View->OnRedraw = [this](TOpenGLViewCore&, IGraphics& G) {
     if (FCalculation == nullptr || FCalculation->Hull() == nullptr) return;
     TZtStabilityDisplay* Display = FCalculation->Display();
@@ -831,6 +844,24 @@ void TIntactStabilityForm::DeletePoint() {
   FCalculation->EvaluatePoints();
   UpdatePointsTable();
   PointsTable->setCurrentCell(std::min(Row, Points.Count()), 0);
+}
+
+bool TIntactStabilityForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == PointsTable && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(AEvent)->matches(QKeySequence::Paste)) {
+    PastePoints();
+    return true;
+  }
+  return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TIntactStabilityForm::PastePoints() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TPointsOfInterest& Points = FCalculation->Configuration()->PointsOfInterest();
+  const std::string Text = QGuiApplication::clipboard()->text().toStdString();
+  if (PastePointCells(Points, PointsTable->currentRow(), PointsTable->currentColumn(), Text) == 0) return;
+  FCalculation->EvaluatePoints();
+  UpdatePointsTable();
 }
 
 void TIntactStabilityForm::CopyPoints() {

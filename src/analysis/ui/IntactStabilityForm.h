@@ -52,6 +52,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void Initialise();
@@ -78,6 +79,8 @@ private:
   void DeckComboChange();
   void DeletePoint();
   void CopyPoints();
+  // The clipboard's cells pasted at the current cell of the points table.
+  void PastePoints();
   void UpdatePointButtons();
   // The 3D view: its tool bar, the heeled hull under the waterplane and the hull itself.
   void BuildViewToolBar();

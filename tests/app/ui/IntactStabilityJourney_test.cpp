@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -385,6 +386,34 @@ void UseTheWindow(QWidget& ADialog) {
   EXPECT_EQ(TableText(Points, 0, 0), "Vent");
   EXPECT_EQ(TableText(Points, 1, 0), "Type Name...");
   EXPECT_EQ(Calc.Configuration()->PointsOfInterest().Count(), 1);
+
+  // Cells copied elsewhere pasted with Ctrl+V at Vent's X: X, Y and Z taken, the freeboard at once.
+  auto CellCentre = [&Points](int ARow, int AColumn) { return Points.visualItemRect(Points.item(ARow, AColumn)).center(); };
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 1));
+  QTest::qWait(60);
+  QGuiApplication::clipboard()->setText("2\t0.5\t1.9\r\n");
+  QTest::keyClick(&Points, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TableText(Points, 0, 3) == "1.900"; }, 3000));
+  EXPECT_EQ(TableText(Points, 0, 1), "2.000");
+  EXPECT_EQ(TableText(Points, 0, 2), "0.500");
+  EXPECT_EQ(TableText(Points, 0, 5), "1.100") << "1.9 m above the keel, 0.8 m under water";
+  EXPECT_EQ(TableText(Points, 0, 6), "Calc GZ...");
+  // The name column takes no paste.
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 0));
+  QTest::qWait(60);
+  QGuiApplication::clipboard()->setText("Funnel\t9");
+  QTest::keyClick(&Points, Qt::Key_V, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_EQ(TableText(Points, 0, 0), "Vent");
+  EXPECT_EQ(TableText(Points, 0, 1), "2.000");
+  // A drag from Vent's name down to the "Type Name..." row leaves that row out of the selection.
+  QTest::mousePress(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 0));
+  QTest::mouseMove(Points.viewport(), CellCentre(1, 0));
+  QTest::qWait(60);
+  QTest::mouseRelease(Points.viewport(), Qt::LeftButton, {}, CellCentre(1, 0));
+  QTest::qWait(60);
+  EXPECT_TRUE(Points.selectionModel()->isSelected(Points.model()->index(0, 0)));
+  EXPECT_FALSE(Points.selectionModel()->isSelected(Points.model()->index(1, 0)));
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_points");
   QTest::keyClick(Form, Qt::Key_Escape);
@@ -458,7 +487,8 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     EXPECT_NEAR(Config->References().VCG(), 0.6, 1e-9);
     ASSERT_EQ(Config->PointsOfInterest().Count(), 1);
     EXPECT_EQ(Config->PointsOfInterest().First()->Name(), "Vent");
-    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().Z, 1.7, 1e-9);
+    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().X, 2.0, 1e-9);
+    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().Z, 1.9, 1e-9);
   }
 }
 
