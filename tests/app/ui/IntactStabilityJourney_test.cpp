@@ -177,6 +177,21 @@ int GZColumn(TZtGrid& AGrid, TZtHydrostaticTableValue AValue) {
   return -1;
 }
 
+// The window once its condition has been solved; nullptr (and a failure) when it is not that window
+// or it does not solve.
+TIntactStabilityForm* SolvedWindow(QWidget& ADialog) {
+  auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+  if (Form == nullptr) {
+    ADD_FAILURE() << "not the window: " << ADialog.metaObject()->className();
+    return nullptr;
+  }
+  if (!QTest::qWaitFor([Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000)) {
+    ADD_FAILURE() << "the condition was not solved";
+    return nullptr;
+  }
+  return Form;
+}
+
 void UseTheWindow(QWidget& ADialog) {
   auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
   ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
@@ -440,10 +455,8 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     // The window is used inside its answer, so the answers know it is at work however long the
     // walk through it takes.
     Answers.Then([](QWidget& ADialog) {
-      auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
-      ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
-      ASSERT_TRUE(QTest::qWaitFor(
-          [Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000));
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
       UseTheWindow(*Form);
     });
     // The report of the GZ table: the file it wrote holds the title and the levers of the rows.
@@ -671,10 +684,8 @@ TEST(IntactStabilityJourney, TheDamageCaseFloodsItsCompartmentAndTheTablePrintsT
 
     TModalAnswers Answers;
     Answers.Then([&Folder](QWidget& ADialog) {
-      auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
-      ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
-      ASSERT_TRUE(QTest::qWaitFor(
-          [Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000));
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
       UseTheDamagedWindow(*Form, Folder);
     });
     Answers.Then([](QWidget& APrint) {
@@ -711,10 +722,8 @@ TEST(IntactStabilityJourney, TheDamageCaseFloodsItsCompartmentAndTheTablePrintsT
     Main.Actions()->UpdateActions();
     TModalAnswers Again;
     Again.Then([](QWidget& ADialog) {
-      auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
-      ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
-      ASSERT_TRUE(QTest::qWaitFor(
-          [Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000));
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
       auto* Damage = Form->findChild<QComboBox*>("DamageCombo");
       EXPECT_EQ(ComboItems(*Damage), (std::vector<std::string>{"<none>"}));
       EXPECT_EQ(Form->Calculation()->DamageCase(), nullptr);
