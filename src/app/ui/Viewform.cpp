@@ -95,7 +95,8 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     // its windows of a change (entities just deleted), a paint then would also paint windows whose
     // rows still name the deleted entities. It follows once the change has been told.
     QTimer::singleShot(0, this, [this] {
-      if (FMainForm != nullptr) FMainForm->UpdateStatusBar(this);
+      // Not while the window is going (its document already gone).
+      if (FMainForm != nullptr && FHost != nullptr) FMainForm->UpdateStatusBar(this);
     });
   };
   FHost->OnDocumentMessage = [this](TGeoMessage& AMessage) {
