@@ -20,6 +20,7 @@
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
 #include "script/Parser.h"
+#include "spaces/GeoDamageCase.h"
 
 namespace hulvane {
 
@@ -44,9 +45,17 @@ public:
                               const THydrostaticsSummary& S = Calculation.InitialCondition()->Hydrostatics();
                               const TLoadingConditionSummary& C = Calculation.InitialCondition()->Condition();
                               ATitle = Format("GZ curve of %s: displacement %0.3f, G at (%0.3f, %0.3f, %0.3f), "
-                                              "draught %0.3f, trim %0.3f:",
+                                              "draught %0.3f, trim %0.3f",
                                               Calculation.Hull()->GetName(), C.Weight, C.X, C.Y, C.Z,
                                               S.Draught, S.Trim);
+                              if (TGeoDamageCase* Case = Calculation.DamageCase()) {
+                                const THydrostaticsSummary& D = Calculation.Displayed();
+                                ATitle += Format("; damaged by %s: displacement %0.3f, draught %0.3f, "
+                                                 "trim %0.3f, heel %0.2f",
+                                                 Case->GetName(), D.Displacement, D.Draught, D.Trim,
+                                                 D.Heel * 180 / M_PI);
+                              }
+                              ATitle += ":";
                             });
   }
 };
@@ -182,6 +191,12 @@ void TGeoStabilityConfiguationAssociation::SetDamageCaseName(const std::string& 
 
 TGeometry* TGeoStabilityConfiguationAssociation::DamageCase() { return FDamageCaseAssociation->Geometry(); }
 
+TGeoDamageCase* TGeoStabilityConfiguationAssociation::DamageCaseGeometry() {
+  TGeometry* Case = FDamageCaseAssociation->Geometry();
+  return Case != nullptr && Case->InheritsFrom(TGeoDamageCase::ClassInfo) ? static_cast<TGeoDamageCase*>(Case)
+                                                                          : nullptr;
+}
+
 void TGeoStabilityConfiguationAssociation::HandleMessage(TGeoMessage& AMessage) {
   TGeoDataAssociation::HandleMessage(AMessage);
   // New units or a new density make the results computed so far out of date; the user's set-up
@@ -283,6 +298,41 @@ int ConditionOptionFor(bool AUseDisplacement, int ACentreOfGravityOption) {
   return ACentreOfGravityOption == cgTrimAndVCG ? cgTrimAndVCG : cgEvenKeelAndVCG;
 }
 
+int PastePointCells(TPointsOfInterest& APoints, int ARow, int AColumn, const std::string& AText) {
+  if (AColumn < 1 || AColumn > 4 || ARow < 0 || ARow >= APoints.Count()) return 0;
+  int Changed = 0;
+  size_t LineStart = 0;
+  for (int Row = ARow; LineStart < AText.size() && Row < APoints.Count(); ++Row) {
+    size_t LineEnd = AText.find('\n', LineStart);
+    if (LineEnd == std::string::npos) LineEnd = AText.size();
+    std::string Line = AText.substr(LineStart, LineEnd - LineStart);
+    LineStart = LineEnd + 1;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    TPointOfInterest& P = *APoints.GetPoint(Row);
+    size_t CellStart = 0;
+    for (int Column = AColumn; Column <= 4 && CellStart <= Line.size(); ++Column) {
+      size_t CellEnd = Line.find('\t', CellStart);
+      if (CellEnd == std::string::npos) CellEnd = Line.size();
+      const std::string Cell = Trim(Line.substr(CellStart, CellEnd - CellStart));
+      CellStart = CellEnd + 1;
+      if (Column == 4) {
+        const std::string Flag = UpperCase(Cell);
+        if (Flag != "TRUE" && Flag != "FALSE") continue;
+        P.SetMirrored(Flag == "TRUE");
+        ++Changed;
+        continue;
+      }
+      double Value = 0;
+      if (!TryTextToFloat(Cell, Value)) continue;
+      TMVector Position = P.Position();
+      (Column == 1 ? Position.X : Column == 2 ? Position.Y : Position.Z) = Value;
+      P.SetPosition(Position);
+      ++Changed;
+    }
+  }
+  return Changed;
+}
+
 TZtHydrostaticTableValues GZAllOptions() {
   return {tvDraught, tvHeelAngle, tvGZ, tvGZArea, tvTrim, tvTrimAngle, tvDisplacement, tvLCB, tbVCB,
           tbTCB, tvWaterplaneArea, tvMidshipSectionArea, tvLCF, tvTPC, tvCb, tvCp, tvCwp, tvCm,
@@ -377,6 +427,18 @@ void TIntactStabilityCalculation::UpdateInitialCondition() {
   }
   FDisplayed = FInitialCondition->Hydrostatics();
   FSolved = !FDisplayed.Sunk;
+  // The damaged position, when a case is bound, is found from the intact condition with the
+  // case's floodwater following the waterplane; it is the one shown and heeled.
+  FDamageCondition.reset();
+  TGeoDamageCase* Case = FDataAssociation->DamageCaseGeometry();
+  if (Case != nullptr && FSolved) {
+    FDamageCondition = std::make_unique<TDamageCondition>(FInitialCondition->Body(), FInitialCondition.get(),
+                                                          Case->DamageCondition(), &R);
+    FDamageCondition->Calculate();
+    FDisplayed = FDamageCondition->Hydrostatics();
+    FDisplayed.Sunk = FDisplayed.Sunk || FDamageCondition->Sunk();
+    FSolved = !FDisplayed.Sunk;
+  }
   if (FStabilityDisplay != nullptr && FSolved) FStabilityDisplay->SetHydrostatics(FDisplayed);
   EvaluatePoints();
 }
@@ -384,6 +446,7 @@ void TIntactStabilityCalculation::UpdateInitialCondition() {
 void TIntactStabilityCalculation::CalculateGZCurve(IConsoleInterface* AOutput) {
   if (FInitialCondition == nullptr || FDataAssociation == nullptr) return;
   TConsoleRedirection Redirection(AOutput);
+  DropDeletedDamageCase();
   FGzData.reset();
   std::string Message;
   if (!TDoubleSeries::Validate(FGZAnglesText, Message)) throw Exception(Message);
@@ -393,12 +456,17 @@ void TIntactStabilityCalculation::CalculateGZCurve(IConsoleInterface* AOutput) {
   if (Heels.Count() == 0) throw Exception("The GZ angle list is empty");
   if (!FSolved) throw Exception("The initial condition has no floating position to heel");
   GlobalConsole->Writeln(Format("Calculating the GZ curve of %s at %d heel angles...", FHull->GetName(), Heels.Count()));
-  FGzData = CalculateConditionStabilityCurve(*FInitialCondition, Heels);
+  if (FDamageCondition != nullptr) {
+    GlobalConsole->Writeln("  damaged: " + DamageCase()->GetName());
+    FGzData = CalculateDamageStabilityCurve(*FInitialCondition->Body(), *FDamageCondition, Heels);
+  } else {
+    FGzData = CalculateConditionStabilityCurve(*FInitialCondition, Heels);
+  }
   FGzData->SetReferenceAttitudes(R.AP(), R.XMid(), R.FP());
   const THydrostaticsSummary& Upright = FInitialCondition->Hydrostatics();
   FGzData->SetMaxDimensions(Upright.Loa, Upright.BMax);
   GlobalConsole->Writeln(Format("  %d positions balanced", FGzData->Count()));
-  FDisplayed = FInitialCondition->Hydrostatics();
+  FDisplayed = FDamageCondition != nullptr ? FDamageCondition->Hydrostatics() : FInitialCondition->Hydrostatics();
   if (FStabilityDisplay != nullptr) FStabilityDisplay->SetHydrostatics(FDisplayed);
   FHasPoint = false;
   EvaluatePoints();
@@ -409,7 +477,8 @@ void TIntactStabilityCalculation::EvaluatePoints() {
   if (FDataAssociation == nullptr || !FSolved) return;
   TPointsOfInterest& Points = FDataAssociation->PointsOfInterest();
   TDeckImmersion& Deck = FDataAssociation->DeckImmersion();
-  const THydrostaticsSummary& Equilibrium = FInitialCondition->Hydrostatics();
+  const THydrostaticsSummary& Equilibrium =
+      FDamageCondition != nullptr ? FDamageCondition->Hydrostatics() : FInitialCondition->Hydrostatics();
   Points.EvaluateEquilibriumPosition(Equilibrium);
   Deck.EvaluateEquilibriumPosition(Equilibrium);
   if (FGzData != nullptr) {
@@ -430,8 +499,16 @@ void TIntactStabilityCalculation::SetPerpendiculars(double AAP, double AFP) {
     FStabilityDisplay->FP = AFP;
     FStabilityDisplay->XDraught = (AAP + AFP) / 2;
   }
+  DropDeletedDamageCase();
   if (FInitialCondition != nullptr && FSolved) {
-    FDisplayed = FInitialCondition->Hydrostatics();
+    // A damaged position is found again for the new perpendiculars rather than replaced by the
+    // intact one: the view and the grids keep showing the condition that is being analysed.
+    if (FDamageCondition != nullptr) {
+      FDamageCondition->Calculate();
+      FDisplayed = FDamageCondition->Hydrostatics();
+    } else {
+      FDisplayed = FInitialCondition->Hydrostatics();
+    }
     if (FStabilityDisplay != nullptr) FStabilityDisplay->SetHydrostatics(FDisplayed);
   }
   if (FGzData != nullptr) FGzData->SetReferenceAttitudes(R.AP(), R.XMid(), R.FP());
@@ -470,9 +547,28 @@ void TIntactStabilityCalculation::PlotGZ(TZtGraphModel& AGraph) const {
   PlotGZAreaCurve(*FGzData, "Area", static_cast<TColor>(0xFF), AGraph);
 }
 
+TGeoDamageCase* TIntactStabilityCalculation::DamageCase() const {
+  return FDamageCondition != nullptr && FDataAssociation != nullptr ? FDataAssociation->DamageCaseGeometry() : nullptr;
+}
+
+void TIntactStabilityCalculation::DropDeletedDamageCase() {
+  if (FDamageCondition != nullptr && DamageCase() == nullptr) UpdateInitialCondition();
+}
+
+void TIntactStabilityCalculation::FillFloodwaterTable(TZtGridBase& AGrid) const {
+  TGeoDamageCase* Case = DamageCase();
+  if (Case == nullptr || !FSolved) {
+    AGrid.SetGridSize(1, 1);
+    return;
+  }
+  Case->EnumerateVolumes(FDisplayed.Waterplane, AGrid);
+}
+
 void TIntactStabilityCalculation::FillInitialConditionGrid(TZtParameterGridModel& AGrid) const {
   if (FInitialCondition == nullptr) return;
-  FillHydroParameterGrid(FInitialCondition->Hydrostatics(), "Initial Condition", AGrid, 7);
+  // The equilibrium being analysed: the damaged one while a damage case is bound.
+  FillHydroParameterGrid(FDamageCondition != nullptr ? FDamageCondition->Hydrostatics() : FInitialCondition->Hydrostatics(),
+                         "Initial Condition", AGrid, 7);
 }
 
 void TIntactStabilityCalculation::FillFloatingPositionGrid(TZtParameterGridModel& AGrid) const {

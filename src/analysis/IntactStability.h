@@ -22,6 +22,7 @@ namespace hulvane {
 
 class IConsoleInterface;
 class TDeckImmersion;
+class TGeoDamageCase;
 class TGeoPline;
 class TGeometryList;
 class TPointsOfInterest;
@@ -83,6 +84,8 @@ public:
   void SetDamageCaseName(const std::string& Value);
   // The entity the damage reference resolves to; nullptr when it does not.
   TGeometry* DamageCase();
+  // The bound entity when it is a damage case; nullptr otherwise (a deleted case included).
+  TGeoDamageCase* DamageCaseGeometry();
 
   // Set when the hydrostatic settings (units, density) were reset: results computed before are
   // out of date, the set-up itself stays.
@@ -156,6 +159,8 @@ public:
   void InitialiseConditions();
   // The floating position from the condition values that the configuration's choices enable;
   // raises the condition's error naming a missing value (the previous results are gone then).
+  // With a damage case bound the damaged position is found from it and is the one shown; a case
+  // deleted since leaves the condition intact.
   void UpdateInitialCondition();
   // The GZ angle text into the references (raises the parser's message when it does not read),
   // then the curve at the solved condition. Console lines go to AOutput meanwhile when given;
@@ -175,6 +180,11 @@ public:
   TStabilityConditionValues& Values() { return FValues; }
   std::string& GZAnglesText() { return FGZAnglesText; }
   TInitialCondition* InitialCondition() const { return FInitialCondition.get(); }
+  // The damaged condition of the last update; nullptr while intact.
+  TDamageCondition* DamageCondition() const { return FDamageCondition.get(); }
+  // The damage case of that condition, through the configuration's reference (nullptr once the
+  // case was deleted).
+  TGeoDamageCase* DamageCase() const;
   // The initial condition solved (and not sunk).
   bool Solved() const { return FSolved; }
   const THydrostaticsData* GZData() const { return FGzData.get(); }
@@ -190,17 +200,25 @@ public:
   void FillGZTable(TZtGridBase& AGrid) const;
   // "GZ" in red and "Area" in blue against heel in degrees.
   void PlotGZ(TZtGraphModel& AGraph) const;
-  // The solved condition ("Initial Condition") and the displayed result ("Floating Position").
+  // The damaged spaces' floodwater at the displayed waterplane, a row per space and the total;
+  // one empty row while intact.
+  void FillFloodwaterTable(TZtGridBase& AGrid) const;
+  // The solved condition, damaged when a case is bound ("Initial Condition"), and the displayed
+  // result ("Floating Position").
   void FillInitialConditionGrid(TZtParameterGridModel& AGrid) const;
   void FillFloatingPositionGrid(TZtParameterGridModel& AGrid) const;
 
 private:
+  // A damaged condition whose case was deleted since is dropped (the condition is intact again).
+  void DropDeletedDamageCase();
+
   TGeometryList& FHullList;
   TGeometry* FHull = nullptr;
   TGeoStabilityConfiguationAssociation* FDataAssociation = nullptr;
   TStabilityConditionValues FValues;
   std::string FGZAnglesText;
   std::unique_ptr<TInitialCondition> FInitialCondition;
+  std::unique_ptr<TDamageCondition> FDamageCondition;
   std::unique_ptr<THydrostaticsData> FGzData;
   std::unique_ptr<TZtStabilityDisplay> FStabilityDisplay;
   THydrostaticsSummary FDisplayed;
@@ -209,6 +227,13 @@ private:
   bool FHasPoint = false;
   bool FGZCurveUpdateAvailable = true;
 };
+
+// A block of cells (tab-separated, a line per row) pasted at a cell of the points table, whose
+// columns are name, X, Y, Z, symmetry, freeboard and immersion angle: only X, Y, Z and symmetry
+// (columns 1 to 4) of point rows take pasted text; cells falling elsewhere are dropped, and text
+// that does not read as a number (or as True/False for the symmetry) leaves its cell as it was.
+// The number of cells changed.
+int PastePointCells(TPointsOfInterest& APoints, int ARow, int AColumn, const std::string& AText);
 
 // The variables the GZ table may show, and those it shows at first.
 TZtHydrostaticTableValues GZAllOptions();

@@ -14,6 +14,7 @@
 #include "controls/ZtGraph.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
+#include "controls/ZtParameterGridModel.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
@@ -22,6 +23,7 @@
 #include "model/GeometryClasses.h"
 #include "model/GeometryMessages.h"
 #include "model/document/GeometryInterface.h"
+#include "spaces/GeoDamageCase.h"
 
 namespace hulvane {
 namespace {
@@ -237,6 +239,92 @@ TEST_F(IntactStabilityBlock, PointsGetTheirFreeboardAtOnceAndTheirImmersionAngle
   EXPECT_NEAR(Vent->ImmersionAngle(), std::atan(1.0 / 2), 0.01);
 }
 
+TEST_F(IntactStabilityBlock, MovingAPointAlongATrimmedBlockChangesItsFreeboardAtOnce) {
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  Calc.Configuration()->SetCentreOfGravityOption(cgTrimAndVCG);
+  struct TCase { double Trim; };
+  for (const TCase C : {TCase{0.6}, TCase{-0.9}}) {
+    Calc.Values().Trim = C.Trim;
+    Calc.UpdateInitialCondition();
+    ASSERT_TRUE(Calc.Solved());
+    EXPECT_NEAR(Calc.Displayed().Trim, C.Trim, 1e-3);
+    TPointsOfInterest& Points = Calc.Configuration()->PointsOfInterest();
+    Points.Clear();
+    TPointOfInterest* Vent = Points.Add("Vent");
+    Vent->SetPosition({0, 0, 2.5});
+    Calc.EvaluatePoints();
+    const double Aft = Vent->DistanceToWaterplane();
+    // The waterplane rises by the trim from the aft to the forward perpendicular, 12 m apart.
+    for (const double X : {3.0, 6.0, 12.0}) {
+      Vent->SetPosition({X, 0, 2.5});
+      Calc.EvaluatePoints();
+      EXPECT_NEAR(Aft - Vent->DistanceToWaterplane(), C.Trim * X / 12, 2e-3) << "trim " << C.Trim << ", X " << X;
+      EXPECT_FALSE(Vent->ImmersionAngleCalculated()) << "waits for the curve";
+    }
+  }
+}
+
+TEST(IntactStabilityPoints, PastedCellsReachOnlyTheCoordinatesAndSymmetryOfPointRows) {
+  struct TCase {
+    const char* What;
+    int Row, Column;
+    const char* Text;
+    int Changed;
+    TMVector A, B;
+    bool MirroredA, MirroredB;
+  };
+  const TCase Cases[] = {
+      {"one cell", 0, 1, "4.5", 1, {4.5, 1, 2}, {3, 0, 1}, false, false},
+      {"a row from X to symmetry", 0, 1, "4\t0.5\t2.5\tTrue", 4, {4, 0.5, 2.5}, {3, 0, 1}, true, false},
+      {"two rows, Windows lines", 0, 2, "0.1\t0.2\r\n0.3\t0.4\r\n", 4, {1, 0.1, 0.2}, {3, 0.3, 0.4}, false, false},
+      {"cells beyond the symmetry dropped", 1, 3, "9\ttrue\t7\tx", 2, {1, 1, 2}, {3, 0, 9}, false, true},
+      {"rows beyond the points dropped", 1, 1, "5\n6\n7", 1, {1, 1, 2}, {5, 0, 1}, false, false},
+      {"text that does not read keeps its cell", 0, 1, "abc\t\t3.5\tmaybe", 1, {1, 1, 3.5}, {3, 0, 1}, false, false},
+      {"the name column takes no paste", 0, 0, "Hatch\t4", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+      {"the freeboard column takes no paste", 0, 5, "1", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+      {"the row of a new name takes no paste", 2, 1, "1", 0, {1, 1, 2}, {3, 0, 1}, false, false},
+  };
+  for (const TCase& C : Cases) {
+    TPointsOfInterest Points;
+    Points.Add("Vent", TMVector(1, 1, 2));
+    Points.Add("Hatch", TMVector(3, 0, 1));
+    EXPECT_EQ(PastePointCells(Points, C.Row, C.Column, C.Text), C.Changed) << C.What;
+    const TMVector A = Points.GetPoint(0)->Position(), B = Points.GetPoint(1)->Position();
+    for (const auto& [Got, Want] : {std::pair{A, C.A}, std::pair{B, C.B}}) {
+      EXPECT_EQ(Got.X, Want.X) << C.What;
+      EXPECT_EQ(Got.Y, Want.Y) << C.What;
+      EXPECT_EQ(Got.Z, Want.Z) << C.What;
+    }
+    EXPECT_EQ(Points.GetPoint(0)->Mirrored(), C.MirroredA) << C.What;
+    EXPECT_EQ(Points.GetPoint(1)->Mirrored(), C.MirroredB) << C.What;
+    EXPECT_EQ(Points.GetPoint(0)->Name(), "Vent") << C.What;
+  }
+}
+
+TEST_F(IntactStabilityBlock, ASunkConditionIsNotSolvedAndHasNoCurve) {
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  ASSERT_TRUE(Calc.Solved());
+  Calc.Configuration()->SetUseDisplacement(true);
+  // More than the closed 12 x 4 x 3 m block can carry.
+  Calc.Values().Displacement = 12 * 4 * 3 * 1.025 * 1.2;
+  Calc.UpdateInitialCondition();
+  EXPECT_FALSE(Calc.Solved());
+  EXPECT_TRUE(Calc.GZCurveUpdateAvailable());
+  EXPECT_THROW(Calc.CalculateGZCurve(), Exception);
+  EXPECT_EQ(Calc.GZData(), nullptr);
+  TZtParameterGridModel Grid;
+  Calc.FillInitialConditionGrid(Grid);
+  ASSERT_GT(Grid.ParameterCount(), 0);
+  EXPECT_EQ(Grid.GetParameter(0)->GetValue(0)->ValueAsString(), "- Sunk -");
+  // Back within the block's buoyancy: solved again.
+  Calc.Values().Displacement = 12 * 4 * 1.2 * 1.025;
+  Calc.UpdateInitialCondition();
+  EXPECT_TRUE(Calc.Solved());
+  EXPECT_NEAR(Calc.Displayed().Draught, 1.2, 2e-3);
+}
+
 TEST_F(IntactStabilityBlock, BlockIsWrittenAndReadBackWithItsSetUp) {
   auto Deck = std::make_unique<TGeoPline>();
   Deck->SetName("DeckEdge");
@@ -397,6 +485,150 @@ TEST_F(IntactStabilityBlock, DeletingTheHullPurgesItsConfiguration) {
   EXPECT_EQ(Doc.Count(), Before - 2);
   for (int I = 0; I < Doc.Count(); ++I)
     EXPECT_FALSE(Doc.GetObject(I)->InheritsFrom(TGeoStabilityConfiguationAssociation::ClassInfo));
+}
+
+// The block with a box compartment flooded by a damage case. The compartment spans the block's
+// breadth and depth, so its floodwater has the section of the block's own underwater body: by the
+// lost-buoyancy reasoning the block floats as if the compartment's share μ·l/L of its length were
+// missing, at the draught T / (1 - μ·l/L), and at every heel the righting moment is the intact
+// weight times the wall-sided lever of the block at that draught (the floodwater's weight acts
+// through the block's own centre of buoyancy).
+class IntactStabilityDamage : public IntactStabilityBlock {
+protected:
+  void SetUp() override {
+    IntactStabilityBlock::SetUp();
+    RegisterSpaceContentsClasses();
+  }
+  // The compartment from AFrom to ATo along the block, in a new case named "Flooded".
+  TGeoDamageCase* Flood(double AFrom, double ATo, double APermeability) {
+    auto Box = std::make_unique<TGeoBox>();
+    Box->Box().SetBox(ATo - AFrom, 4, 3, (AFrom + ATo) / 2, 0, 1.5);
+    Box->SetName("Compartment");
+    Compartment = Doc.Add(std::move(Box));
+    auto* Case = static_cast<TGeoDamageCase*>(Doc.Add(std::make_unique<TGeoDamageCase>()));
+    Case->SetName("Flooded");
+    EXPECT_NE(Case->Add(Compartment), nullptr);
+    Case->Spaces().GetSpace(0)->SetPermeability(APermeability);
+    Doc.SelectNone();
+    Hull->SetSelected(true);
+    return Case;
+  }
+  TGeometry* Compartment = nullptr;
+};
+
+TEST_F(IntactStabilityDamage, DamagedBlockSinksAndHeelsAsTheLostBuoyancyOfItsCompartment) {
+  struct TCase { double From, To, Permeability, T, KG; };
+  const TCase Cases[] = {{4, 8, 100, 1.0, 1.0}, {5, 7, 95, 1.2, 1.6}, {3, 9, 100, 0.8, 0.9}};
+  for (const TCase& C : Cases) {
+    TGeoDamageCase* Case = Flood(C.From, C.To, C.Permeability);
+    TIntactStabilityCalculation Calc(Doc);
+    Calc.InitialiseConditions();
+    Calc.Configuration()->SetDamageCaseName("Flooded");
+    Calc.Values().Draught = C.T;
+    Calc.Values().VCG = C.KG;
+    Calc.UpdateInitialCondition();
+    ASSERT_TRUE(Calc.Solved());
+    ASSERT_EQ(Calc.DamageCase(), Case);
+    const double Lost = C.Permeability / 100 * (C.To - C.From) / 12;
+    const double W = 12 * 4 * C.T * 1.025, TDamaged = C.T / (1 - Lost);
+    const std::string What = Format("compartment %g..%g at %g%%, T %g, KG %g", C.From, C.To, C.Permeability, C.T, C.KG);
+    // The intact condition stays what was given; the damaged one is shown.
+    EXPECT_NEAR(Calc.InitialCondition()->Hydrostatics().Draught, C.T, 1e-3) << What;
+    const THydrostaticsSummary& D = Calc.Displayed();
+    EXPECT_NEAR(D.Draught, TDamaged, 2e-3) << What;
+    EXPECT_NEAR(D.Displacement, W / (1 - Lost), 5e-3 * W) << What;
+    EXPECT_NEAR(D.Heel, 0, 1e-3) << What;
+    EXPECT_NEAR(D.Trim, 0, 5e-3) << What;
+    // The floodwater table: the compartment's row and the total, the weight the block took on.
+    TZtGridBase Flood;
+    Calc.FillFloodwaterTable(Flood);
+    const auto Rows = CopyRows(Flood);
+    ASSERT_GE(Rows.size(), 3u) << What;
+    EXPECT_EQ(Rows[1][0], "Compartment") << What;
+    EXPECT_EQ(Rows.back()[0], "Total") << What;
+    EXPECT_NEAR(std::stod(Rows.back()[2]), W * Lost / (1 - Lost), 0.1) << What;
+
+    Calc.GZAnglesText() = "0, 10, 20, 30";
+    Calc.CalculateGZCurve();
+    const THydrostaticsData* Data = Calc.GZData();
+    ASSERT_NE(Data, nullptr);
+    ASSERT_EQ(Data->Count(), 4);
+    // Deck edge and bilge stay out of the water below atan(TDamaged / 2) and atan((3 - TDamaged) / 2).
+    for (int I = 0; I < Data->Count(); ++I) {
+      const THydrostaticsSummary S = Data->GetHydrostatics(I);
+      EXPECT_NEAR(S.GZLever * S.Displacement, W * WallSidedGZ(4, TDamaged, C.KG, S.Heel), 3e-4 * W)
+          << What << ", heel " << S.Heel / Deg;
+    }
+    EXPECT_NEAR(Data->GetHydrostatics(0).GZLever, 0, 1e-5) << What;
+    Doc.Delete(Case);
+    Doc.Delete(Compartment);
+  }
+}
+
+TEST_F(IntactStabilityDamage, DamagedEndCompartmentTrimsTheBlockLikeTheShorterIntactBlock) {
+  // The last two metres flooded: the intact 10 m floats the weight of 12 m at T 1.0, so at a mean
+  // draught of 1.2 m about x = 5 with G one metre forward of that: tan(t) (KB - KG + BML (1 +
+  // tan²(t) / 2)) = 1, BML = 10² / (12 x 1.2), solved by Newton.
+  for (const double KG : {1.0, 1.8}) {
+    TGeoDamageCase* Case = Flood(10, 12, 100);
+    TIntactStabilityCalculation Calc(Doc);
+    Calc.InitialiseConditions();
+    Calc.Configuration()->SetDamageCaseName("Flooded");
+    Calc.Values().Draught = 1.0;
+    Calc.Values().VCG = KG;
+    Calc.UpdateInitialCondition();
+    ASSERT_TRUE(Calc.Solved());
+    const double T0 = 1.2, L = 10, BML = L * L / (12 * T0);
+    double TanT = 0;
+    for (int I = 0; I < 50; ++I) {
+      const double F = TanT * (T0 / 2 - KG + BML * (1 + TanT * TanT / 2)) - 1;
+      const double DF = T0 / 2 - KG + BML * (1 + 1.5 * TanT * TanT);
+      TanT -= F / DF;
+    }
+    const THydrostaticsSummary& D = Calc.Displayed();
+    // The trim angle; the keel at midship (x = 6) lies T0 + tan(t) below the waterplane along the
+    // midship section, which the draught gives as the depth square to the waterplane.
+    const double Cos = 1 / std::sqrt(1 + TanT * TanT);
+    EXPECT_NEAR(D.TrimAngle, std::atan(TanT), 2e-4) << "KG " << KG;
+    EXPECT_NEAR(D.Draught, (T0 + TanT) * Cos, 2e-3) << "KG " << KG;
+    EXPECT_NEAR(D.Trim, 12 * TanT * Cos, 5e-3) << "KG " << KG;
+    EXPECT_NEAR(D.Heel, 0, 1e-3) << "KG " << KG;
+    Doc.Delete(Case);
+    Doc.Delete(Compartment);
+  }
+}
+
+TEST_F(IntactStabilityDamage, WithItsDamageCaseDeletedTheNextCalculationIsIntactAndTheBlockHasNoCase) {
+  TGeoDamageCase* Case = Flood(4, 8, 100);
+  TIntactStabilityCalculation Calc(Doc);
+  Calc.InitialiseConditions();
+  Calc.Configuration()->SetDamageCaseName("Flooded");
+  Calc.Values().Draught = 1.0;
+  Calc.Values().VCG = 1.0;
+  Calc.UpdateInitialCondition();
+  ASSERT_NE(Calc.DamageCase(), nullptr);
+  EXPECT_NEAR(Calc.Displayed().Draught, 1.5, 2e-3);
+  std::ostringstream Bound;
+  Calc.Configuration()->Save(Bound);
+  EXPECT_NE(Bound.str().find("\r\nDamageCase=Flooded\r\n"), std::string::npos) << Bound.str();
+  // Deleted between two calculations: the curve is the intact block's at once, and so is the
+  // condition found next.
+  Doc.Delete(Case);
+  EXPECT_EQ(Calc.DamageCase(), nullptr);
+  Calc.GZAnglesText() = "0, 10, 20";
+  Calc.CalculateGZCurve();
+  EXPECT_NEAR(Calc.Displayed().Draught, 1.0, 2e-3);
+  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(1).GZLever, WallSidedGZ(4, 1.0, 1.0, 10 * Deg), 2e-4);
+  Calc.UpdateInitialCondition();
+  EXPECT_EQ(Calc.DamageCondition(), nullptr);
+  EXPECT_NEAR(Calc.Displayed().Displacement, 12 * 4 * 1.0 * 1.025, 1e-3);
+  TZtGridBase Flood;
+  Calc.FillFloodwaterTable(Flood);
+  EXPECT_EQ(Flood.RowCount(), 1);
+  std::ostringstream Unbound;
+  Calc.Configuration()->Save(Unbound);
+  EXPECT_EQ(Unbound.str().find("DamageCase="), std::string::npos) << Unbound.str();
+  EXPECT_EQ(Calc.Configuration()->DamageCaseName(), "<none>");
 }
 
 // A circular cylinder of radius 1 lying along X, as a closed mesh of 96 sides, read from a

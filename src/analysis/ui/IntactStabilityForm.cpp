@@ -8,6 +8,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,6 +32,7 @@
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtPrinting.h"
 #include "controls/ui/ZtQtCanvas.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoPline.h"
@@ -39,6 +43,7 @@
 #include "foundation/ValueLists.h"
 #include "hydrostatics/HydrostaticsBalance.h"
 #include "model/GeometryList.h"
+#include "spaces/GeoDamageCase.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -243,6 +248,10 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   CopyButton->setObjectName("CopyGZButton");
   CopyButton->setText("Copy");
   Buttons->addWidget(CopyButton);
+  PrintButton = new QToolButton(Tabulated);
+  PrintButton->setObjectName("PrintGZButton");
+  PrintButton->setText("Print");
+  Buttons->addWidget(PrintButton);
   HTMLButton = new QToolButton(Tabulated);
   HTMLButton->setObjectName("HTMLGZButton");
   HTMLButton->setText("Output to HTML");
@@ -258,6 +267,21 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   GZTable->SetOptions(GZTable->Options() | GridOptionBit(loAutoSizeColumns));
   TL->addWidget(GZTable, 1);
   ResultPages->addTab(Tabulated, "Tabulated GZ");
+  FloodPage = new QWidget;
+  auto* FWL = new QVBoxLayout(FloodPage);
+  FloodCopyButton = new QToolButton(FloodPage);
+  FloodCopyButton->setObjectName("CopyFloodwaterButton");
+  FloodCopyButton->setText("Copy");
+  FWL->addWidget(FloodCopyButton, 0, Qt::AlignLeft);
+  FloodTable = new TZtGrid;
+  FloodTable->setObjectName("FloodwaterTable");
+  FloodTable->SetFixedRows(1);
+  FloodTable->SetRowHeight(18);
+  FloodTable->SetOptions(FloodTable->Options() | GridOptionBit(loAutoSizeColumns));
+  FWL->addWidget(FloodTable, 1);
+  ResultPages->addTab(FloodPage, "Damage Floodwater");
+  // Shown only once a damaged curve was calculated.
+  ResultPages->setTabVisible(ResultPages->indexOf(FloodPage), false);
   OutputMemo = new QPlainTextEdit;
   OutputMemo->setObjectName("OutputMemo");
   OutputMemo->setReadOnly(true);
@@ -344,6 +368,10 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(CopyButton, &QToolButton::clicked, this, [this] {
     if (GZTable->RowCount() > 1) GZTable->CopyToClipboard(true);
   });
+  connect(PrintButton, &QToolButton::clicked, this, [this] { PrintGZTable(); });
+  connect(FloodCopyButton, &QToolButton::clicked, this, [this] {
+    if (FloodTable->RowCount() > 1) FloodTable->CopyToClipboard(true);
+  });
   connect(HTMLButton, &QToolButton::clicked, this, [this] {
     if (GZTable->RowCount() > 1) ShowGridAsHTML(*GZTable, "GZ Curve");
   });
@@ -366,6 +394,16 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   connect(DeletePointButton, &QToolButton::clicked, this, [this] { DeletePoint(); });
   connect(CopyPointsButton, &QToolButton::clicked, this, [this] { CopyPoints(); });
   connect(PointsTable, &QTableWidget::currentCellChanged, this, [this] { UpdatePointButtons(); });
+  // Cells copied elsewhere paste into the coordinates and symmetry of the points (eventFilter).
+  PointsTable->installEventFilter(this);
+  // A selection of several cells never reaches into the row where a new name is typed.
+  connect(PointsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList Selected = PointsTable->selectionModel()->selectedIndexes();
+    if (Selected.size() < 2) return;
+    const QModelIndex NameCell = PointsTable->model()->index(PointsTable->rowCount() - 1, 0);
+    if (PointsTable->selectionModel()->isSelected(NameCell))
+      PointsTable->selectionModel()->select(NameCell, QItemSelectionModel::Deselect);
+  });
   View->OnRedraw = [this](TOpenGLViewCore&, IGraphics& G) {
     if (FCalculation == nullptr || FCalculation->Hull() == nullptr) return;
     TZtStabilityDisplay* Display = FCalculation->Display();
@@ -401,10 +439,13 @@ TIntactStabilityForm::TIntactStabilityForm(QWidget* AParent) : QDialog(AParent) 
   GZTable->OnSelectCell = [this](TZtGridBase&, int32_t, int32_t Row, bool& Allow) {
     Allow = true;
     if (FCalculation == nullptr || Row < 1 || !FCalculation->SelectResult(Row - 1)) return;
-    FCalculation->FillFloatingPositionGrid(*FloatingGrid);
-    FloatingGrid->update();
-    Chart->update();
-    RedrawView();
+    ShowPickedResult();
+  };
+  // Dragging over the chart with the left button held runs the view through the heel angles.
+  Chart->OnMouseMove = [this](IZtControl*, TShiftState Shift, int X, int Y) {
+    if (!Shift.Contains(ssLeft) || FCalculation == nullptr || FCalculation->GZData() == nullptr) return;
+    if (!FCalculation->PickHeel(Chart->Model().GraphPoint(X, Y).X)) return;
+    ShowPickedResult();
   };
   connect(PointsTable, &QTableWidget::cellChanged, this, [this](int Row, int Column) { PointsCellChanged(Row, Column); });
   connect(DeckCombo, &QComboBox::activated, this, [this](int) { DeckComboChange(); });
@@ -498,10 +539,7 @@ void TIntactStabilityForm::FillEdits() {
   PlotPointsCheck->setChecked(Config.ShowPointsOfInterestOnGZ());
   CriticalOnlyCheck->setChecked(Config.ShowCriticalPointOnlyOnGZ());
   PlotDeckCheck->setChecked(Config.ShowDeckOnGZ());
-  // The damage cases of the document would be listed before "<none>".
-  DamageCombo->clear();
-  DamageCombo->addItem(StabilityNoneName);
-  DamageCombo->setCurrentIndex(DamageCombo->count() - 1);
+  FillDamageCombo();
   DeckCombo->clear();
   for (int I = 0; I < FHullList->Count(); ++I) {
     TGeometry* G = FHullList->GetObject(I);
@@ -513,6 +551,19 @@ void TIntactStabilityForm::FillEdits() {
   FAnglesChanged = false;
   FUpdating = false;
   UpdateConditionControls();
+}
+
+void TIntactStabilityForm::FillDamageCombo() {
+  DamageCombo->clear();
+  for (int I = 0; I < FHullList->Count(); ++I) {
+    TGeometry* G = FHullList->GetObject(I);
+    if (G != nullptr && G->InheritsFrom(TGeoDamageCase::ClassInfo))
+      DamageCombo->addItem(QString::fromStdString(G->GetName()));
+  }
+  DamageCombo->addItem(StabilityNoneName);
+  const TGeoDamageCase* Bound = FCalculation->Configuration()->DamageCaseGeometry();
+  const int Index = Bound != nullptr ? DamageCombo->findText(QString::fromStdString(Bound->GetName())) : -1;
+  DamageCombo->setCurrentIndex(Index >= 0 ? Index : DamageCombo->count() - 1);
 }
 
 void TIntactStabilityForm::UpdateConditionControls() {
@@ -606,9 +657,10 @@ void TIntactStabilityForm::CalculateGZCurve() {
     TBusyCursor Busy;
     Guarded([this, &Memo] { FCalculation->CalculateGZCurve(&Memo); });
   }
-  ResultPages->setCurrentIndex(Before);
   FAnglesChanged = false;
   UpdateGZResults();
+  UpdateFloodwater(true);
+  ResultPages->setCurrentIndex(Before);
   UpdatePointsTable();
   UpdateCalculateEnabled();
   RedrawView();
@@ -622,7 +674,32 @@ void TIntactStabilityForm::UpdateGZResults() {
   FCalculation->FillFloatingPositionGrid(*FloatingGrid);
   FloatingGrid->update();
   const bool HasResults = FCalculation->GZData() != nullptr && FCalculation->GZData()->Count() > 0;
-  for (QToolButton* B : {FieldsButton, CopyButton, HTMLButton}) B->setEnabled(HasResults);
+  for (QToolButton* B : {FieldsButton, CopyButton, PrintButton, HTMLButton}) B->setEnabled(HasResults);
+  UpdateFloodwater(false);
+}
+
+void TIntactStabilityForm::UpdateFloodwater(bool AShowPage) {
+  FCalculation->FillFloodwaterTable(*FloodTable);
+  FloodTable->viewport()->update();
+  FloodCopyButton->setEnabled(FloodTable->RowCount() > 1);
+  if (AShowPage)
+    ResultPages->setTabVisible(ResultPages->indexOf(FloodPage),
+                               FCalculation->DamageCase() != nullptr && FCalculation->GZData() != nullptr);
+}
+
+void TIntactStabilityForm::ShowPickedResult() {
+  FCalculation->FillFloatingPositionGrid(*FloatingGrid);
+  FloatingGrid->update();
+  if (FCalculation->DamageCase() != nullptr) UpdateFloodwater(false);
+  Chart->update();
+  RedrawView();
+}
+
+void TIntactStabilityForm::PrintGZTable() {
+  if (GZTable->RowCount() < 2) return;
+  if (!AskPrintDialog(*this)) return;
+  TZtSystemPrinter Printer(&CurrentSystemPrinter());
+  GZTable->Print(Printer, "GZ Table");
 }
 
 void TIntactStabilityForm::PerpendicularChange() {
@@ -769,6 +846,24 @@ void TIntactStabilityForm::DeletePoint() {
   PointsTable->setCurrentCell(std::min(Row, Points.Count()), 0);
 }
 
+bool TIntactStabilityForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == PointsTable && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(AEvent)->matches(QKeySequence::Paste)) {
+    PastePoints();
+    return true;
+  }
+  return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TIntactStabilityForm::PastePoints() {
+  if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
+  TPointsOfInterest& Points = FCalculation->Configuration()->PointsOfInterest();
+  const std::string Text = QGuiApplication::clipboard()->text().toStdString();
+  if (PastePointCells(Points, PointsTable->currentRow(), PointsTable->currentColumn(), Text) == 0) return;
+  FCalculation->EvaluatePoints();
+  UpdatePointsTable();
+}
+
 void TIntactStabilityForm::CopyPoints() {
   if (FCalculation == nullptr || FCalculation->Configuration() == nullptr) return;
   const int Points = FCalculation->Configuration()->PointsOfInterest().Count();
@@ -883,6 +978,8 @@ void TIntactStabilityForm::DrawHull(IGraphics& AView) {
   if (Hull == nullptr) return;
   if (Hull->Visible() == vmRender) Hull->Render(AView);
   else Hull->DrawWithColor(Hull->Colors().LineColor(), AView);
+  // The flooded spaces over the hull while the damaged condition is shown.
+  if (TGeoDamageCase* Case = FCalculation->DamageCase()) Case->DrawDamageCase(AView);
 }
 
 void TIntactStabilityForm::RedrawView() { View->Invalidate(); }

@@ -43,6 +43,7 @@ public:
 
   TIntactStabilityCalculation* Calculation() const { return FCalculation.get(); }
   TZtGrid* GZGrid() const { return GZTable; }
+  TZtGrid* FloodwaterGrid() const { return FloodTable; }
   TZtGraph* GZChart() const { return Chart; }
   QTableWidget* PointsGrid() const { return PointsTable; }
   TOpenGLViewWidget* StabilityView() const { return View; }
@@ -51,6 +52,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void Initialise();
@@ -62,6 +64,14 @@ private:
   void ShowInitialResults();
   void CalculateGZCurve();
   void UpdateGZResults();
+  // The document's damage cases, hidden ones too, then "<none>"; the bound case chosen.
+  void FillDamageCombo();
+  // The floodwater table at the displayed waterplane; its page shown only for a damaged curve.
+  void UpdateFloodwater(bool AShowPage);
+  // The displayed result changed (a table row or the chart): grids, chart mark and view follow.
+  void ShowPickedResult();
+  // The GZ table on the program's printer, asked through the print dialog first.
+  void PrintGZTable();
   void UpdateCalculateEnabled();
   void PerpendicularChange();
   void UpdatePointsTable();
@@ -69,6 +79,8 @@ private:
   void DeckComboChange();
   void DeletePoint();
   void CopyPoints();
+  // The clipboard's cells pasted at the current cell of the points table.
+  void PastePoints();
   void UpdatePointButtons();
   // The 3D view: its tool bar, the heeled hull under the waterplane and the hull itself.
   void BuildViewToolBar();
@@ -114,6 +126,10 @@ private:
   TZtParameterGrid* FloatingGrid;
   TZtGrid* GZTable;
   QToolButton* CopyButton;
+  QToolButton* PrintButton;
+  QWidget* FloodPage;
+  TZtGrid* FloodTable;
+  QToolButton* FloodCopyButton;
   QPlainTextEdit* OutputMemo;
   QTableWidget* PointsTable;
   QLabel* CriticalEquilibriumValue;

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -32,12 +31,6 @@ QToolBar* ActionBar(QWidget* AParent, std::initializer_list<const char*> ACaptio
   auto* Bar = new QToolBar(AParent);
   for (const char* Caption : ACaptions) AActions.push_back(Bar->addAction(QString::fromUtf8(Caption)));
   return Bar;
-}
-
-// The print dialog on the program's printer; false when the user cancelled.
-bool AskPrintDialog(QWidget& AParent) {
-  QPrintDialog Dialog(&CurrentSystemPrinter(), &AParent);
-  return Dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace

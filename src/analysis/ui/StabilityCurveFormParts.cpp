@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -111,6 +112,11 @@ void ShowPrinterSetup(QWidget& AParent) {
   // next.
   QPageSetupDialog Dialog(&CurrentSystemPrinter(), &AParent);
   Dialog.exec();
+}
+
+bool AskPrintDialog(QWidget& AParent) {
+  QPrintDialog Dialog(&CurrentSystemPrinter(), &AParent);
+  return Dialog.exec() == QDialog::Accepted;
 }
 
 void PrintChart(TZtGraph& AGraph, TZtPrintPreview& APreview, const std::string& ATitle) {

@@ -55,6 +55,8 @@ TZtEdit* NewValueListEdit(QWidget& AParent, const char* AName, const std::string
 void SetStabilityChartLook(TZtGraph& AGraph, bool ALegend);
 // The printer set-up of the program's printer.
 void ShowPrinterSetup(QWidget& AParent);
+// The print dialog on the program's printer; false when the user cancelled.
+bool AskPrintDialog(QWidget& AParent);
 
 // The output of one page of a window: its grid or its chart.
 class TZtGrid;

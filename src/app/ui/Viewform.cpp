@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,7 +91,13 @@ TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
     const bool Empty = AHost.Document().Count() == 0;
     if (FWasEmpty && !Empty) FView->ZoomAll();
     FWasEmpty = Empty;
-    if (FMainForm != nullptr) FMainForm->UpdateStatusBar(this);
+    // The status bar paints at once when its text changes; while the document is still telling
+    // its windows of a change (entities just deleted), a paint then would also paint windows whose
+    // rows still name the deleted entities. It follows once the change has been told.
+    QTimer::singleShot(0, this, [this] {
+      // Not while the window is going (its document already gone).
+      if (FMainForm != nullptr && FHost != nullptr) FMainForm->UpdateStatusBar(this);
+    });
   };
   FHost->OnDocumentMessage = [this](TGeoMessage& AMessage) {
     if (AMessage.InheritsFrom(TGeoClearHulvanePopup::ClassInfo)) RemoveObjectMenu();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "analysis/IntactStability.h"
@@ -37,6 +39,7 @@
 #include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
+#include "spaces/GeoDamageCase.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -172,6 +175,21 @@ int GZColumn(TZtGrid& AGrid, TZtHydrostaticTableValue AValue) {
   for (int C = 0; C < AGrid.ColCount(); ++C)
     if (AGrid.GetCell(C, 0).ValueAsString().rfind(Short, 0) == 0) return C;
   return -1;
+}
+
+// The window once its condition has been solved; nullptr (and a failure) when it is not that window
+// or it does not solve.
+TIntactStabilityForm* SolvedWindow(QWidget& ADialog) {
+  auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+  if (Form == nullptr) {
+    ADD_FAILURE() << "not the window: " << ADialog.metaObject()->className();
+    return nullptr;
+  }
+  if (!QTest::qWaitFor([Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000)) {
+    ADD_FAILURE() << "the condition was not solved";
+    return nullptr;
+  }
+  return Form;
 }
 
 void UseTheWindow(QWidget& ADialog) {
@@ -383,6 +401,34 @@ void UseTheWindow(QWidget& ADialog) {
   EXPECT_EQ(TableText(Points, 0, 0), "Vent");
   EXPECT_EQ(TableText(Points, 1, 0), "Type Name...");
   EXPECT_EQ(Calc.Configuration()->PointsOfInterest().Count(), 1);
+
+  // Cells copied elsewhere pasted with Ctrl+V at Vent's X: X, Y and Z taken, the freeboard at once.
+  auto CellCentre = [&Points](int ARow, int AColumn) { return Points.visualItemRect(Points.item(ARow, AColumn)).center(); };
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 1));
+  QTest::qWait(60);
+  QGuiApplication::clipboard()->setText("2\t0.5\t1.9\r\n");
+  QTest::keyClick(&Points, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TableText(Points, 0, 3) == "1.900"; }, 3000));
+  EXPECT_EQ(TableText(Points, 0, 1), "2.000");
+  EXPECT_EQ(TableText(Points, 0, 2), "0.500");
+  EXPECT_EQ(TableText(Points, 0, 5), "1.100") << "1.9 m above the keel, 0.8 m under water";
+  EXPECT_EQ(TableText(Points, 0, 6), "Calc GZ...");
+  // The name column takes no paste.
+  QTest::mouseClick(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 0));
+  QTest::qWait(60);
+  QGuiApplication::clipboard()->setText("Funnel\t9");
+  QTest::keyClick(&Points, Qt::Key_V, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_EQ(TableText(Points, 0, 0), "Vent");
+  EXPECT_EQ(TableText(Points, 0, 1), "2.000");
+  // A drag from Vent's name down to the "Type Name..." row leaves that row out of the selection.
+  QTest::mousePress(Points.viewport(), Qt::LeftButton, {}, CellCentre(0, 0));
+  QTest::mouseMove(Points.viewport(), CellCentre(1, 0));
+  QTest::qWait(60);
+  QTest::mouseRelease(Points.viewport(), Qt::LeftButton, {}, CellCentre(1, 0));
+  QTest::qWait(60);
+  EXPECT_TRUE(Points.selectionModel()->isSelected(Points.model()->index(0, 0)));
+  EXPECT_FALSE(Points.selectionModel()->isSelected(Points.model()->index(1, 0)));
   QTest::qWait(100);
   SaveScreen(Form->grab().toImage(), "free_float_points");
   QTest::keyClick(Form, Qt::Key_Escape);
@@ -409,10 +455,8 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     // The window is used inside its answer, so the answers know it is at work however long the
     // walk through it takes.
     Answers.Then([](QWidget& ADialog) {
-      auto* Form = dynamic_cast<TIntactStabilityForm*>(&ADialog);
-      ASSERT_NE(Form, nullptr) << ADialog.metaObject()->className();
-      ASSERT_TRUE(QTest::qWaitFor(
-          [Form] { return Form->Calculation() != nullptr && Form->Calculation()->Solved(); }, 10000));
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
       UseTheWindow(*Form);
     });
     // The report of the GZ table: the file it wrote holds the title and the levers of the rows.
@@ -456,7 +500,239 @@ TEST(IntactStabilityJourney, TheWindowOpensFromTheRibbonAndFloatsTheSelectedBox)
     EXPECT_NEAR(Config->References().VCG(), 0.6, 1e-9);
     ASSERT_EQ(Config->PointsOfInterest().Count(), 1);
     EXPECT_EQ(Config->PointsOfInterest().First()->Name(), "Vent");
-    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().Z, 1.7, 1e-9);
+    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().X, 2.0, 1e-9);
+    EXPECT_NEAR(Config->PointsOfInterest().First()->Position().Z, 1.9, 1e-9);
+  }
+}
+
+// The closed box with its middle 2.5 m as a compartment of full breadth and depth, flooded by the
+// damage case "Flooded" at permeability 100%.
+void WriteDamagedBox(const std::string& AFile) {
+  WriteBox(AFile);
+  std::ofstream F(AFile, std::ios::app);
+  F << "[TBox]\n";
+  const double X[2] = {3.75, 6.25};
+  const double Corners[8][3] = {{X[0], -1.5, 0}, {X[0], 1.5, 0}, {X[0], 1.5, 2}, {X[0], -1.5, 2},
+                                {X[1], -1.5, 0}, {X[1], -1.5, 2}, {X[1], 1.5, 2}, {X[1], 1.5, 0}};
+  for (const auto& C : Corners) F << " " << C[0] << " " << C[1] << " " << C[2] << "\n";
+  F << "Name=Compartment\n\n[TGeoDamageCase]\nCount=1\n100.0,Compartment\nName=Flooded\n\n";
+}
+
+// The damaged box by lost buoyancy: the intact 7.5 m carry the 24.6 t at 0.8 x 10 / 7.5 m, the
+// floodwater acts through the box's centre of buoyancy, so over the damaged 32.8 t the lever is
+// 24.6 / 32.8 of the wall-sided one at that draught.
+constexpr double DamagedDraught = 0.8 * 10 / 7.5;
+double DamagedGZ(double KG, double HeelDegrees) {
+  const double Heel = HeelDegrees * M_PI / 180, BM = 9 / (12 * DamagedDraught), T = std::tan(Heel);
+  return 0.75 * std::sin(Heel) * (DamagedDraught / 2 + BM - KG + BM * T * T / 2);
+}
+
+// An item of a combo box chosen in its popup list: opened with a click, the arrow keys to the
+// item, Return.
+void ChooseInCombo(QComboBox& ACombo, const QString& AText) {
+  const int Index = ACombo.findText(AText);
+  ASSERT_GE(Index, 0) << AText.toStdString();
+  QTest::mouseClick(&ACombo, Qt::LeftButton, {}, ACombo.rect().center());
+  QAbstractItemView* List = ACombo.view();
+  ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 3000));
+  QTest::qWait(100);
+  for (int Row = ACombo.currentIndex(); Row < Index; ++Row) QTest::keyClick(List, Qt::Key_Down);
+  for (int Row = ACombo.currentIndex(); Row > Index; --Row) QTest::keyClick(List, Qt::Key_Up);
+  QTest::keyClick(List, Qt::Key_Return);
+  QTest::qWait(150);
+  EXPECT_EQ(ACombo.currentText().toStdString(), AText.toStdString());
+}
+
+std::vector<std::string> ComboItems(QComboBox& ACombo) {
+  std::vector<std::string> Items;
+  for (int I = 0; I < ACombo.count(); ++I) Items.push_back(ACombo.itemText(I).toStdString());
+  return Items;
+}
+
+void UseTheDamagedWindow(TIntactStabilityForm& AForm, const std::string& AFolder) {
+  auto* Pages = AForm.findChild<QTabWidget*>("PageControl1");
+  ASSERT_NE(Pages, nullptr);
+  TIntactStabilityCalculation& Calc = *AForm.Calculation();
+  auto* Damage = AForm.findChild<QComboBox*>("DamageCombo");
+  ASSERT_NE(Damage, nullptr);
+  EXPECT_EQ(ComboItems(*Damage), (std::vector<std::string>{"Flooded", "<none>"}));
+  EXPECT_EQ(Damage->currentText().toStdString(), "<none>");
+  EXPECT_NEAR(Calc.Displayed().Draught, 0.8, 1e-3) << "intact at first";
+  // The damage case chosen: the damaged position is found at once.
+  ChooseInCombo(*Damage, "Flooded");
+  ASSERT_NE(Calc.DamageCase(), nullptr);
+  EXPECT_EQ(Calc.Configuration()->DamageCaseName(), "Flooded");
+  EXPECT_NEAR(Calc.Displayed().Draught, DamagedDraught, 2e-3);
+  EXPECT_NEAR(Calc.Displayed().Displacement, 32.8, 0.02);
+  EXPECT_NEAR(Calc.InitialCondition()->Hydrostatics().Draught, 0.8, 1e-3) << "the intact condition stays given";
+  QTest::qWait(100);
+  SaveScreen(AForm.grab().toImage(), "free_float_damage_condition");
+
+  // The damaged curve: G at mid-depth (1.0 m), the levers of the lost-buoyancy reasoning below
+  // the deck edge's immersion at atan((2 - 1.067) / 1.5) = 31.9°.
+  ClickTabCaption(*Pages, "GZ Curve");
+  auto* Results = AForm.findChild<QTabWidget*>("ResultPages");
+  ASSERT_NE(Results, nullptr);
+  auto FloodTab = [Results] {
+    for (int I = 0; I < Results->count(); ++I)
+      if (Results->tabText(I) == "Damage Floodwater") return I;
+    return -1;
+  };
+  ASSERT_GE(FloodTab(), 0);
+  EXPECT_FALSE(Results->isTabVisible(FloodTab())) << "nothing damaged calculated yet";
+  Click(AForm.findChild<QToolButton*>("CalculateGZButton"));
+  TZtGrid& Grid = *AForm.GZGrid();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid.RowCount() == 14; }, 30000));
+  const double KG = Calc.InitialCondition()->Condition().Z;
+  EXPECT_NEAR(KG, 1.0, 1e-9);
+  const int GZ = GZColumn(Grid, tvGZ), Disp = GZColumn(Grid, tvDisplacement);
+  ASSERT_GE(GZ, 0);
+  ASSERT_GE(Disp, 0);
+  for (int Row = 1; Row <= 10; ++Row) {
+    const double Heel = std::stod(Cell(Grid, 0, Row));
+    EXPECT_NEAR(std::stod(Cell(Grid, GZ, Row)), DamagedGZ(KG, Heel), 1.5e-3) << "heel " << Heel;
+    EXPECT_EQ(Cell(Grid, Disp, Row), "32.800") << "heel " << Heel;
+  }
+  EXPECT_TRUE(Results->isTabVisible(FloodTab())) << "a damaged curve shows its floodwater";
+  ClickTabCaption(*Results, "Damage Floodwater");
+  TZtGrid& Flood = *AForm.FloodwaterGrid();
+  ASSERT_GE(Flood.RowCount(), 3);
+  EXPECT_EQ(Cell(Flood, 0, 1), "Compartment");
+  EXPECT_EQ(Cell(Flood, 0, Flood.RowCount() - 1), "Total");
+  EXPECT_EQ(Cell(Flood, 2, Flood.RowCount() - 1), "8.2") << "a quarter of the damaged displacement";
+  QTest::qWait(100);
+  SaveScreen(AForm.grab().toImage(), "free_float_damage_floodwater");
+
+  // Dragging over the chart with the left button runs the view through the heels and marks the
+  // heel under the mouse on the curve.
+  TZtGraph& Chart = *AForm.GZChart();
+  auto At = [&Chart](double Heel) {
+    const TPoint P = Chart.Model().ClientPoint(Heel, 0);
+    return QPoint(P.X, P.Y);
+  };
+  QTest::mousePress(&Chart, Qt::LeftButton, {}, At(4));
+  for (double Heel : {6.0, 10.0, 14.0, 18.0}) {
+    QTest::mouseMove(&Chart, At(Heel));
+    QTest::qWait(40);
+  }
+  EXPECT_TRUE(Calc.HasPickedPoint());
+  const double Picked = Calc.Displayed().Heel * 180 / M_PI;
+  EXPECT_NEAR(Picked, 18, 0.5) << "the heel under the mouse";
+  EXPECT_NEAR(RightingLever(Calc.Displayed()), DamagedGZ(KG, Picked), 3e-3);
+  QTest::mouseMove(&Chart, At(22));
+  QTest::qWait(40);
+  QTest::mouseRelease(&Chart, Qt::LeftButton, {}, At(22));
+  QTest::qWait(80);
+  const double Released = Calc.Displayed().Heel * 180 / M_PI;
+  EXPECT_NEAR(Released, 22, 0.5);
+  {
+    const QImage Image = Chart.grab().toImage();
+    const TPoint Dot = Chart.Model().ClientPoint(Released, RightingLever(Calc.Displayed()));
+    ASSERT_TRUE(Image.rect().contains(QPoint(Dot.X, Dot.Y)));
+    EXPECT_LT(Image.pixelColor(Dot.X, Dot.Y).lightness(), 40);
+    EXPECT_LT(Image.pixelColor(Dot.X - 2, Dot.Y + 2).lightness(), 40);
+    SaveScreen(AForm.grab().toImage(), "free_float_damage_dragged");
+  }
+  // Moving without the button held leaves the heel where it was.
+  QTest::mouseMove(&Chart, At(8));
+  QTest::qWait(60);
+  EXPECT_NEAR(Calc.Displayed().Heel * 180 / M_PI, Released, 1e-9);
+
+  // The table printed: the print dialog asks first (cancelled: nothing printed), then to a file.
+  ClickTabCaption(*Results, "Tabulated GZ");
+  auto* Print = AForm.findChild<QToolButton*>("PrintGZButton");
+  ASSERT_NE(Print, nullptr);
+  ASSERT_TRUE(Print->isEnabled());
+  const std::string Pdf = AFolder + "/gz_table.pdf";
+  Click(Print);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr &&
+                                          dynamic_cast<TIntactStabilityForm*>(QApplication::activeModalWidget()); },
+                              10000));
+  EXPECT_FALSE(std::filesystem::exists(Pdf)) << "the cancelled dialog printed nothing";
+  Click(Print);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(Pdf) && std::filesystem::file_size(Pdf) > 500; },
+                              10000));
+
+  // Back to "<none>": intact again.
+  ClickTabCaption(*Pages, "Initial Condition");
+  ChooseInCombo(*Damage, "<none>");
+  EXPECT_EQ(Calc.DamageCase(), nullptr);
+  EXPECT_NEAR(Calc.Displayed().Draught, 0.8, 1e-3);
+  // And the case once more, left bound when the window closes.
+  ChooseInCombo(*Damage, "Flooded");
+  EXPECT_NEAR(Calc.Displayed().Draught, DamagedDraught, 2e-3);
+  QTest::keyClick(&AForm, Qt::Key_Escape);
+}
+
+TEST(IntactStabilityJourney, TheDamageCaseFloodsItsCompartmentAndTheTablePrintsThroughTheDialog) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_intact_stability_damage_journey");
+  const std::string File = (Shell.Folder / "damaged_box.geo").string();
+  WriteDamagedBox(File);
+  const std::string Folder = Shell.Folder.string();
+  {
+    TMainForm Main;
+    TViewform* View = StartShell(Main, File);
+    ASSERT_NE(View, nullptr);
+    TGeometryInterface& Document = View->Document();
+    ASSERT_NE(Document.GetObjectByName("Flooded"), nullptr);
+    ASSERT_TRUE(SelectInEntitiesList({"Box"}));
+    ASSERT_EQ(Document.NumSelected(), 1);
+    ClickRibbonPage(Main, "Analysis and Output");
+    Main.Actions()->UpdateActions();
+    ASSERT_TRUE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled());
+
+    TModalAnswers Answers;
+    Answers.Then([&Folder](QWidget& ADialog) {
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
+      UseTheDamagedWindow(*Form, Folder);
+    });
+    Answers.Then([](QWidget& APrint) {
+      SaveScreen(APrint.grab().toImage(), "free_float_print_dialog");
+      PressButton("Cancel")(APrint);
+    });
+    Answers.Then(PrintToFile(Folder + "/gz_table.pdf"));
+    ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                90000));
+    ASSERT_EQ(Answers.Seen.size(), 3u);
+    EXPECT_EQ(Answers.Seen[1].Class, "QPrintDialog");
+    EXPECT_EQ(Answers.Seen[2].Class, "QPrintDialog");
+    EXPECT_GT(std::filesystem::file_size(Folder + "/gz_table.pdf"), 500u);
+
+    TGeoStabilityConfiguationAssociation* Config = nullptr;
+    for (int I = 0; I < Document.Count(); ++I)
+      if (auto* C = dynamic_cast<TGeoStabilityConfiguationAssociation*>(Document.GetObject(I))) Config = C;
+    ASSERT_NE(Config, nullptr);
+    EXPECT_EQ(Config->DamageCaseName(), "Flooded");
+
+    // The damage case deleted from the Entities list with the Delete key: the configuration
+    // names no case any more, and the window opened again floats the box intact.
+    ASSERT_TRUE(SelectInEntitiesList({"Flooded"}));
+    auto* List = GetSelectionForm()->findChild<QTableView*>("SelectionListView1");
+    ASSERT_NE(List, nullptr);
+    QTest::keyClick(List, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Flooded") == nullptr; }, 3000));
+    EXPECT_EQ(Config->DamageCaseName(), "<none>");
+    std::ostringstream Saved;
+    Config->Save(Saved);
+    EXPECT_EQ(Saved.str().find("DamageCase="), std::string::npos) << Saved.str();
+    ASSERT_TRUE(SelectInEntitiesList({"Box"}));
+    Main.Actions()->UpdateActions();
+    TModalAnswers Again;
+    Again.Then([](QWidget& ADialog) {
+      TIntactStabilityForm* Form = SolvedWindow(ADialog);
+      ASSERT_NE(Form, nullptr);
+      auto* Damage = Form->findChild<QComboBox*>("DamageCombo");
+      EXPECT_EQ(ComboItems(*Damage), (std::vector<std::string>{"<none>"}));
+      EXPECT_EQ(Form->Calculation()->DamageCase(), nullptr);
+      EXPECT_NEAR(Form->Calculation()->Displayed().Draught, 0.8, 1e-3);
+      QTest::keyClick(Form, Qt::Key_Escape);
+    });
+    ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Again.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                30000));
   }
 }
 

@@ -146,15 +146,7 @@ TEST_F(ShellByHandTest, AnErrorUnderAnyHandlerShowsTheErrorBoxAndTheProgramLives
   Main.MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(Form->parentWidget()));
   Main.Actions()->UpdateActions();
   const std::string Pdf = Path("view.pdf");
-  Answers.Then([Pdf](QWidget& ADialog) {
-    auto* Output = ADialog.findChild<QLineEdit*>("filename");
-    if (Output != nullptr && Output->isEnabled()) {
-      QTest::mouseClick(Output, Qt::LeftButton);
-      QTest::keyClick(Output, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(Output, QString::fromStdString(Pdf));
-    }
-    PressButton("Print")(ADialog);
-  });
+  Answers.Then(PrintToFile(Pdf));
   PressKey(Main, Qt::Key_P, Qt::ControlModifier);
   QTest::qWait(200);
   ASSERT_EQ(Answers.Seen.size(), 5u);
