@@ -12,6 +12,8 @@
 #include "app/ActionTable.h"
 #include "controls/ui/ZtGridToHTML.h"
 #include "app/DocumentRoutines.h"
+#include "app/HulvaneSettings.h"
+#include "drawings/ui/LinesPlanForm.h"
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
@@ -51,6 +53,12 @@ void RegisterAnalysisWindows() {
   RegisterDelftSeriesForm();
   // Likewise the windage analysis: its class command makes the entity, which opens the window.
   RegisterIsherwoodForm();
+  // "Generate Lines Plan..." makes or finds the plan's settings entity, which opens its window on
+  // the application's background colour.
+  RegisterLinesPlanForm([] {
+    const THulvaneSettings* Settings = HulvaneSettings();
+    return Settings != nullptr ? Settings->BackColor : clBlack;
+  });
 }
 
 } // namespace hulvane

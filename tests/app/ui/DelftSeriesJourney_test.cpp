@@ -147,18 +147,6 @@ void ClickAction(QAction* AAction) {
 }
 
 // The print dialog answered with a PDF file where the system has no printer.
-TModalAnswers::TAnswer PrintToFile(const std::string& APdf) {
-  return [APdf](QWidget& ADialog) {
-    auto* Output = ADialog.findChild<QLineEdit*>("filename");
-    if (Output != nullptr && Output->isEnabled()) {
-      QTest::mouseClick(Output, Qt::LeftButton);
-      QTest::keyClick(Output, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(Output, QString::fromStdString(APdf));
-    }
-    PressButton("Print")(ADialog);
-  };
-}
-
 TEST(DelftSeriesJourney, TheRibbonOpensTheAnalysisOfTheSelectedHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_delft_series_journey");

@@ -178,6 +178,20 @@ inline TModalAnswers::TAnswer PressButton(const QString& ACaption) {
   };
 }
 
+// The print dialog sent to the PDF file (where the system has no printer the dialog prints to a
+// file, and its name box takes the path), then "Print" pressed.
+inline TModalAnswers::TAnswer PrintToFile(const std::string& APdf) {
+  return [APdf](QWidget& ADialog) {
+    auto* Output = ADialog.findChild<QLineEdit*>("filename");
+    if (Output != nullptr && Output->isEnabled()) {
+      QTest::mouseClick(Output, Qt::LeftButton);
+      QTest::keyClick(Output, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Output, QString::fromStdString(APdf));
+    }
+    PressButton("Print")(ADialog);
+  };
+}
+
 // Opens the menu bar's menu of that caption with a click and clicks through the items (an item
 // with a submenu opens it). Captions are compared without their mnemonic marks.
 inline void ClickMenuPath(QMainWindow& AWindow, std::initializer_list<const char*> APath) {
