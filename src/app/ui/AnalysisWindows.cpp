@@ -13,7 +13,9 @@
 #include "controls/ui/ZtGridToHTML.h"
 #include "app/DocumentRoutines.h"
 #include "app/HulvaneSettings.h"
+#include "drawings/GeometryPlotter.h"
 #include "drawings/ui/LinesPlanForm.h"
+#include "drawings/ui/PlotterUnit.h"
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
@@ -59,6 +61,10 @@ void RegisterAnalysisWindows() {
     const THulvaneSettings* Settings = HulvaneSettings();
     return Settings != nullptr ? Settings->BackColor : clBlack;
   });
+  // Printing the visible entities at a true scale, page by page.
+  RegisterDocumentRoutine("PrintToScale", [](TGeometryInterface& ADocument) { PrintToScale(ADocument); });
+  RegisterDocumentTest("CanPrintToScale", [](TGeometryInterface& ADocument) { return CanPrintToScale(&ADocument); });
+  ProvideActionNeed("PrintToScale");
 }
 
 } // namespace hulvane
