@@ -177,23 +177,32 @@ void TPlotterForm::BuildControls() {
     A->setCheckable(true);
     Orientation->addAction(A);
   }
-  PageBar->addSeparator();
+  Layout->addWidget(PageBar);
+  // The projection and the view's own actions in a bar of their own, so that every one shows.
+  ViewBar = new QToolBar("View", this);
+  const auto AddToView = [this](const char* Hint) {
+    QAction* A = ViewBar->addAction(Hint);
+    A->setToolTip(Hint);
+    return A;
+  };
   auto* Model = new QActionGroup(this);
   const char* ModelHints[3] = {"XY Model Orientation (Waterlines)", "YZ Model Orientation (Stations)",
                                "XZ Model Orientation (Buttocks)"};
+  const char* ModelCaptions[3] = {"XY", "YZ", "XZ"};
   for (int I = 0; I < 3; ++I) {
-    ModelActions[I] = Add(ModelHints[I]);
+    ModelActions[I] = AddToView(ModelHints[I]);
+    ModelActions[I]->setText(ModelCaptions[I]);
     ModelActions[I]->setCheckable(true);
     Model->addAction(ModelActions[I]);
   }
-  PageBar->addSeparator();
-  ZoomExtentsAction = Add("Zoom to Extents");
-  ZoomPageAction = Add("Zoom to Page Extents");
-  ZoomAction = Add("Zoom");
-  PanAction = Add("Pan the Page");
-  OffsetAction = Add("Offset Geometry");
-  ResetOffsetAction = Add("Reset Offset");
-  Layout->addWidget(PageBar);
+  ViewBar->addSeparator();
+  ZoomExtentsAction = AddToView("Zoom to Extents");
+  ZoomPageAction = AddToView("Zoom to Page Extents");
+  ZoomAction = AddToView("Zoom");
+  PanAction = AddToView("Pan the Page");
+  OffsetAction = AddToView("Offset Geometry");
+  ResetOffsetAction = AddToView("Reset Offset");
+  Layout->addWidget(ViewBar);
 
   View = new TOpenGLViewWidget(this);
   View->setMinimumSize(640, 480);

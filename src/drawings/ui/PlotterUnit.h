@@ -61,6 +61,7 @@ public:
   TOpenGLViewWidget* View = nullptr;
   QToolBar* Bar = nullptr;
   QToolBar* PageBar = nullptr;
+  QToolBar* ViewBar = nullptr;
   QAction* PrintAction = nullptr;
   QAction* PrinterSettingsAction = nullptr;
   TZtPrinterComboBox* PrinterBox = nullptr;

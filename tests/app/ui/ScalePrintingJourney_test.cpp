@@ -1,0 +1,140 @@
+// A user opens a document with two named lines and chooses File ▸ Print to Scale...: asked whether
+// to split the elements over pages, the user says yes; in the Scale Printing window the page is
+// turned to landscape, the scale 1:50 chosen from its box, the next page looked at, and both pages
+// printed to a PDF file through the print dialog before the window is closed.
+#include "app/ui/MainForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "drawings/ui/PlotterUnit.h"
+#include "support/WidgetScreens.h"
+
+#include <QComboBox>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QToolBar>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace hulvane::testing {
+namespace scale_printing_journey {
+
+void WriteLines(const std::string& APath) {
+  std::ofstream F(APath);
+  const auto Line = [&F](const char* AName, double ALength, double AZ) {
+    F << "[TPolyline]\nNumPoints=2\n0 0 " << AZ << "\n" << ALength << " 0 " << AZ << "\nName=" << AName << "\n\n";
+  };
+  Line("Sheer", 10, 2);
+  Line("Keel", 8, 0);
+}
+
+int PdfPages(const std::string& APath) {
+  std::ifstream F(APath, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return static_cast<int>(QString::fromLatin1(S.str()).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+void ClickBarAction(QToolBar* ABar, QAction* AAction) {
+  QWidget* Button = ABar->widgetForAction(AAction);
+  ASSERT_NE(Button, nullptr) << AAction->text().toStdString();
+  ASSERT_TRUE(Button->isVisible()) << AAction->text().toStdString();
+  QTest::mouseClick(Button, Qt::LeftButton);
+  QTest::qWait(100);
+}
+
+// The combo box opened by a click and the item of that text clicked in its list.
+void ChooseInCombo(QComboBox* ABox, const QString& AText) {
+  QTest::mouseClick(ABox, Qt::LeftButton);
+  QAbstractItemView* List = ABox->view();
+  ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 3000));
+  const int Row = ABox->findText(AText);
+  ASSERT_GE(Row, 0) << AText.toStdString();
+  const QModelIndex Index = ABox->model()->index(Row, 0);
+  List->scrollTo(Index);
+  // The list takes no click in the moment after it opens.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Index).center());
+  QTest::qWait(100);
+}
+
+TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_scale_printing_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "lines.geo").string();
+  const std::string Pdf = (Folder / "lines_to_scale.pdf").string();
+  WriteLines(File);
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File);
+  ASSERT_NE(Form, nullptr);
+  ASSERT_EQ(Form->Document().Count(), 2);
+
+  struct TSeenInWindow {
+    int Pages = 0, PageAfterNext = -1;
+    std::string ScaleShown, ScaleOfOtherPage;
+    bool Landscape = false, OtherPageLandscape = false, NextEnabledOnLast = true;
+    double PageScale = 0;
+  } Seen;
+  TModalAnswers Answers;
+  Answers.Then(PressButton("Yes"));
+  Answers.Then([&](QWidget& ADialog) {
+    auto* Window = dynamic_cast<TPlotterForm*>(&ADialog);
+    if (Window == nullptr) {
+      ADD_FAILURE() << "not the scale printing window: " << ADialog.windowTitle().toStdString();
+      QTest::keyClick(&ADialog, Qt::Key_Escape);
+      return;
+    }
+    TGeometryPlotter& Plotter = Window->Plotter();
+    Seen.Pages = Plotter.Count();
+    QTest::qWait(200);
+    SaveScreen(Window->grab().toImage(), "scale_printing_opened");
+    ClickBarAction(Window->PageBar, Window->LandscapeAction);
+    ChooseInCombo(Window->ScaleBox, "1:50");
+    Seen.ScaleShown = Window->ScaleBox->currentText().toStdString();
+    Seen.Landscape = Plotter.ActivePage() != nullptr && Plotter.ActivePage()->PageOrientation() == ppLandscape;
+    if (Plotter.ActivePage() != nullptr) Seen.PageScale = Plotter.ActivePage()->PageScale();
+    QTest::qWait(200);
+    SaveScreen(Window->grab().toImage(), "scale_printing_landscape_1_50");
+    ClickBarAction(Window->PageBar, Window->NextPageAction);
+    Seen.PageAfterNext = Plotter.PageIndex();
+    Seen.NextEnabledOnLast = Window->NextPageAction->isEnabled();
+    Seen.ScaleOfOtherPage = Plotter.ScaleFactorStr();
+    Seen.OtherPageLandscape = Plotter.ActivePage() != nullptr && Plotter.ActivePage()->PageOrientation() == ppLandscape;
+    QTest::qWait(200);
+    SaveScreen(Window->View->FrameImage(), "scale_printing_second_page");
+    Answers.Then(PrintToFile(Pdf));
+    ClickBarAction(Window->Bar, Window->PrintAction);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == Window; }, 15000));
+    Window->close();
+  });
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"File", "Print to Scale..."});
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 40000));
+  std::vector<std::string> Titles;
+  for (const auto& S : Answers.Seen) Titles.push_back(S.Class + ": " + S.Title + " " + S.Text);
+  ASSERT_EQ(Answers.Seen.size(), 3u) << ::testing::PrintToString(Titles);
+  EXPECT_EQ(Answers.Seen[0].Text, "Split Geometry elements into separate pages");
+  EXPECT_EQ(Answers.Seen[1].Title, "Scale Printing");
+  EXPECT_EQ(Answers.Seen[2].Class, "QPrintDialog");
+  EXPECT_EQ(Seen.Pages, 2) << "one page for each line";
+  EXPECT_EQ(Seen.ScaleShown, "1:50");
+  EXPECT_TRUE(Seen.Landscape);
+  EXPECT_NEAR(Seen.PageScale, 20, 1e-9) << "1000 mm a metre over 50";
+  EXPECT_EQ(Seen.PageAfterNext, 1);
+  EXPECT_FALSE(Seen.NextEnabledOnLast);
+  EXPECT_EQ(Seen.ScaleOfOtherPage, "1:50") << "settings go to every page";
+  EXPECT_TRUE(Seen.OtherPageLandscape);
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    ASSERT_TRUE(std::filesystem::exists(Pdf));
+    EXPECT_EQ(PdfPages(Pdf), 2);
+  }
+  EXPECT_EQ(Form->Document().Count(), 2) << "printing leaves the document as it was";
+}
+
+} // namespace scale_printing_journey
+} // namespace hulvane::testing
