@@ -313,6 +313,7 @@ void TLinesPlanForm::ConnectControls() {
     });
 
   View->SetBackColor(LinesPlanBackColor());
+  View->SetProjection(cmParallel);
   View->ViewXY();
   View->OnRedraw = [this](TOpenGLViewCore& Sender, IGraphics& G) {
     LinesPlan().SetShowContourTextLines(Sender.InteractionMode() == imUser);

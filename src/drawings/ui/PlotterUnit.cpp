@@ -270,6 +270,7 @@ void TPlotterForm::BuildControls() {
   });
 
   View->SetBackColor(ColorToRGB(clAppWorkSpace));
+  View->SetProjection(cmParallel);
   View->ViewXY();
   View->SetInteractionMode(imUser);
   View->OnRedraw = [this](TOpenGLViewCore&, IGraphics& G) { DrawPreview(G); };

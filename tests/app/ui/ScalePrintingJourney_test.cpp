@@ -8,8 +8,10 @@
 #include "app/ui/Viewform.h"
 #include "drawings/ui/PlotterUnit.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -77,7 +79,8 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     int Pages = 0, PageAfterNext = -1;
     std::string ScaleShown, ScaleOfOtherPage;
     bool Landscape = false, OtherPageLandscape = false, NextEnabledOnLast = true;
-    double PageScale = 0;
+    double PageScale = 0, DraggedMM = 0;
+    TMVector Offset;
   } Seen;
   TModalAnswers Answers;
   Answers.Then(PressButton("Yes"));
@@ -99,6 +102,22 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     if (Plotter.ActivePage() != nullptr) Seen.PageScale = Plotter.ActivePage()->PageScale();
     QTest::qWait(200);
     SaveScreen(Window->grab().toImage(), "scale_printing_landscape_1_50");
+    // The geometry dragged 80 pixels to the right over the sheet: the page's offset follows by the
+    // millimetres those pixels are in the view.
+    ClickBarAction(Window->ViewBar, Window->OffsetAction);
+    TOpenGLViewWidget* View = Window->View;
+    const QPoint From = View->rect().center(), To = From + QPoint(80, 0);
+    Seen.DraggedMM = View->ScreenToWorld(To.x(), To.y()).X - View->ScreenToWorld(From.x(), From.y()).X;
+    QTest::mousePress(View, Qt::LeftButton, {}, From);
+    for (int Step = 1; Step <= 4; ++Step) {
+      QMouseEvent Move(QEvent::MouseMove, QPointF(From + QPoint(20 * Step, 0)), View->mapToGlobal(QPointF(From + QPoint(20 * Step, 0))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(View, &Move);
+      QTest::qWait(30);
+    }
+    QTest::mouseRelease(View, Qt::LeftButton, {}, To);
+    if (Plotter.ActivePage() != nullptr) Seen.Offset = Plotter.ActivePage()->PageOffset();
+    SaveScreen(Window->grab().toImage(), "scale_printing_dragged");
     ClickBarAction(Window->PageBar, Window->NextPageAction);
     Seen.PageAfterNext = Plotter.PageIndex();
     Seen.NextEnabledOnLast = Window->NextPageAction->isEnabled();
@@ -125,6 +144,9 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
   EXPECT_EQ(Seen.ScaleShown, "1:50");
   EXPECT_TRUE(Seen.Landscape);
   EXPECT_NEAR(Seen.PageScale, 20, 1e-9) << "1000 mm a metre over 50";
+  EXPECT_GT(Seen.DraggedMM, 1) << Seen.Offset.X << " " << Seen.Offset.Y;
+  EXPECT_NEAR(Seen.Offset.X, Seen.DraggedMM, 1e-6 + Seen.DraggedMM * 1e-3);
+  EXPECT_NEAR(Seen.Offset.Y, 0, Seen.DraggedMM * 1e-3);
   EXPECT_EQ(Seen.PageAfterNext, 1);
   EXPECT_FALSE(Seen.NextEnabledOnLast);
   EXPECT_EQ(Seen.ScaleOfOtherPage, "1:50") << "settings go to every page";
