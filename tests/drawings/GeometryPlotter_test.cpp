@@ -7,6 +7,7 @@
 
 #include "drawings/GLinesPlan.h"
 #include "drawings/GeometryPlotter.h"
+#include "PageMetricsFixture.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Exception.h"
@@ -17,19 +18,7 @@
 namespace hulvane {
 namespace {
 
-// An A4 sheet with 5 mm margins at 600 dpi.
-TPrinterPageMetrics A4() {
-  TPrinterPageMetrics M;
-  M.PhysicalWidthMM = 210;
-  M.PhysicalHeightMM = 297;
-  M.PrintableWidthMM = 200;
-  M.PrintableHeightMM = 287;
-  M.LeftMarginMM = M.TopMarginMM = M.RightMarginMM = M.BottomMarginMM = 5;
-  M.WidthDPI = M.HeightDPI = 600;
-  M.WidthPixels = 4724;
-  M.HeightPixels = 6780;
-  return M;
-}
+TPrinterPageMetrics A4() { return testing::A4Sheet(600); }
 
 double Distance(const TMVector& A, const TMVector& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
 

@@ -203,7 +203,7 @@ void TLinesPlanForm::BuildControls() {
   Scroll->setWidget(Panel);
   Scroll->setMinimumWidth(Panel->sizeHint().width() + 24);
   Layout->addWidget(Scroll);
-  resize(1100, 760);
+  resize(1260, 800);
 }
 
 void TLinesPlanForm::ConnectControls() {

@@ -103,12 +103,6 @@ TExtent ExtentOf(const std::vector<std::array<double, 2>>& ALine) {
   return {MaxX - MinX, MaxY - MinY};
 }
 
-void ClickToolAction(QToolBar* ABar, QAction* AAction) {
-  QWidget* Button = ABar->widgetForAction(AAction);
-  ASSERT_NE(Button, nullptr) << AAction->text().toStdString();
-  QTest::mouseClick(Button, Qt::LeftButton);
-}
-
 // The entity's row in the Entities tree, clicked.
 bool ClickInEntitiesTree(const QString& AStart) {
   QTreeWidget* Tree = ShowEntitiesTree();
@@ -203,13 +197,13 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
 
     // Export to DXF through the save dialog.
     Answers.Then(TypeFileName(Dxf));
-    ClickToolAction(Window->OutputBar, Window->ExportDxfAction);
+    ClickToolBarAction(Window->OutputBar, Window->ExportDxfAction);
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(Dxf); }, 8000));
     QTest::qWait(100);
 
     // Printed through the print dialog.
     Answers.Then(PrintToFile(Pdf));
-    ClickToolAction(Window->OutputBar, Window->PrintAction);
+    ClickToolBarAction(Window->OutputBar, Window->PrintAction);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == Window; }, 15000));
     QTest::qWait(300);

@@ -7,18 +7,17 @@
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "drawings/ui/PlotterUnit.h"
+#include "support/PdfPages.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace hulvane::testing {
@@ -33,33 +32,17 @@ void WriteLines(const std::string& APath) {
   Line("Keel", 8, 0);
 }
 
-int PdfPages(const std::string& APath) {
-  std::ifstream F(APath, std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  return static_cast<int>(QString::fromLatin1(S.str()).count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
-void ClickBarAction(QToolBar* ABar, QAction* AAction) {
-  QWidget* Button = ABar->widgetForAction(AAction);
-  ASSERT_NE(Button, nullptr) << AAction->text().toStdString();
-  ASSERT_TRUE(Button->isVisible()) << AAction->text().toStdString();
-  QTest::mouseClick(Button, Qt::LeftButton);
-  QTest::qWait(100);
-}
-
-// The combo box opened by a click and the item of that text clicked in its list.
+// The combo box opened by a click, its list walked down with the arrow key to the item of that
+// text and the item taken with Return.
 void ChooseInCombo(QComboBox* ABox, const QString& AText) {
+  const int Row = ABox->findText(AText);
+  ASSERT_GE(Row, 0) << AText.toStdString();
   QTest::mouseClick(ABox, Qt::LeftButton);
   QAbstractItemView* List = ABox->view();
   ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 3000));
-  const int Row = ABox->findText(AText);
-  ASSERT_GE(Row, 0) << AText.toStdString();
-  const QModelIndex Index = ABox->model()->index(Row, 0);
-  List->scrollTo(Index);
-  // The list takes no click in the moment after it opens.
-  QTest::qWait(QApplication::doubleClickInterval() + 100);
-  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Index).center());
+  QTest::qWait(100);
+  for (int I = ABox->currentIndex(); I < Row; ++I) QTest::keyClick(List, Qt::Key_Down);
+  QTest::keyClick(List, Qt::Key_Return);
   QTest::qWait(100);
 }
 
@@ -95,7 +78,7 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     Seen.Pages = Plotter.Count();
     QTest::qWait(200);
     SaveScreen(Window->grab().toImage(), "scale_printing_opened");
-    ClickBarAction(Window->PageBar, Window->LandscapeAction);
+    ClickToolBarAction(Window->PageBar, Window->LandscapeAction);
     ChooseInCombo(Window->ScaleBox, "1:50");
     Seen.ScaleShown = Window->ScaleBox->currentText().toStdString();
     Seen.Landscape = Plotter.ActivePage() != nullptr && Plotter.ActivePage()->PageOrientation() == ppLandscape;
@@ -104,7 +87,7 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     SaveScreen(Window->grab().toImage(), "scale_printing_landscape_1_50");
     // The geometry dragged 80 pixels to the right over the sheet: the page's offset follows by the
     // millimetres those pixels are in the view.
-    ClickBarAction(Window->ViewBar, Window->OffsetAction);
+    ClickToolBarAction(Window->ViewBar, Window->OffsetAction);
     TOpenGLViewWidget* View = Window->View;
     const QPoint From = View->rect().center(), To = From + QPoint(80, 0);
     Seen.DraggedMM = View->ScreenToWorld(To.x(), To.y()).X - View->ScreenToWorld(From.x(), From.y()).X;
@@ -118,7 +101,7 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     QTest::mouseRelease(View, Qt::LeftButton, {}, To);
     if (Plotter.ActivePage() != nullptr) Seen.Offset = Plotter.ActivePage()->PageOffset();
     SaveScreen(Window->grab().toImage(), "scale_printing_dragged");
-    ClickBarAction(Window->PageBar, Window->NextPageAction);
+    ClickToolBarAction(Window->PageBar, Window->NextPageAction);
     Seen.PageAfterNext = Plotter.PageIndex();
     Seen.NextEnabledOnLast = Window->NextPageAction->isEnabled();
     Seen.ScaleOfOtherPage = Plotter.ScaleFactorStr();
@@ -126,7 +109,7 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
     QTest::qWait(200);
     SaveScreen(Window->View->FrameImage(), "scale_printing_second_page");
     Answers.Then(PrintToFile(Pdf));
-    ClickBarAction(Window->Bar, Window->PrintAction);
+    ClickToolBarAction(Window->Bar, Window->PrintAction);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == Window; }, 15000));
     Window->close();
   });
@@ -153,7 +136,7 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
   EXPECT_TRUE(Seen.OtherPageLandscape);
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     ASSERT_TRUE(std::filesystem::exists(Pdf));
-    EXPECT_EQ(PdfPages(Pdf), 2);
+    EXPECT_EQ(PdfPageCount(Pdf), 2);
   }
   EXPECT_EQ(Form->Document().Count(), 2) << "printing leaves the document as it was";
 }

@@ -5,35 +5,22 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "drawings/PageMetricsFixture.h"
 #include "drawings/ui/PlotterUnit.h"
 #include "entities/curves/GeoPline.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
+#include "support/PdfPages.h"
 #include "support/WidgetScreens.h"
 
 namespace hulvane {
 namespace {
 
-// The 200 x 287 mm printable area of an A4 sheet with 5 mm margins.
-TPrinterPageMetrics A4(int Dpi) {
-  TPrinterPageMetrics M;
-  M.PhysicalWidthMM = 210;
-  M.PhysicalHeightMM = 297;
-  M.PrintableWidthMM = 200;
-  M.PrintableHeightMM = 287;
-  M.LeftMarginMM = M.TopMarginMM = M.RightMarginMM = M.BottomMarginMM = 5;
-  M.WidthDPI = M.HeightDPI = Dpi;
-  M.WidthPixels = static_cast<int>(std::lround(200 / 25.4 * Dpi));
-  M.HeightPixels = static_cast<int>(std::lround(287 / 25.4 * Dpi));
-  return M;
-}
+TPrinterPageMetrics A4(int Dpi) { return testing::A4Sheet(Dpi); }
 
 TGeometry* AddLine(TGeometryInterface& ADoc, double X1, double X2, double Y) {
   auto Line = std::make_unique<TGeoPline>();
@@ -105,14 +92,6 @@ TEST(ScalePrinting, LengthsOnThePrinterCanvasAreTrueToScale) {
   }
 }
 
-int PdfPages(const QString& APath) {
-  std::ifstream F(APath.toStdString(), std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  const QString Text = QString::fromLatin1(S.str());
-  return static_cast<int>(Text.count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
 // Printing pages 2 to 3 of three prints the pages with indexes 1 and 2, a sheet each; a range
 // beyond the pages is brought within them.
 TEST(ScalePrinting, APageRangePrintsOneSheetPerPage) {
@@ -132,7 +111,7 @@ TEST(ScalePrinting, APageRangePrintsOneSheetPerPage) {
     const QString File = Folder.filePath(QString("pages_%1_%2.pdf").arg(C.From).arg(C.To));
     Printer.setOutputFileName(File);
     PrintPlotterPages(Plotter, Printer, C.From, C.To, "");
-    EXPECT_EQ(PdfPages(File), C.Sheets) << C.From << ".." << C.To;
+    EXPECT_EQ(testing::PdfPageCount(File.toStdString()), C.Sheets) << C.From << ".." << C.To;
     EXPECT_EQ(Printer.pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(Printer.docName().toStdString().find(" - Plotter") != std::string::npos, true);
   }
