@@ -2,14 +2,15 @@
 // its lines plan from the ribbon (Analysis and Output ▸ Generate Lines Plan...). The window shows
 // the plan; the user turns the border on, adds waterlines through the range dialog, exports the
 // plan to DXF, prints it to a PDF file through the print dialog and closes the window by its title
-// bar. The settings then stay in the document's hidden lines plan entity, and the
-// same plan opens again with them.
+// bar. The settings then stay in the document's hidden lines plan entity; the same plan opens
+// again with them and turns its drawing into polylines of the document.
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "drawings/GLinesPlan.h"
 #include "drawings/ui/LinesPlanForm.h"
+#include "entities/curves/GeoPList.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
@@ -290,6 +291,9 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
     if (auto* Window = dynamic_cast<TLinesPlanForm*>(&ADialog)) {
       ReopenedBorder = Window->BorderBox->isChecked();
       ReopenedWaterlines = Rows(Window->Stations[TLinesPlanForm::skWaterlines].List);
+      // The drawing as polylines of the document, which closes the window.
+      ClickToolBarAction(Window->OutputBar, Window->PolylineAction);
+      return;
     }
     QTest::keyClick(&ADialog, Qt::Key_Escape);
   });
@@ -301,6 +305,14 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   int Plans = 0;
   for (int I = 0; I < Form->Document().Count(); ++I) Plans += dynamic_cast<TGeoLinesPlan*>(Form->Document().GetObject(I)) != nullptr;
   EXPECT_EQ(Plans, 1) << "the second opening reuses the plan";
+  // The polyline drawing holds what the DXF file held, line for line.
+  TGeoPList* Drawing = nullptr;
+  for (int I = 0; I < Form->Document().Count(); ++I)
+    if (auto* Lines = dynamic_cast<TGeoPList*>(Form->Document().GetObject(I))) Drawing = Lines;
+  ASSERT_NE(Drawing, nullptr) << "Polyline Lines Plan adds the drawing";
+  size_t DxfLines = 0;
+  for (const auto& [Name, Lines] : Layers) DxfLines += Lines.size();
+  EXPECT_EQ(size_t(Drawing->PolyList().Count()), DxfLines);
 }
 
 } // namespace lines_plan_journey
