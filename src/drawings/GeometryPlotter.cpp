@@ -8,6 +8,7 @@
 #include "foundation/ZtWinTools.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
+#include "view3d/MatrixPipeline.h"
 
 namespace hulvane {
 
@@ -118,6 +119,49 @@ TMVector TGeometryPage::PagePoint(const TMVector& P, bool OnPaper) {
   return {Width / 2 - FPageOffset.Y - Y, Height / 2 + FPageOffset.X + X, 0};
 }
 
+TMMatrix TGeometryPage::PageTransformation(bool OnPaper) {
+  // The placement is affine: its images of the origin and the three unit points give the matrix.
+  const TMVector O = PagePoint({0, 0, 0}, OnPaper);
+  const TMVector X = VectorSubtract(O, PagePoint({1, 0, 0}, OnPaper));
+  const TMVector Y = VectorSubtract(O, PagePoint({0, 1, 0}, OnPaper));
+  const TMVector Z = VectorSubtract(O, PagePoint({0, 0, 1}, OnPaper));
+  return {X.X, Y.X, Z.X, O.X, X.Y, Y.Y, Z.Y, O.Y, X.Z, Y.Z, Z.Z, O.Z, 0, 0, 0, 1};
+}
+
+void TGeometryPage::DrawEntities(IGraphics& View, bool OnPaper) {
+  TMatrixPipeline Pipeline;
+  Pipeline.SetOutput(&View);
+  Pipeline.SetTransformation(PageTransformation(OnPaper));
+  for (TGeometry* G : FGeometry) G->Draw(Pipeline);
+}
+
+TPrinterPageMetrics TGeometryPage::PageMetrics() const {
+  const TPrinterPageMetrics& M = FGeometryPlotter->Metrics();
+  return FPageOrientation == ppLandscape ? LandscapeMetrics(M) : M;
+}
+
+TMaxMin TGeometryPage::PageExtents() const {
+  const TPrinterPageMetrics M = PageMetrics();
+  TMaxMin Box;
+  Box.MinX = -M.LeftMarginMM;
+  Box.MinY = -M.BottomMarginMM;
+  Box.MinZ = -1;
+  Box.MaxX = M.PhysicalWidthMM - M.LeftMarginMM;
+  Box.MaxY = M.PhysicalHeightMM - M.BottomMarginMM;
+  Box.MaxZ = 1;
+  return Box;
+}
+
+void TGeometryPage::BeginEditOffset(IGraphics& View, int X, int Y) {
+  FInitialPageOffset = FPageOffset;
+  FInitialPosition = View.ScreenToWorld(X, Y);
+}
+
+void TGeometryPage::DoEditOffset(IGraphics& View, int X, int Y) {
+  const TMVector Now = View.ScreenToWorld(X, Y);
+  FPageOffset = VectorAdd(FInitialPageOffset, VectorSubtract(FInitialPosition, Now));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The plotter
 
@@ -177,6 +221,27 @@ void TGeometryPlotter::SetPageOrientation(TPlotterPageOrientation Value) {
 
 void TGeometryPlotter::ResetOffsets() {
   ForPages([&](TGeometryPage& P) { P.ResetOffsets(); });
+}
+
+void TGeometryPlotter::BeginEditOffset(IGraphics& View, int X, int Y) {
+  if (TGeometryPage* Page = ActivePage()) Page->BeginEditOffset(View, X, Y);
+}
+
+void TGeometryPlotter::DoEditOffset(IGraphics& View, int X, int Y) {
+  if (TGeometryPage* Page = ActivePage()) Page->DoEditOffset(View, X, Y);
+}
+
+void TGeometryPlotter::EndEditOffset(IGraphics& View, int X, int Y) {
+  if (TGeometryPage* Page = ActivePage()) Page->EndEditOffset(View, X, Y);
+}
+
+bool CanPrintToScale(const TGeometryList* AList) {
+  if (AList == nullptr) return false;
+  for (int I = 0; I < AList->Count(); ++I) {
+    const TGeometry* G = AList->GetObject(I);
+    if (G != nullptr && !G->Style().Contains(gsHiddenData)) return true;
+  }
+  return false;
 }
 
 } // namespace hulvane

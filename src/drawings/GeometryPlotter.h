@@ -13,6 +13,7 @@
 
 namespace hulvane {
 
+class IGraphics;
 class TGeometry;
 class TGeometryList;
 class TGeometryPlotter;
@@ -68,12 +69,27 @@ public:
   // A model point in millimetres from the lower-left corner of the printable area: on paper a
   // landscape page is turned by 90 degrees, on screen it is laid out wide.
   TMVector PagePoint(const TMVector& P, bool OnPaper);
+  // The same placement as one matrix, for drawing the entities through it.
+  TMMatrix PageTransformation(bool OnPaper);
+  // The page's entities in millimetres from the printable area's lower-left corner: laid out for
+  // the screen (the preview) or for the portrait sheet (printing).
+  void DrawEntities(IGraphics& View, bool OnPaper);
+  // The metrics the page is laid out with: the landscape ones for a landscape page.
+  TPrinterPageMetrics PageMetrics() const;
+  // The whole sheet about the printable area, for zooming the preview to the paper.
+  TMaxMin PageExtents() const;
+
+  // Dragging the geometry over the page: the offset follows the world point under the mouse.
+  void BeginEditOffset(IGraphics& View, int X, int Y);
+  void DoEditOffset(IGraphics& View, int X, int Y);
+  void EndEditOffset(IGraphics&, int, int) {}
 
 private:
   // The point's two coordinates across and up in the projection, about the entities' centre.
   TMVector Projected(const TMVector& P, const TMaxMin& ASize) const;
 
   TMVector FPageOffset;
+  TMVector FInitialPageOffset, FInitialPosition;
   TGeometryModelOrientation FModelOrientation = moXY;
   TPlotterPageOrientation FPageOrientation = ppPortrait;
   TGeometryPlotter* FGeometryPlotter;
@@ -114,6 +130,11 @@ public:
   void SetPageOrientation(TPlotterPageOrientation Value);
   void ResetOffsets();
 
+  // The active page's offset drag; nothing without pages.
+  void BeginEditOffset(IGraphics& View, int X, int Y);
+  void DoEditOffset(IGraphics& View, int X, int Y);
+  void EndEditOffset(IGraphics& View, int X, int Y);
+
 private:
   template <class F>
   void ForPages(F&& Apply);
@@ -123,7 +144,10 @@ private:
   TDesignUnits FDesignUnits = duMetres;
   std::vector<std::unique_ptr<TGeometryPage>> FPages;
   int FPageIndex = 0;
-  bool FSettingsForAllPages = false;
+  bool FSettingsForAllPages = true;
 };
+
+// A document with at least one entity that is not hidden data.
+bool CanPrintToScale(const TGeometryList* AList);
 
 } // namespace hulvane

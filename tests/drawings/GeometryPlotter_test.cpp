@@ -7,28 +7,18 @@
 
 #include "drawings/GLinesPlan.h"
 #include "drawings/GeometryPlotter.h"
+#include "PageMetricsFixture.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPline.h"
 #include "foundation/Exception.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace {
 
-// An A4 sheet with 5 mm margins at 600 dpi.
-TPrinterPageMetrics A4() {
-  TPrinterPageMetrics M;
-  M.PhysicalWidthMM = 210;
-  M.PhysicalHeightMM = 297;
-  M.PrintableWidthMM = 200;
-  M.PrintableHeightMM = 287;
-  M.LeftMarginMM = M.TopMarginMM = M.RightMarginMM = M.BottomMarginMM = 5;
-  M.WidthDPI = M.HeightDPI = 600;
-  M.WidthPixels = 4724;
-  M.HeightPixels = 6780;
-  return M;
-}
+TPrinterPageMetrics A4() { return testing::A4Sheet(600); }
 
 double Distance(const TMVector& A, const TMVector& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
 
@@ -213,6 +203,8 @@ TEST_F(ScalePlotting, SettingsForAllPagesReachEveryPageOrNone) {
   AddBox(10, 3, 2);
   AddBox(4, 1, 1);
   Plotter.AddGeometry(Doc, pgMultiPage);
+  EXPECT_TRUE(Plotter.SettingsForAllPages()) << "a new plotter sets every page";
+  Plotter.SetSettingsForAllPages(false);
   Plotter.SetScaleFactorStr("1:10");
   EXPECT_EQ(Plotter.GetPage(0)->ScaleFactorStr(), "1:10");
   EXPECT_EQ(Plotter.GetPage(1)->ScaleFactorStr(), "1:1") << "only the active page";
@@ -222,6 +214,104 @@ TEST_F(ScalePlotting, SettingsForAllPagesReachEveryPageOrNone) {
   for (int I = 0; I < Plotter.Count(); ++I) EXPECT_EQ(Plotter.GetPage(I)->ScaleFactorStr(), "1:25");
   Plotter.SetModelOrientation(moXZ);
   for (int I = 0; I < Plotter.Count(); ++I) EXPECT_EQ(Plotter.GetPage(I)->ModelOrientation(), moXZ);
+}
+
+// The page's placement as one matrix is the placement point by point, for every projection and
+// orientation, on the screen and on paper, also with an offset and scaled to fit.
+TEST_F(ScalePlotting, ThePageMatrixPlacesPointsAsThePageDoes) {
+  AddBox(10, 3, 2);
+  AddLine({-2, 1, 0.5}, {12, -4, 3});
+  Plotter.AddGeometry(Doc, pgSinglePage);
+  TGeometryPage& Page = *Plotter.ActivePage();
+  const TMVector Points[] = {{0, 0, 0}, {10, 1.5, 2}, {-2, 1, 0.5}, {7.25, -0.5, 1.75}};
+  for (const bool Fit : {false, true})
+    for (const auto Model : {moXY, moYZ, moXZ})
+      for (const auto Orientation : {ppPortrait, ppLandscape})
+        for (const bool OnPaper : {false, true}) {
+          Page.SetScaleToFit(Fit);
+          Page.SetUnitsScaleFactor(0.02);
+          Page.SetModelOrientation(Model);
+          Page.SetPageOrientation(Orientation);
+          Page.SetPageOffset({7, -3, 0});
+          const TMMatrix M = Page.PageTransformation(OnPaper);
+          for (const TMVector& P : Points) {
+            Page.SetPageOffset({7, -3, 0});
+            const TMVector Want = Page.PagePoint(P, OnPaper);
+            const TMVector Got = TransformPoint(M, P);
+            EXPECT_NEAR(Got.X, Want.X, 1e-9) << Fit << Model << Orientation << OnPaper;
+            EXPECT_NEAR(Got.Y, Want.Y, 1e-9) << Fit << Model << Orientation << OnPaper;
+            EXPECT_NEAR(Got.Z, 0, 1e-9);
+          }
+        }
+}
+
+// The entities drawn through the page: a 10 m line at 1:50 is 200 mm long on the sheet, centred
+// on the printable area, across a portrait sheet and up a landscape one turned on paper.
+TEST_F(ScalePlotting, EntitiesAreDrawnInMillimetresOnThePage) {
+  AddLine({0, 0, 0}, {10, 0, 0});
+  Plotter.AddGeometry(Doc, pgSinglePage);
+  Plotter.SetScaleFactorStr("1:50");
+  struct Case {
+    TPlotterPageOrientation Orientation;
+    bool OnPaper;
+    TMVector Start, End; // worked by hand on the 200 x 287 mm printable area
+  };
+  const Case Cases[] = {{ppPortrait, true, {0, 143.5, 0}, {200, 143.5, 0}},
+                        {ppLandscape, false, {43.5, 100, 0}, {243.5, 100, 0}},
+                        {ppLandscape, true, {100, 43.5, 0}, {100, 243.5, 0}}};
+  for (const Case& C : Cases) {
+    Plotter.SetPageOrientation(C.Orientation);
+    testing::RecordingGraphics View;
+    Plotter.ActivePage()->DrawEntities(View, C.OnPaper);
+    // The line's own strokes (its end marks aside) run from the start to the end.
+    TMaxMin Drawn;
+    for (const auto& Item : View.Items)
+      if (Item.What == testing::RecordingGraphics::kLine || Item.What == testing::RecordingGraphics::kStrip ||
+          Item.What == testing::RecordingGraphics::kPolyline)
+        for (const TMVector& P : Item.Points) Drawn.Add(P);
+    EXPECT_NEAR(Drawn.MinX, std::min(C.Start.X, C.End.X), 1e-9) << C.Orientation << C.OnPaper;
+    EXPECT_NEAR(Drawn.MaxX, std::max(C.Start.X, C.End.X), 1e-9) << C.Orientation << C.OnPaper;
+    EXPECT_NEAR(Drawn.MinY, std::min(C.Start.Y, C.End.Y), 1e-9) << C.Orientation << C.OnPaper;
+    EXPECT_NEAR(Drawn.MaxY, std::max(C.Start.Y, C.End.Y), 1e-9) << C.Orientation << C.OnPaper;
+  }
+}
+
+// The sheet about the printable area, turned for a landscape page; the offset follows the
+// world point dragged, and scaling to fit puts it back.
+TEST_F(ScalePlotting, PageExtentsAndOffsetDrag) {
+  AddBox(10, 3, 2);
+  Plotter.AddGeometry(Doc, pgSinglePage);
+  TGeometryPage& Page = *Plotter.ActivePage();
+  const TMaxMin Portrait = Page.PageExtents();
+  EXPECT_EQ(std::vector<double>({Portrait.MinX, Portrait.MinY, Portrait.MaxX, Portrait.MaxY}),
+            std::vector<double>({-5, -5, 205, 292}));
+  Page.SetPageOrientation(ppLandscape);
+  const TMaxMin Landscape = Page.PageExtents();
+  EXPECT_EQ(std::vector<double>({Landscape.MinX, Landscape.MinY, Landscape.MaxX, Landscape.MaxY}),
+            std::vector<double>({-5, -5, 292, 205}));
+
+  testing::RecordingGraphics View; // pixel = 10 x millimetres, y up
+  Plotter.BeginEditOffset(View, 100, -50);
+  Plotter.DoEditOffset(View, 160, -90);
+  Plotter.EndEditOffset(View, 160, -90);
+  EXPECT_NEAR(Page.PageOffset().X, 6, 1e-9);
+  EXPECT_NEAR(Page.PageOffset().Y, 4, 1e-9);
+  Plotter.BeginEditOffset(View, 0, 0);
+  Plotter.DoEditOffset(View, -20, 0);
+  EXPECT_NEAR(Page.PageOffset().X, 4, 1e-9) << "a second drag starts from where the first ended";
+  Page.SetScaleToFit(true);
+  (void)Page.PagePoint({0, 0, 0}, false);
+  EXPECT_EQ(Page.PageOffset().X, 0);
+  EXPECT_EQ(Page.PageOffset().Y, 0);
+}
+
+TEST_F(ScalePlotting, ScalePrintingNeedsAVisibleEntity) {
+  EXPECT_FALSE(CanPrintToScale(nullptr));
+  EXPECT_FALSE(CanPrintToScale(&Doc));
+  Doc.Add(std::make_unique<TGeoLinesPlan>());
+  EXPECT_FALSE(CanPrintToScale(&Doc)) << "settings alone print nothing";
+  AddLine({0, 0, 0}, {1, 0, 0});
+  EXPECT_TRUE(CanPrintToScale(&Doc));
 }
 
 } // namespace

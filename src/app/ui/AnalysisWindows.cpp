@@ -17,6 +17,10 @@
 #include "app/ActionTable.h"
 #include "controls/ui/ZtGridToHTML.h"
 #include "app/DocumentRoutines.h"
+#include "app/HulvaneSettings.h"
+#include "drawings/GeometryPlotter.h"
+#include "drawings/ui/LinesPlanForm.h"
+#include "drawings/ui/PlotterUnit.h"
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
@@ -77,6 +81,16 @@ void RegisterAnalysisWindows() {
     for (auto& [Name, Checked] : AOffered) Checked = Dialog.Items().GetSelectionByGeometry(List.GetObjectByName(Name));
     return true;
   };
+  // "Generate Lines Plan..." makes or finds the plan's settings entity, which opens its window on
+  // the application's background colour.
+  RegisterLinesPlanForm([] {
+    const THulvaneSettings* Settings = HulvaneSettings();
+    return Settings != nullptr ? Settings->BackColor : clBlack;
+  });
+  // Printing the visible entities at a true scale, page by page.
+  RegisterDocumentRoutine("PrintToScale", [](TGeometryInterface& ADocument) { PrintToScale(ADocument); });
+  RegisterDocumentTest("CanPrintToScale", [](TGeometryInterface& ADocument) { return CanPrintToScale(&ADocument); });
+  ProvideActionNeed("PrintToScale");
 }
 
 } // namespace hulvane

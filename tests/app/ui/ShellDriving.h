@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -178,7 +179,8 @@ inline TModalAnswers::TAnswer PressButton(const QString& ACaption) {
   };
 }
 
-// The print dialog answered with a PDF file where the system has no printer.
+// The print dialog sent to the PDF file (where the system has no printer the dialog prints to a
+// file, and its name box takes the path), then "Print" pressed.
 inline TModalAnswers::TAnswer PrintToFile(const std::string& APdf) {
   return [APdf](QWidget& ADialog) {
     auto* Output = ADialog.findChild<QLineEdit*>("filename");
@@ -189,6 +191,15 @@ inline TModalAnswers::TAnswer PrintToFile(const std::string& APdf) {
     }
     PressButton("Print")(ADialog);
   };
+}
+
+// The tool bar's button of the action, clicked (it must show).
+inline void ClickToolBarAction(QToolBar* ABar, QAction* AAction) {
+  QWidget* Button = ABar->widgetForAction(AAction);
+  ASSERT_NE(Button, nullptr) << AAction->text().toStdString();
+  ASSERT_TRUE(Button->isVisible()) << AAction->text().toStdString();
+  QTest::mouseClick(Button, Qt::LeftButton);
+  QTest::qWait(100);
 }
 
 // Opens the menu bar's menu of that caption with a click and clicks through the items (an item

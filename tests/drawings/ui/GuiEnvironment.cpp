@@ -1,0 +1,6 @@
+#include "support/WidgetScreens.h"
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const kGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new hulvane::testing::GuiApplicationEnvironment);
+} // namespace
