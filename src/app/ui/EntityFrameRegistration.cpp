@@ -3,6 +3,7 @@
 #include "app/ActionTable.h"
 #include "app/DocumentOperations.h"
 #include "app/DocumentRoutines.h"
+#include "model/document/GeometryInterface.h"
 
 #include "controls/ExportSelection.h"
 #include "controls/ui/ExportSelectionForm.h"
@@ -21,6 +22,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
+#include "images/ui/ImageEditorForm.h"
 #include "images/ui/ImagePlaneFrames.h"
 #include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
 #include "hullgen/parametric/entities/ui/WiroFrameRegistration.h"
@@ -83,6 +85,12 @@ void RegisterAllEntityFrames() {
     return true;
   };
   images::RegisterImagePlaneFrames();
+  // The picture editor: the document window's command opens it empty, a plane's command on it.
+  images::RegisterImageEditor();
+  ProvideActionNeed("ImageEditor");
+  RegisterDocumentRoutine("ImageEditor", [](TGeometryInterface& ADocument) {
+    images::TImageEditorForm::CreateImageEditor(&ADocument, nullptr);
+  });
   // The exports of DXF, IGES and ACIS ask about the selection in this dialog.
   SetExportSelectionQuestion(ShowExportSelectionDialog);
   // The interactive IGES export asks for its units, author and organisation in this form.

@@ -24,6 +24,8 @@ public:
   QLabel* TitleLabel = nullptr;
   QPushButton* ApplyButton = nullptr;
   QPushButton* CancelButton = nullptr;
+  // The frame leaves its tool (the tool stays alive): its links go now, before the frame is freed.
+  void LeaveTool() { ReleaseAllLinks(); }
 
 protected:
   TBitmapOperationFrame(QWidget* AParent, const char* ATitle, const char* AApplyCaption);

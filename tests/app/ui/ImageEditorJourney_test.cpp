@@ -1,0 +1,162 @@
+// An image plane's "Edit Image..." from its menu in the Entities window opens the picture editor
+// on the plane's picture; the crop tool's frame shows the dragged rectangle; closing the window
+// unsaved leaves the plane as it was.
+#include "app/ui/MainForm.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtImageView.h"
+#include "images/planes/GImagePlane.h"
+#include "images/ui/ImageEditorForm.h"
+#include "images/ui/ImageEditorFrames.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace hulvane::testing {
+namespace image_editor_journey {
+
+using images::TGeoImagePlane;
+using images::TImageEditorForm;
+
+// 120 x 60: a pale paper with a dark square in the middle.
+images::TBitmap Drawing() {
+  images::TBitmap B(120, 60);
+  B.Fill(RGBColor(230, 230, 210));
+  for (int Y = 20; Y < 40; ++Y)
+    for (int X = 50; X < 70; ++X) B.SetPixelColor(X, Y, RGBColor(30, 30, 90));
+  return B;
+}
+
+void ClickAction(TImageEditorForm& AForm, const char* ACaption) {
+  QAction* A = AForm.Action(ACaption);
+  ASSERT_NE(A, nullptr) << ACaption;
+  AForm.UpdateActions();
+  ASSERT_TRUE(A->isEnabled()) << ACaption << " is disabled";
+  QWidget* Button = AForm.ToolBar()->widgetForAction(A);
+  ASSERT_NE(Button, nullptr) << ACaption;
+  QTest::mouseClick(Button, Qt::LeftButton);
+  QTest::qWait(80);
+}
+
+// A drag with the left button over the viewer, between two picture points.
+void DragOnPicture(TZtImageView& AView, TPointF AFrom, TPointF ATo) {
+  auto At = [&](TPointF P) {
+    const TPoint S = AView.WorldToScreen(P);
+    return QPoint(S.X, S.Y);
+  };
+  QWidget* Port = AView.viewport();
+  QTest::mousePress(Port, Qt::LeftButton, {}, At(AFrom));
+  for (double F : {0.5, 1.0}) {
+    const QPoint P = At({AFrom.X + F * (ATo.X - AFrom.X), AFrom.Y + F * (ATo.Y - AFrom.Y)});
+    QMouseEvent Move(QEvent::MouseMove, QPointF(P), Port->mapToGlobal(QPointF(P)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(Port, &Move);
+  }
+  QTest::mouseRelease(Port, Qt::LeftButton, {}, At(ATo));
+  QTest::qWait(50);
+}
+
+TEST(ImageEditorJourney, EditImageOpensThePlanesPictureAndTheCropFrameFollowsTheDrag) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_journey");
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoImagePlane* Plane = images::CreateFromImage(Drawing(), Form->Document(), "drawing");
+    ASSERT_NE(Plane, nullptr);
+    images::TImagePlaneRectangle& E = Plane->Image().Extents();
+    const double L = E.Left(), T = E.Top(), R = E.Right(), B = E.Bottom();
+    ASSERT_GT(R - L, 0);
+    ASSERT_GT(T - B, 0);
+
+    const TUndoStack& Undos = Form->Document().UndoManager()->UndoStack();
+    const int UndosBefore = Undos.Count();
+
+    // What happens in the editor, once it is open.
+    bool Edited = false;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr) << ADialog.metaObject()->className();
+      ASSERT_EQ(Editor->PageControl()->PageCount(), 1);
+      images::TImageTabFrame* Tab = Editor->ActiveTab();
+      ASSERT_NE(Tab, nullptr);
+      EXPECT_EQ(Tab->Caption(), "ImagePlane: drawing");
+      EXPECT_EQ(Editor->windowTitle(), "Image Editor - ImagePlane: drawing");
+      Editor->UpdateActions();
+      EXPECT_FALSE(Editor->Action("Create Image Plane")->isEnabled());
+      EXPECT_FALSE(Editor->Action("&Save")->isEnabled());
+      EXPECT_FALSE(Editor->Action("Undo")->isEnabled());
+      Tab->Viewer()->SetZoom(1);
+      QTest::qWait(100);
+
+      ClickAction(*Editor, "Crop");
+      auto* Frame = dynamic_cast<images::TZtCropFrame*>(Editor->EditFrame());
+      ASSERT_NE(Frame, nullptr) << "the crop frame in the panel";
+      QTest::qWait(100);
+      DragOnPicture(*Tab->Viewer(), {30, 15}, {90, 45});
+      QTest::qWait(100);
+      EXPECT_EQ(Frame->Edges[0]->Value(), 30);
+      EXPECT_EQ(Frame->Edges[1]->Value(), 15);
+      EXPECT_EQ(Frame->Edges[2]->Value(), 90);
+      EXPECT_EQ(Frame->Edges[3]->Value(), 45);
+      SaveScreen(Editor->grab().toImage(), "image_editor_journey_01_crop");
+
+      Edited = true;
+      Editor->close();
+    });
+
+    // Entities window ▸ tree ▸ right click on the plane ▸ "Edit Image...".
+    QTreeWidget* Tree = ShowEntitiesTree();
+    ASSERT_NE(Tree, nullptr);
+    QTreeWidgetItem* Item = FindEntityItem(Tree, "drawing");
+    ASSERT_NE(Item, nullptr);
+    const QPoint On = Tree->visualItemRect(Item).center();
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, On);
+    QTest::qWait(150);
+    ASSERT_TRUE(Plane->Selected());
+    // The right button's click, and the menu request the window system makes of it.
+    QTest::mouseClick(Tree->viewport(), Qt::RightButton, {}, On);
+    QContextMenuEvent Menu(QContextMenuEvent::Mouse, On, Tree->viewport()->mapToGlobal(On));
+    QApplication::sendEvent(Tree->viewport(), &Menu);
+    QMenu* Popup = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          return Popup != nullptr && Popup->isVisible();
+        },
+        3000))
+        << "the Entities window's menu";
+    QAction* EditImage = nullptr;
+    for (QAction* A : Popup->actions())
+      if (A->text().remove('&') == "Edit Image...") EditImage = A;
+    ASSERT_NE(EditImage, nullptr);
+    ASSERT_TRUE(EditImage->isEnabled());
+    SaveScreen(Main.grab().toImage(), "image_editor_journey_00_menu");
+    QTest::mouseClick(Popup, Qt::LeftButton, {}, Popup->actionGeometry(EditImage).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edited && QApplication::activeModalWidget() == nullptr; }, 15000));
+    QTest::qWait(100);
+
+    // Closed without saving: the plane keeps its picture and extents, and no undo step was made.
+    EXPECT_EQ(Undos.Count(), UndosBefore);
+    EXPECT_EQ(E.Left(), L);
+    EXPECT_EQ(E.Right(), R);
+    EXPECT_EQ(E.Top(), T);
+    EXPECT_EQ(E.Bottom(), B);
+    ASSERT_NE(Plane->Image().Bitmap(), nullptr);
+    EXPECT_EQ(Plane->Image().Bitmap()->Width(), 120);
+    EXPECT_TRUE(Answers.AllUsed());
+  }
+}
+
+} // namespace image_editor_journey
+} // namespace hulvane::testing
