@@ -15,6 +15,7 @@
 #include "app/MacroCommands.h"
 #include "crossnet/entities/CNLeastSquaresCurveFit.h"
 #include "drawings/GLinesPlan.h"
+#include "drawings/GTableOfOffsets.h"
 #include "model/document/GeometryInterface.h"
 #include "crossnet/entities/CNLeastSquaresIntersection.h"
 #include "crossnet/entities/CNPlaneSections.h"
@@ -84,6 +85,8 @@ void ProvideEntityCommandNeeds() {
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood",
       // The lines plan.
       "cmdLinesPlan",
+      // The table of offsets.
+      "cmdCreateTableOfOffsets",
       // The point-cloud dataset's import creator.
       "cmCreateCloudPointSet",
       // Decks and bulkheads.
@@ -149,6 +152,10 @@ void RegisterAllEntityClasses() {
   RegisterLinesPlanClasses();
   RegisterDocumentTest("GenerateLinesPlanEnabled",
                        [](TGeometryInterface& ADocument) { return CanGenerateLinesPlan(&ADocument); });
+  // The table of offsets: "cmdCreateTableOfOffsets" and its block.
+  RegisterTableOfOffsetsClasses();
+  RegisterDocumentTest("GenerateTableOfOffsetsEnabled",
+                       [](TGeometryInterface& ADocument) { return CanGenerateTableOfOffsets(&ADocument); });
   // The free-floating stability configuration, made by its window or its batch command.
   RegisterIntactStabilityClasses();
   RegisterSectionHullTransformation();
