@@ -7,7 +7,6 @@
 #include <cmath>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "drawings/GTableOfOffsets.h"
@@ -18,6 +17,7 @@
 #include "foundation/ZtDataGrid.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
+#include "SizedDataGrid.h"
 
 namespace hulvane {
 namespace table_of_offsets_entity_test {
@@ -37,36 +37,7 @@ double HalfBreadth(double X, double Z) { return Z / 2 * (1 + X / 5); }
 double Height(double X, double Y) { return 2 * Y / (1 + X / 5); }
 double Length(double Z, double Y) { return 5 * (2 * Y / Z - 1); }
 
-// A data grid that takes any size.
-class TCellGrid : public TZtDataGridInterface {
-public:
-  int32_t ColumnCount() const override { return Columns; }
-  int32_t RowCount() const override { return Rows; }
-  TZtGridValue GetValue(int32_t C, int32_t R) const override {
-    if (C < 0 || R < 0 || C >= Columns || R >= Rows) return TZtNull{};
-    return Cells[static_cast<size_t>(C) * Rows + R];
-  }
-  void SetColumnCount(int32_t V) override { Resize(V, Rows); }
-  void SetRowCount(int32_t V) override { Resize(Columns, V); }
-  void SetValue(int32_t C, int32_t R, const TZtGridValue& V) override {
-    if (C >= 0 && R >= 0 && C < Columns && R < Rows) Cells[static_cast<size_t>(C) * Rows + R] = V;
-  }
-
-private:
-  void Resize(int32_t C, int32_t R) {
-    Columns = C;
-    Rows = R;
-    Cells.assign(static_cast<size_t>(C) * R, std::monostate{});
-  }
-  int32_t Columns = 0, Rows = 0;
-  std::vector<TZtGridValue> Cells;
-};
-
-std::string CellText(const TZtDataGridInterface& AGrid, int C, int R) {
-  const TZtGridValue V = AGrid.GetValue(C, R);
-  const auto* Text = std::get_if<std::string>(&V);
-  return Text != nullptr ? *Text : std::string();
-}
+using testing::TSizedGrid;
 
 std::string Saved(TGeoTableOfOffsets& ATable) {
   std::ostringstream Out;
@@ -263,7 +234,7 @@ TEST_F(TableOfOffsetsDocument, StationEditsInvalidateAndRegenerate) {
   ASSERT_FALSE(Session.OffsetsInvalidated());
   TTableOfOffsets& T = Session.Table();
   const int Waterlines = T.Waterlines().Count(), Buttocks = T.Buttocks().Count();
-  TCellGrid Before;
+  TSizedGrid Before;
   Session.PageGrid(2)->Populate(Before, 3);
 
   Session.DeleteAllStations(ciSections);
@@ -276,14 +247,14 @@ TEST_F(TableOfOffsetsDocument, StationEditsInvalidateAndRegenerate) {
     EXPECT_EQ(Session.PageGrid(Page)->CountU() * Session.PageGrid(Page)->CountV(), 0);
   }
   // The waterline and buttock grid is untouched, cell for cell.
-  TCellGrid After;
+  TSizedGrid After;
   Session.PageGrid(2)->Populate(After, 3);
   ASSERT_EQ(After.ColumnCount(), Before.ColumnCount());
   ASSERT_EQ(After.RowCount(), Before.RowCount());
   EXPECT_EQ(Session.PageGrid(2)->CountU(), Waterlines);
   EXPECT_EQ(Session.PageGrid(2)->CountV(), Buttocks);
   for (int C = 0; C < After.ColumnCount(); ++C)
-    for (int R = 0; R < After.RowCount(); ++R) EXPECT_EQ(CellText(After, C, R), CellText(Before, C, R));
+    for (int R = 0; R < After.RowCount(); ++R) EXPECT_EQ(After.Text(C, R), Before.Text(C, R));
 
   // A step spread across the extent, as the range input gives it; stations outside the patch go.
   double Min = 0, Max = 0;
@@ -321,10 +292,10 @@ TEST_F(TableOfOffsetsDocument, FlippingAndReversingRows) {
   // that its rows are sections keeps its order.
   Session.FlipPage(0);
   auto RowHeaders = [&](int APage) {
-    TCellGrid Grid;
+    TSizedGrid Grid;
     Session.PageGrid(APage)->Populate(Grid, 3);
     std::vector<std::string> Result;
-    for (int R = 1; R < Grid.RowCount(); ++R) Result.push_back(CellText(Grid, 0, R));
+    for (int R = 1; R < Grid.RowCount(); ++R) Result.push_back(Grid.Text(0, R));
     return Result;
   };
   std::vector<std::vector<std::string>> Before;
