@@ -36,6 +36,7 @@
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoIGES.h"
 #include "exchange/ship/ParseFileInterfaces.h"
+#include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
@@ -89,6 +90,8 @@ void ProvideEntityCommandNeeds() {
       "cmdHoltropMennenResistance", "cmdDelftSeriesResistance", "cmdIsherwood", "cmdWeightEstimate",
       // The lines plan.
       "cmdLinesPlan",
+      // The table of offsets.
+      "cmdCreateTableOfOffsets",
       // The point-cloud dataset's import creator.
       "cmCreateCloudPointSet",
       // Decks and bulkheads.
@@ -156,6 +159,10 @@ void RegisterAllEntityClasses() {
   RegisterLinesPlanClasses();
   RegisterDocumentTest("GenerateLinesPlanEnabled",
                        [](TGeometryInterface& ADocument) { return CanGenerateLinesPlan(&ADocument); });
+  // The table of offsets: "cmdCreateTableOfOffsets" and its block.
+  RegisterTableOfOffsetsClasses();
+  RegisterDocumentTest("GenerateTableOfOffsetsEnabled",
+                       [](TGeometryInterface& ADocument) { return CanGenerateTableOfOffsets(&ADocument); });
   // The free-floating stability configuration, made by its window or its batch command.
   RegisterIntactStabilityClasses();
   RegisterSectionHullTransformation();

@@ -536,6 +536,8 @@ void TTooOffsetGrid::FlipDirection() {
 // TTooOffsetGrids
 
 void TTooOffsetGrids::Assign(const TTooOffsetGrids& AGrids) {
+  // Clearing first would empty the source as well.
+  if (&AGrids == this) return;
   FList.clear();
   for (const auto& G : AGrids.FList)
     FList.push_back(std::make_unique<TTooOffsetGrid>(G->DirectionU(), G->DirectionV(), FOffsetTable));

@@ -20,11 +20,13 @@
 #include "foundation/ZtDataGrid.h"
 #include "kernel/SurfaceList.h"
 #include "support/RecordingGraphics.h"
+#include "SizedDataGrid.h"
 
 namespace hulvane {
 namespace {
 
 using testing::RecordingGraphics;
+using testing::TSizedGrid;
 
 // A hull side over u, v in [0, 1]: x = L u, z = T v and the half-breadth
 // y = B (1 - xi^2) g(zeta), xi = 2 u - 1, zeta = v, g = 1 - (1 - zeta)^2 / 2. Its sections,
@@ -116,35 +118,6 @@ public:
     D.Q = {1, 2, 3};
     return D;
   }
-};
-
-// A data grid that takes any size.
-class TSizedGrid : public TZtDataGridInterface {
-public:
-  int32_t ColumnCount() const override { return Columns; }
-  int32_t RowCount() const override { return Rows; }
-  TZtGridValue GetValue(int32_t C, int32_t R) const override {
-    if (C < 0 || R < 0 || C >= Columns || R >= Rows) return TZtNull{};
-    return Cells[static_cast<size_t>(C) * Rows + R];
-  }
-  void SetColumnCount(int32_t V) override { Resize(V, Rows); }
-  void SetRowCount(int32_t V) override { Resize(Columns, V); }
-  void SetValue(int32_t C, int32_t R, const TZtGridValue& V) override {
-    if (C >= 0 && R >= 0 && C < Columns && R < Rows) Cells[static_cast<size_t>(C) * Rows + R] = V;
-  }
-  std::string Text(int C, int R) const {
-    const TZtGridValue V = GetValue(C, R);
-    return std::holds_alternative<std::string>(V) ? std::get<std::string>(V) : std::string();
-  }
-
-private:
-  void Resize(int32_t C, int32_t R) {
-    Columns = C;
-    Rows = R;
-    Cells.assign(static_cast<size_t>(C) * R, std::monostate{});
-  }
-  int32_t Columns = 0, Rows = 0;
-  std::vector<TZtGridValue> Cells;
 };
 
 class TRecordingProgress : public IProgress {
