@@ -431,22 +431,11 @@ TMultiImageFrame::TMultiImageFrame(TGeoMultiImagePlane* AOperation, QWidget* APa
   ZtGroupBox4 = new QGroupBox("Image", this);
   ZtGroupBox4->setObjectName("ZtGroupBox4");
   auto* GroupLayout = new QGridLayout(ZtGroupBox4);
-  using TSetter = void (TGeoMultiImagePlane::*)(TCheckBoxState);
-  auto Box = [&](const char* AName, const char* ACaption, TSetter ASetter, int ARow) {
+  auto Box = [this, GroupLayout](const char* AName, const char* ACaption, TSetter ASetter, int ARow) {
     QCheckBox* B = Check(ZtGroupBox4, AName, ACaption);
     B->setTristate(true);
     GroupLayout->addWidget(B, ARow, 0, 1, 2);
-    connect(B, &QCheckBox::clicked, this, [this, B, ASetter] {
-      if (FUpdating || FEntity == nullptr) return;
-      // Grey is what the planes show, not a choice: a click on a mixed or cleared box moves on
-      // to checked or unchecked and applies that to every plane.
-      if (B->checkState() == Qt::PartiallyChecked) {
-        const QSignalBlocker Blocker(B);
-        B->setCheckState(Qt::Checked);
-      }
-      (FEntity->*ASetter)(B->checkState() == Qt::Checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
-      UpdateFrame();
-    });
+    connect(B, &QCheckBox::clicked, this, [this, B, ASetter] { BoxClicked(B, ASetter); });
     return B;
   };
   CheckBox1 = Box("CheckBox1", "Invert Image Colours", &TGeoMultiImagePlane::SetInvert, 0);
@@ -466,6 +455,18 @@ TMultiImageFrame::TMultiImageFrame(TGeoMultiImagePlane* AOperation, QWidget* APa
   };
   Layout->addWidget(ZtGroupBox4);
   Layout->addStretch();
+  UpdateFrame();
+}
+
+void TMultiImageFrame::BoxClicked(QCheckBox* ABox, TSetter ASetter) {
+  if (FUpdating || FEntity == nullptr) return;
+  // Grey is what the planes show, not a choice: a click on a mixed or cleared box moves on to
+  // checked or unchecked and applies that to every plane.
+  if (ABox->checkState() == Qt::PartiallyChecked) {
+    const QSignalBlocker Blocker(ABox);
+    ABox->setCheckState(Qt::Checked);
+  }
+  (FEntity->*ASetter)(ABox->checkState() == Qt::Checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
   UpdateFrame();
 }
 

@@ -119,6 +119,8 @@ public:
   TZtColorPanel* ZtColorPanel1 = nullptr;
 
 private:
+  using TSetter = void (TGeoMultiImagePlane::*)(TCheckBoxState);
+  void BoxClicked(QCheckBox* ABox, TSetter ASetter);
   TGeoMultiImagePlane* FEntity;
   bool FUpdating = false;
 };
