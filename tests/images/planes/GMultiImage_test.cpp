@@ -159,5 +159,31 @@ TEST_F(MultiImagePlaneTest, APlaneDeletedMeanwhileIsLeftAlone) {
   Multi->SetImageColor(clRed);
 }
 
+TEST_F(MultiImagePlaneTest, AClickInTheViewEndsTheOperationAndOnlyALeftOneSelects) {
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    bool Selects;
+  };
+  const TCase Cases[] = {{"right button", TShiftState{ssRight}, false}, {"left button", TShiftState{ssLeft}, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Doc.ClearSelection();
+    AddImagePlane();
+    AddImagePlane();
+    TGeoMultiImagePlane* Multi = StartOperation();
+    ASSERT_NE(Multi, nullptr);
+    TSelectAction Action = saDoNothing;
+    Multi->SelectPoint(View, 1, 1, C.Shift, Action);
+    EXPECT_TRUE(Multi->FinishedWithMe());
+    // The document's own selection answered the left click with some action; the right click
+    // left the selection as it was.
+    EXPECT_EQ(Action != saDoNothing, C.Selects);
+    if (!C.Selects) {
+      EXPECT_EQ(Doc.NumSelected(), 2);
+    }
+  }
+}
+
 } // namespace
 } // namespace hulvane::images
