@@ -86,6 +86,7 @@ TEST(MultiImagePlaneJourney, TwoPlanesPickedInTheEntitiesListShareOnePanelAndOne
         << "the shared panel is in the Attributes window";
     ASSERT_NE(dynamic_cast<TGeoMultiImagePlane*>(Form->View().EditorInterface()), nullptr)
         << "the shared operation runs in the view";
+    Main.resizeDocks({Attributes}, {520}, Qt::Vertical);
     Main.resizeDocks({Attributes}, {360}, Qt::Horizontal);
     QTest::qWait(150);
     EXPECT_EQ(Frame->EntityClass->text(), "Multiple Image Planes");
