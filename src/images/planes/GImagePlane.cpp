@@ -1,4 +1,5 @@
 #include "images/planes/GImagePlane.h"
+#include "images/planes/GMultiImage.h"
 
 #include <GL/gl.h>
 
@@ -47,6 +48,19 @@ public:
 
   void CreateEntity(TGeometryList& AGeometryList) const override {
     InstallOperationInView(AGeometryList, CreateOperation<TGeoImagePlaneCreator>(&AGeometryList));
+  }
+
+  bool HasMultiSelectOperation(TGeometryList& AGeoList) const override {
+    return HasImagePlaneMultiSelectOperation(AGeoList);
+  }
+
+  bool CreateMultiSelectOperation(TOpenGLView* AOpenGLView1, TGeometryList& AGeoList) const override {
+    auto* Operation = CreateOperation<TGeoMultiImagePlane>(&AGeoList);
+    if (AOpenGLView1 != nullptr)
+      AOpenGLView1->SetEditorInterface(Operation);
+    else
+      InstallOperationInView(AGeoList, Operation);
+    return true;
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -404,7 +405,91 @@ void CalibrateImagePlane(TImagePlane& AImagePlane) {
   Form.exec();
 }
 
+// ---------------------------------------------------------------------------------------------
+// TMultiImageFrame
+
+namespace {
+
+Qt::CheckState QtState(TCheckBoxState AState) {
+  switch (AState) {
+  case TCheckBoxState::cbUnchecked: return Qt::Unchecked;
+  case TCheckBoxState::cbChecked: return Qt::Checked;
+  case TCheckBoxState::cbGrayed: break;
+  }
+  return Qt::PartiallyChecked;
+}
+
+} // namespace
+
+TMultiImageFrame::TMultiImageFrame(TGeoMultiImagePlane* AOperation, QWidget* AParent)
+    : QWidget(AParent), FEntity(AOperation) {
+  setObjectName("MultiImageFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  EntityClass = AddEntityCaptionRow(this, Layout);
+  EntityClass->setText("Multiple Image Planes");
+  ZtGroupBox4 = new QGroupBox("Image", this);
+  ZtGroupBox4->setObjectName("ZtGroupBox4");
+  auto* GroupLayout = new QGridLayout(ZtGroupBox4);
+  auto Box = [this, GroupLayout](const char* AName, const char* ACaption, TSetter ASetter, int ARow) {
+    QCheckBox* B = Check(ZtGroupBox4, AName, ACaption);
+    B->setTristate(true);
+    GroupLayout->addWidget(B, ARow, 0, 1, 2);
+    connect(B, &QCheckBox::clicked, this, [this, B, ASetter] { BoxClicked(B, ASetter); });
+    return B;
+  };
+  CheckBox1 = Box("CheckBox1", "Invert Image Colours", &TGeoMultiImagePlane::SetInvert, 0);
+  CheckBox2 = Box("CheckBox2", "Threshold (Black / White)", &TGeoMultiImagePlane::SetBlackWhite, 1);
+  CheckBox3 = Box("CheckBox3", "Transparent Image", &TGeoMultiImagePlane::SetTransparent, 2);
+  CheckBox4 = Box("CheckBox4", "Thin Image Lines", &TGeoMultiImagePlane::SetThinned, 3);
+  CheckBox5 = Box("CheckBox5", "Recolour Non-Transparent Colour", &TGeoMultiImagePlane::SetRecolor, 4);
+  GroupLayout->addWidget(new QLabel("Colour:", ZtGroupBox4), 5, 0);
+  ZtColorPanel1 = new TZtColorPanel(ZtGroupBox4);
+  ZtColorPanel1->setObjectName("ZtColorPanel1");
+  ZtColorPanel1->setFixedSize(40, 22);
+  GroupLayout->addWidget(ZtColorPanel1, 5, 1, Qt::AlignLeft);
+  ZtColorPanel1->OnChange = [this](TZtColorPanel*) {
+    if (FUpdating || FEntity == nullptr) return;
+    FEntity->SetImageColor(ZtColorPanel1->Color());
+    UpdateFrame();
+  };
+  Layout->addWidget(ZtGroupBox4);
+  Layout->addStretch();
+  UpdateFrame();
+}
+
+void TMultiImageFrame::BoxClicked(QCheckBox* ABox, TSetter ASetter) {
+  if (FUpdating || FEntity == nullptr) return;
+  // Grey is what the planes show, not a choice: a click on a mixed or cleared box moves on to
+  // checked or unchecked and applies that to every plane.
+  if (ABox->checkState() == Qt::PartiallyChecked) {
+    const QSignalBlocker Blocker(ABox);
+    ABox->setCheckState(Qt::Checked);
+  }
+  (FEntity->*ASetter)(ABox->checkState() == Qt::Checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  UpdateFrame();
+}
+
+TMultiImageFrame::~TMultiImageFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TMultiImageFrame::UpdateFrame() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  SetCheckBoxState(CheckBox1, QtState(FEntity->Invert()));
+  SetCheckBoxState(CheckBox2, QtState(FEntity->BlackWhite()));
+  SetCheckBoxState(CheckBox3, QtState(FEntity->Transparent()));
+  SetCheckBoxState(CheckBox4, QtState(FEntity->Thinned()));
+  SetCheckBoxState(CheckBox5, QtState(FEntity->Recolor()));
+  ZtColorPanel1->SetColor(FEntity->ImageColor());
+  FUpdating = false;
+}
+
 void RegisterImagePlaneFrames() {
+  RegisterEditFrameFactory("TMultiImageFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TMultiImageFrame(dynamic_cast<TGeoMultiImagePlane*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
   RegisterEditFrameFactory("TImagePlaneFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TImagePlaneFrame(dynamic_cast<TGeoImagePlane*>(&AObject), static_cast<QWidget*>(AOwner));
   });

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "images/planes/GImagePlane.h"
+#include "images/planes/GMultiImage.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -96,6 +97,32 @@ public:
 
 private:
   TImagePlane* FImagePlane = nullptr;
+};
+
+// The side panel of several image planes edited together: the five display switches, grey where
+// the planes differ, and the common recolouring colour.
+class TMultiImageFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TMultiImageFrame(TGeoMultiImagePlane* AOperation, QWidget* AParent = nullptr);
+  ~TMultiImageFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override { FEntity = nullptr; }
+
+  QLabel* EntityClass = nullptr;
+  QGroupBox* ZtGroupBox4 = nullptr;
+  QCheckBox* CheckBox1 = nullptr; // Invert Image Colours
+  QCheckBox* CheckBox2 = nullptr; // Threshold (Black / White)
+  QCheckBox* CheckBox3 = nullptr; // Transparent Image
+  QCheckBox* CheckBox4 = nullptr; // Thin Image Lines
+  QCheckBox* CheckBox5 = nullptr; // Recolour Non-Transparent Colour
+  TZtColorPanel* ZtColorPanel1 = nullptr;
+
+private:
+  using TSetter = void (TGeoMultiImagePlane::*)(TCheckBoxState);
+  void BoxClicked(QCheckBox* ABox, TSetter ASetter);
+  TGeoMultiImagePlane* FEntity;
+  bool FUpdating = false;
 };
 
 // The rescale dialog, modal, on an image plane.

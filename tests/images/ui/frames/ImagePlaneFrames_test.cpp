@@ -10,9 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 #include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtSpin.h"
 #include "images/planes/CountingImagePlane.h"
+#include "model/GeometryClasses.h"
+#include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 
 namespace {
@@ -171,6 +176,94 @@ TEST(ImagePlaneFrame, TypingAnOffsetMovesThePlane) {
   QTest::keyClick(Box, Qt::Key_Return);
   EXPECT_DOUBLE_EQ(S.Plane.Offset(), 2.5);
   EXPECT_EQ(S.Plane.Undos, 1);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Several image planes edited together
+
+struct MultiScene {
+  TGeometryInterface Doc;
+  TGeoImagePlane* A = nullptr;
+  TGeoImagePlane* B = nullptr;
+  std::unique_ptr<TGeoMultiImagePlane> Operation;
+  QWidget Host;
+  TMultiImageFrame* Frame = nullptr;
+  MultiScene() {
+    RegisterGeometryClass(GeoImagePlaneClass()); // undo copies entities through it
+    A = Add("left");
+    B = Add("right");
+    A->SetInvert(true);
+    A->SetImageColor(clRed);
+    B->SetImageColor(clBlue);
+    Operation = std::make_unique<TGeoMultiImagePlane>(&Doc);
+    auto* Layout = new QVBoxLayout(&Host);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Frame = dynamic_cast<TMultiImageFrame*>(Operation->EditFrame(&Host));
+    if (Frame != nullptr) Layout->addWidget(Frame);
+  }
+  TGeoImagePlane* Add(const char* AName) {
+    auto Plane = std::make_unique<TGeoImagePlane>();
+    GivePicture(*Plane);
+    Plane->SetName(AName);
+    auto* P = static_cast<TGeoImagePlane*>(Doc.Add(std::move(Plane)));
+    P->SetSelected(true);
+    return P;
+  }
+};
+
+TEST(MultiImageFrame, GreyWhereThePlanesDifferAndAClickSetsBothInOneUndoStep) {
+  MultiScene S;
+  ASSERT_NE(S.Frame, nullptr);
+  const QImage Image = ShowWidget(S.Host, QSize(320, 300));
+  SaveScreen(Image, "multi_image_frame");
+  EXPECT_EQ(S.Frame->EntityClass->text(), "Multiple Image Planes");
+  const std::pair<QCheckBox*, const char*> Captions[] = {
+      {S.Frame->CheckBox1, "Invert Image Colours"},       {S.Frame->CheckBox2, "Threshold (Black / White)"},
+      {S.Frame->CheckBox3, "Transparent Image"},          {S.Frame->CheckBox4, "Thin Image Lines"},
+      {S.Frame->CheckBox5, "Recolour Non-Transparent Colour"},
+  };
+  for (const auto& [Box, Caption] : Captions) EXPECT_EQ(Box->text().toStdString(), Caption);
+  EXPECT_EQ(S.Frame->CheckBox1->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(S.Frame->CheckBox2->checkState(), Qt::Unchecked);
+  EXPECT_EQ(S.Frame->ZtColorPanel1->Color(), TColor(0x808080));
+  // The grey panel is painted grey.
+  const QRect Swatch(S.Frame->ZtColorPanel1->mapTo(&S.Host, QPoint(0, 0)), S.Frame->ZtColorPanel1->size());
+  EXPECT_GT(PixelsNear(Image, Swatch, QColor(128, 128, 128), 10), 100);
+
+  Tick(S.Frame->CheckBox1);
+  EXPECT_TRUE(S.A->Invert());
+  EXPECT_TRUE(S.B->Invert());
+  EXPECT_EQ(S.Frame->CheckBox1->checkState(), Qt::Checked);
+  Tick(S.Frame->CheckBox1);
+  EXPECT_FALSE(S.A->Invert());
+  EXPECT_FALSE(S.B->Invert());
+  S.Doc.Undo();
+  EXPECT_TRUE(S.A->Invert());
+  EXPECT_TRUE(S.B->Invert());
+
+  // An unchecked box ticked goes straight to checked for every plane, never to grey.
+  Tick(S.Frame->CheckBox4);
+  EXPECT_EQ(S.Frame->CheckBox4->checkState(), Qt::Checked);
+  EXPECT_TRUE(S.A->Thinned());
+  EXPECT_TRUE(S.B->Thinned());
+}
+
+TEST(MultiImageFrame, ChoosingAColourSetsEveryPlane) {
+  MultiScene S;
+  ASSERT_NE(S.Frame, nullptr);
+  ShowWidget(S.Host, QSize(320, 300));
+  TZtColorPanel::SetColorChooser([](TColor, QWidget*) { return std::optional<TColor>(clLime); });
+  QTest::mouseClick(S.Frame->ZtColorPanel1, Qt::LeftButton);
+  TZtColorPanel::SetColorChooser(nullptr);
+  EXPECT_EQ(S.A->ImageColor(), clLime);
+  EXPECT_EQ(S.B->ImageColor(), clLime);
+  EXPECT_EQ(S.Frame->ZtColorPanel1->Color(), clLime);
+  S.Doc.Undo();
+  EXPECT_EQ(S.A->ImageColor(), clRed);
+  EXPECT_EQ(S.B->ImageColor(), clBlue);
+  S.Frame->UpdateFrame();
+  EXPECT_EQ(S.Frame->ZtColorPanel1->Color(), TColor(0x808080));
 }
 
 } // namespace
