@@ -17,6 +17,7 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
+#include "model/GeometrySettings.h"
 #include "script/MacroFile.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/OpeningCommands.h"
@@ -26,7 +27,6 @@ namespace hulvane {
 
 namespace {
 
-constexpr TColor OpeningNormalColor = 0x0000FF; // red
 constexpr TColor SideAColor = 0x0000FF;         // red
 constexpr TColor SideBColor = 0xFF0000;         // blue
 
@@ -316,7 +316,7 @@ void TGeoOpening::DrawNormalArrow(IGraphics& View) {
 void TGeoOpening::Draw(IGraphics& View) {
   FSections->Draw(View);
   if (FDrawNormal) {
-    View.SetLineColor(OpeningNormalColor);
+    View.SetLineColor(GeometrySettings().OpeningNormalVectorColor);
     DrawNormalArrow(View);
   }
   if (!Selected() || FOwner == nullptr || FOwner->NumSelected() != 1) return;

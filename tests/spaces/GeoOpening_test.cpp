@@ -21,11 +21,13 @@
 #include "kernel/PolylineList.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/GeometrySettings.h"
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/OpeningCommands.h"
 #include "support/FakeOpenGLView.h"
+#include "support/RecordingGraphics.h"
 #include "GroupOpeningFixtures.h"
 
 namespace hulvane {
@@ -169,6 +171,29 @@ TEST_F(OpeningTest, TheNormalComesFromTheEndSectionsAndFlippingTwiceRestoresIt) 
   EXPECT_EQ(O->Normal(), nullptr);
   EXPECT_NO_THROW(O->AlignNormal({0, 0, 1}));
   EXPECT_EQ(AddOpening("None", {})->Normal(), nullptr);
+}
+
+TEST_F(OpeningTest, TheNormalArrowTakesTheSettingsColour) {
+  std::vector<std::unique_ptr<TPolyline>> S;
+  S.push_back(Line({{0, 0, 0}, {0, 1, 0}}));
+  S.push_back(Line({{0, 0, 1}, {0, 1, 1}}));
+  TGeoOpening* O = AddOpening("O", std::move(S));
+  O->SetDrawNormal(true);
+  const TColor Saved = GeometrySettings().OpeningNormalVectorColor;
+  EXPECT_EQ(Saved, 0x0000FF) << "red until the application says otherwise";
+  for (const TColor Colour : {TColor(0x0000FF), TColor(0x00FF00), TColor(0x123456)}) {
+    GeometrySettings().OpeningNormalVectorColor = Colour;
+    testing::RecordingGraphics View;
+    O->Draw(View);
+    int Vectors = 0;
+    for (const auto& I : View.Items)
+      if (I.What == testing::RecordingGraphics::kVector) {
+        ++Vectors;
+        EXPECT_EQ(I.Color, Colour);
+      }
+    EXPECT_EQ(Vectors, 1);
+  }
+  GeometrySettings().OpeningNormalVectorColor = Saved;
 }
 
 TEST_F(OpeningTest, UnifyingReversesSectionsMoreThanARightAngleApart) {
