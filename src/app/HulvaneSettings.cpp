@@ -422,6 +422,7 @@ void FillGeometrySettings(const THulvaneSettings& ASettings, TGeometrySettings& 
   ARecord.StartColor = ASettings.StartColor;
   ARecord.ControlPolygonColor = ASettings.ControlPolygonColor;
   ARecord.SnapIconColor = ASettings.SnapIconColor;
+  ARecord.OpeningNormalVectorColor = ASettings.OpeningNormalVectorColor;
   ARecord.ShowCurveCurvatureWhileEditing = ASettings.ShowCurveCurvatureWhileEditing;
   ARecord.ShowSurfaceCurvatureWhileEditing = ASettings.ShowSurfaceCurvatureWhileEditing;
   ARecord.ShowSurfaceCurvatureWhileDragging = ASettings.ShowSurfaceCurvatureWhileDragging;

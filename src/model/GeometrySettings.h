@@ -19,6 +19,8 @@ struct TGeometrySettings {
   TColor StartColor = 0xFF0000;
   TColor ControlPolygonColor = 0xFFFFFF;
   TColor SnapIconColor = 0x00FFFF;
+  // The normal arrow of an opening (red).
+  TColor OpeningNormalVectorColor = 0x0000FF;
   bool ShowCurveCurvatureWhileEditing = true;
   bool ShowSurfaceCurvatureWhileEditing = true;
   bool ShowSurfaceCurvatureWhileDragging = true;

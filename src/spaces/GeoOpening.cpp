@@ -17,6 +17,7 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
+#include "model/GeometrySettings.h"
 #include "script/MacroFile.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/OpeningCommands.h"
@@ -26,7 +27,6 @@ namespace hulvane {
 
 namespace {
 
-constexpr TColor OpeningNormalColor = 0x0000FF; // red
 constexpr TColor SideAColor = 0x0000FF;         // red
 constexpr TColor SideBColor = 0xFF0000;         // blue
 
@@ -316,7 +316,7 @@ void TGeoOpening::DrawNormalArrow(IGraphics& View) {
 void TGeoOpening::Draw(IGraphics& View) {
   FSections->Draw(View);
   if (FDrawNormal) {
-    View.SetLineColor(OpeningNormalColor);
+    View.SetLineColor(GeometrySettings().OpeningNormalVectorColor);
     DrawNormalArrow(View);
   }
   if (!Selected() || FOwner == nullptr || FOwner->NumSelected() != 1) return;
@@ -350,6 +350,57 @@ bool TGeoOpening::SelectByRegion(const TRect& Region, IGraphics& View) {
     for (const TRPoint* P : *S)
       if (PointInRect(View.WorldToScreen(TMVector{P->X, P->Y, P->Z}), Region)) return true;
   return false;
+}
+
+bool ReadNumberTable(const std::string& AText, std::vector<std::vector<double>>& ATable) {
+  ATable.clear();
+  std::string Text = AText;
+  // One line break ends the last row; it adds no empty row.
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
+  if (Text.empty()) return false;
+  std::istringstream Lines(Text);
+  std::string Line;
+  while (std::getline(Lines, Line)) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    std::vector<double>& Row = ATable.emplace_back();
+    size_t Start = 0;
+    for (;;) {
+      const size_t Tab = Line.find('\t', Start);
+      double Value = 0;
+      if (!TryTextToFloat(Trim(Line.substr(Start, Tab == std::string::npos ? std::string::npos : Tab - Start)), Value))
+        return false;
+      Row.push_back(Value);
+      if (Tab == std::string::npos) break;
+      Start = Tab + 1;
+    }
+  }
+  return true;
+}
+
+void TGeoOpening::FillSectionCoordinate(TCoordComponent ACoord, double AValue) {
+  if (FEditLine < 0 || FEditLine >= FSections->Count()) return;
+  TPolyline& Section = *FSections->GetPolyline(FEditLine);
+  if (Section.Count() == 0) return;
+  ModifyUndo();
+  for (TRPoint* P : Section) P->SetCoord(ACoord, AValue);
+  GeometryChange(true);
+  UpdateFrame();
+}
+
+bool TGeoOpening::PasteSectionText(const std::string& AText, int APoint, int ACoordinate) {
+  if (FEditLine < 0 || FEditLine >= FSections->Count()) return false;
+  TPolyline& Section = *FSections->GetPolyline(FEditLine);
+  std::vector<std::vector<double>> Table;
+  if (APoint < 0 || APoint >= Section.Count() || ACoordinate < 0 || ACoordinate > 2 || !ReadNumberTable(AText, Table))
+    return false;
+  ModifyUndo();
+  static constexpr TCoordComponent Coords[] = {ccX, ccY, ccZ};
+  for (size_t R = 0; R < Table.size() && APoint + static_cast<int>(R) < Section.Count(); ++R)
+    for (size_t C = 0; C < Table[R].size() && ACoordinate + static_cast<int>(C) < 3; ++C)
+      Section.GetPoint(APoint + static_cast<int>(R))->SetCoord(Coords[ACoordinate + C], Table[R][C]);
+  GeometryChange(true);
+  UpdateFrame();
+  return true;
 }
 
 void TGeoOpening::DeleteSelection() {

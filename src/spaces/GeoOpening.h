@@ -74,6 +74,9 @@ private:
   std::unique_ptr<TGeometryReference> FGroupB;
 };
 
+// The rows of a pasted table of numbers; false when a cell is no number or there is no cell.
+bool ReadNumberTable(const std::string& AText, std::vector<std::vector<double>>& ATable);
+
 class TGeoOpening : public TGeometry {
 public:
   static constexpr TClassDescriptor ClassInfo{"TGeoOpening", &TGeometry::ClassInfo};
@@ -104,6 +107,13 @@ public:
   int EditLine() const { return FEditLine; }
   // Ignored for an index that names no section.
   void SetEditLine(int Value);
+  // Every point of the section in the frame gets the value in that coordinate, as one undo step.
+  void FillSectionCoordinate(TCoordComponent ACoord, double AValue);
+  // A table of numbers (tabs between cells, line breaks between rows) written into the section in
+  // the frame from that point and coordinate (0 X, 1 Y, 2 Z) on, cut at its last point and at Z,
+  // as one undo step. False, with nothing changed, when the text is no table of numbers or it
+  // starts outside the section.
+  bool PasteSectionText(const std::string& AText, int APoint, int ACoordinate);
   // A copy of the sections as a polyline list entity in place of the opening.
   void ConvertToPolylineList();
 

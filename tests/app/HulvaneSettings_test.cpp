@@ -385,7 +385,9 @@ TEST_F(HulvaneSettingsTest, AnUnreadableFileLeavesTheDefaultsAndSaysSo) {
 }
 
 TEST_F(HulvaneSettingsTest, TheScopeMakesTheProgramsSettingsAndCopyBuffer) {
-  const std::string Text = SettingsXml({{"DrawingColors", "DrawColor", "$00123456"}, {"ViewOptions", "Nudge", "0.5"}});
+  const std::string Text = SettingsXml({{"DrawingColors", "DrawColor", "$00123456"},
+                                          {"DrawingColors", "OpeningNormalVectorColor", "$00FF8000"},
+                                          {"ViewOptions", "Nudge", "0.5"}});
   WriteText("hulvane.settings", Text);
   EXPECT_EQ(HulvaneSettings(), nullptr);
   {
@@ -396,6 +398,8 @@ TEST_F(HulvaneSettingsTest, TheScopeMakesTheProgramsSettingsAndCopyBuffer) {
     EXPECT_EQ(HulvaneSettings()->DrawColor, 0x123456);
     EXPECT_EQ(GeometrySettings().DrawColor, 0x123456);
     EXPECT_DOUBLE_EQ(GeometrySettings().KeyNudge, 0.5);
+    // The opening's normal arrow is drawn in the colour the application reads.
+    EXPECT_EQ(GeometrySettings().OpeningNormalVectorColor, 0xFF8000);
   }
   EXPECT_EQ(HulvaneSettings(), nullptr);
   EXPECT_EQ(GeometryClipboard(), nullptr);

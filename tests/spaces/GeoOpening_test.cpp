@@ -21,11 +21,13 @@
 #include "kernel/PolylineList.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/GeometrySettings.h"
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/OpeningCommands.h"
 #include "support/FakeOpenGLView.h"
+#include "support/RecordingGraphics.h"
 #include "GroupOpeningFixtures.h"
 
 namespace hulvane {
@@ -171,6 +173,29 @@ TEST_F(OpeningTest, TheNormalComesFromTheEndSectionsAndFlippingTwiceRestoresIt) 
   EXPECT_EQ(AddOpening("None", {})->Normal(), nullptr);
 }
 
+TEST_F(OpeningTest, TheNormalArrowTakesTheSettingsColour) {
+  std::vector<std::unique_ptr<TPolyline>> S;
+  S.push_back(Line({{0, 0, 0}, {0, 1, 0}}));
+  S.push_back(Line({{0, 0, 1}, {0, 1, 1}}));
+  TGeoOpening* O = AddOpening("O", std::move(S));
+  O->SetDrawNormal(true);
+  const TColor Saved = GeometrySettings().OpeningNormalVectorColor;
+  EXPECT_EQ(Saved, 0x0000FF) << "red until the application says otherwise";
+  for (const TColor Colour : {TColor(0x0000FF), TColor(0x00FF00), TColor(0x123456)}) {
+    GeometrySettings().OpeningNormalVectorColor = Colour;
+    testing::RecordingGraphics View;
+    O->Draw(View);
+    int Vectors = 0;
+    for (const auto& I : View.Items)
+      if (I.What == testing::RecordingGraphics::kVector) {
+        ++Vectors;
+        EXPECT_EQ(I.Color, Colour);
+      }
+    EXPECT_EQ(Vectors, 1);
+  }
+  GeometrySettings().OpeningNormalVectorColor = Saved;
+}
+
 TEST_F(OpeningTest, UnifyingReversesSectionsMoreThanARightAngleApart) {
   struct TCase {
     TMVector SecondEnd; // second section runs from (0, 0, 1) to here
@@ -260,6 +285,58 @@ TEST_F(OpeningTest, DeletingSelectedPointsIsOneUndoStep) {
   EXPECT_DOUBLE_EQ(O->Sections().GetPolyline(1)->Last()->Y, 2);
   O->DeleteSelection();
   EXPECT_EQ(Doc.Steps - Before, 1) << "nothing selected, nothing recorded";
+}
+
+TEST_F(OpeningTest, PastedTablesAndFillsChangeTheSectionInOneUndoStep) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int Point, Coordinate;
+    bool Done;
+    std::vector<TMVector> After; // the section in the frame afterwards
+  };
+  const std::vector<TMVector> Start{{1, 0, 0}, {1, 1, 0}, {1, 2, 0}};
+  const TCase Cases[] = {
+      {"one row at its place", "7\t8\t9", 1, 0, true, {{1, 0, 0}, {7, 8, 9}, {1, 2, 0}}},
+      {"CR LF rows from Y on", "5\t6\r\n7\t8\r\n", 0, 1, true, {{1, 5, 6}, {1, 7, 8}, {1, 2, 0}}},
+      {"cut at Z and at the last point", "4\t5\t6\n4\t5\t6\n4\t5\t6", 2, 1, true, {{1, 0, 0}, {1, 1, 0}, {1, 4, 5}}},
+      {"decimal comma and blanks", " 2,5 ", 0, 2, true, {{1, 0, 2.5}, {1, 1, 0}, {1, 2, 0}}},
+      {"a word", "1\tfore\t3", 0, 0, false, Start},
+      {"empty", "\r\n", 0, 0, false, Start},
+      {"outside the section", "1", 3, 0, false, Start},
+      {"no such coordinate", "1", 0, 3, false, Start},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<std::unique_ptr<TPolyline>> S;
+    S.push_back(Line({{0, 0, 0}, {0, 1, 0}}));
+    S.push_back(Line({Start[0], Start[1], Start[2]}));
+    TGeoOpening* O = AddOpening(C.Name, std::move(S));
+    O->SetEditLine(1);
+    const int Before = Doc.Steps;
+    EXPECT_EQ(O->PasteSectionText(C.Text, C.Point, C.Coordinate), C.Done);
+    EXPECT_EQ(Doc.Steps - Before, C.Done ? 1 : 0);
+    const TPolyline& Section = *O->Sections().GetPolyline(1);
+    ASSERT_EQ(Section.Count(), 3);
+    for (int I = 0; I < 3; ++I) {
+      EXPECT_DOUBLE_EQ(Section.GetPoint(I)->X, C.After[I].X) << I;
+      EXPECT_DOUBLE_EQ(Section.GetPoint(I)->Y, C.After[I].Y) << I;
+      EXPECT_DOUBLE_EQ(Section.GetPoint(I)->Z, C.After[I].Z) << I;
+    }
+    EXPECT_DOUBLE_EQ(O->Sections().GetPolyline(0)->Last()->Y, 1) << "other sections keep their points";
+  }
+  // A fill sets one coordinate of every point of the section in the frame, nothing else.
+  std::vector<std::unique_ptr<TPolyline>> S;
+  S.push_back(Line({{0, 0, 0}, {0, 1, 0}}));
+  S.push_back(Line({{1, 0, 0}, {1, 1, 3}, {1, 2, 0}}));
+  TGeoOpening* O = AddOpening("Fill", std::move(S));
+  O->SetEditLine(1);
+  const int Before = Doc.Steps;
+  O->FillSectionCoordinate(ccZ, -2.5);
+  EXPECT_EQ(Doc.Steps - Before, 1);
+  for (const TRPoint* P : *O->Sections().GetPolyline(1)) EXPECT_DOUBLE_EQ(P->Z, -2.5);
+  EXPECT_DOUBLE_EQ(O->Sections().GetPolyline(1)->GetPoint(1)->Y, 1);
+  EXPECT_DOUBLE_EQ(O->Sections().GetPolyline(0)->First()->Z, 0);
 }
 
 TEST_F(OpeningTest, HiddenOpeningsAreNeverPickedAndTheContextMenuNeedsOnlyOpenings) {

@@ -7,15 +7,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <string>
 
+#include "controls/ui/FillDlg.h"
 #include "controls/ui/ZtColorPanel.h"
 #include "foundation/Formatting.h"
+#include "foundation/PlatformServices.h"
 #include "kernel/PolylineList.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
@@ -68,17 +72,20 @@ TOpeningFrame::TOpeningFrame(TGeoOpening* AOpening, QWidget* AParent) : QWidget(
   DeletePointButton->setObjectName("DeletePointButton");
   DeletePointButton->setShortcut(QKeySequence::Delete);
   DeleteSectionButton = new QPushButton("Delete Column or Row", PointsGroup);
+  SetCoordinateButton = new QPushButton("Set Coordinate", PointsGroup);
+  SetCoordinateButton->setObjectName("SetCoordinateButton");
   Tools->addWidget(InsertAboveButton, 0, 0);
   Tools->addWidget(InsertBelowButton, 0, 1);
   Tools->addWidget(DeletePointButton, 1, 0);
   Tools->addWidget(DeleteSectionButton, 1, 1);
+  Tools->addWidget(SetCoordinateButton, 2, 0);
   PointsLayout->addLayout(Tools);
   PointGrid = new QTableWidget(0, 4, PointsGroup);
   PointGrid->setObjectName("PointGrid");
   PointGrid->setHorizontalHeaderLabels({"", "X", "Y", "Z"});
   PointGrid->verticalHeader()->setVisible(false);
   PointGrid->setColumnWidth(0, 20);
-  PointGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  PointGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
   PointGrid->setMinimumHeight(140);
   PointsLayout->addWidget(PointGrid);
   Layout->addWidget(PointsGroup, 1);
@@ -134,6 +141,32 @@ TOpeningFrame::TOpeningFrame(TGeoOpening* AOpening, QWidget* AParent) : QWidget(
   connect(InsertBelowButton, &QPushButton::clicked, this, [this] { InsertPoint(true); });
   connect(DeletePointButton, &QPushButton::clicked, this, [this] { DeletePoint(); });
   connect(DeleteSectionButton, &QPushButton::clicked, this, [this] { DeleteSection(); });
+  PopupMenu = new QMenu(PointGrid);
+  CopySelectedItem = PopupMenu->addAction("Copy Selected Points", this, [this] { CopySelectedPoints(); });
+  CopySelectedItem->setShortcut(QKeySequence::Copy);
+  PasteItem = PopupMenu->addAction("Paste", this, [this] { Paste(); });
+  PasteItem->setShortcut(QKeySequence::Paste);
+  CopyGridItem = PopupMenu->addAction("Copy Grid", this, [this] {
+    PlatformServices().SetClipboardText(CellsText(0, PointGrid->rowCount() - 1, 1, 3).toStdString());
+  });
+  PopupMenu->addSeparator();
+  CopyValueItem = PopupMenu->addAction("Copy Value throughout Coordinate", this, [this] { FillCoordinate(false); });
+  // The shortcuts work on the grid itself, not only while the menu is open.
+  for (QAction* Item : {CopySelectedItem, PasteItem}) {
+    Item->setShortcutContext(Qt::WidgetShortcut);
+    PointGrid->addAction(Item);
+  }
+  PointGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PointGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    UpdateActions();
+    std::vector<std::vector<double>> Table;
+    const int Column = PointGrid->currentColumn();
+    PasteItem->setEnabled(PointGrid->currentRow() >= 0 && Column >= 1 && Column <= 3 &&
+                          ReadNumberTable(PlatformServices().ClipboardText(), Table));
+    PopupMenu->popup(PointGrid->viewport()->mapToGlobal(At));
+  });
+  connect(PointGrid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+  connect(SetCoordinateButton, &QPushButton::clicked, this, [this] { FillCoordinate(true); });
   connect(PointGrid, &QTableWidget::cellChanged, this, [this](int Row, int Column) { EditCell(Row, Column); });
   connect(GroupABox, &QComboBox::activated, this, [this](int) { ChooseSide(true, GroupABox->currentText()); });
   connect(GroupBBox, &QComboBox::activated, this, [this](int) { ChooseSide(false, GroupBBox->currentText()); });
@@ -192,6 +225,7 @@ void TOpeningFrame::UpdateFrame() {
     PointGrid->setItem(R, 3, new QTableWidgetItem(Number(P.Z)));
   }
   FillSides();
+  UpdateActions();
   const TConnectDirection D = FOpening->Connection().FDirection;
   AtoBButton->setChecked(D == cdAtoB);
   BtoAButton->setChecked(D == cdBtoA);
@@ -295,6 +329,72 @@ void TOpeningFrame::DeleteSection() {
   FOpening->Sections().Delete(Line);
   if (Line >= FOpening->Sections().Count()) FOpening->SetEditLine(FOpening->Sections().Count() - 1);
   FOpening->GeometryChange(true);
+  UpdateFrame();
+}
+
+void TOpeningFrame::UpdateActions() {
+  const QList<QTableWidgetSelectionRange> Ranges = PointGrid->selectedRanges();
+  const bool Any = !Ranges.isEmpty();
+  const bool OneRow = Ranges.size() == 1 && Ranges[0].rowCount() == 1;
+  const bool OneCell = OneRow && Ranges[0].columnCount() == 1 && Ranges[0].leftColumn() >= 1;
+  CopySelectedItem->setEnabled(Any);
+  CopyValueItem->setEnabled(OneCell);
+  SetCoordinateButton->setEnabled(OneRow);
+}
+
+QString TOpeningFrame::CellsText(int ATop, int ABottom, int ALeft, int ARight) const {
+  QStringList Rows;
+  for (int R = ATop; R <= ABottom; ++R) {
+    QStringList Cells;
+    for (int C = ALeft; C <= ARight; ++C) {
+      const QTableWidgetItem* Item = PointGrid->item(R, C);
+      Cells << (Item != nullptr ? Item->text() : QString());
+    }
+    Rows << Cells.join('\t');
+  }
+  return Rows.join("\r\n");
+}
+
+void TOpeningFrame::CopySelectedPoints() {
+  const QList<QTableWidgetSelectionRange> Ranges = PointGrid->selectedRanges();
+  if (Ranges.isEmpty()) return;
+  const QTableWidgetSelectionRange& R = Ranges[0];
+  PlatformServices().SetClipboardText(
+      CellsText(R.topRow(), R.bottomRow(), R.leftColumn(), R.rightColumn()).toStdString());
+}
+
+void TOpeningFrame::Paste() {
+  if (FOpening == nullptr) return;
+  int Row = PointGrid->currentRow(), Column = PointGrid->currentColumn();
+  const QList<QTableWidgetSelectionRange> Ranges = PointGrid->selectedRanges();
+  if (!Ranges.isEmpty()) {
+    Row = Ranges[0].topRow();
+    Column = Ranges[0].leftColumn();
+  }
+  // The index column takes no values: a table pasted there starts at X.
+  FOpening->PasteSectionText(PlatformServices().ClipboardText(), Row, std::max(Column, 1) - 1);
+  UpdateFrame();
+}
+
+void TOpeningFrame::FillCoordinate(bool AFromDialog) {
+  if (FOpening == nullptr) return;
+  const int Line = FOpening->EditLine();
+  if (Line < 0 || Line >= FOpening->Sections().Count()) return;
+  const int Row = PointGrid->currentRow(), Column = PointGrid->currentColumn();
+  const TCoordComponent Coord = Column == 1 ? ccX : Column == 2 ? ccY : ccZ;
+  double Value = 0;
+  const QTableWidgetItem* Cell = Row >= 0 && Column >= 1 ? PointGrid->item(Row, Column) : nullptr;
+  const bool HasValue = Cell != nullptr && TryTextToFloat(Cell->text().toStdString(), Value);
+  if (!AFromDialog) {
+    if (HasValue) FOpening->FillSectionCoordinate(Coord, Value);
+    UpdateFrame();
+    return;
+  }
+  // The dialog proposes the cell's value as a whole number.
+  const TFillInfo Fill = ExecuteFillDialog(FillDialogCaption(*FOpening->Sections().GetPolyline(Line)), Coord,
+                                           HasValue ? std::trunc(Value) : 0.0);
+  if (!Fill.Ok || FOpening == nullptr) return;
+  FOpening->FillSectionCoordinate(Fill.Coord, Fill.Value);
   UpdateFrame();
 }
 

@@ -8,7 +8,9 @@
 
 class QComboBox;
 class QGroupBox;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -36,6 +38,13 @@ public:
   QPushButton* InsertBelowButton = nullptr;
   QPushButton* DeletePointButton = nullptr;
   QPushButton* DeleteSectionButton = nullptr;
+  QPushButton* SetCoordinateButton = nullptr;
+  // The grid's menu.
+  QMenu* PopupMenu = nullptr;
+  QAction* CopySelectedItem = nullptr;
+  QAction* PasteItem = nullptr;
+  QAction* CopyGridItem = nullptr;
+  QAction* CopyValueItem = nullptr;
   QTableWidget* PointGrid = nullptr;
   QComboBox* GroupABox = nullptr;
   QComboBox* GroupBBox = nullptr;
@@ -52,6 +61,13 @@ private:
   void InsertPoint(bool ABelow);
   void DeletePoint();
   void DeleteSection();
+  void UpdateActions();
+  // The grid's cell texts of those rows and columns, tabs between cells, CR LF between rows.
+  QString CellsText(int ATop, int ABottom, int ALeft, int ARight) const;
+  void CopySelectedPoints();
+  void Paste();
+  // The focused cell's coordinate: straight from the cell, or through the fill dialog.
+  void FillCoordinate(bool AFromDialog);
 
   TGeoOpening* FOpening;
   bool FUpdating = false;
