@@ -22,6 +22,7 @@
 #include "kernel/PolylineList.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane::testing {
 namespace import_points_journey {
