@@ -6,6 +6,7 @@
 
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoDxf.h"
+#include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
 #include "exchange/cad/IoGridGen.h"
 #include "exchange/cad/IoIGES.h"
@@ -246,6 +247,8 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportOpenInventor",
                              [](const TFileInterfaceCall& C) { ImportOpenInventor(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportSTL", [](const TFileInterfaceCall& C) { ImportSTL(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ImportANSYS", [](const TFileInterfaceCall& C) { ImportANSYS(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportANSYS", [](const TFileInterfaceCall& C) { ExportANSYS(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportVRML", [](const TFileInterfaceCall& C) { ImportVRML(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);

@@ -10,6 +10,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
+#include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "foundation/ZtColors.h"
 #include "kernel/Curve.h"

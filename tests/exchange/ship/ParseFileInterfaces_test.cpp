@@ -231,6 +231,7 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   std::ofstream(PathOf("lines.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n11\n5\n0\nLINE\n10\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   std::ofstream(PathOf("scene.iv")) << "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
                                        "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedFaceSet { coordIndex [ 0, 1, 2 ] }\n";
+  std::ofstream(PathOf("model.txt")) << "K,1,0,0,0\nK,2,1,0,0\nK,3,1,1,0\nL,1,2\nA,1,2,3\n";
   const struct {
     const char* Command;
     const char* File;
@@ -240,6 +241,7 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
                {"Objects.ImportIDF", "part.idf", "Import IDF File", 1},
                {"Objects.ImportOpenInventor", "scene.iv", "Import Open Inventor File", 2},
                {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1},
+               {"Objects.ImportANSYS", "model.txt", "Import Ansys Element Script File", 2},
                {"Objects.ImportVRML", "scene.wrl", "Import VRML", 2},
                {"Objects.ImportDXF", "lines.dxf", "Import AutoCAD DXF", 2}};
   for (const auto& Case : Cases) {
@@ -278,6 +280,20 @@ TEST_F(FileInterfaceTest, TheGlyphExportWritesTheFileTheDialogChose) {
   for (std::string L; std::getline(F, L);) Lines.push_back(L);
   EXPECT_TRUE(HasLine(Lines, "            gg::segAddControlPt {1.5000 0.0000 0.0000}\r"));
   EXPECT_TRUE(HasLine(Lines, "    set Keel [gg::conEnd]\r"));
+}
+
+TEST_F(FileInterfaceTest, TheElementScriptExportWritesTheFileTheDialogChose) {
+  AddPline(2.5);
+  Services.QueuedFileNames = {PathOf("keel.txt")};
+  Run("Objects.ExportANSYS");
+  ASSERT_EQ(Services.Dialogs.size(), 1u);
+  EXPECT_EQ(Services.Dialogs[0].Title, "Export Ansys Element Script");
+  std::ifstream F(PathOf("keel.txt"));
+  std::vector<std::string> Lines;
+  for (std::string L; std::getline(F, L);) Lines.push_back(L);
+  EXPECT_TRUE(HasLine(Lines, "K,1,0,0,0\r"));
+  EXPECT_TRUE(HasLine(Lines, "K,2,2.5,0,0\r"));
+  EXPECT_TRUE(HasLine(Lines, "L,1,2\r"));
 }
 
 TEST_F(FileInterfaceTest, TheMenuCommandAsksAboutTheSelectionOnlyWhenThereIsOne) {
