@@ -121,7 +121,8 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "EditSpaceArrangementAction", "CreateImagePlane", "CreateMarluneAction",
                                 "CreateCaldrinAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
-  // The point-cloud import wizards and the Wiro hull creator are not built yet.
+  // The text import wizard is installed only with the program's windows, which a run without
+  // them lacks; the Wiro hull creator is not built yet.
   for (std::string_view Name : {"CloudPointConversionAction", "CreateWiroHullAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.

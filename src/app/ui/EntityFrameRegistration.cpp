@@ -63,8 +63,10 @@ void RegisterAllEntityFrames() {
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();
-  // The sampling window is installed with the frames: only now can the command be answered.
+  // The sampling window and the text import wizard are installed with the frames: only now can
+  // their commands be answered.
   ProvideActionNeed("cmCloudPointFromSurface");
+  ProvideActionNeed("cmCloudPointConversion");
   RegisterDocumentTest("CreateCloudPointsFromSurfaceEnabled",
                        [](TGeometryInterface& ADocument) { return CreateCloudPointsFromSurfaceEnabled(ADocument); });
   RegisterDivisionFrame();

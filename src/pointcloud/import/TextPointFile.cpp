@@ -158,6 +158,37 @@ bool IsValidColumnAssignment(const TCloudPointFileAnalysis& ARules) {
   return true;
 }
 
+namespace {
+
+// The role fields in the order of their captions.
+std::array<int32_t*, 7> RoleColumns(TCloudPointFileAnalysis& ARules) {
+  return {&ARules.XColumn,   &ARules.YColumn,    &ARules.ZColumn,        &ARules.RedColumn,
+          &ARules.GreenColumn, &ARules.BlueColumn, &ARules.IntensityColumn};
+}
+
+constexpr std::string_view RoleCaptions[] = {"X", "Y", "Z", "Red", "Green", "Blue", "Intensity"};
+
+} // namespace
+
+void AssignColumnRole(TCloudPointFileAnalysis& ARules, int32_t AField, std::string_view ARole) {
+  const std::array<int32_t*, 7> Columns = RoleColumns(ARules);
+  int32_t* Chosen = nullptr;
+  for (size_t I = 0; I < Columns.size(); ++I)
+    if (SameText(ARole, RoleCaptions[I])) Chosen = Columns[I];
+  if (Chosen != nullptr) *Chosen = AField;
+  for (int32_t* Column : Columns)
+    if (Column != Chosen && *Column == AField) *Column = -1;
+}
+
+std::string ColumnRoleCaption(const TCloudPointFileAnalysis& ARules, int32_t AField) {
+  TCloudPointFileAnalysis Rules = ARules;
+  const std::array<int32_t*, 7> Columns = RoleColumns(Rules);
+  std::string Caption = "Select...";
+  for (size_t I = 0; I < Columns.size(); ++I)
+    if (*Columns[I] == AField && AField >= 0) Caption = std::string(RoleCaptions[I]);
+  return Caption;
+}
+
 TCloudPointFileColor AppliedColour(const TCloudPointFileAnalysis& ARules) {
   if (ARules.Color == fcColour && !HasColourColumns(ARules)) return fcNone;
   if (ARules.Color == fcIntensity && !HasIntensityColumn(ARules)) return fcNone;

@@ -50,6 +50,15 @@ TCloudPointFileAnalysis AnalyseTextPointLines(const std::vector<std::string>& AL
 bool IsValidColumnAssignment(const TCloudPointFileAnalysis& ARules);
 bool HasColourColumns(const TCloudPointFileAnalysis& ARules);
 bool HasIntensityColumn(const TCloudPointFileAnalysis& ARules);
+// The roles a column can be given, as the column page offers them.
+inline constexpr std::string_view ColumnRoleNames[] = {"Not Used", "X",    "Y",        "Z",
+                                                        "Red",      "Green", "Blue", "Intensity"};
+// Gives field AField the role named (without regard to case): "X", "Y", "Z", "Red", "Green",
+// "Blue", "Intensity". Every other role on that field loses it, so that a field holds one role;
+// any other name ("Not Used") frees the field.
+void AssignColumnRole(TCloudPointFileAnalysis& ARules, int32_t AField, std::string_view ARole);
+// The caption of field AField's role, "Select..." when it has none.
+std::string ColumnRoleCaption(const TCloudPointFileAnalysis& ARules, int32_t AField);
 // The mapping a conversion applies: the chosen one while its columns are assigned, otherwise none
 // (a mapping chosen before its columns were taken away again reads no field).
 TCloudPointFileColor AppliedColour(const TCloudPointFileAnalysis& ARules);

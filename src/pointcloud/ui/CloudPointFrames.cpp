@@ -19,6 +19,7 @@
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/ui/CloudPointsForm.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
+#include "pointcloud/ui/TextImportWizard.h"
 
 namespace hulvane {
 
@@ -443,6 +444,7 @@ void RegisterCloudPointFrames() {
   Hooks.SurfaceSampling = [](TObject& APolySurface, std::string& AFileName) {
     return ShowSurfaceSamplingForm(APolySurface, AFileName);
   };
+  Hooks.TextImportWizard = [](std::string& AFileName) { return ShowTextImportWizard(AFileName); };
 }
 
 } // namespace hulvane

@@ -132,6 +132,42 @@ TEST(TextPointFile, ColumnAssignments) {
   }
 }
 
+// Roles given one after another to the fields of a six-column file that starts as X, Y, Z.
+TEST(TextPointFile, RolesGivenToColumnsMoveAndFree) {
+  struct TStep {
+    int Field;
+    const char* Role;
+    // X, Y, Z, red, green, blue, intensity after the step.
+    int Expected[7];
+  } Steps[] = {
+      {5, "Blue", {0, 1, 2, -1, -1, 5, -1}},
+      {5, "red", {0, 1, 2, 5, -1, -1, -1}},         // red onto blue's field frees blue; case ignored
+      {3, "Blue", {0, 1, 2, 5, -1, 3, -1}},
+      {3, "Not Used", {0, 1, 2, 5, -1, -1, -1}},    // frees the field
+      {4, "X", {4, 1, 2, 5, -1, -1, -1}},           // X moves
+      {0, "X", {0, 1, 2, 5, -1, -1, -1}},           // and back
+      {1, "INTENSITY", {0, -1, 2, 5, -1, -1, 1}},   // intensity takes Y's field
+      {2, "Select...", {0, -1, -1, 5, -1, -1, 1}},  // an unknown name frees as well
+  };
+  TCloudPointFileAnalysis A;
+  A.Columns = 6, A.XColumn = 0, A.YColumn = 1, A.ZColumn = 2;
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(std::to_string(S.Field) + " " + S.Role);
+    AssignColumnRole(A, S.Field, S.Role);
+    const int Got[7] = {A.XColumn, A.YColumn, A.ZColumn, A.RedColumn, A.GreenColumn, A.BlueColumn,
+                        A.IntensityColumn};
+    EXPECT_TRUE(std::equal(std::begin(Got), std::end(Got), std::begin(S.Expected)));
+    // The captions name each field's one role.
+    const char* Names[7] = {"X", "Y", "Z", "Red", "Green", "Blue", "Intensity"};
+    for (int Field = 0; Field < 6; ++Field) {
+      std::string Expected = "Select...";
+      for (int R = 0; R < 7; ++R)
+        if (S.Expected[R] == Field) Expected = Names[R];
+      EXPECT_EQ(ColumnRoleCaption(A, Field), Expected) << Field;
+    }
+  }
+}
+
 } // namespace
 } // namespace hulvane
 
