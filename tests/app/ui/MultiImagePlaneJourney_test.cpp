@@ -16,6 +16,7 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include <filesystem>
 #include <fstream>
