@@ -107,6 +107,8 @@ void TAreasForm::Calculate(TGeometryList& AList) {
 
 TExtentsForm::TExtentsForm(QWidget* AParent) : TContentReportForm(AParent, "Entity Extents", "Entity Extents") {
   setObjectName("ExtentsForm");
+  // Eleven columns: wide enough to show the extents without scrolling.
+  resize(1000, 420);
   MinMaxArrangementAction = MakeWindowAction(this, "Arrange Min/Max", [this] { XYZArrangementActionExecute(); });
   XYZArrangementAction = MakeWindowAction(this, "Arrange XYZ", [this] { XYZArrangementActionExecute(); });
   auto* Group = new QActionGroup(this);
