@@ -2,6 +2,7 @@
 
 #include "analysis/GHoltropMennen.h"
 #include "analysis/GeoDataAssociation.h"
+#include "analysis/ui/ContentReportForms.h"
 #include "analysis/ui/CrossCurvesForm.h"
 #include "analysis/ui/DelftSeriesForm.h"
 #include "analysis/ui/HoltropMennenForm.h"
@@ -49,6 +50,13 @@ void RegisterAnalysisWindows() {
     return FreeFloatandGZHydrostaticsEnabled(&ADocument);
   });
   ProvideActionNeed("FreeFloatandGZHydrostatics");
+  // The reports of volumes, areas and extents, open on any document.
+  RegisterDocumentRoutine("VolumeAndCentres", [](TGeometryInterface& ADocument) { ShowVolumesAndCentres(ADocument); });
+  ProvideActionNeed("VolumeAndCentres");
+  RegisterDocumentRoutine("AreaAndCentres", [](TGeometryInterface& ADocument) { ShowAreasAndCentres(ADocument); });
+  ProvideActionNeed("AreaAndCentres");
+  RegisterDocumentRoutine("EntityExtents", [](TGeometryInterface& ADocument) { ShowEntityExtents(ADocument); });
+  ProvideActionNeed("EntityExtents");
   // The resistance analysis is reached through its class command, which makes the settings
   // entity; the entity then opens its window.
   RegisterDocumentTest("HoltropAndMennenEnabled",

@@ -45,17 +45,7 @@ void WriteBoxDocument(const std::string& APath) {
   Doc.SaveToFile(APath);
 }
 
-// The toolbar button of the form's action, clicked.
-void ClickFormButton(THydrostaticsForm& AForm, QAction* AAction) {
-  for (QWidget* Child : AForm.ZtToolbar1->findChildren<QWidget*>()) {
-    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
-    if (Button == nullptr || Button->Action() != AAction) continue;
-    QTest::mouseClick(Button, Qt::LeftButton, {}, Button->rect().center());
-    QTest::qWait(50);
-    return;
-  }
-  ADD_FAILURE() << "no button of " << AAction->text().toStdString();
-}
+void ClickFormButton(THydrostaticsForm& AForm, QAction* AAction) { ClickToolbarAction(*AForm.ZtToolbar1, AAction); }
 
 // The check combo's drop-down: a list window of its own while it shows.
 bool DropDownShows() {

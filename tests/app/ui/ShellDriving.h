@@ -256,6 +256,18 @@ inline void ClickRibbonAction(TMainForm& AMain, const char* AAction) {
   ADD_FAILURE() << "no button of " << AAction << " on the ribbon's page";
 }
 
+// The button of the action on a window's own tool bar, clicked.
+inline void ClickToolbarAction(TZtToolbar& ABar, QAction* AAction) {
+  for (QWidget* Child : ABar.findChildren<QWidget*>()) {
+    auto* Button = dynamic_cast<TZtToolbarButton*>(Child);
+    if (Button == nullptr || Button->Action() != AAction) continue;
+    QTest::mouseClick(Button, Qt::LeftButton, {}, Button->rect().center());
+    QTest::qWait(50);
+    return;
+  }
+  ADD_FAILURE() << "no button of " << AAction->text().toStdString();
+}
+
 // The drop-down of the ribbon button whose menu is AMenuName, on the page that shows, opened by a
 // click (on the lower edge, its drop-down part, for a split button: ASplit); then its item of the
 // action clicked (the action must be enabled).
