@@ -15,6 +15,7 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -62,6 +63,37 @@ void DragOnPicture(TZtImageView& AView, TPointF AFrom, TPointF ATo) {
   }
   QTest::mouseRelease(Port, Qt::LeftButton, {}, At(ATo));
   QTest::qWait(50);
+}
+
+// Entities window ▸ tree ▸ right click on the plane ▸ "Edit Image...".
+void OpenEditorFromEntitiesMenu(TMainForm& Main, TGeoImagePlane& APlane) {
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Item = FindEntityItem(Tree, QString::fromStdString(APlane.GetName()));
+  ASSERT_NE(Item, nullptr);
+  const QPoint On = Tree->visualItemRect(Item).center();
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, On);
+  QTest::qWait(150);
+  ASSERT_TRUE(APlane.Selected());
+  // The right button's click, and the menu request the window system makes of it.
+  QTest::mouseClick(Tree->viewport(), Qt::RightButton, {}, On);
+  QContextMenuEvent Menu(QContextMenuEvent::Mouse, On, Tree->viewport()->mapToGlobal(On));
+  QApplication::sendEvent(Tree->viewport(), &Menu);
+  QMenu* Popup = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return Popup != nullptr && Popup->isVisible();
+      },
+      3000))
+      << "the Entities window's menu";
+  QAction* EditImage = nullptr;
+  for (QAction* A : Popup->actions())
+    if (A->text().remove('&') == "Edit Image...") EditImage = A;
+  ASSERT_NE(EditImage, nullptr);
+  ASSERT_TRUE(EditImage->isEnabled());
+  SaveScreen(Main.grab().toImage(), "image_editor_journey_00_menu");
+  QTest::mouseClick(Popup, Qt::LeftButton, {}, Popup->actionGeometry(EditImage).center());
 }
 
 TEST(ImageEditorJourney, EditImageOpensThePlanesPictureAndTheCropFrameFollowsTheDrag) {
@@ -115,34 +147,7 @@ TEST(ImageEditorJourney, EditImageOpensThePlanesPictureAndTheCropFrameFollowsThe
       Editor->close();
     });
 
-    // Entities window ▸ tree ▸ right click on the plane ▸ "Edit Image...".
-    QTreeWidget* Tree = ShowEntitiesTree();
-    ASSERT_NE(Tree, nullptr);
-    QTreeWidgetItem* Item = FindEntityItem(Tree, "drawing");
-    ASSERT_NE(Item, nullptr);
-    const QPoint On = Tree->visualItemRect(Item).center();
-    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, On);
-    QTest::qWait(150);
-    ASSERT_TRUE(Plane->Selected());
-    // The right button's click, and the menu request the window system makes of it.
-    QTest::mouseClick(Tree->viewport(), Qt::RightButton, {}, On);
-    QContextMenuEvent Menu(QContextMenuEvent::Mouse, On, Tree->viewport()->mapToGlobal(On));
-    QApplication::sendEvent(Tree->viewport(), &Menu);
-    QMenu* Popup = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-          return Popup != nullptr && Popup->isVisible();
-        },
-        3000))
-        << "the Entities window's menu";
-    QAction* EditImage = nullptr;
-    for (QAction* A : Popup->actions())
-      if (A->text().remove('&') == "Edit Image...") EditImage = A;
-    ASSERT_NE(EditImage, nullptr);
-    ASSERT_TRUE(EditImage->isEnabled());
-    SaveScreen(Main.grab().toImage(), "image_editor_journey_00_menu");
-    QTest::mouseClick(Popup, Qt::LeftButton, {}, Popup->actionGeometry(EditImage).center());
+    OpenEditorFromEntitiesMenu(Main, *Plane);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edited && QApplication::activeModalWidget() == nullptr; }, 15000));
     QTest::qWait(100);
 
@@ -154,6 +159,78 @@ TEST(ImageEditorJourney, EditImageOpensThePlanesPictureAndTheCropFrameFollowsThe
     EXPECT_EQ(E.Bottom(), B);
     ASSERT_NE(Plane->Image().Bitmap(), nullptr);
     EXPECT_EQ(Plane->Image().Bitmap()->Width(), 120);
+    EXPECT_TRUE(Answers.AllUsed());
+  }
+}
+
+// Crop applied and saved back: the plane shows the cropped picture over the part of its extents
+// the crop kept, in one undo step that Ctrl+Z takes back.
+TEST(ImageEditorJourney, ACropAppliedAndSavedShrinksThePlaneInOneUndoStep) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_crop_journey");
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoImagePlane* Plane = images::CreateFromImage(Drawing(), Form->Document(), "drawing");
+    ASSERT_NE(Plane, nullptr);
+    images::TImagePlaneRectangle& E = Plane->Image().Extents();
+    const double L = E.Left(), T = E.Top(), R = E.Right(), B = E.Bottom();
+    TGeometryInterface& Document = Form->Document();
+    const int UndosBefore = Document.UndoManager()->UndoStack().Count();
+
+    bool Edited = false;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr);
+      images::TImageTabFrame* Tab = Editor->ActiveTab();
+      ASSERT_NE(Tab, nullptr);
+      Tab->Viewer()->SetZoom(1);
+      QTest::qWait(100);
+      ClickAction(*Editor, "Crop");
+      auto* Frame = dynamic_cast<images::TZtCropFrame*>(Editor->EditFrame());
+      ASSERT_NE(Frame, nullptr);
+      DragOnPicture(*Tab->Viewer(), {30, 15}, {90, 45});
+      auto* Apply = Frame->findChild<QPushButton*>("ApplyButton");
+      ASSERT_NE(Apply, nullptr);
+      QTest::mouseClick(Apply, Qt::LeftButton);
+      QTest::qWait(150);
+      // The tool is done, its frame has gone, and the change can be undone in the editor.
+      EXPECT_EQ(Editor->EditFrame(), nullptr);
+      ASSERT_NE(Tab->Editor().Bitmap(), nullptr);
+      EXPECT_EQ(Tab->Editor().Bitmap()->Width(), 60);
+      EXPECT_EQ(Tab->Editor().Bitmap()->Height(), 30);
+      Editor->UpdateActions();
+      EXPECT_TRUE(Editor->Action("Undo")->isEnabled());
+      SaveScreen(Editor->grab().toImage(), "image_editor_journey_02_cropped");
+      ClickAction(*Editor, "&Save");
+      Edited = true;
+      Editor->close();
+    });
+    OpenEditorFromEntitiesMenu(Main, *Plane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edited && QApplication::activeModalWidget() == nullptr; }, 15000));
+    QTest::qWait(100);
+
+    // The kept columns 30..90 of 120 and rows 15..45 of 60, measured along the plane's extents.
+    ASSERT_NE(Plane->Image().Bitmap(), nullptr);
+    EXPECT_EQ(Plane->Image().Bitmap()->Width(), 60);
+    EXPECT_EQ(Plane->Image().Bitmap()->Height(), 30);
+    EXPECT_NEAR(E.Left(), L + 0.25 * (R - L), 1e-4 * (R - L));
+    EXPECT_NEAR(E.Right(), L + 0.75 * (R - L), 1e-4 * (R - L));
+    EXPECT_NEAR(E.Top(), T + 0.25 * (B - T), 1e-4 * (T - B));
+    EXPECT_NEAR(E.Bottom(), T + 0.75 * (B - T), 1e-4 * (T - B));
+    EXPECT_EQ(Document.UndoManager()->UndoStack().Count(), UndosBefore + 1);
+
+    Main.Actions()->UpdateActions();
+    PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(150);
+    Plane = dynamic_cast<TGeoImagePlane*>(Document.GetObjectByName("drawing"));
+    ASSERT_NE(Plane, nullptr);
+    ASSERT_NE(Plane->Image().Bitmap(), nullptr);
+    EXPECT_EQ(Plane->Image().Bitmap()->Width(), 120);
+    EXPECT_DOUBLE_EQ(Plane->Image().Extents().Left(), L);
+    EXPECT_DOUBLE_EQ(Plane->Image().Extents().Bottom(), B);
     EXPECT_TRUE(Answers.AllUsed());
   }
 }

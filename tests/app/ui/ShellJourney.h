@@ -1,7 +1,7 @@
 #pragma once
 // What the program's start gives a window test before its main window opens: an empty folder of
 // the test's own with a settings file in it, every registration the interactive start makes and
-// the Qt platform services, put back when the test ends (also when it stops at a failed assertion).
+// the Qt platform services and the scratch-file manager, put back when the test ends (also when it stops at a failed assertion).
 #include <filesystem>
 #include <unistd.h>
 #include <string>
@@ -13,6 +13,7 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/QtPlatformServices.h"
+#include "pointcloud/TempFiles.h"
 
 namespace hulvane::testing {
 
@@ -50,6 +51,9 @@ private:
     return Path;
   }
 
+  // The program holds a scratch-file manager for its whole run (the image editor's undo history
+  // and the point clouds write their scratch files through it).
+  TTempFileManagerScope FTempFiles;
   THulvaneSettingsScope FSettings;
   TQtPlatformServices FServices;
   IPlatformServices* FPrevious = nullptr;
