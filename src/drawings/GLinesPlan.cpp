@@ -1,4 +1,5 @@
 #include "drawings/GLinesPlan.h"
+#include "drawings/ClassCommand.h"
 
 #include <istream>
 #include <sstream>
@@ -83,18 +84,9 @@ public:
   // The window's action is only enabled when the command can work; a script that asks for it
   // anyway is told why nothing happened.
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
-    if (ACommand.Match("cmdLinesPlan") != cmMatchAll) return;
-    if (!CanGenerateLinesPlan(&GeoList)) {
-      ACommand.Error("A lines plan needs one selected entity with contours");
-      return;
-    }
-    try {
-      CreateEntity(GeoList);
-      ACommand.Return();
-    } catch (const Exception& E) {
-      ACommand.Error(E.Message());
-    }
+    EvaluateDrawingCommand(
+        ACommand, "cmdLinesPlan", [&] { return CanGenerateLinesPlan(&GeoList); },
+        "A lines plan needs one selected entity with contours", [&] { CreateEntity(GeoList); });
   }
 };
 

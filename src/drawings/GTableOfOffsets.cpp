@@ -1,4 +1,5 @@
 #include "drawings/GTableOfOffsets.h"
+#include "drawings/ClassCommand.h"
 
 #include <algorithm>
 #include <istream>
@@ -42,18 +43,10 @@ public:
   // The window's action is only enabled when the command can work; a script that asks for it
   // anyway is told why nothing happened.
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
-    if (ACommand.Processed() || ACommand.Format() == cfIdentifierQuery) return;
-    if (ACommand.Match("cmdCreateTableOfOffsets") != cmMatchAll) return;
-    if (!CanGenerateTableOfOffsets(&GeoList) || !GeoList.SelectObject()->Style().Contains(gsHasContours)) {
-      ACommand.Error("A table of offsets needs one selected surface");
-      return;
-    }
-    try {
-      CreateEntity(GeoList);
-      ACommand.Return();
-    } catch (const Exception& E) {
-      ACommand.Error(E.Message());
-    }
+    EvaluateDrawingCommand(
+        ACommand, "cmdCreateTableOfOffsets",
+        [&] { return CanGenerateTableOfOffsets(&GeoList) && GeoList.SelectObject()->Style().Contains(gsHasContours); },
+        "A table of offsets needs one selected surface", [&] { CreateEntity(GeoList); });
   }
 };
 
