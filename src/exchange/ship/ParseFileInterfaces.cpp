@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "controls/ExportSelection.h"
+#include "exchange/cad/IoACIS.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -88,6 +89,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportIGES(sb)", true, false, "ExportIGES", true},
     {"Objects.ImportProteus(s)", true, true, "ImportProteus", false},
     {"Objects.ExportProteus(s)", true, false, "ExportProteus", false},
+    // A script names the SAT file itself; the menu command asks for it.
+    {"Objects.ImportACIS(s)", true, true, "ImportACIS", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -241,6 +244,7 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportIGES", [](const TFileInterfaceCall& C) {
     ExportIGES(C.FileName, C.Document, C.SelectedOnly, C.Interactive);
   });
+  RegisterFileInterfaceEntry("ImportACIS", [](const TFileInterfaceCall& C) { ImportACIS(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportCSV", [](const TFileInterfaceCall& C) { ImportCSV(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportIDF", [](const TFileInterfaceCall& C) { ImportIDF(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportGridGen", [](const TFileInterfaceCall& C) { ExportGridGen(C.FileName, C.Document); });

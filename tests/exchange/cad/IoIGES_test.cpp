@@ -28,7 +28,6 @@
 namespace {
 
 using namespace hulvane;
-using namespace hulvane::testing;
 using namespace hulvane::vecmath;
 namespace fs = std::filesystem;
 

@@ -115,7 +115,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
   EXPECT_EQ(Parameterised, (std::vector<std::string>{"Objects.ImportDxf(s)", "Objects.ExportDxf(s)",
                                                      "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
                                                      "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
-                                                     "Objects.ImportProteus(s)", "Objects.ExportProteus(s)"}));
+                                                     "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
+                                                     "Objects.ImportACIS(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
