@@ -152,6 +152,7 @@ TEST_F(FileInterfaceTest, ParameterisedCommandsCheckTheirFileAndParameters) {
   } Cases[] = {
       {"Objects.ImportDxf(\"" + PathOf("x") + "\")", "Error: File \"" + PathOf("x") + "\" not found"},
       {"Objects.ImportIGES(\"" + PathOf("y.igs") + "\")", "Error: File \"" + PathOf("y.igs") + "\" not found"},
+      {"Objects.ImportACIS(\"" + PathOf("z.sat") + "\")", "Error: File \"" + PathOf("z.sat") + "\" not found"},
       {"Objects.ExportDxf(\"a.dxf\", 5)", "Error: Objects.ExportDxf() - Mismatch in the type of parameters expected"},
       {"Objects.ExportProteus(\"" + PathOf("a.pro") + "\")", "Error: Objects.ExportProteus is not available"},
       {"Objects.ExportSUS", "Error: Objects.ExportSUS is not available"},
@@ -233,6 +234,17 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
   std::ofstream(PathOf("scene.iv")) << "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
                                        "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedFaceSet { coordIndex [ 0, 1, 2 ] }\n";
   std::ofstream(PathOf("model.txt")) << "K,1,0,0,0\nK,2,1,0,0\nK,3,1,1,0\nL,1,2\nA,1,2,3\n";
+  // Two bodies of one straight edge each (records: body, wire, coedge, edge, two vertices, two
+  // points, the straight).
+  std::string Sat = "400 0 1 0\nheader\nunits\n";
+  for (int B = 0; B < 2; ++B) {
+    const auto P = [B](int N) { return " $" + std::to_string(9 * B + N); };
+    Sat += "body $-1 $-1" + P(1) + " $-1 #\nwire $-1 $-1" + P(2) + P(0) + " #\ncoedge $-1 $-1 $-1 $-1" + P(3) +
+           " forward" + P(1) + " $-1 #\nedge $-1" + P(4) + P(5) + P(2) + P(8) + " forward #\nvertex $-1" + P(3) +
+           P(6) + " #\nvertex $-1" + P(3) + P(7) + " #\npoint $-1 0 0 " + std::to_string(B) + " #\npoint $-1 1 0 " +
+           std::to_string(B) + " #\nstraight-curve $-1 0 0 0 1 0 0 F 0 F 1 #\n";
+  }
+  std::ofstream(PathOf("wires.sat")) << Sat << "End-of-ACIS-data\n";
   const struct {
     const char* Command;
     const char* File;
@@ -244,7 +256,8 @@ TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {
                {"Objects.ImportSTL", "facet.stl", "Import Stereolithography File", 1},
                {"Objects.ImportANSYS", "model.txt", "Import Ansys Element Script File", 2},
                {"Objects.ImportVRML", "scene.wrl", "Import VRML", 2},
-               {"Objects.ImportDXF", "lines.dxf", "Import AutoCAD DXF", 2}};
+               {"Objects.ImportDXF", "lines.dxf", "Import AutoCAD DXF", 2},
+               {"Objects.ImportACIS", "wires.sat", "Import ACIS Curves/Surfaces", 2}};
   for (const auto& Case : Cases) {
     const int Before = Doc.Count();
     Services.Dialogs.clear();
