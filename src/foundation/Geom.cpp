@@ -605,7 +605,7 @@ void TRPoints::Exchange(int Index1, int Index2) {
 
 void TRPoints::Transfer(TRPoints& APoints) {
   if (&APoints == this) return;
-  SetCapacity(Count() + APoints.Count());
+  // Growth stays geometric: transfers onto a growing list must not copy it each time.
   for (auto& P : APoints.FList) FList.push_back(std::move(P));
   APoints.FList.clear();
 }

@@ -50,6 +50,10 @@ void TPolylineList::Delete(int Index) { Remove(Index).reset(); }
 
 void TPolylineList::Delete(const TPolyline* APolyline) { Remove(APolyline).reset(); }
 
+void TPolylineList::DeleteWhere(const std::function<bool(const TPolyline*)>& Doomed) {
+  std::erase_if(FList, [&](const std::unique_ptr<TPolyline>& P) { return Doomed(P.get()); });
+}
+
 std::unique_ptr<TPolyline> TPolylineList::Remove(int Index) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   auto Result = std::move(FList[Index]);

@@ -49,6 +49,8 @@ public:
   // Takes the item out without freeing it: the caller owns it.
   std::unique_ptr<TPolyline> Remove(int Index);
   std::unique_ptr<TPolyline> Remove(const TPolyline* APolyline); // nullptr when not held
+  // Frees every polyline the predicate picks, in one pass; the others keep their order.
+  void DeleteWhere(const std::function<bool(const TPolyline*)>& Doomed);
   void Clear();
   int IndexOf(const TPolyline* APolyline) const;
   bool Contains(const TPolyline* APolyline) const { return IndexOf(APolyline) >= 0; }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
@@ -57,9 +59,63 @@ void TWelds::AddCoplanarCandidateWelds(const std::vector<TPolyline*>& Lines, TCo
 }
 
 void TWelds::WeldAllCurves(double ATolerance) {
-  for (int i = 0; i < FPolylineList->Count(); ++i)
-    for (int j = i + 1; j < FPolylineList->Count(); ++j)
-      AddCandidateWelds(FPolylineList->GetPolyline(i), FPolylineList->GetPolyline(j), ATolerance);
+  const int N = FPolylineList->Count();
+  // Ends closer than the tolerance lie in the same or neighbouring cubes of the tolerance's size,
+  // so only the curves meeting there are compared. Without a usable size (no or an unbounded
+  // tolerance, coordinates too far out for the cubes' numbers) every pair is compared.
+  constexpr double MaxCell = 1e15;
+  bool Bucketed = N > 8 && ATolerance > 0 && std::isfinite(ATolerance);
+  for (int i = 0; Bucketed && i < N; ++i) {
+    const TPolyline* L = FPolylineList->GetPolyline(i);
+    if (L->Count() == 0) continue;
+    for (const TRPoint* P : {L->First(), L->Last()})
+      for (const double C : {P->X, P->Y, P->Z})
+        if (!(std::abs(C / ATolerance) < MaxCell)) Bucketed = false;
+  }
+  if (!Bucketed) {
+    for (int i = 0; i < N; ++i)
+      for (int j = i + 1; j < N; ++j)
+        AddCandidateWelds(FPolylineList->GetPolyline(i), FPolylineList->GetPolyline(j), ATolerance);
+    ExecuteWelds();
+    return;
+  }
+  struct TCell {
+    long long X, Y, Z;
+    bool operator==(const TCell&) const = default;
+  };
+  struct TCellHash {
+    size_t operator()(const TCell& C) const {
+      return std::hash<long long>()(C.X) ^ (std::hash<long long>()(C.Y) * 0x9E3779B97F4A7C15ULL) ^
+             (std::hash<long long>()(C.Z) * 0xC2B2AE3D27D4EB4FULL);
+    }
+  };
+  auto CellOf = [ATolerance](const TRPoint* P) {
+    return TCell{static_cast<long long>(std::floor(P->X / ATolerance)),
+                 static_cast<long long>(std::floor(P->Y / ATolerance)),
+                 static_cast<long long>(std::floor(P->Z / ATolerance))};
+  };
+  std::unordered_map<TCell, std::vector<int>, TCellHash> Cells;
+  std::vector<std::pair<int, int>> Pairs;
+  for (int j = 0; j < N; ++j) {
+    const TPolyline* L = FPolylineList->GetPolyline(j);
+    if (L->Count() == 0) continue;
+    const TCell Ends[2] = {CellOf(L->First()), CellOf(L->Last())};
+    for (const TCell& E : Ends)
+      for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy)
+          for (long long dz = -1; dz <= 1; ++dz) {
+            const auto Found = Cells.find(TCell{E.X + dx, E.Y + dy, E.Z + dz});
+            if (Found == Cells.end()) continue;
+            for (const int i : Found->second) Pairs.emplace_back(i, j);
+          }
+    Cells[Ends[0]].push_back(j);
+    if (!(Ends[1] == Ends[0])) Cells[Ends[1]].push_back(j);
+  }
+  // The pairs in the order of the full comparison, so that equal distances are taken alike.
+  std::sort(Pairs.begin(), Pairs.end());
+  Pairs.erase(std::unique(Pairs.begin(), Pairs.end()), Pairs.end());
+  for (const auto& [i, j] : Pairs)
+    AddCandidateWelds(FPolylineList->GetPolyline(i), FPolylineList->GetPolyline(j), ATolerance);
   ExecuteWelds();
 }
 
@@ -85,30 +141,6 @@ void TWelds::WeldPlaneCurves(double ATolerance) {
   AddCoplanarCandidateWelds(ConstantY, ccY, ATolerance);
   AddCoplanarCandidateWelds(ConstantZ, ccZ, ATolerance);
   ExecuteWelds();
-}
-
-void TWelds::RemoveWeld(TWeld* W) {
-  TPolyline* Line1 = W->FEnd1.Line;
-  TPolyline* Line2 = W->FEnd2.Line;
-  TRPoint* P1 = W->FEnd1.Point;
-  TRPoint* P2 = W->FEnd2.Point;
-  TRPoint* F1 = P1 == Line1->First() ? Line1->Last() : Line1->First();
-  TRPoint* F2 = P2 == Line2->First() ? Line2->Last() : Line2->First();
-  std::vector<std::unique_ptr<TWeld>> Kept;
-  Kept.reserve(FList.size());
-  for (auto& Other : FList) {
-    if (Other.get() == W) continue;
-    const TRPoint* A = Other->FEnd1.Point;
-    const TRPoint* B = Other->FEnd2.Point;
-    const bool UsesJoint = A == P1 || A == P2 || B == P1 || B == P2;
-    const bool ClosesChain = (A == F1 && B == F2) || (A == F2 && B == F1);
-    if (UsesJoint || ClosesChain) continue;
-    // F2 will belong to Line1.
-    if (A == F2) Other->FEnd1.Line = Line1;
-    if (B == F2) Other->FEnd2.Line = Line1;
-    Kept.push_back(std::move(Other));
-  }
-  FList = std::move(Kept); // W itself is freed here
 }
 
 bool TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
@@ -146,20 +178,54 @@ bool TWelds::JoinBSplines(TBSpline& Line1, TBSpline& Line2) {
 
 void TWelds::ExecuteWelds() {
   std::stable_sort(FList.begin(), FList.end(), [](const auto& A, const auto& B) { return A->FDistance < B->FDistance; });
-  // Every pass removes at least the weld it takes.
-  while (TWeld* W = FirstWeld()) {
+  // Candidates are taken shortest first. Taking one retires every candidate at its joint and
+  // the one that would close the new chain into a loop, and hands the far end of the second
+  // curve to the first; the candidates of each end point are indexed, so that this costs what
+  // those few candidates cost rather than a pass over all of them.
+  const size_t N = FList.size();
+  std::vector<char> Alive(N, 1);
+  std::unordered_map<const TRPoint*, std::vector<size_t>> AtPoint;
+  for (size_t k = 0; k < N; ++k) {
+    AtPoint[FList[k]->FEnd1.Point].push_back(k);
+    if (FList[k]->FEnd2.Point != FList[k]->FEnd1.Point) AtPoint[FList[k]->FEnd2.Point].push_back(k);
+  }
+  auto CandidatesAt = [&AtPoint](const TRPoint* P) -> const std::vector<size_t>& {
+    static const std::vector<size_t> None;
+    const auto Found = AtPoint.find(P);
+    return Found == AtPoint.end() ? None : Found->second;
+  };
+  std::unordered_set<const TPolyline*> Held;
+  for (const auto& P : *FPolylineList) Held.insert(P.get());
+  // Joined curves leave the list in one pass at the end; until then their points stay where
+  // they are, so no freed point is ever compared with a live one.
+  std::unordered_set<const TPolyline*> Joined;
+  for (size_t k = 0; k < N; ++k) {
+    if (!Alive[k]) continue;
+    Alive[k] = 0;
+    TWeld* W = FList[k].get();
     TPolyline* Line1 = W->FEnd1.Line;
     TPolyline* Line2 = W->FEnd2.Line;
     TRPoint* P1 = W->FEnd1.Point;
     TRPoint* P2 = W->FEnd2.Point;
     const double Distance = W->FDistance;
-    if (Line1 == Line2 || !FPolylineList->Contains(Line1) || !FPolylineList->Contains(Line2) ||
-        (P1 != Line1->First() && P1 != Line1->Last()) || (P2 != Line2->First() && P2 != Line2->Last())) {
-      FList.erase(FList.begin());
+    if (Line1 == Line2 || !Held.contains(Line1) || !Held.contains(Line2) ||
+        (P1 != Line1->First() && P1 != Line1->Last()) || (P2 != Line2->First() && P2 != Line2->Last()))
       continue;
-    }
     const TMVector M = VectorMidPoint(Vec(*P1), Vec(*P2));
-    RemoveWeld(W);
+    TRPoint* F1 = P1 == Line1->First() ? Line1->Last() : Line1->First();
+    TRPoint* F2 = P2 == Line2->First() ? Line2->Last() : Line2->First();
+    for (const TRPoint* Joint : {P1, P2})
+      for (const size_t Other : CandidatesAt(Joint)) Alive[Other] = 0;
+    for (const size_t Other : CandidatesAt(F1)) {
+      const TRPoint* A = FList[Other]->FEnd1.Point;
+      const TRPoint* B = FList[Other]->FEnd2.Point;
+      if ((A == F1 && B == F2) || (A == F2 && B == F1)) Alive[Other] = 0;
+    }
+    // F2 will belong to Line1.
+    for (const size_t Other : CandidatesAt(F2)) {
+      if (FList[Other]->FEnd1.Point == F2) FList[Other]->FEnd1.Line = Line1;
+      if (FList[Other]->FEnd2.Point == F2) FList[Other]->FEnd2.Line = Line1;
+    }
     if (P1 == Line1->First()) Line1->ReversePointOrder();
     if (P2 == Line2->Last()) Line2->ReversePointOrder();
     auto* B1 = dynamic_cast<TBSpline*>(Line1);
@@ -172,12 +238,16 @@ void TWelds::ExecuteWelds() {
         Line1->Last()->Assign(M);
         Skip = 1;
       }
-      std::vector<TRPoint*> Moving;
-      for (int i = Skip; i < Line2->Count(); ++i) Moving.push_back(Line2->GetPoint(i));
-      for (TRPoint* P : Moving) Line1->Add(Line2->Remove(P));
+      // A skipped joint point goes with the second curve when that is freed.
+      std::unique_ptr<TRPoint> Skipped = Skip ? Line2->Remove(Line2->First()) : nullptr;
+      Line1->Transfer(*Line2);
+      if (Skipped) Line2->Add(std::move(Skipped));
     }
-    FPolylineList->Delete(Line2);
+    Held.erase(Line2);
+    Joined.insert(Line2);
   }
+  ClearWelds();
+  if (!Joined.empty()) FPolylineList->DeleteWhere([&Joined](const TPolyline* P) { return Joined.contains(P); });
 }
 
 // ---------------------------------------------------------------------------------------------

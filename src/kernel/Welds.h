@@ -62,7 +62,6 @@ public:
 private:
   void AddCandidateWelds(TPolyline* Line1, TPolyline* Line2, double Tolerance);
   void AddCoplanarCandidateWelds(const std::vector<TPolyline*>& Lines, TCoordComponent Coord, double Tolerance);
-  void RemoveWeld(TWeld* W);
   void ClearWelds() { FList.clear(); }
   TWeld* FirstWeld() const { return FList.empty() ? nullptr : FList.front().get(); }
   void ExecuteWelds();

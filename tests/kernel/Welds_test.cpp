@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,54 @@ TEST(Welds, BSplinesOfDifferentOrdersWeldIntoOneNonUniformCurve) {
     auto D = Reference2->Ft(Reference2->MinT() + t * (Reference2->MaxT() - Reference2->MinT()));
     EXPECT_TRUE(Near(PointToVector(*C), PointToVector(*D))) << 1 + t;
   }
+}
+
+namespace {
+
+// The pieces of one zig-zag chain of N segments, shuffled and each turned at random.
+std::unique_ptr<TPolylineList> ShuffledChain(int N, std::mt19937& Random) {
+  std::vector<std::unique_ptr<TPolyline>> Pieces;
+  for (int i = 0; i < N; ++i) {
+    auto P = MakePolyline({{double(i), double(i % 2), 0}, {double(i + 1), double((i + 1) % 2), 0}});
+    if (Random() % 2) P->ReversePointOrder();
+    Pieces.push_back(std::move(P));
+  }
+  std::shuffle(Pieces.begin(), Pieces.end(), Random);
+  auto List = std::make_unique<TPolylineList>();
+  for (auto& P : Pieces) List->Add(std::move(P));
+  return List;
+}
+
+double SecondsToWeld(const TPolylineList& List, std::unique_ptr<TPolylineList>& Welded) {
+  const auto Start = std::chrono::steady_clock::now();
+  Welded = WeldPolylineListWithTolerance(List, 1e-3);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+} // namespace
+
+// Imported wire bodies come as thousands of loose edges: eight times the pieces must cost about
+// eight times the time (somewhat more: chains join in random order), never sixty-four.
+TEST(Welds, ManyLoosePiecesWeldInTimeThatGrowsWithTheirNumber) {
+  std::mt19937 Random(7);
+  auto Small = ShuffledChain(4000, Random);
+  auto Large = ShuffledChain(32000, Random);
+  std::unique_ptr<TPolylineList> WeldedSmall, WeldedLarge;
+  double SmallTime = SecondsToWeld(*Small, WeldedSmall);
+  SmallTime = std::min(SmallTime, SecondsToWeld(*Small, WeldedSmall)); // the first run warms the allocator
+  double LargeTime = SecondsToWeld(*Large, WeldedLarge);
+  LargeTime = std::min(LargeTime, SecondsToWeld(*Large, WeldedLarge)); // runs on a busy machine vary
+
+  ASSERT_EQ(WeldedLarge->Count(), 1);
+  const TPolyline& Line = *WeldedLarge->GetPolyline(0);
+  ASSERT_EQ(Line.Count(), 32001);
+  const double Step = At(Line, 1).X - At(Line, 0).X;
+  ASSERT_EQ(std::abs(Step), 1);
+  for (int i = 1; i < Line.Count(); ++i) {
+    ASSERT_EQ(At(Line, i).X - At(Line, i - 1).X, Step) << i;
+    ASSERT_EQ(At(Line, i).Y, std::fmod(At(Line, i).X, 2)) << i;
+  }
+  EXPECT_LT(LargeTime, 36 * SmallTime + 0.05) << SmallTime << " s for 4000 pieces, " << LargeTime << " s for 32000";
 }
 
 TEST(Welds, EmptyListsGiveEmptyResults) {
