@@ -89,7 +89,9 @@ TOffsetTableForm::~TOffsetTableForm() {
 
 void TOffsetTableForm::BuildControls() {
   auto* Layout = new QVBoxLayout(this);
+  // Two rows of bars, so that every button shows beside the others at the window's width.
   auto* Bars = new QHBoxLayout();
+  auto* ViewBars = new QHBoxLayout();
   OrganiseBar = new QToolBar("Organise", this);
   FlipTableAction = OrganiseBar->addAction("Flip Row / Column");
   ReverseButtockWaterlineAction = OrganiseBar->addAction("Reverse Y/Z Rows");
@@ -112,10 +114,12 @@ void TOffsetTableForm::BuildControls() {
   ButtocksViewAction = ViewingBar->addAction("ButtocksView");
   for (QToolBar* Bar : {OrganiseBar, OutputBar, GenerateBar, ViewingBar}) {
     Bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Bars->addWidget(Bar);
+    (Bar == ViewingBar ? ViewBars : Bars)->addWidget(Bar);
   }
   Bars->addStretch(1);
+  ViewBars->addStretch(1);
   Layout->addLayout(Bars);
+  Layout->addLayout(ViewBars);
 
   Pages = new QTabWidget(this);
   Pages->addTab(BuildIntersectionsPage(), "Intersections");
@@ -173,6 +177,8 @@ QWidget* TOffsetTableForm::BuildVaziRizuPage() {
   auto* Layout = new QHBoxLayout(Page);
   Browser = new QTextBrowser(Page);
   Browser->setOpenLinks(false);
+  // The browser would break a number at its decimal point to fit a wide table.
+  Browser->document()->setDefaultStyleSheet("td, th { white-space: nowrap; }");
   Layout->addWidget(Browser, 1);
 
   auto* Panel = new QWidget(Page);
@@ -421,6 +427,8 @@ void TOffsetTableForm::SetStyleControls() {
   const TTooReportStyle& Style = Table().ReportStyle();
   FSetting = true;
   TypefaceBox->setCurrentFont(QFont(QString::fromStdString(Style.Font().Name)));
+  // A typeface this system lacks still shows by its name.
+  TypefaceBox->setEditText(QString::fromStdString(Style.Font().Name));
   FontStyleBox->setCurrentIndex(FontStyleRow(Style.Font().Style));
   FontSizeEdit->setValue(Style.Font().Size);
   BorderColorPanel->SetColor(Style.TableBorderColor());

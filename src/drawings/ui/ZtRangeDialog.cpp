@@ -96,8 +96,11 @@ bool TRangeDialog::Run() {
     Button->setAutoDefault(false);
     Button->setDefault(false);
   }
-  MakeLabel(F, "Label4", "Use only 'Start' to add a single value", 8, 123, 174);
-  if (FHasRange) MakeLabel(F, "Label5", "Use only 'Step' to add a sequence of values across range ", 8, 140, 277);
+  QLabel* Widest = MakeLabel(F, "Label4", "Use only 'Start' to add a single value", 8, 123, 174);
+  if (FHasRange) Widest = MakeLabel(F, "Label5", "Use only 'Step' to add a sequence of values across range ", 8, 140, 277);
+  // A desktop font wider than the layout's widens the window to the whole hint.
+  if (Widest->geometry().right() + 8 > 312)
+    Dialog.SetClientSize(Widest->geometry().right() + 8, FHasRange ? 159 : 142);
 
   QWidget::setTabOrder(FStartEdit, FEndEdit);
   QWidget::setTabOrder(FEndEdit, FStepEdit);

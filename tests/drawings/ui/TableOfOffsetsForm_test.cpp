@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -42,6 +43,7 @@
 namespace hulvane {
 namespace offset_table_form_test {
 
+using testing::GrabWindows;
 using testing::SaveScreen;
 using testing::ShowWidget;
 
@@ -102,7 +104,9 @@ TEST(RangeDialog, LayoutCaptionAndClientSize) {
     });
     const bool Result = Extent ? Dialog.Execute("Add Waterline Position or Sequence", -1.37, 12.2) : Dialog.Execute();
     EXPECT_FALSE(Result) << "Escape answers false";
-    EXPECT_EQ(Seen.Client, Extent ? QSize(312, 159) : QSize(312, 142));
+    // The layout's 312 wide, or the width of the longest hint in a wider desktop font.
+    EXPECT_GE(Seen.Client.width(), 312);
+    EXPECT_EQ(Seen.Client.height(), Extent ? 159 : 142);
     EXPECT_FALSE(Seen.OkEnabled);
     std::vector<std::string> Labels = {"Start:", "End:", "Step:", "Use only 'Start' to add a single value"};
     if (Extent) Labels.push_back("Use only 'Step' to add a sequence of values across range ");
@@ -359,8 +363,10 @@ TEST_F(OffsetTableWindow, FirstUseGenerationFlipReverseAndStationEdits) {
   Click(Form.OrganiseBar, Form.FlipTableAction);
   const std::vector<double> SectionRows = Column0(WonS);
   const std::vector<double> Buttocks = Column0(*Form.Grids[1]), Buttocks3 = Column0(*Form.Grids[2]);
+  // A first use reverses those rows (the highest waterline on top): the action shows pressed.
+  ASSERT_TRUE(Form.ReverseButtockWaterlineAction->isChecked());
   Click(Form.OrganiseBar, Form.ReverseButtockWaterlineAction);
-  EXPECT_TRUE(Form.ReverseButtockWaterlineAction->isChecked());
+  EXPECT_FALSE(Form.ReverseButtockWaterlineAction->isChecked());
   EXPECT_EQ(Column0(WonS), SectionRows);
   EXPECT_EQ(Column0(*Form.Grids[1]), std::vector<double>(Buttocks.rbegin(), Buttocks.rend()));
   EXPECT_EQ(Column0(*Form.Grids[2]), std::vector<double>(Buttocks3.rbegin(), Buttocks3.rend()));
@@ -463,6 +469,57 @@ TEST_F(OffsetTableWindow, ThePreviewFileGoesWithTheWindow) {
   EXPECT_FALSE(Again.GenerateOffsetsAction->isEnabled());
   EXPECT_EQ(Again.Grids[0]->ColCount(), Again.Stations[0].List->count() + 1);
   EXPECT_GT(Again.Grids[0]->ColCount(), 10);
+}
+
+TEST_F(OffsetTableWindow, AStoredTableWithOneGridShowsItAndLeavesTheOtherPagesEmpty) {
+  {
+    // A first use stored as it was set up, then two of its grids taken away.
+    TOffsetTableForm Form;
+    Form.LoadEntity(*Entity);
+    ShowWidget(Form, QSize(1100, 720));
+    Form.close();
+  }
+  Entity->TableOfOffsets().Delete(2);
+  Entity->TableOfOffsets().Delete(1);
+  TOffsetTableForm Form;
+  Form.LoadEntity(*Entity);
+  ShowWidget(Form, QSize(1100, 720));
+  ExpectClosedForm(*Form.Grids[0], [](double X, double Z) { return HalfBreadth(X, Z); }, 0, 3);
+  for (int Page : {2, 3}) {
+    SCOPED_TRACE(Page);
+    Turn(Form, Page);
+    EXPECT_EQ(Form.Grids[Page - 1]->ColCount() * Form.Grids[Page - 1]->RowCount(), 0);
+  }
+  EXPECT_EQ(Form.Pages->tabText(2).toStdString(), "Buttocks on Sections");
+  // Flipping an empty page changes nothing.
+  Click(Form.OrganiseBar, Form.FlipTableAction);
+  EXPECT_EQ(Form.Pages->tabText(3).toStdString(), "Buttocks on Waterlines");
+  Form.close();
+}
+
+TEST_F(OffsetTableWindow, TheStylesMenuResetsTheStyleAndRefillsItsControls) {
+  TOffsetTableForm Form;
+  Form.LoadEntity(*Entity);
+  ShowWidget(Form, QSize(1100, 720));
+  Turn(Form, 4);
+  EXPECT_EQ(Form.ColumnsEdit->value(), 16);
+  QTest::mouseClick(Form.StylesButton, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.StylesMenu->isVisible(); }, 3000));
+  QAction* Reset = nullptr;
+  for (QAction* Item : Form.StylesMenu->actions())
+    if (Item->text() == "Reset") Reset = Item;
+  ASSERT_NE(Reset, nullptr);
+  SaveScreen(GrabWindows(Form, {Form.StylesMenu}), "table_of_offsets_styles_menu");
+  QTest::mouseClick(Form.StylesMenu, Qt::LeftButton, {}, Form.StylesMenu->actionGeometry(Reset).center());
+  QTest::qWait(50);
+  TTooReportStyle Fresh;
+  Fresh.Initialise(false);
+  EXPECT_EQ(Form.ColumnsEdit->value(), Fresh.MaxColumnCount());
+  EXPECT_EQ(Form.SeparateStyleSheetBox->isChecked(), Fresh.SeparateStyleSheet());
+  EXPECT_EQ(Form.FontSizeEdit->value(), Fresh.Font().Size);
+  EXPECT_EQ(Form.Table().ReportStyle().Font().Name, Fresh.Font().Name);
+  EXPECT_FALSE(Form.ApplyButton->isEnabled()) << "the preview was updated";
+  Form.close();
 }
 
 } // namespace offset_table_form_test
