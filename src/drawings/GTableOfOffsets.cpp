@@ -2,9 +2,11 @@
 #include "drawings/ClassCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <sstream>
 
+#include "entities/curves/GeoFrames.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "hydrostatics/representation/SurfaceRepresentation.h"
@@ -268,6 +270,47 @@ void TTableOfOffsetsSession::CopyFromContours(TContourIntersectionPlane APlane) 
   TContourIntersections& Target = FTable->Intersections(APlane);
   Target.Clear();
   for (int I = 0; I < Source.Count(); ++I) Target.Add(Source.GetValue(I));
+  StationsEdited();
+}
+
+std::vector<double> FramePositions(const TFrames& AFrames, double AMinX, double AMaxX) {
+  std::vector<double> Result;
+  if (AFrames.Empty() || !(AMinX <= AMaxX)) return Result;
+  double First = AFrames.Fr(AMinX), Last = AFrames.Fr(AMaxX);
+  if (First > Last) std::swap(First, Last);
+  const double From = std::ceil(First), To = std::floor(Last);
+  // The scheme holds frames only between its first and last frame numbers.
+  if (!(From >= FirstFrameOfScheme && To <= EndFrameOfScheme)) return Result;
+  for (double Frame = From; Frame <= To; Frame += 1) Result.push_back(AFrames.X(Frame));
+  std::sort(Result.begin(), Result.end());
+  return Result;
+}
+
+namespace {
+
+// The document's frame scheme, when it has zones; no scheme is made for asking.
+const TFrames* DocumentFrameScheme(const TGeometryList* AList) {
+  if (AList == nullptr) return nullptr;
+  for (int I = 0; I < AList->Count(); ++I)
+    if (const auto* Frames = dynamic_cast<const TGeoFrames*>(AList->GetObject(I)))
+      return Frames->Frames().Empty() ? nullptr : &Frames->Frames();
+  return nullptr;
+}
+
+} // namespace
+
+bool TTableOfOffsetsSession::CanCopyFromFrames() const {
+  return FEntity != nullptr && DocumentFrameScheme(FEntity->Owner()) != nullptr;
+}
+
+void TTableOfOffsetsSession::CopyFromFrames() {
+  const TFrames* Frames = FEntity != nullptr ? DocumentFrameScheme(FEntity->Owner()) : nullptr;
+  if (Frames == nullptr) return;
+  double Min = 0, Max = 0;
+  FamilyExtent(ciSections, Min, Max);
+  TContourIntersections& Sections = FTable->Intersections(ciSections);
+  Sections.Clear();
+  for (double X : FramePositions(*Frames, Min, Max)) Sections.Add(X);
   StationsEdited();
 }
 

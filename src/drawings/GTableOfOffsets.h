@@ -19,6 +19,7 @@
 namespace hulvane {
 
 class IProgress;
+class TFrames;
 class TGeometryList;
 class TSurfaceAnalysisRepresentation;
 
@@ -63,6 +64,11 @@ using TTableOfOffsetsFormHook = std::function<void(TGeoTableOfOffsets&)>;
 void SetTableOfOffsetsFormHook(TTableOfOffsetsFormHook AHook);
 void ShowTableOfOffsetsForm(TGeoTableOfOffsets& AEntity);
 
+// The X positions of the whole frames inside X = AMinX … AMaxX, in increasing X: from the first
+// whole frame at or past one end to the last one before the other (a reversed scheme numbers its
+// frames against X, so the ends are taken in frame order). Nothing for a scheme without zones.
+std::vector<double> FramePositions(const TFrames& AFrames, double AMinX, double AMaxX);
+
 // The grid pages of the window, in order: (sections, waterlines), (sections, buttocks),
 // (waterlines, buttocks).
 constexpr int TableOfOffsetsGridPages = 3;
@@ -106,6 +112,10 @@ public:
   // The document's stations of the family, when it has any.
   bool CanCopyFromContours(TContourIntersectionPlane APlane) const;
   void CopyFromContours(TContourIntersectionPlane APlane);
+  // The document's frames entity, when its scheme has zones.
+  bool CanCopyFromFrames() const;
+  // The sections become the whole frames inside the extents.
+  void CopyFromFrames();
 
   // The page's grid transposed; the report invalidated.
   void FlipPage(int APage);

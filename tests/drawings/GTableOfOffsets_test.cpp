@@ -11,6 +11,7 @@
 
 #include "drawings/GTableOfOffsets.h"
 #include "drawings/RangeInput.h"
+#include "entities/curves/GeoFrames.h"
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "foundation/Exception.h"
@@ -273,6 +274,71 @@ TEST_F(TableOfOffsetsDocument, StationEditsInvalidateAndRegenerate) {
   Session.Generate(nullptr);
   EXPECT_EQ(Session.PageGrid(0)->CountU(), 3);
   EXPECT_NEAR(Session.PageGrid(0)->FindOffset(1, 0)->GetValue(0), HalfBreadth(5, T.Waterlines().GetValue(0)), 1e-6);
+}
+
+// The frame schemes' whole frames inside X = 0 … 10, written out by hand for each scheme.
+TEST(FramePositions, WholeFramesInsideTheExtentForEachScheme) {
+  struct TCase {
+    const char* Definition;
+    std::vector<double> Expected;
+  };
+  const TCase Cases[] = {
+      {"0 1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"0.5 2", {0.5, 2.5, 4.5, 6.5, 8.5}},
+      {"-3 4", {1, 5, 9}},
+      // Two zones: spacing 1 up to frame 4 (X = 4), then 2.
+      {"0 1 4 2", {0, 1, 2, 3, 4, 6, 8, 10}},
+      // A reversed scheme numbers its frames from the far end: frame 0 at X = 10.
+      {"10 2.5 REV", {0, 2.5, 5, 7.5, 10}},
+      {"9.5 3 REV", {0.5, 3.5, 6.5, 9.5}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Definition);
+    TFrames Frames;
+    Frames.SetAsString(Case.Definition);
+    const std::vector<double> Got = FramePositions(Frames, 0, 10);
+    ASSERT_EQ(Got.size(), Case.Expected.size()) << ::testing::PrintToString(Got);
+    for (size_t I = 0; I < Got.size(); ++I) EXPECT_NEAR(Got[I], Case.Expected[I], 1e-9);
+  }
+  TFrames None;
+  EXPECT_TRUE(FramePositions(None, 0, 10).empty());
+  TFrames Wide;
+  Wide.SetAsString("0 1");
+  EXPECT_TRUE(FramePositions(Wide, 10, 0).empty()) << "an empty extent holds no frame";
+  EXPECT_EQ(FramePositions(Wide, 2.5, 2.7).size(), 0u);
+}
+
+TEST_F(TableOfOffsetsDocument, CopyFromFramesTakesTheDocumentsSchemeOverTheSurface) {
+  TGeometry* Wedge = AddWedge();
+  TTableOfOffsetsSession Session;
+  Session.LoadEntity(*Command(Wedge));
+  EXPECT_FALSE(Session.CanCopyFromFrames()) << "no frames entity in the document";
+  const int FirstSections = Session.Table().Sections().Count();
+  Session.CopyFromFrames();
+  EXPECT_EQ(Session.Table().Sections().Count(), FirstSections) << "nothing happens without frames";
+
+  auto Frames = std::make_unique<TGeoFrames>();
+  Frames->Frames().SetAsString("10 2.5 REV");
+  Doc.Add(std::move(Frames));
+  ASSERT_TRUE(Session.CanCopyFromFrames());
+  Session.Generate(nullptr);
+  Session.CopyFromFrames();
+  EXPECT_TRUE(Session.OffsetsInvalidated());
+  const TContourIntersections& Sections = Session.Table().Sections();
+  ASSERT_EQ(Sections.Count(), 5);
+  for (int I = 0; I < 5; ++I) EXPECT_NEAR(Sections.GetValue(I), 2.5 * I, 1e-9);
+  // The offsets at the frames against the patch's closed form.
+  Session.Generate(nullptr);
+  const TTooOffsetGrid* Grid = Session.PageGrid(0);
+  ASSERT_EQ(Grid->CountU(), 5);
+  const TContourIntersections& Waterlines = Session.Table().Waterlines();
+  for (int I = 0; I < Grid->CountU(); ++I)
+    for (int J = 0; J < Grid->CountV(); ++J) {
+      const TTooOffset* Offset = Grid->FindOffset(I, J);
+      ASSERT_NE(Offset, nullptr);
+      ASSERT_EQ(Offset->Count(), 1);
+      EXPECT_NEAR(Offset->GetValue(0), HalfBreadth(2.5 * I, Waterlines.GetValue(J)), 1e-6);
+    }
 }
 
 TEST_F(TableOfOffsetsDocument, FlippingAndReversingRows) {

@@ -21,6 +21,7 @@
 #include "app/HulvaneSettings.h"
 #include "drawings/GeometryPlotter.h"
 #include "drawings/ui/LinesPlanForm.h"
+#include "drawings/ui/OffsetTableForm.h"
 #include "drawings/ui/PlotterUnit.h"
 #include "model/document/GeometryInterface.h"
 
@@ -92,6 +93,12 @@ void RegisterAnalysisWindows() {
   // "Generate Lines Plan..." makes or finds the plan's settings entity, which opens its window on
   // the application's background colour.
   RegisterLinesPlanForm([] {
+    const THulvaneSettings* Settings = HulvaneSettings();
+    return Settings != nullptr ? Settings->BackColor : clBlack;
+  });
+  // "Table Of Offsets..." likewise finds or makes the table bound to the surface and opens its
+  // window.
+  RegisterTableOfOffsetsForm([] {
     const THulvaneSettings* Settings = HulvaneSettings();
     return Settings != nullptr ? Settings->BackColor : clBlack;
   });
