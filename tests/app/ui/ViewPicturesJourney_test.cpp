@@ -159,31 +159,28 @@ TEST(ViewPicturesJourney, TheExportMenuWritesTheViewAsSvgAndBitmap) {
   ASSERT_GT(W, 100);
   ASSERT_GT(H, 100);
 
-  // The vector picture.
-  QStringList SvgFilters, BmpFilters;
-  {
+  // Each picture from its entry of File ▸ Export: the save dialog of its title and filter names
+  // the file.
+  const struct {
+    const char* Caption;
+    std::string Path;
+    const char* Title;
+    QString Filter;
+  } Pictures[] = {{"Windows Metafile...", Svg, "Export Windows Metafile", "SVG picture (*.svg)"},
+                  {"Windows Bitmap...", Bmp, "Export Windows Bitmap", "Windows Bitmap (*.bmp)"}};
+  for (const auto& P : Pictures) {
+    QStringList Filters;
     TModalAnswers Answers;
-    Answers.Then(SaveAs(Svg, SvgFilters));
-    ClickMenuPath(Main, {"File", "Export", "Windows Metafile..."});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(Svg) && Answers.AllUsed(); }, 8000));
+    Answers.Then(SaveAs(P.Path, Filters));
+    ClickMenuPath(Main, {"File", "Export", P.Caption});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(P.Path) && Answers.AllUsed(); }, 8000)) << P.Caption;
     QTest::qWait(300);
-    ASSERT_EQ(Answers.Seen.size(), 1u);
-    EXPECT_EQ(Answers.Seen[0].Title, "Export Windows Metafile");
-    SaveScreen(Answers.Seen[0].Image, "view_pictures_svg_dialog");
+    ASSERT_EQ(Answers.Seen.size(), 1u) << P.Caption;
+    EXPECT_EQ(Answers.Seen[0].Title, P.Title);
+    EXPECT_EQ(Filters, QStringList{P.Filter});
+    if (P.Path == Svg) SaveScreen(Answers.Seen[0].Image, "view_pictures_svg_dialog");
   }
-  EXPECT_EQ(SvgFilters, QStringList{"SVG picture (*.svg)"});
-
-  // The bitmap, and the view's own picture just after it.
-  {
-    TModalAnswers Answers;
-    Answers.Then(SaveAs(Bmp, BmpFilters));
-    ClickMenuPath(Main, {"File", "Export", "Windows Bitmap..."});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(Bmp) && Answers.AllUsed(); }, 8000));
-    QTest::qWait(300);
-    ASSERT_EQ(Answers.Seen.size(), 1u);
-    EXPECT_EQ(Answers.Seen[0].Title, "Export Windows Bitmap");
-  }
-  EXPECT_EQ(BmpFilters, QStringList{"Windows Bitmap (*.bmp)"});
+  // The view's own picture just after the bitmap was written.
   const QImage ViewPicture = View.grabFramebuffer().copy(0, 0, W, H).convertToFormat(QImage::Format_RGB32);
   SaveScreen(Main.grab().toImage(), "view_pictures_main_window");
 

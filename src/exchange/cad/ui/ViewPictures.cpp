@@ -48,11 +48,12 @@ void ExportWindowsBitmap(const std::string& AFileName, TGeometryInterface& AGeom
   // The framebuffer holds the client area and whatever lies under the scroll bars; the picture is
   // the client area alone, in device pixels as the view draws them.
   const QImage Frame = View.grabFramebuffer();
+  // Without a drawing context there are no pixels: say so rather than write an empty file.
+  if (Frame.isNull()) throw Exception("ExportWindowsBitmap - The view has no picture to copy");
   const double Ratio = Frame.devicePixelRatio();
   const QImage Client =
       Frame.copy(0, 0, int(View.ClientWidth() * Ratio), int(View.ClientHeight() * Ratio)).convertToFormat(QImage::Format_RGB888);
-  if (Client.isNull() || !Client.save(QString::fromStdString(AFileName), "BMP"))
-    throw EInOutError(LastIOResultMessage() + " " + AFileName);
+  if (!Client.save(QString::fromStdString(AFileName), "BMP")) throw EInOutError(LastIOResultMessage() + " " + AFileName);
 }
 
 void RegisterViewPictureExports() {
