@@ -77,7 +77,8 @@ constexpr TFileInterfaceRow ExportRows[] = {
     {"Objects.ExportAqwaLin", fdkSave, "Export Aqwa LIN", "Aqwa (*.lin)", "*.lin", "lin", false, false, "ExportAqwaLIN", fiaFileName},
     {"Objects.ExportAqwaDAT", fdkNone, "", "", "", "", false, false, "ExportAqwaDAT", fiaDocumentOnly},
     {"Objects.ExportWindowsBitmap", fdkSave, "Export Windows Bitmap", "Windows Bitmap (*.bmp)", "*.bmp", "bmp", false, false, "ExportWindowsBitmap", fiaFileName},
-    {"Objects.ExportWindowsMetafile", fdkSave, "Export Windows Metafile", "Windows Metafile (*.wmf)", "*.wmf", "wmf", false, false, "ExportWindowsMetafile", fiaFileName},
+    // The vector picture of the view is written as SVG, which every platform reads.
+    {"Objects.ExportWindowsMetafile", fdkSave, "Export Windows Metafile", "SVG picture (*.svg)", "*.svg", "svg", false, false, "ExportWindowsMetafile", fiaFileName},
 };
 
 constexpr TFileInterfaceParameterRow ParameterRows[] = {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,10 +239,19 @@ std::string BinarySTL(const std::string& AHeader, const std::vector<TTriangle>& 
   return Out;
 }
 
+// The facet's unit normal by the right-hand rule of its corners.
+std::string NormalText(const TTriangle& T) {
+  const double Ux = T.B.X - T.A.X, Uy = T.B.Y - T.A.Y, Uz = T.B.Z - T.A.Z;
+  const double Vx = T.C.X - T.A.X, Vy = T.C.Y - T.A.Y, Vz = T.C.Z - T.A.Z;
+  const double Nx = Uy * Vz - Uz * Vy, Ny = Uz * Vx - Ux * Vz, Nz = Ux * Vy - Uy * Vx;
+  const double L = std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
+  return std::to_string(Nx / L) + " " + std::to_string(Ny / L) + " " + std::to_string(Nz / L);
+}
+
 std::string AsciiSTL(const std::vector<TTriangle>& ATriangles, const char* ASeparator) {
   std::string Out = "solid box\n";
   for (const TTriangle& T : ATriangles) {
-    Out += "  facet normal 0 0 0\n    outer loop\n";
+    Out += "  facet normal " + NormalText(T) + "\n    outer loop\n";
     for (const TMVector& V : {T.A, T.B, T.C})
       Out += "      vertex " + std::to_string(V.X) + ASeparator + std::to_string(V.Y) + ASeparator + std::to_string(V.Z) + "\n";
     Out += "    endloop\n  endfacet\n";
@@ -345,6 +356,90 @@ TEST_F(PointImportTest, AnImportedSTLIsOnePolygonListEntity) {
   ASSERT_EQ(Lists.size(), 1u);
   EXPECT_EQ(Lists[0]->PolygonList().Count(), 12);
   EXPECT_NEAR(EnclosedVolume(Lists[0]->PolygonList()), 24, 1e-9);
+}
+
+// --- STL peer check: Debian's admesh reads the closed meshes the tests make, reports them whole,
+// and writes them again as ASCII and binary STL, which the import must read with the same facets
+// and volume. admesh is called without its -c option, which waits for ever.
+
+// A closed hull: a prism of a convex five-sided section (keel, two bilges, two deck edges; area 6)
+// from x = 0 to 8, with a flat transom and a bow drawn to a point at deck height at x = 11. Its
+// volume is the prism's 6 × 8 plus the bow pyramid's 6 × 3 / 3: 54.
+std::vector<TTriangle> PointedHull() {
+  const double Section[5][2] = {{0, 0}, {1.5, 0.5}, {2, 2}, {-2, 2}, {-1.5, 0.5}};
+  const TMVector Apex{11, 0, 2}, Inside{4, 0, 1};
+  std::vector<TTriangle> Result;
+  auto Add = [&](TMVector A, TMVector B, TMVector C) {
+    // Outward: the inside point lies behind the facet (the body is convex).
+    const double Ux = B.X - A.X, Uy = B.Y - A.Y, Uz = B.Z - A.Z, Vx = C.X - A.X, Vy = C.Y - A.Y, Vz = C.Z - A.Z;
+    const double Nx = Uy * Vz - Uz * Vy, Ny = Uz * Vx - Ux * Vz, Nz = Ux * Vy - Uy * Vx;
+    if (Nx * (Inside.X - A.X) + Ny * (Inside.Y - A.Y) + Nz * (Inside.Z - A.Z) > 0) std::swap(B, C);
+    Result.push_back({A, B, C});
+  };
+  auto At = [&](double X, int I) { return TMVector{X, Section[I % 5][0], Section[I % 5][1]}; };
+  for (int I = 0; I < 5; ++I) {
+    Add(At(0, I), At(8, I), At(8, I + 1));
+    Add(At(0, I), At(8, I + 1), At(0, I + 1));
+    Add(Apex, At(8, I), At(8, I + 1));
+  }
+  for (int I = 1; I + 1 < 5; ++I) Add(At(0, 0), At(0, I), At(0, I + 1));
+  return Result;
+}
+
+bool AdmeshInstalled() { return std::system("command -v admesh >/dev/null 2>&1") == 0; }
+
+// What admesh printed, and its exit code; bounded in time in case it waits for input.
+std::pair<std::string, int> RunAdmesh(const std::string& AArguments) {
+  std::string Output;
+  FILE* P = popen(("timeout 60 admesh " + AArguments + " 2>&1").c_str(), "r");
+  if (P == nullptr) return {"", -1};
+  char Buffer[4096];
+  for (size_t N; (N = fread(Buffer, 1, sizeof Buffer, P)) > 0;) Output.append(Buffer, N);
+  return {Output, pclose(P)};
+}
+
+// The first number after a caption of admesh's report ("Number of facets" has the original
+// count first, then the final).
+double ReportNumber(const std::string& AReport, const std::string& ACaption) {
+  // The caption is the one followed by blanks and a colon (file names in the report may hold it too).
+  for (size_t At = AReport.find(ACaption); At != std::string::npos; At = AReport.find(ACaption, At + 1)) {
+    const size_t Colon = AReport.find_first_not_of(' ', At + ACaption.size());
+    if (Colon != std::string::npos && AReport[Colon] == ':') return std::strtod(AReport.c_str() + Colon + 1, nullptr);
+  }
+  return std::nan("");
+}
+
+TEST_F(PointImportTest, AdmeshFindsTheClosedMeshesWholeAndItsFilesImportWithTheirFacetsAndVolume) {
+  if (!AdmeshInstalled()) GTEST_SKIP() << "SKIPPED: admesh is not installed";
+  const struct {
+    const char* What;
+    std::vector<TTriangle> Mesh;
+    double Volume;
+  } Cases[] = {{"box 2 x 3 x 4", Box(2, 3, 4), 24}, {"pointed hull", PointedHull(), 54}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    const std::string Made = Write("made.stl", AsciiSTL(Case.Mesh, " "));
+    const std::string Ascii = (Folder / "admesh_ascii.stl").string(), Binary = (Folder / "admesh_binary.stl").string();
+    fs::remove(Ascii);
+    fs::remove(Binary);
+    const auto [Report, Code] =
+        RunAdmesh("--write-ascii-stl=\"" + Ascii + "\" --write-binary-stl=\"" + Binary + "\" \"" + Made + "\"");
+    ASSERT_EQ(Code, 0) << Report;
+    // admesh read every facet, found the mesh closed and consistently oriented, and had nothing to mend.
+    EXPECT_EQ(ReportNumber(Report, "Number of facets"), double(Case.Mesh.size())) << Report;
+    for (const char* Fault : {"Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
+                              "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"})
+      EXPECT_EQ(ReportNumber(Report, Fault), 0) << Fault << "\n" << Report;
+    EXPECT_EQ(ReportNumber(Report, "Number of parts"), 1) << Report;
+    EXPECT_NEAR(ReportNumber(Report, "Volume"), Case.Volume, 1e-4) << Report;
+    // Its own files, binary and ASCII with its two blanks between numbers, import whole.
+    for (const std::string& File : {Ascii, Binary}) {
+      const std::unique_ptr<TPolygonList> List = ReadSTL(File);
+      ASSERT_TRUE(List) << File;
+      EXPECT_EQ(List->Count(), static_cast<int>(Case.Mesh.size())) << File;
+      EXPECT_NEAR(EnclosedVolume(*List), Case.Volume, 1e-4) << File;
+    }
+  }
 }
 
 } // namespace

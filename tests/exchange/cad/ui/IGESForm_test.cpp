@@ -17,7 +17,8 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-const auto* const IGESFormEnv = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+// The binary's views draw with OpenGL too.
+const auto* const IGESFormEnv = ::testing::AddGlobalTestEnvironment(new GlApplicationEnvironment);
 
 // Clicks the button in the middle of its circle, as a user would.
 void ClickRadio(QRadioButton& AButton) { QTest::mouseClick(&AButton, Qt::LeftButton, {}, QPoint(8, AButton.height() / 2)); }
