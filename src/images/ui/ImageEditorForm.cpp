@@ -301,12 +301,16 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   AddAction("Flip Horizontal", [](TImageTabFrame& T) { T.Editor().FlipHorizontal(); });
   AddAction("Rotate 90 Right", [](TImageTabFrame& T) { T.Editor().RotateClockwise90(); });
   AddAction("Flip Vertical", [](TImageTabFrame& T) { T.Editor().FlipVertical(); });
+  AddAction("Free Rotate", [](TImageTabFrame& T) { T.Rotate(); });
   AddAction("Straighten Image", [](TImageTabFrame& T) { T.Straighten(); });
   FToolBar->addSeparator();
   // "Process Colour"
   AddAction("Invert Image", [](TImageTabFrame& T) { T.Editor().Invert(); });
   AddAction("Greyscale Image", [](TImageTabFrame& T) { T.Editor().Grayscale(); });
+  AddAction("Threshold Image", [](TImageTabFrame& T) { T.Threshold(); });
+  AddAction("Despeckle Image", [](TImageTabFrame& T) { T.Despeckle(); });
   AddAction("Thin Image", [](TImageTabFrame& T) { T.Editor().Thinning_Guo(); });
+  AddAction("Brightness / Contrast", [](TImageTabFrame& T) { T.BrightnessContrast(); });
 
   FPageControl->OnCaptionChange = [this](TZtPageControlModel*, TZtTabPageModel* Page, const std::string& Caption) {
     CaptionChanged(Page, Caption);
@@ -413,8 +417,10 @@ void TImageEditorForm::UpdateActions() {
   Set("Redo", T && Tab->CanRedo());
   Set("Delete Guides", T && Tab->HasGuideLines());
   Set("Greyscale Image", T && !Tab->IsGrayscale());
+  Set("Threshold Image", T && !Tab->IsMonochrome());
   for (const char* Caption : {"Select", "Crop", "Rotate 90 Left", "Flip Horizontal", "Rotate 90 Right", "Flip Vertical",
-                              "Straighten Image", "Invert Image", "Thin Image"})
+                              "Free Rotate", "Straighten Image", "Invert Image", "Despeckle Image", "Thin Image",
+                              "Brightness / Contrast"})
     Set(Caption, T);
 }
 

@@ -11,6 +11,7 @@
 
 #include "controls/ui/ZtTabPages.h"
 #include "images/editor/BitmapTools.h"
+#include "images/editor/PreviewTools.h"
 
 class QAction;
 class QLabel;
@@ -76,6 +77,10 @@ public:
   void Selection() { StartTool<TBitmapSelection>(); }
   void CropTool() { StartTool<TBitmapCrop>(); }
   void Straighten() { StartTool<TBitmapStraighten>(); }
+  void Threshold() { StartTool<TBitmapThreshold>(); }
+  void Rotate() { StartTool<TBitmapRotate>(); }
+  void Despeckle() { StartTool<TBitmapDespeckle>(); }
+  void BrightnessContrast() { StartTool<TBitmapBrightContrast>(); }
 
   // Writes the picture: into the bound plane for a name starting "ImagePlane:", else a file in the
   // format of the name's extension.
