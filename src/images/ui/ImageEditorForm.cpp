@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -14,6 +17,7 @@
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "images/planes/GImagePlane.h"
+#include "images/ui/BatchImageConversion.h"
 #include "images/ui/ImageEditorFrames.h"
 #include "model/GeometryList.h"
 
@@ -263,6 +267,10 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   Splitter->setStretchFactor(0, 1);
   Splitter->setSizes({820, 270});
   Layout->addWidget(Splitter, 1);
+  FStatusBar = new QStatusBar(this);
+  FStatusBar->setObjectName("StatusBar");
+  FStatusBar->setSizeGripEnabled(false);
+  Layout->addWidget(FStatusBar);
 
   FFileManager = new TFileManager(this);
   SetUpFileManager(*FFileManager);
@@ -271,7 +279,6 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   FFileManager->OpenDialog = Open;
   FFileManager->OnOpenFile = [this](TCustomFileManager*, const std::string& AName) { OpenFile(AName); };
   FFileManager->OnMRUOpenFile = FFileManager->OnOpenFile;
-  FFileManager->Loaded();
 
   // "File"
   QAction* OpenAction = new QAction("&Open...", this);
@@ -281,12 +288,32 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
     } catch (const std::exception& E) {
       MessageDlg(E.what(), mtError, {mbOK});
     }
+    UpdateActions();
   });
   FToolBar->addAction(OpenAction);
   FActions["&Open..."] = OpenAction;
+  // The Open button drops down the recent files below "Open..." itself.
+  FOpenMenu = new QMenu(this);
+  FOpenMenu->setObjectName("OpenPopupMenu");
+  FOpenMenu->addAction(OpenAction);
+  FOpenMenu->addSeparator();
+  FOpenMenu->addAction("MRU");
+  if (auto* Button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(OpenAction))) {
+    Button->setMenu(FOpenMenu);
+    Button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  FFileManager->SetPopUpMRUMenu(FOpenMenu);
+  FFileManager->Loaded();
   AddAction("&Save", [](TImageTabFrame& T) { T.Save(); });
   AddAction("Save &As...", [](TImageTabFrame& T) { T.SaveAs(); });
   AddAction("Create Image Plane", [](TImageTabFrame& T) { T.GenerateImagePlane(); });
+  QAction* Convert = new QAction("Image File Conversion...", this);
+  connect(Convert, &QAction::triggered, this, [this] {
+    TBatchImageConversion Conversion(this);
+    Conversion.exec();
+  });
+  FToolBar->addAction(Convert);
+  FActions["Image File Conversion..."] = Convert;
   AddAction("New Tab From Selection", [](TImageTabFrame& T) { T.NewTabFromSelection(); });
   FToolBar->addSeparator();
   // "Selection"

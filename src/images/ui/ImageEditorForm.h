@@ -15,6 +15,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QToolBar;
 class QWidget;
 
@@ -116,6 +118,9 @@ public:
   // The action of the caption ("Crop", "Undo", ...), nullptr for an unknown one.
   QAction* Action(const std::string& ACaption) const;
   TFileManager& FileManager() const { return *FFileManager; }
+  // The Open button's drop-down: "Open..." and the recent files.
+  QMenu* OpenMenu() const { return FOpenMenu; }
+  QStatusBar* StatusBar() const { return FStatusBar; }
 
   void SetFrameContainer(TImageTabFrame* Sender, TBitmapOperation* AOperation);
   void UpdateActions();
@@ -135,6 +140,8 @@ private:
   TZtPageControl* FPageControl = nullptr;
   QWidget* FFramePanel = nullptr;
   QToolBar* FToolBar = nullptr;
+  QMenu* FOpenMenu = nullptr;
+  QStatusBar* FStatusBar = nullptr;
   TFileManager* FFileManager = nullptr;
   TZtFrameBase* FEditFrame = nullptr;
   QWidget* FEditFrameWidget = nullptr;
