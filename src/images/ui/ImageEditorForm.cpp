@@ -123,9 +123,8 @@ TImageTabFrame* TImageTabFrame::CreateFromFile(const std::string& AFileName, TZt
   try {
     Tab->LoadFromFile(AFileName);
   } catch (...) {
-    // No empty page stays behind a file that could not be read.
+    // No empty page stays behind a file that could not be read (the control frees the page).
     APageControl.DeletePage(Tab);
-    delete Tab;
     throw;
   }
   return Tab;
@@ -419,6 +418,8 @@ void TImageEditorForm::SetFrameContainer(TImageTabFrame* Sender, TBitmapOperatio
     if (AFrame == FEditFrame) RemoveEditFrame();
     UpdateActions();
   };
+  // A frame made again for a tool that lives on (its tab shown once more) starts with its values.
+  AOperation->UpdateFrame();
 }
 
 void TImageEditorForm::CaptionChanged(TZtTabPageModel* ATabPage, const std::string& ACaption) {
@@ -426,7 +427,7 @@ void TImageEditorForm::CaptionChanged(TZtTabPageModel* ATabPage, const std::stri
   TImageTabFrame* Tab = ActiveTab();
   // A caption that changes on the same page keeps the frame the user works in; another page
   // shows its own tool's frame.
-  if (Tab != nullptr && Tab == FFrameTab.data() && FEditFrame != nullptr && FEditFrame->LinkCount() > 0) return;
+  if (Tab != nullptr && static_cast<QWidget*>(Tab) == FFrameTab.data() && FEditFrame != nullptr && FEditFrame->LinkCount() > 0) return;
   SetFrameContainer(Tab, Tab != nullptr ? Tab->Operation() : nullptr);
 }
 

@@ -145,7 +145,9 @@ private:
   TFileManager* FFileManager = nullptr;
   TZtFrameBase* FEditFrame = nullptr;
   QWidget* FEditFrameWidget = nullptr;
-  QPointer<TImageTabFrame> FFrameTab; // the page whose tool the shown frame belongs to
+  // The page whose tool the shown frame belongs to; held as a plain widget, since a page being
+  // destroyed is no longer a tab.
+  QPointer<QWidget> FFrameTab;
   std::map<std::string, QAction*> FActions;
 };
 
