@@ -246,9 +246,21 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   resize(1090, 655);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
+  // Three rows of commands: the file and selection groups, the reorientation group, and the
+  // colour group, so that every command shows at the window's size.
   FToolBar = new QToolBar(this);
+  FToolBar->setObjectName("FileSelectionBar");
   FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   Layout->addWidget(FToolBar);
+  FToolBar2 = new QToolBar(this);
+  FToolBar2->setObjectName("ImageProcessingBar");
+  FToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Layout->addWidget(FToolBar2);
+  FToolBar3 = new QToolBar(this);
+  FToolBar3->setObjectName("ColourBar");
+  FToolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Layout->addWidget(FToolBar3);
+  FCurrentBar = FToolBar;
   auto* Splitter = new QSplitter(Qt::Horizontal, this);
   FPageControl = new TZtPageControl(Splitter);
   FPageControl->setObjectName("ImagePages");
@@ -321,7 +333,7 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   AddAction("Undo", [](TImageTabFrame& T) { T.Undo(); });
   AddAction("Redo", [](TImageTabFrame& T) { T.Redo(); });
   AddAction("Delete Guides", [](TImageTabFrame& T) { T.DeleteGuidelines(); });
-  FToolBar->addSeparator();
+  FCurrentBar = FToolBar2;
   // "Reorientation"
   AddAction("Rotate 90 Left", [](TImageTabFrame& T) { T.Editor().RotateAntiClockwise90(); });
   AddAction("Flip Horizontal", [](TImageTabFrame& T) { T.Editor().FlipHorizontal(); });
@@ -329,7 +341,7 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   AddAction("Flip Vertical", [](TImageTabFrame& T) { T.Editor().FlipVertical(); });
   AddAction("Free Rotate", [](TImageTabFrame& T) { T.Rotate(); });
   AddAction("Straighten Image", [](TImageTabFrame& T) { T.Straighten(); });
-  FToolBar->addSeparator();
+  FCurrentBar = FToolBar3;
   // "Process Colour"
   AddAction("Invert Image", [](TImageTabFrame& T) { T.Editor().Invert(); });
   AddAction("Greyscale Image", [](TImageTabFrame& T) { T.Editor().Grayscale(); });
@@ -364,9 +376,17 @@ QAction* TImageEditorForm::AddAction(const char* ACaption, const std::function<v
     }
     UpdateActions();
   });
-  FToolBar->addAction(A);
+  FCurrentBar->addAction(A);
   FActions[ACaption] = A;
   return A;
+}
+
+QWidget* TImageEditorForm::ActionButton(const std::string& ACaption) const {
+  QAction* A = Action(ACaption);
+  if (A == nullptr) return nullptr;
+  for (QToolBar* Bar : {FToolBar, FToolBar2, FToolBar3})
+    if (QWidget* W = Bar->widgetForAction(A)) return W;
+  return nullptr;
 }
 
 QAction* TImageEditorForm::Action(const std::string& ACaption) const {

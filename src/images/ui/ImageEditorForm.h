@@ -114,7 +114,12 @@ public:
   QWidget* FramePanel() const { return FFramePanel; }
   // The frame shown in the panel, nullptr when none.
   TZtFrameBase* EditFrame() const { return FEditFrame; }
+  // The rows of command buttons: files and selection, reorientation, colour.
   QToolBar* ToolBar() const { return FToolBar; }
+  QToolBar* ToolBar2() const { return FToolBar2; }
+  QToolBar* ToolBar3() const { return FToolBar3; }
+  // The button of the action of that caption, nullptr for none.
+  QWidget* ActionButton(const std::string& ACaption) const;
   // The action of the caption ("Crop", "Undo", ...), nullptr for an unknown one.
   QAction* Action(const std::string& ACaption) const;
   TFileManager& FileManager() const { return *FFileManager; }
@@ -140,6 +145,9 @@ private:
   TZtPageControl* FPageControl = nullptr;
   QWidget* FFramePanel = nullptr;
   QToolBar* FToolBar = nullptr;
+  QToolBar* FToolBar2 = nullptr;
+  QToolBar* FToolBar3 = nullptr;
+  QToolBar* FCurrentBar = nullptr; // where AddAction puts the next button
   QMenu* FOpenMenu = nullptr;
   QStatusBar* FStatusBar = nullptr;
   TFileManager* FFileManager = nullptr;

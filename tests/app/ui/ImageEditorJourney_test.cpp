@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -42,7 +43,7 @@ void ClickAction(TImageEditorForm& AForm, const char* ACaption) {
   ASSERT_NE(A, nullptr) << ACaption;
   AForm.UpdateActions();
   ASSERT_TRUE(A->isEnabled()) << ACaption << " is disabled";
-  QWidget* Button = AForm.ToolBar()->widgetForAction(A);
+  QWidget* Button = AForm.ActionButton(ACaption);
   ASSERT_NE(Button, nullptr) << ACaption;
   QTest::mouseClick(Button, Qt::LeftButton);
   QTest::qWait(80);
@@ -231,6 +232,86 @@ TEST(ImageEditorJourney, ACropAppliedAndSavedShrinksThePlaneInOneUndoStep) {
     EXPECT_EQ(Plane->Image().Bitmap()->Width(), 120);
     EXPECT_DOUBLE_EQ(Plane->Image().Extents().Left(), L);
     EXPECT_DOUBLE_EQ(Plane->Image().Extents().Bottom(), B);
+    EXPECT_TRUE(Answers.AllUsed());
+  }
+}
+
+// A preview tool on the user's road: "Threshold Image" from the editor's buttons, its track bar
+// moved with the keys, Apply, Save back into the plane, and the plane's picture black exactly
+// where the drawing's dark square is.
+TEST(ImageEditorJourney, AThresholdMovedAppliedAndSavedMakesThePlanesPictureBlackAndWhite) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_threshold_journey");
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoImagePlane* Plane = images::CreateFromImage(Drawing(), Form->Document(), "drawing");
+    ASSERT_NE(Plane, nullptr);
+    TGeometryInterface& Document = Form->Document();
+    const int UndosBefore = Document.UndoManager()->UndoStack().Count();
+
+    bool Edited = false;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr);
+      images::TImageTabFrame* Tab = Editor->ActiveTab();
+      ASSERT_NE(Tab, nullptr);
+      Tab->Viewer()->SetZoom(4);
+      QTest::qWait(100);
+      ClickAction(*Editor, "Threshold Image");
+      auto* Frame = dynamic_cast<images::TZtThresholdFrame*>(Editor->EditFrame());
+      ASSERT_NE(Frame, nullptr) << "the threshold frame in the panel";
+      EXPECT_EQ(Frame->ThresholdBar->value(), 128);
+      // The bar to 0 and four pages up: 100.
+      QSlider* Bar = Frame->ThresholdBar;
+      QTest::mouseClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() - 4, Bar->height() / 2));
+      QTest::keyClick(Bar, Qt::Key_Home);
+      for (int I = 0; I < 4; ++I) QTest::keyClick(Bar, Qt::Key_PageUp);
+      EXPECT_EQ(Bar->value(), 100);
+      auto* Tool = dynamic_cast<images::TBitmapThreshold*>(Tab->Operation());
+      ASSERT_NE(Tool, nullptr);
+      EXPECT_EQ(Tool->Threshold(), 100);
+      QTest::qWait(100);
+      const QImage Shot = Editor->grab().toImage();
+      SaveScreen(Shot, "image_editor_journey_03_threshold");
+      // The preview over the viewer: the paper white, the square black.
+      auto OnScreenAt = [&](double X, double Y) {
+        const TPoint P = Tab->Viewer()->WorldToScreen(TPointF{X, Y});
+        return Tab->Viewer()->viewport()->mapTo(Editor, QPoint(P.X, P.Y));
+      };
+      EXPECT_TRUE(PixelNear(Shot, OnScreenAt(60.5, 30.5), Qt::black));
+      EXPECT_TRUE(PixelNear(Shot, OnScreenAt(45.5, 30.5), Qt::white));
+      QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
+      QTest::qWait(100);
+      EXPECT_EQ(Editor->EditFrame(), nullptr);
+      Editor->UpdateActions();
+      EXPECT_TRUE(Editor->Action("Undo")->isEnabled());
+      // Black and white now: nothing more to threshold.
+      EXPECT_FALSE(Editor->Action("Threshold Image")->isEnabled());
+      ClickAction(*Editor, "&Save");
+      Edited = true;
+      Editor->close();
+    });
+    OpenEditorFromEntitiesMenu(Main, *Plane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edited && QApplication::activeModalWidget() == nullptr; }, 15000));
+    QTest::qWait(100);
+
+    // Every pixel by hand: the dark square (intensity far below 100) black, the pale paper white.
+    const images::TBitmap* B = Plane->Image().Bitmap();
+    ASSERT_NE(B, nullptr);
+    ASSERT_EQ(B->Width(), 120);
+    ASSERT_EQ(B->Height(), 60);
+    int Wrong = 0;
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 120; ++X) {
+        const bool Ink = X >= 50 && X < 70 && Y >= 20 && Y < 40;
+        if (B->PixelColor(X, Y) != (Ink ? clBlack : clWhite)) ++Wrong;
+      }
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_EQ(Document.UndoManager()->UndoStack().Count(), UndosBefore + 1);
+    SaveScreen(Main.grab().toImage(), "image_editor_journey_04_thresholded_plane");
     EXPECT_TRUE(Answers.AllUsed());
   }
 }

@@ -164,7 +164,7 @@ void Click(TImageEditorForm& F, const char* ACaption) {
   ASSERT_NE(A, nullptr) << ACaption;
   F.UpdateActions();
   ASSERT_TRUE(A->isEnabled()) << ACaption;
-  QWidget* Button = F.ToolBar()->widgetForAction(A);
+  QWidget* Button = F.ActionButton(ACaption);
   ASSERT_NE(Button, nullptr) << ACaption;
   // A split button's own part, left of its arrow.
   QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(6, Button->height() / 2));
@@ -205,17 +205,23 @@ TEST(ImageEditorForm, OpenedEmptyItHasNoTabAndOnlyOpenAndConversionWork) {
   EXPECT_EQ(F.PageControl()->PageCount(), 0);
   ASSERT_NE(F.StatusBar(), nullptr);
   F.UpdateActions();
-  for (QAction* A : F.ToolBar()->actions()) {
+  QList<QAction*> All = F.ToolBar()->actions();
+  All += F.ToolBar2()->actions();
+  All += F.ToolBar3()->actions();
+  for (QAction* A : All) {
     if (A->isSeparator()) continue;
     const std::string C = A->text().toStdString();
     EXPECT_EQ(A->isEnabled(), C == "&Open..." || C == "Image File Conversion...") << C;
+    // Every command has its button in view at the window's size.
+    ASSERT_NE(F.ActionButton(C), nullptr) << C;
+    EXPECT_TRUE(F.ActionButton(C)->isVisible()) << C;
   }
   for (const char* C : {"Free Rotate", "Threshold Image", "Despeckle Image", "Brightness / Contrast"})
     EXPECT_NE(F.Action(C), nullptr) << C;
   // The Open button drops down "Open..." and the place of the recent files.
   ASSERT_NE(F.OpenMenu(), nullptr);
   EXPECT_EQ(F.OpenMenu()->actions().front()->text(), "&Open...");
-  auto* OpenButton = qobject_cast<QToolButton*>(F.ToolBar()->widgetForAction(F.Action("&Open...")));
+  auto* OpenButton = qobject_cast<QToolButton*>(F.ActionButton("&Open..."));
   ASSERT_NE(OpenButton, nullptr);
   EXPECT_EQ(OpenButton->menu(), F.OpenMenu());
   SaveScreen(ShowWidget(F, QSize(1090, 655)), "image_editor_form_empty");
