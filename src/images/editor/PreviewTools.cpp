@@ -49,26 +49,11 @@ void TBitmapPreviewOperation::DoApply(TBitmapEditor&) {
 
 // --- threshold --------------------------------------------------------------------------------
 
-void TBitmapThreshold::SetPreview(bool AValue) {
-  if (AValue == FPreview)
-    return;
-  FPreview = AValue;
-  UpdatePreview();
-}
+void TBitmapThreshold::SetPreview(bool AValue) { Change(FPreview, AValue); }
 
-void TBitmapThreshold::SetInvert(bool AValue) {
-  if (AValue == FInvert)
-    return;
-  FInvert = AValue;
-  UpdatePreview();
-}
+void TBitmapThreshold::SetInvert(bool AValue) { Change(FInvert, AValue); }
 
-void TBitmapThreshold::SetThreshold(uint8_t AValue) {
-  if (AValue == FThreshold)
-    return;
-  FThreshold = AValue;
-  UpdatePreview();
-}
+void TBitmapThreshold::SetThreshold(uint8_t AValue) { Change(FThreshold, AValue); }
 
 void TBitmapThreshold::ComputePreview(const TBitmap& APicture) {
   FThresholdImage = std::make_unique<TBitmap>(APicture);
@@ -85,18 +70,10 @@ int TBitmapRotate::ImageHeight() const {
 void TBitmapRotate::SetAngle(double AValue) {
   if (!std::isfinite(AValue))
     AValue = 0;
-  if (AValue == FAngle)
-    return;
-  FAngle = AValue;
-  UpdatePreview();
+  Change(FAngle, AValue);
 }
 
-void TBitmapRotate::SetPreview(bool AValue) {
-  if (AValue == FPreview)
-    return;
-  FPreview = AValue;
-  UpdatePreview();
-}
+void TBitmapRotate::SetPreview(bool AValue) { Change(FPreview, AValue); }
 
 void TBitmapRotate::ComputePreview(const TBitmap& APicture) {
   FRotateImage = std::make_unique<TBitmap>(APicture);
@@ -116,33 +93,15 @@ TBitmapDespeckle::TBitmapDespeckle(TBitmapEditor& AEditor)
     : TBitmapPreviewOperation(AEditor),
       FMaxSpeckleSize(std::max(AEditor.BitmapWidth(), AEditor.BitmapHeight()) / 2) {}
 
-void TBitmapDespeckle::SetShowThreshold(bool AValue) {
-  if (AValue == FShowThreshold)
-    return;
-  FShowThreshold = AValue;
-  UpdatePreview();
-}
+void TBitmapDespeckle::SetShowThreshold(bool AValue) { Change(FShowThreshold, AValue); }
 
-void TBitmapDespeckle::SetShowDespeckle(bool AValue) {
-  if (AValue == FShowDespeckle)
-    return;
-  FShowDespeckle = AValue;
-  UpdatePreview();
-}
+void TBitmapDespeckle::SetShowDespeckle(bool AValue) { Change(FShowDespeckle, AValue); }
 
-void TBitmapDespeckle::SetThreshold(uint8_t AValue) {
-  if (AValue == FThreshold)
-    return;
-  FThreshold = AValue;
-  UpdatePreview();
-}
+void TBitmapDespeckle::SetThreshold(uint8_t AValue) { Change(FThreshold, AValue); }
 
 void TBitmapDespeckle::SetSpeckleSize(int AValue) {
   AValue = std::max(AValue, 0);
-  if (AValue == FSpeckleSize)
-    return;
-  FSpeckleSize = AValue;
-  UpdatePreview();
+  Change(FSpeckleSize, AValue);
 }
 
 int TBitmapDespeckle::SpeckleSizeOfPosition(int APosition) const {
@@ -184,27 +143,16 @@ float ClampedUnit(float AValue) { return std::isnan(AValue) ? 0.0f : std::clamp(
 
 } // namespace
 
-void TBitmapBrightContrast::SetPreview(bool AValue) {
-  if (AValue == FPreview)
-    return;
-  FPreview = AValue;
-  UpdatePreview();
-}
+void TBitmapBrightContrast::SetPreview(bool AValue) { Change(FPreview, AValue); }
 
 void TBitmapBrightContrast::SetBrightness(float AValue) {
   AValue = ClampedUnit(AValue);
-  if (AValue == FBrightness)
-    return;
-  FBrightness = AValue;
-  UpdatePreview();
+  Change(FBrightness, AValue);
 }
 
 void TBitmapBrightContrast::SetContrast(float AValue) {
   AValue = ClampedUnit(AValue);
-  if (AValue == FContrast)
-    return;
-  FContrast = AValue;
-  UpdatePreview();
+  Change(FContrast, AValue);
 }
 
 void TBitmapBrightContrast::ComputePreview(const TBitmap& APicture) {

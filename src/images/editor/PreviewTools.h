@@ -39,6 +39,13 @@ protected:
   void DoApply(TBitmapEditor& AEditor) override;
   // Computes the preview when it is missing, without telling the viewer (used while painting).
   void EnsurePreview();
+  // A parameter's setter: an unchanged value does nothing, another is stored and previewed.
+  template <class T> void Change(T& AField, T AValue) {
+    if (AField == AValue)
+      return;
+    AField = AValue;
+    UpdatePreview();
+  }
 
 private:
   bool FComputed = false;

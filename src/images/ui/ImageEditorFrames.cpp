@@ -374,28 +374,23 @@ void TZtBrightContrastFrame::UpdateFrame() {
   SetTrackBarPosition(ContrastBar, RoundToInteger(Op->Contrast() * 100.0f));
 }
 
+namespace {
+
+// The owner a tool's OperationFrame receives is the parent widget.
+template <class TFrame> void RegisterFrame(const char* AName) {
+  RegisterOperationFrameFactory(AName, [](void* AOwner) -> TZtFrameBase* { return new TFrame(static_cast<QWidget*>(AOwner)); });
+}
+
+} // namespace
+
 void RegisterImageEditorFrames() {
-  RegisterOperationFrameFactory("TZtSelectionFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtSelectionFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtCropFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtCropFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtStraightenFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtStraightenFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtThresholdFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtThresholdFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtRotateFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtRotateFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtDespeckleFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtDespeckleFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtBrightContrastFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtBrightContrastFrame(static_cast<QWidget*>(AOwner));
-  });
+  RegisterFrame<TZtSelectionFrame>("TZtSelectionFrame");
+  RegisterFrame<TZtCropFrame>("TZtCropFrame");
+  RegisterFrame<TZtStraightenFrame>("TZtStraightenFrame");
+  RegisterFrame<TZtThresholdFrame>("TZtThresholdFrame");
+  RegisterFrame<TZtRotateFrame>("TZtRotateFrame");
+  RegisterFrame<TZtDespeckleFrame>("TZtDespeckleFrame");
+  RegisterFrame<TZtBrightContrastFrame>("TZtBrightContrastFrame");
 }
 
 } // namespace hulvane::images
