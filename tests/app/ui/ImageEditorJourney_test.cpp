@@ -8,6 +8,8 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtImageView.h"
 #include "images/planes/GImagePlane.h"
+#include "images/PictureFiles.h"
+#include "images/ui/BatchImageConversion.h"
 #include "images/ui/ImageEditorForm.h"
 #include "images/ui/ImageEditorFrames.h"
 #include "model/document/GeometryInterface.h"
@@ -15,6 +17,7 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QMenu>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QMouseEvent>
@@ -22,6 +25,9 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace hulvane::testing {
 namespace image_editor_journey {
@@ -314,6 +320,84 @@ TEST(ImageEditorJourney, AThresholdMovedAppliedAndSavedMakesThePlanesPictureBlac
     SaveScreen(Main.grab().toImage(), "image_editor_journey_04_thresholded_plane");
     EXPECT_TRUE(Answers.AllUsed());
   }
+}
+
+// The editor opened empty from the ribbon's "Image Editor", and from it the picture conversion:
+// two files picked in the file dialog, the output folder in the folder dialog, Convert.
+TEST(ImageEditorJourney, TheEditorFromTheRibbonConvertsPickedPicturesToBitmaps) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_conversion_journey");
+  namespace fs = std::filesystem;
+  const fs::path In = fs::temp_directory_path() / ("hulvane_conversion_journey_" + std::to_string(::getpid())) / "in";
+  const fs::path Out = In.parent_path() / "out";
+  fs::remove_all(In.parent_path());
+  fs::create_directories(In);
+  fs::create_directories(Out);
+  images::SavePictureFile((In / "a.jpg").string(), Drawing());
+  images::SavePictureFile((In / "b.png").string(), Drawing());
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    bool Converted = false;
+    // The editor: empty, and its conversion button.
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr) << ADialog.metaObject()->className();
+      EXPECT_EQ(Editor->windowTitle(), "Image Editor");
+      EXPECT_EQ(Editor->PageControl()->PageCount(), 0);
+      SaveScreen(Editor->grab().toImage(), "image_editor_journey_05_empty");
+      ClickAction(*Editor, "Image File Conversion...");
+      Editor->close();
+    });
+    // The conversion window: files, folder, Convert, Close.
+    Answers.Then([&](QWidget& ADialog) {
+      auto* W = dynamic_cast<images::TBatchImageConversion*>(&ADialog);
+      ASSERT_NE(W, nullptr) << ADialog.metaObject()->className();
+      EXPECT_FALSE(W->Button3->isEnabled());
+      QTest::mouseClick(W->Button1, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return W->ListBox1->count() == 2; }, 10000));
+      QTest::mouseClick(W->Button2, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return W->Button3->isEnabled(); }, 10000));
+      SaveScreen(W->grab().toImage(), "image_editor_journey_06_conversion");
+      QTest::mouseClick(W->Button3, Qt::LeftButton);
+      Converted = QTest::qWaitFor([&] { return fs::exists(Out / "a.bmp") && fs::exists(Out / "b.bmp"); }, 10000);
+      QTest::mouseClick(W->Button4, Qt::LeftButton);
+    });
+    // The picture dialog: to the folder, then both names.
+    Answers.Then([&](QWidget& ADialog) {
+      TypeFileName(In.string())(ADialog);
+      QTest::qWait(200);
+      if (ADialog.isVisible()) TypeFileName("\"a.jpg\" \"b.png\"")(ADialog);
+    });
+    // The folder dialog.
+    Answers.Then(TypeFileName(Out.string()));
+    ClickRibbonPage(Main, "Curves");
+    ClickRibbonAction(Main, "ImageEditorAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 30000));
+    EXPECT_TRUE(Converted);
+    // Both bitmaps of 24 bits, the PNG's pixels exactly, the JPEG's within its loss.
+    for (const char* Name : {"a.bmp", "b.bmp"}) {
+      std::ifstream File(Out / Name, std::ios::binary);
+      std::vector<char> Head(30);
+      File.read(Head.data(), 30);
+      ASSERT_EQ(File.gcount(), 30) << Name;
+      EXPECT_EQ(Head[0], 'B');
+      EXPECT_EQ(uint8_t(Head[28]) | uint8_t(Head[29]) << 8, 24) << Name;
+    }
+    images::TBitmap A, B;
+    images::LoadPictureFile((Out / "a.bmp").string(), A);
+    images::LoadPictureFile((Out / "b.bmp").string(), B);
+    const images::TBitmap Original = Drawing();
+    ASSERT_EQ(B.Width(), 120);
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 120; ++X) ASSERT_EQ(B.PixelColor(X, Y), Original.PixelColor(X, Y)) << X << "," << Y;
+    ASSERT_EQ(A.Width(), 120);
+    EXPECT_NEAR(RedOf(A.PixelColor(60, 30)), 30, 12);
+    EXPECT_NEAR(RedOf(A.PixelColor(10, 10)), 230, 12);
+  }
+  fs::remove_all(In.parent_path());
 }
 
 } // namespace image_editor_journey
