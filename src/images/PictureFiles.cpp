@@ -337,27 +337,51 @@ TBitmap ReadIco(std::span<const uint8_t> AData) {
   return Picture;
 }
 
-TPictureBytes WriteIco(const TBitmap& APicture) {
-  const int W = APicture.Width(), H = APicture.Height();
-  if (APicture.Empty())
+void BitmapToIcon(const TBitmap& ABitmap, TIconImage& AIcon) {
+  if (ABitmap.PixelFormat() != TPixelFormat::pf24bit)
+    throw Exception("TForm1.BitmapToIcon - Bitmap is not 24 bit colour");
+  const int W = ABitmap.Width(), H = ABitmap.Height();
+  TBitmap Colour = ABitmap;
+  TBitmap Mask(W, H, TPixelFormat::pf24bit);
+  if (W > 0 && H > 0) {
+    // Bottom row first, each from the left: the first pixel visited fixes the transparent colour.
+    const TColor Clear = ABitmap.PixelColor(0, H - 1);
+    for (int Y = H - 1; Y >= 0; --Y)
+      for (int X = 0; X < W; ++X) {
+        const bool First = Y == H - 1 && X == 0;
+        if (First || ABitmap.PixelColor(X, Y) == Clear) {
+          Mask.SetPixelColor(X, Y, clWhite);
+          if (!First)
+            Colour.SetPixelColor(X, Y, clBlack);
+        } else {
+          Mask.SetPixelColor(X, Y, clBlack);
+        }
+      }
+  }
+  AIcon.Colour = std::move(Colour);
+  AIcon.Mask = std::move(Mask);
+}
+
+TPictureBytes WriteIco(const TIconImage& AIcon) {
+  const TBitmap& Colour = AIcon.Colour;
+  const int W = Colour.Width(), H = Colour.Height();
+  if (Colour.Empty())
     Fail("ICO", "The picture has no pixels");
   if (W > 256 || H > 256)
     Fail("ICO", "An icon is at most 256 x 256 pixels, the picture is " + std::to_string(W) + " x " +
                     std::to_string(H));
-  // The colour picture with the transparent colour's other pixels black, and the mask.
-  TBitmap Colour(W, H, TPixelFormat::pf24bit);
+  if (AIcon.Mask.Width() != W || AIcon.Mask.Height() != H)
+    Fail("ICO", "The mask is not of the picture's size");
+  // One bit a pixel, bottom row first: set where the mask is white (transparent).
   const int64_t MaskRow = DibRowBytes(W, 1);
-  std::vector<uint8_t> Mask(size_t(MaskRow * H), 0); // bottom row first
-  const TColor Clear = APicture.PixelColor(0, H - 1);
+  std::vector<uint8_t> Mask(size_t(MaskRow * H), 0);
   for (int r = 0; r < H; ++r)
-    for (int x = 0; x < W; ++x) {
-      const TColor C = APicture.PixelColor(x, r);
-      const bool Transparent = C == Clear;
-      const bool First = x == 0 && r == H - 1;
-      Colour.SetPixelColor(x, r, Transparent && !First ? clBlack : C);
-      if (Transparent)
+    for (int x = 0; x < W; ++x)
+      if (AIcon.Mask.PixelColor(x, r) == clWhite)
         Mask[size_t(H - 1 - r) * MaskRow + (x >> 3)] |= uint8_t(0x80 >> (x & 7));
-    }
+  TBitmap True = Colour;
+  if (True.PixelFormat() != TPixelFormat::pf24bit)
+    True.SetPixelFormat(TPixelFormat::pf24bit);
   const uint32_t ImageBytes = uint32_t(40 + DibRowBytes(W, 24) * H + Mask.size());
   TPictureBytes B;
   Put16(B, 0);
@@ -371,9 +395,23 @@ TPictureBytes WriteIco(const TBitmap& APicture) {
   Put16(B, 24);
   Put32(B, ImageBytes);
   Put32(B, 22);
-  PutDib(B, Colour, false, int64_t(H) * 2, uint32_t(Mask.size()));
+  PutDib(B, True, false, int64_t(H) * 2, uint32_t(Mask.size()));
   B.insert(B.end(), Mask.begin(), Mask.end());
   return B;
+}
+
+TPictureBytes WriteIco(const TBitmap& APicture) {
+  if (APicture.Empty())
+    Fail("ICO", "The picture has no pixels");
+  if (APicture.Width() > 256 || APicture.Height() > 256)
+    Fail("ICO", "An icon is at most 256 x 256 pixels, the picture is " + std::to_string(APicture.Width()) + " x " +
+                    std::to_string(APicture.Height()));
+  TBitmap True = APicture;
+  if (True.PixelFormat() != TPixelFormat::pf24bit)
+    True.SetPixelFormat(TPixelFormat::pf24bit);
+  TIconImage Icon;
+  BitmapToIcon(True, Icon);
+  return WriteIco(Icon);
 }
 
 namespace {
@@ -394,7 +432,7 @@ TPictureCodec CodecOf(const std::string& AExtension) {
   if (AExtension == ".gif")
     return {ReadGif, WriteGif};
   if (AExtension == ".ico")
-    return {ReadIco, WriteIco};
+    return {ReadIco, [](const TBitmap& P) { return WriteIco(P); }};
   std::lock_guard Hold(CodecLock);
   const auto Found = Codecs().find(AExtension);
   return Found == Codecs().end() ? TPictureCodec{} : Found->second;
@@ -452,14 +490,17 @@ void LoadPictureFile(const std::string& AFileName, TBitmap& APicture) {
   }
 }
 
-void SavePictureFile(const std::string& AFileName, const TBitmap& APicture) {
+TPictureBytes EncodePictureFile(const std::string& AFileName, const TBitmap& APicture) {
   const TPictureCodec Codec = CodecOfFile(AFileName);
-  TPictureBytes Bytes;
   try {
-    Bytes = Codec.Write(APicture);
+    return Codec.Write(APicture);
   } catch (const Exception& E) {
     FailFile(AFileName, E.what());
   }
+}
+
+void SavePictureFile(const std::string& AFileName, const TBitmap& APicture) {
+  const TPictureBytes Bytes = EncodePictureFile(AFileName, APicture);
   std::ofstream File(AFileName, std::ios::binary | std::ios::trunc);
   if (!File)
     FailFile(AFileName, "Cannot create the file");

@@ -42,6 +42,19 @@ TPictureBytes WriteGif(const TBitmap& APicture);
 TBitmap ReadIco(std::span<const uint8_t> AData);
 TPictureBytes WriteIco(const TBitmap& APicture);
 
+// An icon's two pictures: the colour picture and the mask (white where the icon is transparent,
+// black where it shows), of the same size.
+struct TIconImage {
+  TBitmap Colour;
+  TBitmap Mask;
+};
+// The bottom-left pixel's colour becomes transparent: those pixels get a white mask and, except
+// the bottom-left pixel itself, turn black in the colour picture; all others show. Raises
+// "TForm1.BitmapToIcon - Bitmap is not 24 bit colour" for any other pixel format.
+void BitmapToIcon(const TBitmap& ABitmap, TIconImage& AIcon);
+// The icon file of one colour-and-mask image; at most 256 x 256 pixels.
+TPictureBytes WriteIco(const TIconImage& AIcon);
+
 struct TPictureCodec {
   std::function<TBitmap(std::span<const uint8_t>)> Read;
   std::function<TPictureBytes(const TBitmap&)> Write;
@@ -53,6 +66,8 @@ void RegisterPictureCodec(const std::string& AExtension, TPictureCodec ACodec);
 std::string PictureExtension(const std::string& AFileName);
 // Reads or writes a picture file by its extension. Metafiles and unknown extensions are refused.
 void LoadPictureFile(const std::string& AFileName, TBitmap& APicture);
+// The bytes of the picture in the format of the file name's extension.
+TPictureBytes EncodePictureFile(const std::string& AFileName, const TBitmap& APicture);
 void SavePictureFile(const std::string& AFileName, const TBitmap& APicture);
 
 } // namespace hulvane::images

@@ -5,5 +5,5 @@
 using namespace hulvane::images;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  return hulvane::fuzz::ReadPicture(Data, Size, ReadIco, WriteIco);
+  return hulvane::fuzz::ReadPicture(Data, Size, ReadIco, [](const TBitmap& APicture) { return WriteIco(APicture); });
 }

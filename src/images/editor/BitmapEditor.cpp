@@ -313,9 +313,21 @@ void TBitmapEditor::PaintBitmap(const TBitmap& ABitmap, TZtCanvas& ACanvas, cons
                                 const TRect& DestinationRect) {
   // The destination is in client pixels already: straight to the surface, not mapped.
   const TRect Part = IntersectRects(SourceRect, {0, 0, ABitmap.Width(), ABitmap.Height()});
-  if (ACanvas.Canvas() == nullptr || IsRectEmpty(Part) || IsRectEmpty(DestinationRect))
+  if (ACanvas.Canvas() == nullptr || IsRectEmpty(Part) || IsRectEmpty(DestinationRect) || IsRectEmpty(SourceRect))
     return;
-  ACanvas.Canvas()->StretchDraw(DestinationRect, TBitmapPartGraphic(ABitmap, Part));
+  // A picture smaller than the shown area (a turned preview's extents) covers only its share of
+  // the destination, at the same scale.
+  const TRect& S = SourceRect;
+  const TRect& D = DestinationRect;
+  auto Map = [](int V, int S0, int S1, int D0, int D1) {
+    return D0 + int((int64_t(V - S0) * (D1 - D0)) / (S1 - S0));
+  };
+  const TRect Target{Map(Part.Left, S.Left, S.Right, D.Left, D.Right), Map(Part.Top, S.Top, S.Bottom, D.Top, D.Bottom),
+                     Map(Part.Right, S.Left, S.Right, D.Left, D.Right),
+                     Map(Part.Bottom, S.Top, S.Bottom, D.Top, D.Bottom)};
+  if (IsRectEmpty(Target))
+    return;
+  ACanvas.Canvas()->StretchDraw(Target, TBitmapPartGraphic(ABitmap, Part));
 }
 
 void TBitmapEditor::DrawSelection(TZtCanvas& ACanvas, const TRect& ARect) {

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -14,6 +17,7 @@
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "images/planes/GImagePlane.h"
+#include "images/ui/BatchImageConversion.h"
 #include "images/ui/ImageEditorFrames.h"
 #include "model/GeometryList.h"
 
@@ -119,9 +123,8 @@ TImageTabFrame* TImageTabFrame::CreateFromFile(const std::string& AFileName, TZt
   try {
     Tab->LoadFromFile(AFileName);
   } catch (...) {
-    // No empty page stays behind a file that could not be read.
+    // No empty page stays behind a file that could not be read (the control frees the page).
     APageControl.DeletePage(Tab);
-    delete Tab;
     throw;
   }
   return Tab;
@@ -243,9 +246,21 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   resize(1090, 655);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
+  // Three rows of commands: the file and selection groups, the reorientation group, and the
+  // colour group, so that every command shows at the window's size.
   FToolBar = new QToolBar(this);
+  FToolBar->setObjectName("FileSelectionBar");
   FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   Layout->addWidget(FToolBar);
+  FToolBar2 = new QToolBar(this);
+  FToolBar2->setObjectName("ImageProcessingBar");
+  FToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Layout->addWidget(FToolBar2);
+  FToolBar3 = new QToolBar(this);
+  FToolBar3->setObjectName("ColourBar");
+  FToolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Layout->addWidget(FToolBar3);
+  FCurrentBar = FToolBar;
   auto* Splitter = new QSplitter(Qt::Horizontal, this);
   FPageControl = new TZtPageControl(Splitter);
   FPageControl->setObjectName("ImagePages");
@@ -263,6 +278,10 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   Splitter->setStretchFactor(0, 1);
   Splitter->setSizes({820, 270});
   Layout->addWidget(Splitter, 1);
+  FStatusBar = new QStatusBar(this);
+  FStatusBar->setObjectName("StatusBar");
+  FStatusBar->setSizeGripEnabled(false);
+  Layout->addWidget(FStatusBar);
 
   FFileManager = new TFileManager(this);
   SetUpFileManager(*FFileManager);
@@ -271,7 +290,6 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   FFileManager->OpenDialog = Open;
   FFileManager->OnOpenFile = [this](TCustomFileManager*, const std::string& AName) { OpenFile(AName); };
   FFileManager->OnMRUOpenFile = FFileManager->OnOpenFile;
-  FFileManager->Loaded();
 
   // "File"
   QAction* OpenAction = new QAction("&Open...", this);
@@ -281,12 +299,32 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
     } catch (const std::exception& E) {
       MessageDlg(E.what(), mtError, {mbOK});
     }
+    UpdateActions();
   });
   FToolBar->addAction(OpenAction);
   FActions["&Open..."] = OpenAction;
+  // The Open button drops down the recent files below "Open..." itself.
+  FOpenMenu = new QMenu(this);
+  FOpenMenu->setObjectName("OpenPopupMenu");
+  FOpenMenu->addAction(OpenAction);
+  FOpenMenu->addSeparator();
+  FOpenMenu->addAction("MRU");
+  if (auto* Button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(OpenAction))) {
+    Button->setMenu(FOpenMenu);
+    Button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  FFileManager->SetPopUpMRUMenu(FOpenMenu);
+  FFileManager->Loaded();
   AddAction("&Save", [](TImageTabFrame& T) { T.Save(); });
   AddAction("Save &As...", [](TImageTabFrame& T) { T.SaveAs(); });
   AddAction("Create Image Plane", [](TImageTabFrame& T) { T.GenerateImagePlane(); });
+  QAction* Convert = new QAction("Image File Conversion...", this);
+  connect(Convert, &QAction::triggered, this, [this] {
+    TBatchImageConversion Conversion(this);
+    Conversion.exec();
+  });
+  FToolBar->addAction(Convert);
+  FActions["Image File Conversion..."] = Convert;
   AddAction("New Tab From Selection", [](TImageTabFrame& T) { T.NewTabFromSelection(); });
   FToolBar->addSeparator();
   // "Selection"
@@ -295,18 +333,22 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   AddAction("Undo", [](TImageTabFrame& T) { T.Undo(); });
   AddAction("Redo", [](TImageTabFrame& T) { T.Redo(); });
   AddAction("Delete Guides", [](TImageTabFrame& T) { T.DeleteGuidelines(); });
-  FToolBar->addSeparator();
+  FCurrentBar = FToolBar2;
   // "Reorientation"
   AddAction("Rotate 90 Left", [](TImageTabFrame& T) { T.Editor().RotateAntiClockwise90(); });
   AddAction("Flip Horizontal", [](TImageTabFrame& T) { T.Editor().FlipHorizontal(); });
   AddAction("Rotate 90 Right", [](TImageTabFrame& T) { T.Editor().RotateClockwise90(); });
   AddAction("Flip Vertical", [](TImageTabFrame& T) { T.Editor().FlipVertical(); });
+  AddAction("Free Rotate", [](TImageTabFrame& T) { T.Rotate(); });
   AddAction("Straighten Image", [](TImageTabFrame& T) { T.Straighten(); });
-  FToolBar->addSeparator();
+  FCurrentBar = FToolBar3;
   // "Process Colour"
   AddAction("Invert Image", [](TImageTabFrame& T) { T.Editor().Invert(); });
   AddAction("Greyscale Image", [](TImageTabFrame& T) { T.Editor().Grayscale(); });
+  AddAction("Threshold Image", [](TImageTabFrame& T) { T.Threshold(); });
+  AddAction("Despeckle Image", [](TImageTabFrame& T) { T.Despeckle(); });
   AddAction("Thin Image", [](TImageTabFrame& T) { T.Editor().Thinning_Guo(); });
+  AddAction("Brightness / Contrast", [](TImageTabFrame& T) { T.BrightnessContrast(); });
 
   FPageControl->OnCaptionChange = [this](TZtPageControlModel*, TZtTabPageModel* Page, const std::string& Caption) {
     CaptionChanged(Page, Caption);
@@ -334,9 +376,17 @@ QAction* TImageEditorForm::AddAction(const char* ACaption, const std::function<v
     }
     UpdateActions();
   });
-  FToolBar->addAction(A);
+  FCurrentBar->addAction(A);
   FActions[ACaption] = A;
   return A;
+}
+
+QWidget* TImageEditorForm::ActionButton(const std::string& ACaption) const {
+  QAction* A = Action(ACaption);
+  if (A == nullptr) return nullptr;
+  for (QToolBar* Bar : {FToolBar, FToolBar2, FToolBar3})
+    if (QWidget* W = Bar->widgetForAction(A)) return W;
+  return nullptr;
 }
 
 QAction* TImageEditorForm::Action(const std::string& ACaption) const {
@@ -388,6 +438,8 @@ void TImageEditorForm::SetFrameContainer(TImageTabFrame* Sender, TBitmapOperatio
     if (AFrame == FEditFrame) RemoveEditFrame();
     UpdateActions();
   };
+  // A frame made again for a tool that lives on (its tab shown once more) starts with its values.
+  AOperation->UpdateFrame();
 }
 
 void TImageEditorForm::CaptionChanged(TZtTabPageModel* ATabPage, const std::string& ACaption) {
@@ -395,7 +447,7 @@ void TImageEditorForm::CaptionChanged(TZtTabPageModel* ATabPage, const std::stri
   TImageTabFrame* Tab = ActiveTab();
   // A caption that changes on the same page keeps the frame the user works in; another page
   // shows its own tool's frame.
-  if (Tab != nullptr && Tab == FFrameTab.data() && FEditFrame != nullptr && FEditFrame->LinkCount() > 0) return;
+  if (Tab != nullptr && static_cast<QWidget*>(Tab) == FFrameTab.data() && FEditFrame != nullptr && FEditFrame->LinkCount() > 0) return;
   SetFrameContainer(Tab, Tab != nullptr ? Tab->Operation() : nullptr);
 }
 
@@ -413,8 +465,10 @@ void TImageEditorForm::UpdateActions() {
   Set("Redo", T && Tab->CanRedo());
   Set("Delete Guides", T && Tab->HasGuideLines());
   Set("Greyscale Image", T && !Tab->IsGrayscale());
+  Set("Threshold Image", T && !Tab->IsMonochrome());
   for (const char* Caption : {"Select", "Crop", "Rotate 90 Left", "Flip Horizontal", "Rotate 90 Right", "Flip Vertical",
-                              "Straighten Image", "Invert Image", "Thin Image"})
+                              "Free Rotate", "Straighten Image", "Invert Image", "Despeckle Image", "Thin Image",
+                              "Brightness / Contrast"})
     Set(Caption, T);
 }
 

@@ -11,9 +11,12 @@
 
 #include "controls/ui/ZtTabPages.h"
 #include "images/editor/BitmapTools.h"
+#include "images/editor/PreviewTools.h"
 
 class QAction;
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QToolBar;
 class QWidget;
 
@@ -76,6 +79,10 @@ public:
   void Selection() { StartTool<TBitmapSelection>(); }
   void CropTool() { StartTool<TBitmapCrop>(); }
   void Straighten() { StartTool<TBitmapStraighten>(); }
+  void Threshold() { StartTool<TBitmapThreshold>(); }
+  void Rotate() { StartTool<TBitmapRotate>(); }
+  void Despeckle() { StartTool<TBitmapDespeckle>(); }
+  void BrightnessContrast() { StartTool<TBitmapBrightContrast>(); }
 
   // Writes the picture: into the bound plane for a name starting "ImagePlane:", else a file in the
   // format of the name's extension.
@@ -107,10 +114,18 @@ public:
   QWidget* FramePanel() const { return FFramePanel; }
   // The frame shown in the panel, nullptr when none.
   TZtFrameBase* EditFrame() const { return FEditFrame; }
+  // The rows of command buttons: files and selection, reorientation, colour.
   QToolBar* ToolBar() const { return FToolBar; }
+  QToolBar* ToolBar2() const { return FToolBar2; }
+  QToolBar* ToolBar3() const { return FToolBar3; }
+  // The button of the action of that caption, nullptr for none.
+  QWidget* ActionButton(const std::string& ACaption) const;
   // The action of the caption ("Crop", "Undo", ...), nullptr for an unknown one.
   QAction* Action(const std::string& ACaption) const;
   TFileManager& FileManager() const { return *FFileManager; }
+  // The Open button's drop-down: "Open..." and the recent files.
+  QMenu* OpenMenu() const { return FOpenMenu; }
+  QStatusBar* StatusBar() const { return FStatusBar; }
 
   void SetFrameContainer(TImageTabFrame* Sender, TBitmapOperation* AOperation);
   void UpdateActions();
@@ -130,10 +145,17 @@ private:
   TZtPageControl* FPageControl = nullptr;
   QWidget* FFramePanel = nullptr;
   QToolBar* FToolBar = nullptr;
+  QToolBar* FToolBar2 = nullptr;
+  QToolBar* FToolBar3 = nullptr;
+  QToolBar* FCurrentBar = nullptr; // where AddAction puts the next button
+  QMenu* FOpenMenu = nullptr;
+  QStatusBar* FStatusBar = nullptr;
   TFileManager* FFileManager = nullptr;
   TZtFrameBase* FEditFrame = nullptr;
   QWidget* FEditFrameWidget = nullptr;
-  QPointer<TImageTabFrame> FFrameTab; // the page whose tool the shown frame belongs to
+  // The page whose tool the shown frame belongs to; held as a plain widget, since a page being
+  // destroyed is no longer a tab.
+  QPointer<QWidget> FFrameTab;
   std::map<std::string, QAction*> FActions;
 };
 

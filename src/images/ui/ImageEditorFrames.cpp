@@ -1,13 +1,20 @@
 #include "images/ui/ImageEditorFrames.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <numbers>
+
 #include "controls/ui/ZtSpin.h"
+#include "foundation/ZtWinTools.h"
+#include "foundation/ui/ZtControls.h"
 
 namespace hulvane::images {
 
@@ -32,7 +39,10 @@ TBitmapOperationFrame::TBitmapOperationFrame(QWidget* AParent, const char* ATitl
   QFont Bold = TitleLabel->font();
   Bold.setBold(true);
   TitleLabel->setFont(Bold);
-  Layout->addWidget(TitleLabel);
+  TitleBar = new QHBoxLayout;
+  TitleBar->setSpacing(0);
+  TitleBar->addWidget(TitleLabel, 1);
+  Layout->addLayout(TitleBar);
   Content = new QVBoxLayout;
   Layout->addLayout(Content);
   auto* Buttons = new QHBoxLayout;
@@ -204,16 +214,183 @@ void TZtStraightenFrame::UpdateFrame() {
   ApplyButton->repaint();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The preview tools' frames
+
+namespace {
+
+QCheckBox* TitleCheck(TBitmapOperationFrame& AFrame, QHBoxLayout& ABar, const char* ACaption, const char* AName) {
+  auto* Check = new QCheckBox(ACaption, &AFrame);
+  Check->setObjectName(AName);
+  Check->setAutoFillBackground(true);
+  Check->setBackgroundRole(QPalette::Mid);
+  ABar.addWidget(Check);
+  return Check;
+}
+
+QSlider* TrackBar(QWidget* AParent, const char* AName, int AMin, int AMax, int APage, int ATick) {
+  auto* Bar = new QSlider(Qt::Horizontal, AParent);
+  Bar->setObjectName(AName);
+  Bar->setRange(AMin, AMax);
+  Bar->setPageStep(APage);
+  Bar->setTickInterval(ATick);
+  Bar->setTickPosition(QSlider::TicksBelow);
+  return Bar;
+}
+
+} // namespace
+
+TZtThresholdFrame::TZtThresholdFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Threshold", "Apply") {
+  setObjectName("ThresholdFrame");
+  PreviewCheck = TitleCheck(*this, *TitleBar, "Preview", "PreviewCheck");
+  ThresholdBar = TrackBar(this, "ThresholdBar", 0, 255, 25, 25);
+  Content->addWidget(ThresholdBar);
+  InvertCheck = new QCheckBox("Invert", this);
+  InvertCheck->setObjectName("InvertCheck");
+  Content->addWidget(InvertCheck);
+  connect(PreviewCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapThreshold*>(Tool())) Op->SetPreview(On);
+  });
+  connect(InvertCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapThreshold*>(Tool())) Op->SetInvert(On);
+  });
+  connect(ThresholdBar, &QSlider::valueChanged, this, [this](int Position) {
+    if (auto* Op = dynamic_cast<TBitmapThreshold*>(Tool())) Op->SetThreshold(uint8_t(std::clamp(Position, 0, 255)));
+  });
+}
+
+void TZtThresholdFrame::UpdateFrame() {
+  auto* Op = dynamic_cast<TBitmapThreshold*>(Tool());
+  if (Op == nullptr) return;
+  SetCheckBoxChecked(PreviewCheck, Op->Preview());
+  SetTrackBarPosition(ThresholdBar, Op->Threshold());
+  SetCheckBoxChecked(InvertCheck, Op->Invert());
+}
+
+TZtRotateFrame::TZtRotateFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Rotate", "Apply") {
+  setObjectName("RotateFrame");
+  PreviewCheck = TitleCheck(*this, *TitleBar, "Preview", "PreviewCheck");
+  auto* Group = new QGroupBox("Angle", this);
+  auto* Row = new QHBoxLayout(Group);
+  Row->addWidget(new QLabel("Rotate:", Group));
+  AngleEdit = new TZtSpinEdit(Group);
+  AngleEdit->setObjectName("AngleEdit");
+  AngleEdit->SetSpinType(spFloat);
+  AngleEdit->SetIncrement(1);
+  AngleEdit->SetEnableButtons(true);
+  Row->addWidget(AngleEdit, 1);
+  Row->addWidget(new QLabel("Degrees", Group));
+  Content->addWidget(Group);
+  connect(PreviewCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapRotate*>(Tool())) Op->SetPreview(On);
+  });
+  AngleEdit->OnChange = [this](QObject*) {
+    auto* Op = dynamic_cast<TBitmapRotate*>(Tool());
+    if (FUpdating || Op == nullptr) return;
+    Op->SetAngle(AngleEdit->Value() / 180.0 * std::numbers::pi);
+  };
+}
+
+void TZtRotateFrame::UpdateFrame() {
+  auto* Op = dynamic_cast<TBitmapRotate*>(Tool());
+  if (Op == nullptr) return;
+  FUpdating = true;
+  SetCheckBoxChecked(PreviewCheck, Op->Preview());
+  AngleEdit->SetValue(Op->Angle() * 180.0 / std::numbers::pi);
+  FUpdating = false;
+}
+
+TZtDespeckleFrame::TZtDespeckleFrame(QWidget* AParent) : TBitmapOperationFrame(AParent, "Despeckle", "Apply") {
+  setObjectName("DespeckleFrame");
+  ThresholdCheck = new QCheckBox("Threshold:", this);
+  ThresholdCheck->setObjectName("ThresholdCheck");
+  Content->addWidget(ThresholdCheck);
+  ThresholdBar = TrackBar(this, "ThresholdBar", 0, 255, 25, 25);
+  Content->addWidget(ThresholdBar);
+  SpeckleCheck = new QCheckBox("Speckle Size:", this);
+  SpeckleCheck->setObjectName("SpeckleCheck");
+  Content->addWidget(SpeckleCheck);
+  SpeckleBar = TrackBar(this, "SpeckleBar", 0, 100, 10, 10);
+  Content->addWidget(SpeckleBar);
+  connect(ThresholdCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapDespeckle*>(Tool())) Op->SetShowThreshold(On);
+    EnableSpeckleControls();
+  });
+  connect(SpeckleCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapDespeckle*>(Tool())) Op->SetShowDespeckle(On);
+  });
+  connect(ThresholdBar, &QSlider::valueChanged, this, [this](int Position) {
+    if (auto* Op = dynamic_cast<TBitmapDespeckle*>(Tool())) Op->SetThreshold(uint8_t(std::clamp(Position, 0, 255)));
+  });
+  connect(SpeckleBar, &QSlider::valueChanged, this, [this](int Position) {
+    if (auto* Op = dynamic_cast<TBitmapDespeckle*>(Tool())) Op->SetSpeckleSize(Op->SpeckleSizeOfPosition(Position));
+  });
+}
+
+void TZtDespeckleFrame::EnableSpeckleControls() {
+  SpeckleCheck->setEnabled(ThresholdCheck->isChecked());
+  SpeckleBar->setEnabled(ThresholdCheck->isChecked());
+}
+
+void TZtDespeckleFrame::UpdateFrame() {
+  auto* Op = dynamic_cast<TBitmapDespeckle*>(Tool());
+  if (Op == nullptr) return;
+  SetCheckBoxChecked(ThresholdCheck, Op->ShowThreshold());
+  SetTrackBarPosition(ThresholdBar, Op->Threshold());
+  SetCheckBoxChecked(SpeckleCheck, Op->ShowDespeckle());
+  SetTrackBarPosition(SpeckleBar, Op->SpecklePosition());
+  EnableSpeckleControls();
+}
+
+TZtBrightContrastFrame::TZtBrightContrastFrame(QWidget* AParent)
+    : TBitmapOperationFrame(AParent, "Brightness/Contrast", "Apply") {
+  setObjectName("BrightContrastFrame");
+  PreviewCheck = TitleCheck(*this, *TitleBar, "Preview", "PreviewCheck");
+  auto* Group = new QGroupBox("Brightness / Contrast", this);
+  auto* Grid = new QGridLayout(Group);
+  BrightnessBar = TrackBar(Group, "BrightnessBar", -100, 100, 25, 25);
+  ContrastBar = TrackBar(Group, "ContrastBar", -100, 100, 25, 25);
+  Grid->addWidget(new QLabel("Brightness:", Group), 0, 0);
+  Grid->addWidget(BrightnessBar, 0, 1);
+  Grid->addWidget(new QLabel("Contrast:", Group), 1, 0);
+  Grid->addWidget(ContrastBar, 1, 1);
+  Content->addWidget(Group);
+  connect(PreviewCheck, &QCheckBox::toggled, this, [this](bool On) {
+    if (auto* Op = dynamic_cast<TBitmapBrightContrast*>(Tool())) Op->SetPreview(On);
+  });
+  connect(BrightnessBar, &QSlider::valueChanged, this, [this](int Position) {
+    if (auto* Op = dynamic_cast<TBitmapBrightContrast*>(Tool())) Op->SetBrightness(float(Position) / 100.0f);
+  });
+  connect(ContrastBar, &QSlider::valueChanged, this, [this](int Position) {
+    if (auto* Op = dynamic_cast<TBitmapBrightContrast*>(Tool())) Op->SetContrast(float(Position) / 100.0f);
+  });
+}
+
+void TZtBrightContrastFrame::UpdateFrame() {
+  auto* Op = dynamic_cast<TBitmapBrightContrast*>(Tool());
+  if (Op == nullptr) return;
+  SetCheckBoxChecked(PreviewCheck, Op->Preview());
+  SetTrackBarPosition(BrightnessBar, RoundToInteger(Op->Brightness() * 100.0f));
+  SetTrackBarPosition(ContrastBar, RoundToInteger(Op->Contrast() * 100.0f));
+}
+
+namespace {
+
+// The owner a tool's OperationFrame receives is the parent widget.
+template <class TFrame> void RegisterFrame(const char* AName) {
+  RegisterOperationFrameFactory(AName, [](void* AOwner) -> TZtFrameBase* { return new TFrame(static_cast<QWidget*>(AOwner)); });
+}
+
+} // namespace
+
 void RegisterImageEditorFrames() {
-  RegisterOperationFrameFactory("TZtSelectionFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtSelectionFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtCropFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtCropFrame(static_cast<QWidget*>(AOwner));
-  });
-  RegisterOperationFrameFactory("TZtStraightenFrame", [](void* AOwner) -> TZtFrameBase* {
-    return new TZtStraightenFrame(static_cast<QWidget*>(AOwner));
-  });
+  RegisterFrame<TZtSelectionFrame>("TZtSelectionFrame");
+  RegisterFrame<TZtCropFrame>("TZtCropFrame");
+  RegisterFrame<TZtStraightenFrame>("TZtStraightenFrame");
+  RegisterFrame<TZtThresholdFrame>("TZtThresholdFrame");
+  RegisterFrame<TZtRotateFrame>("TZtRotateFrame");
+  RegisterFrame<TZtDespeckleFrame>("TZtDespeckleFrame");
+  RegisterFrame<TZtBrightContrastFrame>("TZtBrightContrastFrame");
 }
 
 } // namespace hulvane::images

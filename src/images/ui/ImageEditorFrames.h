@@ -1,15 +1,20 @@
 #pragma once
-// The side-panel frames of the picture editor's pointer tools: the selection's numbers, the crop
-// rectangle's typed edges, and the straightening lines read as axes, rotation and shear. Each
-// has a title bar and two buttons, the left one applying its tool and "Cancel" cancelling it.
+// The side-panel frames of the picture editor's tools: the selection's numbers, the crop
+// rectangle's typed edges, the straightening lines read as axes, rotation and shear, and the
+// parameters of the four preview tools. Each has a title bar and two buttons, the left one
+// applying its tool and "Cancel" cancelling it.
 #include <array>
 
 #include "controls/ui/ZtFrame.h"
 #include "images/editor/BitmapTools.h"
+#include "images/editor/PreviewTools.h"
 
+class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSlider;
 class QVBoxLayout;
 
 namespace hulvane {
@@ -34,6 +39,8 @@ protected:
   void ObjectAttached(TObject* AObject) override;
   // The content between the title and the buttons.
   QVBoxLayout* Content = nullptr;
+  // The title's row, for a check box beside it.
+  QHBoxLayout* TitleBar = nullptr;
 
 private:
   TBitmapOperation* FTool = nullptr; // not owned
@@ -73,7 +80,54 @@ public:
 
 };
 
-// Installs the three frames' factories; the owner given to a tool's OperationFrame is the
+// A "Preview" check box beside the title, a track bar for the threshold and "Invert".
+class TZtThresholdFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtThresholdFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  QCheckBox* PreviewCheck = nullptr;
+  QSlider* ThresholdBar = nullptr;
+  QCheckBox* InvertCheck = nullptr;
+};
+
+// "Preview" and the angle in degrees (the tool keeps radians).
+class TZtRotateFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtRotateFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  QCheckBox* PreviewCheck = nullptr;
+  TZtSpinEdit* AngleEdit = nullptr;
+
+private:
+  bool FUpdating = false;
+};
+
+// "Threshold:" with its track bar, and "Speckle Size:" with its track bar, which only work while
+// the threshold is shown.
+class TZtDespeckleFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtDespeckleFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  QCheckBox* ThresholdCheck = nullptr;
+  QSlider* ThresholdBar = nullptr;
+  QCheckBox* SpeckleCheck = nullptr;
+  QSlider* SpeckleBar = nullptr;
+
+private:
+  void EnableSpeckleControls();
+};
+
+// "Preview" and the brightness and contrast track bars from -100 to 100.
+class TZtBrightContrastFrame : public TBitmapOperationFrame {
+public:
+  explicit TZtBrightContrastFrame(QWidget* AParent = nullptr);
+  void UpdateFrame() override;
+  QCheckBox* PreviewCheck = nullptr;
+  QSlider* BrightnessBar = nullptr;
+  QSlider* ContrastBar = nullptr;
+};
+
+// Installs the frames' factories; the owner given to a tool's OperationFrame is the
 // parent QWidget.
 void RegisterImageEditorFrames();
 

@@ -8,6 +8,8 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtImageView.h"
 #include "images/planes/GImagePlane.h"
+#include "images/PictureFiles.h"
+#include "images/ui/BatchImageConversion.h"
 #include "images/ui/ImageEditorForm.h"
 #include "images/ui/ImageEditorFrames.h"
 #include "model/document/GeometryInterface.h"
@@ -15,12 +17,17 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QMenu>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace hulvane::testing {
 namespace image_editor_journey {
@@ -42,7 +49,7 @@ void ClickAction(TImageEditorForm& AForm, const char* ACaption) {
   ASSERT_NE(A, nullptr) << ACaption;
   AForm.UpdateActions();
   ASSERT_TRUE(A->isEnabled()) << ACaption << " is disabled";
-  QWidget* Button = AForm.ToolBar()->widgetForAction(A);
+  QWidget* Button = AForm.ActionButton(ACaption);
   ASSERT_NE(Button, nullptr) << ACaption;
   QTest::mouseClick(Button, Qt::LeftButton);
   QTest::qWait(80);
@@ -233,6 +240,164 @@ TEST(ImageEditorJourney, ACropAppliedAndSavedShrinksThePlaneInOneUndoStep) {
     EXPECT_DOUBLE_EQ(Plane->Image().Extents().Bottom(), B);
     EXPECT_TRUE(Answers.AllUsed());
   }
+}
+
+// A preview tool on the user's road: "Threshold Image" from the editor's buttons, its track bar
+// moved with the keys, Apply, Save back into the plane, and the plane's picture black exactly
+// where the drawing's dark square is.
+TEST(ImageEditorJourney, AThresholdMovedAppliedAndSavedMakesThePlanesPictureBlackAndWhite) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_threshold_journey");
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoImagePlane* Plane = images::CreateFromImage(Drawing(), Form->Document(), "drawing");
+    ASSERT_NE(Plane, nullptr);
+    TGeometryInterface& Document = Form->Document();
+    const int UndosBefore = Document.UndoManager()->UndoStack().Count();
+
+    bool Edited = false;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr);
+      images::TImageTabFrame* Tab = Editor->ActiveTab();
+      ASSERT_NE(Tab, nullptr);
+      Tab->Viewer()->SetZoom(4);
+      QTest::qWait(100);
+      ClickAction(*Editor, "Threshold Image");
+      auto* Frame = dynamic_cast<images::TZtThresholdFrame*>(Editor->EditFrame());
+      ASSERT_NE(Frame, nullptr) << "the threshold frame in the panel";
+      EXPECT_EQ(Frame->ThresholdBar->value(), 128);
+      // The bar to 0 and four pages up: 100.
+      QSlider* Bar = Frame->ThresholdBar;
+      QTest::mouseClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() - 4, Bar->height() / 2));
+      QTest::keyClick(Bar, Qt::Key_Home);
+      for (int I = 0; I < 4; ++I) QTest::keyClick(Bar, Qt::Key_PageUp);
+      EXPECT_EQ(Bar->value(), 100);
+      auto* Tool = dynamic_cast<images::TBitmapThreshold*>(Tab->Operation());
+      ASSERT_NE(Tool, nullptr);
+      EXPECT_EQ(Tool->Threshold(), 100);
+      QTest::qWait(100);
+      const QImage Shot = Editor->grab().toImage();
+      SaveScreen(Shot, "image_editor_journey_03_threshold");
+      // The preview over the viewer: the paper white, the square black.
+      auto OnScreenAt = [&](double X, double Y) {
+        const TPoint P = Tab->Viewer()->WorldToScreen(TPointF{X, Y});
+        return Tab->Viewer()->viewport()->mapTo(Editor, QPoint(P.X, P.Y));
+      };
+      EXPECT_TRUE(PixelNear(Shot, OnScreenAt(60.5, 30.5), Qt::black));
+      EXPECT_TRUE(PixelNear(Shot, OnScreenAt(45.5, 30.5), Qt::white));
+      QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
+      QTest::qWait(100);
+      EXPECT_EQ(Editor->EditFrame(), nullptr);
+      Editor->UpdateActions();
+      EXPECT_TRUE(Editor->Action("Undo")->isEnabled());
+      // Black and white now: nothing more to threshold.
+      EXPECT_FALSE(Editor->Action("Threshold Image")->isEnabled());
+      ClickAction(*Editor, "&Save");
+      Edited = true;
+      Editor->close();
+    });
+    OpenEditorFromEntitiesMenu(Main, *Plane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edited && QApplication::activeModalWidget() == nullptr; }, 15000));
+    QTest::qWait(100);
+
+    // Every pixel by hand: the dark square (intensity far below 100) black, the pale paper white.
+    const images::TBitmap* B = Plane->Image().Bitmap();
+    ASSERT_NE(B, nullptr);
+    ASSERT_EQ(B->Width(), 120);
+    ASSERT_EQ(B->Height(), 60);
+    int Wrong = 0;
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 120; ++X) {
+        const bool Ink = X >= 50 && X < 70 && Y >= 20 && Y < 40;
+        if (B->PixelColor(X, Y) != (Ink ? clBlack : clWhite)) ++Wrong;
+      }
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_EQ(Document.UndoManager()->UndoStack().Count(), UndosBefore + 1);
+    SaveScreen(Main.grab().toImage(), "image_editor_journey_04_thresholded_plane");
+    EXPECT_TRUE(Answers.AllUsed());
+  }
+}
+
+// The editor opened empty from the ribbon's "Image Editor", and from it the picture conversion:
+// two files picked in the file dialog, the output folder in the folder dialog, Convert.
+TEST(ImageEditorJourney, TheEditorFromTheRibbonConvertsPickedPicturesToBitmaps) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_conversion_journey");
+  namespace fs = std::filesystem;
+  const fs::path In = fs::temp_directory_path() / ("hulvane_conversion_journey_" + std::to_string(::getpid())) / "in";
+  const fs::path Out = In.parent_path() / "out";
+  fs::remove_all(In.parent_path());
+  fs::create_directories(In);
+  fs::create_directories(Out);
+  images::SavePictureFile((In / "a.jpg").string(), Drawing());
+  images::SavePictureFile((In / "b.png").string(), Drawing());
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    bool Converted = false;
+    // The editor: empty, and its conversion button.
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr) << ADialog.metaObject()->className();
+      EXPECT_EQ(Editor->windowTitle(), "Image Editor");
+      EXPECT_EQ(Editor->PageControl()->PageCount(), 0);
+      SaveScreen(Editor->grab().toImage(), "image_editor_journey_05_empty");
+      ClickAction(*Editor, "Image File Conversion...");
+      Editor->close();
+    });
+    // The conversion window: files, folder, Convert, Close.
+    Answers.Then([&](QWidget& ADialog) {
+      auto* W = dynamic_cast<images::TBatchImageConversion*>(&ADialog);
+      ASSERT_NE(W, nullptr) << ADialog.metaObject()->className();
+      EXPECT_FALSE(W->Button3->isEnabled());
+      QTest::mouseClick(W->Button1, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return W->ListBox1->count() == 2; }, 10000));
+      QTest::mouseClick(W->Button2, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return W->Button3->isEnabled(); }, 10000));
+      SaveScreen(W->grab().toImage(), "image_editor_journey_06_conversion");
+      QTest::mouseClick(W->Button3, Qt::LeftButton);
+      Converted = QTest::qWaitFor([&] { return fs::exists(Out / "a.bmp") && fs::exists(Out / "b.bmp"); }, 10000);
+      QTest::mouseClick(W->Button4, Qt::LeftButton);
+    });
+    // The picture dialog: to the folder, then both names.
+    Answers.Then([&](QWidget& ADialog) {
+      TypeFileName(In.string())(ADialog);
+      QTest::qWait(200);
+      if (ADialog.isVisible()) TypeFileName("\"a.jpg\" \"b.png\"")(ADialog);
+    });
+    // The folder dialog.
+    Answers.Then(TypeFileName(Out.string()));
+    ClickRibbonPage(Main, "Curves");
+    ClickRibbonAction(Main, "ImageEditorAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 30000));
+    EXPECT_TRUE(Converted);
+    // Both bitmaps of 24 bits, the PNG's pixels exactly, the JPEG's within its loss.
+    for (const char* Name : {"a.bmp", "b.bmp"}) {
+      std::ifstream File(Out / Name, std::ios::binary);
+      std::vector<char> Head(30);
+      File.read(Head.data(), 30);
+      ASSERT_EQ(File.gcount(), 30) << Name;
+      EXPECT_EQ(Head[0], 'B');
+      EXPECT_EQ(uint8_t(Head[28]) | uint8_t(Head[29]) << 8, 24) << Name;
+    }
+    images::TBitmap A, B;
+    images::LoadPictureFile((Out / "a.bmp").string(), A);
+    images::LoadPictureFile((Out / "b.bmp").string(), B);
+    const images::TBitmap Original = Drawing();
+    ASSERT_EQ(B.Width(), 120);
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 120; ++X) ASSERT_EQ(B.PixelColor(X, Y), Original.PixelColor(X, Y)) << X << "," << Y;
+    ASSERT_EQ(A.Width(), 120);
+    EXPECT_NEAR(RedOf(A.PixelColor(60, 30)), 30, 12);
+    EXPECT_NEAR(RedOf(A.PixelColor(10, 10)), 230, 12);
+  }
+  fs::remove_all(In.parent_path());
 }
 
 } // namespace image_editor_journey

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QSlider>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 #include "controls/ui/ZtImageView.h"
 #include "controls/ui/ZtSpin.h"
@@ -238,6 +243,209 @@ TEST(ImageEditorFrames, AToolOutlivingItsViewerEndsSafely) {
   EXPECT_EQ(Tool.View(), nullptr);
   Tool.CancelOperation();
   EXPECT_EQ(Editor.Operation(), nullptr);
+}
+
+// --- the preview tools' frames -------------------------------------------------------------
+
+// Every pixel of a picture, as grey values when it is grey.
+bool AllPixels(const TBitmap& B, TColor AColour) {
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X)
+      if (B.PixelColor(X, Y) != AColour) return false;
+  return true;
+}
+
+// A click on the check box's own square.
+void ClickCheck(QCheckBox* ABox) { QTest::mouseClick(ABox, Qt::LeftButton, {}, QPoint(7, ABox->height() / 2)); }
+
+void SlideTo(QSlider* Bar, Qt::Key AKey) {
+  Bar->setFocus();
+  QTest::keyClick(Bar, AKey);
+}
+
+TEST(ImageEditorFrames, TheThresholdFrameDrivesThePreviewAndAppliesWithPreviewOff) {
+  EditorFrameScene<TBitmapThreshold> S;
+  auto* Frame = dynamic_cast<TZtThresholdFrame*>(S.Frame);
+  ASSERT_NE(Frame, nullptr);
+  Frame->UpdateFrame();
+  EXPECT_EQ(LabelText(Frame->TitleLabel), "Threshold");
+  EXPECT_EQ(Frame->PreviewCheck->text(), "Preview");
+  EXPECT_TRUE(Frame->PreviewCheck->isChecked());
+  EXPECT_EQ(Frame->ThresholdBar->minimum(), 0);
+  EXPECT_EQ(Frame->ThresholdBar->maximum(), 255);
+  EXPECT_EQ(Frame->ThresholdBar->pageStep(), 25);
+  EXPECT_EQ(Frame->ThresholdBar->value(), 128);
+  EXPECT_FALSE(Frame->InvertCheck->isChecked());
+  ShowWidget(S.Host);
+  // At 128 the paper (intensity about 218) turns white and the ink black.
+  QImage Shot = ShowWidget(S.Host);
+  SaveScreen(Shot, "image_editor_threshold_frame");
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(80, 40), Qt::white));
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(10.5, 10.5), Qt::black));
+  // The bar to its end: everything black.
+  SlideTo(Frame->ThresholdBar, Qt::Key_End);
+  EXPECT_EQ(S.Tool->Threshold(), 255);
+  ASSERT_NE(S.Tool->ThresholdImage(), nullptr);
+  EXPECT_TRUE(AllPixels(*S.Tool->ThresholdImage(), clBlack));
+  Shot = ShowWidget(S.Host);
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(80, 40), Qt::black));
+  ClickCheck(Frame->InvertCheck);
+  EXPECT_TRUE(S.Tool->Invert());
+  EXPECT_TRUE(AllPixels(*S.Tool->ThresholdImage(), clWhite));
+  // Preview off shows the drawing again, and Apply still thresholds it.
+  ClickCheck(Frame->PreviewCheck);
+  EXPECT_FALSE(S.Tool->Preview());
+  Shot = ShowWidget(S.Host);
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(80, 40), EditorPaper));
+  QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
+  EXPECT_EQ(S.Editor.Operation(), nullptr);
+  EXPECT_EQ(S.Closes, 1);
+  EXPECT_TRUE(AllPixels(*S.Editor.Bitmap(), clWhite));
+  EXPECT_TRUE(S.Editor.CanUndo());
+}
+
+TEST(ImageEditorFrames, TheRotateFrameTakesDegreesAndTheViewerFollowsTheTurnedSize) {
+  EditorFrameScene<TBitmapRotate> S;
+  auto* Frame = dynamic_cast<TZtRotateFrame*>(S.Frame);
+  ASSERT_NE(Frame, nullptr);
+  Frame->UpdateFrame();
+  EXPECT_EQ(LabelText(Frame->TitleLabel), "Rotate");
+  EXPECT_TRUE(Frame->PreviewCheck->isChecked());
+  EXPECT_EQ(Frame->AngleEdit->Value(), 0);
+  ShowWidget(S.Host);
+  auto Type = [&](const char* AText) {
+    QWidget* Box = Frame->AngleEdit->Editor();
+    QTest::mouseClick(Box, Qt::LeftButton);
+    QTest::keyClick(Box, Qt::Key_Home);
+    QTest::keyClick(Box, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(Box, AText);
+    QTest::keyClick(Box, Qt::Key_Return);
+  };
+  Type("45");
+  EXPECT_DOUBLE_EQ(S.Tool->Angle(), std::numbers::pi / 4);
+  SaveScreen(ShowWidget(S.Host), "image_editor_rotate_frame");
+  Type("90");
+  int W = 0, H = 0;
+  S.Editor.ImageSize(W, H);
+  EXPECT_EQ(W, 50);
+  EXPECT_EQ(H, 100);
+  // Turned clockwise, (x, y) of the drawing shows at (49 - y, x): the ink at (30, 21) at (28, 30).
+  const QImage Shot = ShowWidget(S.Host);
+  SaveScreen(Shot, "image_editor_rotate_frame_90");
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(28.5, 30.5), EditorInk, 40));
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(25.5, 60.5), EditorPaper));
+  QTest::keyClick(S.View, Qt::Key_Return); // Enter applies
+  EXPECT_EQ(S.Editor.Operation(), nullptr);
+  EXPECT_EQ(S.Editor.Width(), 50);
+  EXPECT_EQ(S.Editor.Height(), 100);
+}
+
+// 60 x 40 white paper with a black bar of 30 x 8 and three single black specks.
+TBitmap SpeckledDrawing() {
+  TBitmap B(60, 40);
+  B.Fill(clWhite);
+  for (int Y = 16; Y < 24; ++Y)
+    for (int X = 15; X < 45; ++X) B.SetPixelColor(X, Y, clBlack);
+  for (const auto& [X, Y] : {std::pair{5, 5}, std::pair{50, 8}, std::pair{30, 34}}) B.SetPixelColor(X, Y, clBlack);
+  return B;
+}
+
+TEST(ImageEditorFrames, TheDespeckleFrameMapsItsBarsAndDisablesTheSizeWithoutTheThreshold) {
+  EditorFrameScene<TBitmapDespeckle> S;
+  S.Tool->CancelOperation();
+  ASSERT_EQ(S.Editor.Operation(), nullptr);
+  delete S.Frame; // the drawing's frame gives way to the speckled drawing's
+  S.Frame = nullptr;
+  S.Editor.Assign(SpeckledDrawing());
+  S.Tool = &S.Editor.StartOperation<TBitmapDespeckle>();
+  S.View->SetEditor(S.Tool);
+  auto* Frame = dynamic_cast<TZtDespeckleFrame*>(S.Tool->OperationFrame(&S.Host));
+  ASSERT_NE(Frame, nullptr);
+  S.Host.layout()->addWidget(Frame);
+  Frame->UpdateFrame();
+  EXPECT_EQ(LabelText(Frame->TitleLabel), "Despeckle");
+  EXPECT_EQ(Frame->ThresholdCheck->text(), "Threshold:");
+  EXPECT_EQ(Frame->SpeckleCheck->text(), "Speckle Size:");
+  EXPECT_EQ(Frame->ThresholdBar->value(), 128);
+  EXPECT_EQ(Frame->SpeckleBar->maximum(), 100);
+  // Size 10 of at most 30 - 2: (10 - 2) * 100 div 28.
+  EXPECT_EQ(Frame->SpeckleBar->value(), 28);
+  ShowWidget(S.Host);
+  SlideTo(Frame->SpeckleBar, Qt::Key_End);
+  EXPECT_EQ(S.Tool->SpeckleSize(), 28);
+  SlideTo(Frame->SpeckleBar, Qt::Key_Home);
+  EXPECT_EQ(S.Tool->SpeckleSize(), 0);
+  SlideTo(Frame->SpeckleBar, Qt::Key_PageUp);
+  EXPECT_EQ(S.Tool->SpeckleSize(), 2); // position 10
+  QImage Shot = ShowWidget(S.Host);
+  SaveScreen(Shot, "image_editor_despeckle_frame");
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(5.5, 5.5), Qt::white)); // the speck is gone from the preview
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(30, 20), Qt::black));   // the bar stays
+  // Without the threshold the picture shows as it is and the size controls rest.
+  ClickCheck(Frame->ThresholdCheck);
+  EXPECT_FALSE(S.Tool->ShowThreshold());
+  EXPECT_FALSE(Frame->SpeckleCheck->isEnabled());
+  EXPECT_FALSE(Frame->SpeckleBar->isEnabled());
+  Shot = ShowWidget(S.Host);
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(5.5, 5.5), Qt::black));
+  QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
+  ASSERT_EQ(S.Editor.Operation(), nullptr);
+  TBitmap Expected(60, 40);
+  Expected.Fill(clWhite);
+  for (int Y = 16; Y < 24; ++Y)
+    for (int X = 15; X < 45; ++X) Expected.SetPixelColor(X, Y, clBlack);
+  for (int Y = 0; Y < 40; ++Y)
+    for (int X = 0; X < 60; ++X) ASSERT_EQ(S.Editor.Bitmap()->PixelColor(X, Y), Expected.PixelColor(X, Y)) << X << "," << Y;
+}
+
+TEST(ImageEditorFrames, TheDespeckleFrameOfATinyPictureShowsPositionZero) {
+  TTempFileManagerScope Scope;
+  RegisterImageEditorFrames();
+  for (const auto& [W, H] : {std::pair{5, 4}, std::pair{4, 5}, std::pair{2, 1}}) {
+    SCOPED_TRACE(::testing::Message() << W << " x " << H);
+    TBitmapEditor Editor;
+    TBitmap B(W, H);
+    B.Fill(clWhite);
+    Editor.Assign(B);
+    auto& Tool = Editor.StartOperation<TBitmapDespeckle>();
+    QWidget Host;
+    std::unique_ptr<TZtDespeckleFrame> Frame(dynamic_cast<TZtDespeckleFrame*>(Tool.OperationFrame(&Host)));
+    ASSERT_NE(Frame, nullptr);
+    Frame->UpdateFrame();
+    EXPECT_EQ(Frame->SpeckleBar->value(), 0);
+    Frame->SpeckleBar->setValue(100);
+    EXPECT_EQ(Tool.SpeckleSize(), 0);
+    Tool.ApplyOperation();
+    EXPECT_EQ(Editor.Operation(), nullptr);
+  }
+}
+
+TEST(ImageEditorFrames, TheBrightnessBarAtItsEndWhitensThePicture) {
+  EditorFrameScene<TBitmapBrightContrast> S;
+  auto* Frame = dynamic_cast<TZtBrightContrastFrame*>(S.Frame);
+  ASSERT_NE(Frame, nullptr);
+  Frame->UpdateFrame();
+  EXPECT_EQ(LabelText(Frame->TitleLabel), "Brightness/Contrast");
+  EXPECT_EQ(Frame->BrightnessBar->minimum(), -100);
+  EXPECT_EQ(Frame->BrightnessBar->maximum(), 100);
+  EXPECT_EQ(Frame->ContrastBar->pageStep(), 25);
+  EXPECT_EQ(Frame->BrightnessBar->value(), 0);
+  ShowWidget(S.Host);
+  SlideTo(Frame->BrightnessBar, Qt::Key_End);
+  EXPECT_FLOAT_EQ(S.Tool->Brightness(), 1.0f);
+  ASSERT_NE(S.Tool->BrightContrastImage(), nullptr);
+  EXPECT_TRUE(AllPixels(*S.Tool->BrightContrastImage(), clWhite));
+  const QImage Shot = ShowWidget(S.Host);
+  SaveScreen(Shot, "image_editor_brightness_frame");
+  EXPECT_TRUE(PixelNear(Shot, S.InHost(10.5, 10.5), Qt::white)); // the ink too
+  // A value set beyond the range reads back clamped on the bar.
+  S.Tool->SetContrast(-4);
+  Frame->UpdateFrame();
+  EXPECT_EQ(Frame->ContrastBar->value(), -100);
+  QTest::mouseClick(Frame->CancelButton, Qt::LeftButton);
+  EXPECT_EQ(S.Editor.Operation(), nullptr);
+  EXPECT_FALSE(S.Editor.CanUndo());
+  EXPECT_EQ(S.Editor.Bitmap()->PixelColor(80, 40), Drawing().PixelColor(80, 40));
 }
 
 } // namespace
