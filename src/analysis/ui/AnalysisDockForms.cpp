@@ -88,6 +88,7 @@ TAnalysisDockForm::TAnalysisDockForm(TGeometryServer* AServer, const char* AName
   Layout->setSpacing(2);
   FTopPanel = new QWidget(Panel);
   FTopPanel->setObjectName("Panel1");
+  FTopPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* Top = new QHBoxLayout(FTopPanel);
   Top->setContentsMargins(2, 2, 2, 2);
   SelectButton = new QPushButton("Select", FTopPanel);
@@ -105,7 +106,7 @@ TAnalysisDockForm::TAnalysisDockForm(TGeometryServer* AServer, const char* AName
   Layout->addWidget(FTopPanel);
   FBody = Panel;
   setWidget(Panel);
-  resize(320, 420);
+  resize(360, 440);
 }
 
 TAnalysisDockForm::~TAnalysisDockForm() = default;
@@ -174,7 +175,7 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(TGeometryServer* AServer)
   FTopPanel->layout()->addWidget(CopyButton);
   ZtParameterGrid1 = new TZtParameterGrid(FBody);
   ZtParameterGrid1->setObjectName("ZtParameterGrid1");
-  ZtParameterGrid1->SetFirstColumnWidth(150);
+  ZtParameterGrid1->SetFirstColumnWidth(190);
   ZtParameterGrid1->SetShowCategories(true);
   ZtParameterGrid1->SetOptions(static_cast<TZtParameterGridOptions>(ZtParameterGrid1->Options() |
                                                                     GridOption(goAutoSizeColumns)));
@@ -261,6 +262,7 @@ TSectionAreaFloatForm::TSectionAreaFloatForm(TGeometryServer* AServer)
   ZtSpinEdit1->SetMinValue(-1e9);
   ZtSpinEdit1->SetMaxValue(1e9);
   ZtSpinEdit1->setMinimumWidth(90);
+  ZtSpinEdit1->setFixedHeight(ComboBox1->sizeHint().height());
   FTopPanel->layout()->addWidget(Label);
   FTopPanel->layout()->addWidget(ZtSpinEdit1);
   ZtGraph1 = new TZtGraph(FBody);

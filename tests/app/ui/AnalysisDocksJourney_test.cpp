@@ -29,7 +29,8 @@
 namespace hulvane::testing {
 namespace analysis_docks_journey {
 
-// A box hull from X0 to X0 + L, breadth B, keel at Z = 0, floating at draught T.
+// A box hull from X0 to X0 + L, breadth B, keel at Z = 0, floating at draught T (half its depth
+// until the user types another: a box keeps no design draught in its file).
 struct THull {
   const char* Name;
   double X0, L, B, D, T;
@@ -47,7 +48,7 @@ void WriteDocument(const std::string& APath, const THull (&AHulls)[2]) {
     auto Box = std::make_unique<TGeoBox>();
     Box->Box().SetBox(H.L, H.B, H.D, H.X0 + H.L / 2, 0, H.D / 2);
     Box->SetName(H.Name);
-    Doc.Add(std::move(Box))->SetDesignDraught(H.T);
+    Doc.Add(std::move(Box));
   }
   Doc.SaveToFile(APath);
 }
@@ -112,13 +113,21 @@ void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
   QTest::qWait(100);
 }
 
-template <class TForm> TForm* OpenDock(TMainForm& AMain, const char* AAction) {
+// The window of that name among the application's widgets, or nullptr.
+template <class TForm> TForm* FindDock(const char* AName) {
+  for (QWidget* W : QApplication::allWidgets())
+    if (W->objectName() == AName)
+      if (auto* Form = dynamic_cast<TForm*>(W)) return Form;
+  return nullptr;
+}
+
+template <class TForm> TForm* OpenDock(TMainForm& AMain, const char* AAction, const char* AName) {
   ClickRibbonPage(AMain, "Hull Generation");
   ClickRibbonAction(AMain, AAction);
   TForm* Form = nullptr;
   (void)QTest::qWaitFor(
       [&] {
-        Form = AMain.findChild<TForm*>();
+        Form = FindDock<TForm>(AName);
         return Form != nullptr && Form->isVisible();
       },
       3000);
@@ -134,7 +143,7 @@ void CloseDock(QDockWidget& ADock) {
 TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_hydrostatics_dock_journey");
-  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 0.8}, {"Lighter", 20, 6, 2, 1.5, 1}};
+  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
   const std::string File = (Shell.Folder / "boxes.geo").string();
   WriteDocument(File, Hulls);
   TMainForm Main;
@@ -144,7 +153,7 @@ TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
   ASSERT_EQ(Doc.Count(), 2);
   ASSERT_NE(PickEntityFrame<TBoxFrame>(Main, Doc, "Barge", "BoxFrame", 320), nullptr);
 
-  auto* Dock = OpenDock<THydrostaticsFloatForm>(Main, "HydrostaticsAction");
+  auto* Dock = OpenDock<THydrostaticsFloatForm>(Main, "HydrostaticsAction", "HydrostaticsFloatForm");
   ASSERT_NE(Dock, nullptr);
   EXPECT_EQ(Dock->windowTitle(), "Hydrostatics");
   TZtParameterGrid& Grid = *Dock->ZtParameterGrid1;
@@ -184,7 +193,9 @@ TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
   Hulls[1].L = 8;
   ExpectHydrostatics(Grid, Hulls[1]);
   SaveScreen(Dock->grab().toImage(), "hydrostatics_dock_lighter_lengthened");
-  PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+  // Undo on the ribbon (Ctrl+Z would undo the typing in the focused box).
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "UndoAction");
   QTest::qWait(200);
   ExpectHydrostatics(Grid, Moved);
 
@@ -208,7 +219,7 @@ TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
 TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_section_area_dock_journey");
-  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 0.8}, {"Lighter", 20, 6, 2, 1.5, 1}};
+  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
   const std::string File = (Shell.Folder / "boxes.geo").string();
   WriteDocument(File, Hulls);
   TMainForm Main;
@@ -217,7 +228,7 @@ TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   TGeometryList& Doc = Form->Document();
 
   // Opened with nothing selected: an empty graph, a read-only 0.
-  auto* Dock = OpenDock<TSectionAreaFloatForm>(Main, "SectionAreaAction");
+  auto* Dock = OpenDock<TSectionAreaFloatForm>(Main, "SectionAreaAction", "SectionAreaFloatForm");
   ASSERT_NE(Dock, nullptr);
   EXPECT_EQ(Dock->windowTitle(), "Section Area Curve");
   EXPECT_EQ(Dock->ComboBox1->currentText(), NoneSelectedText);
@@ -230,7 +241,7 @@ TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   ClickWidget(Dock->SelectButton);
   EXPECT_EQ(Dock->ComboBox1->currentText(), "Barge");
   EXPECT_FALSE(Dock->ZtSpinEdit1->ReadOnly());
-  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 0.8, 1e-9);
+  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 1, 1e-9);
   ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
   EXPECT_EQ(Dock->ZtGraph1->Model().XAxis().Title().rfind("X (", 0), 0u);
 
@@ -253,7 +264,7 @@ TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   QTest::keyClick(Combo->view(), Qt::Key_Return);
   QTest::qWait(100);
   EXPECT_EQ(Combo->currentText(), "Lighter");
-  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 1, 1e-9);
+  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 0.75, 1e-9);
   ExpectSectionAreas(*Dock->ZtGraph1, Hulls[1]);
   SaveScreen(Dock->grab().toImage(), "section_area_dock_lighter");
 
