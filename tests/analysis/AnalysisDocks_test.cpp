@@ -8,7 +8,10 @@
 
 #include "analysis/AnalysisDocks.h"
 #include "entities/curves/GeoBox.h"
+#include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
+#include "foundation/Geom.h"
+#include "kernel/PolygonList.h"
 #include "hydrostatics/ZtHydro.h"
 #include "model/document/GeometryInterface.h"
 #include "model/document/GeometryServer.h"
@@ -192,6 +195,34 @@ TEST_F(AnalysisDockFollowerTest, WithoutAServerNothingHappens) {
   F.SelectFromDocument();
   EXPECT_EQ(F.Entity(), nullptr);
   F.RedrawDocument();
+}
+
+// What the docks show of a closed block mesh 10 x 1.5 x 2 floating at 1 beside the centreline
+// (clear of it, touching it, on the port side): the block alone, never its mirror image.
+TEST(AnalysisDockFigures, AClosedMeshBesideTheCentrelineIsOneBody) {
+  for (double Y0 : {1.0, 0.0, -1.5}) {
+    SCOPED_TRACE(Y0);
+    TGeometryInterface Doc;
+    auto M = std::make_unique<TGeoPGonlist>();
+    const auto P = [&](int I, int J, int K) { return TMVector{10.0 * I, Y0 + 1.5 * J, 2.0 * K}; };
+    TPolygonList& F = M->PolygonList();
+    F.Add(MakeQuad(P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)));
+    F.Add(MakeQuad(P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)));
+    F.Add(MakeQuad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)));
+    F.Add(MakeQuad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)));
+    F.Add(MakeQuad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)));
+    F.Add(MakeQuad(P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)));
+    TGeometry* Mesh = Doc.Add(std::move(M));
+    ASSERT_EQ(AnalysisDockKind(Mesh), adkHydrostatics);
+    Mesh->SetDesignDraught(1);
+    const THydrostaticsSummary H = Mesh->GetHydrostatics();
+    EXPECT_NEAR(H.Volume, 10 * 1.5 * 1, 1e-6);
+    EXPECT_NEAR(H.X, 5, 1e-6);
+    EXPECT_NEAR(H.Y, Y0 + 0.75, 1e-6);
+    EXPECT_NEAR(H.Z, 0.5, 1e-6);
+    EXPECT_NEAR(H.Bwl, 1.5, 1e-6);
+    EXPECT_NEAR(H.WpArea, 15, 1e-6);
+  }
 }
 
 } // namespace analysis_docks_test
