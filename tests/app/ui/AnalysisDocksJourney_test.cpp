@@ -14,7 +14,12 @@
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoBox.h"
+#include "entities/curves/GeoPList.h"
 #include "entities/curves/ui/BoxFrames.h"
+#include "hydrostatics/ZtHydro.h"
+#include "transform/TransformFixtures.h"
+#include "transform/ui/HullTransformFrame.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 
@@ -53,13 +58,13 @@ void WriteDocument(const std::string& APath, const THull (&AHulls)[2]) {
   Doc.SaveToFile(APath);
 }
 
-double Figure(TZtParameterGrid& AGrid, const char* AName) {
+double Figure(TZtParameterGrid& AGrid, const char* AName, int ADataSet = 0) {
   TZtParameter* P = AGrid.GetParameterByName(AName);
-  if (P == nullptr || AGrid.GetDataSet(0) == nullptr) {
+  if (P == nullptr || AGrid.GetDataSet(ADataSet) == nullptr) {
     ADD_FAILURE() << "no row " << AName;
     return 0;
   }
-  const TParameterValue& V = AGrid.GetValue(AGrid.IndexOfParameter(P), 0)->Value();
+  const TParameterValue& V = AGrid.GetValue(AGrid.IndexOfParameter(P), ADataSet)->Value();
   if (const auto* D = std::get_if<double>(&V)) return *D;
   ADD_FAILURE() << AName << " holds no number";
   return 0;
@@ -271,6 +276,64 @@ TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   QPointer<TSectionAreaFloatForm> Closed(Dock);
   CloseDock(*Dock);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Closed.isNull(); }, 3000));
+}
+
+// A running hull transformation takes the dock over with its parent and derived hull; its end
+// gives the dock back to the hull, now changed.
+TEST(AnalysisDocksJourney, AHullTransformationTakesTheHydrostaticsDockOver) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_hydrostatics_dock_transformation_journey");
+  const std::string File = (Shell.Folder / "hull.geo").string();
+  {
+    TGeometryInterface Doc;
+    auto List = std::make_unique<TGeoPList>();
+    List->PolyList().Assign(*FineEndedHull(100, 40, 60));
+    List->SetName("Hull");
+    Doc.Add(std::move(List))->SetDesignDraught(HullDraught);
+    Doc.SaveToFile(File);
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometry* Hull = Form->Document().GetObject(0);
+  Form->View().setFocus();
+  PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(Hull->Selected());
+  Main.Actions()->UpdateActions();
+  auto* Dock = OpenDock<THydrostaticsFloatForm>(Main, "HydrostaticsAction", "HydrostaticsFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  TZtParameterGrid& Grid = *Dock->ZtParameterGrid1;
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Hull");
+  // The box sections' volume by trapezoids, independent of the program's integration.
+  const double Parent = MeasureVolume(static_cast<TGeoPList*>(Hull)->PolyList()).Volume;
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), Parent, 1e-3 * Parent);
+
+  ClickRibbonPage(Main, "Home");
+  ClickRibbonAction(Main, "HullFormTransformationAction");
+  QTest::qWait(200);
+  auto* Frame = GetEntityForm() ? GetEntityForm()->findChild<THullTransformFrame*>("HullTransformFrame") : nullptr;
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  ASSERT_NE(Grid.GetDataSetByName("Parent Hull"), nullptr);
+  EXPECT_EQ(Grid.GetDataSetByName("Derived Hull"), nullptr);
+  EXPECT_FALSE(Dock->ComboBox1->isEnabled());
+  EXPECT_FALSE(Dock->SelectButton->isEnabled());
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), Parent, 1e-3 * Parent);
+
+  // The breadth scaled from 10 to 12: the derived hull holds 1.2 times the volume.
+  TypeValue(Frame->GeoSimEdits[3], "12");
+  ASSERT_NE(Grid.GetDataSetByName("Derived Hull"), nullptr);
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume", 1), 1.2 * Parent, 1e-3 * Parent);
+  EXPECT_NEAR(Figure(Grid, "Maximum Breadth", 1), 12, 1e-6);
+  SaveScreen(Dock->grab().toImage(), "hydrostatics_dock_transformation");
+
+  ClickWidget(Frame->ApplyOriginalButton);
+  QTest::qWait(200);
+  ASSERT_EQ(Form->View().EditorInterface(), nullptr) << "the transformation ended";
+  EXPECT_TRUE(Dock->ComboBox1->isEnabled());
+  EXPECT_EQ(Grid.GetDataSetByName("Parent Hull"), nullptr);
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), 1.2 * Parent, 1e-3 * Parent) << "the hull now widened";
+  EXPECT_NEAR(Figure(Grid, "Maximum Breadth"), 12, 1e-6);
 }
 
 } // namespace analysis_docks_journey
