@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "analysis/AnalysisDocks.h"
+#include "analysis/AnalysisFixtures.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
-#include "foundation/Geom.h"
-#include "kernel/PolygonList.h"
 #include "hydrostatics/ZtHydro.h"
 #include "model/document/GeometryInterface.h"
 #include "model/document/GeometryServer.h"
@@ -204,14 +203,7 @@ TEST(AnalysisDockFigures, AClosedMeshBesideTheCentrelineIsOneBody) {
     SCOPED_TRACE(Y0);
     TGeometryInterface Doc;
     auto M = std::make_unique<TGeoPGonlist>();
-    const auto P = [&](int I, int J, int K) { return TMVector{10.0 * I, Y0 + 1.5 * J, 2.0 * K}; };
-    TPolygonList& F = M->PolygonList();
-    F.Add(MakeQuad(P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)));
-    F.Add(MakeQuad(P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)));
-    F.Add(MakeQuad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)));
-    F.Add(MakeQuad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)));
-    F.Add(MakeQuad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)));
-    F.Add(MakeQuad(P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)));
+    testing::AddBlockFaces(M->PolygonList(), {0, Y0, 0}, 10, 1.5, 2);
     TGeometry* Mesh = Doc.Add(std::move(M));
     ASSERT_EQ(AnalysisDockKind(Mesh), adkHydrostatics);
     Mesh->SetDesignDraught(1);

@@ -47,7 +47,13 @@ struct THull {
   double KML() const { return T / 2 + L * L / (12 * T); }
 };
 
-void WriteDocument(const std::string& APath, const THull (&AHulls)[2]) {
+// The two hulls of the box journeys: a barge 10 x 3 x 2 from X = 0, a lighter 6 x 2 x 1.5 from
+// X = 20.
+const THull TwoBoxes[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
+
+// The document of the hulls in the journey's folder; its path.
+std::string WriteDocument(const TShellJourney& AShell, const THull (&AHulls)[2]) {
+  const std::string Path = (AShell.Folder / "boxes.geo").string();
   TGeometryInterface Doc;
   for (const THull& H : AHulls) {
     auto Box = std::make_unique<TGeoBox>();
@@ -55,7 +61,8 @@ void WriteDocument(const std::string& APath, const THull (&AHulls)[2]) {
     Box->SetName(H.Name);
     Doc.Add(std::move(Box));
   }
-  Doc.SaveToFile(APath);
+  Doc.SaveToFile(Path);
+  return Path;
 }
 
 double Figure(TZtParameterGrid& AGrid, const char* AName, int ADataSet = 0) {
@@ -148,11 +155,9 @@ void CloseDock(QDockWidget& ADock) {
 TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_hydrostatics_dock_journey");
-  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
-  const std::string File = (Shell.Folder / "boxes.geo").string();
-  WriteDocument(File, Hulls);
+  THull Hulls[2] = {TwoBoxes[0], TwoBoxes[1]};
   TMainForm Main;
-  TViewform* Form = StartShell(Main, File);
+  TViewform* Form = StartShell(Main, WriteDocument(Shell, Hulls));
   ASSERT_NE(Form, nullptr);
   TGeometryList& Doc = Form->Document();
   ASSERT_EQ(Doc.Count(), 2);
@@ -224,11 +229,9 @@ TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
 TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_section_area_dock_journey");
-  THull Hulls[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
-  const std::string File = (Shell.Folder / "boxes.geo").string();
-  WriteDocument(File, Hulls);
+  THull Hulls[2] = {TwoBoxes[0], TwoBoxes[1]};
   TMainForm Main;
-  TViewform* Form = StartShell(Main, File);
+  TViewform* Form = StartShell(Main, WriteDocument(Shell, Hulls));
   ASSERT_NE(Form, nullptr);
   TGeometryList& Doc = Form->Document();
 

@@ -2,6 +2,7 @@
 // "Extents..." on the Surfaces ribbon page, reads the reports and switches the extents report's
 // column arrangement: the figures match the tanks' and the box's own dimensions. Another user
 // reads "Areas and Centres..." of flat plates and a closed block against hand-computed values.
+#include "analysis/AnalysisFixtures.h"
 #include "analysis/ui/ContentReportForms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
@@ -14,8 +15,6 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
-#include "foundation/Geom.h"
-#include "kernel/PolygonList.h"
 #include "foundation/Formatting.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
@@ -179,14 +178,7 @@ void WriteAreasDocument(const std::string& APath) {
   }
   // A closed block mesh 2 x 3 x 4 from (5, 0, 0): area 52, centroid at its centre.
   auto Block = std::make_unique<TGeoPGonlist>();
-  const auto C = [](int I, int J, int K) { return TMVector{5 + 2.0 * I, 3.0 * J, 4.0 * K}; };
-  TPolygonList& Faces = Block->PolygonList();
-  Faces.Add(MakeQuad(C(0, 0, 0), C(0, 1, 0), C(1, 1, 0), C(1, 0, 0)));
-  Faces.Add(MakeQuad(C(0, 0, 1), C(1, 0, 1), C(1, 1, 1), C(0, 1, 1)));
-  Faces.Add(MakeQuad(C(0, 0, 0), C(1, 0, 0), C(1, 0, 1), C(0, 0, 1)));
-  Faces.Add(MakeQuad(C(0, 1, 0), C(0, 1, 1), C(1, 1, 1), C(1, 1, 0)));
-  Faces.Add(MakeQuad(C(0, 0, 0), C(0, 0, 1), C(0, 1, 1), C(0, 1, 0)));
-  Faces.Add(MakeQuad(C(1, 0, 0), C(1, 1, 0), C(1, 1, 1), C(1, 0, 1)));
+  AddBlockFaces(Block->PolygonList(), {5, 0, 0}, 2, 3, 4);
   Block->SetName("Block");
   Doc.Add(std::move(Block));
   Doc.SaveToFile(APath);
