@@ -1,6 +1,7 @@
 #include "app/EntityRegistration.h"
 #include "app/StateReview.h"
 
+#include "analysis/AnalysisDocks.h"
 #include "analysis/HydroTable.h"
 #include "analysis/CrossCurves.h"
 #include "analysis/SACurve.h"
@@ -141,6 +142,10 @@ void RegisterAllEntityClasses() {
   InstallCNLeastSquaresIntersection();
   InstallCNCurveSelectors();
   InstallCNLoftGeneration();
+  // The live section-area dock shows a loft generation's curve as the generator keeps it.
+  AnalysisDockGeneratorCurve() = [](TGeometryFrameObject& AGenerator, TZtGraphModel& AGraph) {
+    if (auto* Loft = dynamic_cast<TGeoCNLoftGeneration*>(&AGenerator)) Loft->UpdateSectionAreaCurve(AGraph);
+  };
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();
   RegisterWiroEntityClasses();

@@ -8,10 +8,23 @@
 #include "foundation/ValueLists.h"
 #include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/HydrostaticsData.h"
+#include "foundation/Geom.h"
 #include "kernel/Curve.h"
+#include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
 
 namespace hulvane::testing {
+
+// The six faces of a closed block from O over the sizes A, B, C along X, Y, Z, turned outwards.
+inline void AddBlockFaces(TPolygonList& AFaces, TMVector O, double A, double B, double C) {
+  const auto P = [&](int I, int J, int K) { return TMVector{O.X + I * A, O.Y + J * B, O.Z + K * C}; };
+  AFaces.Add(MakeQuad(P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)));
+  AFaces.Add(MakeQuad(P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)));
+  AFaces.Add(MakeQuad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)));
+  AFaces.Add(MakeQuad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)));
+  AFaces.Add(MakeQuad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)));
+  AFaces.Add(MakeQuad(P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)));
+}
 
 // A box from (0, -HalfBeam, 0) to (Length, HalfBeam, Depth) as five closed sections.
 inline std::unique_ptr<TPolylineList> AnalysisBox(double Length, double HalfBeam, double Depth) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisFixtures.h"
 #include "analysis/ContentReports.h"
 #include "controls/ZtGrid.h"
 #include "controls/ZtGridClipboard.h"
@@ -45,14 +46,7 @@ std::unique_ptr<TGeoPList> BoxCompartment(const char* AName, double X0, double L
 // A closed box mesh from (X0, Y0, Z0) over sizes A, B, C, faces turned outwards.
 std::unique_ptr<TGeoPGonlist> BoxMesh(const char* AName, TMVector O, double A, double B, double C) {
   auto M = std::make_unique<TGeoPGonlist>();
-  const auto P = [&](int I, int J, int K) { return TMVector{O.X + I * A, O.Y + J * B, O.Z + K * C}; };
-  TPolygonList& F = M->PolygonList();
-  F.Add(MakeQuad(P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)));
-  F.Add(MakeQuad(P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)));
-  F.Add(MakeQuad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)));
-  F.Add(MakeQuad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)));
-  F.Add(MakeQuad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)));
-  F.Add(MakeQuad(P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)));
+  testing::AddBlockFaces(M->PolygonList(), O, A, B, C);
   if (AName != nullptr) M->SetName(AName);
   return M;
 }

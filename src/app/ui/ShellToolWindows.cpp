@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "analysis/ui/AnalysisDockForms.h"
 #include "app/ui/CalculatorForm.h"
 #include "app/ui/ConsoleForm.h"
 #include "app/ui/HelpForm.h"
@@ -40,6 +41,9 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   RegisterToolWindow("ParametersForm", [] { return GetParametersForm(); });
   SetSpaceDivisionsFormServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   RegisterToolWindow("SpaceDivisionsForm", [] { return GetSpaceDivisionsForm(); });
+  SetAnalysisDocksServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  RegisterToolWindow("HydrostaticsFloatForm", [] { return GetHydrostaticsFloatForm(); });
+  RegisterToolWindow("SectionAreaFloatForm", [] { return GetSectionAreaFloatForm(); });
 }
 
 void UpdateShellToolWindows() {

@@ -16,6 +16,7 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QToolBar>

@@ -1,0 +1,343 @@
+// A user opens a document with two box hulls, opens "Hydrostatics" and "Section Area Curve" from
+// the Hull Generation ribbon page and models: picks a hull in the Entities window and presses
+// "Select", types a draught, moves and lengthens the hull in its side panel, undoes the change.
+// The docks' figures follow every step and match the boxes' closed-form hydrostatics.
+#include "analysis/AnalysisDocks.h"
+#include "analysis/ui/AnalysisDockForms.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ZtGraph.h"
+#include "controls/ui/ZtGraph.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "entities/curves/GeoBox.h"
+#include "entities/curves/GeoPList.h"
+#include "entities/curves/ui/BoxFrames.h"
+#include "hydrostatics/ZtHydro.h"
+#include "transform/TransformFixtures.h"
+#include "transform/ui/HullTransformFrame.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+namespace hulvane::testing {
+namespace analysis_docks_journey {
+
+// A box hull from X0 to X0 + L, breadth B, keel at Z = 0, floating at draught T (half its depth
+// until the user types another: a box keeps no design draught in its file).
+struct THull {
+  const char* Name;
+  double X0, L, B, D, T;
+  double Volume() const { return L * B * T; }
+  double LCB() const { return X0 + L / 2; }
+  double VCB() const { return T / 2; }
+  double WaterplaneArea() const { return L * B; }
+  double KMT() const { return T / 2 + B * B / (12 * T); }
+  double KML() const { return T / 2 + L * L / (12 * T); }
+};
+
+// The two hulls of the box journeys: a barge 10 x 3 x 2 from X = 0, a lighter 6 x 2 x 1.5 from
+// X = 20.
+const THull TwoBoxes[2] = {{"Barge", 0, 10, 3, 2, 1}, {"Lighter", 20, 6, 2, 1.5, 0.75}};
+
+// The document of the hulls in the journey's folder; its path.
+std::string WriteDocument(const TShellJourney& AShell, const THull (&AHulls)[2]) {
+  const std::string Path = (AShell.Folder / "boxes.geo").string();
+  TGeometryInterface Doc;
+  for (const THull& H : AHulls) {
+    auto Box = std::make_unique<TGeoBox>();
+    Box->Box().SetBox(H.L, H.B, H.D, H.X0 + H.L / 2, 0, H.D / 2);
+    Box->SetName(H.Name);
+    Doc.Add(std::move(Box));
+  }
+  Doc.SaveToFile(Path);
+  return Path;
+}
+
+double Figure(TZtParameterGrid& AGrid, const char* AName, int ADataSet = 0) {
+  TZtParameter* P = AGrid.GetParameterByName(AName);
+  if (P == nullptr || AGrid.GetDataSet(ADataSet) == nullptr) {
+    ADD_FAILURE() << "no row " << AName;
+    return 0;
+  }
+  const TParameterValue& V = AGrid.GetValue(AGrid.IndexOfParameter(P), ADataSet)->Value();
+  if (const auto* D = std::get_if<double>(&V)) return *D;
+  ADD_FAILURE() << AName << " holds no number";
+  return 0;
+}
+
+// The dock's figures against the box's closed forms.
+void ExpectHydrostatics(TZtParameterGrid& AGrid, const THull& H) {
+  SCOPED_TRACE(H.Name);
+  EXPECT_NEAR(Figure(AGrid, "Draught"), H.T, 1e-9);
+  EXPECT_NEAR(Figure(AGrid, "Moulded Volume"), H.Volume(), 1e-6 * H.Volume());
+  EXPECT_NEAR(Figure(AGrid, "LCB"), H.LCB(), 1e-6);
+  EXPECT_NEAR(Figure(AGrid, "VCB"), H.VCB(), 1e-6);
+  EXPECT_NEAR(Figure(AGrid, "TCB"), 0, 1e-6);
+  EXPECT_NEAR(Figure(AGrid, "Cb"), 1, 1e-6);
+  EXPECT_NEAR(Figure(AGrid, "Waterplane Area"), H.WaterplaneArea(), 1e-6 * H.WaterplaneArea());
+  EXPECT_NEAR(Figure(AGrid, "LCF"), H.LCB(), 1e-6);
+  EXPECT_NEAR(Figure(AGrid, "KMT"), H.KMT(), 1e-6 * H.KMT());
+  EXPECT_NEAR(Figure(AGrid, "KML"), H.KML(), 1e-6 * H.KML());
+}
+
+// Every section of the curve inside the box has the area B x T; the curve spans the box and its
+// integral is the volume.
+void ExpectSectionAreas(TZtGraph& AGraph, const THull& H) {
+  SCOPED_TRACE(H.Name);
+  TZtSeries* Series = AGraph.Series().GetSeriesByName("Hydrostatics");
+  ASSERT_NE(Series, nullptr);
+  ASSERT_GE(Series->Count(), 3);
+  double Integral = 0;
+  for (int I = 0; I < Series->Count(); ++I) {
+    const TZtDataPoint* P = Series->GetPoint(I);
+    EXPECT_GE(P->X(), H.X0 - 1e-6);
+    EXPECT_LE(P->X(), H.X0 + H.L + 1e-6);
+    if (P->X() > H.X0 + 1e-6 && P->X() < H.X0 + H.L - 1e-6) EXPECT_NEAR(P->Y(), H.B * H.T, 1e-6) << "X " << P->X();
+    if (I > 0) {
+      const TZtDataPoint* Q = Series->GetPoint(I - 1);
+      Integral += (P->X() - Q->X()) * (P->Y() + Q->Y()) / 2;
+    }
+  }
+  EXPECT_NEAR(Integral, H.Volume(), 0.02 * H.Volume()) << "the area under the curve";
+}
+
+// Types the value into the spin edit as a user does: a click, the old text selected, the digits,
+// Return.
+void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
+  ASSERT_NE(AEdit, nullptr);
+  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(AEdit->Editor(), AValue);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
+  QTest::qWait(100);
+}
+
+// The window of that name among the application's widgets, or nullptr.
+template <class TForm> TForm* FindDock(const char* AName) {
+  for (QWidget* W : QApplication::allWidgets())
+    if (W->objectName() == AName)
+      if (auto* Form = dynamic_cast<TForm*>(W)) return Form;
+  return nullptr;
+}
+
+template <class TForm> TForm* OpenDock(TMainForm& AMain, const char* AAction, const char* AName) {
+  ClickRibbonPage(AMain, "Hull Generation");
+  ClickRibbonAction(AMain, AAction);
+  TForm* Form = nullptr;
+  (void)QTest::qWaitFor(
+      [&] {
+        Form = FindDock<TForm>(AName);
+        return Form != nullptr && Form->isVisible();
+      },
+      3000);
+  return Form;
+}
+
+void CloseDock(QDockWidget& ADock) {
+  auto* Close = ADock.findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+  ASSERT_NE(Close, nullptr);
+  QTest::mouseClick(Close, Qt::LeftButton, {}, Close->rect().center());
+}
+
+TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_hydrostatics_dock_journey");
+  THull Hulls[2] = {TwoBoxes[0], TwoBoxes[1]};
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, WriteDocument(Shell, Hulls));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ASSERT_EQ(Doc.Count(), 2);
+  ASSERT_NE(PickEntityFrame<TBoxFrame>(Main, Doc, "Barge", "BoxFrame", 320), nullptr);
+
+  auto* Dock = OpenDock<THydrostaticsFloatForm>(Main, "HydrostaticsAction", "HydrostaticsFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  EXPECT_EQ(Dock->windowTitle(), "Hydrostatics");
+  TZtParameterGrid& Grid = *Dock->ZtParameterGrid1;
+  // The selected hull at opening.
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Barge");
+  EXPECT_FALSE(Dock->SelectButton->isEnabled());
+  ExpectHydrostatics(Grid, Hulls[0]);
+  QStringList Items;
+  for (int I = 0; I < Dock->ComboBox1->count(); ++I) Items << Dock->ComboBox1->itemText(I);
+  EXPECT_EQ(Items, (QStringList{"Barge", "Lighter", NoneSelectedText}));
+  SaveScreen(Dock->grab().toImage(), "hydrostatics_dock_barge");
+
+  // The other hull picked in the Entities window: "Select" shows it.
+  TBoxFrame* Frame = PickEntityFrame<TBoxFrame>(Main, Doc, "Lighter", "BoxFrame", 320);
+  ASSERT_NE(Frame, nullptr);
+  EXPECT_TRUE(Dock->SelectButton->isEnabled());
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Barge") << "still the shown hull";
+  ClickWidget(Dock->SelectButton);
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Lighter");
+  EXPECT_FALSE(Dock->SelectButton->isEnabled());
+  ExpectHydrostatics(Grid, Hulls[1]);
+
+  // A typed draught becomes the hull's design draught; the whole grid follows.
+  TypeParameter(Grid, "Draught", "1.2");
+  QTest::qWait(100);
+  Hulls[1].T = 1.2;
+  EXPECT_NEAR(Doc.GetObjectByName("Lighter")->GetDesignDraught(), 1.2, 1e-9);
+  ExpectHydrostatics(Grid, Hulls[1]);
+
+  // Moved aft and lengthened in its side panel: each edit an undo step, the dock follows.
+  TypeValue(Frame->SpinEdits[0], "30"); // the centre's X
+  Hulls[1].X0 = 30 - Hulls[1].L / 2;
+  ExpectHydrostatics(Grid, Hulls[1]);
+  TypeValue(Frame->SpinEdits[3], "8"); // the length about the centre
+  const THull Moved = Hulls[1];
+  Hulls[1].X0 = 30 - 4;
+  Hulls[1].L = 8;
+  ExpectHydrostatics(Grid, Hulls[1]);
+  SaveScreen(Dock->grab().toImage(), "hydrostatics_dock_lighter_lengthened");
+  // Undo on the ribbon (Ctrl+Z would undo the typing in the focused box).
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "UndoAction");
+  QTest::qWait(200);
+  ExpectHydrostatics(Grid, Moved);
+
+  // A name typed into the combo and Enter shows that hull.
+  QLineEdit* Edit = Dock->ComboBox1->lineEdit();
+  QTest::mouseClick(Edit, Qt::LeftButton);
+  QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Edit, "barge");
+  EXPECT_EQ(Dock->ShownEntity()->GetName(), "Lighter") << "typing alone applies nothing";
+  QTest::keyClick(Edit, Qt::Key_Return);
+  QTest::qWait(50);
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Barge");
+  ExpectHydrostatics(Grid, Hulls[0]);
+
+  // Closing frees the window; the action makes a new one.
+  QPointer<THydrostaticsFloatForm> Closed(Dock);
+  CloseDock(*Dock);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Closed.isNull(); }, 3000));
+}
+
+TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_section_area_dock_journey");
+  THull Hulls[2] = {TwoBoxes[0], TwoBoxes[1]};
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, WriteDocument(Shell, Hulls));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+
+  // Opened with nothing selected: an empty graph, a read-only 0.
+  auto* Dock = OpenDock<TSectionAreaFloatForm>(Main, "SectionAreaAction", "SectionAreaFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  EXPECT_EQ(Dock->windowTitle(), "Section Area Curve");
+  EXPECT_EQ(Dock->ComboBox1->currentText(), NoneSelectedText);
+  EXPECT_EQ(Dock->ZtGraph1->Series().Count(), 0);
+  EXPECT_TRUE(Dock->ZtSpinEdit1->ReadOnly());
+
+  TBoxFrame* Frame = PickEntityFrame<TBoxFrame>(Main, Doc, "Barge", "BoxFrame", 320);
+  ASSERT_NE(Frame, nullptr);
+  EXPECT_TRUE(Dock->SelectButton->isEnabled());
+  ClickWidget(Dock->SelectButton);
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Barge");
+  EXPECT_FALSE(Dock->ZtSpinEdit1->ReadOnly());
+  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 1, 1e-9);
+  ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
+  EXPECT_EQ(Dock->ZtGraph1->Model().XAxis().Title().rfind("X (", 0), 0u);
+
+  // The draught typed into the box sets the hull's design draught.
+  TypeValue(Dock->ZtSpinEdit1, "1.5");
+  Hulls[0].T = 1.5;
+  EXPECT_NEAR(Doc.GetObjectByName("Barge")->GetDesignDraught(), 1.5, 1e-9);
+  ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
+  // Widened in its side panel: the areas follow.
+  TypeValue(Frame->SpinEdits[4], "4");
+  Hulls[0].B = 4;
+  ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
+  SaveScreen(Dock->grab().toImage(), "section_area_dock_barge_widened");
+
+  // The other hull chosen from the combo's list.
+  QComboBox* Combo = Dock->ComboBox1;
+  QTest::mouseClick(Combo, Qt::LeftButton, {}, QPoint(Combo->width() - 8, Combo->height() / 2));
+  QTest::qWait(100);
+  QTest::keyClick(Combo->view(), Qt::Key_Down);
+  QTest::keyClick(Combo->view(), Qt::Key_Return);
+  QTest::qWait(100);
+  EXPECT_EQ(Combo->currentText(), "Lighter");
+  EXPECT_NEAR(Dock->ZtSpinEdit1->Value(), 0.75, 1e-9);
+  ExpectSectionAreas(*Dock->ZtGraph1, Hulls[1]);
+  SaveScreen(Dock->grab().toImage(), "section_area_dock_lighter");
+
+  QPointer<TSectionAreaFloatForm> Closed(Dock);
+  CloseDock(*Dock);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Closed.isNull(); }, 3000));
+}
+
+// A running hull transformation takes the dock over with its parent and derived hull; its end
+// gives the dock back to the hull, now changed.
+TEST(AnalysisDocksJourney, AHullTransformationTakesTheHydrostaticsDockOver) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_hydrostatics_dock_transformation_journey");
+  const std::string File = (Shell.Folder / "hull.geo").string();
+  {
+    TGeometryInterface Doc;
+    auto List = std::make_unique<TGeoPList>();
+    List->PolyList().Assign(*FineEndedHull(100, 40, 60));
+    List->SetName("Hull");
+    Doc.Add(std::move(List))->SetDesignDraught(HullDraught);
+    Doc.SaveToFile(File);
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometry* Hull = Form->Document().GetObject(0);
+  Form->View().setFocus();
+  PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(Hull->Selected());
+  Main.Actions()->UpdateActions();
+  auto* Dock = OpenDock<THydrostaticsFloatForm>(Main, "HydrostaticsAction", "HydrostaticsFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  TZtParameterGrid& Grid = *Dock->ZtParameterGrid1;
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "Hull");
+  // The box sections' volume by trapezoids, independent of the program's integration.
+  const double Parent = MeasureVolume(static_cast<TGeoPList*>(Hull)->PolyList()).Volume;
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), Parent, 1e-3 * Parent);
+
+  ClickRibbonPage(Main, "Home");
+  ClickRibbonAction(Main, "HullFormTransformationAction");
+  QTest::qWait(200);
+  auto* Frame = GetEntityForm() ? GetEntityForm()->findChild<THullTransformFrame*>("HullTransformFrame") : nullptr;
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  ASSERT_NE(Grid.GetDataSetByName("Parent Hull"), nullptr);
+  EXPECT_EQ(Grid.GetDataSetByName("Derived Hull"), nullptr);
+  EXPECT_FALSE(Dock->ComboBox1->isEnabled());
+  EXPECT_FALSE(Dock->SelectButton->isEnabled());
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), Parent, 1e-3 * Parent);
+
+  // The breadth scaled from 10 to 12: the derived hull holds 1.2 times the volume.
+  TypeValue(Frame->GeoSimEdits[3], "12");
+  ASSERT_NE(Grid.GetDataSetByName("Derived Hull"), nullptr);
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume", 1), 1.2 * Parent, 1e-3 * Parent);
+  EXPECT_NEAR(Figure(Grid, "Maximum Breadth", 1), 12, 1e-6);
+  SaveScreen(Dock->grab().toImage(), "hydrostatics_dock_transformation");
+
+  ClickWidget(Frame->ApplyOriginalButton);
+  QTest::qWait(200);
+  ASSERT_EQ(Form->View().EditorInterface(), nullptr) << "the transformation ended";
+  EXPECT_TRUE(Dock->ComboBox1->isEnabled());
+  EXPECT_EQ(Grid.GetDataSetByName("Parent Hull"), nullptr);
+  EXPECT_NEAR(Figure(Grid, "Moulded Volume"), 1.2 * Parent, 1e-3 * Parent) << "the hull now widened";
+  EXPECT_NEAR(Figure(Grid, "Maximum Breadth"), 12, 1e-6);
+}
+
+} // namespace analysis_docks_journey
+} // namespace hulvane::testing
