@@ -75,6 +75,11 @@ private:
 
 TCFTHullVariation::TCFTHullVariation(TCFTTransformationControl* ATransformationControl)
     : FTransformationControl(ATransformationControl) {
+  FindHandles();
+}
+
+void TCFTHullVariation::FindHandles() {
+  FFwdRegion = FAftRegion = nullptr;
   TCFTTransformationRegions& Regions = FTransformationControl->Regions();
   if (Regions.Count() > 0) {
     TCFTTransformationRegion *First = Regions.First(), *Last = Regions.Last();
@@ -251,6 +256,8 @@ double TCFTHullVariation::LackenbyMove(double X) const {
 void TCFTHullVariation::Change(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                                TCFTHullTransformationConstraints Constraints, const std::string& ADescription) {
   using TSet = TCFTHullTransformationConstraints;
+  // Ending or abandoning an earlier transformation builds the handles anew.
+  FindHandles();
   TSet C = Constraints;
   if (!HasPMB() && FVertexXMid) C.Include(tcPMB);
   const TSet None{}, L{tcLCB}, P{tcPMB}, LP{tcLCB, tcPMB}, X{tcXMid}, LX{tcLCB, tcXMid}, PX{tcPMB, tcXMid},
@@ -316,9 +323,11 @@ void TCFTHullVariation::Change(double ANewDisplacement, double ANewLCB, double A
     }
   } catch (...) {
     FTransformationControl->AbandonTransformation();
+    FindHandles();
     throw;
   }
   FTransformationControl->EndTransformation(ADescription);
+  FindHandles();
 }
 
 void TCFTHullVariation::OneMinusCpDisplacementChange(double ANewDisplacement) {
@@ -630,9 +639,12 @@ TCFTHydrostaticLimits TCFTHullVariation::SearchVariationRange() {
     Result = IdentifyRange();
   } catch (...) {
     FTransformationControl->AbandonTransformation();
+    FindHandles();
     throw;
   }
   FTransformationControl->AbandonTransformation();
+  // Abandoning builds the transformation anew, and with it every handle.
+  FindHandles();
   return Result;
 }
 

@@ -153,6 +153,9 @@ private:
   }
   void Line(const std::string& S);
   void Line(const char* S) { Line(std::string(S)); }
+  // The regions and body points of the control's transformation as it is now: every end or
+  // abandon of a transformation builds the handles anew.
+  void FindHandles();
   bool HasPMB() const { return FVertexPMBA && FVertexPMBF; }
   TSectionAreaSummary ReadSummary();
   double CpOfDisplacement(double ADisplacement) const;
