@@ -66,6 +66,19 @@ void LackenbyEndChanges(double Cp0, double dCp, double lcb0, double dL, double h
   dCpf = 2 * ((Cp0 + dCp) * dL + (ha + lcb0) * dCp) / (hf + ha);
 }
 
+double LackenbyMove(double X, double XAft, double XPMBAft, double XPMBFwd, double XFwd, double ChangeAft,
+                    double ChangeFwd) {
+  if (XAft < X && X < XPMBAft) {
+    const double u = (XPMBAft - X) / (XPMBAft - XAft);
+    return X - ChangeAft * u * (1 - u);
+  }
+  if (XPMBFwd < X && X < XFwd) {
+    const double u = (X - XPMBFwd) / (XFwd - XPMBFwd);
+    return X + ChangeFwd * u * (1 - u);
+  }
+  return X;
+}
+
 double LCBFraction(const TSectionAreaSummary& S, double X, double m) {
   return X <= m ? (X - m) / (m - S.XAft) : (X - m) / (S.XFwd - m);
 }

@@ -40,6 +40,12 @@ double LackenbyFactor(double C, double X);
 void LackenbyEndChanges(double Cp0, double dCp, double lcb0, double dL, double ha, double hf,
                         double& dCpa, double& dCpf);
 
+// Lackenby's parabolic shift of an end's sections: X moved by Change u (1 - u), u running from 0 at
+// the end of the body (XPMBAft or XPMBFwd) to 1 at the perpendicular, aft of the body backwards by
+// ChangeAft and forward of it forwards by ChangeFwd; X of the body and beyond the ends stays.
+double LackenbyMove(double X, double XAft, double XPMBAft, double XPMBFwd, double XFwd, double ChangeAft,
+                    double ChangeFwd);
+
 // The signed fraction of X between the midship m and the perpendicular on its side.
 double LCBFraction(const TSectionAreaSummary& S, double X, double m);
 

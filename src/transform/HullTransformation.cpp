@@ -33,16 +33,8 @@ double THullTransformation::CPMove(double X) const {
 
 double THullTransformation::LackenbyMove(double X) const {
   const TSectionAreaSummary& S = FSectionAreaSummary;
-  const double A = FLackenbyXPMBAft, F = FLackenbyXPMBFwd;
-  if (S.XAft < X && X < A) {
-    const double u = (A - X) / (A - S.XAft);
-    return X - FLackenbyChangeAft * u * (1 - u);
-  }
-  if (F < X && X < S.XFwd) {
-    const double u = (X - F) / (S.XFwd - F);
-    return X + FLackenbyChangeFwd * u * (1 - u);
-  }
-  return X;
+  return hulvane::LackenbyMove(X, S.XAft, FLackenbyXPMBAft, FLackenbyXPMBFwd, S.XFwd, FLackenbyChangeAft,
+                               FLackenbyChangeFwd);
 }
 
 double THullTransformation::ShiftMove(double X) const {

@@ -155,8 +155,7 @@ bool TCFTHullVariation::DisplacementMet(double ATarget, double AAchieved) const 
 // ---------------------------------------------------------------------------------------------
 // Placing the body ends and the regions
 
-void TCFTHullVariation::PlaceEnds(double PA, double PF) {
-  const double A0 = FVertexPMBA->OriginalPosition().X, F0 = FVertexPMBF->OriginalPosition().X;
+void TCFTHullVariation::PlaceDeckPoints(double A0, double PA, double F0, double PF) {
   switch (FDeckTransformationRule) {
   case drProportional:
     if (FVertexPDF && FVertexBow) {
@@ -174,6 +173,10 @@ void TCFTHullVariation::PlaceEnds(double PA, double PF) {
     break;
   case drFixedToEnds: break;
   }
+}
+
+void TCFTHullVariation::PlaceEnds(double PA, double PF) {
+  PlaceDeckPoints(FVertexPMBA->OriginalPosition().X, PA, FVertexPMBF->OriginalPosition().X, PF);
   FVertexPMBF->SetX(PF);
   FVertexPMBA->SetX(PA);
   FTransformationControl->Transform(*FTransformationControl->Transformation(), false);
@@ -181,23 +184,7 @@ void TCFTHullVariation::PlaceEnds(double PA, double PF) {
 
 void TCFTHullVariation::PlaceMidship(double M) {
   const double M0 = FVertexXMid->OriginalPosition().X;
-  switch (FDeckTransformationRule) {
-  case drProportional:
-    if (FVertexPDF && FVertexBow) {
-      const double D0 = FVertexPDF->OriginalPosition().X, Bow0 = FVertexBow->OriginalPosition().X;
-      FVertexPDF->SetX(D0 + (Bow0 - D0) / (Bow0 - M0) * (M - M0));
-    }
-    if (FVertexPDA && FVertexStern) {
-      const double D0 = FVertexPDA->OriginalPosition().X, Stern0 = FVertexStern->OriginalPosition().X;
-      FVertexPDA->SetX(D0 + (D0 - Stern0) / (M0 - Stern0) * (M - M0));
-    }
-    break;
-  case drFixedToPMB:
-    if (FVertexPDF) FVertexPDF->SetX(FVertexPDF->OriginalPosition().X + (M - M0));
-    if (FVertexPDA) FVertexPDA->SetX(FVertexPDA->OriginalPosition().X + (M - M0));
-    break;
-  case drFixedToEnds: break;
-  }
+  PlaceDeckPoints(M0, M, M0, M);
   FVertexXMid->SetX(M);
   FTransformationControl->Transform(*FTransformationControl->Transformation(), false);
 }
@@ -239,15 +226,7 @@ THydrostaticsSummary TCFTHullVariation::EvaluateWithHydrostatics(double AAft, do
 
 double TCFTHullVariation::LackenbyMove(double X) const {
   const TSectionAreaSummary& S = FCurrentSectionAreaSummary;
-  if (S.XAft < X && X < S.XPMBAft) {
-    const double u = (S.XPMBAft - X) / (S.XPMBAft - S.XAft);
-    return X - FLackenbyChangeAft * u * (1 - u);
-  }
-  if (S.XPMBFwd < X && X < S.XFwd) {
-    const double u = (X - S.XPMBFwd) / (S.XFwd - S.XPMBFwd);
-    return X + FLackenbyChangeFwd * u * (1 - u);
-  }
-  return X;
+  return hulvane::LackenbyMove(X, S.XAft, S.XPMBAft, S.XPMBFwd, S.XFwd, FLackenbyChangeAft, FLackenbyChangeFwd);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -162,6 +162,8 @@ private:
   bool DisplacementMet(double ATarget, double AAchieved) const;
   bool LCBMet(double ATarget, double AAchieved) const { return std::fabs(AAchieved - ATarget) < FLCBTolerance; }
 
+  // The deck points by the deck rule for body ends taken from A0 to PA and from F0 to PF.
+  void PlaceDeckPoints(double A0, double PA, double F0, double PF);
   void PlaceEnds(double PA, double PF);
   void PlaceMidship(double M);
   THydrostaticsSummary PlaceAndEvaluate(double PA, double PF);
