@@ -14,96 +14,7 @@ namespace {
 
 constexpr double LengthTol = HullTransformationLengthTolerance;
 
-[[noreturn]] void RefuseQuantity(const char* AContext, const std::string& AQuantityAndFault) {
-  throw Exception(std::string(AContext) + " - " + AQuantityAndFault +
-                  ", the hull cannot be transformed");
-}
-
-// A length used as a divisor: at most the length tolerance (or not a number) is refused.
-void RequireLength(double ALength, const char* AContext, const char* AName) {
-  if (!(ALength > LengthTol))
-    RefuseQuantity(AContext, std::string(AName) + (ALength < -LengthTol ? " is negative" : " is 0"));
-}
-
-// A prismatic coefficient C used in 1 - C as a divisor.
-void RequireNotFull(double C, const char* AContext, const char* AName) {
-  if (!(std::fabs(1 - C) > 1e-9)) RefuseQuantity(AContext, std::string(AName) + " is 1");
-}
-
-// Lackenby's factor of an end with prismatic coefficient C and centroid fraction X.
-double LackenbyFactor(double C, double X) { return (1 - 2 * X) * C / (1 - C); }
-
-// Lackenby's end changes for a change dCp of the prismatic coefficient Cp0 and a change dL of
-// the LCB fraction lcb0, the ends having the factors ha and hf.
-void LackenbyEndChanges(double Cp0, double dCp, double lcb0, double dL, double ha, double hf,
-                        double& dCpa, double& dCpf) {
-  dCpa = 2 * ((hf - lcb0) * dCp - (Cp0 + dCp) * dL) / (hf + ha);
-  dCpf = 2 * ((Cp0 + dCp) * dL + (ha + lcb0) * dCp) / (hf + ha);
-}
-
-// The signed fraction of X between the midship m and the perpendicular on its side.
-double Fraction(const TSectionAreaSummary& S, double X, double m) {
-  return X <= m ? (X - m) / (m - S.XAft) : (X - m) / (S.XFwd - m);
-}
-
-// The half-bodies on either side of the middle of the parallel middle body.
-struct THalfBodies {
-  double M, Va, Vf, Cpa, Cpf, pa, pf;
-  explicit THalfBodies(const TSectionAreaSummary& S) {
-    M = (S.XPMBAft + S.XPMBFwd) / 2;
-    Va = S.VolumePMB / 2 + S.VolumeRun;
-    Vf = S.VolumePMB / 2 + S.VolumeEntrance;
-    Cpa = Va / ((M - S.XAft) * S.MaxSectionArea);
-    Cpf = Vf / ((S.XFwd - M) * S.MaxSectionArea);
-    pa = (M - S.XPMBAft) / (M - S.XAft);
-    pf = (S.XPMBFwd - M) / (S.XFwd - M);
-  }
-};
-
-// The balance of the two ends for a body of length Lp + dP centred at m, run and entrance
-// keeping their shapes (centroid fractions Xa and Xf, Lackenby factors Ha and Hf): the changes of
-// prismatic coefficient the aft and forward ends need to reach ATargetCP and ATargetLCB.
-void EndBalance(const TSectionAreaSummary& S, double Xa, double Xf, double Ha, double Hf,
-                double ATargetCP, double ATargetLCB, double m, double dP, double& dCpa,
-                double& dCpf) {
-  const double L = S.XFwd - S.XAft, La = S.XPMBAft - S.XAft, Lf = S.XFwd - S.XPMBFwd;
-  const double Lp = S.XPMBFwd - S.XPMBAft, P = Lp + dP, M = (S.XPMBAft + S.XPMBFwd) / 2;
-  const double dXMid = m - M;
-  const double Ra = La + dXMid - dP / 2, Rf = Lf - dP / 2 - dXMid;
-  const double VRun = Ra * S.CpRun, VBody = P, VEntrance = Rf * S.CpEntrance;
-  const double Sum = VRun + VBody + VEntrance;
-  const double Cp1 = Sum / L;
-  const double LCB1 = (VRun * (S.XAft + Ra * (1 - Xa)) + VBody * m +
-                       VEntrance * ((m + P / 2) + Rf * Xf)) / Sum;
-  const double t = Fraction(S, ATargetLCB, m), v = Fraction(S, LCB1, m);
-  LackenbyEndChanges(Cp1, ATargetCP - Cp1, v, t - v, Ha, Hf, dCpa, dCpf);
-}
-
-struct TEndShapes {
-  double Xa, Xf, Ha, Hf;
-  explicit TEndShapes(const TSectionAreaSummary& S, const char* AContext) {
-    CheckTransformationLengths(S, AContext);
-    RequireNotFull(S.CpRun, AContext, "Prismatic coefficient of the run CpRun");
-    RequireNotFull(S.CpEntrance, AContext, "Prismatic coefficient of the entrance CpEntrance");
-    Xa = (S.XPMBAft - S.LCBRun) / (S.XPMBAft - S.XAft);
-    Xf = (S.LCBEntrance - S.XPMBFwd) / (S.XFwd - S.XPMBFwd);
-    Ha = LackenbyFactor(S.CpRun, Xa);
-    Hf = LackenbyFactor(S.CpEntrance, Xf);
-  }
-};
-
 } // namespace
-
-double DisplacementToCp(double ADisplacement, double L, double Amax) {
-  return (ADisplacement * 1000 / WaterDensity()) / (L * Amax);
-}
-
-void CheckTransformationLengths(const TSectionAreaSummary& S, const char* AContext) {
-  RequireLength(S.XFwd - S.XAft, AContext, "Length L");
-  RequireLength(S.XPMBAft - S.XAft, AContext, "Run length La");
-  RequireLength(S.XFwd - S.XPMBFwd, AContext, "Entrance length Lf");
-  if (!(S.MaxSectionArea > 0)) RefuseQuantity(AContext, "Largest section area Amax is 0");
-}
 
 // ---------------------------------------------------------------------------------------------
 // The point function
@@ -122,16 +33,8 @@ double THullTransformation::CPMove(double X) const {
 
 double THullTransformation::LackenbyMove(double X) const {
   const TSectionAreaSummary& S = FSectionAreaSummary;
-  const double A = FLackenbyXPMBAft, F = FLackenbyXPMBFwd;
-  if (S.XAft < X && X < A) {
-    const double u = (A - X) / (A - S.XAft);
-    return X - FLackenbyChangeAft * u * (1 - u);
-  }
-  if (F < X && X < S.XFwd) {
-    const double u = (X - F) / (S.XFwd - F);
-    return X + FLackenbyChangeFwd * u * (1 - u);
-  }
-  return X;
+  return hulvane::LackenbyMove(X, S.XAft, FLackenbyXPMBAft, FLackenbyXPMBFwd, S.XFwd, FLackenbyChangeAft,
+                               FLackenbyChangeFwd);
 }
 
 double THullTransformation::ShiftMove(double X) const {
@@ -247,12 +150,12 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
     const double Cp0 = (La2 * Ca + Lbody + Lf2 * Cf) / L;
     const double LCB0 = ((S.XAft + (1 - xa) * La2) * La2 * Ca + Lbody * Xm +
                          (Xm + Lbody / 2 + xf * Lf2) * Lf2 * Cf) / (L * Cp0);
-    const double lcb0 = Fraction(S, LCB0, Xm);
+    const double lcb0 = LCBFraction(S, LCB0, Xm);
     const double ha = E.Ha, hf = E.Hf;
     LCBCase = true;
     Step = [this, &S, Xm, La2, Lf2, Ca, Cf, xa, xf, Cp0, lcb0, ha, hf](double CpReq,
                                                                         double LCBReq) {
-      const double dCp = CpReq - Cp0, dL = Fraction(S, LCBReq, Xm) - lcb0;
+      const double dCp = CpReq - Cp0, dL = LCBFraction(S, LCBReq, Xm) - lcb0;
       double dCpa = 0, dCpf = 0;
       LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
       FLackenbyChangeAft = La2 * dCpa / ((1 - 2 * xa) * Ca);
@@ -264,8 +167,8 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
   // shifted first when it moves.
   auto SetMidship = [&](double NewXMid, bool AllowShift) {
     if (AllowShift && std::fabs(NewXMid - S.XMid) > LengthTol) {
-      RequireLength(NewXMid - S.XAft, Context, "Run length after the change");
-      RequireLength(S.XFwd - NewXMid, Context, "Entrance length after the change");
+      RequireTransformationLength(NewXMid - S.XAft, Context, "Run length after the change");
+      RequireTransformationLength(S.XFwd - NewXMid, Context, "Entrance length after the change");
       SetShift(NewXMid);
       FTransformationSchedule = tsXShiftLackenby;
     } else {
@@ -279,8 +182,8 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
 
   // The new PMB ends reached by 1-Cp when either moves, then Lackenby about them.
   auto SetNewEnds = [&](double NewA, double NewF) {
-    RequireLength(NewA - S.XAft, Context, "Run length after the change");
-    RequireLength(S.XFwd - NewF, Context, "Entrance length after the change");
+    RequireTransformationLength(NewA - S.XAft, Context, "Run length after the change");
+    RequireTransformationLength(S.XFwd - NewF, Context, "Entrance length after the change");
     if (std::fabs(NewA - S.XPMBAft) >= LengthTol || std::fabs(NewF - S.XPMBFwd) >= LengthTol) {
       MoveEndsByCP(NewA, NewF);
       FTransformationSchedule = tsCPLackenby;
@@ -307,8 +210,8 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
 
   if (!HasPMB) {
     if (C == X) {
-      RequireLength(ANewXMid - S.XAft, Context, "Run length after the change");
-      RequireLength(S.XFwd - ANewXMid, Context, "Entrance length after the change");
+      RequireTransformationLength(ANewXMid - S.XAft, Context, "Run length after the change");
+      RequireTransformationLength(S.XFwd - ANewXMid, Context, "Entrance length after the change");
       SetShift(ANewXMid);
       FTransformationSchedule = tsXShift;
       return false;
@@ -359,11 +262,11 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
       const double LCBf =
           (S.VolumeEntrance * S.LCBEntrance + S.VolumePMB / 2 * (S.XPMBFwd + M) / 2) / H.Vf;
       const double xa = (M - LCBa) / (M - S.XAft), xf = (LCBf - M) / (S.XFwd - M);
-      const double Cp0 = S.Cp, lcb0 = Fraction(S, S.LCB, M);
+      const double Cp0 = S.Cp, lcb0 = LCBFraction(S, S.LCB, M);
       const double ha = LackenbyFactor(H.Cpa, xa), hf = LackenbyFactor(H.Cpf, xf);
       LCBCase = true;
       Step = [this, &S, H, M, Cp0, lcb0, ha, hf](double CpReq, double LCBReq) {
-        const double dCp = CpReq - Cp0, dL = Fraction(S, LCBReq, M) - lcb0;
+        const double dCp = CpReq - Cp0, dL = LCBFraction(S, LCBReq, M) - lcb0;
         double dCpa = 0, dCpf = 0;
         LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
         FCPChangeAft = dCpa / (1 - H.Cpa);
@@ -448,43 +351,5 @@ bool THullTransformation::Change(double ANewDisplacement, double ANewLCB, double
     }
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// The searches
-
-TEndBalanceSearch::TEndBalanceSearch(double ATargetCP, double ATargetLCB,
-                                     const TSectionAreaSummary& ASectionAreaSummary,
-                                     const char* AContext)
-    : FSectionAreaSummary(ASectionAreaSummary), FTargetCP(ATargetCP), FTargetLCB(ATargetLCB) {
-  const TEndShapes E(FSectionAreaSummary, AContext);
-  FXa = E.Xa;
-  FXf = E.Xf;
-  FHa = E.Ha;
-  FHf = E.Hf;
-}
-
-double TEndBalanceSearch::Balance(double m, double dP, double AArgument) {
-  FSectionAreaSummary.XMid = m;
-  EndBalance(FSectionAreaSummary, FXa, FXf, FHa, FHf, FTargetCP, FTargetLCB, m, dP, FdCpa, FdCpf);
-  ++FIterationCount;
-  GlobalConsole->Writeln("%d - %0.3f: %0.3f, %0.3f, %0.3f", FIterationCount, AArgument, FdCpf,
-                         FdCpa, FdCpf - FdCpa);
-  return FdCpf - FdCpa;
-}
-
-TXMidSearch::TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
-                         const TSectionAreaSummary& ASectionAreaSummary)
-    : TEndBalanceSearch(ATargetCP, ATargetLCB, ASectionAreaSummary, "TXMidSearch.Create"),
-      FTargetPMB(ATargetPMB), FM((ASectionAreaSummary.XPMBAft + ASectionAreaSummary.XPMBFwd) / 2),
-      FLp(ASectionAreaSummary.XPMBFwd - ASectionAreaSummary.XPMBAft) {}
-
-double TXMidSearch::FXMid(double dXMid) { return Balance(FM + dXMid, FTargetPMB - FLp, dXMid); }
-
-TPMBSearch::TPMBSearch(double ATargetCP, double ATargetLCB, double ATargetXMid,
-                       const TSectionAreaSummary& ASectionAreaSummary)
-    : TEndBalanceSearch(ATargetCP, ATargetLCB, ASectionAreaSummary, "TPMBSearch.Create"),
-      FTargetXMid(ATargetXMid) {}
-
-double TPMBSearch::FPMB(double dPMB) { return Balance(FTargetXMid, dPMB, dPMB); }
 
 } // namespace hulvane

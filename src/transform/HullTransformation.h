@@ -4,7 +4,8 @@
 // about its perpendicular, Lackenby's parabolic shift of each end's sections (vanishing at the
 // perpendicular and at the end of the parallel middle body), and a pure shift of the midship
 // section. Two root searches find the midship position or the middle-body length at which the
-// changes demanded of the two ends balance.
+// changes demanded of the two ends balance (the equations and search objectives are in
+// hydrostatics/LackenbyBalance.h, shared with the Crossnet hull variation).
 //
 // Nothing here knows the hull itself: the caller gives the section area summary of the current
 // hull, and an iteration handler applies the point function to a copy of the hull and reports
@@ -14,6 +15,7 @@
 // entrance), Lp = XPMBFwd - XPMBAft (the parallel middle body, PMB), Amax = MaxSectionArea.
 #include "foundation/ZtMaths.h"
 #include "hydrostatics/HydrostaticsBalance.h"
+#include "hydrostatics/LackenbyBalance.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "hydrostatics/ZtHydro.h"
 
@@ -35,24 +37,12 @@ enum THullTransformationSchedule : uint8_t {
 
 enum THullTransformationToleranceRule : uint8_t { trDisplacement, trCB };
 
-// Ends shorter than this count as coincident.
-inline constexpr double HullTransformationLengthTolerance = 1e-4;
-
 // Called once per step: apply Transformation to a copy of the hull, fill Hydrostatics with that
 // copy's results and set CancelTransformation to stop the change. A handler that needs the
 // transformation object binds it when it is made.
 using THullTransformationIteration =
     std::function<void(const TTransformationFunction& Transformation,
                        THydrostaticsSummary& Hydrostatics, bool& CancelTransformation)>;
-
-// Displacement (in the unit the hydrostatics report) as the prismatic coefficient of a hull of
-// length L and largest section area Amax, through the water density setting.
-double DisplacementToCp(double ADisplacement, double L, double Amax);
-
-// Refuses a summary whose ends or largest section make the transformation formulas divide by
-// zero: raises "<AContext> - <quantity> is 0, the hull cannot be transformed" for L, La, Lf
-// (each at most 1e-4) or Amax (not above 0).
-void CheckTransformationLengths(const TSectionAreaSummary& S, const char* AContext);
 
 class THullTransformation {
 public:
@@ -113,55 +103,6 @@ private:
   double FLackenbyChangeAft = 0, FLackenbyChangeFwd = 0, FLackenbyXPMBAft = 0,
          FLackenbyXPMBFwd = 0;
   double FShiftXAft = 0, FShiftXMid = 0, FShiftXFwd = 0, FShiftChange = 0;
-};
-
-// What the midship and middle-body searches share: for a body of some length centred at some
-// midship, run and entrance keeping their shapes, the changes of prismatic coefficient that the
-// aft and the forward end need to reach the target prismatic coefficient and LCB.
-class TEndBalanceSearch {
-public:
-  int IterationCount() const { return FIterationCount; }
-  double dCpAft() const { return FdCpa; }
-  double dCpFwd() const { return FdCpf; }
-
-protected:
-  TEndBalanceSearch(double ATargetCP, double ATargetLCB,
-                    const TSectionAreaSummary& ASectionAreaSummary, const char* AContext);
-  // The balance dCpFwd - dCpAft for the body lengthened by dP and centred at m; logs the step
-  // with AArgument, the searched value.
-  double Balance(double m, double dP, double AArgument);
-
-private:
-  int FIterationCount = 0;
-  TSectionAreaSummary FSectionAreaSummary;
-  double FTargetCP = 0, FTargetLCB = 0;
-  double FXa = 0, FXf = 0, FHa = 0, FHf = 0, FdCpf = 0, FdCpa = 0;
-};
-
-// The objective of the midship search: the balance for the midship moved by dXMid, with a body of
-// the target length centred there.
-class TXMidSearch : public TEndBalanceSearch {
-public:
-  TXMidSearch(double ATargetCP, double ATargetLCB, double ATargetPMB,
-              const TSectionAreaSummary& ASectionAreaSummary);
-  double FXMid(double dXMid);
-
-private:
-  double FTargetPMB = 0;
-  double FM = 0; // the middle of the hull's body
-  double FLp = 0;
-};
-
-// The objective of the middle-body search: the balance for the body lengthened by dPMB about the
-// target midship.
-class TPMBSearch : public TEndBalanceSearch {
-public:
-  TPMBSearch(double ATargetCP, double ATargetLCB, double ATargetXMid,
-             const TSectionAreaSummary& ASectionAreaSummary);
-  double FPMB(double dPMB);
-
-private:
-  double FTargetXMid = 0;
 };
 
 } // namespace hulvane

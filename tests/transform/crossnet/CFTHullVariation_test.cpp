@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crossnet/entities/CNSurfaceRepresentation.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
+#include "hydrostatics/ZtHydro.h"
+#include "kernel/PolygonList.h"
+#include "transform/crossnet/CFTHullVariation.h"
+#include "transform/crossnet/CFTHydrostaticParameters.h"
+#include "transform/crossnet/CFTManager.h"
+#include "transform/crossnet/CrossnetTransformFixtures.h"
+
+namespace {
+using namespace hulvane;
+using namespace hulvane::testing;
+
+// A console that keeps its lines.
+struct KeptLines : IConsoleInterface {
+  std::vector<std::string> Lines;
+  void Writeln(const std::string& S) override { Lines.push_back(S); }
+  void Write(const std::string& S) override { Lines.push_back(S); }
+  void Clear() override { Lines.clear(); }
+  int IndexOf(const std::string& AText) const {
+    for (size_t I = 0; I < Lines.size(); ++I)
+      if (Lines[I].rfind(AText, 0) == 0) return int(I);
+    return -1;
+  }
+};
+
+// The displacement and LCB of the hull below the draught, integrated over the faces of the
+// hull's own face mesh rather than its sections: for a half hull whose breadth is single-valued
+// over the profile, the half volume is the integral of y |n_y| over the wetted faces (the
+// divergence theorem with the field (0, y, 0)) and its X moment that of x y |n_y|. Faces are cut
+// at the waterplane exactly.
+struct MeshBody {
+  double Displacement = 0, LCB = 0, Volume = 0;
+};
+
+MeshBody MeasureMesh(THullRepresentation& ARepresentation, double ADraught) {
+  TPolygonList* Mesh = ARepresentation.PolygonRepresentation();
+  double V = 0, Mx = 0;
+  for (int I = 0; Mesh && I < Mesh->Count(); ++I) {
+    const TPolygon* P = Mesh->GetPolygon(I);
+    std::vector<TMVector> Corners;
+    for (int J = 0; J < P->Count(); ++J) Corners.push_back({P->GetPoint(J)->X, P->GetPoint(J)->Y, P->GetPoint(J)->Z});
+    // Clipped to Z <= draught.
+    std::vector<TMVector> Wet;
+    for (size_t J = 0; J < Corners.size(); ++J) {
+      const TMVector &A = Corners[J], &B = Corners[(J + 1) % Corners.size()];
+      const bool AIn = A.Z <= ADraught, BIn = B.Z <= ADraught;
+      if (AIn) Wet.push_back(A);
+      if (AIn != BIn) {
+        const double t = (ADraught - A.Z) / (B.Z - A.Z);
+        Wet.push_back({A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y), ADraught});
+      }
+    }
+    for (size_t J = 1; J + 1 < Wet.size(); ++J) {
+      const TMVector &a = Wet[0], &b = Wet[J], &c = Wet[J + 1];
+      const double ux = b.X - a.X, uz = b.Z - a.Z, vx = c.X - a.X, vz = c.Z - a.Z;
+      const double Ay = std::fabs(0.5 * (uz * vx - ux * vz)); // |y component of the area vector|
+      V += Ay * (a.Y + b.Y + c.Y) / 3;
+      const double Sx = a.X + b.X + c.X, Sy = a.Y + b.Y + c.Y;
+      Mx += Ay * (a.X * a.Y + b.X * b.Y + c.X * c.Y + Sx * Sy) / 12;
+    }
+  }
+  MeshBody R;
+  R.Volume = 2 * V;
+  R.Displacement = R.Volume * WaterDensity() / 1000;
+  R.LCB = V > 0 ? Mx / V : 0;
+  return R;
+}
+
+// A manager over the form-curve hull (with or without a parallel middle body) and the monohull
+// form topology, floating at a share of its height.
+struct FormHullHistory {
+  CFTFormCurvesHull Hull;
+  TCFTTransformationManager Manager;
+  double Draught = 0;
+  explicit FormHullHistory(bool AParallelMiddleBody = true, double AShare = 0.4) : Hull(AParallelMiddleBody) {
+    RegisterCrossnetTransformationParameters();
+    const TMaxMin Box = Hull.Store.Size();
+    Draught = Box.MinZ + AShare * (Box.MaxZ - Box.MinZ);
+    Manager.DateTimeText = [] { return std::string("01/02/2026 10:00:00"); };
+    TCNNodeList Surfaces{Hull.Surface};
+    EXPECT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, Draught));
+  }
+  MeshBody Mesh() { return MeasureMesh(*Manager.Representation(), Manager.CurrentState()->Draught()); }
+};
+
+// The distance from P to the nearest curve point of the state.
+double NearestPoint(TCFTTransformationState& AState, const TMVector& P) {
+  double Best = 1e300;
+  TCNNodes& Nodes = AState.Nodes();
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I)))
+      for (int J = 0; J < C->Count(); ++J) {
+        const TMVector Q = C->GetPoint(J)->Position();
+        Best = std::min(Best, std::hypot(Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z));
+      }
+  return Best;
+}
+
+// A control that hands everything to a manager and calls OnTransform before each step of the
+// transformation topology, so that a test can look at the handles as the variation set them.
+struct WatchedControl : TCFTTransformationControl {
+  TCFTTransformationManager& M;
+  std::function<void()> OnTransform;
+  explicit WatchedControl(TCFTTransformationManager& AManager) : M(AManager) {}
+  TCNNodes& Nodes() override { return M.Nodes(); }
+  TCNNode* Surface() override { return M.Surface(); }
+  THullRepresentation* Representation() override { return M.Representation(); }
+  TCFTTransformation* Transformation() override { return M.Transformation(); }
+  TCNFormTopology* FormTopology() override { return M.FormTopology(); }
+  void ApplyTransformation(TCFTTransformation& T, const std::string& N) override { M.ApplyTransformation(T, N); }
+  void ApplyTransformation(const TMMatrix& T, const std::string& N) override { M.ApplyTransformation(T, N); }
+  void ApplyTransformation(const TTransformationFunction& T, const std::string& N) override { M.ApplyTransformation(T, N); }
+  void BeginTransformation() override { M.BeginTransformation(); }
+  void Transform(const TMMatrix& T, bool I) override { M.Transform(T, I); }
+  void Transform(const TTransformationFunction& T, bool I) override { M.Transform(T, I); }
+  void Transform(TCFTTransformation& T, bool C) override {
+    if (OnTransform) OnTransform();
+    M.Transform(T, C);
+  }
+  void UpdateTransformationFromExternalChange() override { M.UpdateTransformationFromExternalChange(); }
+  void AbandonTransformation() override { M.AbandonTransformation(); }
+  void EndTransformation(const std::string& N) override { M.EndTransformation(N); }
+};
+
+// A manager over the small ship with a bulbous stem (a midship section, no parallel middle body,
+// no regions), floating at half its height, optionally stretched first into another hull.
+struct ShipHistory {
+  CFTBulbousShip Ship;
+  TCFTTransformationManager Manager;
+  explicit ShipHistory(double AStretchX = 1, double AStretchY = 1) {
+    RegisterCrossnetTransformationParameters();
+    Manager.DateTimeText = [] { return std::string("01/02/2026 10:00:00"); };
+    const TMaxMin Box = Ship.Surface->Curves().Size();
+    TCNNodeList Surfaces{Ship.Surface};
+    EXPECT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, Box.MinZ + 0.5 * (Box.MaxZ - Box.MinZ)));
+    if (AStretchX != 1 || AStretchY != 1) Manager.ApplyTransformation(ScaleMatrix(AStretchX, AStretchY, 1), "Stretched");
+  }
+  MeshBody Mesh() { return MeasureMesh(*Manager.Representation(), Manager.CurrentState()->Draught()); }
+  std::string LastName() { return Manager.States().Last()->Name(); }
+};
+
+TEST(CFTHullVariation, TheIndependentMeasureAgreesWithTheDocumentWhereItsSectionsAreSound) {
+  for (double Stretch : {1.0, 1.3}) {
+    ShipHistory H(Stretch, 1.1);
+    const MeshBody M = H.Mesh();
+    const THydrostaticsSummary& D = H.Manager.Hydrostatics();
+    EXPECT_NEAR(D.Displacement, M.Displacement, 2e-3 * M.Displacement) << Stretch;
+    EXPECT_NEAR(D.X, M.LCB, 0.05) << Stretch;
+  }
+}
+
+TEST(CFTHullVariation, AReachableDisplacementIsMetAsOneNewStateNamedByTheDescription) {
+  // Two hulls, a fuller and a finer target each.
+  for (double Stretch : {1.0, 1.3})
+    for (double Factor : {1.04, 0.97}) {
+      ShipHistory H(Stretch, 1.1);
+      const int Before = H.Manager.States().Count();
+      const MeshBody M0 = H.Mesh();
+      const double Target = M0.Displacement * Factor, Tolerance = 2e-3 * Target;
+      KeptLines K;
+      TCFTHullVariation V(&H.Manager);
+      V.SetConsole(&K);
+      V.SetEndsTransformationRule(erLackenby);
+      V.SetDisplacementTolerance(Tolerance);
+      V.Change(Target, 0, 0, 0, {}, "Displacement change");
+      EXPECT_TRUE(V.TargetsMet()) << Stretch << " " << Factor;
+      ASSERT_EQ(Before + 1, H.Manager.States().Count());
+      EXPECT_EQ("Displacement change", H.LastName());
+      EXPECT_EQ(H.Manager.States().Last(), H.Manager.CurrentState());
+      // Measured on the new hull's own faces, not on the sections the variation read.
+      const MeshBody M = H.Mesh();
+      EXPECT_NEAR(Target, M.Displacement, Tolerance + 2e-3 * Target) << Stretch << " " << Factor;
+      EXPECT_NEAR(Target, H.Manager.Hydrostatics().Displacement, Tolerance) << Stretch << " " << Factor;
+      EXPECT_GE(K.IndexOf("Calculating Region Hydrostatics for Current State..."), 0);
+    }
+}
+
+TEST(CFTHullVariation, AMidshipOnlyHullTreatsLCBAsLCBAndBodyAndMeetsBothTargets) {
+  for (double Stretch : {1.0, 1.3}) {
+    ShipHistory H(Stretch, 1.1);
+    const MeshBody M0 = H.Mesh();
+    const double Target = M0.Displacement * 1.02, LCB = M0.LCB + 0.4;
+    KeptLines K;
+    TCFTHullVariation V(&H.Manager);
+    V.SetConsole(&K);
+    V.SetEndsTransformationRule(erLackenby);
+    V.SetDisplacementTolerance(2e-3 * Target);
+    V.Change(Target, LCB, 0, 0, {tcLCB}, "Displacement and LCB");
+    // The midship was searched first: the set was taken with the body.
+    EXPECT_GE(K.IndexOf("Finding Optimal XMid which will balance changes in hull ends"), 0);
+    EXPECT_TRUE(V.TargetsMet()) << Stretch;
+    EXPECT_EQ("Displacement and LCB", H.LastName());
+    const MeshBody M = H.Mesh();
+    EXPECT_NEAR(Target, M.Displacement, 4e-3 * Target) << Stretch;
+    EXPECT_NEAR(LCB, M.LCB, V.LCBTolerance() + 0.05) << Stretch;
+  }
+}
+
+TEST(CFTHullVariation, ATargetOutOfReachStopsTheLoopAndKeepsTheLastTrialAsTheNamedState) {
+  ShipHistory H;
+  const int Before = H.Manager.States().Count();
+  const double Displacement = H.Manager.Hydrostatics().Displacement;
+  KeptLines K;
+  TCFTHullVariation V(&H.Manager);
+  V.SetConsole(&K);
+  V.SetEndsTransformationRule(erLackenby);
+  V.Change(Displacement * 3, 0, 0, 0, {}, "Too much");
+  EXPECT_FALSE(V.TargetsMet());
+  EXPECT_GE(K.IndexOf("Target not met: the change stopped after"), 0);
+  ASSERT_EQ(Before + 1, H.Manager.States().Count());
+  EXPECT_EQ("Too much", H.LastName());
+  // The hull is the last trial's: changed, but not to the target.
+  const double Achieved = H.Mesh().Displacement;
+  EXPECT_GT(std::fabs(Achieved - Displacement), 1);
+  EXPECT_GT(std::fabs(H.Manager.Hydrostatics().Displacement - Displacement * 3), V.DisplacementTolerance());
+}
+
+TEST(CFTHullVariation, AHullWithoutBodyOrMidshipVertexIsRefusedAndLeftAsItWas) {
+  CFTWedgeHull Hull(10, 2, 4, 3);
+  RegisterCrossnetTransformationParameters();
+  TCFTTransformationManager Manager;
+  TCNNodeList Surfaces{Hull.Surface};
+  ASSERT_TRUE(Manager.Initialise(Surfaces, nullptr, 2));
+  TCFTHullVariation V(&Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  try {
+    V.Change(100, 0, 0, 0, {}, "Never");
+    FAIL() << "refused expected";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("TCFTHullVariation.CollectCurrentState - Unable to determine if ship had PMB or not", E.what());
+  }
+  EXPECT_THROW(V.CollectCurrentState(), Exception);
+  EXPECT_EQ(1, Manager.States().Count());
+  EXPECT_FALSE(Manager.Transforming());
+}
+
+// The form-curve hull: a parallel middle body with both body vertices, deck points beside them and
+// two regions, but no midship vertex.
+TEST(CFTHullVariation, BodySetsWithoutAMidshipVertexAreRefused) {
+  FormHullHistory F;
+  TCFTHullVariation V(&F.Manager);
+  ASSERT_NE(nullptr, V.VertexPMBA());
+  ASSERT_NE(nullptr, V.VertexPMBF());
+  ASSERT_EQ(nullptr, V.VertexXMid());
+  KeptLines K;
+  V.SetConsole(&K);
+  for (TCFTHullTransformationConstraints C : {TCFTHullTransformationConstraints{tcPMB}, TCFTHullTransformationConstraints{tcXMid}}) {
+    try {
+      V.Change(1000, 0, 20, 50, C, "Never");
+      FAIL() << "refused expected";
+    } catch (const Exception& E) {
+      EXPECT_STREQ("TCFTHullVariation.Change - The hull has no midship vertex to centre the parallel middle body on", E.what());
+    }
+    EXPECT_EQ(1, F.Manager.States().Count());
+  }
+}
+
+TEST(CFTHullVariation, TheBodyMovesAsOneAndTheDeckPointsFollowItOrStayByTheDeckRule) {
+  for (TCFTDeckTransformationRule Rule : {drFixedToPMB, drFixedToEnds}) {
+    FormHullHistory F;
+    WatchedControl W(F.Manager);
+    TCFTHullVariation V(&W);
+    const TMVector PA = V.VertexPMBA()->OriginalPosition(), PF = V.VertexPMBF()->OriginalPosition();
+    const double A0 = PA.X, F0 = PF.X;
+    const double DA0 = V.VertexPDA()->OriginalPosition().X, DF0 = V.VertexPDF()->OriginalPosition().X;
+    // The handles at the first step: the placing of the body, before any change of the ends.
+    std::vector<double> First;
+    W.OnTransform = [&] {
+      if (First.empty())
+        First = {V.VertexPMBA()->X(), V.VertexPMBF()->X(), V.VertexPDA()->X(), V.VertexPDF()->X()};
+    };
+    KeptLines K;
+    V.SetConsole(&K);
+    V.SetDeckTransformationRule(Rule);
+    V.SetEndsTransformationRule(erLackenby);
+    // Any displacement passes: only the placing of the body is looked at.
+    V.SetDisplacementTolerance(1e9);
+    const double Shift = 3;
+    V.Change(F.Manager.Hydrostatics().Displacement, 0, F0 - A0, (A0 + F0) / 2 + Shift, {tcPMB, tcXMid}, "Body moved");
+    ASSERT_EQ(2, F.Manager.States().Count());
+    EXPECT_EQ("Body moved", F.Manager.CurrentState()->Name());
+    ASSERT_EQ(4u, First.size());
+    EXPECT_NEAR(A0 + Shift, First[0], 1e-9);
+    EXPECT_NEAR(F0 + Shift, First[1], 1e-9);
+    const double Deck = Rule == drFixedToPMB ? Shift : 0;
+    EXPECT_NEAR(DA0 + Deck, First[2], 1e-9) << int(Rule);
+    EXPECT_NEAR(DF0 + Deck, First[3], 1e-9) << int(Rule);
+    // The new hull has curve points where the body ends were taken to, and none left behind.
+    TCFTTransformationState& New = *F.Manager.CurrentState();
+    EXPECT_LT(NearestPoint(New, VectorAdd(PA, {Shift, 0, 0})), 1e-4);
+    EXPECT_LT(NearestPoint(New, VectorAdd(PF, {Shift, 0, 0})), 1e-4);
+    EXPECT_GT(NearestPoint(New, PA), 0.5);
+    EXPECT_GT(NearestPoint(New, PF), 0.5);
+  }
+}
+
+TEST(CFTHullVariation, AFailedRangeSearchLeavesTheHullAndHistoryAsTheyWere) {
+  FormHullHistory F;
+  const int Before = F.Manager.States().Count();
+  const MeshBody M0 = F.Mesh();
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  // The forward region's curves never reach a face when drawn in: no root below 0.
+  try {
+    V.SearchVariationRange();
+    FAIL() << "failure expected";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("ZtMaths.FindValueBrent - Value is outside of Bracket", E.what());
+  }
+  EXPECT_FALSE(F.Manager.Transforming());
+  EXPECT_EQ(Before, F.Manager.States().Count());
+  EXPECT_NEAR(M0.Displacement, F.Mesh().Displacement, 1e-5 * M0.Displacement);
+  // The current hull was the first trial, at magnitudes 0.
+  ASSERT_GE(V.Iterations().Count(), 1);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->AftControl);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->FwdControl);
+  EXPECT_EQ(0, K.IndexOf("Calculating Region Hydrostatics for Current State..."));
+  EXPECT_GE(K.IndexOf("Checking Forward Region Variation Range..."), 0);
+
+  // The same failure inside a change abandons the change's transformation.
+  try {
+    V.Change(M0.Displacement, 0, 20, 50, {tcPMB, tcXMid}, "Never");
+    FAIL() << "failure expected";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("ZtMaths.FindValueBrent - Value is outside of Bracket", E.what());
+  }
+  EXPECT_FALSE(F.Manager.Transforming());
+  EXPECT_EQ(Before, F.Manager.States().Count());
+}
+
+} // namespace
