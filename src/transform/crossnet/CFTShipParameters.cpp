@@ -62,10 +62,9 @@ TMaxMin TCFTShipParameter::CurvesSize() {
 bool TCFTShipParameter::HullSize(TMaxMin& ABox) {
   TCFTTransformationControl* C = Control();
   if (!C) return false;
-  if (THullRepresentation* R = C->Representation())
-    ABox = R->Size();
-  else
-    ABox = CurvesSize();
+  // A representation whose surface could not be built has no extent: the curves still have.
+  if (THullRepresentation* R = C->Representation()) ABox = R->Size();
+  if (!C->Representation() || ABox.Unassigned()) ABox = CurvesSize();
   return !ABox.Unassigned();
 }
 

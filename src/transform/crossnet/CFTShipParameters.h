@@ -27,7 +27,8 @@ protected:
   bool MidshipX(double& AX);
   // The union of the boxes of every Crossnet curve among the nodes; unassigned without any.
   TMaxMin CurvesSize();
-  // The representation's box, else the curves'; false when there is neither.
+  // The representation's box, else (none, or an empty one) the curves'; false when there is
+  // neither.
   bool HullSize(TMaxMin& ABox);
   // The value of the set's "Draught" parameter; false without one.
   bool DraughtValue(double& ADraught);
