@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/entities/CNSurfaceCombination.h"
 #include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/surface/CNSurface.h"
+#include "hullgen/monohull/ShipNetworkFixture.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -64,6 +67,83 @@ TMaxMin CurvesBox(TCFTTransformationState& AState) {
   for (int I = 0; I < Nodes.Count(); ++I)
     if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I))) Box.Add(C->Representation().Size());
   return Box;
+}
+
+// The small ship of the hull tests (two midship sections 10 apart, plain stem, narrow transom)
+// in a node store of its own and a manager with the monohull form topology, at draught 3.
+struct SmallShip : CNEntityNodeStore {
+  ShipNetwork Ship;
+  TCNSurface* Surface = nullptr;
+  TCFTTransformationManager Manager;
+  SmallShip() {
+    RegisterCrossnetTransformationParameters();
+    TCNCurves Curves;
+    for (int I = 0; I < Ship.Nodes.Count(); ++I)
+      if (auto* C = dynamic_cast<TCNCurve*>(Ship.Nodes.GetNode(I))) Curves.Add(C);
+    Store.Assign(Curves, auUpdateAll);
+    Surface = Node<TCNSurface>("Ship");
+    for (int I = 0; I < Store.Nodes().Count(); ++I)
+      if (auto* C = dynamic_cast<TCNCurve*>(Store.Nodes().GetNode(I))) {
+        C->SetManager(&Store);
+        Surface->Curves().Add(C);
+      }
+    Node<TCNSurfaceCombination>("ShipCombination")->Surfaces().Add(Surface);
+    Store.Update();
+    Manager.DateTimeText = [] { return std::string("01/02/2026 10:00:00"); };
+    TCNNodeList Surfaces{Surface};
+    EXPECT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, 3));
+  }
+  TCFTParameter* P(const std::string& AName) { return Manager.Parameters()->GetParameterByName(AName); }
+};
+
+TEST(CFTShipParameters, TheSmallShipMeasuresItsDimensionsAsDrawn) {
+  SmallShip S;
+  // Midship sections at X = 40 and 50, transom foot at (5, 0, 2) under a deck corner at Y = 4,
+  // stem top at X = 90, keel at Z = 0 and deck at Z = 6; draught 3.
+  struct Case {
+    const char* Name;
+    double Value;
+  } Cases[] = {{"PMBF", 50}, {"PMBA", 40},        {"PMB", 10},           {"XMid", 45}, {"LOA", 85},
+               {"Depth", 6}, {"TransomX", 5}, {"TransomImmersion", 1}, {"TransomBreadth", 8}};
+  for (const Case& C : Cases) {
+    TCFTParameter* P = S.P(C.Name);
+    ASSERT_NE(nullptr, P) << C.Name;
+    EXPECT_NEAR(C.Value, P->Value(), 1e-6) << C.Name;
+  }
+  // The waterline's ends against the topology's own search on the document's curves.
+  TCNMonohullTopology Topology(&S.Ship.Nodes);
+  EXPECT_NEAR(Topology.CalculateLBP(3), S.P("LBP")->Value(), 1e-6);
+  EXPECT_NEAR(Topology.CalculateWaterlineLength(3), S.P("DWL")->Value(), 1e-6);
+  // No flat of side meets the transom, and the deck ends inboard: a narrow transom.
+  EXPECT_TRUE(S.P("TransomBreadth")->CanChange());
+}
+
+TEST(CFTShipParameters, TheSmallShipsBodyEndsAndTransomFollowTheirRequests) {
+  struct Case {
+    const char* Name;
+    double Delta;
+    std::vector<std::pair<const char*, double>> Expected; // changes of other values
+  } Cases[] = {
+      {"XMid", 2, {{"PMBF", 2}, {"PMBA", 2}, {"PMB", 0}}},
+      {"PMB", 4, {{"PMBF", 2}, {"PMBA", -2}, {"XMid", 0}}},
+      {"PMBF", 1, {{"PMBA", 0}, {"PMB", 1}}},
+      {"TransomBreadth", 2, {}},
+      {"TransomX", -1, {{"TransomBreadth", 0}, {"PMBA", 0}}},
+      {"TransomImmersion", 0.5, {{"TransomX", 0}}},
+  };
+  for (const Case& C : Cases) {
+    SmallShip S;
+    std::vector<double> Before;
+    for (const auto& E : C.Expected) Before.push_back(S.P(E.first)->Value());
+    const double Value = S.P(C.Name)->Value();
+    S.P(C.Name)->SetValue(Value + C.Delta);
+    S.Manager.UpdateFromParameters();
+    ASSERT_EQ(2, S.Manager.States().Count()) << C.Name;
+    EXPECT_NEAR(Value + C.Delta, S.P(C.Name)->Value(), 1e-6) << C.Name;
+    for (size_t I = 0; I < C.Expected.size(); ++I)
+      EXPECT_NEAR(Before[I] + C.Expected[I].second, S.P(C.Expected[I].first)->Value(), 1e-6)
+          << C.Name << " " << C.Expected[I].first;
+  }
 }
 
 bool HasPointNear(const std::vector<TMVector>& APoints, const TMVector& AAt, double ATolerance = 1e-5) {
