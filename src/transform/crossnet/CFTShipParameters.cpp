@@ -87,27 +87,11 @@ bool TCFTShipParameter::MovePoint(TCFTTransformationPoint* APoint, const TMVecto
   return true;
 }
 
-template <class TAccept>
-bool TCFTShipParameter::SmallestCrossingX(TCNFormTopologyIdent AIdent, double AHeight, TAccept AAccept,
-                                          double& ABest) {
+bool TCFTShipParameter::SmallestCrossingX(TCNFormTopologyIdent AIdent, double AHeight,
+                                          const std::function<bool(double)>& AAccept, double& ABest) {
   TCNCurves Curves;
   FindFormCurves(AIdent, Curves);
-  const TMPlane Plane{{0, 0, 1}, AHeight};
-  bool Found = false;
-  for (int I = 0; I < Curves.Count(); ++I) {
-    TCNCurve* Curve = Curves.GetCurve(I);
-    if (!Curve) continue;
-    auto Crossings = BSplinePlaneIntersections(Plane, Curve->BSpline().BSpline());
-    if (!Crossings) continue;
-    for (int J = 0; J < Crossings->Count(); ++J) {
-      const double X = Crossings->GetPoint(J)->X;
-      if (AAccept(X) && X < ABest) {
-        ABest = X;
-        Found = true;
-      }
-    }
-  }
-  return Found;
+  return hulvane::SmallestCrossingX(TMPlane{{0, 0, 1}, AHeight}, Curves, AAccept, ABest);
 }
 
 bool TCFTShipParameter::ChangeLength() {

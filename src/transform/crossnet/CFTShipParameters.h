@@ -4,6 +4,7 @@
 // of floor and the bulb. Each finds its feature through the form topology of the hull (the
 // vertices where two kinds of form curve meet, and their transformation points) and most of them
 // change the hull by moving those points and applying the transformation as a new state.
+#include <functional>
 #include <vector>
 
 #include "transform/crossnet/CFTParameters.h"
@@ -39,8 +40,8 @@ protected:
   void Apply();
   // The smallest X among the crossings of the curves' B-splines with the plane Z = AHeight that
   // the test accepts; false when none.
-  template <class TAccept>
-  bool SmallestCrossingX(TCNFormTopologyIdent AIdent, double AHeight, TAccept AAccept, double& ABest);
+  bool SmallestCrossingX(TCNFormTopologyIdent AIdent, double AHeight, const std::function<bool(double)>& AAccept,
+                         double& ABest);
   // The common change of LOA and LBP: the forebody from the forward end of the parallel middle
   // body translated by the change, else the hull scaled in X about X = 0.
   bool ChangeLength();

@@ -214,20 +214,7 @@ struct BulbHull : CNEntityNodeStore {
     Bead->SetPosition(TMVector{70, 0, 0});
     Ship.FlatOfBottom->Add(std::move(Bead));
     Ship.Nodes.Update();
-    // The ship in a node store of its own, whose copies keep their references.
-    TCNCurves Curves;
-    for (int I = 0; I < Ship.Nodes.Count(); ++I)
-      if (auto* C = dynamic_cast<TCNCurve*>(Ship.Nodes.GetNode(I))) Curves.Add(C);
-    Store.Assign(Curves, auUpdateAll);
-    Surface = Node<TCNSurface>("Ship");
-    for (int I = 0; I < Store.Nodes().Count(); ++I)
-      if (auto* C = dynamic_cast<TCNCurve*>(Store.Nodes().GetNode(I))) {
-        C->SetManager(&Store);
-        Surface->Curves().Add(C);
-      }
-    auto* Combination = Node<TCNSurfaceCombination>("ShipCombination");
-    Combination->Surfaces().Add(Surface);
-    Store.Update();
+    Surface = CFTStoreShip(*this, Ship);
     Manager.DateTimeText = [] { return std::string("01/02/2026 10:00:00"); };
     TCNNodeList Surfaces{Surface};
     EXPECT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, 3));
