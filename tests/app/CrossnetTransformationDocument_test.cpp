@@ -35,8 +35,9 @@ TEST(CrossnetTransformationDocument, TheBoxOfADocumentIsMeasuredAndTransformedIn
   Surfaces.Add(&Hull->Surface());
   ASSERT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, DesignDraught));
 
-  // The start-up registered the draught and then the hydrostatic parameters, in that order.
-  const std::vector<std::string> Names{"Draught", "Displacement", "Volume", "LCB", "LCB%", "VCB",
+  // The start-up registered the draught, the ship parameters and the hydrostatic parameters, in
+  // that order; of the ship parameters a box has only its main dimensions.
+  const std::vector<std::string> Names{"Draught", "LOA", "BMax", "BWL", "Depth", "Displacement", "Volume", "LCB", "LCB%", "VCB",
                                        "Cb", "Cp", "Cm", "Cwp", "WaterplaneArea", "LCF", "LCF%",
                                        "TPC", "MCT", "BMT", "BML", "WettedSurfaceArea"};
   TCFTParameters& Set = *Manager.Parameters();
@@ -51,6 +52,11 @@ TEST(CrossnetTransformationDocument, TheBoxOfADocumentIsMeasuredAndTransformedIn
   EXPECT_NEAR(8, DocumentVolume, 1e-3);
   EXPECT_NEAR(DocumentVolume, Value("Volume"), 1e-3);
   EXPECT_NEAR(2, Value("LCB"), 1e-3);
+  // The box's dimensions by hand: 4 long, 1 deep, and reaching Y = 2 from the centreline, which
+  // the hydrostatics count as a breadth of twice that.
+  EXPECT_NEAR(4, Value("LOA"), 1e-3);
+  EXPECT_NEAR(4, Value("BMax"), 1e-3);
+  EXPECT_NEAR(1, Value("Depth"), 1e-3);
   EXPECT_NEAR(-0.5, Value("VCB"), 1e-3);
 
   // Half immersed: 4 x 2 x 0.5.

@@ -262,13 +262,18 @@ bool MhtDeckWalkStep(TCNCurves& AList, TCNPoint* ACurrent, TCNCurve* APrevious, 
   return ANext != nullptr;
 }
 
-// Lowers ABest to the smallest X at which a curve of AList crosses APlane, among the crossings
-// AAccept takes; false when no accepted crossing is below ABest.
-template <typename TAccept>
-bool MhtSmallestCrossingX(const TMPlane& APlane, TCNCurves& AList, TAccept AAccept, double& ABest) {
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Crossings
+
+bool SmallestCrossingX(const TMPlane& APlane, TCNCurves& AList, const std::function<bool(double)>& AAccept,
+                       double& ABest) {
   bool Found = false;
   for (int I = 0; I < AList.Count(); ++I) {
-    auto Crossings = BSplinePlaneIntersections(APlane, AList.GetCurve(I)->BSpline().BSpline());
+    TCNCurve* Curve = AList.GetCurve(I);
+    if (Curve == nullptr) continue;
+    auto Crossings = BSplinePlaneIntersections(APlane, Curve->BSpline().BSpline());
     if (Crossings == nullptr) continue;
     for (int J = 0; J < Crossings->Count(); ++J) {
       const double X = Crossings->GetPoint(J)->X;
@@ -281,7 +286,6 @@ bool MhtSmallestCrossingX(const TMPlane& APlane, TCNCurves& AList, TAccept AAcce
   return Found;
 }
 
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Sections
@@ -859,7 +863,7 @@ double TCNMonohullTopology::CalculateDWLForward(double ADraught) {
   const TMPlane Plane = WaterplaneAtDraught(ADraught);
   const double Mid = PMBMid();
   double Best = MhtMaxDouble;
-  if (!MhtSmallestCrossingX(Plane, FForward->FStem, [Mid](double X) { return X > Mid; }, Best))
+  if (!SmallestCrossingX(Plane, FForward->FStem, [Mid](double X) { return X > Mid; }, Best))
     throw Exception("TCNMonohullTopology.CalculateDWLForward - Intersection of Stem at Draught not found");
   return Best;
 }
@@ -868,7 +872,7 @@ double TCNMonohullTopology::CalculateDWLAft(double ADraught) {
   const TMPlane Plane = WaterplaneAtDraught(ADraught);
   const double Mid = PMBMid();
   auto Search = [&](TCNCurves& AList, double& ABest) {
-    return MhtSmallestCrossingX(Plane, AList, [Mid](double X) { return X < Mid; }, ABest);
+    return SmallestCrossingX(Plane, AList, [Mid](double X) { return X < Mid; }, ABest);
   };
   double Best = MhtMaxDouble;
   if (Search(FAft->FStern, Best)) return Best;

@@ -9,6 +9,7 @@
 // bow's root and tip.
 //
 // Coordinates: X forward, Y half-breadth (the centreline plane is Y = 0, one side modelled), Z up.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,11 @@ bool SameSectionShape(TCNCurve& A, TCNCurve& B);
 // largest's without such a neighbour). False without a section of positive area. Raises the
 // ambiguity error when both neighbours match.
 bool ChooseMidshipSections(const TSectionSort& ASort, int& AForward, int& AAft);
+
+// Lowers ABest to the smallest X at which a curve of AList crosses APlane, among the crossings
+// AAccept takes; false when no accepted crossing is below ABest.
+bool SmallestCrossingX(const TMPlane& APlane, TCNCurves& AList, const std::function<bool(double)>& AAccept,
+                       double& ABest);
 
 // The bulb's root (most aft point of its neck) and tip (most forward point) on a stem B-spline,
 // searching only forward of AXMid and not in the last knot span. False when either is missing or

@@ -2,6 +2,7 @@
 
 #include "hydrostatics/ZtHydro.h"
 #include "hydrostatics/representation/HullRepresentation.h"
+#include "transform/crossnet/CFTShipParameters.h"
 #include "transform/crossnet/CFTTransformation.h"
 
 namespace hulvane {
@@ -86,6 +87,7 @@ void RegisterCrossnetTransformationParameters() {
   if (Registered) return;
   Registered = true;
   RegisterParameter(TCFTDraughtParameter::Class());
+  RegisterParameters(CFTShipParameterClasses());
   RegisterParameters(CFTHydrostaticParameterClasses());
 }
 

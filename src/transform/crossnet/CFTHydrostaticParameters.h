@@ -82,8 +82,8 @@ std::vector<const TCFTParameterClass*> CFTHydrostaticParameterClasses();
 
 namespace hulvane {
 
-// Registers the transformation parameter classes in their order (the draught first, the
-// hydrostatic parameters last); running it again adds nothing.
+// Registers the transformation parameter classes in their order (the draught first, then the
+// ship parameters, the hydrostatic parameters last); running it again adds nothing.
 void RegisterCrossnetTransformationParameters();
 
 } // namespace hulvane

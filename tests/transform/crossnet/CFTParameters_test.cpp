@@ -177,25 +177,29 @@ TEST(CFTParameter, AMatrixStepThatRaisesIsAbandonedAndTheFailureGoesOn) {
   EXPECT_EQ((std::vector<std::string>{"Begin", "Transform", "Abandon"}), Control.Calls);
 }
 
-TEST(CFTParameters, ASetWithoutRepresentationHoldsOnlyTheDraughtAtZero) {
+TEST(CFTParameters, ASetWithoutRepresentationHoldsTheDraughtAndTheLengthsAtZero) {
   CFTRegistered Registered;
   CFTConsoleLines Console;
   TCFTTransformation T;
   CFTTestControl Control(T, nullptr);
   TCFTParameters Set(&Control);
   Set.Initialise();
-  ASSERT_EQ(1, Set.Count());
+  // Overall length and waterline breadth read 0 on no hull; nothing else can be measured.
+  ASSERT_EQ(3, Set.Count());
   EXPECT_EQ("Draught", Set.GetParameter(0)->Name());
-  EXPECT_EQ(0, Set.GetParameter(0)->Value());
+  EXPECT_EQ("LOA", Set.GetParameter(1)->Name());
+  EXPECT_EQ("BWL", Set.GetParameter(2)->Name());
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(0, Set.GetParameter(I)->Value());
   EXPECT_FALSE(Set.Contains("Displacement"));
+  EXPECT_FALSE(Set.Contains("BMax"));
   // Nothing to change the draught of.
   Set.GetParameter(0)->SetValue(3);
   EXPECT_FALSE(Set.GetParameter(0)->Execute());
   EXPECT_EQ(0, Set.GetParameter(0)->ChangedValue());
-  EXPECT_THROW(Set.GetParameter(1), Exception);
+  EXPECT_THROW(Set.GetParameter(3), Exception);
 }
 
-TEST(CFTParameters, ASetOnAHullHoldsTheDraughtAndTheSeventeenHydrostaticParametersAsTabled) {
+TEST(CFTParameters, ASetOnAHullWithoutFormTopologyHoldsTheDraughtTheMainDimensionsAndTheHydrostatics) {
   CFTWedgeManager W(10, 2, 4, 3, 2);
   struct Row {
     const char* Name;
@@ -205,6 +209,10 @@ TEST(CFTParameters, ASetOnAHullHoldsTheDraughtAndTheSeventeenHydrostaticParamete
     int Decimals;
   } Rows[] = {
       {"Draught", "Draught", "Main Dimensions", "m", 3},
+      {"LOA", "Length Overall", "Main Dimensions", "m", 3},
+      {"BMax", "Maximum Breadth", "Main Dimensions", "m", 3},
+      {"BWL", "Waterline Breadth", "Main Dimensions", "m", 3},
+      {"Depth", "Depth", "Main Dimensions", "m", 3},
       {"Displacement", "Moulded Displacement", "Volume", "Tonnes", 1},
       {"Volume", "Moulded Volume", "Volume", "m³", 1},
       {"LCB", "Longitudinal Centre of Buoyancy (from Origin)", "Volume", "m", 3},
@@ -234,14 +242,16 @@ TEST(CFTParameters, ASetOnAHullHoldsTheDraughtAndTheSeventeenHydrostaticParamete
     EXPECT_EQ(R.Units, P.Units()) << R.Name;
     EXPECT_EQ(R.Decimals, P.DecimalPlaces()) << R.Name;
     EXPECT_EQ(0, P.SortTag());
-    EXPECT_EQ(I == 0, P.CanChange()) << R.Name;
+    // Breadth and depth take requests; the length only with a midship point to work from.
+    const std::string Name = R.Name;
+    EXPECT_EQ(Name == "Draught" || Name == "BMax" || Name == "Depth", P.CanChange()) << R.Name;
     EXPECT_FALSE(P.Changed());
   }
   // Names are found whatever their letter case.
   for (const char* Asked : {"lcb%", "LCB%", "Lcf%", "draught", "WETTEDSURFACEAREA"})
     ASSERT_NE(nullptr, Set.GetParameterByName(Asked)) << Asked;
   EXPECT_EQ("LCB%", Set.GetParameterByName("lcb%")->Name());
-  for (const char* Missing : {"LOA", "PMB", "", "LCB %"}) EXPECT_FALSE(Set.Contains(Missing)) << Missing;
+  for (const char* Missing : {"LBP", "PMB", "", "LCB %"}) EXPECT_FALSE(Set.Contains(Missing)) << Missing;
 }
 
 TEST(CFTParameters, HydrostaticValuesAreThoseOfTheBodyComputedByHand) {

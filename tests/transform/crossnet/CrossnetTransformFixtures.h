@@ -197,6 +197,24 @@ struct CFTBulbousShip {
   }
 };
 
+// The curves of a ship network copied into a node store (whose copies keep their references),
+// as one surface in a combination; returns the surface.
+inline TCNSurface* CFTStoreShip(CNEntityNodeStore& AStore, ShipNetwork& AShip) {
+  TCNCurves Curves;
+  for (int I = 0; I < AShip.Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(AShip.Nodes.GetNode(I))) Curves.Add(C);
+  AStore.Store.Assign(Curves, auUpdateAll);
+  TCNSurface* Surface = AStore.Node<TCNSurface>("Ship");
+  for (int I = 0; I < AStore.Store.Nodes().Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(AStore.Store.Nodes().GetNode(I))) {
+      C->SetManager(&AStore.Store);
+      Surface->Curves().Add(C);
+    }
+  AStore.Node<TCNSurfaceCombination>("ShipCombination")->Surfaces().Add(Surface);
+  AStore.Store.Update();
+  return Surface;
+}
+
 // An open half hull of straight curves with a hand-computable body: a flat bottom and a vertical
 // side of half breadth B, a vertical aft end at X = 0, and a forward end raked from X = L at the
 // keel to X = L + S at the top (Z = D). Below a draught T every waterline is a rectangle
