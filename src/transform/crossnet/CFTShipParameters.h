@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Geom.h"
 #include "transform/crossnet/CFTParameters.h"
 
 namespace hulvane {
