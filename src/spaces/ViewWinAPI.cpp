@@ -327,8 +327,8 @@ void TViewWinAPICore::ViewAft() { SetStandardView(100, 160); }
 // ---------------------------------------------------------------------------------------------
 // Scroll bars
 
-TViewScrollBar TViewWinAPICore::HorizontalScrollBar() const {
-  TViewScrollBar S;
+TWinAPIScrollBar TViewWinAPICore::HorizontalScrollBar() const {
+  TWinAPIScrollBar S;
   const double Width = FViewRect.MaxX - FViewRect.MinX;
   if (Width > 0.001) {
     S.PageSize = RoundToPixel(FWindow.Width / Width * ScrollRange);
@@ -339,8 +339,8 @@ TViewScrollBar TViewWinAPICore::HorizontalScrollBar() const {
   return S;
 }
 
-TViewScrollBar TViewWinAPICore::VerticalScrollBar() const {
-  TViewScrollBar S;
+TWinAPIScrollBar TViewWinAPICore::VerticalScrollBar() const {
+  TWinAPIScrollBar S;
   const double Height = FViewRect.MaxY - FViewRect.MinY;
   if (Height > 0.001) {
     S.PageSize = RoundToPixel(FWindow.Height / Height * ScrollRange);

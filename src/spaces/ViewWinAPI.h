@@ -25,7 +25,7 @@ struct TViewport {
 };
 
 // One scroll bar's figures, on a range of 0 to ScrollRange.
-struct TViewScrollBar {
+struct TWinAPIScrollBar {
   int Position = 0, PageSize = 0, SmallChange = 0, LargeChange = 0;
 };
 
@@ -128,8 +128,8 @@ public:
   void ViewAft();
 
   // --- scroll bars
-  TViewScrollBar HorizontalScrollBar() const;
-  TViewScrollBar VerticalScrollBar() const;
+  TWinAPIScrollBar HorizontalScrollBar() const;
+  TWinAPIScrollBar VerticalScrollBar() const;
   void ScrollHorizontal(int APosition);
   void ScrollVertical(int APosition);
   void EndScroll();

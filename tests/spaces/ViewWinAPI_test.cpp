@@ -181,7 +181,7 @@ TEST_F(ViewCoreTest, AViewOfNoSizeKeepsItsLastMapping) {
 
 TEST_F(ViewCoreTest, ScrollBarsFollowTheWindowAndScrollingMovesIt) {
   View.ZoomAll();
-  TViewScrollBar H = View.HorizontalScrollBar();
+  TWinAPIScrollBar H = View.HorizontalScrollBar();
   EXPECT_NEAR(H.PageSize, 20000 * 1.05, 300) << "the window is 5% wider than the drawing";
   EXPECT_EQ(H.LargeChange, H.PageSize);
   EXPECT_EQ(H.SmallChange, H.PageSize / 10);
@@ -195,7 +195,7 @@ TEST_F(ViewCoreTest, ScrollBarsFollowTheWindowAndScrollingMovesIt) {
   View.EndScroll();
   EXPECT_EQ(View.HorizontalScrollBar().Position, 0);
   EXPECT_NEAR(View.Window().X - View.Window().Width / 2, View.ViewRect().MinX, 1e-9);
-  const TViewScrollBar V = View.VerticalScrollBar();
+  const TWinAPIScrollBar V = View.VerticalScrollBar();
   View.ScrollVertical(V.Position);
   View.EndScroll();
   EXPECT_EQ(View.VerticalScrollBar().Position, V.Position);
