@@ -336,15 +336,26 @@ void TCompartmentTreeForm::SetTreeMode(TTreeMode Value) {
 
 void TCompartmentTreeForm::GeometryMessage(TGeoMessage& AMessage) {
   if (AMessage.InheritsFrom(TGeoListChange::ClassInfo) || AMessage.InheritsFrom(TGeoActiveListChange::ClassInfo)) {
-    // Rebuilt once the event that changed the document is over: the tree may be in its own
-    // selection or edit signal.
-    QPointer<TCompartmentTreeForm> Self(this);
-    QTimer::singleShot(0, this, [Self] {
-      if (!Self.isNull()) Self->UpdateInfo();
-    });
+    ScheduleUpdate();
   } else if (AMessage.InheritsFrom(TGeoSelectionChange::ClassInfo) && !FUpdating) {
     RefreshSelection();
   }
+}
+
+void TCompartmentTreeForm::ScheduleUpdate() {
+  QPointer<TCompartmentTreeForm> Self(this);
+  QTimer::singleShot(0, this, [Self] {
+    if (Self.isNull()) return;
+    // A name being typed in the tree is not thrown away: the rebuild waits for it.
+    QWidget* Focus = QApplication::focusWidget();
+    if (Focus != nullptr && Self->Tree->viewport()->isAncestorOf(Focus)) {
+      QTimer::singleShot(200, Self, [Self] {
+        if (!Self.isNull()) Self->ScheduleUpdate();
+      });
+      return;
+    }
+    Self->UpdateInfo();
+  });
 }
 
 void TCompartmentTreeForm::RefreshSelection() {
@@ -411,7 +422,8 @@ THierarchyForm::THierarchyForm(TGeometryServer* AServer, QWidget* AParent)
     : TCompartmentTreeForm("HierarchyForm", "Hierarchy", AServer, false, AParent),
       FArrangement(std::make_unique<TArrangement>()) {
   resize(274, 575);
-  Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::DoubleClicked);
   UpdateInfo();
 }
 
@@ -448,7 +460,8 @@ void TOpeningsForm::Pick(TGeometryList& AList, TGeometry& AEntity) {
 
 TGroupsForm::TGroupsForm(TGeometryServer* AServer, QWidget* AParent)
     : TCompartmentTreeForm("GroupsForm", "Groups", AServer, true, AParent) {
-  Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::DoubleClicked);
   UpdateInfo();
 }
 
@@ -532,19 +545,26 @@ void TPermeabilityForm::UpdateInfo() {
   }
   FArrangement->CreateArrangement(*List);
   const std::vector<TPermeabilityRow> Rows = PermeabilityRows(*List, *FArrangement);
+  // Cells are written in place, so that a change of the document while a cell is edited (a
+  // selection from this grid) leaves its editor open.
   Grid->setRowCount(static_cast<int>(Rows.size()));
+  const auto Cell = [this](int ARow, int ACol, bool AEditable) {
+    QTableWidgetItem* Item = Grid->item(ARow, ACol);
+    if (Item == nullptr) {
+      Item = new QTableWidgetItem;
+      if (!AEditable) Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
+      if (ACol == 1) Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Grid->setItem(ARow, ACol, Item);
+    }
+    return Item;
+  };
   for (int R = 0; R < static_cast<int>(Rows.size()); ++R) {
     const TPermeabilityRow& Row = Rows[R];
-    auto* Name = new QTableWidgetItem(QString::fromStdString(Row.Name));
-    Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
-    auto* Own = new QTableWidgetItem(QString::fromStdString(Format("%0.3f", Row.Permeability)));
-    Own->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* Actual = new QTableWidgetItem(Row.HasActual ? QString::fromStdString(Format("%g", Row.Actual)) : QString());
-    Actual->setFlags(Actual->flags() & ~Qt::ItemIsEditable);
-    if (Row.HasActual) Actual->setForeground(ToQColor(Row.ActualColor));
-    Grid->setItem(R, 0, Name);
-    Grid->setItem(R, 1, Own);
-    Grid->setItem(R, 2, Actual);
+    Cell(R, 0, false)->setText(QString::fromStdString(Row.Name));
+    Cell(R, 1, true)->setText(QString::fromStdString(Format("%0.3f", Row.Permeability)));
+    QTableWidgetItem* Actual = Cell(R, 2, false);
+    Actual->setText(Row.HasActual ? QString::fromStdString(Format("%g", Row.Actual)) : QString());
+    Actual->setForeground(ToQColor(Row.HasActual ? Row.ActualColor : 0));
   }
 }
 

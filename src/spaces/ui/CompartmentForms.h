@@ -99,6 +99,9 @@ protected:
   virtual void Renamed(TGeometryList&, TGeometry&, QTreeWidgetItem&) {}
   void GeometryMessage(TGeoMessage& AMessage);
   void RefreshSelection();
+  // Rebuilds once the event that changed the document is over: the tree may be in its own
+  // selection or edit signal.
+  void ScheduleUpdate();
   void TreeChange();
   void ZoomView(TGeometryList& AList, const TMaxMin& ABox);
   void closeEvent(QCloseEvent* Event) override;
