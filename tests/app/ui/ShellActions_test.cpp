@@ -96,7 +96,7 @@ TEST_F(ShellActionsTest, TheIdleUpdateFollowsTheDocumentWindow) {
   // The shell's own tool windows are there; those of subsystems not registered are not.
   EXPECT_TRUE(Actions.Action("ConsoleAction")->isEnabled());
   EXPECT_TRUE(Actions.Action("CalculatorAction")->isEnabled());
-  EXPECT_FALSE(Actions.Action("OpeningsAction")->isEnabled());
+  EXPECT_FALSE(Actions.Action("HydrostaticsAction")->isEnabled());
   Main.New();
   ProvideActionNeed("cmdCreateTGeoBox");
   Actions.UpdateActions();
