@@ -51,6 +51,7 @@
 #include "spaces/GeoGroups.h"
 #include "spaces/GeoOpening.h"
 #include "spaces/GeoDamageCase.h"
+#include "spaces/GeoSetup.h"
 #include "spaces/GeoSpaceDivision.h"
 #include "view3d/ShadingBuffers.h"
 
@@ -196,6 +197,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCNMonohullInitialSizingClass());
   // The material library, the space contents and the damage cases.
   RegisterSpaceContentsClasses();
+  // The permeability plot's drawing setup comes into a document by its block.
+  RegisterSetupClass();
   InstallFileExchange();
 }
 

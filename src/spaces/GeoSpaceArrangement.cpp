@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"

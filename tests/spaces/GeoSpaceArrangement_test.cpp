@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Exception.h"
+
 #include <sstream>
 #include <string>
 #include <vector>

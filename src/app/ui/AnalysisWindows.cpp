@@ -24,6 +24,7 @@
 #include "drawings/ui/OffsetTableForm.h"
 #include "drawings/ui/PlotterUnit.h"
 #include "model/document/GeometryInterface.h"
+#include "spaces/ui/CompartmentForms.h"
 
 namespace hulvane {
 
@@ -58,6 +59,9 @@ void RegisterAnalysisWindows() {
   ProvideActionNeed("AreaAndCentres");
   RegisterDocumentRoutine("EntityExtents", [](TGeometryInterface& ADocument) { ShowEntityExtents(ADocument); });
   ProvideActionNeed("EntityExtents");
+  // The compartment arrangement's plot, on any document.
+  RegisterDocumentRoutine("PermeabilityPlot", [](TGeometryInterface& ADocument) { ShowPermeabilityPlot(ADocument); });
+  ProvideActionNeed("PermeabilityPlot");
   // The resistance analysis is reached through its class command, which makes the settings
   // entity; the entity then opens its window.
   RegisterDocumentTest("HoltropAndMennenEnabled",

@@ -14,6 +14,7 @@
 #include "app/ui/Viewform.h"
 #include "crossnet/entities/ui/ErrorsForm.h"
 #include "crossnet/entities/ui/ParametersForm.h"
+#include "spaces/ui/CompartmentForms.h"
 #include "spaces/ui/SpaceDivisionsForm.h"
 
 namespace hulvane {
@@ -44,6 +45,12 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   SetAnalysisDocksServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   RegisterToolWindow("HydrostaticsFloatForm", [] { return GetHydrostaticsFloatForm(); });
   RegisterToolWindow("SectionAreaFloatForm", [] { return GetSectionAreaFloatForm(); });
+  SetCompartmentFormsServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
+  SetCompartmentFormsGlyphs([](int AIndex) { return SelectionGlyph(AIndex); });
+  RegisterToolWindow("HierarchyForm", [] { return GetHierarchyForm(); });
+  RegisterToolWindow("PermeabilityForm", [] { return GetPermeabilityForm(); });
+  RegisterToolWindow("OpeningsForm", [] { return GetOpeningsForm(); });
+  RegisterToolWindow("GroupsForm", [] { return GetGroupsForm(); });
 }
 
 void UpdateShellToolWindows() {

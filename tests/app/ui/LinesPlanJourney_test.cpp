@@ -5,6 +5,8 @@
 // bar. The settings then stay in the document's hidden lines plan entity; the same plan opens
 // again with them and turns its drawing into polylines of the document.
 #include "app/ui/MainForm.h"
+
+#include <QDoubleSpinBox>
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"

@@ -93,10 +93,11 @@ TEST_F(ShellActionsTest, TheIdleUpdateFollowsTheDocumentWindow) {
   EXPECT_TRUE(Actions.Action("CopyAction")->isEnabled());
   EXPECT_TRUE(Actions.Action("PasteAction")->isEnabled());
   EXPECT_FALSE(Actions.Action("ImportMichletAction")->isVisible());
-  // The shell's own tool windows are there; those of subsystems not registered are not.
+  // The shell's own tool windows are there, and those the subsystems register.
   EXPECT_TRUE(Actions.Action("ConsoleAction")->isEnabled());
   EXPECT_TRUE(Actions.Action("CalculatorAction")->isEnabled());
-  EXPECT_FALSE(Actions.Action("OpeningsAction")->isEnabled());
+  EXPECT_TRUE(Actions.Action("HydrostaticsAction")->isEnabled());
+  EXPECT_TRUE(Actions.Action("OpeningsAction")->isEnabled());
   Main.New();
   ProvideActionNeed("cmdCreateTGeoBox");
   Actions.UpdateActions();

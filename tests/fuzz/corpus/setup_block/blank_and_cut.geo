@@ -1,0 +1,4 @@
+[TSetup]
+Setup=   
+
+[TSetup]

@@ -1,0 +1,3 @@
+[TSetup]
+Key=Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 Z=1 
+
