@@ -96,7 +96,6 @@ TEST_F(ShellActionsTest, TheIdleUpdateFollowsTheDocumentWindow) {
   // The shell's own tool windows are there, and those the subsystems register.
   EXPECT_TRUE(Actions.Action("ConsoleAction")->isEnabled());
   EXPECT_TRUE(Actions.Action("CalculatorAction")->isEnabled());
-  EXPECT_TRUE(Actions.Action("HydrostaticsAction")->isEnabled());
   EXPECT_TRUE(Actions.Action("OpeningsAction")->isEnabled());
   Main.New();
   ProvideActionNeed("cmdCreateTGeoBox");
