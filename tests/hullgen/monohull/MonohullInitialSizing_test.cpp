@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "crossnet/network/CrossnetCurve.h"
 
 namespace hulvane {
 namespace {
@@ -326,3 +329,93 @@ TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
 
 } // namespace
 } // namespace hulvane
+
+// The area below ADraught of a midship section curve running from the keel up to the deck, both
+// sides: the outline along the curve's own polyline to the draught and back down the centreline,
+// by the shoelace rule.
+double MidshipAreaBelow(TCNCurve& ACurve, double ADraught) {
+  TPolyline& Line = ACurve.Representation();
+  std::vector<std::pair<double, double>> Polygon{{0, 0}};
+  for (int I = 0; I < Line.Count(); ++I) {
+    const TRPoint& P = *Line.GetPoint(I);
+    if (P.Z <= ADraught) {
+      Polygon.push_back({P.Y, P.Z});
+      continue;
+    }
+    const TRPoint& Q = *Line.GetPoint(I - 1);
+    Polygon.push_back({Q.Y + (ADraught - Q.Z) / (P.Z - Q.Z) * (P.Y - Q.Y), ADraught});
+    break;
+  }
+  Polygon.push_back({0, ADraught});
+  double A = 0;
+  for (size_t I = 0; I < Polygon.size(); ++I) {
+    const auto& P = Polygon[I];
+    const auto& Q = Polygon[(I + 1) % Polygon.size()];
+    A += P.first * Q.second - Q.first * P.second;
+  }
+  return std::fabs(A);
+}
+
+// The form curves are the sizing made visible: their midship section holds the midship area the
+// sizing asks for (Cm x B x T, worked out here from the sizing's ratios) and spans its half
+// breadth, for more than one length and speed.
+TEST(MonohullInitialSizing, TheFormCurvesHoldTheSizingsMidshipSection) {
+  struct Case {
+    double Length, Speed;
+  };
+  for (const Case C : {Case{120, 12}, Case{200, 18}, Case{80, 10}}) {
+    SCOPED_TRACE(C.Length);
+    TCNMonohullInitialSizing N;
+    N.SetLength(C.Length);
+    N.SetSpeed(C.Speed);
+    N.Size();
+    ASSERT_NE(nullptr, N.FormCurves());
+    const double B = C.Length / 7.6, D = B / 1.34, T = D / 1.7;
+    EXPECT_NEAR(B * T * N.Cm(), N.MidshipSectionArea(), 1e-9 * B * T);
+    TCNCurve* Midship = N.FormCurves()->FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+    ASSERT_NE(nullptr, Midship);
+    // The bilge is a spline, not the circle the sizing's Cm assumes: within 2.5 %.
+    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.025 * B * T * N.Cm());
+    const TMaxMin Box = Midship->Representation().Size();
+    EXPECT_NEAR(B / 2, Box.MaxY, 1e-6 * B);
+    EXPECT_NEAR(0, Box.MinZ, 1e-9);
+    // The sections run up to the surface top, 1.2 depths by default.
+    EXPECT_NEAR(1.2 * D, Box.MaxZ, 1e-6 * D);
+  }
+}
+
+// The hull-form level hands the staged generator the form curves, the sizing's draught, Cp and
+// centre and the station lists; the generator lives at that level only, and a hull it could not
+// loft is said, never passed over in silence.
+TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
+  for (const double Length : {120.0, 200.0}) {
+    SCOPED_TRACE(Length);
+    TCNMonohullInitialSizing N;
+    N.SetLength(Length);
+    N.Options().SetOutput(soHullForm);
+    N.Size();
+    ASSERT_NE(nullptr, N.FormGenerator());
+    TCNMonohullGenerator& G = *N.FormGenerator();
+    EXPECT_EQ(16, G.Curves().Count());
+    EXPECT_EQ(N.FormCurves()->Curves().Count(), G.Curves().Count());
+    EXPECT_DOUBLE_EQ(N.DesignDraught(), G.Draught());
+    EXPECT_DOUBLE_EQ(N.Cp(), G.Targets().Cp);
+    EXPECT_DOUBLE_EQ(N.LCB(), G.Targets().LCB);
+    EXPECT_TRUE(G.ConstrainAtForwardFlatOfSide());
+    EXPECT_TRUE(G.ConstrainAtAftFlatOfSide());
+    EXPECT_EQ(static_cast<int>(N.GenerationSections().size()), G.GenerationSectionIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Sections().size()), G.SectionIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Waterlines().size()), G.WaterlineIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Buttocks().size()), G.ButtockIntersects().Count());
+    EXPECT_NE(N.TimingReport().end(),
+              std::find_if(N.TimingReport().begin(), N.TimingReport().end(),
+                           [](const std::string& S) { return S.find("Generate HullForm") != std::string::npos; }));
+    // Lofted to its section area curve, or the node says why not.
+    EXPECT_TRUE(G.SectionAreaCurve() != nullptr || !N.GenerationError().empty());
+
+    N.Options().SetOutput(soOutlineGeometry);
+    N.Size();
+    EXPECT_EQ(nullptr, N.FormGenerator());
+    EXPECT_TRUE(N.GenerationError().empty());
+  }
+}
