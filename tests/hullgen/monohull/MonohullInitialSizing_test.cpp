@@ -413,9 +413,14 @@ TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
     // Lofted to its section area curve, or the node says why not.
     EXPECT_TRUE(G.SectionAreaCurve() != nullptr || !N.GenerationError().empty());
 
-    N.Options().SetOutput(soOutlineGeometry);
-    N.Size();
-    EXPECT_EQ(nullptr, N.FormGenerator());
-    EXPECT_TRUE(N.GenerationError().empty());
+    for (const TCNMonohullInitialSizingOutput Level : {soOutlineGeometry, soBasicDimensions}) {
+      N.Options().SetOutput(soHullForm);
+      N.Size();
+      ASSERT_NE(nullptr, N.FormGenerator());
+      N.Options().SetOutput(Level);
+      N.Size();
+      EXPECT_EQ(nullptr, N.FormGenerator());
+      EXPECT_TRUE(N.GenerationError().empty());
+    }
   }
 }
