@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "crossnet/network/CrossnetCurve.h"
+#include "hullgen/monohull/SectionOutlineArea.h"
 
 namespace hulvane {
 namespace {
@@ -331,29 +332,12 @@ TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
 } // namespace hulvane
 
 // The area below ADraught of a midship section curve running from the keel up to the deck, both
-// sides: the outline along the curve's own polyline to the draught and back down the centreline,
-// by the shoelace rule.
+// sides, from the curve's own polyline.
 double MidshipAreaBelow(TCNCurve& ACurve, double ADraught) {
   TPolyline& Line = ACurve.Representation();
-  std::vector<std::pair<double, double>> Polygon{{0, 0}};
-  for (int I = 0; I < Line.Count(); ++I) {
-    const TRPoint& P = *Line.GetPoint(I);
-    if (P.Z <= ADraught) {
-      Polygon.push_back({P.Y, P.Z});
-      continue;
-    }
-    const TRPoint& Q = *Line.GetPoint(I - 1);
-    Polygon.push_back({Q.Y + (ADraught - Q.Z) / (P.Z - Q.Z) * (P.Y - Q.Y), ADraught});
-    break;
-  }
-  Polygon.push_back({0, ADraught});
-  double A = 0;
-  for (size_t I = 0; I < Polygon.size(); ++I) {
-    const auto& P = Polygon[I];
-    const auto& Q = Polygon[(I + 1) % Polygon.size()];
-    A += P.first * Q.second - Q.first * P.second;
-  }
-  return std::fabs(A);
+  std::vector<TMVector> Outline;
+  for (int I = 0; I < Line.Count(); ++I) Outline.push_back({Line.GetPoint(I)->X, Line.GetPoint(I)->Y, Line.GetPoint(I)->Z});
+  return hulvane::testing::OutlineAreaBelow(std::move(Outline), ADraught);
 }
 
 // The form curves are the sizing made visible: their midship section holds the midship area the
