@@ -211,7 +211,11 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
       for (int I = soBasicDimensions; I <= soHullForm; ++I)
         if (Text == UpperCase(MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput(I)))) {
           SetOutput(TCNMonohullInitialSizingOutput(I));
-          ACommand.Return();
+          Node.Update();
+          if (!Node.GenerationError().empty())
+            ACommand.Error(Node.GenerationError());
+          else
+            ACommand.Return();
           return;
         }
       ACommand.Error("Unknown output level \"" + ACommand.AssignedValue()->StringValue() +

@@ -155,6 +155,8 @@ TCNMonohullInitialSizing::TCNMonohullInitialSizing()
 TCNMonohullInitialSizing::~TCNMonohullInitialSizing() {
   FParameters.reset();
   FPoints.clear();
+  FFormGenerator.reset();
+  if (FFormCurves) FFormCurves->OnChanged = nullptr;
   FFormCurves.reset();
 }
 
@@ -262,6 +264,19 @@ TCNMonohullFormCurves& TCNMonohullInitialSizing::EnsureFormCurves() {
   return *FFormCurves;
 }
 
+TCNMonohullGenerator& TCNMonohullInitialSizing::EnsureFormGenerator() {
+  if (!FFormGenerator) {
+    FFormGenerator = std::make_unique<TCNMonohullGenerator>();
+    FFormGenerator->OnChanged = [this](TCNNode*) { MarkChanged(); };
+  }
+  return *FFormGenerator;
+}
+
+void TCNMonohullInitialSizing::SetUpdateStates(TCNMonohullGeneratorStages Value) {
+  FUpdateStates = Value;
+  if (FFormGenerator) FFormGenerator->SetUpdateStates(Value);
+}
+
 void TCNMonohullInitialSizing::InitialiseValues() {
   FInitialSizing->InitialiseValues();
   EnsureFormCurves().InitialiseValues();
@@ -269,6 +284,7 @@ void TCNMonohullInitialSizing::InitialiseValues() {
   FSections.clear();
   FWaterlines.clear();
   FButtocks.clear();
+  FFormGenerator.reset();
   MarkChanged();
 }
 
@@ -430,6 +446,7 @@ TMaxMin TCNMonohullInitialSizing::SizeFromDimensions() {
 
 TMaxMin TCNMonohullInitialSizing::Size() {
   Update();
+  if (FOptions->Output() == soHullForm && FFormGenerator) return FFormGenerator->Size();
   if (FOptions->Output() != soBasicDimensions && FFormCurves) return FFormCurves->Size();
   return SizeFromDimensions();
 }
@@ -487,9 +504,46 @@ void TCNMonohullInitialSizing::GenerateFormCurves() {
   Curves.OnChanged = std::move(Saved);
 }
 
+void TCNMonohullInitialSizing::GenerateHullForm() {
+  if (!FFormCurves) return;
+  TCNMonohullGenerator& G = EnsureFormGenerator();
+  // The generator's own change events would mark this node changed while it is being set up.
+  auto Saved = std::move(G.OnChanged);
+  G.OnChanged = nullptr;
+  G.Curves().Clear();
+  TCNCurves& Curves = FFormCurves->Curves();
+  for (int I = 0; I < Curves.Count(); ++I) G.Curves().Add(Curves.GetNode(I));
+  G.SetDesignDraught(DesignDraught());
+  if (FGenerationSections.empty()) InitialiseGeneratorCurves();
+  auto Fill = [](TCNLoftIntersections& AList, const std::vector<double>& AValues) {
+    AList.Clear();
+    for (double V : AValues) AList.Add(V);
+  };
+  Fill(G.GenerationSectionIntersects(), FGenerationSections);
+  Fill(G.SectionIntersects(), FSections);
+  Fill(G.WaterlineIntersects(), FWaterlines);
+  Fill(G.ButtockIntersects(), FButtocks);
+  G.SetCp(Cp());
+  G.SetLCB(LCB());
+  G.SetConstrainAtForwardFlatOfSide(true);
+  G.SetConstrainAtAftFlatOfSide(true);
+  G.SetUpdateStates(FUpdateStates);
+  // A generation that fails keeps what it reached and its message.
+  G.Update();
+  G.OnChanged = std::move(Saved);
+  if (!G.GenerationError().empty())
+    FGenerationError = G.GenerationError();
+  else if (FUpdateStates >= gsSectionArea && G.SectionAreaCurve() == nullptr)
+    // The generator gives up quietly when it cannot fit a form curve into the hull's network of
+    // faces; the hull then has no section area curve, and saying nothing would pass it as lofted.
+    FGenerationError = "TCNMonohullInitialSizing.GenerateHullForm - The hull generator stopped before the section "
+                       "area curve; no hull was lofted";
+}
+
 void TCNMonohullInitialSizing::Generate() {
   std::vector<std::unique_ptr<TRPoint>> Points;
   TProcessTiming Timing;
+  FGenerationError.clear();
   Timing.RecordStage("Begin Generation");
   if (FOptions->Output() == soBasicDimensions) {
     GenerateKeyPoints(Points);
@@ -497,6 +551,12 @@ void TCNMonohullInitialSizing::Generate() {
   } else {
     GenerateFormCurves();
     Timing.RecordStage("Generate Form Curves");
+  }
+  if (FOptions->Output() == soHullForm) {
+    GenerateHullForm();
+    Timing.RecordStage("Generate HullForm");
+  } else {
+    FFormGenerator.reset();
   }
   FPoints = std::move(Points);
   Timing.RecordStage("End Generation");
@@ -523,6 +583,7 @@ void TCNMonohullInitialSizing::Draw(IGraphics& View) {
       FFormCurves->DrawCurves(View);
     else
       FFormCurves->DrawPoints(View);
+    if (FOptions->Output() == soHullForm && FFormGenerator) FFormGenerator->Draw(View);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/Parameters.h"
 #include "hullgen/monohull/InitialSizing.h"
 #include "hullgen/monohull/MonohullFormCurves.h"
+#include "hullgen/monohull/MonohullGenerator.h"
 
 namespace hulvane {
 
@@ -75,6 +76,14 @@ public:
   TInitialSizing& InitialSizing() { return *FInitialSizing; }
   // nullptr until first needed.
   TCNMonohullFormCurves* FormCurves() const { return FFormCurves.get(); }
+  // The staged generator of the lofted hull; it exists only at the hull-form level.
+  TCNMonohullGenerator* FormGenerator() const { return FFormGenerator.get(); }
+  // Why the last hull-form generation stopped short of a lofted hull; empty when it reached the
+  // stages asked for, and at the other levels.
+  const std::string& GenerationError() const { return FGenerationError; }
+  // The last stage the generator runs to.
+  TCNMonohullGeneratorStages UpdateStates() const { return FUpdateStates; }
+  void SetUpdateStates(TCNMonohullGeneratorStages Value);
   TParameters& Parameters() { return *FParameters; }
 
   void InitialiseValues();
@@ -177,13 +186,17 @@ public:
 private:
   void GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints);
   void GenerateFormCurves();
+  void GenerateHullForm();
   TCNMonohullFormCurves& EnsureFormCurves();
+  TCNMonohullGenerator& EnsureFormGenerator();
   template <typename T> void Store(T Current, T Value, void (TInitialSizing::*ASetter)(T));
 
   bool FUpdated = false;
   std::unique_ptr<TInitialSizing> FInitialSizing;
   std::unique_ptr<TCNMonohullInitialSizingOptions> FOptions;
   std::unique_ptr<TCNMonohullFormCurves> FFormCurves;
+  std::unique_ptr<TCNMonohullGenerator> FFormGenerator;
+  TCNMonohullGeneratorStages FUpdateStates = gsAll;
   std::unique_ptr<TParameters> FParameters;
   std::vector<double> FGenerationSections;
   std::vector<double> FSections;
@@ -191,6 +204,7 @@ private:
   std::vector<double> FButtocks;
   std::vector<std::unique_ptr<TRPoint>> FPoints;
   std::vector<std::string> FTimingReport;
+  std::string FGenerationError;
 };
 
 } // namespace hulvane

@@ -18,6 +18,7 @@
 #include "foundation/TestSupport.h"
 #include "hullgen/monohull/LoftGenerationFixtures.h"
 #include "hullgen/monohull/MonohullGenerator.h"
+#include "hullgen/monohull/SectionOutlineArea.h"
 #include "hullgen/monohull/ShipNetworkFixture.h"
 #include "kernel/BSpline.h"
 #include "kernel/SectionPolylines.h"
@@ -140,31 +141,7 @@ double HtLoftedSectionArea(TCNLoftCurve& ALoft, double ADraught) {
       const TRPoint& P = *Line->GetPoint(I);
       Outline.push_back({P.X, P.Y, P.Z});
     }
-  if (Outline.size() < 2) return 0;
-  if (Outline.front().Z > Outline.back().Z) std::reverse(Outline.begin(), Outline.end());
-  std::vector<std::pair<double, double>> Polygon{{0, Outline.front().Z}};
-  for (size_t I = 0; I < Outline.size(); ++I) {
-    const TMVector& P = Outline[I];
-    if (P.Z <= ADraught) {
-      Polygon.push_back({P.Y, P.Z});
-      continue;
-    }
-    if (I > 0 && Outline[I - 1].Z < ADraught) {
-      const TMVector& Q = Outline[I - 1];
-      const double T = (ADraught - Q.Z) / (P.Z - Q.Z);
-      Polygon.push_back({Q.Y + T * (P.Y - Q.Y), ADraught});
-    }
-    break;
-  }
-  if (Polygon.back().second < ADraught - 1e-9) return 0; // the line ends below the water
-  Polygon.push_back({0, ADraught});
-  double A = 0;
-  for (size_t I = 0; I < Polygon.size(); ++I) {
-    const auto& P = Polygon[I];
-    const auto& Q = Polygon[(I + 1) % Polygon.size()];
-    A += P.first * Q.second - Q.first * P.second;
-  }
-  return std::fabs(A);
+  return OutlineAreaBelow(std::move(Outline), ADraught);
 }
 
 // The hull's volume and centre from its lofted section lines alone, by the trapezoidal rule over

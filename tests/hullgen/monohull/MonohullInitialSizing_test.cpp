@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "hullgen/monohull/SectionOutlineArea.h"
 
 namespace hulvane {
 namespace {
@@ -326,3 +330,81 @@ TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
 
 } // namespace
 } // namespace hulvane
+
+// The area below ADraught of a midship section curve running from the keel up to the deck, both
+// sides, from the curve's own polyline.
+double MidshipAreaBelow(TCNCurve& ACurve, double ADraught) {
+  TPolyline& Line = ACurve.Representation();
+  std::vector<TMVector> Outline;
+  for (int I = 0; I < Line.Count(); ++I) Outline.push_back({Line.GetPoint(I)->X, Line.GetPoint(I)->Y, Line.GetPoint(I)->Z});
+  return hulvane::testing::OutlineAreaBelow(std::move(Outline), ADraught);
+}
+
+// The form curves are the sizing made visible: their midship section holds the midship area the
+// sizing asks for (Cm x B x T, worked out here from the sizing's ratios) and spans its half
+// breadth, for more than one length and speed.
+TEST(MonohullInitialSizing, TheFormCurvesHoldTheSizingsMidshipSection) {
+  struct Case {
+    double Length, Speed;
+  };
+  for (const Case C : {Case{120, 12}, Case{200, 18}, Case{80, 10}}) {
+    SCOPED_TRACE(C.Length);
+    TCNMonohullInitialSizing N;
+    N.SetLength(C.Length);
+    N.SetSpeed(C.Speed);
+    N.Size();
+    ASSERT_NE(nullptr, N.FormCurves());
+    const double B = C.Length / 7.6, D = B / 1.34, T = D / 1.7;
+    EXPECT_NEAR(B * T * N.Cm(), N.MidshipSectionArea(), 1e-9 * B * T);
+    TCNCurve* Midship = N.FormCurves()->FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+    ASSERT_NE(nullptr, Midship);
+    // The bilge is a spline, not the circle the sizing's Cm assumes: within 2.5 %.
+    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.025 * B * T * N.Cm());
+    const TMaxMin Box = Midship->Representation().Size();
+    EXPECT_NEAR(B / 2, Box.MaxY, 1e-6 * B);
+    EXPECT_NEAR(0, Box.MinZ, 1e-9);
+    // The sections run up to the surface top, 1.2 depths by default.
+    EXPECT_NEAR(1.2 * D, Box.MaxZ, 1e-6 * D);
+  }
+}
+
+// The hull-form level hands the staged generator the form curves, the sizing's draught, Cp and
+// centre and the station lists; the generator lives at that level only, and a hull it could not
+// loft is said, never passed over in silence.
+TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
+  for (const double Length : {120.0, 200.0}) {
+    SCOPED_TRACE(Length);
+    TCNMonohullInitialSizing N;
+    N.SetLength(Length);
+    N.Options().SetOutput(soHullForm);
+    N.Size();
+    ASSERT_NE(nullptr, N.FormGenerator());
+    TCNMonohullGenerator& G = *N.FormGenerator();
+    EXPECT_EQ(16, G.Curves().Count());
+    EXPECT_EQ(N.FormCurves()->Curves().Count(), G.Curves().Count());
+    EXPECT_DOUBLE_EQ(N.DesignDraught(), G.Draught());
+    EXPECT_DOUBLE_EQ(N.Cp(), G.Targets().Cp);
+    EXPECT_DOUBLE_EQ(N.LCB(), G.Targets().LCB);
+    EXPECT_TRUE(G.ConstrainAtForwardFlatOfSide());
+    EXPECT_TRUE(G.ConstrainAtAftFlatOfSide());
+    EXPECT_EQ(static_cast<int>(N.GenerationSections().size()), G.GenerationSectionIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Sections().size()), G.SectionIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Waterlines().size()), G.WaterlineIntersects().Count());
+    EXPECT_EQ(static_cast<int>(N.Buttocks().size()), G.ButtockIntersects().Count());
+    EXPECT_NE(N.TimingReport().end(),
+              std::find_if(N.TimingReport().begin(), N.TimingReport().end(),
+                           [](const std::string& S) { return S.find("Generate HullForm") != std::string::npos; }));
+    // Lofted to its section area curve, or the node says why not.
+    EXPECT_TRUE(G.SectionAreaCurve() != nullptr || !N.GenerationError().empty());
+
+    for (const TCNMonohullInitialSizingOutput Level : {soOutlineGeometry, soBasicDimensions}) {
+      N.Options().SetOutput(soHullForm);
+      N.Size();
+      ASSERT_NE(nullptr, N.FormGenerator());
+      N.Options().SetOutput(Level);
+      N.Size();
+      EXPECT_EQ(nullptr, N.FormGenerator());
+      EXPECT_TRUE(N.GenerationError().empty());
+    }
+  }
+}

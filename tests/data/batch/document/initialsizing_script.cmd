@@ -55,5 +55,7 @@ Print G.Cb
 Print G.Volume
 Print G.BowStyle
 Print G.CurveCount
+// Saved again from the reopened document, the file is the same.
+Objects.Save("initialsizing_again.geo")
 // A level the sizing does not have fails the line.
 G.Output = "soEverything"

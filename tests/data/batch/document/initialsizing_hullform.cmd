@@ -1,0 +1,11 @@
+// A ship of 200 at 18 knots asked for its lofted hull. Independently of the program: with the
+// default ratios L/B 7.6, B/D 1.34 and D/T 1.7, B = 26.3158, D = 19.6386, T = 11.5521.
+cmdCreateTGeoCNMonohullInitialSizing
+S = CNMonohullInitialSizing1
+S.LBP = 200
+S.Speed = 18
+Print S.Breadth
+Print S.Depth
+Print S.Draught
+S.Output = "soHullForm"
+Objects.Save("initialsizing_hullform.geo")
