@@ -1,0 +1,378 @@
+// The cloud-to-surface deviation analysis: sample windows and their clamp, the window test with the
+// centre-plane rule, sampling a mapped cloud through its leaves on a flat and a tilted patch with
+// offsets set by hand, area weights, weighted statistics, cancelling, and the text file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../SortedDatasets.h"
+#include "foundation/Exception.h"
+#include "kernel/BSplineSurface.h"
+#include "pointcloud/CloudPointManager.h"
+#include "pointcloud/analysis/SurfaceFitAnalysis.h"
+
+using namespace hulvane;
+using namespace hulvane::test;
+
+namespace {
+
+// A bilinear patch over [0, L] x [0, W] with z = Slope x (a plane).
+std::unique_ptr<TBSplineSurface> PlanePatch(double L, double W, double Slope) {
+  auto S = std::make_unique<TBSplineSurface>(2, 2);
+  S->SetOrderU(2);
+  S->SetOrderV(2);
+  S->GetPoint(0, 0)->XYZ(0, 0, 0);
+  S->GetPoint(1, 0)->XYZ(L, 0, Slope * L);
+  S->GetPoint(0, 1)->XYZ(0, W, 0);
+  S->GetPoint(1, 1)->XYZ(L, W, Slope * L);
+  S->CalcKnots();
+  return S;
+}
+
+// Points over the patch [0, 1]^2 of z = Slope x, each lifted along the unit normal by every offset
+// of AOffsets (the same lateral positions for every offset).
+std::vector<TStoredPoint> CloudOver(double Slope, const std::vector<double>& AOffsets, double AStep = 0.02) {
+  const double Len = std::sqrt(1 + Slope * Slope);
+  const double NX = -Slope / Len, NZ = 1 / Len;
+  std::vector<TStoredPoint> Points;
+  const int N = static_cast<int>(std::lround(1 / AStep));
+  for (double D : AOffsets)
+    for (int I = 0; I <= N; ++I)
+      for (int J = 0; J <= N; ++J) {
+        const double X = I * AStep, Y = J * AStep;
+        Points.push_back({static_cast<float>(X + D * NX), static_cast<float>(Y), static_cast<float>(Slope * X + D * NZ)});
+      }
+  return Points;
+}
+
+struct TMappedCloud {
+  explicit TMappedCloud(const std::vector<TStoredPoint>& APoints, double ACell = 0.25) {
+    const std::string Name = Folder.PathOf("cloud.pcdb");
+    WriteSortedDataset(APoints, ACell, 4, 200, Name);
+    Manager.Load(Name, nullptr);
+  }
+  TTestFolder Folder;
+  TCloudPointManager Manager;
+};
+
+} // namespace
+
+TEST(SurfaceFitWindow, WidthIsClampedToAQuarterOfTheShorterGridLineAndLengthToTenWidths) {
+  struct TCase {
+    const char* Name;
+    double L, W;
+    double Width, Length;
+  };
+  const TCase Cases[] = {
+      {"short side 0.1", 1.0, 0.1, 0.025, 0.25},
+      // A quarter of 0.3 is above the requested width: both as requested.
+      {"wide enough", 1.0, 0.3, 0.05, 0.5},
+      // Cut to 0.04: ten widths (0.4) are still below the length.
+      {"cut width, cut length", 0.16, 2.0, 0.04, 0.4},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto S = PlanePatch(C.L, C.W, 0);
+    TSurfaceFitAnalysis A(*S, 4, 4);
+    ASSERT_EQ(A.Count(), 1);
+    const TSurfaceFitAnalysisPoint& P = *A.GetMesh(0)->GetPoint(2, 2);
+    EXPECT_NEAR(P.WindowWidth(), C.Width, 1e-12);
+    EXPECT_NEAR(P.WindowLength(), C.Length, 1e-12);
+    EXPECT_NEAR(P.Window().Extent1, C.Length, 1e-12);
+    EXPECT_NEAR(P.Window().Extent2, C.Width, 1e-12);
+  }
+}
+
+TEST(SurfaceFitWindow, FacesAreInsideAndTheCentrePlaneRuleFollowsTheSignedNormal) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  const TSurfaceFitAnalysisPoint& P = *A.GetMesh(0)->GetPoint(2, 2); // (0.5, 0.5, 0), normal +Z
+  EXPECT_TRUE(P.InWindow({0.5, 0.5, 0.25}));
+  EXPECT_TRUE(P.InWindow({0.5, 0.5, -0.25}));
+  EXPECT_TRUE(P.InWindow({0.5 + 0.02, 0.5 - 0.02, -0.25}));
+  EXPECT_FALSE(P.InWindow({0.5, 0.5, 0.2501}));
+  EXPECT_FALSE(P.InWindow({0.5 + 0.0251, 0.5, 0}));
+
+  // A patch in the plane x-z at Y = 0.2 facing +Y (normal Y = 1 > sin 30 degrees).
+  auto Side = std::make_unique<TBSplineSurface>(2, 2);
+  Side->SetOrderU(2);
+  Side->SetOrderV(2);
+  Side->GetPoint(0, 0)->XYZ(0, 0.2, 0);
+  Side->GetPoint(1, 0)->XYZ(0, 0.2, 1);
+  Side->GetPoint(0, 1)->XYZ(1, 0.2, 0);
+  Side->GetPoint(1, 1)->XYZ(1, 0.2, 1);
+  Side->CalcKnots();
+  TSurfaceFitAnalysis B(*Side, 4, 4);
+  const TSurfaceFitAnalysisPoint& Q = *B.GetMesh(0)->GetPoint(2, 2);
+  ASSERT_NEAR(Q.SurfaceNormal().Y, 1, 1e-12);
+  ASSERT_NEAR(Q.SurfacePoint().Y, 0.2, 1e-12);
+  const TMVector C = Q.SurfacePoint();
+  EXPECT_TRUE(Q.InWindow({C.X, 0, C.Z}));
+  EXPECT_FALSE(Q.InWindow({C.X, -0.001, C.Z}));
+  B.SetSampleAcrossCL(false);
+  EXPECT_TRUE(Q.InWindow({C.X, -0.001, C.Z}));
+
+  // Facing -Y: the rule compares the signed component and never triggers.
+  auto Reversed = std::make_unique<TBSplineSurface>(2, 2);
+  Reversed->SetOrderU(2);
+  Reversed->SetOrderV(2);
+  Reversed->GetPoint(0, 0)->XYZ(0, 0.2, 0);
+  Reversed->GetPoint(1, 0)->XYZ(1, 0.2, 0);
+  Reversed->GetPoint(0, 1)->XYZ(0, 0.2, 1);
+  Reversed->GetPoint(1, 1)->XYZ(1, 0.2, 1);
+  Reversed->CalcKnots();
+  TSurfaceFitAnalysis R(*Reversed, 4, 4);
+  const TSurfaceFitAnalysisPoint& RP = *R.GetMesh(0)->GetPoint(2, 2);
+  ASSERT_NEAR(RP.SurfaceNormal().Y, -1, 1e-12);
+  EXPECT_TRUE(RP.InWindow({RP.SurfacePoint().X, -0.001, RP.SurfacePoint().Z}));
+}
+
+TEST(SurfaceFitMesh, OneUParameterGivesZeroWindowsAndWeights) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A;
+  TSurfaceFitAnalysisMesh M(*S, {0.5}, {0, 0.5, 1}, &A);
+  ASSERT_EQ(M.CountU(), 1);
+  M.CalculateAreaWeights();
+  for (int V = 0; V < 3; ++V) {
+    EXPECT_EQ(M.GetPoint(0, V)->WindowWidth(), 0);
+    EXPECT_EQ(M.GetPoint(0, V)->WindowLength(), 0);
+    EXPECT_EQ(M.GetPoint(0, V)->AreaWeight(), 0);
+  }
+}
+
+TEST(SurfaceFitMesh, AreaWeightsSpanTheNeighboursAndDoubleTheEdges) {
+  // U parameters 0, 0.25, 0.5, 1 on a 2 x 1 plane: x = 0, 0.5, 1, 2; V 0, 0.5, 1: y = 0, 0.5, 1.
+  // Along U: edge 0 spans 0.5 doubled, 1 spans 0..1, 2 spans 0.5..2, edge 3 spans 1 doubled; along
+  // V every point's factor is 1 (edges 0.5 doubled, the middle 0..1).
+  auto S = PlanePatch(2, 1, 0);
+  TSurfaceFitAnalysis A;
+  TSurfaceFitAnalysisMesh M(*S, {0, 0.25, 0.5, 1}, {0, 0.5, 1}, &A);
+  M.CalculateAreaWeights();
+  const double ByU[] = {1, 1, 1.5, 2};
+  for (int U = 0; U < 4; ++U)
+    for (int V = 0; V < 3; ++V) EXPECT_NEAR(M.GetPoint(U, V)->AreaWeight(), ByU[U], 1e-12) << U << " " << V;
+}
+
+TEST(SurfaceFitSampling, OneCaughtPointGivesItsOffsetAndNoDeviation) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  TSurfaceFitAnalysisPoint& P = *A.GetMesh(0)->GetPoint(1, 3);
+  P.InitialiseSampling(1, 3);
+  EXPECT_FALSE(P.HasStatistics());
+  P.Sample(TCloudPoint(0.25f, 0.75f, 0.125f));
+  P.Sample(TCloudPoint(0.25f, 0.75f, 0.3f)); // beyond the half-length: not caught
+  P.FinaliseSampling();
+  EXPECT_EQ(P.SampleCount(), 1);
+  EXPECT_DOUBLE_EQ(P.MeanOffset(), 0.125);
+  EXPECT_EQ(P.StandardDeviationOffset(), 0);
+  EXPECT_DOUBLE_EQ(P.SamplePoint().Z, 0.125);
+  // Finishing again changes nothing.
+  P.FinaliseSampling();
+  EXPECT_DOUBLE_EQ(P.MeanOffset(), 0.125);
+}
+
+// Both patches against clouds lifted along the normal by known amounts: the means, deviations and
+// weighted statistics are what the offsets give by hand.
+TEST(SurfaceFitSampling, MeansAndDeviationsOnAFlatAndATiltedPatch) {
+  struct TCase {
+    const char* Name;
+    double Slope;
+    std::vector<double> Offsets;
+    double Mean;
+    double SpreadPerPair; // population SD of the offsets; the sample SD is this x sqrt(n / (n - 1))
+  };
+  const TCase Cases[] = {
+      {"flat at 0.01", 0, {0.01}, 0.01, 0},
+      {"tilted, two layers", 0.5, {0.03, 0.05}, 0.04, 0.01},
+      {"tilted, below", 0.5, {-0.02, -0.06}, -0.04, 0.02},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto S = PlanePatch(1, 1, C.Slope);
+    TSurfaceFitAnalysis A(*S, 4, 4);
+    TMappedCloud Cloud(CloudOver(C.Slope, C.Offsets));
+    ASSERT_TRUE(Cloud.Manager.HasMap());
+    TRecordingProgress Progress;
+    A.Analyse(Cloud.Manager, Progress);
+    EXPECT_TRUE(A.HasAnalysis());
+    EXPECT_EQ(Progress.Caption, "Analysing Surface");
+    EXPECT_EQ(Progress.Begins, 1);
+    EXPECT_EQ(Progress.Ends, 1);
+    const TSurfaceFitAnalysisMesh& M = *A.GetMesh(0);
+    for (int U = 0; U < M.CountU(); ++U)
+      for (int V = 0; V < M.CountV(); ++V) {
+        const TSurfaceFitAnalysisPoint& P = *M.GetPoint(U, V);
+        ASSERT_TRUE(P.HasStatistics()) << U << " " << V;
+        const int N = P.SampleCount();
+        EXPECT_EQ(N % C.Offsets.size(), 0u);
+        EXPECT_NEAR(P.MeanOffset(), C.Mean, 1e-6);
+        EXPECT_NEAR(P.StandardDeviationOffset(), C.SpreadPerPair * std::sqrt(double(N) / (N - 1)), 1e-6);
+        EXPECT_NEAR(P.MinimumOffset(), *std::min_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
+        EXPECT_NEAR(P.MaximumOffset(), *std::max_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
+        // The sample point lies the mean along the unit normal from the surface point.
+        const TMVector& SP = P.SurfacePoint();
+        const TMVector& N3 = P.SurfaceNormal();
+        EXPECT_NEAR(P.SamplePoint().Z, SP.Z + C.Mean * N3.Z, 1e-6);
+      }
+    EXPECT_NEAR(A.GlobalMeanOffset(), C.Mean, 1e-6);
+    EXPECT_NEAR(A.GlobalStandardDeviationOffset(), 0, 1e-5);
+    EXPECT_NEAR(M.MeanOffset(), C.Mean, 1e-6);
+  }
+}
+
+TEST(SurfaceFitSampling, OnlyPartOfThePatchCoveredWeighsTheUncoveredPointsAsZero) {
+  // Cloud only over x <= 0.3 at offset 0.02; the points at U = 0 and U = 1 (x 0 and 0.25) catch it.
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  std::vector<TStoredPoint> Points;
+  for (const TStoredPoint& P : CloudOver(0, {0.02}))
+    if (P.X <= 0.3f) Points.push_back(P);
+  TMappedCloud Cloud(Points);
+  TRecordingProgress Progress;
+  A.Analyse(Cloud.Manager, Progress);
+  const TSurfaceFitAnalysisMesh& M = *A.GetMesh(0);
+  double Sw = 0, Swd = 0;
+  for (int U = 0; U < 5; ++U)
+    for (int V = 0; V < 5; ++V) {
+      const TSurfaceFitAnalysisPoint& P = *M.GetPoint(U, V);
+      EXPECT_EQ(P.HasStatistics(), U <= 1) << U << " " << V;
+      Sw += P.AreaWeight();
+      Swd += P.AreaWeight() * (U <= 1 ? 0.02 : 0);
+    }
+  EXPECT_NEAR(A.GlobalMeanOffset(), Swd / Sw, 1e-7);
+  EXPECT_NEAR(A.GlobalMinimumOffset(), 0, 1e-12);
+  EXPECT_NEAR(A.GlobalMaximumOffset(), 0.02, 1e-6);
+
+  // A second run over a cloud that misses the points: the earlier means must not linger.
+  TMappedCloud Far(CloudOver(0, {0.4}));
+  A.Analyse(Far.Manager, Progress);
+  for (int U = 0; U < 5; ++U)
+    for (int V = 0; V < 5; ++V) EXPECT_EQ(M.GetPoint(U, V)->MeanOffset(), 0) << U << " " << V;
+  EXPECT_EQ(A.GlobalMeanOffset(), 0);
+  EXPECT_EQ(A.GlobalStandardDeviationOffset(), 0);
+}
+
+TEST(SurfaceFitSampling, WithoutAMapTheAnalysisRaisesAndKeepsItsResults) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  TMappedCloud Cloud(CloudOver(0, {0.01}));
+  TRecordingProgress Progress;
+  A.Analyse(Cloud.Manager, Progress);
+  TCloudPointManager Empty;
+  try {
+    A.Analyse(Empty, Progress);
+    FAIL() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "TSurfaceFitAnalysis.Analyse - CloudPoint Dataset has no map, cannot analyse.");
+  }
+  EXPECT_TRUE(A.HasAnalysis());
+  EXPECT_TRUE(A.GetMesh(0)->GetPoint(2, 2)->HasStatistics());
+  EXPECT_NEAR(A.GlobalMeanOffset(), 0.01, 1e-6);
+}
+
+TEST(SurfaceFitSampling, ACancelLeavesNoSamplesAndNoAnalysis) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  // Small cells so that the map has well over ten leaves and the progress is polled.
+  TMappedCloud Cloud(CloudOver(0, {0.01}), 0.1);
+  TRecordingProgress Progress;
+  Progress.CancelAfter = 1;
+  A.Analyse(Cloud.Manager, Progress);
+  EXPECT_FALSE(A.HasAnalysis());
+  ASSERT_FALSE(Progress.Values.empty());
+  EXPECT_EQ(Progress.Values.size(), 1u);
+  EXPECT_EQ(Progress.Ends, 1);
+  for (int U = 0; U < 5; ++U)
+    for (int V = 0; V < 5; ++V) EXPECT_FALSE(A.GetMesh(0)->GetPoint(U, V)->HasStatistics());
+  EXPECT_EQ(A.GlobalMeanOffset(), 0);
+}
+
+TEST(SurfaceFitStatistics, DegenerateWeightsGiveZeroNotNaN) {
+  auto S = PlanePatch(1, 1, 0);
+  struct TCase {
+    const char* Name;
+    TDigitisationParameters U, V;
+  };
+  // One U parameter: every weight 0. Two by two: equal weights, but a single sampled point.
+  const TCase Cases[] = {{"no weight", {0.5}, {0, 0.5, 1}}, {"one row", {0, 1}, {0.5}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurfaceFitAnalysis A;
+    const std::string Text = [&] {
+      TSurfaceFitAnalysis Source;
+      TSurfaceFitAnalysisMesh M(*S, C.U, C.V, &Source);
+      std::vector<std::string> Lines{"Count=1"};
+      M.SaveToText(Lines);
+      std::string T;
+      for (const auto& L : Lines) T += L + "\n";
+      return T;
+    }();
+    A.LoadFromText(Text);
+    EXPECT_FALSE(std::isnan(A.GlobalMeanOffset()));
+    EXPECT_FALSE(std::isnan(A.GlobalStandardDeviationOffset()));
+    EXPECT_EQ(A.GlobalMeanOffset(), 0);
+    EXPECT_EQ(A.GlobalStandardDeviationOffset(), 0);
+    // Per-vertex colours of a single row or column are finite.
+    for (float F : A.ColorArray()) EXPECT_TRUE(std::isfinite(F));
+  }
+}
+
+TEST(SurfaceFitFile, RoundTripsAndLoadedPointsHaveNoStatistics) {
+  auto S = PlanePatch(1, 1, 0.5);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  TMappedCloud Cloud(CloudOver(0.5, {0.03, 0.05}));
+  TRecordingProgress Progress;
+  A.Analyse(Cloud.Manager, Progress);
+  const std::string Text = A.SaveToText();
+  EXPECT_EQ(Text.substr(0, 26), "Count=1\nCountU=5\nCountV=5\n");
+  TSurfaceFitAnalysis B;
+  B.LoadFromText(Text);
+  EXPECT_EQ(B.SaveToText(), Text);
+  ASSERT_EQ(B.Count(), 1);
+  EXPECT_EQ(B.VertexSize(), 25);
+  EXPECT_EQ(B.IndexSize(), 4 * 4 * 4);
+  for (int U = 0; U < 5; ++U)
+    for (int V = 0; V < 5; ++V) {
+      EXPECT_FALSE(B.GetMesh(0)->GetPoint(U, V)->HasStatistics());
+      EXPECT_NEAR(B.GetMesh(0)->GetPoint(U, V)->MeanOffset(), 0.04, 1e-6);
+    }
+  EXPECT_NEAR(B.GlobalMeanOffset(), 0.04, 1e-6);
+
+  TTestFolder Folder;
+  A.SaveToFile(Folder.PathOf("a.txt"));
+  TSurfaceFitAnalysis C;
+  C.LoadFromFile(Folder.PathOf("a.txt"));
+  EXPECT_EQ(C.SaveToText(), Text);
+}
+
+TEST(SurfaceFitFile, BadTextNamesTheLineAndKeepsTheMeshesReadBefore) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    const char* Line;
+    int Kept;
+  };
+  const TCase Cases[] = {
+      {"no count", "Count\n", "line 1", 0},
+      {"bad count", "Count=x\n", "line 1", 0},
+      {"short", "Count=1\nCountU=1\nCountV=2\n0 0 0 0 0 1 0 0 0 0 0\n", "line", 0},
+      {"bad number", "Count=1\nCountU=1\nCountV=1\n0 0 0 0 0 1 0 0 zero 0 0\n", "line 4", 0},
+      {"second mesh bad",
+       "Count=2\nCountU=1\nCountV=1\n0 0 0 0 0 1 0 0 0 0 0\nCountU=1\nCountV=1\n1 2\n", "line 7", 1},
+      {"huge counts", "Count=1\nCountU=2147483647\nCountV=2147483647\n", "line", 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurfaceFitAnalysis A;
+    try {
+      A.LoadFromText(C.Text);
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+      EXPECT_NE(E.Message().find(C.Line), std::string::npos) << E.Message();
+    }
+    EXPECT_EQ(A.Count(), C.Kept);
+  }
+}
