@@ -13,6 +13,7 @@
 #include "kernel/Surface.h"
 #include "kernel/SurfaceList.h"
 #include "pointcloud/CloudPointManager.h"
+#include "pointcloud/analysis/SurfaceFitShading.h"
 
 namespace hulvane {
 
@@ -280,6 +281,8 @@ void TSurfaceFitAnalysis::Clear() {
   FColorArray.clear();
   FTextureArray.clear();
   FIndexArray.clear();
+  FTextureDefinitionArray.clear();
+  FTextureSize = 0;
   FVertexSize = FIndexSize = 0;
   FList.clear();
 }
@@ -473,6 +476,79 @@ void TSurfaceFitAnalysis::LoadFromFile(const std::string& AFileName) {
   std::ostringstream Text;
   Text << In.rdbuf();
   LoadFromText(Text.str());
+}
+
+// --- Display settings
+
+void TSurfaceFitAnalysis::SetMeasurement(TSurfaceFitAnalysisMeasure A) {
+  if (A == FMeasure) return;
+  FMeasure = A;
+  if (IsWithinCloudMeasure(A)) FShading = asSingleTolerance;
+  ValidateColorModel();
+  RegenerateTexture();
+}
+
+void TSurfaceFitAnalysis::SetDisplay(TSurfaceFitAnalysisShading A) {
+  if (A == FShading) return;
+  FShading = IsWithinCloudMeasure(FMeasure) ? asSingleTolerance : A;
+  ValidateColorModel();
+  RegenerateTexture();
+}
+
+void TSurfaceFitAnalysis::SetColorModel(TSurfaceFitAnalysisColor A) {
+  if (A == FColorModel) return;
+  FColorModel = A;
+  FUpdateTextureMap = true;
+}
+
+void TSurfaceFitAnalysis::SetColor1(uint32_t A) {
+  if (A == FColor1) return;
+  FColor1 = A;
+  if (FColorModel == acTwoColor) FUpdateTextureMap = true;
+}
+
+void TSurfaceFitAnalysis::SetColor2(uint32_t A) {
+  if (A == FColor2) return;
+  FColor2 = A;
+  if (FColorModel == acTwoColor) FUpdateTextureMap = true;
+}
+
+void TSurfaceFitAnalysis::SetBandCount(int A) {
+  if (A == FBandCount) return;
+  FBandCount = A;
+  RegenerateTexture();
+}
+
+void TSurfaceFitAnalysis::SetTolerance(float A) {
+  if (A == FTolerance) return;
+  FTolerance = A;
+  FUpdateTextureCoordinates = true;
+}
+
+void TSurfaceFitAnalysis::ValidateColorModel() { FColorModel = ValidColorModel(FMeasure, FShading, FColorModel); }
+
+void TSurfaceFitAnalysis::GenerateTextureMap() {
+  TSurfaceFitTexture T = SurfaceFitTexels(FMeasure, FShading, FColorModel, FBandCount, FColor1, FColor2);
+  FTextureSize = T.Size;
+  FTextureDefinitionArray = std::move(T.Texels);
+  FUpdateTextureMap = false;
+}
+
+void TSurfaceFitAnalysis::GenerateTextureCoordinates() {
+  if (FList.empty()) return;
+  // Sided bands place their coordinates by the texture's width: the texture must be current.
+  if (FUpdateTextureMap || FTextureSize == 0) GenerateTextureMap();
+  const TSurfaceFitSettings Settings{FMeasure, FShading, FTolerance, FBandCount, FTextureSize};
+  FTextureArray.assign(2 * size_t(FVertexSize), 0.0f);
+  size_t Vertex = 0;
+  for (const auto& M : FList)
+    for (int V = 0; V < M->FCountV; ++V)
+      for (int U = 0; U < M->FCountU && Vertex < size_t(FVertexSize); ++U, ++Vertex) {
+        const auto ST = SurfaceFitTextureCoordinate(Settings, *M->GetPoint(U, V));
+        FTextureArray[2 * Vertex] = ST[0];
+        FTextureArray[2 * Vertex + 1] = ST[1];
+      }
+  FUpdateTextureCoordinates = false;
 }
 
 } // namespace hulvane

@@ -203,6 +203,24 @@ public:
   float Tolerance() const { return FTolerance; }
   uint32_t Color1() const { return FColor1; }
   uint32_t Color2() const { return FColor2; }
+  // Each setter does nothing for an unchanged value. A within-cloud measure forces a single
+  // tolerance; the measure and the shading then validate the colour model.
+  void SetMeasurement(TSurfaceFitAnalysisMeasure A);
+  void SetDisplay(TSurfaceFitAnalysisShading A);
+  void SetColorModel(TSurfaceFitAnalysisColor A);
+  // Regenerates the texture only under the two-colour model, the one that shows them.
+  void SetColor1(uint32_t A);
+  void SetColor2(uint32_t A);
+  void SetBandCount(int A);
+  void SetTolerance(float A);
+  void ValidateColorModel();
+  // The texture and the texture coordinates (two Singles per vertex, in vertex order) from the
+  // settings; each clears its update flag.
+  void GenerateTextureMap();
+  void GenerateTextureCoordinates();
+  int TextureSize() const { return FTextureSize; }
+  const std::vector<uint8_t>& TextureDefinitionArray() const { return FTextureDefinitionArray; }
+  const std::vector<float>& TextureArray() const { return FTextureArray; }
 
 private:
   void AddMesh(TSurface& ASurface, const TDigitisationParameters& U, const TDigitisationParameters& V);
@@ -213,6 +231,8 @@ private:
   int FVertexSize = 0, FIndexSize = 0;
   std::vector<float> FVertexArray, FColorArray, FTextureArray;
   std::vector<uint32_t> FIndexArray;
+  int FTextureSize = 0;
+  std::vector<uint8_t> FTextureDefinitionArray;
   bool FUpdateTextureMap = true, FUpdateTextureCoordinates = true;
   double FSampleWindowLength = 0.5, FSampleWindowWidth = 0.05;
   bool FSampleAcrossCL = true;

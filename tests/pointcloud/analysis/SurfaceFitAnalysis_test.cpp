@@ -1,11 +1,13 @@
 // The cloud-to-surface deviation analysis: sample windows and their clamp, the window test with the
 // centre-plane rule, sampling a mapped cloud through its leaves on a flat and a tilted patch with
-// offsets set by hand, area weights, weighted statistics, cancelling, and the text file.
+// offsets set by hand, area weights, weighted statistics, cancelling, the text file, and the
+// shading's texels and texture coordinates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "../SortedDatasets.h"
@@ -13,6 +15,7 @@
 #include "kernel/BSplineSurface.h"
 #include "pointcloud/CloudPointManager.h"
 #include "pointcloud/analysis/SurfaceFitAnalysis.h"
+#include "pointcloud/analysis/SurfaceFitShading.h"
 
 using namespace hulvane;
 using namespace hulvane::test;
@@ -375,4 +378,196 @@ TEST(SurfaceFitFile, BadTextNamesTheLineAndKeepsTheMeshesReadBefore) {
     }
     EXPECT_EQ(A.Count(), C.Kept);
   }
+}
+
+namespace {
+
+// The point (U, V) of a flat z = 0 analysis after catching cloud points at the given heights.
+void Catch(TSurfaceFitAnalysis& A, int U, int V, const std::vector<float>& AHeights) {
+  TSurfaceFitAnalysisPoint& P = *A.GetMesh(0)->GetPoint(U, V);
+  P.InitialiseSampling(U, V);
+  for (float H : AHeights)
+    P.Sample(TCloudPoint(static_cast<float>(P.SurfacePoint().X), static_cast<float>(P.SurfacePoint().Y), H));
+  P.FinaliseSampling();
+}
+
+// The colour nearest sampling shows at vertex I, or -1 where it is transparent.
+int64_t ShownColor(TSurfaceFitAnalysis& A, int I) {
+  A.GenerateTextureMap();
+  A.GenerateTextureCoordinates();
+  const float S = A.TextureArray()[2 * I], T = A.TextureArray()[2 * I + 1];
+  if (T >= 0.5f) return -1;
+  const int Texel = NearestTexel(S, A.TextureSize());
+  const uint8_t* P = &A.TextureDefinitionArray()[4 * Texel];
+  EXPECT_EQ(P[3], 255);
+  return int64_t(P[0]) | int64_t(P[1]) << 8 | int64_t(P[2]) << 16;
+}
+
+} // namespace
+
+TEST(SurfaceFitShading, DefaultsShowColourOneWithinTheToleranceColourTwoOutsideAndNothingWithoutSamples) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  for (int U = 0; U < 5; ++U)
+    for (int V = 0; V < 5; ++V) A.GetMesh(0)->GetPoint(U, V)->InitialiseSampling(U, V);
+  Catch(A, 0, 0, {0.01f});
+  Catch(A, 1, 0, {0.03f});
+  Catch(A, 2, 0, {-0.019f});
+  Catch(A, 3, 0, {-0.021f});
+  const TSurfaceFitTexture T = SurfaceFitTexels(amAbsoluteDistance, asSingleTolerance, acTwoColor, 13, 0x00FF00, 0x0000FF);
+  ASSERT_EQ(T.Size, 2);
+  ASSERT_EQ(T.Texels.size(), 16u);
+  // Row 0 opaque, row 1 the same colours transparent; R is the colour's low byte.
+  const uint8_t Expected[16] = {0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 0};
+  EXPECT_TRUE(std::equal(T.Texels.begin(), T.Texels.end(), Expected));
+  EXPECT_EQ(ShownColor(A, 0), 0x00FF00);
+  EXPECT_EQ(ShownColor(A, 1), 0x0000FF);
+  EXPECT_EQ(ShownColor(A, 2), 0x00FF00);
+  EXPECT_EQ(ShownColor(A, 3), 0x0000FF);
+  EXPECT_EQ(ShownColor(A, 4), -1);
+  EXPECT_EQ(ShownColor(A, 12), -1);
+}
+
+TEST(SurfaceFitShading, AFlatPatchUnderACloudWithinToleranceShowsColourOneEverywhere) {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  TMappedCloud Cloud(CloudOver(0, {0.01}));
+  TRecordingProgress Progress;
+  A.Analyse(Cloud.Manager, Progress);
+  EXPECT_TRUE(A.UpdateTextureMap());
+  EXPECT_TRUE(A.UpdateTextureCoordinates());
+  for (int I = 0; I < A.VertexSize(); ++I) EXPECT_EQ(ShownColor(A, I), 0x00FF00) << I;
+  EXPECT_FALSE(A.UpdateTextureMap());
+  EXPECT_FALSE(A.UpdateTextureCoordinates());
+}
+
+TEST(SurfaceFitShading, SidedBandsPutTheMiddleColourEitherSideOfTheCentre) {
+  struct TCase {
+    int Bands, Texels, Colors, Below, Above;
+  };
+  const TCase Cases[] = {{13, 14, 13, 6, 7}, {12, 12, 11, 5, 6}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Bands);
+    const TSurfaceFitTexture T = SurfaceFitTexels(amSidedDistance, asMultiBand, acRYB, C.Bands, 0, 0);
+    ASSERT_EQ(T.Size, C.Texels);
+    std::set<uint32_t> Distinct;
+    for (int I = 0; I < T.Size; ++I) Distinct.insert(T.Color(I));
+    EXPECT_EQ(static_cast<int>(Distinct.size()), C.Colors);
+    EXPECT_EQ(T.Color(C.Below), T.Color(C.Above));
+    EXPECT_NE(T.Color(C.Below - 1), T.Color(C.Below));
+    EXPECT_NE(T.Color(C.Above + 1), T.Color(C.Above));
+
+    auto S = PlanePatch(1, 1, 0);
+    TSurfaceFitAnalysis A(*S, 4, 4);
+    A.SetMeasurement(amSidedDistance);
+    A.SetDisplay(asMultiBand);
+    A.SetBandCount(C.Bands);
+    EXPECT_EQ(A.ColorModel(), acRYB);
+    Catch(A, 0, 0, {0.01f});  // +0.5 tolerance
+    Catch(A, 1, 0, {-0.01f}); // -0.5 tolerance
+    A.GenerateTextureMap();
+    A.GenerateTextureCoordinates();
+    EXPECT_EQ(NearestTexel(A.TextureArray()[0], A.TextureSize()), C.Above);
+    EXPECT_EQ(NearestTexel(A.TextureArray()[2], A.TextureSize()), C.Below);
+  }
+}
+
+TEST(SurfaceFitShading, SettingsKeepTheColourModelAllowed) {
+  struct TCase {
+    const char* Name;
+    TSurfaceFitAnalysisMeasure FromMeasure;
+    TSurfaceFitAnalysisShading FromShading;
+    TSurfaceFitAnalysisColor FromModel;
+    TSurfaceFitAnalysisMeasure Measure;
+    TSurfaceFitAnalysisShading Shading;
+    TSurfaceFitAnalysisShading ExpectedShading;
+    TSurfaceFitAnalysisColor ExpectedModel;
+  };
+  const TCase Cases[] = {
+      {"within (absolute) under bands", amAbsoluteDistance, asMultiBand, acContrasting, amAbsoluteWithinCloud,
+       asMultiBand, asSingleTolerance, acTwoColor},
+      {"within (sided) from contrasting", amSidedDistance, asMultiBand, acContrasting, amSidedWithinCloud, asMultiBand,
+       asSingleTolerance, acRYB},
+      {"within (sided) from two colour", amAbsoluteDistance, asMultiBand, acTwoColor, amSidedWithinCloud, asMultiBand,
+       asSingleTolerance, acRYB},
+      {"absolute single to bands", amAbsoluteDistance, asSingleTolerance, acTwoColor, amAbsoluteDistance, asMultiBand,
+       asMultiBand, acTwoColor},
+      {"sided bands to single", amSidedDistance, asMultiBand, acContrasting, amSidedDistance, asSingleTolerance,
+       asSingleTolerance, acRYB},
+      {"sided keeps hue", amSidedDistance, asMultiBand, acHLS, amSidedStandardDeviation, asSingleTolerance,
+       asSingleTolerance, acHLS},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurfaceFitAnalysis A;
+    A.SetMeasurement(C.FromMeasure);
+    A.SetDisplay(C.FromShading);
+    A.SetColorModel(C.FromModel);
+    ASSERT_EQ(A.ColorModel(), C.FromModel);
+    A.SetMeasurement(C.Measure);
+    A.SetDisplay(C.Shading);
+    EXPECT_EQ(A.Shading(), C.ExpectedShading);
+    EXPECT_EQ(A.ColorModel(), C.ExpectedModel);
+  }
+  // Colour 1 matters only to the two-colour model.
+  TSurfaceFitAnalysis A;
+  A.SetDisplay(asMultiBand);
+  A.SetColorModel(acContrasting);
+  A.GenerateTextureMap();
+  A.SetColor1(0x123456);
+  EXPECT_FALSE(A.UpdateTextureMap());
+  A.SetColorModel(acTwoColor);
+  A.GenerateTextureMap();
+  A.SetColor1(0x654321);
+  EXPECT_TRUE(A.UpdateTextureMap());
+}
+
+TEST(SurfaceFitShading, TextureCoordinatesOfDeviationAndWithinCloudMeasures) {
+  struct TCase {
+    const char* Name;
+    TSurfaceFitAnalysisMeasure Measure;
+    TSurfaceFitAnalysisShading Shading;
+    std::vector<float> Heights;
+    float S;
+  };
+  const TCase Cases[] = {
+      // A zero deviation: the middle for a zero mean, the outermost band on the mean's side.
+      {"sided SD, one sample at 0", amSidedStandardDeviation, asSingleTolerance, {0.0f}, 0.5f},
+      {"sided SD, one sample above", amSidedStandardDeviation, asSingleTolerance, {0.01f}, 1.0f},
+      {"sided SD, equal samples below", amSidedStandardDeviation, asMultiBand, {-0.01f, -0.01f}, 0.0f},
+      {"absolute SD, one sample at 0", amAbsoluteStandardDeviation, asMultiBand, {0.0f}, 0.0f},
+      {"absolute SD, one sample below", amAbsoluteStandardDeviation, asSingleTolerance, {-0.01f}, 1.0f},
+      // Mean 0.02, SD 0.02 x sqrt(2): a = 1 / sqrt(2) halved.
+      {"absolute SD, two samples", amAbsoluteStandardDeviation, asSingleTolerance, {0.0f, 0.04f},
+       static_cast<float>(0.5 / std::sqrt(2.0))},
+      {"within (sided), all above", amSidedWithinCloud, asSingleTolerance, {0.01f, 0.02f}, 0.0f},
+      {"within (sided), all below", amSidedWithinCloud, asSingleTolerance, {-0.01f}, 1.0f},
+      {"within (sided), both sides", amSidedWithinCloud, asSingleTolerance, {-0.01f, 0.01f}, 0.5f},
+      {"within (absolute), all above", amAbsoluteWithinCloud, asSingleTolerance, {0.01f, 0.02f}, 1.0f},
+      {"within (absolute), both sides", amAbsoluteWithinCloud, asSingleTolerance, {-0.01f, 0.01f}, 0.0f},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto S = PlanePatch(1, 1, 0);
+    TSurfaceFitAnalysis A(*S, 4, 4);
+    Catch(A, 0, 0, C.Heights);
+    const TSurfaceFitSettings Settings{C.Measure, C.Shading, 0.02f, 13, 14};
+    const auto ST = SurfaceFitTextureCoordinate(Settings, *A.GetMesh(0)->GetPoint(0, 0));
+    EXPECT_FALSE(std::isnan(ST[0]));
+    EXPECT_NEAR(ST[0], C.S, 1e-5);
+    EXPECT_EQ(ST[1], 0.0f);
+  }
+  // All above: the sided within-cloud texture shows c0 there, the absolute one colour 2.
+  const TSurfaceFitTexture Sided = SurfaceFitTexels(amSidedWithinCloud, asSingleTolerance, acRYB, 13, 0, 0);
+  EXPECT_EQ(NearestTexel(0.0f, Sided.Size), 0);
+  const TSurfaceFitTexture Absolute =
+      SurfaceFitTexels(amAbsoluteWithinCloud, asSingleTolerance, acTwoColor, 13, 0x00FF00, 0x0000FF);
+  EXPECT_EQ(Absolute.Color(NearestTexel(1.0f, Absolute.Size)), 0x0000FFu);
+}
+
+TEST(SurfaceFitShading, MeasureAndColourModelNames) {
+  EXPECT_EQ(SurfaceFitMeasureNames()[0], "Absolute Distance");
+  EXPECT_EQ(SurfaceFitMeasureNames()[5], "Within Cloud (Sided)");
+  EXPECT_EQ(SurfaceFitColorModelNames()[3], "Constrasting Colours");
+  EXPECT_EQ(AllowedColorModels(amAbsoluteDistance, asMultiBand), (1u << acContrasting) | (1u << acTwoColor));
 }
