@@ -175,13 +175,19 @@ void TSurfaceFitAnalysisMesh::CalculateAreaWeights() {
 void TSurfaceFitAnalysisMesh::SaveToText(std::vector<std::string>& ALines) const {
   ALines.push_back("CountU=" + std::to_string(FCountU));
   ALines.push_back("CountV=" + std::to_string(FCountV));
-  char Buffer[512];
+  // Each number on its own: "%0.6f" of a large value has hundreds of digits.
+  char Buffer[400];
   for (const auto& P : FList) {
-    std::snprintf(Buffer, sizeof Buffer, "%0.6f %0.6f %0.6f %0.6f %0.6f %0.6f %0.6f %0.6f %0.6f %0.6f %0.6f",
-                  P->FSurfacePoint.X, P->FSurfacePoint.Y, P->FSurfacePoint.Z, P->FSurfaceNormal.X,
-                  P->FSurfaceNormal.Y, P->FSurfaceNormal.Z, P->FSamplePoint.X, P->FSamplePoint.Y,
-                  P->FSamplePoint.Z, P->FMeanOffset, P->FStandardDeviationOffset);
-    ALines.push_back(Buffer);
+    const double Values[11] = {P->FSurfacePoint.X,  P->FSurfacePoint.Y,  P->FSurfacePoint.Z, P->FSurfaceNormal.X,
+                               P->FSurfaceNormal.Y, P->FSurfaceNormal.Z, P->FSamplePoint.X,  P->FSamplePoint.Y,
+                               P->FSamplePoint.Z,   P->FMeanOffset,      P->FStandardDeviationOffset};
+    std::string Line;
+    for (double V : Values) {
+      std::snprintf(Buffer, sizeof Buffer, "%0.6f", V);
+      if (!Line.empty()) Line += ' ';
+      Line += Buffer;
+    }
+    ALines.push_back(std::move(Line));
   }
 }
 
