@@ -218,6 +218,14 @@ public:
   // settings; each clears its update flag.
   void GenerateTextureMap();
   void GenerateTextureCoordinates();
+  // Drawing in the current OpenGL context: the texture under the first name from 100 the context
+  // does not know; the shaded surface of all meshes or of one (regenerating what is flagged); all
+  // quads in their per-vertex colours. Nothing is drawn before the arrays exist.
+  void BindTexture();
+  void RenderTexture();
+  void RenderMeshTexture(const TSurfaceFitAnalysisMesh& AMesh);
+  void Render();
+  uint32_t TextureName() const { return FIsophotesTextureName; }
   int TextureSize() const { return FTextureSize; }
   const std::vector<uint8_t>& TextureDefinitionArray() const { return FTextureDefinitionArray; }
   const std::vector<float>& TextureArray() const { return FTextureArray; }
@@ -225,6 +233,7 @@ public:
 private:
   void AddMesh(TSurface& ASurface, const TDigitisationParameters& U, const TDigitisationParameters& V);
   template <class F> void ForEachPoint(F AFunction);
+  void DrawTexturedQuads(int AFirstIndex, int ACount);
 
   TMaxMin FSize{};
   std::vector<std::unique_ptr<TSurfaceFitAnalysisMesh>> FList;
@@ -233,6 +242,7 @@ private:
   std::vector<uint32_t> FIndexArray;
   int FTextureSize = 0;
   std::vector<uint8_t> FTextureDefinitionArray;
+  uint32_t FIsophotesTextureName = 0;
   bool FUpdateTextureMap = true, FUpdateTextureCoordinates = true;
   double FSampleWindowLength = 0.5, FSampleWindowWidth = 0.05;
   bool FSampleAcrossCL = true;
