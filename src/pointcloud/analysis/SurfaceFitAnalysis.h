@@ -15,7 +15,10 @@
 
 namespace hulvane {
 
+class IGraphics;
 class IProgress;
+struct TPoint;
+struct TRect;
 class TCloudPointManager;
 class TSurface;
 class TSurfaces;
@@ -49,6 +52,13 @@ public:
   void FinaliseSampling();
   void CalculateWindow(int U, int V);
   bool InWindow(const TMVector& P) const;
+
+  // The unit normal as a vector; the twelve edges of the window; the statistics along the normal
+  // (a line to each extreme with marks at them, at mean +- SD and at the mean; or, without a
+  // deviation, a line to a non-zero mean and a dot there).
+  void DrawNormal(IGraphics& View) const;
+  void DrawWindow(IGraphics& View) const;
+  void DrawSample(IGraphics& View) const;
 
   bool HasStatistics() const { return FSampleCount > 0; }
   int SampleCount() const { return FSampleCount; }
@@ -117,12 +127,28 @@ public:
   void CalculateWindow();
   void CalculateAreaWeights();
   void SaveToText(std::vector<std::string>& ALines) const;
+  // The grid through the surface points (each U line, then each V line); the same through the
+  // sample points, broken where points lack statistics; the boundary; the collection window; and
+  // every point's window, normal or statistics.
+  void Draw(IGraphics& View) const;
+  void DrawMeanSurface(IGraphics& View) const;
+  void DrawOutline(IGraphics& View) const;
+  void DrawWindow(IGraphics& View) const;
+  void DrawWindows(IGraphics& View) const;
+  void DrawNormals(IGraphics& View) const;
+  void DrawSamples(IGraphics& View) const;
+  // The smallest pixel distance of a projected surface point (MaxDouble without points).
+  double MinimumScreenDistance(const TPoint& AScreenPoint, IGraphics& View) const;
+  // The point strictly nearer than AScreenDistance pixels and nearest, the first of equals; -1, -1
+  // without one.
+  void NearestPoint(const TPoint& AScreenPoint, IGraphics& View, int AScreenDistance, int& U, int& V) const;
   // Reads from ALines[ALine] on and advances ALine; bad text raises an EReadError naming the line.
   void LoadFromText(const std::vector<std::string>& ALines, size_t& ALine);
 
 private:
   friend class TSurfaceFitAnalysis;
   friend class TSurfaceFitAnalysisPoint;
+  template <class F> void ForEachPoint(F AFunction) const;
   void GenerateMesh(TSurface& ASurface, const TDigitisationParameters& UArray, const TDigitisationParameters& VArray);
 
   TSurfaceFitAnalysis* FAnalysis = nullptr;
@@ -164,6 +190,18 @@ public:
   void CalculateStatistics();
   void BuildArrays();
   void RegenerateTexture() { FUpdateTextureMap = FUpdateTextureCoordinates = true; }
+
+  void Draw(IGraphics& View) const;
+  void DrawMeanSurface(IGraphics& View) const;
+  void DrawNormals(IGraphics& View) const;
+  void DrawWindows(IGraphics& View) const;
+  void DrawSamples(IGraphics& View) const;
+  // Picking by the projected vertices: the smallest pixel distance (1e33 without vertices); whether
+  // one lies in the rectangle (left and top inclusive, right and bottom exclusive); the mesh nearest
+  // and nearer than AScreenDistance, the first of equals, or -1.
+  double SelectByPoint(const TPoint& AScreenPoint, IGraphics& View) const;
+  bool SelectByRect(const TRect& ARegion, IGraphics& View) const;
+  int SelectMesh(const TPoint& AScreenPoint, IGraphics& View, int AScreenDistance) const;
 
   // "Count=", per mesh "CountU=", "CountV=" and a line of eleven numbers per point.
   void SaveToFile(const std::string& AFileName) const;

@@ -1,7 +1,7 @@
 // The cloud-to-surface deviation analysis: sample windows and their clamp, the window test with the
 // centre-plane rule, sampling a mapped cloud through its leaves on a flat and a tilted patch with
 // offsets set by hand, area weights, weighted statistics, cancelling, the text file, and the
-// shading's texels and texture coordinates.
+// shading's texels and texture coordinates, the line drawings and picking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +16,11 @@
 #include "pointcloud/CloudPointManager.h"
 #include "pointcloud/analysis/SurfaceFitAnalysis.h"
 #include "pointcloud/analysis/SurfaceFitShading.h"
+#include "support/RecordingGraphics.h"
 
 using namespace hulvane;
 using namespace hulvane::test;
+using hulvane::testing::RecordingGraphics;
 
 namespace {
 
@@ -570,4 +572,104 @@ TEST(SurfaceFitShading, MeasureAndColourModelNames) {
   EXPECT_EQ(SurfaceFitMeasureNames()[5], "Within Cloud (Sided)");
   EXPECT_EQ(SurfaceFitColorModelNames()[3], "Constrasting Colours");
   EXPECT_EQ(AllowedColorModels(amAbsoluteDistance, asMultiBand), (1u << acContrasting) | (1u << acTwoColor));
+}
+
+namespace {
+
+// Mesh 0: the 1 x 1 plane at 3 x 2 parameters; mesh 1 the same moved to x 10..11.
+std::string TwoMeshes() {
+  auto S = PlanePatch(1, 1, 0);
+  TSurfaceFitAnalysis Source;
+  TSurfaceFitAnalysisMesh M(*S, {0, 0.5, 1}, {0, 1}, &Source);
+  std::vector<std::string> Lines{"Count=2"};
+  M.SaveToText(Lines);
+  Lines.push_back("CountU=1");
+  Lines.push_back("CountV=1");
+  Lines.push_back("10 0 0 0 0 1 0 0 0 0 0");
+  std::string T;
+  for (const auto& L : Lines) T += L + "\n";
+  return T;
+}
+
+} // namespace
+
+TEST(SurfaceFitDrawing, GridOutlineAndMeanSurfaceLines) {
+  TSurfaceFitAnalysis A;
+  A.LoadFromText(TwoMeshes());
+  const TSurfaceFitAnalysisMesh& M = *A.GetMesh(0);
+  RecordingGraphics View;
+  M.Draw(View);
+  // Three U lines of two points, then two V lines of three.
+  ASSERT_EQ(View.Count(RecordingGraphics::kStrip), 5);
+  EXPECT_EQ(View.Items[0].Points.size(), 2u);
+  EXPECT_EQ(View.Items[4].Points.size(), 3u);
+  EXPECT_NEAR(View.Items[4].Points[2].X, 1, 1e-12);
+  EXPECT_NEAR(View.Items[4].Points[2].Y, 1, 1e-12);
+
+  View.Items.clear();
+  M.DrawOutline(View);
+  ASSERT_EQ(View.Items.size(), 1u);
+  const auto& O = View.Items[0].Points;
+  ASSERT_EQ(O.size(), 8u);
+  const double X[] = {0, 0, 0.5, 1, 1, 0.5, 0, 0}, Y[] = {0, 0, 0, 0, 1, 1, 1, 0};
+  for (size_t I = 0; I < O.size(); ++I) {
+    EXPECT_NEAR(O[I].X, X[I], 1e-12) << I;
+    EXPECT_NEAR(O[I].Y, Y[I], 1e-12) << I;
+  }
+
+  // Statistics at (0, 0) and (1, 0) only: one piece of two sample points along V = 0.
+  TSurfaceFitAnalysis B(*PlanePatch(1, 1, 0), 4, 4);
+  Catch(B, 0, 0, {0.01f});
+  Catch(B, 1, 0, {0.02f});
+  Catch(B, 3, 0, {0.02f});
+  View.Items.clear();
+  B.DrawMeanSurface(View);
+  ASSERT_EQ(View.Items.size(), 1u);
+  ASSERT_EQ(View.Items[0].Points.size(), 2u);
+  EXPECT_NEAR(View.Items[0].Points[0].Z, 0.01, 1e-7);
+  EXPECT_NEAR(View.Items[0].Points[1].Z, 0.02, 1e-7);
+  EXPECT_FALSE(View.LineOpen());
+}
+
+TEST(SurfaceFitDrawing, SampleMarksFollowTheStatistics) {
+  struct TCase {
+    const char* Name;
+    std::vector<float> Heights;
+    int Strips, Handles;
+  };
+  const TCase Cases[] = {{"spread", {0.01f, 0.03f}, 2, 5}, {"one sample", {0.02f}, 1, 1}, {"at zero", {0.0f}, 0, 0}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurfaceFitAnalysis A(*PlanePatch(1, 1, 0), 4, 4);
+    Catch(A, 2, 2, C.Heights);
+    RecordingGraphics View;
+    A.GetMesh(0)->GetPoint(2, 2)->DrawSample(View);
+    EXPECT_EQ(View.Count(RecordingGraphics::kStrip), C.Strips);
+    EXPECT_EQ(View.Count(RecordingGraphics::kHandle), C.Handles);
+  }
+  TSurfaceFitAnalysis A(*PlanePatch(1, 1, 0), 4, 4);
+  RecordingGraphics View;
+  A.DrawNormals(View);
+  EXPECT_EQ(View.Count(RecordingGraphics::kVector), 25);
+}
+
+TEST(SurfaceFitPicking, NearestVertexMeshAndPoint) {
+  TSurfaceFitAnalysis A;
+  A.LoadFromText(TwoMeshes());
+  RecordingGraphics View; // pixel = 10 x world, y up
+  EXPECT_DOUBLE_EQ(A.SelectByPoint({5, -3}, View), 3);
+  EXPECT_EQ(TSurfaceFitAnalysis().SelectByPoint({0, 0}, View), 1e33);
+  // The vertex (10, -10) of mesh 0 sits on the rectangle's right edge: outside; left edge: inside.
+  EXPECT_FALSE(A.SelectByRect({0, -20, 10, -15}, View));
+  EXPECT_TRUE(A.SelectByRect({10, -20, 11, -5}, View));
+  EXPECT_EQ(A.SelectMesh({98, 0}, View, 5), 1);
+  EXPECT_EQ(A.SelectMesh({3, -3}, View, 5), 0);
+  EXPECT_EQ(A.SelectMesh({50, 0}, View, 5), -1);
+  int U = 0, V = 0;
+  A.GetMesh(0)->NearestPoint({6, -9}, View, 5, U, V);
+  EXPECT_EQ(U, 1);
+  EXPECT_EQ(V, 1);
+  A.GetMesh(0)->NearestPoint({30, 30}, View, 5, U, V);
+  EXPECT_EQ(U, -1);
+  EXPECT_EQ(V, -1);
 }
