@@ -24,17 +24,23 @@ using hulvane::testing::RecordingGraphics;
 
 namespace {
 
-// A bilinear patch over [0, L] x [0, W] with z = Slope x (a plane).
-std::unique_ptr<TBSplineSurface> PlanePatch(double L, double W, double Slope) {
+// The bilinear patch through four corners: (u, v) = (0, 0), (1, 0), (0, 1), (1, 1).
+std::unique_ptr<TBSplineSurface> QuadPatch(const TMVector& P00, const TMVector& P10, const TMVector& P01,
+                                           const TMVector& P11) {
   auto S = std::make_unique<TBSplineSurface>(2, 2);
   S->SetOrderU(2);
   S->SetOrderV(2);
-  S->GetPoint(0, 0)->XYZ(0, 0, 0);
-  S->GetPoint(1, 0)->XYZ(L, 0, Slope * L);
-  S->GetPoint(0, 1)->XYZ(0, W, 0);
-  S->GetPoint(1, 1)->XYZ(L, W, Slope * L);
+  S->GetPoint(0, 0)->XYZ(P00.X, P00.Y, P00.Z);
+  S->GetPoint(1, 0)->XYZ(P10.X, P10.Y, P10.Z);
+  S->GetPoint(0, 1)->XYZ(P01.X, P01.Y, P01.Z);
+  S->GetPoint(1, 1)->XYZ(P11.X, P11.Y, P11.Z);
   S->CalcKnots();
   return S;
+}
+
+// A plane patch over [0, L] x [0, W] with z = Slope x.
+std::unique_ptr<TBSplineSurface> PlanePatch(double L, double W, double Slope) {
+  return QuadPatch({0, 0, 0}, {L, 0, Slope * L}, {0, W, 0}, {L, W, Slope * L});
 }
 
 // Points over the patch [0, 1]^2 of z = Slope x, each lifted along the unit normal by every offset
@@ -102,14 +108,7 @@ TEST(SurfaceFitWindow, FacesAreInsideAndTheCentrePlaneRuleFollowsTheSignedNormal
   EXPECT_FALSE(P.InWindow({0.5 + 0.0251, 0.5, 0}));
 
   // A patch in the plane x-z at Y = 0.2 facing +Y (normal Y = 1 > sin 30 degrees).
-  auto Side = std::make_unique<TBSplineSurface>(2, 2);
-  Side->SetOrderU(2);
-  Side->SetOrderV(2);
-  Side->GetPoint(0, 0)->XYZ(0, 0.2, 0);
-  Side->GetPoint(1, 0)->XYZ(0, 0.2, 1);
-  Side->GetPoint(0, 1)->XYZ(1, 0.2, 0);
-  Side->GetPoint(1, 1)->XYZ(1, 0.2, 1);
-  Side->CalcKnots();
+  auto Side = QuadPatch({0, 0.2, 0}, {0, 0.2, 1}, {1, 0.2, 0}, {1, 0.2, 1});
   TSurfaceFitAnalysis B(*Side, 4, 4);
   const TSurfaceFitAnalysisPoint& Q = *B.GetMesh(0)->GetPoint(2, 2);
   ASSERT_NEAR(Q.SurfaceNormal().Y, 1, 1e-12);
@@ -121,14 +120,7 @@ TEST(SurfaceFitWindow, FacesAreInsideAndTheCentrePlaneRuleFollowsTheSignedNormal
   EXPECT_TRUE(Q.InWindow({C.X, -0.001, C.Z}));
 
   // Facing -Y: the rule compares the signed component and never triggers.
-  auto Reversed = std::make_unique<TBSplineSurface>(2, 2);
-  Reversed->SetOrderU(2);
-  Reversed->SetOrderV(2);
-  Reversed->GetPoint(0, 0)->XYZ(0, 0.2, 0);
-  Reversed->GetPoint(1, 0)->XYZ(1, 0.2, 0);
-  Reversed->GetPoint(0, 1)->XYZ(0, 0.2, 1);
-  Reversed->GetPoint(1, 1)->XYZ(1, 0.2, 1);
-  Reversed->CalcKnots();
+  auto Reversed = QuadPatch({0, 0.2, 0}, {1, 0.2, 0}, {0, 0.2, 1}, {1, 0.2, 1});
   TSurfaceFitAnalysis R(*Reversed, 4, 4);
   const TSurfaceFitAnalysisPoint& RP = *R.GetMesh(0)->GetPoint(2, 2);
   ASSERT_NEAR(RP.SurfaceNormal().Y, -1, 1e-12);
