@@ -60,9 +60,10 @@ std::vector<TStoredPoint> CloudOver(double Slope, const std::vector<double>& AOf
 }
 
 struct TMappedCloud {
-  explicit TMappedCloud(const std::vector<TStoredPoint>& APoints, double ACell = 0.25) {
+  explicit TMappedCloud(const std::vector<TStoredPoint>& APoints, double ACell = 0.25,
+                        const THeaderFields& AFields = {}) {
     const std::string Name = Folder.PathOf("cloud.pcdb");
-    WriteSortedDataset(APoints, ACell, 4, 200, Name);
+    WriteSortedDataset(APoints, ACell, 4, 200, Name, AFields);
     Manager.Load(Name, nullptr);
   }
   TTestFolder Folder;
@@ -173,51 +174,69 @@ TEST(SurfaceFitSampling, OneCaughtPointGivesItsOffsetAndNoDeviation) {
 
 // Both patches against clouds lifted along the normal by known amounts: the means, deviations and
 // weighted statistics are what the offsets give by hand.
+struct TPatchCase {
+  const char* Name;
+  double Slope;
+  std::vector<double> Offsets;
+  double Mean;
+  double SpreadPerPair; // population SD of the offsets; the sample SD is this x sqrt(n / (n - 1))
+};
+void TestPatch(TSurfaceFitAnalysis& A, TCloudPointManager& AManager, const TPatchCase& C);
+
 TEST(SurfaceFitSampling, MeansAndDeviationsOnAFlatAndATiltedPatch) {
-  struct TCase {
-    const char* Name;
-    double Slope;
-    std::vector<double> Offsets;
-    double Mean;
-    double SpreadPerPair; // population SD of the offsets; the sample SD is this x sqrt(n / (n - 1))
-  };
-  const TCase Cases[] = {
+  const TPatchCase Cases[] = {
       {"flat at 0.01", 0, {0.01}, 0.01, 0},
       {"tilted, two layers", 0.5, {0.03, 0.05}, 0.04, 0.01},
       {"tilted, below", 0.5, {-0.02, -0.06}, -0.04, 0.02},
   };
-  for (const TCase& C : Cases) {
+  for (const TPatchCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto S = PlanePatch(1, 1, C.Slope);
     TSurfaceFitAnalysis A(*S, 4, 4);
     TMappedCloud Cloud(CloudOver(C.Slope, C.Offsets));
-    ASSERT_TRUE(Cloud.Manager.HasMap());
-    TRecordingProgress Progress;
-    A.Analyse(Cloud.Manager, Progress);
-    EXPECT_TRUE(A.HasAnalysis());
-    EXPECT_EQ(Progress.Caption, "Analysing Surface");
-    EXPECT_EQ(Progress.Begins, 1);
-    EXPECT_EQ(Progress.Ends, 1);
-    const TSurfaceFitAnalysisMesh& M = *A.GetMesh(0);
-    for (int U = 0; U < M.CountU(); ++U)
-      for (int V = 0; V < M.CountV(); ++V) {
-        const TSurfaceFitAnalysisPoint& P = *M.GetPoint(U, V);
-        ASSERT_TRUE(P.HasStatistics()) << U << " " << V;
-        const int N = P.SampleCount();
-        EXPECT_EQ(N % C.Offsets.size(), 0u);
-        EXPECT_NEAR(P.MeanOffset(), C.Mean, 1e-6);
-        EXPECT_NEAR(P.StandardDeviationOffset(), C.SpreadPerPair * std::sqrt(double(N) / (N - 1)), 1e-6);
-        EXPECT_NEAR(P.MinimumOffset(), *std::min_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
-        EXPECT_NEAR(P.MaximumOffset(), *std::max_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
-        // The sample point lies the mean along the unit normal from the surface point.
-        const TMVector& SP = P.SurfacePoint();
-        const TMVector& N3 = P.SurfaceNormal();
-        EXPECT_NEAR(P.SamplePoint().Z, SP.Z + C.Mean * N3.Z, 1e-6);
-      }
-    EXPECT_NEAR(A.GlobalMeanOffset(), C.Mean, 1e-6);
-    EXPECT_NEAR(A.GlobalStandardDeviationOffset(), 0, 1e-5);
-    EXPECT_NEAR(M.MeanOffset(), C.Mean, 1e-6);
+    TestPatch(A, Cloud.Manager, C);
   }
+  // A dataset moved after its sort: stored 2 lower, lifted by its header's matrix; the windows meet
+  // the leaves in model coordinates.
+  THeaderFields Lifted;
+  Lifted.HasTransformation = true;
+  const double M[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2, 0, 0, 0, 1};
+  std::copy(M, M + 16, Lifted.Matrix);
+  std::vector<TStoredPoint> Lowered = CloudOver(0.5, {0.03, 0.05});
+  for (TStoredPoint& P : Lowered) P.Z -= 2;
+  TMappedCloud Moved(Lowered, 0.25, Lifted);
+  auto S = PlanePatch(1, 1, 0.5);
+  TSurfaceFitAnalysis A(*S, 4, 4);
+  TestPatch(A, Moved.Manager, Cases[1]);
+}
+
+void TestPatch(TSurfaceFitAnalysis& A, TCloudPointManager& AManager, const TPatchCase& C) {
+  ASSERT_TRUE(AManager.HasMap());
+  TRecordingProgress Progress;
+  A.Analyse(AManager, Progress);
+  EXPECT_TRUE(A.HasAnalysis());
+  EXPECT_EQ(Progress.Caption, "Analysing Surface");
+  EXPECT_EQ(Progress.Begins, 1);
+  EXPECT_EQ(Progress.Ends, 1);
+  const TSurfaceFitAnalysisMesh& M = *A.GetMesh(0);
+  for (int U = 0; U < M.CountU(); ++U)
+    for (int V = 0; V < M.CountV(); ++V) {
+      const TSurfaceFitAnalysisPoint& P = *M.GetPoint(U, V);
+      ASSERT_TRUE(P.HasStatistics()) << U << " " << V;
+      const int N = P.SampleCount();
+      EXPECT_EQ(N % C.Offsets.size(), 0u);
+      EXPECT_NEAR(P.MeanOffset(), C.Mean, 1e-6);
+      EXPECT_NEAR(P.StandardDeviationOffset(), C.SpreadPerPair * std::sqrt(double(N) / (N - 1)), 1e-6);
+      EXPECT_NEAR(P.MinimumOffset(), *std::min_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
+      EXPECT_NEAR(P.MaximumOffset(), *std::max_element(C.Offsets.begin(), C.Offsets.end()), 1e-6);
+      // The sample point lies the mean along the unit normal from the surface point.
+      const TMVector& SP = P.SurfacePoint();
+      const TMVector& N3 = P.SurfaceNormal();
+      EXPECT_NEAR(P.SamplePoint().Z, SP.Z + C.Mean * N3.Z, 1e-6);
+    }
+  EXPECT_NEAR(A.GlobalMeanOffset(), C.Mean, 1e-6);
+  EXPECT_NEAR(A.GlobalStandardDeviationOffset(), 0, 1e-5);
+  EXPECT_NEAR(M.MeanOffset(), C.Mean, 1e-6);
 }
 
 TEST(SurfaceFitSampling, OnlyPartOfThePatchCoveredWeighsTheUncoveredPointsAsZero) {
