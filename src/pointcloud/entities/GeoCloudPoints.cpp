@@ -116,7 +116,6 @@ TGeoCloudPoints::TGeoCloudPoints() : FDataset(std::make_unique<TCloudPointManage
 }
 
 TGeoCloudPoints::~TGeoCloudPoints() {
-  FClipVisualisation.reset();
   if (FDataset) FDataset->OnClipBoxChange = nullptr;
 }
 
@@ -320,35 +319,19 @@ bool TGeoCloudPoints::UpdateAllVisualisation() {
   return true;
 }
 
-void TGeoCloudPoints::StartDigitiseBox() {
-  FDigitisingBox = true;
-  UpdateFrame();
-  if (FOwner == nullptr) return;
-  auto* Creator = CreateOperation<TGeoClipBoxCreator>(FOwner, this);
-  InstallOperationInView(*FOwner, Creator);
-}
-
-void TGeoCloudPoints::FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) {
-  if (!ACancel) {
-    FDataset->ClipVolume().SetEnabled(true);
-    FDataset->ClipVolume().SetSize(AClipBox);
-    GenerateVisualisation();
-  }
-  FDigitisingBox = false;
-  UpdateFrame();
-}
-
 void TGeoCloudPoints::ClipBoxChange(void*) {
   GeometryChange(true);
   FClipBoxChanged = true;
-  if (Editing() && FClipVisualisation) {
-    PutHandlesOnClipBox();
-    Redraw();
-  }
+  HandlesFollowClipBox();
 }
 
-void TGeoCloudPoints::PutHandlesOnClipBox() {
-  if (FClipVisualisation) FClipVisualisation->SetInitialSize(FDataset->ClipVolume().Size());
+void SaveCloudPointsToTextFile(TCloudPoints& APoints, const TFileDialogOptions& AOptions, const std::string& ACaption) {
+  std::string FileName;
+  if (!PlatformServices().SaveFileDialog(AOptions, FileName)) return;
+  // The filter chosen is known by the extension the dialog gave the name.
+  const bool Comma = LowerCase(FileName).ends_with(".csv");
+  TPopupScope Popup(ACaption);
+  APoints.OutputToTextFile(FileName, Comma ? fsComma : fsSpace, Popup.Get());
 }
 
 void TGeoCloudPoints::OutputPointsToTextFile() {
@@ -356,12 +339,7 @@ void TGeoCloudPoints::OutputPointsToTextFile() {
   Options.Title = "Export Points";
   Options.DefaultExtension = "txt";
   Options.Filters = {{"Space Separated Text File (*.txt)", "*.txt"}, {"Comma Separated Text File (*.csv)", "*.csv"}};
-  std::string FileName;
-  if (!PlatformServices().SaveFileDialog(Options, FileName)) return;
-  // The filter chosen is known by the extension the dialog gave the name.
-  const bool Comma = LowerCase(FileName).ends_with(".csv");
-  TPopupScope Popup("");
-  FDataset->OutputToTextFile(FileName, Comma ? fsComma : fsSpace, Popup.Get());
+  SaveCloudPointsToTextFile(*FDataset, Options, "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +448,7 @@ void TGeoCloudPoints::Draw(IGraphics& View) {
   else
     PreviewDraw(View);
   if (FDrawGrid && FDataset->Map() != nullptr) FDataset->Map()->Draw(View);
-  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Draw(*FViewer);
+  DrawHandles();
 }
 
 void TGeoCloudPoints::UnDraw(IGraphics& View) {
@@ -479,7 +457,7 @@ void TGeoCloudPoints::UnDraw(IGraphics& View) {
   else
     PreviewDraw(View);
   if (FDrawGrid && FDataset->Map() != nullptr) FDataset->Map()->Draw(View);
-  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Undraw(*FViewer);
+  UndrawHandles();
 }
 
 void TGeoCloudPoints::PreviewDraw(IGraphics& View) { DrawBoundsBox(View); }
@@ -502,26 +480,66 @@ void TGeoCloudPoints::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 // ---------------------------------------------------------------------------------------------
 // Editing the clip box
 
-void TGeoCloudPoints::StartEditing() {
+TGeoCloudClipBoxEntity::TGeoCloudClipBoxEntity() = default;
+
+TGeoCloudClipBoxEntity::~TGeoCloudClipBoxEntity() { FClipVisualisation.reset(); }
+
+void TGeoCloudClipBoxEntity::StartDigitiseBox() {
+  FDigitisingBox = true;
+  UpdateFrame();
+  if (FOwner == nullptr) return;
+  auto* Creator = CreateOperation<TGeoClipBoxCreator>(FOwner, this);
+  InstallOperationInView(*FOwner, Creator);
+}
+
+void TGeoCloudClipBoxEntity::FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) {
+  if (!ACancel) {
+    EditedClipVolume().SetEnabled(true);
+    EditedClipVolume().SetSize(AClipBox);
+    GenerateVisualisation();
+  }
+  FDigitisingBox = false;
+  UpdateFrame();
+}
+
+void TGeoCloudClipBoxEntity::HandlesFollowClipBox() {
+  if (!Editing() || !FClipVisualisation) return;
+  PutHandlesOnClipBox();
+  Redraw();
+}
+
+void TGeoCloudClipBoxEntity::PutHandlesOnClipBox() {
+  if (FClipVisualisation) FClipVisualisation->SetInitialSize(EditedClipVolume().Size());
+}
+
+void TGeoCloudClipBoxEntity::DrawHandles() {
+  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Draw(*FViewer);
+}
+
+void TGeoCloudClipBoxEntity::UndrawHandles() {
+  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Undraw(*FViewer);
+}
+
+void TGeoCloudClipBoxEntity::StartEditing() {
   TGeoDraggable::StartEditing();
   FClipVisualisation = std::make_unique<TScaleManager>();
   FClipVisualisation->SetOptions(TScaleManagerOptions{soCorners, soFaceZones});
   PutHandlesOnClipBox();
 }
 
-void TGeoCloudPoints::EndEdit() {
+void TGeoCloudClipBoxEntity::EndEdit() {
   std::unique_ptr<TScaleManager> Handles = std::move(FClipVisualisation);
   Handles.reset();
   TGeoDraggable::EndEdit();
 }
 
-TInterfaceOptions TGeoCloudPoints::EditOptions() {
+TInterfaceOptions TGeoCloudClipBoxEntity::EditOptions() {
   TInterfaceOptions Options = TGeoDraggable::EditOptions();
   Options.Include(ioRedraw);
   return Options;
 }
 
-void TGeoCloudPoints::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
+void TGeoCloudClipBoxEntity::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
   TOpenGLView* V = AsView(View);
   if (V == nullptr) V = FViewer;
   if (FClipVisualisation && V != nullptr && FClipVisualisation->SelectPoint(X, Y, *V, HandlePickDistance)) {
@@ -532,7 +550,7 @@ void TGeoCloudPoints::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TS
   }
 }
 
-void TGeoCloudPoints::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
+void TGeoCloudClipBoxEntity::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
   TGeoDraggable::MouseMove(View, Shift, X, Y);
   if (FState.Contains(gsMouseDown) || !FClipVisualisation) return;
   TOpenGLView* V = AsView(View);
@@ -540,22 +558,22 @@ void TGeoCloudPoints::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y
   if (V != nullptr && FClipVisualisation->HotTrack(X, Y, *V, HandlePickDistance)) Redraw();
 }
 
-void TGeoCloudPoints::BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld,
+void TGeoCloudClipBoxEntity::BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld,
                                 TShiftState Shift, IGraphics& View) {
   if (FClipVisualisation) FClipVisualisation->BeginMouseDrag(Screen, World, dWorld, Shift, false, View);
 }
 
-void TGeoCloudPoints::DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+void TGeoCloudClipBoxEntity::DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
                              IGraphics& View) {
   if (!FClipVisualisation) return;
   FClipVisualisation->DoMouseDrag(Screen, World, dWorld, Shift, false, View);
   const TMaxMin Box = FClipVisualisation->TransformedSize();
-  FDataset->ClipVolume().SetEnabled(true);
-  FDataset->ClipVolume().SetSize(Box);
-  UpdateFrame();
+  EditedClipVolume().SetEnabled(true);
+  EditedClipVolume().SetSize(Box);
+  ClipBoxDragged();
 }
 
-void TGeoCloudPoints::EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+void TGeoCloudClipBoxEntity::EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
                               IGraphics& View) {
   if (FClipVisualisation) FClipVisualisation->EndMouseDrag(Screen, World, dWorld, Shift, false, View);
 }
