@@ -325,6 +325,35 @@ void TGeoCloudPoints::ClipBoxChange(void*) {
   HandlesFollowClipBox();
 }
 
+void WriteClipVolumeKeys(std::ostream& F, const TCloudPointClipVolume& AClip) {
+  WriteGeoLine(F, "Clipped=" + GeoBoolText(AClip.Enabled()));
+  WriteGeoLine(F, "ClipMinX=" + FormatWithDecimalPoint("%0.3f", AClip.MinX()));
+  WriteGeoLine(F, "ClipMaxX=" + FormatWithDecimalPoint("%0.3f", AClip.MaxX()));
+  WriteGeoLine(F, "ClipMinY=" + FormatWithDecimalPoint("%0.3f", AClip.MinY()));
+  WriteGeoLine(F, "ClipMaxY=" + FormatWithDecimalPoint("%0.3f", AClip.MaxY()));
+  WriteGeoLine(F, "ClipMinZ=" + FormatWithDecimalPoint("%0.3f", AClip.MinZ()));
+  WriteGeoLine(F, "ClipMaxZ=" + FormatWithDecimalPoint("%0.3f", AClip.MaxZ()));
+}
+
+bool ReadClipVolumeKey(TCloudPointClipVolume& AClip, const TGeoKeyValue& AKey, const std::string& ALine) {
+  if (AKey.Is("Clipped")) {
+    AClip.SetEnabled(ALine.find("TRUE") != std::string::npos);
+    return true;
+  }
+  static const struct {
+    const char* Key;
+    void (TCloudPointClipVolume::*Set)(double);
+  } Bounds[] = {{"ClipMinX", &TCloudPointClipVolume::SetMinX}, {"ClipMaxX", &TCloudPointClipVolume::SetMaxX},
+                {"ClipMinY", &TCloudPointClipVolume::SetMinY}, {"ClipMaxY", &TCloudPointClipVolume::SetMaxY},
+                {"ClipMinZ", &TCloudPointClipVolume::SetMinZ}, {"ClipMaxZ", &TCloudPointClipVolume::SetMaxZ}};
+  for (const auto& B : Bounds)
+    if (AKey.Is(B.Key)) {
+      (AClip.*B.Set)(TextToFloat(Trim(AKey.Value)));
+      return true;
+    }
+  return false;
+}
+
 void SaveCloudPointsToTextFile(TCloudPoints& APoints, const TFileDialogOptions& AOptions, const std::string& ACaption) {
   std::string FileName;
   if (!PlatformServices().SaveFileDialog(AOptions, FileName)) return;
@@ -362,13 +391,7 @@ void TGeoCloudPoints::Save(std::ostream& F) {
   const TCloudPointClipVolume& Clip = FDataset->ClipVolume();
   WriteGeoLine(F, "[" + GeometryClass().DataClassName() + "]");
   WriteGeoLine(F, "Dataset=" + DatasetFileName());
-  WriteGeoLine(F, "Clipped=" + GeoBoolText(Clip.Enabled()));
-  WriteGeoLine(F, Format("ClipMinX=%0.3f", Clip.MinX()));
-  WriteGeoLine(F, Format("ClipMaxX=%0.3f", Clip.MaxX()));
-  WriteGeoLine(F, Format("ClipMinY=%0.3f", Clip.MinY()));
-  WriteGeoLine(F, Format("ClipMaxY=%0.3f", Clip.MaxY()));
-  WriteGeoLine(F, Format("ClipMinZ=%0.3f", Clip.MinZ()));
-  WriteGeoLine(F, Format("ClipMaxZ=%0.3f", Clip.MaxZ()));
+  WriteClipVolumeKeys(F, Clip);
   WriteGeoLine(F, "EnableColor=" + GeoBoolText(FDataset->EnableColor()));
   WriteGeoLine(F, "ColorisePoints=" + GeoBoolText(FDataset->ColorisePoints()));
   WriteGeoLine(F, Format("Brightness=%0.3f", FDataset->Brightness()));
@@ -389,20 +412,8 @@ void TGeoCloudPoints::Load(std::istream& F) {
       ReadGeometryKey(*this, *Key);
     else if (Key->Is("Dataset"))
       FileName = FullValue(Line);
-    else if (Key->Is("Clipped"))
-      Clip.SetEnabled(True);
-    else if (Key->Is("ClipMinX"))
-      Clip.SetMinX(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxX"))
-      Clip.SetMaxX(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMinY"))
-      Clip.SetMinY(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxY"))
-      Clip.SetMaxY(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMinZ"))
-      Clip.SetMinZ(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxZ"))
-      Clip.SetMaxZ(TextToFloat(Key->Value));
+    else if (ReadClipVolumeKey(Clip, *Key, Line))
+      continue;
     else if (Key->Is("EnableColor"))
       FDataset->SetEnableColor(True);
     else if (Key->Is("ColorisePoints"))

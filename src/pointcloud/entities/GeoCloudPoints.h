@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/PlatformServices.h"
+#include "model/GeometryFile.h"
 #include "model/operations/GeoDraggable.h"
 #include "model/operations/GeoDraggableCreator.h"
 #include "model/operations/GeoOperation.h"
@@ -227,6 +228,12 @@ private:
 };
 
 const TGeometryClassDescriptor& GeoCloudPointsClass();
+
+// The clip volume's lines of a block: "Clipped=" and the six bounds, "%0.3f" with a full stop.
+void WriteClipVolumeKeys(std::ostream& F, const TCloudPointClipVolume& AClip);
+// Applies one of those lines (ALine whole, for the "TRUE" test); false for any other key. A bound
+// that is not a number raises the conversion's error.
+bool ReadClipVolumeKey(TCloudPointClipVolume& AClip, const TGeoKeyValue& AKey, const std::string& ALine);
 
 // The object-menu export of points: a save dialog with the options, then the points written to
 // the chosen file, comma separated when it ends in ".csv", else space separated, with a progress

@@ -288,13 +288,7 @@ void TGeoCloudVisualisation::Save(std::ostream& F) {
   WriteGeoLine(F, "[" + GeometryClass().DataClassName() + "]");
   WriteGeoLine(F, "Dataset=" + FDatasetReference->Name());
   WriteGeoLine(F, Format("Count=%u", FVisualisationCount));
-  WriteGeoLine(F, "Clipped=" + GeoBoolText(Clip.Enabled()));
-  WriteGeoLine(F, "ClipMinX=" + FormatWithDecimalPoint("%0.3f", Clip.MinX()));
-  WriteGeoLine(F, "ClipMaxX=" + FormatWithDecimalPoint("%0.3f", Clip.MaxX()));
-  WriteGeoLine(F, "ClipMinY=" + FormatWithDecimalPoint("%0.3f", Clip.MinY()));
-  WriteGeoLine(F, "ClipMaxY=" + FormatWithDecimalPoint("%0.3f", Clip.MaxY()));
-  WriteGeoLine(F, "ClipMinZ=" + FormatWithDecimalPoint("%0.3f", Clip.MinZ()));
-  WriteGeoLine(F, "ClipMaxZ=" + FormatWithDecimalPoint("%0.3f", Clip.MaxZ()));
+  WriteClipVolumeKeys(F, Clip);
   WriteGeoLine(F, "EnableColor=" + GeoBoolText(FVisualisation->EnableColor()));
   WriteGeoLine(F, "ColorizePoints=" + GeoBoolText(FVisualisation->ColorizePoints()));
   WriteGeoLine(F, "Brightness=" + FormatWithDecimalPoint("%0.3f", FVisualisation->Brightness()));
@@ -320,20 +314,8 @@ void TGeoCloudVisualisation::Load(std::istream& F) {
       FDatasetReference->SetName(Value);
     else if (Key->Is("Count"))
       FVisualisationCount = CountFromText(Value);
-    else if (Key->Is("Clipped"))
-      Clip.SetEnabled(True);
-    else if (Key->Is("ClipMinX"))
-      Clip.SetMinX(TextToFloat(Value));
-    else if (Key->Is("ClipMaxX"))
-      Clip.SetMaxX(TextToFloat(Value));
-    else if (Key->Is("ClipMinY"))
-      Clip.SetMinY(TextToFloat(Value));
-    else if (Key->Is("ClipMaxY"))
-      Clip.SetMaxY(TextToFloat(Value));
-    else if (Key->Is("ClipMinZ"))
-      Clip.SetMinZ(TextToFloat(Value));
-    else if (Key->Is("ClipMaxZ"))
-      Clip.SetMaxZ(TextToFloat(Value));
+    else if (ReadClipVolumeKey(Clip, *Key, Line))
+      continue;
     else if (Key->Is("EnableColor"))
       FVisualisation->SetEnableColor(True);
     else if (Key->Is("ColorizePoints"))
