@@ -21,6 +21,8 @@
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "script/Parser.h"
 #include "script/Scripter.h"
+#include "model/transforms/ScaleManager.h"
+#include "support/FakeOpenGLView.h"
 #include "support/RecordingGraphics.h"
 
 namespace hulvane {
@@ -440,6 +442,42 @@ TEST(GeoCloudVisualisation, WithoutADatasetNothingSamplesUntilOneIsLinked) {
   EXPECT_TRUE(V->CanSampleVisualisation());
   V->GenerateVisualisation();
   EXPECT_GT(V->Visualisation().Count(), 0u);
+}
+
+// The clip box digitised with two clicks (the dataset's creator) samples the visualisation, not
+// the dataset; while edited, the handles stand on the visualisation's box and follow it.
+TEST(GeoCloudVisualisation, ADigitisedBoxSamplesTheVisualisationAndTheHandlesFollowItsBox) {
+  testing::FakeOpenGLView View;
+  TCloudDocument D;
+  const std::vector<TStoredPoint> Points = test::RandomPoints(1500, 29);
+  TGeoCloudPoints* Scan = D.AddDataset(Points);
+  auto* V = TGeoCloudVisualisation::CreateEntity(D.Doc);
+  ASSERT_NE(V, nullptr);
+  const TMaxMin DatasetClip = Scan->Dataset().ClipVolume().Size();
+  V->StartDigitiseBox();
+  auto* Creator = dynamic_cast<TGeoClipBoxCreator*>(D.Doc.OperationEditor());
+  ASSERT_NE(Creator, nullptr);
+  Creator->InitialiseEditor(&View);
+  Creator->AddPoint({20, 9, 4}, {});
+  EXPECT_TRUE(V->DigitisingBox());
+  Creator->AddPoint({-5, -1, -2}, {});
+  EXPECT_FALSE(V->DigitisingBox());
+  EXPECT_TRUE(V->ClipVolume().Enabled());
+  EXPECT_EQ(V->ClipVolume().MinX(), -5);
+  EXPECT_EQ(V->ClipVolume().MaxY(), 9);
+  uint64_t Inside = 0;
+  for (const TStoredPoint& P : Points) Inside += InsideBox(TCloudPoint{P.X, P.Y, P.Z}, ClipBoxOf(-5, -1, -2, 20, 9, 4));
+  EXPECT_EQ(V->Visualisation().Count(), Inside);
+  EXPECT_EQ(Scan->Dataset().ClipVolume().Size().MinX, DatasetClip.MinX) << "the dataset's box is its own";
+  // Edited after the box, with the handles on it; a typed bound moves them.
+  ASSERT_EQ(D.Doc.EditObject(), V);
+  ASSERT_NE(V->ClipVisualisation(), nullptr);
+  EXPECT_DOUBLE_EQ(V->ClipVisualisation()->InitialSize().MinX, -5);
+  V->ClipVolume().SetMaxX(7.5);
+  EXPECT_DOUBLE_EQ(V->ClipVisualisation()->InitialSize().MaxX, 7.5);
+  EXPECT_TRUE(V->CanUpdateVisualisation());
+  D.Doc.SetEditObject(nullptr);
+  EXPECT_EQ(V->ClipVisualisation(), nullptr);
 }
 
 } // namespace
