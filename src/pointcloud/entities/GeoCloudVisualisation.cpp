@@ -119,6 +119,10 @@ void TGeoCloudVisualisation::SetDatasetReference(TGeoCloudPoints* Value) {
   if (Value == DatasetReference()) return;
   FDatasetReference->SetGeometry(Value);
   FChanges.Include(mvDataset);
+  // A box that is not whole (made beside several datasets) becomes the linked dataset's extents.
+  const TMaxMin& Box = ClipVolume().Size();
+  if (Value != nullptr && (Box.MaxX < Box.MinX || Box.MaxY < Box.MinY || Box.MaxZ < Box.MinZ))
+    ClipVolume().SetSize(Value->Dataset().Size());
   // Without a sample the bounds are the dataset's.
   GeometryChange(false);
   if (FOwner != nullptr) FOwner->Redraw();
@@ -249,7 +253,7 @@ void TGeoCloudVisualisation::ClipBoxChanged() {
 }
 
 void TGeoCloudVisualisation::ClipBoxDragged() {
-  if (FFrame != nullptr) FFrame->UpdateClipDimension();
+  if (auto* EditFrame = dynamic_cast<ICloudVisualisationFrame*>(Frame())) EditFrame->UpdateClipDimension();
 }
 
 void TGeoCloudVisualisation::SavePointsToTextFile() {

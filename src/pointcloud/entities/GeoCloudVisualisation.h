@@ -20,7 +20,7 @@ class TTempFileName;
 enum TCloudVisualisationModifier : uint8_t { mvDataset, mvCount, mvClipping, mvUpdate };
 using TCloudVisualisationModifiers = TEnumSet<TCloudVisualisationModifier, uint8_t>;
 
-// What the entity offers its edit frame beyond the entity itself.
+// What the entity's edit frame offers beyond the common frame.
 class ICloudVisualisationFrame {
 public:
   // The six bound edits and the enabling that follow a dragged clip box.
@@ -75,7 +75,6 @@ public:
   // One bound of the clip box (0..5: MinX, MaxX, MinY, MaxY, MinZ, MaxZ) set to the dataset's;
   // false without a dataset (nothing changes).
   bool ResetClipBound(int ABound);
-  void SetFrame(ICloudVisualisationFrame* AFrame) { FFrame = AFrame; }
 
   // --- operations
   void InvalidateVisualisation();
@@ -127,7 +126,6 @@ private:
   std::unique_ptr<TTempFileName> FVisualisationFile;
   uint64_t FVisualisationCount = 0;
   TCloudVisualisationModifiers FChanges;
-  ICloudVisualisationFrame* FFrame = nullptr;
 };
 
 const TGeometryClassDescriptor& GeoCloudVisualisationClass();

@@ -502,7 +502,6 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
   DatasetLayout->addWidget(DatasetList, 1);
   Layout->addStretch(1);
 
-  if (FEntity != nullptr) FEntity->SetFrame(this);
   auto Live = [this] { return !FUpdating && FEntity != nullptr; };
   connect(NameEdit, &QLineEdit::textEdited, this, [this, Live](const QString& Text) {
     if (Live()) FEntity->SetName(Text.toStdString());
@@ -560,15 +559,10 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
 }
 
 TCloudVisualisationFrame::~TCloudVisualisationFrame() {
-  if (FEntity == nullptr) return;
-  FEntity->SetFrame(nullptr);
-  FEntity->FrameDestroyed(this);
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
 }
 
-void TCloudVisualisationFrame::ReleaseObject() {
-  if (FEntity != nullptr) FEntity->SetFrame(nullptr);
-  FEntity = nullptr;
-}
+void TCloudVisualisationFrame::ReleaseObject() { FEntity = nullptr; }
 
 void TCloudVisualisationFrame::SetBound(int AIndex, double AValue) {
   TCloudPointClipVolume& Clip = FEntity->ClipVolume();

@@ -97,11 +97,13 @@ TEST(CloudVisualisationFrame, WithoutADatasetNothingSamplesUntilOneIsChosen) {
   Frame.BoundEdits[0]->setValue(1);
   EXPECT_FALSE(Frame.UpdateButton->isEnabled());
 
-  // Choosing "Two" in the list links it.
+  // Choosing "Two" in the list (typing its first letter) links it.
   Frame.DatasetList->setFocus();
-  QTest::keyClick(Frame.DatasetList, Qt::Key_Down);
-  QTest::keyClick(Frame.DatasetList, Qt::Key_Down);
+  QTest::keyClick(Frame.DatasetList, Qt::Key_T);
   EXPECT_EQ(V->DatasetReference(), Two);
+  // A box that was never whole takes the dataset's extents.
+  EXPECT_DOUBLE_EQ(V->ClipVolume().MinX(), Two->Dataset().Size().MinX);
+  EXPECT_NEAR(Frame.BoundEdits[5]->value(), Two->Dataset().Size().MaxZ, 5e-4);
   EXPECT_TRUE(Frame.SampleButton->isEnabled());
   EXPECT_TRUE(Frame.ResetButtons[5]->isEnabled());
   SaveScreen(Frame.grab().toImage(), "pointcloud_visualisation_frame_linked");
