@@ -81,6 +81,62 @@ double Bound(const TMaxMin& ABox, int AIndex) {
   return Values[AIndex];
 }
 
+// A typed bound (0..5: Min X, Max X, Min Y, Max Y, Min Z, Max Z) enables the clip volume.
+void SetClipBound(TCloudPointClipVolume& AClip, int AIndex, double AValue) {
+  switch (AIndex) {
+  case 0: AClip.SetMinX(AValue); break;
+  case 1: AClip.SetMaxX(AValue); break;
+  case 2: AClip.SetMinY(AValue); break;
+  case 3: AClip.SetMaxY(AValue); break;
+  case 4: AClip.SetMinZ(AValue); break;
+  default: AClip.SetMaxZ(AValue); break;
+  }
+  AClip.SetEnabled(true);
+}
+
+// The six bound edits of a clip box, each with its "Reset" button, in the layout's first rows.
+void AddBoundRows(QGroupBox* AGroup, QGridLayout* ALayout, QDoubleSpinBox* AEdits[6], QToolButton* AResets[6]) {
+  for (int I = 0; I < 6; ++I) {
+    ALayout->addWidget(new QLabel(BoundCaptions[I]), I, 0);
+    AEdits[I] = new QDoubleSpinBox(AGroup);
+    AEdits[I]->setObjectName(QString("BoundEdit%1").arg(I));
+    AEdits[I]->setDecimals(3);
+    AEdits[I]->setSingleStep(0.001);
+    AEdits[I]->setRange(-1e9, 1e9);
+    AEdits[I]->setKeyboardTracking(false);
+    ALayout->addWidget(AEdits[I], I, 1);
+    AResets[I] = NewButton(AGroup, "", "Reset");
+    AResets[I]->setObjectName(QString("ResetButton%1").arg(I));
+    ALayout->addWidget(AResets[I], I, 2);
+  }
+}
+
+// The shading and intensity boxes and the brightness and contrast edits of a sample's colours.
+void AddColourControls(QGroupBox* AGroup, QCheckBox*& AShade, QCheckBox*& AEnhance, QDoubleSpinBox*& ABrightness,
+                       QDoubleSpinBox*& AContrast) {
+  auto* ColourLayout = new QGridLayout(AGroup);
+  AShade = new QCheckBox("Shade Point Data (if color data available)", AGroup);
+  AShade->setObjectName("ShadeCheck");
+  AEnhance = new QCheckBox("Enhance Colour Intensity", AGroup);
+  AEnhance->setObjectName("EnhanceCheck");
+  ColourLayout->addWidget(AShade, 0, 0, 1, 2);
+  ColourLayout->addWidget(AEnhance, 1, 0, 1, 2);
+  ABrightness = new QDoubleSpinBox(AGroup);
+  AContrast = new QDoubleSpinBox(AGroup);
+  ABrightness->setObjectName("BrightnessEdit");
+  AContrast->setObjectName("ContrastEdit");
+  for (QDoubleSpinBox* E : {ABrightness, AContrast}) {
+    E->setRange(-100, 100);
+    E->setSingleStep(0.1);
+    E->setDecimals(1);
+    E->setKeyboardTracking(false);
+  }
+  ColourLayout->addWidget(new QLabel("Brightness:"), 2, 0);
+  ColourLayout->addWidget(ABrightness, 2, 1);
+  ColourLayout->addWidget(new QLabel("Contrast:"), 3, 0);
+  ColourLayout->addWidget(AContrast, 3, 1);
+}
+
 } // namespace
 
 std::string ChooseCloudPointDataset() {
@@ -129,19 +185,7 @@ TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) :
 
   ClipGroup = NewGroup(this, Layout, "Clip Volume", "ClipGroup");
   auto* ClipLayout = new QGridLayout(ClipGroup);
-  for (int I = 0; I < 6; ++I) {
-    ClipLayout->addWidget(new QLabel(BoundCaptions[I]), I, 0);
-    BoundEdits[I] = new QDoubleSpinBox(ClipGroup);
-    BoundEdits[I]->setObjectName(QString("BoundEdit%1").arg(I));
-    BoundEdits[I]->setDecimals(3);
-    BoundEdits[I]->setSingleStep(0.001);
-    BoundEdits[I]->setRange(-1e9, 1e9);
-    BoundEdits[I]->setKeyboardTracking(false);
-    ClipLayout->addWidget(BoundEdits[I], I, 1);
-    ResetButtons[I] = NewButton(ClipGroup, "", "Reset");
-    ResetButtons[I]->setObjectName(QString("ResetButton%1").arg(I));
-    ClipLayout->addWidget(ResetButtons[I], I, 2);
-  }
+  AddBoundRows(ClipGroup, ClipLayout, BoundEdits, ResetButtons);
   EnableClipping = new QCheckBox("Enable Clipping (F2 for Graphical Edit)", ClipGroup);
   EnableClipping->setObjectName("EnableClipping");
   ClipLayout->addWidget(EnableClipping, 6, 0, 1, 3);
@@ -161,27 +205,7 @@ TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) :
   MapLayout->addWidget(MapNote);
 
   ColourGroup = NewGroup(this, Layout, "Visualisation Colour Adjustment", "ColourGroup");
-  auto* ColourLayout = new QGridLayout(ColourGroup);
-  ShadeCheck = new QCheckBox("Shade Point Data (if color data available)", ColourGroup);
-  ShadeCheck->setObjectName("ShadeCheck");
-  EnhanceCheck = new QCheckBox("Enhance Colour Intensity", ColourGroup);
-  EnhanceCheck->setObjectName("EnhanceCheck");
-  ColourLayout->addWidget(ShadeCheck, 0, 0, 1, 2);
-  ColourLayout->addWidget(EnhanceCheck, 1, 0, 1, 2);
-  BrightnessEdit = new QDoubleSpinBox(ColourGroup);
-  ContrastEdit = new QDoubleSpinBox(ColourGroup);
-  BrightnessEdit->setObjectName("BrightnessEdit");
-  ContrastEdit->setObjectName("ContrastEdit");
-  for (QDoubleSpinBox* E : {BrightnessEdit, ContrastEdit}) {
-    E->setRange(-100, 100);
-    E->setSingleStep(0.1);
-    E->setDecimals(1);
-    E->setKeyboardTracking(false);
-  }
-  ColourLayout->addWidget(new QLabel("Brightness:"), 2, 0);
-  ColourLayout->addWidget(BrightnessEdit, 2, 1);
-  ColourLayout->addWidget(new QLabel("Contrast:"), 3, 0);
-  ColourLayout->addWidget(ContrastEdit, 3, 1);
+  AddColourControls(ColourGroup, ShadeCheck, EnhanceCheck, BrightnessEdit, ContrastEdit);
 
   TransformationGroup = NewGroup(this, Layout, "Transformation", "TransformationGroup");
   auto* TransformationLayout = new QVBoxLayout(TransformationGroup);
@@ -281,16 +305,7 @@ TCloudPointFrame::~TCloudPointFrame() {
 }
 
 void TCloudPointFrame::SetBound(int AIndex, double AValue) {
-  TCloudPointClipVolume& Clip = FEntity->Dataset().ClipVolume();
-  switch (AIndex) {
-  case 0: Clip.SetMinX(AValue); break;
-  case 1: Clip.SetMaxX(AValue); break;
-  case 2: Clip.SetMinY(AValue); break;
-  case 3: Clip.SetMaxY(AValue); break;
-  case 4: Clip.SetMinZ(AValue); break;
-  default: Clip.SetMaxZ(AValue); break;
-  }
-  Clip.SetEnabled(true);
+  SetClipBound(FEntity->Dataset().ClipVolume(), AIndex, AValue);
   UpdateButton->setEnabled(FEntity->ClipBoxChanged());
 }
 
@@ -451,19 +466,7 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
 
   ClipGroup = NewGroup(this, Layout, "Clip Volume", "ClipGroup");
   auto* ClipLayout = new QGridLayout(ClipGroup);
-  for (int I = 0; I < 6; ++I) {
-    ClipLayout->addWidget(new QLabel(BoundCaptions[I]), I, 0);
-    BoundEdits[I] = new QDoubleSpinBox(ClipGroup);
-    BoundEdits[I]->setObjectName(QString("BoundEdit%1").arg(I));
-    BoundEdits[I]->setDecimals(3);
-    BoundEdits[I]->setSingleStep(0.001);
-    BoundEdits[I]->setRange(-1e9, 1e9);
-    BoundEdits[I]->setKeyboardTracking(false);
-    ClipLayout->addWidget(BoundEdits[I], I, 1);
-    ResetButtons[I] = NewButton(ClipGroup, "", "Reset");
-    ResetButtons[I]->setObjectName(QString("ResetButton%1").arg(I));
-    ClipLayout->addWidget(ResetButtons[I], I, 2);
-  }
+  AddBoundRows(ClipGroup, ClipLayout, BoundEdits, ResetButtons);
   UpdateButton = NewButton(ClipGroup, "UpdateButton", "Update Visualisation");
   DigitiseButton = NewButton(ClipGroup, "DigitiseButton", "[ ]");
   DigitiseButton->setToolTip("Digitise a clip box in the view");
@@ -472,27 +475,7 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
   ClipLayout->addWidget(new QLabel("(F2 for Graphical Edit)"), 7, 1, 1, 2);
 
   ColourGroup = NewGroup(this, Layout, "Visualisation Color Adjustment", "ColourGroup");
-  auto* ColourLayout = new QGridLayout(ColourGroup);
-  ShadeCheck = new QCheckBox("Shade Point Data (if color data available)", ColourGroup);
-  ShadeCheck->setObjectName("ShadeCheck");
-  EnhanceCheck = new QCheckBox("Enhance Colour Intensity", ColourGroup);
-  EnhanceCheck->setObjectName("EnhanceCheck");
-  ColourLayout->addWidget(ShadeCheck, 0, 0, 1, 2);
-  ColourLayout->addWidget(EnhanceCheck, 1, 0, 1, 2);
-  BrightnessEdit = new QDoubleSpinBox(ColourGroup);
-  ContrastEdit = new QDoubleSpinBox(ColourGroup);
-  BrightnessEdit->setObjectName("BrightnessEdit");
-  ContrastEdit->setObjectName("ContrastEdit");
-  for (QDoubleSpinBox* E : {BrightnessEdit, ContrastEdit}) {
-    E->setRange(-100, 100);
-    E->setSingleStep(0.1);
-    E->setDecimals(1);
-    E->setKeyboardTracking(false);
-  }
-  ColourLayout->addWidget(new QLabel("Brightness:"), 2, 0);
-  ColourLayout->addWidget(BrightnessEdit, 2, 1);
-  ColourLayout->addWidget(new QLabel("Contrast:"), 3, 0);
-  ColourLayout->addWidget(ContrastEdit, 3, 1);
+  AddColourControls(ColourGroup, ShadeCheck, EnhanceCheck, BrightnessEdit, ContrastEdit);
 
   DatasetGroup = NewGroup(this, Layout, "Cloud Dataset", "DatasetGroup");
   auto* DatasetLayout = new QHBoxLayout(DatasetGroup);
@@ -565,16 +548,7 @@ TCloudVisualisationFrame::~TCloudVisualisationFrame() {
 void TCloudVisualisationFrame::ReleaseObject() { FEntity = nullptr; }
 
 void TCloudVisualisationFrame::SetBound(int AIndex, double AValue) {
-  TCloudPointClipVolume& Clip = FEntity->ClipVolume();
-  switch (AIndex) {
-  case 0: Clip.SetMinX(AValue); break;
-  case 1: Clip.SetMaxX(AValue); break;
-  case 2: Clip.SetMinY(AValue); break;
-  case 3: Clip.SetMaxY(AValue); break;
-  case 4: Clip.SetMinZ(AValue); break;
-  default: Clip.SetMaxZ(AValue); break;
-  }
-  Clip.SetEnabled(true);
+  SetClipBound(FEntity->ClipVolume(), AIndex, AValue);
   UpdateButton->setEnabled(FEntity->CanUpdateVisualisation());
 }
 
