@@ -47,6 +47,7 @@
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/GeoOpening.h"
@@ -180,7 +181,8 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoIsherwoodClass());
   RegisterGeometryClass(GeoWeightEstimateClass());
   RegisterGeometryClass(GeoDelftSeriesClass());
-  // The point-cloud entities: the dataset (its visualisations and sections register ahead of it).
+  // The point-cloud entities: the visualisations and sections register ahead of their dataset.
+  RegisterGeometryClass(GeoCloudVisualisationClass());
   RegisterGeometryClass(GeoCloudPointsClass());
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());

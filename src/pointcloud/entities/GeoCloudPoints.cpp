@@ -116,7 +116,6 @@ TGeoCloudPoints::TGeoCloudPoints() : FDataset(std::make_unique<TCloudPointManage
 }
 
 TGeoCloudPoints::~TGeoCloudPoints() {
-  FClipVisualisation.reset();
   if (FDataset) FDataset->OnClipBoxChange = nullptr;
 }
 
@@ -320,35 +319,48 @@ bool TGeoCloudPoints::UpdateAllVisualisation() {
   return true;
 }
 
-void TGeoCloudPoints::StartDigitiseBox() {
-  FDigitisingBox = true;
-  UpdateFrame();
-  if (FOwner == nullptr) return;
-  auto* Creator = CreateOperation<TGeoClipBoxCreator>(FOwner, this);
-  InstallOperationInView(*FOwner, Creator);
-}
-
-void TGeoCloudPoints::FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) {
-  if (!ACancel) {
-    FDataset->ClipVolume().SetEnabled(true);
-    FDataset->ClipVolume().SetSize(AClipBox);
-    GenerateVisualisation();
-  }
-  FDigitisingBox = false;
-  UpdateFrame();
-}
-
 void TGeoCloudPoints::ClipBoxChange(void*) {
   GeometryChange(true);
   FClipBoxChanged = true;
-  if (Editing() && FClipVisualisation) {
-    PutHandlesOnClipBox();
-    Redraw();
-  }
+  HandlesFollowClipBox();
 }
 
-void TGeoCloudPoints::PutHandlesOnClipBox() {
-  if (FClipVisualisation) FClipVisualisation->SetInitialSize(FDataset->ClipVolume().Size());
+void WriteClipVolumeKeys(std::ostream& F, const TCloudPointClipVolume& AClip) {
+  WriteGeoLine(F, "Clipped=" + GeoBoolText(AClip.Enabled()));
+  WriteGeoLine(F, "ClipMinX=" + FormatWithDecimalPoint("%0.3f", AClip.MinX()));
+  WriteGeoLine(F, "ClipMaxX=" + FormatWithDecimalPoint("%0.3f", AClip.MaxX()));
+  WriteGeoLine(F, "ClipMinY=" + FormatWithDecimalPoint("%0.3f", AClip.MinY()));
+  WriteGeoLine(F, "ClipMaxY=" + FormatWithDecimalPoint("%0.3f", AClip.MaxY()));
+  WriteGeoLine(F, "ClipMinZ=" + FormatWithDecimalPoint("%0.3f", AClip.MinZ()));
+  WriteGeoLine(F, "ClipMaxZ=" + FormatWithDecimalPoint("%0.3f", AClip.MaxZ()));
+}
+
+bool ReadClipVolumeKey(TCloudPointClipVolume& AClip, const TGeoKeyValue& AKey, const std::string& ALine) {
+  if (AKey.Is("Clipped")) {
+    AClip.SetEnabled(ALine.find("TRUE") != std::string::npos);
+    return true;
+  }
+  static const struct {
+    const char* Key;
+    void (TCloudPointClipVolume::*Set)(double);
+  } Bounds[] = {{"ClipMinX", &TCloudPointClipVolume::SetMinX}, {"ClipMaxX", &TCloudPointClipVolume::SetMaxX},
+                {"ClipMinY", &TCloudPointClipVolume::SetMinY}, {"ClipMaxY", &TCloudPointClipVolume::SetMaxY},
+                {"ClipMinZ", &TCloudPointClipVolume::SetMinZ}, {"ClipMaxZ", &TCloudPointClipVolume::SetMaxZ}};
+  for (const auto& B : Bounds)
+    if (AKey.Is(B.Key)) {
+      (AClip.*B.Set)(TextToFloat(Trim(AKey.Value)));
+      return true;
+    }
+  return false;
+}
+
+void SaveCloudPointsToTextFile(TCloudPoints& APoints, const TFileDialogOptions& AOptions, const std::string& ACaption) {
+  std::string FileName;
+  if (!PlatformServices().SaveFileDialog(AOptions, FileName)) return;
+  // The filter chosen is known by the extension the dialog gave the name.
+  const bool Comma = LowerCase(FileName).ends_with(".csv");
+  TPopupScope Popup(ACaption);
+  APoints.OutputToTextFile(FileName, Comma ? fsComma : fsSpace, Popup.Get());
 }
 
 void TGeoCloudPoints::OutputPointsToTextFile() {
@@ -356,12 +368,7 @@ void TGeoCloudPoints::OutputPointsToTextFile() {
   Options.Title = "Export Points";
   Options.DefaultExtension = "txt";
   Options.Filters = {{"Space Separated Text File (*.txt)", "*.txt"}, {"Comma Separated Text File (*.csv)", "*.csv"}};
-  std::string FileName;
-  if (!PlatformServices().SaveFileDialog(Options, FileName)) return;
-  // The filter chosen is known by the extension the dialog gave the name.
-  const bool Comma = LowerCase(FileName).ends_with(".csv");
-  TPopupScope Popup("");
-  FDataset->OutputToTextFile(FileName, Comma ? fsComma : fsSpace, Popup.Get());
+  SaveCloudPointsToTextFile(*FDataset, Options, "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,13 +391,7 @@ void TGeoCloudPoints::Save(std::ostream& F) {
   const TCloudPointClipVolume& Clip = FDataset->ClipVolume();
   WriteGeoLine(F, "[" + GeometryClass().DataClassName() + "]");
   WriteGeoLine(F, "Dataset=" + DatasetFileName());
-  WriteGeoLine(F, "Clipped=" + GeoBoolText(Clip.Enabled()));
-  WriteGeoLine(F, Format("ClipMinX=%0.3f", Clip.MinX()));
-  WriteGeoLine(F, Format("ClipMaxX=%0.3f", Clip.MaxX()));
-  WriteGeoLine(F, Format("ClipMinY=%0.3f", Clip.MinY()));
-  WriteGeoLine(F, Format("ClipMaxY=%0.3f", Clip.MaxY()));
-  WriteGeoLine(F, Format("ClipMinZ=%0.3f", Clip.MinZ()));
-  WriteGeoLine(F, Format("ClipMaxZ=%0.3f", Clip.MaxZ()));
+  WriteClipVolumeKeys(F, Clip);
   WriteGeoLine(F, "EnableColor=" + GeoBoolText(FDataset->EnableColor()));
   WriteGeoLine(F, "ColorisePoints=" + GeoBoolText(FDataset->ColorisePoints()));
   WriteGeoLine(F, Format("Brightness=%0.3f", FDataset->Brightness()));
@@ -411,20 +412,8 @@ void TGeoCloudPoints::Load(std::istream& F) {
       ReadGeometryKey(*this, *Key);
     else if (Key->Is("Dataset"))
       FileName = FullValue(Line);
-    else if (Key->Is("Clipped"))
-      Clip.SetEnabled(True);
-    else if (Key->Is("ClipMinX"))
-      Clip.SetMinX(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxX"))
-      Clip.SetMaxX(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMinY"))
-      Clip.SetMinY(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxY"))
-      Clip.SetMaxY(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMinZ"))
-      Clip.SetMinZ(TextToFloat(Key->Value));
-    else if (Key->Is("ClipMaxZ"))
-      Clip.SetMaxZ(TextToFloat(Key->Value));
+    else if (ReadClipVolumeKey(Clip, *Key, Line))
+      continue;
     else if (Key->Is("EnableColor"))
       FDataset->SetEnableColor(True);
     else if (Key->Is("ColorisePoints"))
@@ -470,7 +459,7 @@ void TGeoCloudPoints::Draw(IGraphics& View) {
   else
     PreviewDraw(View);
   if (FDrawGrid && FDataset->Map() != nullptr) FDataset->Map()->Draw(View);
-  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Draw(*FViewer);
+  DrawHandles();
 }
 
 void TGeoCloudPoints::UnDraw(IGraphics& View) {
@@ -479,7 +468,7 @@ void TGeoCloudPoints::UnDraw(IGraphics& View) {
   else
     PreviewDraw(View);
   if (FDrawGrid && FDataset->Map() != nullptr) FDataset->Map()->Draw(View);
-  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Undraw(*FViewer);
+  UndrawHandles();
 }
 
 void TGeoCloudPoints::PreviewDraw(IGraphics& View) { DrawBoundsBox(View); }
@@ -502,26 +491,66 @@ void TGeoCloudPoints::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
 // ---------------------------------------------------------------------------------------------
 // Editing the clip box
 
-void TGeoCloudPoints::StartEditing() {
+TGeoCloudClipBoxEntity::TGeoCloudClipBoxEntity() = default;
+
+TGeoCloudClipBoxEntity::~TGeoCloudClipBoxEntity() { FClipVisualisation.reset(); }
+
+void TGeoCloudClipBoxEntity::StartDigitiseBox() {
+  FDigitisingBox = true;
+  UpdateFrame();
+  if (FOwner == nullptr) return;
+  auto* Creator = CreateOperation<TGeoClipBoxCreator>(FOwner, this);
+  InstallOperationInView(*FOwner, Creator);
+}
+
+void TGeoCloudClipBoxEntity::FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) {
+  if (!ACancel) {
+    EditedClipVolume().SetEnabled(true);
+    EditedClipVolume().SetSize(AClipBox);
+    GenerateVisualisation();
+  }
+  FDigitisingBox = false;
+  UpdateFrame();
+}
+
+void TGeoCloudClipBoxEntity::HandlesFollowClipBox() {
+  if (!Editing() || !FClipVisualisation) return;
+  PutHandlesOnClipBox();
+  Redraw();
+}
+
+void TGeoCloudClipBoxEntity::PutHandlesOnClipBox() {
+  if (FClipVisualisation) FClipVisualisation->SetInitialSize(EditedClipVolume().Size());
+}
+
+void TGeoCloudClipBoxEntity::DrawHandles() {
+  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Draw(*FViewer);
+}
+
+void TGeoCloudClipBoxEntity::UndrawHandles() {
+  if (Editing() && FClipVisualisation && FViewer != nullptr) FClipVisualisation->Undraw(*FViewer);
+}
+
+void TGeoCloudClipBoxEntity::StartEditing() {
   TGeoDraggable::StartEditing();
   FClipVisualisation = std::make_unique<TScaleManager>();
   FClipVisualisation->SetOptions(TScaleManagerOptions{soCorners, soFaceZones});
   PutHandlesOnClipBox();
 }
 
-void TGeoCloudPoints::EndEdit() {
+void TGeoCloudClipBoxEntity::EndEdit() {
   std::unique_ptr<TScaleManager> Handles = std::move(FClipVisualisation);
   Handles.reset();
   TGeoDraggable::EndEdit();
 }
 
-TInterfaceOptions TGeoCloudPoints::EditOptions() {
+TInterfaceOptions TGeoCloudClipBoxEntity::EditOptions() {
   TInterfaceOptions Options = TGeoDraggable::EditOptions();
   Options.Include(ioRedraw);
   return Options;
 }
 
-void TGeoCloudPoints::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
+void TGeoCloudClipBoxEntity::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TSelectAction& Action) {
   TOpenGLView* V = AsView(View);
   if (V == nullptr) V = FViewer;
   if (FClipVisualisation && V != nullptr && FClipVisualisation->SelectPoint(X, Y, *V, HandlePickDistance)) {
@@ -532,7 +561,7 @@ void TGeoCloudPoints::SelectPoint(IGraphics& View, int X, int Y, TShiftState, TS
   }
 }
 
-void TGeoCloudPoints::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
+void TGeoCloudClipBoxEntity::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
   TGeoDraggable::MouseMove(View, Shift, X, Y);
   if (FState.Contains(gsMouseDown) || !FClipVisualisation) return;
   TOpenGLView* V = AsView(View);
@@ -540,22 +569,22 @@ void TGeoCloudPoints::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y
   if (V != nullptr && FClipVisualisation->HotTrack(X, Y, *V, HandlePickDistance)) Redraw();
 }
 
-void TGeoCloudPoints::BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld,
+void TGeoCloudClipBoxEntity::BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld,
                                 TShiftState Shift, IGraphics& View) {
   if (FClipVisualisation) FClipVisualisation->BeginMouseDrag(Screen, World, dWorld, Shift, false, View);
 }
 
-void TGeoCloudPoints::DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+void TGeoCloudClipBoxEntity::DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
                              IGraphics& View) {
   if (!FClipVisualisation) return;
   FClipVisualisation->DoMouseDrag(Screen, World, dWorld, Shift, false, View);
   const TMaxMin Box = FClipVisualisation->TransformedSize();
-  FDataset->ClipVolume().SetEnabled(true);
-  FDataset->ClipVolume().SetSize(Box);
-  UpdateFrame();
+  EditedClipVolume().SetEnabled(true);
+  EditedClipVolume().SetSize(Box);
+  ClipBoxDragged();
 }
 
-void TGeoCloudPoints::EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+void TGeoCloudClipBoxEntity::EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
                               IGraphics& View) {
   if (FClipVisualisation) FClipVisualisation->EndMouseDrag(Screen, World, dWorld, Shift, false, View);
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/PlatformServices.h"
+#include "model/GeometryFile.h"
 #include "model/operations/GeoDraggable.h"
 #include "model/operations/GeoDraggableCreator.h"
 #include "model/operations/GeoOperation.h"
@@ -72,9 +74,57 @@ struct TCloudPointHooks {
 };
 TCloudPointHooks& CloudPointHooks();
 
-class TGeoCloudPoints : public TGeoDraggable, public IClipBoxTarget {
+// An entity whose clip box is edited in the view: scale handles on the box while the entity is
+// edited, and a box digitised with two clicks. The dataset and each of its visualisations have
+// their own clip volume and build their own sample from it.
+class TGeoCloudClipBoxEntity : public TGeoDraggable, public IClipBoxTarget {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoCloudPoints", &TGeoDraggable::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoCloudClipBoxEntity", &TGeoDraggable::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  TGeoCloudClipBoxEntity();
+  ~TGeoCloudClipBoxEntity() override;
+
+  // The clip volume the handles and the digitised box edit.
+  virtual TCloudPointClipVolume& EditedClipVolume() = 0;
+  // Rebuilds the sample from the clip volume.
+  virtual void GenerateVisualisation() = 0;
+
+  bool DigitisingBox() const { return FDigitisingBox; }
+  TScaleManager* ClipVisualisation() const { return FClipVisualisation.get(); }
+  void StartDigitiseBox();
+  void FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) override;
+
+  void StartEditing() override;
+  void EndEdit() override;
+  TInterfaceOptions EditOptions() override;
+  void SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) override;
+  void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;
+  void BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+                 IGraphics& View) override;
+  void DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+              IGraphics& View) override;
+  void EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
+               IGraphics& View) override;
+
+protected:
+  // A drag moved the box: the frame shows the new bounds.
+  virtual void ClipBoxDragged() { UpdateFrame(); }
+  // The clip volume changed: while the entity is edited the handles follow and it redraws.
+  void HandlesFollowClipBox();
+  void DrawHandles();
+  void UndrawHandles();
+
+private:
+  void PutHandlesOnClipBox();
+
+  std::unique_ptr<TScaleManager> FClipVisualisation;
+  bool FDigitisingBox = false;
+};
+
+class TGeoCloudPoints : public TGeoCloudClipBoxEntity {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TGeoCloudPoints", &TGeoCloudClipBoxEntity::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   const TGeometryClassDescriptor& GeometryClass() const override;
 
@@ -120,17 +170,14 @@ public:
   // a count may rebuild the sample.
   bool CanSampleVisualisation() const { return FVisualisationCountChanged && FVisualisationCount > MinimumSampleCount; }
   bool CanUpdateVisualisation() const { return FClipBoxChanged && FVisualisationCount > MinimumSampleCount; }
-  bool DigitisingBox() const { return FDigitisingBox; }
-  TScaleManager* ClipVisualisation() const { return FClipVisualisation.get(); }
 
   // --- operations
   // Opens the file; the manager's errors propagate after the progress is gone.
   void LoadDataset(const std::string& AFilename);
-  void GenerateVisualisation();
+  void GenerateVisualisation() override;
+  TCloudPointClipVolume& EditedClipVolume() override { return FDataset->ClipVolume(); }
   void ResetTransformation();
   void GenerateMap();
-  void StartDigitiseBox();
-  void FinishDigitiseBox(const TMaxMin& AClipBox, bool ACancel) override;
   bool UpdateAllSections();
   bool UpdateAllVisualisation();
   void InvalidateDependants();
@@ -153,17 +200,6 @@ public:
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
-  void StartEditing() override;
-  void EndEdit() override;
-  TInterfaceOptions EditOptions() override;
-  void SelectPoint(IGraphics& View, int X, int Y, TShiftState Shift, TSelectAction& Action) override;
-  void MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) override;
-  void BeginEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-                 IGraphics& View) override;
-  void DoEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-              IGraphics& View) override;
-  void EndEdit(const TPoint& Screen, const TMVector& World, const TMVector& dWorld, TShiftState Shift,
-               IGraphics& View) override;
 
 protected:
   void DoTransform(const TMMatrix& AMatrix) override;
@@ -178,16 +214,13 @@ private:
   template <class F>
   void ForEachDependant(F&& AVisit) const;
   int CountChangedDependants(ICloudPointDependant::TKind AKind) const;
-  void PutHandlesOnClipBox();
 
   std::unique_ptr<TCloudPointManager> FDataset;
   bool FDrawPointCloud = true;
   bool FDrawGrid = false;
-  std::unique_ptr<TScaleManager> FClipVisualisation;
   uint64_t FVisualisationCount = 0;
   bool FVisualisationCountChanged = false;
   bool FClipBoxChanged = false;
-  bool FDigitisingBox = false;
   TGMenuItem* MOutputPoints = nullptr;
   // The file a block named that did not exist when the block was read: kept, shown and saved
   // back, so that a later save does not lose the dataset.
@@ -195,6 +228,17 @@ private:
 };
 
 const TGeometryClassDescriptor& GeoCloudPointsClass();
+
+// The clip volume's lines of a block: "Clipped=" and the six bounds, "%0.3f" with a full stop.
+void WriteClipVolumeKeys(std::ostream& F, const TCloudPointClipVolume& AClip);
+// Applies one of those lines (ALine whole, for the "TRUE" test); false for any other key. A bound
+// that is not a number raises the conversion's error.
+bool ReadClipVolumeKey(TCloudPointClipVolume& AClip, const TGeoKeyValue& AKey, const std::string& ALine);
+
+// The object-menu export of points: a save dialog with the options, then the points written to
+// the chosen file, comma separated when it ends in ".csv", else space separated, with a progress
+// of the caption. Nothing when the dialog is cancelled.
+void SaveCloudPointsToTextFile(TCloudPoints& APoints, const TFileDialogOptions& AOptions, const std::string& ACaption);
 
 // The import creator: the user picks an existing PCDB file, sees what it holds, and adds a
 // dataset entity for it.

@@ -1,6 +1,7 @@
 #include "pointcloud/ui/CloudPointFrames.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -80,6 +81,62 @@ double Bound(const TMaxMin& ABox, int AIndex) {
   return Values[AIndex];
 }
 
+// A typed bound (0..5: Min X, Max X, Min Y, Max Y, Min Z, Max Z) enables the clip volume.
+void SetClipBound(TCloudPointClipVolume& AClip, int AIndex, double AValue) {
+  switch (AIndex) {
+  case 0: AClip.SetMinX(AValue); break;
+  case 1: AClip.SetMaxX(AValue); break;
+  case 2: AClip.SetMinY(AValue); break;
+  case 3: AClip.SetMaxY(AValue); break;
+  case 4: AClip.SetMinZ(AValue); break;
+  default: AClip.SetMaxZ(AValue); break;
+  }
+  AClip.SetEnabled(true);
+}
+
+// The six bound edits of a clip box, each with its "Reset" button, in the layout's first rows.
+void AddBoundRows(QGroupBox* AGroup, QGridLayout* ALayout, QDoubleSpinBox* AEdits[6], QToolButton* AResets[6]) {
+  for (int I = 0; I < 6; ++I) {
+    ALayout->addWidget(new QLabel(BoundCaptions[I]), I, 0);
+    AEdits[I] = new QDoubleSpinBox(AGroup);
+    AEdits[I]->setObjectName(QString("BoundEdit%1").arg(I));
+    AEdits[I]->setDecimals(3);
+    AEdits[I]->setSingleStep(0.001);
+    AEdits[I]->setRange(-1e9, 1e9);
+    AEdits[I]->setKeyboardTracking(false);
+    ALayout->addWidget(AEdits[I], I, 1);
+    AResets[I] = NewButton(AGroup, "", "Reset");
+    AResets[I]->setObjectName(QString("ResetButton%1").arg(I));
+    ALayout->addWidget(AResets[I], I, 2);
+  }
+}
+
+// The shading and intensity boxes and the brightness and contrast edits of a sample's colours.
+void AddColourControls(QGroupBox* AGroup, QCheckBox*& AShade, QCheckBox*& AEnhance, QDoubleSpinBox*& ABrightness,
+                       QDoubleSpinBox*& AContrast) {
+  auto* ColourLayout = new QGridLayout(AGroup);
+  AShade = new QCheckBox("Shade Point Data (if color data available)", AGroup);
+  AShade->setObjectName("ShadeCheck");
+  AEnhance = new QCheckBox("Enhance Colour Intensity", AGroup);
+  AEnhance->setObjectName("EnhanceCheck");
+  ColourLayout->addWidget(AShade, 0, 0, 1, 2);
+  ColourLayout->addWidget(AEnhance, 1, 0, 1, 2);
+  ABrightness = new QDoubleSpinBox(AGroup);
+  AContrast = new QDoubleSpinBox(AGroup);
+  ABrightness->setObjectName("BrightnessEdit");
+  AContrast->setObjectName("ContrastEdit");
+  for (QDoubleSpinBox* E : {ABrightness, AContrast}) {
+    E->setRange(-100, 100);
+    E->setSingleStep(0.1);
+    E->setDecimals(1);
+    E->setKeyboardTracking(false);
+  }
+  ColourLayout->addWidget(new QLabel("Brightness:"), 2, 0);
+  ColourLayout->addWidget(ABrightness, 2, 1);
+  ColourLayout->addWidget(new QLabel("Contrast:"), 3, 0);
+  ColourLayout->addWidget(AContrast, 3, 1);
+}
+
 } // namespace
 
 std::string ChooseCloudPointDataset() {
@@ -128,19 +185,7 @@ TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) :
 
   ClipGroup = NewGroup(this, Layout, "Clip Volume", "ClipGroup");
   auto* ClipLayout = new QGridLayout(ClipGroup);
-  for (int I = 0; I < 6; ++I) {
-    ClipLayout->addWidget(new QLabel(BoundCaptions[I]), I, 0);
-    BoundEdits[I] = new QDoubleSpinBox(ClipGroup);
-    BoundEdits[I]->setObjectName(QString("BoundEdit%1").arg(I));
-    BoundEdits[I]->setDecimals(3);
-    BoundEdits[I]->setSingleStep(0.001);
-    BoundEdits[I]->setRange(-1e9, 1e9);
-    BoundEdits[I]->setKeyboardTracking(false);
-    ClipLayout->addWidget(BoundEdits[I], I, 1);
-    ResetButtons[I] = NewButton(ClipGroup, "", "Reset");
-    ResetButtons[I]->setObjectName(QString("ResetButton%1").arg(I));
-    ClipLayout->addWidget(ResetButtons[I], I, 2);
-  }
+  AddBoundRows(ClipGroup, ClipLayout, BoundEdits, ResetButtons);
   EnableClipping = new QCheckBox("Enable Clipping (F2 for Graphical Edit)", ClipGroup);
   EnableClipping->setObjectName("EnableClipping");
   ClipLayout->addWidget(EnableClipping, 6, 0, 1, 3);
@@ -160,27 +205,7 @@ TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) :
   MapLayout->addWidget(MapNote);
 
   ColourGroup = NewGroup(this, Layout, "Visualisation Colour Adjustment", "ColourGroup");
-  auto* ColourLayout = new QGridLayout(ColourGroup);
-  ShadeCheck = new QCheckBox("Shade Point Data (if color data available)", ColourGroup);
-  ShadeCheck->setObjectName("ShadeCheck");
-  EnhanceCheck = new QCheckBox("Enhance Colour Intensity", ColourGroup);
-  EnhanceCheck->setObjectName("EnhanceCheck");
-  ColourLayout->addWidget(ShadeCheck, 0, 0, 1, 2);
-  ColourLayout->addWidget(EnhanceCheck, 1, 0, 1, 2);
-  BrightnessEdit = new QDoubleSpinBox(ColourGroup);
-  ContrastEdit = new QDoubleSpinBox(ColourGroup);
-  BrightnessEdit->setObjectName("BrightnessEdit");
-  ContrastEdit->setObjectName("ContrastEdit");
-  for (QDoubleSpinBox* E : {BrightnessEdit, ContrastEdit}) {
-    E->setRange(-100, 100);
-    E->setSingleStep(0.1);
-    E->setDecimals(1);
-    E->setKeyboardTracking(false);
-  }
-  ColourLayout->addWidget(new QLabel("Brightness:"), 2, 0);
-  ColourLayout->addWidget(BrightnessEdit, 2, 1);
-  ColourLayout->addWidget(new QLabel("Contrast:"), 3, 0);
-  ColourLayout->addWidget(ContrastEdit, 3, 1);
+  AddColourControls(ColourGroup, ShadeCheck, EnhanceCheck, BrightnessEdit, ContrastEdit);
 
   TransformationGroup = NewGroup(this, Layout, "Transformation", "TransformationGroup");
   auto* TransformationLayout = new QVBoxLayout(TransformationGroup);
@@ -280,16 +305,7 @@ TCloudPointFrame::~TCloudPointFrame() {
 }
 
 void TCloudPointFrame::SetBound(int AIndex, double AValue) {
-  TCloudPointClipVolume& Clip = FEntity->Dataset().ClipVolume();
-  switch (AIndex) {
-  case 0: Clip.SetMinX(AValue); break;
-  case 1: Clip.SetMaxX(AValue); break;
-  case 2: Clip.SetMinY(AValue); break;
-  case 3: Clip.SetMaxY(AValue); break;
-  case 4: Clip.SetMinZ(AValue); break;
-  default: Clip.SetMaxZ(AValue); break;
-  }
-  Clip.SetEnabled(true);
+  SetClipBound(FEntity->Dataset().ClipVolume(), AIndex, AValue);
   UpdateButton->setEnabled(FEntity->ClipBoxChanged());
 }
 
@@ -424,8 +440,174 @@ void TCreateCloudPointsFrame::ShowFile(const std::string& AFileName) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The visualisation's frame
+
+TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEntity, QWidget* AParent)
+    : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("CloudVisualisationFrame");
+  auto* Layout = NewFrameLayout(this, "Cloud Point Visualisation");
+
+  NameGroup = NewGroup(this, Layout, "Name and Color", "NameGroup");
+  auto* NameLayout = new QHBoxLayout(NameGroup);
+  NameEdit = new QLineEdit(NameGroup);
+  NameEdit->setObjectName("NameEdit");
+  NameLayout->addWidget(NameEdit);
+
+  SamplingGroup = NewGroup(this, Layout, "Visualisation Sampling", "SamplingGroup");
+  auto* SamplingLayout = new QHBoxLayout(SamplingGroup);
+  SamplingLayout->addWidget(new QLabel("Sample Count:"));
+  SampleCountEdit = new QSpinBox(SamplingGroup);
+  SampleCountEdit->setObjectName("SampleCountEdit");
+  SampleCountEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  SampleCountEdit->setRange(0, static_cast<int>(TCloudPointVisualisation::GetMaxVisualisationCount()));
+  SamplingLayout->addWidget(SampleCountEdit);
+  SampleButton = NewButton(SamplingGroup, "SampleButton", "Sample Visualisation Points");
+  SamplingLayout->addWidget(SampleButton);
+
+  ClipGroup = NewGroup(this, Layout, "Clip Volume", "ClipGroup");
+  auto* ClipLayout = new QGridLayout(ClipGroup);
+  AddBoundRows(ClipGroup, ClipLayout, BoundEdits, ResetButtons);
+  UpdateButton = NewButton(ClipGroup, "UpdateButton", "Update Visualisation");
+  DigitiseButton = NewButton(ClipGroup, "DigitiseButton", "[ ]");
+  DigitiseButton->setToolTip("Digitise a clip box in the view");
+  ClipLayout->addWidget(UpdateButton, 6, 0, 1, 3);
+  ClipLayout->addWidget(DigitiseButton, 7, 0);
+  ClipLayout->addWidget(new QLabel("(F2 for Graphical Edit)"), 7, 1, 1, 2);
+
+  ColourGroup = NewGroup(this, Layout, "Visualisation Color Adjustment", "ColourGroup");
+  AddColourControls(ColourGroup, ShadeCheck, EnhanceCheck, BrightnessEdit, ContrastEdit);
+
+  DatasetGroup = NewGroup(this, Layout, "Cloud Dataset", "DatasetGroup");
+  auto* DatasetLayout = new QHBoxLayout(DatasetGroup);
+  DatasetLayout->addWidget(new QLabel("Dataset:"));
+  DatasetList = new QComboBox(DatasetGroup);
+  DatasetList->setObjectName("DatasetList");
+  DatasetLayout->addWidget(DatasetList, 1);
+  Layout->addStretch(1);
+
+  auto Live = [this] { return !FUpdating && FEntity != nullptr; };
+  connect(NameEdit, &QLineEdit::textEdited, this, [this, Live](const QString& Text) {
+    if (Live()) FEntity->SetName(Text.toStdString());
+  });
+  connect(SampleCountEdit, &QSpinBox::valueChanged, this, [this, Live](int V) {
+    if (!Live()) return;
+    FEntity->SetVisualisationCount(static_cast<uint64_t>(V));
+    SampleButton->setEnabled(FEntity->CanSampleVisualisation());
+  });
+  for (int I = 0; I < 6; ++I) {
+    connect(BoundEdits[I], &QDoubleSpinBox::valueChanged, this, [this, I, Live](double V) {
+      if (Live()) SetBound(I, V);
+    });
+    connect(ResetButtons[I], &QToolButton::clicked, this, [this, I, Live] {
+      if (!Live() || !FEntity->ResetClipBound(I)) return;
+      FUpdating = true;
+      BoundEdits[I]->setValue(Bound(FEntity->ClipVolume().Size(), I));
+      FUpdating = false;
+      UpdateButton->setEnabled(FEntity->CanUpdateVisualisation());
+    });
+  }
+  for (QToolButton* B : {UpdateButton, SampleButton})
+    connect(B, &QToolButton::clicked, this, [this, Live] {
+      if (!Live()) return;
+      FEntity->GenerateVisualisation();
+      UpdateFrame();
+    });
+  connect(DigitiseButton, &QToolButton::clicked, this, [this, Live] {
+    if (Live()) FEntity->StartDigitiseBox();
+  });
+  connect(ShadeCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
+    if (!Live()) return;
+    FEntity->SetEnableColor(On);
+    UpdateColourEnabling();
+  });
+  connect(EnhanceCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
+    if (!Live()) return;
+    FEntity->SetColorizePoints(On);
+    UpdateColourEnabling();
+  });
+  connect(BrightnessEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetBrightness(static_cast<float>(V / 100));
+  });
+  connect(ContrastEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetContrast(static_cast<float>(V / 100));
+  });
+  // Choosing a dataset links it: a visualisation made beside several datasets gets one here.
+  connect(DatasetList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (!Live() || FEntity->Owner() == nullptr) return;
+    const uint64_t Id = DatasetList->itemData(Index).toULongLong();
+    FEntity->SetDatasetReference(dynamic_cast<TGeoCloudPoints*>(FEntity->Owner()->FindBySerialId(Id)));
+    UpdateFrame();
+  });
+  UpdateFrame();
+}
+
+TCloudVisualisationFrame::~TCloudVisualisationFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TCloudVisualisationFrame::ReleaseObject() { FEntity = nullptr; }
+
+void TCloudVisualisationFrame::SetBound(int AIndex, double AValue) {
+  SetClipBound(FEntity->ClipVolume(), AIndex, AValue);
+  UpdateButton->setEnabled(FEntity->CanUpdateVisualisation());
+}
+
+void TCloudVisualisationFrame::UpdateColourEnabling() {
+  ShadeCheck->setEnabled(FEntity->Visualisation().HasColor());
+  EnhanceCheck->setEnabled(ShadeCheck->isChecked());
+  const bool Adjust = ShadeCheck->isChecked() && !EnhanceCheck->isChecked();
+  BrightnessEdit->setEnabled(Adjust);
+  ContrastEdit->setEnabled(Adjust);
+}
+
+void TCloudVisualisationFrame::UpdateClipDimension() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  const TMaxMin& Box = FEntity->ClipVolume().Size();
+  for (int I = 0; I < 6; ++I) BoundEdits[I]->setValue(Bound(Box, I));
+  FUpdating = false;
+  UpdateButton->setEnabled(FEntity->Dataset() != nullptr && FEntity->Changes().Contains(mvClipping));
+  UpdateColourEnabling();
+}
+
+void TCloudVisualisationFrame::UpdateFrame() {
+  if (FEntity == nullptr) return;
+  FUpdating = true;
+  const bool Free = !FEntity->DigitisingBox();
+  for (QGroupBox* G : {NameGroup, SamplingGroup, ClipGroup, ColourGroup, DatasetGroup}) G->setEnabled(Free);
+  NameEdit->setText(QString::fromStdString(FEntity->GetName()));
+  DatasetList->clear();
+  if (TGeometryList* List = FEntity->Owner())
+    for (int I = 0; I < List->Count(); ++I)
+      if (auto* Cloud = dynamic_cast<TGeoCloudPoints*>(List->GetObject(I))) {
+        DatasetList->addItem(QString::fromStdString(Cloud->GetName()), QVariant::fromValue<qulonglong>(Cloud->SerialId()));
+        if (Cloud == FEntity->DatasetReference()) DatasetList->setCurrentIndex(DatasetList->count() - 1);
+      }
+  if (FEntity->DatasetReference() == nullptr) DatasetList->setCurrentIndex(-1);
+  SampleCountEdit->setValue(static_cast<int>(FEntity->VisualisationCount()));
+  SampleButton->setEnabled(FEntity->CanSampleVisualisation());
+  const TMaxMin& Box = FEntity->ClipVolume().Size();
+  for (int I = 0; I < 6; ++I) {
+    BoundEdits[I]->setValue(Bound(Box, I));
+    ResetButtons[I]->setEnabled(FEntity->Dataset() != nullptr);
+  }
+  UpdateButton->setEnabled(FEntity->CanUpdateVisualisation());
+  ShadeCheck->setChecked(FEntity->EnableColor());
+  EnhanceCheck->setChecked(FEntity->ColorizePoints());
+  BrightnessEdit->setValue(FEntity->Brightness() * 100);
+  ContrastEdit->setValue(FEntity->Contrast() * 100);
+  UpdateColourEnabling();
+  FUpdating = false;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 void RegisterCloudPointFrames() {
+  RegisterEditFrameFactory("TCloudVisualisationFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             return new TCloudVisualisationFrame(dynamic_cast<TGeoCloudVisualisation*>(&AObject),
+                                                                 static_cast<QWidget*>(AOwner));
+                           });
   RegisterEditFrameFactory("TCloudPointFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TCloudPointFrame(dynamic_cast<TGeoCloudPoints*>(&AObject), static_cast<QWidget*>(AOwner));
   });

@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "model/Geometry.h"
+#include "pointcloud/entities/GeoCloudVisualisation.h"
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -18,6 +20,7 @@ namespace hulvane {
 
 class TGeoCloudPoints;
 class TGeoCloudPointsCreator;
+class TGeoCloudVisualisation;
 
 class TCloudPointFrame : public QWidget, public IGeometryEditFrame {
 public:
@@ -92,6 +95,43 @@ public:
 
 private:
   TGeoCloudPointsCreator* FCreator;
+};
+
+// The side panel of a visualisation of a dataset: its own sample count, clip box (typed, reset to
+// the dataset's bounds, dragged or digitised), colour settings and the dataset it samples.
+class TCloudVisualisationFrame : public QWidget, public IGeometryEditFrame, public ICloudVisualisationFrame {
+public:
+  explicit TCloudVisualisationFrame(TGeoCloudVisualisation* AEntity, QWidget* AParent = nullptr);
+  ~TCloudVisualisationFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override;
+  void UpdateClipDimension() override;
+
+  QGroupBox* NameGroup = nullptr;
+  QLineEdit* NameEdit = nullptr;
+  QGroupBox* SamplingGroup = nullptr;
+  QSpinBox* SampleCountEdit = nullptr;
+  QToolButton* SampleButton = nullptr;
+  QGroupBox* ClipGroup = nullptr;
+  QDoubleSpinBox* BoundEdits[6] = {};
+  QToolButton* ResetButtons[6] = {};
+  QToolButton* UpdateButton = nullptr;
+  QToolButton* DigitiseButton = nullptr;
+  QGroupBox* ColourGroup = nullptr;
+  QCheckBox* ShadeCheck = nullptr;
+  QCheckBox* EnhanceCheck = nullptr;
+  QDoubleSpinBox* BrightnessEdit = nullptr;
+  QDoubleSpinBox* ContrastEdit = nullptr;
+  QGroupBox* DatasetGroup = nullptr;
+  QComboBox* DatasetList = nullptr;
+
+private:
+  void UpdateColourEnabling();
+  void SetBound(int AIndex, double AValue);
+
+  TGeoCloudVisualisation* FEntity;
+  bool FUpdating = false;
 };
 
 // The open dialog of both frames; an empty name when cancelled.

@@ -4,14 +4,10 @@
 // points written here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "PcdbFiles.h"
+#include "ProgramRun.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
@@ -24,37 +20,10 @@ namespace {
 using test::TStoredPoint;
 using test::TTestFolder;
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Output;
-};
-
-// The program in the folder, on the document and the command file, without a display.
-TRun RunHulvane(const TTestFolder& AFolder, const std::string& ADocument, const std::string& ACommands) {
-  const std::string Command = "cd '" + AFolder.Folder() + "' && DISPLAY= WAYLAND_DISPLAY= TMPDIR='" +
-                              AFolder.Folder() + "' '" HULVANE_EXECUTABLE "' " + ADocument + " " + ACommands + " 2>&1";
-  TRun Run;
-  FILE* Pipe = popen(Command.c_str(), "r");
-  if (Pipe == nullptr) return Run;
-  char Buffer[4096];
-  size_t N;
-  while ((N = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Run.Output.append(Buffer, N);
-  const int Status = pclose(Pipe);
-  Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Run;
-}
-
-void WriteText(const std::string& AName, const std::string& AText) {
-  std::ofstream F(AName, std::ios::binary | std::ios::trunc);
-  F << AText;
-}
-
-std::string ReadText(const std::string& AName) {
-  std::ifstream F(AName, std::ios::binary);
-  std::ostringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
+using test::ReadText;
+using test::RunHulvane;
+using test::TRun;
+using test::WriteText;
 
 double HeaderDouble(const std::vector<uint8_t>& ABytes, size_t AOffset) {
   uint64_t Bits = 0;
