@@ -95,8 +95,8 @@ void ProvideEntityCommandNeeds() {
       "cmdLinesPlan",
       // The table of offsets.
       "cmdCreateTableOfOffsets",
-      // The point-cloud dataset's import creator.
-      "cmCreateCloudPointSet",
+      // The point-cloud dataset's import creator and its visualisations.
+      "cmCreateCloudPointSet", "cmCreateCloudPointVisualisation",
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
