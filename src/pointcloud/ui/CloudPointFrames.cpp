@@ -1,5 +1,7 @@
 #include "pointcloud/ui/CloudPointFrames.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -137,6 +139,31 @@ void AddColourControls(QGroupBox* AGroup, QCheckBox*& AShade, QCheckBox*& AEnhan
   ColourLayout->addWidget(AContrast, 3, 1);
 }
 
+// The shading controls both cloud frames share: each reaches the entity only while the frame is
+// live, and switching either check box refreshes which colour controls can be used.
+template <class TEntity>
+void ConnectShadingControls(QWidget* AFrame, TEntity* const& AEntity, const std::function<bool()>& Live,
+                            const std::function<void()>& UpdateColourEnabling, QCheckBox* Shade,
+                            QCheckBox* Enhance, QDoubleSpinBox* Brightness, QDoubleSpinBox* Contrast,
+                            void (TEntity::*SetEnhance)(bool)) {
+  QObject::connect(Shade, &QCheckBox::toggled, AFrame, [&AEntity, Live, UpdateColourEnabling](bool On) {
+    if (!Live()) return;
+    AEntity->SetEnableColor(On);
+    UpdateColourEnabling();
+  });
+  QObject::connect(Enhance, &QCheckBox::toggled, AFrame, [&AEntity, Live, UpdateColourEnabling, SetEnhance](bool On) {
+    if (!Live()) return;
+    (AEntity->*SetEnhance)(On);
+    UpdateColourEnabling();
+  });
+  QObject::connect(Brightness, &QDoubleSpinBox::valueChanged, AFrame, [&AEntity, Live](double V) {
+    if (Live()) AEntity->SetBrightness(static_cast<float>(V / 100));
+  });
+  QObject::connect(Contrast, &QDoubleSpinBox::valueChanged, AFrame, [&AEntity, Live](double V) {
+    if (Live()) AEntity->SetContrast(static_cast<float>(V / 100));
+  });
+}
+
 } // namespace
 
 std::string ChooseCloudPointDataset() {
@@ -254,22 +281,9 @@ TCloudPointFrame::TCloudPointFrame(TGeoCloudPoints* AEntity, QWidget* AParent) :
     FEntity->Dataset().ClipVolume().SetEnabled(On);
     UpdateButton->setEnabled(true);
   });
-  connect(ShadeCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
-    if (!Live()) return;
-    FEntity->SetEnableColor(On);
-    UpdateColourEnabling();
-  });
-  connect(EnhanceCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
-    if (!Live()) return;
-    FEntity->SetColorisePoints(On);
-    UpdateColourEnabling();
-  });
-  connect(BrightnessEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
-    if (Live()) FEntity->SetBrightness(static_cast<float>(V / 100));
-  });
-  connect(ContrastEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
-    if (Live()) FEntity->SetContrast(static_cast<float>(V / 100));
-  });
+  ConnectShadingControls<TGeoCloudPoints>(this, FEntity, Live, [this] { UpdateColourEnabling(); }, ShadeCheck,
+                                          EnhanceCheck, BrightnessEdit, ContrastEdit,
+                                          &TGeoCloudPoints::SetColorisePoints);
   connect(SampleCountEdit, &QSpinBox::valueChanged, this, [this, Live](int V) {
     if (!Live()) return;
     FEntity->SetVisualisationCount(static_cast<uint64_t>(V));
@@ -515,22 +529,9 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
   connect(DigitiseButton, &QToolButton::clicked, this, [this, Live] {
     if (Live()) FEntity->StartDigitiseBox();
   });
-  connect(ShadeCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
-    if (!Live()) return;
-    FEntity->SetEnableColor(On);
-    UpdateColourEnabling();
-  });
-  connect(EnhanceCheck, &QCheckBox::toggled, this, [this, Live](bool On) {
-    if (!Live()) return;
-    FEntity->SetColorizePoints(On);
-    UpdateColourEnabling();
-  });
-  connect(BrightnessEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
-    if (Live()) FEntity->SetBrightness(static_cast<float>(V / 100));
-  });
-  connect(ContrastEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
-    if (Live()) FEntity->SetContrast(static_cast<float>(V / 100));
-  });
+  ConnectShadingControls<TGeoCloudVisualisation>(this, FEntity, Live, [this] { UpdateColourEnabling(); }, ShadeCheck,
+                                                 EnhanceCheck, BrightnessEdit, ContrastEdit,
+                                                 &TGeoCloudVisualisation::SetColorizePoints);
   // Choosing a dataset links it: a visualisation made beside several datasets gets one here.
   connect(DatasetList, &QComboBox::activated, this, [this, Live](int Index) {
     if (!Live() || FEntity->Owner() == nullptr) return;
