@@ -347,8 +347,11 @@ void TCompartmentTreeForm::ScheduleUpdate() {
   QTimer::singleShot(0, this, [Self] {
     if (Self.isNull()) return;
     // A name being typed in the tree is not thrown away: the rebuild waits for it.
+    // The editor may not hold the focus (a window not yet active), so an open editor counts too.
     QWidget* Focus = QApplication::focusWidget();
-    if (Focus != nullptr && Self->Tree->viewport()->isAncestorOf(Focus)) {
+    const bool Typing = (Focus != nullptr && Self->Tree->viewport()->isAncestorOf(Focus)) ||
+                        Self->Tree->indexWidget(Self->Tree->currentIndex()) != nullptr;
+    if (Typing) {
       QTimer::singleShot(200, Self, [Self] {
         if (!Self.isNull()) Self->ScheduleUpdate();
       });

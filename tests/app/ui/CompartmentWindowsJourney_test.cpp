@@ -109,6 +109,16 @@ void ClickItem(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
   QTest::qWait(80);
 }
 
+// A user's double click: the first press and release, then the second press that the system
+// reports as a double click.
+void DoubleClickItem(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
+  ASSERT_NE(AItem, nullptr);
+  const QPoint At = ATree.visualItemRect(AItem).center();
+  QTest::mousePress(ATree.viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseRelease(ATree.viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(ATree.viewport(), Qt::LeftButton, {}, At);
+}
+
 int RowOf(QTableWidget& AGrid, const QString& AName) {
   for (int R = 0; R < AGrid.rowCount(); ++R)
     if (AGrid.item(R, 0) != nullptr && AGrid.item(R, 0)->text() == AName) return R;
@@ -225,6 +235,28 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     EXPECT_EQ(GroupItem->child(0)->text(0), "Tank1");
     ClickItem(GroupTree, GroupItem);
     EXPECT_TRUE(Document.GetObjectByName("AftGroup")->Selected());
+    // Renamed in place: a double click opens the name's editor, Return stores the name, and the
+    // opening to the sea follows the group.
+    ASSERT_EQ(GroupTree.topLevelItemCount(), 1);
+    DoubleClickItem(GroupTree, GroupTree.topLevelItem(0));
+    QLineEdit* NameEditor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          NameEditor = GroupTree.viewport()->findChild<QLineEdit*>();
+          return NameEditor != nullptr && NameEditor->isVisible();
+        },
+        2000))
+        << "the double click opens the name's editor";
+    QTest::qWait(300);
+    ASSERT_TRUE(NameEditor->isVisible()) << "the editor outlives the tree's refresh";
+    NameEditor->selectAll();
+    QTest::keyClicks(NameEditor, "Hold");
+    QTest::keyClick(NameEditor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold") != nullptr; }, 2000));
+    EXPECT_EQ(Document.GetObjectByName("AftGroup"), nullptr);
+    EXPECT_EQ(static_cast<TGeoOpening*>(DoorEntity)->Connection().Description(), "Hold <-> SEA");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return GroupTree.topLevelItemCount() == 1 && GroupTree.topLevelItem(0)->text(0) == "Hold"; }, 2000));
     SaveScreen(Groups->grab().toImage(), "compartment_windows_03_groups");
     CloseWindow(*Groups);
 
@@ -277,7 +309,10 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
   auto* Tank2 = dynamic_cast<TGeoPList*>(Read.GetObjectByName("Tank2"));
   ASSERT_NE(Tank2, nullptr);
   EXPECT_DOUBLE_EQ(Tank2->Permeability(), -0.85);
-  EXPECT_NE(Read.GetObjectByName("AftGroup"), nullptr);
+  EXPECT_NE(Read.GetObjectByName("Hold"), nullptr);
+  auto* ReadDoor = dynamic_cast<TGeoOpening*>(Read.GetObjectByName("Door"));
+  ASSERT_NE(ReadDoor, nullptr);
+  EXPECT_EQ(ReadDoor->Connection().Description(), "Hold <-> SEA");
   auto* Setup = dynamic_cast<TGeoSetup*>(Read.GetObjectByName("Setup"));
   ASSERT_NE(Setup, nullptr);
   EXPECT_EQ(Setup->Setup(), "(Z=2 Z=4) PROF (X=10 X=25 X=35)");
