@@ -25,6 +25,8 @@
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableWidget>
@@ -117,6 +119,23 @@ void DoubleClickItem(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
   QTest::mousePress(ATree.viewport(), Qt::LeftButton, {}, At);
   QTest::mouseRelease(ATree.viewport(), Qt::LeftButton, {}, At);
   QTest::mouseDClick(ATree.viewport(), Qt::LeftButton, {}, At);
+}
+
+// The right button's click on an item, and the menu request the window system makes of it.
+QMenu* OpenTreePopup(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
+  if (AItem == nullptr) return nullptr;
+  const QPoint On = ATree.visualItemRect(AItem).center();
+  QTest::mouseClick(ATree.viewport(), Qt::RightButton, {}, On);
+  QContextMenuEvent Request(QContextMenuEvent::Mouse, On, ATree.viewport()->mapToGlobal(On));
+  QApplication::sendEvent(ATree.viewport(), &Request);
+  QMenu* Popup = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return Popup != nullptr && Popup->isVisible();
+      },
+      3000);
+  return Popup;
 }
 
 int RowOf(QTableWidget& AGrid, const QString& AName) {
@@ -258,6 +277,31 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return GroupTree.topLevelItemCount() == 1 && GroupTree.topLevelItem(0)->text(0) == "Hold"; }, 2000));
     SaveScreen(Groups->grab().toImage(), "compartment_windows_03_groups");
+    // The tree's popup: the group's own menu on top, then the selection and visibility items.
+    QAction* Hide = nullptr;
+    QMenu* GroupPopup = OpenTreePopup(GroupTree, GroupTree.topLevelItem(0));
+    ASSERT_NE(GroupPopup, nullptr);
+    QStringList Captions;
+    for (QAction* A : GroupPopup->actions()) {
+      if (!A->isSeparator()) Captions << A->text().remove('&');
+      if (A->text() == "Hide") Hide = A;
+    }
+    EXPECT_TRUE(Captions.contains("Show Attributes...")) << Captions.join(", ").toStdString();
+    EXPECT_GT(Captions.indexOf("Select All"), Captions.indexOf("Show Attributes...")) << Captions.join(", ").toStdString();
+    ASSERT_NE(Hide, nullptr);
+    SaveScreen(GroupPopup->grab().toImage(), "compartment_windows_03b_groups_popup");
+    QTest::mouseClick(GroupPopup, Qt::LeftButton, {}, GroupPopup->actionGeometry(Hide).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold")->Visible() == vmHide; }, 2000))
+        << "Hide hides the selected group";
+    GroupPopup = OpenTreePopup(GroupTree, GroupTree.topLevelItem(0));
+    ASSERT_NE(GroupPopup, nullptr);
+    QAction* Show = nullptr;
+    for (QAction* A : GroupPopup->actions())
+      if (A->text() == "Show") Show = A;
+    ASSERT_NE(Show, nullptr);
+    QTest::mouseClick(GroupPopup, Qt::LeftButton, {}, GroupPopup->actionGeometry(Show).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold")->Visible() != vmHide; }, 2000))
+        << "Show with nothing selected shows everything";
     CloseWindow(*Groups);
 
     // The plot, with a setup of the user's own.
