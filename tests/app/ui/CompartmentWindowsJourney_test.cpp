@@ -1,9 +1,10 @@
 // A user opens a hull with three tanks, a group and an opening to the sea, and works through the
 // compartment windows of the Subdivision and Compartments ribbon page: edits a tank's permeability
 // in the Permeabilities window (the tank inside it keeps its actual value), picks compartments in
-// the Hierarchy window and expands it, renames the group in the Groups window, picks the opening in
+// the Hierarchy window and expands it, renames the group in the Groups window by a double click
+// (the opening follows it) and hides and shows it from the tree's popup menu, picks the opening in
 // the Openings window, and draws the Permeability Plot with a setup of their own, copying it as a
-// PDF. The document saved and read back carries the new permeability, the group and the setup; net volumes are measured against the boxes' own sizes.
+// PDF and printing it to a file. The document saved and read back carries the new permeability, the group and the setup; net volumes are measured against the boxes' own sizes.
 #include "analysis/ContentReports.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
@@ -332,8 +333,12 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
       const QByteArray Bytes = Copied->data("application/pdf");
       std::ofstream(Pdf, std::ios::binary).write(Bytes.constData(), Bytes.size());
       Plotted = true;
+      // Print, to a file through the print dialog.
+      QTest::mouseClick(Plot->PrintButton, Qt::LeftButton);
       QTest::keyClick(Plot, Qt::Key_Escape);
     });
+    const std::filesystem::path Printed = Shell.Folder / "printed_plot.pdf";
+    Answers.Then(PrintToFile(Printed.string()));
     Main.Actions()->UpdateActions();
     ClickRibbonMenuAction(Main, "RibbonCompartmentsMenu", "PermeabilityPlotAction");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 15000));
@@ -341,6 +346,11 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     ASSERT_TRUE(std::filesystem::exists(Pdf));
     const std::string Info = "pdfinfo '" + Pdf.string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(Info.c_str()), 0) << "pdfinfo reads the plot's PDF";
+    ASSERT_EQ(Answers.Seen.size(), 2u);
+    EXPECT_EQ(Answers.Seen[1].Class, "QPrintDialog");
+    ASSERT_TRUE(std::filesystem::exists(Printed)) << "the print button prints the plot";
+    const std::string PrintedInfo = "pdfinfo '" + Printed.string() + "' | grep -q '^Pages: *1$'";
+    EXPECT_EQ(std::system(PrintedInfo.c_str()), 0) << "one printed page";
 
     // File ▸ Save As...
     Answers.Then(TypeFileName(Saved.string()));
