@@ -131,6 +131,8 @@ TCloudSectionPoint TCloudSectionOrientation::UnMap(const TCloudSectionPoint& APo
 }
 
 bool TCloudSectionOrientation::Inside(const TCloudSectionPoint& APoint) const {
+  // A rectangle without a direction has no local axes to measure along: it holds nothing.
+  if (Orientation.Dot(Orientation) <= 0) return false;
   const TCloudSectionPoint L = UnMap(APoint);
   return std::fabs(L.U) <= ExtentU / 2 && std::fabs(L.V) <= ExtentV / 2;
 }
