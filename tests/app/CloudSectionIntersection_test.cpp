@@ -17,16 +17,14 @@
 #include "entities/curves/GeoPlane.h"
 #include "model/GeometryClasses.h"
 #include "model/operations/OperationFixtures.h"
-#include "pointcloud/PcdbFiles.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/entities/GeoCloudVisualisation.h"
+#include "pointcloud/sections/SectionSamples.h"
 
 namespace hulvane {
 namespace {
 
 using test::TStoredPoint;
-
-constexpr double Pi = 3.14159265358979323846;
 
 struct TCloudCase {
   const char* Name;
@@ -35,25 +33,6 @@ struct TCloudCase {
   // The distance of a model point from the analytic section curve.
   std::function<double(double X, double Y, double Z)> Deviation;
 };
-
-std::vector<TStoredPoint> Cylinder(double R) {
-  std::vector<TStoredPoint> P;
-  const int Around = static_cast<int>(2 * Pi * R / 0.01);
-  for (double X = 0; X <= 1 + 1e-9; X += 0.02)
-    for (int I = 0; I < Around; ++I) {
-      const double A = 2 * Pi * I / Around;
-      P.push_back({static_cast<float>(X), static_cast<float>(R * std::cos(A)), static_cast<float>(R * std::sin(A))});
-    }
-  return P;
-}
-
-std::vector<TStoredPoint> InclinedPlane() {
-  std::vector<TStoredPoint> P;
-  for (double X = 0; X <= 2 + 1e-9; X += 0.01)
-    for (double Y = 0; Y <= 1 + 1e-9; Y += 0.05)
-      P.push_back({static_cast<float>(X), static_cast<float>(Y), static_cast<float>(0.3 * X + 0.1 * Y + 1)});
-  return P;
-}
 
 class CloudSectionIntersectionTest : public ::testing::Test, public testing::OperationDocument {
 protected:
@@ -73,12 +52,7 @@ protected:
 
   TGeoCloudPoints* AddCloud(const std::vector<TStoredPoint>& APoints) {
     const std::string File = Folder.PathOf("scan.pcdb");
-    test::THeaderFields Fields;
-    TMaxMin Box;
-    for (const TStoredPoint& P : APoints) Box.Add(P.X, P.Y, P.Z);
-    Fields.MinX = Box.MinX, Fields.MinY = Box.MinY, Fields.MinZ = Box.MinZ;
-    Fields.MaxX = Box.MaxX, Fields.MaxY = Box.MaxY, Fields.MaxZ = Box.MaxZ;
-    test::WriteFile(File, test::PcdbFile(2, APoints, {}, Fields));
+    test::WriteSectionDataset(APoints, File);
     auto Entity = std::make_unique<TGeoCloudPoints>();
     std::istringstream F("Dataset=" + File + "\r\nClipped=FALSE\r\nName=Cloud\r\n\r\n");
     Entity->Load(F);
@@ -108,10 +82,10 @@ TEST_F(CloudSectionIntersectionTest, TheProgramOffersItsCloudSectionsToTheInters
 
 TEST_F(CloudSectionIntersectionTest, APickedPlaneCutsTheCloudAlongItsAnalyticSection) {
   const TCloudCase Cases[] = {
-      {"cylinder", Cylinder(0.5), {{1, 0, 0}, 0.5},
+      {"cylinder", test::CylinderPoints(0.5), {{1, 0, 0}, 0.5},
        [](double, double Y, double Z) { return std::fabs(std::hypot(Y, Z) - 0.5); }},
-      {"inclined plane", InclinedPlane(), {{0, 1, 0}, 0.5},
-       [](double X, double, double Z) { return std::fabs(Z - (0.3 * X + 0.1 * 0.5 + 1)) / std::hypot(1.0, 0.3); }},
+      {"inclined plane", test::InclinedPlanePoints(), {{0, 1, 0}, 0.5},
+       [](double X, double, double Z) { return std::fabs(Z - test::InclinedPlaneZ(X, 0.5)) / std::hypot(1.0, 0.3); }},
   };
   for (const TCloudCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -143,7 +117,7 @@ TEST_F(CloudSectionIntersectionTest, APickedPlaneCutsTheCloudAlongItsAnalyticSec
 }
 
 TEST_F(CloudSectionIntersectionTest, ACellSizeThatCannotMakeAGridIsRefusedWithItsReason) {
-  TGeoCloudPoints* Cloud = AddCloud(Cylinder(0.5));
+  TGeoCloudPoints* Cloud = AddCloud(test::CylinderPoints(0.5));
   TPolyline Guide;
   TPolylineList Result;
   try {

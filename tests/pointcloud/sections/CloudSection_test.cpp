@@ -8,8 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "PcdbFiles.h"
-#include "SortedDatasets.h"
+#include "pointcloud/sections/SectionSamples.h"
 #include "foundation/Exception.h"
 #include "kernel/Curve.h"
 #include "pointcloud/CloudPointManager.h"
@@ -46,20 +45,12 @@ std::vector<std::pair<float, float>> LinePoints(float X0, float Y0, float X1, fl
   return P;
 }
 
-// A dataset file of the points, with its box in the header, optionally sorted into a map.
+// A dataset written here and opened.
 class TDataset {
 public:
   TDataset(const std::vector<TStoredPoint>& APoints, bool AMapped) {
     const std::string Name = FFolder.PathOf(AMapped ? "mapped.pcdb" : "plain.pcdb");
-    test::THeaderFields Fields;
-    TMaxMin Box;
-    for (const TStoredPoint& P : APoints) Box.Add(P.X, P.Y, P.Z);
-    Fields.MinX = Box.MinX, Fields.MinY = Box.MinY, Fields.MinZ = Box.MinZ;
-    Fields.MaxX = Box.MaxX, Fields.MaxY = Box.MaxY, Fields.MaxZ = Box.MaxZ;
-    if (AMapped)
-      test::WriteSortedDataset(APoints, 0.5, 4, 64, Name, Fields);
-    else
-      test::WriteFile(Name, test::PcdbFile(2, APoints, {}, Fields));
+    test::WriteSectionDataset(APoints, Name, AMapped);
     Manager.Load(Name, nullptr);
   }
   TCloudPointManager Manager;
@@ -68,26 +59,9 @@ private:
   TTestFolder FFolder;
 };
 
-// Points on the cylinder y^2 + z^2 = R^2 along X, a ring every 0.02 in X, 0.01 apart round it.
-std::vector<TStoredPoint> CylinderPoints(double R, double X0, double X1) {
-  std::vector<TStoredPoint> P;
-  const int Around = static_cast<int>(2 * Pi * R / 0.01);
-  for (double X = X0; X <= X1 + 1e-9; X += 0.02)
-    for (int I = 0; I < Around; ++I) {
-      const double A = 2 * Pi * I / Around;
-      P.push_back({static_cast<float>(X), static_cast<float>(R * std::cos(A)), static_cast<float>(R * std::sin(A))});
-    }
-  return P;
-}
-
-// Points on the plane z = 0.3 x + 0.1 y + 1 over a rectangle, 0.01 apart.
-std::vector<TStoredPoint> InclinedPlanePoints() {
-  std::vector<TStoredPoint> P;
-  for (double X = 0; X <= 2 + 1e-9; X += 0.01)
-    for (double Y = 0; Y <= 1 + 1e-9; Y += 0.05)
-      P.push_back({static_cast<float>(X), static_cast<float>(Y), static_cast<float>(0.3 * X + 0.1 * Y + 1)});
-  return P;
-}
+using test::CylinderPoints;
+using test::InclinedPlanePoints;
+using test::InclinedPlaneZ;
 
 std::vector<std::pair<float, float>> SortedPoints(const TCloudSection& S) {
   std::vector<std::pair<float, float>> R;
@@ -526,7 +500,7 @@ TEST(CloudSectionGeometry, FitPointsOfAnInclinedPlaneLieOnItsLine) {
     for (int J = 0; J < Line->Count(); ++J) {
       const TRPoint* P = Line->GetPoint(J);
       EXPECT_NEAR(P->Y, C.Y, 1e-5);
-      EXPECT_NEAR(P->Z, 0.3 * P->X + 0.1 * C.Y + 1, 2e-3) << P->X;
+      EXPECT_NEAR(P->Z, InclinedPlaneZ(P->X, C.Y), 2e-3) << P->X;
     }
     // From end to end of the cloud.
     EXPECT_NEAR(Line->Size().MinX, 0, 0.03);
@@ -610,7 +584,7 @@ TEST(CloudSectionGeometry, TextOutputWritesModelCoordinates) {
     ASSERT_TRUE(L >> X >> C1 >> Y >> C2 >> Z) << Line;
     EXPECT_EQ(C1, ',');
     EXPECT_NEAR(Y, 0.5, 1e-3);
-    EXPECT_NEAR(Z, 0.3 * X + 0.1 * 0.5 + 1, 2e-3);
+    EXPECT_NEAR(Z, InclinedPlaneZ(X, 0.5), 2e-3);
     ++Lines;
   }
   EXPECT_EQ(Lines, S.Count());
