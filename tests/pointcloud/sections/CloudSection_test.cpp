@@ -692,3 +692,45 @@ TEST(CloudSectionUpdater, AClipBoxMissingTheDatasetLeavesNoPointsAndNoGrid) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+TEST(CloudSectionProgress, GenerationReportsItsStepsAndACancelLeavesThePointsWithoutAGrid) {
+  TDataset Data(CylinderPoints(0.5, 0, 1), false);
+  struct TCase {
+    int CancelAfter;
+    bool Grid;
+  } Cases[] = {{-1, true}, {1, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.CancelAfter);
+    test::TRecordingProgress Progress;
+    Progress.CancelAfter = C.CancelAfter;
+    TCloudSection S({{1, 0, 0}, 0.5}, 0.011, 0.05, false, &Data.Manager, &Progress);
+    EXPECT_EQ(S.Rectangles() != nullptr, C.Grid);
+    EXPECT_EQ(Progress.Begins, Progress.Ends);
+    if (C.Grid) {
+      EXPECT_GT(S.Count(), 0);
+      EXPECT_EQ(Progress.Messages.back(), "Assigning Points to Map");
+    }
+  }
+}
+
+TEST(CloudSectionPoints, ARectangleWithoutADirectionHoldsNothing) {
+  TCloudSectionOrientation Turned;
+  Turned.Centre = {1, 1};
+  Turned.ExtentU = Turned.ExtentV = 2;
+  struct TCase {
+    TCloudSectionPoint Direction, Point;
+    bool Inside;
+  } Cases[] = {{{1, 0}, {1.9f, 0.1f}, true},
+               {{1, 1}, {1.9f, 0.1f}, false}, // the turned square's corner is cut off
+               {{0, 0}, {1, 1}, false}};
+  for (const TCase& C : Cases) {
+    Turned.Orientation = C.Direction.Normalise();
+    EXPECT_EQ(Turned.Inside(C.Point), C.Inside) << C.Direction.U << " " << C.Direction.V;
+  }
+}
+
+} // namespace
+} // namespace hulvane
