@@ -129,5 +129,30 @@ TEST_F(CloudSectionIntersectionTest, ACellSizeThatCannotMakeAGridIsRefusedWithIt
   EXPECT_EQ(Result.Count(), 0);
 }
 
+TEST_F(CloudSectionIntersectionTest, TheSectionShowsAProgressWhoseCancelAddsNothing) {
+  TGeoCloudPoints* Cloud = AddCloud(test::CylinderPoints(0.5));
+  const auto SavedHook = CloudPointHooks().Progress;
+  struct TCase {
+    int CancelAfter;
+    bool Done;
+  } Cases[] = {{-1, true}, {0, false}};
+  for (const TCase& C : Cases) {
+    test::TRecordingProgress* Shown = nullptr;
+    CloudPointHooks().Progress = [&](const std::string&) -> std::unique_ptr<IProgress> {
+      auto P = std::make_unique<test::TRecordingProgress>();
+      P->CancelAfter = C.CancelAfter;
+      Shown = P.get();
+      return P;
+    };
+    TPolyline Guide;
+    TPolylineList Result;
+    EXPECT_EQ(CloudSectionIntersection().Section(*Cloud, nullptr, {{1, 0, 0}, 0.5}, 0.05, 0.011, Guide, Result),
+              C.Done);
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_EQ(Result.Count() > 0, C.Done);
+  }
+  CloudPointHooks().Progress = SavedHook;
+}
+
 } // namespace
 } // namespace hulvane
