@@ -12,6 +12,7 @@
 #include "analysis/IntactStability.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
+#include "app/CloudSectionIntersection.h"
 #include "app/DocumentOperations.h"
 #include "app/DocumentRoutines.h"
 #include "app/MacroCommands.h"
@@ -142,6 +143,8 @@ void RegisterAllEntityClasses() {
   InstallCNSplineIntersection();
   InstallCNCurveCreator();
   InstallCNLeastSquaresIntersection();
+  // The least-squares intersection cuts point clouds through the cloud sections.
+  InstallCloudSectionIntersection();
   InstallCNCurveSelectors();
   InstallCNLoftGeneration();
   // The live section-area dock shows a loft generation's curve as the generator keeps it.
