@@ -254,6 +254,38 @@ TEST(WiroHull, TargetsInsideTheRangeConvergeAndShowInTheParameters) {
   }
 }
 
+TEST(WiroHull, HydrostaticEntriesRetargetTheIteration) {
+  for (const char* Parameter : {"CB", "CP", "LCB"}) {
+    SCOPED_TRACE(Parameter);
+    Hull K(Shapes[0]);
+    const double Dwl = K.P("DWL"), Bwl = K.P("BWL"), T = K.P("Draught"), Lcb = K.P("LCB"), Disp = K.P("DISP");
+    const double MaxSecArea = K.H.Hydrostatics().MaxSecArea;
+    // A displacement and an LCB the controls can reach, then the hull as it was.
+    K.H.EvaluateControls(0.42, 0.58);
+    const double D1 = K.H.Hydrostatics().Displacement, X1 = K.H.Hydrostatics().X;
+    K.H.EvaluateControls(0.5, 0.5);
+    const double Volume1 = D1 / VolumeToDisplacement(1);
+    double New = 0, Dt = Disp, Lt = Lcb;
+    if (std::string(Parameter) == "CB") {
+      New = Volume1 / (Dwl * Bwl * T);
+      Dt = D1;
+    } else if (std::string(Parameter) == "CP") {
+      New = Volume1 / (Dwl * MaxSecArea);
+      Dt = D1;
+    } else {
+      New = X1;
+      Lt = X1;
+    }
+    ConsoleLines Log;
+    K.H.Parameters().SetValueByName(Parameter, New);
+    EXPECT_TRUE(Log.Has("Hull Hydrostatics Extreme Range:"));
+    EXPECT_FALSE(Log.Has("Hydrostatics Outside of Range - Searching for closest match..."));
+    EXPECT_LT(std::fabs(K.H.Hydrostatics().Displacement - Dt), 1);
+    EXPECT_LT(std::fabs(K.H.Hydrostatics().X - Lt), 0.1);
+    EXPECT_NEAR(K.P("DISP"), K.H.Hydrostatics().Displacement, 1e-9);
+  }
+}
+
 TEST(WiroHull, ATargetBeyondTheRangeSearchesForTheClosestMatch) {
   Hull K(Shapes[1]);
   K.H.EvaluateControls(1, 1);
