@@ -58,7 +58,7 @@ int NeighbourCoEdge(TFin* AFin, TFin* ANeighbour) {
   return ACISRef(CoEdgeOf(ANeighbour));
 }
 
-TACISModelSurfaceEdgeSide ACISAllSides[] = {seUMin, seVMin, seUMax, seVMax};
+constexpr TACISModelSurfaceEdgeSide ACISAllSides[] = {seUMin, seVMin, seUMax, seVMax};
 
 // The middle of the edge: its curve's middle, or the chord's without a curve.
 TMVector ACISEdgeMiddle(TEdge& AEdge) {
