@@ -666,7 +666,7 @@ TGeometryEnumerationItems TGeoCloudSurfaceAnalysisCreator::EnumerateSurfaces() c
   for (int I = 0; I < FOwner->Count(); ++I) {
     TGeometry* G = FOwner->GetObject(I);
     if (!TGeoCloudSurfaceAnalysis::IsComparedSurface(G)) continue;
-    Items.push_back({G->HasName() ? G->GetName() : "Unnamed " + G->GetTreeName(), G});
+    Items.push_back({G->HasName() ? G->GetName() : "Unnamed " + G->GeometryClass().EntityName(), G});
   }
   return Items;
 }
