@@ -188,6 +188,9 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCloudVisualisationClass());
   RegisterGeometryClass(GeoCloudPointsClass());
   RegisterGeometryClass(GeoCloudSurfaceAnalysisClass());
+  RegisterDocumentTest("CreateCloudPointSurfaceComparisonEnabled", [](TGeometryInterface& ADocument) {
+    return CreateCloudPointSurfaceComparisonEnabled(ADocument);
+  });
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Openings and groups of entities, then decks, transverse and longitudinal bulkheads.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "PcdbFiles.h"
+#include "../PcdbFiles.h"
 
 namespace hulvane::test {
 
