@@ -26,6 +26,7 @@
 #include "model/document/GeometryEnumeration.h"
 #include "pointcloud/analysis/SurfaceFitShading.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "pointcloud/ui/CloudPointAnalysisForm.h"
 #include "pointcloud/ui/CloudPointsForm.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
 #include "pointcloud/ui/TextImportWizard.h"
@@ -1014,6 +1015,9 @@ void RegisterCloudPointFrames() {
     return ShowSurfaceSamplingForm(APolySurface, AFileName);
   };
   Hooks.TextImportWizard = [](std::string& AFileName) { return ShowTextImportWizard(AFileName); };
+  Hooks.AnalysisWindow = [](TCloudPointManager& ADataset, TSurfaceFitAnalysis& AAnalysis) {
+    ShowCloudPointAnalysis(ADataset, AAnalysis);
+  };
 }
 
 } // namespace hulvane
