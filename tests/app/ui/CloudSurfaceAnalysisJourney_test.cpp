@@ -135,10 +135,8 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
 
   // 5. A within-cloud measure chosen in the list: no tolerance and no bands for it.
   auto* Measures = Child<QComboBox>(Frame, "MeasureList");
-  ClickWidget(Measures);
-  QTest::qWait(150);
-  for (int I = 0; I < 4; ++I) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Measures->setFocus();
+  for (int I = 0; I < 4; ++I) QTest::keyClick(Measures, Qt::Key_Down);
   QTest::qWait(150);
   EXPECT_EQ(Comparison->Measurement(), amAbsoluteWithinCloud);
   EXPECT_FALSE(Child<QDoubleSpinBox>(Frame, "ToleranceEdit")->isEnabled());
