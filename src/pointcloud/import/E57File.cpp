@@ -422,6 +422,9 @@ void TE57CompressedVector::ReadPrototype(TSXMLReader& AReader, const TSXMLTag& A
 }
 
 void TE57CompressedVector::ReadSectionHeader() {
+  // Records without fields would take no data: their count alone could run a reader for ever.
+  if (FList.empty() && FRecordCount > 0)
+    throw Exception(Format("TE57CompressedVector.ReadSectionHeader - The scan's %d records have no fields", FRecordCount));
   // A field whose values cannot be taken would leave every later field's values misread.
   for (const auto& Field : FList)
     if (const std::string Why = Field->Undecodable(); !Why.empty())

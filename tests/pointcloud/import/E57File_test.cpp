@@ -464,6 +464,12 @@ TEST(E57File, FailuresNameTheirCause) {
       {"unknown type", [](TScan& S, TOptions&) { S.Fields.push_back(TField{"note", "String"}); }, false,
        "Field note cannot be decoded: its type is not Integer, ScaledInteger or Float", false},
       {"compressor restart", [](TScan& S, TOptions&) { S.Flags = 1; }, false, "asks for a compressor restart", false},
+      {"records without fields",
+       [](TScan& S, TOptions&) {
+         S.Fields.clear();
+         S.RecordCount = 1000000000;
+       },
+       false, "TE57CompressedVector.ReadSectionHeader - The scan's 1000000000 records have no fields", true},
       // What follows the last packet is no data packet.
       {"record count beyond the data", [](TScan& S, TOptions&) { S.RecordCount = 3; }, false,
        "TE57CompressedVector.ReadDataPacket - Header is not from a Data Packet", true},
