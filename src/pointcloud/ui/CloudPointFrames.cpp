@@ -22,6 +22,7 @@
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/ui/CloudPointsForm.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
+#include "pointcloud/ui/E57ImportWizard.h"
 #include "pointcloud/ui/TextImportWizard.h"
 
 namespace hulvane {
@@ -628,6 +629,7 @@ void RegisterCloudPointFrames() {
     return ShowSurfaceSamplingForm(APolySurface, AFileName);
   };
   Hooks.TextImportWizard = [](std::string& AFileName) { return ShowTextImportWizard(AFileName); };
+  Hooks.E57ImportWizard = [](std::string& AFileName) { return ShowE57ImportWizard(AFileName); };
 }
 
 } // namespace hulvane
