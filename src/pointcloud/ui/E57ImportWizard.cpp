@@ -24,7 +24,7 @@
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/ZtExceptionHandling.h"
-#include "pointcloud/ui/WizardHeading.h"
+#include "pointcloud/ui/WizardPages.h"
 #include "pointcloud/TempFiles.h"
 
 namespace hulvane {
@@ -543,9 +543,7 @@ void TImporte57Form::SaveXml() {
 }
 
 void TImporte57Form::closeEvent(QCloseEvent* Event) {
-  // The close box cancels; a running conversion is asked to stop first.
-  if (FProgress) {
-    FProgress->SetCancel(true);
+  if (StopRunningConversion(FProgress.get())) {
     Event->ignore();
     return;
   }
@@ -553,11 +551,7 @@ void TImporte57Form::closeEvent(QCloseEvent* Event) {
 }
 
 void TImporte57Form::reject() {
-  if (FProgress) {
-    FProgress->SetCancel(true);
-    return;
-  }
-  QDialog::reject();
+  if (!StopRunningConversion(FProgress.get())) QDialog::reject();
 }
 
 bool ShowE57ImportWizard(std::string& AFileName) {

@@ -23,7 +23,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ui/ZtExceptionHandling.h"
-#include "pointcloud/ui/WizardHeading.h"
+#include "pointcloud/ui/WizardPages.h"
 
 namespace hulvane {
 
@@ -440,9 +440,7 @@ void TCloudPointImportForm::RefreshColourPage() {
 }
 
 void TCloudPointImportForm::closeEvent(QCloseEvent* Event) {
-  // The close box cancels; a running conversion is asked to stop first.
-  if (FProgressIntermediary) {
-    FProgressIntermediary->SetCancel(true);
+  if (StopRunningConversion(FProgressIntermediary.get())) {
     Event->ignore();
     return;
   }
@@ -450,11 +448,7 @@ void TCloudPointImportForm::closeEvent(QCloseEvent* Event) {
 }
 
 void TCloudPointImportForm::reject() {
-  if (FProgressIntermediary) {
-    FProgressIntermediary->SetCancel(true);
-    return;
-  }
-  QDialog::reject();
+  if (!StopRunningConversion(FProgressIntermediary.get())) QDialog::reject();
 }
 
 void ShowTextPointsInGrid(const std::string& AFileName, const TCloudPointFileAnalysis& ARules, int32_t ACount,

@@ -27,6 +27,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/ZtExceptionHandling.h"
 #include "import/WrittenDatabase.h"
+#include "ItemCheckClick.h"
 #include "pointcloud/ui/E57ImportWizard.h"
 #include "support/WidgetScreens.h"
 
@@ -46,18 +47,7 @@ struct TInstalled {
   ~TInstalled() { SetPlatformServices(&Before); }
 };
 
-// A click on the check box of the scan list's row.
-void ClickCheck(QTreeWidget& AList, int ARow) {
-  QTreeWidgetItem* Item = AList.topLevelItem(ARow);
-  QStyleOptionViewItem Option;
-  Option.initFrom(AList.viewport());
-  const QRect Row = AList.visualItemRect(Item);
-  Option.rect = QRect(AList.header()->sectionViewportPosition(0), Row.top(), AList.columnWidth(0), Row.height());
-  Option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  Option.text = Item->text(0);
-  const QRect Check = AList.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, &AList);
-  QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, Check.center());
-}
+void ClickCheck(QTreeWidget& AList, int ARow) { testing::ClickItemCheck(AList, ARow); }
 
 // The error boxes as they would be shown.
 struct TRecordedErrors : TZtExceptionHandling {
@@ -66,6 +56,12 @@ struct TRecordedErrors : TZtExceptionHandling {
 };
 
 QPushButton* Button(QWidget& AForm, const char* AName) { return AForm.findChild<QPushButton*>(AName); }
+
+// From the introduction to the summary, the file chosen with "Browse...".
+void OpenFile(QWidget& AForm) {
+  QTest::mouseClick(Button(AForm, "NextButton"), Qt::LeftButton);
+  QTest::mouseClick(Button(AForm, "BrowseE57Button"), Qt::LeftButton);
+}
 
 std::string TextOf(const std::string& AName) {
   std::ifstream F(AName, std::ios::binary);
@@ -164,8 +160,7 @@ TEST(E57ImportWizard, ACancelledConversionIsImportedAndAClearedBoxImportsNothing
     TImporte57Form Form;
     Form.show();
     QPushButton* Next = Button(Form, "NextButton");
-    QTest::mouseClick(Next, Qt::LeftButton);
-    QTest::mouseClick(Button(Form, "BrowseE57Button"), Qt::LeftButton);
+    OpenFile(Form);
     QTest::mouseClick(Next, Qt::LeftButton);
     QTest::mouseClick(Form.findChild<QToolButton*>("DatabaseOutputButton"), Qt::LeftButton);
     auto* Import = Form.findChild<QCheckBox*>("AutoImportCheck");
@@ -203,8 +198,7 @@ TEST(E57ImportWizard, TheTextDumpHoldsEveryScanCheckedOrNot) {
   TImporte57Form Form;
   Form.show();
   QPushButton* Next = Button(Form, "NextButton");
-  QTest::mouseClick(Next, Qt::LeftButton);
-  QTest::mouseClick(Button(Form, "BrowseE57Button"), Qt::LeftButton);
+  OpenFile(Form);
   ClickCheck(*Form.ScanList(), 0);
   QTest::mouseClick(Next, Qt::LeftButton);
   QTest::mouseClick(Form.findChild<QToolButton*>("TextOutputButton"), Qt::LeftButton);
@@ -232,8 +226,7 @@ TEST(E57ImportWizard, AFileThatFailsToLoadLeavesNoScanListed) {
   TImporte57Form Form;
   Form.show();
   QPushButton* Next = Button(Form, "NextButton");
-  QTest::mouseClick(Next, Qt::LeftButton);
-  QTest::mouseClick(Button(Form, "BrowseE57Button"), Qt::LeftButton);
+  OpenFile(Form);
   ASSERT_EQ(Form.ScanList()->topLevelItemCount(), 2);
   QTest::mouseClick(Button(Form, "BrowseE57Button"), Qt::LeftButton);
   ASSERT_EQ(Errors.Shown.size(), 1u);
