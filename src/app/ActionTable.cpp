@@ -391,10 +391,11 @@ const std::vector<std::string_view>& ExportMenuItems() {
 }
 
 const std::vector<std::string_view>& HiddenActions() {
+  // The E57 import is not among them: its wizard answers "cme57Conversion" whenever the windows
+  // are installed.
   static const std::vector<std::string_view> Names{
       "ImportMichletAction",   "ExportMichletAction", "CreateDamageCaseAction", "EditSpaceArrangementAction",
-      "ImportAQWALinAction",   "ImportAQWADatAction", "ExportAqwaLinAction",    "ExportAqwaDatAction",
-      "CloudPointFromE57Action"};
+      "ImportAQWALinAction",   "ImportAQWADatAction", "ExportAqwaLinAction",    "ExportAqwaDatAction"};
   return Names;
 }
 

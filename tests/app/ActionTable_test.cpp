@@ -65,7 +65,7 @@ TEST_F(ActionTableTest, NamesAreUniqueAndEveryMenuItemIsAnAction) {
   EXPECT_EQ(ExportMenuItems().size(), 23u);
   EXPECT_EQ(ActionsOfKind(akSnap).size(), 11u);
   EXPECT_EQ(ActionsOfKind(akHighlight).size(), 9u);
-  EXPECT_EQ(HiddenActions().size(), 9u);
+  EXPECT_EQ(HiddenActions().size(), 8u);
   EXPECT_EQ(FindAction("ExportWolfsonLFHAction")->MenuCaption, "Wolfson Unit Offsets LFM...");
 }
 
@@ -239,7 +239,7 @@ TEST_F(ActionTableTest, HighlightingAndElasticActionsFollowTheirSettings) {
   EXPECT_FALSE(State("StatusBarAction").Checked);
 }
 
-TEST_F(ActionTableTest, TheNineHiddenActionsNeverShow) {
+TEST_F(ActionTableTest, TheEightHiddenActionsNeverShow) {
   TActionDocument Document;
   const TActionDocument* Documents[] = {nullptr, &Document};
   for (const TActionDocument* D : Documents) {

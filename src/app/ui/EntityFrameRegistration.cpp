@@ -64,10 +64,11 @@ void RegisterAllEntityFrames() {
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
   RegisterCloudPointFrames();
-  // The sampling window and the text import wizard are installed with the frames: only now can
-  // their commands be answered.
+  // The sampling window and the text and E57 import wizards are installed with the frames: only
+  // now can their commands be answered.
   ProvideActionNeed("cmCloudPointFromSurface");
   ProvideActionNeed("cmCloudPointConversion");
+  ProvideActionNeed("cme57Conversion");
   RegisterDocumentTest("CreateCloudPointsFromSurfaceEnabled",
                        [](TGeometryInterface& ADocument) { return CreateCloudPointsFromSurfaceEnabled(ADocument); });
   RegisterDivisionFrame();

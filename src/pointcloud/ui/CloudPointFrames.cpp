@@ -29,6 +29,7 @@
 #include "pointcloud/ui/CloudPointAnalysisForm.h"
 #include "pointcloud/ui/CloudPointsForm.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
+#include "pointcloud/ui/E57ImportWizard.h"
 #include "pointcloud/ui/TextImportWizard.h"
 
 namespace hulvane {
@@ -1018,6 +1019,7 @@ void RegisterCloudPointFrames() {
   Hooks.AnalysisWindow = [](TCloudPointManager& ADataset, TSurfaceFitAnalysis& AAnalysis) {
     ShowCloudPointAnalysis(ADataset, AAnalysis);
   };
+  Hooks.E57ImportWizard = [](std::string& AFileName) { return ShowE57ImportWizard(AFileName); };
 }
 
 } // namespace hulvane

@@ -23,23 +23,13 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ui/ZtExceptionHandling.h"
+#include "pointcloud/ui/WizardPages.h"
 
 namespace hulvane {
 
 namespace {
 
 constexpr int PointsShown = 100;
-
-QLabel* Heading(const char* AText) {
-  auto* Label = new QLabel(AText);
-  QFont Font("Tahoma");
-  Font.setPixelSize(19);
-  Label->setFont(Font);
-  QPalette Palette = Label->palette();
-  Palette.setColor(QPalette::WindowText, Qt::blue);
-  Label->setPalette(Palette);
-  return Label;
-}
 
 QDoubleSpinBox* RangeEdit(const char* AName) {
   auto* Edit = new QDoubleSpinBox;
@@ -74,7 +64,7 @@ TCloudPointImportForm::TCloudPointImportForm(QWidget* AParent) : QDialog(AParent
   // 0: what the wizard does.
   auto* Intro = new QWidget;
   auto* IntroLayout = new QVBoxLayout(Intro);
-  IntroLayout->addWidget(Heading("Introduction"));
+  IntroLayout->addWidget(WizardHeading("Introduction"));
   auto* IntroText = new QLabel("This wizard using the following process to convert position and colour information "
                                "stored in a text file contain point cloud data exported from a survey system.");
   IntroText->setWordWrap(true);
@@ -88,7 +78,7 @@ TCloudPointImportForm::TCloudPointImportForm(QWidget* AParent) : QDialog(AParent
   // 1: the file and its first lines.
   auto* Select = new QWidget;
   auto* SelectLayout = new QVBoxLayout(Select);
-  SelectLayout->addWidget(Heading("Select File"));
+  SelectLayout->addWidget(WizardHeading("Select File"));
   SelectLayout->addWidget(new QLabel("(Showing up to the first 100 Lines in File)"));
   FPreview = new QPlainTextEdit;
   FPreview->setObjectName("PreviewMemo");
@@ -106,7 +96,7 @@ TCloudPointImportForm::TCloudPointImportForm(QWidget* AParent) : QDialog(AParent
   // 2: the columns' roles over the first points.
   auto* Review = new QWidget;
   auto* ReviewLayout = new QVBoxLayout(Review);
-  ReviewLayout->addWidget(Heading("Review and Select Column Data"));
+  ReviewLayout->addWidget(WizardHeading("Review and Select Column Data"));
   ReviewLayout->addWidget(new QLabel("(Showing the up to the first 100 captured points in file)"));
   FGrid = new TZtGrid;
   FGrid->setObjectName("ColumnGrid");
@@ -122,7 +112,7 @@ TCloudPointImportForm::TCloudPointImportForm(QWidget* AParent) : QDialog(AParent
   // 3: the colour mapping.
   auto* Colour = new QWidget;
   auto* ColourLayout = new QVBoxLayout(Colour);
-  ColourLayout->addWidget(Heading("Colour Mapping"));
+  ColourLayout->addWidget(WizardHeading("Colour Mapping"));
   auto* Mapping = new QGroupBox(" Colour Mapping Selection ");
   auto* MappingLayout = new QGridLayout(Mapping);
   auto* MappingGroup = new QButtonGroup(this);
@@ -172,7 +162,7 @@ TCloudPointImportForm::TCloudPointImportForm(QWidget* AParent) : QDialog(AParent
   // 4: the conversion.
   auto* Conversion = new QWidget;
   auto* ConversionLayout = new QVBoxLayout(Conversion);
-  ConversionLayout->addWidget(Heading("File Conversion"));
+  ConversionLayout->addWidget(WizardHeading("File Conversion"));
   auto* Generation = new QGroupBox(" Database Generation ");
   auto* GenerationLayout = new QGridLayout(Generation);
   GenerationLayout->addWidget(new QLabel("Output PCDB File:"), 0, 0);
@@ -450,9 +440,7 @@ void TCloudPointImportForm::RefreshColourPage() {
 }
 
 void TCloudPointImportForm::closeEvent(QCloseEvent* Event) {
-  // The close box cancels; a running conversion is asked to stop first.
-  if (FProgressIntermediary) {
-    FProgressIntermediary->SetCancel(true);
+  if (StopRunningConversion(FProgressIntermediary.get())) {
     Event->ignore();
     return;
   }
@@ -460,11 +448,7 @@ void TCloudPointImportForm::closeEvent(QCloseEvent* Event) {
 }
 
 void TCloudPointImportForm::reject() {
-  if (FProgressIntermediary) {
-    FProgressIntermediary->SetCancel(true);
-    return;
-  }
-  QDialog::reject();
+  if (!StopRunningConversion(FProgressIntermediary.get())) QDialog::reject();
 }
 
 void ShowTextPointsInGrid(const std::string& AFileName, const TCloudPointFileAnalysis& ARules, int32_t ACount,

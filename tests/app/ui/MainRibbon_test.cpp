@@ -235,7 +235,7 @@ TEST_F(MainRibbonTest, ButtonsFollowTheIdleUpdateAndRunTheirActions) {
   Actions.UpdateActions();
   EXPECT_EQ(Main.EditWindow()->View().InteractionMode(), imPan);
   // Actions that never show leave their buttons hidden.
-  for (const char* Hidden : {"CreateDamageCaseAction", "CloudPointFromE57Action"})
+  for (const char* Hidden : {"CreateDamageCaseAction"})
     for (TZtToolbarButton* Button : RibbonButtonsOf(*Bar, Actions.Action(Hidden))) EXPECT_TRUE(Button->isHidden()) << Hidden;
 }
 
