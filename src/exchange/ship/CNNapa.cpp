@@ -168,15 +168,15 @@ private:
     if (!FInvalidCurves.Contains(&ACurve) && Curve->Count() == Points.Count()) AddTangentConstraints(Points, *Curve);
     AddPlaneConstraint(Location, *Curve);
     switch (ACurve.SideCondition()) {
-    case scMainFrame: {
+    case Napa::scMainFrame: {
       Curve->SetRibbonTangentType(rtcX);
       TCNCurveOptions WithTangent = Curve->CurveOptions();
       WithTangent.Include(coAbsoluteSurfaceTangent);
       Curve->SetCurveOptions(WithTangent);
       break;
     }
-    case scParallel: Curve->SetRibbonTangentType(rtcTangentialToCurve); break;
-    case scKnuckle: Curve->SetRibbonTangentType(rtcKnuckle); break;
+    case Napa::scParallel: Curve->SetRibbonTangentType(rtcTangentialToCurve); break;
+    case Napa::scKnuckle: Curve->SetRibbonTangentType(rtcKnuckle); break;
     default: break;
     }
     if (Drew(ACurve)) {

@@ -49,13 +49,13 @@ public:
       if (P->NextTangent().State() == tsFixed) Points.GetPoint(I)->NextTangent().SetKind(ntRelaxed);
     }
     switch (FCurve.RibbonTangentType()) {
-    case rtcKnuckle: FTarget->SetSideCondition(scKnuckle); break;
+    case rtcKnuckle: FTarget->SetSideCondition(Napa::scKnuckle); break;
     case rtcX:
-      if (FLocation->Kind() == skPrinciplePlaneX) FTarget->SetSideCondition(scMainFrame);
+      if (FLocation->Kind() == skPrinciplePlaneX) FTarget->SetSideCondition(Napa::scMainFrame);
       break;
     case rtcTangentialToCurve:
       if (FLocation->Kind() == skPrinciplePlaneY || FLocation->Kind() == skPrinciplePlaneZ)
-        FTarget->SetSideCondition(scParallel);
+        FTarget->SetSideCondition(Napa::scParallel);
       break;
     default: break;
     }

@@ -926,13 +926,13 @@ void TNapa::ReadCurve(const std::vector<std::string>& ALines) {
   }
   Curve->LocationSurface().SetDefinition(ALines[1]);
   Curve->Points().SetDefinition(ALines[2]);
-  TNapaCurveSideCondition Condition = scNone;
+  TNapaCurveSideCondition Condition = Napa::scNone;
   if (ALines.size() > 3 && ALines[3].find("SC") != std::string::npos) {
     std::string Text = UpperCase(Trim(ALines[3].size() > 2 ? ALines[3].substr(2) : std::string()));
     if (!Text.empty() && Text.front() == ',') Text = Trim(Text.substr(1));
-    if (Text == "M") Condition = scMainFrame;
-    else if (Text == "P") Condition = scParallel;
-    else if (Text == "-//-") Condition = scKnuckle;
+    if (Text == "M") Condition = Napa::scMainFrame;
+    else if (Text == "P") Condition = Napa::scParallel;
+    else if (Text == "-//-") Condition = Napa::scKnuckle;
   }
   Curve->SetSideCondition(Condition);
 }
@@ -990,9 +990,9 @@ void TNapa::SaveToStrings(std::vector<std::string>& ALines) const {
     AddWrapped(ALines, Curve->LocationSurface().Definition());
     AddWrapped(ALines, Curve->Points().Definition());
     switch (Curve->SideCondition()) {
-    case scMainFrame: ALines.emplace_back("SC, M"); break;
-    case scParallel: ALines.emplace_back("SC, P"); break;
-    case scKnuckle: ALines.emplace_back("SC, -//-"); break;
+    case Napa::scMainFrame: ALines.emplace_back("SC, M"); break;
+    case Napa::scParallel: ALines.emplace_back("SC, P"); break;
+    case Napa::scKnuckle: ALines.emplace_back("SC, -//-"); break;
     default: break;
     }
     ALines.emplace_back();

@@ -42,7 +42,11 @@ enum TNapaCurveReferenceType : uint8_t {
   nrCurveIntersection
 };
 enum TNapaPointTangentkind : uint8_t { ntNone, ntAngle, ntRelaxed };
+// The snapping constraints already own "scNone": the side conditions keep their unit's name.
+namespace Napa {
 enum TNapaCurveSideCondition : uint8_t { scNone, scMainFrame, scParallel, scKnuckle };
+}
+using Napa::TNapaCurveSideCondition;
 enum TNapaSurfaceType : uint8_t { stUndefined, stPatch, stCombination };
 
 // A number as the writer puts it: "." whatever the locale, the shortest text that reads back to
@@ -259,7 +263,7 @@ public:
   void Track(const TObject* AObject, const std::string& AText) const;
 
 private:
-  TNapaCurveSideCondition FSideCondition = scNone;
+  TNapaCurveSideCondition FSideCondition = Napa::scNone;
   TNapa* FNapa = nullptr;
   std::string FName;
   std::unique_ptr<TNapaLocationSurface> FLocationSurface;

@@ -116,7 +116,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
                                                      "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
                                                      "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
-                                                     "Objects.ImportACIS(s)"}));
+                                                     "Objects.ImportACIS(s)", "Objects.ImportNapaSurface(s)",
+                                                     "Objects.ExportNapaSurface(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
