@@ -322,20 +322,23 @@ private:
   void TranslateSurface(TNapaSurface& ASurface) {
     auto Surface = std::make_unique<TCNSurface>();
     Surface->SetName(ASurface.Name());
+    // The surface's update clears what was recorded about it: its messages are recorded after.
+    std::vector<std::string> Messages;
     const TNapaCurves& Curves = *ASurface.Curves();
     for (int I = 0; I < Curves.Count(); ++I) {
       const TNapaCurve* Curve = Curves.GetCurve(I);
       if (FInvalidCurves.Contains(Curve)) {
-        TrackCNNodeMessage(FInfo, Surface.get(), "Invalid because Curve " + Curve->Name() + " is invalid");
+        Messages.push_back("Invalid because Curve " + Curve->Name() + " is invalid");
         FInvalidSurfaces.Add(&ASurface);
         continue;
       }
       TCNCurve* Node = dynamic_cast<TCNCurve*>(FManager.FindNode(Curve->Name()));
-      if (Node == nullptr) TrackCNNodeMessage(FInfo, Surface.get(), "Referenced Curve " + Curve->Name() + " not found");
+      if (Node == nullptr) Messages.push_back("Referenced Curve " + Curve->Name() + " not found");
       else if (!Surface->Curves().Contains(Node)) Surface->Curves().Add(Node);
     }
     Surface->SetManager(&FManager);
     Surface->Update();
+    for (const std::string& M : Messages) TrackCNNodeMessage(FInfo, Surface.get(), M);
     FManager.Add(std::move(Surface));
   }
 
