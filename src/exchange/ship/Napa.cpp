@@ -568,9 +568,14 @@ std::string TNapaLocationSurface::Definition() const {
     const double D = FPlane.Offset;
     std::string Prefix;
     double A = 0, B = 0; // the normal's components in the coordinate plane
-    if (std::fabs(N.Z) < 1e-30) Prefix = "XY", A = N.X, B = N.Y;
-    else if (std::fabs(N.X) < 1e-30) Prefix = "YZ", A = N.Y, B = N.Z;
-    else if (std::fabs(N.Y) < 1e-30) Prefix = "ZX", A = N.X, B = N.Z;
+    // A plane fitted through a curve's points holds a principal direction only to rounding: the
+    // smallest component below the geometric tolerance counts as none.
+    const double Smallest = std::min({std::fabs(N.X), std::fabs(N.Y), std::fabs(N.Z)});
+    if (Smallest < 1e-9) {
+      if (std::fabs(N.Z) == Smallest) Prefix = "XY", A = N.X, B = N.Y;
+      else if (std::fabs(N.X) == Smallest) Prefix = "YZ", A = N.Y, B = N.Z;
+      else Prefix = "ZX", A = N.X, B = N.Z;
+    }
     const double L2 = A * A + B * B;
     if (Prefix.empty() || !(L2 > 0) || !std::isfinite(L2))
       throw Exception("Napa export - the plane of curve " + (FCurve != nullptr ? FCurve->Name() : std::string()) +
