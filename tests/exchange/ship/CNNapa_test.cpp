@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crossnet/entities/CNManager.h"
+#include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetOptions.h"
@@ -18,6 +19,7 @@
 #include "foundation/Exception.h"
 #include "kernel/Curve.h"
 #include "model/TrackInfo.h"
+#include "model/document/GeometryInterface.h"
 
 namespace {
 
@@ -99,8 +101,8 @@ TEST(NapaTranslation, PointsTiedToEarlierCurvesLieOnThem) {
     const TMVector P = Curve->GetPoint(C.Index)->Position();
     // A bead's address comes from the curve's evaluated polyline: it lies on the cutting plane
     // within the polyline's sag, and on the waterline's own plane exactly.
-    if (!std::isnan(C.X)) EXPECT_NEAR(P.X, C.X, 1e-3);
-    if (!std::isnan(C.Y)) EXPECT_NEAR(P.Y, C.Y, 1e-3);
+    if (!std::isnan(C.X)) { EXPECT_NEAR(P.X, C.X, 1e-3); }
+    if (!std::isnan(C.Y)) { EXPECT_NEAR(P.Y, C.Y, 1e-3); }
     EXPECT_NEAR(P.Z, C.Z, 1e-9);
     EXPECT_EQ(P.X < 5, C.XBelow5);
     EXPECT_LT(DistanceToPolyline(Waterline->Representation(), P), 1e-3);
@@ -169,7 +171,7 @@ TEST(NapaTranslation, TangentsBecomeConstraints) {
   TTranslated T({"CUR L", "Z 0", Cases[0].Points});
   TPolyline& Shape = T.Curve("L")->Representation();
   for (int I = 0; I < Shape.Count(); ++I)
-    if (Shape.GetPoint(I)->X < 10 - 1e-9) EXPECT_NEAR(Shape.GetPoint(I)->Y, 0, 1e-9);
+    if (Shape.GetPoint(I)->X < 10 - 1e-9) { EXPECT_NEAR(Shape.GetPoint(I)->Y, 0, 1e-9); }
 }
 
 TEST(NapaTranslation, ElasticModeIsRestoredAlsoAfterAFault) {
@@ -221,7 +223,7 @@ TEST(NapaTranslation, ExportedNetworkReadsBackTheSame) {
       auto* TA = dynamic_cast<TCNCurveReferencePoint*>(A->GetPoint(I));
       auto* TB = dynamic_cast<TCNCurveReferencePoint*>(B->GetPoint(I));
       ASSERT_EQ(TA != nullptr, TB != nullptr);
-      if (TA != nullptr) EXPECT_EQ(TA->ReferencedCurve()->Name(), TB->ReferencedCurve()->Name());
+      if (TA != nullptr) { EXPECT_EQ(TA->ReferencedCurve()->Name(), TB->ReferencedCurve()->Name()); }
     }
     ASSERT_NE(B->Constraints().Plane(), nullptr);
     EXPECT_EQ(A->Constraints().Plane()->PlaneType(), B->Constraints().Plane()->PlaneType());
@@ -230,6 +232,17 @@ TEST(NapaTranslation, ExportedNetworkReadsBackTheSame) {
   auto* S = dynamic_cast<TCNSurface*>(Second.Store.FindNode("HULL"));
   ASSERT_NE(S, nullptr);
   EXPECT_EQ(S->Curves().Count(), 3);
+}
+
+// The export is offered only for a document that holds a network curve; without one the export
+// entry refuses with an error instead of writing an empty text.
+TEST(NapaTranslation, ExportNeedsANetworkCurve) {
+  TGeometryInterface Document;
+  EXPECT_FALSE(CanExportNapaSurface(Document));
+  auto* Curve = static_cast<TGeoCNCurve*>(Document.Add(std::make_unique<TGeoCNCurve>()));
+  EXPECT_TRUE(CanExportNapaSurface(Document));
+  Document.Delete(Curve);
+  EXPECT_FALSE(CanExportNapaSurface(Document));
 }
 
 } // namespace

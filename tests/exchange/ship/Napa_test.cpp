@@ -72,8 +72,8 @@ TEST(NapaModel, LocationLinesGiveTheirPlanes) {
     const TNapaLocationSurface& L = R.Curve("A").LocationSurface();
     EXPECT_EQ(L.Kind(), C.Kind);
     EXPECT_NEAR(L.Position(), C.Position, 1e-12);
-    if (*C.Message == 0) EXPECT_TRUE(R.Messages().empty()) << R.Messages().front();
-    else EXPECT_TRUE(HasMessage(R.Messages(), C.Message));
+    if (*C.Message == 0) { EXPECT_TRUE(R.Messages().empty()) << R.Messages().front(); }
+    else { EXPECT_TRUE(HasMessage(R.Messages(), C.Message)); }
   }
 }
 

@@ -66,7 +66,7 @@ TEST(NapaImportForm, BothStylesShowTheCurvesAndTheirMessages) {
               (QStringList{"NapaCurve: ST1", "  Curve WL9 not found", "NapaCurve: ST2", "  Curve WL8 not found"}));
     QImage Image = ShowWidget(Form);
     EXPECT_EQ(Form.Button2->isVisible(), C.Button2);
-    if (C.Button2) EXPECT_EQ(Form.Button2->text(), "Cancel");
+    if (C.Button2) { EXPECT_EQ(Form.Button2->text(), "Cancel"); }
     // The form keeps its design size; the tree takes the room left of the buttons.
     EXPECT_EQ(Form.size(), QSize(601, 304));
     EXPECT_EQ(Form.TreeView1->geometry(), QRect(8, 8, 505, 289));
