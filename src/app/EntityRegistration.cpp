@@ -12,6 +12,7 @@
 #include "analysis/IntactStability.h"
 #include "analysis/ZtHydroResults.h"
 #include "app/ActionTable.h"
+#include "app/CloudSectionIntersection.h"
 #include "app/DocumentOperations.h"
 #include "app/DocumentRoutines.h"
 #include "app/MacroCommands.h"
@@ -48,6 +49,7 @@
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "pointcloud/entities/GeoCloudSurfaceAnalysis.h"
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoGroups.h"
@@ -98,6 +100,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTableOfOffsets",
       // The point-cloud dataset's import creator and its visualisations.
       "cmCreateCloudPointSet", "cmCreateCloudPointVisualisation",
+      // The cloud/surface comparison's creator.
+      "cmdCreateCloudSurfaceAnalysis",
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
@@ -143,6 +147,8 @@ void RegisterAllEntityClasses() {
   InstallCNSplineIntersection();
   InstallCNCurveCreator();
   InstallCNLeastSquaresIntersection();
+  // The least-squares intersection cuts point clouds through the cloud sections.
+  InstallCloudSectionIntersection();
   InstallCNCurveSelectors();
   InstallCNLoftGeneration();
   // The live section-area dock shows a loft generation's curve as the generator keeps it.
@@ -188,6 +194,10 @@ void RegisterAllEntityClasses() {
   // The point-cloud entities: the visualisations and sections register ahead of their dataset.
   RegisterGeometryClass(GeoCloudVisualisationClass());
   RegisterGeometryClass(GeoCloudPointsClass());
+  RegisterGeometryClass(GeoCloudSurfaceAnalysisClass());
+  RegisterDocumentTest("CreateCloudPointSurfaceComparisonEnabled", [](TGeometryInterface& ADocument) {
+    return CreateCloudPointSurfaceComparisonEnabled(ADocument);
+  });
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Openings and groups of entities, then decks, transverse and longitudinal bulkheads.

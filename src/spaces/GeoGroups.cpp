@@ -13,6 +13,7 @@
 #include "model/GeometryMessages.h"
 #include "model/GeometrySetTexts.h"
 #include "script/MacroFile.h"
+#include "spaces/GeoOpening.h"
 
 namespace hulvane {
 
@@ -216,6 +217,19 @@ void TGeoGroup::Add(const std::string& AName) {
 
 void TGeoGroup::Delete(const std::string& AName) {
   if (TGeometry* G = GetObjectsByName(AName)) Delete(G);
+}
+
+void TGeoGroup::SetName(const std::string& Value) {
+  // An opening holds its sides by name until it first resolves them; one that has not yet done
+  // so (a document just read) would keep the old name and lose its side. Resolving them now
+  // binds them to this group, whose name they then follow.
+  if (Value != GetName() && Owner() != nullptr)
+    for (TGeometry* G : *Owner())
+      if (auto* O = dynamic_cast<TGeoOpening*>(G)) {
+        O->Connection().GroupA();
+        O->Connection().GroupB();
+      }
+  TGeometry::SetName(Value);
 }
 
 void TGeoGroup::Assign(const TGeometry& AGeometry) {

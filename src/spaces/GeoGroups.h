@@ -42,6 +42,8 @@ public:
   void Delete(const std::string& AName);
 
   void Assign(const TGeometry& AGeometry) override;
+  // Openings that name this group as a side follow the new name.
+  void SetName(const std::string& Value) override;
   TObject* GetData() const override { return nullptr; }
   bool RequiresPurge() override { return Count() == 0; }
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;

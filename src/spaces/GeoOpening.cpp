@@ -141,8 +141,17 @@ TReferenceConnection::~TReferenceConnection() = default;
 
 std::string TReferenceConnection::GroupAName() const { return FGroupA->Name(); }
 std::string TReferenceConnection::GroupBName() const { return FGroupB->Name(); }
-void TReferenceConnection::SetGroupAName(const std::string& Value) { FGroupA->SetName(Value); }
-void TReferenceConnection::SetGroupBName(const std::string& Value) { FGroupB->SetName(Value); }
+namespace {
+// A reference keeps its target when given a name no entity has; a side set to "SEA" (or to a
+// group not yet there) must let go of the group it named, or it would still show that group.
+void SetSideName(TGeometryReference& ASide, const std::string& AName) {
+  if (!SameText(ASide.Name(), AName)) ASide.SetGeometry(nullptr);
+  ASide.SetName(AName);
+}
+} // namespace
+
+void TReferenceConnection::SetGroupAName(const std::string& Value) { SetSideName(*FGroupA, Value); }
+void TReferenceConnection::SetGroupBName(const std::string& Value) { SetSideName(*FGroupB, Value); }
 
 void TReferenceConnection::Assign(const TConnection& AConnection) {
   if (const auto* Other = dynamic_cast<const TReferenceConnection*>(&AConnection)) {

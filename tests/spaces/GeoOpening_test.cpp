@@ -268,6 +268,34 @@ TEST_F(OpeningTest, TheBlockRoundTripsAndStopsAtAnUnknownKey) {
   EXPECT_THROW(Broken.Load(Bad), Exception);
 }
 
+TEST_F(OpeningTest, RenamingAGroupRenamesTheSidesOfOpeningsNotYetResolved) {
+  // As after reading a document: the opening names its sides but has not looked them up yet.
+  for (const char* Name : {"Hold1", "Hold2"}) {
+    auto G = std::make_unique<TGeoClosedGroup>();
+    G->GeometryList().Add(std::make_unique<TGeoPline>());
+    G->SetName(Name);
+    Doc.Add(std::move(G));
+  }
+  auto Door = std::make_unique<TGeoOpening>();
+  Door->Connection().SetDescription("Hold1 -> Hold2");
+  Door->SetName("Door");
+  auto* O = static_cast<TGeoOpening*>(Doc.Add(std::move(Door)));
+  auto* Hold1 = Doc.GetObjectByName("Hold1");
+  ASSERT_NE(Hold1, nullptr);
+
+  Hold1->SetUIName("Fore");
+  EXPECT_EQ(O->Connection().GroupAName(), "Fore");
+  EXPECT_EQ(O->Connection().GroupA(), Hold1);
+  EXPECT_EQ(O->Connection().GroupB(), Doc.GetObjectByName("Hold2"));
+  EXPECT_EQ(O->Connection().Description(), "Fore -> Hold2");
+  // The group's openings are found under its new name.
+  EXPECT_EQ(ConnectedOpeningNames(*static_cast<TGeoGroup*>(Hold1)), std::vector<std::string>{"Door"});
+  // Renaming a side that is "SEA" or an entity of no group changes nothing.
+  O->Connection().SetDescription("Fore -> SEA");
+  Doc.GetObjectByName("Hold2")->SetUIName("Aft");
+  EXPECT_EQ(O->Connection().Description(), "Fore -> SEA");
+}
+
 TEST_F(OpeningTest, DeletingSelectedPointsIsOneUndoStep) {
   std::vector<std::unique_ptr<TPolyline>> S;
   S.push_back(Line({{0, 0, 0}, {0, 1, 0}}));

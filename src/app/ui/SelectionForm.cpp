@@ -29,6 +29,7 @@
 #include "foundation/ApplicationSettings.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
+#include "model/ui/ObjectPopupMenu.h"
 
 namespace hulvane {
 
@@ -37,7 +38,6 @@ namespace {
 constexpr int EntityRole = Qt::UserRole;
 constexpr int ClassRole = Qt::UserRole + 1;
 constexpr int NameRole = Qt::UserRole + 2;
-constexpr int ObjectMenuTag = 1; // the inserted items carry it; the fixed ones do not
 const char* const SelectionMime = "application/x-hulvane-entity-row";
 
 TSelectionForm*& SelectionFormInstance() {
@@ -275,12 +275,7 @@ TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASet
   FPages->addWidget(FTreeView);
 
   FPopup = new QMenu(this);
-  FPopup->addAction("Select All", this, [this] { if (Document()) Document()->SelectAll(); });
-  FPopup->addAction("Select None", this, [this] { if (Document()) Document()->SelectNone(); });
-  FPopup->addAction("Invert Selection", this, [this] { if (Document()) Document()->SelectInvert(); });
-  FPopup->addSeparator();
-  FPopup->addAction("Show", this, [this] { if (Document()) Document()->ShowSelected(); });
-  FPopup->addAction("Hide", this, [this] { if (Document()) Document()->HideSelected(); });
+  AddSelectionItems(*FPopup, this, [this] { return Document(); });
   FPopup->addSeparator();
   FPopup->addAction("Delete", this, [this] { DeleteSelection(); });
   for (QWidget* W : {static_cast<QWidget*>(FListView), static_cast<QWidget*>(FTreeView)})
@@ -572,54 +567,10 @@ bool TSelectionForm::eventFilter(QObject* Watched, QEvent* Event) {
   return QDockWidget::eventFilter(Watched, Event);
 }
 
-namespace {
-
-void AddMenuItems(QMenu* AMenu, QAction* ABefore, TGMenuItem& AItem, QObject* AContext) {
-  for (int I = 0; I < AItem.Count(); ++I) {
-    TGMenuItem* Item = AItem.Items(I);
-    if (!Item->Visible) continue;
-    QAction* Action = nullptr;
-    if (Item->Caption == "-") {
-      Action = new QAction(AMenu);
-      Action->setSeparator(true);
-    } else if (Item->Count() > 0) {
-      auto* Sub = new QMenu(QString::fromStdString(Item->Caption), AMenu);
-      AddMenuItems(Sub, nullptr, *Item, AContext);
-      Action = Sub->menuAction();
-    } else {
-      Action = new QAction(QString::fromStdString(Item->Caption), AMenu);
-      Action->setCheckable(Item->Checked);
-      Action->setChecked(Item->Checked);
-      QObject::connect(Action, &QAction::triggered, AContext, [Item] { Item->Click(); });
-    }
-    Action->setEnabled(Item->Enabled);
-    Action->setData(ObjectMenuTag);
-    AMenu->insertAction(ABefore, Action);
-  }
-}
-
-} // namespace
-
-void TSelectionForm::RemoveObjectMenu() {
-  for (QAction* A : FPopup->actions())
-    if (A->data().toInt() == ObjectMenuTag) {
-      FPopup->removeAction(A);
-      A->deleteLater();
-    }
-}
+void TSelectionForm::RemoveObjectMenu() { hulvane::RemoveObjectMenu(*FPopup); }
 
 QMenu* TSelectionForm::PreparePopup() {
-  RemoveObjectMenu();
-  auto* Doc = dynamic_cast<TGeometryInterface*>(Document());
-  TGMenuItem* Menu = Doc == nullptr ? nullptr : Doc->ObjectMenu();
-  if (Menu != nullptr) {
-    QAction* First = FPopup->actions().isEmpty() ? nullptr : FPopup->actions().first();
-    auto* Separator = new QAction(FPopup);
-    Separator->setSeparator(true);
-    Separator->setData(ObjectMenuTag);
-    FPopup->insertAction(First, Separator);
-    AddMenuItems(FPopup, Separator, *Menu, this);
-  }
+  InsertObjectMenu(*FPopup, Document(), this);
   return FPopup;
 }
 

@@ -93,6 +93,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportProteus(s)", true, false, "ExportProteus", false},
     // A script names the SAT file itself; the menu command asks for it.
     {"Objects.ImportACIS(s)", true, true, "ImportACIS", false},
+    {"Objects.ExportACIS(s)", false, false, "ExportACIS", false},
+    {"Objects.ExportACIS(sb)", true, false, "ExportACIS", true},
     {"Objects.ImportNapaSurface(s)", true, true, "ImportNapaSurface", false},
     {"Objects.ExportNapaSurface(s)", true, false, "ExportNapaSurface", false},
 };
@@ -249,6 +251,8 @@ void InstallFileInterfaces() {
     ExportIGES(C.FileName, C.Document, C.SelectedOnly, C.Interactive);
   });
   RegisterFileInterfaceEntry("ImportACIS", [](const TFileInterfaceCall& C) { ImportACIS(C.FileName, C.Document); });
+  RegisterFileInterfaceEntry("ExportACIS",
+                             [](const TFileInterfaceCall& C) { ExportACIS(C.FileName, C.Document, C.SelectedOnly); });
   RegisterFileInterfaceEntry("ImportCSV", [](const TFileInterfaceCall& C) { ImportCSV(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportIDF", [](const TFileInterfaceCall& C) { ImportIDF(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportGridGen", [](const TFileInterfaceCall& C) { ExportGridGen(C.FileName, C.Document); });

@@ -25,6 +25,7 @@ namespace hulvane {
 class TGeoCloudPoints;
 class TGMenuItem;
 class TScaleManager;
+class TSurfaceFitAnalysis;
 
 // What a section or a visualisation of a dataset offers the dataset, so that the dataset can
 // invalidate them when its points move and regenerate changed ones together.
@@ -71,6 +72,8 @@ struct TCloudPointHooks {
   // Fills several changed sections of a dataset in one pass (filled by the sections); without it
   // each section generates itself.
   std::function<void(TGeoCloudPoints& ADataset)> UpdateSections;
+  // The deviation analysis window on a dataset and an analysis of it, shown modally.
+  std::function<void(TCloudPointManager& ADataset, TSurfaceFitAnalysis& AAnalysis)> AnalysisWindow;
 };
 TCloudPointHooks& CloudPointHooks();
 

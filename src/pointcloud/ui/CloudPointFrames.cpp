@@ -1,6 +1,8 @@
 #include "pointcloud/ui/CloudPointFrames.h"
 
 #include <functional>
+#include <initializer_list>
+#include <numbers>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,15 +13,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ui/ZtColorPanel.h"
 #include "controls/ui/ZtProgressPopup.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
 #include "model/GeometryList.h"
+#include "model/document/GeometryEnumeration.h"
+#include "pointcloud/analysis/SurfaceFitShading.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "pointcloud/ui/CloudPointAnalysisForm.h"
 #include "pointcloud/ui/CloudPointsForm.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
 #include "pointcloud/ui/TextImportWizard.h"
@@ -603,6 +610,376 @@ void TCloudVisualisationFrame::UpdateFrame() {
 
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// The cloud/surface comparison
+
+namespace {
+
+// The items into the list, each entry carrying its entity's serial id; the entry of ASelected
+// current, or none.
+void FillEntityList(QComboBox* AList, const TGeometryEnumerationItems& AItems, const TGeometry* ASelected) {
+  const QSignalBlocker Blocker(AList);
+  AList->clear();
+  int Current = -1;
+  for (const TGeometryEnumerationItem& Item : AItems) {
+    if (Item.Object == nullptr) continue;
+    if (Item.Object == ASelected) Current = AList->count();
+    AList->addItem(QString::fromStdString(Item.Text), QVariant::fromValue<qulonglong>(Item.Object->SerialId()));
+  }
+  AList->setCurrentIndex(Current);
+}
+
+TGeometry* ListedEntity(QComboBox* AList, int AIndex, const TGeometryList* AOwner) {
+  if (AOwner == nullptr || AIndex < 0) return nullptr;
+  return AOwner->FindBySerialId(AList->itemData(AIndex).toULongLong());
+}
+
+// The named entities of the list the filter takes, hidden ones included.
+TGeometryEnumerationItems NamedEntities(TGeometryList& AList, const TGeometryEnumerationFilter& AFilter,
+                                        TGeometry* ASelected) {
+  TGeometryEnumeration Enumeration(AList);
+  Enumeration.Options.Include(eoInvisible);
+  Enumeration.Filter = AFilter;
+  Enumeration.Selected = ASelected;
+  TGeometryEnumerationItems Items;
+  Enumeration.Enumerate(Items);
+  return Items;
+}
+
+QDoubleSpinBox* NewDecimalEdit(QWidget* AParent, const char* AName, double AMin, double AMax, double AStep, int ADecimals) {
+  auto* E = new QDoubleSpinBox(AParent);
+  E->setObjectName(AName);
+  E->setRange(AMin, AMax);
+  E->setSingleStep(AStep);
+  E->setDecimals(ADecimals);
+  E->setKeyboardTracking(false);
+  return E;
+}
+
+QCheckBox* NewCheck(QWidget* AParent, const char* AName, const char* ACaption) {
+  auto* C = new QCheckBox(ACaption, AParent);
+  C->setObjectName(AName);
+  return C;
+}
+
+} // namespace
+
+TCloudSurfaceAnalysisFrame::TCloudSurfaceAnalysisFrame(TGeoCloudSurfaceAnalysis* AEntity, QWidget* AParent)
+    : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("CloudSurfaceAnalysisFrame");
+  auto* Layout = NewFrameLayout(this, "Cloud/Surface Comparison");
+
+  auto* NameGroup = NewGroup(this, Layout, "Name", "NameGroup");
+  auto* NameLayout = new QHBoxLayout(NameGroup);
+  NameEdit = new QLineEdit(NameGroup);
+  NameEdit->setObjectName("NameEdit");
+  NameLayout->addWidget(NameEdit);
+
+  auto* ReferenceGroup = NewGroup(this, Layout, "Cloud Point Dataset / Surface", "ReferenceGroup");
+  auto* ReferenceLayout = new QGridLayout(ReferenceGroup);
+  ReferenceLayout->addWidget(new QLabel("Dataset:"), 0, 0);
+  DatasetList = new QComboBox(ReferenceGroup);
+  DatasetList->setObjectName("DatasetList");
+  ReferenceLayout->addWidget(DatasetList, 0, 1);
+  ReferenceLayout->addWidget(new QLabel("Surface:"), 1, 0);
+  SurfaceList = new QComboBox(ReferenceGroup);
+  SurfaceList->setObjectName("SurfaceList");
+  ReferenceLayout->addWidget(SurfaceList, 1, 1);
+  ReferenceLayout->setColumnStretch(1, 1);
+
+  auto* AnalyseGroup = NewGroup(this, Layout, "Analyse", "AnalyseGroup");
+  auto* AnalyseLayout = new QGridLayout(AnalyseGroup);
+  AnalyseLayout->addWidget(new QLabel("Sample Window Length:"), 0, 0);
+  WindowLengthEdit = NewDecimalEdit(AnalyseGroup, "WindowLengthEdit", 0.001, 1000, 0.001, 3);
+  AnalyseLayout->addWidget(WindowLengthEdit, 0, 1);
+  AnalyseLayout->addWidget(new QLabel("Sample Window Width:"), 1, 0);
+  WindowWidthEdit = NewDecimalEdit(AnalyseGroup, "WindowWidthEdit", 0.001, 50, 0.001, 3);
+  AnalyseLayout->addWidget(WindowWidthEdit, 1, 1);
+  ExcludeAcrossCLCheck = NewCheck(AnalyseGroup, "ExcludeAcrossCLCheck", "Exclude sampling across centre plane");
+  AnalyseLayout->addWidget(ExcludeAcrossCLCheck, 2, 0, 1, 2);
+  AngleNote = new QLabel("For points with angle between surface normal and centre plane greater than:");
+  AngleNote->setWordWrap(true);
+  AnalyseLayout->addWidget(AngleNote, 3, 0, 1, 2);
+  AngleCaption = new QLabel("Angle (Degrees):");
+  AnalyseLayout->addWidget(AngleCaption, 4, 0);
+  AngleEdit = NewDecimalEdit(AnalyseGroup, "AngleEdit", 0, 90, 1, 1);
+  AnalyseLayout->addWidget(AngleEdit, 4, 1);
+  AnalyseButton = NewButton(AnalyseGroup, "AnalyseButton", "Analyse");
+  AnalyseLayout->addWidget(AnalyseButton, 5, 0, 1, 2);
+
+  auto* ShadingGroup = NewGroup(this, Layout, " Analysis Shading", "ShadingGroup");
+  auto* ShadingLayout = new QGridLayout(ShadingGroup);
+  MeasureCaption = new QLabel("Analysis:");
+  ShadingLayout->addWidget(MeasureCaption, 0, 0);
+  MeasureList = new QComboBox(ShadingGroup);
+  MeasureList->setObjectName("MeasureList");
+  ShadingLayout->addWidget(MeasureList, 0, 1);
+  ToleranceCaption = new QLabel("Tolerance / Band Width:");
+  ShadingLayout->addWidget(ToleranceCaption, 1, 0);
+  ToleranceEdit = NewDecimalEdit(ShadingGroup, "ToleranceEdit", 0.001, 100, 0.001, 3);
+  ShadingLayout->addWidget(ToleranceEdit, 1, 1);
+  BandedCheck = NewCheck(ShadingGroup, "BandedCheck", "Banded");
+  ShadingLayout->addWidget(BandedCheck, 2, 0, 1, 2);
+  BandsCaption = new QLabel("Bands:");
+  ShadingLayout->addWidget(BandsCaption, 3, 0);
+  BandsEdit = new QSpinBox(ShadingGroup);
+  BandsEdit->setObjectName("BandsEdit");
+  BandsEdit->setRange(3, 100);
+  BandsEdit->setKeyboardTracking(false);
+  ShadingLayout->addWidget(BandsEdit, 3, 1);
+  ColorModelCaption = new QLabel("Shading:");
+  ShadingLayout->addWidget(ColorModelCaption, 4, 0);
+  ColorModelList = new QComboBox(ShadingGroup);
+  ColorModelList->setObjectName("ColorModelList");
+  ShadingLayout->addWidget(ColorModelList, 4, 1);
+  Colour1Caption = new QLabel("Colour 1:");
+  ShadingLayout->addWidget(Colour1Caption, 5, 0);
+  Colour1Panel = new TZtColorPanel(ShadingGroup);
+  Colour1Panel->setObjectName("Colour1Panel");
+  ShadingLayout->addWidget(Colour1Panel, 5, 1);
+  Colour2Caption = new QLabel("Colour 2:");
+  ShadingLayout->addWidget(Colour2Caption, 6, 0);
+  Colour2Panel = new TZtColorPanel(ShadingGroup);
+  Colour2Panel->setObjectName("Colour2Panel");
+  ShadingLayout->addWidget(Colour2Panel, 6, 1);
+  ShadingLayout->setColumnStretch(1, 1);
+
+  auto* ViewGroup = NewGroup(this, Layout, " View ", "ViewGroup");
+  auto* ViewLayout = new QVBoxLayout(ViewGroup);
+  MeshCheck = NewCheck(ViewGroup, "MeshCheck", "Mesh");
+  ShadingCheck = NewCheck(ViewGroup, "ShadingCheck", "Analysis Shading");
+  MeanSurfaceCheck = NewCheck(ViewGroup, "MeanSurfaceCheck", "Mean Patch Surface");
+  SamplesCheck = NewCheck(ViewGroup, "SamplesCheck", "Min/Max/Mean");
+  for (QCheckBox* C : {MeshCheck, ShadingCheck, MeanSurfaceCheck, SamplesCheck}) ViewLayout->addWidget(C);
+
+  // Collapsed at first: the check of its title opens it.
+  StatisticsGroup = NewGroup(this, Layout, "Global Statistics", "StatisticsGroup");
+  StatisticsGroup->setCheckable(true);
+  StatisticsGroup->setChecked(false);
+  auto* StatisticsLayout = new QVBoxLayout(StatisticsGroup);
+  ReviewButton = NewButton(StatisticsGroup, "ReviewButton", "Analyse Surface");
+  StatisticsLayout->addWidget(ReviewButton);
+  StatisticsMemo = new QPlainTextEdit(StatisticsGroup);
+  StatisticsMemo->setObjectName("StatisticsMemo");
+  StatisticsMemo->setReadOnly(true);
+  StatisticsMemo->setMinimumHeight(220);
+  StatisticsLayout->addWidget(StatisticsMemo);
+  ReviewButton->setVisible(false);
+  StatisticsMemo->setVisible(false);
+  connect(StatisticsGroup, &QGroupBox::toggled, this, [this](bool AOpen) {
+    ReviewButton->setVisible(AOpen);
+    StatisticsMemo->setVisible(AOpen);
+  });
+  Layout->addStretch(1);
+
+  auto Live = [this] { return !FUpdating && FEntity != nullptr; };
+  connect(NameEdit, &QLineEdit::textEdited, this, [this, Live](const QString& Text) {
+    if (Live()) FEntity->SetUIName(Text.toStdString());
+  });
+  connect(DatasetList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (!Live()) return;
+    FEntity->SetCloudDatasetReference(dynamic_cast<TGeoCloudPoints*>(ListedEntity(DatasetList, Index, FEntity->Owner())));
+    UpdateFrame();
+  });
+  connect(SurfaceList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (!Live()) return;
+    TGeometry* Surface = ListedEntity(SurfaceList, Index, FEntity->Owner());
+    if (Surface == nullptr || TGeoCloudSurfaceAnalysis::IsComparedSurface(Surface)) FEntity->SetSurfaceReference(Surface);
+    UpdateFrame();
+  });
+  connect(WindowLengthEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetSampleWindowLength(V);
+  });
+  connect(WindowWidthEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetSampleWindowWidth(V);
+  });
+  connect(ExcludeAcrossCLCheck, &QCheckBox::toggled, this, [this, Live](bool V) {
+    if (!Live()) return;
+    FEntity->SetSampleAcrossCL(V);
+    UpdateAngleEnabling();
+  });
+  connect(AngleEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetSampleAcrossCLNormalAngle(V * std::numbers::pi / 180);
+  });
+  connect(MeasureList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (Live() && Index >= 0) FEntity->SetMeasurement(static_cast<TSurfaceFitAnalysisMeasure>(Index));
+  });
+  connect(BandedCheck, &QCheckBox::toggled, this, [this, Live](bool V) {
+    if (Live()) FEntity->SetDisplay(V ? asMultiBand : asSingleTolerance);
+  });
+  connect(ColorModelList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (Live() && Index >= 0)
+      FEntity->SetColorModel(static_cast<TSurfaceFitAnalysisColor>(ColorModelList->itemData(Index).toInt()));
+  });
+  connect(ToleranceEdit, &QDoubleSpinBox::valueChanged, this, [this, Live](double V) {
+    if (Live()) FEntity->SetTolerance(static_cast<float>(V));
+  });
+  connect(BandsEdit, &QSpinBox::valueChanged, this, [this, Live](int V) {
+    if (Live()) FEntity->SetBandCount(V);
+  });
+  Colour1Panel->OnChange = [this, Live](TZtColorPanel* P) {
+    if (Live()) FEntity->SetColor1(P->Color());
+  };
+  Colour2Panel->OnChange = [this, Live](TZtColorPanel* P) {
+    if (Live()) FEntity->SetColor2(P->Color());
+  };
+  const std::pair<QCheckBox*, void (TGeoCloudSurfaceAnalysis::*)(bool)> Views[] = {
+      {MeshCheck, &TGeoCloudSurfaceAnalysis::SetDrawMesh},
+      {ShadingCheck, &TGeoCloudSurfaceAnalysis::SetDrawAnalysisTexture},
+      {MeanSurfaceCheck, &TGeoCloudSurfaceAnalysis::SetDrawMeanSurface},
+      {SamplesCheck, &TGeoCloudSurfaceAnalysis::SetDrawSamples}};
+  for (const auto& [Check, Setter] : Views)
+    connect(Check, &QCheckBox::toggled, this, [this, Live, Setter](bool V) {
+      if (Live()) (FEntity->*Setter)(V);
+    });
+  connect(AnalyseButton, &QToolButton::clicked, this, [this, Live] {
+    if (!Live()) return;
+    FEntity->Analyse();
+    UpdateFrame();
+  });
+  connect(ReviewButton, &QToolButton::clicked, this, [this, Live] {
+    if (!Live()) return;
+    FEntity->ReviewAnalysis();
+    UpdateFrame();
+  });
+  UpdateFrame();
+}
+
+TCloudSurfaceAnalysisFrame::~TCloudSurfaceAnalysisFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TCloudSurfaceAnalysisFrame::UpdateAngleEnabling() {
+  const bool On = ExcludeAcrossCLCheck->isChecked();
+  for (QWidget* W : std::initializer_list<QWidget*>{AngleNote, AngleCaption, AngleEdit}) W->setEnabled(On);
+}
+
+void TCloudSurfaceAnalysisFrame::UpdateFrame() {
+  if (FEntity == nullptr || FUpdating) return;
+  FUpdating = true;
+  TGeoCloudSurfaceAnalysis& E = *FEntity;
+  if (NameEdit->text().toStdString() != E.GetName()) NameEdit->setText(QString::fromStdString(E.GetName()));
+  if (TGeometryList* Owner = E.Owner()) {
+    FillEntityList(DatasetList,
+                   NamedEntities(*Owner, [](TGeometry& G) { return dynamic_cast<TGeoCloudPoints*>(&G) != nullptr; },
+                                 E.CloudDatasetReference()),
+                   E.CloudDatasetReference());
+    FillEntityList(SurfaceList,
+                   NamedEntities(*Owner, [](TGeometry& G) { return TGeoCloudSurfaceAnalysis::IsComparedSurface(&G); },
+                                 E.SurfaceReference()),
+                   E.SurfaceReference());
+  }
+  WindowLengthEdit->setValue(E.SampleWindowLength());
+  WindowWidthEdit->setValue(E.SampleWindowWidth());
+  AngleEdit->setValue(E.SampleAcrossCLNormalAngle() * 180 / std::numbers::pi);
+  ExcludeAcrossCLCheck->setChecked(E.SampleAcrossCL());
+  UpdateAngleEnabling();
+
+  ToleranceEdit->setValue(E.Tolerance());
+  BandsEdit->setValue(E.BandCount());
+  Colour1Panel->SetColor(E.Color1());
+  Colour2Panel->SetColor(E.Color2());
+  const bool Analysed = E.HasAnalysis();
+  MeasureList->clear();
+  ColorModelList->clear();
+  if (Analysed) {
+    for (const std::string& Name : SurfaceFitMeasureNames()) MeasureList->addItem(QString::fromStdString(Name));
+    MeasureList->setCurrentIndex(E.Measurement());
+    const uint32_t Allowed = AllowedColorModels(E.Measurement(), E.Display());
+    for (int M = 0; M < static_cast<int>(SurfaceFitColorModelNames().size()); ++M) {
+      if ((Allowed & (1u << M)) == 0) continue;
+      ColorModelList->addItem(QString::fromStdString(SurfaceFitColorModelNames()[M]), M);
+      if (M == E.ColorModel()) ColorModelList->setCurrentIndex(ColorModelList->count() - 1);
+    }
+  }
+  BandedCheck->setChecked(E.Display() == asMultiBand);
+  const bool Distances = Analysed && !IsWithinCloudMeasure(E.Measurement());
+  for (QWidget* W : std::initializer_list<QWidget*>{MeasureCaption, MeasureList, ColorModelCaption, ColorModelList,
+                                                    Colour1Caption, Colour1Panel, Colour2Caption, Colour2Panel})
+    W->setEnabled(Analysed);
+  for (QWidget* W : std::initializer_list<QWidget*>{ToleranceCaption, ToleranceEdit, BandedCheck}) W->setEnabled(Distances);
+  const bool Bands = Distances && BandedCheck->isChecked();
+  BandsCaption->setEnabled(Bands);
+  BandsEdit->setEnabled(Bands);
+
+  for (QCheckBox* C : {ShadingCheck, MeanSurfaceCheck, SamplesCheck}) C->setEnabled(Analysed);
+  MeshCheck->setChecked(E.DrawMesh());
+  ShadingCheck->setChecked(E.DrawAnalysisTexture());
+  MeanSurfaceCheck->setChecked(E.DrawMeanSurface());
+  SamplesCheck->setChecked(E.DrawSamples());
+
+  AnalyseButton->setEnabled(E.IsAnalysisChanged());
+  ReviewButton->setEnabled(!E.IsAnalysisChanged() && Analysed);
+  QStringList Lines;
+  for (const std::string& Line : E.Statistics()) Lines << QString::fromStdString(Line);
+  StatisticsMemo->setPlainText(Lines.join('\n'));
+  FUpdating = false;
+}
+
+TCreateCloudSurfaceAnalysisFrame::TCreateCloudSurfaceAnalysisFrame(TGeoCloudSurfaceAnalysisCreator* ACreator,
+                                                                   QWidget* AParent)
+    : QWidget(AParent), FCreator(ACreator) {
+  setObjectName("CreateCloudSurfaceAnalysisFrame");
+  auto* Layout = NewFrameLayout(this, "Create Cloud/Surface Analysis");
+  DefinitionGroup = NewGroup(this, Layout, "Analysis Definition", "DefinitionGroup");
+  auto* Grid = new QGridLayout(DefinitionGroup);
+  Grid->addWidget(new QLabel("Dataset:"), 0, 0);
+  DatasetList = new QComboBox(DefinitionGroup);
+  DatasetList->setObjectName("DatasetList");
+  Grid->addWidget(DatasetList, 0, 1, 1, 2);
+  Grid->addWidget(new QLabel("Surface:"), 1, 0);
+  SurfaceList = new QComboBox(DefinitionGroup);
+  SurfaceList->setObjectName("SurfaceList");
+  Grid->addWidget(SurfaceList, 1, 1);
+  PickButton = NewButton(DefinitionGroup, "PickButton", "...");
+  PickButton->setToolTip("Pick the surface in the view");
+  Grid->addWidget(PickButton, 1, 2);
+  CreateButton = NewButton(DefinitionGroup, "CreateButton", "Create and Analyse");
+  CancelButton = NewButton(DefinitionGroup, "CancelButton", "Cancel");
+  Grid->addWidget(CreateButton, 2, 0, 1, 2);
+  Grid->addWidget(CancelButton, 2, 2);
+  Grid->setColumnStretch(1, 1);
+  Layout->addStretch(1);
+
+  auto Live = [this] { return !FUpdating && FCreator != nullptr; };
+  connect(DatasetList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (!Live()) return;
+    FCreator->SetCloudDataset(ListedEntity(DatasetList, Index, FCreator->Owner()));
+    CreateButton->setEnabled(FCreator->CanCreate());
+  });
+  connect(SurfaceList, &QComboBox::activated, this, [this, Live](int Index) {
+    if (!Live()) return;
+    FCreator->SetSurface(ListedEntity(SurfaceList, Index, FCreator->Owner()));
+    CreateButton->setEnabled(FCreator->CanCreate());
+  });
+  connect(PickButton, &QToolButton::clicked, this, [this, Live] {
+    if (Live()) FCreator->StartSurfaceSelection();
+  });
+  connect(CreateButton, &QToolButton::clicked, this, [this, Live] {
+    if (Live()) FCreator->CreateAnalysis();
+  });
+  connect(CancelButton, &QToolButton::clicked, this, [this, Live] {
+    if (Live()) FCreator->Cancel();
+  });
+  UpdateFrame();
+}
+
+TCreateCloudSurfaceAnalysisFrame::~TCreateCloudSurfaceAnalysisFrame() {
+  if (FCreator != nullptr) FCreator->FrameDestroyed(this);
+}
+
+void TCreateCloudSurfaceAnalysisFrame::UpdateFrame() {
+  if (FCreator == nullptr || FUpdating) return;
+  FUpdating = true;
+  DefinitionGroup->setEnabled(!FCreator->SelectActive());
+  if (!FCreator->SelectActive()) {
+    FillEntityList(DatasetList, FCreator->EnumerateDatasets(), FCreator->CloudDataset());
+    FillEntityList(SurfaceList, FCreator->EnumerateSurfaces(), FCreator->Surface());
+    CreateButton->setEnabled(FCreator->CanCreate());
+  }
+  FUpdating = false;
+}
+
 void RegisterCloudPointFrames() {
   RegisterEditFrameFactory("TCloudVisualisationFrame",
                            [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
@@ -617,6 +994,16 @@ void RegisterCloudPointFrames() {
                              return new TCreateCloudPointsFrame(dynamic_cast<TGeoCloudPointsCreator*>(&AObject),
                                                                 static_cast<QWidget*>(AOwner));
                            });
+  RegisterEditFrameFactory("TCloudSurfaceAnalysisFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             return new TCloudSurfaceAnalysisFrame(dynamic_cast<TGeoCloudSurfaceAnalysis*>(&AObject),
+                                                                   static_cast<QWidget*>(AOwner));
+                           });
+  RegisterEditFrameFactory("TCreateCloudSurfaceAnalysisFrame",
+                           [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+                             return new TCreateCloudSurfaceAnalysisFrame(
+                                 dynamic_cast<TGeoCloudSurfaceAnalysisCreator*>(&AObject), static_cast<QWidget*>(AOwner));
+                           });
   TCloudPointHooks& Hooks = CloudPointHooks();
   Hooks.Progress = [](const std::string& ACaption) -> std::unique_ptr<IProgress> {
     auto Progress = std::make_unique<TZtPopupProgress>();
@@ -628,6 +1015,9 @@ void RegisterCloudPointFrames() {
     return ShowSurfaceSamplingForm(APolySurface, AFileName);
   };
   Hooks.TextImportWizard = [](std::string& AFileName) { return ShowTextImportWizard(AFileName); };
+  Hooks.AnalysisWindow = [](TCloudPointManager& ADataset, TSurfaceFitAnalysis& AAnalysis) {
+    ShowCloudPointAnalysis(ADataset, AAnalysis);
+  };
 }
 
 } // namespace hulvane

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "model/Geometry.h"
+#include "pointcloud/entities/GeoCloudSurfaceAnalysis.h"
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 
 class QCheckBox;
@@ -13,11 +14,13 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 class QToolButton;
 
 namespace hulvane {
 
+class TZtColorPanel;
 class TGeoCloudPoints;
 class TGeoCloudPointsCreator;
 class TGeoCloudVisualisation;
@@ -131,6 +134,75 @@ private:
   void SetBound(int AIndex, double AValue);
 
   TGeoCloudVisualisation* FEntity;
+  bool FUpdating = false;
+};
+
+// The side panel of a cloud/surface comparison: its references, the sampling windows, the
+// shading of the analysis, what is drawn and the statistics text.
+class TCloudSurfaceAnalysisFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TCloudSurfaceAnalysisFrame(TGeoCloudSurfaceAnalysis* AEntity, QWidget* AParent = nullptr);
+  ~TCloudSurfaceAnalysisFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override { FEntity = nullptr; }
+
+  QLineEdit* NameEdit = nullptr;
+  QComboBox* DatasetList = nullptr;
+  QComboBox* SurfaceList = nullptr;
+  QDoubleSpinBox* WindowLengthEdit = nullptr;
+  QDoubleSpinBox* WindowWidthEdit = nullptr;
+  QCheckBox* ExcludeAcrossCLCheck = nullptr;
+  QLabel* AngleNote = nullptr;
+  QLabel* AngleCaption = nullptr;
+  QDoubleSpinBox* AngleEdit = nullptr;
+  QToolButton* AnalyseButton = nullptr;
+  QLabel* MeasureCaption = nullptr;
+  QComboBox* MeasureList = nullptr;
+  QLabel* ToleranceCaption = nullptr;
+  QDoubleSpinBox* ToleranceEdit = nullptr;
+  QCheckBox* BandedCheck = nullptr;
+  QLabel* BandsCaption = nullptr;
+  QSpinBox* BandsEdit = nullptr;
+  QLabel* ColorModelCaption = nullptr;
+  QComboBox* ColorModelList = nullptr;
+  QLabel* Colour1Caption = nullptr;
+  TZtColorPanel* Colour1Panel = nullptr;
+  QLabel* Colour2Caption = nullptr;
+  TZtColorPanel* Colour2Panel = nullptr;
+  QCheckBox* MeshCheck = nullptr;
+  QCheckBox* ShadingCheck = nullptr;
+  QCheckBox* MeanSurfaceCheck = nullptr;
+  QCheckBox* SamplesCheck = nullptr;
+  QGroupBox* StatisticsGroup = nullptr;
+  QToolButton* ReviewButton = nullptr;
+  QPlainTextEdit* StatisticsMemo = nullptr;
+
+private:
+  void UpdateAngleEnabling();
+
+  TGeoCloudSurfaceAnalysis* FEntity;
+  bool FUpdating = false;
+};
+
+// The creator's side panel: the dataset and the surface to compare.
+class TCreateCloudSurfaceAnalysisFrame : public QWidget, public IGeometryEditFrame {
+public:
+  explicit TCreateCloudSurfaceAnalysisFrame(TGeoCloudSurfaceAnalysisCreator* ACreator, QWidget* AParent = nullptr);
+  ~TCreateCloudSurfaceAnalysisFrame() override;
+
+  void UpdateFrame() override;
+  void ReleaseObject() override { FCreator = nullptr; }
+
+  QGroupBox* DefinitionGroup = nullptr;
+  QComboBox* DatasetList = nullptr;
+  QComboBox* SurfaceList = nullptr;
+  QToolButton* PickButton = nullptr;
+  QToolButton* CreateButton = nullptr;
+  QToolButton* CancelButton = nullptr;
+
+private:
+  TGeoCloudSurfaceAnalysisCreator* FCreator;
   bool FUpdating = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@
 #include "model/GeometryMessages.h"
 #include "model/document/GeometryInterface.h"
 #include "model/document/GeometryServer.h"
+#include "model/ui/ObjectPopupMenu.h"
 #include "spaces/Arrangement.h"
 #include "spaces/GeoGroups.h"
 #include "spaces/GeoOpening.h"
@@ -339,6 +341,8 @@ void TCompartmentTreeForm::GeometryMessage(TGeoMessage& AMessage) {
     ScheduleUpdate();
   } else if (AMessage.InheritsFrom(TGeoSelectionChange::ClassInfo) && !FUpdating) {
     RefreshSelection();
+  } else if (AMessage.InheritsFrom(TGeoClearHulvanePopup::ClassInfo) && Popup != nullptr) {
+    RemoveObjectMenu(*Popup);
   }
 }
 
@@ -347,8 +351,11 @@ void TCompartmentTreeForm::ScheduleUpdate() {
   QTimer::singleShot(0, this, [Self] {
     if (Self.isNull()) return;
     // A name being typed in the tree is not thrown away: the rebuild waits for it.
+    // The editor may not hold the focus (a window not yet active), so an open editor counts too.
     QWidget* Focus = QApplication::focusWidget();
-    if (Focus != nullptr && Self->Tree->viewport()->isAncestorOf(Focus)) {
+    const bool Typing = (Focus != nullptr && Self->Tree->viewport()->isAncestorOf(Focus)) ||
+                        Self->Tree->indexWidget(Self->Tree->currentIndex()) != nullptr;
+    if (Typing) {
       QTimer::singleShot(200, Self, [Self] {
         if (!Self.isNull()) Self->ScheduleUpdate();
       });
@@ -462,6 +469,14 @@ TGroupsForm::TGroupsForm(TGeometryServer* AServer, QWidget* AParent)
     : TCompartmentTreeForm("GroupsForm", "Groups", AServer, true, AParent) {
   Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
                         QAbstractItemView::DoubleClicked);
+  Popup = new QMenu(this);
+  Popup->setObjectName("PopupMenu1");
+  AddSelectionItems(*Popup, this, [this] { return ActiveList(); });
+  Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    InsertObjectMenu(*Popup, ActiveList(), this);
+    Popup->popup(Tree->viewport()->mapToGlobal(At));
+  });
   UpdateInfo();
 }
 

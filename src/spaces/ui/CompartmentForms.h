@@ -22,6 +22,7 @@ class QStatusBar;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
+class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -90,6 +91,8 @@ public:
   QAction* ExpandAction = nullptr;
   QAction* CollapseAction = nullptr;
   QAction* ZoomAction = nullptr;
+  // The tree's popup menu, for the windows that have one.
+  QMenu* Popup = nullptr;
 
 protected:
   TGeometryList* ActiveList() const;

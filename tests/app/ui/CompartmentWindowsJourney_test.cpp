@@ -1,9 +1,10 @@
 // A user opens a hull with three tanks, a group and an opening to the sea, and works through the
 // compartment windows of the Subdivision and Compartments ribbon page: edits a tank's permeability
 // in the Permeabilities window (the tank inside it keeps its actual value), picks compartments in
-// the Hierarchy window and expands it, renames the group in the Groups window, picks the opening in
+// the Hierarchy window and expands it, renames the group in the Groups window by a double click
+// (the opening follows it) and hides and shows it from the tree's popup menu, picks the opening in
 // the Openings window, and draws the Permeability Plot with a setup of their own, copying it as a
-// PDF. The document saved and read back carries the new permeability, the group and the setup; net volumes are measured against the boxes' own sizes.
+// PDF and printing it to a file. The document saved and read back carries the new permeability, the group and the setup; net volumes are measured against the boxes' own sizes.
 #include "analysis/ContentReports.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
@@ -25,6 +26,8 @@
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableWidget>
@@ -107,6 +110,33 @@ void ClickItem(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
   ATree.scrollToItem(AItem);
   QTest::mouseClick(ATree.viewport(), Qt::LeftButton, {}, ATree.visualItemRect(AItem).center());
   QTest::qWait(80);
+}
+
+// A user's double click: the first press and release, then the second press that the system
+// reports as a double click.
+void DoubleClickItem(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
+  ASSERT_NE(AItem, nullptr);
+  const QPoint At = ATree.visualItemRect(AItem).center();
+  QTest::mousePress(ATree.viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseRelease(ATree.viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(ATree.viewport(), Qt::LeftButton, {}, At);
+}
+
+// The right button's click on an item, and the menu request the window system makes of it.
+QMenu* OpenTreePopup(QTreeWidget& ATree, QTreeWidgetItem* AItem) {
+  if (AItem == nullptr) return nullptr;
+  const QPoint On = ATree.visualItemRect(AItem).center();
+  QTest::mouseClick(ATree.viewport(), Qt::RightButton, {}, On);
+  QContextMenuEvent Request(QContextMenuEvent::Mouse, On, ATree.viewport()->mapToGlobal(On));
+  QApplication::sendEvent(ATree.viewport(), &Request);
+  QMenu* Popup = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return Popup != nullptr && Popup->isVisible();
+      },
+      3000);
+  return Popup;
 }
 
 int RowOf(QTableWidget& AGrid, const QString& AName) {
@@ -225,7 +255,54 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     EXPECT_EQ(GroupItem->child(0)->text(0), "Tank1");
     ClickItem(GroupTree, GroupItem);
     EXPECT_TRUE(Document.GetObjectByName("AftGroup")->Selected());
+    // Renamed in place: a double click opens the name's editor, Return stores the name, and the
+    // opening to the sea follows the group.
+    ASSERT_EQ(GroupTree.topLevelItemCount(), 1);
+    DoubleClickItem(GroupTree, GroupTree.topLevelItem(0));
+    QLineEdit* NameEditor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          NameEditor = GroupTree.viewport()->findChild<QLineEdit*>();
+          return NameEditor != nullptr && NameEditor->isVisible();
+        },
+        2000))
+        << "the double click opens the name's editor";
+    QTest::qWait(300);
+    ASSERT_TRUE(NameEditor->isVisible()) << "the editor outlives the tree's refresh";
+    NameEditor->selectAll();
+    QTest::keyClicks(NameEditor, "Hold");
+    QTest::keyClick(NameEditor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold") != nullptr; }, 2000));
+    EXPECT_EQ(Document.GetObjectByName("AftGroup"), nullptr);
+    EXPECT_EQ(static_cast<TGeoOpening*>(DoorEntity)->Connection().Description(), "Hold <-> SEA");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return GroupTree.topLevelItemCount() == 1 && GroupTree.topLevelItem(0)->text(0) == "Hold"; }, 2000));
     SaveScreen(Groups->grab().toImage(), "compartment_windows_03_groups");
+    // The tree's popup: the group's own menu on top, then the selection and visibility items.
+    QAction* Hide = nullptr;
+    QMenu* GroupPopup = OpenTreePopup(GroupTree, GroupTree.topLevelItem(0));
+    ASSERT_NE(GroupPopup, nullptr);
+    QStringList Captions;
+    for (QAction* A : GroupPopup->actions()) {
+      if (!A->isSeparator()) Captions << A->text().remove('&');
+      if (A->text() == "Hide") Hide = A;
+    }
+    EXPECT_TRUE(Captions.contains("Show Attributes...")) << Captions.join(", ").toStdString();
+    EXPECT_GT(Captions.indexOf("Select All"), Captions.indexOf("Show Attributes...")) << Captions.join(", ").toStdString();
+    ASSERT_NE(Hide, nullptr);
+    SaveScreen(GroupPopup->grab().toImage(), "compartment_windows_03b_groups_popup");
+    QTest::mouseClick(GroupPopup, Qt::LeftButton, {}, GroupPopup->actionGeometry(Hide).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold")->Visible() == vmHide; }, 2000))
+        << "Hide hides the selected group";
+    GroupPopup = OpenTreePopup(GroupTree, GroupTree.topLevelItem(0));
+    ASSERT_NE(GroupPopup, nullptr);
+    QAction* Show = nullptr;
+    for (QAction* A : GroupPopup->actions())
+      if (A->text() == "Show") Show = A;
+    ASSERT_NE(Show, nullptr);
+    QTest::mouseClick(GroupPopup, Qt::LeftButton, {}, GroupPopup->actionGeometry(Show).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Document.GetObjectByName("Hold")->Visible() != vmHide; }, 2000))
+        << "Show with nothing selected shows everything";
     CloseWindow(*Groups);
 
     // The plot, with a setup of the user's own.
@@ -256,8 +333,12 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
       const QByteArray Bytes = Copied->data("application/pdf");
       std::ofstream(Pdf, std::ios::binary).write(Bytes.constData(), Bytes.size());
       Plotted = true;
+      // Print, to a file through the print dialog.
+      QTest::mouseClick(Plot->PrintButton, Qt::LeftButton);
       QTest::keyClick(Plot, Qt::Key_Escape);
     });
+    const std::filesystem::path Printed = Shell.Folder / "printed_plot.pdf";
+    Answers.Then(PrintToFile(Printed.string()));
     Main.Actions()->UpdateActions();
     ClickRibbonMenuAction(Main, "RibbonCompartmentsMenu", "PermeabilityPlotAction");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 15000));
@@ -265,6 +346,11 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     ASSERT_TRUE(std::filesystem::exists(Pdf));
     const std::string Info = "pdfinfo '" + Pdf.string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(Info.c_str()), 0) << "pdfinfo reads the plot's PDF";
+    ASSERT_EQ(Answers.Seen.size(), 2u);
+    EXPECT_EQ(Answers.Seen[1].Class, "QPrintDialog");
+    ASSERT_TRUE(std::filesystem::exists(Printed)) << "the print button prints the plot";
+    const std::string PrintedInfo = "pdfinfo '" + Printed.string() + "' | grep -q '^Pages: *1$'";
+    EXPECT_EQ(std::system(PrintedInfo.c_str()), 0) << "one printed page";
 
     // File ▸ Save As...
     Answers.Then(TypeFileName(Saved.string()));
@@ -277,7 +363,10 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
   auto* Tank2 = dynamic_cast<TGeoPList*>(Read.GetObjectByName("Tank2"));
   ASSERT_NE(Tank2, nullptr);
   EXPECT_DOUBLE_EQ(Tank2->Permeability(), -0.85);
-  EXPECT_NE(Read.GetObjectByName("AftGroup"), nullptr);
+  EXPECT_NE(Read.GetObjectByName("Hold"), nullptr);
+  auto* ReadDoor = dynamic_cast<TGeoOpening*>(Read.GetObjectByName("Door"));
+  ASSERT_NE(ReadDoor, nullptr);
+  EXPECT_EQ(ReadDoor->Connection().Description(), "Hold <-> SEA");
   auto* Setup = dynamic_cast<TGeoSetup*>(Read.GetObjectByName("Setup"));
   ASSERT_NE(Setup, nullptr);
   EXPECT_EQ(Setup->Setup(), "(Z=2 Z=4) PROF (X=10 X=25 X=35)");

@@ -11,6 +11,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoCircle.h"
 #include "entities/curves/GeoPline.h"
+#include "foundation/Exception.h"
 #include "kernel/CircleArc.h"
 #include "kernel/Curve.h"
 #include "model/document/GeometryInterface.h"
@@ -110,7 +111,7 @@ TEST_F(GridGenExportTest, SegmentsAndPointModesWriteTheirWordsAndTheIndentStopsA
 
 TEST_F(GridGenExportTest, AnUnwritableFileIsAnError) {
   AddLine("Keel", {{0, 0, 0}, {1, 0, 0}});
-  EXPECT_THROW(ExportGridGen("/nonexistent-folder/x.glf", Doc), Exception);
+  EXPECT_THROW(ExportGridGen("/nonexistent-folder/x.glf", Doc), hulvane::Exception);
 }
 
 } // namespace

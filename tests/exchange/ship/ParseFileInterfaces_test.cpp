@@ -11,6 +11,7 @@
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPline.h"
 #include "exchange/DxfGroups.h"
+#include "exchange/cad/ACISFile.h"
 #include "exchange/cad/IGESFile.h"
 #include "foundation/PlatformServices.h"
 #include "model/document/GeometryInterface.h"
@@ -116,7 +117,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
                                                      "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
                                                      "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
-                                                     "Objects.ImportACIS(s)", "Objects.ImportNapaSurface(s)",
+                                                     "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
+                                                     "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
                                                      "Objects.ExportNapaSurface(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
@@ -220,6 +222,42 @@ TEST_F(FileInterfaceTest, IGESCommandsWriteAndReadTheDocument) {
   EXPECT_EQ(Menu.GlobalSection.Author, "asked");
   EXPECT_EQ(Menu.Count(), 4);
   SetIGESPropertiesHook(nullptr);
+}
+
+// The SAT rows: the script commands write everything or the selection; the menu command asks about
+// the selection when there is one and writes the file its dialog chose.
+TEST_F(FileInterfaceTest, ACISCommandsWriteTheDocumentOrItsSelection) {
+  AddPline(1);
+  AddPline(2)->SetSelected(true);
+  int Asked = 0;
+  SetExportSelectionQuestion([&] {
+    ++Asked;
+    return static_cast<int>(esSelection);
+  });
+  const auto Ends = [](const std::string& AName) {
+    TACISFile File;
+    File.LoadFromFile(AName);
+    std::vector<double> Result;
+    for (int I = 0; I < File.BodyCount(); ++I)
+      for (const TPolyline* Curve : File.GetBody(I)->Curves()) Result.push_back(Curve->Last()->X);
+    return Result;
+  };
+  Run("Objects.ExportACIS(\"" + PathOf("all.sat") + "\")");
+  Run("Objects.ExportACIS(\"" + PathOf("sel.sat") + "\", TRUE)");
+  EXPECT_EQ(Asked, 0) << "scripts ask nothing";
+  EXPECT_EQ(Ends(PathOf("all.sat")), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Ends(PathOf("sel.sat")), (std::vector<double>{2}));
+  Services.QueuedFileNames = {PathOf("menu.sat")};
+  Run("Objects.ExportACIS");
+  EXPECT_EQ(Asked, 1);
+  ASSERT_FALSE(Services.Dialogs.empty());
+  EXPECT_EQ(Services.Dialogs.back().Title, "Export ACIS");
+  EXPECT_EQ(Services.Dialogs.back().DefaultExtension, "sat");
+  EXPECT_EQ(Ends(PathOf("menu.sat")), (std::vector<double>{2}));
+  // A file that cannot be created is the command's error.
+  const std::vector<std::string> Lines = Run("Objects.ExportACIS(\"" + PathOf("no/such/dir/x.sat") + "\")");
+  ASSERT_GE(Lines.size(), 2u) << ::testing::PrintToString(Lines);
+  EXPECT_EQ(Lines[1].rfind("Error: I/O Result 3", 0), 0u) << Lines[1];
 }
 
 TEST_F(FileInterfaceTest, PointAndMeshImportsReadTheFileTheDialogChose) {

@@ -2,5 +2,5 @@
 
 namespace {
 [[maybe_unused]] ::testing::Environment* const kGuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new hulvane::testing::GuiApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new hulvane::testing::GlApplicationEnvironment);
 } // namespace

@@ -86,7 +86,10 @@ const TGeometryClassDescriptor& GeoWiroSurfaceClass() {
 
 const TGeometryClassDescriptor& TGeoWiroSurface::GeometryClass() const { return GeoWiroSurfaceClass(); }
 
-TGeoWiroSurface::TGeoWiroSurface() : FSurface(std::make_unique<TWiroSurface>()) {
+TGeoWiroSurface::TGeoWiroSurface() : TGeoWiroSurface(std::make_unique<TWiroSurface>(), "WiroSurface1") {}
+
+TGeoWiroSurface::TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const std::string& AName)
+    : FSurface(std::move(ASurface)) {
   FSurface->SetManager(this);
   // A change of a definition curve reaches the entity through its node.
   FSurface->SetOnInvalidate([this](TNode*) { GeometryChange(false); });
@@ -94,7 +97,7 @@ TGeoWiroSurface::TGeoWiroSurface() : FSurface(std::make_unique<TWiroSurface>()) 
   Styles.Include(gsRender);
   Styles.Include(gsHasBSplineSurface);
   SetStyle(Styles);
-  SetName("WiroSurface1");
+  SetName(AName);
 }
 
 TGeoWiroSurface::~TGeoWiroSurface() {

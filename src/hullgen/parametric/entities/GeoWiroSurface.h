@@ -72,6 +72,8 @@ public:
   static TGeoWiroSurface* CreateEntityFromSelection(TGeometryList& GeoList);
 
 protected:
+  // An entity holding a node derived from the surface (the hull), under its first name.
+  TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const std::string& AName);
   void DoUpdate() override;
 
 private:

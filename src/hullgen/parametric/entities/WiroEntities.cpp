@@ -3,6 +3,7 @@
 #include "entities/curves/GeoBSpline.h"
 #include "hullgen/parametric/Hierarchy.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
+#include "hullgen/parametric/entities/GeoWiroHull.h"
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
@@ -54,6 +55,7 @@ void RegisterWiroEntityClasses() {
   RegisterGeometryClass(GeoWiroCurveClass());
   RegisterGeometryClass(GeoOldCurveLoaderClass());
   RegisterGeometryClass(GeoWiroSurfaceClass());
+  RegisterGeometryClass(GeoWiroHullClass());
   // The B-spline entity's "Convert Curve to WiroCurve": the curve takes the B-spline's points.
   BSplineCurveHooks().WiroCurve = [](TGeometryList&, const TBSpline& ACurve) -> std::unique_ptr<TGeometry> {
     auto Curve = std::make_unique<TGeoWiroCurve>();

@@ -1,0 +1,86 @@
+#include "hullgen/parametric/entities/GeoWiroHull.h"
+
+#include "hullgen/parametric/entities/WiroEntities.h"
+#include "foundation/ZtWinTools.h"
+#include "model/GeometryList.h"
+#include "script/Parser.h"
+
+namespace hulvane {
+
+namespace {
+
+class TGeoWiroHullClass : public TGeometryClassOf<TGeoWiroHull> {
+public:
+  std::string DataClassName() const override { return TWiroHull::ClassInfo.Name; }
+  int IconIndex() const override { return TGeoWiroSurface::Icon; }
+
+  void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
+    if (ACommand.Processed()) return;
+    AnswerNewEntity(ACommand, GeoList, "wirohull", *this);
+  }
+};
+
+bool IsHydrostaticTarget(const std::string& Name) {
+  return SameText(Name, "DISP") || SameText(Name, "LCB") || SameText(Name, "CP") || SameText(Name, "CB");
+}
+
+} // namespace
+
+const TGeometryClassDescriptor& GeoWiroHullClass() {
+  static const TGeoWiroHullClass Class;
+  return Class;
+}
+
+const TGeometryClassDescriptor& TGeoWiroHull::GeometryClass() const { return GeoWiroHullClass(); }
+
+TGeoWiroHull::TGeoWiroHull() : TGeoWiroSurface(std::make_unique<TWiroHull>(), "WiroHull1") {}
+
+IGeometryEditFrame* TGeoWiroHull::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TWiroHullFrame", *this, AOwner);
+}
+
+void TGeoWiroHull::Evaluate(TCommand& ACommand) {
+  if (ACommand.Processed() || ACommand.Count() < 2) {
+    TGeoWiroSurface::Evaluate(ACommand);
+    return;
+  }
+  TWiroHull& H = Hull();
+  if (ACommand.Match("*.ApplyBulb", vtBoolean, false)) {
+    if (ACommand.Format() != cfDotEquals) {
+      ACommand.Return(H.MorphBulb());
+      return;
+    }
+    Undraw();
+    H.SetMorphBulb(ACommand.AssignedValue()->BoolValue());
+    GeometryChange(true);
+    Redraw();
+    ACommand.Return();
+    return;
+  }
+  // The list is rebuilt by every generation: bring the hull up to date before looking names up.
+  H.Update();
+  TFTParameters& Parameters = H.Parameters();
+  for (int I = 0; I < Parameters.Count(); ++I) {
+    const std::string Name = Parameters.Item(I)->Name();
+    if (!ACommand.Match("*." + Name, vtFloat, false)) continue;
+    if (ACommand.Format() != cfDotEquals) {
+      ACommand.Return(Parameters.GetValue(I));
+      return;
+    }
+    if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl())) {
+      ACommand.Error("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
+      return;
+    }
+    const double Value = ACommand.AssignedValue()->FloatValue();
+    Undraw();
+    Parameters.SetValueByName(Name, Value);
+    H.Update();
+    GeometryChange(true);
+    Redraw();
+    ACommand.Return();
+    return;
+  }
+  TGeoWiroSurface::Evaluate(ACommand);
+}
+
+} // namespace hulvane

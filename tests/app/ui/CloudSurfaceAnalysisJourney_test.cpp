@@ -1,0 +1,148 @@
+// A user with a surveyed cloud 15 mm above a designed plate opens the document, starts the
+// comparison from the ribbon (Cloud Point Surveys ▸ Cloud/Surface Comparison), finds the one
+// dataset and the one surface chosen and creates the comparison. Its side panel shows the
+// statistics (the mean error is the offset the cloud was made at); a narrower sample window asks
+// for a new analysis while the old one stays, and "Analyse" runs it again.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ui/MainForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "pointcloud/SortedDatasets.h"
+#include "pointcloud/entities/GeoCloudSurfaceAnalysis.h"
+#include "pointcloud/entities/OffsetClouds.h"
+#include "support/WidgetScreens.h"
+
+namespace hulvane::testing {
+namespace cloud_surface_analysis_journey {
+
+template <class T>
+T* Child(QWidget* AParent, const char* AName) {
+  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
+}
+
+void TypeInto(QAbstractSpinBox* AEdit, const QString& AText) {
+  QTest::mouseClick(AEdit, Qt::LeftButton);
+  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(AEdit, AText);
+  QTest::keyClick(AEdit, Qt::Key_Return);
+  QTest::qWait(60);
+}
+
+// A click on the check of a checkable group's title.
+void ClickGroupCheck(QGroupBox* AGroup) {
+  QStyleOptionGroupBox Option;
+  Option.initFrom(AGroup);
+  Option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+  Option.text = AGroup->title();
+  Option.lineWidth = 1;
+  Option.features = QStyleOptionFrame::None;
+  const QRect Check = AGroup->style()->subControlRect(QStyle::CC_GroupBox, &Option, QStyle::SC_GroupBoxCheckBox, AGroup);
+  QTest::mouseClick(AGroup, Qt::LeftButton, {}, Check.center());
+  QTest::qWait(100);
+}
+
+TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPanelShowsTheStatistics) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_cloud_surface_analysis_journey");
+  const std::string Pcdb = (Shell.Folder / "survey.pcdb").string();
+  test::WriteSortedDataset(test::OffsetCloud(0, {0.015}), 0.25, 4, 200, Pcdb);
+  std::filesystem::remove(Pcdb + ".unsorted");
+  const std::string Document = (Shell.Folder / "plate.geo").string();
+  {
+    std::ofstream F(Document, std::ios::binary);
+    F << "[TCloudPointsDataset]\r\nDataset=" << Pcdb << "\r\nClipped=FALSE\r\nName=Scan\r\n\r\n"
+      << "[TBSplineSurface]\r\nOrderU=2\r\nOrderV=2\r\nNumU=2\r\nNumV=2\r\n"
+         "0 0 0 1\r\n0 1 0 1\r\n1 0 0 1\r\n1 1 0 1\r\nName=Plate\r\n\r\n";
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  ASSERT_EQ(Form->Document().Count(), 2);
+
+  // 1. The creator from the ribbon: the one dataset and the one surface are chosen.
+  ClickRibbonPage(Main, "Cloud Point Surveys");
+  ClickRibbonAction(Main, "CreateCloudSurfaceAnalysisAction");
+  QTest::qWait(150);
+  ASSERT_NE(dynamic_cast<TGeoCloudSurfaceAnalysisCreator*>(Form->Document().OperationEditor()), nullptr);
+  auto* Creator = Child<QWidget>(GetEntityForm(), "CreateCloudSurfaceAnalysisFrame");
+  ASSERT_NE(Creator, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Creator] { return Creator->isVisible(); }, 2000));
+  EXPECT_EQ(Child<QComboBox>(Creator, "DatasetList")->currentText(), "Scan");
+  EXPECT_EQ(Child<QComboBox>(Creator, "SurfaceList")->currentText(), "Plate");
+  auto* Create = Child<QToolButton>(Creator, "CreateButton");
+  ASSERT_NE(Create, nullptr);
+  EXPECT_TRUE(Create->isEnabled());
+  SaveScreen(Creator->grab().toImage(), "cloud_surface_analysis_01_creator");
+
+  // 2. Created and analysed: the comparison is the one selected entity.
+  ClickWidget(Create);
+  QTest::qWait(300);
+  ASSERT_EQ(Form->Document().Count(), 3);
+  auto* Comparison = dynamic_cast<TGeoCloudSurfaceAnalysis*>(Form->Document().GetObject(2));
+  ASSERT_NE(Comparison, nullptr);
+  EXPECT_TRUE(Comparison->Selected());
+  ASSERT_TRUE(Comparison->HasAnalysis());
+  Main.Actions()->UpdateActions();
+  QTest::qWait(200);
+
+  // 3. Its panel: the statistics opened show the offset as the mean error.
+  auto* Frame = Child<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  auto* Statistics = Child<QGroupBox>(Frame, "StatisticsGroup");
+  auto* Memo = Child<QPlainTextEdit>(Frame, "StatisticsMemo");
+  ASSERT_NE(Memo, nullptr);
+  EXPECT_FALSE(Memo->isVisible());
+  ClickGroupCheck(Statistics);
+  ASSERT_TRUE(QTest::qWaitFor([Memo] { return Memo->isVisible(); }, 2000));
+  const QStringList Lines = Memo->toPlainText().split('\n');
+  ASSERT_EQ(Lines.size(), 33);
+  EXPECT_EQ(Lines[0], "Mean Error: 15.0mm");
+  EXPECT_EQ(Lines[25], ">   10mm: 100.0%");
+  EXPECT_EQ(Lines[26], ">   20mm:   0.0%");
+  auto* Analyse = Child<QToolButton>(Frame, "AnalyseButton");
+  auto* Review = Child<QToolButton>(Frame, "ReviewButton");
+  EXPECT_FALSE(Analyse->isEnabled());
+  EXPECT_TRUE(Review->isEnabled());
+  EXPECT_TRUE(Child<QComboBox>(Frame, "MeasureList")->isEnabled());
+  SaveScreen(Frame->grab().toImage(), "cloud_surface_analysis_02_frame");
+
+  // 4. A narrower window: "Analyse" offered, the old analysis kept until it runs.
+  const TSurfaceFitAnalysis* Before = Comparison->Analysis();
+  TypeInto(Child<QDoubleSpinBox>(Frame, "WindowWidthEdit"), "0.02");
+  EXPECT_DOUBLE_EQ(Comparison->SampleWindowWidth(), 0.02);
+  EXPECT_TRUE(Analyse->isEnabled());
+  EXPECT_FALSE(Review->isEnabled());
+  EXPECT_EQ(Comparison->Analysis(), Before);
+  ClickWidget(Analyse);
+  QTest::qWait(300);
+  EXPECT_FALSE(Analyse->isEnabled());
+  EXPECT_TRUE(Comparison->HasAnalysis());
+  EXPECT_EQ(Memo->toPlainText().split('\n').value(0), "Mean Error: 15.0mm");
+
+  // 5. A within-cloud measure chosen in the list: no tolerance and no bands for it.
+  auto* Measures = Child<QComboBox>(Frame, "MeasureList");
+  Measures->setFocus();
+  for (int I = 0; I < 4; ++I) QTest::keyClick(Measures, Qt::Key_Down);
+  QTest::qWait(150);
+  EXPECT_EQ(Comparison->Measurement(), amAbsoluteWithinCloud);
+  EXPECT_FALSE(Child<QDoubleSpinBox>(Frame, "ToleranceEdit")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(Frame, "BandedCheck")->isEnabled());
+  SaveScreen(Main.grab().toImage(), "cloud_surface_analysis_03_main");
+}
+
+} // namespace cloud_surface_analysis_journey
+} // namespace hulvane::testing
