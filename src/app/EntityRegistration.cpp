@@ -37,6 +37,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoIGES.h"
+#include "exchange/ship/IoNapa.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
@@ -172,6 +173,9 @@ void RegisterAllEntityClasses() {
   RegisterLinesPlanClasses();
   RegisterDocumentTest("GenerateLinesPlanEnabled",
                        [](TGeometryInterface& ADocument) { return CanGenerateLinesPlan(&ADocument); });
+  // The definition text export applies to documents with network curves.
+  RegisterDocumentTest("CanExportNapaSurface",
+                       [](TGeometryInterface& ADocument) { return CanExportNapaSurface(ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

@@ -6,6 +6,7 @@
 
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoACIS.h"
+#include "exchange/ship/IoNapa.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -94,6 +95,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ImportACIS(s)", true, true, "ImportACIS", false},
     {"Objects.ExportACIS(s)", false, false, "ExportACIS", false},
     {"Objects.ExportACIS(sb)", true, false, "ExportACIS", true},
+    {"Objects.ImportNapaSurface(s)", true, true, "ImportNapaSurface", false},
+    {"Objects.ExportNapaSurface(s)", true, false, "ExportNapaSurface", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -260,6 +263,7 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportANSYS", [](const TFileInterfaceCall& C) { ExportANSYS(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ImportVRML", [](const TFileInterfaceCall& C) { ImportVRML(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
+  InstallNapaFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

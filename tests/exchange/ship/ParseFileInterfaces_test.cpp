@@ -118,7 +118,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
                                                      "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
                                                      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
-                                                     "Objects.ExportACIS(sb)"}));
+                                                     "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
+                                                     "Objects.ExportNapaSurface(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
