@@ -24,6 +24,7 @@ namespace hulvane {
 namespace {
 
 constexpr double PMBSamePoint = 1e-4;
+constexpr int ReconnectPasses = 64;
 
 // Switches elastic editing off for its lifetime and gives the old mode back, also on failure.
 class ElasticOff {
@@ -92,6 +93,14 @@ std::vector<std::pair<TCNCurve*, int>> TiedPoints(TCNPointConnectionInfo& AConne
     Result.emplace_back(C, C->Points().IndexOf(P));
   }
   return Result;
+}
+
+// A point of the curve lies at the position (the connection's curve list is not rebuilt after an
+// attachment, so the curve's own points are asked).
+bool PassesThrough(TCNCurve& ACurve, const TMVector& APosition) {
+  for (int I = 0; I < ACurve.Count(); ++I)
+    if (VectorsEqual(ACurve.GetPoint(I)->Position(), APosition, PMBSamePoint)) return true;
+  return false;
 }
 
 bool HoldsCurve(TCNSurface& ASurface, TCNNode* ACurve) { return ASurface.Curves().Contains(ACurve); }
@@ -267,8 +276,12 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
     const TMVector Target = Shifted(Aft->Position(), AShift);
     TCNPointConnectionInfo* Fwd = ConnectionAt(F, Target);
     bool Changed = true;
+    int Passes = 0;
     while (Changed) {
       Changed = false;
+      // Every pass moves one point on: a point that will not move is a network this cannot cut.
+      if (++Passes > ReconnectPasses)
+        throw Exception("AddParallelMiddleBody - The curves at the section could not be reconnected");
       for (auto [Curve, Index] : TiedPoints(*Aft, &AMidshipCurve)) {
         if (Index < 0) continue;
         const TCurvePointClass K = ClassifyCurvePoint(*Curve, Index);
@@ -295,7 +308,7 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
             Fwd = ConnectionAt(F, Moved);
             Connections.Attach(Curve, Aft, Fwd);
             Changed = true;
-          } else if (!Fwd->Curves().Contains(Curve)) {
+          } else if (!PassesThrough(*Curve, Fwd->Position())) {
             Curve->Insert(At, Fwd->Position());
             Fwd->Attach(Curve->GetPoint(At));
             Changed = true;
@@ -407,9 +420,12 @@ void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurv
     if (Aft == nullptr) Aft = ConnectionAt(A, Target);
 
     bool Changed = true;
+    int Passes = 0;
     while (Changed) {
       Changed = false;
       if (Fwd->PointType() == ctBeadReference) break;
+      if (++Passes > ReconnectPasses)
+        throw Exception("RemoveParallelMiddleBody - The curves at the section could not be reconnected");
       for (auto [Curve, Index] : TiedPoints(*Fwd, &AForwardSection)) {
         if (Index < 0 || ADeleteList.Contains(Curve)) continue;
         const TCurvePointClass K = ClassifyCurvePoint(*Curve, Index);
