@@ -11,6 +11,7 @@ V0 = T.Parameter("Volume")
 Print V0
 T.AddPMB(10)
 V1 = T.Parameter("Volume")
+Print V1
 Print T.StateCount
 Print T.StateName(1)
 D = V1 - V0
@@ -27,7 +28,8 @@ Objects.Save("cnship_lengthened.geo")
 Objects.Open("cnship_lengthened.geo")
 Print Stem[8].X
 V2 = Hull.Hydrostatics.Volume
-IF Abs(V2 - V1) < 0.01 * V1 THEN Print "The saved hull holds the lengthened volume"
+E = Abs(V2 - V1) / V1
+IF E < 0.01 THEN Print "The saved hull holds the lengthened volume"
 // A hull that already has a body takes no second one: the line fails the run.
 T2 = NEW CNHullTransformation
 T2.Start(Hull)
