@@ -347,11 +347,3 @@ TEST(CFTHullTransformation, AFailedBodyRemovalAbandonsItsTransformation) {
 }
 
 } // namespace
-namespace {
-TEST(CFTTmpSave, Ship) {
-  CFTHullDocument D(dhBulbousShip);
-  D.Doc.SaveToFile("/tmp/cft_ship.geo");
-  TCFTHullTransformation T(D.Doc);
-  printf("VOLUME %.6f AREA %.6f DRAUGHT %.6f\n", T.Parameter("Volume"), dynamic_cast<TCNMonohullTopology*>(T.Manager().FormTopology())->CalculateMidshipSectionArea(T.Draught()), T.Draught());
-}
-}
