@@ -21,6 +21,7 @@
 #include "script/MacroFile.h"
 #include "script/Scripter.h"
 #include "script/kernel/KernelObjectsModule.h"
+#include "transform/crossnet/CFTScriptModule.h"
 
 #include <algorithm>
 #include <exception>
@@ -250,6 +251,8 @@ TBatchExitCode RunCommandFile(const std::string& AFileName, std::ostream& AOutpu
   parser.Modules().Include(ParserModuleClass<TKernelObjectsModule>());
   // And so are the stability checks it makes.
   parser.Modules().Include(ParserModuleClass<TAnalysisObjectsModule>());
+  // And so are the Crossnet hull transformations it starts.
+  parser.Modules().Include(ParserModuleClass<TCFTScriptModule>());
   // With a document, names inside expressions ("L = Hull[2]") are the document's entities.
   if (AHandler) parser.SetOnUserFunction(AHandler);
   bool failed = false;

@@ -12,7 +12,8 @@
 # read-only (mode 0444) before the run and demands it stay so.
 # With SWITCH (--script) the word goes before the command file: the file runs as a script.
 # With MASK_TIMES=ON the times of day ("[hh:mm:ss]") and the durations ("in <n> msec") that the
-# output reports, and the stage timings of a generation report, are masked before the comparison.
+# output reports, the stamps of transformation states ("[*dd/mm/yyyy hh:nn:ss*]") and the stage
+# timings of a generation report are masked before the comparison.
 # ERRORS_CONTAIN names a text the standard error must hold.
 # TEMP_FOLDER makes that folder (emptied first, holding only a file of another program,
 # "foreign.tmp") the program's temporary folder (TMPDIR); after the run it must hold that file,
@@ -71,6 +72,8 @@ endif()
 if(MASK_TIMES)
   string(REGEX REPLACE "\\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\]" "[<time>]" output "${output}")
   string(REGEX REPLACE " in [0-9]+ msec" " in <n> msec" output "${output}")
+  # The date and time a transformation state stamps on the names of its copies.
+  string(REGEX REPLACE "\\[\\*[0-9/]+ [0-9:]+\\*\\]" "[*<stamp>*]" output "${output}")
   # The stage timings of a generation report.
   string(REGEX REPLACE "Time: [0-9]+ ms \\([0-9.]+%\\)" "Time: <n> ms (<p>%)" output "${output}")
   string(REGEX REPLACE "Total Process Time: [0-9]+" "Total Process Time: <n>" output "${output}")

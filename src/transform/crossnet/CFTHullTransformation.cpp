@@ -1,0 +1,281 @@
+#include "transform/crossnet/CFTHullTransformation.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "crossnet/entities/CNManager.h"
+#include "crossnet/entities/CNSurfaceCombination.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/surface/CNSurface.h"
+#include "foundation/ApplicationSettings.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/RunTimeType.h"
+#include "hullgen/monohull/MonohullTopology.h"
+#include "model/Geometry.h"
+#include "model/GeometryList.h"
+#include "transform/crossnet/CFTParallelMiddleBody.h"
+
+namespace hulvane {
+
+namespace {
+
+constexpr double Scale = 1e4;
+
+// The value times 10^4 rounded to the nearest integer, ties to even.
+int32_t Stored(double AValue) { return static_cast<int32_t>(std::nearbyint(AValue * Scale)); }
+
+template <class E>
+void ReadRule(const TApplicationSettingsGroup& AGroup, const char* AName, E& ARule, int ACount) {
+  const int32_t V = AGroup.ReadInteger(AName, static_cast<int32_t>(ARule));
+  if (V >= 0 && V < ACount) ARule = static_cast<E>(V);
+}
+
+} // namespace
+
+void TCFTTransformationSettings::Read(const TApplicationSettingsGroup& AGroup) {
+  DisplacementTolerance = AGroup.ReadInteger("DisplacementTolerance", Stored(DisplacementTolerance)) / Scale;
+  CBTolerance = AGroup.ReadInteger("CBTolerance", Stored(CBTolerance)) / Scale;
+  LCBTolerance = AGroup.ReadInteger("LCBTolerance", Stored(LCBTolerance)) / Scale;
+  ReadRule(AGroup, "DisplacementToleranceRule", VolumetricToleranceRule, 2);
+  ReadRule(AGroup, "DeckTransformationRule", DeckTransformationRule, 3);
+  ReadRule(AGroup, "EndTransformationRule", EndsTransformationRule, 2);
+}
+
+void TCFTTransformationSettings::Write(TApplicationSettingsGroup& AGroup) const {
+  AGroup.WriteInteger("DisplacementTolerance", Stored(DisplacementTolerance));
+  AGroup.WriteInteger("CBTolerance", Stored(CBTolerance));
+  AGroup.WriteInteger("LCBTolerance", Stored(LCBTolerance));
+  AGroup.WriteInteger("DisplacementToleranceRule", VolumetricToleranceRule);
+  AGroup.WriteInteger("DeckTransformationRule", DeckTransformationRule);
+  AGroup.WriteInteger("EndTransformationRule", EndsTransformationRule);
+}
+
+// --- the transformation
+
+bool TCFTHullTransformation::IsTransformable(const TGeometryList& AList) {
+  int Surfaces = 0, Groups = 0;
+  for (int I = 0; I < AList.Count(); ++I) {
+    TGeometry* G = AList.GetObject(I);
+    if (!G->Selected()) continue;
+    if (dynamic_cast<TGeoCNSurface*>(G) != nullptr) ++Surfaces;
+    if (dynamic_cast<TGeoCNSurfaceGroup*>(G) != nullptr) ++Groups;
+  }
+  return (Surfaces > 0 && Groups == 0) || (Surfaces == 0 && Groups == 1);
+}
+
+TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
+    : FList(AList), FTransformation(std::make_unique<TCFTTransformationManager>()) {
+  if (!IsTransformable(AList)) throw Exception("The selection holds no Crossnet hull to transform");
+  for (int I = 0; I < AList.Count(); ++I) {
+    TGeometry* G = AList.GetObject(I);
+    if (!G->Selected()) continue;
+    if (auto* S = dynamic_cast<TGeoCNSurface*>(G)) {
+      FOriginalSurfaces.Add(&S->Surface());
+      FDraught = S->GetDesignDraught();
+    } else if (auto* Group = dynamic_cast<TGeoCNSurfaceGroup*>(G)) {
+      TCNNodeReferences& Members = *Group->Members();
+      for (int J = 0; J < Members.Count(); ++J)
+        if (TCNNode* N = Members.GetNode(J)) FOriginalSurfaces.Add(N);
+      FDraught = Group->GetDesignDraught();
+    }
+  }
+  FTransformation->OnRequestContours = [this](THullRepresentation*, TContours*& AContours) {
+    AContours = FList.GetContours();
+  };
+  if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
+    throw Exception("The Crossnet hull could not be copied for its transformation");
+}
+
+TCFTHullTransformation::~TCFTHullTransformation() = default;
+
+void TCFTHullTransformation::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TCFTHullTransformation::SetCurrentStateIndex(int Value) {
+  if (Value == CurrentStateIndex() || Value < 0 || Value >= StateCount()) return;
+  FTransformation->SetCurrentStateIndex(Value);
+  Changed();
+}
+
+std::string TCFTHullTransformation::CurrentStateName() { return StateName(CurrentStateIndex()); }
+
+std::string TCFTHullTransformation::StateName(int AIndex) {
+  if (AIndex < 0 || AIndex >= StateCount()) return {};
+  return FTransformation->States().GetState(AIndex)->Name();
+}
+
+bool TCFTHullTransformation::HasParameter(const std::string& AName) {
+  TCFTParameters* Set = FTransformation->Parameters();
+  return Set != nullptr && Set->GetParameterByName(AName) != nullptr;
+}
+
+double TCFTHullTransformation::Parameter(const std::string& AName) {
+  TCFTParameters* Set = FTransformation->Parameters();
+  TCFTParameter* P = Set != nullptr ? Set->GetParameterByName(AName) : nullptr;
+  if (P == nullptr) throw Exception("No transformation parameter " + AName);
+  return P->Value();
+}
+
+TCNMonohullTopology* TCFTHullTransformation::Monohull() {
+  return dynamic_cast<TCNMonohullTopology*>(FTransformation->FormTopology());
+}
+
+bool TCFTHullTransformation::IsMonohull() { return Monohull() != nullptr; }
+
+bool TCFTHullTransformation::HasParallelMiddleBody() {
+  TCNMonohullTopology* T = Monohull();
+  return T != nullptr && T->HasParallelMiddleBody();
+}
+
+bool TCFTHullTransformation::ChangeParameter(const std::string& AParameter, double AValue) {
+  TCFTParameters* Set = FTransformation->Parameters();
+  TCFTParameter* P = Set != nullptr ? Set->GetParameterByName(AParameter) : nullptr;
+  if (P == nullptr) return false;
+  P->SetValue(AValue);
+  FTransformation->UpdateFromParameters();
+  Changed();
+  return true;
+}
+
+void TCFTHullTransformation::RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName) {
+  FTransformation->BeginTransformation();
+  try {
+    AStep();
+  } catch (...) {
+    FTransformation->AbandonTransformation();
+    Changed();
+    throw;
+  }
+  FTransformation->EndTransformation(AName());
+  Changed();
+}
+
+std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplacement, double ANewLCB, double ANewPMB,
+                                                           double ANewXMid, TCFTHullTransformationConstraints AConstraints) {
+  const double Displacement = Parameter("Displacement");
+  const double LCB = HasParameter("LCB") ? Parameter("LCB") : 0;
+  const double XMid = HasParameter("XMID") ? Parameter("XMID") : 0;
+  const double PMB = HasParameter("PMB") ? Parameter("PMB") : 0;
+  std::string Name = "Change ";
+  if (std::fabs(Displacement - ANewDisplacement) > 0.1)
+    Name += Format("Disp: %0.1f -> %0.1f; ", Displacement, ANewDisplacement);
+  if (AConstraints.Contains(tcLCB) && std::fabs(LCB - ANewLCB) > 0.01)
+    Name += Format("LCB: %0.3f -> %0.3f;", LCB, ANewLCB);
+  if (AConstraints.Contains(tcPMB) && std::fabs(PMB - ANewPMB) > 1e-4)
+    Name += Format("PMB: %0.3f -> %0.3f;", PMB, ANewPMB);
+  if (AConstraints.Contains(tcXMid) && std::fabs(XMid - ANewXMid) > 1e-4)
+    Name += Format("XMid: %0.3f -> %0.3f;", XMid, ANewXMid);
+  return Name;
+}
+
+void TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB,
+                                                double ANewXMid, TCFTHullTransformationConstraints AConstraints) {
+  TCFTHullVariation Variation(FTransformation.get());
+  if (FConsole != nullptr) Variation.SetConsole(FConsole);
+  Variation.SetVolumetricToleranceRule(FSettings.VolumetricToleranceRule);
+  Variation.SetDeckTransformationRule(FSettings.DeckTransformationRule);
+  Variation.SetEndsTransformationRule(FSettings.EndsTransformationRule);
+  Variation.SetDisplacementTolerance(FSettings.DisplacementTolerance);
+  Variation.SetCBTolerance(FSettings.CBTolerance);
+  Variation.SetLCBTolerance(FSettings.LCBTolerance);
+  const std::string Name = HydrostaticsChangeName(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints);
+  struct TellChange {
+    TCFTHullTransformation& Owner;
+    ~TellChange() { Owner.Changed(); }
+  } Tell{*this};
+  Variation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints, Name);
+}
+
+void TCFTHullTransformation::GeoSimScale(double AScaleFactor) {
+  if (!IsMonohull() || HasParallelMiddleBody()) return;
+  RunChange([&] { FTransformation->Transform(ScaleMatrix(AScaleFactor, AScaleFactor, AScaleFactor), false); },
+            [&] { return Format("GeoSim Scaling (%0.5f)", AScaleFactor); });
+}
+
+void TCFTHullTransformation::Translate(double X, double Y, double Z) {
+  std::string Description;
+  for (auto [Label, V] : {std::pair{"X", X}, std::pair{"Y", Y}, std::pair{"Z", Z}})
+    if (std::fabs(V) > 1e-4) Description += (Description.empty() ? "" : "; ") + Format("%s: %0.3f", Label, V);
+  if (Description.empty()) return;
+  RunChange([&] { FTransformation->Transform(TranslationMatrix(X, Y, Z), false); },
+            [&] { return "Translation (" + Description + ")"; });
+}
+
+void TCFTHullTransformation::AddPMB(double ALength) {
+  if (!IsMonohull() || HasParallelMiddleBody()) return;
+  RunChange(
+      [&] {
+        TCFTTransformationState* State = FTransformation->CurrentState();
+        TCNCurve* Midship = Monohull()->Forward().FMidshipSection;
+        if (Midship == nullptr) throw Exception("The hull's midship section was not found");
+        TCNNodeList Created;
+        AddParallelMiddleBody(*State->Store(), *Midship, &Created, ALength);
+        for (int I = 0; I < Created.Count(); ++I)
+          if (auto* S = dynamic_cast<TCNSurface*>(Created.GetNode(I))) State->Combination()->Surfaces().Add(S);
+        FTransformation->UpdateTransformationFromExternalChange();
+      },
+      [&] { return Format("Add Parallel Middle Body (%0.3f)", ALength); });
+}
+
+void TCFTHullTransformation::RemovePMB() {
+  if (!HasParallelMiddleBody()) return;
+  RunChange(
+      [&] {
+        TCFTTransformationState* State = FTransformation->CurrentState();
+        TCNMonohullTopology* T = Monohull();
+        TCNCurve* Aft = nullptr;
+        TCNCurve* Forward = T->Forward().FMidshipSection;
+        TCNNodeList Query;
+        T->QueryFormTopology(tiMidshipSectionAft, Query);
+        if (Query.Count() > 0) Aft = dynamic_cast<TCNCurve*>(Query.GetNode(0));
+        if (Aft == nullptr || Forward == nullptr) throw Exception("The hull's midship sections were not found");
+        TCNNodeList Delete;
+        RemoveParallelMiddleBody(*State->Store(), *Aft, *Forward, Delete);
+        auto& Surfaces = State->Combination()->Surfaces();
+        for (int I = 0; I < Delete.Count(); ++I)
+          if (Surfaces.Contains(Delete.GetNode(I))) Surfaces.Remove(Delete.GetNode(I));
+        for (int I = Delete.Count() - 1; I >= 0; --I) State->Store()->Delete(Delete.GetNode(I));
+        FTransformation->UpdateTransformationFromExternalChange();
+      },
+      [] { return std::string("Remove Parallel Middle Body"); });
+}
+
+void TCFTHullTransformation::MergeBack() {
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  if (State == nullptr) return;
+  MergeBackDefinition(FOriginalSurfaces, State->Nodes(), FList);
+  if (TGeometry* Selected = FList.SelectObject()) Selected->SetDesignDraught(State->Draught());
+}
+
+void TCFTHullTransformation::CopyBack() {
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  if (State == nullptr) return;
+  CopyBackDefinition(State->Nodes(), FList, " (Copy)");
+}
+
+const TClassMembers& TCFTHullTransformation::Published() {
+  using T = TCFTHullTransformation;
+  static const TClassMembers Members =
+      TPublish<T>()
+          .Property("StateCount", &T::StateCount)
+          .Property("CurrentStateIndex", &T::CurrentStateIndex, &T::SetCurrentStateIndex)
+          .Property("CurrentStateName", &T::CurrentStateName)
+          .Property("HasParallelMiddleBody", &T::HasParallelMiddleBody)
+          .Property("Draught", &T::Draught)
+          .Method("StateName", &T::StateName, {"AIndex"})
+          .Method("Parameter", &T::Parameter, {"AName"})
+          .Method("ChangeParameter", &T::ChangeParameter, {"AParameter", "AValue"})
+          .Method("GeoSimScale", &T::GeoSimScale, {"AScaleFactor"})
+          .Method("Translate", &T::Translate, {"X", "Y", "Z"})
+          .Method("AddPMB", &T::AddPMB, {"ALength"})
+          .Method("RemovePMB", &T::RemovePMB)
+          .Method("MergeBack", &T::MergeBack)
+          .Method("CopyBack", &T::CopyBack)
+          .Members();
+  return Members;
+}
+
+} // namespace hulvane

@@ -1,0 +1,124 @@
+#pragma once
+// The Crossnet hull transformation of a document's selected network hull, without a view: it
+// copies the hull into a transformation manager and offers the hull-level changes (a parameter,
+// GeoSim scaling, translation, adding or removing a parallel middle body), each one new named
+// state of the manager. Nothing reaches the document until the current state is merged back
+// over the hull's entities (one undo step) or copied out as new entities. The interactive
+// operation of the 3D view and batch scripts both work through it.
+//
+// A change that fails part of the way abandons its transformation, so that no half-changed hull
+// becomes a state and the next change does not run inside the failed one.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "crossnet/network/CrossnetNode.h"
+#include "foundation/ObjectBase.h"
+#include "transform/crossnet/CFTHullVariation.h"
+#include "transform/crossnet/CFTManager.h"
+
+namespace hulvane {
+
+class IConsoleInterface;
+class TApplicationSettingsGroup;
+class TCNMonohullTopology;
+class TGeometryList;
+struct TClassMembers;
+
+
+// The iteration tolerances and rules of the hydrostatic variation, as kept between sessions.
+struct TCFTTransformationSettings {
+  double DisplacementTolerance = 1.0;
+  double CBTolerance = 0.01;
+  double LCBTolerance = 0.1;
+  TCFTVolumetricToleranceRule VolumetricToleranceRule = trDisplacement;
+  TCFTDeckTransformationRule DeckTransformationRule = drProportional;
+  TCFTEndsTransformationRule EndsTransformationRule = erRegions;
+
+  // The settings group's name.
+  static constexpr const char* GroupName = "CFTTransformation";
+  // Integers: tolerances times 10^4 rounded (ties to even), rules by ordinal. A value missing
+  // or out of range leaves the present one.
+  void Read(const TApplicationSettingsGroup& AGroup);
+  void Write(TApplicationSettingsGroup& AGroup) const;
+};
+
+class TCFTHullTransformation : public TObject {
+public:
+  static const TClassMembers& Published();
+  static constexpr TClassDescriptor ClassInfo{"TCFTHullTransformation", &TObject::ClassInfo, &Published};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  // Selected network surfaces and no surface group, or exactly one surface group and no surface.
+  static bool IsTransformable(const TGeometryList& AList);
+
+  // The selected hull copied into the first state. Raises "The selection holds no Crossnet hull
+  // to transform" when the list is not transformable and "The Crossnet hull could not be
+  // copied for its transformation" when the manager takes no surface.
+  explicit TCFTHullTransformation(TGeometryList& AList);
+  ~TCFTHullTransformation() override;
+  TCFTHullTransformation(const TCFTHullTransformation&) = delete;
+  TCFTHullTransformation& operator=(const TCFTHullTransformation&) = delete;
+
+  TCFTTransformationManager& Manager() { return *FTransformation; }
+  TCFTTransformationSettings& Settings() { return FSettings; }
+  TCNNodeList& OriginalSurfaces() { return FOriginalSurfaces; }
+  double Draught() const { return FDraught; }
+
+  int StateCount() { return FTransformation->States().Count(); }
+  int CurrentStateIndex() const { return FTransformation->CurrentStateIndex(); }
+  // An index equal to the current one or outside the states does nothing.
+  void SetCurrentStateIndex(int Value);
+  std::string CurrentStateName();
+  // "" outside the states.
+  std::string StateName(int AIndex);
+  // The current state's parameter of that name; raises "No transformation parameter <name>".
+  double Parameter(const std::string& AName);
+  bool HasParameter(const std::string& AName);
+  // The monohull form topology holds a parallel middle body.
+  bool HasParallelMiddleBody();
+  bool IsMonohull();
+
+  // False, and nothing changed, when the current state has no parameter of that name.
+  bool ChangeParameter(const std::string& AParameter, double AValue);
+  // The hull varied to the displacement and, as the constraints ask, the LCB, body length and
+  // midship position; the variation makes its own states, named "Change " and what changed.
+  void ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
+                          TCFTHullTransformationConstraints AConstraints);
+  // The name a hydrostatic change gives its state.
+  std::string HydrostaticsChangeName(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
+                                     TCFTHullTransformationConstraints AConstraints);
+  // Where the variation writes its messages (the panel's memo); the program console when none.
+  void SetConsole(IConsoleInterface* Value) { FConsole = Value; }
+  // Only on a monohull without parallel middle body: a uniform scaling about the origin.
+  void GeoSimScale(double AScaleFactor);
+  // Nothing when every component lies within 1e-4 of zero.
+  void Translate(double X, double Y, double Z);
+  // Only on a monohull without parallel middle body: a body of that length at the midship.
+  void AddPMB(double ALength);
+  // Only on a monohull with a parallel middle body.
+  void RemovePMB();
+  // The current state written over the document's hull in one undo step; the selected entity
+  // takes the state's draught as its design draught.
+  void MergeBack();
+  // The current state added to the document as new entities named "<name> (Copy)".
+  void CopyBack();
+
+  // Told after every change of the hull or of the current state.
+  std::function<void()> OnChange;
+
+private:
+  // Runs the step inside its own transformation; a failure abandons it and goes on.
+  void RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName);
+  TCNMonohullTopology* Monohull();
+  void Changed();
+
+  TGeometryList& FList;
+  TCFTTransformationSettings FSettings;
+  std::unique_ptr<TCFTTransformationManager> FTransformation;
+  TCNNodeList FOriginalSurfaces;
+  double FDraught = 1.0;
+  IConsoleInterface* FConsole = nullptr;
+};
+
+} // namespace hulvane

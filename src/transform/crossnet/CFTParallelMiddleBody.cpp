@@ -1,0 +1,595 @@
+#include "transform/crossnet/CFTParallelMiddleBody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "crossnet/entities/CNManager.h"
+#include "crossnet/entities/CNTransformation.h"
+#include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "crossnet/network/CrossnetConstraints.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/network/CrossnetSnapQuery.h"
+#include "crossnet/network/Manifold.h"
+#include "crossnet/surface/CNSurface.h"
+#include "foundation/Exception.h"
+#include "model/Geometry.h"
+#include "model/GeometryList.h"
+
+namespace hulvane {
+
+namespace {
+
+constexpr double PMBSamePoint = 1e-4;
+constexpr int ReconnectPasses = 64;
+
+// Switches elastic editing off for its lifetime and gives the old mode back, also on failure.
+class ElasticOff {
+public:
+  ElasticOff() : FMode(ElasticMode()) { SetElasticMode(emOff); }
+  ~ElasticOff() { SetElasticMode(FMode); }
+  ElasticOff(const ElasticOff&) = delete;
+  ElasticOff& operator=(const ElasticOff&) = delete;
+
+private:
+  TCNElasticMode FMode;
+};
+
+TMVector Shifted(const TMVector& V, double AShift) { return {V.X + AShift, V.Y, V.Z}; }
+
+TCNCurve* CurveOf(TCNPoint* APoint) { return dynamic_cast<TCNCurve*>(APoint != nullptr ? APoint->Curve() : nullptr); }
+
+// The connected point of the curve's info at the position, or nullptr.
+TCNPointConnectionInfo* ConnectionAt(TCNCurveConnectionInfo& AInfo, const TMVector& APosition) {
+  for (int I = 0; I < AInfo.Count(); ++I)
+    if (VectorsEqual(AInfo.GetPoint(I)->Position(), APosition, PMBSamePoint)) return AInfo.GetPoint(I);
+  return nullptr;
+}
+
+// The connected point whose own point is the curve's point at AIndex (bead references skipped).
+TCNPointConnectionInfo* ConnectionOfPoint(TCNCurveConnectionInfo& AInfo, TCNCurve& ACurve, int AIndex) {
+  TCNPoint* P = ACurve.GetPoint(AIndex);
+  for (int I = 0; I < AInfo.Count(); ++I) {
+    TCNPointConnectionInfo* C = AInfo.GetPoint(I);
+    if (C->PointType() != ctBeadReference && C->Point() == P) return C;
+  }
+  return nullptr;
+}
+
+bool SharesCurve(TCNPointConnectionInfo& A, TCNPointConnectionInfo& B) {
+  TCNCurves& CA = A.Curves();
+  TCNCurves& CB = B.Curves();
+  for (int I = 0; I < CA.Count(); ++I)
+    if (CB.Contains(CA.GetNode(I))) return true;
+  return false;
+}
+
+// The point at AIndex of the curve becomes a bead on the host at APosition.
+void MakeBead(TCNCurve& ACurve, int AIndex, TCNCurve& AHost, const TMVector& APosition) {
+  AHost.Update();
+  TCNRelationshipQuery Q;
+  Q.RelationshipType = rtqBead;
+  Q.Node = &AHost;
+  Q.Point = ACurve.GetPoint(AIndex);
+  Q.WorldPoint = APosition;
+  Q.BeadAddress = AHost.F(APosition);
+  ChangeRelationship(ACurve, Q);
+}
+
+// The points tied to the connected point other than on the given curve, as (curve, index) pairs
+// taken now, since detaching replaces points.
+std::vector<std::pair<TCNCurve*, int>> TiedPoints(TCNPointConnectionInfo& AConnection, const TCNCurve* AExcept) {
+  std::vector<std::pair<TCNCurve*, int>> Result;
+  std::vector<TCNPoint*> Points;
+  if (AConnection.Point() != nullptr) Points.push_back(AConnection.Point());
+  TCNPointAssociations& Others = AConnection.Points();
+  for (int I = 0; I < Others.Count(); ++I) Points.push_back(Others.GetPoint(I));
+  for (TCNPoint* P : Points) {
+    TCNCurve* C = CurveOf(P);
+    if (C == nullptr || C == AExcept) continue;
+    Result.emplace_back(C, C->Points().IndexOf(P));
+  }
+  return Result;
+}
+
+// A point of the curve lies at the position (the connection's curve list is not rebuilt after an
+// attachment, so the curve's own points are asked).
+bool PassesThrough(TCNCurve& ACurve, const TMVector& APosition) {
+  for (int I = 0; I < ACurve.Count(); ++I)
+    if (VectorsEqual(ACurve.GetPoint(I)->Position(), APosition, PMBSamePoint)) return true;
+  return false;
+}
+
+bool HoldsCurve(TCNSurface& ASurface, TCNNode* ACurve) { return ASurface.Curves().Contains(ACurve); }
+
+void AddCurveTo(TCNSurface& ASurface, TCNCurve* ACurve) {
+  if (ACurve != nullptr && !HoldsCurve(ASurface, ACurve)) ASurface.Curves().Add(ACurve);
+}
+
+std::string NextName(TCNManager& AStore, const std::string& ABase, int& ACounter) {
+  std::string Name;
+  do Name = ABase + std::to_string(++ACounter);
+  while (AStore.FindNode(Name) != nullptr);
+  return Name;
+}
+
+} // namespace
+
+TCurvePointClass ClassifyCurvePoint(TCNCurve& ACurve, int AIndex) {
+  const int N = ACurve.Count();
+  const double X = ACurve.GetPoint(AIndex)->Position().X;
+  if (AIndex == 0) {
+    if (N > 1 && ACurve.GetPoint(1)->Position().X > X) return {0, 0};
+    return {1, 1};
+  }
+  const double Previous = ACurve.GetPoint(AIndex - 1)->Position().X;
+  if (AIndex == N - 1) {
+    if (Previous >= X) return {1, 0};
+    return {0, 1};
+  }
+  const double Next = ACurve.GetPoint(AIndex + 1)->Position().X;
+  if (Previous < X && X < Next) return {0, 2};
+  if (Next >= X) return {2, 2};
+  if (Previous > X) return {1, 2};
+  return {2, 2};
+}
+
+double SectionPosition(TCNCurve& ACurve) {
+  if (TCNPlaneConstraint* Plane = ACurve.Constraints().Plane()) return Plane->Parameter();
+  if (ACurve.Count() == 0) return 0;
+  TCNPoint* Lower = ACurve.Last()->Position().Z > ACurve.First()->Position().Z ? ACurve.First() : ACurve.Last();
+  return Lower->Position().X;
+}
+
+// --- connections
+
+TCurveSurfaceConnections::TCurveSurfaceConnections(TCNCurveConnectionInfo& AMidshipCurveConnections,
+                                                   TCNCurve& AMidshipCurve, TCNNodes& ANodes) {
+  for (int I = 1; I < AMidshipCurveConnections.Count(); ++I) {
+    auto C = std::make_unique<TCurveSurfaceConnection>();
+    C->AftStartConnection = AMidshipCurveConnections.GetPoint(I - 1);
+    C->AftEndConnection = AMidshipCurveConnections.GetPoint(I);
+    FList.push_back(std::move(C));
+  }
+  auto IndexAt = [this](const TMVector& P, bool AStart) {
+    for (int I = 0; I < Count(); ++I) {
+      TCNPointConnectionInfo* C = AStart ? FList[size_t(I)]->AftStartConnection : FList[size_t(I)]->AftEndConnection;
+      if (VectorsEqual(C->Position(), P, 0.005)) return I;
+    }
+    return -1;
+  };
+  for (int N = 0; N < ANodes.Count(); ++N) {
+    auto* Surface = dynamic_cast<TCNSurface*>(ANodes.GetNode(N));
+    if (Surface == nullptr || !HoldsCurve(*Surface, &AMidshipCurve)) continue;
+    TEdgeContainer& Edges = Surface->Manifold().Edges();
+    for (int E = 0; E < Edges.Count(); ++E) {
+      auto* Edge = dynamic_cast<TCNEdge*>(Edges.GetEdge(E));
+      if (Edge == nullptr || Edge->CNCurve() != &AMidshipCurve) continue;
+      int From = IndexAt(Edge->Fin1()->Vertex()->Position(), true);
+      int To = IndexAt(Edge->Fin2()->Vertex()->Position(), false);
+      if (From < 0 || To < 0) {
+        // An edge running against the section's point order.
+        From = IndexAt(Edge->Fin2()->Vertex()->Position(), true);
+        To = IndexAt(Edge->Fin1()->Vertex()->Position(), false);
+      }
+      if (From < 0 || To < 0 || To < From) continue;
+      for (TFin* Fin : {Edge->Fin1(), Edge->Fin2()}) {
+        if (Fin == nullptr || Fin->Face() == nullptr || Fin->Face()->Boundary()) continue;
+        auto* CNFin = dynamic_cast<TCNFin*>(Fin);
+        if (CNFin == nullptr || CNFin->TangentCurve().Count() == 0) continue;
+        const double First = CNFin->TangentCurve().First().X;
+        const double Last = CNFin->TangentCurve().Last().X;
+        bool Aft;
+        if (First < 0 && Last < 0)
+          Aft = true;
+        else if (First > 0 && Last > 0)
+          Aft = false;
+        else
+          throw Exception("TCurveSurfaceConnections.GenerateConnections - Found a twisted edge");
+        for (int I = From; I <= To; ++I) (Aft ? FList[size_t(I)]->AftSurface : FList[size_t(I)]->FwdSurface) = Surface;
+      }
+    }
+  }
+  for (auto& C : FList)
+    if (C->AftSurface == C->FwdSurface) C->MidSurface = C->AftSurface;
+  auto Inherit = [](TCurveSurfaceConnection& C, const TCurveSurfaceConnection& Neighbour) {
+    if (C.MidSurface != nullptr || Neighbour.MidSurface == nullptr) return;
+    if ((C.AftSurface == nullptr && Neighbour.MidSurface == C.FwdSurface) ||
+        (C.FwdSurface == nullptr && Neighbour.MidSurface == C.AftSurface))
+      C.MidSurface = Neighbour.MidSurface;
+  };
+  for (int I = 1; I < Count(); ++I) Inherit(*FList[size_t(I)], *FList[size_t(I - 1)]);
+  for (int I = Count() - 2; I >= 0; --I) Inherit(*FList[size_t(I)], *FList[size_t(I + 1)]);
+}
+
+void TCurveSurfaceConnections::Attach(TCNCurve* ACurve, TCNPointConnectionInfo* AftPoint,
+                                      TCNPointConnectionInfo* FwdPoint) {
+  for (auto& C : FList) {
+    if (C->AftStartConnection == AftPoint) {
+      C->StartCurve = ACurve;
+      C->FwdStartConnection = FwdPoint;
+    }
+    if (C->AftEndConnection == AftPoint) {
+      C->EndCurve = ACurve;
+      C->FwdEndConnection = FwdPoint;
+    }
+  }
+}
+
+void TCurveSurfaceConnections::Purge() {
+  for (int I = Count() - 1; I >= 1; --I) {
+    TCurveSurfaceConnection& C = *FList[size_t(I)];
+    TCurveSurfaceConnection& Previous = *FList[size_t(I - 1)];
+    if (C.StartCurve != nullptr || Previous.EndCurve != nullptr) continue;
+    Previous.EndCurve = C.EndCurve;
+    Previous.AftEndConnection = C.AftEndConnection;
+    Previous.FwdEndConnection = C.FwdEndConnection;
+    FList.erase(FList.begin() + I);
+  }
+}
+
+// --- insertion
+
+void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeList* ANewNodes, double AShift) {
+  TCNNodes& Nodes = AStore.Nodes();
+  const double Xs = SectionPosition(AMidshipCurve);
+  ElasticOff Elastic;
+  TCNNodeList Created;
+
+  TransformNodesByFunction(Nodes, TLongitudinalShift{Xs + PMBSamePoint, AShift}.Function());
+
+  // The forward section: a plain copy of the section, moved forward.
+  auto ForwardOwned = std::make_unique<TCNCurve>();
+  TCNCurve* Forward = ForwardOwned.get();
+  Forward->Assign(AMidshipCurve);
+  Forward->SetName("CNForwardMidshipSection1");
+  Forward->SetManager(&AStore);
+  Forward->SetRibbonTangentType(AMidshipCurve.RibbonTangentType());
+  if (AMidshipCurve.CurveOptions().Contains(coAbsoluteSurfaceTangent)) {
+    TCNCurveOptions Options = Forward->CurveOptions();
+    Options.Include(coAbsoluteSurfaceTangent);
+    Forward->SetCurveOptions(Options);
+  }
+  AStore.Add(std::move(ForwardOwned));
+  Created.Add(Forward);
+  for (int I = 0; I < Forward->Count(); ++I)
+    if (auto* R = dynamic_cast<TCNReferencePoint*>(Forward->GetPoint(I))) R->ConvertToPoint();
+  for (int I = 0; I < Forward->Count(); ++I) {
+    TCNPoint* P = Forward->GetPoint(I);
+    TMVector V = P->Position();
+    V.X += AShift;
+    P->SetPosition(V);
+  }
+  if (TCNPlaneConstraint* Plane = Forward->Constraints().Plane()) Plane->SetStoredParameter(Plane->StoredParameter() + AShift);
+  Forward->Update();
+  AMidshipCurve.Update();
+
+  TCNCurveConnectionInfo F(Forward);
+  TCNCurveConnectionInfo A(&AMidshipCurve);
+  TCurveSurfaceConnections Connections(A, AMidshipCurve, Nodes);
+
+  for (int S = 0; S < A.Count(); ++S) {
+    TCNPointConnectionInfo* Aft = A.GetPoint(S);
+    const TMVector Target = Shifted(Aft->Position(), AShift);
+    TCNPointConnectionInfo* Fwd = ConnectionAt(F, Target);
+    bool Changed = true;
+    int Passes = 0;
+    while (Changed) {
+      Changed = false;
+      // Every pass moves one point on: a point that will not move is a network this cannot cut.
+      if (++Passes > ReconnectPasses)
+        throw Exception("AddParallelMiddleBody - The curves at the section could not be reconnected");
+      for (auto [Curve, Index] : TiedPoints(*Aft, &AMidshipCurve)) {
+        if (Index < 0) continue;
+        const TCurvePointClass K = ClassifyCurvePoint(*Curve, Index);
+        if (K.Side == 0) {
+          TCNPoint* P = Curve->GetPoint(Index);
+          if (Fwd != nullptr) {
+            Aft->Detach(P);
+            Fwd->Attach(Curve->GetPoint(Index));
+          } else {
+            const TMVector Moved = Shifted(P->Position(), AShift);
+            Aft->Detach(P);
+            MakeBead(*Curve, Index, *Forward, Moved);
+            F.Recreate();
+            Fwd = ConnectionAt(F, Moved);
+          }
+          Changed = true;
+        } else if (K.Side == 2) {
+          const int At = K.Order == 0 ? Index + 1 : Index;
+          if (Fwd == nullptr) {
+            const TMVector Moved = Shifted(Curve->GetPoint(Index)->Position(), AShift);
+            Curve->Insert(At, Moved);
+            MakeBead(*Curve, At, *Forward, Moved);
+            F.Recreate();
+            Fwd = ConnectionAt(F, Moved);
+            Connections.Attach(Curve, Aft, Fwd);
+            Changed = true;
+          } else if (!PassesThrough(*Curve, Fwd->Position())) {
+            Curve->Insert(At, Fwd->Position());
+            Fwd->Attach(Curve->GetPoint(At));
+            Changed = true;
+          }
+        }
+        if (Changed) break;
+      }
+    }
+  }
+
+  // Straight body curves from the section's nodes that have no longitudinal curve yet.
+  int CurveNumber = 0;
+  for (int I = 0; I < AMidshipCurve.Count(); ++I) {
+    if (AMidshipCurve.GetPoint(I)->State() <= psInterpolated) continue;
+    TCNPointConnectionInfo* Aft = ConnectionOfPoint(A, AMidshipCurve, I);
+    TCNPointConnectionInfo* Fwd = ConnectionOfPoint(F, *Forward, I);
+    if (Aft == nullptr || Fwd == nullptr || SharesCurve(*Aft, *Fwd)) continue;
+    auto BodyOwned = std::make_unique<TCNCurve>();
+    TCNCurve* Body = BodyOwned.get();
+    Body->SetName(NextName(AStore, "CNPMBCurve", CurveNumber));
+    Body->SetManager(AMidshipCurve.Manager());
+    Body->Add(Aft->Position());
+    Body->Add(Fwd->Position());
+    AStore.Add(std::move(BodyOwned));
+    Created.Add(Body);
+    Aft->Attach(Body->First());
+    Fwd->Attach(Body->Last());
+    Connections.Attach(Body, Aft, Fwd);
+  }
+  Connections.Purge();
+
+  // Surfaces of the body.
+  int SurfaceNumber = 0;
+  TCNSurface* Open = nullptr;
+  for (int I = 0; I < Connections.Count(); ++I) {
+    TCurveSurfaceConnection& C = *Connections.GetConnection(I);
+    if (C.MidSurface != nullptr) {
+      AddCurveTo(*C.MidSurface, Forward);
+      AddCurveTo(*C.MidSurface, C.StartCurve);
+      AddCurveTo(*C.MidSurface, C.EndCurve);
+      Open = nullptr;
+    } else {
+      if (Open == nullptr && C.AftSurface != nullptr && C.FwdSurface != nullptr) {
+        auto SurfaceOwned = std::make_unique<TCNSurface>();
+        Open = SurfaceOwned.get();
+        Open->SetName(NextName(AStore, "CNPMBSurface", SurfaceNumber));
+        Open->SetManager(&AStore);
+        Open->Curves().Add(&AMidshipCurve);
+        Open->Curves().Add(Forward);
+        AStore.Add(std::move(SurfaceOwned));
+        Created.Add(Open);
+      }
+      if (Open != nullptr) {
+        AddCurveTo(*Open, C.StartCurve);
+        AddCurveTo(*Open, C.EndCurve);
+      }
+    }
+    if (C.FwdSurface != nullptr) {
+      if (C.AftSurface != nullptr && C.AftSurface != C.FwdSurface && HoldsCurve(*C.FwdSurface, &AMidshipCurve))
+        C.FwdSurface->Curves().Remove(&AMidshipCurve);
+      AddCurveTo(*C.FwdSurface, Forward);
+    }
+  }
+  Connections.Clear();
+  AStore.Update();
+  if (ANewNodes != nullptr) ANewNodes->Add(Created);
+}
+
+// --- removal
+
+void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurve& AForwardSection,
+                              TCNNodeList& ADeleteList) {
+  TCNNodes& Nodes = AStore.Nodes();
+  const double Xf = SectionPosition(AForwardSection);
+  const double Xa = SectionPosition(AAftSection);
+  const double L = Xf - Xa;
+  TCNCurveConnectionInfo F(&AForwardSection);
+  TCNCurveConnectionInfo A(&AAftSection);
+  ElasticOff Elastic;
+
+  for (int S = 0; S < F.Count(); ++S) {
+    TCNPointConnectionInfo* Fwd = F.GetPoint(S);
+    TMVector Target = Fwd->Position();
+    Target.X = Xa;
+    TCNPointConnectionInfo* Aft = nullptr;
+    TCNCurve* Body = nullptr;
+    TCNCurves& Curves = Fwd->Curves();
+    std::vector<TCNCurve*> FwdCurves;
+    for (int I = 0; I < Curves.Count(); ++I) FwdCurves.push_back(Curves.GetCurve(I));
+    for (TCNCurve* C : FwdCurves) {
+      if (C == &AForwardSection || C == &AAftSection || !A.Curves().Contains(C)) continue;
+      TCNPointConnectionInfo* Reached = nullptr;
+      for (int J = 0; J < A.Count() && Reached == nullptr; ++J)
+        if (A.GetPoint(J)->Curves().Contains(C)) Reached = A.GetPoint(J);
+      if (Reached == nullptr) continue;
+      if (Body != nullptr)
+        throw Exception("RemoveParallelMiddleBody - More than one parallel middle body curve found at a single point");
+      Body = C;
+      Aft = Reached;
+    }
+    if (Body != nullptr && Body->Count() == 2) {
+      ADeleteList.Add(Body);
+      const bool FirstForward = Body->First()->Position().X > Body->Last()->Position().X;
+      TCNPoint* ForwardEnd = FirstForward ? Body->First() : Body->Last();
+      TCNPoint* AftEnd = FirstForward ? Body->Last() : Body->First();
+      Fwd->Detach(ForwardEnd);
+      Aft->Detach(AftEnd);
+    }
+    if (Aft == nullptr) Aft = ConnectionAt(A, Target);
+
+    bool Changed = true;
+    int Passes = 0;
+    while (Changed) {
+      Changed = false;
+      if (Fwd->PointType() == ctBeadReference) break;
+      if (++Passes > ReconnectPasses)
+        throw Exception("RemoveParallelMiddleBody - The curves at the section could not be reconnected");
+      for (auto [Curve, Index] : TiedPoints(*Fwd, &AForwardSection)) {
+        if (Index < 0 || ADeleteList.Contains(Curve)) continue;
+        const TCurvePointClass K = ClassifyCurvePoint(*Curve, Index);
+        if (K.Side == 0) {
+          Fwd->Detach(Curve->GetPoint(Index));
+          if (Aft != nullptr) {
+            Aft->Attach(Curve->GetPoint(Index));
+          } else {
+            MakeBead(*Curve, Index, AAftSection, Target);
+            A.Recreate();
+            Aft = ConnectionAt(A, Target);
+          }
+          Changed = true;
+        } else if (K.Side == 2) {
+          Fwd->Detach(Curve->GetPoint(Index));
+          Curve->Delete(Index);
+          Changed = true;
+        }
+        if (Changed) break;
+      }
+    }
+  }
+
+  TransformNodesByFunction(Nodes, TLongitudinalShift{Xf + PMBSamePoint, -L}.Function());
+  ADeleteList.Add(&AForwardSection);
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I))) C->Update();
+
+  for (int I = 0; I < Nodes.Count(); ++I) {
+    auto* Surface = dynamic_cast<TCNSurface*>(Nodes.GetNode(I));
+    if (Surface == nullptr) continue;
+    if (HoldsCurve(*Surface, &AForwardSection) && !HoldsCurve(*Surface, &AAftSection)) {
+      Surface->Curves().Remove(&AForwardSection);
+      Surface->Curves().Add(&AAftSection);
+    }
+  }
+  for (int I = 0; I < Nodes.Count(); ++I) {
+    auto* Surface = dynamic_cast<TCNSurface*>(Nodes.GetNode(I));
+    if (Surface == nullptr) continue;
+    for (int J = 0; J < ADeleteList.Count(); ++J)
+      if (HoldsCurve(*Surface, ADeleteList.GetNode(J))) Surface->Curves().Remove(ADeleteList.GetNode(J));
+    if (Surface->Curves().Count() == 1 && Surface->Curves().GetNode(0) == &AAftSection && !ADeleteList.Contains(Surface))
+      ADeleteList.Add(Surface);
+  }
+  AStore.Update();
+}
+
+// --- back into the document
+
+std::string CFTBaseName(const std::string& AName) {
+  const size_t At = AName.find(" [*");
+  return At == std::string::npos ? AName : AName.substr(0, At);
+}
+
+namespace {
+
+void SortedCopy(TCNNodes& ANodes, TCNNodeList& AList) {
+  AList.Clear();
+  for (int I = 0; I < ANodes.Count(); ++I) AList.Add(ANodes.GetNode(I));
+  AList.SortHierachy();
+}
+
+// A new document entity holding a copy of the curve or surface node; nullptr for other nodes.
+std::unique_ptr<TGeometry> EntityCopy(TCNNode& ANode) {
+  if (auto* C = dynamic_cast<TCNCurve*>(&ANode)) {
+    auto Copy = std::make_unique<TCNCurve>();
+    Copy->Assign(*C);
+    Copy->SetName(C->Name());
+    return std::make_unique<TGeoCNCurve>(std::move(Copy));
+  }
+  if (auto* S = dynamic_cast<TCNSurface*>(&ANode)) {
+    auto Copy = std::make_unique<TCNSurface>();
+    Copy->Assign(*S);
+    Copy->SetName(S->Name());
+    return std::make_unique<TGeoCNSurface>(std::move(Copy));
+  }
+  return nullptr;
+}
+
+void RecordUndo(TGeometryList& AList, const std::string& AName) {
+  TGeometry* G = AList.GetObjectByName(AName);
+  if (G == nullptr)
+    throw Exception("GMergerDefinition.MergeBackDefinition - " + AName +
+                    " not found while trying to store undo information");
+  G->ModifyUndo();
+}
+
+// Ends the document update on every way out.
+class DocumentUpdate {
+public:
+  explicit DocumentUpdate(TGeometryList& AList) : FList(AList) { FList.BeginUpdate({}); }
+  ~DocumentUpdate() { FList.EndUpdate(false); }
+  DocumentUpdate(const DocumentUpdate&) = delete;
+  DocumentUpdate& operator=(const DocumentUpdate&) = delete;
+
+private:
+  TGeometryList& FList;
+};
+
+} // namespace
+
+void MergeBackDefinition(TCNNodes& AOriginalNodes, TCNNodes& ANodes, TGeometryList& AGeometryList) {
+  TCNNodeList O;
+  for (int I = 0; I < AOriginalNodes.Count(); ++I) {
+    TCNNode* N = AOriginalNodes.GetNode(I);
+    if (!O.Contains(N)) O.Add(N);
+    TCNNodeList Ancestors;
+    N->CollectAncestors(Ancestors);
+    for (int J = 0; J < Ancestors.Count(); ++J)
+      if (!O.Contains(Ancestors.GetNode(J))) O.Add(Ancestors.GetNode(J));
+  }
+  O.SortHierachy();
+  TCNNodeList W;
+  SortedCopy(ANodes, W);
+
+  DocumentUpdate Update(AGeometryList);
+  for (int I = O.Count() - 1; I >= 0; --I) RecordUndo(AGeometryList, O.GetNode(I)->Name());
+  for (int I = 0; I < W.Count(); ++I) {
+    TCNNode* N = W.GetNode(I);
+    if (dynamic_cast<TCNCurve*>(N) == nullptr && dynamic_cast<TCNSurface*>(N) == nullptr) continue;
+    const std::string Base = CFTBaseName(N->Name());
+    TCNNode* Original = O.GetNodeByName(Base);
+    TGeometry* Entity = Original != nullptr ? AGeometryList.GetObjectByName(Base) : nullptr;
+    bool Merged = false;
+    if (auto* GC = dynamic_cast<TGeoCNCurve*>(Entity); GC != nullptr && &GC->CNCurve() == Original) {
+      if (auto* C = dynamic_cast<TCNCurve*>(N)) {
+        N->SetName(Base);
+        GC->CNCurve().Assign(*C);
+        GC->CNCurve().SetName(Base);
+        O.Remove(Original);
+        Merged = true;
+      }
+    } else if (auto* GS = dynamic_cast<TGeoCNSurface*>(Entity); GS != nullptr && &GS->Surface() == Original) {
+      if (auto* S = dynamic_cast<TCNSurface*>(N)) {
+        N->SetName(Base);
+        GS->Surface().Assign(*S);
+        GS->Surface().SetName(Base);
+        O.Remove(Original);
+        Merged = true;
+      }
+    }
+    if (!Merged) {
+      N->SetName(Base);
+      AGeometryList.Add(EntityCopy(*N));
+    }
+  }
+  for (int I = O.Count() - 1; I >= 0; --I)
+    if (TGeometry* G = AGeometryList.GetObjectByName(O.GetNode(I)->Name())) G->DeleteSelf();
+  for (int I = 0; I < W.Count(); ++I) {
+    TCNNode* N = W.GetNode(I);
+    if (dynamic_cast<TCNCurve*>(N) != nullptr || dynamic_cast<TCNSurface*>(N) != nullptr) {
+      RecordUndo(AGeometryList, N->Name());
+      if (TGeometry* G = AGeometryList.GetObjectByName(N->Name())) G->GeometryChange(false);
+    }
+  }
+}
+
+void CopyBackDefinition(TCNNodes& ANodes, TGeometryList& AGeometryList, const std::string& ASuffix) {
+  TCNNodeList W;
+  SortedCopy(ANodes, W);
+  DocumentUpdate Update(AGeometryList);
+  for (int I = 0; I < W.Count(); ++I) W.GetNode(I)->SetName(CFTBaseName(W.GetNode(I)->Name()) + ASuffix);
+  for (int I = 0; I < W.Count(); ++I)
+    if (std::unique_ptr<TGeometry> G = EntityCopy(*W.GetNode(I))) AGeometryList.Add(std::move(G));
+}
+
+} // namespace hulvane

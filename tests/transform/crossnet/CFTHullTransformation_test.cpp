@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crossnet/entities/CNManager.h"
+#include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "crossnet/entities/GCNSurfaceGroup.h"
+#include "foundation/ApplicationSettings.h"
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "hullgen/monohull/MonohullTopology.h"
+#include "model/document/GeometryInterface.h"
+#include "transform/crossnet/CFTHullTransformation.h"
+#include "transform/crossnet/CFTParallelMiddleBody.h"
+#include "transform/crossnet/CrossnetTransformFixtures.h"
+
+namespace {
+using namespace hulvane;
+using namespace hulvane::testing;
+
+// A network hull as document entities: one curve entity per network curve, written and read
+// back through its block so that its references are names the document resolves, and the
+// surface "Hull" over them, selected, with its design draught at 40 % of the hull's height.
+// Kinds: the form-curve hull with its middle body, and the small ship with a bulbous stem and
+// one midship section (whose deck, flat of side and flat of bottom cross the section).
+enum CFTDocumentHull { dhFormCurves, dhBulbousShip };
+
+struct CFTHullDocument {
+  TGeometryInterface Doc;
+  TGeoCNSurface* Hull = nullptr;
+  double Draught = 0;
+  std::vector<std::string> CurveNames;
+
+  explicit CFTHullDocument(CFTDocumentHull AKind = dhFormCurves) {
+    CNEntityRegisterSurfaceSetClasses();
+    RegisterCrossnetTransformationParameters();
+    if (AKind == dhFormCurves) {
+      CFTFormCurvesHull Source(true);
+      Build(Source.AllCurves());
+    } else {
+      CFTBulbousShip Source;
+      Build(Source.AllCurves());
+    }
+  }
+
+  void Build(const std::vector<TCNCurve*>& ACurves) {
+    TCNNodeList Curves;
+    TMaxMin Box;
+    bool First = true;
+    for (TCNCurve* C : ACurves) {
+      Curves.Add(C);
+      C->Update();
+      const TMaxMin B = C->Representation().Size();
+      if (First) Box = B;
+      Box.MinZ = std::min(Box.MinZ, B.MinZ);
+      Box.MaxZ = std::max(Box.MaxZ, B.MaxZ);
+      First = false;
+    }
+    Curves.SortHierachy();
+    for (int I = 0; I < Curves.Count(); ++I) {
+      auto* C = static_cast<TCNCurve*>(Curves.GetNode(I));
+      std::stringstream Block;
+      C->WriteDataToFile(Block);
+      auto Entity = std::make_unique<TGeoCNCurve>();
+      Entity->SetName(C->Name());
+      Entity->CNCurve().ReadDataFromFile(Block);
+      Entity->CNCurve().SetName(C->Name());
+      Doc.Add(std::move(Entity));
+      CurveNames.push_back(C->Name());
+    }
+    auto Surface = std::make_unique<TGeoCNSurface>();
+    Surface->SetName("Hull");
+    for (const std::string& N : CurveNames) Surface->Surface().Curves().Add(N);
+    Hull = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
+    Draught = Box.MinZ + 0.4 * (Box.MaxZ - Box.MinZ);
+    Hull->SetDesignDraught(Draught);
+    Doc.BeginUpdate({});
+    Doc.EndUpdate(false);
+    Doc.Select(Hull);
+  }
+  // Every curve entity's points, by entity name.
+  std::map<std::string, std::vector<TMVector>> Points() {
+    std::map<std::string, std::vector<TMVector>> Result;
+    for (int I = 0; I < Doc.Count(); ++I)
+      if (auto* C = dynamic_cast<TGeoCNCurve*>(Doc.GetObject(I)))
+        for (int J = 0; J < C->CNCurve().Count(); ++J) Result[C->GetName()].push_back(C->CNCurve().GetPoint(J)->Position());
+    return Result;
+  }
+};
+
+bool SamePoints(const std::map<std::string, std::vector<TMVector>>& A, const std::map<std::string, std::vector<TMVector>>& B,
+                double ATolerance) {
+  if (A.size() != B.size()) return false;
+  for (const auto& [Name, Points] : A) {
+    auto It = B.find(Name);
+    if (It == B.end() || It->second.size() != Points.size()) return false;
+    for (size_t I = 0; I < Points.size(); ++I)
+      if (std::fabs(Points[I].X - It->second[I].X) > ATolerance || std::fabs(Points[I].Y - It->second[I].Y) > ATolerance ||
+          std::fabs(Points[I].Z - It->second[I].Z) > ATolerance)
+        return false;
+  }
+  return true;
+}
+
+TEST(CFTHullTransformation, TransformableSelections) {
+  CNEntityRegisterSurfaceSetClasses();
+  TGeometryInterface Doc;
+  CNEntityAddQuadRow(Doc, 2);
+  TGeoCNSurface* S1 = CNEntityAddSurface(Doc, "S1", {"R0", "R1", "B0", "T0"});
+  TGeoCNSurface* S2 = CNEntityAddSurface(Doc, "S2", {"R1", "R2", "B1", "T1"});
+  auto GroupOwned = std::make_unique<TGeoCNSurfaceGroup>();
+  GroupOwned->SetName("G");
+  auto* Group = static_cast<TGeoCNSurfaceGroup*>(Doc.Add(std::move(GroupOwned)));
+  struct Case {
+    std::vector<TGeometry*> Selected;
+    bool Transformable;
+  };
+  for (const Case& C : std::vector<Case>{{{}, false},
+                                         {{S1}, true},
+                                         {{S1, S2}, true},
+                                         {{Group}, true},
+                                         {{S1, S2, Group}, false},
+                                         {{S1, Group}, false}}) {
+    Doc.SelectNone();
+    for (TGeometry* G : C.Selected) G->SetSelected(true);
+    EXPECT_EQ(C.Transformable, TCFTHullTransformation::IsTransformable(Doc)) << C.Selected.size();
+  }
+  Doc.SelectNone();
+  EXPECT_THROW(TCFTHullTransformation T(Doc), Exception);
+}
+
+TEST(CFTHullTransformation, SettingsAreStoredAsTenThousandths) {
+  TCFTTransformationSettings Defaults;
+  TApplicationSettingsGroup Group(TCFTTransformationSettings::GroupName);
+  Defaults.Write(Group);
+  EXPECT_EQ("CFTTransformation", Group.Name());
+  struct Stored {
+    const char* Name;
+    int32_t Value;
+  };
+  for (const Stored& S : std::vector<Stored>{{"DisplacementTolerance", 10000},
+                                             {"CBTolerance", 100},
+                                             {"LCBTolerance", 1000},
+                                             {"DisplacementToleranceRule", 0},
+                                             {"DeckTransformationRule", 1},
+                                             {"EndTransformationRule", 0}})
+    EXPECT_EQ(S.Value, Group.ReadInteger(S.Name, -1)) << S.Name;
+  // A tolerance below half of 1e-4 comes back 0; others keep four decimals; rules round trip.
+  TCFTTransformationSettings Changed;
+  Changed.DisplacementTolerance = 0.4e-4;
+  Changed.CBTolerance = 0.123456;
+  Changed.LCBTolerance = 2.5;
+  Changed.VolumetricToleranceRule = trCB;
+  Changed.DeckTransformationRule = drFixedToPMB;
+  Changed.EndsTransformationRule = erLackenby;
+  Changed.Write(Group);
+  TCFTTransformationSettings Read;
+  Read.Read(Group);
+  EXPECT_EQ(0.0, Read.DisplacementTolerance);
+  EXPECT_DOUBLE_EQ(0.1235, Read.CBTolerance);
+  EXPECT_DOUBLE_EQ(2.5, Read.LCBTolerance);
+  EXPECT_EQ(trCB, Read.VolumetricToleranceRule);
+  EXPECT_EQ(drFixedToPMB, Read.DeckTransformationRule);
+  EXPECT_EQ(erLackenby, Read.EndsTransformationRule);
+  // Missing or out-of-range values leave what was there.
+  TApplicationSettingsGroup Odd("CFTTransformation");
+  Odd.WriteInteger("DeckTransformationRule", 7);
+  TCFTTransformationSettings Kept;
+  Kept.Read(Odd);
+  EXPECT_EQ(drProportional, Kept.DeckTransformationRule);
+  EXPECT_DOUBLE_EQ(1.0, Kept.DisplacementTolerance);
+}
+
+TEST(CFTHullTransformation, HullLevelChangesNameTheirStates) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  ASSERT_EQ(1, T.StateCount());
+  EXPECT_NEAR(D.Draught, T.Draught(), 1e-12);
+  int Told = 0;
+  T.OnChange = [&] { ++Told; };
+  // A translation within 1e-4 on every axis makes no state.
+  T.Translate(0.5e-4, -0.9e-4, 1e-4);
+  EXPECT_EQ(1, T.StateCount());
+  EXPECT_EQ(0, Told);
+  const double Volume = T.Parameter("Volume");
+  ASSERT_GT(Volume, 0);
+  T.GeoSimScale(1.5);
+  ASSERT_EQ(2, T.StateCount());
+  EXPECT_EQ("GeoSim Scaling (1.50000)", T.CurrentStateName().substr(0, 24));
+  // Volume grows with the cube of the scale (the draught scales with the hull).
+  EXPECT_NEAR(Volume * 1.5 * 1.5 * 1.5, T.Parameter("Volume"), 2e-3 * Volume * 3.375);
+  T.Translate(0, 0, 0.25);
+  EXPECT_EQ("Translation (Z: 0.250)", T.CurrentStateName().substr(0, 22));
+  T.SetCurrentStateIndex(0);
+  EXPECT_EQ(0, T.CurrentStateIndex());
+  EXPECT_EQ(3, Told);
+}
+
+// A body adds its length times the midship section's underwater area, measured on the section
+// alone; removing it gives the hull back.
+TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
+  for (double Length : {10.0, 2.5}) {
+    CFTHullDocument D(dhBulbousShip);
+    TCFTHullTransformation T(D.Doc);
+    ASSERT_TRUE(T.IsMonohull());
+    ASSERT_FALSE(T.HasParallelMiddleBody());
+    auto* Topology = dynamic_cast<TCNMonohullTopology*>(T.Manager().FormTopology());
+    const double Area = Topology->CalculateMidshipSectionArea(T.Draught());
+    ASSERT_GT(Area, 0);
+    const double Volume = T.Parameter("Volume");
+    ASSERT_GT(Volume, 0);
+    T.AddPMB(Length);
+    ASSERT_EQ(2, T.StateCount());
+    EXPECT_EQ(Format("Add Parallel Middle Body (%0.3f)", Length), CFTBaseName(T.CurrentStateName()));
+    ASSERT_TRUE(T.HasParallelMiddleBody());
+    // The deck and the flats cross the section and take a free point at the new one, so the
+    // body's sides are spline spans rather than straight lines: it holds less than the prism.
+    const double Added = T.Parameter("Volume") - Volume;
+    EXPECT_LT(Added, Length * Area * 1.01) << Length;
+    EXPECT_GT(Added, Length * Area * 0.6) << Length;
+    std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
+    // Neither GeoSim scaling nor a second body on a hull with a body.
+    T.GeoSimScale(2);
+    T.AddPMB(5);
+    EXPECT_EQ(2, T.StateCount());
+    T.RemovePMB();
+    ASSERT_EQ(3, T.StateCount());
+    EXPECT_EQ("Remove Parallel Middle Body", CFTBaseName(T.CurrentStateName()));
+    EXPECT_FALSE(T.HasParallelMiddleBody());
+    EXPECT_NEAR(Volume, T.Parameter("Volume"), 1e-3 * Volume) << Length;
+  }
+}
+
+TEST(CFTHullTransformation, MergeBackIsOneUndoStep) {
+  CFTHullDocument D(dhBulbousShip);
+  const auto Before = D.Points();
+  const int Entities = D.Doc.Count();
+  {
+    TCFTHullTransformation T(D.Doc);
+    T.AddPMB(10);
+    T.MergeBack();
+  }
+  const auto After = D.Points();
+  EXPECT_FALSE(SamePoints(Before, After, 1e-4));
+  EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNForwardMidshipSection1"));
+  EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNPMBCurve1"));
+  // The section runs inside the one hull surface, which takes the body's curves.
+  EXPECT_EQ(nullptr, D.Doc.GetObjectByName("CNPMBSurface1"));
+  // No state stamp reaches the document.
+  for (int I = 0; I < D.Doc.Count(); ++I) EXPECT_EQ(std::string::npos, D.Doc.GetObject(I)->GetName().find("[*"));
+  ASSERT_TRUE(D.Doc.CanUndo());
+  D.Doc.Undo();
+  EXPECT_EQ(Entities, D.Doc.Count());
+  EXPECT_TRUE(SamePoints(Before, D.Points(), 1e-9));
+}
+
+TEST(CFTHullTransformation, MergeBackNamesTheMissingEntity) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  // The hull's entity taken out of the document but kept alive, as the working copy's origin.
+  std::unique_ptr<TGeometry> Held = D.Doc.Remove(D.Hull);
+  try {
+    T.MergeBack();
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("GMergerDefinition.MergeBackDefinition - Hull not found while trying to store undo information", E.what());
+  }
+  EXPECT_EQ(nullptr, D.Doc.GetObjectByName("Hull"));
+}
+
+TEST(CFTHullTransformation, CopyBackAddsCopiesWithoutTheStamp) {
+  CFTHullDocument D;
+  const int Entities = D.Doc.Count();
+  const auto Before = D.Points();
+  TCFTHullTransformation T(D.Doc);
+  T.Translate(0, 0, 1);
+  T.CopyBack();
+  EXPECT_GT(D.Doc.Count(), Entities);
+  ASSERT_NE(nullptr, D.Doc.GetObjectByName("Hull (Copy)"));
+  for (const std::string& Name : D.CurveNames) {
+    auto* Copy = dynamic_cast<TGeoCNCurve*>(D.Doc.GetObjectByName(Name + " (Copy)"));
+    ASSERT_NE(nullptr, Copy) << Name;
+    const TMVector P = Copy->CNCurve().GetPoint(0)->Position();
+    const TMVector Q = Before.at(Name)[0];
+    EXPECT_NEAR(Q.Z + 1, P.Z, 1e-4) << Name;
+  }
+  // The originals stay.
+  for (const auto& [Name, Points] : Before) EXPECT_TRUE(SamePoints({{Name, Points}}, {{Name, D.Points().at(Name)}}, 1e-9));
+}
+
+TEST(CFTHullTransformation, AFailedBodyRemovalAbandonsItsTransformation) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  T.AddPMB(10);
+  ASSERT_EQ(2, T.StateCount());
+  // A second straight curve between the ends of a body curve, in the working copy.
+  TCFTTransformationState* State = T.Manager().CurrentState();
+  TCNCurve* Body = nullptr;
+  for (int I = 0; I < State->Nodes().Count() && Body == nullptr; ++I)
+    if (State->Nodes().GetNode(I)->Name().rfind("CNPMBCurve1", 0) == 0) Body = dynamic_cast<TCNCurve*>(State->Nodes().GetNode(I));
+  ASSERT_NE(nullptr, Body);
+  auto SecondOwned = std::make_unique<TCNCurve>();
+  TCNCurve* Second = SecondOwned.get();
+  Second->SetName("SecondBodyCurve");
+  Second->SetManager(State->Store());
+  Second->Add(Body->First()->Position());
+  Second->Add(Body->Last()->Position());
+  State->Store()->Add(std::move(SecondOwned));
+  for (TCNPoint* End : {Second->First(), Second->Last()}) {
+    const TMVector P = End->Position();
+    TCNCurve* Section = nullptr;
+    for (int I = 0; I < State->Nodes().Count(); ++I)
+      if (auto* C = dynamic_cast<TCNCurve*>(State->Nodes().GetNode(I)); C != nullptr && C != Body && C != Second &&
+                                                                         C->Name().rfind("CNPMBCurve", 0) != 0)
+        for (int J = 0; J < C->Count(); ++J)
+          if (VectorsEqual(C->GetPoint(J)->Position(), P, 1e-4) && Section == nullptr) Section = C;
+    ASSERT_NE(nullptr, Section);
+    TCNCurveConnectionInfo Info(Section);
+    for (int I = 0; I < Info.Count(); ++I)
+      if (VectorsEqual(Info.GetPoint(I)->Position(), P, 1e-4)) {
+        Info.GetPoint(I)->Attach(End == Second->First() ? Second->First() : Second->Last());
+        break;
+      }
+  }
+  State->Store()->Update();
+  try {
+    T.RemovePMB();
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& E) {
+    EXPECT_STREQ("RemoveParallelMiddleBody - More than one parallel middle body curve found at a single point", E.what());
+  }
+  // The failed step left no state and no open transformation: the next change is a state of
+  // its own, after the body's.
+  EXPECT_FALSE(T.Manager().Transforming());
+  EXPECT_EQ(2, T.StateCount());
+  EXPECT_EQ(1, T.CurrentStateIndex());
+  T.Translate(1, 0, 0);
+  EXPECT_EQ(3, T.StateCount());
+  EXPECT_EQ("Add Parallel Middle Body (10.000)", CFTBaseName(T.StateName(1)));
+  EXPECT_EQ("Translation (X: 1.000)", T.CurrentStateName().substr(0, 22));
+}
+
+} // namespace
