@@ -112,3 +112,56 @@ TEST(CFTHullFaces, EveryPanelOfAnOpenHalfHullIsAFaceAndItsOpeningTheBoundary) {
 }
 } // namespace
 } // namespace hulvane::testing
+
+namespace hulvane::testing {
+namespace {
+
+// Twice the area between a section curve at constant X and the centreline, closed along its
+// top (the curve runs from the keel at Y = 0 out and up to the deck), from the curve alone.
+double FullSectionAreaOfCurve(TCNCurve& ACurve) {
+  TPolyline& P = ACurve.Representation();
+  double Twice = 0;
+  std::vector<std::pair<double, double>> Ring;
+  for (int I = 0; I < P.Count(); ++I) Ring.push_back({P.GetPoint(I)->Y, P.GetPoint(I)->Z});
+  Ring.push_back({0, Ring.back().second});
+  for (size_t I = 0; I < Ring.size(); ++I) {
+    const auto& A = Ring[I];
+    const auto& B = Ring[(I + 1) % Ring.size()];
+    Twice += A.first * B.second - B.first * A.second;
+  }
+  return std::fabs(Twice);
+}
+
+// The hull's own calculation sections in the parallel middle body hold the area its midship
+// section curve bounds; over the faces the finder used to build (a loop spanning the midship
+// panels, the opening made a face) they held 0.27 of 286.
+TEST(CFTHullFaces, TheMiddleBodySectionsMeasuredFromThePatchesHoldTheMidshipCurvesArea) {
+  RegisterCrossnetTransformationParameters();
+  CFTFormCurvesHull Hull;
+  TCNCurve* Midship = nullptr;
+  for (TCNCurve* C : Hull.FormCurves) {
+    const TMaxMin B = C->Representation().Size();
+    if (B.MaxX - B.MinX < 1e-9 && B.MaxZ - B.MinZ > 1 && B.MinY < 1e-9) Midship = C;
+  }
+  ASSERT_NE(nullptr, Midship);
+  const double X0 = Midship->Representation().Size().MinX;
+  const double Expected = FullSectionAreaOfCurve(*Midship);
+  TCFTTransformationManager Manager;
+  const TMaxMin Box = Hull.Store.Size();
+  TCNNodeList Surfaces{Hull.Surface};
+  ASSERT_TRUE(Manager.Initialise(Surfaces, &MakeFormTopology<TCNMonohullTopology>, Box.MinZ + 0.4 * (Box.MaxZ - Box.MinZ)));
+  TPolylineList* Sections = Manager.Representation()->CalculationSections();
+  ASSERT_NE(nullptr, Sections);
+  int Checked = 0;
+  for (int I = 0; I < Sections->Count(); ++I) {
+    TPolyline* S = Sections->GetPolyline(I);
+    // The parallel middle body runs from the midship section 20 forward (40 to 60).
+    if (S->X() < X0 - 1e-6 || S->X() > X0 + 20 + 1e-6) continue;
+    EXPECT_NEAR(Expected, SectionAreaYZ(*S), 2e-3 * Expected) << "section at X " << S->X();
+    ++Checked;
+  }
+  EXPECT_GE(Checked, 3);
+}
+
+} // namespace
+} // namespace hulvane::testing
