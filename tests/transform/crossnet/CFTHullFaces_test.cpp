@@ -138,14 +138,17 @@ double FullSectionAreaOfCurve(TCNCurve& ACurve) {
 TEST(CFTHullFaces, TheMiddleBodySectionsMeasuredFromThePatchesHoldTheMidshipCurvesArea) {
   RegisterCrossnetTransformationParameters();
   CFTFormCurvesHull Hull;
-  TCNCurve* Midship = nullptr;
+  // The midship sections: the curves at one X that bound the largest area (both ends of the
+  // parallel middle body).
+  double Expected = 0, X0 = 0, X1 = 0;
   for (TCNCurve* C : Hull.FormCurves) {
     const TMaxMin B = C->Representation().Size();
-    if (B.MaxX - B.MinX < 1e-9 && B.MaxZ - B.MinZ > 1 && B.MinY < 1e-9) Midship = C;
+    if (B.MaxX - B.MinX > 1e-9 || B.MinY > 1e-9) continue;
+    const double A = FullSectionAreaOfCurve(*C);
+    if (A > Expected * (1 + 1e-9)) Expected = A, X0 = X1 = B.MinX;
+    else if (A > Expected * (1 - 1e-9)) X0 = std::min(X0, B.MinX), X1 = std::max(X1, B.MinX);
   }
-  ASSERT_NE(nullptr, Midship);
-  const double X0 = Midship->Representation().Size().MinX;
-  const double Expected = FullSectionAreaOfCurve(*Midship);
+  ASSERT_GT(X1 - X0, 1.0);
   TCFTTransformationManager Manager;
   const TMaxMin Box = Hull.Store.Size();
   TCNNodeList Surfaces{Hull.Surface};
@@ -155,8 +158,7 @@ TEST(CFTHullFaces, TheMiddleBodySectionsMeasuredFromThePatchesHoldTheMidshipCurv
   int Checked = 0;
   for (int I = 0; I < Sections->Count(); ++I) {
     TPolyline* S = Sections->GetPolyline(I);
-    // The parallel middle body runs from the midship section 20 forward (40 to 60).
-    if (S->X() < X0 - 1e-6 || S->X() > X0 + 20 + 1e-6) continue;
+    if (S->X() < X0 - 1e-6 || S->X() > X1 + 1e-6) continue;
     EXPECT_NEAR(Expected, SectionAreaYZ(*S), 2e-3 * Expected) << "section at X " << S->X();
     ++Checked;
   }
