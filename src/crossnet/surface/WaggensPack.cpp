@@ -100,6 +100,43 @@ bool WaggensPackOutsideLoop(const std::vector<TMVector>& ALoop, const TMVector& 
   return !Inside;
 }
 
+// The edges joined to AEdge through vertices that have no other edges, AEdge among them.
+std::vector<TEdge*> WaggensPackUnbranchedChain(TEdge* AEdge) {
+  std::vector<TEdge*> Chain{AEdge};
+  for (TFin* Start : {AEdge->Fin1(), AEdge->Fin2()}) {
+    TEdge* E = AEdge;
+    TVertex* V = Start ? Start->Vertex() : nullptr;
+    while (V && V->Count() == 2) {
+      TEdge* Next = V->GetEdge(0) == E ? V->GetEdge(1) : V->GetEdge(0);
+      if (!Next || Next == AEdge || std::find(Chain.begin(), Chain.end(), Next) != Chain.end()) break;
+      Chain.push_back(Next);
+      E = Next;
+      V = E->OtherVertex(V);
+    }
+  }
+  return Chain;
+}
+
+// A face's edge that a later cycle through the source edge may share: one between two vertices
+// that have no other edges, or one on the source edge's unbranched chain.
+bool WaggensPackSharedWithoutConflict(TEdge* AEdge, const std::vector<TEdge*>& AChain) {
+  if (std::find(AChain.begin(), AChain.end(), AEdge) != AChain.end()) return true;
+  TVertex* A = AEdge->Fin1()->Vertex();
+  TVertex* B = AEdge->Fin2()->Vertex();
+  return A && B && A->Count() == 2 && B->Count() == 2;
+}
+
+bool WaggensPackOnMirror(const TEdge* AEdge) {
+  const TWPEdgeData* D = TWaggensPack::EdgeData(AEdge);
+  return D && D->OnMirror;
+}
+
+bool WaggensPackFaceInMirror(const TFace* AFace) {
+  for (TFin* F : AFace->Fins())
+    if (!F->Edge() || !WaggensPackOnMirror(F->Edge())) return false;
+  return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -136,12 +173,25 @@ void TWPCycle::CloseRing(const std::vector<TWPCycleEdge*>& AOrder) {
 }
 
 void TWPCycle::Validate(TWaggensPack& AWaggensPack) {
+  // An edge on the centreline plane of a half hull bounds one face that leaves the plane; a
+  // loop that would give it a second one closes the opening. Faces lying in the plane (the side
+  // of a closed body standing on it) do not count.
+  bool InPlane = true;
+  for (TWPCycleEdge* C : Edges()) InPlane = InPlane && WaggensPackOnMirror(C->Edge);
+  if (!InPlane)
+    for (TWPCycleEdge* C : Edges())
+      if (WaggensPackOnMirror(C->Edge))
+        for (TFin* F : {C->Edge->Fin1(), C->Edge->Fin2()})
+          if (F && F->Face() && !WaggensPackFaceInMirror(F->Face())) {
+            FIsValidFace = false;
+            return;
+          }
   for (TWPCycleEdge* C : Edges())
     if (TWPEdgeData* D = TWaggensPack::EdgeData(C->Edge); D && D->IsEdgeSeparable) {
-      FIsValidFace = true;
+      FIsValidFace = !AWaggensPack.HasEdgeInside(*this);
       return;
     }
-  FIsValidFace = !AWaggensPack.IsCycleSeparating(*this);
+  FIsValidFace = !AWaggensPack.HasEdgeInside(*this) && !AWaggensPack.IsCycleSeparating(*this);
 }
 
 TWPCycle::TWPCycle(TEdge* ADestinationEdge, TEdge* ASourceEdge, TWaggensPack& AWaggensPack) {
@@ -558,6 +608,129 @@ void TWaggensPack::FindSeparableEdges() {
   }
 }
 
+namespace {
+
+// The unit direction into AEdge at its end AVertex (zero for an edge that starts and ends there).
+TMVector WaggensPackDirectionAt(TEdge* AEdge, const TVertex* AVertex) {
+  TWPEdgeData* D = TWaggensPack::EdgeData(AEdge);
+  if (!D->TangentsKnown) {
+    for (int End = 0; End < 2; ++End) {
+      TMVector T = AEdge->EndTangent(End);
+      if (!(Len(T) > 1e-12) && AEdge->Fin1() && AEdge->Fin2()) {
+        const TMVector A = AEdge->Fin1()->Position(), B = AEdge->Fin2()->Position();
+        T = End == 0 ? Sub(B, A) : Sub(A, B);
+      }
+      D->Tangents[End] = Len(T) > 1e-12 ? Unit(T) : TMVector{};
+    }
+    D->TangentsKnown = true;
+  }
+  const TVertex* V1 = AEdge->Fin1() ? AEdge->Fin1()->Vertex() : nullptr;
+  const TVertex* V2 = AEdge->Fin2() ? AEdge->Fin2()->Vertex() : nullptr;
+  if (V1 == V2) return {};
+  if (V1 == AVertex) return D->Tangents[0];
+  if (V2 == AVertex) return D->Tangents[1];
+  return {};
+}
+
+} // namespace
+
+bool TWaggensPack::HasEdgeInside(const TWPCycle& ACycle) {
+  const std::vector<TWPCycleEdge*> Ring = ACycle.Edges();
+  if (Ring.size() < 2) return false;
+  std::vector<TMVector> Loop;
+  for (TWPCycleEdge* C : Ring)
+    if (C->Edge->Fin1() && C->Edge->Fin2()) WaggensPackSampleEdge(C->Edge, C->Edge->OtherVertex(C->Vertex), Loop);
+  TMVector Normal;
+  double Size = 0;
+  for (size_t K = 0, N = Loop.size(); K < N; ++K) {
+    const TMVector& A = Loop[K];
+    const TMVector& B = Loop[(K + 1) % N];
+    Normal.X += (A.Y - B.Y) * (A.Z + B.Z);
+    Normal.Y += (A.Z - B.Z) * (A.X + B.X);
+    Normal.Z += (A.X - B.X) * (A.Y + B.Y);
+    Size += Len(Sub(B, A));
+  }
+  if (Loop.size() < 3 || !(Len(Normal) / 2 > 1e-6 * Size * Size)) return false;
+  // Seen from the tip of W the loop runs counterclockwise, so what it bounds lies to its left.
+  const TMVector W = Unit(Normal);
+  const TMVector Helper = std::fabs(W.X) < 0.9 ? TMVector{1, 0, 0} : TMVector{0, 1, 0};
+  const TMVector U = Unit(Cross(Helper, W));
+  const TMVector V = Cross(W, U);
+  constexpr double TwoPi = 6.283185307179586;
+  // Directions nearly along W tell nothing; directions within this angle of the loop's own
+  // count as outside (curves leaving a corner tangentially).
+  constexpr double MinProjected = 0.05;
+  constexpr double Margin = 0.01;
+  // How steeply an edge inside the corner may leave the loop's plane and still count as lying
+  // in what the loop spans. At a sharp corner an edge that rises steeply is the next face of a
+  // closed body (the fourth edge at a corner of a tetrahedron); where the loop runs on nearly
+  // straight or turns back, no corner of a closed convex body can have an edge inside it, so
+  // steeper edges count there too (the sheet beside the rim of an open hull).
+  constexpr double Degree = 3.141592653589793 / 180;
+  const double FlatElevation = std::sin(20 * Degree);
+  const double StraightElevation = std::sin(60 * Degree);
+  constexpr double StraightCorner = 150 * Degree;
+  auto Angle = [&](const TMVector& D, double& A) {
+    const double X = Dot(D, U), Y = Dot(D, V);
+    if (std::hypot(X, Y) < MinProjected) return false;
+    A = std::atan2(Y, X);
+    return true;
+  };
+  auto Ccw = [&](double From, double To) {
+    double R = std::fmod(To - From, TwoPi);
+    return R < 0 ? R + TwoPi : R;
+  };
+  for (TWPCycleEdge* C : Ring) {
+    TVertex* Q = C->Vertex;
+    TWPCycleEdge* Out = C->Next;
+    if (!Q || !Out || Q->Count() <= 2) continue;
+    double In = 0, Leave = 0;
+    if (!Angle(WaggensPackDirectionAt(C->Edge, Q), In) || !Angle(WaggensPackDirectionAt(Out->Edge, Q), Leave)) continue;
+    const double Corner = Ccw(Leave, In);
+    for (TEdge* E : Q->Edges()) {
+      if (E == C->Edge || E == Out->Edge) continue;
+      double A = 0;
+      if (!Angle(WaggensPackDirectionAt(E, Q), A)) continue;
+      const double R = Ccw(Leave, A);
+      const double Rise = std::fabs(Dot(WaggensPackDirectionAt(E, Q), W));
+      if (R > Margin && R < Corner - Margin && (Rise < FlatElevation || (Corner > StraightCorner && Rise < StraightElevation)))
+        return true;
+    }
+  }
+  return false;
+}
+
+void TWaggensPack::FindMirrorEdges() {
+  std::vector<std::vector<TMVector>> Samples;
+  bool First = true;
+  TMVector Min, Max;
+  for (TEdge* E : FManifold->Edges()) {
+    Samples.emplace_back();
+    if (!E->Fin1() || !E->Fin2() || !E->Fin1()->Vertex() || !E->Fin2()->Vertex()) continue;
+    WaggensPackSampleEdge(E, E->Fin1()->Vertex(), Samples.back());
+    Samples.back().push_back(E->Fin2()->Position());
+    for (const TMVector& P : Samples.back()) {
+      if (First) Min = Max = P, First = false;
+      Min = {std::min(Min.X, P.X), std::min(Min.Y, P.Y), std::min(Min.Z, P.Z)};
+      Max = {std::max(Max.X, P.X), std::max(Max.Y, P.Y), std::max(Max.Z, P.Z)};
+    }
+  }
+  if (First) return;
+  const double Low = Min.Y, High = Max.Y, Size = Len(Sub(Max, Min));
+  const double Tolerance = 1e-6 * Size;
+  // Both sides reached (a body on the centreline), or nothing off the plane (a flat sheet in it):
+  // no mirror.
+  if (!(Size > 0) || (Low < -Tolerance && High > Tolerance) || (Low >= -Tolerance && High <= Tolerance)) return;
+  size_t K = 0;
+  for (TEdge* E : FManifold->Edges()) {
+    const std::vector<TMVector>& Points = Samples[K++];
+    if (Points.empty()) continue;
+    bool On = true;
+    for (const TMVector& P : Points) On = On && std::fabs(P.Y) <= Tolerance;
+    EdgeData(E)->OnMirror = On;
+  }
+}
+
 bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
   // Every vertex of the cycle and every edge at one of them: all the flags this test changes
   // when the test can be decided near the cycle.
@@ -729,13 +902,12 @@ bool TWaggensPack::TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge
     if (EdgeData(C->Edge)->ConflictPass == FPass) return false;
   if (!MakeFace(Cycle)) return false;
   // Later cycles through the new face's edges would overlap it, unless the edge runs between
-  // two vertices that have no other edges.
+  // two vertices that have no other edges, or lies on the source edge's own unbranched chain
+  // (which the face on its other side shares whole).
+  const std::vector<TEdge*> Chain = WaggensPackUnbranchedChain(ASourceEdge);
   for (TWPCycleEdge* C : Ring) {
     TEdge* E = C->Edge;
-    if (E == ASourceEdge) continue;
-    TVertex* A = E->Fin1()->Vertex();
-    TVertex* B = E->Fin2()->Vertex();
-    if (A && B && A->Count() == 2 && B->Count() == 2) continue;
+    if (WaggensPackSharedWithoutConflict(E, Chain)) continue;
     EdgeData(E)->ConflictPass = FPass;
   }
   return true;
@@ -824,12 +996,10 @@ TFace* TWaggensPack::MakeFace(TWPCycle& ACycle) {
 }
 
 void TWaggensPack::RemoveConflictingCycles(TWPCycle& ACycle, TEdge* ASourceEdge, TWPCycles& ACycles) {
+  const std::vector<TEdge*> Chain = WaggensPackUnbranchedChain(ASourceEdge);
   for (TWPCycleEdge* C : ACycle.Edges()) {
     TEdge* E = C->Edge;
-    if (E == ASourceEdge) continue;
-    TVertex* A = E->Fin1()->Vertex();
-    TVertex* B = E->Fin2()->Vertex();
-    if (A && B && A->Count() == 2 && B->Count() == 2) continue;
+    if (WaggensPackSharedWithoutConflict(E, Chain)) continue;
     for (int I = ACycles.Count() - 1; I >= 1; --I)
       if (ACycles.GetCycle(I) != &ACycle && ACycles.GetCycle(I)->Contains(E)) ACycles.Delete(ACycles.GetCycle(I));
   }
@@ -911,6 +1081,7 @@ void TWaggensPack::Prepare(TManifold& AManifold) {
     CreateVertexData();
     CreateEdgeData();
     FindSeparableEdges();
+    FindMirrorEdges();
     FEdges = std::make_unique<TWPEdgeHeap>();
     for (TEdge* E : AManifold.Edges()) FEdges->AddEdge(E);
     FEdges->RemoveFullyConnectedEdges();

@@ -40,6 +40,9 @@ struct TWPEdgeData {
   int Order = 0;         // its place in the manifold's edge list when the run began
   int ConflictPass = -1; // the source pass whose new face made cycles through it conflict
   int HeapFaces = 0;     // its face count when the heap last placed it
+  bool OnMirror = false; // on the centreline plane of a sheet that lies on one side of it
+  bool TangentsKnown = false;
+  TMVector Tangents[2];  // unit directions into the edge at Fin1's and Fin2's vertex
 };
 
 // One edge of a candidate cycle and the end at which the cycle arrives walking by Next.
@@ -184,6 +187,12 @@ public:
   // 1 when it splits (a traversable edge between blocked vertices), -1 when the search would have
   // to go far (then the whole-graph test decides).
   int CutSplitsNearby(const std::vector<TVertex*>& ACut);
+  // True when, at some vertex of the cycle, another edge of that vertex leaves into the loop:
+  // its direction there lies inside the corner the loop turns through, seen along the loop's
+  // mean normal with the loop running counterclockwise. Such a loop spans more than one face
+  // (a chord or a branch runs inside it), or it is the open rim of a sheet, which closes every
+  // face of the sheet from the other side. False when the loop is too flat in every view to tell.
+  bool HasEdgeInside(const TWPCycle& ACycle);
   bool InEdgeHeap(const TEdge* AEdge) const;
   // Called for every edge that ends the run without a face, just before it is deleted.
   std::function<void(TEdge*)> OnEdgeDropped;
@@ -195,6 +204,10 @@ private:
   void FreeVertexData();
   void FreeEdgeData();
   void FindSeparableEdges();
+  // Marks the edges lying in the plane Y = 0 when the network reaches off that plane on one side
+  // only: a half hull, mirrored across its centreline plane, has its rim there, so those edges
+  // bound one face, never two (the second would close the hull's opening).
+  void FindMirrorEdges();
   bool CanTraverseEdge(TVertex* A, TEdge* E) const;
   // One search entry: a vertex reached at a distance (stale once the vertex has a shorter one).
   struct TQueueEntry {

@@ -22,6 +22,9 @@ constexpr const char* VariationContext = "TCFTHullVariation.Change";
 
 double Clamp01(double V) { return std::clamp(V, 0.0, 1.0); }
 
+// The largest end change of a Lackenby shift as a share of the end's length.
+constexpr double LackenbyFoldFree = 0.9;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -229,6 +232,18 @@ double TCFTHullVariation::LackenbyMove(double X) const {
   return hulvane::LackenbyMove(X, S.XAft, S.XPMBAft, S.XPMBFwd, S.XFwd, FLackenbyChangeAft, FLackenbyChangeFwd);
 }
 
+// The shift X + c u (1 - u) over an end of length L has the slope 1 + c / L at the middle body
+// and 1 - c / L at the end: beyond |c| = L stations pass each other and the end folds over itself,
+// pushing the hull far past its own ends. A change that asks for that much is out of reach; the
+// shift stops where the stations at either side keep a tenth of their spacing.
+void TCFTHullVariation::SetLackenbyChanges(double AAft, double AFwd) {
+  const TSectionAreaSummary& S = FCurrentSectionAreaSummary;
+  const double Aft = LackenbyFoldFree * std::fabs(S.XPMBAft - S.XAft);
+  const double Fwd = LackenbyFoldFree * std::fabs(S.XFwd - S.XPMBFwd);
+  FLackenbyChangeAft = std::clamp(AAft, -Aft, Aft);
+  FLackenbyChangeFwd = std::clamp(AFwd, -Fwd, Fwd);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Change
 
@@ -373,8 +388,8 @@ void TCFTHullVariation::LackenbyDisplacementChange(double ANewDisplacement) {
   TStepGuard Guard(*this);
   const TTransformationFunction Move = [this](const TMVector& V) { return TMVector{LackenbyMove(V.X), V.Y, V.Z}; };
   for (int Step = 0;; ++Step) {
-    FLackenbyChangeAft = (CpReq - S.Cp) / (S.Cp * (1 - 2 * E.Xa)) * (S.XPMBAft - S.XAft);
-    FLackenbyChangeFwd = (CpReq - S.Cp) / (S.Cp * (1 - 2 * E.Xf)) * (S.XFwd - S.XPMBFwd);
+    SetLackenbyChanges((CpReq - S.Cp) / (S.Cp * (1 - 2 * E.Xa)) * (S.XPMBAft - S.XAft),
+                       (CpReq - S.Cp) / (S.Cp * (1 - 2 * E.Xf)) * (S.XFwd - S.XPMBFwd));
     FTransformationControl->Transform(Move, true);
     const THydrostaticsSummary H = FTransformationControl->Hydrostatics();
     const double CpAch = CpOfDisplacement(H.Displacement);
@@ -405,8 +420,7 @@ void TCFTHullVariation::LackenbyDisplacementLCBChange(double ANewDisplacement, d
     const double dCp = CpReq - Cp0, dL = LCBFraction(S, LCBReq, S.XMid) - lcb0;
     double dCpa = 0, dCpf = 0;
     LackenbyEndChanges(Cp0, dCp, lcb0, dL, E.Ha, E.Hf, dCpa, dCpf);
-    FLackenbyChangeAft = dCpa / ((1 - 2 * xa) * Ca) * La;
-    FLackenbyChangeFwd = dCpf / ((1 - 2 * xf) * Cf) * Lf;
+    SetLackenbyChanges(dCpa / ((1 - 2 * xa) * Ca) * La, dCpf / ((1 - 2 * xf) * Cf) * Lf);
     FTransformationControl->Transform(Move, true);
     const THydrostaticsSummary H = FTransformationControl->Hydrostatics();
     const double CpAch = CpOfDisplacement(H.Displacement);

@@ -146,6 +146,8 @@ public:
 
   // The X of a point under the Lackenby changes of the ends.
   double LackenbyMove(double X) const;
+  // Sets the end changes, held where the shift of either end stays free of folds.
+  void SetLackenbyChanges(double AAft, double AFwd);
 
 private:
   template <class A, class... Args> void Line(std::string_view fmt, const A& a, const Args&... args) {

@@ -179,7 +179,70 @@ TEST(WaggensPack, ACycleWithAChordIsAcceptedOnlyWhenOneOfItsEdgesIsSeparable) {
     Edges.push_back({5, 1});
     TManifold M;
     WaggensPackWireFrame(M, Points, Edges);
-    EXPECT_EQ((std::vector<int>{3, 4}), WaggensPackFirstCandidateSizes(M, M.Edges().GetEdge(0)));
+    // The separable edge lets a loop with a chord be tried, but not one whose chord lies inside
+    // it (in its plane): that loop spans the two triangles.
+    EXPECT_EQ(std::vector<int>{3}, WaggensPackFirstCandidateSizes(M, M.Edges().GetEdge(0)));
+  }
+}
+
+// Open sheets: every panel becomes a face and the sheet's rim the one boundary face, which is
+// also a loop that does not split the graph and that the search meets before the last panels.
+TEST(WaggensPack, AnOpenSheetKeepsEveryPanelAndLeavesItsRimAsTheBoundary) {
+  struct Case {
+    const char* Name;
+    std::vector<TMVector> Points;
+    std::vector<std::pair<int, int>> Edges;
+    std::vector<int> Panels; // side counts of the real faces, ascending
+    int Rim;                 // side count of the boundary face
+  };
+  // A half box open along its centreline plane (Y = 0) and its deck (Z = D): bottom, side,
+  // transom and a forward end raked by S.
+  auto HalfBox = [](double L, double B, double D, double S) {
+    return std::vector<TMVector>{{0, 0, 0}, {L, 0, 0}, {L, B, 0}, {0, B, 0}, {0, B, D}, {L + S, B, D}, {L + S, 0, D}, {0, 0, D}};
+  };
+  const std::vector<std::pair<int, int>> HalfBoxEdges = {{0, 1}, {3, 2}, {4, 5}, {0, 3}, {3, 4}, {4, 7}, {7, 0}, {1, 2}, {2, 5}, {5, 6}, {6, 1}};
+  // A hard-chine half hull of straight pieces: keel (Y = 0), chine and sheer, sections at
+  // X = 0, 5, 10; the same lifted so that the keel is not in the centreline plane.
+  auto Chine = [](double Y0) {
+    std::vector<TMVector> P;
+    for (double X : {0.0, 5.0, 10.0}) {
+      P.push_back({X, Y0, 0});
+      P.push_back({X, Y0 + 2, 1 + 0.05 * X});
+      P.push_back({X, Y0 + 2.5, 3});
+    }
+    return P;
+  };
+  const std::vector<std::pair<int, int>> ChineEdges = {{0, 3}, {3, 6}, {1, 4}, {4, 7}, {2, 5}, {5, 8},
+                                                       {0, 1}, {1, 2}, {3, 4}, {4, 5}, {6, 7}, {7, 8}};
+  // A flat 3 x 2 grid.
+  std::vector<TMVector> Grid;
+  for (int J = 0; J <= 2; ++J)
+    for (int I = 0; I <= 3; ++I) Grid.push_back({static_cast<double>(I), static_cast<double>(J), 0});
+  std::vector<std::pair<int, int>> GridEdges;
+  for (int J = 0; J <= 2; ++J)
+    for (int I = 0; I <= 3; ++I) {
+      if (I < 3) GridEdges.push_back({4 * J + I, 4 * J + I + 1});
+      if (J < 2) GridEdges.push_back({4 * J + I, 4 * J + I + 4});
+    }
+  const Case Cases[] = {
+      {"half box", HalfBox(10, 2, 4, 0), HalfBoxEdges, {4, 4, 4, 4}, 6},
+      {"half box with a raked end", HalfBox(10, 2, 4, 3), HalfBoxEdges, {4, 4, 4, 4}, 6},
+      {"hard-chine half hull", Chine(0), ChineEdges, {4, 4, 4, 4}, 8},
+      {"hard-chine sheet off the centreline", Chine(1), ChineEdges, {4, 4, 4, 4}, 8},
+      {"flat grid", Grid, GridEdges, {4, 4, 4, 4, 4, 4}, 10},
+  };
+  for (const Case& C : Cases) {
+    TManifold M;
+    WaggensPackWireFrame(M, C.Points, C.Edges);
+    const int Edges = M.Edges().Count();
+    EXPECT_FALSE(GenerateManifoldFaces(M, true)) << C.Name;
+    EXPECT_EQ(Edges, M.Edges().Count()) << C.Name << ": an edge was dropped";
+    std::vector<int> Panels, Rims;
+    for (TFace* F : M.Faces()) (F->Boundary() ? Rims : Panels).push_back(F->Count());
+    std::sort(Panels.begin(), Panels.end());
+    EXPECT_EQ(C.Panels, Panels) << C.Name;
+    EXPECT_EQ(std::vector<int>{C.Rim}, Rims) << C.Name;
+    ExpectManifoldConventions(M);
   }
 }
 

@@ -212,11 +212,19 @@ TEST(CFTHullVariation, ATargetOutOfReachStopsTheLoopAndKeepsTheLastTrialAsTheNam
   ShipHistory H;
   const int Before = H.Manager.States().Count();
   const double Displacement = H.Manager.Hydrostatics().Displacement;
+  const TMaxMin Was = H.Manager.Representation()->Size();
   KeptLines K;
   TCFTHullVariation V(&H.Manager);
   V.SetConsole(&K);
   V.SetEndsTransformationRule(erLackenby);
   V.Change(Displacement * 3, 0, 0, 0, {}, "Too much");
+  // The shift keeps the hull's ends: a trial that asked for more than the ends can give once
+  // folded the entrance and run over themselves and reported a hull three times as long
+  // (X -64.9 .. 216.5 for 5 .. 92.6) as the target met. Held shifts move the box's forward end
+  // by 0.74 (the bulb beyond the shifted span follows its curves).
+  const TMaxMin Now = H.Manager.Representation()->Size();
+  EXPECT_NEAR(Was.MinX, Now.MinX, 0.02 * (Was.MaxX - Was.MinX));
+  EXPECT_NEAR(Was.MaxX, Now.MaxX, 0.02 * (Was.MaxX - Was.MinX));
   EXPECT_FALSE(V.TargetsMet());
   EXPECT_GE(K.IndexOf("Target not met: the change stopped after"), 0);
   ASSERT_EQ(Before + 1, H.Manager.States().Count());
