@@ -39,6 +39,7 @@
 #include "spaces/ui/OpeningFrame.h"
 #include "spaces/ui/MultiSpaceSelectFrame.h"
 #include "spaces/ui/SpaceContentsForms.h"
+#include "transform/crossnet/ui/CFTTransformationFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -63,6 +64,7 @@ void RegisterAllEntityFrames() {
   RegisterHullGeneratorFrames();
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
+  RegisterCFTTransformationFrame();
   RegisterCloudPointFrames();
   // The sampling window and the text import wizard are installed with the frames: only now can
   // their commands be answered.
