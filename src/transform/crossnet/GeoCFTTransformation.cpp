@@ -13,7 +13,10 @@ TGeoCFTTransformation::TGeoCFTTransformation(TGeometryList* AList)
   FTransformation->OnChange = [this] { RedrawList(); };
 }
 
-TGeoCFTTransformation::~TGeoCFTTransformation() = default;
+TGeoCFTTransformation::~TGeoCFTTransformation() {
+  // The panel lets go of the transformation (and takes its memo back) while both still exist.
+  if (IGeometryEditFrame* F = Frame()) F->ReleaseObject();
+}
 
 bool TGeoCFTTransformation::IsTransformable(const TGeometryList& AList) {
   return TCFTHullTransformation::IsTransformable(AList);

@@ -11,6 +11,7 @@
 #include "foundation/ZtColors.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -142,7 +142,7 @@ TCFTTransformationFrame::TCFTTransformationFrame(TGeoCFTTransformation* ATransfo
   CbToleranceEdit = AddValue(Grid, 1, {}, "CbToleranceEdit", 3, 0.001);
   LCBToleranceEdit = AddValue(Grid, 2, "LCB Tolerance:", "LCBToleranceEdit", 3, 0.01);
 
-  BodyGroup = AddTransformGroup(this, Layout, "Add Parallel Middle Body", "BodyGroup", gsCollapsed, Grid);
+  BodyGroup = AddTransformGroup(this, Layout, "Add Parallel Middle Body", "BodyGroup", gsExpanded, Grid);
   BodyLengthEdit = AddValue(Grid, 0, "Parallel Middle Body to Add:", "BodyLengthEdit", 3, 0.01, &BodyLengthLabel);
   BodyButton = AddWideButton(Grid, 1, "Add", "BodyButton");
 
