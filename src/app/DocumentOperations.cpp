@@ -6,6 +6,7 @@
 #include "foundation/PlatformServices.h"
 #include "model/Geometry.h"
 #include "model/document/GeometryInterface.h"
+#include "transform/crossnet/GeoCFTTransformation.h"
 #include "transform/GeoHullTransformation.h"
 #include "view3d/contracts/EditorInterface.h"
 
@@ -79,6 +80,14 @@ TGeometryFrameObject* HullTransformations(TGeometryInterface& ADocument) {
   if (DocumentTest(HullMidshipTest, ADocument)) return CreateDocumentOperation(HullTransformationName, ADocument);
   MessageDlg(NoMidshipMessage, mtInformation, TMsgDlgButtons{mbOK}, mrOk);
   return nullptr;
+}
+
+void RegisterCrossnetHullTransformation() {
+  RegisterDocumentTest(CrossnetHullTransformationTest,
+                       [](TGeometryInterface& D) { return TGeoCFTTransformation::IsTransformable(D); });
+  RegisterDocumentOperation(CrossnetHullTransformationName, [](TGeometryInterface& D) -> TGeometryFrameObject* {
+    return CreateOperation<TGeoCFTTransformation>(&D);
+  });
 }
 
 void RegisterSectionHullTransformation() {

@@ -45,6 +45,8 @@ TGeometryFrameObject* HullTransformations(TGeometryInterface& ADocument);
 // Registers the section-based hull transformation: its enabling test, its midship test, the
 // operation itself and the analyses' listing and plotting it uses.
 void RegisterSectionHullTransformation();
+// The Crossnet transformation, tested ahead of the section-based one.
+void RegisterCrossnetHullTransformation();
 
 // The document holds an entity of the named class or of a descendant.
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName);

@@ -182,6 +182,7 @@ void RegisterAllEntityClasses() {
                        [](TGeometryInterface& ADocument) { return CanGenerateTableOfOffsets(&ADocument); });
   // The free-floating stability configuration, made by its window or its batch command.
   RegisterIntactStabilityClasses();
+  RegisterCrossnetHullTransformation();
   RegisterSectionHullTransformation();
   // The Crossnet form transformation's parameter classes, in the order a state's set lists them.
   RegisterCrossnetTransformationParameters();

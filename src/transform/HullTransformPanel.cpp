@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hydrostatics/ZtHydro.h"
 #include "transform/GeoHullTransformation.h"
 
 namespace hulvane {
@@ -12,8 +11,6 @@ namespace {
 
 constexpr double BodyTolerance = 1e-4;
 constexpr double ClosestEnds = 0.02;
-
-double Ratio(double A, double B) { return B != 0 ? A / B : 0; }
 
 } // namespace
 
@@ -65,29 +62,16 @@ THullTransformPanelEnables THullTransformPanelState::Refresh(const TGeoHullTrans
   return E;
 }
 
-void THullTransformPanelState::EditDisplacement(double Value) {
-  Displacement = Value;
-  const double V = Value * 1000 / WaterDensity();
-  Cb = Ratio(V, B * L * T);
-  Cp = Ratio(V, Amax * L);
+void THullTransformPanelState::SetVolumetric(const TVolumetricValues& AValues) {
+  Displacement = AValues.Displacement;
+  Cb = AValues.Cb;
+  Cp = AValues.Cp;
   Edited();
 }
 
-void THullTransformPanelState::EditCb(double Value) {
-  Cb = Value;
-  const double V = B * L * T * Value;
-  Displacement = V * WaterDensity() / 1000;
-  Cp = Ratio(V, Amax * L);
-  Edited();
-}
-
-void THullTransformPanelState::EditCp(double Value) {
-  Cp = Value;
-  const double V = Value * Amax * L;
-  Displacement = V * WaterDensity() / 1000;
-  Cb = Ratio(V, L * B * T);
-  Edited();
-}
+void THullTransformPanelState::EditDisplacement(double Value) { SetVolumetric(Coupling().FromDisplacement(Value)); }
+void THullTransformPanelState::EditCb(double Value) { SetVolumetric(Coupling().FromCb(Value)); }
+void THullTransformPanelState::EditCp(double Value) { SetVolumetric(Coupling().FromCp(Value)); }
 
 void THullTransformPanelState::EndsFromBody() {
   PMBAft = PMBCentre - PMBLength / 2;

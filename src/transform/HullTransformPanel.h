@@ -7,6 +7,7 @@
 #include <string>
 
 #include "transform/HullTransformation.h"
+#include "transform/VolumetricCoupling.h"
 
 namespace hulvane {
 
@@ -63,6 +64,8 @@ public:
   double L = 0, Amax = 0, B = 0, T = 0;
 
 private:
+  TVolumetricCoupling Coupling() const { return {L, Amax, B, T}; }
+  void SetVolumetric(const TVolumetricValues& AValues);
   void EditPMBEnd(double Value, double Side);
   void EndsFromBody();
   void Edited() { ApplyEnabled = true; }

@@ -40,6 +40,7 @@
 #include "spaces/ui/OpeningFrame.h"
 #include "spaces/ui/MultiSpaceSelectFrame.h"
 #include "spaces/ui/SpaceContentsForms.h"
+#include "transform/crossnet/ui/CFTTransformationFrame.h"
 #include "transform/ui/HullTransformFrame.h"
 
 namespace hulvane {
@@ -64,6 +65,7 @@ void RegisterAllEntityFrames() {
   RegisterHullGeneratorFrames();
   RegisterCNMonohullFormCurvesFrame();
   RegisterHullTransformFrame();
+  RegisterCFTTransformationFrame();
   RegisterCloudPointFrames();
   // The sampling window and the text and E57 import wizards are installed with the frames: only
   // now can their commands be answered.

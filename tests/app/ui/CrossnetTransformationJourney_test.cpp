@@ -1,0 +1,139 @@
+// A user lengthens a Crossnet ship: opens the document, selects everything, starts "Hull
+// Transformation" from the ribbon, adds a parallel middle body in the side panel, sees the parent
+// and the derived hull side by side in the parameter grid, merges the change back into the
+// document's hull and undoes it. The volumes are the document's hydrostatics of the surface,
+// before, after and after the undo.
+#include "app/ActionTable.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "support/WidgetScreens.h"
+#include "transform/crossnet/GeoCFTTransformation.h"
+#include "transform/crossnet/ui/CFTTransformationFrame.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <filesystem>
+#include <variant>
+#include <string>
+
+namespace hulvane::testing {
+namespace crossnet_transformation_journey {
+
+void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
+  ASSERT_NE(AEdit, nullptr);
+  ASSERT_TRUE(AEdit->isEnabled()) << AEdit->objectName().toStdString();
+  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(AEdit->Editor(), AValue);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
+  QTest::qWait(50);
+}
+
+// The volume the parameter grid shows for the dataset.
+double GridVolume(TZtParameterGrid* AGrid, int ADataset) {
+  const int Row = AGrid->IndexOfParameterName("Volume");
+  if (Row < 0 || ADataset >= AGrid->DatasetCount()) return -1;
+  const TParameterValue& V = AGrid->GetValue(Row, ADataset)->Value();
+  const double* D = std::get_if<double>(&V);
+  return D != nullptr ? *D : -1;
+}
+
+TGeoCNSurface* HullOf(TViewform* AForm) {
+  for (int I = 0; I < AForm->Document().Count(); ++I)
+    if (auto* S = dynamic_cast<TGeoCNSurface*>(AForm->Document().GetObject(I))) return S;
+  return nullptr;
+}
+
+TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossnetShip) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_crossnet_transformation_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "cnship.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/cnship.geo", File);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoCNSurface* Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    const int Entities = Form->Document().Count();
+    const double Original = Hull->GetHydrostatics().Volume;
+    ASSERT_GT(Original, 0);
+
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(Hull->Selected());
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Home");
+    ClickRibbonAction(Main, "HullFormTransformationAction");
+    QTest::qWait(200);
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TCFTTransformationFrame*>("CFTTransformationFrame");
+    ASSERT_NE(Frame, nullptr) << "the Crossnet panel is in the Attributes window";
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
+    Main.resizeDocks({Attributes}, {420}, Qt::Horizontal);
+    QTest::qWait(150);
+    auto* Operation = dynamic_cast<TGeoCFTTransformation*>(Form->View().EditorInterface());
+    ASSERT_NE(Operation, nullptr);
+    SaveScreen(Frame->grab().toImage(), "crossnet_transformation_01_parent");
+    EXPECT_EQ(1, Frame->StateList->count());
+    EXPECT_EQ(1, Frame->ParameterGrid->DatasetCount());
+    EXPECT_FALSE(Frame->ApplyOriginalButton->isEnabled());
+    // The transformation measures on its own sections; the document's hydrostatics on theirs.
+    EXPECT_NEAR(Original, GridVolume(Frame->ParameterGrid, 0), 5e-3 * Original);
+    EXPECT_EQ("Add", Frame->BodyButton->text().toStdString());
+
+    // A body of 10 added from the panel.
+    TypeValue(Frame->BodyLengthEdit, "10");
+    ClickWidget(Frame->BodyButton);
+    QTest::qWait(200);
+    ASSERT_EQ(2, Frame->StateList->count());
+    EXPECT_EQ("Add Parallel Middle Body (10.000)", Frame->StateList->item(1)->text().left(33).toStdString());
+    EXPECT_EQ(2, Frame->ParameterGrid->DatasetCount()) << "parent and derived hull side by side";
+    EXPECT_EQ("Remove", Frame->BodyButton->text().toStdString());
+    EXPECT_TRUE(Frame->ApplyOriginalButton->isEnabled());
+    const double Lengthened = GridVolume(Frame->ParameterGrid, 1);
+    EXPECT_NEAR(Original, GridVolume(Frame->ParameterGrid, 0), 5e-3 * Original);
+    // A body of 10 adds at most 10 times the largest section's underwater area (about 20.9 on
+    // this ship) and clearly more than nothing.
+    EXPECT_GT(Lengthened - Original, 120);
+    EXPECT_LT(Lengthened - Original, 224);
+    EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-9 * Original) << "nothing reached the document yet";
+    SaveScreen(Frame->grab().toImage(), "crossnet_transformation_02_derived");
+    SaveScreen(Main.grab().toImage(), "crossnet_transformation_02_main_window");
+
+    // Merged back in one undo step.
+    ClickWidget(Frame->ApplyOriginalButton);
+    QTest::qWait(300);
+    EXPECT_EQ(nullptr, Form->View().EditorInterface());
+    EXPECT_EQ(Entities + 2, Form->Document().Count()) << "the new section and the body's curve";
+    Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    EXPECT_NEAR(Lengthened, Hull->GetHydrostatics().Volume, 1e-2 * Lengthened);
+    SaveScreen(Main.grab().toImage(), "crossnet_transformation_03_merged");
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(Entities, Form->Document().Count());
+    Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-6 * Original);
+    SaveScreen(Main.grab().toImage(), "crossnet_transformation_04_undone");
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+} // namespace crossnet_transformation_journey
+} // namespace hulvane::testing
