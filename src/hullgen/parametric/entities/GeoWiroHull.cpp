@@ -1,8 +1,10 @@
 #include "hullgen/parametric/entities/GeoWiroHull.h"
 
 #include "hullgen/parametric/entities/WiroEntities.h"
+#include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryList.h"
+#include "script/MacroFile.h"
 #include "script/Parser.h"
 
 namespace hulvane {
@@ -67,20 +69,41 @@ void TGeoWiroHull::Evaluate(TCommand& ACommand) {
       ACommand.Return(Parameters.GetValue(I));
       return;
     }
-    if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl())) {
-      ACommand.Error("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
+    const std::string Refused = SetParameter(Name, ACommand.AssignedValue()->FloatValue());
+    if (!Refused.empty()) {
+      ACommand.Error("%s", Refused);
       return;
     }
-    const double Value = ACommand.AssignedValue()->FloatValue();
-    Undraw();
-    Parameters.SetValueByName(Name, Value);
-    H.Update();
-    GeometryChange(true);
-    Redraw();
     ACommand.Return();
     return;
   }
   TGeoWiroSurface::Evaluate(ACommand);
+}
+
+std::string TGeoWiroHull::SetParameter(const std::string& Name, double Value) {
+  TWiroHull& H = Hull();
+  if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
+    return Format("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
+  Undraw();
+  H.Parameters().SetValueByName(Name, Value);
+  H.Update();
+  GeometryChange(true);
+  Redraw();
+  return {};
+}
+
+bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {
+  const std::string Line = Trim(Macro.CurrentLine());
+  TWiroHull& H = Hull();
+  H.Update();
+  const int Index = H.Parameters().IndexOfMacroLine(Line);
+  if (Index < 0) return TGeoWiroSurface::ProcessMacroObject(Macro);
+  const std::string Name = H.Parameters().Item(Index)->Name();
+  if (Owner() == nullptr) return true;
+  const double Value = Owner()->ProcessValue(Trim(Line.substr(Line.find('=') + 1)), Macro);
+  const std::string Refused = SetParameter(Name, Value);
+  if (!Refused.empty()) Macro.RaiseException(Refused);
+  return true;
 }
 
 } // namespace hulvane
