@@ -1,6 +1,8 @@
 #include "hullgen/parametric/entities/GeoWiroHull.h"
 
+#include "hullgen/parametric/entities/GeoWiroCreators.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
+#include "model/GeometryMenu.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryList.h"
@@ -16,9 +18,30 @@ public:
   std::string DataClassName() const override { return TWiroHull::ClassInfo.Name; }
   int IconIndex() const override { return TGeoWiroSurface::Icon; }
 
+  void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList) const override {
+    bool Others = false;
+    TGeoWiroSurface::SelectedCurves(GeoList, Others);
+    if (Others) return;
+    TGeometryList* List = &GeoList;
+    if (SubMenu.Count() > 0) SubMenu.Add(CreateGeoMenuItem("-", List, {}));
+    SubMenu.Add(CreateGeoMenuItem("Create WiroHull", List, TNotifyEvent([List](TObject*) {
+                                    TGeoWiroHull::CreateEntityFromSelection(*List);
+                                  })));
+  }
+
   void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const override {
     if (ACommand.Processed()) return;
-    AnswerNewEntity(ACommand, GeoList, "wirohull", *this);
+    if (AnswerNewEntity(ACommand, GeoList, "wirohull", *this)) return;
+    if (ACommand.Processed()) return;
+    if (ACommand.Match("cmdCreateTGeoWiroHull", false)) {
+      bool Others = false;
+      // Fewer than two selected curves: the rest are picked in the view.
+      if (TGeoWiroSurface::SelectedCurves(GeoList, Others).size() < 2)
+        StartWiroSurfCreator(GeoList, true);
+      else
+        TGeoWiroHull::CreateEntityFromSelection(GeoList);
+      ACommand.Return();
+    }
   }
 };
 
@@ -36,6 +59,12 @@ const TGeometryClassDescriptor& GeoWiroHullClass() {
 const TGeometryClassDescriptor& TGeoWiroHull::GeometryClass() const { return GeoWiroHullClass(); }
 
 TGeoWiroHull::TGeoWiroHull() : TGeoWiroSurface(std::make_unique<TWiroHull>(), "WiroHull1") {}
+
+TGeoWiroHull* TGeoWiroHull::CreateEntityFromSelection(TGeometryList& GeoList) {
+  bool Others = false;
+  return static_cast<TGeoWiroHull*>(
+      AddThroughCurves(GeoList, std::make_unique<TGeoWiroHull>(), SelectedCurves(GeoList, Others), true));
+}
 
 IGeometryEditFrame* TGeoWiroHull::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TWiroHullFrame", *this, AOwner);

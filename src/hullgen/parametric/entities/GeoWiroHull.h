@@ -20,6 +20,9 @@ public:
   TWiroHull& Hull() const { return static_cast<TWiroHull&>(Surface()); }
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  // A new hull through every selected curve entity, in list order, added to the list, drawn and
+  // selected; nullptr unless at least two curves are selected.
+  static TGeoWiroHull* CreateEntityFromSelection(TGeometryList& GeoList);
   // "<name>.<parameter>" reads a form parameter, "<name>.<parameter> = value" sets it (its edit
   // reshapes the hull); "<name>.ApplyBulb" reads and sets whether the bulb is merged.
   void Evaluate(TCommand& ACommand) override;
