@@ -77,7 +77,7 @@ void ProvideEntityCommandNeeds() {
       // Hull generation.
       "cmdCreateTGeoCNLoftGeneration",
       // The constraint-driven curves and the surfaces through them.
-      "cmdCreateTGeoWiroCurve", "cmdCreateTGeoWiroSurface",
+      "cmdCreateTGeoWiroCurve", "cmdCreateTGeoWiroSurface", "cmdCreateTGeoWiroHull",
       // The parametric yacht and ship hulls.
       "cmdCreateTGeoMarlune", "cmdCreateTGeoCaldrin",
       // The curve entities.

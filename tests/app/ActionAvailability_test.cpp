@@ -119,11 +119,11 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
                                 "CreateCloudPointAction", "CreateDeckAction", "CreateTransverseAction",
                                 "CreateLongitudinalAction", "CreateDamageCaseAction", "EditMaterialsAction",
                                 "EditSpaceArrangementAction", "CreateImagePlane", "CreateMarluneAction",
-                                "CreateCaldrinAction"})
+                                "CreateCaldrinAction", "CreateWiroSurfaceAction", "CreateWiroHullAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
   // The text import wizard is installed only with the program's windows, which a run without
-  // them lacks; the Wiro hull creator is not built yet.
-  for (std::string_view Name : {"CloudPointConversionAction", "CreateWiroHullAction"})
+  // them lacks.
+  for (std::string_view Name : {"CloudPointConversionAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   // Without a document window the creations are off again.
   E.Document = nullptr;

@@ -1,5 +1,5 @@
 // A document of constraint-driven curve and surface entities and earlier curve blocks: each
-// "[TWiroCurve]", "[TWiroSurface]" or "[TCurve]" line starts an entity's block. The entities go
+// "[TWiroCurve]", "[TWiroSurface]", "[TWiroHull]" or "[TCurve]" line starts an entity's block. The entities go
 // into one list, so that offsets and surfaces find their curves by name in any order; the list
 // updates, every block is written back, then the first entity is deleted (its dependants let go
 // of it) and the rest update and are written again.
@@ -7,6 +7,7 @@
 
 #include "FuzzEntityList.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
+#include "hullgen/parametric/entities/GeoWiroHull.h"
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
 
 using namespace hulvane;
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::ReadEntities(In, List, FuzzWiroEntityLimit,
                      {{"[TWiroCurve]", fuzz::MakeEntity<TGeoWiroCurve>},
                       {"[TWiroSurface]", fuzz::MakeEntity<TGeoWiroSurface>},
+                      {"[TWiroHull]", fuzz::MakeEntity<TGeoWiroHull>},
                       {"[TCurve]", fuzz::MakeEntity<TGeoOldCurveLoader>}},
                      fuzz::TEntityRead::BeforeAdding);
   fuzz::UpdateEntities(List);

@@ -181,6 +181,18 @@ int TFTParameters::IndexOf(std::string_view AName) const {
   return -1;
 }
 
+int TFTParameters::IndexOfMacroLine(std::string_view ALine) const {
+  const size_t Equals = ALine.find('=');
+  if (Equals == std::string_view::npos) return -1;
+  std::string_view Name = ALine.substr(0, Equals);
+  const size_t Dot = Name.find('.');
+  if (Dot != std::string_view::npos) Name = Name.substr(Dot + 1);
+  const std::string Key = UpperCase(Trim(std::string(Name)));
+  for (int I = 0; I < Count(); ++I)
+    if (UpperCase(FList[I]->FName) == Key) return I;
+  return -1;
+}
+
 int TFTParameters::IndexOf(const TFTParameter* AParameter) const {
   for (int I = 0; I < Count(); ++I)
     if (FList[I].get() == AParameter) return I;

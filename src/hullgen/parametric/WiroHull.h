@@ -128,6 +128,10 @@ public:
   // The first parameter whose name or caption equals AName, upper-cased; -1 when none.
   int IndexOf(std::string_view AName) const;
   int IndexOf(const TFTParameter* AParameter) const;
+  // The parameter a macro line such as "H.LCB = 52" sets: the whole name before the line's first
+  // "=" (without the entity name and its dot), case ignored, so "LCB" never falls to "CB" nor
+  // "DISP" to "D"; -1 when the line names no parameter or has no "=".
+  int IndexOfMacroLine(std::string_view ALine) const;
   // A missing parameter is added first (value 0).
   double GetValueByName(std::string_view AName);
   void SetValueByName(std::string_view AName, double Val);

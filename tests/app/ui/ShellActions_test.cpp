@@ -1,4 +1,5 @@
 #include "app/ActionTable.h"
+#include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/CalculatorForm.h"
 #include "app/ui/ConsoleForm.h"
@@ -106,24 +107,25 @@ TEST_F(ShellActionsTest, TheIdleUpdateFollowsTheDocumentWindow) {
   EXPECT_EQ(Actions.Action("DeleteAction")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
-TEST_F(ShellActionsTest, ACommandActionSendsItsTextAndAnUnbuiltOneMeetsNoMatch) {
+TEST_F(ShellActionsTest, ACommandActionSendsItsTextAndAnUnknownOneMeetsNoMatch) {
   TMainForm Main;
   TViewform* Form = Main.New();
   TMainActions& Actions = *Main.Actions();
-  ProvideActionNeed("cmdCreateTGeoWiroHull");
+  RegisterAllEntityClasses();
   Actions.UpdateActions();
   TConsoleRecorder Console;
+  // With no curve selected the hull command starts its creator in the view: no error.
   Actions.Action("CreateWiroHullAction")->trigger();
   EXPECT_TRUE(Console.Holds("command: cmdCreateTGeoWiroHull"));
-  EXPECT_TRUE(Console.Holds("No match for"));
+  EXPECT_FALSE(Console.Holds("No match for"));
   // Without the creator's registration the action is disabled and does nothing.
   ClearActionNeeds();
   Actions.UpdateActions();
   Console.Lines.clear();
   Actions.Action("CreateWiroHullAction")->trigger();
   EXPECT_TRUE(Console.Lines.empty());
-  // The same text typed as a command meets the document's usual error.
-  Form->Command("cmdCreateTGeoWiroHull");
+  // A command text that nothing answers, typed, meets the document's usual error.
+  Form->Command("cmdCreateTGeoNothingOfTheKind");
   EXPECT_TRUE(Console.Holds("No match for"));
 }
 

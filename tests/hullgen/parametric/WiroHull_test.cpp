@@ -183,6 +183,41 @@ TEST(WiroHull, ThreePanelsGiveTheLookupsVolumeControlsAndTheParameterList) {
   }
 }
 
+// A macro line sets the parameter whose whole name stands before its "=": names that hold a
+// shorter parameter's name ("LCB" holds "CB", "DISP" and "Draught" hold "D") must not fall to it.
+TEST(WiroHull, AMacroLineNamesItsParameterByTheWholeNameBeforeTheEquals) {
+  Hull K(Shapes[0]);
+  const TFTParameters& P = K.H.Parameters();
+  const struct {
+    const char* Line;
+    const char* Parameter; // nullptr: the line names no parameter
+  } Cases[] = {{"H.LCB=52", "LCB"},
+               {"H.lcb = 52", "LCB"},
+               {"H.CB=0.7", "CB"},
+               {"H.DISP = 2*X", "DISP"},
+               {"H.D=12", "D"},
+               {"H.PD = 20", "PD"},
+               {"H.PDF=70", "PDF"},
+               {"H.PDA=30", "PDA"},
+               {"  H.Draught = D + 1", "Draught"},
+               {"H.VolumeF%=40", "VolumeF%"},
+               {"H.volumea% = CB", "VolumeA%"},
+               {"LBP = 110", "LBP"},
+               {"H.Color = Red", nullptr},
+               {"H.LCBX = 1", nullptr},
+               {"H.LCB", nullptr},
+               {"H.Name = CB", nullptr},
+               {"", nullptr}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const int I = P.IndexOfMacroLine(C.Line);
+    if (C.Parameter == nullptr)
+      EXPECT_EQ(I, -1);
+    else
+      EXPECT_EQ(I, P.IndexOf(C.Parameter));
+  }
+}
+
 TEST(WiroHull, HydrostaticsAgreeWithAnIntegralOfTheSurface) {
   for (const HullShape& S : Shapes) {
     for (const double Draught : {0.3, 0.55}) {

@@ -20,9 +20,20 @@ public:
   TWiroHull& Hull() const { return static_cast<TWiroHull&>(Surface()); }
 
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+  // A new hull through every selected curve entity, in list order, added to the list, drawn and
+  // selected; nullptr unless at least two curves are selected.
+  static TGeoWiroHull* CreateEntityFromSelection(TGeometryList& GeoList);
   // "<name>.<parameter>" reads a form parameter, "<name>.<parameter> = value" sets it (its edit
   // reshapes the hull); "<name>.ApplyBulb" reads and sets whether the bulb is merged.
   void Evaluate(TCommand& ACommand) override;
+  // A macro line "<name>.<parameter> = expression" sets that form parameter to the expression's
+  // value; other lines go to the entity's common macro handling.
+  bool ProcessMacroObject(TMacroFile& Macro) override;
+
+private:
+  // Sets a form parameter through the list, so its edit reshapes the hull; the reason when the
+  // edit cannot be made (a hydrostatic target on a hull without volume controls), else empty.
+  std::string SetParameter(const std::string& Name, double Value);
 };
 
 const TGeometryClassDescriptor& GeoWiroHullClass();

@@ -1,5 +1,7 @@
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
 
+#include "hullgen/parametric/entities/GeoWiroCreators.h"
+
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -66,12 +68,11 @@ public:
     if (ACommand.Processed()) return;
     if (ACommand.Match("cmdCreateTGeoWiroSurface", false)) {
       bool Others = false;
-      // Picking the curves one by one in the view is not offered: the curves are selected first.
-      if (SelectedWiroCurves(GeoList, Others).size() < 2) {
-        ACommand.Error("cmdCreateTGeoWiroSurface needs at least two selected WiroCurves");
-        return;
-      }
-      TGeoWiroSurface::CreateEntityFromSelection(GeoList);
+      // Fewer than two selected curves: the rest are picked in the view.
+      if (SelectedWiroCurves(GeoList, Others).size() < 2)
+        StartWiroSurfCreator(GeoList, false);
+      else
+        TGeoWiroSurface::CreateEntityFromSelection(GeoList);
       ACommand.Return();
     }
   }
@@ -411,17 +412,24 @@ void TGeoWiroSurface::Evaluate(TCommand& ACommand) {
 
 TGeoWiroSurface* TGeoWiroSurface::CreateEntityFromSelection(TGeometryList& GeoList) {
   bool Others = false;
-  const std::vector<TGeoWiroCurve*> Curves = SelectedWiroCurves(GeoList, Others);
-  if (Curves.size() < 2) return nullptr;
-  auto Surface = std::make_unique<TGeoWiroSurface>();
-  for (TGeoWiroCurve* C : Curves) Surface->FSurface->Curves().Add(&C->WiroCurve());
-  Surface->SetDrawParameters(true);
-  GeoList.SelectNone();
-  auto* Added = static_cast<TGeoWiroSurface*>(GeoList.Add(std::move(Surface)));
+  return AddThroughCurves(GeoList, std::make_unique<TGeoWiroSurface>(), SelectedWiroCurves(GeoList, Others), true);
+}
+
+TGeoWiroSurface* TGeoWiroSurface::AddThroughCurves(TGeometryList& GeoList, std::unique_ptr<TGeoWiroSurface> AEntity,
+                                                   const std::vector<TGeoWiroCurve*>& Curves, bool ASelect) {
+  if (Curves.size() < 2 || !AEntity) return nullptr;
+  for (TGeoWiroCurve* C : Curves) AEntity->FSurface->Curves().Add(&C->WiroCurve());
+  AEntity->SetDrawParameters(true);
+  if (ASelect) GeoList.SelectNone();
+  auto* Added = static_cast<TGeoWiroSurface*>(GeoList.Add(std::move(AEntity)));
   if (Added == nullptr) return nullptr;
   Added->Draw();
-  Added->SetSelected(true);
+  if (ASelect) Added->SetSelected(true);
   return Added;
+}
+
+std::vector<TGeoWiroCurve*> TGeoWiroSurface::SelectedCurves(TGeometryList& GeoList, bool& AOthers) {
+  return SelectedWiroCurves(GeoList, AOthers);
 }
 
 } // namespace hulvane

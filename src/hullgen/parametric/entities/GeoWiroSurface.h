@@ -5,6 +5,7 @@
 // surface finds them among the document's curve entities.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/surfaces/GeoSurface.h"
 #include "hullgen/parametric/WiroSurface.h"
@@ -70,6 +71,13 @@ public:
   // A new surface through every selected curve entity, in list order, added to the list, drawn
   // and selected; nullptr unless at least two curves are selected.
   static TGeoWiroSurface* CreateEntityFromSelection(TGeometryList& GeoList);
+  // The entity (a surface or a hull) through the curves in the given order, its parameters drawn,
+  // added to the list and drawn; selected alone when ASelect. nullptr with fewer than two curves.
+  static TGeoWiroSurface* AddThroughCurves(TGeometryList& GeoList, std::unique_ptr<TGeoWiroSurface> AEntity,
+                                           const std::vector<TGeoWiroCurve*>& Curves, bool ASelect);
+  // The selected curve entities in list order; AOthers tells whether an entity of another class
+  // is selected too.
+  static std::vector<TGeoWiroCurve*> SelectedCurves(TGeometryList& GeoList, bool& AOthers);
 
 protected:
   // An entity holding a node derived from the surface (the hull), under its first name.

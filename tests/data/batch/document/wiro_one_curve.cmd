@@ -1,5 +1,5 @@
-// The surface command with one curve selected has nothing to build through: the line fails and
-// nothing is saved.
+// The surface command with one curve selected starts the creator, which needs the other curves
+// picked in the view: the line says so, fails and nothing is saved.
 Keel.Selected = TRUE
 cmdCreateTGeoWiroSurface
 Objects.Save("wiro_one_curve.geo")

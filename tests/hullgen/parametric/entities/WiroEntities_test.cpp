@@ -15,7 +15,10 @@
 #include "foundation/Console.h"
 #include "hullgen/parametric/Constraints.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
+#include "hullgen/parametric/entities/GeoWiroCreators.h"
+#include "hullgen/parametric/entities/GeoWiroHull.h"
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
+#include "model/operations/GeoOperation.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -260,25 +263,106 @@ TEST_F(WiroEntities, OnlyCurvesThatCanJoinAreOffered) {
 }
 
 TEST_F(WiroEntities, CreateWiroSurfaceIsOfferedForNothingOrOnlyCurvesSelected) {
-  auto Offered = [&] {
-    TGMenuItem Items;
-    GeoWiroSurfaceClass().PopUpMenu(Items, Doc);
-    for (int I = 0; I < Items.Count(); ++I)
-      if (Items.Items(I)->Caption == "Create WiroSurface") return true;
-    return false;
-  };
-  EXPECT_TRUE(Offered()) << "nothing selected";
-  TGeoWiroCurve* A = AddStation("A", 0);
-  TGeoWiroCurve* B = AddStation("B", 5);
-  A->SetSelected(true);
-  B->SetSelected(true);
-  EXPECT_TRUE(Offered());
-  TGeometry* Line = Doc.Add(std::make_unique<TGeoPline>());
-  Line->SetSelected(true);
-  EXPECT_FALSE(Offered()) << "another class selected";
-  Line->SetSelected(false);
-  A->SetSelected(false);
+  const struct {
+    const TGeometryClassDescriptor& Class;
+    const char* Caption;
+  } Items[] = {{GeoWiroSurfaceClass(), "Create WiroSurface"}, {GeoWiroHullClass(), "Create WiroHull"}};
+  for (const auto& Item : Items) {
+    SCOPED_TRACE(Item.Caption);
+    Doc.Clear();
+    auto Offered = [&] {
+      TGMenuItem Menu;
+      Item.Class.PopUpMenu(Menu, Doc);
+      for (int I = 0; I < Menu.Count(); ++I)
+        if (Menu.Items(I)->Caption == Item.Caption) return true;
+      return false;
+    };
+    EXPECT_TRUE(Offered()) << "nothing selected";
+    TGeoWiroCurve* A = AddStation("A", 0);
+    TGeoWiroCurve* B = AddStation("B", 5);
+    A->SetSelected(true);
+    B->SetSelected(true);
+    EXPECT_TRUE(Offered());
+    TGeometry* Line = Doc.Add(std::make_unique<TGeoPline>());
+    Line->SetSelected(true);
+    EXPECT_FALSE(Offered()) << "another class selected";
+    Line->SetSelected(false);
+    A->SetSelected(false);
+  }
   EXPECT_EQ(TGeoWiroSurface::CreateEntityFromSelection(Doc), nullptr) << "one curve makes no surface";
+  EXPECT_EQ(TGeoWiroHull::CreateEntityFromSelection(Doc), nullptr) << "one curve makes no hull";
+}
+
+// The definition curves of a surface entity by name, in order.
+std::vector<std::string> CurveNames(const TGeoWiroSurface& S) {
+  std::vector<std::string> Names;
+  for (int I = 0; I < S.Surface().Curves().Count(); ++I) Names.push_back(S.Surface().Curves().GetCurve(I)->Name());
+  return Names;
+}
+
+TEST_F(WiroEntities, AHullFromThreeSelectedCurvesTakesThemInListOrder) {
+  TGeoWiroCurve* A = AddStation("A", 10);
+  TGeoWiroCurve* B = AddStation("B", 5, 1.5);
+  TGeoWiroCurve* C = AddStation("C", 0);
+  AddStation("Spare", 20);
+  Doc.SelectNone();
+  for (TGeoWiroCurve* Curve : {C, A, B}) Curve->SetSelected(true);
+  TGeoWiroHull* H = TGeoWiroHull::CreateEntityFromSelection(Doc);
+  ASSERT_NE(H, nullptr);
+  ASSERT_EQ(Doc.Count(), 5);
+  EXPECT_EQ(Doc.GetObject(4), H);
+  EXPECT_EQ(H->GetName(), "WiroHull1");
+  EXPECT_EQ(CurveNames(*H), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(H->Selected());
+  EXPECT_EQ(Doc.NumSelected(), 1);
+}
+
+// Each creator takes the selected curves over, accepts only curves and makes its own kind of
+// entity through the picks in picking order, never with fewer than two.
+TEST_F(WiroEntities, CreatorsMakeTheirEntityThroughThePicksInPickingOrder) {
+  const struct {
+    bool Hull;
+    const char* Operation;
+    const char* Name;
+  } Cases[] = {{false, "WiroSurface Creation", "WiroSurface1"}, {true, "WiroHull Creation", "WiroHull1"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Operation);
+    Doc.Clear();
+    AddStation("A", 10);
+    TGeoWiroCurve* B = AddStation("B", 5, 1.5);
+    AddStation("C", 0);
+    TGeometry* Line = Doc.Add(std::make_unique<TGeoPline>());
+    Line->SetName("Line");
+    Doc.SelectNone();
+    B->SetSelected(true);
+    Line->SetSelected(true);
+    TGeoWiroSurfCreator* Creator = Case.Hull
+                                       ? static_cast<TGeoWiroSurfCreator*>(CreateOperation<TGeoWiroHullCreator>(&Doc))
+                                       : static_cast<TGeoWiroSurfCreator*>(CreateOperation<TGeoWiroSurfaceCreator>(&Doc));
+    EXPECT_EQ(Creator->OperationName(), Case.Operation);
+    EXPECT_EQ(Creator->MakesHull(), Case.Hull);
+    ASSERT_EQ(Creator->SelectedObjects().Count(), 1) << "only the curve is taken over";
+    EXPECT_FALSE(Creator->CanCreate());
+    EXPECT_EQ(Creator->CreateEntity(), nullptr);
+    EXPECT_FALSE(Creator->CompleteWithoutView()) << "one pick needs the view";
+    EXPECT_EQ(Doc.Count(), 4);
+    Creator->AddGeometry("Line");
+    Creator->AddGeometry("c");
+    Creator->AddGeometry("A");
+    Creator->AddGeometry("B");
+    ASSERT_EQ(Creator->SelectedObjects().Count(), 3);
+    ASSERT_TRUE(Creator->CanCreate());
+    TGeometry* Made = Creator->CreateEntity();
+    ASSERT_NE(Made, nullptr);
+    auto* S = dynamic_cast<TGeoWiroSurface*>(Made);
+    ASSERT_NE(S, nullptr);
+    EXPECT_EQ(dynamic_cast<TGeoWiroHull*>(Made) != nullptr, Case.Hull);
+    EXPECT_EQ(S->GetName(), Case.Name);
+    EXPECT_EQ(CurveNames(*S), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_TRUE(S->Selected());
+    EXPECT_EQ(Doc.NumSelected(), 1);
+    Doc.FreeEditors();
+  }
 }
 
 TEST_F(WiroEntities, ABSplineConvertsToACurveWithItsPointsAndName) {

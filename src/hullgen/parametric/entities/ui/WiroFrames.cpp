@@ -394,6 +394,11 @@ void RegisterWiroFrames() {
   RegisterEditFrameFactory("TWiroSurfaceFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TWiroSurfaceFrame(dynamic_cast<TGeoWiroSurface*>(&AObject), static_cast<QWidget*>(AOwner));
   });
+  // The hull is a surface through the same curves: until it has a panel of its own it shows the
+  // surface's (name, colour, definition curves, view options).
+  RegisterEditFrameFactory("TWiroHullFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TWiroSurfaceFrame(dynamic_cast<TGeoWiroSurface*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
 }
 
 } // namespace hulvane

@@ -1,0 +1,3 @@
+TARGET = 51.45
+H.LCB=TARGET
+SAVE wirohull_lcb.geo

@@ -1,0 +1,2 @@
+H.DISP=1000
+SAVE not_saved.geo
