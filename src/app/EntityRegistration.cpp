@@ -48,6 +48,7 @@
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "pointcloud/entities/GeoCloudSection.h"
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoGroups.h"
@@ -98,6 +99,8 @@ void ProvideEntityCommandNeeds() {
       "cmdCreateTableOfOffsets",
       // The point-cloud dataset's import creator and its visualisations.
       "cmCreateCloudPointSet", "cmCreateCloudPointVisualisation",
+      // The cloud sections' creator, started by the dataset.
+      "cmCreateCloudPointSection",
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
@@ -186,6 +189,7 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoDelftSeriesClass());
   // The point-cloud entities: the visualisations and sections register ahead of their dataset.
   RegisterGeometryClass(GeoCloudVisualisationClass());
+  RegisterCloudSectionClasses();
   RegisterGeometryClass(GeoCloudPointsClass());
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
