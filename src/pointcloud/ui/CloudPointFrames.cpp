@@ -21,6 +21,7 @@
 #include "model/GeometryList.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/ui/CloudPointsForm.h"
+#include "pointcloud/ui/CloudSectionFrames.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
 #include "pointcloud/ui/TextImportWizard.h"
 
@@ -617,6 +618,7 @@ void RegisterCloudPointFrames() {
                              return new TCreateCloudPointsFrame(dynamic_cast<TGeoCloudPointsCreator*>(&AObject),
                                                                 static_cast<QWidget*>(AOwner));
                            });
+  RegisterCloudSectionFrames();
   TCloudPointHooks& Hooks = CloudPointHooks();
   Hooks.Progress = [](const std::string& ACaption) -> std::unique_ptr<IProgress> {
     auto Progress = std::make_unique<TZtPopupProgress>();
