@@ -123,6 +123,7 @@ void AddPlaneRows(QWidget* AParent, QGridLayout* AGrid, QDoubleSpinBox*& AOffset
   auto* Row = new QHBoxLayout;
   for (int I = 0; I < 3; ++I) {
     AButtons[I] = new QRadioButton(Captions[I], AParent);
+    AButtons[I]->setObjectName(QString("PlaneButton%1").arg(I));
     Row->addWidget(AButtons[I]);
   }
   AGrid->addLayout(Row, 2, 0, 1, 3);
