@@ -191,6 +191,9 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCloudVisualisationClass());
   RegisterCloudSectionClasses();
   RegisterGeometryClass(GeoCloudPointsClass());
+  // A section is made of a dataset: the creator's action waits for one.
+  RegisterDocumentTest("CreateCloudPointSectionEnabled",
+                       [](TGeometryInterface& ADocument) { return CreateCloudPointSectionEnabled(ADocument); });
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Openings and groups of entities, then decks, transverse and longitudinal bulkheads.
