@@ -50,6 +50,7 @@
 #include "model/GeometryClasses.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/entities/GeoCloudSurfaceAnalysis.h"
+#include "pointcloud/entities/GeoCloudSection.h"
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "spaces/GeoMultiSpaceDivision.h"
 #include "spaces/GeoGroups.h"
@@ -102,6 +103,8 @@ void ProvideEntityCommandNeeds() {
       "cmCreateCloudPointSet", "cmCreateCloudPointVisualisation",
       // The cloud/surface comparison's creator.
       "cmdCreateCloudSurfaceAnalysis",
+      // The cloud sections' creator, started by the dataset.
+      "cmCreateCloudPointSection",
       // Decks and bulkheads.
       "cmdCreateTGeoDeckDivision", "cmdCreateTGeoTransverseDivision", "cmdCreateTGeoLongitudinalDivision",
       // The monohull initial sizing.
@@ -194,11 +197,15 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoDelftSeriesClass());
   // The point-cloud entities: the visualisations and sections register ahead of their dataset.
   RegisterGeometryClass(GeoCloudVisualisationClass());
+  RegisterCloudSectionClasses();
   RegisterGeometryClass(GeoCloudPointsClass());
   RegisterGeometryClass(GeoCloudSurfaceAnalysisClass());
   RegisterDocumentTest("CreateCloudPointSurfaceComparisonEnabled", [](TGeometryInterface& ADocument) {
     return CreateCloudPointSurfaceComparisonEnabled(ADocument);
   });
+  // A section is made of a dataset: the creator's action waits for one.
+  RegisterDocumentTest("CreateCloudPointSectionEnabled",
+                       [](TGeometryInterface& ADocument) { return CreateCloudPointSectionEnabled(ADocument); });
   // The monohull form curves come into a document by its block or a copy.
   RegisterGeometryClass(GeoCNMonohullFormCurvesClass());
   // Openings and groups of entities, then decks, transverse and longitudinal bulkheads.

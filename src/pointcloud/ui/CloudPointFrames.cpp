@@ -28,6 +28,7 @@
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "pointcloud/ui/CloudPointAnalysisForm.h"
 #include "pointcloud/ui/CloudPointsForm.h"
+#include "pointcloud/ui/CloudSectionFrames.h"
 #include "pointcloud/ui/SurfaceSamplingForm.h"
 #include "pointcloud/ui/E57ImportWizard.h"
 #include "pointcloud/ui/TextImportWizard.h"
@@ -1005,6 +1006,7 @@ void RegisterCloudPointFrames() {
                              return new TCreateCloudSurfaceAnalysisFrame(
                                  dynamic_cast<TGeoCloudSurfaceAnalysisCreator*>(&AObject), static_cast<QWidget*>(AOwner));
                            });
+  RegisterCloudSectionFrames();
   TCloudPointHooks& Hooks = CloudPointHooks();
   Hooks.Progress = [](const std::string& ACaption) -> std::unique_ptr<IProgress> {
     auto Progress = std::make_unique<TZtPopupProgress>();
