@@ -191,6 +191,9 @@ void RegisterAllEntityClasses() {
   RegisterGeometryClass(GeoCloudVisualisationClass());
   RegisterGeometryClass(GeoCloudPointsClass());
   RegisterGeometryClass(GeoCloudSurfaceAnalysisClass());
+  RegisterDocumentTest("CreateCloudPointVisualisationEnabled", [](TGeometryInterface& ADocument) {
+    return CreateCloudPointVisualisationEnabled(ADocument);
+  });
   RegisterDocumentTest("CreateCloudPointSurfaceComparisonEnabled", [](TGeometryInterface& ADocument) {
     return CreateCloudPointSurfaceComparisonEnabled(ADocument);
   });
