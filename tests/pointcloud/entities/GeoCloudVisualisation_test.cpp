@@ -14,6 +14,7 @@
 #include "PcdbFiles.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/ZtMaths.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
@@ -409,6 +410,39 @@ TEST(GeoCloudVisualisation, UndoingTheDatasetsDeletionBringsItBackWithItsVisuali
   // Copies held by the undo records go with them; the file stays for the dataset still open.
   D.Doc.Clear();
   EXPECT_TRUE(std::filesystem::exists(File));
+}
+
+// The moves of a dataset are written into its file's header, which its undo copy shares: undo
+// and redo must put the points and the clip box back where each step left them.
+TEST(GeoCloudVisualisation, UndoingMovesOfTheDatasetPutsItsPointsAndBoxBack) {
+  TCloudDocument D;
+  const std::vector<TStoredPoint> Points = test::RandomPoints(300, 31);
+  TGeoCloudPoints* Scan = D.AddDataset(Points);
+  const double MinX = Scan->Dataset().ClipVolume().MinX();
+  Scan->Transform(TranslationMatrix(2, 0, -3));
+  Scan->Transform(TranslationMatrix(0, 5, 0));
+  struct TStep {
+    const char* Name;
+    void (TGeometryInterface::*Do)();
+    double DX, DY, DZ;
+  };
+  const TStep Steps[] = {{"undo the second move", &TGeometryInterface::Undo, 2, 0, -3},
+                         {"undo the first move", &TGeometryInterface::Undo, 0, 0, 0},
+                         {"redo the first move", &TGeometryInterface::Redo, 2, 0, -3},
+                         {"redo the second move", &TGeometryInterface::Redo, 2, 5, -3}};
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    (D.Doc.*S.Do)();
+    auto* Back = dynamic_cast<TGeoCloudPoints*>(D.Doc.GetObjectByName("Scan"));
+    ASSERT_NE(Back, nullptr);
+    for (uint64_t I : {0u, 17u, 299u}) {
+      const TCloudPoint P = Back->Dataset().GetPoint(I);
+      EXPECT_NEAR(P.X, Points[I].X + S.DX, 1e-4);
+      EXPECT_NEAR(P.Y, Points[I].Y + S.DY, 1e-4);
+      EXPECT_NEAR(P.Z, Points[I].Z + S.DZ, 1e-4);
+    }
+    EXPECT_NEAR(Back->Dataset().ClipVolume().MinX(), MinX + S.DX, 1e-4);
+  }
 }
 
 TEST(GeoCloudVisualisation, PickingUsesTheBoxEdgesWithoutASampleAndNothingWhenHidden) {
