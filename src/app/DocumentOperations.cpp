@@ -116,6 +116,10 @@ bool CreateCloudPointSectionEnabled(const TGeometryInterface& ADocument) {
   return HoldsEntityOfClass(ADocument, "TGeoCloudPoints");
 }
 
+bool CreateCloudPointVisualisationEnabled(const TGeometryInterface& ADocument) {
+  return HoldsEntityOfClass(ADocument, "TGeoCloudPoints");
+}
+
 bool CreateCloudPointSurfaceComparisonEnabled(const TGeometryInterface& ADocument) {
   if (!HoldsEntityOfClass(ADocument, "TGeoCloudPoints")) return false;
   for (int I = 0; I < ADocument.Count(); ++I)

@@ -51,6 +51,7 @@ void RegisterCrossnetHullTransformation();
 // The document holds an entity of the named class or of a descendant.
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName);
 bool CreateCloudPointSectionEnabled(const TGeometryInterface& ADocument);
+bool CreateCloudPointVisualisationEnabled(const TGeometryInterface& ADocument);
 bool CreateCloudPointSurfaceComparisonEnabled(const TGeometryInterface& ADocument);
 // Exactly one entity selected, a surface or a draggable surface (or a descendant).
 bool CreateCloudPointsFromSurfaceEnabled(const TGeometryInterface& ADocument);

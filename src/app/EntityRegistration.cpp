@@ -200,6 +200,9 @@ void RegisterAllEntityClasses() {
   RegisterCloudSectionClasses();
   RegisterGeometryClass(GeoCloudPointsClass());
   RegisterGeometryClass(GeoCloudSurfaceAnalysisClass());
+  RegisterDocumentTest("CreateCloudPointVisualisationEnabled", [](TGeometryInterface& ADocument) {
+    return CreateCloudPointVisualisationEnabled(ADocument);
+  });
   RegisterDocumentTest("CreateCloudPointSurfaceComparisonEnabled", [](TGeometryInterface& ADocument) {
     return CreateCloudPointSurfaceComparisonEnabled(ADocument);
   });

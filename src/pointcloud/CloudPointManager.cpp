@@ -141,7 +141,7 @@ void TCloudPointManager::LoadVisualisation(const std::string& AFileName) {
   FVisualisation->LoadFromFile(AFileName);
 }
 
-void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress) {
+void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress, bool AOfferUpgrade) {
   Clear();
   FFileName = AFilename;
   try {
@@ -155,6 +155,7 @@ void TCloudPointManager::Load(const std::string& AFilename, IProgress* AProgress
     throw;
   }
   const int32_t Version = FPoints->FormatVersionNumber();
+  if (!AOfferUpgrade) return;
   if (Version < CloudPointCurrentVersion) {
     if (MessageDlg("Database is in an older format, Would you like to upgrade?", mtInformation, mbYesNo, mrNo) == mrYes)
       Upgrade(AProgress);

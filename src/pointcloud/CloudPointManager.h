@@ -43,9 +43,10 @@ public:
   // Closes the dataset; the clip volume and the remembered settings stay.
   void Clear();
   // Opens a dataset: its map, extents, clip box (when not yet a box), drawn subset, and the
-  // question whether to upgrade an old file. Errors of the file propagate after the previous
-  // dataset was closed.
-  void Load(const std::string& AFilename, IProgress* AProgress);
+  // question whether to upgrade an old file (not asked when AOfferUpgrade is false: a second
+  // view of a dataset already open). Errors of the file propagate after the previous dataset was
+  // closed.
+  void Load(const std::string& AFilename, IProgress* AProgress, bool AOfferUpgrade = true);
   // Rewrites an old dataset (and its drawn subset) as the current version, keeping its points,
   // map, colour flag, transformation and stored extents. A cancel leaves the dataset as it was
   // and removes the partly written file.

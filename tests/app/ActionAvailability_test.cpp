@@ -6,11 +6,15 @@
 #include "app/MacroCommands.h"
 #include "foundation/Console.h"
 #include "model/document/GeometryInterface.h"
+#include "app/DocumentRoutines.h"
+#include "pointcloud/entities/GeoCloudPoints.h"
 
 #include "AppFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +139,23 @@ TEST_F(ActionAvailabilityTest, TheIdleUpdateEnablesBuiltCreationsAndKeepsUnbuilt
   UpdateActions(E, States);
   EXPECT_TRUE(Enabled("CreateCNSurfaceAction"));
   EXPECT_FALSE(Enabled("CloudPointConversionAction"));
+}
+
+// The ribbon's point-cloud creations ask the document whether they may run; a test nobody
+// registered answers false for ever, and its action never enables.
+TEST_F(ActionAvailabilityTest, TheCloudVisualisationIsOfferedOnceTheDocumentHoldsADataset) {
+  TGeometryInterface Document;
+  const TActionInfo* Action = FindAction("CreateCloudPointVisualisationAction");
+  ASSERT_NE(Action, nullptr);
+  const std::string Test(Action->Test);
+  EXPECT_FALSE(DocumentTest(Test, Document));
+  // A dataset whose file is not there stays in the document by its block.
+  auto Dataset = std::make_unique<TGeoCloudPoints>();
+  std::istringstream Block("Dataset=" + (Folder / "scan.pcdb").string() + "\r\nName=Scan\r\n\r\n");
+  Dataset->Load(Block);
+  Document.Add(std::move(Dataset));
+  ASSERT_NE(Document.GetObjectByName("Scan"), nullptr);
+  EXPECT_TRUE(DocumentTest(Test, Document)) << Test;
 }
 
 } // namespace

@@ -109,7 +109,8 @@ const TGeometryClassDescriptor& TGeoCloudPoints::GeometryClass() const { return 
 TGeoCloudPoints::TGeoCloudPoints() : FDataset(std::make_unique<TCloudPointManager>()) {
   FDataset->OnClipBoxChange = [this](void* ASender) { ClipBoxChange(ASender); };
   TGeomStyles Styles = FStyle;
-  for (TGeomStyle S : {gsEdit, gsTransform, gsSelectPoint, gsMouseEvents}) Styles.Include(S);
+  // Copies (undo records) open the same file again; the points are never copied.
+  for (TGeomStyle S : {gsEdit, gsTransform, gsSelectPoint, gsMouseEvents, gsCopy}) Styles.Include(S);
   Styles.Exclude(gs3DEdit);
   SetStyle(Styles);
   FName = "CloudPointsDataset1";
@@ -379,7 +380,42 @@ TObject* TGeoCloudPoints::GetData() const { return nullptr; }
 
 bool TGeoCloudPoints::RequiresPurge() { return DatasetFileName().empty() && TGeoDraggable::RequiresPurge(); }
 
-void TGeoCloudPoints::Assign(const TGeometry& AGeometry) { TGeoDraggable::Assign(AGeometry); }
+void TGeoCloudPoints::Assign(const TGeometry& AGeometry) {
+  TGeoDraggable::Assign(AGeometry);
+  const auto* Source = dynamic_cast<const TGeoCloudPoints*>(&AGeometry);
+  if (Source == nullptr || Source == this) return;
+  TCloudPointManager& From = *Source->FDataset;
+  // Both entities read the one file (and its ".visualisation" sample, written beside it); neither
+  // owns a temporary file, so the copy going away removes nothing the other needs.
+  if (From.FileName() != FDataset->FileName()) {
+    if (From.IsOpen())
+      FDataset->Load(From.FileName(), nullptr, false);
+    else
+      FDataset->Clear();
+  }
+  // The file header holds the transformation: the one file gets the source's back.
+  bool Moved = false;
+  if (FDataset->IsOpen() && (From.HasTransformation() || FDataset->HasTransformation())) {
+    FDataset->ResetTransformation();
+    if (From.HasTransformation()) FDataset->Transform(From.Transformation());
+    Moved = true;
+  }
+  const TCloudPointClipVolume& FromClip = From.ClipVolume();
+  TCloudPointClipVolume& Clip = FDataset->ClipVolume();
+  Clip.SetSize(FromClip.Size());
+  Clip.SetEnabled(FromClip.Enabled());
+  FDataset->SetEnableColor(From.EnableColor());
+  FDataset->SetColorisePoints(From.ColorisePoints());
+  FDataset->SetBrightness(From.Brightness());
+  FDataset->SetContrast(From.Contrast());
+  FDrawPointCloud = Source->FDrawPointCloud;
+  FDrawGrid = Source->FDrawGrid;
+  FVisualisationCount = Source->FVisualisationCount;
+  FVisualisationCountChanged = Source->FVisualisationCountChanged;
+  FClipBoxChanged = Source->FClipBoxChanged;
+  FMissingFileName = Source->FMissingFileName;
+  if (Moved) InvalidateDependants();
+}
 
 TMaxMin TGeoCloudPoints::CalculateBoundsBox() {
   TCloudPointVisualisation* Sample = FDataset->Visualisation();

@@ -79,7 +79,9 @@ TGeoCloudVisualisation::TGeoCloudVisualisation()
   TGeomStyles Styles = FStyle;
   // Without a dataset (or before it resolves) the entity has no extent, yet keeps its settings
   // in the document.
-  for (TGeomStyle S : {gsEdit, gsSelectPoint, gsMouseEvents, gsDoNotPurge}) Styles.Include(S);
+  // Copies (undo records) keep the settings and the link to the dataset by its name; the sample
+  // is rebuilt from the dataset rather than copied.
+  for (TGeomStyle S : {gsEdit, gsSelectPoint, gsMouseEvents, gsDoNotPurge, gsCopy}) Styles.Include(S);
   Styles.Exclude(gsHasSurfaceCurvature);
   SetStyle(Styles);
   FName = "CloudPointsVisualisation1";
@@ -270,7 +272,26 @@ void TGeoCloudVisualisation::SavePointsToTextFile() {
 // The sample is no TObject: callers reach it through Visualisation().
 TObject* TGeoCloudVisualisation::GetData() const { return nullptr; }
 
-void TGeoCloudVisualisation::Assign(const TGeometry& AGeometry) { TGeoDraggable::Assign(AGeometry); }
+void TGeoCloudVisualisation::Assign(const TGeometry& AGeometry) {
+  TGeoDraggable::Assign(AGeometry);
+  const auto* Source = dynamic_cast<const TGeoCloudVisualisation*>(&AGeometry);
+  if (Source == nullptr || Source == this) return;
+  FDatasetReference->Assign(*Source->FDatasetReference);
+  FVisualisationCount = Source->FVisualisationCount;
+  TCloudPointVisualisation& From = *Source->FVisualisation;
+  FVisualisation->SetEnableColor(From.EnableColor());
+  FVisualisation->SetColorizePoints(From.ColorizePoints());
+  FVisualisation->SetBrightness(From.Brightness());
+  FVisualisation->SetContrast(From.Contrast());
+  TCloudPointClipVolume& Clip = ClipVolume();
+  Clip.SetSize(From.ClipVolume().Size());
+  Clip.SetEnabled(From.ClipVolume().Enabled());
+  // Each entity samples into a temporary file of its own: a sampled source's points come back at
+  // the first update, from the dataset the copy refers to.
+  FChanges = Source->FChanges;
+  if (From.Count() > 0 || FVisualisation->Count() > 0) FChanges.Include(mvUpdate);
+  Invalidate();
+}
 
 void TGeoCloudVisualisation::DoUpdate() {
   TGeoDraggable::DoUpdate();

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QToolButton>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "app/ui/Viewform.h"
 #include "pointcloud/SortedDatasets.h"
 #include "pointcloud/entities/GeoCloudSurfaceAnalysis.h"
+#include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "pointcloud/entities/OffsetClouds.h"
 #include "support/WidgetScreens.h"
 
@@ -142,6 +144,75 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   EXPECT_FALSE(Child<QDoubleSpinBox>(Frame, "ToleranceEdit")->isEnabled());
   EXPECT_FALSE(Child<QCheckBox>(Frame, "BandedCheck")->isEnabled());
   SaveScreen(Main.grab().toImage(), "cloud_surface_analysis_03_main");
+}
+
+// The dataset deleted from the Entities list takes its visualisation and its comparison with it;
+// one Ctrl+Z brings all three back, still linked: the visualisation samples the restored dataset
+// and the comparison's "Analyse" measures the cloud 15 mm above the plate again.
+TEST(CloudSurfaceAnalysisJourney, DeletingTheDatasetAndUndoingBringsBackItsDependantsWorking) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_cloud_dataset_undo_journey");
+  const std::string Pcdb = (Shell.Folder / "survey.pcdb").string();
+  test::WriteSortedDataset(test::OffsetCloud(0, {0.015}), 0.25, 4, 200, Pcdb);
+  std::filesystem::remove(Pcdb + ".unsorted");
+  const std::string Document = (Shell.Folder / "plate.geo").string();
+  {
+    std::ofstream F(Document, std::ios::binary);
+    F << "[TCloudPointsDataset]\r\nDataset=" << Pcdb << "\r\nClipped=FALSE\r\nName=Scan\r\n\r\n"
+      << "[TBSplineSurface]\r\nOrderU=2\r\nOrderV=2\r\nNumU=2\r\nNumV=2\r\n"
+         "0 0 0 1\r\n0 1 0 1\r\n1 0 0 1\r\n1 1 0 1\r\nName=Plate\r\n\r\n"
+      << "[TCloudPointVisualisation]\r\nDataset=Scan\r\nCount=1000\r\nClipped=FALSE\r\nName=Dense\r\n\r\n"
+      << "[TCloudSurfaceAnalysis]\r\nDataset=Scan\r\nSurface=Plate\r\nName=Compare\r\n\r\n";
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  TGeometryInterface& Doc = Form->Document();
+  ASSERT_EQ(Doc.Count(), 4);
+
+  ASSERT_TRUE(SelectInEntitiesList({"Scan"}));
+  auto* List = GetSelectionForm()->findChild<QTableView*>("SelectionListView1");
+  ASSERT_NE(List, nullptr);
+  QTest::keyClick(List, Qt::Key_Delete);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Doc.GetObjectByName("Scan") == nullptr; }, 3000));
+  EXPECT_EQ(Doc.GetObjectByName("Dense"), nullptr);
+  EXPECT_EQ(Doc.GetObjectByName("Compare"), nullptr);
+  EXPECT_EQ(Doc.Count(), 1);
+  SaveScreen(Main.grab().toImage(), "cloud_dataset_undo_01_deleted");
+
+  Main.Actions()->UpdateActions();
+  PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Doc.GetObjectByName("Scan") != nullptr; }, 3000));
+  auto* Scan = dynamic_cast<TGeoCloudPoints*>(Doc.GetObjectByName("Scan"));
+  ASSERT_NE(Scan, nullptr);
+  EXPECT_TRUE(Scan->Dataset().IsOpen());
+  EXPECT_EQ(Doc.Count(), 4);
+  auto* Dense = dynamic_cast<TGeoCloudVisualisation*>(Doc.GetObjectByName("Dense"));
+  auto* Comparison = dynamic_cast<TGeoCloudSurfaceAnalysis*>(Doc.GetObjectByName("Compare"));
+  ASSERT_NE(Dense, nullptr);
+  ASSERT_NE(Comparison, nullptr);
+  EXPECT_EQ(Dense->DatasetReference(), Scan);
+  EXPECT_EQ(Comparison->CloudDatasetReference(), Scan);
+  EXPECT_EQ(Comparison->SurfaceReference(), Doc.GetObjectByName("Plate"));
+  // The visualisation samples the restored dataset when the view brings it up to date.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Dense->Visualisation().Count() > 0; }, 3000));
+
+  // The comparison's panel analyses again: the mean error is the offset the cloud was made at.
+  ASSERT_TRUE(SelectInEntitiesList({"Compare"}));
+  QTest::qWait(200);
+  auto* Frame = Child<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  auto* Analyse = Child<QToolButton>(Frame, "AnalyseButton");
+  ASSERT_NE(Analyse, nullptr);
+  if (!Comparison->HasAnalysis()) {
+    ASSERT_TRUE(Analyse->isEnabled());
+    ClickWidget(Analyse);
+    QTest::qWait(300);
+  }
+  ASSERT_TRUE(Comparison->HasAnalysis());
+  EXPECT_EQ(Comparison->Statistics().at(0), "Mean Error: 15.0mm");
+  SaveScreen(Main.grab().toImage(), "cloud_dataset_undo_02_restored");
 }
 
 } // namespace cloud_surface_analysis_journey

@@ -330,7 +330,7 @@ TEST(GeoCloudSurfaceAnalysis, AWindowChangeAfterAnAnalysisKeepsItUntilTheNextRun
   EXPECT_EQ(A->Analysis()->Measure(), amSidedDistance);
 }
 
-TEST(GeoCloudSurfaceAnalysis, DeletingItsDatasetOrSurfaceDeletesItAndUndoRestoresTheSurfaceWithIt) {
+TEST(GeoCloudSurfaceAnalysis, DeletingItsDatasetOrSurfaceDeletesItAndUndoRestoresBothStillComparing) {
   for (const bool DeleteSurface : {false, true}) {
     SCOPED_TRACE(DeleteSurface ? "surface" : "dataset");
     TComparisonDocument D;
@@ -349,15 +349,21 @@ TEST(GeoCloudSurfaceAnalysis, DeletingItsDatasetOrSurfaceDeletesItAndUndoRestore
     D.Doc.DeleteSelection();
     EXPECT_EQ(D.Doc.GetObjectByName("Compare"), nullptr);
     EXPECT_NE(D.Doc.GetObjectByName("Kept"), nullptr);
-    if (!DeleteSurface) continue;
     ASSERT_TRUE(D.Doc.CanUndo());
     D.Doc.Undo();
     auto* Back = dynamic_cast<TGeoCloudSurfaceAnalysis*>(D.Doc.GetObjectByName("Compare"));
     ASSERT_NE(Back, nullptr);
     ASSERT_NE(D.Doc.GetObjectByName("Plane"), nullptr);
+    auto* ScanBack = dynamic_cast<TGeoCloudPoints*>(D.Doc.GetObjectByName("Scan"));
+    ASSERT_NE(ScanBack, nullptr);
     EXPECT_EQ(Back->SurfaceReference(), D.Doc.GetObjectByName("Plane"));
-    EXPECT_EQ(Back->CloudDatasetReference(), Scan);
+    EXPECT_EQ(Back->CloudDatasetReference(), ScanBack);
     EXPECT_FLOAT_EQ(Back->Tolerance(), 0.05f);
+    // The restored pair still compares: the cloud lies 15 mm above the plane.
+    ASSERT_TRUE(ScanBack->Dataset().HasMap());
+    Back->Analyse();
+    ASSERT_TRUE(Back->HasAnalysis());
+    EXPECT_EQ(Back->Statistics().at(0), "Mean Error: 15.0mm");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "PcdbFiles.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/ZtMaths.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
@@ -327,6 +329,120 @@ TEST(GeoCloudVisualisation, DeletingTheDatasetDeletesItsVisualisationsOnly) {
   auto* Kept = dynamic_cast<TGeoCloudVisualisation*>(D.Doc.GetObjectByName("Kept"));
   ASSERT_NE(Kept, nullptr);
   EXPECT_EQ(Kept->DatasetReference(), Other);
+}
+
+// The dataset's points are never copied for undo: the restored dataset reads the same file, and
+// its visualisations come back linked to it by name and sample it again. Undo, redo and undo again
+// must each leave a working set, and the file must outlive every copy.
+TEST(GeoCloudVisualisation, UndoingTheDatasetsDeletionBringsItBackWithItsVisualisationsSampling) {
+  TCloudDocument D;
+  const std::vector<TStoredPoint> Points = test::RandomPoints(400, 21);
+  TGeoCloudPoints* Scan = D.AddDataset(Points);
+  const std::string File = Scan->DatasetFileName();
+  Scan->SetVisualisationCount(100);
+  Scan->GenerateVisualisation();
+  Scan->Dataset().ClipVolume().SetEnabled(true);
+  const TMaxMin DatasetClip = Scan->Dataset().ClipVolume().Size();
+  D.AddDataset(test::RandomPoints(50, 5), "Other");
+  auto* Dense = TGeoCloudVisualisation::CreateEntity(D.Doc);
+  ASSERT_NE(Dense, nullptr);
+  Dense->SetDatasetReference(Scan);
+  Dense->SetName("Dense");
+  Dense->SetVisualisationCount(60);
+  const TMaxMin Clip = ClipBoxOf(2, 1, -100, 7, 9, 100);
+  Dense->ClipVolume().SetEnabled(true);
+  Dense->ClipVolume().SetSize(Clip);
+  Dense->SetBrightness(0.25f);
+  Dense->GenerateVisualisation();
+  ASSERT_GT(Dense->Visualisation().Count(), 0u);
+  auto* Plain = TGeoCloudVisualisation::CreateEntity(D.Doc);
+  Plain->SetDatasetReference(Scan);
+  Plain->SetName("Plain");
+  uint64_t InBox = 0;
+  for (const auto& P : Points) InBox += InsideBox(TCloudPoint{P.X, P.Y, P.Z}, Clip);
+
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round == 0 ? "first undo" : "undo after redo");
+    D.Doc.SelectNone();
+    D.Doc.Select(D.Doc.GetObjectByName("Scan"));
+    if (Round == 0)
+      D.Doc.DeleteSelection();
+    else
+      D.Doc.Redo();
+    ASSERT_EQ(D.Doc.GetObjectByName("Scan"), nullptr);
+    ASSERT_EQ(D.Doc.GetObjectByName("Dense"), nullptr);
+    ASSERT_EQ(D.Doc.GetObjectByName("Plain"), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(File));
+    ASSERT_TRUE(D.Doc.CanUndo());
+    D.Doc.Undo();
+
+    auto* Back = dynamic_cast<TGeoCloudPoints*>(D.Doc.GetObjectByName("Scan"));
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->DatasetFileName(), File);
+    ASSERT_TRUE(Back->Dataset().IsOpen());
+    EXPECT_EQ(Back->Dataset().Count(), Points.size());
+    EXPECT_EQ(Back->VisualisationCount(), 100u);
+    EXPECT_TRUE(Back->Dataset().ClipVolume().Enabled());
+    EXPECT_DOUBLE_EQ(Back->Dataset().ClipVolume().Size().MaxX, DatasetClip.MaxX);
+    ASSERT_NE(Back->Dataset().Visualisation(), nullptr);
+    EXPECT_GT(Back->Dataset().Visualisation()->Count(), 0u);
+
+    auto* V = dynamic_cast<TGeoCloudVisualisation*>(D.Doc.GetObjectByName("Dense"));
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->DatasetReference(), Back);
+    EXPECT_EQ(V->VisualisationCount(), 60u);
+    EXPECT_TRUE(V->ClipVolume().Enabled());
+    EXPECT_DOUBLE_EQ(V->ClipVolume().MinX(), 2);
+    EXPECT_DOUBLE_EQ(V->ClipVolume().MaxY(), 9);
+    EXPECT_FLOAT_EQ(V->Brightness(), 0.25f);
+    // The sample comes back from the restored dataset at the first update: only points of the box.
+    V->Update(true);
+    EXPECT_FALSE(V->Changed());
+    ASSERT_EQ(V->Visualisation().Count(), test::SteppedSampleCount(InBox, 60));
+    for (uint64_t I = 0; I < V->Visualisation().Count(); ++I) EXPECT_TRUE(InsideBox(V->Visualisation().GetPoint(I), Clip));
+    auto* P = dynamic_cast<TGeoCloudVisualisation*>(D.Doc.GetObjectByName("Plain"));
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->DatasetReference(), Back);
+    // Never sampled before, it is rebuilt in the same group as Dense, over the whole dataset.
+    EXPECT_EQ(P->Visualisation().Count(), Points.size());
+    EXPECT_EQ(D.Doc.Count(), 4);
+  }
+  // Copies held by the undo records go with them; the file stays for the dataset still open.
+  D.Doc.Clear();
+  EXPECT_TRUE(std::filesystem::exists(File));
+}
+
+// The moves of a dataset are written into its file's header, which its undo copy shares: undo
+// and redo must put the points and the clip box back where each step left them.
+TEST(GeoCloudVisualisation, UndoingMovesOfTheDatasetPutsItsPointsAndBoxBack) {
+  TCloudDocument D;
+  const std::vector<TStoredPoint> Points = test::RandomPoints(300, 31);
+  TGeoCloudPoints* Scan = D.AddDataset(Points);
+  const double MinX = Scan->Dataset().ClipVolume().MinX();
+  Scan->Transform(TranslationMatrix(2, 0, -3));
+  Scan->Transform(TranslationMatrix(0, 5, 0));
+  struct TStep {
+    const char* Name;
+    void (TGeometryInterface::*Do)();
+    double DX, DY, DZ;
+  };
+  const TStep Steps[] = {{"undo the second move", &TGeometryInterface::Undo, 2, 0, -3},
+                         {"undo the first move", &TGeometryInterface::Undo, 0, 0, 0},
+                         {"redo the first move", &TGeometryInterface::Redo, 2, 0, -3},
+                         {"redo the second move", &TGeometryInterface::Redo, 2, 5, -3}};
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    (D.Doc.*S.Do)();
+    auto* Back = dynamic_cast<TGeoCloudPoints*>(D.Doc.GetObjectByName("Scan"));
+    ASSERT_NE(Back, nullptr);
+    for (uint64_t I : {0u, 17u, 299u}) {
+      const TCloudPoint P = Back->Dataset().GetPoint(I);
+      EXPECT_NEAR(P.X, Points[I].X + S.DX, 1e-4);
+      EXPECT_NEAR(P.Y, Points[I].Y + S.DY, 1e-4);
+      EXPECT_NEAR(P.Z, Points[I].Z + S.DZ, 1e-4);
+    }
+    EXPECT_NEAR(Back->Dataset().ClipVolume().MinX(), MinX + S.DX, 1e-4);
+  }
 }
 
 TEST(GeoCloudVisualisation, PickingUsesTheBoxEdgesWithoutASampleAndNothingWhenHidden) {
