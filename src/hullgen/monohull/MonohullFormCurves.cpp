@@ -1012,7 +1012,36 @@ void TCNMonohullFormCurves::BuildKeyPoints() {
   }
 }
 
+TCNNode* TCNMonohullFormCurves::TCurvesManager::FindNode(const std::string& Name) {
+  for (auto& Curve : FOwner.FFormCurves)
+    if (Curve && Curve->Name() == Name) return Curve.get();
+  return FOwner.Manager() != nullptr ? FOwner.Manager()->FindNode(Name) : nullptr;
+}
+
+std::unique_ptr<TCNNodes> TCNMonohullFormCurves::TCurvesManager::GetAllNodes() {
+  auto All = std::make_unique<TCNNodeList>();
+  for (auto& Curve : FOwner.FFormCurves)
+    if (Curve) All->Add(Curve.get());
+  return All;
+}
+
+void TCNMonohullFormCurves::TCurvesManager::TrackInfo(const TInfoMessage& AInfoMessage,
+                                                       std::unique_ptr<TObject> AGraphic) {
+  if (FOwner.Manager() != nullptr) {
+    FOwner.Manager()->TrackInfo(AInfoMessage, std::move(AGraphic));
+    return;
+  }
+  // As a curve without a manager: nobody collects the message, so it is raised.
+  AGraphic.reset();
+  throw Exception(AInfoMessage.Caption + " (" + AInfoMessage.ObjectCaption + ")");
+}
+
+void TCNMonohullFormCurves::TCurvesManager::ClearInfo(const TObject* AObjectReference) {
+  if (FOwner.Manager() != nullptr) FOwner.Manager()->ClearInfo(AObjectReference);
+}
+
 TCNCurve* TCNMonohullFormCurves::Take(TFormCurve ASlot, std::unique_ptr<TCNCurve> ACurve) {
+  if (ACurve) ACurve->SetManager(&FCurvesManager);
   FFormCurves[ASlot] = std::move(ACurve);
   return FFormCurves[ASlot].get();
 }
