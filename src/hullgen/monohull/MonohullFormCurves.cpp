@@ -918,8 +918,13 @@ void TCNMonohullFormCurves::Rebuild() {
   ClearGeometry();
   BuildKeyPoints();
   BuildCurves();
+  // The curves join their manager once built: each point that follows another was tied to that
+  // very point, as the stored curve files show it.
   for (auto& Curve : FFormCurves)
-    if (Curve) FCurves.Add(Curve.get());
+    if (Curve) {
+      Curve->SetManager(&FCurvesManager);
+      FCurves.Add(Curve.get());
+    }
   FSize = FCurves.Size();
   FUpdated = true;
 }
@@ -1041,7 +1046,6 @@ void TCNMonohullFormCurves::TCurvesManager::ClearInfo(const TObject* AObjectRefe
 }
 
 TCNCurve* TCNMonohullFormCurves::Take(TFormCurve ASlot, std::unique_ptr<TCNCurve> ACurve) {
-  if (ACurve) ACurve->SetManager(&FCurvesManager);
   FFormCurves[ASlot] = std::move(ACurve);
   return FFormCurves[ASlot].get();
 }
