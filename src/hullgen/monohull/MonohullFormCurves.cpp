@@ -918,8 +918,13 @@ void TCNMonohullFormCurves::Rebuild() {
   ClearGeometry();
   BuildKeyPoints();
   BuildCurves();
+  // The curves join their manager once built: each point that follows another was tied to that
+  // very point, as the stored curve files show it.
   for (auto& Curve : FFormCurves)
-    if (Curve) FCurves.Add(Curve.get());
+    if (Curve) {
+      Curve->SetManager(&FCurvesManager);
+      FCurves.Add(Curve.get());
+    }
   FSize = FCurves.Size();
   FUpdated = true;
 }
@@ -1010,6 +1015,34 @@ void TCNMonohullFormCurves::BuildKeyPoints() {
     else
       SetPoint(21, ParallelDeckAft(), B / 2, ST);
   }
+}
+
+TCNNode* TCNMonohullFormCurves::TCurvesManager::FindNode(const std::string& Name) {
+  for (auto& Curve : FOwner.FFormCurves)
+    if (Curve && Curve->Name() == Name) return Curve.get();
+  return FOwner.Manager() != nullptr ? FOwner.Manager()->FindNode(Name) : nullptr;
+}
+
+std::unique_ptr<TCNNodes> TCNMonohullFormCurves::TCurvesManager::GetAllNodes() {
+  auto All = std::make_unique<TCNNodeList>();
+  for (auto& Curve : FOwner.FFormCurves)
+    if (Curve) All->Add(Curve.get());
+  return All;
+}
+
+void TCNMonohullFormCurves::TCurvesManager::TrackInfo(const TInfoMessage& AInfoMessage,
+                                                       std::unique_ptr<TObject> AGraphic) {
+  if (FOwner.Manager() != nullptr) {
+    FOwner.Manager()->TrackInfo(AInfoMessage, std::move(AGraphic));
+    return;
+  }
+  // As a curve without a manager: nobody collects the message, so it is raised.
+  AGraphic.reset();
+  throw Exception(AInfoMessage.Caption + " (" + AInfoMessage.ObjectCaption + ")");
+}
+
+void TCNMonohullFormCurves::TCurvesManager::ClearInfo(const TObject* AObjectReference) {
+  if (FOwner.Manager() != nullptr) FOwner.Manager()->ClearInfo(AObjectReference);
 }
 
 TCNCurve* TCNMonohullFormCurves::Take(TFormCurve ASlot, std::unique_ptr<TCNCurve> ACurve) {

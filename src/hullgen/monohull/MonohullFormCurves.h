@@ -323,6 +323,21 @@ private:
   double FKeelAftRatio = 0;
   double FSurfaceTopDepthRatio = 1.2;
   std::array<std::unique_ptr<TCNCurve>, FormCurveCount> FFormCurves;
+  // The manager of the built curves: they find one another among themselves (who shares whose
+  // points), which the topology and the generator's network need; messages go on to this node's
+  // own manager.
+  class TCurvesManager : public ICNManager {
+  public:
+    explicit TCurvesManager(TCNMonohullFormCurves& AOwner) : FOwner(AOwner) {}
+    TCNNode* FindNode(const std::string& Name) override;
+    std::unique_ptr<TCNNodes> GetAllNodes() override;
+    void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override;
+    void ClearInfo(const TObject* AObjectReference) override;
+
+  private:
+    TCNMonohullFormCurves& FOwner;
+  };
+  TCurvesManager FCurvesManager{*this};
   // The curve point built at each key point during one build (entry 19: the blend point).
   std::array<TCNPoint*, KeyPointCount> FTable{};
 };

@@ -15,6 +15,7 @@
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "foundation/Exception.h"
 #include "hullgen/monohull/InitialSizing.h"
+#include "hullgen/monohull/MonohullTopology.h"
 
 namespace {
 
@@ -506,6 +507,28 @@ TEST(MonohullFormCurves, SavedCurvesFileHoldsEveryCurve) {
     if (Line == "[TCNCurve]") ++Headers;
   EXPECT_EQ(16, Headers);
   std::filesystem::remove(Path);
+}
+
+// The built curves are a network that knows who shares whose points: a hull's topology over them
+// finds every deck line from the midship sections to the stem and the stern, whatever the bow.
+TEST(MonohullFormCurvesNetwork, TheCurvesFindTheirNeighboursAndTheTopologyTheirRoles) {
+  for (const TCNMonoHullFormCurveBowStyle Style : {bsKnuckledBulb, bsRoundedBulb, bsStraightBow}) {
+    SCOPED_TRACE(static_cast<int>(Style));
+    FC F;
+    F.SetBowStyle(Style);
+    TCNCurves& Curves = F.Curves();
+    TCNMonohullTopology Topology(&Curves);
+    TCNNodeList Decks;
+    Topology.QueryFormTopology(tiDeck, Decks);
+    for (const FC::TFormCurve Deck : {FC::fcForwardDeck, FC::fcMidshipDeck, FC::fcAftDeck}) {
+      ASSERT_NE(nullptr, F.FormCurve(Deck));
+      EXPECT_TRUE(Decks.Contains(F.FormCurve(Deck))) << F.FormCurve(Deck)->Name();
+      EXPECT_TRUE(Topology.IsTopology(F.FormCurve(Deck)));
+    }
+    ASSERT_NE(nullptr, F.FormCurve(FC::fcStem)->Manager());
+    EXPECT_EQ(F.FormCurve(FC::fcForwardDeck),
+              F.FormCurve(FC::fcStem)->Manager()->FindNode(F.FormCurve(FC::fcForwardDeck)->Name()));
+  }
 }
 
 } // namespace

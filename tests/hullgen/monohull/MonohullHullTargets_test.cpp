@@ -111,16 +111,7 @@ HtIntegral HtIntegrate(const std::function<double(double)>& AArea, double A, dou
 // over the outline clipped at the waterplane.
 double HtSectionArea(TCNMonohullGenerator& G, double X, double ADraught) {
   std::unique_ptr<TPolyline> Section = G.GenerateSection(X);
-  if (!Section || Section->Count() < 3) return 0;
-  ClipClosedPolylineByPlane(*Section, TMPlane{{0, 0, 1}, ADraught});
-  const int N = Section->Count();
-  double A = 0;
-  for (int I = 0; I < N; ++I) {
-    const TRPoint* P = Section->GetPoint(I);
-    const TRPoint* Q = Section->GetPoint((I + 1) % N);
-    A += P->Y * Q->Z - Q->Y * P->Z;
-  }
-  return std::fabs(A) / 2;
+  return Section ? ClosedSectionAreaBelow(*Section, ADraught) : 0;
 }
 
 // The realisation of every segment of a loft curve, as one list of polylines.

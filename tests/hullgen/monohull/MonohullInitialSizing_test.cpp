@@ -408,3 +408,67 @@ TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
     }
   }
 }
+
+// The hull lofted at the hull-form level is measured as a designer measures a hull: sections cut
+// through it at stations along its whole box, their underwater areas (shoelace over the clipped
+// outline) integrated by Simpson's rule into displacement volume and its longitudinal centre,
+// and the midship area giving Cp. The targets are worked out here from length, speed and the
+// sizing's default ratios; the node's own numbers are only compared, never used as the measure.
+TEST(MonohullInitialSizing, TheHullFormLevelLoftsAHullWithTheSizingsVolumeCentreAndCp) {
+  struct Case {
+    double Length, Speed;
+  };
+  for (const Case C : {Case{120, 12}, Case{200, 18}}) {
+    SCOPED_TRACE(C.Length);
+    TCNMonohullInitialSizing N;
+    N.SetLength(C.Length);
+    N.SetSpeed(C.Speed);
+    N.Options().SetOutput(soHullForm);
+    const TMaxMin Box = N.Size();
+    ASSERT_TRUE(N.GenerationError().empty()) << N.GenerationError();
+    ASSERT_NE(nullptr, N.FormGenerator());
+    TCNMonohullGenerator& G = *N.FormGenerator();
+    ASSERT_NE(nullptr, G.SectionAreaCurve());
+    EXPECT_GT(G.SectionCurves().Count(), 0);
+    const double B = C.Length / 7.6, D = B / 1.34, T = D / 1.7;
+    const double Cb = N.Cb();
+    const double TargetVolume = Cb * C.Length * B * T;
+    EXPECT_NEAR(TargetVolume, N.Volume(), 1e-9 * TargetVolume);
+    auto Area = [&](double X) {
+      std::unique_ptr<TPolyline> Section = G.GenerateSection(X);
+      return Section ? hulvane::testing::ClosedSectionAreaBelow(*Section, T) : 0.0;
+    };
+    const int Intervals = 200;
+    const double H = (Box.MaxX - Box.MinX) / Intervals;
+    double V = 0, M = 0;
+    for (int I = 0; I <= Intervals; ++I) {
+      const double X = Box.MinX + I * H;
+      const double W = (I == 0 || I == Intervals) ? 1 : (I % 2 == 1 ? 4 : 2);
+      const double A = Area(X);
+      V += W * A;
+      M += W * A * X;
+    }
+    V *= H / 3;
+    M *= H / 3;
+    const double Lcb = M / V;
+    const double MidshipArea = Area(N.XMid());
+    // The waterline's ends, where the sections stop reaching below the draught (by bisection).
+    auto End = [&](double AInside, double AOutside) {
+      for (int I = 0; I < 40; ++I) {
+        const double X = (AInside + AOutside) / 2;
+        (Area(X) > 1e-6 * MidshipArea ? AInside : AOutside) = X;
+      }
+      return (AInside + AOutside) / 2;
+    };
+    // The stem crosses the design waterline at the forward perpendicular (the bulb below reaches
+    // further); aft the waterline runs past the perpendicular to the immersed transom. Cp holds
+    // over that length, so the sizing's volume scales with it.
+    const double Lwl = C.Length - End(N.XMid(), Box.MinX);
+    EXPECT_GT(End(N.XMid(), Box.MaxX), C.Length);
+    EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.02 * N.Cm() * B * T);
+    // The spline bilge holds about 2 % more than the sizing's circular one.
+    EXPECT_NEAR(TargetVolume * Lwl / C.Length, V, 0.03 * TargetVolume);
+    EXPECT_NEAR(N.Cp(), V / (MidshipArea * Lwl), 0.005);
+    EXPECT_NEAR(N.LCB(), Lcb, 0.005 * C.Length);
+  }
+}

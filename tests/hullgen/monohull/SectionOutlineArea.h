@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Geom.h"
 #include "foundation/ZtMaths.h"
+#include "kernel/Curve.h"
+#include "kernel/SectionPolylines.h"
 
 namespace hulvane::testing {
 
@@ -38,6 +41,21 @@ inline double OutlineAreaBelow(std::vector<TMVector> AOutline, double ADraught) 
     A += P.first * Q.second - Q.first * P.second;
   }
   return std::fabs(A);
+}
+
+// The area below the draught of a closed section outline (both sides, as a generator's calculation
+// section gives it), by the shoelace rule over the outline clipped at the waterplane.
+inline double ClosedSectionAreaBelow(TPolyline& ASection, double ADraught) {
+  if (ASection.Count() < 3) return 0;
+  ClipClosedPolylineByPlane(ASection, TMPlane{{0, 0, 1}, ADraught});
+  const int N = ASection.Count();
+  double A = 0;
+  for (int I = 0; I < N; ++I) {
+    const TRPoint* P = ASection.GetPoint(I);
+    const TRPoint* Q = ASection.GetPoint((I + 1) % N);
+    A += P->Y * Q->Z - Q->Y * P->Z;
+  }
+  return std::fabs(A) / 2;
 }
 
 } // namespace hulvane::testing

@@ -8,4 +8,14 @@ Print S.Breadth
 Print S.Depth
 Print S.Draught
 S.Output = "soHullForm"
+Print S.Output
+Print S.CurveCount
 Objects.Save("initialsizing_hullform.geo")
+Objects.Open("initialsizing_hullform.geo")
+G = CNMonohullInitialSizing1
+Print G.Output
+Print G.LBP
+Print G.Breadth
+Print G.CurveCount
+// Saved again from the reopened document, the file is the same.
+Objects.Save("initialsizing_hullform_again.geo")
