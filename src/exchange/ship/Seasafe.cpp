@@ -47,14 +47,19 @@ class TReader {
 public:
   TReader(TSeasafe& ASeasafe, const std::vector<std::string>& ALines) : FSeasafe(ASeasafe), FLines(ALines) {}
 
+  // A fault names the line it was found on (counted from 1).
   void Run() {
-    while (FIndex < FLines.size()) {
-      const std::string Line = Next();
-      const std::string First = Word(Line, 1);
-      if (First == "FRAME") ReadFrames(Line);
-      else if (First == "DEF") ReadDefinitions();
-      else if (First == "PLA") ReadPlane(Line);
-      else if (First == "CURVE" && FSeasafe.CurrentFrames() != nullptr) ReadCurve(Line);
+    try {
+      while (FIndex < FLines.size()) {
+        const std::string Line = Next();
+        const std::string First = Word(Line, 1);
+        if (First == "FRAME") ReadFrames(Line);
+        else if (First == "DEF") ReadDefinitions();
+        else if (First == "PLA") ReadPlane(Line);
+        else if (First == "CURVE" && FSeasafe.CurrentFrames() != nullptr) ReadCurve(Line);
+      }
+    } catch (const Exception& E) {
+      throw Exception("Seasafe lines, line " + std::to_string(FIndex) + ": " + E.Message());
     }
   }
 

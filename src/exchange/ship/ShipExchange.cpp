@@ -47,7 +47,10 @@ void TPlaneCut::AddToCurve(TCNCurve& ACurve) const {
 TPlaneCuts::TPlaneCuts(TCNCurve& ACurve, const TMPlane& APlane) {
   for (int I = 0; I < ACurve.Count(); ++I) {
     const TCNPoint* P = ACurve.GetPoint(I);
-    if (P->Node() && SideOfPlane(APlane, P->Position(), 0) == 0)
+    // Within the geometric tolerance: a point computed from a written file (a tilted plane cut
+    // with a line) misses the plane it was meant to lie in by rounding, and at a curve's end the
+    // spline then has no crossing either.
+    if (P->Node() && SideOfPlane(APlane, P->Position(), 1e-9) == 0)
       FList.push_back({pcIndex, P->Position(), &ACurve, I, NullBeadAddress});
   }
   const std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(APlane, ACurve.Representation());

@@ -34,7 +34,7 @@ struct TPlaneCut {
   void AddToCurve(TCNCurve& ACurve) const;
 };
 
-// The node points lying exactly in the plane, then every further crossing of the curve's spline
+// The node points lying in the plane (within 1e-9), then every further crossing of the curve's spline
 // that has a valid bead address.
 class TPlaneCuts {
 public:

@@ -180,7 +180,7 @@ TEST(SeasafeModel, ABadNumberNamesItselfAndKeepsWhatWasRead) {
     Model.LoadFromStrings(Lines(Frames + "CURVE A S Z 1\n 0 0 S .\nCURVE B S Z 1\n 0 x1 S .\n"));
     FAIL() << "no error";
   } catch (const Exception& E) {
-    EXPECT_NE(E.Message().find("(X1)"), std::string::npos) << E.Message();
+    EXPECT_EQ(E.Message(), "Seasafe lines, line 10: Unable to convert string to number (X1)");
   }
   EXPECT_NE(Model.Curves().GetCurveByName("A"), nullptr);
 }
