@@ -21,6 +21,7 @@
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
+#include "exchange/ship/ui/ExportSeasafeForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
@@ -103,6 +104,7 @@ void RegisterAllEntityFrames() {
   // The interactive IGES export asks for its units, author and organisation in this form.
   RegisterIGESForm();
   RegisterNapaImportForm();
+  RegisterExportSeasafeForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

@@ -13,6 +13,7 @@
 #include "crossnet/surface/CNSurface.h"
 #include "crossnet/surface/PointConnections.h"
 #include "exchange/ship/Napa.h"
+#include "exchange/ship/ShipExchange.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "model/TrackInfo.h"
@@ -21,75 +22,7 @@ namespace hulvane {
 
 namespace {
 
-enum TNapaIntersectionPointType : uint8_t { ptIndex, ptBead };
-
-// Where a plane cuts a network curve: a node point of the curve or a bead on it.
-struct TNapaIntersectionPoint {
-  TNapaIntersectionPointType FPointType = ptIndex;
-  TMVector FPosition;
-  TCNCurve* FReferenceCurve = nullptr;
-  int FReferenceIndex = -1;
-  TCNBeadAddress FReferenceBead = NullBeadAddress;
-
-  // Appends a point here to ACurve and ties it to the reference curve without making a cycle.
-  void AddToCurve(TCNCurve& ACurve) const {
-    TCNPoint* Point = ACurve.Add(FPosition);
-    TCNRelationshipQuery Query;
-    Query.Node = FReferenceCurve;
-    Query.Point = Point;
-    Query.WorldPoint = FPosition;
-    if (FPointType == ptBead) {
-      Query.RelationshipType = rtqBead;
-      Query.BeadAddress = FReferenceBead;
-    } else {
-      Query.RelationshipType = rtqPoint;
-      Query.PointIndex = FReferenceIndex;
-    }
-    Query.WorldDistance = 0;
-    TCNSnapQuery::ResolvePointReferenceHierarchy(&ACurve, Query);
-    ChangeRelationship(ACurve, Query);
-  }
-};
-
-class TNapaIntersectionPoints {
-public:
-  TNapaIntersectionPoints(TCNCurve& ACurve, const TMPlane& APlane) {
-    for (int I = 0; I < ACurve.Count(); ++I) {
-      const TCNPoint* P = ACurve.GetPoint(I);
-      if (P->Node() && SideOfPlane(APlane, P->Position(), 0) == 0)
-        FList.push_back({ptIndex, P->Position(), &ACurve, I, NullBeadAddress});
-    }
-    const std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(APlane, ACurve.Representation());
-    for (int I = 0; Crossings && I < Crossings->Count(); ++I) {
-      const TRPoint* C = Crossings->GetPoint(I);
-      const TMVector At{C->X, C->Y, C->Z};
-      bool Listed = false;
-      for (const TNapaIntersectionPoint& E : FList) Listed = Listed || SameVector(E.FPosition, At);
-      if (Listed) continue;
-      const TCNBeadAddress Bead = ACurve.TCNCurveRepresentation::F(APlane, At);
-      if (!IsValidBeadAddress(Bead)) continue;
-      FList.push_back({ptBead, ACurve.F(Bead), &ACurve, -1, Bead});
-    }
-  }
-  int Count() const { return static_cast<int>(FList.size()); }
-  const TNapaIntersectionPoint& GetPoint(int Index) const { return FList.at(Index); }
-  const TNapaIntersectionPoint& First() const { return FList.front(); }
-
-private:
-  std::vector<TNapaIntersectionPoint> FList;
-};
-
-// Gives the network's elastic mode back however the translation ends.
-class TElasticModeOff {
-public:
-  TElasticModeOff() : FSaved(ElasticMode()) { SetElasticMode(emOff); }
-  ~TElasticModeOff() { SetElasticMode(FSaved); }
-  TElasticModeOff(const TElasticModeOff&) = delete;
-  TElasticModeOff& operator=(const TElasticModeOff&) = delete;
-
-private:
-  TCNElasticMode FSaved;
-};
+using TNapaIntersectionPoints = TPlaneCuts;
 
 double AlongNormal(TOrthogonalPlane APlane, const TMVector& P) {
   switch (APlane) {

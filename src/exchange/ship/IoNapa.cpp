@@ -15,6 +15,7 @@
 #include "exchange/ship/CNNapa.h"
 #include "exchange/ship/Napa.h"
 #include "exchange/ship/ParseFileInterfaces.h"
+#include "exchange/ship/ShipExchange.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
@@ -171,20 +172,6 @@ bool HeadlessMessages(TTrackInfo& AInfo, TNapaImportFormStyle AStyle) {
   return AStyle == niContinueCancel;
 }
 
-// Restores the cursor and ends the document's update however the work ends.
-class TDocumentUpdate {
-public:
-  explicit TDocumentUpdate(TGeometryList& ADocument) : FDocument(ADocument) {
-    FDocument.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  }
-  ~TDocumentUpdate() { FDocument.EndUpdate(false); }
-  TDocumentUpdate(const TDocumentUpdate&) = delete;
-  TDocumentUpdate& operator=(const TDocumentUpdate&) = delete;
-
-private:
-  TGeometryList& FDocument;
-};
-
 } // namespace
 
 TNapaImportMessagesHook& NapaImportMessagesHook() {
@@ -195,11 +182,6 @@ TNapaImportMessagesHook& NapaImportMessagesHook() {
 bool ShowNapaImportMessages(TTrackInfo& AInfo, TNapaImportFormStyle AStyle) {
   if (NapaImportMessagesHook() && PlatformServices().HasDisplay()) return NapaImportMessagesHook()(AInfo, AStyle);
   return HeadlessMessages(AInfo, AStyle);
-}
-
-int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane) {
-  const std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(APlane, ACurve.Representation());
-  return Crossings ? Crossings->Count() : 0;
 }
 
 void CNNodesToNapa(TCNNodes& ANodes, TNapa& ANapa) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/ZtMaths.h"
+#include "exchange/ship/ShipExchange.h"
 
 namespace hulvane {
 
@@ -35,8 +35,6 @@ void ExportNapaSurface(const std::string& AFileName, TGeometryList& ADocument);
 // The document holds at least one network curve.
 bool CanExportNapaSurface(TGeometryList& ADocument);
 void CNNodesToNapa(TCNNodes& ANodes, TNapa& ANapa);
-// Points where the plane cuts the curve's evaluated polyline.
-int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane);
 // Fills the command front door's import and export entries.
 void InstallNapaFileInterfaces();
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "entities/curves/Frames.h"
+#include "exchange/ship/ShipExchange.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
@@ -145,12 +146,7 @@ bool PlaneItem(const std::string& AItem, TOrthogonalPlane& APlane) {
 
 } // namespace
 
-std::string NapaNumber(double AValue) {
-  if (AValue == 0) return "0"; // also -0
-  char Buffer[64];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), AValue);
-  return std::string(Buffer, Result.ptr);
-}
+std::string NapaNumber(double AValue) { return ExchangeNumber(AValue); }
 
 std::vector<std::string> NapaItems(std::string_view AText) {
   std::vector<std::string> Items;

@@ -7,6 +7,7 @@
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoACIS.h"
 #include "exchange/ship/IoNapa.h"
+#include "exchange/ship/IoSeasafe.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -70,7 +71,7 @@ constexpr TFileInterfaceRow ExportRows[] = {
     {"Objects.ExportBritfair", fdkSave, "Export BritFair Sections", "BritFair (*.bri)", "*.bri", "bri", false, false, "ExportBritFair", fiaFileName},
     {"Objects.ExportLinesMacro", fdkNone, "", "", "", "", false, false, "ExportLinesMacro", fiaDocumentOnly},
     {"Objects.ExportACIS", fdkSave, "Export ACIS", "ACIS 4.0 (*.sat)", "*.sat", "sat", true, false, "ExportACIS", fiaSelectedOnly},
-    {"Objects.ExportSeasafe", fdkSave, "Export Seasafe Hull Surface Definition", "Seasafe Lines (*.in)", "*.in", "in", false, false, "ExportSeasafe", fiaFileName},
+    {"Objects.ExportSeasafe", fdkSave, "Export Seasafe Hull Surface Definition", "Seasafe Lines (*.in)", "*.in", "in", false, false, "ExportSeasafe", fiaInteractive},
     {"Objects.ExportNapaSurface", fdkSave, "Export Napa Curve/Surface Definition", "Text File (*.txt)", "*.txt", "txt", false, false, "ExportNapaSurface", fiaFileName},
     {"Objects.ExportVRML", fdkSave, "Export VRML", "VRML File (*.wrl)", "*.wrl", "wrl", false, true, "ExportVRML", fiaFileName},
     {"Objects.ExportMichlet", fdkSave, "Export Michlet", "Michlet File (*.mlt)", "*.mlt", "mlt", false, false, "ExportMichlet", fiaFileName},
@@ -97,6 +98,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportACIS(sb)", true, false, "ExportACIS", true},
     {"Objects.ImportNapaSurface(s)", true, true, "ImportNapaSurface", false},
     {"Objects.ExportNapaSurface(s)", true, false, "ExportNapaSurface", false},
+    {"Objects.ImportSeasafe(s)", true, true, "ImportSeasafe", false},
+    {"Objects.ExportSeasafe(s)", true, false, "ExportSeasafe", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -264,6 +267,7 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ImportVRML", [](const TFileInterfaceCall& C) { ImportVRML(C.FileName, C.Document); });
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   InstallNapaFileInterfaces();
+  InstallSeasafeFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

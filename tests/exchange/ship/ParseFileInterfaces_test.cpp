@@ -119,7 +119,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
                                                      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
                                                      "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
-                                                     "Objects.ExportNapaSurface(s)"}));
+                                                     "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
+                                                     "Objects.ExportSeasafe(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {

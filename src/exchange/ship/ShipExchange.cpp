@@ -1,0 +1,82 @@
+#include "exchange/ship/ShipExchange.h"
+
+#include <charconv>
+#include <memory>
+
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurveRelations.h"
+#include "crossnet/network/CrossnetSnapQuery.h"
+#include "kernel/Curve.h"
+#include "kernel/PolylineAlgorithms.h"
+#include "model/GeometryList.h"
+#include "model/document/GeometryInterface.h"
+
+namespace hulvane {
+
+std::string ExchangeNumber(double AValue) {
+  if (AValue == 0) return "0"; // also -0
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), AValue);
+  return std::string(Buffer, Result.ptr);
+}
+
+std::string ExchangeNumber(double AValue, int AWidth) {
+  std::string Text = ExchangeNumber(AValue);
+  if (static_cast<int>(Text.size()) < AWidth) Text.insert(0, static_cast<size_t>(AWidth) - Text.size(), ' ');
+  return Text;
+}
+
+void TPlaneCut::AddToCurve(TCNCurve& ACurve) const {
+  TCNPoint* Point = ACurve.Add(FPosition);
+  TCNRelationshipQuery Query;
+  Query.Node = FReferenceCurve;
+  Query.Point = Point;
+  Query.WorldPoint = FPosition;
+  if (FPointType == pcBead) {
+    Query.RelationshipType = rtqBead;
+    Query.BeadAddress = FReferenceBead;
+  } else {
+    Query.RelationshipType = rtqPoint;
+    Query.PointIndex = FReferenceIndex;
+  }
+  Query.WorldDistance = 0;
+  TCNSnapQuery::ResolvePointReferenceHierarchy(&ACurve, Query);
+  ChangeRelationship(ACurve, Query);
+}
+
+TPlaneCuts::TPlaneCuts(TCNCurve& ACurve, const TMPlane& APlane) {
+  for (int I = 0; I < ACurve.Count(); ++I) {
+    const TCNPoint* P = ACurve.GetPoint(I);
+    // Within the geometric tolerance: a point computed from a written file (a tilted plane cut
+    // with a line) misses the plane it was meant to lie in by rounding, and at a curve's end the
+    // spline then has no crossing either.
+    if (P->Node() && SideOfPlane(APlane, P->Position(), 1e-9) == 0)
+      FList.push_back({pcIndex, P->Position(), &ACurve, I, NullBeadAddress});
+  }
+  const std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(APlane, ACurve.Representation());
+  for (int I = 0; Crossings && I < Crossings->Count(); ++I) {
+    const TRPoint* C = Crossings->GetPoint(I);
+    const TMVector At{C->X, C->Y, C->Z};
+    bool Listed = false;
+    for (const TPlaneCut& E : FList) Listed = Listed || SameVector(E.FPosition, At);
+    if (Listed) continue;
+    const TCNBeadAddress Bead = ACurve.TCNCurveRepresentation::F(APlane, At);
+    if (!IsValidBeadAddress(Bead)) continue;
+    FList.push_back({pcBead, ACurve.F(Bead), &ACurve, -1, Bead});
+  }
+}
+
+int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane) {
+  const std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(APlane, ACurve.Representation());
+  return Crossings ? Crossings->Count() : 0;
+}
+
+TElasticModeOff::TElasticModeOff() : FSaved(ElasticMode()) { SetElasticMode(emOff); }
+TElasticModeOff::~TElasticModeOff() { SetElasticMode(FSaved); }
+
+TDocumentUpdate::TDocumentUpdate(TGeometryList& ADocument) : FDocument(ADocument) {
+  FDocument.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
+}
+TDocumentUpdate::~TDocumentUpdate() { FDocument.EndUpdate(false); }
+
+} // namespace hulvane

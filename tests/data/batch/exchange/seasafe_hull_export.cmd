@@ -1,0 +1,2 @@
+// The document's polylines and network curves written as a lines file.
+Objects.ExportSeasafe("seasafe_hull.in")
