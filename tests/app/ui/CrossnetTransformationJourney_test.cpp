@@ -15,6 +15,7 @@
 #include "support/WidgetScreens.h"
 #include "transform/crossnet/GeoCFTTransformation.h"
 #include "transform/crossnet/ui/CFTTransformationFrame.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtImageView.h"
+#include "controls/ui/ZtSpin.h"
 #include "images/planes/GImagePlane.h"
 #include "images/PictureFiles.h"
 #include "images/ui/BatchImageConversion.h"
