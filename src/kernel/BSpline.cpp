@@ -337,15 +337,10 @@ void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamp
   const int Spans = static_cast<int>(D.size()) - 1;
   int Per = NumSamples / Spans;
   while (static_cast<long long>(Spans) * Per < NumSamples) ++Per;
-  // Only a request the limit cuts down to fewer than four samples a span is sampled uniformly at
-  // the limit; a small request keeps its few samples a span. (Taking the limit for every request
-  // of under four a span sampled a bilinear patch asked for 2 x 2 points at 100 x 100.)
-  if (static_cast<long long>(Spans) * Per + 1 > MaxSamples) {
-    while (Per >= 4 && static_cast<long long>(Spans) * Per + 1 > MaxSamples) --Per;
-    if (Per < 4) {
-      Uniform(MaxSamples);
-      return;
-    }
+  while (Per >= 4 && static_cast<long long>(Spans) * Per + 1 > MaxSamples) --Per;
+  if (Per < 4) {
+    Uniform(MaxSamples);
+    return;
   }
   Parameters.assign(static_cast<size_t>(Spans) * static_cast<size_t>(Per) + 1, 0.0);
   Parameters[0] = MinT;
