@@ -1,7 +1,7 @@
 // The monohull initial sizing's text forms: an input that starts with "[" is a file read by
 // looking for the class header (from a file of the target's own folder), anything else the node's
-// data block. Whatever was read is generated at its level and at the other two, and the block is
-// written again.
+// data block. Whatever was read is generated at the basic-dimensions and outline levels, and the
+// block is written again.
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Sizing.ReadDataFromFile(In);
     }
   });
-  for (const auto Level : {Sizing.Options().Output(), soBasicDimensions, soOutlineGeometry}) {
+  // The hull-form level lofts a whole hull, seconds of work whatever the text; the generator has
+  // tests of its own, so what was read is generated at the two sizing levels only.
+  for (const auto Level : {soBasicDimensions, soOutlineGeometry}) {
     fuzz::Answer([&] {
       Sizing.Options().SetOutput(Level);
       Sizing.Size();
