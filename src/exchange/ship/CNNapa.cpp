@@ -121,18 +121,26 @@ private:
     FManager.Add(std::move(Curve));
   }
 
+  // Where two translated curves meet; a message on the curve when they do not (nothing when
+  // either is not translated).
+  template <typename TRef>
+  std::unique_ptr<TCNPointConnectionInfo> CurvesCrossing(TNapaCurve& ACurve, TRef ARef1, TRef ARef2) {
+    TCNCurve* C1 = Node(ACurve, ARef1);
+    TCNCurve* C2 = Node(ACurve, ARef2);
+    if (C1 == nullptr || C2 == nullptr) return nullptr;
+    std::unique_ptr<TCNPointConnectionInfo> Connection = ExtractPointConnection(C1, C2);
+    if (!Connection)
+      TrackNapaCurveMessage(FInfo, &ACurve,
+                            "Intersection between curves " + C1->Name() + " and " + C2->Name() + " not found");
+    return Connection;
+  }
+
   void ResolveReferenceLocation(TNapaCurve& ACurve) {
     TNapaLocationSurface& Location = ACurve.LocationSurface();
     if (!Valid(ACurve, Location.RefCurve1()) || !Valid(ACurve, Location.RefCurve2())) return;
-    TCNCurve* C1 = Node(ACurve, Location.RefCurve1());
-    TCNCurve* C2 = Node(ACurve, Location.RefCurve2());
-    if (C1 == nullptr || C2 == nullptr) return;
-    const std::unique_ptr<TCNPointConnectionInfo> Connection = ExtractPointConnection(C1, C2);
-    if (!Connection) {
-      TrackNapaCurveMessage(FInfo, &ACurve,
-                            "Intersection between curves " + C1->Name() + " and " + C2->Name() + " not found");
-      return;
-    }
+    const std::unique_ptr<TCNPointConnectionInfo> Connection =
+        CurvesCrossing(ACurve, Location.RefCurve1(), Location.RefCurve2());
+    if (!Connection) return;
     const TMVector P = Connection->Position();
     switch (Location.Kind()) {
     case skPrinciplePlaneXReference: Location.SetPosition(P.X); break;
@@ -183,15 +191,8 @@ private:
     }
     case nrCurveIntersection: {
       if (!Valid(ACurve, R.Curve1()) || !Valid(ACurve, R.Curve2())) return;
-      TCNCurve* C1 = Node(ACurve, R.Curve1());
-      TCNCurve* C2 = Node(ACurve, R.Curve2());
-      if (C1 == nullptr || C2 == nullptr) return;
-      const std::unique_ptr<TCNPointConnectionInfo> Connection = ExtractPointConnection(C1, C2);
-      if (!Connection) {
-        TrackNapaCurveMessage(FInfo, &ACurve,
-                              "Intersection between curves " + C1->Name() + " and " + C2->Name() + " not found");
-        return;
-      }
+      const std::unique_ptr<TCNPointConnectionInfo> Connection = CurvesCrossing(ACurve, R.Curve1(), R.Curve2());
+      if (!Connection) return;
       TCNPoint* Point = ATarget.Add(Connection->Position());
       Connection->Attach(Point);
       return;
