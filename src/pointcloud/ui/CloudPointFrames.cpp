@@ -477,15 +477,16 @@ TCloudVisualisationFrame::TCloudVisualisationFrame(TGeoCloudVisualisation* AEnti
   NameLayout->addWidget(NameEdit);
 
   SamplingGroup = NewGroup(this, Layout, "Visualisation Sampling", "SamplingGroup");
-  auto* SamplingLayout = new QHBoxLayout(SamplingGroup);
-  SamplingLayout->addWidget(new QLabel("Sample Count:"));
+  // The button takes a row of its own: beside the count it was cut off in a narrow side panel.
+  auto* SamplingLayout = new QGridLayout(SamplingGroup);
+  SamplingLayout->addWidget(new QLabel("Sample Count:"), 0, 0);
   SampleCountEdit = new QSpinBox(SamplingGroup);
   SampleCountEdit->setObjectName("SampleCountEdit");
   SampleCountEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
   SampleCountEdit->setRange(0, static_cast<int>(TCloudPointVisualisation::GetMaxVisualisationCount()));
-  SamplingLayout->addWidget(SampleCountEdit);
+  SamplingLayout->addWidget(SampleCountEdit, 0, 1);
   SampleButton = NewButton(SamplingGroup, "SampleButton", "Sample Visualisation Points");
-  SamplingLayout->addWidget(SampleButton);
+  SamplingLayout->addWidget(SampleButton, 1, 0, 1, 2);
 
   ClipGroup = NewGroup(this, Layout, "Clip Volume", "ClipGroup");
   auto* ClipLayout = new QGridLayout(ClipGroup);
