@@ -1,5 +1,6 @@
 #include "crossnet/entities/CNCurveFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,6 +32,34 @@ double CurveFitLineDistance(const TMVector& AOrigin, const TMVector& ADirection,
   const double L = Len(ADirection);
   if (L <= 0) return Len(Sub(P, AOrigin));
   return Len(Cross(Sub(P, AOrigin), ADirection)) / L;
+}
+
+// The count search looks for the fewest control points that hold every sample within this part of
+// the samples' extent.
+constexpr double CurveFitSampleTolerance = 1e-4;
+
+// The diagonal of the samples' box.
+double CurveFitExtent(const TPolyline& APoints) {
+  if (APoints.Count() < 1) return 0;
+  TMVector Low = Vec(*APoints.GetPoint(0)), High = Low;
+  for (int I = 1; I < APoints.Count(); ++I) {
+    const TMVector P = Vec(*APoints.GetPoint(I));
+    Low = {std::min(Low.X, P.X), std::min(Low.Y, P.Y), std::min(Low.Z, P.Z)};
+    High = {std::max(High.X, P.X), std::max(High.Y, P.Y), std::max(High.Z, P.Z)};
+  }
+  return Len(Sub(High, Low));
+}
+
+// The largest distance of a sample from the curve. The chord-midpoint deviation reported with a
+// fit keeps the sagitta of every chord, which no count removes; the count is judged by how far the
+// curve passes from the samples themselves.
+double CurveFitSampleDeviation(const TPolyline& APoints, TBSpline& ACurve) {
+  double Worst = 0;
+  for (int I = 0; I < APoints.Count(); ++I) {
+    const TMVector P = Vec(*APoints.GetPoint(I));
+    Worst = std::max(Worst, Len(Sub(P, BSplineClosestPoint(ACurve, P))));
+  }
+  return Worst;
 }
 
 } // namespace
@@ -210,13 +239,22 @@ void TCNCurveFitSegment::SetDeviationFromCurve() {
   FDeviation = std::make_unique<TCNCurveFitAnalysis>(*FFitPoints, *FCurve);
 }
 
+// The fewest control points that hold every sample within a ten-thousandth of the samples'
+// extent. A search that stops at the first rises of the deviation, or takes the count of the very
+// smallest deviation, picks five points for a wave of eighty samples (a whole wave off) or twenty
+// for a run that four points reproduce exactly: until the deviation comes near the tolerance its
+// rises are the fits of too few points, and beyond the tolerance a smaller deviation is rounding.
+// Two successive rises stop the search only once the best fit is within ten tolerances (a noisy
+// run then keeps its smooth fit instead of following the noise); without any fit within the
+// tolerance the count of the smallest deviation is taken.
 void TCNCurveFitSegment::OptimiseFitCount() {
   if (IsCollinear()) FSegmentType = fsNone;
   if (FSegmentType != fsFit) return;
   FSmoothing = 0;
   const int Smallest = 4 + ClampedEnds();
   constexpr double Largest = std::numeric_limits<double>::max();
-  FMaxDeviation = Largest;
+  const double Tolerance = CurveFitSampleTolerance * CurveFitExtent(*FFitPoints);
+  double BestDeviation = Largest;
   double PreviousDeviation = Largest;
   int Best = -1;
   int Rises = 0;
@@ -231,24 +269,29 @@ void TCNCurveFitSegment::OptimiseFitCount() {
     const bool BlownUp = IsBlownUp();
     std::swap(Trial, FCurve);
     if (BlownUp) break;
-    const TFitDeviation D = BSplineFitDeviation(*FFitPoints, *Trial);
-    if (D.MaxDeviation < FMaxDeviation) {
+    const double Deviation = CurveFitSampleDeviation(*FFitPoints, *Trial);
+    if (!std::isfinite(Deviation)) break;
+    if (Deviation < BestDeviation) {
       Best = Count;
-      FMaxDeviation = D.MaxDeviation;
-      FMeanDeviation = D.MeanDeviation;
+      BestDeviation = Deviation;
     }
-    if (D.MaxDeviation <= PreviousDeviation)
-      Rises = 0;
-    else
-      ++Rises;
-    PreviousDeviation = D.MaxDeviation;
-    if (Rises >= 2) break;
+    if (Deviation <= Tolerance) break;
+    Rises = Deviation <= PreviousDeviation ? 0 : Rises + 1;
+    PreviousDeviation = Deviation;
+    if (Rises >= 2 && BestDeviation <= 10 * Tolerance) break;
   }
   if (Best < 0) return;
   FCurvature.reset();
   FCurve = FitCurve(Best, 0);
   if (IsBlownUp()) FCurve.reset();
   FFitCount = Best;
+  FMaxDeviation = Largest;
+  FMeanDeviation = 0;
+  if (FCurve) {
+    const TFitDeviation D = BSplineFitDeviation(*FFitPoints, *FCurve);
+    FMaxDeviation = D.MaxDeviation;
+    FMeanDeviation = D.MeanDeviation;
+  }
   SetDeviationFromCurve();
 }
 

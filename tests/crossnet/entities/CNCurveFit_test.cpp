@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -186,61 +187,68 @@ TEST(CNCurveFit, ASuggestedCountIsKeptOutsideTheLimits) {
   }
 }
 
-// The maximum deviation of a plain fit of each count, as the optimiser measures it.
-std::vector<double> FitDeviations(const std::vector<TMVector>& APositions, int AFrom, int ATo) {
-  TPolyline Points;
-  for (const TMVector& P : APositions) Points.Add(P.X, P.Y, P.Z);
-  std::vector<double> Result;
-  for (int N = AFrom; N <= ATo; ++N) {
-    std::unique_ptr<TBSpline> Curve = LeastSquaresBSplineWithEndTangents(N, 4, Points, {}, {}, {});
-    Result.push_back(Curve ? BSplineFitDeviation(Points, *Curve).MaxDeviation : -1);
+// The largest distance of a sample from the curve, against 4000 points along it and the chords
+// between them (nothing of the fit's own deviation measure).
+double FitSampleDistance(const std::vector<TMVector>& ASamples, TBSpline& ACurve) {
+  std::vector<TMVector> Dense;
+  constexpr int Steps = 4000;
+  for (int I = 0; I <= Steps; ++I)
+    Dense.push_back(ACurve.Derivatives(ACurve.MinT() + (ACurve.MaxT() - ACurve.MinT()) * I / Steps).Q);
+  double Worst = 0;
+  for (const TMVector& P : ASamples) {
+    double Nearest = 1e300;
+    for (size_t I = 0; I + 1 < Dense.size(); ++I) {
+      const TMVector D = Sub(Dense[I + 1], Dense[I]);
+      const double L2 = Dot(D, D);
+      const double T = L2 > 0 ? std::clamp(Dot(Sub(P, Dense[I]), D) / L2, 0.0, 1.0) : 0;
+      Nearest = std::min(Nearest, Len(Sub(P, Add(Dense[I], Mul(D, T)))));
+    }
+    Worst = std::max(Worst, Nearest);
   }
-  return Result;
+  return Worst;
 }
 
-TEST(CNCurveFit, TheOptimiserStopsAtTheSecondSuccessiveRise) {
-  // Among bumpy sample runs, find one whose deviation rises twice in a row before a later count
-  // fits better than anything before the rises.
-  bool Found = false;
-  for (int Seed = 1; Seed < 400 && !Found; ++Seed) {
+// The optimiser takes the fewest points that reproduce the samples: four for a gentle cubic or a
+// sheer, which any larger count reproduces as well (the search once took nineteen); and it goes on past the rises of too few points until a wave
+// is followed, where stopping at the second rise kept five points a whole wave off.
+TEST(CNCurveFit, TheOptimiserTakesTheFewestPointsThatFollowTheSamples) {
+  struct Case {
+    const char* Name;
     std::vector<TMVector> Samples;
-    unsigned State = static_cast<unsigned>(Seed) * 2654435761u;
-    for (int I = 0; I < 16; ++I) {
-      State = State * 1664525u + 1013904223u;
-      const double Noise = ((State >> 8) % 1000) / 1000.0 - 0.5;
-      Samples.push_back({I * 1.0, std::sin(I * 0.6) * 3 + Noise * 1.5, 0});
-    }
-    const std::vector<double> D = FitDeviations(Samples, 4, 15);
-    if (std::find(D.begin(), D.end(), -1.0) != D.end()) continue;
-    // Simulate: the best before the stop and the best of all counts.
-    int Rises = 0, Stop = -1;
-    double Previous = 1e300, Best = 1e300;
-    int BestCount = -1;
-    for (size_t I = 0; I < D.size(); ++I) {
-      if (D[I] < Best) {
-        Best = D[I];
-        BestCount = 4 + static_cast<int>(I);
-      }
-      Rises = D[I] <= Previous ? 0 : Rises + 1;
-      Previous = D[I];
-      if (Rises == 2) {
-        Stop = static_cast<int>(I);
-        break;
-      }
-    }
-    if (Stop < 0) continue;
-    const double LaterBest = *std::min_element(D.begin() + Stop + 1, D.end());
-    if (Stop + 1 >= static_cast<int>(D.size()) || LaterBest >= Best) continue;
-    Found = true;
-    FitSamples S(Samples);
+    int Count;        // the count expected, 0: any
+    double Deviation; // the largest distance of a sample from the curve allowed
+  };
+  std::vector<TMVector> Cubic, Sheer;
+  for (int I = 0; I <= 40; ++I) {
+    const double X = I * 2.5;
+    Cubic.push_back({X, 1 + 0.05 * X - 0.0012 * X * X + 0.000008 * X * X * X, 0});
+    Sheer.push_back({X, 0, 6 + 0.0002 * (X - 60) * (X - 60)});
+  }
+  std::vector<TMVector> Wave = FitWave(80);
+  const std::vector<Case> Cases{
+      // Within a ten-thousandth of their length of 100.
+      {"cubic parabola", Cubic, 4, 0.01},
+      {"sheer parabola", Sheer, 4, 0.01},
+      // Amplitude 1 (and 0.2 on the short wave): within 2 % of it.
+      {"wave of 80 samples", Wave, 0, 0.02},
+      {"wave of 16 samples", FitWave(16), 0, 0.02},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FitSamples S(C.Samples);
     TCNCurveFitSegment* Segment = S.Update().First();
     ASSERT_EQ(S.Fit->Count(), 1);
-    EXPECT_EQ(Segment->SegmentType(), fsFit);
-    EXPECT_EQ(Segment->FitCount(), BestCount) << "seed " << Seed;
-    EXPECT_NEAR(Segment->MaxDeviation(), Best, 1e-9);
-    EXPECT_GT(Segment->MaxDeviation(), LaterBest);
+    ASSERT_EQ(Segment->SegmentType(), fsFit);
+    ASSERT_NE(Segment->Curve(), nullptr);
+    if (C.Count > 0) EXPECT_EQ(Segment->FitCount(), C.Count);
+    EXPECT_LT(FitSampleDistance(C.Samples, *Segment->Curve()), C.Deviation);
+    EXPECT_EQ(Segment->Curve()->Count(), Segment->FitCount());
   }
-  EXPECT_TRUE(Found);
+  // The wave needs many more points than the five the rises stopped at, but not one per sample.
+  FitSamples S(Wave);
+  TCNCurveFitSegment* Segment = S.Update().First();
+  EXPECT_GT(Segment->FitCount(), 10);
+  EXPECT_LT(Segment->FitCount(), 79);
 }
 
 TEST(CNCurveFit, AFitThatBlowsUpBecomesNoFit) {
