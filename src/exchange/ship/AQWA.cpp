@@ -1114,6 +1114,8 @@ double AQWADraughtFromDisplacement(TAQWAStructure& AStructure) {
   const std::unique_ptr<TPolygonList> Body = AQWAStructureBody(AStructure);
   TAQWAPointMass* Mass = AStructure.PointMass();
   const double Displacement = Mass != nullptr ? Mass->FMassDensity / 1000 : 0.0;
+  // Nothing floats without panels or without a mass.
+  if (Body->Count() == 0 || !(Displacement > 0)) return AStructure.Draught();
   TMPlane Waterplane = WaterplaneAtDraught(0);
   const THydrostaticsSummary Summary = FloatAtDisplacement(*Body, Waterplane, Displacement);
   AStructure.SetDraught(Summary.Draught);

@@ -25,6 +25,7 @@
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/Surface.h"
 #include "model/document/GeometryInterface.h"
 #include "support/RecordingGraphics.h"
 
@@ -376,6 +377,25 @@ TEST(AQWAModel, CoincidentCornersShareNodes) {
   EXPECT_NEAR(E->Centre().X, 1.0 / 3, 1e-12);
 }
 
+TEST(AQWAModel, APointMeshGivesOnePanelACell) {
+  TMesh Mesh(3, 2);
+  for (int I = 0; I < 3; ++I)
+    for (int J = 0; J < 2; ++J) {
+      Mesh.GetPoint(I, J)->X = I;
+      Mesh.GetPoint(I, J)->Y = J;
+      Mesh.GetPoint(I, J)->Z = 0.5 * I * J;
+    }
+  TAQWAModel Model;
+  TAQWAStructure* S = Model.Structures().Add();
+  S->Add(Mesh);
+  ASSERT_EQ(S->Elements().Count(), 2);
+  EXPECT_EQ(Model.Nodes().Count(), 6);
+  // Corners (i-1, j-1), (i, j-1), (i, j), (i-1, j).
+  auto* Second = static_cast<TAQWADiffractionElement*>(S->Elements().GetElement(1));
+  const TMVector Expected[4] = {{1, 0, 0}, {2, 0, 0}, {2, 1, 1}, {1, 1, 0.5}};
+  for (int K = 0; K < 4; ++K) EXPECT_TRUE(SameVector(Second->GetNode(K)->Position(), Expected[K])) << K;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The model window's computations
 
@@ -460,6 +480,18 @@ TEST(AQWAForm, DisplacementAndDraughtOfPanelBoxesWithTheirMirrorImages) {
     S->PointMass()->FMassDensity /= 2;
     EXPECT_NEAR(AQWADraughtFromDisplacement(*S), C.T / 2, 1e-3);
   }
+}
+
+TEST(AQWAForm, NothingFloatsWithoutPanelsOrMass) {
+  TAQWAModel Model;
+  TAQWAStructure* S = Model.Structures().Add();
+  S->SetZLWL(0.75);
+  S->AddPointMass()->FMassDensity = 5000;
+  EXPECT_DOUBLE_EQ(AQWADraughtFromDisplacement(*S), 0.75);
+  EXPECT_DOUBLE_EQ(AQWADisplacementFromDraught(*S), 0.0);
+  AddPanels(*S, TwoQuads);
+  S->PointMass()->FMassDensity = 0;
+  EXPECT_DOUBLE_EQ(AQWADraughtFromDisplacement(*S), 0.75);
 }
 
 TEST(AQWAForm, SymmetryInXAndYFloatsFourImagesOfEveryPanel) {
