@@ -137,7 +137,7 @@ TEST(AQWAForm, TwoStructuresASelectedPanelAndTheWaterline) {
   QApplication::processEvents();
   QTest::qWait(200);
   ClickToolBarActionForTest(Form.ToolBar, Form.SelectAction);
-  auto* Panel = static_cast<TAQWADiffractionElement*>(Pontoon->Elements().GetElement(14));
+  auto* Panel = static_cast<TAQWADiffractionElement*>(Pontoon->Elements().GetElement(15)); // a deck panel, above the waterline
   const QPoint At = ScreenOf(*Form.View, Panel->Centre());
   QTest::mouseClick(Form.View, Qt::LeftButton, Qt::NoModifier, At);
   QApplication::processEvents();
@@ -150,6 +150,14 @@ TEST(AQWAForm, TwoStructuresASelectedPanelAndTheWaterline) {
   // Selecting everything anew cleared the pick; pick it again for the picture.
   Panel->SetSelected(true);
   Form.Redraw();
+  QTest::qWait(300);
+  // Without the diffraction fill the translucent waterplane stands alone.
+  Form.SetDrawOption(aqDiffraction, false);
+  QTest::qWait(300);
+  const QImage Waterline = Form.View->FrameImage();
+  SaveScreen(Waterline, "aqwa_form_waterline");
+  EXPECT_GT(CountPixelsNear(Waterline, Waterline.rect(), QColor(255, 255, 0), 40), 0);
+  Form.SetDrawOption(aqDiffraction, true);
   QTest::qWait(300);
   SaveScreen(Form.grab().toImage(), "aqwa_form_two_structures");
   const QImage Frame = Form.View->FrameImage();
