@@ -630,7 +630,12 @@ void TAQWAStructure::Draw(IGraphics& View) {
 }
 
 void TAQWAStructure::Draw(IGraphics& View, TAQWADrawOptions Options) {
-  for (int I = 0; I < FElements.Count(); ++I) FElements.GetElement(I)->Draw(View, Options);
+  // The selected elements first: where a neighbour draws the same edge at the same depth later,
+  // the depth test keeps what came first, so the shared edges show selected.
+  for (int I = 0; I < FElements.Count(); ++I)
+    if (FElements.GetElement(I)->Selected()) FElements.GetElement(I)->Draw(View, Options);
+  for (int I = 0; I < FElements.Count(); ++I)
+    if (!FElements.GetElement(I)->Selected()) FElements.GetElement(I)->Draw(View, Options);
   const bool NoColor = Options.Contains(aqNoColor);
   TAQWAPointMass* Mass = PointMass();
   if (Mass == nullptr || NoColor) return;
