@@ -37,6 +37,7 @@
 #include "entities/surfaces/SurfaceEntities.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoIGES.h"
+#include "exchange/ship/IoAqwa.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "drawings/GTableOfOffsets.h"
@@ -125,6 +126,8 @@ void InstallFileExchange() {
   MacroExchangeRoutines().ImportIGES = ImportIGES;
   MacroExchangeRoutines().ExportIGES = ExportIGES;
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
+  // The ribbon spells the line export's command in capitals; the command itself ignores the case.
+  if (FileInterfaceEntryAvailable("ExportAqwaLIN")) ProvideActionNeed("Objects.ExportAqwaLIN");
 }
 
 } // namespace
@@ -179,6 +182,9 @@ void RegisterAllEntityClasses() {
   // The definition text export applies to documents with network curves.
   RegisterDocumentTest("CanExportNapaSurface",
                        [](TGeometryInterface& ADocument) { return CanExportNapaSurface(ADocument); });
+  // The panel model exports: one entity giving polylines, or polygon lists only.
+  RegisterDocumentTest("CanExportAqwaLIN", [](TGeometryInterface& ADocument) { return CanExportAqwaLIN(ADocument); });
+  RegisterDocumentTest("CanExportAqwaDAT", [](TGeometryInterface& ADocument) { return CanExportAqwaDAT(ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

@@ -21,6 +21,7 @@
 #include "entities/curves/ui/FramesFrame.h"
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
+#include "exchange/ship/ui/AQWADlg.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
@@ -105,6 +106,8 @@ void RegisterAllEntityFrames() {
   RegisterIGESForm();
   RegisterNapaImportForm();
   RegisterExportSeasafeForm();
+  // The panel model export completes and saves the model in its window.
+  RegisterAQWAForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

@@ -6,6 +6,7 @@
 
 #include "controls/ExportSelection.h"
 #include "exchange/cad/IoACIS.h"
+#include "exchange/ship/IoAqwa.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
 #include "exchange/cad/IoDxf.h"
@@ -100,6 +101,9 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportNapaSurface(s)", true, false, "ExportNapaSurface", false},
     {"Objects.ImportSeasafe(s)", true, true, "ImportSeasafe", false},
     {"Objects.ExportSeasafe(s)", true, false, "ExportSeasafe", false},
+    {"Objects.ImportAqwaLIN(s)", true, true, "ImportAqwaLIN", false},
+    {"Objects.ExportAqwaLIN(s)", true, false, "ExportAqwaLIN", false},
+    {"Objects.ImportAqwaDAT(s)", true, true, "ImportAqwaDAT", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -268,6 +272,7 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   InstallNapaFileInterfaces();
   InstallSeasafeFileInterfaces();
+  InstallAqwaFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

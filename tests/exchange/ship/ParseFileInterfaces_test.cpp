@@ -120,7 +120,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
                                                      "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
                                                      "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
-                                                     "Objects.ExportSeasafe(s)"}));
+                                                     "Objects.ExportSeasafe(s)", "Objects.ImportAqwaLIN(s)",
+                                                     "Objects.ExportAqwaLIN(s)", "Objects.ImportAqwaDAT(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
