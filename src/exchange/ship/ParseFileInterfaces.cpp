@@ -8,6 +8,7 @@
 #include "exchange/cad/IoACIS.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
+#include "exchange/ship/IoTribonLines.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -268,6 +269,7 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   InstallNapaFileInterfaces();
   InstallSeasafeFileInterfaces();
+  InstallLinesMacroFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 
