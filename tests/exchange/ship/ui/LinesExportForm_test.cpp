@@ -38,7 +38,7 @@ namespace lines_export_form_tests {
 using namespace hulvane;
 using namespace hulvane::testing;
 
-const auto* const LinesExportFormEnv = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const auto* const LinesExportFormEnv = ::testing::AddGlobalTestEnvironment(new GlApplicationEnvironment);
 
 // The document reads the ship's network curves and the polylines.
 void RegisterClasses() {
