@@ -23,6 +23,8 @@
 #include "exchange/cad/ui/IGESForm.h"
 #include "exchange/ship/ui/AQWADlg.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
+#include "exchange/ship/ui/LinesExportForm.h"
+#include "app/HulvaneSettings.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
@@ -108,6 +110,18 @@ void RegisterAllEntityFrames() {
   RegisterExportSeasafeForm();
   // The panel model export completes and saves the model in its window.
   RegisterAQWAForm();
+  // The lines macro export draws in the program's view colours.
+  RegisterLinesExportForm([] {
+    const THulvaneSettings* Settings = HulvaneSettings();
+    TLinesExportColors Colors;
+    if (Settings != nullptr) {
+      Colors.Back = Settings->BackColor;
+      Colors.Select = Settings->SelectColor;
+      Colors.Draw = Settings->DrawColor;
+      Colors.NonEdit = Settings->NonEditColor;
+    }
+    return Colors;
+  });
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

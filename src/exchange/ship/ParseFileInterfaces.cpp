@@ -9,6 +9,7 @@
 #include "exchange/ship/IoAqwa.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
+#include "exchange/ship/IoTribonLines.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -273,6 +274,7 @@ void InstallFileInterfaces() {
   InstallNapaFileInterfaces();
   InstallSeasafeFileInterfaces();
   InstallAqwaFileInterfaces();
+  InstallLinesMacroFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 
