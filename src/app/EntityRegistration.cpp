@@ -38,6 +38,7 @@
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoIGES.h"
 #include "exchange/ship/IoNapa.h"
+#include "exchange/ship/IoBritFair.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
@@ -179,6 +180,8 @@ void RegisterAllEntityClasses() {
   // The definition text export applies to documents with network curves.
   RegisterDocumentTest("CanExportNapaSurface",
                        [](TGeometryInterface& ADocument) { return CanExportNapaSurface(ADocument); });
+  // The fairing file export writes the one selected polyline list.
+  RegisterDocumentTest("CanExportBritFair", [](TGeometryInterface& ADocument) { return CanExportBritFair(&ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

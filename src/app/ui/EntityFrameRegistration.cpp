@@ -22,6 +22,9 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
+#include "exchange/ship/ui/GFExportDlg.h"
+#include "exchange/ship/ui/BritFairForm.h"
+#include "app/HulvaneSettings.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
@@ -105,6 +108,10 @@ void RegisterAllEntityFrames() {
   RegisterIGESForm();
   RegisterNapaImportForm();
   RegisterExportSeasafeForm();
+  RegisterGFExportDlg();
+  // The fairing file's form shows the sections in the user's view colours.
+  RegisterBritFairForm();
+  BritFairViewerColorsSource() = [] { return HulvaneSettings()->ViewerColors(); };
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");
