@@ -126,6 +126,8 @@ void InstallFileExchange() {
   MacroExchangeRoutines().ImportIGES = ImportIGES;
   MacroExchangeRoutines().ExportIGES = ExportIGES;
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
+  // The menu's fairing export sends the command in another case than the front door's row.
+  if (FileInterfaceEntryAvailable("ExportBritFair")) ProvideActionNeed("Objects.ExportBritFair");
 }
 
 } // namespace

@@ -125,7 +125,8 @@ TEST(GFFile, FaultsNameTheProblemAndTheLine) {
 
 TEST(GFFile, NamesFollowTheSide) {
   EXPECT_EQ(GFSidedName("VERYLONGCOMPONENTNAME", 1), "VERYLONGCOMP.S");
-  EXPECT_EQ(GFSidedName("ABCDEFGHIJKLMN.X", -1), "ABCDEFGHIJKLMN.P") << "cut to 14, then before the dot";
+  EXPECT_EQ(GFSidedName("ABCDEFGHIJ.XYZQ", -1), "ABCDEFGHIJ.P") << "cut to 14, then before the dot";
+  EXPECT_EQ(GFSidedName("ABCDEFGHIJKLMN.X", -1), "ABCDEFGHIJKL.P") << "no dot in the first 14: cut to 12";
   EXPECT_EQ(GFSidedName("KEEL.S", 0), "KEEL.C");
   TGFComponent Component;
   Component.SetRawSide(1);

@@ -120,7 +120,9 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
                                                      "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
                                                      "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
-                                                     "Objects.ExportSeasafe(s)"}));
+                                                     "Objects.ExportSeasafe(s)", "Objects.ImportGF(s)",
+                                                     "Objects.ExportGF(s)", "Objects.ImportBritFair(s)",
+                                                     "Objects.ExportBritFair(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {

@@ -20,6 +20,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "foundation/Formatting.h"
+#include "foundation/ZtDataGrid.h"
 #include "foundation/ZtWinTools.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 

@@ -17,6 +17,7 @@ class QToolButton;
 namespace hulvane {
 
 class TMeshEditSelector;
+class TOpenGLViewCore;
 class TOpenGLViewWidget;
 class TZtGrid;
 class TZtSpinEdit;

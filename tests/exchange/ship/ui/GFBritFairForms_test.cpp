@@ -24,6 +24,7 @@
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoPList.h"
 #include "foundation/ZtColors.h"
+#include "foundation/ZtDataGrid.h"
 #include "kernel/Curve.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
