@@ -132,6 +132,10 @@ TBritFairForm::TBritFairForm(QWidget* AParent) : QDialog(AParent) {
   ZtGrid1->GetColumn(0).SetWidth(40);
   ZtGrid1->GetColumn(1).SetAutoSize(asAutoSize);
   ZtGrid1->GetColumn(2).SetAutoSize(asAutoSize);
+  for (const int C : {1, 2}) {
+    ZtGrid1->GetColumn(C).FloatFormat().SetFormat(ffFixed);
+    ZtGrid1->GetColumn(C).FloatFormat().SetDigits(3);
+  }
   ZtGrid1->GetColumn(3).SetAutoSize(asFixedSize);
   ZtGrid1->GetColumn(3).SetWidth(60);
   ZtGrid1->GetColumn(3).SetFormat(lfComboBox);
@@ -193,6 +197,8 @@ void TBritFairForm::LoadData(TBritFairFile& AFile, const TViewerColors& AColors)
   View->SetViewerColors(AColors);
   Edit2->setText(QString::fromStdString(AFile.Name()));
   FillForm();
+  // Seen from above the bow quarter, so that the sections stand apart.
+  View->ViewISONE();
   View->ZoomAll();
 }
 
@@ -226,8 +232,8 @@ void TBritFairForm::FillGrid() {
   for (int I = 0; I < Count; ++I) {
     const TBritFairPoint* P = Curve->GetPoint(I);
     ZtGrid1->GetCell(0, I + 1).SetValue(std::to_string(I + 1));
-    ZtGrid1->GetCell(1, I + 1).SetValue(Format("%0.3f", P->U()));
-    ZtGrid1->GetCell(2, I + 1).SetValue(Format("%0.3f", P->V()));
+    ZtGrid1->GetCell(1, I + 1).SetValue(P->U());
+    ZtGrid1->GetCell(2, I + 1).SetValue(P->V());
     ZtGrid1->GetCell(3, I + 1).SetValue(std::string(P->Knuckled() ? "Yes" : ""));
   }
   ZtGrid1->EndUpdate();
