@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,6 +133,8 @@ TBritFairForm::TBritFairForm(QWidget* AParent) : QDialog(AParent) {
   ZtGrid1->GetColumn(0).SetWidth(40);
   ZtGrid1->GetColumn(1).SetAutoSize(asAutoSize);
   ZtGrid1->GetColumn(2).SetAutoSize(asAutoSize);
+  ZtGrid1->FloatFormat().SetFormat(ffFixed);
+  ZtGrid1->FloatFormat().SetDigits(3);
   for (const int C : {1, 2}) {
     ZtGrid1->GetColumn(C).FloatFormat().SetFormat(ffFixed);
     ZtGrid1->GetColumn(C).FloatFormat().SetDigits(3);
@@ -197,9 +200,19 @@ void TBritFairForm::LoadData(TBritFairFile& AFile, const TViewerColors& AColors)
   View->SetViewerColors(AColors);
   Edit2->setText(QString::fromStdString(AFile.Name()));
   FillForm();
-  // Seen from above the bow quarter, so that the sections stand apart.
-  View->ViewISONE();
   View->ZoomAll();
+}
+
+void TBritFairForm::showEvent(QShowEvent* AEvent) {
+  QDialog::showEvent(AEvent);
+  if (FShown) return;
+  FShown = true;
+  // Seen from above the bow quarter, so that the sections stand apart; the camera is set once the
+  // view has its size.
+  QTimer::singleShot(0, this, [this] {
+    View->ViewISONE();
+    View->ZoomAll();
+  });
 }
 
 void TBritFairForm::FillForm() {

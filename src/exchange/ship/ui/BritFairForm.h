@@ -52,6 +52,9 @@ public:
   QToolButton* SpeedButton14;
   QCheckBox* CheckBox1;
 
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+
 private:
   TBritFairCurve* Selected() const;
   void FillForm();
@@ -66,6 +69,7 @@ private:
   int FSelectedIndex = 0;
   int FSelectedPoint = -1;
   bool FFilling = false;
+  bool FShown = false;
 };
 
 // Makes the export show the form whenever there are windows.

@@ -160,7 +160,9 @@ TEST(BritFairForm, FiveSectionsWithAKnuckleSelected) {
   EXPECT_EQ(CellText(*Form.ZtGrid1, 3, 3), "Yes");
   EXPECT_EQ(CellText(*Form.ZtGrid1, 3, 2), "");
   EXPECT_TRUE(File->GetCurve(0)->GetPoint(2)->Knuckled());
-  EXPECT_FALSE(File->GetCurve(4)->GetPoint(2)->Knuckled()) << "22.5 degrees at each point of the round section";
+  // The round section, stretched 1.8 times across, turns by 14, 19 and 31 degrees at its inner points.
+  EXPECT_FALSE(File->GetCurve(4)->GetPoint(2)->Knuckled());
+  EXPECT_TRUE(File->GetCurve(4)->GetPoint(3)->Knuckled());
 
   ClickButton(Form.SpeedButton16);
   EXPECT_EQ(Form.SelectedIndex(), 1);
