@@ -39,6 +39,7 @@
 #include "exchange/cad/IoIGES.h"
 #include "exchange/ship/IoAqwa.h"
 #include "exchange/ship/IoNapa.h"
+#include "exchange/ship/IoBritFair.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
@@ -128,6 +129,8 @@ void InstallFileExchange() {
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
   // The ribbon spells the line export's command in capitals; the command itself ignores the case.
   if (FileInterfaceEntryAvailable("ExportAqwaLIN")) ProvideActionNeed("Objects.ExportAqwaLIN");
+  // The menu's fairing export sends the command in another case than the front door's row.
+  if (FileInterfaceEntryAvailable("ExportBritFair")) ProvideActionNeed("Objects.ExportBritFair");
 }
 
 } // namespace
@@ -185,6 +188,8 @@ void RegisterAllEntityClasses() {
   // The panel model exports: one entity giving polylines, or polygon lists only.
   RegisterDocumentTest("CanExportAqwaLIN", [](TGeometryInterface& ADocument) { return CanExportAqwaLIN(ADocument); });
   RegisterDocumentTest("CanExportAqwaDAT", [](TGeometryInterface& ADocument) { return CanExportAqwaDAT(ADocument); });
+  // The fairing file export writes the one selected polyline list.
+  RegisterDocumentTest("CanExportBritFair", [](TGeometryInterface& ADocument) { return CanExportBritFair(&ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

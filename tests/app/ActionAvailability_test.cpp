@@ -8,6 +8,8 @@
 #include "model/document/GeometryInterface.h"
 #include "app/DocumentRoutines.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
+#include "entities/curves/GeoPList.h"
+#include "kernel/Curve.h"
 
 #include "AppFixtures.h"
 
@@ -155,6 +157,29 @@ TEST_F(ActionAvailabilityTest, TheCloudVisualisationIsOfferedOnceTheDocumentHold
   Dataset->Load(Block);
   Document.Add(std::move(Dataset));
   ASSERT_NE(Document.GetObjectByName("Scan"), nullptr);
+  EXPECT_TRUE(DocumentTest(Test, Document)) << Test;
+}
+
+// The geometry file and fairing section entries of the import and export menus are offered; the
+// fairing export waits for exactly one selected polyline list.
+TEST_F(ActionAvailabilityTest, TheShipSectionFileMenusAreOfferedAndTheFairingExportWaitsForOneList) {
+  for (const char* Name : {"ImportAutoSHIPAction", "ExportAutoShipGFAction", "ImportBritfairAction", "ExportBritfairAction"}) {
+    const TActionInfo* Action = FindAction(Name);
+    ASSERT_NE(Action, nullptr) << Name;
+    EXPECT_TRUE(ActionAvailable(*Action)) << Name;
+  }
+  const TActionInfo* Export = FindAction("ExportBritfairAction");
+  const std::string Test(Export->Test);
+  TGeometryInterface Document;
+  EXPECT_FALSE(DocumentTest(Test, Document));
+  auto List = std::make_unique<TGeoPList>();
+  auto Line = std::make_unique<TPolyline>();
+  Line->Add(0, 0, 0);
+  Line->Add(0, 1, 1);
+  List->PolyList().Add(std::move(Line));
+  TGeometry* Entity = Document.Add(std::move(List));
+  EXPECT_FALSE(DocumentTest(Test, Document)) << "nothing selected";
+  Entity->SetSelected(true);
   EXPECT_TRUE(DocumentTest(Test, Document)) << Test;
 }
 

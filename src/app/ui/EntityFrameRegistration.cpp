@@ -24,6 +24,8 @@
 #include "exchange/ship/ui/AQWADlg.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
 #include "exchange/ship/ui/LinesExportForm.h"
+#include "exchange/ship/ui/GFExportDlg.h"
+#include "exchange/ship/ui/BritFairForm.h"
 #include "app/HulvaneSettings.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
@@ -122,6 +124,10 @@ void RegisterAllEntityFrames() {
     }
     return Colors;
   });
+  RegisterGFExportDlg();
+  // The fairing file's form shows the sections in the user's view colours.
+  RegisterBritFairForm();
+  BritFairViewerColorsSource() = [] { return HulvaneSettings()->ViewerColors(); };
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

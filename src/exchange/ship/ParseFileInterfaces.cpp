@@ -10,6 +10,8 @@
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
 #include "exchange/ship/IoTribonLines.h"
+#include "exchange/ship/IoGF.h"
+#include "exchange/ship/IoBritFair.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -63,14 +65,14 @@ constexpr TFileInterfaceRow ImportRows[] = {
 constexpr TFileInterfaceRow ExportRows[] = {
     {"Objects.ExportSUS", fdkSave, "Export Hull Definition SUS File", "Hull Definition (*.sus)", "*.sus", "sus", false, false, "ExportSUS", fiaFileName},
     {"Objects.ExportProteus", fdkSave, "Export Proteus Geometry Files", "Proteus Geometry File (*.dam;*.sus)", "*.dam;*.sus", "dam", false, false, "ExportProteus", fiaInteractive},
-    {"Objects.ExportGF", fdkSave, "Export AutoSHIP GF File", "AutoSHIP (*.gf)", "*.gf;*.gf?", "gf", false, false, "ExportGF", fiaFileName},
+    {"Objects.ExportGF", fdkSave, "Export AutoSHIP GF File", "AutoSHIP (*.gf)", "*.gf;*.gf?", "gf", false, false, "ExportGF", fiaInteractive},
     {"Objects.ExportDXF", fdkSave, "Export AutoCAD DXF", "AutoCAD DXF (*.dxf)", "*.dxf", "dxf", true, true, "ExportDXF", fiaSelectedOnly},
     {"Objects.ExportIGES", fdkSave, "Export IGES File", "IGES (*.igs)", "*.igs", "igs", true, false, "ExportIGES", fiaSelectedInteractive},
     {"Objects.ExportFastShip", fdkSave, "Export FastShip Surface File", "FastShip (*.srf)", "*.srf", "srf", false, true, "ExportFastShip", fiaFileName},
     {"Objects.ExportIMS", fdkNone, "", "", "", "", false, false, "ExportIMS", fiaDocumentOnly},
     {"Objects.ExportANSYS", fdkSave, "Export Ansys Element Script", "Ansys Script (*.txt)", "*.txt", "*", false, true, "ExportANSYS", fiaFileName},
     {"Objects.ExportGridGen", fdkSave, "Export GridGEN Glyph File", "GridGEN Glyph (*.glf)", "*.glf", "glf", false, true, "ExportGridGen", fiaFileName},
-    {"Objects.ExportBritfair", fdkSave, "Export BritFair Sections", "BritFair (*.bri)", "*.bri", "bri", false, false, "ExportBritFair", fiaFileName},
+    {"Objects.ExportBritfair", fdkSave, "Export BritFair Sections", "BritFair (*.bri)", "*.bri", "bri", false, false, "ExportBritFair", fiaInteractive},
     {"Objects.ExportLinesMacro", fdkNone, "", "", "", "", false, false, "ExportLinesMacro", fiaDocumentOnly},
     {"Objects.ExportACIS", fdkSave, "Export ACIS", "ACIS 4.0 (*.sat)", "*.sat", "sat", true, false, "ExportACIS", fiaSelectedOnly},
     {"Objects.ExportSeasafe", fdkSave, "Export Seasafe Hull Surface Definition", "Seasafe Lines (*.in)", "*.in", "in", false, false, "ExportSeasafe", fiaInteractive},
@@ -105,6 +107,10 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ImportAqwaLIN(s)", true, true, "ImportAqwaLIN", false},
     {"Objects.ExportAqwaLIN(s)", true, false, "ExportAqwaLIN", false},
     {"Objects.ImportAqwaDAT(s)", true, true, "ImportAqwaDAT", false},
+    {"Objects.ImportGF(s)", true, true, "ImportGF", false},
+    {"Objects.ExportGF(s)", true, false, "ExportGF", false},
+    {"Objects.ImportBritFair(s)", true, true, "ImportBritFair", false},
+    {"Objects.ExportBritFair(s)", true, false, "ExportBritFair", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -275,6 +281,8 @@ void InstallFileInterfaces() {
   InstallSeasafeFileInterfaces();
   InstallAqwaFileInterfaces();
   InstallLinesMacroFileInterfaces();
+  InstallGFFileInterfaces();
+  InstallBritFairFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

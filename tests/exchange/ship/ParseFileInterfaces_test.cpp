@@ -122,6 +122,9 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
                                                      "Objects.ExportSeasafe(s)", "Objects.ImportAqwaLIN(s)",
                                                      "Objects.ExportAqwaLIN(s)", "Objects.ImportAqwaDAT(s)"}));
+                                                     "Objects.ExportSeasafe(s)", "Objects.ImportGF(s)",
+                                                     "Objects.ExportGF(s)", "Objects.ImportBritFair(s)",
+                                                     "Objects.ExportBritFair(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {

@@ -1,0 +1,4 @@
+Title
+Ref
+P:M
+****
