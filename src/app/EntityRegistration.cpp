@@ -39,6 +39,7 @@
 #include "exchange/cad/IoIGES.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/ParseFileInterfaces.h"
+#include "exchange/ship/IoLFH.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
@@ -179,6 +180,9 @@ void RegisterAllEntityClasses() {
   // The definition text export applies to documents with network curves.
   RegisterDocumentTest("CanExportNapaSurface",
                        [](TGeometryInterface& ADocument) { return CanExportNapaSurface(ADocument); });
+  // The offsets LFH export writes the sections of the one selected entity.
+  RegisterDocumentTest("CanExportWolfsonLFH",
+                       [](TGeometryInterface& ADocument) { return CanExportWolfsonLFH(&ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

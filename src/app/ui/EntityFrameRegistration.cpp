@@ -22,6 +22,7 @@
 #include "entities/surfaces/ui/SurfaceEntityFrames.h"
 #include "exchange/cad/ui/IGESForm.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
+#include "exchange/ship/ui/OFFFileForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
@@ -105,6 +106,7 @@ void RegisterAllEntityFrames() {
   RegisterIGESForm();
   RegisterNapaImportForm();
   RegisterExportSeasafeForm();
+  RegisterOFFFileForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");
