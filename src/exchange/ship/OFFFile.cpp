@@ -187,9 +187,11 @@ void TOFFFile::SaveToStream(std::ostream& F, const std::string& AFileName) {
   const TOFFDateTime& D = FileDateTime;
   const std::string Moment =
       Format(" %.2d:%.2d:%.2d, %.2d/%.2d/%.2d", D.Hour, D.Minute, D.Second, D.Day, D.Month, ((D.Year % 100) + 100) % 100);
+  // A comma inside a text would split its field and shift the fields after it.
+  const auto Field = [](const std::string& AText) { return ReplaceCharacter(AText, ',', ' '); };
   const std::string Name = std::filesystem::path(AFileName).filename().string();
-  F << FormatWithDecimalPoint("%s,%5s,%4d,%-7s,%-24s,%5s ", Moment, Measurer, Units == ouMetric ? 1 : 0, Name,
-                              YachtName, SeriesDate)
+  F << FormatWithDecimalPoint("%s,%5s,%4d,%-7s,%-24s,%5s ", Moment, Field(Measurer), Units == ouMetric ? 1 : 0,
+                              Field(Name), Field(YachtName), Field(SeriesDate))
     << "\n";
   for (int Row = 0; Row < 2; ++Row) {
     const size_t B = static_cast<size_t>(Row * 4);

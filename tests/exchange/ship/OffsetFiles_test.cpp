@@ -150,6 +150,14 @@ TEST_F(OffsetFilesTest, OffsetsFileWrittenReadsBackTheSameStations) {
   EXPECT_DOUBLE_EQ(S1->GetPoint(2)->X, 4.25);
   EXPECT_DOUBLE_EQ(S1->GetPoint(2)->Y, 2.5);
   EXPECT_DOUBLE_EQ(S1->GetPoint(2)->Z, 2.0);
+  // A comma typed in a name would split its field: it is written as a blank.
+  Back.YachtName = "Boat, Two";
+  std::stringstream Again;
+  Back.SaveToStream(Again, "again.off");
+  TOFFFile Third;
+  Third.LoadFromStream(Again);
+  EXPECT_EQ(Third.YachtName, "Boat  Two");
+  EXPECT_EQ(Third.SeriesDate, "0");
 }
 
 TEST_F(OffsetFilesTest, OffsetsUnitsAndBadFieldsOfTheFile) {
