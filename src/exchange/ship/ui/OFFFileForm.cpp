@@ -19,9 +19,9 @@ namespace {
 
 QLineEdit* LabelledEdit(QWidget* AParent, const char* ACaption, int ATop, const QString& AHint = {}) {
   auto* Label = new QLabel(ACaption, AParent);
-  Label->setGeometry(12, ATop + 3, 100, 17);
+  Label->setGeometry(12, ATop + 3, 124, 17);
   auto* Edit = new QLineEdit(AParent);
-  Edit->setGeometry(116, ATop, 120, 21);
+  Edit->setGeometry(140, ATop, 120, 21);
   if (!AHint.isEmpty()) {
     Label->setToolTip(AHint);
     Edit->setToolTip(AHint);
@@ -48,7 +48,7 @@ TOFFFileForm::TOFFFileForm(QWidget* AParent) : QDialog(AParent) {
   GroupBox1 = new QGroupBox(" Identification ", this);
   GroupBox1->setGeometry(8, 8, 365, 110);
   EditFileName = LabelledEdit(GroupBox1, "Filename:", 20);
-  EditFileName->setGeometry(116, 20, 160, 21);
+  EditFileName->setGeometry(140, 20, 136, 21);
   ButtonBrowse = new QPushButton("Browse", GroupBox1);
   ButtonBrowse->setGeometry(282, 19, 70, 23);
   connect(ButtonBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
@@ -78,14 +78,14 @@ TOFFFileForm::TOFFFileForm(QWidget* AParent) : QDialog(AParent) {
                           "the mast to get HBI (Height of sheer at the Base of I).\n"
                           "This is overridden if there is a non-zero value\nin the .DAT file SFJ field.");
   GroupBox4 = new QGroupBox(" Tools ", this);
-  GroupBox4->setGeometry(8, 302, 365, 94);
+  GroupBox4->setGeometry(8, 302, 365, 122);
   LabelFlip = new QLabel("Vessel should be orientated with the origin at the forward extent of the hull and in "
                          "increasing 'x' to the stern.  The definition is flipped on the basis of the given LOA:",
                          GroupBox4);
   LabelFlip->setWordWrap(true);
-  LabelFlip->setGeometry(12, 18, 340, 44);
+  LabelFlip->setGeometry(12, 20, 340, 64);
   ButtonFlip = new QPushButton("Flip 'x' Orientation using LOA", GroupBox4);
-  ButtonFlip->setGeometry(12, 64, 200, 23);
+  ButtonFlip->setGeometry(12, 90, 200, 23);
   connect(ButtonFlip, &QPushButton::clicked, this, [this] { FlipClick(); });
   Button1 = new QPushButton("&Save", this);
   Button1->setGeometry(381, 12, 75, 25);
@@ -94,7 +94,7 @@ TOFFFileForm::TOFFFileForm(QWidget* AParent) : QDialog(AParent) {
   Button2 = new QPushButton("&Cancel", this);
   Button2->setGeometry(381, 43, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  setFixedSize(464, 404);
+  setFixedSize(464, 432);
 }
 
 void TOFFFileForm::LoadFile(TOFFFile& AOFFFile) {

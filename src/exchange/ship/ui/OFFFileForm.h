@@ -16,7 +16,7 @@ class TOFFFile;
 class TOFFFileForm : public QDialog {
 public:
   explicit TOFFFileForm(QWidget* AParent = nullptr);
-  QSize sizeHint() const override { return {464, 404}; }
+  QSize sizeHint() const override { return {464, 432}; }
 
   // Binds the model and fills the controls from it.
   void LoadFile(TOFFFile& AOFFFile);

@@ -89,7 +89,7 @@ protected:
       auto* Form = dynamic_cast<TOFFFileForm*>(QApplication::activeModalWidget());
       if (Form == nullptr) return;
       Opened = true;
-      QTest::qWaitForWindowExposed(Form, 5000);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(Form, 5000));
       AUse(*Form);
       if (Form->isVisible()) Form->reject();
     });
