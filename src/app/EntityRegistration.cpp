@@ -41,6 +41,7 @@
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoBritFair.h"
 #include "exchange/ship/ParseFileInterfaces.h"
+#include "exchange/ship/IoLFH.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
@@ -190,6 +191,9 @@ void RegisterAllEntityClasses() {
   RegisterDocumentTest("CanExportAqwaDAT", [](TGeometryInterface& ADocument) { return CanExportAqwaDAT(ADocument); });
   // The fairing file export writes the one selected polyline list.
   RegisterDocumentTest("CanExportBritFair", [](TGeometryInterface& ADocument) { return CanExportBritFair(&ADocument); });
+  // The offsets LFH export writes the sections of the one selected entity.
+  RegisterDocumentTest("CanExportWolfsonLFH",
+                       [](TGeometryInterface& ADocument) { return CanExportWolfsonLFH(&ADocument); });
   // The table of offsets: "cmdCreateTableOfOffsets" and its block.
   RegisterTableOfOffsetsClasses();
   RegisterDocumentTest("GenerateTableOfOffsetsEnabled",

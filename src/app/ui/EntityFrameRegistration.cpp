@@ -27,6 +27,7 @@
 #include "exchange/ship/ui/GFExportDlg.h"
 #include "exchange/ship/ui/BritFairForm.h"
 #include "app/HulvaneSettings.h"
+#include "exchange/ship/ui/OFFFileForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
@@ -128,6 +129,7 @@ void RegisterAllEntityFrames() {
   // The fairing file's form shows the sections in the user's view colours.
   RegisterBritFairForm();
   BritFairViewerColorsSource() = [] { return HulvaneSettings()->ViewerColors(); };
+  RegisterOFFFileForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

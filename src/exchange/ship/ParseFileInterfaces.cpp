@@ -12,6 +12,11 @@
 #include "exchange/ship/IoTribonLines.h"
 #include "exchange/ship/IoGF.h"
 #include "exchange/ship/IoBritFair.h"
+#include "exchange/ship/CompartmentXML.h"
+#include "exchange/ship/IoLFH.h"
+#include "exchange/ship/IoMichlet.h"
+#include "exchange/ship/IoOFF.h"
+#include "exchange/ship/NapaOffset.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -78,7 +83,8 @@ constexpr TFileInterfaceRow ExportRows[] = {
     {"Objects.ExportSeasafe", fdkSave, "Export Seasafe Hull Surface Definition", "Seasafe Lines (*.in)", "*.in", "in", false, false, "ExportSeasafe", fiaInteractive},
     {"Objects.ExportNapaSurface", fdkSave, "Export Napa Curve/Surface Definition", "Text File (*.txt)", "*.txt", "txt", false, false, "ExportNapaSurface", fiaFileName},
     {"Objects.ExportVRML", fdkSave, "Export VRML", "VRML File (*.wrl)", "*.wrl", "wrl", false, true, "ExportVRML", fiaFileName},
-    {"Objects.ExportMichlet", fdkSave, "Export Michlet", "Michlet File (*.mlt)", "*.mlt", "mlt", false, false, "ExportMichlet", fiaFileName},
+    // Nothing is written in that format: the command says so at once instead of asking for a file.
+    {"Objects.ExportMichlet", fdkNone, "", "", "", "", false, false, "ExportMichlet", fiaDocumentOnly},
     {"Objects.ExportWolfsonLFH", fdkSave, "Export Wolfson Unit Offsets LFH", "Wolfson Unit (*.lfh)", "*.lfh", "lfh", false, false, "ExportWolfsonLFH", fiaFileName},
     {"Objects.ExportAqwaLin", fdkSave, "Export Aqwa LIN", "Aqwa (*.lin)", "*.lin", "lin", false, false, "ExportAqwaLIN", fiaFileName},
     {"Objects.ExportAqwaDAT", fdkNone, "", "", "", "", false, false, "ExportAqwaDAT", fiaDocumentOnly},
@@ -111,6 +117,15 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportGF(s)", true, false, "ExportGF", false},
     {"Objects.ImportBritFair(s)", true, true, "ImportBritFair", false},
     {"Objects.ExportBritFair(s)", true, false, "ExportBritFair", false},
+    {"Objects.ImportNapaOffset(s)", true, true, "ImportNapaOffset", false},
+    {"Objects.ImportCXML(s)", true, true, "ImportCXML", false},
+    {"Objects.ImportIMS(s)", true, true, "ImportIMS", false},
+    // A script's offsets export writes the header's defaults without the form.
+    {"Objects.ExportIMS(s)", true, false, "ExportIMS", false},
+    {"Objects.ImportMichlet(s)", true, true, "ImportMichlet", false},
+    {"Objects.ExportMichlet(s)", true, false, "ExportMichlet", false},
+    {"Objects.ImportWolfsonLFH(s)", true, true, "ImportWolfsonLFH", false},
+    {"Objects.ExportWolfsonLFH(s)", true, false, "ExportWolfsonLFH", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -283,6 +298,11 @@ void InstallFileInterfaces() {
   InstallLinesMacroFileInterfaces();
   InstallGFFileInterfaces();
   InstallBritFairFileInterfaces();
+  InstallNapaOffsetFileInterfaces();
+  InstallCXMLFileInterfaces();
+  InstallIMSFileInterfaces();
+  InstallMichletFileInterfaces();
+  InstallWolfsonLFHFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

@@ -125,6 +125,11 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ExportSeasafe(s)", "Objects.ImportGF(s)",
                                                      "Objects.ExportGF(s)", "Objects.ImportBritFair(s)",
                                                      "Objects.ExportBritFair(s)"}));
+                                                     "Objects.ExportSeasafe(s)", "Objects.ImportNapaOffset(s)",
+                                                     "Objects.ImportCXML(s)", "Objects.ImportIMS(s)",
+                                                     "Objects.ExportIMS(s)", "Objects.ImportMichlet(s)",
+                                                     "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)",
+                                                     "Objects.ExportWolfsonLFH(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
@@ -136,7 +141,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
   EXPECT_EQ(Asking, (std::vector<std::string>{"Objects.ExportDXF", "Objects.ExportIGES", "Objects.ExportACIS"}));
   EXPECT_EQ(Busy, (std::vector<std::string>{"Objects.ExportDXF", "Objects.ExportFastShip", "Objects.ExportANSYS",
                                             "Objects.ExportGridGen", "Objects.ExportVRML"}));
-  EXPECT_EQ(NoDialog, (std::vector<std::string>{"Objects.ExportIMS", "Objects.ExportLinesMacro", "Objects.ExportAqwaDAT"}));
+  EXPECT_EQ(NoDialog, (std::vector<std::string>{"Objects.ExportIMS", "Objects.ExportLinesMacro", "Objects.ExportMichlet",
+                                                "Objects.ExportAqwaDAT"}));
   for (const TFileInterfaceRow& R : FileInterfaceImportRows()) {
     EXPECT_EQ(R.Dialog, fdkOpen) << R.Command;
     EXPECT_TRUE(R.Busy) << R.Command;
