@@ -8,6 +8,10 @@
 #include "exchange/cad/IoACIS.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
+#include "exchange/ship/IoHullCAD.h"
+#include "exchange/ship/IoShipGEN.h"
+#include "exchange/ship/IoFastShip.h"
+#include "exchange/ship/IoArchimedesMB.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -100,6 +104,11 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportNapaSurface(s)", true, false, "ExportNapaSurface", false},
     {"Objects.ImportSeasafe(s)", true, true, "ImportSeasafe", false},
     {"Objects.ExportSeasafe(s)", true, false, "ExportSeasafe", false},
+    {"Objects.ImportHullCAD(s)", true, true, "ImportHullCAD", false},
+    {"Objects.ImportShipGEN(s)", true, true, "ImportShipGEN", false},
+    {"Objects.ImportFastShip(s)", true, true, "ImportFastShip", false},
+    {"Objects.ExportFastShip(s)", true, false, "ExportFastShip", false},
+    {"Objects.ImportArchimedesMB(s)", true, true, "ImportArchimedesMB", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -268,6 +277,10 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   InstallNapaFileInterfaces();
   InstallSeasafeFileInterfaces();
+  InstallHullCADFileInterfaces();
+  InstallShipGENFileInterfaces();
+  InstallFastShipFileInterfaces();
+  InstallArchimedesMBFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

@@ -120,7 +120,9 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                                                      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
                                                      "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
                                                      "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
-                                                     "Objects.ExportSeasafe(s)"}));
+                                                     "Objects.ExportSeasafe(s)", "Objects.ImportHullCAD(s)",
+                                                     "Objects.ImportShipGEN(s)", "Objects.ImportFastShip(s)",
+                                                     "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
@@ -406,7 +408,8 @@ TEST_F(FileInterfaceTest, ACancelledDialogIsNoErrorAndSaysSoHeadless) {
     for (const std::string& L : Lines) EXPECT_EQ(L.rfind("Error", 0), std::string::npos) << C.Line << ": " << L;
     EXPECT_TRUE(HasLine(Lines, C.Said)) << ::testing::PrintToString(Lines);
   }
-  // A format that is not built says so before any dialog.
+  // A format without its entry says so before any dialog (SetUp fills the entry again).
+  RegisterFileInterfaceEntry("ImportShipGEN", {});
   EXPECT_TRUE(HasLine(Run("Objects.ImportShipGEN"), "Error: Objects.ImportShipGEN is not available"));
   EXPECT_EQ(Doc.Count(), 1);
 }
