@@ -4,11 +4,11 @@
 #include <string>
 
 #include "exchange/ship/ArchimedesMB.h"
+#include "kernel/PolylineList.h"
 
 namespace hulvane {
 
 class TGeometryList;
-class TPolylineList;
 
 // The appendage's sections as polylines in order, each point at X = the section's position,
 // Y = its offset, Z = its height.
