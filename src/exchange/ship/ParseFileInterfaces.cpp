@@ -17,6 +17,10 @@
 #include "exchange/ship/IoMichlet.h"
 #include "exchange/ship/IoOFF.h"
 #include "exchange/ship/NapaOffset.h"
+#include "exchange/ship/IoHullCAD.h"
+#include "exchange/ship/IoShipGEN.h"
+#include "exchange/ship/IoFastShip.h"
+#include "exchange/ship/IoArchimedesMB.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -126,6 +130,11 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ExportMichlet(s)", true, false, "ExportMichlet", false},
     {"Objects.ImportWolfsonLFH(s)", true, true, "ImportWolfsonLFH", false},
     {"Objects.ExportWolfsonLFH(s)", true, false, "ExportWolfsonLFH", false},
+    {"Objects.ImportHullCAD(s)", true, true, "ImportHullCAD", false},
+    {"Objects.ImportShipGEN(s)", true, true, "ImportShipGEN", false},
+    {"Objects.ImportFastShip(s)", true, true, "ImportFastShip", false},
+    {"Objects.ExportFastShip(s)", true, false, "ExportFastShip", false},
+    {"Objects.ImportArchimedesMB(s)", true, true, "ImportArchimedesMB", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -303,6 +312,10 @@ void InstallFileInterfaces() {
   InstallIMSFileInterfaces();
   InstallMichletFileInterfaces();
   InstallWolfsonLFHFileInterfaces();
+  InstallHullCADFileInterfaces();
+  InstallShipGENFileInterfaces();
+  InstallFastShipFileInterfaces();
+  InstallArchimedesMBFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

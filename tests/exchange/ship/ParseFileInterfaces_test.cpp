@@ -113,23 +113,17 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
                 "Objects.ExportSeasafe", "Objects.ExportNapaSurface", "Objects.ExportVRML", "Objects.ExportMichlet",
                 "Objects.ExportWolfsonLFH", "Objects.ExportAqwaLin", "Objects.ExportAqwaDAT",
                 "Objects.ExportWindowsBitmap", "Objects.ExportWindowsMetafile"}));
-  EXPECT_EQ(Parameterised, (std::vector<std::string>{"Objects.ImportDxf(s)", "Objects.ExportDxf(s)",
-                                                     "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
-                                                     "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)",
-                                                     "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
-                                                     "Objects.ImportACIS(s)", "Objects.ExportACIS(s)",
-                                                     "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
-                                                     "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)",
-                                                     "Objects.ExportSeasafe(s)", "Objects.ImportAqwaLIN(s)",
-                                                     "Objects.ExportAqwaLIN(s)", "Objects.ImportAqwaDAT(s)"}));
-                                                     "Objects.ExportSeasafe(s)", "Objects.ImportGF(s)",
-                                                     "Objects.ExportGF(s)", "Objects.ImportBritFair(s)",
-                                                     "Objects.ExportBritFair(s)"}));
-                                                     "Objects.ExportSeasafe(s)", "Objects.ImportNapaOffset(s)",
-                                                     "Objects.ImportCXML(s)", "Objects.ImportIMS(s)",
-                                                     "Objects.ExportIMS(s)", "Objects.ImportMichlet(s)",
-                                                     "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)",
-                                                     "Objects.ExportWolfsonLFH(s)"}));
+  EXPECT_EQ(Parameterised, (std::vector<std::string>{
+      "Objects.ImportDxf(s)", "Objects.ExportDxf(s)", "Objects.ExportDxf(sb)", "Objects.ImportIGES(s)",
+      "Objects.ExportIGES(s)", "Objects.ExportIGES(sb)", "Objects.ImportProteus(s)", "Objects.ExportProteus(s)",
+      "Objects.ImportACIS(s)", "Objects.ExportACIS(s)", "Objects.ExportACIS(sb)", "Objects.ImportNapaSurface(s)",
+      "Objects.ExportNapaSurface(s)", "Objects.ImportSeasafe(s)", "Objects.ExportSeasafe(s)",
+      "Objects.ImportAqwaLIN(s)", "Objects.ExportAqwaLIN(s)", "Objects.ImportAqwaDAT(s)", "Objects.ImportGF(s)",
+      "Objects.ExportGF(s)", "Objects.ImportBritFair(s)", "Objects.ExportBritFair(s)", "Objects.ImportNapaOffset(s)",
+      "Objects.ImportCXML(s)", "Objects.ImportIMS(s)", "Objects.ExportIMS(s)", "Objects.ImportMichlet(s)",
+      "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)", "Objects.ExportWolfsonLFH(s)",
+      "Objects.ImportHullCAD(s)", "Objects.ImportShipGEN(s)", "Objects.ImportFastShip(s)",
+      "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
@@ -416,7 +410,8 @@ TEST_F(FileInterfaceTest, ACancelledDialogIsNoErrorAndSaysSoHeadless) {
     for (const std::string& L : Lines) EXPECT_EQ(L.rfind("Error", 0), std::string::npos) << C.Line << ": " << L;
     EXPECT_TRUE(HasLine(Lines, C.Said)) << ::testing::PrintToString(Lines);
   }
-  // A format that is not built says so before any dialog.
+  // A format without its entry says so before any dialog (SetUp fills the entry again).
+  RegisterFileInterfaceEntry("ImportShipGEN", {});
   EXPECT_TRUE(HasLine(Run("Objects.ImportShipGEN"), "Error: Objects.ImportShipGEN is not available"));
   EXPECT_EQ(Doc.Count(), 1);
 }

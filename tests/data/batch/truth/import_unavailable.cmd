@@ -1,1 +1,1 @@
-Objects.ImportShipGEN("hull.shp")
+Objects.ImportStep("hull.stp")
