@@ -38,6 +38,7 @@
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoIGES.h"
 #include "exchange/ship/IoNapa.h"
+#include "exchange/ship/IoProteus.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "drawings/GTableOfOffsets.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
@@ -124,6 +125,11 @@ void InstallFileExchange() {
   MacroExchangeRoutines().ExportDXF = ExportDXF;
   MacroExchangeRoutines().ImportIGES = ImportIGES;
   MacroExchangeRoutines().ExportIGES = ExportIGES;
+  MacroExchangeRoutines().ImportProteus = ImportProteus;
+  // The macro word never shows the section file's form.
+  MacroExchangeRoutines().ExportProteus = [](const std::string& AFileName, TGeometryList& AGeometry, bool) {
+    ExportProteus(AFileName, AGeometry, false);
+  };
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
 }
 

@@ -23,6 +23,7 @@
 #include "exchange/cad/ui/IGESForm.h"
 #include "exchange/ship/ui/ExportSeasafeForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
+#include "exchange/ship/ui/SusPropForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "images/ui/ImageEditorForm.h"
@@ -105,6 +106,7 @@ void RegisterAllEntityFrames() {
   RegisterIGESForm();
   RegisterNapaImportForm();
   RegisterExportSeasafeForm();
+  RegisterSusPropForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

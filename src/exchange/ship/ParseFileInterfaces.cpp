@@ -8,6 +8,8 @@
 #include "exchange/cad/IoACIS.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoSeasafe.h"
+#include "exchange/ship/IoSus.h"
+#include "exchange/ship/IoProteus.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -268,6 +270,8 @@ void InstallFileInterfaces() {
   RegisterFileInterfaceEntry("ExportVRML", [](const TFileInterfaceCall& C) { ExportVRML(C.FileName, C.Document); });
   InstallNapaFileInterfaces();
   InstallSeasafeFileInterfaces();
+  InstallSusFileInterfaces();
+  InstallProteusFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 
