@@ -159,10 +159,14 @@ TEST(ProteusFile, SavedFileLoadsBackTheSameModel) {
     ASSERT_EQ(B.Count(), A.Count());
     for (int S = 0; S < A.Count(); ++S) {
       ASSERT_EQ(B[S]->Count(), A[S]->Count());
-      for (int P = 0; P < A[S]->Count(); ++P) {
-        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->X, A[S]->GetPoint(P)->X);
-        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->Y, A[S]->GetPoint(P)->Y);
-        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->Z, A[S]->GetPoint(P)->Z);
+      // A compartment section that turned clockwise was written, and so reads, the other way.
+      const bool Reversed = A.DamType() == dtCompartment && IsClockwiseSection(*A[S]);
+      const int N = A[S]->Count();
+      for (int P = 0; P < N; ++P) {
+        const TRPoint* Expected = A[S]->GetPoint(Reversed ? N - 1 - P : P);
+        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->X, Expected->X);
+        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->Y, Expected->Y);
+        EXPECT_DOUBLE_EQ(B[S]->GetPoint(P)->Z, Expected->Z);
       }
     }
   }
@@ -182,8 +186,11 @@ TEST(ProteusFile, SavedFileLoadsBackTheSameModel) {
   EXPECT_DOUBLE_EQ(O.FHeadOfWater, 1.5);
   EXPECT_EQ(O.FOpeningTime, 0);
   EXPECT_EQ(O.Name(), "Door");
-  // Written again, the same text.
-  EXPECT_EQ(Saved(Back), Scratch.Text("m.dam"));
+  // Written again, a reversed section keeps the order it was read in: the third generation reads
+  // as the second.
+  TProteusGFile Third;
+  Load(Third, Saved(Back));
+  EXPECT_EQ(Saved(Third), Saved(Back));
 }
 
 TEST(ProteusFile, WritesTheLayout) {
@@ -199,16 +206,16 @@ TEST(ProteusFile, WritesTheLayout) {
       // B is the sea, A the engine room; water flows from A to B only.
       "OPENING    3    0    1      1.500 0 1              // Sea <- Engine (Door)", "", "",
       "#--------------------------- Tank One (Compartment - 1) -----------------------------", "#IOPROTEUSNAME Tank One",
-      "DAM 2    -0.9500", "#1", "0         10.000      0.000      0.000", "1         10.000      3.000      0.000",
-      "2         10.000      3.000      2.000", "3         10.000      0.000      2.000", "#2",
-      "0         12.000      1.000      0.000", "", "",
+      "DAM 2    -0.9500", "#1", "0        10.000      0.000      0.000", "1        10.000      3.000      0.000",
+      "2        10.000      3.000      2.000", "3        10.000      0.000      2.000", "#2",
+      "0        12.000      1.000      0.000", "", "",
       "#--------------------------- Void (Compartment - 2) -----------------------------", "#IOPROTEUSNAME Void",
       "DAM 1    -0.6000", "#1",
       // Clockwise at its lowest point: written from the last point, each keeping its index.
-      "3         20.000      3.000      0.000", "2         20.000      3.000      2.000", "1         20.000      0.000      2.000",
-      "0         20.000      0.000      0.000", "", "", "#--------------------------- Door (Opening - 3) -----------------------------",
-      "#IOPROTEUSNAME Door", "DAM", "#1", "0         15.000      3.000      1.000", "1         15.000      3.000      3.000", "#2",
-      "0         16.000      3.000      1.000", "1         16.000      3.000      3.000", "", "", "", "", "END"};
+      "3        20.000      3.000      0.000", "2        20.000      3.000      2.000", "1        20.000      0.000      2.000",
+      "0        20.000      0.000      0.000", "", "", "#--------------------------- Door (Opening - 3) -----------------------------",
+      "#IOPROTEUSNAME Door", "DAM", "#1", "0        15.000      3.000      1.000", "1        15.000      3.000      3.000", "#2",
+      "0        16.000      3.000      1.000", "1        16.000      3.000      3.000", "", "", "", "", "END"};
   EXPECT_EQ(Lines, Head);
 }
 
@@ -372,16 +379,17 @@ TEST(ProteusExchange, DocumentRoundTrip) {
   TGeoPList* Tank = AddList(Document, "Tank", 0.95, true, Box(10, 20, 3, 2));
   TGeoPList* Fuel = AddList(Document, "Fuel", 0.98, false, Box(20, 25, 2, 1));
   TGeoPList* Hold = AddList(Document, "Hold", 0.7, true, Box(25, 40, 4, 3));
+  // A group without members leaves the document at once: the members come first.
   auto Engine = std::make_unique<TGeoOpenGroup>();
   Engine->SetName("Engine");
-  TGeoOpenGroup* EngineGroup = static_cast<TGeoOpenGroup*>(Document.Add(std::move(Engine)));
-  EngineGroup->Add(Tank);
-  EngineGroup->Add(Fuel);
-  EngineGroup->Parameters().push_back("InitialWater=12.34");
+  Engine->Add(Tank);
+  Engine->Add(Fuel);
+  Engine->Parameters().push_back("InitialWater=12.34");
+  Document.Add(std::move(Engine));
   auto Cargo = std::make_unique<TGeoOpenGroup>();
   Cargo->SetName("Cargo");
-  TGeoOpenGroup* CargoGroup = static_cast<TGeoOpenGroup*>(Document.Add(std::move(Cargo)));
-  CargoGroup->Add(Hold);
+  Cargo->Add(Hold);
+  Document.Add(std::move(Cargo));
   auto Door = std::make_unique<TGeoOpening>();
   Door->SetName("Door");
   Door->Sections().Add(Section(25, {{1, 1}, {1, 2}}));
@@ -456,9 +464,10 @@ TEST(ProteusExchange, GroupsTakeTheEntityMadeFromTheirDam) {
   TScratch Scratch;
   // A compartment named like the hull, and a duplicate name: the group must hold what was made
   // from its own dams.
-  Scratch.Write("g.sus", "S\n1 1 1 1\n1 0 0\n1 0 1\n0 0\nB\n0\n");
-  Scratch.Write("g.dam", "S\n\nGROUP 1 3 0 G\n\n#IOPROTEUSNAME Hull\nDAM 1 -0.5\n#1\n0 1 1 1\n\n\n"
-                         "#IOPROTEUSNAME Tank\nDAM 1 -0.6\n#1\n0 2 1 1\n\n\n#IOPROTEUSNAME Tank\nDAM 1 -0.7\n#1\n0 3 1 1\n\n\nEND\n");
+  Scratch.Write("g.sus", "S\n1 1 1 1\n1 0 0\n2 0 1\n0 0\n1 1\nB\n0\n");
+  Scratch.Write("g.dam", "S\n\nGROUP 1 3 0 G\n\n#IOPROTEUSNAME Hull\nDAM 1 -0.5\n#1\n0 1 1 1\n1 1 2 2\n\n\n"
+                         "#IOPROTEUSNAME Tank\nDAM 1 -0.6\n#1\n0 2 1 1\n1 2 2 2\n\n\n#IOPROTEUSNAME Tank\nDAM 1 -0.7\n#1\n0 3 1 1\n"
+                         "1 3 2 2\n\n\nEND\n");
   TGeometryInterface Document;
   TKeptLines Quiet;
   ImportProteus(Scratch.Path("g.dam"), Document);
@@ -477,7 +486,7 @@ TEST(ProteusExchange, GroupsTakeTheEntityMadeFromTheirDam) {
 
 TEST(ProteusExchange, WithoutSectionFileAndBrokenLinks) {
   TScratch Scratch;
-  Scratch.Write("n.dam", "S\nGROUP 1 1 0 G\nGROUP 2 1 0 None\nOPENING 2 0 1 0.5 1 0\n#IOPROTEUSNAME T\nDAM 2 -0.95\n0 1 1 1\n\n\n"
+  Scratch.Write("n.dam", "S\nGROUP 1 1 0 G\nGROUP 2 1 0 None\nOPENING 2 0 1 0.5 1 0\n#IOPROTEUSNAME T\nDAM 2 -0.95\n0 1 1 1\n1 1 2 2\n\n\n"
                          "#IOPROTEUSNAME Hatch\nDAM\n0 1 1 1\n0 1 2 1\n\n\nEND\n");
   TGeometryInterface Document;
   TKeptLines Console;

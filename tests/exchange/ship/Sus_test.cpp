@@ -233,7 +233,7 @@ TEST(SusFile, WritesTheLayout) {
   // Without the margin option the A block says 0; without ship information N stands alone.
   File.SetOptions({soA});
   const std::string Text = Written(File);
-  EXPECT_NE(Text.find("\r\nA\r\n0\r\nB\r\n         1\r\n         1      0.950 0 Tank 1\r\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\r\nA\r\n0\r\nB\r\n         1\r\n         1      0.950 1 Tank 1\r\n"), std::string::npos) << Text;
 }
 
 TEST(SusFile, ReadWrittenAgainKeepsWhatItRead) {
@@ -245,7 +245,7 @@ TEST(SusFile, ReadWrittenAgainKeepsWhatItRead) {
   const std::vector<TCase> Cases = {
       {"an A block of 0 points is written again", HullOnly + "A\n0\nB\n0\n", "\r\nA\r\n0\r\nB\r\n         0\r\n"},
       {"a short ship line is written as N in 10", HullOnly + "B\n1 2\n1 0.5 0 C\n1 5 2\n1 1\n", "\r\nB\r\n         1\r\n"},
-      {"no A block is not invented", HullOnly + "B\n0\n", "         1\r\nB\r\n"},
+      {"no A block is not invented", HullOnly + "B\n0\n", "1.000\r\nB\r\n         0\r\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -358,7 +358,7 @@ TGeoPList* AddList(TGeometryList& ADocument, const std::string& AName, double AP
 TEST(SusExchange, ImportThenExportKeepsPermeabilityHullAndMarginLine) {
   TScratch Scratch;
   Scratch.Write("in.sus", HullOnly + "A\n3\n0 4 8\n50 5 8\n100 4 9\nB\n2\n1 0.850 0 Tank  One\n2 30 2\n1 1\n2 2\n"
-                                     "1 0.600 0 Void\n1 60 1\n0 0\n");
+                                     "1 0.600 0 Void\n2 60 1\n0 0\n1 1\n");
   TGeometryInterface Document;
   ImportSUS(Scratch.Path("in.sus"), Document);
   ASSERT_EQ(Document.Count(), 4);
@@ -449,10 +449,11 @@ TEST(SusExchange, SectionSpacingAsksAboutCloseSectionsEitherWayAndStopsAtNo) {
     TAnswers Answers(C.Answers);
     EXPECT_EQ(CheckSectionSpacing(Document), C.Result);
     ASSERT_EQ(TAnswers::Asked().size(), C.Questions);
-    if (C.Questions > 0)
+    if (C.Questions > 0) {
       EXPECT_NE(TAnswers::Asked().front().find("are too close together, Continue?\r\n(Section spacing should be greater that "
                                                "0.25% of the length of the hull)"),
                 std::string::npos);
+    }
   }
   // A No writes nothing.
   TScratch Scratch;
