@@ -64,33 +64,33 @@ TSusPropForm::TSusPropForm(QWidget* AParent) : QDialog(AParent) {
   Label10 = NewLabel("no information", GroupBox2, 166, 22, 210);
   Label5 = NewLabel("Ship One:", GroupBox2, 12, 46, 80);
   ComboBox1 = new QComboBox(GroupBox2);
-  ComboBox1->setGeometry(96, 44, 150, 22);
+  ComboBox1->setGeometry(96, 44, 130, 22);
   Label6 = NewLabel("Ship Two:", GroupBox2, 12, 72, 80);
   ComboBox2 = new QComboBox(GroupBox2);
-  ComboBox2->setGeometry(96, 70, 150, 22);
+  ComboBox2->setGeometry(96, 70, 130, 22);
   Label7 = NewLabel("Ship Three:", GroupBox2, 12, 98, 80);
   ComboBox3 = new QComboBox(GroupBox2);
-  ComboBox3->setGeometry(96, 96, 150, 22);
+  ComboBox3->setGeometry(96, 96, 130, 22);
   CheckBox2 = new QCheckBox("Save Ship information", GroupBox2);
-  CheckBox2->setGeometry(256, 46, 125, 17);
+  CheckBox2->setGeometry(236, 46, 146, 17);
 
   GroupBox3 = new QGroupBox(" Compatibility ", this);
-  GroupBox3->setGeometry(8, 280, 385, 74);
+  GroupBox3->setGeometry(8, 280, 385, 96);
   RadioButton1 = new QRadioButton("File Compatible with Hydrostatics", GroupBox3);
   RadioButton1->setGeometry(12, 18, 220, 17);
   RadioButton1->setChecked(true);
   RadioButton2 = new QRadioButton("File Compatibile with Time Simulation ", GroupBox3);
-  RadioButton2->setGeometry(12, 36, 240, 17);
+  RadioButton2->setGeometry(12, 36, 300, 17);
   Label8 = new QLabel("(Includes dummy 'C', 'D' and 'E' sections and No 'A' Section)", GroupBox3);
   Label8->setGeometry(30, 53, 350, 15);
   QFont Small = Label8->font();
   Small.setPointSizeF(Small.pointSizeF() * 0.85);
   Label8->setFont(Small);
   CheckBox1 = new QCheckBox("Include Margin Line", GroupBox3);
-  CheckBox1->setGeometry(250, 18, 130, 17);
+  CheckBox1->setGeometry(12, 72, 200, 17);
 
   Button1 = new QPushButton("Close", this);
-  Button1->setGeometry(318, 360, 75, 25);
+  Button1->setGeometry(318, 382, 75, 25);
   Button1->setDefault(true);
 
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& AText) {
@@ -109,7 +109,7 @@ TSusPropForm::TSusPropForm(QWidget* AParent) : QDialog(AParent) {
   connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int) { ShipChosen(2); });
   connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int) { ShipChosen(3); });
   connect(Button1, &QPushButton::clicked, this, [this] { CloseClick(); });
-  setFixedSize(401, 392);
+  setFixedSize(401, 414);
 }
 
 void TSusPropForm::SetSusFile(TSusFile& AFile) {

@@ -21,7 +21,7 @@ class TSusPropForm : public QDialog {
 public:
   explicit TSusPropForm(QWidget* AParent = nullptr);
   // The design size: the controls are placed, not laid out.
-  QSize sizeHint() const override { return {401, 392}; }
+  QSize sizeHint() const override { return {401, 414}; }
 
   // Fills the controls from the file, which every change then edits.
   void SetSusFile(TSusFile& AFile);
