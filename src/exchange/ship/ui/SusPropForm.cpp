@@ -72,7 +72,7 @@ TSusPropForm::TSusPropForm(QWidget* AParent) : QDialog(AParent) {
   ComboBox3 = new QComboBox(GroupBox2);
   ComboBox3->setGeometry(96, 96, 130, 22);
   CheckBox2 = new QCheckBox("Save Ship information", GroupBox2);
-  CheckBox2->setGeometry(236, 46, 146, 17);
+  CheckBox2->setGeometry(230, 46, 154, 17);
 
   GroupBox3 = new QGroupBox(" Compatibility ", this);
   GroupBox3->setGeometry(8, 280, 385, 96);
