@@ -40,6 +40,7 @@
 #include "exchange/ship/IoAqwa.h"
 #include "exchange/ship/IoNapa.h"
 #include "exchange/ship/IoBritFair.h"
+#include "exchange/ship/IoProteus.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "exchange/ship/IoLFH.h"
 #include "drawings/GTableOfOffsets.h"
@@ -127,6 +128,11 @@ void InstallFileExchange() {
   MacroExchangeRoutines().ExportDXF = ExportDXF;
   MacroExchangeRoutines().ImportIGES = ImportIGES;
   MacroExchangeRoutines().ExportIGES = ExportIGES;
+  MacroExchangeRoutines().ImportProteus = ImportProteus;
+  // The macro word never shows the section file's form.
+  MacroExchangeRoutines().ExportProteus = [](const std::string& AFileName, TGeometryList& AGeometry, bool) {
+    ExportProteus(AFileName, AGeometry, false);
+  };
   for (const std::string& Command : AvailableFileInterfaceCommands()) ProvideActionNeed(Command);
   // The ribbon spells the line export's command in capitals; the command itself ignores the case.
   if (FileInterfaceEntryAvailable("ExportAqwaLIN")) ProvideActionNeed("Objects.ExportAqwaLIN");

@@ -29,6 +29,7 @@
 #include "app/HulvaneSettings.h"
 #include "exchange/ship/ui/OFFFileForm.h"
 #include "exchange/ship/ui/NapaImportForm.h"
+#include "exchange/ship/ui/SusPropForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
 #include "images/ui/ImageEditorForm.h"
@@ -130,6 +131,7 @@ void RegisterAllEntityFrames() {
   RegisterBritFairForm();
   BritFairViewerColorsSource() = [] { return HulvaneSettings()->ViewerColors(); };
   RegisterOFFFileForm();
+  RegisterSusPropForm();
   // The pictures of the view need the document's window: only now can their commands run.
   RegisterViewPictureExports();
   ProvideActionNeed("Objects.ExportWindowsBitmap");

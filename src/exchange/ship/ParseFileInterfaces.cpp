@@ -21,6 +21,8 @@
 #include "exchange/ship/IoShipGEN.h"
 #include "exchange/ship/IoFastShip.h"
 #include "exchange/ship/IoArchimedesMB.h"
+#include "exchange/ship/IoSus.h"
+#include "exchange/ship/IoProteus.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/IoAnsys.h"
 #include "exchange/cad/IoCSV.h"
@@ -316,6 +318,8 @@ void InstallFileInterfaces() {
   InstallShipGENFileInterfaces();
   InstallFastShipFileInterfaces();
   InstallArchimedesMBFileInterfaces();
+  InstallSusFileInterfaces();
+  InstallProteusFileInterfaces();
   SetObjectsCommandHook(ExecuteFileInterfaceCommand);
 }
 

@@ -162,8 +162,9 @@ TEST_F(FileInterfaceTest, ParameterisedCommandsCheckTheirFileAndParameters) {
       {"Objects.ImportIGES(\"" + PathOf("y.igs") + "\")", "Error: File \"" + PathOf("y.igs") + "\" not found"},
       {"Objects.ImportACIS(\"" + PathOf("z.sat") + "\")", "Error: File \"" + PathOf("z.sat") + "\" not found"},
       {"Objects.ExportDxf(\"a.dxf\", 5)", "Error: Objects.ExportDxf() - Mismatch in the type of parameters expected"},
-      {"Objects.ExportProteus(\"" + PathOf("a.pro") + "\")", "Error: Objects.ExportProteus is not available"},
-      {"Objects.ExportSUS", "Error: Objects.ExportSUS is not available"},
+      {"Objects.ImportProteus(\"" + PathOf("a.dam") + "\")", "Error: File \"" + PathOf("a.dam") + "\" not found"},
+      // Only the window program has a view to picture.
+      {"Objects.ExportWindowsBitmap", "Error: Objects.ExportWindowsBitmap is not available"},
   };
   for (const auto& C : Cases) {
     const std::vector<std::string> Lines = Run(C.Line);
