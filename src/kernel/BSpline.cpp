@@ -164,9 +164,12 @@ int FindSpan(int n, int p, std::span<const double> U, double u) {
   return Mid + 1;
 }
 
-void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N, double u) {
-  if (p < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() || N.size() < static_cast<size_t>(p + 1))
-    throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
+namespace {
+
+// The recursion of BasisFunctions, inlined where called: a degree known there unrolls its loops
+// (the same operations in the same order).
+[[gnu::always_inline]] inline void BasisFunctionsInto(int i, int p, std::span<const double> U, std::span<double> N,
+                                                      double u) {
   // Curves of everyday orders use buffers on the stack: this runs for every evaluated point.
   constexpr int Small = 16;
   std::array<double, Small> LeftBuffer, RightBuffer; // entry 0 is never read
@@ -192,12 +195,25 @@ void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N
   }
 }
 
+} // namespace
+
+void BasisFunctions(int i, int p, std::span<const double> U, std::span<double> N, double u) {
+  if (p < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size() || N.size() < static_cast<size_t>(p + 1))
+    throw Exception("BSpline.BasisFunctions - Span outside the knot vector");
+  // Cubics, the most evaluated, with the degree known.
+  if (p == 3)
+    BasisFunctionsInto(i, 3, U, N, u);
+  else
+    BasisFunctionsInto(i, p, U, N, u);
+}
+
 namespace {
 
 // The derivative table of BasisFunctionDerivatives written through D(k, r). The work arrays live on
-// the stack for everyday degrees: surfaces call this for every evaluated point.
+// the stack for everyday degrees: surfaces call this for every evaluated point. Inlined where
+// called, so that a degree known there unrolls the loops (the same operations in the same order).
 template <typename Cell>
-void BasisDerivativesInto(int i, int p, int n, Cell&& D, std::span<const double> U, double u) {
+[[gnu::always_inline]] inline void BasisDerivativesInto(int i, int p, int n, Cell&& D, std::span<const double> U, double u) {
   const auto P1 = static_cast<size_t>(p + 1);
   constexpr size_t Small = 16;
   std::array<double, Small * Small> NduBuffer;
@@ -266,6 +282,13 @@ void BasisDerivativesInto(int i, int p, int n, Cell&& D, std::span<const double>
     for (int j = 0; j <= p; ++j) D(k, j) = 0;
 }
 
+// BasisDerivativesInto at a degree and derivative count known when compiled.
+template <int p, int n> void BasisDerivativesInto(double* Ders, std::span<const double> U, int i, double u) {
+  BasisDerivativesInto(
+      i, p, n, [&](int k, int r) -> double& { return Ders[static_cast<size_t>(k) * (p + 1) + static_cast<size_t>(r)]; },
+      U, u);
+}
+
 void CheckDerivativeSpan(int i, int p, int n, std::span<const double> U) {
   if (p < 0 || n < 0 || i - p + 1 < 0 || static_cast<size_t>(i + p) >= U.size())
     throw Exception("BSpline.BasisFunctionDerivatives - Span outside the knot vector");
@@ -288,9 +311,13 @@ void BasisFunctionDerivatives(int i, int p, int n, std::span<double> Ders, std::
   const auto P1 = static_cast<size_t>(p + 1);
   if (Ders.size() < static_cast<size_t>(n + 1) * P1)
     throw Exception("BSpline.BasisFunctionDerivatives - Table too small");
-  BasisDerivativesInto(
-      i, p, n, [&](int k, int r) -> double& { return Ders[static_cast<size_t>(k) * P1 + static_cast<size_t>(r)]; }, U,
-      u);
+  // Bicubic surfaces ask for the values and two derivatives at every point they evaluate.
+  if (p == 3 && n == 2)
+    BasisDerivativesInto<3, 2>(Ders.data(), U, i, u);
+  else
+    BasisDerivativesInto(
+        i, p, n, [&](int k, int r) -> double& { return Ders[static_cast<size_t>(k) * P1 + static_cast<size_t>(r)]; },
+        U, u);
 }
 
 void InsertSortedBasisValue(std::span<double> Values, double Value) {

@@ -262,30 +262,34 @@ int TBSplineSurface::FindSpanFrom(TSpanBasis& ACache, const std::vector<double>&
   return j + 1;
 }
 
-const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder,
-                                         double T, int Rows, int& Span) {
-  if (ACache.Span >= 0 && ACache.Last == T && ACache.Num == N && ACache.Order == AOrder &&
-      ACache.Revision == FKnotRevision) {
-    Span = ACache.Span;
-    return ACache.Values.data();
-  }
-  const int Previous = ACache.Span;
-  ACache.Span = -1;
+bool TBSplineSurface::Holds(const TSpanBasis& ACache, int N, int AOrder, double T) const {
+  return ACache.Span >= 0 && ACache.Last == T && ACache.Num == N && ACache.Order == AOrder &&
+         ACache.Revision == FKnotRevision;
+}
+
+int TBSplineSurface::LocateSpan(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder, double T) {
+  if (Holds(ACache, N, AOrder, T)) return ACache.Span;
   // The upper end of an unclamped knot vector is evaluated in the last span, so that no row
   // beyond the net is addressed.
-  const int s = std::min(FindSpanFrom(ACache, AKnots, N, AOrder - 1, T, Previous - 1), N);
+  return std::min(FindSpanFrom(ACache, AKnots, N, AOrder - 1, T, ACache.Span - 1), N);
+}
+
+const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder,
+                                         double T, int Rows, int Span) {
+  if (Holds(ACache, N, AOrder, T)) return ACache.Values.data();
+  ACache.Span = -1;
   const size_t Size = static_cast<size_t>(Rows) * static_cast<size_t>(AOrder);
   if (ACache.Values.size() < Size) ACache.Values.resize(Size);
   const std::span<double> Table(ACache.Values.data(), Size);
   if (Rows == 1)
-    BasisFunctions(s - 1, AOrder - 1, AKnots, Table, T);
+    BasisFunctions(Span - 1, AOrder - 1, AKnots, Table, T);
   else
-    BasisFunctionDerivatives(s - 1, AOrder - 1, Rows - 1, Table, AKnots, T);
+    BasisFunctionDerivatives(Span - 1, AOrder - 1, Rows - 1, Table, AKnots, T);
   ACache.Last = T;
   ACache.Num = N;
   ACache.Order = AOrder;
   ACache.Revision = FKnotRevision;
-  ACache.Span = Span = s;
+  ACache.Span = Span;
   return ACache.Values.data();
 }
 
@@ -310,8 +314,8 @@ struct TNetPoints {
   // next: the points of the Ahead rows from J on are fetched ahead, and the pointers of the Ahead
   // rows after those, for the calls to come. (Along U the points of a row lie in a run that the
   // processor fetches ahead itself.)
+  static constexpr int Ahead = 8;
   void FetchAhead(int I, int n, int J) const {
-    constexpr int Ahead = 8;
     if (!Whole) return;
     for (int r = J; r < std::min(J + Ahead, NumV); ++r) {
       const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
@@ -319,6 +323,34 @@ struct TNetPoints {
     }
     for (int r = J + Ahead; r < std::min(J + 2 * Ahead, NumV); ++r)
       __builtin_prefetch(&List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)]);
+  }
+  // The n x m points from column I, row J, asked for before they are summed: the basis is computed
+  // while they arrive, and a point anywhere in a large net is a wait for memory.
+  void Fetch(int I, int n, int J, int m) const {
+    if (!Whole) return;
+    for (int r = J; r < J + m; ++r) {
+      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
+      for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
+    }
+  }
+  // The pointers to the n x m points from column I, row J, asked for: they are read before the
+  // points can be fetched.
+  void FetchPointers(int I, int n, int J, int m) const {
+    if (!Whole) return;
+    for (int r = J; r < J + m; ++r) {
+      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
+      __builtin_prefetch(Row);
+      __builtin_prefetch(Row + (n - 1));
+    }
+  }
+  // The points of span (s, t) fetched, and when the span moved on along V by a few rows (a
+  // parameter line along V) the rows after it too; AFetchedU / AFetchedV: the span fetched last.
+  void FetchSpan(int s, int t, int Ou, int Ov, int& AFetchedU, int& AFetchedV) const {
+    if (s == AFetchedU && t == AFetchedV) return;
+    Fetch(s - Ou, Ou, t - Ov, Ov);
+    if (s == AFetchedU && t > AFetchedV && t - AFetchedV <= Ahead) FetchAhead(s - Ou, Ou, t);
+    AFetchedU = s;
+    AFetchedV = t;
   }
 };
 
@@ -329,15 +361,13 @@ TMVector TBSplineSurface::Fuv(double U, double V) {
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
   const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
-  int s = 0, t = 0;
-  const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
-  const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
+  const int s = LocateSpan(FPointU, FKnotU, Nu, Ou, U), t = LocateSpan(FPointV, FKnotV, Nv, Ov, V);
   const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  if (s != FFetchedSpanU || t != FFetchedSpanV) {
-    Net.FetchAhead(s - Ou, Ou, t);
-    FFetchedSpanU = s;
-    FFetchedSpanV = t;
-  }
+  // While the points' pointers and then the points arrive, the basis of each direction is computed.
+  if (s != FFetchedSpanU || t != FFetchedSpanV) Net.FetchPointers(s - Ou, Ou, t - Ov, Ov);
+  const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
+  Net.FetchSpan(s, t, Ou, Ov, FFetchedSpanU, FFetchedSpanV);
+  const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
   // Sum over the point rows of the span: along U first, then weighted by the V basis.
   for (int j = 0; j < Ov; ++j) {
     double X = 0, Y = 0, Z = 0;
@@ -360,17 +390,15 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   if (!Evaluable()) return Result;
   EnsureKnotStorage();
   const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
-  int s = 0, t = 0;
+  const int s = LocateSpan(FDerivedU, FKnotU, Nu, Ou, U), t = LocateSpan(FDerivedV, FKnotV, Nv, Ov, V);
+  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
+  // While the points' pointers and then the points arrive, the basis of each direction is computed.
   // Rows: derivative order 0..2 (higher ones are never used), Order values each.
+  if (s != FFetchedSpanU || t != FFetchedSpanV) Net.FetchPointers(s - Ou, Ou, t - Ov, Ov);
   const double* DU = SpanBasis(FDerivedU, FKnotU, Nu, Ou, U, 3, s);
+  Net.FetchSpan(s, t, Ou, Ov, FFetchedSpanU, FFetchedSpanV);
   const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
   const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
-  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  if (s != FFetchedSpanU || t != FFetchedSpanV) {
-    Net.FetchAhead(s - Ou, Ou, t);
-    FFetchedSpanU = s;
-    FFetchedSpanV = t;
-  }
   auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
     Out.X += W * A.X;
     Out.Y += W * A.Y;

@@ -233,12 +233,16 @@ private:
   void CalcDirectionKnots(TTType ADirection);
   void CalcBasisU(double U);
   void CalcBasisV(double V);
-  // The span (as FindSpan gives it, at most N) and the basis rows of T over AKnots, from ACache
-  // when T, the knots, N and the order are those it holds.
   // FindSpan(N, p, AKnots, T), starting from the span Hint + 1 of the last call.
   int FindSpanFrom(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int p, double T, int Hint);
+  // Whether ACache holds T for these knots, count and order.
+  bool Holds(const TSpanBasis& ACache, int N, int AOrder, double T) const;
+  // The span of T over AKnots (as FindSpan gives it, at most N), from ACache when it holds T. The
+  // span is found before the basis is computed, so that the net's points can be fetched meanwhile.
+  int LocateSpan(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder, double T);
+  // The basis rows of T in the span LocateSpan gave, from ACache when it holds T.
   const double* SpanBasis(TSpanBasis& ACache, const std::vector<double>& AKnots, int N, int AOrder, double T,
-                          int Rows, int& Span);
+                          int Rows, int Span);
   // The whole basis of one direction at T into ABasis, unless ACache says it is there already.
   void CalcDirectionBasis(TBasisCache& ACache, const std::vector<double>& AKnots, int N, int AOrder,
                           double T, std::vector<double>& ABasis);

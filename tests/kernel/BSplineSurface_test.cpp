@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "kernel/KernelFixtures.h"
@@ -191,6 +193,52 @@ TEST(BSplineSurface, DerivativesMatchFiniteDifferencesOnRandomNets) {
         ExpectNear(D.Quu, Diff(Du0.Qu, Du1.Qu, hu), 1e-4 * (1 + VectorLength(D.Quu)), Where);
         ExpectNear(D.Qvv, Diff(Dv0.Qv, Dv1.Qv, hv), 1e-4 * (1 + VectorLength(D.Qvv)), Where);
         ExpectNear(D.Quv, Diff(Dv0.Qu, Dv1.Qu, hv), 1e-4 * (1 + VectorLength(D.Quv)), Where);
+      }
+  }
+}
+
+// The kept spans and bases, and the points fetched ahead, never change a value: points and
+// derivatives are the same to the bit whether evaluated along parameter lines, at scattered
+// parameters, alternating with the other evaluator, or each on a fresh copy that has kept nothing,
+// on nets of several orders, a large one among them.
+TEST(BSplineSurface, EvaluationOrderNeverChangesAValue) {
+  struct TCase {
+    int NumU, NumV, OrderU, OrderV;
+  } Cases[] = {{6, 5, 4, 4}, {7, 9, 3, 2}, {60, 50, 4, 4}, {5, 8, 5, 4}};
+  for (const TCase& C : Cases) {
+    TBSplineSurface S(C.NumU, C.NumV);
+    S.SetOrderU(C.OrderU);
+    S.SetOrderV(C.OrderV);
+    for (int I = 0; I < C.NumU; ++I)
+      for (int J = 0; J < C.NumV; ++J)
+        S.GetPoint(I, J)->XYZ(I + 0.1 * std::sin(J), J + 0.1 * std::cos(I), std::sin(0.3 * I) * std::cos(0.2 * J));
+    S.CalcKnots();
+    std::vector<std::pair<double, double>> Lines, Scattered;
+    for (int A = 0; A <= 12; ++A)
+      for (int B = 0; B <= 12; ++B) Lines.emplace_back(S.MinU() + S.dU() * A / 12, S.MinV() + S.dV() * B / 12);
+    std::mt19937 Random(7);
+    std::uniform_int_distribution<size_t> Pick(0, Lines.size() - 1);
+    for (size_t K = 0; K < Lines.size(); ++K) Scattered.push_back(Lines[Pick(Random)]);
+    auto Same = [&](const TMVector& A, const TMVector& B, const std::string& What) {
+      EXPECT_TRUE(A.X == B.X && A.Y == B.Y && A.Z == B.Z) << What;
+    };
+    auto SameDerivatives = [&](const TSurfaceDerivatives& A, const TSurfaceDerivatives& B, const std::string& What) {
+      Same(A.Q, B.Q, What + " Q");
+      Same(A.Qu, B.Qu, What + " Qu");
+      Same(A.Qv, B.Qv, What + " Qv");
+      Same(A.Quu, B.Quu, What + " Quu");
+      Same(A.Quv, B.Quv, What + " Quv");
+      Same(A.Qvv, B.Qvv, What + " Qvv");
+    };
+    for (const auto* Order : {&Lines, &Scattered})
+      for (const auto& [u, v] : *Order) {
+        const std::string Where = std::to_string(C.NumU) + "x" + std::to_string(C.NumV) + " at " +
+                                  std::to_string(u) + ", " + std::to_string(v);
+        const TMVector F = S.Fuv(u, v);
+        const TSurfaceDerivatives D = S.Derivatives(u, v);
+        const auto Fresh = S.Copy();
+        Same(F, Fresh->Fuv(u, v), Where);
+        SameDerivatives(D, Fresh->Derivatives(u, v), Where);
       }
   }
 }

@@ -300,8 +300,11 @@ void TSurfaceRepresentation::DrawNormals(IGraphics& View) {
 TSurfacesRepresentation::TSurfacesRepresentation() = default;
 
 TSurfacesRepresentation::TSurfacesRepresentation(const TSurfaces* ASurfaces) {
+  // Members join without a reset each (every reset clears every member: building a list of n
+  // surfaces would cost n squared); one reset follows.
   if (ASurfaces)
-    for (int i = 0; i < ASurfaces->Count(); ++i) Add(ASurfaces->GetSurface(i));
+    for (int i = 0; i < ASurfaces->Count(); ++i) AddMember(ASurfaces->GetSurface(i));
+  Reset();
 }
 
 TSurfacesRepresentation::~TSurfacesRepresentation() = default;
@@ -309,16 +312,23 @@ TSurfacesRepresentation::~TSurfacesRepresentation() = default;
 void TSurfacesRepresentation::AcceptGeometry(TObject& AGeometry) {
   if (!AGeometry.InheritsFrom(TSurfaces::ClassInfo)) return THullRepresentation::AcceptGeometry(AGeometry);
   const TSurfaces& Surfaces = static_cast<const TSurfaces&>(AGeometry);
-  for (int i = 0; i < Surfaces.Count(); ++i) Add(Surfaces.GetSurface(i));
+  for (int i = 0; i < Surfaces.Count(); ++i) AddMember(Surfaces.GetSurface(i));
+  Reset();
 }
 
-TSurfaceRepresentation* TSurfacesRepresentation::Add(TSurface* ASurface) {
+TSurfaceRepresentation* TSurfacesRepresentation::AddMember(TSurface* ASurface) {
   auto Member = std::make_unique<TSurfaceRepresentation>(ASurface);
   Member->FSurfacesRepresentation = this;
   Member->OnRequestSurfaceCount = [this](THullRepresentation* Sender, int& ACount) { RequestSurfaceCount(Sender, ACount); };
   FList.push_back(std::move(Member));
-  Reset();
   return FList.back().get();
+}
+
+TSurfaceRepresentation* TSurfacesRepresentation::Add(TSurface* ASurface) {
+  // The members digitise with the member count as group count: all of them start again.
+  TSurfaceRepresentation* Result = AddMember(ASurface);
+  Reset();
+  return Result;
 }
 
 std::vector<THullRepresentation*> TSurfacesRepresentation::Members() const {

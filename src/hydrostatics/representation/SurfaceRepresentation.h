@@ -194,6 +194,8 @@ private:
   std::vector<THullRepresentation*> Members() const;
   // Every member's surface lines, into one list.
   std::unique_ptr<TPolylineList> MemberLines(bool AOutline);
+  // A new member bound to this list, without resetting the others.
+  TSurfaceRepresentation* AddMember(TSurface* ASurface);
   std::vector<std::unique_ptr<TSurfaceRepresentation>> FList;
 };
 

@@ -2,8 +2,9 @@
 // control points, span by binary search, the triangular de Boor scheme in U on each row of the
 // span, then in V), on the same knots and net: Fuv must reach 0.8 and Derivatives 0.5 of its
 // points a second, on a 50 x 40 and a 500 x 500 bicubic net. The parameters are sampled as
-// shading meshes and sections do (parameter lines: one U, many V) and, for information, as
-// scattered pairs. Prints the figures and ratios; exits 1 when a target is missed.
+// shading meshes and sections do (parameter lines: one U, many V) and as closest-point searches
+// do (scattered pairs: on the large net every point is a wait for memory). Prints the figures and
+// ratios; exits 1 when a target is missed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -144,13 +145,12 @@ bool Measure(int NumU, int NumV) {
           Sink = D.Q.X + D.Qu.Y + D.Quv.Z;
         });
     const double Base = T[0], Fuv = T[1], Derivatives = T[2];
-    const bool Target = O.Name == Orders[0].Name;
     const bool FuvMet = Fuv >= 0.8 * Base, DerivativesMet = Derivatives >= 0.5 * Base;
     std::printf("%4d x %-4d %-16s de Boor %6.2f   Fuv %6.2f (%.2fx, target 0.8)   Derivatives %6.2f (%.2fx, "
                 "target 0.5)   Mpoints/s   largest difference %.1e%s\n",
                 NumU, NumV, O.Name, Base, Fuv, Fuv / Base, Derivatives, Derivatives / Base, Worst,
-                Target ? (FuvMet && DerivativesMet ? "   met" : "   MISSED") : "   (information)");
-    if (Target) Met = Met && FuvMet && DerivativesMet;
+                FuvMet && DerivativesMet ? "   met" : "   MISSED");
+    Met = Met && FuvMet && DerivativesMet;
     if (Worst > 1e-12) Met = false;
   }
   return Met;

@@ -135,6 +135,30 @@ TEST(SurfacesRepresentation, MembersDigitiseWithTheListCountAndQuality) {
   EXPECT_THROW(Rep.GetSurface(3), Exception);
 }
 
+// A list built at once, taken from a surface list, or grown member by member gives the same
+// members, digitised alike: the same faces, extents and area to the bit.
+TEST(SurfacesRepresentation, BuiltAtOnceOrMemberByMemberAlike) {
+  TThreeSurfaces S;
+  TSurfacesRepresentation AtOnce(&S.List), Grown;
+  for (const auto& Surface : S.Owned) {
+    Grown.Add(Surface.get());
+    Grown.Size(); // digitised with the count so far, then again
+  }
+  const std::unique_ptr<THullRepresentation> Made =
+      HullRepresentationClass<TSurfacesRepresentation>()->CreateFromGeometry(S.List);
+  auto* Accepted = dynamic_cast<TSurfacesRepresentation*>(Made.get());
+  ASSERT_NE(Accepted, nullptr);
+  for (TSurfacesRepresentation* Rep : {&Grown, Accepted}) {
+    ASSERT_EQ(Rep->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Rep->GetSurface(i)->SurfaceCount(), 3);
+    EXPECT_EQ(Rep->PolygonRepresentation()->Count(), AtOnce.PolygonRepresentation()->Count());
+    const TMaxMin A = Rep->Size(), B = AtOnce.Size();
+    EXPECT_TRUE(A.MinX == B.MinX && A.MaxX == B.MaxX && A.MinY == B.MinY && A.MaxY == B.MaxY && A.MinZ == B.MinZ &&
+                A.MaxZ == B.MaxZ);
+    EXPECT_EQ(Rep->SurfaceArea().Area, AtOnce.SurfaceArea().Area);
+  }
+}
+
 TEST(SurfacesRepresentation, ExtentsAreaAndMirroring) {
   TThreeSurfaces S;
   TSurfacesRepresentation Rep(&S.List);
