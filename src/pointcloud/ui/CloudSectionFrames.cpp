@@ -55,6 +55,9 @@ QDoubleSpinBox* NewValueEdit(QWidget* AParent, const char* AName, double AStep) 
   E->setDecimals(3);
   E->setSingleStep(AStep);
   E->setRange(-1e6, 1e6);
+  // The value is taken when typing ends: taken at every key, the panel's refresh wrote the first
+  // digit back into the edit and the rest of "0.011" was lost.
+  E->setKeyboardTracking(false);
   return E;
 }
 
