@@ -332,13 +332,20 @@ void TAQWADiffractionElement::DrawWith(IGraphics& View, TAQWADrawOptions Options
   std::unique_ptr<TPolygon> Face = AqwaPolygonOf(Points);
   if (!NoColor) Face->SetFillColor(Fill);
   if (Options.Contains(aqElements)) {
+    // The face before its outline: at the same depth the later drawing wins, and a face drawn
+    // last would hide the outline and with it the selection colour.
+    if (Filled) {
+      View.Polygon(*Face);
+      // A filled face leaves the view in its fill colour; outline and normal keep the element's.
+      View.SetLineColor(Colour);
+    }
     AqwaOutline(View, Points);
-    if (Filled) View.Polygon(*Face);
   }
   const TMVector N = Normal();
   const TMVector C = Centre();
   if (Options.Contains(aqNormals) && !NoColor) View.Vector(C, N, 0.5, true);
   if (!NoColor) View.SetLineColor(AQWAMirrorColor);
+  const TColor ImageColour = NoColor ? Colour : AQWAMirrorColor;
   if (Options.Contains(aqSymmetry) && FStructure != nullptr) {
     struct TImage {
       double SX, SY;
@@ -352,13 +359,14 @@ void TAQWADiffractionElement::DrawWith(IGraphics& View, TAQWADrawOptions Options
       std::vector<TMVector> Image;
       for (const TMVector& P : Points) Image.push_back(AqwaMirrored(P, I.SX, I.SY));
       if (Options.Contains(aqElements)) {
-        AqwaOutline(View, Image);
         if (Filled) {
           std::unique_ptr<TPolygon> Copy = AqwaPolygonOf(Image);
           if (!NoColor) Copy->SetFillColor(Fill);
           if (I.Flip) Copy->FlipNormal();
           View.Polygon(*Copy);
+          View.SetLineColor(ImageColour);
         }
+        AqwaOutline(View, Image);
       }
       if (Options.Contains(aqNormals) && !NoColor) View.Vector(AqwaMirrored(C, I.SX, I.SY), AqwaMirrored(N, I.SX, I.SY), 0.5, true);
     }
@@ -630,12 +638,12 @@ void TAQWAStructure::Draw(IGraphics& View) {
 }
 
 void TAQWAStructure::Draw(IGraphics& View, TAQWADrawOptions Options) {
-  // The selected elements first: where a neighbour draws the same edge at the same depth later,
-  // the depth test keeps what came first, so the shared edges show selected.
-  for (int I = 0; I < FElements.Count(); ++I)
-    if (FElements.GetElement(I)->Selected()) FElements.GetElement(I)->Draw(View, Options);
+  // The selected elements last: the view's depth test lets a later fragment at the same depth
+  // win, so a neighbour drawn afterwards would paint the shared edges white again.
   for (int I = 0; I < FElements.Count(); ++I)
     if (!FElements.GetElement(I)->Selected()) FElements.GetElement(I)->Draw(View, Options);
+  for (int I = 0; I < FElements.Count(); ++I)
+    if (FElements.GetElement(I)->Selected()) FElements.GetElement(I)->Draw(View, Options);
   const bool NoColor = Options.Contains(aqNoColor);
   TAQWAPointMass* Mass = PointMass();
   if (Mass == nullptr || NoColor) return;

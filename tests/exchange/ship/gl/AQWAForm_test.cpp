@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPolygon>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -137,13 +138,43 @@ TEST(AQWAForm, TwoStructuresASelectedPanelAndTheWaterline) {
   QApplication::processEvents();
   QTest::qWait(200);
   ClickToolBarActionForTest(Form.ToolBar, Form.SelectAction);
-  auto* Panel = static_cast<TAQWADiffractionElement*>(Pontoon->Elements().GetElement(15)); // a deck panel, above the waterline
+  auto* Panel = static_cast<TAQWADiffractionElement*>(Pontoon->Elements().GetElement(14)); // a bottom panel, facing this camera
   const QPoint At = ScreenOf(*Form.View, Panel->Centre());
+  QPolygon PanelOnScreen;
+  for (int I = 0; I < Panel->Count(); ++I) PanelOnScreen << ScreenOf(*Form.View, Panel->GetNode(I)->Position());
+  const QImage Unpicked = Form.View->FrameImage();
   QTest::mouseClick(Form.View, Qt::LeftButton, Qt::NoModifier, At);
   QApplication::processEvents();
+  QTest::qWait(200);
   EXPECT_EQ(Pontoon->SelectionCount(), 1);
-  EXPECT_TRUE(Panel->Selected() || Pontoon->SelectionCount() == 1);
+  EXPECT_TRUE(Panel->Selected());
   EXPECT_TRUE(Form.FlipSelectedAction->isEnabled());
+  // The pick shows at once: the picked panel's outline turns yellow where nothing was yellow.
+  const QImage Picked = Form.View->FrameImage();
+  SaveScreen(Unpicked, "aqwa_form_before_pick");
+  SaveScreen(Picked, "aqwa_form_picked_panel");
+  ASSERT_EQ(Picked.size(), Unpicked.size());
+  EXPECT_NE(Picked, Unpicked);
+  const auto Yellow = [](const QImage& AImage, const QRect& AArea) {
+    int N = 0;
+    const QRect R = AArea.intersected(AImage.rect());
+    for (int Y = R.top(); Y <= R.bottom(); ++Y)
+      for (int X = R.left(); X <= R.right(); ++X) {
+        const QColor C = AImage.pixelColor(X, Y);
+        N += C.red() > 200 && C.green() > 200 && C.blue() < 80 ? 1 : 0;
+      }
+    return N;
+  };
+  EXPECT_EQ(Yellow(Unpicked, Unpicked.rect()), 0);
+  const QRect PanelArea = PanelOnScreen.boundingRect().adjusted(-2, -2, 2, 2);
+  const QRect Around = PanelArea.adjusted(-30, -30, 30, 30);
+  SaveScreen(Picked.copy(Around).scaled(Around.size() * 4), "aqwa_form_picked_panel_closeup");
+  SaveScreen(Unpicked.copy(Around).scaled(Around.size() * 4), "aqwa_form_before_pick_closeup");
+  // The four edges and the normal: a good share of the outline's pixels, not a stray one, and
+  // the yellow of the frame is this panel's (no neighbour took the colour).
+  const int InPanel = Yellow(Picked, PanelArea);
+  EXPECT_GT(InPanel, (PanelArea.width() + PanelArea.height()) / 2);
+  EXPECT_GE(InPanel * 10, Yellow(Picked, Picked.rect()) * 9);
   // The other structure in the background.
   ClickToolBarActionForTest(Form.ToolBar, Form.AllStructuresAction);
   EXPECT_TRUE(Form.DrawAllStructures());
