@@ -7,6 +7,7 @@
 #include <ostream>
 #include <utility>
 
+#include "exchange/ship/ShipExchange.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
@@ -19,21 +20,6 @@ namespace {
 
 const char* const DamCRLF = "\r\n";
 
-std::vector<std::string> DamWords(const std::string& ALine) {
-  std::vector<std::string> Words;
-  std::string Word;
-  for (char C : ALine) {
-    if (C == ' ' || C == '\t') {
-      if (!Word.empty()) Words.push_back(std::move(Word));
-      Word.clear();
-    } else {
-      Word += C;
-    }
-  }
-  if (!Word.empty()) Words.push_back(std::move(Word));
-  return Words;
-}
-
 // The text before the first "#", tabs widened to four blanks, trimmed.
 std::string DamWithoutComment(const std::string& ALine) {
   std::string Text = ALine.substr(0, ALine.find('#'));
@@ -44,23 +30,6 @@ std::string DamWithoutComment(const std::string& ALine) {
     else
       Result += C;
   return Trim(Result);
-}
-
-bool DamInteger(const std::string& AWord, int& AValue) {
-  size_t I = 0;
-  bool Negative = false;
-  if (I < AWord.size() && (AWord[I] == '+' || AWord[I] == '-')) Negative = AWord[I++] == '-';
-  if (I == AWord.size()) return false;
-  long long Value = 0;
-  for (; I < AWord.size(); ++I) {
-    if (AWord[I] < '0' || AWord[I] > '9') return false;
-    Value = Value * 10 + (AWord[I] - '0');
-    if (Value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
-  }
-  if (Negative) Value = -Value;
-  if (Value > std::numeric_limits<int>::max() || Value < std::numeric_limits<int>::min()) return false;
-  AValue = static_cast<int>(Value);
-  return true;
 }
 
 bool DamIsNumber(const std::string& AWord) {
@@ -127,7 +96,7 @@ void TProteusLoader::CountError(const std::string& AText, const std::string& ALi
 
 int TProteusLoader::Integer(const std::string& AWord, const std::string& ALine) const {
   int Value = 0;
-  if (!DamInteger(AWord, Value))
+  if (!ShipFileInteger(AWord, Value))
     throw Exception("Invalid Data: Unable to convert string to Integer (" + AWord + ")" + DamCRLF + "Line: " +
                     std::to_string(LineNumber()) + DamCRLF + "File Line: " + ALine);
   return Value;
@@ -147,7 +116,7 @@ double TProteusLoader::Real(const std::string& AWord, const std::string& ALine) 
 void TProteusDam::ReadDAMFromFile(TProteusLoader& ALoader) {
   // A comment after the words does not turn a compartment into an opening.
   const std::string Line = DamWithoutComment(ALoader.CurrentLine());
-  const std::vector<std::string> Words = DamWords(Line);
+  const std::vector<std::string> Words = ShipFileWords(Line);
   if (Words.size() == 3) {
     FDamType = dtCompartment;
     FMirrored = Words[1] == "2";
@@ -160,7 +129,7 @@ void TProteusDam::ReadDAMFromFile(TProteusLoader& ALoader) {
   if (Previous >= 1) {
     const std::string Before = Trim(ALoader.Line(Previous));
     const size_t Key = Before.find("#IOPROTEUSNAME");
-    if (Key != std::string::npos && DamWords(Before).size() >= 2) {
+    if (Key != std::string::npos && ShipFileWords(Before).size() >= 2) {
       const size_t Start = Key + std::string("#IOPROTEUSNAME").size() + 1;
       if (Start < Before.size()) FName = Before.substr(Start, 255);
     }
@@ -178,7 +147,7 @@ void TProteusDam::ReadSections(TProteusLoader& ALoader) {
       continue;
     }
     if (UpperCase(Line) == "END") return;
-    const std::vector<std::string> Words = DamWords(Line);
+    const std::vector<std::string> Words = ShipFileWords(Line);
     const bool PointLine = Words.size() == 4 && std::all_of(Words.begin(), Words.end(), DamIsNumber);
     if (Blanks == 1 && !PointLine) {
       // The line that ends the dam is read again by the caller: it may begin the next one.
@@ -320,7 +289,7 @@ void TDamList::WriteDataToFile(std::ostream& F) const {
 void TDamList::ReadDataFromFile(TProteusLoader& ALoader) {
   ALoader.ResetFilePosition();
   while (!ALoader.AtEnd()) {
-    const std::vector<std::string> Words = DamWords(DamWithoutComment(ALoader.Readline()));
+    const std::vector<std::string> Words = ShipFileWords(DamWithoutComment(ALoader.Readline()));
     if (Words.empty() || UpperCase(Words[0]) != "DAM") continue;
     auto Dam = std::make_unique<TProteusDam>();
     Dam->ReadDAMFromFile(ALoader);
@@ -349,7 +318,7 @@ void TGroupList::ReadDataFromFile(TProteusLoader& ALoader) {
   ALoader.ResetFilePosition();
   while (!ALoader.AtEnd()) {
     const std::string Line = ALoader.Readline();
-    const std::vector<std::string> Words = DamWords(Line);
+    const std::vector<std::string> Words = ShipFileWords(Line);
     if (Words.empty() || UpperCase(Words[0]) != "GROUP") continue;
     if (Words.size() < 4) ALoader.CountError("Invalid Data: Expected at least 3 Numbers\r\nLine: ", Line);
     auto Group = std::make_unique<TProteusGroup>();
@@ -381,7 +350,7 @@ void TOpeningList::ReadDataFromFile(TProteusLoader& ALoader) {
   ALoader.ResetFilePosition();
   while (!ALoader.AtEnd()) {
     const std::string Line = ALoader.Readline();
-    const std::vector<std::string> Words = DamWords(Line);
+    const std::vector<std::string> Words = ShipFileWords(Line);
     if (Words.empty() || UpperCase(Words[0]) != "OPENING") continue;
     if (Words.size() < 5) ALoader.CountError("Invalid Data: Expected at least 4 Numbers\r\nLine: ", Line);
     auto Opening = std::make_unique<TProteusOpening>();

@@ -1,5 +1,10 @@
 #include "exchange/ship/ShipExchange.h"
 
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <charconv>
 #include <memory>
 
@@ -12,6 +17,39 @@
 #include "model/document/GeometryInterface.h"
 
 namespace hulvane {
+
+std::vector<std::string> ShipFileWords(const std::string& ALine) {
+  std::vector<std::string> Words;
+  std::string Word;
+  for (char C : ALine) {
+    if (C == ' ' || C == '\t') {
+      if (!Word.empty()) Words.push_back(std::move(Word));
+      Word.clear();
+    } else {
+      Word += C;
+    }
+  }
+  if (!Word.empty()) Words.push_back(std::move(Word));
+  return Words;
+}
+
+bool ShipFileInteger(const std::string& AWord, int& AValue) {
+  size_t I = 0;
+  bool Negative = false;
+  if (I < AWord.size() && (AWord[I] == '+' || AWord[I] == '-')) Negative = AWord[I++] == '-';
+  if (I == AWord.size()) return false;
+  long long Value = 0;
+  for (; I < AWord.size(); ++I) {
+    if (AWord[I] < '0' || AWord[I] > '9') return false;
+    Value = Value * 10 + (AWord[I] - '0');
+    if (Value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
+  }
+  if (Negative) Value = -Value;
+  if (Value > std::numeric_limits<int>::max() || Value < std::numeric_limits<int>::min()) return false;
+  AValue = static_cast<int>(Value);
+  return true;
+}
+
 
 std::string ExchangeNumber(double AValue) {
   if (AValue == 0) return "0"; // also -0

@@ -20,6 +20,11 @@ std::string ExchangeNumber(double AValue);
 // ExchangeNumber right-aligned in a field of AWidth characters (wider numbers are not cut).
 std::string ExchangeNumber(double AValue, int AWidth);
 
+// The words of a line of a section or damage-case file: runs of characters between blanks and tabs.
+std::vector<std::string> ShipFileWords(const std::string& ALine);
+// Decimal digits with an optional sign, within the range of an int; false for anything else.
+bool ShipFileInteger(const std::string& AWord, int& AValue);
+
 enum TPlaneCutKind : uint8_t { pcIndex, pcBead };
 
 // Where a plane cuts a network curve: a node point of the curve or a bead on it.

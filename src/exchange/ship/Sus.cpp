@@ -9,6 +9,7 @@
 #include <ostream>
 #include <utility>
 
+#include "exchange/ship/ShipExchange.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
@@ -22,39 +23,6 @@ const char* const SusCRLF = "\r\n";
 
 std::string SusReal10(double AValue) { return Format("%10.3f", AValue); }
 std::string SusInt10(int AValue) { return Format("%10d", AValue); }
-
-std::vector<std::string> SusWords(const std::string& ALine) {
-  std::vector<std::string> Words;
-  std::string Word;
-  for (char C : ALine) {
-    if (C == ' ' || C == '\t') {
-      if (!Word.empty()) Words.push_back(std::move(Word));
-      Word.clear();
-    } else {
-      Word += C;
-    }
-  }
-  if (!Word.empty()) Words.push_back(std::move(Word));
-  return Words;
-}
-
-// Decimal digits with an optional sign, within the range of an int.
-bool SusInteger(const std::string& AWord, int& AValue) {
-  size_t I = 0;
-  bool Negative = false;
-  if (I < AWord.size() && (AWord[I] == '+' || AWord[I] == '-')) Negative = AWord[I++] == '-';
-  if (I == AWord.size()) return false;
-  long long Value = 0;
-  for (; I < AWord.size(); ++I) {
-    if (AWord[I] < '0' || AWord[I] > '9') return false;
-    Value = Value * 10 + (AWord[I] - '0');
-    if (Value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
-  }
-  if (Negative) Value = -Value;
-  if (Value > std::numeric_limits<int>::max() || Value < std::numeric_limits<int>::min()) return false;
-  AValue = static_cast<int>(Value);
-  return true;
-}
 
 } // namespace
 
@@ -75,7 +43,7 @@ const std::string& TSusReader::ReadLine() {
 
 bool TSusReader::AtEnd() { return FFile.peek() == std::char_traits<char>::eof(); }
 
-std::vector<std::string> TSusReader::Words() const { return SusWords(FLine); }
+std::vector<std::string> TSusReader::Words() const { return ShipFileWords(FLine); }
 
 void TSusReader::CountError(const std::string& AText) const {
   throw Exception(AText + std::to_string(FFileLine) + SusCRLF + "File Line: " + FLine);
@@ -83,7 +51,7 @@ void TSusReader::CountError(const std::string& AText) const {
 
 int TSusReader::Integer(const std::string& AWord) const {
   int Value = 0;
-  if (!SusInteger(AWord, Value))
+  if (!ShipFileInteger(AWord, Value))
     throw Exception("Invalid Data: Unable to convert string to Integer (" + AWord + ")" + SusCRLF + "Line: " +
                     std::to_string(FFileLine) + SusCRLF + "File Line: " + FLine);
   return Value;
@@ -170,7 +138,7 @@ void TSus::ReadFromFile(TSusReader& AReader, bool AHull) {
     const double Station = AReader.Real(Words[1]);
     int Flag = 0;
     bool Symmetric = false;
-    if (SusInteger(Words[2], Flag)) {
+    if (ShipFileInteger(Words[2], Flag)) {
       Symmetric = Flag == 1;
     } else {
       Symmetric = std::round(AReader.Real(Words[2])) == 1.0;

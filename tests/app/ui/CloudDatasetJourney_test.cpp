@@ -30,20 +30,6 @@
 namespace hulvane::testing {
 namespace cloud_dataset_journey {
 
-template <class T>
-T* Child(QWidget* AParent, const char* AName) {
-  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
-}
-
-// Clicks into the spin box, replaces its text and presses Return.
-void TypeInto(QAbstractSpinBox* AEdit, const QString& AText) {
-  QTest::mouseClick(AEdit, Qt::LeftButton);
-  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(AEdit, AText);
-  QTest::keyClick(AEdit, Qt::Key_Return);
-  QTest::qWait(60);
-}
-
 TEST(CloudDatasetJourney, TheRibbonImportsAMappedDatasetAndItsFrameSamplesAndClipsIt) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_cloud_dataset_journey");
@@ -77,24 +63,24 @@ TEST(CloudDatasetJourney, TheRibbonImportsAMappedDatasetAndItsFrameSamplesAndCli
     QTest::qWait(150);
     TEntityForm* Attributes = GetEntityForm();
     ASSERT_NE(Attributes, nullptr);
-    auto* Creator = Child<QWidget>(Attributes, "CreateCloudPointsFrame");
+    auto* Creator = NamedChild<QWidget>(Attributes, "CreateCloudPointsFrame");
     ASSERT_NE(Creator, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([Creator] { return Creator->isVisible(); }, 2000));
-    auto* CreateButton = Child<QToolButton>(Creator, "CreateButton");
+    auto* CreateButton = NamedChild<QToolButton>(Creator, "CreateButton");
     ASSERT_NE(CreateButton, nullptr);
     EXPECT_FALSE(CreateButton->isEnabled());
-    EXPECT_EQ(Child<QLabel>(Creator, "CellCountLabel")->text(), "** no map **");
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "CellCountLabel")->text(), "** no map **");
 
     // 2. The file picked in the open dialog: its summary shows.
     TModalAnswers Answers;
     Answers.Then(TypeFileName(File));
-    ClickWidget(Child<QToolButton>(Creator, "SelectFileButton"));
+    ClickWidget(NamedChild<QToolButton>(Creator, "SelectFileButton"));
     ASSERT_TRUE(QTest::qWaitFor([CreateButton] { return CreateButton->isEnabled(); }, 5000));
-    EXPECT_EQ(Child<QLabel>(Creator, "PointCountLabel")->text(), QString::number(Points.size()));
-    EXPECT_EQ(Child<QLabel>(Creator, "CellCountLabel")->text(), QString::number(Cells));
-    EXPECT_EQ(Child<QLabel>(Creator, "SampleCountLabel")->text(), "** no points **");
-    EXPECT_EQ(Child<QLabel>(Creator, "ColorLabel")->text(), "Yes");
-    EXPECT_EQ(Child<QLabel>(Creator, "TransformationLabel")->text(), "No");
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "PointCountLabel")->text(), QString::number(Points.size()));
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "CellCountLabel")->text(), QString::number(Cells));
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "SampleCountLabel")->text(), "** no points **");
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "ColorLabel")->text(), "Yes");
+    EXPECT_EQ(NamedChild<QLabel>(Creator, "TransformationLabel")->text(), "No");
     SaveScreen(Creator->grab().toImage(), "cloud_dataset_01_creator");
 
     // 3. Created: the document holds the dataset, selected.
@@ -111,48 +97,48 @@ TEST(CloudDatasetJourney, TheRibbonImportsAMappedDatasetAndItsFrameSamplesAndCli
     Main.Actions()->UpdateActions();
     PressKey(Main, Qt::Key_F2);
     QTest::qWait(200);
-    auto* Frame = Child<QWidget>(GetEntityForm(), "CloudPointFrame");
+    auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudPointFrame");
     ASSERT_NE(Frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
-    EXPECT_EQ(Child<QLabel>(Frame, "PointCountLabel")->text(), QString::number(Points.size()));
-    EXPECT_EQ(Child<QLabel>(Frame, "CellCountLabel")->text(), QString::number(Cells));
-    EXPECT_EQ(Child<QLabel>(Frame, "ColorLabel")->text(), "Yes");
-    EXPECT_TRUE(Child<QCheckBox>(Frame, "GridCheck")->isEnabled());
-    EXPECT_TRUE(Child<QCheckBox>(Frame, "ShadeCheck")->isEnabled());
+    EXPECT_EQ(NamedChild<QLabel>(Frame, "PointCountLabel")->text(), QString::number(Points.size()));
+    EXPECT_EQ(NamedChild<QLabel>(Frame, "CellCountLabel")->text(), QString::number(Cells));
+    EXPECT_EQ(NamedChild<QLabel>(Frame, "ColorLabel")->text(), "Yes");
+    EXPECT_TRUE(NamedChild<QCheckBox>(Frame, "GridCheck")->isEnabled());
+    EXPECT_TRUE(NamedChild<QCheckBox>(Frame, "ShadeCheck")->isEnabled());
 
     // 5. Sample counts typed: 10 is too few, 11 may be sampled; 500 are sampled.
-    auto* Count = Child<QSpinBox>(Frame, "SampleCountEdit");
-    auto* Sample = Child<QToolButton>(Frame, "SampleButton");
-    TypeInto(Count, "10");
+    auto* Count = NamedChild<QSpinBox>(Frame, "SampleCountEdit");
+    auto* Sample = NamedChild<QToolButton>(Frame, "SampleButton");
+    TypeIntoSpin(Count, "10");
     EXPECT_FALSE(Sample->isEnabled());
-    TypeInto(Count, "11");
+    TypeIntoSpin(Count, "11");
     EXPECT_TRUE(Sample->isEnabled());
-    TypeInto(Count, "500");
+    TypeIntoSpin(Count, "500");
     ClickWidget(Sample);
     QTest::qWait(200);
     ASSERT_NE(Dataset->Dataset().Visualisation(), nullptr);
     // Every (3000 div 500)-th point: exactly 500.
     EXPECT_EQ(Dataset->Dataset().Visualisation()->Count(), Points.size() / (Points.size() / 500));
-    EXPECT_EQ(Child<QLabel>(Frame, "SampleCountLabel")->text(), "500 (16.7%)");
+    EXPECT_EQ(NamedChild<QLabel>(Frame, "SampleCountLabel")->text(), "500 (16.7%)");
     EXPECT_FALSE(Sample->isEnabled());
     SaveScreen(Main.grab().toImage(), "cloud_dataset_02_sampled");
 
     // 6. The clip box narrowed in Max X, then that bound reset to the dataset's extent alone.
-    auto* MinX = Child<QDoubleSpinBox>(Frame, "BoundEdit0");
-    auto* MaxX = Child<QDoubleSpinBox>(Frame, "BoundEdit1");
-    TypeInto(MaxX, "5");
+    auto* MinX = NamedChild<QDoubleSpinBox>(Frame, "BoundEdit0");
+    auto* MaxX = NamedChild<QDoubleSpinBox>(Frame, "BoundEdit1");
+    TypeIntoSpin(MaxX, "5");
     EXPECT_TRUE(Dataset->Dataset().ClipVolume().Enabled());
     EXPECT_DOUBLE_EQ(Dataset->Dataset().ClipVolume().MaxX(), 5.0);
-    EXPECT_TRUE(Child<QCheckBox>(Frame, "EnableClipping")->isChecked() ||
+    EXPECT_TRUE(NamedChild<QCheckBox>(Frame, "EnableClipping")->isChecked() ||
                 Dataset->Dataset().ClipVolume().Enabled());
-    EXPECT_TRUE(Child<QToolButton>(Frame, "UpdateButton")->isEnabled());
-    TypeInto(MinX, "-2");
-    ClickWidget(Child<QToolButton>(Frame, "ResetButton1"));
+    EXPECT_TRUE(NamedChild<QToolButton>(Frame, "UpdateButton")->isEnabled());
+    TypeIntoSpin(MinX, "-2");
+    ClickWidget(NamedChild<QToolButton>(Frame, "ResetButton1"));
     QTest::qWait(60);
     EXPECT_NEAR(Dataset->Dataset().ClipVolume().MaxX(), Box.MaxX, 1e-4);
     EXPECT_NEAR(MaxX->value(), Box.MaxX, 1e-3);
     EXPECT_DOUBLE_EQ(Dataset->Dataset().ClipVolume().MinX(), -2.0);
-    ClickWidget(Child<QToolButton>(Frame, "UpdateButton"));
+    ClickWidget(NamedChild<QToolButton>(Frame, "UpdateButton"));
     QTest::qWait(200);
     // The new sample lies inside the clip box.
     TCloudPointVisualisation* Clipped = Dataset->Dataset().Visualisation();

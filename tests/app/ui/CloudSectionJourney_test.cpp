@@ -27,19 +27,6 @@
 namespace hulvane::testing {
 namespace cloud_section_journey {
 
-template <class T>
-T* Child(QWidget* AParent, const char* AName) {
-  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
-}
-
-void TypeInto(QAbstractSpinBox* AEdit, const QString& AText) {
-  QTest::mouseClick(AEdit, Qt::LeftButton);
-  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(AEdit, AText);
-  QTest::keyClick(AEdit, Qt::Key_Return);
-  QTest::qWait(60);
-}
-
 // Points on x^2 + y^2 = R^2 for z from 0 to 2: a ring every 0.02 in Z, 0.01 apart round it.
 std::vector<test::TStoredPoint> VerticalCylinder(double R) {
   constexpr double Pi = 3.14159265358979323846;
@@ -77,18 +64,18 @@ TEST(CloudSectionJourney, TheRibbonMakesAWaterlineSectionWhoseFitPointsLieOnTheC
   Main.Actions()->UpdateActions();
   ClickRibbonAction(Main, "CreateCloudSectionAction");
   QTest::qWait(200);
-  auto* Creator = Child<QWidget>(GetEntityForm(), "CloudSectionCreatorFrame");
+  auto* Creator = NamedChild<QWidget>(GetEntityForm(), "CloudSectionCreatorFrame");
   ASSERT_NE(Creator, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Creator] { return Creator->isVisible(); }, 2000));
-  EXPECT_EQ(Child<QComboBox>(Creator, "DatasetList")->currentText(), "Cloud");
+  EXPECT_EQ(NamedChild<QComboBox>(Creator, "DatasetList")->currentText(), "Cloud");
 
   // 2. Height, thickness and cell size typed; the section generated.
   const auto Spins = Creator->findChildren<QDoubleSpinBox*>();
   ASSERT_EQ(Spins.size(), 3) << "offset, thickness and cell size";
-  TypeInto(Spins[0], "1.01");
-  TypeInto(Spins[1], "0.011");
-  TypeInto(Spins[2], "0.02");
-  auto* Generate = Child<QToolButton>(Creator, "GenerateButton");
+  TypeIntoSpin(Spins[0], "1.01");
+  TypeIntoSpin(Spins[1], "0.011");
+  TypeIntoSpin(Spins[2], "0.02");
+  auto* Generate = NamedChild<QToolButton>(Creator, "GenerateButton");
   ASSERT_NE(Generate, nullptr);
   ASSERT_TRUE(Generate->isEnabled());
   SaveScreen(Creator->grab().toImage(), "cloud_section_01_creator");

@@ -30,19 +30,6 @@
 namespace hulvane::testing {
 namespace cloud_surface_analysis_journey {
 
-template <class T>
-T* Child(QWidget* AParent, const char* AName) {
-  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
-}
-
-void TypeInto(QAbstractSpinBox* AEdit, const QString& AText) {
-  QTest::mouseClick(AEdit, Qt::LeftButton);
-  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(AEdit, AText);
-  QTest::keyClick(AEdit, Qt::Key_Return);
-  QTest::qWait(60);
-}
-
 // A click on the check of a checkable group's title.
 void ClickGroupCheck(QGroupBox* AGroup) {
   QStyleOptionGroupBox Option;
@@ -79,12 +66,12 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   ClickRibbonAction(Main, "CreateCloudSurfaceAnalysisAction");
   QTest::qWait(150);
   ASSERT_NE(dynamic_cast<TGeoCloudSurfaceAnalysisCreator*>(Form->Document().OperationEditor()), nullptr);
-  auto* Creator = Child<QWidget>(GetEntityForm(), "CreateCloudSurfaceAnalysisFrame");
+  auto* Creator = NamedChild<QWidget>(GetEntityForm(), "CreateCloudSurfaceAnalysisFrame");
   ASSERT_NE(Creator, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Creator] { return Creator->isVisible(); }, 2000));
-  EXPECT_EQ(Child<QComboBox>(Creator, "DatasetList")->currentText(), "Scan");
-  EXPECT_EQ(Child<QComboBox>(Creator, "SurfaceList")->currentText(), "Plate");
-  auto* Create = Child<QToolButton>(Creator, "CreateButton");
+  EXPECT_EQ(NamedChild<QComboBox>(Creator, "DatasetList")->currentText(), "Scan");
+  EXPECT_EQ(NamedChild<QComboBox>(Creator, "SurfaceList")->currentText(), "Plate");
+  auto* Create = NamedChild<QToolButton>(Creator, "CreateButton");
   ASSERT_NE(Create, nullptr);
   EXPECT_TRUE(Create->isEnabled());
   SaveScreen(Creator->grab().toImage(), "cloud_surface_analysis_01_creator");
@@ -101,11 +88,11 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   QTest::qWait(200);
 
   // 3. Its panel: the statistics opened show the offset as the mean error.
-  auto* Frame = Child<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
   ASSERT_NE(Frame, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
-  auto* Statistics = Child<QGroupBox>(Frame, "StatisticsGroup");
-  auto* Memo = Child<QPlainTextEdit>(Frame, "StatisticsMemo");
+  auto* Statistics = NamedChild<QGroupBox>(Frame, "StatisticsGroup");
+  auto* Memo = NamedChild<QPlainTextEdit>(Frame, "StatisticsMemo");
   ASSERT_NE(Memo, nullptr);
   EXPECT_FALSE(Memo->isVisible());
   ClickGroupCheck(Statistics);
@@ -115,16 +102,16 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   EXPECT_EQ(Lines[0], "Mean Error: 15.0mm");
   EXPECT_EQ(Lines[25], ">   10mm: 100.0%");
   EXPECT_EQ(Lines[26], ">   20mm:   0.0%");
-  auto* Analyse = Child<QToolButton>(Frame, "AnalyseButton");
-  auto* Review = Child<QToolButton>(Frame, "ReviewButton");
+  auto* Analyse = NamedChild<QToolButton>(Frame, "AnalyseButton");
+  auto* Review = NamedChild<QToolButton>(Frame, "ReviewButton");
   EXPECT_FALSE(Analyse->isEnabled());
   EXPECT_TRUE(Review->isEnabled());
-  EXPECT_TRUE(Child<QComboBox>(Frame, "MeasureList")->isEnabled());
+  EXPECT_TRUE(NamedChild<QComboBox>(Frame, "MeasureList")->isEnabled());
   SaveScreen(Frame->grab().toImage(), "cloud_surface_analysis_02_frame");
 
   // 4. A narrower window: "Analyse" offered, the old analysis kept until it runs.
   const TSurfaceFitAnalysis* Before = Comparison->Analysis();
-  TypeInto(Child<QDoubleSpinBox>(Frame, "WindowWidthEdit"), "0.02");
+  TypeIntoSpin(NamedChild<QDoubleSpinBox>(Frame, "WindowWidthEdit"), "0.02");
   EXPECT_DOUBLE_EQ(Comparison->SampleWindowWidth(), 0.02);
   EXPECT_TRUE(Analyse->isEnabled());
   EXPECT_FALSE(Review->isEnabled());
@@ -136,13 +123,13 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   EXPECT_EQ(Memo->toPlainText().split('\n').value(0), "Mean Error: 15.0mm");
 
   // 5. A within-cloud measure chosen in the list: no tolerance and no bands for it.
-  auto* Measures = Child<QComboBox>(Frame, "MeasureList");
+  auto* Measures = NamedChild<QComboBox>(Frame, "MeasureList");
   Measures->setFocus();
   for (int I = 0; I < 4; ++I) QTest::keyClick(Measures, Qt::Key_Down);
   QTest::qWait(150);
   EXPECT_EQ(Comparison->Measurement(), amAbsoluteWithinCloud);
-  EXPECT_FALSE(Child<QDoubleSpinBox>(Frame, "ToleranceEdit")->isEnabled());
-  EXPECT_FALSE(Child<QCheckBox>(Frame, "BandedCheck")->isEnabled());
+  EXPECT_FALSE(NamedChild<QDoubleSpinBox>(Frame, "ToleranceEdit")->isEnabled());
+  EXPECT_FALSE(NamedChild<QCheckBox>(Frame, "BandedCheck")->isEnabled());
   SaveScreen(Main.grab().toImage(), "cloud_surface_analysis_03_main");
 }
 
@@ -200,10 +187,10 @@ TEST(CloudSurfaceAnalysisJourney, DeletingTheDatasetAndUndoingBringsBackItsDepen
   // The comparison's panel analyses again: the mean error is the offset the cloud was made at.
   ASSERT_TRUE(SelectInEntitiesList({"Compare"}));
   QTest::qWait(200);
-  auto* Frame = Child<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
   ASSERT_NE(Frame, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
-  auto* Analyse = Child<QToolButton>(Frame, "AnalyseButton");
+  auto* Analyse = NamedChild<QToolButton>(Frame, "AnalyseButton");
   ASSERT_NE(Analyse, nullptr);
   if (!Comparison->HasAnalysis()) {
     ASSERT_TRUE(Analyse->isEnabled());

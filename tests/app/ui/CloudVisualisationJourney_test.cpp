@@ -26,19 +26,6 @@
 namespace hulvane::testing {
 namespace cloud_visualisation_journey {
 
-template <class T>
-T* Child(QWidget* AParent, const char* AName) {
-  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
-}
-
-void TypeInto(QAbstractSpinBox* AEdit, const QString& AText) {
-  QTest::mouseClick(AEdit, Qt::LeftButton);
-  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(AEdit, AText);
-  QTest::keyClick(AEdit, Qt::Key_Return);
-  QTest::qWait(60);
-}
-
 TEST(CloudVisualisationJourney, TheRibbonMakesAVisualisationThatSamplesEveryPointOfASmallSurveyInsideItsBox) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_cloud_visualisation_journey");
@@ -69,10 +56,10 @@ TEST(CloudVisualisationJourney, TheRibbonMakesAVisualisationThatSamplesEveryPoin
   EXPECT_EQ(V->DatasetReference(), Doc.GetObjectByName("Scan"));
   EXPECT_EQ(V->VisualisationCount(), 100000u);
   EXPECT_EQ(V->Visualisation().Count(), 0u);
-  auto* Frame = Child<QWidget>(GetEntityForm(), "CloudVisualisationFrame");
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudVisualisationFrame");
   ASSERT_NE(Frame, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
-  auto* Sample = Child<QToolButton>(Frame, "SampleButton");
+  auto* Sample = NamedChild<QToolButton>(Frame, "SampleButton");
   ASSERT_NE(Sample, nullptr);
   ASSERT_TRUE(Sample->isEnabled());
 
@@ -84,10 +71,10 @@ TEST(CloudVisualisationJourney, TheRibbonMakesAVisualisationThatSamplesEveryPoin
   SaveScreen(Frame->grab().toImage(), "cloud_visualisation_01_sampled");
 
   // 3. Max X to 0.5 and "Update Visualisation": the points with X up to 0.5 alone.
-  auto* MaxX = Child<QDoubleSpinBox>(Frame, "BoundEdit1");
+  auto* MaxX = NamedChild<QDoubleSpinBox>(Frame, "BoundEdit1");
   ASSERT_NE(MaxX, nullptr) << "no bound edit named BoundEdit1";
-  TypeInto(MaxX, "0.5");
-  auto* Update = Child<QToolButton>(Frame, "UpdateButton");
+  TypeIntoSpin(MaxX, "0.5");
+  auto* Update = NamedChild<QToolButton>(Frame, "UpdateButton");
   ASSERT_NE(Update, nullptr);
   ASSERT_TRUE(Update->isEnabled());
   ClickWidget(Update);

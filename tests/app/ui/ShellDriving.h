@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -50,6 +51,21 @@ inline QAbstractButton* DialogButton(QWidget& ADialog, const QString& ACaption) 
     if (Text == ACaption && Button->isVisible()) return Button;
   }
   return nullptr;
+}
+
+// The named child widget of a panel, or nullptr (also without a panel).
+template <class T>
+T* NamedChild(QWidget* AParent, const char* AName) {
+  return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
+}
+
+// Clicks into the spin box, replaces its text and presses Return.
+inline void TypeIntoSpin(QAbstractSpinBox* AEdit, const QString& AText) {
+  QTest::mouseClick(AEdit, Qt::LeftButton);
+  QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(AEdit, AText);
+  QTest::keyClick(AEdit, Qt::Key_Return);
+  QTest::qWait(60);
 }
 
 inline void ClickWidget(QWidget* AWidget, QPoint AAt = {}) {
