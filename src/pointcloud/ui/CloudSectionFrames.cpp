@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ui/ZtColorPanel.h"
 #include "entities/curves/GeoPlane.h"
 #include "model/GeometryList.h"
 #include "pointcloud/entities/GeoCloudSection.h"
@@ -182,6 +183,9 @@ TCloudSectionFrame::TCloudSectionFrame(TGeoCloudSection* AEntity, QWidget* APare
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName("NameEdit");
   NameGrid->addWidget(NameEdit, 0, 0);
+  ColorPanel = new TZtColorPanel(this);
+  ColorPanel->setObjectName("ColorPanel");
+  NameGrid->addWidget(ColorPanel, 0, 1);
   auto* ViewGrid = NewSectionGroup(this, Layout, "View Options");
   GridCheck = new QCheckBox("Populated Grid Cells", this);
   ViewGrid->addWidget(GridCheck, 0, 0);
@@ -242,6 +246,9 @@ TCloudSectionFrame::TCloudSectionFrame(TGeoCloudSection* AEntity, QWidget* APare
   connect(GridCheck, &QCheckBox::clicked, this, [this, Live](bool On) {
     if (Live()) FEntity->SetDrawGridCells(On);
   });
+  ColorPanel->OnChange = [this, Live](TZtColorPanel*) {
+    if (Live()) FEntity->SetColor(ColorPanel->Color());
+  };
   UpdateFrame();
 }
 
@@ -254,6 +261,7 @@ void TCloudSectionFrame::UpdateFrame() {
   FUpdating = true;
   TGeometryList* List = FEntity->Owner();
   NameEdit->setText(QString::fromStdString(FEntity->GetName()));
+  ColorPanel->SetColor(FEntity->Color());
   FillDatasets(DatasetList, List, FEntity->DatasetReference(), true);
   const bool OnPlane = FEntity->PlaneType() == cspPlane;
   FillPlanes(PlaneList, List, OnPlane ? FEntity->PlaneReference() : nullptr, !OnPlane);

@@ -4,6 +4,10 @@
 
 #include "model/Geometry.h"
 
+namespace hulvane {
+class TZtColorPanel;
+}
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -35,6 +39,7 @@ public:
   QToolButton* ApplyButton = nullptr;
   QToolButton* PolylineButton = nullptr;
   QLineEdit* NameEdit = nullptr;
+  TZtColorPanel* ColorPanel = nullptr;
   QCheckBox* GridCheck = nullptr;
 
 private:

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/ui/MainForm.h"
+#include "controls/ui/ZtColorPanel.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
@@ -23,6 +25,7 @@
 #include "pointcloud/sections/CloudSectionFitPoints.h"
 #include "pointcloud/sections/SectionSamples.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane::testing {
 namespace cloud_section_journey {
@@ -102,6 +105,30 @@ TEST(CloudSectionJourney, TheRibbonMakesAWaterlineSectionWhoseFitPointsLieOnTheC
     }
   }
   EXPECT_GT(Checked, 20);
+
+  // 4. A colour chosen in its panel: once another entity is selected, the section is drawn in it.
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSectionFrame");
+  ASSERT_NE(Frame, nullptr);
+  auto* Swatch = NamedChild<TZtColorPanel>(Frame, "ColorPanel");
+  ASSERT_NE(Swatch, nullptr);
+  const TColor Green = 0x00FF00; // stored BGR
+  TZtColorPanel::SetColorChooser([Green](TColor, QWidget*) { return std::optional<TColor>(Green); });
+  ClickWidget(Swatch);
+  TZtColorPanel::SetColorChooser(nullptr);
+  QTest::qWait(300);
+  EXPECT_EQ(Section->Color(), Green);
+  // Drawn unselected, in its own colour: the dataset chosen in the Entities list instead.
+  ASSERT_TRUE(SelectInEntitiesList({"Cloud"}));
+  QTest::qWait(300);
+  const QImage View = static_cast<QWidget&>(Form->View()).grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int GreenPixels = 0;
+  for (int Y = 0; Y < View.height(); ++Y)
+    for (int X = 0; X < View.width(); ++X) {
+      const QColor C = View.pixelColor(X, Y);
+      GreenPixels += C.green() > 200 && C.red() < 80 && C.blue() < 80;
+    }
+  EXPECT_GT(GreenPixels, 100) << "the section's points in the chosen colour";
+  SaveScreen(Main.grab().toImage(), "cloud_section_03_coloured");
 }
 
 } // namespace cloud_section_journey

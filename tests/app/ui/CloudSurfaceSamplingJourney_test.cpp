@@ -24,6 +24,7 @@
 #include "pointcloud/CloudPoints.h"
 #include "pointcloud/entities/GeoCloudPoints.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane::testing {
 namespace cloud_surface_sampling_journey {
