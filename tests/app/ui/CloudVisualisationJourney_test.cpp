@@ -22,6 +22,7 @@
 #include "pointcloud/entities/GeoCloudVisualisation.h"
 #include "pointcloud/entities/OffsetClouds.h"
 #include "support/WidgetScreens.h"
+#include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane::testing {
 namespace cloud_visualisation_journey {
@@ -90,6 +91,89 @@ TEST(CloudVisualisationJourney, TheRibbonMakesAVisualisationThatSamplesEveryPoin
   SaveScreen(Main.grab().toImage(), "cloud_visualisation_02_clipped");
 }
 
+
+// The view turned by a drag, "Select and Edit" and F2 start the graphical edit of the selected
+// visualisation; its box's Max X face handle dragged outwards widens the box while the "Max X:"
+// edit follows the drag, and clipping is on.
+TEST(CloudVisualisationJourney, DraggingTheMaxXFaceHandleWidensTheBoxAndTheEditsFollow) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_cloud_visualisation_drag_journey");
+  const std::string Pcdb = (Shell.Folder / "survey.pcdb").string();
+  const std::vector<test::TStoredPoint> Points = test::OffsetCloud(0, {0.0, 0.5});
+  test::THeaderFields Extents;
+  Extents.MaxX = 1, Extents.MaxY = 1, Extents.MaxZ = 0.5;
+  test::WriteSortedDataset(Points, 0.25, 4, 200, Pcdb, Extents);
+  std::filesystem::remove(Pcdb + ".unsorted");
+  const std::string Document = (Shell.Folder / "survey.geo").string();
+  {
+    std::ofstream F(Document, std::ios::binary);
+    F << "[TCloudPointsDataset]\r\nDataset=" << Pcdb << "\r\nClipped=FALSE\r\nName=Scan\r\n\r\n"
+      << "[TCloudPointVisualisation]\r\nDataset=Scan\r\nCount=1000\r\nClipped=FALSE\r\n"
+         "ClipMinX=0.000\r\nClipMaxX=1.000\r\nClipMinY=0.000\r\nClipMaxY=1.000\r\nClipMinZ=0.000\r\nClipMaxZ=0.500\r\n"
+         "Name=Dense\r\n\r\n";
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  TGeometryInterface& Doc = Form->Document();
+  auto* V = dynamic_cast<TGeoCloudVisualisation*>(Doc.GetObjectByName("Dense"));
+  ASSERT_NE(V, nullptr);
+  ASSERT_FALSE(V->ClipVolume().Enabled());
+  QWidget& View = Form->View();
+
+  // The view turned by a drag across empty space, so that the box shows three of its faces.
+  const QPoint From = View.rect().topLeft() + QPoint(60, 60);
+  QTest::mousePress(&View, Qt::LeftButton, {}, From);
+  for (int I = 1; I <= 10; ++I) {
+    QTest::mouseMove(&View, From + QPoint(4 * I, 15 * I));
+    QTest::qWait(20);
+  }
+  QTest::mouseRelease(&View, Qt::LeftButton, {}, From + QPoint(40, 150));
+  QTest::qWait(150);
+
+  // Back to selecting and editing, as the ribbon's "Select and Edit" gives.
+  ClickRibbonPage(Main, "Home");
+  ClickRibbonAction(Main, "SelectEditAction");
+  QTest::qWait(100);
+  ASSERT_TRUE(SelectInEntitiesList({"Dense"}));
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudVisualisationFrame");
+  ASSERT_NE(Frame, nullptr);
+  View.setFocus();
+  QTest::mouseMove(&View, View.rect().center());
+  QTest::keyClick(&View, Qt::Key_F2);
+  QTest::qWait(200);
+  ASSERT_TRUE(V->Editing()) << "F2 starts the graphical edit";
+  SaveScreen(Main.grab().toImage(), "cloud_visualisation_03_handles");
+
+  // The Max X face's handle: its centre on the screen, dragged along the X axis's screen direction.
+  const TPoint Handle = Form->View().WorldToScreen(TMVector{1, 0.5, 0.25});
+  const TPoint Beyond = Form->View().WorldToScreen(TMVector{1.5, 0.5, 0.25});
+  const QPoint Start(Handle.X, Handle.Y), End(Beyond.X, Beyond.Y);
+  ASSERT_GT((End - Start).manhattanLength(), 20) << "the X axis is seen end on";
+  QTest::mouseMove(&View, Start);
+  QTest::qWait(50);
+  QTest::mousePress(&View, Qt::LeftButton, {}, Start);
+  auto* MaxX = NamedChild<QDoubleSpinBox>(Frame, "BoundEdit1");
+  ASSERT_NE(MaxX, nullptr);
+  double Halfway = 0;
+  for (int I = 1; I <= 10; ++I) {
+    QTest::mouseMove(&View, Start + (End - Start) * I / 10);
+    QTest::qWait(30);
+    if (I == 5) Halfway = MaxX->value();
+  }
+  QTest::mouseRelease(&View, Qt::LeftButton, {}, End);
+  QTest::qWait(200);
+  const TMaxMin& Box = V->ClipVolume().Size();
+  EXPECT_TRUE(V->ClipVolume().Enabled());
+  EXPECT_NEAR(Box.MaxX, 1.5, 0.05) << "the face follows the mouse along X";
+  EXPECT_NEAR(Box.MinX, 0, 1e-9);
+  EXPECT_NEAR(Box.MaxY, 1, 1e-9);
+  EXPECT_NEAR(Box.MaxZ, 0.5, 1e-9);
+  EXPECT_GT(Halfway, 1.1) << "the edit follows while dragging";
+  EXPECT_LT(Halfway, Box.MaxX);
+  EXPECT_NEAR(MaxX->value(), Box.MaxX, 1e-3);
+  SaveScreen(Main.grab().toImage(), "cloud_visualisation_04_dragged");
+}
 
 } // namespace cloud_visualisation_journey
 } // namespace hulvane::testing
