@@ -1,1 +1,1 @@
-Objects.ExportSUS("hull.sus")
+Objects.ExportMichlet("hull.mlt")
