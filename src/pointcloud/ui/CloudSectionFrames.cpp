@@ -304,14 +304,16 @@ TCloudSectionCreatorFrame::TCloudSectionCreatorFrame(TGeoCloudSectionCreator* AC
   PickPositionButton->setToolTip("Pick the plane's position in the view");
   Picks->addWidget(PickPlaneButton);
   Picks->addWidget(PickPositionButton);
-  PlaneGrid->addLayout(Picks, 0, 2);
   AddPlaneRows(this, PlaneGrid, OffsetEdit, PlaneButtons);
+  // The picks and the generation take rows of their own: beside other controls they were cut off
+  // in the narrow side panel.
+  PlaneGrid->addLayout(Picks, PlaneGrid->rowCount(), 0, 1, 3);
   auto* ParameterGrid = NewSectionGroup(this, Layout, "Cloud Section Parameters");
   AddParameterRows(this, ParameterGrid, ThicknessEdit, CellSizeEdit, ClipList);
   GenerateButton = NewSectionButton(this, "GenerateButton", "Generate Cloud Section");
   CancelButton = NewSectionButton(this, "CancelButton", "Cancel");
-  ParameterGrid->addWidget(GenerateButton, 3, 0);
-  ParameterGrid->addWidget(CancelButton, 3, 1);
+  ParameterGrid->addWidget(GenerateButton, 3, 0, 1, 2);
+  ParameterGrid->addWidget(CancelButton, 4, 0, 1, 2);
   Layout->addStretch(1);
 
   auto Live = [this] { return !FUpdating && FCreator != nullptr; };
