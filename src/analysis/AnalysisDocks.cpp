@@ -9,7 +9,7 @@
 #include "model/GeometryMessages.h"
 #include "model/GeometryReferences.h"
 #include "model/document/GeometryServer.h"
-#include "transform/GeoHullTransformation.h"
+#include "transform/HullTransformationAnalyses.h"
 
 namespace hulvane {
 
@@ -28,7 +28,7 @@ bool InheritsNamed(const TObject& AObject, std::string_view AName) {
 }
 
 bool IsHullTransformation(const TObject* AObject) {
-  return AObject != nullptr && AObject->InheritsFrom(TGeoHullTransformation::ClassInfo);
+  return dynamic_cast<const IHullTransformationAnalyses*>(AObject) != nullptr;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "hydrostatics/SectionsSummary.h"
 #include "model/operations/GeoSelectors.h"
 #include "transform/HullTransformation.h"
+#include "transform/HullTransformationAnalyses.h"
 
 namespace hulvane {
 
@@ -129,20 +130,12 @@ struct TSectionAreaMarker {
   std::string Label;
 };
 
-// What the analyses lend the operation for its tool windows: the hydrostatics listing of a
-// dataset and the plot of a section area curve. Empty until the analyses install them; then
-// nothing is listed or plotted.
-struct THullTransformationAnalysisHooks {
-  std::function<void(const THydrostaticsSummary&, const std::string&, TZtParameterGridModel&)> ListHydrostatics;
-  std::function<void(const TSectionsSummary&, const std::string&, TColor, TZtGraphModel&)> PlotSectionArea;
-};
-THullTransformationAnalysisHooks& HullTransformationAnalysisHooks();
 
 // The information a change gives when its iteration stopped before the targets were met.
 inline constexpr const char* NotConvergedMessage =
     "The transformation did not converge: the new hull form is the result of its last step.";
 
-class TGeoHullTransformation : public TGeoSelector {
+class TGeoHullTransformation : public TGeoSelector, public IHullTransformationAnalyses {
 public:
   static constexpr TClassDescriptor ClassInfo{"TGeoHullTransformation", &TGeoSelector::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -218,8 +211,9 @@ public:
   void ApplyToCopy();
 
   // --- analyses
-  void UpdateHydrostaticParameters(TZtParameterGridModel& AParameterGrid);
-  void UpdateSectionAreaCurve(TZtGraphModel& AGraph);
+  void UpdateHydrostaticParameters(TZtParameterGridModel& AParameterGrid) override;
+  void UpdateSectionAreaCurve(TZtGraphModel& AGraph) override;
+  double AnalysisDraught() override { return CurrentState() != nullptr ? CurrentState()->Draught() : 0; }
   // The chart markers: "AP", "PMBA", "PMBF", "FP" while the parent is current, else none.
   std::vector<TSectionAreaMarker> SectionAreaMarkers() const;
 

@@ -24,6 +24,7 @@
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "transform/GeoHullTransformation.h"
+#include "transform/HullTransformationAnalyses.h"
 
 namespace hulvane {
 
@@ -227,7 +228,7 @@ void THydrostaticsFloatForm::UpdateObject(TGeometryFrameObject* AObject) {
       BoldDraught = Kind == adkHydrostatics;
       break;
     }
-    case adkHullTransformation: static_cast<TGeoHullTransformation&>(*AObject).UpdateHydrostaticParameters(Grid); break;
+    case adkHullTransformation: dynamic_cast<IHullTransformationAnalyses&>(*AObject).UpdateHydrostaticParameters(Grid); break;
     case adkNothing: FillHydroParameterGrid(THydrostaticsSummary{}, "Hydrostatics", Grid, 0); break;
   }
   if (Kind != adkHullTransformation)
@@ -307,9 +308,9 @@ void TSectionAreaFloatForm::UpdateObject(TGeometryFrameObject* AObject) {
       break;
     }
     case adkHullTransformation: {
-      auto& Operation = static_cast<TGeoHullTransformation&>(*AObject);
+      auto& Operation = dynamic_cast<IHullTransformationAnalyses&>(*AObject);
       Operation.UpdateSectionAreaCurve(Graph);
-      if (TGeoHullFormState* State = Operation.CurrentState()) Draught = State->Draught();
+      Draught = Operation.AnalysisDraught();
       break;
     }
     case adkNothing: break;

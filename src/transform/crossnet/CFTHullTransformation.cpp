@@ -16,6 +16,7 @@
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
+#include "transform/crossnet/CFTTransformation.h"
 
 namespace hulvane {
 
@@ -151,6 +152,55 @@ void TCFTHullTransformation::RunChange(const std::function<void()>& AStep, const
   }
   FTransformation->EndTransformation(AName());
   Changed();
+}
+
+namespace {
+
+// The selected points take the vector; false when none is selected.
+bool TranslateSelectedPoints(TCFTTransformationPoints& APoints, const TMVector& ADelta) {
+  bool Any = false;
+  for (int I = 0; I < APoints.Count(); ++I)
+    if (TCFTTransformationPoint* P = APoints.GetPoint(I); P->Selected()) {
+      P->SetTransformation(ADelta);
+      Any = true;
+    }
+  return Any;
+}
+
+} // namespace
+
+bool TCFTHullTransformation::DragSelectedPoints(const TMVector& ADelta) {
+  if (!FTransformation->Transformation()) return false;
+  if (!TranslateSelectedPoints(FTransformation->Points(), ADelta)) return false;
+  if (!FDragging) {
+    FTransformation->BeginTransformation();
+    FDragging = true;
+  }
+  try {
+    FTransformation->Transform(*FTransformation->Transformation(), true);
+  } catch (...) {
+    FDragging = false;
+    FTransformation->AbandonTransformation();
+    Changed();
+    throw;
+  }
+  return true;
+}
+
+bool TCFTHullTransformation::EndDrag(const TMVector& ADelta) {
+  if (!FDragging) return false;
+  FDragging = false;
+  try {
+    TranslateSelectedPoints(FTransformation->Points(), ADelta);
+    FTransformation->Transform(*FTransformation->Transformation(), false);
+  } catch (...) {
+    FTransformation->AbandonTransformation();
+    Changed();
+    throw;
+  }
+  FTransformation->EndTransformation("Interactive Edit");
+  Changed();
+  return true;
 }
 
 std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplacement, double ANewLCB, double ANewPMB,

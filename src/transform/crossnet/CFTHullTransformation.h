@@ -14,6 +14,7 @@
 
 #include "crossnet/network/CrossnetNode.h"
 #include "foundation/ObjectBase.h"
+#include "foundation/ZtMaths.h"
 #include "transform/crossnet/CFTHullVariation.h"
 #include "transform/crossnet/CFTManager.h"
 
@@ -104,6 +105,16 @@ public:
   // The current state added to the document as new entities named "<name> (Copy)".
   void CopyBack();
 
+  // The view's dragging of transformation points. Every move of a drag sets the selected points'
+  // translation to the vector from the drag's start and lets only the curves follow (the first
+  // move begins a transformation); false when no point is selected.
+  bool DragSelectedPoints(const TMVector& ADelta);
+  // The end of a drag: the final vector carried out in full and kept as the state "Interactive
+  // Edit". False, and nothing changed, when no drag moved the hull. A failing step abandons its
+  // transformation.
+  bool EndDrag(const TMVector& ADelta);
+  bool Dragging() const { return FDragging; }
+
   // Told after every change of the hull or of the current state.
   std::function<void()> OnChange;
 
@@ -119,6 +130,7 @@ private:
   TCNNodeList FOriginalSurfaces;
   double FDraught = 1.0;
   IConsoleInterface* FConsole = nullptr;
+  bool FDragging = false;
 };
 
 } // namespace hulvane

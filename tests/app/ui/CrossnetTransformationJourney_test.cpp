@@ -9,17 +9,24 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "support/WidgetScreens.h"
+#include "transform/crossnet/CFTHullTransformation.h"
+#include "transform/crossnet/CFTManager.h"
+#include "transform/crossnet/CFTTransformation.h"
 #include "transform/crossnet/GeoCFTTransformation.h"
 #include "transform/crossnet/ui/CFTTransformationFrame.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <variant>
 #include <string>
@@ -131,6 +138,158 @@ TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossn
     ASSERT_NE(Hull, nullptr);
     EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-6 * Original);
     SaveScreen(Main.grab().toImage(), "crossnet_transformation_04_undone");
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+double Distance(const TMVector& A, const TMVector& B) {
+  return std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y) + (A.Z - B.Z) * (A.Z - B.Z));
+}
+
+// The user drags a transformation point of the hull with the mouse in the 3D view: the point
+// goes where the mouse went, the panel lists the new "Interactive Edit" state, choosing the
+// parent state in the panel shows the hull as it was, and the edit merged into the document is
+// undone by Ctrl+Z.
+TEST(CrossnetTransformationJourney, ThePointDraggedInTheViewMovesTheHull) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_crossnet_interactive_edit_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "cnship.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/cnship.geo", File);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoCNSurface* Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    const double Original = Hull->GetHydrostatics().Volume;
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Home");
+    ClickRibbonAction(Main, "HullFormTransformationAction");
+    QTest::qWait(200);
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TCFTTransformationFrame*>("CFTTransformationFrame");
+    ASSERT_NE(Frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    auto* Operation = dynamic_cast<TGeoCFTTransformation*>(Form->View().EditorInterface());
+    ASSERT_NE(Operation, nullptr);
+    TOpenGLViewWidget& View = Form->View();
+    // A check of a volumetric change without carrying it out would do nothing: it is not offered.
+    for (QPushButton* Button : Frame->findChildren<QPushButton*>())
+      EXPECT_NE("Check Change", Button->text().toStdString());
+    QTest::qWait(150);
+
+    // A point alone on the screen (no other within 12 pixels), well inside the view, whose move
+    // of 3 along X shows as a clear mouse move: the one farthest forward of those.
+    TCFTTransformationPoints& Points = Operation->Transformation().Manager().Points();
+    const TMVector Shift{3, 0, 0};
+    int Picked = -1;
+    for (int I = 0; I < Points.Count(); ++I) {
+      const TMVector& P = Points.GetPoint(I)->OriginalPosition();
+      const TPoint S = View.WorldToScreen(P);
+      const TPoint E = View.WorldToScreen(TMVector{P.X + Shift.X, P.Y, P.Z});
+      if (!View.rect().adjusted(40, 40, -40, -40).contains(QPoint(S.X, S.Y)) ||
+          !View.rect().adjusted(40, 40, -40, -40).contains(QPoint(E.X, E.Y)))
+        continue;
+      if (std::hypot(E.X - S.X, E.Y - S.Y) < 30) continue;
+      bool Alone = true;
+      for (int J = 0; J < Points.Count() && Alone; ++J) {
+        const TPoint O = View.WorldToScreen(Points.GetPoint(J)->OriginalPosition());
+        Alone = J == I || std::hypot(O.X - S.X, O.Y - S.Y) >= 12;
+      }
+      if (Alone && (Picked < 0 || P.X > Points.GetPoint(Picked)->OriginalPosition().X)) Picked = I;
+    }
+    ASSERT_GE(Picked, 0) << "a point of the hull stands alone on the screen";
+    const TMVector From = Points.GetPoint(Picked)->OriginalPosition();
+    const TMVector To{From.X + Shift.X, From.Y, From.Z};
+    const TPoint S = View.WorldToScreen(From), E = View.WorldToScreen(To);
+    const QPoint Start(S.X, S.Y), End(E.X, E.Y);
+    // Two pixels of the screen, in metres along the drag.
+    const double Slack = 2 * Shift.X / std::hypot(E.X - S.X, E.Y - S.Y);
+    SaveScreen(Main.grab().toImage(), "crossnet_interactive_edit_01_points");
+
+    QTest::mouseMove(&View, Start);
+    QTest::qWait(50);
+    QTest::mousePress(&View, Qt::LeftButton, {}, Start);
+    ASSERT_TRUE(Points.GetPoint(Picked)->Selected()) << "the click picked the point";
+    bool CurvesOnlyWhileDragging = false;
+    for (int I = 1; I <= 10; ++I) {
+      QTest::mouseMove(&View, Start + (End - Start) * I / 10);
+      QTest::qWait(30);
+      if (I == 5) CurvesOnlyWhileDragging = Operation->Transformation().Dragging() && Frame->StateList->count() == 1;
+    }
+    SaveScreen(Main.grab().toImage(), "crossnet_interactive_edit_02_dragging");
+    QTest::mouseRelease(&View, Qt::LeftButton, {}, End);
+    QTest::qWait(300);
+    EXPECT_TRUE(CurvesOnlyWhileDragging) << "no state is made while the mouse moves";
+    ASSERT_EQ(2, Frame->StateList->count());
+    EXPECT_EQ("Interactive Edit", Frame->StateList->item(1)->text().left(16).toStdString());
+    EXPECT_EQ(1, Frame->StateList->currentRow());
+    EXPECT_TRUE(Frame->ApplyOriginalButton->isEnabled());
+    // The new state's vertex stands where the mouse took it.
+    TCFTTransformationPoints& After = Operation->Transformation().Manager().Points();
+    double Nearest = 1e300;
+    for (int I = 0; I < After.Count(); ++I) Nearest = std::min(Nearest, Distance(To, After.GetPoint(I)->OriginalPosition()));
+    EXPECT_LT(Nearest, Slack) << "the point moved by 3 along X";
+    const double Edited = GridVolume(Frame->ParameterGrid, 1);
+    EXPECT_GT(std::fabs(Edited - GridVolume(Frame->ParameterGrid, 0)), 1e-3) << "the hull changed with its point";
+    SaveScreen(Main.grab().toImage(), "crossnet_interactive_edit_03_dropped");
+
+    // "Visualisation": opened by its caption strip; the derived hull's curves hidden and the
+    // parent's outline shown.
+    TZtGroupBox* Visualisation = Frame->VisualisationGroup;
+    const TRect Strip = Visualisation->Geometry().Strip;
+    const QPoint StripCentre((Strip.Left + Strip.Right) / 2, (Strip.Top + Strip.Bottom) / 2);
+    QTest::mousePress(Visualisation, Qt::LeftButton, {}, StripCentre);
+    QTest::mouseRelease(Visualisation, Qt::LeftButton, {}, StripCentre);
+    QTest::qWait(100);
+    ASSERT_TRUE(Frame->TransformedBoxes[0]->isVisible()) << "the group opened";
+    const std::array<bool, 7> Original{true, false, false, true, false, false, false};
+    const std::array<bool, 7> Transformed{true, false, false, true, false, false, true};
+    for (int I = 0; I < 7; ++I) {
+      EXPECT_EQ(Original[I], Frame->OriginalBoxes[I]->isChecked()) << I;
+      EXPECT_EQ(Transformed[I], Frame->TransformedBoxes[I]->isChecked()) << I;
+    }
+    ClickWidget(Frame->TransformedBoxes[0]);
+    ClickWidget(Frame->OriginalBoxes[1]);
+    QTest::qWait(150);
+    EXPECT_FALSE(Operation->DerivedDrawState().Contains(TGeoCFTTransformation::dsCurves));
+    EXPECT_TRUE(Operation->OriginalDrawState().Contains(TGeoCFTTransformation::dsOutline));
+    EXPECT_FALSE(Frame->TransformedBoxes[0]->isChecked());
+    EXPECT_TRUE(Frame->OriginalBoxes[1]->isChecked());
+    SaveScreen(Frame->grab().toImage(), "crossnet_interactive_edit_04_panel");
+    SaveScreen(Main.grab().toImage(), "crossnet_interactive_edit_05_visualisation");
+
+    // The parent chosen in the panel: its point is where it was.
+    const QRect First = Frame->StateList->visualItemRect(Frame->StateList->item(0));
+    QTest::mouseClick(Frame->StateList->viewport(), Qt::LeftButton, {}, First.center());
+    QTest::qWait(150);
+    EXPECT_EQ(0, Operation->Transformation().CurrentStateIndex());
+    EXPECT_LT(Distance(From, Operation->Transformation().Manager().Points().GetPoint(Picked)->OriginalPosition()), 1e-9);
+    const QRect Second = Frame->StateList->visualItemRect(Frame->StateList->item(1));
+    QTest::mouseClick(Frame->StateList->viewport(), Qt::LeftButton, {}, Second.center());
+    QTest::qWait(150);
+    ASSERT_EQ(1, Operation->Transformation().CurrentStateIndex());
+
+    // Merged into the document, then undone.
+    ClickWidget(Frame->ApplyOriginalButton);
+    QTest::qWait(300);
+    EXPECT_EQ(nullptr, Form->View().EditorInterface());
+    Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    EXPECT_NEAR(Edited, Hull->GetHydrostatics().Volume, 1e-2 * Edited);
+    EXPECT_GT(std::fabs(Hull->GetHydrostatics().Volume - Original), 1e-3);
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(100);
+    Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-6 * Original);
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
   std::filesystem::remove_all(Folder);

@@ -142,6 +142,21 @@ TCFTTransformationFrame::TCFTTransformationFrame(TGeoCFTTransformation* ATransfo
   CbToleranceEdit = AddValue(Grid, 1, {}, "CbToleranceEdit", 3, 0.001);
   LCBToleranceEdit = AddValue(Grid, 2, "LCB Tolerance:", "LCBToleranceEdit", 3, 0.01);
 
+  VisualisationGroup = AddTransformGroup(this, Layout, "Visualisation", "VisualisationGroup", gsCollapsed, Grid);
+  Grid->addWidget(new QLabel("Original", VisualisationGroup), 0, 1);
+  Grid->addWidget(new QLabel("Transformed", VisualisationGroup), 0, 2);
+  const char* DrawCaptions[] = {"Curves", "Outline", "Parameters", "Contours", "Calculation Sections",
+                                "Centre of Buoyancy", "Waterplane"};
+  for (int I = 0; I < 7; ++I) {
+    Grid->addWidget(new QLabel(DrawCaptions[I], VisualisationGroup), I + 1, 0);
+    OriginalBoxes[I] = new QCheckBox(VisualisationGroup);
+    OriginalBoxes[I]->setObjectName(QString("OriginalBox%1").arg(I));
+    Grid->addWidget(OriginalBoxes[I], I + 1, 1);
+    TransformedBoxes[I] = new QCheckBox(VisualisationGroup);
+    TransformedBoxes[I]->setObjectName(QString("TransformedBox%1").arg(I));
+    Grid->addWidget(TransformedBoxes[I], I + 1, 2);
+  }
+
   BodyGroup = AddTransformGroup(this, Layout, "Add Parallel Middle Body", "BodyGroup", gsExpanded, Grid);
   BodyLengthEdit = AddValue(Grid, 0, "Parallel Middle Body to Add:", "BodyLengthEdit", 3, 0.01, &BodyLengthLabel);
   BodyButton = AddWideButton(Grid, 1, "Add", "BodyButton");
@@ -273,6 +288,27 @@ TCFTTransformationFrame::TCFTTransformationFrame(TGeoCFTTransformation* ATransfo
                             CbToleranceEdit->Value(), LCBToleranceEdit->Value());
     };
 
+  // --- visualisation
+  for (int I = 0; I < 7; ++I)
+    for (bool Original : {true, false}) {
+      QCheckBox* Box = Original ? OriginalBoxes[I] : TransformedBoxes[I];
+      QObject::connect(Box, &QCheckBox::toggled, this, [this, I, Original](bool On) {
+        if (FUpdating || FTransformation == nullptr) return;
+        const auto Member = static_cast<TGeoCFTTransformationDrawState>(I);
+        TGeoCFTTransformationDrawStates Set =
+            Original ? FTransformation->OriginalDrawState() : FTransformation->DerivedDrawState();
+        if (On)
+          Set.Include(Member);
+        else
+          Set.Exclude(Member);
+        if (Original)
+          FTransformation->SetOriginalDrawState(Set);
+        else
+          FTransformation->SetDerivedDrawState(Set);
+        UpdateFrame();
+      });
+    }
+
   // --- body, GeoSim, translation
   BodyLengthEdit->OnChange = [this](QObject*) {
     if (!FUpdating) FPanel.BodyLength = BodyLengthEdit->Value();
@@ -384,6 +420,16 @@ void TCFTTransformationFrame::UpdateGrid() {
   G.EndUpdate();
 }
 
+void TCFTTransformationFrame::ShowDrawStates() {
+  const TGeoCFTTransformationDrawStates Original = FTransformation->OriginalDrawState();
+  const TGeoCFTTransformationDrawStates Derived = FTransformation->DerivedDrawState();
+  for (int I = 0; I < 7; ++I) {
+    const auto Member = static_cast<TGeoCFTTransformationDrawState>(I);
+    SetChecked(OriginalBoxes[I], Original.Contains(Member));
+    SetChecked(TransformedBoxes[I], Derived.Contains(Member));
+  }
+}
+
 void TCFTTransformationFrame::UpdateFrame() {
   if (FTransformation == nullptr) return;
   FUpdating = true;
@@ -396,6 +442,7 @@ void TCFTTransformationFrame::UpdateFrame() {
   UpdateGrid();
   ShowVolumetric();
   ShowGeoSim();
+  ShowDrawStates();
   BodyGroup->setVisible(FPanel.BodyGroupVisible);
   BodyGroup->SetCaption(QString::fromStdString(FPanel.BodyCaption));
   BodyButton->setText(QString::fromStdString(FPanel.BodyButton));

@@ -35,7 +35,7 @@ public:
   const TCFTTransformationPanelState& Panel() const { return *FPanelState; }
 
   TZtGroupBox *StatesGroup = nullptr, *ParametersGroup = nullptr, *VolumeGroup = nullptr, *EndsGroup = nullptr,
-              *TolerancesGroup = nullptr, *BodyGroup = nullptr, *GeoSimGroup = nullptr, *TranslateGroup = nullptr;
+              *TolerancesGroup = nullptr, *VisualisationGroup = nullptr, *BodyGroup = nullptr, *GeoSimGroup = nullptr, *TranslateGroup = nullptr;
   QListWidget* StateList = nullptr;
   QPushButton *ApplyOriginalButton = nullptr, *NewHullButton = nullptr, *CancelButton = nullptr;
   TZtParameterGrid* ParameterGrid = nullptr;
@@ -49,6 +49,8 @@ public:
   std::array<QRadioButton*, 3> DeckRadios{};
   QRadioButton *DisplacementToleranceRadio = nullptr, *CbToleranceRadio = nullptr;
   TZtSpinEdit *DisplacementToleranceEdit = nullptr, *CbToleranceEdit = nullptr, *LCBToleranceEdit = nullptr;
+  // "Visualisation": rows Curves … Waterplane (in draw-state order), columns Original and Transformed.
+  std::array<QCheckBox*, 7> OriginalBoxes{}, TransformedBoxes{};
   QLabel* BodyLengthLabel = nullptr;
   TZtSpinEdit* BodyLengthEdit = nullptr;
   QPushButton* BodyButton = nullptr;
@@ -64,6 +66,7 @@ private:
   void ShowVolumetric();
   void ShowGeoSim();
   void UpdateGrid();
+  void ShowDrawStates();
 
   TGeoCFTTransformation* FTransformation;
   // Behind a pointer: the panel's declarations stay out of the shell that includes this.
