@@ -82,8 +82,10 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
       FDraught = Group->GetDesignDraught();
     }
   }
+  // Drawing the states' contours must not change the document: stations it does not hold yet
+  // are not made for the drawing (that entity would also stay behind outside the undo history).
   FTransformation->OnRequestContours = [this](THullRepresentation*, TContours*& AContours) {
-    AContours = FList.GetContours();
+    AContours = FList.FindContours();
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");

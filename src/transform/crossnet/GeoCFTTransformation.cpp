@@ -107,7 +107,14 @@ void TGeoCFTTransformation::DoEdit(const TPoint&, const TMVector&, const TMVecto
 }
 
 void TGeoCFTTransformation::EndEdit(const TPoint&, const TMVector&, const TMVector& dWorld, TShiftState, IGraphics&) {
-  FTransformation->EndDrag(dWorld);
+  // The panel lists the new state (or, when the step failed, the states as they were).
+  try {
+    if (!FTransformation->EndDrag(dWorld)) return;
+  } catch (...) {
+    if (IGeometryEditFrame* F = Frame()) F->UpdateFrame();
+    throw;
+  }
+  if (IGeometryEditFrame* F = Frame()) F->UpdateFrame();
 }
 
 // ---------------------------------------------------------------------------------------------

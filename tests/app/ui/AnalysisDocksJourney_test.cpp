@@ -18,7 +18,10 @@
 #include "entities/curves/ui/BoxFrames.h"
 #include "hydrostatics/ZtHydro.h"
 #include "transform/TransformFixtures.h"
+#include "transform/crossnet/ui/CFTTransformationFrame.h"
 #include "transform/ui/HullTransformFrame.h"
+#include "crossnet/entities/GCNSurface.h"
+#include "app/ui/EntityForm.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -337,6 +341,80 @@ TEST(AnalysisDocksJourney, AHullTransformationTakesTheHydrostaticsDockOver) {
   EXPECT_EQ(Grid.GetDataSetByName("Parent Hull"), nullptr);
   EXPECT_NEAR(Figure(Grid, "Moulded Volume"), 1.2 * Parent, 1e-3 * Parent) << "the hull now widened";
   EXPECT_NEAR(Figure(Grid, "Maximum Breadth"), 12, 1e-6);
+}
+
+// The area under a series by trapezoids, and its X extent.
+struct TSeriesFigures {
+  double Area = 0, MinX = 1e300, MaxX = -1e300;
+};
+TSeriesFigures Figures(TZtSeries* ASeries) {
+  TSeriesFigures F;
+  if (ASeries == nullptr) return F;
+  for (int I = 0; I < ASeries->Count(); ++I) {
+    const TZtDataPoint* P = ASeries->GetPoint(I);
+    F.MinX = std::min(F.MinX, P->X());
+    F.MaxX = std::max(F.MaxX, P->X());
+    if (I > 0) {
+      const TZtDataPoint* Q = ASeries->GetPoint(I - 1);
+      F.Area += (P->X() - Q->X()) * (P->Y() + Q->Y()) / 2;
+    }
+  }
+  return F;
+}
+
+// The section area window follows a Crossnet ship's transformation: the parent alone, then the
+// parent and the hull lengthened by a body of 10, whose curve reaches 10 further.
+TEST(AnalysisDocksJourney, ACrossnetTransformationTakesTheSectionAreaDockOver) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_section_area_dock_crossnet_journey");
+  const std::string File = (Shell.Folder / "cnship.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/cnship.geo", File);
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeoCNSurface* Hull = nullptr;
+  for (int I = 0; I < Form->Document().Count() && Hull == nullptr; ++I)
+    Hull = dynamic_cast<TGeoCNSurface*>(Form->Document().GetObject(I));
+  ASSERT_NE(Hull, nullptr);
+  const double Volume = Hull->GetHydrostatics().Volume;
+  Form->View().setFocus();
+  PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+  Main.Actions()->UpdateActions();
+  auto* Dock = OpenDock<TSectionAreaFloatForm>(Main, "SectionAreaAction", "SectionAreaFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  ClickRibbonPage(Main, "Home");
+  ClickRibbonAction(Main, "HullFormTransformationAction");
+  QTest::qWait(200);
+  auto* Frame = GetEntityForm() ? GetEntityForm()->findChild<TCFTTransformationFrame*>("CFTTransformationFrame") : nullptr;
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  TZtGraphModel& Graph = Dock->ZtGraph1->Model();
+  TZtSeries* Parent = Graph.Series().GetSeriesByName("Parent Hull");
+  ASSERT_NE(Parent, nullptr);
+  EXPECT_EQ(nullptr, Graph.Series().GetSeriesByName("Derived Hull"));
+  EXPECT_FALSE(Graph.ShowLegend());
+  const TSeriesFigures Before = Figures(Parent);
+  // The area under the curve is the volume the document measures on its own sections.
+  EXPECT_NEAR(Volume, Before.Area, 0.02 * Volume);
+
+  TypeValue(Frame->BodyLengthEdit, "10");
+  ClickWidget(Frame->BodyButton);
+  QTest::qWait(300);
+  ASSERT_EQ(2, Frame->StateList->count());
+  TZtSeries* Derived = Graph.Series().GetSeriesByName("Derived Hull");
+  ASSERT_NE(Derived, nullptr);
+  EXPECT_TRUE(Graph.ShowLegend());
+  const TSeriesFigures After = Figures(Derived);
+  const TSeriesFigures Kept = Figures(Graph.Series().GetSeriesByName("Parent Hull"));
+  EXPECT_NEAR(Before.Area, Kept.Area, 1e-9 * Before.Area);
+  EXPECT_NEAR(Before.MaxX - Before.MinX + 10, After.MaxX - After.MinX, 0.5) << "the body lengthens the curve by 10";
+  EXPECT_GT(After.Area - Before.Area, 120) << "at most 10 times the midship area of about 20.9, clearly more than 0";
+  EXPECT_LT(After.Area - Before.Area, 224);
+  EXPECT_EQ(2, Frame->ParameterGrid->DatasetCount());
+  SaveScreen(Dock->grab().toImage(), "section_area_dock_crossnet");
+  ClickWidget(Frame->CancelButton);
+  QTest::qWait(200);
+  EXPECT_EQ(Form->View().EditorInterface(), nullptr);
 }
 
 } // namespace analysis_docks_journey

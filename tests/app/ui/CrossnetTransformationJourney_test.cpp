@@ -54,6 +54,14 @@ double GridVolume(TZtParameterGrid* AGrid, int ADataset) {
   return D != nullptr ? *D : -1;
 }
 
+// The document's entity names, for the messages.
+std::string Names(TViewform* AForm) {
+  std::string Result;
+  for (int I = 0; I < AForm->Document().Count(); ++I)
+    Result += AForm->Document().GetObject(I)->GetName() + " [" + AForm->Document().GetObject(I)->ClassType().Name + "]; ";
+  return Result;
+}
+
 TGeoCNSurface* HullOf(TViewform* AForm) {
   for (int I = 0; I < AForm->Document().Count(); ++I)
     if (auto* S = dynamic_cast<TGeoCNSurface*>(AForm->Document().GetObject(I))) return S;
@@ -125,7 +133,7 @@ TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossn
     ClickWidget(Frame->ApplyOriginalButton);
     QTest::qWait(300);
     EXPECT_EQ(nullptr, Form->View().EditorInterface());
-    EXPECT_EQ(Entities + 2, Form->Document().Count()) << "the new section and the body's curve";
+    EXPECT_EQ(Entities + 2, Form->Document().Count()) << "the new section and the body's curve: " << Names(Form);
     Hull = HullOf(Form);
     ASSERT_NE(Hull, nullptr);
     EXPECT_NEAR(Lengthened, Hull->GetHydrostatics().Volume, 1e-2 * Lengthened);
@@ -133,7 +141,7 @@ TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossn
     Form->View().setFocus();
     PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
     QTest::qWait(100);
-    EXPECT_EQ(Entities, Form->Document().Count());
+    EXPECT_EQ(Entities, Form->Document().Count()) << Names(Form);
     Hull = HullOf(Form);
     ASSERT_NE(Hull, nullptr);
     EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-6 * Original);
@@ -249,14 +257,15 @@ TEST(CrossnetTransformationJourney, ThePointDraggedInTheViewMovesTheHull) {
     QTest::mouseRelease(Visualisation, Qt::LeftButton, {}, StripCentre);
     QTest::qWait(100);
     ASSERT_TRUE(Frame->TransformedBoxes[0]->isVisible()) << "the group opened";
-    const std::array<bool, 7> Original{true, false, false, true, false, false, false};
-    const std::array<bool, 7> Transformed{true, false, false, true, false, false, true};
+    const std::array<bool, 7> ParentShown{true, false, false, true, false, false, false};
+    const std::array<bool, 7> DerivedShown{true, false, false, true, false, false, true};
     for (int I = 0; I < 7; ++I) {
-      EXPECT_EQ(Original[I], Frame->OriginalBoxes[I]->isChecked()) << I;
-      EXPECT_EQ(Transformed[I], Frame->TransformedBoxes[I]->isChecked()) << I;
+      EXPECT_EQ(ParentShown[I], Frame->OriginalBoxes[I]->isChecked()) << I;
+      EXPECT_EQ(DerivedShown[I], Frame->TransformedBoxes[I]->isChecked()) << I;
     }
-    ClickWidget(Frame->TransformedBoxes[0]);
-    ClickWidget(Frame->OriginalBoxes[1]);
+    // On the box itself: a check box without caption takes a click only on its indicator.
+    ClickWidget(Frame->TransformedBoxes[0], QPoint(7, Frame->TransformedBoxes[0]->height() / 2));
+    ClickWidget(Frame->OriginalBoxes[1], QPoint(7, Frame->OriginalBoxes[1]->height() / 2));
     QTest::qWait(150);
     EXPECT_FALSE(Operation->DerivedDrawState().Contains(TGeoCFTTransformation::dsCurves));
     EXPECT_TRUE(Operation->OriginalDrawState().Contains(TGeoCFTTransformation::dsOutline));

@@ -201,8 +201,10 @@ TEST(CFTInteractiveEdit, BothStatesAndThePointsAreDrawn) {
     return N;
   };
   const TColor Draw = 0xFFFFFF, Select = 0x00FFFF;
+  const int Entities = T.D.Doc.Count();
   RecordingGraphics Parent;
   T.Operation->DrawOperation(Parent);
+  EXPECT_EQ(Entities, T.D.Doc.Count()) << "drawing the contours makes no stations in the document";
   int Handles = 0;
   for (const auto& I : Parent.Items) Handles += I.What == RecordingGraphics::kHandle && I.Icon == eiCircle;
   EXPECT_EQ(T.Points().Count(), Handles);
@@ -220,6 +222,7 @@ TEST(CFTInteractiveEdit, BothStatesAndThePointsAreDrawn) {
   RecordingGraphics Points;
   T.Operation->DrawOperation(Points);
   for (const auto& I : Points.Items) EXPECT_EQ(RecordingGraphics::kHandle, I.What);
+  EXPECT_EQ(Entities, T.D.Doc.Count());
 }
 
 // The hydrostatics window lists the parent alone, then parent and derived hull; a GeoSim scaling
