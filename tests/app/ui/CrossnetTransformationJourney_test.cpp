@@ -271,7 +271,7 @@ TEST(CrossnetTransformationJourney, ThePointDraggedInTheViewMovesTheHull) {
     EXPECT_TRUE(Operation->OriginalDrawState().Contains(TGeoCFTTransformation::dsOutline));
     EXPECT_FALSE(Frame->TransformedBoxes[0]->isChecked());
     EXPECT_TRUE(Frame->OriginalBoxes[1]->isChecked());
-    SaveScreen(Frame->grab().toImage(), "crossnet_interactive_edit_04_panel");
+    SaveScreen(Frame->VisualisationGroup->grab().toImage(), "crossnet_interactive_edit_04_visualisation_group");
     SaveScreen(Main.grab().toImage(), "crossnet_interactive_edit_05_visualisation");
 
     // The parent chosen in the panel: its point is where it was.
