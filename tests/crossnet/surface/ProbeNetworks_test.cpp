@@ -328,3 +328,4 @@ TEST(ProbeNetworksTest, AFaceOfOneSmoothCurveInManyPiecesIsPatchedOrReported) {
 }
 
 } // namespace
+
