@@ -87,9 +87,6 @@ void ExpectEveryFacePatched(ProbeNetwork& N, const std::string& What) {
 TEST(ProbeNetworksTest, InterpolatingPatchesRunAlongTheirCurves) {
   for (Net Which : {Net::BodyGrid, Net::Diagonal, Net::CornerCut, Net::Sphere, Net::Hypar, Net::Rectangle})
     for (TCNSurfacePatchType Type : InterpolatingTypes) {
-      // Known gap: on the corner cut's split pentagons the least-squares C1 sub-faces still stop
-      // short of one side (0.2); the other networks hold.
-      if (Which == Net::CornerCut && Type == sptLSqrsNPatch_C1) continue;
       ProbeNetwork N;
       Build(N, Which);
       N.Options(Type);
