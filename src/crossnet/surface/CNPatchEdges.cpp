@@ -280,10 +280,31 @@ void TCNPatchEdge::GenerateCrossDerivative(const TMVector& Cs, const TMVector& C
                                   P.X, P.Y, P.Z));
   }
   // Corner data a little out of one plane (the vertex normal does not hold every curve's
-  // tangent) is no failure to report, but the line between the corners is the sound answer.
-  const bool OutOfPlane = !StartFailed && !EndFailed && (!Reproduces(DS.Qd, Ts, Cs, As, Bs) || !Reproduces(DE.Qd, Te, Ce, Ae, Be));
+  // tangent) is no failure to report. The side keeps the blend in the plane of its derivative and
+  // tangent, from the corner data's nearest point in that plane, and adds the remainder out of
+  // the plane fading from each corner as the cube of the distance: exact at the corners, and in
+  // the plane the neighbour across the side shares along the rest of it. (The straight line
+  // between the corner data would leave that plane along the whole side.)
+  auto InPlane = [](const TMVector& D, const TMVector& T, const TMVector& C, double& A, double& B) {
+    const double DD = vecmath::Dot(D, D), DT = vecmath::Dot(D, T), TT = vecmath::Dot(T, T);
+    const double Det = DD * TT - DT * DT;
+    if (!(Det > 1e-12 * DD * TT)) return false;
+    A = (vecmath::Dot(D, C) * TT - vecmath::Dot(T, C) * DT) / Det;
+    B = (vecmath::Dot(T, C) * DD - vecmath::Dot(D, C) * DT) / Det;
+    return std::isfinite(A) && std::isfinite(B);
+  };
+  bool Straight = StartFailed || EndFailed;
+  TMVector Rs, Re;
+  if (!Straight && (!Reproduces(DS.Qd, Ts, Cs, As, Bs) || !Reproduces(DE.Qd, Te, Ce, Ae, Be))) {
+    if (InPlane(DS.Qd, Ts, Cs, As, Bs) && InPlane(DE.Qd, Te, Ce, Ae, Be)) {
+      Rs = Cs - (As * DS.Qd + Bs * Ts);
+      Re = Ce - (Ae * DE.Qd + Be * Te);
+    } else {
+      Straight = true;
+    }
+  }
   auto Result = std::make_unique<TBSpline>(4);
-  if (StartFailed || EndFailed || OutOfPlane) {
+  if (Straight) {
     PatchEdgeLine(*Result, Cs, Ce);
   } else {
     TBSpline Position(4);
@@ -298,6 +319,14 @@ void TCNPatchEdge::GenerateCrossDerivative(const TMVector& Cs, const TMVector& C
     Tangent.Assign(*FTangent);
     Result = AddBSplines(*MultiplyBSplines(A, *D), *MultiplyBSplines(B, Tangent));
     Result->CalcKnot();
+    if (vecmath::Len(Rs) > 0 || vecmath::Len(Re) > 0) {
+      TBSpline Fade(4);
+      Fade.SetKnotType(ktOpen);
+      for (const TMVector& P : {Rs, TMVector{}, TMVector{}, Re}) Fade.Add(P);
+      Fade.CalcKnot();
+      Result = AddBSplines(*Result, Fade);
+      Result->CalcKnot();
+    }
   }
   FCrossDerivative = std::move(Result);
   Changed();

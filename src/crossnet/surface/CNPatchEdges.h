@@ -129,8 +129,10 @@ public:
 
   // The cross derivative a(t) D(t) + b(t) T(t) from the position derivative D and the tangent
   // curve T, with a and b linear between the coefficients that give Cs at the start and Ce at the
-  // end; the straight line from Cs to Ce when either end cannot be written so. Nothing for a side
-  // with fewer than two position or tangent points.
+  // end; the straight line from Cs to Ce when either end cannot be written so. Corner data a
+  // little out of that plane keep the blend from their nearest points in it, plus the remainder
+  // fading from each corner as the cube of the distance. Nothing for a side with fewer than two
+  // position or tangent points.
   void GenerateCrossDerivative(const TMVector& Cs, const TMVector& Ce);
   // Inserts a knot near each end whose twist differs from the averaged one by more than
   // ATolerance (radians), and sets the control vector next to that end so that the twist there

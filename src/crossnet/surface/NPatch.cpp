@@ -530,6 +530,22 @@ TNPatchPoint TFootprintNPatchEdge::FNormal(const TFootprintNPatchEdgeParameters&
 
 TMVector TFootprintNPatchEdge::GenerateFootprintPoint(double U, double V) const {
   const TFootprintNPatchEdge* N = NextFP();
+  const TMVector P = ProjectiveFootprintPoint(U, V);
+  if (!N) return P;
+  // The projective map runs along the inner sides but spaces its points by other lines than the
+  // neighbouring sector does on the same side (and beside a parallel side it need not reach the
+  // next mid point at all), so the tessellations of two sectors would not share their points and
+  // the surface would open along the seam. The map is corrected to the straight uniform inner
+  // sides, blended away towards the outer sides, which it leaves on their footprint sides.
+  const TMVector C = FootprintPatch()->CenterFP();
+  const TMVector R0 = NPSub(NPLerp(FMidPointFP, C, V), ProjectiveFootprintPoint(0, V));
+  const TMVector R1 = NPSub(NPLerp(C, N->FMidPointFP, U), ProjectiveFootprintPoint(U, 1));
+  const TMVector RC = NPSub(C, ProjectiveFootprintPoint(0, 1));
+  return NPAdd(P, NPSub(NPAdd(NPMul(1 - U, R0), NPMul(V, R1)), NPMul((1 - U) * V, RC)));
+}
+
+TMVector TFootprintNPatchEdge::ProjectiveFootprintPoint(double U, double V) const {
+  const TFootprintNPatchEdge* N = NextFP();
   const TMVector C = FootprintPatch()->CenterFP();
   const TMVector NextMid = N ? N->FMidPointFP : FVertexFP;
   const TMVector Bilinear = NPAdd(NPAdd(NPMul((1 - U) * (1 - V), FMidPointFP), NPMul(U * (1 - V), FVertexFP)),

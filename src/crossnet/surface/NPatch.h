@@ -253,12 +253,21 @@ public:
   using TNPatchEdge::F;
 
   // The sector of this edge (between its mid point, end vertex, the next side's mid point and the
-  // centre) mapped from the unit square.
+  // centre) mapped from the unit square. Its two inner sides (U = 0 from the mid point to the
+  // centre, V = 1 from the centre to the next mid point) are straight and uniform in their
+  // parameter, so that neighbouring sectors sample the line they share at the same points.
   TMVector GenerateFootprintPoint(double U, double V) const;
   TMVector SurfacePoint(double U, double V);
   TNPatchPoint SurfacePointNormal(double U, double V);
   void DrawSurface(IGraphics& View);
   void DrawSurfaceNormals(IGraphics& View);
+
+private:
+  // The sector's projective map: lines through this side's star point meet lines through the
+  // next side's.
+  TMVector ProjectiveFootprintPoint(double U, double V) const;
+
+public:
 
   TFootprintNPatchEdge* LastFP() const { return static_cast<TFootprintNPatchEdge*>(Last()); }
   TFootprintNPatchEdge* NextFP() const { return static_cast<TFootprintNPatchEdge*>(Next()); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "crossnet/network/CrossnetEdge.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNPatchEdges.h"
+#include "kernel/VectorOperators.h"
 #include "foundation/TestSupport.h"
 #include "SurfaceFixtures.h"
 
@@ -299,6 +301,59 @@ TEST(CNPatchEdgesTest, SaveToFileWritesPositionsThenTangentsThenCrossDerivatives
   EXPECT_EQ(12u, Blocks);
   EXPECT_EQ(0u, Text.find("[TBSpline]\n"));
   EXPECT_NE(std::string::npos, Text.find("Order=2"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::surfacetest;
+using namespace hulvane::vecops;
+
+// The cross derivative of a side runs from its corner data at the start to that at the end, in
+// the plane of the side's derivative and tangent where the corner data lie in those planes; corner
+// data a few degrees out of the plane (a vertex normal that does not hold every curve's tangent)
+// still give the cross derivative back at the corners, which the plane solve from two of its three
+// equations alone would miss by |C| sin(angle).
+TEST(CNPatchEdgesTest, CrossDerivativeKeepsCornerDataOutOfTheSidesPlane) {
+  auto Unit = [](const TMVector& V) { return (1 / V.Length()) * V; };
+  auto Cross = [](const TMVector& A, const TMVector& B) {
+    return TMVector{A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+  };
+  auto Dot = [](const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; };
+  // Corner data a D + b T turned out of that plane by the angle, about the data's own direction.
+  auto Corner = [&](const TMVector& D, const TMVector& T, double A, double B, double Angle) {
+    const TMVector C = A * D + B * T;
+    const TMVector N = Unit(Cross(D, T));
+    return C.Length() * (std::cos(Angle) * Unit(C) + std::sin(Angle) * N);
+  };
+  struct Case {
+    double StartDegrees, EndDegrees;
+  };
+  for (const Case& K : {Case{0, 0}, Case{3, 0}, Case{0, 3}, Case{3, 3}, Case{-3, 0.5}}) {
+    SCOPED_TRACE(::testing::Message() << K.StartDegrees << " / " << K.EndDegrees << " degrees");
+    TCNPatchEdges Edges;
+    TCNPatchEdge& E = Edges.GetEdgeGeometry(0);
+    FillCurve(E.Position(), 4, {{0, 0, 0}, {1, 0, 0.3}, {2, 0.2, 0.3}, {3, 0, 0}});
+    FillCurve(E.Tangent(), 2, {{0, 1, 0}, {0, 1, 0.2}});
+    E.Position().CalcKnot();
+    const TMVector Ds = E.Position().Derivatives(E.Position().MinT()).Qd;
+    const TMVector De = E.Position().Derivatives(E.Position().MaxT()).Qd;
+    const TMVector Cs = Corner(Ds, {0, 1, 0}, 0.4, 1.0, K.StartDegrees * Deg);
+    const TMVector Ce = Corner(De, {0, 1, 0.2}, -0.3, 1.5, K.EndDegrees * Deg);
+    E.GenerateCrossDerivative(Cs, Ce);
+    ExpectVector(Cs, E.Ft(0).CrossDerivative, 1e-9);
+    ExpectVector(Ce, E.Ft(1).CrossDerivative, 1e-9);
+    if (K.StartDegrees == 0 && K.EndDegrees == 0) {
+      // In plane: a(t) D(t) + b(t) T(t) all along, not a straight line between the corners.
+      for (double T : {0.25, 0.5, 0.75}) {
+        const TCNPatchEdgeDerivatives At = E.Derivatives(T);
+        const TMVector Tangent{0, 1, 0.2 * T}; // the straight tangent curve at T
+        EXPECT_NEAR(0, Dot(Unit(At.CrossDerivative.Q), Unit(Cross(At.Position.Qd, Tangent))), 1e-9) << T;
+      }
+    }
+  }
 }
 
 } // namespace

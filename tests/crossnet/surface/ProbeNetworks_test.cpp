@@ -87,9 +87,6 @@ void ExpectEveryFacePatched(ProbeNetwork& N, const std::string& What) {
 TEST(ProbeNetworksTest, InterpolatingPatchesRunAlongTheirCurves) {
   for (Net Which : {Net::BodyGrid, Net::Diagonal, Net::CornerCut, Net::Sphere, Net::Hypar, Net::Rectangle})
     for (TCNSurfacePatchType Type : InterpolatingTypes) {
-      // Known gap: on the corner cut's split pentagons the least-squares C1 sub-faces still stop
-      // short of one side (0.2); the other networks hold.
-      if (Which == Net::CornerCut && Type == sptLSqrsNPatch_C1) continue;
       ProbeNetwork N;
       Build(N, Which);
       N.Options(Type);
@@ -129,6 +126,12 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
       EXPECT_EQ(Which == Net::Box ? 6u : 8u, N.InnerFaces().size()) << What;
       const WeldedMesh Mesh = SurfaceMesh(N);
       EXPECT_LE(Mesh.WidestCrack(), Which == Net::Box ? 1e-9 : 1e-3) << What;
+      // Patches that sample their shared arcs at the same points leave no open tessellation edge
+      // at all: the collapsed-corner triangles and the n-sided patches, whose sectors once opened
+      // along their seams and whose corners once missed the arcs.
+      if (Which == Net::Box || Type == sptCoonsGregory || Type == sptCoonsBrown || Type == sptGregoryNPatch ||
+          Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
+        EXPECT_EQ(0, Mesh.OpenEdges()) << What;
       const double Volume = EnclosedVolume(Mesh, Which == Net::Box ? TMVector{1.5, 1, 0.5} : TMVector{});
       if (Which == Net::Box) {
         EXPECT_NEAR(6.0, Volume, 1e-9) << What;
@@ -328,3 +331,4 @@ TEST(ProbeNetworksTest, AFaceOfOneSmoothCurveInManyPiecesIsPatchedOrReported) {
 }
 
 } // namespace
+

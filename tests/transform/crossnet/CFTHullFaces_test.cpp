@@ -109,6 +109,15 @@ TEST(CFTHullFaces, EveryPanelOfAnOpenHalfHullIsAFaceAndItsOpeningTheBoundary) {
   const HullFaces F = CountFaces(*Ship.Surface);
   EXPECT_EQ((std::vector<int>{7, 8}), F.Panels);
   EXPECT_EQ(std::vector<int>{9}, F.Rims);
+  // The curves that bound no panel are named, each piece in a message of its own: the sections
+  // at X 20 and 70 end on control points their hosts pass beside, and the flats hang free.
+  const std::vector<std::string> Missing = CurvesWithoutPanel(*Ship.Surface, Ship.AllCurves());
+  EXPECT_EQ((std::vector<std::string>{"SectionAft", "SectionForward", "FlatOfSide", "FlatOfBottom"}), Missing);
+  for (const std::string& Name : Missing) {
+    int Named = 0;
+    for (const auto& I : Ship.Ship.Manager.Infos) Named += I.Message.Caption.rfind(Name + " ignored between ", 0) == 0;
+    EXPECT_GE(Named, 1) << Name << " is in no manifold and no message says so";
+  }
 }
 } // namespace
 } // namespace hulvane::testing
