@@ -115,6 +115,12 @@ bool TCFTHullTransformation::HasParameter(const std::string& AName) {
   return Set != nullptr && Set->GetParameterByName(AName) != nullptr;
 }
 
+bool TCFTHullTransformation::CanChangeParameter(const std::string& AName) {
+  TCFTParameters* Set = FTransformation->Parameters();
+  TCFTParameter* P = Set != nullptr ? Set->GetParameterByName(AName) : nullptr;
+  return P != nullptr && P->CanChange();
+}
+
 double TCFTHullTransformation::Parameter(const std::string& AName) {
   TCFTParameters* Set = FTransformation->Parameters();
   TCFTParameter* P = Set != nullptr ? Set->GetParameterByName(AName) : nullptr;
@@ -223,7 +229,7 @@ std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplaceme
   return Name;
 }
 
-void TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB,
+bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB,
                                                 double ANewXMid, TCFTHullTransformationConstraints AConstraints) {
   TCFTHullVariation Variation(FTransformation.get());
   if (FConsole != nullptr) Variation.SetConsole(FConsole);
@@ -239,6 +245,7 @@ void TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     ~TellChange() { Owner.Changed(); }
   } Tell{*this};
   Variation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints, Name);
+  return Variation.TargetsMet();
 }
 
 void TCFTHullTransformation::GeoSimScale(double AScaleFactor) {

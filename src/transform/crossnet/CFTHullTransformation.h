@@ -76,6 +76,9 @@ public:
   // The current state's parameter of that name; raises "No transformation parameter <name>".
   double Parameter(const std::string& AName);
   bool HasParameter(const std::string& AName);
+  // The current state has that parameter and it can change the hull (a measure-only one
+  // withdraws every request).
+  bool CanChangeParameter(const std::string& AName);
   // The monohull form topology holds a parallel middle body.
   bool HasParallelMiddleBody();
   bool IsMonohull();
@@ -84,7 +87,8 @@ public:
   bool ChangeParameter(const std::string& AParameter, double AValue);
   // The hull varied to the displacement and, as the constraints ask, the LCB, body length and
   // midship position; the variation makes its own states, named "Change " and what changed.
-  void ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
+  // False when the variation ended without meeting its targets (its state keeps the last trial).
+  bool ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                           TCFTHullTransformationConstraints AConstraints);
   // The name a hydrostatic change gives its state.
   std::string HydrostaticsChangeName(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,

@@ -2,9 +2,12 @@
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "transform/crossnet/CFTHullTransformation.h"
+#include "transform/crossnet/CFTHullVariation.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
 
 namespace hulvane {
@@ -101,7 +104,52 @@ bool EvaluateMember(TCommand& ACommand, TScriptCFTTransformation& AObject) {
     const std::string Name = Parameter(ACommand, 0).StringValue();
     const double Value = Parameter(ACommand, 1).FloatValue();
     if (!T.HasParameter(Name)) throw Exception(std::string(Caption) + ".ChangeParameter - No transformation parameter " + Name);
+    if (!T.CanChangeParameter(Name))
+      throw Exception(std::string(Caption) + ".ChangeParameter - " + Name + " is measured only, it cannot be changed");
     Change(T, "ChangeParameter", [&] { T.ChangeParameter(Name, Value); });
+    ACommand.Return();
+    return true;
+  }
+  // The displacement alone, or the displacement and the LCB. A variation that ends without
+  // meeting them keeps its state (the last trial) but fails the line.
+  const bool WithLCB = ACommand.Match("*.ChangeHydrostatics(ff)", true);
+  if (WithLCB || ACommand.Match("*.ChangeHydrostatics(f)", true)) {
+    TCFTHullTransformation& T = Started(AObject);
+    const double Displacement = Parameter(ACommand, 0).FloatValue();
+    const double LCB = WithLCB ? Parameter(ACommand, 1).FloatValue() : 0;
+    if (!(Displacement > 0))
+      throw Exception(std::string(Caption) + ".ChangeHydrostatics - The displacement must be greater than 0");
+    TCFTHullTransformationConstraints Constraints;
+    if (WithLCB) Constraints.Include(tcLCB);
+    bool Met = false;
+    Change(T, "ChangeHydrostatics", [&] { Met = T.ChangeHydrostatics(Displacement, LCB, 0, 0, Constraints); });
+    if (!Met)
+      throw Exception(std::string(Caption) + ".ChangeHydrostatics - The target was not met: " +
+                      Format("displacement %0.3f", T.Parameter("Displacement")) +
+                      (WithLCB ? Format(", LCB %0.3f", T.Parameter("LCB")) : std::string()));
+    ACommand.Return();
+    return true;
+  }
+  if (ACommand.Match("*.EndsRule(s)", true)) {
+    TCFTHullTransformation& T = Started(AObject);
+    const std::string Rule = Parameter(ACommand, 0).StringValue();
+    if (SameText(Rule, "Regions"))
+      T.Settings().EndsTransformationRule = erRegions;
+    else if (SameText(Rule, "Lackenby"))
+      T.Settings().EndsTransformationRule = erLackenby;
+    else
+      throw Exception(std::string(Caption) + ".EndsRule - \"" + Rule + "\" is neither \"Regions\" nor \"Lackenby\"");
+    ACommand.Return();
+    return true;
+  }
+  const bool OfDisplacement = ACommand.Match("*.DisplacementTolerance(f)", true);
+  if (OfDisplacement || ACommand.Match("*.LCBTolerance(f)", true)) {
+    TCFTHullTransformation& T = Started(AObject);
+    const double Value = Parameter(ACommand, 0).FloatValue();
+    if (!(Value > 0))
+      throw Exception(std::string(Caption) + (OfDisplacement ? ".DisplacementTolerance" : ".LCBTolerance") +
+                      " - The tolerance must be greater than 0");
+    (OfDisplacement ? T.Settings().DisplacementTolerance : T.Settings().LCBTolerance) = Value;
     ACommand.Return();
     return true;
   }

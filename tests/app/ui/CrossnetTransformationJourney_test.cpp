@@ -9,10 +9,12 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/Command.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/entities/GCNSurface.h"
+#include "foundation/ZtWinTools.h"
 #include "support/WidgetScreens.h"
 #include "transform/crossnet/CFTHullTransformation.h"
 #include "transform/crossnet/CFTManager.h"
@@ -24,6 +26,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <array>
 #include <cmath>
@@ -45,13 +48,25 @@ void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
   QTest::qWait(50);
 }
 
-// The volume the parameter grid shows for the dataset.
-double GridVolume(TZtParameterGrid* AGrid, int ADataset) {
-  const int Row = AGrid->IndexOfParameterName("Volume");
+// The value the parameter grid shows for the dataset.
+double GridValue(TZtParameterGrid* AGrid, const char* AName, int ADataset) {
+  const int Row = AGrid->IndexOfParameterName(AName);
   if (Row < 0 || ADataset >= AGrid->DatasetCount()) return -1;
   const TParameterValue& V = AGrid->GetValue(Row, ADataset)->Value();
   const double* D = std::get_if<double>(&V);
   return D != nullptr ? *D : -1;
+}
+
+double GridVolume(TZtParameterGrid* AGrid, int ADataset) { return GridValue(AGrid, "Volume", ADataset); }
+
+// A collapsed group opened by a click on its caption strip.
+void Expand(TZtGroupBox* AGroup) {
+  ASSERT_NE(AGroup, nullptr);
+  if (AGroup->State() != gsCollapsed) return;
+  const TRect Strip = AGroup->Geometry().Strip;
+  QTest::mouseClick(AGroup, Qt::LeftButton, {}, QPoint((Strip.Left + Strip.Right) / 2, (Strip.Top + Strip.Bottom) / 2));
+  QTest::qWait(100);
+  ASSERT_NE(gsCollapsed, AGroup->State()) << AGroup->objectName().toStdString();
 }
 
 // The document's entity names, for the messages.
@@ -299,6 +314,87 @@ TEST(CrossnetTransformationJourney, ThePointDraggedInTheViewMovesTheHull) {
     Hull = HullOf(Form);
     ASSERT_NE(Hull, nullptr);
     EXPECT_NEAR(Original, Hull->GetHydrostatics().Volume, 1e-6 * Original);
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+// A user varies the same ship to a displacement and an LCB typed in the panel: the ends by
+// Lackenby's distortion (the ship's transformation has no regions for them), a tolerance of 2
+// tonnes, the displacement 3 % above the hull's and the LCB 0.3 further forward. The
+// variation's messages show in the panel's console, the new state carries the targets, and the
+// hull merged back into the document meets them by the document's own hydrostatics.
+TEST(CrossnetTransformationJourney, TheVariationMeetsTypedTargetsAndTheMergedHullCarriesThem) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_crossnet_variation_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "cnship.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/cnship.geo", File);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    TGeoCNSurface* Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    const double Original = Hull->GetHydrostatics().Displacement;
+    ASSERT_GT(Original, 0);
+
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Home");
+    ClickRibbonAction(Main, "HullFormTransformationAction");
+    QTest::qWait(200);
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TCFTTransformationFrame*>("CFTTransformationFrame");
+    ASSERT_NE(Frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
+    Main.resizeDocks({Attributes}, {420}, Qt::Horizontal);
+    QTest::qWait(150);
+    const double Parent = GridValue(Frame->ParameterGrid, "Displacement", 0);
+    // The transformation's sections and the document's measure the hull within 0.5 %.
+    ASSERT_NEAR(Original, Parent, 5e-3 * Original);
+
+    Expand(Frame->EndsGroup);
+    ClickWidget(Frame->LackenbyRadio);
+    EXPECT_TRUE(Frame->LackenbyRadio->isChecked());
+    Expand(Frame->TolerancesGroup);
+    TypeValue(Frame->DisplacementToleranceEdit, "2");
+    // The box first: checking it shows the current state's values again.
+    ClickWidget(Frame->LCBBox);
+    ASSERT_TRUE(Frame->LCBBox->isChecked());
+    const double ParentLCB = GridValue(Frame->ParameterGrid, "LCB", 0);
+    const double TargetLCB = std::round(1000 * (ParentLCB + 0.3)) / 1000;
+    TypeValue(Frame->LCBEdit, QString::number(TargetLCB, 'f', 3).replace('.', QChar(UserDecimalSeparator())));
+    const double Target = std::round(1.03 * Parent);
+    TypeValue(Frame->DisplacementEdit, QString::number(static_cast<int>(Target)));
+    ASSERT_TRUE(Frame->ApplyVolumeButton->isEnabled());
+    ClickWidget(Frame->ApplyVolumeButton);
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->StateList->count() == 2; }, 240000));
+    QTest::qWait(200);
+    EXPECT_EQ("Change Disp: ", Frame->StateList->item(1)->text().left(13).toStdString());
+    EXPECT_NEAR(Target, GridValue(Frame->ParameterGrid, "Displacement", 1), 2.0);
+    EXPECT_NEAR(TargetLCB, GridValue(Frame->ParameterGrid, "LCB", 1), 0.1);
+    EXPECT_NEAR(Parent, GridValue(Frame->ParameterGrid, "Displacement", 0), 1e-9 * Parent);
+    const std::string Memo = Frame->Memo->toPlainText().toStdString();
+    EXPECT_NE(std::string::npos, Memo.find("Calculating Region Hydrostatics for Current State...")) << Memo;
+    EXPECT_NE(std::string::npos, Memo.find("Finding Optimal XMid which will balance changes in hull ends")) << Memo;
+    EXPECT_EQ(std::string::npos, Memo.find("Target not met")) << Memo;
+    SaveScreen(Frame->grab().toImage(), "crossnet_variation_01_derived");
+    SaveScreen(Frame->VolumeGroup->grab().toImage(), "crossnet_variation_01_volumetric");
+
+    ClickWidget(Frame->ApplyOriginalButton);
+    QTest::qWait(300);
+    Hull = HullOf(Form);
+    ASSERT_NE(Hull, nullptr);
+    // The document's sections measure within 0.5 % and 0.1 m of the transformation's.
+    EXPECT_NEAR(Target, Hull->GetHydrostatics().Displacement, 2.0 + 5e-3 * Target);
+    EXPECT_NEAR(TargetLCB, Hull->GetHydrostatics().X, 0.2);
+    EXPECT_GT(Hull->GetHydrostatics().Displacement - Original, 0.02 * Original);
+    SaveScreen(Main.grab().toImage(), "crossnet_variation_02_merged");
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
   std::filesystem::remove_all(Folder);

@@ -315,6 +315,24 @@ TEST(CFTBulb, ABulbLengthChangeThatLosesTheBulbIsAbandonedAndReported) {
     if (auto* C = dynamic_cast<TCNCurve*>(H.Manager.Nodes().GetNode(I))) EXPECT_FALSE(C->OverrideElastic());
 }
 
+TEST(CFTBulb, TheBulbAreaParameterMeasuresButWithdrawsARequest) {
+  BulbHull H;
+  TCFTParameter* P = H.Manager.Parameters()->GetParameterByName("BulbArea");
+  ASSERT_NE(nullptr, P);
+  const double Area = P->Value();
+  ASSERT_GT(Area, 0);
+  EXPECT_FALSE(P->CanChange());
+  P->SetValue(2 * Area);
+  EXPECT_FALSE(P->Execute());
+  EXPECT_EQ(Area, P->ChangedValue()) << "the request is withdrawn";
+  EXPECT_EQ(1, H.Manager.States().Count());
+  EXPECT_FALSE(H.Manager.Transforming());
+  // The state's hull is untouched: its parameter measures the same area again.
+  EXPECT_EQ(Area, H.Manager.Parameters()->GetParameterByName("BulbArea")->Value());
+  TCNBulbAreaTransformation Again(&H.Manager.Nodes(), H.Topology(), H.Manager.Representation());
+  EXPECT_NEAR(Area, Again.BulbArea(), 1e-9 * Area);
+}
+
 TEST(CFTBulb, AnAreaOfZeroIsNotScaled) {
   BulbShip B;
   // Without a representation there is no section: the bulb is found but has no area, and a change
