@@ -133,7 +133,7 @@ void AddPlaneRows(QWidget* AParent, QGridLayout* AGrid, const char* AListCaption
   for (int I = 0; I < 3; ++I) {
     AButtons[I] = new QRadioButton(Captions[I], AParent);
     AButtons[I]->setObjectName(QString("PlaneButton%1").arg(I));
-    AGrid->addWidget(AButtons[I], 3 + I, 0, 1, 2);
+    AGrid->addWidget(AButtons[I], 3 + I, 0, 1, 2, Qt::AlignLeft);
   }
 }
 
