@@ -19,6 +19,7 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
+#include "model/GeometryQuery.h"
 #include "model/GeometryReferences.h"
 #include "model/GeometrySettings.h"
 #include "model/GeometrySnapInfo.h"
@@ -628,6 +629,16 @@ double TGeoCloudSection::SelectByPoint(const TPoint& ScreenPoint, IGraphics& Vie
 bool TGeoCloudSection::SelectByRegion(const TRect& Region, IGraphics& View) {
   return FCloudSection->SelectByRect(Region, View);
 }
+
+void TGeoCloudSection::Query(TGeometryQuery& AGeometryQuery) {
+  if (!AGeometryQuery.Formats.Contains(gfCloudPoints)) return;
+  if (AGeometryQuery.QueryOnly)
+    AGeometryQuery.AddQuery(this);
+  else
+    AGeometryQuery.AddReference(this, FCloudSection.get(), GetName(), "", Color(), Selected());
+}
+
+TObject* TGeoCloudSection::GetData() const { return FCloudSection.get(); }
 
 void TGeoCloudSection::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   const TGeometrySnapOptions Options = ASnapInfo.SnapOptions();

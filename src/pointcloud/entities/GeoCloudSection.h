@@ -124,6 +124,10 @@ public:
   double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
   bool SelectByRegion(const TRect& Region, IGraphics& View) override;
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
+  // Answers a request for cloud points with the section itself: the consumer reads the
+  // section's points through its enumerator.
+  void Query(TGeometryQuery& AGeometryQuery) override;
+  TObject* GetData() const override;
   using TGeoDraggable::Draw;
   void Draw(IGraphics& View) override;
   void UnDraw(IGraphics& View) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Geom.h"
+#include "foundation/ObjectBase.h"
 #include "foundation/Progress.h"
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
@@ -263,8 +264,12 @@ private:
 };
 
 
-class TCloudSection : public IRender, public ICloudPointsCollector {
+// An object, so that a section entity can hand its section to a data request of the document.
+class TCloudSection : public TObject, public IRender, public ICloudPointsCollector {
 public:
+  static constexpr TClassDescriptor ClassInfo{"TCloudSection", &TObject::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
   // A grid may hold at most this many cells; a finer cell size is refused.
   static constexpr int64_t MaximumCellCount = 4000000;
 
@@ -273,7 +278,7 @@ public:
                 TCloudPointManager* ACloudPoints, IProgress* AProgress);
   TCloudSection(const TMPlane& APlane, double AThickness, double ACellSize, bool AClipped,
                 TCloudPointManager* ACloudPoints, IProgress* AProgress);
-  ~TCloudSection();
+  ~TCloudSection() override;
   TCloudSection(const TCloudSection&) = delete;
   TCloudSection& operator=(const TCloudSection&) = delete;
 

@@ -119,18 +119,22 @@ void FillClipSources(QComboBox* ABox, TGeometryList* AList, TGeometry* AChosen) 
   if (AChosen == nullptr) ABox->setCurrentIndex(ABox->count() - 1);
 }
 
-void AddPlaneRows(QWidget* AParent, QGridLayout* AGrid, QDoubleSpinBox*& AOffset, QRadioButton* AButtons[3]) {
-  AGrid->addWidget(new QLabel("Plane ="), 1, 0);
+// The plane list under its caption, the offset, then one radio button a row: side by side, the
+// captions were cut off in the narrow side panel.
+void AddPlaneRows(QWidget* AParent, QGridLayout* AGrid, const char* AListCaption, QComboBox*& APlanes,
+                  QDoubleSpinBox*& AOffset, QRadioButton* AButtons[3]) {
+  AGrid->addWidget(new QLabel(AListCaption), 0, 0, 1, 2);
+  APlanes = NewList(AParent, "PlaneList");
+  AGrid->addWidget(APlanes, 1, 0, 1, 2);
+  AGrid->addWidget(new QLabel("Plane ="), 2, 0);
   AOffset = NewValueEdit(AParent, "OffsetEdit", 0.01);
-  AGrid->addWidget(AOffset, 1, 1, 1, 2);
+  AGrid->addWidget(AOffset, 2, 1);
   const char* Captions[3] = {"XY Plane", "YZ Plane", "XZ Plane"};
-  auto* Row = new QHBoxLayout;
   for (int I = 0; I < 3; ++I) {
     AButtons[I] = new QRadioButton(Captions[I], AParent);
     AButtons[I]->setObjectName(QString("PlaneButton%1").arg(I));
-    Row->addWidget(AButtons[I]);
+    AGrid->addWidget(AButtons[I], 3 + I, 0, 1, 2, Qt::AlignLeft);
   }
-  AGrid->addLayout(Row, 2, 0, 1, 3);
 }
 
 void AddParameterRows(QWidget* AParent, QGridLayout* AGrid, QDoubleSpinBox*& AThickness, QDoubleSpinBox*& ACell,
@@ -168,10 +172,7 @@ TCloudSectionFrame::TCloudSectionFrame(TGeoCloudSection* AEntity, QWidget* APare
   DatasetList = NewList(this, "DatasetList");
   DatasetGrid->addWidget(DatasetList, 0, 1);
   auto* PlaneGrid = NewSectionGroup(this, Layout, "Intersection Plane");
-  PlaneGrid->addWidget(new QLabel("Plane Geometry: "), 0, 0);
-  PlaneList = NewList(this, "PlaneList");
-  PlaneGrid->addWidget(PlaneList, 0, 1, 1, 2);
-  AddPlaneRows(this, PlaneGrid, OffsetEdit, PlaneButtons);
+  AddPlaneRows(this, PlaneGrid, "Plane Geometry: ", PlaneList, OffsetEdit, PlaneButtons);
   auto* ParameterGrid = NewSectionGroup(this, Layout, "Cloud Section Parameters");
   AddParameterRows(this, ParameterGrid, ThicknessEdit, CellSizeEdit, ClipList);
   ApplyButton = NewSectionButton(this, "ApplyButton", "Apply Plane and Parameters");
@@ -294,9 +295,6 @@ TCloudSectionCreatorFrame::TCloudSectionCreatorFrame(TGeoCloudSectionCreator* AC
   DatasetList = NewList(this, "DatasetList");
   DatasetGrid->addWidget(DatasetList, 0, 1);
   auto* PlaneGrid = NewSectionGroup(this, Layout, "Intersection Plane");
-  PlaneGrid->addWidget(new QLabel("Plane Geometry:"), 0, 0);
-  PlaneList = NewList(this, "PlaneList");
-  PlaneGrid->addWidget(PlaneList, 0, 1);
   auto* Picks = new QHBoxLayout;
   PickPlaneButton = NewSectionButton(this, "PickPlaneButton", "Pick Plane");
   PickPlaneButton->setToolTip("Pick a plane in the view");
@@ -304,10 +302,10 @@ TCloudSectionCreatorFrame::TCloudSectionCreatorFrame(TGeoCloudSectionCreator* AC
   PickPositionButton->setToolTip("Pick the plane's position in the view");
   Picks->addWidget(PickPlaneButton);
   Picks->addWidget(PickPositionButton);
-  AddPlaneRows(this, PlaneGrid, OffsetEdit, PlaneButtons);
+  AddPlaneRows(this, PlaneGrid, "Plane Geometry:", PlaneList, OffsetEdit, PlaneButtons);
   // The picks and the generation take rows of their own: beside other controls they were cut off
   // in the narrow side panel.
-  PlaneGrid->addLayout(Picks, PlaneGrid->rowCount(), 0, 1, 3);
+  PlaneGrid->addLayout(Picks, PlaneGrid->rowCount(), 0, 1, 2);
   auto* ParameterGrid = NewSectionGroup(this, Layout, "Cloud Section Parameters");
   AddParameterRows(this, ParameterGrid, ThicknessEdit, CellSizeEdit, ClipList);
   GenerateButton = NewSectionButton(this, "GenerateButton", "Generate Cloud Section");

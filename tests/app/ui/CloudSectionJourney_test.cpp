@@ -3,10 +3,12 @@
 // plane is the default, an offset, a thickness and a cell size are typed and "Generate Cloud
 // Section" makes the section. Its fit points lie on the cylinder's circle at the typed height.
 #include <QComboBox>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,10 +22,12 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "entities/curves/GeoPline.h"
 #include "kernel/Curve.h"
 #include "pointcloud/entities/GeoCloudSection.h"
 #include "pointcloud/sections/CloudSectionFitPoints.h"
 #include "pointcloud/sections/SectionSamples.h"
+#include "support/GlViewScreens.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
@@ -129,6 +133,191 @@ TEST(CloudSectionJourney, TheRibbonMakesAWaterlineSectionWhoseFitPointsLieOnTheC
     }
   EXPECT_GT(GreenPixels, 100) << "the section's points in the chosen colour";
   SaveScreen(Main.grab().toImage(), "cloud_section_03_coloured");
+}
+
+// "XZ Plane" and "Pick Position" in the creator, then a click in the view seen from above: the
+// section's offset is the clicked point's Y, and the section made there holds the cylinder's two
+// lines at that Y.
+TEST(CloudSectionJourney, APickedPositionGivesAnXZSectionThePointsY) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_cloud_section_pick_journey");
+  TModalAnswers Answers;
+  constexpr double Radius = 0.5, PickX = 0.1, PickY = 0.25;
+  const std::string Pcdb = (Shell.Folder / "cylinder.pcdb").string();
+  test::WriteSectionDataset(VerticalCylinder(Radius), Pcdb, true);
+  std::filesystem::remove(Pcdb + ".unsorted");
+  const std::string Document = (Shell.Folder / "cylinder.geo").string();
+  {
+    std::ofstream F(Document, std::ios::binary);
+    F << "[TCloudPointsDataset]\r\nDataset=" << Pcdb << "\r\nClipped=FALSE\r\nName=Cloud\r\n\r\n";
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  TGeometryInterface& Doc = Form->Document();
+  TOpenGLViewWidget& View = Form->View();
+  View.setFocus();
+  PressKey(Main, Qt::Key_W, Qt::AltModifier);
+  View.ZoomAll();
+  QTest::qWait(200);
+
+  ClickRibbonPage(Main, "Cloud Point Surveys");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCloudSectionAction");
+  QTest::qWait(200);
+  auto* Creator = NamedChild<QWidget>(GetEntityForm(), "CloudSectionCreatorFrame");
+  ASSERT_NE(Creator, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Creator] { return Creator->isVisible(); }, 2000));
+  auto* XZ = NamedChild<QRadioButton>(Creator, "PlaneButton2");
+  ASSERT_NE(XZ, nullptr);
+  ClickWidget(XZ, QPoint(8, XZ->height() / 2)); // on its round button
+  ASSERT_TRUE(XZ->isChecked());
+  const auto Spins = Creator->findChildren<QDoubleSpinBox*>();
+  ASSERT_EQ(Spins.size(), 3) << "offset, thickness and cell size";
+  TypeIntoSpin(Spins[1], "0.011");
+  TypeIntoSpin(Spins[2], "0.02");
+  auto* Pick = NamedChild<QToolButton>(Creator, "PickPositionButton");
+  ASSERT_NE(Pick, nullptr);
+  ASSERT_TRUE(Pick->isEnabled());
+  ClickWidget(Pick);
+  QTest::qWait(100);
+  const TPoint At = View.WorldToScreen(TMVector{PickX, PickY, 0});
+  QTest::mouseMove(&View, QPoint(At.X, At.Y));
+  QTest::qWait(50);
+  QTest::mouseClick(&View, Qt::LeftButton, {}, QPoint(At.X, At.Y));
+  QTest::qWait(200);
+  // One pixel of the view is the tolerance.
+  const TPoint Next = View.WorldToScreen(TMVector{PickX, PickY + 0.01, 0});
+  const double Pixel = 0.01 / std::max(1, std::abs(Next.Y - At.Y));
+  EXPECT_NEAR(Spins[0]->value(), PickY, 1.5 * Pixel) << "the offset is the picked point's Y";
+  SaveScreen(Creator->grab().toImage(), "cloud_section_08_picked_creator");
+
+  auto* Generate = NamedChild<QToolButton>(Creator, "GenerateButton");
+  ASSERT_NE(Generate, nullptr);
+  ClickWidget(Generate);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Doc.Count() == 2; }, 5000)) << "no section was made";
+  auto* Section = dynamic_cast<TGeoCloudSection*>(Doc.GetObject(1));
+  ASSERT_NE(Section, nullptr);
+  EXPECT_EQ(Section->PlaneType(), cspXZ);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Section->CloudSection().Count() > 0; }, 5000));
+  // Its points, flattened into the plane: cylinder points whose Y lies within the thickness of
+  // the picked Y, on both sides of the axis.
+  const double Y = Section->PlaneOffset();
+  int Sides[2] = {0, 0};
+  for (int I = 0; I < Section->CloudSection().Count(); ++I) {
+    const TCloudPoint P = Section->CloudSection().GetPoint(I);
+    ASSERT_NEAR(P.Y, Y, 1e-4);
+    ASSERT_LE(std::abs(std::sqrt(Radius * Radius - P.X * P.X) - Y), 0.011 + 1e-4) << P.X;
+    ++Sides[P.X > 0];
+  }
+  EXPECT_GT(Sides[0], 50);
+  EXPECT_GT(Sides[1], 50);
+  SaveScreen(Main.grab().toImage(), "cloud_section_09_picked");
+}
+
+// The section edited in the main window: seen from above, "Select and Edit" and F2 start its edit;
+// a rectangle dragged over the whole ring selects its cells, whose fit-point sequences show in the
+// view and enable "Generate Polyline" in its panel; the button turns each sequence into a polyline
+// entity lying on the cylinder's circle at the section's height.
+TEST(CloudSectionJourney, SelectedCellsGiveFitPointSequencesThatBecomePolylines) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_cloud_section_sequences_journey");
+  constexpr double Radius = 0.5, Height = 1.01, Cell = 0.02;
+  const std::string Pcdb = (Shell.Folder / "cylinder.pcdb").string();
+  test::WriteSectionDataset(VerticalCylinder(Radius), Pcdb, true);
+  std::filesystem::remove(Pcdb + ".unsorted");
+  const std::string Document = (Shell.Folder / "cylinder.geo").string();
+  {
+    std::ofstream F(Document, std::ios::binary);
+    F << "[TCloudPointsDataset]\r\nDataset=" << Pcdb << "\r\nClipped=FALSE\r\nName=Cloud\r\nVisible=vmHide\r\n\r\n"
+      << "[TCloudPointsSection]\r\nDataset=Cloud\r\nPlaneType=cspXY\r\nPlaneOffset=1.010\r\nThickness=0.011\r\n"
+         "CellSize=0.020\r\nClipping=False\r\nName=Waterline\r\n\r\n";
+  }
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document);
+  ASSERT_NE(Form, nullptr);
+  TGeometryInterface& Doc = Form->Document();
+  ASSERT_EQ(Doc.Count(), 2);
+  auto* Section = dynamic_cast<TGeoCloudSection*>(Doc.GetObjectByName("Waterline"));
+  ASSERT_NE(Section, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Section->CloudSection().Count() > 0; }, 5000)) << "not regenerated after loading";
+
+  // Seen from above, the ring in the middle of the view.
+  TOpenGLViewWidget& View = Form->View();
+  View.setFocus();
+  PressKey(Main, Qt::Key_W, Qt::AltModifier);
+  View.ZoomAll();
+  QTest::qWait(200);
+
+  // Its edit started as a user starts it.
+  ClickRibbonPage(Main, "Home");
+  ClickRibbonAction(Main, "SelectEditAction");
+  QTest::qWait(100);
+  ASSERT_TRUE(SelectInEntitiesList({"Waterline"}));
+  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSectionFrame");
+  ASSERT_NE(Frame, nullptr);
+  auto* Polyline = NamedChild<QToolButton>(Frame, "PolylineButton");
+  ASSERT_NE(Polyline, nullptr);
+  EXPECT_FALSE(Polyline->isEnabled()) << "no sequence before a selection";
+  View.setFocus();
+  QTest::mouseMove(&View, View.rect().center());
+  QTest::keyClick(&View, Qt::Key_F2);
+  QTest::qWait(200);
+  ASSERT_TRUE(Section->Editing()) << "F2 starts the graphical edit";
+
+  // A rectangle from outside the ring's cells round the whole ring.
+  const TPoint Low = View.WorldToScreen(TMVector{-1.5 * Radius, -1.5 * Radius, Height});
+  const TPoint High = View.WorldToScreen(TMVector{1.5 * Radius, 1.5 * Radius, Height});
+  const QPoint From(Low.X, Low.Y), To(High.X, High.Y);
+  ASSERT_GT((To - From).manhattanLength(), 100) << "the ring is too small in the view";
+  QTest::mouseMove(&View, From);
+  QTest::qWait(30);
+  QTest::mousePress(&View, Qt::LeftButton, {}, From);
+  for (int I = 1; I <= 10; ++I) {
+    QTest::mouseMove(&View, From + (To - From) * I / 10);
+    QTest::qWait(30);
+  }
+  QTest::mouseRelease(&View, Qt::LeftButton, {}, To);
+  QTest::qWait(300);
+  ASSERT_NE(Section->Sequences(), nullptr) << "no fit-point sequence from the selected cells";
+  EXPECT_GT(Section->Sequences()->Count(), 0);
+  EXPECT_TRUE(Polyline->isEnabled());
+  const QImage Picture = RenderAndGrab(View).copy(0, 0, View.ClientWidth(), View.ClientHeight());
+  SaveScreen(Picture, "cloud_section_04_sequences_view");
+  SaveScreen(Frame->grab().toImage(), "cloud_section_05_sequences_panel");
+  SaveScreen(Main.grab().toImage(), "cloud_section_06_sequences");
+
+  // "Generate Polyline": one polyline entity a sequence, on the circle at the section's height.
+  const int Before = Doc.Count();
+  ClickWidget(Polyline);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Doc.Count() > Before; }, 3000)) << "no polyline was made";
+  QTest::qWait(200);
+  int Lines = 0, Checked = 0;
+  for (int I = 0; I < Doc.Count(); ++I) {
+    auto* Line = dynamic_cast<TGeoPline*>(Doc.GetObject(I));
+    if (Line == nullptr) continue;
+    ++Lines;
+    for (int J = 0; J < Line->Polyline().Count(); ++J, ++Checked) {
+      const TRPoint& P = *Line->Polyline().GetPoint(J);
+      EXPECT_NEAR(P.Z, Height, 1e-4);
+      EXPECT_NEAR(std::hypot(P.X, P.Y), Radius, Cell / 4);
+    }
+  }
+  EXPECT_EQ(Lines, Doc.Count() - Before);
+  EXPECT_GT(Checked, 20);
+  SaveScreen(Main.grab().toImage(), "cloud_section_07_polylines");
+
+  // A plain click outside the populated cells clears the selection: no sequence is left.
+  ASSERT_TRUE(Section->Editing());
+  QTest::mouseMove(&View, From);
+  QTest::qWait(30);
+  QTest::mouseClick(&View, Qt::LeftButton, {}, From);
+  QTest::qWait(300);
+  int Selected = 0;
+  for (int I = 0; I < Section->CloudSection().Count(); ++I) Selected += Section->CloudSection().Points()->GetPoint(I)->Selected;
+  EXPECT_EQ(Selected, 0);
+  EXPECT_TRUE(Section->Sequences() == nullptr || Section->Sequences()->Count() == 0);
+  EXPECT_FALSE(Polyline->isEnabled());
 }
 
 } // namespace cloud_section_journey

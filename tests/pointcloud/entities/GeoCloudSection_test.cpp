@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "PcdbFiles.h"
 #include "kernel/Curve.h"
@@ -14,6 +16,7 @@
 #include "foundation/PlatformServices.h"
 #include "model/GeometryClasses.h"
 #include "model/GeometryList.h"
+#include "model/GeometryQuery.h"
 #include "model/document/GeometryInterface.h"
 #include "pointcloud/TempFiles.h"
 #include "pointcloud/entities/GeoCloudSection.h"
@@ -197,6 +200,76 @@ TEST(GeoCloudSection, ASectionOfACylinderLiesOnItsCircleOnTwoClouds) {
     EXPECT_NEAR(B.MinZ, -C.Radius, 0.01);
     EXPECT_LT(B.MaxX - B.MinX, 2 * S->Thickness() + 1e-6);
   }
+}
+
+// A data request for cloud points: only sections answer, each with its own section, whose points
+// (read as a consumer reads them, through the enumerator) are the one ring of the cylinder cut by
+// the plane, and whose fit points lie on the cylinder's circle.
+TEST(GeoCloudSection, ARequestForCloudPointsGetsEachSectionWithTheRingItCuts) {
+  struct TCase {
+    double Radius;
+    double X;
+  } Cases[] = {{0.5, 0.3}, {0.8, 0.7}};
+  TSectionDocument D;
+  std::vector<TGeoCloudSection*> Sections;
+  for (const TCase& C : Cases) {
+    TGeoCloudPoints* Cloud = D.AddDataset(test::CylinderPoints(C.Radius), "Cloud" + std::to_string(Sections.size()));
+    Sections.push_back(D.AddSection(Cloud, cspYZ, C.X, "S" + std::to_string(Sections.size()), 0.011, 0.02));
+    Sections.back()->Update(true);
+  }
+  Sections[0]->SetColor(0x0000FF);
+  Sections[1]->SetSelected(true);
+
+  TGeometryQuery Other;
+  Other.Formats = TGeometryFormats{gfPoints, gfPolyline, gfPolylines};
+  D.Doc.Query(Other, false);
+  EXPECT_EQ(Other.Count(), 0) << "a section gives nothing but cloud points";
+  EXPECT_EQ(Other.QueryCount(), 0);
+
+  TGeometryQuery Counting;
+  Counting.Formats = TGeometryFormats{gfCloudPoints};
+  Counting.QueryOnly = true;
+  D.Doc.Query(Counting, false);
+  EXPECT_EQ(Counting.QueryCount(), 2) << "the sections, not their datasets";
+  EXPECT_EQ(Counting.Count(), 0);
+
+  TGeometryQuery Request;
+  Request.Formats = TGeometryFormats{gfPoints, gfCloudPoints};
+  D.Doc.Query(Request, false);
+  ASSERT_EQ(Request.Count(), 2);
+  constexpr double Pi = 3.14159265358979323846;
+  for (int I = 0; I < 2; ++I) {
+    SCOPED_TRACE(I);
+    const TCase& C = Cases[I];
+    TGeometryQueryItem* Item = Request.GetItem(I);
+    EXPECT_EQ(Item->Geometry(), Sections[I]);
+    EXPECT_EQ(Item->Name(), Sections[I]->GetName());
+    EXPECT_EQ(Item->Group(), "");
+    EXPECT_EQ(Item->Color(), Sections[I]->Color());
+    EXPECT_EQ(Item->Selected(), I == 1);
+    EXPECT_EQ(Item->DataState(), gdsReference);
+    ASSERT_NE(Item->Data(), nullptr);
+    ASSERT_TRUE(Item->Data()->InheritsFrom(TCloudSection::ClassInfo));
+    auto& Section = static_cast<TCloudSection&>(*Item->Data());
+    EXPECT_EQ(&Section, &Sections[I]->CloudSection()) << "the entity's own section, not a copy";
+    // Only the ring at the plane's X lies within the thickness (the rings are 0.02 apart).
+    const int Ring = static_cast<int>(2 * Pi * C.Radius / 0.01);
+    int Read = 0;
+    for (auto Points = Section.GetEnumerator(); Points->MoveNext(); ++Read) {
+      const TCloudPoint P = Points->Current();
+      EXPECT_NEAR(P.X, C.X, 1e-5);
+      EXPECT_NEAR(std::hypot(P.Y, P.Z), C.Radius, 1e-5);
+    }
+    EXPECT_EQ(Read, Ring);
+    ExpectFitPointsOnCircle(*Sections[I], C.Radius, C.X, 0.02 / 4);
+  }
+
+  // The selected entities alone.
+  TGeometryQuery Selected;
+  Selected.Formats = TGeometryFormats{gfCloudPoints};
+  D.Doc.Query(Selected, true);
+  ASSERT_EQ(Selected.Count(), 1);
+  EXPECT_EQ(Selected.First()->Geometry(), Sections[1]);
 }
 
 TEST(GeoCloudSection, ChangedSectionsOfADatasetRegenerateInOnePassAndOneAlone) {

@@ -52,6 +52,9 @@ struct TSectionFrameDocument {
   TGeometryList List;
 };
 
+// The width the main window's side panel gives a frame: the pictures show what a user sees there.
+constexpr int SidePanelWidth = 248;
+
 // Replaces the edit's text by typing, then Enter.
 void TypeValue(QDoubleSpinBox* AEdit, const char* AText) {
   AEdit->setFocus();
@@ -68,7 +71,7 @@ TEST(CloudSectionFrame, ATypedThicknessWaitsForApplying) {
   const int Before = S->CloudSection().Count();
   ASSERT_GT(Before, 0);
   TCloudSectionFrame Frame(S);
-  ShowWidget(Frame, {380, 640});
+  ShowWidget(Frame, {SidePanelWidth, 680});
   EXPECT_TRUE(Frame.PlaneButtons[1]->isChecked());
   EXPECT_FALSE(Frame.ApplyButton->isEnabled());
   EXPECT_EQ(Frame.PlaneList->currentText(), "<none>");
@@ -92,7 +95,7 @@ TEST(CloudSectionCreatorFrame, ThePanelMakesTheSectionItDescribes) {
   TGeoCloudPoints* Cloud = D.AddDataset(0.5, "Cloud");
   auto* Creator = CreateOperation<TGeoCloudSectionCreator>(&D.List);
   auto Frame = std::make_unique<TCloudSectionCreatorFrame>(Creator);
-  ShowWidget(*Frame, {380, 520});
+  ShowWidget(*Frame, {SidePanelWidth, 560});
   EXPECT_EQ(Frame->DatasetList->currentText(), "Cloud");
   EXPECT_TRUE(Frame->PlaneButtons[0]->isChecked());
   EXPECT_DOUBLE_EQ(Frame->ThicknessEdit->value(), 0.001);
@@ -122,7 +125,7 @@ TEST(CloudSectionCreatorFrame, ThePanelMakesTheSectionItDescribes) {
   P->SetSelected(true);
   auto* Next = CreateOperation<TGeoCloudSectionCreator>(&D.List);
   TCloudSectionCreatorFrame NextFrame(Next);
-  ShowWidget(NextFrame, {380, 520});
+  ShowWidget(NextFrame, {SidePanelWidth, 560});
   EXPECT_DOUBLE_EQ(NextFrame.ThicknessEdit->value(), 0.011);
   EXPECT_DOUBLE_EQ(NextFrame.CellSizeEdit->value(), 0.02);
   EXPECT_EQ(NextFrame.PlaneList->currentText(), "Deck");
@@ -151,7 +154,7 @@ TEST(MultiCloudSectionFrame, ATypedThicknessReachesEverySelectedSection) {
   S[0]->SetDrawGridCells(true);
   auto* Multi = CreateOperation<TGeoMultiCloudSection>(&D.List);
   TMultiCloudSectionFrame Frame(Multi);
-  ShowWidget(Frame, {380, 520});
+  ShowWidget(Frame, {SidePanelWidth, 560});
   EXPECT_EQ(Frame.GridCheck->checkState(), Qt::PartiallyChecked);
   EXPECT_FALSE(Frame.PlaneTypeChecks[2]->isEnabled()) << "no waterline section";
   EXPECT_TRUE(Frame.PlaneTypeChecks[0]->isEnabled());
