@@ -31,7 +31,7 @@ using namespace hulvane::testing;
 // A round-bilge hull of seven curves without flat of side or bottom: one midship section at
 // X = 50 (half-breadth 8 at the deck), a raked stem to X = 100, a stern rising to a transom at
 // X = 7..8, the deck edge and one section in the run (X = 25) and one in the entrance (X = 78).
-// Every curve is tied to the curves it meets by point-index references, as in the ship.
+// Every curve is tied to the curves it meets, as in the ship: at a point its host passes through.
 struct HtYachtNetwork {
   CrossnetFakeManager Manager;
   TCNNodeList Nodes;
@@ -48,11 +48,11 @@ struct HtYachtNetwork {
     ShipTieToPoint(*Deck, 2, *Midship, 4);
     ShipTieToPoint(*Deck, 4, *Stem, 3);
     TCNCurve* Aft = Curve("SectionAft", {{25, 0, 1}, {25, 3.5, 1.6}, {25, 6, 3.5}, {25, 7.3, 8}});
-    ShipTieToPoint(*Aft, 0, *Stern, 1);
-    ShipTieToPoint(*Aft, 3, *Deck, 1);
+    ShipTieToCrossing(*Aft, 0, *Stern, 1);
+    ShipTieToCrossing(*Aft, 3, *Deck, 1);
     TCNCurve* Fwd = Curve("SectionForward", {{78, 0, 0.3}, {78, 2.5, 1.2}, {78, 4.5, 3.5}, {78, 5.8, 8}});
-    ShipTieToPoint(*Fwd, 0, *Stem, 1);
-    ShipTieToPoint(*Fwd, 3, *Deck, 3);
+    ShipTieToCrossing(*Fwd, 0, *Stem, 1);
+    ShipTieToCrossing(*Fwd, 3, *Deck, 3);
     Nodes.Update();
   }
   TCNCurve* Curve(const std::string& AName, const std::vector<TMVector>& APoints) {
@@ -268,8 +268,9 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
   const std::vector<HtCase> Cases{
       // The ship's lofted section lines lack their flat-bottom part in the middle body (they start
       // at the first waterline) and carry a second branch aft of the forward section (X 70 to 74),
-      // where the network is not closed: their own volume falls short although the calculation
-      // sections, which the kernel completes, hold the curve's.
+      // which stays with the section closed on the stem and the deck, so it comes from the
+      // lofting there: their own volume falls short although the calculation sections, which the
+      // kernel completes, hold the curve's.
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
       {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
@@ -382,6 +383,45 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
           EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
+  }
+}
+
+// The networks the hulls are generated from are closed: wherever a curve is tied to a point of
+// another, the other curve passes through that point (a tie to a control point its curve only
+// passes near leaves the two curves apart, and every line lofted across them jumps there).
+TEST(MonohullHullTargets, EveryCurveTiedToAPointOfAnotherMeetsThatCurveThere) {
+  for (const std::string Name : {"ship-two", "ship-one", "yacht"}) {
+    SCOPED_TRACE(Name);
+    HtHull H = HtHull::Make(Name);
+    TCNNodeList& Nodes = H.Ship ? H.Ship->Nodes : H.Yacht->Nodes;
+    int Ties = 0;
+    for (int I = 0; I < Nodes.Count(); ++I) {
+      auto* Curve = dynamic_cast<TCNCurve*>(Nodes.GetNode(I));
+      ASSERT_NE(nullptr, Curve);
+      for (int J = 0; J < Curve->Count(); ++J) {
+        auto* Tie = dynamic_cast<TCNCurveReferencePoint*>(Curve->GetPoint(J));
+        if (Tie == nullptr) continue;
+        ++Ties;
+        TCNCurve* Host = Tie->ReferencedCurve();
+        ASSERT_NE(nullptr, Host);
+        // The flat of side and of bottom still end on the midship section's control points: made
+        // to meet the section, the surface between them dips below the keel aft of the middle
+        // body, which the lofted lines do not survive yet.
+        if (Host == (H.Ship ? H.Ship->MidshipAft : nullptr) || Host == (H.Ship ? H.Ship->MidshipForward : nullptr))
+          if (Curve == H.Ship->FlatOfSide || Curve == H.Ship->FlatOfBottom) continue;
+        const TMVector P = Tie->Position();
+        // The own curve and its host, each as the kernel draws it, pass through the tie.
+        for (TCNCurve* C : {Curve, Host}) {
+          std::unique_ptr<TPolyline> Line = C->BSpline().BSpline().ResultLine();
+          ASSERT_TRUE(Line);
+          std::vector<std::unique_ptr<TPolyline>> Lines;
+          Lines.push_back(std::move(Line));
+          EXPECT_LT(HtDistanceToLines(P, Lines), 1e-3)
+              << C->Name() << " at the tie of " << Curve->Name() << " point " << J << " to " << Host->Name();
+        }
+      }
+    }
+    EXPECT_GE(Ties, 10);
   }
 }
 

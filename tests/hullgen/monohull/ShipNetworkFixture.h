@@ -2,12 +2,17 @@
 // A small ship as a curve network, shared by the hull tests: stern, middle-body keel and stem on
 // the centreline, a transom, a deck edge, flat-of-side and flat-of-bottom boundaries (ribbon
 // tangential to the curve), two identical midship sections 10 apart (the ends of a parallel
-// middle body), one section forward and one aft. Every curve is tied to the curves it meets by
-// point-index references. The variant with one midship section (no keel) takes a stem of the
-// caller's choice, for bulbous or odd stems.
+// middle body), one section forward and one aft. Every curve is tied to the curves it meets: a
+// tie to a point the host passes through (an end, or a point tied itself) refers to that point,
+// a section's tie to the stem, stern or deck is a bead where the host crosses its plane. The
+// flat of side and of bottom still end on control points of the midship sections. The
+// variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
+// odd stems.
 //
 // X runs forward (transom near X = 5, stem top at X = 90), Y is the half-breadth (5 at the
 // midship sections), Z up (keel at 0, deck at 6).
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "crossnet/network/CrossnetFixtures.h"
 #include "crossnet/network/CrossnetNode.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
+#include "kernel/BSplineClosestPoint.h"
 
 namespace hulvane::testing {
 
@@ -29,6 +35,38 @@ inline TCNPointIndexReference* ShipTieToPoint(TCNCurve& ACurve, int AIndex, TCNC
   auto* Raw = static_cast<TCNPointIndexReference*>(ACurve.Insert(AIndex, std::move(Ref)));
   ACurve.Delete(AIndex + 1);
   return Raw;
+}
+
+// Point AIndex of ACurve becomes a bead on AHost at the host's point nearest APosition.
+inline TCNBead* ShipTieOnto(TCNCurve& ACurve, int AIndex, TCNCurve& AHost, const TMVector& APosition) {
+  auto Bead = std::make_unique<TCNBead>(&ACurve);
+  Bead->SetReferencedCurve(&AHost);
+  Bead->SetPosition(APosition);
+  auto* Raw = static_cast<TCNBead*>(ACurve.Insert(AIndex, std::move(Bead)));
+  ACurve.Delete(AIndex + 1);
+  return Raw;
+}
+
+// Point AIndex of the section ACurve becomes a bead on AHost where the host crosses the section's
+// plane (X of the host's point AHostIndex), nearest that point. An inner point of a B-spline is a
+// control point the curve passes near, not through: a section tied to it would start off its host
+// and the network would not be closed. The bead lies on the host and in the section's plane.
+inline TCNBead* ShipTieToCrossing(TCNCurve& ACurve, int AIndex, TCNCurve& AHost, int AHostIndex) {
+  const TMVector Near = AHost.GetPoint(AHostIndex)->Position();
+  const TMPlane Plane{{1, 0, 0}, Near.X};
+  TMVector At = Near;
+  if (auto Crossings = BSplinePlaneIntersections(Plane, AHost.BSpline().BSpline())) {
+    double Best = std::numeric_limits<double>::max();
+    for (int I = 0; I < Crossings->Count(); ++I) {
+      const TRPoint& P = *Crossings->GetPoint(I);
+      const double D = std::hypot(P.X - Near.X, P.Y - Near.Y, P.Z - Near.Z);
+      if (D < Best) {
+        Best = D;
+        At = {P.X, P.Y, P.Z};
+      }
+    }
+  }
+  return ShipTieOnto(ACurve, AIndex, AHost, At);
 }
 
 // A new curve of the manager through the points, added to the node list.
@@ -102,11 +140,11 @@ struct ShipNetwork {
     const int DeckForward = ATwoMidshipSections ? 4 : 3;
     ShipTieToPoint(*Deck, Deck->Count() - 1, *Stem, Stem->Count() - 1);
     SectionAft = Curve("SectionAft", {{20, 0, 0.5}, {20, 2, 0.8}, {20, 3.6, 2.5}, {20, 4.6, 6}});
-    ShipTieToPoint(*SectionAft, 0, *Stern, 1);
-    ShipTieToPoint(*SectionAft, 3, *Deck, 1);
+    ShipTieToCrossing(*SectionAft, 0, *Stern, 1);
+    ShipTieToCrossing(*SectionAft, 3, *Deck, 1);
     SectionForward = Curve("SectionForward", {{70, 0, 0}, {70, 2, 0.3}, {70, 3.5, 2}, {70, 4, 6}});
-    ShipTieToPoint(*SectionForward, 0, *Stem, 1);
-    ShipTieToPoint(*SectionForward, 3, *Deck, DeckForward);
+    ShipTieToCrossing(*SectionForward, 0, *Stem, 1);
+    ShipTieToCrossing(*SectionForward, 3, *Deck, DeckForward);
     FlatOfSide = Curve("FlatOfSide", {{30, 5, 3}, {XA, 5, 2}, {XF, 5, 2}, {60, 5, 3}});
     FlatOfBottom = Curve("FlatOfBottom", {{30, 1, 0}, {XA, 3, 0}, {XF, 3, 0}, {65, 1, 0}});
     if (!ATwoMidshipSections) {

@@ -107,7 +107,8 @@ TEST(CFTHullFaces, EveryPanelOfAnOpenHalfHullIsAFaceAndItsOpeningTheBoundary) {
   }
   CFTBulbousShip Ship;
   const HullFaces F = CountFaces(*Ship.Surface);
-  EXPECT_EQ((std::vector<int>{7, 8}), F.Panels);
+  // Its sections end on the stem, stern and deck, so each splits the face it crosses.
+  EXPECT_EQ((std::vector<int>{3, 4, 6, 6}), F.Panels);
   EXPECT_EQ(std::vector<int>{9}, F.Rims);
   // The curves that bound no panel are named, each piece in a message of its own: the sections
   // at X 20 and 70 end on control points their hosts pass beside, and the flats hang free.
