@@ -246,3 +246,10 @@ TEST_F(GCNMonohullInitialSizingTest, TheGeneratorExtractLoftsTheSameHullFromTheC
 }
 
 } // namespace
+
+// The graph's own test compiles apart from the network headers; it reaches the entity here.
+void MonohullSizingFillsGraph(hulvane::TZtGraphModel& AGraph, hulvane::TCNMonohullInitialSizingOutput ALevel) {
+  hulvane::TGeoCNMonohullInitialSizing Entity;
+  Entity.Sizing().Options().SetOutput(ALevel);
+  Entity.UpdateSectionAreaCurve(AGraph);
+}
