@@ -19,9 +19,11 @@
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryRename.h"
+#include "model/document/GeometryInterface.h"
 #include "model/GeometrySetTexts.h"
 #include "script/Parser.h"
 #include "script/kernel/KernelScriptingTools.h"
+#include "view3d/OpenGLView.h"
 
 namespace hulvane {
 
@@ -53,6 +55,9 @@ public:
       // The first generation, at the outline level with both ends.
       Added->Sizing().Update();
       GeoList.Select(Added);
+      // The new hull shown whole in the document's view; a list without a view is left alone.
+      if (auto* Document = dynamic_cast<TGeometryInterface*>(&GeoList); Document && Document->Window())
+        Document->Window()->ZoomAll();
       ACommand.Return();
       return;
     }
