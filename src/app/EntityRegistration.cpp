@@ -167,9 +167,13 @@ void RegisterAllEntityClasses() {
   InstallCloudSectionIntersection();
   InstallCNCurveSelectors();
   InstallCNLoftGeneration();
-  // The live section-area dock shows a loft generation's curve as the generator keeps it.
+  // The live section-area dock shows a loft generation's curve as the generator keeps it, and
+  // a monohull initial sizing's at its hull-form level.
   AnalysisDockGeneratorCurve() = [](TGeometryFrameObject& AGenerator, TZtGraphModel& AGraph) {
-    if (auto* Loft = dynamic_cast<TGeoCNLoftGeneration*>(&AGenerator)) Loft->UpdateSectionAreaCurve(AGraph);
+    if (auto* Loft = dynamic_cast<TGeoCNLoftGeneration*>(&AGenerator))
+      Loft->UpdateSectionAreaCurve(AGraph);
+    else if (auto* Sizing = dynamic_cast<TGeoCNMonohullInitialSizing*>(&AGenerator))
+      Sizing->UpdateSectionAreaCurve(AGraph);
   };
   RegisterCurveEntityClasses();
   RegisterSurfaceEntityClasses();

@@ -32,6 +32,7 @@
 #include "exchange/ship/ui/SusPropForm.h"
 #include "exchange/cad/ui/ViewPictures.h"
 #include "hullgen/monohull/ui/CNLoftGenerationFrame.h"
+#include "hullgen/monohull/ui/CNMonohullInitialSizingFrame.h"
 #include "images/ui/ImageEditorForm.h"
 #include "images/ui/ImagePlaneFrames.h"
 #include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
@@ -72,6 +73,7 @@ void RegisterAllEntityFrames() {
   RegisterWiroFrames();
   RegisterHullGeneratorFrames();
   RegisterCNMonohullFormCurvesFrame();
+  RegisterCNMonohullInitialSizingFrame();
   RegisterHullTransformFrame();
   RegisterCFTTransformationFrame();
   RegisterCloudPointFrames();

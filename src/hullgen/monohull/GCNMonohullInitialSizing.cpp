@@ -1,19 +1,29 @@
 #include "hullgen/monohull/ParameterMembers.h"
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "crossnet/entities/CNSurfaceEntityParts.h"
+#include "crossnet/entities/CNSurfaceRepresentation.h"
+#include "crossnet/entities/GCNCurve.h"
+#include "crossnet/surface/CNLoftCurves.h"
+#include "hullgen/monohull/GCNLoftGeneration.h"
+#include "hullgen/monohull/SectionAreaGraph.h"
+#include "hydrostatics/SectionsSummary.h"
+#include "hydrostatics/representation/HullRepresentation.h"
 #include "foundation/Exception.h"
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryRename.h"
+#include "model/document/GeometryInterface.h"
 #include "model/GeometrySetTexts.h"
 #include "script/Parser.h"
 #include "script/kernel/KernelScriptingTools.h"
+#include "view3d/OpenGLView.h"
 
 namespace hulvane {
 
@@ -45,6 +55,9 @@ public:
       // The first generation, at the outline level with both ends.
       Added->Sizing().Update();
       GeoList.Select(Added);
+      // The new hull shown whole in the document's view; a list without a view is left alone.
+      if (auto* Document = dynamic_cast<TGeometryInterface*>(&GeoList); Document && Document->Window())
+        Document->Window()->ZoomAll();
       ACommand.Return();
       return;
     }
@@ -112,6 +125,72 @@ bool TGeoCNMonohullInitialSizing::SetSizingParameter(const std::string& AName, c
   return true;
 }
 
+// --- the side panel's edits
+
+void TGeoCNMonohullInitialSizing::EditStations(int AFamily, const std::function<void(TCNLoftIntersections&)>& AChange) {
+  TCNLoftIntersections List;
+  for (double V : FSizing->StationList(AFamily)) List.Add(V);
+  AChange(List);
+  if (List.Values() == FSizing->StationList(AFamily)) return;
+  ModifyUndo();
+  Undraw();
+  FSizing->SetStationList(AFamily, List.Values());
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNMonohullInitialSizing::InsertGenerationSection(int AIndex, bool AAfter) {
+  EditStations(3, [&](TCNLoftIntersections& List) {
+    const int Count = List.Count();
+    if (AIndex < 0 || AIndex >= Count) return;
+    double Value = 0;
+    if (!AAfter)
+      Value = AIndex == 0 ? List.GetValue(0) - 1 : (List.GetValue(AIndex - 1) + List.GetValue(AIndex)) / 2;
+    else
+      Value = AIndex == Count - 1 ? List.GetValue(Count - 1) + 1 : (List.GetValue(AIndex) + List.GetValue(AIndex + 1)) / 2;
+    List.Add(Value);
+  });
+}
+
+void TGeoCNMonohullInitialSizing::DeleteGenerationSection(int AIndex) {
+  EditStations(3, [&](TCNLoftIntersections& List) {
+    if (AIndex >= 0 && AIndex < List.Count()) List.Delete(AIndex);
+  });
+}
+
+void TGeoCNMonohullInitialSizing::SetGenerationSection(int AIndex, double Value) {
+  EditStations(3, [&](TCNLoftIntersections& List) {
+    if (AIndex < 0 || AIndex >= List.Count() || !std::isfinite(Value)) return;
+    // Taken out and added again, so that the list stays in order.
+    List.Delete(AIndex);
+    List.Add(Value);
+  });
+}
+
+void TGeoCNMonohullInitialSizing::EditGenerator(const std::function<void(TCNMonohullGenerator&)>& AChange) {
+  FSizing->Update();
+  TCNMonohullGenerator* Generator = FSizing->FormGenerator();
+  if (Generator == nullptr) return;
+  ModifyUndo();
+  Undraw();
+  AChange(*Generator);
+  FSizing->MarkChanged();
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoCNMonohullInitialSizing::SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawOptions Value) {
+  if (Value == FExtendedViewOptions) return;
+  Undraw();
+  FExtendedViewOptions = Value;
+  Invalidate();
+  Redraw();
+}
+
+IGeometryEditFrame* TGeoCNMonohullInitialSizing::CreateEditFrame(void* AOwner) {
+  return CreateRegisteredEditFrame("TCNMonohullInitialSizingFrame", *this, AOwner);
+}
+
 TCNNode* TGeoCNMonohullInitialSizing::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
 
 std::unique_ptr<TCNNodes> TGeoCNMonohullInitialSizing::GetAllNodes() { return CNAllNodesAmong(FOwner); }
@@ -132,6 +211,9 @@ void TGeoCNMonohullInitialSizing::Assign(const TGeometry& AGeometry) {
     Source->FSizing->WriteDataToFile(Block);
     FSizing->ReadDataFromFile(Block);
     FSizing->Options().SetEndOptions(Source->FSizing->Options().EndOptionsStored());
+    // The stations live beside the block: an undo brings them back too.
+    for (int Family = 0; Family < 4; ++Family)
+      FSizing->SetStationList(Family, Source->FSizing->StationList(Family));
     FName = FSizing->Name();
   }
 }
@@ -171,9 +253,24 @@ bool TGeoCNMonohullInitialSizing::SelectByRegion(const TRect& Region, IGraphics&
   return ForEachPoint([&](const TMVector& P) { return PointInRect(View.WorldToScreen(P), Region); });
 }
 
-void TGeoCNMonohullInitialSizing::Draw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::Draw(IGraphics& View) {
+  FSizing->Draw(View);
+  DrawExtended(View);
+}
 void TGeoCNMonohullInitialSizing::DrawRaw(IGraphics& View) { FSizing->Draw(View); }
-void TGeoCNMonohullInitialSizing::UnDraw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::UnDraw(IGraphics& View) {
+  FSizing->Draw(View);
+  DrawExtended(View);
+}
+
+void TGeoCNMonohullInitialSizing::DrawExtended(IGraphics& View) {
+  TCNMonohullGenerator* Generator = FSizing->FormGenerator();
+  if (FExtendedViewOptions.Empty() || FSizing->Options().Output() != soHullForm || Generator == nullptr) return;
+  const TMaxMin& Box = BoundsBox();
+  double Extent = 0;
+  if (!Box.Unassigned()) Extent = std::max({Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ});
+  Generator->DrawWithOptions(View, FExtendedViewOptions, 0.01 * Extent);
+}
 void TGeoCNMonohullInitialSizing::PreviewDraw(IGraphics& View) { FSizing->Draw(View); }
 
 void TGeoCNMonohullInitialSizing::Save(std::ostream& F) {
@@ -199,6 +296,93 @@ void TGeoCNMonohullInitialSizing::Load(std::istream& F) {
     else if (Key->Is("Color") || Key->Is("Visible"))
       ReadGeometryKey(*this, *Key);
   }
+}
+
+// --- the object menu
+
+void TGeoCNMonohullInitialSizing::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::PopulateObjectMenu(AObjectMenu);
+  // Both items delete the entity; the menu runs a handler from a copy, so that is safe.
+  AddMenuItem("-", {});
+  AddMenuItem("Extract Design Curves", [this](TObject*) { ExtractDesignCurves(); });
+  FExtractGeneratorMenu =
+      AddMenuItem("Extract Design Curves and Generator", [this](TObject*) { ExtractDesignCurvesAndGenerator(); });
+  AddMenuItem("-", {});
+  FMirroredMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
+}
+
+void TGeoCNMonohullInitialSizing::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeometry::UpdateObjectMenu(AObjectMenu);
+  if (FExtractGeneratorMenu) FExtractGeneratorMenu->Enabled = FSizing->Options().Output() == soHullForm;
+  if (FMirroredMenu) FMirroredMenu->Checked = Mirrored();
+}
+
+void TGeoCNMonohullInitialSizing::ExtractDesignCurves() { Extract(false); }
+
+void TGeoCNMonohullInitialSizing::ExtractDesignCurvesAndGenerator() { Extract(true); }
+
+void TGeoCNMonohullInitialSizing::Extract(bool AWithGenerator) {
+  TGeometryList* List = FOwner;
+  if (List == nullptr) return;
+  List->BeginUpdate({uoFinishEditing, uoShowHourGlass});
+  try {
+    std::vector<TCNCurve*> Copies;
+    if (TCNMonohullFormCurves* Form = FSizing->FormCurves()) {
+      TCNCurves& Curves = Form->Curves();
+      for (int I = 0; I < Curves.Count(); ++I) {
+        TCNCurve* Source = Curves.GetCurve(I);
+        if (Source == nullptr) continue;
+        auto Entity = std::make_unique<TGeoCNCurve>();
+        Entity->CNCurve().Assign(*Source);
+        Entity->SetName(List->UniqueName(Source->Name()));
+        auto* Added = static_cast<TGeoCNCurve*>(List->Add(std::move(Entity)));
+        Added->GeometryChange(false);
+        Copies.push_back(&Added->CNCurve());
+      }
+      // The copies name the curves they join; those are all in the list now.
+      for (TCNCurve* Copy : Copies) Copy->ResolveReferencesPostCopy();
+    }
+    if (AWithGenerator) CreateCNLoftGeneration(*List, Copies);
+    // Last: from here on this entity is gone.
+    DeleteSelf();
+  } catch (...) {
+    List->EndUpdate(false);
+    throw;
+  }
+  List->EndUpdate(false);
+}
+
+// --- the section area graph
+
+TSectionsSummary TGeoCNMonohullInitialSizing::GetSectionArea() {
+  FSizing->Update();
+  TCNMonohullGenerator* Generator = FSizing->FormGenerator();
+  if (FSizing->Options().Output() != soHullForm || Generator == nullptr) return TGeometry::GetSectionArea();
+  TCNLoftSurfaceRepresentation Hull(Generator);
+  Hull.SetMirrored(Mirrored());
+  Hull.SetDraught(FSizing->DesignDraught());
+  std::unique_ptr<TSectionsSummary> Summary = Hull.EvaluateSectionArea(Hull.Waterplane());
+  if (!Summary) return TGeometry::GetSectionArea();
+  return std::move(*Summary);
+}
+
+void TGeoCNMonohullInitialSizing::UpdateSectionAreaCurve(TZtGraphModel& AGraph) {
+  FSizing->Update();
+  TCNMonohullGenerator* Generator = FSizing->FormGenerator();
+  if (FSizing->Options().Output() != soHullForm || Generator == nullptr) {
+    ClearSectionAreaGraph(AGraph);
+    return;
+  }
+  TSectionAreaGraphData Data;
+  Data.Model = Generator->SectionAreaCurve();
+  const TCNMonohullGeneratorSectionsInfo& Info = Generator->SectionInfo();
+  for (int I = 0; I < Info.Count(); ++I) {
+    const TCNMonohullGeneratorSectionInfo& Section = Info.GetSection(I);
+    Data.Nominal.emplace_back(Section.FX, Section.FNominalArea);
+    Data.Generated.emplace_back(Section.FX, Section.FSectionArea);
+  }
+  Data.Calculated = [this] { return GetSectionArea(); };
+  FillSectionAreaGraph(Data, AGraph);
 }
 
 void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {

@@ -10,6 +10,7 @@
 // "soOutlineGeometry", "soHullForm"), "S.EndOptions", "S.GenerateCurves", the read-only
 // "S.Volume", "S.MidshipSectionArea", "S.KeyPointCount", "S.KeyPoint(i)" (X, Y, Z),
 // "S.KeyPointTag(i)", "S.CurveCount" and "S.SetParameter(text)" (false when set).
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,8 +19,12 @@
 #include "hullgen/monohull/MonohullInitialSizing.h"
 #include "model/Geometry.h"
 #include "model/GeometryClasses.h"
+#include "model/GeometryMenu.h"
 
 namespace hulvane {
+
+class TCNLoftIntersections;
+class TZtGraphModel;
 
 class TGeoCNMonohullInitialSizing : public TGeometry, public ICNManager {
 public:
@@ -44,6 +49,24 @@ public:
   // False when there is no such parameter.
   bool SetSizingParameter(const std::string& AName, const TParameterValue& AValue);
 
+  // The side panel's edits of the hull form's stations and sequences: one undo record each, then
+  // the hull regenerates and the views redraw. Families: 0 sections, 1 waterlines, 2 buttocks,
+  // 3 generation sections.
+  void EditStations(int AFamily, const std::function<void(TCNLoftIntersections&)>& AChange);
+  // Inserting before the first generation section adds the first less one, after the last the
+  // last plus one, elsewhere the mean of the section and its neighbour on that side; the list
+  // keeps its order. Indices outside the list do nothing.
+  void InsertGenerationSection(int AIndex, bool AAfter);
+  void DeleteGenerationSection(int AIndex);
+  void SetGenerationSection(int AIndex, double Value);
+  // The generator's loft sequences; nothing below the hull-form level.
+  void EditGenerator(const std::function<void(TCNMonohullGenerator&)>& AChange);
+  // Diagnostic drawing of the generator at the hull-form level; kept in memory only, no undo.
+  TCNMonohullGeneratorDebugDrawOptions ExtendedViewOptions() const { return FExtendedViewOptions; }
+  void SetExtendedViewOptions(TCNMonohullGeneratorDebugDrawOptions Value);
+  // The "TCNMonohullInitialSizingFrame" side panel from the frame factory; none headless.
+  IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
+
   TCNNode* FindNode(const std::string& Name) override;
   std::unique_ptr<TCNNodes> GetAllNodes() override;
   void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override {
@@ -58,8 +81,23 @@ public:
   double GetDesignDraught() override { return FSizing->DesignDraught(); }
   void SetDesignDraught(double Value) override { FSizing->SetDesignDraught(Value); }
   TGeometryHighlightGroup GetHighlightGroup() const override { return hgCurve; }
-  void UpdateObjectMenu(TGMenuItem&) override {}
-  void PopulateObjectMenu(TGMenuItem&) override {}
+  // "Extract Design Curves", "Extract Design Curves and Generator" (only at the hull-form level)
+  // and "Mirrored".
+  void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+  // Replaces the entity by one Crossnet curve entity per form curve, in their order, inside one
+  // update of the list (one undo step); without form curves the entity just goes. With the
+  // generator, a loft generation over the new curves with its default stations joins them.
+  // The entity is deleted: nothing of it may be used afterwards.
+  void ExtractDesignCurves();
+  void ExtractDesignCurvesAndGenerator();
+  // The section area graph: cleared below the hull-form level; there the generator's designed
+  // curve, the nominal and generated areas of its stations and the lofted hull's own section
+  // area at the design draught.
+  void UpdateSectionAreaCurve(TZtGraphModel& AGraph);
+  // The lofted hull's section area at the design draught; empty below the hull-form level or
+  // when nothing was lofted.
+  TSectionsSummary GetSectionArea() override;
   void Assign(const TGeometry& AGeometry) override;
   double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
   bool SelectByRegion(const TRect& Region, IGraphics& View) override;
@@ -83,7 +121,14 @@ private:
   // AVisit answers true.
   bool ForEachPoint(const std::function<bool(const TMVector&)>& AVisit);
 
+  void Extract(bool AWithGenerator);
+  void DrawExtended(IGraphics& View);
+
   std::unique_ptr<TCNMonohullInitialSizing> FSizing;
+  TCNMonohullGeneratorDebugDrawOptions FExtendedViewOptions;
+  // Owned by the object menu, which is rebuilt together with them.
+  TGMenuItem* FExtractGeneratorMenu = nullptr;
+  TGMenuItem* FMirroredMenu = nullptr;
 };
 
 const TGeometryClassDescriptor& GeoCNMonohullInitialSizingClass();

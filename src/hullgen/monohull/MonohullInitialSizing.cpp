@@ -451,6 +451,22 @@ TMaxMin TCNMonohullInitialSizing::Size() {
   return SizeFromDimensions();
 }
 
+const std::vector<double>& TCNMonohullInitialSizing::StationList(int AFamily) const {
+  switch (AFamily) {
+  case 0: return FSections;
+  case 1: return FWaterlines;
+  case 2: return FButtocks;
+  default: return FGenerationSections;
+  }
+}
+
+void TCNMonohullInitialSizing::SetStationList(int AFamily, std::vector<double> AValues) {
+  std::vector<double>& List = const_cast<std::vector<double>&>(StationList(AFamily));
+  if (List == AValues) return;
+  List = std::move(AValues);
+  MarkChanged();
+}
+
 void TCNMonohullInitialSizing::InitialiseGeneratorCurves() {
   const TMaxMin Box = SizeFromDimensions();
   const double Step = Box.MaxX - Box.MinX > 1000 ? 1000 : 1;

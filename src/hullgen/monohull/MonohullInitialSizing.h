@@ -109,6 +109,10 @@ public:
   const std::vector<double>& Sections() const { return FSections; }
   const std::vector<double>& Waterlines() const { return FWaterlines; }
   const std::vector<double>& Buttocks() const { return FButtocks; }
+  // The station list of a family as the side panel edits it (0 sections, 1 waterlines,
+  // 2 buttocks, 3 generation sections); a different list regenerates the hull form.
+  const std::vector<double>& StationList(int AFamily) const;
+  void SetStationList(int AFamily, std::vector<double> AValues);
   // Brings the node up to date.
   TMaxMin Size();
   TMaxMin SizeFromDimensions();

@@ -48,4 +48,9 @@ void FillSectionAreaGraph(const TSectionAreaGraphData& AData, TZtGraphModel& AGr
   AGraph.Changed(true);
 }
 
+void ClearSectionAreaGraph(TZtGraphModel& AGraph) {
+  AGraph.Series().Clear();
+  AGraph.Changed(true);
+}
+
 } // namespace hulvane

@@ -33,6 +33,9 @@ struct TSectionAreaGraphData {
 // chart repainted. The two plotted curves are left out while the plotting hooks are empty.
 void FillSectionAreaGraph(const TSectionAreaGraphData& AData, TZtGraphModel& AGraph);
 
+// Every series removed and the chart repainted: there is nothing to show.
+void ClearSectionAreaGraph(TZtGraphModel& AGraph);
+
 // Plotting of section areas belongs to the naval-architecture analyses, which install these.
 // Each adds or replaces the named series (X, area) in the chart and returns it.
 struct TSectionAreaPlotHooks {

@@ -21,8 +21,10 @@ const char* const CNLoftPartsRangeTitles[3] = {"Define Section Positions", "Defi
                                                "Define Buttock Positions"};
 
 // A value or a range of the family AIndex, asked for within the extent of the loft's curves.
-bool CNLoftPartsAskStations(TGeoCNLoftSurface& AEntity, int AIndex, TDoubleArrayParameters& AParameters) {
-  const TMaxMin Box = AEntity.LoftSurface()->Curves().Size();
+bool CNLoftPartsAskStations(TGeometry& AEntity, int AIndex, TDoubleArrayParameters& AParameters) {
+  // A loft offers the range of its design curves; any other entity its own box.
+  auto* Loft = dynamic_cast<TGeoCNLoftSurface*>(&AEntity);
+  const TMaxMin Box = Loft != nullptr ? Loft->LoftSurface()->Curves().Size() : AEntity.BoundsBox();
   double Min = 0;
   double Max = 0;
   if (!Box.Unassigned()) {
@@ -57,13 +59,13 @@ void BuildCNLoftStationControls(QWidget* AGroup, QGridLayout* AGrid, TCNLoftStat
 }
 
 void ConnectCNLoftStationControls(QObject* AContext, TCNLoftStationControls& AControls, int AIndex,
-                                  std::function<TGeoCNLoftSurface*()> AEntity, TCNLoftStationEdit AEdit) {
+                                  std::function<TGeometry*()> AEntity, TCNLoftStationEdit AEdit) {
   QListWidget* List = AControls.List;
   QPushButton* Delete = AControls.Delete;
   QObject::connect(List, &QListWidget::itemSelectionChanged, AContext,
                    [List, Delete] { Delete->setEnabled(!List->selectedItems().isEmpty()); });
   QObject::connect(AControls.Add, &QPushButton::clicked, AContext, [AIndex, AEntity, AEdit] {
-    TGeoCNLoftSurface* Entity = AEntity();
+    TGeometry* Entity = AEntity();
     if (Entity == nullptr) return;
     TDoubleArrayParameters Parameters;
     if (!CNLoftPartsAskStations(*Entity, AIndex, Parameters)) return;

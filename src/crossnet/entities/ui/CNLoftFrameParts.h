@@ -38,7 +38,7 @@ using TCNLoftStationEdit = std::function<void(int AIndex, const std::function<vo
 // The buttons' actions: add a value or a range (asked for within the extent of the loft's
 // curves), delete the selected values, copy the document's contours, delete all.
 void ConnectCNLoftStationControls(QObject* AContext, TCNLoftStationControls& AControls, int AIndex,
-                                  std::function<TGeoCNLoftSurface*()> AEntity, TCNLoftStationEdit AEdit);
+                                  std::function<TGeometry*()> AEntity, TCNLoftStationEdit AEdit);
 
 // Fills the list from the stations; the buttons follow the list and the document's contours.
 void UpdateCNLoftStationControls(TCNLoftStationControls& AControls, const TCNLoftIntersections& AStations,

@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "controls/ZtGraph.h"
 #include "hydrostatics/SectionsSummary.h"
+
+namespace hulvane {
+enum TCNMonohullInitialSizingOutput : uint8_t;
+}
+// In the sizing entity's test: a default sizing at that level fills the graph.
+void MonohullSizingFillsGraph(hulvane::TZtGraphModel& AGraph, hulvane::TCNMonohullInitialSizingOutput ALevel);
 
 namespace {
 
@@ -110,6 +119,29 @@ TEST_F(SectionAreaGraphTest, WithoutPlottingOrACurveTheCurvesAreLeftOut) {
   FillSectionAreaGraph(NoCurve, Graph);
   EXPECT_EQ(3, Graph.Series().Count());
   EXPECT_EQ(nullptr, Graph.Series().GetSeriesByName("Section Area Model"));
+}
+
+TEST_F(SectionAreaGraphTest, AMonohullSizingPlotsOnlyAtTheHullFormLevel) {
+  InstallStandIns();
+  const auto Level = [](int I) { return static_cast<TCNMonohullInitialSizingOutput>(I); };
+  // Below the hull form whatever the graph held goes.
+  for (int I : {0, 1}) {
+    Graph.Series().Add("Left over")->Add(1, 1);
+    MonohullSizingFillsGraph(Graph, Level(I));
+    EXPECT_EQ(0, Graph.Series().Count()) << I;
+  }
+  MonohullSizingFillsGraph(Graph, Level(2));
+  for (const char* Name : {"Section Area Model", "Nominal Section Area", "Section Area Generated", "Calculated Section Area"})
+    EXPECT_NE(nullptr, Graph.Series().GetSeriesByName(Name)) << Name;
+  // The designed curve's largest area is the midship section of the default ship (length 120,
+  // B = L / 7.6, T = B / 1.34 / 1.7): a full section with a bilge, a little less than B x T.
+  const double B = 120 / 7.6, T = B / 1.34 / 1.7;
+  TZtSeries* Model = Graph.Series().GetSeriesByName("Section Area Model");
+  ASSERT_NE(nullptr, Model);
+  double Largest = 0;
+  for (int I = 0; I < Model->Count(); ++I) Largest = std::max(Largest, Model->GetPoint(I)->Y());
+  EXPECT_GT(Largest, 0.9 * B * T);
+  EXPECT_LT(Largest, B * T);
 }
 
 } // namespace

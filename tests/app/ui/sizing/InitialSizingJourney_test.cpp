@@ -1,0 +1,152 @@
+// Compiled on its own: the network headers it needs clash with the chart's in the batches.
+// A user starts with an empty document, makes a monohull initial sizing from the ribbon, types a
+// new length into its side panel, switches the panel to "Generate Hull Form" and saves. The
+// lofted hull is measured as a designer would (sections cut through it, their underwater areas
+// integrated by Simpson's rule) and compared with the volume worked out from the typed length and
+// the sizing's default ratios; the saved document reopens at the hull-form level.
+#include "app/ui/EntityForm.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtGroupBox.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "hullgen/monohull/GCNMonohullInitialSizing.h"
+#include "hullgen/monohull/SectionOutlineArea.h"
+#include "hullgen/monohull/ui/CNMonohullInitialSizingFrame.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+#include "view3d/OpenGLView.h"
+#include "view3d/ui/OpenGLViewWidget.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace hulvane::testing {
+namespace initial_sizing_journey {
+
+// Displacement volume of the lofted hull below ADraught over its box, by Simpson's rule over 200
+// intervals of sections cut by the generator; and the waterline's aft end found by bisection.
+struct THullMeasure {
+  double Volume = 0;
+  double AftEnd = 0;
+};
+
+THullMeasure MeasureHull(TCNMonohullGenerator& AGenerator, const TMaxMin& ABox, double ADraught, double AXMid) {
+  auto Area = [&](double X) {
+    std::unique_ptr<TPolyline> Section = AGenerator.GenerateSection(X);
+    return Section ? ClosedSectionAreaBelow(*Section, ADraught) : 0.0;
+  };
+  const int Intervals = 200;
+  const double H = (ABox.MaxX - ABox.MinX) / Intervals;
+  THullMeasure M;
+  for (int I = 0; I <= Intervals; ++I) {
+    const double W = (I == 0 || I == Intervals) ? 1 : (I % 2 == 1 ? 4 : 2);
+    M.Volume += W * Area(ABox.MinX + I * H);
+  }
+  M.Volume *= H / 3;
+  const double Midship = Area(AXMid);
+  double Inside = AXMid, Outside = ABox.MinX;
+  for (int I = 0; I < 40; ++I) {
+    const double X = (Inside + Outside) / 2;
+    (Area(X) > 1e-6 * Midship ? Inside : Outside) = X;
+  }
+  M.AftEnd = (Inside + Outside) / 2;
+  return M;
+}
+
+TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_initial_sizing_journey");
+  TModalAnswers Answers;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ASSERT_EQ(Doc.Count(), 0);
+
+  // 1. Ribbon ▸ Hull Generation ▸ Initial Sizing: generated at the outline level and selected.
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCNInitialSizing");
+  QTest::qWait(300);
+  auto* Entity = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObjectByName("CNMonohullInitialSizing1"));
+  ASSERT_NE(Entity, nullptr);
+  EXPECT_EQ(Entity->Sizing().Options().Output(), soOutlineGeometry);
+  // Zoomed to: both ends of the hull lie inside the view.
+  {
+    TOpenGLView& View = Form->View();
+    const TMaxMin Box = Entity->BoundsBox();
+    for (const TMVector& P : {TMVector{Box.MinX, 0, Box.MinZ}, TMVector{Box.MaxX, 0, Box.MaxZ}}) {
+      const TPoint S = View.WorldToScreen(P);
+      EXPECT_TRUE(S.X >= 0 && S.X < View.ClientWidth() && S.Y >= 0 && S.Y < View.ClientHeight())
+          << P.X << " " << P.Z << " at " << S.X << "," << S.Y;
+    }
+  }
+
+  auto* Frame = PickEntityFrame<TCNMonohullInitialSizingFrame>(Main, Doc, "CNMonohullInitialSizing1",
+                                                                "CNMonohullInitialSizingFrame", 440);
+  ASSERT_NE(Frame, nullptr) << "the sizing's panel is in the Attributes window";
+  EXPECT_TRUE(Frame->Levels[1]->isChecked());
+  EXPECT_EQ(Frame->ParameterGrid->ParameterCount(), 46);
+  SaveScreen(Main.grab().toImage(), "initial_sizing_01_outline_window");
+
+  // 2. The length typed into the grid: breadth, depth and draught follow the default ratios.
+  TypeParameter(*Frame->ParameterGrid, "Length BP", "150");
+  QTest::qWait(200);
+  TCNMonohullInitialSizing& Node = Entity->Sizing();
+  ASSERT_DOUBLE_EQ(Node.Length(), 150);
+  const double B = 150 / 7.6, D = B / 1.34, T = D / 1.7;
+  EXPECT_NEAR(Node.Breadth(), B, 1e-9);
+  EXPECT_NEAR(Node.DesignDraught(), T, 1e-9);
+
+  // 3. "Generate Hull Form" clicked: the generator lofts the hull.
+  ClickWidget(Frame->Levels[2], QPoint(6, Frame->Levels[2]->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Node.Options().Output() == soHullForm; }, 5000));
+  Node.Update();
+  QTest::qWait(300);
+  ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
+  ASSERT_NE(Node.FormGenerator(), nullptr);
+  EXPECT_FALSE(Frame->ForeEnd->isEnabled());
+  EXPECT_TRUE(Frame->GenerationGroup->isEnabled());
+  SaveScreen(Frame->grab().toImage(), "initial_sizing_02_hull_form_panel");
+  SaveScreen(Main.grab().toImage(), "initial_sizing_02_hull_form_window");
+
+  // The hull's volume against the one worked out here: Cb x L x B x T over the waterline, which
+  // reaches aft of the perpendicular to the immersed transom (Cp holds over that length).
+  const THullMeasure M = MeasureHull(*Node.FormGenerator(), Node.Size(), T, Node.XMid());
+  const double Target = Node.Cb() * 150 * B * T;
+  EXPECT_NEAR(Node.Volume(), Target, 1e-9 * Target);
+  EXPECT_NEAR(M.Volume, Target * (150 - M.AftEnd) / 150, 0.03 * Target);
+
+  // 4. File ▸ Save As...: the sizing reopens at the hull-form level with the typed length.
+  std::filesystem::create_directories(Shell.Folder);
+  const std::filesystem::path Saved = Shell.Folder / "sizing.geo";
+  Answers.Then(TypeFileName(Saved.string()));
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"&File", "Save &As..."});
+  ASSERT_TRUE(std::filesystem::exists(Saved));
+  TGeometryInterface Reopened;
+  Reopened.LoadFromFile(Saved.string());
+  auto* Back = dynamic_cast<TGeoCNMonohullInitialSizing*>(Reopened.GetObjectByName("CNMonohullInitialSizing1"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_DOUBLE_EQ(Back->Sizing().Length(), 150);
+  EXPECT_EQ(Back->Sizing().Options().Output(), soHullForm);
+  Back->Sizing().Update();
+  ASSERT_TRUE(Back->Sizing().GenerationError().empty()) << Back->Sizing().GenerationError();
+  ASSERT_NE(Back->Sizing().FormGenerator(), nullptr);
+  const THullMeasure Again = MeasureHull(*Back->Sizing().FormGenerator(), Back->Sizing().Size(), T, Node.XMid());
+  // Lofted afresh: the generator's iterations end within their own tolerance of the first hull.
+  EXPECT_NEAR(Again.Volume, M.Volume, 1e-3 * M.Volume);
+}
+
+} // namespace initial_sizing_journey
+} // namespace hulvane::testing

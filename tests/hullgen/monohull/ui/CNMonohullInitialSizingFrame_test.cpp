@@ -1,0 +1,184 @@
+#include "hullgen/monohull/ui/CNMonohullInitialSizingFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "controls/ui/ZtGroupBox.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "foundation/Console.h"
+#include "model/document/GeometryInterface.h"
+#include "model/document/UndoManager.h"
+#include "script/Parser.h"
+#include "support/FrameHost.h"
+#include "support/WidgetScreens.h"
+
+namespace {
+
+using namespace hulvane;
+using namespace hulvane::testing;
+
+[[maybe_unused]] ::testing::Environment* const SizingFrameGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+
+class CNMonohullInitialSizingFrameTest : public ::testing::Test {
+protected:
+  CNMonohullInitialSizingFrameTest() : Previous(GlobalConsole->WritelnProc()) {
+    GlobalConsole->SetWritelnProc([](const std::string&) {});
+    RegisterGeometryClass(GeoCNMonohullInitialSizingClass());
+    RegisterCNMonohullInitialSizingFrame();
+    TCommandInstance Command;
+    Command.Parse("cmdCreateTGeoCNMonohullInitialSizing");
+    Doc.ExecuteCommand(Command);
+    Entity = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObject(0));
+    if (Entity != nullptr) Frame = dynamic_cast<TCNMonohullInitialSizingFrame*>(Entity->EditFrame(&H.Host));
+    if (Frame != nullptr) H.Layout->addWidget(Frame);
+  }
+  ~CNMonohullInitialSizingFrameTest() override { GlobalConsole->SetWritelnProc(Previous); }
+
+  int Undos() { return Doc.UndoManager()->UndoStack().Count(); }
+  const std::vector<double>& Generation() { return Entity->Sizing().GenerationSections(); }
+  std::vector<TZtGroupBox*> HullFormGroups() {
+    return {Frame->GenerationGroup, Frame->ExtendedGroup,      Frame->Stations[0].Group, Frame->Stations[1].Group,
+            Frame->Stations[2].Group, Frame->ViewGroup, Frame->Sequences[0].Group};
+  }
+
+  TConsoleProcedure Previous;
+  TGeometryInterface Doc;
+  TGeoCNMonohullInitialSizing* Entity = nullptr;
+  FrameHost H;
+  TCNMonohullInitialSizingFrame* Frame = nullptr;
+};
+
+TEST_F(CNMonohullInitialSizingFrameTest, AtTheOutlineLevelTheEndsAreChosenAndTheHullGroupsAreShut) {
+  ASSERT_NE(nullptr, Frame);
+  EXPECT_EQ("Crossnet Monohull Initial Sizing", Frame->Header->text());
+  EXPECT_TRUE(Frame->Levels[1]->isChecked());
+  for (QCheckBox* B : {Frame->GenerateCurves, Frame->ForeEnd, Frame->AftEnd}) {
+    EXPECT_TRUE(B->isChecked()) << B->text().toStdString();
+    EXPECT_TRUE(B->isEnabled()) << B->text().toStdString();
+  }
+  for (TZtGroupBox* G : HullFormGroups()) {
+    EXPECT_FALSE(G->isEnabled()) << G->objectName().toStdString();
+    EXPECT_EQ(gsCollapsed, G->State()) << G->objectName().toStdString();
+  }
+  EXPECT_EQ(46, Frame->ParameterGrid->ParameterCount());
+  // Without the fore end the list loses the bow's nine parameters; one undo step.
+  const int Before = Undos();
+  QTest::mouseClick(Frame->ForeEnd, Qt::LeftButton);
+  EXPECT_FALSE(Entity->Sizing().Options().EndOptions().Contains(eoForeEnd));
+  EXPECT_TRUE(Entity->Sizing().Options().EndOptions().Contains(eoAftEnd));
+  EXPECT_EQ(Before + 1, Undos());
+  EXPECT_EQ(37, Frame->ParameterGrid->ParameterCount());
+  QTest::mouseClick(Frame->ForeEnd, Qt::LeftButton);
+  EXPECT_EQ(46, Frame->ParameterGrid->ParameterCount());
+
+  // The basic level: the three boxes unticked and disabled, the list of the sizing alone.
+  QTest::mouseClick(Frame->Levels[0], Qt::LeftButton);
+  EXPECT_EQ(soBasicDimensions, Entity->Sizing().Options().Output());
+  EXPECT_EQ(24, Frame->ParameterGrid->ParameterCount());
+  for (QCheckBox* B : {Frame->GenerateCurves, Frame->ForeEnd, Frame->AftEnd}) {
+    EXPECT_FALSE(B->isChecked());
+    EXPECT_FALSE(B->isEnabled());
+  }
+  QTest::mouseClick(Frame->Levels[1], Qt::LeftButton);
+
+  const QImage Image = ShowWidget(H.Host, QSize(440, 1000));
+  SaveScreen(Image, "monohull_initial_sizing_frame_outline");
+  EXPECT_GT(PixelsNear(Image, H.Area(Frame->Header), QColor(0, 0, 255), 120), 20);
+  EXPECT_GT(PixelsNear(Image, H.Area(Frame->ParameterGrid), QColor(0, 0, 0), 200), 40);
+}
+
+TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequencesAreEdited) {
+  ASSERT_NE(nullptr, Frame);
+  QTest::mouseClick(Frame->Levels[2], Qt::LeftButton);
+  ASSERT_EQ(soHullForm, Entity->Sizing().Options().Output());
+  for (QCheckBox* B : {Frame->GenerateCurves, Frame->ForeEnd, Frame->AftEnd}) {
+    EXPECT_TRUE(B->isChecked());
+    EXPECT_FALSE(B->isEnabled());
+  }
+  for (TZtGroupBox* G : HullFormGroups()) EXPECT_TRUE(G->isEnabled()) << G->objectName().toStdString();
+  EXPECT_EQ(12, Frame->GenerationGrid->rowCount());
+
+  // The generation sections 10, 25, 50: after the last, before the first, between two.
+  Entity->Sizing().SetStationList(3, {10, 25, 50});
+  Frame->UpdateFrame();
+  ASSERT_EQ(3, Frame->GenerationGrid->rowCount());
+  const int Before = Undos();
+  const struct {
+    int Row;
+    QToolButton* Button;
+    double Added;
+  } Cases[] = {{2, Frame->InsertAfter, 51}, {0, Frame->InsertBefore, 9}, {2, Frame->InsertAfter, 37.5}};
+  int Steps = 0;
+  for (const auto& C : Cases) {
+    Frame->GenerationGrid->setCurrentCell(C.Row, 1);
+    ASSERT_TRUE(C.Button->isEnabled());
+    QTest::mouseClick(C.Button, Qt::LeftButton);
+    ++Steps;
+    const std::vector<double>& V = Generation();
+    EXPECT_NE(V.end(), std::find(V.begin(), V.end(), C.Added)) << C.Added;
+    EXPECT_TRUE(std::is_sorted(V.begin(), V.end()));
+  }
+  EXPECT_EQ((std::vector<double>{9, 10, 25, 37.5, 50, 51}), Generation());
+  EXPECT_EQ(Before + Steps, Undos());
+
+  // Deleting waterlines follows the waterline list, whatever the section list has selected.
+  const std::vector<double> Sections = Entity->Sizing().Sections();
+  const std::vector<double> Waterlines = Entity->Sizing().Waterlines();
+  ASSERT_GE(Waterlines.size(), 3u);
+  Frame->Stations[0].List->item(0)->setSelected(true);
+  Frame->Stations[1].List->item(1)->setSelected(true);
+  Frame->Stations[1].List->item(2)->setSelected(true);
+  ASSERT_TRUE(Frame->Stations[1].Delete->isEnabled());
+  QTest::mouseClick(Frame->Stations[1].Delete, Qt::LeftButton);
+  EXPECT_EQ(Sections, Entity->Sizing().Sections());
+  std::vector<double> Expected = Waterlines;
+  Expected.erase(Expected.begin() + 1, Expected.begin() + 3);
+  EXPECT_EQ(Expected, Entity->Sizing().Waterlines());
+  EXPECT_EQ(static_cast<int>(Expected.size()), Frame->Stations[1].List->count());
+
+  // "Tangent Ribbons" and "Edge Tangents" are one option.
+  QTest::mouseClick(Frame->Extended[7], Qt::LeftButton);
+  EXPECT_TRUE(Entity->ExtendedViewOptions().Contains(doSurfaceTangents));
+  EXPECT_TRUE(Frame->Extended[3]->isChecked());
+  QTest::mouseClick(Frame->Extended[3], Qt::LeftButton);
+  EXPECT_FALSE(Frame->Extended[7]->isChecked());
+
+  // Separate ends: the aft sequence is shown below the forward one.
+  EXPECT_TRUE(Frame->Sequences[1].Group->isHidden());
+  Frame->Sequences[0].Group->SetState(gsExpanded);
+  QTest::mouseClick(Frame->Sequences[0].Separate, Qt::LeftButton);
+  ASSERT_NE(nullptr, Entity->Sizing().FormGenerator());
+  EXPECT_TRUE(Entity->Sizing().FormGenerator()->SeparateLoftSequences());
+  EXPECT_EQ("Forward End Lofting Sequence", Frame->Sequences[0].Group->Caption());
+  EXPECT_FALSE(Frame->Sequences[1].Group->isHidden());
+  QTest::mouseClick(Frame->Sequences[1].Stage1Planes[1], Qt::LeftButton);
+  EXPECT_EQ(lpY, Entity->Sizing().FormGenerator()->AftLoftSequence().Stage1().Plane());
+  EXPECT_EQ("Waterlines", Frame->Sequences[1].Stage2Planes[1]->text().toStdString());
+
+  ShowWidget(H.Host, QSize(440, 1400));
+  Frame->ParametersGroup->SetState(gsCollapsed);
+  Frame->GenerationGroup->SetState(gsExpanded);
+  Frame->Stations[1].Group->SetState(gsExpanded);
+  Frame->Sequences[0].Group->SetState(gsExpanded);
+  Frame->Sequences[1].Group->SetState(gsExpanded);
+  const QImage Image = ShowWidget(H.Host, QSize(440, 1400));
+  SaveScreen(Image, "monohull_initial_sizing_frame_hull_form");
+  EXPECT_GT(PixelsNear(Image, H.Area(Frame->GenerationGrid), QColor(0, 0, 0), 200), 40);
+  EXPECT_GT(PixelsNear(Image, H.Area(Frame->Sequences[1].Stage1), QColor(0, 0, 0), 200), 20);
+  EXPECT_GE(Frame->Sequences[1].Group->y(), Frame->Sequences[0].Group->y() + Frame->Sequences[0].Group->height() - 4);
+}
+
+} // namespace
