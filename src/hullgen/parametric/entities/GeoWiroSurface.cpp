@@ -185,12 +185,14 @@ void TGeoWiroSurface::Draw(IGraphics& View) {
   FSurface->Update();
   if (FDrawBlends) FSurface->Blends().Draw(View);
   if (FDrawCurves) FSurface->Panels().Curves().Draw(View);
+  DrawConstruction(View);
   TGeoSurface::Draw(View);
 }
 
 void TGeoWiroSurface::UnDraw(IGraphics& View) {
   if (FDrawBlends) FSurface->Blends().Draw(View);
   if (FDrawCurves) FSurface->Panels().Curves().Draw(View);
+  DrawConstruction(View);
   TGeoSurface::UnDraw(View);
 }
 
@@ -222,6 +224,7 @@ void TGeoWiroSurface::Save(std::ostream& F) {
   F << GeoCRLFText(Block.str());
   if (FDrawBlends) WriteGeoLine(F, "DrawBlends=TRUE");
   if (FDrawCurves) WriteGeoLine(F, "DrawCurves=TRUE");
+  SaveOwnFlags(F);
   if (DrawParameters()) WriteGeoLine(F, "DrawParameters=TRUE");
   if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
   if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
@@ -252,6 +255,8 @@ void TGeoWiroSurface::Load(std::istream& F) {
       States.Set(S, True);
       SetState(States);
     };
+    if (LoadOwnFlag(Upper, True))
+      continue;
     if (Upper == "DRAWPARAMETERS")
       Flag(gsParameters);
     else if (Upper == "DRAWOUTLINE")
@@ -318,6 +323,7 @@ void TGeoWiroSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("-", {});
   FCurvesMenu = AddMenuItem("Show Construction Curves", [this](TObject*) { SetDrawCurves(!FDrawCurves); });
   FBlendsMenu = AddMenuItem("Show Blends", [this](TObject*) { SetDrawBlends(!FDrawBlends); });
+  PopulateOwnMenuItems();
   AddMenuItem("-", {});
   FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });

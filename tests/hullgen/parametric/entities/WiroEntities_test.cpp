@@ -382,3 +382,126 @@ TEST_F(WiroEntities, ABSplineConvertsToACurveWithItsPointsAndName) {
 
 } // namespace wiro_entity_tests
 } // namespace hulvane
+
+namespace hulvane {
+namespace wiro_entity_tests {
+
+// The largest X of the evaluated surface, sampled finely (not the net's own numbers).
+double SurfaceMaxX(TGeoWiroHull& H) {
+  auto* S = static_cast<TBSplineSurface*>(H.PolySurface());
+  S->CalcKnots();
+  double Max = -1e30;
+  for (int I = 0; I <= 100; ++I)
+    for (int J = 0; J <= 100; ++J) Max = std::max(Max, S->Fuv(I / 100.0, J / 100.0).X);
+  return Max;
+}
+
+class WiroHullEntity : public WiroEntities {
+protected:
+  TGeoWiroHull* AddHull() {
+    TGeoWiroCurve* A = AddStation("A", 0);
+    TGeoWiroCurve* B = AddStation("B", 5, 1.5);
+    TGeoWiroCurve* C = AddStation("C", 10);
+    Doc.SelectNone();
+    for (TGeoWiroCurve* Curve : {A, B, C}) Curve->SetSelected(true);
+    return TGeoWiroHull::CreateEntityFromSelection(Doc);
+  }
+};
+
+// Each panel tag sets its own bulb dimension; the bulb shows the change at once while the hull
+// keeps its surface until "Update Surface", and each edit is one undo step.
+TEST_F(WiroHullEntity, BulbEditsReachTheHullOnUpdateSurfaceEachOneUndoStep) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  const double Plain = SurfaceMaxX(*H);
+  H->EditApplyBulb(true);
+  const double Length = H->Hull().Bulb().BulbLength();
+  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length, 1e-3) << "the applied bulb stands ahead of the stem";
+
+  Doc.UndoManager()->Clear();
+  ASSERT_TRUE(H->EditBulb(1001, Length + 0.5));
+  EXPECT_DOUBLE_EQ(H->Hull().Bulb().BulbLength(), Length + 0.5);
+  EXPECT_TRUE(H->Hull().Updated()) << "no regeneration before Update Surface";
+  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length, 1e-3);
+  H->UpdateSurface();
+  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length + 0.5, 1e-3);
+  ASSERT_TRUE(Doc.CanUndo());
+  Doc.Undo();
+  EXPECT_FALSE(Doc.CanUndo()) << "one edit, one undo step";
+  auto* Back = dynamic_cast<TGeoWiroHull*>(Doc.GetObjectByName("WiroHull1"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_DOUBLE_EQ(Back->Hull().Bulb().BulbLength(), Length);
+
+  const struct {
+    int Tag;
+    double (*Get)(const TWiroBulb&);
+  } Tags[] = {{1001, [](const TWiroBulb& B) { return B.BulbLength(); }},
+              {1002, [](const TWiroBulb& B) { return B.TailLength(); }},
+              {1003, [](const TWiroBulb& B) { return B.TailBeam(); }},
+              {1004, [](const TWiroBulb& B) { return B.Beam(); }},
+              {1005, [](const TWiroBulb& B) { return B.PointHeight(); }},
+              {1006, [](const TWiroBulb& B) { return B.TailHeight(); }},
+              {1007, [](const TWiroBulb& B) { return B.BarWidth(); }},
+              {1008, [](const TWiroBulb& B) { return B.BeamPointSeparation(); }},
+              {1009, [](const TWiroBulb& B) { return B.SoftNose(); }}};
+  double Value = 0.35;
+  for (const auto& T : Tags) {
+    SCOPED_TRACE(T.Tag);
+    Value += 0.1;
+    ASSERT_TRUE(Back->EditBulb(T.Tag, Value));
+    EXPECT_DOUBLE_EQ(T.Get(Back->Hull().Bulb()), Value);
+    EXPECT_DOUBLE_EQ(Back->BulbValue(T.Tag), Value);
+  }
+  EXPECT_FALSE(Back->EditBulb(1010, 1));
+  EXPECT_FALSE(Back->EditBulb(1000, 1));
+}
+
+// A panel edit of a form parameter reshapes the hull in one undo step; the value it has already
+// pushes nothing.
+TEST_F(WiroHullEntity, AParameterEditReshapesTheHullInOneUndoStep) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  H->Hull().Update();
+  const double Lbp = H->Hull().Parameters().GetValueByName("LBP");
+  Doc.UndoManager()->Clear();
+  EXPECT_EQ(H->EditParameter("LBP", Lbp), "");
+  EXPECT_FALSE(Doc.CanUndo()) << "an unchanged value is no edit";
+  EXPECT_EQ(H->EditParameter("LBP", 14), "");
+  EXPECT_NEAR(SurfaceMaxX(*H) - 0, 14, 1e-3) << "the hull runs from 0 to the new length";
+  ASSERT_TRUE(Doc.CanUndo());
+  EXPECT_NE(H->EditParameter("NoSuchThing", 1), "");
+  EXPECT_NE(H->EditParameter("DISP", 1), "") << "no volume controls: refused";
+}
+
+// "Show Bulb Surface" is offered only while the bulb is applied; the flag is written only when
+// set and read back.
+TEST_F(WiroHullEntity, TheBulbSurfaceFlagIsAMenuItemAndABlockLine) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  H->CreateObjectMenu();
+  TGMenuItem* Menu = H->CurrentObjectMenu();
+  ASSERT_NE(Menu, nullptr);
+  TGMenuItem* Item = nullptr;
+  for (int I = 0; I < Menu->Count(); ++I)
+    if (Menu->Items(I)->Caption == "Show Bulb Surface") Item = Menu->Items(I);
+  ASSERT_NE(Item, nullptr);
+  H->UpdateObjectMenu(*Menu);
+  EXPECT_FALSE(Item->Enabled);
+  EXPECT_EQ(Saved(*H).find("DrawBulb"), std::string::npos);
+  H->EditApplyBulb(true);
+  H->SetDrawBulb(true);
+  H->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item->Enabled);
+  EXPECT_TRUE(Item->Checked);
+  const std::string Text = Saved(*H);
+  EXPECT_NE(Text.find("DrawBulb=TRUE\r\n"), std::string::npos);
+  TGeometryList Other;
+  auto* Read = static_cast<TGeoWiroHull*>(Other.Add(std::make_unique<TGeoWiroHull>()));
+  std::istringstream In(Text.substr(Text.find('\n') + 1));
+  Read->Load(In);
+  EXPECT_TRUE(Read->DrawBulb());
+  EXPECT_TRUE(Read->Hull().MorphBulb());
+}
+
+} // namespace wiro_entity_tests
+} // namespace hulvane
