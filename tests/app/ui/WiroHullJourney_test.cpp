@@ -56,7 +56,7 @@ double SurfaceLength(TGeoWiroHull& AHull) {
   double Min = 1e30, Max = -1e30;
   for (int I = 0; I <= 120; ++I)
     for (int J = 0; J <= 120; ++J) {
-      const double X = S->Fuv(I / 120.0, J / 120.0).X;
+      const double X = S->Fuv(S->MinU() + S->dU() * I / 120, S->MinV() + S->dV() * J / 120).X;
       Min = std::min(Min, X);
       Max = std::max(Max, X);
     }

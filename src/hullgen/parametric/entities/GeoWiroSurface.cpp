@@ -10,6 +10,7 @@
 #include "foundation/Formatting.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
+#include "hullgen/parametric/WiroHull.h"
 #include "kernel/PolylineList.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryFile.h"
@@ -97,6 +98,8 @@ TGeoWiroSurface::TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const s
   TGeomStyles Styles = FStyle;
   Styles.Include(gsRender);
   Styles.Include(gsHasBSplineSurface);
+  // Copies serve the undo history of the panels' edits.
+  Styles.Include(gsCopy);
   SetStyle(Styles);
   SetName(AName);
 }
@@ -214,7 +217,19 @@ void TGeoWiroSurface::SetDrawCurves(bool Value) {
 
 void TGeoWiroSurface::Assign(const TGeometry& AGeometry) {
   TGeoSurface::Assign(AGeometry);
-  if (const auto* Other = dynamic_cast<const TGeoWiroSurface*>(&AGeometry)) FDrawBlends = Other->FDrawBlends;
+  const auto* Other = dynamic_cast<const TGeoWiroSurface*>(&AGeometry);
+  if (Other == nullptr) return;
+  FDrawBlends = Other->FDrawBlends;
+  // The node's own data (curves by name, parameters, bulb) through its block: a copy kept for
+  // undo gives the surface back as it was.
+  if (Other != this && std::string(Other->FSurface->ClassName()) == FSurface->ClassName()) {
+    std::stringstream Block;
+    Other->FSurface->WriteDataToFile(Block);
+    // Reading appends: the curves and parameters it has go first.
+    while (FSurface->Curves().Count() > 0) FSurface->Curves().Remove(0);
+    if (auto* Hull = dynamic_cast<TWiroHull*>(FSurface.get())) Hull->Parameters().Clear();
+    FSurface->ReadDataFromFile(Block);
+  }
 }
 
 void TGeoWiroSurface::Save(std::ostream& F) {

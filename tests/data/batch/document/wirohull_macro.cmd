@@ -1,3 +1,4 @@
 H.LBP=110
 H.VolumeF%=40
+Print H.VolumeF%
 SAVE out.geo

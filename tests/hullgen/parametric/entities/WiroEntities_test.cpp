@@ -24,6 +24,8 @@
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
+#include "model/document/GeometryInterface.h"
+#include "model/document/UndoManager.h"
 #include "model/operations/GeoEditDirections.h"
 
 namespace hulvane {
@@ -64,7 +66,8 @@ protected:
     return Out.str();
   }
 
-  TGeometryList Doc;
+  // A document with an undo history, as the program's.
+  TGeometryInterface Doc;
 };
 
 TEST_F(WiroEntities, ANewCurveIsWiroCurve1AsEntityAndNodeAndFollowsRenames) {
@@ -392,13 +395,45 @@ double SurfaceMaxX(TGeoWiroHull& H) {
   S->CalcKnots();
   double Max = -1e30;
   for (int I = 0; I <= 100; ++I)
-    for (int J = 0; J <= 100; ++J) Max = std::max(Max, S->Fuv(I / 100.0, J / 100.0).X);
+    for (int J = 0; J <= 100; ++J) Max = std::max(Max, S->Fuv(S->MinU() + S->dU() * I / 100, S->MinV() + S->dV() * J / 100).X);
   return Max;
 }
 
 class WiroHullEntity : public WiroEntities {
 protected:
+  TGeoWiroCurve* AddCurve(const std::string& Name, std::initializer_list<TMVector> Points) {
+    auto C = std::make_unique<TGeoWiroCurve>();
+    C->SetName(Name);
+    for (const TMVector& P : Points) C->WiroCurve().Add(P.X, P.Y, P.Z);
+    return static_cast<TGeoWiroCurve*>(Doc.Add(std::move(C)));
+  }
+
+  // A section at X of half breadth B: seven points from the keel round the bilge to the deck.
+  TGeoWiroCurve* AddSection(const std::string& Name, double X, double B) {
+    auto C = std::make_unique<TGeoWiroCurve>();
+    C->SetName(Name);
+    const double Ys[] = {0, 0.5, 0.9, 1, 1, 1, 1};
+    const double Zs[] = {0, 0, 0.05, 0.25, 0.5, 0.75, 1};
+    for (int I = 0; I < 7; ++I) C->WiroCurve().Add(X, B * Ys[I], 12 * Zs[I]);
+    return static_cast<TGeoWiroCurve*>(Doc.Add(std::move(C)));
+  }
+
+  // A stem on the centre plane, a midship section and a transom, 100 long: a net the bulb
+  // merges into.
   TGeoWiroHull* AddHull() {
+    TGeoWiroCurve* A = AddSection("Bow", 100, 0);
+    TGeoWiroCurve* B = AddSection("Mid", 50, 10);
+    TGeoWiroCurve* C = AddSection("Stern", 0, 6);
+    return HullThrough({A, B, C});
+  }
+
+  TGeoWiroHull* HullThrough(std::initializer_list<TGeoWiroCurve*> Curves) {
+    Doc.SelectNone();
+    for (TGeoWiroCurve* Curve : Curves) Curve->SetSelected(true);
+    return TGeoWiroHull::CreateEntityFromSelection(Doc);
+  }
+
+  TGeoWiroHull* AddBoxyHull() {
     TGeoWiroCurve* A = AddStation("A", 0);
     TGeoWiroCurve* B = AddStation("B", 5, 1.5);
     TGeoWiroCurve* C = AddStation("C", 10);
@@ -416,15 +451,18 @@ TEST_F(WiroHullEntity, BulbEditsReachTheHullOnUpdateSurfaceEachOneUndoStep) {
   const double Plain = SurfaceMaxX(*H);
   H->EditApplyBulb(true);
   const double Length = H->Hull().Bulb().BulbLength();
-  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length, 1e-3) << "the applied bulb stands ahead of the stem";
+  // The nose is an inner control point: the surface stops a little short of it.
+  const double WithBulb = SurfaceMaxX(*H);
+  EXPECT_GT(WithBulb, Plain + 0.9 * Length) << "the applied bulb stands ahead of the stem";
+  EXPECT_LT(WithBulb, Plain + Length + 1e-9);
 
   Doc.UndoManager()->Clear();
   ASSERT_TRUE(H->EditBulb(1001, Length + 0.5));
   EXPECT_DOUBLE_EQ(H->Hull().Bulb().BulbLength(), Length + 0.5);
   EXPECT_TRUE(H->Hull().Updated()) << "no regeneration before Update Surface";
-  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length, 1e-3);
+  EXPECT_NEAR(SurfaceMaxX(*H), WithBulb, 1e-9);
   H->UpdateSurface();
-  EXPECT_NEAR(SurfaceMaxX(*H), Plain + Length + 0.5, 1e-3);
+  EXPECT_NEAR(SurfaceMaxX(*H) - WithBulb, 0.5, 0.02) << "the nose half a metre further forward";
   ASSERT_TRUE(Doc.CanUndo());
   Doc.Undo();
   EXPECT_FALSE(Doc.CanUndo()) << "one edit, one undo step";
@@ -466,8 +504,8 @@ TEST_F(WiroHullEntity, AParameterEditReshapesTheHullInOneUndoStep) {
   Doc.UndoManager()->Clear();
   EXPECT_EQ(H->EditParameter("LBP", Lbp), "");
   EXPECT_FALSE(Doc.CanUndo()) << "an unchanged value is no edit";
-  EXPECT_EQ(H->EditParameter("LBP", 14), "");
-  EXPECT_NEAR(SurfaceMaxX(*H) - 0, 14, 1e-3) << "the hull runs from 0 to the new length";
+  EXPECT_EQ(H->EditParameter("LBP", 110), "");
+  EXPECT_NEAR(SurfaceMaxX(*H), 110, 1e-3) << "the hull runs from 0 to the new length";
   ASSERT_TRUE(Doc.CanUndo());
   EXPECT_NE(H->EditParameter("NoSuchThing", 1), "");
   EXPECT_NE(H->EditParameter("DISP", 1), "") << "no volume controls: refused";
@@ -501,6 +539,20 @@ TEST_F(WiroHullEntity, TheBulbSurfaceFlagIsAMenuItemAndABlockLine) {
   Read->Load(In);
   EXPECT_TRUE(Read->DrawBulb());
   EXPECT_TRUE(Read->Hull().MorphBulb());
+}
+
+// A net too coarse at the stem for the bulb's rows keeps its plain surface and says so on the
+// console; drawing and updating go on.
+TEST_F(WiroHullEntity, ABulbTheNetCannotTakeLeavesThePlainHullWithAConsoleLine) {
+  TGeoWiroHull* H = AddBoxyHull();
+  ASSERT_NE(H, nullptr);
+  const double Plain = SurfaceMaxX(*H);
+  TConsoleLines Console;
+  EXPECT_NO_THROW(H->EditApplyBulb(true));
+  EXPECT_NO_THROW(EXPECT_NEAR(SurfaceMaxX(*H), Plain, 1e-9));
+  EXPECT_TRUE(std::any_of(Console.Lines.begin(), Console.Lines.end(), [](const std::string& L) {
+    return L.starts_with("Error: The bulb cannot be merged into WiroHull1");
+  }));
 }
 
 } // namespace wiro_entity_tests

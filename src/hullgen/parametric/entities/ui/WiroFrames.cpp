@@ -420,7 +420,7 @@ constexpr TBulbRow BulbRows[9] = {
     {"SoftNose:", "SpSoftnose", 1080, "How round the nose is."},
 };
 
-constexpr const char* DesignDataset = "Design";
+constexpr const char* WiroHullDataset = "Design";
 
 } // namespace
 
@@ -639,7 +639,7 @@ void TWiroHullFrame::UpdateFrame() {
   for (int I = 0; I < Refs.Count(); ++I) CurveList->addItem(QString::fromStdString(Refs.GetReference(I)->Name()));
   ParameterGrid->BeginUpdate();
   ParameterGrid->Clear();
-  ParameterGrid->AddParameters(H.Parameters(), DesignDataset);
+  ParameterGrid->AddParameters(H.Parameters(), WiroHullDataset);
   ParameterGrid->EndUpdate();
   const bool Applied = H.MorphBulb();
   ApplyBulb->setChecked(Applied);
