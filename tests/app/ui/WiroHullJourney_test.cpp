@@ -40,13 +40,17 @@
 namespace hulvane::testing {
 namespace wiro_hull_journey {
 
-constexpr const char* Stations =
-    "[TWiroCurve]\r\nName=Bow\r\nSurfaceOperation=Control\r\nNumConstraints=0\r\nOrder=4\r\nNumPoints=3\r\n"
-    "100 0 0\r\n100 0 5\r\n100 0 10\r\n\r\n"
-    "[TWiroCurve]\r\nName=Mid\r\nSurfaceOperation=Control\r\nNumConstraints=0\r\nOrder=4\r\nNumPoints=4\r\n"
-    "50 0 0\r\n50 7 0.5\r\n50 8 5\r\n50 8 10\r\n\r\n"
-    "[TWiroCurve]\r\nName=Stern\r\nSurfaceOperation=Control\r\nNumConstraints=0\r\nOrder=4\r\nNumPoints=3\r\n"
-    "0 0 2\r\n0 4 3\r\n0 5 10\r\n\r\n";
+// A stem on the centre plane, a midship section and a transom, seven points each from the keel
+// round the bilge to the deck: 100 long, 12 deep.
+std::string Section(const char* AName, double AX, double AHalfBreadth) {
+  const double Ys[] = {0, 0.5, 0.9, 1, 1, 1, 1};
+  const double Zs[] = {0, 0, 0.05, 0.25, 0.5, 0.75, 1};
+  std::string Text = std::string("[TWiroCurve]\r\nName=") + AName +
+                     "\r\nSurfaceOperation=Control\r\nNumConstraints=0\r\nOrder=4\r\nNumPoints=7\r\n";
+  for (int I = 0; I < 7; ++I)
+    Text += std::to_string(AX) + " " + std::to_string(AHalfBreadth * Ys[I]) + " " + std::to_string(12 * Zs[I]) + "\r\n";
+  return Text + "\r\n";
+}
 
 // The length in X of the evaluated surface, sampled finely: measured on the surface, not read
 // from the hull's parameters.
@@ -102,7 +106,7 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_wiro_hull_journey");
   const std::filesystem::path Document = Shell.Folder / "stations.geo";
-  std::ofstream(Document, std::ios::binary) << Stations;
+  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
   TModalAnswers Answers;
   TMainForm Main;
   TViewform* Form = StartShell(Main, Document.string());
@@ -183,25 +187,30 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   ASSERT_TRUE(Hull->Hull().MorphBulb());
   const double BulbLength = Hull->Hull().Bulb().BulbLength();
   EXPECT_GT(BulbLength, 0);
-  EXPECT_NEAR(SurfaceLength(*Hull), 110 + BulbLength, 1e-2);
+  // The nose is an inner control point of the net: the surface stops a little short of it.
+  const double WithBulb = SurfaceLength(*Hull);
+  EXPECT_GT(WithBulb, 110 + 0.9 * BulbLength);
+  EXPECT_LT(WithBulb, 110 + BulbLength + 1e-9);
   ASSERT_TRUE(Panel->BulbEdits[0]->isEnabled());
   EXPECT_FALSE(Panel->UpdateSurface->isEnabled());
 
-  // 6. The bulb's length typed 3 longer: the bulb changes, the hull waits for "Update Surface".
-  const double Longer = BulbLength + 3;
+  // 6. The bulb's length typed half a metre longer: the bulb changes, the hull waits for "Update Surface".
+  const double Longer = BulbLength + 0.5;
   TZtSpinEdit* LengthEdit = Panel->BulbEdits[0];
   QTest::mouseClick(LengthEdit->Editor(), Qt::LeftButton);
-  QTest::keyClick(LengthEdit->Editor(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(LengthEdit->Editor(), Qt::Key_Home);
+  QTest::keyClick(LengthEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
   QTest::keyClicks(LengthEdit->Editor(), QString::number(Longer, 'f', 3));
   QTest::keyClick(LengthEdit->Editor(), Qt::Key_Return);
   QTest::qWait(100);
   EXPECT_NEAR(Hull->Hull().Bulb().BulbLength(), Longer, 1e-3);
   EXPECT_TRUE(Panel->UpdateSurface->isEnabled());
-  EXPECT_NEAR(SurfaceLength(*Hull), 110 + BulbLength, 1e-2) << "not regenerated yet";
+  EXPECT_NEAR(SurfaceLength(*Hull), WithBulb, 1e-9) << "not regenerated yet";
   SaveScreen(Panel->grab().toImage(), "wiro_hull_journey_02_hull_panel_bulb");
   ClickWidget(Panel->UpdateSurface);
   QTest::qWait(200);
-  EXPECT_NEAR(SurfaceLength(*Hull), 110 + Longer, 1e-2) << "the longer bulb is in the surface";
+  const double Updated = SurfaceLength(*Hull);
+  EXPECT_NEAR(Updated - WithBulb, 0.5, 0.02) << "the nose half a metre further forward";
   EXPECT_FALSE(Panel->UpdateSurface->isEnabled());
   ClickWidget(Panel->BulbBox, QPoint(6, Panel->BulbBox->height() / 2));
   QTest::qWait(100);
@@ -225,7 +234,7 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   EXPECT_TRUE(Again->Hull().MorphBulb());
   EXPECT_TRUE(Again->DrawBulb());
   EXPECT_NEAR(Again->Hull().Bulb().BulbLength(), Longer, 1e-3);
-  EXPECT_NEAR(SurfaceLength(*Again), 110 + Longer, 1e-2);
+  EXPECT_NEAR(SurfaceLength(*Again), Updated, 1e-3) << "the bulb is stored with three decimals";
 }
 
 } // namespace wiro_hull_journey

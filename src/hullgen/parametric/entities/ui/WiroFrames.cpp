@@ -480,15 +480,21 @@ TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidge
     }
   });
 
-  AddViewOptionsGroup(this, Layout,
-                      {{"Surface", &SurfaceBox},
-                       {"Contours", &ContoursBox},
-                       {"Blend Curves", &BlendsBox},
-                       {"Construction Curves", &CurvesBox},
-                       {"Bulb Surface", &BulbBox},
-                       {"Mirrored", &MirroredBox},
-                       {"Outline", &OutlineBox}},
-                      ContoursButton);
+  // "Setup Contours" on a row of its own: beside the boxes it cut their captions in the narrow
+  // side panel.
+  auto* ViewGroup = new QGroupBox("View Options", this);
+  auto* ViewLayout = new QGridLayout(ViewGroup);
+  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
+  ContoursButton->setObjectName("ContoursButton");
+  ViewLayout->addWidget(ContoursButton, 0, 0, 1, 2, Qt::AlignLeft);
+  QCheckBox** Boxes[] = {&SurfaceBox, &ContoursBox, &BlendsBox, &CurvesBox, &BulbBox, &MirroredBox, &OutlineBox};
+  const char* BoxCaptions[] = {"Surface", "Contours", "Blend Curves", "Construction Curves", "Bulb Surface",
+                               "Mirrored", "Outline"};
+  for (int I = 0; I < 7; ++I) {
+    *Boxes[I] = new QCheckBox(BoxCaptions[I], ViewGroup);
+    ViewLayout->addWidget(*Boxes[I], 1 + I, 0, 1, 2);
+  }
+  Layout->addWidget(ViewGroup);
   const std::pair<QCheckBox*, const char*> BoxNames[] = {
       {SurfaceBox, "SurfaceBox"}, {ContoursBox, "ContoursBox"}, {BlendsBox, "BlendsBox"},     {CurvesBox, "CurvesBox"},
       {BulbBox, "BulbBox"},       {MirroredBox, "MirroredBox"}, {OutlineBox, "OutlineBox"}};
@@ -580,7 +586,8 @@ TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidge
   ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(
       (ParameterGrid->Options() & ~GridOption(goShowColumnHeaders)) | GridOption(goEditing) |
       GridOption(goAutoSizeColumns)));
-  ParameterGrid->SetFirstColumnWidth(150);
+  // The value column keeps room for three-digit lengths.
+  ParameterGrid->SetFirstColumnWidth(120);
   TZtParameterGridSpinOptions Spin;
   Spin.Increment = 0.01;
   Spin.EnableDragging = true;
