@@ -73,7 +73,11 @@ TWiroCurveFrame::TWiroCurveFrame(TGeoWiroCurve* AEntity, QWidget* AParent) : QWi
   PointGrid->setObjectName("PointGrid");
   PointGrid->setHorizontalHeaderLabels({"", "X", "Y", "Z"});
   PointGrid->verticalHeader()->hide();
-  PointGrid->setColumnWidth(0, 20);
+  // The coordinates share the panel's width, so that the narrow side panel shows X, Y and Z
+  // without scrolling.
+  PointGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  PointGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  PointGrid->setColumnWidth(0, 24);
   PointGrid->setMinimumHeight(120);
   PointsLayout->addWidget(PointGrid);
   Layout->addWidget(Points, 1);
