@@ -27,6 +27,8 @@
 #include "model/document/GeometryInterface.h"
 #include "model/document/UndoManager.h"
 #include "model/operations/GeoEditDirections.h"
+#include "model/GeometrySnapInfo.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace wiro_entity_tests {
@@ -553,6 +555,30 @@ TEST_F(WiroHullEntity, ABulbTheNetCannotTakeLeavesThePlainHullWithAConsoleLine) 
   EXPECT_TRUE(std::any_of(Console.Lines.begin(), Console.Lines.end(), [](const std::string& L) {
     return L.starts_with("Error: The bulb cannot be merged into WiroHull1");
   }));
+}
+
+// While one of its definition curves is dragged the hull offers nothing to snap to; while another
+// curve is dragged its net points are offered.
+TEST_F(WiroHullEntity, ADraggedDefinitionCurveFindsNoSnapPointOnItsHull) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  TGeoWiroCurve* Spare = AddSection("Spare", 150, 3);
+  auto* Mid = dynamic_cast<TGeoWiroCurve*>(Doc.GetObjectByName("Mid"));
+  ASSERT_NE(Mid, nullptr);
+  auto* Net = static_cast<TBSplineSurface*>(H->PolySurface());
+  const TRPoint& Corner = *Net->GetPoint(0, 0);
+  hulvane::testing::RecordingGraphics View;
+  View.Scale = 1;
+  View.OriginY = 200;
+  const TPoint At = View.WorldToScreen(Corner.X, Corner.Y, Corner.Z);
+  for (TGeoWiroCurve* Dragged : {Mid, Spare}) {
+    SCOPED_TRACE(Dragged->GetName());
+    TGeometrySnapInfo Info(At, TMVector{Corner.X, Corner.Y, Corner.Z}, Dragged, View);
+    Info.SetSnapOptions(TGeometrySnapOptions{stPoint});
+    H->DoSnapInfo(Info);
+    EXPECT_EQ(Info.Snapped(), Dragged == Spare);
+    EXPECT_EQ(Info.SnapObject(), Dragged == Spare ? static_cast<TGeometry*>(H) : nullptr);
+  }
 }
 
 } // namespace wiro_entity_tests
