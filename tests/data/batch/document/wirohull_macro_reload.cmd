@@ -4,7 +4,6 @@
 // so its displacement may lie a few percent below theirs (never above, never by 6%).
 Print H.LBP
 Print H.LOA
-Print H.VolumeF%
 H.DesignDraught = H.Draught
 Dev = (H.Hydrostatics.Displacement - H.DISP) / H.DISP
 IF Dev > -0.000001 THEN
