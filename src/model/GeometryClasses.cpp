@@ -79,6 +79,10 @@ TGeometryClass TGeometryClasses::GetClassByName(const std::string& AName) const 
 }
 
 TGeometryClassReference* TGeometryClasses::FindClassReference(const TGeometry& AGeometry) const {
+  // The entity's own class first: a class registered before it that it derives from would make
+  // copies of the wrong kind.
+  for (const auto& Entry : FList)
+    if (Entry->GeometryClass() == &AGeometry.GeometryClass()) return Entry.get();
   for (const auto& Entry : FList)
     if (Entry->GeometryClass() != nullptr && Entry->GeometryClass()->IsInstance(AGeometry))
       return Entry.get();

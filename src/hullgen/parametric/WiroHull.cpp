@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -477,7 +478,15 @@ void TWiroHull::PostProcessSurface() {
   if (!FParameters->Contains("Draught")) AddDefaultDraught();
   FBulb->SetHeight(FParameters->GetValueByName("Draught"));
   FBulb->HullSurfaceUpdate();
-  const std::unique_ptr<TBSplineSurface> Merged = MergeLocalSurface(Surface(), FBulb->Surface());
+  // A net too coarse at the stem for the bulb's rows cannot take it: the hull stays without the
+  // bulb and says so, rather than failing every drawing of the document.
+  std::unique_ptr<TBSplineSurface> Merged;
+  try {
+    Merged = MergeLocalSurface(Surface(), FBulb->Surface());
+  } catch (const std::exception& E) {
+    GlobalConsole().Writeln("Error: The bulb cannot be merged into %s: %s", Name(), E.what());
+    return;
+  }
   Surface().Assign(*Merged);
   Surface().CalcKnots();
 }

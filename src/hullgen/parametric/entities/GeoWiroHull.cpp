@@ -5,6 +5,7 @@
 #include "model/GeometryMenu.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
+#include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "script/MacroFile.h"
 #include "script/Parser.h"
@@ -133,6 +134,107 @@ bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {
   const std::string Refused = SetParameter(Name, Value);
   if (!Refused.empty()) Macro.RaiseException(Refused);
   return true;
+}
+
+std::string TGeoWiroHull::EditParameter(const std::string& Name, double Value) {
+  TWiroHull& H = Hull();
+  H.Update();
+  if (!H.Parameters().Contains(Name)) return Format("%s has no parameter %s", GetName(), Name);
+  if (H.Parameters().GetValueByName(Name) == Value) return {};
+  if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
+    return Format("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
+  ModifyUndo();
+  return SetParameter(Name, Value);
+}
+
+void TGeoWiroHull::EditApplyBulb(bool Value) {
+  if (Value == Hull().MorphBulb()) return;
+  ModifyUndo();
+  Undraw();
+  Hull().SetMorphBulb(Value);
+  GeometryChange(true);
+  Redraw();
+  UpdateFrame();
+}
+
+namespace {
+
+// The bulb's setters and getters in the order of the panel's tags 1001 to 1009.
+struct TBulbField {
+  double (TWiroBulb::*Get)() const;
+  void (TWiroBulb::*Set)(double);
+};
+
+constexpr TBulbField BulbFields[9] = {
+    {&TWiroBulb::BulbLength, &TWiroBulb::SetBulbLength},
+    {&TWiroBulb::TailLength, &TWiroBulb::SetTailLength},
+    {&TWiroBulb::TailBeam, &TWiroBulb::SetTailBeam},
+    {&TWiroBulb::Beam, &TWiroBulb::SetBeam},
+    {&TWiroBulb::PointHeight, &TWiroBulb::SetPointHeight},
+    {&TWiroBulb::TailHeight, &TWiroBulb::SetTailHeight},
+    {&TWiroBulb::BarWidth, &TWiroBulb::SetBarWidth},
+    {&TWiroBulb::BeamPointSeparation, &TWiroBulb::SetBeamPointSeparation},
+    {&TWiroBulb::SoftNose, &TWiroBulb::SetSoftNose},
+};
+
+const TBulbField* BulbField(int Tag) { return Tag >= 1001 && Tag <= 1009 ? &BulbFields[Tag - 1001] : nullptr; }
+
+} // namespace
+
+bool TGeoWiroHull::EditBulb(int Tag, double Value) {
+  const TBulbField* Field = BulbField(Tag);
+  if (Field == nullptr) return false;
+  ModifyUndo();
+  Undraw();
+  (Hull().Bulb().*Field->Set)(Value);
+  Draw();
+  return true;
+}
+
+double TGeoWiroHull::BulbValue(int Tag) const {
+  const TBulbField* Field = BulbField(Tag);
+  return Field == nullptr ? 0 : (Hull().Bulb().*Field->Get)();
+}
+
+void TGeoWiroHull::UpdateSurface() {
+  Undraw();
+  Hull().Invalidate(true);
+  GeometryChange(true);
+  Redraw();
+}
+
+void TGeoWiroHull::SetDrawBulb(bool Value) {
+  if (Value == FDrawBulb) return;
+  Undraw();
+  FDrawBulb = Value;
+  Draw();
+  UpdateFrame();
+}
+
+void TGeoWiroHull::DrawConstruction(IGraphics& View) {
+  if (FDrawBulb && Hull().MorphBulb()) Hull().Bulb().Draw(View);
+}
+
+void TGeoWiroHull::SaveOwnFlags(std::ostream& F) {
+  if (FDrawBulb) WriteGeoLine(F, "DrawBulb=TRUE");
+}
+
+bool TGeoWiroHull::LoadOwnFlag(const std::string& Upper, bool Value) {
+  if (Upper != "DRAWBULB") return false;
+  FDrawBulb = Value;
+  return true;
+}
+
+void TGeoWiroHull::PopulateOwnMenuItems() {
+  FBulbMenu = AddMenuItem("Show Bulb Surface", [this](TObject*) { SetDrawBulb(!FDrawBulb); });
+}
+
+void TGeoWiroHull::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
+  TGeoWiroSurface::UpdateObjectMenu(AObjectMenu);
+  if (FBulbMenu != nullptr) {
+    FBulbMenu->Checked = FDrawBulb;
+    FBulbMenu->Enabled = Hull().MorphBulb();
+  }
 }
 
 } // namespace hulvane

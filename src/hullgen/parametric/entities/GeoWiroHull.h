@@ -29,8 +29,36 @@ public:
   // A macro line "<name>.<parameter> = expression" sets that form parameter to the expression's
   // value; other lines go to the entity's common macro handling.
   bool ProcessMacroObject(TMacroFile& Macro) override;
+  void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
+
+  // The bulb surface is drawn while this is set and the bulb is applied.
+  bool DrawBulb() const { return FDrawBulb; }
+  void SetDrawBulb(bool Value);
+
+  // --- the panel's edits, each one undo step
+  // A form parameter set by name when the value differs from the one it has (the hull reshapes);
+  // the reason when it cannot be reached, else empty.
+  std::string EditParameter(const std::string& Name, double Value);
+  // Whether the bulb is merged into the surface (the surface regenerates).
+  void EditApplyBulb(bool Value);
+  // One of the bulb's dimensions by its panel tag (1001 length ... 1009 soft nose); the bulb is
+  // redrawn at once, the hull keeps its surface until UpdateSurface. False for another tag.
+  bool EditBulb(int Tag, double Value);
+  // The bulb's dimension shown under that tag; 0 for another tag.
+  double BulbValue(int Tag) const;
+  // The hull generated anew (after bulb edits) and redrawn.
+  void UpdateSurface();
+
+protected:
+  void DrawConstruction(IGraphics& View) override;
+  void SaveOwnFlags(std::ostream& F) override;
+  bool LoadOwnFlag(const std::string& Upper, bool Value) override;
+  void PopulateOwnMenuItems() override;
 
 private:
+  bool FDrawBulb = false;
+  TGMenuItem* FBulbMenu = nullptr;
+
   // Sets a form parameter through the list, so its edit reshapes the hull; the reason when the
   // edit cannot be made (a hydrostatic target on a hull without volume controls), else empty.
   std::string SetParameter(const std::string& Name, double Value);

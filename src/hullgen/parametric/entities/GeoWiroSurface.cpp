@@ -10,6 +10,7 @@
 #include "foundation/Formatting.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
+#include "hullgen/parametric/WiroHull.h"
 #include "kernel/PolylineList.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryFile.h"
@@ -97,6 +98,8 @@ TGeoWiroSurface::TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const s
   TGeomStyles Styles = FStyle;
   Styles.Include(gsRender);
   Styles.Include(gsHasBSplineSurface);
+  // Copies serve the undo history of the panels' edits.
+  Styles.Include(gsCopy);
   SetStyle(Styles);
   SetName(AName);
 }
@@ -185,12 +188,14 @@ void TGeoWiroSurface::Draw(IGraphics& View) {
   FSurface->Update();
   if (FDrawBlends) FSurface->Blends().Draw(View);
   if (FDrawCurves) FSurface->Panels().Curves().Draw(View);
+  DrawConstruction(View);
   TGeoSurface::Draw(View);
 }
 
 void TGeoWiroSurface::UnDraw(IGraphics& View) {
   if (FDrawBlends) FSurface->Blends().Draw(View);
   if (FDrawCurves) FSurface->Panels().Curves().Draw(View);
+  DrawConstruction(View);
   TGeoSurface::UnDraw(View);
 }
 
@@ -212,7 +217,19 @@ void TGeoWiroSurface::SetDrawCurves(bool Value) {
 
 void TGeoWiroSurface::Assign(const TGeometry& AGeometry) {
   TGeoSurface::Assign(AGeometry);
-  if (const auto* Other = dynamic_cast<const TGeoWiroSurface*>(&AGeometry)) FDrawBlends = Other->FDrawBlends;
+  const auto* Other = dynamic_cast<const TGeoWiroSurface*>(&AGeometry);
+  if (Other == nullptr) return;
+  FDrawBlends = Other->FDrawBlends;
+  // The node's own data (curves by name, parameters, bulb) through its block: a copy kept for
+  // undo gives the surface back as it was.
+  if (Other != this && std::string(Other->FSurface->ClassName()) == FSurface->ClassName()) {
+    std::stringstream Block;
+    Other->FSurface->WriteDataToFile(Block);
+    // Reading appends: the curves and parameters it has go first.
+    while (FSurface->Curves().Count() > 0) FSurface->Curves().Remove(0);
+    if (auto* Hull = dynamic_cast<TWiroHull*>(FSurface.get())) Hull->Parameters().Clear();
+    FSurface->ReadDataFromFile(Block);
+  }
 }
 
 void TGeoWiroSurface::Save(std::ostream& F) {
@@ -222,6 +239,7 @@ void TGeoWiroSurface::Save(std::ostream& F) {
   F << GeoCRLFText(Block.str());
   if (FDrawBlends) WriteGeoLine(F, "DrawBlends=TRUE");
   if (FDrawCurves) WriteGeoLine(F, "DrawCurves=TRUE");
+  SaveOwnFlags(F);
   if (DrawParameters()) WriteGeoLine(F, "DrawParameters=TRUE");
   if (DrawOutline()) WriteGeoLine(F, "DrawOutline=TRUE");
   if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
@@ -252,6 +270,8 @@ void TGeoWiroSurface::Load(std::istream& F) {
       States.Set(S, True);
       SetState(States);
     };
+    if (LoadOwnFlag(Upper, True))
+      continue;
     if (Upper == "DRAWPARAMETERS")
       Flag(gsParameters);
     else if (Upper == "DRAWOUTLINE")
@@ -318,6 +338,7 @@ void TGeoWiroSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("-", {});
   FCurvesMenu = AddMenuItem("Show Construction Curves", [this](TObject*) { SetDrawCurves(!FDrawCurves); });
   FBlendsMenu = AddMenuItem("Show Blends", [this](TObject*) { SetDrawBlends(!FDrawBlends); });
+  PopulateOwnMenuItems();
   AddMenuItem("-", {});
   FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });

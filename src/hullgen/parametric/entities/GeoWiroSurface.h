@@ -3,6 +3,7 @@
 // (drawn, contoured, analysed and exported like any other) that also draws its construction rows
 // and blends, keeps its definition curves by name, and is the node manager through which the
 // surface finds them among the document's curve entities.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ protected:
   // An entity holding a node derived from the surface (the hull), under its first name.
   TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const std::string& AName);
   void DoUpdate() override;
+  // What a derived entity draws beside the rows and blends (drawn again to undraw).
+  virtual void DrawConstruction(IGraphics&) {}
+  // A derived entity's own flag lines after "DrawCurves=", and its reading of such a key (upper
+  // case); false for a key that is not its own.
+  virtual void SaveOwnFlags(std::ostream&) {}
+  virtual bool LoadOwnFlag(const std::string&, bool) { return false; }
+  // A derived entity's own items after "Show Blends".
+  virtual void PopulateOwnMenuItems() {}
 
 private:
   void ReplaceByCopy(bool AsMesh);

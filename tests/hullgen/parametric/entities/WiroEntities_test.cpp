@@ -24,7 +24,11 @@
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
+#include "model/document/GeometryInterface.h"
+#include "model/document/UndoManager.h"
 #include "model/operations/GeoEditDirections.h"
+#include "model/GeometrySnapInfo.h"
+#include "support/RecordingGraphics.h"
 
 namespace hulvane {
 namespace wiro_entity_tests {
@@ -64,7 +68,8 @@ protected:
     return Out.str();
   }
 
-  TGeometryList Doc;
+  // A document with an undo history, as the program's.
+  TGeometryInterface Doc;
 };
 
 TEST_F(WiroEntities, ANewCurveIsWiroCurve1AsEntityAndNodeAndFollowsRenames) {
@@ -378,6 +383,202 @@ TEST_F(WiroEntities, ABSplineConvertsToACurveWithItsPointsAndName) {
   EXPECT_EQ(C->WiroCurve().Name(), "Chine");
   ASSERT_EQ(C->WiroCurve().Count(), 4);
   EXPECT_DOUBLE_EQ(C->WiroCurve().GetPoint(3)->Y, 9);
+}
+
+} // namespace wiro_entity_tests
+} // namespace hulvane
+
+namespace hulvane {
+namespace wiro_entity_tests {
+
+// The largest X of the evaluated surface, sampled finely (not the net's own numbers).
+double SurfaceMaxX(TGeoWiroHull& H) {
+  auto* S = static_cast<TBSplineSurface*>(H.PolySurface());
+  S->CalcKnots();
+  double Max = -1e30;
+  for (int I = 0; I <= 100; ++I)
+    for (int J = 0; J <= 100; ++J) Max = std::max(Max, S->Fuv(S->MinU() + S->dU() * I / 100, S->MinV() + S->dV() * J / 100).X);
+  return Max;
+}
+
+class WiroHullEntity : public WiroEntities {
+protected:
+  TGeoWiroCurve* AddCurve(const std::string& Name, std::initializer_list<TMVector> Points) {
+    auto C = std::make_unique<TGeoWiroCurve>();
+    C->SetName(Name);
+    for (const TMVector& P : Points) C->WiroCurve().Add(P.X, P.Y, P.Z);
+    return static_cast<TGeoWiroCurve*>(Doc.Add(std::move(C)));
+  }
+
+  // A section at X of half breadth B: seven points from the keel round the bilge to the deck.
+  TGeoWiroCurve* AddSection(const std::string& Name, double X, double B) {
+    auto C = std::make_unique<TGeoWiroCurve>();
+    C->SetName(Name);
+    const double Ys[] = {0, 0.5, 0.9, 1, 1, 1, 1};
+    const double Zs[] = {0, 0, 0.05, 0.25, 0.5, 0.75, 1};
+    for (int I = 0; I < 7; ++I) C->WiroCurve().Add(X, B * Ys[I], 12 * Zs[I]);
+    return static_cast<TGeoWiroCurve*>(Doc.Add(std::move(C)));
+  }
+
+  // A stem on the centre plane, a midship section and a transom, 100 long: a net the bulb
+  // merges into.
+  TGeoWiroHull* AddHull() {
+    TGeoWiroCurve* A = AddSection("Bow", 100, 0);
+    TGeoWiroCurve* B = AddSection("Mid", 50, 10);
+    TGeoWiroCurve* C = AddSection("Stern", 0, 6);
+    return HullThrough({A, B, C});
+  }
+
+  TGeoWiroHull* HullThrough(std::initializer_list<TGeoWiroCurve*> Curves) {
+    Doc.SelectNone();
+    for (TGeoWiroCurve* Curve : Curves) Curve->SetSelected(true);
+    return TGeoWiroHull::CreateEntityFromSelection(Doc);
+  }
+
+  TGeoWiroHull* AddBoxyHull() {
+    TGeoWiroCurve* A = AddStation("A", 0);
+    TGeoWiroCurve* B = AddStation("B", 5, 1.5);
+    TGeoWiroCurve* C = AddStation("C", 10);
+    Doc.SelectNone();
+    for (TGeoWiroCurve* Curve : {A, B, C}) Curve->SetSelected(true);
+    return TGeoWiroHull::CreateEntityFromSelection(Doc);
+  }
+};
+
+// Each panel tag sets its own bulb dimension; the bulb shows the change at once while the hull
+// keeps its surface until "Update Surface", and each edit is one undo step.
+TEST_F(WiroHullEntity, BulbEditsReachTheHullOnUpdateSurfaceEachOneUndoStep) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  const double Plain = SurfaceMaxX(*H);
+  H->EditApplyBulb(true);
+  const double Length = H->Hull().Bulb().BulbLength();
+  // The nose is an inner control point: the surface stops a little short of it.
+  const double WithBulb = SurfaceMaxX(*H);
+  EXPECT_GT(WithBulb, Plain + 0.9 * Length) << "the applied bulb stands ahead of the stem";
+  EXPECT_LT(WithBulb, Plain + Length + 1e-9);
+
+  Doc.UndoManager()->Clear();
+  ASSERT_TRUE(H->EditBulb(1001, Length + 0.5));
+  EXPECT_DOUBLE_EQ(H->Hull().Bulb().BulbLength(), Length + 0.5);
+  EXPECT_TRUE(H->Hull().Updated()) << "no regeneration before Update Surface";
+  EXPECT_NEAR(SurfaceMaxX(*H), WithBulb, 1e-9);
+  H->UpdateSurface();
+  EXPECT_NEAR(SurfaceMaxX(*H) - WithBulb, 0.5, 0.02) << "the nose half a metre further forward";
+  ASSERT_TRUE(Doc.CanUndo());
+  Doc.Undo();
+  EXPECT_FALSE(Doc.CanUndo()) << "one edit, one undo step";
+  auto* Back = dynamic_cast<TGeoWiroHull*>(Doc.GetObjectByName("WiroHull1"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_DOUBLE_EQ(Back->Hull().Bulb().BulbLength(), Length);
+
+  const struct {
+    int Tag;
+    double (*Get)(const TWiroBulb&);
+  } Tags[] = {{1001, [](const TWiroBulb& B) { return B.BulbLength(); }},
+              {1002, [](const TWiroBulb& B) { return B.TailLength(); }},
+              {1003, [](const TWiroBulb& B) { return B.TailBeam(); }},
+              {1004, [](const TWiroBulb& B) { return B.Beam(); }},
+              {1005, [](const TWiroBulb& B) { return B.PointHeight(); }},
+              {1006, [](const TWiroBulb& B) { return B.TailHeight(); }},
+              {1007, [](const TWiroBulb& B) { return B.BarWidth(); }},
+              {1008, [](const TWiroBulb& B) { return B.BeamPointSeparation(); }},
+              {1009, [](const TWiroBulb& B) { return B.SoftNose(); }}};
+  double Value = 0.35;
+  for (const auto& T : Tags) {
+    SCOPED_TRACE(T.Tag);
+    Value += 0.1;
+    ASSERT_TRUE(Back->EditBulb(T.Tag, Value));
+    EXPECT_DOUBLE_EQ(T.Get(Back->Hull().Bulb()), Value);
+    EXPECT_DOUBLE_EQ(Back->BulbValue(T.Tag), Value);
+  }
+  EXPECT_FALSE(Back->EditBulb(1010, 1));
+  EXPECT_FALSE(Back->EditBulb(1000, 1));
+}
+
+// A panel edit of a form parameter reshapes the hull in one undo step; the value it has already
+// pushes nothing.
+TEST_F(WiroHullEntity, AParameterEditReshapesTheHullInOneUndoStep) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  H->Hull().Update();
+  const double Lbp = H->Hull().Parameters().GetValueByName("LBP");
+  Doc.UndoManager()->Clear();
+  EXPECT_EQ(H->EditParameter("LBP", Lbp), "");
+  EXPECT_FALSE(Doc.CanUndo()) << "an unchanged value is no edit";
+  EXPECT_EQ(H->EditParameter("LBP", 110), "");
+  EXPECT_NEAR(SurfaceMaxX(*H), 110, 1e-3) << "the hull runs from 0 to the new length";
+  ASSERT_TRUE(Doc.CanUndo());
+  EXPECT_NE(H->EditParameter("NoSuchThing", 1), "");
+  EXPECT_NE(H->EditParameter("DISP", 1), "") << "no volume controls: refused";
+}
+
+// "Show Bulb Surface" is offered only while the bulb is applied; the flag is written only when
+// set and read back.
+TEST_F(WiroHullEntity, TheBulbSurfaceFlagIsAMenuItemAndABlockLine) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  H->CreateObjectMenu();
+  TGMenuItem* Menu = H->CurrentObjectMenu();
+  ASSERT_NE(Menu, nullptr);
+  TGMenuItem* Item = nullptr;
+  for (int I = 0; I < Menu->Count(); ++I)
+    if (Menu->Items(I)->Caption == "Show Bulb Surface") Item = Menu->Items(I);
+  ASSERT_NE(Item, nullptr);
+  H->UpdateObjectMenu(*Menu);
+  EXPECT_FALSE(Item->Enabled);
+  EXPECT_EQ(Saved(*H).find("DrawBulb"), std::string::npos);
+  H->EditApplyBulb(true);
+  H->SetDrawBulb(true);
+  H->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item->Enabled);
+  EXPECT_TRUE(Item->Checked);
+  const std::string Text = Saved(*H);
+  EXPECT_NE(Text.find("DrawBulb=TRUE\r\n"), std::string::npos);
+  TGeometryList Other;
+  auto* Read = static_cast<TGeoWiroHull*>(Other.Add(std::make_unique<TGeoWiroHull>()));
+  std::istringstream In(Text.substr(Text.find('\n') + 1));
+  Read->Load(In);
+  EXPECT_TRUE(Read->DrawBulb());
+  EXPECT_TRUE(Read->Hull().MorphBulb());
+}
+
+// A net too coarse at the stem for the bulb's rows keeps its plain surface and says so on the
+// console; drawing and updating go on.
+TEST_F(WiroHullEntity, ABulbTheNetCannotTakeLeavesThePlainHullWithAConsoleLine) {
+  TGeoWiroHull* H = AddBoxyHull();
+  ASSERT_NE(H, nullptr);
+  const double Plain = SurfaceMaxX(*H);
+  TConsoleLines Console;
+  EXPECT_NO_THROW(H->EditApplyBulb(true));
+  EXPECT_NO_THROW(EXPECT_NEAR(SurfaceMaxX(*H), Plain, 1e-9));
+  EXPECT_TRUE(std::any_of(Console.Lines.begin(), Console.Lines.end(), [](const std::string& L) {
+    return L.starts_with("Error: The bulb cannot be merged into WiroHull1");
+  }));
+}
+
+// While one of its definition curves is dragged the hull offers nothing to snap to; while another
+// curve is dragged its net points are offered.
+TEST_F(WiroHullEntity, ADraggedDefinitionCurveFindsNoSnapPointOnItsHull) {
+  TGeoWiroHull* H = AddHull();
+  ASSERT_NE(H, nullptr);
+  TGeoWiroCurve* Spare = AddSection("Spare", 150, 3);
+  auto* Mid = dynamic_cast<TGeoWiroCurve*>(Doc.GetObjectByName("Mid"));
+  ASSERT_NE(Mid, nullptr);
+  auto* Net = static_cast<TBSplineSurface*>(H->PolySurface());
+  const TRPoint& Corner = *Net->GetPoint(0, 0);
+  hulvane::testing::RecordingGraphics View;
+  View.Scale = 1;
+  View.OriginY = 200;
+  const TPoint At = View.WorldToScreen(Corner.X, Corner.Y, Corner.Z);
+  for (TGeoWiroCurve* Dragged : {Mid, Spare}) {
+    SCOPED_TRACE(Dragged->GetName());
+    TGeometrySnapInfo Info(At, TMVector{Corner.X, Corner.Y, Corner.Z}, Dragged, View);
+    Info.SetSnapOptions(TGeometrySnapOptions{stPoint});
+    H->DoSnapInfo(Info);
+    EXPECT_EQ(Info.Snapped(), Dragged == Spare);
+    EXPECT_EQ(Info.SnapObject(), Dragged == Spare ? static_cast<TGeometry*>(H) : nullptr);
+  }
 }
 
 } // namespace wiro_entity_tests

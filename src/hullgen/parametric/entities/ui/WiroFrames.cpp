@@ -17,15 +17,23 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <variant>
 #include <string>
 #include <vector>
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 #include "entities/surfaces/ui/SurfaceFrameParts.h"
+#include "controls/ui/ZtGroupBox.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "foundation/PlatformServices.h"
 #include "kernel/BSpline.h"
+#include "model/ui/GeometryEnumerationControls.h"
 #include "model/GeometryList.h"
 #include "model/ui/EntityCaption.h"
 
@@ -65,7 +73,11 @@ TWiroCurveFrame::TWiroCurveFrame(TGeoWiroCurve* AEntity, QWidget* AParent) : QWi
   PointGrid->setObjectName("PointGrid");
   PointGrid->setHorizontalHeaderLabels({"", "X", "Y", "Z"});
   PointGrid->verticalHeader()->hide();
-  PointGrid->setColumnWidth(0, 20);
+  // The coordinates share the panel's width, so that the narrow side panel shows X, Y and Z
+  // without scrolling.
+  PointGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  PointGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  PointGrid->setColumnWidth(0, 24);
   PointGrid->setMinimumHeight(120);
   PointsLayout->addWidget(PointGrid);
   Layout->addWidget(Points, 1);
@@ -387,6 +399,358 @@ void TWiroSurfaceFrame::UpdateFrame() {
   FUpdating = false;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The hull's panel
+
+namespace {
+
+struct TBulbRow {
+  const char* Label;
+  const char* Name;
+  int HelpTopic;
+  const char* Help;
+};
+
+// In tag order, 1001 to 1009.
+constexpr TBulbRow BulbRows[9] = {
+    {"BulbLength:", "SpBulbLength", 1020, "How far the bulb's nose stands ahead of the stem."},
+    {"TailLength:", "SpTailLength", 1030, "How far aft of the stem the bulb fairs into the hull."},
+    {"TailBeam:", "SpTailBeam", 1020, "The bulb's half breadth where it meets the hull."},
+    {"Beam:", "SpBeam", 1030, "The bulb's largest half breadth."},
+    {"Point Height:", "SpPointHeight", 1040, "The height of the bulb's nose."},
+    {"Tail Height:", "SpTailHeight", 1050, "The height of the bulb where it meets the hull."},
+    {"Bar Width:", "SpBarWidth", 1060, "The breadth of the flat bar at the bulb's keel."},
+    {"Separation:", "SpSeparation", 1070, "The distance from the nose to the section of largest breadth."},
+    {"SoftNose:", "SpSoftnose", 1080, "How round the nose is."},
+};
+
+constexpr const char* WiroHullDataset = "Design";
+
+} // namespace
+
+TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
+  setObjectName("WiroHullFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  AddEntityCaptionRow(this, Layout)->setText("WiroHULL");
+  NameGroup = new TSurfaceNameGroup(this, false);
+  NameGroup->Bind(FEntity);
+  Layout->addWidget(NameGroup);
+
+  auto* Curves = new QGroupBox("Definition Curves", this);
+  auto* CurvesLayout = new QVBoxLayout(Curves);
+  auto* Row = new QHBoxLayout();
+  AddSelected = new QPushButton("Add Selected", Curves);
+  AddSelected->setObjectName("AddSelected");
+  DeleteCurve = new QToolButton(Curves);
+  DeleteCurve->setObjectName("DeleteCurve");
+  DeleteCurve->setText("X");
+  DeleteCurve->setToolTip("Remove the curve from the definition curves");
+  AvailableCurves = new QToolButton(Curves);
+  AvailableCurves->setObjectName("AvailableCurves");
+  AvailableCurves->setText("u");
+  AvailableCurves->setToolTip("The curves that can be added");
+  Row->addWidget(AddSelected);
+  Row->addStretch(1);
+  Row->addWidget(DeleteCurve);
+  Row->addWidget(AvailableCurves);
+  CurvesLayout->addLayout(Row);
+  CurveList = new QListWidget(Curves);
+  CurveList->setObjectName("CurveList");
+  CurveList->setMaximumHeight(90);
+  CurvesLayout->addWidget(CurveList);
+  Layout->addWidget(Curves);
+  connect(AddSelected, &QPushButton::clicked, this, [this] {
+    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
+    bool Others = false;
+    std::vector<std::string> Names;
+    for (TGeoWiroCurve* C : TGeoWiroSurface::SelectedCurves(*FEntity->Owner(), Others)) Names.push_back(C->GetName());
+    for (const std::string& Name : Names) FEntity->AddCurve(Name);
+    UpdateFrame();
+  });
+  connect(DeleteCurve, &QToolButton::clicked, this, [this] {
+    if (FEntity == nullptr || CurveList->currentItem() == nullptr) return;
+    FEntity->DeleteCurve(CurveList->currentItem()->text().toStdString());
+    UpdateFrame();
+  });
+  connect(AvailableCurves, &QToolButton::clicked, this, [this] {
+    if (FEntity == nullptr) return;
+    QMenu Menu(this);
+    for (const std::string& Name : FEntity->AddableCurveNames()) Menu.addAction(QString::fromStdString(Name));
+    const QPoint At = AvailableCurves->mapToGlobal(QPoint(AvailableCurves->width() + 2, AvailableCurves->height() - 2));
+    if (QAction* Chosen = Menu.exec(At)) {
+      FEntity->AddCurve(Chosen->text().remove('&').toStdString());
+      UpdateFrame();
+    }
+  });
+
+  // "Setup Contours" on a row of its own: beside the boxes it cut their captions in the narrow
+  // side panel.
+  auto* ViewGroup = new QGroupBox("View Options", this);
+  auto* ViewLayout = new QGridLayout(ViewGroup);
+  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
+  ContoursButton->setObjectName("ContoursButton");
+  ViewLayout->addWidget(ContoursButton, 0, 0, 1, 2, Qt::AlignLeft);
+  QCheckBox** Boxes[] = {&SurfaceBox, &ContoursBox, &BlendsBox, &CurvesBox, &BulbBox, &MirroredBox, &OutlineBox};
+  const char* BoxCaptions[] = {"Surface", "Contours", "Blend Curves", "Construction Curves", "Bulb Surface",
+                               "Mirrored", "Outline"};
+  for (int I = 0; I < 7; ++I) {
+    *Boxes[I] = new QCheckBox(BoxCaptions[I], ViewGroup);
+    ViewLayout->addWidget(*Boxes[I], 1 + I, 0, 1, 2);
+  }
+  Layout->addWidget(ViewGroup);
+  const std::pair<QCheckBox*, const char*> BoxNames[] = {
+      {SurfaceBox, "SurfaceBox"}, {ContoursBox, "ContoursBox"}, {BlendsBox, "BlendsBox"},     {CurvesBox, "CurvesBox"},
+      {BulbBox, "BulbBox"},       {MirroredBox, "MirroredBox"}, {OutlineBox, "OutlineBox"}};
+  for (const auto& [Box, Name] : BoxNames) Box->setObjectName(Name);
+  connect(ContoursButton, &QPushButton::clicked, this, [this] {
+    RunContourSetup([this]() -> TGeometry* { return FEntity; }, ContoursBox);
+    UpdateFrame();
+  });
+  connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
+    if (FUpdating || FEntity == nullptr) return;
+    SwitchContours(FEntity, On);
+    UpdateFrame();
+  });
+  auto Toggle = [this](QCheckBox* ABox, void (*ASet)(TGeoWiroHull&, bool)) {
+    connect(ABox, &QCheckBox::clicked, this, [this, ASet](bool On) {
+      if (FUpdating || FEntity == nullptr) return;
+      ASet(*FEntity, On);
+      UpdateFrame();
+    });
+  };
+  Toggle(SurfaceBox, [](TGeoWiroHull& E, bool On) { E.SetDrawParameters(On); });
+  Toggle(BlendsBox, [](TGeoWiroHull& E, bool On) { E.SetDrawBlends(On); });
+  Toggle(CurvesBox, [](TGeoWiroHull& E, bool On) { E.SetDrawCurves(On); });
+  Toggle(BulbBox, [](TGeoWiroHull& E, bool On) { E.SetDrawBulb(On); });
+  Toggle(MirroredBox, [](TGeoWiroHull& E, bool On) { E.SetMirrored(On); });
+  Toggle(OutlineBox, [](TGeoWiroHull& E, bool On) { E.SetDrawOutline(On); });
+
+  BulbGroup = new TZtGroupBox(this);
+  BulbGroup->setObjectName("BulbParameters");
+  BulbGroup->SetCaption("Bulb Parameters");
+  BulbGroup->SetInitialState(gsCollapsed);
+  auto* BulbLayout = new QGridLayout(BulbGroup);
+  ApplyBulb = new QCheckBox("Apply Bulb", BulbGroup);
+  ApplyBulb->setObjectName("ApplyBulb");
+  BulbLayout->addWidget(ApplyBulb, 0, 0, 1, 3);
+  for (int I = 0; I < 9; ++I) {
+    const TBulbRow& R = BulbRows[I];
+    BulbLabels[I] = new QLabel(R.Label, BulbGroup);
+    BulbEdits[I] = new TZtSpinEdit(BulbGroup);
+    TZtSpinEdit* Edit = BulbEdits[I];
+    Edit->setObjectName(R.Name);
+    Edit->setProperty("tag", 1001 + I);
+    Edit->SetSpinType(spFloat);
+    Edit->SetPrecision(3);
+    Edit->SetIncrement(0.05);
+    Edit->SetPixelPerInc(10);
+    Edit->SetEnabledDragging(true);
+    Edit->SetMinValue(-1e6);
+    Edit->SetMaxValue(1e6);
+    auto* Help = new QPushButton("?", BulbGroup);
+    Help->setObjectName(QString("BulbHelp%1").arg(I + 1));
+    Help->setProperty("helpTopic", R.HelpTopic);
+    Help->setFixedWidth(22);
+    Help->setToolTip(R.Help);
+    BulbLayout->addWidget(BulbLabels[I], I + 1, 0);
+    BulbLayout->addWidget(Edit, I + 1, 1);
+    BulbLayout->addWidget(Help, I + 1, 2);
+    connect(Help, &QPushButton::clicked, this, [Help, Text = R.Help] {
+      QWhatsThis::showText(Help->mapToGlobal(QPoint(Help->width(), Help->height())), Text, Help);
+    });
+    Edit->OnChange = [this, I](QObject*) {
+      if (FUpdating || FEntity == nullptr) return;
+      if (FEntity->BulbValue(1001 + I) == BulbEdits[I]->Value()) return;
+      FEntity->EditBulb(1001 + I, BulbEdits[I]->Value());
+      UpdateSurface->setEnabled(true);
+    };
+  }
+  BulbLayout->setColumnStretch(1, 1);
+  UpdateSurface = new QPushButton("Update Surface", BulbGroup);
+  UpdateSurface->setObjectName("UpdateSurface");
+  BulbLayout->addWidget(UpdateSurface, 10, 0, 1, 3);
+  Layout->addWidget(BulbGroup);
+  connect(ApplyBulb, &QCheckBox::clicked, this, [this](bool On) {
+    if (FUpdating || FEntity == nullptr) return;
+    FEntity->EditApplyBulb(On);
+    UpdateFrame();
+  });
+  connect(UpdateSurface, &QPushButton::clicked, this, [this] {
+    if (FEntity == nullptr) return;
+    FEntity->UpdateSurface();
+    UpdateFrame();
+  });
+
+  auto* Parameters = new QGroupBox("Parameters", this);
+  Parameters->setObjectName("ParametersGroup");
+  auto* ParametersLayout = new QVBoxLayout(Parameters);
+  ParameterGrid = new TZtParameterGrid(Parameters);
+  ParameterGrid->setObjectName("ParameterGrid");
+  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(
+      (ParameterGrid->Options() & ~GridOption(goShowColumnHeaders)) | GridOption(goEditing) |
+      GridOption(goAutoSizeColumns)));
+  // The value column keeps room for three-digit lengths.
+  ParameterGrid->SetFirstColumnWidth(120);
+  TZtParameterGridSpinOptions Spin;
+  Spin.Increment = 0.01;
+  Spin.EnableDragging = true;
+  Spin.PixelsPerIncrement = 1;
+  Spin.WantIntermediateEvents = true;
+  ParameterGrid->SetSpinButtonOptions(Spin);
+  ParameterGrid->setMinimumHeight(300);
+  ParametersLayout->addWidget(ParameterGrid, 1);
+  Layout->addWidget(Parameters, 1);
+  ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
+                                          TZtParameterValue*, const TParameterValue& Value) {
+    if (FUpdating || FEntity == nullptr || AParameter == nullptr || !IsNumericValue(Value)) return;
+    double V = 0;
+    if (const auto* D = std::get_if<double>(&Value))
+      V = *D;
+    else if (const auto* N = std::get_if<int32_t>(&Value))
+      V = *N;
+    else if (const auto* B = std::get_if<bool>(&Value))
+      V = *B ? 1 : 0;
+    // A copy: the edit rebuilds the grid, and with it the row that named the parameter.
+    const std::string Row = AParameter->Name();
+    EditParameter(Row, V);
+  };
+  UpdateFrame();
+}
+
+TWiroHullFrame::~TWiroHullFrame() {
+  if (FEntity != nullptr) FEntity->FrameDestroyed(this);
+}
+
+void TWiroHullFrame::ReleaseObject() {
+  FEntity = nullptr;
+  NameGroup->Bind(nullptr);
+}
+
+void TWiroHullFrame::EditParameter(const std::string& ARow, double AValue) {
+  // The grid names its rows by caption; the hull's list knows the names.
+  TFTParameters& List = FEntity->Hull().Parameters();
+  std::string Name = ARow;
+  for (int I = 0; I < List.Count(); ++I)
+    if (List.Item(I)->Caption() == ARow) Name = List.Item(I)->Name();
+  const std::string Refused = FEntity->EditParameter(Name, AValue);
+  if (!Refused.empty()) ShowMessage(Refused);
+  if (FEntity != nullptr) UpdateFrame();
+}
+
+void TWiroHullFrame::UpdateFrame() {
+  if (FEntity == nullptr || FUpdating) return;
+  FUpdating = true;
+  TGeoWiroHull& E = *FEntity;
+  TWiroHull& H = E.Hull();
+  H.Update();
+  NameGroup->UpdateGroup();
+  CurveList->clear();
+  const TNodeReferences& Refs = H.Curves().References();
+  for (int I = 0; I < Refs.Count(); ++I) CurveList->addItem(QString::fromStdString(Refs.GetReference(I)->Name()));
+  ParameterGrid->BeginUpdate();
+  ParameterGrid->Clear();
+  ParameterGrid->AddParameters(H.Parameters(), WiroHullDataset);
+  ParameterGrid->EndUpdate();
+  const bool Applied = H.MorphBulb();
+  ApplyBulb->setChecked(Applied);
+  for (int I = 0; I < 9; ++I) {
+    BulbLabels[I]->setEnabled(Applied);
+    BulbEdits[I]->setEnabled(Applied);
+    BulbEdits[I]->SetValue(E.BulbValue(1001 + I));
+  }
+  UpdateSurface->setEnabled(false);
+  OutlineBox->setEnabled(E.DrawContours() && !E.DrawParameters());
+  CurvesBox->setChecked(E.DrawCurves());
+  BulbBox->setChecked(E.DrawBulb());
+  BulbBox->setEnabled(Applied);
+  BlendsBox->setChecked(E.DrawBlends());
+  OutlineBox->setChecked(E.DrawOutline() || E.GetCanDrawOutline());
+  SurfaceBox->setChecked(E.DrawParameters());
+  ContoursBox->setChecked(E.DrawContours());
+  MirroredBox->setChecked(E.Mirrored());
+  FUpdating = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The creator's panel
+
+TCreateWiroHullFrame::TCreateWiroHullFrame(TGeoWiroSurfCreator* ACreator, QWidget* AParent)
+    : QWidget(AParent), FCreator(ACreator) {
+  setObjectName("CreateWiroHullFrame");
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  Title = AddEntityCaptionRow(this, Layout);
+  Title->setText("Create WiroHull");
+  SelectGroup = new QGroupBox("Select WiroCurves", this);
+  auto* SelectLayout = new QGridLayout(SelectGroup);
+  ListBox1 = new QListWidget(SelectGroup);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBox1->setMinimumHeight(120);
+  SelectLayout->addWidget(ListBox1, 0, 0, 3, 1);
+  AddButton = new QPushButton("Add", SelectGroup);
+  AddButton->setObjectName("AddButton");
+  RemoveButton = new QToolButton(SelectGroup);
+  RemoveButton->setObjectName("RemoveButton");
+  RemoveButton->setArrowType(Qt::LeftArrow);
+  RemoveButton->setToolTip("Remove");
+  RemoveButton->setEnabled(false);
+  SelectLayout->addWidget(AddButton, 0, 1);
+  SelectLayout->addWidget(RemoveButton, 1, 1, Qt::AlignLeft);
+  SelectLayout->setRowStretch(2, 1);
+  // Each on a row of its own, so that the narrow side panel shows the captions whole.
+  CreateButton = new QPushButton("Generate WiroHull", SelectGroup);
+  CreateButton->setObjectName("CreateButton");
+  CancelButton = new QPushButton("Cancel", SelectGroup);
+  CancelButton->setObjectName("CancelButton");
+  SelectLayout->addWidget(CreateButton, 3, 0, 1, 2);
+  SelectLayout->addWidget(CancelButton, 4, 0, 1, 2);
+  Layout->addWidget(SelectGroup);
+  Layout->addStretch();
+  AddMenu = new QMenu(this);
+
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+          [this] { RemoveButton->setEnabled(!ListBox1->selectedItems().isEmpty()); });
+  connect(RemoveButton, &QToolButton::clicked, this, [this] { RemoveSelected(); });
+  connect(AddButton, &QPushButton::clicked, this, [this] {
+    AddMenu->clear();
+    if (FCreator == nullptr) return;
+    FillAvailableMenu(*AddMenu, this, [this](TGMenuItem& AMenu) { FCreator->EnumerateAvailable(AMenu); });
+    AddMenu->popup(AddButton->mapToGlobal(QPoint(AddButton->width() + 2, AddButton->height() - 2)));
+  });
+  connect(CreateButton, &QPushButton::clicked, this, [this] {
+    if (FCreator != nullptr && FCreator->CanCreate()) FCreator->CreateEntity();
+  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    if (FCreator != nullptr) FCreator->Cancel();
+  });
+  UpdateFrame();
+}
+
+TCreateWiroHullFrame::~TCreateWiroHullFrame() {
+  if (FCreator != nullptr) FCreator->FrameDestroyed(this);
+}
+
+void TCreateWiroHullFrame::UpdateFrame() {
+  if (FCreator == nullptr) return;
+  Title->setText(FCreator->MakesHull() ? "Create WiroHull" : "Create WiroSurface");
+  CreateButton->setText("Create Surface");
+  CreateButton->setEnabled(FCreator->CanCreate());
+  TGeometryEnumerationItems Items;
+  FCreator->EnumerateSelection(Items);
+  ListBox1->clear();
+  for (const auto& Item : Items) ListBox1->addItem(QString::fromStdString(Item.Text));
+  RemoveButton->setEnabled(false);
+}
+
+void TCreateWiroHullFrame::RemoveSelected() {
+  if (FCreator == nullptr) return;
+  for (QListWidgetItem* Item : ListBox1->selectedItems()) FCreator->RemoveGeometry(Item->text().toStdString());
+  FCreator->RedrawList();
+  UpdateFrame();
+}
+
 void RegisterWiroFrames() {
   RegisterEditFrameFactory("TWiroCurveFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TWiroCurveFrame(dynamic_cast<TGeoWiroCurve*>(&AObject), static_cast<QWidget*>(AOwner));
@@ -394,10 +758,11 @@ void RegisterWiroFrames() {
   RegisterEditFrameFactory("TWiroSurfaceFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
     return new TWiroSurfaceFrame(dynamic_cast<TGeoWiroSurface*>(&AObject), static_cast<QWidget*>(AOwner));
   });
-  // The hull is a surface through the same curves: until it has a panel of its own it shows the
-  // surface's (name, colour, definition curves, view options).
   RegisterEditFrameFactory("TWiroHullFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
-    return new TWiroSurfaceFrame(dynamic_cast<TGeoWiroSurface*>(&AObject), static_cast<QWidget*>(AOwner));
+    return new TWiroHullFrame(dynamic_cast<TGeoWiroHull*>(&AObject), static_cast<QWidget*>(AOwner));
+  });
+  RegisterEditFrameFactory("TCreateWiroHullFrame", [](TGeometryFrameObject& AObject, void* AOwner) -> IGeometryEditFrame* {
+    return new TCreateWiroHullFrame(dynamic_cast<TGeoWiroSurfCreator*>(&AObject), static_cast<QWidget*>(AOwner));
   });
 }
 

@@ -1,0 +1,241 @@
+// The hull through constraint-driven stations, in the windows with clicks and keys only: a
+// document of three stations is opened, the bow station picked in the Entities tree, the ribbon's
+// WiroHull action starts the creator (one station is too few), whose "Add" popup takes the other
+// two and whose create button makes the hull. The hull's panel then takes a new length in its
+// parameter grid, the bulb switched on and lengthened in its spin edit, and "Update Surface"
+// regenerates it; the length of the hull is measured on the evaluated surface at each step. The
+// document saved under a new name and read again keeps length and bulb. Each panel leaves its
+// picture.
+#include "app/ui/EntityForm.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "controls/ui/ZtGroupBox.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSpin.h"
+#include "hullgen/parametric/entities/GeoWiroCurve.h"
+#include "hullgen/parametric/entities/GeoWiroHull.h"
+#include "hullgen/parametric/entities/ui/WiroFrames.h"
+#include "kernel/BSplineSurface.h"
+#include "model/GeometryList.h"
+#include "support/WidgetScreens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace hulvane::testing {
+namespace wiro_hull_journey {
+
+// A stem on the centre plane, a midship section and a transom, seven points each from the keel
+// round the bilge to the deck: 100 long, 12 deep.
+std::string Section(const char* AName, double AX, double AHalfBreadth) {
+  const double Ys[] = {0, 0.5, 0.9, 1, 1, 1, 1};
+  const double Zs[] = {0, 0, 0.05, 0.25, 0.5, 0.75, 1};
+  std::string Text = std::string("[TWiroCurve]\r\nName=") + AName +
+                     "\r\nSurfaceOperation=Control\r\nNumConstraints=0\r\nOrder=4\r\nNumPoints=7\r\n";
+  for (int I = 0; I < 7; ++I)
+    Text += std::to_string(AX) + " " + std::to_string(AHalfBreadth * Ys[I]) + " " + std::to_string(12 * Zs[I]) + "\r\n";
+  return Text + "\r\n";
+}
+
+// The length in X of the evaluated surface, sampled finely: measured on the surface, not read
+// from the hull's parameters.
+double SurfaceLength(TGeoWiroHull& AHull) {
+  auto* S = static_cast<TBSplineSurface*>(AHull.PolySurface());
+  S->CalcKnots();
+  double Min = 1e30, Max = -1e30;
+  for (int I = 0; I <= 120; ++I)
+    for (int J = 0; J <= 120; ++J) {
+      const double X = S->Fuv(S->MinU() + S->dU() * I / 120, S->MinV() + S->dV() * J / 120).X;
+      Min = std::min(Min, X);
+      Max = std::max(Max, X);
+    }
+  return Max - Min;
+}
+
+QTreeWidgetItem* TreeNode(QTreeWidget& ATree, const std::string& AName) {
+  for (int I = 0; I < ATree.topLevelItemCount(); ++I) {
+    QTreeWidgetItem* Class = ATree.topLevelItem(I);
+    ATree.expandItem(Class);
+    for (int J = 0; J < Class->childCount(); ++J)
+      if (Class->child(J)->text(0).toStdString().find(AName) != std::string::npos) return Class->child(J);
+  }
+  return nullptr;
+}
+
+template <typename TFrame>
+TFrame* ShownFrame(const char* AName) {
+  TEntityForm* Attributes = GetEntityForm();
+  if (Attributes == nullptr) return nullptr;
+  TFrame* Frame = nullptr;
+  QTest::qWaitFor([&] {
+    Frame = dynamic_cast<TFrame*>(Attributes->findChild<QWidget*>(AName));
+    return Frame != nullptr && Frame->isVisible();
+  }, 3000);
+  return Frame;
+}
+
+std::string FileText(const std::filesystem::path& APath) {
+  std::ifstream In(APath, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+TGeoWiroHull* FindHull(TGeometryList& ADocument) {
+  for (int I = 0; I < ADocument.Count(); ++I)
+    if (auto* H = dynamic_cast<TGeoWiroHull*>(ADocument.GetObject(I))) return H;
+  return nullptr;
+}
+
+TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_wiro_hull_journey");
+  const std::filesystem::path Document = Shell.Folder / "stations.geo";
+  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
+  TModalAnswers Answers;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document.string());
+  ASSERT_NE(Form, nullptr);
+  ASSERT_EQ(Form->Document().Count(), 3);
+
+  // 1. The bow station picked in the tree; the ribbon's hull action with one station starts the
+  // creator, which shows its panel with the station taken over.
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  Form->Document().SelectNone();
+  QTest::qWait(100);
+  QTreeWidgetItem* Bow = TreeNode(*Tree, "Bow");
+  ASSERT_NE(Bow, nullptr);
+  ClickWidget(Tree->viewport(), Tree->visualItemRect(Bow).center());
+  QTest::qWait(150);
+  ASSERT_EQ(Form->Document().NumSelected(), 1);
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateWiroHullAction");
+  QTest::qWait(150);
+  auto* Creator = ShownFrame<TCreateWiroHullFrame>("CreateWiroHullFrame");
+  ASSERT_NE(Creator, nullptr) << "the creator's panel is in the Attributes window";
+  EXPECT_EQ(Creator->Title->text().toStdString(), "Create WiroHull");
+  ASSERT_EQ(Creator->ListBox1->count(), 1);
+  EXPECT_EQ(Creator->ListBox1->item(0)->text().toStdString(), "Bow");
+  EXPECT_FALSE(Creator->CreateButton->isEnabled()) << "one station is too few";
+  EXPECT_EQ(FindHull(Form->Document()), nullptr);
+
+  // 2. "Add" opens the popup of the stations not yet picked; "Add All" takes both.
+  ClickWidget(Creator->AddButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Creator->AddMenu->isVisible(); }, 2000));
+  QAction* All = nullptr;
+  QStringList Offered;
+  for (QAction* A : Creator->AddMenu->actions()) {
+    Offered << A->text();
+    if (A->text().remove('&') == "Add All") All = A;
+  }
+  EXPECT_FALSE(Offered.contains("Bow")) << "a picked station is not offered again";
+  ASSERT_NE(All, nullptr) << Offered.join(",").toStdString();
+  QTest::mouseClick(Creator->AddMenu, Qt::LeftButton, {}, Creator->AddMenu->actionGeometry(All).center());
+  QTest::qWait(150);
+  ASSERT_EQ(Creator->ListBox1->count(), 3);
+  EXPECT_TRUE(Creator->CreateButton->isEnabled());
+  EXPECT_EQ(Creator->CreateButton->text().toStdString(), "Create Surface");
+  SaveScreen(Creator->grab().toImage(), "wiro_hull_journey_01_creator_panel");
+
+  // 3. The create button makes the hull through the picks in picking order.
+  ClickWidget(Creator->CreateButton);
+  QTest::qWait(200);
+  TGeoWiroHull* Hull = FindHull(Form->Document());
+  ASSERT_NE(Hull, nullptr);
+  ASSERT_EQ(Hull->Hull().Curves().Count(), 3);
+  EXPECT_EQ(Hull->Hull().Curves().References().GetReference(0)->Name(), "Bow");
+  EXPECT_TRUE(Hull->Selected());
+  EXPECT_NEAR(SurfaceLength(*Hull), 100, 1e-3) << "stations from 0 to 100";
+
+  // 4. The hull's panel: the length typed into the parameter grid.
+  auto* Panel = ShownFrame<TWiroHullFrame>("WiroHullFrame");
+  ASSERT_NE(Panel, nullptr) << "the hull's panel is in the Attributes window";
+  EXPECT_EQ(Panel->CurveList->count(), 3);
+  TZtParameterGrid& Grid = *Panel->ParameterGrid;
+  const std::string LbpRow = ParameterRow(Grid, "Length BP") >= 0 ? "Length BP" : "LBP";
+  TypeParameter(Grid, LbpRow, "110");
+  QTest::qWait(150);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  EXPECT_NEAR(Hull->Hull().Parameters().GetValueByName("LBP"), 110, 1e-9);
+  EXPECT_NEAR(SurfaceLength(*Hull), 110, 1e-3) << "the surface is 110 long";
+
+  // 5. "Bulb Parameters" opened, "Apply Bulb" ticked: the bulb stands ahead of the stem.
+  TZtGroupBox* BulbGroup = Panel->BulbGroup;
+  if (BulbGroup->State() == gsCollapsed) ClickWidget(BulbGroup, QPoint(BulbGroup->width() / 2, 6));
+  QTest::qWait(100);
+  ASSERT_EQ(BulbGroup->State(), gsExpanded);
+  EXPECT_FALSE(Panel->BulbEdits[0]->isEnabled()) << "bulb dimensions wait for the bulb";
+  ClickWidget(Panel->ApplyBulb, QPoint(6, Panel->ApplyBulb->height() / 2));
+  QTest::qWait(150);
+  ASSERT_TRUE(Hull->Hull().MorphBulb());
+  const double BulbLength = Hull->Hull().Bulb().BulbLength();
+  EXPECT_GT(BulbLength, 0);
+  // The nose is an inner control point of the net: the surface stops a little short of it.
+  const double WithBulb = SurfaceLength(*Hull);
+  EXPECT_GT(WithBulb, 110 + 0.9 * BulbLength);
+  EXPECT_LT(WithBulb, 110 + BulbLength + 1e-9);
+  ASSERT_TRUE(Panel->BulbEdits[0]->isEnabled());
+  EXPECT_FALSE(Panel->UpdateSurface->isEnabled());
+
+  // 6. The bulb's length typed half a metre longer: the bulb changes, the hull waits for "Update Surface".
+  const double Longer = BulbLength + 0.5;
+  TZtSpinEdit* LengthEdit = Panel->BulbEdits[0];
+  QTest::mouseClick(LengthEdit->Editor(), Qt::LeftButton);
+  QTest::keyClick(LengthEdit->Editor(), Qt::Key_Home);
+  QTest::keyClick(LengthEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(LengthEdit->Editor(), QString::number(Longer, 'f', 3));
+  QTest::keyClick(LengthEdit->Editor(), Qt::Key_Return);
+  QTest::qWait(100);
+  EXPECT_NEAR(Hull->Hull().Bulb().BulbLength(), Longer, 1e-3);
+  EXPECT_TRUE(Panel->UpdateSurface->isEnabled());
+  EXPECT_NEAR(SurfaceLength(*Hull), WithBulb, 1e-9) << "not regenerated yet";
+  SaveScreen(Panel->grab().toImage(), "wiro_hull_journey_02_hull_panel_bulb");
+  ClickWidget(Panel->UpdateSurface);
+  QTest::qWait(200);
+  const double Updated = SurfaceLength(*Hull);
+  EXPECT_NEAR(Updated - WithBulb, 0.5, 0.02) << "the nose half a metre further forward";
+  EXPECT_FALSE(Panel->UpdateSurface->isEnabled());
+  ClickWidget(Panel->BulbBox, QPoint(6, Panel->BulbBox->height() / 2));
+  QTest::qWait(100);
+  EXPECT_TRUE(Hull->DrawBulb());
+  SaveScreen(Panel->grab().toImage(), "wiro_hull_journey_03_hull_panel");
+  SaveScreen(Main.grab().toImage(), "wiro_hull_journey_04_window");
+
+  // 7. File ▸ Save As..., and the saved file read again: the same length and bulb.
+  const std::filesystem::path Saved = Shell.Folder / "hull.geo";
+  Answers.Then(TypeFileName(Saved.string()));
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"&File", "Save &As..."});
+  ASSERT_TRUE(std::filesystem::exists(Saved));
+  const std::string Text = FileText(Saved);
+  EXPECT_NE(Text.find("[TWiroHull]"), std::string::npos);
+  EXPECT_NE(Text.find("DrawBulb=TRUE\r\n"), std::string::npos);
+  TGeometryList Reloaded;
+  Reloaded.LoadFromFile(Saved.string());
+  TGeoWiroHull* Again = FindHull(Reloaded);
+  ASSERT_NE(Again, nullptr);
+  EXPECT_TRUE(Again->Hull().MorphBulb());
+  EXPECT_TRUE(Again->DrawBulb());
+  EXPECT_NEAR(Again->Hull().Bulb().BulbLength(), Longer, 1e-3);
+  EXPECT_NEAR(SurfaceLength(*Again), Updated, 1e-3) << "the bulb is stored with three decimals";
+}
+
+} // namespace wiro_hull_journey
+} // namespace hulvane::testing
