@@ -59,6 +59,10 @@ QDoubleSpinBox* NewValueEdit(QWidget* AParent, const char* AName, double AStep) 
   // The value is taken when typing ends: taken at every key, the panel's refresh wrote the first
   // digit back into the edit and the rest of "0.011" was lost.
   E->setKeyboardTracking(false);
+  // Sized by the column, not by the text of the range's limits, which alone would make the
+  // panels wider than the side panel.
+  E->setSizePolicy(QSizePolicy::Ignored, E->sizePolicy().verticalPolicy());
+  E->setMinimumWidth(72);
   return E;
 }
 
@@ -410,8 +414,10 @@ TMultiCloudSectionFrame::TMultiCloudSectionFrame(TGeoMultiCloudSection* AOperati
   GridCheck->setTristate(true);
   SelectedGrid->addWidget(GridCheck, 0, 0);
   auto* AllGrid = NewSectionGroup(this, Layout, "View Options (All Sections)");
-  const char* Captions[4] = {"Draw All X Plane Sections (Stations)", "Draw All Y Plane Sections (Buttocks)",
-                             "Draw All Z Plane Sections (Waterlines)", "Draw All Other Plane Sections"};
+  // Each caption takes two lines: on one line they are wider than the side panel, which would cut
+  // the frame's right edge off.
+  const char* Captions[4] = {"Draw All X Plane Sections\n(Stations)", "Draw All Y Plane Sections\n(Buttocks)",
+                             "Draw All Z Plane Sections\n(Waterlines)", "Draw All Other\nPlane Sections"};
   for (int I = 0; I < 4; ++I) {
     PlaneTypeChecks[I] = new QCheckBox(Captions[I], this);
     PlaneTypeChecks[I]->setTristate(true);

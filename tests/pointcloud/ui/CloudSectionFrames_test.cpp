@@ -155,6 +155,9 @@ TEST(MultiCloudSectionFrame, ATypedThicknessReachesEverySelectedSection) {
   auto* Multi = CreateOperation<TGeoMultiCloudSection>(&D.List);
   TMultiCloudSectionFrame Frame(Multi);
   ShowWidget(Frame, {SidePanelWidth, 560});
+  // The whole frame fits the side panel, which scrolls only up and down.
+  EXPECT_LE(Frame.minimumSizeHint().width(), SidePanelWidth);
+  EXPECT_EQ(Frame.PlaneTypeChecks[2]->text().replace('\n', ' ').toStdString(), "Draw All Z Plane Sections (Waterlines)");
   EXPECT_EQ(Frame.GridCheck->checkState(), Qt::PartiallyChecked);
   EXPECT_FALSE(Frame.PlaneTypeChecks[2]->isEnabled()) << "no waterline section";
   EXPECT_TRUE(Frame.PlaneTypeChecks[0]->isEnabled());

@@ -110,10 +110,10 @@ TEST(CFTHullFaces, EveryPanelOfAnOpenHalfHullIsAFaceAndItsOpeningTheBoundary) {
   // Its sections end on the stem, stern and deck, so each splits the face it crosses.
   EXPECT_EQ((std::vector<int>{3, 4, 6, 6}), F.Panels);
   EXPECT_EQ(std::vector<int>{9}, F.Rims);
-  // The curves that bound no panel are named, each piece in a message of its own: the sections
-  // at X 20 and 70 end on control points their hosts pass beside, and the flats hang free.
+  // The curves that bound no panel are named, each piece in a message of its own: the flats end
+  // on control points of the midship sections that those sections pass beside, so they hang free.
   const std::vector<std::string> Missing = CurvesWithoutPanel(*Ship.Surface, Ship.AllCurves());
-  EXPECT_EQ((std::vector<std::string>{"SectionAft", "SectionForward", "FlatOfSide", "FlatOfBottom"}), Missing);
+  EXPECT_EQ((std::vector<std::string>{"FlatOfSide", "FlatOfBottom"}), Missing);
   for (const std::string& Name : Missing) {
     int Named = 0;
     for (const auto& I : Ship.Ship.Manager.Infos) Named += I.Message.Caption.rfind(Name + " ignored between ", 0) == 0;
