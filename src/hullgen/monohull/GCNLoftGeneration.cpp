@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "crossnet/entities/CNLoftGenerationHooks.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
@@ -391,15 +392,20 @@ void TGeoCNLoftGeneration::Assign(const TGeometry& AGeometry) {
 
 TSectionAreaGraphData TGeoCNLoftGeneration::SectionAreaGraphData() {
   Update(false);
+  return GeneratorSectionAreaGraphData(*FLoftGenerator, [this] { return GetSectionArea(); });
+}
+
+TSectionAreaGraphData GeneratorSectionAreaGraphData(const TCNMonohullGenerator& AGenerator,
+                                                    std::function<TSectionsSummary()> ACalculated) {
   TSectionAreaGraphData Data;
-  Data.Model = FLoftGenerator->SectionAreaCurve();
-  const TCNMonohullGeneratorSectionsInfo& Info = FLoftGenerator->SectionInfo();
+  Data.Model = AGenerator.SectionAreaCurve();
+  const TCNMonohullGeneratorSectionsInfo& Info = AGenerator.SectionInfo();
   for (int I = 0; I < Info.Count(); ++I) {
     const TCNMonohullGeneratorSectionInfo& Section = Info.GetSection(I);
     Data.Nominal.emplace_back(Section.FX, Section.FNominalArea);
     Data.Generated.emplace_back(Section.FX, Section.FSectionArea);
   }
-  Data.Calculated = [this] { return GetSectionArea(); };
+  Data.Calculated = std::move(ACalculated);
   return Data;
 }
 

@@ -128,4 +128,9 @@ void InstallCNLoftGeneration();
 // when none failed.
 std::string CNLoftGenerationFailure(TGeometryList& AList);
 
+// The section area graph of a generated hull: AGenerator's designed curve and the nominal and
+// generated areas of its stations; ACalculated gives the hull's own section area.
+TSectionAreaGraphData GeneratorSectionAreaGraphData(const TCNMonohullGenerator& AGenerator,
+                                                    std::function<TSectionsSummary()> ACalculated);
+
 } // namespace hulvane

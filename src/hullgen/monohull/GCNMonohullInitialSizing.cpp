@@ -373,16 +373,7 @@ void TGeoCNMonohullInitialSizing::UpdateSectionAreaCurve(TZtGraphModel& AGraph) 
     ClearSectionAreaGraph(AGraph);
     return;
   }
-  TSectionAreaGraphData Data;
-  Data.Model = Generator->SectionAreaCurve();
-  const TCNMonohullGeneratorSectionsInfo& Info = Generator->SectionInfo();
-  for (int I = 0; I < Info.Count(); ++I) {
-    const TCNMonohullGeneratorSectionInfo& Section = Info.GetSection(I);
-    Data.Nominal.emplace_back(Section.FX, Section.FNominalArea);
-    Data.Generated.emplace_back(Section.FX, Section.FSectionArea);
-  }
-  Data.Calculated = [this] { return GetSectionArea(); };
-  FillSectionAreaGraph(Data, AGraph);
+  FillSectionAreaGraph(GeneratorSectionAreaGraphData(*Generator, [this] { return GetSectionArea(); }), AGraph);
 }
 
 void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {

@@ -6,14 +6,12 @@
 
 #include "crossnet/entities/ui/CNLoftFrameParts.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "hullgen/monohull/ui/LoftSequenceControls.h"
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QToolButton;
 
 namespace hulvane {
 
@@ -22,7 +20,8 @@ class TZtEdit;
 class TZtGroupBox;
 class TZtParameterGrid;
 
-class TCNLoftGenerationFrame : public QWidget, public IGeometryEditFrame, public TCNLoftViewBoxes {
+class TCNLoftGenerationFrame : public QWidget, public IGeometryEditFrame, public TCNLoftViewBoxes,
+                               public TLoftGenerationControls {
 public:
   explicit TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QWidget* AParent = nullptr);
   ~TCNLoftGenerationFrame() override;
@@ -36,15 +35,7 @@ public:
     TZtGroupBox* Group = nullptr;
   };
   // The stage settings of one end.
-  struct TSequenceGroup {
-    TZtGroupBox* Group = nullptr;
-    QCheckBox* Stage1 = nullptr;
-    QRadioButton* Stage1Planes[2] = {}; // Waterlines, Buttocks
-    QCheckBox* Stage2 = nullptr;
-    QRadioButton* Stage2Planes[2] = {}; // Stations, then the family stage 1 leaves
-    QCheckBox* Stage3 = nullptr;
-    QCheckBox* Separate = nullptr;      // the forward group only
-  };
+  using TSequenceGroup = TLoftSequenceControls;
 
   QLabel* Header = nullptr;
   TZtGroupBox* NameGroup = nullptr;
@@ -61,28 +52,17 @@ public:
   QCheckBox* Extended[8] = {};
   TZtGroupBox* TargetsGroup = nullptr;
   TZtParameterGrid* TargetGrid = nullptr;
-  TZtGroupBox* GenerationGroup = nullptr;
-  QTableWidget* GenerationGrid = nullptr;
-  QToolButton* InsertBefore = nullptr;
-  QToolButton* InsertAfter = nullptr;
-  QToolButton* DeleteGeneration = nullptr;
   TSequenceGroup Sequences[2]; // forward (or the whole loft), aft
 
 private:
   void BuildStationGroup(int AIndex, const char* ACaption, const char* AName);
-  void BuildSequenceGroup(int AIndex, const char* ACaption);
-  void BuildGenerationGroup();
-  void UpdateSequence(int AIndex);
   void UpdateTargets();
-  void UpdateGenerationGrid();
   TCNMonoHullGeneratorLoftSequence& Sequence(int AIndex) const;
   TCNLoftIntersections& Intersects(int AIndex) const;
   // One undo step: the change, then the hull regenerates and the views redraw.
   template <typename F>
   void Edit(F&& AChange);
   TGeoCNLoftSurface* EditedEntity() const;
-  // The data row of the generation grid that is selected, -1 when none.
-  int GenerationRow() const;
 
   TGeoCNLoftGeneration* FEntity;
   bool FUpdating = false;

@@ -8,13 +8,12 @@
 #include "controls/ui/ZtFrame.h"
 #include "crossnet/entities/ui/CNLoftFrameParts.h"
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
+#include "hullgen/monohull/ui/LoftSequenceControls.h"
 #include "model/Geometry.h"
 
 class QCheckBox;
 class QLabel;
 class QRadioButton;
-class QTableWidget;
-class QToolButton;
 
 namespace hulvane {
 
@@ -23,7 +22,7 @@ class TZtEdit;
 class TZtGroupBox;
 class TZtParameterGrid;
 
-class TCNMonohullInitialSizingFrame : public TZtFrame, public IGeometryEditFrame {
+class TCNMonohullInitialSizingFrame : public TZtFrame, public IGeometryEditFrame, public TLoftGenerationControls {
 public:
   explicit TCNMonohullInitialSizingFrame(TGeoCNMonohullInitialSizing* AEntity, QWidget* AParent = nullptr);
   ~TCNMonohullInitialSizingFrame() override;
@@ -37,15 +36,7 @@ public:
   struct TStationGroup : TCNLoftStationControls {
     TZtGroupBox* Group = nullptr;
   };
-  struct TSequenceGroup {
-    TZtGroupBox* Group = nullptr;
-    QCheckBox* Stage1 = nullptr;
-    QRadioButton* Stage1Planes[2] = {}; // Waterlines, Buttocks
-    QCheckBox* Stage2 = nullptr;
-    QRadioButton* Stage2Planes[2] = {}; // Sections, then the family stage 1 leaves
-    QCheckBox* Stage3 = nullptr;
-    QCheckBox* Separate = nullptr; // the forward group only
-  };
+  using TSequenceGroup = TLoftSequenceControls;
 
   QLabel* Header = nullptr;
   TZtGroupBox* NameGroup = nullptr;
@@ -64,24 +55,14 @@ public:
   QCheckBox* Extended[8] = {};
   TZtGroupBox* ViewGroup = nullptr;
   QCheckBox* ViewMirrored = nullptr;
-  TZtGroupBox* GenerationGroup = nullptr;
-  QTableWidget* GenerationGrid = nullptr;
-  QToolButton* InsertBefore = nullptr;
-  QToolButton* InsertAfter = nullptr;
-  QToolButton* DeleteGeneration = nullptr;
   TStationGroup Stations[3]; // sections, waterlines, buttocks
   TSequenceGroup Sequences[2]; // forward (or the whole hull), aft
 
 private:
   void BuildStationGroup(int AIndex, const char* ACaption, const char* AName);
-  void BuildGenerationGroup();
-  void BuildSequenceGroup(int AIndex, const char* ACaption);
-  void UpdateSequence(int AIndex, TCNMonohullGenerator* AGenerator);
-  void UpdateGenerationGrid();
   // The groups of the hull form: collapsed and disabled below that level.
   void ShowHullFormGroups(bool AHullForm);
   TGeometry* EditedEntity() const;
-  int GenerationRow() const;
 
   TGeoCNMonohullInitialSizing* FEntity;
   bool FUpdating = false;
