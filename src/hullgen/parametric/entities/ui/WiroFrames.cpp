@@ -20,6 +20,7 @@
 #include <QWhatsThis>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 #include <variant>
@@ -51,6 +52,65 @@ QPushButton* HintButton(QWidget* AParent, const char* ACaption, const char* AHin
   B->setToolTip(AHint);
   B->setObjectName(AName);
   return B;
+}
+
+// The "Definition Curves" group of the surface's and the hull's panels: "Add Selected" adds the
+// selected Wiro curves, the cross removes the current one, the arrow offers the curves the surface
+// can add. AEntity answers the panel's entity at the time of the click.
+QGroupBox* DefinitionCurvesGroup(QWidget* AFrame, QPushButton*& AAddSelected, QToolButton*& ADeleteCurve,
+                                 QToolButton*& AAvailableCurves, QListWidget*& ACurveList,
+                                 const std::function<TGeoWiroSurface*()>& AEntity,
+                                 const std::function<void()>& AUpdateFrame) {
+  auto* Curves = new QGroupBox("Definition Curves", AFrame);
+  auto* CurvesLayout = new QVBoxLayout(Curves);
+  auto* Row = new QHBoxLayout();
+  AAddSelected = new QPushButton("Add Selected", Curves);
+  AAddSelected->setObjectName("AddSelected");
+  ADeleteCurve = new QToolButton(Curves);
+  ADeleteCurve->setObjectName("DeleteCurve");
+  ADeleteCurve->setText("X");
+  ADeleteCurve->setToolTip("Remove the curve from the definition curves");
+  AAvailableCurves = new QToolButton(Curves);
+  AAvailableCurves->setObjectName("AvailableCurves");
+  AAvailableCurves->setText("u");
+  AAvailableCurves->setToolTip("The curves that can be added");
+  Row->addWidget(AAddSelected);
+  Row->addStretch(1);
+  Row->addWidget(ADeleteCurve);
+  Row->addWidget(AAvailableCurves);
+  CurvesLayout->addLayout(Row);
+  ACurveList = new QListWidget(Curves);
+  ACurveList->setObjectName("CurveList");
+  CurvesLayout->addWidget(ACurveList);
+  QListWidget* List = ACurveList;
+  QToolButton* Available = AAvailableCurves;
+  QObject::connect(AAddSelected, &QPushButton::clicked, AFrame, [AEntity, AUpdateFrame] {
+    TGeoWiroSurface* Entity = AEntity();
+    if (Entity == nullptr || Entity->Owner() == nullptr) return;
+    bool Others = false;
+    std::vector<std::string> Names;
+    for (TGeoWiroCurve* C : TGeoWiroSurface::SelectedCurves(*Entity->Owner(), Others)) Names.push_back(C->GetName());
+    for (const std::string& Name : Names) Entity->AddCurve(Name);
+    AUpdateFrame();
+  });
+  QObject::connect(ADeleteCurve, &QToolButton::clicked, AFrame, [AEntity, AUpdateFrame, List] {
+    TGeoWiroSurface* Entity = AEntity();
+    if (Entity == nullptr || List->currentItem() == nullptr) return;
+    Entity->DeleteCurve(List->currentItem()->text().toStdString());
+    AUpdateFrame();
+  });
+  QObject::connect(AAvailableCurves, &QToolButton::clicked, AFrame, [AFrame, AEntity, AUpdateFrame, Available] {
+    TGeoWiroSurface* Entity = AEntity();
+    if (Entity == nullptr) return;
+    QMenu Menu(AFrame);
+    for (const std::string& Name : Entity->AddableCurveNames()) Menu.addAction(QString::fromStdString(Name));
+    const QPoint At = Available->mapToGlobal(QPoint(Available->width() + 2, Available->height() - 2));
+    if (QAction* Chosen = Menu.exec(At)) {
+      Entity->AddCurve(Chosen->text().remove('&').toStdString());
+      AUpdateFrame();
+    }
+  });
+  return Curves;
 }
 
 } // namespace
@@ -308,53 +368,10 @@ TWiroSurfaceFrame::TWiroSurfaceFrame(TGeoWiroSurface* AEntity, QWidget* AParent)
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  auto* Curves = new QGroupBox("Definition Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(Curves);
-  auto* Row = new QHBoxLayout();
-  AddSelected = new QPushButton("Add Selected", Curves);
-  DeleteCurve = new QToolButton(Curves);
-  DeleteCurve->setObjectName("DeleteCurve");
-  DeleteCurve->setText("X");
-  DeleteCurve->setToolTip("Remove the curve from the definition curves");
-  AvailableCurves = new QToolButton(Curves);
-  AvailableCurves->setObjectName("AvailableCurves");
-  AvailableCurves->setText("u");
-  AvailableCurves->setToolTip("The curves that can be added");
-  Row->addWidget(AddSelected);
-  Row->addStretch(1);
-  Row->addWidget(DeleteCurve);
-  Row->addWidget(AvailableCurves);
-  CurvesLayout->addLayout(Row);
-  CurveList = new QListWidget(Curves);
-  CurveList->setObjectName("CurveList");
-  CurvesLayout->addWidget(CurveList);
-  Layout->addWidget(Curves, 1);
-  connect(AddSelected, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    std::vector<std::string> Names;
-    TGeometryList& Doc = *FEntity->Owner();
-    for (int I = 0; I < Doc.Count(); ++I)
-      if (Doc.GetObject(I)->Selected() && dynamic_cast<TGeoWiroCurve*>(Doc.GetObject(I)) != nullptr)
-        Names.push_back(Doc.GetObject(I)->GetName());
-    for (const std::string& Name : Names) FEntity->AddCurve(Name);
-    UpdateFrame();
-  });
-  connect(DeleteCurve, &QToolButton::clicked, this, [this] {
-    if (FEntity == nullptr || CurveList->currentItem() == nullptr) return;
-    FEntity->DeleteCurve(CurveList->currentItem()->text().toStdString());
-    UpdateFrame();
-  });
-  connect(AvailableCurves, &QToolButton::clicked, this, [this] {
-    if (FEntity == nullptr) return;
-    QMenu Menu(this);
-    for (const std::string& Name : FEntity->AddableCurveNames()) Menu.addAction(QString::fromStdString(Name));
-    const QPoint At = AvailableCurves->mapToGlobal(
-        QPoint(AvailableCurves->width() + 2, AvailableCurves->height() - 2));
-    if (QAction* Chosen = Menu.exec(At)) {
-      FEntity->AddCurve(Chosen->text().remove('&').toStdString());
-      UpdateFrame();
-    }
-  });
+  Layout->addWidget(DefinitionCurvesGroup(
+                        this, AddSelected, DeleteCurve, AvailableCurves, CurveList,
+                        [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { UpdateFrame(); }),
+                    1);
 
   ViewGroup = new TSurfaceViewGroup(this);
   ViewGroup->Bind(FEntity);
@@ -437,52 +454,9 @@ TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidge
   NameGroup->Bind(FEntity);
   Layout->addWidget(NameGroup);
 
-  auto* Curves = new QGroupBox("Definition Curves", this);
-  auto* CurvesLayout = new QVBoxLayout(Curves);
-  auto* Row = new QHBoxLayout();
-  AddSelected = new QPushButton("Add Selected", Curves);
-  AddSelected->setObjectName("AddSelected");
-  DeleteCurve = new QToolButton(Curves);
-  DeleteCurve->setObjectName("DeleteCurve");
-  DeleteCurve->setText("X");
-  DeleteCurve->setToolTip("Remove the curve from the definition curves");
-  AvailableCurves = new QToolButton(Curves);
-  AvailableCurves->setObjectName("AvailableCurves");
-  AvailableCurves->setText("u");
-  AvailableCurves->setToolTip("The curves that can be added");
-  Row->addWidget(AddSelected);
-  Row->addStretch(1);
-  Row->addWidget(DeleteCurve);
-  Row->addWidget(AvailableCurves);
-  CurvesLayout->addLayout(Row);
-  CurveList = new QListWidget(Curves);
-  CurveList->setObjectName("CurveList");
+  Layout->addWidget(DefinitionCurvesGroup(this, AddSelected, DeleteCurve, AvailableCurves, CurveList,
+                                          [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { UpdateFrame(); }));
   CurveList->setMaximumHeight(90);
-  CurvesLayout->addWidget(CurveList);
-  Layout->addWidget(Curves);
-  connect(AddSelected, &QPushButton::clicked, this, [this] {
-    if (FEntity == nullptr || FEntity->Owner() == nullptr) return;
-    bool Others = false;
-    std::vector<std::string> Names;
-    for (TGeoWiroCurve* C : TGeoWiroSurface::SelectedCurves(*FEntity->Owner(), Others)) Names.push_back(C->GetName());
-    for (const std::string& Name : Names) FEntity->AddCurve(Name);
-    UpdateFrame();
-  });
-  connect(DeleteCurve, &QToolButton::clicked, this, [this] {
-    if (FEntity == nullptr || CurveList->currentItem() == nullptr) return;
-    FEntity->DeleteCurve(CurveList->currentItem()->text().toStdString());
-    UpdateFrame();
-  });
-  connect(AvailableCurves, &QToolButton::clicked, this, [this] {
-    if (FEntity == nullptr) return;
-    QMenu Menu(this);
-    for (const std::string& Name : FEntity->AddableCurveNames()) Menu.addAction(QString::fromStdString(Name));
-    const QPoint At = AvailableCurves->mapToGlobal(QPoint(AvailableCurves->width() + 2, AvailableCurves->height() - 2));
-    if (QAction* Chosen = Menu.exec(At)) {
-      FEntity->AddCurve(Chosen->text().remove('&').toStdString());
-      UpdateFrame();
-    }
-  });
 
   // "Setup Contours" on a row of its own: beside the boxes it cut their captions in the narrow
   // side panel.
