@@ -1,5 +1,6 @@
 #include "exchange/ship/ui/AQWADlg.h"
 
+#include <array>
 #include <algorithm>
 
 #include <QAction>
@@ -130,25 +131,19 @@ void TAQWAForm::BuildControls() {
   DG->addWidget(DraughtButton, 3, 0, 1, 3);
   Column->addWidget(DisplacementGroup);
 
-  GravityGroup = new QGroupBox("Centre of Gravity", Panel);
-  auto* GG = new QGridLayout(GravityGroup);
-  XEdit = AddEdit(GravityGroup, 3);
-  YEdit = AddEdit(GravityGroup, 3);
-  ZEdit = AddEdit(GravityGroup, 3);
-  Row(GG, 0, "X:", XEdit, nullptr);
-  Row(GG, 1, "Y:", YEdit, nullptr);
-  Row(GG, 2, "Z:", ZEdit, nullptr);
-  Column->addWidget(GravityGroup);
-
-  InertiaGroup = new QGroupBox("Inertias", Panel);
-  auto* IG = new QGridLayout(InertiaGroup);
-  IxxEdit = AddEdit(InertiaGroup, 0);
-  IyyEdit = AddEdit(InertiaGroup, 0);
-  IzzEdit = AddEdit(InertiaGroup, 0);
-  Row(IG, 0, "Ixx:", IxxEdit, nullptr);
-  Row(IG, 1, "Iyy:", IyyEdit, nullptr);
-  Row(IG, 2, "Izz:", IzzEdit, nullptr);
-  Column->addWidget(InertiaGroup);
+  // A group of three captioned edits, one below the other.
+  const auto Triple = [&](QGroupBox*& AGroup, const char* ATitle, const char* const (&ACaptions)[3],
+                          std::array<TZtSpinEdit**, 3> AEdits, int ADecimals) {
+    AGroup = new QGroupBox(ATitle, Panel);
+    auto* Grid = new QGridLayout(AGroup);
+    for (int I = 0; I < 3; ++I) {
+      *AEdits[I] = AddEdit(AGroup, ADecimals);
+      Row(Grid, I, ACaptions[I], *AEdits[I], nullptr);
+    }
+    Column->addWidget(AGroup);
+  };
+  Triple(GravityGroup, "Centre of Gravity", {"X:", "Y:", "Z:"}, {&XEdit, &YEdit, &ZEdit}, 3);
+  Triple(InertiaGroup, "Inertias", {"Ixx:", "Iyy:", "Izz:"}, {&IxxEdit, &IyyEdit, &IzzEdit}, 0);
 
   EstimateGroup = new QGroupBox("Estimate Ship Inertia", Panel);
   auto* EG = new QGridLayout(EstimateGroup);

@@ -109,16 +109,7 @@ TCNLoftGenerationFrame::TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QW
   }
 
   TargetsGroup = AddLoftPanelGroup(this, Layout, "Section Area Curve", "TargetsGroup", gsExpanded);
-  auto* TargetsLayout = new QVBoxLayout(TargetsGroup);
-  TargetGrid = new TZtParameterGrid(TargetsGroup);
-  TargetGrid->setObjectName("TargetGrid");
-  TargetGrid->SetOptions(static_cast<TZtParameterGridOptions>(
-      (TargetGrid->Options() & ~GridOption(goShowColumnHeaders)) | GridOption(goEditing) |
-      GridOption(goAutoSizeColumns)));
-  TargetGrid->SetFirstColumnWidth(190);
-  TargetGrid->SetShowCategories(true);
-  TargetGrid->setMinimumHeight(210);
-  TargetsLayout->addWidget(TargetGrid);
+  TargetGrid = AddLoftParameterGrid(TargetsGroup, "TargetGrid", 190, 210);
   TargetGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                        TZtParameterValue*, const TParameterValue& Value) {
     if (FUpdating || FEntity == nullptr || AParameter == nullptr) return;

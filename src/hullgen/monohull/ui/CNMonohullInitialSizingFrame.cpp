@@ -101,16 +101,7 @@ TCNMonohullInitialSizingFrame::TCNMonohullInitialSizingFrame(TGeoCNMonohullIniti
   End(AftEnd, eoAftEnd);
 
   ParametersGroup = AddLoftPanelGroup(this, Layout, "Form Parameters", "ParametersGroup", gsExpanded);
-  auto* ParametersLayout = new QVBoxLayout(ParametersGroup);
-  ParameterGrid = new TZtParameterGrid(ParametersGroup);
-  ParameterGrid->setObjectName("ParameterGrid");
-  ParameterGrid->SetOptions(static_cast<TZtParameterGridOptions>(
-      (ParameterGrid->Options() & ~GridOption(goShowColumnHeaders)) | GridOption(goEditing) |
-      GridOption(goAutoSizeColumns)));
-  ParameterGrid->SetFirstColumnWidth(185);
-  ParameterGrid->SetShowCategories(true);
-  ParameterGrid->setMinimumHeight(360);
-  ParametersLayout->addWidget(ParameterGrid);
+  ParameterGrid = AddLoftParameterGrid(ParametersGroup, "ParameterGrid", 185, 360);
   ParameterGrid->OnEditParameter = [this](TZtParameterGridBase&, TZtParameter* AParameter, TZtParameterDataset*,
                                           TZtParameterValue*, const TParameterValue& Value) {
     if (FUpdating || FEntity == nullptr || AParameter == nullptr) return;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ui/ZtParameterGrid.h"
 #include "crossnet/entities/ui/CNLoftFrameParts.h"
 
 namespace hulvane {
@@ -31,6 +32,19 @@ QGridLayout* LoftPanelGrid(QWidget* AGroup) {
   auto* Grid = new QGridLayout(AGroup);
   Grid->setHorizontalSpacing(4);
   Grid->setVerticalSpacing(2);
+  return Grid;
+}
+
+TZtParameterGrid* AddLoftParameterGrid(QWidget* AGroup, const char* AName, int AFirstColumnWidth, int AMinimumHeight) {
+  auto* Layout = new QVBoxLayout(AGroup);
+  auto* Grid = new TZtParameterGrid(AGroup);
+  Grid->setObjectName(AName);
+  Grid->SetOptions(static_cast<TZtParameterGridOptions>((Grid->Options() & ~GridOption(goShowColumnHeaders)) |
+                                                        GridOption(goEditing) | GridOption(goAutoSizeColumns)));
+  Grid->SetFirstColumnWidth(AFirstColumnWidth);
+  Grid->SetShowCategories(true);
+  Grid->setMinimumHeight(AMinimumHeight);
+  Layout->addWidget(Grid);
   return Grid;
 }
 

@@ -19,11 +19,16 @@ class QWidget;
 
 namespace hulvane {
 
+class TZtParameterGrid;
+
 // A group box added to the panel's column; it keeps its content's height.
 TZtGroupBox* AddLoftPanelGroup(QWidget* AFrame, QVBoxLayout* ALayout, const char* ACaption, const char* AName,
                                TZtGroupBoxState AState);
 // The grid the controls of a group are laid out in.
 QGridLayout* LoftPanelGrid(QWidget* AGroup);
+// An editable parameter grid filling a group: no column headers, categories shown, columns sized
+// to their values.
+TZtParameterGrid* AddLoftParameterGrid(QWidget* AGroup, const char* AName, int AFirstColumnWidth, int AMinimumHeight);
 
 // The stage settings of one end.
 struct TLoftSequenceControls {

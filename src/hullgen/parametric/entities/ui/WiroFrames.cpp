@@ -657,29 +657,15 @@ TCreateWiroHullFrame::TCreateWiroHullFrame(TGeoWiroSurfCreator* ACreator, QWidge
   Title = AddEntityCaptionRow(this, Layout);
   Title->setText("Create WiroHull");
   SelectGroup = new QGroupBox("Select WiroCurves", this);
-  auto* SelectLayout = new QGridLayout(SelectGroup);
-  ListBox1 = new QListWidget(SelectGroup);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox1->setMinimumHeight(120);
-  SelectLayout->addWidget(ListBox1, 0, 0, 3, 1);
-  AddButton = new QPushButton("Add", SelectGroup);
-  AddButton->setObjectName("AddButton");
-  RemoveButton = new QToolButton(SelectGroup);
-  RemoveButton->setObjectName("RemoveButton");
-  RemoveButton->setArrowType(Qt::LeftArrow);
-  RemoveButton->setToolTip("Remove");
-  RemoveButton->setEnabled(false);
-  SelectLayout->addWidget(AddButton, 0, 1);
-  SelectLayout->addWidget(RemoveButton, 1, 1, Qt::AlignLeft);
-  SelectLayout->setRowStretch(2, 1);
+  auto* SelectLayout = new QVBoxLayout(SelectGroup);
+  AddSelectionList(SelectGroup, SelectLayout, "Remove", 120, AddButton, RemoveButton, ListBox1);
   // Each on a row of its own, so that the narrow side panel shows the captions whole.
   CreateButton = new QPushButton("Generate WiroHull", SelectGroup);
   CreateButton->setObjectName("CreateButton");
   CancelButton = new QPushButton("Cancel", SelectGroup);
   CancelButton->setObjectName("CancelButton");
-  SelectLayout->addWidget(CreateButton, 3, 0, 1, 2);
-  SelectLayout->addWidget(CancelButton, 4, 0, 1, 2);
+  SelectLayout->addWidget(CreateButton);
+  SelectLayout->addWidget(CancelButton);
   Layout->addWidget(SelectGroup);
   Layout->addStretch();
   AddMenu = new QMenu(this);
@@ -720,7 +706,7 @@ void TCreateWiroHullFrame::UpdateFrame() {
 
 void TCreateWiroHullFrame::RemoveSelected() {
   if (FCreator == nullptr) return;
-  for (QListWidgetItem* Item : ListBox1->selectedItems()) FCreator->RemoveGeometry(Item->text().toStdString());
+  RemoveSelectedPicks(*FCreator, ListBox1);
   FCreator->RedrawList();
   UpdateFrame();
 }
