@@ -679,6 +679,20 @@ void TWiroHull::ParameterChanged(const std::string& Name, double OldValue, doubl
   }
 }
 
+std::string TWiroHull::ParameterWithoutEffect(const std::string& Name) const {
+  // The same conditions as the edits in ParameterChanged: the value is stored either way.
+  const std::string Key = UpperCase(Name);
+  if (Key == "TANGENTF%") return EntranceTangentControl() ? "" : "the hull has no entrance tangent control";
+  if (Key == "TANGENTA%") return RunTangentControl() ? "" : "the hull has no run tangent control";
+  if (Key == "VOLUMEF%") return EntranceVolumeControl() ? "" : "the hull has no entrance volume control";
+  if (Key == "VOLUMEA%") return RunVolumeControl() ? "" : "the hull has no run volume control";
+  if (Key == "PMBF" || Key == "PMBA" || Key == "PMB" || Key == "PDF" || Key == "PDA" || Key == "PD") {
+    if (!ThreePanels()) return "the hull has not the three panels of entrance, parallel middle body and run";
+    if (Key == "PD" && !FParameters->Contains("PDA")) return "the side deck runs to the stern (there is no PDA)";
+  }
+  return {};
+}
+
 void TWiroHull::ChangeLength(double Old, double New) {
   const double Delta = New - Old;
   const bool Three = ThreePanels();

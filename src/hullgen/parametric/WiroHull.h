@@ -194,6 +194,10 @@ public:
   void UpdateParameters(bool Fresh);
   void AddDefaultDraught();
   void ParameterChanged(const std::string& Name, double OldValue, double NewValue);
+  // Why an edit of the named parameter cannot reshape this hull as it stands (it lacks the three
+  // panels or the control curve the edit acts on), for the user to be told; empty when the edit
+  // acts, and for names whose edit needs nothing of the kind.
+  std::string ParameterWithoutEffect(const std::string& Name) const;
   void ShiftParallelMiddleBody(double Delta);
   void ScaleLength(double Factor);
 

@@ -3,9 +3,12 @@
 // WiroHull action starts the creator (one station is too few), whose "Add" popup takes the other
 // two and whose create button makes the hull. The hull's panel then takes a new length in its
 // parameter grid, the bulb switched on and lengthened in its spin edit, and "Update Surface"
-// regenerates it; the length of the hull is measured on the evaluated surface at each step. The
+// regenerates it; the length of the hull is measured on the evaluated surface at each step. An
+// entrance volume factor typed for this hull of one panel (it has no volume control) is kept and
+// the console says it has no effect. The
 // document saved under a new name and read again keeps length and bulb. Each panel leaves its
 // picture.
+#include "app/ui/ConsoleForm.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
@@ -14,6 +17,7 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/Command.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace hulvane::testing {
 namespace wiro_hull_journey {
@@ -175,6 +180,27 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   EXPECT_NEAR(Hull->Hull().Parameters().GetValueByName("LBP"), 110, 1e-9);
   EXPECT_NEAR(SurfaceLength(*Hull), 110, 1e-3) << "the surface is 110 long";
+
+  // 4b. An entrance volume factor: a hull of one panel has no volume control, so the value is
+  // only kept and the console window says why; the surface stays as it was.
+  const std::string Warning = "Warning: VolumeF% has no effect on " + Hull->GetName() +
+                              ": the hull has no entrance volume control";
+  TConsoleForm* Console = GetConsoleForm();
+  ASSERT_NE(Console, nullptr);
+  auto ConsoleHas = [&] {
+    const auto& Lines = Console->VCLConsole1()->Lines();
+    for (int I = 0; I < Lines.NumLines(); ++I)
+      if (Lines.Line(I) == Warning) return true;
+    return false;
+  };
+  EXPECT_FALSE(ConsoleHas());
+  const std::string VolumeRow = ParameterRow(Grid, "Entrance Volume Factor") >= 0 ? "Entrance Volume Factor" : "VolumeF%";
+  TypeParameter(Grid, VolumeRow, "70");
+  QTest::qWait(150);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  EXPECT_NEAR(Hull->Hull().Parameters().GetValueByName("VolumeF%"), 70, 1e-9) << "the value is kept";
+  EXPECT_TRUE(ConsoleHas()) << "the console says the factor does nothing";
+  EXPECT_NEAR(SurfaceLength(*Hull), 110, 1e-3);
 
   // 5. "Bulb Parameters" opened, "Apply Bulb" ticked: the bulb stands ahead of the stem.
   TZtGroupBox* BulbGroup = Panel->BulbGroup;

@@ -17,10 +17,13 @@
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/BSplineSurface.h"
 #include "ParametricTestNodes.h"
+#include "SurfaceIntegral.h"
 
 namespace hulvane {
 namespace wiro_hull_tests {
 
+using testing::IntegrateBelow;
+using testing::Immersed;
 using testing::NameManager;
 
 struct HullShape {
@@ -80,56 +83,6 @@ struct Hull {
 };
 
 const HullShape Shapes[] = {{"cargo ship", 120, 10, 12, 0, 0.5}, {"coaster", 70, 6.5, 8, 0, 0.7}};
-
-// The volume below Z = T of the body bounded by the surface, its mirror in the centre plane and
-// the planes closing it, and its centroid X, integrated here from a dense sampling of the surface:
-// the half volume is the integral of the half breadth over the surface's projection onto the
-// centre plane, clipped at the waterline.
-struct Immersed {
-  double Volume = 0, X = 0, WaterlineBreadth = 0;
-};
-
-Immersed IntegrateBelow(TBSplineSurface& S, double T) {
-  S.CalcKnots();
-  const int N = 160;
-  std::vector<TMVector> G((N + 1) * (N + 1));
-  for (int A = 0; A <= N; ++A)
-    for (int B = 0; B <= N; ++B) G[A * (N + 1) + B] = S.Fuv(S.MinU() + S.dU() * A / N, S.MinV() + S.dV() * B / N);
-  double V = 0, M = 0, HalfBreadth = 0;
-  auto Triangle = [&](TMVector P0, TMVector P1, TMVector P2) {
-    // Clip at Z = T (keep Z <= T), then fan the polygon.
-    std::vector<TMVector> In{P0, P1, P2}, Out;
-    for (size_t K = 0; K < In.size(); ++K) {
-      const TMVector &P = In[K], &Q = In[(K + 1) % In.size()];
-      const bool PIn = P.Z <= T, QIn = Q.Z <= T;
-      if (PIn) Out.push_back(P);
-      if (PIn != QIn) {
-        const double F = (T - P.Z) / (Q.Z - P.Z);
-        Out.push_back({P.X + F * (Q.X - P.X), P.Y + F * (Q.Y - P.Y), T});
-        HalfBreadth = std::max(HalfBreadth, Out.back().Y);
-      }
-    }
-    for (size_t K = 1; K + 1 < Out.size(); ++K) {
-      const TMVector &a = Out[0], &b = Out[K], &c = Out[K + 1];
-      const double Area = 0.5 * ((b.X - a.X) * (c.Z - a.Z) - (c.X - a.X) * (b.Z - a.Z)); // signed, in X-Z
-      const double SumY = a.Y + b.Y + c.Y, SumX = a.X + b.X + c.X;
-      V += Area * SumY / 3;
-      M += Area / 12 * (a.X * a.Y + b.X * b.Y + c.X * c.Y + SumX * SumY);
-    }
-  };
-  for (int A = 0; A < N; ++A)
-    for (int B = 0; B < N; ++B) {
-      const TMVector &p00 = G[A * (N + 1) + B], &p10 = G[(A + 1) * (N + 1) + B], &p01 = G[A * (N + 1) + B + 1],
-                     &p11 = G[(A + 1) * (N + 1) + B + 1];
-      Triangle(p00, p10, p11);
-      Triangle(p00, p11, p01);
-    }
-  Immersed R;
-  R.Volume = 2 * std::fabs(V);
-  R.X = M / V;
-  R.WaterlineBreadth = 2 * HalfBreadth;
-  return R;
-}
 
 struct ConsoleLines {
   std::vector<std::string> Lines;

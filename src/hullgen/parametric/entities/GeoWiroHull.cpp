@@ -3,6 +3,7 @@
 #include "hullgen/parametric/entities/GeoWiroCreators.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryMenu.h"
+#include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtWinTools.h"
 #include "model/GeometryFile.h"
@@ -99,11 +100,13 @@ void TGeoWiroHull::Evaluate(TCommand& ACommand) {
       ACommand.Return(Parameters.GetValue(I));
       return;
     }
+    const std::string Ignored = WithoutEffect(Name);
     const std::string Refused = SetParameter(Name, ACommand.AssignedValue()->FloatValue());
     if (!Refused.empty()) {
       ACommand.Error("%s", Refused);
       return;
     }
+    if (!Ignored.empty()) GlobalConsole->Writeln("Warning: " + Ignored);
     ACommand.Return();
     return;
   }
@@ -131,8 +134,10 @@ bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {
   const std::string Name = H.Parameters().Item(Index)->Name();
   if (Owner() == nullptr) return true;
   const double Value = Owner()->ProcessValue(Trim(Line.substr(Line.find('=') + 1)), Macro);
+  const std::string Ignored = WithoutEffect(Name);
   const std::string Refused = SetParameter(Name, Value);
   if (!Refused.empty()) Macro.RaiseException(Refused);
+  if (!Ignored.empty()) Macro.Warning(Ignored);
   return true;
 }
 
@@ -143,8 +148,17 @@ std::string TGeoWiroHull::EditParameter(const std::string& Name, double Value) {
   if (H.Parameters().GetValueByName(Name) == Value) return {};
   if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
     return Format("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
+  const std::string Ignored = WithoutEffect(Name);
   ModifyUndo();
-  return SetParameter(Name, Value);
+  const std::string Refused = SetParameter(Name, Value);
+  // Not refused: the value is kept, and the panel's user learns it does nothing.
+  if (Refused.empty() && !Ignored.empty()) GlobalConsole->Writeln("Warning: " + Ignored);
+  return Refused;
+}
+
+std::string TGeoWiroHull::WithoutEffect(const std::string& Name) const {
+  const std::string Why = Hull().ParameterWithoutEffect(Name);
+  return Why.empty() ? std::string() : Format("%s has no effect on %s: %s", Name, GetName(), Why);
 }
 
 void TGeoWiroHull::EditApplyBulb(bool Value) {

@@ -39,6 +39,10 @@ public:
   // A form parameter set by name when the value differs from the one it has (the hull reshapes);
   // the reason when it cannot be reached, else empty.
   std::string EditParameter(const std::string& Name, double Value);
+  // "<parameter> has no effect on <name>: <reason>" when setting that parameter only stores its
+  // value, because the hull lacks what the parameter acts on; else empty. The setters above write
+  // it as a warning (a macro line's warning is located at its line) and still store the value.
+  std::string WithoutEffect(const std::string& Name) const;
   // Whether the bulb is merged into the surface (the surface regenerates).
   void EditApplyBulb(bool Value);
   // One of the bulb's dimensions by its panel tag (1001 length ... 1009 soft nose); the bulb is
@@ -54,6 +58,7 @@ protected:
   void SaveOwnFlags(std::ostream& F) override;
   bool LoadOwnFlag(const std::string& Upper, bool Value) override;
   void PopulateOwnMenuItems() override;
+  const char* CurvesMenuCaption() const override { return "Show Curves"; }
 
 private:
   bool FDrawBulb = false;

@@ -336,15 +336,16 @@ void TGeoWiroSurface::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
   AddMenuItem("Create Polygon Mesh", [this](TObject* S) { OnCreatePolygonMesh(S); });
   AddMenuItem("Create Calculation Sections", [this](TObject* S) { OnCreateCalculationSections(S); });
   AddMenuItem("-", {});
-  FCurvesMenu = AddMenuItem("Show Construction Curves", [this](TObject*) { SetDrawCurves(!FDrawCurves); });
+  FCurvesMenu = AddMenuItem(CurvesMenuCaption(), [this](TObject*) { SetDrawCurves(!FDrawCurves); });
   FBlendsMenu = AddMenuItem("Show Blends", [this](TObject*) { SetDrawBlends(!FDrawBlends); });
   PopulateOwnMenuItems();
   AddMenuItem("-", {});
   FOutlineMenu = AddMenuItem("Show Outline", [this](TObject*) { SetDrawOutline(!DrawOutline()); });
   FParametersMenu = AddMenuItem("Show Parameters", [this](TObject*) { SetDrawParameters(!DrawParameters()); });
   FContourMenu = AddMenuItem("Show Contours", [this](TObject*) { SetDrawContours(!DrawContours()); });
-  AddMenuItem("Show Calculation Sections",
-              [this](TObject*) { SetDrawCalculationSections(!State().Contains(gsCalculationSections)); });
+  FCalSectionsMenu = AddMenuItem("Show Calculation Sections", [this](TObject*) {
+    SetDrawCalculationSections(!State().Contains(gsCalculationSections));
+  });
   FCurvatureMenu = AddSurfaceAnalysisMenu();
   FMirrorMenu = AddMenuItem("Mirrored", [this](TObject*) { SetMirrored(!Mirrored()); });
 }
@@ -356,6 +357,7 @@ void TGeoWiroSurface::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   if (FParametersMenu) FParametersMenu->Checked = DrawParameters();
   if (FContourMenu) FContourMenu->Checked = DrawContours();
   if (FMirrorMenu) FMirrorMenu->Checked = Mirrored();
+  if (FCalSectionsMenu) FCalSectionsMenu->Checked = State().Contains(gsCalculationSections);
   if (FExtContours) FExtContours->Enabled = DrawContours();
   if (FOutlineMenu) {
     FOutlineMenu->Enabled = DrawParameters() || DrawContours();

@@ -92,6 +92,8 @@ protected:
   virtual bool LoadOwnFlag(const std::string&, bool) { return false; }
   // A derived entity's own items after "Show Blends".
   virtual void PopulateOwnMenuItems() {}
+  // The object menu's caption of the item that shows the rows.
+  virtual const char* CurvesMenuCaption() const { return "Show Construction Curves"; }
 
 private:
   void ReplaceByCopy(bool AsMesh);
@@ -106,6 +108,7 @@ private:
   TGMenuItem* FMirrorMenu = nullptr;
   TGMenuItem* FExtContours = nullptr;
   TGMenuItem* FCurvatureMenu = nullptr;
+  TGMenuItem* FCalSectionsMenu = nullptr;
 };
 
 const TGeometryClassDescriptor& GeoWiroSurfaceClass();

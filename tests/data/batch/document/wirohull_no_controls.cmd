@@ -1,5 +1,6 @@
-// A hull through three stations has one panel and no volume controls: a displacement target
-// cannot be reached, the line says so and fails the run, and nothing is saved.
+// A hull through three stations has one panel and no volume controls: an entrance volume factor
+// is kept with a warning that it does nothing, a displacement target cannot be reached, the line
+// says so and fails the run, and nothing is saved.
 W = NEW wirocurve
 W.Name = "Fwd"
 W.Add(20, 0, 0)
@@ -21,5 +22,7 @@ H.AddCurve("Fwd")
 H.AddCurve("Mid")
 H.AddCurve("Aft")
 Print H.CountU
+H.VolumeF% = 40
+Print H.VolumeF%
 H.DISP = 1000
 Objects.Save("wirohull_no_controls.geo")

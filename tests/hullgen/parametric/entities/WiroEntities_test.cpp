@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPline.h"
@@ -20,6 +24,7 @@
 #include "hullgen/parametric/entities/GeoWiroSurface.h"
 #include "model/operations/GeoOperation.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
+#include "hydrostatics/ZtHydro.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryList.h"
@@ -29,6 +34,7 @@
 #include "model/operations/GeoEditDirections.h"
 #include "model/GeometrySnapInfo.h"
 #include "support/RecordingGraphics.h"
+#include "../SurfaceIntegral.h"
 
 namespace hulvane {
 namespace wiro_entity_tests {
@@ -435,6 +441,29 @@ protected:
     return TGeoWiroHull::CreateEntityFromSelection(Doc);
   }
 
+  // Seven sections (bow, entrance, the middle body's forward end, midship, its aft end, run,
+  // transom): the middle body's ends are panel breaks, so the rows form the three panels of
+  // entrance, parallel middle body and run, with a volume control in each end panel; the ends are
+  // offset copies of the midship section, which gives each end panel a flat tangent control too.
+  TGeoWiroHull* AddThreePanelHull() {
+    const struct {
+      const char* Name;
+      double X, B;
+      TSurfaceOperation Operation;
+    } Stations[] = {{"S1", 110, 0, soControl}, {"S2", 92, 5.6, soTangent}, {"S3", 72, 8, soPanelBreak},
+                    {"S4", 55, 8, soControl},  {"S5", 38, 8, soPanelBreak},  {"S6", 17, 6, soTangent},
+                    {"S7", 0, 4, soControl}};
+    std::vector<TGeoWiroCurve*> Curves;
+    for (const auto& S : Stations) {
+      Curves.push_back(AddSection(S.Name, S.X, S.B));
+      Curves.back()->WiroCurve().SetSurfaceOperation(S.Operation);
+    }
+    for (int End : {2, 4}) OffsetConstraintKind().AddConstraint(Curves[End]->WiroCurve(), &Curves[3]->WiroCurve(), omX);
+    Doc.SelectNone();
+    for (TGeoWiroCurve* Curve : Curves) Curve->SetSelected(true);
+    return TGeoWiroHull::CreateEntityFromSelection(Doc);
+  }
+
   TGeoWiroHull* AddBoxyHull() {
     TGeoWiroCurve* A = AddStation("A", 0);
     TGeoWiroCurve* B = AddStation("B", 5, 1.5);
@@ -579,6 +608,189 @@ TEST_F(WiroHullEntity, ADraggedDefinitionCurveFindsNoSnapPointOnItsHull) {
     EXPECT_EQ(Info.Snapped(), Dragged == Spare);
     EXPECT_EQ(Info.SnapObject(), Dragged == Spare ? static_cast<TGeometry*>(H) : nullptr);
   }
+}
+
+// The hull's control net, row by row.
+std::vector<TMVector> NetPoints(TGeoWiroHull& H) {
+  auto* Net = static_cast<TBSplineSurface*>(H.PolySurface());
+  std::vector<TMVector> Points;
+  for (int U = 0; U < Net->NumU(); ++U)
+    for (int V = 0; V < Net->NumV(); ++V) {
+      const TRPoint& P = *Net->GetPoint(U, V);
+      Points.push_back({P.X, P.Y, P.Z});
+    }
+  return Points;
+}
+
+// A form parameter whose edit needs something the hull lacks (the three panels, or the control
+// curve it sets) keeps the value given and says on the console that it has no effect; on a hull
+// that has it the edit acts and nothing is said.
+TEST_F(WiroHullEntity, AParameterWithNothingToActOnIsStoredWithAWarning) {
+  TGeoWiroHull* Three = AddThreePanelHull();
+  ASSERT_NE(Three, nullptr);
+  Three->SetName("Three");
+  TGeoWiroHull* One = AddHull();
+  ASSERT_NE(One, nullptr);
+  One->SetName("One");
+  Three->Hull().Update();
+  One->Hull().Update();
+  ASSERT_EQ(Three->Hull().Panels().Count(), 3);
+  ASSERT_NE(Three->Hull().EntranceTangentControl(), nullptr);
+  ASSERT_NE(Three->Hull().RunTangentControl(), nullptr);
+  ASSERT_EQ(One->Hull().Panels().Count(), 1);
+
+  // The value the edit gives, how to read what it acted on on the hull that has it, and the
+  // reason the other hull gives.
+  using TAct = double (*)(TWiroHull&);
+  const struct {
+    const char* Name;
+    double Value;
+    TAct Acted;
+    const char* Reason;
+  } Cases[] = {
+      {"TangentF%", 35, [](TWiroHull& H) { return H.EntranceTangentControl()->Percentage(); },
+       "the hull has no entrance tangent control"},
+      {"TangentA%", 45, [](TWiroHull& H) { return H.RunTangentControl()->Percentage(); },
+       "the hull has no run tangent control"},
+      {"VolumeF%", 70, [](TWiroHull& H) { return 100 * H.EntranceVolumeControl()->Control(); },
+       "the hull has no entrance volume control"},
+      {"VolumeA%", 30, [](TWiroHull& H) { return 100 * H.RunVolumeControl()->Control(); },
+       "the hull has no run volume control"},
+      {"PMB", 38, [](TWiroHull& H) {
+         H.Update();
+         return H.Parameters().GetValueByName("PMB");
+       },
+       "the hull has not the three panels of entrance, parallel middle body and run"},
+  };
+  for (const auto& C : Cases) {
+    for (TGeoWiroHull* E : {Three, One}) {
+      SCOPED_TRACE(std::string(C.Name) + " on " + E->GetName());
+      TWiroHull& H = E->Hull();
+      H.Update();
+      const std::vector<TMVector> Before = NetPoints(*E);
+      TConsoleLines Console;
+      EXPECT_EQ(E->EditParameter(C.Name, C.Value), "") << "not refused";
+      const std::string Warning =
+          "Warning: " + std::string(C.Name) + " has no effect on " + E->GetName() + ": " + C.Reason;
+      if (E == Three) {
+        EXPECT_NEAR(C.Acted(H), C.Value, 1e-9);
+        EXPECT_FALSE(Console.Has(Warning));
+        EXPECT_EQ(E->WithoutEffect(C.Name), "");
+      } else {
+        EXPECT_EQ(H.Parameters().GetValueByName(C.Name), C.Value) << "the value is stored";
+        EXPECT_TRUE(Console.Has(Warning)) << (Console.Lines.empty() ? "" : Console.Lines.back());
+        const std::vector<TMVector> After = NetPoints(*E);
+        ASSERT_EQ(After.size(), Before.size());
+        for (size_t I = 0; I < After.size(); ++I)
+          EXPECT_TRUE(After[I].X == Before[I].X && After[I].Y == Before[I].Y && After[I].Z == Before[I].Z)
+              << "net point " << I << " moved";
+      }
+    }
+  }
+  // The side deck running to the stern leaves "PD" nothing to move (there is no "PDA").
+  EXPECT_EQ(One->WithoutEffect("PD"), "PD has no effect on One: the hull has not the three panels of entrance, "
+                                       "parallel middle body and run");
+  EXPECT_EQ(Three->WithoutEffect("PD"), "");
+  EXPECT_EQ(One->WithoutEffect("LBP"), "") << "the length acts on any hull";
+}
+
+// The object menus carry their items in the order and with the captions the program uses
+// throughout: the hull shows its rows under "Show Curves", the surface under "Show Construction
+// Curves"; "Show Calculation Sections" is ticked while they are drawn.
+TEST_F(WiroHullEntity, ObjectMenusOfSurfaceAndHull) {
+  TGeoWiroHull* Hull = AddHull();
+  ASSERT_NE(Hull, nullptr);
+  TGeoWiroSurface* Surface = AddSurface({AddStation("S1", 0), AddStation("S2", 5), AddStation("S3", 10)});
+  ASSERT_NE(Surface, nullptr);
+  const std::vector<std::string> Common = {"-", "Convert to Mesh", "Convert to BSpline Surface", "-",
+                                           "Extract Contours", "Create Polygon Mesh", "Create Calculation Sections", "-"};
+  const std::vector<std::string> Tail = {"-", "Show Outline", "Show Parameters", "Show Contours",
+                                         "Show Calculation Sections"};
+  for (TGeoWiroSurface* E : {static_cast<TGeoWiroSurface*>(Hull), Surface}) {
+    SCOPED_TRACE(E->GetName());
+    std::vector<std::string> Expected = Common;
+    if (E == Hull)
+      Expected.insert(Expected.end(), {"Show Curves", "Show Blends", "Show Bulb Surface"});
+    else
+      Expected.insert(Expected.end(), {"Show Construction Curves", "Show Blends"});
+    Expected.insert(Expected.end(), Tail.begin(), Tail.end());
+    E->CreateObjectMenu();
+    TGMenuItem* Menu = E->CurrentObjectMenu();
+    ASSERT_NE(Menu, nullptr);
+    std::vector<std::string> Captions;
+    TGMenuItem* Sections = nullptr;
+    for (int I = 0; I < Menu->Count(); ++I) {
+      Captions.push_back(Menu->Items(I)->Caption);
+      if (Captions.back() == "Show Calculation Sections") Sections = Menu->Items(I);
+    }
+    const auto From = std::find(Captions.begin(), Captions.end(), "Convert to Mesh");
+    ASSERT_NE(From, Captions.end());
+    ASSERT_GE(Captions.end() - From, std::ptrdiff_t(Expected.size()));
+    // The entity's own items after the surface entity's, then the analysis submenu and "Mirrored".
+    EXPECT_EQ(std::vector<std::string>(From - 1, From - 1 + Expected.size()), Expected);
+    EXPECT_EQ(Captions.back(), "Mirrored");
+    EXPECT_EQ(Captions.end() - (From - 1), std::ptrdiff_t(Expected.size() + 2));
+    ASSERT_NE(Sections, nullptr);
+    E->SetDrawCalculationSections(true);
+    E->UpdateObjectMenu(*Menu);
+    EXPECT_TRUE(Sections->Checked);
+    E->SetDrawCalculationSections(false);
+    E->UpdateObjectMenu(*Menu);
+    EXPECT_FALSE(Sections->Checked);
+  }
+}
+
+// On the document's seven-station hull an entrance volume factor of 90 moves the entrance volume
+// control and the displacement, measured against an integral of the hull's surface computed here;
+// saved and reopened the hull reads 90 and displaces as much.
+TEST_F(WiroHullEntity, TheEntranceVolumeFactorChangesTheDisplacementAndIsKept) {
+  const std::string Source = std::string(HULVANE_TEST_DATA) + "/batch/document/wirohull_seven.geo";
+  TGeometryInterface Seven;
+  Seven.LoadFromFile(Source);
+  auto* E = dynamic_cast<TGeoWiroHull*>(Seven.GetObjectByName("H"));
+  ASSERT_NE(E, nullptr);
+  TWiroHull& H = E->Hull();
+  H.Update();
+  ASSERT_NE(H.EntranceVolumeControl(), nullptr);
+  const double Draught = H.Parameters().GetValueByName("Draught");
+  auto Measured = [&](TWiroHull& Of) {
+    Of.Update();
+    return VolumeToDisplacement(hulvane::testing::IntegrateBelow(Of.Surface(), Draught).Volume);
+  };
+  const double Before = H.Parameters().GetValueByName("DISP");
+  const double MeasuredBefore = Measured(H);
+  EXPECT_NEAR(H.EntranceVolumeControl()->Control(), 0.4, 1e-12) << "the stored factor reached the control";
+
+  TConsoleLines Console;
+  EXPECT_EQ(E->EditParameter("VolumeF%", 90), "");
+  EXPECT_TRUE(std::none_of(Console.Lines.begin(), Console.Lines.end(),
+                           [](const std::string& L) { return L.starts_with("Warning"); }));
+  ASSERT_NE(H.EntranceVolumeControl(), nullptr);
+  EXPECT_NEAR(H.EntranceVolumeControl()->Control(), 0.9, 1e-12);
+  const double After = H.Parameters().GetValueByName("DISP");
+  const double MeasuredAfter = Measured(H);
+  EXPECT_NEAR(H.Parameters().GetValueByName("VolumeF%"), 90, 1e-9);
+  // A fuller entrance displaces more; the hull's own figure and the integral agree on both
+  // forms and on the difference between them.
+  EXPECT_GT(MeasuredAfter - MeasuredBefore, 5);
+  EXPECT_NEAR(Before, MeasuredBefore, 0.01 * MeasuredBefore);
+  EXPECT_NEAR(After, MeasuredAfter, 0.01 * MeasuredAfter);
+  EXPECT_NEAR(After - Before, MeasuredAfter - MeasuredBefore, 0.15 * (MeasuredAfter - MeasuredBefore));
+
+  const std::string Saved =
+      (std::filesystem::temp_directory_path() / ("wirohull_volume_" + std::to_string(::getpid()) + ".geo")).string();
+  Seven.SaveToFile(Saved);
+  TGeometryInterface Reopened;
+  Reopened.LoadFromFile(Saved);
+  std::filesystem::remove(Saved);
+  auto* R = dynamic_cast<TGeoWiroHull*>(Reopened.GetObjectByName("H"));
+  ASSERT_NE(R, nullptr);
+  R->Hull().Update();
+  EXPECT_NEAR(R->Hull().Parameters().GetValueByName("VolumeF%"), 90, 1e-9);
+  ASSERT_NE(R->Hull().EntranceVolumeControl(), nullptr);
+  EXPECT_NEAR(R->Hull().EntranceVolumeControl()->Control(), 0.9, 1e-12);
+  EXPECT_NEAR(R->Hull().Parameters().GetValueByName("DISP"), After, 1e-6 * After);
+  EXPECT_NEAR(Measured(R->Hull()), MeasuredAfter, 1e-6 * MeasuredAfter);
 }
 
 } // namespace wiro_entity_tests

@@ -1,0 +1,2 @@
+H.VolumeF%=90
+SAVE wirohull_volume.geo
