@@ -357,6 +357,83 @@ void TWiroCurveFrame::UpdateFrame() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The "View Options" group the surface's and the hull's panels share
+
+namespace {
+
+struct TViewOptionsBoxes {
+  QPushButton* ContoursButton = nullptr;
+  QCheckBox *SurfaceBox = nullptr, *ContoursBox = nullptr, *BlendsBox = nullptr, *CurvesBox = nullptr,
+            *BulbBox = nullptr, *MirroredBox = nullptr, *OutlineBox = nullptr;
+};
+
+// "Setup Contours" on a row of its own (beside the boxes it cut their captions in the narrow side
+// panel), then the boxes in the order given; each box is named for the panel's tests. A click
+// sets its flag on the entity (the hull's bulb box is wired by the hull's panel) and refreshes
+// the panel.
+QGroupBox* ViewOptionsGroup(QWidget* AFrame, TViewOptionsBoxes& ABoxes,
+                            std::initializer_list<std::pair<QCheckBox* TViewOptionsBoxes::*, const char*>> AOrder,
+                            const std::function<TGeoWiroSurface*()>& AEntity, const std::function<bool()>& AUpdating,
+                            const std::function<void()>& AUpdateFrame) {
+  auto* Group = new QGroupBox("View Options", AFrame);
+  auto* Layout = new QGridLayout(Group);
+  ABoxes.ContoursButton = new QPushButton("Setup Contours", Group);
+  ABoxes.ContoursButton->setObjectName("ContoursButton");
+  Layout->addWidget(ABoxes.ContoursButton, 0, 0, 1, 2, Qt::AlignLeft);
+  const std::pair<QCheckBox* TViewOptionsBoxes::*, const char*> Names[] = {
+      {&TViewOptionsBoxes::SurfaceBox, "SurfaceBox"},   {&TViewOptionsBoxes::ContoursBox, "ContoursBox"},
+      {&TViewOptionsBoxes::BlendsBox, "BlendsBox"},     {&TViewOptionsBoxes::CurvesBox, "CurvesBox"},
+      {&TViewOptionsBoxes::BulbBox, "BulbBox"},         {&TViewOptionsBoxes::MirroredBox, "MirroredBox"},
+      {&TViewOptionsBoxes::OutlineBox, "OutlineBox"}};
+  int Row = 1;
+  for (const auto& [Member, Caption] : AOrder) {
+    QCheckBox*& Box = ABoxes.*Member;
+    Box = new QCheckBox(Caption, Group);
+    for (const auto& [Named, Name] : Names)
+      if (Named == Member) Box->setObjectName(Name);
+    Layout->addWidget(Box, Row++, 0, 1, 2);
+  }
+  QCheckBox* Contours = ABoxes.ContoursBox;
+  QObject::connect(ABoxes.ContoursButton, &QPushButton::clicked, AFrame, [AEntity, Contours, AUpdateFrame] {
+    RunContourSetup([AEntity]() -> TGeometry* { return AEntity(); }, Contours);
+    AUpdateFrame();
+  });
+  QObject::connect(Contours, &QCheckBox::clicked, AFrame, [AEntity, AUpdating, AUpdateFrame](bool On) {
+    if (AUpdating() || AEntity() == nullptr) return;
+    SwitchContours(AEntity(), On);
+    AUpdateFrame();
+  });
+  auto Toggle = [&](QCheckBox* ABox, void (*ASet)(TGeoWiroSurface&, bool)) {
+    QObject::connect(ABox, &QCheckBox::clicked, AFrame, [AEntity, AUpdating, AUpdateFrame, ASet](bool On) {
+      if (AUpdating() || AEntity() == nullptr) return;
+      ASet(*AEntity(), On);
+      AUpdateFrame();
+    });
+  };
+  Toggle(ABoxes.SurfaceBox, [](TGeoWiroSurface& E, bool On) { E.SetDrawParameters(On); });
+  Toggle(ABoxes.BlendsBox, [](TGeoWiroSurface& E, bool On) { E.SetDrawBlends(On); });
+  Toggle(ABoxes.CurvesBox, [](TGeoWiroSurface& E, bool On) { E.SetDrawCurves(On); });
+  Toggle(ABoxes.MirroredBox, [](TGeoWiroSurface& E, bool On) { E.SetMirrored(On); });
+  Toggle(ABoxes.OutlineBox, [](TGeoWiroSurface& E, bool On) { E.SetDrawOutline(On); });
+  return Group;
+}
+
+// The boxes shown as the entity's flags are, without running their handlers: "Outline" is
+// offered only while contours are drawn and the surface is not, and ticked while the outline is
+// drawn or can be.
+void UpdateViewOptions(const TViewOptionsBoxes& ABoxes, TGeoWiroSurface& E) {
+  ABoxes.OutlineBox->setEnabled(E.DrawContours() && !E.DrawParameters());
+  ABoxes.CurvesBox->setChecked(E.DrawCurves());
+  ABoxes.BlendsBox->setChecked(E.DrawBlends());
+  ABoxes.OutlineBox->setChecked(E.DrawOutline() || E.GetCanDrawOutline());
+  ABoxes.SurfaceBox->setChecked(E.DrawParameters());
+  ABoxes.ContoursBox->setChecked(E.DrawContours());
+  ABoxes.MirroredBox->setChecked(E.Mirrored());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
 // The surface's panel
 
 TWiroSurfaceFrame::TWiroSurfaceFrame(TGeoWiroSurface* AEntity, QWidget* AParent) : QWidget(AParent), FEntity(AEntity) {
@@ -373,22 +450,20 @@ TWiroSurfaceFrame::TWiroSurfaceFrame(TGeoWiroSurface* AEntity, QWidget* AParent)
                         [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { UpdateFrame(); }),
                     1);
 
-  ViewGroup = new TSurfaceViewGroup(this);
-  ViewGroup->Bind(FEntity);
-  Layout->addWidget(ViewGroup);
-  auto* Construction = new QGroupBox("Construction", this);
-  auto* ConstructionLayout = new QVBoxLayout(Construction);
-  CurvesBox = new QCheckBox("Construction Curves", Construction);
-  BlendsBox = new QCheckBox("Blends", Construction);
-  ConstructionLayout->addWidget(CurvesBox);
-  ConstructionLayout->addWidget(BlendsBox);
-  Layout->addWidget(Construction);
-  connect(CurvesBox, &QCheckBox::toggled, this, [this](bool On) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetDrawCurves(On);
-  });
-  connect(BlendsBox, &QCheckBox::toggled, this, [this](bool On) {
-    if (!FUpdating && FEntity != nullptr) FEntity->SetDrawBlends(On);
-  });
+  TViewOptionsBoxes Boxes;
+  using B = TViewOptionsBoxes;
+  Layout->addWidget(ViewOptionsGroup(
+      this, Boxes,
+      {{&B::SurfaceBox, "Surface"}, {&B::ContoursBox, "Contours"}, {&B::BlendsBox, "Blends"},
+       {&B::CurvesBox, "Construction Curves"}, {&B::OutlineBox, "Outline"}, {&B::MirroredBox, "Mirrored"}},
+      [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { return FUpdating; }, [this] { UpdateFrame(); }));
+  ContoursButton = Boxes.ContoursButton;
+  SurfaceBox = Boxes.SurfaceBox;
+  ContoursBox = Boxes.ContoursBox;
+  BlendsBox = Boxes.BlendsBox;
+  CurvesBox = Boxes.CurvesBox;
+  OutlineBox = Boxes.OutlineBox;
+  MirroredBox = Boxes.MirroredBox;
   UpdateFrame();
 }
 
@@ -399,20 +474,18 @@ TWiroSurfaceFrame::~TWiroSurfaceFrame() {
 void TWiroSurfaceFrame::ReleaseObject() {
   FEntity = nullptr;
   NameGroup->Bind(nullptr);
-  ViewGroup->Bind(nullptr);
 }
 
 void TWiroSurfaceFrame::UpdateFrame() {
   if (FEntity == nullptr || FUpdating) return;
   FUpdating = true;
   NameGroup->UpdateGroup();
-  ViewGroup->UpdateGroup();
   CurveList->clear();
   const TNodeReferences& Refs = FEntity->Surface().Curves().References();
   // A reference that does not resolve shows the name it was stored with.
   for (int I = 0; I < Refs.Count(); ++I) CurveList->addItem(QString::fromStdString(Refs.GetReference(I)->Name()));
-  CurvesBox->setChecked(FEntity->DrawCurves());
-  BlendsBox->setChecked(FEntity->DrawBlends());
+  UpdateViewOptions({ContoursButton, SurfaceBox, ContoursBox, BlendsBox, CurvesBox, nullptr, MirroredBox, OutlineBox},
+                    *FEntity);
   FUpdating = false;
 }
 
@@ -458,47 +531,31 @@ TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidge
                                           [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { UpdateFrame(); }));
   CurveList->setMaximumHeight(90);
 
-  // "Setup Contours" on a row of its own: beside the boxes it cut their captions in the narrow
-  // side panel.
-  auto* ViewGroup = new QGroupBox("View Options", this);
-  auto* ViewLayout = new QGridLayout(ViewGroup);
-  ContoursButton = new QPushButton("Setup Contours", ViewGroup);
-  ContoursButton->setObjectName("ContoursButton");
-  ViewLayout->addWidget(ContoursButton, 0, 0, 1, 2, Qt::AlignLeft);
-  QCheckBox** Boxes[] = {&SurfaceBox, &ContoursBox, &BlendsBox, &CurvesBox, &BulbBox, &MirroredBox, &OutlineBox};
-  const char* BoxCaptions[] = {"Surface", "Contours", "Blend Curves", "Construction Curves", "Bulb Surface",
-                               "Mirrored", "Outline"};
-  for (int I = 0; I < 7; ++I) {
-    *Boxes[I] = new QCheckBox(BoxCaptions[I], ViewGroup);
-    ViewLayout->addWidget(*Boxes[I], 1 + I, 0, 1, 2);
-  }
-  Layout->addWidget(ViewGroup);
-  const std::pair<QCheckBox*, const char*> BoxNames[] = {
-      {SurfaceBox, "SurfaceBox"}, {ContoursBox, "ContoursBox"}, {BlendsBox, "BlendsBox"},     {CurvesBox, "CurvesBox"},
-      {BulbBox, "BulbBox"},       {MirroredBox, "MirroredBox"}, {OutlineBox, "OutlineBox"}};
-  for (const auto& [Box, Name] : BoxNames) Box->setObjectName(Name);
-  connect(ContoursButton, &QPushButton::clicked, this, [this] {
-    RunContourSetup([this]() -> TGeometry* { return FEntity; }, ContoursBox);
-    UpdateFrame();
-  });
-  connect(ContoursBox, &QCheckBox::clicked, this, [this](bool On) {
+  TViewOptionsBoxes Boxes;
+  using B = TViewOptionsBoxes;
+  Layout->addWidget(ViewOptionsGroup(this, Boxes,
+                                     {{&B::SurfaceBox, "Surface"},
+                                      {&B::ContoursBox, "Contours"},
+                                      {&B::BlendsBox, "Blend Curves"},
+                                      {&B::CurvesBox, "Construction Curves"},
+                                      {&B::BulbBox, "Bulb Surface"},
+                                      {&B::MirroredBox, "Mirrored"},
+                                      {&B::OutlineBox, "Outline"}},
+                                     [this]() -> TGeoWiroSurface* { return FEntity; }, [this] { return FUpdating; },
+                                     [this] { UpdateFrame(); }));
+  ContoursButton = Boxes.ContoursButton;
+  SurfaceBox = Boxes.SurfaceBox;
+  ContoursBox = Boxes.ContoursBox;
+  BlendsBox = Boxes.BlendsBox;
+  CurvesBox = Boxes.CurvesBox;
+  BulbBox = Boxes.BulbBox;
+  MirroredBox = Boxes.MirroredBox;
+  OutlineBox = Boxes.OutlineBox;
+  connect(BulbBox, &QCheckBox::clicked, this, [this](bool On) {
     if (FUpdating || FEntity == nullptr) return;
-    SwitchContours(FEntity, On);
+    FEntity->SetDrawBulb(On);
     UpdateFrame();
   });
-  auto Toggle = [this](QCheckBox* ABox, void (*ASet)(TGeoWiroHull&, bool)) {
-    connect(ABox, &QCheckBox::clicked, this, [this, ASet](bool On) {
-      if (FUpdating || FEntity == nullptr) return;
-      ASet(*FEntity, On);
-      UpdateFrame();
-    });
-  };
-  Toggle(SurfaceBox, [](TGeoWiroHull& E, bool On) { E.SetDrawParameters(On); });
-  Toggle(BlendsBox, [](TGeoWiroHull& E, bool On) { E.SetDrawBlends(On); });
-  Toggle(CurvesBox, [](TGeoWiroHull& E, bool On) { E.SetDrawCurves(On); });
-  Toggle(BulbBox, [](TGeoWiroHull& E, bool On) { E.SetDrawBulb(On); });
-  Toggle(MirroredBox, [](TGeoWiroHull& E, bool On) { E.SetMirrored(On); });
-  Toggle(OutlineBox, [](TGeoWiroHull& E, bool On) { E.SetDrawOutline(On); });
 
   BulbGroup = new TZtGroupBox(this);
   BulbGroup->setObjectName("BulbParameters");
@@ -634,15 +691,10 @@ void TWiroHullFrame::UpdateFrame() {
     BulbEdits[I]->SetValue(E.BulbValue(1001 + I));
   }
   UpdateSurface->setEnabled(false);
-  OutlineBox->setEnabled(E.DrawContours() && !E.DrawParameters());
-  CurvesBox->setChecked(E.DrawCurves());
+  UpdateViewOptions({ContoursButton, SurfaceBox, ContoursBox, BlendsBox, CurvesBox, BulbBox, MirroredBox, OutlineBox},
+                    E);
   BulbBox->setChecked(E.DrawBulb());
   BulbBox->setEnabled(Applied);
-  BlendsBox->setChecked(E.DrawBlends());
-  OutlineBox->setChecked(E.DrawOutline() || E.GetCanDrawOutline());
-  SurfaceBox->setChecked(E.DrawParameters());
-  ContoursBox->setChecked(E.DrawContours());
-  MirroredBox->setChecked(E.Mirrored());
   FUpdating = false;
 }
 

@@ -28,7 +28,6 @@ class TSurfaceNameGroup;
 class TZtGroupBox;
 class TZtParameterGrid;
 class TZtSpinEdit;
-class TSurfaceViewGroup;
 
 class TWiroCurveFrame : public QWidget, public IGeometryEditFrame {
 public:
@@ -74,9 +73,13 @@ public:
   QPushButton* AddSelected = nullptr;
   QToolButton* DeleteCurve = nullptr;
   QToolButton* AvailableCurves = nullptr;
-  TSurfaceViewGroup* ViewGroup = nullptr;
+  QPushButton* ContoursButton = nullptr;
+  QCheckBox* SurfaceBox = nullptr;
+  QCheckBox* ContoursBox = nullptr;
   QCheckBox* BlendsBox = nullptr;
   QCheckBox* CurvesBox = nullptr;
+  QCheckBox* OutlineBox = nullptr;
+  QCheckBox* MirroredBox = nullptr;
 
 private:
   TGeoWiroSurface* FEntity;
