@@ -791,6 +791,14 @@ TEST_F(WiroHullEntity, TheEntranceVolumeFactorChangesTheDisplacementAndIsKept) {
   EXPECT_NEAR(R->Hull().EntranceVolumeControl()->Control(), 0.9, 1e-12);
   EXPECT_NEAR(R->Hull().Parameters().GetValueByName("DISP"), After, 1e-6 * After);
   EXPECT_NEAR(Measured(R->Hull()), MeasuredAfter, 1e-6 * MeasuredAfter);
+  // The same net: the curves are written with six decimals.
+  const std::vector<TMVector> Net = NetPoints(*E), Again = NetPoints(*R);
+  ASSERT_EQ(Again.size(), Net.size());
+  for (size_t I = 0; I < Net.size(); ++I) {
+    EXPECT_NEAR(Again[I].X, Net[I].X, 1e-5) << I;
+    EXPECT_NEAR(Again[I].Y, Net[I].Y, 1e-5) << I;
+    EXPECT_NEAR(Again[I].Z, Net[I].Z, 1e-5) << I;
+  }
 }
 
 } // namespace wiro_entity_tests
