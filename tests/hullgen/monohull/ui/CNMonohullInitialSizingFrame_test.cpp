@@ -168,6 +168,20 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   EXPECT_EQ(lpY, Entity->Sizing().FormGenerator()->AftLoftSequence().Stage1().Plane());
   EXPECT_EQ("Waterlines", Frame->Sequences[1].Stage2Planes[1]->text().toStdString());
 
+  // The level dropped to the outline and raised again: the stations and the sequences stay with
+  // the sizing while the generator is gone, and the new generator lofts with them.
+  const std::vector<double> Kept = Generation();
+  QTest::mouseClick(Frame->Levels[1], Qt::LeftButton);
+  Entity->Sizing().Update();
+  EXPECT_EQ(nullptr, Entity->Sizing().FormGenerator());
+  QTest::mouseClick(Frame->Levels[2], Qt::LeftButton);
+  Entity->Sizing().Update();
+  ASSERT_NE(nullptr, Entity->Sizing().FormGenerator());
+  EXPECT_TRUE(Entity->Sizing().FormGenerator()->SeparateLoftSequences());
+  EXPECT_EQ(lpY, Entity->Sizing().FormGenerator()->AftLoftSequence().Stage1().Plane());
+  EXPECT_EQ(Kept, Generation());
+  EXPECT_FALSE(Frame->Sequences[1].Group->isHidden());
+
   ShowWidget(H.Host, QSize(440, 1400));
   Frame->ParametersGroup->SetState(gsCollapsed);
   Frame->GenerationGroup->SetState(gsExpanded);
