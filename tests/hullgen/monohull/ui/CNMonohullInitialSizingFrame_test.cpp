@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -9,12 +10,14 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
 #include <vector>
 
+#include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "foundation/Console.h"
@@ -148,6 +151,24 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   Expected.erase(Expected.begin() + 1, Expected.begin() + 3);
   EXPECT_EQ(Expected, Entity->Sizing().Waterlines());
   EXPECT_EQ(static_cast<int>(Expected.size()), Frame->Stations[1].List->count());
+
+  // "Add" offers the range of the sizing's hull: a step of 1 alone fills the buttocks from the
+  // centreline out to the hull's widest (the flared deck).
+  QTimer::singleShot(0, [] {
+    auto Answer = [] {
+      QWidget* Dialog = QApplication::activeModalWidget();
+      if (Dialog == nullptr) return false;
+      Dialog->findChild<TZtEdit*>("Edit3")->setText("1");
+      Dialog->findChild<QPushButton*>("Button1")->click();
+      return true;
+    };
+    if (!Answer()) QTimer::singleShot(50, [Answer] { Answer(); });
+  });
+  QTest::mouseClick(Frame->Stations[2].Add, Qt::LeftButton);
+  const std::vector<double>& Buttocks = Entity->Sizing().Buttocks();
+  ASSERT_FALSE(Buttocks.empty());
+  EXPECT_NEAR(Entity->BoundsBox().MaxY, Buttocks.back(), 1.0);
+  EXPECT_GT(Buttocks.back(), Entity->Sizing().Breadth() / 2 - 1);
 
   // "Tangent Ribbons" and "Edge Tangents" are one option.
   QTest::mouseClick(Frame->Extended[7], Qt::LeftButton);
