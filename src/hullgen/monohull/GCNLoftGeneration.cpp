@@ -59,38 +59,11 @@ TCNMonohullGeneratorConstraints LoftGenConstraintsFromText(const std::string& AT
   return Result;
 }
 
-// The default stages: waterlines, then sections, then buttocks, each generated.
-bool LoftGenSequenceIsDefault(const TCNMonoHullGeneratorLoftSequence& Q) {
-  return Q.Stage1().Plane() == lpZ && Q.Stage1().GenerateStage() && Q.Stage2().Plane() == lpX &&
-         Q.Stage2().GenerateStage() && Q.Stage3().GenerateStage();
-}
-
+// The sequence lines go into the entity's block with its line ends.
 void LoftGenWriteSequence(std::ostream& F, const char* APrefix, const TCNMonoHullGeneratorLoftSequence& Q) {
-  if (LoftGenSequenceIsDefault(Q)) return;
-  const std::string P = APrefix;
-  WriteGeoLine(F, P + "Stage1Plane=" + LoftPlaneTypeToString(Q.Stage1().Plane()));
-  WriteGeoLine(F, P + "GenerateStage1Curves=" + GeoBoolText(Q.Stage1().GenerateStage()));
-  WriteGeoLine(F, P + "Stage2Plane=" + LoftPlaneTypeToString(Q.Stage2().Plane()));
-  WriteGeoLine(F, P + "GenerateStage2Curves=" + GeoBoolText(Q.Stage2().GenerateStage()));
-  WriteGeoLine(F, P + "GenerateStage3Curves=" + GeoBoolText(Q.Stage3().GenerateStage()));
-}
-
-// A sequence key without its end prefix; the plane setters keep the stages apart.
-bool LoftGenReadSequenceKey(TCNMonoHullGeneratorLoftSequence& Q, const std::string& AKey, const std::string& AValue) {
-  const bool True = GeoTextIsTrue(AValue);
-  if (AKey == "STAGE1PLANE")
-    Q.Stage1().SetPlane(StringToLoftPlaneType(AValue));
-  else if (AKey == "GENERATESTAGE1CURVES")
-    Q.Stage1().SetGenerateStage(True);
-  else if (AKey == "STAGE2PLANE")
-    Q.Stage2().SetPlane(StringToLoftPlaneType(AValue));
-  else if (AKey == "GENERATESTAGE2CURVES")
-    Q.Stage2().SetGenerateStage(True);
-  else if (AKey == "GENERATESTAGE3CURVES")
-    Q.Stage3().SetGenerateStage(True);
-  else
-    return false;
-  return true;
+  std::ostringstream Lines;
+  WriteLoftSequenceKeys(Lines, APrefix, Q);
+  F << GeoCRLFText(Lines.str());
 }
 
 // A target as read: finite, else the key is refused naming its line.
@@ -456,9 +429,9 @@ bool TGeoCNLoftGeneration::LoadGeneratorKey(const TGeoKeyValue& AKey) {
     FLoftGenerator->SetSeparateLoftSequences(GeoTextIsTrue(AKey.Value));
     return true;
   } else if (Key.rfind("FORWARD", 0) == 0)
-    return LoftGenReadSequenceKey(FLoftGenerator->ForwardLoftSequence(), Key.substr(7), AKey.Value);
+    return ReadLoftSequenceKey(FLoftGenerator->ForwardLoftSequence(), Key.substr(7), AKey.Value);
   else if (Key.rfind("AFT", 0) == 0)
-    return LoftGenReadSequenceKey(FLoftGenerator->AftLoftSequence(), Key.substr(3), AKey.Value);
+    return ReadLoftSequenceKey(FLoftGenerator->AftLoftSequence(), Key.substr(3), AKey.Value);
   else
     return false;
   FLoftGenerator->SetTargets(T);

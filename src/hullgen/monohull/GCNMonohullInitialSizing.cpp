@@ -8,6 +8,8 @@
 #include "crossnet/entities/CNSurfaceEntityParts.h"
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNCurveCreator.h"
+#include "crossnet/entities/GCNTopologyPoint.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/SectionAreaGraph.h"
@@ -16,11 +18,14 @@
 #include "foundation/Exception.h"
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
+#include "foundation/ZtMaths.h"
+#include "kernel/PolylineAlgorithms.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryRename.h"
 #include "model/document/GeometryInterface.h"
 #include "model/GeometrySetTexts.h"
+#include "model/GeometrySnapInfo.h"
 #include "script/Parser.h"
 #include "script/kernel/KernelScriptingTools.h"
 #include "view3d/OpenGLView.h"
@@ -78,15 +83,28 @@ const TGeometryClassDescriptor& TGeoCNMonohullInitialSizing::GeometryClass() con
   return GeoCNMonohullInitialSizingClass();
 }
 
-TGeoCNMonohullInitialSizing::TGeoCNMonohullInitialSizing() : FSizing(std::make_unique<TCNMonohullInitialSizing>()) {
-  FSizing->SetManager(this);
-  FSizing->OnRenamed = [this](TCNNode*) { NameChanged(); };
+TGeoCNMonohullInitialSizing::TGeoCNMonohullInitialSizing() {
+  auto Sizing = std::make_unique<TCNMonohullInitialSizing>();
+  FSizing = Sizing.get();
+  AdoptLoftSurface(std::move(Sizing));
   SetName(DefaultName);
-  FStyle.Include(gsCopy);
-  FStyle.Include(gsHasMirrored);
+  // The form curves are the sizing's design curves: shown from the start.
+  FState.Include(gsOutline);
 }
 
-TGeoCNMonohullInitialSizing::~TGeoCNMonohullInitialSizing() { FSizing->OnRenamed = nullptr; }
+TGeoCNMonohullInitialSizing::~TGeoCNMonohullInitialSizing() = default;
+
+TCNLoftSurfaceRepresentation* TGeoCNMonohullInitialSizing::Representation() {
+  TCNLoftSurfaceRepresentation* Rep = MakeRepresentation();
+  // The hull floats at the sizing's draught, not at the middle of its box.
+  if (!Rep->HasDraught()) Rep->SetDraught(FSizing->DesignDraught());
+  return Rep;
+}
+
+void TGeoCNMonohullInitialSizing::SetDesignDraught(double Value) {
+  FSizing->SetDesignDraught(Value);
+  if (FRepresentation) FRepresentation->SetDraught(Value);
+}
 
 void TGeoCNMonohullInitialSizing::SetOutput(TCNMonohullInitialSizingOutput Value) {
   if (Value == FSizing->Options().Output()) return;
@@ -174,7 +192,9 @@ void TGeoCNMonohullInitialSizing::EditGenerator(const std::function<void(TCNMono
   ModifyUndo();
   Undraw();
   AChange(*Generator);
-  FSizing->MarkChanged();
+  // The sequences belong to the node: the generator is freed when the level drops and made
+  // again from the node's.
+  FSizing->TakeLoftSequences(*Generator);
   GeometryChange(true);
   Redraw();
 }
@@ -191,20 +211,10 @@ IGeometryEditFrame* TGeoCNMonohullInitialSizing::CreateEditFrame(void* AOwner) {
   return CreateRegisteredEditFrame("TCNMonohullInitialSizingFrame", *this, AOwner);
 }
 
-TCNNode* TGeoCNMonohullInitialSizing::FindNode(const std::string& Name) { return CNFindNodeAmong(FOwner, Name); }
-
-std::unique_ptr<TCNNodes> TGeoCNMonohullInitialSizing::GetAllNodes() { return CNAllNodesAmong(FOwner); }
-
-std::string TGeoCNMonohullInitialSizing::GetName() const { return FSizing ? FSizing->Name() : FName; }
-
-void TGeoCNMonohullInitialSizing::SetName(const std::string& Value) {
-  RenameWithWrappedData(*this, Value, [&] { FSizing->SetName(Value); });
-}
-
 TMaxMin TGeoCNMonohullInitialSizing::CalculateBoundsBox() { return FSizing->Size(); }
 
 void TGeoCNMonohullInitialSizing::Assign(const TGeometry& AGeometry) {
-  TGeometry::Assign(AGeometry);
+  TGeoCNLoftSurface::Assign(AGeometry);
   if (const auto* Source = dynamic_cast<const TGeoCNMonohullInitialSizing*>(&AGeometry)) {
     // Through the block: it holds the level, the sizing and the form-curve values.
     std::stringstream Block;
@@ -240,26 +250,99 @@ bool TGeoCNMonohullInitialSizing::ForEachPoint(const std::function<bool(const TM
 
 double TGeoCNMonohullInitialSizing::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) {
   double Result = 1e33;
+  if (Visible() == vmHide) return Result;
   ForEachPoint([&](const TMVector& P) {
     const TPoint S = View.WorldToScreen(P);
     const double DX = double(S.X - ScreenPoint.X), DY = double(S.Y - ScreenPoint.Y);
     Result = std::min(Result, std::sqrt(DX * DX + DY * DY));
     return false;
   });
+  if (IsHullForm()) Result = std::min(Result, TGeoCNLoftSurface::SelectByPoint(ScreenPoint, View));
   return Result;
 }
 
 bool TGeoCNMonohullInitialSizing::SelectByRegion(const TRect& Region, IGraphics& View) {
-  return ForEachPoint([&](const TMVector& P) { return PointInRect(View.WorldToScreen(P), Region); });
+  if (Visible() == vmHide) return false;
+  if (ForEachPoint([&](const TMVector& P) { return PointInRect(View.WorldToScreen(P), Region); })) return true;
+  return IsHullForm() && TGeoCNLoftSurface::SelectByRegion(Region, View);
+}
+
+void TGeoCNMonohullInitialSizing::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
+  const TGeometrySnapOptions Options = ASnapInfo.SnapOptions();
+  if (FSizing->Options().Output() == soBasicDimensions) {
+    FSizing->Update();
+    const TInitialSizingFramework& Framework = FSizing->InitialSizing().Framework();
+    if (Options.Contains(stPoint))
+      for (int I = 0; I < Framework.Points().Count(); ++I)
+        ASnapInfo.AddSnapPoint(Framework.Points().GetPoint(I), stPoint, this);
+    if (Options.Contains(stCurve))
+      for (int I = 0; I < Framework.Edges().Count(); ++I)
+        ASnapInfo.AddSnapPoint(PointOnSegmentClosestToLine(ASnapInfo.WorldMouseLine(), Framework.Edges().GetEdge(I)),
+                               stCurve, this);
+    return;
+  }
+  // Network editors link through the network's own query instead.
+  TGeometryObject* Editor = ASnapInfo.EditObject();
+  if (dynamic_cast<TGeoCNCurve*>(Editor) != nullptr || dynamic_cast<TGeoCNCurveCreator*>(Editor) != nullptr ||
+      dynamic_cast<TGeoCNTopologyPoint*>(Editor) != nullptr)
+    return;
+  FSizing->Update();
+  if (FSizing->FormCurves() == nullptr) return;
+  TCNCurves& Curves = FSizing->FormCurves()->Curves();
+  for (int C = 0; C < Curves.Count(); ++C) {
+    TCNCurve* Curve = Curves.GetCurve(C);
+    if (Curve == nullptr || Curve->Count() == 0) continue;
+    if (Options.Contains(stPoint))
+      for (int I = 0; I < Curve->Count(); ++I) {
+        TCNPoint* P = Curve->GetPoint(I);
+        if (!P->Selected()) ASnapInfo.AddSnapPoint(P->Position(), stPoint, this);
+      }
+    if (Options.Contains(stCurve) && !Editing()) {
+      TMVector Closest;
+      NearestCurvePointToScreenPoint(ASnapInfo.ScreenPoint(), *Curve, ASnapInfo.View(), Closest);
+      ASnapInfo.AddSnapPoint(Closest, stCurve, this);
+    }
+    if (Options.Contains(stPlaneIntersection) && Editor != this) {
+      TMPlanes& Planes = ASnapInfo.IntersectionPlanes();
+      for (int I = 0; I < Planes.Count(); ++I) {
+        std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(Planes.GetPlane(I), Curve->Representation());
+        for (int J = 0; Crossings && J < Crossings->Count(); ++J)
+          ASnapInfo.AddSnapPoint(*Crossings->GetPoint(J), stPlaneIntersection, this);
+      }
+    }
+  }
+}
+
+void TGeoCNMonohullInitialSizing::DrawFormCurves(IGraphics& View) {
+  TCNMonohullFormCurves* Form = FSizing->FormCurves();
+  if (Form == nullptr) return;
+  if (FSizing->Options().GenerateCurves())
+    Form->DrawCurves(View);
+  else
+    Form->DrawPoints(View);
 }
 
 void TGeoCNMonohullInitialSizing::Draw(IGraphics& View) {
-  FSizing->Draw(View);
+  FSizing->Update();
+  if (!IsHullForm()) {
+    FSizing->Draw(View);
+    return;
+  }
+  // The hull as any loft: its families with their switches and colours, and the calculation
+  // sections when shown.
+  if (GetCanDrawOutline()) DrawFormCurves(View);
+  TGeoCNLoftSurface::Draw(View);
   DrawExtended(View);
 }
-void TGeoCNMonohullInitialSizing::DrawRaw(IGraphics& View) { FSizing->Draw(View); }
+void TGeoCNMonohullInitialSizing::DrawRaw(IGraphics& View) { Draw(View); }
 void TGeoCNMonohullInitialSizing::UnDraw(IGraphics& View) {
-  FSizing->Draw(View);
+  FSizing->Update();
+  if (!IsHullForm()) {
+    FSizing->Draw(View);
+    return;
+  }
+  if (GetCanDrawOutline()) DrawFormCurves(View);
+  TGeoCNLoftSurface::UnDraw(View);
   DrawExtended(View);
 }
 
@@ -301,19 +384,33 @@ void TGeoCNMonohullInitialSizing::Load(std::istream& F) {
 // --- the object menu
 
 void TGeoCNMonohullInitialSizing::PopulateObjectMenu(TGMenuItem& AObjectMenu) {
+  // Not the loft surface's menu: its "Extract Curves" would copy only the hull's lines.
   TGeometry::PopulateObjectMenu(AObjectMenu);
-  // Both items delete the entity; the menu runs a handler from a copy, so that is safe.
+  // Both extract items delete the entity; the menu runs a handler from a copy, so that is safe.
   AddMenuItem("-", {});
   AddMenuItem("Extract Design Curves", [this](TObject*) { ExtractDesignCurves(); });
   FExtractGeneratorMenu =
       AddMenuItem("Extract Design Curves and Generator", [this](TObject*) { ExtractDesignCurvesAndGenerator(); });
+  AddMenuItem("Calculation Sections", [this](TObject* S) { OnCalculationSections(S); });
   AddMenuItem("-", {});
+  FColorsMenu = AddMenuItem("Draw in Contour Colours", [this](TObject* S) { OnToggleContourColors(S); });
+  FCurvesMenu = AddMenuItem("Show Design Curves", [this](TObject* S) { ShowOutlineClick(S); });
+  FSectionsMenu = AddMenuItem("Show Sections", [this](TObject* S) { OnToggleSections(S); });
+  FWaterlinesMenu = AddMenuItem("Show Waterlines", [this](TObject* S) { OnToggleWaterlines(S); });
+  FButtocksMenu = AddMenuItem("Show Buttocks", [this](TObject* S) { OnToggleButtocks(S); });
+  FCalSectionsMenu = AddMenuItem("Show Calculation Sections", [this](TObject* S) { ShowCalculationSectionsClick(S); });
   FMirroredMenu = AddMenuItem("Mirrored", [this](TObject* S) { MirroredClick(S); });
 }
 
 void TGeoCNMonohullInitialSizing::UpdateObjectMenu(TGMenuItem& AObjectMenu) {
   TGeometry::UpdateObjectMenu(AObjectMenu);
   if (FExtractGeneratorMenu) FExtractGeneratorMenu->Enabled = FSizing->Options().Output() == soHullForm;
+  if (FColorsMenu) FColorsMenu->Checked = GetDrawContourColors();
+  if (FCurvesMenu) FCurvesMenu->Checked = DrawOutline();
+  if (FSectionsMenu) FSectionsMenu->Checked = GetDrawSections();
+  if (FWaterlinesMenu) FWaterlinesMenu->Checked = GetDrawWaterlines();
+  if (FButtocksMenu) FButtocksMenu->Checked = GetDrawButtocks();
+  if (FCalSectionsMenu) FCalSectionsMenu->Checked = DrawCalculationSections();
   if (FMirroredMenu) FMirroredMenu->Checked = Mirrored();
 }
 

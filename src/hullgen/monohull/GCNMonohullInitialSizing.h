@@ -1,8 +1,10 @@
 #pragma once
-// The document entity of a monohull initial sizing: it owns one sizing node, draws the box of the
-// main dimensions or the form curves by the node's level, keeps the node's block in the ".geo"
-// document with its colour, visibility and mirroring, and is the manager of its node. The entity
-// shares its name with the node.
+// The document entity of a monohull initial sizing: a loft-surface entity over one sizing node.
+// It draws the box of the main dimensions or the form curves by the node's level and, at the
+// hull-form level, shows, picks, cuts and measures the lofted hull as any loft surface (sections,
+// waterlines, buttocks, calculation sections and their display switches). It keeps the node's
+// block in the ".geo" document with its colour, visibility and mirroring. The entity shares its
+// name with the node.
 //
 // "cmdCreateTGeoCNMonohullInitialSizing" adds one with the defaults, generated and selected;
 // "New CNMonohullInitialSizing" adds one for a script. Scripts reach every parameter of the list
@@ -15,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "crossnet/entities/GCNLoftSurface.h"
 #include "crossnet/network/CrossnetNode.h"
 #include "hullgen/monohull/MonohullInitialSizing.h"
 #include "model/Geometry.h"
@@ -26,9 +29,9 @@ namespace hulvane {
 class TCNLoftIntersections;
 class TZtGraphModel;
 
-class TGeoCNMonohullInitialSizing : public TGeometry, public ICNManager {
+class TGeoCNMonohullInitialSizing : public TGeoCNLoftSurface {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TGeoCNMonohullInitialSizing", &TGeometry::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TGeoCNMonohullInitialSizing", &TGeoCNLoftSurface::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   const TGeometryClassDescriptor& GeometryClass() const override;
 
@@ -59,7 +62,7 @@ public:
   void InsertGenerationSection(int AIndex, bool AAfter);
   void DeleteGenerationSection(int AIndex);
   void SetGenerationSection(int AIndex, double Value);
-  // The generator's loft sequences; nothing below the hull-form level.
+  // The generator's loft sequences, kept by the node; nothing below the hull-form level.
   void EditGenerator(const std::function<void(TCNMonohullGenerator&)>& AChange);
   // Diagnostic drawing of the generator at the hull-form level; kept in memory only, no undo.
   TCNMonohullGeneratorDebugDrawOptions ExtendedViewOptions() const { return FExtendedViewOptions; }
@@ -67,22 +70,16 @@ public:
   // The "TCNMonohullInitialSizingFrame" side panel from the frame factory; none headless.
   IGeometryEditFrame* CreateEditFrame(void* AOwner) override;
 
-  TCNNode* FindNode(const std::string& Name) override;
-  std::unique_ptr<TCNNodes> GetAllNodes() override;
-  void TrackInfo(const TInfoMessage& AInfoMessage, std::unique_ptr<TObject> AGraphic) override {
-    TGeometry::TrackInfo(AInfoMessage, std::move(AGraphic));
-  }
-  void ClearInfo(const TObject* AObjectReference) override { TGeometry::ClearInfo(AObjectReference); }
-
-  std::string GetName() const override;
-  void SetName(const std::string& Value) override;
-  TObject* GetData() const override { return FSizing.get(); }
+  // The hull representation over the node; it measures at the sizing's design draught.
+  TCNLoftSurfaceRepresentation* Representation() override;
   bool GetHasDesignDraught() const override { return true; }
   double GetDesignDraught() override { return FSizing->DesignDraught(); }
-  void SetDesignDraught(double Value) override { FSizing->SetDesignDraught(Value); }
+  void SetDesignDraught(double Value) override;
   TGeometryHighlightGroup GetHighlightGroup() const override { return hgCurve; }
-  // "Extract Design Curves", "Extract Design Curves and Generator" (only at the hull-form level)
-  // and "Mirrored".
+  // "Extract Design Curves", "Extract Design Curves and Generator" (only at the hull-form level),
+  // "Calculation Sections", then the display switches "Draw in Contour Colours", "Show Design
+  // Curves", "Show Sections", "Show Waterlines", "Show Buttocks", "Show Calculation Sections" and
+  // "Mirrored".
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   // Replaces the entity by one Crossnet curve entity per form curve, in their order, inside one
@@ -99,9 +96,15 @@ public:
   // when nothing was lofted.
   TSectionsSummary GetSectionArea() override;
   void Assign(const TGeometry& AGeometry) override;
+  // The key points or the form curves' points (mirrored too when mirrored); at the hull-form level
+  // also the loft's shown families.
   double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
   bool SelectByRegion(const TRect& Region, IGraphics& View) override;
-  using TGeometry::Draw;
+  // The basic level offers the framework's points and the nearest point of its edges; above it
+  // the form curves' points, their nearest point and their crossings with the query's planes,
+  // except to an editor of the network (it links through the network's own query).
+  void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
+  using TGeoCNLoftSurface::Draw;
   void Draw(IGraphics& View) override;
   void DrawRaw(IGraphics& View) override;
   void UnDraw(IGraphics& View) override;
@@ -124,10 +127,20 @@ private:
   void Extract(bool AWithGenerator);
   void DrawExtended(IGraphics& View);
 
-  std::unique_ptr<TCNMonohullInitialSizing> FSizing;
+  void DrawFormCurves(IGraphics& View);
+  bool IsHullForm() const { return FSizing->Options().Output() == soHullForm; }
+
+  // Owned by the base as its loft surface.
+  TCNMonohullInitialSizing* FSizing = nullptr;
   TCNMonohullGeneratorDebugDrawOptions FExtendedViewOptions;
   // Owned by the object menu, which is rebuilt together with them.
   TGMenuItem* FExtractGeneratorMenu = nullptr;
+  TGMenuItem* FColorsMenu = nullptr;
+  TGMenuItem* FCurvesMenu = nullptr;
+  TGMenuItem* FSectionsMenu = nullptr;
+  TGMenuItem* FWaterlinesMenu = nullptr;
+  TGMenuItem* FButtocksMenu = nullptr;
+  TGMenuItem* FCalSectionsMenu = nullptr;
   TGMenuItem* FMirroredMenu = nullptr;
 };
 

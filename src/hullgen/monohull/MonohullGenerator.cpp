@@ -267,6 +267,35 @@ void TCNMonoHullGeneratorLoftSequence::ReadDataFromFile(std::istream& F) {
   FStage3.ReadDataFromFile(F);
 }
 
+void WriteLoftSequenceKeys(std::ostream& F, const std::string& APrefix, const TCNMonoHullGeneratorLoftSequence& Q) {
+  if (Q.Stage1().Plane() == lpZ && Q.Stage1().GenerateStage() && Q.Stage2().Plane() == lpX &&
+      Q.Stage2().GenerateStage() && Q.Stage3().GenerateStage())
+    return;
+  auto Bool = [](bool B) { return B ? "TRUE" : "FALSE"; };
+  F << APrefix << "Stage1Plane=" << LoftPlaneTypeToString(Q.Stage1().Plane()) << "\n";
+  F << APrefix << "GenerateStage1Curves=" << Bool(Q.Stage1().GenerateStage()) << "\n";
+  F << APrefix << "Stage2Plane=" << LoftPlaneTypeToString(Q.Stage2().Plane()) << "\n";
+  F << APrefix << "GenerateStage2Curves=" << Bool(Q.Stage2().GenerateStage()) << "\n";
+  F << APrefix << "GenerateStage3Curves=" << Bool(Q.Stage3().GenerateStage()) << "\n";
+}
+
+bool ReadLoftSequenceKey(TCNMonoHullGeneratorLoftSequence& Q, const std::string& AKey, const std::string& AValue) {
+  const bool True = SameText(Trim(AValue), "TRUE");
+  if (AKey == "STAGE1PLANE")
+    Q.Stage1().SetPlane(StringToLoftPlaneType(Trim(AValue)));
+  else if (AKey == "GENERATESTAGE1CURVES")
+    Q.Stage1().SetGenerateStage(True);
+  else if (AKey == "STAGE2PLANE")
+    Q.Stage2().SetPlane(StringToLoftPlaneType(Trim(AValue)));
+  else if (AKey == "GENERATESTAGE2CURVES")
+    Q.Stage2().SetGenerateStage(True);
+  else if (AKey == "GENERATESTAGE3CURVES")
+    Q.Stage3().SetGenerateStage(True);
+  else
+    return false;
+  return true;
+}
+
 void TCNMonoHullGeneratorLoftSequence::Notify() {
   if (FNode != nullptr) FNode->Change();
 }

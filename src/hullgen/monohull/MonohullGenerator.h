@@ -162,6 +162,15 @@ private:
   TCNMonohullGeneratorLoftStage3 FStage3;
 };
 
+// The stage lines of a sequence as key lines, each key headed by APrefix ("Forward", "Aft"):
+// "Stage1Plane=", "GenerateStage1Curves=", "Stage2Plane=", "GenerateStage2Curves=",
+// "GenerateStage3Curves=". A sequence at its defaults (waterlines, sections, buttocks, each
+// generated) writes nothing.
+void WriteLoftSequenceKeys(std::ostream& F, const std::string& APrefix, const TCNMonoHullGeneratorLoftSequence& Q);
+// One of those keys, upper-cased and without its prefix; false for any other key. The plane
+// setters keep the stages apart.
+bool ReadLoftSequenceKey(TCNMonoHullGeneratorLoftSequence& Q, const std::string& AKey, const std::string& AValue);
+
 // One generated station.
 struct TCNMonohullGeneratorSectionInfo {
   double FX = 0;

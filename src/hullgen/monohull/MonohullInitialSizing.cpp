@@ -6,10 +6,14 @@
 #include <fstream>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ProcessTiming.h"
+#include "foundation/ZtWinTools.h"
+#include "hullgen/monohull/MonohullTopology.h"
 #include "kernel/TextBlocks.h"
 
 namespace hulvane {
@@ -143,9 +147,12 @@ std::vector<double> MonohullStationRange(double Min, double Max, double Step) {
 // --- the node
 
 TCNMonohullInitialSizing::TCNMonohullInitialSizing()
-    : FInitialSizing(std::make_unique<TInitialSizing>()),
+    : FNoCurves(std::make_unique<TCNCurveReferences>(this)),
+      FInitialSizing(std::make_unique<TInitialSizing>()),
       FOptions(std::make_unique<TCNMonohullInitialSizingOptions>(this)),
-      FParameters(std::make_unique<TParameters>()) {
+      FParameters(std::make_unique<TParameters>()),
+      FForwardLoftSequence(std::make_unique<TCNMonoHullGeneratorLoftSequence>(this)),
+      FAftLoftSequence(std::make_unique<TCNMonoHullGeneratorLoftSequence>(this)) {
   SetName("CNFormGenerator");
   FParameters->SetOnGetParameter([this](TParameter* P, TParameterValue& V) { V = GetParameterValue(P->Name()); });
   FParameters->SetOnSetParameter([this](TParameter* P, TParameterValue& V) { SetParameterValue(P->Name(), V); });
@@ -154,10 +161,13 @@ TCNMonohullInitialSizing::TCNMonohullInitialSizing()
 
 TCNMonohullInitialSizing::~TCNMonohullInitialSizing() {
   FParameters.reset();
+  FForwardLoftSequence.reset();
+  FAftLoftSequence.reset();
   FPoints.clear();
   FFormGenerator.reset();
   if (FFormCurves) FFormCurves->OnChanged = nullptr;
   FFormCurves.reset();
+  FSectionAreaCurve.reset();
 }
 
 void TCNMonohullInitialSizing::MarkChanged() {
@@ -284,6 +294,9 @@ void TCNMonohullInitialSizing::InitialiseValues() {
   FSections.clear();
   FWaterlines.clear();
   FButtocks.clear();
+  FSeparateLoftSequences = false;
+  FForwardLoftSequence->Initialise();
+  FAftLoftSequence->Initialise();
   FFormGenerator.reset();
   MarkChanged();
 }
@@ -467,6 +480,19 @@ void TCNMonohullInitialSizing::SetStationList(int AFamily, std::vector<double> A
   MarkChanged();
 }
 
+void TCNMonohullInitialSizing::SetSeparateLoftSequences(bool Value) {
+  if (Value == FSeparateLoftSequences) return;
+  FSeparateLoftSequences = Value;
+  MarkChanged();
+}
+
+void TCNMonohullInitialSizing::TakeLoftSequences(TCNMonohullGenerator& AGenerator) {
+  FSeparateLoftSequences = AGenerator.SeparateLoftSequences();
+  FForwardLoftSequence->Assign(AGenerator.ForwardLoftSequence());
+  FAftLoftSequence->Assign(AGenerator.AftLoftSequence());
+  MarkChanged();
+}
+
 void TCNMonohullInitialSizing::InitialiseGeneratorCurves() {
   const TMaxMin Box = SizeFromDimensions();
   const double Step = Box.MaxX - Box.MinX > 1000 ? 1000 : 1;
@@ -539,6 +565,9 @@ void TCNMonohullInitialSizing::GenerateHullForm() {
   Fill(G.SectionIntersects(), FSections);
   Fill(G.WaterlineIntersects(), FWaterlines);
   Fill(G.ButtockIntersects(), FButtocks);
+  G.SetSeparateLoftSequences(FSeparateLoftSequences);
+  G.ForwardLoftSequence().Assign(*FForwardLoftSequence);
+  G.AftLoftSequence().Assign(*FAftLoftSequence);
   G.SetCp(Cp());
   G.SetLCB(LCB());
   G.SetConstrainAtForwardFlatOfSide(true);
@@ -574,10 +603,119 @@ void TCNMonohullInitialSizing::Generate() {
   } else {
     FFormGenerator.reset();
   }
+  GenerateSecondarySectionAreaCurve();
+  Timing.RecordStage("Generate Secondary Section Area Curve");
   FPoints = std::move(Points);
   Timing.RecordStage("End Generation");
   FTimingReport = Timing.ReportLines();
   Timing.Report();
+}
+
+TCNMonohullGenerator* TCNMonohullInitialSizing::HullForm() {
+  Update();
+  return FOptions->Output() == soHullForm ? FFormGenerator.get() : nullptr;
+}
+
+TCNLoftCurves& TCNMonohullInitialSizing::SectionCurves() {
+  TCNMonohullGenerator* G = HullForm();
+  return G != nullptr ? G->SectionCurves() : FNoSections;
+}
+
+TCNLoftCurves& TCNMonohullInitialSizing::ButtockCurves() {
+  TCNMonohullGenerator* G = HullForm();
+  return G != nullptr ? G->ButtockCurves() : FNoButtocks;
+}
+
+TCNLoftCurves& TCNMonohullInitialSizing::WaterlineCurves() {
+  TCNMonohullGenerator* G = HullForm();
+  return G != nullptr ? G->WaterlineCurves() : FNoWaterlines;
+}
+
+std::unique_ptr<TPolyline> TCNMonohullInitialSizing::GenerateSection(double X) {
+  TCNMonohullGenerator* G = HullForm();
+  return G != nullptr ? G->GenerateSection(X) : nullptr;
+}
+
+void TCNMonohullInitialSizing::Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) {
+  if (TCNMonohullGenerator* G = HullForm()) G->Intersect(APlane, APoints);
+}
+
+void TCNMonohullInitialSizing::GenerateSecondarySectionAreaCurve() {
+  FSectionAreaCurve.reset();
+  // The curve is the graph's model of the hull, not part of the geometry: a sizing or form curves
+  // it cannot be made from (no waterline found, no distribution that meets Cp and LCB) leave the
+  // graph without it rather than fail the level.
+  try {
+    MakeSecondarySectionAreaCurve();
+  } catch (const std::exception& E) {
+    FSectionAreaCurve.reset();
+    GlobalConsole->Writeln(std::string("TCNMonohullInitialSizing.GenerateSecondarySectionAreaCurve - ") + E.what());
+  }
+}
+
+void TCNMonohullInitialSizing::MakeSecondarySectionAreaCurve() {
+  const TCNMonohullInitialSizingOutput Level = FOptions->Output();
+  if (Level == soBasicDimensions) {
+    TSectionAreaSummary S;
+    S.XFwd = Length();
+    S.XAft = 0;
+    S.XPMBFwd = ParallelMiddleBodyForward();
+    S.XPMBAft = ParallelMiddleBodyAft();
+    S.MaxSectionArea = Cm() * Breadth() * DesignDraught();
+    S.Breadth = Breadth();
+    S.Draught = DesignDraught();
+    S.Depth = Depth();
+    S.Cm = Cm();
+    auto Curve = std::make_unique<TVolkerBulbTransomSectionAreaGenerator>(S);
+    Curve->SetBulbLength(0);
+    Curve->SetBulbArea(0);
+    Curve->SetTransomArea(0);
+    Curve->GenerateFromDistribution(Cp(), LCB());
+    FSectionAreaCurve = std::move(Curve);
+    return;
+  }
+  if (Level != soOutlineGeometry || !FFormCurves || FOptions->EndOptions() != TCNMonoHullFormCurvesEndOptions{eoAftEnd, eoForeEnd})
+    return;
+  {
+    TCNMonohullTopology Topology(&FFormCurves->Curves());
+    const double T = DesignDraught();
+    const TMaxMin& Box = Topology.Size();
+    TSectionAreaSummary S;
+    S.XFwd = Topology.CalculateDWLForward(T);
+    S.XAft = Topology.CalculateDWLAft(T);
+    S.XPMBFwd = Topology.PMBF();
+    S.XPMBAft = Topology.PMBA();
+    S.MaxSectionArea = Topology.CalculateMidshipSectionArea(T);
+    S.Breadth = 2 * (Box.MaxY - Box.MinY);
+    S.Draught = T;
+    S.Depth = Box.MaxZ - Box.MinZ;
+    S.Cp = Cp();
+    S.Cm = T * S.Breadth != 0 ? S.MaxSectionArea / (T * S.Breadth) : 0;
+    S.Cb = S.Cp * S.Cm;
+    S.Volume = S.MaxSectionArea * S.Cp * (S.XFwd - S.XAft);
+    if (!(S.XFwd > S.XAft) || !(S.MaxSectionArea > 0)) return;
+    auto Curve = std::make_unique<TVolkerBulbTransomSectionAreaGenerator>(S);
+    TMVector Root, Tip;
+    double Lateral = 0;
+    if (Topology.CalculateBulbGeometry(Root, Tip, Lateral)) {
+      Curve->SetBulbLength(Tip.X - S.XFwd);
+      const double Cvpr = TKrachtBulbDiagrams::CbToCvpr(S.Cb);
+      Curve->SetBulbVolume(Cvpr * S.Volume);
+      Curve->SetBulbArea(TKrachtBulbDiagrams::CvprToCabt(Cvpr) * S.MaxSectionArea);
+    } else {
+      Curve->SetBulbLength(0);
+      Curve->SetBulbVolume(0);
+      Curve->SetBulbArea(0);
+    }
+    Curve->SetTransomArea(Topology.CalculateTransomArea(T));
+    Curve->GenerateFromDistribution(Cp(), LCB());
+    FSectionAreaCurve = std::move(Curve);
+  }
+}
+
+const TSectionAreaFunction* TCNMonohullInitialSizing::GetSectionAreaCurve() const {
+  if (FOptions->Output() == soHullForm) return FFormGenerator ? FFormGenerator->SectionAreaCurve() : nullptr;
+  return FSectionAreaCurve.get();
 }
 
 void TCNMonohullInitialSizing::DoUpdate() {
@@ -609,11 +747,83 @@ void TCNMonohullInitialSizing::WriteDataToFile(std::ostream& F) {
   F << "Output=" << MonohullInitialSizingOutputName(FOptions->Output()) << '\n';
   F << "GenerateCurves=" << (FOptions->GenerateCurves() ? "True" : "False") << '\n';
   FInitialSizing->WriteToFile(F);
-  if (FOptions->Output() == soBasicDimensions) return;
-  // The reader expects the form-curve block at these levels: a node not yet generated makes its
-  // form curves from the sizing first, so that what it writes reads back.
-  if (!FFormCurves) GenerateFormCurves();
-  FFormCurves->WriteParametersToFile(F);
+  if (FOptions->Output() != soBasicDimensions) {
+    // The reader expects the form-curve block at these levels: a node not yet generated makes
+    // its form curves from the sizing first, so that what it writes reads back.
+    if (!FFormCurves) GenerateFormCurves();
+    FFormCurves->WriteParametersToFile(F);
+  }
+  WriteStationsAndSequences(F);
+}
+
+namespace {
+
+const char* const StationKeys[] = {"Sections", "Waterlines", "Buttocks", "GenerationSections"};
+
+void WriteStations(std::ostream& F, const char* AKey, const std::vector<double>& AValues) {
+  TCNLoftIntersections List;
+  for (double V : AValues) List.Add(V);
+  List.WriteDataToFile(F, AKey);
+}
+
+} // namespace
+
+void TCNMonohullInitialSizing::WriteStationsAndSequences(std::ostream& F) {
+  // The generator's block at the hull-form level; below it the lists only when the user has
+  // stations to keep, so that a block never generated there stays as short as before.
+  const bool Any = !FGenerationSections.empty() || !FSections.empty() || !FWaterlines.empty() || !FButtocks.empty();
+  if (FOptions->Output() == soHullForm || Any) {
+    WriteStations(F, "GenerationSections", FGenerationSections);
+    WriteStations(F, "Sections", FSections);
+    WriteStations(F, "Waterlines", FWaterlines);
+    WriteStations(F, "Buttocks", FButtocks);
+  }
+  if (FSeparateLoftSequences) F << "SeparateLoftSequences=TRUE\n";
+  WriteLoftSequenceKeys(F, "Forward", *FForwardLoftSequence);
+  WriteLoftSequenceKeys(F, "Aft", *FAftLoftSequence);
+}
+
+void TCNMonohullInitialSizing::ReadStationsAndSequences(std::istream& F) {
+  // A block written before these lines existed ends with the form curves: the line after it is
+  // the entity's or the next block's and is left where it is. What the block does not hold is
+  // the default, so that a copy read from a block is the node it was written from.
+  FGenerationSections.clear();
+  FSections.clear();
+  FWaterlines.clear();
+  FButtocks.clear();
+  FSeparateLoftSequences = false;
+  FForwardLoftSequence->Initialise();
+  FAftLoftSequence->Initialise();
+  std::string Line;
+  for (;;) {
+    const std::istream::pos_type At = F.tellg();
+    if (At == std::istream::pos_type(-1) || !ReadBlockLine(F, Line)) return;
+    const size_t Equals = Line.find('=');
+    const std::string Key = Equals == std::string::npos ? std::string() : Upper(Trim(Line.substr(0, Equals)));
+    const std::string Value = Equals == std::string::npos ? std::string() : Line.substr(Equals + 1);
+    bool Known = true;
+    int Family = -1;
+    for (int I = 0; I < 4; ++I)
+      if (Key == Upper(StationKeys[I])) Family = I;
+    if (Family >= 0) {
+      TCNLoftIntersections List;
+      std::istringstream One(Line);
+      List.ReadDataFromFile(One);
+      const_cast<std::vector<double>&>(StationList(Family)) = List.Values();
+    } else if (Key == "SEPARATELOFTSEQUENCES")
+      FSeparateLoftSequences = SameText(Trim(Value), "TRUE");
+    else if (Key.rfind("FORWARD", 0) == 0)
+      Known = ReadLoftSequenceKey(*FForwardLoftSequence, Key.substr(7), Value);
+    else if (Key.rfind("AFT", 0) == 0)
+      Known = ReadLoftSequenceKey(*FAftLoftSequence, Key.substr(3), Value);
+    else
+      Known = false;
+    if (!Known) {
+      F.clear();
+      F.seekg(At);
+      return;
+    }
+  }
 }
 
 void TCNMonohullInitialSizing::ReadDataFromFile(std::istream& F) {
@@ -628,6 +838,7 @@ void TCNMonohullInitialSizing::ReadDataFromFile(std::istream& F) {
   DefineParameters();
   FInitialSizing->ReadFromFile(F);
   if (FOptions->Output() != soBasicDimensions) EnsureFormCurves().ReadParametersFromFile(F);
+  ReadStationsAndSequences(F);
   MarkChanged();
 }
 

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetCurves.h"
 #include "crossnet/network/CrossnetNode.h"
+#include "crossnet/surface/CNLoftCurves.h"
 #include "foundation/Geom.h"
 #include "foundation/Parameters.h"
 #include "hullgen/monohull/InitialSizing.h"
 #include "hullgen/monohull/MonohullFormCurves.h"
 #include "hullgen/monohull/MonohullGenerator.h"
+#include "hullgen/monohull/VolkerSectionArea.h"
 
 namespace hulvane {
 
@@ -55,9 +58,12 @@ private:
 // hold more than a million.
 std::vector<double> MonohullStationRange(double Min, double Max, double Step);
 
-class TCNMonohullInitialSizing : public TCNNode {
+// A loft surface: at the hull-form level its sections, waterlines and buttocks are the
+// generator's, so that the entity shows, picks, cuts and measures the hull as any loft; below it
+// the families are empty and nothing is cut.
+class TCNMonohullInitialSizing : public TCNLoftSurface {
 public:
-  static constexpr TClassDescriptor ClassInfo{"TCNMonohullInitialSizing", &TCNNode::ClassInfo};
+  static constexpr TClassDescriptor ClassInfo{"TCNMonohullInitialSizing", &TCNLoftSurface::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
   TCNMonohullInitialSizing();
@@ -67,7 +73,12 @@ public:
   void Invalidate() override { FUpdated = false; }
   bool Updated() override { return FUpdated; }
   // The level, the curve switch, the sizing block and, above the basic level, the 23-line
-  // form-curve block. Reading rebuilds the parameter list for the level read.
+  // form-curve block; at the hull-form level the four station lists ("GenerationSections",
+  // "Sections", "Waterlines", "Buttocks"), below it those lists only when one holds stations,
+  // then "SeparateLoftSequences=TRUE" and the stage lines of a loft sequence that is not the
+  // default ("ForwardStage1Plane=", ..., "AftGenerateStage3Curves="). Reading rebuilds the
+  // parameter list for the level read; a block without the station or sequence lines keeps the
+  // defaults.
   void ReadDataFromFile(std::istream& F) override;
   void WriteDataToFile(std::ostream& F) override;
   void Draw(IGraphics& View) override;
@@ -113,9 +124,35 @@ public:
   // 2 buttocks, 3 generation sections); a different list regenerates the hull form.
   const std::vector<double>& StationList(int AFamily) const;
   void SetStationList(int AFamily, std::vector<double> AValues);
+  // The loft sequences handed to the generator at the hull-form level; they stay with the node
+  // whatever the level. A change through their setters regenerates.
+  TCNMonoHullGeneratorLoftSequence& ForwardLoftSequence() { return *FForwardLoftSequence; }
+  TCNMonoHullGeneratorLoftSequence& AftLoftSequence() { return *FAftLoftSequence; }
+  bool SeparateLoftSequences() const { return FSeparateLoftSequences; }
+  void SetSeparateLoftSequences(bool Value);
+  // Takes both sequences and the separate-ends flag as the generator holds them.
+  void TakeLoftSequences(TCNMonohullGenerator& AGenerator);
+  // TCNLoftSurface. The curve references stay empty: the form curves are the node's own, not
+  // curves of the document. The families and the cuts bring the node up to date.
+  TCNCurveReferences& Curves() override { return *FNoCurves; }
   // Brings the node up to date.
-  TMaxMin Size();
+  TMaxMin Size() override;
+  TCNLoftCurves& SectionCurves() override;
+  TCNLoftCurves& ButtockCurves() override;
+  TCNLoftCurves& WaterlineCurves() override;
+  // nullptr below the hull-form level.
+  std::unique_ptr<TPolyline> GenerateSection(double X) override;
+  // Nothing below the hull-form level.
+  void Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) override;
   TMaxMin SizeFromDimensions();
+  // The section area curve of the graph: the generator's at the hull-form level, else the
+  // secondary curve; nullptr when the level has none.
+  const TSectionAreaFunction* GetSectionAreaCurve() const;
+  // The secondary curve alone, rebuilt by every generation: at the basic level from the sizing's
+  // box, at the outline level with both ends from the form curves' waterline, midship section,
+  // bulb and transom; nullptr at the hull-form level, with one end only, and when the form curves
+  // do not give a waterline.
+  const TVolkerBulbTransomSectionAreaGenerator* SecondarySectionAreaCurve() const { return FSectionAreaCurve.get(); }
   // The last generation's timing report.
   const std::vector<std::string>& TimingReport() const { return FTimingReport; }
 
@@ -191,21 +228,34 @@ private:
   void GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints);
   void GenerateFormCurves();
   void GenerateHullForm();
+  void GenerateSecondarySectionAreaCurve();
+  void MakeSecondarySectionAreaCurve();
   TCNMonohullFormCurves& EnsureFormCurves();
   TCNMonohullGenerator& EnsureFormGenerator();
+  void WriteStationsAndSequences(std::ostream& F);
+  // The station and sequence lines that follow the block, as far as there are any.
+  void ReadStationsAndSequences(std::istream& F);
   template <typename T> void Store(T Current, T Value, void (TInitialSizing::*ASetter)(T));
 
+  // The generator of the hull form, brought up to date; nullptr at the other levels.
+  TCNMonohullGenerator* HullForm();
+
   bool FUpdated = false;
+  std::unique_ptr<TCNCurveReferences> FNoCurves;
+  TCNLoftCurves FNoSections, FNoWaterlines, FNoButtocks;
   std::unique_ptr<TInitialSizing> FInitialSizing;
   std::unique_ptr<TCNMonohullInitialSizingOptions> FOptions;
   std::unique_ptr<TCNMonohullFormCurves> FFormCurves;
   std::unique_ptr<TCNMonohullGenerator> FFormGenerator;
+  std::unique_ptr<TVolkerBulbTransomSectionAreaGenerator> FSectionAreaCurve;
   TCNMonohullGeneratorStages FUpdateStates = gsAll;
   std::unique_ptr<TParameters> FParameters;
   std::vector<double> FGenerationSections;
   std::vector<double> FSections;
   std::vector<double> FWaterlines;
   std::vector<double> FButtocks;
+  bool FSeparateLoftSequences = false;
+  std::unique_ptr<TCNMonoHullGeneratorLoftSequence> FForwardLoftSequence, FAftLoftSequence;
   std::vector<std::unique_ptr<TRPoint>> FPoints;
   std::vector<std::string> FTimingReport;
   std::string FGenerationError;

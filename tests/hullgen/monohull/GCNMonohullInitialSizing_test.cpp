@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/entities/GCNLoftSurface.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "entities/curves/GeoPList.h"
 #include "foundation/TestSupport.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "model/GeometryMenu.h"
+#include "model/GeometrySnapInfo.h"
 #include "model/document/GeometryInterface.h"
 #include "model/document/UndoManager.h"
 #include "script/Parser.h"
+#include "support/RecordingGraphics.h"
 
 namespace {
 
@@ -243,6 +250,145 @@ TEST_F(GCNMonohullInitialSizingTest, TheGeneratorExtractLoftsTheSameHullFromTheC
   auto* Back = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObject(0));
   ASSERT_NE(nullptr, Back);
   EXPECT_EQ(soHullForm, Back->Sizing().Options().Output());
+}
+
+// At the hull-form level the sizing is a loft surface like the loft generation: the hull's
+// calculation sections and display switches are in its menu, its lines are picked and cut, and
+// its hydrostatics are taken at the sizing's draught.
+TEST_F(GCNMonohullInitialSizingTest, AtTheHullFormLevelItIsALoftSurfaceThatIsPickedCutAndMeasured) {
+  TGeoCNMonohullInitialSizing* E = Created();
+  ASSERT_NE(nullptr, E);
+  auto* Loft = dynamic_cast<TGeoCNLoftSurface*>(E);
+  ASSERT_NE(nullptr, Loft);
+  EXPECT_EQ(static_cast<TCNLoftSurface*>(&E->Sizing()), Loft->LoftSurface());
+  TCNMonohullInitialSizing& Node = E->Sizing();
+  const double XCut = 0.3 * Node.Length();
+  const TMPlane Cut{{1, 0, 0}, XCut};
+
+  // Below the hull form there is nothing to cut and no family.
+  EXPECT_EQ(0, Node.SectionCurves().Count());
+  std::unique_ptr<TPolyline> None = E->PlaneIntersectionPoints(Cut);
+  EXPECT_TRUE(None == nullptr || None->Count() == 0);
+
+  E->SetOutput(soHullForm);
+  Node.Update();
+  ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
+  ASSERT_NE(nullptr, Node.FormGenerator());
+  EXPECT_EQ(&Node.FormGenerator()->SectionCurves(), &Node.SectionCurves());
+  ASSERT_GT(Node.SectionCurves().Count(), 10);
+
+  // The menu: the loft's actions and switches after the sizing's own items, without the loft's
+  // "Extract Curves".
+  std::vector<std::string> Captions;
+  TGMenuItem* Menu = E->ObjectMenu();
+  ASSERT_NE(nullptr, Menu);
+  for (int I = 0; I < Menu->Count(); ++I) Captions.push_back(Menu->Items(I)->Caption);
+  const std::vector<std::string> Wanted{"Extract Design Curves", "Extract Design Curves and Generator",
+                                        "Calculation Sections", "-", "Draw in Contour Colours",
+                                        "Show Design Curves", "Show Sections", "Show Waterlines",
+                                        "Show Buttocks", "Show Calculation Sections", "Mirrored"};
+  const auto First = std::find(Captions.begin(), Captions.end(), Wanted.front());
+  ASSERT_NE(Captions.end(), First);
+  ASSERT_GE(Captions.end() - First, static_cast<std::ptrdiff_t>(Wanted.size()));
+  EXPECT_EQ(Wanted, std::vector<std::string>(First, First + Wanted.size()));
+  EXPECT_EQ(Captions.end(), std::find(Captions.begin(), Captions.end(), "Extract Curves"));
+  E->UpdateObjectMenu(*Menu);
+  EXPECT_TRUE(Item(*E, "Extract Design Curves and Generator")->Enabled);
+  EXPECT_TRUE(Item(*E, "Show Sections")->Checked);
+  EXPECT_TRUE(Item(*E, "Show Design Curves")->Checked);
+  Item(*E, "Show Sections")->Click();
+  EXPECT_FALSE(E->GetDrawSections());
+  E->UpdateObjectMenu(*Menu);
+  EXPECT_FALSE(Item(*E, "Show Sections")->Checked);
+  Item(*E, "Show Sections")->Click();
+  EXPECT_TRUE(E->GetDrawSections());
+
+  // Cut: the plane's crossings are the generator's own.
+  std::unique_ptr<TPolyline> Crossings = E->PlaneIntersectionPoints(Cut);
+  ASSERT_NE(nullptr, Crossings);
+  TCNIntersectionPoints Direct;
+  Node.FormGenerator()->Intersect(Cut, Direct);
+  std::unique_ptr<TPolyline> Expected = Direct.Polyline();
+  ASSERT_NE(nullptr, Expected);
+  ASSERT_GT(Crossings->Count(), 0);
+  EXPECT_EQ(Expected->Count(), Crossings->Count());
+  for (int I = 0; I < Crossings->Count(); ++I) EXPECT_NEAR(XCut, Crossings->GetPoint(I)->X, 1e-6);
+
+  // Picked on a lofted section, in a plan view: a section point is under the mouse; with the
+  // families switched off only the form curves are left, as far as they are from that pixel.
+  RecordingGraphics View;
+  TCNLoftCurve* Section = Node.SectionCurves().GetCurve(Node.SectionCurves().Count() / 3);
+  ASSERT_NE(nullptr, Section);
+  ASSERT_GT(Section->Count(), 0);
+  // The point half way out to the side, clear of the form curves that run along the hull.
+  TMVector OnSection = Section->GetSegment(0)->Ft(0);
+  for (int S = 0; S < Section->Count(); ++S)
+    for (int K = 0; K <= 100; ++K) {
+      const TMVector Q = Section->GetSegment(S)->Ft(K / 100.0);
+      if (std::fabs(Q.Y - Node.Breadth() / 4) < std::fabs(OnSection.Y - Node.Breadth() / 4)) OnSection = Q;
+    }
+  const TPoint Pixel = View.WorldToScreen(OnSection);
+  // The lines are picked by the points they were drawn with.
+  E->Draw(View);
+  EXPECT_LE(E->SelectByPoint(Pixel, View), 2.0);
+  double FormOnly = 1e33;
+  TCNCurves& Curves = Node.FormCurves()->Curves();
+  for (int C = 0; C < Curves.Count(); ++C) {
+    TPolyline& Line = Curves.GetCurve(C)->Representation();
+    for (int J = 0; J < Line.Count(); ++J) {
+      const TPoint S = View.WorldToScreen(*Line.GetPoint(J));
+      FormOnly = std::min(FormOnly, std::hypot(double(S.X - Pixel.X), double(S.Y - Pixel.Y)));
+    }
+  }
+  E->SetDrawSections(false);
+  E->SetDrawWaterlines(false);
+  E->SetDrawButtocks(false);
+  EXPECT_DOUBLE_EQ(FormOnly, E->SelectByPoint(Pixel, View));
+  EXPECT_GT(FormOnly, 2.0);
+  E->SetDrawSections(true);
+
+  // "Calculation Sections" adds the hull's calculation sections as one polyline list.
+  const int Before = Doc.Count();
+  Item(*E, "Calculation Sections")->Click();
+  ASSERT_EQ(Before + 1, Doc.Count());
+  auto* Sections = dynamic_cast<TGeoPList*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(nullptr, Sections);
+  EXPECT_GT(Sections->PolyList().Count(), 0);
+
+  // Measured at the sizing's draught.
+  EXPECT_DOUBLE_EQ(Node.DesignDraught(), E->Representation()->Draught());
+}
+
+// Snapping: the framework's corners at the basic level, the form curves' points above it, and
+// nothing for an editor of the network.
+TEST_F(GCNMonohullInitialSizingTest, SnappingFindsTheFrameworkAndTheFormCurves) {
+  TGeoCNMonohullInitialSizing* E = Created();
+  ASSERT_NE(nullptr, E);
+  RecordingGraphics View;
+  auto SnapNear = [&](const TMVector& AWorld, TGeometryObject* AEditor) {
+    auto Info = std::make_unique<TGeometrySnapInfo>(View.WorldToScreen(AWorld), AWorld, AEditor, View);
+    Info->SetSnapOptions({stPoint});
+    E->SnapInfo(*Info);
+    return Info;
+  };
+  TCNCurve* Curve = E->Sizing().FormCurves()->Curves().GetCurve(0);
+  ASSERT_NE(nullptr, Curve);
+  ASSERT_GT(Curve->Count(), 0);
+  const TMVector P = Curve->GetPoint(0)->Position();
+  std::unique_ptr<TGeometrySnapInfo> Info = SnapNear({P.X + 0.01, P.Y, P.Z}, nullptr);
+  ASSERT_TRUE(Info->Snapped());
+  EXPECT_EQ(E, Info->SnapObject());
+  TGeoCNCurve Editor;
+  EXPECT_FALSE(SnapNear(P, &Editor)->Snapped());
+
+  E->SetOutput(soBasicDimensions);
+  E->Sizing().Update();
+  const TMVector Corner = E->Sizing().InitialSizing().Framework().Points().GetPoint(0);
+  Info = SnapNear({Corner.X + 0.01, Corner.Y, Corner.Z}, nullptr);
+  ASSERT_TRUE(Info->Snapped());
+  EXPECT_EQ(E, Info->SnapObject());
+  EXPECT_NEAR(Corner.X, Info->SnapObjectPoint().X, 1e-9);
+  EXPECT_NEAR(Corner.Y, Info->SnapObjectPoint().Y, 1e-9);
 }
 
 } // namespace

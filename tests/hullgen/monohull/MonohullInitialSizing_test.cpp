@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetCurve.h"
@@ -317,6 +318,88 @@ TEST(MonohullInitialSizing, ANodeNeverGeneratedWritesABlockThatReadsBack) {
   }
 }
 
+TEST(MonohullInitialSizing, TheBlockKeepsTheStationsAndLoftSequencesAtEveryLevel) {
+  TCNMonohullInitialSizing A;
+  A.Options().SetOutput(soHullForm);
+  const std::vector<double> Generation{-50, 10, 25, 37.5, 50, 51}, Sections{5, 60.5}, Waterlines{2, 4}, Buttocks{1.5};
+  A.SetStationList(3, Generation);
+  A.SetStationList(0, Sections);
+  A.SetStationList(1, Waterlines);
+  A.SetStationList(2, Buttocks);
+  A.SetSeparateLoftSequences(true);
+  A.ForwardLoftSequence().Stage1().SetPlane(lpY);
+  A.AftLoftSequence().Stage2().SetGenerateStage(false);
+  A.AftLoftSequence().Stage3().SetGenerateStage(false);
+  std::stringstream S;
+  A.WriteDataToFile(S);
+  const std::string Text = S.str();
+  for (const char* Line : {"\nGenerationSections=", "\nSections=", "\nWaterlines=", "\nButtocks=",
+                           "\nSeparateLoftSequences=TRUE\n", "\nForwardStage1Plane=Buttocks\n",
+                           "\nAftGenerateStage2Curves=FALSE\n", "\nAftGenerateStage3Curves=FALSE\n"})
+    EXPECT_NE(std::string::npos, Text.find(Line)) << Line;
+
+  auto ExpectSame = [&](TCNMonohullInitialSizing& B) {
+    EXPECT_EQ(Generation, B.GenerationSections());
+    EXPECT_EQ(Sections, B.Sections());
+    EXPECT_EQ(Waterlines, B.Waterlines());
+    EXPECT_EQ(Buttocks, B.Buttocks());
+    EXPECT_TRUE(B.SeparateLoftSequences());
+    EXPECT_EQ(lpY, B.ForwardLoftSequence().Stage1().Plane());
+    EXPECT_EQ(lpX, B.ForwardLoftSequence().Stage2().Plane());
+    EXPECT_TRUE(B.ForwardLoftSequence().Stage3().GenerateStage());
+    EXPECT_EQ(lpZ, B.AftLoftSequence().Stage1().Plane());
+    EXPECT_FALSE(B.AftLoftSequence().Stage2().GenerateStage());
+    EXPECT_FALSE(B.AftLoftSequence().Stage3().GenerateStage());
+  };
+  TCNMonohullInitialSizing B;
+  B.ReadDataFromFile(S);
+  ExpectSame(B);
+  std::stringstream Again;
+  B.WriteDataToFile(Again);
+  EXPECT_EQ(Text, Again.str());
+
+  // The level dropped to the outline and to the basic dimensions: the block still holds them,
+  // and back at the hull form nothing was lost.
+  for (const auto Level : {soOutlineGeometry, soBasicDimensions}) {
+    B.Options().SetOutput(Level);
+    std::stringstream Lower;
+    B.WriteDataToFile(Lower);
+    TCNMonohullInitialSizing C;
+    C.ReadDataFromFile(Lower);
+    EXPECT_EQ(Level, C.Options().Output());
+    ExpectSame(C);
+    C.Options().SetOutput(soHullForm);
+    std::stringstream Back;
+    C.WriteDataToFile(Back);
+    EXPECT_EQ(Text, Back.str()) << MonohullInitialSizingOutputName(Level);
+  }
+
+  // A block written before these lines existed: the reader leaves the entity's line after it,
+  // and a node read from it has no stations and the default sequences.
+  std::string Old = Text.substr(0, Text.find("GenerationSections="));
+  std::stringstream OldIn(Old + "Color=clRed\n\n");
+  B.ReadDataFromFile(OldIn);
+  std::string Next;
+  std::getline(OldIn, Next);
+  EXPECT_EQ("Color=clRed", Next);
+  EXPECT_TRUE(B.GenerationSections().empty());
+  EXPECT_TRUE(B.Sections().empty());
+  EXPECT_FALSE(B.SeparateLoftSequences());
+  EXPECT_EQ(lpZ, B.ForwardLoftSequence().Stage1().Plane());
+  EXPECT_TRUE(B.AftLoftSequence().Stage3().GenerateStage());
+
+  // A station line that does not read is refused naming it.
+  std::string Bad = Text;
+  Bad.replace(Bad.find("\nSections=") + 1, 9, "Sections=1,x,");
+  std::stringstream BadIn(Bad);
+  try {
+    B.ReadDataFromFile(BadIn);
+    ADD_FAILURE() << "a station that is no number was read";
+  } catch (const std::exception& E) {
+    EXPECT_NE(std::string::npos, std::string(E.what()).find("Sections=1,x,")) << E.what();
+  }
+}
+
 TEST(MonohullInitialSizing, BasicBlockHasNoFormCurveLines) {
   TCNMonohullInitialSizing N;
   N.Options().SetOutput(soBasicDimensions);
@@ -472,3 +555,88 @@ TEST(MonohullInitialSizing, TheHullFormLevelLoftsAHullWithTheSizingsVolumeCentre
     EXPECT_NEAR(N.LCB(), Lcb, 0.005 * C.Length);
   }
 }
+
+namespace {
+
+// Simpson's rule over the curve's own range: its volume and centre.
+std::pair<double, double> CurveVolumeAndCentre(const hulvane::TSectionAreaFunction& ACurve) {
+  const int Intervals = 400;
+  const double H = (ACurve.MaxX() - ACurve.MinX()) / Intervals;
+  double V = 0, M = 0;
+  for (int I = 0; I <= Intervals; ++I) {
+    const double X = ACurve.MinX() + I * H;
+    const double W = (I == 0 || I == Intervals) ? 1 : (I % 2 == 1 ? 4 : 2);
+    V += W * ACurve.Area(X);
+    M += W * ACurve.Area(X) * X;
+  }
+  return {V * H / 3, M / V};
+}
+
+} // namespace
+
+namespace hulvane {
+namespace {
+
+// The secondary section area curve, against measures taken here: at the basic level the box's
+// volume Cb L B T (B, T from the default ratios) with its centre at LCB and the midship area
+// Cm B T; at the outline level the volume of the hull the generator lofts from the same form
+// curves (its sections cut and integrated here) and the area of the form curves' midship section
+// (shoelace). At the hull-form level the graph's curve is the generator's; one end gives none.
+TEST(MonohullInitialSizing, TheSecondarySectionAreaCurveHoldsTheSizingsAndTheHullsVolume) {
+  struct Case {
+    double Length, Speed;
+  };
+  for (const Case C : {Case{120, 12}, Case{200, 18}}) {
+    SCOPED_TRACE(C.Length);
+    const double B = C.Length / 7.6, D = B / 1.34, T = D / 1.7;
+    TCNMonohullInitialSizing N;
+    N.SetLength(C.Length);
+    N.SetSpeed(C.Speed);
+
+    N.Options().SetOutput(soBasicDimensions);
+    N.Size();
+    ASSERT_NE(nullptr, N.SecondarySectionAreaCurve());
+    EXPECT_EQ(N.SecondarySectionAreaCurve(), N.GetSectionAreaCurve());
+    const auto [BoxVolume, BoxCentre] = CurveVolumeAndCentre(*N.GetSectionAreaCurve());
+    const double HandVolume = N.Cb() * C.Length * B * T;
+    EXPECT_NEAR(HandVolume, BoxVolume, 0.005 * HandVolume);
+    EXPECT_NEAR(N.LCB(), BoxCentre, 0.005 * C.Length);
+    EXPECT_NEAR(N.Cm() * B * T, N.GetSectionAreaCurve()->Area((N.ParallelMiddleBodyAft() + N.ParallelMiddleBodyForward()) / 2),
+                1e-6 * B * T);
+
+    N.Options().SetOutput(soOutlineGeometry);
+    N.Size();
+    ASSERT_NE(nullptr, N.SecondarySectionAreaCurve());
+    const TSectionAreaFunction& Outline = *N.GetSectionAreaCurve();
+    TCNCurve* Midship = N.FormCurves()->FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+    ASSERT_NE(nullptr, Midship);
+    const double MidshipArea = MidshipAreaBelow(*Midship, T);
+    EXPECT_NEAR(MidshipArea, Outline.Area(N.XMid()), 0.005 * MidshipArea);
+    const double OutlineVolume = CurveVolumeAndCentre(Outline).first;
+
+    N.Options().SetOutput(soHullForm);
+    const TMaxMin Box = N.Size();
+    ASSERT_TRUE(N.GenerationError().empty()) << N.GenerationError();
+    EXPECT_EQ(nullptr, N.SecondarySectionAreaCurve());
+    ASSERT_NE(nullptr, N.FormGenerator());
+    EXPECT_EQ(N.FormGenerator()->SectionAreaCurve(), N.GetSectionAreaCurve());
+    const int Intervals = 200;
+    const double H = (Box.MaxX - Box.MinX) / Intervals;
+    double Hull = 0;
+    for (int I = 0; I <= Intervals; ++I) {
+      std::unique_ptr<TPolyline> Section = N.FormGenerator()->GenerateSection(Box.MinX + I * H);
+      const double W = (I == 0 || I == Intervals) ? 1 : (I % 2 == 1 ? 4 : 2);
+      if (Section) Hull += W * hulvane::testing::ClosedSectionAreaBelow(*Section, T);
+    }
+    Hull *= H / 3;
+    EXPECT_NEAR(Hull, OutlineVolume, 0.03 * Hull);
+
+    N.Options().SetOutput(soOutlineGeometry);
+    N.Options().SetEndOptions({eoForeEnd});
+    N.Size();
+    EXPECT_EQ(nullptr, N.GetSectionAreaCurve());
+  }
+}
+
+} // namespace
+} // namespace hulvane

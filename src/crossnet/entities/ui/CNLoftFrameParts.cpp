@@ -22,9 +22,11 @@ const char* const CNLoftPartsRangeTitles[3] = {"Define Section Positions", "Defi
 
 // A value or a range of the family AIndex, asked for within the extent of the loft's curves.
 bool CNLoftPartsAskStations(TGeometry& AEntity, int AIndex, TDoubleArrayParameters& AParameters) {
-  // A loft offers the range of its design curves; any other entity its own box.
+  // A loft offers the range of its design curves; any other entity, and a loft whose curves are
+  // its own rather than the document's (none referenced), its own box.
   auto* Loft = dynamic_cast<TGeoCNLoftSurface*>(&AEntity);
-  const TMaxMin Box = Loft != nullptr ? Loft->LoftSurface()->Curves().Size() : AEntity.BoundsBox();
+  TMaxMin Box = Loft != nullptr ? Loft->LoftSurface()->Curves().Size() : TMaxMin{};
+  if (Box.Unassigned()) Box = AEntity.BoundsBox();
   double Min = 0;
   double Max = 0;
   if (!Box.Unassigned()) {

@@ -24,11 +24,14 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hulvane::testing {
 namespace initial_sizing_journey {
@@ -127,6 +130,21 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   EXPECT_NEAR(Node.Volume(), Target, 1e-9 * Target);
   EXPECT_NEAR(M.Volume, Target * (150 - M.AftEnd) / 150, 0.03 * Target);
 
+  // 3b. A generation section added after the last row of the panel's grid (the last plus one);
+  // the hull lofts again with it.
+  Frame->GenerationGroup->SetState(gsExpanded);
+  const int LastRow = Frame->GenerationGrid->rowCount() - 1;
+  ASSERT_GE(LastRow, 0);
+  const double Last = Node.GenerationSections().back();
+  Frame->GenerationGrid->setCurrentCell(LastRow, 1);
+  ASSERT_TRUE(Frame->InsertAfter->isEnabled());
+  QTest::mouseClick(Frame->InsertAfter, Qt::LeftButton);
+  ASSERT_DOUBLE_EQ(Node.GenerationSections().back(), Last + 1);
+  Node.Update();
+  ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
+  const std::vector<double> Stations = Node.GenerationSections();
+  const THullMeasure Edited = MeasureHull(*Node.FormGenerator(), Node.Size(), T, Node.XMid());
+
   // 4. File ▸ Save As...: the sizing reopens at the hull-form level with the typed length.
   std::filesystem::create_directories(Shell.Folder);
   const std::filesystem::path Saved = Shell.Folder / "sizing.geo";
@@ -140,12 +158,16 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   ASSERT_NE(Back, nullptr);
   EXPECT_DOUBLE_EQ(Back->Sizing().Length(), 150);
   EXPECT_EQ(Back->Sizing().Options().Output(), soHullForm);
+  // The stations as edited, not the defaults made afresh.
+  EXPECT_EQ(Back->Sizing().GenerationSections(), Stations);
+  EXPECT_EQ(Back->Sizing().Sections(), Node.Sections());
   Back->Sizing().Update();
   ASSERT_TRUE(Back->Sizing().GenerationError().empty()) << Back->Sizing().GenerationError();
   ASSERT_NE(Back->Sizing().FormGenerator(), nullptr);
   const THullMeasure Again = MeasureHull(*Back->Sizing().FormGenerator(), Back->Sizing().Size(), T, Node.XMid());
   // Lofted afresh: the generator's iterations end within their own tolerance of the first hull.
-  EXPECT_NEAR(Again.Volume, M.Volume, 1e-3 * M.Volume);
+  EXPECT_NEAR(Again.Volume, Edited.Volume, 1e-3 * Edited.Volume);
+  EXPECT_NEAR(Edited.Volume, Target * (150 - Edited.AftEnd) / 150, 0.03 * Target);
 }
 
 } // namespace initial_sizing_journey

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -9,12 +10,14 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
 #include <vector>
 
+#include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "foundation/Console.h"
@@ -149,6 +152,24 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   EXPECT_EQ(Expected, Entity->Sizing().Waterlines());
   EXPECT_EQ(static_cast<int>(Expected.size()), Frame->Stations[1].List->count());
 
+  // "Add" offers the range of the sizing's hull: a step of 1 alone fills the buttocks from the
+  // centreline out to the hull's widest (the flared deck).
+  QTimer::singleShot(0, [] {
+    auto Answer = [] {
+      QWidget* Dialog = QApplication::activeModalWidget();
+      if (Dialog == nullptr) return false;
+      Dialog->findChild<TZtEdit*>("Edit3")->setText("1");
+      Dialog->findChild<QPushButton*>("Button1")->click();
+      return true;
+    };
+    if (!Answer()) QTimer::singleShot(50, [Answer] { Answer(); });
+  });
+  QTest::mouseClick(Frame->Stations[2].Add, Qt::LeftButton);
+  const std::vector<double>& Buttocks = Entity->Sizing().Buttocks();
+  ASSERT_FALSE(Buttocks.empty());
+  EXPECT_NEAR(Entity->BoundsBox().MaxY, Buttocks.back(), 1.0);
+  EXPECT_GT(Buttocks.back(), Entity->Sizing().Breadth() / 2 - 1);
+
   // "Tangent Ribbons" and "Edge Tangents" are one option.
   QTest::mouseClick(Frame->Extended[7], Qt::LeftButton);
   EXPECT_TRUE(Entity->ExtendedViewOptions().Contains(doSurfaceTangents));
@@ -167,6 +188,20 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   QTest::mouseClick(Frame->Sequences[1].Stage1Planes[1], Qt::LeftButton);
   EXPECT_EQ(lpY, Entity->Sizing().FormGenerator()->AftLoftSequence().Stage1().Plane());
   EXPECT_EQ("Waterlines", Frame->Sequences[1].Stage2Planes[1]->text().toStdString());
+
+  // The level dropped to the outline and raised again: the stations and the sequences stay with
+  // the sizing while the generator is gone, and the new generator lofts with them.
+  const std::vector<double> Kept = Generation();
+  QTest::mouseClick(Frame->Levels[1], Qt::LeftButton);
+  Entity->Sizing().Update();
+  EXPECT_EQ(nullptr, Entity->Sizing().FormGenerator());
+  QTest::mouseClick(Frame->Levels[2], Qt::LeftButton);
+  Entity->Sizing().Update();
+  ASSERT_NE(nullptr, Entity->Sizing().FormGenerator());
+  EXPECT_TRUE(Entity->Sizing().FormGenerator()->SeparateLoftSequences());
+  EXPECT_EQ(lpY, Entity->Sizing().FormGenerator()->AftLoftSequence().Stage1().Plane());
+  EXPECT_EQ(Kept, Generation());
+  EXPECT_FALSE(Frame->Sequences[1].Group->isHidden());
 
   ShowWidget(H.Host, QSize(440, 1400));
   Frame->ParametersGroup->SetState(gsCollapsed);
