@@ -10,6 +10,8 @@ moment that of x y. Faces are cut at the waterplane exactly; on a flat face y an
 integrated exactly by the triangle rules.
 
     crossnet_variation_journey_check.py ORIGINAL.dxf VARIED.dxf DRAUGHT RATIO LCB_SHIFT
+
+A LCB_SHIFT of "-" leaves the LCB free (a change of the displacement alone).
 """
 import sys
 
@@ -85,14 +87,15 @@ def body(path, draught):
 
 
 def main():
-    draught, ratio, shift = float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+    draught, ratio = float(sys.argv[3]), float(sys.argv[4])
+    shift = None if sys.argv[5] == "-" else float(sys.argv[5])
     v0, x0 = body(sys.argv[1], draught)
     v1, x1 = body(sys.argv[2], draught)
     print(f"volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}), LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f})")
     failures = []
     if abs(v1 / v0 - ratio) > 0.004:
         failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio}")
-    if abs(x1 - x0 - shift) > 0.1:
+    if shift is not None and abs(x1 - x0 - shift) > 0.1:
         failures.append(f"the LCB moved by {x1 - x0:.4f}, not {shift}")
     if failures:
         sys.exit("\n".join(failures))

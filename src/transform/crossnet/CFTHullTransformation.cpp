@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
@@ -51,6 +52,32 @@ void TCFTTransformationSettings::Write(TApplicationSettingsGroup& AGroup) const 
   AGroup.WriteInteger("DisplacementToleranceRule", VolumetricToleranceRule);
   AGroup.WriteInteger("DeckTransformationRule", DeckTransformationRule);
   AGroup.WriteInteger("EndTransformationRule", EndsTransformationRule);
+}
+
+namespace {
+
+std::string& SettingsFileName() {
+  static std::string Name;
+  return Name;
+}
+
+TApplicationSettings OpenSettings() {
+  return SettingsFileName().empty() ? TApplicationSettings() : TApplicationSettings(SettingsFileName());
+}
+
+} // namespace
+
+void TCFTTransformationSettings::SetFileName(const std::string& AFileName) { SettingsFileName() = AFileName; }
+
+void TCFTTransformationSettings::Load() {
+  TApplicationSettings Store = OpenSettings();
+  if (const TApplicationSettingsGroup* G = Store.Database().GetGroupByName(GroupName)) Read(*G);
+}
+
+void TCFTTransformationSettings::Save() const {
+  TApplicationSettings Store = OpenSettings();
+  Write(Store.Database().FindOrAddGroup(GroupName));
+  Store.Save();
 }
 
 // --- the transformation

@@ -42,6 +42,13 @@ struct TCFTTransformationSettings {
   // or out of range leaves the present one.
   void Read(const TApplicationSettingsGroup& AGroup);
   void Write(TApplicationSettingsGroup& AGroup) const;
+  // The group of the user's settings store (or of the file set by SetFileName): read when an
+  // interactive transformation starts, a missing group or value leaving the defaults; written
+  // back when it ends. Save raises when the store cannot be written.
+  void Load();
+  void Save() const;
+  // Another settings file than the user's; empty for the user's own.
+  static void SetFileName(const std::string& AFileName);
 };
 
 class TCFTHullTransformation : public TObject {

@@ -486,8 +486,9 @@ double TCFTHullVariation::RegionMargin(TCFTTransformationRegion* ARegion, double
 }
 
 void TCFTHullVariation::ExploreRegion(TCFTTransformationRegion* ARegion, const char* AName, double B,
-                                      TCFTHullVariationEndState& AMin, TCFTHullVariationEndState& AMax) {
-  FCurveLimits = std::make_unique<TCNCurveLimits>(ARegion->InternalCurves(), FTransformationControl->Size());
+                                      const TMaxMin& ABox, TCFTHullVariationEndState& AMin,
+                                      TCFTHullVariationEndState& AMax) {
+  FCurveLimits = std::make_unique<TCNCurveLimits>(ARegion->InternalCurves(), ABox);
   const std::string Name = AName;
   Line(std::string(Name == "Fwd" ? "Checking Forward" : "Checking Aft") + " Region Variation Range...");
   const TDoubleFunction Margin = [this, ARegion](double V) { return RegionMargin(ARegion, V); };
@@ -515,10 +516,12 @@ TCFTHydrostaticLimits TCFTHullVariation::IdentifyRange() {
   const TSectionAreaSummary S = FCurrentSectionAreaSummary;
   FIterations.Add(FCurrentHydrostatics, S, 0, 0);
   const double B = S.Breadth;
+  // The limit box of both regions: the hull as it stands.
+  const TMaxMin Box = FTransformationControl->Size();
 
   if (HasPMB()) {
-    ExploreRegion(FFwdRegion, "Fwd", B, FFwdRegionMinimum, FFwdRegionMaximum);
-    ExploreRegion(FAftRegion, "Aft", B, FAftRegionMinimum, FAftRegionMaximum);
+    ExploreRegion(FFwdRegion, "Fwd", B, Box, FFwdRegionMinimum, FFwdRegionMaximum);
+    ExploreRegion(FAftRegion, "Aft", B, Box, FAftRegionMinimum, FAftRegionMaximum);
     Line("Calculating Region Hydrostatics for Minimum range of control values...");
     const TSectionAreaSummary Min = EvaluateEnds(FAftRegionMinimum.ControlValue, FFwdRegionMinimum.ControlValue);
     FFwdRegionMinimum.Cp = Min.CpEntrance, FFwdRegionMinimum.LCB = Min.LCBEntrance;
@@ -562,10 +565,10 @@ TCFTHydrostaticLimits TCFTHullVariation::IdentifyRange() {
     Limits.MaxLCB = {(Vm + Vf) * Rho / 1000, (Vm * Model.Xm + Vf * Model.Xf) / (Vm + Vf)};
     Line("");
   } else {
-    ExploreRegion(FFwdRegion, "Fwd", B, FFwdRegionMinimum, FFwdRegionMaximum);
+    ExploreRegion(FFwdRegion, "Fwd", B, Box, FFwdRegionMinimum, FFwdRegionMaximum);
     FFwdRegion->SetTransformation(0);
     FTransformationControl->Transform(*FTransformationControl->Transformation(), false);
-    ExploreRegion(FAftRegion, "Aft", B, FAftRegionMinimum, FAftRegionMaximum);
+    ExploreRegion(FAftRegion, "Aft", B, Box, FAftRegionMinimum, FAftRegionMaximum);
     struct TStage {
       TSectionAreaSummary S;
       double Volume = 0, LCB = 0;

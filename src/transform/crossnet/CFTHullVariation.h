@@ -173,8 +173,10 @@ private:
   TSectionAreaSummary EvaluateEnds(double AAft, double AFwd);
   THydrostaticsSummary EvaluateWithHydrostatics(double AAft, double AFwd);
   double RegionMargin(TCFTTransformationRegion* ARegion, double AValue);
-  void ExploreRegion(TCFTTransformationRegion* ARegion, const char* AName, double B, TCFTHullVariationEndState& AMin,
-                     TCFTHullVariationEndState& AMax);
+  // ABox: the hull's extent before any trial (a trial that moves only the curves leaves the hull
+  // without a surface, and so without an extent of its own).
+  void ExploreRegion(TCFTTransformationRegion* ARegion, const char* AName, double B, const TMaxMin& ABox,
+                     TCFTHullVariationEndState& AMin, TCFTHullVariationEndState& AMax);
 
   void OneMinusCpDisplacementChange(double ANewDisplacement);
   void OneMinusCpDisplacementLCBChange(double ANewDisplacement, double ANewLCB);

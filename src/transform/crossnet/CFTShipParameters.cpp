@@ -642,7 +642,11 @@ bool TCFTRiseOfFloor::DoExecute() {
   const TMVectorLine Line{Floor.Keel, Direction};
   const TLinePlaneIntersection Q = LinePlaneIntersection(Line, TMPlane{{0, 1, 0}, LocalBMax(C, CurvesSize()) / 2});
   if (Q.Parallel || std::fabs(TS.Z) < 1e-12) return false;
-  double Y0 = 0;
+  // The bottom turns about the keel flat's edge: where its line meets the base plane, or, on a
+  // level bottom (which lies in that plane), the keel-flat point itself. Turning a level bottom
+  // about the centreline instead would leave a keel of some width off the new line and miss the
+  // requested value.
+  double Y0 = std::max(0.0, Floor.Keel.Y);
   if (std::fabs(Direction.Z) > 1e-4) Y0 = std::max(0.0, LinePlaneIntersection(Line, TMPlane{{0, 0, 1}, 0}).Point.Y);
   if (std::fabs(Q.Point.Y - Y0) < 1e-12) return false;
   const double K = (FChangedValue - FValue) / (Q.Point.Y - Y0);

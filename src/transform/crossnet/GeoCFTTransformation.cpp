@@ -1,5 +1,7 @@
 #include "transform/crossnet/GeoCFTTransformation.h"
 
+#include <exception>
+
 #include "foundation/ScreenGeometry.h"
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "model/GeometryList.h"
@@ -16,6 +18,8 @@ namespace hulvane {
 TGeoCFTTransformation::TGeoCFTTransformation(TGeometryList* AList)
     : TGeoDraggableModifier(AList), FTransformation(std::make_unique<TCFTHullTransformation>(*AList)) {
   FTransformation->OnChange = [this] { Changed(); };
+  // The tolerances and rules the user last worked with.
+  FTransformation->Settings().Load();
   FStyle.Include(gsSelectPoint);
   FStyle.Include(gsSelectRect);
 }
@@ -23,6 +27,11 @@ TGeoCFTTransformation::TGeoCFTTransformation(TGeometryList* AList)
 TGeoCFTTransformation::~TGeoCFTTransformation() {
   // The panel lets go of the transformation (and takes its memo back) while both still exist.
   if (IGeometryEditFrame* F = Frame()) F->ReleaseObject();
+  // Kept for the next transformation; a store that cannot be written keeps its older values.
+  try {
+    FTransformation->Settings().Save();
+  } catch (const std::exception&) {
+  }
 }
 
 bool TGeoCFTTransformation::IsTransformable(const TGeometryList& AList) {

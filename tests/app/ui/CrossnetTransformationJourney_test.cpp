@@ -14,6 +14,7 @@
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
 #include "crossnet/entities/GCNSurface.h"
+#include "foundation/ApplicationSettings.h"
 #include "foundation/ZtWinTools.h"
 #include "support/WidgetScreens.h"
 #include "transform/crossnet/CFTHullTransformation.h"
@@ -397,6 +398,67 @@ TEST(CrossnetTransformationJourney, TheVariationMeetsTypedTargetsAndTheMergedHul
     SaveScreen(Main.grab().toImage(), "crossnet_variation_02_merged");
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
   }
+  std::filesystem::remove_all(Folder);
+}
+
+// The variation's rules and tolerances outlive the panel: a user who last worked with Lackenby's
+// distortion and a tolerance of 2.5 t finds them again when the ribbon opens the transformation,
+// and what the panel is left with when it is cancelled is kept for the next time.
+TEST(CrossnetTransformationJourney, ThePanelOpensWithTheStoredRulesAndKeepsWhatItWasLeftWith) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_crossnet_settings_journey");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "cnship.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/cnship.geo", File);
+  const std::string Settings = (Folder / "user.settings").string();
+  {
+    TApplicationSettings Store(Settings);
+    TApplicationSettingsGroup& G = Store.Database().FindOrAddGroup("CFTTransformation");
+    G.WriteInteger("DisplacementTolerance", 25000);
+    G.WriteInteger("EndTransformationRule", 1);
+    Store.Save();
+  }
+  TCFTTransformationSettings::SetFileName(Settings);
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    Form->View().setFocus();
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Home");
+    ClickRibbonAction(Main, "HullFormTransformationAction");
+    QTest::qWait(200);
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_NE(Attributes, nullptr);
+    auto* Frame = Attributes->findChild<TCFTTransformationFrame*>("CFTTransformationFrame");
+    ASSERT_NE(Frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
+    Main.resizeDocks({Attributes}, {420}, Qt::Horizontal);
+    Expand(Frame->EndsGroup);
+    Expand(Frame->TolerancesGroup);
+    QTest::qWait(150);
+    EXPECT_TRUE(Frame->LackenbyRadio->isChecked());
+    EXPECT_FALSE(Frame->RegionsRadio->isChecked());
+    EXPECT_DOUBLE_EQ(2.5, Frame->DisplacementToleranceEdit->Value());
+    SaveScreen(Frame->EndsGroup->grab().toImage(), "crossnet_settings_01_ends");
+    SaveScreen(Frame->TolerancesGroup->grab().toImage(), "crossnet_settings_02_tolerances");
+    TypeValue(Frame->DisplacementToleranceEdit, "3");
+    ClickWidget(Frame->RegionsRadio);
+    ASSERT_TRUE(Frame->RegionsRadio->isChecked());
+    ClickWidget(Frame->CancelButton);
+    QTest::qWait(300);
+    EXPECT_EQ(nullptr, Form->View().EditorInterface());
+    EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
+  }
+  {
+    const TApplicationSettings Store(Settings);
+    EXPECT_EQ(30000, Store.ReadInteger("CFTTransformation", "DisplacementTolerance", -1));
+    EXPECT_EQ(0, Store.ReadInteger("CFTTransformation", "EndTransformationRule", -1));
+  }
+  TCFTTransformationSettings::SetFileName({});
   std::filesystem::remove_all(Folder);
 }
 

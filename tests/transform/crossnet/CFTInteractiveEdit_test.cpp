@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "controls/ZtParameterGridModel.h"
+#include "foundation/ApplicationSettings.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "hydrostatics/ZtHydro.h"
 #include "model/document/GeometryInterface.h"
@@ -255,6 +260,58 @@ TEST(CFTInteractiveEdit, TheHydrostaticsWindowShowsTheParentAndTheDerivedHull) {
   EXPECT_TRUE(Grid.HasOption(goShowColumnHeaders));
   EXPECT_NEAR(1.2 * T.D.Draught, T.Operation->AnalysisDraught(), 1e-6 * T.D.Draught);
   HullTransformationAnalysisHooks() = {};
+}
+
+// The variation's tolerances and rules outlive the operation: a new one starts with what the
+// settings store holds (a missing value keeps its default) and writes its own back when it ends.
+TEST(CFTInteractiveEdit, ANewOperationStartsWithTheStoredSettingsAndStoresItsOwnWhenItEnds) {
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("cft_settings_" + std::to_string(::getpid()) + ".settings")).string();
+  std::filesystem::remove(File);
+  TCFTTransformationSettings::SetFileName(File);
+  {
+    // As a previous session left them.
+    TApplicationSettings Store(File);
+    TApplicationSettingsGroup& G = Store.Database().FindOrAddGroup("CFTTransformation");
+    G.WriteInteger("DisplacementTolerance", 25000);
+    G.WriteInteger("EndTransformationRule", 1);
+    G.WriteInteger("DeckTransformationRule", 2);
+    Store.Save();
+  }
+  {
+    TOperationOnDocument T(dhBulbousShip);
+    TCFTTransformationSettings& S = T.Operation->Transformation().Settings();
+    EXPECT_DOUBLE_EQ(2.5, S.DisplacementTolerance);
+    EXPECT_EQ(erLackenby, S.EndsTransformationRule);
+    EXPECT_EQ(drFixedToPMB, S.DeckTransformationRule);
+    EXPECT_DOUBLE_EQ(0.01, S.CBTolerance);
+    EXPECT_DOUBLE_EQ(0.1, S.LCBTolerance);
+    EXPECT_EQ(trDisplacement, S.VolumetricToleranceRule);
+    // The stored ends rule is the one a change works by: this hull has no regions for its ends,
+    // so only Lackenby's distortion can vary it.
+    const int States = T.Operation->Transformation().StateCount();
+    const double D = T.Operation->Transformation().Parameter("Displacement");
+    EXPECT_TRUE(T.Operation->Transformation().ChangeHydrostatics(D * 1.02, 0, 0, 0, {}));
+    EXPECT_EQ(States + 1, T.Operation->Transformation().StateCount());
+    EXPECT_NEAR(D * 1.02, T.Operation->Transformation().Parameter("Displacement"), 2.5);
+    S.LCBTolerance = 0.25;
+    S.VolumetricToleranceRule = trCB;
+  }
+  {
+    const TApplicationSettings Store(File);
+    EXPECT_EQ(2500, Store.ReadInteger("CFTTransformation", "LCBTolerance", -1));
+    EXPECT_EQ(1, Store.ReadInteger("CFTTransformation", "DisplacementToleranceRule", -1));
+    EXPECT_EQ(25000, Store.ReadInteger("CFTTransformation", "DisplacementTolerance", -1));
+  }
+  {
+    TOperationOnDocument T(dhBulbousShip);
+    const TCFTTransformationSettings& S = T.Operation->Transformation().Settings();
+    EXPECT_DOUBLE_EQ(0.25, S.LCBTolerance);
+    EXPECT_EQ(trCB, S.VolumetricToleranceRule);
+    EXPECT_EQ(erLackenby, S.EndsTransformationRule);
+  }
+  TCFTTransformationSettings::SetFileName({});
+  std::filesystem::remove(File);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ using namespace hulvane::testing;
 struct FormShip {
   CFTFormCurvesHull Hull;
   TCFTTransformationManager Manager;
-  explicit FormShip(bool AParallelMiddleBody = true, double AHeightShare = 0.4) : Hull(AParallelMiddleBody) {
+  explicit FormShip(bool AParallelMiddleBody = true, double AHeightShare = 0.4,
+                    const std::function<void(TCNMonohullFormCurves&)>& AShape = {})
+      : Hull(AParallelMiddleBody, AShape) {
     RegisterCrossnetTransformationParameters();
     const TMaxMin Box = Hull.Store.Size();
     Manager.DateTimeText = [] { return std::string("01/02/2026 10:00:00"); };
@@ -351,6 +354,112 @@ TEST(CFTShipParameters, ALargerBilgeMovesTheBottomPointInboardAndTheSidePointUpW
     EXPECT_GT(Side->Transformation().Z, 0.1) << Reversed;
     EXPECT_NEAR(0.2, std::hypot(Bottom->Transformation().Y, Bottom->Transformation().Z), 1e-9);
   }
+}
+
+} // namespace
+
+namespace {
+
+// The height of a section curve where it crosses the plane Y = AY (the first crossing).
+double SectionZ(TCNCurve& ASection, double AY) {
+  const TCNBeadAddress A = ASection.F(TMPlane{{0, 1, 0}, AY});
+  if (!IsValidBeadAddress(A)) throw Exception("the section does not reach Y = " + std::to_string(AY));
+  return ASection.F(A).Z;
+}
+
+// The half-breadth at which the rise of floor is quoted: half the greatest breadth of the hull
+// modelled on one side.
+double QuotedHalfBreadth(TCFTTransformationManager& AManager) {
+  const TMaxMin Box = AManager.Representation()->Size();
+  return (std::fabs(Box.MinY) < 0.1 ? 2 * (Box.MaxY - Box.MinY) : Box.MaxY - Box.MinY) / 2;
+}
+
+// The form-curve hull drawn with a keel of some width and a rise of floor: the midship sections
+// run flat from the centreline to the keel's edge, then straight up and out to the bilge. The
+// rise of floor is checked on the sections themselves: the straight bottom is sampled at two
+// half-breadths and carried out to the quoted half-breadth.
+TEST(CFTShipParameters, RiseOfFloorTiltsTheBottomAboutTheKeelFlatAndSetsTheBottomPlanes) {
+  // A level bottom beside a keel of some width lies in the keel's own plane, and the rise turns
+  // that plane with it: the keel is not looked at in that case (KeelKept false). The rise itself
+  // is met there too, turning about the keel's edge rather than the centreline.
+  struct Case {
+    bool Body;
+    double KeelWidth, From, To;
+    bool KeelKept;
+  } Cases[] = {{true, 2, 0.5, 1.0, true},   {true, 0, 0, 0.8, true},    {true, 0, 0.6, 0, true},
+               {true, 2, 0, 0.8, false},    {false, 0, 0.5, 1.2, true}, {false, 0, 0.4, 0, true}};
+  for (const Case& C : Cases) {
+    const std::string Label = std::string(C.Body ? "body" : "midship") + " " + std::to_string(C.From) + " -> " +
+                              std::to_string(C.To);
+    FormShip S(C.Body, 0.4, [&](TCNMonohullFormCurves& G) {
+      G.SetKeelWidth(C.KeelWidth);
+      G.SetRiseOfFloor(C.From);
+      // The middle body's bottom held in its plane, as a drawn hull would have it.
+      if (TCNCurve* B = G.FormCurve(TCNMonohullFormCurves::fcMidshipFlatOfBottom)) {
+        TCNPlaneConstraint::AddConstraint(*B);
+        B->Constraints().Plane()->SetPlaneType(ptZ);
+      }
+    });
+    SCOPED_TRACE(Label);
+    ASSERT_NE(nullptr, S.P("RiseOfFloor")) << Label;
+    const std::vector<TCNFormTopologyIdent> Sections =
+        C.Body ? std::vector<TCNFormTopologyIdent>{tiMidshipSectionForward, tiMidshipSectionAft}
+               : std::vector<TCNFormTopologyIdent>{tiMidshipSection};
+    const TCNFormTopologyIdent Bottom = C.Body ? tiFlatOfBottomForward : tiFlatOfBottom;
+    const double Keel = C.KeelWidth / 2;
+    const double Bilge = S.Vertex(Bottom, Sections[0]).Y;
+    const double Quoted = QuotedHalfBreadth(S.Manager);
+    // The straight bottom of a section carried out to the quoted half-breadth.
+    auto Rise = [&](TCNFormTopologyIdent AIdent) {
+      TCNCurve* Section = S.Manager.FindCurve(AIdent);
+      if (!Section) throw Exception("no section");
+      const double Y1 = Keel + 0.25 * (Bilge - Keel), Y2 = Keel + 0.75 * (Bilge - Keel);
+      const double Z1 = SectionZ(*Section, Y1), Z2 = SectionZ(*Section, Y2);
+      return Z1 + (Z2 - Z1) / (Y2 - Y1) * (Quoted - Y1);
+    };
+    EXPECT_NEAR(Rise(Sections[0]), S.Value("RiseOfFloor"), 1e-3) << Label;
+    EXPECT_NEAR(C.From, S.Value("RiseOfFloor"), 0.01) << Label;
+
+    S.Set("RiseOfFloor", C.To);
+    ASSERT_GE(S.Manager.States().Count(), 2) << Label;
+    EXPECT_NEAR(C.To, S.Value("RiseOfFloor"), 1e-3) << Label;
+    for (TCNFormTopologyIdent Ident : Sections) {
+      TCNCurve* Section = S.Manager.FindCurve(Ident);
+      ASSERT_NE(nullptr, Section) << Label;
+      EXPECT_NEAR(C.To, Rise(Ident), 2e-3) << Label << " section " << int(Ident);
+      // The keel flat stays where it was: flat on the base line out to its edge.
+      if (!C.KeelKept) continue;
+      if (C.KeelWidth > 0) EXPECT_NEAR(0, SectionZ(*Section, Keel / 2), 1e-6) << Label;
+      EXPECT_NEAR(0, SectionZ(*Section, Keel + 1e-3), 2e-3) << Label;
+    }
+    // The bottom's breadth is kept: its edge only rises.
+    EXPECT_NEAR(Bilge, S.Vertex(Bottom, Sections[0]).Y, 1e-6) << Label;
+    // A flat bottom is held horizontal, a rising one in a rolled plane.
+    TCNCurves Bottoms;
+    S.Manager.FindCurves(tiFlatOfBottom, Bottoms);
+    int Constrained = 0;
+    for (int I = 0; I < Bottoms.Count(); ++I)
+      if (TCNCurve* B = Bottoms.GetCurve(I); B && B->Constraints().Plane()) {
+        ++Constrained;
+        EXPECT_EQ(C.To == 0 ? ptZ : ptRoll, B->Constraints().Plane()->PlaneType()) << Label;
+      }
+    if (C.Body) EXPECT_GT(Constrained, 0) << Label;
+  }
+}
+
+// Levelling a rising bottom beside a keel of some width would lay the bottom's plane on the
+// keel's, and the vertices between them are lost: the change fails and leaves the history as it
+// was.
+TEST(CFTShipParameters, LevellingTheBottomBesideAWideKeelFailsAndKeepsTheHull) {
+  FormShip S(true, 0.4, [](TCNMonohullFormCurves& G) {
+    G.SetKeelWidth(2);
+    G.SetRiseOfFloor(0.6);
+  });
+  const double Was = S.Value("RiseOfFloor");
+  EXPECT_THROW(S.Set("RiseOfFloor", 0), Exception);
+  EXPECT_EQ(1, S.Manager.States().Count());
+  EXPECT_FALSE(S.Manager.Transforming());
+  EXPECT_NEAR(Was, S.Value("RiseOfFloor"), 1e-6);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // The console lines of the generations are kept (in Lines), so that tests can read them.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,9 +125,13 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
   std::unique_ptr<TCNMonohullTopology> Topology;
   double RunX = 0, EntranceX = 0;
 
-  explicit CFTFormCurvesHull(bool AParallelMiddleBody = true) {
+  // AShape, when given, sets the generator's dimensions (keel width, rise of floor, ...) before
+  // the curves are taken.
+  explicit CFTFormCurvesHull(bool AParallelMiddleBody = true,
+                             const std::function<void(TCNMonohullFormCurves&)>& AShape = {}) {
     TCNMonohullFormCurves Generator;
     Generator.SetHasParallelMiddleBody(AParallelMiddleBody);
+    if (AShape) AShape(Generator);
     TCNCurves& Curves = Generator.Curves();
     Store.Assign(Curves, auUpdateAll);
     for (int I = 0; I < Store.Nodes().Count(); ++I)
