@@ -1,12 +1,14 @@
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 
 #include <utility>
+#include <vector>
 
 #include "crossnet/surface/CNLoftCurves.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Geom.h"
 #include "kernel/BSpline.h"
 #include "kernel/Contours.h"
+#include "kernel/PolygonList.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineList.h"
 #include "kernel/Welds.h"
@@ -15,6 +17,31 @@ namespace hulvane {
 
 // ---------------------------------------------------------------------------------------------
 // TCNSurfaceRepresentation
+
+namespace {
+
+// A member for a patch that is no surface (an n-sided or a subdivision patch): its shape is the
+// tessellation the patch made, whatever quality is asked, so that its extents, area, contours and
+// calculation sections count with the surfaces'. It keeps a copy: the node frees its own when it
+// regenerates.
+class TCNMeshPatchRepresentation : public TSurfaceRepresentation {
+public:
+  static constexpr TClassDescriptor ClassInfo{"TCNMeshPatchRepresentation", &TSurfaceRepresentation::ClassInfo};
+  const TClassDescriptor& ClassType() const override { return ClassInfo; }
+
+  explicit TCNMeshPatchRepresentation(const TPolygonList& AMesh) : FMesh(AMesh.Copy()) {}
+
+  TPolygonList* PolygonRepresentation() override {
+    if (!FPolygonRepresentation) FPolygonRepresentation = FMesh->Copy();
+    return FPolygonRepresentation.get();
+  }
+  std::unique_ptr<TPolygonList> GeneratePolygons(TDigitisationQuality) override { return FMesh->Copy(); }
+
+private:
+  std::unique_ptr<TPolygonList> FMesh;
+};
+
+} // namespace
 
 TCNSurfaceRepresentation::~TCNSurfaceRepresentation() { FSurface = nullptr; }
 
@@ -38,9 +65,12 @@ void TCNSurfaceRepresentation::PopulateSurfaces() {
   if (FSurface == nullptr) return;
   if (!FSurface->Updated()) FSurface->Update();
   TSurfaces& Patches = FSurface->Patches();
+  const std::vector<const TPolygonList*> Meshes = FSurface->MeshPatches();
   FPopulating = true;
   try {
     for (int I = 0; I < Patches.Count(); ++I) Add(Patches.GetSurface(I));
+    for (const TPolygonList* Mesh : Meshes) AddMember(std::make_unique<TCNMeshPatchRepresentation>(*Mesh));
+    if (!Meshes.empty()) Reset();
   } catch (...) {
     FPopulating = false;
     throw;

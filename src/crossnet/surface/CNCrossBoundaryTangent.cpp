@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
@@ -75,6 +76,20 @@ bool CBTPlaneTypes(TCNRibbonTangentType T) {
   return T == rtcX || T == rtcY || T == rtcZ || T == rtcNormalToCurve || T == rtcTangentialToCurve;
 }
 
+// Some other curve runs smoothly through the vertex: two of its edges meet there in one line.
+bool CBTSmoothCurveThrough(TVertex* AVertex, const TCNCurve* AOwn) {
+  std::vector<const TFin*> Fins;
+  for (TEdge* E : AVertex->Edges()) {
+    const TCNCurve* C = CBTCurveOf(E);
+    if (C != nullptr && C != AOwn) Fins.push_back(E->GetFin(AVertex));
+  }
+  for (size_t i = 0; i < Fins.size(); ++i)
+    for (size_t j = i + 1; j < Fins.size(); ++j)
+      if (CBTCurveOf(Fins[i]->Edge()) == CBTCurveOf(Fins[j]->Edge()) && CBTSame(Fins[i]->Tangent(), CBTNeg(Fins[j]->Tangent())))
+        return true;
+  return false;
+}
+
 } // namespace
 
 TMVector ChooseCrossTangent(const TMVector& I, const TMVector& P, double ALimit) {
@@ -100,6 +115,11 @@ TCNCrossBoundaryVertex::TCNCrossBoundaryVertex(TCNEdge* ALastEdge, TVertex* AVer
   } else if (FLastEdge && FNextEdge &&
              (FLastEdge->Fin1()->Last() == FNextEdge->Fin1() || FLastEdge->Fin1()->Next() == FNextEdge->Fin1() ||
               FLastEdge->Fin2()->Next() == FNextEdge->Fin2() || FLastEdge->Fin2()->Last() == FNextEdge->Fin2())) {
+    FCrossKnuckled = false;
+  } else if ((!FLastEdge || !FNextEdge) && CBTSmoothCurveThrough(FVertex, Curve)) {
+    // A curve ending on another that runs on smoothly ends inside the surface: both sides share
+    // one tangent plane there, not each the plane of its own neighbouring curve (which would
+    // crease the surface all along this curve).
     FCrossKnuckled = false;
   } else {
     const TMVector N1 = GetContinuousNormal1();
@@ -384,7 +404,10 @@ void TCNCrossBoundaryVertex::ComputeContinuous() {
     }
   }
   TMVector T = I;
-  if (Len(Sum) > CBTZeroLength) {
+  // At the end of a curve on a smooth one the neighbours on the two sides belong to different
+  // curves; the plane of the curve and its most transversal neighbour (I) is the one shared.
+  const bool SmoothEnd = (!FLastEdge || !FNextEdge) && CBTSmoothCurveThrough(FVertex, FCrossBoundaryTangent->Curve());
+  if (!SmoothEnd && Len(Sum) > CBTZeroLength) {
     const TMVector P = Unit(Sum);
     T = FEndKnuckled ? P : ChooseCrossTangent(I, P, std::numbers::pi / 4);
   }

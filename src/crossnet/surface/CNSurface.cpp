@@ -138,6 +138,17 @@ TSurfaces& TCNSurface::Patches() {
   return *FSurfaces;
 }
 
+std::vector<const TPolygonList*> TCNSurface::MeshPatches() {
+  Update();
+  std::vector<const TPolygonList*> Result;
+  for (int I = 0; I < FFaces->Count(); ++I) {
+    const TCNPatchFace* F = FFaces->GetFace(I);
+    if (F->Surface() == nullptr && F->PolygonRepresentation() != nullptr && F->PolygonRepresentation()->Count() > 0)
+      Result.push_back(F->PolygonRepresentation());
+  }
+  return Result;
+}
+
 TCNPatchFaces& TCNSurface::Faces() {
   Update();
   return *FFaces;

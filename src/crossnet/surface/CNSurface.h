@@ -41,6 +41,9 @@ public:
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   // The patch surfaces, brought up to date first.
   virtual TSurfaces& Patches() = 0;
+  // The tessellations of the patches that are no surface (n-sided and subdivision patches), in
+  // face order, brought up to date first. The node owns them; they last until it regenerates.
+  virtual std::vector<const TPolygonList*> MeshPatches() { return {}; }
 };
 
 class TCNSurfaceTopology : public TCNSurfacePatches {
@@ -82,6 +85,7 @@ public:
   void ValidateReferences() override;
   TCNCurveReferences& Curves() override { return *FCurves; }
   TSurfaces& Patches() override;
+  std::vector<const TPolygonList*> MeshPatches() override;
 
   // Curve references, name, options, the other's updated state and a structural copy of its
   // manifold; then faces and patches are collected.

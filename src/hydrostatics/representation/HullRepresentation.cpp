@@ -164,11 +164,23 @@ void THullRepresentation::DrawParameters(IGraphics&) {}
 
 std::unique_ptr<TPolyline> THullRepresentation::GenerateCalculationSection(double X) {
   std::unique_ptr<TPolylineList> List;
-  {
+  auto Cut = [&](double AX) {
     TPolygonIntersections Graph;
     Graph.SetSort(true);
-    GenerateIntersection(X, Graph);
+    GenerateIntersection(AX, Graph);
     List = Graph.GenerateContours(true);
+  };
+  Cut(X);
+  if (!List) {
+    // A station right on a border between faces can fall just outside the faces on both sides
+    // (their points computed with rounding) and cut nothing inside the body; a station a hair
+    // further on cuts them, and the section is taken as the station's.
+    const TMaxMin B = Size();
+    if (!B.Unassigned() && X > B.MinX && X < B.MaxX) {
+      Cut(X + std::max(1e-6 * (B.MaxX - B.MinX), 1e-9));
+      if (List)
+        for (int i = 0; i < List->Count(); ++i) List->GetPolyline(i)->SetX(X);
+    }
   }
   if (!List) return nullptr;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -317,7 +318,11 @@ void TSurfacesRepresentation::AcceptGeometry(TObject& AGeometry) {
 }
 
 TSurfaceRepresentation* TSurfacesRepresentation::AddMember(TSurface* ASurface) {
-  auto Member = std::make_unique<TSurfaceRepresentation>(ASurface);
+  return AddMember(std::make_unique<TSurfaceRepresentation>(ASurface));
+}
+
+TSurfaceRepresentation* TSurfacesRepresentation::AddMember(std::unique_ptr<TSurfaceRepresentation> AMember) {
+  std::unique_ptr<TSurfaceRepresentation> Member = std::move(AMember);
   Member->FSurfacesRepresentation = this;
   Member->OnRequestSurfaceCount = [this](THullRepresentation* Sender, int& ACount) { RequestSurfaceCount(Sender, ACount); };
   FList.push_back(std::move(Member));

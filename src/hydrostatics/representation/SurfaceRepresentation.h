@@ -188,6 +188,8 @@ protected:
   void AddPolygonSurfaces(TPolygonSurfaces& ASurfaces, const TMaxMin& ABox) override;
   // Frees the members (for a descendant that rebuilds them from its own source).
   void ClearSurfaces() { FList.clear(); }
+  // Binds a member of a descendant's own kind to this list, without resetting the others.
+  TSurfaceRepresentation* AddMember(std::unique_ptr<TSurfaceRepresentation> AMember);
 
 private:
   // The members as hull representations, in list order.

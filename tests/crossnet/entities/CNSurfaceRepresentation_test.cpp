@@ -12,6 +12,7 @@
 #include "crossnet/surface/CNIntersection.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "crossnet/surface/CNSurface.h"
+#include "crossnet/surface/ProbeNetworks.h"
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "kernel/Contours.h"
@@ -396,6 +397,62 @@ TEST(CNSurfaceRepresentationTest, TheRegistryMakesTheRepresentationsOfSurfacesAn
   // Each class takes only its own kind of node.
   EXPECT_ANY_THROW(HullRepresentationClass<TCNLoftSurfaceRepresentation>()->CreateFromGeometry(*N.Surface));
   EXPECT_ANY_THROW(HullRepresentationClass<TCNSurfaceRepresentation>()->CreateFromGeometry(*L.Loft));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volumes of every patch kind
+
+// The volume the calculation sections give against the one the patches' tessellation itself
+// holds, for every patch kind: n-sided and subdivision patches, which are no surfaces, are cut
+// as well as the four-sided ones (they were left out, and a hull of them held nothing).
+TEST(CNSurfaceRepresentationTest, EveryPatchKindIsCutForTheVolume) {
+  using namespace hulvane::probe;
+  const TCNSurfacePatchType Types[] = {sptCubicCoonsBezier, sptCoonsBrown,     sptCoonsGregory,  sptSubdivision,
+                                       sptLSqrsNPatch_C0,   sptLSqrsNPatch_C1, sptGregoryNPatch};
+  for (TCNSurfacePatchType Type : Types) {
+    const std::string What = "type " + std::to_string(int(Type));
+    // The corner-cut quarter body (one three- and two five-sided faces, decomposed or patched
+    // whole by the type) mirrored about Y = 0. Its tessellation's volume by the divergence
+    // theorem with the field (0, y, 0): the planes Y = 0, Z = 0 and the end sections add nothing,
+    // and the body's outward normal has n_y >= 0 everywhere.
+    ProbeNetwork N;
+    MakeCornerCut(N);
+    N.Options(Type);
+    double Quarter = 0;
+    for (TCNPatchComplex* F : N.InnerFaces())
+      for (const auto& T : FaceTriangles(*F)) {
+        const TMVector A = PCross(PSub(T[1], T[0]), PSub(T[2], T[0]));
+        Quarter += (T[0].Y + T[1].Y + T[2].Y) / 3 * std::fabs(A.Y) / 2;
+      }
+    // The analytic half body of revolution: the integral of pi R^2 / 2 over 0..4 (Simpson).
+    const BodyShape Body;
+    double Analytic = 0;
+    for (int K = 0; K <= 400; ++K) {
+      const double X = 4.0 * K / 400, R = Body.R(X);
+      Analytic += (K == 0 || K == 400 ? 1 : (K % 2 ? 4 : 2)) * ProbePi * R * R / 2;
+    }
+    Analytic *= 4.0 / 400 / 3;
+    TCNSurfaceRepresentation Rep(N.Surface);
+    const double Sections = Rep.Volume().Volume;
+    EXPECT_NEAR(1.0, Sections / (2 * Quarter), 0.01) << What << ": " << Sections << " against " << 2 * Quarter;
+    // The sections and the patches both fall a little inside the body (7.52): within 2 %, the G0
+    // least-squares patch (a mean of its border points) within 6 %.
+    EXPECT_NEAR(1.0, Sections / Analytic, Type == sptLSqrsNPatch_C0 ? 0.06 : 0.02) << What;
+  }
+  // The closed sphere of eight three-sided faces about its centre. It is as long as it is wide,
+  // so the first sections are three, the middle one (X = 0) on the arcs where four faces meet; n-sided patches place their points there a rounding off 0 on either side, and
+  // that station once cut nothing, leaving two end sections and a volume of 0.
+  for (TCNSurfacePatchType Type : Types) {
+    ProbeNetwork N;
+    MakeSphere(N);
+    N.Options(Type);
+    TCNSurfaceRepresentation Rep(N.Surface);
+    const double Sections = Rep.Volume().Volume;
+    const double Mesh = EnclosedVolume(SurfaceMesh(N), TMVector{});
+    EXPECT_NEAR(1.0, Sections / Mesh, 0.01) << "sphere, type " << int(Type) << ": " << Sections << " against " << Mesh;
+    ASSERT_NE(nullptr, Rep.CalculationSections());
+    EXPECT_GT(Rep.CalculationSections()->Count(), 10) << "sphere, type " << int(Type);
+  }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetBSpline.h"
@@ -463,6 +464,60 @@ inline double LargestNormalJump(const std::vector<TSurface*>& APatches) {
     }
   }
   return Worst;
+}
+
+// The closest parameters of a patch to P: a grid, then pattern steps that halve.
+inline std::pair<double, double> ClosestParameters(TSurface& S, const TMVector& P) {
+  const double U0 = S.MinU(), U1 = S.MaxU(), V0 = S.MinV(), V1 = S.MaxV();
+  double BU = U0, BV = V0, BD = 1e300;
+  for (int I = 0; I <= 40; ++I)
+    for (int J = 0; J <= 40; ++J) {
+      const double U = U0 + (U1 - U0) * I / 40, V = V0 + (V1 - V0) * J / 40;
+      const double D = PLen(PSub(S.Fuv(U, V), P));
+      if (D < BD) BD = D, BU = U, BV = V;
+    }
+  for (double Step = (U1 - U0) / 40; Step > 1e-14 * (U1 - U0);) {
+    bool Moved = false;
+    for (const auto& [DU, DV] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const double U = std::clamp(BU + DU * Step, U0, U1), V = std::clamp(BV + DV * Step * (V1 - V0) / (U1 - U0), V0, V1);
+      const double D = PLen(PSub(S.Fuv(U, V), P));
+      if (D < BD) BD = D, BU = U, BV = V, Moved = true;
+    }
+    if (!Moved) Step /= 2;
+  }
+  return {BU, BV};
+}
+
+// The unit normal of a patch at (U, V) by central differences of its points (one-sided at its
+// borders), independent of the patch's own derivatives.
+inline TMVector DifferenceNormal(TSurface& S, double U, double V, double H = 1e-5) {
+  const double Ua = std::max(S.MinU(), U - H), Ub = std::min(S.MaxU(), U + H);
+  const double Va = std::max(S.MinV(), V - H), Vb = std::min(S.MaxV(), V + H);
+  const TMVector N = PCross(PSub(S.Fuv(Ub, V), S.Fuv(Ua, V)), PSub(S.Fuv(U, Vb), S.Fuv(U, Va)));
+  const double L = PLen(N);
+  return L > 0 ? PMul(1 / L, N) : TMVector{};
+}
+
+// The acute angles (degrees) between the normals of the patches that meet at points of the
+// curve G, at the fractions K / (ASamples + 1) of its range: for each point the largest angle
+// between any two patches within 1e-7 of it (0 where fewer than two are).
+inline std::vector<double> NormalJumpsAlong(const std::vector<TSurface*>& APatches, TCNBSpline& G, int ASamples = 19) {
+  std::vector<double> Result;
+  for (int K = 1; K <= ASamples; ++K) {
+    const TMVector P = G.Ft(G.MinT() + (G.MaxT() - G.MinT()) * K / (ASamples + 1));
+    std::vector<TMVector> Normals;
+    for (TSurface* S : APatches) {
+      const auto [U, V] = ClosestParameters(*S, P);
+      if (PLen(PSub(S->Fuv(U, V), P)) > 1e-7) continue;
+      Normals.push_back(DifferenceNormal(*S, U, V));
+    }
+    double Worst = 0;
+    for (size_t I = 0; I < Normals.size(); ++I)
+      for (size_t J = I + 1; J < Normals.size(); ++J)
+        Worst = std::max(Worst, std::acos(std::min(1.0, std::fabs(PDot(Normals[I], Normals[J])))) * 180 / ProbePi);
+    Result.push_back(Normals.size() >= 2 ? Worst : 0);
+  }
+  return Result;
 }
 
 } // namespace hulvane::probe

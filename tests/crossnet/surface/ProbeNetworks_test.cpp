@@ -2,6 +2,7 @@
 // their curves, closed networks without cracks, and smooth joins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -327,6 +328,41 @@ TEST(ProbeNetworksTest, AFaceOfOneSmoothCurveInManyPiecesIsPatchedOrReported) {
     int Ignored = 0;
     for (const std::string& S : N.Captions()) Ignored += S.find(" ignored between ") != std::string::npos;
     EXPECT_EQ(Pieces, Ignored);
+  }
+}
+
+// The two triangles a curve cuts from a quad share their tangent plane along it: normals by
+// differences of each patch's points, at 19 points of the cut. The cut ends on curves that run on
+// smoothly, so its two sides take one tangent plane at each end (the sides' ribbons are mirror
+// images); each once took the plane of its own neighbouring curve, and the patches met at up to
+// 22.3 degrees (Coons-Brown and Coons-Gregory 26.9). The bicubic Bezier-Coons blend, which takes
+// only corner data, keeps 6.5 degrees near the collapsed corners.
+TEST(ProbeNetworksTest, TrianglesOfASplitQuadJoinSmoothlyAcrossTheCut) {
+  struct Case {
+    TCNSurfacePatchType Type;
+    double Degrees;
+  };
+  for (const Case& C : {Case{sptCoonsBrown, 2.0}, Case{sptCoonsGregory, 2.0}, Case{sptCubicCoonsBezier, 7.0}}) {
+    ProbeNetwork N;
+    Build(N, Net::Diagonal);
+    N.Options(C.Type);
+    ExpectEveryFacePatched(N, Label(Net::Diagonal, C.Type));
+    std::vector<TSurface*> Patches;
+    for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
+    TCNEdge* Cut = nullptr;
+    for (TEdge* E : N.Surface->Manifold().Edges())
+      if (auto* CE = dynamic_cast<TCNEdge*>(E); CE && CE->CNCurve() && CE->CNCurve()->Name() == "D") Cut = CE;
+    ASSERT_NE(nullptr, Cut);
+    // The ribbons on the two sides point opposite ways all along.
+    TCNBSpline& R1 = static_cast<TCNFin*>(Cut->Fin1())->TangentCurve();
+    TCNBSpline& R2 = static_cast<TCNFin*>(Cut->Fin2())->TangentCurve();
+    for (double T : {0.0, 0.5, 1.0}) {
+      const TMVector A = R1.Ft(R1.MinT() + T * (R1.MaxT() - R1.MinT()));
+      const TMVector B = R2.Ft(R2.MinT() + T * (R2.MaxT() - R2.MinT()));
+      EXPECT_LE(PLen(PAdd(A, B)), 1e-12) << Label(Net::Diagonal, C.Type) << " at " << T;
+    }
+    const std::vector<double> Jumps = NormalJumpsAlong(Patches, Cut->Position());
+    EXPECT_LE(*std::max_element(Jumps.begin(), Jumps.end()), C.Degrees) << Label(Net::Diagonal, C.Type);
   }
 }
 
