@@ -89,9 +89,8 @@ struct Immersed {
   double Volume = 0, X = 0, WaterlineBreadth = 0;
 };
 
-Immersed IntegrateBelow(TBSplineSurface& S, double T) {
+Immersed IntegrateBelow(TBSplineSurface& S, double T, int N = 160) {
   S.CalcKnots();
-  const int N = 160;
   std::vector<TMVector> G((N + 1) * (N + 1));
   for (int A = 0; A <= N; ++A)
     for (int B = 0; B <= N; ++B) G[A * (N + 1) + B] = S.Fuv(S.MinU() + S.dU() * A / N, S.MinV() + S.dV() * B / N);
@@ -232,6 +231,25 @@ TEST(WiroHull, HydrostaticsAgreeWithAnIntegralOfTheSurface) {
       EXPECT_NEAR(R.X, Check.X, 0.01 * S.Length);
       EXPECT_NEAR(R.Bwl, Check.WaterlineBreadth, 0.01 * Check.WaterlineBreadth); // the mesh is faceted
     }
+  }
+}
+
+// The stored displacement and centre of buoyancy against the surface integrated at 640 x 640
+// samples, far finer than any sampling of the hull (a finer one moves the volume by a few parts in a
+// million): the hull's own faceted mesh comes within 0.5 % and a 4000th of the length. Sampling the
+// hull's length only at twice the net's resolution, instead of the finer sampling a curved
+// direction asked for so few samples gets, puts them 0.55 % and 0.07 % of the length off.
+TEST(WiroHull, StoredHydrostaticsFollowTheFinelySampledSurface) {
+  const HullShape Stations{"the batch journey's stations", 100, 8, 10, 0, 0.5};
+  for (const HullShape& S : {Stations, Shapes[0], Shapes[1]}) {
+    SCOPED_TRACE(S.Name);
+    Hull K(S);
+    const double T = K.P("Draught");
+    ASSERT_GT(T, 0);
+    const Immersed Fine = IntegrateBelow(K.H.Surface(), T, 640);
+    const double Truth = VolumeToDisplacement(Fine.Volume);
+    EXPECT_NEAR(K.P("DISP"), Truth, 0.005 * Truth);
+    EXPECT_NEAR(K.P("LCB"), Fine.X, S.Length / 4000);
   }
 }
 
