@@ -96,9 +96,7 @@ void BasisFunctionDerivatives(int i, int p, int n, std::span<double> Ders, std::
 // ascending run (before trailing zeros) the value overwrites the first entry after it.
 void InsertSortedBasisValue(std::span<double> Values, double Value);
 // Sample parameters of a knot range: uniformly spaced, or a whole number of samples per knot span
-// (at most MaxSamples, else uniform with MaxSamples; fewer than four a span also uniform with
-// MaxSamples, except along a direction of order 2 within the limit, which keeps the count asked).
-// All values are limited to [MinT, MaxT].
+// (at most MaxSamples, else uniform with MaxSamples). All values are limited to [MinT, MaxT].
 // Raises "Bspline.ParameterisationArray - Not enough Knots to parameterise with" when the knots
 // have fewer than two distinct values.
 void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamples, double MinT, double MaxT,
