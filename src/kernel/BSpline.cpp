@@ -364,10 +364,19 @@ void ParameterisationArray(int NumPoints, int Order, int NumSamples, int MaxSamp
   const int Spans = static_cast<int>(D.size()) - 1;
   int Per = NumSamples / Spans;
   while (static_cast<long long>(Spans) * Per < NumSamples) ++Per;
-  while (Per >= 4 && static_cast<long long>(Spans) * Per + 1 > MaxSamples) --Per;
-  if (Per < 4) {
-    Uniform(MaxSamples);
-    return;
+  // A direction of degree 1 is straight between its knots: samples within a span add nothing
+  // along it, and a uniform sampling would miss the knots where it bends. Such a request keeps its
+  // few samples a span unless the limit cuts it (taking the limit sampled a bilinear patch asked
+  // for 2 x 2 points at 100 x 100, and a SAT file of a faceted body took minutes and gigabytes to
+  // read). A curved direction asked for fewer than four samples a span is sampled uniformly at the
+  // limit, finer than asked: its measurements depend on that density.
+  const bool StraightAsAsked = Order <= 2 && static_cast<long long>(Spans) * Per + 1 <= MaxSamples;
+  if (!StraightAsAsked) {
+    while (Per >= 4 && static_cast<long long>(Spans) * Per + 1 > MaxSamples) --Per;
+    if (Per < 4) {
+      Uniform(MaxSamples);
+      return;
+    }
   }
   Parameters.assign(static_cast<size_t>(Spans) * static_cast<size_t>(Per) + 1, 0.0);
   Parameters[0] = MinT;

@@ -306,8 +306,10 @@ void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWa
 std::atomic<int> ThreadCountSetting{0};
 
 // Helper threads kept for the life of the program: waking one costs far less than starting one.
-// Run calls Work on the calling thread and on up to Helpers of them, and returns when every call
-// has returned; runs from different threads take turns.
+// Run calls Work on the calling thread and on those of up to Helpers of them that wake before the
+// calling thread's call returns, and returns when every call has returned: Work must share its
+// work out among the calls made, so that each call ends once nothing is left to take. Runs from
+// different threads take turns.
 class TWorkerPool {
 public:
   static TWorkerPool& Instance() {
@@ -344,7 +346,11 @@ public:
     }
     FWake.notify_all();
     Work();
+    // Work returns when every block has been taken: a helper that has not woken by then would
+    // find nothing left, so it is no longer awaited (on a busy machine waking it is the slowest
+    // part). Only the helpers that took the job are waited for.
     std::unique_lock<std::mutex> Lock(FMutex);
+    FWanted = FTaken;
     FDone.wait(Lock, [this] { return FFinished == FWanted; });
     FJob = nullptr;
   }

@@ -569,5 +569,40 @@ TEST(BSplineSurface, NormalOfAFlatSurfacePointsUp) {
   ExpectNear(View.Items[0].Points[1], {1, 1, 2}, 1e-12);
 }
 
+// A member of a list of many surfaces is tessellated at about its own net's density: a bilinear
+// patch of 2 x 2 points gives 2 x 2 cells, not 99 x 99 (a SAT file of 2592 such patches took
+// minutes and gigabytes to read), and its extent is that of its corners.
+TEST(BSplineSurface, MembersOfLargeListsAreTessellatedAtTheirNetsDensity) {
+  struct TCase {
+    const char* Name;
+    int NumU, NumV, OrderU, OrderV, GroupCount;
+    TDigitisationQuality Quality;
+    int Triangles;
+  };
+  const TCase Cases[] = {
+      {"bilinear patch, list of 324", 2, 2, 2, 2, 324, sdoDefault, 8},
+      {"bilinear patch, list of 40", 2, 2, 2, 2, 40, sdoDefault, 32},
+      {"bilinear 3 x 2, list of 324, low", 3, 2, 2, 2, 324, sdoLow, 8},
+      {"bicubic patch, list of 324", 4, 4, 4, 4, 324, sdoDefault, 32},
+      {"bicubic 6 x 5, list of 324, hydrostatics", 6, 5, 4, 4, 324, sdoHydrostatics, 2 * 12 * 10},
+  };
+  for (const TCase& C : Cases) {
+    auto S = testing::MakeOpenSurface(C.NumU, C.NumV, C.OrderU, C.OrderV);
+    const auto Mesh = S->Polygons(C.Quality, C.GroupCount);
+    EXPECT_EQ(Mesh->Count(), C.Triangles) << C.Name;
+    if (C.OrderU == 2 && C.OrderV == 2) {
+      // A bilinear patch lies within its corners' box, and reaches it at the corners.
+      TMaxMin Corners;
+      for (int I = 0; I < S->NumU(); ++I)
+        for (int J = 0; J < S->NumV(); ++J) Corners.Add(*S->GetPoint(I, J));
+      const TMaxMin Box = static_cast<const TPolygonList*>(Mesh.get())->Size();
+      EXPECT_NEAR(Box.MinX, Corners.MinX, 1e-12) << C.Name;
+      EXPECT_NEAR(Box.MaxX, Corners.MaxX, 1e-12) << C.Name;
+      EXPECT_NEAR(Box.MinZ, Corners.MinZ, 1e-12) << C.Name;
+      EXPECT_NEAR(Box.MaxZ, Corners.MaxZ, 1e-12) << C.Name;
+    }
+  }
+}
+
 } // namespace
 } // namespace hulvane

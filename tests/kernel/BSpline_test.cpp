@@ -364,6 +364,55 @@ TEST(BSplineSampling, FallsBackToUniformSamplingWhenTooFewFitPerSpan) {
             "Bspline.ParameterisationArray - Not enough Knots to parameterise with");
 }
 
+// Along a direction of order 2 (straight between its knots) a request of fewer than four samples a
+// span keeps its count: spans x per + 1 values at the spans' fractions, every knot among them. A
+// curved direction asked for so few, and any request the limit cuts below four a span, is sampled
+// uniformly at the limit. Sampling every small request at the limit made a list of many bilinear
+// patches, each asked for a few points, tessellate each at 100 x 100.
+TEST(BSplineSampling, StraightDirectionsKeepSmallRequestsAndCurvedOnesFallBackToTheLimit) {
+  const std::vector<double> OneSpan = {0, 0, 1, 1};            // linear, one span
+  const std::vector<double> TwoLinear = {0, 0, 1, 2, 2};       // linear, three points, two spans
+  const std::vector<double> TwoSpans = {0, 0, 0, 1, 2, 2, 2};  // quadratic, four points
+  const std::vector<double> Cubic = {0, 0, 0, 0, 1, 1, 1, 1}; // cubic Bezier, one span
+  const std::vector<double> FiftySpans = [] {
+    std::vector<double> K = {0, 0};
+    for (int i = 1; i < 50; ++i) K.push_back(i);
+    K.insert(K.end(), {50, 50});
+    return K;
+  }();
+  struct TCase {
+    const char* Name;
+    const std::vector<double>& Knots;
+    int NumPoints, Order, NumSamples, MaxSamples;
+    std::vector<double> Expected; // empty: only the count and ends are checked
+    size_t Count;
+  };
+  const TCase Cases[] = {
+      {"linear, one span, two asked", OneSpan, 2, 2, 2, 100, {0, 0.5, 1}, 3},
+      {"linear, one span, one asked (at least two)", OneSpan, 2, 2, 1, 100, {0, 0.5, 1}, 3},
+      {"linear, two spans, three asked: the inner knot is a sample", TwoLinear, 3, 2, 3, 100, {0, 0.5, 1, 1.5, 2}, 5},
+      {"linear, fifty spans, sixty asked: two a span", FiftySpans, 51, 2, 60, 300, {}, 101},
+      {"linear, fifty spans, limit 100 cuts below four: uniform at the limit", FiftySpans, 51, 2, 200, 100, {}, 100},
+      {"quadratic, two spans, three asked: uniform at the limit", TwoSpans, 4, 3, 3, 100, {}, 100},
+      {"cubic, one span, two asked: uniform at the limit", Cubic, 4, 4, 2, 100, {}, 100},
+      {"quadratic, two spans, eight asked: four a span", TwoSpans, 4, 3, 8, 100, {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2}, 9},
+      {"quadratic, limit 5 cuts below four: uniform at the limit", TwoSpans, 4, 3, 100, 5, {0, 0.5, 1, 1.5, 2}, 5},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<double> Parameters;
+    const double Last = C.Knots.back();
+    ParameterisationArray(C.NumPoints, C.Order, C.NumSamples, C.MaxSamples, 0, Last, C.Knots, bspNonUniform,
+                          Parameters);
+    ASSERT_EQ(Parameters.size(), C.Count) << C.Name;
+    if (!C.Expected.empty()) {
+      EXPECT_EQ(Parameters, C.Expected) << C.Name;
+    }
+    EXPECT_EQ(Parameters.front(), 0) << C.Name;
+    EXPECT_EQ(Parameters.back(), Last) << C.Name;
+    for (size_t i = 1; i < Parameters.size(); ++i) EXPECT_GT(Parameters[i], Parameters[i - 1]) << C.Name;
+  }
+}
+
 TEST(BSplineSampling, DigitisationPointCount) {
   const std::pair<int, int> Cases[] = {{1, 10}, {4, 40}, {5, 45}, {7, 63}, {10, 80}, {19, 95}, {20, 80}, {50, 200}};
   for (const auto& [n, Expected] : Cases) EXPECT_EQ(DigitisationPointCount(n), Expected) << "n = " << n;

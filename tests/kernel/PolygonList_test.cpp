@@ -281,6 +281,23 @@ TEST(PolygonListHydrostatics, ResultsDoNotDependOnTheNumberOfThreads) {
   }
 }
 
+// The helper threads take turns with the calling thread for blocks; a helper that wakes after the
+// last block is taken is not waited for, and one that took work is. Runs one after the other,
+// where helpers wake late or early by chance, give the same bits every time, and each run's
+// helpers are done before the next run reuses them.
+TEST(PolygonListHydrostatics, RepeatedRunsOnManyThreadsGiveTheSameBits) {
+  MeshThreadsGuard Guard;
+  auto Sphere = MakeSphereMesh(10, 100, 101, false);
+  const TMPlane Plane{NormaliseVector({0.1, 0.2, 1}), 1.5};
+  SetMeshThreadCount(1);
+  const std::vector<double> One = FilledFields(Sphere->EvaluateHydrostatics(Plane));
+  for (int Threads : {2, 8, 16}) {
+    SetMeshThreadCount(Threads);
+    for (int Run = 0; Run < 40; ++Run)
+      ASSERT_EQ(FilledFields(Sphere->EvaluateHydrostatics(Plane)), One) << Threads << " threads, run " << Run;
+  }
+}
+
 // Waterplanes are integrated from a packed copy of the faces: whatever changes the list, or a
 // corner moved in place and announced with Changed, the next waterplane sees the change exactly
 // as a fresh copy of the list does.

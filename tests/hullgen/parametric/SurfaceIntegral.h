@@ -18,9 +18,8 @@ struct Immersed {
   double Volume = 0, X = 0, WaterlineBreadth = 0;
 };
 
-inline Immersed IntegrateBelow(TBSplineSurface& S, double T) {
+inline Immersed IntegrateBelow(TBSplineSurface& S, double T, int N = 160) {
   S.CalcKnots();
-  const int N = 160;
   std::vector<TMVector> G((N + 1) * (N + 1));
   for (int A = 0; A <= N; ++A)
     for (int B = 0; B <= N; ++B) G[A * (N + 1) + B] = S.Fuv(S.MinU() + S.dU() * A / N, S.MinV() + S.dV() * B / N);

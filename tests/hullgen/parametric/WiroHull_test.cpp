@@ -188,6 +188,25 @@ TEST(WiroHull, HydrostaticsAgreeWithAnIntegralOfTheSurface) {
   }
 }
 
+// The stored displacement and centre of buoyancy against the surface integrated at 640 x 640
+// samples, far finer than any sampling of the hull (a finer one moves the volume by a few parts in a
+// million): the hull's own faceted mesh comes within 0.5 % and a 4000th of the length. Sampling the
+// hull's length only at twice the net's resolution, instead of the finer sampling a curved
+// direction asked for so few samples gets, puts them 0.55 % and 0.07 % of the length off.
+TEST(WiroHull, StoredHydrostaticsFollowTheFinelySampledSurface) {
+  const HullShape Stations{"the batch journey's stations", 100, 8, 10, 0, 0.5};
+  for (const HullShape& S : {Stations, Shapes[0], Shapes[1]}) {
+    SCOPED_TRACE(S.Name);
+    Hull K(S);
+    const double T = K.P("Draught");
+    ASSERT_GT(T, 0);
+    const Immersed Fine = IntegrateBelow(K.H.Surface(), T, 640);
+    const double Truth = VolumeToDisplacement(Fine.Volume);
+    EXPECT_NEAR(K.P("DISP"), Truth, 0.005 * Truth);
+    EXPECT_NEAR(K.P("LCB"), Fine.X, S.Length / 4000);
+  }
+}
+
 TEST(WiroHull, EachVolumeControlChangesTheVolumeAtItsOwnEnd) {
   for (const HullShape& S : Shapes) {
     SCOPED_TRACE(S.Name);
