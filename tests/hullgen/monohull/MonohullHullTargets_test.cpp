@@ -266,26 +266,28 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
   // above the midship section, or swells again towards the ends.
   const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
   const std::vector<HtCase> Cases{
-      // The ship's lofted section lines lack their flat-bottom part in the middle body (they start
-      // at the first waterline) and carry a second branch aft of the forward section (X 70 to 74),
-      // which stays with the section closed on the stem and the deck, so it comes from the
-      // lofting there: their own volume falls short although the calculation sections, which the
-      // kernel completes, hold the curve's.
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
-      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
+      // The ship's lofted section lines carry a second branch aft of the forward section (X 70 to
+      // 74), which stays with the section closed on the stem and the deck, so it comes from the
+      // lofting there: their own volume falls a little short although the calculation sections,
+      // which the kernel completes, hold the curve's.
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
+      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
       // The hull falls short just forward of the network's section at X 70 (4.3 there where the
       // curve asks 11.2), and the stations nearest cannot take enough more.
-      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.035, 0.04, 0, 0.1, 0.011},
+      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009},
       {"ship-two", 2.5, 0.75, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.025},
+      // A buttock swings below the keel where a loft station lies a hundredth from a generation
+      // station (X 41 and 41.01) at another height; aft, the waterline at Z 1 runs below the
+      // stern profile, which the section at X 16 crosses apart from it.
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.024, 0.004},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.022},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.024},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.05, 0.025, 0.25},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
   };
   for (const HtCase& C : Cases) {
@@ -314,7 +316,13 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     ASSERT_EQ("", G.GenerationError());
     ASSERT_NE(nullptr, G.SectionAreaCurve());
 
-    const TMaxMin Box = G.Curves().Size();
+    // The form's box is that of the curves as they run: a curve that passes its points (the deck
+    // between the two midship sections) may swing a little beyond them, and the lines follow it.
+    TMaxMin Box = G.Curves().Size();
+    for (int I = 0; I < G.Curves().Count(); ++I)
+      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
+        if (auto Line = Curve->BSpline().BSpline().ResultLine())
+          for (int J = 0; J < Line->Count(); ++J) Box.Add(Line->GetPoint(J)->X, Line->GetPoint(J)->Y, Line->GetPoint(J)->Z);
     const double L = Box.MaxX - Box.MinX;
     const double Depth = Box.MaxZ - Box.MinZ;
 
@@ -404,11 +412,6 @@ TEST(MonohullHullTargets, EveryCurveTiedToAPointOfAnotherMeetsThatCurveThere) {
         ++Ties;
         TCNCurve* Host = Tie->ReferencedCurve();
         ASSERT_NE(nullptr, Host);
-        // The flat of side and of bottom still end on the midship section's control points: made
-        // to meet the section, the surface between them dips below the keel aft of the middle
-        // body, which the lofted lines do not survive yet.
-        if (Host == (H.Ship ? H.Ship->MidshipAft : nullptr) || Host == (H.Ship ? H.Ship->MidshipForward : nullptr))
-          if (Curve == H.Ship->FlatOfSide || Curve == H.Ship->FlatOfBottom) continue;
         const TMVector P = Tie->Position();
         // The own curve and its host, each as the kernel draws it, pass through the tie.
         for (TCNCurve* C : {Curve, Host}) {

@@ -4,9 +4,9 @@
 // tangential to the curve), two identical midship sections 10 apart (the ends of a parallel
 // middle body), one section forward and one aft. Every curve is tied to the curves it meets: a
 // tie to a point the host passes through (an end, or a point tied itself) refers to that point,
-// a section's tie to the stem, stern or deck is a bead where the host crosses its plane. The
-// flat of side and of bottom still end on control points of the midship sections. The
-// variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
+// a section's tie to the stem, stern or deck is a bead where the host crosses its plane, and the
+// flat of side and of bottom end on beads where the midship sections pass nearest their
+// control points. The variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
 // odd stems.
 //
 // X runs forward (transom near X = 5, stem top at X = 90), Y is the half-breadth (5 at the
@@ -66,6 +66,14 @@ inline TCNBead* ShipTieToCrossing(TCNCurve& ACurve, int AIndex, TCNCurve& AHost,
       }
     }
   }
+  return ShipTieOnto(ACurve, AIndex, AHost, At);
+}
+
+// Point AIndex of ACurve becomes a bead on AHost where the host passes nearest its control point
+// AHostIndex: a curve that ends on an inner point of another meets it where that curve really
+// runs.
+inline TCNBead* ShipTieNearPoint(TCNCurve& ACurve, int AIndex, TCNCurve& AHost, int AHostIndex) {
+  const TMVector At = BSplineClosestPoint(AHost.BSpline().BSpline(), AHost.GetPoint(AHostIndex)->Position());
   return ShipTieOnto(ACurve, AIndex, AHost, At);
 }
 
@@ -151,11 +159,11 @@ struct ShipNetwork {
       FlatOfSide->Delete(2);
       FlatOfBottom->Delete(2);
     }
-    ShipTieToPoint(*FlatOfSide, 1, *MidshipAft, 3);
-    ShipTieToPoint(*FlatOfBottom, 1, *MidshipAft, 1);
+    ShipTieNearPoint(*FlatOfSide, 1, *MidshipAft, 3);
+    ShipTieNearPoint(*FlatOfBottom, 1, *MidshipAft, 1);
     if (ATwoMidshipSections) {
-      ShipTieToPoint(*FlatOfSide, 2, *MidshipForward, 3);
-      ShipTieToPoint(*FlatOfBottom, 2, *MidshipForward, 1);
+      ShipTieNearPoint(*FlatOfSide, 2, *MidshipForward, 3);
+      ShipTieNearPoint(*FlatOfBottom, 2, *MidshipForward, 1);
     }
     FlatOfSide->SetRibbonTangentType(rtcTangentialToCurve);
     FlatOfBottom->SetRibbonTangentType(rtcTangentialToCurve);
