@@ -5,12 +5,15 @@
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurveRelations.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/CrossnetSnapQuery.h"
 #include "foundation/Exception.h"
@@ -853,41 +856,76 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     C.Vector = Mul(T, L / 3);
     return C;
   };
+  // A line that starts or ends on the centreline of the half hull leaves it along the one face
+  // inside. The face beyond the network's boundary carries no surface: where its tangent differs,
+  // the crossing is typed a knuckle and the end is left free. When the inside face meets the
+  // centreline square (a flat keel) and the line's first chord leaves square as well, the mirror
+  // image continues the face smoothly; a free end that sags below the keel there then leaves
+  // along that face's tangent instead. A true knuckle (a V keel or the stem), a line that leaves
+  // the centreline at a slant, and knuckles inside a line keep their segments' ends free.
+  const auto SquareOffCentreline = [](const TCNIntersectionPoint& AKnuckle, const TMVector& ANext,
+                                      TMVector& ATangent) {
+    const auto* Edge = dynamic_cast<const TCNEdge*>(AKnuckle.FEdge);
+    if (Edge == nullptr || !Edge->Boundary() || std::fabs(AKnuckle.FPosition.Y) > 1e-6) return false;
+    const TMVector Inside = Edge->Fin1()->Face()->Boundary() ? AKnuckle.TangentOut() : AKnuckle.TangentIn();
+    const TMVector Chord = Sub(ANext, AKnuckle.FPosition);
+    if (IsZero(Inside) || IsZero(Chord)) return false;
+    if (std::fabs(Unit(Inside).Y) < std::cos(5 * std::numbers::pi / 180) ||
+        std::fabs(Unit(Chord).Y) < std::cos(15 * std::numbers::pi / 180))
+      return false;
+    ATangent = Inside;
+    return true;
+  };
   const TCNIntersectionPoint& Start = *GetPoints(0);
-  TMVector StartTangent;
-  bool HasStart = false;
+  TMVector StartTangent, SquareStart;
+  bool HasStart = false, CanSquareStart = false;
   if (Start.FPointType == ipRelaxedIn && FLastSegment != nullptr) {
     StartTangent = Mul(FLastSegment->EndTangent(), -1);
     HasStart = true;
   } else if (Start.FPointType == ipTangent) {
     StartTangent = Start.Tangent();
     HasStart = true;
+  } else if (Start.FPointType == ipKnuckle && FLastSegment == nullptr) {
+    CanSquareStart = SquareOffCentreline(Start, P1, SquareStart);
   }
   const TCNIntersectionPoint& End = *GetPoints(N - 1);
-  TMVector EndTangent;
-  bool HasEnd = false;
+  TMVector EndTangent, SquareEnd;
+  bool HasEnd = false, CanSquareEnd = false;
   if (End.FPointType == ipRelaxedOut && FNextSegment != nullptr) {
     EndTangent = Mul(FNextSegment->StartTangent(), -1);
     HasEnd = true;
   } else if (End.FPointType == ipTangent) {
     EndTangent = End.Tangent();
     HasEnd = true;
+  } else if (End.FPointType == ipKnuckle && FNextSegment == nullptr) {
+    CanSquareEnd = SquareOffCentreline(End, PL1, SquareEnd);
   }
-  const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
-  const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
-  if (N == 2) {
-    const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
-    const double Handle = LoftTwoPointFactor * Len(Sub(P1, P0));
-    auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
-    Curve->Add(P0);
-    if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), Handle)));
-    if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), Handle)));
-    Curve->Add(P1);
-    Curve->CalcKnot();
-    FCurve = std::move(Curve);
-    return;
-  }
-  FCurve = InterpolateBSplineSecondOrder(Points, First, Last, true);
+  const auto Build = [&](const TEndCondition& First, const TEndCondition& Last) -> std::unique_ptr<TBSpline> {
+    if (N == 2) {
+      const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
+      const double Handle = LoftTwoPointFactor * Len(Sub(P1, P0));
+      auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
+      Curve->Add(P0);
+      if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), Handle)));
+      if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), Handle)));
+      Curve->Add(P1);
+      Curve->CalcKnot();
+      return Curve;
+    }
+    return InterpolateBSplineSecondOrder(Points, First, Last, true);
+  };
+  FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  if (!(CanSquareStart || CanSquareEnd) || !FCurve) return;
+  // A sag of a hundredth of the segment's extent below its lowest point.
+  TMaxMin Extent;
+  for (int I = 0; I < N; ++I) Extent.Add(GetPoints(I)->FPosition.X, GetPoints(I)->FPosition.Y, GetPoints(I)->FPosition.Z);
+  const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
+  const std::unique_ptr<TPolyline> Line = FCurve->ResultLine();
+  bool Sags = false;
+  for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 0.01 * Reach;
+  if (!Sags) return;
+  FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
+                 Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {

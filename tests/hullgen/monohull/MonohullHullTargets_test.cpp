@@ -75,8 +75,9 @@ struct HtHull {
       Manager = &H.Yacht->Manager;
       Nodes = &H.Yacht->Nodes;
     } else {
-      H.Ship = AName == "ship-two" ? std::make_unique<ShipNetwork>()
-                                   : std::make_unique<ShipNetwork>(false, ShipPlainStem(45));
+      // The ship with its flats closed on the midship sections.
+      H.Ship = AName == "ship-two" ? std::make_unique<ShipNetwork>(true, ShipPlainStem(50), true)
+                                   : std::make_unique<ShipNetwork>(false, ShipPlainStem(45), true);
       Manager = &H.Ship->Manager;
       Nodes = &H.Ship->Nodes;
     }
@@ -241,6 +242,8 @@ struct HtCase {
   // The volume and centre of the lofted section lines themselves, where they differ from the
   // calculation sections' (0: as those).
   double LoftedVolume = 0, LoftedCentre = 0;
+  // How far below the keel a lofted line may reach, of the depth.
+  double Keel = 0.001;
 };
 
 // Generation sections at every tenth of each end and the waterlines and buttocks ASpacing apart:
@@ -266,26 +269,28 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
   // above the midship section, or swells again towards the ends.
   const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
   const std::vector<HtCase> Cases{
-      // The ship's lofted section lines lack their flat-bottom part in the middle body (they start
-      // at the first waterline) and carry a second branch aft of the forward section (X 70 to 74),
-      // which stays with the section closed on the stem and the deck, so it comes from the
-      // lofting there: their own volume falls short although the calculation sections, which the
-      // kernel completes, hold the curve's.
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
-      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.01, 0.04, 0, 0.085, 0.005},
+      // The ship's lofted section lines carry a second branch aft of the forward section (X 70 to
+      // 74), which stays with the section closed on the stem and the deck, so it comes from the
+      // lofting there: their own volume falls a little short although the calculation sections,
+      // which the kernel completes, hold the curve's.
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
+      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
       // The hull falls short just forward of the network's section at X 70 (4.3 there where the
       // curve asks 11.2), and the stations nearest cannot take enough more.
-      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.035, 0.04, 0, 0.1, 0.011},
+      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035},
       {"ship-two", 2.5, 0.75, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.025},
+      // A buttock swings below the keel where a loft station lies a hundredth from a generation
+      // station (X 41 and 41.01) at another height; aft, the waterline at Z 1 runs below the
+      // stern profile, which the section at X 16 crosses apart from it.
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.024, 0.004, 0, 0, 0, 0.024},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.022},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.024, 0.001, 0, 0, 0, 0.024},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03, 0, 0, 0, 0.0025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.05, 0.025, 0.25},
+      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045, 0.001, 0, 0, 0, 0.0016},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
   };
   for (const HtCase& C : Cases) {
@@ -314,7 +319,13 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     ASSERT_EQ("", G.GenerationError());
     ASSERT_NE(nullptr, G.SectionAreaCurve());
 
-    const TMaxMin Box = G.Curves().Size();
+    // The form's box is that of the curves as they run: a curve that passes its points (the deck
+    // between the two midship sections) may swing a little beyond them, and the lines follow it.
+    TMaxMin Box = G.Curves().Size();
+    for (int I = 0; I < G.Curves().Count(); ++I)
+      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
+        if (auto Line = Curve->BSpline().BSpline().ResultLine())
+          for (int J = 0; J < Line->Count(); ++J) Box.Add(Line->GetPoint(J)->X, Line->GetPoint(J)->Y, Line->GetPoint(J)->Z);
     const double L = Box.MaxX - Box.MinX;
     const double Depth = Box.MaxZ - Box.MinZ;
 
@@ -346,7 +357,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     }
 
     // Every lofted line inside the form's box: how far the worst point lies outside it.
-    double OutYZ = 0, OutX = 0;
+    double OutYZ = 0, OutX = 0, BelowKeel = 0;
     std::string Where;
     for (TCNLoftCurves* Family : {&G.SectionList(), &G.WaterlineList(), &G.ButtockList()})
       for (int I = 0; I < Family->Count(); ++I)
@@ -359,8 +370,10 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
               Where = "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ", " + std::to_string(P.Z) + ")";
             }
             OutX = std::max({OutX, P.X - Box.MaxX, Box.MinX - P.X});
+            BelowKeel = std::max(BelowKeel, Box.MinZ - P.Z);
           }
     EXPECT_LE(OutYZ, C.Outside * Depth) << Where;
+    EXPECT_LE(BelowKeel, C.Keel * Depth);
     EXPECT_LE(OutX, 1e-3 * L);
 
     // The families cross each other.
@@ -404,11 +417,6 @@ TEST(MonohullHullTargets, EveryCurveTiedToAPointOfAnotherMeetsThatCurveThere) {
         ++Ties;
         TCNCurve* Host = Tie->ReferencedCurve();
         ASSERT_NE(nullptr, Host);
-        // The flat of side and of bottom still end on the midship section's control points: made
-        // to meet the section, the surface between them dips below the keel aft of the middle
-        // body, which the lofted lines do not survive yet.
-        if (Host == (H.Ship ? H.Ship->MidshipAft : nullptr) || Host == (H.Ship ? H.Ship->MidshipForward : nullptr))
-          if (Curve == H.Ship->FlatOfSide || Curve == H.Ship->FlatOfBottom) continue;
         const TMVector P = Tie->Position();
         // The own curve and its host, each as the kernel draws it, pass through the tie.
         for (TCNCurve* C : {Curve, Host}) {

@@ -5,8 +5,9 @@
 // middle body), one section forward and one aft. Every curve is tied to the curves it meets: a
 // tie to a point the host passes through (an end, or a point tied itself) refers to that point,
 // a section's tie to the stem, stern or deck is a bead where the host crosses its plane. The
-// flat of side and of bottom still end on control points of the midship sections. The
-// variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
+// flat of side and of bottom end on the midship sections' control points, in the side's and the
+// bottom's planes (the exchange and variation tests rely on that), or, closed, on beads where the
+// midship sections pass nearest those points. The variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
 // odd stems.
 //
 // X runs forward (transom near X = 5, stem top at X = 90), Y is the half-breadth (5 at the
@@ -69,6 +70,14 @@ inline TCNBead* ShipTieToCrossing(TCNCurve& ACurve, int AIndex, TCNCurve& AHost,
   return ShipTieOnto(ACurve, AIndex, AHost, At);
 }
 
+// Point AIndex of ACurve becomes a bead on AHost where the host passes nearest its control point
+// AHostIndex: a curve that ends on an inner point of another meets it where that curve really
+// runs.
+inline TCNBead* ShipTieNearPoint(TCNCurve& ACurve, int AIndex, TCNCurve& AHost, int AHostIndex) {
+  const TMVector At = BSplineClosestPoint(AHost.BSpline().BSpline(), AHost.GetPoint(AHostIndex)->Position());
+  return ShipTieOnto(ACurve, AIndex, AHost, At);
+}
+
 // A new curve of the manager through the points, added to the node list.
 inline TCNCurve* ShipAddCurve(CrossnetFakeManager& AManager, TCNNodeList& ANodes, const std::string& AName,
                               const std::vector<TMVector>& APoints) {
@@ -114,7 +123,7 @@ struct ShipNetwork {
   ShipNetwork() : ShipNetwork(true, ShipPlainStem(50)) {}
 
   // The stem's second point must lie at (70, 0, 0), where the forward section starts.
-  ShipNetwork(bool ATwoMidshipSections, const std::vector<TMVector>& AStem) {
+  ShipNetwork(bool ATwoMidshipSections, const std::vector<TMVector>& AStem, bool AClosedFlats = false) {
     const double XA = ATwoMidshipSections ? 40 : 45;
     const double XF = ATwoMidshipSections ? 50 : 45;
     MidshipAft = Curve(ATwoMidshipSections ? "MidshipAft" : "Midship", ShipMidshipPoints(XA));
@@ -151,11 +160,17 @@ struct ShipNetwork {
       FlatOfSide->Delete(2);
       FlatOfBottom->Delete(2);
     }
-    ShipTieToPoint(*FlatOfSide, 1, *MidshipAft, 3);
-    ShipTieToPoint(*FlatOfBottom, 1, *MidshipAft, 1);
+    const auto Tie = [&](TCNCurve& AFlat, int AIndex, TCNCurve& AMidship, int AMidshipIndex) {
+      if (AClosedFlats)
+        ShipTieNearPoint(AFlat, AIndex, AMidship, AMidshipIndex);
+      else
+        ShipTieToPoint(AFlat, AIndex, AMidship, AMidshipIndex);
+    };
+    Tie(*FlatOfSide, 1, *MidshipAft, 3);
+    Tie(*FlatOfBottom, 1, *MidshipAft, 1);
     if (ATwoMidshipSections) {
-      ShipTieToPoint(*FlatOfSide, 2, *MidshipForward, 3);
-      ShipTieToPoint(*FlatOfBottom, 2, *MidshipForward, 1);
+      Tie(*FlatOfSide, 2, *MidshipForward, 3);
+      Tie(*FlatOfBottom, 2, *MidshipForward, 1);
     }
     FlatOfSide->SetRibbonTangentType(rtcTangentialToCurve);
     FlatOfBottom->SetRibbonTangentType(rtcTangentialToCurve);
