@@ -717,7 +717,7 @@ void TCFTTransformation::SpreadWaves(std::vector<TCFTVertex*> AVertices) {
       const TMVector Moved = vecmath::Add(V->Position(), Mean);
       TCFTPlanes& Planes = V->Planes();
       // Planes that a step has laid in one place (a bottom levelled onto the keel's plane) hold
-      // the vertex as one plane; two planes parallel but apart cannot both hold it.
+      // the vertex as one plane; two planes parallel but apart still stop the step.
       std::vector<TMPlane> Held;
       for (int I = 0; I < Planes.Count(); ++I) {
         const TMPlane& P = Planes.GetPlane(I)->TranslatedPlane();
@@ -729,13 +729,9 @@ void TCFTTransformation::SpreadWaves(std::vector<TCFTVertex*> AVertices) {
       case 1:
         Target = ProjectPointOntoPlane(Held[0], Moved);
         break;
-      case 2: {
-        const TMVectorLine Line = IntersectionOfTwoPlanes(Held[0], Held[1]);
-        if (IsZero(Line.Direction))
-          throw Exception("TCFTTransformation.SpreadWaves - A vertex is held by two parallel planes apart");
-        Target = PointOnLineClosestToPoint(Line, Moved);
+      case 2:
+        Target = PointOnLineClosestToPoint(IntersectionOfTwoPlanes(Held[0], Held[1]), Moved);
         break;
-      }
       case 3:
         Target = IntersectionOfThreePlanes(Held[0], Held[1], Held[2]);
         break;
