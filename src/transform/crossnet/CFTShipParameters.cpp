@@ -654,6 +654,12 @@ bool TCFTRiseOfFloor::DoExecute() {
   const TMVector SideMotion = vecmath::Mul(TS, K * (Side.Y - Y0) / TS.Z);
   Floor.Side->SetTransformation(SideMotion);
   Floor.Bottom->SetTransformation(BottomMotion);
+  // The keel flat is no part of the bottom that turns: out to its edge it stays where it is,
+  // also when a level bottom shares its plane and would otherwise carry it along.
+  for (TVertex* V : Floor.Plane->Vertices())
+    if (std::fabs(V->Position().Y) <= Y0 + 1e-4)
+      if (TCFTTransformationPoint* Pinned = PointOfVertex(V); Pinned && !Pinned->Transformed())
+        Pinned->SetTransformation({});
   if (Floor.TwoSections) {
     Floor.SideAft->SetTransformation(SideMotion);
     Floor.BottomAft->SetTransformation(BottomMotion);
@@ -663,12 +669,15 @@ bool TCFTRiseOfFloor::DoExecute() {
   TMVector Normal{0, 0, 1};
   if (std::fabs(Moved.Z) >= 1e-4) Normal = vecmath::Unit(vecmath::Cross(vecmath::Unit(vecmath::Sub(Moved, Floor.Keel)), XAxis));
   Floor.Plane->Transform(TMPlane{Normal, vecmath::Dot(Normal, Floor.Keel)});
+  // The first step re-measures the parameter, which leaves the request behind: the bottom's
+  // plane type follows what was asked for.
+  const bool Level = FChangedValue == 0;
   if (Floor.TwoSections) Apply();
   TCNCurves Bottoms;
   FindFormCurves(tiFlatOfBottom, Bottoms);
   for (int I = 0; I < Bottoms.Count(); ++I) {
     TCNCurve* B = Bottoms.GetCurve(I);
-    if (B && B->Constraints().Plane()) B->Constraints().Plane()->SetPlaneType(FChangedValue == 0 ? ptZ : ptRoll);
+    if (B && B->Constraints().Plane()) B->Constraints().Plane()->SetPlaneType(Level ? ptZ : ptRoll);
   }
   Apply();
   return true;

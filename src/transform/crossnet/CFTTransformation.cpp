@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
@@ -715,19 +716,24 @@ void TCFTTransformation::SpreadWaves(std::vector<TCFTVertex*> AVertices) {
       const TMVector Mean = N > 0 ? Mul(Sum, 1.0 / N) : TMVector{};
       const TMVector Moved = vecmath::Add(V->Position(), Mean);
       TCFTPlanes& Planes = V->Planes();
+      // Planes that a step has laid in one place (a bottom levelled onto the keel's plane) hold
+      // the vertex as one plane; two planes parallel but apart still stop the step.
+      std::vector<TMPlane> Held;
+      for (int I = 0; I < Planes.Count(); ++I) {
+        const TMPlane& P = Planes.GetPlane(I)->TranslatedPlane();
+        if (std::none_of(Held.begin(), Held.end(), [&](const TMPlane& Q) { return SamePlane(P, Q); }))
+          Held.push_back(P);
+      }
       TMVector Target;
-      switch (Planes.Count()) {
+      switch (Held.size()) {
       case 1:
-        Target = ProjectPointOntoPlane(Planes.GetPlane(0)->TranslatedPlane(), Moved);
+        Target = ProjectPointOntoPlane(Held[0], Moved);
         break;
       case 2:
-        Target = PointOnLineClosestToPoint(
-            IntersectionOfTwoPlanes(Planes.GetPlane(0)->TranslatedPlane(), Planes.GetPlane(1)->TranslatedPlane()),
-            Moved);
+        Target = PointOnLineClosestToPoint(IntersectionOfTwoPlanes(Held[0], Held[1]), Moved);
         break;
       case 3:
-        Target = IntersectionOfThreePlanes(Planes.GetPlane(0)->TranslatedPlane(), Planes.GetPlane(1)->TranslatedPlane(),
-                                           Planes.GetPlane(2)->TranslatedPlane());
+        Target = IntersectionOfThreePlanes(Held[0], Held[1], Held[2]);
         break;
       default:
         continue;

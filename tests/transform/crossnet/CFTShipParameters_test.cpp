@@ -374,23 +374,38 @@ double QuotedHalfBreadth(TCFTTransformationManager& AManager) {
   return (std::fabs(Box.MinY) < 0.1 ? 2 * (Box.MaxY - Box.MinY) : Box.MaxY - Box.MinY) / 2;
 }
 
+// The heights a section should have after the bottom turned about the keel flat's edge to the
+// given rise: level on the keel flat, then straight up to the rise at the quoted half-breadth.
+double FloorZ(double AY, double AKeel, double ARise, double AQuoted) {
+  return AY <= AKeel ? 0 : ARise * (AY - AKeel) / (AQuoted - AKeel);
+}
+
+// Checks a section's heights, read off the section curve, at the centreline, on both sides of the
+// keel flat's edge and at two half-breadths out on the bottom against the straight-bottom figure.
+void ExpectFloor(TCNCurve& ASection, double AKeel, double ABilge, double ARise, double AQuoted,
+                 const std::string& ALabel) {
+  std::vector<double> Ys{1e-3};
+  if (AKeel > 0) Ys.insert(Ys.end(), {AKeel / 2, AKeel - 1e-3});
+  for (double F : {0.0, 0.5, 0.9}) Ys.push_back(AKeel + 1e-3 + F * (ABilge - AKeel - 1e-3));
+  for (double Y : Ys)
+    EXPECT_NEAR(FloorZ(Y, AKeel, ARise, AQuoted), SectionZ(ASection, Y), 2e-3) << ALabel << " at Y = " << Y;
+}
+
 // The form-curve hull drawn with a keel of some width and a rise of floor: the midship sections
 // run flat from the centreline to the keel's edge, then straight up and out to the bilge. The
 // rise of floor is checked on the sections themselves: the straight bottom is sampled at two
 // half-breadths and carried out to the quoted half-breadth.
 TEST(CFTShipParameters, RiseOfFloorTiltsTheBottomAboutTheKeelFlatAndSetsTheBottomPlanes) {
-  // A level bottom beside a keel of some width lies in the keel's own plane, and the rise turns
-  // that plane with it: the keel is not looked at in that case (KeelKept false). The rise itself
-  // is met there too, turning about the keel's edge rather than the centreline.
+  // The keel flat is no part of the bottom that turns, also where a level bottom lies in its
+  // plane (from 0 beside a wide keel) or is laid back into it (to 0).
   struct Case {
     bool Body;
     double KeelWidth, From, To;
-    bool KeelKept;
-  } Cases[] = {{true, 2, 0.5, 1.0, true},   {true, 0, 0, 0.8, true},    {true, 0, 0.6, 0, true},
-               {true, 2, 0, 0.8, false},    {false, 0, 0.5, 1.2, true}, {false, 0, 0.4, 0, true}};
+  } Cases[] = {{true, 2, 0.5, 1.0},  {true, 0, 0, 0.8},    {true, 0, 0.6, 0},    {true, 2, 0, 0.8},
+               {true, 2, 0.6, 0},    {false, 0, 0.5, 1.2}, {false, 0, 0.4, 0}};
   for (const Case& C : Cases) {
-    const std::string Label = std::string(C.Body ? "body" : "midship") + " " + std::to_string(C.From) + " -> " +
-                              std::to_string(C.To);
+    const std::string Label = std::string(C.Body ? "body" : "midship") + " keel " + std::to_string(C.KeelWidth) +
+                              " " + std::to_string(C.From) + " -> " + std::to_string(C.To);
     FormShip S(C.Body, 0.4, [&](TCNMonohullFormCurves& G) {
       G.SetKeelWidth(C.KeelWidth);
       G.SetRiseOfFloor(C.From);
@@ -419,18 +434,19 @@ TEST(CFTShipParameters, RiseOfFloorTiltsTheBottomAboutTheKeelFlatAndSetsTheBotto
     };
     EXPECT_NEAR(Rise(Sections[0]), S.Value("RiseOfFloor"), 1e-3) << Label;
     EXPECT_NEAR(C.From, S.Value("RiseOfFloor"), 0.01) << Label;
+    ExpectFloor(*S.Manager.FindCurve(Sections[0]), Keel, Bilge, S.Value("RiseOfFloor"), Quoted, Label + " before");
 
     S.Set("RiseOfFloor", C.To);
     ASSERT_GE(S.Manager.States().Count(), 2) << Label;
+    EXPECT_FALSE(S.Manager.Transforming()) << Label;
     EXPECT_NEAR(C.To, S.Value("RiseOfFloor"), 1e-3) << Label;
     for (TCNFormTopologyIdent Ident : Sections) {
       TCNCurve* Section = S.Manager.FindCurve(Ident);
       ASSERT_NE(nullptr, Section) << Label;
       EXPECT_NEAR(C.To, Rise(Ident), 2e-3) << Label << " section " << int(Ident);
-      // The keel flat stays where it was: flat on the base line out to its edge.
-      if (!C.KeelKept) continue;
+      // The keel flat stays on the base line out to its edge; outboard the bottom is straight.
       if (C.KeelWidth > 0) EXPECT_NEAR(0, SectionZ(*Section, Keel / 2), 1e-6) << Label;
-      EXPECT_NEAR(0, SectionZ(*Section, Keel + 1e-3), 2e-3) << Label;
+      ExpectFloor(*Section, Keel, Bilge, C.To, Quoted, Label + " section " + std::to_string(int(Ident)));
     }
     // The bottom's breadth is kept: its edge only rises.
     EXPECT_NEAR(Bilge, S.Vertex(Bottom, Sections[0]).Y, 1e-6) << Label;
@@ -441,25 +457,35 @@ TEST(CFTShipParameters, RiseOfFloorTiltsTheBottomAboutTheKeelFlatAndSetsTheBotto
     for (int I = 0; I < Bottoms.Count(); ++I)
       if (TCNCurve* B = Bottoms.GetCurve(I); B && B->Constraints().Plane()) {
         ++Constrained;
-        EXPECT_EQ(C.To == 0 ? ptZ : ptRoll, B->Constraints().Plane()->PlaneType()) << Label;
+        EXPECT_EQ(int(C.To == 0 ? ptZ : ptRoll), int(B->Constraints().Plane()->PlaneType())) << Label << " curve " << I;
       }
-    if (C.Body) EXPECT_GT(Constrained, 0) << Label;
+    if (C.Body) {
+      EXPECT_GT(Constrained, 0) << Label;
+    }
   }
 }
 
-// Levelling a rising bottom beside a keel of some width would lay the bottom's plane on the
-// keel's, and the vertices between them are lost: the change fails and leaves the history as it
-// was.
-TEST(CFTShipParameters, LevellingTheBottomBesideAWideKeelFailsAndKeepsTheHull) {
+// Levelling a rising bottom beside a keel of some width lays the bottom in the keel's plane; the
+// level hull then takes a rise again about the keel's edge, the keel staying on the base line.
+TEST(CFTShipParameters, LevellingTheBottomBesideAWideKeelLaysItOnTheKeelAndRaisesItAgain) {
   FormShip S(true, 0.4, [](TCNMonohullFormCurves& G) {
     G.SetKeelWidth(2);
     G.SetRiseOfFloor(0.6);
   });
-  const double Was = S.Value("RiseOfFloor");
-  EXPECT_THROW(S.Set("RiseOfFloor", 0), Exception);
-  EXPECT_EQ(1, S.Manager.States().Count());
-  EXPECT_FALSE(S.Manager.Transforming());
-  EXPECT_NEAR(Was, S.Value("RiseOfFloor"), 1e-6);
+  const double Quoted = QuotedHalfBreadth(S.Manager);
+  const double Bilge = S.Vertex(tiFlatOfBottomForward, tiMidshipSectionForward).Y;
+  for (double To : {0.0, 0.7, 0.0}) {
+    const int States = S.Manager.States().Count();
+    S.Set("RiseOfFloor", To);
+    EXPECT_GT(S.Manager.States().Count(), States) << To;
+    EXPECT_FALSE(S.Manager.Transforming()) << To;
+    EXPECT_NEAR(To, S.Value("RiseOfFloor"), 1e-3) << To;
+    for (TCNFormTopologyIdent Ident : {tiMidshipSectionForward, tiMidshipSectionAft}) {
+      TCNCurve* Section = S.Manager.FindCurve(Ident);
+      ASSERT_NE(nullptr, Section);
+      ExpectFloor(*Section, 1, Bilge, To, Quoted, "to " + std::to_string(To) + " section " + std::to_string(int(Ident)));
+    }
+  }
 }
 
 } // namespace

@@ -116,6 +116,9 @@ TEST(CFTSpread, PlanesPlaceTheVertexOnTheirTranslatedPositions) {
       {"two planes", {{{0, 0, 1}, 0}, {{1, 0, 0}, 0}}, {0, 0.25, 2}},
       // With Y = 1 too, the three planes meet in one point.
       {"three planes", {{{0, 0, 1}, 0}, {{1, 0, 0}, 0}, {{0, 1, 0}, 1}}, {0, 0, 2}},
+      // A plane already lying where the first one goes (either facing) holds D as that one does.
+      {"two planes in one place", {{{0, 0, 1}, 0}, {{0, 0, -1}, -2}}, {0.5, 0.25, 2}},
+      {"three planes, two in one place", {{{0, 0, 1}, 0}, {{1, 0, 0}, 0}, {{0, 0, 1}, 2}}, {0, 0.25, 2}},
   };
   for (const Case& C : Cases) {
     CFTSquare S;
