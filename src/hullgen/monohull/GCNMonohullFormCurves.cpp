@@ -163,36 +163,41 @@ bool TGeoCNMonohullFormCurves::SelectByRegion(const TRect& Region, IGraphics& Vi
   return ForEachCurvePoint([&](const TMVector& P) { return PointInRect(View.WorldToScreen(P), Region); });
 }
 
-void TGeoCNMonohullFormCurves::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
-  // Network editors link through the network's own query instead.
+void AddFormCurveSnapPoints(TGeometrySnapInfo& ASnapInfo, TGeometry* AOwner,
+                            const std::function<TCNCurves*()>& ACurves) {
   TGeometryObject* Editor = ASnapInfo.EditObject();
   if (dynamic_cast<TGeoCNCurve*>(Editor) != nullptr || dynamic_cast<TGeoCNCurveCreator*>(Editor) != nullptr ||
       dynamic_cast<TGeoCNTopologyPoint*>(Editor) != nullptr)
     return;
+  TCNCurves* Curves = ACurves();
+  if (Curves == nullptr) return;
   const TGeometrySnapOptions Options = ASnapInfo.SnapOptions();
-  TCNCurves& Curves = FFormCurves->Curves();
-  for (int C = 0; C < Curves.Count(); ++C) {
-    TCNCurve* Curve = Curves.GetCurve(C);
+  for (int C = 0; C < Curves->Count(); ++C) {
+    TCNCurve* Curve = Curves->GetCurve(C);
     if (Curve == nullptr || Curve->Count() == 0) continue;
     if (Options.Contains(stPoint))
       for (int I = 0; I < Curve->Count(); ++I) {
         TCNPoint* P = Curve->GetPoint(I);
-        if (!P->Selected()) ASnapInfo.AddSnapPoint(P->Position(), stPoint, this);
+        if (!P->Selected()) ASnapInfo.AddSnapPoint(P->Position(), stPoint, AOwner);
       }
-    if (Options.Contains(stCurve) && !Editing()) {
+    if (Options.Contains(stCurve) && !AOwner->Editing()) {
       TMVector Closest;
       NearestCurvePointToScreenPoint(ASnapInfo.ScreenPoint(), *Curve, ASnapInfo.View(), Closest);
-      ASnapInfo.AddSnapPoint(Closest, stCurve, this);
+      ASnapInfo.AddSnapPoint(Closest, stCurve, AOwner);
     }
-    if (Options.Contains(stPlaneIntersection) && Editor != this) {
+    if (Options.Contains(stPlaneIntersection) && Editor != AOwner) {
       TMPlanes& Planes = ASnapInfo.IntersectionPlanes();
       for (int I = 0; I < Planes.Count(); ++I) {
         std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(Planes.GetPlane(I), Curve->Representation());
         for (int J = 0; Crossings && J < Crossings->Count(); ++J)
-          ASnapInfo.AddSnapPoint(*Crossings->GetPoint(J), stPlaneIntersection, this);
+          ASnapInfo.AddSnapPoint(*Crossings->GetPoint(J), stPlaneIntersection, AOwner);
       }
     }
   }
+}
+
+void TGeoCNMonohullFormCurves::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
+  AddFormCurveSnapPoints(ASnapInfo, this, [this] { return &FFormCurves->Curves(); });
 }
 
 void TGeoCNMonohullFormCurves::Draw(IGraphics& View) { FFormCurves->Draw(View); }

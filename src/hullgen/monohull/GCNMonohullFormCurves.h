@@ -100,4 +100,11 @@ private:
 
 const TGeometryClassDescriptor& GeoCNMonohullFormCurvesClass();
 
+// The snap points an entity showing a monohull's form curves offers: each curve's points that are
+// not selected, its point nearest the cursor (not while AOwner is being edited) and its crossings
+// with the snap planes (not for AOwner's own edits). Network editors link through the network's own
+// query instead and get nothing; ACurves is asked only after that check and may answer none.
+void AddFormCurveSnapPoints(TGeometrySnapInfo& ASnapInfo, TGeometry* AOwner,
+                            const std::function<TCNCurves*()>& ACurves);
+
 } // namespace hulvane

@@ -12,6 +12,7 @@
 #include "crossnet/entities/GCNTopologyPoint.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
+#include "hullgen/monohull/GCNMonohullFormCurves.h"
 #include "hullgen/monohull/SectionAreaGraph.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "hydrostatics/representation/HullRepresentation.h"
@@ -281,36 +282,10 @@ void TGeoCNMonohullInitialSizing::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
                                stCurve, this);
     return;
   }
-  // Network editors link through the network's own query instead.
-  TGeometryObject* Editor = ASnapInfo.EditObject();
-  if (dynamic_cast<TGeoCNCurve*>(Editor) != nullptr || dynamic_cast<TGeoCNCurveCreator*>(Editor) != nullptr ||
-      dynamic_cast<TGeoCNTopologyPoint*>(Editor) != nullptr)
-    return;
-  FSizing->Update();
-  if (FSizing->FormCurves() == nullptr) return;
-  TCNCurves& Curves = FSizing->FormCurves()->Curves();
-  for (int C = 0; C < Curves.Count(); ++C) {
-    TCNCurve* Curve = Curves.GetCurve(C);
-    if (Curve == nullptr || Curve->Count() == 0) continue;
-    if (Options.Contains(stPoint))
-      for (int I = 0; I < Curve->Count(); ++I) {
-        TCNPoint* P = Curve->GetPoint(I);
-        if (!P->Selected()) ASnapInfo.AddSnapPoint(P->Position(), stPoint, this);
-      }
-    if (Options.Contains(stCurve) && !Editing()) {
-      TMVector Closest;
-      NearestCurvePointToScreenPoint(ASnapInfo.ScreenPoint(), *Curve, ASnapInfo.View(), Closest);
-      ASnapInfo.AddSnapPoint(Closest, stCurve, this);
-    }
-    if (Options.Contains(stPlaneIntersection) && Editor != this) {
-      TMPlanes& Planes = ASnapInfo.IntersectionPlanes();
-      for (int I = 0; I < Planes.Count(); ++I) {
-        std::unique_ptr<TPolyline> Crossings = CurvePlaneIntersections(Planes.GetPlane(I), Curve->Representation());
-        for (int J = 0; Crossings && J < Crossings->Count(); ++J)
-          ASnapInfo.AddSnapPoint(*Crossings->GetPoint(J), stPlaneIntersection, this);
-      }
-    }
-  }
+  AddFormCurveSnapPoints(ASnapInfo, this, [this]() -> TCNCurves* {
+    FSizing->Update();
+    return FSizing->FormCurves() != nullptr ? &FSizing->FormCurves()->Curves() : nullptr;
+  });
 }
 
 void TGeoCNMonohullInitialSizing::DrawFormCurves(IGraphics& View) {

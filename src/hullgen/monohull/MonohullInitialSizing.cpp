@@ -290,13 +290,7 @@ void TCNMonohullInitialSizing::SetUpdateStates(TCNMonohullGeneratorStages Value)
 void TCNMonohullInitialSizing::InitialiseValues() {
   FInitialSizing->InitialiseValues();
   EnsureFormCurves().InitialiseValues();
-  FGenerationSections.clear();
-  FSections.clear();
-  FWaterlines.clear();
-  FButtocks.clear();
-  FSeparateLoftSequences = false;
-  FForwardLoftSequence->Initialise();
-  FAftLoftSequence->Initialise();
+  ClearStationsAndSequences();
   FFormGenerator.reset();
   MarkChanged();
 }
@@ -783,10 +777,7 @@ void TCNMonohullInitialSizing::WriteStationsAndSequences(std::ostream& F) {
   WriteLoftSequenceKeys(F, "Aft", *FAftLoftSequence);
 }
 
-void TCNMonohullInitialSizing::ReadStationsAndSequences(std::istream& F) {
-  // A block written before these lines existed ends with the form curves: the line after it is
-  // the entity's or the next block's and is left where it is. What the block does not hold is
-  // the default, so that a copy read from a block is the node it was written from.
+void TCNMonohullInitialSizing::ClearStationsAndSequences() {
   FGenerationSections.clear();
   FSections.clear();
   FWaterlines.clear();
@@ -794,6 +785,13 @@ void TCNMonohullInitialSizing::ReadStationsAndSequences(std::istream& F) {
   FSeparateLoftSequences = false;
   FForwardLoftSequence->Initialise();
   FAftLoftSequence->Initialise();
+}
+
+void TCNMonohullInitialSizing::ReadStationsAndSequences(std::istream& F) {
+  // A block written before these lines existed ends with the form curves: the line after it is
+  // the entity's or the next block's and is left where it is. What the block does not hold is
+  // the default, so that a copy read from a block is the node it was written from.
+  ClearStationsAndSequences();
   std::string Line;
   for (;;) {
     const std::istream::pos_type At = F.tellg();

@@ -235,6 +235,8 @@ private:
   void WriteStationsAndSequences(std::ostream& F);
   // The station and sequence lines that follow the block, as far as there are any.
   void ReadStationsAndSequences(std::istream& F);
+  // No stations, one loft sequence for both ends, each at its default.
+  void ClearStationsAndSequences();
   template <typename T> void Store(T Current, T Value, void (TInitialSizing::*ASetter)(T));
 
   // The generator of the hull form, brought up to date; nullptr at the other levels.
