@@ -27,17 +27,14 @@ namespace hulvane {
 namespace {
 
 // The extended view options in the order of their check boxes.
-constexpr TCNMonohullGeneratorDebugDrawOption LoftGenFrameExtended[8] = {
-    doVertices, doEdges, doFaces, doSurfaceTangents, doWaterlineRefinementSections, doTangentRefinementSections,
-    doSurfaceTangents, doGeneratedSections};
-const char* const LoftGenFrameExtendedCaptions[8] = {"Vertices",
-                                                     "Edges",
-                                                     "Faces",
-                                                     "Edge Tangents",
-                                                     "Waterline Refinement Sections",
-                                                     "Edge Tangent Refinement Sections",
-                                                     "Tangent Ribbons",
-                                                     "Loft Generation Sections"};
+constexpr TLoftExtendedViewBoxes LoftGenFrameExtended = {{doVertices, "Vertices"},
+                                                         {doEdges, "Edges"},
+                                                         {doFaces, "Faces"},
+                                                         {doSurfaceTangents, "Edge Tangents"},
+                                                         {doWaterlineRefinementSections, "Waterline Refinement Sections"},
+                                                         {doTangentRefinementSections, "Edge Tangent Refinement Sections"},
+                                                         {doSurfaceTangents, "Tangent Ribbons"},
+                                                         {doGeneratedSections, "Loft Generation Sections"}};
 
 } // namespace
 
@@ -92,21 +89,10 @@ TCNLoftGenerationFrame::TCNLoftGenerationFrame(TGeoCNLoftGeneration* AEntity, QW
   ConnectCNLoftViewBoxes(this, *this, [this] { return EditedEntity(); }, [this] { UpdateFrame(); });
 
   ExtendedGroup = AddLoftPanelGroup(this, Layout, "Extended View Options", "ExtendedGroup", gsCollapsed);
-  auto* ExtendedLayout = LoftPanelGrid(ExtendedGroup);
-  for (int I = 0; I < 8; ++I) {
-    Extended[I] = new QCheckBox(LoftGenFrameExtendedCaptions[I], ExtendedGroup);
-    Extended[I]->setObjectName(QString("Extended%1").arg(I));
-    ExtendedLayout->addWidget(Extended[I], I / 2, I % 2);
-    connect(Extended[I], &QCheckBox::clicked, this, [this, I](bool AChecked) {
-      if (FUpdating || FEntity == nullptr) return;
-      TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();
-      if (AChecked)
-        Options.Include(LoftGenFrameExtended[I]);
-      else
-        Options.Exclude(LoftGenFrameExtended[I]);
-      FEntity->SetExtendedViewOptions(Options);
-    });
-  }
+  BuildLoftExtendedViewBoxes(
+      this, ExtendedGroup, Extended, LoftGenFrameExtended, [this] { return !FUpdating && FEntity != nullptr; },
+      [this] { return FEntity->ExtendedViewOptions(); },
+      [this](TCNMonohullGeneratorDebugDrawOptions AOptions) { FEntity->SetExtendedViewOptions(AOptions); });
 
   TargetsGroup = AddLoftPanelGroup(this, Layout, "Section Area Curve", "TargetsGroup", gsExpanded);
   TargetGrid = AddLoftParameterGrid(TargetsGroup, "TargetGrid", 190, 210);
@@ -255,7 +241,7 @@ void TCNLoftGenerationFrame::UpdateFrame() {
   // Every box follows the entity, the separate-ends switch included: it is read back with the
   // document, and a box left as last clicked would contradict the groups shown.
   const TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();
-  for (int I = 0; I < 8; ++I) Extended[I]->setChecked(Options.Contains(LoftGenFrameExtended[I]));
+  UpdateLoftExtendedViewBoxes(Extended, LoftGenFrameExtended, Options);
   Sequences[0].Separate->setChecked(Separate);
   FUpdating = false;
 }

@@ -29,17 +29,14 @@ namespace {
 
 // The extended view options in the order of their check boxes; the tangent ribbons and the edge
 // tangents are one option drawn two ways, so their boxes always agree.
-constexpr TCNMonohullGeneratorDebugDrawOption SizingFrameExtended[8] = {
-    doVertices, doEdges, doFaces, doSurfaceTangents, doWaterlineRefinementSections, doTangentRefinementSections,
-    doGeneratedSections, doSurfaceTangents};
-const char* const SizingFrameExtendedCaptions[8] = {"Vertices",
-                                                    "Edges",
-                                                    "Faces",
-                                                    "Edge Tangents",
-                                                    "Waterline Refinement Sections",
-                                                    "Edge Tangent Refinement Sections",
-                                                    "Loft Generation Sections",
-                                                    "Tangent Ribbons"};
+constexpr TLoftExtendedViewBoxes SizingFrameExtended = {{doVertices, "Vertices"},
+                                                        {doEdges, "Edges"},
+                                                        {doFaces, "Faces"},
+                                                        {doSurfaceTangents, "Edge Tangents"},
+                                                        {doWaterlineRefinementSections, "Waterline Refinement Sections"},
+                                                        {doTangentRefinementSections, "Edge Tangent Refinement Sections"},
+                                                        {doGeneratedSections, "Loft Generation Sections"},
+                                                        {doSurfaceTangents, "Tangent Ribbons"}};
 
 } // namespace
 
@@ -112,22 +109,14 @@ TCNMonohullInitialSizingFrame::TCNMonohullInitialSizingFrame(TGeoCNMonohullIniti
   };
 
   ExtendedGroup = AddLoftPanelGroup(this, Layout, "Extended View Options", "ExtendedGroup", gsCollapsed);
-  auto* ExtendedLayout = LoftPanelGrid(ExtendedGroup);
-  for (int I = 0; I < 8; ++I) {
-    Extended[I] = new QCheckBox(SizingFrameExtendedCaptions[I], ExtendedGroup);
-    Extended[I]->setObjectName(QString("Extended%1").arg(I));
-    ExtendedLayout->addWidget(Extended[I], I / 2, I % 2);
-    connect(Extended[I], &QCheckBox::clicked, this, [this, I](bool AChecked) {
-      if (FUpdating || FEntity == nullptr) return;
-      TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();
-      if (AChecked)
-        Options.Include(SizingFrameExtended[I]);
-      else
-        Options.Exclude(SizingFrameExtended[I]);
-      FEntity->SetExtendedViewOptions(Options);
-      UpdateFrame();
-    });
-  }
+  // The two boxes of one option agree again once the panel is refreshed.
+  BuildLoftExtendedViewBoxes(
+      this, ExtendedGroup, Extended, SizingFrameExtended, [this] { return !FUpdating && FEntity != nullptr; },
+      [this] { return FEntity->ExtendedViewOptions(); },
+      [this](TCNMonohullGeneratorDebugDrawOptions AOptions) {
+        FEntity->SetExtendedViewOptions(AOptions);
+        UpdateFrame();
+      });
 
   ViewGroup = AddLoftPanelGroup(this, Layout, "View Options", "ViewGroup", gsCollapsed);
   auto* ViewLayout = LoftPanelGrid(ViewGroup);
@@ -237,7 +226,7 @@ void TCNMonohullInitialSizingFrame::UpdateFrame() {
 
   ViewMirrored->setChecked(FEntity->Mirrored());
   const TCNMonohullGeneratorDebugDrawOptions Options = FEntity->ExtendedViewOptions();
-  for (int I = 0; I < 8; ++I) Extended[I]->setChecked(Options.Contains(SizingFrameExtended[I]));
+  UpdateLoftExtendedViewBoxes(Extended, SizingFrameExtended, Options);
 
   TCNMonohullGenerator* Generator = Level == soHullForm ? Node.FormGenerator() : nullptr;
   auto SequenceOf = [Generator](bool AAft) -> const TCNMonoHullGeneratorLoftSequence* {

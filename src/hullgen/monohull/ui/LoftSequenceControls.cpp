@@ -220,4 +220,31 @@ void UpdateLoftGenerationControls(TLoftGenerationControls& AControls, const std:
   for (QToolButton* B : {C.InsertBefore, C.InsertAfter, C.DeleteGeneration}) B->setEnabled(DataRow);
 }
 
+void BuildLoftExtendedViewBoxes(QWidget* AFrame, QWidget* AGroup, QCheckBox* (&ABoxes)[8],
+                                const TLoftExtendedViewBoxes& AItems, const std::function<bool()>& AEditable,
+                                const std::function<TCNMonohullGeneratorDebugDrawOptions()>& AOptions,
+                                const std::function<void(TCNMonohullGeneratorDebugDrawOptions)>& ASetOptions) {
+  QGridLayout* Layout = LoftPanelGrid(AGroup);
+  for (int I = 0; I < 8; ++I) {
+    ABoxes[I] = new QCheckBox(AItems[I].Caption, AGroup);
+    ABoxes[I]->setObjectName(QString("Extended%1").arg(I));
+    Layout->addWidget(ABoxes[I], I / 2, I % 2);
+    const TCNMonohullGeneratorDebugDrawOption Option = AItems[I].Option;
+    QObject::connect(ABoxes[I], &QCheckBox::clicked, AFrame, [AEditable, AOptions, ASetOptions, Option](bool AChecked) {
+      if (!AEditable()) return;
+      TCNMonohullGeneratorDebugDrawOptions Options = AOptions();
+      if (AChecked)
+        Options.Include(Option);
+      else
+        Options.Exclude(Option);
+      ASetOptions(Options);
+    });
+  }
+}
+
+void UpdateLoftExtendedViewBoxes(QCheckBox* (&ABoxes)[8], const TLoftExtendedViewBoxes& AItems,
+                                 TCNMonohullGeneratorDebugDrawOptions AOptions) {
+  for (int I = 0; I < 8; ++I) ABoxes[I]->setChecked(AOptions.Contains(AItems[I].Option));
+}
+
 } // namespace hulvane

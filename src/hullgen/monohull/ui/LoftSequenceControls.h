@@ -30,6 +30,24 @@ QGridLayout* LoftPanelGrid(QWidget* AGroup);
 // to their values.
 TZtParameterGrid* AddLoftParameterGrid(QWidget* AGroup, const char* AName, int AFirstColumnWidth, int AMinimumHeight);
 
+// One box of the extended view options: the generator's diagnostic drawing it switches.
+struct TLoftExtendedViewBox {
+  TCNMonohullGeneratorDebugDrawOption Option;
+  const char* Caption;
+};
+using TLoftExtendedViewBoxes = TLoftExtendedViewBox[8];
+
+// The eight boxes of the extended view options, two to a row, named "Extended<i>". A click, while
+// AEditable answers true, includes or excludes its option in what AOptions gives and passes the
+// result to ASetOptions.
+void BuildLoftExtendedViewBoxes(QWidget* AFrame, QWidget* AGroup, QCheckBox* (&ABoxes)[8],
+                                const TLoftExtendedViewBoxes& AItems, const std::function<bool()>& AEditable,
+                                const std::function<TCNMonohullGeneratorDebugDrawOptions()>& AOptions,
+                                const std::function<void(TCNMonohullGeneratorDebugDrawOptions)>& ASetOptions);
+// Each box shows whether its option is among AOptions.
+void UpdateLoftExtendedViewBoxes(QCheckBox* (&ABoxes)[8], const TLoftExtendedViewBoxes& AItems,
+                                 TCNMonohullGeneratorDebugDrawOptions AOptions);
+
 // The stage settings of one end.
 struct TLoftSequenceControls {
   TZtGroupBox* Group = nullptr;
