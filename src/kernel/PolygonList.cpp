@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -239,8 +240,11 @@ struct TPackedView {
 // Each corner's place in the waterplane frame (X, Y and its height D above the plane, the frame's
 // Z) and its side (ToleranceSign: 0 within 1e-4 of the plane), for the corners [Begin, End). The
 // extents of the corners below are widened into Result: each is a corner of some piece.
-void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFrameRows& F, bool Extents,
+void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFrameRows& Rows, bool Extents,
                   TWaterplaneSums& Result) {
+  // A local copy: the frame written below might otherwise alias the rows, which would then be
+  // read again from memory for every corner.
+  const TFrameRows F = Rows;
   TWaterplaneSums Sums;
   const double* V = Packed.Vertices;
   double* Frame = Packed.Frame;
@@ -387,25 +391,39 @@ constexpr size_t BlockTriangles = 4096;
 // smallest by the calling thread alone.
 constexpr size_t TrianglesPerThread = 16384;
 
-// The sums of every block, added in block order; blocks are shared out among threads.
-// Integrate(Begin, End, Sums) fills one block's sums.
-template <typename TSums, typename Integrate> TSums IntegrateBlocks(size_t Triangles, Integrate&& Block) {
-  const size_t Blocks = (Triangles + BlockTriangles - 1) / BlockTriangles;
-  std::vector<TSums> Partial(Blocks);
-  std::atomic<size_t> Next{0};
+// The sums of two passes in blocks, the second reading what the first wrote: every block of the
+// first is finished before any block of the second starts. Both passes are handed to the helper
+// threads at once: a thread that finds no block of the first left waits for the others to finish
+// theirs and goes on with the second, rather than going back to sleep to be woken again (on a busy
+// machine the waking is the slowest part). The block sums of each pass are added in block order,
+// whatever the number of threads, so that every count gives the same bits.
+template <typename TSums, typename First, typename Second>
+std::pair<TSums, TSums> IntegrateTwoPasses(size_t FirstItems, First&& FirstBlock, size_t SecondItems,
+                                           Second&& SecondBlock) {
+  const size_t FirstBlocks = (FirstItems + BlockTriangles - 1) / BlockTriangles;
+  const size_t SecondBlocks = (SecondItems + BlockTriangles - 1) / BlockTriangles;
+  std::vector<TSums> FirstPartial(FirstBlocks), SecondPartial(SecondBlocks);
+  std::atomic<size_t> NextFirst{0}, FirstDone{0}, NextSecond{0};
   auto Work = [&] {
-    for (size_t B = Next++; B < Blocks; B = Next++)
-      Block(B * BlockTriangles, std::min(Triangles, (B + 1) * BlockTriangles), Partial[B]);
+    for (size_t B = NextFirst++; B < FirstBlocks; B = NextFirst++) {
+      FirstBlock(B * BlockTriangles, std::min(FirstItems, (B + 1) * BlockTriangles), FirstPartial[B]);
+      FirstDone.fetch_add(1, std::memory_order_release);
+    }
+    while (FirstDone.load(std::memory_order_acquire) < FirstBlocks) std::this_thread::yield();
+    for (size_t B = NextSecond++; B < SecondBlocks; B = NextSecond++)
+      SecondBlock(B * BlockTriangles, std::min(SecondItems, (B + 1) * BlockTriangles), SecondPartial[B]);
   };
+  const size_t Blocks = std::max(FirstBlocks, SecondBlocks);
   const size_t Threads = ThreadCountSetting > 0
-                            ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
-                            : std::min({Blocks, Triangles / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
+                             ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
+                             : std::min({Blocks, SecondItems / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
   if (Threads > 1)
     TWorkerPool::Instance().Run(Threads - 1, Work);
   else
     Work();
-  TSums Total;
-  for (const TSums& P : Partial) Total.Add(P);
+  std::pair<TSums, TSums> Total;
+  for (const TSums& P : FirstPartial) Total.first.Add(P);
+  for (const TSums& P : SecondPartial) Total.second.Add(P);
   return Total;
 }
 
@@ -828,14 +846,14 @@ namespace {
 template <bool Full>
 TWaterplaneSums WaterplaneSums(const TPackedView& View, size_t Vertices, size_t Triangles, bool Balanced,
                                const TFrameRows& Rows) {
-  const TWaterplaneSums Corners = IntegrateBlocks<TWaterplaneSums>(
-      Vertices, [&](size_t Begin, size_t End, TWaterplaneSums& S) { FrameCorners(View, Begin, End, Rows, Full, S); });
-  TWaterplaneSums Sums = IntegrateBlocks<TWaterplaneSums>(Triangles, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
-    if (Balanced)
-      IntegrateTriangles<Full, true>(View, Begin, End, S);
-    else
-      IntegrateTriangles<Full, false>(View, Begin, End, S);
-  });
+  auto [Corners, Sums] = IntegrateTwoPasses<TWaterplaneSums>(
+      Vertices, [&](size_t Begin, size_t End, TWaterplaneSums& S) { FrameCorners(View, Begin, End, Rows, Full, S); },
+      Triangles, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
+        if (Balanced)
+          IntegrateTriangles<Full, true>(View, Begin, End, S);
+        else
+          IntegrateTriangles<Full, false>(View, Begin, End, S);
+      });
   if (!Corners.Empty()) {
     Sums.Widen(Corners.Lo);
     Sums.Widen(Corners.Hi);

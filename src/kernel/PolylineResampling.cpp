@@ -192,6 +192,46 @@ std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline
   return Result;
 }
 
+namespace {
+
+// The list-wide state of a polyline as it is when made: what DensifyPolyline's new result has.
+bool AsMadeNew(const TPolyline& Polyline) {
+  static const TPolyline Fresh;
+  return Polyline.Filled() == Fresh.Filled() && Polyline.Colored() == Fresh.Colored() &&
+         Polyline.FillColor() == Fresh.FillColor() && Polyline.DrawColor() == Fresh.DrawColor() &&
+         Polyline.Tag() == Fresh.Tag();
+}
+
+} // namespace
+
+void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<TPolyline>& Into) {
+  const int Count = Polyline.Count();
+  const bool Densified = Count < Target && Count > 1;
+  const int K = Densified ? std::min(Target / (Count - 1), 15) : 0;
+  if (!Densified || !Into || Into->Count() != 1 + (Count - 1) * K || !AsMadeNew(*Into)) {
+    Into = DensifyPolyline(Target, Polyline);
+    return;
+  }
+  int At = 0;
+  // The values a point made from the vector has: no name, not selected, R 1, T and N 0.
+  auto Place = [&](const TMVector& V) {
+    TRPoint& P = *Into->GetPoint(At++);
+    P.Name.clear();
+    P.X = V.X;
+    P.Y = V.Y;
+    P.Z = V.Z;
+    P.R = 1;
+    P.T = 0;
+    P.N = 0;
+    P.Selected = false;
+  };
+  Place(Vec(*Polyline.GetPoint(0)));
+  for (int i = 1; i < Count; ++i) {
+    const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
+    for (int j = 1; j <= K; ++j) Place(InterpolateVectors(A, B, double(j) / K));
+  }
+}
+
 void DecimatePolyline(int Target, TPolyline& Polyline) {
   while (Polyline.Count() > Target && Polyline.Count() >= 3) {
     for (int i = 1; i + 1 < Polyline.Count(); ++i) {

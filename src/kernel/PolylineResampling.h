@@ -28,6 +28,11 @@ void MarkKnucklePoints(TCurve& Curve, double Angle);
 // Up to 15 evenly spaced points per segment, never more than Target points in all; a copy when
 // the polyline already has Target points or at most one.
 std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline);
+// DensifyPolyline's result, left in Into. When Into holds as many points as the result (a curve
+// redrawn after a move or an undo keeps its count) and is otherwise as a new polyline, its points
+// are given their new values in place, as new points would have them, sparing an allocation and a
+// release per point; otherwise Into is replaced.
+void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<TPolyline>& Into);
 // Removes the interior point nearest the line through its neighbours until Target points (at
 // least 2) remain. The R of the remaining interior points is overwritten.
 void DecimatePolyline(int Target, TPolyline& Polyline);

@@ -224,7 +224,7 @@ void TGeometryList::SendHeldInvalidations() {
   while (!FInvalidatedInUpdate.empty()) {
     std::vector<uint64_t> Held;
     Held.swap(FInvalidatedInUpdate);
-    FInvalidatedQueued.clear();
+    FInvalidatedQueued.Clear();
     for (uint64_t Id : Held)
       if (TGeometry* G = FindBySerialId(Id)) {
         TGeoGeometryInvalidated Message;
@@ -654,9 +654,10 @@ void TGeometryList::DispatchMessage(std::unique_ptr<TGeoMessage> AMessage) {
   if (FClearing) return;
   if (Updating() && AMessage->InheritsFrom(TGeoGeometryInvalidated::ClassInfo)) {
     // Held back to the end of the outermost update: one per entity however often it changed.
+    // The sender is alive: it is one of this list's entities when the list knows it by its id.
     const auto* G = dynamic_cast<const TGeometry*>(AMessage->Sender);
-    if (G != nullptr && Contains(G)) {
-      if (FInvalidatedQueued.insert(G->SerialId()).second) FInvalidatedInUpdate.push_back(G->SerialId());
+    if (G != nullptr && FindBySerialId(G->SerialId()) == G) {
+      if (FInvalidatedQueued.Insert(G->SerialId(), true)) FInvalidatedInUpdate.push_back(G->SerialId());
       return;
     }
   }

@@ -16,6 +16,7 @@
 #include "model/TrackInfo.h"
 #include "model/Geometry.h"
 #include "model/GeometryNameIndex.h"
+#include "model/SerialIdTable.h"
 
 namespace hulvane {
 
@@ -244,7 +245,7 @@ protected:
   // Entities invalidated inside the present update (serial ids, each once, in order): their
   // TGeoGeometryInvalidated goes out at the end of the outermost update.
   std::vector<uint64_t> FInvalidatedInUpdate;
-  std::unordered_set<uint64_t> FInvalidatedQueued;
+  TSerialIdTable<bool> FInvalidatedQueued;
   TProjectOptions FProjectOptions;
   double FSnapDistance = 30.0;
   std::unique_ptr<TTrackInfo> FInfoMessages;

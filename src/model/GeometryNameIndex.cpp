@@ -42,10 +42,10 @@ bool TGeometryNameIndex::SplitNumbered(const std::string& AKey, TNumbered& ANumb
 }
 
 void TGeometryNameIndex::Clear() {
-  FKeyOf.clear();
+  FIdOf.clear();
   FHolders.clear();
   FRuns.clear();
-  FById.clear();
+  FById.Clear();
   FListeners.clear();
   FUnnamed = 0;
 }
@@ -53,38 +53,47 @@ void TGeometryNameIndex::Clear() {
 void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   if (Contains(&AGeometry)) return;
   const std::string K = Key(AGeometry.GetName());
-  FKeyOf.emplace(&AGeometry, TEntry{K, AGeometry.SerialId()});
-  FById[AGeometry.SerialId()] = &AGeometry;
+  FIdOf.emplace(&AGeometry, AGeometry.SerialId());
+  FById.Set(AGeometry.SerialId(), TIndexed{&AGeometry, K});
   if (AGeometry.ActsOnInvalidations()) FListeners.push_back(AGeometry.SerialId());
   AddKey(&AGeometry, K);
 }
 
 void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
-  const auto It = FKeyOf.find(AGeometry);
-  if (It == FKeyOf.end()) return;
+  const auto It = FIdOf.find(AGeometry);
+  if (It == FIdOf.end()) return;
   // Only the entity's address is used: it may be on its way out.
   auto* G = const_cast<TGeometry*>(AGeometry);
-  RemoveKey(G, It->second.Key);
-  if (const auto Id = FById.find(It->second.SerialId); Id != FById.end() && Id->second == AGeometry) FById.erase(Id);
-  if (const auto Listener = std::find(FListeners.begin(), FListeners.end(), It->second.SerialId);
-      Listener != FListeners.end())
+  const uint64_t Id = It->second;
+  if (TIndexed* Held = FById.Find(Id); Held != nullptr && Held->Geometry == AGeometry) {
+    RemoveKey(G, Held->Key);
+    FById.Erase(Id);
+  }
+  if (const auto Listener = std::find(FListeners.begin(), FListeners.end(), Id); Listener != FListeners.end())
     FListeners.erase(Listener);
-  FKeyOf.erase(It);
+  FIdOf.erase(It);
 }
 
 void TGeometryNameIndex::Rename(TGeometry& AGeometry) {
-  const auto It = FKeyOf.find(&AGeometry);
-  if (It == FKeyOf.end()) return;
+  TIndexed* Held = FById.Find(AGeometry.SerialId());
+  if (Held == nullptr || Held->Geometry != &AGeometry) return;
   std::string K = Key(AGeometry.GetName());
-  if (K == It->second.Key) return;
-  RemoveKey(&AGeometry, It->second.Key);
+  if (K == Held->Key) return;
+  RemoveKey(&AGeometry, Held->Key);
   AddKey(&AGeometry, K);
-  It->second.Key = std::move(K);
+  Held->Key = std::move(K);
+}
+
+const std::string* TGeometryNameIndex::KeyOf(const TGeometry* AGeometry) const {
+  const auto It = FIdOf.find(AGeometry);
+  if (It == FIdOf.end()) return nullptr;
+  const TIndexed* Held = FById.Find(It->second);
+  return Held != nullptr && Held->Geometry == AGeometry ? &Held->Key : nullptr;
 }
 
 TGeometry* TGeometryNameIndex::BySerialId(uint64_t AId) const {
-  const auto It = FById.find(AId);
-  return It != FById.end() ? It->second : nullptr;
+  const TIndexed* Held = FById.Find(AId);
+  return Held != nullptr ? Held->Geometry : nullptr;
 }
 
 const std::vector<TGeometry*>& TGeometryNameIndex::Holders(const std::string& AName) const {
@@ -170,7 +179,8 @@ uint64_t TGeometryNameIndex::FirstFree(const std::string& AStem, uint64_t AFrom)
 
 bool TGeometryNameIndex::Taken(const std::string& AKey, const TGeometry* AExcept) const {
   if (AKey.empty()) {
-    const bool ExceptUnnamed = AExcept != nullptr && Contains(AExcept) && FKeyOf.at(AExcept).Key.empty();
+    const std::string* ExceptKey = AExcept != nullptr ? KeyOf(AExcept) : nullptr;
+    const bool ExceptUnnamed = ExceptKey != nullptr && ExceptKey->empty();
     return FUnnamed - (ExceptUnnamed ? 1 : 0) > 0;
   }
   const auto It = FHolders.find(AKey);
@@ -191,12 +201,12 @@ std::string TGeometryNameIndex::UniqueName(const std::string& AName, const TGeom
     uint64_t Number = 0;
     for (char C : Digits) Number = Number * 10 + static_cast<uint64_t>(C - '0');
     // The entity being renamed does not count: it leaves the tables while the series is read.
-    const auto Except = AExcept != nullptr ? FKeyOf.find(AExcept) : FKeyOf.end();
-    const std::string ExceptKey = Except != FKeyOf.end() ? Except->second.Key : std::string();
+    const std::string* Indexed = AExcept != nullptr ? KeyOf(AExcept) : nullptr;
+    const std::string ExceptKey = Indexed != nullptr ? *Indexed : std::string();
     auto* ExceptGeometry = const_cast<TGeometry*>(AExcept);
-    if (Except != FKeyOf.end()) RemoveKey(ExceptGeometry, ExceptKey);
+    if (Indexed != nullptr) RemoveKey(ExceptGeometry, ExceptKey);
     const uint64_t Free = FirstFree(Key(Stem), Number + 1);
-    if (Except != FKeyOf.end()) AddKey(ExceptGeometry, ExceptKey);
+    if (Indexed != nullptr) AddKey(ExceptGeometry, ExceptKey);
     Candidate = Stem + std::to_string(Free);
     if (Free < FirstUnindexedNumber) return Candidate;
   } else {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/SerialIdTable.h"
+
 namespace hulvane {
 
 class TGeometry;
@@ -27,7 +29,7 @@ public:
   // The entity is filed again under its present name; nothing when it is not indexed.
   void Rename(TGeometry& AGeometry);
 
-  bool Contains(const TGeometry* AGeometry) const { return FKeyOf.count(AGeometry) != 0; }
+  bool Contains(const TGeometry* AGeometry) const { return FIdOf.count(AGeometry) != 0; }
   // The serial ids of the entities that act on other entities' invalidation, in joining order.
   const std::vector<uint64_t>& InvalidationListeners() const { return FListeners; }
   TGeometry* BySerialId(uint64_t AId) const;
@@ -55,14 +57,20 @@ private:
   // The first number from AFrom on that the stem's series has free.
   uint64_t FirstFree(const std::string& AStem, uint64_t AFrom) const;
 
-  struct TEntry {
+  // The key an indexed entity is filed under; nullptr when it is not indexed.
+  const std::string* KeyOf(const TGeometry* AGeometry) const;
+
+  // An entity as the id table holds it: the entity and the key it is filed under. Renames and
+  // look-ups by id (one per undo record) go through this table, which keeps entities made one
+  // after another side by side; the map by address only answers whether an address is indexed.
+  struct TIndexed {
+    TGeometry* Geometry = nullptr;
     std::string Key;
-    uint64_t SerialId = 0;
   };
-  std::unordered_map<const TGeometry*, TEntry> FKeyOf;
+  std::unordered_map<const TGeometry*, uint64_t> FIdOf;
   std::unordered_map<std::string, std::vector<TGeometry*>> FHolders;
   std::unordered_map<std::string, TRuns> FRuns;
-  std::unordered_map<uint64_t, TGeometry*> FById;
+  TSerialIdTable<TIndexed> FById;
   std::vector<uint64_t> FListeners;
   int FUnnamed = 0;
 };

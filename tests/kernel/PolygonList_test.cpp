@@ -20,6 +20,7 @@ namespace hulvane {
 namespace {
 
 using testing::MakeBoxMesh;
+using testing::MakeClosedSphereMesh;
 using testing::MakeSphereMesh;
 using testing::MakeUnitCube;
 
@@ -296,6 +297,71 @@ TEST(PolygonListHydrostatics, RepeatedRunsOnManyThreadsGiveTheSameBits) {
     for (int Run = 0; Run < 40; ++Run)
       ASSERT_EQ(FilledFields(Sphere->EvaluateHydrostatics(Plane)), One) << Threads << " threads, run " << Run;
   }
+}
+
+// The results of four meshes, stored as this integration gave them (every field, to the bit):
+// a closed 201,600-triangle sphere (the benchmark's), a sphere of separate faces, a half sphere
+// mirrored, and a sphere heeled past 90 degrees; on one thread and on all. A change of how the
+// sums are formed must keep them.
+TEST(PolygonListHydrostatics, ResultsKeepTheirStoredBits) {
+  MeshThreadsGuard Guard;
+  struct TCase {
+    const char* Name;
+    std::unique_ptr<TPolygonList> Mesh;
+    TMPlane Plane;
+    std::vector<double> Expected;
+  };
+  TCase Cases[] = {
+      {"closed sphere", MakeClosedSphereMesh(10, 504, 201), {NormaliseVector({0.05, 0.2, 1}), 1.5},
+       {-0x1.3ffdb365d3571p+3, -0x1.3ffee853b42a1p+3, -0x1.6ffff7c03eafcp+3, 0x1.3ffdb365d3571p+3,
+        0x1.3ffee853b42a1p+3, 0x1p-56, 0x1.8p+0, 0x1.3ffdb365d3571p+4, 0x1.3ffee853b42a1p+4,
+        0x1.403c5e4390f13p+11, 0x1.483de09edaf73p+11, -0x1.25be1c3400316p-3, -0x1.25be1c33ffa2ap-1,
+        -0x1.6f3013baf21ep+1, 0x1.9000098e87192p+5, 0x1.6944c8cd39c3dp+9, 0x1.331203a7ba1d6p+8,
+        0x1.92e056b7319f6p+1, 0x1.2cda3b26bfa36p-4, 0x1.2cda3b3228551p-2, 0x1.8ffff298fc565p+5,
+        0x1.75eadc930a259p+7, 0x1.d4f851e4d95abp+12, 0x1.d4f8d2f2322cap+12, 0x1.76e6bbdb98dcdp+1,
+        0x1.76e654b12e8cap+1, 0x1.edaa0829afb4p-5, 0x1.ed903d8f1ba8p-5, 0x1.edaa0829afb4p-5,
+        0x1.ed903d8f1ba8p-5, 0x1.44067a9036b67p-4, 0x1.6ffff7c03eafcp+3, 0x1.5ece31ceb9244p-1,
+        0x1.8910fbffe4d07p-1, 0x1.11477a3415a27p+2, 0x1.8ed9bf552cefap+2, 0x1.a0312a0639ce5p-1,
+        0x1.1d2937fee8d2p-1}},
+      {"sphere of faces", MakeSphereMesh(10, 100, 101, false), {NormaliseVector({0.3, -0.4, 1}), -2.5},
+       {-0x1.35bc0319a3febp+3, -0x1.35c945602daf9p+3, -0x1.dffb800a8c93ap+2, 0x1.35b1260c1466dp+3,
+        0x1.35bf5e7d20567p+3, 0x1p-55, -0x1.4p+1, 0x1.35b69492dc32cp+4, 0x1.35c451eea703p+4,
+        0x1.4b03cead0a6c3p+10, 0x1.534a4d715de21p+10, -0x1.658ba2417d501p+0, 0x1.dcba2dc3e9396p+0,
+        -0x1.2a268b203b53bp+2, 0x1.900fb5e255cf3p+5, 0x1.d6fca70f39babp+8, 0x1.264be5af7f548p+8,
+        0x1.821df1f496ac5p+1, -0x1.574a98af0001dp-1, 0x1.c9b8cefb6fd77p-1, 0x1.900ae9579589fp+5,
+        0x1.ae40a05545228p+6, 0x1.aec1d78f02462p+12, 0x1.aec5c8f142353p+12, 0x1.4d268a13acac4p+2,
+        0x1.4d237d70c342ap+2, 0x1.17fff79b8ac48p-1, 0x1.17e792843f778p-1, 0x1.17fff79b8ac48p-1,
+        0x1.17e792843f778p-1, 0x1.887e23f99b401p-2, 0x1.dffb800a8c93ap+2, 0x1.4597aca1afce5p-1,
+        0x1.921197a888c59p-1, -0x1.69c96c1145f0cp+0, -0x1.1c7546f295b97p+1, 0x1.7b4a9787bb33bp-1,
+        0x1.e2666b245dea3p-2}},
+      {"half sphere", MakeSphereMesh(10, 100, 101, true), {NormaliseVector({-0.2, 0.1, 1}), 3},
+       {-0x1.3ffad91bcaba7p+3, -0x1.3ff721b933638p+3, -0x1.9ffeb22f0c776p+3, 0x1.3ffad91bcaba8p+3,
+        0x1.3ff721b933638p+3, 0x1p-55, 0x1.8p+1, 0x1.3ffad91bcaba8p+4, 0x1.3ff721b933638p+4,
+        0x1.77bf320a85858p+11, 0x1.8123f9b12f427p+11, 0x1.afb817a557b08p-2, -0x1.afb817a246c18p-3,
+        -0x1.0e00841e647e2p+1, 0x1.8ffd3a2679ep+5, 0x1.983ee80beea0cp+9, 0x1.1da5ff382fa11p+8,
+        0x1.76c54ed9137b4p+1, -0x1.2b9712b9eaefap-1, 0x1.2b971303572afp-2, 0x1.90043aca770aep+5,
+        0x1.b0334089d432dp+7, 0x1.95d26152f368cp+12, 0x1.95d1a89489c6ap+12, 0x1.147d09b957b95p+1,
+        0x1.147d87977cc8fp+1, 0x1.9f2166bcceccp-5, 0x1.9f40de4612b4p-5, 0x1.9f2166bcceccp-5,
+        0x1.9f40de4612b4p-5, 0x1.3fe1c6bf5545ap-4, 0x1.9ffeb22f0c776p+3, 0x1.641efd75f86e2p-1,
+        0x1.6db14c2e331fcp-1, 0x1.40b13413bfd5cp+1, 0x1.cd103f1bbdfb9p+1, 0x1.a99a2d5056316p-1,
+        0x1.2806f63b43452p-1}},
+      {"heeled over", MakeClosedSphereMesh(7, 60, 31), {NormaliseVector({0.7, 0.1, -1}), 0.5},
+       {-0x1.bf6ebc7d0df98p+2, -0x1.bf41fe643df21p+2, -0x1.dfe2b25bbe19cp+2, 0x1.bf6ebc7d0df9ap+2,
+        0x1.bf41fe643df22p+2, 0x1p-54, 0x1p-1, 0x1.bf6ebc7d0df99p+3, 0x1.bf41fe643df22p+3,
+        0x1.8be89dddd9a91p+9, 0x1.95ce6e9cff1a1p+9, -0x1.569295be2fae5p+0, -0x1.8782f282064b4p-3,
+        0x1.ea48fdd44015ep+0, 0x1.8fe2b59fb992ep+5, 0x1.492c902120425p+8, 0x1.3150930de0dcap+7,
+        0x1.9092ac74832dcp+0, 0x1.24055d49fe4c6p-2, 0x1.4dbc55ad7cf05p-5, 0x1.900ab66d6c63cp+5,
+        0x1.4f35bc4382b48p+6, 0x1.cfc4b442c8fc2p+10, 0x1.cf7aeca17915fp+10, 0x1.2bb15308eabc8p+1,
+        0x1.2be1080979593p+1, 0x1.106ae8f98563cp+2, 0x1.1082c379ccb21p+2, 0x1.106ae8f98563cp+2,
+        0x1.1082c379ccb21p+2, 0x1.3c5ccad9eeed3p+1, 0x1.dfe2b25bbe19cp+2, 0x1.59fcd16414f81p-1,
+        0x1.8ff25fda2e90fp-1, 0x1.034f627a82adap+3, 0x1.7fbb96f39423p+3, 0x1.99699f7ca1d2bp-1,
+        0x1.14a9d5639f622p-1}},
+  };
+  for (TCase& C : Cases)
+    for (int Threads : {1, 0}) {
+      SetMeshThreadCount(Threads);
+      EXPECT_EQ(FilledFields(C.Mesh->EvaluateHydrostatics(C.Plane)), C.Expected) << C.Name << ", threads " << Threads;
+    }
 }
 
 // Waterplanes are integrated from a packed copy of the faces: whatever changes the list, or a

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <memory>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -68,6 +71,73 @@ TEST(Densify, AddsUpToFifteenPointsPerSegment) {
   ExpectNearVector(At(*D, 1), {1.0 / 3, 0, 0}, 1e-9);
   EXPECT_EQ(DensifyPolyline(3, *L)->Count(), 3);
   EXPECT_EQ(DensifyPolyline(50, *MakePolyline({{1, 1, 1}}))->Count(), 1);
+}
+
+// Densifying into a kept polyline gives what a new one holds, point by point and list-wide,
+// whatever the kept one held before; it keeps its points only when their number fits.
+TEST(Densify, IntoAKeptPolylineGivesWhatANewOneHolds) {
+  const auto Short = MakePolyline({{0, 0, 0}, {1, 2, 3}});
+  const auto Other = MakePolyline({{5, -1, 0.5}, {-1, 1.0 / 3, 7}});
+  const auto Three = MakePolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const auto One = MakePolyline({{2, 2, 2}});
+  auto Same = [](const TPolyline& A, const TPolyline& B) {
+    ASSERT_EQ(A.Count(), B.Count());
+    EXPECT_EQ(A.Filled(), B.Filled());
+    EXPECT_EQ(A.Colored(), B.Colored());
+    EXPECT_EQ(A.Tag(), B.Tag());
+    EXPECT_EQ(A.DrawColor(), B.DrawColor());
+    EXPECT_EQ(A.FillColor(), B.FillColor());
+    for (int I = 0; I < A.Count(); ++I) {
+      const TRPoint &P = *A.GetPoint(I), &Q = *B.GetPoint(I);
+      EXPECT_EQ(P.Name, Q.Name);
+      EXPECT_EQ(std::make_tuple(P.X, P.Y, P.Z, P.R, P.T, P.N, P.Selected),
+                std::make_tuple(Q.X, Q.Y, Q.Z, Q.R, Q.T, Q.N, Q.Selected))
+          << I;
+    }
+  };
+  struct TCase {
+    const char* Name;
+    int Target;
+    const TPolyline* Source;
+    std::function<std::unique_ptr<TPolyline>()> Kept;
+    bool KeepsPoints;
+  };
+  const TCase Cases[] = {
+      {"nothing kept", 100, Short.get(), [] { return nullptr; }, false},
+      {"kept of the same count, points marked", 100, Short.get(),
+       [&] {
+         auto K = DensifyPolyline(100, *Other);
+         for (int I = 0; I < K->Count(); ++I) {
+           K->GetPoint(I)->Name = "p";
+           K->GetPoint(I)->Selected = true;
+           K->GetPoint(I)->R = 4;
+           K->GetPoint(I)->T = 0.5;
+           K->GetPoint(I)->N = 9;
+         }
+         return K;
+       },
+       true},
+      {"kept of another count", 100, Three.get(), [&] { return DensifyPolyline(100, *Other); }, false},
+      {"kept with a tag", 100, Short.get(),
+       [&] {
+         auto K = DensifyPolyline(100, *Other);
+         K->SetTag(3);
+         return K;
+       },
+       false},
+      {"source at the target", 3, Three.get(), [&] { return DensifyPolyline(3, *Three); }, false},
+      {"one point", 100, One.get(), [&] { return DensifyPolyline(100, *Other); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TPolyline& Source = *C.Source;
+    std::unique_ptr<TPolyline> Into = C.Kept();
+    const TRPoint* First = Into && Into->Count() > 0 ? Into->GetPoint(0) : nullptr;
+    DensifyPolylineInto(C.Target, Source, Into);
+    ASSERT_NE(Into, nullptr);
+    Same(*Into, *DensifyPolyline(C.Target, Source));
+    if (C.KeepsPoints) EXPECT_EQ(Into->GetPoint(0), First);
+  }
 }
 
 TEST(Decimate, RemovesTheMostRedundantPointsFirst) {

@@ -58,7 +58,7 @@ void TPolylineRepresentation::DoUpdate() {
   if (FOwner->ClassName() == PolylineEntityClassName) {
     auto* Control = dynamic_cast<TPolyline*>(FOwner->GetData());
     if (Control == nullptr) return;
-    FPolyline = DensifyPolyline(DensifyTarget, *Control);
+    DensifyPolylineInto(DensifyTarget, *Control, FPolyline);
   } else if (FOwner->Style().Contains(gsHasPolyline)) {
     FPolyline->Clear();
     FOwner->AsPolyline(*FPolyline);

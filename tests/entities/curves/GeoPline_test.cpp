@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "entities/curves/CurveFixtures.h"
@@ -141,6 +143,41 @@ TEST_F(PlineEntity, CopyAndTransform) {
   ExpectPoints(static_cast<TGeoPline&>(*Copy), {{1, 2, 3}, {4, 5, 6}});
   P->Transform(TranslationMatrix(TMVector{1, 0, 0}));
   ExpectPoints(*P, {{2, 2, 3}, {5, 5, 6}});
+}
+
+// Moving every entity and undoing it gives the document back as it was, to the last digit of
+// the saved text, with every entity still found by its name and its serial id; redoing gives the
+// moved document again.
+TEST_F(PlineEntity, MoveAllUndoAndRedoGiveBackEachStateExactly) {
+  std::vector<TGeometry*> Added;
+  for (int I = 0; I < 300; ++I)
+    Added.push_back(Doc.Add(MakePline({{0.1 * I, 0.3, -0.7}, {1.0 / 3 + I, 2, 1e-9 * I}},
+                                      I % 3 == 0 ? "P" + std::to_string(I) : I % 3 == 1 ? "Deck" : "")));
+  auto Text = [this] {
+    std::ostringstream S;
+    Doc.WriteDataToFile(S);
+    return S.str();
+  };
+  auto ExpectFound = [&] {
+    for (TGeometry* G : Added) {
+      ASSERT_EQ(Doc.FindBySerialId(G->SerialId()), G);
+      if (G->HasName()) ASSERT_EQ(Doc.GetObjectByName(G->GetName()), G) << G->GetName();
+    }
+  };
+  const std::string Before = Text();
+  Doc.SelectAll();
+  Doc.Transform(TranslationMatrix(0.25, -1.5, 1.0 / 7), false);
+  const std::string Moved = Text();
+  ASSERT_NE(Moved, Before);
+  ExpectFound();
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    EXPECT_EQ(Text(), Before);
+    ExpectFound();
+    Doc.Redo();
+    EXPECT_EQ(Text(), Moved);
+    ExpectFound();
+  }
 }
 
 TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
