@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes many_polylines.geo (600 polylines P1..P600 from (0.01 i, 0, 0) to (0.01 i, 1, 0.5)) and
 the document the batch journey must save from it: every polyline moved up by 1, then a copy of
-each moved by 2 along X, the copies named P601..P1200 in the order of their originals."""
+each moved by 2 along X, the copies named P601..P1200 in the order of their originals, and the
+version line the program ends its documents with."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,3 +26,4 @@ with open(os.path.join(HERE, "many_polylines.geo"), "w", newline="") as f:
 with open(os.path.join(HERE, "many_polylines_saved.expected"), "w", newline="") as f:
     f.write("".join(block(polyline(i, dz=1.0), "P%d" % (i + 1), 10, "\n") for i in range(N)))
     f.write("".join(block(polyline(i, dx=2.0, dz=1.0), "P%d" % (N + i + 1), 10, "\n") for i in range(N)))
+    f.write("$HULVANEVERSION 10.4.0.0\n")
