@@ -58,6 +58,39 @@ void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
   }
 }
 
+// How near a lofted section's station may lie to a generation station before it is taken as that
+// station. A section lofted there from the waterlines alone differs from the generated one
+// between the waterlines, and a buttock crossing both a hundredth apart swings far above or below
+// the two to join them; farther apart, the buttock has room to pass from one to the other.
+double MhgNearStationTolerance(const TMaxMin& ABox) { return 2e-4 * (ABox.MaxX - ABox.MinX); }
+
+// The generated section nearest X within ATolerance, moved into the plane at X; nullptr when no
+// generation station lies that near.
+std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenerated, double X, double ATolerance) {
+  const TCNLoftCurve* Nearest = nullptr;
+  double Best = ATolerance;
+  for (int I = 0; I < AGenerated.Count(); ++I) {
+    const TCNLoftCurve* Section = AGenerated.GetCurve(I);
+    const double D = std::fabs(Section->LoftPlane().Offset - X);
+    if (D <= Best && Section->Count() > 0) {
+      Best = D;
+      Nearest = Section;
+    }
+  }
+  if (Nearest == nullptr) return nullptr;
+  auto Result = std::make_unique<TCNLoftCurve>(TCNLoftPlane{lpX, X});
+  for (int I = 0; I < Nearest->Count(); ++I) {
+    std::unique_ptr<TBSpline> Curve = Nearest->GetSegment(I)->Curve().Copy();
+    for (int J = 0; J < Curve->Count(); ++J) {
+      TMVector P = ControlPoint(*Curve, J);
+      P.X = X;
+      SetControlPoint(*Curve, J, P);
+    }
+    Result->Add(*Curve);
+  }
+  return Result;
+}
+
 // Every value of a section area summary is a number (a failed iteration divides by zero).
 bool MhgSummaryIsFinite(const TSectionAreaSummary& S) {
   for (double V : {S.XFwd, S.XAft, S.XPMBAft, S.XPMBFwd, S.Volume, S.Cp, S.LCB, S.MaxSectionArea, S.VolumeRun, S.CpRun,
@@ -912,6 +945,9 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
     }
     auto Loft = GenerateLoftCurve(LoftPlane, Points);
     if (!Loft || Loft->Count() == 0) continue;
+    if (APlane == lpX)
+      if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))
+        Loft = std::move(Generated);
     TCNLoftCurve* Raw = Loft.release();
     FCurvesIntersections.Add(Raw);
     Family.Add(Raw);

@@ -280,12 +280,13 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // curve asks 11.2), and the stations nearest cannot take enough more.
       {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035},
       {"ship-two", 2.5, 0.75, 0, false, CurveStops},
-      // A buttock swings below the keel where a loft station lies a hundredth from a generation
-      // station (X 41 and 41.01) at another height; aft, the waterline at Z 1 runs below the
-      // stern profile, which the section at X 16 crosses apart from it.
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.024, 0.004, 0, 0, 0, 0.024},
+      // The buttocks dip below the keel just forward of the midship section, where the buttock
+      // passes from the lofted section at X 49 to the generation section at X 48.78; aft, the
+      // waterline at Z 1 runs below the stern profile, which the section at X 16 crosses apart
+      // from it.
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.024, 0.001, 0, 0, 0, 0.024},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03, 0, 0, 0, 0.0025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045, 0.001, 0, 0, 0, 0.0016},
