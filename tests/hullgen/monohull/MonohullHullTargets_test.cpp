@@ -286,12 +286,15 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.024, 0.004, 0, 0, 0, 0.024},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.024, 0.001, 0, 0, 0, 0.024},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03, 0, 0, 0, 0.0025},
+      // A stern section asked for more than the rising profile holds is kept on its side of the
+      // centreline and the rest goes to the stations forward of it; the waterline at Z 2 still
+      // runs a little across the centreline where the sections aft sag below their keel points.
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.032, 0.027, 0, 0, 0, 0.0025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045, 0.001, 0, 0, 0, 0.0016},
+      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.018, 0.001, 0, 0, 0, 0.0016},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.027, 0.0245, 0.25},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
@@ -469,3 +472,4 @@ TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) 
 }
 
 } // namespace
+
