@@ -391,7 +391,8 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
 
     // Waterlines and buttocks alike pass through the generation sections, and no generation
-    // section dips below the keel.
+    // section dips below the keel or crosses the centreline (a stern section asked for more area
+    // than the form holds there once bent across it, and every waterline through it followed).
     const auto Generated = HtFamily(G.GeneratedSections());
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Waterlines, 2, Where), 1e-3 * L) << "generated x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Buttocks, 1, Where), 1e-3 * L) << "generated x buttocks " << Where;
@@ -399,6 +400,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
           EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
+    double Crossed = 0;
+    for (const HtFamilyLine& Section : Generated)
+      for (const auto& Line : Section.Lines)
+        for (int J = 0; J < Line->Count(); ++J) Crossed = std::max(Crossed, -Line->GetPoint(J)->Y);
+    EXPECT_LE(Crossed, 5e-3 * std::max(Box.MaxY - Box.MinY, Depth));
   }
 }
 
