@@ -666,7 +666,8 @@ bool TCNMonohullGenerator::AreaMatched() const {
          FConstraints.Contains(gcCpFwd);
 }
 
-void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorrections) {
+void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorrections,
+                                            std::vector<double>* ACapacities) {
   const TMaxMin Box = FCurves->Size();
   const TSectionAreaSummary& S = FSectionAreaSummary;
   const bool AreaMatched = this->AreaMatched();
@@ -725,28 +726,46 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     }
     return Section;
   };
+  // A section stays on its own side of the centreline. Asked for more than the form holds at its
+  // station (the curve's area at a stern whose profile rises towards the draught), the generator
+  // bends the section across the centreline: its half-breadths turn negative, and every waterline
+  // lofted through it crosses the centreline there.
+  const double InsideTolerance = 5e-3 * std::max(Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ);
+  const auto Inside = [&](const TCNSectionGenerator& ASection) {
+    for (int I = 0; I < ASection.Count(); ++I) {
+      const TBSpline* C = ASection.GetSegment(I)->Curve();
+      if (C == nullptr || C->Count() < 2) continue;
+      const std::unique_ptr<TPolyline> Line = C->ResultLine();
+      for (int J = 0; Line && J < Line->Count(); ++J)
+        if (!(Line->GetPoint(J)->Y >= -InsideTolerance)) return false;
+    }
+    return true;
+  };
   const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
   for (size_t K = 0; K < Percents.size(); ++K) {
     const double P = Percents[K];
     double X;
     if (!MonohullGenerationStation(P, S, Box, X)) continue;
-    const double Required =
+    double Required =
         std::max(0.0, GetSectionArea(X) + (K < AAreaCorrections.size() ? AAreaCorrections[K] : 0.0));
+    if (ACapacities != nullptr && K < ACapacities->size()) Required = std::min(Required, (*ACapacities)[K]);
     // Each section generator reads the points it was made over.
     auto Points = std::make_unique<TCNIntersectionPoints>();
     auto Section = AreaMatched ? Generated(X, Points, toNetworkTangents, Required)
                                : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true);
     if (Section->Count() == 0) continue;
     double Area = Section->SectionArea(FDraught).Area;
+    int Tangents = toNetworkTangents;
     if (AreaMatched && !Sound(*Section, Required, Area)) {
-      for (int Tangents : {toCurveTangentsOnly, toIgnoreTangents}) {
+      for (int Other : {toCurveTangentsOnly, toIgnoreTangents}) {
         std::unique_ptr<TCNIntersectionPoints> Retry;
-        auto Other = Generated(X, Retry, Tangents, Required);
-        const double OtherArea = Other->Count() > 0 ? Other->SectionArea(FDraught).Area : 0;
-        if (Other->Count() > 0 && Sound(*Other, Required, OtherArea)) {
-          Section = std::move(Other);
+        auto Section2 = Generated(X, Retry, Other, Required);
+        const double OtherArea = Section2->Count() > 0 ? Section2->SectionArea(FDraught).Area : 0;
+        if (Section2->Count() > 0 && Sound(*Section2, Required, OtherArea)) {
+          Section = std::move(Section2);
           Points = std::move(Retry);
           Area = OtherArea;
+          Tangents = Other;
           break;
         }
       }
@@ -756,6 +775,40 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
                         " (X " + FloatToStrFixed(X, 3) + ") could not be generated to its area " +
                         FloatToStrFixed(Required, 3) + " (generated " + MhgAreaText(Area) +
                         "); the hull was not generated");
+      }
+    }
+    if (AreaMatched && !Inside(*Section)) {
+      // The most area the section holds inside the form, by halving the step between the area of
+      // the section the network itself gives (through its points along its tangents) and the
+      // request.
+      std::unique_ptr<TCNSectionGenerator> Best;
+      auto BestPoints = std::make_unique<TCNIntersectionPoints>();
+      Best = MakeSection(X, *BestPoints, Tangents, goInterpolate, Required, true);
+      double BestArea = Best->Count() > 0 ? Best->SectionArea(FDraught).Area : 0;
+      if (Best->Count() == 0 || !std::isfinite(BestArea) || BestArea >= Required || !Inside(*Best))
+        Best.reset();
+      double Lo = Best ? BestArea : Required, Hi = Required;
+      for (int Step = 0; Best && Step < 10 && Hi - Lo > 1e-3 * std::max(Required, 0.01 * S.MaxSectionArea); ++Step) {
+        const double Asked = (Lo + Hi) / 2;
+        std::unique_ptr<TCNIntersectionPoints> Trial;
+        auto Candidate = Generated(X, Trial, Tangents, Asked);
+        const double CandidateArea = Candidate->Count() > 0 ? Candidate->SectionArea(FDraught).Area : 0;
+        if (Candidate->Count() > 0 && std::isfinite(CandidateArea) && Inside(*Candidate)) {
+          Lo = Asked;
+          Best = std::move(Candidate);
+          BestPoints = std::move(Trial);
+          BestArea = CandidateArea;
+        } else {
+          Hi = Asked;
+        }
+      }
+      if (Best) {
+        Section = std::move(Best);
+        Points = std::move(BestPoints);
+        Area = BestArea;
+        Required = Lo;
+        if (ACapacities != nullptr && K < ACapacities->size())
+          (*ACapacities)[K] = std::min((*ACapacities)[K], Required);
       }
     }
     const TCNLoftPlane Plane{lpX, X};
@@ -831,6 +884,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   const double VolumeTolerance = 0.005, CentreTolerance = 0.00125 * Length;
   const int MaxPasses = Stations.empty() || TargetVolume <= 0 ? 1 : 16;
   std::vector<double> Corrections(Percents.size(), 0.0), Best;
+  std::vector<double> Capacities(Percents.size(), std::numeric_limits<double>::max());
   std::vector<bool> Frozen(Percents.size(), false);
   std::vector<int> Failures(Percents.size(), 0);
 
@@ -839,7 +893,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     ClearLoftCurves();
     FFailedStation = Percents.size();
     try {
-      GenerateSections(Corrections);
+      GenerateSections(Corrections, &Capacities);
     } catch (const std::exception&) {
       // A station that cannot take its corrected area is asked for half the step, and after a
       // third failure keeps the best one it took; the others make up the rest.
@@ -879,22 +933,34 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     }
     // What a station cannot take (its section would leave the form, or it cannot be generated)
     // passes to its neighbour towards the middle body, which keeps the centre where it was.
+    size_t Middle = 0;
+    while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
     const auto Correct = [&](size_t J, size_t ANext, bool AHasNext) {
       const double Asked = GetSectionArea(Stations[J].X);
       double& C = Corrections[Stations[J].Index];
       const double Wanted = Frozen[Stations[J].Index] ? C : C + Shortfall[J] / Width[J];
-      const double Taken = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
-      if (AHasNext) Shortfall[ANext] += (Wanted - Taken) * Width[J];
+      const double Clamped = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
+      const double Taken = std::min(Clamped, Capacities[Stations[J].Index] - Asked);
+      // What the form cannot hold at the station (its section would leave the form) is spread
+      // over every station between it and the middle body, by the stretch each shapes, so that no
+      // one section swells to take it.
+      const size_t Lo = J < Middle ? J + 1 : Middle, Hi = J < Middle ? Middle : J;
+      double Spread = 0;
+      for (size_t K = Lo; K < Hi; ++K) Spread += Width[K];
+      if (Taken < Clamped && Spread > 0) {
+        for (size_t K = Lo; K < Hi; ++K) Shortfall[K] += (Clamped - Taken) * Width[J] * Width[K] / Spread;
+        if (AHasNext) Shortfall[ANext] += (Wanted - Clamped) * Width[J];
+      } else if (AHasNext) {
+        Shortfall[ANext] += (Wanted - Taken) * Width[J];
+      }
       C = Taken;
     };
-    size_t Middle = 0;
-    while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
     for (size_t J = 0; J < Middle; ++J) Correct(J, J + 1, J + 1 < Stations.size());
     for (size_t J = Stations.size(); J-- > Middle;) Correct(J, J - 1, J > 0);
   }
   if (Best != Corrections) {
     ClearLoftCurves();
-    GenerateSections(Best);
+    GenerateSections(Best, &Capacities);
     GenerateLoftCurves();
   }
   if (std::fabs(BestVolume / TargetVolume - 1) > 0.01 || std::fabs(BestCentre - TargetCentre) > 0.0025 * Length)

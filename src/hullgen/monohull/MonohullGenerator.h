@@ -345,8 +345,11 @@ private:
   void GenerateDesignWaterline(TCNWaterlineGenerator& AWaterline);
   void RefineTangents();
   // The generation sections, each asked for the curve's area at its station plus its entry of
-  // AAreaCorrections (by the station's index in the list; none when the list is shorter).
-  void GenerateSections(const std::vector<double>& AAreaCorrections);
+  // AAreaCorrections (by the station's index in the list; none when the list is shorter). An
+  // area-matched section that could hold its area only by leaving the form is asked for the most
+  // it holds inside; when ACapacities is given (one entry per station), that area is kept there as
+  // the station's limit (the smaller of it and the entry already there).
+  void GenerateSections(const std::vector<double>& AAreaCorrections, std::vector<double>* ACapacities = nullptr);
   void GenerateLoftCurves();
   void ClearLoftCurves();
   // Generation sections and loft lines, the sections' areas corrected until the lofted hull holds

@@ -287,12 +287,15 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.07, 0.03, 0, 0, 0, 0.0025},
+      // A stern section asked for more than the rising profile holds is kept on its side of the
+      // centreline and the rest goes to the stations forward of it; the waterline at Z 2 still
+      // runs a little across the centreline where the sections aft sag below their keel points.
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.032, 0.027, 0, 0, 0, 0.0025},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.045, 0.001, 0, 0, 0, 0.0016},
+      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.018, 0.001, 0, 0, 0, 0.0016},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.06, 0.025, 0.25},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.027, 0.0245, 0.25},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
@@ -389,7 +392,8 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
 
     // Waterlines and buttocks alike pass through the generation sections, and no generation
-    // section dips below the keel.
+    // section dips below the keel or crosses the centreline (a stern section asked for more area
+    // than the form holds there once bent across it, and every waterline through it followed).
     const auto Generated = HtFamily(G.GeneratedSections());
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Waterlines, 2, Where), 1e-3 * L) << "generated x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Buttocks, 1, Where), 1e-3 * L) << "generated x buttocks " << Where;
@@ -397,6 +401,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
           EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
+    double Crossed = 0;
+    for (const HtFamilyLine& Section : Generated)
+      for (const auto& Line : Section.Lines)
+        for (int J = 0; J < Line->Count(); ++J) Crossed = std::max(Crossed, -Line->GetPoint(J)->Y);
+    EXPECT_LE(Crossed, 5e-3 * std::max(Box.MaxY - Box.MinY, Depth));
   }
 }
 
@@ -470,3 +479,4 @@ TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) 
 }
 
 } // namespace
+

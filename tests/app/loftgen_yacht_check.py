@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""The seven-curve yacht's generated hull measured from outside the program.
+
+Runs the real executable on the yacht's document with a macro that prints every calculation
+section of the generated hull (its X and its area below the design draught) and the hull's own
+hydrostatics. The sections are integrated here (trapezoidal rule): their volume and centre must
+agree with the program's hydrostatics within 1 % and 0.25 % of the length, and no section may
+be negative. (That the hull holds the section area curve's volume is what the run's console
+shows: the generator says so when it does not.)
+Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
+"""
+import os
+import re
+import subprocess
+import sys
+
+
+def run(hulvane, document, folder, lines):
+    os.makedirs(folder, exist_ok=True)
+    script = os.path.join(folder, "yacht_measure.cmd")
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([hulvane, document, "--script", script], cwd=folder, env=env,
+                            capture_output=True, text=True, timeout=600)
+    return result.returncode, result.stdout.splitlines()
+
+
+def numbers(output):
+    values = []
+    for line in output:
+        if re.fullmatch(r"-?[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?", line.strip()):
+            values.append(float(line))
+    return values
+
+
+def main():
+    hulvane, document, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    code, output = run(hulvane, document, folder,
+                       ["G = CNLoftGeneration1", "Print G.SectionArea.Count"])
+    if code != 0:
+        sys.exit("the count run failed (%d): %s" % (code, "\n".join(output)))
+    count = int(numbers(output)[-1])
+    if count < 20:
+        sys.exit("too few calculation sections: %d" % count)
+    lines = ["G = CNLoftGeneration1", "Print G.Hydrostatics.Volume", "Print G.Hydrostatics.LCB"]
+    for i in range(count):
+        lines.append("Print G.SectionArea.Sections[%d].Centroid.X" % i)
+        lines.append("Print G.SectionArea.Sections[%d].Area" % i)
+    code, output = run(hulvane, document, folder, lines)
+    if code != 0:
+        sys.exit("the measuring run failed (%d)" % code)
+    values = numbers(output)
+    if len(values) != 2 + 2 * count:
+        sys.exit("expected %d numbers, read %d" % (2 + 2 * count, len(values)))
+    volume, lcb = values[0], values[1]
+    stations = sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
+    failures = []
+    for x, area in stations:
+        if area < 0:
+            failures.append("section at X %.3f has a negative area %.4f" % (x, area))
+    v = m = 0.0
+    for (x0, a0), (x1, a1) in zip(stations, stations[1:]):
+        v += (x1 - x0) * (a0 + a1) / 2
+        m += (x1 - x0) * (a0 * x0 + a1 * x1) / 2
+    length = 93.0  # the form's box: transom at X 7 to the stem head at X 100
+    centre = m / v if v else 0
+    print("sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f" % (count, v, centre, volume, lcb))
+    if abs(v / volume - 1) > 0.01:
+        failures.append("integrated volume %.2f against the hydrostatics' %.2f" % (v, volume))
+    if abs(centre - lcb) > 0.0025 * length:
+        failures.append("integrated centre %.3f against the hydrostatics' %.3f" % (centre, lcb))
+    if failures:
+        sys.exit("\n".join(failures))
+
+
+if __name__ == "__main__":
+    main()
