@@ -542,6 +542,9 @@ void TSurfaceEntityOf<TBase, ADraggable>::DoUpdate() {
 template <class TBase, bool ADraggable>
 void TSurfaceEntityOf<TBase, ADraggable>::ChangeHook() {
   TBase::ChangeHook();
+  // Points of a net may have been written through pointers kept by an edit: evaluation must not
+  // read the coordinates it copied before.
+  if (auto* Net = dynamic_cast<TMesh*>(this->GetData())) Net->PointsChanged();
   if (FRepresentation) FRepresentation->Reset();
 }
 
