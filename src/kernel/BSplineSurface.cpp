@@ -298,61 +298,16 @@ const double* TBSplineSurface::SpanBasis(TSpanBasis& ACache, const std::vector<d
 
 namespace {
 
-// The control points of a net by list index (I + J NumU): straight from the list when every point
-// exists, else through the mesh, which gives a default point for one not created yet.
-struct TNetPoints {
-  const std::vector<std::unique_ptr<TRPoint>>& List;
-  const TMesh& Mesh;
-  int NumU, NumV;
-  bool Whole;
-  const TRPoint& operator()(int I, int J) const {
-    return Whole ? *List[static_cast<size_t>(I) + static_cast<size_t>(J) * static_cast<size_t>(NumU)]
-                 : Mesh.PointAt(I, J);
+// The rows of the span's points asked for before they are summed: the basis is computed while
+// they arrive (a point anywhere in a large net is a wait for memory). XYZ: the net's coordinates,
+// 3 a point; a row of n points is one run.
+void FetchSpanRows(const double* XYZ, int NumU, int I, int n, int J, int m) {
+  for (int r = J; r < J + m; ++r) {
+    const double* Row = XYZ + 3 * (static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU));
+    __builtin_prefetch(Row);
+    __builtin_prefetch(Row + (3 * n - 1));
   }
-  // Each point sits behind a pointer of its own, so a large net waits for memory twice a point.
-  // Parameter lines along V (shading meshes, sections) reach the next rows of the columns I..I+n-1
-  // next: the points of the Ahead rows from J on are fetched ahead, and the pointers of the Ahead
-  // rows after those, for the calls to come. (Along U the points of a row lie in a run that the
-  // processor fetches ahead itself.)
-  static constexpr int Ahead = 8;
-  void FetchAhead(int I, int n, int J) const {
-    if (!Whole) return;
-    for (int r = J; r < std::min(J + Ahead, NumV); ++r) {
-      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
-      for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
-    }
-    for (int r = J + Ahead; r < std::min(J + 2 * Ahead, NumV); ++r)
-      __builtin_prefetch(&List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)]);
-  }
-  // The n x m points from column I, row J, asked for before they are summed: the basis is computed
-  // while they arrive, and a point anywhere in a large net is a wait for memory.
-  void Fetch(int I, int n, int J, int m) const {
-    if (!Whole) return;
-    for (int r = J; r < J + m; ++r) {
-      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
-      for (int i = 0; i < n; ++i) __builtin_prefetch(&Row[i]->X);
-    }
-  }
-  // The pointers to the n x m points from column I, row J, asked for: they are read before the
-  // points can be fetched.
-  void FetchPointers(int I, int n, int J, int m) const {
-    if (!Whole) return;
-    for (int r = J; r < J + m; ++r) {
-      const auto* Row = &List[static_cast<size_t>(I) + static_cast<size_t>(r) * static_cast<size_t>(NumU)];
-      __builtin_prefetch(Row);
-      __builtin_prefetch(Row + (n - 1));
-    }
-  }
-  // The points of span (s, t) fetched, and when the span moved on along V by a few rows (a
-  // parameter line along V) the rows after it too; AFetchedU / AFetchedV: the span fetched last.
-  void FetchSpan(int s, int t, int Ou, int Ov, int& AFetchedU, int& AFetchedV) const {
-    if (s == AFetchedU && t == AFetchedV) return;
-    Fetch(s - Ou, Ou, t - Ov, Ov);
-    if (s == AFetchedU && t > AFetchedV && t - AFetchedV <= Ahead) FetchAhead(s - Ou, Ou, t);
-    AFetchedU = s;
-    AFetchedV = t;
-  }
-};
+}
 
 } // namespace
 
@@ -362,20 +317,18 @@ TMVector TBSplineSurface::Fuv(double U, double V) {
   EnsureKnotStorage();
   const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
   const int s = LocateSpan(FPointU, FKnotU, Nu, Ou, U), t = LocateSpan(FPointV, FKnotV, Nv, Ov, V);
-  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  // While the points' pointers and then the points arrive, the basis of each direction is computed.
-  if (s != FFetchedSpanU || t != FFetchedSpanV) Net.FetchPointers(s - Ou, Ou, t - Ov, Ov);
+  const double* XYZ = Coordinates();
+  FetchSpanRows(XYZ, Nu, s - Ou, Ou, t - Ov, Ov);
   const double* BU = SpanBasis(FPointU, FKnotU, Nu, Ou, U, 1, s);
-  Net.FetchSpan(s, t, Ou, Ov, FFetchedSpanU, FFetchedSpanV);
   const double* BV = SpanBasis(FPointV, FKnotV, Nv, Ov, V, 1, t);
   // Sum over the point rows of the span: along U first, then weighted by the V basis.
   for (int j = 0; j < Ov; ++j) {
+    const double* P = XYZ + 3 * (static_cast<size_t>(s - Ou) + static_cast<size_t>(t - Ov + j) * static_cast<size_t>(Nu));
     double X = 0, Y = 0, Z = 0;
-    for (int i = 0; i < Ou; ++i) {
-      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
-      X += BU[i] * P.X;
-      Y += BU[i] * P.Y;
-      Z += BU[i] * P.Z;
+    for (int i = 0; i < Ou; ++i, P += 3) {
+      X += BU[i] * P[0];
+      Y += BU[i] * P[1];
+      Z += BU[i] * P[2];
     }
     Result.X += BV[j] * X;
     Result.Y += BV[j] * Y;
@@ -391,12 +344,10 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   EnsureKnotStorage();
   const int Nu = NumU(), Nv = NumV(), Ou = FOrderU, Ov = FOrderV;
   const int s = LocateSpan(FDerivedU, FKnotU, Nu, Ou, U), t = LocateSpan(FDerivedV, FKnotV, Nv, Ov, V);
-  const TNetPoints Net{FList, *this, Nu, Nv, FList.size() >= static_cast<size_t>(Nu) * static_cast<size_t>(Nv)};
-  // While the points' pointers and then the points arrive, the basis of each direction is computed.
+  const double* XYZ = Coordinates();
+  FetchSpanRows(XYZ, Nu, s - Ou, Ou, t - Ov, Ov);
   // Rows: derivative order 0..2 (higher ones are never used), Order values each.
-  if (s != FFetchedSpanU || t != FFetchedSpanV) Net.FetchPointers(s - Ou, Ou, t - Ov, Ov);
   const double* DU = SpanBasis(FDerivedU, FKnotU, Nu, Ou, U, 3, s);
-  Net.FetchSpan(s, t, Ou, Ov, FFetchedSpanU, FFetchedSpanV);
   const double* DV = SpanBasis(FDerivedV, FKnotV, Nv, Ov, V, 3, t);
   const double *DU1 = DU + Ou, *DU2 = DU + 2 * Ou, *DV1 = DV + Ov, *DV2 = DV + 2 * Ov;
   auto AddScaled = [](TMVector& Out, double W, const TMVector& A) {
@@ -406,10 +357,10 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
   };
   for (int j = 0; j < Ov; ++j) {
     // The row's sums along U of the points and of their first and second U derivatives.
+    const double* P = XYZ + 3 * (static_cast<size_t>(s - Ou) + static_cast<size_t>(t - Ov + j) * static_cast<size_t>(Nu));
     TMVector A0, A1, A2;
-    for (int i = 0; i < Ou; ++i) {
-      const TRPoint& P = Net(s - Ou + i, t - Ov + j);
-      const TMVector Q{P.X, P.Y, P.Z};
+    for (int i = 0; i < Ou; ++i, P += 3) {
+      const TMVector Q{P[0], P[1], P[2]};
       AddScaled(A0, DU[i], Q);
       AddScaled(A1, DU1[i], Q);
       AddScaled(A2, DU2[i], Q);

@@ -272,8 +272,6 @@ private:
   TSpanBasis FPointU, FPointV;      // for Fuv
   TSpanBasis FDerivedU, FDerivedV;  // for Derivatives
   TKnotKey FKnotKeyU, FKnotKeyV;
-  // The spans whose following rows were last fetched ahead.
-  int FFetchedSpanU = -1, FFetchedSpanV = -1;
   uint64_t FKnotRevision = 0;
 };
 

@@ -309,6 +309,7 @@ void TMesh::DefineSurface(int ANumU, int ANumV) {
     throw Exception("TMesh.DefineSurface - The mesh has too many points");
   FNumU = ANumU;
   FNumV = ANumV;
+  PointsChanged();
 }
 
 int TMesh::GridIndex(int I, int J) const {
@@ -323,6 +324,12 @@ TRPoint* TMesh::GetIPoint(int Index) {
   const long long Limit = std::max<long long>(static_cast<long long>(FNumU) * FNumV, Count());
   if (Index < 0 || Index >= Limit) IndexError(Index);
   while (Count() <= Index) FList.push_back(std::make_unique<TRPoint>());
+  // The caller may write the point: it is copied again before the next evaluation (all of them once
+  // many were handed out, so that a walk over the whole net costs one copy, not a list).
+  if (FHandedOut.size() < FList.size() / 8 + 16)
+    FHandedOut.push_back(Index);
+  else
+    PointsChanged();
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -337,9 +344,36 @@ const TRPoint& TMesh::PointAt(int I, int J) const {
 
 TMVector TMesh::VectorAt(int I, int J) const { return PointToVector(PointAt(I, J)); }
 
+const double* TMesh::Coordinates() {
+  const TCoordinatesKey Key{FPointsRevision, FNumU, FNumV, FList.size()};
+  const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
+  if (FCoordinatesKey == Key) {
+    for (const int Index : FHandedOut) {
+      const auto k = static_cast<size_t>(Index);
+      if (k >= Total) continue; // beyond the grid: not evaluated
+      FCoordinates[3 * k] = FList[k]->X;
+      FCoordinates[3 * k + 1] = FList[k]->Y;
+      FCoordinates[3 * k + 2] = FList[k]->Z;
+    }
+    FHandedOut.clear();
+    return FCoordinates.data();
+  }
+  FHandedOut.clear();
+  FCoordinates.resize(3 * Total);
+  for (size_t k = 0; k < Total; ++k) {
+    const TRPoint& P = k < FList.size() ? *FList[k] : DefaultPoint();
+    FCoordinates[3 * k] = P.X;
+    FCoordinates[3 * k + 1] = P.Y;
+    FCoordinates[3 * k + 2] = P.Z;
+  }
+  FCoordinatesKey = Key;
+  return FCoordinates.data();
+}
+
 void TMesh::Materialise() {
   const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
   while (FList.size() < Total) FList.push_back(std::make_unique<TRPoint>());
+  PointsChanged();
 }
 
 void TMesh::Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPoint>>& Values) {
@@ -350,9 +384,13 @@ void TMesh::Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPo
   Materialise();
   for (size_t k = 0; k < FList.size() && k < Values.size(); ++k)
     if (Values[k]) FList[k]->Assign(*Values[k]);
+  PointsChanged();
 }
 
-void TMesh::Clear() { FList.clear(); }
+void TMesh::Clear() {
+  FList.clear();
+  PointsChanged();
+}
 
 std::unique_ptr<TMesh> TMesh::Copy() const {
   auto Result = std::make_unique<TMesh>(0, 0);
@@ -371,10 +409,12 @@ void TMesh::Assign(const TMesh& AMesh) {
 
 void TMesh::Transform(const TMMatrix& AMatrix) {
   for (auto& P : FList) P->Transform(AMatrix);
+  PointsChanged();
 }
 
 void TMesh::Transform(const TTransformationFunction& AFunction) {
   for (auto& P : FList) P->Transform(AFunction);
+  PointsChanged();
 }
 
 TMaxMin TMesh::Size() const {
@@ -475,6 +515,7 @@ void TMesh::AddU() {
     Grid.push_back(std::move(FList[k]));
   FList = std::move(Grid);
   ++FNumU;
+  PointsChanged();
 }
 
 void TMesh::AddV() {
@@ -485,6 +526,7 @@ void TMesh::AddV() {
   FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(End), std::make_move_iterator(Row.begin()),
                std::make_move_iterator(Row.end()));
   ++FNumV;
+  PointsChanged();
 }
 
 void TMesh::InsertU(int U, double T) {

@@ -251,7 +251,22 @@ public:
   std::unique_ptr<TPolylineList> Polylines(TTType Direction) const;
   TMeshSelectionQuery SelectionQuery() const;
 
+  // Evaluation reads the points' X, Y and Z from a copy of them in one block (a large net of
+  // separately allocated points costs a wait for memory per point). The copy follows everything the
+  // net hears of: its own operations, every GetPoint / GetIPoint (they hand out a point to be
+  // written: that point is copied again before the next evaluation) and this call (all of them).
+  // Code that writes a point through a pointer kept from before an evaluation calls it (the
+  // surface entities do so on every change).
+  void PointsChanged() {
+    ++FPointsRevision;
+    FHandedOut.clear();
+  }
+
 protected:
+  // X, Y and Z of the point (I, J) at 3 (I + J NumU), for the NumU NumV grid points; a point not
+  // created yet reads as PointAt gives it. Valid until the net changes.
+  const double* Coordinates();
+
   // Creates the points not created yet up to NumU NumV.
   void Materialise();
   // Replaces the grid by new points of a new size, list entry k taking the values of Values[k].
@@ -261,6 +276,20 @@ protected:
   std::vector<std::unique_ptr<TRPoint>> FList;
   int FNumU = 0;
   int FNumV = 0;
+
+private:
+  // What the coordinate copy was made for: the revision, the counts and the number of points.
+  struct TCoordinatesKey {
+    uint64_t Revision = 0;
+    int NumU = -1, NumV = -1;
+    size_t Count = 0;
+    bool operator==(const TCoordinatesKey&) const = default;
+  };
+  uint64_t FPointsRevision = 0;
+  TCoordinatesKey FCoordinatesKey;
+  std::vector<double> FCoordinates;
+  // The list indices GetIPoint handed out since the copy was last brought up to date.
+  std::vector<int> FHandedOut;
 };
 
 // The points drawn as one line strip; a point that is not a number ends the strip, and the next

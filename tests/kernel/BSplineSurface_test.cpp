@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "foundation/Exception.h"
+#include "foundation/Geom.h"
+#include "foundation/ZtMaths.h"
+#include "kernel/BSpline.h"
 #include "kernel/KernelFixtures.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
@@ -604,5 +608,110 @@ TEST(BSplineSurface, MembersOfLargeListsAreTessellatedAtTheirNetsDensity) {
   }
 }
 
+
+namespace {
+
+// The surface point summed straight from the point objects (PointAt) with the basis of the span,
+// in the order Fuv sums: along U on each row, then the rows by the V basis.
+TMVector SumOverPointObjects(const TBSplineSurface& S, double U, double V) {
+  const int Nu = S.NumU(), Nv = S.NumV(), Ou = S.OrderU(), Ov = S.OrderV();
+  const int s = std::min(FindSpan(Nu, Ou - 1, S.KnotsU(), U), Nu), t = std::min(FindSpan(Nv, Ov - 1, S.KnotsV(), V), Nv);
+  std::vector<double> BU(static_cast<size_t>(Ou)), BV(static_cast<size_t>(Ov));
+  BasisFunctions(s - 1, Ou - 1, S.KnotsU(), BU, U);
+  BasisFunctions(t - 1, Ov - 1, S.KnotsV(), BV, V);
+  TMVector Result;
+  for (int j = 0; j < Ov; ++j) {
+    double X = 0, Y = 0, Z = 0;
+    for (int i = 0; i < Ou; ++i) {
+      const TRPoint& P = S.PointAt(s - Ou + i, t - Ov + j);
+      X += BU[static_cast<size_t>(i)] * P.X;
+      Y += BU[static_cast<size_t>(i)] * P.Y;
+      Z += BU[static_cast<size_t>(i)] * P.Z;
+    }
+    Result.X += BV[static_cast<size_t>(j)] * X;
+    Result.Y += BV[static_cast<size_t>(j)] * Y;
+    Result.Z += BV[static_cast<size_t>(j)] * Z;
+  }
+  return Result;
+}
+
+} // namespace
+
+// Evaluation reads a copy of the net's coordinates; after every way the net can change, the next
+// evaluation must give what the point objects give, to the bit, and the change must show.
+TEST(BSplineSurface, EvaluationFollowsEveryChangeOfTheNet) {
+  TRPoint* Kept = nullptr;
+  const struct {
+    const char* Name;
+    std::function<void(TBSplineSurface&)> Before, Change;
+  } Cases[] = {
+      {"written after GetPoint", nullptr, [](TBSplineSurface& S) { S.GetPoint(3, 2)->Z += 1; }},
+      {"written through a kept pointer, then told", [&](TBSplineSurface& S) { Kept = S.GetPoint(3, 2); },
+       [&](TBSplineSurface& S) {
+         Kept->Y += 2;
+         S.PointsChanged();
+       }},
+      {"every point written after GetPoint", nullptr,
+       [](TBSplineSurface& S) {
+         for (int I = 0; I < S.NumU(); ++I)
+           for (int J = 0; J < S.NumV(); ++J) S.GetPoint(I, J)->X += 0.01 * J;
+       }},
+      {"SetPoint", nullptr, [](TBSplineSurface& S) { S.SetPoint(2, 3, TRPoint(TMVector{1, -2, 3})); }},
+      {"Transform", nullptr, [](TBSplineSurface& S) { S.Transform(TranslationMatrix(0.5, 0, -1)); }},
+      {"FlipU", nullptr, [](TBSplineSurface& S) { S.FlipU(); }},
+      {"FlipUV", nullptr, [](TBSplineSurface& S) { S.FlipUV(); }},
+      {"RemoveU", nullptr, [](TBSplineSurface& S) { S.RemoveU(0); }},
+      {"InsertV", nullptr, [](TBSplineSurface& S) { S.InsertV(2, 0.25); }},
+      {"AddU", nullptr, [](TBSplineSurface& S) { S.AddU(); }},
+      {"Assign", nullptr,
+       [](TBSplineSurface& S) {
+         TBSplineSurface Other(7, 6);
+         for (int I = 0; I < 7; ++I)
+           for (int J = 0; J < 6; ++J) Other.GetPoint(I, J)->XYZ(I, J, 0.1 * I * J);
+         S.Assign(Other);
+       }},
+      {"ReadDataFromFile", nullptr,
+       [](TBSplineSurface& S) {
+         std::ostringstream Out;
+         S.WriteDataToFile(Out);
+         std::string Text = Out.str();
+         // The first point's X becomes 9.
+         const size_t At = Text.find("0.000000");
+         ASSERT_NE(At, std::string::npos);
+         Text.replace(At, 8, "9.000000");
+         std::istringstream In(Text);
+         S.ReadDataFromFile(In);
+       }},
+      {"a smaller grid", nullptr, [](TBSplineSurface& S) { S.TMesh::DefineSurface(6, 6); }},
+      {"Clear", nullptr, [](TBSplineSurface& S) { S.Clear(); }},
+  };
+  for (const auto& C : Cases) {
+    TBSplineSurface S(7, 6);
+    for (int I = 0; I < 7; ++I)
+      for (int J = 0; J < 6; ++J) S.GetPoint(I, J)->XYZ(I * I * 0.1, J + 0.05 * I, std::sin(0.7 * I + 0.3 * J));
+    if (C.Before) C.Before(S);
+    S.CalcKnots();
+    std::vector<std::pair<double, double>> At;
+    for (int A = 0; A <= 6; ++A)
+      for (int B = 0; B <= 6; ++B) At.emplace_back(S.MinU() + S.dU() * A / 6, S.MinV() + S.dV() * B / 6);
+    std::vector<TMVector> Was;
+    for (const auto& [u, v] : At) {
+      Was.push_back(S.Fuv(u, v));
+      S.Derivatives(u, v);
+    }
+    C.Change(S);
+    S.CalcKnots();
+    bool Changed = false;
+    for (size_t k = 0; k < At.size(); ++k) {
+      // The same parameters as fractions of the range, which a change of the net may move.
+      const double u = S.MinU() + S.dU() * static_cast<double>(k / 7) / 6, v = S.MinV() + S.dV() * static_cast<double>(k % 7) / 6;
+      const TMVector Expected = SumOverPointObjects(S, u, v), F = S.Fuv(u, v), D = S.Derivatives(u, v).Q;
+      EXPECT_TRUE(F.X == Expected.X && F.Y == Expected.Y && F.Z == Expected.Z) << C.Name << " Fuv at " << k;
+      EXPECT_TRUE(D.X == Expected.X && D.Y == Expected.Y && D.Z == Expected.Z) << C.Name << " Derivatives at " << k;
+      Changed = Changed || !(F.X == Was[k].X && F.Y == Was[k].Y && F.Z == Was[k].Z);
+    }
+    EXPECT_TRUE(Changed) << C.Name << " left every value as it was";
+  }
+}
 } // namespace
 } // namespace hulvane

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "entities/curves/GeoPline.h"
+#include "entities/surfaces/GeoMesh.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ZtColors.h"
@@ -542,6 +543,11 @@ void TSurfaceEntityOf<TBase, ADraggable>::DoUpdate() {
 template <class TBase, bool ADraggable>
 void TSurfaceEntityOf<TBase, ADraggable>::ChangeHook() {
   TBase::ChangeHook();
+  // Points of a net may have been written through pointers kept by an edit: evaluation must not
+  // read the coordinates it copied before. (Only the net entities' own data: the data of other
+  // surfaces may be built when asked for.)
+  if (auto* Own = dynamic_cast<TGeoCustomMesh*>(this))
+    if (auto* Net = dynamic_cast<TMesh*>(Own->TGeoCustomMesh::GetData())) Net->PointsChanged();
   if (FRepresentation) FRepresentation->Reset();
 }
 

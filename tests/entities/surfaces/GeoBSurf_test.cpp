@@ -497,4 +497,20 @@ TEST_F(BSurfEntity, AnotherEditorGivesTheSurfaceItsDrawingBack) {
   EXPECT_TRUE(S->Style().Contains(gsSelectPoint));
 }
 
+// A point written through a pointer kept from before the surface was last evaluated (as an edit
+// keeps the point it drags): the entity's change makes the next evaluation follow it.
+TEST(BSurfEntityPoints, AChangeOfTheEntityReachesTheEvaluation) {
+  auto S = MakeFlatBSurf(6, 5);
+  TRPoint* Dragged = S->Surface().GetPoint(2, 2);
+  const double u = (S->Surface().MinU() + S->Surface().MaxU()) / 2, v = (S->Surface().MinV() + S->Surface().MaxV()) / 2;
+  const TMVector Flat = S->Surface().Fuv(u, v);
+  EXPECT_NEAR(Flat.Z, 0, 1e-15);
+  Dragged->Z = 3;
+  S->GeometryChange(false);
+  const TMVector Moved = S->Surface().Fuv(u, v), Fresh = S->Surface().Copy()->Fuv(u, v);
+  EXPECT_GT(Moved.Z, 0.1);
+  EXPECT_TRUE(Moved.X == Fresh.X && Moved.Y == Fresh.Y && Moved.Z == Fresh.Z);
+  EXPECT_EQ(S->Surface().Derivatives(u, v).Q.Z, Moved.Z);
+}
+
 } // namespace
