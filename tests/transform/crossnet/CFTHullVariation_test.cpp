@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundation/Exception.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/PolygonList.h"
+#include "transform/crossnet/CFTCurveLimits.h"
 #include "transform/crossnet/CFTHullVariation.h"
 #include "transform/crossnet/CFTHydrostaticParameters.h"
 #include "transform/crossnet/CFTManager.h"
@@ -85,6 +87,16 @@ struct FormHullHistory {
   TCFTTransformationManager Manager;
   double Draught = 0;
   explicit FormHullHistory(bool AParallelMiddleBody = true, double AShare = 0.4) : Hull(AParallelMiddleBody) {
+    Initialise(AShare);
+  }
+  // The hull of a shape, with the sections' free points in a gap of their choice (see
+  // CFTAddSectionBeads) and the sections where APlaces puts them.
+  FormHullHistory(const std::function<void(TCNMonohullFormCurves&)>& AShape, size_t AFreeGap, double AShare,
+                  const std::function<std::pair<double, double>(const TCNMonohullFormCurves&)>& APlaces = {})
+      : Hull(true, AShape, AFreeGap, APlaces) {
+    Initialise(AShare);
+  }
+  void Initialise(double AShare) {
     RegisterCrossnetTransformationParameters();
     const TMaxMin Box = Hull.Store.Size();
     Draught = Box.MinZ + AShare * (Box.MaxZ - Box.MinZ);
@@ -348,6 +360,94 @@ TEST(CFTHullVariation, AFailedRangeSearchLeavesTheHullAndHistoryAsTheyWere) {
   }
   EXPECT_FALSE(F.Manager.Transforming());
   EXPECT_EQ(Before, F.Manager.States().Count());
+}
+
+// A shallow form-curve hull (depth 5 for a breadth of 20) whose sections hold their free point
+// on the bilge: both end regions are the bilge faces of run and entrance, and their curves meet the
+// hull's box within half the breadth in both directions, so that their range can be found.
+struct ShallowHull : FormHullHistory {
+  ShallowHull() : FormHullHistory([](TCNMonohullFormCurves& G) { G.SetDepth(5); }, 1, 0.4) {}
+  // The smallest distance of the region's moved curve samples to their limits at a magnitude,
+  // through a preview of the region alone inside a transformation that is then abandoned.
+  double Margin(int ARegion, double AValue) {
+    Manager.BeginTransformation();
+    TCFTTransformationRegion* R = Manager.Transformation()->Regions().GetRegion(ARegion);
+    TCNCurveLimits Limits(R->InternalCurves(), Manager.Size());
+    R->SetTransformation(AValue);
+    Manager.Transform(*Manager.Transformation(), true);
+    for (int I = 0; I < R->InternalCurves().Count(); ++I) R->InternalCurves().GetCurve(I)->Update();
+    const double Result = Limits.Update();
+    Manager.AbandonTransformation();
+    return Result;
+  }
+  // The run's and the entrance's prismatic coefficients of the hull transformed in full at a
+  // pair of magnitudes, without any preview before.
+  std::pair<double, double> EndsAt(double AAft, double AFwd) {
+    TCFTTransformationRegions& R = Manager.Transformation()->Regions();
+    TCFTHullVariation V(&Manager);
+    const double A0 = V.PMBA(), F0 = V.PMBF();
+    const int Aft = R.GetRegion(0)->Centre().X < R.GetRegion(1)->Centre().X ? 0 : 1;
+    Manager.BeginTransformation();
+    Manager.Transformation()->Regions().GetRegion(Aft)->SetTransformation(AAft);
+    Manager.Transformation()->Regions().GetRegion(1 - Aft)->SetTransformation(AFwd);
+    Manager.Transform(*Manager.Transformation(), false);
+    const TSectionAreaSummary S = Manager.SectionArea()->SectionAreaSummary(A0, F0);
+    Manager.AbandonTransformation();
+    return {S.CpRun, S.CpEntrance};
+  }
+};
+
+TEST(CFTHullVariation, TheRangeIsFoundWhereTheCurvesMeetTheirLimitsAndMeasuredOnTheRegeneratedHull) {
+  ShallowHull F;
+  const int Before = F.Manager.States().Count();
+  const double D0 = F.Manager.Hydrostatics().Displacement;
+  const MeshBody M0 = F.Mesh();
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  const TCFTHydrostaticLimits L = V.SearchVariationRange();
+  // Hull and history as they were; the current hull was the first trial, at magnitudes 0.
+  EXPECT_FALSE(F.Manager.Transforming());
+  EXPECT_EQ(Before, F.Manager.States().Count());
+  EXPECT_NEAR(D0, F.Manager.Hydrostatics().Displacement, 1e-6 * D0);
+  EXPECT_NEAR(M0.Displacement, F.Mesh().Displacement, 1e-6 * M0.Displacement);
+  ASSERT_GE(V.Iterations().Count(), 3);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->AftControl);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->FwdControl);
+  EXPECT_NEAR(D0, V.Iterations().GetIteration(0)->Hydrostatics.Displacement, 1e-6 * D0);
+  EXPECT_GE(K.IndexOf("   Fwd Region Max Value:"), 0);
+  EXPECT_GE(K.IndexOf("   Aft Region Max Value:"), 0);
+
+  // Every limit magnitude is where the margin, stepped here region by region, changes sign.
+  TCFTTransformationRegions& R = F.Manager.Transformation()->Regions();
+  const int Aft = R.GetRegion(0)->Centre().X < R.GetRegion(1)->Centre().X ? 0 : 1;
+  const struct {
+    int Region;
+    double Value;
+  } Roots[] = {{Aft, V.AftRegionMinimum().ControlValue},
+               {Aft, V.AftRegionMaximum().ControlValue},
+               {1 - Aft, V.FwdRegionMinimum().ControlValue},
+               {1 - Aft, V.FwdRegionMaximum().ControlValue}};
+  for (const auto& Root : Roots) {
+    ASSERT_GT(std::fabs(Root.Value), 0.5) << Root.Region;
+    EXPECT_GT(F.Margin(Root.Region, 0.97 * Root.Value), 0) << Root.Region << " " << Root.Value;
+    EXPECT_LT(F.Margin(Root.Region, 1.03 * Root.Value), 0) << Root.Region << " " << Root.Value;
+  }
+
+  // The end states are those of the hull transformed in full at those magnitudes: the trials of
+  // the range were measured on the regenerated hull, not on a hull the margin's previews had left
+  // without its surface.
+  for (const bool Max : {false, true}) {
+    const TCFTHullVariationEndState& A = Max ? V.AftRegionMaximum() : V.AftRegionMinimum();
+    const TCFTHullVariationEndState& W = Max ? V.FwdRegionMaximum() : V.FwdRegionMinimum();
+    const auto [CpRun, CpEntrance] = F.EndsAt(A.ControlValue, W.ControlValue);
+    EXPECT_NEAR(CpRun, A.Cp, 1e-4) << Max;
+    EXPECT_NEAR(CpEntrance, W.Cp, 1e-4) << Max;
+  }
+  // Drawing the bilge out fills the ends.
+  const double Full = std::max(V.FwdRegionMinimum().Cp, V.FwdRegionMaximum().Cp);
+  EXPECT_GT(Full, V.FwdRegionCurrent().Cp + 0.02);
+  EXPECT_GT(L.MaxDisplacement.Displacement, D0);
 }
 
 } // namespace
