@@ -450,4 +450,113 @@ TEST(CFTHullVariation, TheRangeIsFoundWhereTheCurvesMeetTheirLimitsAndMeasuredOn
   EXPECT_GT(L.MaxDisplacement.Displacement, D0);
 }
 
+// The displacement whose prismatic coefficient on the summary spreads the change g over run and
+// entrance (g = dCp L / (L - Lp)).
+double DisplacementOfEndChange(const TSectionAreaSummary& S, double g) {
+  const double L = S.XFwd - S.XAft, Lp = S.XPMBFwd - S.XPMBAft;
+  const double Cp = S.Cp + g * (L - Lp) / L;
+  return Cp * L * S.MaxSectionArea * WaterDensity() / 1000;
+}
+
+TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatIsOut) {
+  // The range once, to place the targets: drawing the bilge out fills the ends (the aft end has
+  // the less room), drawing it in as far as the curves allow empties them.
+  ShallowHull Probe;
+  TCFTHullVariation P(&Probe.Manager);
+  KeptLines Quiet;
+  P.SetConsole(&Quiet);
+  P.SearchVariationRange();
+  const TSectionAreaSummary S0 = P.CurrentSectionAreaSummary();
+  const double AftRoom = P.AftRegionMaximum().Cp - P.AftRegionCurrent().Cp;
+  const double FwdRoom = P.FwdRegionMaximum().Cp - P.FwdRegionCurrent().Cp;
+  ASSERT_GT(AftRoom, 0.01);
+  ASSERT_GT(FwdRoom, AftRoom + 0.01);
+  const double La = S0.XPMBAft - S0.XAft, Lf = S0.XFwd - S0.XPMBFwd;
+  // Beyond AftRoom the aft end is out; up to the rooms weighted by the ends' lengths the entrance
+  // takes the rest.
+  const double BothFull = (AftRoom * La + FwdRoom * Lf) / (La + Lf);
+  ASSERT_GT(BothFull, AftRoom + 0.005);
+
+  const struct {
+    double g;
+    const char* Line;
+    bool Met;
+  } Cases[] = {
+      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", true},
+      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", false},
+      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Line);
+    ShallowHull F;
+    const int Before = F.Manager.States().Count();
+    TCFTHullVariation V(&F.Manager);
+    KeptLines K;
+    V.SetConsole(&K);
+    V.SetEndsTransformationRule(erRegions);
+    const double Target = DisplacementOfEndChange(S0, Case.g);
+    const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
+    V.Change(Target, 0, Body, Mid, {tcPMB, tcXMid}, "Ends");
+    EXPECT_EQ(Case.Met, V.TargetsMet());
+    ASSERT_EQ(Before + 1, F.Manager.States().Count());
+    EXPECT_EQ("Ends", F.Manager.CurrentState()->Name());
+    const int At = K.IndexOf(Case.Line), Requesting = K.IndexOf("Requesting: [");
+    ASSERT_GE(At, 0);
+    ASSERT_GT(Requesting, At);
+    const TSectionAreaSummary S = F.Manager.SectionArea()->SectionAreaSummary(S0.XPMBAft, S0.XPMBFwd);
+    if (!Case.Met) {
+      // Nothing was searched in a limit case: the one trial after the request is the last.
+      EXPECT_EQ(Requesting + 2, int(K.Lines.size()));
+      const bool Less = Case.g < 0;
+      EXPECT_NEAR((Less ? V.AftRegionMinimum() : V.AftRegionMaximum()).Cp, S.CpRun, 1e-4);
+      EXPECT_NEAR((Less ? V.FwdRegionMinimum() : V.FwdRegionMaximum()).Cp, S.CpEntrance, 1e-4);
+      continue;
+    }
+    // The aft end at its limit, the entrance searched for the rest of the change.
+    const double dCp = (Target * 1000 / WaterDensity()) / ((S0.XFwd - S0.XAft) * S0.MaxSectionArea) - S0.Cp;
+    const double CpfWanted = (dCp * (S0.XFwd - S0.XAft) - AftRoom * La) / Lf + S0.CpEntrance;
+    char Expected[64];
+    std::snprintf(Expected, sizeof Expected, "Requesting: [%0.3f, %0.3f]", P.AftRegionMaximum().Cp, CpfWanted);
+    EXPECT_EQ(Expected, K.Lines[size_t(Requesting)]);
+    // Every trial of the search held the aft region at its limit and moved the forward one only,
+    // within its range; the entrance filled towards its share.
+    int Searched = 0;
+    for (int I = 0; I < V.Iterations().Count(); ++I) {
+      const TCFTHullVariationIteration* It = V.Iterations().GetIteration(I);
+      if (It->AftControl != V.AftRegionMaximum().ControlValue) continue;
+      ++Searched;
+      EXPECT_GE(It->FwdControl, std::min(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
+      EXPECT_LE(It->FwdControl, std::max(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
+    }
+    EXPECT_GE(Searched, 3);
+    const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
+    EXPECT_EQ(V.AftRegionMaximum().ControlValue, Last->AftControl);
+    EXPECT_GT(S.CpEntrance, S0.CpEntrance + 0.5 * (CpfWanted - S0.CpEntrance));
+  }
+}
+
+TEST(CFTHullVariation, AnLCBOutsideTheRegionsReachSearchesForTheClosestMatch) {
+  ShallowHull F;
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  V.SetEndsTransformationRule(erRegions);
+  const THydrostaticsSummary H0 = F.Manager.Hydrostatics();
+  const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
+  V.Change(H0.Displacement, H0.X + 15, Body, Mid, {tcLCB, tcPMB, tcXMid}, "Far LCB");
+  EXPECT_FALSE(V.TargetsMet());
+  EXPECT_EQ("Far LCB", F.Manager.CurrentState()->Name());
+  const int At = K.IndexOf("Hydrostatics Outside of Range - Searching for closest match...");
+  ASSERT_GE(At, 6);
+  // Five steps evaluated with hydrostatics before it, each out of range.
+  int Steps = 0;
+  for (int I = 0; I < At; ++I)
+    if (K.Lines[size_t(I)].rfind("Transformation Iteration [", 0) == 0 &&
+        std::count(K.Lines[size_t(I)].begin(), K.Lines[size_t(I)].end(), ',') == 3)
+      ++Steps;
+  EXPECT_EQ(5, Steps);
+  EXPECT_EQ("", K.Lines[size_t(At - 1)]);
+  EXPECT_EQ("", K.Lines[size_t(At + 1)]);
+}
+
 } // namespace
