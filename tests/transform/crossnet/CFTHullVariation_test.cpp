@@ -476,6 +476,11 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
   // takes the rest.
   const double BothFull = (AftRoom * La + FwdRoom * Lf) / (La + Lf);
   ASSERT_GT(BothFull, AftRoom + 0.005);
+  // The same downwards, where the entrance has the more room too.
+  const double AftLow = P.AftRegionMinimum().Cp - P.AftRegionCurrent().Cp;
+  const double FwdLow = P.FwdRegionMinimum().Cp - P.FwdRegionCurrent().Cp;
+  const double BothEmpty = (AftLow * La + FwdLow * Lf) / (La + Lf);
+  ASSERT_LT(BothEmpty, AftLow - 0.005);
 
   const struct {
     double g;
@@ -483,6 +488,7 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     bool Met;
   } Cases[] = {
       {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", true},
+      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", true},
       {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", false},
       {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", false},
   };
@@ -513,25 +519,28 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
       continue;
     }
     // The aft end at its limit, the entrance searched for the rest of the change.
+    const bool Less = Case.g < 0;
+    const TCFTHullVariationEndState& AftLimit = Less ? P.AftRegionMinimum() : P.AftRegionMaximum();
     const double dCp = (Target * 1000 / WaterDensity()) / ((S0.XFwd - S0.XAft) * S0.MaxSectionArea) - S0.Cp;
-    const double CpfWanted = (dCp * (S0.XFwd - S0.XAft) - AftRoom * La) / Lf + S0.CpEntrance;
+    const double CpfWanted =
+        (dCp * (S0.XFwd - S0.XAft) - (AftLimit.Cp - P.AftRegionCurrent().Cp) * La) / Lf + S0.CpEntrance;
     char Expected[64];
-    std::snprintf(Expected, sizeof Expected, "Requesting: [%0.3f, %0.3f]", P.AftRegionMaximum().Cp, CpfWanted);
+    std::snprintf(Expected, sizeof Expected, "Requesting: [%0.3f, %0.3f]", AftLimit.Cp, CpfWanted);
     EXPECT_EQ(Expected, K.Lines[size_t(Requesting)]);
     // Every trial of the search held the aft region at its limit and moved the forward one only,
-    // within its range; the entrance filled towards its share.
+    // within its range; the entrance went the way of its share.
     int Searched = 0;
     for (int I = 0; I < V.Iterations().Count(); ++I) {
       const TCFTHullVariationIteration* It = V.Iterations().GetIteration(I);
-      if (It->AftControl != V.AftRegionMaximum().ControlValue) continue;
+      if (It->AftControl != AftLimit.ControlValue) continue;
       ++Searched;
       EXPECT_GE(It->FwdControl, std::min(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
       EXPECT_LE(It->FwdControl, std::max(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
     }
     EXPECT_GE(Searched, 3);
     const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
-    EXPECT_EQ(V.AftRegionMaximum().ControlValue, Last->AftControl);
-    EXPECT_GT(S.CpEntrance, S0.CpEntrance + 0.5 * (CpfWanted - S0.CpEntrance));
+    EXPECT_EQ(AftLimit.ControlValue, Last->AftControl);
+    EXPECT_LT(std::fabs(S.CpEntrance - CpfWanted), 0.5 * std::fabs(CpfWanted - S0.CpEntrance));
   }
 }
 
