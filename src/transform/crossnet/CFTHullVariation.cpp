@@ -22,6 +22,11 @@ constexpr const char* VariationContext = "TCFTHullVariation.Change";
 
 double Clamp01(double V) { return std::clamp(V, 0.0, 1.0); }
 
+// Moves a transformation point to an X, leaving it untouched when it is there already.
+void PlaceX(TCFTTransformationPoint* APoint, double X) {
+  if (APoint->X() != X) APoint->SetX(X);
+}
+
 // The largest end change of a Lackenby shift as a share of the end's length.
 constexpr double LackenbyFoldFree = 0.9;
 
@@ -163,32 +168,35 @@ void TCFTHullVariation::PlaceDeckPoints(double A0, double PA, double F0, double 
   case drProportional:
     if (FVertexPDF && FVertexBow) {
       const double D0 = FVertexPDF->OriginalPosition().X, Bow0 = FVertexBow->OriginalPosition().X;
-      FVertexPDF->SetX(D0 + (Bow0 - D0) / (Bow0 - F0) * (PF - F0));
+      PlaceX(FVertexPDF, D0 + (Bow0 - D0) / (Bow0 - F0) * (PF - F0));
     }
     if (FVertexPDA && FVertexStern) {
       const double D0 = FVertexPDA->OriginalPosition().X, Stern0 = FVertexStern->OriginalPosition().X;
-      FVertexPDA->SetX(D0 + (D0 - Stern0) / (A0 - Stern0) * (PA - A0));
+      PlaceX(FVertexPDA, D0 + (D0 - Stern0) / (A0 - Stern0) * (PA - A0));
     }
     break;
   case drFixedToPMB:
-    if (FVertexPDF) FVertexPDF->SetX(FVertexPDF->OriginalPosition().X + (PF - F0));
-    if (FVertexPDA) FVertexPDA->SetX(FVertexPDA->OriginalPosition().X + (PA - A0));
+    if (FVertexPDF) PlaceX(FVertexPDF, FVertexPDF->OriginalPosition().X + (PF - F0));
+    if (FVertexPDA) PlaceX(FVertexPDA, FVertexPDA->OriginalPosition().X + (PA - A0));
     break;
   case drFixedToEnds: break;
   }
 }
 
+// A body end placed where it already is stays untouched: a moved point makes every later step of
+// the transformation a step of its topology, whose curve repair rebuilds the sections over the
+// regions' own points, and the regions would then no longer change the ends.
 void TCFTHullVariation::PlaceEnds(double PA, double PF) {
   PlaceDeckPoints(FVertexPMBA->OriginalPosition().X, PA, FVertexPMBF->OriginalPosition().X, PF);
-  FVertexPMBF->SetX(PF);
-  FVertexPMBA->SetX(PA);
+  PlaceX(FVertexPMBF, PF);
+  PlaceX(FVertexPMBA, PA);
   FTransformationControl->Transform(*FTransformationControl->Transformation(), false);
 }
 
 void TCFTHullVariation::PlaceMidship(double M) {
   const double M0 = FVertexXMid->OriginalPosition().X;
   PlaceDeckPoints(M0, M, M0, M);
-  FVertexXMid->SetX(M);
+  PlaceX(FVertexXMid, M);
   FTransformationControl->Transform(*FTransformationControl->Transformation(), false);
 }
 

@@ -465,6 +465,10 @@ void TCFTTransformationManager::Transform(TCFTTransformation&, bool ACurvesOnly)
     State->SurfaceRepresentation()->SetSurface(nullptr);
     FTransformation->Preview();
   } else {
+    // A preview before this one left the representation without its surface; the hull measured
+    // after a full step must be the regenerated one, not an empty hull.
+    if (State->SurfaceRepresentation()->Surface() != State->Combination())
+      State->SurfaceRepresentation()->SetSurface(State->Combination());
     FTransformation->Apply();
     State->Regenerate();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundation/Exception.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/PolygonList.h"
+#include "transform/crossnet/CFTCurveLimits.h"
 #include "transform/crossnet/CFTHullVariation.h"
 #include "transform/crossnet/CFTHydrostaticParameters.h"
 #include "transform/crossnet/CFTManager.h"
@@ -85,6 +87,16 @@ struct FormHullHistory {
   TCFTTransformationManager Manager;
   double Draught = 0;
   explicit FormHullHistory(bool AParallelMiddleBody = true, double AShare = 0.4) : Hull(AParallelMiddleBody) {
+    Initialise(AShare);
+  }
+  // The hull of a shape, with the sections' free points in a gap of their choice (see
+  // CFTAddSectionBeads) and the sections where APlaces puts them.
+  FormHullHistory(const std::function<void(TCNMonohullFormCurves&)>& AShape, size_t AFreeGap, double AShare,
+                  const std::function<std::pair<double, double>(const TCNMonohullFormCurves&)>& APlaces = {})
+      : Hull(true, AShape, AFreeGap, APlaces) {
+    Initialise(AShare);
+  }
+  void Initialise(double AShare) {
     RegisterCrossnetTransformationParameters();
     const TMaxMin Box = Hull.Store.Size();
     Draught = Box.MinZ + AShare * (Box.MaxZ - Box.MinZ);
@@ -348,6 +360,212 @@ TEST(CFTHullVariation, AFailedRangeSearchLeavesTheHullAndHistoryAsTheyWere) {
   }
   EXPECT_FALSE(F.Manager.Transforming());
   EXPECT_EQ(Before, F.Manager.States().Count());
+}
+
+// A shallow form-curve hull (depth 5 for a breadth of 20) whose sections hold their free point
+// on the bilge: both end regions are the bilge faces of run and entrance, and their curves meet the
+// hull's box within half the breadth in both directions, so that their range can be found.
+struct ShallowHull : FormHullHistory {
+  ShallowHull() : FormHullHistory([](TCNMonohullFormCurves& G) { G.SetDepth(5); }, 1, 0.4) {}
+  // The smallest distance of the region's moved curve samples to their limits at a magnitude,
+  // through a preview of the region alone inside a transformation that is then abandoned.
+  double Margin(int ARegion, double AValue) {
+    Manager.BeginTransformation();
+    TCFTTransformationRegion* R = Manager.Transformation()->Regions().GetRegion(ARegion);
+    TCNCurveLimits Limits(R->InternalCurves(), Manager.Size());
+    R->SetTransformation(AValue);
+    Manager.Transform(*Manager.Transformation(), true);
+    for (int I = 0; I < R->InternalCurves().Count(); ++I) R->InternalCurves().GetCurve(I)->Update();
+    const double Result = Limits.Update();
+    Manager.AbandonTransformation();
+    return Result;
+  }
+  // The run's and the entrance's prismatic coefficients of the hull transformed in full at a
+  // pair of magnitudes, without any preview before.
+  std::pair<double, double> EndsAt(double AAft, double AFwd) {
+    TCFTTransformationRegions& R = Manager.Transformation()->Regions();
+    TCFTHullVariation V(&Manager);
+    const double A0 = V.PMBA(), F0 = V.PMBF();
+    const int Aft = R.GetRegion(0)->Centre().X < R.GetRegion(1)->Centre().X ? 0 : 1;
+    Manager.BeginTransformation();
+    Manager.Transformation()->Regions().GetRegion(Aft)->SetTransformation(AAft);
+    Manager.Transformation()->Regions().GetRegion(1 - Aft)->SetTransformation(AFwd);
+    Manager.Transform(*Manager.Transformation(), false);
+    const TSectionAreaSummary S = Manager.SectionArea()->SectionAreaSummary(A0, F0);
+    Manager.AbandonTransformation();
+    return {S.CpRun, S.CpEntrance};
+  }
+};
+
+TEST(CFTHullVariation, TheRangeIsFoundWhereTheCurvesMeetTheirLimitsAndMeasuredOnTheRegeneratedHull) {
+  ShallowHull F;
+  const int Before = F.Manager.States().Count();
+  const double D0 = F.Manager.Hydrostatics().Displacement;
+  const MeshBody M0 = F.Mesh();
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  const TCFTHydrostaticLimits L = V.SearchVariationRange();
+  // Hull and history as they were; the current hull was the first trial, at magnitudes 0.
+  EXPECT_FALSE(F.Manager.Transforming());
+  EXPECT_EQ(Before, F.Manager.States().Count());
+  EXPECT_NEAR(D0, F.Manager.Hydrostatics().Displacement, 1e-6 * D0);
+  EXPECT_NEAR(M0.Displacement, F.Mesh().Displacement, 1e-6 * M0.Displacement);
+  ASSERT_GE(V.Iterations().Count(), 3);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->AftControl);
+  EXPECT_EQ(0, V.Iterations().GetIteration(0)->FwdControl);
+  EXPECT_NEAR(D0, V.Iterations().GetIteration(0)->Hydrostatics.Displacement, 1e-6 * D0);
+  EXPECT_GE(K.IndexOf("   Fwd Region Max Value:"), 0);
+  EXPECT_GE(K.IndexOf("   Aft Region Max Value:"), 0);
+
+  // Every limit magnitude is where the margin, stepped here region by region, changes sign.
+  TCFTTransformationRegions& R = F.Manager.Transformation()->Regions();
+  const int Aft = R.GetRegion(0)->Centre().X < R.GetRegion(1)->Centre().X ? 0 : 1;
+  const struct {
+    int Region;
+    double Value;
+  } Roots[] = {{Aft, V.AftRegionMinimum().ControlValue},
+               {Aft, V.AftRegionMaximum().ControlValue},
+               {1 - Aft, V.FwdRegionMinimum().ControlValue},
+               {1 - Aft, V.FwdRegionMaximum().ControlValue}};
+  for (const auto& Root : Roots) {
+    ASSERT_GT(std::fabs(Root.Value), 0.5) << Root.Region;
+    EXPECT_GT(F.Margin(Root.Region, 0.97 * Root.Value), 0) << Root.Region << " " << Root.Value;
+    EXPECT_LT(F.Margin(Root.Region, 1.03 * Root.Value), 0) << Root.Region << " " << Root.Value;
+  }
+
+  // The end states are those of the hull transformed in full at those magnitudes: the trials of
+  // the range were measured on the regenerated hull, not on a hull the margin's previews had left
+  // without its surface.
+  for (const bool Max : {false, true}) {
+    const TCFTHullVariationEndState& A = Max ? V.AftRegionMaximum() : V.AftRegionMinimum();
+    const TCFTHullVariationEndState& W = Max ? V.FwdRegionMaximum() : V.FwdRegionMinimum();
+    const auto [CpRun, CpEntrance] = F.EndsAt(A.ControlValue, W.ControlValue);
+    EXPECT_NEAR(CpRun, A.Cp, 1e-4) << Max;
+    EXPECT_NEAR(CpEntrance, W.Cp, 1e-4) << Max;
+  }
+  // Drawing the bilge out fills the ends.
+  const double Full = std::max(V.FwdRegionMinimum().Cp, V.FwdRegionMaximum().Cp);
+  EXPECT_GT(Full, V.FwdRegionCurrent().Cp + 0.02);
+  EXPECT_GT(L.MaxDisplacement.Displacement, D0);
+}
+
+// The displacement whose prismatic coefficient on the summary spreads the change g over run and
+// entrance (g = dCp L / (L - Lp)).
+double DisplacementOfEndChange(const TSectionAreaSummary& S, double g) {
+  const double L = S.XFwd - S.XAft, Lp = S.XPMBFwd - S.XPMBAft;
+  const double Cp = S.Cp + g * (L - Lp) / L;
+  return Cp * L * S.MaxSectionArea * WaterDensity() / 1000;
+}
+
+TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatIsOut) {
+  // The range once, to place the targets: drawing the bilge out fills the ends (the aft end has
+  // the less room), drawing it in as far as the curves allow empties them.
+  ShallowHull Probe;
+  TCFTHullVariation P(&Probe.Manager);
+  KeptLines Quiet;
+  P.SetConsole(&Quiet);
+  P.SearchVariationRange();
+  const TSectionAreaSummary S0 = P.CurrentSectionAreaSummary();
+  const double AftRoom = P.AftRegionMaximum().Cp - P.AftRegionCurrent().Cp;
+  const double FwdRoom = P.FwdRegionMaximum().Cp - P.FwdRegionCurrent().Cp;
+  ASSERT_GT(AftRoom, 0.01);
+  ASSERT_GT(FwdRoom, AftRoom + 0.01);
+  const double La = S0.XPMBAft - S0.XAft, Lf = S0.XFwd - S0.XPMBFwd;
+  // Beyond AftRoom the aft end is out; up to the rooms weighted by the ends' lengths the entrance
+  // takes the rest.
+  const double BothFull = (AftRoom * La + FwdRoom * Lf) / (La + Lf);
+  ASSERT_GT(BothFull, AftRoom + 0.005);
+  // The same downwards, where the entrance has the more room too.
+  const double AftLow = P.AftRegionMinimum().Cp - P.AftRegionCurrent().Cp;
+  const double FwdLow = P.FwdRegionMinimum().Cp - P.FwdRegionCurrent().Cp;
+  const double BothEmpty = (AftLow * La + FwdLow * Lf) / (La + Lf);
+  ASSERT_LT(BothEmpty, AftLow - 0.005);
+
+  const struct {
+    double g;
+    const char* Line;
+    bool Met;
+  } Cases[] = {
+      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", true},
+      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", true},
+      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", false},
+      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Line);
+    ShallowHull F;
+    const int Before = F.Manager.States().Count();
+    TCFTHullVariation V(&F.Manager);
+    KeptLines K;
+    V.SetConsole(&K);
+    V.SetEndsTransformationRule(erRegions);
+    const double Target = DisplacementOfEndChange(S0, Case.g);
+    const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
+    V.Change(Target, 0, Body, Mid, {tcPMB, tcXMid}, "Ends");
+    EXPECT_EQ(Case.Met, V.TargetsMet());
+    ASSERT_EQ(Before + 1, F.Manager.States().Count());
+    EXPECT_EQ("Ends", F.Manager.CurrentState()->Name());
+    const int At = K.IndexOf(Case.Line), Requesting = K.IndexOf("Requesting: [");
+    ASSERT_GE(At, 0);
+    ASSERT_GT(Requesting, At);
+    const TSectionAreaSummary S = F.Manager.SectionArea()->SectionAreaSummary(S0.XPMBAft, S0.XPMBFwd);
+    if (!Case.Met) {
+      // Nothing was searched in a limit case: the one trial after the request is the last.
+      EXPECT_EQ(Requesting + 2, int(K.Lines.size()));
+      const bool Less = Case.g < 0;
+      EXPECT_NEAR((Less ? V.AftRegionMinimum() : V.AftRegionMaximum()).Cp, S.CpRun, 1e-4);
+      EXPECT_NEAR((Less ? V.FwdRegionMinimum() : V.FwdRegionMaximum()).Cp, S.CpEntrance, 1e-4);
+      continue;
+    }
+    // The aft end at its limit, the entrance searched for the rest of the change.
+    const bool Less = Case.g < 0;
+    const TCFTHullVariationEndState& AftLimit = Less ? P.AftRegionMinimum() : P.AftRegionMaximum();
+    const double dCp = (Target * 1000 / WaterDensity()) / ((S0.XFwd - S0.XAft) * S0.MaxSectionArea) - S0.Cp;
+    const double CpfWanted =
+        (dCp * (S0.XFwd - S0.XAft) - (AftLimit.Cp - P.AftRegionCurrent().Cp) * La) / Lf + S0.CpEntrance;
+    char Expected[64];
+    std::snprintf(Expected, sizeof Expected, "Requesting: [%0.3f, %0.3f]", AftLimit.Cp, CpfWanted);
+    EXPECT_EQ(Expected, K.Lines[size_t(Requesting)]);
+    // Every trial of the search held the aft region at its limit and moved the forward one only,
+    // within its range; the entrance went the way of its share.
+    int Searched = 0;
+    for (int I = 0; I < V.Iterations().Count(); ++I) {
+      const TCFTHullVariationIteration* It = V.Iterations().GetIteration(I);
+      if (It->AftControl != AftLimit.ControlValue) continue;
+      ++Searched;
+      EXPECT_GE(It->FwdControl, std::min(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
+      EXPECT_LE(It->FwdControl, std::max(V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue));
+    }
+    EXPECT_GE(Searched, 3);
+    const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
+    EXPECT_EQ(AftLimit.ControlValue, Last->AftControl);
+    EXPECT_LT(std::fabs(S.CpEntrance - CpfWanted), 0.5 * std::fabs(CpfWanted - S0.CpEntrance));
+  }
+}
+
+TEST(CFTHullVariation, AnLCBOutsideTheRegionsReachSearchesForTheClosestMatch) {
+  ShallowHull F;
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  V.SetEndsTransformationRule(erRegions);
+  const THydrostaticsSummary H0 = F.Manager.Hydrostatics();
+  const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
+  V.Change(H0.Displacement, H0.X + 15, Body, Mid, {tcLCB, tcPMB, tcXMid}, "Far LCB");
+  EXPECT_FALSE(V.TargetsMet());
+  EXPECT_EQ("Far LCB", F.Manager.CurrentState()->Name());
+  const int At = K.IndexOf("Hydrostatics Outside of Range - Searching for closest match...");
+  ASSERT_GE(At, 6);
+  // Five steps evaluated with hydrostatics before it, each out of range.
+  int Steps = 0;
+  for (int I = 0; I < At; ++I)
+    if (K.Lines[size_t(I)].rfind("Transformation Iteration [", 0) == 0 &&
+        std::count(K.Lines[size_t(I)].begin(), K.Lines[size_t(I)].end(), ',') == 3)
+      ++Steps;
+  EXPECT_EQ(5, Steps);
+  EXPECT_EQ("", K.Lines[size_t(At - 1)]);
+  EXPECT_EQ("", K.Lines[size_t(At + 1)]);
 }
 
 } // namespace

@@ -516,7 +516,7 @@ TEST(CFTStates, ResetsAndANewTemplateGoBackToTheInitialStateAlone) {
   EXPECT_EQ(-1, F.Manager.CurrentStateIndex());
 }
 
-TEST(CFTStates, APreviewDetachesTheHullUntilTheTransformationEnds) {
+TEST(CFTStates, APreviewDetachesTheHullUntilAFullStepRegeneratesIt) {
   CFTFormHistory F;
   const double Volume = F.Value("Volume");
   F.Manager.BeginTransformation();
@@ -524,8 +524,10 @@ TEST(CFTStates, APreviewDetachesTheHullUntilTheTransformationEnds) {
   F.Manager.Transform(*F.Manager.Transformation(), true);
   TCFTTransformationState& State = *F.Manager.CurrentState();
   EXPECT_EQ(nullptr, State.SurfaceRepresentation()->Surface());
+  // A full step measures the regenerated hull, not an empty one.
   F.Manager.Transform(*F.Manager.Transformation(), false);
-  EXPECT_EQ(nullptr, State.SurfaceRepresentation()->Surface());
+  EXPECT_EQ(State.Combination(), State.SurfaceRepresentation()->Surface());
+  EXPECT_GT(F.Manager.Hydrostatics().Volume, Volume * 1.05);
   F.Manager.EndTransformation("Previewed");
   EXPECT_EQ(State.Combination(), State.SurfaceRepresentation()->Surface());
   // Lowered at the same draught: more of it is immersed.

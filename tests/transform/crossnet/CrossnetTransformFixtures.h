@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "crossnet/entities/CNEntityFixtures.h"
@@ -78,9 +80,11 @@ inline std::string CFTLineStartingWith(const std::vector<std::string>& ALines, c
 }
 
 // A section in the plane X = AX made of beads on every curve that crosses the plane, ordered
-// from the keel up (by Z, then Y), with one free point between the two lowest beads, held in its
-// plane by a plane constraint.
-inline void CFTAddSectionBeads(TCNCurve& ASection, const std::vector<TCNCurve*>& ACurves, double AX) {
+// from the keel up (by Z, then Y), with one free point held in its plane by a plane constraint:
+// between the two lowest beads, a hair below their chord, or with AFreeGap > 0 in the middle of
+// the chord between bead AFreeGap and the one above it (a point of the face between those curves).
+inline void CFTAddSectionBeads(TCNCurve& ASection, const std::vector<TCNCurve*>& ACurves, double AX,
+                               size_t AFreeGap = 0) {
   struct Crossing {
     TCNCurve* Host;
     TMVector Position;
@@ -105,10 +109,11 @@ inline void CFTAddSectionBeads(TCNCurve& ASection, const std::vector<TCNCurve*>&
     Bead->SetReferencedCurve(X.Host);
     Bead->SetPosition(X.Position);
     ASection.Add(std::move(Bead));
-    // A free point between the two lowest crossings, which belongs to no other curve.
-    if (I == 0 && Crossings.size() > 1) {
-      const TMVector& Q = Crossings[1].Position;
-      ASection.Add(TMVector{AX, (X.Position.Y + Q.Y) / 2, (X.Position.Z + Q.Z) / 2 - 0.05});
+    // The free point, which belongs to no other curve.
+    if (I == AFreeGap && I + 1 < Crossings.size()) {
+      const TMVector& Q = Crossings[I + 1].Position;
+      const double Dip = AFreeGap == 0 ? 0.05 : 0;
+      ASection.Add(TMVector{AX, (X.Position.Y + Q.Y) / 2, (X.Position.Z + Q.Z) / 2 - Dip});
     }
   }
   TCNPlaneConstraint::AddConstraint(ASection);
@@ -124,11 +129,18 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
   TCNSurfaceCombination* Combination = nullptr;
   std::unique_ptr<TCNMonohullTopology> Topology;
   double RunX = 0, EntranceX = 0;
+  size_t FreeGap = 0;
 
   // AShape, when given, sets the generator's dimensions (keel width, rise of floor, ...) before
   // the curves are taken.
-  explicit CFTFormCurvesHull(bool AParallelMiddleBody = true,
-                             const std::function<void(TCNMonohullFormCurves&)>& AShape = {}) {
+  // AFreeGap places the sections' free points (see CFTAddSectionBeads), and with them the faces
+  // that become the transformation regions.
+  // APlaces, when given, returns the X of the run's and the entrance's section.
+  explicit CFTFormCurvesHull(
+      bool AParallelMiddleBody = true, const std::function<void(TCNMonohullFormCurves&)>& AShape = {},
+      size_t AFreeGap = 0,
+      const std::function<std::pair<double, double>(const TCNMonohullFormCurves&)>& APlaces = {})
+      : FreeGap(AFreeGap) {
     TCNMonohullFormCurves Generator;
     Generator.SetHasParallelMiddleBody(AParallelMiddleBody);
     if (AShape) AShape(Generator);
@@ -143,6 +155,7 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
     const double Forward = Generator.ParallelMiddleBodyForward();
     RunX = Aft * 0.55;
     EntranceX = Forward + (Generator.Length() - Forward) * 0.45;
+    if (APlaces) std::tie(RunX, EntranceX) = APlaces(Generator);
     RunSection = AddSection("RunSection", RunX);
     EntranceSection = AddSection("EntranceSection", EntranceX);
     Surface = Node<TCNSurface>("Hull");
@@ -164,7 +177,7 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
 
   TCNCurve* AddSection(const std::string& AName, double AX) {
     TCNCurve* S = Node<TCNCurve>(AName);
-    CFTAddSectionBeads(*S, FormCurves, AX);
+    CFTAddSectionBeads(*S, FormCurves, AX, FreeGap);
     return S;
   }
   TManifold& Manifold() { return Combination->Manifold(); }
