@@ -171,16 +171,23 @@ std::vector<TCNEdge*> InternalCuts(ProbeNetwork& N) {
 // differences of each patch's points at 19 points of the cut. The blend takes the twist at a
 // corner as the mean of its two sides', and its cross derivative follows its sides' only where
 // those agree: inside a decomposed face they did not, and the pentagons creased by 8.2 degrees,
-// the hexagon by 20.7.
+// the hexagon by 20.7. Averaging every corner's twists (the option) keeps the body grid as smooth.
 TEST(ProbeNetworksTest, DefaultPatchesJoinSmoothly) {
   struct Case {
     Net Which;
     double Degrees;
     size_t Cuts; // cuts inside faces
+    bool AverageTwists = false;
   };
-  for (const Case& C : {Case{Net::BodyGrid, 0.1, 0}, Case{Net::CornerCut, 1.0, 2}, Case{Net::DomeHexagon, 1.0, 1}}) {
+  for (const Case& C : {Case{Net::BodyGrid, 0.1, 0}, Case{Net::BodyGrid, 0.1, 0, true}, Case{Net::CornerCut, 1.0, 2},
+                        Case{Net::DomeHexagon, 1.0, 1}}) {
     ProbeNetwork N;
     Build(N, C.Which);
+    if (C.AverageTwists) {
+      TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+      O.ForceAverageTwist = true;
+      N.Surface->SetSurfaceType(O);
+    }
     ExpectEveryFacePatched(N, NetName(C.Which));
     std::vector<TSurface*> Patches;
     for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
