@@ -99,6 +99,7 @@ void TCNPatchEdge::Assign(const TCNPatchEdge& APatchEdge) {
   FInternal = APatchEdge.FInternal;
   FAverageTwistStart = APatchEdge.FAverageTwistStart;
   FAverageTwistEnd = APatchEdge.FAverageTwistEnd;
+  FTwistKnots = APatchEdge.FTwistKnots;
   Changed();
 }
 
@@ -128,6 +129,13 @@ void TCNPatchEdge::Reverse() {
   FPosition->ReversePointOrder();
   FTangent->ReversePointOrder();
   FCrossDerivative->ReversePointOrder();
+  if (!FTwistKnots.empty()) {
+    FPosition->CalcKnot();
+    const double Sum = FPosition->MinT() + FPosition->MaxT();
+    std::vector<double> Mirrored;
+    for (auto It = FTwistKnots.rbegin(); It != FTwistKnots.rend(); ++It) Mirrored.push_back(Sum - *It);
+    FTwistKnots = std::move(Mirrored);
+  }
   Changed();
 }
 
@@ -222,6 +230,7 @@ void TCNPatchEdge::Assign(const TFin& AFin) {
   FTangent->Assign(Fin->TangentCurve().BSpline());
   FEdgeType = egtNormal;
   FInternal = Edge->CNCurve() == nullptr;
+  FTwistKnots.clear();
   Changed();
 }
 
@@ -233,6 +242,7 @@ void TCNPatchEdge::Assign(const TVertex& AVertex, const TFin* AStartFin, const T
   FPosition->CalcKnot();
   FEdgeType = egtDegenerate;
   FInternal = false;
+  FTwistKnots.clear();
   Changed();
   if (!AStartFin || !AEndFin) throw Exception("TCNPatchEdge.Assign - AStartFin or AEndFin not assigned");
   auto OnVertex = [&AVertex](const TFin* F) -> const TFin* {
@@ -381,6 +391,7 @@ void TCNPatchEdge::AdjustToAverageTwist(double ATolerance) {
   if (AtStart) NewKnots.push_back(K1 + h);
   if (AtEnd) NewKnots.push_back(Kcp1 - h1);
   InsertKnots(NewKnots);
+  FTwistKnots.insert(FTwistKnots.end(), NewKnots.begin(), NewKnots.end());
   const int n = FCrossDerivative->Count();
   if (AtStart) SetControlPoint(*FCrossDerivative, 1, ControlPoint(*FCrossDerivative, 0) + (h / p) * FAverageTwistStart);
   if (AtEnd)

@@ -140,6 +140,9 @@ public:
   // ATolerance (radians), and sets the control vector next to that end so that the twist there
   // is the averaged one.
   void AdjustToAverageTwist(double ATolerance);
+  // The knots AdjustToAverageTwist inserted since the side was last assigned: the side's own,
+  // which the face across it need not share.
+  const std::vector<double>& TwistKnots() const { return FTwistKnots; }
   // A collapsed side's cross derivative becomes the cubic from its first to its last value whose
   // derivatives along the side are ATwistStart and ATwistEnd.
   void SetCollapsedTwists(const TMVector& ATwistStart, const TMVector& ATwistEnd);
@@ -163,6 +166,7 @@ private:
   int FIndex;
   TMVector FAverageTwistStart;
   TMVector FAverageTwistEnd;
+  std::vector<double> FTwistKnots;
 };
 
 class TCNPatchEdges {

@@ -134,8 +134,8 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
       // Patches that sample their shared arcs at the same points leave no open tessellation edge
       // at all: the collapsed-corner triangles and the n-sided patches, whose sectors once opened
       // along their seams and whose corners once missed the arcs.
-      if (Which == Net::Box || Type == sptCoonsGregory || Type == sptCoonsBrown || Type == sptGregoryNPatch ||
-          Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
+      if (Which == Net::Box || Type == sptCubicCoonsBezier || Type == sptCoonsGregory || Type == sptCoonsBrown ||
+          Type == sptGregoryNPatch || Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
         EXPECT_EQ(0, Mesh.OpenEdges()) << What;
       const double Volume = EnclosedVolume(Mesh, Which == Net::Box ? TMVector{1.5, 1, 0.5} : TMVector{});
       if (Which == Net::Box) {
@@ -151,6 +151,23 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
         // middle; subdivision (1.050) bulges to 1.114.
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.3) << What;
       }
+    }
+  // Matching the twists inserts knots near the corners of a side, at places that depend on the
+  // face: the face across the side has others, or none, and the tessellations still meet point for
+  // point, also when every corner's twists are averaged.
+  for (Net Which : {Net::Box, Net::Sphere})
+    for (bool Average : {false, true}) {
+      ProbeNetwork N;
+      Build(N, Which);
+      TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+      O.PatchType = sptCubicCoonsBezier;
+      O.ForceAverageTwist = Average;
+      N.Surface->SetSurfaceType(O);
+      const std::string What = Label(Which, sptCubicCoonsBezier) + (Average ? ", averaged twists" : "");
+      ExpectEveryFacePatched(N, What);
+      const WeldedMesh Mesh = SurfaceMesh(N);
+      EXPECT_EQ(0, Mesh.OpenEdges()) << What;
+      EXPECT_LE(Mesh.WidestCrack(), 1e-9) << What;
     }
 }
 
