@@ -1,9 +1,11 @@
 #include "crossnet/surface/CNCoonsPatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "crossnet/surface/CoonsPatch.h"
+#include "kernel/BSpline.h"
 #include "kernel/VectorOperators.h"
 
 namespace hulvane {
@@ -201,6 +203,122 @@ std::unique_ptr<TBSplineSurface> CornerCoonsPatch(TCNPatchEdges& APatchEdges) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The distinct values of both lists (within 1e-8, the tolerance the edges' knots merge with).
+std::vector<double> MergedKnotValues(const std::vector<double>& A, const std::vector<double>& B) {
+  std::vector<double> All(A);
+  All.insert(All.end(), B.begin(), B.end());
+  std::sort(All.begin(), All.end());
+  std::vector<double> Result;
+  for (const double K : All)
+    if (Result.empty() || std::fabs(K - Result.back()) >= 1e-8) Result.push_back(K);
+  return Result;
+}
+
+std::vector<double> MirroredKnots(const std::vector<double>& Values, double Min, double Max) {
+  std::vector<double> Result;
+  for (auto It = Values.rbegin(); It != Values.rend(); ++It) Result.push_back(Min + Max - *It);
+  return Result;
+}
+
+} // namespace
+
+void TCNBezierCoonsSurface::SetSampleSkips(std::vector<double> U, std::vector<double> V) {
+  FSkipU = std::move(U);
+  FSkipV = std::move(V);
+}
+
+std::vector<double> TCNBezierCoonsSurface::SampleKnots(bool InU, int& Removed) const {
+  const std::vector<double>& All = InU ? KnotsU() : KnotsV();
+  const int Count = InU ? NumU() : NumV();
+  const int Order = InU ? OrderU() : OrderV();
+  const size_t Total = std::min(All.size(), static_cast<size_t>(std::max(0, Count + Order)));
+  std::vector<double> Knots(All.begin(), All.begin() + static_cast<std::ptrdiff_t>(Total));
+  Removed = 0;
+  if (Knots.size() < 2) return Knots;
+  const double Low = Knots.front(), High = Knots.back();
+  for (const double Skip : InU ? FSkipU : FSkipV) {
+    if (!(Skip > Low + 1e-9 && Skip < High - 1e-9)) continue;
+    // Every occurrence: raising the degree after the insertion repeats the knot, and without it
+    // the surface would have had none of them.
+    const size_t Before = Knots.size();
+    std::erase_if(Knots, [Skip](double K) { return std::fabs(K - Skip) < 1e-9; });
+    Removed += static_cast<int>(Before - Knots.size());
+  }
+  return Knots;
+}
+
+void TCNBezierCoonsSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
+  if (FSkipU.empty() && FSkipV.empty()) return TBSplineSurface::Digitisation(Option, GroupCount, UDensity, VDensity);
+  CalcKnots();
+  int RemovedU = 0, RemovedV = 0;
+  SampleKnots(true, RemovedU);
+  SampleKnots(false, RemovedV);
+  // The densities of the surface without the skipped knots, as the kernel surface counts them.
+  const int Nu = NumU() - RemovedU, Nv = NumV() - RemovedV;
+  if (GroupCount == 1) {
+    switch (Option) {
+    case sdoLow: UDensity = Nu, VDensity = Nv; return;
+    case sdoMedium: UDensity = 2 * Nu, VDensity = 2 * Nv; return;
+    case sdoHigh:
+    case sdoContours:
+    case sdoHydrostatics: UDensity = 4 * Nu, VDensity = 4 * Nv; return;
+    case sdoRender:
+    case sdoCurvature: UDensity = DigitisationPointCount(Nu), VDensity = DigitisationPointCount(Nv); return;
+    case sdoContoursHigh:
+    case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
+    default: UDensity = USegments(), VDensity = VSegments(); return;
+    }
+  }
+  const int f = GroupCount > 60 ? 1 : GroupCount > 30 ? 2 : 3;
+  switch (Option) {
+  case sdoLow: UDensity = (f * Nu) / 2, VDensity = (f * Nv) / 2; return;
+  case sdoHigh:
+  case sdoCurvature:
+  case sdoContoursHigh:
+  case sdoHydrostatics: UDensity = 2 * f * Nu, VDensity = 2 * f * Nv; return;
+  case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
+  default: UDensity = f * Nu, VDensity = f * Nv; return;
+  }
+}
+
+void TCNBezierCoonsSurface::Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
+                                         TDigitisationParameters& VParameters) {
+  // The kernel's sampling checks the densities and whether the surface can be evaluated at all.
+  TBSplineSurface::Digitisation(UDensity, VDensity, UParameters, VParameters);
+  if ((FSkipU.empty() && FSkipV.empty()) || UParameters.empty() || VParameters.empty()) return;
+  int RemovedU = 0, RemovedV = 0;
+  const std::vector<double> KU = SampleKnots(true, RemovedU), KV = SampleKnots(false, RemovedV);
+  ParameterisationArray(NumU() - RemovedU, OrderU(), UDensity, 100, MinU(), MaxU(), KU, bspNonUniform, UParameters);
+  ParameterisationArray(NumV() - RemovedV, OrderV(), VDensity, 100, MinV(), MaxV(), KV, bspNonUniform, VParameters);
+}
+
+void TCNBezierCoonsSurface::FlipU() {
+  TBSplineSurface::FlipU();
+  FSkipU = MirroredKnots(FSkipU, MinU(), MaxU());
+}
+
+void TCNBezierCoonsSurface::FlipV() {
+  TBSplineSurface::FlipV();
+  FSkipV = MirroredKnots(FSkipV, MinV(), MaxV());
+}
+
+void TCNBezierCoonsSurface::FlipUV() {
+  TBSplineSurface::FlipUV();
+  std::swap(FSkipU, FSkipV);
+}
+
+std::unique_ptr<TCNBezierCoonsSurface> TCNBezierCoonsSurface::CopySampled() const {
+  auto Result = std::make_unique<TCNBezierCoonsSurface>();
+  Result->Assign(*this);
+  Result->FSkipU = FSkipU;
+  Result->FSkipV = FSkipV;
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TCNBezierCoonsPatch::TCNBezierCoonsPatch(TCNPatchEdges& APatchEdges, TCNBezierCoonsPatchType APatchType)
     : FPatchEdges(APatchEdges), FPatchType(APatchType) {}
 
@@ -317,7 +435,12 @@ void TCNGregoryPatch::DrawPolygon(IGraphics& View) {
 std::unique_ptr<TBSplineSurface> MakeBezierCoonsPatch(TCNPatchEdges& APatchEdges, TCNBezierCoonsPatchType APatchType) {
   TCNBezierCoonsPatch Builder(APatchEdges, APatchType);
   Builder.Generate();
-  return Builder.Surface() ? Builder.Surface()->Copy() : nullptr;
+  if (!Builder.Surface()) return nullptr;
+  auto Result = std::make_unique<TCNBezierCoonsSurface>();
+  Result->Assign(*Builder.Surface());
+  auto Twist = [&APatchEdges](int Side) -> const std::vector<double>& { return APatchEdges.GetEdgeGeometry(Side).TwistKnots(); };
+  Result->SetSampleSkips(MergedKnotValues(Twist(0), Twist(2)), MergedKnotValues(Twist(1), Twist(3)));
+  return Result;
 }
 
 std::unique_ptr<TBSplineSurface> MakeCoonsPatch(TCNPatchEdges& APatchEdges) {

@@ -7,6 +7,7 @@
 // opposite edges compatible in place, and the face keeps those changes.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "crossnet/surface/CNPatchEdges.h"
 #include "kernel/BSplineSurface.h"
@@ -16,6 +17,36 @@
 namespace hulvane {
 
 enum TCNBezierCoonsPatchType : uint8_t { ptBiLinear, ptBiCubic };
+
+// The Bezier-Coons surface of a face, tessellated as if it had no knots but those of its sides.
+// The knots the twist matching inserts near a corner of a side are this face's own: the face
+// across the side need not have them, and sampling the shared curve at parameters that depend on
+// them would leave the two tessellations meeting at different points (open edges, a crack). The
+// surface's shape keeps every knot; only the choice of sample parameters leaves those out.
+class TCNBezierCoonsSurface : public TBSplineSurface {
+public:
+  TCNBezierCoonsSurface() : TBSplineSurface(0, 0) {}
+  using TBSplineSurface::Digitisation;
+  void Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) override;
+  void Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
+                    TDigitisationParameters& VParameters) override;
+  void FlipU() override;
+  void FlipV() override;
+  void FlipUV() override;
+  // The knot values (each once) that sampling leaves out in U and V.
+  void SetSampleSkips(std::vector<double> U, std::vector<double> V);
+  const std::vector<double>& SampleSkipsU() const { return FSkipU; }
+  const std::vector<double>& SampleSkipsV() const { return FSkipV; }
+  // A copy that keeps the skipped knots.
+  std::unique_ptr<TCNBezierCoonsSurface> CopySampled() const;
+
+private:
+  // The direction's first Count + Order knots without the skipped values found strictly inside
+  // the range; Removed counts the knots taken out.
+  std::vector<double> SampleKnots(bool InU, int& Removed) const;
+
+  std::vector<double> FSkipU, FSkipV;
+};
 
 class TCNBezierCoonsPatch {
 public:

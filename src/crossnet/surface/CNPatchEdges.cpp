@@ -19,6 +19,10 @@ namespace hulvane {
 
 namespace {
 
+// How far (radians) a side's cross derivative may turn near a corner to take the twist it shares
+// with its neighbour there (a quarter of a degree: the crease it may leave stays well below one).
+constexpr double InternalTwistTolerance = 0.25 * 3.14159265358979323846 / 180;
+
 using namespace vecops;
 
 // The curve parameter of the edge parameter T, and the length of the curve's range by which the
@@ -92,8 +96,10 @@ void TCNPatchEdge::Assign(const TCNPatchEdge& APatchEdge) {
   FTangent->Assign(*APatchEdge.FTangent);
   FCrossDerivative->Assign(*APatchEdge.FCrossDerivative);
   FEdgeType = APatchEdge.FEdgeType;
+  FInternal = APatchEdge.FInternal;
   FAverageTwistStart = APatchEdge.FAverageTwistStart;
   FAverageTwistEnd = APatchEdge.FAverageTwistEnd;
+  FTwistKnots = APatchEdge.FTwistKnots;
   Changed();
 }
 
@@ -123,6 +129,13 @@ void TCNPatchEdge::Reverse() {
   FPosition->ReversePointOrder();
   FTangent->ReversePointOrder();
   FCrossDerivative->ReversePointOrder();
+  if (!FTwistKnots.empty()) {
+    FPosition->CalcKnot();
+    const double Sum = FPosition->MinT() + FPosition->MaxT();
+    std::vector<double> Mirrored;
+    for (auto It = FTwistKnots.rbegin(); It != FTwistKnots.rend(); ++It) Mirrored.push_back(Sum - *It);
+    FTwistKnots = std::move(Mirrored);
+  }
   Changed();
 }
 
@@ -216,6 +229,8 @@ void TCNPatchEdge::Assign(const TFin& AFin) {
   FPosition->Assign(Edge->Position().BSpline());
   FTangent->Assign(Fin->TangentCurve().BSpline());
   FEdgeType = egtNormal;
+  FInternal = Edge->CNCurve() == nullptr;
+  FTwistKnots.clear();
   Changed();
 }
 
@@ -226,6 +241,8 @@ void TCNPatchEdge::Assign(const TVertex& AVertex, const TFin* AStartFin, const T
   for (int i = 0; i < 4; ++i) FPosition->Add(AVertex.Position());
   FPosition->CalcKnot();
   FEdgeType = egtDegenerate;
+  FInternal = false;
+  FTwistKnots.clear();
   Changed();
   if (!AStartFin || !AEndFin) throw Exception("TCNPatchEdge.Assign - AStartFin or AEndFin not assigned");
   auto OnVertex = [&AVertex](const TFin* F) -> const TFin* {
@@ -374,10 +391,24 @@ void TCNPatchEdge::AdjustToAverageTwist(double ATolerance) {
   if (AtStart) NewKnots.push_back(K1 + h);
   if (AtEnd) NewKnots.push_back(Kcp1 - h1);
   InsertKnots(NewKnots);
+  FTwistKnots.insert(FTwistKnots.end(), NewKnots.begin(), NewKnots.end());
   const int n = FCrossDerivative->Count();
   if (AtStart) SetControlPoint(*FCrossDerivative, 1, ControlPoint(*FCrossDerivative, 0) + (h / p) * FAverageTwistStart);
   if (AtEnd)
     SetControlPoint(*FCrossDerivative, n - 2, ControlPoint(*FCrossDerivative, n - 1) - (h1 / p) * FAverageTwistEnd);
+  Changed();
+}
+
+void TCNPatchEdge::SetCollapsedTwists(const TMVector& ATwistStart, const TMVector& ATwistEnd) {
+  TBSpline& X = *FCrossDerivative;
+  if (X.Count() < 1) return;
+  const TMVector C0 = ControlPoint(X, 0), C1 = ControlPoint(X, X.Count() - 1);
+  // One cubic Bezier span over [0, 1]: its end derivatives are three times the end legs.
+  X.Clear();
+  X.SetKnotType(ktOpen);
+  X.SetOrder(4);
+  for (const TMVector& P : {C0, C0 + (1.0 / 3) * ATwistStart, C1 - (1.0 / 3) * ATwistEnd, C1}) X.Add(P);
+  X.CalcKnot();
   Changed();
 }
 
@@ -583,6 +614,77 @@ void TCNPatchEdges::Generate(const TFace& AFace, const TCNSurfaceGenerationOptio
   if (Options.ForceAverageTwist) {
     AverageTwists();
     for (int i = 0; i < 4; ++i) GetEdgeGeometry(i).AdjustToAverageTwist(Options.AverageTwistTolerance);
+  } else if (Options.PatchType == sptCubicCoonsBezier) {
+    // The bicubic blend takes one twist per corner, the mean of its two sides'; its derivative
+    // across a side is the side's own only where the two agree. Where a face was cut, or a
+    // side collapsed, they need not: the blend then leaves the tangent plane it shares with the
+    // neighbour across the cut (a crease inside what the user drew as one face) or across the
+    // sides of a triangle.
+    MatchTwistsAtInternalSides(InternalTwistTolerance);
+  }
+  Changed();
+}
+
+void TCNPatchEdges::MatchTwistsAtInternalSides(double ATolerance) {
+  // The two side ends at each corner, and the sign that makes each end's twist the same
+  // quantity (d2S/dUdV at (0, 0) and (1, 1), its negative at (0, 1) and (1, 0), as the sides'
+  // cross derivatives point into the patch).
+  struct End {
+    int Side;
+    bool AtStart;
+    double Sign;
+  };
+  static constexpr End Corners[4][2] = {{{0, true, 1}, {1, true, 1}},
+                                        {{2, true, -1}, {1, false, 1}},
+                                        {{0, false, 1}, {3, true, -1}},
+                                        {{2, false, -1}, {3, false, -1}}};
+  TMVector Target[4][2]; // per side, at its start and end
+  bool Moves[4] = {false, false, false, false};
+  bool Collapsed = false, Cut = false;
+  for (int i = 0; i < 4; ++i) {
+    TCNPatchEdge& E = GetEdgeGeometry(i);
+    Target[i][0] = E.Twist0();
+    Target[i][1] = E.Twist1();
+    Collapsed = Collapsed || E.EdgeType() == egtDegenerate;
+    Cut = Cut || E.Internal();
+  }
+  if (!Collapsed && !Cut) return; // a face the user drew keeps its twists
+  const TMVector Twist[4][2] = {{Target[0][0], Target[0][1]},
+                                {Target[1][0], Target[1][1]},
+                                {Target[2][0], Target[2][1]},
+                                {Target[3][0], Target[3][1]}};
+  auto Degenerate = [this](int Side) { return GetEdgeGeometry(Side).EdgeType() == egtDegenerate; };
+  for (const auto& Corner : Corners) {
+    const End& A = Corner[0];
+    const End& B = Corner[1];
+    // Two curves meeting at a corner of a four-sided face keep their twists; a cut meeting them
+    // there makes them agree.
+    if (!Collapsed && !GetEdgeGeometry(A.Side).Internal() && !GetEdgeGeometry(B.Side).Internal()) continue;
+    const TMVector QA = A.Sign * Twist[A.Side][A.AtStart ? 0 : 1];
+    const TMVector QB = B.Sign * Twist[B.Side][B.AtStart ? 0 : 1];
+    const bool DA = Degenerate(A.Side), DB = Degenerate(B.Side);
+    // A collapsed side has no neighbour: it gives way to the side it meets. Two sides of
+    // substance meet at their mean.
+    const TMVector Q = DA && !DB ? QB : DB && !DA ? QA : PatchEdgeMid(QA, QB);
+    if (DA || !DB) {
+      Target[A.Side][A.AtStart ? 0 : 1] = A.Sign * Q;
+      Moves[A.Side] = true;
+    }
+    if (DB || !DA) {
+      Target[B.Side][B.AtStart ? 0 : 1] = B.Sign * Q;
+      Moves[B.Side] = true;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!Moves[i]) continue;
+    TCNPatchEdge& E = GetEdgeGeometry(i);
+    if (E.EdgeType() == egtDegenerate) {
+      E.SetCollapsedTwists(Target[i][0], Target[i][1]);
+    } else {
+      E.SetAverageTwistStart(Target[i][0]);
+      E.SetAverageTwistEnd(Target[i][1]);
+      E.AdjustToAverageTwist(ATolerance);
+    }
   }
   Changed();
 }

@@ -82,6 +82,8 @@ public:
   const TMVector& AverageTwistEnd() const { return FAverageTwistEnd; }
   void SetAverageTwistStart(const TMVector& Value) { FAverageTwistStart = Value; }
   void SetAverageTwistEnd(const TMVector& Value) { FAverageTwistEnd = Value; }
+  // A side on an edge that lies on no curve: a cut made inside a face the user drew as one.
+  bool Internal() const { return FInternal; }
 
   // First and last control point of the position curve; writing moves that control point.
   // Raise the list-index error for an empty position curve.
@@ -138,6 +140,12 @@ public:
   // ATolerance (radians), and sets the control vector next to that end so that the twist there
   // is the averaged one.
   void AdjustToAverageTwist(double ATolerance);
+  // The knots AdjustToAverageTwist inserted since the side was last assigned: the side's own,
+  // which the face across it need not share.
+  const std::vector<double>& TwistKnots() const { return FTwistKnots; }
+  // A collapsed side's cross derivative becomes the cubic from its first to its last value whose
+  // derivatives along the side are ATwistStart and ATwistEnd.
+  void SetCollapsedTwists(const TMVector& ATwistStart, const TMVector& ATwistEnd);
 
   void Draw(IGraphics& View);
   void DrawPosition(IGraphics& View);
@@ -154,9 +162,11 @@ private:
   std::unique_ptr<TBSpline> FTangent;
   std::unique_ptr<TBSpline> FCrossDerivative;
   TCNPatchEdgeType FEdgeType = egtNormal;
+  bool FInternal = false;
   int FIndex;
   TMVector FAverageTwistStart;
   TMVector FAverageTwistEnd;
+  std::vector<double> FTwistKnots;
 };
 
 class TCNPatchEdges {
@@ -183,6 +193,13 @@ public:
   void Generate(const TFace& AFace, const TCNSurfaceGenerationOptions& Options);
   // The averaged twists of the four corners stored on the sides (no curve changes).
   void AverageTwists();
+  // Makes the twists of the sides meeting at a corner agree where the face is a piece of a face
+  // the user drew (a side on no curve) or has a collapsed side: a collapsed side takes the twists
+  // of the sides it meets, and two sides of substance take their mean, so that the bicubic
+  // blend's derivative across each side is the side's own cross derivative. Corners of two curves
+  // in a four-sided face are left alone. ATolerance (radians) bounds how far a side's cross
+  // derivative turns near a corner for it.
+  void MatchTwistsAtInternalSides(double ATolerance);
   // The position, then the tangent, then the cross-derivative curves of the four edges.
   void SaveToFile(const std::string& FileName) const;
 

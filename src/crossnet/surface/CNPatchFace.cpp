@@ -23,6 +23,7 @@ namespace {
 
 // A copy of the surfaces that can be copied on their own (not the ones over patch edges).
 std::unique_ptr<TSurface> PatchFaceCopyOfSurface(const TSurface* ASurface) {
+  if (const auto* C = dynamic_cast<const TCNBezierCoonsSurface*>(ASurface)) return C->CopySampled();
   if (const auto* B = dynamic_cast<const TBSplineSurface*>(ASurface)) return B->Copy();
   if (const auto* G = dynamic_cast<const TGregorySurface*>(ASurface)) return G->Copy();
   return nullptr;

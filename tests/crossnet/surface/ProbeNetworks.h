@@ -181,6 +181,18 @@ inline void MakeCornerCut(ProbeNetwork& N) {
   ProbeNetwork::VertexReference(*D, 2, *G.Sections[3], 1);
 }
 
+// Six arcs round a dome's rim, (cos a, sin a, 0.3 (1 - 0.5 cos 2a)), meeting at a = k 60 degrees
+// where they run on smoothly: one six-sided face with no corner to speak of, which is decomposed
+// into two quads.
+inline void MakeDomeHexagon(ProbeNetwork& N) {
+  auto Rim = [](double A) { return TMVector{std::cos(A), std::sin(A), 0.3 * (1 - 0.5 * std::cos(2 * A))}; };
+  for (int K = 0; K < 6; ++K) {
+    std::vector<TMVector> P;
+    for (int M = 0; M <= 4; ++M) P.push_back(Rim(ProbePi / 3 * (K + M / 4.0)));
+    N.Curve("A" + std::to_string(K + 1), P);
+  }
+}
+
 // The twelve quarter arcs of the unit sphere between its six poles, seven points each.
 inline void MakeSphere(ProbeNetwork& N, double Radius = 1) {
   const TMVector Poles[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};

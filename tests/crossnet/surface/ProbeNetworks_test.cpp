@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CNSurface.h"
 #include "ProbeNetworks.h"
@@ -17,7 +19,7 @@ namespace {
 using namespace hulvane;
 using namespace hulvane::probe;
 
-enum class Net { Hypar, Rectangle, BodyGrid, HarderGrid, Diagonal, CornerCut, Sphere, Box };
+enum class Net { Hypar, Rectangle, BodyGrid, HarderGrid, Diagonal, CornerCut, DomeHexagon, Sphere, Box };
 
 const char* NetName(Net N) {
   switch (N) {
@@ -27,6 +29,7 @@ const char* NetName(Net N) {
     case Net::HarderGrid: return "harder grid 4x3";
     case Net::Diagonal: return "diagonal";
     case Net::CornerCut: return "corner cut";
+    case Net::DomeHexagon: return "dome hexagon";
     case Net::Sphere: return "sphere";
     case Net::Box: return "box";
   }
@@ -51,6 +54,7 @@ void Build(ProbeNetwork& N, Net Which) {
     case Net::HarderGrid: MakeBodyGrid(N, 4, 3, true); break;
     case Net::Diagonal: MakeDiagonal(N); break;
     case Net::CornerCut: MakeCornerCut(N); break;
+    case Net::DomeHexagon: MakeDomeHexagon(N); break;
     case Net::Sphere: MakeSphere(N); break;
     case Net::Box: MakeBox(N); break;
   }
@@ -130,8 +134,8 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
       // Patches that sample their shared arcs at the same points leave no open tessellation edge
       // at all: the collapsed-corner triangles and the n-sided patches, whose sectors once opened
       // along their seams and whose corners once missed the arcs.
-      if (Which == Net::Box || Type == sptCoonsGregory || Type == sptCoonsBrown || Type == sptGregoryNPatch ||
-          Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
+      if (Which == Net::Box || Type == sptCubicCoonsBezier || Type == sptCoonsGregory || Type == sptCoonsBrown ||
+          Type == sptGregoryNPatch || Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
         EXPECT_EQ(0, Mesh.OpenEdges()) << What;
       const double Volume = EnclosedVolume(Mesh, Which == Net::Box ? TMVector{1.5, 1, 0.5} : TMVector{});
       if (Which == Net::Box) {
@@ -148,21 +152,72 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.3) << What;
       }
     }
+  // Matching the twists inserts knots near the corners of a side, at places that depend on the
+  // face: the face across the side has others, or none, and the tessellations still meet point for
+  // point, also when every corner's twists are averaged.
+  for (Net Which : {Net::Box, Net::Sphere})
+    for (bool Average : {false, true}) {
+      ProbeNetwork N;
+      Build(N, Which);
+      TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+      O.PatchType = sptCubicCoonsBezier;
+      O.ForceAverageTwist = Average;
+      N.Surface->SetSurfaceType(O);
+      const std::string What = Label(Which, sptCubicCoonsBezier) + (Average ? ", averaged twists" : "");
+      ExpectEveryFacePatched(N, What);
+      const WeldedMesh Mesh = SurfaceMesh(N);
+      EXPECT_EQ(0, Mesh.OpenEdges()) << What;
+      EXPECT_LE(Mesh.WidestCrack(), 1e-9) << What;
+    }
 }
 
-// Normal jumps where patches meet, with the default settings.
+// The cuts a generation makes inside the faces the user drew (decomposition, subdivision):
+// edges of the faces' own manifolds that lie on no curve.
+std::vector<TCNEdge*> InternalCuts(ProbeNetwork& N) {
+  std::vector<TCNEdge*> Result;
+  for (TCNPatchComplex* F : N.InnerFaces())
+    if (TManifold* M = F->InternalManifold())
+      for (TEdge* E : M->Edges())
+        if (auto* CE = dynamic_cast<TCNEdge*>(E); CE && CE->CNCurve() == nullptr) Result.push_back(CE);
+  return Result;
+}
+
+// Normal jumps where patches meet, with the default settings (bicubic Bezier-Coons, no twist
+// averaging): across the shared edges of the body grid, and across every cut inside a face the
+// user drew as one (the corner cut's two pentagons, the dome's hexagon), measured by finite
+// differences of each patch's points at 19 points of the cut. The blend takes the twist at a
+// corner as the mean of its two sides', and its cross derivative follows its sides' only where
+// those agree: inside a decomposed face they did not, and the pentagons creased by 8.2 degrees,
+// the hexagon by 20.7. Averaging every corner's twists (the option) keeps the body grid as smooth.
 TEST(ProbeNetworksTest, DefaultPatchesJoinSmoothly) {
   struct Case {
     Net Which;
     double Degrees;
+    size_t Cuts; // cuts inside faces
+    bool AverageTwists = false;
   };
-  for (const Case& C : {Case{Net::BodyGrid, 0.1}}) {
+  for (const Case& C : {Case{Net::BodyGrid, 0.1, 0}, Case{Net::BodyGrid, 0.1, 0, true}, Case{Net::CornerCut, 1.0, 2},
+                        Case{Net::DomeHexagon, 1.0, 1}}) {
     ProbeNetwork N;
     Build(N, C.Which);
+    if (C.AverageTwists) {
+      TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+      O.ForceAverageTwist = true;
+      N.Surface->SetSurfaceType(O);
+    }
     ExpectEveryFacePatched(N, NetName(C.Which));
     std::vector<TSurface*> Patches;
     for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
-    EXPECT_LE(LargestNormalJump(Patches), C.Degrees) << NetName(C.Which);
+    const std::vector<TCNEdge*> Cuts = InternalCuts(N);
+    EXPECT_EQ(C.Cuts, Cuts.size()) << NetName(C.Which);
+    if (Cuts.empty()) {
+      EXPECT_LE(LargestNormalJump(Patches), C.Degrees) << NetName(C.Which);
+    }
+    for (TCNEdge* Cut : Cuts) {
+      const std::vector<double> Jumps = NormalJumpsAlong(Patches, Cut->Position());
+      EXPECT_GT(*std::max_element(Jumps.begin(), Jumps.end()), 0) << NetName(C.Which) << ": the cut joins no two patches";
+      EXPECT_LE(*std::max_element(Jumps.begin(), Jumps.end()), C.Degrees) << NetName(C.Which);
+    }
   }
 }
 
@@ -335,14 +390,14 @@ TEST(ProbeNetworksTest, AFaceOfOneSmoothCurveInManyPiecesIsPatchedOrReported) {
 // differences of each patch's points, at 19 points of the cut. The cut ends on curves that run on
 // smoothly, so its two sides take one tangent plane at each end (the sides' ribbons are mirror
 // images); each once took the plane of its own neighbouring curve, and the patches met at up to
-// 22.3 degrees (Coons-Brown and Coons-Gregory 26.9). The bicubic Bezier-Coons blend, which takes
-// only corner data, keeps 6.5 degrees near the collapsed corners.
+// 22.3 degrees (Coons-Brown and Coons-Gregory 26.9). The bicubic Bezier-Coons blend, whose twists
+// at a triangle's corners did not agree, kept 6.5 degrees a third of the way along the cut.
 TEST(ProbeNetworksTest, TrianglesOfASplitQuadJoinSmoothlyAcrossTheCut) {
   struct Case {
     TCNSurfacePatchType Type;
     double Degrees;
   };
-  for (const Case& C : {Case{sptCoonsBrown, 2.0}, Case{sptCoonsGregory, 2.0}, Case{sptCubicCoonsBezier, 7.0}}) {
+  for (const Case& C : {Case{sptCoonsBrown, 2.0}, Case{sptCoonsGregory, 2.0}, Case{sptCubicCoonsBezier, 2.0}}) {
     ProbeNetwork N;
     Build(N, Net::Diagonal);
     N.Options(C.Type);
