@@ -1,4 +1,5 @@
 #include "kernel/BSplineSurface.h"
+#include "kernel/BSplineSurfaceSampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,8 +379,8 @@ TSurfaceDerivatives TBSplineSurface::Derivatives(double U, double V) {
 // ---------------------------------------------------------------------------------------------
 // Sampling
 
-void TBSplineSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
-  const int Nu = NumU(), Nv = NumV();
+void BSplineSampleDensities(TDigitisationQuality Option, int GroupCount, int Nu, int Nv, int USegments, int VSegments,
+                            int& UDensity, int& VDensity) {
   if (GroupCount == 1) {
     switch (Option) {
     case sdoLow: UDensity = Nu, VDensity = Nv; return;
@@ -391,7 +392,7 @@ void TBSplineSurface::Digitisation(TDigitisationQuality Option, int GroupCount, 
     case sdoCurvature: UDensity = DigitisationPointCount(Nu), VDensity = DigitisationPointCount(Nv); return;
     case sdoContoursHigh:
     case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
-    default: UDensity = USegments(), VDensity = VSegments(); return;
+    default: UDensity = USegments, VDensity = VSegments; return;
     }
   }
   const int f = GroupCount > 60 ? 1 : GroupCount > 30 ? 2 : 3;
@@ -404,6 +405,10 @@ void TBSplineSurface::Digitisation(TDigitisationQuality Option, int GroupCount, 
   case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
   default: UDensity = f * Nu, VDensity = f * Nv; return;
   }
+}
+
+void TBSplineSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
+  BSplineSampleDensities(Option, GroupCount, NumU(), NumV(), USegments(), VSegments(), UDensity, VDensity);
 }
 
 void TBSplineSurface::SampleU(int Samples, TDigitisationParameters& Parameters) const {

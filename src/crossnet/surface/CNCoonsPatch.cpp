@@ -6,6 +6,7 @@
 
 #include "crossnet/surface/CoonsPatch.h"
 #include "kernel/BSpline.h"
+#include "kernel/BSplineSurfaceSampling.h"
 #include "kernel/VectorOperators.h"
 
 namespace hulvane {
@@ -256,31 +257,8 @@ void TCNBezierCoonsSurface::Digitisation(TDigitisationQuality Option, int GroupC
   SampleKnots(true, RemovedU);
   SampleKnots(false, RemovedV);
   // The densities of the surface without the skipped knots, as the kernel surface counts them.
-  const int Nu = NumU() - RemovedU, Nv = NumV() - RemovedV;
-  if (GroupCount == 1) {
-    switch (Option) {
-    case sdoLow: UDensity = Nu, VDensity = Nv; return;
-    case sdoMedium: UDensity = 2 * Nu, VDensity = 2 * Nv; return;
-    case sdoHigh:
-    case sdoContours:
-    case sdoHydrostatics: UDensity = 4 * Nu, VDensity = 4 * Nv; return;
-    case sdoRender:
-    case sdoCurvature: UDensity = DigitisationPointCount(Nu), VDensity = DigitisationPointCount(Nv); return;
-    case sdoContoursHigh:
-    case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
-    default: UDensity = USegments(), VDensity = VSegments(); return;
-    }
-  }
-  const int f = GroupCount > 60 ? 1 : GroupCount > 30 ? 2 : 3;
-  switch (Option) {
-  case sdoLow: UDensity = (f * Nu) / 2, VDensity = (f * Nv) / 2; return;
-  case sdoHigh:
-  case sdoCurvature:
-  case sdoContoursHigh:
-  case sdoHydrostatics: UDensity = 2 * f * Nu, VDensity = 2 * f * Nv; return;
-  case sdoMeshing: UDensity = 10 * Nu, VDensity = 10 * Nv; return;
-  default: UDensity = f * Nu, VDensity = f * Nv; return;
-  }
+  BSplineSampleDensities(Option, GroupCount, NumU() - RemovedU, NumV() - RemovedV, USegments(), VSegments(), UDensity,
+                         VDensity);
 }
 
 void TCNBezierCoonsSurface::Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,

@@ -140,14 +140,15 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
       const double Volume = EnclosedVolume(Mesh, Which == Net::Box ? TMVector{1.5, 1, 0.5} : TMVector{});
       if (Which == Net::Box) {
         EXPECT_NEAR(6.0, Volume, 1e-9) << What;
-      } else if (Type == sptCoonsBrown || Type == sptCoonsGregory || Type == sptLSqrsNPatch_C1 ||
-                 Type == sptGregoryNPatch) {
+      } else if (Type == sptCubicCoonsBezier || Type == sptCoonsBrown || Type == sptCoonsGregory ||
+                 Type == sptLSqrsNPatch_C1 || Type == sptGregoryNPatch) {
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.05) << What;
       } else {
         // Known gaps, all in the middles of the octants (borders on the arcs, no crack): the
-        // Bezier-Coons blends (0.934, 0.945) sink to radius 0.955 there, as their cross
-        // derivatives leaving a collapsed corner grow linearly from zero where the sphere's grow
-        // as a sine; the G0 least-squares patch (0.711) is a mean of border points, 0.817 in the
+        // linear Bezier-Coons blend (0.934) sinks to radius 0.955 there, as its cross derivatives
+        // leaving a collapsed corner grow linearly from zero where the sphere's grow as a sine
+        // (the cubic blend, 0.945 before its collapsed sides took their neighbours' twists, now
+        // holds 0.975); the G0 least-squares patch (0.711) is a mean of border points, 0.817 in the
         // middle; subdivision (1.050) bulges to 1.114.
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.3) << What;
       }
