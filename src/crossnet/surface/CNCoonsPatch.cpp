@@ -217,12 +217,6 @@ std::vector<double> MergedKnotValues(const std::vector<double>& A, const std::ve
   return Result;
 }
 
-std::vector<double> MirroredKnots(const std::vector<double>& Values, double Min, double Max) {
-  std::vector<double> Result;
-  for (auto It = Values.rbegin(); It != Values.rend(); ++It) Result.push_back(Min + Max - *It);
-  return Result;
-}
-
 } // namespace
 
 void TCNBezierCoonsSurface::SetSampleSkips(std::vector<double> U, std::vector<double> V) {

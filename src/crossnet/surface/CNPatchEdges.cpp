@@ -90,6 +90,13 @@ void TCNPatchEdge::Changed() {
   if (FEdges) FEdges->Changed();
 }
 
+std::vector<double> MirroredKnots(const std::vector<double>& AValues, double AMin, double AMax) {
+  std::vector<double> Result;
+  Result.reserve(AValues.size());
+  for (auto It = AValues.rbegin(); It != AValues.rend(); ++It) Result.push_back(AMin + AMax - *It);
+  return Result;
+}
+
 void TCNPatchEdge::Assign(const TCNPatchEdge& APatchEdge) {
   if (&APatchEdge == this) return;
   FPosition->Assign(*APatchEdge.FPosition);
@@ -131,10 +138,7 @@ void TCNPatchEdge::Reverse() {
   FCrossDerivative->ReversePointOrder();
   if (!FTwistKnots.empty()) {
     FPosition->CalcKnot();
-    const double Sum = FPosition->MinT() + FPosition->MaxT();
-    std::vector<double> Mirrored;
-    for (auto It = FTwistKnots.rbegin(); It != FTwistKnots.rend(); ++It) Mirrored.push_back(Sum - *It);
-    FTwistKnots = std::move(Mirrored);
+    FTwistKnots = MirroredKnots(FTwistKnots, FPosition->MinT(), FPosition->MaxT());
   }
   Changed();
 }

@@ -49,6 +49,10 @@ class TFin;
 class TVertex;
 class IGraphics;
 
+// Parameter values of a range [AMin, AMax] as they lie once the range runs the other way, in
+// ascending order again.
+std::vector<double> MirroredKnots(const std::vector<double>& AValues, double AMin, double AMax);
+
 class TCNPatchEdge {
 public:
   // Three empty order-4 curves.
