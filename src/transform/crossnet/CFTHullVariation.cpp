@@ -736,11 +736,13 @@ void TCFTHullVariation::RegionsDisplacementChange(double ANewDisplacement) {
     }
     Line("Requesting: [%0.3f, %0.3f]", CpaT, CpfT);
     SearchRegions(SearchAft, SearchFwd, Aft, Fwd, CpaT, CpfT);
+    CheckRegionsDisplacement(ANewDisplacement);
     return;
   }
   // A hull with a midship only: both regions driven together towards their limits.
   if (dCp == 0) {
     EvaluateWithHydrostatics(FAftRegionCurrent.ControlValue, FFwdRegionCurrent.ControlValue);
+    CheckRegionsDisplacement(ANewDisplacement);
     return;
   }
   const bool More = dCp > 0;
@@ -757,6 +759,17 @@ void TCFTHullVariation::RegionsDisplacementChange(double ANewDisplacement) {
     t = Search.NextIteration(H.Displacement);
   }
   if (t != Evaluated) EvaluateWithHydrostatics(t * AftLimit.ControlValue, t * FwdLimit.ControlValue);
+  CheckRegionsDisplacement(ANewDisplacement);
+}
+
+// The region searches settle on the end prismatics their linear model asks for, which need not
+// give the displacement: the hull they leave (the last trial, kept) is measured against it. A
+// limit case has said already that the displacement is beyond the regions.
+void TCFTHullVariation::CheckRegionsDisplacement(double ANewDisplacement) {
+  const double Achieved = FTransformationControl->Hydrostatics().Displacement;
+  if (DisplacementMet(ANewDisplacement, Achieved) || !FTargetsMet) return;
+  FTargetsMet = false;
+  Line("Target not met: the regions reached a displacement of %0.3f for %0.3f", Achieved, ANewDisplacement);
 }
 
 void TCFTHullVariation::RegionsDisplacementLCBChange(double ANewLCB, double ANewDisplacement) {

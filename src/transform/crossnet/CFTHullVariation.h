@@ -186,6 +186,8 @@ private:
   double PMBSearch(double ANewDisplacement, double ANewLCB, double ANewXMid);
   TCFTHydrostaticLimits IdentifyRange();
   void RegionsDisplacementChange(double ANewDisplacement);
+  // Marks the targets as not met, saying so, when the hull as it now is misses the displacement.
+  void CheckRegionsDisplacement(double ANewDisplacement);
   void RegionsDisplacementLCBChange(double ANewLCB, double ANewDisplacement);
   void SearchRegions(bool ASearchAft, bool ASearchFwd, double AAft, double AFwd, double ACpAft, double ACpFwd);
 

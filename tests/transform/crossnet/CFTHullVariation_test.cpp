@@ -92,8 +92,9 @@ struct FormHullHistory {
   // The hull of a shape, with the sections' free points in a gap of their choice (see
   // CFTAddSectionBeads) and the sections where APlaces puts them.
   FormHullHistory(const std::function<void(TCNMonohullFormCurves&)>& AShape, size_t AFreeGap, double AShare,
-                  const std::function<std::pair<double, double>(const TCNMonohullFormCurves&)>& APlaces = {})
-      : Hull(true, AShape, AFreeGap, APlaces) {
+                  const std::function<std::pair<double, double>(const TCNMonohullFormCurves&)>& APlaces = {},
+                  bool AParallelMiddleBody = true)
+      : Hull(AParallelMiddleBody, AShape, AFreeGap, APlaces) {
     Initialise(AShare);
   }
   void Initialise(double AShare) {
@@ -485,12 +486,12 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
   const struct {
     double g;
     const char* Line;
-    bool Met;
+    bool Limits; // both ends at their limits, nothing searched
   } Cases[] = {
-      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", true},
-      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", true},
-      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", false},
-      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", false},
+      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", false},
+      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", false},
+      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", true},
+      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", true},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Line);
@@ -503,14 +504,15 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     const double Target = DisplacementOfEndChange(S0, Case.g);
     const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
     V.Change(Target, 0, Body, Mid, {tcPMB, tcXMid}, "Ends");
-    EXPECT_EQ(Case.Met, V.TargetsMet());
+    // No case here meets its target; each keeps its last trial as the named state.
+    EXPECT_FALSE(V.TargetsMet());
     ASSERT_EQ(Before + 1, F.Manager.States().Count());
     EXPECT_EQ("Ends", F.Manager.CurrentState()->Name());
     const int At = K.IndexOf(Case.Line), Requesting = K.IndexOf("Requesting: [");
     ASSERT_GE(At, 0);
     ASSERT_GT(Requesting, At);
     const TSectionAreaSummary S = F.Manager.SectionArea()->SectionAreaSummary(S0.XPMBAft, S0.XPMBFwd);
-    if (!Case.Met) {
+    if (Case.Limits) {
       // Nothing was searched in a limit case: the one trial after the request is the last.
       EXPECT_EQ(Requesting + 2, int(K.Lines.size()));
       const bool Less = Case.g < 0;
@@ -541,6 +543,64 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
     EXPECT_EQ(AftLimit.ControlValue, Last->AftControl);
     EXPECT_LT(std::fabs(S.CpEntrance - CpfWanted), 0.5 * std::fabs(CpfWanted - S0.CpEntrance));
+    // The entrance settles only part of the way to the prismatic its share asks for, and the
+    // hull kept (the last trial) misses the displacement by far more than the tolerance by its
+    // own hydrostatics (from 3049.0: 3212.7 for 3184.3 upwards, 1000.6 for 1065.0 downwards):
+    // the change says so.
+    const double Achieved = F.Manager.Hydrostatics().Displacement;
+    EXPECT_GT(std::fabs(Achieved - Target), 10 * V.DisplacementTolerance());
+    EXPECT_EQ(Last->Hydrostatics.Displacement, Achieved);
+    const int NotMet = K.IndexOf("Target not met: the regions reached a displacement of ");
+    ASSERT_GT(NotMet, Requesting);
+    char Reached[96];
+    std::snprintf(Reached, sizeof Reached, "Target not met: the regions reached a displacement of %0.3f for %0.3f",
+                  Achieved, Target);
+    EXPECT_EQ(Reached, K.Lines[size_t(NotMet)]);
+  }
+}
+
+// The shallow hull with a midship section and no middle body, whose range can be found: both
+// regions are driven together towards their limits. A displacement within their range is met; one beyond it leaves the hull
+// at the limits, which the change once reported as the target met.
+TEST(CFTHullVariation, AMidshipOnlyHullDrivesBothRegionsAndSaysWhenTheDisplacementIsOutOfReach) {
+  const auto Shallow = [](TCNMonohullFormCurves& G) { G.SetDepth(5); };
+  const struct {
+    double Factor;
+    bool Met;
+  } Cases[] = {{1.02, true}, {0.98, true}, {1.3, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Factor);
+    FormHullHistory F(Shallow, 1, 0.4, {}, false);
+    const int Before = F.Manager.States().Count();
+    TCFTHullVariation V(&F.Manager);
+    ASSERT_NE(nullptr, V.VertexXMid());
+    ASSERT_EQ(nullptr, V.VertexPMBA());
+    KeptLines K;
+    V.SetConsole(&K);
+    V.SetEndsTransformationRule(erRegions);
+    const double D0 = F.Manager.Hydrostatics().Displacement, Target = D0 * Case.Factor;
+    V.Change(Target, 0, 0, 0, {}, "Regions");
+    ASSERT_EQ(Before + 1, F.Manager.States().Count());
+    EXPECT_EQ("Regions", F.Manager.CurrentState()->Name());
+    EXPECT_EQ(Case.Met, V.TargetsMet());
+    const double Achieved = F.Manager.Hydrostatics().Displacement;
+    const int NotMet = K.IndexOf("Target not met: the regions reached a displacement of ");
+    if (Case.Met) {
+      EXPECT_NEAR(Target, Achieved, V.DisplacementTolerance());
+      EXPECT_EQ(-1, NotMet);
+      continue;
+    }
+    // The regions' most (2826.7 from 2606.4) falls far short of 3388.3; the hull kept is the last
+    // trial, at the regions' limits.
+    EXPECT_GT(Achieved, D0 * 1.05);
+    EXPECT_LT(Achieved, Target - 100 * V.DisplacementTolerance());
+    const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
+    EXPECT_EQ(Last->Hydrostatics.Displacement, Achieved);
+    ASSERT_GE(NotMet, 0);
+    char Reached[96];
+    std::snprintf(Reached, sizeof Reached, "Target not met: the regions reached a displacement of %0.3f for %0.3f",
+                  Achieved, Target);
+    EXPECT_EQ(Reached, K.Lines[size_t(NotMet)]);
   }
 }
 
