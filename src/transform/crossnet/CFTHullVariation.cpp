@@ -33,6 +33,20 @@ constexpr double LackenbyFoldFree = 0.9;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The linear model of the regions
+
+void CheckRegionsModel(const TCFTDependantHydrostaticsModel& AModel) {
+  if (std::fabs(AModel.Vf) < 1e-12 || std::fabs(AModel.Va) < 1e-12)
+    throw Exception(std::string(VariationContext) +
+                    " - A transformation region does not change the hull's volume, the displacement and LCB "
+                    "cannot be reached through the regions");
+  if (std::fabs(AModel.Xf - AModel.Xa) < 1e-9)
+    throw Exception(std::string(VariationContext) +
+                    " - Both transformation regions move the centre of buoyancy alike, the displacement and LCB "
+                    "cannot be reached through the regions");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Iterations
 
 TCFTHullVariationIteration* TCFTHullVariationIterations::GetIteration(int Index) const {
@@ -775,14 +789,7 @@ void TCFTHullVariation::CheckRegionsDisplacement(double ANewDisplacement) {
 void TCFTHullVariation::RegionsDisplacementLCBChange(double ANewLCB, double ANewDisplacement) {
   if (!FBracketsIdentified) IdentifyRange();
   const TCFTDependantHydrostaticsModel& M = FDependantHydrostaticsModel;
-  if (std::fabs(M.Vf) < 1e-12 || std::fabs(M.Va) < 1e-12)
-    throw Exception(std::string(VariationContext) +
-                    " - A transformation region does not change the hull's volume, the displacement and LCB "
-                    "cannot be reached through the regions");
-  if (std::fabs(M.Xf - M.Xa) < 1e-9)
-    throw Exception(std::string(VariationContext) +
-                    " - Both transformation regions move the centre of buoyancy alike, the displacement and LCB "
-                    "cannot be reached through the regions");
+  CheckRegionsModel(M);
   const double Rho = WaterDensity();
   const double Vt = ANewDisplacement * 1000 / Rho;
   double VReq = Vt, LCBReq = ANewLCB;

@@ -49,6 +49,10 @@ struct TCFTDependantHydrostaticsModel {
   double V = 0, X = 0, Vm = 0, Xm = 0, Vf = 0, Xf = 0, Va = 0, Xa = 0;
 };
 
+// Raises when the model cannot be solved for a displacement and an LCB together: a region that
+// adds no volume (Vf or Va of 0), or both adding theirs at one centroid (Xf = Xa).
+void CheckRegionsModel(const TCFTDependantHydrostaticsModel& AModel);
+
 struct TCFTSubOptimalSearch {
   double AftControlValue = 0, FwdControlValue = 0, TargetVolume = 0, TargetLCB = 0;
 };

@@ -604,6 +604,42 @@ TEST(CFTHullVariation, AMidshipOnlyHullDrivesBothRegionsAndSaysWhenTheDisplaceme
   }
 }
 
+// The regions' model solved for a displacement and an LCB divides by Vf, Va and Xf - Xa: a model
+// where any of them vanishes is refused before a step is taken. The shallow hull's model (Vm 992,
+// Vf 1052, Va 1074, Xf 71.6, Xa 24.4) is sound.
+TEST(CFTHullVariation, ARegionsModelThatCannotBeSolvedForDisplacementAndLCBIsRefused) {
+  const std::string Volume = "TCFTHullVariation.Change - A transformation region does not change the hull's volume, "
+                             "the displacement and LCB cannot be reached through the regions";
+  const std::string Centre = "TCFTHullVariation.Change - Both transformation regions move the centre of buoyancy "
+                             "alike, the displacement and LCB cannot be reached through the regions";
+  const struct {
+    double Vf, Xf, Va, Xa;
+    std::string Refusal;
+  } Cases[] = {
+      {1052, 71.6, 1074, 24.4, ""},
+      {0, 71.6, 1074, 24.4, Volume},
+      {1052, 71.6, 0, 24.4, Volume},
+      {-0.0, 0, 0, 0, Volume},
+      {1052, 40, 1074, 40, Centre},
+      // Regions that take volume away are as sound as those that add it.
+      {-300, 71.6, 1074, 24.4, ""},
+  };
+  for (const auto& Case : Cases) {
+    TCFTDependantHydrostaticsModel M;
+    M.Vm = 992, M.Xm = 48, M.Vf = Case.Vf, M.Xf = Case.Xf, M.Va = Case.Va, M.Xa = Case.Xa;
+    if (Case.Refusal.empty()) {
+      EXPECT_NO_THROW(CheckRegionsModel(M)) << Case.Vf << " " << Case.Va;
+      continue;
+    }
+    try {
+      CheckRegionsModel(M);
+      ADD_FAILURE() << "refusal expected " << Case.Vf << " " << Case.Va << " " << Case.Xf;
+    } catch (const Exception& E) {
+      EXPECT_EQ(Case.Refusal, E.what());
+    }
+  }
+}
+
 TEST(CFTHullVariation, AnLCBOutsideTheRegionsReachSearchesForTheClosestMatch) {
   ShallowHull F;
   TCFTHullVariation V(&F.Manager);
