@@ -143,19 +143,49 @@ std::vector<TMVector> NetworkCrossings(ShipNetwork& AShip, double AZ) {
   return Result;
 }
 
-// A lofting over the ship at sections every 5, waterlines and buttocks every 0.5: the waterline
-// at Z 0.5 just above the flat bottom runs from the stern to the stem through every crossing of
-// the network's curves with its plane, as one line.
-TEST(ShipNetworkClosure, ALoftingKeepsTheLowWaterlineWhole) {
+// A lofting over the ship at sections every 5 from X 10, waterlines and buttocks every 0.5.
+TCNLofting* ShipLofting(ShipNetwork& AShip) {
+  TCNLofting* Loft = AShip.Manager.Add<TCNLofting>("Lines");
+  for (int I = 0; I < AShip.Nodes.Count(); ++I) Loft->Curves().Add(AShip.Nodes.GetNode(I)->Name());
+  Loft->SectionIntersects().Add(10, 85, 5);
+  Loft->WaterlineIntersects().Add(0.5, 5.5, 0.5);
+  Loft->ButtockIntersects().Add(0.5, 4.5, 0.5);
+  return Loft;
+}
+
+// How far the lofted sections in the midship sections' planes stray from those sections.
+double MidshipSectionDeviation(ShipNetwork& AShip, TCNLofting& ALoft) {
+  double Worst = 0;
+  for (TCNCurve* Midship : {AShip.MidshipAft, AShip.MidshipForward}) {
+    const double X = Midship->GetPoint(0)->Position().X;
+    TCNLoftCurves& Sections = ALoft.SectionCurves();
+    int Found = 0;
+    for (int I = 0; I < Sections.Count(); ++I) {
+      TCNLoftCurve& Line = *Sections.GetCurve(I);
+      if (std::fabs(Line.LoftPlane().Offset - X) > 1e-9) continue;
+      ++Found;
+      for (int S = 0; S < Line.Count(); ++S) {
+        TBSpline& C = Line.GetSegment(S)->Curve();
+        for (int K = 0; K <= 50; ++K)
+          Worst = std::max(Worst, DistanceToCurve(Midship->BSpline().BSpline(),
+                                                  At(C, C.MinT() + (C.MaxT() - C.MinT()) * K / 50)));
+      }
+    }
+    EXPECT_EQ(1, Found) << "lofted sections at X " << X;
+  }
+  return Worst;
+}
+
+// A lofting over the ship at sections every 5, waterlines and buttocks every 0.5: each waterline,
+// down to Z 0.5 just above the flat bottom, runs from the stern to the stem through every crossing
+// of the network's curves with its plane, as one line; the sections lofted in the midship
+// sections' planes lie on them.
+TEST(ShipNetworkClosure, ALoftingKeepsItsWaterlinesWholeAndItsMidshipSectionsOnTheNetwork) {
   for (const ShipVariant& V : ShipVariants()) {
     SCOPED_TRACE(V.Name);
     QuietConsole Quiet;
     std::unique_ptr<ShipNetwork> Ship = V.Make();
-    TCNLofting* Loft = Ship->Manager.Add<TCNLofting>("Lines");
-    for (int I = 0; I < Ship->Nodes.Count(); ++I) Loft->Curves().Add(Ship->Nodes.GetNode(I)->Name());
-    Loft->SectionIntersects().Add(10, 85, 5);
-    Loft->WaterlineIntersects().Add(0.5, 5.5, 0.5);
-    Loft->ButtockIntersects().Add(0.5, 4.5, 0.5);
+    TCNLofting* Loft = ShipLofting(*Ship);
     for (int K = 1; K <= 11; ++K) {
       const double Z = 0.5 * K;
       SCOPED_TRACE("waterline Z " + std::to_string(Z));
@@ -192,7 +222,15 @@ TEST(ShipNetworkClosure, ALoftingKeepsTheLowWaterlineWhole) {
         EXPECT_LE(Gap, 1e-6) << "segments " << S - 1 << " and " << S;
       }
     }
+    // The lofted sections in the midship sections' planes run along them, as closely as a line
+    // lofted through the crossings follows the curve between them.
+    EXPECT_LE(MidshipSectionDeviation(*Ship, *Loft), 0.01);
   }
+  // With the flats on the midship sections' control points the lofted sections there bend out
+  // to the flats' ends, beside the sections.
+  QuietConsole Quiet;
+  ShipNetwork Open(true, ShipPlainStem(50), ShipFlatsOnControlPoints);
+  EXPECT_GT(MidshipSectionDeviation(Open, *ShipLofting(Open)), 0.1);
 }
 
 } // namespace
