@@ -25,12 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ShipNetwork;
 
-// The small ship with a knuckle line along the side, a waterline forward and a buttock aft.
+// The small ship with a knuckle line along the side, a waterline forward and a buttock aft; its
+// flats end on the midship sections' control points, so the flat of side is typed in its plane.
 struct TypedShip : ShipNetwork {
   TCNCurve* Knuckle;
   TCNCurve* Waterline;
   TCNCurve* Buttock;
-  TypedShip() {
+  TypedShip() : ShipNetwork(true, testing::ShipPlainStem(50), testing::ShipFlatsOnControlPoints) {
     Knuckle = Curve("KnuckleLine", {{35, 5, 5}, {45, 5, 5}, {55, 5, 5}});
     Knuckle->SetRibbonTangentType(rtcKnuckle);
     Waterline = Curve("WaterlineForward", {{60, 4.5, 3}, {70, 3.6, 3}, {80, 2, 3}});

@@ -2,13 +2,17 @@
 // A small ship as a curve network, shared by the hull tests: stern, middle-body keel and stem on
 // the centreline, a transom, a deck edge, flat-of-side and flat-of-bottom boundaries (ribbon
 // tangential to the curve), two identical midship sections 10 apart (the ends of a parallel
-// middle body), one section forward and one aft. Every curve is tied to the curves it meets: a
-// tie to a point the host passes through (an end, or a point tied itself) refers to that point,
-// a section's tie to the stem, stern or deck is a bead where the host crosses its plane. The
-// flat of side and of bottom end on the midship sections' control points, in the side's and the
-// bottom's planes (the exchange and variation tests rely on that), or, closed, on beads where the
-// midship sections pass nearest those points. The variant with one midship section (no keel) takes a stem of the caller's choice, for bulbous or
-// odd stems.
+// middle body), one section forward and one aft. The network is closed: every curve is tied to
+// the curves it meets at a point both pass through. A tie to a point the host passes through (an
+// end, or a point tied itself) refers to that point; a section's tie to the stem, stern or deck
+// is a bead where the host crosses its plane; the flat of side and of bottom end on beads where
+// the midship sections pass nearest their control points at the foot of the side and the end of
+// the bottom. The variant with one midship section (no keel) takes a stem of the caller's
+// choice, for bulbous or odd stems.
+//
+// The exchange and variation tests take the flats ending on the midship sections' control points
+// themselves, in the side's and the bottom's planes (ShipFlatsOnControlPoints): there the network
+// is open, the sections passing up to 0.17 from those points.
 //
 // X runs forward (transom near X = 5, stem top at X = 90), Y is the half-breadth (5 at the
 // midship sections), Z up (keel at 0, deck at 6).
@@ -103,6 +107,9 @@ inline std::vector<TMVector> ShipBulbousStem(double X0) {
           {88, 0, 4.2}, {89, 0, 5}, {90, 0, 5.6}, {90.5, 0, 6}};
 }
 
+// The flats' ends on the midship sections' control points rather than on the sections.
+inline constexpr bool ShipFlatsOnControlPoints = false;
+
 struct ShipNetwork {
   CrossnetFakeManager Manager;
   // In dependency order: every curve after the curves it refers to.
@@ -122,8 +129,9 @@ struct ShipNetwork {
   // The two-section ship with the plain stem.
   ShipNetwork() : ShipNetwork(true, ShipPlainStem(50)) {}
 
-  // The stem's second point must lie at (70, 0, 0), where the forward section starts.
-  ShipNetwork(bool ATwoMidshipSections, const std::vector<TMVector>& AStem, bool AClosedFlats = false) {
+  // The stem's second point must lie at (70, 0, 0), where the forward section starts. The flats
+  // end on the midship sections, or with ShipFlatsOnControlPoints beside them.
+  ShipNetwork(bool ATwoMidshipSections, const std::vector<TMVector>& AStem, bool AClosedFlats = true) {
     const double XA = ATwoMidshipSections ? 40 : 45;
     const double XF = ATwoMidshipSections ? 50 : 45;
     MidshipAft = Curve(ATwoMidshipSections ? "MidshipAft" : "Midship", ShipMidshipPoints(XA));

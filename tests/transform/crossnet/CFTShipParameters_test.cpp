@@ -73,9 +73,10 @@ TMaxMin CurvesBox(TCFTTransformationState& AState) {
 }
 
 // The small ship of the hull tests (two midship sections 10 apart, plain stem, narrow transom)
-// in a node store of its own and a manager with the monohull form topology, at draught 3.
+// in a node store of its own and a manager with the monohull form topology, at draught 3; the
+// flats end on the midship sections' control points, in the side's and the bottom's planes.
 struct SmallShip : CNEntityNodeStore {
-  ShipNetwork Ship;
+  ShipNetwork Ship{true, ShipPlainStem(50), ShipFlatsOnControlPoints};
   TCNSurface* Surface = nullptr;
   TCFTTransformationManager Manager;
   SmallShip() {

@@ -190,10 +190,12 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
   }
 };
 
-// The small ship with a bulbous stem, as one surface in a combination.
+// The small ship with a bulbous stem, as one surface in a combination; its flats end on the
+// midship section's control points, in the side's and the bottom's planes, as the variations'
+// figures were taken.
 struct CFTBulbousShip {
   CFTConsoleLines Console;
-  ShipNetwork Ship{false, ShipBulbousStem(45)};
+  ShipNetwork Ship{false, ShipBulbousStem(45), ShipFlatsOnControlPoints};
   TCNSurface* Surface = nullptr;
   TCNSurfaceCombination* Combination = nullptr;
 
