@@ -244,6 +244,9 @@ struct HtCase {
   double LoftedVolume = 0, LoftedCentre = 0;
   // How far below the keel a lofted line may reach, of the depth.
   double Keel = 0.001;
+  // How far a generation section may hang below its own foot (where it leaves the keel, stem or
+  // stern profile), of the depth.
+  double Foot = 0.001;
 };
 
 // Generation sections at every tenth of each end and the waterlines and buttocks ASpacing apart:
@@ -273,29 +276,31 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // 74), which stays with the section closed on the stem and the deck, so it comes from the
       // lofting there: their own volume falls a little short although the calculation sections,
       // which the kernel completes, hold the curve's.
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
-      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035},
+      // The section at X 74.7, on the rising forefoot, turns the stem's tangent round and hangs
+      // below its foot to take its area, and the waterline just below that foot crosses it twice.
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035, 0.001, 0.116},
+      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035, 0.001, 0.116},
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
       // The hull falls short just forward of the network's section at X 70 (4.3 there where the
       // curve asks 11.2), and the stations nearest cannot take enough more.
-      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035},
+      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035, 0.166},
       {"ship-two", 2.5, 0.75, 0, false, CurveStops},
       // The buttocks dip below the keel just forward of the midship section, where the buttock
       // passes from the lofted section at X 49 to the generation section at X 48.78; aft, the
       // waterline at Z 1 runs below the stern profile, which the section at X 16 crosses apart
       // from it.
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105, 0.06},
       {"ship-one", 2.5, 0.80, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008, 0.049},
       // A stern section asked for more than the rising profile holds is kept on its side of the
       // centreline and the rest goes to the stations forward of it; the waterline at Z 2 still
       // runs a little across the centreline where the sections aft sag below their keel points.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.032, 0.027, 0, 0, 0, 0.0025},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.032, 0.027, 0, 0, 0, 0.0025, 0.162},
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.018, 0.001, 0, 0, 0, 0.0016},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.027, 0.0245, 0.25},
+      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.018, 0.001, 0, 0, 0, 0.0016, 0.075},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004, 0.06},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016, 0.106},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.027, 0.0245, 0.25, 0, 0, 0.001, 0.125},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
@@ -401,6 +406,21 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
           EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
+    // Each generation section leaves the keel, stem or stern profile at its foot (the first point
+    // of its bottom line) and stays above it: one that hangs below crosses every waterline just
+    // above its foot twice.
+    double BelowFoot = 0, BelowFootX = 0;
+    for (const HtFamilyLine& Section : Generated) {
+      if (Section.Lines.empty() || Section.Lines.front()->Count() == 0) continue;
+      const double Foot = Section.Lines.front()->GetPoint(0)->Z;
+      for (const auto& Line : Section.Lines)
+        for (int J = 0; J < Line->Count(); ++J)
+          if (Foot - Line->GetPoint(J)->Z > BelowFoot) {
+            BelowFoot = Foot - Line->GetPoint(J)->Z;
+            BelowFootX = Section.Value;
+          }
+    }
+    EXPECT_LE(BelowFoot, C.Foot * Depth) << "generated section at X " << BelowFootX;
     double Crossed = 0;
     for (const HtFamilyLine& Section : Generated)
       for (const auto& Line : Section.Lines)
