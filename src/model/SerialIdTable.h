@@ -2,10 +2,12 @@
 // A table keyed by entity serial ids (never 0), held in one flat array with linear probing.
 // A document's entities are looked up by id for every undo record and every held invalidation;
 // a node-based map costs a cache miss for the bucket and another for the node on each look-up,
-// and a malloc per insertion. Here the ids of one window as wide as the table land in slots in
-// their own order (entities made one after another are looked up one after another, and never
-// collide among themselves), and each window is shifted by a multiplicative hash of its number,
-// so that ids of a stride as wide as the table still scatter over it.
+// and a malloc per insertion. An id's home slot is the top bits of the id times the golden ratio
+// (Fibonacci hashing): consecutive ids, as the entities of one file or one operation get, spread
+// evenly over the table instead of filling runs of adjacent slots, where an id whose home lies in
+// another run's span would walk to its end and every look-up of a large document would cost in
+// proportion to its size. Strides and scattered ids spread as well.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -71,6 +73,14 @@ public:
     return true;
   }
 
+  // The most slots any held id's look-up walks past its home slot: what a look-up costs at worst.
+  size_t LongestProbe() const {
+    size_t Longest = 0;
+    for (size_t I = 0; I < FSlots.size(); ++I)
+      if (FSlots[I].Id != 0) Longest = std::max(Longest, (I - Home(FSlots[I].Id)) & Mask());
+    return Longest;
+  }
+
   // Empties the table and gives its memory back, so that emptying after a large update does not
   // make every later small one sweep a large array.
   void Clear() {
@@ -86,8 +96,7 @@ private:
 
   size_t Mask() const { return FSlots.size() - 1; }
   size_t Home(uint64_t AId) const {
-    const uint64_t Window = (AId >> FBits) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(AId + (Window >> 32)) & Mask();
+    return static_cast<size_t>((AId * 0x9E3779B97F4A7C15ull) >> (64 - FBits));
   }
   void Grow() {
     std::vector<TSlot> Old;

@@ -84,6 +84,32 @@ TEST(SerialIdTable, KeepsStepWithAMapForEveryPatternOfIds) {
   }
 }
 
+// A look-up costs the same in a large document as in a small one: consecutive ids (the entities
+// of one file or one operation), from any first id and in any number, and two interleaved runs of
+// them (old entities and new ones) sit at or next to their home slots; scattered ids stay within
+// a short walk.
+TEST(SerialIdTable, LookUpsWalkFewSlotsWhateverTheIdsAndTheirNumber) {
+  struct TCase {
+    const char* Name;
+    std::function<uint64_t(size_t)> Id;
+    size_t Limit;
+  };
+  std::mt19937_64 Random(5);
+  std::vector<TCase> Cases;
+  for (uint64_t First : {uint64_t{1}, uint64_t{60000}, uint64_t{2050001}, uint64_t{(1u << 20) - 777}, uint64_t{123456789}})
+    Cases.push_back({"consecutive", [First](size_t I) { return First + I; }, 4});
+  Cases.push_back({"two runs", [](size_t I) { return I % 2 != 0 ? 1 + I / 2 : 1000000 + I / 2; }, 4});
+  Cases.push_back({"stride 65536", [](size_t I) { return 5 + (uint64_t{1} << 16) * I; }, 16});
+  Cases.push_back({"random", [&](size_t) { return Random() | 1; }, 64});
+  for (const TCase& C : Cases)
+    for (size_t N : {1000, 10000, 50000}) {
+      TSerialIdTable<bool> Table;
+      for (size_t I = 0; I < N; ++I) Table.Insert(C.Id(I), true);
+      ASSERT_EQ(Table.Size(), N) << C.Name;
+      EXPECT_LE(Table.LongestProbe(), C.Limit) << C.Name << " from " << C.Id(0) << ", " << N << " ids";
+    }
+}
+
 TEST(SerialIdTable, IdZeroIsNeverHeld) {
   TSerialIdTable<int> Table;
   EXPECT_FALSE(Table.Insert(0, 1));

@@ -104,12 +104,17 @@ TGeoDraggableCurve::TGeoDraggableCurve() {
   TGeomStyles Styles = FStyle;
   Styles.Include(gsHasCurveCurvature);
   SetStyle(Styles);
-  FCurvature = std::make_unique<TCurvatureAnalysisRepresentation>(this);
 }
 
 TGeoDraggableCurve::~TGeoDraggableCurve() = default;
 
 void TGeoDraggableCurve::AnalyseCurve(TCurveAnalysis&) {}
+
+TCurvatureAnalysisRepresentation& TGeoDraggableCurve::CurvatureRepresentation() const {
+  if (!FCurvature)
+    FCurvature = std::make_unique<TCurvatureAnalysisRepresentation>(const_cast<TGeoDraggableCurve*>(this));
+  return *FCurvature;
+}
 
 void TGeoDraggableCurve::Assign(const TGeometry& AGeometry) {
   TGeoDraggable::Assign(AGeometry);
@@ -149,12 +154,12 @@ bool TGeoDraggableCurve::SelectByRegion(const TRect& Region, IGraphics& View) {
 
 void TGeoDraggableCurve::Draw(IGraphics& View) {
   if (FRepresentation) FRepresentation->Draw(View);
-  if (GetCanDrawCurveCurvature()) FCurvature->Draw(View);
+  if (GetCanDrawCurveCurvature()) CurvatureRepresentation().Draw(View);
 }
 
 void TGeoDraggableCurve::UnDraw(IGraphics& View) {
   if (FRepresentation) FRepresentation->Undraw(View);
-  if (GetCanDrawCurveCurvature()) FCurvature->Undraw(View);
+  if (GetCanDrawCurveCurvature()) CurvatureRepresentation().Undraw(View);
 }
 
 void TGeoDraggableCurve::PreviewDraw(IGraphics& View) { DrawBoundsBox(View); }

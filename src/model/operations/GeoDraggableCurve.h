@@ -81,7 +81,9 @@ public:
   void ToggleCurvature(TObject* Sender);
 
   TPolylineRepresentation* Representation() const { return FRepresentation.get(); }
-  TCurvatureAnalysisRepresentation& CurvatureRepresentation() const { return *FCurvature; }
+  // Made on first use: most curves never show their curvature, and the copies the undo history
+  // keeps of every changed curve never draw at all.
+  TCurvatureAnalysisRepresentation& CurvatureRepresentation() const;
 
 protected:
   TMaxMin CalculateBoundsBox() override;
@@ -90,7 +92,7 @@ protected:
   bool PicksThroughRepresentation() const;
 
   std::unique_ptr<TPolylineRepresentation> FRepresentation;
-  std::unique_ptr<TCurvatureAnalysisRepresentation> FCurvature;
+  mutable std::unique_ptr<TCurvatureAnalysisRepresentation> FCurvature;
 };
 
 } // namespace hulvane
