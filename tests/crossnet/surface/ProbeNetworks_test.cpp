@@ -244,6 +244,35 @@ TEST(ProbeNetworksTest, DefaultPatchesJoinSmoothly) {
   }
 }
 
+// The corner cut with the types whose cross derivatives are exact along their sides: the patches
+// meet every network curve with one tangent plane, also along T3 at the vertex where D ends on it.
+// There the pentagon beyond is cut from a straight corner, and the cut's start blended the run's
+// cross tangents at both ends of T3, one of them taken from the face across T3: they cancelled, the
+// cut left the vertex 3 degrees out of the tangent plane, and T3 creased by 2.6 degrees.
+TEST(ProbeNetworksTest, ExactCrossDerivativesJoinSmoothlyAlongEveryCurve) {
+  ProbeNetwork N;
+  Build(N, Net::CornerCut);
+  N.Options(sptCoonsBrown);
+  ExpectEveryFacePatched(N, Label(Net::CornerCut, sptCoonsBrown));
+  std::vector<TSurface*> Patches;
+  for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
+  // The shared curve pieces that border a split face (the pentagons'), at nine points each.
+  int Measured = 0;
+  for (TEdge* E : N.Surface->Manifold().Edges()) {
+    auto* CE = dynamic_cast<TCNEdge*>(E);
+    auto Split = [](TFin* F) {
+      auto* C = F != nullptr ? dynamic_cast<TCNPatchComplex*>(F->Face()) : nullptr;
+      return C != nullptr && !C->TFace::Boundary() && C->InternalManifold() != nullptr;
+    };
+    auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
+    if (CE == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2()) || !(Split(E->Fin1()) || Split(E->Fin2()))) continue;
+    ++Measured;
+    const std::vector<double> Jumps = NormalJumpsAlong(Patches, CE->Position(), 9);
+    EXPECT_LE(*std::max_element(Jumps.begin(), Jumps.end()), 0.1) << CE->CNCurve()->Name();
+  }
+  EXPECT_EQ(6, Measured); // T2, T3 twice, D, L1 twice
+}
+
 // Topologies that lost faces or curves without a word: each gives its faces, or a message names
 // every piece left out, and the surface is never "generated" with a face missing.
 TEST(ProbeNetworksTest, NoFaceOrCurveIsLostInSilence) {
