@@ -48,6 +48,14 @@ TMVector DecompositionCrossTangent(const TFin* AFin) {
   return ControlPoint(C, F->IsFin1() ? 0 : C.Count() - 1);
 }
 
+// The fin's cross-boundary tangent at the other end of its edge, on the fin's own side.
+TMVector DecompositionCrossTangentAtOtherEnd(const TFin* AFin) {
+  const auto* F = dynamic_cast<const TCNFin*>(AFin);
+  if (F == nullptr || F->TangentCurve().Count() == 0) return {};
+  const TBSpline& C = F->TangentCurve().BSpline();
+  return ControlPoint(C, F->IsFin1() ? C.Count() - 1 : 0);
+}
+
 double DecompositionAngle(const TMVector& A, const TMVector& B) { return std::atan2(Len(Cross(A, B)), Dot(A, B)); }
 
 // Longer over shorter principal extent of the points (the largest double when flat).
@@ -213,7 +221,10 @@ TMVector TCNDecompositionSlice::Derivative(const TCNDecompositionSliceEnd& AEnd,
     const TMVector XF = DecompositionCrossTangent(Forward);
     const TMVector C = DecompositionFinDerivative(Backward->Last());
     const TMVector RunB = Mul(DecompositionFinDerivative(Backward->Adjacent()), -1);
-    const TMVector XB = DecompositionCrossTangent(Backward->Adjacent());
+    // The run's own fin's tangent at the run's backward end, on this face's side: the adjacent
+    // fin's belongs to the face across the run and points the other way, which turned the blended
+    // cross tangent back onto the run and sent the cut out of the surface's tangent plane there.
+    const TMVector XB = DecompositionCrossTangentAtOtherEnd(Backward);
     const double M = (L1 + L2) > 0 ? L2 / (L1 + L2) : 0.5;
     double AF = 0, BF = 0, AB = 0, BB = 0;
     const bool Failed = Solve3DLinearEquation(RunF, XF, B, AF, BF, false) || Solve3DLinearEquation(RunB, XB, C, AB, BB, false);

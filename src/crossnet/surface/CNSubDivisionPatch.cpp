@@ -365,8 +365,12 @@ void TCNSubDivisionPatch::Step(int Iteration) {
       Faces = Add(Faces, FacePoint(E->GetFin(V)));
       Edges = Add(Edges, SubDivEdge(E)->FNewVertexPosition);
     }
+    // Catmull and Clark's rule, (F + 2 R + (n - 3) P) / n with R the mean of the edge midpoints,
+    // written with the mean edge point E = (P + R') / 4 + F / 2 as ((n - 3) P + 4 E - F) / n. At
+    // valence 4 it is P / 4 - F / 4 + E; those weights at the centre of a three-sided face kept
+    // half of the centre's own lifted position at every step (a sphere's octant bulged by 11 %).
     const double N = V->Count();
-    Vertex(V)->FNewPosition = Add(Mul(V->Position(), 0.25), Sub(Mul(Edges, 1 / N), Mul(Faces, 0.25 / N)));
+    Vertex(V)->FNewPosition = Mul(Add(Mul(V->Position(), N - 3), Sub(Mul(Edges, 4 / N), Mul(Faces, 1 / N))), 1 / N);
   }
   // Split every edge at its edge point.
   for (int K = M.Edges().Count() - 1; K >= 0; --K) {

@@ -21,8 +21,10 @@ TMVector TLeastSquaresNPatchEdge::F(const TFootprintNPatchEdgeParameters& T) {
   const double t = std::clamp(T.T, 0.0, 1.0);
   const TNPatchEdgePoint P = TNPatchEdge::F(MinT() + t * (MaxT() - MinT()));
   const auto* Patch = static_cast<const TLeastSquaresNPatch*>(FootprintPatch());
-  if (Patch->PatchType() == lsptG0 || !CrossBoundaryDerivative() || CrossBoundaryDerivative()->Count() == 0)
-    return P.Point;
+  // Both forms leave the side along a ribbon: the bare boundary would make the interior a mean of
+  // border points, which on a curved network (a sphere's octant) sinks far inside the curves. The
+  // G0 form has no tangent curves, so its ribbons follow the neighbouring sides' end derivatives.
+  if (!CrossBoundaryDerivative() || CrossBoundaryDerivative()->Count() == 0) return P.Point;
   const TMVector X0 = PointToVector(*CrossBoundaryDerivative()->First());
   const TMVector X1 = PointToVector(*CrossBoundaryDerivative()->Last());
   const double Scale = (1 - t) * X0.Length() + t * X1.Length();
@@ -46,7 +48,10 @@ TMVector TLeastSquaresNPatch::F(const TMVector& PFootprint) {
   const int n = FEdges.Count();
   if (n == 0) return {};
   CalculateEdgeParameters(PFootprint);
-  const int Power = FPatchType == lsptG1 ? 2 : 1;
+  // Squared distances in both forms: with plain distances every other side's ribbon still pulls
+  // on the surface in proportion to the distance from a side, so the surface would not leave the
+  // side along that side's ribbon (on the sphere's octants it bulged 6 % outward).
+  constexpr int Power = 2;
   double SumW = 0;
   TMVector Sum;
   for (int k = 0; k < n; ++k) {

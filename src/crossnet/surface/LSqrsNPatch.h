@@ -1,8 +1,8 @@
 #pragma once
-// The least-squares n-sided patch: one interpolant per side (the bare boundary in the G0 form, a
-// ribbon leaving the boundary along its cross-boundary derivative in the G1 form), blended with
-// weights made of the other sides' footprint distances, so that the surface passes through every
-// boundary.
+// The least-squares n-sided patch: one interpolant per side, a ribbon leaving the boundary along
+// its cross-boundary derivative (in the G1 form made with the fins' tangent curves, in the G0 form
+// from the neighbouring sides' end derivatives alone), blended with weights made of the other
+// sides' squared footprint distances, so that the surface passes through every boundary.
 #include "crossnet/surface/NPatch.h"
 
 namespace hulvane {

@@ -435,9 +435,10 @@ TEST(CNSurfaceRepresentationTest, EveryPatchKindIsCutForTheVolume) {
     TCNSurfaceRepresentation Rep(N.Surface);
     const double Sections = Rep.Volume().Volume;
     EXPECT_NEAR(1.0, Sections / (2 * Quarter), 0.01) << What << ": " << Sections << " against " << 2 * Quarter;
-    // The sections and the patches both fall a little inside the body (7.52): within 2 %, the G0
-    // least-squares patch (a mean of its border points) within 6 %.
-    EXPECT_NEAR(1.0, Sections / Analytic, Type == sptLSqrsNPatch_C0 ? 0.06 : 0.02) << What;
+    // The sections and the patches both fall a little inside the body (7.52): within 2 %, also the
+    // G0 least-squares patch now that its sides leave along ribbons (it needed 6 % while it
+    // blended bare borders).
+    EXPECT_NEAR(1.0, Sections / Analytic, 0.02) << What << ": " << Sections << " against " << Analytic;
   }
   // The closed sphere of eight three-sided faces about its centre. It is as long as it is wide,
   // so the first sections are three, the middle one (X = 0) on the arcs where four faces meet; n-sided patches place their points there a rounding off 0 on either side, and

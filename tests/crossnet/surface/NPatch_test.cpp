@@ -314,6 +314,41 @@ TEST(LeastSquaresNPatch, PassesThroughItsBoundaryAndIsTheMeanOfTheSidesAtTheCent
   }
 }
 
+// Near a side the surface follows that side's ribbon to second order and rises off the boundary
+// to first order, in both forms: the G0 form once blended the bare boundaries (a mean of border
+// points, flat however the sides curve) with plain distances, under which the other sides' values
+// pull on the surface in proportion to the distance from a side. Curved sides bulging in Z; the
+// G0 form without tangent curves, as its builder makes it.
+TEST(LeastSquaresNPatch, NearASideTheSurfaceFollowsThatSidesRibbon) {
+  for (const auto& Case : {TLSqCase{"triangle G0", 3, lsptG0}, TLSqCase{"pentagon G0", 5, lsptG0},
+                           TLSqCase{"pentagon G1", 5, lsptG1}}) {
+    SCOPED_TRACE(Case.Name);
+    const TNPatchLoop Loop(NPRegularPolygon(Case.n, 3), 0.7);
+    TLeastSquaresNPatch Patch;
+    Patch.SetPatchType(Case.Type);
+    const auto Tangent = MakeCurve(2, {{0, 0, 1}, {0, 0, 1}});
+    for (int k = 0; k < Case.n; ++k) Patch.AddEdge(Loop.Sides[size_t(k)].get(), Case.Type == lsptG1 ? Tangent.get() : nullptr);
+    Patch.Update();
+    for (int k = 0; k < Case.n; ++k) {
+      TFootprintNPatchEdge* E = Patch.FootprintEdge(k);
+      for (double t : {0.3, 0.5}) {
+        const TMVector OnSide = VAdd(VMul(1 - t, E->LastFP()->VertexFP()), VMul(t, E->VertexFP()));
+        for (double Step : {1e-2, 1e-3}) {
+          const TMVector P = VAdd(OnSide, VMul(Step, VSub(Patch.CenterFP(), OnSide)));
+          const TMVector S = Patch.F(P);
+          const double d = E->EdgeParameters().Distance;
+          ASSERT_GT(d, 0);
+          const TMVector Ribbon = E->F(E->EdgeParameters());
+          // Second order: within a small multiple of d squared of the ribbon.
+          EXPECT_LT(VDist(S, Ribbon), 20 * d * d) << "side " << k << " t " << t << " d " << d;
+          // First order off the boundary: the ribbon leaves it.
+          EXPECT_GT(VDist(S, NPBoundaryAt(*E, std::clamp(E->EdgeParameters().T, 0.0, 1.0))), 0.1 * d) << "side " << k << " t " << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(NPatch, AtAFootprintVertexThePatchIsTheLoopCorner) {
   const TNPatchLoop Loop(NPRegularPolygon(5, 3), 0.7);
   TLeastSquaresNPatch LSq;

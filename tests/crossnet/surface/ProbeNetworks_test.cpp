@@ -116,10 +116,42 @@ TEST(ProbeNetworksTest, CornerDataPatchesStayNearTheirCurves) {
   }
 }
 
-// Closed networks: no crack (open tessellation edges only where neighbours sample a shared curve
-// at other points, within the tessellation's chord error), the box's volume exactly, and the
-// sphere's within 5 %.
+// The volume ratio of the bilinearly blended Coons triangle over one octant of the unit sphere,
+// computed here from its definition with exact quarter arcs: the octant's side from X to Y at
+// v = 0, from X to Z at v = 1, from Y to Z at u = 1, and the side u = 0 collapsed at X (the
+// linear Bezier-Coons patch's triangle). Its ruled blends run straight between the arcs, so it
+// sinks to radius 0.958 in the octant's middle and holds 0.935 of the octant.
+double BilinearCoonsOctantRatio() {
+  const TMVector X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+  auto Arc = [](const TMVector& A, const TMVector& B, double T) {
+    return PAdd(PMul(std::cos(ProbePi / 2 * T), A), PMul(std::sin(ProbePi / 2 * T), B));
+  };
+  auto S = [&](double U, double V) {
+    const TMVector Ruled = PAdd(PMul(1 - V, Arc(X, Y, U)), PMul(V, Arc(X, Z, U)));
+    const TMVector Across = PAdd(PMul(1 - U, X), PMul(U, Arc(Y, Z, V)));
+    const TMVector Corners = PAdd(PAdd(PMul((1 - U) * (1 - V) + (1 - U) * V, X), PMul(U * (1 - V), Y)), PMul(U * V, Z));
+    return PSub(PAdd(Ruled, Across), Corners);
+  };
+  constexpr int Cells = 200;
+  double Volume = 0;
+  for (int I = 0; I < Cells; ++I)
+    for (int J = 0; J < Cells; ++J) {
+      const TMVector A = S(double(I) / Cells, double(J) / Cells), B = S(double(I + 1) / Cells, double(J) / Cells);
+      const TMVector C = S(double(I + 1) / Cells, double(J + 1) / Cells), D = S(double(I) / Cells, double(J + 1) / Cells);
+      Volume += (std::fabs(PDot(A, PCross(B, C))) + std::fabs(PDot(A, PCross(C, D)))) / 6;
+    }
+  return Volume / (ProbePi / 6);
+}
+
+// Closed networks: no crack and no open tessellation edge, the box's volume exactly, and the
+// sphere's within 5 % for every type that interpolates its curves. The G0 least-squares patch
+// once blended bare borders (0.711, a mean of border points) and subdivision bulged at the
+// centres of the octants (1.050) under valence-4 weights at valence 3. The linear Bezier-Coons
+// blend is held to its own construction's figure, computed above: bilinear blending between
+// circular arcs cannot reach the sphere.
 TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
+  const double BilinearCoons = BilinearCoonsOctantRatio();
+  EXPECT_NEAR(0.935, BilinearCoons, 0.002);
   for (Net Which : {Net::Box, Net::Sphere})
     for (TCNSurfacePatchType Type : AllTypes) {
       if (Which == Net::Sphere && !Interpolating(Type)) continue; // corner data only: not closed by design
@@ -130,28 +162,18 @@ TEST(ProbeNetworksTest, ClosedNetworksAreWatertight) {
       ExpectEveryFacePatched(N, What);
       EXPECT_EQ(Which == Net::Box ? 6u : 8u, N.InnerFaces().size()) << What;
       const WeldedMesh Mesh = SurfaceMesh(N);
-      EXPECT_LE(Mesh.WidestCrack(), Which == Net::Box ? 1e-9 : 1e-3) << What;
-      // Patches that sample their shared arcs at the same points leave no open tessellation edge
-      // at all: the collapsed-corner triangles and the n-sided patches, whose sectors once opened
-      // along their seams and whose corners once missed the arcs.
-      if (Which == Net::Box || Type == sptCubicCoonsBezier || Type == sptCoonsGregory || Type == sptCoonsBrown ||
-          Type == sptGregoryNPatch || Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1)
-        EXPECT_EQ(0, Mesh.OpenEdges()) << What;
+      // Patches sample their shared arcs at the same points: the collapsed-corner triangles and
+      // the n-sided patches, whose sectors once opened along their seams and whose corners once
+      // missed the arcs, included.
+      EXPECT_EQ(0, Mesh.OpenEdges()) << What;
+      EXPECT_LE(Mesh.WidestCrack(), 1e-9) << What;
       const double Volume = EnclosedVolume(Mesh, Which == Net::Box ? TMVector{1.5, 1, 0.5} : TMVector{});
-      if (Which == Net::Box) {
+      if (Which == Net::Box)
         EXPECT_NEAR(6.0, Volume, 1e-9) << What;
-      } else if (Type == sptCubicCoonsBezier || Type == sptCoonsBrown || Type == sptCoonsGregory ||
-                 Type == sptLSqrsNPatch_C1 || Type == sptGregoryNPatch) {
+      else if (Type == sptLinearCoonsBezier)
+        EXPECT_NEAR(BilinearCoons, Volume / (4 * ProbePi / 3), 0.005) << What;
+      else
         EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.05) << What;
-      } else {
-        // Known gaps, all in the middles of the octants (borders on the arcs, no crack): the
-        // linear Bezier-Coons blend (0.934) sinks to radius 0.955 there, as its cross derivatives
-        // leaving a collapsed corner grow linearly from zero where the sphere's grow as a sine
-        // (the cubic blend, 0.945 before its collapsed sides took their neighbours' twists, now
-        // holds 0.975); the G0 least-squares patch (0.711) is a mean of border points, 0.817 in the
-        // middle; subdivision (1.050) bulges to 1.114.
-        EXPECT_NEAR(1.0, Volume / (4 * ProbePi / 3), 0.3) << What;
-      }
     }
   // Matching the twists inserts knots near the corners of a side, at places that depend on the
   // face: the face across the side has others, or none, and the tessellations still meet point for
@@ -220,6 +242,35 @@ TEST(ProbeNetworksTest, DefaultPatchesJoinSmoothly) {
       EXPECT_LE(*std::max_element(Jumps.begin(), Jumps.end()), C.Degrees) << NetName(C.Which);
     }
   }
+}
+
+// The corner cut with the types whose cross derivatives are exact along their sides: the patches
+// meet every network curve with one tangent plane, also along T3 at the vertex where D ends on it.
+// There the pentagon beyond is cut from a straight corner, and the cut's start blended the run's
+// cross tangents at both ends of T3, one of them taken from the face across T3: they cancelled, the
+// cut left the vertex 3 degrees out of the tangent plane, and T3 creased by 2.6 degrees.
+TEST(ProbeNetworksTest, ExactCrossDerivativesJoinSmoothlyAlongEveryCurve) {
+  ProbeNetwork N;
+  Build(N, Net::CornerCut);
+  N.Options(sptCoonsBrown);
+  ExpectEveryFacePatched(N, Label(Net::CornerCut, sptCoonsBrown));
+  std::vector<TSurface*> Patches;
+  for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
+  // The shared curve pieces that border a split face (the pentagons'), at nine points each.
+  int Measured = 0;
+  for (TEdge* E : N.Surface->Manifold().Edges()) {
+    auto* CE = dynamic_cast<TCNEdge*>(E);
+    auto Split = [](TFin* F) {
+      auto* C = F != nullptr ? dynamic_cast<TCNPatchComplex*>(F->Face()) : nullptr;
+      return C != nullptr && !C->TFace::Boundary() && C->InternalManifold() != nullptr;
+    };
+    auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
+    if (CE == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2()) || !(Split(E->Fin1()) || Split(E->Fin2()))) continue;
+    ++Measured;
+    const std::vector<double> Jumps = NormalJumpsAlong(Patches, CE->Position(), 9);
+    EXPECT_LE(*std::max_element(Jumps.begin(), Jumps.end()), 0.1) << CE->CNCurve()->Name();
+  }
+  EXPECT_EQ(6, Measured); // T2, T3 twice, D, L1 twice
 }
 
 // Topologies that lost faces or curves without a word: each gives its faces, or a message names
@@ -423,4 +474,3 @@ TEST(ProbeNetworksTest, TrianglesOfASplitQuadJoinSmoothlyAcrossTheCut) {
 }
 
 } // namespace
-
