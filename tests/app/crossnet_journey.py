@@ -3,7 +3,7 @@ checks what the user sees: the exit code, and the console lines a lines file ask
 order (one regular expression a line, matched against a whole console line; blank lines and
 lines starting with "#" are skipped). The iterations' own figures are not compared, only the
 lines that report what was reached. Then a measuring script runs in the run's folder on the
-files the run wrote.
+files the run wrote (the console among them, as console.txt).
 
     crossnet_journey.py HULVANE DOCUMENT COMMANDS LINES WORKDIR EXIT_CODE CHECK.py [ARGS...]
 """
@@ -24,6 +24,9 @@ def main():
     run = subprocess.run([hulvane, os.path.basename(document), "--script", os.path.basename(commands)],
                          cwd=workdir, capture_output=True, text=True, timeout=900)
     output = run.stdout.splitlines()
+    # The console stays in the run's folder for the measuring script.
+    with open(os.path.join(workdir, "console.txt"), "w", encoding="utf-8") as kept:
+        kept.write(run.stdout)
     failures = []
     if run.returncode != int(exit_code):
         failures.append(f"exit code {run.returncode}, expected {exit_code}")
