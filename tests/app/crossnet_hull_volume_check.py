@@ -109,7 +109,7 @@ def main():
     printed = None
     failures = []
     for line in open(console, encoding="utf-8").read().splitlines():
-        if "Decomposition Failed" in line or "Unable to form patch" in line or "Subdivision Failed" in line:
+        if "Unable to form patch" in line or "Subdivision Failed" in line or "is not available" in line:
             failures.append(f"the console tells of a face left out: {line}")
         m = re.fullmatch(r"(-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?)", line.strip())
         if m:

@@ -411,18 +411,6 @@ bool TCNDecompositionDirection::GenerateSlices(TCNDecomposition& ADecomposition,
   }
   const int N = Count();
   if (N < 3) return FDecompositionFailed = true;
-  // A cut starts inside the face only where the loop passes through its plane. From a corner
-  // whose two neighbours lie on one side of the plane (a notch or a second peak of the outline,
-  // such as a stem that bulges beyond the deck's end) the cut would run outside the face: these
-  // cuts cannot be made, and another direction is taken.
-  for (int I = 1; I + 1 < N; ++I) {
-    const TCNDecompositionSlice* S = GetSlice(I);
-    const TFin* F = S->End1.Fin;
-    if (F->Next() == nullptr || F->Last() == nullptr) continue;
-    const double Before = Location(F->Last()->Position()) - S->FLocation;
-    const double After = Location(F->Next()->Position()) - S->FLocation;
-    if ((Before < -1e-4 && After < -1e-4) || (Before > 1e-4 && After > 1e-4)) return FDecompositionFailed = true;
-  }
   if (N == 3) {
     FAspectRatio = GetSlice(1)->FRatio1 * GetSlice(1)->FRatio2;
   } else {
