@@ -265,21 +265,22 @@ void TCNPatchComplex::Process(const TCNSurfaceGenerationOptions& Options, const 
       if (!Decomposition) return DecompositionMissing();
       std::unique_ptr<ICNDecomposition> D = Decomposition();
       bool Failed = false;
-      bool Threw = false;
+      bool Restart = false;
       try {
         Failed = D->GenerateDecomposition(*F);
         if (!Failed && D->Decompose()) {
+          // The cuts stopped half way: the face is divided regularly instead of being lost.
           const TMVector Axis = D->SelectedDirection();
           Report(ATrackInfo, "Decomposition Failed " + Format("[%g, %g, %g]", Axis.X, Axis.Y, Axis.Z));
-          return;
+          Failed = Restart = true;
         }
       } catch (const std::exception& E) {
         // A face whose sides all continue one smooth curve has no corner to cut from: it is
         // divided regularly instead, and the user is told why.
         Report(ATrackInfo, E.what());
-        Failed = Threw = true;
+        Failed = Restart = true;
       }
-      if (Threw) {
+      if (Restart) {
         // The decomposition may have left half-made faces behind: start again from the face.
         D.reset();
         FInternalManifold = NewInternalManifold();

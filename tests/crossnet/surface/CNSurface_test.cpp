@@ -319,19 +319,20 @@ TEST(CNSurfaceTest, TheRegularityTestChoosesBetweenRegularSubdivisionAndDecompos
     std::vector<TMVector> Polygon;
     bool Regular, Irregular, FailGeneration, FailDecompose;
     int RegularCalls, DecompositionCalls;
-    std::string Message;
+    std::vector<std::string> Messages;
   };
   std::vector<TMVector> Pentagon, Flat;
   for (int I = 0; I < 5; ++I) Pentagon.push_back({3 * std::cos(I * 2 * Pi / 5), 3 * std::sin(I * 2 * Pi / 5), 0});
   // A corner of about 176 degrees at (4, 0).
   Flat = {{0, 0, 0}, {4, 0, 0}, {8, 0.3, 0}, {6, 4, 0}, {1, 4, 0}};
   const std::vector<Case> Cases{
-      {"regular", Pentagon, true, true, false, false, 1, 0, "Regular Subdivision Failed"},
-      {"flat corner", Flat, true, true, false, false, 0, 1, CNPatchFaceTooManyEdges},
-      {"generation fails", Flat, true, true, true, false, 1, 1, "Regular Subdivision Failed"},
-      {"cuts fail", Flat, true, true, false, true, 0, 1, "Decomposition Failed [0, 1, 0]"},
-      {"regular only", Flat, true, false, false, false, 1, 0, "Regular Subdivision Failed"},
-      {"irregular only", Pentagon, false, true, false, true, 0, 1, "Decomposition Failed"},
+      {"regular", Pentagon, true, true, false, false, 1, 0, {"Regular Subdivision Failed"}},
+      {"flat corner", Flat, true, true, false, false, 0, 1, {CNPatchFaceTooManyEdges}},
+      {"generation fails", Flat, true, true, true, false, 1, 1, {"Regular Subdivision Failed"}},
+      // Cuts that stop half way leave no face behind: the face is divided regularly instead.
+      {"cuts fail", Flat, true, true, false, true, 1, 1, {"Decomposition Failed [0, 1, 0]", "Regular Subdivision Failed"}},
+      {"regular only", Flat, true, false, false, false, 1, 0, {"Regular Subdivision Failed"}},
+      {"irregular only", Pentagon, false, true, false, true, 0, 1, {"Decomposition Failed"}},
   };
   for (const Case& C : Cases) {
     TCNPatchBuildersScope Keep;
@@ -349,10 +350,10 @@ TEST(CNSurfaceTest, TheRegularityTestChoosesBetweenRegularSubdivisionAndDecompos
     N.Surface->Faces();
     EXPECT_EQ(C.RegularCalls, Log.Regular) << C.Name;
     EXPECT_EQ(C.DecompositionCalls, Log.Decompositions) << C.Name;
-    EXPECT_EQ(std::vector<std::string>{C.Message}, N.Captions()) << C.Name;
+    EXPECT_EQ(C.Messages, N.Captions()) << C.Name;
     // A failed regular subdivision drops the internal manifold; a failed decomposition keeps it.
     const bool Kept = N.InnerFaces()[0]->InternalManifold() != nullptr;
-    EXPECT_EQ(C.Message != "Regular Subdivision Failed", Kept) << C.Name;
+    EXPECT_EQ(C.Messages.back() != "Regular Subdivision Failed", Kept) << C.Name;
   }
 }
 

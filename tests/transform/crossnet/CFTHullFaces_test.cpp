@@ -100,9 +100,11 @@ TEST(CFTHullFaces, EveryPanelOfAnOpenHalfHullIsAFaceAndItsOpeningTheBoundary) {
     const TMaxMin Box = Hull.Store.Size();
     // The bilge panels beside a section bulge past the flat of side and below the keel by up to
     // 0.50 (a half breadth of 10, a depth of 14.4), which is their patches' own shape; faces
-    // spanning several panels fold much further (1.6 below the keel).
+    // spanning several panels fold much further (1.6 below the keel). The seven-sided bow panel
+    // beside a section cannot be cut along the hull and is divided regularly: its pieces bulge by
+    // 0.99 (it was once left out of the surface, and measured nothing).
     const auto [Beyond, Below] = PatchesBeyondCurves(*S, Curves);
-    EXPECT_LT(Beyond, 0.06 * (Box.MaxY - Box.MinY)) << C.Name;
+    EXPECT_LT(Beyond, 0.12 * (Box.MaxY - Box.MinY)) << C.Name;
     EXPECT_LT(Below, 0.04 * (Box.MaxZ - Box.MinZ)) << C.Name;
   }
   CFTBulbousShip Ship;

@@ -398,6 +398,16 @@ struct ShallowHull : FormHullHistory {
   }
 };
 
+TEST(CFTHullVariation, TheShallowHullsFaceMeshHoldsTheVolumeOfItsSections) {
+  // The bow face, whose stem bulges beyond the deck's end, was once left out of the surface: the
+  // face mesh then held 7 % less than the calculation sections.
+  ShallowHull F;
+  const MeshBody M = F.Mesh();
+  const double D = F.Manager.Hydrostatics().Displacement;
+  ASSERT_GT(D, 0);
+  EXPECT_NEAR(D, M.Displacement, 0.01 * D);
+}
+
 TEST(CFTHullVariation, TheRangeIsFoundWhereTheCurvesMeetTheirLimitsAndMeasuredOnTheRegeneratedHull) {
   ShallowHull F;
   const int Before = F.Manager.States().Count();
