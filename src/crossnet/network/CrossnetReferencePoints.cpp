@@ -316,6 +316,11 @@ TCNPoint* TCNCurveReferencePoint::ConvertToPoint() {
 
 TCNBead::TCNBead(TCNNode* AOwner) : TCNCurveReferencePoint(AOwner) {}
 
+namespace {
+// How near its old position a bead's address must still put it on a rebuilt host to be kept.
+constexpr double BeadKeepsAddress = 1e-10;
+} // namespace
+
 void TCNBead::ProjectOnHost(const TMVector& APoint) {
   TCNCurve* Host = ReferencedCurve();
   const TCNBeadAddress A = Host->F(APoint);
@@ -412,6 +417,11 @@ void TCNBead::HandleMessage(TCNMessage& AMessage) {
     // A reversal comes before the host has rebuilt; its rebuild announces itself again.
     if (!Host->Updated()) return;
     if (std::exchange(FAddressGiven, false) && Host->ValidBeadAddress(FBeadAddress)) return;
+    // An address that still lands where the bead sits stays: finding it again from the position
+    // is a closest-point search, good to about 1e-8, and a host restored as a whole (an undo, a
+    // working copy) would otherwise drag its beads off the points they had.
+    if (Host->ValidBeadAddress(FBeadAddress) && VectorsEqual(Host->F(FBeadAddress), Position(), BeadKeepsAddress))
+      return;
     const TCNBeadAddress A = Host->F(Position());
     if (IsValidBeadAddress(A)) FBeadAddress = A;
   } else if (AMessage.InheritsFrom(TCNRibbonTangentChangeMessage::ClassInfo)) {

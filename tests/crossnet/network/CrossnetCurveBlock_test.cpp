@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -98,6 +99,43 @@ TEST(CrossnetCurveBlockTest, AReadBeadKeepsItsAddressAndWritesTheSameTextAgain) 
     if (Round > 1) EXPECT_EQ(Written, Text);
     Text = Written;
   }
+}
+
+// A host restored as a whole (assigned from a copy of itself, as an undo does) rebuilds under its
+// beads unchanged: they keep their addresses and positions exactly. Finding the address again
+// from the position is a closest-point search that moved them by about 1e-8.
+TEST(CrossnetCurveBlockTest, ABeadKeepsItsPlaceWhenItsHostIsRestoredUnchanged) {
+  CrossnetFakeManager Manager;
+  TCNCurve* Host = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {5, 1, 0}, {10, 1.5, 0}, {12, 4, 0}});
+  TCNCurve* Curve = Manager.Add<TCNCurve>("C3");
+  CurveBlockRead(*Curve, "Name=C3\nVersion=2\nCurveOptions=[coFitChordLength]\nTangentRibbon=None\n"
+                         "NumConstraints=0\nNumPoints=2\n"
+                         "5.018315 0.877746 0.000000 (Bead at Address 1:0.471995 on Curve C1)\n"
+                         "5.000000 4.000000 0.000000\n");
+  Curve->Update();
+  auto* Bead = static_cast<TCNBead*>(Curve->GetPoint(0));
+  const TCNBeadAddress Address = Bead->BeadAddress();
+  const TMVector Position = Bead->Position();
+  for (int Round = 1; Round <= 3; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    TCNCurve Copy;
+    Copy.Assign(*Host);
+    Host->Assign(Copy);
+    Host->Update();
+    Curve->Update();
+    EXPECT_EQ(Address.SegmentIndex, Bead->SegmentIndex());
+    EXPECT_EQ(Address.T, Bead->T());
+    EXPECT_EQ(Position.X, Bead->Position().X);
+    EXPECT_EQ(Position.Y, Bead->Position().Y);
+  }
+  // A host that really changes still carries its bead along.
+  Host->GetPoint(1)->SetPosition({5, 2, 0});
+  Host->Update();
+  Curve->Update();
+  const TMVector OnHost = Host->F(Bead->BeadAddress());
+  EXPECT_NEAR(OnHost.X, Bead->Position().X, 1e-12);
+  EXPECT_NEAR(OnHost.Y, Bead->Position().Y, 1e-12);
+  EXPECT_GT(std::fabs(Bead->Position().Y - Position.Y), 1e-3);
 }
 
 TEST(CrossnetCurveBlockTest, ABlockWithoutVersionIsVersionOneAndWritesItBack) {

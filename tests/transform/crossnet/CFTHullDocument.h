@@ -21,7 +21,9 @@ namespace hulvane::testing {
 // surface "Hull" over them, selected, with its design draught at 40 % of the hull's height.
 // Kinds: the form-curve hull with its middle body, and the small ship with a bulbous stem and
 // one midship section (whose deck, flat of side and flat of bottom cross the section).
-enum CFTDocumentHull { dhFormCurves, dhBulbousShip };
+// dhClosedBulbousShip is that ship with its flats tied to the midship section itself, so that
+// every tie lies on its host (a closed network).
+enum CFTDocumentHull { dhFormCurves, dhBulbousShip, dhClosedBulbousShip };
 
 struct CFTHullDocument {
   TGeometryInterface Doc;
@@ -36,7 +38,7 @@ struct CFTHullDocument {
       CFTFormCurvesHull Source(true);
       Build(Source.AllCurves());
     } else {
-      CFTBulbousShip Source;
+      CFTBulbousShip Source(AKind == dhClosedBulbousShip);
       Build(Source.AllCurves());
     }
   }

@@ -189,27 +189,33 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
   }
 }
 
+// Merging back and undoing gives every point back exactly, on the ship whose flats end on the
+// midship section's control points and on the closed one whose flats end on beads on the section
+// (the undo rebuilds the section under those beads).
 TEST(CFTHullTransformation, MergeBackIsOneUndoStep) {
-  CFTHullDocument D(dhBulbousShip);
-  const auto Before = D.Points();
-  const int Entities = D.Doc.Count();
-  {
-    TCFTHullTransformation T(D.Doc);
-    T.AddPMB(10);
-    T.MergeBack();
+  for (CFTDocumentHull Kind : {dhBulbousShip, dhClosedBulbousShip}) {
+    SCOPED_TRACE(Kind == dhBulbousShip ? "flats on control points" : "closed network");
+    CFTHullDocument D(Kind);
+    const auto Before = D.Points();
+    const int Entities = D.Doc.Count();
+    {
+      TCFTHullTransformation T(D.Doc);
+      T.AddPMB(10);
+      T.MergeBack();
+    }
+    const auto After = D.Points();
+    EXPECT_FALSE(SamePoints(Before, After, 1e-4));
+    EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNForwardMidshipSection1"));
+    EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNPMBCurve1"));
+    // The section runs inside the one hull surface, which takes the body's curves.
+    EXPECT_EQ(nullptr, D.Doc.GetObjectByName("CNPMBSurface1"));
+    // No state stamp reaches the document.
+    for (int I = 0; I < D.Doc.Count(); ++I) EXPECT_EQ(std::string::npos, D.Doc.GetObject(I)->GetName().find("[*"));
+    ASSERT_TRUE(D.Doc.CanUndo());
+    D.Doc.Undo();
+    EXPECT_EQ(Entities, D.Doc.Count());
+    EXPECT_TRUE(SamePoints(Before, D.Points(), 0));
   }
-  const auto After = D.Points();
-  EXPECT_FALSE(SamePoints(Before, After, 1e-4));
-  EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNForwardMidshipSection1"));
-  EXPECT_NE(nullptr, D.Doc.GetObjectByName("CNPMBCurve1"));
-  // The section runs inside the one hull surface, which takes the body's curves.
-  EXPECT_EQ(nullptr, D.Doc.GetObjectByName("CNPMBSurface1"));
-  // No state stamp reaches the document.
-  for (int I = 0; I < D.Doc.Count(); ++I) EXPECT_EQ(std::string::npos, D.Doc.GetObject(I)->GetName().find("[*"));
-  ASSERT_TRUE(D.Doc.CanUndo());
-  D.Doc.Undo();
-  EXPECT_EQ(Entities, D.Doc.Count());
-  EXPECT_TRUE(SamePoints(Before, D.Points(), 1e-9));
 }
 
 TEST(CFTHullTransformation, MergeBackNamesTheMissingEntity) {

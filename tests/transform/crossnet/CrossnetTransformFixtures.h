@@ -190,16 +190,17 @@ struct CFTFormCurvesHull : CNEntityNodeStore {
   }
 };
 
-// The small ship with a bulbous stem, as one surface in a combination; its flats end on the
-// midship section's control points, in the side's and the bottom's planes, as the variations'
-// figures were taken.
+// The small ship with a bulbous stem, as one surface in a combination; by default its flats end
+// on the midship section's control points, in the side's and the bottom's planes, as the
+// variations' figures were taken; AClosedFlats ties them to the section itself (a closed network).
 struct CFTBulbousShip {
   CFTConsoleLines Console;
-  ShipNetwork Ship{false, ShipBulbousStem(45), ShipFlatsOnControlPoints};
+  ShipNetwork Ship;
   TCNSurface* Surface = nullptr;
   TCNSurfaceCombination* Combination = nullptr;
 
-  CFTBulbousShip() {
+  explicit CFTBulbousShip(bool AClosedFlats = ShipFlatsOnControlPoints)
+      : Ship(false, ShipBulbousStem(45), AClosedFlats) {
     Surface = Ship.Manager.Add<TCNSurface>("Ship");
     for (int I = 0; I < Ship.Nodes.Count(); ++I)
       if (auto* C = dynamic_cast<TCNCurve*>(Ship.Nodes.GetNode(I))) Surface->Curves().Add(C);
