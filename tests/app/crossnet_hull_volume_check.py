@@ -1,14 +1,7 @@
 """Measures the displacement volume of a Crossnet hull from its drawing, outside the program, and
 compares it with the volume the program printed from its own calculation sections.
 
-The drawing's faces are read here: 3DFACEs, polyface meshes and polygon meshes. A polygon mesh
-whose surface was fitted (flag 4) holds the control frame first and the fitted surface after it:
-only the fitted vertices (flag 8), in their own M x N order, are the surface. Reading the control
-frame as the surface measures a different hull.
-
-For a half hull whose breadth is single-valued over its profile, the half volume below the
-waterplane is the integral of y over the faces projected on the centre plane (the divergence
-theorem with the field (0, y, 0)); faces are cut at the waterplane exactly.
+The drawing is read and integrated by dxf_hull (its faces, fitted surfaces included).
 
     crossnet_hull_volume_check.py DRAWING.dxf CONSOLE.txt DRAUGHT TOLERANCE
 
@@ -20,87 +13,7 @@ console tells of a face the surface could not patch.
 import re
 import sys
 
-
-def pairs(path):
-    lines = open(path, encoding="latin-1").read().splitlines()
-    return [(int(lines[i].strip()), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
-
-
-def entities(path):
-    result, current = [], None
-    for code, value in pairs(path):
-        if code == 0:
-            current = [value, {}]
-            result.append(current)
-        elif current is not None:
-            current[1].setdefault(code, []).append(value)
-    return result
-
-
-def point(data):
-    return tuple(float(data[c][0]) for c in (10, 20, 30))
-
-
-def faces(path):
-    """The drawing's faces as lists of corners, and the points of its lines."""
-    items = entities(path)
-    result, lines = [], []
-    i = 0
-    while i < len(items):
-        kind, data = items[i]
-        if kind == "3DFACE":
-            corners = [tuple(float(data[c + k][0]) for c in (10, 20, 30)) for k in range(4)]
-            if corners[3] == corners[2] or corners[3] == corners[0]:
-                corners = corners[:3]
-            result.append(corners)
-        elif kind == "POLYLINE":
-            flags = int(data.get(70, ["0"])[0])
-            vertices, j = [], i + 1
-            while j < len(items) and items[j][0] == "VERTEX":
-                vertices.append(items[j][1])
-                j += 1
-            if flags & 16:
-                if flags & 4:  # a fitted surface: its own vertices and densities
-                    m, n = int(data[73][0]), int(data[74][0])
-                    pts = [point(v) for v in vertices if int(v.get(70, ["0"])[0]) & 8]
-                else:
-                    m, n = int(data[71][0]), int(data[72][0])
-                    pts = [point(v) for v in vertices]
-                if len(pts) != m * n:
-                    sys.exit(f"a mesh of {m} x {n} holds {len(pts)} surface vertices")
-                for a in range(m - 1):
-                    for b in range(n - 1):
-                        result.append([pts[a * n + b], pts[a * n + b + 1], pts[(a + 1) * n + b + 1], pts[(a + 1) * n + b]])
-            elif flags & 64:
-                pts = [point(v) for v in vertices if 71 not in v]
-                for v in vertices:
-                    if 71 in v:
-                        idx = [abs(int(v[c][0])) for c in (71, 72, 73, 74) if c in v and int(v[c][0]) != 0]
-                        result.append([pts[k - 1] for k in idx])
-            else:
-                lines.extend(point(v) for v in vertices)
-            i = j
-            continue
-        i += 1
-    return result, lines
-
-
-def volume(all_faces, draught):
-    total = 0.0
-    for corners in all_faces:
-        wet = []
-        for k, a in enumerate(corners):
-            b = corners[(k + 1) % len(corners)]
-            if a[2] <= draught:
-                wet.append(a)
-            if (a[2] <= draught) != (b[2] <= draught):
-                t = (draught - a[2]) / (b[2] - a[2])
-                wet.append((a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), draught))
-        for k in range(1, len(wet) - 1):
-            a, b, c = wet[0], wet[k], wet[k + 1]
-            area = abs(0.5 * ((b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2])))
-            total += area * (a[1] + b[1] + c[1]) / 3
-    return 2 * total
+from dxf_hull import body, faces
 
 
 def main():
@@ -123,7 +36,7 @@ def main():
     length = max(lx) - min(lx)
     if min(xs) > min(lx) + 0.005 * length or max(xs) < max(lx) - 0.005 * length:
         failures.append(f"the faces span x {min(xs):.3f} .. {max(xs):.3f}, the curves {min(lx):.3f} .. {max(lx):.3f}")
-    measured = volume(all_faces, draught)
+    measured, _ = body(all_faces, draught)
     print(f"volume of the drawing {measured:.3f}, printed {printed:.3f} (ratio {measured / printed:.5f})")
     if abs(measured / printed - 1) > tolerance:
         failures.append(f"the drawing holds {measured:.3f}, the program printed {printed:.3f}")
