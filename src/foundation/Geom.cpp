@@ -612,9 +612,28 @@ void TRPoints::Transfer(TRPoints& APoints) {
 
 void TRPoints::Assign(const TRPoints& APoints) {
   if (&APoints == this) return;
+  // The points already held are reused, so that restoring a state (undo) or refreshing a copy
+  // costs no allocation per point: the list is cleared as before (a derived list resets its own
+  // state), then the kept points take the values a fresh copy would have.
+  std::vector<std::unique_ptr<TRPoint>> Kept;
+  Kept.swap(FList);
   Clear();
-  FList.reserve(static_cast<size_t>(APoints.Count()));
-  for (int I = 0; I < APoints.Count(); ++I) Add(APoints.GetPoint(I)->Copy());
+  const size_t N = static_cast<size_t>(APoints.Count());
+  if (Kept.size() > N) Kept.resize(N);
+  Kept.reserve(N);
+  for (size_t I = 0; I < N; ++I) {
+    const TRPoint& Source = *APoints.GetPoint(static_cast<int>(I));
+    if (I < Kept.size()) {
+      TRPoint& Target = *Kept[I];
+      Target.Assign(Source);
+      // As a copy: no name and no selection.
+      Target.Name.clear();
+      Target.Selected = false;
+    } else {
+      Kept.push_back(Source.Copy());
+    }
+  }
+  FList.swap(Kept);
   FFilled = APoints.FFilled;
   FColored = APoints.FColored;
   FFillColor = APoints.FFillColor;

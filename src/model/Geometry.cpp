@@ -130,7 +130,7 @@ void TGeometryFrameObject::FreeObjectMenu() {
 
 TGeometry::TGeometry()
     : FColor(GeometrySettings().DrawColor),
-      FColors(std::make_unique<TGeometryColors>(this)),
+      FColors{TGeometryColors(this)},
       FStyle{gsSelectPoint, gsSelectRect, gsMultiplePointSelect, gsDimNonEditGeometry, gsContextMenu},
       FSerialId(NextGeometrySerialId()) {
   FBoundsBox.Clear();
@@ -566,7 +566,8 @@ void TGeometry::Invalidate() {
   try {
     InvalidateHook();
     NotifyObservers([](TGeometryObservers& O) { O.SendInvalidating(); });
-    SendMessage(std::make_unique<TGeoGeometryInvalidated>());
+    // Inside an update the list only notes the entity: no message is made for it.
+    if (FOwner == nullptr || !FOwner->QueueInvalidated(*this)) SendMessage(std::make_unique<TGeoGeometryInvalidated>());
   } catch (...) {
     FInvalidating = false;
     throw;

@@ -394,7 +394,15 @@ protected:
   bool FInvalidating = false;
   bool FHasColor = false;
   TColor FColor;
-  std::unique_ptr<TGeometryColors> FColors;
+  // The colour helper lives inside the entity (it only refers back to it), so making an entity
+  // or a copy of it allocates nothing for it; reached as FColors-> like any owned helper.
+  struct TColorsMember {
+    TGeometryColors Colors;
+    TGeometryColors* operator->() { return &Colors; }
+    const TGeometryColors* operator->() const { return &Colors; }
+    TGeometryColors& operator*() { return Colors; }
+    const TGeometryColors& operator*() const { return Colors; }
+  } FColors;
   TGeomStates FState;
   TGeomStyles FStyle;
   std::string FName;

@@ -653,15 +653,18 @@ void TGeometryList::DispatchMessage(std::unique_ptr<TGeoMessage> AMessage) {
   AMessage->List = this;
   if (FClearing) return;
   if (Updating() && AMessage->InheritsFrom(TGeoGeometryInvalidated::ClassInfo)) {
-    // Held back to the end of the outermost update: one per entity however often it changed.
     // The sender is alive: it is one of this list's entities when the list knows it by its id.
     const auto* G = dynamic_cast<const TGeometry*>(AMessage->Sender);
-    if (G != nullptr && FindBySerialId(G->SerialId()) == G) {
-      if (FInvalidatedQueued.Insert(G->SerialId(), true)) FInvalidatedInUpdate.push_back(G->SerialId());
-      return;
-    }
+    if (G != nullptr && QueueInvalidated(*G)) return;
   }
   HandleMessage(*AMessage);
+}
+
+bool TGeometryList::QueueInvalidated(const TGeometry& AGeometry) {
+  // Held back to the end of the outermost update: one per entity however often it changed.
+  if (FClearing || !Updating() || FindBySerialId(AGeometry.SerialId()) != &AGeometry) return false;
+  if (FInvalidatedQueued.Insert(AGeometry.SerialId(), true)) FInvalidatedInUpdate.push_back(AGeometry.SerialId());
+  return true;
 }
 
 void TGeometryList::NotifyChange() {

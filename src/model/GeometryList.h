@@ -141,6 +141,10 @@ public:
   // --- messages and notification
   // Takes the message over: stamps it, delivers it (unless clearing) and frees it.
   void DispatchMessage(std::unique_ptr<TGeoMessage> AMessage);
+  // Inside an update, holds the entity's invalidation back to the end of the outermost update, as
+  // dispatching a TGeoGeometryInvalidated from it would, without making the message; false when
+  // it must be dispatched (outside updates, while clearing, or not one of this list's entities).
+  bool QueueInvalidated(const TGeometry& AGeometry);
   // One TGeoListChange or TGeoSelectionChange, outside updates.
   void NotifyChange();
   // Deletes the entities that have become empty.

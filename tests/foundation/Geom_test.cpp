@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
@@ -637,6 +639,70 @@ TEST(RPoints, TransformAndTwoPointConstructor) {
   TMaxMin B;
   for (TRPoint* P : L) UpdateMaxMin(*P, B);
   EXPECT_TRUE(SameMaxMin(B, MakeMaxMin(0, 0, 4, 2, 2, 4)));
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// A list of Count points whose values, names and selection all differ with Seed.
+void FillPoints(TRPoints& List, int Count, double Seed) {
+  for (int I = 0; I < Count; ++I) {
+    TRPoint* P = List.Add(std::make_unique<TRPoint>());
+    P->X = Seed + I;
+    P->Y = -Seed * I;
+    P->Z = 1.0 / (3 + I);
+    P->R = Seed * 0.5;
+    P->T = I * 0.25;
+    P->N = 7 * I;
+    P->Name = "point " + std::to_string(I) + " of a rather long name that needs the heap";
+    P->Selected = I % 2 == 0;
+  }
+}
+
+// Assigning into a list that already holds points (more, as many, fewer or none) leaves exactly
+// what a fresh copy holds: the source's values, no names, nothing selected, the source's colours
+// and tag, and no point beyond the source's count.
+TEST(RPoints, AssignOverHeldPointsGivesExactlyAFreshCopy) {
+  struct TCase {
+    int Held, Source;
+  };
+  for (const TCase C : {TCase{0, 3}, TCase{3, 3}, TCase{5, 2}, TCase{2, 5}, TCase{4, 0}}) {
+    SCOPED_TRACE(std::to_string(C.Held) + " held, " + std::to_string(C.Source) + " assigned");
+    TRPoints Source, Target;
+    FillPoints(Source, C.Source, 2.5);
+    Source.SetFillColor(clRed);
+    Source.SetTag(11);
+    FillPoints(Target, C.Held, -9.0);
+    Target.SetDrawColor(clBlue);
+    Target.SetTag(3);
+    Target.Assign(Source);
+    const std::unique_ptr<TRPoints> Fresh = Source.Copy();
+    ASSERT_EQ(Target.Count(), C.Source);
+    ASSERT_EQ(Fresh->Count(), C.Source);
+    for (int I = 0; I < C.Source; ++I) {
+      const TRPoint& P = *Target.GetPoint(I);
+      const TRPoint& F = *Fresh->GetPoint(I);
+      const TRPoint& S = *Source.GetPoint(I);
+      EXPECT_EQ(P.X, S.X);
+      EXPECT_EQ(P.Y, S.Y);
+      EXPECT_EQ(P.Z, S.Z);
+      EXPECT_EQ(P.R, S.R);
+      EXPECT_EQ(P.T, S.T);
+      EXPECT_EQ(P.N, S.N);
+      EXPECT_EQ(P.Name, F.Name);
+      EXPECT_TRUE(P.Name.empty());
+      EXPECT_EQ(P.Selected, F.Selected);
+      EXPECT_FALSE(P.Selected);
+    }
+    EXPECT_EQ(Target.Filled(), Fresh->Filled());
+    EXPECT_EQ(Target.FillColor(), clRed);
+    EXPECT_EQ(Target.Colored(), Fresh->Colored());
+    EXPECT_EQ(Target.DrawColor(), Fresh->DrawColor());
+    EXPECT_EQ(Target.Tag(), 11);
+  }
 }
 
 } // namespace

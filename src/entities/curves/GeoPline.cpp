@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "entities/curves/GeoPlane.h"
 #include "entities/curves/VertexMod.h"
@@ -396,7 +397,9 @@ void TGeoPline::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
 
 void TGeoPline::Assign(const TGeometry& AGeometry) {
   TGeoCustomPLine::Assign(AGeometry);
-  if (const auto* Other = dynamic_cast<const TGeoPline*>(&AGeometry)) {
+  const auto* Other = typeid(AGeometry) == typeid(*this) ? static_cast<const TGeoPline*>(&AGeometry)
+                                                         : dynamic_cast<const TGeoPline*>(&AGeometry);
+  if (Other != nullptr) {
     FPolyline->Assign(*Other->FPolyline);
     FDrawDirection = Other->FDrawDirection;
   }

@@ -1,5 +1,8 @@
 #include "model/document/GeometryUndo.h"
 
+#include <cstring>
+#include <typeinfo>
+
 #include "model/GeometryList.h"
 
 namespace hulvane {
@@ -8,6 +11,12 @@ namespace {
 
 // The list a document record belongs to.
 TGeometryList* GeometryUndoRecordList(const TUndoObject& ARecord) {
+  // The usual case, a record of exactly one of these classes, needs no search of the hierarchy.
+  const std::type_info& Type = typeid(ARecord);
+  if (Type == typeid(TUndoModifyObjectGeometry)) return static_cast<const TUndoModifyObjectGeometry&>(ARecord).List();
+  if (Type == typeid(TUndoCreateObjectGeometry)) return static_cast<const TUndoCreateObjectGeometry&>(ARecord).List();
+  if (Type == typeid(TUndoDestroyObjectGeometry))
+    return static_cast<const TUndoDestroyObjectGeometry&>(ARecord).List();
   if (const auto* R = dynamic_cast<const TUndoCreateObjectGeometry*>(&ARecord)) return R->List();
   if (const auto* R = dynamic_cast<const TUndoModifyObjectGeometry*>(&ARecord)) return R->List();
   if (const auto* R = dynamic_cast<const TUndoDestroyObjectGeometry*>(&ARecord)) return R->List();
@@ -16,7 +25,13 @@ TGeometryList* GeometryUndoRecordList(const TUndoObject& ARecord) {
 
 // "<verb> <class>.<name>" of the entity.
 std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
-  return std::string(Verb) + " " + AGeometry.ClassName() + "." + AGeometry.GetName();
+  // Built in place: one allocation per record at most.
+  const std::string Name = AGeometry.GetName();
+  const std::string Class = AGeometry.ClassName();
+  std::string Text;
+  Text.reserve(std::strlen(Verb) + Class.size() + Name.size() + 2);
+  Text.append(Verb).append(" ").append(Class).append(".").append(Name);
+  return Text;
 }
 
 // The record's own text, or, when the entity had no name then, the text of the entity as it is

@@ -121,7 +121,7 @@ public:
 
   // --- state, for subclasses and tests
   TOpenGLView* Viewer() const { return FViewer; }
-  const std::string& EditMessage() const { return FEditMessage; }
+  std::string EditMessage() const { return FEditMessage; }
   TGeoEditDirections& EditDirections() { return *FEditDirections; }
   const TEditFrame& InitialEditFrame() const { return FInitialEditFrame; }
   const TEditFrame& CurrentEditFrame() const { return FEditFrame; }
@@ -153,7 +153,9 @@ protected:
   TOpenGLView* FViewer = nullptr;
   int FNx = 0, FNy = 0;
   TMVector FVx, FVy;
-  std::string FEditMessage;
+  // Always a text of static storage (a literal or a class constant): entities copied for undo
+  // or the clipboard then carry no allocated copy of it.
+  const char* FEditMessage;
   int FAddIndex = -1;
   bool FAddPointShowing = false;
   bool FSnapping = false;

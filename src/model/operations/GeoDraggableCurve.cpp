@@ -1,6 +1,7 @@
 #include "model/operations/GeoDraggableCurve.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "kernel/PolylineResampling.h"
 #include "model/GeometryList.h"
@@ -24,12 +25,19 @@ constexpr double NoPick = 1e33;
 // TPolylineRepresentation
 
 TPolylineRepresentation::TPolylineRepresentation(TGeometry* AOwner)
-    : TGeometryRepresentation(AOwner), FPolyline(std::make_unique<TPolyline>()) {
+    : TGeometryRepresentation(AOwner) {
   SetVisible(true);
 }
 
-TPolyline& TPolylineRepresentation::Polyline() {
+// The cache is made when first drawn, picked or rebuilt: entity copies that are never shown
+// (undo records, clipboard copies) carry none.
+TPolyline& TPolylineRepresentation::Cache() {
   if (!FPolyline) FPolyline = std::make_unique<TPolyline>();
+  return *FPolyline;
+}
+
+TPolyline& TPolylineRepresentation::Polyline() {
+  Cache();
   // Picking reads the cache too, and a stale cache would pick where the curve no longer is.
   if (FInvalidated) Update();
   return *FPolyline;
@@ -50,8 +58,8 @@ bool TPolylineRepresentation::SelectByRegion(const TRect& Region, IGraphics& Vie
   return false;
 }
 
-void TPolylineRepresentation::DoDraw(IGraphics& View) { FPolyline->Draw(View); }
-void TPolylineRepresentation::DoUndraw(IGraphics& View) { FPolyline->Draw(View); }
+void TPolylineRepresentation::DoDraw(IGraphics& View) { Cache().Draw(View); }
+void TPolylineRepresentation::DoUndraw(IGraphics& View) { Cache().Draw(View); }
 
 void TPolylineRepresentation::DoUpdate() {
   if (FOwner == nullptr) return;
@@ -60,7 +68,7 @@ void TPolylineRepresentation::DoUpdate() {
     if (Control == nullptr) return;
     DensifyPolylineInto(DensifyTarget, *Control, FPolyline);
   } else if (FOwner->Style().Contains(gsHasPolyline)) {
-    FPolyline->Clear();
+    Cache().Clear();
     FOwner->AsPolyline(*FPolyline);
   } else {
     return;
@@ -118,7 +126,10 @@ TCurvatureAnalysisRepresentation& TGeoDraggableCurve::CurvatureRepresentation() 
 
 void TGeoDraggableCurve::Assign(const TGeometry& AGeometry) {
   TGeoDraggable::Assign(AGeometry);
-  const auto* Source = dynamic_cast<const TGeoDraggableCurve*>(&AGeometry);
+  // Copies and undo records assign an entity of the very same class: known without a search of
+  // the class hierarchy.
+  const auto* Source = typeid(AGeometry) == typeid(*this) ? static_cast<const TGeoDraggableCurve*>(&AGeometry)
+                                                          : dynamic_cast<const TGeoDraggableCurve*>(&AGeometry);
   if (Source != nullptr && FRepresentation && Source->FRepresentation)
     FRepresentation->SetVisible(Source->FRepresentation->Visible());
 }

@@ -35,6 +35,8 @@ protected:
   void DoDraw(IGraphics& View) override;
   void DoUndraw(IGraphics& View) override;
   void DoUpdate() override;
+  // The cached polyline, made empty when missing; no rebuild.
+  TPolyline& Cache();
 
   std::unique_ptr<TPolyline> FPolyline;
 };

@@ -180,6 +180,49 @@ TEST_F(PlineEntity, MoveAllUndoAndRedoGiveBackEachStateExactly) {
   }
 }
 
+// What is drawn and picked, the entity's cached drawn polyline and the box made from it, follows
+// a move, its undo and its redo: the cache is rebuilt from the restored points, and a copy made
+// for undo that was never drawn takes nothing stale into the entity.
+TEST_F(PlineEntity, DrawnShapeAndBoxFollowUndoAndRedo) {
+  TGeometry* P = Doc.Add(MakePline({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}}, "D"));
+  auto Drawn = [P] {
+    std::vector<TMVector> Result;
+    for (int I = 0; I < P->GetNumPoints(); ++I) {
+      const TRPoint* Q = P->GetPointObject(I);
+      Result.push_back({Q->X, Q->Y, Q->Z});
+    }
+    return Result;
+  };
+  auto Expect = [&](const std::vector<TMVector>& Expected, double Shift) {
+    const std::vector<TMVector> Got = Drawn();
+    ASSERT_EQ(Got.size(), Expected.size());
+    for (size_t I = 0; I < Got.size(); ++I) {
+      // Restored exactly; moved up to the rounding of the densified points.
+      EXPECT_NEAR(Got[I].X, Expected[I].X, Shift == 0 ? 0 : 1e-12) << I;
+      EXPECT_NEAR(Got[I].Y, Expected[I].Y, Shift == 0 ? 0 : 1e-12) << I;
+      EXPECT_NEAR(Got[I].Z, Expected[I].Z + Shift, Shift == 0 ? 0 : 1e-12) << I;
+    }
+    const TMaxMin& Box = P->BoundsBox();
+    EXPECT_NEAR(Box.MinZ, Shift, 1e-12);
+    EXPECT_NEAR(Box.MaxZ, 1 + Shift, 1e-12);
+    EXPECT_NEAR(Box.MaxX, 3, 1e-12);
+  };
+  const std::vector<TMVector> Before = Drawn();
+  // The drawn polyline is denser than the three points, and runs through them.
+  ASSERT_GT(Before.size(), 3u);
+  Expect(Before, 0);
+  Doc.SelectAll();
+  Doc.Transform(TranslationMatrix(0, 0, 4), false);
+  Expect(Before, 4);
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    ASSERT_EQ(Doc.FindBySerialId(P->SerialId()), P);
+    Expect(Before, 0);
+    Doc.Redo();
+    Expect(Before, 4);
+  }
+}
+
 TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
   Doc.Run({"P = NEW polyline", "P.Add(1,2,3)", "P.Add(4,6,3)", "L = P.Length"});
   const std::vector<TGeoPline*> Plines = PlinesOf(Doc);
