@@ -8,7 +8,6 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
-#include <typeinfo>
 
 #include "entities/curves/GeoPlane.h"
 #include "entities/curves/VertexMod.h"
@@ -397,9 +396,7 @@ void TGeoPline::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
 
 void TGeoPline::Assign(const TGeometry& AGeometry) {
   TGeoCustomPLine::Assign(AGeometry);
-  const auto* Other = typeid(AGeometry) == typeid(*this) ? static_cast<const TGeoPline*>(&AGeometry)
-                                                         : dynamic_cast<const TGeoPline*>(&AGeometry);
-  if (Other != nullptr) {
+  if (const auto* Other = dynamic_cast<const TGeoPline*>(&AGeometry)) {
     FPolyline->Assign(*Other->FPolyline);
     FDrawDirection = Other->FDrawDirection;
   }

@@ -1,7 +1,6 @@
 #include "model/document/GeometryUndo.h"
 
 #include <cstring>
-#include <typeinfo>
 
 #include "model/GeometryList.h"
 
@@ -11,14 +10,9 @@ namespace {
 
 // The list a document record belongs to.
 TGeometryList* GeometryUndoRecordList(const TUndoObject& ARecord) {
-  // The usual case, a record of exactly one of these classes, needs no search of the hierarchy.
-  const std::type_info& Type = typeid(ARecord);
-  if (Type == typeid(TUndoModifyObjectGeometry)) return static_cast<const TUndoModifyObjectGeometry&>(ARecord).List();
-  if (Type == typeid(TUndoCreateObjectGeometry)) return static_cast<const TUndoCreateObjectGeometry&>(ARecord).List();
-  if (Type == typeid(TUndoDestroyObjectGeometry))
-    return static_cast<const TUndoDestroyObjectGeometry&>(ARecord).List();
-  if (const auto* R = dynamic_cast<const TUndoCreateObjectGeometry*>(&ARecord)) return R->List();
+  // Changes first: they are most of a document's records.
   if (const auto* R = dynamic_cast<const TUndoModifyObjectGeometry*>(&ARecord)) return R->List();
+  if (const auto* R = dynamic_cast<const TUndoCreateObjectGeometry*>(&ARecord)) return R->List();
   if (const auto* R = dynamic_cast<const TUndoDestroyObjectGeometry*>(&ARecord)) return R->List();
   return nullptr;
 }

@@ -1,7 +1,6 @@
 #include "model/operations/GeoDraggableCurve.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "kernel/PolylineResampling.h"
 #include "model/GeometryList.h"
@@ -126,10 +125,7 @@ TCurvatureAnalysisRepresentation& TGeoDraggableCurve::CurvatureRepresentation() 
 
 void TGeoDraggableCurve::Assign(const TGeometry& AGeometry) {
   TGeoDraggable::Assign(AGeometry);
-  // Copies and undo records assign an entity of the very same class: known without a search of
-  // the class hierarchy.
-  const auto* Source = typeid(AGeometry) == typeid(*this) ? static_cast<const TGeoDraggableCurve*>(&AGeometry)
-                                                          : dynamic_cast<const TGeoDraggableCurve*>(&AGeometry);
+  const auto* Source = dynamic_cast<const TGeoDraggableCurve*>(&AGeometry);
   if (Source != nullptr && FRepresentation && Source->FRepresentation)
     FRepresentation->SetVisible(Source->FRepresentation->Visible());
 }

@@ -292,10 +292,12 @@ void TCFTHullVariation::Change(double ANewDisplacement, double ANewLCB, double A
   if (C == LX) SearchedPMB = PMBSearch(ANewDisplacement, ANewLCB, ANewXMid);
 
   auto EndsDisplacement = [&] {
-    if (FEndsTransformationRule == erRegions)
+    if (FEndsTransformationRule == erRegions) {
       RegionsDisplacementChange(ANewDisplacement);
-    else
+      CheckRegionsDisplacement(ANewDisplacement);
+    } else {
       LackenbyDisplacementChange(ANewDisplacement);
+    }
   };
   auto EndsDisplacementLCB = [&] {
     if (FEndsTransformationRule == erRegions)
@@ -750,13 +752,11 @@ void TCFTHullVariation::RegionsDisplacementChange(double ANewDisplacement) {
     }
     Line("Requesting: [%0.3f, %0.3f]", CpaT, CpfT);
     SearchRegions(SearchAft, SearchFwd, Aft, Fwd, CpaT, CpfT);
-    CheckRegionsDisplacement(ANewDisplacement);
     return;
   }
   // A hull with a midship only: both regions driven together towards their limits.
   if (dCp == 0) {
     EvaluateWithHydrostatics(FAftRegionCurrent.ControlValue, FFwdRegionCurrent.ControlValue);
-    CheckRegionsDisplacement(ANewDisplacement);
     return;
   }
   const bool More = dCp > 0;
@@ -773,7 +773,6 @@ void TCFTHullVariation::RegionsDisplacementChange(double ANewDisplacement) {
     t = Search.NextIteration(H.Displacement);
   }
   if (t != Evaluated) EvaluateWithHydrostatics(t * AftLimit.ControlValue, t * FwdLimit.ControlValue);
-  CheckRegionsDisplacement(ANewDisplacement);
 }
 
 // The region searches settle on the end prismatics their linear model asks for, which need not
