@@ -139,6 +139,19 @@ void AddCNPatchDigitised(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces& 
                          AEntity.Color(), AEntity.Selected());
 }
 
+void AddCNMeshPatches(TGeometryQuery& AQuery, TGeometry& AEntity, TCNSurfacePatches& ASurface,
+                      const std::string& AName) {
+  const TGeometryFormats& F = AQuery.Formats;
+  if (F.Contains(gfMesh)) {
+    for (std::unique_ptr<TMesh>& Mesh : ASurface.MeshPatchMeshes())
+      AQuery.AddInstance(&AEntity, std::move(Mesh), AName, "", AEntity.Color(), AEntity.Selected());
+    return;
+  }
+  if (F.Contains(gfPolygons))
+    for (const TPolygonList* Polygons : ASurface.MeshPatches())
+      AQuery.AddInstance(&AEntity, Polygons->Copy(), AName, "", AEntity.Color(), AEntity.Selected());
+}
+
 TMaxMin CNMirroredBox(TMaxMin ABox, bool AMirrored) {
   if (AMirrored && !ABox.Unassigned()) {
     if (std::abs(ABox.MinY) < std::abs(ABox.MaxY))

@@ -23,6 +23,7 @@
 
 namespace hulvane {
 
+class TCNSurfacePatches;
 class TGeometryList;
 class TGeometryQuery;
 class TSurfaces;
@@ -63,6 +64,10 @@ void AddCNReplaceAllItems(TGMenuItem& SubMenu, TGeometryList& GeoList, TNotifyEv
 void AddCNPatchReferences(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces& APatches, const std::string& AName);
 // A mesh of every patch when meshes are asked for, else their polygons when those are.
 void AddCNPatchDigitised(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces& APatches, const std::string& AName);
+// The patches that are no surface (n-sided and subdivision patches): a point mesh per sector or
+// grid when meshes are asked for, else each patch's polygons (as drawn) when those are.
+void AddCNMeshPatches(TGeometryQuery& AQuery, TGeometry& AEntity, TCNSurfacePatches& ASurface,
+                      const std::string& AName);
 
 // The node's box, symmetric in Y when mirrored.
 TMaxMin CNMirroredBox(TMaxMin ABox, bool AMirrored);

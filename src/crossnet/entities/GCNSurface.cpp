@@ -455,7 +455,7 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
     Wanted = F.Contains(gfSurface) || F.Contains(gfSurfaces) || F.Contains(gfMesh) || F.Contains(gfBSplineSurface) ||
              F.Contains(gfPolygons);
   else if (Subdivision)
-    Wanted = F.Contains(gfPolygons);
+    Wanted = F.Contains(gfPolygons) || F.Contains(gfMesh);
   else
     Wanted = F.Contains(gfSurface) || F.Contains(gfSurfaces) || F.Contains(gfMesh) || F.Contains(gfPolygons);
   if (!Wanted) return;
@@ -463,8 +463,6 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
     AGeometryQuery.AddQuery(this);
     return;
   }
-  // Subdivision patches are not delivered: the request was only counted.
-  if (Subdivision) return;
   TSurfaces& Patches = FSurface->Patches();
   const std::string Name = GetName();
   if (BSpline && F.Contains(gfSurfaceManifold)) {
@@ -478,26 +476,27 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
     AGeometryQuery.AddInstance(this, std::move(Manifold), Name, "", Color(), Selected());
     return;
   }
-  if (F.Contains(gfSurfaces)) {
-    AGeometryQuery.AddReference(this, &Patches, Name, "", TColor(0x1FFFFFFF), false);
-    return;
-  }
-  const bool BySurface = F.Contains(gfSurface) || (BSpline && F.Contains(gfBSplineSurface));
-  if (BySurface) {
-    AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
-    return;
-  }
-  if (Gregory && F.Contains(gfBSplineSurface)) {
-    for (int I = 0; I < Patches.Count(); ++I) {
-      auto* Patch = dynamic_cast<TGregorySurface*>(Patches.GetSurface(I));
-      if (Patch == nullptr) continue;
-      auto Converted = std::make_unique<TBSplineSurface>(4, 4);
-      Patch->AssignTo(*Converted);
-      AGeometryQuery.AddInstance(this, std::move(Converted), Name, "", Color(), Selected());
+  // The patches that are surfaces go as the request prefers; the n-sided and subdivision patches,
+  // which are no surface, follow as meshes or polygons, so that no face of the surface is left out.
+  // A subdivision surface has no patch that is a surface.
+  if (!Subdivision) {
+    if (F.Contains(gfSurfaces)) {
+      AGeometryQuery.AddReference(this, &Patches, Name, "", TColor(0x1FFFFFFF), false);
+    } else if (F.Contains(gfSurface) || (BSpline && F.Contains(gfBSplineSurface))) {
+      AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
+    } else if (Gregory && F.Contains(gfBSplineSurface)) {
+      for (int I = 0; I < Patches.Count(); ++I) {
+        auto* Patch = dynamic_cast<TGregorySurface*>(Patches.GetSurface(I));
+        if (Patch == nullptr) continue;
+        auto Converted = std::make_unique<TBSplineSurface>(4, 4);
+        Patch->AssignTo(*Converted);
+        AGeometryQuery.AddInstance(this, std::move(Converted), Name, "", Color(), Selected());
+      }
+    } else {
+      AddCNPatchDigitised(AGeometryQuery, *this, Patches, Name);
     }
-    return;
   }
-  AddCNPatchDigitised(AGeometryQuery, *this, Patches, Name);
+  AddCNMeshPatches(AGeometryQuery, *this, *FSurface, Name);
 }
 
 // --- object menu

@@ -5,6 +5,7 @@
 // that it is not available and stay without a patch, and surface generation goes on.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ZtMaths.h"
@@ -14,6 +15,7 @@ namespace hulvane {
 class IGraphics;
 class TFace;
 class TFootprintNPatch;
+class TMesh;
 class TPolygonList;
 class TPolylineList;
 
@@ -26,6 +28,8 @@ public:
   virtual void SurfaceMesh(TPolylineList& APolylines) = 0;
   // New polygons of the subdivided surface; the caller owns them.
   virtual std::unique_ptr<TPolygonList> Polygons() = 0;
+  // The subdivided surface as new point meshes covering the same quadrilaterals.
+  virtual std::vector<std::unique_ptr<TMesh>> Meshes() = 0;
   virtual int Iterations() const = 0;
 };
 

@@ -274,6 +274,13 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
   if (Made) APolygonList.TransferList(*Made);
 }
 
+std::vector<std::unique_ptr<TMesh>> TCNPatchFace::PatchMeshes() const {
+  if (FSurfaceRepresentation) return {};
+  if (FNPatchRepresentation) return FNPatchRepresentation->Meshes();
+  if (FSubDivisionPatch) return FSubDivisionPatch->Meshes();
+  return {};
+}
+
 void TCNPatchFace::CollectFaces(TFaces& AFaces) { AFaces.Add(this); }
 
 void TCNPatchFace::SaveToFile(const std::string& FileName) {

@@ -9,6 +9,7 @@
 // The Coons-Brown and Coons-Gregory surfaces evaluate the face's patch edges directly, so the face
 // owns both and frees the surface first.
 #include <memory>
+#include <vector>
 
 #include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/SurfaceManifold.h"
@@ -18,6 +19,7 @@
 
 namespace hulvane {
 
+class TMesh;
 class TNPatch;
 class TPolygonList;
 class TPolylineList;
@@ -60,6 +62,9 @@ public:
   virtual void Parameters(TPolylineList& APolylineList, int GroupCount);
   // New polygons of the patch moved into the list; a surface's at that quality.
   virtual void Polygons(TPolygonList& APolygonList, TDigitisationQuality Quality);
+  // The point meshes of an n-sided or subdivision patch, new, covering its polygons; none for a
+  // surface or a face without a patch.
+  std::vector<std::unique_ptr<TMesh>> PatchMeshes() const;
   // Adds the face itself.
   virtual void CollectFaces(TFaces& AFaces);
   // The position curves of the loop's edges in loop order, to a geometry text file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "crossnet/network/CrossnetBSpline.h"
@@ -12,6 +13,7 @@
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
+#include "kernel/Surface.h"
 #include "view3d/contracts/Graphics.h"
 
 namespace hulvane {
@@ -413,6 +415,93 @@ std::unique_ptr<TPolygonList> TCNSubDivisionPatch::Polygons() {
   for (TFace* F : FManifold->Faces())
     if (!F->TFace::Boundary()) static_cast<TCNSubDivisionFace*>(F)->CollectPolygons(*List);
   return List;
+}
+
+namespace {
+
+// An inner quadrilateral of the mesh, else nullptr.
+TFace* SubDivQuad(TFace* AFace) {
+  return AFace != nullptr && !AFace->TFace::Boundary() && AFace->Count() == 4 ? AFace : nullptr;
+}
+
+// A fin's edge is its face's side from the previous fin's vertex to its own. The cell of fin F has
+// the corners F (its origin), F.Next, F.Next.Next and F.Last in loop order; U runs from F to F.Next
+// and V from F to F.Last.
+
+// The origin fin of the next cell along U (across the side from F.Next to F.Next.Next); nullptr
+// at the border of the mesh.
+TFin* SubDivStepU(TFin* AFin) {
+  TFin* Across = AFin->Next()->Next()->Adjacent();
+  if (Across == nullptr || SubDivQuad(Across->Face()) == nullptr) return nullptr;
+  return Across;
+}
+
+// The origin fin of the next cell along V (across the side from F.Next.Next to F.Last).
+TFin* SubDivStepV(TFin* AFin) {
+  TFin* Across = AFin->Last()->Adjacent();
+  if (Across == nullptr || SubDivQuad(Across->Face()) == nullptr) return nullptr;
+  return Across->Last();
+}
+
+// A 2 x 2 point mesh of one polygon; a triangle repeats its last corner.
+std::unique_ptr<TMesh> SubDivPolygonMesh(const TPolygon& APolygon) {
+  auto Mesh = std::make_unique<TMesh>(2, 2);
+  Mesh->SetPoint(0, 0, *APolygon.P1());
+  Mesh->SetPoint(1, 0, *APolygon.P2());
+  Mesh->SetPoint(1, 1, *APolygon.P3());
+  Mesh->SetPoint(0, 1, APolygon.Count() == 4 ? *APolygon.P4() : *APolygon.P3());
+  return Mesh;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TMesh>> TCNSubDivisionPatch::Meshes() {
+  // The first step makes one quadrilateral at each corner of the face and each later step splits
+  // every quadrilateral into four, so every corner of the face (a vertex of two edges) is the
+  // origin of a regular grid of M x M cells, and the grids cover the mesh once.
+  std::vector<TFin*> Corners;
+  int Cells = 0;
+  bool Regular = true;
+  for (TFace* F : FManifold->Faces()) {
+    if (F->TFace::Boundary()) continue;
+    ++Cells;
+    if (SubDivQuad(F) == nullptr) {
+      Regular = false;
+      continue;
+    }
+    for (TFin* Fin : F->Fins())
+      if (Fin->Vertex() != nullptr && Fin->Vertex()->Count() == 2) Corners.push_back(Fin);
+  }
+  int M = 0;
+  while (M * M * static_cast<int>(Corners.size()) < Cells) ++M;
+  Regular = Regular && !Corners.empty() && M * M * static_cast<int>(Corners.size()) == Cells;
+  std::vector<std::unique_ptr<TMesh>> Result;
+  std::set<const TFace*> Visited;
+  for (size_t C = 0; Regular && C < Corners.size(); ++C) {
+    auto Mesh = std::make_unique<TMesh>(M + 1, M + 1);
+    TFin* Row = Corners[C];
+    for (int J = 0; Regular && J < M; ++J) {
+      TFin* Cell = Row;
+      for (int I = 0; Regular && I < M; ++I) {
+        if (!Visited.insert(Cell->Face()).second) {
+          Regular = false;
+          break;
+        }
+        Mesh->SetPoint(I, J, TRPoint(Cell->Position()));
+        Mesh->SetPoint(I + 1, J, TRPoint(Cell->Next()->Position()));
+        Mesh->SetPoint(I + 1, J + 1, TRPoint(Cell->Next()->Next()->Position()));
+        Mesh->SetPoint(I, J + 1, TRPoint(Cell->Last()->Position()));
+        if (I + 1 < M && (Cell = SubDivStepU(Cell)) == nullptr) Regular = false;
+      }
+      if (Regular && J + 1 < M && (Row = SubDivStepV(Row)) == nullptr) Regular = false;
+    }
+    Result.push_back(std::move(Mesh));
+  }
+  if (Regular) return Result;
+  Result.clear();
+  const std::unique_ptr<TPolygonList> List = Polygons();
+  for (int I = 0; I < List->Count(); ++I) Result.push_back(SubDivPolygonMesh(*List->GetPolygon(I)));
+  return Result;
 }
 
 void TCNSubDivisionPatch::SurfaceMesh(TPolylineList& APolylines) {

@@ -136,6 +136,9 @@ public:
   // raised.
   void Generate();
   std::unique_ptr<TPolygonList> Polygons() override;
+  // One point mesh per grid of quadrilaterals that a corner of the face starts (n grids of
+  // 2^(steps - 1) x 2^(steps - 1)); a mesh of any other make-up gives one mesh per polygon.
+  std::vector<std::unique_ptr<TMesh>> Meshes() override;
   // One two-point polyline per mesh edge.
   void SurfaceMesh(TPolylineList& APolylines) override;
   void Draw(IGraphics& View) override;

@@ -149,6 +149,17 @@ std::vector<const TPolygonList*> TCNSurface::MeshPatches() {
   return Result;
 }
 
+std::vector<std::unique_ptr<TMesh>> TCNSurface::MeshPatchMeshes() {
+  Update();
+  std::vector<std::unique_ptr<TMesh>> Result;
+  for (int I = 0; I < FFaces->Count(); ++I) {
+    const TCNPatchFace* F = FFaces->GetFace(I);
+    if (F->Surface() != nullptr) continue;
+    for (std::unique_ptr<TMesh>& Mesh : F->PatchMeshes()) Result.push_back(std::move(Mesh));
+  }
+  return Result;
+}
+
 TCNPatchFaces& TCNSurface::Faces() {
   Update();
   return *FFaces;

@@ -44,6 +44,9 @@ public:
   // The tessellations of the patches that are no surface (n-sided and subdivision patches), in
   // face order, brought up to date first. The node owns them; they last until it regenerates.
   virtual std::vector<const TPolygonList*> MeshPatches() { return {}; }
+  // The same patches as new point meshes (an n-sided patch's sectors, a subdivision patch's grids),
+  // in face order, brought up to date first; the caller owns them.
+  virtual std::vector<std::unique_ptr<TMesh>> MeshPatchMeshes() { return {}; }
 };
 
 class TCNSurfaceTopology : public TCNSurfacePatches {
@@ -86,6 +89,7 @@ public:
   TCNCurveReferences& Curves() override { return *FCurves; }
   TSurfaces& Patches() override;
   std::vector<const TPolygonList*> MeshPatches() override;
+  std::vector<std::unique_ptr<TMesh>> MeshPatchMeshes() override;
 
   // Curve references, name, options, the other's updated state and a structural copy of its
   // manifold; then faces and patches are collected.

@@ -399,6 +399,8 @@ void TNPatch::SurfaceMesh(TPolylineList&) {}
 
 std::unique_ptr<TPolygonList> TNPatch::Polygons() { return nullptr; }
 
+std::vector<std::unique_ptr<TMesh>> TNPatch::Meshes() { return {}; }
+
 void TNPatch::Draw(IGraphics&) {}
 
 void TNPatch::Clear() {
@@ -715,14 +717,22 @@ void TFootprintNPatch::SurfaceMesh(TPolylineList& APolylines) {
 
 std::unique_ptr<TPolygonList> TFootprintNPatch::Polygons() {
   auto Result = std::make_unique<TPolygonList>();
+  for (const std::unique_ptr<TMesh>& Mesh : Meshes()) {
+    auto Sector = Mesh->Polygons();
+    if (Sector) Result->TransferList(*Sector);
+  }
+  return Result;
+}
+
+std::vector<std::unique_ptr<TMesh>> TFootprintNPatch::Meshes() {
+  std::vector<std::unique_ptr<TMesh>> Result;
   const int S = FSegments;
   for (int e = 0; e < FEdges.Count(); ++e) {
     TFootprintNPatchEdge* E = FootprintEdge(e);
-    TMesh Mesh(S + 1, S + 1);
+    auto Mesh = std::make_unique<TMesh>(S + 1, S + 1);
     for (int i = 0; i <= S; ++i)
-      for (int j = 0; j <= S; ++j) Mesh.SetPoint(i, j, TRPoint(E->SurfacePoint(double(i) / S, double(j) / S)));
-    auto Sector = Mesh.Polygons();
-    if (Sector) Result->TransferList(*Sector);
+      for (int j = 0; j <= S; ++j) Mesh->SetPoint(i, j, TRPoint(E->SurfacePoint(double(i) / S, double(j) / S)));
+    Result.push_back(std::move(Mesh));
   }
   return Result;
 }

@@ -18,6 +18,7 @@ namespace hulvane {
 
 class IGraphics;
 class TBSplineList;
+class TMesh;
 class TPolygonList;
 class TPolylineList;
 class TNPatch;
@@ -200,6 +201,8 @@ public:
   virtual void UpdatePatch();
   virtual void SurfaceMesh(TPolylineList& APolylines);
   virtual std::unique_ptr<TPolygonList> Polygons();
+  // The point meshes the polygons are made from, new; none here.
+  virtual std::vector<std::unique_ptr<TMesh>> Meshes();
   virtual void Draw(IGraphics& View);
 
   // Edges, then vertices.
@@ -298,7 +301,10 @@ public:
   void UpdatePatch() override;
   // Per sector the grid lines of constant U and of constant V through surface points.
   void SurfaceMesh(TPolylineList& APolylines) override;
+  // The polygons of every sector's mesh.
   std::unique_ptr<TPolygonList> Polygons() override;
+  // Per sector a point mesh of (S + 1) x (S + 1) surface points, point (i, j) at U = i/S, V = j/S.
+  std::vector<std::unique_ptr<TMesh>> Meshes() override;
   void Draw(IGraphics& View) override;
   virtual void CalculateEdgeParameters(const TMVector& PFootprint);
   // The surface at a footprint point; zero here.

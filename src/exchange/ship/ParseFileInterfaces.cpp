@@ -137,6 +137,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ImportFastShip(s)", true, true, "ImportFastShip", false},
     {"Objects.ExportFastShip(s)", true, false, "ExportFastShip", false},
     {"Objects.ImportArchimedesMB(s)", true, true, "ImportArchimedesMB", false},
+    // A script writes the scene of the document's polylines and polygons to the file it names.
+    {"Objects.ExportVRML(s)", true, false, "ExportVRML", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {

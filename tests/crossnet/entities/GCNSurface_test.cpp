@@ -26,6 +26,7 @@
 #include "foundation/Exception.h"
 #include "foundation/ZtMaths.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/PolygonList.h"
 #include "kernel/SurfaceList.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryQuery.h"
@@ -606,11 +607,31 @@ TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
     EXPECT_GE(B->NumV(), 4);
     EXPECT_EQ("S", Converted->GetItem(I)->Name());
   }
-  // A subdivision surface registers for polygons and delivers nothing.
+  // A subdivision surface has no surface patch: it delivers each face's polygons as drawn, or a
+  // point mesh per grid of quadrilaterals (four per four-sided face) when meshes are asked for.
   TCNSurfaceGenerationOptions Options = S->Surface().SurfaceType();
   Options.PatchType = sptSubdivision;
   S->Surface().SetSurfaceType(Options);
-  EXPECT_EQ(0, CNSurfaceAsk(*S, {gfPolygons})->Count());
+  ASSERT_EQ(0, S->Surface().Patches().Count());
+  const std::vector<const TPolygonList*> Drawn = S->Surface().MeshPatches();
+  ASSERT_EQ(3u, Drawn.size());
+  std::unique_ptr<TGeometryQuery> Polygons = CNSurfaceAsk(*S, {gfPolygons});
+  ASSERT_EQ(3, Polygons->Count());
+  for (int I = 0; I < 3; ++I) {
+    auto* List = dynamic_cast<TPolygonList*>(Polygons->GetItem(I)->Data());
+    ASSERT_NE(nullptr, List);
+    EXPECT_EQ(Drawn[static_cast<size_t>(I)]->Count(), List->Count());
+    EXPECT_EQ(gdsInstance, Polygons->GetItem(I)->DataState());
+  }
+  std::unique_ptr<TGeometryQuery> Meshes = CNSurfaceAsk(*S, {gfMesh, gfPolygons});
+  ASSERT_EQ(12, Meshes->Count());
+  for (int I = 0; I < 12; ++I) {
+    auto* Mesh = dynamic_cast<TMesh*>(Meshes->GetItem(I)->Data());
+    ASSERT_NE(nullptr, Mesh);
+    // Five steps split each of a quadrangle's four first quadrilaterals 16 x 16.
+    EXPECT_EQ(17, Mesh->NumU());
+    EXPECT_EQ(17, Mesh->NumV());
+  }
 }
 
 // The item of that caption in the entity's object menu.

@@ -193,10 +193,10 @@ inline void MakeDomeHexagon(ProbeNetwork& N) {
   }
 }
 
-// The twelve quarter arcs of the unit sphere between its six poles, seven points each.
-inline void MakeSphere(ProbeNetwork& N, double Radius = 1) {
+// The points of the twelve quarter arcs of a sphere between its six poles, seven points each.
+inline std::vector<std::vector<TMVector>> SphereArcs(double Radius = 1) {
   const TMVector Poles[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  int Count = 0;
+  std::vector<std::vector<TMVector>> Arcs;
   for (int A = 0; A < 6; ++A)
     for (int B = A + 1; B < 6; ++B) {
       if (A / 2 == B / 2) continue; // antipodes
@@ -205,8 +205,15 @@ inline void MakeSphere(ProbeNetwork& N, double Radius = 1) {
         const double T = ProbePi / 2 * K / 6;
         P.push_back(PMul(Radius, PAdd(PMul(std::cos(T), Poles[A]), PMul(std::sin(T), Poles[B]))));
       }
-      N.Curve("A" + std::to_string(++Count), P);
+      Arcs.push_back(P);
     }
+  return Arcs;
+}
+
+// The twelve quarter arcs of the sphere as curves A1 .. A12.
+inline void MakeSphere(ProbeNetwork& N, double Radius = 1) {
+  int Count = 0;
+  for (const std::vector<TMVector>& P : SphereArcs(Radius)) N.Curve("A" + std::to_string(++Count), P);
 }
 
 // The twelve straight edges of a 3 x 2 x 1 box.

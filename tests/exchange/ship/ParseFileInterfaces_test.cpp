@@ -123,7 +123,7 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
       "Objects.ImportCXML(s)", "Objects.ImportIMS(s)", "Objects.ExportIMS(s)", "Objects.ImportMichlet(s)",
       "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)", "Objects.ExportWolfsonLFH(s)",
       "Objects.ImportHullCAD(s)", "Objects.ImportShipGEN(s)", "Objects.ImportFastShip(s)",
-      "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)"}));
+      "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)", "Objects.ExportVRML(s)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
@@ -326,6 +326,13 @@ TEST_F(FileInterfaceTest, TheVRMLExportWritesTheFileTheDialogChose) {
   for (std::string L; std::getline(F, L);) Lines.push_back(L);
   EXPECT_TRUE(HasLine(Lines, "DEF Keel Shape"));
   EXPECT_TRUE(HasLine(Lines, "                2.500 0.000 0.000"));
+  // A script names the file itself: no dialog.
+  Run("Objects.ExportVRML(\"" + PathOf("named.wrl") + "\")");
+  EXPECT_EQ(Services.Dialogs.size(), 1u);
+  std::ifstream Named(PathOf("named.wrl"));
+  std::vector<std::string> Written;
+  for (std::string L; std::getline(Named, L);) Written.push_back(L);
+  EXPECT_TRUE(HasLine(Written, "DEF Keel Shape"));
 }
 
 TEST_F(FileInterfaceTest, TheGlyphExportWritesTheFileTheDialogChose) {
