@@ -142,7 +142,11 @@ void AddCNPatchDigitised(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces& 
 void AddCNMeshPatches(TGeometryQuery& AQuery, TGeometry& AEntity, TCNSurfacePatches& ASurface,
                       const std::string& AName) {
   const TGeometryFormats& F = AQuery.Formats;
-  if (F.Contains(gfMesh)) {
+  // A reader that also takes surfaces (the lines plan) outlines every mesh as a patch: the sectors
+  // and grids of one face are no patches of their own, so it gets the face's polygons when it takes
+  // them.
+  const bool TakesSurfaces = F.Contains(gfSurface) || F.Contains(gfSurfaces);
+  if (F.Contains(gfMesh) && !(TakesSurfaces && F.Contains(gfPolygons))) {
     for (std::unique_ptr<TMesh>& Mesh : ASurface.MeshPatchMeshes())
       AQuery.AddInstance(&AEntity, std::move(Mesh), AName, "", AEntity.Color(), AEntity.Selected());
     return;

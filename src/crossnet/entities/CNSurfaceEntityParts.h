@@ -65,7 +65,8 @@ void AddCNPatchReferences(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces&
 // A mesh of every patch when meshes are asked for, else their polygons when those are.
 void AddCNPatchDigitised(TGeometryQuery& AQuery, TGeometry& AEntity, TSurfaces& APatches, const std::string& AName);
 // The patches that are no surface (n-sided and subdivision patches): a point mesh per sector or
-// grid when meshes are asked for, else each patch's polygons (as drawn) when those are.
+// grid when meshes are asked for, else each patch's polygons (as drawn) when those are; a request
+// for surfaces that takes polygons gets the polygons.
 void AddCNMeshPatches(TGeometryQuery& AQuery, TGeometry& AEntity, TCNSurfacePatches& ASurface,
                       const std::string& AName);
 

@@ -229,7 +229,7 @@ protected:
 
   // Three curved quadrangles in a row over X 0..3, Y 0..1, below Z 0.3: two long curves and four
   // rungs whose ends are vertex references to them.
-  TGeoCNSurface* QuadRow() {
+  TGeoCNSurface* QuadRow(bool ADiagonal = false) {
     SplineCurve("Bottom", {{0, 0, 0}, {1, 0, 0.1}, {2, 0, 0.1}, {3, 0, 0}});
     SplineCurve("Top", {{0, 1, 0}, {1, 1, 0.2}, {2, 1, 0.2}, {3, 1, 0}});
     std::vector<std::string> Names{"Bottom", "Top"};
@@ -241,6 +241,13 @@ protected:
       CNEntityAddVertex(*Rung, "Top", I);
       Rung->CNCurve().SetVersion(1);
       TCNCubicSplineConstraint::Class().AddConstraint(Rung->CNCurve());
+    }
+    if (ADiagonal) {
+      // A straight diagonal cuts the last quadrangle into two triangles.
+      Names.push_back("D");
+      TGeoCNCurve* D = SplineCurve(Names.back(), {});
+      CNEntityAddVertex(*D, "Bottom", 2);
+      CNEntityAddVertex(*D, "Top", 3);
     }
     return Surface(Names);
   }
@@ -324,6 +331,13 @@ TEST_P(CNSurfaceExportTest, TheSphereOfEightTrianglesIsExportedWhole) {
 TEST_P(CNSurfaceExportTest, AQuadNetworkIsExportedWhole) {
   TGeoCNSurface* S = QuadRow();
   ExpectExportsCover(*S, {1.5, 0.5, -1}, 3);
+}
+
+// Quadrangles and triangles in one surface: the Gregory n-sided type patches the first with
+// surfaces and the second without.
+TEST_P(CNSurfaceExportTest, AMixedNetworkIsExportedWhole) {
+  TGeoCNSurface* S = QuadRow(true);
+  ExpectExportsCover(*S, {1.5, 0.5, -1}, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(PatchTypes, CNSurfaceExportTest,

@@ -632,6 +632,10 @@ TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
     EXPECT_EQ(17, Mesh->NumU());
     EXPECT_EQ(17, Mesh->NumV());
   }
+  // A reader of surfaces (the lines plan, which outlines every mesh) gets the faces' polygons.
+  std::unique_ptr<TGeometryQuery> Faces = CNSurfaceAsk(*S, {gfSurface, gfMesh, gfPolygons});
+  ASSERT_EQ(3, Faces->Count());
+  EXPECT_NE(nullptr, dynamic_cast<TPolygonList*>(Faces->GetItem(0)->Data()));
 }
 
 // The item of that caption in the entity's object menu.
