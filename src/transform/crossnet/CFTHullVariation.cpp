@@ -520,10 +520,11 @@ void TCFTHullVariation::ExploreRegion(TCFTTransformationRegion* ARegion, const c
     LastValue = V;
     return LastMargin = RegionMargin(ARegion, V);
   };
-  // The root search stops within its tolerance of the sign change, on either side of it. Past a
-  // face that is a hair of a sample beyond it; past a fold the curve has already turned back and
-  // the hull built on it breaks. The limit is taken on the admissible side, stepping back towards
-  // the unmoved region (whose margin is the largest double) until no limit is passed.
+  // The root search stops within its tolerance of the sign change, on either side of it. Just
+  // past a face a sample sits a hair beyond it, which does no harm; just past a fold the curve
+  // has already turned back and the hull built on it breaks. The limit is taken on the
+  // admissible side, stepping back towards the unmoved region (whose margin is the largest
+  // double) until no limit is passed by more than the move tolerance.
   const auto Admissible = [&](double Root) {
     if (LastValue != Root) Margin(Root);
     for (double Step = 1e-4; LastMargin < -1e-4 && Root != 0; Step *= 2) {

@@ -760,8 +760,9 @@ TEST(CFTHullVariation, AMidshipOnlyHullDrivesBothRegionsAndSaysWhenTheDisplaceme
 }
 
 // The regions' model solved for a displacement and an LCB divides by Vf, Va and Xf - Xa: a model
-// where any of them vanishes is refused before a step is taken. The shallow hull's model (Vm 992,
-// Vf 1052, Va 1074, Xf 71.6, Xa 24.4) is sound.
+// where any of them vanishes is refused before a step is taken. The sound figures below are those
+// the shallow hull's model had while its range ran past its sections' folds; its model now (Vm
+// 3131.5, Vf 235.1, Va 163.7, Xf 78.5, Xa 26.6) is as sound.
 TEST(CFTHullVariation, ARegionsModelThatCannotBeSolvedForDisplacementAndLCBIsRefused) {
   const std::string Volume = "TCFTHullVariation.Change - A transformation region does not change the hull's volume, "
                              "the displacement and LCB cannot be reached through the regions";
