@@ -76,7 +76,8 @@ struct CFTHullDocument {
     }
     auto Surface = std::make_unique<TGeoCNSurface>();
     Surface->SetName("Hull");
-    for (const std::string& N : ASurfaceCurves.empty() ? CurveNames : ASurfaceCurves) Surface->Surface().Curves().Add(N);
+    for (const std::string& N : ASurfaceCurves.empty() ? CurveNames : ASurfaceCurves)
+      Surface->Surface().Curves().Add(N);
     Hull = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
     Draught = Box.MinZ + 0.4 * (Box.MaxZ - Box.MinZ);
     Hull->SetDesignDraught(Draught);

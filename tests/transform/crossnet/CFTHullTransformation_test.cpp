@@ -259,7 +259,8 @@ TEST(CFTHullTransformation, TheFirstStateMergedBackOverALengthenedMergeGivesEver
     for (int I = 0; I < D.Doc.Count(); ++I)
       if (auto* G = dynamic_cast<TGeoCNCurve*>(D.Doc.GetObject(I)))
         for (int J = 0; J < G->CNCurve().Count(); ++J)
-          if (auto* B = dynamic_cast<TCNBead*>(G->CNCurve().GetPoint(J))) Addresses[G->GetName()].push_back(B->BeadAddress());
+          if (auto* B = dynamic_cast<TCNBead*>(G->CNCurve().GetPoint(J)))
+            Addresses[G->GetName()].push_back(B->BeadAddress());
     ASSERT_FALSE(Addresses.empty());
     TCFTHullTransformation T(D.Doc);
     T.AddPMB(10);
