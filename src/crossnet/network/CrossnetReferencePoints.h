@@ -113,6 +113,12 @@ public:
   void SetAsString(const std::string& Value) override;
   TCNBeadAddress BeadAddress() override { return FBeadAddress; }
   void SetBeadAddress(const TCNBeadAddress& Value) override { FBeadAddress = Value; }
+  // An address that the host's next build keeps, as one read from a file, rather than finding
+  // the bead again from its position.
+  void GiveBeadAddress(const TCNBeadAddress& Value) {
+    FBeadAddress = Value;
+    FAddressGiven = true;
+  }
   void SetT(double Value) override { FBeadAddress.T = Value; }
   void SetSegmentIndex(int Value) override { FBeadAddress.SegmentIndex = Value; }
   TCNRibbonTangent ReferenceRibbonTangent() override;

@@ -163,6 +163,22 @@ double TCNCurveLimit::Update() {
     Candidate(d.Y, P.Y, C.MinY, C.MaxY, H.MinY, H.MaxY, blMinY, blMaxY);
     Candidate(d.Z, P.Z, C.MinZ, C.MaxZ, H.MinZ, H.MaxZ, blMinZ, blMaxZ);
   }
+  // The box alone lets a curve fold inside it: a section whose free point is drawn up past the
+  // points beside it turns back on itself, and the surface over it breaks, while every sample
+  // stays well within the box. Samples lie in order along the curve, so a moved sample is also
+  // limited by the next one: once that lies behind it, along the direction from one to the
+  // other before anything moved, the curve has turned back between them, and the margin is
+  // negative by as much. Ahead, the neighbour does not limit (the faces measure the room).
+  for (size_t I = 0; I + 1 < FList.size(); ++I) {
+    const TCNCurveLimitPoint &A = *FList[I], &B = *FList[I + 1];
+    if (!A.Moved() && !B.Moved()) continue;
+    const TMVector Before = VectorSubtract(A.OriginalPosition(), B.OriginalPosition());
+    const double Length = std::sqrt(DotProduct(Before, Before));
+    if (Length < MoveTolerance) continue;
+    const double Ahead =
+        DotProduct(VectorSubtract(A.TransformedPosition(), B.TransformedPosition()), Before) / Length;
+    if (Ahead < 0) Result = std::min(Result, Ahead);
+  }
   return Result;
 }
 

@@ -3,10 +3,12 @@
 // fixed parameters (three a knot span, the curve's end point left out), and each sample may move
 // only until it reaches a limiting face: a face of the curve's own bounding box limits the curve
 // on that side when the curve rests on it at one of its segment ends (tangent to it, or meeting
-// it at a corner); every other direction is limited by the box of the whole hull. Update returns
-// the smallest remaining distance of any moved sample to its limiting face: negative once a limit
-// is passed, the largest double while nothing moves, so that a root search on it finds the
-// largest admissible magnitude of the region.
+// it at a corner); every other direction is limited by the box of the whole hull. A moved sample
+// must also keep the next sample along the curve ahead of it, in the direction the two had
+// before: a curve that turns back on itself inside its box is folded. Update returns the
+// smallest remaining distance of any moved sample to its limiting face, negative once a face is
+// passed or by how far a neighbour fell behind, and the largest double while nothing moves, so
+// that a root search on it finds the largest admissible magnitude of the region.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,8 +53,9 @@ public:
   TCNCurveLimit(const TCNCurveLimit&) = delete;
   TCNCurveLimit& operator=(const TCNCurveLimit&) = delete;
 
-  // The smallest remaining distance of a moved sample to its limiting face; the largest double
-  // when no sample moved.
+  // The smallest remaining distance of a moved sample to its limiting face, or the (negative)
+  // distance by which the next sample fell behind it along their original direction; the
+  // largest double when no sample moved.
   double Update();
   void Draw(IGraphics& View);
 

@@ -1,13 +1,16 @@
 #include "transform/crossnet/CFTHullTransformation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
+#include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/ApplicationSettings.h"
 #include "foundation/Exception.h"
@@ -116,8 +119,81 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
+  RecordDependentCurves();
 }
 
+// The document's curves that are not part of the hull but hang on it by beads (sections or flats
+// tied to its deck or stem) are not copied into the states: a merge back changes their hosts
+// under them, each bead finds itself again on its host from where it sat, and the curve's free
+// points follow their beads elastically. That search is a closest point and the elastic step
+// is not its own inverse: over a host lengthened and then given back as it was, a deck bead at
+// X 70 came back at 69.962 and the points beside it off theirs. A curve whose hosts a state gives
+// back exactly as they were when the transformation started comes back as it was then.
+void TCFTHullTransformation::RecordDependentCurves() {
+  TCNNodeList Hull;
+  for (int I = 0; I < FOriginalSurfaces.Count(); ++I) {
+    TCNNode* N = FOriginalSurfaces.GetNode(I);
+    if (!Hull.Contains(N)) Hull.Add(N);
+    TCNNodeList Ancestors;
+    N->CollectAncestors(Ancestors);
+    for (int J = 0; J < Ancestors.Count(); ++J)
+      if (!Hull.Contains(Ancestors.GetNode(J))) Hull.Add(Ancestors.GetNode(J));
+  }
+  for (int I = 0; I < FList.Count(); ++I) {
+    auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
+    if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
+    TCNCurve& C = G->CNCurve();
+    TDependentCurve D{G->GetName(), {}, {}};
+    for (int J = 0; J < C.Count(); ++J) {
+      D.Points.push_back(C.GetPoint(J)->Position());
+      auto* Bead = dynamic_cast<TCNBead*>(C.GetPoint(J));
+      TCNCurve* Host = Bead != nullptr ? Bead->ReferencedCurve() : nullptr;
+      if (Host == nullptr || !Hull.Contains(Host) || !Host->ValidBeadAddress(Bead->BeadAddress())) continue;
+      TDependentBead B{J, Host->Name(), Bead->BeadAddress(), {}};
+      for (int K = 0; K < Host->Count(); ++K) B.HostPoints.push_back(Host->GetPoint(K)->Position());
+      D.Beads.push_back(std::move(B));
+    }
+    if (!D.Beads.empty()) FDependentCurves.push_back(std::move(D));
+  }
+}
+
+void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& AState) {
+  TCNNodes& Nodes = AState.Nodes();
+  const auto HostRestored = [&](const TDependentBead& B) {
+    for (int I = 0; I < Nodes.Count(); ++I) {
+      auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I));
+      if (C == nullptr || CFTBaseName(C->Name()) != B.Host) continue;
+      if (C->Count() != static_cast<int>(B.HostPoints.size())) return false;
+      for (int K = 0; K < C->Count(); ++K)
+        if (!VectorsEqual(C->GetPoint(K)->Position(), B.HostPoints[size_t(K)], 1e-9)) return false;
+      return true;
+    }
+    return false;
+  };
+  for (const TDependentCurve& D : FDependentCurves) {
+    auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObjectByName(D.Name));
+    if (G == nullptr) continue;
+    // Moved by its hosts or given back, the curve returns with the merge's undo.
+    G->ModifyUndo();
+    if (G->CNCurve().Count() != static_cast<int>(D.Points.size())) continue;
+    TCNCurve& C = G->CNCurve();
+    const bool Restored = std::all_of(D.Beads.begin(), D.Beads.end(), [&](const TDependentBead& B) {
+      auto* Bead = dynamic_cast<TCNBead*>(C.GetPoint(B.Index));
+      return Bead != nullptr && Bead->ReferencedCurve() != nullptr && Bead->ReferencedCurve()->Name() == B.Host &&
+             HostRestored(B);
+    });
+    if (!Restored) continue;
+    for (const TDependentBead& B : D.Beads) static_cast<TCNBead*>(C.GetPoint(B.Index))->GiveBeadAddress(B.Address);
+    // The free points where they were: with them set, the beads' return moves no point
+    // elastically.
+    for (int J = 0; J < C.Count(); ++J) {
+      TCNPoint* P = C.GetPoint(J);
+      if (!P->InheritsFrom(TCNReferencePoint::ClassInfo) && !SameVector(P->Position(), D.Points[size_t(J)]))
+        P->SetPosition(D.Points[size_t(J)]);
+    }
+    G->GeometryChange(false);
+  }
+}
 TCFTHullTransformation::~TCFTHullTransformation() = default;
 
 void TCFTHullTransformation::Changed() {
@@ -332,7 +408,16 @@ void TCFTHullTransformation::RemovePMB() {
 void TCFTHullTransformation::MergeBack() {
   TCFTTransformationState* State = FTransformation->CurrentState();
   if (State == nullptr) return;
-  MergeBackDefinition(FOriginalSurfaces, State->Nodes(), FList);
+  // One document update, and so one undo step, for the hull and the curves hanging on it.
+  FList.BeginUpdate({});
+  try {
+    RestoreDependentCurves(*State);
+    MergeBackDefinition(FOriginalSurfaces, State->Nodes(), FList);
+  } catch (...) {
+    FList.EndUpdate(false);
+    throw;
+  }
+  FList.EndUpdate(false);
   if (TGeometry* Selected = FList.SelectObject()) Selected->SetDesignDraught(State->Draught());
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "crossnet/network/CrossnetNode.h"
 #include "foundation/ObjectBase.h"
@@ -137,8 +138,27 @@ private:
 
   TGeometryList& FList;
   TCFTTransformationSettings FSettings;
+  // A document curve that is not part of the hull but hangs on it by beads, as the
+  // transformation found it (by names: a merge replaces the entities' contents).
+  struct TDependentBead {
+    int Index = 0;
+    std::string Host;
+    TCNBeadAddress Address;
+    std::vector<TMVector> HostPoints;
+  };
+  struct TDependentCurve {
+    std::string Name;
+    std::vector<TMVector> Points;
+    std::vector<TDependentBead> Beads;
+  };
+  void RecordDependentCurves();
+  // Inside the merge's document update: every dependent curve records its undo, and those whose
+  // hosts the state gives back as they were come back as they were.
+  void RestoreDependentCurves(TCFTTransformationState& AState);
+
   std::unique_ptr<TCFTTransformationManager> FTransformation;
   TCNNodeList FOriginalSurfaces;
+  std::vector<TDependentCurve> FDependentCurves;
   double FDraught = 1.0;
   IConsoleInterface* FConsole = nullptr;
   bool FDragging = false;

@@ -515,10 +515,27 @@ void TCFTHullVariation::ExploreRegion(TCFTTransformationRegion* ARegion, const c
   FCurveLimits = std::make_unique<TCNCurveLimits>(ARegion->InternalCurves(), ABox);
   const std::string Name = AName;
   Line(std::string(Name == "Fwd" ? "Checking Forward" : "Checking Aft") + " Region Variation Range...");
-  const TDoubleFunction Margin = [this, ARegion](double V) { return RegionMargin(ARegion, V); };
+  double LastValue = 0, LastMargin = 0;
+  const TDoubleFunction Margin = [&](double V) {
+    LastValue = V;
+    return LastMargin = RegionMargin(ARegion, V);
+  };
+  // The root search stops within its tolerance of the sign change, on either side of it. Just
+  // past a face a sample sits a hair beyond it, which does no harm; just past a fold the curve
+  // has already turned back and the hull built on it breaks. The limit is taken on the
+  // admissible side, stepping back towards the unmoved region (whose margin is the largest
+  // double) until no limit is passed by more than the move tolerance.
+  const auto Admissible = [&](double Root) {
+    if (LastValue != Root) Margin(Root);
+    for (double Step = 1e-4; LastMargin < -1e-4 && Root != 0; Step *= 2) {
+      Root = Root > 0 ? std::max(Root - Step, 0.0) : std::min(Root + Step, 0.0);
+      Margin(Root);
+    }
+    return Root;
+  };
   try {
-    AMin.ControlValue = FindValueBrent(fvoFinalEvaluation, -B / 2, 0, 0, Margin);
-    AMax.ControlValue = FindValueBrent(fvoFinalEvaluation, 0, B / 2, 0, Margin);
+    AMin.ControlValue = Admissible(FindValueBrent(fvoFinalEvaluation, -B / 2, 0, 0, Margin));
+    AMax.ControlValue = Admissible(FindValueBrent(fvoFinalEvaluation, 0, B / 2, 0, Margin));
   } catch (...) {
     FCurveLimits.reset();
     throw;

@@ -159,4 +159,49 @@ TEST(CFTCurveLimits, SamplesLeaveOutTheCurveEndAndMeasureTheRoomLeftToTheirLimit
   EXPECT_NEAR(Expected, Limits.Update(), 1e-6);
 }
 
+// A curve can fold without any sample reaching a face: a straight section's middle point drawn
+// along it far enough past the next ones makes the curve run back. While the curve still runs
+// on (drawn a little, or just past the next point, which the spline smooths over) only its box
+// limits; once it runs back the margin is negative, by no more than the curve runs back
+// (measured on the curve sampled densely), though every sample is inside its box.
+TEST(CFTCurveLimits, ACurveThatRunsBackBetweenItsSamplesHasPassedItsLimit) {
+  const struct {
+    double Y;
+    bool RunsBack;
+  } Cases[] = {{2.2, false}, {3.6, false}, {5.5, true}, {7.5, true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Y);
+    CNEntityNodeStore S;
+    TCNCurve* C = S.Curve("Line", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}, {0, 8, 0}});
+    C->Update();
+    TCNCurves Curves;
+    Curves.Add(C);
+    TCNCurveLimits Limits(Curves, HullBox());
+    TCNCurveLimit& L = *Limits.GetCurve(0);
+    C->GetPoint(2)->SetPosition({0, Case.Y, 0});
+    C->Update();
+    // How far the curve runs back along Y at most, and whether every sample is inside the box.
+    double Retreat = 0, Furthest = -1e300;
+    for (int I = 0; I <= 2000; ++I) {
+      const double T = C->BSpline().MinT() + I * (C->BSpline().MaxT() - C->BSpline().MinT()) / 2000;
+      const double Y = C->F(MakeBeadAddress(0, T)).Y;
+      Furthest = std::max(Furthest, Y);
+      Retreat = std::max(Retreat, Furthest - Y);
+    }
+    const double Margin = Limits.Update();
+    for (int I = 0; I < L.Count(); ++I) {
+      const TMVector P = L.GetPoint(I)->TransformedPosition();
+      EXPECT_LT(P.Y, L.CurveSize().MaxY) << I;
+      EXPECT_GT(P.Y, L.CurveSize().MinY) << I;
+    }
+    EXPECT_EQ(Case.RunsBack, Retreat > 1e-3) << Retreat << " " << Margin;
+    if (!Case.RunsBack) {
+      EXPECT_GT(Margin, 0);
+      continue;
+    }
+    EXPECT_LT(Margin, 0);
+    EXPECT_LE(-Margin, Retreat + 1e-9);
+  }
+}
+
 } // namespace

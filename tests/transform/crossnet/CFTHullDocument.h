@@ -22,8 +22,10 @@ namespace hulvane::testing {
 // Kinds: the form-curve hull with its middle body, and the small ship with a bulbous stem and
 // one midship section (whose deck, flat of side and flat of bottom cross the section).
 // dhClosedBulbousShip is that ship with its flats tied to the midship section itself, so that
-// every tie lies on its host (a closed network).
-enum CFTDocumentHull { dhFormCurves, dhBulbousShip, dhClosedBulbousShip };
+// every tie lies on its host (a closed network). dhClosedShipCurvesApart is the closed ship whose
+// surface holds only its midship section, stem, stern, transom and deck: its sections and flats
+// are document curves hanging on those by beads, outside the hull that a transformation copies.
+enum CFTDocumentHull { dhFormCurves, dhBulbousShip, dhClosedBulbousShip, dhClosedShipCurvesApart };
 
 struct CFTHullDocument {
   TGeometryInterface Doc;
@@ -38,12 +40,16 @@ struct CFTHullDocument {
       CFTFormCurvesHull Source(true);
       Build(Source.AllCurves());
     } else {
-      CFTBulbousShip Source(AKind == dhClosedBulbousShip);
-      Build(Source.AllCurves());
+      CFTBulbousShip Source(AKind != dhBulbousShip);
+      if (AKind == dhClosedShipCurvesApart)
+        Build(Source.AllCurves(), {"Midship", "Stem", "Stern", "Transom", "Deck"});
+      else
+        Build(Source.AllCurves());
     }
   }
 
-  void Build(const std::vector<TCNCurve*>& ACurves) {
+  // ASurfaceCurves: the names of the curves the surface holds; all of them when empty.
+  void Build(const std::vector<TCNCurve*>& ACurves, const std::vector<std::string>& ASurfaceCurves = {}) {
     TCNNodeList Curves;
     TMaxMin Box;
     bool First = true;
@@ -70,7 +76,8 @@ struct CFTHullDocument {
     }
     auto Surface = std::make_unique<TGeoCNSurface>();
     Surface->SetName("Hull");
-    for (const std::string& N : CurveNames) Surface->Surface().Curves().Add(N);
+    for (const std::string& N : ASurfaceCurves.empty() ? CurveNames : ASurfaceCurves)
+      Surface->Surface().Curves().Add(N);
     Hull = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
     Draught = Box.MinZ + 0.4 * (Box.MaxZ - Box.MinZ);
     Hull->SetDesignDraught(Draught);

@@ -218,6 +218,93 @@ TEST(CFTHullTransformation, MergeBackIsOneUndoStep) {
   }
 }
 
+// Every curve point of the state's nodes, by base name.
+std::map<std::string, std::vector<TMVector>> StatePoints(TCFTTransformationState& AState) {
+  std::map<std::string, std::vector<TMVector>> Result;
+  TCNNodes& Nodes = AState.Nodes();
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I)))
+      for (int J = 0; J < C->Count(); ++J) Result[CFTBaseName(C->Name())].push_back(C->GetPoint(J)->Position());
+  return Result;
+}
+
+// Every bead of a document curve lies on its host where its address puts it.
+void ExpectBeadsOnTheirHosts(CFTHullDocument& D) {
+  int Beads = 0;
+  for (int I = 0; I < D.Doc.Count(); ++I)
+    if (auto* G = dynamic_cast<TGeoCNCurve*>(D.Doc.GetObject(I)))
+      for (int J = 0; J < G->CNCurve().Count(); ++J)
+        if (auto* B = dynamic_cast<TCNBead*>(G->CNCurve().GetPoint(J))) {
+          ++Beads;
+          TCNCurve* Host = B->ReferencedCurve();
+          ASSERT_NE(nullptr, Host) << G->GetName() << " " << J;
+          ASSERT_TRUE(Host->ValidBeadAddress(B->BeadAddress())) << G->GetName() << " " << J;
+          const TMVector P = B->Position(), Q = Host->F(B->BeadAddress());
+          EXPECT_LT(std::hypot(P.X - Q.X, P.Y - Q.Y, P.Z - Q.Z), 1e-9) << G->GetName() << " " << J;
+        }
+  EXPECT_GT(Beads, 0);
+}
+
+// The closed ship lengthened by a body, merged back, taken back to its first state and merged
+// back again: the document holds the first state's hull exactly, and the curves hanging on that
+// hull by beads (outside the transformed hull in the second document) are as they were, every
+// bead where its first address puts it on its restored host. They once came back beside their
+// places (a deck bead at X 70 at 69.962, the points beside it moved elastically with it).
+TEST(CFTHullTransformation, TheFirstStateMergedBackOverALengthenedMergeGivesEveryPointBack) {
+  for (CFTDocumentHull Kind : {dhClosedBulbousShip, dhClosedShipCurvesApart}) {
+    SCOPED_TRACE(Kind == dhClosedBulbousShip ? "every curve in the hull" : "sections and flats apart");
+    CFTHullDocument D(Kind);
+    const auto Before = D.Points();
+    std::map<std::string, std::vector<TCNBeadAddress>> Addresses;
+    for (int I = 0; I < D.Doc.Count(); ++I)
+      if (auto* G = dynamic_cast<TGeoCNCurve*>(D.Doc.GetObject(I)))
+        for (int J = 0; J < G->CNCurve().Count(); ++J)
+          if (auto* B = dynamic_cast<TCNBead*>(G->CNCurve().GetPoint(J)))
+            Addresses[G->GetName()].push_back(B->BeadAddress());
+    ASSERT_FALSE(Addresses.empty());
+    TCFTHullTransformation T(D.Doc);
+    T.AddPMB(10);
+    ASSERT_EQ(2, T.StateCount());
+    T.MergeBack();
+    // The lengthened hull as its state has it; the curves hanging on it keep to their hosts.
+    for (const auto& [Name, Points] : StatePoints(*T.Manager().CurrentState()))
+      EXPECT_TRUE(SamePoints({{Name, Points}}, {{Name, D.Points().at(Name)}}, 1e-9)) << Name;
+    EXPECT_NEAR(100.5, D.Points().at("Stem").back().X, 1e-9);
+    ExpectBeadsOnTheirHosts(D);
+    EXPECT_FALSE(SamePoints(Before, D.Points(), 1e-4));
+
+    T.SetCurrentStateIndex(0);
+    T.MergeBack();
+    const auto First = StatePoints(*T.Manager().CurrentState());
+    for (const auto& [Name, Points] : First)
+      EXPECT_TRUE(SamePoints({{Name, Points}}, {{Name, D.Points().at(Name)}}, 1e-9)) << Name;
+    EXPECT_NEAR(90.5, D.Points().at("Stem").back().X, 1e-9);
+    ExpectBeadsOnTheirHosts(D);
+    // Every bead at its first address, so where that address puts it on the restored host.
+    for (const auto& [Name, List] : Addresses) {
+      auto& C = dynamic_cast<TGeoCNCurve*>(D.Doc.GetObjectByName(Name))->CNCurve();
+      size_t K = 0;
+      for (int J = 0; J < C.Count(); ++J)
+        if (auto* B = dynamic_cast<TCNBead*>(C.GetPoint(J))) {
+          ASSERT_LT(K, List.size()) << Name;
+          const TCNBeadAddress A = List[K++];
+          EXPECT_EQ(A.SegmentIndex, B->BeadAddress().SegmentIndex) << Name << " " << J;
+          EXPECT_NEAR(A.T, B->BeadAddress().T, 1e-12) << Name << " " << J;
+          const TMVector Q = B->ReferencedCurve()->F(A);
+          EXPECT_TRUE(SamePoints({{Name, {Q}}}, {{Name, {B->Position()}}}, 1e-9)) << Name << " " << J;
+        }
+    }
+    // And so every point of the document as it was.
+    EXPECT_TRUE(SamePoints(Before, D.Points(), 1e-9));
+    // Both merges are undone one step each.
+    ASSERT_TRUE(D.Doc.CanUndo());
+    D.Doc.Undo();
+    EXPECT_NEAR(100.5, D.Points().at("Stem").back().X, 1e-9);
+    D.Doc.Undo();
+    EXPECT_TRUE(SamePoints(Before, D.Points(), 1e-9));
+  }
+}
+
 TEST(CFTHullTransformation, MergeBackNamesTheMissingEntity) {
   CFTHullDocument D(dhBulbousShip);
   TCFTHullTransformation T(D.Doc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "crossnet/entities/CNSurfaceRepresentation.h"
 #include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "hydrostatics/ZtHydro.h"
@@ -78,6 +80,36 @@ MeshBody MeasureMesh(THullRepresentation& ARepresentation, double ADraught) {
   R.Displacement = R.Volume * WaterDensity() / 1000;
   R.LCB = V > 0 ? Mx / V : 0;
   return R;
+}
+
+// The same volume with the faces' own orientation: the flux of (0, y, 0) through the wetted faces,
+// signed by each face's normal, which holds where the breadth is not single-valued either (a
+// section hollowed between its bilge and its flat of side). The faces of one surface are
+// oriented alike; the sign of the sum is that of the orientation.
+double SignedMeshDisplacement(THullRepresentation& ARepresentation, double ADraught) {
+  TPolygonList* Mesh = ARepresentation.PolygonRepresentation();
+  double V = 0;
+  for (int I = 0; Mesh && I < Mesh->Count(); ++I) {
+    const TPolygon* P = Mesh->GetPolygon(I);
+    std::vector<TMVector> Wet;
+    for (int J = 0; J < P->Count(); ++J) {
+      const TMVector A{P->GetPoint(J)->X, P->GetPoint(J)->Y, P->GetPoint(J)->Z};
+      const int K = (J + 1) % P->Count();
+      const TMVector B{P->GetPoint(K)->X, P->GetPoint(K)->Y, P->GetPoint(K)->Z};
+      const bool AIn = A.Z <= ADraught, BIn = B.Z <= ADraught;
+      if (AIn) Wet.push_back(A);
+      if (AIn != BIn) {
+        const double t = (ADraught - A.Z) / (B.Z - A.Z);
+        Wet.push_back({A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y), ADraught});
+      }
+    }
+    for (size_t J = 1; J + 1 < Wet.size(); ++J) {
+      const TMVector &a = Wet[0], &b = Wet[J], &c = Wet[J + 1];
+      const double ux = b.X - a.X, uz = b.Z - a.Z, vx = c.X - a.X, vz = c.Z - a.Z;
+      V += 0.5 * (uz * vx - ux * vz) * (a.Y + b.Y + c.Y) / 3;
+    }
+  }
+  return 2 * std::fabs(V) * WaterDensity() / 1000;
 }
 
 // A manager over the form-curve hull (with or without a parallel middle body) and the monohull
@@ -363,6 +395,37 @@ TEST(CFTHullVariation, AFailedRangeSearchLeavesTheHullAndHistoryAsTheyWere) {
   EXPECT_EQ(Before, F.Manager.States().Count());
 }
 
+// Whether the curve, sampled densely along each segment, crosses itself in its plane (the two
+// axes of its box's largest extents): a section whose free point is drawn past its neighbours
+// folds over and loops through itself.
+bool CrossesItself(TCNCurve& ACurve) {
+  std::vector<TMVector> P;
+  for (int S = 0; S < ACurve.Segments().Count(); ++S) {
+    TCNSegment* Segment = ACurve.Segments().GetSegment(S);
+    const double a = Segment->MinT(), b = Segment->MaxT();
+    for (int J = 0; J <= 60; ++J) P.push_back(ACurve.F(MakeBeadAddress(S, a + J * (b - a) / 60)));
+  }
+  double MinX = 1e300, MaxX = -1e300, MinY = 1e300, MaxY = -1e300, MinZ = 1e300, MaxZ = -1e300;
+  for (const TMVector& Q : P) {
+    MinX = std::min(MinX, Q.X), MaxX = std::max(MaxX, Q.X);
+    MinY = std::min(MinY, Q.Y), MaxY = std::max(MaxY, Q.Y);
+    MinZ = std::min(MinZ, Q.Z), MaxZ = std::max(MaxZ, Q.Z);
+  }
+  const double Dx = MaxX - MinX, Dy = MaxY - MinY, Dz = MaxZ - MinZ;
+  // The axis of the smallest extent is left out.
+  const auto U = [&](const TMVector& Q) { return Dx <= std::min(Dy, Dz) ? Q.Y : Q.X; };
+  const auto W = [&](const TMVector& Q) { return Dz <= std::min(Dx, Dy) ? Q.Y : Q.Z; };
+  const auto Side = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
+    return (U(B) - U(A)) * (W(C) - W(A)) - (W(B) - W(A)) * (U(C) - U(A));
+  };
+  for (size_t I = 0; I + 1 < P.size(); ++I)
+    for (size_t J = I + 2; J + 1 < P.size(); ++J)
+      if (Side(P[I], P[I + 1], P[J]) * Side(P[I], P[I + 1], P[J + 1]) < 0 &&
+          Side(P[J], P[J + 1], P[I]) * Side(P[J], P[J + 1], P[I + 1]) < 0)
+        return true;
+  return false;
+}
+
 // A shallow form-curve hull (depth 5 for a breadth of 20) whose sections hold their free point
 // on the bilge: both end regions are the bilge faces of run and entrance, and their curves meet the
 // hull's box within half the breadth in both directions, so that their range can be found.
@@ -461,6 +524,68 @@ TEST(CFTHullVariation, TheRangeIsFoundWhereTheCurvesMeetTheirLimitsAndMeasuredOn
   EXPECT_GT(L.MaxDisplacement.Displacement, D0);
 }
 
+// Drawn in, each region's section folds before any of its samples reaches a face of its box: the
+// free point on the bilge rises past the deck's height, the section loops through itself at the
+// flat of side and the surface over it breaks (aft between magnitudes 4.85 and 4.9, forward
+// between 6.0 and 6.5, where the faces alone allowed 6.43 and 6.90). The range ends before the
+// fold: every hull across it, transformed in full, keeps its region's curves free of
+// self-crossings and holds in its face mesh (by the faces' oriented flux, as the sections of a
+// hollowed bilge are not single-valued in breadth) the volume its sections measure; a little
+// past the drawn-in end the section has folded.
+TEST(CFTHullVariation, TheRangeEndsBeforeARegionsSectionFolds) {
+  ShallowHull F;
+  TCFTHullVariation V(&F.Manager);
+  KeptLines K;
+  V.SetConsole(&K);
+  V.SearchVariationRange();
+  TCFTTransformationRegions& R = F.Manager.Transformation()->Regions();
+  const int Aft = R.GetRegion(0)->Centre().X < R.GetRegion(1)->Centre().X ? 0 : 1;
+  const struct {
+    int Region;
+    double Min, Max;
+  } Regions[] = {{Aft, V.AftRegionMinimum().ControlValue, V.AftRegionMaximum().ControlValue},
+                 {1 - Aft, V.FwdRegionMinimum().ControlValue, V.FwdRegionMaximum().ControlValue}};
+  // The hull with one region at a magnitude: whether a curve of the region crosses itself, and
+  // the displacements by the sections and by the face mesh.
+  struct Trial {
+    bool Folded = false;
+    double Displacement = 0, Mesh = 0;
+  };
+  const auto At = [&](int ARegion, double AValue) {
+    F.Manager.BeginTransformation();
+    TCFTTransformationRegion* G = F.Manager.Transformation()->Regions().GetRegion(ARegion);
+    G->SetTransformation(AValue);
+    F.Manager.Transform(*F.Manager.Transformation(), false);
+    Trial T;
+    for (int I = 0; I < G->InternalCurves().Count(); ++I)
+      T.Folded = T.Folded || CrossesItself(*G->InternalCurves().GetCurve(I));
+    T.Displacement = F.Manager.Hydrostatics().Displacement;
+    T.Mesh = SignedMeshDisplacement(*F.Manager.Representation(), F.Manager.CurrentState()->Draught());
+    F.Manager.AbandonTransformation();
+    return T;
+  };
+  for (const auto& Region : Regions) {
+    SCOPED_TRACE(Region.Region == Aft ? "aft" : "forward");
+    // Drawing in is the positive magnitudes here, and its end the lower end prismatic.
+    const double In = std::max(Region.Min, Region.Max), Out = std::min(Region.Min, Region.Max);
+    ASSERT_GT(In, 1);
+    ASSERT_LT(Out, -1);
+    double End = 0;
+    for (const double Share : {-1.0, -0.5, 0.5, 0.8, 0.95, 1.0}) {
+      const double Value = Share > 0 ? Share * In : -Share * Out;
+      const Trial T = At(Region.Region, Value);
+      EXPECT_FALSE(T.Folded) << Value;
+      EXPECT_NEAR(T.Displacement, T.Mesh, 0.005 * T.Displacement) << Value;
+      End = T.Displacement;
+    }
+    // Past the fold the surface over the section breaks and loses a third of the hull (3312.6
+    // to 2318.3 aft, 3309.2 to 2087.8 forward).
+    const Trial Past = At(Region.Region, In + 0.1);
+    EXPECT_TRUE(Past.Folded) << In + 0.1;
+    EXPECT_LT(Past.Displacement, 0.8 * End);
+  }
+}
+
 // The displacement whose prismatic coefficient on the summary spreads the change g over run and
 // entrance (g = dCp L / (L - Lp)).
 double DisplacementOfEndChange(const TSectionAreaSummary& S, double g) {
@@ -487,21 +612,25 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
   // takes the rest.
   const double BothFull = (AftRoom * La + FwdRoom * Lf) / (La + Lf);
   ASSERT_GT(BothFull, AftRoom + 0.005);
-  // The same downwards, where the entrance has the more room too.
+  // The same downwards, where the entrance has the more room too, though barely: both regions
+  // are drawn in only until their sections would fold (Cp 0.526 to 0.479 aft, 0.665 to 0.613
+  // forward), and the window where the aft end alone is out is 0.002 wide.
   const double AftLow = P.AftRegionMinimum().Cp - P.AftRegionCurrent().Cp;
   const double FwdLow = P.FwdRegionMinimum().Cp - P.FwdRegionCurrent().Cp;
   const double BothEmpty = (AftLow * La + FwdLow * Lf) / (La + Lf);
-  ASSERT_LT(BothEmpty, AftLow - 0.005);
+  ASSERT_LT(BothEmpty, AftLow - 0.0015);
 
   const struct {
     double g;
     const char* Line;
     bool Limits; // both ends at their limits, nothing searched
+    bool Met;
   } Cases[] = {
-      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", false},
-      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", false},
-      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", true},
-      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", true},
+      {(AftRoom + BothFull) / 2, "Aft Region is at maximum limit", false, false},
+      {(AftLow + BothEmpty) / 2, "Aft Region is at minimum limit", false, true},
+      {FwdRoom + 0.03, "Requested Displacement is greater than can be achieved, applying maximum displacement case", true,
+       false},
+      {-0.6, "Requested Displacement is less than can be achieved, applying minimum displacement case", true, false},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Line);
@@ -514,10 +643,20 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     const double Target = DisplacementOfEndChange(S0, Case.g);
     const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
     V.Change(Target, 0, Body, Mid, {tcPMB, tcXMid}, "Ends");
-    // No case here meets its target; each keeps its last trial as the named state.
-    EXPECT_FALSE(V.TargetsMet());
+    // Each keeps its last trial as the named state, met or not.
+    EXPECT_EQ(Case.Met, V.TargetsMet());
     ASSERT_EQ(Before + 1, F.Manager.States().Count());
     EXPECT_EQ("Ends", F.Manager.CurrentState()->Name());
+    // The hull kept is whole, whatever the case: no region's curve folded over, and the face
+    // mesh holds what the sections measure. The limit case downwards once applied minima past
+    // the folds and kept a broken hull.
+    TCFTTransformationRegions& Regions = F.Manager.Transformation()->Regions();
+    for (int I = 0; I < Regions.Count(); ++I)
+      for (int J = 0; J < Regions.GetRegion(I)->InternalCurves().Count(); ++J)
+        EXPECT_FALSE(CrossesItself(*Regions.GetRegion(I)->InternalCurves().GetCurve(J))) << I << " " << J;
+    const double Kept = F.Manager.Hydrostatics().Displacement;
+    EXPECT_NEAR(Kept, SignedMeshDisplacement(*F.Manager.Representation(), F.Manager.CurrentState()->Draught()),
+                0.005 * Kept);
     const int At = K.IndexOf(Case.Line), Requesting = K.IndexOf("Requesting: [");
     ASSERT_GE(At, 0);
     ASSERT_GT(Requesting, At);
@@ -553,14 +692,20 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     const TCFTHullVariationIteration* Last = V.Iterations().GetIteration(V.Iterations().Count() - 1);
     EXPECT_EQ(AftLimit.ControlValue, Last->AftControl);
     EXPECT_LT(std::fabs(S.CpEntrance - CpfWanted), 0.5 * std::fabs(CpfWanted - S0.CpEntrance));
-    // The entrance settles only part of the way to the prismatic its share asks for, and the
-    // hull kept (the last trial) misses the displacement by far more than the tolerance by its
-    // own hydrostatics (from 3049.0: 3212.7 for 3184.3 upwards, 1000.6 for 1065.0 downwards):
-    // the change says so.
     const double Achieved = F.Manager.Hydrostatics().Displacement;
-    EXPECT_GT(std::fabs(Achieved - Target), 10 * V.DisplacementTolerance());
     EXPECT_EQ(Last->Hydrostatics.Displacement, Achieved);
     const int NotMet = K.IndexOf("Target not met: the regions reached a displacement of ");
+    if (Case.Met) {
+      // Downwards the model, built on whole hulls, leads the entrance to the displacement
+      // (3213.3 for 3213.5 from 3413.7).
+      EXPECT_NEAR(Target, Achieved, V.DisplacementTolerance());
+      EXPECT_EQ(-1, NotMet);
+      continue;
+    }
+    // Upwards the entrance settles only part of the way to the prismatic its share asks for, and
+    // the hull kept (the last trial) misses the displacement by far more than the tolerance by
+    // its own hydrostatics (3611.6 for 3580.9 from 3413.7): the change says so.
+    EXPECT_GT(std::fabs(Achieved - Target), 10 * V.DisplacementTolerance());
     ASSERT_GT(NotMet, Requesting);
     char Reached[96];
     std::snprintf(Reached, sizeof Reached, "Target not met: the regions reached a displacement of %0.3f for %0.3f",
@@ -615,8 +760,9 @@ TEST(CFTHullVariation, AMidshipOnlyHullDrivesBothRegionsAndSaysWhenTheDisplaceme
 }
 
 // The regions' model solved for a displacement and an LCB divides by Vf, Va and Xf - Xa: a model
-// where any of them vanishes is refused before a step is taken. The shallow hull's model (Vm 992,
-// Vf 1052, Va 1074, Xf 71.6, Xa 24.4) is sound.
+// where any of them vanishes is refused before a step is taken. The sound figures below are those
+// the shallow hull's model had while its range ran past its sections' folds; its model now (Vm
+// 3131.5, Vf 235.1, Va 163.7, Xf 78.5, Xa 26.6) is as sound.
 TEST(CFTHullVariation, ARegionsModelThatCannotBeSolvedForDisplacementAndLCBIsRefused) {
   const std::string Volume = "TCFTHullVariation.Change - A transformation region does not change the hull's volume, "
                              "the displacement and LCB cannot be reached through the regions";
