@@ -145,7 +145,8 @@ public:
   TCurveGenerationOptions Options() const { return FOptions; }
   int MaxIterations() const { return FMaxIterations; }
   void SetMaxIterations(int Value) { FMaxIterations = Value; }
-  // Newton steps taken, the initialisation counting as one.
+  // Newton steps taken, the initialisation counting as one (those of the second solve when a
+  // full run took it).
   int Iterations() const { return FIterations; }
   bool IterationFailed() const { return FIterationFailed; }
   // The Jacobian of the last step (nullptr before the first initialisation).
@@ -165,7 +166,8 @@ public:
   // between run and entrance left free, the curve is solved once more from the start: the end
   // tangents' turning with the fullness enters the Newton system, and each pair of neighbouring
   // control points that a settled curve has out of order is held level from then on. That
-  // second solve has the same step limit; when it fails too, the generation fails.
+  // second solve has the same step limit, counted afresh whenever it holds more pairs; when it
+  // fails too, the generation fails.
   bool Generate(bool ASingleStep);
   // Why the last full run failed, to follow "The section area curve": empty after a success.
   const std::string& FailureReason() const { return FFailureReason; }
