@@ -587,10 +587,11 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   const bool Failed = Curve.Generate(false);
   const TSectionAreaSummary Result = Curve.SectionAreaSummary();
   if (Failed || !MhgSummaryIsFinite(Result)) {
+    const std::string Reason = Curve.FailureReason().empty() ? "" : ": the curve " + Curve.FailureReason();
     FSectionAreaCurve.reset();
     throw Exception("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge "
-                    "(draught " + FloatToStrFixed(FDraught, 3) + ", " + MhgTargetsText(Targets()) +
-                    "); the hull was not generated");
+                    "(draught " + FloatToStrFixed(FDraught, 3) + ", " + MhgTargetsText(Targets()) + ")" + Reason +
+                    "; the hull was not generated");
   }
   // A full form's fairest curve can meet its volume by bulging above the midship section or by a
   // run or entrance that swells again towards the ends; sections generated to it would stand

@@ -1,9 +1,12 @@
 #include "hullgen/monohull/SectionAreaGenerator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "kernel/BSplineClosestPoint.h"
 #include "view3d/contracts/Graphics.h"
 
@@ -286,6 +289,9 @@ double TSectionAreaGenerator::Area(double X) const {
 
 void TSectionAreaGenerator::Clear() {
   FIterationFailed = false;
+  FHoldOrder = FTangentsTurn = false;
+  FHeldPairs.clear();
+  FFailureReason.clear();
   FVolume = FLCB = FBulbArea = FTransomArea = FBulbLength = 0;
   FVolumeAft = FVolumeFwd = FBulbVolume = 0;
   FParamCount = 0;
@@ -314,21 +320,151 @@ bool TSectionAreaGenerator::Generate(bool ASingleStep) {
   if (IntegralTargets > 2) {
     // Over-determined: the straight-line start is all there is.
     Initialise();
+    FFailureReason = "has more than two of the volume, run volume, entrance volume and LCB targets";
     return true;
   }
   if (FIterations == 0) {
+    FHoldOrder = FTangentsTurn = false;
     Initialise();
     FIterations = 1;
   } else if (ASingleStep) {
     Iterate(StepTolerance);
   }
-  if (!ASingleStep && !FIterationFailed) {
-    bool Done = false;
-    while (!Done && FIterations < FMaxIterations) Done = Iterate(StepTolerance);
-    // A step that converged as the count reached the limit is a success, not a failure.
-    if (!Done && FIterations >= FMaxIterations) FIterationFailed = true;
+  if (ASingleStep || FIterationFailed) return FIterationFailed;
+
+  FFailureReason.clear();
+  const bool Settled = StepToConvergence();
+  if (FIterationFailed) return true; // a singular or not-a-number step, named by Iterate
+  if (Settled) {
+    const std::string Fault = ShapeFault();
+    if (Fault.empty()) return false;
+    // The fairest curve for the targets bulges above the middle body or swells again towards an
+    // end: a hull cannot hold it.
+    if (!FHoldOrder) return SolveHoldingOrder();
+    FIterationFailed = true;
+    FFailureReason = Fault;
+    return true;
   }
-  return FIterationFailed;
+  // With the split between run and entrance free, the end tangents following the fullness feed
+  // the split: a fuller run leaves the transom steeper, which fills it further, and the plain
+  // iteration drifts towards a lopsided curve instead of settling. With the split held by a
+  // target there is no such drift, and running out of steps is the answer.
+  const bool SplitFree =
+      !FOptions.Contains(coCentroidX) && !FOptions.Contains(coVolumeAft) && !FOptions.Contains(coVolumeFwd);
+  if (!FHoldOrder && SplitFree) return SolveHoldingOrder();
+  FIterationFailed = true;
+  FFailureReason = "did not settle within " + std::to_string(FMaxIterations) + " steps";
+  return true;
+}
+
+bool TSectionAreaGenerator::StepToConvergence() {
+  bool Done = false;
+  int Limit = FMaxIterations;
+  while (!Done && FIterations < Limit) {
+    Done = Iterate(StepTolerance);
+    if (FHoldOrder && !FTangentsTurn && !FIterationFailed && (Done || FLastStep < TurningStep)) {
+      FTangentsTurn = true;
+      Done = false;
+    }
+    if (Done && FHoldOrder && !FIterationFailed) {
+      const auto OutOfOrder = PairsOutOfOrder();
+      if (!OutOfOrder.empty()) {
+        // A new problem, started from the settled curve: it has the limit's steps of its own.
+        // Pairs are only ever added, so this ends.
+        HoldPairs(OutOfOrder);
+        Limit = FIterations + FMaxIterations - 1;
+        Done = false;
+      }
+    }
+  }
+  // A step that converged as the count reached the limit is a success, not a failure.
+  return Done && !FIterationFailed;
+}
+
+bool TSectionAreaGenerator::SolveHoldingOrder() {
+  FHoldOrder = true;
+  FTangentsTurn = false;
+  FIterationFailed = false;
+  Initialise();
+  FIterations = 1;
+  FFailureReason.clear();
+  const bool Settled = StepToConvergence();
+  if (FIterationFailed) return true;
+  std::string Fault = Settled ? ShapeFault() : std::string();
+  if (Settled && Fault.empty()) return false;
+  FIterationFailed = true;
+  if (Fault.empty()) {
+    Fault = "did not settle within " + std::to_string(FMaxIterations) + " steps";
+    if (!FHeldPairs.empty())
+      Fault += " with the run rising and the entrance falling steadily, at or below the largest section area";
+  }
+  FFailureReason = Fault;
+  return true;
+}
+
+std::vector<std::pair<int, int>> TSectionAreaGenerator::OrderedPairs() const {
+  const int n = FControlPointCount;
+  std::vector<std::pair<int, int>> Pairs;
+  // Stations rise along both pieces; this also keeps each free tangent length at the transom,
+  // the forward end and the middle body from turning negative.
+  for (int i = 1; i < n; ++i) {
+    Pairs.emplace_back(i, i + 1);
+    Pairs.emplace_back(2 * n + i, 2 * n + i + 1);
+  }
+  // Areas rise along the run and fall along the entrance. The pairs at the ends are left out:
+  // next to the middle body the tangent holds them level, and next to the transom and the
+  // forward end they rise or fall with the tangent length already held above.
+  for (int i = 2; i <= n - 2; ++i) {
+    Pairs.emplace_back(n + i, n + i + 1);
+    Pairs.emplace_back(3 * n + i + 1, 3 * n + i);
+  }
+  return Pairs;
+}
+
+std::vector<std::pair<int, int>> TSectionAreaGenerator::PairsOutOfOrder() const {
+  // Normalised units: far below any tolerance of the iteration, far above rounding.
+  constexpr double Tolerance = 1e-9;
+  std::vector<std::pair<int, int>> Result;
+  if (!Xn) return Result;
+  for (const auto& [Lower, Upper] : OrderedPairs()) {
+    const bool Held = std::any_of(FHeldPairs.begin(), FHeldPairs.end(),
+                                  [&](const THeldPair& H) { return H.Lower == Lower && H.Upper == Upper; });
+    if (!Held && Xn->GetElement(Upper, 1) < Xn->GetElement(Lower, 1) - Tolerance) Result.emplace_back(Lower, Upper);
+  }
+  return Result;
+}
+
+void TSectionAreaGenerator::HoldPairs(const std::vector<std::pair<int, int>>& APairs) {
+  auto Grown = std::make_unique<TZtMatrix>(FParamCount + static_cast<int>(APairs.size()), 1);
+  for (int i = 1; i <= FParamCount; ++i) Grown->SetElement(i, 1, Xn->GetElement(i, 1));
+  for (const auto& [Lower, Upper] : APairs) FHeldPairs.push_back({Lower, Upper, ++FParamCount});
+  Xn = std::move(Grown);
+  F = std::make_unique<TZtMatrix>(FParamCount, 1);
+  A = std::make_unique<TZtMatrix>(FParamCount, FParamCount);
+}
+
+std::string TSectionAreaGenerator::ShapeFault() const {
+  const auto OutOfOrder = PairsOutOfOrder();
+  if (OutOfOrder.empty()) return {};
+  const int n = FControlPointCount;
+  const auto Station = [this](int Position) {
+    // The station of the control point at a position of either piece, x or y.
+    const int Piece = (Position - 1) / (2 * FControlPointCount);
+    const int Index = (Position - 1) % FControlPointCount + 1;
+    const double x = Xn->GetElement(2 * FControlPointCount * Piece + Index, 1);
+    return FloatToStrFixed(FromNormalised({x, 0, 0}).X, 3);
+  };
+  // The highest control point first: above the largest section is what a hull refuses outright.
+  int Highest = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int Position : {n + i, 3 * n + i})
+      if (Highest == 0 || Xn->GetElement(Position, 1) > Xn->GetElement(Highest, 1)) Highest = Position;
+  if (Xn->GetElement(Highest, 1) > 1 + 1e-9) return "rises above the largest section area near X " + Station(Highest);
+  const auto& [Lower, Upper] = OutOfOrder.front();
+  if (Lower <= n) return "turns back along the run near X " + Station(Lower);
+  if (Lower <= 2 * n) return "falls towards the middle body near X " + Station(Lower);
+  if (Lower <= 3 * n) return "turns back along the entrance near X " + Station(Lower);
+  return "rises towards the forward end near X " + Station(Upper);
 }
 
 void TSectionAreaGenerator::Initialise() {
@@ -374,6 +510,7 @@ void TSectionAreaGenerator::Initialise() {
   }
   if (FOptions.Contains(coBulbVolume)) L.FIndexBulbVolume = ++Next;
   FParamCount = Next;
+  FHeldPairs.clear();
   Xn = std::make_unique<TZtMatrix>(FParamCount, 1);
 
   const TMVector Ends[3][2] = {{FAft, FAftPMB}, {FFwdPMB, FFwd}, {FFwd, FBulb}};
@@ -475,12 +612,16 @@ bool TSectionAreaGenerator::Iterate(double Tolerance) {
   ++FIterations;
   if (Singular || NotANumber) {
     FIterationFailed = true;
+    FFailureReason = Singular ? "met a singular Newton system" : "met a Newton step that is not a number";
     if (Singular) ResetCurvesToLines();
     return true;
   }
   bool Converged = true;
-  for (int i = 1; i <= Delta->M(); ++i)
+  FLastStep = 0;
+  for (int i = 1; i <= Delta->M(); ++i) {
+    FLastStep = std::max(FLastStep, std::fabs(Delta->GetElement(i, 1)));
     if (std::fabs(Delta->GetElement(i, 1)) > Tolerance) Converged = false;
+  }
   Xn = AddMatrices(*Xn, *Delta);
   UpdateCurves();
   return Converged;
@@ -590,6 +731,59 @@ void TSectionAreaGenerator::Assemble() {
     SetPair(T.QY, T.LambdaY, 1);
     SetPair(T.Length, T.LambdaX, -T.T.X);
     SetPair(T.Length, T.LambdaY, -T.T.Y);
+  }
+
+  if (FHoldOrder && FTangentsTurn) {
+    // The second solve: the end tangents at the transom and the forward end turn with the
+    // fullness of their piece, and the tangent rows gain that dependence through the piece's
+    // area, so that Newton's method settles the fullness and its tangent together.
+    const auto FactorSlope = [](double c) {
+      if (c < LowestFullness || c > 1) return 0.0;
+      return 3 * 94.205 * c * c - 2 * 123.3 * c + 53.206;
+    };
+    const double RunChord = (FAftPMB.Y - FAft.Y) / (FAftPMB.X - FAft.X);
+    const double EntranceChord = (FFwdPMB.Y - FFwd.Y) / (FFwd.X - FFwdPMB.X);
+    const struct {
+      const TSectionPiece* Piece;
+      double Fullness, Chord, Rectangle;
+      int LambdaX, LambdaY, Length;
+      double SignX, SignY; // the direction is (SignX cos theta, SignY sin theta)
+    } Turning[] = {
+        {&Run, CRun, RunChord, (FAftPMB.X - FAft.X) * (FAftPMB.Y - FAft.Y), L.FAftStartTangentX,
+         L.FAftStartTangentY, L.FAftStartTangentMagnitude, 1, 1},
+        {&Entrance, CEntrance, EntranceChord, (FFwd.X - FFwdPMB.X) * (FFwdPMB.Y - FFwd.Y), L.FFwdEndTangentX,
+         L.FFwdEndTangentY, L.FFwdEndTangentMagnitude, -1, 1},
+        {&Entrance, CEntrance, EntranceChord, (FFwd.X - FFwdPMB.X) * (FFwdPMB.Y - FFwd.Y), L.FBulbStartTangentX,
+         L.FBulbStartTangentY, L.FBulbStartTangentMagnitude, 1, -1},
+    };
+    for (const auto& T : Turning) {
+      const double Slope = EndTangentFactor(T.Fullness) * T.Chord;
+      const double Theta = std::atan(Slope);
+      const double dTheta = FactorSlope(T.Fullness) * T.Chord / (1 + Slope * Slope);
+      const double dTx = -T.SignX * std::sin(Theta) * dTheta, dTy = T.SignY * std::cos(Theta) * dTheta;
+      const double m = Var(T.Length), LambdaX = Var(T.LambdaX), LambdaY = Var(T.LambdaY);
+      for (int j = 1; j <= n; ++j) {
+        // The fullness moves with the piece's area: half of m_j and o_j over the rectangle.
+        const double dcx = 0.5 * T.Piece->m[static_cast<size_t>(j)] / T.Rectangle;
+        const double dcy = 0.5 * T.Piece->o[static_cast<size_t>(j)] / T.Rectangle;
+        for (const auto& [Column, dc] : {std::pair{T.Piece->XOffset + j, dcx}, std::pair{T.Piece->YOffset + j, dcy}}) {
+          AddA(T.LambdaX, Column, -m * dTx * dc);
+          AddA(T.LambdaY, Column, -m * dTy * dc);
+          AddA(T.Length, Column, -(LambdaX * dTx + LambdaY * dTy) * dc);
+        }
+      }
+    }
+  }
+  if (FHoldOrder) {
+    // Held pairs: the upper coordinate equals the lower one.
+    for (const THeldPair& H : FHeldPairs) {
+      const double l = Var(H.Multiplier);
+      AddF(H.Upper, l);
+      AddF(H.Lower, -l);
+      SetF(H.Multiplier, Var(H.Upper) - Var(H.Lower));
+      SetPair(H.Upper, H.Multiplier, 1);
+      SetPair(H.Lower, H.Multiplier, -1);
+    }
   }
 
   // Volume constraints. The coupling blocks carry lambda NArea, twice the exact second

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/ZtMaths.h"
 #include "foundation/ZtMatrix.h"
@@ -142,7 +145,8 @@ public:
   TCurveGenerationOptions Options() const { return FOptions; }
   int MaxIterations() const { return FMaxIterations; }
   void SetMaxIterations(int Value) { FMaxIterations = Value; }
-  // Newton steps taken, the initialisation counting as one.
+  // Newton steps taken, the initialisation counting as one (those of the second solve when a
+  // full run took it).
   int Iterations() const { return FIterations; }
   bool IterationFailed() const { return FIterationFailed; }
   // The Jacobian of the last step (nullptr before the first initialisation).
@@ -154,7 +158,23 @@ public:
   // than two of the volume, run volume, entrance volume and LCB targets are set. Raises
   // "TSectionAreaGenerator.Initialise - ControlPointCount has not been initialised" for fewer
   // than 5 control points.
+  //
+  // A full run accepts only a curve that no hull can refuse: the run rising steadily from the
+  // transom to the middle body and the entrance falling steadily from it to the forward end,
+  // judged on their control polygons, which keeps both at or below the largest section area.
+  // When the plain iteration settles on any other curve, or runs out of steps with the split
+  // between run and entrance left free, the curve is solved once more from the start: the end
+  // tangents' turning with the fullness enters the Newton system, and each pair of neighbouring
+  // control points that a settled curve has out of order is held level from then on. That
+  // second solve has the same step limit, counted afresh whenever it holds more pairs; when it
+  // fails too, the generation fails.
   bool Generate(bool ASingleStep);
+  // Why the last full run failed, to follow "The section area curve": empty after a success.
+  const std::string& FailureReason() const { return FFailureReason; }
+  // Whether the last full run took the second solve, and the pairs of neighbouring control
+  // points it holds level (positions in the solution vector).
+  bool HoldsOrder() const { return FHoldOrder; }
+  int HeldPairCount() const { return static_cast<int>(FHeldPairs.size()); }
   // Forgets targets, end values, the iteration and the solution (the curves stay).
   void Clear();
   // Base line, the parallel middle body and the three pieces, in the view's plane
@@ -198,12 +218,41 @@ private:
   void Initialise();
   // Builds the residual F and the Jacobian A from the current solution.
   void Assemble();
+  // The second solve of a full run (see Generate): true when it failed.
+  bool SolveHoldingOrder();
+  // Steps until convergence or the limit; with the order held, a converged curve whose control
+  // points are out of order has those pairs held and steps on. True when it converged.
+  bool StepToConvergence();
+  // Neighbouring control coordinates that must not decrease, as (lower, upper) positions.
+  std::vector<std::pair<int, int>> OrderedPairs() const;
+  // The pairs out of order by more than a rounding error in the current solution.
+  std::vector<std::pair<int, int>> PairsOutOfOrder() const;
+  // Holds the pairs level: one multiplier each, appended to the solution vector.
+  void HoldPairs(const std::vector<std::pair<int, int>>& APairs);
+  // Why the current curve cannot shape a hull ("" when it can), with the station where it shows.
+  std::string ShapeFault() const;
   // The control points of the three curves from the solution vector.
   void UpdateCurves();
   // The three curves as straight lines between their key end values, in real units.
   void ResetCurvesToLines();
 
   bool FIterationFailed = false;
+  // The second solve's state: the end tangents turn with the fullness inside the Newton system,
+  // and the held pairs (lower, upper, multiplier position) keep neighbouring control
+  // coordinates level.
+  bool FHoldOrder = false;
+  // Whether the tangents' turning is in the system yet: the second solve takes the plain steps
+  // from the straight start until one is below TurningStep (normalised), since Newton's method
+  // with the turning, started that far from a curve, can run off.
+  bool FTangentsTurn = false;
+  static constexpr double TurningStep = 0.1;
+  // The largest component of the last Newton step.
+  double FLastStep = 0;
+  struct THeldPair {
+    int Lower, Upper, Multiplier;
+  };
+  std::vector<THeldPair> FHeldPairs;
+  std::string FFailureReason;
   TSectionAreaSummary FSectionAreaSummary;
   TCurveGenerationOptions FOptions;
   int FIterations = 0;

@@ -586,7 +586,8 @@ TEST(MonohullGeneratorGenerate, ASectionAreaCurveThatFailsStopsTheGenerationAndK
   G.SetCpForward(0.6);
   G.Update();
   EXPECT_EQ("TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve did not converge (draught "
-            "2.500, Cp 0.620, LCB 44.000, run Cp 0.700, entrance Cp 0.600); the hull was not generated",
+            "2.500, Cp 0.620, LCB 44.000, run Cp 0.700, entrance Cp 0.600): the curve has more than two of the "
+            "volume, run volume, entrance volume and LCB targets; the hull was not generated",
             G.GenerationError());
   // Nothing is generated from the failed curve, and the summary is the last sound one.
   EXPECT_EQ(nullptr, G.SectionAreaCurve());

@@ -268,8 +268,8 @@ void HtFineStations(TCNMonohullGenerator& G, double ASpacing) {
 
 TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
   const std::string SectionStops = "TCNMonohullGenerator.GenerateSections - The section at station ";
-  // A full form by its prismatic coefficient alone: the fairest curve does not converge, or bulges
-  // above the midship section, or swells again towards the ends.
+  // A prismatic coefficient no steadily rising run and falling entrance can hold below the midship
+  // section: the section area curve does not converge.
   const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
   const std::vector<HtCase> Cases{
       // The ship's lofted section lines carry a second branch aft of the forward section (X 70 to
@@ -284,13 +284,18 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // The hull falls short just forward of the network's section at X 70 (4.3 there where the
       // curve asks 11.2), and the stations nearest cannot take enough more.
       {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035, 0.166},
-      {"ship-two", 2.5, 0.75, 0, false, CurveStops},
+      // Full forms by their prismatic coefficient alone: the section area curve converges (a full
+      // run, Cp 0.85 there), and the section by the transom is asked for 10.1 where the stern, rising
+      // to the transom, gives it 1.8.
+      {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
+      {"ship-two", 2.5, 0.95, 0, false, CurveStops},
       // The buttocks dip below the keel just forward of the midship section, where the buttock
       // passes from the lofted section at X 49 to the generation section at X 48.78; aft, the
       // waterline at Z 1 runs below the stern profile, which the section at X 16 crosses apart
       // from it.
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105, 0.06},
-      {"ship-one", 2.5, 0.80, 0, false, CurveStops},
+      {"ship-one", 2.5, 0.80, 0, false, SectionStops + "-90.0 (X 9.106)"},
+      {"ship-one", 2.5, 0.95, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008, 0.049},
       // A stern section asked for more than the rising profile holds is kept on its side of the
       // centreline and the rest goes to the stations forward of it; the waterline at Z 2 still

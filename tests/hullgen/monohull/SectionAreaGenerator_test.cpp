@@ -270,6 +270,10 @@ TEST(SectionAreaGenerator, AStepThatConvergesOnTheLimitIsNotAFailure) {
   EXPECT_TRUE(Short->Generate(false));
   EXPECT_TRUE(Short->IterationFailed());
   EXPECT_EQ(Needed - 1, Short->Iterations());
+  // The LCB target holds the split between run and entrance: running out of steps is the answer,
+  // with no second solve.
+  EXPECT_FALSE(Short->HoldsOrder());
+  EXPECT_EQ("did not settle within " + std::to_string(Needed - 1) + " steps", Short->FailureReason());
   // The curves hold the last iterate, and a failed generation takes no further full steps.
   EXPECT_TRUE(Short->Generate(false));
   EXPECT_EQ(Needed - 1, Short->Iterations());

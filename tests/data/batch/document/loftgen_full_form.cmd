@@ -1,4 +1,6 @@
-// The small ship's loft generator asked for a prismatic coefficient of 0.8 alone: its section area
-// curve does not converge, so no hull is generated from it and the run ends with the generation's
-// error, which names the stage and the targets; the saved document keeps the generator's targets.
+// The small ship's loft generator asked for a prismatic coefficient of 0.95 alone, more than a
+// section area curve rising steadily from the transom and falling steadily to the stem can hold
+// below the midship section: the curve does not converge, so no hull is generated from it and the
+// run ends with the generation's error, which names the stage, the targets and why; the saved
+// document keeps the generator's targets.
 SAVE out.geo

@@ -22,7 +22,7 @@ DrawWaterlines=TRUE
 DrawButtocks=TRUE
 DrawContourColors=TRUE
 Constraints=gcCp
-TargetCp=0.8
+TargetCp=0.95
 
 [TCNCurve]
 Name=MidshipAft
