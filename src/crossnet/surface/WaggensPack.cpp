@@ -468,18 +468,19 @@ void TWaggensPack::CheckForStruts() const {
 void TWaggensPack::CreateVertexData() {
   FRecordsClean = false;
   FTouched.clear();
-  for (TVertex* V : FManifold->Vertices()) {
-    FWPVertexData.push_back(std::make_unique<TWPVertexData>());
-    V->SetConstructionData(FWPVertexData.back().get());
-  }
+  // One block for all records: they stay where they are until the run ends.
+  FWPVertexData.assign(static_cast<size_t>(FManifold->Vertices().Count()), TWPVertexData{});
+  size_t K = 0;
+  for (TVertex* V : FManifold->Vertices()) V->SetConstructionData(&FWPVertexData[K++]);
 }
 
 void TWaggensPack::CreateEdgeData() {
   int Order = 0;
+  FWPEdgeData.assign(static_cast<size_t>(FManifold->Edges().Count()), TWPEdgeData{});
   for (TEdge* E : FManifold->Edges()) {
-    FWPEdgeData.push_back(std::make_unique<TWPEdgeData>());
-    FWPEdgeData.back()->Order = Order++;
-    E->SetConstructionData(FWPEdgeData.back().get());
+    FWPEdgeData[static_cast<size_t>(Order)].Order = Order;
+    E->SetConstructionData(&FWPEdgeData[static_cast<size_t>(Order)]);
+    ++Order;
   }
 }
 
@@ -1099,7 +1100,10 @@ void TWaggensPack::CreateBoundaryFaces() {
   std::vector<TEdge*> Edges;
   for (TEdge* E : FManifold->Edges()) Edges.push_back(E);
   for (TEdge* E : Edges) {
-    if (!FManifold->Edges().Contains(E) || WaggensPackFaceCount(E) != 1) continue;
+    // Making faces adds and removes no edges, so while the count stands every edge listed is
+    // still there; the list is searched only if that ever changes.
+    const bool Listed = static_cast<size_t>(FManifold->Edges().Count()) == Edges.size() || FManifold->Edges().Contains(E);
+    if (!Listed || WaggensPackFaceCount(E) != 1) continue;
     TFin* Open = E->Fin1()->Face() ? E->Fin2() : E->Fin1();
     TWPCycle Cycle(Open);
     if (Cycle.FCount > 1)

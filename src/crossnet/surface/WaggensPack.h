@@ -267,8 +267,8 @@ private:
   int FPass = 0;
   uint64_t FSequence = 0;
   std::priority_queue<TQueueEntry, std::vector<TQueueEntry>, std::greater<TQueueEntry>> FQueue;
-  std::vector<std::unique_ptr<TWPVertexData>> FWPVertexData;
-  std::vector<std::unique_ptr<TWPEdgeData>> FWPEdgeData;
+  std::vector<TWPVertexData> FWPVertexData;
+  std::vector<TWPEdgeData> FWPEdgeData;
   // The graph is connected and every edge has both its vertices: the separation tests may then
   // look only near the vertices they remove.
   bool FConnected = false;
