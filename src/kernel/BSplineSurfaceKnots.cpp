@@ -56,7 +56,7 @@ void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const cha
         BlendPoint(*Net.Point(*R, j, v), Net.At(S, j, v), Net.At(S, j - 1, v), Alpha);
     }
   }
-  S.Assign(*R);
+  S.AssignTaking(*R);
 }
 
 // Refinement by the curve routine, row by row across the direction: the same knots go into every
@@ -85,7 +85,7 @@ void InsertManyKnots(TBSplineSurface& S, TTType Direction, std::span<const doubl
   Net.CopyOtherKnots(S, *R);
   for (int v = 0; v < Across; ++v)
     for (int i = 0; i < NewCount; ++i) Net.Point(*R, i, v)->Assign(*Rows[static_cast<size_t>(v)]->GetPoint(i));
-  S.Assign(*R);
+  S.AssignTaking(*R);
 }
 
 void Subdivide(const TBSplineSurface& Source, TTType Direction, double Value, std::unique_ptr<TBSplineSurface>& S1,
