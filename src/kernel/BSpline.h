@@ -121,6 +121,18 @@ int DigitisationPointCount(int n);
 // its other fields stay.
 void BlendPoint(TRPoint& Target, const TRPoint& A, const TRPoint& B, double Alpha);
 
+// The fields of a control point that TRPoint::Assign copies, with a new point's values.
+struct TPointValues {
+  double X = 0, Y = 0, Z = 0, R = 1, T = 0;
+  int N = 0;
+};
+// Rows of control points (as many in each) over the same order and knots, refined with ANewKnots
+// at once: the knots and every row become what TBSpline::InsertKnots makes of the row as a
+// non-uniform curve of its own (and the same multiplicity error is raised), without a point
+// object per control point. ARows must not be empty, the order at least 1.
+void InsertKnotsIntoRows(int AOrder, std::vector<double>& AKnots, std::vector<std::vector<TPointValues>>& ARows,
+                         std::span<const double> ANewKnots);
+
 // The result of FindKnuckle: the run of coincident control points First..Last.
 struct TKnuckleRun {
   bool Found = false;

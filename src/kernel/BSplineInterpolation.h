@@ -85,6 +85,9 @@ void SolveCubicTridiagonal(TBSpline& Curve, const std::vector<TMVector>& Q, std:
 // interpolated" for a singular system.
 void SolveBandedSystem(std::vector<double>& A, int N, int Lower, int Upper, std::vector<TMVector>& B,
                        std::string_view Caller);
+// The same for several right-hand sides at once, each giving what SolveBandedSystem gives it.
+void SolveBandedSystemRows(std::vector<double>& A, int N, int Lower, int Upper, std::vector<std::vector<TMVector>>& Bs,
+                           std::string_view Caller);
 
 // Least-squares fit of NumCtrl control points (at most the number of points) through fixed end
 // points; nullptr when the normal equations are singular or there are too few points.

@@ -369,6 +369,60 @@ std::unique_ptr<TBSpline> BSplineRaiseDegree(const TBSpline& Curve, int AOrder) 
   return NewCurve(RaisedData(Curve, AOrder));
 }
 
+bool BSplineRaiseDegreeRows(int AOrder, int AOldOrder, std::vector<double>& AKnots,
+                            std::vector<std::vector<TMVector>>& ARows) {
+  if (ARows.empty() || AOrder <= AOldOrder) return false;
+  const int Count = static_cast<int>(ARows.front().size());
+  if (AOldOrder < 2 || Count < AOldOrder || static_cast<int>(AKnots.size()) != Count + AOldOrder) return false;
+  for (const std::vector<TMVector>& Row : ARows)
+    if (static_cast<int>(Row.size()) != Count) return false;
+  // Each row as RaisedData takes it; clamping moves the knots alike in every row.
+  std::vector<TSplineData> Data(ARows.size());
+  for (size_t v = 0; v < ARows.size(); ++v) {
+    Data[v].p = AOldOrder - 1;
+    Data[v].U = AKnots;
+    Data[v].P = ARows[v];
+    Clamp(Data[v]);
+  }
+  const TSplineData& D0 = Data.front();
+  for (const TSplineData& D : Data)
+    if (D.U != D0.U || D.Count() != D0.Count()) return false;
+  const int t = AOrder - AOldOrder, NewDegree = AOrder - 1;
+  std::vector<double> U;
+  const auto Distinct = DistinctKnots(D0.U);
+  for (size_t i = 0; i < Distinct.size(); ++i) {
+    const bool End = i == 0 || i + 1 == Distinct.size();
+    const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
+    U.insert(U.end(), size_t(m), Distinct[i].Value);
+  }
+  // FitToKnots for all rows: the collocation matrix and the basis of every row at each Greville
+  // abscissa are the same.
+  const int p = NewDegree;
+  const int n = static_cast<int>(U.size()) - p - 1;
+  std::vector<std::vector<TMVector>> B(Data.size(), std::vector<TMVector>(size_t(n), TMVector{}));
+  std::vector<double> A(size_t(n) * size_t(n), 0.0), N(size_t(p) + 1), E(size_t(D0.p) + 1);
+  const int Old = D0.Count();
+  for (int k = 0; k < n; ++k) {
+    double g = 0;
+    for (int i = k + 1; i <= k + p; ++i) g += U[size_t(i)];
+    g /= p;
+    const int s = std::min(FindSpan(n, p, U, g), n);
+    BasisFunctions(s - 1, p, U, N, g);
+    for (int i = 0; i <= p; ++i) A[size_t(k) * size_t(n) + size_t(s - 1 - p + i)] = N[size_t(i)];
+    const int e = std::min(FindSpan(Old, D0.p, D0.U, g), Old);
+    BasisFunctions(e - 1, D0.p, D0.U, E, g);
+    for (size_t v = 0; v < Data.size(); ++v) {
+      TMVector Q;
+      for (int i = 0; i <= D0.p; ++i) Q = Q + E[size_t(i)] * Data[v].P[size_t(e - 1 - D0.p + i)];
+      B[v][size_t(k)] = Q;
+    }
+  }
+  SolveBandedSystemRows(A, n, p, p, B, "BSplineRaiseDegree");
+  AKnots = std::move(U);
+  ARows = std::move(B);
+  return true;
+}
+
 std::unique_ptr<TBSpline> AddBSplines(const TBSpline& A, const TBSpline& B) {
   auto A1 = A.Copy(), B1 = B.Copy();
   MakeBSplinesCompatible(*A1, *B1);

@@ -41,6 +41,13 @@ bool SameBSpline(TBSpline& A, TBSpline& B);
 // The same curve of order AOrder; every distinct knot's multiplicity grows by the rise. Raises
 // "BSplineRaiseDegree - Order must be greater than existing BSpline curve".
 std::unique_ptr<TBSpline> BSplineRaiseDegree(const TBSpline& Curve, int AOrder);
+// The rows of a net, AOldOrder over the same AKnots (their count plus AOldOrder of them), raised
+// to AOrder at once: each row and the knots come out exactly as BSplineRaiseDegree gives them
+// for the row as a non-uniform curve, but the system that depends on the knots alone is set up
+// and reduced once. False, with nothing changed, where BSplineRaiseDegree would not fit a new
+// curve (too few points for the order, AOrder not above AOldOrder) or the rows differ in count.
+bool BSplineRaiseDegreeRows(int AOrder, int AOldOrder, std::vector<double>& AKnots,
+                            std::vector<std::vector<TMVector>>& ARows);
 // The point-wise sum, on [0, 1].
 std::unique_ptr<TBSpline> AddBSplines(const TBSpline& A, const TBSpline& B);
 // The component-wise product (X X, Y Y, Z Z), on [0, 1].

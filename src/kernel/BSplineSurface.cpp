@@ -581,6 +581,16 @@ std::unique_ptr<TBSplineSurface> TBSplineSurface::Copy() const {
 void TBSplineSurface::Assign(const TBSplineSurface& ASurf) {
   if (&ASurf == this) return;
   TMesh::Assign(ASurf);
+  AssignSettings(ASurf);
+}
+
+void TBSplineSurface::AssignTaking(TBSplineSurface& ASurf) {
+  if (&ASurf == this) return;
+  TMesh::AssignTaking(ASurf);
+  AssignSettings(ASurf);
+}
+
+void TBSplineSurface::AssignSettings(const TBSplineSurface& ASurf) {
   FOrderU = ASurf.FOrderU;
   FOrderV = ASurf.FOrderV;
   FKnotU.assign(static_cast<size_t>(std::max(0, NumU() + FOrderU)), 0.0);

@@ -139,6 +139,8 @@ public:
   // A new surface with this one's net, orders, knots, type, range and rational flag.
   std::unique_ptr<TBSplineSurface> Copy() const;
   void Assign(const TBSplineSurface& ASurf);
+  // The same, the point objects taken from ASurf (about to be dropped; it keeps no points).
+  void AssignTaking(TBSplineSurface& ASurf);
   // Builds the knot vectors of derived knot types; repairs the order of owned ones.
   void CalcKnots();
   // Every basis function of both knot vectors; skipped for a direction whose parameter, knots,
@@ -254,6 +256,8 @@ private:
   void SampleV(int Samples, TDigitisationParameters& Parameters) const;
   void KnotsChanged() { ++FKnotRevision; }
 
+  // Orders, knots, type, range and rational flag of ASurf (the net already has its size).
+  void AssignSettings(const TBSplineSurface& ASurf);
   int FOrderU = 4;
   int FOrderV = 4;
   TKnotType FKnotType = ktOpen;

@@ -56,7 +56,7 @@ void InsertOneKnot(TBSplineSurface& S, TTType Direction, double Value, const cha
         BlendPoint(*Net.Point(*R, j, v), Net.At(S, j, v), Net.At(S, j - 1, v), Alpha);
     }
   }
-  S.Assign(*R);
+  S.AssignTaking(*R);
 }
 
 // Refinement by the curve routine, row by row across the direction: the same knots go into every
@@ -67,25 +67,32 @@ void InsertManyKnots(TBSplineSurface& S, TTType Direction, std::span<const doubl
   S.CalcKnots();
   const int n = Net.Num(S), Order = Net.Order(S), Across = Net.Across(S);
   if (n < 1 || Order < 1 || Across < 1) return;
-  const std::vector<double> Knots = Net.KnotRange(S, 0, n + Order - 1);
-  std::vector<std::unique_ptr<TBSpline>> Rows;
-  for (int v = 0; v < Across; ++v) {
-    auto Row = std::make_unique<TBSpline>(Order);
-    Row->SetKnotType(ktNonUniform);
-    for (int i = 0; i < n; ++i) Row->SetPoint(i, Net.At(S, i, v));
-    Row->SetKnots(Knots);
-    Row->InsertKnots(Values);
-    Rows.push_back(std::move(Row));
-  }
-  const int NewCount = Rows.front()->Count();
+  std::vector<double> Knots = Net.KnotRange(S, 0, n + Order - 1);
+  std::vector<std::vector<TPointValues>> Rows(static_cast<size_t>(Across), std::vector<TPointValues>(static_cast<size_t>(n)));
+  for (int v = 0; v < Across; ++v)
+    for (int i = 0; i < n; ++i) {
+      const TRPoint& P = Net.At(S, i, v);
+      Rows[static_cast<size_t>(v)][static_cast<size_t>(i)] = {P.X, P.Y, P.Z, P.R, P.T, P.N};
+    }
+  InsertKnotsIntoRows(Order, Knots, Rows, Values);
+  const int NewCount = static_cast<int>(Rows.front().size());
   auto R = Net.NewLike(S, NewCount);
   R->SetKnotType(ktNonUniform);
-  std::vector<double> NewKnots(Rows.front()->Knots().begin(), Rows.front()->Knots().begin() + NewCount + Order);
-  Net.SetKnots(*R, std::move(NewKnots));
+  Knots.resize(static_cast<size_t>(NewCount + Order));
+  Net.SetKnots(*R, std::move(Knots));
   Net.CopyOtherKnots(S, *R);
   for (int v = 0; v < Across; ++v)
-    for (int i = 0; i < NewCount; ++i) Net.Point(*R, i, v)->Assign(*Rows[static_cast<size_t>(v)]->GetPoint(i));
-  S.Assign(*R);
+    for (int i = 0; i < NewCount; ++i) {
+      const TPointValues& From = Rows[static_cast<size_t>(v)][static_cast<size_t>(i)];
+      TRPoint* Target = Net.Point(*R, i, v);
+      Target->X = From.X;
+      Target->Y = From.Y;
+      Target->Z = From.Z;
+      Target->R = From.R;
+      Target->T = From.T;
+      Target->N = From.N;
+    }
+  S.AssignTaking(*R);
 }
 
 void Subdivide(const TBSplineSurface& Source, TTType Direction, double Value, std::unique_ptr<TBSplineSurface>& S1,

@@ -21,7 +21,28 @@ std::unique_ptr<TBSplineSurface> RaiseDegree(const TBSplineSurface& S, TTType D,
   const int n = Net.Num(S), Across = Net.Across(S);
   const std::vector<double> Knots = Net.KnotRange(S, 0, n + Order - 1);
   // Degree elevation depends on the knots alone, so raising every row as a curve of its own gives
-  // all rows the same new knot vector.
+  // all rows the same new knot vector; the rows are raised together.
+  std::vector<std::vector<TMVector>> RowPoints(static_cast<size_t>(std::max(Across, 0)));
+  for (int v = 0; v < Across; ++v)
+    for (int i = 0; i < n; ++i) RowPoints[static_cast<size_t>(v)].push_back(PointToVector(Net.At(S, i, v)));
+  std::vector<double> NewKnots = Knots;
+  if (BSplineRaiseDegreeRows(NewOrder, Order, NewKnots, RowPoints)) {
+    const int NewCount = static_cast<int>(RowPoints.front().size());
+    auto R = Net.NewLike(S, NewCount);
+    R->SetKnotType(ktNonUniform);
+    Net.SetOrder(*R, NewOrder);
+    Net.SetKnots(*R, std::move(NewKnots));
+    Net.CopyOtherKnots(S, *R);
+    for (int v = 0; v < Across; ++v)
+      for (int i = 0; i < NewCount; ++i) {
+        TRPoint* Target = Net.Point(*R, i, v);
+        const TMVector& From = RowPoints[static_cast<size_t>(v)][static_cast<size_t>(i)];
+        Target->X = From.X;
+        Target->Y = From.Y;
+        Target->Z = From.Z;
+      }
+    return R;
+  }
   std::vector<std::unique_ptr<TBSpline>> Rows;
   for (int v = 0; v < Across; ++v) {
     TBSpline Row(Order);

@@ -144,6 +144,71 @@ void TBSpline::InsertKnots(std::span<const double> NewKnots) {
   FKnotType = ktNonUniform;
 }
 
+void InsertKnotsIntoRows(int AOrder, std::vector<double>& AKnots, std::vector<std::vector<TPointValues>>& ARows,
+                         std::span<const double> ANewKnots) {
+  // TBSpline::InsertKnots step by step; where and how it copies or blends depends on the knots
+  // alone, so each step is done for every row.
+  if (ANewKnots.empty() || ARows.empty()) return;
+  const int N = static_cast<int>(ARows.front().size());
+  const int n = N - 1, p = AOrder - 1, m = n + p + 1;
+  if (N < 1 || p < 0) return;
+  if (AKnots.size() < static_cast<size_t>(m + 1)) AKnots.resize(static_cast<size_t>(m + 1), 0.0);
+  std::vector<double> X(ANewKnots.begin(), ANewKnots.end());
+  std::sort(X.begin(), X.end());
+  RefuseMultiplicityAboveOrder(std::span<const double>(AKnots.data(), static_cast<size_t>(m + 1)), X, AOrder,
+                               "TBSpline.InsertKnots");
+  const int r = static_cast<int>(X.size()) - 1;
+  const std::vector<double> U(AKnots.begin(), AKnots.begin() + m + 1);
+  const int a = FindSpan(n, p, U, X.front()) - 1;
+  const int b = FindSpan(n, p, U, X.back());
+
+  std::vector<std::vector<TPointValues>> Q(ARows.size(), std::vector<TPointValues>(static_cast<size_t>(n + r + 2)));
+  auto FromRow = [&](int ATarget, int ASource) {
+    for (size_t v = 0; v < ARows.size(); ++v) Q[v][static_cast<size_t>(ATarget)] = ARows[v][static_cast<size_t>(ASource)];
+  };
+  auto FromQ = [&](int ATarget, int ASource) {
+    for (auto& Row : Q) Row[static_cast<size_t>(ATarget)] = Row[static_cast<size_t>(ASource)];
+  };
+  std::vector<double> Ubar(static_cast<size_t>(m + r + 2), 0.0);
+  for (int j = 0; j <= a - p; ++j) FromRow(j, j);
+  for (int j = b - 1; j <= n; ++j) FromRow(j + r + 1, j);
+  for (int j = 0; j <= a; ++j) Ubar[static_cast<size_t>(j)] = U[static_cast<size_t>(j)];
+  for (int j = b + p; j <= m; ++j) Ubar[static_cast<size_t>(j + r + 1)] = U[static_cast<size_t>(j)];
+
+  int i = b + p - 1, k = b + p + r;
+  for (int j = r; j >= 0; --j) {
+    const double Xj = X[static_cast<size_t>(j)];
+    while (Xj <= U[static_cast<size_t>(i)] && i > a) {
+      FromRow(k - p - 1, i - p - 1);
+      Ubar[static_cast<size_t>(k)] = U[static_cast<size_t>(i)];
+      --k;
+      --i;
+    }
+    FromQ(k - p - 1, k - p);
+    for (int l = 1; l <= p; ++l) {
+      const int Ind = k - p + l;
+      double Alpha = Ubar[static_cast<size_t>(k + l)] - Xj;
+      if (Alpha == 0) {
+        FromQ(Ind - 1, Ind);
+      } else {
+        Alpha /= Ubar[static_cast<size_t>(k + l)] - U[static_cast<size_t>(i - p + l)];
+        for (auto& Row : Q) {
+          // BlendPoint: the coordinates only.
+          TPointValues& T = Row[static_cast<size_t>(Ind - 1)];
+          const TPointValues& B = Row[static_cast<size_t>(Ind)];
+          T.X = Alpha * T.X + (1 - Alpha) * B.X;
+          T.Y = Alpha * T.Y + (1 - Alpha) * B.Y;
+          T.Z = Alpha * T.Z + (1 - Alpha) * B.Z;
+        }
+      }
+    }
+    Ubar[static_cast<size_t>(k)] = Xj;
+    --k;
+  }
+  ARows = std::move(Q);
+  AKnots = std::move(Ubar);
+}
+
 void TBSpline::InsertKnots(std::initializer_list<double> NewKnots) {
   InsertKnots(std::span<const double>(NewKnots.begin(), NewKnots.size()));
 }

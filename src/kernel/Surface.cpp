@@ -407,6 +407,29 @@ void TMesh::Assign(const TMesh& AMesh) {
     for (int J = 0; J < FNumV; ++J) SetPoint(I, J, AMesh.PointAt(I, J));
 }
 
+void TMesh::AssignTaking(TMesh& AMesh) {
+  if (&AMesh == this) return;
+  Clear();
+  FNumU = AMesh.FNumU;
+  FNumV = AMesh.FNumV;
+  const size_t Total = FNumU > 0 && FNumV > 0 ? static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV) : 0;
+  FList = std::move(AMesh.FList);
+  AMesh.FList.clear();
+  AMesh.PointsChanged();
+  // Assign makes exactly the grid's points, new ones (no name, not selected) with the values of
+  // the source's, or of a point not created yet.
+  if (FList.size() > Total) FList.resize(Total);
+  for (auto& P : FList) {
+    P->Name.clear();
+    P->Selected = false;
+  }
+  while (FList.size() < Total) {
+    FList.push_back(std::make_unique<TRPoint>());
+    FList.back()->Assign(DefaultPoint());
+  }
+  PointsChanged();
+}
+
 void TMesh::Transform(const TMMatrix& AMatrix) {
   for (auto& P : FList) P->Transform(AMatrix);
   PointsChanged();

@@ -225,6 +225,9 @@ public:
   std::unique_ptr<TMesh> Copy() const;
   // Clear, the size of AMesh, then the values of each of its points.
   void Assign(const TMesh& AMesh);
+  // What Assign gives, the point objects taken from AMesh instead of copied (for a mesh about to
+  // be dropped): AMesh keeps its size but no points.
+  void AssignTaking(TMesh& AMesh);
   void Transform(const TMMatrix& AMatrix);
   void Transform(const TTransformationFunction& AFunction);
   // Writes "[" + the class name + "]" and the text block to a new file.

@@ -1,6 +1,7 @@
 #include "kernel/BSplineOperations.h"
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,68 @@ TEST(BSplineRaiseDegree, KeepsTheShapeAndRaisesEveryMultiplicity) {
   EXPECT_EQ(BSplineRaiseDegree(*Arch, 5)->Count(), 5);
   EXPECT_EQ(MessageOf([&] { BSplineRaiseDegree(*Arch, 4); }),
             "BSplineRaiseDegree - Order must be greater than existing BSpline curve");
+}
+
+TEST(BSplineRaiseDegreeRows, EveryRowComesOutAsBSplineRaiseDegreeRaisesItAlone) {
+  // The rows of a surface net share their knots; raised together they must give, to the last
+  // bit, what raising each row as a curve of its own gives.
+  struct Case {
+    const char* Name;
+    int Order, Rise;
+    std::vector<double> Knots; // count + order of them
+  };
+  const Case Cases[] = {
+      {"cubic Bezier", 4, 1, {0, 0, 0, 0, 1, 1, 1, 1}},
+      {"cubic, uneven spans", 4, 2, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}},
+      {"cubic, a double knot", 4, 1, {0, 0, 0, 0, 0.3, 0.3, 0.7, 1, 1, 1, 1}},
+      {"quadratic", 3, 1, {0, 0, 0, 0.25, 0.5, 1, 1, 1}},
+      {"linear", 2, 2, {0, 0, 0.5, 1, 1}},
+      {"unclamped", 3, 1, {-2, -1, 0, 1, 2, 3, 4, 5}},
+  };
+  std::mt19937 Random(7);
+  std::uniform_real_distribution<double> Coord(-2.0, 2.0);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Count = static_cast<int>(C.Knots.size()) - C.Order;
+    std::vector<std::vector<TMVector>> Rows(5);
+    for (auto& Row : Rows)
+      for (int i = 0; i < Count; ++i) Row.push_back({Coord(Random), Coord(Random), Coord(Random)});
+    std::vector<std::unique_ptr<TBSpline>> Alone;
+    for (const auto& Row : Rows) {
+      TBSpline Curve(C.Order);
+      Curve.SetKnotType(ktNonUniform);
+      for (int i = 0; i < Count; ++i) Curve.SetPoint(i, TRPoint(Row[size_t(i)]));
+      Curve.SetKnots(C.Knots);
+      Alone.push_back(BSplineRaiseDegree(Curve, C.Order + C.Rise));
+    }
+    std::vector<double> Knots = C.Knots;
+    ASSERT_TRUE(BSplineRaiseDegreeRows(C.Order + C.Rise, C.Order, Knots, Rows));
+    EXPECT_EQ(Knots, Alone.front()->Knots());
+    ASSERT_EQ(Rows.size(), Alone.size());
+    for (size_t v = 0; v < Rows.size(); ++v) {
+      ASSERT_EQ(static_cast<int>(Rows[v].size()), Alone[v]->Count());
+      for (int i = 0; i < Alone[v]->Count(); ++i) {
+        const TMVector Expected = At(*Alone[v], i);
+        EXPECT_EQ(Rows[v][size_t(i)].X, Expected.X) << "row " << v << " point " << i;
+        EXPECT_EQ(Rows[v][size_t(i)].Y, Expected.Y) << "row " << v << " point " << i;
+        EXPECT_EQ(Rows[v][size_t(i)].Z, Expected.Z) << "row " << v << " point " << i;
+      }
+    }
+  }
+  // Where no curve would be fitted, or the rows do not fit together, nothing changes.
+  auto Refused = [](int AOrder, int AOldOrder, std::vector<double> AKnots, std::vector<std::vector<TMVector>> ARows) {
+    const auto Knots = AKnots;
+    const auto Rows = ARows;
+    const bool Done = BSplineRaiseDegreeRows(AOrder, AOldOrder, AKnots, ARows);
+    return !Done && AKnots == Knots && ARows.size() == Rows.size();
+  };
+  const std::vector<TMVector> Three = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  EXPECT_TRUE(Refused(5, 4, {0, 0, 0, 0, 1, 1, 1}, {Three}));             // fewer points than the order
+  EXPECT_TRUE(Refused(3, 1, {0, 1, 2, 3}, {Three}));                       // order 1
+  EXPECT_TRUE(Refused(3, 3, {0, 0, 0, 1, 1, 1}, {Three}));                 // no rise
+  EXPECT_TRUE(Refused(4, 3, {0, 0, 0, 1, 1, 1}, {Three, {{0, 0, 0}}}));    // rows of different counts
+  EXPECT_TRUE(Refused(4, 3, {0, 0, 0, 1, 1}, {Three}));                    // a knot short
+  EXPECT_TRUE(Refused(4, 3, {0, 0, 0, 1, 1, 1}, {}));                      // no rows
 }
 
 TEST(BSplineArithmetic, SumAndProductMatchThePointwiseValues) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "foundation/Exception.h"
@@ -123,6 +124,72 @@ TEST(KnotInsertion, RefinementMatchesRepeatedSingleInsertionOnRandomCurves) {
       ExpectNearVector(PointsOf(*Refined)[static_cast<size_t>(i)], PointsOf(*Single)[static_cast<size_t>(i)], 1e-12);
     ExpectSameShape(*Curve, *Refined, 40, 1e-12);
   }
+}
+
+TEST(KnotInsertion, RowsRefinedTogetherComeOutAsEachCurveRefinedAlone) {
+  // The rows of a surface net share their knots; refined together they must give, to the last
+  // bit and in every copied field, what TBSpline::InsertKnots gives each row as a curve.
+  struct Case {
+    const char* Name;
+    int Order;
+    std::vector<double> Knots; // count + order of them
+    std::vector<double> New;
+  };
+  const Case Cases[] = {
+      {"cubic Bezier, two knots", 4, {0, 0, 0, 0, 1, 1, 1, 1}, {0.25, 0.6}},
+      {"cubic, unsorted, repeated and existing", 4, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0.7, 0.4, 0.2, 0.2}},
+      {"quadratic, uneven", 3, {0, 0, 0, 0.3, 0.5, 2, 2, 2}, {1, 0.1, 1.5}},
+      {"linear", 2, {0, 0, 1, 2, 2}, {0.5, 1.5}},
+      {"order one", 1, {0, 1, 2, 3}, {0.5, 2.5}},
+      {"unclamped", 3, {-2, -1, 0, 1, 2, 3, 4, 5}, {0.5, 1.25}},
+  };
+  std::mt19937 Random(11);
+  std::uniform_real_distribution<double> Coord(-2.0, 2.0);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Count = static_cast<int>(C.Knots.size()) - C.Order;
+    std::vector<std::vector<TPointValues>> Rows(4);
+    std::vector<std::unique_ptr<TBSpline>> Alone;
+    for (auto& Row : Rows) {
+      auto Curve = std::make_unique<TBSpline>(C.Order);
+      Curve->SetKnotType(ktNonUniform);
+      for (int i = 0; i < Count; ++i) {
+        const TPointValues P{Coord(Random), Coord(Random), Coord(Random), 1 + Coord(Random), Coord(Random), i + 3};
+        Row.push_back(P);
+        TRPoint Point({P.X, P.Y, P.Z});
+        Point.R = P.R;
+        Point.T = P.T;
+        Point.N = P.N;
+        Curve->SetPoint(i, Point);
+      }
+      Curve->SetKnots(C.Knots);
+      Curve->InsertKnots(C.New);
+      Alone.push_back(std::move(Curve));
+    }
+    std::vector<double> Knots = C.Knots;
+    InsertKnotsIntoRows(C.Order, Knots, Rows, C.New);
+    EXPECT_EQ(Knots, Alone.front()->Knots());
+    for (size_t v = 0; v < Rows.size(); ++v) {
+      ASSERT_EQ(static_cast<int>(Rows[v].size()), Alone[v]->Count());
+      for (int i = 0; i < Alone[v]->Count(); ++i) {
+        const TRPoint& E = *Alone[v]->GetPoint(i);
+        const TPointValues& G = Rows[v][static_cast<size_t>(i)];
+        EXPECT_TRUE(G.X == E.X && G.Y == E.Y && G.Z == E.Z && G.R == E.R && G.T == E.T && G.N == E.N)
+            << "row " << v << " point " << i;
+      }
+    }
+  }
+  // A multiplicity above the order is refused with the curve's message, and nothing changes.
+  std::vector<double> Knots = {0, 0, 0, 1, 1, 1};
+  std::vector<std::vector<TPointValues>> Rows(2, std::vector<TPointValues>(3));
+  TBSpline Curve(3);
+  Curve.SetKnotType(ktNonUniform);
+  for (int i = 0; i < 3; ++i) Curve.SetPoint(i, TRPoint(TMVector{double(i), 0, 0}));
+  Curve.SetKnots(Knots);
+  const std::vector<double> Triple = {0.5, 0.5, 0.5, 0.5};
+  EXPECT_EQ(MessageOf([&] { InsertKnotsIntoRows(3, Knots, Rows, Triple); }), MessageOf([&] { Curve.InsertKnots(Triple); }));
+  EXPECT_EQ(Knots, (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(Rows.front().size(), 3u);
 }
 
 TEST(KnotInsertion, TheOtherInsertionFormsGiveTheSameRefinement) {

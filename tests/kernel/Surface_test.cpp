@@ -58,6 +58,70 @@ TEST(Mesh, CreatesPointsOnlyWhenAddressed) {
   EXPECT_EQ(Mesh.GetIPoint(5), P);
 }
 
+TEST(Mesh, AssignTakingGivesWhatAssignGives) {
+  // A source whose points carry names, selections and the fourth coordinates, with a grid point
+  // never created and one beyond the grid.
+  auto MakeSource = [] {
+    auto S = std::make_unique<TBSplineSurface>(3, 2);
+    S->SetOrderU(3);
+    S->SetOrderV(2);
+    S->SetKnotType(ktNonUniform);
+    S->SetKnotsU({0, 0, 0, 2, 2, 2});
+    S->SetKnotsV({0, 0, 1, 1});
+    for (int J = 0; J < 2; ++J)
+      for (int I = 0; I < 3; ++I) {
+        if (I == 2 && J == 1) continue;
+        TRPoint* P = S->GetPoint(I, J);
+        P->XYZ(I + 0.5, J - 0.25, I * J + 0.125);
+        P->R = 2 + I;
+        P->T = 0.5 * J;
+        P->N = 7 + I;
+        P->Name = "P" + std::to_string(I);
+        P->Selected = true;
+      }
+    return S;
+  };
+  for (bool Sparse : {false, true}) {
+    auto A = MakeSource(), B = MakeSource();
+    if (!Sparse) {
+      A->GetPoint(2, 1)->XYZ(9, 9, 9);
+      B->GetPoint(2, 1)->XYZ(9, 9, 9);
+    }
+    TBSplineSurface Copied(1, 1), Taken(4, 4);
+    Copied.GetPoint(0, 0)->Name = "old";
+    Taken.GetPoint(3, 3);
+    Copied.Assign(*A);
+    Taken.AssignTaking(*B);
+    ASSERT_EQ(Copied.Count(), Taken.Count());
+    EXPECT_EQ(Copied.NumU(), Taken.NumU());
+    EXPECT_EQ(Copied.NumV(), Taken.NumV());
+    for (int K = 0; K < Copied.Count(); ++K) {
+      const TRPoint& P = *Copied.GetIPoint(K);
+      const TRPoint& Q = *Taken.GetIPoint(K);
+      EXPECT_EQ(P.X, Q.X) << K;
+      EXPECT_EQ(P.Y, Q.Y) << K;
+      EXPECT_EQ(P.Z, Q.Z) << K;
+      EXPECT_EQ(P.R, Q.R) << K;
+      EXPECT_EQ(P.T, Q.T) << K;
+      EXPECT_EQ(P.N, Q.N) << K;
+      EXPECT_EQ(P.Name, Q.Name) << K;
+      EXPECT_EQ(P.Selected, Q.Selected) << K;
+    }
+    EXPECT_EQ(Copied.OrderU(), Taken.OrderU());
+    EXPECT_EQ(Copied.OrderV(), Taken.OrderV());
+    EXPECT_EQ(Copied.KnotType(), Taken.KnotType());
+    EXPECT_EQ(Copied.KnotsU(), Taken.KnotsU());
+    EXPECT_EQ(Copied.KnotsV(), Taken.KnotsV());
+    EXPECT_EQ(Copied.MaxU(), Taken.MaxU());
+    EXPECT_EQ(Copied.MinV(), Taken.MinV());
+    // Both evaluate alike, and the source is left without points.
+    const TMVector P = Copied.Fuv(1, 0.5), Q = Taken.Fuv(1, 0.5);
+    EXPECT_EQ(P.X, Q.X);
+    EXPECT_EQ(P.Z, Q.Z);
+    EXPECT_EQ(0, B->Count());
+  }
+}
+
 TEST(Mesh, AddressesOutsideTheGridRaise) {
   TMesh Mesh(3, 2);
   EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetPoint(-1, 0); }), "List index out of bounds (-1)");

@@ -31,11 +31,21 @@ namespace {
 
 } // namespace
 
+namespace {
+
+uint64_t NextCurveGeometryRevision() {
+  static uint64_t Last = 0;
+  return ++Last;
+}
+
+} // namespace
+
 TCNCurve::TCNCurve()
     : FBSpline(std::make_unique<TCNBSpline>()), FConstraints(std::make_unique<TCNConstraints>(this)),
       FSegments(std::make_unique<TCNSegments>(this)) {
   static uint64_t LastSerialId = 0;
   FSerialId = ++LastSerialId;
+  FGeometryRevision = NextCurveGeometryRevision();
   FVersion = 2;
   FRibbonTangentType = rtcNone;
 }
@@ -280,6 +290,7 @@ void TCNCurve::UpdateCurve() {
     FStatus = csUpdated;
     SendMessage(std::make_unique<TCNCurveReparameterisationMessage>());
   }
+  FGeometryRevision = NextCurveGeometryRevision();
   StoreUpdatePoints();
 }
 

@@ -42,6 +42,9 @@ public:
   // A number no other curve of this run has had: whoever keeps a curve that may be deleted
   // meanwhile compares by it, since a new curve may take a freed one's address.
   uint64_t SerialId() const { return FSerialId; }
+  // Changes whenever the segments are rebuilt, to a number no curve of this run has had: what
+  // is derived from the curve's geometry may be kept while it stays the same.
+  uint64_t GeometryRevision() const { return FGeometryRevision; }
 
   void DoUpdate() override { UpdateCurve(); }
   void Invalidate() override;
@@ -146,6 +149,7 @@ private:
   TCNCurveOptions FCurveOptions{coFitChordLength};
   std::unique_ptr<IScriptCNCurve> FScriptCurve;
   uint64_t FSerialId;
+  uint64_t FGeometryRevision;
 };
 
 // The curve point nearest the view's mouse ray through a screen point.

@@ -163,8 +163,24 @@ TMVector TCNEdge::EndTangent(int AEnd) const {
         return Mul(G.Frenet(G.MaxT()).Tangent, -1);
       }
     } else {
-      if (AEnd == 0) return FCurve->Frenet(FBead1).Tangent;
-      return Mul(FCurve->Frenet(FBead2).Tangent, -1);
+      // Kept while the curve is the same, not rebuilt since, and the bead has not moved.
+      if (!FCurve->Updated()) FCurve->Update();
+      const TCNBeadAddress& Bead = AEnd == 0 ? FBead1 : FBead2;
+      TEndTangents& C = FEndTangents;
+      if (!FCurve->Updated() || C.CurveSerialId != FCurve->SerialId() || C.Revision != FCurve->GeometryRevision()) {
+        C = TEndTangents{};
+        C.CurveSerialId = FCurve->SerialId();
+        C.Revision = FCurve->GeometryRevision();
+      }
+      if (C.Known[AEnd] && SameBeadAddress(C.Beads[AEnd], Bead)) return C.Tangents[AEnd];
+      const TMVector Tangent = FCurve->Frenet(Bead).Tangent;
+      const TMVector Result = AEnd == 0 ? Tangent : Mul(Tangent, -1);
+      if (FCurve->Updated() && C.Revision == FCurve->GeometryRevision()) {
+        C.Beads[AEnd] = Bead;
+        C.Known[AEnd] = true;
+        C.Tangents[AEnd] = Result;
+      }
+      return Result;
     }
   } else if (FBSpline && FBSpline->Count() >= 2) {
     const int N = FBSpline->Count();

@@ -92,6 +92,16 @@ private:
   TCNCurve* FCurve = nullptr;
   TCNBeadAddress FBead1;
   TCNBeadAddress FBead2;
+  // The curve's tangents at the two beads, as last evaluated, with what they were taken from:
+  // surface generation asks for each many times.
+  struct TEndTangents {
+    uint64_t CurveSerialId = 0;
+    uint64_t Revision = 0;
+    TCNBeadAddress Beads[2];
+    bool Known[2] = {false, false};
+    TMVector Tangents[2];
+  };
+  mutable TEndTangents FEndTangents;
 };
 
 class TCNFin : public TFin {

@@ -173,8 +173,9 @@ void RaiseSurfaceDegree(TBSplineSurface& Surface, int Order, TTType Direction) {
   const TDirectedNet Net{Direction};
   if (Net.Order(Surface) >= Order) return;
   Surface.CalcKnots();
-  Surface.Assign(Direction == ttU ? *BSplineSurfaceRaiseDegreeU(Surface, Order)
-                                  : *BSplineSurfaceRaiseDegreeV(Surface, Order));
+  const std::unique_ptr<TBSplineSurface> Raised =
+      Direction == ttU ? BSplineSurfaceRaiseDegreeU(Surface, Order) : BSplineSurfaceRaiseDegreeV(Surface, Order);
+  Surface.AssignTaking(*Raised);
 }
 
 void RefineAndMergeSurfaceKnotVector(TBSplineSurface& Surface, std::span<const double> Knots, TTType Direction) {

@@ -468,18 +468,19 @@ void TWaggensPack::CheckForStruts() const {
 void TWaggensPack::CreateVertexData() {
   FRecordsClean = false;
   FTouched.clear();
-  for (TVertex* V : FManifold->Vertices()) {
-    FWPVertexData.push_back(std::make_unique<TWPVertexData>());
-    V->SetConstructionData(FWPVertexData.back().get());
-  }
+  // One block for all records: they stay where they are until the run ends.
+  FWPVertexData.assign(static_cast<size_t>(FManifold->Vertices().Count()), TWPVertexData{});
+  size_t K = 0;
+  for (TVertex* V : FManifold->Vertices()) V->SetConstructionData(&FWPVertexData[K++]);
 }
 
 void TWaggensPack::CreateEdgeData() {
   int Order = 0;
+  FWPEdgeData.assign(static_cast<size_t>(FManifold->Edges().Count()), TWPEdgeData{});
   for (TEdge* E : FManifold->Edges()) {
-    FWPEdgeData.push_back(std::make_unique<TWPEdgeData>());
-    FWPEdgeData.back()->Order = Order++;
-    E->SetConstructionData(FWPEdgeData.back().get());
+    FWPEdgeData[static_cast<size_t>(Order)].Order = Order;
+    E->SetConstructionData(&FWPEdgeData[static_cast<size_t>(Order)]);
+    ++Order;
   }
 }
 
@@ -838,6 +839,12 @@ void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
     FRecordsClean = true;
   }
   FTouched.clear();
+  FComplete = false;
+  FRoots[0] = S1;
+  FRoots[1] = S2;
+  FFrontier[0] = FFrontier[1] = FFrontier[2] = 0;
+  FDead[0] = FDead[1] = false;
+  FOpen[0] = FOpen[1] = 0;
   for (TVertex* V : {S1, S2}) {
     if (!V) continue;
     TWPVertexData* D = VertexData(V);
@@ -847,10 +854,14 @@ void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
     FTouched.push_back(V);
   }
   for (TVertex* V : {S1, S2})
-    if (V && !(V == S2 && S1 == S2)) FQueue.push({0.0, FSequence++, V});
+    if (V && !(V == S2 && S1 == S2)) {
+      FQueue.push({0.0, FSequence++, V});
+      ++FFrontier[TreeOf(V)];
+    }
 }
 
 bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandidate>* ACandidates) {
+  if (FComplete) return true;
   while (!FQueue.empty()) {
     const TQueueEntry Top = FQueue.top();
     TWPVertexData* AD = VertexData(Top.Vertex);
@@ -863,6 +874,7 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
     TVertex* A = Top.Vertex;
     AD->Settled = true;
     AD->Traversed = true;
+    --FFrontier[TreeOf(AD->DestinationVertex)];
     for (TEdge* E : A->Edges()) {
       if (!CanTraverseEdge(A, E)) continue;
       TVertex* B = E->OtherVertex(A);
@@ -870,11 +882,15 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
       TWPVertexData* BD = VertexData(B);
       if (BD->Settled) continue;
       if (AD->Length + E->Length() < BD->Length) {
-        if (!BD->DestinationVertex) FTouched.push_back(B);
+        if (!BD->DestinationVertex)
+          FTouched.push_back(B);
+        else
+          --FFrontier[TreeOf(BD->DestinationVertex)];
         BD->Length = AD->Length + E->Length();
         BD->NextEdge = E;
         BD->DestinationVertex = AD->DestinationVertex;
         BD->Critical = AD->Critical || WaggensPackFaceCount(E) > 0;
+        ++FFrontier[TreeOf(BD->DestinationVertex)];
         FQueue.push({BD->Length, FSequence++, B});
       }
     }
@@ -885,13 +901,56 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
       if (!W || W == A) continue;
       TWPVertexData* WD = VertexData(W);
       if (!WD->Settled || !WD->DestinationVertex || !AD->DestinationVertex) continue;
+      if (const int T = TreeOf(WD->DestinationVertex); T < 2 && FDead[T]) --FOpen[T];
       if (WD->DestinationVertex == AD->DestinationVertex) continue;
       ACandidates->push_back({D, D->Length() + AD->Length + WD->Length + ASourceEdge->Length(),
                               WaggensPackFaceCount(ASourceEdge) > 0 || WaggensPackFaceCount(D) > 0 ||
                                   AD->Critical || WD->Critical});
     }
+    // A tree that can grow no further keeps its vertices; a cycle still to be found would join
+    // one of them to a vertex that the other tree settles later, through one of the edges
+    // counted open when the tree stopped. Once none is left the search has found every cycle.
+    if (!FullSearch && FRoots[0] && FRoots[1] && FRoots[0] != FRoots[1])
+      for (int T = 0; T < 2; ++T) {
+        if (!FDead[T] && FFrontier[T] == 0) {
+          FDead[T] = true;
+          FOpen[T] = OpenEdges(ASourceEdge, FRoots[T]);
+        }
+        if (FDead[T] && FOpen[T] == 0) {
+          FComplete = true;
+          return true;
+        }
+      }
   }
+  FComplete = true;
   return true;
+}
+
+int TWaggensPack::TreeOf(const TVertex* ARoot) const { return ARoot == FRoots[0] ? 0 : (ARoot == FRoots[1] ? 1 : 2); }
+
+int TWaggensPack::OpenEdges(TEdge* ASourceEdge, const TVertex* ARoot) const {
+  int Open = 0;
+  for (TVertex* V : FTouched) {
+    const TWPVertexData* VD = VertexData(V);
+    if (!VD->Settled || VD->DestinationVertex != ARoot) continue;
+    for (TEdge* D : V->Edges()) {
+      if (D == ASourceEdge || WaggensPackFaceCount(D) == 2 || !InEdgeHeap(D)) continue;
+      TVertex* W = D->OtherVertex(V);
+      if (W && W != V && !VertexData(W)->Settled) ++Open;
+    }
+  }
+  return Open;
+}
+
+double TWaggensPack::NextQueueLength() {
+  if (FComplete) return std::numeric_limits<double>::infinity();
+  while (!FQueue.empty()) {
+    const TQueueEntry& Top = FQueue.top();
+    const TWPVertexData* D = VertexData(Top.Vertex);
+    if (!D->Settled && Top.Length == D->Length) return Top.Length;
+    FQueue.pop();
+  }
+  return std::numeric_limits<double>::infinity();
 }
 
 bool TWaggensPack::TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge) {
@@ -917,29 +976,48 @@ void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
   ++FPass;
   TWaggensPackSourceGuard Guard{EdgeData(ASourceEdge)};
   StartSearch(ASourceEdge);
-  // With a face on the source edge every cycle is critical and no face is made before the edge
-  // is closed, so the search may stop at a radius and resume: a cycle of length L has both ends
-  // of its destination edge within L - |source| of the source edge.
-  const bool Bounded = WaggensPackFaceCount(ASourceEdge) > 0;
-  const double SourceLength = ASourceEdge->Length();
-  double Radius = std::numeric_limits<double>::infinity();
-  if (Bounded) Radius = SourceLength > 0 ? 2 * SourceLength : 1e-9;
-  std::vector<TCandidate> Pending;
   auto Before = [](const TCandidate& A, const TCandidate& B) {
     if (A.Critical != B.Critical) return A.Critical;
     if (A.Length != B.Length) return A.Length < B.Length;
     return EdgeData(A.Edge)->Order < EdgeData(B.Edge)->Order;
   };
-  for (;;) {
-    const bool Exhausted = Settle(ASourceEdge, Radius, &Pending);
+  const double SourceLength = ASourceEdge->Length();
+  if (FullSearch || WaggensPackFaceCount(ASourceEdge) == 0) {
+    // Faces made on the way change what the search may cross, so it runs to the end first and
+    // the cycles are then taken shortest first.
+    std::vector<TCandidate> Pending;
+    Settle(ASourceEdge, std::numeric_limits<double>::infinity(), &Pending);
     std::sort(Pending.begin(), Pending.end(), Before);
-    const double Limit = Exhausted ? std::numeric_limits<double>::infinity() : Radius + SourceLength;
-    size_t K = 0;
-    for (; K < Pending.size() && Pending[K].Length <= Limit; ++K)
-      if (TryCandidate(Pending[K], ASourceEdge) && WaggensPackFaceCount(ASourceEdge) == 2) break;
-    if (Exhausted || WaggensPackFaceCount(ASourceEdge) == 2) break;
-    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(K));
-    Radius *= 2;
+    for (const TCandidate& C : Pending)
+      if (TryCandidate(C, ASourceEdge) && WaggensPackFaceCount(ASourceEdge) == 2) break;
+  } else {
+    // With a face on the source edge every cycle is critical and no face is made before the
+    // edge is closed, so the search grows only as far as the next cycle needs: a cycle of length
+    // L has both ends of its destination edge within L - |source| of the source edge, so once
+    // every vertex nearer than R is settled, every cycle shorter than R + |source| is known and
+    // none found later can be shorter. The cycles are taken in the same order as when the whole
+    // graph is searched first. An edge on the rim of a sheet gets no second face, and its search
+    // would run over the rest of the graph; it stops when one tree is complete (see Settle).
+    std::vector<TCandidate> Heap;
+    auto After = [&Before](const TCandidate& A, const TCandidate& B) { return Before(B, A); };
+    for (;;) {
+      const double Next = NextQueueLength();
+      const bool Exhausted = Next == std::numeric_limits<double>::infinity();
+      bool Closed = false;
+      while (!Heap.empty() && (Exhausted || Heap.front().Length < Next + SourceLength)) {
+        std::pop_heap(Heap.begin(), Heap.end(), After);
+        const TCandidate C = Heap.back();
+        Heap.pop_back();
+        if (TryCandidate(C, ASourceEdge) && WaggensPackFaceCount(ASourceEdge) == 2) {
+          Closed = true;
+          break;
+        }
+      }
+      if (Closed || Exhausted) break;
+      const size_t Known = Heap.size();
+      Settle(ASourceEdge, Next, &Heap);
+      for (size_t K = Known; K < Heap.size(); ++K) std::push_heap(Heap.begin(), Heap.begin() + static_cast<std::ptrdiff_t>(K) + 1, After);
+    }
   }
   ++EdgeData(ASourceEdge)->CycleSearchCount;
 }
@@ -1022,7 +1100,10 @@ void TWaggensPack::CreateBoundaryFaces() {
   std::vector<TEdge*> Edges;
   for (TEdge* E : FManifold->Edges()) Edges.push_back(E);
   for (TEdge* E : Edges) {
-    if (!FManifold->Edges().Contains(E) || WaggensPackFaceCount(E) != 1) continue;
+    // Making faces adds and removes no edges, so while the count stands every edge listed is
+    // still there; the list is searched only if that ever changes.
+    const bool Listed = static_cast<size_t>(FManifold->Edges().Count()) == Edges.size() || FManifold->Edges().Contains(E);
+    if (!Listed || WaggensPackFaceCount(E) != 1) continue;
     TFin* Open = E->Fin1()->Face() ? E->Fin2() : E->Fin1();
     TWPCycle Cycle(Open);
     if (Cycle.FCount > 1)

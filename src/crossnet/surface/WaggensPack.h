@@ -196,6 +196,9 @@ public:
   bool InEdgeHeap(const TEdge* AEdge) const;
   // Called for every edge that ends the run without a face, just before it is deleted.
   std::function<void(TEdge*)> OnEdgeDropped;
+  // Every search runs over the whole reachable graph before its cycles are taken, as a check
+  // that the searches cut short find the same faces (slow).
+  bool FullSearch = false;
 
 private:
   void CheckForStruts() const;
@@ -228,8 +231,18 @@ private:
   // Resets the records and starts the shortest-path search from both ends of the source edge.
   void StartSearch(TEdge* ASourceEdge);
   // Settles the vertices not farther than ARadius; with ACandidates, every edge whose second end
-  // is settled and whose ends lie in different trees is added. True when the search is exhausted.
+  // is settled and whose ends lie in different trees is added. True when the search is exhausted
+  // or, with ACandidates, has found every such edge it can (one tree can grow no further and no
+  // edge leads from it to a vertex not settled yet).
   bool Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandidate>* ACandidates);
+  // The distance of the next vertex the search settles (stale entries dropped); infinity when
+  // the search is exhausted.
+  double NextQueueLength();
+  // 0 or 1 for the tree grown from the source edge's first or second end (2 for neither).
+  int TreeOf(const TVertex* ARoot) const;
+  // The edges that could still close a cycle from the settled vertices of the tree rooted at
+  // ARoot: those to vertices not settled yet.
+  int OpenEdges(TEdge* ASourceEdge, const TVertex* ARoot) const;
   // The cycles through the source edge, shortest first, made into faces until the edge has two.
   // With a face on the source edge already every cycle is critical, so the order is by length
   // alone and the search only grows as far as the next cycle needs.
@@ -254,8 +267,8 @@ private:
   int FPass = 0;
   uint64_t FSequence = 0;
   std::priority_queue<TQueueEntry, std::vector<TQueueEntry>, std::greater<TQueueEntry>> FQueue;
-  std::vector<std::unique_ptr<TWPVertexData>> FWPVertexData;
-  std::vector<std::unique_ptr<TWPEdgeData>> FWPEdgeData;
+  std::vector<TWPVertexData> FWPVertexData;
+  std::vector<TWPEdgeData> FWPEdgeData;
   // The graph is connected and every edge has both its vertices: the separation tests may then
   // look only near the vertices they remove.
   bool FConnected = false;
@@ -264,6 +277,14 @@ private:
   // vertex holds the reset values.
   std::vector<TVertex*> FTouched;
   bool FRecordsClean = false;
+  // The current search: the roots of its two trees, how many vertices of each (and of neither)
+  // wait to be settled, which tree can grow no further and how many edges from it could still
+  // close a cycle, and whether every cycle it can find is known.
+  TVertex* FRoots[2] = {nullptr, nullptr};
+  int FFrontier[3] = {0, 0, 0};
+  bool FDead[2] = {false, false};
+  int FOpen[2] = {0, 0};
+  bool FComplete = false;
   // The edges of the faces made since the edge heap was last sorted.
   std::vector<TEdge*> FChanged;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,58 @@ TEST(CrossnetEdgeTest, EndTangentsPointIntoTheEdgeFromEachEnd) {
   auto* Plain = static_cast<TCNEdge*>(M.AddEdge(M.AddVertex(0, 0, 0), M.AddVertex(0, 0, 7)));
   ExpectVector({0, 0, 1}, Plain->EndTangent(0));
   ExpectVector({0, 0, -1}, Plain->EndTangent(1));
+}
+
+// The unit direction of the curve at the address, from points a little along it (one-sided at
+// the curve's ends), independent of the curve's derivatives.
+TMVector CrossnetEdgeDifferenceTangent(TCNCurve& ACurve, const TCNBeadAddress& A) {
+  TCNSegment* Segment = ACurve.Segments().GetSegment(A.SegmentIndex);
+  const double H = 1e-6 * (Segment->MaxT() - Segment->MinT());
+  const double T0 = std::max(Segment->MinT(), A.T - H), T1 = std::min(Segment->MaxT(), A.T + H);
+  return vecmath::Unit(vecmath::Sub(ACurve.F(MakeBeadAddress(A.SegmentIndex, T1)), ACurve.F(MakeBeadAddress(A.SegmentIndex, T0))));
+}
+
+TEST(CrossnetEdgeTest, EndTangentsFollowTheCurveTheBeadsAndAnotherCurve) {
+  // Surface generation asks an edge for its end tangents many times; what it gets must still
+  // follow every change of the curve's shape, of the beads and of the curve itself.
+  CrossnetFakeManager Manager;
+  TCNCurve* Curve = CrossnetEdgeThreeSpanCurve(Manager);
+  CrossnetEdgeManifold M;
+  const TCNBeadAddress A = MakeBeadAddress(0, 0.5 * (Curve->Segments().GetSegment(0)->MinT() + Curve->Segments().GetSegment(0)->MaxT()));
+  const TCNBeadAddress B = MakeBeadAddress(1, Curve->Segments().GetSegment(1)->MaxT());
+  TCNEdge* E = CrossnetEdgeOnCurve(M, *Curve, A, B);
+  auto Expect = [&](TCNCurve& C, const TCNBeadAddress& From, const TCNBeadAddress& To, const char* AStep) {
+    for (int Repeat = 0; Repeat < 2; ++Repeat) {
+      const TMVector T0 = E->EndTangent(0), T1 = E->EndTangent(1);
+      EXPECT_LT(vecmath::Len(vecmath::Sub(T0, CrossnetEdgeDifferenceTangent(C, From))), 1e-5) << AStep;
+      EXPECT_LT(vecmath::Len(vecmath::Add(T1, CrossnetEdgeDifferenceTangent(C, To))), 1e-5) << AStep;
+      EXPECT_EQ(T0.X, C.Frenet(From).Tangent.X) << AStep;
+      EXPECT_EQ(T0.Y, C.Frenet(From).Tangent.Y) << AStep;
+    }
+  };
+  Expect(*Curve, A, B, "as built");
+  const TMVector Before = E->EndTangent(0);
+  // The shape changes: the curve's second point rises.
+  Curve->GetPoint(1)->SetPosition({1, 1.5, 0.5});
+  Expect(*Curve, A, B, "point moved");
+  EXPECT_GT(vecmath::Len(vecmath::Sub(Before, E->EndTangent(0))), 0.01);
+  // The beads move.
+  const TCNBeadAddress C0 = MakeBeadAddress(0, Curve->Segments().GetSegment(0)->MinT());
+  const TCNBeadAddress C1 = MakeBeadAddress(2, 0.5 * (Curve->Segments().GetSegment(2)->MinT() + Curve->Segments().GetSegment(2)->MaxT()));
+  E->SetBead1(C0);
+  E->SetBead2(C1);
+  Expect(*Curve, C0, C1, "beads moved");
+  // Another curve.
+  TCNCurve* Other = CrossnetAddCurve(Manager, "C2", {{0, 0, 0}, {0, 2, 1}, {1, 3, 3}});
+  Other->SetVersion(1);
+  TCNCubicSplineConstraint::Class().AddConstraint(*Other);
+  Other->Update();
+  E->SetCNCurve(Other);
+  const TCNBeadAddress O0 = MakeBeadAddress(0, Other->Segments().GetSegment(0)->MinT());
+  const TCNBeadAddress O1 = MakeBeadAddress(0, Other->Segments().GetSegment(0)->MaxT());
+  E->SetBead1(O0);
+  E->SetBead2(O1);
+  Expect(*Other, O0, O1, "another curve");
 }
 
 TEST(CrossnetEdgeTest, FinDerivativeFromGeometryOrChordAndZeroForAStrayFin) {

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crossnet/network/ManifoldFixture.h"
+#include "crossnet/surface/ProbeNetworks.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
@@ -333,6 +337,102 @@ TEST(WaggensPack, SeparableEdgesAreThoseWhoseVerticesSplitTheGraph) {
     // Only the grid has no separable edge.
     EXPECT_EQ(std::string(G.Name) == "grid 6 x 6", Separable == 0) << G.Name;
   }
+}
+
+// The faces of a manifold as text: per face its fins (edge number and side) in loop order.
+std::string WaggensPackFaceList(const TManifold& M) {
+  std::ostringstream S;
+  S << M.Vertices().Count() << " vertices, " << M.Edges().Count() << " edges\n";
+  for (TFace* F : M.Faces()) {
+    S << (F->Boundary() ? "boundary" : "face");
+    for (TFin* Fin : F->Fins()) S << ' ' << Fin->Edge()->Index() << (Fin->IsFin1() ? '+' : '-');
+    S << '\n';
+  }
+  return S.str();
+}
+
+// A bent grid of W x H cells with some edges left out, some diagonals, and optionally a second
+// grid joined to it by a bridge of two edges and a loop hanging from a corner: sheets with holes,
+// rims, chords and parts that only one edge path joins, where a search cut short could miss a
+// cycle.
+void WaggensPackRandomNetwork(TManifold& M, unsigned ASeed) {
+  std::mt19937 R(ASeed);
+  auto Grid = [&](double X0, int W, int H) {
+    const int First = M.Vertices().Count();
+    for (int J = 0; J <= H; ++J)
+      for (int I = 0; I <= W; ++I)
+        M.AddVertex(TMVector{X0 + I, double(J), 0.05 * I * J + 0.01 * double(R() % 7)});
+    auto V = [&](int I, int J) { return M.Vertices().GetVertex(First + J * (W + 1) + I); };
+    for (int J = 0; J <= H; ++J)
+      for (int I = 0; I <= W; ++I) {
+        if (I < W && R() % 9 != 0) M.AddEdge(V(I, J), V(I + 1, J));
+        if (J < H && R() % 9 != 0) M.AddEdge(V(I, J), V(I, J + 1));
+        if (I < W && J < H && R() % 6 == 0) M.AddEdge(V(I, J), V(I + 1, J + 1));
+      }
+    return First;
+  };
+  const int W = 3 + int(R() % 6), H = 2 + int(R() % 5);
+  const int A = Grid(0, W, H);
+  if (R() % 2 == 0) {
+    const int W2 = 2 + int(R() % 4), H2 = 2 + int(R() % 3);
+    const int B = Grid(W + 3, W2, H2);
+    TVertex* Middle = M.AddVertex(TMVector{W + 1.5, 0.5, 0.2});
+    M.AddEdge(M.Vertices().GetVertex(A + W), Middle);
+    M.AddEdge(Middle, M.Vertices().GetVertex(B));
+  }
+  if (R() % 3 == 0) {
+    TVertex* Corner = M.Vertices().GetVertex(A);
+    TVertex* P = M.AddVertex(TMVector{-1, -0.5, 0.3});
+    TVertex* Q = M.AddVertex(TMVector{-0.5, -1, 0.1});
+    M.AddEdge(Corner, P);
+    M.AddEdge(P, Q);
+    M.AddEdge(Q, Corner);
+  }
+  M.DeleteStruts();
+}
+
+TEST(WaggensPack, SearchesCutShortFindTheFacesOfTheFullSearch) {
+  int Compared = 0, Rims = 0;
+  auto Compare = [&](const std::string& AName, const std::function<void(TManifold&)>& AMake) {
+    TManifold Short, Full;
+    AMake(Short);
+    AMake(Full);
+    if (Short.Edges().Count() < 3) return;
+    std::string ShortRun, FullRun;
+    auto Run = [](TManifold& M, bool AFull, std::string& AOutcome) {
+      TWaggensPack Finder;
+      Finder.FullSearch = AFull;
+      try {
+        AOutcome = Finder.GenerateManifold(M, false) ? "faulty" : "ok";
+      } catch (const std::exception& E) {
+        AOutcome = E.what();
+      }
+    };
+    Run(Short, false, ShortRun);
+    Run(Full, true, FullRun);
+    EXPECT_EQ(FullRun, ShortRun) << AName;
+    EXPECT_EQ(WaggensPackFaceList(Full), WaggensPackFaceList(Short)) << AName;
+    for (TFace* F : Full.Faces()) Rims += F->Boundary();
+    ++Compared;
+  };
+  for (unsigned Seed = 1; Seed <= 120; ++Seed)
+    Compare("random network " + std::to_string(Seed), [Seed](TManifold& M) { WaggensPackRandomNetwork(M, Seed); });
+  // Curved networks: the pieces of a hull grid, with a diagonal, with a corner cut, and a sphere.
+  const std::vector<std::pair<std::string, std::function<void(probe::ProbeNetwork&)>>> Networks = {
+      {"body grid 12 x 3", [](probe::ProbeNetwork& N) { probe::MakeBodyGrid(N, 12, 3, false, 4.0 / 12); }},
+      {"harder body grid 8 x 4", [](probe::ProbeNetwork& N) { probe::MakeBodyGrid(N, 8, 4, true, 0.5); }},
+      {"diagonal", [](probe::ProbeNetwork& N) { probe::MakeDiagonal(N); }},
+      {"corner cut", [](probe::ProbeNetwork& N) { probe::MakeCornerCut(N); }},
+      {"sphere", [](probe::ProbeNetwork& N) { probe::MakeSphere(N); }},
+  };
+  for (const auto& [Name, Make] : Networks) {
+    probe::ProbeNetwork N;
+    Make(N);
+    Compare(Name, [&N](TManifold& M) { N.Surface->ExtractInitialManifold(M); });
+  }
+  EXPECT_EQ(125, Compared);
+  // Most networks are open sheets, whose rim edges get no second face.
+  EXPECT_GT(Rims, 100);
 }
 
 TEST(WaggensPack, ATetrahedronGivesFourTrianglesAndTheValidationStaysQuiet) {
