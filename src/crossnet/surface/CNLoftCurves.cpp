@@ -916,13 +916,15 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   };
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) return;
-  // A sag of a hundredth of the segment's extent below its lowest point.
+  // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
+  // the keel by more than that carries every line lofted across it below the keel too (a
+  // hundredth let a section sag 0.04 m below a 6 m deep hull's keel and its buttocks twice that).
   TMaxMin Extent;
   for (int I = 0; I < N; ++I) Extent.Add(GetPoints(I)->FPosition.X, GetPoints(I)->FPosition.Y, GetPoints(I)->FPosition.Z);
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
   const std::unique_ptr<TPolyline> Line = FCurve->ResultLine();
   bool Sags = false;
-  for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 0.01 * Reach;
+  for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 1e-3 * Reach;
   if (!Sags) return;
   FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
                  Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));

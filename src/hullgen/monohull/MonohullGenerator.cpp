@@ -64,6 +64,22 @@ void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
 // the two to join them; farther apart, the buttock has room to pass from one to the other.
 double MhgNearStationTolerance(const TMaxMin& ABox) { return 2e-4 * (ABox.MaxX - ABox.MinX); }
 
+// How far from a generation station a lofted section in the body may lie and still be taken as
+// that station's section, of the length, and how little the curve's area may change between the
+// two, of the midship area.
+constexpr double MhgBodyStationTolerance = 3.5e-3, MhgBodyAreaChange = 5e-3;
+
+// The most of the rectangle of its widest half-breadth up to the design waterline over its height
+// from its foot that an area-matched section is asked to fill, unless the midship section fills
+// more of its own. Held above their foot, the sections at the ends of the tests' ships and yacht
+// fill 0.80 to 0.89 of it at most, and the fullest station beside a middle body 0.91; the ships'
+// midship section fills 0.89 of its own, the yacht's 0.75.
+constexpr double MhgFullestSection = 0.9;
+
+// The stations whose curve area is this much of the midship area or more lie on the shoulder of
+// the body: they take no more than the curve asks there.
+constexpr double MhgShoulder = 0.95;
+
 // The generated section nearest X within ATolerance, moved into the plane at X; nullptr when no
 // generation station lies that near.
 std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenerated, double X, double ATolerance) {
@@ -694,36 +710,68 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     }
     return true;
   };
-  // A section that adds its area by bulging below the keel would carry the buttocks lofted through
-  // it below the keel: its control points are kept at or above the keel (the curve stays inside
-  // their hull).
-  const auto KeepAboveKeel = [&](TCNSectionGenerator& ASection) {
-    const double Keel = Box.MinZ;
+  // A section that adds its area by bulging below its own foot would carry the waterlines and
+  // buttocks lofted through it below the keel there: where the keel rises (a forefoot, a stern
+  // profile) the generator otherwise turns the network's tangent at the foot round and hangs the
+  // section below the foot, so that every waterline just above the foot crosses it twice. Its
+  // control points are kept at or above its foot (the lowest of the network's points in its
+  // plane), and never below the keel; the curve stays inside their hull.
+  const auto Lowest = [&](const TCNSectionGenerator& ASection) {
+    double Z = std::numeric_limits<double>::max();
+    for (int I = 0; I < ASection.Count(); ++I)
+      if (auto Line = ASection.GetSegment(I)->SegmentPolyline())
+        for (int J = 0; J < Line->Count(); ++J) Z = std::min(Z, Line->GetPoint(J)->Z);
+    return Z;
+  };
+  const auto KeepAbove = [&](TCNSectionGenerator& ASection, double AFloor) {
     for (int I = 0; I < ASection.Count(); ++I) {
       TBSpline* C = ASection.GetSegment(I)->Curve();
       if (C == nullptr) continue;
       for (int J = 0; J < C->Count(); ++J) {
         TMVector P = ControlPoint(*C, J);
-        if (!(P.Z < Keel)) continue;
-        P.Z = Keel;
+        if (!(P.Z < AFloor)) continue;
+        P.Z = AFloor;
         SetControlPoint(*C, J, P);
       }
     }
   };
+  const double InsideTolerance = 5e-3 * std::max(Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ);
+  double Floor = Box.MinZ;
+  bool FloorLimited = false;
   // Kept above the keel the section loses area: it is asked again for what it lost.
   const auto Generated = [&](double X, std::unique_ptr<TCNIntersectionPoints>& APoints, int ATangents,
                              double ARequired) {
     double Asked = ARequired;
-    std::unique_ptr<TCNSectionGenerator> Section;
+    std::unique_ptr<TCNSectionGenerator> Section, Best;
+    std::unique_ptr<TCNIntersectionPoints> BestPoints;
+    double BestMiss = std::numeric_limits<double>::max();
     for (int Pass = 0; Pass < 5; ++Pass) {
       APoints = std::make_unique<TCNIntersectionPoints>();
       Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true);
-      KeepAboveKeel(*Section);
+      KeepAbove(*Section, Box.MinZ);
+      bool Clamped = false;
+      if (Section->Count() > 0 && Lowest(*Section) < Floor) {
+        KeepAbove(*Section, Floor);
+        FloorLimited = Clamped = true;
+      }
       if (Section->Count() == 0) break;
       const double Area = Section->SectionArea(FDraught).Area;
-      if (!std::isfinite(Area) || std::fabs(Area - ARequired) <= 0.002 * std::max(ARequired, 0.01 * S.MaxSectionArea))
+      const double Miss = std::fabs(Area - ARequired);
+      // Asked for more, a section held above its floor may only reach further out of the form:
+      // the closest one it gave stays.
+      if (std::isfinite(Area) && Sound(*Section, Area, Area) && Miss < BestMiss) {
+        BestMiss = Miss;
+        Best = std::move(Section);
+        BestPoints = std::move(APoints);
+      } else if (Clamped) {
         break;
+      }
+      if (!std::isfinite(Area) || Miss <= 0.002 * std::max(ARequired, 0.01 * S.MaxSectionArea)) break;
       Asked += ARequired - Area;
+    }
+    if (Best) {
+      APoints = std::move(BestPoints);
+      return Best;
     }
     return Section;
   };
@@ -731,17 +779,47 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
   // station (the curve's area at a stern whose profile rises towards the draught), the generator
   // bends the section across the centreline: its half-breadths turn negative, and every waterline
   // lofted through it crosses the centreline there.
-  const double InsideTolerance = 5e-3 * std::max(Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ);
   const auto Inside = [&](const TCNSectionGenerator& ASection) {
     for (int I = 0; I < ASection.Count(); ++I) {
       const TBSpline* C = ASection.GetSegment(I)->Curve();
       if (C == nullptr || C->Count() < 2) continue;
       const std::unique_ptr<TPolyline> Line = C->ResultLine();
       for (int J = 0; Line && J < Line->Count(); ++J)
-        if (!(Line->GetPoint(J)->Y >= -InsideTolerance)) return false;
+        if (!(Line->GetPoint(J)->Y >= -InsideTolerance) || !(Line->GetPoint(J)->Z >= Floor - 1e-9)) return false;
     }
     return true;
   };
+  // The foot of a section the network gives (the lowest of its ends) and its widest half-breadth
+  // up to the design waterline; false for no section.
+  const auto FrameOf = [&](const TCNSectionGenerator& ANetwork, double& AFoot, double& AHalfBreadth) {
+    if (ANetwork.Count() == 0) return false;
+    AFoot = std::numeric_limits<double>::max();
+    AHalfBreadth = 0;
+    for (int I = 0; I < ANetwork.Count(); ++I) {
+      const TCNSectionGeneratorSegment* Segment = ANetwork.GetSegment(I);
+      AFoot = std::min({AFoot, Segment->First()->Z(), Segment->Last()->Z()});
+      if (const std::unique_ptr<TPolyline> Line = Segment->SegmentPolyline())
+        for (int J = 0; J < Line->Count(); ++J) {
+          const TRPoint* A = Line->GetPoint(J);
+          if (A->Z <= FDraught) AHalfBreadth = std::max(AHalfBreadth, A->Y);
+          if (J + 1 == Line->Count()) continue;
+          const TRPoint* B = Line->GetPoint(J + 1);
+          if ((A->Z - FDraught) * (B->Z - FDraught) < 0)
+            AHalfBreadth = std::max(AHalfBreadth, A->Y + (B->Y - A->Y) * (FDraught - A->Z) / (B->Z - A->Z));
+        }
+    }
+    return true;
+  };
+  // How much of its frame a section may fill: as much as the midship section fills of its own, and
+  // at the least MhgFullestSection.
+  double Fullest = MhgFullestSection;
+  if (AreaMatched) {
+    TCNIntersectionPoints MidshipPoints;
+    auto Midship = MakeSection(S.XPMBAft, MidshipPoints, toNetworkTangents, goInterpolate, S.MaxSectionArea, true);
+    double Foot = 0, HalfBreadth = 0;
+    if (FrameOf(*Midship, Foot, HalfBreadth) && FDraught > Foot && HalfBreadth > 0)
+      Fullest = std::max(Fullest, S.MaxSectionArea / (2 * HalfBreadth * (FDraught - Foot)));
+  }
   const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
   for (size_t K = 0; K < Percents.size(); ++K) {
     const double P = Percents[K];
@@ -750,6 +828,24 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     double Required =
         std::max(0.0, GetSectionArea(X) + (K < AAreaCorrections.size() ? AAreaCorrections[K] : 0.0));
     if (ACapacities != nullptr && K < ACapacities->size()) Required = std::min(Required, (*ACapacities)[K]);
+    Floor = Box.MinZ;
+    FloorLimited = false;
+    if (AreaMatched) {
+      TCNIntersectionPoints NetworkPoints;
+      auto Network = MakeSection(X, NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
+      double Foot = Box.MinZ, HalfBreadth = 0;
+      if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(Box.MinZ, Foot);
+      // No section between its foot and the design waterline holds more than the rectangle of its
+      // widest half-breadth up to the waterline over that height: a request beyond what a fair
+      // section fills of it (as full as the midship section) is not asked, and the stations
+      // towards the middle body take the rest.
+      const double Frame = FDraught > Floor ? 2 * HalfBreadth * (FDraught - Floor) : 0;
+      if (Frame > 0 && Required > Fullest * Frame) {
+        Required = Fullest * Frame;
+        if (ACapacities != nullptr && K < ACapacities->size())
+          (*ACapacities)[K] = std::min((*ACapacities)[K], Required);
+      }
+    }
     // Each section generator reads the points it was made over.
     auto Points = std::make_unique<TCNIntersectionPoints>();
     auto Section = AreaMatched ? Generated(X, Points, toNetworkTangents, Required)
@@ -769,6 +865,27 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
           Tangents = Other;
           break;
         }
+      }
+      // Kept above its floor the section could not take the whole of its area: it holds what
+      // the form holds there (or, when no generated section stays in the form, what the network
+      // itself gives), and the stations towards the middle body take the rest.
+      const bool Raised = FloorLimited || Floor > Box.MinZ + InsideTolerance;
+      if (!Sound(*Section, Required, Area) && Raised &&
+          !(Section->Count() > 0 && std::isfinite(Area) && Area > 0 && Sound(*Section, Area, Area))) {
+        auto NetworkPoints = std::make_unique<TCNIntersectionPoints>();
+        auto Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
+        const double NetworkArea = Network->Count() > 0 ? Network->SectionArea(FDraught).Area : 0;
+        if (Network->Count() > 0 && std::isfinite(NetworkArea) && NetworkArea > 0) {
+          Section = std::move(Network);
+          Points = std::move(NetworkPoints);
+          Area = NetworkArea;
+        }
+      }
+      if (!Sound(*Section, Required, Area) && Raised && Section->Count() > 0 && std::isfinite(Area) && Area > 0 &&
+          Sound(*Section, Area, Area)) {
+        Required = Area;
+        if (ACapacities != nullptr && K < ACapacities->size())
+          (*ACapacities)[K] = std::min((*ACapacities)[K], Required);
       }
       if (!Sound(*Section, Required, Area)) {
         FFailedStation = K;
@@ -936,21 +1053,44 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     // passes to its neighbour towards the middle body, which keeps the centre where it was.
     size_t Middle = 0;
     while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
+    // No station is asked for more than the form holds there, nor for more than the midship
+    // section: a station near the middle body swollen past it carries the buttocks between it and
+    // the midship section below the keel.
+    const auto Ceiling = [&](size_t J) {
+      double Top = std::min(Capacities[Stations[J].Index], S.MaxSectionArea);
+      const size_t Inner = J < Middle ? J + 1 : J - 1;
+      if ((J < Middle ? J + 1 < Middle : J > Middle) && Inner < Stations.size())
+        Top = std::min(Top, GetSectionArea(Stations[Inner].X));
+      // Nor does a station next to the middle body, whose curve area is nearly the midship
+      // section's, swell to take what the ends cannot: the waterlines through it then turn a bilge
+      // between it and the middle body that the sections lofted there, which see no point below
+      // the lowest waterline, follow below the keel.
+      if (GetSectionArea(Stations[J].X) >= MhgShoulder * S.MaxSectionArea)
+        Top = std::min(Top, GetSectionArea(Stations[J].X));
+      return Top - GetSectionArea(Stations[J].X);
+    };
     const auto Correct = [&](size_t J, size_t ANext, bool AHasNext) {
       const double Asked = GetSectionArea(Stations[J].X);
       double& C = Corrections[Stations[J].Index];
       const double Wanted = Frozen[Stations[J].Index] ? C : C + Shortfall[J] / Width[J];
       const double Clamped = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
-      const double Taken = std::min(Clamped, Capacities[Stations[J].Index] - Asked);
+      const double Taken = std::min(Clamped, std::max(Ceiling(J), std::min(C, 0.0)));
       // What the form cannot hold at the station (its section would leave the form) is spread
-      // over every station between it and the middle body, by the stretch each shapes, so that no
-      // one section swells to take it.
+      // over the stations between it and the middle body, by the room each has left below its
+      // ceiling, so that no one section swells past what it can hold.
       const size_t Lo = J < Middle ? J + 1 : Middle, Hi = J < Middle ? Middle : J;
-      double Spread = 0;
-      for (size_t K = Lo; K < Hi; ++K) Spread += Width[K];
-      if (Taken < Clamped && Spread > 0) {
-        for (size_t K = Lo; K < Hi; ++K) Shortfall[K] += (Clamped - Taken) * Width[J] * Width[K] / Spread;
-        if (AHasNext) Shortfall[ANext] += (Wanted - Clamped) * Width[J];
+      double Room = 0;
+      const auto Left = [&](size_t K) {
+        return std::max(0.0, Ceiling(K) - Corrections[Stations[K].Index] - Shortfall[K] / Width[K]) * Width[K];
+      };
+      for (size_t K = Lo; K < Hi; ++K) Room += Left(K);
+      if (Taken < Clamped && Room > 0) {
+        const double Over = (Clamped - Taken) * Width[J];
+        const double Placed = std::min(Over, Room);
+        std::vector<double> Share(Hi - Lo);
+        for (size_t K = Lo; K < Hi; ++K) Share[K - Lo] = Left(K);
+        for (size_t K = Lo; K < Hi; ++K) Shortfall[K] += Placed * Share[K - Lo] / Room;
+        if (AHasNext) Shortfall[ANext] += (Wanted - Clamped) * Width[J] + (Over - Placed);
       } else if (AHasNext) {
         Shortfall[ANext] += (Wanted - Taken) * Width[J];
       }
@@ -964,11 +1104,35 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     GenerateSections(Best, &Capacities);
     GenerateLoftCurves();
   }
-  if (std::fabs(BestVolume / TargetVolume - 1) > 0.01 || std::fabs(BestCentre - TargetCentre) > 0.0025 * Length)
+  if (std::fabs(BestVolume / TargetVolume - 1) > 0.01 || std::fabs(BestCentre - TargetCentre) > 0.0025 * Length) {
+    // Where the form cannot hold what the curve asks at a station and the other stations cannot
+    // make up the volume, the hull is not the one asked for: the stage stops naming the station
+    // whose form falls shortest of the curve, and keeps no lines. (A hull that holds the volume
+    // but not the centre is generated, and the console says so.)
+    const bool VolumeMissed = std::fabs(BestVolume / TargetVolume - 1) > 0.01;
+    size_t Worst = Stations.size();
+    double WorstRatio = 1;
+    for (size_t J = 0; VolumeMissed && J < Stations.size(); ++J) {
+      const double Holds = Capacities[Stations[J].Index], Asked = GetSectionArea(Stations[J].X);
+      if (Holds < Asked && Asked > WorstRatio * Holds) {
+        WorstRatio = Holds > 0 ? Asked / Holds : std::numeric_limits<double>::max();
+        Worst = J;
+      }
+    }
+    if (Worst < Stations.size()) {
+      ClearLoftCurves();
+      FFailedStation = Stations[Worst].Index;
+      throw Exception("TCNMonohullGenerator.GenerateSections - The section at station " +
+                      FloatToStrFixed(Percents[Stations[Worst].Index], 1) + " (X " +
+                      FloatToStrFixed(Stations[Worst].X, 3) + ") could not be generated to its area " +
+                      FloatToStrFixed(GetSectionArea(Stations[Worst].X), 3) + " (generated " +
+                      MhgAreaText(Capacities[Stations[Worst].Index]) + "); the hull was not generated");
+    }
     GlobalConsole->Writeln("TCNMonohullGenerator.GenerateSections - The lofted hull holds a volume of %0.3f and "
                            "an LCB of %0.3f where the section area curve holds %0.3f and %0.3f: the network's form "
                            "does not let the hull follow the curve",
                            BestVolume, BestCentre, TargetVolume, TargetCentre);
+  }
 }
 
 void TCNMonohullGenerator::GenerateLoftCurves() {
@@ -1012,9 +1176,27 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
     }
     auto Loft = GenerateLoftCurve(LoftPlane, Points);
     if (!Loft || Loft->Count() == 0) continue;
-    if (APlane == lpX)
+    if (APlane == lpX) {
       if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))
         Loft = std::move(Generated);
+      else if (FSectionAreaCurve) {
+        // In the body, where the curve's area changes slowly, a lofted section a little farther
+        // from a generation station is that station's section too: lofted there from the
+        // waterlines alone it differs from the generated one below the lowest waterline, and the
+        // buttocks zig-zag between the two below the keel. Towards the ends, where the area
+        // changes fast, the lofted section keeps its own shape.
+        const TMaxMin Box = FCurves->Size();
+        const double Tolerance = MhgBodyStationTolerance * (Box.MaxX - Box.MinX);
+        for (int I = 0; I < FGeneratedSections.Count(); ++I) {
+          const double Station = FGeneratedSections.GetCurve(I)->LoftPlane().Offset;
+          if (std::fabs(Station - V) > Tolerance ||
+              std::fabs(GetSectionArea(Station) - GetSectionArea(V)) > MhgBodyAreaChange * FSectionAreaSummary.MaxSectionArea)
+            continue;
+          if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, Tolerance)) Loft = std::move(Generated);
+          break;
+        }
+      }
+    }
     TCNLoftCurve* Raw = Loft.release();
     FCurvesIntersections.Add(Raw);
     Family.Add(Raw);

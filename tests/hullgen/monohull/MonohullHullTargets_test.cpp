@@ -272,40 +272,38 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
   // section: the section area curve does not converge.
   const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
   const std::vector<HtCase> Cases{
-      // The ship's lofted section lines carry a second branch aft of the forward section (X 70 to
-      // 74), which stays with the section closed on the stem and the deck, so it comes from the
-      // lofting there: their own volume falls a little short although the calculation sections,
-      // which the kernel completes, hold the curve's.
-      // The section at X 74.7, on the rising forefoot, turns the stem's tangent round and hangs
-      // below its foot to take its area, and the waterline just below that foot crosses it twice.
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035, 0.001, 0.116},
-      {"ship-two", 2.5, 0.62, 0, true, "", 0.01, 0.0025, 0.003, 0.035, 0, 0.015, 0.0035, 0.001, 0.116},
+      // Every generation section stays above its own foot, and the end stations are asked no more
+      // than the form holds there: the two-midship ship meets every aim.
+      {"ship-two", 2.5, 0.62, 0, false, ""},
+      {"ship-two", 2.5, 0.62, 0, true, ""},
+      // The curve asks 2.244 at X 79.645 (170 % of the rectangle of that section's waterline
+      // half-breadth over its height from its foot, 1.320), and the stations towards the middle
+      // body cannot make up the volume (-4.4 % with each of them at what it holds).
       {"ship-two", 2.5, 0.62, 46, false, SectionStops + "90.0 (X 79.645)"},
-      // The hull falls short just forward of the network's section at X 70 (4.3 there where the
-      // curve asks 11.2), and the stations nearest cannot take enough more.
-      {"ship-two", 2.5, 0.66, 0, false, "", 0.025, 0.006, 0.004, 0.04, 0, 0.037, 0.009, 0.0035, 0.166},
+      // Likewise 1.944 at X 79.645 (147 %) and 6.418 at X 74.704 (101 % of 6.358): the hull holds
+      // 3.3 % less than the curve. (Generated before by hanging those sections up to 17 % of the
+      // depth below their feet, out of the form, and still 2.3 % short.)
+      {"ship-two", 2.5, 0.66, 0, false, SectionStops + "90.0 (X 79.645)"},
       // Full forms by their prismatic coefficient alone: the section area curve converges (a full
-      // run, Cp 0.85 there), and the section by the transom is asked for 10.1 where the stern, rising
-      // to the transom, gives it 1.8.
+      // run, Cp 0.85 there), and the section by the transom is asked for far more than the stern,
+      // rising to the transom, gives it.
       {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
       {"ship-two", 2.5, 0.95, 0, false, CurveStops},
-      // The buttocks dip below the keel just forward of the midship section, where the buttock
-      // passes from the lofted section at X 49 to the generation section at X 48.78; aft, the
-      // waterline at Z 1 runs below the stern profile, which the section at X 16 crosses apart
-      // from it.
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.004, 0, 0, 0, 0.0105, 0.06},
+      // The sections lofted at X 34 and 36 swing a little past the side's half-breadth, and those
+      // lofted about the midship section from the waterlines alone sag a little below the keel.
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.001, 0, 0, 0, 0.002},
       {"ship-one", 2.5, 0.80, 0, false, SectionStops + "-90.0 (X 9.106)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.008, 0.049},
-      // A stern section asked for more than the rising profile holds is kept on its side of the
-      // centreline and the rest goes to the stations forward of it; the waterline at Z 2 still
-      // runs a little across the centreline where the sections aft sag below their keel points.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.032, 0.027, 0, 0, 0, 0.0025, 0.162},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.002},
+      // The stern sections take what they hold above their feet and the stations forward of them
+      // the rest; the waterline at Z 1 meets the section lofted at X 34 a little apart from it.
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.026},
+      // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, "", 0.01, 0.0025, 0.018, 0.001, 0, 0, 0, 0.0016, 0.075},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.02, 0.25, 0.016, 0, 0.004, 0.06},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.03, 0.02, 0.25, 0, 0, 0.016, 0.106},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.027, 0.0245, 0.25, 0, 0, 0.001, 0.125},
+      {"yacht", 3, 0.55, 0, false, ""},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.0165, 0.25, 0, 0, 0.0026},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.018, 0.25, 0, 0, 0.0155},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.019, 0.25},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
