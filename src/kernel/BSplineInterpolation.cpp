@@ -112,39 +112,23 @@ std::unique_ptr<TZtMatrix> NormalEquations(const TZtMatrix& A, const TZtMatrix& 
 
 void SolveBandedSystem(std::vector<double>& A, int N, int Lower, int Upper, std::vector<TMVector>& B,
                        std::string_view Caller) {
-  auto a = [&](int i, int j) -> double& { return A[size_t(i) * size_t(N) + size_t(j)]; };
-  // Row exchanges within the band widen the upper band by Lower.
-  const int Width = Lower + Upper;
-  for (int k = 0; k < N; ++k) {
-    const int LastRow = std::min(N - 1, k + Lower);
-    int PivotRow = k;
-    for (int i = k + 1; i <= LastRow; ++i)
-      if (std::abs(a(i, k)) > std::abs(a(PivotRow, k))) PivotRow = i;
-    if (ZeroPivot(a(PivotRow, k))) RaiseZeroPivot(Caller);
-    const int LastCol = std::min(N - 1, k + Width);
-    if (PivotRow != k) {
-      for (int j = k; j <= LastCol; ++j) std::swap(a(k, j), a(PivotRow, j));
-      std::swap(B[size_t(k)], B[size_t(PivotRow)]);
-    }
-    for (int i = k + 1; i <= LastRow; ++i) {
-      const double F = a(i, k) / a(k, k);
-      if (F == 0) continue;
-      for (int j = k; j <= LastCol; ++j) a(i, j) -= F * a(k, j);
-      B[size_t(i)] -= F * B[size_t(k)];
-    }
+  // One right-hand side is the rows' solve with a single row: the same steps in the same order.
+  std::vector<std::vector<TMVector>> Bs(1);
+  Bs.front().swap(B);
+  try {
+    SolveBandedSystemRows(A, N, Lower, Upper, Bs, Caller);
+  } catch (...) {
+    B.swap(Bs.front());
+    throw;
   }
-  for (int k = N - 1; k >= 0; --k) {
-    const int LastCol = std::min(N - 1, k + Width);
-    TMVector S = B[size_t(k)];
-    for (int j = k + 1; j <= LastCol; ++j) S -= a(k, j) * B[size_t(j)];
-    B[size_t(k)] = S / a(k, k);
-  }
+  B.swap(Bs.front());
 }
 
 void SolveBandedSystemRows(std::vector<double>& A, int N, int Lower, int Upper, std::vector<std::vector<TMVector>>& Bs,
                            std::string_view Caller) {
-  // The steps of SolveBandedSystem, each applied to every right-hand side in turn: the pivots
-  // and factors depend on A alone, so every column comes out as if solved on its own.
+  // Gaussian elimination with partial pivoting inside the band, each step applied to every
+  // right-hand side in turn: the pivots and factors depend on A alone, so every column comes out
+  // as if solved on its own. Row exchanges within the band widen the upper band by Lower.
   auto a = [&](int i, int j) -> double& { return A[size_t(i) * size_t(N) + size_t(j)]; };
   const int Width = Lower + Upper;
   for (int k = 0; k < N; ++k) {

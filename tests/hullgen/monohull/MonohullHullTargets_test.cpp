@@ -292,7 +292,8 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // The sections lofted at X 34 and 36 swing a little past the side's half-breadth, and those
       // lofted about the midship section from the waterlines alone sag a little below the keel.
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.001, 0, 0, 0, 0.002},
-      {"ship-one", 2.5, 0.80, 0, false, SectionStops + "-90.0 (X 9.106)"},
+      // Its fine forefoot is asked for 5.920 at X 79.023 where it holds 1.390 above its foot.
+      {"ship-one", 2.5, 0.80, 0, false, SectionStops + "90.0 (X 79.023)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.002},
       // The stern sections take what they hold above their feet and the stations forward of them

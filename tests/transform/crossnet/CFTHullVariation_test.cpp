@@ -48,24 +48,28 @@ struct MeshBody {
   double Displacement = 0, LCB = 0, Volume = 0;
 };
 
+// The part of a face at or below the draught, its corners in the face's order.
+std::vector<TMVector> WetPart(const TPolygon& APolygon, double ADraught) {
+  std::vector<TMVector> Wet;
+  for (int J = 0; J < APolygon.Count(); ++J) {
+    const TMVector A{APolygon.GetPoint(J)->X, APolygon.GetPoint(J)->Y, APolygon.GetPoint(J)->Z};
+    const int K = (J + 1) % APolygon.Count();
+    const TMVector B{APolygon.GetPoint(K)->X, APolygon.GetPoint(K)->Y, APolygon.GetPoint(K)->Z};
+    const bool AIn = A.Z <= ADraught, BIn = B.Z <= ADraught;
+    if (AIn) Wet.push_back(A);
+    if (AIn != BIn) {
+      const double t = (ADraught - A.Z) / (B.Z - A.Z);
+      Wet.push_back({A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y), ADraught});
+    }
+  }
+  return Wet;
+}
+
 MeshBody MeasureMesh(THullRepresentation& ARepresentation, double ADraught) {
   TPolygonList* Mesh = ARepresentation.PolygonRepresentation();
   double V = 0, Mx = 0;
   for (int I = 0; Mesh && I < Mesh->Count(); ++I) {
-    const TPolygon* P = Mesh->GetPolygon(I);
-    std::vector<TMVector> Corners;
-    for (int J = 0; J < P->Count(); ++J) Corners.push_back({P->GetPoint(J)->X, P->GetPoint(J)->Y, P->GetPoint(J)->Z});
-    // Clipped to Z <= draught.
-    std::vector<TMVector> Wet;
-    for (size_t J = 0; J < Corners.size(); ++J) {
-      const TMVector &A = Corners[J], &B = Corners[(J + 1) % Corners.size()];
-      const bool AIn = A.Z <= ADraught, BIn = B.Z <= ADraught;
-      if (AIn) Wet.push_back(A);
-      if (AIn != BIn) {
-        const double t = (ADraught - A.Z) / (B.Z - A.Z);
-        Wet.push_back({A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y), ADraught});
-      }
-    }
+    const std::vector<TMVector> Wet = WetPart(*Mesh->GetPolygon(I), ADraught);
     for (size_t J = 1; J + 1 < Wet.size(); ++J) {
       const TMVector &a = Wet[0], &b = Wet[J], &c = Wet[J + 1];
       const double ux = b.X - a.X, uz = b.Z - a.Z, vx = c.X - a.X, vz = c.Z - a.Z;
@@ -90,19 +94,7 @@ double SignedMeshDisplacement(THullRepresentation& ARepresentation, double ADrau
   TPolygonList* Mesh = ARepresentation.PolygonRepresentation();
   double V = 0;
   for (int I = 0; Mesh && I < Mesh->Count(); ++I) {
-    const TPolygon* P = Mesh->GetPolygon(I);
-    std::vector<TMVector> Wet;
-    for (int J = 0; J < P->Count(); ++J) {
-      const TMVector A{P->GetPoint(J)->X, P->GetPoint(J)->Y, P->GetPoint(J)->Z};
-      const int K = (J + 1) % P->Count();
-      const TMVector B{P->GetPoint(K)->X, P->GetPoint(K)->Y, P->GetPoint(K)->Z};
-      const bool AIn = A.Z <= ADraught, BIn = B.Z <= ADraught;
-      if (AIn) Wet.push_back(A);
-      if (AIn != BIn) {
-        const double t = (ADraught - A.Z) / (B.Z - A.Z);
-        Wet.push_back({A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y), ADraught});
-      }
-    }
+    const std::vector<TMVector> Wet = WetPart(*Mesh->GetPolygon(I), ADraught);
     for (size_t J = 1; J + 1 < Wet.size(); ++J) {
       const TMVector &a = Wet[0], &b = Wet[J], &c = Wet[J + 1];
       const double ux = b.X - a.X, uz = b.Z - a.Z, vx = c.X - a.X, vz = c.Z - a.Z;
