@@ -148,6 +148,19 @@ std::vector<TKnot> DistinctKnots(const std::vector<double>& U) {
   return K;
 }
 
+// The knots of a clamped curve raised by ARise to degree ANewDegree: every distinct interior
+// knot's multiplicity grows by the rise (at most to the new degree), the ends to the new order.
+std::vector<double> RaisedKnots(const std::vector<double>& AKnots, int ARise, int ANewDegree) {
+  std::vector<double> U;
+  const auto Distinct = DistinctKnots(AKnots);
+  for (size_t i = 0; i < Distinct.size(); ++i) {
+    const bool End = i == 0 || i + 1 == Distinct.size();
+    const int m = End ? ANewDegree + 1 : std::min(Distinct[i].Count + ARise, ANewDegree);
+    U.insert(U.end(), size_t(m), Distinct[i].Value);
+  }
+  return U;
+}
+
 std::unique_ptr<TBSpline> NewCurve(const TSplineData& D) {
   auto Curve = std::make_unique<TBSpline>(D.p + 1);
   ToCurve(D, *Curve);
@@ -162,13 +175,7 @@ TSplineData RaisedData(const TBSpline& Curve, int AOrder) {
   TSplineData D = FromCurve(Curve);
   Clamp(D);
   const int t = AOrder - Curve.Order(), NewDegree = AOrder - 1;
-  std::vector<double> U;
-  const auto Distinct = DistinctKnots(D.U);
-  for (size_t i = 0; i < Distinct.size(); ++i) {
-    const bool End = i == 0 || i + 1 == Distinct.size();
-    const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
-    U.insert(U.end(), size_t(m), Distinct[i].Value);
-  }
+  std::vector<double> U = RaisedKnots(D.U, t, NewDegree);
   return FitToKnots(NewDegree, std::move(U), [&](double u) { return Evaluate(D, u); }, "BSplineRaiseDegree");
 }
 
@@ -388,13 +395,7 @@ bool BSplineRaiseDegreeRows(int AOrder, int AOldOrder, std::vector<double>& AKno
   for (const TSplineData& D : Data)
     if (D.U != D0.U || D.Count() != D0.Count()) return false;
   const int t = AOrder - AOldOrder, NewDegree = AOrder - 1;
-  std::vector<double> U;
-  const auto Distinct = DistinctKnots(D0.U);
-  for (size_t i = 0; i < Distinct.size(); ++i) {
-    const bool End = i == 0 || i + 1 == Distinct.size();
-    const int m = End ? NewDegree + 1 : std::min(Distinct[i].Count + t, NewDegree);
-    U.insert(U.end(), size_t(m), Distinct[i].Value);
-  }
+  std::vector<double> U = RaisedKnots(D0.U, t, NewDegree);
   // FitToKnots for all rows: the collocation matrix and the basis of every row at each Greville
   // abscissa are the same.
   const int p = NewDegree;

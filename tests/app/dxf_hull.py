@@ -78,18 +78,24 @@ def faces(path):
     return result, lines
 
 
+def clip_below(corners, level):
+    """The part of a planar polygon at or below z = level, its corners in the polygon's order."""
+    out = []
+    for k, a in enumerate(corners):
+        b = corners[(k + 1) % len(corners)]
+        if a[2] <= level:
+            out.append(a)
+        if (a[2] <= level) != (b[2] <= level):
+            t = (level - a[2]) / (b[2] - a[2])
+            out.append((a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), level))
+    return out
+
+
 def body(all_faces, draught):
     """The whole hull's volume below the waterplane and its X centre (0 when there is no volume)."""
     volume = moment = 0.0
     for corners in all_faces:
-        wet = []
-        for k, a in enumerate(corners):
-            b = corners[(k + 1) % len(corners)]
-            if a[2] <= draught:
-                wet.append(a)
-            if (a[2] <= draught) != (b[2] <= draught):
-                t = (draught - a[2]) / (b[2] - a[2])
-                wet.append((a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), draught))
+        wet = clip_below(corners, draught)
         for k in range(1, len(wet) - 1):
             a, b, c = wet[0], wet[k], wet[k + 1]
             area = abs(0.5 * ((b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2])))

@@ -15,7 +15,7 @@ import math
 import re
 import sys
 
-from dxf_hull import entities, faces
+from dxf_hull import clip_below, entities, faces
 
 
 def vrml_faces(path):
@@ -40,19 +40,6 @@ def vrml_faces(path):
         if line:
             previous = line
     return result, shapes
-
-
-def clip_below(corners, level):
-    """The part of a planar polygon below z = level."""
-    out = []
-    for k, a in enumerate(corners):
-        b = corners[(k + 1) % len(corners)]
-        if a[2] <= level:
-            out.append(a)
-        if (a[2] <= level) != (b[2] <= level):
-            t = (level - a[2]) / (b[2] - a[2])
-            out.append(tuple(a[i] + t * (b[i] - a[i]) for i in range(3)))
-    return out
 
 
 def volume_below(all_faces, level):

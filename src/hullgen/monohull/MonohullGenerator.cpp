@@ -830,9 +830,14 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     if (ACapacities != nullptr && K < ACapacities->size()) Required = std::min(Required, (*ACapacities)[K]);
     Floor = Box.MinZ;
     FloorLimited = false;
+    // The section the network itself gives at the station (through its points along its
+    // tangents): its frame bounds the request, and it stands in when no generated section stays
+    // in the form.
+    std::unique_ptr<TCNIntersectionPoints> NetworkPoints;
+    std::unique_ptr<TCNSectionGenerator> Network;
     if (AreaMatched) {
-      TCNIntersectionPoints NetworkPoints;
-      auto Network = MakeSection(X, NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
+      NetworkPoints = std::make_unique<TCNIntersectionPoints>();
+      Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
       double Foot = Box.MinZ, HalfBreadth = 0;
       if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(Box.MinZ, Foot);
       // No section between its foot and the design waterline holds more than the rectangle of its
@@ -872,8 +877,6 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       const bool Raised = FloorLimited || Floor > Box.MinZ + InsideTolerance;
       if (!Sound(*Section, Required, Area) && Raised &&
           !(Section->Count() > 0 && std::isfinite(Area) && Area > 0 && Sound(*Section, Area, Area))) {
-        auto NetworkPoints = std::make_unique<TCNIntersectionPoints>();
-        auto Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
         const double NetworkArea = Network->Count() > 0 ? Network->SectionArea(FDraught).Area : 0;
         if (Network->Count() > 0 && std::isfinite(NetworkArea) && NetworkArea > 0) {
           Section = std::move(Network);

@@ -53,11 +53,20 @@ TSectionPiece SectionPiece(const TZtMatrix& Xn, const TZtMatrix& NArea, int Piec
 
 } // namespace
 
+// The end tangent's factor is a cubic in the fullness: K3 c^3 - K2 c^2 + K1 c - K0.
+constexpr double FactorK3 = 94.205, FactorK2 = 123.3, FactorK1 = 53.206, FactorK0 = 7.2618;
+
 double EndTangentFactor(double Fullness) {
   double c = Fullness;
   if (c < LowestFullness) c = LowestFullness;
   if (c > 1) c = 1;
-  return 94.205 * c * c * c - 123.3 * c * c + 53.206 * c - 7.2618;
+  return FactorK3 * c * c * c - FactorK2 * c * c + FactorK1 * c - FactorK0;
+}
+
+// Its slope in the fullness; 0 where the fullness is held at a bound.
+double EndTangentFactorSlope(double c) {
+  if (c < LowestFullness || c > 1) return 0.0;
+  return 3 * FactorK3 * c * c - 2 * FactorK2 * c + FactorK1;
 }
 
 TSectionAreaGenerator::TSectionAreaGenerator(const TSectionAreaSummary& ASectionAreaSummary)
@@ -737,10 +746,6 @@ void TSectionAreaGenerator::Assemble() {
     // The second solve: the end tangents at the transom and the forward end turn with the
     // fullness of their piece, and the tangent rows gain that dependence through the piece's
     // area, so that Newton's method settles the fullness and its tangent together.
-    const auto FactorSlope = [](double c) {
-      if (c < LowestFullness || c > 1) return 0.0;
-      return 3 * 94.205 * c * c - 2 * 123.3 * c + 53.206;
-    };
     const double RunChord = (FAftPMB.Y - FAft.Y) / (FAftPMB.X - FAft.X);
     const double EntranceChord = (FFwdPMB.Y - FFwd.Y) / (FFwd.X - FFwdPMB.X);
     const struct {
@@ -759,7 +764,7 @@ void TSectionAreaGenerator::Assemble() {
     for (const auto& T : Turning) {
       const double Slope = EndTangentFactor(T.Fullness) * T.Chord;
       const double Theta = std::atan(Slope);
-      const double dTheta = FactorSlope(T.Fullness) * T.Chord / (1 + Slope * Slope);
+      const double dTheta = EndTangentFactorSlope(T.Fullness) * T.Chord / (1 + Slope * Slope);
       const double dTx = -T.SignX * std::sin(Theta) * dTheta, dTy = T.SignY * std::cos(Theta) * dTheta;
       const double m = Var(T.Length), LambdaX = Var(T.LambdaX), LambdaY = Var(T.LambdaY);
       for (int j = 1; j <= n; ++j) {

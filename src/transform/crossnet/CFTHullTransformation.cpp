@@ -143,7 +143,7 @@ void TCFTHullTransformation::RecordDependentCurves() {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
     if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
     TCNCurve& C = G->CNCurve();
-    TDependentCurve D{G->GetName(), {}, {}};
+    TDependentCurve D{G->SerialId(), {}, {}};
     for (int J = 0; J < C.Count(); ++J) {
       D.Points.push_back(C.GetPoint(J)->Position());
       auto* Bead = dynamic_cast<TCNBead*>(C.GetPoint(J));
@@ -171,7 +171,7 @@ void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& ASt
     return false;
   };
   for (const TDependentCurve& D : FDependentCurves) {
-    auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObjectByName(D.Name));
+    auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
     if (G == nullptr) continue;
     // Moved by its hosts or given back, the curve returns with the merge's undo.
     G->ModifyUndo();

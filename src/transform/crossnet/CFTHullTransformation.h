@@ -8,6 +8,7 @@
 //
 // A change that fails part of the way abandons its transformation, so that no half-changed hull
 // becomes a state and the next change does not run inside the failed one.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,7 +148,7 @@ private:
     std::vector<TMVector> HostPoints;
   };
   struct TDependentCurve {
-    std::string Name;
+    uint64_t Entity; // the curve entity's serial id
     std::vector<TMVector> Points;
     std::vector<TDependentBead> Beads;
   };
