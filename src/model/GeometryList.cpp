@@ -281,12 +281,20 @@ void TGeometryList::UpdateAll() {
   // entity would update them.
   std::vector<const TGeometry*> Noted;
   Noted.swap(FNotedInvalidated);
-  std::sort(Noted.begin(), Noted.end());
+  // Addresses of unrelated objects are ordered by std::less only.
+  const std::less<const TGeometry*> Before;
+  std::sort(Noted.begin(), Noted.end(), Before);
   // Every entity from here on: all of them, or the rest once many were invalidated on the way.
   bool Every = FUpdateEveryEntity;
   FUpdateEveryEntity = false;
+  // Most entities lie outside the range of the noted addresses and are passed at a glance.
+  const TGeometry* const Lowest = Noted.empty() ? nullptr : Noted.front();
+  const TGeometry* const Highest = Noted.empty() ? nullptr : Noted.back();
   auto Visits = [&](const TGeometry* G) {
-    return Every || FUpdateEveryEntity || std::binary_search(Noted.begin(), Noted.end(), G) ||
+    if (Every || FUpdateEveryEntity) return true;
+    if (!Before(G, Lowest) && !Before(Highest, G) && std::binary_search(Noted.begin(), Noted.end(), G, Before))
+      return true;
+    return !FNotedInvalidated.empty() &&
            std::find(FNotedInvalidated.begin(), FNotedInvalidated.end(), G) != FNotedInvalidated.end();
   };
   for (int I = 0; I < Count(); ++I) {
