@@ -641,6 +641,57 @@ void TRPoints::Assign(const TRPoints& APoints) {
   FTag = APoints.FTag;
 }
 
+void TRPoints::Prefetch(int Stage) const {
+  if (Stage == 0) {
+    const char* Array = reinterpret_cast<const char*>(FList.data());
+    for (size_t Offset = 0; Offset < FList.size() * sizeof(FList[0]); Offset += 64) __builtin_prefetch(Array + Offset);
+  } else if (Stage == 1) {
+    // A point may straddle two cache lines.
+    for (const auto& P : FList) {
+      __builtin_prefetch(P.get());
+      __builtin_prefetch(reinterpret_cast<const char*>(P.get()) + sizeof(TRPoint) - 1);
+    }
+  }
+}
+
+void TRPoints::ExchangePoints(TRPoints& APoints) {
+  if (&APoints == this) return;
+  // Values as a copy has them: no name and no selection, on either side.
+  auto AsCopied = [](TRPoint& P) {
+    P.Name.clear();
+    P.Selected = false;
+  };
+  const size_t Mine = FList.size(), Theirs = APoints.FList.size();
+  for (size_t I = 0; I < std::min(Mine, Theirs); ++I) {
+    TRPoint& A = *FList[I];
+    TRPoint& B = *APoints.FList[I];
+    std::swap(A.X, B.X);
+    std::swap(A.Y, B.Y);
+    std::swap(A.Z, B.Z);
+    std::swap(A.R, B.R);
+    std::swap(A.T, B.T);
+    std::swap(A.N, B.N);
+    AsCopied(A);
+    AsCopied(B);
+  }
+  // The points only one side has move over whole: they are new to the side that takes them.
+  for (size_t I = Theirs; I < Mine; ++I) {
+    AsCopied(*FList[I]);
+    APoints.FList.push_back(std::move(FList[I]));
+  }
+  for (size_t I = Mine; I < Theirs; ++I) {
+    AsCopied(*APoints.FList[I]);
+    FList.push_back(std::move(APoints.FList[I]));
+  }
+  FList.resize(Theirs);
+  APoints.FList.resize(Mine);
+  std::swap(FFilled, APoints.FFilled);
+  std::swap(FColored, APoints.FColored);
+  std::swap(FFillColor, APoints.FFillColor);
+  std::swap(FDrawColor, APoints.FDrawColor);
+  std::swap(FTag, APoints.FTag);
+}
+
 std::unique_ptr<TRPoints> TRPoints::Copy() const {
   auto Result = std::make_unique<TRPoints>();
   Result->Assign(*this);

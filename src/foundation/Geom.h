@@ -343,6 +343,14 @@ public:
   void Transfer(TRPoints& APoints);
   // Clear, then copies of the other list's points and its colours and tag.
   void Assign(const TRPoints& APoints);
+  // Starts bringing the list into the cache for work soon after: stage 0 the array of point
+  // addresses, stage 1 (once that has arrived) the points themselves.
+  void Prefetch(int Stage) const;
+  // Trades points, colours and tag with another list without allocating a point: this list ends
+  // with the values Assign(APoints) gives it (keeping its own point objects where Assign keeps
+  // them) and APoints with those a copy of this list would have. Only for lists whose whole state
+  // is the base's (a plain point list or polyline); a derived list's own state is not traded.
+  void ExchangePoints(TRPoints& APoints);
   // A plain TRPoints with copies of the points, whatever the class of this list.
   std::unique_ptr<TRPoints> Copy() const;
   void Transform(const TMMatrix& AMatrix);

@@ -204,6 +204,11 @@ void TPolyline::Assign(const TPolyline& ALine) {
   FPx = ALine.FPx;
 }
 
+void TPolyline::Exchange(TPolyline& ALine) {
+  ExchangePoints(ALine);
+  std::swap(FPx, ALine.FPx);
+}
+
 void TPolyline::Assign(IMVectorIterator& AVectors) {
   Clear();
   Add(AVectors.First());

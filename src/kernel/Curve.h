@@ -105,6 +105,9 @@ public:
   using TRPoints::Insert;
   // The points, colours and tag of the point list, and the station.
   void Assign(const TPolyline& ALine);
+  // Trades points, colours, tag and station with another polyline (ExchangePoints). Only for
+  // polylines of exactly this class: a derived curve's own state is not traded.
+  void Exchange(TPolyline& ALine);
   // Clear, then every vector of the iterator from First on.
   void Assign(IMVectorIterator& AVectors);
   std::unique_ptr<TPolyline> Copy() const;

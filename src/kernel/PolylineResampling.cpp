@@ -204,6 +204,21 @@ bool AsMadeNew(const TPolyline& Polyline) {
 
 } // namespace
 
+TMaxMin DensifiedPolylineSize(int Target, const TPolyline& Polyline) {
+  const int Count = Polyline.Count();
+  if (Count >= Target || Count <= 1) return Polyline.Size();
+  // The same points as DensifyPolyline, in the same order, each added as its point would be.
+  const int K = std::min(Target / (Count - 1), 15);
+  TMaxMin Box;
+  Box.Clear();
+  Box.Add(Vec(*Polyline.GetPoint(0)));
+  for (int i = 1; i < Count; ++i) {
+    const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
+    for (int j = 1; j <= K; ++j) Box.Add(InterpolateVectors(A, B, double(j) / K));
+  }
+  return Box;
+}
+
 void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<TPolyline>& Into) {
   const int Count = Polyline.Count();
   const bool Densified = Count < Target && Count > 1;

@@ -33,6 +33,8 @@ std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline
 // are given their new values in place, as new points would have them, sparing an allocation and a
 // release per point; otherwise Into is replaced.
 void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<TPolyline>& Into);
+// The box of the points DensifyPolyline makes, to the last bit, without making them.
+TMaxMin DensifiedPolylineSize(int Target, const TPolyline& Polyline);
 // Removes the interior point nearest the line through its neighbours until Target points (at
 // least 2) remain. The R of the remaining interior points is overwritten.
 void DecimatePolyline(int Target, TPolyline& Polyline);

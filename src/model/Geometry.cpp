@@ -562,7 +562,10 @@ void TGeometry::Invalidate() {
   if (FInvalidated || FUpdating || FInvalidating) return;
   FInvalidating = true;
   FInvalidated = true;
-  if (FOwner != nullptr) FOwner->SetListChange();
+  if (FOwner != nullptr) {
+    FOwner->SetListChange();
+    FOwner->NoteInvalidated(*this);
+  }
   try {
     InvalidateHook();
     NotifyObservers([](TGeometryObservers& O) { O.SendInvalidating(); });
@@ -665,6 +668,42 @@ void TGeometry::Assign(const TGeometry& AGeometry) {
       FState.Set(S, AGeometry.FState.Contains(S));
   ChangeHook();
   InvalidateHook();
+}
+
+void PrefetchEntityObject(const TGeometry* AGeometry) {
+  const char* At = reinterpret_cast<const char*>(AGeometry);
+  for (size_t Offset = 0; Offset < sizeof(TGeometry); Offset += 64) __builtin_prefetch(At + Offset);
+}
+
+void TGeometry::Prefetch(int) const {}
+
+bool TGeometry::CanExchangeState(const TGeometry&) const { return false; }
+
+void TGeometry::ExchangeState(TGeometry&) {
+  throw Exception("TGeometry.ExchangeState - " + ClassName() + " cannot exchange its state");
+}
+
+void TGeometry::ExchangeBaseState(TGeometry& AOther) {
+  std::swap(FSelected, AOther.FSelected);
+  std::swap(FColor, AOther.FColor);
+  std::swap(FHasColor, AOther.FHasColor);
+  // The name look-up follows a name that changed (an equal one leaves it as it is).
+  if (FName != AOther.FName) {
+    FName.swap(AOther.FName);
+    NameChanged();
+    AOther.NameChanged();
+  }
+  for (TGeomState S : {gsMirrored, gsOutline, gsParameters, gsContours, gsCurveCurvature, gsSurfaceCurvature}) {
+    const bool Mine = FState.Contains(S);
+    FState.Set(S, AOther.FState.Contains(S));
+    AOther.FState.Set(S, Mine);
+  }
+  ChangeHook();
+  InvalidateHook();
+  // The other stands as a new copy: its derived data is stale and its bounds unknown.
+  AOther.ChangeHook();
+  AOther.InvalidateHook();
+  AOther.FBoundsBox.Clear();
 }
 
 void TGeometry::AssignNameAndColor(const TGeometry& AGeometry) {

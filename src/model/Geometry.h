@@ -283,6 +283,19 @@ public:
   // An undo record before a change, and the observers told that the entity is about to change.
   virtual void ModifyUndo();
   virtual void Assign(const TGeometry& AGeometry);
+  // Starts bringing into the cache what updating the entity or trading its state reads, one level
+  // of its objects per stage: stage 0 the class's own fields (the base's are PrefetchEntityObject's),
+  // each later stage only what the stage before fetched. Work over many entities asks a few
+  // entities ahead, so that the memory arrives while others are worked on. Nothing in the base.
+  virtual void Prefetch(int Stage) const;
+  // Whether ExchangeState can trade this entity's state with AOther: false in the base, true
+  // in a class that trades its own state, for another entity of exactly its class.
+  virtual bool CanExchangeState(const TGeometry& AOther) const;
+  // Trades states with AOther without allocating (undo and redo trade an entity's state with the
+  // copy their record keeps): this entity ends as Assign(AOther) would leave it, with the same
+  // notifications, and AOther as Copy() of this entity would have been. Only when
+  // CanExchangeState(AOther).
+  virtual void ExchangeState(TGeometry& AOther);
   void AssignNameAndColor(const TGeometry& AGeometry);
   // A registry clone when the class can be copied, else nullptr.
   std::unique_ptr<TGeometry> Copy() const;
@@ -377,6 +390,9 @@ protected:
   virtual TMaxMin CalculateBoundsBox();
   // The owner's change notification.
   void NotifyOwner();
+  // ExchangeState's part for what Assign of the base transfers (selection, colour, name, the
+  // drawing switches of the class), hooks included; both entities are of one class.
+  void ExchangeBaseState(TGeometry& AOther);
   // Tells the owner list that the name may have changed (its name look-up follows). An entity
   // whose name is that of the data it wraps calls it whenever the data is renamed.
   void NameChanged();
@@ -420,6 +436,9 @@ private:
   // references are being told.
   int FNotifyingObservers = 0;
   uint64_t FSerialId;
+  // The round of held invalidations of its list that holds this entity's invalidation already
+  // (TGeometryList::QueueInvalidated); 0 for none. Kept by the list, also for const entities.
+  mutable uint64_t FHeldRound = 0;
 
   // The list clears selection flags directly when a new edit object is chosen.
   friend class TGeometryList;
@@ -445,6 +464,10 @@ private:
   TGeometry* FGeometry = nullptr;
   uint64_t FSerialId = 0;
 };
+
+// Starts bringing the base's fields of the entity object at that address into the cache (those a
+// call of its Prefetch needs); reads nothing itself.
+void PrefetchEntityObject(const TGeometry* AGeometry);
 
 // The entity class of the base itself.
 const TGeometryClassDescriptor& GeometryBaseClass();

@@ -389,18 +389,35 @@ void TGeometryList::LoadFromFile(const std::string& AFileName) {
   }
   std::vector<std::unique_ptr<TGeometry>> Loaded;
   Loaded.swap(FList);
-  FList.swap(Present);
-  RebuildIndex();
-  try {
-    Clear();
-  } catch (...) {
+  if (Present.empty()) {
+    // Nothing to clear away: the entities read keep the look-ups made while reading them (a
+    // large file would otherwise be indexed twice), and Clear runs on the empty list only for
+    // what it does besides (a document forgets its undo history).
+    try {
+      Clear();
+    } catch (...) {
+      FList.swap(Loaded);
+      EndFailedReadUpdate(*this);
+      throw;
+    }
+    FList.swap(Loaded);
+    // A new set of entities: the update visits every one.
+    FUpdateEveryEntity = true;
+    FNotedInvalidated.clear();
+  } else {
+    FList.swap(Present);
+    RebuildIndex();
+    try {
+      Clear();
+    } catch (...) {
+      for (auto& G : Loaded) FList.push_back(std::move(G));
+      RebuildIndex();
+      EndFailedReadUpdate(*this);
+      throw;
+    }
     for (auto& G : Loaded) FList.push_back(std::move(G));
     RebuildIndex();
-    EndFailedReadUpdate(*this);
-    throw;
   }
-  for (auto& G : Loaded) FList.push_back(std::move(G));
-  RebuildIndex();
   FListChange = true;
   NotifyChange();
   EndUpdate(false);

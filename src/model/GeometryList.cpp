@@ -1,6 +1,7 @@
 #include "model/GeometryList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <unordered_map>
@@ -47,6 +48,22 @@ TGeometryList*& GeometryClipboardSlot() {
 
 const TGeometryUpdateOptions GeometryListWideUpdate{uoFinishEditing, uoShowHourGlass};
 
+// The stages of TGeometry::Prefetch that UpdateAll asks for, the first this many entities ahead,
+// each later one two entities nearer.
+constexpr int UpdatePrefetchStages = 4;
+constexpr int UpdateAheadOfStage0 = 10;
+
+// The entities noted invalidated that are always searched rather than all visited.
+constexpr size_t NotedInvalidatedLimit = 64;
+
+// How many held invalidations ahead the look-up of an entity starts.
+constexpr size_t HeldLookAhead = 8;
+
+uint64_t NextHeldRound() {
+  static std::atomic<uint64_t> Last{0};
+  return ++Last;
+}
+
 } // namespace
 
 void SetTransformTopologyHook(TTransformTopologyHook AHook) {
@@ -79,7 +96,7 @@ void SetGeometryClipboard(TGeometryList* AList) { GeometryClipboardSlot() = ALis
 // ---------------------------------------------------------------------------------------------
 // Life
 
-TGeometryList::TGeometryList() : FInfoMessages(std::make_unique<TTrackInfo>()) {}
+TGeometryList::TGeometryList() : FHeldRound(NextHeldRound()), FInfoMessages(std::make_unique<TTrackInfo>()) {}
 
 TGeometryList::~TGeometryList() {
   // The handlers belong to the owner of the list, which may already be gone.
@@ -157,6 +174,7 @@ TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> AGeometry) {
   const uint64_t Id = Added->SerialId();
   FList.push_back(std::move(AGeometry));
   FIndex.Insert(*Added);
+  if (Added->Invalidated()) NoteInvalidated(*Added);
   InsertEntity(*Added);
   // Outside an update the list change may purge entities whose references are unresolved, the
   // new one among them: answer it only while the list still holds it.
@@ -221,22 +239,82 @@ void TGeometryList::EndUpdate(bool SuppressRefresh) {
 }
 
 void TGeometryList::SendHeldInvalidations() {
+  std::vector<uint64_t> Held;
   while (!FInvalidatedInUpdate.empty()) {
-    std::vector<uint64_t> Held;
+    Held.clear();
     Held.swap(FInvalidatedInUpdate);
-    FInvalidatedQueued.Clear();
-    for (uint64_t Id : Held)
-      if (TGeometry* G = FindBySerialId(Id)) {
+    // What the messages invalidate is held in a new round.
+    FHeldRound = NextHeldRound();
+    for (size_t I = 0; I < Held.size(); ++I) {
+      // The look-ups of a large document each wait on memory: the ones ahead start early.
+      if (I + HeldLookAhead < Held.size()) FIndex.PrefetchSerialId(Held[I + HeldLookAhead]);
+      if (TGeometry* G = FindBySerialId(Held[I])) {
         TGeoGeometryInvalidated Message;
         Message.Sender = G;
         Message.List = this;
         if (!FClearing) HandleMessage(Message);
       }
+    }
+  }
+  // The larger buffer stays for the next update: a large one would otherwise grow it again.
+  if (Held.capacity() > FInvalidatedInUpdate.capacity()) {
+    Held.clear();
+    Held.swap(FInvalidatedInUpdate);
   }
 }
 
+void TGeometryList::NoteInvalidated(const TGeometry& AGeometry) {
+  if (FUpdateEveryEntity) return;
+  // Beyond a quarter of the entities a pass over all of them costs less than the search.
+  if (FNotedInvalidated.size() >= NotedInvalidatedLimit && 4 * FNotedInvalidated.size() >= FList.size()) {
+    FUpdateEveryEntity = true;
+    FNotedInvalidated.clear();
+    return;
+  }
+  FNotedInvalidated.push_back(&AGeometry);
+}
+
 void TGeometryList::UpdateAll() {
-  for (int I = 0; I < Count(); ++I) FList[I]->Update(false);
+  if (!FUpdateEveryEntity && FNotedInvalidated.empty()) return;
+  // The entities noted before this pass, sorted for the search; those invalidated during it are
+  // noted anew and found at their place if the pass has not gone by it yet, as a pass over every
+  // entity would update them.
+  std::vector<const TGeometry*> Noted;
+  Noted.swap(FNotedInvalidated);
+  // Addresses of unrelated objects are ordered by std::less only.
+  const std::less<const TGeometry*> Before;
+  std::sort(Noted.begin(), Noted.end(), Before);
+  // Every entity from here on: all of them, or the rest once many were invalidated on the way.
+  bool Every = FUpdateEveryEntity;
+  FUpdateEveryEntity = false;
+  // Most entities lie outside the range of the noted addresses and are passed at a glance.
+  const TGeometry* const Lowest = Noted.empty() ? nullptr : Noted.front();
+  const TGeometry* const Highest = Noted.empty() ? nullptr : Noted.back();
+  auto Visits = [&](const TGeometry* G) {
+    if (Every || FUpdateEveryEntity) return true;
+    if (!Before(G, Lowest) && !Before(Highest, G) && std::binary_search(Noted.begin(), Noted.end(), G, Before))
+      return true;
+    return !FNotedInvalidated.empty() &&
+           std::find(FNotedInvalidated.begin(), FNotedInvalidated.end(), G) != FNotedInvalidated.end();
+  };
+  for (int I = 0; I < Count(); ++I) {
+    TGeometry* G = FList[I].get();
+    if (!Visits(G)) continue;
+    if (Every) {
+      // The entities a few places on start on their memory (TGeometry::Prefetch): a large
+      // document would otherwise wait on it for every entity in turn.
+      if (I + UpdateAheadOfStage0 + 2 < Count()) PrefetchEntityObject(FList[I + UpdateAheadOfStage0 + 2].get());
+      for (int Stage = 0; Stage < UpdatePrefetchStages; ++Stage) {
+        const int Ahead = I + UpdateAheadOfStage0 - 2 * Stage;
+        if (Ahead < Count() && FList[Ahead]->Invalidated()) FList[Ahead]->Prefetch(Stage);
+      }
+    }
+    G->Update(false);
+    // One left invalidated (busy with the mouse or the keyboard, or invalidated by a later one's
+    // update) is visited by the next pass.
+    if (G->Invalidated()) NoteInvalidated(*G);
+    if (FNotedInvalidated.size() > NotedInvalidatedLimit) Every = true;
+  }
 }
 
 double TGeometryList::ProcessValue(const std::string& ComLine, TMacroFile& Macro) {
@@ -381,6 +459,8 @@ TGeometry* TGeometryList::FirstOfName(const std::string& AName, uint64_t AExcept
 }
 
 void TGeometryList::RebuildIndex() {
+  FUpdateEveryEntity = true;
+  FNotedInvalidated.clear();
   FIndex.Clear();
   for (const auto& G : FList) FIndex.Insert(*G);
 }
@@ -663,7 +743,10 @@ void TGeometryList::DispatchMessage(std::unique_ptr<TGeoMessage> AMessage) {
 bool TGeometryList::QueueInvalidated(const TGeometry& AGeometry) {
   // Held back to the end of the outermost update: one per entity however often it changed.
   if (FClearing || !Updating() || FindBySerialId(AGeometry.SerialId()) != &AGeometry) return false;
-  if (FInvalidatedQueued.Insert(AGeometry.SerialId(), true)) FInvalidatedInUpdate.push_back(AGeometry.SerialId());
+  if (AGeometry.FHeldRound != FHeldRound) {
+    AGeometry.FHeldRound = FHeldRound;
+    FInvalidatedInUpdate.push_back(AGeometry.SerialId());
+  }
   return true;
 }
 

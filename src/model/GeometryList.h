@@ -91,6 +91,8 @@ public:
   TGeometry* GetObjectByName(const std::string& AName) const;
   // The entity of that serial id; nullptr for 0 or when it has left the list.
   TGeometry* FindBySerialId(uint64_t AId) const;
+  // Starts bringing the id's entry into the cache, for a look-up soon after.
+  void PrefetchSerialId(uint64_t AId) const { FIndex.PrefetchSerialId(AId); }
   // The selected entity when exactly one is selected.
   TGeometry* SelectObject() const;
   int NumSelected() const;
@@ -151,6 +153,9 @@ public:
   void Purge();
   bool ListChange() const { return FListChange; }
   void SetListChange() { FListChange = true; }
+  // The entity was invalidated: the update at the end of the outermost update visits it (and,
+  // while few are noted, only the entities noted).
+  void NoteInvalidated(const TGeometry& AGeometry);
   bool Clearing() const { return FClearing; }
   // The place the entity being removed had, while RemoveEntity runs for it; -1 otherwise.
   int RemovingIndex() const { return FRemovingIndex; }
@@ -214,6 +219,8 @@ public:
   TGeoDrawEvent OnDraw;
 
 protected:
+  // Updates the invalidated entities in list order, as a pass over every entity would; when few
+  // were noted invalidated since the last pass, only those are visited.
   void UpdateAll();
   // Sends the invalidations held back during the update (and those they cause).
   void SendHeldInvalidations();
@@ -224,7 +231,8 @@ protected:
   void RebindRenamedCopies(const std::vector<std::pair<std::string, uint64_t>>& ARenamed, int AFirst);
   // Frees, without undo records or messages, the entities from Index on (a failed read).
   void DiscardEntitiesFrom(int Index);
-  // The look-ups made again from the entities held (after the entity vector was swapped).
+  // The look-ups made again from the entities held (after the entity vector was swapped); the
+  // next update visits every entity.
   void RebuildIndex();
   // The first entity in list order among those of AName, not counting the one of AExceptId.
   TGeometry* FirstOfName(const std::string& AName, uint64_t AExceptId) const;
@@ -249,7 +257,14 @@ protected:
   // Entities invalidated inside the present update (serial ids, each once, in order): their
   // TGeoGeometryInvalidated goes out at the end of the outermost update.
   std::vector<uint64_t> FInvalidatedInUpdate;
-  TSerialIdTable<bool> FInvalidatedQueued;
+  // The round FInvalidatedInUpdate is gathered in: a number no other round of any list has. An
+  // entity held in it carries the number, so that it is held once without a table to look in.
+  uint64_t FHeldRound;
+  // The entities noted invalidated since the last UpdateAll, by address: compared with the
+  // entities held, never followed, since one may have gone (and its address be taken again) since.
+  // Unused while FUpdateEveryEntity, which a large number of them, or a new set of entities, sets.
+  std::vector<const TGeometry*> FNotedInvalidated;
+  bool FUpdateEveryEntity = true;
   TProjectOptions FProjectOptions;
   double FSnapDistance = 30.0;
   std::unique_ptr<TTrackInfo> FInfoMessages;

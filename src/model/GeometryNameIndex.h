@@ -33,6 +33,8 @@ public:
   // The serial ids of the entities that act on other entities' invalidation, in joining order.
   const std::vector<uint64_t>& InvalidationListeners() const { return FListeners; }
   TGeometry* BySerialId(uint64_t AId) const;
+  // Starts bringing the id's entry into the cache (a look-up soon after waits less).
+  void PrefetchSerialId(uint64_t AId) const { FById.Prefetch(AId); }
   // The entities of that name (any letter case), in no particular order; empty for "".
   const std::vector<TGeometry*>& Holders(const std::string& AName) const;
   // The name itself when no entity but AExcept has it, else the first name of its numbered

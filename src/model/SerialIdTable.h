@@ -50,6 +50,11 @@ public:
       Insert(AId, std::move(AValue));
   }
 
+  // Starts bringing the id's slot into the cache, so that a look-up soon after waits less.
+  void Prefetch(uint64_t AId) const {
+    if (!FSlots.empty()) __builtin_prefetch(&FSlots[Home(AId)]);
+  }
+
   // Removes the id; false when it was not there.
   bool Erase(uint64_t AId) {
     if (AId == 0 || FSlots.empty()) return false;

@@ -1,10 +1,13 @@
 // Boxes, orientated boxes, point objects, point lists and the free routines on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "foundation/Geom.h"
@@ -702,6 +705,52 @@ TEST(RPoints, AssignOverHeldPointsGivesExactlyAFreshCopy) {
     EXPECT_EQ(Target.Colored(), Fresh->Colored());
     EXPECT_EQ(Target.DrawColor(), Fresh->DrawColor());
     EXPECT_EQ(Target.Tag(), 11);
+  }
+}
+
+// Trading points leaves each list as the other would make it: this one as assigning the other
+// gives (keeping its own point objects where assigning keeps them, and any it has beyond the other's
+// count going over), the other as a fresh copy of this one; colours and tag trade too.
+TEST(RPoints, ExchangeLeavesOneAsAssignedAndTheOtherAsACopy) {
+  struct TCase {
+    int Mine, Theirs;
+  };
+  auto SamePoints = [](const TRPoints& A, const TRPoints& B) {
+    ASSERT_EQ(A.Count(), B.Count());
+    for (int I = 0; I < A.Count(); ++I) {
+      const TRPoint &P = *A.GetPoint(I), &Q = *B.GetPoint(I);
+      EXPECT_EQ(std::make_tuple(P.X, P.Y, P.Z, P.R, P.T, P.N, P.Name, P.Selected),
+                std::make_tuple(Q.X, Q.Y, Q.Z, Q.R, Q.T, Q.N, Q.Name, Q.Selected))
+          << "point " << I;
+    }
+    EXPECT_EQ(std::make_tuple(A.Filled(), A.FillColor(), A.Colored(), A.DrawColor(), A.Tag()),
+              std::make_tuple(B.Filled(), B.FillColor(), B.Colored(), B.DrawColor(), B.Tag()));
+  };
+  for (const TCase C : {TCase{2, 2}, TCase{3, 1}, TCase{1, 4}, TCase{0, 2}, TCase{3, 0}}) {
+    SCOPED_TRACE(std::to_string(C.Mine) + " traded for " + std::to_string(C.Theirs));
+    TRPoints Mine, Theirs;
+    FillPoints(Mine, C.Mine, 1.0 / 3);
+    Mine.SetDrawColor(clBlue);
+    Mine.SetTag(3);
+    FillPoints(Theirs, C.Theirs, -2.75);
+    Theirs.SetFillColor(clRed);
+    Theirs.SetTag(11);
+    TRPoints AsAssigned;
+    FillPoints(AsAssigned, C.Mine, 1.0 / 3);
+    AsAssigned.Assign(Theirs);
+    const std::unique_ptr<TRPoints> AsCopied = Mine.Copy();
+    std::vector<const TRPoint*> Kept;
+    for (int I = 0; I < std::min(C.Mine, C.Theirs); ++I) Kept.push_back(Mine.GetPoint(I));
+
+    Mine.ExchangePoints(Theirs);
+    SamePoints(Mine, AsAssigned);
+    SamePoints(Theirs, *AsCopied);
+    for (size_t I = 0; I < Kept.size(); ++I) EXPECT_EQ(Mine.GetPoint(static_cast<int>(I)), Kept[I]) << I;
+    // Traded back, each holds its first values again (as copies: no names, nothing selected).
+    Mine.ExchangePoints(Theirs);
+    SamePoints(Mine, *AsCopied);
+    EXPECT_EQ(Theirs.Count(), C.Theirs);
+    EXPECT_EQ(Theirs.Tag(), 11);
   }
 }
 

@@ -140,6 +140,30 @@ TEST(Densify, IntoAKeptPolylineGivesWhatANewOneHolds) {
   }
 }
 
+// The box of the densified points, found without making them, is the box of the points
+// DensifyPolyline makes to the last bit, whether it densifies, copies or has nothing to do.
+TEST(Densify, SizeWithoutThePointsIsTheBoxOfThePoints) {
+  std::vector<std::unique_ptr<TPolyline>> Lines;
+  Lines.push_back(MakePolyline({}));
+  Lines.push_back(MakePolyline({{2, 2, 2}}));
+  Lines.push_back(MakePolyline({{0.1, -0.3, 1.0 / 3}, {0.7, 1.0 / 7, -2.9}}));
+  Lines.push_back(MakePolyline({{1e-3, 5, 0.3}, {-4.1, 0.2, 0.6}, {2.0 / 3, 9.9, -0.1}}));
+  std::mt19937 Random(7);
+  std::uniform_real_distribution<double> Coordinate(-50, 50);
+  for (int Count : {13, 199, 200, 260}) {
+    auto L = std::make_unique<TPolyline>();
+    for (int I = 0; I < Count; ++I) L->Add(Coordinate(Random), Coordinate(Random), Coordinate(Random));
+    Lines.push_back(std::move(L));
+  }
+  for (const auto& L : Lines)
+    for (int Target : {3, 100, 200}) {
+      SCOPED_TRACE(std::to_string(L->Count()) + " points, target " + std::to_string(Target));
+      const TMaxMin Made = DensifyPolyline(Target, *L)->Size(), Found = DensifiedPolylineSize(Target, *L);
+      EXPECT_EQ(std::make_tuple(Found.MinX, Found.MinY, Found.MinZ, Found.MaxX, Found.MaxY, Found.MaxZ),
+                std::make_tuple(Made.MinX, Made.MinY, Made.MinZ, Made.MaxX, Made.MaxY, Made.MaxZ));
+    }
+}
+
 TEST(Decimate, RemovesTheMostRedundantPointsFirst) {
   TPolyline Straight;
   for (int i = 0; i < 10; ++i) Straight.Add(i, 0, 0);

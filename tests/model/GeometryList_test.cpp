@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/PlatformServices.h"
@@ -138,6 +139,72 @@ TEST_F(GeometryListTest, EveryEntityIsUpdatedOnceAtTheEndOfTheOutermostUpdate) {
   EXPECT_FALSE(A->Invalidated());
   // Inside the update the entity sent no change message of its own.
   EXPECT_EQ(L.Count("TGeoGeometryChange"), 0);
+}
+
+// An entity that writes its name when it updates and may invalidate another one (by name) then.
+class TChainedEntity : public TPointEntity {
+public:
+  std::string InvalidatesOnUpdate;
+
+protected:
+  void DoUpdate() override {
+    TPointEntity::DoUpdate();
+    DeliveryLog().push_back(GetName());
+    if (FOwner != nullptr)
+      if (TGeometry* G = FOwner->GetObjectByName(InvalidatesOnUpdate)) G->Invalidate();
+  }
+};
+
+// The update at the end of an update visits the invalidated entities in list order, as a pass
+// over all of them would, whether many or few were invalidated: one invalidated by an earlier
+// one's update on the way is updated in the same pass, one before it in the next, and one busy
+// with the mouse once it is free again.
+TEST_F(GeometryListTest, TheEndOfAnUpdateUpdatesTheInvalidatedEntitiesInListOrder) {
+  TRecordingList L;
+  std::vector<TChainedEntity*> E;
+  L.BeginUpdate({});
+  for (int I = 0; I < 200; ++I) {
+    auto Entity = std::make_unique<TChainedEntity>();
+    Entity->SetName("E" + std::to_string(I));
+    Entity->AddPoint(I, 0, 0);
+    Entity->AddPoint(I, 1, 0);
+    E.push_back(static_cast<TChainedEntity*>(L.Add(std::move(Entity))));
+  }
+  L.EndUpdate(false);
+  ASSERT_EQ(DeliveryLog().size(), 200u);
+  EXPECT_EQ(DeliveryLog().front(), "E0");
+  EXPECT_EQ(DeliveryLog().back(), "E199");
+  for (TChainedEntity* Each : E) ASSERT_FALSE(Each->Invalidated());
+
+  auto Pass = [&L] {
+    DeliveryLog().clear();
+    L.BeginUpdate({});
+    L.EndUpdate(false);
+    return DeliveryLog();
+  };
+  E[20]->InvalidatesOnUpdate = "E170";
+  E[90]->InvalidatesOnUpdate = "E5";
+  E[60]->SetState(TGeomStates{gsMouseDown});
+  for (int I : {150, 20, 60, 90}) E[I]->Invalidate();
+  EXPECT_EQ(Pass(), (std::vector<std::string>{"E20", "E90", "E150", "E170"}));
+  EXPECT_TRUE(E[5]->Invalidated());
+  EXPECT_TRUE(E[60]->Invalidated());
+  E[60]->SetState(TGeomStates{});
+  EXPECT_EQ(Pass(), (std::vector<std::string>{"E5", "E60"}));
+  EXPECT_EQ(Pass(), std::vector<std::string>{});
+
+  // Half of them at once (every entity is visited then), in the same way.
+  E[21]->InvalidatesOnUpdate = "E170";
+  E[91]->InvalidatesOnUpdate = "E4";
+  for (int I = 199; I >= 0; I -= 2) E[I]->Invalidate();
+  std::vector<std::string> Expected;
+  for (int I = 1; I < 200; I += 2) {
+    Expected.push_back("E" + std::to_string(I));
+    if (I == 169) Expected.push_back("E170");
+  }
+  EXPECT_EQ(Pass(), Expected);
+  for (int I = 0; I < 200; ++I) EXPECT_EQ(E[I]->Invalidated(), I == 4) << I;
+  EXPECT_EQ(Pass(), std::vector<std::string>{"E4"});
 }
 
 TEST_F(GeometryListTest, UpdatesShowTheBusyCursorUntilTheOutermostEnd) {

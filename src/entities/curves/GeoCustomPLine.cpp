@@ -123,6 +123,18 @@ TGeoCustomPLine::~TGeoCustomPLine() = default;
 
 TObject* TGeoCustomPLine::GetData() const { return FPolyline.get(); }
 
+void TGeoCustomPLine::Prefetch(int Stage) const {
+  TGeoDraggableCurve::Prefetch(Stage);
+  if (Stage == 0)
+    __builtin_prefetch(&FPolyline);
+  else if (!FPolyline)
+    return;
+  else if (Stage == 1)
+    __builtin_prefetch(FPolyline.get());
+  else
+    FPolyline->TRPoints::Prefetch(Stage - 2);
+}
+
 int TGeoCustomPLine::GetNumPoints() const {
   if (Editing() || !FRepresentation) return FPolyline ? FPolyline->Count() : 0;
   return FRepresentation->Polyline().Count();

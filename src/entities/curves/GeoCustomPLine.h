@@ -33,6 +33,9 @@ public:
   // The data object: the list of control points the user edits.
   TPolyline& Polyline() const { return *FPolyline; }
   TObject* GetData() const override;
+  // The representation's stages (TGeoDraggableCurve), and the points: stage 0 the field, 1 the
+  // polyline object, 2 its array of points, 3 the points.
+  void Prefetch(int Stage) const override;
   int GetNumPoints() const override;
   TRPoint* GetPointObject(int Index) const override;
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
+#include <utility>
 
 #include "entities/curves/GeoPlane.h"
 #include "entities/curves/VertexMod.h"
@@ -400,6 +402,27 @@ void TGeoPline::Assign(const TGeometry& AGeometry) {
     FPolyline->Assign(*Other->FPolyline);
     FDrawDirection = Other->FDrawDirection;
   }
+}
+
+bool TGeoPline::CanExchangeState(const TGeometry& AOther) const {
+  // A class derived from this one may hold more than the trade below moves.
+  if (typeid(*this) != typeid(TGeoPline) || typeid(AOther) != typeid(TGeoPline)) return false;
+  const auto& Other = static_cast<const TGeoPline&>(AOther);
+  return FPolyline && Other.FPolyline && typeid(*FPolyline) == typeid(TPolyline) &&
+         typeid(*Other.FPolyline) == typeid(TPolyline);
+}
+
+void TGeoPline::ExchangeState(TGeometry& AOther) {
+  auto& Other = static_cast<TGeoPline&>(AOther);
+  // In the order Assign goes: the entity's share, the curve's, then the polyline's own.
+  ExchangeBaseState(Other);
+  if (FRepresentation && Other.FRepresentation) {
+    const bool Shown = FRepresentation->Visible();
+    FRepresentation->SetVisible(Other.FRepresentation->Visible());
+    Other.FRepresentation->SetVisible(Shown);
+  }
+  FPolyline->Exchange(*Other.FPolyline);
+  std::swap(FDrawDirection, Other.FDrawDirection);
 }
 
 void TGeoPline::AsPolyline(TPolyline& APolyline) { APolyline.Assign(*FPolyline); }

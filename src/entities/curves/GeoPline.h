@@ -41,6 +41,9 @@ public:
   bool RequiresPurge() override;
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
   void Assign(const TGeometry& AGeometry) override;
+  // Another polyline entity of exactly this class whose data is a plain polyline.
+  bool CanExchangeState(const TGeometry& AOther) const override;
+  void ExchangeState(TGeometry& AOther) override;
   void AsPolyline(TPolyline& APolyline) override;
   void Query(TGeometryQuery& AGeometryQuery) override;
   void Evaluate(TCommand& ACommand) override;

@@ -28,6 +28,18 @@ std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
   return Text;
 }
 
+// Text made to say what GeometryUndoText says of the entity; left as it is when it does already.
+void SetGeometryUndoText(std::string& Text, const char* Verb, const TGeometry& AGeometry) {
+  const std::string Name = AGeometry.GetName();
+  const std::string Class = AGeometry.ClassName();
+  const size_t VerbSize = std::strlen(Verb);
+  const size_t ClassAt = VerbSize + 1, NameAt = ClassAt + Class.size() + 1;
+  const bool Says = Text.size() == NameAt + Name.size() && Text.compare(0, VerbSize, Verb) == 0 &&
+                    Text[VerbSize] == ' ' && Text.compare(ClassAt, Class.size(), Class) == 0 &&
+                    Text[NameAt - 1] == '.' && Text.compare(NameAt, Name.size(), Name) == 0;
+  if (!Says) Text = GeometryUndoText(Verb, AGeometry);
+}
+
 // The record's own text, or, when the entity had no name then, the text of the entity as it is
 // now (while the list still holds it).
 std::string GeometryUndoDescription(const std::string& ARecorded, const char* Verb, const TGeometryList* AList,
@@ -104,11 +116,66 @@ std::string TUndoModifyObjectGeometry::Description() const {
   return GeometryUndoDescription(FDescription, "Change", FList, CurrentObject());
 }
 
+void TUndoModifyObjectGeometry::Prefetch(int Stage) const {
+  if (FList == nullptr || !FGeometry) return;
+  if (Stage == 1) {
+    PrefetchEntityObject(FGeometry.get());
+    FList->PrefetchSerialId(FReference);
+    __builtin_prefetch(FDescription.data());
+    return;
+  }
+  // The entity the list holds under the id now, alive while it does.
+  const TGeometry* G = FList->FindBySerialId(FReference);
+  if (G == nullptr) return;
+  if (Stage == 2) {
+    PrefetchEntityObject(G);
+  } else {
+    FGeometry->Prefetch(Stage - 3);
+    G->Prefetch(Stage - 3);
+  }
+}
+
+void TUndoModifyObjectGeometry::EndOtherEditing(TGeometry& AGeometry) {
+  if (AGeometry.Owner() != nullptr && AGeometry.Owner()->EditObject() != &AGeometry)
+    AGeometry.Owner()->SetEditObject(nullptr);
+}
+
 void TUndoModifyObjectGeometry::Execute(TUndoObjectId AObject) {
   TGeometry* G = FindGeometryById(FList, AObject);
   if (!FGeometry || G == nullptr) return;
-  if (G->Owner() != nullptr && G->Owner()->EditObject() != G) G->Owner()->SetEditObject(nullptr);
+  EndOtherEditing(*G);
   G->Assign(*FGeometry);
+  G->Invalidate();
+}
+
+void TUndoModifyObjectGeometry::ExecuteAsOpposite(std::unique_ptr<TUndo> Self) {
+  TGeometry* G = FindGeometryById(FList, CurrentObject());
+  // Without an entity, a stored state or a copy of the entity to stand for the opposite, as Execute.
+  if (!FGeometry || G == nullptr || !G->Style().Contains(gsCopy)) {
+    Execute();
+    return;
+  }
+  // The opposite Execute would file: a copy of the entity as it is now, described by it.
+  std::unique_ptr<TGeometry> Present;
+  const bool Trades = G->CanExchangeState(*FGeometry);
+  if (!Trades) {
+    Present = G->Copy();
+    if (!Present) {
+      Execute();
+      return;
+    }
+  }
+  SetGeometryUndoText(FDescription, "Change", *G);
+  FList = G->Owner();
+  // Filing only moves the record onto the manager's group: the entity is untouched.
+  PushOpposite(std::move(Self));
+  EndOtherEditing(*G);
+  if (Trades) {
+    G->ExchangeState(*FGeometry);
+  } else {
+    G->Assign(*FGeometry);
+    FGeometry = std::move(Present);
+  }
   G->Invalidate();
 }
 

@@ -39,7 +39,10 @@ private:
   TGeometryList* FList = nullptr;
 };
 
-// Undoes a change: "Change <class>.<name>"; holds a copy of the entity before the change.
+// Undoes a change: "Change <class>.<name>"; holds a copy of the entity before the change. Run by
+// the manager it trades that state with the entity's present one and stands as its own opposite
+// (redoing trades them back), so an undo or redo makes no copy; entity classes that cannot trade
+// their state are copied and assigned as before.
 class TUndoModifyObjectGeometry : public TUndoModifyObject {
 public:
   static constexpr TClassDescriptor ClassInfo{"TUndoModifyObjectGeometry", &TUndoModifyObject::ClassInfo};
@@ -60,8 +63,17 @@ public:
   const TGeometry* Geometry() const { return FGeometry.get(); }
   TGeometryList* List() const { return FList; }
 
+  // Stage 1: the stored copy, the text and the entry of the entity's id; stage 2: the entity;
+  // stages 3 to 6 both entities' stages 0 to 3 (TGeometry::Prefetch).
+  void Prefetch(int Stage) const override;
+
+protected:
+  void ExecuteAsOpposite(std::unique_ptr<TUndo> Self) override;
+
 private:
   void Initialise(TGeometry* AGeometry);
+  // The entity is about to change: an entity edited other than it stops being edited.
+  static void EndOtherEditing(TGeometry& AGeometry);
   TGeometryList* FList = nullptr;
   std::unique_ptr<TGeometry> FGeometry;
 };

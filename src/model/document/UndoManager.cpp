@@ -10,6 +10,11 @@ namespace hulvane {
 
 namespace {
 
+// How many records ahead of the one running a group starts on the memory of the record itself,
+// and the stages of what it reads that it asks for (TUndo::Prefetch).
+constexpr int PrefetchRecordAhead = 14;
+constexpr int PrefetchStages = 6;
+
 TUndoInformationFormFactory& UndoInformationFormFactory() {
   static TUndoInformationFormFactory Factory;
   return Factory;
@@ -105,6 +110,16 @@ void TPointerRelocationMap::Description(TUndoStrings& Strings) const {
 std::string TUndo::Description() const { return "TUndo"; }
 void TUndo::ListDescription(TUndoStrings& Strings) const { Strings.push_back(Description()); }
 
+void TUndo::Prefetch(int) const {}
+
+void TUndo::Run(std::unique_ptr<TUndo> ARecord) {
+  if (!ARecord) return;
+  TUndo& Record = *ARecord;
+  Record.ExecuteOwned(std::move(ARecord));
+}
+
+void TUndo::ExecuteOwned(std::unique_ptr<TUndo> /*Self, which frees the record on return*/) { Execute(); }
+
 void TUndo::PushOpposite(std::unique_ptr<TUndo> AUndo) {
   // A record that was never pushed has no manager to file its opposite with.
   if (FUndoManager != nullptr) FUndoManager->PushOpposite(std::move(AUndo));
@@ -135,6 +150,10 @@ std::unique_ptr<TUndo> TUndoList::Extract(int Index) {
   return Result;
 }
 
+void TUndoList::Reserve(int AMore) {
+  if (AMore > 0) FList.reserve(FList.size() + static_cast<size_t>(AMore));
+}
+
 void TUndoList::Clear() {
   // Freed from the top down, as they were stacked.
   while (!FList.empty()) FList.pop_back();
@@ -155,8 +174,13 @@ std::string TUndoGroup::Description() const { return Format("UndoGroup(%d)", Cou
 void TUndoGroup::Execute() {
   auto RunRecords = [this] {
     while (!Empty()) {
-      std::unique_ptr<TUndo> Record = Pop();
-      Record->Execute();
+      // Records run from the top; those a few places below start on their memory meanwhile, the
+      // record itself furthest ahead, then each stage two records nearer.
+      const int Top = Count() - 1;
+      if (const TUndo* Ahead = FUndoStack->At(Top - PrefetchRecordAhead)) __builtin_prefetch(Ahead);
+      for (int Stage = 1; Stage <= PrefetchStages; ++Stage)
+        if (const TUndo* Ahead = FUndoStack->At(Top - PrefetchRecordAhead + 2 * Stage)) Ahead->Prefetch(Stage);
+      Run(Pop());
     }
   };
   if (FUndoManager == nullptr) {
@@ -164,7 +188,12 @@ void TUndoGroup::Execute() {
     return;
   }
   FUndoManager->BeginUndo();
-  RunThenAlways(RunRecords, [this] { FUndoManager->EndUndo(); });
+  RunThenAlways(
+      [&] {
+        FUndoManager->ReserveOpposites(Count());
+        RunRecords();
+      },
+      [this] { FUndoManager->EndUndo(); });
 }
 
 void TUndoGroup::ListDescription(TUndoStrings& Strings) const {
@@ -221,6 +250,17 @@ void TUndoModifyObject::Execute() {
   PushOpposite(CreateOpposite());
   Execute(CurrentObject());
 }
+
+void TUndoModifyObject::ExecuteOwned(std::unique_ptr<TUndo> Self) {
+  // Filed as its own opposite only where the manager keeps it: else the record would be freed
+  // while it still runs.
+  if (FUndoManager != nullptr && FUndoManager->TakesOpposites())
+    ExecuteAsOpposite(std::move(Self));
+  else
+    Execute();
+}
+
+void TUndoModifyObject::ExecuteAsOpposite(std::unique_ptr<TUndo>) { Execute(); }
 
 void TUndoDestroyObject::Execute() {
   const TUndoObjectId Restored = Execute(CurrentObject());
@@ -286,6 +326,15 @@ void TUndoManager::PushOpposite(std::unique_ptr<TUndo> AUndo) {
   }
 }
 
+void TUndoManager::ReserveOpposites(int ACount) {
+  if (FGroupUndoLevel == 0 || !TakesOpposites() || ACount < 2) return;
+  if (!FUndoGroup) {
+    FUndoGroup = std::make_unique<TUndoGroup>();
+    FUndoGroup->SetUndoManager(this);
+  }
+  FUndoGroup->Reserve(ACount);
+}
+
 void TUndoManager::BeginUndo() {
   if (FGroupUndoLevel == 0) FUndoGroup.reset();
   ++FGroupUndoLevel;
@@ -321,7 +370,7 @@ void TUndoManager::Step(TUndoStack& From, TUndoManagerMode Mode, const char* Ref
         BeginUndo();
         RunThenAlways(
             [&] {
-              if (std::unique_ptr<TUndo> Record = From.Pop()) Record->Execute();
+              TUndo::Run(From.Pop());
             },
             [this] { EndUndo(); });
       },

@@ -76,6 +76,14 @@ public:
   virtual std::string Description() const;
   virtual void Execute() = 0;
   virtual void ListDescription(TUndoStrings& Strings) const;
+  // Executes a record taken off a stack. The record is handed over: it is freed afterwards,
+  // unless it filed itself as its own opposite.
+  static void Run(std::unique_ptr<TUndo> ARecord);
+  // Starts bringing into the cache what executing the record will read, a few records before it
+  // runs: a group that changes much of a large document would otherwise wait on memory for every
+  // record in turn. Stages come in order, from 1 on, each nearer the record's turn, and each
+  // may read only what the stage before fetched. Nothing in the base.
+  virtual void Prefetch(int Stage) const;
 
   // Hands the opposite of this record to the manager.
   void PushOpposite(std::unique_ptr<TUndo> AUndo);
@@ -84,6 +92,9 @@ public:
   void SetUndoManager(TUndoManager* Value) { FUndoManager = Value; }
 
 protected:
+  // Run's step: Self owns this record. The default executes it and lets Self free it.
+  virtual void ExecuteOwned(std::unique_ptr<TUndo> Self);
+
   TUndoManager* FUndoManager = nullptr;
 };
 
@@ -102,6 +113,8 @@ public:
   TUndo* First() const { return GetUndo(0); }
   TUndo* Last() const { return GetUndo(Count() - 1); }
   void Clear();
+  // Room for AMore records beyond those held.
+  void Reserve(int AMore);
 
 private:
   std::vector<std::unique_ptr<TUndo>> FList;
@@ -117,8 +130,11 @@ public:
   // The top, handed over; nullptr when empty.
   std::unique_ptr<TUndo> Pop();
   TUndo* Peek() const { return FList.Last(); }
+  // The record at Index from the bottom; nullptr outside.
+  TUndo* At(int Index) const { return FList.GetUndo(Index); }
   void Clear() { FList.Clear(); }
   int Count() const { return FList.Count(); }
+  void Reserve(int AMore) { FList.Reserve(AMore); }
   // The records' lines from the bottom to the top (the strings are replaced).
   void Description(TUndoStrings& Strings) const;
 
@@ -137,6 +153,7 @@ public:
   bool Empty() const { return Count() == 0; }
   void Push(std::unique_ptr<TUndo> AUndo) { FUndoStack->Push(std::move(AUndo)); }
   std::unique_ptr<TUndo> Pop() { return FUndoStack->Pop(); }
+  void Reserve(int AMore) { FUndoStack->Reserve(AMore); }
 
   // "UndoGroup(<count>)".
   std::string Description() const override;
@@ -230,6 +247,13 @@ public:
 
 protected:
   using TUndoObject::TUndoObject;
+  // While the manager takes opposites, a record that can trade its state with the object's runs
+  // through ExecuteAsOpposite; otherwise as Execute.
+  void ExecuteOwned(std::unique_ptr<TUndo> Self) override;
+  // A record that holds the object's whole state may give it to the object and keep the
+  // object's present state in exchange: it then files itself (Self) as its own opposite, which
+  // costs no copy. Files exactly what Execute would, in the same order. The default runs Execute.
+  virtual void ExecuteAsOpposite(std::unique_ptr<TUndo> Self);
 };
 
 // Undoes the deletion of an object: brings back an object that stands for it from now on.
@@ -281,6 +305,9 @@ public:
   void Push(std::unique_ptr<TUndo> AUndo);
   // Files the opposite of a record being executed.
   void PushOpposite(std::unique_ptr<TUndo> AUndo);
+  // A group of ACount records is about to execute inside an open group level: the group that
+  // gathers their opposites makes room for them at once rather than growing one by one.
+  void ReserveOpposites(int ACount);
   // Open and close a group; they nest. EndUndo at level 0 raises.
   void BeginUndo();
   void EndUndo();
@@ -293,6 +320,8 @@ public:
   void Clear();
 
   bool Enabled() const { return FEnabled; }
+  // Opposites are filed now (a record is executing): PushOpposite keeps what it is given.
+  bool TakesOpposites() const { return FEnabled && FUndoMode != umEditing; }
   // A change of value clears everything.
   void SetEnabled(bool Value);
   TUndoManagerMode UndoMode() const { return FUndoMode; }

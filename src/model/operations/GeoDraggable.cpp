@@ -60,8 +60,7 @@ void AddIntersectionPlane(TGeometrySnapInfo& Info, const TMVector& Normal, const
 } // namespace
 
 TGeoDraggable::TGeoDraggable()
-    : FEditMessage("Left Click to Select, Shift to Select by region, Ctrl to add to add to previous selection"),
-      FEditDirections(std::make_unique<TGeoEditDirections>()) {
+    : FEditMessage("Left Click to Select, Shift to Select by region, Ctrl to add to add to previous selection") {
   TGeomStyles Styles = FStyle;
   for (TGeomStyle S : {gsEdit, gsKeyEvents, gs3DEdit, gsGridSnap, gsObjectSnap}) Styles.Include(S);
   SetStyle(Styles);
@@ -185,20 +184,20 @@ int TGeoDraggable::NearestSelectedPoint(IGraphics& View, const TPoint& ScreenPoi
 // Edit directions and frames
 
 void TGeoDraggable::UpdateEditDirections() {
-  if (FViewer != nullptr) FEditDirections->Directions = FViewer->Camera().EditPlaneDirections();
-  FEditDirections->Vectors().Clear();
-  SelectEditDirections(*FEditDirections);
+  if (FViewer != nullptr) FEditDirections.Directions = FViewer->Camera().EditPlaneDirections();
+  FEditDirections.Vectors().Clear();
+  SelectEditDirections(FEditDirections);
   TEditFrame Frame = FInitialEditFrame;
-  Frame.Direction = AllowedEditDirection(Frame.Direction, FEditDirections->Directions, FViewer);
-  SelectEditFrame(Frame, *FEditDirections);
+  Frame.Direction = AllowedEditDirection(Frame.Direction, FEditDirections.Directions, FViewer);
+  SelectEditFrame(Frame, FEditDirections);
   SetInitialEditFrame(Frame);
 }
 
 void TGeoDraggable::SetInitialEditFrame(const TEditFrame& F) {
-  AssignInitialEditFrame(F, FEditDirections->Directions, FInitialEditFrame, FEditFrame);
+  AssignInitialEditFrame(F, FEditDirections.Directions, FInitialEditFrame, FEditFrame);
 }
 
-void TGeoDraggable::NextEditDirection() { StepEditFrame(FEditDirections->Directions, FInitialEditFrame, FEditFrame); }
+void TGeoDraggable::NextEditDirection() { StepEditFrame(FEditDirections.Directions, FInitialEditFrame, FEditFrame); }
 
 // ---------------------------------------------------------------------------------------------
 // Hint, markers, cursor
@@ -212,7 +211,7 @@ void TGeoDraggable::UpdateHint() {
     Hint = "Ctrl to lock manipulation in X/Y/Z";
     if (SnapToObject()) Hint += ", ESC to cancel Snap";
     if (Edit3D())
-      Hint += ", Available Edit Planes  " + EditDirectionsToString(FEditDirections->Directions) + ", Tab to change";
+      Hint += ", Available Edit Planes  " + EditDirectionsToString(FEditDirections.Directions) + ", Tab to change";
   } else {
     Hint = FEditMessage;
   }
@@ -357,7 +356,7 @@ void TGeoDraggable::StartDrag(IGraphics& View, const TPoint& P) {
   if (Edit3D()) {
     UpdateEditDirections();
   } else {
-    FEditDirections->Directions = TEditDirections{edAll};
+    FEditDirections.Directions = TEditDirections{edAll};
     FInitialEditFrame.Direction = edAll;
     FEditFrame = FInitialEditFrame;
   }
@@ -385,9 +384,9 @@ void TGeoDraggable::AxisLock(const TPoint& ScreenPoint) {
   if ((Initial == edXY || Initial == edZX) && ViewPlane != opYZ) Axis(DraggableXAxis, edX);
   if ((Initial == edXY || Initial == edYZ) && ViewPlane != opZX) Axis(DraggableYAxis, edY);
   if ((Initial == edYZ || Initial == edZX) && ViewPlane != opXY) Axis(DraggableZAxis, edZ);
-  if (FEditDirections->Directions.Contains(edVector))
-    for (int I = 0; I < FEditDirections->Vectors().Count(); ++I)
-      Axis(FEditDirections->Vectors()[I], edVector);
+  if (FEditDirections.Directions.Contains(edVector))
+    for (int I = 0; I < FEditDirections.Vectors().Count(); ++I)
+      Axis(FEditDirections.Vectors()[I], edVector);
   if (Initial == edPlane) {
     const TMVector N = FInitialEditFrame.Plane.Normal;
     const TMPlane EditPlane = PlaneFromNormalAndPoint(N, FInitialWorldPoint);
@@ -621,7 +620,7 @@ void TGeoDraggable::PrepareNudge() {
       }
     }
   } else {
-    FEditDirections->Directions = TEditDirections{edAll};
+    FEditDirections.Directions = TEditDirections{edAll};
     FInitialEditFrame.Direction = edAll;
     FEditFrame = FInitialEditFrame;
   }

@@ -122,7 +122,7 @@ public:
   // --- state, for subclasses and tests
   TOpenGLView* Viewer() const { return FViewer; }
   std::string EditMessage() const { return FEditMessage; }
-  TGeoEditDirections& EditDirections() { return *FEditDirections; }
+  TGeoEditDirections& EditDirections() { return FEditDirections; }
   const TEditFrame& InitialEditFrame() const { return FInitialEditFrame; }
   const TEditFrame& CurrentEditFrame() const { return FEditFrame; }
   const TMVector& InitialWorldPoint() const { return FInitialWorldPoint; }
@@ -160,7 +160,8 @@ protected:
   bool FAddPointShowing = false;
   bool FSnapping = false;
   bool FHasInitialWorldPoint = false;
-  std::unique_ptr<TGeoEditDirections> FEditDirections;
+  // Held in the entity: an entity copied for undo or the clipboard allocates nothing for it.
+  TGeoEditDirections FEditDirections;
   TEditFrame FInitialEditFrame;
   TEditFrame FEditFrame;
   TPoint FInitialMousePoint;

@@ -35,11 +35,21 @@ TPolyline& TPolylineRepresentation::Cache() {
   return *FPolyline;
 }
 
+TPolyline& TPolylineRepresentation::Points() {
+  Cache();
+  if (FPointsPending) {
+    FPointsPending = false;
+    if (const auto* Control = dynamic_cast<const TPolyline*>(FOwner->GetData()))
+      DensifyPolylineInto(DensifyTarget, *Control, FPolyline);
+  }
+  return *FPolyline;
+}
+
 TPolyline& TPolylineRepresentation::Polyline() {
   Cache();
   // Picking reads the cache too, and a stale cache would pick where the curve no longer is.
   if (FInvalidated) Update();
-  return *FPolyline;
+  return Points();
 }
 
 double TPolylineRepresentation::SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) {
@@ -57,17 +67,20 @@ bool TPolylineRepresentation::SelectByRegion(const TRect& Region, IGraphics& Vie
   return false;
 }
 
-void TPolylineRepresentation::DoDraw(IGraphics& View) { Cache().Draw(View); }
-void TPolylineRepresentation::DoUndraw(IGraphics& View) { Cache().Draw(View); }
+void TPolylineRepresentation::DoDraw(IGraphics& View) { Points().Draw(View); }
+void TPolylineRepresentation::DoUndraw(IGraphics& View) { Points().Draw(View); }
 
 void TPolylineRepresentation::DoUpdate() {
   if (FOwner == nullptr) return;
   if (FOwner->ClassName() == PolylineEntityClassName) {
     auto* Control = dynamic_cast<TPolyline*>(FOwner->GetData());
     if (Control == nullptr) return;
-    DensifyPolylineInto(DensifyTarget, *Control, FPolyline);
+    FSize = DensifiedPolylineSize(DensifyTarget, *Control);
+    FPointsPending = true;
+    return;
   } else if (FOwner->Style().Contains(gsHasPolyline)) {
     Cache().Clear();
+    FPointsPending = false;
     FOwner->AsPolyline(*FPolyline);
   } else {
     return;
@@ -128,6 +141,13 @@ void TGeoDraggableCurve::Assign(const TGeometry& AGeometry) {
   const auto* Source = dynamic_cast<const TGeoDraggableCurve*>(&AGeometry);
   if (Source != nullptr && FRepresentation && Source->FRepresentation)
     FRepresentation->SetVisible(Source->FRepresentation->Visible());
+}
+
+void TGeoDraggableCurve::Prefetch(int Stage) const {
+  if (Stage == 0)
+    __builtin_prefetch(&FRepresentation);
+  else if (Stage == 1 && FRepresentation)
+    __builtin_prefetch(FRepresentation.get());
 }
 
 TMaxMin TGeoDraggableCurve::CalculateBoundsBox() {

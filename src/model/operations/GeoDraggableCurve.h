@@ -34,11 +34,18 @@ public:
 protected:
   void DoDraw(IGraphics& View) override;
   void DoUndraw(IGraphics& View) override;
+  // The polyline entity's update finds the box of its densified points without making them.
   void DoUpdate() override;
   // The cached polyline, made empty when missing; no rebuild.
   TPolyline& Cache();
+  // The cached polyline with the points the last rebuild left to be made.
+  TPolyline& Points();
 
   std::unique_ptr<TPolyline> FPolyline;
+  // The last rebuild found the box only: the points are made when first drawn or picked, from the
+  // data it saw (a change of the data invalidates the representation first). Updates of many
+  // entities (moves, undo) then write no points, and entities never shown make none.
+  bool FPointsPending = false;
 };
 
 // The curvature comb of a curve entity, scaled by the size of the entity's document.
@@ -70,6 +77,8 @@ public:
   virtual void AnalyseCurve(TCurveAnalysis& AAnalysis);
 
   void Assign(const TGeometry& AGeometry) override;
+  // Stage 0 the field, 1 the cached polyline's representation.
+  void Prefetch(int Stage) const override;
   double SelectByPoint(const TPoint& ScreenPoint, IGraphics& View) override;
   bool SelectByRegion(const TRect& Region, IGraphics& View) override;
   using TGeoDraggable::Draw;

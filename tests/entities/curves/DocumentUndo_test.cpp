@@ -165,4 +165,93 @@ TEST_F(DocumentUndo, ADocumentSavedAfterUndoOrRedoReadsBackAsThatState) {
   }
 }
 
+// Undo and redo trade an entity's state with their record's (a polyline's, by value) or copy it (a
+// B-spline's): over a rename, points added and a move of several kinds, undone, redone and undone
+// again, every state comes back exactly, each entity stays the same entity under its serial id,
+// found by its name as it is then, selected as it was when the step was recorded, and the records
+// say what they would give back.
+TEST_F(DocumentUndo, TradedAndCopiedRecordsGiveBackNamesSelectionAndPointsThroughUndoRedoUndo) {
+  Doc.LoadFromFile(Path("mixed.geo"));
+  auto Entity = [this](const char* Name) {
+    TGeometry* G = Doc.GetObjectByName(Name);
+    if (G == nullptr) throw std::runtime_error(std::string("no entity ") + Name);
+    return G;
+  };
+  const uint64_t Sheer = Entity("Sheer")->SerialId(), Station = Entity("Station")->SerialId();
+  const uint64_t Marks = Entity("Marks")->SerialId();
+  std::vector<TState> States{StateOf(Doc)};
+  // A rename, recorded on its own.
+  Entity("Sheer")->SetUIName("Deck");
+  States.push_back(StateOf(Doc));
+  // Two points more on the polyline: the traded state has another number of points.
+  Doc.BeginUpdate(TGeometryUpdateOptions{});
+  auto* Deck = static_cast<TGeoPline*>(Entity("Deck"));
+  Deck->ModifyUndo();
+  Deck->Polyline().Add(12.5, 0.25, 1.0 / 3);
+  Deck->Polyline().Add(15, -0.1, 1.75);
+  Deck->GeometryChange(false);
+  Doc.EndUpdate(false);
+  States.push_back(StateOf(Doc));
+  // A move of three kinds, recorded while they are selected; the selection then goes.
+  Doc.SelectNone();
+  for (uint64_t Id : {Sheer, Station, Marks}) Doc.FindBySerialId(Id)->SetSelected(true);
+  Doc.Transform(TranslationMatrix(0.1, 1.0 / 3, -0.7), false);
+  Doc.SelectNone();
+  States.push_back(StateOf(Doc));
+  for (size_t I = 1; I < States.size(); ++I) ASSERT_NE(States[I], States[I - 1]) << I;
+  const std::map<uint64_t, TGeometry*> Same{{Sheer, Doc.FindBySerialId(Sheer)},
+                                            {Station, Doc.FindBySerialId(Station)},
+                                            {Marks, Doc.FindBySerialId(Marks)}};
+  auto ExpectSameEntities = [&](const std::string& When) {
+    for (const auto& [Id, G] : Same) EXPECT_EQ(Doc.FindBySerialId(Id), G) << When;
+    EXPECT_EQ(Doc.Count(), 7) << When;
+  };
+  auto Selected = [&] {
+    std::vector<bool> Flags;
+    for (uint64_t Id : {Sheer, Station, Marks}) Flags.push_back(Doc.FindBySerialId(Id)->Selected());
+    return Flags;
+  };
+  auto TopLine = [](const TUndoStack& Stack) {
+    TUndoStrings Lines;
+    Stack.Description(Lines);
+    return Lines.empty() ? std::string() : Lines.back();
+  };
+  const std::vector<bool> AllSelected{true, true, true}, NoneSelected{false, false, false};
+
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    // The move undone: the three come back selected, as the move found them.
+    Doc.Undo();
+    EXPECT_EQ(StateOf(Doc), States[2]);
+    EXPECT_EQ(Selected(), AllSelected);
+    ExpectSameEntities("move undone");
+    Doc.Undo();
+    EXPECT_EQ(StateOf(Doc), States[1]);
+    EXPECT_EQ(static_cast<TGeoPline*>(Doc.FindBySerialId(Sheer))->Polyline().Count(), 3);
+    EXPECT_EQ(TopLine(Doc.UndoManager()->RedoStack()), "Change TGeoPline.Deck");
+    Doc.Undo();
+    EXPECT_EQ(StateOf(Doc), States[0]);
+    EXPECT_EQ(Doc.GetObjectByName("Sheer"), Same.at(Sheer));
+    EXPECT_EQ(Doc.GetObjectByName("Deck"), nullptr);
+    // The rename's record now holds the renamed state, and says so.
+    EXPECT_EQ(TopLine(Doc.UndoManager()->RedoStack()), "Change TGeoPline.Deck");
+    EXPECT_FALSE(Doc.CanUndo());
+    ExpectSameEntities("all undone");
+
+    Doc.Redo();
+    EXPECT_EQ(StateOf(Doc), States[1]);
+    EXPECT_EQ(Doc.GetObjectByName("Deck"), Same.at(Sheer));
+    EXPECT_EQ(TopLine(Doc.UndoManager()->UndoStack()), "Change TGeoPline.Sheer");
+    Doc.Redo();
+    EXPECT_EQ(StateOf(Doc), States[2]);
+    EXPECT_EQ(static_cast<TGeoPline*>(Doc.FindBySerialId(Sheer))->Polyline().Count(), 5);
+    // The move redone: unselected, as the undo found them.
+    Doc.Redo();
+    EXPECT_EQ(StateOf(Doc), States[3]);
+    EXPECT_EQ(Selected(), NoneSelected);
+    EXPECT_FALSE(Doc.CanRedo());
+    ExpectSameEntities("all redone");
+  }
+}
+
 } // namespace

@@ -136,6 +136,65 @@ TEST_F(PlineEntity, RegisteredAndMadeByTag) {
   EXPECT_EQ(MakeRegisteredEntity("TNoSuchClass", Data), nullptr);
 }
 
+// What a polyline entity holds that assigning or copying carries: the points to the bit with
+// their names and selection, the polyline's colours and tag, the entity's name, colour,
+// selection, drawing switches, direction marks and whether its drawn polyline shows.
+std::string Carried(TGeoPline& P) {
+  std::ostringstream S;
+  S.precision(17);
+  const TPolyline& L = P.Polyline();
+  for (int I = 0; I < L.Count(); ++I) {
+    const TRPoint& Q = *L.GetPoint(I);
+    S << Q.X << " " << Q.Y << " " << Q.Z << " " << Q.R << " " << Q.T << " " << Q.N << " [" << Q.Name << "] "
+      << Q.Selected << "\n";
+  }
+  S << L.Filled() << L.Colored() << " " << L.FillColor() << " " << L.DrawColor() << " " << L.Tag() << " " << L.X()
+    << "\n";
+  S << P.GetName() << " " << P.Color() << " " << P.HasColor() << " " << P.Selected() << " "
+    << P.State().Contains(gsCurveCurvature) << P.State().Contains(gsOutline) << " " << P.DrawDirection() << " "
+    << P.Representation()->Visible();
+  return S.str();
+}
+
+// Trading states leaves the entity as assigning the other would and the other as a copy of the
+// entity would be, with the name look-up following; other kinds are not traded.
+TEST_F(PlineEntity, ExchangeStateLeavesOneAsAssignedAndTheOtherAsACopy) {
+  auto* Mine = static_cast<TGeoPline*>(Doc.Add(MakePline({{0.1, 0.2, 0.3}, {1.0 / 3, 2, 3}, {5, 6, 7.25}}, "Sheer")));
+  Mine->SetColor(clRed);
+  Mine->SetSelected(true);
+  Mine->SetDrawCurveCurvature(true);
+  Mine->SetDrawDirection(true);
+  Mine->Polyline().SetTag(4);
+  Mine->Polyline().GetPoint(1)->Name = "knuckle";
+  // The other stands outside the document, as the copy an undo record keeps.
+  std::unique_ptr<TGeoPline> Other = MakePline({{-1, -2, -3}, {0.7, 0.8, 1.0 / 7}}, "Keel");
+  Other->Representation()->SetVisible(false);
+  Other->Polyline().SetDrawColor(clBlue);
+  std::unique_ptr<TGeometry> AsAssigned = Mine->Copy();
+  AsAssigned->Assign(*Other);
+  std::unique_ptr<TGeometry> AsCopied = Mine->Copy();
+  const uint64_t Id = Mine->SerialId();
+  ASSERT_TRUE(Mine->CanExchangeState(*Other));
+
+  Mine->ExchangeState(*Other);
+  EXPECT_EQ(Carried(*Mine), Carried(static_cast<TGeoPline&>(*AsAssigned)));
+  EXPECT_EQ(Carried(*Other), Carried(static_cast<TGeoPline&>(*AsCopied)));
+  EXPECT_EQ(Mine->SerialId(), Id);
+  EXPECT_EQ(Doc.GetObjectByName("Keel"), Mine);
+  EXPECT_EQ(Doc.GetObjectByName("Sheer"), nullptr);
+  // The bounds follow the traded points once the entity is brought up to date.
+  Mine->Invalidate();
+  Mine->Update(false);
+  EXPECT_EQ(Mine->BoundsBox().MinZ, -3);
+  EXPECT_EQ(Mine->BoundsBox().MaxZ, 1.0 / 7);
+
+  TGeometryClass BSplineClass = GeometryClasses().GetClassByName("TBSpline");
+  ASSERT_NE(BSplineClass, nullptr);
+  std::unique_ptr<TGeometry> BSpline = BSplineClass->Create();
+  EXPECT_FALSE(Mine->CanExchangeState(*BSpline));
+  EXPECT_FALSE(BSpline->CanExchangeState(*Mine));
+}
+
 TEST_F(PlineEntity, CopyAndTransform) {
   auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{1, 2, 3}, {4, 5, 6}}, "C")));
   std::unique_ptr<TGeometry> Copy = P->Copy();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "kernel/PolylineResampling.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
 #include "model/operations/OperationFixtures.h"
@@ -73,6 +76,30 @@ TEST_F(GeoDraggableCurveTest, PolylineEntityCacheIsItsControlPolylineDensifiedTo
       EXPECT_DOUBLE_EQ(Pline.BoundsBox().MaxX, C.Points - 1);
     }
   }
+}
+
+// An update finds the box of the densified points without making them; the cache, asked for
+// next, holds exactly the points the box was found from, in the point objects it held before.
+TEST_F(GeoDraggableCurveTest, PolylineEntityUpdateFindsTheBoxAndTheCacheFollowsWhenNextUsed) {
+  TGeoPline Pline;
+  Pline.Control.Add(TMVector{0.1, 0.2, 0.3});
+  Pline.Control.Add(TMVector{1.0 / 3, -2, 4});
+  const TRPoint* Held = Pline.Representation()->Polyline().GetPoint(0);
+  Pline.Control.GetPoint(1)->Assign(TMVector{-7.25, 1.0 / 7, 0.9});
+  Pline.Representation()->Invalidate();
+  const auto Expected = DensifyPolyline(TPolylineRepresentation::DensifyTarget, Pline.Control);
+  const TMaxMin Box = Pline.Representation()->Size(), ExpectedBox = Expected->Size();
+  EXPECT_EQ(std::make_tuple(Box.MinX, Box.MinY, Box.MinZ, Box.MaxX, Box.MaxY, Box.MaxZ),
+            std::make_tuple(ExpectedBox.MinX, ExpectedBox.MinY, ExpectedBox.MinZ, ExpectedBox.MaxX, ExpectedBox.MaxY,
+                            ExpectedBox.MaxZ));
+  const TPolyline& Cache = Pline.Representation()->Polyline();
+  ASSERT_EQ(Cache.Count(), Expected->Count());
+  for (int I = 0; I < Cache.Count(); ++I)
+    EXPECT_EQ(std::make_tuple(Cache.GetPoint(I)->X, Cache.GetPoint(I)->Y, Cache.GetPoint(I)->Z),
+              std::make_tuple(Expected->GetPoint(I)->X, Expected->GetPoint(I)->Y, Expected->GetPoint(I)->Z))
+        << I;
+  // As many points as before: the ones held take the new values.
+  EXPECT_EQ(Cache.GetPoint(0), Held);
 }
 
 TEST_F(GeoDraggableCurveTest, FiveHundredEntitiesStopPickingThroughTheCache) {
