@@ -26,6 +26,12 @@ int WaggensPackFaceCount(const TEdge* E) {
 
 int WaggensPackSign(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
+// The edge's length, taken once per run: the searches ask for it at every step.
+double WaggensPackLength(const TEdge* E) {
+  const TWPEdgeData* D = TWaggensPack::EdgeData(E);
+  return D ? D->Length : E->Length();
+}
+
 // Restores the source edge's flag when the search ends, also when it raises.
 struct TWaggensPackSourceGuard {
   TWPEdgeData* Data;
@@ -167,7 +173,7 @@ void TWPCycle::CloseRing(const std::vector<TWPCycleEdge*>& AOrder) {
   FLength = 0;
   FIsCritical = false;
   for (TWPCycleEdge* C : AOrder) {
-    FLength += C->Edge->Length();
+    FLength += WaggensPackLength(C->Edge);
     FIsCritical = FIsCritical || WaggensPackFaceCount(C->Edge) > 0;
   }
 }
@@ -354,7 +360,7 @@ int WaggensPackEdgeCompare(TManifoldObject* AObject, TManifoldObject* BObject, T
   if (const int C = AFaces(A) - AFaces(B)) return C;
   if (const int C = TWaggensPack::EdgeData(B)->CycleSearchCount - TWaggensPack::EdgeData(A)->CycleSearchCount)
     return C;
-  return WaggensPackSign(B->Length(), A->Length());
+  return WaggensPackSign(WaggensPackLength(B), WaggensPackLength(A));
 }
 
 // By the face counts the edges have now.
@@ -479,6 +485,7 @@ void TWaggensPack::CreateEdgeData() {
   FWPEdgeData.assign(static_cast<size_t>(FManifold->Edges().Count()), TWPEdgeData{});
   for (TEdge* E : FManifold->Edges()) {
     FWPEdgeData[static_cast<size_t>(Order)].Order = Order;
+    FWPEdgeData[static_cast<size_t>(Order)].Length = E->Length();
     E->SetConstructionData(&FWPEdgeData[static_cast<size_t>(Order)]);
     ++Order;
   }
@@ -545,8 +552,9 @@ bool TWaggensPack::IsDisconnected() const {
 int TWaggensPack::CutSplitsNearby(const std::vector<TVertex*>& ACut) {
   if (!FConnected) return -1;
   // Every piece of a connected graph that the cut leaves touches a vertex next to the cut, so the
-  // rest holds together when one flood from a neighbour reaches all the others.
-  std::vector<TVertex*> Seeds;
+  // rest holds together when the floods from those neighbours all meet.
+  std::vector<TVertex*>& Queue = FFloodQueue;
+  Queue.clear();
   for (TVertex* C : ACut)
     for (TEdge* E : C->Edges()) {
       TVertex* W = E->OtherVertex(C);
@@ -555,32 +563,54 @@ int TWaggensPack::CutSplitsNearby(const std::vector<TVertex*>& ACut) {
         if (EdgeData(E)->CanTraverse) return 1; // never reached from either side
         continue;
       }
-      Seeds.push_back(W);
+      Queue.push_back(W);
     }
-  if (Seeds.empty()) return 0; // nothing left beside the cut
+  if (Queue.empty()) return 0; // nothing left beside the cut
+  const size_t Budget = 64 + 8 * Queue.size();
+  // One flood from each neighbour, all grown at once, breadth first: floods that meet join. Around
+  // the cut neighbours lie a step or two apart, so the floods meet long before one of them alone
+  // would have gone round the cut.
   const uint64_t Stamp = ++FVisitStamp;
-  int Left = 0;
-  for (TVertex* W : Seeds)
-    if (TWPVertexData* D = VertexData(W); D->Seed != Stamp) D->Seed = Stamp, ++Left;
-  std::vector<TVertex*> Queue{Seeds.front()};
-  VertexData(Seeds.front())->Visit = Stamp;
-  --Left;
-  const size_t Budget = 64 + 8 * Seeds.size();
-  for (size_t I = 0; I < Queue.size() && Left > 0; ++I) {
+  std::vector<int>& Parent = FFloodParent;
+  Parent.clear();
+  size_t Seeds = 0;
+  for (TVertex* W : Queue)
+    if (TWPVertexData* D = VertexData(W); D->Visit != Stamp) {
+      D->Visit = Stamp;
+      D->Flood = static_cast<int>(Parent.size());
+      Parent.push_back(D->Flood);
+      Queue[Seeds++] = W;
+    }
+  Queue.resize(Seeds);
+  int Floods = static_cast<int>(Parent.size());
+  auto Root = [&Parent](int F) {
+    while (Parent[static_cast<size_t>(F)] != F) F = Parent[static_cast<size_t>(F)] = Parent[static_cast<size_t>(Parent[static_cast<size_t>(F)])];
+    return F;
+  };
+  for (size_t I = 0; I < Queue.size() && Floods > 1; ++I) {
     if (Queue.size() > Budget) return -1;
     TVertex* V = Queue[I];
+    const int Flood = VertexData(V)->Flood;
     for (TEdge* E : V->Edges()) {
       if (!EdgeData(E)->CanTraverse) continue;
       TVertex* W = E->OtherVertex(V);
       if (!W) return -1;
       TWPVertexData* D = VertexData(W);
-      if (!D->CanTraverse || D->Visit == Stamp) continue;
+      if (!D->CanTraverse) continue;
+      if (D->Visit == Stamp) {
+        const int A = Root(Flood), B = Root(D->Flood);
+        if (A != B) {
+          Parent[static_cast<size_t>(A)] = B;
+          if (--Floods == 1) return 0;
+        }
+        continue;
+      }
       D->Visit = Stamp;
-      if (D->Seed == Stamp) --Left;
+      D->Flood = Flood;
       Queue.push_back(W);
     }
   }
-  return Left == 0 ? 0 : -1;
+  return Floods == 1 ? 0 : -1;
 }
 
 void TWaggensPack::FindSeparableEdges() {
@@ -840,6 +870,7 @@ void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
   }
   FTouched.clear();
   FComplete = false;
+  FBlockedReach = std::numeric_limits<double>::infinity();
   FRoots[0] = S1;
   FRoots[1] = S2;
   FFrontier[0] = FFrontier[1] = FFrontier[2] = 0;
@@ -876,17 +907,25 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
     AD->Traversed = true;
     --FFrontier[TreeOf(AD->DestinationVertex)];
     for (TEdge* E : A->Edges()) {
-      if (!CanTraverseEdge(A, E)) continue;
+      if (!CanTraverseEdge(A, E)) {
+        // An edge the search may not cross here can still close a cycle once its far end is
+        // settled; how far that end is then is not bounded by this end (see SearchAndProcess).
+        if (E != ASourceEdge && WaggensPackFaceCount(E) != 2 && InEdgeHeap(E))
+          if (TVertex* B = E->OtherVertex(A); B && B != A && !VertexData(B)->Settled)
+            FBlockedReach = std::min(FBlockedReach, AD->Length + WaggensPackLength(E));
+        continue;
+      }
       TVertex* B = E->OtherVertex(A);
       if (!B) continue;
       TWPVertexData* BD = VertexData(B);
       if (BD->Settled) continue;
-      if (AD->Length + E->Length() < BD->Length) {
+      const double Length = AD->Length + WaggensPackLength(E);
+      if (Length < BD->Length) {
         if (!BD->DestinationVertex)
           FTouched.push_back(B);
         else
           --FFrontier[TreeOf(BD->DestinationVertex)];
-        BD->Length = AD->Length + E->Length();
+        BD->Length = Length;
         BD->NextEdge = E;
         BD->DestinationVertex = AD->DestinationVertex;
         BD->Critical = AD->Critical || WaggensPackFaceCount(E) > 0;
@@ -903,7 +942,7 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
       if (!WD->Settled || !WD->DestinationVertex || !AD->DestinationVertex) continue;
       if (const int T = TreeOf(WD->DestinationVertex); T < 2 && FDead[T]) --FOpen[T];
       if (WD->DestinationVertex == AD->DestinationVertex) continue;
-      ACandidates->push_back({D, D->Length() + AD->Length + WD->Length + ASourceEdge->Length(),
+      ACandidates->push_back({D, WaggensPackLength(D) + AD->Length + WD->Length + WaggensPackLength(ASourceEdge),
                               WaggensPackFaceCount(ASourceEdge) > 0 || WaggensPackFaceCount(D) > 0 ||
                                   AD->Critical || WD->Critical});
     }
@@ -981,7 +1020,7 @@ void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
     if (A.Length != B.Length) return A.Length < B.Length;
     return EdgeData(A.Edge)->Order < EdgeData(B.Edge)->Order;
   };
-  const double SourceLength = ASourceEdge->Length();
+  const double SourceLength = WaggensPackLength(ASourceEdge);
   if (FullSearch || WaggensPackFaceCount(ASourceEdge) == 0) {
     // Faces made on the way change what the search may cross, so it runs to the end first and
     // the cycles are then taken shortest first.
@@ -992,19 +1031,25 @@ void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
       if (TryCandidate(C, ASourceEdge) && WaggensPackFaceCount(ASourceEdge) == 2) break;
   } else {
     // With a face on the source edge every cycle is critical and no face is made before the
-    // edge is closed, so the search grows only as far as the next cycle needs: a cycle of length
-    // L has both ends of its destination edge within L - |source| of the source edge, so once
-    // every vertex nearer than R is settled, every cycle shorter than R + |source| is known and
-    // none found later can be shorter. The cycles are taken in the same order as when the whole
-    // graph is searched first. An edge on the rim of a sheet gets no second face, and its search
-    // would run over the rest of the graph; it stops when one tree is complete (see Settle).
+    // edge is closed, so the search grows only as far as the next cycle needs. Once every vertex
+    // nearer than R is settled, a cycle not known yet has an end Q of its destination edge at R
+    // or farther. Its other end P is either as far, or settled; a settled P offered Q the path
+    // through the destination edge, so Q is no farther than P plus that edge, and the cycle
+    // (source, P's path, the edge, Q's path) is at least |source| + 2 R long. Only where the
+    // search could not cross the edge at P (into the corner of a face) is the bound the nearer
+    // |source| + R + (P's distance + the edge). Every cycle shorter than that is known and none
+    // found later can be shorter, so the cycles are taken in the same order as when the whole
+    // graph is searched first; the margin keeps rounding on the safe side. An edge on the rim of
+    // a sheet gets no second face, and its search would run over the rest of the graph; it stops
+    // when one tree is complete (see Settle).
     std::vector<TCandidate> Heap;
     auto After = [&Before](const TCandidate& A, const TCandidate& B) { return Before(B, A); };
     for (;;) {
       const double Next = NextQueueLength();
       const bool Exhausted = Next == std::numeric_limits<double>::infinity();
       bool Closed = false;
-      while (!Heap.empty() && (Exhausted || Heap.front().Length < Next + SourceLength)) {
+      const double Shortest = (SourceLength + Next + std::min(Next, FBlockedReach)) * (1 - 1e-12);
+      while (!Heap.empty() && (Exhausted || Heap.front().Length < Shortest)) {
         std::pop_heap(Heap.begin(), Heap.end(), After);
         const TCandidate C = Heap.back();
         Heap.pop_back();

@@ -27,7 +27,7 @@ struct TWPVertexData {
   bool Settled = false;                // its distance is final in the current search
   bool Critical = false;               // its tree path holds an edge that already has a face
   uint64_t Visit = 0;                  // the local connectivity test that last reached it
-  uint64_t Seed = 0;                   // the local connectivity test that last took it as a seed
+  int Flood = 0;                       // in that test: the neighbour of the cut it was reached from
 };
 
 // The finder's record of an edge during a run (in the edge's construction data).
@@ -38,6 +38,7 @@ struct TWPEdgeData {
   int CycleSearchCount = 0;
   bool InHeap = false;   // still to be processed
   int Order = 0;         // its place in the manifold's edge list when the run began
+  double Length = 0;     // its length
   int ConflictPass = -1; // the source pass whose new face made cycles through it conflict
   int HeapFaces = 0;     // its face count when the heap last placed it
   bool OnMirror = false; // on the centreline plane of a sheet that lies on one side of it
@@ -273,6 +274,9 @@ private:
   // look only near the vertices they remove.
   bool FConnected = false;
   uint64_t FVisitStamp = 0;
+  // The local connectivity test's queue and the floods that have met (kept between tests).
+  std::vector<TVertex*> FFloodQueue;
+  std::vector<int> FFloodParent;
   // The vertices whose search records the last search changed; FRecordsClean when every other
   // vertex holds the reset values.
   std::vector<TVertex*> FTouched;
@@ -285,6 +289,10 @@ private:
   bool FDead[2] = {false, false};
   int FOpen[2] = {0, 0};
   bool FComplete = false;
+  // The least distance, over the edges the search could not cross from a settled vertex to one
+  // not settled, of the settled end plus the edge: the cycles through them are not bounded by
+  // twice the search radius.
+  double FBlockedReach = 0;
   // The edges of the faces made since the edge heap was last sorted.
   std::vector<TEdge*> FChanged;
 };
