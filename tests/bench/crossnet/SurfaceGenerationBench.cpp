@@ -3,7 +3,9 @@
 // times the time of 100). Two series: grids that grow both ways, so that every face keeps its
 // shape (NX = 4 NS sections and strips over the same body), and grids of 5 strips whose faces
 // grow longer and thinner with the count (the shortest cycle around a thin face reaches over
-// more of its neighbours). Each figure is the best of three runs, in processor time.
+// more of its neighbours). Each size is run again and again until the timed parts have taken
+// 100 ms (at least five runs): each figure is the median over those runs, in processor time, so
+// that the small sizes, which take about a millisecond, are not one lucky or unlucky run.
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -30,13 +32,24 @@ double ThreadMilliseconds() {
 
 struct Timing {
   int Faces = 0;
-  double Finding = 1e300, Whole = 1e300;
+  double Finding = 0, Whole = 0;
   int Patches = 0;
+  int Runs = 0;
 };
 
+double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  const size_t N = AValues.size();
+  return N % 2 ? AValues[N / 2] : 0.5 * (AValues[N / 2 - 1] + AValues[N / 2]);
+}
+
 Timing Measure(int NX, int NS) {
+  constexpr double Budget = 100; // ms of timed work per size
+  constexpr int MinRuns = 5, MaxRuns = 1000;
   Timing T;
-  for (int Run = 0; Run < 3; ++Run) {
+  std::vector<double> Finding, Whole;
+  double Spent = 0;
+  while (static_cast<int>(Finding.size()) < MinRuns || (Spent < Budget && static_cast<int>(Finding.size()) < MaxRuns)) {
     ProbeNetwork N;
     MakeBodyGrid(N, NX, NS, false, 4.0 / NX);
     // A first generation brings the curves up to date: generation is timed as after an edit.
@@ -46,23 +59,27 @@ Timing Measure(int NX, int NS) {
     N.Surface->ExtractInitialManifold(Pieces);
     double Start = ThreadMilliseconds();
     GenerateManifoldFaces(Pieces, false);
-    T.Finding = std::min(T.Finding, ThreadMilliseconds() - Start);
+    Finding.push_back(ThreadMilliseconds() - Start);
     Start = ThreadMilliseconds();
     T.Patches = N.Surface->Patches().Count();
-    T.Whole = std::min(T.Whole, ThreadMilliseconds() - Start);
+    Whole.push_back(ThreadMilliseconds() - Start);
+    Spent += Finding.back() + Whole.back();
   }
+  T.Finding = Median(Finding);
+  T.Whole = Median(Whole);
+  T.Runs = static_cast<int>(Finding.size());
   T.Faces = NX * NS;
   return T;
 }
 
 void Series(const char* ATitle, const std::vector<int>& ASizes, bool ASameShape) {
-  std::printf("%s\n%8s %8s %14s %14s %10s\n", ATitle, "faces", "grid", "finding (ms)", "whole (ms)", "patches");
+  std::printf("%s\n%8s %8s %14s %14s %10s %6s\n", ATitle, "faces", "grid", "finding (ms)", "whole (ms)", "patches", "runs");
   Timing At100, At400;
   for (int Faces : ASizes) {
     const int NS = ASameShape ? std::max(1, static_cast<int>(std::lround(std::sqrt(Faces / 4.0)))) : 5;
     const int NX = std::max(1, static_cast<int>(std::lround(static_cast<double>(Faces) / NS)));
     const Timing T = Measure(NX, NS);
-    std::printf("%8d %5dx%-2d %14.1f %14.1f %10d\n", T.Faces, NX, NS, T.Finding, T.Whole, T.Patches);
+    std::printf("%8d %5dx%-2d %14.2f %14.2f %10d %6d\n", T.Faces, NX, NS, T.Finding, T.Whole, T.Patches, T.Runs);
     if (Faces == 100) At100 = T;
     if (Faces == 400) At400 = T;
   }
