@@ -584,7 +584,11 @@ int TWaggensPack::CutSplitsNearby(const std::vector<TVertex*>& ACut) {
   Queue.resize(Seeds);
   int Floods = static_cast<int>(Parent.size());
   auto Root = [&Parent](int F) {
-    while (Parent[static_cast<size_t>(F)] != F) F = Parent[static_cast<size_t>(F)] = Parent[static_cast<size_t>(Parent[static_cast<size_t>(F)])];
+    while (Parent[static_cast<size_t>(F)] != F) {
+      const int Up = Parent[static_cast<size_t>(Parent[static_cast<size_t>(F)])];
+      Parent[static_cast<size_t>(F)] = Up;
+      F = Up;
+    }
     return F;
   };
   for (size_t I = 0; I < Queue.size() && Floods > 1; ++I) {
