@@ -80,6 +80,52 @@ constexpr double MhgFullestSection = 0.9;
 // the body: they take no more than the curve asks there.
 constexpr double MhgShoulder = 0.95;
 
+// Area changes at the stations (at X, over stretches Width long) that shift the hull's first moment
+// by AMoment and leave its volume as it is, each between its bounds ALo <= 0 <= AHi: the least
+// (width-weighted) squares change is linear in X about the stations' mean; a station that would pass
+// a bound is held at it and the others are solved again. Where too few stations are free the
+// changes stop at their bounds, and the moment is only partly shifted.
+std::vector<double> MhgMomentShift(const std::vector<double>& X, const std::vector<double>& AWidth,
+                                   const std::vector<double>& ALo, const std::vector<double>& AHi, double AMoment) {
+  const size_t N = X.size();
+  std::vector<double> D(N, 0.0);
+  std::vector<bool> Held(N, false);
+  for (size_t J = 0; J < N; ++J) Held[J] = !(AWidth[J] > 0) || (ALo[J] >= 0 && AHi[J] <= 0);
+  for (size_t Round = 0; Round < N; ++Round) {
+    double W = 0, WX = 0, V = 0, M = AMoment;
+    size_t Free = 0;
+    for (size_t J = 0; J < N; ++J) {
+      if (Held[J]) {
+        V -= D[J] * AWidth[J];
+        M -= D[J] * AWidth[J] * X[J];
+        continue;
+      }
+      ++Free;
+      W += AWidth[J];
+      WX += AWidth[J] * X[J];
+    }
+    if (Free < 2) break;
+    const double Mean = WX / W;
+    double S2 = 0;
+    for (size_t J = 0; J < N; ++J)
+      if (!Held[J]) S2 += AWidth[J] * (X[J] - Mean) * (X[J] - Mean);
+    if (!(S2 > 0)) break;
+    const double A = V / W, B = (M - V * Mean) / S2;
+    bool Passed = false;
+    for (size_t J = 0; J < N; ++J) {
+      if (Held[J]) continue;
+      D[J] = A + B * (X[J] - Mean);
+      if (D[J] < ALo[J] || D[J] > AHi[J]) {
+        D[J] = std::clamp(D[J], ALo[J], AHi[J]);
+        Held[J] = Passed = true;
+      }
+    }
+    if (!Passed) return D;
+  }
+  for (size_t J = 0; J < N; ++J) D[J] = Held[J] ? D[J] : 0.0;
+  return D;
+}
+
 // The generated section nearest X within ATolerance, moved into the plane at X; nullptr when no
 // generation station lies that near.
 std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenerated, double X, double ATolerance) {
@@ -1010,112 +1056,146 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   std::vector<int> Failures(Percents.size(), 0);
 
   double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
-  for (int Pass = 0; Pass < MaxPasses; ++Pass) {
-    ClearLoftCurves();
-    FFailedStation = Percents.size();
-    try {
-      GenerateSections(Corrections, &Capacities);
-    } catch (const std::exception&) {
-      // A station that cannot take its corrected area is asked for half the step, and after a
-      // third failure keeps the best one it took; the others make up the rest.
-      if (Pass == 0 || FFailedStation >= Percents.size() || Frozen[FFailedStation]) throw;
-      const size_t K = FFailedStation;
-      Corrections[K] = (Corrections[K] + Best[K]) / 2;
-      if (++Failures[K] >= 3) {
-        Frozen[K] = true;
-        Corrections[K] = Best[K];
+  // The plain correction places what the end stations cannot hold towards the middle body. When
+  // the best hull it reaches holds the volume but its centre misses by more than a designer allows,
+  // the correction starts again from that hull and balances the first moment too.
+  bool Balance = false;
+  for (int Phase = 0; Phase < 2; ++Phase) {
+    if (Phase == 1) {
+      if (Best.empty() || std::fabs(BestVolume / TargetVolume - 1) > 0.01 ||
+          std::fabs(BestCentre - TargetCentre) <= 0.0025 * Length)
+        break;
+      Balance = true;
+      Corrections = Best;
+    }
+    for (int Pass = 0; Pass < MaxPasses; ++Pass) {
+      ClearLoftCurves();
+      FFailedStation = Percents.size();
+      try {
+        GenerateSections(Corrections, &Capacities);
+      } catch (const std::exception&) {
+        // A station that cannot take its corrected area is asked for half the step, and after a
+        // third failure keeps the best one it took; the others make up the rest.
+        if (Best.empty() || FFailedStation >= Percents.size() || Frozen[FFailedStation]) throw;
+        const size_t K = FFailedStation;
+        Corrections[K] = (Corrections[K] + Best[K]) / 2;
+        if (++Failures[K] >= 3) {
+          Frozen[K] = true;
+          Corrections[K] = Best[K];
+        }
+        continue;
       }
-      continue;
-    }
-    GenerateLoftCurves();
-    if (MaxPasses == 1) return;
-    for (int I = 0; I <= Steps; ++I) Hull[I] = HullSectionArea(Box.MinX + I * Step);
-    Integrate(Hull, Volume, Centre);
-    const double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
-                                 std::fabs(Centre - TargetCentre) / CentreTolerance);
-    if (Miss < BestMiss) {
-      BestMiss = Miss;
-      Best = Corrections;
-      BestVolume = Volume;
-      BestCentre = Centre;
-    }
-    if (Miss <= 1) return;
-    std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
-    for (size_t J = 0; J < Stations.size(); ++J) {
-      const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
-      const double Hi = J + 1 == Stations.size() ? Box.MaxX : (Stations[J].X + Stations[J + 1].X) / 2;
-      Width[J] = Hi - Lo;
-      for (int I = 0; I < Steps; ++I) {
-        const double X0 = Box.MinX + I * Step, X1 = X0 + Step;
-        const double Overlap = std::min(Hi, X1) - std::max(Lo, X0);
-        if (Overlap <= 0) continue;
-        Shortfall[J] += Overlap * ((Curve[I] - Hull[I]) + (Curve[I + 1] - Hull[I + 1])) / 2;
+      GenerateLoftCurves();
+      if (MaxPasses == 1) return;
+      for (int I = 0; I <= Steps; ++I) Hull[I] = HullSectionArea(Box.MinX + I * Step);
+      Integrate(Hull, Volume, Centre);
+      const double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
+                                   std::fabs(Centre - TargetCentre) / CentreTolerance);
+      if (Miss < BestMiss) {
+        BestMiss = Miss;
+        Best = Corrections;
+        BestVolume = Volume;
+        BestCentre = Centre;
       }
-    }
-    // What a station cannot take (its section would leave the form, or it cannot be generated)
-    // passes to its neighbour towards the middle body, which keeps the centre where it was.
-    size_t Middle = 0;
-    while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
-    // No station is asked for more than the form holds there, nor for more than the midship
-    // section: a station near the middle body swollen past it carries the buttocks between it and
-    // the midship section below the keel.
-    const auto Ceiling = [&](size_t J) {
-      double Top = std::min(Capacities[Stations[J].Index], S.MaxSectionArea);
-      const size_t Inner = J < Middle ? J + 1 : J - 1;
-      if ((J < Middle ? J + 1 < Middle : J > Middle) && Inner < Stations.size())
-        Top = std::min(Top, GetSectionArea(Stations[Inner].X));
-      // Nor does a station next to the middle body, whose curve area is nearly the midship
-      // section's, swell to take what the ends cannot: the waterlines through it then turn a bilge
-      // between it and the middle body that the sections lofted there, which see no point below
-      // the lowest waterline, follow below the keel.
-      if (GetSectionArea(Stations[J].X) >= MhgShoulder * S.MaxSectionArea)
-        Top = std::min(Top, GetSectionArea(Stations[J].X));
-      return Top - GetSectionArea(Stations[J].X);
-    };
-    const auto Correct = [&](size_t J, size_t ANext, bool AHasNext) {
-      const double Asked = GetSectionArea(Stations[J].X);
-      double& C = Corrections[Stations[J].Index];
-      const double Wanted = Frozen[Stations[J].Index] ? C : C + Shortfall[J] / Width[J];
-      const double Clamped = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
-      const double Taken = std::min(Clamped, std::max(Ceiling(J), std::min(C, 0.0)));
-      // What the form cannot hold at the station (its section would leave the form) is spread
-      // over the stations between it and the middle body, by the room each has left below its
-      // ceiling, so that no one section swells past what it can hold.
-      const size_t Lo = J < Middle ? J + 1 : Middle, Hi = J < Middle ? Middle : J;
-      double Room = 0;
-      const auto Left = [&](size_t K) {
-        return std::max(0.0, Ceiling(K) - Corrections[Stations[K].Index] - Shortfall[K] / Width[K]) * Width[K];
+      if (Miss <= 1) return;
+      std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
+      for (size_t J = 0; J < Stations.size(); ++J) {
+        const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
+        const double Hi = J + 1 == Stations.size() ? Box.MaxX : (Stations[J].X + Stations[J + 1].X) / 2;
+        Width[J] = Hi - Lo;
+        for (int I = 0; I < Steps; ++I) {
+          const double X0 = Box.MinX + I * Step, X1 = X0 + Step;
+          const double Overlap = std::min(Hi, X1) - std::max(Lo, X0);
+          if (Overlap <= 0) continue;
+          Shortfall[J] += Overlap * ((Curve[I] - Hull[I]) + (Curve[I + 1] - Hull[I + 1])) / 2;
+        }
+      }
+      // What a station cannot take (its section would leave the form, or it cannot be generated)
+      // passes to its neighbour towards the middle body, which keeps the centre where it was.
+      size_t Middle = 0;
+      while (Middle < Stations.size() && Percents[Stations[Middle].Index] < 0) ++Middle;
+      // No station is asked for more than the form holds there, nor for more than the midship
+      // section: a station near the middle body swollen past it carries the buttocks between it and
+      // the midship section below the keel.
+      const auto Ceiling = [&](size_t J) {
+        double Top = std::min(Capacities[Stations[J].Index], S.MaxSectionArea);
+        const size_t Inner = J < Middle ? J + 1 : J - 1;
+        if ((J < Middle ? J + 1 < Middle : J > Middle) && Inner < Stations.size())
+          Top = std::min(Top, GetSectionArea(Stations[Inner].X));
+        // Nor does a station next to the middle body, whose curve area is nearly the midship
+        // section's, swell to take what the ends cannot: the waterlines through it then turn a bilge
+        // between it and the middle body that the sections lofted there, which see no point below
+        // the lowest waterline, follow below the keel.
+        if (GetSectionArea(Stations[J].X) >= MhgShoulder * S.MaxSectionArea)
+          Top = std::min(Top, GetSectionArea(Stations[J].X));
+        return Top - GetSectionArea(Stations[J].X);
       };
-      for (size_t K = Lo; K < Hi; ++K) Room += Left(K);
-      if (Taken < Clamped && Room > 0) {
-        const double Over = (Clamped - Taken) * Width[J];
-        const double Placed = std::min(Over, Room);
-        std::vector<double> Share(Hi - Lo);
-        for (size_t K = Lo; K < Hi; ++K) Share[K - Lo] = Left(K);
-        for (size_t K = Lo; K < Hi; ++K) Shortfall[K] += Placed * Share[K - Lo] / Room;
-        if (AHasNext) Shortfall[ANext] += (Wanted - Clamped) * Width[J] + (Over - Placed);
-      } else if (AHasNext) {
-        Shortfall[ANext] += (Wanted - Taken) * Width[J];
+      const auto Correct = [&](size_t J, size_t ANext, bool AHasNext) {
+        const double Asked = GetSectionArea(Stations[J].X);
+        double& C = Corrections[Stations[J].Index];
+        const double Wanted = Frozen[Stations[J].Index] ? C : C + Shortfall[J] / Width[J];
+        const double Clamped = std::clamp(Wanted, -0.5 * Asked, 0.5 * Asked);
+        const double Taken = std::min(Clamped, std::max(Ceiling(J), std::min(C, 0.0)));
+        // What the form cannot hold at the station (its section would leave the form) is spread
+        // over the stations between it and the middle body, by the room each has left below its
+        // ceiling, so that no one section swells past what it can hold.
+        const size_t Lo = J < Middle ? J + 1 : Middle, Hi = J < Middle ? Middle : J;
+        double Room = 0;
+        const auto Left = [&](size_t K) {
+          return std::max(0.0, Ceiling(K) - Corrections[Stations[K].Index] - Shortfall[K] / Width[K]) * Width[K];
+        };
+        for (size_t K = Lo; K < Hi; ++K) Room += Left(K);
+        if (Taken < Clamped && Room > 0) {
+          const double Over = (Clamped - Taken) * Width[J];
+          const double Placed = std::min(Over, Room);
+          std::vector<double> Share(Hi - Lo);
+          for (size_t K = Lo; K < Hi; ++K) Share[K - Lo] = Left(K);
+          for (size_t K = Lo; K < Hi; ++K) Shortfall[K] += Placed * Share[K - Lo] / Room;
+          if (AHasNext) Shortfall[ANext] += (Wanted - Clamped) * Width[J] + (Over - Placed);
+        } else if (AHasNext) {
+          Shortfall[ANext] += (Wanted - Taken) * Width[J];
+        }
+        C = Taken;
+      };
+      std::vector<double> Before(Stations.size());
+      for (size_t J = 0; J < Stations.size(); ++J) Before[J] = Corrections[Stations[J].Index];
+      for (size_t J = 0; J < Middle; ++J) Correct(J, J + 1, J + 1 < Stations.size());
+      for (size_t J = Stations.size(); J-- > Middle;) Correct(J, J - 1, J > 0);
+      // What an end station cannot hold is placed towards the middle body, which moves the hull's
+      // centre towards it. Balancing, the stations that have room shift area from one side of the
+      // centre to the other, leaving the volume as corrected: the hull is held to the curve's first
+      // moment as well as to its volume.
+      if (Balance && std::fabs(Centre - TargetCentre) > CentreTolerance) {
+        double Moment = -Volume * (Centre - TargetCentre);
+        std::vector<double> Xs(Stations.size()), Lo(Stations.size()), Hi(Stations.size());
+        for (size_t J = 0; J < Stations.size(); ++J) {
+          const double C = Corrections[Stations[J].Index];
+          Moment -= (C - Before[J]) * Width[J] * (Stations[J].X - TargetCentre);
+          Xs[J] = Stations[J].X;
+          const bool Fixed = Frozen[Stations[J].Index];
+          Lo[J] = Fixed ? 0 : std::min(0.0, -0.5 * GetSectionArea(Stations[J].X) - C);
+          Hi[J] = Fixed ? 0 : std::max(0.0, Ceiling(J) - C);
+        }
+        const std::vector<double> Shift = MhgMomentShift(Xs, Width, Lo, Hi, Moment);
+        for (size_t J = 0; J < Stations.size(); ++J) Corrections[Stations[J].Index] += Shift[J];
       }
-      C = Taken;
-    };
-    for (size_t J = 0; J < Middle; ++J) Correct(J, J + 1, J + 1 < Stations.size());
-    for (size_t J = Stations.size(); J-- > Middle;) Correct(J, J - 1, J > 0);
+    }
   }
   if (Best != Corrections) {
     ClearLoftCurves();
     GenerateSections(Best, &Capacities);
     GenerateLoftCurves();
   }
-  if (std::fabs(BestVolume / TargetVolume - 1) > 0.01 || std::fabs(BestCentre - TargetCentre) > 0.0025 * Length) {
+  const bool VolumeMissed = std::fabs(BestVolume / TargetVolume - 1) > 0.01;
+  const bool CentreMissed = std::fabs(BestCentre - TargetCentre) > 0.0025 * Length;
+  if (VolumeMissed || CentreMissed) {
     // Where the form cannot hold what the curve asks at a station and the other stations cannot
-    // make up the volume, the hull is not the one asked for: the stage stops naming the station
-    // whose form falls shortest of the curve, and keeps no lines. (A hull that holds the volume
-    // but not the centre is generated, and the console says so.)
-    const bool VolumeMissed = std::fabs(BestVolume / TargetVolume - 1) > 0.01;
+    // make up the volume, or cannot hold it about the curve's centre, the hull is not the one
+    // asked for: the stage stops naming the station whose form falls shortest of the curve, and
+    // keeps no lines.
     size_t Worst = Stations.size();
     double WorstRatio = 1;
-    for (size_t J = 0; VolumeMissed && J < Stations.size(); ++J) {
+    for (size_t J = 0; J < Stations.size(); ++J) {
       const double Holds = Capacities[Stations[J].Index], Asked = GetSectionArea(Stations[J].X);
       if (Holds < Asked && Asked > WorstRatio * Holds) {
         WorstRatio = Holds > 0 ? Asked / Holds : std::numeric_limits<double>::max();
@@ -1125,11 +1205,16 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     if (Worst < Stations.size()) {
       ClearLoftCurves();
       FFailedStation = Stations[Worst].Index;
+      const std::string Centre =
+          VolumeMissed ? ""
+                       : ", and the other stations cannot hold the curve's LCB of " + FloatToStrFixed(TargetCentre, 3) +
+                             " (the hull's " + FloatToStrFixed(BestCentre, 3) + ")";
       throw Exception("TCNMonohullGenerator.GenerateSections - The section at station " +
                       FloatToStrFixed(Percents[Stations[Worst].Index], 1) + " (X " +
                       FloatToStrFixed(Stations[Worst].X, 3) + ") could not be generated to its area " +
                       FloatToStrFixed(GetSectionArea(Stations[Worst].X), 3) + " (generated " +
-                      MhgAreaText(Capacities[Stations[Worst].Index]) + "); the hull was not generated");
+                      MhgAreaText(Capacities[Stations[Worst].Index]) + ")" + Centre +
+                      "; the hull was not generated");
     }
     GlobalConsole->Writeln("TCNMonohullGenerator.GenerateSections - The lofted hull holds a volume of %0.3f and "
                            "an LCB of %0.3f where the section area curve holds %0.3f and %0.3f: the network's form "

@@ -247,7 +247,23 @@ struct HtCase {
   // How far a generation section may hang below its own foot (where it leaves the keel, stem or
   // stern profile), of the depth.
   double Foot = 0.001;
+  // When set: the stations of the yacht document of the batch runs (generation sections at 10, 25,
+  // 50, 75 and 90 % of each end, sections every 5 from X 10 to 95, waterlines and buttocks every 1).
+  bool Document = false;
 };
+
+void HtDocumentStations(TCNMonohullGenerator& G) {
+  G.GenerationSectionIntersects().Clear();
+  for (double P : {-90, -75, -50, -25, -10, 10, 25, 50, 75, 90, 105, 150}) G.GenerationSectionIntersects().Add(P);
+  G.SectionIntersects().Clear();
+  for (double X = 10; X <= 95; X += 5) G.SectionIntersects().Add(X);
+  G.WaterlineIntersects().Clear();
+  G.ButtockIntersects().Clear();
+  for (double V = 1; V <= 7; V += 1) {
+    G.WaterlineIntersects().Add(V);
+    G.ButtockIntersects().Add(V);
+  }
+}
 
 // Generation sections at every tenth of each end and the waterlines and buttocks ASpacing apart:
 // the lofted hull sees the curve's sections only where its lines cross them, so it follows the
@@ -305,6 +321,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.0165, 0.25, 0, 0, 0.0026},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.018, 0.25, 0, 0, 0.0155},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.019, 0.25},
+      // With the yacht document's stations the stern sections' rest, placed towards the middle
+      // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
+      // 50.917) with its volume held; the stations with room balance it about the curve's centre.
+      // The waterline at Z 1 meets the section lofted at X 35 a little apart from it.
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.016, 0, 0, 0, 0.001, 0.001, true},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
@@ -315,6 +336,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     TCNMonohullGenerator& G = *H.Generator;
     G.InitialiseIntersects();
     if (C.Fine > 0) HtFineStations(G, C.Fine);
+    if (C.Document) HtDocumentStations(G);
     G.SetDesignDraught(C.Draught);
     G.SetCp(C.Cp);
     if (C.LCB != 0) G.SetLCB(C.LCB);
