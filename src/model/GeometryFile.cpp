@@ -60,6 +60,15 @@ bool IsGeoHeaderLine(const std::string& Line) {
   return Line.size() >= 2 && Line.front() == '[' && Line.back() == ']';
 }
 
+// About how many entity blocks a file's text holds: the lines that open with a bracket (a block
+// of an entity may have a few more of its own).
+size_t GeoBlockEstimate(const std::string& Text) {
+  size_t Count = !Text.empty() && Text.front() == '[' ? 1 : 0;
+  for (size_t At = Text.find('\n'); At != std::string::npos; At = Text.find('\n', At + 1))
+    if (At + 1 < Text.size() && Text[At + 1] == '[') ++Count;
+  return Count;
+}
+
 // Ends an update opened by a read that failed; the read's own error is the one that counts.
 void EndFailedReadUpdate(TGeometryList& AList) {
   try {
@@ -347,10 +356,13 @@ int GeoLineReached(std::istringstream& F) {
 
 void TGeometryList::ImportfromFile(const std::string& AFileName) {
   // The file is read whole before anything changes: a missing file changes nothing.
-  std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
+  std::string Text = GeoReadableText(ReadGeoFileBytes(AFileName));
+  const size_t Blocks = GeoBlockEstimate(Text);
+  std::istringstream F(std::move(Text));
   const int Before = Count();
   BeginUpdate(GeoFileReadUpdate);
   FRenamedOnRead.clear();
+  FIndex.Reserve(FList.size() + Blocks);
   try {
     ReadDataFromFile(F);
     // A file imported beside entities of the same names: its surfaces use its own curves.
@@ -367,13 +379,16 @@ void TGeometryList::ImportfromFile(const std::string& AFileName) {
 }
 
 void TGeometryList::LoadFromFile(const std::string& AFileName) {
-  std::istringstream F(GeoReadableText(ReadGeoFileBytes(AFileName)));
+  std::string Text = GeoReadableText(ReadGeoFileBytes(AFileName));
+  const size_t Blocks = GeoBlockEstimate(Text);
+  std::istringstream F(std::move(Text));
   BeginUpdate(GeoFileReadUpdate);
   // The present entities step aside while the file is read into the empty list, so that the
   // new ones are named among themselves only and a failed read can put the old ones back.
   std::vector<std::unique_ptr<TGeometry>> Present;
   Present.swap(FList);
   RebuildIndex();
+  FIndex.Reserve(Blocks);
   FHighlightObject = nullptr;
   FRenamedOnRead.clear();
   try {

@@ -50,6 +50,12 @@ void TGeometryNameIndex::Clear() {
   FUnnamed = 0;
 }
 
+void TGeometryNameIndex::Reserve(size_t ACount) {
+  FIdOf.reserve(ACount);
+  FHolders.reserve(ACount);
+  FById.Reserve(ACount);
+}
+
 void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   if (Contains(&AGeometry)) return;
   const std::string K = Key(AGeometry.GetName());

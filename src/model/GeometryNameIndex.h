@@ -22,6 +22,9 @@ public:
   static std::string Key(std::string_view AName);
 
   void Clear();
+  // Room for ACount entities in all, so that a large file read into the list does not rebuild
+  // the tables over and over as they fill.
+  void Reserve(size_t ACount);
   // The entity joins under its present name.
   void Insert(TGeometry& AGeometry);
   // The entity leaves; nothing when it is not indexed.

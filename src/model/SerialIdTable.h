@@ -33,7 +33,7 @@ public:
   // Adds the id with the value; false (the table unchanged) when the id is there already or is 0.
   bool Insert(uint64_t AId, TValue AValue) {
     if (AId == 0) return false;
-    if (2 * (FCount + 1) > FSlots.size()) Grow();
+    if (2 * (FCount + 1) > FSlots.size()) Grow(FSlots.empty() ? 16 : 2 * FSlots.size());
     size_t I = Home(AId);
     for (; FSlots[I].Id != 0; I = (I + 1) & Mask())
       if (FSlots[I].Id == AId) return false;
@@ -78,6 +78,14 @@ public:
     return true;
   }
 
+  // Room for ACount ids without growing on the way (a file about to be read knows roughly how
+  // many entities it brings; each growth moves every entry held).
+  void Reserve(size_t ACount) {
+    size_t Slots = FSlots.empty() ? 16 : FSlots.size();
+    while (Slots < 2 * ACount) Slots *= 2;
+    if (Slots > FSlots.size()) Grow(Slots);
+  }
+
   // The most slots any held id's look-up walks past its home slot: what a look-up costs at worst.
   size_t LongestProbe() const {
     size_t Longest = 0;
@@ -103,10 +111,11 @@ private:
   size_t Home(uint64_t AId) const {
     return static_cast<size_t>((AId * 0x9E3779B97F4A7C15ull) >> (64 - FBits));
   }
-  void Grow() {
+  // ASlots: a power of two.
+  void Grow(size_t ASlots) {
     std::vector<TSlot> Old;
     Old.swap(FSlots);
-    FSlots.resize(Old.empty() ? 16 : 2 * Old.size());
+    FSlots.resize(ASlots);
     FBits = 0;
     while ((size_t{1} << FBits) < FSlots.size()) ++FBits;
     FCount = 0;

@@ -13,8 +13,8 @@ namespace {
 
 using namespace hulvane;
 
-// Runs the same insertions, value changes and removals on the table and on a standard map, and
-// after every step of 97 compares every id ever used (present or removed) and the size.
+// Runs the same insertions, value changes and removals on the table and on a standard map, with
+// room reserved on the way, and after every step of 97 compares every id ever used (present or removed) and the size.
 void CompareWithAMap(const std::vector<uint64_t>& Ids, unsigned Seed) {
   TSerialIdTable<std::string> Table;
   std::unordered_map<uint64_t, std::string> Map;
@@ -48,7 +48,11 @@ void CompareWithAMap(const std::vector<uint64_t>& Ids, unsigned Seed) {
       default:
         EXPECT_EQ(Table.Erase(Id), Map.erase(Id) == 1) << Id;
     }
-    if (Step % 97 == 0) Check(Step);
+    // Room made ahead (a file about to be read) moves every entry held; room already there is
+    // left alone.
+    if (Step == Ids.size()) Table.Reserve(8 * Ids.size());
+    if (Step == 2 * Ids.size()) Table.Reserve(Ids.size() / 4);
+    if (Step % 97 == 0 || Step == Ids.size() || Step == 2 * Ids.size()) Check(Step);
   }
   Check(4 * Ids.size());
   // Emptied, the table is as new.
