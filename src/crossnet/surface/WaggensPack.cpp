@@ -368,56 +368,9 @@ bool WaggensPackEdgeBefore(TManifoldObject* A, TManifoldObject* B) {
   return WaggensPackEdgeCompare(A, B, [](const TEdge* E) { return WaggensPackFaceCount(E); }) < 0;
 }
 
-// By the face counts the heap placed the edges with.
-bool WaggensPackEdgePlacedBefore(TManifoldObject* A, TManifoldObject* B) {
-  return WaggensPackEdgeCompare(A, B, [](const TEdge* E) { return TWaggensPack::EdgeData(E)->HeapFaces; }) < 0;
-}
-
 } // namespace
 
-void TWPEdgeHeap::Sort() {
-  std::stable_sort(FList.begin(), FList.end(), WaggensPackEdgeBefore);
-  for (TManifoldObject* O : FList)
-    if (TWPEdgeData* D = TWaggensPack::EdgeData(static_cast<TEdge*>(O)))
-      D->HeapFaces = WaggensPackFaceCount(static_cast<TEdge*>(O));
-}
-
-void TWPEdgeHeap::Resort(const std::vector<TEdge*>& AChanged, TEdge* ARemove) {
-  // Where each changed edge stands, found by the key it was placed with.
-  std::vector<size_t> Places;
-  auto Locate = [&](TEdge* E) {
-    TWPEdgeData* D = E ? TWaggensPack::EdgeData(E) : nullptr;
-    if (!D || !D->InHeap) return;
-    auto [First, Last] = std::equal_range(FList.begin(), FList.end(), E, WaggensPackEdgePlacedBefore);
-    for (auto It = First; It != Last; ++It)
-      if (*It == E) {
-        const size_t Place = static_cast<size_t>(It - FList.begin());
-        if (std::find(Places.begin(), Places.end(), Place) == Places.end()) Places.push_back(Place);
-        return;
-      }
-  };
-  for (TEdge* E : AChanged)
-    if (E != ARemove) Locate(E);
-  // The source edge, whose search count has changed, is the last one.
-  if (ARemove)
-    if (auto It = std::find(FList.rbegin(), FList.rend(), ARemove); It != FList.rend())
-      Places.push_back(static_cast<size_t>(FList.rend() - It - 1));
-  std::sort(Places.begin(), Places.end());
-  std::vector<TManifoldObject*> Movers;
-  for (size_t Place : Places) Movers.push_back(FList[Place]);
-  for (size_t K = Places.size(); K-- > 0;) FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(Places[K]));
-  // Last mover first, each before its equals: movers with equal keys keep their order.
-  for (auto It = Movers.rbegin(); It != Movers.rend(); ++It) {
-    auto* E = static_cast<TEdge*>(*It);
-    TWPEdgeData* D = TWaggensPack::EdgeData(E);
-    D->HeapFaces = WaggensPackFaceCount(E);
-    if (E == ARemove || D->HeapFaces == 2) {
-      D->InHeap = false;
-      continue;
-    }
-    FList.insert(std::lower_bound(FList.begin(), FList.end(), *It, WaggensPackEdgePlacedBefore), *It);
-  }
-}
+void TWPEdgeHeap::Sort() { std::stable_sort(FList.begin(), FList.end(), WaggensPackEdgeBefore); }
 
 void TWPEdgeHeap::RemoveFullyConnectedEdges() {
   size_t Kept = 0;
@@ -441,6 +394,91 @@ void TWPEdgeHeap::RemoveEdge(TEdge* AEdge) {
   TManifoldObjects::Delete(AEdge);
   if (TWPEdgeData* D = TWaggensPack::EdgeData(AEdge)) D->InHeap = false;
 }
+
+bool TWPEdgeQueue::Before(const TKey& A, int64_t AStamp, const TKey& B, int64_t BStamp) {
+  if (A.Faces != B.Faces) return A.Faces < B.Faces;
+  if (A.Searches != B.Searches) return A.Searches > B.Searches;
+  if (A.Length > B.Length) return true;
+  if (A.Length < B.Length) return false;
+  return AStamp < BStamp;
+}
+
+void TWPEdgeQueue::Reset(int ACount) {
+  FHeap.clear();
+  FSlots.assign(static_cast<size_t>(std::max(ACount, 0)), TSlot{});
+  FNextStamp = 0;
+  FLowStamp = -1;
+  FEpoch = 0;
+  FCount = 0;
+}
+
+void TWPEdgeQueue::Push(int AId) {
+  TSlot& S = FSlots[static_cast<size_t>(AId)];
+  FHeap.push_back(TEntry{S.Key, S.Stamp, AId, S.Version});
+  std::push_heap(FHeap.begin(), FHeap.end(), EntryBefore);
+}
+
+void TWPEdgeQueue::Add(int AId, const TKey& AKey) {
+  if (AId < 0 || AId >= static_cast<int>(FSlots.size()) || FSlots[static_cast<size_t>(AId)].In) return;
+  TSlot& S = FSlots[static_cast<size_t>(AId)];
+  S.Key = AKey;
+  S.Stamp = FNextStamp++;
+  ++S.Version;
+  S.In = true;
+  ++FCount;
+  Push(AId);
+}
+
+int TWPEdgeQueue::Next() {
+  while (!FHeap.empty()) {
+    const TEntry& Top = FHeap.front();
+    const TSlot& S = FSlots[static_cast<size_t>(Top.Id)];
+    if (S.In && S.Version == Top.Version) return Top.Id;
+    std::pop_heap(FHeap.begin(), FHeap.end(), EntryBefore);
+    FHeap.pop_back();
+  }
+  return -1;
+}
+
+void TWPEdgeQueue::Rekey(const std::vector<std::pair<int, int>>& AChanged, int ARemove) {
+  if (Contains(ARemove)) {
+    FSlots[static_cast<size_t>(ARemove)].In = false;
+    --FCount;
+  }
+  // The edges placed again, in the order they stood; each counted once.
+  ++FEpoch;
+  FMovers.clear();
+  for (const auto& [Id, Faces] : AChanged) {
+    if (!Contains(Id)) continue;
+    TSlot& S = FSlots[static_cast<size_t>(Id)];
+    if (S.Epoch == FEpoch) continue;
+    S.Epoch = FEpoch;
+    S.NewFaces = Faces;
+    FMovers.push_back(Id);
+  }
+  std::sort(FMovers.begin(), FMovers.end(), [this](int A, int B) {
+    const TSlot& SA = FSlots[static_cast<size_t>(A)];
+    const TSlot& SB = FSlots[static_cast<size_t>(B)];
+    return Before(SA.Key, SA.Stamp, SB.Key, SB.Stamp);
+  });
+  // Below every stamp given so far, rising in the former order.
+  const int64_t K = static_cast<int64_t>(FMovers.size());
+  int64_t Stamp = FLowStamp - K + 1;
+  FLowStamp -= K;
+  for (int Id : FMovers) {
+    TSlot& S = FSlots[static_cast<size_t>(Id)];
+    S.Stamp = Stamp++;
+    ++S.Version;
+    if (S.NewFaces >= 2) {
+      S.In = false;
+      --FCount;
+      continue;
+    }
+    S.Key.Faces = S.NewFaces;
+    Push(Id);
+  }
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // The finder
@@ -1229,15 +1267,29 @@ bool TWaggensPack::GenerateManifold(TManifold& AManifold, bool Validate) {
     ~TFinishGuard() { Self->Finish(); }
   } Guard{this};
   if (FEdges->Count() < 3) return false;
-  // Every pass takes one edge out of the heap. Between passes only the edges of the new faces
-  // change their place: those that now have two faces leave, the others move.
-  FEdges->Sort();
-  while (FEdges->Count() > 0) {
-    FEdge = FEdges->Last();
+  // Every pass takes one edge out of the queue. Between passes only the edges of the new faces
+  // change their place: those that now have two faces leave, the others move. The queue takes
+  // the edges in the heap's list order, so that equal keys keep it.
+  FEdgeById.assign(static_cast<size_t>(FManifold->Edges().Count()), nullptr);
+  FEdgeQueue.Reset(FManifold->Edges().Count());
+  for (int I = 0; I < FEdges->Count(); ++I) {
+    TEdge* E = FEdges->GetEdge(I);
+    TWPEdgeData* D = EdgeData(E);
+    FEdgeById[static_cast<size_t>(D->Order)] = E;
+    FEdgeQueue.Add(D->Order, {WaggensPackFaceCount(E), D->CycleSearchCount, D->Length});
+  }
+  // The list is not kept during the run; the records' flags say which edges wait.
+  FEdges->Clear();
+  for (int Id = FEdgeQueue.Next(); Id >= 0; Id = FEdgeQueue.Next()) {
+    FEdge = FEdgeById[static_cast<size_t>(Id)];
     FChanged.clear();
     SearchAndProcess(FEdge);
     ++EdgeData(FEdge)->CycleSearchCount;
-    FEdges->Resort(FChanged, FEdge);
+    FRekeyed.clear();
+    for (TEdge* E : FChanged) FRekeyed.emplace_back(EdgeData(E)->Order, WaggensPackFaceCount(E));
+    FEdgeQueue.Rekey(FRekeyed, Id);
+    EdgeData(FEdge)->InHeap = false;
+    for (TEdge* E : FChanged) EdgeData(E)->InHeap = FEdgeQueue.Contains(EdgeData(E)->Order);
     FEdge = nullptr;
   }
   DropEdgesWithoutFaces();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/Manifold.h"
@@ -40,7 +41,6 @@ struct TWPEdgeData {
   int Order = 0;         // its place in the manifold's edge list when the run began
   double Length = 0;     // its length
   int ConflictPass = -1; // the source pass whose new face made cycles through it conflict
-  int HeapFaces = 0;     // its face count when the heap last placed it
   bool OnMirror = false; // on the centreline plane of a sheet that lies on one side of it
   bool TangentsKnown = false;
   TMVector Tangents[2];  // unit directions into the edge at Fin1's and Fin2's vertex
@@ -137,17 +137,68 @@ public:
   // the last entry is the next source edge. Stable; between passes only a few keys change, so
   // the list is nearly sorted and an insertion sort settles it in about one sweep.
   void Sort();
-  // The same order as Sort after only the edges in AChanged gained faces since the last sort,
-  // with ARemove and every edge that now has two faces taken out: each changed edge is found by
-  // the key it was placed with and moves to its new place, among equal keys before the edges
-  // already there (which stood after it), as the stable sort of the previous order puts it;
-  // without sweeping the whole list. The search counts of the edges in the heap do not change
-  // (an edge is searched from once, then leaves).
-  void Resort(const std::vector<TEdge*>& AChanged, TEdge* ARemove);
   // Removes, from the last entry to the first, every edge with a face on both fins.
   void RemoveFullyConnectedEdges();
   void AddEdge(TEdge* AEdge);
   void RemoveEdge(TEdge* AEdge);
+};
+
+// The edges still to be searched from, in the order TWPEdgeHeap::Sort gives when it sorts the
+// whole list again after every pass, without keeping a sorted list: a binary heap whose entries
+// carry the key they were placed with and a stamp. Giving an edge a new key adds an entry and
+// leaves the old one stale; a stale entry is dropped when it comes to the top. Edges are small
+// dense ids (their place in the manifold's edge list).
+class TWPEdgeQueue {
+public:
+  struct TKey {
+    int Faces = 0;
+    int Searches = 0;
+    double Length = 0;
+  };
+  // Empties the queue for ids below ACount.
+  void Reset(int ACount);
+  // Adds an edge not yet in the queue; among equal keys a later one is taken first, as the last
+  // entry of a stably sorted list is.
+  void Add(int AId, const TKey& AKey);
+  // The next edge (the one with most faces, then fewest searches, then shortest), staying in the
+  // queue; -1 when the queue is empty.
+  int Next();
+  // New face counts for the edges in AChanged (ids not in the queue and repeats are ignored):
+  // an edge with two faces leaves, the others are placed again; ARemove leaves as well. Among
+  // equal keys the edges placed again are taken after the edges already there and keep their
+  // former order among themselves, which is where a stable sort of the former order puts them
+  // as long as face counts only rise (the edges with the new key stood after them before).
+  void Rekey(const std::vector<std::pair<int, int>>& AChanged, int ARemove);
+  bool Contains(int AId) const { return AId >= 0 && AId < static_cast<int>(FSlots.size()) && FSlots[static_cast<size_t>(AId)].In; }
+  int Count() const { return FCount; }
+
+private:
+  struct TEntry {
+    TKey Key;
+    int64_t Stamp; // among equal keys the higher stamp comes first
+    int Id;
+    uint32_t Version;
+  };
+  struct TSlot {
+    TKey Key;
+    int64_t Stamp = 0;
+    uint32_t Version = 0;
+    uint32_t Epoch = 0; // the Rekey call that last took it
+    int NewFaces = 0;
+    bool In = false;
+  };
+  // True when A stands before B in the sorted list, i.e. B is taken first.
+  static bool Before(const TKey& A, int64_t AStamp, const TKey& B, int64_t BStamp);
+  static bool EntryBefore(const TEntry& A, const TEntry& B) { return Before(A.Key, A.Stamp, B.Key, B.Stamp); }
+  void Push(int AId);
+
+  std::vector<TEntry> FHeap;
+  std::vector<TSlot> FSlots;
+  std::vector<int> FMovers;
+  int64_t FNextStamp = 0;
+  int64_t FLowStamp = -1;
+  uint32_t FEpoch = 0;
+  int FCount = 0;
 };
 
 class TWaggensPack {
@@ -263,6 +314,9 @@ private:
 
   TManifold* FManifold = nullptr;
   std::unique_ptr<TWPEdgeHeap> FEdges;
+  // The whole run's edge order (the stepped run sorts FEdges instead).
+  TWPEdgeQueue FEdgeQueue;
+  std::vector<TEdge*> FEdgeById;
   std::unique_ptr<TWPCycleCtr> FCycles;
   TEdge* FEdge = nullptr;
   int FPass = 0;
@@ -295,6 +349,7 @@ private:
   double FBlockedReach = 0;
   // The edges of the faces made since the edge heap was last sorted.
   std::vector<TEdge*> FChanged;
+  std::vector<std::pair<int, int>> FRekeyed;
 };
 
 // Creates a finder, runs GenerateManifold and frees it; the same result.

@@ -435,6 +435,69 @@ TEST(WaggensPack, SearchesCutShortFindTheFacesOfTheFullSearch) {
   EXPECT_GT(Rims, 100);
 }
 
+// Against the list sorted again in full after every pass: random keys with many ties, passes
+// that give faces to some waiting edges (the source among them, some more than once, some not
+// waiting at all), and edges leaving with two faces.
+TEST(WaggensPack, TheEdgeQueueTakesTheEdgesInTheOrderOfAListSortedAfterEveryPass) {
+  for (unsigned Seed = 1; Seed <= 60; ++Seed) {
+    std::mt19937 R(Seed);
+    const int N = 1 + int(R() % 120);
+    std::vector<TWPEdgeQueue::TKey> Keys(static_cast<size_t>(N));
+    std::vector<int> List;
+    TWPEdgeQueue Queue;
+    Queue.Reset(N + 3);
+    for (int Id = 0; Id < N; ++Id) {
+      // Ids out of list order, as after edges with two faces were left out.
+      const int Faces = R() % 5 == 0 ? 1 : 0;
+      Keys[static_cast<size_t>(Id)] = {Faces, int(R() % 4 == 0), 0.5 * double(R() % 4)};
+      List.push_back(Id);
+      Queue.Add(Id, Keys[static_cast<size_t>(Id)]);
+    }
+    Queue.Add(0, {1, 0, 0}); // already waiting: ignored
+    auto Before = [&Keys](int A, int B) {
+      const auto& KA = Keys[static_cast<size_t>(A)];
+      const auto& KB = Keys[static_cast<size_t>(B)];
+      if (KA.Faces != KB.Faces) return KA.Faces < KB.Faces;
+      if (KA.Searches != KB.Searches) return KA.Searches > KB.Searches;
+      return KA.Length > KB.Length;
+    };
+    int Passes = 0;
+    while (!List.empty()) {
+      std::stable_sort(List.begin(), List.end(), Before);
+      const int Source = List.back();
+      ASSERT_EQ(static_cast<int>(List.size()), Queue.Count()) << "seed " << Seed << ", pass " << Passes;
+      ASSERT_EQ(Source, Queue.Next()) << "seed " << Seed << ", pass " << Passes;
+      ASSERT_EQ(Source, Queue.Next()) << "the next edge stays until it is removed";
+      // A face or two through the source edge and a few waiting edges.
+      std::vector<std::pair<int, int>> Changed;
+      std::vector<int> Gained;
+      const int Faces = 1 + int(R() % 2);
+      for (int F = 0; F < Faces; ++F) {
+        Gained.push_back(Source);
+        for (int K = int(R() % 5); K-- > 0;) Gained.push_back(List[R() % List.size()]);
+      }
+      Gained.push_back(N + int(R() % 3)); // never waited
+      std::vector<int> Count(static_cast<size_t>(N + 3), 0);
+      for (int Id : Gained) ++Count[static_cast<size_t>(Id)];
+      for (int Id : Gained)
+        if (Id < N && Count[static_cast<size_t>(Id)] > 0) {
+          Keys[static_cast<size_t>(Id)].Faces = std::min(2, Keys[static_cast<size_t>(Id)].Faces + Count[static_cast<size_t>(Id)]);
+          Count[static_cast<size_t>(Id)] = 0;
+        }
+      for (int Id : Gained) Changed.emplace_back(Id, Id < N ? Keys[static_cast<size_t>(Id)].Faces : 1);
+      Queue.Rekey(Changed, Source);
+      EXPECT_FALSE(Queue.Contains(Source));
+      List.erase(std::remove_if(List.begin(), List.end(),
+                                [&](int Id) { return Id == Source || Keys[static_cast<size_t>(Id)].Faces == 2; }),
+                 List.end());
+      for (int Id : List) ASSERT_TRUE(Queue.Contains(Id)) << "seed " << Seed;
+      ++Passes;
+    }
+    EXPECT_EQ(0, Queue.Count());
+    EXPECT_EQ(-1, Queue.Next());
+  }
+}
+
 TEST(WaggensPack, ATetrahedronGivesFourTrianglesAndTheValidationStaysQuiet) {
   TManifold M;
   WaggensPackWireFrame(M, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}});
