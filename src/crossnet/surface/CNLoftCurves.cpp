@@ -72,6 +72,119 @@ private:
   std::string FKey;
 };
 
+
+// The plane a crossing point was cut from when it lies on a line lofted in a plane: the line
+// through it may reach that plane only at the point itself. Zero normal otherwise.
+TMVector CrossingPlaneNormal(const TCNIntersectionPoint& APoint) {
+  const auto* Line = dynamic_cast<const TCNLoftCurve*>(APoint.FCurve);
+  if (Line == nullptr || !Line->IsPlane()) return TMVector{};
+  const TMVector Normal = Line->Plane().Normal;
+  return IsZero(Normal) ? TMVector{} : Unit(Normal);
+}
+
+// How far the curve between parameters ALo and AHi passes beyond the plane through AOn with
+// normal ANormal, away from the side ANeighbour lies on. Zero when the neighbour lies in the
+// plane too: then no side is beyond.
+double PlaneOvershoot(TBSpline& ACurve, const TMVector& ANormal, const TMVector& AOn, const TMVector& ANeighbour,
+                      double ALo, double AHi) {
+  const double Side = Dot(ANormal, Sub(ANeighbour, AOn));
+  if (Side == 0) return 0;
+  constexpr int Samples = 40;
+  double Worst = 0;
+  for (int K = 1; K < Samples; ++K) {
+    const double T = ALo + (AHi - ALo) * K / Samples;
+    const double Distance = Dot(ANormal, Sub(Vec(*ACurve.Ft(T)), AOn));
+    Worst = std::max(Worst, Side > 0 ? -Distance : Distance);
+  }
+  return Worst;
+}
+
+// A cubic of Bezier spans through the points at the parameters, with the given derivatives
+// there: tangent continuous, as the interpolating cubic it replaces.
+std::unique_ptr<TBSpline> HermiteCurve(const std::vector<TMVector>& APoints, const std::vector<TMVector>& ADerivatives,
+                                       const std::vector<double>& AParameters) {
+  const size_t N = APoints.size();
+  auto Curve = std::make_unique<TBSpline>(4);
+  for (size_t I = 0; I < N; ++I) {
+    if (I > 0) {
+      const double H = AParameters[I] - AParameters[I - 1];
+      Curve->Add(Add(APoints[I - 1], Mul(ADerivatives[I - 1], H / 3)));
+      Curve->Add(Sub(APoints[I], Mul(ADerivatives[I], H / 3)));
+    }
+    Curve->Add(APoints[I]);
+  }
+  Curve->SetKnotType(ktNonUniform);
+  int K = 0;
+  for (int J = 0; J < 4; ++J) Curve->SetKnot(K++, AParameters.front());
+  for (size_t I = 1; I + 1 < N; ++I)
+    for (int J = 0; J < 3; ++J) Curve->SetKnot(K++, AParameters[I]);
+  for (int J = 0; J < 4; ++J) Curve->SetKnot(K++, AParameters.back());
+  return Curve;
+}
+
+// Each interior point of a loft generator segment is a crossing with a line of another family.
+// Where the interpolating cubic passes beyond such a line's plane next to the point (a low
+// waterline grazing a rising bottom makes a section sag under it and cross it again where no
+// waterline runs), the derivatives along the plane's normal at the ends of the offending span
+// are limited as a monotone cubic interpolation limits them, so the span stays on its own side
+// of the plane. Curves that stay within ATolerance come back untouched.
+void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
+                            const std::vector<TMVector>& ANormals, double ATolerance) {
+  const size_t N = APoints.size();
+  if (!ACurve || N < 3 || ACurve->Order() != 4 || ACurve->Count() != static_cast<int>(N) + 2 ||
+      ACurve->Knots().size() < N + 6)
+    return;
+  std::vector<double> T(N);
+  for (size_t I = 0; I < N; ++I) T[I] = ACurve->Knot(static_cast<int>(I) + 3);
+  for (size_t I = 1; I < N; ++I)
+    if (!(T[I] > T[I - 1])) return;
+  // The spans (interior point, neighbour) that pass beyond the point's plane.
+  const auto Offending = [&](TBSpline& ACandidate) {
+    std::vector<std::pair<size_t, size_t>> Result;
+    for (size_t I = 1; I + 1 < N; ++I) {
+      if (IsZero(ANormals[I])) continue;
+      for (const size_t J : {I - 1, I + 1})
+        if (PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
+                           std::max(T[I], T[J])) > ATolerance)
+          Result.emplace_back(I, J);
+    }
+    return Result;
+  };
+  std::vector<std::pair<size_t, size_t>> Spans = Offending(*ACurve);
+  if (Spans.empty()) return;
+  std::vector<TMVector> D(N);
+  for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
+  std::unique_ptr<TBSpline> Limited;
+  for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
+    for (const auto& [I, J] : Spans) {
+      const TMVector& Normal = ANormals[I];
+      const size_t A = std::min(I, J), B = std::max(I, J);
+      const double Slope = Dot(Normal, Sub(APoints[B], APoints[A])) / (T[B] - T[A]);
+      double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
+      // A derivative against the chord's direction along the normal turns the span back past
+      // the plane: it lies in the plane instead.
+      // The segment's own ends keep their directions: they carry the end conditions and the
+      // tangents shared with the neighbouring segments. Only their length may give way.
+      const bool FixA = A == 0, FixB = B == N - 1;
+      const double NewSA = FixA || !(Slope == 0 || SA * Slope < 0) ? SA : 0;
+      const double NewSB = FixB || !(Slope == 0 || SB * Slope < 0) ? SB : 0;
+      double Scale = 1;
+      if (Slope != 0) {
+        const double Alpha = NewSA / Slope, Beta = NewSB / Slope;
+        const double R = Alpha * Alpha + Beta * Beta;
+        if (R > 9) Scale = 3 / std::sqrt(R);
+      }
+      if (FixA) D[A] = Mul(D[A], Scale);
+      else D[A] = Add(D[A], Mul(Normal, NewSA * Scale - SA));
+      if (FixB) D[B] = Mul(D[B], Scale);
+      else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
+    }
+    Limited = HermiteCurve(APoints, D, T);
+    Spans = Offending(*Limited);
+  }
+  ACurve = std::move(Limited);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -914,20 +1027,32 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     }
     return InterpolateBSplineSecondOrder(Points, First, Last, true);
   };
-  FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
-  if (!(CanSquareStart || CanSquareEnd) || !FCurve) return;
-  // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
-  // the keel by more than that carries every line lofted across it below the keel too (a
-  // hundredth let a section sag 0.04 m below a 6 m deep hull's keel and its buttocks twice that).
+  std::vector<TMVector> Positions, Normals;
+  for (int I = 0; I < N; ++I) {
+    Positions.push_back(GetPoints(I)->FPosition);
+    Normals.push_back(I > 0 && I < N - 1 ? CrossingPlaneNormal(*GetPoints(I)) : TMVector{});
+  }
   TMaxMin Extent;
   for (int I = 0; I < N; ++I) Extent.Add(GetPoints(I)->FPosition.X, GetPoints(I)->FPosition.Y, GetPoints(I)->FPosition.Z);
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
+  // A ten-thousandth of the segment's extent: far below what a lofted line's crossings are
+  // measured against, far above the interpolation's own rounding.
+  const double OvershootTolerance = 1e-4 * Reach;
+  FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
+    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
+    return;
+  }
+  // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
+  // the keel by more than that carries every line lofted across it below the keel too (a
+  // hundredth let a section sag 0.04 m below a 6 m deep hull's keel and its buttocks twice that).
   const std::unique_ptr<TPolyline> Line = FCurve->ResultLine();
   bool Sags = false;
   for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 1e-3 * Reach;
-  if (!Sags) return;
-  FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
-                 Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));
+  if (Sags)
+    FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
+                   Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));
+  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {

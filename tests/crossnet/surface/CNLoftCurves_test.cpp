@@ -13,6 +13,7 @@
 #include "crossnet/surface/CNLoftCurves.h"
 #include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
+#include "foundation/VectorArithmetic.h"
 #include "support/RecordingGraphics.h"
 
 namespace {
@@ -366,6 +367,70 @@ TEST(CNLoftGeneratorTest, TwoTangentPointsGiveACubicWithArcHandles) {
   Points.Last()->FPointType = ipPoint;
   Segments.UpdateSegments();
   EXPECT_EQ(3, Segments[0]->Curve()->Order());
+}
+
+// A section lofted from a flat keel through a low waterline that grazes the bottom and on to the
+// next waterline: the interpolating cubic swings under the low waterline's plane between the two
+// waterlines and crosses it a second time, where no waterline runs.
+double LoftLowestBetween(TBSpline& ACurve, double AFromY, double AToY) {
+  double Lowest = 1e9;
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  for (int I = 0; I < Line->Count(); ++I)
+    if (Line->GetPoint(I)->Y > AFromY && Line->GetPoint(I)->Y < AToY) Lowest = std::min(Lowest, Line->GetPoint(I)->Z);
+  return Lowest;
+}
+
+TEST(CNLoftGeneratorTest, ASegmentDoesNotCrossTheLinesItRunsThroughASecondTime) {
+  using namespace vecmath;
+  TCNLoftCurve Low(TCNLoftPlane{lpZ, 1.0}), High(TCNLoftPlane{lpZ, 2.0});
+  const auto Make = [&](const TMVector& AKeelTangent, bool ACrossings, TCNIntersectionPoints& APoints) {
+    APoints.Add(TMVector{34, 0, 0.963})->SetTangent(AKeelTangent);
+    APoints.Add(TMVector{34, 0.58, 1.0})->FCurve = ACrossings ? &Low : nullptr;
+    APoints.Add(TMVector{34, 6.37, 2.0})->FCurve = ACrossings ? &High : nullptr;
+    auto Segment = std::make_unique<TCNLoftGeneratorSegment>(&APoints, 0, 2);
+    Segment->GenerateCurve();
+    return Segment;
+  };
+  // A keel face rising steeply makes the cubic swing over the low waterline and back under it;
+  // a flat one leaves the cubic above it.
+  const struct {
+    TMVector KeelTangent;
+    bool Sags;
+  } Rows[]{{{0, 1, 1}, true}, {{0, 1, 0}, false}};
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Sags ? "steep keel face" : "flat keel face");
+    TCNIntersectionPoints FreePoints, CrossingPoints;
+    const auto Free = Make(Row.KeelTangent, false, FreePoints);
+    const auto Crossing = Make(Row.KeelTangent, true, CrossingPoints);
+    ASSERT_NE(nullptr, Free->Curve());
+    ASSERT_NE(nullptr, Crossing->Curve());
+    const double Tolerance = 1e-4 * 6.37;
+    // Points that are no crossings keep the plain interpolating cubic.
+    EXPECT_EQ(Row.Sags, LoftLowestBetween(*Free->Curve(), 0.58 + 1e-6, 6.37) < 0.9);
+    TBSpline& Curve = *Crossing->Curve();
+    EXPECT_GE(LoftLowestBetween(Curve, 0.58 + 1e-6, 6.37), 1.0 - Tolerance);
+    if (!Row.Sags) {
+      // A cubic that stays on its side of the planes is the one made without them.
+      ASSERT_EQ(Free->Curve()->Count(), Curve.Count());
+      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(*Free->Curve(), I), ControlPoint(Curve, I), 0);
+      continue;
+    }
+    // Through every point (the waterline's crossing stands on the first inner knot), and leaving
+    // the keel along its face.
+    const std::unique_ptr<TRPoint> AtGrazing = Curve.Ft(Curve.Knot(4));
+    EXPECT_NEAR(0.58, AtGrazing->Y, 1e-12);
+    EXPECT_NEAR(1.0, AtGrazing->Z, 1e-12);
+    EXPECT_NEAR(0.963, Curve.Ft(Curve.MinT())->Z, 1e-12);
+    EXPECT_NEAR(2.0, Curve.Ft(Curve.MaxT())->Z, 1e-12);
+    const TMVector Leaving = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
+    EXPECT_NEAR(0, Len(Cross(Leaving, Row.KeelTangent)), 1e-12 * Len(Leaving));
+    EXPECT_GT(Dot(Leaving, Row.KeelTangent), 0);
+    // Tangent continuous across the waterline.
+    const TMVector In = Sub(ControlPoint(Curve, 3), ControlPoint(Curve, 2));
+    const TMVector Out = Sub(ControlPoint(Curve, 4), ControlPoint(Curve, 3));
+    EXPECT_NEAR(0, Len(Cross(In, Out)), 1e-12 * Len(In) * Len(Out));
+    EXPECT_GT(Dot(In, Out), 0);
+  }
 }
 
 TEST(CNLoftGeneratorTest, RelaxedPointsTakeTheSideTheChainLeavesBy) {

@@ -313,19 +313,18 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.002},
       // The stern sections take what they hold above their feet and the stations forward of them
-      // the rest; the waterline at Z 1 meets the section lofted at X 34 a little apart from it.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.026},
+      // the rest.
+      {"yacht", 4, 0.60, 0, false, ""},
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, ""},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.0165, 0.25, 0, 0, 0.0026},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.018, 0.25, 0, 0, 0.0155},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.019, 0.25},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.016, 0.25, 0, 0, 0.0026},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25, 0, 0, 0.0155},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.
-      // The waterline at Z 1 meets the section lofted at X 35 a little apart from it.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.016, 0, 0, 0, 0.001, 0.001, true},
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
