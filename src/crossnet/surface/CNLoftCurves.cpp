@@ -72,7 +72,6 @@ private:
   std::string FKey;
 };
 
-
 // The plane a crossing point was cut from when it lies on a line lofted in a plane: the line
 // through it may reach that plane only at the point itself. Zero normal otherwise.
 TMVector CrossingPlaneNormal(const TCNIntersectionPoint& APoint) {
