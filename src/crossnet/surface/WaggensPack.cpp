@@ -479,7 +479,6 @@ void TWPEdgeQueue::Rekey(const std::vector<std::pair<int, int>>& AChanged, int A
   }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The finder
 
