@@ -179,16 +179,31 @@ void MarkKnucklePoints(TCurve& Curve, double Angle) {
   }
 }
 
-std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline) {
-  const int Count = Polyline.Count();
-  if (Count >= Target || Count <= 1) return Polyline.Copy();
-  const int K = std::min(Target / (Count - 1), 15);
-  auto Result = std::make_unique<TPolyline>();
-  Result->Add(Vec(*Polyline.GetPoint(0)));
-  for (int i = 1; i < Count; ++i) {
+namespace {
+
+// The number of steps each span of a polyline of ACount points is cut into to reach ATarget
+// points; 0 when it is not densified (as many points already, or too few to have a span).
+int DensifySteps(int ATarget, int ACount) {
+  return ACount < ATarget && ACount > 1 ? std::min(ATarget / (ACount - 1), 15) : 0;
+}
+
+// Hands the densified points of the polyline to AVisit in order: the first point, then each
+// span's K steps ending at its end point.
+template <typename TVisit> void VisitDensifiedPoints(const TPolyline& Polyline, int K, TVisit&& AVisit) {
+  AVisit(Vec(*Polyline.GetPoint(0)));
+  for (int i = 1; i < Polyline.Count(); ++i) {
     const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
-    for (int j = 1; j <= K; ++j) Result->Add(InterpolateVectors(A, B, double(j) / K));
+    for (int j = 1; j <= K; ++j) AVisit(InterpolateVectors(A, B, double(j) / K));
   }
+}
+
+} // namespace
+
+std::unique_ptr<TPolyline> DensifyPolyline(int Target, const TPolyline& Polyline) {
+  const int K = DensifySteps(Target, Polyline.Count());
+  if (K == 0) return Polyline.Copy();
+  auto Result = std::make_unique<TPolyline>();
+  VisitDensifiedPoints(Polyline, K, [&](const TMVector& V) { Result->Add(V); });
   return Result;
 }
 
@@ -205,31 +220,24 @@ bool AsMadeNew(const TPolyline& Polyline) {
 } // namespace
 
 TMaxMin DensifiedPolylineSize(int Target, const TPolyline& Polyline) {
-  const int Count = Polyline.Count();
-  if (Count >= Target || Count <= 1) return Polyline.Size();
-  // The same points as DensifyPolyline, in the same order, each added as its point would be.
-  const int K = std::min(Target / (Count - 1), 15);
+  const int K = DensifySteps(Target, Polyline.Count());
+  if (K == 0) return Polyline.Size();
   TMaxMin Box;
   Box.Clear();
-  Box.Add(Vec(*Polyline.GetPoint(0)));
-  for (int i = 1; i < Count; ++i) {
-    const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
-    for (int j = 1; j <= K; ++j) Box.Add(InterpolateVectors(A, B, double(j) / K));
-  }
+  VisitDensifiedPoints(Polyline, K, [&](const TMVector& V) { Box.Add(V); });
   return Box;
 }
 
 void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<TPolyline>& Into) {
   const int Count = Polyline.Count();
-  const bool Densified = Count < Target && Count > 1;
-  const int K = Densified ? std::min(Target / (Count - 1), 15) : 0;
-  if (!Densified || !Into || Into->Count() != 1 + (Count - 1) * K || !AsMadeNew(*Into)) {
+  const int K = DensifySteps(Target, Count);
+  if (K == 0 || !Into || Into->Count() != 1 + (Count - 1) * K || !AsMadeNew(*Into)) {
     Into = DensifyPolyline(Target, Polyline);
     return;
   }
   int At = 0;
   // The values a point made from the vector has: no name, not selected, R 1, T and N 0.
-  auto Place = [&](const TMVector& V) {
+  VisitDensifiedPoints(Polyline, K, [&](const TMVector& V) {
     TRPoint& P = *Into->GetPoint(At++);
     P.Name.clear();
     P.X = V.X;
@@ -239,12 +247,7 @@ void DensifyPolylineInto(int Target, const TPolyline& Polyline, std::unique_ptr<
     P.T = 0;
     P.N = 0;
     P.Selected = false;
-  };
-  Place(Vec(*Polyline.GetPoint(0)));
-  for (int i = 1; i < Count; ++i) {
-    const TMVector A = Vec(*Polyline.GetPoint(i - 1)), B = Vec(*Polyline.GetPoint(i));
-    for (int j = 1; j <= K; ++j) Place(InterpolateVectors(A, B, double(j) / K));
-  }
+  });
 }
 
 void DecimatePolyline(int Target, TPolyline& Polyline) {

@@ -952,8 +952,17 @@ void TCNLoftCurveList::Clear() {
 void TCNLoftGeneratorSegment::GenerateCurve() {
   const int N = Count();
   if (FPoints == nullptr || N < 2) return;
+  // The crossing points, and the plane of the other family's line through each interior one.
+  std::vector<TMVector> Positions, Normals;
   TPolyline Points;
-  for (int I = 0; I < N; ++I) Points.Add(GetPoints(I)->FPosition);
+  TMaxMin Extent;
+  for (int I = 0; I < N; ++I) {
+    const TMVector& P = GetPoints(I)->FPosition;
+    Positions.push_back(P);
+    Normals.push_back(I > 0 && I < N - 1 ? CrossingPlaneNormal(*GetPoints(I)) : TMVector{});
+    Points.Add(P);
+    Extent.Add(P.X, P.Y, P.Z);
+  }
   const TMVector P0 = GetPoints(0)->FPosition, P1 = GetPoints(1)->FPosition;
   const TMVector PL = GetPoints(N - 1)->FPosition, PL1 = GetPoints(N - 2)->FPosition;
   // The end vector along the tangent, turned to run into the run and scaled to a third of the
@@ -1026,13 +1035,6 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     }
     return InterpolateBSplineSecondOrder(Points, First, Last, true);
   };
-  std::vector<TMVector> Positions, Normals;
-  for (int I = 0; I < N; ++I) {
-    Positions.push_back(GetPoints(I)->FPosition);
-    Normals.push_back(I > 0 && I < N - 1 ? CrossingPlaneNormal(*GetPoints(I)) : TMVector{});
-  }
-  TMaxMin Extent;
-  for (int I = 0; I < N; ++I) Extent.Add(GetPoints(I)->FPosition.X, GetPoints(I)->FPosition.Y, GetPoints(I)->FPosition.Z);
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
   // A ten-thousandth of the segment's extent: far below what a lofted line's crossings are
   // measured against, far above the interpolation's own rounding.
