@@ -3,9 +3,10 @@
 Their faces are counted (mesh entities of the drawing, shapes of the scene) and integrated here:
 the volume they enclose must match the unit sphere's within the given tolerance, the two files
 must agree with each other, and the volumes below the equator and below the top must match the
-figures the run printed from the program's own calculation sections of the same patches.
+figures the run printed from the program's own calculation sections of the same patches (within
+PRINTED, 1 % unless given).
 
-    sphere_export_check.py CONSOLE DRAWING.dxf SCENE.wrl MESHES SHAPES TOLERANCE
+    sphere_export_check.py CONSOLE DRAWING.dxf SCENE.wrl MESHES SHAPES TOLERANCE [PRINTED]
 
 The volume below a waterplane is the sum of the cones from the centre of the waterplane's cut to
 every face clipped to the water (the cut itself adds nothing, being flat through the apex); each
@@ -57,6 +58,7 @@ def volume_below(all_faces, level):
 def main():
     console, drawing, scene = sys.argv[1:4]
     meshes, shapes, tolerance = int(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6])
+    printed_tolerance = float(sys.argv[7]) if len(sys.argv) > 7 else 0.01
     failures = []
     printed = {float(t): float(v) for t, v in
                re.findall(r"^Draught (-?[0-9.]+) volume ([0-9.eE+-]+)$", open(console, encoding="utf-8").read(), re.M)}
@@ -80,7 +82,7 @@ def main():
         for level, volume in sorted(printed.items()):
             below = volume_below(found, level)
             print(f"  below z = {level:g}: {below:.5f}, printed {volume:.5f} ({below / volume:.4f})")
-            if abs(below / volume - 1) > 0.01:
+            if abs(below / volume - 1) > printed_tolerance:
                 failures.append(f"the {name} holds {below:.5f} below z = {level:g}, the run printed {volume:.5f}")
     # The scene's three decimals move the volume by far less than this.
     if abs(whole["scene"] / whole["drawing"] - 1) > 2e-3:

@@ -484,6 +484,17 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
       AGeometryQuery.AddReference(this, &Patches, Name, "", TColor(0x1FFFFFFF), false);
     } else if (F.Contains(gfSurface) || (BSpline && F.Contains(gfBSplineSurface))) {
       AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
+    } else if (Gregory && F.Contains(gfMesh)) {
+      // The rational form of a Gregory patch is exact only where weights are honoured: sampled
+      // without them (a drawing's polygon mesh, a reader that ignores them) it falls inside the
+      // patch, a sphere's volume by 4 %. The patch's own points, at its own segment counts as a
+      // spline patch is sampled, lie on the surface as drawn.
+      for (int I = 0; I < Patches.Count(); ++I) {
+        TSurface* Patch = Patches.GetSurface(I);
+        AGeometryQuery.AddInstance(this,
+                                   Patch->SurfaceMesh(std::max(1, Patch->USegments()), std::max(1, Patch->VSegments())),
+                                   Name, "", Color(), Selected());
+      }
     } else if (Gregory && F.Contains(gfBSplineSurface)) {
       for (int I = 0; I < Patches.Count(); ++I) {
         auto* Patch = dynamic_cast<TGregorySurface*>(Patches.GetSurface(I));

@@ -26,6 +26,7 @@
 #include "exchange/cad/IoVRML.h"
 #include "foundation/Console.h"
 #include "kernel/BSplineSurface.h"
+#include "kernel/GregorySurface.h"
 #include "kernel/PolygonList.h"
 #include "kernel/Surface.h"
 
@@ -43,6 +44,12 @@ struct FaceMeasure {
   int Faces = 0;
   double Area = 0;
   double Volume = 0;
+  // Every point mesh read, in file order: its size and its points, point (i, j) at i * V + j.
+  struct TGrid {
+    int U, V;
+    std::vector<TMVector> Points;
+  };
+  std::vector<TGrid> Grids;
 
   void Add(const std::vector<TMVector>& ACorners) {
     ++Faces;
@@ -55,6 +62,9 @@ struct FaceMeasure {
   }
   // The cells of a point mesh of AU x AV points, point (i, j) at AAt(i, j).
   template <class F> void AddGrid(int AU, int AV, F AAt) {
+    TGrid& Grid = Grids.emplace_back(TGrid{AU, AV, {}});
+    for (int I = 0; I < AU; ++I)
+      for (int J = 0; J < AV; ++J) Grid.Points.push_back(AAt(I, J));
     for (int I = 0; I + 1 < AU; ++I)
       for (int J = 0; J + 1 < AV; ++J) Add({AAt(I, J), AAt(I + 1, J), AAt(I + 1, J + 1), AAt(I, J + 1)});
   }
@@ -291,6 +301,11 @@ protected:
     // cell of a sector as one quadrilateral where the drawing splits it into two triangles, which
     // differ by the cell's twist (1.3e-3 of the volume here), and VRML keeps three decimals.
     constexpr double DrawnTolerance = 3e-3;
+    // Gregory patches reach the drawing and the IGES file as point meshes of the patch at its own
+    // 25 segments a side (5.7e-4 of the sphere's drawn volume; its rational form, sampled without
+    // its weights, fell 4 % inside); the scene samples them as every other patch type (1.9e-3).
+    const bool Gregory = GetParam() == sptGregory;
+    constexpr double GregoryMeshTolerance = 1e-3, GregoryScenePatchTolerance = 2e-3;
     const std::string Base = (Folder / "s").string();
     struct {
       const char* Format;
@@ -310,13 +325,35 @@ protected:
     EXPECT_EQ(Patches + Grids, Files[1].Items) << "IGES";
     EXPECT_EQ(Patches + static_cast<int>(MeshPatches.size()), Files[2].Items) << "VRML";
     for (const auto& F : Files) {
-      const bool AsDrawn = Patches == 0;
-      EXPECT_NEAR(1.0, F.Measure.Volume / Drawing.Volume, AsDrawn ? DrawnTolerance : SampledTolerance) << F.Format;
-      EXPECT_NEAR(1.0, F.Measure.Area / Drawing.Area, AsDrawn ? DrawnTolerance : SampledTolerance) << F.Format;
+      const bool AsDrawn = Patches == 0, Scene = std::string(F.Format) == "VRML";
+      const double Tolerance = AsDrawn    ? DrawnTolerance
+                               : !Gregory ? SampledTolerance
+                               : Scene    ? GregoryScenePatchTolerance
+                                          : GregoryMeshTolerance;
+      EXPECT_NEAR(1.0, F.Measure.Volume / Drawing.Volume, Tolerance) << F.Format;
+      EXPECT_NEAR(1.0, F.Measure.Area / Drawing.Area, Tolerance) << F.Format;
       // Only patches that are no surface: every drawn polygon is in the file, as a polygon (VRML)
       // or as a cell of its sector's or grid's mesh (DXF and IGES).
       if (AsDrawn) EXPECT_EQ(std::string(F.Format) == "VRML" ? MeshPolygons : Cells, F.Measure.Faces) << F.Format;
     }
+    // Every point of a Gregory patch's mesh is the patch as the surface evaluates it, at the
+    // mesh's own even parameters: the patches come first, in their order.
+    if (Gregory)
+      for (const auto& F : {Files[0], Files[1]}) {
+        ASSERT_GE(F.Measure.Grids.size(), static_cast<size_t>(Patches)) << F.Format;
+        double Worst = 0;
+        for (int K = 0; K < Patches; ++K) {
+          TSurface& Patch = *S.Surface().Patches().GetSurface(K);
+          const FaceMeasure::TGrid& Grid = F.Measure.Grids[static_cast<size_t>(K)];
+          for (int I = 0; I < Grid.U; ++I)
+            for (int J = 0; J < Grid.V; ++J) {
+              const TMVector Exact = Patch.Fuv(double(I) / (Grid.U - 1), double(J) / (Grid.V - 1));
+              const TMVector& Read = Grid.Points[static_cast<size_t>(I * Grid.V + J)];
+              Worst = std::max(Worst, probe::PLen(probe::PSub(Read, Exact)));
+            }
+        }
+        EXPECT_LT(Worst, 1e-9) << F.Format;
+      }
   }
 
   TGeometryInterface Doc;
