@@ -484,11 +484,13 @@ void TGeoCNSurface::Query(TGeometryQuery& AGeometryQuery) {
       AGeometryQuery.AddReference(this, &Patches, Name, "", TColor(0x1FFFFFFF), false);
     } else if (F.Contains(gfSurface) || (BSpline && F.Contains(gfBSplineSurface))) {
       AddCNPatchReferences(AGeometryQuery, *this, Patches, Name);
-    } else if (Gregory && F.Contains(gfMesh)) {
-      // The rational form of a Gregory patch is exact only where weights are honoured: sampled
-      // without them (a drawing's polygon mesh, a reader that ignores them) it falls inside the
-      // patch, a sphere's volume by 4 %. The patch's own points, at its own segment counts as a
-      // spline patch is sampled, lie on the surface as drawn.
+    } else if (Gregory && F.Contains(gfMesh) && !F.Contains(gfSurfaceManifold)) {
+      // The rational form of a Gregory patch is exact only where its weights are honoured: sampled
+      // or written without them (a drawing's polygon mesh, a nonrational net, the kernel's own
+      // evaluation on reading back) it falls inside the patch, a sphere's volume by 4 %. The
+      // patch's own points, at its own segment counts as a spline patch is sampled, lie on the
+      // surface as drawn. An exporter that takes the B-rep of spline patches writes their weights,
+      // and a mesh as a face per cell: it keeps the exact rational form.
       for (int I = 0; I < Patches.Count(); ++I) {
         TSurface* Patch = Patches.GetSurface(I);
         AGeometryQuery.AddInstance(this,

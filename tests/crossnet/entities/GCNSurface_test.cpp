@@ -638,6 +638,44 @@ TEST_F(CNSurfaceEntityTest, AGregorySurfaceDeliversNewBSplineSurfaces) {
   EXPECT_NE(nullptr, dynamic_cast<TPolygonList*>(Faces->GetItem(0)->Data()));
 }
 
+// A Gregory patch's rational form is the patch only where its weights are honoured. Exporters that
+// take meshes as well (drawings, IGES, FE meshes) get the patch's own points, each on the patch at
+// the mesh's even parameters; the one that writes the B-rep of spline patches (and so their
+// weights) keeps the rational form.
+TEST_F(CNSurfaceEntityTest, AGregorySurfaceGivesMeshExportersThePatchItself) {
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptGregory);
+  const int Patches = S->Surface().Patches().Count();
+  ASSERT_GT(Patches, 0);
+  std::unique_ptr<TGeometryQuery> Meshes = CNSurfaceAsk(*S, {gfMesh, gfBSplineSurface, gfPolygons});
+  ASSERT_EQ(Patches, Meshes->Count());
+  for (int I = 0; I < Patches; ++I) {
+    TSurface& Patch = *S->Surface().Patches().GetSurface(I);
+    auto* Mesh = dynamic_cast<TMesh*>(Meshes->GetItem(I)->Data());
+    ASSERT_NE(nullptr, Mesh);
+    EXPECT_EQ(nullptr, dynamic_cast<TBSplineSurface*>(Mesh));
+    EXPECT_EQ(gdsInstance, Meshes->GetItem(I)->DataState());
+    // As finely as a spline patch is sampled for a drawing: its own segment counts.
+    EXPECT_EQ(Patch.USegments() + 1, Mesh->NumU());
+    EXPECT_EQ(Patch.VSegments() + 1, Mesh->NumV());
+    double Worst = 0;
+    for (int U = 0; U < Mesh->NumU(); ++U)
+      for (int V = 0; V < Mesh->NumV(); ++V) {
+        const TMVector P = Patch.Fuv(double(U) / (Mesh->NumU() - 1), double(V) / (Mesh->NumV() - 1));
+        const TMVector Q = Mesh->VectorAt(U, V);
+        Worst = std::max(Worst, std::hypot(P.X - Q.X, P.Y - Q.Y, P.Z - Q.Z));
+      }
+    EXPECT_LT(Worst, 1e-12) << "patch " << I;
+  }
+  std::unique_ptr<TGeometryQuery> Exact =
+      CNSurfaceAsk(*S, {gfMesh, gfBSplineSurface, gfBSplineSurfaces, gfSurfaceManifold});
+  ASSERT_EQ(Patches, Exact->Count());
+  for (int I = 0; I < Patches; ++I) {
+    auto* B = dynamic_cast<TBSplineSurface*>(Exact->GetItem(I)->Data());
+    ASSERT_NE(nullptr, B);
+    EXPECT_TRUE(B->NURBS());
+  }
+}
+
 // The item of that caption in the entity's object menu.
 TGMenuItem* CNSurfaceMenuItem(TGeometry& AEntity, const std::string& ACaption) {
   TGMenuItem* Menu = AEntity.ObjectMenu();
