@@ -7,8 +7,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCompleter>
-#include <QAbstractItemView>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -40,6 +38,7 @@
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "controls/ui/ZtToolbar.h"
+#include "support/FileDialogTyping.h"
 
 namespace hulvane::testing {
 
@@ -160,25 +159,10 @@ private:
   std::vector<QWidget*> FRunning;
 };
 
-// Types the full path into the file dialog's name box and presses Return.
+// Enters the full path into the file dialog's name box and presses Return.
 inline TModalAnswers::TAnswer TypeFileName(const std::string& APath) {
   return [APath](QWidget& ADialog) {
-    auto* Edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
-    if (Edit == nullptr) {
-      ADD_FAILURE() << "no name box in " << ADialog.windowTitle().toStdString();
-      QTest::keyClick(&ADialog, Qt::Key_Escape);
-      return;
-    }
-    QTest::mouseClick(Edit, Qt::LeftButton);
-    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Edit, QString::fromStdString(APath));
-    QTest::qWait(50);
-    // The name completion may have opened its list over the box: it is closed first, as a
-    // user would, so that Return reaches the dialog.
-    if (QCompleter* Completion = Edit->completer(); Completion != nullptr && Completion->popup() != nullptr &&
-                                                    Completion->popup()->isVisible())
-      QTest::keyClick(Completion->popup(), Qt::Key_Escape);
-    QTest::keyClick(Edit, Qt::Key_Return);
+    if (!EnterFileName(ADialog, APath)) QTest::keyClick(&ADialog, Qt::Key_Escape);
   };
 }
 

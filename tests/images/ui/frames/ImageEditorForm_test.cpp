@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +40,7 @@
 #include "images/ui/BatchImageConversion.h"
 #include "images/ui/ImageEditorFrames.h"
 #include "pointcloud/TempFiles.h"
+#include "support/FileDialogTyping.h"
 #include "support/WidgetScreens.h"
 
 namespace image_editor_form_test {
@@ -96,18 +96,10 @@ private:
   QPointer<QWidget> FLast;
 };
 
-// Types into a file dialog's name box and presses Return.
-TAnswers::TAnswer TypeInto(const std::string& AText) {
-  return [AText](QWidget& ADialog) {
-    auto* Edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(Edit, nullptr) << ADialog.windowTitle().toStdString();
-    QTest::mouseClick(Edit, Qt::LeftButton);
-    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Edit, QString::fromStdString(AText));
-    QTest::qWait(50);
-    if (QCompleter* C = Edit->completer(); C != nullptr && C->popup() != nullptr && C->popup()->isVisible())
-      QTest::keyClick(C->popup(), Qt::Key_Escape);
-    QTest::keyClick(Edit, Qt::Key_Return);
+// Enters a path or names into a file dialog's name box and presses Return.
+TAnswers::TAnswer TypeInto(const std::string& AText, TNameEntry AEntry = TNameEntry::Pasted) {
+  return [AText, AEntry](QWidget& ADialog) {
+    if (!EnterFileName(ADialog, AText, AEntry)) QTest::keyClick(&ADialog, Qt::Key_Escape);
   };
 }
 
@@ -116,7 +108,7 @@ TAnswers::TAnswer ChooseIn(const fs::path& AFolder, const std::string& ANames) {
   return [AFolder, ANames](QWidget& ADialog) {
     TypeInto(AFolder.string())(ADialog);
     QTest::qWait(150);
-    if (ADialog.isVisible()) TypeInto(ANames)(ADialog);
+    if (ADialog.isVisible()) TypeInto(ANames, TNameEntry::Typed)(ADialog);
   };
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// Window tests: a file name entered into a file dialog's name box as a user pastes it.
+//
+// Typed key by key, a path races the dialog's own navigation: each folder typed so far is opened
+// in the background, and on a busy machine the dialog moves into one after later keys have
+// arrived and keeps only part of the name (seen: "ship.sus.sus" left in the root folder). Pasted,
+// the whole path arrives in one edit.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+namespace hulvane::testing {
+
+// Pasted: a path, in one edit. Typed: names in the dialog's folder, key by key: nothing is opened
+// on the way, and the dialog selects each of several quoted names as it is completed (pasted, it
+// selects only the last, and the selection is what it gives back).
+enum class TNameEntry { Pasted, Typed };
+
+// Enters APath into the dialog's name box and presses Return. False (with a test failure) when
+// the dialog has no name box or the box does not hold the path.
+inline bool EnterFileName(QWidget& ADialog, const std::string& APath, TNameEntry AEntry = TNameEntry::Pasted) {
+  auto* Edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
+  if (Edit == nullptr) {
+    ADD_FAILURE() << "no name box in " << ADialog.windowTitle().toStdString();
+    return false;
+  }
+  const QString Path = QString::fromStdString(APath);
+  QTest::mouseClick(Edit, Qt::LeftButton);
+  QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+  if (AEntry == TNameEntry::Typed) {
+    QTest::keyClicks(Edit, Path);
+  } else {
+    QGuiApplication::clipboard()->setText(Path);
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+  }
+  QTest::qWait(50);
+  // The name completion may have opened its list over the box: it is closed first, as a user
+  // would, so that Return reaches the dialog.
+  if (QCompleter* Completion = Edit->completer();
+      Completion != nullptr && Completion->popup() != nullptr && Completion->popup()->isVisible())
+    QTest::keyClick(Completion->popup(), Qt::Key_Escape);
+  // The dialog may have moved into the path's folder meanwhile and kept the name alone.
+  QString Entered = Edit->text();
+  if (auto* Files = qobject_cast<QFileDialog*>(&ADialog); Files != nullptr && QDir::isRelativePath(Entered) &&
+                                                          QDir::isAbsolutePath(Path))
+    Entered = Files->directory().filePath(Entered);
+  if (QDir::cleanPath(Entered) != QDir::cleanPath(Path)) {
+    ADD_FAILURE() << "the name box of " << ADialog.windowTitle().toStdString() << " holds \""
+                  << Edit->text().toStdString() << "\", not \"" << APath << "\"";
+    return false;
+  }
+  QTest::keyClick(Edit, Qt::Key_Return);
+  return true;
+}
+
+} // namespace hulvane::testing
