@@ -156,6 +156,11 @@ public:
   // True for entities that act on other entities' TGeoGeometryInvalidated: only these receive
   // it from their list (asked once, when they join it).
   virtual bool ActsOnInvalidations() const { return false; }
+  // False for entities that do nothing on the list-wide notices (TGeoListChange,
+  // TGeoSelectionChange, TGeoGeometryChange, TGeoBeforeUndo, TGeoBeforeRedo): their list then
+  // leaves them out of those (asked once, when they join it). Every class is taken to act on them
+  // unless it says otherwise.
+  virtual bool ActsOnListNotices() const { return true; }
   // A rename typed by the user: made unique in the owner list, announced when changed.
   void SetUIName(const std::string& Value);
   // Names an unnamed entity of a list uniquely, after AName or else after its kind.
@@ -273,6 +278,16 @@ public:
   // The cached bounds, recomputed first when they span fewer than two dimensions.
   const TMaxMin& BoundsBox();
   virtual bool RequiresPurge();
+  // True when RequiresPurge answers false whenever the cached bounds have an extent (it asks for
+  // no more than the base's rule does): the list then need not ask the entity while they have
+  // one (asked once, when it joins). False in the base, whose derived classes purge by rules of
+  // their own.
+  virtual bool PurgedOnlyWithoutExtent() const { return false; }
+  // The cached bounds span a length in some direction (what the base's purge rule asks).
+  bool BoundsHaveExtent() const {
+    return !(FBoundsBox.MaxX <= FBoundsBox.MinX && FBoundsBox.MaxY <= FBoundsBox.MinY &&
+             FBoundsBox.MaxZ <= FBoundsBox.MinZ);
+  }
   // Forwarded to the owner list.
   void BeginUpdate(TGeometryUpdateOptions Options);
   void EndUpdate(bool SuppressRefresh);

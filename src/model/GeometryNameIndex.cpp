@@ -47,6 +47,9 @@ void TGeometryNameIndex::Clear() {
   FRuns.clear();
   FById.Clear();
   FListeners.clear();
+  FNoticeListeners.clear();
+  FLeftNoticeListeners = 0;
+  FPurgeCandidates = 0;
   FUnnamed = 0;
 }
 
@@ -60,9 +63,53 @@ void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   if (Contains(&AGeometry)) return;
   const std::string K = Key(AGeometry.GetName());
   FIdOf.emplace(&AGeometry, AGeometry.SerialId());
-  FById.Set(AGeometry.SerialId(), TIndexed{&AGeometry, K});
+  TIndexed Entry{&AGeometry, K};
+  if (AGeometry.ActsOnListNotices()) {
+    Entry.NoticeSlot = FNoticeListeners.size();
+    FNoticeListeners.push_back(AGeometry.SerialId());
+  }
+  Entry.PurgedOnlyWithoutExtent = AGeometry.PurgedOnlyWithoutExtent();
+  Entry.PurgeCandidate = !Entry.PurgedOnlyWithoutExtent || !AGeometry.BoundsHaveExtent();
+  if (Entry.PurgeCandidate) ++FPurgeCandidates;
+  FById.Set(AGeometry.SerialId(), std::move(Entry));
   if (AGeometry.ActsOnInvalidations()) FListeners.push_back(AGeometry.SerialId());
   AddKey(&AGeometry, K);
+}
+
+TGeometryNameIndex::TIndexed* TGeometryNameIndex::FindHeld(const TGeometry* AGeometry) {
+  const auto It = FIdOf.find(AGeometry);
+  if (It == FIdOf.end()) return nullptr;
+  TIndexed* Held = FById.Find(It->second);
+  return Held != nullptr && Held->Geometry == AGeometry ? Held : nullptr;
+}
+
+bool TGeometryNameIndex::IsNoticeListener(const TGeometry* AGeometry) const {
+  const TIndexed* Held = const_cast<TGeometryNameIndex*>(this)->FindHeld(AGeometry);
+  return Held != nullptr && Held->NoticeSlot != NoSlot;
+}
+
+void TGeometryNameIndex::ExtentChanged(const TGeometry& AGeometry) {
+  TIndexed* Held = FById.Find(AGeometry.SerialId());
+  if (Held == nullptr || Held->Geometry != &AGeometry || !Held->PurgedOnlyWithoutExtent) return;
+  const bool Candidate = !AGeometry.BoundsHaveExtent();
+  if (Candidate == Held->PurgeCandidate) return;
+  Held->PurgeCandidate = Candidate;
+  if (Candidate)
+    ++FPurgeCandidates;
+  else
+    --FPurgeCandidates;
+}
+
+void TGeometryNameIndex::CompactNoticeListeners() {
+  if (FLeftNoticeListeners == 0 || 2 * FLeftNoticeListeners < FNoticeListeners.size()) return;
+  size_t Kept = 0;
+  for (const uint64_t Id : FNoticeListeners) {
+    if (Id == 0) continue;
+    FById.Find(Id)->NoticeSlot = Kept;
+    FNoticeListeners[Kept++] = Id;
+  }
+  FNoticeListeners.resize(Kept);
+  FLeftNoticeListeners = 0;
 }
 
 void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
@@ -73,7 +120,13 @@ void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
   const uint64_t Id = It->second;
   if (TIndexed* Held = FById.Find(Id); Held != nullptr && Held->Geometry == AGeometry) {
     RemoveKey(G, Held->Key);
+    if (Held->NoticeSlot != NoSlot) {
+      FNoticeListeners[Held->NoticeSlot] = 0;
+      ++FLeftNoticeListeners;
+    }
+    if (Held->PurgeCandidate) --FPurgeCandidates;
     FById.Erase(Id);
+    CompactNoticeListeners();
   }
   if (const auto Listener = std::find(FListeners.begin(), FListeners.end(), Id); Listener != FListeners.end())
     FListeners.erase(Listener);
