@@ -612,7 +612,7 @@ void TGeometry::UpdateBoundsBox() {
   const bool HadExtent = BoundsHaveExtent();
   FBoundsBox = CalculateBoundsBox();
   // The list leaves out of its purge checks what cannot need purging: it follows every change.
-  if (FOwner != nullptr && HadExtent != BoundsHaveExtent()) FOwner->EntityExtentChanged(*this);
+  if (FPurgeWatched && FOwner != nullptr && HadExtent != BoundsHaveExtent()) FOwner->EntityExtentChanged(*this);
 }
 
 const TMaxMin& TGeometry::BoundsBox() {
@@ -707,7 +707,7 @@ void TGeometry::ExchangeBaseState(TGeometry& AOther) {
   AOther.InvalidateHook();
   const bool OtherHadExtent = AOther.BoundsHaveExtent();
   AOther.FBoundsBox.Clear();
-  if (AOther.FOwner != nullptr && OtherHadExtent) AOther.FOwner->EntityExtentChanged(AOther);
+  if (AOther.FPurgeWatched && AOther.FOwner != nullptr && OtherHadExtent) AOther.FOwner->EntityExtentChanged(AOther);
 }
 
 void TGeometry::AssignNameAndColor(const TGeometry& AGeometry) {

@@ -425,6 +425,20 @@ protected:
   bool FInvalidating = false;
   bool FHasColor = false;
   TColor FColor;
+
+private:
+  // Kept by the name index of the list that holds the entity (TGeometryNameIndex): whether it
+  // is indexed, whether it acts on the list-wide notices and its place among the index's notice
+  // listeners, whether the index follows its extent (PurgedOnlyWithoutExtent) and whether it
+  // counts it among the entities to ask about purging. Held here (in what would otherwise be
+  // padding before the colour helper) so that following an entity never looks it up.
+  mutable uint32_t FNoticeSlot : 28 = 0;
+  mutable uint32_t FIndexed : 1 = 0;
+  mutable uint32_t FIsNoticeListener : 1 = 0;
+  mutable uint32_t FPurgeWatched : 1 = 0;
+  mutable uint32_t FPurgeCandidate : 1 = 0;
+
+protected:
   // The colour helper lives inside the entity (it only refers back to it), so making an entity
   // or a copy of it allocates nothing for it; reached as FColors-> like any owned helper.
   struct TColorsMember {
@@ -455,8 +469,8 @@ private:
   // (TGeometryList::QueueInvalidated); 0 for none. Kept by the list, also for const entities.
   mutable uint64_t FHeldRound = 0;
 
-  // The list clears selection flags directly when a new edit object is chosen.
   friend class TGeometryList;
+  friend class TGeometryNameIndex;
 };
 
 // An entity an operation remembers between events: used as the pointer it holds, and told apart

@@ -590,7 +590,7 @@ void TGeometryList::MoveIndex(int NewIndex, TGeometry* AGeometry) {
   NewIndex = std::clamp(NewIndex, 0, Count());
   FList.insert(FList.begin() + NewIndex, std::move(Entity));
   // The notices go round in the list's order.
-  if (FIndex.IsNoticeListener(AGeometry)) FIndex.OrderNoticeListeners(FList);
+  if (FIndex.IsNoticeListener(*AGeometry)) FIndex.OrderNoticeListeners(FList);
   FListChange = true;
   NotifyChange();
 }

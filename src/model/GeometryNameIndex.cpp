@@ -42,6 +42,9 @@ bool TGeometryNameIndex::SplitNumbered(const std::string& AKey, TNumbered& ANumb
 }
 
 void TGeometryNameIndex::Clear() {
+  // The entities indexed are all alive (the list lets go of an entity before freeing it): they
+  // forget the index, which no longer counts them.
+  for (const auto& Indexed : FIdOf) Indexed.first->FIndexed = false;
   FIdOf.clear();
   FHolders.clear();
   FRuns.clear();
@@ -63,37 +66,31 @@ void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   if (Contains(&AGeometry)) return;
   const std::string K = Key(AGeometry.GetName());
   FIdOf.emplace(&AGeometry, AGeometry.SerialId());
-  TIndexed Entry{&AGeometry, K};
-  if (AGeometry.ActsOnListNotices()) {
-    Entry.NoticeSlot = FNoticeListeners.size();
-    FNoticeListeners.push_back(AGeometry.SerialId());
-  }
-  Entry.PurgedOnlyWithoutExtent = AGeometry.PurgedOnlyWithoutExtent();
-  Entry.PurgeCandidate = !Entry.PurgedOnlyWithoutExtent || !AGeometry.BoundsHaveExtent();
-  if (Entry.PurgeCandidate) ++FPurgeCandidates;
-  FById.Set(AGeometry.SerialId(), std::move(Entry));
+  FById.Set(AGeometry.SerialId(), TIndexed{&AGeometry, K});
   if (AGeometry.ActsOnInvalidations()) FListeners.push_back(AGeometry.SerialId());
+  AGeometry.FIndexed = true;
+  AGeometry.FIsNoticeListener = AGeometry.ActsOnListNotices();
+  if (AGeometry.FIsNoticeListener) TakeNoticeSlot(AGeometry, FNoticeListeners);
+  AGeometry.FPurgeWatched = AGeometry.PurgedOnlyWithoutExtent();
+  AGeometry.FPurgeCandidate = !AGeometry.FPurgeWatched || !AGeometry.BoundsHaveExtent();
+  if (AGeometry.FPurgeCandidate) ++FPurgeCandidates;
   AddKey(&AGeometry, K);
 }
 
-TGeometryNameIndex::TIndexed* TGeometryNameIndex::FindHeld(const TGeometry* AGeometry) {
-  const auto It = FIdOf.find(AGeometry);
-  if (It == FIdOf.end()) return nullptr;
-  TIndexed* Held = FById.Find(It->second);
-  return Held != nullptr && Held->Geometry == AGeometry ? Held : nullptr;
+void TGeometryNameIndex::TakeNoticeSlot(const TGeometry& AGeometry, std::vector<uint64_t>& AListeners) {
+  AGeometry.FNoticeSlot = static_cast<uint32_t>(AListeners.size());
+  AListeners.push_back(AGeometry.SerialId());
 }
 
-bool TGeometryNameIndex::IsNoticeListener(const TGeometry* AGeometry) const {
-  const TIndexed* Held = const_cast<TGeometryNameIndex*>(this)->FindHeld(AGeometry);
-  return Held != nullptr && Held->NoticeSlot != NoSlot;
+bool TGeometryNameIndex::IsNoticeListener(const TGeometry& AGeometry) const {
+  return AGeometry.FIndexed && AGeometry.FIsNoticeListener;
 }
 
 void TGeometryNameIndex::ExtentChanged(const TGeometry& AGeometry) {
-  TIndexed* Held = FById.Find(AGeometry.SerialId());
-  if (Held == nullptr || Held->Geometry != &AGeometry || !Held->PurgedOnlyWithoutExtent) return;
+  if (!AGeometry.FIndexed || !AGeometry.FPurgeWatched) return;
   const bool Candidate = !AGeometry.BoundsHaveExtent();
-  if (Candidate == Held->PurgeCandidate) return;
-  Held->PurgeCandidate = Candidate;
+  if (Candidate == static_cast<bool>(AGeometry.FPurgeCandidate)) return;
+  AGeometry.FPurgeCandidate = Candidate;
   if (Candidate)
     ++FPurgeCandidates;
   else
@@ -102,35 +99,37 @@ void TGeometryNameIndex::ExtentChanged(const TGeometry& AGeometry) {
 
 void TGeometryNameIndex::CompactNoticeListeners() {
   if (FLeftNoticeListeners == 0 || 2 * FLeftNoticeListeners < FNoticeListeners.size()) return;
-  size_t Kept = 0;
-  for (const uint64_t Id : FNoticeListeners) {
-    if (Id == 0) continue;
-    FById.Find(Id)->NoticeSlot = Kept;
-    FNoticeListeners[Kept++] = Id;
-  }
-  FNoticeListeners.resize(Kept);
+  std::vector<uint64_t> Kept;
+  Kept.reserve(FNoticeListeners.size() - FLeftNoticeListeners);
+  for (const uint64_t Id : FNoticeListeners)
+    if (Id != 0) TakeNoticeSlot(*FById.Find(Id)->Geometry, Kept);
+  FNoticeListeners.swap(Kept);
   FLeftNoticeListeners = 0;
 }
 
 void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
   const auto It = FIdOf.find(AGeometry);
   if (It == FIdOf.end()) return;
-  // Only the entity's address is used: it may be on its way out.
+  // The entity is still alive (it is freed after it leaves): what the index keeps in it is read
+  // and cleared.
   auto* G = const_cast<TGeometry*>(AGeometry);
   const uint64_t Id = It->second;
   if (TIndexed* Held = FById.Find(Id); Held != nullptr && Held->Geometry == AGeometry) {
     RemoveKey(G, Held->Key);
-    if (Held->NoticeSlot != NoSlot) {
-      FNoticeListeners[Held->NoticeSlot] = 0;
-      ++FLeftNoticeListeners;
-    }
-    if (Held->PurgeCandidate) --FPurgeCandidates;
     FById.Erase(Id);
-    CompactNoticeListeners();
   }
   if (const auto Listener = std::find(FListeners.begin(), FListeners.end(), Id); Listener != FListeners.end())
     FListeners.erase(Listener);
   FIdOf.erase(It);
+  if (G->FIndexed) {
+    if (G->FIsNoticeListener) {
+      FNoticeListeners[G->FNoticeSlot] = 0;
+      ++FLeftNoticeListeners;
+    }
+    if (G->FPurgeCandidate) --FPurgeCandidates;
+    G->FIndexed = false;
+    CompactNoticeListeners();
+  }
 }
 
 void TGeometryNameIndex::Rename(TGeometry& AGeometry) {

@@ -38,23 +38,20 @@ public:
   // The serial ids of the entities that act on the list-wide notices, in joining order (the
   // list's order, once OrderNoticeListeners has followed a move); 0 stands where one left.
   const std::vector<uint64_t>& NoticeListeners() const { return FNoticeListeners; }
-  bool IsNoticeListener(const TGeometry* AGeometry) const;
-  // The notice listeners put in the order of AList (the list's entities, every one indexed).
+  bool IsNoticeListener(const TGeometry& AGeometry) const;
+  // The notice listeners put in the order of AList (the list's entities).
   template <typename TList> void OrderNoticeListeners(const TList& AList) {
     std::vector<uint64_t> Ordered;
     Ordered.reserve(FNoticeListeners.size() - FLeftNoticeListeners);
     for (const auto& G : AList)
-      if (TIndexed* Held = FindHeld(G.get()); Held != nullptr && Held->NoticeSlot != NoSlot) {
-        Held->NoticeSlot = Ordered.size();
-        Ordered.push_back(IdOf(G.get()));
-      }
+      if (IsNoticeListener(*G)) TakeNoticeSlot(*G, Ordered);
     FNoticeListeners.swap(Ordered);
     FLeftNoticeListeners = 0;
   }
   // The indexed entities the list has to ask whether they require purging: all but those that
   // need it only without an extent (PurgedOnlyWithoutExtent) and have one.
   size_t PurgeCandidates() const { return FPurgeCandidates; }
-  // The entity's cached bounds may have gained or lost their extent; nothing when not indexed.
+  // The entity's cached bounds gained or lost their extent; nothing when it is not indexed here.
   void ExtentChanged(const TGeometry& AGeometry);
   TGeometry* BySerialId(uint64_t AId) const;
   // Starts bringing the id's entry into the cache (a look-up soon after waits less).
@@ -89,18 +86,12 @@ private:
   // An entity as the id table holds it: the entity and the key it is filed under. Renames and
   // look-ups by id (one per undo record) go through this table, which keeps entities made one
   // after another side by side; the map by address only answers whether an address is indexed.
-  static constexpr size_t NoSlot = static_cast<size_t>(-1);
   struct TIndexed {
     TGeometry* Geometry = nullptr;
     std::string Key;
-    // Its place in FNoticeListeners; NoSlot when it does not act on the notices.
-    size_t NoticeSlot = NoSlot;
-    // It answers PurgedOnlyWithoutExtent, and counts among FPurgeCandidates now.
-    bool PurgedOnlyWithoutExtent = false;
-    bool PurgeCandidate = false;
   };
-  TIndexed* FindHeld(const TGeometry* AGeometry);
-  uint64_t IdOf(const TGeometry* AGeometry) const { return FIdOf.at(AGeometry); }
+  // Files the entity's id at the end of AListeners and remembers its place there.
+  static void TakeNoticeSlot(const TGeometry& AGeometry, std::vector<uint64_t>& AListeners);
   // Drops the ids of the listeners that left once they are half of the vector.
   void CompactNoticeListeners();
   std::unordered_map<const TGeometry*, uint64_t> FIdOf;
