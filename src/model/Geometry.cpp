@@ -609,7 +609,10 @@ void TGeometry::Update(bool AQuietUpdate) {
 
 void TGeometry::UpdateBoundsBox() {
   if (FOwner != nullptr && FOwner == GeometryClipboard()) return;
+  const bool HadExtent = BoundsHaveExtent();
   FBoundsBox = CalculateBoundsBox();
+  // The list leaves out of its purge checks what cannot need purging: it follows every change.
+  if (FPurgeWatched && FOwner != nullptr && HadExtent != BoundsHaveExtent()) FOwner->EntityExtentChanged(*this);
 }
 
 const TMaxMin& TGeometry::BoundsBox() {
@@ -621,8 +624,7 @@ bool TGeometry::RequiresPurge() {
   if (FStyle.Contains(gsDoNotPurge) || FInvalidated) return false;
   if (FOwner != nullptr && FOwner == GeometryClipboard()) return false;
   Update(false);
-  return FBoundsBox.MaxX <= FBoundsBox.MinX && FBoundsBox.MaxY <= FBoundsBox.MinY &&
-         FBoundsBox.MaxZ <= FBoundsBox.MinZ;
+  return !BoundsHaveExtent();
 }
 
 void TGeometry::BeginUpdate(TGeometryUpdateOptions Options) {
@@ -703,7 +705,9 @@ void TGeometry::ExchangeBaseState(TGeometry& AOther) {
   // The other stands as a new copy: its derived data is stale and its bounds unknown.
   AOther.ChangeHook();
   AOther.InvalidateHook();
+  const bool OtherHadExtent = AOther.BoundsHaveExtent();
   AOther.FBoundsBox.Clear();
+  if (AOther.FPurgeWatched && AOther.FOwner != nullptr && OtherHadExtent) AOther.FOwner->EntityExtentChanged(AOther);
 }
 
 void TGeometry::AssignNameAndColor(const TGeometry& AGeometry) {

@@ -156,6 +156,11 @@ public:
   // True for entities that act on other entities' TGeoGeometryInvalidated: only these receive
   // it from their list (asked once, when they join it).
   virtual bool ActsOnInvalidations() const { return false; }
+  // False for entities that do nothing on the list-wide notices (TGeoListChange,
+  // TGeoSelectionChange, TGeoGeometryChange, TGeoBeforeUndo, TGeoBeforeRedo): their list then
+  // leaves them out of those (asked once, when they join it). Every class is taken to act on them
+  // unless it says otherwise.
+  virtual bool ActsOnListNotices() const { return true; }
   // A rename typed by the user: made unique in the owner list, announced when changed.
   void SetUIName(const std::string& Value);
   // Names an unnamed entity of a list uniquely, after AName or else after its kind.
@@ -273,6 +278,16 @@ public:
   // The cached bounds, recomputed first when they span fewer than two dimensions.
   const TMaxMin& BoundsBox();
   virtual bool RequiresPurge();
+  // True when RequiresPurge answers false whenever the cached bounds have an extent (it asks for
+  // no more than the base's rule does): the list then need not ask the entity while they have
+  // one (asked once, when it joins). False in the base, whose derived classes purge by rules of
+  // their own.
+  virtual bool PurgedOnlyWithoutExtent() const { return false; }
+  // The cached bounds span a length in some direction (what the base's purge rule asks).
+  bool BoundsHaveExtent() const {
+    return !(FBoundsBox.MaxX <= FBoundsBox.MinX && FBoundsBox.MaxY <= FBoundsBox.MinY &&
+             FBoundsBox.MaxZ <= FBoundsBox.MinZ);
+  }
   // Forwarded to the owner list.
   void BeginUpdate(TGeometryUpdateOptions Options);
   void EndUpdate(bool SuppressRefresh);
@@ -410,6 +425,20 @@ protected:
   bool FInvalidating = false;
   bool FHasColor = false;
   TColor FColor;
+
+private:
+  // Kept by the name index of the list that holds the entity (TGeometryNameIndex): whether it
+  // is indexed, whether it acts on the list-wide notices and its place among the index's notice
+  // listeners, whether the index follows its extent (PurgedOnlyWithoutExtent) and whether it
+  // counts it among the entities to ask about purging. Held here (in what would otherwise be
+  // padding before the colour helper) so that following an entity never looks it up.
+  mutable uint32_t FNoticeSlot : 28 = 0;
+  mutable uint32_t FIndexed : 1 = 0;
+  mutable uint32_t FIsNoticeListener : 1 = 0;
+  mutable uint32_t FPurgeWatched : 1 = 0;
+  mutable uint32_t FPurgeCandidate : 1 = 0;
+
+protected:
   // The colour helper lives inside the entity (it only refers back to it), so making an entity
   // or a copy of it allocates nothing for it; reached as FColors-> like any owned helper.
   struct TColorsMember {
@@ -440,8 +469,8 @@ private:
   // (TGeometryList::QueueInvalidated); 0 for none. Kept by the list, also for const entities.
   mutable uint64_t FHeldRound = 0;
 
-  // The list clears selection flags directly when a new edit object is chosen.
   friend class TGeometryList;
+  friend class TGeometryNameIndex;
 };
 
 // An entity an operation remembers between events: used as the pointer it holds, and told apart

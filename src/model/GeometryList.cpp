@@ -59,6 +59,14 @@ constexpr size_t NotedInvalidatedLimit = 64;
 // How many held invalidations ahead the look-up of an entity starts.
 constexpr size_t HeldLookAhead = 8;
 
+// The notices sent on every change of a list or its selection and on every undo and redo; they
+// reach only the entities that act on them (TGeometry::ActsOnListNotices).
+bool IsListNotice(const TGeoMessage& AMessage) {
+  return AMessage.InheritsFrom(TGeoListChange::ClassInfo) || AMessage.InheritsFrom(TGeoSelectionChange::ClassInfo) ||
+         AMessage.InheritsFrom(TGeoGeometryChange::ClassInfo) || AMessage.InheritsFrom(TGeoBeforeUndo::ClassInfo) ||
+         AMessage.InheritsFrom(TGeoBeforeRedo::ClassInfo);
+}
+
 uint64_t NextHeldRound() {
   static std::atomic<uint64_t> Last{0};
   return ++Last;
@@ -405,6 +413,12 @@ void TGeometryList::HandleMessage(TGeoMessage& AMessage) {
     const std::vector<uint64_t> Listeners = FIndex.InvalidationListeners();
     for (auto Id = Listeners.rbegin(); Id != Listeners.rend(); ++Id)
       if (TGeometry* G = FindBySerialId(*Id)) G->HandleMessage(AMessage);
+  } else if (IsListNotice(AMessage)) {
+    // The notices of every change reach only the entities that act on them, last one first as
+    // the list goes; an entity a receiver deletes meanwhile is passed over.
+    const std::vector<uint64_t> Listeners = FIndex.NoticeListeners();
+    for (auto Id = Listeners.rbegin(); Id != Listeners.rend(); ++Id)
+      if (TGeometry* G = FindBySerialId(*Id)) G->HandleMessage(AMessage);
   } else {
     // A receiver may delete entities while the message goes round.
     for (int I = Count() - 1; I >= 0; --I)
@@ -575,6 +589,8 @@ void TGeometryList::MoveIndex(int NewIndex, TGeometry* AGeometry) {
   FList.erase(FList.begin() + Index);
   NewIndex = std::clamp(NewIndex, 0, Count());
   FList.insert(FList.begin() + NewIndex, std::move(Entity));
+  // The notices go round in the list's order.
+  if (FIndex.IsNoticeListener(*AGeometry)) FIndex.OrderNoticeListeners(FList);
   FListChange = true;
   NotifyChange();
 }
@@ -763,6 +779,9 @@ void TGeometryList::NotifyChange() {
 
 void TGeometryList::Purge() {
   if (FPurging || Updating()) return;
+  // Every entity left out would answer no: its class needs purging only without an extent, and
+  // its bounds have one.
+  if (FIndex.PurgeCandidates() == 0) return;
   bool Any = false;
   for (int I = 0; I < Count() && !Any; ++I) Any = FList[I]->RequiresPurge();
   if (!Any) return;

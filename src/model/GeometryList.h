@@ -129,6 +129,9 @@ public:
   std::string UniqueName(const std::string& AName, const TGeometry* AExcept = nullptr) const;
   // An entity of the list may have a new name: the name look-up follows it.
   void EntityRenamed(TGeometry& AGeometry) { FIndex.Rename(AGeometry); }
+  // An entity of the list may have gained or lost the extent of its cached bounds: the purge
+  // check follows it.
+  void EntityExtentChanged(const TGeometry& AGeometry) { FIndex.ExtentChanged(AGeometry); }
 
   // --- copying and transforming
   void Assign(TGeometryList& AList, TGeomCopyMode ACopyMode, bool ClearFirst);

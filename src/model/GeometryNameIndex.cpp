@@ -42,11 +42,17 @@ bool TGeometryNameIndex::SplitNumbered(const std::string& AKey, TNumbered& ANumb
 }
 
 void TGeometryNameIndex::Clear() {
+  // The entities indexed are all alive (the list lets go of an entity before freeing it): they
+  // forget the index, which no longer counts them.
+  for (const auto& Indexed : FIdOf) Indexed.first->FIndexed = false;
   FIdOf.clear();
   FHolders.clear();
   FRuns.clear();
   FById.Clear();
   FListeners.clear();
+  FNoticeListeners.clear();
+  FLeftNoticeListeners = 0;
+  FPurgeCandidates = 0;
   FUnnamed = 0;
 }
 
@@ -62,13 +68,50 @@ void TGeometryNameIndex::Insert(TGeometry& AGeometry) {
   FIdOf.emplace(&AGeometry, AGeometry.SerialId());
   FById.Set(AGeometry.SerialId(), TIndexed{&AGeometry, K});
   if (AGeometry.ActsOnInvalidations()) FListeners.push_back(AGeometry.SerialId());
+  AGeometry.FIndexed = true;
+  AGeometry.FIsNoticeListener = AGeometry.ActsOnListNotices();
+  if (AGeometry.FIsNoticeListener) TakeNoticeSlot(AGeometry, FNoticeListeners);
+  AGeometry.FPurgeWatched = AGeometry.PurgedOnlyWithoutExtent();
+  AGeometry.FPurgeCandidate = !AGeometry.FPurgeWatched || !AGeometry.BoundsHaveExtent();
+  if (AGeometry.FPurgeCandidate) ++FPurgeCandidates;
   AddKey(&AGeometry, K);
+}
+
+void TGeometryNameIndex::TakeNoticeSlot(const TGeometry& AGeometry, std::vector<uint64_t>& AListeners) {
+  AGeometry.FNoticeSlot = static_cast<uint32_t>(AListeners.size());
+  AListeners.push_back(AGeometry.SerialId());
+}
+
+bool TGeometryNameIndex::IsNoticeListener(const TGeometry& AGeometry) const {
+  return AGeometry.FIndexed && AGeometry.FIsNoticeListener;
+}
+
+void TGeometryNameIndex::ExtentChanged(const TGeometry& AGeometry) {
+  if (!AGeometry.FIndexed || !AGeometry.FPurgeWatched) return;
+  const bool Candidate = !AGeometry.BoundsHaveExtent();
+  if (Candidate == static_cast<bool>(AGeometry.FPurgeCandidate)) return;
+  AGeometry.FPurgeCandidate = Candidate;
+  if (Candidate)
+    ++FPurgeCandidates;
+  else
+    --FPurgeCandidates;
+}
+
+void TGeometryNameIndex::CompactNoticeListeners() {
+  if (FLeftNoticeListeners == 0 || 2 * FLeftNoticeListeners < FNoticeListeners.size()) return;
+  std::vector<uint64_t> Kept;
+  Kept.reserve(FNoticeListeners.size() - FLeftNoticeListeners);
+  for (const uint64_t Id : FNoticeListeners)
+    if (Id != 0) TakeNoticeSlot(*FById.Find(Id)->Geometry, Kept);
+  FNoticeListeners.swap(Kept);
+  FLeftNoticeListeners = 0;
 }
 
 void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
   const auto It = FIdOf.find(AGeometry);
   if (It == FIdOf.end()) return;
-  // Only the entity's address is used: it may be on its way out.
+  // The entity is still alive (it is freed after it leaves): what the index keeps in it is read
+  // and cleared.
   auto* G = const_cast<TGeometry*>(AGeometry);
   const uint64_t Id = It->second;
   if (TIndexed* Held = FById.Find(Id); Held != nullptr && Held->Geometry == AGeometry) {
@@ -78,6 +121,15 @@ void TGeometryNameIndex::Erase(const TGeometry* AGeometry) {
   if (const auto Listener = std::find(FListeners.begin(), FListeners.end(), Id); Listener != FListeners.end())
     FListeners.erase(Listener);
   FIdOf.erase(It);
+  if (G->FIndexed) {
+    if (G->FIsNoticeListener) {
+      FNoticeListeners[G->FNoticeSlot] = 0;
+      ++FLeftNoticeListeners;
+    }
+    if (G->FPurgeCandidate) --FPurgeCandidates;
+    G->FIndexed = false;
+    CompactNoticeListeners();
+  }
 }
 
 void TGeometryNameIndex::Rename(TGeometry& AGeometry) {

@@ -35,6 +35,24 @@ public:
   bool Contains(const TGeometry* AGeometry) const { return FIdOf.count(AGeometry) != 0; }
   // The serial ids of the entities that act on other entities' invalidation, in joining order.
   const std::vector<uint64_t>& InvalidationListeners() const { return FListeners; }
+  // The serial ids of the entities that act on the list-wide notices, in joining order (the
+  // list's order, once OrderNoticeListeners has followed a move); 0 stands where one left.
+  const std::vector<uint64_t>& NoticeListeners() const { return FNoticeListeners; }
+  bool IsNoticeListener(const TGeometry& AGeometry) const;
+  // The notice listeners put in the order of AList (the list's entities).
+  template <typename TList> void OrderNoticeListeners(const TList& AList) {
+    std::vector<uint64_t> Ordered;
+    Ordered.reserve(FNoticeListeners.size() - FLeftNoticeListeners);
+    for (const auto& G : AList)
+      if (IsNoticeListener(*G)) TakeNoticeSlot(*G, Ordered);
+    FNoticeListeners.swap(Ordered);
+    FLeftNoticeListeners = 0;
+  }
+  // The indexed entities the list has to ask whether they require purging: all but those that
+  // need it only without an extent (PurgedOnlyWithoutExtent) and have one.
+  size_t PurgeCandidates() const { return FPurgeCandidates; }
+  // The entity's cached bounds gained or lost their extent; nothing when it is not indexed here.
+  void ExtentChanged(const TGeometry& AGeometry);
   TGeometry* BySerialId(uint64_t AId) const;
   // Starts bringing the id's entry into the cache (a look-up soon after waits less).
   void PrefetchSerialId(uint64_t AId) const { FById.Prefetch(AId); }
@@ -72,11 +90,18 @@ private:
     TGeometry* Geometry = nullptr;
     std::string Key;
   };
+  // Files the entity's id at the end of AListeners and remembers its place there.
+  static void TakeNoticeSlot(const TGeometry& AGeometry, std::vector<uint64_t>& AListeners);
+  // Drops the ids of the listeners that left once they are half of the vector.
+  void CompactNoticeListeners();
   std::unordered_map<const TGeometry*, uint64_t> FIdOf;
   std::unordered_map<std::string, std::vector<TGeometry*>> FHolders;
   std::unordered_map<std::string, TRuns> FRuns;
   TSerialIdTable<TIndexed> FById;
   std::vector<uint64_t> FListeners;
+  std::vector<uint64_t> FNoticeListeners;
+  size_t FLeftNoticeListeners = 0;
+  size_t FPurgeCandidates = 0;
   int FUnnamed = 0;
 };
 

@@ -576,3 +576,69 @@ TEST_F(GeometryListTest, ProcessValueNamesTheBadText) {
   EXPECT_NE(MessageOf([&] { L.ProcessValue("abc", Macro); }).find("Unable to convert abc to number"),
             std::string::npos);
 }
+
+namespace {
+
+// An entity that does nothing on the list-wide notices and says so.
+class TQuietEntity : public TPointEntity {
+public:
+  bool ActsOnListNotices() const override { return false; }
+};
+
+} // namespace
+
+// The notices of list, selection, entity and undo changes reach the entities that act on them,
+// last one first as the list goes (also after one of them moved, and while one deletes another),
+// and never those that said they do nothing on them; other messages still reach every entity.
+TEST_F(GeometryListTest, ListNoticesReachOnlyTheEntitiesThatActOnThemInReverseListOrder) {
+  TGeometryList L;
+  std::vector<TPointEntity*> E;
+  for (const char* Name : {"A", "q1", "B", "q2", "C"}) {
+    std::unique_ptr<TPointEntity> Entity;
+    if (Name[0] == 'q')
+      Entity = std::make_unique<TQuietEntity>();
+    else
+      Entity = std::make_unique<TPointEntity>();
+    Entity->AddPoint(0, 0, 0);
+    Entity->AddPoint(1, 1, 1);
+    Entity->SetName(Name);
+    Entity->LogMessages = true;
+    E.push_back(static_cast<TPointEntity*>(L.Add(std::move(Entity))));
+  }
+  auto Heard = [&L](std::unique_ptr<TGeoMessage> M) {
+    DeliveryLog().clear();
+    L.DispatchMessage(std::move(M));
+    return DeliveryLog();
+  };
+  using TLog = std::vector<std::string>;
+  EXPECT_EQ(Heard(std::make_unique<TGeoListChange>()), (TLog{"C:TGeoListChange", "B:TGeoListChange", "A:TGeoListChange"}));
+  using TMake = std::unique_ptr<TGeoMessage> (*)();
+  for (TMake Make : {+[]() -> std::unique_ptr<TGeoMessage> { return std::make_unique<TGeoSelectionChange>(); },
+                     +[]() -> std::unique_ptr<TGeoMessage> { return std::make_unique<TGeoGeometryChange>(); },
+                     +[]() -> std::unique_ptr<TGeoMessage> { return std::make_unique<TGeoBeforeUndo>(); },
+                     +[]() -> std::unique_ptr<TGeoMessage> { return std::make_unique<TGeoBeforeRedo>(); }}) {
+    std::unique_ptr<TGeoMessage> Notice = Make();
+    const std::string Kind = Notice->ClassName();
+    EXPECT_EQ(Heard(std::move(Notice)), (TLog{"C:" + Kind, "B:" + Kind, "A:" + Kind}));
+  }
+  // Any other message goes to every entity, as before.
+  EXPECT_EQ(Heard(std::make_unique<TGeoContoursChange>()),
+            (TLog{"C:TGeoContoursChange", "q2:TGeoContoursChange", "B:TGeoContoursChange", "q1:TGeoContoursChange",
+                  "A:TGeoContoursChange"}));
+
+  // C moves to the front: the notices follow the list's new order.
+  L.MoveIndex(0, E[4]);
+  EXPECT_EQ(Heard(std::make_unique<TGeoSelectionChange>()),
+            (TLog{"B:TGeoSelectionChange", "A:TGeoSelectionChange", "C:TGeoSelectionChange"}));
+  // A quiet entity moved changes nothing; one deleted and one added are left out and taken in.
+  L.MoveIndex(0, E[3]);
+  L.Delete(E[2]);
+  auto D = std::make_unique<TPointEntity>();
+  D->AddPoint(0, 0, 0);
+  D->AddPoint(1, 0, 0);
+  D->SetName("D");
+  D->LogMessages = true;
+  L.Add(std::move(D));
+  EXPECT_EQ(Heard(std::make_unique<TGeoSelectionChange>()),
+            (TLog{"D:TGeoSelectionChange", "A:TGeoSelectionChange", "C:TGeoSelectionChange"}));
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "controls/ZtActions.h"
@@ -487,9 +488,13 @@ void TGeoBSpline::Query(TGeometryQuery& AGeometryQuery) {
 }
 
 bool TGeoBSpline::RequiresPurge() {
-  if (HasName() && FBSpline->Count() > 0) return false;
+  // The name is the entity's own field: asked without copying it.
+  if (!FName.empty() && FBSpline->Count() > 0) return false;
   return TGeoCustomPLine::RequiresPurge();
 }
+
+bool TGeoBSpline::ActsOnListNotices() const { return typeid(*this) != typeid(TGeoBSpline); }
+bool TGeoBSpline::PurgedOnlyWithoutExtent() const { return typeid(*this) == typeid(TGeoBSpline); }
 
 void TGeoBSpline::ChangeHook() {
   TGeoCustomPLine::ChangeHook();

@@ -54,6 +54,10 @@ public:
   // A named curve with points is kept, however few: the surfaces built on it keep their link and
   // get their surface back when points are added again.
   bool RequiresPurge() override;
+  // Of this very class (a derived one may act on more, or purge by rules of its own): it acts
+  // on no list-wide notice, and needs purging only without an extent.
+  bool ActsOnListNotices() const override;
+  bool PurgedOnlyWithoutExtent() const override;
   void AssignPastedData(const TObject& AData) override;
   // Selects itself on TGeoSelectBSplines ("Select BSPLINES"), after the base handling.
   void HandleMessage(TGeoMessage& AMessage) override;

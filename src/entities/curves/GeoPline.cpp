@@ -377,9 +377,13 @@ bool TGeoPline::GetCanDrawCurveCurvature() { return FState.Contains(gsCurveCurva
 TGeometryHighlightGroup TGeoPline::GetHighlightGroup() const { return hgPolyline; }
 
 bool TGeoPline::RequiresPurge() {
-  if (HasName() && FPolyline->Count() > 0) return false;
+  // The name is the entity's own field: asked without copying it.
+  if (!FName.empty() && FPolyline->Count() > 0) return false;
   return TGeoCustomPLine::RequiresPurge();
 }
+
+bool TGeoPline::ActsOnListNotices() const { return typeid(*this) != typeid(TGeoPline); }
+bool TGeoPline::PurgedOnlyWithoutExtent() const { return typeid(*this) == typeid(TGeoPline); }
 
 void TGeoPline::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   TGeoCustomPLine::DoSnapInfo(ASnapInfo);

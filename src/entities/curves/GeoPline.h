@@ -39,6 +39,10 @@ public:
   bool GetCanDrawCurveCurvature() override;
   TGeometryHighlightGroup GetHighlightGroup() const override;
   bool RequiresPurge() override;
+  // Of this very class (a derived one may act on more, or purge by rules of its own): it acts
+  // on no list-wide notice, and needs purging only without an extent.
+  bool ActsOnListNotices() const override;
+  bool PurgedOnlyWithoutExtent() const override;
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;
   void Assign(const TGeometry& AGeometry) override;
   // Another polyline entity of exactly this class whose data is a plain polyline.

@@ -1,6 +1,7 @@
 #include "model/document/GeometryUndo.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "model/GeometryList.h"
 
@@ -21,7 +22,7 @@ TGeometryList* GeometryUndoRecordList(const TUndoObject& ARecord) {
 std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
   // Built in place: one allocation per record at most.
   const std::string Name = AGeometry.GetName();
-  const std::string Class = AGeometry.ClassName();
+  const std::string_view Class = AGeometry.ClassType().Name;
   std::string Text;
   Text.reserve(std::strlen(Verb) + Class.size() + Name.size() + 2);
   Text.append(Verb).append(" ").append(Class).append(".").append(Name);
@@ -31,7 +32,7 @@ std::string GeometryUndoText(const char* Verb, const TGeometry& AGeometry) {
 // Text made to say what GeometryUndoText says of the entity; left as it is when it does already.
 void SetGeometryUndoText(std::string& Text, const char* Verb, const TGeometry& AGeometry) {
   const std::string Name = AGeometry.GetName();
-  const std::string Class = AGeometry.ClassName();
+  const std::string_view Class = AGeometry.ClassType().Name;
   const size_t VerbSize = std::strlen(Verb);
   const size_t ClassAt = VerbSize + 1, NameAt = ClassAt + Class.size() + 1;
   const bool Says = Text.size() == NameAt + Name.size() && Text.compare(0, VerbSize, Verb) == 0 &&

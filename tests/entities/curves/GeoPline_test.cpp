@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,3 +327,60 @@ TEST_F(PlineEditDirections, AlongTheNeighbouringSegments) {
 }
 
 } // namespace
+
+namespace {
+
+// The polylines of the document as "name:points", in list order.
+std::vector<std::string> PlineSummary(TGeometryInterface& Doc) {
+  std::vector<std::string> Result;
+  for (TGeoPline* P : PlinesOf(Doc)) Result.push_back(P->GetName() + ":" + std::to_string(P->Polyline().Count()));
+  return Result;
+}
+
+} // namespace
+
+// The list asks a polyline whether it needs purging only while its bounds lack an extent; every
+// way of losing the extent (an edit, an undo or redo trading states, a rename of one that never had
+// any, a read) must bring it back to the list's attention, and the purge be what it always was.
+TEST_F(PlineEntity, APolylineThatLosesItsExtentIsPurgedAfterAnEditAnUndoARedoOrARead) {
+  using TNames = std::vector<std::string>;
+  AddPline(Doc, {{0, 0, 0}, {2, 0, 0}}, false)->SetName("Keep");
+  TGeoPline* Loose = AddPline(Doc, {{0, 0, 0}, {1, 0, 0}}, false);
+  // Brought up to date, as the end of any command leaves them: every one has an extent.
+  Doc.BeginUpdate({});
+  Doc.EndUpdate(false);
+  ASSERT_EQ(PlineSummary(Doc), (TNames{"Keep:2", ":2"}));
+
+  // An edit folds the unnamed polyline onto one point.
+  Doc.BeginUpdate({});
+  Loose->ModifyUndo();
+  Loose->Polyline().GetPoint(1)->X = 0;
+  Loose->GeometryChange(false);
+  Doc.EndUpdate(false);
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Keep:2"}));
+  // Undone, it comes back whole; redone, the trade folds it again and it goes again.
+  Doc.Undo();
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Keep:2", ":2"}));
+  EXPECT_DOUBLE_EQ(PlinesOf(Doc)[1]->BoundsBox().MaxX, 1.0);
+  Doc.Redo();
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Keep:2"}));
+
+  // A single point never had an extent: only its name kept it.
+  AddPline(Doc, {{0, 0, 0}}, false)->SetName("Dot");
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Keep:2", "Dot:1"}));
+  Doc.BeginUpdate({});
+  Doc.GetObjectByName("Dot")->SetName("");
+  Doc.EndUpdate(false);
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Keep:2"}));
+
+  // Read from a file: the unnamed folded polylines go, the named point stays.
+  const std::string File = ::testing::TempDir() + "folded-polylines.geo";
+  std::ofstream(File, std::ios::binary)
+      << "[TPolyline]\r\nNumPoints=2\r\n1 1 1\r\n1 1 1\r\n\r\n"
+         "[TPolyline]\r\nNumPoints=1\r\n1 1 1\r\nName=Dot\r\n\r\n"
+         "[TPolyline]\r\nNumPoints=2\r\n1 1 1\r\n1 2 1\r\n\r\n"
+         "[TPolyline]\r\nNumPoints=2\r\n1 1 1\r\n1 1 1\r\n\r\n";
+  Doc.LoadFromFile(File);
+  EXPECT_EQ(PlineSummary(Doc), (TNames{"Dot:1", ":2"}));
+  std::remove(File.c_str());
+}
