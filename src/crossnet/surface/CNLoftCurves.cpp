@@ -121,12 +121,19 @@ std::unique_ptr<TBSpline> HermiteCurve(const std::vector<TMVector>& APoints, con
   return Curve;
 }
 
-// Each interior point of a loft generator segment is a crossing with a line of another family.
-// Where the interpolating cubic passes beyond such a line's plane next to the point (a low
-// waterline grazing a rising bottom makes a section sag under it and cross it again where no
-// waterline runs), the derivatives along the plane's normal at the ends of the offending span
-// are limited as a monotone cubic interpolation limits them, so the span stays on its own side
-// of the plane. Curves that stay within ATolerance come back untouched.
+// One span of a segment, between its points A < B, that must stay between its ends along Normal.
+struct TLoftSpanLimit {
+  size_t A, B;
+  TMVector Normal;
+};
+
+// Each point of a loft generator segment may be a crossing with a line of another family. Where
+// the interpolating cubic passes beyond such a line's plane next to the point (a low waterline
+// grazing a rising bottom makes a section sag under it and cross it again where no waterline
+// runs), the derivatives along the plane's normal at the ends of the offending span are limited
+// as a monotone cubic interpolation limits them, so the span stays on its own side of the plane.
+// A crossing at an end of the segment holds the one span there. Curves that stay within
+// ATolerance come back untouched.
 void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
                             const std::vector<TMVector>& ANormals, double ATolerance) {
   const size_t N = APoints.size();
@@ -137,29 +144,34 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   for (size_t I = 0; I < N; ++I) T[I] = ACurve->Knot(static_cast<int>(I) + 3);
   for (size_t I = 1; I < N; ++I)
     if (!(T[I] > T[I - 1])) return;
-  // The spans (interior point, neighbour) that pass beyond the point's plane.
-  const auto Offending = [&](TBSpline& ACandidate) {
-    std::vector<std::pair<size_t, size_t>> Result;
-    for (size_t I = 1; I + 1 < N; ++I) {
+  const auto Offending = [&](TBSpline& ACandidate, double ALimit) {
+    std::vector<TLoftSpanLimit> Result;
+    // The spans next to a crossing that pass beyond its plane; at an end of the segment, the one
+    // span there.
+    for (size_t I = 0; I < N; ++I) {
       if (IsZero(ANormals[I])) continue;
       for (const size_t J : {I - 1, I + 1})
-        if (PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
-                           std::max(T[I], T[J])) > ATolerance)
-          Result.emplace_back(I, J);
+        if (J < N && PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
+                                    std::max(T[I], T[J])) > ALimit)
+          Result.push_back({std::min(I, J), std::max(I, J), ANormals[I]});
     }
     return Result;
   };
-  std::vector<std::pair<size_t, size_t>> Spans = Offending(*ACurve);
+  std::vector<TLoftSpanLimit> Spans = Offending(*ACurve, ATolerance);
   if (Spans.empty()) return;
+  // Once the curve is remade, a span that passes a plane at all is limited too: near a crossing
+  // where the line runs almost in the plane, a dip far within the tolerance crosses it again far
+  // from the crossing.
+  const double Remade = 1e-3 * ATolerance;
   std::vector<TMVector> D(N);
   for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
-    for (const auto& [I, J] : Spans) {
-      const TMVector& Normal = ANormals[I];
-      const size_t A = std::min(I, J), B = std::max(I, J);
+    for (const TLoftSpanLimit& Span : Spans) {
+      const size_t A = Span.A, B = Span.B;
+      const TMVector& Normal = Span.Normal;
       const double Slope = Dot(Normal, Sub(APoints[B], APoints[A])) / (T[B] - T[A]);
-      double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
+      const double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
       // A derivative against the chord's direction along the normal turns the span back past
       // the plane: it lies in the plane instead.
       // The segment's own ends keep their directions: they carry the end conditions and the
@@ -179,7 +191,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
     }
     Limited = HermiteCurve(APoints, D, T);
-    Spans = Offending(*Limited);
+    Spans = Offending(*Limited, Remade);
   }
   ACurve = std::move(Limited);
 }
@@ -952,14 +964,14 @@ void TCNLoftCurveList::Clear() {
 void TCNLoftGeneratorSegment::GenerateCurve() {
   const int N = Count();
   if (FPoints == nullptr || N < 2) return;
-  // The crossing points, and the plane of the other family's line through each interior one.
+  // The crossing points, and the plane of the other family's line through each.
   std::vector<TMVector> Positions, Normals;
   TPolyline Points;
   TMaxMin Extent;
   for (int I = 0; I < N; ++I) {
     const TMVector& P = GetPoints(I)->FPosition;
     Positions.push_back(P);
-    Normals.push_back(I > 0 && I < N - 1 ? CrossingPlaneNormal(*GetPoints(I)) : TMVector{});
+    Normals.push_back(CrossingPlaneNormal(*GetPoints(I)));
     Points.Add(P);
     Extent.Add(P.X, P.Y, P.Z);
   }
@@ -1021,18 +1033,20 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   } else if (End.FPointType == ipKnuckle && FNextSegment == nullptr) {
     CanSquareEnd = SquareOffCentreline(End, PL1, SquareEnd);
   }
+  const double TwoPointHandle = LoftTwoPointFactor * Len(Sub(P1, P0));
+  const auto BuildTwo = [&](const TEndCondition& First, const TEndCondition& Last, double AStartHandle,
+                            double AEndHandle) {
+    const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
+    auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
+    Curve->Add(P0);
+    if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), AStartHandle)));
+    if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), AEndHandle)));
+    Curve->Add(P1);
+    Curve->CalcKnot();
+    return Curve;
+  };
   const auto Build = [&](const TEndCondition& First, const TEndCondition& Last) -> std::unique_ptr<TBSpline> {
-    if (N == 2) {
-      const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
-      const double Handle = LoftTwoPointFactor * Len(Sub(P1, P0));
-      auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
-      Curve->Add(P0);
-      if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), Handle)));
-      if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), Handle)));
-      Curve->Add(P1);
-      Curve->CalcKnot();
-      return Curve;
-    }
+    if (N == 2) return BuildTwo(First, Last, TwoPointHandle, TwoPointHandle);
     return InterpolateBSplineSecondOrder(Points, First, Last, true);
   };
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
@@ -1040,6 +1054,31 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   // measured against, far above the interpolation's own rounding.
   const double OvershootTolerance = 1e-4 * Reach;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  if (N == 2 && FCurve && !(IsZero(Normals[0]) && IsZero(Normals[1]))) {
+    // A run of two points with a crossing at an end: a handle that reaches past that crossing's
+    // plane makes the curve cross it a second time. The handle at the other end is shortened to
+    // reach the plane at most (the curve stays within its control polygon); one standing on the
+    // crossing itself and pointing past it is the end's own tangent, kept.
+    const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
+    const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
+    double StartHandle = TwoPointHandle, EndHandle = TwoPointHandle;
+    for (int E = 0; E < 2; ++E) {
+      const TMVector& Normal = Normals[E];
+      const TMVector& On = E == 0 ? P0 : P1;
+      const TMVector& Other = E == 0 ? P1 : P0;
+      if (IsZero(Normal) ||
+          PlaneOvershoot(*FCurve, Normal, On, Other, FCurve->MinT(), FCurve->MaxT()) <= OvershootTolerance)
+        continue;
+      const double Side = Dot(Normal, Sub(Other, On));
+      const TEndCondition& Far = E == 0 ? Last : First;
+      double& Handle = E == 0 ? EndHandle : StartHandle;
+      if (Far.Kind != ecClamped || Side == 0) continue;
+      const double Along = Dot(Normal, Unit(Far.Vector)) * (Side > 0 ? 1 : -1);
+      if (Along < 0) Handle = std::min(Handle, std::fabs(Side) / -Along);
+    }
+    if (StartHandle != TwoPointHandle || EndHandle != TwoPointHandle)
+      FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
+  }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
     LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
     return;
