@@ -122,20 +122,45 @@ std::unique_ptr<TBSpline> HermiteCurve(const std::vector<TMVector>& APoints, con
 }
 
 // One span of a segment, between its points A < B, that must stay between its ends along Normal.
+// A span held inside the form (Extremes) also flattens a point that is an extreme of its
+// neighbours along that direction: the span beyond it then cannot swing past it either.
 struct TLoftSpanLimit {
   size_t A, B;
   TMVector Normal;
+  bool Extremes = false;
 };
+
+// The coordinate of a point along one of the axes.
+double LoftAxisValue(const TMVector& APoint, int AAxis) {
+  return AAxis == 0 ? APoint.X : (AAxis == 1 ? APoint.Y : APoint.Z);
+}
+
+// How far the curve between parameters ALo and AHi leaves the range [AMin, AMax] along the axis.
+double AxisOvershoot(TBSpline& ACurve, int AAxis, double AMin, double AMax, double ALo, double AHi) {
+  constexpr int Samples = 40;
+  double Worst = 0;
+  for (int K = 1; K < Samples; ++K) {
+    const double V = LoftAxisValue(Vec(*ACurve.Ft(ALo + (AHi - ALo) * K / Samples)), AAxis);
+    Worst = std::max({Worst, V - AMax, AMin - V});
+  }
+  return Worst;
+}
 
 // Each point of a loft generator segment may be a crossing with a line of another family. Where
 // the interpolating cubic passes beyond such a line's plane next to the point (a low waterline
 // grazing a rising bottom makes a section sag under it and cross it again where no waterline
 // runs), the derivatives along the plane's normal at the ends of the offending span are limited
 // as a monotone cubic interpolation limits them, so the span stays on its own side of the plane.
-// A crossing at an end of the segment holds the one span there. Curves that stay within
-// ATolerance come back untouched.
+// A crossing at an end of the segment holds the one span there. In a generated hull the lines
+// also stay inside the form's box (ABox, when given): a span between two points inside it that
+// leaves it (a section swinging past the flat of side, a line sagging below a flat keel) is
+// limited the same way along that axis. Curves that stay within a thousandth of ATolerance come
+// back untouched.
+// The segment's ends keep their directions where they carry a tangent (AFreeStart, AFreeEnd tell
+// where they do not); a free end on the box's bound leaving it outward turns along the bound.
 void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
-                            const std::vector<TMVector>& ANormals, double ATolerance) {
+                            const std::vector<TMVector>& ANormals, double ATolerance, const TMaxMin* ABox = nullptr,
+                            bool AFreeStart = false, bool AFreeEnd = false) {
   const size_t N = APoints.size();
   if (!ACurve || N < 3 || ACurve->Order() != 4 || ACurve->Count() != static_cast<int>(N) + 2 ||
       ACurve->Knots().size() < N + 6)
@@ -155,14 +180,32 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
                                     std::max(T[I], T[J])) > ALimit)
           Result.push_back({std::min(I, J), std::max(I, J), ANormals[I]});
     }
+    if (ABox == nullptr) return Result;
+    // The spans whose ends lie inside the box that leave it, held as closely as at the planes;
+    // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
+    // across it.
+    const double Min[3]{ABox->MinX, ABox->MinY, ABox->MinZ}, Max[3]{ABox->MaxX, ABox->MaxY, ABox->MaxZ};
+    for (size_t I = 0; I + 1 < N; ++I)
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const double Limit = std::min(ALimit, 1e-4 * (Max[Axis] - Min[Axis]));
+        const double VA = LoftAxisValue(APoints[I], Axis), VB = LoftAxisValue(APoints[I + 1], Axis);
+        if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Limit || std::max(VA, VB) > Max[Axis] + Limit) continue;
+        if (AxisOvershoot(ACandidate, Axis, Min[Axis], Max[Axis], T[I], T[I + 1]) > Limit)
+          Result.push_back({I, I + 1, TMVector{double(Axis == 0), double(Axis == 1), double(Axis == 2)}, true});
+      }
     return Result;
   };
-  std::vector<TLoftSpanLimit> Spans = Offending(*ACurve, ATolerance);
+  // An interior point whose neighbours both lie on one side of it along the direction.
+  const auto Extreme = [&](size_t I, const TMVector& ANormal) {
+    return I > 0 && I + 1 < N &&
+           Dot(ANormal, Sub(APoints[I], APoints[I - 1])) * Dot(ANormal, Sub(APoints[I + 1], APoints[I])) <= 0;
+  };
+  // A span that passes a plane at all is limited: near a crossing where the line runs almost in
+  // the plane (a waterline along a bottom with little rise of floor), a dip of a ten-thousandth of
+  // the line's extent crosses the plane again far from the crossing.
+  const double Strict = 1e-3 * ATolerance;
+  std::vector<TLoftSpanLimit> Spans = Offending(*ACurve, Strict);
   if (Spans.empty()) return;
-  // Once the curve is remade, a span that passes a plane at all is limited too: near a crossing
-  // where the line runs almost in the plane, a dip far within the tolerance crosses it again far
-  // from the crossing.
-  const double Remade = 1e-3 * ATolerance;
   std::vector<TMVector> D(N);
   for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
   std::unique_ptr<TBSpline> Limited;
@@ -176,9 +219,12 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       // the plane: it lies in the plane instead.
       // The segment's own ends keep their directions: they carry the end conditions and the
       // tangents shared with the neighbouring segments. Only their length may give way.
-      const bool FixA = A == 0, FixB = B == N - 1;
-      const double NewSA = FixA || !(Slope == 0 || SA * Slope < 0) ? SA : 0;
-      const double NewSB = FixB || !(Slope == 0 || SB * Slope < 0) ? SB : 0;
+      // A free end held in the box has no tangent to keep.
+      const bool FixA = A == 0 && !(Span.Extremes && AFreeStart), FixB = B == N - 1 && !(Span.Extremes && AFreeEnd);
+      const bool FlatA = Slope == 0 || SA * Slope < 0 || (Span.Extremes && Extreme(A, Normal));
+      const bool FlatB = Slope == 0 || SB * Slope < 0 || (Span.Extremes && Extreme(B, Normal));
+      const double NewSA = FixA || !FlatA ? SA : 0;
+      const double NewSB = FixB || !FlatB ? SB : 0;
       double Scale = 1;
       if (Slope != 0) {
         const double Alpha = NewSA / Slope, Beta = NewSB / Slope;
@@ -191,7 +237,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
     }
     Limited = HermiteCurve(APoints, D, T);
-    Spans = Offending(*Limited, Remade);
+    Spans = Offending(*Limited, Strict);
   }
   ACurve = std::move(Limited);
 }
@@ -1051,8 +1097,11 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   };
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
   // A ten-thousandth of the segment's extent: far below what a lofted line's crossings are
-  // measured against, far above the interpolation's own rounding.
+  // measured against, far above the interpolation's own rounding. The limiter of longer runs
+  // holds them a thousand times closer still.
   const double OvershootTolerance = 1e-4 * Reach;
+  const auto* Owner = dynamic_cast<const TCNLoftGeneratorSegments*>(FSegments);
+  const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
   if (N == 2 && FCurve && !(IsZero(Normals[0]) && IsZero(Normals[1]))) {
     // A run of two points with a crossing at an end: a handle that reaches past that crossing's
@@ -1080,7 +1129,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
       FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
   }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
-    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
+    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
     return;
   }
   // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
@@ -1089,10 +1138,13 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const std::unique_ptr<TPolyline> Line = FCurve->ResultLine();
   bool Sags = false;
   for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 1e-3 * Reach;
-  if (Sags)
+  if (Sags) {
     FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
                    Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));
-  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
+    HasStart = HasStart || CanSquareStart;
+    HasEnd = HasEnd || CanSquareEnd;
+  }
+  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
@@ -1160,8 +1212,10 @@ std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType
   return Curve;
 }
 
-std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints) {
+std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
+                                                const TMaxMin* AFormBox) {
   TCNLoftGeneratorSegments Segments(&APoints);
+  if (AFormBox != nullptr) Segments.SetFormBox(*AFormBox);
   Segments.Update();
   return Segments.GenerateLoftCurve(ALoftPlane);
 }

@@ -511,6 +511,71 @@ TEST(CNLoftGeneratorTest, ASegmentEndingOnACrossingReachesThatLinesPlaneOnlyTher
   }
 }
 
+// A generated hull's lines stay inside its form's box: a section through two points on the flat
+// of side swings past the half-breadth between them, and one running down to a flat keel with a
+// free end sags below the keel before reaching it. Given the form's box, the segment keeps inside.
+TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
+  using namespace vecmath;
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 5, 6);
+  const struct {
+    const char* Name;
+    std::vector<TMVector> Points;
+  } Rows[]{
+      {"flat of side", {{34, 4.2, 6}, {34, 5, 4.5}, {34, 5, 2.5}, {34, 3.5, 0.6}, {34, 0.5, 0}}},
+      {"flat keel", {{49, 5, 3}, {49, 4.6, 0.5}, {49, 2.5, 0.02}, {49, 0, 0}}},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+      for (const TMVector& P : Row.Points) APoints.Add(P);
+      auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+      if (ABox != nullptr) Segments->SetFormBox(*ABox);
+      Segments->Update();
+      return Segments;
+    };
+    // How far the drawn line leaves the box.
+    const auto Outside = [&](TBSpline& ACurve) {
+      const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+      double Worst = 0;
+      for (int I = 0; I < Line->Count(); ++I) {
+        const TRPoint& P = *Line->GetPoint(I);
+        Worst = std::max({Worst, P.Y - Form.MaxY, Form.MinY - P.Y, P.Z - Form.MaxZ, Form.MinZ - P.Z});
+      }
+      return Worst;
+    };
+    TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
+    const auto Free = Make(nullptr, FreePoints);
+    const auto Boxed = Make(&Form, BoxPoints);
+    TMaxMin Wide = Form;
+    Wide.Add(0, 10, -5);
+    const auto WideBoxed = Make(&Wide, WidePoints);
+    ASSERT_EQ(1, Free->Count());
+    ASSERT_EQ(1, Boxed->Count());
+    ASSERT_EQ(1, WideBoxed->Count());
+    TBSpline& FreeCurve = *(*Free)[0]->Curve();
+    TBSpline& Curve = *(*Boxed)[0]->Curve();
+    EXPECT_GT(Outside(FreeCurve), 0.01);
+    EXPECT_LE(Outside(Curve), 1e-9);
+    // Through every point (to the drawn line's chords).
+    const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
+    for (const TMVector& P : Row.Points) {
+      double Nearest = 1e9;
+      for (int I = 0; I + 1 < Line->Count(); ++I) {
+        const TMVector A = Vec(*Line->GetPoint(I)), D = Sub(Vec(*Line->GetPoint(I + 1)), A);
+        const double T = std::clamp(Dot(Sub(P, A), D) / std::max(Dot(D, D), 1e-300), 0.0, 1.0);
+        Nearest = std::min(Nearest, Len(Sub(P, Add(A, Mul(D, T)))));
+      }
+      EXPECT_LT(Nearest, 1e-3);
+    }
+    // A box the line stays inside leaves the interpolating cubic as it is.
+    TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
+    ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
+    for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
+  }
+}
+
 TEST(CNLoftGeneratorTest, RelaxedPointsTakeTheSideTheChainLeavesBy) {
   CrossnetFakeManager Manager;
   TCNCurve* Ribbon = CrossnetAddCurve(Manager, "R", {{0, 0, 0}, {0, 1, 0}});
