@@ -121,14 +121,46 @@ std::unique_ptr<TBSpline> HermiteCurve(const std::vector<TMVector>& APoints, con
   return Curve;
 }
 
-// Each interior point of a loft generator segment is a crossing with a line of another family.
-// Where the interpolating cubic passes beyond such a line's plane next to the point (a low
-// waterline grazing a rising bottom makes a section sag under it and cross it again where no
-// waterline runs), the derivatives along the plane's normal at the ends of the offending span
-// are limited as a monotone cubic interpolation limits them, so the span stays on its own side
-// of the plane. Curves that stay within ATolerance come back untouched.
+// One span of a segment, between its points A < B, that must stay between its ends along Normal.
+// A span held inside the form (Extremes) also flattens a point that is an extreme of its
+// neighbours along that direction: the span beyond it then cannot swing past it either.
+struct TLoftSpanLimit {
+  size_t A, B;
+  TMVector Normal;
+  bool Extremes = false;
+};
+
+// The coordinate of a point along one of the axes.
+double LoftAxisValue(const TMVector& APoint, int AAxis) {
+  return AAxis == 0 ? APoint.X : (AAxis == 1 ? APoint.Y : APoint.Z);
+}
+
+// How far the curve between parameters ALo and AHi leaves the range [AMin, AMax] along the axis.
+double AxisOvershoot(TBSpline& ACurve, int AAxis, double AMin, double AMax, double ALo, double AHi) {
+  constexpr int Samples = 40;
+  double Worst = 0;
+  for (int K = 1; K < Samples; ++K) {
+    const double V = LoftAxisValue(Vec(*ACurve.Ft(ALo + (AHi - ALo) * K / Samples)), AAxis);
+    Worst = std::max({Worst, V - AMax, AMin - V});
+  }
+  return Worst;
+}
+
+// Each point of a loft generator segment may be a crossing with a line of another family. Where
+// the interpolating cubic passes beyond such a line's plane next to the point (a low waterline
+// grazing a rising bottom makes a section sag under it and cross it again where no waterline
+// runs), the derivatives along the plane's normal at the ends of the offending span are limited
+// as a monotone cubic interpolation limits them, so the span stays on its own side of the plane.
+// A crossing at an end of the segment holds the one span there. In a generated hull the lines
+// also stay inside the form's box (ABox, when given): a span between two points inside it that
+// leaves it (a section swinging past the flat of side, a line sagging below a flat keel) is
+// limited the same way along that axis. Curves that stay within a thousandth of ATolerance come
+// back untouched.
+// The segment's ends keep their directions where they carry a tangent (AFreeStart, AFreeEnd tell
+// where they do not); a free end on the box's bound leaving it outward turns along the bound.
 void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
-                            const std::vector<TMVector>& ANormals, double ATolerance) {
+                            const std::vector<TMVector>& ANormals, double ATolerance, const TMaxMin* ABox = nullptr,
+                            bool AFreeStart = false, bool AFreeEnd = false) {
   const size_t N = APoints.size();
   if (!ACurve || N < 3 || ACurve->Order() != 4 || ACurve->Count() != static_cast<int>(N) + 2 ||
       ACurve->Knots().size() < N + 6)
@@ -137,36 +169,62 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   for (size_t I = 0; I < N; ++I) T[I] = ACurve->Knot(static_cast<int>(I) + 3);
   for (size_t I = 1; I < N; ++I)
     if (!(T[I] > T[I - 1])) return;
-  // The spans (interior point, neighbour) that pass beyond the point's plane.
-  const auto Offending = [&](TBSpline& ACandidate) {
-    std::vector<std::pair<size_t, size_t>> Result;
-    for (size_t I = 1; I + 1 < N; ++I) {
+  const auto Offending = [&](TBSpline& ACandidate, double ALimit) {
+    std::vector<TLoftSpanLimit> Result;
+    // The spans next to a crossing that pass beyond its plane; at an end of the segment, the one
+    // span there.
+    for (size_t I = 0; I < N; ++I) {
       if (IsZero(ANormals[I])) continue;
       for (const size_t J : {I - 1, I + 1})
-        if (PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
-                           std::max(T[I], T[J])) > ATolerance)
-          Result.emplace_back(I, J);
+        if (J < N && PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
+                                    std::max(T[I], T[J])) > ALimit)
+          Result.push_back({std::min(I, J), std::max(I, J), ANormals[I]});
     }
+    if (ABox == nullptr) return Result;
+    // The spans whose ends lie inside the box that leave it, held as closely as at the planes;
+    // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
+    // across it.
+    const double Min[3]{ABox->MinX, ABox->MinY, ABox->MinZ}, Max[3]{ABox->MaxX, ABox->MaxY, ABox->MaxZ};
+    for (size_t I = 0; I + 1 < N; ++I)
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const double Limit = std::min(ALimit, 1e-4 * (Max[Axis] - Min[Axis]));
+        const double VA = LoftAxisValue(APoints[I], Axis), VB = LoftAxisValue(APoints[I + 1], Axis);
+        if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Limit || std::max(VA, VB) > Max[Axis] + Limit) continue;
+        if (AxisOvershoot(ACandidate, Axis, Min[Axis], Max[Axis], T[I], T[I + 1]) > Limit)
+          Result.push_back({I, I + 1, TMVector{double(Axis == 0), double(Axis == 1), double(Axis == 2)}, true});
+      }
     return Result;
   };
-  std::vector<std::pair<size_t, size_t>> Spans = Offending(*ACurve);
+  // An interior point whose neighbours both lie on one side of it along the direction.
+  const auto Extreme = [&](size_t I, const TMVector& ANormal) {
+    return I > 0 && I + 1 < N &&
+           Dot(ANormal, Sub(APoints[I], APoints[I - 1])) * Dot(ANormal, Sub(APoints[I + 1], APoints[I])) <= 0;
+  };
+  // A span that passes a plane at all is limited: near a crossing where the line runs almost in
+  // the plane (a waterline along a bottom with little rise of floor), a dip of a ten-thousandth of
+  // the line's extent crosses the plane again far from the crossing.
+  const double Strict = 1e-3 * ATolerance;
+  std::vector<TLoftSpanLimit> Spans = Offending(*ACurve, Strict);
   if (Spans.empty()) return;
   std::vector<TMVector> D(N);
   for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
-    for (const auto& [I, J] : Spans) {
-      const TMVector& Normal = ANormals[I];
-      const size_t A = std::min(I, J), B = std::max(I, J);
+    for (const TLoftSpanLimit& Span : Spans) {
+      const size_t A = Span.A, B = Span.B;
+      const TMVector& Normal = Span.Normal;
       const double Slope = Dot(Normal, Sub(APoints[B], APoints[A])) / (T[B] - T[A]);
-      double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
+      const double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
       // A derivative against the chord's direction along the normal turns the span back past
       // the plane: it lies in the plane instead.
       // The segment's own ends keep their directions: they carry the end conditions and the
       // tangents shared with the neighbouring segments. Only their length may give way.
-      const bool FixA = A == 0, FixB = B == N - 1;
-      const double NewSA = FixA || !(Slope == 0 || SA * Slope < 0) ? SA : 0;
-      const double NewSB = FixB || !(Slope == 0 || SB * Slope < 0) ? SB : 0;
+      // A free end held in the box has no tangent to keep.
+      const bool FixA = A == 0 && !(Span.Extremes && AFreeStart), FixB = B == N - 1 && !(Span.Extremes && AFreeEnd);
+      const bool FlatA = Slope == 0 || SA * Slope < 0 || (Span.Extremes && Extreme(A, Normal));
+      const bool FlatB = Slope == 0 || SB * Slope < 0 || (Span.Extremes && Extreme(B, Normal));
+      const double NewSA = FixA || !FlatA ? SA : 0;
+      const double NewSB = FixB || !FlatB ? SB : 0;
       double Scale = 1;
       if (Slope != 0) {
         const double Alpha = NewSA / Slope, Beta = NewSB / Slope;
@@ -179,7 +237,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
     }
     Limited = HermiteCurve(APoints, D, T);
-    Spans = Offending(*Limited);
+    Spans = Offending(*Limited, Strict);
   }
   ACurve = std::move(Limited);
 }
@@ -952,14 +1010,14 @@ void TCNLoftCurveList::Clear() {
 void TCNLoftGeneratorSegment::GenerateCurve() {
   const int N = Count();
   if (FPoints == nullptr || N < 2) return;
-  // The crossing points, and the plane of the other family's line through each interior one.
+  // The crossing points, and the plane of the other family's line through each.
   std::vector<TMVector> Positions, Normals;
   TPolyline Points;
   TMaxMin Extent;
   for (int I = 0; I < N; ++I) {
     const TMVector& P = GetPoints(I)->FPosition;
     Positions.push_back(P);
-    Normals.push_back(I > 0 && I < N - 1 ? CrossingPlaneNormal(*GetPoints(I)) : TMVector{});
+    Normals.push_back(CrossingPlaneNormal(*GetPoints(I)));
     Points.Add(P);
     Extent.Add(P.X, P.Y, P.Z);
   }
@@ -1021,27 +1079,57 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   } else if (End.FPointType == ipKnuckle && FNextSegment == nullptr) {
     CanSquareEnd = SquareOffCentreline(End, PL1, SquareEnd);
   }
+  const double TwoPointHandle = LoftTwoPointFactor * Len(Sub(P1, P0));
+  const auto BuildTwo = [&](const TEndCondition& First, const TEndCondition& Last, double AStartHandle,
+                            double AEndHandle) {
+    const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
+    auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
+    Curve->Add(P0);
+    if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), AStartHandle)));
+    if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), AEndHandle)));
+    Curve->Add(P1);
+    Curve->CalcKnot();
+    return Curve;
+  };
   const auto Build = [&](const TEndCondition& First, const TEndCondition& Last) -> std::unique_ptr<TBSpline> {
-    if (N == 2) {
-      const bool ClampStart = First.Kind == ecClamped, ClampEnd = Last.Kind == ecClamped;
-      const double Handle = LoftTwoPointFactor * Len(Sub(P1, P0));
-      auto Curve = std::make_unique<TBSpline>(2 + int(ClampStart) + int(ClampEnd));
-      Curve->Add(P0);
-      if (ClampStart) Curve->Add(Add(P0, Mul(Unit(First.Vector), Handle)));
-      if (ClampEnd) Curve->Add(Add(P1, Mul(Unit(Last.Vector), Handle)));
-      Curve->Add(P1);
-      Curve->CalcKnot();
-      return Curve;
-    }
+    if (N == 2) return BuildTwo(First, Last, TwoPointHandle, TwoPointHandle);
     return InterpolateBSplineSecondOrder(Points, First, Last, true);
   };
   const double Reach = std::max({Extent.MaxX - Extent.MinX, Extent.MaxY - Extent.MinY, Extent.MaxZ - Extent.MinZ});
   // A ten-thousandth of the segment's extent: far below what a lofted line's crossings are
-  // measured against, far above the interpolation's own rounding.
+  // measured against, far above the interpolation's own rounding. The limiter of longer runs
+  // holds them a thousand times closer still.
   const double OvershootTolerance = 1e-4 * Reach;
+  const auto* Owner = dynamic_cast<const TCNLoftGeneratorSegments*>(FSegments);
+  const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  if (N == 2 && FCurve && !(IsZero(Normals[0]) && IsZero(Normals[1]))) {
+    // A run of two points with a crossing at an end: a handle that reaches past that crossing's
+    // plane makes the curve cross it a second time. The handle at the other end is shortened to
+    // reach the plane at most (the curve stays within its control polygon); one standing on the
+    // crossing itself and pointing past it is the end's own tangent, kept.
+    const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
+    const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
+    double StartHandle = TwoPointHandle, EndHandle = TwoPointHandle;
+    for (int E = 0; E < 2; ++E) {
+      const TMVector& Normal = Normals[E];
+      const TMVector& On = E == 0 ? P0 : P1;
+      const TMVector& Other = E == 0 ? P1 : P0;
+      if (IsZero(Normal) ||
+          PlaneOvershoot(*FCurve, Normal, On, Other, FCurve->MinT(), FCurve->MaxT()) <= OvershootTolerance)
+        continue;
+      const double Side = Dot(Normal, Sub(Other, On));
+      const TEndCondition& Far = E == 0 ? Last : First;
+      double& Handle = E == 0 ? EndHandle : StartHandle;
+      if (Far.Kind != ecClamped || Side == 0) continue;
+      const double Along = Dot(Normal, Unit(Far.Vector)) * (Side > 0 ? 1 : -1);
+      if (Along < 0) Handle = std::min(Handle, std::fabs(Side) / -Along);
+    }
+    if (StartHandle != TwoPointHandle || EndHandle != TwoPointHandle)
+      FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
+  }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
-    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
+    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
     return;
   }
   // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
@@ -1050,10 +1138,13 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const std::unique_ptr<TPolyline> Line = FCurve->ResultLine();
   bool Sags = false;
   for (int I = 0; Line && I < Line->Count() && !Sags; ++I) Sags = Line->GetPoint(I)->Z < Extent.MinZ - 1e-3 * Reach;
-  if (Sags)
+  if (Sags) {
     FCurve = Build(Condition(HasStart || CanSquareStart, HasStart ? StartTangent : SquareStart, P0, P1),
                    Condition(HasEnd || CanSquareEnd, HasEnd ? EndTangent : SquareEnd, PL, PL1));
-  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance);
+    HasStart = HasStart || CanSquareStart;
+    HasEnd = HasEnd || CanSquareEnd;
+  }
+  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
@@ -1121,8 +1212,10 @@ std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType
   return Curve;
 }
 
-std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints) {
+std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
+                                                const TMaxMin* AFormBox) {
   TCNLoftGeneratorSegments Segments(&APoints);
+  if (AFormBox != nullptr) Segments.SetFormBox(*AFormBox);
   Segments.Update();
   return Segments.GenerateLoftCurve(ALoftPlane);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,10 +351,19 @@ public:
   // cut from when AttachToCNCurve is set; nullptr without segments. AddToCNSurface is not
   // consulted here.
   std::unique_ptr<TCNCurve> GenerateCNCurve(TCNPlaneType APlaneConstraint, bool AttachToCNCurve, bool AddToCNSurface);
+  // The box of the form the lines are lofted inside (a generated hull's form curves): a span of
+  // a segment between two points inside it is kept inside it. None by default.
+  void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
+  const TMaxMin* FormBox() const { return FFormBox ? &*FFormBox : nullptr; }
+
+private:
+  std::optional<TMaxMin> FFormBox;
 };
 
-// The loft curve of a chain (the chain is prepared in place).
-std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints);
+// The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
+// when one is given.
+std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
+                                                const TMaxMin* AFormBox = nullptr);
 // GenerateLoftCurve, added to the list.
 void AddLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints, TCNLoftCurveList& AList);
 

@@ -58,6 +58,17 @@ void MhgDropCurvelessEdgePoints(TCNIntersectionPoints& APoints) {
   }
 }
 
+// The box of the form curves as they run: a curve may swing a little past the points it passes
+// through (the deck between two midship sections), and the lines lofted across it follow it.
+TMaxMin MhgFormBox(TCNCurveReferences& ACurves) {
+  TMaxMin Box = ACurves.Size();
+  for (int I = 0; I < ACurves.Count(); ++I)
+    if (TCNCurve* Curve = ACurves.GetCurve(I))
+      if (const std::unique_ptr<TPolyline> Line = Curve->BSpline().BSpline().ResultLine())
+        for (int J = 0; J < Line->Count(); ++J) Box.Add(*Line->GetPoint(J));
+  return Box;
+}
+
 // How near a lofted section's station may lie to a generation station before it is taken as that
 // station. A section lofted there from the waterlines alone differs from the generated one
 // between the waterlines, and a buttock crossing both a hundredth apart swings far above or below
@@ -1246,6 +1257,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   TCNLoftIntersections& Stations =
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
+  const TMaxMin FormBox = MhgFormBox(*FCurves);
   for (double V : Stations.Values()) {
     const TCNLoftPlane LoftPlane{APlane, V};
     const TMPlane Plane = LoftPlaneToPlane(LoftPlane);
@@ -1262,7 +1274,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       Points.SortNearest();
       Points.RemoveDuplicates(0.005);
     }
-    auto Loft = GenerateLoftCurve(LoftPlane, Points);
+    auto Loft = GenerateLoftCurve(LoftPlane, Points, &FormBox);
     if (!Loft || Loft->Count() == 0) continue;
     if (APlane == lpX) {
       if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))

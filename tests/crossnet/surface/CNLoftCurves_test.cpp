@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetConstraints.h"
@@ -430,6 +432,147 @@ TEST(CNLoftGeneratorTest, ASegmentDoesNotCrossTheLinesItRunsThroughASecondTime) 
     const TMVector Out = Sub(ControlPoint(Curve, 4), ControlPoint(Curve, 3));
     EXPECT_NEAR(0, Len(Cross(In, Out)), 1e-12 * Len(In) * Len(Out));
     EXPECT_GT(Dot(In, Out), 0);
+  }
+}
+
+// The highest and lowest Z of a curve's drawn line.
+std::pair<double, double> LoftZRange(TBSpline& ACurve) {
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  double Low = 1e9, High = -1e9;
+  for (int I = 0; I < Line->Count(); ++I) {
+    Low = std::min(Low, Line->GetPoint(I)->Z);
+    High = std::max(High, Line->GetPoint(I)->Z);
+  }
+  return {Low, High};
+}
+
+// A segment that ends on a crossing with a waterline: the span into that end may reach the
+// waterline's plane only at the end. A section leaving the stem with the stem's steep tangent
+// rises above the waterline it ends on when the whole run is two points; a section turning the
+// bilge from the flat of side dips below the waterline it ends on.
+TEST(CNLoftGeneratorTest, ASegmentEndingOnACrossingReachesThatLinesPlaneOnlyThere) {
+  using namespace vecmath;
+  TCNLoftCurve Waterline(TCNLoftPlane{lpZ, 1.25}), Bilge(TCNLoftPlane{lpZ, 1.0});
+  const struct {
+    const char* Name;
+    std::vector<TMVector> Points;
+    TMVector StartTangent, EndTangent;
+    TCNLoftCurve* Line;
+    bool Overshoots; // the curve made without the crossing passes the end's plane
+    bool Above;      // the end's plane lies above the run
+  } Rows[]{
+      {"two points, steep stem", {{75, 0, 1.0478}, {75, 1.8752, 1.25}}, {0, 0.3, 1}, {}, &Waterline, true, true},
+      {"two points, gentle stem", {{75, 0, 1.0478}, {75, 1.8752, 1.25}}, {0, 1, 0.05}, {}, &Waterline, false, true},
+      // The end runs along the bottom, in the waterline's plane: the point at the turn of the
+      // bilge gives way.
+      {"bilge", {{36, 5, 6}, {36, 5, 1.2}, {36, 0.5, 1.0}}, {0, 0, -1}, {0, 1, 0}, &Bilge, true, false},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const size_t N = Row.Points.size();
+    const auto Make = [&](bool ACrossing, TCNIntersectionPoints& APoints) {
+      for (const TMVector& P : Row.Points) APoints.Add(P);
+      APoints[0]->SetTangent(Row.StartTangent);
+      if (!IsZero(Row.EndTangent)) APoints[static_cast<int>(N) - 1]->SetTangent(Row.EndTangent);
+      APoints[static_cast<int>(N) - 1]->FCurve = ACrossing ? Row.Line : nullptr;
+      auto Segment = std::make_unique<TCNLoftGeneratorSegment>(&APoints, 0, static_cast<int>(N) - 1);
+      Segment->GenerateCurve();
+      return Segment;
+    };
+    TCNIntersectionPoints FreePoints, CrossingPoints;
+    const auto Free = Make(false, FreePoints);
+    const auto Crossing = Make(true, CrossingPoints);
+    ASSERT_NE(nullptr, Free->Curve());
+    ASSERT_NE(nullptr, Crossing->Curve());
+    const double Plane = Row.Line->LoftPlane().Offset;
+    const double Tolerance = 1e-4 * 4;
+    const auto Past = [&](TBSpline& ACurve) {
+      const auto [Low, High] = LoftZRange(ACurve);
+      return Row.Above ? High - Plane : Plane - Low;
+    };
+    EXPECT_EQ(Row.Overshoots, Past(*Free->Curve()) > Tolerance) << Past(*Free->Curve());
+    TBSpline& Curve = *Crossing->Curve();
+    EXPECT_LE(Past(Curve), Tolerance);
+    if (!Row.Overshoots) {
+      ASSERT_EQ(Free->Curve()->Count(), Curve.Count());
+      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(*Free->Curve(), I), ControlPoint(Curve, I), 0);
+      continue;
+    }
+    // Through its ends, and leaving and reaching them along the tangents they were given.
+    ExpectVector(Row.Points.front(), Vec(*Curve.Ft(Curve.MinT())), 1e-12);
+    ExpectVector(Row.Points.back(), Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
+    const TMVector Leaving = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
+    EXPECT_NEAR(0, Len(Cross(Leaving, Row.StartTangent)), 1e-12 * Len(Leaving) * Len(Row.StartTangent));
+    EXPECT_GT(Dot(Leaving, Row.StartTangent), 0);
+    if (!IsZero(Row.EndTangent)) {
+      const TMVector Reaching = Sub(ControlPoint(Curve, Curve.Count() - 2), ControlPoint(Curve, Curve.Count() - 1));
+      EXPECT_NEAR(0, Len(Cross(Reaching, Row.EndTangent)), 1e-12 * Len(Reaching) * Len(Row.EndTangent));
+    }
+  }
+}
+
+// A generated hull's lines stay inside its form's box: a section through two points on the flat
+// of side swings past the half-breadth between them, and one running down to a flat keel with a
+// free end sags below the keel before reaching it. Given the form's box, the segment keeps inside.
+TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
+  using namespace vecmath;
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 5, 6);
+  const struct {
+    const char* Name;
+    std::vector<TMVector> Points;
+  } Rows[]{
+      {"flat of side", {{34, 4.2, 6}, {34, 5, 4.5}, {34, 5, 2.5}, {34, 3.5, 0.6}, {34, 0.5, 0}}},
+      {"flat keel", {{49, 5, 3}, {49, 4.6, 0.5}, {49, 2.5, 0.02}, {49, 0, 0}}},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+      for (const TMVector& P : Row.Points) APoints.Add(P);
+      auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+      if (ABox != nullptr) Segments->SetFormBox(*ABox);
+      Segments->Update();
+      return Segments;
+    };
+    // How far the drawn line leaves the box.
+    const auto Outside = [&](TBSpline& ACurve) {
+      const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+      double Worst = 0;
+      for (int I = 0; I < Line->Count(); ++I) {
+        const TRPoint& P = *Line->GetPoint(I);
+        Worst = std::max({Worst, P.Y - Form.MaxY, Form.MinY - P.Y, P.Z - Form.MaxZ, Form.MinZ - P.Z});
+      }
+      return Worst;
+    };
+    TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
+    const auto Free = Make(nullptr, FreePoints);
+    const auto Boxed = Make(&Form, BoxPoints);
+    TMaxMin Wide = Form;
+    Wide.Add(0, 10, -5);
+    const auto WideBoxed = Make(&Wide, WidePoints);
+    ASSERT_EQ(1, Free->Count());
+    ASSERT_EQ(1, Boxed->Count());
+    ASSERT_EQ(1, WideBoxed->Count());
+    TBSpline& FreeCurve = *(*Free)[0]->Curve();
+    TBSpline& Curve = *(*Boxed)[0]->Curve();
+    EXPECT_GT(Outside(FreeCurve), 0.01);
+    EXPECT_LE(Outside(Curve), 1e-9);
+    // Through every point (to the drawn line's chords).
+    const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
+    for (const TMVector& P : Row.Points) {
+      double Nearest = 1e9;
+      for (int I = 0; I + 1 < Line->Count(); ++I) {
+        const TMVector A = Vec(*Line->GetPoint(I)), D = Sub(Vec(*Line->GetPoint(I + 1)), A);
+        const double T = std::clamp(Dot(Sub(P, A), D) / std::max(Dot(D, D), 1e-300), 0.0, 1.0);
+        Nearest = std::min(Nearest, Len(Sub(P, Add(A, Mul(D, T)))));
+      }
+      EXPECT_LT(Nearest, 1e-3);
+    }
+    // A box the line stays inside leaves the interpolating cubic as it is.
+    TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
+    ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
+    for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
   }
 }
 

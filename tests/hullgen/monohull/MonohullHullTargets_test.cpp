@@ -305,21 +305,21 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // rising to the transom, gives it.
       {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
       {"ship-two", 2.5, 0.95, 0, false, CurveStops},
-      // The sections lofted at X 34 and 36 swing a little past the side's half-breadth, and those
-      // lofted about the midship section from the waterlines alone sag a little below the keel.
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.001, 0, 0, 0, 0.002},
+      // The generation section at X 35.03 swings past the side's half-breadth (Y 5.11 at Z 4 for
+      // 5.02), and the waterlines and the sections lofted next to it pass through its crossings.
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.001},
       // Its fine forefoot is asked for 5.920 at X 79.023 where it holds 1.390 above its foot.
       {"ship-one", 2.5, 0.80, 0, false, SectionStops + "90.0 (X 79.023)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001, 0, 0, 0, 0.002},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001},
       // The stern sections take what they hold above their feet and the stations forward of them
       // the rest.
       {"yacht", 4, 0.60, 0, false, ""},
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, ""},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.016, 0.25, 0, 0, 0.0026},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25, 0, 0, 0.0155},
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.013, 0.25},
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
