@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 
 namespace hulvane::testing {
@@ -60,6 +63,25 @@ inline bool EnterFileName(QWidget& ADialog, const std::string& APath, TNameEntry
     return false;
   }
   QTest::keyClick(Edit, Qt::Key_Return);
+  // A Return the name completion took for itself (its list opened after the look above) leaves
+  // the dialog open and on top with the name in its box: a user closes the list and presses it
+  // again. A dialog that opened a box of its own (a question before overwriting) or went into the
+  // folder entered (its box emptied, before Return or by it) is left to it.
+  QPointer<QWidget> Dialog(&ADialog);
+  QPointer<QLineEdit> Box(Edit);
+  const QString Held = Edit->text();
+  const auto Answered = [&] {
+    return Dialog.isNull() || Box.isNull() || !Dialog->isVisible() ||
+           QApplication::activeModalWidget() != Dialog.data() || Box->text() != Held;
+  };
+  for (int Again = 0; Again < 2 && !Held.isEmpty() && !QTest::qWaitFor(Answered, 1500); ++Again) {
+    std::fprintf(stderr, "%s: Return again, the name box holding \"%s\"\n",
+                 ADialog.windowTitle().toStdString().c_str(), Edit->text().toStdString().c_str());
+    if (QCompleter* Completion = Edit->completer();
+        Completion != nullptr && Completion->popup() != nullptr && Completion->popup()->isVisible())
+      QTest::keyClick(Completion->popup(), Qt::Key_Escape);
+    QTest::keyClick(Edit, Qt::Key_Return);
+  }
   return true;
 }
 

@@ -370,7 +370,7 @@ TEST(ImageEditorJourney, TheEditorFromTheRibbonConvertsPickedPicturesToBitmaps) 
     Answers.Then([&](QWidget& ADialog) {
       TypeFileName(In.string())(ADialog);
       QTest::qWait(200);
-      if (ADialog.isVisible()) TypeFileName("\"a.jpg\" \"b.png\"")(ADialog);
+      if (ADialog.isVisible()) TypeFileName("\"a.jpg\" \"b.png\"", TNameEntry::Typed)(ADialog);
     });
     // The folder dialog.
     Answers.Then(TypeFileName(Out.string()));

@@ -159,10 +159,11 @@ private:
   std::vector<QWidget*> FRunning;
 };
 
-// Enters the full path into the file dialog's name box and presses Return.
-inline TModalAnswers::TAnswer TypeFileName(const std::string& APath) {
-  return [APath](QWidget& ADialog) {
-    if (!EnterFileName(ADialog, APath)) QTest::keyClick(&ADialog, Qt::Key_Escape);
+// Enters the full path (or names in the dialog's folder, typed) into the file dialog's name box
+// and presses Return.
+inline TModalAnswers::TAnswer TypeFileName(const std::string& APath, TNameEntry AEntry = TNameEntry::Pasted) {
+  return [APath, AEntry](QWidget& ADialog) {
+    if (!EnterFileName(ADialog, APath, AEntry)) QTest::keyClick(&ADialog, Qt::Key_Escape);
   };
 }
 
