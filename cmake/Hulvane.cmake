@@ -115,10 +115,12 @@ function(hulvane_library NAME)
   endif()
 endfunction()
 
-# One GoogleTest binary per test folder, registered as one CTest test.
-#   hulvane_test(<name> [LABELS <labels...>] [DEPS <libs...>])
+# One GoogleTest binary per test folder, registered as one CTest test, or as SHARDS tests that
+# each run their share of its tests (a long binary then stays well inside the time limit of one
+# test, and a failure runs again only its share).
+#   hulvane_test(<name> [LABELS <labels...>] [DEPS <libs...>] [SHARDS <n>])
 function(hulvane_test NAME)
-  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DEPS;LABELS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return() # a test folder that has no tests yet
@@ -132,19 +134,35 @@ function(hulvane_test NAME)
   target_link_libraries(${NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   hulvane_batch_options(${NAME})
   hulvane_test_precompiled_headers(${NAME} ${A_DEPS})
-  add_test(NAME ${NAME} COMMAND ${NAME})
-  # Typed numbers follow the user's locale; unit tests pin it, so that they hold in any
-  # developer's environment. The batch tests run the program under a comma locale as well.
-  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "LC_ALL=C")
-  if(A_LABELS)
-    set_tests_properties(${NAME} PROPERTIES LABELS "${A_LABELS}")
+  if(A_SHARDS)
+    set(_tests)
+    math(EXPR _last "${A_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      math(EXPR _number "${_shard} + 1")
+      add_test(NAME ${NAME}_${_number}_of_${A_SHARDS} COMMAND ${NAME})
+      set_tests_properties(${NAME}_${_number}_of_${A_SHARDS} PROPERTIES
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+      list(APPEND _tests ${NAME}_${_number}_of_${A_SHARDS})
+    endforeach()
+  else()
+    add_test(NAME ${NAME} COMMAND ${NAME})
+    set(_tests ${NAME})
   endif()
-  # Window and rendering tests save pictures for a person to look at in <build>/screens. The
-  # folder reaches them at run time, not as a compiled-in path, so that their objects stay the
-  # same in every checkout (and the compiler cache serves them).
-  # They also share one screen, its focus and its pointer: one of them holds it at a time.
-  if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
-    set_property(TEST ${NAME} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
-    set_tests_properties(${NAME} PROPERTIES RESOURCE_LOCK display)
-  endif()
+  foreach(_test ${_tests})
+    # Typed numbers follow the user's locale; unit tests pin it, so that they hold in any
+    # developer's environment. The batch tests run the program under a comma locale as well.
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "LC_ALL=C")
+    if(A_LABELS)
+      set_tests_properties(${_test} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+    # Window and rendering tests save pictures for a person to look at in <build>/screens. The
+    # folder reaches them at run time, not as a compiled-in path, so that their objects stay the
+    # same in every checkout (and the compiler cache serves them).
+    # They also share one screen, its focus and its pointer: one of them holds it at a time.
+    if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
+      set_tests_properties(${_test} PROPERTIES RESOURCE_LOCK display)
+    endif()
+  endforeach()
+  set(${NAME}_TESTS ${_tests} PARENT_SCOPE)
 endfunction()
