@@ -1,7 +1,7 @@
 // Replays inputs through a fuzz target without libFuzzer: the first argument names the target,
 // the others are files or folders of files (a seed corpus), each file is one input. Every input must end within a second of processor time
-// (not wall time: a busy machine must not fail the run); the run fails when one does not, and
-// reports the slowest. A fault shows itself as under libFuzzer:
+// (not wall time: a busy machine must not fail the run; five in a sanitizer build); the run fails
+// when one does not, and reports the slowest. A fault shows itself as under libFuzzer:
 // a sanitizer report, an uncaught exception or a crash.
 #include <algorithm>
 #include <chrono>
@@ -21,7 +21,13 @@
 
 namespace {
 
+// The build users run is held to a second; the sanitizers' checks make every step about ten
+// times dearer, and a busy machine adds its share even to processor time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto ReplayTimeLimit = std::chrono::seconds(5);
+#else
 constexpr auto ReplayTimeLimit = std::chrono::seconds(1);
+#endif
 
 // The processor time this process has used so far.
 std::chrono::duration<double> ProcessTime() {
