@@ -81,18 +81,26 @@ TMVector CrossingPlaneNormal(const TCNIntersectionPoint& APoint) {
   return IsZero(Normal) ? TMVector{} : Unit(Normal);
 }
 
-// How far the curve between parameters ALo and AHi passes beyond the plane through AOn with
-// normal ANormal, away from the side ANeighbour lies on. Zero when the neighbour lies in the
+// The curve's points at the 39 even steps inside the parameters ALo to AHi, where the checks
+// below look for a span passing beyond a plane or a bound.
+std::vector<TMVector> SpanSamples(TBSpline& ACurve, double ALo, double AHi) {
+  constexpr int Samples = 40;
+  std::vector<TMVector> Points;
+  Points.reserve(Samples - 1);
+  for (int K = 1; K < Samples; ++K) Points.push_back(Vec(*ACurve.Ft(ALo + (AHi - ALo) * K / Samples)));
+  return Points;
+}
+
+// How far the samples of a span (ASamples() made on first need) pass beyond the plane through AOn
+// with normal ANormal, away from the side ANeighbour lies on. Zero when the neighbour lies in the
 // plane too: then no side is beyond.
-double PlaneOvershoot(TBSpline& ACurve, const TMVector& ANormal, const TMVector& AOn, const TMVector& ANeighbour,
-                      double ALo, double AHi) {
+template <typename TSamples>
+double PlaneOvershoot(TSamples&& ASamples, const TMVector& ANormal, const TMVector& AOn, const TMVector& ANeighbour) {
   const double Side = Dot(ANormal, Sub(ANeighbour, AOn));
   if (Side == 0) return 0;
-  constexpr int Samples = 40;
   double Worst = 0;
-  for (int K = 1; K < Samples; ++K) {
-    const double T = ALo + (AHi - ALo) * K / Samples;
-    const double Distance = Dot(ANormal, Sub(Vec(*ACurve.Ft(T)), AOn));
+  for (const TMVector& P : ASamples()) {
+    const double Distance = Dot(ANormal, Sub(P, AOn));
     Worst = std::max(Worst, Side > 0 ? -Distance : Distance);
   }
   return Worst;
@@ -135,12 +143,11 @@ double LoftAxisValue(const TMVector& APoint, int AAxis) {
   return AAxis == 0 ? APoint.X : (AAxis == 1 ? APoint.Y : APoint.Z);
 }
 
-// How far the curve between parameters ALo and AHi leaves the range [AMin, AMax] along the axis.
-double AxisOvershoot(TBSpline& ACurve, int AAxis, double AMin, double AMax, double ALo, double AHi) {
-  constexpr int Samples = 40;
+// How far the samples of a span leave the range [AMin, AMax] along the axis.
+double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AMin, double AMax) {
   double Worst = 0;
-  for (int K = 1; K < Samples; ++K) {
-    const double V = LoftAxisValue(Vec(*ACurve.Ft(ALo + (AHi - ALo) * K / Samples)), AAxis);
+  for (const TMVector& P : ASamples) {
+    const double V = LoftAxisValue(P, AAxis);
     Worst = std::max({Worst, V - AMax, AMin - V});
   }
   return Worst;
@@ -171,13 +178,19 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     if (!(T[I] > T[I - 1])) return;
   const auto Offending = [&](TBSpline& ACandidate, double ALimit) {
     std::vector<TLoftSpanLimit> Result;
+    // Each span is sampled once, for its planes and the box alike.
+    std::vector<std::vector<TMVector>> Samples(N - 1);
+    const auto SpanPoints = [&](size_t A) -> const std::vector<TMVector>& {
+      if (Samples[A].empty()) Samples[A] = SpanSamples(ACandidate, T[A], T[A + 1]);
+      return Samples[A];
+    };
     // The spans next to a crossing that pass beyond its plane; at an end of the segment, the one
     // span there.
     for (size_t I = 0; I < N; ++I) {
       if (IsZero(ANormals[I])) continue;
       for (const size_t J : {I - 1, I + 1})
-        if (J < N && PlaneOvershoot(ACandidate, ANormals[I], APoints[I], APoints[J], std::min(T[I], T[J]),
-                                    std::max(T[I], T[J])) > ALimit)
+        if (J < N && PlaneOvershoot([&]() -> const std::vector<TMVector>& { return SpanPoints(std::min(I, J)); },
+                                    ANormals[I], APoints[I], APoints[J]) > ALimit)
           Result.push_back({std::min(I, J), std::max(I, J), ANormals[I]});
     }
     if (ABox == nullptr) return Result;
@@ -190,7 +203,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
         const double Limit = std::min(ALimit, 1e-4 * (Max[Axis] - Min[Axis]));
         const double VA = LoftAxisValue(APoints[I], Axis), VB = LoftAxisValue(APoints[I + 1], Axis);
         if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Limit || std::max(VA, VB) > Max[Axis] + Limit) continue;
-        if (AxisOvershoot(ACandidate, Axis, Min[Axis], Max[Axis], T[I], T[I + 1]) > Limit)
+        if (AxisOvershoot(SpanPoints(I), Axis, Min[Axis], Max[Axis]) > Limit)
           Result.push_back({I, I + 1, TMVector{double(Axis == 0), double(Axis == 1), double(Axis == 2)}, true});
       }
     return Result;
@@ -1116,7 +1129,8 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
       const TMVector& On = E == 0 ? P0 : P1;
       const TMVector& Other = E == 0 ? P1 : P0;
       if (IsZero(Normal) ||
-          PlaneOvershoot(*FCurve, Normal, On, Other, FCurve->MinT(), FCurve->MaxT()) <= OvershootTolerance)
+          PlaneOvershoot([&] { return SpanSamples(*FCurve, FCurve->MinT(), FCurve->MaxT()); }, Normal, On, Other) <=
+              OvershootTolerance)
         continue;
       const double Side = Dot(Normal, Sub(Other, On));
       const TEndCondition& Far = E == 0 ? Last : First;
