@@ -1068,13 +1068,15 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
 
   double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
   // The plain correction places what the end stations cannot hold towards the middle body. When
-  // the best hull it reaches holds the volume but its centre misses by more than a designer allows,
-  // the correction starts again from that hull and balances the first moment too.
+  // the best hull it reaches holds the volume but its centre misses by more than the corrections
+  // aim at, the correction starts again from that hull and balances the first moment too: a hull
+  // kept just inside a designer's tolerance by this coarse measure can lie outside it by the
+  // hull's own hydrostatics.
   bool Balance = false;
   for (int Phase = 0; Phase < 2; ++Phase) {
     if (Phase == 1) {
       if (Best.empty() || std::fabs(BestVolume / TargetVolume - 1) > 0.01 ||
-          std::fabs(BestCentre - TargetCentre) <= 0.0025 * Length)
+          std::fabs(BestCentre - TargetCentre) <= CentreTolerance)
         break;
       Balance = true;
       Corrections = Best;

@@ -318,6 +318,10 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, ""},
+      // The end stations' rest, placed towards the middle body, left the centre 0.26 % of the
+      // length aft of the curve's (0.235 % by the generator's own coarser measure, so it was kept):
+      // a centre beyond what the corrections aim at is balanced, not only one beyond the tolerance.
+      {"yacht", 2.5, 0.50, 56.5, false, ""},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.013, 0.25},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
