@@ -132,6 +132,24 @@ bool WaggensPackSharedWithoutConflict(TEdge* AEdge, const std::vector<TEdge*>& A
   return A && B && A->Count() == 2 && B->Count() == 2;
 }
 
+// TEdge::OtherVertex and TFin::Adjacent without the call: the searches ask at every step.
+inline TVertex* WaggensPackOtherVertex(const TEdge* AEdge, const TVertex* AVertex) {
+  const TFin* F1 = AEdge->Fin1();
+  const TFin* F2 = AEdge->Fin2();
+  if (!AVertex || !F1 || !F2 || !F1->Vertex() || !F2->Vertex()) return nullptr;
+  if (AVertex == F1->Vertex()) return F2->Vertex();
+  if (AVertex == F2->Vertex()) return F1->Vertex();
+  return nullptr;
+}
+
+inline TFin* WaggensPackOtherFin(const TFin* AFin) {
+  const TEdge* E = AFin->Edge();
+  if (!E) return nullptr;
+  if (AFin == E->Fin1()) return E->Fin2();
+  if (AFin == E->Fin2()) return E->Fin1();
+  return nullptr;
+}
+
 bool WaggensPackOnMirror(const TEdge* AEdge) {
   const TWPEdgeData* D = TWaggensPack::EdgeData(AEdge);
   return D && D->OnMirror;
@@ -869,21 +887,6 @@ bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
   return Result;
 }
 
-bool TWaggensPack::CanTraverseEdge(TVertex* A, TEdge* E) const {
-  if (!EdgeData(E)->CanTraverse || !InEdgeHeap(E) || WaggensPackFaceCount(E) == 2) return false;
-  if (A->Count() > 2) {
-    TEdge* Arrival = VertexData(A)->NextEdge;
-    TFin* ArrivalFin = Arrival ? Arrival->GetFin(A) : nullptr;
-    if (ArrivalFin) {
-      // A path may not turn into the corner of a face already made at A.
-      if (ArrivalFin->Next() && ArrivalFin->Next()->Edge() == E) return false;
-      if (ArrivalFin->Adjacent() && ArrivalFin->Adjacent()->Last() && ArrivalFin->Adjacent()->Last()->Edge() == E)
-        return false;
-    }
-  }
-  return true;
-}
-
 void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
   // Between searches every edge is traversable (the separation tests and the source guard put
   // back what they clear); only the records the last search reached need resetting, so that a
@@ -934,6 +937,12 @@ void TWaggensPack::StartSearch(TEdge* ASourceEdge) {
 
 bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandidate>* ACandidates) {
   if (FComplete) return true;
+  // Every settled vertex looks at each of its edges once: an edge to a vertex not settled yet is
+  // crossed (or, where the search may not cross it, bounds the reach of the cycles through it),
+  // an edge to a settled vertex of the other tree closes a cycle. Neither changes what the other
+  // sees (crossing only changes vertices not settled yet), so one pass does both.
+  const double SourceLength = WaggensPackLength(ASourceEdge);
+  const bool SourceHasFace = WaggensPackFaceCount(ASourceEdge) > 0;
   while (!FQueue.empty()) {
     const TQueueEntry Top = FQueue.top();
     TWPVertexData* AD = VertexData(Top.Vertex);
@@ -947,45 +956,53 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
     AD->Settled = true;
     AD->Traversed = true;
     --FFrontier[TreeOf(AD->DestinationVertex)];
-    for (TEdge* E : A->Edges()) {
-      if (!CanTraverseEdge(A, E)) {
-        // An edge the search may not cross here can still close a cycle once its far end is
-        // settled; how far that end is then is not bounded by this end (see SearchAndProcess).
-        if (E != ASourceEdge && WaggensPackFaceCount(E) != 2 && InEdgeHeap(E))
-          if (TVertex* B = E->OtherVertex(A); B && B != A && !VertexData(B)->Settled)
-            FBlockedReach = std::min(FBlockedReach, AD->Length + WaggensPackLength(E));
-        continue;
+    // A path may not turn into the corner of a face already made at A: the edges of the faces on
+    // either side of the arrival edge that meet it at A (only where A has more than two edges).
+    TEdge* Corner[2] = {nullptr, nullptr};
+    if (A->Count() > 2 && AD->NextEdge)
+      if (TFin* ArrivalFin = AD->NextEdge->GetFin(A)) {
+        if (ArrivalFin->Next()) Corner[0] = ArrivalFin->Next()->Edge();
+        if (TFin* Other = WaggensPackOtherFin(ArrivalFin); Other && Other->Last()) Corner[1] = Other->Last()->Edge();
       }
-      TVertex* B = E->OtherVertex(A);
+    for (TEdge* E : A->Edges()) {
+      const TWPEdgeData* ED = EdgeData(E);
+      const int Faces = WaggensPackFaceCount(E);
+      // Waiting for a search and without two faces: an edge a path may use and a cycle may
+      // close by (the source edge aside).
+      const bool Open = Faces != 2 && InEdgeHeap(E);
+      TVertex* B = WaggensPackOtherVertex(E, A);
       if (!B) continue;
       TWPVertexData* BD = VertexData(B);
-      if (BD->Settled) continue;
-      const double Length = AD->Length + WaggensPackLength(E);
-      if (Length < BD->Length) {
-        if (!BD->DestinationVertex)
-          FTouched.push_back(B);
-        else
-          --FFrontier[TreeOf(BD->DestinationVertex)];
-        BD->Length = Length;
-        BD->NextEdge = E;
-        BD->DestinationVertex = AD->DestinationVertex;
-        BD->Critical = AD->Critical || WaggensPackFaceCount(E) > 0;
-        ++FFrontier[TreeOf(BD->DestinationVertex)];
-        FQueue.push({BD->Length, FSequence++, B});
+      if (!BD->Settled) {
+        if (!Open) continue;
+        if (!ED->CanTraverse || E == Corner[0] || E == Corner[1]) {
+          // The search may not cross here, but the edge can still close a cycle once its far
+          // end is settled; how far that end is then is not bounded by this end (see
+          // SearchAndProcess).
+          if (E != ASourceEdge) FBlockedReach = std::min(FBlockedReach, AD->Length + ED->Length);
+          continue;
+        }
+        const double Length = AD->Length + ED->Length;
+        if (Length < BD->Length) {
+          if (!BD->DestinationVertex)
+            FTouched.push_back(B);
+          else
+            --FFrontier[TreeOf(BD->DestinationVertex)];
+          BD->Length = Length;
+          BD->NextEdge = E;
+          BD->DestinationVertex = AD->DestinationVertex;
+          BD->Critical = AD->Critical || Faces > 0;
+          ++FFrontier[TreeOf(BD->DestinationVertex)];
+          FQueue.push({BD->Length, FSequence++, B});
+        }
+        continue;
       }
-    }
-    if (!ACandidates) continue;
-    for (TEdge* D : A->Edges()) {
-      if (D == ASourceEdge || WaggensPackFaceCount(D) == 2 || !InEdgeHeap(D)) continue;
-      TVertex* W = D->OtherVertex(A);
-      if (!W || W == A) continue;
-      TWPVertexData* WD = VertexData(W);
-      if (!WD->Settled || !WD->DestinationVertex || !AD->DestinationVertex) continue;
-      if (const int T = TreeOf(WD->DestinationVertex); T < 2 && FDead[T]) --FOpen[T];
-      if (WD->DestinationVertex == AD->DestinationVertex) continue;
-      ACandidates->push_back({D, WaggensPackLength(D) + AD->Length + WD->Length + WaggensPackLength(ASourceEdge),
-                              WaggensPackFaceCount(ASourceEdge) > 0 || WaggensPackFaceCount(D) > 0 ||
-                                  AD->Critical || WD->Critical});
+      if (!ACandidates || !Open || E == ASourceEdge || B == A) continue;
+      if (!BD->DestinationVertex || !AD->DestinationVertex) continue;
+      if (const int T = TreeOf(BD->DestinationVertex); T < 2 && FDead[T]) --FOpen[T];
+      if (BD->DestinationVertex == AD->DestinationVertex) continue;
+      ACandidates->push_back({E, ED->Length + AD->Length + BD->Length + SourceLength,
+                              SourceHasFace || Faces > 0 || AD->Critical || BD->Critical});
     }
     // A tree that can grow no further keeps its vertices; a cycle still to be found would join
     // one of them to a vertex that the other tree settles later, through one of the edges

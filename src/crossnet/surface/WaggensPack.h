@@ -263,7 +263,6 @@ private:
   // only: a half hull, mirrored across its centreline plane, has its rim there, so those edges
   // bound one face, never two (the second would close the hull's opening).
   void FindMirrorEdges();
-  bool CanTraverseEdge(TVertex* A, TEdge* E) const;
   // One search entry: a vertex reached at a distance (stale once the vertex has a shorter one).
   struct TQueueEntry {
     double Length;
