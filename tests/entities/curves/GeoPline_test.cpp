@@ -241,6 +241,57 @@ TEST_F(PlineEntity, MoveAllUndoAndRedoGiveBackEachStateExactly) {
   }
 }
 
+// The undo texts name each polyline as it was in the state a record holds, through moves that
+// trade states with their records and a rename between them, undone and redone twice over.
+TEST_F(PlineEntity, UndoTextsNameThePolylineOfEachTradedState) {
+  TGeometry* P = Doc.Add(MakePline({{0, 0, 0}, {1, 2, 0}}, "Fore"));
+  Doc.Add(MakePline({{0, 1, 0}, {1, 3, 0}}, "Aft"));
+  Doc.UndoManager()->Clear();
+  Doc.SelectAll();
+  Doc.Transform(TranslationMatrix(0, 0, 1), false);
+  P->SetName("Stem");
+  Doc.Transform(TranslationMatrix(0, 0, 2), false);
+  auto Texts = [this] {
+    TUndoStrings Undo, Redo;
+    Doc.UndoManager()->UndoStackDefinition(Undo);
+    Doc.UndoManager()->RedoStackDefinition(Redo);
+    Undo.push_back("|");
+    Undo.insert(Undo.end(), Redo.begin(), Redo.end());
+    return Undo;
+  };
+  auto Group = [](const char* First, const char* Second) {
+    return TUndoStrings{"UndoGroup(2)", std::string("   Change TGeoPline.") + First,
+                        std::string("   Change TGeoPline.") + Second};
+  };
+  auto Join = [](std::initializer_list<TUndoStrings> Parts) {
+    TUndoStrings All;
+    for (const TUndoStrings& Part : Parts) All.insert(All.end(), Part.begin(), Part.end());
+    return All;
+  };
+  // A group's opposite lists its records the other way round.
+  const TUndoStrings Bar = {"|"};
+  const TUndoStrings Moved = Group("Fore", "Aft"), Renamed = {"Change TGeoPline.Fore"},
+                     MovedAgain = Group("Stem", "Aft");
+  const TUndoStrings RedoMoved = Group("Aft", "Fore"), RedoRenamed = {"Change TGeoPline.Stem"},
+                     RedoMovedAgain = Group("Aft", "Stem");
+  const TUndoStrings States[] = {Join({Bar, RedoMovedAgain, RedoRenamed, RedoMoved}),
+                                 Join({Moved, Bar, RedoMovedAgain, RedoRenamed}),
+                                 Join({Moved, Renamed, Bar, RedoMovedAgain}), Join({Moved, Renamed, MovedAgain, Bar})};
+  for (int Round = 0; Round < 2; ++Round) {
+    EXPECT_EQ(Texts(), States[3]);
+    for (int Step = 2; Step >= 0; --Step) {
+      Doc.Undo();
+      EXPECT_EQ(Texts(), States[Step]) << "undo to " << Step;
+    }
+    EXPECT_EQ(P->GetName(), "Fore");
+    for (int Step = 1; Step <= 3; ++Step) {
+      Doc.Redo();
+      EXPECT_EQ(Texts(), States[Step]) << "redo to " << Step;
+    }
+    EXPECT_EQ(P->GetName(), "Stem");
+  }
+}
+
 // What is drawn and picked, the entity's cached drawn polyline and the box made from it, follows
 // a move, its undo and its redo: the cache is rebuilt from the restored points, and a copy made
 // for undo that was never drawn takes nothing stale into the entity.
