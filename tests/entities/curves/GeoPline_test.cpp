@@ -335,6 +335,51 @@ TEST_F(PlineEntity, DrawnShapeAndBoxFollowUndoAndRedo) {
   }
 }
 
+// One step of several changes of the same polylines: two moves with a point edited between
+// them. Undoing and redoing it, twice over, gives every polyline the box of its own points (a
+// polyline's drawn form runs straight between them), whichever of the step's records traded
+// with it last.
+TEST_F(PlineEntity, AStepOfSeveralChangesUndoesAndRedoesToTheBoxesOfThePoints) {
+  std::vector<TGeoPline*> Lines;
+  for (int I = 0; I < 3; ++I)
+    Lines.push_back(static_cast<TGeoPline*>(
+        Doc.Add(MakePline({{0.5 * I, 0, 0}, {1, 2.0 + I, -0.25}, {3, 2, 1.0 + I}}, "L" + std::to_string(I)))));
+  auto ExpectBoxesOfThePoints = [&](const char* When) {
+    for (TGeoPline* P : Lines) {
+      TMaxMin Expected;
+      Expected.Clear();
+      for (const TMVector& V : PointsOf(*P)) Expected.Add(V);
+      const TMaxMin& Box = P->BoundsBox();
+      EXPECT_NEAR(Box.MinX, Expected.MinX, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxX, Expected.MaxX, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MinY, Expected.MinY, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxY, Expected.MaxY, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MinZ, Expected.MinZ, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxZ, Expected.MaxZ, 1e-12) << When << " " << P->GetName();
+    }
+  };
+  Doc.UndoManager()->Clear();
+  const std::vector<TMVector> Before = PointsOf(*Lines[1]);
+  Doc.SelectAll();
+  Doc.BeginUpdate({});
+  Doc.Transform(TranslationMatrix(0, 0, 4), false);
+  Lines[1]->FillCoordinate(0, 9);
+  Doc.Transform(TranslationMatrix(-1, 0.5, 0), false);
+  Doc.EndUpdate(false);
+  const std::vector<TMVector> After = PointsOf(*Lines[1]);
+  ExpectPoints(*Lines[1], {{8, 0.5, 4}, {8, 3.5, 3.75}, {8, 2.5, 6}});
+  ExpectBoxesOfThePoints("changed");
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    EXPECT_FALSE(Doc.CanUndo());
+    ExpectPoints(*Lines[1], Before);
+    ExpectBoxesOfThePoints("undone");
+    Doc.Redo();
+    ExpectPoints(*Lines[1], After);
+    ExpectBoxesOfThePoints("redone");
+  }
+}
+
 TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
   Doc.Run({"P = NEW polyline", "P.Add(1,2,3)", "P.Add(4,6,3)", "L = P.Length"});
   const std::vector<TGeoPline*> Plines = PlinesOf(Doc);
