@@ -11,6 +11,7 @@
 #include "entities/curves/CurveFixtures.h"
 #include "foundation/TestSupport.h"
 #include "model/GeometryClasses.h"
+#include "model/operations/OperationFixtures.h"
 
 namespace {
 
@@ -378,6 +379,61 @@ TEST_F(PlineEntity, AStepOfSeveralChangesUndoesAndRedoesToTheBoxesOfThePoints) {
     ExpectPoints(*Lines[1], After);
     ExpectBoxesOfThePoints("redone");
   }
+}
+
+// A point of a polyline dragged in the view (the operation tests' top-down view: world X and Y
+// map straight to pixels) moves it, and undo and redo give each state back exactly; the copy kept
+// for undo carries none of the drag, and a second drag after the undo starts afresh.
+class PlineDrag : public ::testing::Test, public OperationDocument {};
+
+TEST_F(PlineDrag, ADraggedPointMovesAndUndoAndRedoGiveEachStateBack) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, "D")));
+  Doc.UndoManager()->Clear();
+  Doc.SetProjectOptions({po3DEditing});
+  P->SetEditing(true);
+  View.SetInteractionMode(imUser);
+  auto Drag = [&](const TMVector& From, const TMVector& To) {
+    TSelectAction Action = saDoNothing;
+    const TPoint A = At(From.X, From.Y), B = At(To.X, To.Y);
+    P->SelectPoint(View, A.X, A.Y, {}, Action);
+    ASSERT_EQ(Action, saMouseDrag);
+    P->MouseDown(View, mbLeft, {}, A.X, A.Y);
+    P->MouseMove(View, {}, B.X, B.Y);
+    P->MouseUp(View, mbLeft, {}, B.X, B.Y);
+  };
+  auto Same = [](const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+      if (A[I].X != B[I].X || A[I].Y != B[I].Y || A[I].Z != B[I].Z) return false;
+    return true;
+  };
+  const std::vector<TMVector> Before = PointsOf(*P);
+  Drag({4, 0, 0}, {5, 1, 0});
+  EXPECT_EQ(P->InitialPointIndex(), 1);
+  const std::vector<TMVector> Dragged = PointsOf(*P);
+  ExpectPoints(*P, {{0, 0, 0}, {5, 1, 0}, {4, 3, 0}});
+  // The copy is as a new entity: a drag of its own would start from nothing.
+  const std::unique_ptr<TGeometry> Copy = P->Copy();
+  const auto& Copied = static_cast<const TGeoPline&>(*Copy);
+  const TGeoPline Fresh;
+  EXPECT_EQ(Copied.CurrentEditFrame().Direction, Fresh.CurrentEditFrame().Direction);
+  EXPECT_EQ(Copied.AddIndex(), -1);
+  EXPECT_FALSE(Copied.SnapCancelled());
+  P->SetEditing(false);
+  ASSERT_TRUE(Doc.CanUndo());
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    EXPECT_TRUE(Same(PointsOf(*P), Before));
+    EXPECT_NEAR(P->BoundsBox().MaxX, 4, 1e-9);
+    Doc.Redo();
+    EXPECT_TRUE(Same(PointsOf(*P), Dragged));
+    EXPECT_NEAR(P->BoundsBox().MaxX, 5, 1e-9);
+  }
+  Doc.Undo();
+  P->SetEditing(true);
+  Drag({0, 0, 0}, {-1, -2, 0});
+  ExpectPoints(*P, {{-1, -2, 0}, {4, 0, 0}, {4, 3, 0}});
+  EXPECT_EQ(P->InitialPointIndex(), 0);
 }
 
 TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
