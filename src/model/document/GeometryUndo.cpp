@@ -179,8 +179,6 @@ void TUndoModifyObjectGeometry::ExecuteAsOpposite(std::unique_ptr<TUndo> Self) {
     FGeometry = std::move(Present);
   }
   G->Invalidate();
-  // While the entity is at hand: the update after a large group would fetch it again.
-  G->PrepareUpdate();
 }
 
 std::unique_ptr<TUndoObject> TUndoModifyObjectGeometry::CreateOpposite() {
