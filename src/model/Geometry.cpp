@@ -681,6 +681,8 @@ void TGeometry::Prefetch(int) const {}
 
 bool TGeometry::CanExchangeState(const TGeometry&) const { return false; }
 
+void TGeometry::PrepareUpdate() {}
+
 void TGeometry::ExchangeState(TGeometry&) {
   throw Exception("TGeometry.ExchangeState - " + ClassName() + " cannot exchange its state");
 }

@@ -311,6 +311,11 @@ public:
   // notifications, and AOther as Copy() of this entity would have been. Only when
   // CanExchangeState(AOther).
   virtual void ExchangeState(TGeometry& AOther);
+  // Work over many entities calls this on an entity it has just changed, while the entity's data
+  // is still in the cache: a class may make now what its next update would otherwise make from
+  // the data (a large document would have left the cache by then). Everything stays as the
+  // update alone would leave it; nothing in the base.
+  virtual void PrepareUpdate();
   void AssignNameAndColor(const TGeometry& AGeometry);
   // A registry clone when the class can be copied, else nullptr.
   std::unique_ptr<TGeometry> Copy() const;

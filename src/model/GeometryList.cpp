@@ -690,10 +690,13 @@ void TGeometryList::Transform(const TMMatrix& AMatrix, bool CopySelected) {
     } else {
       bool HasTopology = false;
       for (TGeometry* G : Selected) {
-        if (G->Style().Contains(gsHasCrossnet))
+        if (G->Style().Contains(gsHasCrossnet)) {
           HasTopology = true;
-        else
+        } else {
           G->Transform(AMatrix);
+          // While the entity is at hand: the update at the end of a large move would fetch it again.
+          G->PrepareUpdate();
+        }
       }
       if (HasTopology && GeometryTransformTopologyHook()) GeometryTransformTopologyHook()(*this, AMatrix);
     }

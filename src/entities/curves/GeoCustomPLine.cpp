@@ -131,8 +131,13 @@ void TGeoCustomPLine::Prefetch(int Stage) const {
     return;
   else if (Stage == 1)
     __builtin_prefetch(FPolyline.get());
-  else
+  else if (!UpdateSkipsPoints())
     FPolyline->TRPoints::Prefetch(Stage - 2);
+}
+
+bool TGeoCustomPLine::UpdateSkipsPoints() const {
+  // The representation, fetched the stage before, already holds the box of the present points.
+  return Invalidated() && FRepresentation && !FRepresentation->Invalidated();
 }
 
 int TGeoCustomPLine::GetNumPoints() const {

@@ -36,6 +36,9 @@ public:
   // The representation's stages (TGeoDraggableCurve), and the points: stage 0 the field, 1 the
   // polyline object, 2 its array of points, 3 the points.
   void Prefetch(int Stage) const override;
+  // The entity waits for its update, and that update reads none of the points (its drawn form
+  // is made already): the later stages fetch none of them.
+  bool UpdateSkipsPoints() const;
   int GetNumPoints() const override;
   TRPoint* GetPointObject(int Index) const override;
 

@@ -429,6 +429,12 @@ void TGeoPline::ExchangeState(TGeometry& AOther) {
   std::swap(FDrawDirection, Other.FDrawDirection);
 }
 
+void TGeoPline::PrepareUpdate() {
+  // The drawn polyline's box depends on the points alone and is made on first use after every
+  // change invalidated it (ChangeHook): made now, it is the one the update would make.
+  if (FRepresentation && typeid(*this) == typeid(TGeoPline)) FRepresentation->Update();
+}
+
 void TGeoPline::AsPolyline(TPolyline& APolyline) { APolyline.Assign(*FPolyline); }
 
 void TGeoPline::Query(TGeometryQuery& AGeometryQuery) {

@@ -48,6 +48,8 @@ public:
   // Another polyline entity of exactly this class whose data is a plain polyline.
   bool CanExchangeState(const TGeometry& AOther) const override;
   void ExchangeState(TGeometry& AOther) override;
+  // Of this very class: the box of the densified points, which the update reads.
+  void PrepareUpdate() override;
   void AsPolyline(TPolyline& APolyline) override;
   void Query(TGeometryQuery& AGeometryQuery) override;
   void Evaluate(TCommand& ACommand) override;

@@ -122,7 +122,6 @@ void TUndoModifyObjectGeometry::Prefetch(int Stage) const {
   if (Stage == 1) {
     PrefetchEntityObject(FGeometry.get());
     FList->PrefetchSerialId(FReference);
-    __builtin_prefetch(FDescription.data());
     return;
   }
   // The entity the list holds under the id now, alive while it does.
@@ -166,7 +165,9 @@ void TUndoModifyObjectGeometry::ExecuteAsOpposite(std::unique_ptr<TUndo> Self) {
       return;
     }
   }
-  SetGeometryUndoText(FDescription, "Change", *G);
+  // The text describes the state the record holds (it was made with it, and every trade below
+  // remakes it): a trade with an entity of the same name leaves it right without reading it.
+  if (!Trades || G->GetName() != FGeometry->GetName()) SetGeometryUndoText(FDescription, "Change", *G);
   FList = G->Owner();
   // Filing only moves the record onto the manager's group: the entity is untouched.
   PushOpposite(std::move(Self));

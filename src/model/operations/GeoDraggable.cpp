@@ -68,6 +68,16 @@ TGeoDraggable::TGeoDraggable()
 
 TGeoDraggable::~TGeoDraggable() = default;
 
+TGeoDraggable::TDragState& TGeoDraggable::Drag() {
+  if (!FDrag) FDrag = std::make_unique<TDragState>();
+  return *FDrag;
+}
+
+const TGeoDraggable::TDragState& TGeoDraggable::Drag() const {
+  static const TDragState Unedited;
+  return FDrag ? *FDrag : Unedited;
+}
+
 bool TGeoDraggable::Edit3D() const {
   return FOwner != nullptr && FOwner->ProjectOptions().Contains(po3DEditing) && FStyle.Contains(gs3DEdit);
 }
@@ -78,7 +88,7 @@ bool TGeoDraggable::SnapToGrid() const {
 
 bool TGeoDraggable::SnapToObject() const {
   return FOwner != nullptr && FOwner->ProjectOptions().Contains(poObjectSnap) && FStyle.Contains(gsObjectSnap) &&
-         !FCancelSnap;
+         !Drag().FCancelSnap;
 }
 
 IGraphics* TGeoDraggable::ViewGraphics() const { return FViewer; }
@@ -103,7 +113,7 @@ void TGeoDraggable::CollectSnapInfo(TGeometrySnapInfo& ASnapInfo) {
   if (FOwner != nullptr) FOwner->SnapInfo(ASnapInfo);
 }
 
-void TGeoDraggable::CancelSnap() { FCancelSnap = true; }
+void TGeoDraggable::CancelSnap() { Drag().FCancelSnap = true; }
 
 // ---------------------------------------------------------------------------------------------
 // Editing
@@ -144,7 +154,7 @@ void TGeoDraggable::MouseLocation(IGraphics&, const TPoint&, TMVector& WorldPoin
 
 void TGeoDraggable::KeyPress(char32_t& Key) { GlobalConsole->Writeln("Keypress - " + KeyText(Key)); }
 
-TPoint TGeoDraggable::CursorPosition() const { return FMousePoint; }
+TPoint TGeoDraggable::CursorPosition() const { return Drag().FMousePoint; }
 
 // ---------------------------------------------------------------------------------------------
 // Point selection
@@ -184,20 +194,20 @@ int TGeoDraggable::NearestSelectedPoint(IGraphics& View, const TPoint& ScreenPoi
 // Edit directions and frames
 
 void TGeoDraggable::UpdateEditDirections() {
-  if (FViewer != nullptr) FEditDirections.Directions = FViewer->Camera().EditPlaneDirections();
-  FEditDirections.Vectors().Clear();
-  SelectEditDirections(FEditDirections);
-  TEditFrame Frame = FInitialEditFrame;
-  Frame.Direction = AllowedEditDirection(Frame.Direction, FEditDirections.Directions, FViewer);
-  SelectEditFrame(Frame, FEditDirections);
+  if (FViewer != nullptr) Drag().FEditDirections.Directions = FViewer->Camera().EditPlaneDirections();
+  Drag().FEditDirections.Vectors().Clear();
+  SelectEditDirections(Drag().FEditDirections);
+  TEditFrame Frame = Drag().FInitialEditFrame;
+  Frame.Direction = AllowedEditDirection(Frame.Direction, Drag().FEditDirections.Directions, FViewer);
+  SelectEditFrame(Frame, Drag().FEditDirections);
   SetInitialEditFrame(Frame);
 }
 
 void TGeoDraggable::SetInitialEditFrame(const TEditFrame& F) {
-  AssignInitialEditFrame(F, FEditDirections.Directions, FInitialEditFrame, FEditFrame);
+  AssignInitialEditFrame(F, Drag().FEditDirections.Directions, Drag().FInitialEditFrame, Drag().FEditFrame);
 }
 
-void TGeoDraggable::NextEditDirection() { StepEditFrame(FEditDirections.Directions, FInitialEditFrame, FEditFrame); }
+void TGeoDraggable::NextEditDirection() { StepEditFrame(Drag().FEditDirections.Directions, Drag().FInitialEditFrame, Drag().FEditFrame); }
 
 // ---------------------------------------------------------------------------------------------
 // Hint, markers, cursor
@@ -211,7 +221,7 @@ void TGeoDraggable::UpdateHint() {
     Hint = "Ctrl to lock manipulation in X/Y/Z";
     if (SnapToObject()) Hint += ", ESC to cancel Snap";
     if (Edit3D())
-      Hint += ", Available Edit Planes  " + EditDirectionsToString(FEditDirections.Directions) + ", Tab to change";
+      Hint += ", Available Edit Planes  " + EditDirectionsToString(Drag().FEditDirections.Directions) + ", Tab to change";
   } else {
     Hint = FEditMessage;
   }
@@ -219,13 +229,13 @@ void TGeoDraggable::UpdateHint() {
 }
 
 void TGeoDraggable::ShowEditIcon(const TMVector& P) {
-  if (FViewer != nullptr && !FStyle.Contains(gsHide3DIcon)) FViewer->SetEditIcon(P, FEditFrame);
+  if (FViewer != nullptr && !FStyle.Contains(gsHide3DIcon)) FViewer->SetEditIcon(P, Drag().FEditFrame);
 }
 
 void TGeoDraggable::ShowSnapMarker() {
   if (FViewer == nullptr) return;
   if (FSnapping)
-    FViewer->SetSnapIcon(FSnapWorldPoint, FWorldPoint, FSnapIcon);
+    FViewer->SetSnapIcon(Drag().FSnapWorldPoint, FWorldPoint, Drag().FSnapIcon);
   else
     FViewer->ClearSnapIcon();
 }
@@ -242,11 +252,11 @@ void TGeoDraggable::RedrawSnapEntity(IGraphics& View) {
 
 int TGeoDraggable::DirectionCursor() {
   UpdateEditDirections();
-  if (FInitialEditFrame.Direction != FEditFrame.Direction) return crDefault;
+  if (Drag().FInitialEditFrame.Direction != Drag().FEditFrame.Direction) return crDefault;
   TCamera& Camera = FViewer->Camera();
   const TOrthogonalPlane Plane = Camera.ViewPlane();
   if (Camera.Mode() != cmPerspective && (Plane == opXY || Plane == opYZ || Plane == opZX)) return crDefault;
-  switch (FInitialEditFrame.Direction) {
+  switch (Drag().FInitialEditFrame.Direction) {
   case edXY: return crArrowXY;
   case edYZ: return crArrowYZ;
   case edZX: return crArrowXZ;
@@ -276,12 +286,12 @@ void TGeoDraggable::SetCursor() {
 
 bool TGeoDraggable::SnapToObjects(IGraphics& View, const TPoint& MousePoint, TMVector& WorldPoint) {
   TGeometrySnapInfo Info(MousePoint, WorldPoint, this, View);
-  const TMVector& P0 = FInitialWorldPoint;
+  const TMVector& P0 = Drag().FInitialWorldPoint;
   if (FState.Contains(gsCtrlDown)) {
     auto LockTo = [&](const TMVector& Along) {
       Info.SetConstraintLine(MakeVectorLine(P0, Along));
     };
-    switch (FEditFrame.Direction) {
+    switch (Drag().FEditFrame.Direction) {
     case edX:
       LockTo(DraggableXAxis);
       AddIntersectionPlane(Info, DraggableYAxis, P0);
@@ -298,14 +308,14 @@ bool TGeoDraggable::SnapToObjects(IGraphics& View, const TPoint& MousePoint, TMV
       AddIntersectionPlane(Info, DraggableYAxis, P0);
       break;
     case edVector:
-      LockTo(FEditFrame.Vector);
+      LockTo(Drag().FEditFrame.Vector);
       for (const TMVector& Axis : {DraggableXAxis, DraggableYAxis, DraggableZAxis})
-        AddIntersectionPlane(Info, Cross(Axis, FEditFrame.Vector), P0);
+        AddIntersectionPlane(Info, Cross(Axis, Drag().FEditFrame.Vector), P0);
       break;
     default: break;
     }
   } else {
-    switch (FEditFrame.Direction) {
+    switch (Drag().FEditFrame.Direction) {
     case edXY: Info.SetConstraintPlane(PlaneFromNormalAndPoint(DraggableZAxis, P0)); break;
     case edYZ: Info.SetConstraintPlane(PlaneFromNormalAndPoint(DraggableXAxis, P0)); break;
     case edZX: Info.SetConstraintPlane(PlaneFromNormalAndPoint(DraggableYAxis, P0)); break;
@@ -317,10 +327,10 @@ bool TGeoDraggable::SnapToObjects(IGraphics& View, const TPoint& MousePoint, TMV
     FSnapEntity = nullptr;
     return false;
   }
-  FSnapWorldPoint = Info.SnapObjectPoint();
+  Drag().FSnapWorldPoint = Info.SnapObjectPoint();
   WorldPoint = Info.SnapPoint();
   FSnapEntity = Info.SnapObject();
-  FSnapIcon = SnapTypeToIcon(Info.SnapPointMode());
+  Drag().FSnapIcon = SnapTypeToIcon(Info.SnapPointMode());
   return true;
 }
 
@@ -328,7 +338,7 @@ void TGeoDraggable::SnapPoint(IGraphics& View, const TPoint& MousePoint, TPoint&
   FSnapping = false;
   FSnapEntity = nullptr;
   std::optional<TMVector> GridWorld, ObjectWorld;
-  if (SnapToGrid() && FViewer != nullptr) GridWorld = FViewer->Grid().GridPoint(WorldPoint, FEditFrame.Direction);
+  if (SnapToGrid() && FViewer != nullptr) GridWorld = FViewer->Grid().GridPoint(WorldPoint, Drag().FEditFrame.Direction);
   if (TMVector Snapped = WorldPoint; SnapToObject() && SnapToObjects(View, MousePoint, Snapped)) ObjectWorld = Snapped;
   FSnapping = SnapToNearer(View, GridWorld, ObjectWorld, ScreenPoint, WorldPoint);
 }
@@ -337,78 +347,78 @@ void TGeoDraggable::SnapPoint(IGraphics& View, const TPoint& MousePoint, TPoint&
 // Dragging
 
 void TGeoDraggable::SetCustomInitialWorldPoint(const TMVector& P) {
-  FCustomInitialWorldPoint = P;
-  FHasInitialWorldPoint = true;
+  Drag().FCustomInitialWorldPoint = P;
+  Drag().FHasInitialWorldPoint = true;
 }
 
 void TGeoDraggable::StartDrag(IGraphics& View, const TPoint& P) {
-  FInitialMousePoint = P;
-  FMousePoint = P;
+  Drag().FInitialMousePoint = P;
+  Drag().FMousePoint = P;
   FInitialPointIndex = NearestSelectedPoint(View, P);
   if (FInitialPointIndex >= 0)
-    FInitialWorldPoint = GetPointInfo(FInitialPointIndex, &View).World();
-  else if (FHasInitialWorldPoint)
-    FInitialWorldPoint = FCustomInitialWorldPoint;
+    Drag().FInitialWorldPoint = GetPointInfo(FInitialPointIndex, &View).World();
+  else if (Drag().FHasInitialWorldPoint)
+    Drag().FInitialWorldPoint = Drag().FCustomInitialWorldPoint;
   else
-    FInitialWorldPoint = TMVector{0, 0, 0};
-  FInitialScreenPoint = View.WorldToScreen(FInitialWorldPoint);
-  dScreenPoint = SubtractPoints(FInitialScreenPoint, FInitialMousePoint);
+    Drag().FInitialWorldPoint = TMVector{0, 0, 0};
+  Drag().FInitialScreenPoint = View.WorldToScreen(Drag().FInitialWorldPoint);
+  Drag().dScreenPoint = SubtractPoints(Drag().FInitialScreenPoint, Drag().FInitialMousePoint);
   if (Edit3D()) {
     UpdateEditDirections();
   } else {
-    FEditDirections.Directions = TEditDirections{edAll};
-    FInitialEditFrame.Direction = edAll;
-    FEditFrame = FInitialEditFrame;
+    Drag().FEditDirections.Directions = TEditDirections{edAll};
+    Drag().FInitialEditFrame.Direction = edAll;
+    Drag().FEditFrame = Drag().FInitialEditFrame;
   }
 }
 
 void TGeoDraggable::AxisLock(const TPoint& ScreenPoint) {
   if (FViewer == nullptr) return;
   TCamera& Camera = FViewer->Camera();
-  const TEditDirection Initial = FInitialEditFrame.Direction;
+  const TEditDirection Initial = Drag().FInitialEditFrame.Direction;
   const TOrthogonalPlane ViewPlane = Camera.ViewPlane();
   double Best = std::numeric_limits<double>::max();
-  TEditFrame BestFrame = FEditFrame;
+  TEditFrame BestFrame = Drag().FEditFrame;
   auto Consider = [&](const TMVector& World, TEditDirection Direction, const TMVector& Along) {
     const double D = ScreenPointDistance(Camera.WorldToScreen(World), ScreenPoint);
     if (D < Best) {
       Best = D;
-      BestFrame = FInitialEditFrame;
+      BestFrame = Drag().FInitialEditFrame;
       BestFrame.Direction = Direction;
       BestFrame.Vector = Along;
     }
   };
   auto Axis = [&](const TMVector& Along, TEditDirection Direction) {
-    Consider(Camera.ScreenToWorld(FInitialWorldPoint, ScreenPoint, Along), Direction, Along);
+    Consider(Camera.ScreenToWorld(Drag().FInitialWorldPoint, ScreenPoint, Along), Direction, Along);
   };
   if ((Initial == edXY || Initial == edZX) && ViewPlane != opYZ) Axis(DraggableXAxis, edX);
   if ((Initial == edXY || Initial == edYZ) && ViewPlane != opZX) Axis(DraggableYAxis, edY);
   if ((Initial == edYZ || Initial == edZX) && ViewPlane != opXY) Axis(DraggableZAxis, edZ);
-  if (FEditDirections.Directions.Contains(edVector))
-    for (int I = 0; I < FEditDirections.Vectors().Count(); ++I)
-      Axis(FEditDirections.Vectors()[I], edVector);
+  if (Drag().FEditDirections.Directions.Contains(edVector))
+    for (int I = 0; I < Drag().FEditDirections.Vectors().Count(); ++I)
+      Axis(Drag().FEditDirections.Vectors()[I], edVector);
   if (Initial == edPlane) {
-    const TMVector N = FInitialEditFrame.Plane.Normal;
-    const TMPlane EditPlane = PlaneFromNormalAndPoint(N, FInitialWorldPoint);
+    const TMVector N = Drag().FInitialEditFrame.Plane.Normal;
+    const TMPlane EditPlane = PlaneFromNormalAndPoint(N, Drag().FInitialWorldPoint);
     const TMVectorLine Ray = Camera.MouseRay(ScreenPoint);
     if (std::fabs(Dot(N, Unit(Ray.Direction))) > 0.0001) {
       const TMVector Axes[3] = {DraggableXAxis, DraggableYAxis, DraggableZAxis};
       const double Components[3] = {N.X, N.Y, N.Z};
       for (int A = 0; A < 3; ++A) {
         if (std::fabs(Components[A]) >= 1 - 0.0001) continue;
-        const TMVectorLine Line = IntersectionOfTwoPlanes(EditPlane, PlaneFromNormalAndPoint(Axes[A], FInitialWorldPoint));
+        const TMVectorLine Line = IntersectionOfTwoPlanes(EditPlane, PlaneFromNormalAndPoint(Axes[A], Drag().FInitialWorldPoint));
         if (Len(Line.Direction) < 1e-9) continue;
         Consider(PointOnLineClosestToLine(Line, Ray), edVector, Line.Direction);
       }
     }
   }
-  if (Best < std::numeric_limits<double>::max()) FEditFrame = BestFrame;
+  if (Best < std::numeric_limits<double>::max()) Drag().FEditFrame = BestFrame;
 }
 
 void TGeoDraggable::DragPoint(IGraphics& View, const TPoint& MousePoint, TShiftState Shift) {
-  FMousePoint = MousePoint;
-  FEditFrame = FInitialEditFrame;
-  const TPoint Target = OffsetPoint(MousePoint, dScreenPoint);
+  Drag().FMousePoint = MousePoint;
+  Drag().FEditFrame = Drag().FInitialEditFrame;
+  const TPoint Target = OffsetPoint(MousePoint, Drag().dScreenPoint);
   if (FViewer == nullptr) {
     FWorldPoint = View.ScreenToWorld(Target);
   } else if (Edit3D()) {
@@ -418,37 +428,37 @@ void TGeoDraggable::DragPoint(IGraphics& View, const TPoint& MousePoint, TShiftS
     } else {
       FState.Exclude(gsCtrlDown);
     }
-    FWorldPoint = FViewer->Camera().ScreenToWorld(FInitialWorldPoint, Target, FEditFrame);
+    FWorldPoint = FViewer->Camera().ScreenToWorld(Drag().FInitialWorldPoint, Target, Drag().FEditFrame);
   } else {
-    FWorldPoint = FViewer->Camera().ScreenToWorld(FInitialWorldPoint, Target, edAll);
+    FWorldPoint = FViewer->Camera().ScreenToWorld(Drag().FInitialWorldPoint, Target, edAll);
   }
   FScreenPoint = View.WorldToScreen(FWorldPoint);
-  SnapPoint(View, FMousePoint, FScreenPoint, FWorldPoint);
+  SnapPoint(View, Drag().FMousePoint, FScreenPoint, FWorldPoint);
 }
 
 void TGeoDraggable::MouseDown(IGraphics& View, TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
   if (FState.Contains(gsAddingPoint)) {
     View.SetLineColor(FColors->BackColor());
-    UndrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
+    UndrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
     TrackAddPoint(View, {X, Y});
-    AddPoint(FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
+    AddPoint(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
     TrackAddPoint(View, {X, Y});
     View.SetLineColor(FColors->SelectColor());
-    DrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
+    DrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
     Invalidate();
     return;
   }
   if (FState.Contains(gsKeyDown)) return;
   FState.Include(gsMouseDown);
-  FCancelSnap = false;
+  Drag().FCancelSnap = false;
   FSnapEntity = nullptr;
   StartDrag(View, {X, Y});
   UpdateHint();
   ModifyUndo();
-  ShowEditIcon(FInitialWorldPoint);
+  ShowEditIcon(Drag().FInitialWorldPoint);
   SetCursor();
-  BeginEdit(FInitialScreenPoint, FInitialWorldPoint, TMVector{0, 0, 0}, Shift, View);
+  BeginEdit(Drag().FInitialScreenPoint, Drag().FInitialWorldPoint, TMVector{0, 0, 0}, Shift, View);
 }
 
 void TGeoDraggable::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) {
@@ -456,7 +466,7 @@ void TGeoDraggable::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) 
     Undraw();
     RedrawSnapEntity(View);
     DragPoint(View, {X, Y}, Shift);
-    const TMVector dWorld = Sub(FWorldPoint, FInitialWorldPoint);
+    const TMVector dWorld = Sub(FWorldPoint, Drag().FInitialWorldPoint);
     ShowEditIcon(FWorldPoint);
     SetCursor();
     DrawViewGrid(FViewer);
@@ -467,20 +477,20 @@ void TGeoDraggable::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) 
     UpdateHint();
   } else if (FState.Contains(gsAddingPoint)) {
     View.SetLineColor(FColors->BackColor());
-    if (FAddPointShowing) UndrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
+    if (Drag().FAddPointShowing) UndrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
     RedrawSnapEntity(View);
     FSnapping = false;
     FSnapEntity = nullptr;
     TrackAddPoint(View, {X, Y});
     SetCursor();
     View.SetLineColor(FColors->SelectColor());
-    DrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
-    FAddPointShowing = true;
+    DrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, View);
+    Drag().FAddPointShowing = true;
     ShowSnapMarker();
     UpdateHint();
   } else {
     // Kept as the cursor position: the arrow keys and add-point mode start where the mouse is.
-    FMousePoint = {X, Y};
+    Drag().FMousePoint = {X, Y};
     FScreenPoint = {X, Y};
     FWorldPoint = View.ScreenToWorld(X, Y);
     UpdateHint();
@@ -490,7 +500,7 @@ void TGeoDraggable::MouseMove(IGraphics& View, TShiftState Shift, int X, int Y) 
 void TGeoDraggable::MouseUp(IGraphics& View, TMouseButton, TShiftState Shift, int X, int Y) {
   if (FState.Contains(gsMouseDown)) {
     FState.Exclude(gsMouseDown);
-    FEditFrame = FInitialEditFrame;
+    Drag().FEditFrame = Drag().FInitialEditFrame;
     ClearMarkers();
     SetCursor();
     DrawViewGrid(FViewer);
@@ -499,20 +509,20 @@ void TGeoDraggable::MouseUp(IGraphics& View, TMouseButton, TShiftState Shift, in
     // The lock belongs to the drag; left on, it would constrain the snapping of add-point mode
     // to a line through the start of a drag long over.
     FState.Exclude(gsCtrlDown);
-    const TMVector dWorld = Sub(FWorldPoint, FInitialWorldPoint);
+    const TMVector dWorld = Sub(FWorldPoint, Drag().FInitialWorldPoint);
     EndEdit(FScreenPoint, FWorldPoint, dWorld, Shift, View);
     if (FViewer != nullptr) FViewer->HelpInformation(FEditMessage);
     Invalidate();
     Redraw();
   }
-  FHasInitialWorldPoint = false;
+  Drag().FHasInitialWorldPoint = false;
 }
 
 void TGeoDraggable::MouseEnter() {
   if (FState.Contains(gsAddingPoint) && FViewer != nullptr) {
     FViewer->SetLineColor(FColors->SelectColor());
-    DrawAdd(FAddIndex, FScreenPoint, FWorldPoint, TShiftState{}, *FViewer);
-    FAddPointShowing = true;
+    DrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, TShiftState{}, *FViewer);
+    Drag().FAddPointShowing = true;
   }
   SetCursor();
 }
@@ -520,8 +530,8 @@ void TGeoDraggable::MouseEnter() {
 void TGeoDraggable::MouseLeave() {
   if (FState.Contains(gsAddingPoint) && FViewer != nullptr) {
     FViewer->SetLineColor(FColors->BackColor());
-    UndrawAdd(FAddIndex, FScreenPoint, FWorldPoint, TShiftState{}, *FViewer);
-    FAddPointShowing = false;
+    UndrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, TShiftState{}, *FViewer);
+    Drag().FAddPointShowing = false;
   }
 }
 
@@ -535,20 +545,20 @@ void TGeoDraggable::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (FViewer != nullptr) FViewer->ClearEditIcon();
     FlushViewDrawing(FViewer);
     NextEditDirection();
-    if (View != nullptr) MouseMove(*View, Shift, FMousePoint.X, FMousePoint.Y);
+    if (View != nullptr) MouseMove(*View, Shift, Drag().FMousePoint.X, Drag().FMousePoint.Y);
     FlushViewDrawing(FViewer);
     UpdateHint();
     SetCursor();
     break;
   case KeyControl:
     if (FState.Contains(gsMouseDown) && !FState.Contains(gsCtrlDown) && View != nullptr) {
-      MouseMove(*View, Shift, FMousePoint.X, FMousePoint.Y);
+      MouseMove(*View, Shift, Drag().FMousePoint.X, Drag().FMousePoint.Y);
       FlushViewDrawing(FViewer);
     }
     break;
   case KeyEscape:
     CancelSnap();
-    if (View != nullptr) MouseMove(*View, Shift, FMousePoint.X, FMousePoint.Y);
+    if (View != nullptr) MouseMove(*View, Shift, Drag().FMousePoint.X, Drag().FMousePoint.Y);
     FlushViewDrawing(FViewer);
     UpdateHint();
     break;
@@ -573,7 +583,7 @@ void TGeoDraggable::KeyUp(uint16_t& Key, TShiftState Shift) {
   IGraphics* View = ViewGraphics();
   if (Key == KeyControl) {
     if (FState.Contains(gsCtrlDown) && View != nullptr) {
-      MouseMove(*View, Shift, FMousePoint.X, FMousePoint.Y);
+      MouseMove(*View, Shift, Drag().FMousePoint.X, Drag().FMousePoint.Y);
       FlushViewDrawing(FViewer);
     }
   } else if (IsArrowKey(Key)) {
@@ -590,19 +600,19 @@ void TGeoDraggable::KeyUp(uint16_t& Key, TShiftState Shift) {
 
 void TGeoDraggable::PrepareNudge() {
   if (FViewer != nullptr) {
-    FVx = Unit(FViewer->Camera().ScreenXVector());
-    FVy = Unit(FViewer->Camera().ScreenYVector());
+    Drag().FVx = Unit(FViewer->Camera().ScreenXVector());
+    Drag().FVy = Unit(FViewer->Camera().ScreenYVector());
   }
   if (Edit3D()) {
     UpdateEditDirections();
     TMVector A, B;
     bool HasAxes = true;
-    switch (FInitialEditFrame.Direction) {
+    switch (Drag().FInitialEditFrame.Direction) {
     case edXY: A = DraggableXAxis; B = DraggableYAxis; break;
     case edYZ: A = DraggableYAxis; B = DraggableZAxis; break;
     case edZX: A = DraggableXAxis; B = DraggableZAxis; break;
-    case edPlane: PlaneAxes(FInitialEditFrame.Plane.Normal, A, B); break;
-    case edVector: A = B = FInitialEditFrame.Vector; break;
+    case edPlane: PlaneAxes(Drag().FInitialEditFrame.Plane.Normal, A, B); break;
+    case edVector: A = B = Drag().FInitialEditFrame.Vector; break;
     // A single axis serves both keys; free movement keeps the screen's own directions.
     case edX: A = B = DraggableXAxis; break;
     case edY: A = B = DraggableYAxis; break;
@@ -610,54 +620,54 @@ void TGeoDraggable::PrepareNudge() {
     default: HasAxes = false; break;
     }
     if (HasAxes) {
-      const TMVector Vx = FVx, Vy = FVy;
+      const TMVector Vx = Drag().FVx, Vy = Drag().FVy;
       if (std::fabs(Dot(A, Vx)) >= std::fabs(Dot(B, Vx)) || std::fabs(Dot(A, Vy)) <= std::fabs(Dot(B, Vy))) {
-        FVx = Mul(A, DraggableSign(Dot(A, Vx)));
-        FVy = Mul(B, DraggableSign(Dot(B, Vy)));
+        Drag().FVx = Mul(A, DraggableSign(Dot(A, Vx)));
+        Drag().FVy = Mul(B, DraggableSign(Dot(B, Vy)));
       } else {
-        FVx = Mul(B, DraggableSign(Dot(B, Vx)));
-        FVy = Mul(A, DraggableSign(Dot(A, Vy)));
+        Drag().FVx = Mul(B, DraggableSign(Dot(B, Vx)));
+        Drag().FVy = Mul(A, DraggableSign(Dot(A, Vy)));
       }
     }
   } else {
-    FEditDirections.Directions = TEditDirections{edAll};
-    FInitialEditFrame.Direction = edAll;
-    FEditFrame = FInitialEditFrame;
+    Drag().FEditDirections.Directions = TEditDirections{edAll};
+    Drag().FInitialEditFrame.Direction = edAll;
+    Drag().FEditFrame = Drag().FInitialEditFrame;
   }
   const double Step = GeometrySettings().KeyNudge;
-  FVx = Mul(FVx, Step);
-  FVy = Mul(FVy, Step);
+  Drag().FVx = Mul(Drag().FVx, Step);
+  Drag().FVy = Mul(Drag().FVy, Step);
 }
 
 void TGeoDraggable::CountKeyStep(uint16_t Key) {
   switch (Key) {
-  case KeyArrowLeft: --FNx; break;
-  case KeyArrowRight: ++FNx; break;
-  case KeyArrowUp: ++FNy; break;
-  case KeyArrowDown: --FNy; break;
+  case KeyArrowLeft: --Drag().FNx; break;
+  case KeyArrowRight: ++Drag().FNx; break;
+  case KeyArrowUp: ++Drag().FNy; break;
+  case KeyArrowDown: --Drag().FNy; break;
   default: break;
   }
 }
 
 TMVector TGeoDraggable::NudgedPoint() const {
-  return Add(FInitialWorldPoint, Add(Mul(FVx, FNx), Mul(FVy, FNy)));
+  return Add(Drag().FInitialWorldPoint, Add(Mul(Drag().FVx, Drag().FNx), Mul(Drag().FVy, Drag().FNy)));
 }
 
 void TGeoDraggable::StartEditKey(uint16_t, TShiftState Shift) {
   if (FState.Contains(gsKeyDown)) throw Exception("TGeoDraggable.StartEditKey - Key already pressed");
   IGraphics* View = ViewGraphics();
   FState.Include(gsKeyDown);
-  FNx = 0;
-  FNy = 0;
+  Drag().FNx = 0;
+  Drag().FNy = 0;
   PrepareNudge();
-  FInitialScreenPoint = CursorPosition();
-  FInitialPointIndex = View != nullptr ? NearestSelectedPoint(*View, FInitialScreenPoint) : -1;
-  FInitialWorldPoint =
+  Drag().FInitialScreenPoint = CursorPosition();
+  FInitialPointIndex = View != nullptr ? NearestSelectedPoint(*View, Drag().FInitialScreenPoint) : -1;
+  Drag().FInitialWorldPoint =
       FInitialPointIndex >= 0 ? GetPointInfo(FInitialPointIndex, View).World() : TMVector{0, 0, 0};
-  FWorldPoint = FInitialWorldPoint;
+  FWorldPoint = Drag().FInitialWorldPoint;
   ModifyUndo();
-  ShowEditIcon(FInitialWorldPoint);
-  if (View != nullptr) BeginEdit(FInitialScreenPoint, FInitialWorldPoint, TMVector{0, 0, 0}, Shift, *View);
+  ShowEditIcon(Drag().FInitialWorldPoint);
+  if (View != nullptr) BeginEdit(Drag().FInitialScreenPoint, Drag().FInitialWorldPoint, TMVector{0, 0, 0}, Shift, *View);
 }
 
 void TGeoDraggable::EditKey(uint16_t Key, TShiftState Shift) {
@@ -673,7 +683,7 @@ void TGeoDraggable::EditKey(uint16_t Key, TShiftState Shift) {
     FScreenPoint = S;
     DrawViewGrid(FViewer);
     ShowEditIcon(P);
-    DoEdit(S, P, Sub(P, FInitialWorldPoint), Shift, *View);
+    DoEdit(S, P, Sub(P, Drag().FInitialWorldPoint), Shift, *View);
   }
   Invalidate();
   Draw();
@@ -684,7 +694,7 @@ void TGeoDraggable::EndEditKey(uint16_t, TShiftState Shift) {
   if (!FState.Contains(gsKeyDown)) return;
   IGraphics* View = ViewGraphics();
   const TMVector P = NudgedPoint();
-  if (View != nullptr) EndEdit(View->WorldToScreen(P), P, Sub(P, FInitialWorldPoint), Shift, *View);
+  if (View != nullptr) EndEdit(View->WorldToScreen(P), P, Sub(P, Drag().FInitialWorldPoint), Shift, *View);
   FState.Exclude(gsKeyDown);
   if (FViewer != nullptr) FViewer->ClearEditIcon();
   Invalidate();
@@ -695,11 +705,11 @@ void TGeoDraggable::EndEditKey(uint16_t, TShiftState Shift) {
 // Add-point mode
 
 void TGeoDraggable::TrackAddPoint(IGraphics& View, const TPoint& P) {
-  FMousePoint = P;
+  Drag().FMousePoint = P;
   FWorldPoint = View.ScreenToWorld(P);
   FScreenPoint = View.WorldToScreen(FWorldPoint);
-  GetAddIndex(FMousePoint, FScreenPoint, FWorldPoint, View, FAddIndex);
-  SnapPoint(View, FMousePoint, FScreenPoint, FWorldPoint);
+  GetAddIndex(Drag().FMousePoint, FScreenPoint, FWorldPoint, View, Drag().FAddIndex);
+  SnapPoint(View, Drag().FMousePoint, FScreenPoint, FWorldPoint);
 }
 
 void TGeoDraggable::EnterAddPoint(TShiftState Shift) {
@@ -708,9 +718,9 @@ void TGeoDraggable::EnterAddPoint(TShiftState Shift) {
   SetCursor();
   TrackAddPoint(*FViewer, CursorPosition());
   FViewer->SetLineColor(FColors->SelectColor());
-  DrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
+  DrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
   ShowSnapMarker();
-  FAddPointShowing = true;
+  Drag().FAddPointShowing = true;
 }
 
 void TGeoDraggable::LeaveAddPoint(TShiftState Shift) {
@@ -718,12 +728,12 @@ void TGeoDraggable::LeaveAddPoint(TShiftState Shift) {
   SetCursor();
   if (FViewer != nullptr) {
     FViewer->SetLineColor(FColors->BackColor());
-    UndrawAdd(FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
+    UndrawAdd(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
   }
-  FAddPointShowing = false;
+  Drag().FAddPointShowing = false;
   Draw();
   if (FViewer != nullptr) {
-    EndAddPoint(FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
+    EndAddPoint(Drag().FAddIndex, FScreenPoint, FWorldPoint, Shift, *FViewer);
     FViewer->ClearSnapIcon();
   }
 }

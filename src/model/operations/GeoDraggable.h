@@ -122,20 +122,20 @@ public:
   // --- state, for subclasses and tests
   TOpenGLView* Viewer() const { return FViewer; }
   std::string EditMessage() const { return FEditMessage; }
-  TGeoEditDirections& EditDirections() { return FEditDirections; }
-  const TEditFrame& InitialEditFrame() const { return FInitialEditFrame; }
-  const TEditFrame& CurrentEditFrame() const { return FEditFrame; }
-  const TMVector& InitialWorldPoint() const { return FInitialWorldPoint; }
+  TGeoEditDirections& EditDirections() { return Drag().FEditDirections; }
+  const TEditFrame& InitialEditFrame() const { return Drag().FInitialEditFrame; }
+  const TEditFrame& CurrentEditFrame() const { return Drag().FEditFrame; }
+  const TMVector& InitialWorldPoint() const { return Drag().FInitialWorldPoint; }
   const TMVector& WorldPoint() const { return FWorldPoint; }
   const TPoint& ScreenPoint() const { return FScreenPoint; }
   int InitialPointIndex() const { return FInitialPointIndex; }
-  int AddIndex() const { return FAddIndex; }
+  int AddIndex() const { return Drag().FAddIndex; }
   bool Snapping() const { return FSnapping; }
   // The entity snapped to, while its list still holds it (never another one made at its address).
   TGeometry* SnapEntity() const;
-  bool SnapCancelled() const { return FCancelSnap; }
-  const TMVector& NudgeX() const { return FVx; }
-  const TMVector& NudgeY() const { return FVy; }
+  bool SnapCancelled() const { return Drag().FCancelSnap; }
+  const TMVector& NudgeX() const { return Drag().FVx; }
+  const TMVector& NudgeY() const { return Drag().FVy; }
 
 protected:
   void EnterAddPoint(TShiftState Shift);
@@ -150,33 +150,45 @@ protected:
   // The view's drawing contract; nullptr before InitialiseEditor.
   IGraphics* ViewGraphics() const;
 
+  // The state of a drag, a nudge or a point being added, made when the entity first needs it:
+  // most entities of a document are never edited, and the copies that undo and the clipboard
+  // keep never are, so they carry and initialise none of it. Drag() makes it; its const form
+  // reads an unedited entity's state without making one.
+  struct TDragState {
+    int FNx = 0, FNy = 0;
+    TMVector FVx, FVy;
+    int FAddIndex = -1;
+    bool FAddPointShowing = false;
+    bool FHasInitialWorldPoint = false;
+    bool FCancelSnap = false;
+    TEditHandleIcon FSnapIcon = eiNone;
+    TGeoEditDirections FEditDirections;
+    TEditFrame FInitialEditFrame;
+    TEditFrame FEditFrame;
+    TPoint FInitialMousePoint;
+    TPoint dScreenPoint;
+    TPoint FInitialScreenPoint;
+    TMVector FInitialWorldPoint;
+    TMVector FCustomInitialWorldPoint;
+    TPoint FMousePoint;
+    TMVector FSnapWorldPoint;
+  };
+  TDragState& Drag();
+  const TDragState& Drag() const;
+
+  // What subclasses read and write directly stays in the entity.
   TOpenGLView* FViewer = nullptr;
-  int FNx = 0, FNy = 0;
-  TMVector FVx, FVy;
   // Always a text of static storage (a literal or a class constant): entities copied for undo
   // or the clipboard then carry no allocated copy of it.
   const char* FEditMessage;
-  int FAddIndex = -1;
-  bool FAddPointShowing = false;
-  bool FSnapping = false;
-  bool FHasInitialWorldPoint = false;
-  // Held in the entity: an entity copied for undo or the clipboard allocates nothing for it.
-  TGeoEditDirections FEditDirections;
-  TEditFrame FInitialEditFrame;
-  TEditFrame FEditFrame;
-  TPoint FInitialMousePoint;
-  TPoint dScreenPoint;
-  TPoint FInitialScreenPoint;
-  TMVector FInitialWorldPoint;
-  TMVector FCustomInitialWorldPoint;
-  int FInitialPointIndex = -1;
-  TPoint FScreenPoint;
-  TPoint FMousePoint;
   TMVector FWorldPoint;
-  TMVector FSnapWorldPoint;
+  TPoint FScreenPoint;
   TGeometryHandle FSnapEntity;
-  bool FCancelSnap = false;
-  TEditHandleIcon FSnapIcon = eiNone;
+  int FInitialPointIndex = -1;
+  bool FSnapping = false;
+
+private:
+  std::unique_ptr<TDragState> FDrag;
 };
 
 } // namespace hulvane

@@ -413,6 +413,38 @@ TEST_F(CNCurveLinkTest, AddPointModeInsertsOnTheSegmentAndLinksAPointDroppedOnAn
   EXPECT_EQ(nullptr, A->CurrentSnapQuery());
 }
 
+// A point dragged through the mouse to an empty place moves; undo and redo give each place
+// back, and a drag after the undo starts afresh from the point it grabs.
+TEST_F(CNCurveLinkTest, ADraggedPointMovesAndUndoAndRedoGiveItsPlacesBack) {
+  CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+  Settle();
+  Doc.UndoManager()->Clear();
+  auto Curve = [this] { return static_cast<TGeoCNCurve*>(Doc.GetObjectByName("A")); };
+  auto Drag = [&](const TMVector& From, const TMVector& To) {
+    TGeoCNCurve* A = Curve();
+    A->SetEditing(true);
+    View.SetInteractionMode(imUser);
+    Click(*A, At(From.X, From.Y));
+    A->MouseDown(View, mbLeft, {}, At(From.X, From.Y).X, At(From.X, From.Y).Y);
+    A->MouseMove(View, {}, At(To.X, To.Y).X, At(To.X, To.Y).Y);
+    A->MouseUp(View, mbLeft, {}, At(To.X, To.Y).X, At(To.X, To.Y).Y);
+    A->SetEditing(false);
+  };
+  Drag({2, 0, 0}, {2, -3, 0});
+  ExpectNear(TMVector{2, -3, 0}, Curve()->CNCurve().GetPoint(1)->Position());
+  ASSERT_TRUE(Doc.CanUndo());
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    ExpectNear(TMVector{2, 0, 0}, Curve()->CNCurve().GetPoint(1)->Position());
+    Doc.Redo();
+    ExpectNear(TMVector{2, -3, 0}, Curve()->CNCurve().GetPoint(1)->Position());
+  }
+  Doc.Undo();
+  Drag({4, 0, 0}, {5, 2, 0});
+  ExpectNear(TMVector{5, 2, 0}, Curve()->CNCurve().GetPoint(2)->Position());
+  ExpectNear(TMVector{2, 0, 0}, Curve()->CNCurve().GetPoint(1)->Position());
+}
+
 TEST_F(CNCurveLinkTest, AHiddenCurveIsNeverLinkedTo) {
   TGeoCNCurve* Host = CNEntityAddCurve(Doc, "Host", {{2, 5, 0}, {8, 5, 0}});
   TGeoCNCurve* A = CNEntityAddCurve(Doc, "A", {{0, 0, 0}, {2, 5, 0}, {4, 0, 0}});

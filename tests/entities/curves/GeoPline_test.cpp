@@ -11,6 +11,7 @@
 #include "entities/curves/CurveFixtures.h"
 #include "foundation/TestSupport.h"
 #include "model/GeometryClasses.h"
+#include "model/operations/OperationFixtures.h"
 
 namespace {
 
@@ -241,6 +242,57 @@ TEST_F(PlineEntity, MoveAllUndoAndRedoGiveBackEachStateExactly) {
   }
 }
 
+// The undo texts name each polyline as it was in the state a record holds, through moves that
+// trade states with their records and a rename between them, undone and redone twice over.
+TEST_F(PlineEntity, UndoTextsNameThePolylineOfEachTradedState) {
+  TGeometry* P = Doc.Add(MakePline({{0, 0, 0}, {1, 2, 0}}, "Fore"));
+  Doc.Add(MakePline({{0, 1, 0}, {1, 3, 0}}, "Aft"));
+  Doc.UndoManager()->Clear();
+  Doc.SelectAll();
+  Doc.Transform(TranslationMatrix(0, 0, 1), false);
+  P->SetName("Stem");
+  Doc.Transform(TranslationMatrix(0, 0, 2), false);
+  auto Texts = [this] {
+    TUndoStrings Undo, Redo;
+    Doc.UndoManager()->UndoStackDefinition(Undo);
+    Doc.UndoManager()->RedoStackDefinition(Redo);
+    Undo.push_back("|");
+    Undo.insert(Undo.end(), Redo.begin(), Redo.end());
+    return Undo;
+  };
+  auto Group = [](const char* First, const char* Second) {
+    return TUndoStrings{"UndoGroup(2)", std::string("   Change TGeoPline.") + First,
+                        std::string("   Change TGeoPline.") + Second};
+  };
+  auto Join = [](std::initializer_list<TUndoStrings> Parts) {
+    TUndoStrings All;
+    for (const TUndoStrings& Part : Parts) All.insert(All.end(), Part.begin(), Part.end());
+    return All;
+  };
+  // A group's opposite lists its records the other way round.
+  const TUndoStrings Bar = {"|"};
+  const TUndoStrings Moved = Group("Fore", "Aft"), Renamed = {"Change TGeoPline.Fore"},
+                     MovedAgain = Group("Stem", "Aft");
+  const TUndoStrings RedoMoved = Group("Aft", "Fore"), RedoRenamed = {"Change TGeoPline.Stem"},
+                     RedoMovedAgain = Group("Aft", "Stem");
+  const TUndoStrings States[] = {Join({Bar, RedoMovedAgain, RedoRenamed, RedoMoved}),
+                                 Join({Moved, Bar, RedoMovedAgain, RedoRenamed}),
+                                 Join({Moved, Renamed, Bar, RedoMovedAgain}), Join({Moved, Renamed, MovedAgain, Bar})};
+  for (int Round = 0; Round < 2; ++Round) {
+    EXPECT_EQ(Texts(), States[3]);
+    for (int Step = 2; Step >= 0; --Step) {
+      Doc.Undo();
+      EXPECT_EQ(Texts(), States[Step]) << "undo to " << Step;
+    }
+    EXPECT_EQ(P->GetName(), "Fore");
+    for (int Step = 1; Step <= 3; ++Step) {
+      Doc.Redo();
+      EXPECT_EQ(Texts(), States[Step]) << "redo to " << Step;
+    }
+    EXPECT_EQ(P->GetName(), "Stem");
+  }
+}
+
 // What is drawn and picked, the entity's cached drawn polyline and the box made from it, follows
 // a move, its undo and its redo: the cache is rebuilt from the restored points, and a copy made
 // for undo that was never drawn takes nothing stale into the entity.
@@ -282,6 +334,106 @@ TEST_F(PlineEntity, DrawnShapeAndBoxFollowUndoAndRedo) {
     Doc.Redo();
     Expect(Before, 4);
   }
+}
+
+// One step of several changes of the same polylines: two moves with a point edited between
+// them. Undoing and redoing it, twice over, gives every polyline the box of its own points (a
+// polyline's drawn form runs straight between them), whichever of the step's records traded
+// with it last.
+TEST_F(PlineEntity, AStepOfSeveralChangesUndoesAndRedoesToTheBoxesOfThePoints) {
+  std::vector<TGeoPline*> Lines;
+  for (int I = 0; I < 3; ++I)
+    Lines.push_back(static_cast<TGeoPline*>(
+        Doc.Add(MakePline({{0.5 * I, 0, 0}, {1, 2.0 + I, -0.25}, {3, 2, 1.0 + I}}, "L" + std::to_string(I)))));
+  auto ExpectBoxesOfThePoints = [&](const char* When) {
+    for (TGeoPline* P : Lines) {
+      TMaxMin Expected;
+      Expected.Clear();
+      for (const TMVector& V : PointsOf(*P)) Expected.Add(V);
+      const TMaxMin& Box = P->BoundsBox();
+      EXPECT_NEAR(Box.MinX, Expected.MinX, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxX, Expected.MaxX, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MinY, Expected.MinY, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxY, Expected.MaxY, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MinZ, Expected.MinZ, 1e-12) << When << " " << P->GetName();
+      EXPECT_NEAR(Box.MaxZ, Expected.MaxZ, 1e-12) << When << " " << P->GetName();
+    }
+  };
+  Doc.UndoManager()->Clear();
+  const std::vector<TMVector> Before = PointsOf(*Lines[1]);
+  Doc.SelectAll();
+  Doc.BeginUpdate({});
+  Doc.Transform(TranslationMatrix(0, 0, 4), false);
+  Lines[1]->FillCoordinate(0, 9);
+  Doc.Transform(TranslationMatrix(-1, 0.5, 0), false);
+  Doc.EndUpdate(false);
+  const std::vector<TMVector> After = PointsOf(*Lines[1]);
+  ExpectPoints(*Lines[1], {{8, 0.5, 4}, {8, 3.5, 3.75}, {8, 2.5, 6}});
+  ExpectBoxesOfThePoints("changed");
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    EXPECT_FALSE(Doc.CanUndo());
+    ExpectPoints(*Lines[1], Before);
+    ExpectBoxesOfThePoints("undone");
+    Doc.Redo();
+    ExpectPoints(*Lines[1], After);
+    ExpectBoxesOfThePoints("redone");
+  }
+}
+
+// A point of a polyline dragged in the view (the operation tests' top-down view: world X and Y
+// map straight to pixels) moves it, and undo and redo give each state back exactly; the copy kept
+// for undo carries none of the drag, and a second drag after the undo starts afresh.
+class PlineDrag : public ::testing::Test, public OperationDocument {};
+
+TEST_F(PlineDrag, ADraggedPointMovesAndUndoAndRedoGiveEachStateBack) {
+  auto* P = static_cast<TGeoPline*>(Doc.Add(MakePline({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, "D")));
+  Doc.UndoManager()->Clear();
+  Doc.SetProjectOptions({po3DEditing});
+  P->SetEditing(true);
+  View.SetInteractionMode(imUser);
+  auto Drag = [&](const TMVector& From, const TMVector& To) {
+    TSelectAction Action = saDoNothing;
+    const TPoint A = At(From.X, From.Y), B = At(To.X, To.Y);
+    P->SelectPoint(View, A.X, A.Y, {}, Action);
+    ASSERT_EQ(Action, saMouseDrag);
+    P->MouseDown(View, mbLeft, {}, A.X, A.Y);
+    P->MouseMove(View, {}, B.X, B.Y);
+    P->MouseUp(View, mbLeft, {}, B.X, B.Y);
+  };
+  auto Same = [](const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+      if (A[I].X != B[I].X || A[I].Y != B[I].Y || A[I].Z != B[I].Z) return false;
+    return true;
+  };
+  const std::vector<TMVector> Before = PointsOf(*P);
+  Drag({4, 0, 0}, {5, 1, 0});
+  EXPECT_EQ(P->InitialPointIndex(), 1);
+  const std::vector<TMVector> Dragged = PointsOf(*P);
+  ExpectPoints(*P, {{0, 0, 0}, {5, 1, 0}, {4, 3, 0}});
+  // The copy is as a new entity: a drag of its own would start from nothing.
+  const std::unique_ptr<TGeometry> Copy = P->Copy();
+  const auto& Copied = static_cast<const TGeoPline&>(*Copy);
+  const TGeoPline Fresh;
+  EXPECT_EQ(Copied.CurrentEditFrame().Direction, Fresh.CurrentEditFrame().Direction);
+  EXPECT_EQ(Copied.AddIndex(), -1);
+  EXPECT_FALSE(Copied.SnapCancelled());
+  P->SetEditing(false);
+  ASSERT_TRUE(Doc.CanUndo());
+  for (int Round = 0; Round < 2; ++Round) {
+    Doc.Undo();
+    EXPECT_TRUE(Same(PointsOf(*P), Before));
+    EXPECT_NEAR(P->BoundsBox().MaxX, 4, 1e-9);
+    Doc.Redo();
+    EXPECT_TRUE(Same(PointsOf(*P), Dragged));
+    EXPECT_NEAR(P->BoundsBox().MaxX, 5, 1e-9);
+  }
+  Doc.Undo();
+  P->SetEditing(true);
+  Drag({0, 0, 0}, {-1, -2, 0});
+  ExpectPoints(*P, {{-1, -2, 0}, {4, 0, 0}, {4, 3, 0}});
+  EXPECT_EQ(P->InitialPointIndex(), 0);
 }
 
 TEST_F(PlineEntity, ScriptMakesAddsAndMeasures) {
