@@ -578,6 +578,7 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
   Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
   Section->SetDraught(FDraught);
+  Section->SetFormBox(MhgFormBox(*FCurves));
   if (AHasRequiredArea) Section->SetRequiredSectionArea(ARequiredArea);
   if (APoints.Count() > 0) Section->Generate();
   return Section;

@@ -292,6 +292,61 @@ std::unique_ptr<TPolyline> SgClosed(const TPolyline& AStarboard) {
   return Result;
 }
 
+// How far a generated curve may pass the form's widest half-breadth before it is held inside, of
+// the form's breadth: far below what its lines are measured against, far above the sampling of
+// the curve.
+constexpr double SgBreadthTolerance = 1e-4;
+
+// Holds a generated section curve within the form's widest half-breadth (the box's MaxY): the
+// curve a constrained generator makes to an area may swing past the flat of side or the deck's
+// widest half-breadth, and every line lofted through the section follows it out of the form. The
+// points the curve passes through (its ends and the joints of its parts) stay, and the bound
+// widens to one that lies beyond it. The control points beyond the bound are set onto it: the curve
+// lies within the hull of its control points, so it stays inside. A joint whose neighbour moved
+// gets both neighbours at its own half-breadth, so the parts still meet tangent there (the tangent
+// turns along the side). Below the keel and across the centreline the caller holds the section.
+// True when the curve was changed; a curve that stays inside comes back as it was.
+bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox) {
+  const int N = ACurve.Count();
+  if (N < 3 || ABox.Unassigned() || !(ABox.MaxY > ABox.MinY)) return false;
+  const std::unique_ptr<TBSpline> Knotted = ACurve.Copy();
+  Knotted->CalcKnot();
+  const int Order = Knotted->Order();
+  const std::vector<double>& Knots = Knotted->Knots();
+  if (Order < 2 || static_cast<int>(Knots.size()) < N + Order) return false;
+  // A control point the curve passes through: an end, or one whose knot is repeated to the degree.
+  std::vector<bool> Anchor(static_cast<size_t>(N), false);
+  Anchor.front() = Anchor.back() = true;
+  for (int J = 1; J + 1 < N; ++J) {
+    bool Repeated = true;
+    for (int K = J + 2; K < J + Order && Repeated; ++K) Repeated = Knots[size_t(K)] == Knots[size_t(J + 1)];
+    Anchor[size_t(J)] = Repeated;
+  }
+  std::vector<TMVector> P(static_cast<size_t>(N));
+  double Bound = ABox.MaxY;
+  for (int J = 0; J < N; ++J) {
+    P[size_t(J)] = ControlPoint(ACurve, J);
+    if (Anchor[size_t(J)]) Bound = std::max(Bound, P[size_t(J)].Y);
+  }
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  if (!Line) return false;
+  double Beyond = 0;
+  for (int K = 0; K < Line->Count(); ++K) Beyond = std::max(Beyond, Line->GetPoint(K)->Y - Bound);
+  if (!(Beyond > SgBreadthTolerance * (ABox.MaxY - ABox.MinY))) return false;
+  std::vector<bool> Moved(static_cast<size_t>(N), false);
+  for (int J = 0; J < N; ++J)
+    if (!Anchor[size_t(J)] && P[size_t(J)].Y > Bound) {
+      P[size_t(J)].Y = Bound;
+      Moved[size_t(J)] = true;
+    }
+  for (int J = 1; J + 1 < N; ++J)
+    if (Anchor[size_t(J)] && (Moved[size_t(J - 1)] || Moved[size_t(J + 1)]))
+      for (const int K : {J - 1, J + 1})
+        if (!Anchor[size_t(K)]) P[size_t(K)].Y = P[size_t(J)].Y;
+  for (int J = 0; J < N; ++J) SetControlPoint(ACurve, J, P[size_t(J)]);
+  return true;
+}
+
 } // namespace
 
 TAreaSummary ClosedSectionAreaBelow(const TPolyline* ASection, double ADraught) {
@@ -424,10 +479,46 @@ void TCNSectionGenerator::Generate() {
     if (GetSegment(I)->FSegmentType == ssInterpolated) GetSegment(I)->Generate();
   if (FGenerateOption == goGenerateArea || FGenerateOption == goGenerateAreaWL)
     FNominalSectionArea = NominalSectionArea(FDraught).Area;
+  FAreaCorrection = 0;
   for (int I = 0; I < Count(); ++I)
     if (GetSegment(I)->FSegmentType == ssGenerated) GetSegment(I)->Generate();
+  if (FGenerateOption == goGenerateArea || FGenerateOption == goGenerateAreaWL) MeetAreaWithinBreadth();
   if (FGenerateOption == goGenerateAreaOptimiseWL) OptimiseWaterline();
   JoinSegments();
+}
+
+void TCNSectionGenerator::MeetAreaWithinBreadth() {
+  bool Limited = false;
+  for (int I = 0; I < Count(); ++I) Limited = Limited || GetSegment(I)->Limited();
+  if (!Limited || !(FRequiredSectionArea > 0)) return;
+  // Held within the breadth the section lost (or gained) area: the generated segments are asked
+  // again, the difference added to their request, by secant steps on that correction; the closest
+  // section stays.
+  const auto Regenerate = [&](double ACorrection) {
+    FAreaCorrection = ACorrection;
+    for (int I = 0; I < Count(); ++I)
+      if (GetSegment(I)->FSegmentType == ssGenerated) GetSegment(I)->Generate();
+    return SectionArea(FDraught).Area - FRequiredSectionArea;
+  };
+  const double Tolerance = 1e-6 * FRequiredSectionArea;
+  double C0 = 0, F0 = SectionArea(FDraught).Area - FRequiredSectionArea;
+  double BestC = C0, BestF = F0;
+  // Both sides count: a half-section asked for more by a gives twice a more.
+  double C1 = -F0 / 2;
+  for (int Step = 0; Step < 8 && std::isfinite(F0) && std::fabs(BestF) > Tolerance; ++Step) {
+    const double F1 = Regenerate(C1);
+    if (!std::isfinite(F1)) break;
+    if (std::fabs(F1) < std::fabs(BestF)) {
+      BestC = C1;
+      BestF = F1;
+    }
+    const double Slope = (F1 - F0) / (C1 - C0);
+    C0 = C1;
+    F0 = F1;
+    if (!std::isfinite(Slope) || Slope == 0) break;
+    C1 = C0 - F0 / Slope;
+  }
+  if (FAreaCorrection != BestC || !std::isfinite(BestF)) Regenerate(BestC);
 }
 
 void TCNSectionGenerator::OptimiseWaterline() {
@@ -536,9 +627,15 @@ TCNSectionGenerator* TCNSectionGeneratorSegment::Generator() const { return dyna
 
 void TCNSectionGeneratorSegment::Generate() {
   if (FPoints == nullptr || Count() < 2) return;
+  FLimited = false;
   switch (FSegmentType) {
     case ssInterpolated: Interpolate(); break;
-    case ssGenerated: GenerateConstrained(); break;
+    case ssGenerated: {
+      GenerateConstrained();
+      const TCNSectionGenerator* G = Generator();
+      if (FCurve && G != nullptr && G->FormBox() != nullptr) FLimited = SgKeepWithinBreadth(*FCurve, *G->FormBox());
+      break;
+    }
     case ssRemove: break;
   }
   FUpdated = true;
@@ -610,7 +707,7 @@ void TCNSectionGeneratorSegment::GenerateConstrained() {
   TCNSectionGenerator* G = Generator();
   if (G == nullptr) return;
   const TCNSectionGenerateOption Option = G->GenerateOption();
-  const double A = (G->RequiredSectionArea() - G->NominalSectionAreaValue()) / 2;
+  const double A = (G->RequiredSectionArea() - G->NominalSectionAreaValue()) / 2 + G->FAreaCorrection;
   const bool Three = Count() == 3;
   auto Basic = [&](TCurveGenerator& Generator, const TCNIntersectionPoint& AStart, const TCNIntersectionPoint& AEnd,
                    bool AStartTangent, bool AEndTangent) {

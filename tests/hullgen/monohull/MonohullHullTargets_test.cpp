@@ -305,13 +305,13 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // rising to the transom, gives it.
       {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
       {"ship-two", 2.5, 0.95, 0, false, CurveStops},
-      // The generation section at X 35.03 swings past the side's half-breadth (Y 5.11 at Z 4 for
-      // 5.02), and the waterlines and the sections lofted next to it pass through its crossings.
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.016, 0.001},
+      // The generation sections are held within the side's half-breadth (5.025); the lofted
+      // section at X 39 and the waterline at Z 5 still pass it between them (Y 5.037 at Z 5.56).
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0021, 0.001},
       // Its fine forefoot is asked for 5.920 at X 79.023 where it holds 1.390 above its foot.
       {"ship-one", 2.5, 0.80, 0, false, SectionStops + "90.0 (X 79.023)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0105, 0.001},
+      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0018, 0.001},
       // The stern sections take what they hold above their feet and the stations forward of them
       // the rest.
       {"yacht", 4, 0.60, 0, false, ""},
@@ -323,7 +323,9 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // a centre beyond what the corrections aim at is balanced, not only one beyond the tolerance.
       {"yacht", 2.5, 0.50, 56.5, false, ""},
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.013, 0.25},
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25},
+      // The design waterline's point at X 33.035 itself lies past the half-breadth (Y 5.034), and
+      // the lines lofted through it follow it (Y 5.040 at X 31.4, Z 3).
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.001, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "crossnet/surface/CNIntersection.h"
 #include "foundation/TestSupport.h"
 #include "foundation/VectorArithmetic.h"
+#include "hullgen/monohull/SectionOutlineArea.h"
 #include "hullgen/monohull/ShipNetworkFixture.h"
 #include "hullgen/monohull/WaterlineGenerator.h"
 #include "kernel/BSpline.h"
@@ -294,6 +296,83 @@ TEST(SectionGeneratorTest, EveryGenerateOptionMakesASectionThroughItsEnds) {
     ExpectVector({20, 0, 0}, vecmath::Vec(*C.Ft(C.MinT())), 1e-6);
     ExpectVector({20, 3, 4}, vecmath::Vec(*C.Ft(C.MaxT())), 1e-6);
     EXPECT_GT(G.SectionArea(2).Area, 0) << int(Option);
+  }
+}
+
+// The section curve sampled densely (by the curve itself, not its drawn polyline): its widest
+// half-breadth and the area below the draught of its outline.
+struct SgSampled {
+  double MaxY = -1e300, Area = 0;
+};
+
+SgSampled SgSample(TBSpline& C, double ADraught) {
+  SgSampled R;
+  std::vector<TMVector> Outline;
+  constexpr int Steps = 4000;
+  for (int I = 0; I <= Steps; ++I) {
+    const TMVector P = vecmath::Vec(*C.Ft(C.MinT() + (C.MaxT() - C.MinT()) * I / Steps));
+    R.MaxY = std::max(R.MaxY, P.Y);
+    Outline.push_back(P);
+  }
+  R.Area = hulvane::testing::OutlineAreaBelow(std::move(Outline), ADraught);
+  return R;
+}
+
+// A section asked for much of the rectangle below its waterline point, which lies close to the
+// form's widest half-breadth, bulges past it; given the form's box it stays within it and still
+// holds its area, through its ends and the waterline point. In a wider form it is the same curve
+// with the box as without.
+TEST(SectionGeneratorTest, AGeneratedSectionStaysWithinTheFormsHalfBreadthAndHoldsItsArea) {
+  struct Case {
+    double Required, FormHalfBreadth;
+    bool Bulges;
+  };
+  for (const Case& K : {Case{18.5, 5, true}, Case{17.5, 5, true}, Case{12, 5, true}, Case{12, 5.2, false}}) {
+    SCOPED_TRACE(std::to_string(K.Required) + " in " + std::to_string(K.FormHalfBreadth));
+    TMaxMin Box;
+    Box.Add(0, 0, 0);
+    Box.Add(100, K.FormHalfBreadth, 4);
+    std::vector<SgSampled> Results;
+    std::vector<std::vector<TMVector>> Controls;
+    for (const bool WithBox : {false, true}) {
+      SgPoints S;
+      S.Add(0, 0, {tiCentreline, tiFlatOfBottom});
+      S.Add(4.95, 2);
+      S.Add(4.8, 4, {tiDeck});
+      TCNSectionGenerator G(&S.Points);
+      if (WithBox) G.SetFormBox(Box);
+      G.SetGenerateOption(goGenerateArea);
+      G.SetDraught(2);
+      G.SetRequiredSectionArea(K.Required);
+      G.Generate();
+      TBSpline& C = G.Curve();
+      ASSERT_GE(C.Count(), 4);
+      ExpectVector({20, 0, 0}, vecmath::Vec(*C.Ft(C.MinT())), 1e-6);
+      ExpectVector({20, 4.8, 4}, vecmath::Vec(*C.Ft(C.MaxT())), 1e-6);
+      std::vector<TMVector> Points;
+      for (int I = 0; I < C.Count(); ++I) Points.push_back(ControlPoint(C, I));
+      // The waterline point is a joint of the curve: one of its control points.
+      EXPECT_TRUE(std::any_of(Points.begin(), Points.end(), [](const TMVector& P) {
+        return std::fabs(P.Y - 4.95) < 1e-9 && std::fabs(P.Z - 2) < 1e-9;
+      }));
+      Controls.push_back(Points);
+      Results.push_back(SgSample(C, 2));
+    }
+    const SgSampled& Free = Results[0];
+    const SgSampled& Held = Results[1];
+    EXPECT_NEAR(K.Required, Free.Area, 3e-4 * K.Required);
+    EXPECT_NEAR(K.Required, Held.Area, 3e-4 * K.Required);
+    if (K.Bulges) {
+      EXPECT_GT(Free.MaxY, K.FormHalfBreadth + 0.05);
+      EXPECT_LE(Held.MaxY, K.FormHalfBreadth + 1e-9);
+    } else {
+      EXPECT_LE(Free.MaxY, K.FormHalfBreadth);
+      ASSERT_EQ(Controls[0].size(), Controls[1].size());
+      for (size_t I = 0; I < Controls[0].size(); ++I) {
+        EXPECT_EQ(Controls[0][I].Y, Controls[1][I].Y);
+        EXPECT_EQ(Controls[0][I].Z, Controls[1][I].Z);
+      }
+    }
   }
 }
 

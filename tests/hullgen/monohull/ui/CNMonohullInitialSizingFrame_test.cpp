@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -153,7 +155,7 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   EXPECT_EQ(static_cast<int>(Expected.size()), Frame->Stations[1].List->count());
 
   // "Add" offers the range of the sizing's hull: a step of 1 alone fills the buttocks from the
-  // centreline out to the hull's widest (the flared deck).
+  // centreline out to the hull's widest (the flared deck), rounded to the step and one step beyond.
   QTimer::singleShot(0, [] {
     auto Answer = [] {
       QWidget* Dialog = QApplication::activeModalWidget();
@@ -164,10 +166,11 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
     };
     if (!Answer()) QTimer::singleShot(50, [Answer] { Answer(); });
   });
+  const double Widest = Entity->BoundsBox().MaxY;
   QTest::mouseClick(Frame->Stations[2].Add, Qt::LeftButton);
   const std::vector<double>& Buttocks = Entity->Sizing().Buttocks();
   ASSERT_FALSE(Buttocks.empty());
-  EXPECT_NEAR(Entity->BoundsBox().MaxY, Buttocks.back(), 1.0);
+  EXPECT_EQ(std::round(Widest) + 1, Buttocks.back());
   EXPECT_GT(Buttocks.back(), Entity->Sizing().Breadth() / 2 - 1);
 
   // "Tangent Ribbons" and "Edge Tangents" are one option.
