@@ -1165,6 +1165,14 @@ TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoint
   FRespectBoundarySequence = true;
 }
 
+void TCNLoftGeneratorSegments::PreparePoints(TCNIntersectionPoints* APoints) {
+  TCNIntersectionSegments::PreparePoints(APoints);
+  // Lofted across the lines of an earlier family in a form, a line through two crossings close
+  // together that the chain visits against the order of their lines (the nearer first) runs back
+  // past the first to reach the second and crosses that line's plane once more, away from it.
+  if (APoints != nullptr && FFormBox) APoints->ShortenChain();
+}
+
 std::unique_ptr<TCNIntersectionSegment> TCNLoftGeneratorSegments::CreateSegment(TCNIntersectionPoints* APoints,
                                                                                 int AStartIndex, int AEndIndex) {
   return std::make_unique<TCNLoftGeneratorSegment>(APoints, AStartIndex, AEndIndex);

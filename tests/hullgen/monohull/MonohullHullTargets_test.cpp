@@ -318,7 +318,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       {"yacht", 3, 0.55, 0, false, ""},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.013, 0.25},
+      // Its waterlines into the fine forefoot cross each other in plan (Z 1 wider than Z 1.25 at
+      // X 72): the sections lofted across them pass through both crossings in the order of the
+      // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
+      // that waterline).
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.017, 0.001, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
