@@ -576,6 +576,56 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
   }
 }
 
+// A run of just two points inside the form's box whose end tangents carry it out (leaving the flat
+// of side outward before turning down to the bilge): given the box, its handles are shortened to
+// end inside it, the ends keep their directions, and a box it stays inside leaves it as it was.
+TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
+  using namespace vecmath;
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 5, 6);
+  const TMVector From{34, 4.98, 3}, To{34, 3.5, 0.5};
+  const TMVector Leaving{0, 0.5, -1}, Reaching{0, 0, 1};
+  const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+    APoints.Add(From)->SetTangent(Leaving);
+    APoints.Add(To)->SetTangent(Reaching);
+    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+    if (ABox != nullptr) Segments->SetFormBox(*ABox);
+    Segments->Update();
+    return Segments;
+  };
+  const auto HighestY = [](TBSpline& ACurve) {
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    double High = -1e9;
+    for (int I = 0; I < Line->Count(); ++I) High = std::max(High, Line->GetPoint(I)->Y);
+    return High;
+  };
+  TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
+  const auto Free = Make(nullptr, FreePoints);
+  const auto Boxed = Make(&Form, BoxPoints);
+  TMaxMin Wide = Form;
+  Wide.Add(0, 10, 0);
+  const auto WideBoxed = Make(&Wide, WidePoints);
+  ASSERT_EQ(1, Free->Count());
+  ASSERT_EQ(1, Boxed->Count());
+  ASSERT_EQ(1, WideBoxed->Count());
+  TBSpline& FreeCurve = *(*Free)[0]->Curve();
+  TBSpline& Curve = *(*Boxed)[0]->Curve();
+  EXPECT_GT(HighestY(FreeCurve) - Form.MaxY, 0.02);
+  EXPECT_LE(HighestY(Curve) - Form.MaxY, 1e-9);
+  ExpectVector(From, Vec(*Curve.Ft(Curve.MinT())), 1e-12);
+  ExpectVector(To, Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
+  ASSERT_EQ(4, Curve.Count());
+  const TMVector Start = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
+  const TMVector End = Sub(ControlPoint(Curve, 3), ControlPoint(Curve, 2));
+  EXPECT_NEAR(0, Len(Cross(Start, Leaving)), 1e-12 * Len(Start) * Len(Leaving));
+  EXPECT_GT(Dot(Start, Leaving), 0);
+  EXPECT_NEAR(0, Len(Cross(End, Reaching)), 1e-12 * Len(End) * Len(Reaching));
+  TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
+  ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
+  for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
+}
+
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
 // wider than the one at Z 1.25: sorted nearest first, it passes Z 1, goes back up to Z 1.25 and
 // down across Z 1 again 1.1 m inboard of that waterline. Lofted inside a form, the chain is
