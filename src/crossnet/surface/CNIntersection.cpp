@@ -620,6 +620,38 @@ void TCNIntersectionPoints::SortAlongCurve() {
 
 void TCNIntersectionPoints::SortNearest() { IsectListSortNearest(FList); }
 
+void TCNIntersectionPoints::ShortenChain() {
+  const size_t N = FList.size();
+  const auto Distance = [&](size_t A, size_t B) { return Len(Sub(FList[A]->FPosition, FList[B]->FPosition)); };
+  // Each exchange shortens the chain, so the passes end; a bound keeps them few all the same.
+  for (size_t Pass = 0; Pass < N; ++Pass) {
+    bool Exchanged = false;
+    for (size_t I = 1; I + 2 < N; ++I) {
+      if (FList[I]->FPointType != ipPoint || FList[I + 1]->FPointType != ipPoint) continue;
+      const double Now = Distance(I - 1, I) + Distance(I + 1, I + 2);
+      const double Then = Distance(I - 1, I + 1) + Distance(I, I + 2);
+      if (Then < Now - 1e-9 * (Now + Then)) {
+        std::swap(FList[I], FList[I + 1]);
+        Exchanged = true;
+      }
+    }
+    // A free end the chain took too early: the rest of the chain turned round joins its last point
+    // to the point it left, where that is nearer. An end on the boundary stays the end.
+    for (size_t I = 0; I + 2 < N; ++I)
+      if ((!FList[N - 1]->Boundary() || FList[I + 1]->Boundary()) &&
+          Distance(I, N - 1) < Distance(I, I + 1) * (1 - 1e-9)) {
+        std::reverse(FList.begin() + static_cast<std::ptrdiff_t>(I + 1), FList.end());
+        Exchanged = true;
+      }
+    for (size_t I = N - 1; I >= 2; --I)
+      if ((!FList[0]->Boundary() || FList[I - 1]->Boundary()) && Distance(0, I) < Distance(I - 1, I) * (1 - 1e-9)) {
+        std::reverse(FList.begin(), FList.begin() + static_cast<std::ptrdiff_t>(I));
+        Exchanged = true;
+      }
+    if (!Exchanged) return;
+  }
+}
+
 void TCNIntersectionPoints::SortAlongCNPoints() {
   if (std::count_if(FList.begin(), FList.end(), [](const auto& P) { return P->IsCNCurve(); }) < 2) {
     SortNearest();

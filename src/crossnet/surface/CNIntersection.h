@@ -181,6 +181,11 @@ public:
   // Raises "TCNIntersectionPoints.ListSortNearest - No nearest sort point selected" for points
   // that are not numbers.
   void SortNearest();
+  // Two neighbouring plain points inside the chain change places where that shortens it (a
+  // nearest-neighbour chain that took the nearer of two points first doubles back to the other),
+  // and a free end taken too early is joined where it is nearer, the rest of the chain turned
+  // round; an end on the boundary stays an end.
+  void ShortenChain();
   // The points on network curves make the chain; the others are placed along it, and those
   // beyond its ends go.
   void SortAlongCNPoints();

@@ -1116,14 +1116,14 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const auto* Owner = dynamic_cast<const TCNLoftGeneratorSegments*>(FSegments);
   const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
+  const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
+  double StartHandle = TwoPointHandle, EndHandle = TwoPointHandle;
   if (N == 2 && FCurve && !(IsZero(Normals[0]) && IsZero(Normals[1]))) {
     // A run of two points with a crossing at an end: a handle that reaches past that crossing's
     // plane makes the curve cross it a second time. The handle at the other end is shortened to
     // reach the plane at most (the curve stays within its control polygon); one standing on the
     // crossing itself and pointing past it is the end's own tangent, kept.
-    const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
-    const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
-    double StartHandle = TwoPointHandle, EndHandle = TwoPointHandle;
     for (int E = 0; E < 2; ++E) {
       const TMVector& Normal = Normals[E];
       const TMVector& On = E == 0 ? P0 : P1;
@@ -1141,6 +1141,36 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     }
     if (StartHandle != TwoPointHandle || EndHandle != TwoPointHandle)
       FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
+  }
+  if (N == 2 && FCurve && FormBox != nullptr) {
+    // A run of two points inside the form's box that its handles carry out of it (a short run
+    // from the flat of side turning down to the bilge): each handle is shortened to end inside
+    // the box along that axis, and the curve stays inside its control polygon. Held as closely
+    // as the spans of longer runs.
+    const double Min[3]{FormBox->MinX, FormBox->MinY, FormBox->MinZ};
+    const double Max[3]{FormBox->MaxX, FormBox->MaxY, FormBox->MaxZ};
+    const std::vector<TMVector> Samples = SpanSamples(*FCurve, FCurve->MinT(), FCurve->MaxT());
+    bool Shortened = false;
+    for (int Axis = 0; Axis < 3; ++Axis) {
+      const double Limit = std::min(1e-3 * OvershootTolerance, 1e-4 * (Max[Axis] - Min[Axis]));
+      const double V0 = LoftAxisValue(P0, Axis), V1 = LoftAxisValue(P1, Axis);
+      if (!(Limit > 0) || std::min(V0, V1) < Min[Axis] - Limit || std::max(V0, V1) > Max[Axis] + Limit ||
+          AxisOvershoot(Samples, Axis, Min[Axis], Max[Axis]) <= Limit)
+        continue;
+      for (int E = 0; E < 2; ++E) {
+        const TEndCondition& End = E == 0 ? First : Last;
+        if (End.Kind != ecClamped) continue;
+        const double From = E == 0 ? V0 : V1;
+        const double Along = LoftAxisValue(Unit(End.Vector), Axis);
+        double& Handle = E == 0 ? StartHandle : EndHandle;
+        const double Room = Along > 0 ? Max[Axis] - From : (Along < 0 ? Min[Axis] - From : 0);
+        if (Along != 0 && Handle > Room / Along) {
+          Handle = std::max(0.0, Room / Along);
+          Shortened = true;
+        }
+      }
+    }
+    if (Shortened) FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
   }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
     LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
@@ -1163,6 +1193,14 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
   FRespectBoundarySequence = true;
+}
+
+void TCNLoftGeneratorSegments::PreparePoints(TCNIntersectionPoints* APoints) {
+  TCNIntersectionSegments::PreparePoints(APoints);
+  // Lofted across the lines of an earlier family in a form, a line through two crossings close
+  // together that the chain visits against the order of their lines (the nearer first) runs back
+  // past the first to reach the second and crosses that line's plane once more, away from it.
+  if (APoints != nullptr && FFormBox) APoints->ShortenChain();
 }
 
 std::unique_ptr<TCNIntersectionSegment> TCNLoftGeneratorSegments::CreateSegment(TCNIntersectionPoints* APoints,

@@ -355,6 +355,9 @@ public:
   // a segment between two points inside it is kept inside it. None by default.
   void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
   const TMaxMin* FormBox() const { return FFormBox ? &*FFormBox : nullptr; }
+  // Sorted as every chain; lofted inside a form, a chain that doubles back is shortened as well
+  // (TCNIntersectionPoints::ShortenChain).
+  void PreparePoints(TCNIntersectionPoints* APoints) override;
 
 private:
   std::optional<TMaxMin> FFormBox;

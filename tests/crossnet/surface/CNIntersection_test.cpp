@@ -305,6 +305,48 @@ TEST(CNIntersectionTest, SortNearestOrdersPointsAlongALineGivenInAnyOrder) {
   EXPECT_EQ(3, Broken.Count());
 }
 
+// A section's crossings with waterlines at Z 1.5, 1.25, 1.0 and 0.75 down to the keel, where the
+// waterline at Z 1 runs a little wider than the one above it (a fine forefoot): the nearest-
+// neighbour chain takes Z 1 before Z 1.25 and doubles back, or leaves Z 1.25 to the end after the
+// keel. The shortened chain runs in the waterlines' order; a chain already in order, and an end on
+// the centreline, stay as they are.
+TEST(CNIntersectionTest, ShortenChainUndoesAChainThatDoublesBack) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<TMVector, TCNIntersectionPointType>> Chain; // FdValue: the position in it
+    std::vector<int> Expected;                                          // FdValues in the shortened order
+  } Rows[]{
+      {"two crossings taken against their order",
+       {{{72, 2.186, 1.5}, ipPoint}, {{72, 1.967, 1.0}, ipPoint}, {{72, 1.888, 1.25}, ipPoint},
+        {{72, 0.039, 0.75}, ipPoint}, {{72, 0, 0.7348}, ipTangent}},
+       {0, 2, 1, 3, 4}},
+      {"a free end left after the keel",
+       {{{75, 2.0, 1.75}, ipPoint}, {{75, 1.821, 1.5}, ipPoint}, {{75, 0, 1.0478}, ipTangent}, {{75, 1.875, 1.25}, ipPoint}},
+       {0, 1, 3, 2}},
+      {"in order", {{{0, 3, 2}, ipPoint}, {{0, 2.5, 1.5}, ipPoint}, {{0, 1.5, 1}, ipPoint}, {{0, 0, 0.8}, ipTangent}}, {0, 1, 2, 3}},
+      // Its tail turned round, the chain would end at Z 3 off the centreline: the ends on it stay.
+      {"ends on the centreline", {{{0, 0, 0}, ipPoint}, {{0, 1, 3}, ipPoint}, {{0, 0, 0.5}, ipPoint}}, {0, 1, 2}},
+      // A head taken too early is turned round as well.
+      {"a free head", {{{0, 1, 0}, ipPoint}, {{0, 1, 3}, ipPoint}, {{0, 0, 0.5}, ipPoint}}, {1, 0, 2}},
+  };
+  // The points on the centreline are cut from the keel.
+  CrossnetFakeManager Manager;
+  TCNCurve* Keel = CrossnetAddCurve(Manager, "Keel", {{0, 0, 0}, {100, 0, 0}});
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TCNIntersectionPoints Points;
+    for (size_t I = 0; I < Row.Chain.size(); ++I) {
+      TCNIntersectionPoint* P = Points.Add(Row.Chain[I].first);
+      if (P->FPosition.Y == 0) P->FCurve = Keel;
+      P->FPointType = Row.Chain[I].second;
+      P->FdValue = static_cast<double>(I);
+    }
+    Points.ShortenChain();
+    ASSERT_EQ(static_cast<int>(Row.Expected.size()), Points.Count());
+    for (int I = 0; I < Points.Count(); ++I) EXPECT_EQ(Row.Expected[static_cast<size_t>(I)], Points[I]->FdValue) << I;
+  }
+}
+
 // An edge along X from 0 to 10 whose fins carry constant cross tangents.
 struct IsectEdgeManifold : TManifold {
   IsectEdgeManifold() {

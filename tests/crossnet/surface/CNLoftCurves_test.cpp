@@ -576,6 +576,112 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
   }
 }
 
+// A run of just two points inside the form's box whose end tangents carry it out (leaving the flat
+// of side outward before turning down to the bilge): given the box, its handles are shortened to
+// end inside it, the ends keep their directions, and a box it stays inside leaves it as it was.
+TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
+  using namespace vecmath;
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 5, 6);
+  const TMVector From{34, 4.98, 3}, To{34, 3.5, 0.5};
+  const TMVector Leaving{0, 0.5, -1}, Reaching{0, 0, 1};
+  const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+    APoints.Add(From)->SetTangent(Leaving);
+    APoints.Add(To)->SetTangent(Reaching);
+    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+    if (ABox != nullptr) Segments->SetFormBox(*ABox);
+    Segments->Update();
+    return Segments;
+  };
+  const auto HighestY = [](TBSpline& ACurve) {
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    double High = -1e9;
+    for (int I = 0; I < Line->Count(); ++I) High = std::max(High, Line->GetPoint(I)->Y);
+    return High;
+  };
+  TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
+  const auto Free = Make(nullptr, FreePoints);
+  const auto Boxed = Make(&Form, BoxPoints);
+  TMaxMin Wide = Form;
+  Wide.Add(0, 10, 0);
+  const auto WideBoxed = Make(&Wide, WidePoints);
+  ASSERT_EQ(1, Free->Count());
+  ASSERT_EQ(1, Boxed->Count());
+  ASSERT_EQ(1, WideBoxed->Count());
+  TBSpline& FreeCurve = *(*Free)[0]->Curve();
+  TBSpline& Curve = *(*Boxed)[0]->Curve();
+  EXPECT_GT(HighestY(FreeCurve) - Form.MaxY, 0.02);
+  EXPECT_LE(HighestY(Curve) - Form.MaxY, 1e-9);
+  ExpectVector(From, Vec(*Curve.Ft(Curve.MinT())), 1e-12);
+  ExpectVector(To, Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
+  ASSERT_EQ(4, Curve.Count());
+  const TMVector Start = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
+  const TMVector End = Sub(ControlPoint(Curve, 3), ControlPoint(Curve, 2));
+  EXPECT_NEAR(0, Len(Cross(Start, Leaving)), 1e-12 * Len(Start) * Len(Leaving));
+  EXPECT_GT(Dot(Start, Leaving), 0);
+  EXPECT_NEAR(0, Len(Cross(End, Reaching)), 1e-12 * Len(End) * Len(Reaching));
+  TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
+  ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
+  for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
+}
+
+// A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
+// wider than the one at Z 1.25: sorted nearest first, it passes Z 1, goes back up to Z 1.25 and
+// down across Z 1 again 1.1 m inboard of that waterline. Lofted inside a form, the chain is
+// shortened first and the section crosses each waterline's plane once, at its crossing; without a
+// form the chain is left as sorted.
+TEST(CNLoftGeneratorTest, ALineLoftedInAFormCrossesEachLineOfTheEarlierFamilyOnce) {
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(90, 5, 6);
+  const auto Crossings = [](const TCNLoftGeneratorSegments& ASegments, double AZ) {
+    std::vector<double> Y;
+    for (int S = 0; S < ASegments.Count(); ++S) {
+      const std::unique_ptr<TPolyline> Line = ASegments[S]->Curve()->ResultLine();
+      for (int I = 0; I + 1 < Line->Count(); ++I) {
+        const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
+        if ((P.Z - AZ) * (Q.Z - AZ) < 0 || (Q.Z == AZ && I + 2 < Line->Count()))
+          Y.push_back(P.Y + (Q.Y - P.Y) * (AZ - P.Z) / (Q.Z - P.Z));
+      }
+    }
+    return Y;
+  };
+  // The section's crossings with the waterlines every 0.25 from the deck edge at Z 6 down to the
+  // keel at Z 0.7348.
+  const double Y[]{3.1110, 3.1342, 3.1528, 3.1659, 3.1728, 3.1725, 3.1640, 3.1464, 3.1185, 3.0783, 3.0244,
+                   2.9547, 2.8664, 2.7572, 2.6462, 2.5434, 2.3774, 2.1860, 1.8865, 1.9672, 0.0392};
+  std::vector<std::unique_ptr<TCNLoftCurve>> Waterlines;
+  for (int I = 0; I < 21; ++I) Waterlines.push_back(std::make_unique<TCNLoftCurve>(TCNLoftPlane{lpZ, 5.75 - 0.25 * I}));
+  const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+    APoints.Add(TMVector{72, 3.084, 6})->SetTangent({0, 0.1, -1});
+    for (int I = 0; I < 21; ++I)
+      APoints.Add(TMVector{72, Y[I], Waterlines[static_cast<size_t>(I)]->LoftPlane().Offset})->FCurve =
+          Waterlines[static_cast<size_t>(I)].get();
+    APoints.Add(TMVector{72, 0, 0.7348})->SetTangent({0, 1, 0.2});
+    auto Segments = std::make_unique<TCNLoftGeneratorSegments>(&APoints);
+    if (ABox != nullptr) Segments->SetFormBox(*ABox);
+    Segments->Update();
+    return Segments;
+  };
+  TCNIntersectionPoints FreePoints, FormPoints;
+  const auto Free = Make(nullptr, FreePoints);
+  const auto InForm = Make(&Form, FormPoints);
+  ASSERT_EQ(1, Free->Count());
+  ASSERT_EQ(1, InForm->Count());
+  // Sorted nearest first, the section meets Z 1 at its crossing and once more far inboard.
+  const std::vector<double> Before = Crossings(*Free, 1.0);
+  ASSERT_EQ(2u, Before.size());
+  EXPECT_GT(std::fabs(Before[0] - Before[1]), 1.0);
+  for (int I = 0; I < 21; ++I) {
+    const double Z = Waterlines[static_cast<size_t>(I)]->LoftPlane().Offset;
+    SCOPED_TRACE(Z);
+    const std::vector<double> After = Crossings(*InForm, Z);
+    ASSERT_EQ(1u, After.size());
+    EXPECT_NEAR(Y[I], After[0], 1e-3);
+  }
+}
+
 TEST(CNLoftGeneratorTest, RelaxedPointsTakeTheSideTheChainLeavesBy) {
   CrossnetFakeManager Manager;
   TCNCurve* Ribbon = CrossnetAddCurve(Manager, "R", {{0, 0, 0}, {0, 1, 0}});

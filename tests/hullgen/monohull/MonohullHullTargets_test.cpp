@@ -322,7 +322,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // length aft of the curve's (0.235 % by the generator's own coarser measure, so it was kept):
       // a centre beyond what the corrections aim at is balanced, not only one beyond the tolerance.
       {"yacht", 2.5, 0.50, 56.5, false, ""},
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.013, 0.25},
+      // Its waterlines into the fine forefoot cross each other in plan (Z 1 wider than Z 1.25 at
+      // X 72): the sections lofted across them pass through both crossings in the order of the
+      // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
+      // that waterline).
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // The design waterline's point at X 33.035 itself lies past the half-breadth (Y 5.034), and
       // the lines lofted through it follow it (Y 5.040 at X 31.4, Z 3).
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.001, 0.25},
