@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -340,6 +341,41 @@ public:
   void PreparePoints(TCNIntersectionPoints*) override {}
 };
 
+// One run of points lofted three ways: without a box, in the form's box, and in a wider box the
+// free line never leaves (which must leave it exactly as it was). The point lists stay with the
+// segments that run through them.
+struct LoftBoxedRuns {
+  TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
+  std::unique_ptr<LoftGivenChain> Free, Boxed, Wide;
+
+  // AAddPoints puts the run into a point list; AWide is the form's box with room to spare.
+  void Make(const std::function<void(TCNIntersectionPoints&)>& AAddPoints, const TMaxMin& AForm,
+            const TMaxMin& AWide) {
+    const auto Loft = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
+      AAddPoints(APoints);
+      auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+      if (ABox != nullptr) Segments->SetFormBox(*ABox);
+      Segments->Update();
+      return Segments;
+    };
+    Free = Loft(nullptr, FreePoints);
+    Boxed = Loft(&AForm, BoxPoints);
+    Wide = Loft(&AWide, WidePoints);
+    ASSERT_EQ(1, Free->Count());
+    ASSERT_EQ(1, Boxed->Count());
+    ASSERT_EQ(1, Wide->Count());
+  }
+  TBSpline& FreeCurve() const { return *(*Free)[0]->Curve(); }
+  TBSpline& BoxedCurve() const { return *(*Boxed)[0]->Curve(); }
+  // The line in the wider box is the free line, control point for control point.
+  void ExpectWideAsFree() const {
+    TBSpline& A = FreeCurve();
+    TBSpline& B = *(*Wide)[0]->Curve();
+    ASSERT_EQ(A.Count(), B.Count());
+    for (int I = 0; I < B.Count(); ++I) ExpectVector(ControlPoint(A, I), ControlPoint(B, I), 0);
+  }
+};
+
 TEST(CNLoftGeneratorTest, TwoTangentPointsGiveACubicWithArcHandles) {
   TCNIntersectionPoints Points;
   Points.Add(TMVector{0, 0, 0})->SetTangent({0, 1, 0});
@@ -528,13 +564,6 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
-    const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
-      for (const TMVector& P : Row.Points) APoints.Add(P);
-      auto Segments = std::make_unique<LoftGivenChain>(&APoints);
-      if (ABox != nullptr) Segments->SetFormBox(*ABox);
-      Segments->Update();
-      return Segments;
-    };
     // How far the drawn line leaves the box.
     const auto Outside = [&](TBSpline& ACurve) {
       const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
@@ -545,17 +574,14 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
       }
       return Worst;
     };
-    TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
-    const auto Free = Make(nullptr, FreePoints);
-    const auto Boxed = Make(&Form, BoxPoints);
     TMaxMin Wide = Form;
     Wide.Add(0, 10, -5);
-    const auto WideBoxed = Make(&Wide, WidePoints);
-    ASSERT_EQ(1, Free->Count());
-    ASSERT_EQ(1, Boxed->Count());
-    ASSERT_EQ(1, WideBoxed->Count());
-    TBSpline& FreeCurve = *(*Free)[0]->Curve();
-    TBSpline& Curve = *(*Boxed)[0]->Curve();
+    LoftBoxedRuns Runs;
+    ASSERT_NO_FATAL_FAILURE(Runs.Make([&](TCNIntersectionPoints& APoints) {
+      for (const TMVector& P : Row.Points) APoints.Add(P);
+    }, Form, Wide));
+    TBSpline& FreeCurve = Runs.FreeCurve();
+    TBSpline& Curve = Runs.BoxedCurve();
     EXPECT_GT(Outside(FreeCurve), 0.01);
     EXPECT_LE(Outside(Curve), 1e-9);
     // Through every point (to the drawn line's chords).
@@ -570,9 +596,7 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
       EXPECT_LT(Nearest, 1e-3);
     }
     // A box the line stays inside leaves the interpolating cubic as it is.
-    TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
-    ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
-    for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
+    Runs.ExpectWideAsFree();
   }
 }
 
@@ -586,31 +610,21 @@ TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
   Form.Add(100, 5, 6);
   const TMVector From{34, 4.98, 3}, To{34, 3.5, 0.5};
   const TMVector Leaving{0, 0.5, -1}, Reaching{0, 0, 1};
-  const auto Make = [&](const TMaxMin* ABox, TCNIntersectionPoints& APoints) {
-    APoints.Add(From)->SetTangent(Leaving);
-    APoints.Add(To)->SetTangent(Reaching);
-    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
-    if (ABox != nullptr) Segments->SetFormBox(*ABox);
-    Segments->Update();
-    return Segments;
-  };
   const auto HighestY = [](TBSpline& ACurve) {
     const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
     double High = -1e9;
     for (int I = 0; I < Line->Count(); ++I) High = std::max(High, Line->GetPoint(I)->Y);
     return High;
   };
-  TCNIntersectionPoints FreePoints, BoxPoints, WidePoints;
-  const auto Free = Make(nullptr, FreePoints);
-  const auto Boxed = Make(&Form, BoxPoints);
   TMaxMin Wide = Form;
   Wide.Add(0, 10, 0);
-  const auto WideBoxed = Make(&Wide, WidePoints);
-  ASSERT_EQ(1, Free->Count());
-  ASSERT_EQ(1, Boxed->Count());
-  ASSERT_EQ(1, WideBoxed->Count());
-  TBSpline& FreeCurve = *(*Free)[0]->Curve();
-  TBSpline& Curve = *(*Boxed)[0]->Curve();
+  LoftBoxedRuns Runs;
+  ASSERT_NO_FATAL_FAILURE(Runs.Make([&](TCNIntersectionPoints& APoints) {
+    APoints.Add(From)->SetTangent(Leaving);
+    APoints.Add(To)->SetTangent(Reaching);
+  }, Form, Wide));
+  TBSpline& FreeCurve = Runs.FreeCurve();
+  TBSpline& Curve = Runs.BoxedCurve();
   EXPECT_GT(HighestY(FreeCurve) - Form.MaxY, 0.02);
   EXPECT_LE(HighestY(Curve) - Form.MaxY, 1e-9);
   ExpectVector(From, Vec(*Curve.Ft(Curve.MinT())), 1e-12);
@@ -621,9 +635,7 @@ TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
   EXPECT_NEAR(0, Len(Cross(Start, Leaving)), 1e-12 * Len(Start) * Len(Leaving));
   EXPECT_GT(Dot(Start, Leaving), 0);
   EXPECT_NEAR(0, Len(Cross(End, Reaching)), 1e-12 * Len(End) * Len(Reaching));
-  TBSpline& WideCurve = *(*WideBoxed)[0]->Curve();
-  ASSERT_EQ(FreeCurve.Count(), WideCurve.Count());
-  for (int I = 0; I < WideCurve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(WideCurve, I), 0);
+  Runs.ExpectWideAsFree();
 }
 
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
