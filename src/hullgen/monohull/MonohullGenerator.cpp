@@ -415,8 +415,8 @@ const TCNMonohullGeneratorSectionInfo& TCNMonohullGeneratorSectionsInfo::GetSect
 }
 
 void TCNMonohullGeneratorSectionsInfo::Add(double AX, double ASectionArea, double ANominalArea, double ARequestedArea,
-                                           double ACx) {
-  FList.push_back({AX, ASectionArea, ANominalArea, ARequestedArea, ACx});
+                                           double ACx, bool AHeldAboveFoot) {
+  FList.push_back({AX, ASectionArea, ANominalArea, ARequestedArea, ACx, AHeldAboveFoot});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -995,7 +995,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     for (int I = 0; I < Section->Count(); ++I)
       if (TBSpline* C = Section->GetSegment(I)->Curve()) Loft->Add(*C);
     FGeneratedSections.Add(Loft.release());
-    FSectionInfo.Add(X, Area, Section->NominalSectionArea(FDraught).Area, Required, 0);
+    FSectionInfo.Add(X, Area, Section->NominalSectionArea(FDraught).Area, Required, 0, FloorLimited);
   }
 }
 

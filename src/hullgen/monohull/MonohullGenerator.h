@@ -178,6 +178,9 @@ struct TCNMonohullGeneratorSectionInfo {
   double FNominalArea = 0;   // area of its nominal section
   double FRequestedArea = 0; // area asked of the section: the curve's, corrected for what the lofted hull loses
   double FCx = 0;
+  // Held above its foot (where it leaves the keel, stem or stern profile), the section may hold
+  // less than it was asked: what would bulge below the foot is cut away.
+  bool FHeldAboveFoot = false;
 };
 
 class TCNMonohullGeneratorSectionsInfo {
@@ -186,7 +189,8 @@ public:
   // Raises "List index out of bounds (Index)" outside the list.
   const TCNMonohullGeneratorSectionInfo& GetSection(int Index) const;
   void Clear() { FList.clear(); }
-  void Add(double AX, double ASectionArea, double ANominalArea, double ARequestedArea, double ACx);
+  void Add(double AX, double ASectionArea, double ANominalArea, double ARequestedArea, double ACx,
+           bool AHeldAboveFoot = false);
 
 private:
   std::vector<TCNMonohullGeneratorSectionInfo> FList;

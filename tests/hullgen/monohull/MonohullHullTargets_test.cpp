@@ -392,12 +392,23 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
         << "lofted " << Lofted.Volume << " curve " << Target.Volume;
     EXPECT_NEAR(Target.LCB, Lofted.LCB, (C.LoftedCentre > 0 ? C.LoftedCentre : C.Centre) * L);
 
-    // Every generated section holds the area asked of it.
+    // Every generated section holds the area asked of it, by its own lines cut at the draught: to
+    // the section generator's own precision, or, held above its foot (what would bulge below it
+    // is cut away), never more and at most 1 % less.
     ASSERT_GT(G.SectionInfo().Count(), 0);
+    ASSERT_EQ(G.SectionInfo().Count(), G.GeneratedSections().Count());
     for (int I = 0; I < G.SectionInfo().Count(); ++I) {
       const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);
       if (Info.FRequestedArea < 0.01 * S.MaxSectionArea) continue;
-      EXPECT_NEAR(1, Info.FSectionArea / Info.FRequestedArea, 0.01) << "station " << Info.FX;
+      TCNLoftCurve& Section = *G.GeneratedSections().GetCurve(I);
+      ASSERT_NEAR(Info.FX, Section.LoftPlane().Offset, 1e-9);
+      const double Held = HtLoftedSectionArea(Section, C.Draught) / Info.FRequestedArea - 1;
+      if (Info.FHeldAboveFoot) {
+        EXPECT_LE(Held, 3e-4) << "station " << Info.FX;
+        EXPECT_GE(Held, -0.01) << "station " << Info.FX;
+      } else {
+        EXPECT_NEAR(0, Held, 3e-4) << "station " << Info.FX;
+      }
     }
 
     // Every lofted line inside the form's box: how far the worst point lies outside it.
