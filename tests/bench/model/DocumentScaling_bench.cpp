@@ -98,7 +98,9 @@ TEST_F(DocumentScaling, LoadSaveMoveAndUndoGrowLinearly) {
     // The first run of the largest size is mostly the machine handing the process fresh memory
     // (page faults, costly under virtualisation); the later runs measure the program.
     if (N == Sizes.back()) FirstLoad = Measure(N, 1, File, (Folder / "saved.geo").string()).Load;
-    Figures.push_back(Measure(N, N <= 10000 ? 5 : 3, File, (Folder / "saved.geo").string()));
+    // The 1k figures are the base of every ratio and take about a millisecond each: one busy
+    // moment of a shared machine in a few runs moves every ratio, so they are the median of more.
+    Figures.push_back(Measure(N, N == 1000 ? 15 : (N <= 10000 ? 7 : 5), File, (Folder / "saved.geo").string()));
   }
   struct TStep {
     const char* Name;
