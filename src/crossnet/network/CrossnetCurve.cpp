@@ -130,10 +130,31 @@ void TCNCurve::ResetPoint(int Index) {
 
 TCNBeadAddress TCNCurve::F(int Index) {
   EnsureUpdated();
+  if (Index < 0 || Index >= Count()) return NullBeadAddress;
+  TCNPoint* Point = GetPoint(Index);
+  // Each segment holds the curve's points from where the one before ends, so while they follow
+  // each other so, where a segment starts is known without looking its first point up in the
+  // curve's list (which costs the curve's length, for every point asked of a long curve). A
+  // segment that leaves out a point of the curve (one repeating its neighbour's place) breaks the
+  // run: then the first segment holding the point gives its address, also where the point lies
+  // beyond the part of the curve the segment's count would cover.
+  int Next = 0;
   for (int I = 0; I < FSegments->Count(); ++I) {
     TCNSegment* Segment = FSegments->GetSegment(I);
-    const int FirstIndex = Segment->FirstPointIndex();
-    if (FirstIndex >= 0 && FirstIndex <= Index && Index <= FirstIndex + Segment->Count() - 1) return Segment->F(Index);
+    if (Segment->Count() == 0) continue;
+    if (Next >= Count() || GetPoint(Next) != Segment->GetPoint(0)) break;
+    const int Last = Next + Segment->Count() - 1;
+    if (Index <= Last) {
+      const int J = Index - Next;
+      if (J >= 0 && Segment->GetPoint(J) == Point) return Segment->FAt(J);
+      break;
+    }
+    Next = Last;
+  }
+  for (int I = 0; I < FSegments->Count(); ++I) {
+    TCNSegment* Segment = FSegments->GetSegment(I);
+    const int J = Segment->IndexOf(Point);
+    if (J >= 0) return Segment->FAt(J);
   }
   return NullBeadAddress;
 }

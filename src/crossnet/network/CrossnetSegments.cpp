@@ -60,7 +60,13 @@ TCNSegment::TCNSegment() : FBSpline(std::make_unique<TCNBSpline>()) {}
 
 TCNSegment::~TCNSegment() = default;
 
-TCNBeadAddress TCNSegment::F(int) { return NullBeadAddress; }
+TCNBeadAddress TCNSegment::F(int PointIndex) {
+  if (FCurve == nullptr || PointIndex < 0 || PointIndex >= FCurve->Count()) return NullBeadAddress;
+  const int J = IndexOf(FCurve->GetPoint(PointIndex));
+  return J < 0 ? NullBeadAddress : FAt(J);
+}
+
+TCNBeadAddress TCNSegment::FAt(int) { return NullBeadAddress; }
 
 void TCNSegment::SubDivisions(TArray&, TCNNodes*) {}
 
@@ -280,10 +286,8 @@ void TCNBSplineSegment::BuildBSpline() {
   S.CalcKnot();
 }
 
-TCNBeadAddress TCNBSplineSegment::F(int PointIndex) {
-  if (FCurve == nullptr || PointIndex < 0 || PointIndex >= FCurve->Count()) return NullBeadAddress;
-  const int J = IndexOf(FCurve->GetPoint(PointIndex));
-  if (J < 0) return NullBeadAddress;
+TCNBeadAddress TCNBSplineSegment::FAt(int J) {
+  if (J < 0 || J >= Count()) return NullBeadAddress;
   if (J == 0) return MakeBeadAddress(SegmentIndex(), MinT());
   if (J == Count() - 1) return MakeBeadAddress(SegmentIndex(), MaxT());
   double T = 0;
@@ -325,10 +329,8 @@ void TCNCSplineSegment::BuildBSpline() {
   FBSpline->Assign(*Curve);
 }
 
-TCNBeadAddress TCNCSplineSegment::F(int PointIndex) {
-  if (FCurve == nullptr || PointIndex < 0 || PointIndex >= FCurve->Count()) return NullBeadAddress;
-  const int J = IndexOf(FCurve->GetPoint(PointIndex));
-  if (J < 0) return NullBeadAddress;
+TCNBeadAddress TCNCSplineSegment::FAt(int J) {
+  if (J < 0 || J >= Count()) return NullBeadAddress;
   if (J == 0) return MakeBeadAddress(SegmentIndex(), MinT());
   if (J == Count() - 1) return MakeBeadAddress(SegmentIndex(), MaxT());
   FBSpline->BSpline().CalcKnot();

@@ -31,7 +31,9 @@ public:
   ~TCNSegment() override;
 
   // The address of the curve's point PointIndex; the null address for a point outside.
-  virtual TCNBeadAddress F(int PointIndex);
+  TCNBeadAddress F(int PointIndex);
+  // The address of the segment's own point J (0 to Count() - 1); the null address for none.
+  virtual TCNBeadAddress FAt(int J);
   // The parameters of reference points on the given curves inside the segment.
   virtual void SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves);
   virtual void SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves);
@@ -106,7 +108,7 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TCNBSplineSegment", &TCNSegment::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   void Update() override { RunUpdate("TCNBSplineSegment.Update"); }
-  TCNBeadAddress F(int PointIndex) override;
+  TCNBeadAddress FAt(int J) override;
   void DrawPolygon(IGraphics& View) override;
 
 protected:
@@ -119,7 +121,7 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TCNCSplineSegment", &TCNSegment::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   void Update() override { RunUpdate("TCNCSplineSegment.Update"); }
-  TCNBeadAddress F(int PointIndex) override;
+  TCNBeadAddress FAt(int J) override;
   void SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) override;
   void SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) override;
   // The kernel's curvature-continuous interpolation; the caller owns the result.
@@ -136,7 +138,7 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TCNSplineSegment", &TCNSegment::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
   void Update() override { RunUpdate("TCNSplineSegment.Update"); }
-  TCNBeadAddress F(int PointIndex) override;
+  TCNBeadAddress FAt(int J) override;
   void SubDivisions(TArray& ASubDivisions, TCNNodes* ASurfaceCurves) override;
   void SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* ASurfaceCurves) override;
   void DrawPolygon(IGraphics& View) override;

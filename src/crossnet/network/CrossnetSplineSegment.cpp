@@ -251,10 +251,8 @@ void TCNSplineSegment::SubDivisions(IBeadCollector& ABeadCollector, TCNNodes* AS
                  ASurfaceCurves, true);
 }
 
-TCNBeadAddress TCNSplineSegment::F(int PointIndex) {
-  if (FCurve == nullptr || PointIndex < 0 || PointIndex >= FCurve->Count()) return NullBeadAddress;
-  const int J = IndexOf(FCurve->GetPoint(PointIndex));
-  if (J < 0) return NullBeadAddress;
+TCNBeadAddress TCNSplineSegment::FAt(int J) {
+  if (J < 0 || J >= Count()) return NullBeadAddress;
   if (J == 0) return MakeBeadAddress(SegmentIndex(), MinT());
   if (J == Count() - 1) return MakeBeadAddress(SegmentIndex(), MaxT());
   if (GetPoint(J)->State() == psInterpolated) {

@@ -569,15 +569,76 @@ void TManifoldObjects::Sort(const std::function<int(TManifoldObject* A, TManifol
                    [&Compare](TManifoldObject* A, TManifoldObject* B) { return Compare(A, B) < 0; });
 }
 
+namespace {
+constexpr double ManifoldVertexTolerance = 0.005; // manifold vertices are one within this, per coordinate
+
+bool ManifoldSameLocation(const TMVector& P, const TMVector& Q) {
+  return std::fabs(P.X - Q.X) < ManifoldVertexTolerance && std::fabs(P.Y - Q.Y) < ManifoldVertexTolerance &&
+         std::fabs(P.Z - Q.Z) < ManifoldVertexTolerance;
+}
+} // namespace
+
 TVertex* TVertices::GetVertexByLocation(const TMVector& Vector) const {
-  constexpr double Tolerance = 0.005; // manifold vertices are one within this, per coordinate
-  for (TVertex* V : *this) {
-    const TMVector& P = V->Position();
-    if (std::fabs(P.X - Vector.X) < Tolerance && std::fabs(P.Y - Vector.Y) < Tolerance &&
-        std::fabs(P.Z - Vector.Z) < Tolerance)
-      return V;
-  }
+  for (TVertex* V : *this)
+    if (ManifoldSameLocation(V->Position(), Vector)) return V;
   return nullptr;
+}
+
+
+TVertexLocator::TVertexLocator(const TVertices& AVertices) : FVertices(AVertices) {
+  for (TVertex* V : AVertices) Add(V);
+}
+
+size_t TVertexLocator::TCellHash::operator()(const TCell& C) const {
+  uint64_t H = static_cast<uint64_t>(C.X) * 0x9E3779B97F4A7C15ull;
+  H ^= static_cast<uint64_t>(C.Y) + 0x7F4A7C159E3779B9ull + (H << 6) + (H >> 2);
+  H ^= static_cast<uint64_t>(C.Z) + 0x94D049BB133111EBull + (H << 6) + (H >> 2);
+  return static_cast<size_t>(H);
+}
+
+bool TVertexLocator::CellOf(const TMVector& APosition, TCell& ACell) {
+  constexpr double Limit = 1e15, Size = 2 * ManifoldVertexTolerance;
+  const double X = std::floor(APosition.X / Size);
+  const double Y = std::floor(APosition.Y / Size);
+  const double Z = std::floor(APosition.Z / Size);
+  if (!(std::fabs(X) < Limit && std::fabs(Y) < Limit && std::fabs(Z) < Limit)) return false;
+  ACell = {static_cast<int64_t>(X), static_cast<int64_t>(Y), static_cast<int64_t>(Z)};
+  return true;
+}
+
+void TVertexLocator::Add(TVertex* AVertex) {
+  TCell Cell{};
+  if (CellOf(AVertex->Position(), Cell))
+    FCells[Cell].emplace_back(FCount, AVertex);
+  else
+    FOutside.emplace_back(FCount, AVertex);
+  ++FCount;
+}
+
+TVertex* TVertexLocator::Find(const TMVector& APosition) const {
+  // The cells, twice the tolerance wide, that the box of the tolerance about the place touches:
+  // at most two along each axis.
+  TCell Lo{}, Hi{};
+  const TMVector Reach{ManifoldVertexTolerance, ManifoldVertexTolerance, ManifoldVertexTolerance};
+  if (!CellOf(vecmath::Sub(APosition, Reach), Lo) || !CellOf(vecmath::Add(APosition, Reach), Hi))
+    return FVertices.GetVertexByLocation(APosition);
+  int Best = FCount;
+  TVertex* Result = nullptr;
+  const auto Consider = [&](const std::vector<std::pair<int, TVertex*>>& AList) {
+    for (const auto& [Place, V] : AList)
+      if (Place < Best && ManifoldSameLocation(V->Position(), APosition)) {
+        Best = Place;
+        Result = V;
+      }
+  };
+  for (int64_t X = Lo.X; X <= Hi.X; ++X)
+    for (int64_t Y = Lo.Y; Y <= Hi.Y; ++Y)
+      for (int64_t Z = Lo.Z; Z <= Hi.Z; ++Z) {
+        const auto It = FCells.find({X, Y, Z});
+        if (It != FCells.end()) Consider(It->second);
+      }
+  Consider(FOutside);
+  return Result;
 }
 
 TMaxMin TVertices::Size() const {

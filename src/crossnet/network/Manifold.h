@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Geom.h"
@@ -445,6 +446,34 @@ public:
   void DrawIndices(IGraphics& View);
   void DrawVertexNormals(IGraphics& View);
   void DrawRoundVertices(IGraphics& View);
+};
+
+// Finds vertices by location as TVertices::GetVertexByLocation does (the first of the list within
+// 0.005 in each coordinate), at a cost that does not grow with the list: a manifold built up
+// vertex by vertex, each new one looked up first, would otherwise cost the square of its size.
+// Knows the vertices of the list when made and those given to Add since, which it takes to have
+// been appended to the list in that order; none may be deleted or moved while it is used.
+class TVertexLocator {
+public:
+  explicit TVertexLocator(const TVertices& AVertices);
+  TVertex* Find(const TMVector& APosition) const;
+  void Add(TVertex* AVertex);
+
+private:
+  struct TCell {
+    int64_t X, Y, Z;
+    bool operator==(const TCell&) const = default;
+  };
+  struct TCellHash {
+    size_t operator()(const TCell& C) const;
+  };
+  static bool CellOf(const TMVector& APosition, TCell& ACell);
+  const TVertices& FVertices;
+  // Per cell of twice the tolerance's size, its vertices with their places in the list.
+  std::unordered_map<TCell, std::vector<std::pair<int, TVertex*>>, TCellHash> FCells;
+  // Vertices whose place gives no cell (not finite, or too far out): looked at one by one.
+  std::vector<std::pair<int, TVertex*>> FOutside;
+  int FCount = 0;
 };
 
 class TEdges : public TManifoldObjects {

@@ -332,6 +332,15 @@ void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I)) Curve->Update();
   const auto PointsOn = PointsOnCurves();
+  TVertexLocator Locator(AManifold.Vertices());
+  const auto VertexAt = [&](const TMVector& P) {
+    TVertex* V = Locator.Find(P);
+    if (V == nullptr) {
+      V = AManifold.AddVertex(P);
+      Locator.Add(V);
+    }
+    return V;
+  };
   for (int I = 0; I < FCurves->Count(); ++I) {
     TCNCurve* Curve = FCurves->GetCurve(I);
     if (Curve == nullptr) continue;
@@ -345,10 +354,8 @@ void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
         const double T1 = Parameters.GetValue(K + 1);
         const TMVector P0 = Segment->Ft(T0);
         const TMVector P1 = Segment->Ft(T1);
-        TVertex* V0 = AManifold.Vertices().GetVertexByLocation(P0);
-        if (V0 == nullptr) V0 = AManifold.AddVertex(P0);
-        TVertex* V1 = AManifold.Vertices().GetVertexByLocation(P1);
-        if (V1 == nullptr) V1 = AManifold.AddVertex(P1);
+        TVertex* V0 = VertexAt(P0);
+        TVertex* V1 = VertexAt(P1);
         if (V0 == V1) continue;
         auto* Edge = static_cast<TCNEdge*>(AManifold.AddEdge(V0, V1));
         Edge->SetCNCurve(Curve);

@@ -25,6 +25,16 @@ TCNCurve* SegmentsThreeSpanCurve(CrossnetFakeManager& AManager) {
   return Curve;
 }
 
+// The address of the curve's point I by looking it up in each segment in turn: the first
+// segment that holds the point gives it.
+TCNBeadAddress SegmentsAddressByLookup(TCNCurve& ACurve, int I) {
+  for (int S = 0; S < ACurve.Segments().Count(); ++S) {
+    TCNSegment* Segment = ACurve.Segments().GetSegment(S);
+    if (Segment->IndexOf(ACurve.GetPoint(I)) >= 0) return Segment->F(I);
+  }
+  return NullBeadAddress;
+}
+
 TEST(CrossnetSegmentsTest, TwoPointsWithDirectionTangentsGetArcLikeHandles) {
   CrossnetFakeManager Manager;
   TCNCurve* Curve = CrossnetAddCurve(Manager, "C1", {{0, 0, 0}, {1, 1, 0}});
@@ -125,6 +135,8 @@ TEST(CrossnetSegmentsTest, PointsAndTheJoinedBSplineFollowTheSegments) {
     const TCNBeadAddress A = Curve->F(I);
     ASSERT_TRUE(IsValidBeadAddress(A)) << I;
     ExpectVector(Curve->GetPoint(I)->Position(), Curve->F(A), 1e-9);
+    // A point where two segments meet is the end of the first.
+    EXPECT_TRUE(SameBeadAddress(SegmentsAddressByLookup(*Curve, I), A)) << I;
   }
   TCNBSpline& Joined = Curve->BSpline();
   EXPECT_EQ(4, Joined.Order());
@@ -158,6 +170,14 @@ TEST(CrossnetSegmentsTest, DuplicatePositionsAreLeftOutOfVersionTwoSegments) {
   Curve->Update();
   ASSERT_EQ(1, Curve->Segments().Count());
   EXPECT_EQ(3, Curve->Segments().GetSegment(0)->Count());
+  // The point left out has no address; the others keep theirs, the last one too (past the count
+  // of the segment that holds it).
+  int Unaddressed = 0;
+  for (int I = 0; I < Curve->Count(); ++I) {
+    EXPECT_TRUE(SameBeadAddress(SegmentsAddressByLookup(*Curve, I), Curve->F(I))) << I;
+    Unaddressed += IsValidBeadAddress(Curve->F(I)) ? 0 : 1;
+  }
+  EXPECT_EQ(1, Unaddressed);
   ASSERT_EQ(1u, Manager.Infos.size());
   EXPECT_EQ("Curve contains duplicated point positions", Manager.Infos[0].Message.Caption);
 }

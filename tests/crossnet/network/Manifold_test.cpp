@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,46 @@ TEST(Manifold, CoincidentVerticesStayTwoAndLocationFindsTheFirstWithinTolerance)
     EXPECT_EQ(C.Found ? First : nullptr, M.Vertices().GetVertexByLocation(C.Point)) << VectorToString(C.Point);
     EXPECT_EQ(C.Found ? First : nullptr, M.FindVertex(C.Point, 0.005)) << VectorToString(C.Point);
   }
+}
+
+// The locator answers as the list's own search does: the first vertex within the tolerance, for
+// places on both sides of its cells' borders, in clusters where several vertices qualify, and for
+// places it cannot give a cell (those it hands to the list's search).
+TEST(Manifold, TheVertexLocatorFindsWhatTheListsOwnSearchFinds) {
+  TManifold M;
+  TVertexLocator Locator(M.Vertices());
+  std::mt19937 Random(7);
+  std::uniform_real_distribution<double> Coordinate(-0.05, 0.05), Near(-0.006, 0.006);
+  std::vector<TMVector> Asked;
+  const auto Ask = [&](const TMVector& P) {
+    Asked.push_back(P);
+    TVertex* V = Locator.Find(P);
+    EXPECT_EQ(M.Vertices().GetVertexByLocation(P), V) << VectorToString(P);
+    if (V == nullptr) Locator.Add(M.AddVertex(P));
+  };
+  // Dense enough that most places have several vertices within reach, and each added vertex is
+  // asked again from just inside and just outside the tolerance along each axis.
+  for (int I = 0; I < 3000; ++I) {
+    const TMVector P{Coordinate(Random), Coordinate(Random), Coordinate(Random)};
+    Ask(P);
+    Ask({P.X + Near(Random), P.Y + Near(Random), P.Z + Near(Random)});
+    for (double D : {0.0049999, 0.005, -0.0049999, -0.005}) {
+      Ask({P.X + D, P.Y, P.Z});
+      Ask({P.X, P.Y + D, P.Z});
+      Ask({P.X, P.Y, P.Z + D});
+    }
+  }
+  // Exactly on cell borders (multiples of twice the tolerance), and places without a cell.
+  for (double X : {0.0, 0.01, -0.01, 0.005, 0.015})
+    for (double D : {0.0, 1e-12, -1e-12}) Ask({X + D, 0.01 - D, -0.01 + D});
+  Ask({1e300, 0, 0});
+  Ask({1e300, 0, 0});
+  Ask({std::numeric_limits<double>::quiet_NaN(), 0, 0});
+  EXPECT_GT(M.Vertices().Count(), 100);
+  EXPECT_LT(M.Vertices().Count(), static_cast<int>(Asked.size()) / 4);
+  // A locator made over a list it did not build finds the same.
+  TVertexLocator Later(M.Vertices());
+  for (const TMVector& P : Asked) EXPECT_EQ(M.Vertices().GetVertexByLocation(P), Later.Find(P)) << VectorToString(P);
 }
 
 TEST(Manifold, AddEdgePutsFin1OnTheFirstVertexAndListsTheEdgeAtBoth) {
