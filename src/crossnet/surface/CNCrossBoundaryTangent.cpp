@@ -641,8 +641,16 @@ void TCNCrossBoundaryTangent::FormSegments(int APass) {
     if (S) S->SetEndIndex(N - 1);
 }
 
+std::unordered_map<const TCNCurve*, std::vector<TCNEdge*>> CrossBoundaryEdgesByCurve(TManifold& AManifold) {
+  std::unordered_map<const TCNCurve*, std::vector<TCNEdge*>> Result;
+  for (int i = 0; i < AManifold.Edges().Count(); ++i)
+    if (auto* E = dynamic_cast<TCNEdge*>(AManifold.Edges().GetEdge(i)); E && E->CNCurve())
+      Result[E->CNCurve()].push_back(E);
+  return Result;
+}
+
 void TCNCrossBoundaryTangent::Generate(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
-                                       TTrackInfoEvent ATrackInfo) {
+                                       TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges) {
   FFailed = false;
   FCurve = ACurve;
   FForceLinear = AForceLinear;
@@ -652,9 +660,13 @@ void TCNCrossBoundaryTangent::Generate(TCNCurve* ACurve, TManifold& AManifold, b
   // Edges on no curve belong to no run.
   if (!ACurve) return;
   std::vector<TCNEdge*> Work;
-  for (int i = 0; i < AManifold.Edges().Count(); ++i) {
-    auto* E = dynamic_cast<TCNEdge*>(AManifold.Edges().GetEdge(i));
-    if (E && E->CNCurve() == ACurve) Work.push_back(E);
+  if (ACurveEdges != nullptr) {
+    Work = *ACurveEdges;
+  } else {
+    for (int i = 0; i < AManifold.Edges().Count(); ++i) {
+      auto* E = dynamic_cast<TCNEdge*>(AManifold.Edges().GetEdge(i));
+      if (E && E->CNCurve() == ACurve) Work.push_back(E);
+    }
   }
   const size_t Bound = Work.size() + 1;
   // Every run takes at least its first edge off the work list.
@@ -701,9 +713,9 @@ void TCNCrossBoundaryTangent::Draw(IGraphics& View) {
 }
 
 bool GenerateCrossBoundaryTangents(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
-                                   TTrackInfoEvent ATrackInfo) {
+                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges) {
   TCNCrossBoundaryTangent Generator;
-  Generator.Generate(ACurve, AManifold, AForceLinear, std::move(ATrackInfo));
+  Generator.Generate(ACurve, AManifold, AForceLinear, std::move(ATrackInfo), ACurveEdges);
   return Generator.Failed();
 }
 

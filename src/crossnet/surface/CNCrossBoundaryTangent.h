@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "crossnet/network/CrossnetBSpline.h"
@@ -160,7 +161,11 @@ public:
   TCNCrossBoundaryTangent& operator=(const TCNCrossBoundaryTangent&) = delete;
 
   // Computes and stores the tangent curves of both fins of every edge of ACurve in AManifold.
-  void Generate(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear, TTrackInfoEvent ATrackInfo);
+  // ACurveEdges, when given, are the curve's edges in the manifold's order (see
+  // CrossBoundaryEdgesByCurve), so that a caller going through every curve does not look through
+  // the whole manifold for each.
+  void Generate(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear, TTrackInfoEvent ATrackInfo,
+                const std::vector<TCNEdge*>* ACurveEdges = nullptr);
   void Draw(IGraphics& View);
 
   bool Failed() const { return FFailed; }
@@ -188,9 +193,11 @@ private:
   TTrackInfoEvent FTrackInfo;
 };
 
+// The Crossnet edges of the manifold per curve, each curve's in the manifold's order.
+std::unordered_map<const TCNCurve*, std::vector<TCNEdge*>> CrossBoundaryEdgesByCurve(TManifold& AManifold);
 // Runs a generator over the curve; true when it failed.
 bool GenerateCrossBoundaryTangents(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
-                                   TTrackInfoEvent ATrackInfo);
+                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges = nullptr);
 // Gives the edge straight tangent curves on both sides, from its neighbours at both ends.
 void SetEdgeTangentCurves(TCNEdge& AEdge);
 

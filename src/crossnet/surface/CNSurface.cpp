@@ -248,11 +248,16 @@ void TCNSurface::GenerateSurface() {
   }
 
   const TTrackInfoEvent Sink = TrackInfoEvent();
+  // Tangents make and drop no edges: the curves' edges are gathered once.
+  const auto EdgesByCurve = CrossBoundaryEdgesByCurve(*FManifold);
+  const std::vector<TCNEdge*> NoEdges;
   for (int I = 0; I < FCurves->Count(); ++I) {
     TCNCurve* Curve = FCurves->GetCurve(I);
     if (Curve == nullptr) continue;
+    const auto Edges = EdgesByCurve.find(Curve);
     TCNCrossBoundaryTangent Tangents;
-    Tangents.Generate(Curve, *FManifold, FSurfaceType.LinearEdgeTangents, Sink);
+    Tangents.Generate(Curve, *FManifold, FSurfaceType.LinearEdgeTangents, Sink,
+                      Edges != EdgesByCurve.end() ? &Edges->second : &NoEdges);
     if (Tangents.Failed()) return;
   }
 

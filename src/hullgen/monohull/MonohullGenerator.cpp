@@ -559,9 +559,14 @@ void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
 }
 
 void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
+  const auto EdgesByCurve = CrossBoundaryEdgesByCurve(*FManifold);
+  const std::vector<TCNEdge*> NoEdges;
   for (int I = 0; I < AWorking.Count(); ++I)
-    if (auto* Curve = dynamic_cast<TCNCurve*>(AWorking.GetNode(I)))
-      GenerateCrossBoundaryTangents(Curve, *FManifold, false, nullptr);
+    if (auto* Curve = dynamic_cast<TCNCurve*>(AWorking.GetNode(I))) {
+      const auto Edges = EdgesByCurve.find(Curve);
+      GenerateCrossBoundaryTangents(Curve, *FManifold, false, nullptr,
+                                    Edges != EdgesByCurve.end() ? &Edges->second : &NoEdges);
+    }
 }
 
 std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X, TCNIntersectionPoints& APoints,
