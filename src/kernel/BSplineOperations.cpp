@@ -1,8 +1,10 @@
 #include "kernel/BSplineOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "foundation/Exception.h"
@@ -34,8 +36,10 @@ struct TSplineData {
 TSplineData FromCurve(const TBSpline& Curve) {
   TSplineData D;
   D.p = Curve.Order() - 1;
+  D.P.reserve(static_cast<size_t>(Curve.Count()));
   for (const TRPoint* Pt : Curve) D.P.push_back(PointToVector(*Pt));
   const int Total = Curve.Count() + Curve.Order();
+  D.U.reserve(static_cast<size_t>(std::max(Total, 0)));
   for (int j = 0; j < Total; ++j) D.U.push_back(Curve.Knot(j));
   return D;
 }
@@ -55,7 +59,14 @@ void ToCurve(const TSplineData& D, TBSpline& Curve) {
 TMVector Evaluate(const TSplineData& D, double u) {
   const int n = D.Count();
   const int s = std::min(FindSpan(n, D.p, D.U, u), n);
-  std::vector<double> N(size_t(D.p) + 1);
+  // The basis of the usual degrees without a heap allocation per point.
+  std::array<double, 8> Small{};
+  std::vector<double> Large;
+  std::span<double> N(Small.data(), size_t(D.p) + 1);
+  if (D.p + 1 > static_cast<int>(Small.size())) {
+    Large.resize(size_t(D.p) + 1);
+    N = Large;
+  }
   BasisFunctions(s - 1, D.p, D.U, N, u);
   TMVector Q;
   for (int i = 0; i <= D.p; ++i) Q = Q + N[size_t(i)] * D.P[size_t(s - 1 - D.p + i)];
