@@ -975,7 +975,11 @@ bool TWaggensPack::Settle(TEdge* ASourceEdge, double ARadius, std::vector<TCandi
       TWPVertexData* BD = VertexData(B);
       if (!BD->Settled) {
         if (!Open) continue;
-        if (!ED->CanTraverse || E == Corner[0] || E == Corner[1]) {
+        // An edge into the corner of a face at A closes only cycles that turn round that corner
+        // (A's arrival edge and this one in a row, both beside that face), which MakeFace
+        // refuses: it neither carries the search nor bounds the cycles still to be found.
+        if (E == Corner[0] || E == Corner[1]) continue;
+        if (!ED->CanTraverse) {
           // The search may not cross here, but the edge can still close a cycle once its far
           // end is settled; how far that end is then is not bounded by this end (see
           // SearchAndProcess).
@@ -1069,8 +1073,44 @@ bool TWaggensPack::TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge
   return true;
 }
 
+bool TWaggensPack::MirrorRejectsEveryCycle(TEdge* ASourceEdge) {
+  if (!WaggensPackOnMirror(ASourceEdge)) return false;
+  bool LeavesPlane = false;
+  for (TFin* F : {ASourceEdge->Fin1(), ASourceEdge->Fin2()})
+    LeavesPlane = LeavesPlane || (F && F->Face() && !WaggensPackFaceInMirror(F->Face()));
+  if (!LeavesPlane) return false;
+  // Every cycle runs through the source edge, whose face leaves the plane, so only a cycle that
+  // lies wholly on the mirror passes. Such a cycle joins the source edge's ends by edges on the
+  // mirror that a search may use.
+  TVertex* From = ASourceEdge->Fin1()->Vertex();
+  TVertex* To = ASourceEdge->Fin2()->Vertex();
+  if (!From || !To || From == To) return false;
+  const uint64_t Stamp = ++FVisitStamp;
+  std::vector<TVertex*>& Queue = FFloodQueue;
+  Queue.assign(1, From);
+  VertexData(From)->Visit = Stamp;
+  for (size_t I = 0; I < Queue.size(); ++I)
+    for (TEdge* E : Queue[I]->Edges()) {
+      if (E == ASourceEdge || !WaggensPackOnMirror(E) || WaggensPackFaceCount(E) == 2 || !InEdgeHeap(E)) continue;
+      TVertex* W = WaggensPackOtherVertex(E, Queue[I]);
+      if (!W) return false;
+      if (W == To) return false;
+      if (TWPVertexData* D = VertexData(W); D->Visit != Stamp) {
+        D->Visit = Stamp;
+        Queue.push_back(W);
+      }
+    }
+  return true;
+}
+
 void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
   ++FPass;
+  // A search whose every cycle would be refused finds no face; the mirror rule decides that for
+  // the centreline edges of a half hull (a check run searches all the same).
+  if (!FullSearch && MirrorRejectsEveryCycle(ASourceEdge)) {
+    ++EdgeData(ASourceEdge)->CycleSearchCount;
+    return;
+  }
   TWaggensPackSourceGuard Guard{EdgeData(ASourceEdge)};
   StartSearch(ASourceEdge);
   auto Before = [](const TCandidate& A, const TCandidate& B) {
@@ -1093,13 +1133,14 @@ void TWaggensPack::SearchAndProcess(TEdge* ASourceEdge) {
     // nearer than R is settled, a cycle not known yet has an end Q of its destination edge at R
     // or farther. Its other end P is either as far, or settled; a settled P offered Q the path
     // through the destination edge, so Q is no farther than P plus that edge, and the cycle
-    // (source, P's path, the edge, Q's path) is at least |source| + 2 R long. Only where the
-    // search could not cross the edge at P (into the corner of a face) is the bound the nearer
-    // |source| + R + (P's distance + the edge). Every cycle shorter than that is known and none
-    // found later can be shorter, so the cycles are taken in the same order as when the whole
-    // graph is searched first; the margin keeps rounding on the safe side. An edge on the rim of
-    // a sheet gets no second face, and its search would run over the rest of the graph; it stops
-    // when one tree is complete (see Settle).
+    // (source, P's path, the edge, Q's path) is at least |source| + 2 R long. An edge the search
+    // does not cross at P because it turns into the corner of a face there closes only cycles
+    // that MakeFace refuses; only where the search may not cross an edge otherwise is the bound
+    // the nearer |source| + R + (P's distance + the edge). Every cycle shorter than that that
+    // can become a face is known and none found later can be shorter, so the cycles are taken in
+    // the same order as when the whole graph is searched first; the margin keeps rounding on the
+    // safe side. An edge on the rim of a sheet gets no second face, and its search would run over
+    // the rest of the graph; it stops when one tree is complete (see Settle).
     std::vector<TCandidate> Heap;
     auto After = [&Before](const TCandidate& A, const TCandidate& B) { return Before(B, A); };
     for (;;) {

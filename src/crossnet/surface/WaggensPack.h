@@ -299,6 +299,10 @@ private:
   // alone and the search only grows as far as the next cycle needs.
   void SearchAndProcess(TEdge* ASourceEdge);
   bool TryCandidate(const TCandidate& ACandidate, TEdge* ASourceEdge);
+  // True when the source edge lies on the mirror with a face that leaves it and no path of
+  // edges on the mirror that a search may use joins its ends: every cycle through it is then
+  // refused by the mirror rule, and searching can be skipped.
+  bool MirrorRejectsEveryCycle(TEdge* ASourceEdge);
   std::unique_ptr<TWPCycleCtr> FindCycles(TEdge* ASourceEdge);
   void ProcessCycles(TWPCycles& ACycles, TEdge* ASourceEdge);
   TFace* MakeFace(TWPCycle& ACycle);
@@ -343,8 +347,8 @@ private:
   int FOpen[2] = {0, 0};
   bool FComplete = false;
   // The least distance, over the edges the search could not cross from a settled vertex to one
-  // not settled, of the settled end plus the edge: the cycles through them are not bounded by
-  // twice the search radius.
+  // not settled (other than into the corner of a face), of the settled end plus the edge: the
+  // cycles through them are not bounded by twice the search radius.
   double FBlockedReach = 0;
   // The edges of the faces made since the edge heap was last sorted.
   std::vector<TEdge*> FChanged;

@@ -391,6 +391,29 @@ void WaggensPackRandomNetwork(TManifold& M, unsigned ASeed) {
   M.DeleteStruts();
 }
 
+// A torus of NU x NV cells about the Z axis, its sections unevenly spaced and some cells split by
+// a diagonal: a closed network on which several cycles through an edge pass the face tests, so
+// that taking them in another order than shortest first gives other faces.
+void WaggensPackTorus(TManifold& M, unsigned ASeed) {
+  std::mt19937 R(ASeed);
+  const int NU = 3 + int(R() % 8), NV = 3 + int(R() % 6);
+  const double Major = 2 + double(R() % 5), Minor = 0.3 + 0.3 * double(R() % 4);
+  constexpr double TwoPi = 6.283185307179586;
+  for (int I = 0; I < NU; ++I)
+    for (int J = 0; J < NV; ++J) {
+      const double U = TwoPi * (I + 0.04 * double(R() % 5)) / NU, V = TwoPi * J / NV;
+      const double W = Major + Minor * std::cos(V);
+      M.AddVertex(TMVector{W * std::cos(U), W * std::sin(U), Minor * std::sin(V)});
+    }
+  auto V = [&](int I, int J) { return M.Vertices().GetVertex((I % NU) * NV + J % NV); };
+  for (int I = 0; I < NU; ++I)
+    for (int J = 0; J < NV; ++J) {
+      M.AddEdge(V(I, J), V(I + 1, J));
+      M.AddEdge(V(I, J), V(I, J + 1));
+      if (R() % 7 == 0) M.AddEdge(V(I, J), V(I + 1, J + 1));
+    }
+}
+
 TEST(WaggensPack, SearchesCutShortFindTheFacesOfTheFullSearch) {
   int Compared = 0, Rims = 0;
   auto Compare = [&](const std::string& AName, const std::function<void(TManifold&)>& AMake) {
@@ -417,9 +440,16 @@ TEST(WaggensPack, SearchesCutShortFindTheFacesOfTheFullSearch) {
   };
   for (unsigned Seed = 1; Seed <= 120; ++Seed)
     Compare("random network " + std::to_string(Seed), [Seed](TManifold& M) { WaggensPackRandomNetwork(M, Seed); });
-  // Curved networks: the pieces of a hull grid, with a diagonal, with a corner cut, and a sphere.
+  // A cube standing on the centreline plane: the face in the plane closes edges that also have
+  // a face leaving it, so their searches are not skipped.
+  Compare("cube on the centreline plane", [](TManifold& M) { WaggensPackCube(M); });
+  for (unsigned Seed = 1; Seed <= 30; ++Seed)
+    Compare("torus " + std::to_string(Seed), [Seed](TManifold& M) { WaggensPackTorus(M, Seed); });
+  // Curved networks: the pieces of a hull grid, with a diagonal, with a corner cut, and a sphere;
+  // the larger grid has a long centreline and rim edges whose searches reach over the sheet.
   const std::vector<std::pair<std::string, std::function<void(probe::ProbeNetwork&)>>> Networks = {
       {"body grid 12 x 3", [](probe::ProbeNetwork& N) { probe::MakeBodyGrid(N, 12, 3, false, 4.0 / 12); }},
+      {"body grid 40 x 10", [](probe::ProbeNetwork& N) { probe::MakeBodyGrid(N, 40, 10, false, 4.0 / 40); }},
       {"harder body grid 8 x 4", [](probe::ProbeNetwork& N) { probe::MakeBodyGrid(N, 8, 4, true, 0.5); }},
       {"diagonal", [](probe::ProbeNetwork& N) { probe::MakeDiagonal(N); }},
       {"corner cut", [](probe::ProbeNetwork& N) { probe::MakeCornerCut(N); }},
@@ -430,7 +460,7 @@ TEST(WaggensPack, SearchesCutShortFindTheFacesOfTheFullSearch) {
     Make(N);
     Compare(Name, [&N](TManifold& M) { N.Surface->ExtractInitialManifold(M); });
   }
-  EXPECT_EQ(125, Compared);
+  EXPECT_EQ(157, Compared);
   // Most networks are open sheets, whose rim edges get no second face.
   EXPECT_GT(Rims, 100);
 }
