@@ -27,6 +27,8 @@ namespace {
 
 using namespace vecmath;
 
+bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox);
+
 constexpr double WlgPointTolerance = 1e-4;
 // A waterline point this close (every coordinate) to an end of its edge uses that end's vertex.
 constexpr double WlgVertexTolerance = 0.005;
@@ -233,8 +235,8 @@ bool TCNWaterlineGenerator::CreateEdges(TManifold& /*AManifold*/) {
 
 bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, TCNMonohullTopology& /*ATopology*/) {
   if (FBowEdge == nullptr || FSternEdge == nullptr) CreateEdges(AManifold);
-  auto Fit = [](const TMVector& AStart, const TMVector& AEnd, const TMVector* AStartTangent,
-                const TMVector* AEndTangent, bool AHasThrough, const TMVector& AThrough) {
+  auto Fit = [this](const TMVector& AStart, const TMVector& AEnd, const TMVector* AStartTangent,
+                    const TMVector* AEndTangent, bool AHasThrough, const TMVector& AThrough) {
     TCurveGenerator Generator(opXY);
     Generator.SetControlPointCount(WlgControlPoints);
     Generator.SetStartPoint(AStart);
@@ -245,7 +247,12 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
     Generator.SetOptimiseEndTangent(true);
     if (AHasThrough) Generator.ThroughPoints().Add(AThrough);
     Generator.Generate(false);
-    return Generator.Curve() != nullptr ? Generator.Curve()->Copy() : nullptr;
+    std::unique_ptr<TBSpline> Curve = Generator.Curve() != nullptr ? Generator.Curve()->Copy() : nullptr;
+    // Fitted through an end section's point with its tangents optimised, the curve may swell past
+    // the form's widest half-breadth between that point and the middle body: the design waterline
+    // is an edge of the form, and every line lofted across it would follow it out of the form.
+    if (Curve && FFormBox) SgKeepWithinBreadth(*Curve, *FFormBox);
+    return Curve;
   };
   if (FBowEdge != nullptr) {
     const TMVector Ahead{1, 0, 0};

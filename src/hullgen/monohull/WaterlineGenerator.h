@@ -10,6 +10,7 @@
 // a generated run is held within the form's widest half-breadth and still brought to its area.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "crossnet/surface/CNLoftCurves.h"
 #include "foundation/ZtMaths.h"
@@ -61,6 +62,9 @@ public:
   bool Generate(double ADraught, TManifold& AManifold, TCNMonohullTopology& ATopology);
   void SetBowPoint(const TMVector& APoint);
   void SetSternPoint(const TMVector& APoint);
+  // The box of the form's curves: the bow and stern curves fitted through their points are held
+  // within its widest half-breadth.
+  void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
   void Draw(IGraphics& View);
 
   // The positions of the four points; zero when not found.
@@ -86,6 +90,7 @@ private:
   bool FHasBowPoint = false;
   bool FHasSternPoint = false;
   TMVector FBowPoint, FSternPoint;
+  std::optional<TMaxMin> FFormBox;
 };
 
 enum TCNSectionGenerateOption : uint8_t {

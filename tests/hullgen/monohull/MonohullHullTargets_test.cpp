@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "crossnet/entities/GCNCurve.h"
+#include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
@@ -250,7 +252,16 @@ struct HtCase {
   // When set: the stations of the yacht document of the batch runs (generation sections at 10, 25,
   // 50, 75 and 90 % of each end, sections every 5 from X 10 to 95, waterlines and buttocks every 1).
   bool Document = false;
+  // How far the buttocks may cross a waterline's plane from that waterline, of the length (0: as
+  // Crossing).
+  double Reverse = 0;
 };
+
+// The row with its own limit for the buttocks crossing the waterlines' planes.
+HtCase HtReverse(HtCase C, double AReverse) {
+  C.Reverse = AReverse;
+  return C;
+}
 
 void HtDocumentStations(TCNMonohullGenerator& G) {
   G.GenerationSectionIntersects().Clear();
@@ -305,19 +316,26 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // rising to the transom, gives it.
       {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
       {"ship-two", 2.5, 0.95, 0, false, CurveStops},
-      // The generation sections are held within the side's half-breadth (5.025); the lofted
-      // section at X 39 and the waterline at Z 5 still pass it between them (Y 5.037 at Z 5.56).
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0021, 0.001},
+      // The generation sections and the design waterline are held within the side's half-breadth
+      // (5.025); the waterline at Z 5 still passes it between the two held generation sections
+      // at X 35 and 41 (Y 5.031 at X 39), and the section lofted there through it (Y 5.036 at
+      // Z 5.44).
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.002, 0.001},
       // Its fine forefoot is asked for 5.920 at X 79.023 where it holds 1.390 above its foot.
       {"ship-one", 2.5, 0.80, 0, false, SectionStops + "90.0 (X 79.023)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
       {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0018, 0.001},
       // The stern sections take what they hold above their feet and the stations forward of them
       // the rest.
-      {"yacht", 4, 0.60, 0, false, ""},
+      // The buttocks below the first waterline in the run follow the sections lofted between the
+      // generation sections at X 30 and 40: those leave the stern profile, which rises aft of X 33
+      // above the waterline at Z 1, and sag below it (Y 4 at Z 0.74 at X 33 for 1.32 at X 30.27),
+      // so the buttock at Y 4 crosses Z 1 at X 31, 33.6 and 37 where that waterline, ending at the
+      // profile, reaches Y 4 only at X 37.
+      HtReverse({"yacht", 4, 0.60, 0, false, ""}, 0.049),
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      {"yacht", 3, 0.55, 0, false, ""},
+      HtReverse({"yacht", 3, 0.55, 0, false, ""}, 0.015),
       // The end stations' rest, placed towards the middle body, left the centre 0.26 % of the
       // length aft of the curve's (0.235 % by the generator's own coarser measure, so it was kept):
       // a centre beyond what the corrections aim at is balanced, not only one beyond the tolerance.
@@ -326,15 +344,18 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // X 72): the sections lofted across them pass through both crossings in the order of the
       // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
       // that waterline).
-      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
-      // The design waterline's point at X 33.035 itself lies past the half-breadth (Y 5.034), and
-      // the lines lofted through it follow it (Y 5.040 at X 31.4, Z 3).
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.0026, 0.001, 0.25},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
+      // The flat of bottom ends at X 30, Z 0 below the stern profile (Z 0.28 at X 31): aft of X 32
+      // the hull at Z 0.25 is a loop inside the bottom, but the waterline there is lofted as one
+      // line that turns from the profile straight out to the generation section at X 33, and the
+      // buttock at Y 2.5, following the sections below it, crosses Z 0.25 at X 30 and 31.7 where
+      // that waterline does not run (2.4 m off; it reaches Y 2.5 at X 32.6).
+      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.029),
+      HtReverse({"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.028),
+      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.052),
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
+      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true}, 0.060),
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
@@ -439,15 +460,20 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     ASSERT_FALSE(Waterlines.empty());
     ASSERT_FALSE(Buttocks.empty());
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Waterlines, 2, Where), C.Crossing * L) << "sections x waterlines " << Where;
+    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Sections, 0, Where), C.Crossing * L) << "waterlines x sections " << Where;
     EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Buttocks, 1, Where), C.Crossing * L) << "waterlines x buttocks " << Where;
+    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Waterlines, 2, Where), (C.Reverse > 0 ? C.Reverse : C.Crossing) * L)
+        << "buttocks x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
-
+    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Sections, 0, Where), C.Crossing * L) << "buttocks x sections " << Where;
     // Waterlines and buttocks alike pass through the generation sections, and no generation
     // section dips below the keel or crosses the centreline (a stern section asked for more area
     // than the form holds there once bent across it, and every waterline through it followed).
     const auto Generated = HtFamily(G.GeneratedSections());
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Waterlines, 2, Where), 1e-3 * L) << "generated x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Generated, 0, Buttocks, 1, Where), 1e-3 * L) << "generated x buttocks " << Where;
+    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Generated, 0, Where), 1e-3 * L) << "waterlines x generated " << Where;
+    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Generated, 0, Where), 1e-3 * L) << "buttocks x generated " << Where;
     for (const HtFamilyLine& Section : Generated)
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
@@ -472,6 +498,46 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J) Crossed = std::max(Crossed, -Line->GetPoint(J)->Y);
     EXPECT_LE(Crossed, 5e-3 * std::max(Box.MaxY - Box.MinY, Depth));
+  }
+}
+
+// The design waterline is an edge of the form that every line lofted across the draught passes
+// through: fitted through the end sections' points with its tangents optimised, the one-section
+// ship's stern part swelled to Y 5.034 at X 32.9, past the widest half-breadth of the form (5.025
+// where the deck swings between its points; 4.89 at the midship section's waterline), and the
+// fine row's lines followed it out of the form.
+TEST(MonohullHullTargets, TheDesignWaterlineStaysWithinTheFormsWidestHalfBreadth) {
+  for (const double Cp : {0.58, 0.62}) {
+    SCOPED_TRACE("Cp " + std::to_string(Cp));
+    TConsoleLines Console;
+    HtHull H = HtHull::Make("ship-one");
+    TCNMonohullGenerator& G = *H.Generator;
+    G.InitialiseIntersects();
+    G.SetDesignDraught(2.5);
+    G.SetCp(Cp);
+    G.Update();
+    ASSERT_EQ("", G.GenerationError());
+    TMaxMin Box = G.Curves().Size();
+    for (int I = 0; I < G.Curves().Count(); ++I)
+      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
+        if (auto Line = Curve->BSpline().BSpline().ResultLine())
+          for (int J = 0; J < Line->Count(); ++J) Box.Add(Line->GetPoint(J)->X, Line->GetPoint(J)->Y, Line->GetPoint(J)->Z);
+    int Waterline = 0;
+    double Widest = 0;
+    for (int I = 0; I < G.Manifold().Edges().Count(); ++I) {
+      auto* Edge = dynamic_cast<TCNEdge*>(G.Manifold().Edges().GetEdge(I));
+      if (Edge == nullptr || Edge->CNCurve() != nullptr) continue;
+      const std::unique_ptr<TPolyline> Line = Edge->Position().BSpline().ResultLine();
+      if (!Line || Line->Count() < 2) continue;
+      bool AtDraught = true;
+      for (int J = 0; J < Line->Count() && AtDraught; ++J) AtDraught = std::fabs(Line->GetPoint(J)->Z - 2.5) < 1e-6;
+      if (!AtDraught) continue;
+      ++Waterline;
+      for (int J = 0; J < Line->Count(); ++J) Widest = std::max(Widest, Line->GetPoint(J)->Y);
+    }
+    EXPECT_EQ(2, Waterline);
+    EXPECT_LE(Widest, Box.MaxY + 1e-4 * (Box.MaxY - Box.MinY));
+    EXPECT_GT(Widest, 4.8);
   }
 }
 
