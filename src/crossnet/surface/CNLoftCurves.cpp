@@ -198,12 +198,17 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
     // across it.
     const double Min[3]{ABox->MinX, ABox->MinY, ABox->MinZ}, Max[3]{ABox->MaxX, ABox->MaxY, ABox->MaxZ};
+    // The lines it is lofted through may themselves pass the box by a hair (a generation section
+    // is held to the form's half-breadth only beyond a ten-thousandth of the breadth): a span
+    // from such a point stays within its ends there, not free to swing on past the box.
     for (size_t I = 0; I + 1 < N; ++I)
       for (int Axis = 0; Axis < 3; ++Axis) {
         const double Limit = std::min(ALimit, 1e-4 * (Max[Axis] - Min[Axis]));
+        const double Slack = 1e-3 * (Max[Axis] - Min[Axis]);
         const double VA = LoftAxisValue(APoints[I], Axis), VB = LoftAxisValue(APoints[I + 1], Axis);
-        if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Limit || std::max(VA, VB) > Max[Axis] + Limit) continue;
-        if (AxisOvershoot(SpanPoints(I), Axis, Min[Axis], Max[Axis]) > Limit)
+        if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Slack || std::max(VA, VB) > Max[Axis] + Slack) continue;
+        const double Lo = std::min({Min[Axis], VA, VB}), Hi = std::max({Max[Axis], VA, VB});
+        if (AxisOvershoot(SpanPoints(I), Axis, Lo, Hi) > Limit)
           Result.push_back({I, I + 1, TMVector{double(Axis == 0), double(Axis == 1), double(Axis == 2)}, true});
       }
     return Result;

@@ -558,9 +558,13 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
   const struct {
     const char* Name;
     std::vector<TMVector> Points;
+    double Past = 0; // how far the row's own points lie outside the box
   } Rows[]{
       {"flat of side", {{34, 4.2, 6}, {34, 5, 4.5}, {34, 5, 2.5}, {34, 3.5, 0.6}, {34, 0.5, 0}}},
       {"flat keel", {{49, 5, 3}, {49, 4.6, 0.5}, {49, 2.5, 0.02}, {49, 0, 0}}},
+      // Crossings with lines that themselves pass the side by a hair: the span between them stays
+      // within them rather than swinging on past the box.
+      {"side passed by a hair", {{34, 4.2, 6}, {34, 5.003, 4.5}, {34, 5.002, 2.5}, {34, 3.5, 0.6}, {34, 0.5, 0}}, 0.003},
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -582,8 +586,8 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
     }, Form, Wide));
     TBSpline& FreeCurve = Runs.FreeCurve();
     TBSpline& Curve = Runs.BoxedCurve();
-    EXPECT_GT(Outside(FreeCurve), 0.01);
-    EXPECT_LE(Outside(Curve), 1e-9);
+    EXPECT_GT(Outside(FreeCurve), Row.Past + 0.01);
+    EXPECT_LE(Outside(Curve), Row.Past + 1e-9);
     // Through every point (to the drawn line's chords).
     const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
     for (const TMVector& P : Row.Points) {

@@ -317,14 +317,14 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-two", 2.5, 0.75, 0, false, SectionStops + "-90.0 (X 8.606)"},
       {"ship-two", 2.5, 0.95, 0, false, CurveStops},
       // The generation sections and the design waterline are held within the side's half-breadth
-      // (5.025); the waterline at Z 5 still passes it between the two held generation sections
-      // at X 35 and 41 (Y 5.031 at X 39), and the section lofted there through it (Y 5.036 at
-      // Z 5.44).
-      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.002, 0.001},
+      // (5.025) to a ten-thousandth of the breadth; the lines lofted through their crossings stay
+      // within those crossings there (the waterline at Z 5 reached Y 5.031 at X 39 between the
+      // held sections at X 35 and 41 when only spans with both ends inside the box were held).
+      {"ship-one", 2.5, 0.62, 0, false, ""},
       // Its fine forefoot is asked for 5.920 at X 79.023 where it holds 1.390 above its foot.
       {"ship-one", 2.5, 0.80, 0, false, SectionStops + "90.0 (X 79.023)"},
       {"ship-one", 2.5, 0.95, 0, false, CurveStops},
-      {"ship-one", 2.5, 0.58, 0, false, "", 0.01, 0.0025, 0.0018, 0.001},
+      {"ship-one", 2.5, 0.58, 0, false, ""},
       // The stern sections take what they hold above their feet and the stations forward of them
       // the rest.
       // The buttocks below the first waterline in the run follow the sections lofted between the
