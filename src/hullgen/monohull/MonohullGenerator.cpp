@@ -571,7 +571,8 @@ void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
 
 std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X, TCNIntersectionPoints& APoints,
                                                                        int ATangentOption, int AGenerateOption,
-                                                                       double ARequiredArea, bool AHasRequiredArea) {
+                                                                       double ARequiredArea, bool AHasRequiredArea,
+                                                                       const TMaxMin* AFormBox) {
   const TMPlane Plane = LoftPlaneToPlane({lpX, X});
   APoints.Intersect(*FManifold, Plane, FTopology, nullptr, esAny, 0);
   if (APoints.Count() > 1) {
@@ -583,7 +584,7 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
   Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
   Section->SetDraught(FDraught);
-  Section->SetFormBox(MhgFormBox(*FCurves));
+  Section->SetFormBox(AFormBox != nullptr ? *AFormBox : MhgFormBox(*FCurves));
   if (AHasRequiredArea) Section->SetRequiredSectionArea(ARequiredArea);
   if (APoints.Count() > 0) Section->Generate();
   return Section;
@@ -750,6 +751,8 @@ bool TCNMonohullGenerator::AreaMatched() const {
 void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorrections,
                                             std::vector<double>* ACapacities) {
   const TMaxMin Box = FCurves->Size();
+  // Making sections changes no form curve: their drawn box is taken once for all of them.
+  const TMaxMin FormBox = MhgFormBox(*FCurves);
   const TSectionAreaSummary& S = FSectionAreaSummary;
   const bool AreaMatched = this->AreaMatched();
   // An area-matched section is sound when it holds its area and stays within the form: a section
@@ -811,7 +814,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     double BestMiss = std::numeric_limits<double>::max();
     for (int Pass = 0; Pass < 5; ++Pass) {
       APoints = std::make_unique<TCNIntersectionPoints>();
-      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true);
+      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, &FormBox);
       KeepAbove(*Section, Box.MinZ);
       bool Clamped = false;
       if (Section->Count() > 0 && Lowest(*Section) < Floor) {
@@ -879,7 +882,8 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
   double Fullest = MhgFullestSection;
   if (AreaMatched) {
     TCNIntersectionPoints MidshipPoints;
-    auto Midship = MakeSection(S.XPMBAft, MidshipPoints, toNetworkTangents, goInterpolate, S.MaxSectionArea, true);
+    auto Midship =
+        MakeSection(S.XPMBAft, MidshipPoints, toNetworkTangents, goInterpolate, S.MaxSectionArea, true, &FormBox);
     double Foot = 0, HalfBreadth = 0;
     if (FrameOf(*Midship, Foot, HalfBreadth) && FDraught > Foot && HalfBreadth > 0)
       Fullest = std::max(Fullest, S.MaxSectionArea / (2 * HalfBreadth * (FDraught - Foot)));
@@ -901,7 +905,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     std::unique_ptr<TCNSectionGenerator> Network;
     if (AreaMatched) {
       NetworkPoints = std::make_unique<TCNIntersectionPoints>();
-      Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
+      Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true, &FormBox);
       double Foot = Box.MinZ, HalfBreadth = 0;
       if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(Box.MinZ, Foot);
       // No section between its foot and the design waterline holds more than the rectangle of its
@@ -918,7 +922,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     // Each section generator reads the points it was made over.
     auto Points = std::make_unique<TCNIntersectionPoints>();
     auto Section = AreaMatched ? Generated(X, Points, toNetworkTangents, Required)
-                               : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true);
+                               : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true, &FormBox);
     if (Section->Count() == 0) continue;
     double Area = Section->SectionArea(FDraught).Area;
     int Tangents = toNetworkTangents;
@@ -968,7 +972,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       // request.
       std::unique_ptr<TCNSectionGenerator> Best;
       auto BestPoints = std::make_unique<TCNIntersectionPoints>();
-      Best = MakeSection(X, *BestPoints, Tangents, goInterpolate, Required, true);
+      Best = MakeSection(X, *BestPoints, Tangents, goInterpolate, Required, true, &FormBox);
       double BestArea = Best->Count() > 0 ? Best->SectionArea(FDraught).Area : 0;
       if (Best->Count() == 0 || !std::isfinite(BestArea) || BestArea >= Required || !Inside(*Best))
         Best.reset();
