@@ -143,6 +143,22 @@ double LoftAxisValue(const TMVector& APoint, int AAxis) {
   return AAxis == 0 ? APoint.X : (AAxis == 1 ? APoint.Y : APoint.Z);
 }
 
+// The range along the axis a span of a generated hull's line between values VA and VB keeps to:
+// the form's box, widened to the span's own ends where the lines it is lofted through pass the box
+// by a hair (a generation section is held to the form's half-breadth only beyond a ten-thousandth
+// of the breadth), so that such a span stays within its ends there rather than swinging on past
+// the box. False for a span with an end farther out (a thousandth of the box's extent), which the
+// box does not hold.
+bool LoftBoxRange(const TMaxMin& ABox, int AAxis, double VA, double VB, double& ALo, double& AHi) {
+  const double Min = LoftAxisValue({ABox.MinX, ABox.MinY, ABox.MinZ}, AAxis);
+  const double Max = LoftAxisValue({ABox.MaxX, ABox.MaxY, ABox.MaxZ}, AAxis);
+  const double Slack = 1e-3 * (Max - Min);
+  if (!(Slack > 0) || std::min(VA, VB) < Min - Slack || std::max(VA, VB) > Max + Slack) return false;
+  ALo = std::min({Min, VA, VB});
+  AHi = std::max({Max, VA, VB});
+  return true;
+}
+
 // How far the samples of a span leave the range [AMin, AMax] along the axis.
 double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AMin, double AMax) {
   double Worst = 0;
@@ -198,16 +214,12 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
     // across it.
     const double Min[3]{ABox->MinX, ABox->MinY, ABox->MinZ}, Max[3]{ABox->MaxX, ABox->MaxY, ABox->MaxZ};
-    // The lines it is lofted through may themselves pass the box by a hair (a generation section
-    // is held to the form's half-breadth only beyond a ten-thousandth of the breadth): a span
-    // from such a point stays within its ends there, not free to swing on past the box.
     for (size_t I = 0; I + 1 < N; ++I)
       for (int Axis = 0; Axis < 3; ++Axis) {
         const double Limit = std::min(ALimit, 1e-4 * (Max[Axis] - Min[Axis]));
-        const double Slack = 1e-3 * (Max[Axis] - Min[Axis]);
         const double VA = LoftAxisValue(APoints[I], Axis), VB = LoftAxisValue(APoints[I + 1], Axis);
-        if (!(Limit > 0) || std::min(VA, VB) < Min[Axis] - Slack || std::max(VA, VB) > Max[Axis] + Slack) continue;
-        const double Lo = std::min({Min[Axis], VA, VB}), Hi = std::max({Max[Axis], VA, VB});
+        double Lo = 0, Hi = 0;
+        if (!(Limit > 0) || !LoftBoxRange(*ABox, Axis, VA, VB, Lo, Hi)) continue;
         if (AxisOvershoot(SpanPoints(I), Axis, Lo, Hi) > Limit)
           Result.push_back({I, I + 1, TMVector{double(Axis == 0), double(Axis == 1), double(Axis == 2)}, true});
       }
@@ -1159,8 +1171,8 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     for (int Axis = 0; Axis < 3; ++Axis) {
       const double Limit = std::min(1e-3 * OvershootTolerance, 1e-4 * (Max[Axis] - Min[Axis]));
       const double V0 = LoftAxisValue(P0, Axis), V1 = LoftAxisValue(P1, Axis);
-      if (!(Limit > 0) || std::min(V0, V1) < Min[Axis] - Limit || std::max(V0, V1) > Max[Axis] + Limit ||
-          AxisOvershoot(Samples, Axis, Min[Axis], Max[Axis]) <= Limit)
+      double Lo = 0, Hi = 0;
+      if (!(Limit > 0) || !LoftBoxRange(*FormBox, Axis, V0, V1, Lo, Hi) || AxisOvershoot(Samples, Axis, Lo, Hi) <= Limit)
         continue;
       for (int E = 0; E < 2; ++E) {
         const TEndCondition& End = E == 0 ? First : Last;
@@ -1168,7 +1180,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
         const double From = E == 0 ? V0 : V1;
         const double Along = LoftAxisValue(Unit(End.Vector), Axis);
         double& Handle = E == 0 ? StartHandle : EndHandle;
-        const double Room = Along > 0 ? Max[Axis] - From : (Along < 0 ? Min[Axis] - From : 0);
+        const double Room = Along > 0 ? Hi - From : (Along < 0 ? Lo - From : 0);
         if (Along != 0 && Handle > Room / Along) {
           Handle = std::max(0.0, Room / Along);
           Shortened = true;

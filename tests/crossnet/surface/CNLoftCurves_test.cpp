@@ -606,13 +606,14 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
 
 // A run of just two points inside the form's box whose end tangents carry it out (leaving the flat
 // of side outward before turning down to the bilge): given the box, its handles are shortened to
-// end inside it, the ends keep their directions, and a box it stays inside leaves it as it was.
+// end inside it, the ends keep their directions, and a box it stays inside leaves it as it was. A
+// run from a crossing that itself passes the side by a hair stays within that crossing.
 TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
   using namespace vecmath;
   TMaxMin Form;
   Form.Add(0, 0, 0);
   Form.Add(100, 5, 6);
-  const TMVector From{34, 4.98, 3}, To{34, 3.5, 0.5};
+  const TMVector To{34, 3.5, 0.5};
   const TMVector Leaving{0, 0.5, -1}, Reaching{0, 0, 1};
   const auto HighestY = [](TBSpline& ACurve) {
     const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
@@ -620,26 +621,32 @@ TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
     for (int I = 0; I < Line->Count(); ++I) High = std::max(High, Line->GetPoint(I)->Y);
     return High;
   };
-  TMaxMin Wide = Form;
-  Wide.Add(0, 10, 0);
-  LoftBoxedRuns Runs;
-  ASSERT_NO_FATAL_FAILURE(Runs.Make([&](TCNIntersectionPoints& APoints) {
-    APoints.Add(From)->SetTangent(Leaving);
-    APoints.Add(To)->SetTangent(Reaching);
-  }, Form, Wide));
-  TBSpline& FreeCurve = Runs.FreeCurve();
-  TBSpline& Curve = Runs.BoxedCurve();
-  EXPECT_GT(HighestY(FreeCurve) - Form.MaxY, 0.02);
-  EXPECT_LE(HighestY(Curve) - Form.MaxY, 1e-9);
-  ExpectVector(From, Vec(*Curve.Ft(Curve.MinT())), 1e-12);
-  ExpectVector(To, Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
-  ASSERT_EQ(4, Curve.Count());
-  const TMVector Start = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
-  const TMVector End = Sub(ControlPoint(Curve, 3), ControlPoint(Curve, 2));
-  EXPECT_NEAR(0, Len(Cross(Start, Leaving)), 1e-12 * Len(Start) * Len(Leaving));
-  EXPECT_GT(Dot(Start, Leaving), 0);
-  EXPECT_NEAR(0, Len(Cross(End, Reaching)), 1e-12 * Len(End) * Len(Reaching));
-  Runs.ExpectWideAsFree();
+  for (const TMVector From : {TMVector{34, 4.98, 3}, TMVector{34, 5.003, 3}}) {
+    SCOPED_TRACE("from Y " + std::to_string(From.Y));
+    const double Bound = std::max(Form.MaxY, From.Y);
+    TMaxMin Wide = Form;
+    Wide.Add(0, 10, 0);
+    LoftBoxedRuns Runs;
+    ASSERT_NO_FATAL_FAILURE(Runs.Make([&](TCNIntersectionPoints& APoints) {
+      APoints.Add(From)->SetTangent(Leaving);
+      APoints.Add(To)->SetTangent(Reaching);
+    }, Form, Wide));
+    TBSpline& FreeCurve = Runs.FreeCurve();
+    TBSpline& Curve = Runs.BoxedCurve();
+    EXPECT_GT(HighestY(FreeCurve) - Bound, 0.02);
+    EXPECT_LE(HighestY(Curve) - Bound, 1e-9);
+    ExpectVector(From, Vec(*Curve.Ft(Curve.MinT())), 1e-12);
+    ExpectVector(To, Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
+    ASSERT_EQ(4, Curve.Count());
+    const TMVector Start = Sub(ControlPoint(Curve, 1), ControlPoint(Curve, 0));
+    const TMVector End = Sub(ControlPoint(Curve, 3), ControlPoint(Curve, 2));
+    EXPECT_NEAR(0, Len(Cross(Start, Leaving)), 1e-12 * Len(Start) * Len(Leaving));
+    // An end on the bound leaving it outward has no room: its handle shrinks to nothing.
+    if (From.Y < Form.MaxY) EXPECT_GT(Dot(Start, Leaving), 0);
+    else EXPECT_EQ(0, Len(Start));
+    EXPECT_NEAR(0, Len(Cross(End, Reaching)), 1e-12 * Len(End) * Len(Reaching));
+    Runs.ExpectWideAsFree();
+  }
 }
 
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
