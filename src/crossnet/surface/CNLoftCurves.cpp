@@ -1133,6 +1133,28 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const auto* Owner = dynamic_cast<const TCNLoftGeneratorSegments*>(FSegments);
   const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
+  // Lofted inside a form across waterlines lofted before it, a line that leaves the centreline at
+  // its lowest crossing (a section standing on a keel or stern profile that rises above a
+  // waterline) and sags below that foot through the plane of a waterline it does not cross takes
+  // every line lofted across it through that plane where the waterline does not run. It is held
+  // at its foot instead: the form's box is raised to the foot for this line.
+  TMaxMin FootBox;
+  if (FormBox != nullptr && FCurve && !Owner->WaterlineLevels().empty()) {
+    double Foot = std::numeric_limits<double>::max();
+    for (const TMVector& End : {P0, PL})
+      if (std::fabs(End.Y) <= 1e-6 && End.Z <= Extent.MinZ) Foot = std::min(Foot, End.Z);
+    if (Foot > FormBox->MinZ && Foot < std::numeric_limits<double>::max()) {
+      double Lowest = Foot;
+      for (const TMVector& P : SpanSamples(*FCurve, FCurve->MinT(), FCurve->MaxT())) Lowest = std::min(Lowest, P.Z);
+      for (const double Level : Owner->WaterlineLevels())
+        if (Level > Lowest && Level < Foot) {
+          FootBox = *FormBox;
+          FootBox.MinZ = Foot;
+          FormBox = &FootBox;
+          break;
+        }
+    }
+  }
   const TEndCondition First = Condition(HasStart, StartTangent, P0, P1);
   const TEndCondition Last = Condition(HasEnd, EndTangent, PL, PL1);
   double StartHandle = TwoPointHandle, EndHandle = TwoPointHandle;
@@ -1282,9 +1304,10 @@ std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType
 }
 
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
-                                                const TMaxMin* AFormBox) {
+                                                const TMaxMin* AFormBox, const std::vector<double>& AWaterlineLevels) {
   TCNLoftGeneratorSegments Segments(&APoints);
   if (AFormBox != nullptr) Segments.SetFormBox(*AFormBox);
+  Segments.SetWaterlineLevels(AWaterlineLevels);
   Segments.Update();
   return Segments.GenerateLoftCurve(ALoftPlane);
 }

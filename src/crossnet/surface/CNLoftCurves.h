@@ -355,18 +355,26 @@ public:
   // a segment between two points inside it is kept inside it. None by default.
   void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
   const TMaxMin* FormBox() const { return FFormBox ? &*FFormBox : nullptr; }
+  // The heights of the waterlines lofted in the form before these lines: a line standing on the
+  // centreline at its lowest point is held at that foot rather than sag through the plane of a
+  // waterline it does not cross. None by default.
+  void SetWaterlineLevels(std::vector<double> ALevels) { FWaterlineLevels = std::move(ALevels); }
+  const std::vector<double>& WaterlineLevels() const { return FWaterlineLevels; }
   // Sorted as every chain; lofted inside a form, a chain that doubles back is shortened as well
   // (TCNIntersectionPoints::ShortenChain).
   void PreparePoints(TCNIntersectionPoints* APoints) override;
 
 private:
   std::optional<TMaxMin> FFormBox;
+  std::vector<double> FWaterlineLevels;
 };
 
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
-// when one is given.
+// when one is given, and held above their feet through the waterline levels given (see
+// TCNLoftGeneratorSegments::SetWaterlineLevels).
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
-                                                const TMaxMin* AFormBox = nullptr);
+                                                const TMaxMin* AFormBox = nullptr,
+                                                const std::vector<double>& AWaterlineLevels = {});
 // GenerateLoftCurve, added to the list.
 void AddLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints, TCNLoftCurveList& AList);
 

@@ -1271,6 +1271,10 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
   const TMaxMin FormBox = MhgFormBox(*FCurves);
+  // Sections lofted across the waterlines keep to the waterlines' planes below their feet.
+  std::vector<double> WaterlineLevels;
+  if (APlane == lpX)
+    for (int I = 0; I < FWaterlines.Count(); ++I) WaterlineLevels.push_back(FWaterlines.GetCurve(I)->LoftPlane().Offset);
   for (double V : Stations.Values()) {
     const TCNLoftPlane LoftPlane{APlane, V};
     const TMPlane Plane = LoftPlaneToPlane(LoftPlane);
@@ -1287,7 +1291,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       Points.SortNearest();
       Points.RemoveDuplicates(0.005);
     }
-    auto Loft = GenerateLoftCurve(LoftPlane, Points, &FormBox);
+    auto Loft = GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels);
     if (!Loft || Loft->Count() == 0) continue;
     if (APlane == lpX) {
       if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))

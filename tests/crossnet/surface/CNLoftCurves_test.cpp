@@ -649,6 +649,68 @@ TEST(CNLoftGeneratorTest, ATwoPointRunGivenTheFormsBoxStaysInsideIt) {
   }
 }
 
+// A section lofted at a station where the stern profile has risen above the lowest waterline: it
+// stands on the profile at Z 1.05 and rises steeply to the waterlines above, and interpolated
+// freely it sags below its foot through the plane at Z 1 that it does not cross, where that
+// waterline does not run. Given that waterline's level it is held at its foot; given only levels
+// it does not sag through (or none) it is left as it was.
+TEST(CNLoftGeneratorTest, ASectionStandingOnARaisedProfileKeepsAboveAWaterlinePlaneItDoesNotCross) {
+  using namespace vecmath;
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 8, 8);
+  const std::vector<TMVector> Points{{31, 0, 1.05}, {31, 5, 1.5}, {31, 5.6, 3}, {31, 5.8, 5}};
+  const auto Lowest = [](TBSpline& ACurve) {
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    double Low = 1e9;
+    for (int I = 0; I < Line->Count(); ++I) Low = std::min(Low, Line->GetPoint(I)->Z);
+    return Low;
+  };
+  const auto Loft = [&](const std::vector<double>& ALevels, TCNIntersectionPoints& APoints) {
+    for (const TMVector& P : Points) APoints.Add(P);
+    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+    Segments->SetFormBox(Form);
+    Segments->SetWaterlineLevels(ALevels);
+    Segments->Update();
+    return Segments;
+  };
+  TCNIntersectionPoints FreePoints;
+  const auto Free = Loft({}, FreePoints);
+  ASSERT_EQ(1, Free->Count());
+  TBSpline& FreeCurve = *(*Free)[0]->Curve();
+  ASSERT_LT(Lowest(FreeCurve), 0.95);
+  const struct {
+    const char* Name;
+    std::vector<double> Levels;
+    bool Held;
+  } Rows[]{
+      {"a waterline plane between the sag and the foot", {1.0, 2, 3, 5}, true},
+      {"waterlines only below the sag and above the foot", {0.25, 2, 3, 5}, false},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TCNIntersectionPoints RowPoints;
+    const auto Segments = Loft(Row.Levels, RowPoints);
+    ASSERT_EQ(1, Segments->Count());
+    TBSpline& Curve = *(*Segments)[0]->Curve();
+    if (!Row.Held) {
+      ASSERT_EQ(FreeCurve.Count(), Curve.Count());
+      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(Curve, I), 0);
+      continue;
+    }
+    EXPECT_GE(Lowest(Curve), 1.05 - 1e-6);
+    // Still through every point.
+    for (const TMVector& P : Points) {
+      const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
+      double Nearest = 1e9;
+      for (int I = 0; I < Line->Count(); ++I) Nearest = std::min(Nearest, Len(Sub(P, Vec(*Line->GetPoint(I)))));
+      EXPECT_LT(Nearest, 0.05);
+    }
+    ExpectVector(Points.front(), Vec(*Curve.Ft(Curve.MinT())), 1e-12);
+    ExpectVector(Points.back(), Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
+  }
+}
+
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
 // wider than the one at Z 1.25: sorted nearest first, it passes Z 1, goes back up to Z 1.25 and
 // down across Z 1 again 1.1 m inboard of that waterline. Lofted inside a form, the chain is

@@ -327,12 +327,12 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"ship-one", 2.5, 0.58, 0, false, ""},
       // The stern sections take what they hold above their feet and the stations forward of them
       // the rest.
-      // The buttocks below the first waterline in the run follow the sections lofted between the
-      // generation sections at X 30 and 40: those leave the stern profile, which rises aft of X 33
-      // above the waterline at Z 1, and sag below it (Y 4 at Z 0.74 at X 33 for 1.32 at X 30.27),
-      // so the buttock at Y 4 crosses Z 1 at X 31, 33.6 and 37 where that waterline, ending at the
-      // profile, reaches Y 4 only at X 37.
-      HtReverse({"yacht", 4, 0.60, 0, false, ""}, 0.049),
+      // The sections lofted between the generation sections at X 30 and 40 stand on the stern
+      // profile, which rises aft of X 33 above the waterline at Z 1; lofted freely they sagged
+      // below their feet through that plane (Y 4 at Z 0.74 at X 33), and the buttock at Y 4,
+      // following them, crossed Z 1 at X 31 and 33.6, 4.5 m from that waterline. They are held at
+      // their feet.
+      {"yacht", 4, 0.60, 0, false, ""},
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
       HtReverse({"yacht", 3, 0.55, 0, false, ""}, 0.015),
@@ -344,14 +344,14 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // X 72): the sections lofted across them pass through both crossings in the order of the
       // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
       // that waterline).
-      // The flat of bottom ends at X 30, Z 0 below the stern profile (Z 0.28 at X 31): aft of X 32
-      // the hull at Z 0.25 is a loop inside the bottom, but the waterline there is lofted as one
-      // line that turns from the profile straight out to the generation section at X 33, and the
-      // buttock at Y 2.5, following the sections below it, crosses Z 0.25 at X 30 and 31.7 where
-      // that waterline does not run (2.4 m off; it reaches Y 2.5 at X 32.6).
-      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.029),
-      HtReverse({"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.028),
-      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.052),
+      // With waterlines a quarter apart the buttocks still cross some waterlines' planes away from
+      // them: ship-two's at Y 0.5 crosses Z 1.75 in the forefoot at X 79.6, ship-one's at Y 1
+      // crosses Z 1 at X 74.9, the yacht's at Y 2 crosses Z 0.5 at X 39.3 (where the sections
+      // sag below their feet but not through a waterline's plane). (Before the sections standing on
+      // a raised profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
+      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.006),
+      HtReverse({"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.018),
+      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.025),
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.
