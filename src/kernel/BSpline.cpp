@@ -418,21 +418,29 @@ void TBSpline::EnsureKnotCount(int ACount) {
   if (ACount > 0 && FKnot.size() < static_cast<size_t>(ACount)) FKnot.resize(static_cast<size_t>(ACount), 0.0);
 }
 
-void TBSpline::CalculatedKnots(int& AOrder, std::vector<double>& K) const {
-  const int N = Count();
-  AOrder = FKnotType == ktBezier ? N : FOrder;
-  K = FKnot;
+namespace {
+
+// Brings K, which holds the curve's knots, to the knots of N points of the knot type and returns
+// the order they are for.
+int RecalculatedKnots(TKnotType AType, int N, int AOrder, std::vector<double>& K) {
+  const int Order = AType == ktBezier ? N : AOrder;
   // The lone knot of an open curve of one point of order 0 (or none of order 1) stays as it is.
-  if (N + AOrder == 1 && (FKnotType == ktOpen || FKnotType == ktBezier)) return;
-  BuildKnotVector(FKnotType, N, AOrder, K);
+  if (N + Order == 1 && (AType == ktOpen || AType == ktBezier)) return Order;
+  BuildKnotVector(AType, N, Order, K);
+  return Order;
+}
+
+} // namespace
+
+void TBSpline::CalculatedKnots(int& AOrder, std::vector<double>& K) const {
+  K = FKnot;
+  AOrder = RecalculatedKnots(FKnotType, Count(), FOrder, K);
 }
 
 void TBSpline::CalcKnot() {
-  int NewOrder = FOrder;
-  std::vector<double> K;
-  CalculatedKnots(NewOrder, K);
-  FOrder = NewOrder;
-  FKnot = std::move(K);
+  // In place: every evaluation brings the knots up to date, and a copy each time would cost a heap
+  // block per evaluation. BuildKnotVector raises before it changes anything.
+  FOrder = RecalculatedKnots(FKnotType, Count(), FOrder, FKnot);
 }
 
 double TBSpline::RangeMin(int AOrder, const std::vector<double>& K) const {
@@ -603,14 +611,22 @@ TCurveDerivatives TBSpline::Derivatives(double T) {
   const int N = Count();
   const int s = std::min(FindSpan(N, FOrder - 1, FKnot, T), N);
   // Only the point and three derivatives are used; higher rows would all be computed to no end.
-  TBSplineDerivatives Ders(4, std::vector<double>(static_cast<size_t>(FOrder), 0.0));
-  BasisFunctionDerivatives(s - 1, FOrder - 1, 3, Ders, FKnot, T);
+  // The table (row k at k FOrder) lives on the stack for the usual orders: curves are evaluated
+  // point by point, and a heap table per point would cost more than the evaluation.
+  const auto Order = static_cast<size_t>(FOrder);
+  constexpr size_t SmallOrder = 16;
+  std::array<double, 4 * SmallOrder> Small;
+  std::vector<double> Large;
+  const std::span<double> Table = Order <= SmallOrder ? std::span<double>(Small.data(), 4 * Order)
+                                                      : std::span<double>(Large = std::vector<double>(4 * Order));
+  std::fill(Table.begin(), Table.end(), 0.0);
+  BasisFunctionDerivatives(s - 1, FOrder - 1, 3, Table, FKnot, T);
   TMVector* Out[4] = {&Result.Q, &Result.Qd, &Result.Qdd, &Result.Qddd};
   const int Rows = FOrder > 2 ? 4 : 3;
   for (int k = 0; k < Rows; ++k)
     for (int i = 0; i < FOrder; ++i) {
       const TRPoint& P = *FList[static_cast<size_t>(s - FOrder + i)];
-      const double D = Ders[static_cast<size_t>(k)][static_cast<size_t>(i)];
+      const double D = Table[static_cast<size_t>(k) * Order + static_cast<size_t>(i)];
       Out[k]->X += D * P.X;
       Out[k]->Y += D * P.Y;
       Out[k]->Z += D * P.Z;

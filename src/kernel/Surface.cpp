@@ -303,6 +303,26 @@ TMesh::TMesh(int ANumU, int ANumV) { TMesh::DefineSurface(ANumU, ANumV); }
 
 TMesh::~TMesh() = default;
 
+TRPoint* TMesh::NewPoint() {
+  if (FBlockUsed == FBlockSize) {
+    // The rest of the grid at once, so that a net filled point by point costs one block; a grid
+    // whose counts are only claimed (most points never made) is not made whole up front.
+    constexpr size_t MaxAhead = 4096;
+    const size_t Grid = static_cast<size_t>(std::max(FNumU, 0)) * static_cast<size_t>(std::max(FNumV, 0));
+    const size_t Missing = Grid > FList.size() ? Grid - FList.size() : 0;
+    FBlockSize = std::clamp<size_t>(Missing, 1, MaxAhead);
+    FBlockUsed = 0;
+    FPointBlocks.push_back(std::make_unique<TRPoint[]>(FBlockSize));
+  }
+  return &FPointBlocks.back()[FBlockUsed++];
+}
+
+void TMesh::FreePoints() {
+  FList.clear();
+  FPointBlocks.clear();
+  FBlockUsed = FBlockSize = 0;
+}
+
 void TMesh::DefineSurface(int ANumU, int ANumV) {
   if (ANumU < 0 || ANumV < 0) throw Exception("TMesh.DefineSurface - The point counts must not be negative");
   if (static_cast<long long>(ANumU) * ANumV > std::numeric_limits<int>::max())
@@ -323,14 +343,17 @@ int TMesh::GridIndex(int I, int J) const {
 TRPoint* TMesh::GetIPoint(int Index) {
   const long long Limit = std::max<long long>(static_cast<long long>(FNumU) * FNumV, Count());
   if (Index < 0 || Index >= Limit) IndexError(Index);
-  while (Count() <= Index) FList.push_back(std::make_unique<TRPoint>());
+  while (Count() <= Index) FList.push_back(NewPoint());
   // The caller may write the point: it is copied again before the next evaluation (all of them once
   // many were handed out, so that a walk over the whole net costs one copy, not a list).
-  if (FHandedOut.size() < FList.size() / 8 + 16)
+  const size_t MaxHandedOut = FList.size() / 8 + 16;
+  if (FHandedOut.size() < MaxHandedOut) {
+    if (FHandedOut.empty()) FHandedOut.reserve(MaxHandedOut); // grown once, not step by step
     FHandedOut.push_back(Index);
-  else
+  } else {
     PointsChanged();
-  return FList[static_cast<size_t>(Index)].get();
+  }
+  return FList[static_cast<size_t>(Index)];
 }
 
 TRPoint* TMesh::GetPoint(int I, int J) { return GetIPoint(GridIndex(I, J)); }
@@ -372,13 +395,13 @@ const double* TMesh::Coordinates() {
 
 void TMesh::Materialise() {
   const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
-  while (FList.size() < Total) FList.push_back(std::make_unique<TRPoint>());
+  while (FList.size() < Total) FList.push_back(NewPoint());
   PointsChanged();
 }
 
 void TMesh::Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPoint>>& Values) {
   // Works in place (not through Clear) so that a descendant keeps what Clear would reset.
-  FList.clear();
+  FreePoints();
   FNumU = ANumU;
   FNumV = ANumV;
   Materialise();
@@ -388,7 +411,7 @@ void TMesh::Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPo
 }
 
 void TMesh::Clear() {
-  FList.clear();
+  FreePoints();
   PointsChanged();
 }
 
@@ -414,7 +437,10 @@ void TMesh::AssignTaking(TMesh& AMesh) {
   FNumV = AMesh.FNumV;
   const size_t Total = FNumU > 0 && FNumV > 0 ? static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV) : 0;
   FList = std::move(AMesh.FList);
-  AMesh.FList.clear();
+  FPointBlocks = std::move(AMesh.FPointBlocks);
+  FBlockUsed = AMesh.FBlockUsed;
+  FBlockSize = AMesh.FBlockSize;
+  AMesh.FreePoints();
   AMesh.PointsChanged();
   // Assign makes exactly the grid's points, new ones (no name, not selected) with the values of
   // the source's, or of a point not created yet.
@@ -424,7 +450,7 @@ void TMesh::AssignTaking(TMesh& AMesh) {
     P->Selected = false;
   }
   while (FList.size() < Total) {
-    FList.push_back(std::make_unique<TRPoint>());
+    FList.push_back(NewPoint());
     FList.back()->Assign(DefaultPoint());
   }
   PointsChanged();
@@ -527,15 +553,15 @@ void TMesh::Draw(IGraphics& View) {
 
 void TMesh::AddU() {
   Materialise();
-  std::vector<std::unique_ptr<TRPoint>> Grid;
+  std::vector<TRPoint*> Grid;
   Grid.reserve(static_cast<size_t>(FNumU + 1) * static_cast<size_t>(FNumV));
   for (int J = 0; J < FNumV; ++J) {
-    for (int I = 0; I < FNumU; ++I) Grid.push_back(std::move(FList[static_cast<size_t>(I + J * FNumU)]));
-    Grid.push_back(std::make_unique<TRPoint>());
+    for (int I = 0; I < FNumU; ++I) Grid.push_back(FList[static_cast<size_t>(I + J * FNumU)]);
+    Grid.push_back(NewPoint());
   }
   // Points beyond the grid (left by a smaller DefineSurface) stay behind it.
   for (size_t k = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV); k < FList.size(); ++k)
-    Grid.push_back(std::move(FList[k]));
+    Grid.push_back(FList[k]);
   FList = std::move(Grid);
   ++FNumU;
   PointsChanged();
@@ -544,10 +570,9 @@ void TMesh::AddU() {
 void TMesh::AddV() {
   Materialise();
   const size_t End = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
-  std::vector<std::unique_ptr<TRPoint>> Row;
-  for (int I = 0; I < FNumU; ++I) Row.push_back(std::make_unique<TRPoint>());
-  FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(End), std::make_move_iterator(Row.begin()),
-               std::make_move_iterator(Row.end()));
+  std::vector<TRPoint*> Row;
+  for (int I = 0; I < FNumU; ++I) Row.push_back(NewPoint());
+  FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(End), Row.begin(), Row.end());
   ++FNumV;
   PointsChanged();
 }

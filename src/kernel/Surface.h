@@ -276,11 +276,23 @@ protected:
   void Rebuild(int ANumU, int ANumV, const std::vector<std::unique_ptr<TRPoint>>& Values);
   int GridIndex(int I, int J) const;
 
-  std::vector<std::unique_ptr<TRPoint>> FList;
+  // The grid's point objects in list order; they live in FPointBlocks.
+  std::vector<TRPoint*> FList;
   int FNumU = 0;
   int FNumV = 0;
 
+  // A new point at the origin, owned by the mesh until Clear (or Rebuild) frees every point.
+  TRPoint* NewPoint();
+
 private:
+  // The mesh's point objects, a grid's worth in one allocation where the grid is known: points
+  // made one by one would each be a heap block of their own, spread over the heap, and evaluating
+  // or freeing the net would wait for memory point by point. A block never moves, so that a point
+  // keeps its address however the list is rearranged or grows.
+  std::vector<std::unique_ptr<TRPoint[]>> FPointBlocks;
+  size_t FBlockUsed = 0, FBlockSize = 0; // of the last block
+  void FreePoints();
+
   // What the coordinate copy was made for: the revision, the counts and the number of points.
   struct TCoordinatesKey {
     uint64_t Revision = 0;

@@ -277,6 +277,43 @@ TEST(Mesh, AddedRowsKeepTheOtherPointObjects) {
   EXPECT_EQ(Mesh.Count(), 9);
 }
 
+TEST(Mesh, PointObjectsStayPutWhileTheMeshGrowsAndMoves) {
+  // A point handed out early must survive the mesh growing far beyond the points made with it,
+  // rows being added, and its points being taken by another mesh.
+  TMesh Mesh(3, 2);
+  TRPoint* First = Mesh.GetIPoint(0);
+  First->XYZ(1, 2, 3);
+  TRPoint* Last = Mesh.GetIPoint(5);
+  Last->XYZ(4, 5, 6);
+  Mesh.DefineSurface(200, 300);
+  TRPoint* Far = Mesh.GetIPoint(200 * 300 - 1);
+  Far->XYZ(7, 8, 9);
+  EXPECT_EQ(Mesh.Count(), 200 * 300);
+  Mesh.AddU();
+  Mesh.AddV();
+  EXPECT_EQ(Mesh.GetIPoint(0), First);
+  EXPECT_EQ(Mesh.GetIPoint(5), Last);
+  // Grid index 200 * 300 - 1 is (199, 299); after AddU the grid is 201 wide.
+  EXPECT_EQ(Mesh.GetPoint(199, 299), Far);
+
+  TMesh Taken(1, 1);
+  Taken.AssignTaking(Mesh);
+  EXPECT_EQ(Mesh.Count(), 0);
+  EXPECT_EQ(Taken.GetIPoint(0), First);
+  EXPECT_EQ(Taken.GetPoint(199, 299), Far);
+  ExpectAt(Taken, 0, 0, {1, 2, 3});
+  ExpectAt(Taken, 199, 299, {7, 8, 9});
+  ExpectAt(Taken, 200, 300, {0, 0, 0});
+  EXPECT_EQ(Taken.Count(), 201 * 301);
+
+  // Counts that are only claimed: addressing the first point makes that point, not the grid.
+  TMesh Claimed(40000, 40000);
+  Claimed.GetIPoint(0)->XYZ(1, 1, 1);
+  EXPECT_EQ(Claimed.Count(), 1);
+  ExpectAt(Claimed, 0, 0, {1, 1, 1});
+  ExpectAt(Claimed, 1, 0, {0, 0, 0});
+}
+
 TEST(Mesh, AddingRowsToAPartlyCreatedMeshKeepsTheGrid) {
   TMesh Mesh(2, 2);
   Mesh.GetPoint(1, 0)->XYZ(5, 6, 7); // (0, 1) and (1, 1) not created yet

@@ -858,8 +858,8 @@ std::unique_ptr<TPolyline> TMarlune::SelectPoints() const {
   for (const TSection* S : FSections)
     Result->AddPoints(S->Curve());
   Result->AddPoints(FTransom->Curve());
-  for (const std::unique_ptr<TRPoint>& P : FList)
-    Result->AddPoint(P.get());
+  for (TRPoint* P : FList)
+    Result->AddPoint(P);
   return Result;
 }
 
