@@ -1019,13 +1019,34 @@ TPolygon::TPolygon(TPolygonType PType) { New(PType); }
 
 TPolygon::~TPolygon() = default;
 
+namespace {
+
+// Gives a kept point the state of a newly made one: default values, no name, not selected.
+void RenewPoint(TRPoint& P) {
+  static const TRPoint Fresh;
+  P.Assign(Fresh);
+  P.Name.clear();
+  P.Selected = Fresh.Selected;
+}
+
+} // namespace
+
+TRPoint& TPolygon::Hold(int Index) {
+  if (!Held(Index)) {
+    RenewPoint(FC[Index]);
+    FHeld = static_cast<uint8_t>(FHeld | (1u << Index));
+  }
+  return FC[Index];
+}
+
 void TPolygon::New(TPolygonType PType) {
   FPolygonType = PType;
-  for (int I = 0; I < 3; ++I) FP[I] = std::make_unique<TRPoint>();
+  for (TRPoint& P : FC) RenewPoint(P);
+  FHeld = 0b111;
   if (PType == ptQuad)
-    FP[3] = std::make_unique<TRPoint>();
+    FP4 = std::make_unique<TRPoint>();
   else
-    FP[3].reset();
+    FP4.reset();
   FEdgeColor = clWhite;
   FFillColor = clNone;
 }
@@ -1039,17 +1060,14 @@ std::unique_ptr<TPolygon> TPolygon::Copy() const {
 void TPolygon::Assign(const TPolygon& APolygon) {
   if (&APolygon == this) return;
   FPolygonType = APolygon.FPolygonType;
-  for (int I = 0; I < 3; ++I) {
-    if (!APolygon.FP[I]) continue;
-    if (!FP[I]) FP[I] = std::make_unique<TRPoint>();
-    FP[I]->Assign(*APolygon.FP[I]);
-  }
+  for (int I = 0; I < 3; ++I)
+    if (const TRPoint* Source = APolygon.Held(I)) Hold(I).Assign(*Source);
   if (APolygon.FPolygonType == ptQuad) {
     // A triangle taking a quadrilateral's values needs a fourth corner to hold them.
-    if (!FP[3]) FP[3] = std::make_unique<TRPoint>();
-    if (APolygon.FP[3]) FP[3]->Assign(*APolygon.FP[3]);
+    if (!FP4) FP4 = std::make_unique<TRPoint>();
+    if (APolygon.FP4) FP4->Assign(*APolygon.FP4);
   } else
-    FP[3].reset();
+    FP4.reset();
   for (int I = 0; I < 3; ++I)
     if (APolygon.FN[I]) SetNormal(I, *APolygon.FN[I]);
   FFillColor = APolygon.FFillColor;
@@ -1059,14 +1077,26 @@ void TPolygon::Assign(const TPolygon& APolygon) {
   Selected = APolygon.Selected;
 }
 
-TRPoint* TPolygon::GetPoint(int Index) const { return Index >= 0 && Index <= 3 ? FP[Index].get() : nullptr; }
+TRPoint* TPolygon::GetPoint(int Index) const {
+  if (Index >= 0 && Index <= 2) return Held(Index);
+  return Index == 3 ? FP4.get() : nullptr;
+}
 
 void TPolygon::SetPoint(int Index, std::unique_ptr<TRPoint> Val) {
   if (Index < 0 || Index > 3) return;
-  FP[Index] = std::move(Val);
+  if (Index == 3)
+    FP4 = std::move(Val);
+  else if (!Val)
+    FHeld = static_cast<uint8_t>(FHeld & ~(1u << Index));
+  else {
+    TRPoint& P = Hold(Index);
+    P.Assign(*Val);
+    P.Name = std::move(Val->Name);
+    P.Selected = Val->Selected;
+  }
   if (Index == 2) {
     FPolygonType = ptTri;
-    FP[3].reset();
+    FP4.reset();
   } else if (Index == 3)
     FPolygonType = ptQuad;
 }
@@ -1086,7 +1116,7 @@ bool TPolygon::VertexNormals() const { return FN[0] && FN[1] && FN[2]; }
 
 int TPolygon::PointIndex(const TRPoint& Point) const {
   for (int I = 0; I < Count(); ++I)
-    if (FP[I] && (FP[I].get() == &Point || SamePoint(*FP[I], Point))) return I;
+    if (const TRPoint* P = GetPoint(I); P && (P == &Point || SamePoint(*P, Point))) return I;
   return -1;
 }
 
@@ -1104,19 +1134,19 @@ void TPolygon::SetEdgeColor(TColor Value) {
 
 void TPolygon::RequireCorners(const char* Operation) const {
   for (int I = 0; I < Count(); ++I)
-    if (!FP[I]) throw Exception(std::string("TPolygon.") + Operation + " - Polygon has no corners");
+    if (!GetPoint(I)) throw Exception(std::string("TPolygon.") + Operation + " - Polygon has no corners");
 }
 
-TMVector TPolygon::Corner(int Index) const { return Vec(*FP[Index]); }
+TMVector TPolygon::Corner(int Index) const { return Vec(*GetPoint(Index)); }
 
 void TPolygon::Insert(int Index, const TMVector& APoint) {
   if (Index < 0 || Index > 3) throw Exception("TPolygon.Insert - Point index is outside range, expected [0, 3]");
   if (Count() != 3) throw Exception("TPolygon.Insert - Point can only be inserted into a polygon with 3 points");
   RequireCorners("Insert");
   if (Index == 0) Index = 3;
-  FP[3] = std::make_unique<TRPoint>();
-  for (int I = 2; I >= Index; --I) FP[I + 1]->Assign(*FP[I]);
-  FP[Index]->XYZ(APoint.X, APoint.Y, APoint.Z);
+  FP4 = std::make_unique<TRPoint>();
+  for (int I = 2; I >= Index; --I) GetPoint(I + 1)->Assign(*GetPoint(I));
+  GetPoint(Index)->XYZ(APoint.X, APoint.Y, APoint.Z);
   FPolygonType = ptQuad;
 }
 
@@ -1124,28 +1154,31 @@ void TPolygon::Delete(int Index) {
   if (Index < 0 || Index > 3) throw Exception("TPolygon.Delete - Point index is outside range, expected [0, 3]");
   if (Count() != 4) throw Exception("TPolygon.Delete - Point can only be deleted from a polygon with 4 points");
   RequireCorners("Delete");
-  for (int I = Index; I <= 2; ++I) FP[I]->Assign(*FP[I + 1]);
-  FP[3].reset();
+  for (int I = Index; I <= 2; ++I) GetPoint(I)->Assign(*GetPoint(I + 1));
+  FP4.reset();
   FPolygonType = ptTri;
 }
 
 void TPolygon::FlipNormal() {
-  if (!FP[0] || !FP[2]) return;
-  const auto Temp = FP[0]->Copy();
-  FP[0]->Assign(*FP[2]);
-  FP[2]->Assign(*Temp);
+  TRPoint* A = Held(0);
+  TRPoint* C = Held(2);
+  if (!A || !C) return;
+  TRPoint Temp;
+  Temp.Assign(*A);
+  A->Assign(*C);
+  C->Assign(Temp);
 }
 
 void TPolygon::Transform(const TMMatrix& AMatrix) {
-  for (auto& P : FP)
-    if (P) P->Transform(AMatrix);
+  for (int I = 0; I < 4; ++I)
+    if (TRPoint* P = GetPoint(I)) P->Transform(AMatrix);
   for (auto& N : FN)
     if (N) N->Transform(AMatrix);
 }
 
 void TPolygon::Transform(const TTransformationFunction& AFunction) {
-  for (auto& P : FP)
-    if (P) P->Transform(AFunction);
+  for (int I = 0; I < 4; ++I)
+    if (TRPoint* P = GetPoint(I)) P->Transform(AFunction);
   for (auto& N : FN)
     if (N) N->Transform(AFunction);
 }
@@ -1171,17 +1204,17 @@ double Position(const TPolygon& P, TPositionType Pt, double A, double B, double 
 
 double TPolygon::X(TPositionType Pt) const {
   RequireCorners("X");
-  return Position(*this, Pt, FP[0]->X, FP[1]->X, FP[2]->X, Count() == 4 ? FP[3]->X : FP[2]->X);
+  return Position(*this, Pt, FC[0].X, FC[1].X, FC[2].X, Count() == 4 ? FP4->X : FC[2].X);
 }
 
 double TPolygon::Y(TPositionType Pt) const {
   RequireCorners("Y");
-  return Position(*this, Pt, FP[0]->Y, FP[1]->Y, FP[2]->Y, Count() == 4 ? FP[3]->Y : FP[2]->Y);
+  return Position(*this, Pt, FC[0].Y, FC[1].Y, FC[2].Y, Count() == 4 ? FP4->Y : FC[2].Y);
 }
 
 double TPolygon::Z(TPositionType Pt) const {
   RequireCorners("Z");
-  return Position(*this, Pt, FP[0]->Z, FP[1]->Z, FP[2]->Z, Count() == 4 ? FP[3]->Z : FP[2]->Z);
+  return Position(*this, Pt, FC[0].Z, FC[1].Z, FC[2].Z, Count() == 4 ? FP4->Z : FC[2].Z);
 }
 
 TMaxMin TPolygon::MaxMin() const {
@@ -1192,8 +1225,8 @@ std::unique_ptr<TRPoint> TPolygon::Centre() const { return MakePoint(X(pCentre),
 
 double TPolygon::Area() const {
   RequireCorners("Area");
-  if (Count() == 4) return PointQuadArea(*FP[0], *FP[1], *FP[2], *FP[3]);
-  return PointTriangleArea(*FP[0], *FP[1], *FP[2]);
+  if (Count() == 4) return PointQuadArea(FC[0], FC[1], FC[2], *FP4);
+  return PointTriangleArea(FC[0], FC[1], FC[2]);
 }
 
 namespace {
@@ -1237,7 +1270,7 @@ void TPolygon::WriteDataToFile(std::ostream& F) const {
   RequireCorners("WriteDataToFile");
   std::string Line = Count() == 4 ? "4" : "3";
   for (int I = 0; I < Count(); ++I)
-    for (double V : {FP[I]->X, FP[I]->Y, FP[I]->Z}) {
+    for (const TRPoint* P = GetPoint(I); double V : {P->X, P->Y, P->Z}) {
       Line += ' ';
       Line += Fixed3(V);
     }
@@ -1265,7 +1298,7 @@ void TPolygon::ReadDataFromFile(std::istream& F) {
     Values[I] = Value;
   }
   New(Count == 4 ? ptQuad : ptTri);
-  for (int I = 0; I < Count; ++I) FP[I]->XYZ(Values[3 * I], Values[3 * I + 1], Values[3 * I + 2]);
+  for (int I = 0; I < Count; ++I) GetPoint(I)->XYZ(Values[3 * I], Values[3 * I + 1], Values[3 * I + 2]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -495,14 +495,17 @@ public:
   TPolygonType PolygonType() const { return FPolygonType; }
   // 4 for a quadrilateral, else 3.
   int Count() const { return FPolygonType == ptQuad ? 4 : 3; }
-  TRPoint* P1() const { return FP[0].get(); }
-  TRPoint* P2() const { return FP[1].get(); }
-  TRPoint* P3() const { return FP[2].get(); }
-  TRPoint* P4() const { return FP[3].get(); }
+  // A corner stays at its address while the face lives and holds it; the fourth one comes and
+  // goes with the face turning into a quadrilateral and back.
+  TRPoint* P1() const { return Held(0); }
+  TRPoint* P2() const { return Held(1); }
+  TRPoint* P3() const { return Held(2); }
+  TRPoint* P4() const { return FP4.get(); }
   // Corner 0 to 3 (nullptr for a triangle's fourth and for any other index).
   TRPoint* GetPoint(int Index) const;
-  // Stores Val itself as corner Index (0 to 3) in place of the one there; index 2 makes the face
-  // a triangle, index 3 a quadrilateral. Other indexes are ignored.
+  // Corner Index (0 to 3) takes Val's coordinates, name and selection in place of the one there
+  // (nullptr removes it); index 2 makes the face a triangle, index 3 a quadrilateral. Other
+  // indexes are ignored. The first three corners live in the face itself, so Val is not kept.
   void SetPoint(int Index, std::unique_ptr<TRPoint> Val);
   TRPoint* N1() const { return FN[0].get(); }
   TRPoint* N2() const { return FN[1].get(); }
@@ -566,14 +569,25 @@ private:
   // The first three corners, or an exception naming the operation for a face without corners.
   void RequireCorners(const char* Operation) const;
   TMVector Corner(int Index) const;
+  // Corner 0 to 2 when the face holds it, else nullptr.
+  TRPoint* Held(int Index) const { return (FHeld >> Index) & 1u ? &FC[Index] : nullptr; }
+  // Corner 0 to 2, present from now on; one that was absent starts as a new point.
+  TRPoint& Hold(int Index);
 
   TColor FEdgeColor = clWhite;
   TColor FFillColor = clNone;
   bool FHasEdgeColor = false;
   bool FHasFillColor = false;
-  std::unique_ptr<TRPoint> FP[4];
-  std::unique_ptr<TRPoint> FN[3];
   TPolygonType FPolygonType = ptTri;
+  // Bit I set when FC[I] is a corner of the face; kept before the corners, in the face's first
+  // cache line with its other small fields, rather than in a line of its own after them.
+  uint8_t FHeld = 0;
+  // The first three corners are kept in the face: a large mesh of triangles is then one heap
+  // block per face instead of four, which is what building, walking and freeing it costs.
+  // Reachable for writing through a const face, as corners held by pointer were.
+  mutable TRPoint FC[3];
+  std::unique_ptr<TRPoint> FP4;
+  std::unique_ptr<TRPoint> FN[3];
 };
 
 // An ordered list of faces that only references them. Owning lists derive from it and override

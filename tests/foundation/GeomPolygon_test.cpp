@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "foundation/Exception.h"
@@ -289,6 +290,83 @@ TEST(Polygon, SetPointFillsAnEmptyFaceAndKeepsTheTypeInStep) {
   P.SetPoint(2, MakePoint(1, 1, 0));
   EXPECT_EQ(P.PolygonType(), ptTri);
   EXPECT_EQ(P.P4(), nullptr);
+}
+
+TEST(Polygon, CornersStayPutWhileTheFourthComesAndGoes) {
+  // Callers hold corner pointers across these calls: the first three corners must remain the
+  // same objects, and the fourth must exist exactly while the face is a quadrilateral.
+  struct Step {
+    const char* Name;
+    std::function<void(TPolygon&)> Apply;
+    std::vector<double> Xs;
+  };
+  const Step Steps[] = {
+      {"Insert", [](TPolygon& P) { P.Insert(1, {9, 0, 0}); }, {1, 9, 2, 3}},
+      {"Delete", [](TPolygon& P) { P.Delete(0); }, {9, 2, 3}},
+      {"Assign a quadrilateral", [](TPolygon& P) { P.Assign(*ABCD()); }, {1, 2, 3, 4}},
+      {"Assign a triangle", [](TPolygon& P) { P.Assign(*ABC()); }, {1, 2, 3}},
+      {"SetPoint 3", [](TPolygon& P) { P.SetPoint(3, MakePoint(7, 0, 0)); }, {1, 2, 3, 7}},
+      {"Transform", [](TPolygon& P) { P.Transform(TranslationMatrix(1, 0, 0)); }, {2, 3, 4, 8}},
+      {"SetPoint 2", [](TPolygon& P) { P.SetPoint(2, MakePoint(5, 0, 0)); }, {2, 3, 5}},
+      {"FlipNormal", [](TPolygon& P) { P.FlipNormal(); }, {5, 3, 2}},
+      {"SetPoint 0", [](TPolygon& P) { P.SetPoint(0, MakePoint(6, 0, 0)); }, {6, 3, 2}},
+  };
+  auto Face = ABC();
+  const TRPoint* Corners[3] = {Face->P1(), Face->P2(), Face->P3()};
+  for (const Step& S : Steps) {
+    S.Apply(*Face);
+    EXPECT_EQ(CornerXs(*Face), S.Xs) << S.Name;
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(Face->GetPoint(I), Corners[I]) << S.Name << ", corner " << I;
+    EXPECT_EQ(Face->P4() != nullptr, S.Xs.size() == 4) << S.Name;
+    EXPECT_EQ(Face->PolygonType(), S.Xs.size() == 4 ? ptQuad : ptTri) << S.Name;
+  }
+}
+
+TEST(Polygon, ACornerThatComesBackStartsAsANewPoint) {
+  auto Mark = [](TRPoint& P) {
+    P.Name = "mark";
+    P.Selected = true;
+    P.R = 5;
+    P.T = 6;
+    P.N = 7;
+  };
+  auto ExpectNew = [](const TRPoint* P, const char* Where) {
+    ASSERT_NE(P, nullptr) << Where;
+    EXPECT_TRUE(P->Name.empty()) << Where;
+    EXPECT_FALSE(P->Selected) << Where;
+    EXPECT_EQ(P->R, 1) << Where;
+    EXPECT_EQ(P->T, 0) << Where;
+    EXPECT_EQ(P->N, 0) << Where;
+  };
+
+  // A removed corner is gone: measuring raises; a later Assign gives a corner with the source's
+  // values and nothing of the removed one.
+  auto Face = ABC();
+  Mark(*Face->P2());
+  Face->SetPoint(1, nullptr);
+  EXPECT_EQ(Face->P2(), nullptr);
+  EXPECT_EQ(MessageOf([&] { Face->Area(); }), "TPolygon.Area - Polygon has no corners");
+  Face->Assign(*UnitTriangle());
+  ExpectNew(Face->P2(), "after Assign");
+  ExpectPoint(Face->P2(), 1, 0, 0);
+
+  // New gives every corner the state of a new point, at the origin.
+  Mark(*Face->P1());
+  Mark(*Face->P3());
+  Face->New(ptTri);
+  for (int I = 0; I < 3; ++I) {
+    ExpectNew(Face->GetPoint(I), "after New");
+    ExpectPoint(Face->GetPoint(I), 0, 0, 0);
+  }
+
+  // A corner set on a face takes the given point's name and selection with its values.
+  auto Named = MakePoint(4, 5, 6);
+  Mark(*Named);
+  Face->SetPoint(0, std::move(Named));
+  ExpectPoint(Face->P1(), 4, 5, 6);
+  EXPECT_EQ(Face->P1()->Name, "mark");
+  EXPECT_TRUE(Face->P1()->Selected);
+  EXPECT_EQ(Face->P1()->N, 7);
 }
 
 TEST(Polygon, Measures) {
