@@ -482,6 +482,19 @@ std::pair<double, double> LoftZRange(TBSpline& ACurve) {
   return {Low, High};
 }
 
+// How far a point lies from a curve's drawn line (its chords).
+double LoftDistanceToLine(TBSpline& ACurve, const TMVector& APoint) {
+  using namespace vecmath;
+  const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+  double Nearest = 1e9;
+  for (int I = 0; I + 1 < Line->Count(); ++I) {
+    const TMVector A = Vec(*Line->GetPoint(I)), D = Sub(Vec(*Line->GetPoint(I + 1)), A);
+    const double T = std::clamp(Dot(Sub(APoint, A), D) / std::max(Dot(D, D), 1e-300), 0.0, 1.0);
+    Nearest = std::min(Nearest, Len(Sub(APoint, Add(A, Mul(D, T)))));
+  }
+  return Nearest;
+}
+
 // A segment that ends on a crossing with a waterline: the span into that end may reach the
 // waterline's plane only at the end. A section leaving the stem with the stem's steep tangent
 // rises above the waterline it ends on when the whole run is two points; a section turning the
@@ -589,16 +602,7 @@ TEST(CNLoftGeneratorTest, ASegmentGivenTheFormsBoxStaysInsideIt) {
     EXPECT_GT(Outside(FreeCurve), Row.Past + 0.01);
     EXPECT_LE(Outside(Curve), Row.Past + 1e-9);
     // Through every point (to the drawn line's chords).
-    const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
-    for (const TMVector& P : Row.Points) {
-      double Nearest = 1e9;
-      for (int I = 0; I + 1 < Line->Count(); ++I) {
-        const TMVector A = Vec(*Line->GetPoint(I)), D = Sub(Vec(*Line->GetPoint(I + 1)), A);
-        const double T = std::clamp(Dot(Sub(P, A), D) / std::max(Dot(D, D), 1e-300), 0.0, 1.0);
-        Nearest = std::min(Nearest, Len(Sub(P, Add(A, Mul(D, T)))));
-      }
-      EXPECT_LT(Nearest, 1e-3);
-    }
+    for (const TMVector& P : Row.Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);
     // A box the line stays inside leaves the interpolating cubic as it is.
     Runs.ExpectWideAsFree();
   }
@@ -660,12 +664,7 @@ TEST(CNLoftGeneratorTest, ASectionStandingOnARaisedProfileKeepsAboveAWaterlinePl
   Form.Add(0, 0, 0);
   Form.Add(100, 8, 8);
   const std::vector<TMVector> Points{{31, 0, 1.05}, {31, 5, 1.5}, {31, 5.6, 3}, {31, 5.8, 5}};
-  const auto Lowest = [](TBSpline& ACurve) {
-    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
-    double Low = 1e9;
-    for (int I = 0; I < Line->Count(); ++I) Low = std::min(Low, Line->GetPoint(I)->Z);
-    return Low;
-  };
+  const auto Lowest = [](TBSpline& ACurve) { return LoftZRange(ACurve).first; };
   const auto Loft = [&](const std::vector<double>& ALevels, TCNIntersectionPoints& APoints) {
     for (const TMVector& P : Points) APoints.Add(P);
     auto Segments = std::make_unique<LoftGivenChain>(&APoints);
@@ -699,13 +698,8 @@ TEST(CNLoftGeneratorTest, ASectionStandingOnARaisedProfileKeepsAboveAWaterlinePl
       continue;
     }
     EXPECT_GE(Lowest(Curve), 1.05 - 1e-6);
-    // Still through every point.
-    for (const TMVector& P : Points) {
-      const std::unique_ptr<TPolyline> Line = Curve.ResultLine();
-      double Nearest = 1e9;
-      for (int I = 0; I < Line->Count(); ++I) Nearest = std::min(Nearest, Len(Sub(P, Vec(*Line->GetPoint(I)))));
-      EXPECT_LT(Nearest, 0.05);
-    }
+    // Still through every point (to the drawn line's chords).
+    for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);
     ExpectVector(Points.front(), Vec(*Curve.Ft(Curve.MinT())), 1e-12);
     ExpectVector(Points.back(), Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
   }
