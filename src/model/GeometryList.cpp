@@ -247,6 +247,14 @@ void TGeometryList::EndUpdate(bool SuppressRefresh) {
 }
 
 void TGeometryList::SendHeldInvalidations() {
+  // With no entity listening, no operation open and no one following the list's messages, an
+  // invalidation reaches nobody: a large undo need not look every entity up again for it.
+  if (FIndex.InvalidationListeners().empty() && FOperationEditor == nullptr && !OnMessage) {
+    FInvalidatedInUpdate.clear();
+    // Those held are held no longer: the next update holds them again.
+    FHeldRound = NextHeldRound();
+    return;
+  }
   std::vector<uint64_t> Held;
   while (!FInvalidatedInUpdate.empty()) {
     Held.clear();

@@ -225,7 +225,9 @@ protected:
   // Updates the invalidated entities in list order, as a pass over every entity would; when few
   // were noted invalidated since the last pass, only those are visited.
   void UpdateAll();
-  // Sends the invalidations held back during the update (and those they cause).
+  // Sends the invalidations held back during the update (and those they cause): to the
+  // entities that act on them, the open operation and OnMessage; none is made while none of
+  // those is there (a class that overrides HandleMessage hears invalidations only then).
   void SendHeldInvalidations();
   // Writes the blocks; the message of the first entity that failed, if any.
   std::optional<std::string> WriteEntities(std::ostream& F);

@@ -276,3 +276,27 @@ TEST_F(GeometryNamesTest, InsideAnUpdateEachInvalidatedEntityIsAnnouncedOnceAtTh
   EXPECT_FALSE(A->Invalidated());
   EXPECT_FALSE(B->Invalidated());
 }
+
+TEST_F(GeometryNamesTest, AnInvalidationNobodyHeardIsHeldAgainOnceSomeoneListens) {
+  // A list without a listener, an open operation or a follower of its messages.
+  TGeometryList L;
+  TGeometry* A = AddNamed(L, "A");
+  Settle(L);
+  L.BeginUpdate({});
+  A->Invalidate();
+  L.EndUpdate(false);
+  EXPECT_FALSE(A->Invalidated());
+  // A listener that joins later hears A's next invalidation, held as any other.
+  auto Listener = std::make_unique<TListeningEntity>();
+  Listener->SetName("Listener");
+  Listener->AddPoint(0, 0, 0);
+  Listener->AddPoint(1, 0, 0);
+  auto* Heard = static_cast<TListeningEntity*>(L.Add(std::move(Listener)));
+  Settle(L);
+  Heard->Heard.clear();
+  L.BeginUpdate({});
+  A->Invalidate();
+  L.EndUpdate(false);
+  EXPECT_EQ(Heard->Heard, (std::vector<std::string>{"A"}));
+  EXPECT_FALSE(A->Invalidated());
+}
