@@ -366,8 +366,10 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // Its buttock at Y 3 runs through the lofted section at X 30 (Z 1.10, sagging below its foot
       // at 1.32) and the generation section at X 30.27 (Z 1.30): interpolated freely it swung
       // through the plane Z 1 at X 28.9, 5.6 m from that waterline (0.060 of the length). Without
-      // that swing the hull holds 0.75 % less than the curve, the balanced hull the stations reach.
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
+      // that swing the hull holds 0.75 % less than the curve, the balanced hull the stations reach
+      // once the balancing passes settle (flipping between a balanced hull short of volume and an
+      // unbalanced one, they kept one 0.95 % short).
+      {"yacht", 4, 0.60, 0, false, "", 0.0085, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
