@@ -177,13 +177,15 @@ double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AM
 // A crossing at an end of the segment holds the one span there. In a generated hull the lines
 // also stay inside the form's box (ABox, when given): a span between two points inside it that
 // leaves it (a section swinging past the flat of side, a line sagging below a flat keel) is
-// limited the same way along that axis. Curves that stay within a thousandth of ATolerance come
-// back untouched.
+// limited the same way along that axis, and a line given waterline levels (ABands, a buttock)
+// keeps each span between the nearest levels about its ends. Curves that stay within a
+// thousandth of ATolerance come back untouched.
 // The segment's ends keep their directions where they carry a tangent (AFreeStart, AFreeEnd tell
 // where they do not); a free end on the box's bound leaving it outward turns along the bound.
 void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
                             const std::vector<TMVector>& ANormals, double ATolerance, const TMaxMin* ABox = nullptr,
-                            bool AFreeStart = false, bool AFreeEnd = false) {
+                            bool AFreeStart = false, bool AFreeEnd = false,
+                            const std::vector<double>* ABands = nullptr) {
   const size_t N = APoints.size();
   if (!ACurve || N < 3 || ACurve->Order() != 4 || ACurve->Count() != static_cast<int>(N) + 2 ||
       ACurve->Knots().size() < N + 6)
@@ -210,6 +212,19 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
           Result.push_back({std::min(I, J), std::max(I, J), ANormals[I]});
     }
     if (ABox == nullptr) return Result;
+    // The spans that pass the plane of a waterline level beyond their ends' (a buttock dipping
+    // through a waterline's plane between two points above it), held as closely as at the
+    // crossings' planes. An end on a level is bounded by that level.
+    if (ABands != nullptr)
+      for (size_t I = 0; I + 1 < N; ++I) {
+        const double ZLo = std::min(APoints[I].Z, APoints[I + 1].Z), ZHi = std::max(APoints[I].Z, APoints[I + 1].Z);
+        const double Near = 1e-9 * std::max(1.0, ABox->MaxZ - ABox->MinZ);
+        const auto Below = std::upper_bound(ABands->begin(), ABands->end(), ZLo + Near);
+        const auto Above = std::lower_bound(ABands->begin(), ABands->end(), ZHi - Near);
+        const double Lo = Below == ABands->begin() ? -std::numeric_limits<double>::max() : *std::prev(Below);
+        const double Hi = Above == ABands->end() ? std::numeric_limits<double>::max() : *Above;
+        if (AxisOvershoot(SpanPoints(I), 2, Lo, Hi) > ALimit) Result.push_back({I, I + 1, TMVector{0, 0, 1}, true});
+      }
     // The spans whose ends lie inside the box that leave it, held as closely as at the planes;
     // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
     // across it.
@@ -1132,6 +1147,8 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const double OvershootTolerance = 1e-4 * Reach;
   const auto* Owner = dynamic_cast<const TCNLoftGeneratorSegments*>(FSegments);
   const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
+  const std::vector<double>* Bands =
+      FormBox != nullptr && !Owner->WaterlineBands().empty() ? &Owner->WaterlineBands() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
   // Lofted inside a form across waterlines lofted before it, a line that leaves the centreline at
   // its lowest crossing (a section standing on a keel or stern profile that rises above a
@@ -1212,7 +1229,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     if (Shortened) FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
   }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
-    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
+    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands);
     return;
   }
   // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
@@ -1227,7 +1244,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     HasStart = HasStart || CanSquareStart;
     HasEnd = HasEnd || CanSquareEnd;
   }
-  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd);
+  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands);
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
@@ -1240,6 +1257,12 @@ void TCNLoftGeneratorSegments::PreparePoints(TCNIntersectionPoints* APoints) {
   // together that the chain visits against the order of their lines (the nearer first) runs back
   // past the first to reach the second and crosses that line's plane once more, away from it.
   if (APoints != nullptr && FFormBox) APoints->ShortenChain();
+}
+
+void TCNLoftGeneratorSegments::SetWaterlineBands(std::vector<double> ALevels) {
+  ALevels.erase(std::remove_if(ALevels.begin(), ALevels.end(), [](double V) { return !std::isfinite(V); }), ALevels.end());
+  std::sort(ALevels.begin(), ALevels.end());
+  FWaterlineBands = std::move(ALevels);
 }
 
 std::unique_ptr<TCNIntersectionSegment> TCNLoftGeneratorSegments::CreateSegment(TCNIntersectionPoints* APoints,
@@ -1304,10 +1327,12 @@ std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType
 }
 
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
-                                                const TMaxMin* AFormBox, const std::vector<double>& AWaterlineLevels) {
+                                                const TMaxMin* AFormBox, const std::vector<double>& AWaterlineLevels,
+                                                const std::vector<double>& AWaterlineBands) {
   TCNLoftGeneratorSegments Segments(&APoints);
   if (AFormBox != nullptr) Segments.SetFormBox(*AFormBox);
   Segments.SetWaterlineLevels(AWaterlineLevels);
+  Segments.SetWaterlineBands(AWaterlineBands);
   Segments.Update();
   return Segments.GenerateLoftCurve(ALoftPlane);
 }

@@ -360,6 +360,13 @@ public:
   // waterline it does not cross. None by default.
   void SetWaterlineLevels(std::vector<double> ALevels) { FWaterlineLevels = std::move(ALevels); }
   const std::vector<double>& WaterlineLevels() const { return FWaterlineLevels; }
+  // The heights of the waterlines lofted in the form before these lines, for lines that run along
+  // the form across them (buttocks): a span between two points keeps between the nearest levels
+  // about its ends, so that it crosses a waterline's plane only at a point where it crosses that
+  // waterline, not in a dip between two points above it. Held only inside a form box. None by
+  // default.
+  void SetWaterlineBands(std::vector<double> ALevels);
+  const std::vector<double>& WaterlineBands() const { return FWaterlineBands; }
   // Sorted as every chain; lofted inside a form, a chain that doubles back is shortened as well
   // (TCNIntersectionPoints::ShortenChain).
   void PreparePoints(TCNIntersectionPoints* APoints) override;
@@ -367,14 +374,17 @@ public:
 private:
   std::optional<TMaxMin> FFormBox;
   std::vector<double> FWaterlineLevels;
+  std::vector<double> FWaterlineBands;
 };
 
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
-// when one is given, and held above their feet through the waterline levels given (see
-// TCNLoftGeneratorSegments::SetWaterlineLevels).
+// when one is given, held above their feet through the waterline levels given (see
+// TCNLoftGeneratorSegments::SetWaterlineLevels) and between the waterline bands given (see
+// TCNLoftGeneratorSegments::SetWaterlineBands).
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
                                                 const TMaxMin* AFormBox = nullptr,
-                                                const std::vector<double>& AWaterlineLevels = {});
+                                                const std::vector<double>& AWaterlineLevels = {},
+                                                const std::vector<double>& AWaterlineBands = {});
 // GenerateLoftCurve, added to the list.
 void AddLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints, TCNLoftCurveList& AList);
 

@@ -1188,8 +1188,11 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       // What an end station cannot hold is placed towards the middle body, which moves the hull's
       // centre towards it. Balancing, the stations that have room shift area from one side of the
       // centre to the other, leaving the volume as corrected: the hull is held to the curve's first
-      // moment as well as to its volume.
-      if (Balance && std::fabs(Centre - TargetCentre) > CentreTolerance) {
+      // moment as well as to its volume. The shift runs on every balancing pass, also once the
+      // centre lies within the tolerance: the plain correction alone pulls each station back to
+      // the curve's own area there and undoes the shift, and the hull flipped between a balanced
+      // hull short of volume and the unbalanced one, keeping whichever pass happened to miss least.
+      if (Balance) {
         double Moment = -Volume * (Centre - TargetCentre);
         std::vector<double> Xs(Stations.size()), Lo(Stations.size()), Hi(Stations.size());
         for (size_t J = 0; J < Stations.size(); ++J) {
@@ -1271,9 +1274,10 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
   const TMaxMin FormBox = MhgFormBox(*FCurves);
-  // Sections lofted across the waterlines keep to the waterlines' planes below their feet.
+  // Sections lofted across the waterlines keep to the waterlines' planes below their feet, and
+  // buttocks cross the waterlines' planes only where they cross the waterlines.
   std::vector<double> WaterlineLevels;
-  if (APlane == lpX)
+  if (APlane != lpZ)
     for (int I = 0; I < FWaterlines.Count(); ++I) WaterlineLevels.push_back(FWaterlines.GetCurve(I)->LoftPlane().Offset);
   for (double V : Stations.Values()) {
     const TCNLoftPlane LoftPlane{APlane, V};
@@ -1291,7 +1295,8 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       Points.SortNearest();
       Points.RemoveDuplicates(0.005);
     }
-    auto Loft = GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels);
+    auto Loft = APlane == lpY ? GenerateLoftCurve(LoftPlane, Points, &FormBox, {}, WaterlineLevels)
+                              : GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels);
     if (!Loft || Loft->Count() == 0) continue;
     if (APlane == lpX) {
       if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))

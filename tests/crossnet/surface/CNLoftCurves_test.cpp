@@ -705,6 +705,81 @@ TEST(CNLoftGeneratorTest, ASectionStandingOnARaisedProfileKeepsAboveAWaterlinePl
   }
 }
 
+// A buttock at Y 3 through a yacht's run: down across the waterline at Z 2, through a lofted
+// section at X 30 (Z 1.096) and a generation section a little forward (Z 1.295) whose shapes
+// differ below the waterlines, on across the waterline at Z 1 at X 35.98. Interpolated freely,
+// the steep rise between the two sections swings the line through the plane Z 1 between X 28 and
+// 30, 6 m from that waterline. Given the waterlines' levels, each span keeps between the levels
+// about its ends: the line crosses Z 1 and Z 2 only at the waterlines' crossings and still passes
+// every point. Given only levels it never reaches (or none), it is the free line.
+TEST(CNLoftGeneratorTest, AButtockGivenTheWaterlinesLevelsCrossesTheirPlanesOnlyAtTheirCrossings) {
+  TMaxMin Form;
+  Form.Add(0, 0, 0);
+  Form.Add(100, 8, 8);
+  const TCNLoftCurve Z1(TCNLoftPlane{lpZ, 1}), Z2(TCNLoftPlane{lpZ, 2});
+  const std::vector<TMVector> Points{{20, 3, 2.62},  {25, 3, 2.118},    {26.591, 3, 2}, {30, 3, 1.096},
+                                     {30.268, 3, 1.295}, {35, 3, 1.018}, {35.983, 3, 1}, {40, 3, 0.93}};
+  const auto Loft = [&](const std::vector<double>& ALevels, TCNIntersectionPoints& APoints) {
+    for (const TMVector& P : Points) {
+      TCNIntersectionPoint* Point = APoints.Add(P);
+      if (P.Z == 1) Point->FCurve = const_cast<TCNLoftCurve*>(&Z1);
+      if (P.Z == 2) Point->FCurve = const_cast<TCNLoftCurve*>(&Z2);
+    }
+    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+    Segments->SetFormBox(Form);
+    Segments->SetWaterlineBands(ALevels);
+    Segments->Update();
+    return Segments;
+  };
+  // Where the drawn line crosses the plane at height AZ.
+  const auto Crossings = [](TBSpline& ACurve, double AZ) {
+    std::vector<double> X;
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    for (int I = 0; I + 1 < Line->Count(); ++I) {
+      const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
+      if ((P.Z - AZ) * (Q.Z - AZ) < 0) X.push_back(P.X + (Q.X - P.X) * (AZ - P.Z) / (Q.Z - P.Z));
+    }
+    return X;
+  };
+  TCNIntersectionPoints FreePoints;
+  const auto Free = Loft({}, FreePoints);
+  ASSERT_EQ(1, Free->Count());
+  TBSpline& FreeCurve = *(*Free)[0]->Curve();
+  const std::vector<double> Dips = Crossings(FreeCurve, 1);
+  ASSERT_GE(Dips.size(), 2u);
+  EXPECT_LT(Dips.front(), 31);
+  const struct {
+    const char* Name;
+    std::vector<double> Levels;
+    bool Held;
+  } Rows[]{
+      {"every waterline's level", {1, 2, 3, 4, 5, 6, 7}, true},
+      {"the levels unsorted", {7, 2, 5, 1}, true},
+      {"levels the line never reaches", {0.25, 5, 6}, false},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TCNIntersectionPoints RowPoints;
+    const auto Segments = Loft(Row.Levels, RowPoints);
+    ASSERT_EQ(1, Segments->Count());
+    TBSpline& Curve = *(*Segments)[0]->Curve();
+    if (!Row.Held) {
+      ASSERT_EQ(FreeCurve.Count(), Curve.Count());
+      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(Curve, I), 0);
+      continue;
+    }
+    for (const double Z : {1.0, 2.0}) {
+      SCOPED_TRACE(Z);
+      const std::vector<double> X = Crossings(Curve, Z);
+      ASSERT_LE(X.size(), 1u);
+      // A line ending on the plane may touch it there without a sign change.
+      if (!X.empty()) EXPECT_NEAR(Z == 1 ? 35.983 : 26.591, X[0], 0.05);
+    }
+    EXPECT_GE(LoftZRange(Curve).first, 0.93 - 1e-6);
+    for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);
+  }
+}
+
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
 // wider than the one at Z 1.25: sorted nearest first, it passes Z 1, goes back up to Z 1.25 and
 // down across Z 1 again 1.1 m inboard of that waterline. Lofted inside a form, the chain is

@@ -335,7 +335,11 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       {"yacht", 4, 0.60, 0, false, ""},
       // The curve asks 10.675 at X 14.483, four times what its rectangle holds: -7.2 %.
       {"yacht", 4, 0.65, 48, false, SectionStops + "-90.0 (X 14.483)"},
-      HtReverse({"yacht", 3, 0.55, 0, false, ""}, 0.015),
+      // Its buttock at Y 1 runs through the lofted section at X 33 (Z 1.06) and the generation
+      // section at X 33.19 (Z 1.17), whose shapes differ below the lowest waterline it crosses;
+      // interpolated freely it swung through the plane Z 1 at X 32.7, 2.3 m from that waterline
+      // (0.0144 of the length). Buttocks keep each span between the waterline levels about its ends.
+      {"yacht", 3, 0.55, 0, false, ""},
       // The end stations' rest, placed towards the middle body, left the centre 0.26 % of the
       // length aft of the curve's (0.235 % by the generator's own coarser measure, so it was kept):
       // a centre beyond what the corrections aim at is balanced, not only one beyond the tolerance.
@@ -344,18 +348,28 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // X 72): the sections lofted across them pass through both crossings in the order of the
       // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
       // that waterline).
-      // With waterlines a quarter apart the buttocks still cross some waterlines' planes away from
-      // them: ship-two's at Y 0.5 crosses Z 1.75 in the forefoot at X 79.6, ship-one's at Y 1
-      // crosses Z 1 at X 74.9, the yacht's at Y 2 crosses Z 0.5 at X 39.3 (where the sections
-      // sag below their feet but not through a waterline's plane). (Before the sections standing on
-      // a raised profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
-      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.006),
-      HtReverse({"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.018),
-      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.025),
+      // With waterlines a quarter apart two buttocks still cross a waterline's plane away from it
+      // where they run nearly level: ship-two's at Y 2.5 crosses Z 0.25 at X 60.6, 0.66 m from
+      // where that waterline crosses it (X 59.96), between the generation section at X 59.88 and
+      // the section at X 60, both 9 mm below that plane there; the yacht's at Y 4.25 crosses Z 0.75
+      // at X 37.6, 0.5 m from that waterline (X 38.07), where the sections lie 4 mm below it.
+      // (Before the buttocks were kept between the waterline levels about their points: 0.0056 at
+      // Y 0.5 in ship-two's forefoot, 0.017 for ship-one at Y 1 and 0.024 for the yacht at Y 2, each
+      // a swing through a plane between two points above it; before the sections standing on a
+      // raised profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
+      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.0045),
+      {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
+      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.003),
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.
-      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true}, 0.060),
+      // Its buttock at Y 3 runs through the lofted section at X 30 (Z 1.10, sagging below its foot
+      // at 1.32) and the generation section at X 30.27 (Z 1.30): interpolated freely it swung
+      // through the plane Z 1 at X 28.9, 5.6 m from that waterline (0.060 of the length). Without
+      // that swing the hull holds 0.75 % less than the curve, the balanced hull the stations reach
+      // once the balancing passes settle (flipping between a balanced hull short of volume and an
+      // unbalanced one, they kept one 0.95 % short).
+      {"yacht", 4, 0.60, 0, false, "", 0.0085, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
   };
   for (const HtCase& C : Cases) {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
