@@ -49,6 +49,7 @@ TSplineData FromCurve(const TBSpline& Curve) {
 void ToCurve(const TSplineData& D, TBSpline& Curve) {
   const int n = D.Count();
   while (Curve.Count() > n) Curve.Delete(Curve.Count() - 1);
+  Curve.SetCapacity(n);
   while (Curve.Count() < n) Curve.Add(0, 0, 0);
   for (int i = 0; i < n; ++i) SetControlPoint(Curve, i, D.P[size_t(i)]);
   Curve.SetKnotType(ktNonUniform);

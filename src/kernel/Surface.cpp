@@ -343,6 +343,12 @@ int TMesh::GridIndex(int I, int J) const {
 TRPoint* TMesh::GetIPoint(int Index) {
   const long long Limit = std::max<long long>(static_cast<long long>(FNumU) * FNumV, Count());
   if (Index < 0 || Index >= Limit) IndexError(Index);
+  if (static_cast<size_t>(Index) >= FList.capacity()) {
+    // Room for up to as many points as NewPoint makes at once (and at least a doubling), so that a
+    // net filled point by point does not reallocate its list every few rows.
+    const size_t Ahead = std::max<size_t>(FList.size() + 4096, 2 * FList.capacity());
+    FList.reserve(std::max(static_cast<size_t>(Index) + 1, std::min(static_cast<size_t>(Limit), Ahead)));
+  }
   while (Count() <= Index) FList.push_back(NewPoint());
   // The caller may write the point: it is copied again before the next evaluation (all of them once
   // many were handed out, so that a walk over the whole net costs one copy, not a list).
@@ -395,6 +401,7 @@ const double* TMesh::Coordinates() {
 
 void TMesh::Materialise() {
   const size_t Total = static_cast<size_t>(FNumU) * static_cast<size_t>(FNumV);
+  if (FList.size() < Total) FList.reserve(Total);
   while (FList.size() < Total) FList.push_back(NewPoint());
   PointsChanged();
 }
@@ -426,8 +433,13 @@ void TMesh::Assign(const TMesh& AMesh) {
   Clear();
   FNumU = AMesh.FNumU;
   FNumV = AMesh.FNumV;
-  for (int I = 0; I < FNumU; ++I)
-    for (int J = 0; J < FNumV; ++J) SetPoint(I, J, AMesh.PointAt(I, J));
+  // The whole grid first, then the values: the points and their order are those that setting
+  // them one by one makes, without a list that grows and hands out point by point.
+  Materialise();
+  for (int J = 0; J < FNumV; ++J)
+    for (int I = 0; I < FNumU; ++I)
+      FList[static_cast<size_t>(I) + static_cast<size_t>(J) * static_cast<size_t>(FNumU)]->Assign(AMesh.PointAt(I, J));
+  PointsChanged();
 }
 
 void TMesh::AssignTaking(TMesh& AMesh) {

@@ -122,6 +122,33 @@ TEST(Mesh, AssignTakingGivesWhatAssignGives) {
   }
 }
 
+TEST(Mesh, AssignOntoAnEvaluatedNetOfTheSameSizeEvaluatesAsTheSource) {
+  // The target's coordinate copy was made for a net of the same counts: only the new values may
+  // be read after Assign.
+  auto Make = [](double ALift) {
+    auto S = std::make_unique<TBSplineSurface>(3, 3);
+    S->SetOrderU(3);
+    S->SetOrderV(3);
+    S->SetKnotType(ktNonUniform);
+    S->SetKnotsU({0, 0, 0, 1, 1, 1});
+    S->SetKnotsV({0, 0, 0, 1, 1, 1});
+    for (int J = 0; J < 3; ++J)
+      for (int I = 0; I < 3; ++I) S->GetPoint(I, J)->XYZ(I, J, ALift * (I + 1) * (J + 1));
+    return S;
+  };
+  auto Target = Make(0), Source = Make(0.25);
+  EXPECT_EQ(Target->Fuv(0.5, 0.5).Z, 0);
+  Target->Assign(*Source);
+  for (double U : {0.0, 0.3, 1.0})
+    for (double V : {0.0, 0.6, 1.0}) {
+      const TMVector P = Target->Fuv(U, V), Q = Source->Fuv(U, V);
+      EXPECT_EQ(P.X, Q.X) << U << " " << V;
+      EXPECT_EQ(P.Y, Q.Y) << U << " " << V;
+      EXPECT_EQ(P.Z, Q.Z) << U << " " << V;
+    }
+  EXPECT_GT(Target->Fuv(0.5, 0.5).Z, 0);
+}
+
 TEST(Mesh, AddressesOutsideTheGridRaise) {
   TMesh Mesh(3, 2);
   EXPECT_EQ(MessageOf<Exception>([&] { Mesh.GetPoint(-1, 0); }), "List index out of bounds (-1)");
