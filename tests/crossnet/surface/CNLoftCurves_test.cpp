@@ -341,6 +341,38 @@ public:
   void PreparePoints(TCNIntersectionPoints*) override {}
 };
 
+// A limited line that was left as it was: the same control points as the free line, exactly.
+void ExpectSameControlPoints(TBSpline& AFree, TBSpline& ACurve) {
+  ASSERT_EQ(AFree.Count(), ACurve.Count());
+  for (int I = 0; I < ACurve.Count(); ++I) ExpectVector(ControlPoint(AFree, I), ControlPoint(ACurve, I), 0);
+}
+
+// Waterline levels handed to a line that they hold (Held) or leave as it was.
+struct LoftLevelsRow {
+  const char* Name;
+  std::vector<double> Levels;
+  bool Held;
+};
+
+// Each row's levels lofted through ALoft (one line): a row that leaves the line gives the free line
+// exactly; the line of a row that holds it goes to AHeld.
+void CheckLevelsRows(
+    const std::vector<LoftLevelsRow>& ARows, TBSpline& AFree,
+    const std::function<std::unique_ptr<LoftGivenChain>(const std::vector<double>&, TCNIntersectionPoints&)>& ALoft,
+    const std::function<void(TBSpline&)>& AHeld) {
+  for (const LoftLevelsRow& Row : ARows) {
+    SCOPED_TRACE(Row.Name);
+    TCNIntersectionPoints RowPoints;
+    const auto Segments = ALoft(Row.Levels, RowPoints);
+    ASSERT_EQ(1, Segments->Count());
+    TBSpline& Curve = *(*Segments)[0]->Curve();
+    if (Row.Held)
+      AHeld(Curve);
+    else
+      ExpectSameControlPoints(AFree, Curve);
+  }
+}
+
 // One run of points lofted three ways: without a box, in the form's box, and in a wider box the
 // free line never leaves (which must leave it exactly as it was). The point lists stay with the
 // segments that run through them.
@@ -368,12 +400,7 @@ struct LoftBoxedRuns {
   TBSpline& FreeCurve() const { return *(*Free)[0]->Curve(); }
   TBSpline& BoxedCurve() const { return *(*Boxed)[0]->Curve(); }
   // The line in the wider box is the free line, control point for control point.
-  void ExpectWideAsFree() const {
-    TBSpline& A = FreeCurve();
-    TBSpline& B = *(*Wide)[0]->Curve();
-    ASSERT_EQ(A.Count(), B.Count());
-    for (int I = 0; I < B.Count(); ++I) ExpectVector(ControlPoint(A, I), ControlPoint(B, I), 0);
-  }
+  void ExpectWideAsFree() const { ExpectSameControlPoints(FreeCurve(), *(*Wide)[0]->Curve()); }
 };
 
 TEST(CNLoftGeneratorTest, TwoTangentPointsGiveACubicWithArcHandles) {
@@ -678,31 +705,17 @@ TEST(CNLoftGeneratorTest, ASectionStandingOnARaisedProfileKeepsAboveAWaterlinePl
   ASSERT_EQ(1, Free->Count());
   TBSpline& FreeCurve = *(*Free)[0]->Curve();
   ASSERT_LT(Lowest(FreeCurve), 0.95);
-  const struct {
-    const char* Name;
-    std::vector<double> Levels;
-    bool Held;
-  } Rows[]{
+  const std::vector<LoftLevelsRow> Rows{
       {"a waterline plane between the sag and the foot", {1.0, 2, 3, 5}, true},
       {"waterlines only below the sag and above the foot", {0.25, 2, 3, 5}, false},
   };
-  for (const auto& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    TCNIntersectionPoints RowPoints;
-    const auto Segments = Loft(Row.Levels, RowPoints);
-    ASSERT_EQ(1, Segments->Count());
-    TBSpline& Curve = *(*Segments)[0]->Curve();
-    if (!Row.Held) {
-      ASSERT_EQ(FreeCurve.Count(), Curve.Count());
-      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(Curve, I), 0);
-      continue;
-    }
+  CheckLevelsRows(Rows, FreeCurve, Loft, [&](TBSpline& Curve) {
     EXPECT_GE(Lowest(Curve), 1.05 - 1e-6);
     // Still through every point (to the drawn line's chords).
     for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);
     ExpectVector(Points.front(), Vec(*Curve.Ft(Curve.MinT())), 1e-12);
     ExpectVector(Points.back(), Vec(*Curve.Ft(Curve.MaxT())), 1e-12);
-  }
+  });
 }
 
 // A buttock at Y 3 through a yacht's run: down across the waterline at Z 2, through a lofted
@@ -748,26 +761,12 @@ TEST(CNLoftGeneratorTest, AButtockGivenTheWaterlinesLevelsCrossesTheirPlanesOnly
   const std::vector<double> Dips = Crossings(FreeCurve, 1);
   ASSERT_GE(Dips.size(), 2u);
   EXPECT_LT(Dips.front(), 31);
-  const struct {
-    const char* Name;
-    std::vector<double> Levels;
-    bool Held;
-  } Rows[]{
+  const std::vector<LoftLevelsRow> Rows{
       {"every waterline's level", {1, 2, 3, 4, 5, 6, 7}, true},
       {"the levels unsorted", {7, 2, 5, 1}, true},
       {"levels the line never reaches", {0.25, 5, 6}, false},
   };
-  for (const auto& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    TCNIntersectionPoints RowPoints;
-    const auto Segments = Loft(Row.Levels, RowPoints);
-    ASSERT_EQ(1, Segments->Count());
-    TBSpline& Curve = *(*Segments)[0]->Curve();
-    if (!Row.Held) {
-      ASSERT_EQ(FreeCurve.Count(), Curve.Count());
-      for (int I = 0; I < Curve.Count(); ++I) ExpectVector(ControlPoint(FreeCurve, I), ControlPoint(Curve, I), 0);
-      continue;
-    }
+  CheckLevelsRows(Rows, FreeCurve, Loft, [&](TBSpline& Curve) {
     for (const double Z : {1.0, 2.0}) {
       SCOPED_TRACE(Z);
       const std::vector<double> X = Crossings(Curve, Z);
@@ -777,7 +776,7 @@ TEST(CNLoftGeneratorTest, AButtockGivenTheWaterlinesLevelsCrossesTheirPlanesOnly
     }
     EXPECT_GE(LoftZRange(Curve).first, 0.93 - 1e-6);
     for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);
-  }
+  });
 }
 
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
