@@ -117,18 +117,6 @@ void ExpectSectionAreas(TZtGraph& AGraph, const THull& H) {
   EXPECT_NEAR(Integral, H.Volume(), 0.02 * H.Volume()) << "the area under the curve";
 }
 
-// Types the value into the spin edit as a user does: a click, the old text selected, the digits,
-// Return.
-void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
-  ASSERT_NE(AEdit, nullptr);
-  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
-  QTest::keyClicks(AEdit->Editor(), AValue);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
-  QTest::qWait(100);
-}
-
 // The window of that name among the application's widgets, or nullptr.
 template <class TForm> TForm* FindDock(const char* AName) {
   for (QWidget* W : QApplication::allWidgets())
@@ -198,10 +186,10 @@ TEST(AnalysisDocksJourney, HydrostaticsDockFollowsTheBoxes) {
   ExpectHydrostatics(Grid, Hulls[1]);
 
   // Moved aft and lengthened in its side panel: each edit an undo step, the dock follows.
-  TypeValue(Frame->SpinEdits[0], "30"); // the centre's X
+  TypeIntoSpinEdit(Frame->SpinEdits[0], "30"); // the centre's X
   Hulls[1].X0 = 30 - Hulls[1].L / 2;
   ExpectHydrostatics(Grid, Hulls[1]);
-  TypeValue(Frame->SpinEdits[3], "8"); // the length about the centre
+  TypeIntoSpinEdit(Frame->SpinEdits[3], "8"); // the length about the centre
   const THull Moved = Hulls[1];
   Hulls[1].X0 = 30 - 4;
   Hulls[1].L = 8;
@@ -258,12 +246,12 @@ TEST(AnalysisDocksJourney, SectionAreaDockFollowsTheBoxes) {
   EXPECT_EQ(Dock->ZtGraph1->Model().XAxis().Title().rfind("X (", 0), 0u);
 
   // The draught typed into the box sets the hull's design draught.
-  TypeValue(Dock->ZtSpinEdit1, "1.5");
+  TypeIntoSpinEdit(Dock->ZtSpinEdit1, "1.5");
   Hulls[0].T = 1.5;
   EXPECT_NEAR(Doc.GetObjectByName("Barge")->GetDesignDraught(), 1.5, 1e-9);
   ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
   // Widened in its side panel: the areas follow.
-  TypeValue(Frame->SpinEdits[4], "4");
+  TypeIntoSpinEdit(Frame->SpinEdits[4], "4");
   Hulls[0].B = 4;
   ExpectSectionAreas(*Dock->ZtGraph1, Hulls[0]);
   SaveScreen(Dock->grab().toImage(), "section_area_dock_barge_widened");
@@ -328,7 +316,7 @@ TEST(AnalysisDocksJourney, AHullTransformationTakesTheHydrostaticsDockOver) {
   EXPECT_NEAR(Figure(Grid, "Moulded Volume"), Parent, 1e-3 * Parent);
 
   // The breadth scaled from 10 to 12: the derived hull holds 1.2 times the volume.
-  TypeValue(Frame->GeoSimEdits[3], "12");
+  TypeIntoSpinEdit(Frame->GeoSimEdits[3], "12");
   ASSERT_NE(Grid.GetDataSetByName("Derived Hull"), nullptr);
   EXPECT_NEAR(Figure(Grid, "Moulded Volume", 1), 1.2 * Parent, 1e-3 * Parent);
   EXPECT_NEAR(Figure(Grid, "Maximum Breadth", 1), 12, 1e-6);
@@ -397,7 +385,7 @@ TEST(AnalysisDocksJourney, ACrossnetTransformationTakesTheSectionAreaDockOver) {
   // The area under the curve is the volume the document measures on its own sections.
   EXPECT_NEAR(Volume, Before.Area, 0.02 * Volume);
 
-  TypeValue(Frame->BodyLengthEdit, "10");
+  TypeIntoSpinEdit(Frame->BodyLengthEdit, "10");
   ClickWidget(Frame->BodyButton);
   QTest::qWait(300);
   ASSERT_EQ(2, Frame->StateList->count());

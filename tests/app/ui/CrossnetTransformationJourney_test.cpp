@@ -38,17 +38,6 @@
 namespace hulvane::testing {
 namespace crossnet_transformation_journey {
 
-void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
-  ASSERT_NE(AEdit, nullptr);
-  ASSERT_TRUE(AEdit->isEnabled()) << AEdit->objectName().toStdString();
-  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
-  QTest::keyClicks(AEdit->Editor(), AValue);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
-  QTest::qWait(50);
-}
-
 // The value the parameter grid shows for the dataset.
 double GridValue(TZtParameterGrid* AGrid, const char* AName, int ADataset) {
   const int Row = AGrid->IndexOfParameterName(AName);
@@ -127,7 +116,7 @@ TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossn
     EXPECT_EQ("Add", Frame->BodyButton->text().toStdString());
 
     // A body of 10 added from the panel.
-    TypeValue(Frame->BodyLengthEdit, "10");
+    TypeIntoSpinEdit(Frame->BodyLengthEdit, "10");
     ClickWidget(Frame->BodyButton);
     QTest::qWait(200);
     ASSERT_EQ(2, Frame->StateList->count());
@@ -363,15 +352,15 @@ TEST(CrossnetTransformationJourney, TheVariationMeetsTypedTargetsAndTheMergedHul
     ClickWidget(Frame->LackenbyRadio);
     EXPECT_TRUE(Frame->LackenbyRadio->isChecked());
     Expand(Frame->TolerancesGroup);
-    TypeValue(Frame->DisplacementToleranceEdit, "2");
+    TypeIntoSpinEdit(Frame->DisplacementToleranceEdit, "2");
     // The box first: checking it shows the current state's values again.
     ClickWidget(Frame->LCBBox);
     ASSERT_TRUE(Frame->LCBBox->isChecked());
     const double ParentLCB = GridValue(Frame->ParameterGrid, "LCB", 0);
     const double TargetLCB = std::round(1000 * (ParentLCB + 0.3)) / 1000;
-    TypeValue(Frame->LCBEdit, QString::number(TargetLCB, 'f', 3).replace('.', QChar(UserDecimalSeparator())));
+    TypeIntoSpinEdit(Frame->LCBEdit, QString::number(TargetLCB, 'f', 3).replace('.', QChar(UserDecimalSeparator())));
     const double Target = std::round(1.03 * Parent);
-    TypeValue(Frame->DisplacementEdit, QString::number(static_cast<int>(Target)));
+    TypeIntoSpinEdit(Frame->DisplacementEdit, QString::number(static_cast<int>(Target)));
     ASSERT_TRUE(Frame->ApplyVolumeButton->isEnabled());
     ClickWidget(Frame->ApplyVolumeButton);
     ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->StateList->count() == 2; }, 240000));
@@ -445,7 +434,7 @@ TEST(CrossnetTransformationJourney, ThePanelOpensWithTheStoredRulesAndKeepsWhatI
     EXPECT_DOUBLE_EQ(2.5, Frame->DisplacementToleranceEdit->Value());
     SaveScreen(Frame->EndsGroup->grab().toImage(), "crossnet_settings_01_ends");
     SaveScreen(Frame->TolerancesGroup->grab().toImage(), "crossnet_settings_02_tolerances");
-    TypeValue(Frame->DisplacementToleranceEdit, "3");
+    TypeIntoSpinEdit(Frame->DisplacementToleranceEdit, "3");
     ClickWidget(Frame->RegionsRadio);
     ASSERT_TRUE(Frame->RegionsRadio->isChecked());
     ClickWidget(Frame->CancelButton);

@@ -37,20 +37,6 @@ namespace hull_transformation_journey {
 
 double Displacement(const TPolylineList& ASections) { return MeasureVolume(ASections).Volume * WaterDensity() / 1000; }
 
-// Types the value into the spin edit as a user does: a click, the old text selected with the
-// keys, the digits, Return.
-void TypeValue(TZtSpinEdit* AEdit, const QString& AValue) {
-  ASSERT_NE(AEdit, nullptr);
-  ASSERT_TRUE(AEdit->isEnabled()) << AEdit->objectName().toStdString();
-  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
-  QTest::keyClicks(AEdit->Editor(), AValue);
-  EXPECT_EQ(AEdit->Editor()->text(), AValue);
-  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
-  QTest::qWait(50);
-}
-
 void ClickListRow(QListWidget* AList, int ARow) {
   ASSERT_NE(AList, nullptr);
   ASSERT_LT(ARow, AList->count());
@@ -112,7 +98,7 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     EXPECT_NEAR(Frame->GeoSimEdits[3]->Value(), 10, 1e-9);
 
     // GeoSim: the breadth typed as 12.
-    TypeValue(Frame->GeoSimEdits[3], "12");
+    TypeIntoSpinEdit(Frame->GeoSimEdits[3], "12");
     ASSERT_EQ(Frame->ListBox1->count(), 2);
     EXPECT_EQ(Frame->ListBox1->item(1)->text(), "Change BMax: 10.00 -> 12.00");
     EXPECT_FALSE(Frame->ReferenceEdits[0]->isEnabled());
@@ -123,7 +109,7 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     ASSERT_TRUE(Frame->DisplacementBox->isChecked());
     const double Widened = Displacement(static_cast<TGeoPList&>(Operation->CurrentState()->Geometry()).PolyList());
     const double Target = std::round(Widened * 1.03);
-    TypeValue(Frame->DisplacementEdit, QString::number(Target));
+    TypeIntoSpinEdit(Frame->DisplacementEdit, QString::number(Target));
     EXPECT_TRUE(Frame->ApplyChangeButton->isEnabled());
     ClickWidget(Frame->ApplyChangeButton);
     QTest::qWait(100);

@@ -37,6 +37,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
+#include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtToolbar.h"
 #include "support/FileDialogTyping.h"
 
@@ -65,6 +66,20 @@ inline void TypeIntoSpin(QAbstractSpinBox* AEdit, const QString& AText) {
   QTest::keyClicks(AEdit, AText);
   QTest::keyClick(AEdit, Qt::Key_Return);
   QTest::qWait(60);
+}
+
+// Types the value into the program's spin edit as a user does: a click, the old text selected
+// with the keys, the digits, Return.
+inline void TypeIntoSpinEdit(TZtSpinEdit* AEdit, const QString& AValue) {
+  ASSERT_NE(AEdit, nullptr);
+  ASSERT_TRUE(AEdit->isEnabled()) << AEdit->objectName().toStdString();
+  QTest::mouseClick(AEdit->Editor(), Qt::LeftButton);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Home);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(AEdit->Editor(), AValue);
+  EXPECT_EQ(AEdit->Editor()->text(), AValue);
+  QTest::keyClick(AEdit->Editor(), Qt::Key_Return);
+  QTest::qWait(100);
 }
 
 inline void ClickWidget(QWidget* AWidget, QPoint AAt = {}) {
