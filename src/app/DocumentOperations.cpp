@@ -1,11 +1,16 @@
 #include "app/DocumentOperations.h"
 
 #include "analysis/ZtHydroResults.h"
+#include "app/ActionTable.h"
 #include "app/DocumentRoutines.h"
 #include "controls/ZtActionSets.h"
 #include "foundation/PlatformServices.h"
 #include "model/Geometry.h"
 #include "model/document/GeometryInterface.h"
+#include "model/transforms/GeoMirrorGeometry.h"
+#include "model/transforms/GeoMoveGeometry.h"
+#include "model/transforms/GeoRotateGeometry.h"
+#include "model/transforms/GeoScaleGeometry.h"
 #include "transform/crossnet/GeoCFTTransformation.h"
 #include "transform/GeoHullTransformation.h"
 #include "view3d/contracts/EditorInterface.h"
@@ -104,6 +109,29 @@ void RegisterSectionHullTransformation() {
   Hooks.PlotSectionArea = [](const TSectionsSummary& S, const std::string& Name, TColor Color, TZtGraphModel& Graph) {
     PlotSectionAreaCurve(S, Name, Color, Graph);
   };
+}
+
+namespace {
+
+template <class TOperation> void RegisterSelectionTransform(const std::string& AName) {
+  RegisterDocumentOperation(AName, [](TGeometryInterface& D) -> TGeometryFrameObject* {
+    return CreateOperation<TOperation>(&D);
+  });
+  ProvideActionNeed(AName);
+}
+
+} // namespace
+
+bool IsSelectionTransform(std::string_view AName) {
+  return AName == "MoveTransform" || AName == "ScaleTransform" || AName == "RotateTransform" ||
+         AName == "MirrorTransform";
+}
+
+void RegisterSelectionTransforms() {
+  RegisterSelectionTransform<TGeoMoveGeometry>("MoveTransform");
+  RegisterSelectionTransform<TGeoScaleGeometry>("ScaleTransform");
+  RegisterSelectionTransform<TGeoRotateGeometry>("RotateTransform");
+  RegisterSelectionTransform<TGeoMirrorGeometry>("MirrorTransform");
 }
 
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName) {

@@ -5,6 +5,7 @@
 // transformation, and the enabling tests that look at the document's entity classes. Operations
 // and tests of other subsystems are reached through the document routine registries.
 #include <string>
+#include <string_view>
 
 #include "controls/ZtActions.h"
 
@@ -47,6 +48,10 @@ TGeometryFrameObject* HullTransformations(TGeometryInterface& ADocument);
 void RegisterSectionHullTransformation();
 // The Crossnet transformation, tested ahead of the section-based one.
 void RegisterCrossnetHullTransformation();
+// The four transformations of the selection (moving, scaling, rotating, mirroring with their
+// panels), made by the ribbon's actions under the names SelectionTransformNames lists.
+void RegisterSelectionTransforms();
+bool IsSelectionTransform(std::string_view AName);
 
 // The document holds an entity of the named class or of a descendant.
 bool HoldsEntityOfClass(const TGeometryInterface& ADocument, const std::string& AClassName);

@@ -212,6 +212,7 @@ void RegisterAllEntityClasses() {
   RegisterIntactStabilityClasses();
   RegisterCrossnetHullTransformation();
   RegisterSectionHullTransformation();
+  RegisterSelectionTransforms();
   // The Crossnet form transformation's parameter classes, in the order a state's set lists them.
   RegisterCrossnetTransformationParameters();
   ProvideEntityCommandNeeds();

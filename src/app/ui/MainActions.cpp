@@ -513,6 +513,7 @@ void TMainActions::ExecuteDocument(const TActionInfo& AAction, TViewform& AForm)
   else if (Op == "HideSelected") Document.HideSelected();
   else if (Op == "HideUnselected") Document.HideUnselected();
   else if (Op == "HullTransformations") AForm.HullTransformations();
+  else if (IsSelectionTransform(Op)) AForm.SetEditor(CreateDocumentOperation(std::string(Op), Document));
   else if (Op == "MinibarProperties") AForm.MinibarProperties();
   else if (!AAction.Needs.empty()) RunDocumentRoutine(std::string(AAction.Needs), Document);
   View.Invalidate();
