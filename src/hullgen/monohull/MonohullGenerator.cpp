@@ -164,6 +164,66 @@ std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenera
   return Result;
 }
 
+// The crossings of a section lofted near a generation station, with points of that station's
+// section (ASection, moved into the plane) between the section's foot and the crossing above it:
+// there the lofted line has nothing to follow and would leave the generated shape, while a copy
+// of the whole generated section would miss the waterlines' crossings where the hull narrows
+// (the waterlines move inward between the two stations). The points reach half way up from the
+// foot, so the line turns from the station's shape to the crossing without a kink. False when
+// the crossings have no foot below another crossing or the section does not reach that high.
+bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
+                          TCNIntersectionPoints& AHeld) {
+  const int N = APoints.Count();
+  if (N < 2) return false;
+  const bool FootFirst = APoints[0]->Z() <= APoints[N - 1]->Z();
+  const TCNIntersectionPoint& Foot = *APoints[FootFirst ? 0 : N - 1];
+  const TCNIntersectionPoint& Next = *APoints[FootFirst ? 1 : N - 2];
+  const double Gap = Next.Z() - Foot.Z();
+  if (!(Gap > 0)) return false;
+  std::vector<TMVector> Line;
+  for (int I = 0; I < ASection.Count(); ++I)
+    if (const std::unique_ptr<TPolyline> Part = ASection.GetSegment(I)->Curve().ResultLine())
+      for (int J = 0; J < Part->Count(); ++J) {
+        const TRPoint& P = *Part->GetPoint(J);
+        Line.push_back({P.X, P.Y, P.Z});
+      }
+  if (Line.size() < 2) return false;
+  if (Line.front().Z > Line.back().Z) std::reverse(Line.begin(), Line.end());
+  // The first crossing of each level walking up from the section's own foot.
+  std::vector<TMVector> Inserted;
+  size_t From = 0;
+  for (const double Fraction : {0.125, 0.25, 0.375, 0.5}) {
+    const double Level = Foot.Z() + Fraction * Gap;
+    bool Found = false;
+    for (size_t I = From; I + 1 < Line.size() && !Found; ++I) {
+      const TMVector& A = Line[I];
+      const TMVector& B = Line[I + 1];
+      if ((A.Z - Level) * (B.Z - Level) > 0 || A.Z == B.Z) continue;
+      const double T = (Level - A.Z) / (B.Z - A.Z);
+      Inserted.push_back({Foot.X(), A.Y + T * (B.Y - A.Y), Level});
+      From = I;
+      Found = true;
+    }
+    if (!Found) return false;
+  }
+  AHeld.Clear();
+  const auto Copy = [&](int I) {
+    auto Point = std::make_unique<TCNIntersectionPoint>();
+    Point->Assign(*APoints[I]);
+    AHeld.Add(std::move(Point));
+  };
+  if (FootFirst) {
+    Copy(0);
+    for (const TMVector& P : Inserted) AHeld.Add(P);
+    for (int I = 1; I < N; ++I) Copy(I);
+  } else {
+    for (int I = 0; I < N - 1; ++I) Copy(I);
+    for (auto It = Inserted.rbegin(); It != Inserted.rend(); ++It) AHeld.Add(*It);
+    Copy(N - 1);
+  }
+  return true;
+}
+
 // Every value of a section area summary is a number (a failed iteration divides by zero).
 bool MhgSummaryIsFinite(const TSectionAreaSummary& S) {
   for (double V : {S.XFwd, S.XAft, S.XPMBAft, S.XPMBFwd, S.Volume, S.Cp, S.LCB, S.MaxSectionArea, S.VolumeRun, S.CpRun,
@@ -1303,9 +1363,13 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
         Loft = std::move(Generated);
       else if (FSectionAreaCurve) {
         // In the body, where the curve's area changes slowly, a lofted section a little farther
-        // from a generation station is that station's section too: lofted there from the
-        // waterlines alone it differs from the generated one below the lowest waterline, and the
-        // buttocks zig-zag between the two below the keel. Towards the ends, where the area
+        // from a generation station follows that station's section below its lowest crossing:
+        // lofted there from the waterlines alone it differs from the generated one below the
+        // lowest waterline, and the buttocks zig-zag between the two below the keel. It still
+        // passes every waterline's crossing (a copy of the station's section missed them by up to
+        // a thousandth of the length where the waterlines run inward between the two stations,
+        // and the buttocks swung through the waterlines' planes to reach both); it is the copy
+        // only where it has no crossing above its foot to hold. Towards the ends, where the area
         // changes fast, the lofted section keeps its own shape.
         const TMaxMin Box = FCurves->Size();
         const double Tolerance = MhgBodyStationTolerance * (Box.MaxX - Box.MinX);
@@ -1314,7 +1378,13 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
           if (std::fabs(Station - V) > Tolerance ||
               std::fabs(GetSectionArea(Station) - GetSectionArea(V)) > MhgBodyAreaChange * FSectionAreaSummary.MaxSectionArea)
             continue;
-          if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, Tolerance)) Loft = std::move(Generated);
+          if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, Tolerance)) {
+            TCNIntersectionPoints Held;
+            std::unique_ptr<TCNLoftCurve> Relofted;
+            if (MhgHoldFootToStation(Points, *Generated, Held))
+              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
+            Loft = Relofted && Relofted->Count() > 0 ? std::move(Relofted) : std::move(Generated);
+          }
           break;
         }
       }

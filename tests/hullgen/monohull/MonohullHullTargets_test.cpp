@@ -348,18 +348,21 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // X 72): the sections lofted across them pass through both crossings in the order of the
       // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
       // that waterline).
-      // With waterlines a quarter apart two buttocks still cross a waterline's plane away from it
-      // where they run nearly level: ship-two's at Y 2.5 crosses Z 0.25 at X 60.6, 0.66 m from
-      // where that waterline crosses it (X 59.96), between the generation section at X 59.88 and
-      // the section at X 60, both 9 mm below that plane there; the yacht's at Y 4.25 crosses Z 0.75
-      // at X 37.6, 0.5 m from that waterline (X 38.07), where the sections lie 4 mm below it.
-      // (Before the buttocks were kept between the waterline levels about their points: 0.0056 at
-      // Y 0.5 in ship-two's forefoot, 0.017 for ship-one at Y 1 and 0.024 for the yacht at Y 2, each
-      // a swing through a plane between two points above it; before the sections standing on a
-      // raised profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
-      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.0045),
+      // With waterlines a quarter apart ship-two's buttock at Y 2 still crosses Z 1 at X 71.18,
+      // 0.11 m from that waterline: the sections of its forefoot narrow above Z 0.96 and widen
+      // again above 1.2, so that the waterline at Z 1.25 meets Y 2 aft of the one at Z 1 and the
+      // buttock through both, one line, cuts across the narrowing.
+      // (Before the sections beside a generation station followed it below the lowest waterline
+      // and still passed the waterlines, instead of being copies of it: ship-two's at Y 2.5 crossed
+      // Z 0.25 at X 60.6, 0.66 m from that waterline, between the generation section at X 59.88
+      // and its copy at X 60, 0.0042 of the length; the yacht's at Y 4.25, 0.0026. Before the
+      // buttocks were kept between the waterline levels about their points: 0.0056 at Y 0.5 in
+      // ship-two's forefoot, 0.017 for ship-one at Y 1 and 0.024 for the yacht at Y 2, each a swing
+      // through a plane between two points above it; before the sections standing on a raised
+      // profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
+      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.0015),
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
-      HtReverse({"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.003),
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.
@@ -624,5 +627,61 @@ TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) 
   EXPECT_NEAR(G.SectionAreaSummary().MaxSectionArea, Sections, 0.02 * G.SectionAreaSummary().MaxSectionArea);
 }
 
-} // namespace
+// A section lofted beside a generation station in the body takes that station's shape below its
+// lowest waterline, where nothing else holds it, and still passes through every waterline.
+TEST(MonohullHullTargets, ASectionBesideAGenerationStationFollowsItBelowTheWaterlinesAndStillPassesThem) {
+  // Ship-two with waterlines a quarter apart: the section at X 60 lies 0.12 from the generation
+  // station at X 59.88 in the body, where the waterline at Z 0.25 runs inward 0.6 m per metre.
+  TConsoleLines Console;
+  HtHull H = HtHull::Make("ship-two");
+  TCNMonohullGenerator& G = *H.Generator;
+  G.InitialiseIntersects();
+  HtFineStations(G, 0.25);
+  G.SetDesignDraught(2.5);
+  G.SetCp(0.62);
+  G.Update();
+  ASSERT_EQ("", G.GenerationError());
+  const TMaxMin Box = G.Curves().Size();
+  const double L = Box.MaxX - Box.MinX;
+  const HtFamilyLine* Section = nullptr;
+  const HtFamilyLine* Station = nullptr;
+  const auto Sections = HtFamily(G.SectionList());
+  const auto Generated = HtFamily(G.GeneratedSections());
+  for (const HtFamilyLine& F : Sections)
+    if (F.Value == 60) Section = &F;
+  for (const HtFamilyLine& F : Generated)
+    if (F.Value > 59.8 && F.Value < 59.95) Station = &F;
+  ASSERT_NE(nullptr, Section);
+  ASSERT_NE(nullptr, Station);
 
+  // Every waterline crossing the section's plane meets the section there.
+  double Lowest = std::numeric_limits<double>::max(), Worst = 0;
+  for (const HtFamilyLine& W : HtFamily(G.WaterlineList()))
+    for (const TMVector& C : HtCrossings(W.Lines, 0, 60)) {
+      Lowest = std::min(Lowest, C.Z);
+      Worst = std::max(Worst, HtDistanceToLines(C, Section->Lines));
+    }
+  // A copy of the station's section missed the waterline at Z 0.25 by 12 mm there (1.5e-4 of the
+  // length); the polylines measured here are good to about a millimetre.
+  EXPECT_LT(Worst, 2e-5 * L);
+  ASSERT_LT(Lowest, 1);
+  // Below the lowest waterline, half way down to the foot, it follows the station's section.
+  double Foot = std::numeric_limits<double>::max();
+  for (const auto& Line : Section->Lines)
+    for (int J = 0; J < Line->Count(); ++J) Foot = std::min(Foot, Line->GetPoint(J)->Z);
+  double Off = 0;
+  int N = 0;
+  for (const auto& Line : Section->Lines)
+    for (int J = 0; J < Line->Count(); ++J) {
+      const TRPoint& P = *Line->GetPoint(J);
+      if (P.Z > Foot + 0.5 * (Lowest - Foot)) continue;
+      ++N;
+      Off = std::max(Off, HtDistanceToLines({Station->Value, P.Y, P.Z}, Station->Lines));
+    }
+  // Lofted freely from its crossings it leaves the station's shape by 11 mm; held, by the 3 mm its
+  // foot on the rising keel stands above the station's.
+  EXPECT_GT(N, 10);
+  EXPECT_LT(Off, 0.005);
+}
+
+} // namespace
