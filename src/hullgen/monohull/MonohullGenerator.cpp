@@ -1368,9 +1368,10 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
         // lowest waterline, and the buttocks zig-zag between the two below the keel. It still
         // passes every waterline's crossing (a copy of the station's section missed them by up to
         // a thousandth of the length where the waterlines run inward between the two stations,
-        // and the buttocks swung through the waterlines' planes to reach both); it is the copy
-        // only where it has no crossing above its foot to hold. Towards the ends, where the area
-        // changes fast, the lofted section keeps its own shape.
+        // and the buttocks swung through the waterlines' planes to reach both). Where the
+        // station's section does not reach down to where this one stands (its foot on a rising
+        // stem), the lofted section keeps its own shape, as it does towards the ends, where the
+        // area changes fast.
         const TMaxMin Box = FCurves->Size();
         const double Tolerance = MhgBodyStationTolerance * (Box.MaxX - Box.MinX);
         for (int I = 0; I < FGeneratedSections.Count(); ++I) {
@@ -1383,7 +1384,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
             std::unique_ptr<TCNLoftCurve> Relofted;
             if (MhgHoldFootToStation(Points, *Generated, Held))
               Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
-            Loft = Relofted && Relofted->Count() > 0 ? std::move(Relofted) : std::move(Generated);
+            if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
           }
           break;
         }
