@@ -49,8 +49,9 @@ void RegisterSectionHullTransformation();
 // The Crossnet transformation, tested ahead of the section-based one.
 void RegisterCrossnetHullTransformation();
 // The four transformations of the selection (moving, scaling, rotating, mirroring with their
-// panels), made by the ribbon's actions under the names SelectionTransformNames lists.
+// panels), made by the ribbon's actions as document operations.
 void RegisterSelectionTransforms();
+// The action names of those four operations.
 bool IsSelectionTransform(std::string_view AName);
 
 // The document holds an entity of the named class or of a descendant.

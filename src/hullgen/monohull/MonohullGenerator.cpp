@@ -164,6 +164,28 @@ std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenera
   return Result;
 }
 
+// A loft curve's segments as one polyline, each joint once; nullptr when no segment has a line.
+std::unique_ptr<TPolyline> MhgLoftPolyline(const TCNLoftCurve& ALoft) {
+  std::unique_ptr<TPolyline> Result;
+  for (int I = 0; I < ALoft.Count(); ++I) {
+    std::unique_ptr<TPolyline> Line = ALoft.GetSegment(I)->Curve().ResultLine();
+    if (!Line) continue;
+    if (!Result) {
+      Result = std::move(Line);
+      continue;
+    }
+    for (int J = 0; J < Line->Count(); ++J) {
+      const TRPoint* P = Line->GetPoint(J);
+      if (J == 0 && Result->Count() > 0) {
+        const TRPoint* L = Result->GetPoint(Result->Count() - 1);
+        if (std::fabs(P->X - L->X) < 1e-4 && std::fabs(P->Y - L->Y) < 1e-4 && std::fabs(P->Z - L->Z) < 1e-4) continue;
+      }
+      Result->Add(P->X, P->Y, P->Z);
+    }
+  }
+  return Result;
+}
+
 // The crossings of a section lofted near a generation station, with points of that station's
 // section (ASection, moved into the plane) between the section's foot and the crossing above it:
 // there the lofted line has nothing to follow and would leave the generated shape, while a copy
@@ -180,14 +202,13 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
   const TCNIntersectionPoint& Next = *APoints[FootFirst ? 1 : N - 2];
   const double Gap = Next.Z() - Foot.Z();
   if (!(Gap > 0)) return false;
+  const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ASection);
+  if (!Polyline || Polyline->Count() < 2) return false;
   std::vector<TMVector> Line;
-  for (int I = 0; I < ASection.Count(); ++I)
-    if (const std::unique_ptr<TPolyline> Part = ASection.GetSegment(I)->Curve().ResultLine())
-      for (int J = 0; J < Part->Count(); ++J) {
-        const TRPoint& P = *Part->GetPoint(J);
-        Line.push_back({P.X, P.Y, P.Z});
-      }
-  if (Line.size() < 2) return false;
+  for (int J = 0; J < Polyline->Count(); ++J) {
+    const TRPoint& P = *Polyline->GetPoint(J);
+    Line.push_back({P.X, P.Y, P.Z});
+  }
   if (Line.front().Z > Line.back().Z) std::reverse(Line.begin(), Line.end());
   // The first crossing of each level walking up from the section's own foot.
   std::vector<TMVector> Inserted;
@@ -1453,23 +1474,7 @@ std::unique_ptr<TPolyline> TCNMonohullGenerator::GenerateSection(double X) {
   }
   auto Loft = GenerateLoftCurve(LoftPlane, Points);
   if (!Loft || Loft->Count() == 0) return nullptr;
-  std::unique_ptr<TPolyline> Result;
-  for (int I = 0; I < Loft->Count(); ++I) {
-    std::unique_ptr<TPolyline> Line = Loft->GetSegment(I)->Curve().ResultLine();
-    if (!Line) continue;
-    if (!Result) {
-      Result = std::move(Line);
-      continue;
-    }
-    for (int J = 0; J < Line->Count(); ++J) {
-      const TRPoint* P = Line->GetPoint(J);
-      if (J == 0 && Result->Count() > 0) {
-        const TRPoint* L = Result->GetPoint(Result->Count() - 1);
-        if (std::fabs(P->X - L->X) < 1e-4 && std::fabs(P->Y - L->Y) < 1e-4 && std::fabs(P->Z - L->Z) < 1e-4) continue;
-      }
-      Result->Add(P->X, P->Y, P->Z);
-    }
-  }
+  std::unique_ptr<TPolyline> Result = MhgLoftPolyline(*Loft);
   if (Result) CloseSectionForExtents(Result.get(), FCurves->Size());
   return Result;
 }
