@@ -306,9 +306,8 @@ TEST(AnalysisDocksJourney, AHullTransformationTakesTheHydrostaticsDockOver) {
   ClickRibbonPage(Main, "Home");
   ClickRibbonAction(Main, "HullFormTransformationAction");
   QTest::qWait(200);
-  auto* Frame = GetEntityForm() ? GetEntityForm()->findChild<THullTransformFrame*>("HullTransformFrame") : nullptr;
+  auto* Frame = ShownAttributesPanel<THullTransformFrame>("HullTransformFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   ASSERT_NE(Grid.GetDataSetByName("Parent Hull"), nullptr);
   EXPECT_EQ(Grid.GetDataSetByName("Derived Hull"), nullptr);
   EXPECT_FALSE(Dock->ComboBox1->isEnabled());
@@ -373,9 +372,8 @@ TEST(AnalysisDocksJourney, ACrossnetTransformationTakesTheSectionAreaDockOver) {
   ClickRibbonPage(Main, "Home");
   ClickRibbonAction(Main, "HullFormTransformationAction");
   QTest::qWait(200);
-  auto* Frame = GetEntityForm() ? GetEntityForm()->findChild<TCFTTransformationFrame*>("CFTTransformationFrame") : nullptr;
+  auto* Frame = ShownAttributesPanel<TCFTTransformationFrame>("CFTTransformationFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   TZtGraphModel& Graph = Dock->ZtGraph1->Model();
   TZtSeries* Parent = Graph.Series().GetSeriesByName("Parent Hull");
   ASSERT_NE(Parent, nullptr);

@@ -97,9 +97,8 @@ TEST(CloudDatasetJourney, TheRibbonImportsAMappedDatasetAndItsFrameSamplesAndCli
     Main.Actions()->UpdateActions();
     PressKey(Main, Qt::Key_F2);
     QTest::qWait(200);
-    auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudPointFrame");
+    auto* Frame = ShownAttributesPanel<QWidget>("CloudPointFrame");
     ASSERT_NE(Frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
     EXPECT_EQ(NamedChild<QLabel>(Frame, "PointCountLabel")->text(), QString::number(Points.size()));
     EXPECT_EQ(NamedChild<QLabel>(Frame, "CellCountLabel")->text(), QString::number(Cells));
     EXPECT_EQ(NamedChild<QLabel>(Frame, "ColorLabel")->text(), "Yes");

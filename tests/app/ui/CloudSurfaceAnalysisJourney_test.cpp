@@ -88,9 +88,8 @@ TEST(CloudSurfaceAnalysisJourney, TheRibbonComparesTheCloudWithThePlateAndItsPan
   QTest::qWait(200);
 
   // 3. Its panel: the statistics opened show the offset as the mean error.
-  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  auto* Frame = ShownAttributesPanel<QWidget>("CloudSurfaceAnalysisFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   auto* Statistics = NamedChild<QGroupBox>(Frame, "StatisticsGroup");
   auto* Memo = NamedChild<QPlainTextEdit>(Frame, "StatisticsMemo");
   ASSERT_NE(Memo, nullptr);
@@ -187,9 +186,8 @@ TEST(CloudSurfaceAnalysisJourney, DeletingTheDatasetAndUndoingBringsBackItsDepen
   // The comparison's panel analyses again: the mean error is the offset the cloud was made at.
   ASSERT_TRUE(SelectInEntitiesList({"Compare"}));
   QTest::qWait(200);
-  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudSurfaceAnalysisFrame");
+  auto* Frame = ShownAttributesPanel<QWidget>("CloudSurfaceAnalysisFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   auto* Analyse = NamedChild<QToolButton>(Frame, "AnalyseButton");
   ASSERT_NE(Analyse, nullptr);
   if (!Comparison->HasAnalysis()) {

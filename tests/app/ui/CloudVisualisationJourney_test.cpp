@@ -62,9 +62,8 @@ TEST(CloudVisualisationJourney, TheRibbonMakesAVisualisationThatSamplesEveryPoin
   EXPECT_EQ(V->DatasetReference(), Doc.GetObjectByName("Scan"));
   EXPECT_EQ(V->VisualisationCount(), 100000u);
   EXPECT_EQ(V->Visualisation().Count(), 0u);
-  auto* Frame = NamedChild<QWidget>(GetEntityForm(), "CloudVisualisationFrame");
+  auto* Frame = ShownAttributesPanel<QWidget>("CloudVisualisationFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   auto* Sample = NamedChild<QToolButton>(Frame, "SampleButton");
   ASSERT_NE(Sample, nullptr);
   ASSERT_TRUE(Sample->isEnabled());

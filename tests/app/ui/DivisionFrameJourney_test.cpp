@@ -128,11 +128,8 @@ TEST(DivisionFrameJourney, TheRibbonsDeckCreatesADeckAtATypedHeightInsideTheHull
     QTest::qWait(200);
     auto* Creator = dynamic_cast<TGeoSpaceDeckCreator*>(Form->View().EditorInterface());
     ASSERT_NE(Creator, nullptr) << "the deck creator runs in the view";
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Frame = Attributes->findChild<TCreateDivisionFrame*>("CreateDivisionFrame");
+    auto* Frame = ShownAttributesPanel<TCreateDivisionFrame>("CreateDivisionFrame");
     ASSERT_NE(Frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
     EXPECT_EQ(Frame->Heading->text(), "Create Deck");
     EXPECT_EQ(Frame->PositionLabel->text(), "Z = ");
 
@@ -208,11 +205,8 @@ TEST(DivisionFrameJourney, TwoDivisionsPickedTogetherShareOnePanelThatWritesToBo
     Main.Actions()->UpdateActions();
     EXPECT_TRUE(Deck->Selected());
     EXPECT_TRUE(Bulkhead->Selected());
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Frame = Attributes->findChild<TMultiSpaceSelectFrame*>("MultiSpaceSelectFrame");
+    auto* Frame = ShownAttributesPanel<TMultiSpaceSelectFrame>("MultiSpaceSelectFrame");
     ASSERT_NE(Frame, nullptr) << "the shared panel is in the Attributes window";
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
     EXPECT_EQ(Frame->Heading->text(), "Multiple Space Selection");
     // A deck and a transverse bulkhead share Within, Port and Starboard.
     EXPECT_EQ(Frame->LimitLabels[0]->text(), "Within:");

@@ -58,11 +58,9 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
   QTest::qWait(150);
   ASSERT_TRUE(Entity->Selected());
-  TEntityForm* Attributes = GetEntityForm();
-  ASSERT_NE(Attributes, nullptr);
-  auto* Frame = Attributes->findChild<TCNMonohullFormCurvesFrame*>("CNMonohullFormCurvesFrame");
+  auto* Frame = ShownAttributesPanel<TCNMonohullFormCurvesFrame>("CNMonohullFormCurvesFrame");
   ASSERT_NE(Frame, nullptr) << "the panel is in the Attributes window";
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+  TEntityForm* Attributes = GetEntityForm();
   Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
   Main.resizeDocks({Attributes}, {420}, Qt::Horizontal);
   QTest::qWait(150);
@@ -103,9 +101,8 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   Item = Class->childCount() > 0 ? Class->child(0) : Class;
   ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
   QTest::qWait(150);
-  Frame = Attributes->findChild<TCNMonohullFormCurvesFrame*>("CNMonohullFormCurvesFrame");
+  Frame = ShownAttributesPanel<TCNMonohullFormCurvesFrame>("CNMonohullFormCurvesFrame");
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
   Form->Document().SetChanged(false);
   TypeParameter(*Frame->ZtParameterGrid1, "Length", "150");
   const FC& Node = Entity->FormCurves();

@@ -78,11 +78,9 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     ClickRibbonPage(Main, "Home");
     ClickRibbonAction(Main, "HullFormTransformationAction");
     QTest::qWait(200);
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Frame = Attributes->findChild<THullTransformFrame*>("HullTransformFrame");
+    auto* Frame = ShownAttributesPanel<THullTransformFrame>("HullTransformFrame");
     ASSERT_NE(Frame, nullptr) << "the panel is in the Attributes window";
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
+    TEntityForm* Attributes = GetEntityForm();
     // The Attributes window made taller, as a user drags its edge, so that the panel shows whole.
     Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
     Main.resizeDocks({Attributes}, {400}, Qt::Horizontal);

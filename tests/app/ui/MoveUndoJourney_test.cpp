@@ -93,11 +93,8 @@ TEST(MoveUndoJourney, EveryPolylineMovedWithThePanelComesBackWithCtrlZAndGoesAga
     ClickRibbonPage(Main, "Home");
     ClickRibbonMenuAction(Main, "RibbonTransformMenu", "TranslateAction");
     QTest::qWait(150);
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Frame = Attributes->findChild<TMoveFrame*>("MoveFrame");
+    auto* Frame = ShownAttributesPanel<TMoveFrame>("MoveFrame");
     ASSERT_NE(Frame, nullptr) << "the Move panel in the Attributes window";
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
     TypeIntoSpinEdit(Frame->ZtSpinEdit4, "3");
     ClickWidget(Frame->SpeedButton7);
     QTest::qWait(150);

@@ -59,6 +59,15 @@ T* NamedChild(QWidget* AParent, const char* AName) {
   return AParent != nullptr ? AParent->findChild<T*>(AName) : nullptr;
 }
 
+// The Attributes window's panel of class T with the object name, once it shows; nullptr when the
+// window or the panel is missing or the panel does not show within two seconds.
+template <class T>
+T* ShownAttributesPanel(const char* AName) {
+  auto* Frame = NamedChild<T>(GetEntityForm(), AName);
+  if (Frame == nullptr || !QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000)) return nullptr;
+  return Frame;
+}
+
 // Clicks into the spin box, replaces its text and presses Return.
 inline void TypeIntoSpin(QAbstractSpinBox* AEdit, const QString& AText) {
   QTest::mouseClick(AEdit, Qt::LeftButton);
@@ -326,11 +335,7 @@ inline QPushButton* OpenBoxCreator(TMainForm& AMain) {
   ClickRibbonPage(AMain, "Curves");
   ClickRibbonAction(AMain, "CreateBoxAction");
   QTest::qWait(150);
-  TEntityForm* Attributes = GetEntityForm();
-  if (Attributes == nullptr) return nullptr;
-  auto* Create = Attributes->findChild<QPushButton*>("CreateButton");
-  if (Create == nullptr || !QTest::qWaitFor([Create] { return Create->isVisible(); }, 2000)) return nullptr;
-  return Create;
+  return ShownAttributesPanel<QPushButton>("CreateButton");
 }
 
 // The Entities window switched to its tree with a click on its list/tree button; the tree once it
@@ -401,10 +406,9 @@ TFrame* PickEntityFrame(TMainForm& AMain, TGeometryList& ADocument, const QStrin
   ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
   QTest::qWait(200);
   AMain.Actions()->UpdateActions();
+  auto* Frame = ShownAttributesPanel<TFrame>(AFrameName);
+  if (Frame == nullptr) return nullptr;
   TEntityForm* Attributes = GetEntityForm();
-  if (Attributes == nullptr) return nullptr;
-  auto* Frame = Attributes->findChild<TFrame*>(AFrameName);
-  if (Frame == nullptr || !QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000)) return nullptr;
   AMain.resizeDocks({Attributes}, {760}, Qt::Vertical);
   AMain.resizeDocks({Attributes}, {AWidth}, Qt::Horizontal);
   QTest::qWait(150);

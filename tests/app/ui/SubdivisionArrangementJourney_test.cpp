@@ -272,11 +272,8 @@ TEST(SubdivisionArrangementJourney, TheSharedPanelPicksTheHullInTheViewForBothDi
     // The Entities window's list: a click on the deck's row, a Ctrl+click on the bulkhead's.
     ASSERT_TRUE(SelectInEntitiesList({"Deck1", "TranBhd1"}));
     Main.Actions()->UpdateActions();
-    TEntityForm* Attributes = GetEntityForm();
-    ASSERT_NE(Attributes, nullptr);
-    auto* Frame = Attributes->findChild<TMultiSpaceSelectFrame*>("MultiSpaceSelectFrame");
+    auto* Frame = ShownAttributesPanel<TMultiSpaceSelectFrame>("MultiSpaceSelectFrame");
     ASSERT_NE(Frame, nullptr) << "the shared panel is in the Attributes window";
-    ASSERT_TRUE(QTest::qWaitFor([Frame] { return Frame->isVisible(); }, 2000));
     auto* Operation = dynamic_cast<TGeoMultiSpaceDivision*>(Form->View().EditorInterface());
     ASSERT_NE(Operation, nullptr) << "the shared editor runs in the view";
     EXPECT_EQ(Frame->LimitLabels[0]->text(), "Within:");
