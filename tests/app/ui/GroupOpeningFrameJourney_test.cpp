@@ -120,10 +120,7 @@ QPoint CellCentre(QTableWidget& AGrid, int ARow, int AColumn) {
 // then a click on the menu's item of that caption. False when the menu did not open or the item
 // is not there or is disabled.
 bool ChooseFromGridMenu(QTableWidget& AGrid, int ARow, int AColumn, const QString& ACaption) {
-  QWidget* Viewport = AGrid.viewport();
-  QWidget* Window = Viewport->window();
-  const QPoint At = Viewport->mapTo(Window, CellCentre(AGrid, ARow, AColumn));
-  QTest::mouseClick(Window->windowHandle(), Qt::RightButton, {}, At);
+  RightClickWidget(AGrid.viewport(), CellCentre(AGrid, ARow, AColumn));
   QTest::qWait(150);
   auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (Menu == nullptr) return false;

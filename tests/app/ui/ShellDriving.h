@@ -96,6 +96,14 @@ inline void ClickWidget(QWidget* AWidget, QPoint AAt = {}) {
   QTest::mouseClick(AWidget, Qt::LeftButton, {}, AAt.isNull() ? AWidget->rect().center() : AAt);
 }
 
+// A click of the right button at the widget's point as the window system delivers it to the
+// widget's window, so that the context menu opens.
+inline void RightClickWidget(QWidget* AWidget, QPoint AAt) {
+  ASSERT_NE(AWidget, nullptr);
+  QWidget* Window = AWidget->window();
+  QTest::mouseClick(Window->windowHandle(), Qt::RightButton, {}, AWidget->mapTo(Window, AAt));
+}
+
 // Answers each modal dialog or box that opens with the next of the answers given; one opening
 // when none is left is cancelled (Escape), as is one left open for ten seconds. Records what each
 // one showed and saves its picture.

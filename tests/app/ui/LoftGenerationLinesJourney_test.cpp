@@ -1,0 +1,172 @@
+// A user opens the yacht whose hull the loft generator made, right-clicks the generator in the
+// Entities tree, chooses "Extract Curves" from its object menu and saves. The lines saved are
+// measured here, from the file alone: each family lies in its planes and the three families cross
+// each other where a lines plan needs them to, within a thousandth of the length.
+#include "app/ui/EntityForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellDriving.h"
+#include "app/ui/ShellJourney.h"
+#include "app/ui/Viewform.h"
+#include "entities/curves/GeoBSpline.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hulvane::testing {
+namespace loft_generation_lines_journey {
+
+struct TLinePoint {
+  double C[3];
+};
+using TLine = std::vector<TLinePoint>;
+
+// The lines of one family: by the value of the coordinate that is constant along each.
+using TFamily = std::map<double, std::vector<TLine>>;
+
+// The points where the lines cross the plane coordinate AAxis = AValue.
+std::vector<TLinePoint> Crossings(const std::vector<TLine>& ALines, int AAxis, double AValue) {
+  std::vector<TLinePoint> Result;
+  for (const TLine& Line : ALines)
+    for (size_t I = 0; I + 1 < Line.size(); ++I) {
+      const double A = Line[I].C[AAxis] - AValue, B = Line[I + 1].C[AAxis] - AValue;
+      if ((A < 0) == (B < 0) || A == B) continue;
+      const double T = A / (A - B);
+      TLinePoint P;
+      for (int K = 0; K < 3; ++K) P.C[K] = Line[I].C[K] + T * (Line[I + 1].C[K] - Line[I].C[K]);
+      Result.push_back(P);
+    }
+  return Result;
+}
+
+double Distance(const TLinePoint& APoint, const std::vector<TLine>& ALines) {
+  double Best = std::numeric_limits<double>::max();
+  for (const TLine& Line : ALines)
+    for (size_t I = 0; I + 1 < Line.size(); ++I) {
+      double D[3], E[3], DD = 0, ED = 0;
+      for (int K = 0; K < 3; ++K) {
+        D[K] = Line[I + 1].C[K] - Line[I].C[K];
+        E[K] = APoint.C[K] - Line[I].C[K];
+        DD += D[K] * D[K];
+        ED += E[K] * D[K];
+      }
+      const double T = DD > 0 ? std::clamp(ED / DD, 0.0, 1.0) : 0;
+      double R = 0;
+      for (int K = 0; K < 3; ++K) R += (E[K] - T * D[K]) * (E[K] - T * D[K]);
+      Best = std::min(Best, std::sqrt(R));
+    }
+  return Best;
+}
+
+// The largest distance from a crossing of a line of family A with the plane of a line of family B
+// to that line, where line B reaches line A's plane as well.
+double CrossingMismatch(const TFamily& A, int AAxis, const TFamily& B, int BAxis) {
+  double Worst = 0;
+  for (const auto& [ValueA, LinesA] : A)
+    for (const auto& [ValueB, LinesB] : B) {
+      if (Crossings(LinesB, AAxis, ValueA).empty()) continue;
+      for (const TLinePoint& C : Crossings(LinesA, BAxis, ValueB)) Worst = std::max(Worst, Distance(C, LinesB));
+    }
+  return Worst;
+}
+
+TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_loft_generation_lines_journey");
+  const std::filesystem::path File = Shell.Folder / "yacht_loftgen.geo";
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/yacht_loftgen.geo", File);
+  TModalAnswers Answers;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File.string(), QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Document = Form->Document();
+  const int Before = Document.Count();
+  ASSERT_NE(Document.GetObjectByName("CNLoftGeneration1"), nullptr);
+
+  // The generator clicked in the Entities tree, then right-clicked: its object menu pops up.
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Item = FindEntityItem(Tree, "CNLoftGeneration1");
+  ASSERT_NE(Item, nullptr);
+  Tree->scrollToItem(Item);
+  const QPoint At = Tree->visualItemRect(Item).center();
+  ClickWidget(Tree->viewport(), At);
+  QTest::qWait(150);
+  ASSERT_TRUE(Document.GetObjectByName("CNLoftGeneration1")->Selected());
+  RightClickWidget(Tree->viewport(), At);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000))
+      << "no object menu";
+  auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QAction* Extract = nullptr;
+  for (QAction* A : Menu->actions())
+    if (A->text() == "Extract Curves") Extract = A;
+  ASSERT_NE(Extract, nullptr) << "the generator's object menu has Extract Curves";
+  SaveScreen(Menu->grab().toImage(), "loft_generation_lines_01_object_menu");
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Extract).center());
+  QTest::qWait(300);
+  EXPECT_GT(Document.Count(), Before + 20) << "the lines are added to the document";
+  SaveScreen(Main.grab().toImage(), "loft_generation_lines_02_extracted");
+
+  // File ▸ Save As...
+  const std::filesystem::path Saved = Shell.Folder / "yacht_lines.geo";
+  Answers.Then(TypeFileName(Saved.string()));
+  Main.Actions()->UpdateActions();
+  ClickMenuPath(Main, {"&File", "Save &As..."});
+  ASSERT_TRUE(std::filesystem::exists(Saved));
+
+  // The file's B-splines sorted into sections, buttocks and waterlines by the coordinate each
+  // keeps, and sampled densely.
+  TGeometryInterface Reopened;
+  Reopened.LoadFromFile(Saved.string());
+  TFamily Families[3];
+  double MinX = std::numeric_limits<double>::max(), MaxX = -MinX;
+  int Lines = 0;
+  for (int I = 0; I < Reopened.Count(); ++I) {
+    auto* Spline = dynamic_cast<TGeoBSpline*>(Reopened.GetObject(I));
+    if (Spline == nullptr) continue;
+    TBSpline& Curve = Spline->BSpline();
+    ASSERT_GE(Curve.Count(), 2);
+    TLine Line;
+    const double T0 = Curve.MinT(), T1 = Curve.MaxT();
+    for (int K = 0; K <= 2000; ++K) {
+      const auto P = Curve.Ft(T0 + (T1 - T0) * K / 2000.0);
+      Line.push_back({{P->X, P->Y, P->Z}});
+      MinX = std::min(MinX, P->X);
+      MaxX = std::max(MaxX, P->X);
+    }
+    int Axis = -1;
+    for (int K = 0; K < 3 && Axis < 0; ++K) {
+      const auto [Lo, Hi] = std::minmax_element(Line.begin(), Line.end(),
+                                                [K](const TLinePoint& A, const TLinePoint& B) { return A.C[K] < B.C[K]; });
+      if (Hi->C[K] - Lo->C[K] < 1e-9) Axis = K;
+    }
+    ASSERT_GE(Axis, 0) << Spline->GetName() << " lies in no plane of the three families";
+    Families[Axis][std::round(Line.front().C[Axis] * 1e6) / 1e6].push_back(std::move(Line));
+    ++Lines;
+  }
+  EXPECT_EQ(Lines, Document.Count() - Before);
+  // The document's stations: sections every 5 from X 10 to 95, waterlines and buttocks every 1.
+  EXPECT_GE(Families[0].size(), 15u);
+  EXPECT_GE(Families[1].size(), 5u);
+  EXPECT_GE(Families[2].size(), 5u);
+  const double L = MaxX - MinX;
+  ASSERT_GT(L, 50);
+  const char* Names[3]{"sections", "buttocks", "waterlines"};
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B)
+      if (A != B)
+        EXPECT_LT(CrossingMismatch(Families[A], A, Families[B], B), 1e-3 * L) << Names[A] << " x " << Names[B];
+}
+
+} // namespace loft_generation_lines_journey
+} // namespace hulvane::testing
