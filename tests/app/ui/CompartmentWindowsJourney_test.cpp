@@ -353,9 +353,7 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     EXPECT_EQ(std::system(PrintedInfo.c_str()), 0) << "one printed page";
 
     // File ▸ Save As...
-    Answers.Then(TypeFileName(Saved.string()));
-    Main.Actions()->UpdateActions();
-    ClickMenuPath(Main, {"&File", "Save &As..."});
+    SaveAsFromMenu(Main, Answers, Saved.string());
     ASSERT_TRUE(std::filesystem::exists(Saved));
   }
   TGeometryInterface Read;

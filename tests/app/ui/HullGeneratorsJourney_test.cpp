@@ -108,9 +108,7 @@ TEST(HullGeneratorsJourney, BothHullsMadeFromTheRibbonAndChangedInTheirPanels) {
   // 4. File ▸ Save As...: both hulls reopen generated with the typed values.
   std::filesystem::create_directories(Shell.Folder);
   const std::filesystem::path Saved = Shell.Folder / "hulls.geo";
-  Answers.Then(TypeFileName(Saved.string()));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
   TGeometryInterface Reopened;
   Reopened.LoadFromFile(Saved.string());

@@ -184,9 +184,7 @@ TEST(ImagePlaneJourney, TwoClicksAndAPictureMakeAPlaneThatShowsItAndComesBackFro
 
     // File ▸ Save As..., Window ▸ Close, File ▸ Open...: the plane is back with its picture.
     const std::string File = (Folder / "traced.geo").string();
-    Answers.Then(TypeFileName(File));
-    Main.Actions()->UpdateActions();
-    ClickMenuPath(Main, {"&File", "Save &As..."});
+    SaveAsFromMenu(Main, Answers, File);
     ASSERT_TRUE(std::filesystem::exists(File));
     Main.Actions()->UpdateActions();
     ClickMenuPath(Main, {"Window", "C&lose"});

@@ -119,9 +119,7 @@ TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCros
 
   // File ▸ Save As...
   const std::filesystem::path Saved = Shell.Folder / "yacht_lines.geo";
-  Answers.Then(TypeFileName(Saved.string()));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
 
   // The file's B-splines sorted into sections, buttocks and waterlines by the coordinate each

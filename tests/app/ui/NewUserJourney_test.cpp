@@ -118,9 +118,7 @@ TEST(NewUserJourney, FromTheFirstBoxToSavingReopeningPrintingAndQuitting) {
 
     // 6. File ▸ Save As... under a new name through the save dialog.
     const std::string File = (Folder / "my_first_hull.geo").string();
-    Answers.Then(TypeFileName(File));
-    Main.Actions()->UpdateActions();
-    ClickMenuPath(Main, {"&File", "Save &As..."});
+    SaveAsFromMenu(Main, Answers, File);
     ASSERT_GE(Answers.Seen.size(), 1u);
     SaveScreen(Answers.Seen.back().Image, "journey_08_save_dialog");
     ASSERT_TRUE(std::filesystem::exists(File));

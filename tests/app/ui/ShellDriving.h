@@ -259,6 +259,13 @@ inline void ClickMenuPath(QMainWindow& AWindow, std::initializer_list<const char
   }
 }
 
+// File ▸ Save As... from the menu bar, its file dialog answered with the path.
+inline void SaveAsFromMenu(TMainForm& AMain, TModalAnswers& AAnswers, const std::string& APath) {
+  AAnswers.Then(TypeFileName(APath));
+  AMain.Actions()->UpdateActions();
+  ClickMenuPath(AMain, {"&File", "Save &As..."});
+}
+
 // A click on the ribbon's tab of that caption.
 inline void ClickRibbonPage(TMainForm& AMain, const std::string& ACaption) {
   TZtToolbar* Bar = AMain.Toolbar();

@@ -196,9 +196,7 @@ TEST(SubdivisionArrangementJourney, DecksAreRaisedAddedDeletedAndSavedFromTheArr
     SaveScreen(Main.grab().toImage(), "subdivision_arrangement_04_main_window");
 
     // File ▸ Save As... under a new name.
-    Answers.Then(TypeFileName(Saved.string()));
-    Main.Actions()->UpdateActions();
-    ClickMenuPath(Main, {"&File", "Save &As..."});
+    SaveAsFromMenu(Main, Answers, Saved.string());
     ASSERT_TRUE(std::filesystem::exists(Saved));
 
     // The window's close button; the ribbon's item opens a new one on the same document.

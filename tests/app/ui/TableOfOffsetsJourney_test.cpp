@@ -181,9 +181,7 @@ TEST(TableOfOffsetsJourney, TheRibbonOpensTheTableWhoseStationsAreEditedGenerate
   SaveScreen(Main.grab().toImage(), "table_of_offsets_journey_6_main_window");
 
   // File ▸ Save As..., Window ▸ Close, File ▸ Open...
-  Answers.Then(TypeFileName(Saved));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved);
   ASSERT_TRUE(std::filesystem::exists(Saved));
   Main.Actions()->UpdateActions();
   ClickMenuPath(Main, {"Window", "C&lose"});

@@ -246,9 +246,7 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
 
   // 7. File ▸ Save As..., and the saved file read again: the same length and bulb.
   const std::filesystem::path Saved = Shell.Folder / "hull.geo";
-  Answers.Then(TypeFileName(Saved.string()));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
   const std::string Text = FileText(Saved);
   EXPECT_NE(Text.find("[TWiroHull]"), std::string::npos);

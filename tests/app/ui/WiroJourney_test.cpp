@@ -164,9 +164,7 @@ TEST(WiroJourney, StationAndSurfacePanelsChangeTheDocument) {
 
   // 5. File ▸ Save As...: the file holds the moved point, the tangent station and the shown curves.
   const std::filesystem::path Saved = Shell.Folder / "stations_changed.geo";
-  Answers.Then(TypeFileName(Saved.string()));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
   const std::string Text = FileText(Saved);
   EXPECT_NE(Text.find("Name=Mid\r\nSurfaceOperation=Tangent\r\n"), std::string::npos);

@@ -148,9 +148,7 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   // 4. File ▸ Save As...: the sizing reopens at the hull-form level with the typed length.
   std::filesystem::create_directories(Shell.Folder);
   const std::filesystem::path Saved = Shell.Folder / "sizing.geo";
-  Answers.Then(TypeFileName(Saved.string()));
-  Main.Actions()->UpdateActions();
-  ClickMenuPath(Main, {"&File", "Save &As..."});
+  SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
   TGeometryInterface Reopened;
   Reopened.LoadFromFile(Saved.string());
