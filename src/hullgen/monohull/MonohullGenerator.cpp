@@ -192,7 +192,7 @@ std::unique_ptr<TPolyline> MhgLoftPolyline(const TCNLoftCurve& ALoft) {
 // of the whole generated section would miss the waterlines' crossings where the hull narrows
 // (the waterlines move inward between the two stations). The points reach half way up from the
 // foot, so the line turns from the station's shape to the crossing without a kink. False when
-// the crossings have no foot below another crossing or the section does not reach that high.
+// the crossings have no foot well below another crossing or the section does not reach that high.
 bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
                           TCNIntersectionPoints& AHeld) {
   const int N = APoints.Count();
@@ -201,7 +201,14 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
   const TCNIntersectionPoint& Foot = *APoints[FootFirst ? 0 : N - 1];
   const TCNIntersectionPoint& Next = *APoints[FootFirst ? 1 : N - 2];
   const double Gap = Next.Z() - Foot.Z();
-  if (!(Gap > 0)) return false;
+  // A crossing just above the foot leaves no room for points between them that would not crowd
+  // the interpolation's parameters.
+  double Low = Foot.Z(), High = Foot.Z();
+  for (int I = 0; I < N; ++I) {
+    Low = std::min(Low, APoints[I]->Z());
+    High = std::max(High, APoints[I]->Z());
+  }
+  if (!(Gap > 1e-3 * (High - Low))) return false;
   const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ASection);
   if (!Polyline || Polyline->Count() < 2) return false;
   std::vector<TMVector> Line;
