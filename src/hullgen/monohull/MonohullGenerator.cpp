@@ -186,6 +186,17 @@ std::unique_ptr<TPolyline> MhgLoftPolyline(const TCNLoftCurve& ALoft) {
   return Result;
 }
 
+// The drawn points of a loft line, its segments joined (none when it draws nothing).
+std::vector<TMVector> MhgLoftPoints(const TCNLoftCurve& ALoft) {
+  std::vector<TMVector> Result;
+  if (const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ALoft))
+    for (int J = 0; J < Polyline->Count(); ++J) {
+      const TRPoint& P = *Polyline->GetPoint(J);
+      Result.push_back({P.X, P.Y, P.Z});
+    }
+  return Result;
+}
+
 // The crossings of a section lofted near a generation station, with points of that station's
 // section (ASection, moved into the plane) between the section's foot and the crossing above it:
 // there the lofted line has nothing to follow and would leave the generated shape, while a copy
@@ -209,13 +220,8 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     High = std::max(High, APoints[I]->Z());
   }
   if (!(Gap > 1e-3 * (High - Low))) return false;
-  const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ASection);
-  if (!Polyline || Polyline->Count() < 2) return false;
-  std::vector<TMVector> Line;
-  for (int J = 0; J < Polyline->Count(); ++J) {
-    const TRPoint& P = *Polyline->GetPoint(J);
-    Line.push_back({P.X, P.Y, P.Z});
-  }
+  std::vector<TMVector> Line = MhgLoftPoints(ASection);
+  if (Line.size() < 2) return false;
   if (Line.front().Z > Line.back().Z) std::reverse(Line.begin(), Line.end());
   // The first crossing of each level walking up from the section's own foot.
   std::vector<TMVector> Inserted;
@@ -250,6 +256,144 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     Copy(N - 1);
   }
   return true;
+}
+
+// The half-breadth of a waterline (drawn as ALine) where it crosses the plane at AX; false unless
+// it crosses that plane exactly once.
+bool MhgHalfBreadthAt(const std::vector<TMVector>& ALine, double AX, double& AY) {
+  int Crossings = 0;
+  for (size_t I = 0; I + 1 < ALine.size(); ++I) {
+    const TMVector& A = ALine[I];
+    const TMVector& B = ALine[I + 1];
+    if (A.X == B.X || (A.X - AX) * (B.X - AX) > 0 || (I + 2 < ALine.size() && B.X == AX)) continue;
+    const double T = (AX - A.X) / (B.X - A.X);
+    AY = A.Y + T * (B.Y - A.Y);
+    ++Crossings;
+  }
+  return Crossings == 1;
+}
+
+// Between two generation stations at which neighbouring waterlines lie in the same order (the
+// higher one wider, as where the hull flares, or narrower), lofted waterlines keep that order:
+// each runs only through its own crossings, and where two bend opposite ways between the stations
+// (one round towards a sharp stem, the one above hollow towards a full bow) they cross in plan.
+// The sections and buttocks lofted through both would then have a waist there, and a buttock
+// meets the two waterlines out of order. At seven places spread evenly over every such gap, the
+// waterlines of each run of neighbours in one order are given the half-breadths nearest their own
+// that keep it (where two cross, both take their mean); a line whose order broke somewhere in the
+// gap has all seven places added to its crossings. Returns the points to add to each line.
+std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<double>& ALevels,
+                                                           const std::vector<std::vector<TMVector>>& ALines,
+                                                           std::vector<double> AStations, double ATolerance) {
+  const size_t N = ALines.size();
+  std::vector<std::vector<TMVector>> Added(N);
+  std::vector<size_t> Order(N);
+  for (size_t I = 0; I < N; ++I) Order[I] = I;
+  std::sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return ALevels[A] < ALevels[B]; });
+  std::sort(AStations.begin(), AStations.end());
+  constexpr int Samples = 8;
+  for (size_t G = 0; G + 1 < AStations.size(); ++G) {
+    const double XA = AStations[G], XB = AStations[G + 1];
+    if (!(XB - XA > ATolerance)) continue;
+    // The order of each pair of neighbours at both stations: +1 higher wider, -1 narrower, 0 none.
+    std::vector<int> Sense(N, 0);
+    for (size_t K = 0; K + 1 < N; ++K) {
+      double LA0, LA1, LB0, LB1;
+      const auto& Lo = ALines[Order[K]];
+      const auto& Hi = ALines[Order[K + 1]];
+      if (!MhgHalfBreadthAt(Lo, XA, LA0) || !MhgHalfBreadthAt(Hi, XA, LA1) || !MhgHalfBreadthAt(Lo, XB, LB0) ||
+          !MhgHalfBreadthAt(Hi, XB, LB1))
+        continue;
+      const double DA = LA1 - LA0, DB = LB1 - LB0;
+      if (DA > ATolerance && DB > ATolerance) Sense[K] = 1;
+      if (DA < -ATolerance && DB < -ATolerance) Sense[K] = -1;
+    }
+    std::vector<std::vector<TMVector>> Gap(N);
+    std::vector<bool> Broken(N, false);
+    for (int S = 1; S < Samples; ++S) {
+      const double X = XA + (XB - XA) * S / Samples;
+      // Runs of neighbours in one order, each pooled to keep it (adjacent violators pooled).
+      size_t K = 0;
+      while (K + 1 < N) {
+        if (Sense[K] == 0) {
+          ++K;
+          continue;
+        }
+        size_t End = K + 1;
+        while (End < N - 1 && Sense[End] == Sense[K]) ++End;
+        const double Sign = Sense[K];
+        std::vector<double> Value;
+        std::vector<size_t> Members;
+        bool Complete = true;
+        for (size_t M = K; M <= End; ++M) {
+          double Y;
+          if (!MhgHalfBreadthAt(ALines[Order[M]], X, Y)) {
+            Complete = false;
+            break;
+          }
+          Members.push_back(M);
+          Value.push_back(Sign * Y);
+        }
+        if (Complete) {
+          // Pool adjacent violators: blocks of mean value, non-decreasing upwards.
+          std::vector<double> Mean;
+          std::vector<int> Size;
+          for (double V : Value) {
+            Mean.push_back(V);
+            Size.push_back(1);
+            while (Mean.size() > 1 && Mean[Mean.size() - 2] > Mean.back()) {
+              const double Joined = (Mean[Mean.size() - 2] * Size[Size.size() - 2] + Mean.back() * Size.back()) /
+                                    (Size[Size.size() - 2] + Size.back());
+              const int Count = Size[Size.size() - 2] + Size.back();
+              Mean.pop_back();
+              Size.pop_back();
+              Mean.back() = Joined;
+              Size.back() = Count;
+            }
+          }
+          size_t At = 0;
+          for (size_t B = 0; B < Mean.size(); ++B)
+            for (int C = 0; C < Size[B]; ++C, ++At) {
+              const size_t Line = Order[Members[At]];
+              if (std::fabs(Mean[B] - Value[At]) > 1e-9) Broken[Line] = true;
+              Gap[Line].push_back({X, Sign * Mean[B], ALevels[Line]});
+            }
+        }
+        K = End;
+      }
+    }
+    for (size_t L = 0; L < N; ++L)
+      if (Broken[L]) Added[L].insert(Added[L].end(), Gap[L].begin(), Gap[L].end());
+  }
+  return Added;
+}
+
+// The crossings with APoints added, each between the two crossings whose X brackets it.
+void MhgInsertByX(const TCNIntersectionPoints& APoints, const std::vector<TMVector>& AAdded,
+                  TCNIntersectionPoints& AResult) {
+  AResult.Clear();
+  const int N = APoints.Count();
+  std::vector<std::vector<TMVector>> After(N);
+  for (const TMVector& P : AAdded)
+    for (int I = 0; I + 1 < N; ++I) {
+      const double X0 = APoints[I]->X(), X1 = APoints[I + 1]->X();
+      if ((P.X - X0) * (P.X - X1) < 0) {
+        After[I].push_back(P);
+        break;
+      }
+    }
+  for (int I = 0; I < N; ++I) {
+    auto Point = std::make_unique<TCNIntersectionPoint>();
+    Point->Assign(*APoints[I]);
+    AResult.Add(std::move(Point));
+    if (I + 1 < N) {
+      auto& Between = After[I];
+      const bool Rising = APoints[I + 1]->X() > APoints[I]->X();
+      std::sort(Between.begin(), Between.end(),
+                [&](const TMVector& A, const TMVector& B) { return Rising ? A.X < B.X : A.X > B.X; });
+      for (const TMVector& P : Between) AResult.Add(P);
+    }
+  }
 }
 
 // Every value of a section area summary is a number (a failed iteration divides by zero).
@@ -1367,6 +1511,14 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   std::vector<double> WaterlineLevels;
   if (APlane != lpZ)
     for (int I = 0; I < FWaterlines.Count(); ++I) WaterlineLevels.push_back(FWaterlines.GetCurve(I)->LoftPlane().Offset);
+  // Waterlines are kept until all are lofted, so that they can be held in order between the
+  // generation stations.
+  struct TPendingWaterline {
+    TCNLoftPlane LoftPlane;
+    std::unique_ptr<TCNIntersectionPoints> Points;
+    std::unique_ptr<TCNLoftCurve> Loft;
+  };
+  std::vector<TPendingWaterline> Pending;
   for (double V : Stations.Values()) {
     const TCNLoftPlane LoftPlane{APlane, V};
     const TMPlane Plane = LoftPlaneToPlane(LoftPlane);
@@ -1386,6 +1538,12 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
     auto Loft = APlane == lpY ? GenerateLoftCurve(LoftPlane, Points, &FormBox, {}, WaterlineLevels)
                               : GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels);
     if (!Loft || Loft->Count() == 0) continue;
+    if (APlane == lpZ) {
+      auto Kept = std::make_unique<TCNIntersectionPoints>();
+      Kept->Assign(Points);
+      Pending.push_back({LoftPlane, std::move(Kept), std::move(Loft)});
+      continue;
+    }
     if (APlane == lpX) {
       if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))
         Loft = std::move(Generated);
@@ -1419,6 +1577,29 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       }
     }
     TCNLoftCurve* Raw = Loft.release();
+    FCurvesIntersections.Add(Raw);
+    Family.Add(Raw);
+  }
+  if (Pending.empty()) return;
+  std::vector<double> Levels, GenerationStations;
+  std::vector<std::vector<TMVector>> Lines;
+  for (const TPendingWaterline& W : Pending) {
+    Levels.push_back(W.LoftPlane.Offset);
+    Lines.push_back(MhgLoftPoints(*W.Loft));
+  }
+  for (int I = 0; I < FGeneratedSections.Count(); ++I)
+    GenerationStations.push_back(FGeneratedSections.GetCurve(I)->LoftPlane().Offset);
+  const auto Added =
+      MhgWaterlineOrderPoints(Levels, Lines, GenerationStations, 1e-5 * (FormBox.MaxX - FormBox.MinX));
+  for (size_t I = 0; I < Pending.size(); ++I) {
+    TPendingWaterline& W = Pending[I];
+    if (!Added[I].empty()) {
+      TCNIntersectionPoints Held;
+      MhgInsertByX(*W.Points, Added[I], Held);
+      auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {});
+      if (Relofted && Relofted->Count() > 0) W.Loft = std::move(Relofted);
+    }
+    TCNLoftCurve* Raw = W.Loft.release();
     FCurvesIntersections.Add(Raw);
     Family.Add(Raw);
   }

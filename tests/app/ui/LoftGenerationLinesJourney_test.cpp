@@ -1,7 +1,9 @@
-// A user opens the yacht whose hull the loft generator made, right-clicks the generator in the
-// Entities tree, chooses "Extract Curves" from its object menu and saves. The lines saved are
-// measured here, from the file alone: each family lies in its planes and the three families cross
-// each other where a lines plan needs them to, within a thousandth of the length.
+// A user opens a hull the loft generator made, right-clicks the generator in the Entities tree,
+// chooses "Extract Curves" from its object menu and saves. The lines saved are measured here, from
+// the file alone: each family lies in its planes and the three families cross each other where a
+// lines plan needs them to, within a thousandth of the length. Two documents: the yacht, and the
+// small ship with generation sections every tenth of each end and waterlines and buttocks a
+// quarter of a metre apart.
 #include "app/ui/EntityForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SelectionForm.h"
@@ -80,11 +82,12 @@ double CrossingMismatch(const TFamily& A, int AAxis, const TFamily& B, int BAxis
   return Worst;
 }
 
-TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {
-  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+// The journey on the document AFixture (of the batch documents); the families must hold at least
+// the given numbers of lines.
+void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t AButtocks, size_t AWaterlines) {
   TShellJourney Shell("hulvane_loft_generation_lines_journey");
-  const std::filesystem::path File = Shell.Folder / "yacht_loftgen.geo";
-  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/yacht_loftgen.geo", File);
+  const std::filesystem::path File = Shell.Folder / AFixture;
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document" / AFixture, File);
   TModalAnswers Answers;
   TMainForm Main;
   TViewform* Form = StartShell(Main, File.string(), QSize(1260, 1000));
@@ -111,14 +114,15 @@ TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCros
   for (QAction* A : Menu->actions())
     if (A->text() == "Extract Curves") Extract = A;
   ASSERT_NE(Extract, nullptr) << "the generator's object menu has Extract Curves";
-  SaveScreen(Menu->grab().toImage(), "loft_generation_lines_01_object_menu");
+  const std::string Stem = std::filesystem::path(AFixture).stem().string();
+  SaveScreen(Menu->grab().toImage(), "loft_generation_lines_" + Stem + "_01_object_menu");
   QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Extract).center());
   QTest::qWait(300);
   EXPECT_GT(Document.Count(), Before + 20) << "the lines are added to the document";
-  SaveScreen(Main.grab().toImage(), "loft_generation_lines_02_extracted");
+  SaveScreen(Main.grab().toImage(), "loft_generation_lines_" + Stem + "_02_extracted");
 
   // File ▸ Save As...
-  const std::filesystem::path Saved = Shell.Folder / "yacht_lines.geo";
+  const std::filesystem::path Saved = Shell.Folder / (Stem + "_lines.geo");
   SaveAsFromMenu(Main, Answers, Saved.string());
   ASSERT_TRUE(std::filesystem::exists(Saved));
 
@@ -153,10 +157,9 @@ TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCros
     ++Lines;
   }
   EXPECT_EQ(Lines, Document.Count() - Before);
-  // The document's stations: sections every 5 from X 10 to 95, waterlines and buttocks every 1.
-  EXPECT_GE(Families[0].size(), 15u);
-  EXPECT_GE(Families[1].size(), 5u);
-  EXPECT_GE(Families[2].size(), 5u);
+  EXPECT_GE(Families[0].size(), ASections);
+  EXPECT_GE(Families[1].size(), AButtocks);
+  EXPECT_GE(Families[2].size(), AWaterlines);
   const double L = MaxX - MinX;
   ASSERT_GT(L, 50);
   const char* Names[3]{"sections", "buttocks", "waterlines"};
@@ -164,6 +167,19 @@ TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCros
     for (int B = 0; B < 3; ++B)
       if (A != B)
         EXPECT_LT(CrossingMismatch(Families[A], A, Families[B], B), 1e-3 * L) << Names[A] << " x " << Names[B];
+}
+
+TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  // The document's stations: sections every 5 from X 10 to 95, waterlines and buttocks every 1.
+  ExtractSaveAndMeasure("yacht_loftgen.geo", 15, 5, 5);
+}
+
+TEST(LoftGenerationLinesJourney, FineLinesIntoAShipsSharpForefootCrossEachOtherWhereTheyShould) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  // Sections every 10 from X 10 to 80; waterlines and buttocks every quarter of a metre, so that
+  // the forefoot holds several waterlines between two generation stations.
+  ExtractSaveAndMeasure("loftgen_fine.geo", 8, 15, 20);
 }
 
 } // namespace loft_generation_lines_journey

@@ -252,16 +252,7 @@ struct HtCase {
   // When set: the stations of the yacht document of the batch runs (generation sections at 10, 25,
   // 50, 75 and 90 % of each end, sections every 5 from X 10 to 95, waterlines and buttocks every 1).
   bool Document = false;
-  // How far the buttocks may cross a waterline's plane from that waterline, of the length (0: as
-  // Crossing).
-  double Reverse = 0;
 };
-
-// The row with its own limit for the buttocks crossing the waterlines' planes.
-HtCase HtReverse(HtCase C, double AReverse) {
-  C.Reverse = AReverse;
-  return C;
-}
 
 void HtDocumentStations(TCNMonohullGenerator& G) {
   G.GenerationSectionIntersects().Clear();
@@ -348,19 +339,20 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // X 72): the sections lofted across them pass through both crossings in the order of the
       // waterlines, not the nearer first and back (a loop crossing Z 1 a second time, 1.08 m from
       // that waterline).
-      // With waterlines a quarter apart ship-two's buttock at Y 2 still crosses Z 1 at X 71.18,
-      // 0.11 m from that waterline: the sections of its forefoot narrow above Z 0.96 and widen
-      // again above 1.2, so that the waterline at Z 1.25 meets Y 2 aft of the one at Z 1 and the
-      // buttock through both, one line, cuts across the narrowing.
-      // (Before the sections beside a generation station followed it below the lowest waterline
-      // and still passed the waterlines, instead of being copies of it: ship-two's at Y 2.5 crossed
+      // (Before neighbouring waterlines were held in the order they have at the generation
+      // stations, ship-two's buttock at Y 2 with waterlines a quarter apart crossed Z 1 at X 71.18,
+      // 0.11 m from that waterline, 0.0013 of the length: between the stations at X 69.76 and 73.06
+      // the waterline at Z 1 ran wider than the one at Z 1.25, so the forefoot's sections had a
+      // waist and the buttock met the two waterlines out of order. Before the sections beside a
+      // generation station followed it below the lowest waterline and still passed the
+      // waterlines, instead of being copies of it: ship-two's at Y 2.5 crossed
       // Z 0.25 at X 60.6, 0.66 m from that waterline, between the generation section at X 59.88
       // and its copy at X 60, 0.0042 of the length; the yacht's at Y 4.25, 0.0026. Before the
       // buttocks were kept between the waterline levels about their points: 0.0056 at Y 0.5 in
       // ship-two's forefoot, 0.017 for ship-one at Y 1 and 0.024 for the yacht at Y 2, each a swing
       // through a plane between two points above it; before the sections standing on a raised
       // profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
-      HtReverse({"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25}, 0.0015),
+      {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
@@ -479,8 +471,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Waterlines, 2, Where), C.Crossing * L) << "sections x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Sections, 0, Where), C.Crossing * L) << "waterlines x sections " << Where;
     EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Buttocks, 1, Where), C.Crossing * L) << "waterlines x buttocks " << Where;
-    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Waterlines, 2, Where), (C.Reverse > 0 ? C.Reverse : C.Crossing) * L)
-        << "buttocks x waterlines " << Where;
+    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Waterlines, 2, Where), C.Crossing * L) << "buttocks x waterlines " << Where;
     EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
     EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Sections, 0, Where), C.Crossing * L) << "buttocks x sections " << Where;
     // Waterlines and buttocks alike pass through the generation sections, and no generation
@@ -682,6 +673,68 @@ TEST(MonohullHullTargets, ASectionBesideAGenerationStationFollowsItBelowTheWater
   // foot on the rising keel stands above the station's.
   EXPECT_GT(N, 10);
   EXPECT_LT(Off, 0.005);
+}
+
+
+TEST(MonohullHullTargets, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGenerationStationsBetweenThem) {
+  // Ship-two with waterlines a quarter apart: between the generation stations at X 69.76 and
+  // 73.06 the waterline at Z 1 runs round towards its sharp stem while the one at Z 1.25 hollows
+  // towards the fuller bow above it, though at both stations the upper one is the wider.
+  TConsoleLines Console;
+  HtHull H = HtHull::Make("ship-two");
+  TCNMonohullGenerator& G = *H.Generator;
+  G.InitialiseIntersects();
+  HtFineStations(G, 0.25);
+  G.SetDesignDraught(2.5);
+  G.SetCp(0.62);
+  G.Update();
+  ASSERT_EQ("", G.GenerationError());
+  const TMaxMin Box = G.Curves().Size();
+  const double L = Box.MaxX - Box.MinX;
+  auto Waterlines = HtFamily(G.WaterlineList());
+  std::sort(Waterlines.begin(), Waterlines.end(),
+            [](const HtFamilyLine& A, const HtFamilyLine& B) { return A.Value < B.Value; });
+  std::vector<double> Stations;
+  for (const HtFamilyLine& F : HtFamily(G.GeneratedSections())) Stations.push_back(F.Value);
+  std::sort(Stations.begin(), Stations.end());
+  const auto HalfBreadth = [](const HtFamilyLine& W, double X, double& Y) {
+    const auto Crossings = HtCrossings(W.Lines, 0, X);
+    if (Crossings.size() != 1) return false;
+    Y = Crossings[0].Y;
+    return true;
+  };
+  double Worst = 0, WorstX = 0, WorstZ = 0;
+  int Pairs = 0;
+  bool Forefoot = false;
+  for (size_t S = 0; S + 1 < Stations.size(); ++S)
+    for (size_t K = 0; K + 1 < Waterlines.size(); ++K) {
+      const HtFamilyLine& Lo = Waterlines[K];
+      const HtFamilyLine& Hi = Waterlines[K + 1];
+      double A0, A1, B0, B1;
+      if (!HalfBreadth(Lo, Stations[S], A0) || !HalfBreadth(Hi, Stations[S], A1) ||
+          !HalfBreadth(Lo, Stations[S + 1], B0) || !HalfBreadth(Hi, Stations[S + 1], B1))
+        continue;
+      const double Sign = A1 - A0 > 1e-3 && B1 - B0 > 1e-3 ? 1 : (A1 - A0 < -1e-3 && B1 - B0 < -1e-3 ? -1 : 0);
+      if (Sign == 0) continue;
+      ++Pairs;
+      if (Lo.Value == 1 && Stations[S] > 69.7 && Stations[S] < 69.8) Forefoot = true;
+      for (int I = 1; I < 50; ++I) {
+        const double X = Stations[S] + (Stations[S + 1] - Stations[S]) * I / 50;
+        double Y0, Y1;
+        if (!HalfBreadth(Lo, X, Y0) || !HalfBreadth(Hi, X, Y1)) continue;
+        if (-Sign * (Y1 - Y0) > Worst) {
+          Worst = -Sign * (Y1 - Y0);
+          WorstX = X;
+          WorstZ = Lo.Value;
+        }
+      }
+    }
+  EXPECT_GT(Pairs, 100);
+  EXPECT_TRUE(Forefoot);
+  // Lofted through their own crossings alone the two waterlines crossed by 0.14 m at X 75.76
+  // (0.0016 of the length); held at seven places in each gap they may part from that order only
+  // between those places.
+  EXPECT_LT(Worst, 1e-4 * L) << "at X " << WorstX << " between Z " << WorstZ << " and the waterline above";
 }
 
 } // namespace
