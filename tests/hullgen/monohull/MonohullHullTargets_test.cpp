@@ -618,22 +618,33 @@ TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) 
   EXPECT_NEAR(G.SectionAreaSummary().MaxSectionArea, Sections, 0.02 * G.SectionAreaSummary().MaxSectionArea);
 }
 
+// Ship-two generated for Cp 0.62 at draught 2.5 with generation sections every tenth of each end
+// and waterlines and buttocks a quarter apart; L is the length of its form curves.
+class MonohullFineShipTwo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    H = HtHull::Make("ship-two");
+    TCNMonohullGenerator& G = *H.Generator;
+    G.InitialiseIntersects();
+    HtFineStations(G, 0.25);
+    G.SetDesignDraught(2.5);
+    G.SetCp(0.62);
+    G.Update();
+    ASSERT_EQ("", G.GenerationError());
+    const TMaxMin Box = G.Curves().Size();
+    L = Box.MaxX - Box.MinX;
+  }
+  TConsoleLines Console;
+  HtHull H;
+  double L = 0;
+};
+
 // A section lofted beside a generation station in the body takes that station's shape below its
 // lowest waterline, where nothing else holds it, and still passes through every waterline.
-TEST(MonohullHullTargets, ASectionBesideAGenerationStationFollowsItBelowTheWaterlinesAndStillPassesThem) {
+TEST_F(MonohullFineShipTwo, ASectionBesideAGenerationStationFollowsItBelowTheWaterlinesAndStillPassesThem) {
   // Ship-two with waterlines a quarter apart: the section at X 60 lies 0.12 from the generation
   // station at X 59.88 in the body, where the waterline at Z 0.25 runs inward 0.6 m per metre.
-  TConsoleLines Console;
-  HtHull H = HtHull::Make("ship-two");
   TCNMonohullGenerator& G = *H.Generator;
-  G.InitialiseIntersects();
-  HtFineStations(G, 0.25);
-  G.SetDesignDraught(2.5);
-  G.SetCp(0.62);
-  G.Update();
-  ASSERT_EQ("", G.GenerationError());
-  const TMaxMin Box = G.Curves().Size();
-  const double L = Box.MaxX - Box.MinX;
   const HtFamilyLine* Section = nullptr;
   const HtFamilyLine* Station = nullptr;
   const auto Sections = HtFamily(G.SectionList());
@@ -675,22 +686,12 @@ TEST(MonohullHullTargets, ASectionBesideAGenerationStationFollowsItBelowTheWater
   EXPECT_LT(Off, 0.005);
 }
 
-
-TEST(MonohullHullTargets, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGenerationStationsBetweenThem) {
+// Waterlines lofted between two generation stations keep the order in which they lie at both.
+TEST_F(MonohullFineShipTwo, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGenerationStationsBetweenThem) {
   // Ship-two with waterlines a quarter apart: between the generation stations at X 69.76 and
   // 73.06 the waterline at Z 1 runs round towards its sharp stem while the one at Z 1.25 hollows
   // towards the fuller bow above it, though at both stations the upper one is the wider.
-  TConsoleLines Console;
-  HtHull H = HtHull::Make("ship-two");
   TCNMonohullGenerator& G = *H.Generator;
-  G.InitialiseIntersects();
-  HtFineStations(G, 0.25);
-  G.SetDesignDraught(2.5);
-  G.SetCp(0.62);
-  G.Update();
-  ASSERT_EQ("", G.GenerationError());
-  const TMaxMin Box = G.Curves().Size();
-  const double L = Box.MaxX - Box.MinX;
   auto Waterlines = HtFamily(G.WaterlineList());
   std::sort(Waterlines.begin(), Waterlines.end(),
             [](const HtFamilyLine& A, const HtFamilyLine& B) { return A.Value < B.Value; });
