@@ -732,9 +732,9 @@ TEST_F(MonohullFineShipTwo, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGener
     }
   EXPECT_GT(Pairs, 100);
   EXPECT_TRUE(Forefoot);
-  // Lofted through their own crossings alone the two waterlines crossed by 0.14 m at X 75.76
-  // (0.0016 of the length); held at seven places in each gap they may part from that order only
-  // between those places.
+  // Lofted through their own crossings alone, waterlines crossed by up to 0.14 m (0.0016 of the
+  // length; Z 1.25 and 1.5 at X 75.76) and by 0.1 m between Z 1 and 1.25 at X 71.8; held at seven
+  // places in each gap they may part from that order only between those places.
   EXPECT_LT(Worst, 1e-4 * L) << "at X " << WorstX << " between Z " << WorstZ << " and the waterline above";
 }
 
