@@ -368,8 +368,9 @@ std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<dou
   return Added;
 }
 
-// The crossings with APoints added, each between the two crossings whose X brackets it.
-void MhgInsertByX(const TCNIntersectionPoints& APoints, const std::vector<TMVector>& AAdded,
+// The crossings with APoints added, each between the two crossings whose X brackets it. A point
+// closer than AClearance in X to either of those is left out: it would crowd the interpolation.
+void MhgInsertByX(const TCNIntersectionPoints& APoints, const std::vector<TMVector>& AAdded, double AClearance,
                   TCNIntersectionPoints& AResult) {
   AResult.Clear();
   const int N = APoints.Count();
@@ -378,7 +379,7 @@ void MhgInsertByX(const TCNIntersectionPoints& APoints, const std::vector<TMVect
     for (int I = 0; I + 1 < N; ++I) {
       const double X0 = APoints[I]->X(), X1 = APoints[I + 1]->X();
       if ((P.X - X0) * (P.X - X1) < 0) {
-        After[I].push_back(P);
+        if (std::fabs(P.X - X0) > AClearance && std::fabs(P.X - X1) > AClearance) After[I].push_back(P);
         break;
       }
     }
@@ -1589,13 +1590,13 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   }
   for (int I = 0; I < FGeneratedSections.Count(); ++I)
     GenerationStations.push_back(FGeneratedSections.GetCurve(I)->LoftPlane().Offset);
-  const auto Added =
-      MhgWaterlineOrderPoints(Levels, Lines, GenerationStations, 1e-5 * (FormBox.MaxX - FormBox.MinX));
+  const double Length = FormBox.MaxX - FormBox.MinX;
+  const auto Added = MhgWaterlineOrderPoints(Levels, Lines, GenerationStations, 1e-5 * Length);
   for (size_t I = 0; I < Pending.size(); ++I) {
     TPendingWaterline& W = Pending[I];
     if (!Added[I].empty()) {
       TCNIntersectionPoints Held;
-      MhgInsertByX(*W.Points, Added[I], Held);
+      MhgInsertByX(*W.Points, Added[I], 1e-3 * Length, Held);
       auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {});
       if (Relofted && Relofted->Count() > 0) W.Loft = std::move(Relofted);
     }
