@@ -1,10 +1,12 @@
 #include "hullgen/monohull/MonohullGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 #include "crossnet/network/CrossnetCurve.h"
@@ -21,6 +23,7 @@
 #include "hullgen/monohull/VolkerSectionArea.h"
 #include "hullgen/monohull/WaterlineGenerator.h"
 #include "kernel/BSpline.h"
+#include "kernel/PolylineAlgorithms.h"
 #include "kernel/SectionPolylines.h"
 #include "kernel/TextBlocks.h"
 
@@ -186,17 +189,6 @@ std::unique_ptr<TPolyline> MhgLoftPolyline(const TCNLoftCurve& ALoft) {
   return Result;
 }
 
-// The drawn points of a loft line, its segments joined (none when it draws nothing).
-std::vector<TMVector> MhgLoftPoints(const TCNLoftCurve& ALoft) {
-  std::vector<TMVector> Result;
-  if (const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ALoft))
-    for (int J = 0; J < Polyline->Count(); ++J) {
-      const TRPoint& P = *Polyline->GetPoint(J);
-      Result.push_back({P.X, P.Y, P.Z});
-    }
-  return Result;
-}
-
 // The crossings of a section lofted near a generation station, with points of that station's
 // section (ASection, moved into the plane) between the section's foot and the crossing above it:
 // there the lofted line has nothing to follow and would leave the generated shape, while a copy
@@ -220,8 +212,13 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     High = std::max(High, APoints[I]->Z());
   }
   if (!(Gap > 1e-3 * (High - Low))) return false;
-  std::vector<TMVector> Line = MhgLoftPoints(ASection);
-  if (Line.size() < 2) return false;
+  const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ASection);
+  if (!Polyline || Polyline->Count() < 2) return false;
+  std::vector<TMVector> Line;
+  for (int J = 0; J < Polyline->Count(); ++J) {
+    const TRPoint& P = *Polyline->GetPoint(J);
+    Line.push_back({P.X, P.Y, P.Z});
+  }
   if (Line.front().Z > Line.back().Z) std::reverse(Line.begin(), Line.end());
   // The first crossing of each level walking up from the section's own foot.
   std::vector<TMVector> Inserted;
@@ -258,19 +255,34 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
   return true;
 }
 
-// The half-breadth of a waterline (drawn as ALine) where it crosses the plane at AX; false unless
+// The half-breadth of a waterline (drawn as ALine) where it crosses the plane at AX; none unless
 // it crosses that plane exactly once.
-bool MhgHalfBreadthAt(const std::vector<TMVector>& ALine, double AX, double& AY) {
-  int Crossings = 0;
-  for (size_t I = 0; I + 1 < ALine.size(); ++I) {
-    const TMVector& A = ALine[I];
-    const TMVector& B = ALine[I + 1];
-    if (A.X == B.X || (A.X - AX) * (B.X - AX) > 0 || (I + 2 < ALine.size() && B.X == AX)) continue;
-    const double T = (AX - A.X) / (B.X - A.X);
-    AY = A.Y + T * (B.Y - A.Y);
-    ++Crossings;
+std::optional<double> MhgHalfBreadthAt(TPolyline& ALine, double AX) {
+  const std::unique_ptr<TPolyline> Crossings = PolylinePlaneIntersections(LoftPlaneToPlane({lpX, AX}), ALine);
+  if (!Crossings || Crossings->Count() != 1) return std::nullopt;
+  return Crossings->GetPoint(0)->Y;
+}
+
+// The values nearest AValues (least squares) that never fall from one to the next: each run of
+// adjacent values out of order takes its mean.
+std::vector<double> MhgNonDecreasing(const std::vector<double>& AValues) {
+  std::vector<double> Mean;
+  std::vector<int> Size;
+  for (double V : AValues) {
+    Mean.push_back(V);
+    Size.push_back(1);
+    while (Mean.size() > 1 && Mean[Mean.size() - 2] > Mean.back()) {
+      const int Joined = Size[Size.size() - 2] + Size.back();
+      const double Value = (Mean[Mean.size() - 2] * Size[Size.size() - 2] + Mean.back() * Size.back()) / Joined;
+      Mean.pop_back();
+      Size.pop_back();
+      Mean.back() = Value;
+      Size.back() = Joined;
+    }
   }
-  return Crossings == 1;
+  std::vector<double> Result;
+  for (size_t B = 0; B < Mean.size(); ++B) Result.insert(Result.end(), Size[B], Mean[B]);
+  return Result;
 }
 
 // Between two generation stations at which neighbouring waterlines lie in the same order (the
@@ -281,87 +293,51 @@ bool MhgHalfBreadthAt(const std::vector<TMVector>& ALine, double AX, double& AY)
 // meets the two waterlines out of order. At seven places spread evenly over every such gap, the
 // waterlines of each run of neighbours in one order are given the half-breadths nearest their own
 // that keep it (where two cross, both take their mean); a line whose order broke somewhere in the
-// gap has all seven places added to its crossings. Returns the points to add to each line.
+// gap has all seven places added to its crossings. ALines are in the order of ALevels, upwards.
+// Returns the points to add to each line.
 std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<double>& ALevels,
-                                                           const std::vector<std::vector<TMVector>>& ALines,
+                                                           std::vector<std::unique_ptr<TPolyline>>& ALines,
                                                            std::vector<double> AStations, double ATolerance) {
+  constexpr int Samples = 8;
   const size_t N = ALines.size();
   std::vector<std::vector<TMVector>> Added(N);
-  std::vector<size_t> Order(N);
-  for (size_t I = 0; I < N; ++I) Order[I] = I;
-  std::sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return ALevels[A] < ALevels[B]; });
   std::sort(AStations.begin(), AStations.end());
-  constexpr int Samples = 8;
   for (size_t G = 0; G + 1 < AStations.size(); ++G) {
     const double XA = AStations[G], XB = AStations[G + 1];
     if (!(XB - XA > ATolerance)) continue;
-    // The order of each pair of neighbours at both stations: +1 higher wider, -1 narrower, 0 none.
+    const auto PlaceX = [&](int S) { return XA + (XB - XA) * S / Samples; };
+    // Each line's half-breadth at the two stations (places 0 and Samples) and the places between.
+    std::vector<std::array<std::optional<double>, Samples + 1>> At(N);
+    for (size_t L = 0; L < N; ++L)
+      if (ALines[L])
+        for (int S = 0; S <= Samples; ++S) At[L][S] = MhgHalfBreadthAt(*ALines[L], PlaceX(S));
+    // The order of each line and the one above at both stations: +1 the upper wider, -1 narrower.
     std::vector<int> Sense(N, 0);
     for (size_t K = 0; K + 1 < N; ++K) {
-      double LA0, LA1, LB0, LB1;
-      const auto& Lo = ALines[Order[K]];
-      const auto& Hi = ALines[Order[K + 1]];
-      if (!MhgHalfBreadthAt(Lo, XA, LA0) || !MhgHalfBreadthAt(Hi, XA, LA1) || !MhgHalfBreadthAt(Lo, XB, LB0) ||
-          !MhgHalfBreadthAt(Hi, XB, LB1))
-        continue;
-      const double DA = LA1 - LA0, DB = LB1 - LB0;
+      const auto &Lo = At[K], &Hi = At[K + 1];
+      if (!Lo[0] || !Hi[0] || !Lo[Samples] || !Hi[Samples]) continue;
+      const double DA = *Hi[0] - *Lo[0], DB = *Hi[Samples] - *Lo[Samples];
       if (DA > ATolerance && DB > ATolerance) Sense[K] = 1;
       if (DA < -ATolerance && DB < -ATolerance) Sense[K] = -1;
     }
     std::vector<std::vector<TMVector>> Gap(N);
     std::vector<bool> Broken(N, false);
-    for (int S = 1; S < Samples; ++S) {
-      const double X = XA + (XB - XA) * S / Samples;
-      // Runs of neighbours in one order, each pooled to keep it (adjacent violators pooled).
-      size_t K = 0;
-      while (K + 1 < N) {
-        if (Sense[K] == 0) {
-          ++K;
-          continue;
+    for (int S = 1; S < Samples; ++S)
+      // Each run of lines K..End whose neighbours all lie in one order.
+      for (size_t K = 0, End = 0; K + 1 < N; K = std::max(K + 1, End)) {
+        if (Sense[K] == 0) continue;
+        for (End = K + 1; End + 1 < N && Sense[End] == Sense[K]; ++End) {
         }
-        size_t End = K + 1;
-        while (End < N - 1 && Sense[End] == Sense[K]) ++End;
         const double Sign = Sense[K];
-        std::vector<double> Value;
-        std::vector<size_t> Members;
-        bool Complete = true;
-        for (size_t M = K; M <= End; ++M) {
-          double Y;
-          if (!MhgHalfBreadthAt(ALines[Order[M]], X, Y)) {
-            Complete = false;
-            break;
-          }
-          Members.push_back(M);
-          Value.push_back(Sign * Y);
+        std::vector<double> Values;
+        for (size_t L = K; L <= End && At[L][S]; ++L) Values.push_back(Sign * *At[L][S]);
+        if (Values.size() != End - K + 1) continue;
+        const std::vector<double> Held = MhgNonDecreasing(Values);
+        for (size_t L = K; L <= End; ++L) {
+          if (std::fabs(Held[L - K] - Values[L - K]) > 1e-9) Broken[L] = true;
+          Gap[L].push_back({PlaceX(S), Sign * Held[L - K], ALevels[L]});
         }
-        if (Complete) {
-          // Pool adjacent violators: blocks of mean value, non-decreasing upwards.
-          std::vector<double> Mean;
-          std::vector<int> Size;
-          for (double V : Value) {
-            Mean.push_back(V);
-            Size.push_back(1);
-            while (Mean.size() > 1 && Mean[Mean.size() - 2] > Mean.back()) {
-              const double Joined = (Mean[Mean.size() - 2] * Size[Size.size() - 2] + Mean.back() * Size.back()) /
-                                    (Size[Size.size() - 2] + Size.back());
-              const int Count = Size[Size.size() - 2] + Size.back();
-              Mean.pop_back();
-              Size.pop_back();
-              Mean.back() = Joined;
-              Size.back() = Count;
-            }
-          }
-          size_t At = 0;
-          for (size_t B = 0; B < Mean.size(); ++B)
-            for (int C = 0; C < Size[B]; ++C, ++At) {
-              const size_t Line = Order[Members[At]];
-              if (std::fabs(Mean[B] - Value[At]) > 1e-9) Broken[Line] = true;
-              Gap[Line].push_back({X, Sign * Mean[B], ALevels[Line]});
-            }
-        }
-        K = End;
       }
-    }
     for (size_t L = 0; L < N; ++L)
       if (Broken[L]) Added[L].insert(Added[L].end(), Gap[L].begin(), Gap[L].end());
   }
@@ -1582,24 +1558,30 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
     Family.Add(Raw);
   }
   if (Pending.empty()) return;
+  std::vector<TPendingWaterline*> Upwards;
+  for (TPendingWaterline& W : Pending) Upwards.push_back(&W);
+  std::sort(Upwards.begin(), Upwards.end(), [](const TPendingWaterline* A, const TPendingWaterline* B) {
+    return A->LoftPlane.Offset < B->LoftPlane.Offset;
+  });
   std::vector<double> Levels, GenerationStations;
-  std::vector<std::vector<TMVector>> Lines;
-  for (const TPendingWaterline& W : Pending) {
-    Levels.push_back(W.LoftPlane.Offset);
-    Lines.push_back(MhgLoftPoints(*W.Loft));
+  std::vector<std::unique_ptr<TPolyline>> Lines;
+  for (const TPendingWaterline* W : Upwards) {
+    Levels.push_back(W->LoftPlane.Offset);
+    Lines.push_back(MhgLoftPolyline(*W->Loft));
   }
   for (int I = 0; I < FGeneratedSections.Count(); ++I)
     GenerationStations.push_back(FGeneratedSections.GetCurve(I)->LoftPlane().Offset);
   const double Length = FormBox.MaxX - FormBox.MinX;
   const auto Added = MhgWaterlineOrderPoints(Levels, Lines, GenerationStations, 1e-5 * Length);
-  for (size_t I = 0; I < Pending.size(); ++I) {
-    TPendingWaterline& W = Pending[I];
-    if (!Added[I].empty()) {
-      TCNIntersectionPoints Held;
-      MhgInsertByX(*W.Points, Added[I], 1e-3 * Length, Held);
-      auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {});
-      if (Relofted && Relofted->Count() > 0) W.Loft = std::move(Relofted);
-    }
+  for (size_t I = 0; I < Upwards.size(); ++I) {
+    if (Added[I].empty()) continue;
+    TPendingWaterline& W = *Upwards[I];
+    TCNIntersectionPoints Held;
+    MhgInsertByX(*W.Points, Added[I], 1e-3 * Length, Held);
+    auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {});
+    if (Relofted && Relofted->Count() > 0) W.Loft = std::move(Relofted);
+  }
+  for (TPendingWaterline& W : Pending) {
     TCNLoftCurve* Raw = W.Loft.release();
     FCurvesIntersections.Add(Raw);
     Family.Add(Raw);
