@@ -12,6 +12,7 @@
 #include "app/ui/Viewform.h"
 #include "entities/curves/GeoBSpline.h"
 #include "model/document/GeometryInterface.h"
+#include "support/LineFamilies.h"
 #include "support/WidgetScreens.h"
 
 #include <QMenu>
@@ -22,65 +23,12 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace hulvane::testing {
 namespace loft_generation_lines_journey {
-
-struct TLinePoint {
-  double C[3];
-};
-using TLine = std::vector<TLinePoint>;
-
-// The lines of one family: by the value of the coordinate that is constant along each.
-using TFamily = std::map<double, std::vector<TLine>>;
-
-// The points where the lines cross the plane coordinate AAxis = AValue.
-std::vector<TLinePoint> Crossings(const std::vector<TLine>& ALines, int AAxis, double AValue) {
-  std::vector<TLinePoint> Result;
-  for (const TLine& Line : ALines)
-    for (size_t I = 0; I + 1 < Line.size(); ++I) {
-      const double A = Line[I].C[AAxis] - AValue, B = Line[I + 1].C[AAxis] - AValue;
-      if ((A < 0) == (B < 0) || A == B) continue;
-      const double T = A / (A - B);
-      TLinePoint P;
-      for (int K = 0; K < 3; ++K) P.C[K] = Line[I].C[K] + T * (Line[I + 1].C[K] - Line[I].C[K]);
-      Result.push_back(P);
-    }
-  return Result;
-}
-
-double Distance(const TLinePoint& APoint, const std::vector<TLine>& ALines) {
-  double Best = std::numeric_limits<double>::max();
-  for (const TLine& Line : ALines)
-    for (size_t I = 0; I + 1 < Line.size(); ++I) {
-      double D[3], E[3], DD = 0, ED = 0;
-      for (int K = 0; K < 3; ++K) {
-        D[K] = Line[I + 1].C[K] - Line[I].C[K];
-        E[K] = APoint.C[K] - Line[I].C[K];
-        DD += D[K] * D[K];
-        ED += E[K] * D[K];
-      }
-      const double T = DD > 0 ? std::clamp(ED / DD, 0.0, 1.0) : 0;
-      double R = 0;
-      for (int K = 0; K < 3; ++K) R += (E[K] - T * D[K]) * (E[K] - T * D[K]);
-      Best = std::min(Best, std::sqrt(R));
-    }
-  return Best;
-}
-
-// The largest distance from a crossing of a line of family A with the plane of a line of family B
-// to that line, where line B reaches line A's plane as well.
-double CrossingMismatch(const TFamily& A, int AAxis, const TFamily& B, int BAxis) {
-  double Worst = 0;
-  for (const auto& [ValueA, LinesA] : A)
-    for (const auto& [ValueB, LinesB] : B) {
-      if (Crossings(LinesB, AAxis, ValueA).empty()) continue;
-      for (const TLinePoint& C : Crossings(LinesA, BAxis, ValueB)) Worst = std::max(Worst, Distance(C, LinesB));
-    }
-  return Worst;
-}
 
 // The journey on the document AFixture (of the batch documents); the families must hold at least
 // the given numbers of lines.
@@ -130,7 +78,8 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
   // keeps, and sampled densely.
   TGeometryInterface Reopened;
   Reopened.LoadFromFile(Saved.string());
-  TFamily Families[3];
+  // By family (the axis whose coordinate the line keeps), then by that coordinate.
+  std::map<double, std::vector<std::unique_ptr<TPolyline>>> ByValue[3];
   double MinX = std::numeric_limits<double>::max(), MaxX = -MinX;
   int Lines = 0;
   for (int I = 0; I < Reopened.Count(); ++I) {
@@ -138,24 +87,29 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
     if (Spline == nullptr) continue;
     TBSpline& Curve = Spline->BSpline();
     ASSERT_GE(Curve.Count(), 2);
-    TLine Line;
+    auto Line = std::make_unique<TPolyline>();
+    TMaxMin Box;
+    Box.Clear();
     const double T0 = Curve.MinT(), T1 = Curve.MaxT();
     for (int K = 0; K <= 2000; ++K) {
       const auto P = Curve.Ft(T0 + (T1 - T0) * K / 2000.0);
-      Line.push_back({{P->X, P->Y, P->Z}});
-      MinX = std::min(MinX, P->X);
-      MaxX = std::max(MaxX, P->X);
+      Line->Add(P->X, P->Y, P->Z);
+      Box.Add(*P);
     }
+    MinX = std::min(MinX, Box.MinX);
+    MaxX = std::max(MaxX, Box.MaxX);
+    const double Extent[3]{Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ};
     int Axis = -1;
-    for (int K = 0; K < 3 && Axis < 0; ++K) {
-      const auto [Lo, Hi] = std::minmax_element(Line.begin(), Line.end(),
-                                                [K](const TLinePoint& A, const TLinePoint& B) { return A.C[K] < B.C[K]; });
-      if (Hi->C[K] - Lo->C[K] < 1e-9) Axis = K;
-    }
+    for (int K = 0; K < 3 && Axis < 0; ++K)
+      if (Extent[K] < 1e-9) Axis = K;
     ASSERT_GE(Axis, 0) << Spline->GetName() << " lies in no plane of the three families";
-    Families[Axis][std::round(Line.front().C[Axis] * 1e6) / 1e6].push_back(std::move(Line));
+    const double Value = LineCoordinate(*Line->GetPoint(0), Axis);
+    ByValue[Axis][std::round(Value * 1e6) / 1e6].push_back(std::move(Line));
     ++Lines;
   }
+  std::vector<TFamilyLine> Families[3];
+  for (int A = 0; A < 3; ++A)
+    for (auto& [Value, Polylines] : ByValue[A]) Families[A].push_back({Value, std::move(Polylines)});
   EXPECT_EQ(Lines, Document.Count() - Before);
   EXPECT_GE(Families[0].size(), ASections);
   EXPECT_GE(Families[1].size(), AButtocks);
@@ -166,7 +120,7 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
   for (int A = 0; A < 3; ++A)
     for (int B = 0; B < 3; ++B)
       if (A != B)
-        EXPECT_LT(CrossingMismatch(Families[A], A, Families[B], B), 1e-3 * L) << Names[A] << " x " << Names[B];
+        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B), 1e-3 * L) << Names[A] << " x " << Names[B];
 }
 
 TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {

@@ -24,6 +24,7 @@
 #include "hullgen/monohull/ShipNetworkFixture.h"
 #include "kernel/BSpline.h"
 #include "kernel/SectionPolylines.h"
+#include "support/LineFamilies.h"
 
 namespace {
 
@@ -158,70 +159,13 @@ HtIntegral HtLoftedVolume(TCNMonohullGenerator& G, double ADraught) {
   return {V, V != 0 ? M / V : 0};
 }
 
-double HtCoordinate(const TRPoint& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); }
-
-// The points where the polylines cross the plane coordinate AAxis = AValue.
-std::vector<TMVector> HtCrossings(const std::vector<std::unique_ptr<TPolyline>>& ALines, int AAxis, double AValue) {
-  std::vector<TMVector> Result;
-  for (const auto& Line : ALines)
-    for (int I = 0; I + 1 < Line->Count(); ++I) {
-      const TRPoint& P = *Line->GetPoint(I);
-      const TRPoint& Q = *Line->GetPoint(I + 1);
-      const double A = HtCoordinate(P, AAxis) - AValue, B = HtCoordinate(Q, AAxis) - AValue;
-      if ((A < 0) == (B < 0) || A == B) continue;
-      const double T = A / (A - B);
-      Result.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
-    }
-  return Result;
-}
-
-double HtDistanceToLines(const TMVector& APoint, const std::vector<std::unique_ptr<TPolyline>>& ALines) {
-  double Best = std::numeric_limits<double>::max();
-  for (const auto& Line : ALines)
-    for (int I = 0; I + 1 < Line->Count(); ++I) {
-      const TRPoint& P = *Line->GetPoint(I);
-      const TRPoint& Q = *Line->GetPoint(I + 1);
-      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
-      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
-      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
-      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
-      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
-      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
-    }
-  return Best;
-}
-
-struct HtFamilyLine {
-  double Value;
-  std::vector<std::unique_ptr<TPolyline>> Lines;
-};
-
-std::vector<HtFamilyLine> HtFamily(TCNLoftCurves& AFamily) {
-  std::vector<HtFamilyLine> Result;
+std::vector<TFamilyLine> HtFamily(TCNLoftCurves& AFamily) {
+  std::vector<TFamilyLine> Result;
   for (int I = 0; I < AFamily.Count(); ++I) {
     TCNLoftCurve* Loft = AFamily.GetCurve(I);
     Result.push_back({Loft->LoftPlane().Offset, HtLines(*Loft)});
   }
   return Result;
-}
-
-// The largest distance from a crossing of a line of family A with the plane of a line of family
-// B to that line, where line B crosses line A's plane as well (so that both reach the crossing).
-double HtCrossingMismatch(const std::vector<HtFamilyLine>& A, int AAxis, const std::vector<HtFamilyLine>& B,
-                          int BAxis, std::string& AWhere) {
-  double Worst = 0;
-  for (const HtFamilyLine& LA : A)
-    for (const HtFamilyLine& LB : B) {
-      if (HtCrossings(LB.Lines, AAxis, LA.Value).empty()) continue;
-      for (const TMVector& C : HtCrossings(LA.Lines, BAxis, LB.Value)) {
-        const double D = HtDistanceToLines(C, LB.Lines);
-        if (D > Worst) {
-          Worst = D;
-          AWhere = "at (" + std::to_string(C.X) + ", " + std::to_string(C.Y) + ", " + std::to_string(C.Z) + ")";
-        }
-      }
-    }
-  return Worst;
 }
 
 // One generation: the network, the draught and the targets; either the message the generation
@@ -468,21 +412,21 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     ASSERT_FALSE(Sections.empty());
     ASSERT_FALSE(Waterlines.empty());
     ASSERT_FALSE(Buttocks.empty());
-    EXPECT_LT(HtCrossingMismatch(Sections, 0, Waterlines, 2, Where), C.Crossing * L) << "sections x waterlines " << Where;
-    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Sections, 0, Where), C.Crossing * L) << "waterlines x sections " << Where;
-    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Buttocks, 1, Where), C.Crossing * L) << "waterlines x buttocks " << Where;
-    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Waterlines, 2, Where), C.Crossing * L) << "buttocks x waterlines " << Where;
-    EXPECT_LT(HtCrossingMismatch(Sections, 0, Buttocks, 1, Where), C.Crossing * L) << "sections x buttocks " << Where;
-    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Sections, 0, Where), C.Crossing * L) << "buttocks x sections " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Sections, 0, Waterlines, 2, &Where), C.Crossing * L) << "sections x waterlines " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Waterlines, 2, Sections, 0, &Where), C.Crossing * L) << "waterlines x sections " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Waterlines, 2, Buttocks, 1, &Where), C.Crossing * L) << "waterlines x buttocks " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Buttocks, 1, Waterlines, 2, &Where), C.Crossing * L) << "buttocks x waterlines " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Sections, 0, Buttocks, 1, &Where), C.Crossing * L) << "sections x buttocks " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Buttocks, 1, Sections, 0, &Where), C.Crossing * L) << "buttocks x sections " << Where;
     // Waterlines and buttocks alike pass through the generation sections, and no generation
     // section dips below the keel or crosses the centreline (a stern section asked for more area
     // than the form holds there once bent across it, and every waterline through it followed).
     const auto Generated = HtFamily(G.GeneratedSections());
-    EXPECT_LT(HtCrossingMismatch(Generated, 0, Waterlines, 2, Where), 1e-3 * L) << "generated x waterlines " << Where;
-    EXPECT_LT(HtCrossingMismatch(Generated, 0, Buttocks, 1, Where), 1e-3 * L) << "generated x buttocks " << Where;
-    EXPECT_LT(HtCrossingMismatch(Waterlines, 2, Generated, 0, Where), 1e-3 * L) << "waterlines x generated " << Where;
-    EXPECT_LT(HtCrossingMismatch(Buttocks, 1, Generated, 0, Where), 1e-3 * L) << "buttocks x generated " << Where;
-    for (const HtFamilyLine& Section : Generated)
+    EXPECT_LT(FamilyCrossingMismatch(Generated, 0, Waterlines, 2, &Where), 1e-3 * L) << "generated x waterlines " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Generated, 0, Buttocks, 1, &Where), 1e-3 * L) << "generated x buttocks " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Waterlines, 2, Generated, 0, &Where), 1e-3 * L) << "waterlines x generated " << Where;
+    EXPECT_LT(FamilyCrossingMismatch(Buttocks, 1, Generated, 0, &Where), 1e-3 * L) << "buttocks x generated " << Where;
+    for (const TFamilyLine& Section : Generated)
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J)
           EXPECT_GE(Line->GetPoint(J)->Z, Box.MinZ - 1e-3 * Depth) << "generated section at X " << Section.Value;
@@ -490,7 +434,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     // of its bottom line) and stays above it: one that hangs below crosses every waterline just
     // above its foot twice.
     double BelowFoot = 0, BelowFootX = 0;
-    for (const HtFamilyLine& Section : Generated) {
+    for (const TFamilyLine& Section : Generated) {
       if (Section.Lines.empty() || Section.Lines.front()->Count() == 0) continue;
       const double Foot = Section.Lines.front()->GetPoint(0)->Z;
       for (const auto& Line : Section.Lines)
@@ -502,7 +446,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     }
     EXPECT_LE(BelowFoot, C.Foot * Depth) << "generated section at X " << BelowFootX;
     double Crossed = 0;
-    for (const HtFamilyLine& Section : Generated)
+    for (const TFamilyLine& Section : Generated)
       for (const auto& Line : Section.Lines)
         for (int J = 0; J < Line->Count(); ++J) Crossed = std::max(Crossed, -Line->GetPoint(J)->Y);
     EXPECT_LE(Crossed, 5e-3 * std::max(Box.MaxY - Box.MinY, Depth));
@@ -574,7 +518,7 @@ TEST(MonohullHullTargets, EveryCurveTiedToAPointOfAnotherMeetsThatCurveThere) {
           ASSERT_TRUE(Line);
           std::vector<std::unique_ptr<TPolyline>> Lines;
           Lines.push_back(std::move(Line));
-          EXPECT_LT(HtDistanceToLines(P, Lines), 1e-3)
+          EXPECT_LT(DistanceToLines(P, Lines), 1e-3)
               << C->Name() << " at the tie of " << Curve->Name() << " point " << J << " to " << Host->Name();
         }
       }
@@ -645,23 +589,23 @@ TEST_F(MonohullFineShipTwo, ASectionBesideAGenerationStationFollowsItBelowTheWat
   // Ship-two with waterlines a quarter apart: the section at X 60 lies 0.12 from the generation
   // station at X 59.88 in the body, where the waterline at Z 0.25 runs inward 0.6 m per metre.
   TCNMonohullGenerator& G = *H.Generator;
-  const HtFamilyLine* Section = nullptr;
-  const HtFamilyLine* Station = nullptr;
+  const TFamilyLine* Section = nullptr;
+  const TFamilyLine* Station = nullptr;
   const auto Sections = HtFamily(G.SectionList());
   const auto Generated = HtFamily(G.GeneratedSections());
-  for (const HtFamilyLine& F : Sections)
+  for (const TFamilyLine& F : Sections)
     if (F.Value == 60) Section = &F;
-  for (const HtFamilyLine& F : Generated)
+  for (const TFamilyLine& F : Generated)
     if (F.Value > 59.8 && F.Value < 59.95) Station = &F;
   ASSERT_NE(nullptr, Section);
   ASSERT_NE(nullptr, Station);
 
   // Every waterline crossing the section's plane meets the section there.
   double Lowest = std::numeric_limits<double>::max(), Worst = 0;
-  for (const HtFamilyLine& W : HtFamily(G.WaterlineList()))
-    for (const TMVector& C : HtCrossings(W.Lines, 0, 60)) {
+  for (const TFamilyLine& W : HtFamily(G.WaterlineList()))
+    for (const TMVector& C : LineCrossings(W.Lines, 0, 60)) {
       Lowest = std::min(Lowest, C.Z);
-      Worst = std::max(Worst, HtDistanceToLines(C, Section->Lines));
+      Worst = std::max(Worst, DistanceToLines(C, Section->Lines));
     }
   // A copy of the station's section missed the waterline at Z 0.25 by 12 mm there (1.5e-4 of the
   // length); the polylines measured here are good to about a millimetre.
@@ -678,7 +622,7 @@ TEST_F(MonohullFineShipTwo, ASectionBesideAGenerationStationFollowsItBelowTheWat
       const TRPoint& P = *Line->GetPoint(J);
       if (P.Z > Foot + 0.5 * (Lowest - Foot)) continue;
       ++N;
-      Off = std::max(Off, HtDistanceToLines({Station->Value, P.Y, P.Z}, Station->Lines));
+      Off = std::max(Off, DistanceToLines({Station->Value, P.Y, P.Z}, Station->Lines));
     }
   // Lofted freely from its crossings it leaves the station's shape by 11 mm; held, by the 3 mm its
   // foot on the rising keel stands above the station's.
@@ -694,12 +638,12 @@ TEST_F(MonohullFineShipTwo, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGener
   TCNMonohullGenerator& G = *H.Generator;
   auto Waterlines = HtFamily(G.WaterlineList());
   std::sort(Waterlines.begin(), Waterlines.end(),
-            [](const HtFamilyLine& A, const HtFamilyLine& B) { return A.Value < B.Value; });
+            [](const TFamilyLine& A, const TFamilyLine& B) { return A.Value < B.Value; });
   std::vector<double> Stations;
-  for (const HtFamilyLine& F : HtFamily(G.GeneratedSections())) Stations.push_back(F.Value);
+  for (const TFamilyLine& F : HtFamily(G.GeneratedSections())) Stations.push_back(F.Value);
   std::sort(Stations.begin(), Stations.end());
-  const auto HalfBreadth = [](const HtFamilyLine& W, double X, double& Y) {
-    const auto Crossings = HtCrossings(W.Lines, 0, X);
+  const auto HalfBreadth = [](const TFamilyLine& W, double X, double& Y) {
+    const auto Crossings = LineCrossings(W.Lines, 0, X);
     if (Crossings.size() != 1) return false;
     Y = Crossings[0].Y;
     return true;
@@ -709,8 +653,8 @@ TEST_F(MonohullFineShipTwo, NeighbouringWaterlinesKeepTheOrderTheyHaveAtTheGener
   bool Forefoot = false;
   for (size_t S = 0; S + 1 < Stations.size(); ++S)
     for (size_t K = 0; K + 1 < Waterlines.size(); ++K) {
-      const HtFamilyLine& Lo = Waterlines[K];
-      const HtFamilyLine& Hi = Waterlines[K + 1];
+      const TFamilyLine& Lo = Waterlines[K];
+      const TFamilyLine& Hi = Waterlines[K + 1];
       double A0, A1, B0, B1;
       if (!HalfBreadth(Lo, Stations[S], A0) || !HalfBreadth(Hi, Stations[S], A1) ||
           !HalfBreadth(Lo, Stations[S + 1], B0) || !HalfBreadth(Hi, Stations[S + 1], B1))
