@@ -189,6 +189,13 @@ std::unique_ptr<TPolyline> MhgLoftPolyline(const TCNLoftCurve& ALoft) {
   return Result;
 }
 
+// Adds a copy of the crossing (its position and what it lies on) to the list.
+void MhgAddCopy(TCNIntersectionPoints& AList, const TCNIntersectionPoint& APoint) {
+  auto Point = std::make_unique<TCNIntersectionPoint>();
+  Point->Assign(APoint);
+  AList.Add(std::move(Point));
+}
+
 // The crossings of a section lofted near a generation station, with points of that station's
 // section (ASection, moved into the plane) between the section's foot and the crossing above it:
 // there the lofted line has nothing to follow and would leave the generated shape, while a copy
@@ -238,11 +245,7 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     if (!Found) return false;
   }
   AHeld.Clear();
-  const auto Copy = [&](int I) {
-    auto Point = std::make_unique<TCNIntersectionPoint>();
-    Point->Assign(*APoints[I]);
-    AHeld.Add(std::move(Point));
-  };
+  const auto Copy = [&](int I) { MhgAddCopy(AHeld, *APoints[I]); };
   if (FootFirst) {
     Copy(0);
     for (const TMVector& P : Inserted) AHeld.Add(P);
@@ -360,9 +363,7 @@ void MhgInsertByX(const TCNIntersectionPoints& APoints, const std::vector<TMVect
       }
     }
   for (int I = 0; I < N; ++I) {
-    auto Point = std::make_unique<TCNIntersectionPoint>();
-    Point->Assign(*APoints[I]);
-    AResult.Add(std::move(Point));
+    MhgAddCopy(AResult, *APoints[I]);
     if (I + 1 < N) {
       auto& Between = After[I];
       const bool Rising = APoints[I + 1]->X() > APoints[I]->X();
