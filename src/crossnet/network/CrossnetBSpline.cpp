@@ -247,10 +247,28 @@ std::unique_ptr<TBSpline> CNLocalSubCurve(const TBSpline& Whole, double AMinT, d
     Work->CalcKnot();
     return Work->SubCurve(AMinT, AMaxT);
   }
-  std::vector<double> K = Whole.Knots();
-  BuildKnotVector(Type, N, Order, K);
-  if (static_cast<int>(K.size()) < N + Order) K.resize(static_cast<size_t>(N + Order), K.empty() ? 0.0 : K.back());
-  const double Low = K[static_cast<size_t>(P)], High = K[static_cast<size_t>(N)];
+  // The knots as the whole curve's CalcKnot leaves them. Open knots follow from their index; the
+  // non-uniform knots a fitted curve stores are already in order and read as they are. Only
+  // stored knots out of order, or too few of them, need the repaired copy (whose cost is the
+  // curve's length).
+  const size_t Total = static_cast<size_t>(N) + static_cast<size_t>(Order);
+  const std::vector<double>& Stored = Whole.Knots();
+  std::vector<double> Repaired;
+  const double* Stretch = nullptr;
+  if (Type == ktNonUniform) {
+    if (Stored.size() >= Total && std::is_sorted(Stored.begin(), Stored.begin() + static_cast<std::ptrdiff_t>(Total))) {
+      Stretch = Stored.data();
+    } else {
+      Repaired = Stored;
+      BuildKnotVector(Type, N, Order, Repaired);
+      Stretch = Repaired.data();
+    }
+  }
+  auto Knot = [&](int J) -> double {
+    if (Stretch != nullptr) return Stretch[static_cast<size_t>(J)];
+    return static_cast<double>(std::clamp(J - P, 0, N - P));
+  };
+  const double Low = Knot(P), High = Knot(N);
   if (AMinT <= Low && AMaxT >= High) {
     // The whole curve: a copy, as the whole curve's refinement gives it.
     const std::unique_ptr<TBSpline> Work = Whole.Copy();
@@ -258,16 +276,35 @@ std::unique_ptr<TBSpline> CNLocalSubCurve(const TBSpline& Whole, double AMinT, d
     return Work->SubCurve(AMinT, AMaxT);
   }
   const double Tolerance = (High - Low) / 1e9;
-  for (double& V : K)
+  auto Snapped = [&](int J) {
+    double V = Knot(J);
     for (double Bound : {AMinT, AMaxT})
       if (std::fabs(V - Bound) < Tolerance) V = Bound;
-  int S0 = P;
-  while (S0 + 1 <= N - 1 && K[static_cast<size_t>(S0 + 1)] < AMinT) ++S0;
-  int S1 = N - 1;
-  while (S1 - 1 >= S0 && K[static_cast<size_t>(S1)] > AMaxT) --S1;
+    return V;
+  };
+  // The stretch: from the last span starting before the piece to the first ending after it, found
+  // by halving over the ordered knots.
+  auto FirstIndex = [](int From, int To, const auto& Holds) {
+    // The first index in [From, To) at which Holds turns true (To when it never does); Holds is
+    // false and then true along the range.
+    while (From < To) {
+      const int Mid = From + (To - From) / 2;
+      if (Holds(Mid))
+        To = Mid;
+      else
+        From = Mid + 1;
+    }
+    return From;
+  };
+  const int S0 = FirstIndex(P + 1, N, [&](int J) { return !(Snapped(J) < AMinT); }) - 1;
+  const int S1 = std::max(S0, FirstIndex(S0 + 1, N, [&](int J) { return Snapped(J) > AMaxT; }) - 1);
   auto Local = std::make_unique<TBSpline>(Order);
+  Local->SetCapacity(S1 - (S0 - P) + 1);
   for (int I = S0 - P; I <= S1; ++I) Local->AddPoint(Whole.GetPoint(I));
-  Local->SetKnots(std::vector<double>(K.begin() + (S0 - P), K.begin() + (S1 + Order + 1)));
+  std::vector<double> LocalKnots;
+  LocalKnots.reserve(static_cast<size_t>(S1 + Order + 1 - (S0 - P)));
+  for (int J = S0 - P; J <= S1 + Order; ++J) LocalKnots.push_back(Snapped(J));
+  Local->SetKnots(std::move(LocalKnots));
   Local->SetKnotType(ktNonUniform);
   Local->SetSegments(Whole.Segments());
   Local->SetAccuracy(Whole.Accuracy());

@@ -155,29 +155,44 @@ TEST(CrossnetBSpline, SubDivideGivesPiecesThatTraceTheCurve) {
 // it must trace the curve between its bounds (sampled against the whole curve) and be the same
 // B-spline the whole curve's refinement gives, wherever the bounds fall: inside a span, on a
 // knot, within rounding of a knot, at the curve's ends; for open and non-uniform knots and the
-// orders a network uses.
+// orders a network uses. Stored non-uniform knots that are out of order, or fewer than the curve
+// needs, are read as the whole curve repairs them.
 TEST(CrossnetBSpline, APieceTracesTheCurveBetweenItsBoundsWhereverTheyFall) {
+  enum TKnots { Open, Uneven, UnevenOutOfOrder, UnevenTooFew };
   struct Curve {
     const char* Name;
     int Order;
-    bool NonUniform;
+    TKnots Knots;
   };
-  for (const Curve& C : {Curve{"cubic", 4, false}, Curve{"quadratic", 3, false}, Curve{"line", 2, false},
-                         Curve{"cubic, uneven knots", 4, true}}) {
+  for (const Curve& C : {Curve{"cubic", 4, Open}, Curve{"quadratic", 3, Open}, Curve{"line", 2, Open},
+                         Curve{"cubic, uneven knots", 4, Uneven},
+                         Curve{"cubic, uneven knots stored out of order", 4, UnevenOutOfOrder},
+                         Curve{"cubic, uneven knots with the last ones missing", 4, UnevenTooFew}}) {
     auto B = BSplineTestWave(40);
     B->SetOrder(C.Order);
-    if (C.NonUniform) {
+    if (C.Knots != Open) {
       std::vector<double> K;
       for (int I = 0; I < C.Order; ++I) K.push_back(0);
       for (int I = 1; I < 40 - C.Order + 1; ++I) K.push_back(I + 0.3 * std::sin(2.0 * I));
       const double End = K.back() + 1;
       for (int I = 0; I < C.Order; ++I) K.push_back(End);
+      // A knot below its predecessor halfway along: the curve holds it at the predecessor.
+      if (C.Knots == UnevenOutOfOrder) K[20] = K[19] - 0.5;
+      // The clamped end's knots lost: the curve reads them as the last one it has.
+      if (C.Knots == UnevenTooFew) K.resize(K.size() - 2);
       B->BSpline().SetKnots(K);
       B->BSpline().SetKnotType(ktNonUniform);
     }
-    const double Min = B->MinT(), Max = B->MaxT();
     auto Calculated = B->BSpline().Copy();
     Calculated->CalcKnot();
+    const double Min = Calculated->MinT(), Max = Calculated->MaxT();
+    // The curve the piece must trace: the stored one, or as it is repaired where its knots are not
+    // usable as they stand.
+    auto Traced = [&](double T) {
+      if (C.Knots == Open || C.Knots == Uneven) return B->Ft(T);
+      const std::unique_ptr<TRPoint> Q = Calculated->Ft(T);
+      return TMVector{Q->X, Q->Y, Q->Z};
+    };
     auto Knot = [&](int I) { return Calculated->Knot(I); };
     const int P = C.Order - 1;
     struct Range {
@@ -201,7 +216,7 @@ TEST(CrossnetBSpline, APieceTracesTheCurveBetweenItsBoundsWhereverTheyFall) {
       for (int K = 0; K <= 50; ++K) {
         const double U = Piece->MinT() + (Piece->MaxT() - Piece->MinT()) * K / 50.0;
         const TMVector Q = Piece->Ft(U);
-        const TMVector W = B->Ft(R.A + (R.B - R.A) * K / 50.0);
+        const TMVector W = Traced(R.A + (R.B - R.A) * K / 50.0);
         EXPECT_NEAR(0, std::hypot(Q.X - W.X, Q.Y - W.Y, Q.Z - W.Z), 1e-9) << What << " at " << K;
       }
       // The same control points as the whole curve refined at the bounds.
