@@ -621,7 +621,12 @@ void TRPoints::Assign(const TRPoints& APoints) {
   const size_t N = static_cast<size_t>(APoints.Count());
   if (Kept.size() > N) Kept.resize(N);
   Kept.reserve(N);
+  // The source's points lie wherever they were made, often far out of the cache (a surface copies
+  // every edge's curve some time after making it): they are asked for a few points ahead.
+  constexpr size_t Ahead = 6;
+  for (size_t I = 0; I < std::min(N, Ahead); ++I) __builtin_prefetch(APoints.FList[I].get());
   for (size_t I = 0; I < N; ++I) {
+    if (I + Ahead < APoints.FList.size()) __builtin_prefetch(APoints.FList[I + Ahead].get());
     const TRPoint& Source = *APoints.GetPoint(static_cast<int>(I));
     if (I < Kept.size()) {
       TRPoint& Target = *Kept[I];

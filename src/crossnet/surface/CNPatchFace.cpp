@@ -29,6 +29,16 @@ std::unique_ptr<TSurface> PatchFaceCopyOfSurface(const TSurface* ASurface) {
   return nullptr;
 }
 
+// The patch of the four-sided kinds whose surface keeps no reference to the edges.
+std::unique_ptr<TSurface> PatchFaceBuildOwnSurface(TCNPatchEdges& AEdges, TCNSurfacePatchType AType) {
+  switch (AType) {
+    case sptLinearCoonsBezier: return MakeBezierCoonsPatch(AEdges, ptBiLinear);
+    case sptCubicCoonsBezier: return MakeBezierCoonsPatch(AEdges, ptBiCubic);
+    case sptCoons: return MakeCoonsPatch(AEdges);
+    default: return MakeGregoryPatch(AEdges);
+  }
+}
+
 bool PatchFaceBoundaryEdge(const TEdge* AEdge) {
   const auto* E = dynamic_cast<const TCNEdge*>(AEdge);
   return E != nullptr && E->CNCurve() != nullptr && E->CNCurve()->CurveOptions().Contains(coSurfaceBoundary);
@@ -37,7 +47,7 @@ bool PatchFaceBoundaryEdge(const TEdge* AEdge) {
 } // namespace
 
 TCNPatchFace::TCNPatchFace(TManifold* AManifold)
-    : TSurfaceFace(AManifold), FPatchEdges(std::make_unique<TCNPatchEdges>()) {}
+    : TSurfaceFace(AManifold) {}
 
 TCNPatchFace::~TCNPatchFace() {
   // The surfaces over the patch edges read them: they go first.
@@ -104,9 +114,26 @@ void TCNPatchFace::BuildSubDivisionPatch(int AIterations, const TTrackInfoEvent&
   FSubDivisionPatch = std::move(Patch);
 }
 
+TCNPatchEdges& TCNPatchFace::PatchEdges() const {
+  if (!FPatchEdges) {
+    FPatchEdges = std::make_unique<TCNPatchEdges>();
+    if (FEdgesLetGo) {
+      const TCNSurfaceGenerationOptions Options = *FEdgesLetGo;
+      FEdgesLetGo.reset();
+      FPatchEdges->Generate(*this, Options);
+      // The builder changed the edges' curves in place (one order and knot vector per pair of
+      // sides): its patch is built again for that and dropped.
+      PatchFaceBuildOwnSurface(*FPatchEdges, Options.PatchType);
+    }
+  }
+  return *FPatchEdges;
+}
+
 void TCNPatchFace::Process(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo) {
   if (Boundary()) return;
   ClearRepresentations();
+  FEdgesLetGo.reset();
+  if (!FPatchEdges) FPatchEdges = std::make_unique<TCNPatchEdges>();
   const int N = Count();
   const bool FourSided = N >= 2 && N <= 4;
   const TCNPatchBuilders& Builders = CNPatchBuilders();
@@ -123,12 +150,14 @@ void TCNPatchFace::Process(const TCNSurfaceGenerationOptions& Options, const TTr
       }
       FPatchEdges->Generate(*this, Options);
       switch (Options.PatchType) {
-        case sptLinearCoonsBezier: FSurfaceRepresentation = MakeBezierCoonsPatch(*FPatchEdges, ptBiLinear); break;
-        case sptCubicCoonsBezier: FSurfaceRepresentation = MakeBezierCoonsPatch(*FPatchEdges, ptBiCubic); break;
-        case sptCoons: FSurfaceRepresentation = MakeCoonsPatch(*FPatchEdges); break;
-        case sptGregory: FSurfaceRepresentation = MakeGregoryPatch(*FPatchEdges); break;
         case sptCoonsBrown: FSurfaceRepresentation = std::make_unique<TCNCoonsBrownPatch>(*FPatchEdges); break;
-        default: FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges); break;
+        case sptCoonsGregory: FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges); break;
+        default:
+          FSurfaceRepresentation = PatchFaceBuildOwnSurface(*FPatchEdges, Options.PatchType);
+          // The surface holds its own control points: the edges are built again when asked for.
+          FPatchEdges.reset();
+          FEdgesLetGo = Options;
+          break;
       }
       break;
     case sptSubdivision: BuildSubDivisionPatch(Options.SubdivisionIterations, ATrackInfo); break;
@@ -168,7 +197,9 @@ void TCNPatchFace::Assign(const TFace& AFace) {
   const auto* Source = dynamic_cast<const TCNPatchFace*>(&AFace);
   if (Source == nullptr || Source == this) return;
   ClearRepresentations();
-  FPatchEdges->Assign(*Source->FPatchEdges);
+  FEdgesLetGo.reset();
+  if (!FPatchEdges) FPatchEdges = std::make_unique<TCNPatchEdges>();
+  FPatchEdges->Assign(Source->PatchEdges());
   const TSurface* S = Source->FSurfaceRepresentation.get();
   if (dynamic_cast<const TCNCoonsBrownPatch*>(S) != nullptr)
     FSurfaceRepresentation = std::make_unique<TCNCoonsBrownPatch>(*FPatchEdges);
@@ -237,21 +268,21 @@ void TCNPatchFace::DrawWithOptions(IGraphics& View, TCNSurfaceDrawOptions Option
     if (FNPatchRepresentation)
       FNPatchRepresentation->DrawBoundary(View);
     else
-      FPatchEdges->Draw(View);
+      PatchEdges().Draw(View);
   }
   if (Options.Contains(sdoLocalEdgeTangents)) {
     if (FNPatchRepresentation)
       FNPatchRepresentation->DrawTangents(View, IndicatorLength);
     else
-      FPatchEdges->DrawTangent(View, IndicatorLength);
+      PatchEdges().DrawTangent(View, IndicatorLength);
   }
   if (Options.Contains(sdoLocalEdgeDerivatives)) {
     if (FNPatchRepresentation)
       FNPatchRepresentation->DrawCrossBoundaryDerivative(View);
     else
-      FPatchEdges->DrawCrossDerivative(View);
+      PatchEdges().DrawCrossDerivative(View);
   }
-  if (Options.Contains(sdoLocalEdgeNormals)) FPatchEdges->DrawNormal(View, IndicatorLength);
+  if (Options.Contains(sdoLocalEdgeNormals)) PatchEdges().DrawNormal(View, IndicatorLength);
 }
 
 void TCNPatchFace::Parameters(TPolylineList& APolylineList, int GroupCount) {

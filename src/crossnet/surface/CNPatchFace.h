@@ -9,6 +9,7 @@
 // The Coons-Brown and Coons-Gregory surfaces evaluate the face's patch edges directly, so the face
 // owns both and frees the surface first.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "crossnet/network/CrossnetOptions.h"
@@ -33,7 +34,7 @@ public:
   static constexpr TClassDescriptor ClassInfo{"TCNPatchFace", &TSurfaceFace::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
 
-  // No representation, fresh patch edges.
+  // No representation and no patch edges yet.
   explicit TCNPatchFace(TManifold* AManifold);
   ~TCNPatchFace() override;
 
@@ -70,7 +71,10 @@ public:
   // The position curves of the loop's edges in loop order, to a geometry text file.
   void SaveToFile(const std::string& FileName);
 
-  TCNPatchEdges& PatchEdges() const { return *FPatchEdges; }
+  // The four patch edges the patch was built from (empty for a face the four-sided builders did
+  // not take). A face whose patch is a surface of its own lets them go once it is built and builds
+  // them again, as the builder left them, when asked.
+  TCNPatchEdges& PatchEdges() const;
   TNPatch* NPatch() const { return FNPatchRepresentation.get(); }
   ICNSubDivisionPatch* SubDivisionPatch() const { return FSubDivisionPatch.get(); }
   TPolygonList* PolygonRepresentation() const { return FPolygonRepresentation.get(); }
@@ -88,7 +92,12 @@ private:
   void BuildSubDivisionPatch(int AIterations, const TTrackInfoEvent& ATrackInfo);
   void DrawSurfaceNormals(IGraphics& View, double IndicatorLength);
 
-  std::unique_ptr<TCNPatchEdges> FPatchEdges;
+  // The edges of a whole surface's faces, each face's kept with its patch, would be most of
+  // what a generation holds, and a larger generation is slower per face to build and to free:
+  // they are kept only while a patch reads them (Coons-Brown, Coons-Gregory) or someone asks.
+  mutable std::unique_ptr<TCNPatchEdges> FPatchEdges;
+  // The options the let-go edges were built with.
+  mutable std::optional<TCNSurfaceGenerationOptions> FEdgesLetGo;
   std::unique_ptr<TSurface> FSurfaceRepresentation;
   std::unique_ptr<TNPatch> FNPatchRepresentation;
   std::unique_ptr<ICNSubDivisionPatch> FSubDivisionPatch;

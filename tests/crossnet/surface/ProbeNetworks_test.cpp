@@ -473,4 +473,83 @@ TEST(ProbeNetworksTest, TrianglesOfASplitQuadJoinSmoothlyAcrossTheCut) {
   }
 }
 
+// A face whose patch is a surface of its own lets its patch edges go once the patch is built and
+// builds them again when they are asked for (to draw them, or to copy the face). Those must be the
+// edges the patch was built from: each runs along a border of the patch, and opposite sides share
+// the one knot vector the Bezier-Coons builder gave them (which edges built afresh from the network
+// pieces do not have). Copying a generated face keeps its patch and those edges.
+bool SameKnots(const std::vector<double>& A, const std::vector<double>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (std::fabs(A[I] - B[I]) > 1e-9) return false;
+  return true;
+}
+
+TEST(ProbeNetworksTest, PatchEdgesAskedForAfterGenerationAreThoseThePatchWasBuiltFrom) {
+  for (Net Which : {Net::HarderGrid, Net::Diagonal, Net::CornerCut})
+    for (TCNSurfacePatchType Type : {sptLinearCoonsBezier, sptCubicCoonsBezier}) {
+      ProbeNetwork N;
+      Build(N, Which);
+      N.Options(Type);
+      const std::string What = Label(Which, Type);
+      ExpectEveryFacePatched(N, What);
+      std::vector<TCNPatchFace*> Faces;
+      for (TCNPatchComplex* F : N.InnerFaces()) {
+        if (F->InternalManifold() == nullptr) {
+          Faces.push_back(F);
+          continue;
+        }
+        for (TFace* G : F->InternalManifold()->Faces())
+          if (auto* PF = dynamic_cast<TCNPatchFace*>(G); PF && !G->TFace::Boundary()) Faces.push_back(PF);
+      }
+      int Checked = 0;
+      for (TCNPatchFace* F : Faces) {
+        TSurface* S = F->Surface();
+        ASSERT_NE(nullptr, S) << What;
+        TCNPatchEdges& Edges = F->PatchEdges();
+        for (int Side = 0; Side < 2; ++Side)
+          EXPECT_TRUE(SameKnots(Edges.GetEdgeGeometry(Side).Position().Knots(), Edges.GetEdgeGeometry(Side + 2).Position().Knots()))
+              << What << ", sides " << Side << " and " << Side + 2;
+        // Each side against the border it lies on, either way round.
+        const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
+        auto Border = [&](int B, double T) {
+          switch (B) {
+            case 0: return S->Fuv(U0 + T * (U1 - U0), V0);
+            case 1: return S->Fuv(U0, V0 + T * (V1 - V0));
+            case 2: return S->Fuv(U0 + T * (U1 - U0), V1);
+            default: return S->Fuv(U1, V0 + T * (V1 - V0));
+          }
+        };
+        for (int Side = 0; Side < 4; ++Side) {
+          TBSpline& P = Edges.GetEdgeGeometry(Side).Position();
+          ASSERT_GE(P.Count(), 1) << What << ", side " << Side;
+          double Best = 1e300;
+          for (int B = 0; B < 4; ++B)
+            for (bool Backwards : {false, true}) {
+              double Worst = 0;
+              for (int K = 0; K <= 10; ++K) {
+                const double T = K / 10.0;
+                const std::unique_ptr<TRPoint> Q = P.Ft(P.MinT() + T * (P.MaxT() - P.MinT()));
+                Worst = std::max(Worst, PLen(PSub(TMVector{Q->X, Q->Y, Q->Z}, Border(B, Backwards ? 1 - T : T))));
+              }
+              Best = std::min(Best, Worst);
+            }
+          EXPECT_LE(Best, 1e-9) << What << ", side " << Side;
+          ++Checked;
+        }
+        // A copy of the face has the patch and the same edges.
+        TManifold Other;
+        TCNPatchFace Copy(&Other);
+        Copy.Assign(*F);
+        ASSERT_NE(nullptr, Copy.Surface()) << What;
+        EXPECT_LE(PLen(PSub(Copy.Surface()->Fuv(0.5 * (U0 + U1), 0.3 * V0 + 0.7 * V1), S->Fuv(0.5 * (U0 + U1), 0.3 * V0 + 0.7 * V1))), 1e-12)
+            << What;
+        for (int Side = 0; Side < 4; ++Side)
+          EXPECT_TRUE(SameKnots(Copy.PatchEdges().GetEdgeGeometry(Side).Position().Knots(), Edges.GetEdgeGeometry(Side).Position().Knots()))
+              << What << ", side " << Side;
+      }
+      EXPECT_GT(Checked, 0) << What;
+    }
+}
+
 } // namespace
