@@ -388,6 +388,42 @@ inline double BorderMiss(TCNPatchFace& AFace) {
   return Mesh.Points.empty() ? 1e300 : Worst;
 }
 
+// How far a face's patch edges (as the face hands them out) lie off its patch: each side sampled
+// at 11 places against each border of the patch, either way round; the border it lies on gives
+// the side's distance, the worst side the face's. No patch, or a side without points, is 1e300.
+inline double PatchEdgesOffPatch(TCNPatchFace& AFace) {
+  TSurface* S = AFace.Surface();
+  if (S == nullptr) return 1e300;
+  const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
+  auto Border = [&](int B, double T) {
+    switch (B) {
+      case 0: return S->Fuv(U0 + T * (U1 - U0), V0);
+      case 1: return S->Fuv(U0, V0 + T * (V1 - V0));
+      case 2: return S->Fuv(U0 + T * (U1 - U0), V1);
+      default: return S->Fuv(U1, V0 + T * (V1 - V0));
+    }
+  };
+  double Worst = 0;
+  for (int Side = 0; Side < 4; ++Side) {
+    TBSpline& P = AFace.PatchEdges().GetEdgeGeometry(Side).Position();
+    if (P.Count() < 1) return 1e300;
+    double Best = 1e300;
+    for (int B = 0; B < 4; ++B)
+      for (bool Backwards : {false, true}) {
+        double Off = 0;
+        for (int K = 0; K <= 10; ++K) {
+          const double T = K / 10.0;
+          const std::unique_ptr<TRPoint> Q = P.Ft(P.MinT() + T * (P.MaxT() - P.MinT()));
+          const TMVector D = Border(B, Backwards ? 1 - T : T);
+          Off = std::max(Off, std::hypot(Q->X - D.X, Q->Y - D.Y, Q->Z - D.Z));
+        }
+        Best = std::min(Best, Off);
+      }
+    Worst = std::max(Worst, Best);
+  }
+  return Worst;
+}
+
 // The whole surface's tessellation, welded.
 inline WeldedMesh SurfaceMesh(ProbeNetwork& N) {
   std::vector<std::array<TMVector, 3>> All;

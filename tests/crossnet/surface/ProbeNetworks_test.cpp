@@ -510,34 +510,10 @@ TEST(ProbeNetworksTest, PatchEdgesAskedForAfterGenerationAreThoseThePatchWasBuil
         for (int Side = 0; Side < 2; ++Side)
           EXPECT_TRUE(SameKnots(Edges.GetEdgeGeometry(Side).Position().Knots(), Edges.GetEdgeGeometry(Side + 2).Position().Knots()))
               << What << ", sides " << Side << " and " << Side + 2;
-        // Each side against the border it lies on, either way round.
-        const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
-        auto Border = [&](int B, double T) {
-          switch (B) {
-            case 0: return S->Fuv(U0 + T * (U1 - U0), V0);
-            case 1: return S->Fuv(U0, V0 + T * (V1 - V0));
-            case 2: return S->Fuv(U0 + T * (U1 - U0), V1);
-            default: return S->Fuv(U1, V0 + T * (V1 - V0));
-          }
-        };
-        for (int Side = 0; Side < 4; ++Side) {
-          TBSpline& P = Edges.GetEdgeGeometry(Side).Position();
-          ASSERT_GE(P.Count(), 1) << What << ", side " << Side;
-          double Best = 1e300;
-          for (int B = 0; B < 4; ++B)
-            for (bool Backwards : {false, true}) {
-              double Worst = 0;
-              for (int K = 0; K <= 10; ++K) {
-                const double T = K / 10.0;
-                const std::unique_ptr<TRPoint> Q = P.Ft(P.MinT() + T * (P.MaxT() - P.MinT()));
-                Worst = std::max(Worst, PLen(PSub(TMVector{Q->X, Q->Y, Q->Z}, Border(B, Backwards ? 1 - T : T))));
-              }
-              Best = std::min(Best, Worst);
-            }
-          EXPECT_LE(Best, 1e-9) << What << ", side " << Side;
-          ++Checked;
-        }
+        EXPECT_LE(PatchEdgesOffPatch(*F), 1e-9) << What;
+        ++Checked;
         // A copy of the face has the patch and the same edges.
+        const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
         TManifold Other;
         TCNPatchFace Copy(&Other);
         Copy.Assign(*F);

@@ -12,6 +12,7 @@
 #include "crossnet/entities/ui/CNSurfaceFrame.h"
 #include "crossnet/surface/CNPatchFace.h"
 #include "crossnet/surface/CNSurface.h"
+#include "crossnet/surface/ProbeNetworks.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
@@ -49,43 +50,6 @@ QCheckBox* OverlayBox(TCNSurfaceFrame* AFrame, const char* ACaption) {
   for (QCheckBox* Box : AFrame->OverlayBoxes)
     if (Box != nullptr && Box->text() == ACaption) return Box;
   return nullptr;
-}
-
-double Distance(const TMVector& A, const TMVector& B) { return std::hypot(A.X - B.X, A.Y - B.Y, A.Z - B.Z); }
-
-// The largest distance from a face's patch edge to the nearest border of its patch, each side
-// sampled at 11 places and compared with each border both ways round (the border it lies on
-// gives the distance).
-double EdgesOffTheirPatch(TCNPatchFace& AFace) {
-  TSurface* S = AFace.Surface();
-  if (S == nullptr) return 1e300;
-  const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
-  auto Border = [&](int B, double T) {
-    switch (B) {
-      case 0: return S->Fuv(U0 + T * (U1 - U0), V0);
-      case 1: return S->Fuv(U0, V0 + T * (V1 - V0));
-      case 2: return S->Fuv(U0 + T * (U1 - U0), V1);
-      default: return S->Fuv(U1, V0 + T * (V1 - V0));
-    }
-  };
-  double Worst = 0;
-  for (int Side = 0; Side < 4; ++Side) {
-    TBSpline& P = AFace.PatchEdges().GetEdgeGeometry(Side).Position();
-    if (P.Count() < 1) return 1e300;
-    double Best = 1e300;
-    for (int B = 0; B < 4; ++B)
-      for (bool Backwards : {false, true}) {
-        double Off = 0;
-        for (int K = 0; K <= 10; ++K) {
-          const double T = K / 10.0;
-          const std::unique_ptr<TRPoint> Q = P.Ft(P.MinT() + T * (P.MaxT() - P.MinT()));
-          Off = std::max(Off, Distance(TMVector{Q->X, Q->Y, Q->Z}, Border(B, Backwards ? 1 - T : T)));
-        }
-        Best = std::min(Best, Off);
-      }
-    Worst = std::max(Worst, Best);
-  }
-  return Worst;
 }
 
 TEST(CrossnetOverlaysJourney, TheEdgesEachPatchWasBuiltFromAreDrawnWhenTheUserTicksThem) {
@@ -158,7 +122,7 @@ TEST(CrossnetOverlaysJourney, TheEdgesEachPatchWasBuiltFromAreDrawnWhenTheUserTi
       TCNPatchFace& Face = *Faces.GetFace(I);
       if (Face.Surface() == nullptr) continue;
       ++Patched;
-      const double Off = EdgesOffTheirPatch(Face);
+      const double Off = probe::PatchEdgesOffPatch(Face);
       EXPECT_LE(Off, 1e-9) << "face " << I << " of " << Face.Count() << " sides";
       Worst = std::max(Worst, Off);
     }
