@@ -149,9 +149,15 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     EXPECT_NEAR(Breadth, 12, 1e-9);
     SaveScreen(Main.grab().toImage(), "hull_transformation_04_applied");
     Form->View().setFocus();
+    // The actions are brought up to date between the keys, as the idle time between a user's
+    // keystrokes does: redo is enabled only once the undo has been seen.
+    Main.Actions()->UpdateActions();
     PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(100);
     EXPECT_NEAR(Displacement(static_cast<TGeoPList*>(Form->Document().GetObject(0))->PolyList()), Parent, 1e-9);
+    Main.Actions()->UpdateActions();
     PressKey(Main, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(100);
     EXPECT_NEAR(Displacement(static_cast<TGeoPList*>(Form->Document().GetObject(0))->PolyList()), Target,
                 1.0 + 1e-4 * Target);
 
