@@ -116,15 +116,15 @@ void TCNPatchFace::BuildSubDivisionPatch(int AIterations, const TTrackInfoEvent&
 
 TCNPatchEdges& TCNPatchFace::PatchEdges() const {
   if (!FPatchEdges) {
-    FPatchEdges = std::make_unique<TCNPatchEdges>();
+    auto Edges = std::make_unique<TCNPatchEdges>();
     if (FEdgesLetGo) {
-      const TCNSurfaceGenerationOptions Options = *FEdgesLetGo;
-      FEdgesLetGo.reset();
-      FPatchEdges->Generate(*this, Options);
+      Edges->Generate(*this, *FEdgesLetGo);
       // The builder changed the edges' curves in place (one order and knot vector per pair of
       // sides): its patch is built again for that and dropped.
-      PatchFaceBuildOwnSurface(*FPatchEdges, Options.PatchType);
+      PatchFaceBuildOwnSurface(*Edges, FEdgesLetGo->PatchType);
+      FEdgesLetGo.reset();
     }
+    FPatchEdges = std::move(Edges);
   }
   return *FPatchEdges;
 }
