@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QScrollArea>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -68,20 +67,11 @@ TEST(CrossnetOverlaysJourney, TheEdgesEachPatchWasBuiltFromAreDrawnWhenTheUserTi
     ASSERT_GT(Hull->Surface().Patches().Count(), 0);
 
     // The hull clicked in the Entities tree: its panel shows in the Attributes window.
-    QTreeWidget* Tree = ShowEntitiesTree();
-    ASSERT_NE(Tree, nullptr);
-    QTreeWidgetItem* Item = FindEntityItem(Tree, QString::fromStdString(Hull->GetName()));
-    ASSERT_NE(Item, nullptr);
-    Tree->scrollToItem(Item);
-    ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
-    QTest::qWait(150);
-    ASSERT_TRUE(Hull->Selected());
-    auto* Frame = ShownAttributesPanel<TCNSurfaceFrame>("CNSurfaceFrame");
+    auto* Frame = PickEntityFrame<TCNSurfaceFrame>(Main, Form->Document(), QString::fromStdString(Hull->GetName()),
+                                                   "CNSurfaceFrame", 420);
     ASSERT_NE(Frame, nullptr) << "the Crossnet surface's panel is in the Attributes window";
+    ASSERT_TRUE(Hull->Selected());
     TEntityForm* Attributes = GetEntityForm();
-    Main.resizeDocks({Attributes}, {760}, Qt::Vertical);
-    Main.resizeDocks({Attributes}, {420}, Qt::Horizontal);
-    QTest::qWait(150);
     QCheckBox* Edges = OverlayBox(Frame, "Final Edges");
     QCheckBox* Derivatives = OverlayBox(Frame, "Final Surface Derivatives");
     ASSERT_TRUE(Edges && Derivatives);
