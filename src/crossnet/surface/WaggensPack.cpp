@@ -1261,11 +1261,17 @@ bool TWaggensPack::ValidateManifold() const {
     GlobalConsole->Writeln(S);
     Fault = true;
   };
-  for (TVertex* V : FManifold->Vertices())
+  // The numbers in the messages are list positions, counted here: asking each object for its
+  // own position searches the list and made validation grow with the square of the edge count.
+  int VertexIndex = 0;
+  for (TVertex* V : FManifold->Vertices()) {
     if (V->Count() < 2)
-      Line(Format("TWaggensPack.ValidateManifold - Vertex %d has less than two edges", V->Index()));
+      Line(Format("TWaggensPack.ValidateManifold - Vertex %d has less than two edges", VertexIndex));
+    ++VertexIndex;
+  }
+  int I = -1;
   for (TEdge* E : FManifold->Edges()) {
-    const int I = E->Index();
+    ++I;
     const char* Names[2] = {"Fin1", "Fin2"};
     TFin* Fins[2] = {E->Fin1(), E->Fin2()};
     for (int K = 0; K < 2; ++K) {

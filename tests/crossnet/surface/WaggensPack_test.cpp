@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -611,6 +612,18 @@ TEST(WaggensPack, ValidationListsTheFaultsOfTheResultOnTheConsole) {
   const std::string Fin = Open->Fin1()->Face() ? "Fin2" : "Fin1";
   EXPECT_NE(Lines.end(), std::find(Lines.begin(), Lines.end(),
                                    "TWaggensPack.ValidateManifold - " + Fin + " of Edge 0 has no face"));
+  // The lines name exactly the fins without a face, each by its edge's place in the list.
+  std::set<std::pair<int, std::string>> Named, Faceless;
+  for (const std::string& S : Lines) {
+    const size_t At = S.find(" of Edge ");
+    if (S.find(" has no face") == std::string::npos || At == std::string::npos) continue;
+    Named.insert({std::stoi(S.substr(At + 9)), S.substr(S.find("- Fin") + 2, 4)});
+  }
+  for (int I = 0; I < M.Edges().Count(); ++I) {
+    if (!M.Edges().GetEdge(I)->Fin1()->Face()) Faceless.insert({I, "Fin1"});
+    if (!M.Edges().GetEdge(I)->Fin2()->Face()) Faceless.insert({I, "Fin2"});
+  }
+  EXPECT_EQ(Faceless, Named);
   ExpectWaggensPackRecordsCleared(M);
 }
 
