@@ -305,9 +305,12 @@ TMesh::~TMesh() = default;
 
 TRPoint* TMesh::NewPoint() {
   if (FBlockUsed == FBlockSize) {
-    // The rest of the grid at once, so that a net filled point by point costs one block; a grid
-    // whose counts are only claimed (most points never made) is not made whole up front.
-    constexpr size_t MaxAhead = 4096;
+    // The rest of the grid in blocks, so that a net filled point by point costs a block per dozen
+    // points, not an allocation per point; a grid whose counts are only claimed (most points never
+    // made) is not made whole up front. A block stays under a kilobyte: the allocator answers a
+    // larger request by first merging every small block freed since the last such request, and
+    // building a surface frees thousands of small blocks between two nets.
+    constexpr size_t MaxAhead = 960 / sizeof(TRPoint);
     const size_t Grid = static_cast<size_t>(std::max(FNumU, 0)) * static_cast<size_t>(std::max(FNumV, 0));
     const size_t Missing = Grid > FList.size() ? Grid - FList.size() : 0;
     FBlockSize = std::clamp<size_t>(Missing, 1, MaxAhead);
