@@ -245,8 +245,8 @@ public:
   virtual void Update();
   virtual void Draw(IGraphics& View);
 
-  // The first identical entry; -1 when none.
-  int IndexOf(const TCNNode* ANode);
+  // The first identical entry; -1 when none. A collection asked often may answer from an index.
+  virtual int IndexOf(const TCNNode* ANode);
   // The first entry whose node has the name, letter case ignored; entries without a node never
   // match; -1 when none.
   int IndexOf(const std::string& Name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -318,14 +319,14 @@ std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> TCNSurface::Poi
 }
 
 void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std::vector<TCNBeadAddress>* APointsOn,
-                                 TArray& AParameters) {
+                                 TCNNodes& ASurfaceCurves, TArray& AParameters) {
   TCNSegment* Segment = ACurve.Segments().GetSegment(ASegmentIndex);
   const double MinT = Segment->MinT();
   const double MaxT = Segment->MaxT();
   if (APointsOn)
     for (const TCNBeadAddress& A : *APointsOn)
       if (A.SegmentIndex == ASegmentIndex) SurfaceAppendSplit(AParameters, A.T, MinT, MaxT);
-  Segment->SubDivisions(AParameters, FCurves.get());
+  Segment->SubDivisions(AParameters, &ASurfaceCurves);
   AParameters.Sort();
   for (int I = AParameters.Count() - 1; I > 0; --I)
     if (AParameters.GetValue(I) == AParameters.GetValue(I - 1)) AParameters.Delete(I);
@@ -333,9 +334,33 @@ void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std:
   if (MaxT > AParameters.GetValue(AParameters.Count() - 1)) AParameters.Add(MaxT);
 }
 
+namespace {
+// The surface's curves, asked once for every point a curve holds on another: a lookup instead of a
+// walk along the list, which made cutting the curves grow with the square of their number.
+class TCNIndexedNodes : public TCNNodeList {
+public:
+  explicit TCNIndexedNodes(TCNNodes& ANodes) {
+    for (int I = 0; I < ANodes.Count(); ++I) {
+      TCNNode* N = ANodes.GetNode(I);
+      Add(N);
+      FFirst.emplace(N, I);
+    }
+  }
+  using TCNNodes::IndexOf;
+  int IndexOf(const TCNNode* ANode) override {
+    const auto It = FFirst.find(ANode);
+    return It == FFirst.end() ? -1 : It->second;
+  }
+
+private:
+  std::unordered_map<const TCNNode*, int> FFirst;
+};
+} // namespace
+
 void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I)) Curve->Update();
+  TCNIndexedNodes SurfaceCurves(*FCurves);
   const auto PointsOn = PointsOnCurves();
   TVertexLocator Locator(AManifold.Vertices());
   const auto VertexAt = [&](const TMVector& P) {
@@ -352,7 +377,7 @@ void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
     const auto On = PointsOn.find(Curve);
     for (int S = 0; S < Curve->Segments().Count(); ++S) {
       TArray Parameters;
-      SplitParameters(*Curve, S, On != PointsOn.end() ? &On->second : nullptr, Parameters);
+      SplitParameters(*Curve, S, On != PointsOn.end() ? &On->second : nullptr, SurfaceCurves, Parameters);
       TCNSegment* Segment = Curve->Segments().GetSegment(S);
       for (int K = 0; K + 1 < Parameters.Count(); ++K) {
         const double T0 = Parameters.GetValue(K);

@@ -138,8 +138,9 @@ private:
   // directly, or through a vertex of a curve outside the surface that is itself a bead on it.
   // Found in one pass over the surface's curves, for the split parameters of all of them.
   std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> PointsOnCurves();
+  // ASurfaceCurves: the surface's curves (only points on them split a curve).
   void SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std::vector<TCNBeadAddress>* APointsOn,
-                       TArray& AParameters);
+                       TCNNodes& ASurfaceCurves, TArray& AParameters);
   void RemoveDanglingEdges(TManifold& AManifold);
   // "<curve> ignored between [..] - [..]", with the piece as the message's graphic.
   void ReportIgnoredEdge(TCNEdge& AEdge);
