@@ -310,7 +310,7 @@ TRPoint* TMesh::NewPoint() {
     // made) is not made whole up front. A block stays under a kilobyte: the allocator answers a
     // larger request by first merging every small block freed since the last such request, and
     // building a surface frees thousands of small blocks between two nets.
-    constexpr size_t MaxAhead = 960 / sizeof(TRPoint);
+    constexpr size_t MaxAhead = std::max<size_t>(1, 960 / sizeof(TRPoint));
     const size_t Grid = static_cast<size_t>(std::max(FNumU, 0)) * static_cast<size_t>(std::max(FNumV, 0));
     const size_t Missing = Grid > FList.size() ? Grid - FList.size() : 0;
     FBlockSize = std::clamp<size_t>(Missing, 1, MaxAhead);
