@@ -4,8 +4,9 @@
 // shape (NX = 4 NS sections and strips over the same body), and grids of 5 strips whose faces
 // grow longer and thinner with the count (the shortest cycle around a thin face reaches over
 // more of its neighbours). Each size is run again and again until the timed parts have taken
-// 100 ms (at least five runs): each figure is the median over those runs, in processor time, so
-// that the small sizes, which take about a millisecond, are not one lucky or unlucky run.
+// 400 ms (at least nine runs): each figure is the median over those runs, in processor time, so
+// that no figure is one lucky or unlucky run (on a shared machine the same run can take half as
+// long again now and then).
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -44,8 +45,8 @@ double Median(std::vector<double> AValues) {
 }
 
 Timing Measure(int NX, int NS) {
-  constexpr double Budget = 100; // ms of timed work per size
-  constexpr int MinRuns = 5, MaxRuns = 1000;
+  constexpr double Budget = 400; // ms of timed work per size
+  constexpr int MinRuns = 9, MaxRuns = 1000;
   Timing T;
   std::vector<double> Finding, Whole;
   double Spent = 0;
