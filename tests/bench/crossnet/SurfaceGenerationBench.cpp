@@ -56,12 +56,16 @@ Timing Measure(int NX, int NS) {
     // A first generation brings the curves up to date: generation is timed as after an edit.
     N.Surface->Patches();
     N.Surface->Change();
-    TManifold Pieces;
-    N.Surface->ExtractInitialManifold(Pieces);
-    double Start = ThreadMilliseconds();
-    GenerateManifoldFaces(Pieces, false);
-    Finding.push_back(ThreadMilliseconds() - Start);
-    Start = ThreadMilliseconds();
+    {
+      // Face finding alone, on a manifold of its own that goes before the whole generation is
+      // timed (left in memory, it would only crowd the generation's).
+      TManifold Pieces;
+      N.Surface->ExtractInitialManifold(Pieces);
+      const double Start = ThreadMilliseconds();
+      GenerateManifoldFaces(Pieces, false);
+      Finding.push_back(ThreadMilliseconds() - Start);
+    }
+    const double Start = ThreadMilliseconds();
     T.Patches = N.Surface->Patches().Count();
     Whole.push_back(ThreadMilliseconds() - Start);
     Spent += Finding.back() + Whole.back();
