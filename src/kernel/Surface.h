@@ -285,10 +285,10 @@ protected:
   TRPoint* NewPoint();
 
 private:
-  // The mesh's point objects, made in blocks of under a kilobyte: points made one by
-  // one would each be a heap block of their own, spread over the heap, and evaluating or freeing
-  // the net would wait for memory point by point. A block never moves, so that a point keeps its
-  // address however the list is rearranged or grows.
+  // The mesh's point objects, made in blocks of under a kilobyte: points made one by one would
+  // each be a heap block of their own, spread over the heap, and evaluating or freeing the net
+  // would wait for memory point by point. A block never moves, so that a point keeps its address
+  // however the list is rearranged or grows.
   std::vector<std::unique_ptr<TRPoint[]>> FPointBlocks;
   size_t FBlockUsed = 0, FBlockSize = 0; // of the last block
   void FreePoints();
