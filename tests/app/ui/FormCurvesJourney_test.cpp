@@ -82,6 +82,11 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   SaveScreen(Main.grab().toImage(), "form_curves_02_aft_end_only");
   ASSERT_TRUE(Form->Document().CanUndo());
   Form->View().setFocus();
+  // The actions are brought up to date before the key, as the idle time before a user's next
+  // keystroke does: the undo action was disabled while the undo list was empty, and a key that
+  // comes sooner than the idle update finds it so now and then.
+  Main.Actions()->UpdateActions();
+  QTest::qWait(100);
   PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
   QTest::qWait(150);
   EXPECT_FALSE(Form->Document().CanUndo()) << "one step";
