@@ -4,7 +4,6 @@
 #include <ctime>
 #include <fstream>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "controls/ZtActions.h"
@@ -291,19 +290,41 @@ void TCNSurface::CollectFacesAndPatches() {
     if (TSurface* S = FFaces->GetFace(I)->Surface()) FSurfaces->Add(S);
 }
 
-std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> TCNSurface::PointsOnCurves() {
+namespace {
+// The surface's curves, asked once for every point a curve holds on another: a lookup instead of a
+// walk along the list, which made cutting the curves grow with the square of their number.
+class TCNIndexedNodes : public TCNNodeList {
+public:
+  explicit TCNIndexedNodes(TCNNodes& ANodes) {
+    for (int I = 0; I < ANodes.Count(); ++I) {
+      TCNNode* N = ANodes.GetNode(I);
+      Add(N);
+      FFirst.emplace(N, I);
+    }
+  }
+  using TCNNodes::IndexOf;
+  int IndexOf(const TCNNode* ANode) override {
+    const auto It = FFirst.find(ANode);
+    return It == FFirst.end() ? -1 : It->second;
+  }
+
+private:
+  std::unordered_map<const TCNNode*, int> FFirst;
+};
+} // namespace
+
+std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> TCNSurface::PointsOnCurves(TCNNodes& ASurfaceCurves) {
   std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> Result;
-  std::unordered_set<const TCNCurve*> Members;
-  for (int I = 0; I < FCurves->Count(); ++I)
-    if (TCNCurve* Curve = FCurves->GetCurve(I)) Members.insert(Curve);
-  for (const TCNCurve* Member : Members) {
-    auto* E = const_cast<TCNCurve*>(Member);
+  for (int I = 0; I < FCurves->Count(); ++I) {
+    TCNCurve* E = FCurves->GetCurve(I);
+    // A curve listed twice is read once.
+    if (E == nullptr || ASurfaceCurves.IndexOf(E) != I) continue;
     for (int P = 0; P < E->Count(); ++P) {
       auto* R = dynamic_cast<TCNCurveReferencePoint*>(E->GetPoint(P));
       if (R == nullptr) continue;
       TCNCurve* Host = R->ReferencedCurve();
       if (Host == nullptr || Host == E) continue;
-      if (Members.count(Host) == 0) {
+      if (ASurfaceCurves.IndexOf(Host) < 0) {
         // A surface curve that ends on a vertex of an intermediate curve splits the curve on
         // which that vertex is a bead, where the bead sits.
         auto* Vertex = dynamic_cast<TCNPointIndexReference*>(R);
@@ -334,34 +355,11 @@ void TCNSurface::SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std:
   if (MaxT > AParameters.GetValue(AParameters.Count() - 1)) AParameters.Add(MaxT);
 }
 
-namespace {
-// The surface's curves, asked once for every point a curve holds on another: a lookup instead of a
-// walk along the list, which made cutting the curves grow with the square of their number.
-class TCNIndexedNodes : public TCNNodeList {
-public:
-  explicit TCNIndexedNodes(TCNNodes& ANodes) {
-    for (int I = 0; I < ANodes.Count(); ++I) {
-      TCNNode* N = ANodes.GetNode(I);
-      Add(N);
-      FFirst.emplace(N, I);
-    }
-  }
-  using TCNNodes::IndexOf;
-  int IndexOf(const TCNNode* ANode) override {
-    const auto It = FFirst.find(ANode);
-    return It == FFirst.end() ? -1 : It->second;
-  }
-
-private:
-  std::unordered_map<const TCNNode*, int> FFirst;
-};
-} // namespace
-
 void TCNSurface::BuildCurvePieces(TManifold& AManifold) {
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I)) Curve->Update();
   TCNIndexedNodes SurfaceCurves(*FCurves);
-  const auto PointsOn = PointsOnCurves();
+  const auto PointsOn = PointsOnCurves(SurfaceCurves);
   TVertexLocator Locator(AManifold.Vertices());
   const auto VertexAt = [&](const TMVector& P) {
     TVertex* V = Locator.Find(P);

@@ -136,8 +136,9 @@ private:
   void BuildCurvePieces(TManifold& AManifold);
   // The bead addresses, on every curve, of the points of the surface's curves that lie on it:
   // directly, or through a vertex of a curve outside the surface that is itself a bead on it.
-  // Found in one pass over the surface's curves, for the split parameters of all of them.
-  std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> PointsOnCurves();
+  // Found in one pass over the surface's curves, for the split parameters of all of them;
+  // ASurfaceCurves: the surface's curves, indexed.
+  std::unordered_map<const TCNCurve*, std::vector<TCNBeadAddress>> PointsOnCurves(TCNNodes& ASurfaceCurves);
   // ASurfaceCurves: the surface's curves (only points on them split a curve).
   void SplitParameters(TCNCurve& ACurve, int ASegmentIndex, const std::vector<TCNBeadAddress>* APointsOn,
                        TCNNodes& ASurfaceCurves, TArray& AParameters);
