@@ -35,7 +35,8 @@ std::unique_ptr<TSurface> PatchFaceBuildOwnSurface(TCNPatchEdges& AEdges, TCNSur
     case sptLinearCoonsBezier: return MakeBezierCoonsPatch(AEdges, ptBiLinear);
     case sptCubicCoonsBezier: return MakeBezierCoonsPatch(AEdges, ptBiCubic);
     case sptCoons: return MakeCoonsPatch(AEdges);
-    default: return MakeGregoryPatch(AEdges);
+    case sptGregory: return MakeGregoryPatch(AEdges);
+    default: throw Exception("TCNPatchFace - The patch type keeps its edges and has no surface of its own");
   }
 }
 
