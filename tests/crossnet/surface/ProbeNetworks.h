@@ -388,20 +388,27 @@ inline double BorderMiss(TCNPatchFace& AFace) {
   return Mesh.Points.empty() ? 1e300 : Worst;
 }
 
+// The parameters (U, V) at the fraction T along border B of a patch: 0 at the least V, 1 at the
+// least U, 2 at the most V, 3 at the most U, each run from its lower end.
+inline std::pair<double, double> PatchBorderParameters(const TSurface& S, int B, double T) {
+  const double U = S.MinU() + T * (S.MaxU() - S.MinU()), V = S.MinV() + T * (S.MaxV() - S.MinV());
+  switch (B) {
+    case 0: return {U, S.MinV()};
+    case 1: return {S.MinU(), V};
+    case 2: return {U, S.MaxV()};
+    default: return {S.MaxU(), V};
+  }
+}
+
 // How far a face's patch edges (as the face hands them out) lie off its patch: each side sampled
 // at 11 places against each border of the patch, either way round; the border it lies on gives
 // the side's distance, the worst side the face's. No patch, or a side without points, is 1e300.
 inline double PatchEdgesOffPatch(TCNPatchFace& AFace) {
   TSurface* S = AFace.Surface();
   if (S == nullptr) return 1e300;
-  const double U0 = S->MinU(), U1 = S->MaxU(), V0 = S->MinV(), V1 = S->MaxV();
   auto Border = [&](int B, double T) {
-    switch (B) {
-      case 0: return S->Fuv(U0 + T * (U1 - U0), V0);
-      case 1: return S->Fuv(U0, V0 + T * (V1 - V0));
-      case 2: return S->Fuv(U0 + T * (U1 - U0), V1);
-      default: return S->Fuv(U1, V0 + T * (V1 - V0));
-    }
+    const auto [U, V] = PatchBorderParameters(*S, B, T);
+    return S->Fuv(U, V);
   };
   double Worst = 0;
   for (int Side = 0; Side < 4; ++Side) {
@@ -460,28 +467,18 @@ inline TMVector PatchNormal(TSurface& S, double U, double V) {
 inline double LargestNormalJump(const std::vector<TSurface*>& APatches) {
   struct Border {
     TSurface* S;
-    bool AlongU;
-    double Fixed;
+    int Index;
   };
   std::vector<Border> Borders;
-  for (TSurface* S : APatches) {
-    Borders.push_back({S, true, S->MinV()});
-    Borders.push_back({S, true, S->MaxV()});
-    Borders.push_back({S, false, S->MinU()});
-    Borders.push_back({S, false, S->MaxU()});
-  }
-  auto Param = [](const Border& B, double T) {
-    const double Lo = B.AlongU ? B.S->MinU() : B.S->MinV(), Hi = B.AlongU ? B.S->MaxU() : B.S->MaxV();
-    return Lo + T * (Hi - Lo);
-  };
+  for (TSurface* S : APatches)
+    for (int B = 0; B < 4; ++B) Borders.push_back({S, B});
   auto Point = [&](const Border& B, double T) {
-    const double P = Param(B, T);
-    return B.AlongU ? B.S->Fuv(P, B.Fixed) : B.S->Fuv(B.Fixed, P);
+    const auto [U, V] = PatchBorderParameters(*B.S, B.Index, T);
+    return B.S->Fuv(U, V);
   };
   auto Normal = [&](const Border& B, double T) {
-    // Just inside the border, where a collapsed corner's normal is still defined.
-    const double P = Param(B, T);
-    return B.AlongU ? PatchNormal(*B.S, P, B.Fixed) : PatchNormal(*B.S, B.Fixed, P);
+    const auto [U, V] = PatchBorderParameters(*B.S, B.Index, T);
+    return PatchNormal(*B.S, U, V);
   };
   double Worst = 0;
   for (size_t I = 0; I < Borders.size(); ++I) {
