@@ -20,8 +20,6 @@
 #include <QCheckBox>
 #include <QScrollArea>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -106,15 +104,12 @@ TEST(CrossnetOverlaysJourney, TheEdgesEachPatchWasBuiltFromAreDrawnWhenTheUserTi
     // What is drawn is what each patch was built from: every face's edges on its patch's border.
     TCNPatchFaces& Faces = Hull->Surface().Faces();
     ASSERT_GT(Faces.Count(), 0);
-    double Worst = 0;
     int Patched = 0;
     for (int I = 0; I < Faces.Count(); ++I) {
       TCNPatchFace& Face = *Faces.GetFace(I);
       if (Face.Surface() == nullptr) continue;
       ++Patched;
-      const double Off = probe::PatchEdgesOffPatch(Face);
-      EXPECT_LE(Off, 1e-9) << "face " << I << " of " << Face.Count() << " sides";
-      Worst = std::max(Worst, Off);
+      EXPECT_LE(probe::PatchEdgesOffPatch(Face), 1e-9) << "face " << I << " of " << Face.Count() << " sides";
     }
     EXPECT_EQ(Patched, Hull->Surface().Patches().Count());
     EXPECT_TRUE(Answers.Seen.empty()) << "no box opened on the way";
