@@ -1,18 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test in two configurations:
-#   - the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), which finds memory
-#     faults, in build/test;
-#   - the Release build exactly as ./hulvane.sh builds it, tests included, in build/release: the
-#     program users run, where a freed object's address is soon reused (the sanitizers' quarantine
-#     hides that) and optimisation may change results.
-# Tests labelled "gl" (OpenGL) or "gui" (windows on a screen, their pictures saved in
-# <build>/screens) run under xvfb-run, one at a time. Ends with one summary line per configuration.
+# Installs what is missing, builds, and runs every test:
+#   - the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer) in build/test: every
+#     library, the program and every test, window tests included. It finds memory faults.
+#   - the Release build exactly as ./hulvane.sh builds it, in build/release: the program users
+#     run, and nothing else. Every batch journey (label "batch") runs again against it: there a
+#     freed object's address is soon reused (the sanitizers' quarantine hides that) and
+#     optimisation may change results.
+# Window and rendering tests (labels "gl", "gui") each get a virtual screen of their own
+# (tests/support/on_screen.sh) and run side by side; their pictures go to build/test/screens.
+# Prints the wall time and CPU time of each phase, then one summary line per test run.
 set -uo pipefail
 cd "$(dirname "$0")"
 root="$PWD"
 . scripts/deps.sh
+
+# Phase timing: wall seconds, and CPU minutes of everything the phase ran (the shell's reaped
+# children, read with the builtin `times` in this shell, never in a subshell).
+declare -a phases=()
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  times >"$times_file"
+  awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); sub("s", "", u[2]); sub("s", "", s[2]);
+                 printf "%.1f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file"
+}
+phase_begin() {
+  phase_name="$1"
+  phase_wall=$(date +%s)
+  phase_cpu=$(cpu_seconds)
+}
+phase_end() {
+  local wall cpu line
+  wall=$(( $(date +%s) - phase_wall ))
+  cpu=$(awk -v a="$(cpu_seconds)" -v b="$phase_cpu" 'BEGIN { printf "%.1f", (a - b) / 60 }')
+  line=$(printf '%-36s %6d s wall %8s CPU-minutes' "$phase_name" "$wall" "$cpu")
+  echo "Phase: $line"
+  phases+=("$line")
+}
+run_start=$(date +%s)
+
+phase_begin "install"
 hulvane_install_missing || exit 1
 hulvane_comma_locale
+hulvane_install_peers "$root/build/peers" || exit 1
+phase_end
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -21,9 +52,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 # The software renderer's worker threads can crash the leak checker's thread suspension at exit;
 # rendering on the calling thread alone avoids them and costs nothing at these window sizes.
 export LP_NUM_THREADS=0
+export HULVANE_PEERS="$root/build/peers"
 
 declare -a summary=()
 status=0
+jobs=$(hulvane_jobs)
 
 # Counts of the last ctest run, from its closing line "N% tests passed, F tests failed out of T".
 ctest_counts() { # <log> -> "passed failed"
@@ -39,63 +72,73 @@ ctest_counts() { # <log> -> "passed failed"
   echo "$((total - failed)) $failed"
 }
 
-# Builds one configuration and runs its tests; adds its summary line.
-#   run_configuration <title> <build folder>
-run_configuration() {
-  local title="$1" build="$2" passed=0 failed=0 counts log
-  local build_start
-  build_start=$(date +%s)
-  if ! cmake --build "$build" -j "$(hulvane_jobs)"; then
-    echo "$title: the build failed"
-    summary+=("$title: build failed")
-    status=1
-    return
-  fi
-  echo "$title: build step $(( $(date +%s) - build_start )) s"
+# Runs a set of tests; adds its summary line.
+#   run_tests <title> <build folder> <ctest selection arguments...>
+# Window tests go through the X server, which a busy machine can delay, so a run with failures
+# runs the failed tests again (at most twice more); the log names every test that needed that.
+run_tests() {
+  local title="$1" build="$2" log passed failed attempt first_failed="" still
+  shift 2
   log=$(mktemp)
-  ( cd "$build" && ctest -LE "^(gl|gui|bench)$" -j "$(hulvane_jobs)" --output-on-failure --timeout 900 ) | tee "$log"
+  ( cd "$build" && ctest "$@" -j "$jobs" --output-on-failure --timeout 900 ) | tee "$log"
   read -r passed failed < <(ctest_counts "$log")
-  # Window and rendering tests need a screen: a virtual one, shared by all of them, each holding
-  # it in turn (their CTest resource lock). Their mouse and timer steps go through the X server,
-  # which a busy machine can delay, so a binary that fails runs again (at most twice more); the
-  # log names every test that needed that.
-  if (cd "$build" && ctest -N -L "^(gl|gui)$") | grep -q "Total Tests: [1-9]"; then
-    local attempt screen_passed=0 screen_failed=0 first_failed="" still=""
-    ( cd "$build" && QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest -L "^(gl|gui)$" --output-on-failure --timeout 900 ) | tee "$log"
-    read -r screen_passed screen_failed < <(ctest_counts "$log")
-    for attempt in 2 3; do
-      [ "$screen_failed" -eq 0 ] && break
-      still=$(sed -E 's/^[0-9]+://' "$build/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
-      [ -z "$first_failed" ] && first_failed="$still"
-      echo "$title: window tests run again (attempt $attempt): $still"
-      ( cd "$build" && QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-          ctest --rerun-failed --output-on-failure --timeout 900 ) | tee "$log"
-      local again_passed again_failed
-      read -r again_passed again_failed < <(ctest_counts "$log")
-      screen_passed=$((screen_passed + again_passed))
-      screen_failed=$again_failed
-    done
-    if [ -n "$first_failed" ]; then
-      echo "$title: window tests that needed another run: $first_failed"
-    fi
-    passed=$((passed + screen_passed))
-    failed=$((failed + screen_failed))
-  fi
+  for attempt in 2 3; do
+    [ "$failed" -eq 0 ] && break
+    still=$(sed -E 's/^[0-9]+://' "$build/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
+    [ -z "$first_failed" ] && first_failed="$still"
+    echo "$title: run again (attempt $attempt): $still"
+    ( cd "$build" && ctest --rerun-failed -j "$jobs" --output-on-failure --timeout 900 ) | tee "$log"
+    local again_passed again_failed
+    read -r again_passed again_failed < <(ctest_counts "$log")
+    passed=$((passed + again_passed))
+    failed=$again_failed
+  done
+  [ -n "$first_failed" ] && echo "$title: tests that needed another run: $first_failed"
   rm -f "$log"
   [ "$failed" -ne 0 ] && status=1
   summary+=("$title: $passed passed, $failed failed")
 }
 
+phase_begin "configure"
 # -Og keeps the sanitizers' reports readable and compiles in about half the time of -O1.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DHULVANE_SANITIZE=ON >/dev/null || exit 1
-run_configuration "Sanitizer build" build/test
-
-# The options above matter only to sanitizer builds; the Release build runs as users run it.
 hulvane_configure_release "$root" >/dev/null || exit 1
-run_configuration "Release build" build/release
+phase_end
 
+phase_begin "build: sanitizer, everything"
+cmake --build build/test -j "$jobs"
+sanitizer_built=$?
+phase_end
+phase_begin "build: Release program"
+cmake --build build/release --target hulvane -j "$jobs"
+release_built=$?
+phase_end
+
+if [ "$sanitizer_built" -eq 0 ]; then
+  phase_begin "tests: sanitizer, without windows"
+  run_tests "Sanitizer build" build/test -LE "^(gl|gui|bench)$"
+  phase_end
+  phase_begin "tests: sanitizer, windows"
+  run_tests "Sanitizer build, windows" build/test -L "^(gl|gui)$"
+  phase_end
+else
+  summary+=("Sanitizer build: build failed")
+  status=1
+fi
+if [ "$release_built" -eq 0 ]; then
+  phase_begin "tests: Release program, batch journeys"
+  run_tests "Release build, batch journeys" build/release -L "^batch$"
+  phase_end
+else
+  summary+=("Release build: build failed")
+  status=1
+fi
+
+echo
+echo "Time of each phase ($jobs jobs):"
+printf '  %s\n' "${phases[@]}"
+echo "  whole run: $(( $(date +%s) - run_start )) s"
 echo
 printf '%s\n' "${summary[@]}"
 exit "$status"

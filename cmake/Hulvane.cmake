@@ -134,18 +134,24 @@ function(hulvane_test NAME)
   target_link_libraries(${NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   hulvane_batch_options(${NAME})
   hulvane_test_precompiled_headers(${NAME} ${A_DEPS})
+  # A window or rendering test runs on a virtual screen of its own (tests/support/on_screen.sh),
+  # so that such tests run side by side.
+  set(_command ${NAME})
+  if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
+    set(_command ${PROJECT_SOURCE_DIR}/tests/support/on_screen.sh $<TARGET_FILE:${NAME}>)
+  endif()
   if(A_SHARDS)
     set(_tests)
     math(EXPR _last "${A_SHARDS} - 1")
     foreach(_shard RANGE ${_last})
       math(EXPR _number "${_shard} + 1")
-      add_test(NAME ${NAME}_${_number}_of_${A_SHARDS} COMMAND ${NAME})
+      add_test(NAME ${NAME}_${_number}_of_${A_SHARDS} COMMAND ${_command})
       set_tests_properties(${NAME}_${_number}_of_${A_SHARDS} PROPERTIES
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_shard}")
       list(APPEND _tests ${NAME}_${_number}_of_${A_SHARDS})
     endforeach()
   else()
-    add_test(NAME ${NAME} COMMAND ${NAME})
+    add_test(NAME ${NAME} COMMAND ${_command})
     set(_tests ${NAME})
   endif()
   foreach(_test ${_tests})
@@ -158,11 +164,18 @@ function(hulvane_test NAME)
     # Window and rendering tests save pictures for a person to look at in <build>/screens. The
     # folder reaches them at run time, not as a compiled-in path, so that their objects stay the
     # same in every checkout (and the compiler cache serves them).
-    # They also share one screen, its focus and its pointer: one of them holds it at a time.
     if("gui" IN_LIST A_LABELS OR "gl" IN_LIST A_LABELS)
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
-      set_tests_properties(${_test} PROPERTIES RESOURCE_LOCK display)
     endif()
   endforeach()
   set(${NAME}_TESTS ${_tests} PARENT_SCOPE)
+endfunction()
+
+# Hands a test binary the folder of the test data (HULVANE_TEST_DATA) as a path relative to the
+# binary's own folder, where CTest runs it: an absolute path in a define would make its objects
+# differ between checkouts, and the compiler cache could not serve a fresh clone.
+#   hulvane_test_data(<target>)
+function(hulvane_test_data NAME)
+  file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tests/data)
+  target_compile_definitions(${NAME} PRIVATE HULVANE_TEST_DATA="${_data}")
 endfunction()

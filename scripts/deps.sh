@@ -14,6 +14,36 @@ hulvane_install_missing() {
   apt-get update -q && apt-get install -y -q $missing
 }
 
+# The node packages the peer checks read exported files with, pinned, installed into <folder>
+# (./test.sh gives build/peers and hands it to the tests as HULVANE_PEERS). Node and npm come from
+# Debian when the machine has none. Without them, or without the registry, the peer checks skip
+# with a line that says why; under CI=true they fail instead.
+HULVANE_NODE_PEERS="three@0.170.0 web-e57@1.2.0"
+hulvane_install_peers() {
+  local folder="$1" wanted="" package
+  command -v node >/dev/null || HULVANE_PACKAGES="nodejs" hulvane_install_missing
+  command -v npm >/dev/null || HULVANE_PACKAGES="npm" hulvane_install_missing
+  if ! command -v npm >/dev/null; then
+    echo "The node peers cannot be installed: npm is missing"
+    [ "${CI:-}" = "true" ] && return 1
+    return 0
+  fi
+  for package in $HULVANE_NODE_PEERS; do
+    [ -f "$folder/node_modules/${package%@*}/package.json" ] &&
+      grep -q "\"version\": *\"${package##*@}\"" "$folder/node_modules/${package%@*}/package.json" ||
+      wanted="$wanted $package"
+  done
+  [ -z "$wanted" ] && return 0
+  mkdir -p "$folder"
+  echo "Installing node peers:$wanted"
+  if ! npm install --no-audit --no-fund --no-save --fetch-retries=1 --fetch-timeout=60000 \
+         --prefix "$folder" $wanted; then
+    echo "The node peers could not be installed:$wanted"
+    [ "${CI:-}" = "true" ] && return 1
+  fi
+  return 0
+}
+
 # HULVANE_JOBS overrides the number of parallel build jobs (default: the machine's cores).
 hulvane_jobs() { echo "${HULVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
@@ -24,9 +54,10 @@ hulvane_comma_locale() {
 }
 
 # Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
-# program there and ./test.sh its tests, with the same flags. The window and rendering tests run
-# in the sanitizer build only: building and running them twice would take a cold two-core test
-# run past its time as the program grows.
+# program there, and ./test.sh builds the same program and runs the batch journeys against it
+# (the tests are configured, not built: the sanitizer build compiles them once). -O2, since
+# CMake's Release default, -O3, costs a tenth more to compile.
 hulvane_configure_release() {
-  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DHULVANE_TESTS=ON -DHULVANE_WINDOW_TESTS=OFF
+  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DHULVANE_TESTS=ON -DHULVANE_WINDOW_TESTS=OFF
 }

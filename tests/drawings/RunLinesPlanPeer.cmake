@@ -2,6 +2,7 @@
 # an independent DXF library through linesplan_peer.py. Skipped when the library is missing.
 #   cmake -DTESTS=<drawings_tests> -DPYTHON=<python3> -DCHECKER=<linesplan_peer.py> -DWORKDIR=<dir>
 #         -P RunLinesPlanPeer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../support/Peer.cmake)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 set(ENV{HULVANE_LINESPLAN_PEER_DIR} ${WORKDIR})
@@ -14,8 +15,7 @@ execute_process(COMMAND ${PYTHON} ${CHECKER} ${WORKDIR}/linesplan.dxf ${WORKDIR}
                 OUTPUT_VARIABLE checked ERROR_VARIABLE check_errors RESULT_VARIABLE check_code)
 message("${checked}${check_errors}")
 if(check_code EQUAL 77)
-  message("SKIPPED: the DXF library is not installed")
-  return()
+  hulvane_peer_unavailable("the DXF library is not installed")
 endif()
 if(NOT check_code EQUAL 0)
   message(FATAL_ERROR "the DXF library does not read the lines plan as written")

@@ -56,8 +56,8 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   ASSERT_NE(Class, nullptr);
   QTreeWidgetItem* Item = Class->childCount() > 0 ? Class->child(0) : Class;
   ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
-  QTest::qWait(150);
-  ASSERT_TRUE(Entity->Selected());
+  // A busy X server delivers the click late: wait for what it does, not for a time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Entity->Selected(); }, 10000));
   auto* Frame = ShownAttributesPanel<TCNMonohullFormCurvesFrame>("CNMonohullFormCurvesFrame");
   ASSERT_NE(Frame, nullptr) << "the panel is in the Attributes window";
   TEntityForm* Attributes = GetEntityForm();
@@ -74,8 +74,7 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   // "Create Fore End" cleared by a click: the stem and the forward lines go, in one undo step.
   Form->Document().UndoManager()->Clear();
   ClickWidget(Frame->CheckBox2, QPoint(6, Frame->CheckBox2->height() / 2));
-  QTest::qWait(100);
-  EXPECT_FALSE(Entity->EndOptions().Contains(eoForeEnd));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Entity->EndOptions().Contains(eoForeEnd); }, 10000));
   EXPECT_EQ(Entity->FormCurves().FormCurve(FC::fcStem), nullptr);
   EXPECT_EQ(Entity->FormCurves().FormCurve(FC::fcForwardDeck), nullptr);
   EXPECT_EQ(Entity->FormCurves().Curves().Count(), 11);
@@ -88,8 +87,7 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   Main.Actions()->UpdateActions();
   QTest::qWait(100);
   PressKey(Main, Qt::Key_Z, Qt::ControlModifier);
-  QTest::qWait(150);
-  EXPECT_FALSE(Form->Document().CanUndo()) << "one step";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Document().CanUndo(); }, 10000)) << "one step";
   Entity = dynamic_cast<TGeoCNMonohullFormCurves*>(Form->Document().GetObjectByName("Hull"));
   ASSERT_NE(Entity, nullptr);
   EXPECT_TRUE(Entity->EndOptions().Contains(eoForeEnd));
@@ -105,7 +103,8 @@ TEST(FormCurvesJourney, TheSidePanelChangesTheEndsUndoablyAndTheGridScalesTheFor
   QTest::qWait(50);
   Item = Class->childCount() > 0 ? Class->child(0) : Class;
   ClickWidget(Tree->viewport(), Tree->visualItemRect(Item).center());
-  QTest::qWait(150);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Entity->Selected(); }, 10000));
+  QTest::qWait(50);
   Frame = ShownAttributesPanel<TCNMonohullFormCurvesFrame>("CNMonohullFormCurvesFrame");
   ASSERT_NE(Frame, nullptr);
   Form->Document().SetChanged(false);

@@ -215,8 +215,8 @@ TEST(MinibarWindow, ResizingTheOwnerClosesTheBar) {
   MinibarHost host;
   ASSERT_NE(nullptr, host.PopupAt(QPoint(30, 100)));
   host.window.resize(host.window.size() + QSize(40, 20));
-  QTest::qWait(100);
-  EXPECT_EQ(nullptr, host.minibar->Form());
+  // The resize reaches the owner through the X server: wait for the bar to close, not for a time.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.minibar->Form() == nullptr; }, 10000));
   EXPECT_FALSE(TZtMinibarBar::Tracking());
   MinibarHost::Settle();
 }

@@ -410,7 +410,12 @@ double ReportNumber(const std::string& AReport, const std::string& ACaption) {
 }
 
 TEST_F(PointImportTest, AdmeshFindsTheClosedMeshesWholeAndItsFilesImportWithTheirFacetsAndVolume) {
-  if (!AdmeshInstalled()) GTEST_SKIP() << "SKIPPED: admesh is not installed";
+  if (!AdmeshInstalled()) {
+    // In CI every peer check must run.
+    const char* CI = std::getenv("CI");
+    if (CI && std::string(CI) == "true") FAIL() << "admesh is not installed: the peer check cannot run in CI";
+    GTEST_SKIP() << "SKIPPED: admesh is not installed";
+  }
   const struct {
     const char* What;
     std::vector<TTriangle> Mesh;

@@ -4,6 +4,7 @@
 # library is not installed.
 #   cmake -DHULVANE=<exe> -DPYTHON=<python3> -DCHECKER=<dxf_import_peer.py> -DDOCUMENT=<file.geo>
 #         -DWORKDIR=<dir> -P RunDxfImportPeer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/Peer.cmake)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 file(COPY ${DOCUMENT} DESTINATION ${WORKDIR})
@@ -11,8 +12,7 @@ get_filename_component(document_name ${DOCUMENT} NAME)
 execute_process(COMMAND ${PYTHON} ${CHECKER} write ${WORKDIR}/peer.dxf
                 OUTPUT_VARIABLE written ERROR_VARIABLE write_errors RESULT_VARIABLE write_code)
 if(write_code EQUAL 77)
-  message("SKIPPED: the DXF library is not installed")
-  return()
+  hulvane_peer_unavailable("the DXF library is not installed")
 endif()
 if(NOT write_code EQUAL 0)
   message(FATAL_ERROR "the DXF library did not write the drawing\n${written}${write_errors}")

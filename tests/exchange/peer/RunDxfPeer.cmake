@@ -3,6 +3,7 @@
 # POLYLINE modes and the audit. Skipped (exit 77) when the library is not installed.
 #   cmake -DHULVANE=<exe> -DPYTHON=<python3> -DCHECKER=<dxf_peer.py> -DDOCUMENT=<file.geo>
 #         -DMACRO=<file.cmd> -DWORKDIR=<dir> -DEXPECT=KIND=N,... -P RunDxfPeer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/Peer.cmake)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 file(COPY ${DOCUMENT} ${MACRO} DESTINATION ${WORKDIR})
@@ -18,8 +19,7 @@ execute_process(COMMAND ${PYTHON} ${CHECKER} ${WORKDIR}/out.dxf ${EXPECT}
                 OUTPUT_VARIABLE checked ERROR_VARIABLE check_errors RESULT_VARIABLE check_code)
 message("${checked}${check_errors}")
 if(check_code EQUAL 77)
-  message("SKIPPED: the DXF library is not installed")
-  return()
+  hulvane_peer_unavailable("the DXF library is not installed")
 endif()
 if(NOT check_code EQUAL 0)
   message(FATAL_ERROR "the DXF library does not read the file as written")

@@ -1,27 +1,27 @@
 # The VRML export's scenes, written by the exchange tests (HULVANE_VRML_PEER_DIR), parsed by an
 # independent VRML loader run by node (vrml_peer.mjs), which must build as many shapes as each
-# scene holds. The loader's package is installed into WORKDIR on first use at the pinned version;
-# without node or npm, or when the package cannot be had, the test is skipped.
+# scene holds. PEERS is the folder the pinned node packages are installed into (HULVANE_PEERS in
+# the environment overrides it).
 #   cmake -DTESTS=<exchange_cad_tests> -DCHECKER=<vrml_peer.mjs> -DWORKDIR=<dir> -DVERSION=<x.y.z>
-#         -P RunVrmlPeer.cmake
+#         -DPEERS=<folder> -P RunVrmlPeer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/Peer.cmake)
 find_program(NODE node)
-find_program(NPM npm)
-if(NOT NODE OR NOT NPM)
-  message("SKIPPED: node or npm is not installed")
-  return()
+if(NOT NODE)
+  hulvane_peer_unavailable("node is not installed")
 endif()
-set(modules ${WORKDIR}/npm/node_modules)
+# The loader is installed at its pinned version by scripts/deps.sh (hulvane_install_peers), into
+# the folder ./test.sh hands over as HULVANE_PEERS.
+set(modules ${PEERS}/node_modules)
+if(DEFINED ENV{HULVANE_PEERS})
+  set(modules $ENV{HULVANE_PEERS}/node_modules)
+endif()
 if(NOT EXISTS ${modules}/three/package.json)
-  file(MAKE_DIRECTORY ${WORKDIR}/npm)
-  # A machine without network access must not hold the suite up: the install gets a bounded wait.
-  execute_process(COMMAND ${NPM} install --no-audit --no-fund --fetch-retries=1 --fetch-timeout=60000
-                          --prefix ${WORKDIR}/npm three@${VERSION}
-                  TIMEOUT 240
-                  OUTPUT_VARIABLE installed ERROR_VARIABLE install_errors RESULT_VARIABLE install_code)
-  if(NOT install_code EQUAL 0)
-    message("SKIPPED: the VRML loader's package could not be installed\n${install_errors}")
-    return()
-  endif()
+  hulvane_peer_unavailable("the VRML loader's package is not installed in ${modules} (./test.sh installs it)")
+endif()
+file(READ ${modules}/three/package.json manifest)
+string(JSON installed_version GET "${manifest}" version)
+if(NOT installed_version STREQUAL VERSION)
+  hulvane_peer_unavailable("the VRML loader is at ${installed_version}, the check is pinned to ${VERSION}")
 endif()
 set(scenes ${WORKDIR}/scenes)
 file(REMOVE_RECURSE ${scenes})

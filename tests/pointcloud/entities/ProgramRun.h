@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,8 +23,11 @@ struct TRun {
 // ASwitches go before the command file (for example "--script").
 inline TRun RunHulvane(const TTestFolder& AFolder, const std::string& ADocument, const std::string& ACommands,
                        const std::string& ASwitches = "") {
+  // The program's path is relative to the test's own folder: resolved before the command changes
+  // folder.
+  const std::string Program = std::filesystem::absolute(HULVANE_EXECUTABLE).string();
   const std::string Command = "cd '" + AFolder.Folder() + "' && DISPLAY= WAYLAND_DISPLAY= TMPDIR='" +
-                              AFolder.Folder() + "' '" HULVANE_EXECUTABLE "' " + ADocument + " " + ASwitches +
+                              AFolder.Folder() + "' '" + Program + "' " + ADocument + " " + ASwitches +
                               (ASwitches.empty() ? "" : " ") + ACommands + " 2>&1";
   TRun Run;
   FILE* Pipe = popen(Command.c_str(), "r");

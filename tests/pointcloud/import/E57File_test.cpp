@@ -657,17 +657,23 @@ TEST(E57Conversion, ACancelKeepsTheDatabaseOfThePointsSoFar) {
 
 // ---------------------------------------------------------------------------------------------
 // The independent reader: a node package that checks the page checksums and turns a file into
-// "x y z r g b" lines. Skipped when node or the package is not installed.
+// "x y z r g b" lines, installed at its pinned version by ./test.sh into the folder it hands over
+// as HULVANE_PEERS. Skipped when node or the package is not installed, except in CI (CI=true),
+// where every peer check must run.
 
 std::string WebE57Folder() {
-  const char* Env = std::getenv("HULVANE_WEB_E57");
-  return Env && *Env ? Env : "/tmp/e57chk";
+  const char* Env = std::getenv("HULVANE_PEERS");
+  return Env && *Env ? Env : "build/peers";
 }
 
 TEST(E57IndependentReader, TheWritersFilesHoldThePointsWritten) {
-  const std::string Package = WebE57Folder() + "/node_modules/web-e57/e57.js";
-  if (!std::filesystem::exists(Package) || std::system("node --version > /dev/null 2>&1") != 0)
+  const std::string Package = std::filesystem::absolute(WebE57Folder() + "/node_modules/web-e57/e57.js").string();
+  if (!std::filesystem::exists(Package) || std::system("node --version > /dev/null 2>&1") != 0) {
+    const char* CI = std::getenv("CI");
+    if (CI && std::string(CI) == "true")
+      FAIL() << "node with the web-e57 package is not installed (" << Package << "): the peer check cannot run in CI";
     GTEST_SKIP() << "node with the web-e57 package is not installed (" << Package << ")";
+  }
   // Files of other readers have pages of 1024 bytes.
   for (const auto& [CountA, CountB] : {std::pair{700, 300}, std::pair{40, 2500}}) {
     SCOPED_TRACE(CountA);
