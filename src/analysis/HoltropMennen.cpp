@@ -277,7 +277,7 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   const double Cw = AtRest ? 0 : Rw / (0.5 * Rho * S * V * V);
   Trace("Cw = %0.6f", Cw);
 
-  // 20. Model-ship correlation, with the 1984 term for a fine bow (TF/L below 0.04).
+  // 20. Model-ship correlation of the 1982 paper, with its term for a fine bow (TF/L below 0.04).
   double Ca = 0.006 * std::pow(L + 100, -0.16) - 0.00205;
   if (TF / L < 0.04) Ca += 0.003 * std::sqrt(L / 7.5) * CB * CB * CB * CB * c2 * (0.04 - TF / L);
   Trace("Ca = %0.6f", Ca);

@@ -10,11 +10,11 @@
 // With OutputToConsole every intermediate value of an evaluation is written to the console.
 //
 // Which publication each factor follows: the wetted area, half angle of entrance, wave-making
-// (the expression for Froude numbers up to about 0.4, used at every speed), bulb, transom and
-// relative rotative efficiency are those of Holtrop and Mennen 1982 (unchanged in 1984); the hull
-// form factor 1 + k1, the correlation allowance's fine-bow term and, for one screw, the wake
-// fraction and thrust deduction are those of Holtrop's 1984 re-analysis; for two screws the wake
-// fraction and thrust deduction are the 1982 ones. With the 1984 form factor the 1982 example
+// (the expression for Froude numbers up to about 0.4, used at every speed), bulb, transom,
+// correlation allowance and relative rotative efficiency are those of Holtrop and Mennen 1982
+// (unchanged in 1984); the hull form factor 1 + k1 and, for one screw, the wake fraction and
+// thrust deduction are those of Holtrop's 1984 re-analysis; for two screws the wake fraction and
+// thrust deduction are the 1982 ones. With the 1984 form factor the 1982 example
 // ship (L 205, B 32, T 10, volume 37 500, 25 knots) has 1 + k1 = 1.185 instead of the printed
 // 1.156, and a total resistance 1.3 % above the printed 1793 kN.
 #include <memory>
