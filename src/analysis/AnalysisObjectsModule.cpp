@@ -11,6 +11,7 @@
 #include "foundation/ValueLists.h"
 #include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/HydrostaticsData.h"
+#include "hydrostatics/HydrostaticsReferences.h"
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "kernel/Curve.h"
 #include "model/Geometry.h"
@@ -85,13 +86,27 @@ void Evaluate(TScriptStabilityPoints& AObject, TGeometry& AHull, double ADisplac
   if (!(ADisplacement > 0)) throw Exception("PointsOfInterest.Evaluate - The displacement must be above zero");
   const TArray Heels(AHeels);
   if (Heels.Count() < 2) throw Exception("PointsOfInterest.Evaluate - At least two heel angles are needed");
+  IHydrostatics& Body = HullBody(AHull);
+  if (SinksUnder(Body, ADisplacement))
+    throw Exception("PointsOfInterest.Evaluate - " + AHull.GetName() + " sinks in the condition");
   // The balance at each heel, free in trim, without a console line per position.
   THydrostaticsBalance Balance;
   Balance.SetLogging({});
-  Balance.SetHull(&HullBody(AHull));
+  Balance.SetHull(&Body);
   Balance.SetDisplacement(ADisplacement);
   Balance.SetCentreOfGravity(AG);
   std::unique_ptr<THydrostaticsData> Curve = BalanceAtHeels(Balance, Heels);
+  // Draught and trim of each attitude as the free-floating calculation gives them: at the
+  // perpendiculars a new configuration of this hull starts from (aft at 0, forward at the hull's
+  // forward end, amidships halfway). Each row keeps the heel it was asked for.
+  const THydrostaticsReferences References(Body.Size());
+  for (int I = 0; I < Curve->Count(); ++I) {
+    THydrostaticsSummary Row = Curve->GetHydrostatics(I);
+    const double Heel = Row.Heel;
+    SetReferenceAttitude(Row, References.AP(), References.XMid(), References.FP());
+    Row.Heel = Heel;
+    Curve->SetHydrostatics(I, Row);
+  }
   CalculateRightingLevers(*Curve);
   Curve->SortHeel();
   int Index = 0;

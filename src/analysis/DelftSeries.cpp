@@ -12,7 +12,7 @@ constexpr double TableStep = 0.025;
 // Residuary resistance per 1000 units of canoe-body weight, Froude numbers 0.125 to 0.45.
 constexpr double TableAFirst = 0.125;
 constexpr double TableA[14][10] = {
-    {-6.735645, 38.36831, -0.008193, 0.055234, -1.997242, -38.86081, 0.956591, -0.002171, 0.272895, -0.017516},
+    {-6.735654, 38.36831, -0.008193, 0.055234, -1.997242, -38.86081, 0.956591, -0.002171, 0.272895, -0.017516},
     {-0.38287, 38.1729, 0.007243, 0.026644, -5.295332, -39.55032, 1.219563, 0.000052, 0.824568, -0.047842},
     {-1.503526, 24.40803, 0.0122, 0.067221, -2.448582, -31.9137, 2.216098, 0.000074, 0.244345, -0.015887},
     {11.29218, -14.51947, 0.047182, 0.085176, -2.673016, -11.41819, 5.654065, 0.007021, -0.094934, 0.006325},
@@ -28,7 +28,7 @@ constexpr double TableA[14][10] = {
     {1200.62, -2751.715, 3.208577, 0.25492, -132.0424, 1489.269, 196.3406, 0.528225, 1.379102, 0.013577}};
 
 // Its companion for Froude numbers 0.475 to 0.75.
-constexpr double TableBFirst = 0.475;
+constexpr double TableBFirst = DelftTableBBottom;
 constexpr double TableB[12][6] = {
     {180.1004, -31.50257, -7.451141, 2.195042, 2.689623, 0.00648},
     {243.9994, -44.52551, -11.15456, 2.179046, 3.857403, 0.009676},
@@ -113,7 +113,7 @@ double DelftSeriesOutputValue(TDelftSeriesOutput AOutput, const TDelftResistance
 
 std::array<double, 10> DelftResiduaryCoefficients(double AFroudeNumber, bool& AUpperTable) {
   std::array<double, 10> Coefficients{};
-  AUpperTable = AFroudeNumber > 0.45;
+  AUpperTable = AFroudeNumber > DelftTableATop;
   if (AUpperTable) Interpolate(TableB, TableBFirst, AFroudeNumber, Coefficients);
   else Interpolate(TableA, TableAFirst, AFroudeNumber, Coefficients);
   return Coefficients;
@@ -146,6 +146,35 @@ std::array<double, 4> HeeledResistanceCoefficients(double AHeel) {
   return Result;
 }
 
+double TDelftSeries::ResiduaryPolynomial(double AFroudeNumber) const {
+  const double Lwl = FWaterlineLength;
+  const double Volume = FVolumeCanoe;
+  const double LCB = FLongitudinalCentreOfBuoyancy;
+  bool Upper = false;
+  const std::array<double, 10> C = DelftResiduaryCoefficients(AFroudeNumber, Upper);
+  if (!Upper) {
+    const double Cp = FPrismaticCoefficient;
+    const double X = Lwl / std::cbrt(Volume);
+    return C[0] + C[1] * Cp + C[2] * LCB + C[3] * FWaterlineBreadth / FDraughtCanoe + C[4] * X + C[5] * Cp * Cp +
+           C[6] * Cp * X + C[7] * LCB * LCB + C[8] * X * X + C[9] * X * X * X;
+  }
+  const double Y = Lwl / FWaterlineBreadth;
+  const double Z = FWaterplaneArea / std::pow(std::cbrt(Volume), 2.0);
+  return C[0] + C[1] * Y + C[2] * Z + C[3] * LCB + C[4] * Y * Y + C[5] * Y * Z * Z * Z;
+}
+
+double TDelftSeries::ResiduaryPerWeight(double AFroudeNumber) const {
+  // The two regressions do not meet: table B carried back below its first row falls some per cent
+  // short of table A's top row, so a resistance curve would step down at 0.45 and rise again. In
+  // the gap the value runs straight from table A's top row to table B's first.
+  if (AFroudeNumber > DelftTableATop && AFroudeNumber < DelftTableBBottom) {
+    const double Low = ResiduaryPolynomial(DelftTableATop);
+    const double High = ResiduaryPolynomial(DelftTableBBottom);
+    return Low + (High - Low) * (AFroudeNumber - DelftTableATop) / (DelftTableBBottom - DelftTableATop);
+  }
+  return ResiduaryPolynomial(AFroudeNumber);
+}
+
 TDelftResistance TDelftSeries::Evaluate(double AFroudeNumber) const {
   TDelftResistance R;
   const double Lwl = FWaterlineLength;
@@ -164,22 +193,7 @@ TDelftResistance TDelftSeries::Evaluate(double AFroudeNumber) const {
   R.RfRudder = R.CfRudder * Q * FRudderArea;
   R.RfTotal = R.RfHull + R.RfKeel + R.RfRudder;
 
-  const double Volume = FVolumeCanoe;
-  const double LCB = FLongitudinalCentreOfBuoyancy;
-  bool Upper = false;
-  const std::array<double, 10> C = DelftResiduaryCoefficients(AFroudeNumber, Upper);
-  double Residuary = 0;
-  if (!Upper) {
-    const double Cp = FPrismaticCoefficient;
-    const double X = Lwl / std::cbrt(Volume);
-    Residuary = C[0] + C[1] * Cp + C[2] * LCB + C[3] * FWaterlineBreadth / FDraughtCanoe + C[4] * X +
-                C[5] * Cp * Cp + C[6] * Cp * X + C[7] * LCB * LCB + C[8] * X * X + C[9] * X * X * X;
-  } else {
-    const double Y = Lwl / FWaterlineBreadth;
-    const double Z = FWaterplaneArea / std::pow(std::cbrt(Volume), 2.0);
-    Residuary = C[0] + C[1] * Y + C[2] * Z + C[3] * LCB + C[4] * Y * Y + C[5] * Y * Z * Z * Z;
-  }
-  R.RrHull = Residuary * DelftGravity * Volume * FWaterDensity / 1000.0;
+  R.RrHull = ResiduaryPerWeight(AFroudeNumber) * DelftGravity * FVolumeCanoe * FWaterDensity / 1000.0;
   R.RTotal = R.RrHull + R.RfTotal;
   return R;
 }

@@ -15,6 +15,9 @@ inline constexpr double DelftGravity = 9.80665;
 // One knot in m/s as the series' results are tabulated.
 inline constexpr double DelftKnot = 0.5144;
 inline constexpr int DelftHeelCount = 31;
+// The top Froude number of the first residuary table and the bottom one of the second.
+inline constexpr double DelftTableATop = 0.45;
+inline constexpr double DelftTableBBottom = 0.475;
 
 struct TDelftResistance {
   double FroudeNumber = 0;
@@ -88,7 +91,8 @@ private:
 
 // The residuary-resistance coefficients at a Froude number: table A (ten) up to and including
 // 0.45, table B (six, the rest zero) above. Linear between rows; the interval is held to the
-// table, so just outside it the nearest interval is extrapolated.
+// table, so just outside it the nearest interval is extrapolated. (The resistance itself does not
+// use table B's extrapolation between 0.45 and 0.475: see ResiduaryPerWeight.)
 std::array<double, 10> DelftResiduaryCoefficients(double AFroudeNumber, bool& AUpperTable);
 // b1 to b4 of the side-force regression at a heel in radians: a natural cubic spline through the
 // 0, 10, 20 and 30 degree rows; all zero outside 0 to 30 degrees.
@@ -119,11 +123,18 @@ public:
   // Overwrites all 31 heeled records for the Froude number (not restricted to the tables).
   void EvaluateHeeledResistances(double AFroudNumber);
   TDelftSeriesValidation Validation() const;
+  // The canoe body's residuary resistance per 1000 units of its weight. Between the tables
+  // (0.45 < Fn < 0.475) it is interpolated linearly from table A's value at 0.45 to table B's at
+  // 0.475, so that it is continuous and does not step down where the tables change.
+  double ResiduaryPerWeight(double AFroudeNumber) const;
 
   const TDelftResistances& Resistances() const { return FResistances; }
   const TDelftHeeledResistances& HeeledResistances() const { return FHeeledResistances; }
 
 private:
+  // The residuary polynomial of the table that holds the Froude number, as it stands.
+  double ResiduaryPolynomial(double AFroudeNumber) const;
+
   TDelftResistances FResistances;
   TDelftHeeledResistances FHeeledResistances;
 };

@@ -351,6 +351,7 @@ std::function<void(TGeoHoltropMennen&)>& TGeoHoltropMennen::FormHook() {
 
 void TGeoHoltropMennen::ShowForm() {
   if (FormHook()) FormHook()(*this);
+  else ReportCalculation(nullptr);
 }
 
 TGeoHoltropMennen* TGeoHoltropMennen::CreateEntity(TGeometryList& AList) {
@@ -700,9 +701,47 @@ void TGeoHoltropMennen::Load(std::istream& F) {
 
 // -- script members
 
+std::string TGeoHoltropMennen::UndefinedInputMessage() const {
+  const std::string Undefined = FHoltropMennen->UndefinedInput();
+  if (Undefined.empty()) return {};
+  return GetName() + ": " + Undefined + "; no resistance is calculated";
+}
+
+std::vector<std::string> TGeoHoltropMennen::SpeedRangeWarnings() const {
+  std::vector<std::string> Result;
+  const THoltropMennen& C = *FHoltropMennen;
+  for (int I = 0; I < C.Count(); ++I) {
+    const THoltropMennenResistance& R = C.GetResistance(I);
+    if (!(R.FroudeNumber > HMMaximumFroudeNumber)) continue;
+    Result.push_back(Format("Warning: %s: %0.2f knots is Froude number %0.3f, above the method's range (%0.2f); "
+                            "its resistance is extrapolated",
+                            GetName(), R.Velocity / HMEntityKnot, R.FroudeNumber, HMMaximumFroudeNumber));
+  }
+  return Result;
+}
+
+void TGeoHoltropMennen::ReportCalculation(TCommand* ACommand) {
+  const std::string Undefined = UndefinedInputMessage();
+  if (!Undefined.empty()) {
+    FReportedWarnings.clear();
+    if (ACommand != nullptr) ACommand->Error(Undefined);
+    else GlobalConsole->Writeln("Warning: " + Undefined);
+    return;
+  }
+  std::vector<std::string> Warnings = SpeedRangeWarnings();
+  if (Warnings == FReportedWarnings) return;
+  for (const std::string& Line : Warnings) GlobalConsole->Writeln(Line);
+  FReportedWarnings = std::move(Warnings);
+}
+
 void TGeoHoltropMennen::Evaluate(TCommand& ACommand) {
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
+  EvaluateMember(ACommand);
+  if (ACommand.IsAssignment() && ACommand.Processed() && !ACommand.HasError()) ReportCalculation(&ACommand);
+}
+
+void TGeoHoltropMennen::EvaluateMember(TCommand& ACommand) {
   const bool Assign = ACommand.IsAssignment();
   struct TFloatMember {
     const char* Pattern;
@@ -836,8 +875,13 @@ void HMFillGrid(TGeoHoltropMennen& AEntity, TZtGridBase& AGrid, const std::vecto
     Column.SetFormat(lfNumeric);
     Column.FloatFormat().SetFormat(ffFixed);
     Column.FloatFormat().SetDigits(AColumns[Col].Digits);
-    for (int R = 0; R < C.Count(); ++R)
-      AGrid.GetCell(I, R + 1).SetValue(TZtGridValue{AColumns[Col].Value(C.GetResistance(R))});
+    for (int R = 0; R < C.Count(); ++R) {
+      TZtCell& Cell = AGrid.GetCell(I, R + 1);
+      Cell.SetValue(TZtGridValue{AColumns[Col].Value(C.GetResistance(R))});
+      // A speed above the method's range is extrapolated: its row is shown in red.
+      if (C.GetResistance(R).FroudeNumber > HMMaximumFroudeNumber) Cell.SetTextColor(clRed);
+      else Cell.SetParentTextColor(true);
+    }
   }
   AGrid.EndUpdate();
 }

@@ -210,11 +210,20 @@ public:
   void Load(std::istream& F) override;
   void Evaluate(TCommand& ACommand) override;
 
+  // What a batch run is told about the last calculation: the input that leaves it undefined, or
+  // one line per speed above the method's Froude-number range. Empty when all is well.
+  std::string UndefinedInputMessage() const;
+  std::vector<std::string> SpeedRangeWarnings() const;
+
 protected:
   void InitialiseAssociation(TGeometry* AGeometry) override;
 
 private:
   void ApplyTestCase();
+  void EvaluateMember(TCommand& ACommand);
+  // After a script changed a setting: fails the line on an undefined input, and writes the
+  // speed-range warnings when they differ from those last written.
+  void ReportCalculation(TCommand* ACommand);
 
   double FDesignDraught = 0;
   std::unique_ptr<TDoubleSeries> FSpeeds;
@@ -243,6 +252,7 @@ private:
   double FWaterViscosity = 1.18831e-6;
   TGeoHoltropMennenTestCase FTestCase = tcNone;
   bool FEvaluating = false;
+  std::vector<std::string> FReportedWarnings;
 };
 
 const TGeometryClassDescriptor& GeoHoltropMennenClass();

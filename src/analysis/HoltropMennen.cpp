@@ -1,5 +1,6 @@
 #include "analysis/HoltropMennen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Console.h"
@@ -168,18 +169,11 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   const double LR = L * (1 - CP + 0.06 * CP * lcb / (4 * CP - 1));
   Trace("Lr = %0.6f", LR);
 
-  // 4. c12 serves only the trace: the form factor below uses T/L itself.
+  // 4.-5. Form factor of the hull by the 1984 re-analysis (its c14 = 1 + 0.011·Cstern, traced as
+  // C13), with constants rounded to four digits. The 1982 paper's own form factor, (B/LR), c12 and
+  // c13 = 1 + 0.003·Cstern, gives 1.156 for its example ship where this gives 1.185, and so a
+  // total resistance 1.3 % lower; the later formula is the one fitted to more ships.
   const double TL = T / L;
-  double c12;
-  if (TL > 0.05)
-    c12 = std::pow(TL, 0.2228446);
-  else if (TL >= 0.02)
-    c12 = 48.2 * std::pow(TL - 0.02, 2.078) + 0.479948;
-  else
-    c12 = 0.479948;
-  Trace("C12 = %0.6f", c12);
-
-  // 5. Form factor, with the constants of the method's first publication.
   const double c13 = 1 + 0.011 * CStern;
   Trace("C13 = %0.6f", c13);
   const double K1p1 = 0.93 + 0.4871 * c13 * std::pow(B / L, 1.0681) * std::pow(TL, 0.4611) *
@@ -211,7 +205,7 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   // 9. Half angle of entrance, degrees.
   if (FCalculateEntranceHalfAngle || FEntranceHalfAngle == 0)
     FEntranceHalfAngle =
-        1 + 89 * std::exp(-std::pow(L / B, 0.80856) * std::pow(1 - CWP, 0.30484) *
+        1 + 89 * std::exp(-std::pow(L / B, 0.80856) * std::pow(std::max(0.0, 1 - CWP), 0.30484) *
                           std::pow(1 - CP - 0.0225 * lcb, 0.6367) * std::pow(LR / B, 0.34574) *
                           std::pow(100 * Volume / (L * L * L), 0.16302));
   const double iE = FEntranceHalfAngle;
@@ -270,7 +264,8 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   const double m2 = c15 * CP * CP * std::exp(-0.1 / (Fn * Fn));
   Trace("m2 = %0.6f", m2);
 
-  // 19. Wave-making resistance, one expression at every Froude number. At rest the expression
+  // 19. Wave-making resistance by the 1982/1984 expression for Froude numbers up to about 0.4,
+  // used at every Froude number (the 1984 high-speed expression is not used). At rest the expression
   // is 0 · cos(∞); its limit, like every resistance there, is 0, and so are the coefficients
   // (a speed list may well start at 0).
   const bool AtRest = V == 0;
@@ -282,7 +277,7 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   const double Cw = AtRest ? 0 : Rw / (0.5 * Rho * S * V * V);
   Trace("Cw = %0.6f", Cw);
 
-  // 20. Model-ship correlation.
+  // 20. Model-ship correlation of the 1982 paper, with its term for a fine bow (TF/L below 0.04).
   double Ca = 0.006 * std::pow(L + 100, -0.16) - 0.00205;
   if (TF / L < 0.04) Ca += 0.003 * std::sqrt(L / 7.5) * CB * CB * CB * CB * c2 * (0.04 - TF / L);
   Trace("Ca = %0.6f", Ca);
@@ -318,7 +313,9 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
   R.Pe = Pe;
   R.K1p1 = K1p1;
 
-  // 22. Propulsion factors.
+  // 22. Propulsion factors: for one screw the wake fraction and thrust deduction of the 1984
+  // re-analysis, for two screws those of the 1982 paper; the relative rotative efficiency of the
+  // 1982 paper for both.
   const TPropellorParameters& Propellor = *FPropellor;
   const double D = Propellor.Diameter();
   double w, t, EtaR;
@@ -377,6 +374,10 @@ std::unique_ptr<THoltropMennenResistance> THoltropMennen::Evaluate(double AVeloc
 }
 
 void THoltropMennen::Evaluate(TArray& AVelocities) {
+  if (!UndefinedInput().empty()) {
+    Clear();
+    return;
+  }
   if (FChanged) {
     OptimisePropellor();
     FChanged = false;
@@ -432,11 +433,50 @@ THoltropMennenValidation THoltropMennen::Validation() const {
   Result.Length_BreadthValue = L / B;
   Result.FroudeNumber = true;
   for (const auto& Resistance : FList)
-    if (!(Resistance->FroudeNumber <= 0.65)) Result.FroudeNumber = false;
+    if (!(Resistance->FroudeNumber <= HMMaximumFroudeNumber)) Result.FroudeNumber = false;
   Result.Cp = Result.CpValue >= 0.55 && Result.CpValue <= 0.85;
   Result.Breadth_Draught = Result.Breadth_DraughtValue >= 2.1 && Result.Breadth_DraughtValue <= 4.0;
   Result.Length_Breadth = Result.Length_BreadthValue >= 3.9 && Result.Length_BreadthValue <= 14.9;
   return Result;
+}
+
+std::string THoltropMennen::UndefinedInput() const {
+  const auto Value = [](const char* AName, double AValue, const char* ARule) {
+    return std::string(AName) + " " + Format("%0.3f", AValue) + " " + ARule;
+  };
+  const double L = FLengthUnderwater, B = FBreadth, TF = FDraughtForward, TA = FDraughtAft;
+  const double lcb = FLongitudinalCentreOfBuoyancy;
+  if (!(L > 0)) return Value("Length", L, "must be above 0");
+  if (!(B > 0)) return Value("Breadth", B, "must be above 0");
+  if (!(TF > 0)) return Value("Draught forward", TF, "must be above 0");
+  if (!(TA > 0)) return Value("Draught aft", TA, "must be above 0");
+  if (!(FVolume > 0)) return Value("Volume", FVolume, "must be above 0");
+  // Measured coefficients of a box may come out a rounding above 1: only what breaks a formula
+  // is refused (the entrance angle raises 1 − Cwp to a fractional power).
+  if (!(FMidshipSectionCoefficient > 0 && FMidshipSectionCoefficient < 1.3))
+    return Value("Midship section coefficient", FMidshipSectionCoefficient, "must lie between 0 and 1.3");
+  if (!(FWaterplaneCoefficient > 0 && FWaterplaneCoefficient < 1 + 1e-9))
+    return Value("Waterplane coefficient", FWaterplaneCoefficient, "must lie above 0 and up to 1");
+  const double T = (TF + TA) / 2;
+  const double CP = FVolume / (L * B * T * FMidshipSectionCoefficient);
+  // The length of the run divides by 4·CP − 1, and the form factor raises 1 − CP to a negative power.
+  if (!(CP > 0.3 && CP < 1)) return Value("Prismatic coefficient", CP, "must lie between 0.3 and 1");
+  const double LR = L * (1 - CP + 0.06 * CP * lcb / (4 * CP - 1));
+  const double CP1 = 1.45 * CP - 0.315 - 0.0225 * lcb;
+  if (!(LR > 0) || !(1 - CP - 0.0225 * lcb > 0) || !(1 - CP + 0.0225 * lcb > 0) || !(CP1 < 1))
+    return Value("LCB", lcb, "leaves no run or entrance for this prismatic coefficient");
+  if (!(FTransverseBulbArea >= 0)) return Value("Bulb area", FTransverseBulbArea, "must not be below 0");
+  if (FTransverseBulbArea > 0 && !(0.31 * std::sqrt(FTransverseBulbArea) + TF - FVerticalCentreofBulbArea > 0))
+    return Value("Bulb centroid height", FVerticalCentreofBulbArea, "lies above the bulb's reach");
+  if (!(FTransomArea >= 0)) return Value("Transom area", FTransomArea, "must not be below 0");
+  if (!FCalculateEntranceHalfAngle && FEntranceHalfAngle != 0 && !(FEntranceHalfAngle > 0 && FEntranceHalfAngle < 90))
+    return Value("Entrance half angle", FEntranceHalfAngle, "must lie between 0 and 90");
+  if (!(FWaterDensity > 0)) return Value("Water density", FWaterDensity, "must be above 0");
+  if (!(FWaterViscosity > 0)) return "Water viscosity " + Format("%0.4g", FWaterViscosity) + " must be above 0";
+  if (!(FAppendageArea >= 0)) return Value("Appendage area", FAppendageArea, "must not be below 0");
+  // The wake fraction and thrust deduction divide by the diameter, with or without a series.
+  if (!(FPropellor->Diameter() > 0)) return Value("Propellor diameter", FPropellor->Diameter(), "must be above 0");
+  return {};
 }
 
 } // namespace hulvane

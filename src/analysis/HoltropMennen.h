@@ -8,7 +8,17 @@
 // Units: metres, m², m³, kg/m³, m²/s, m/s, newtons and watts; the longitudinal centre of buoyancy
 // is in percent of the length forward of its middle. Gravity is 9.80665 m/s², one knot 0.5144 m/s.
 // With OutputToConsole every intermediate value of an evaluation is written to the console.
+//
+// Which publication each factor follows: the wetted area, half angle of entrance, wave-making
+// (the expression for Froude numbers up to about 0.4, used at every speed), bulb, transom,
+// correlation allowance and relative rotative efficiency are those of Holtrop and Mennen 1982
+// (unchanged in 1984); the hull form factor 1 + k1 and, for one screw, the wake fraction and
+// thrust deduction are those of Holtrop's 1984 re-analysis; for two screws the wake fraction and
+// thrust deduction are the 1982 ones. With the 1984 form factor the 1982 example
+// ship (L 205, B 32, T 10, volume 37 500, 25 knots) has 1 + k1 = 1.185 instead of the printed
+// 1.156, and a total resistance 1.3 % above the printed 1793 kN.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/PropellorModel.h"
@@ -51,6 +61,9 @@ public:
   double Pd = 0;
   double K1p1 = 0; // 1 + k1
 };
+
+// The highest Froude number the method is taken to cover.
+inline constexpr double HMMaximumFroudeNumber = 0.65;
 
 // Whether the hull and the speeds lie within the ranges the method was derived from.
 struct THoltropMennenValidation {
@@ -128,6 +141,10 @@ public:
   void OptimisePropellor();
 
   THoltropMennenValidation Validation() const;
+  // Empty while every input lies where the formulas give finite values; otherwise the first one
+  // that does not, named with its value ("Breadth 0.000 must be above 0"). A speed list is not
+  // evaluated while an input is undefined: its results stay empty.
+  std::string UndefinedInput() const;
 
 private:
   void StoreInput(double& AField, double Value);

@@ -105,6 +105,16 @@ public:
     GlobalConsole->Writeln("Hydrostatics of " + Tables.Entity()->GetName() + " at " +
                            std::to_string(Tables.Hydrostatics().Count()) + " draughts:");
     WriteTableTextToConsole(Tables.TableText());
+    // Rows outside the hull look like numbers but describe no floating hull: each is named, and
+    // the command fails so that a run does not take them for results.
+    const std::vector<std::string> Outside = Tables.OutsideHullTexts();
+    for (const std::string& Text : Outside)
+      GlobalConsole->Writeln("Warning: " + std::string(CalculateCommand) + ": " + Text);
+    if (!Outside.empty()) {
+      ACommand.Error(std::string(CalculateCommand) + ": " + std::to_string(Outside.size()) +
+                     (Outside.size() == 1 ? " draught lies" : " draughts lie") + " outside the hull");
+      return;
+    }
     ACommand.Return();
   }
 };
@@ -447,6 +457,7 @@ bool THydrostaticTables::Calculate(const std::string& ADraughtText, std::string&
   AErrorMessage.clear();
   if (FDataAssociation != nullptr) FDataAssociation->SetDraughts(ADraughtText);
   FHydrostatics.Clear();
+  FDraughts.clear();
   bool Computed = false;
   if (!ADraughtText.empty() && TDoubleArray::Validate(ADraughtText, AErrorMessage) && FEntity != nullptr) {
     const TArray Draughts(ADraughtText);
@@ -456,10 +467,14 @@ bool THydrostaticTables::Calculate(const std::string& ADraughtText, std::string&
       for (int I = 0; I < N; ++I) {
         if (AProgress != nullptr && N >= 2)
           AProgress->SetProgress(static_cast<int32_t>(std::lround(100.0 * I / (N - 1))));
-        const THydrostaticsSummary Summary =
-            FEntity->EvaluateHydrostatics(WaterplaneAtDraught(Draughts.Values()[static_cast<size_t>(I)]));
+        const double Draught = Draughts.Values()[static_cast<size_t>(I)];
+        THydrostaticsSummary Summary = FEntity->EvaluateHydrostatics(WaterplaneAtDraught(Draught));
+        // Below the keel the body reports no draught of its own: the row keeps the one asked for,
+        // so that it reads as the warning that names it.
+        if (Draught < FEntity->BoundsBox().MinZ) Summary.Draught = Draught;
         if (AProgress != nullptr) AProgress->SetMessage(HydrostaticTablesProgressText(Summary));
         FHydrostatics.Add(Summary);
+        FDraughts.push_back(Draught);
         PlatformServices().ProcessMessages();
       }
     } catch (...) {
@@ -483,6 +498,12 @@ void THydrostaticTables::UpdateTable(IProgress* AProgress) {
   const THydrostaticSummaryValues Options =
       FDataAssociation != nullptr ? FDataAssociation->TableOptions() : DefaultHydrostaticTableOptions;
   FillHydroSummaryGrid(FHydrostatics, Options, *FGridTarget);
+  for (int Row = 0; Row < FHydrostatics.Count(); ++Row)
+    for (int32_t Col = 0; Col < FGridTarget->ColCount(); ++Col) {
+      TZtCell& Cell = FGridTarget->GetCell(Col, Row + 1);
+      if (RowOutsideHull(Row)) Cell.SetTextColor(clRed);
+      else Cell.SetParentTextColor(true);
+    }
   if (AProgress != nullptr) AProgress->EndProgress();
 }
 
@@ -492,5 +513,25 @@ void THydrostaticTables::SetTableOptions(const THydrostaticSummaryValues& Value)
 }
 
 std::string THydrostaticTables::TableText() const { return GridClipboardTexts(*FGridTarget, true).Text; }
+
+bool THydrostaticTables::RowOutsideHull(int ARow) const {
+  if (FEntity == nullptr || ARow < 0 || ARow >= static_cast<int>(FDraughts.size())) return false;
+  const TMaxMin Box = FEntity->BoundsBox();
+  const double Draught = FDraughts[static_cast<size_t>(ARow)];
+  return !Box.Unassigned() && (Draught < Box.MinZ || Draught > Box.MaxZ);
+}
+
+std::vector<std::string> THydrostaticTables::OutsideHullTexts() const {
+  std::vector<std::string> Result;
+  for (int Row = 0; Row < static_cast<int>(FDraughts.size()); ++Row) {
+    if (!RowOutsideHull(Row)) continue;
+    const TMaxMin Box = FEntity->BoundsBox();
+    const double Draught = FDraughts[static_cast<size_t>(Row)];
+    Result.push_back(Draught < Box.MinZ
+                         ? Format("draught %0.3f lies below the keel of %s (%0.3f)", Draught, FEntity->GetName(), Box.MinZ)
+                         : Format("draught %0.3f lies above the top of %s (%0.3f)", Draught, FEntity->GetName(), Box.MaxZ));
+  }
+  return Result;
+}
 
 } // namespace hulvane

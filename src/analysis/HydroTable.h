@@ -214,12 +214,20 @@ public:
   THydrostaticGraphPages& Pages() const { return *FPages; }
   // The table as the clipboard gets it: tabs between cells, CR LF between rows, header included.
   std::string TableText() const;
+  // Whether the row's draught lies below the entity's lowest point or above its highest: there
+  // the row holds no hydrostatics of the hull, only what an empty or whole body gives. Such rows
+  // are shown in red.
+  bool RowOutsideHull(int ARow) const;
+  // One line per such row, "draught <d> lies below the keel of <name> (<z>)" or "... above the
+  // top of <name> (<z>)".
+  std::vector<std::string> OutsideHullTexts() const;
 
 private:
   TGeometry* FEntity = nullptr;
   TGeoHydrostaticCurves* FDataAssociation = nullptr;
   std::string FInitialDraughtText;
   THydrostaticsData FHydrostatics;
+  std::vector<double> FDraughts; // the draught asked for each row
   TZtGridBase FGrid;
   TZtGridBase* FGridTarget = &FGrid;
   std::unique_ptr<THydrostaticGraphPages> FPages;

@@ -138,6 +138,12 @@ struct TClearOnExit {
 // ---------------------------------------------------------------------------------------------
 // Sinkage at a fixed attitude
 
+bool SinksUnder(IHydrostatics& Body, double Displacement) {
+  TMPlane plane = WaterplaneAtDraught(0);
+  plane.Offset = Body.EvaluateImmersionLimits(plane).Max;
+  return !(DisplacementToVolume(Displacement) <= Body.EvaluateVolume(plane).Volume);
+}
+
 THydrostaticsSummary TQuickFloat::Float(IHydrostatics& ABody, double AVolume,
                                         TMPlane& AWaterplane) {
   FBody = &ABody;

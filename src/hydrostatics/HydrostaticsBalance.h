@@ -58,6 +58,10 @@ private:
 THydrostaticsSummary FloatAtDisplacement(IHydrostatics& Body, TMPlane& Waterplane,
                                          double Displacement);
 
+// Whether a displacement is more than the whole body displaces (or is not a number): such a
+// weight sinks the body at any attitude, and no balance is to be searched for it.
+bool SinksUnder(IHydrostatics& Body, double Displacement);
+
 enum THydrostaticsBalanceIteration : uint8_t { hbiDisplacement, hbiTrim, hbiHeel, hbiFinal };
 using THydrostaticsBalanceIterations = TSmallSet<THydrostaticsBalanceIteration>;
 

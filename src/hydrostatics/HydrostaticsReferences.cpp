@@ -72,6 +72,9 @@ void THydrostaticsReferences::ReadDataFromFile(std::istream& F) {
                              &FTCG, &FDesignDraught, &FDesignTrim, &FDesignDisplacement};
   for (double* value : numbers)
     *value = TextToFloat(ValueOf(ReadLine(F)));
+  // Amidships is not stored: it lies halfway between the perpendiculars just read, and draughts
+  // are reported there.
+  FXmid = (FFP + FAP) / 2;
   FDraughts = ValueOf(ReadLine(F));
   FTrims = ValueOf(ReadLine(F));
   const std::string angles = ValueOf(ReadLine(F));

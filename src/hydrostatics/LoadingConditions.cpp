@@ -8,11 +8,14 @@ namespace hulvane {
 
 namespace {
 
-// Loa, BMax and Depth from the body's box.
+// Loa, BMax and Depth from the body's box. A body modelled as one half, its box ending at the
+// centreline, is as broad as both halves together: the same rule as the hull's own summary.
 void SetBodyDimensions(THydrostaticsSummary& Summary, IHydrostatics& Body) {
   const TMaxMin size = Body.Size();
   Summary.Loa = size.MaxX - size.MinX;
-  Summary.BMax = size.MaxY - size.MinY;
+  const double breadth = size.MaxY - size.MinY;
+  const bool halfBody = size.MinY < size.MaxY && (std::fabs(size.MinY) < 0.05 || std::fabs(size.MaxY) < 0.05);
+  Summary.BMax = halfBody ? 2 * breadth : breadth;
   Summary.Depth = size.MaxZ - size.MinZ;
 }
 
@@ -135,9 +138,15 @@ void TInitialCondition::Calculate() {
       throw EInitialCondition("TInitialCondition.Calculate - Displacement is not defined");
     if (!FModes.Contains(icmHaveLCG))
       throw EInitialCondition("TInitialCondition.Calculate - LCG is not defined");
-    condition = {FDisplacement, FLCG, FTCG, FVCG, 0};
-    result = FloatWithCentreOfGravity(*FBody, {FLCG, FTCG, FVCG}, {baHeel, baTrim},
-                                      FDisplacement);
+    // Too heavy a condition sinks the body, as it does when the trim is given, rather than
+    // sending the balance after a draught that does not exist.
+    if (SinksUnder(*FBody, FDisplacement)) {
+      result.Sunk = true;
+    } else {
+      condition = {FDisplacement, FLCG, FTCG, FVCG, 0};
+      result = FloatWithCentreOfGravity(*FBody, {FLCG, FTCG, FVCG}, {baHeel, baTrim},
+                                        FDisplacement);
+    }
   }
 
   if (result.Sunk) {

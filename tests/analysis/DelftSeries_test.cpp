@@ -22,7 +22,7 @@ struct TRow {
   std::array<double, 10> C;
 };
 const std::vector<TRow> RowsA = {
-    {0.125, {-6.735645, 38.36831, -0.008193, 0.055234, -1.997242, -38.86081, 0.956591, -0.002171, 0.272895, -0.017516}},
+    {0.125, {-6.735654, 38.36831, -0.008193, 0.055234, -1.997242, -38.86081, 0.956591, -0.002171, 0.272895, -0.017516}},
     {0.150, {-0.38287, 38.1729, 0.007243, 0.026644, -5.295332, -39.55032, 1.219563, 0.000052, 0.824568, -0.047842}},
     {0.175, {-1.503526, 24.40803, 0.0122, 0.067221, -2.448582, -31.9137, 2.216098, 0.000074, 0.244345, -0.015887}},
     {0.200, {11.29218, -14.51947, 0.047182, 0.085176, -2.673016, -11.41819, 5.654065, 0.007021, -0.094934, 0.006325}},
@@ -116,11 +116,11 @@ double Friction(double AV, double ALength, double AArea) {
   return 0.075 / std::pow(std::log10(Rn) - 2, 2) * 0.5 * 1025 * AV * AV * AArea;
 }
 
-// Upright total resistance of the yacht at Fn, and its residuary part.
-double ReferenceResiduary(const TYacht& Y, double AFn) {
+// The residuary resistance per 1000 units of weight of one table's polynomial at Fn.
+double ReferencePolynomial(const TYacht& Y, double AFn, bool ATableB) {
   const double X = Y.Lwl / std::pow(Y.Volume, 1.0 / 3.0);
   double R = 0;
-  if (AFn <= 0.45) {
+  if (!ATableB) {
     const auto A = ReferenceCoefficients(RowsA, AFn);
     const double Poly[10] = {1, Y.Cp, Y.LCB, Y.Bwl / Y.Tc, X, Y.Cp * Y.Cp, Y.Cp * X, Y.LCB * Y.LCB, X * X, X * X * X};
     for (int K = 0; K < 10; ++K) R += A[K] * Poly[K];
@@ -129,6 +129,21 @@ double ReferenceResiduary(const TYacht& Y, double AFn) {
     const double Yr = Y.Lwl / Y.Bwl, Z = Y.Aw / std::pow(Y.Volume, 2.0 / 3.0);
     const double Poly[6] = {1, Yr, Z, Y.LCB, Yr * Yr, Yr * Z * Z * Z};
     for (int K = 0; K < 6; ++K) R += C[K] * Poly[K];
+  }
+  return R;
+}
+
+// The canoe body's residuary resistance at Fn: table A up to 0.45, table B from 0.475, and
+// between the tables a straight line from table A's top row to table B's first.
+double ReferenceResiduary(const TYacht& Y, double AFn) {
+  double R = 0;
+  if (AFn <= 0.45) {
+    R = ReferencePolynomial(Y, AFn, false);
+  } else if (AFn >= 0.475) {
+    R = ReferencePolynomial(Y, AFn, true);
+  } else {
+    const double Low = ReferencePolynomial(Y, 0.45, false), High = ReferencePolynomial(Y, 0.475, true);
+    R = Low + (High - Low) * (AFn - 0.45) / 0.025;
   }
   return R * 9.80665 * 1025 * Y.Volume / 1000;
 }
@@ -194,6 +209,30 @@ TEST(DelftSeries, TheIntervalRuleAtAndAroundTheTables) {
   // In table A's interval rule table B's unused columns stay zero.
   C = DelftResiduaryCoefficients(0.6, Upper);
   for (int K = 6; K < 10; ++K) EXPECT_EQ(C[K], 0);
+}
+
+TEST(DelftSeries, ResistanceNeverFallsAsTheSpeedRises) {
+  // Swept in steps of 0.0005 over both tables and the gap between them: the residuary part and
+  // the total must never step backwards, and must not jump where the tables meet.
+  for (const TYacht& Y : {Yachts[0], Yachts[1]}) {
+    SCOPED_TRACE(Y.Name);
+    TDelftSeries D;
+    Fill(D, Y);
+    TDelftResistance Previous = D.Evaluate(0.3);
+    for (int Step = 1; Step <= 600; ++Step) {
+      const double Fn = 0.3 + 0.0005 * Step;
+      SCOPED_TRACE(Fn);
+      const TDelftResistance R = D.Evaluate(Fn);
+      EXPECT_GE(R.RrHull, Previous.RrHull);
+      EXPECT_GE(R.RTotal, Previous.RTotal);
+      // A step of 0.0005 in Fn changes a smooth curve by well under 2 per cent.
+      EXPECT_LT(R.RrHull - Previous.RrHull, 0.02 * Previous.RrHull);
+      Previous = R;
+    }
+    // Continuous at both ends of the gap.
+    EXPECT_NEAR(D.Evaluate(0.45 + 1e-9).RrHull, D.Evaluate(0.45).RrHull, 1e-4);
+    EXPECT_NEAR(D.Evaluate(0.475 - 1e-9).RrHull, D.Evaluate(0.475).RrHull, 1e-4);
+  }
 }
 
 TEST(DelftSeries, SideForceCoefficientsFollowTheNaturalSplineOverHeel) {

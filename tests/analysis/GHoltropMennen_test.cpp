@@ -139,6 +139,7 @@ TEST_F(HoltropMennenEntity, ANewEntityTakesItsDefaultsFromTheHull) {
   EXPECT_EQ(E->PropellorBladeCount(), 4);
   // The diameter started at two thirds of the draught; optimising the pitch keeps it.
   EXPECT_NEAR(E->PropellorDiameter(), 4, 1e-12);
+  EXPECT_EQ(E->Data().UndefinedInput(), "");
   EXPECT_EQ(E->Data().Count(), 16);
   EXPECT_TRUE(E->Overrides().Empty());
   // The same hull asked again gives the same settings.

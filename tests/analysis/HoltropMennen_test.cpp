@@ -77,8 +77,8 @@ private:
 };
 
 TEST_F(HoltropMennenTest, ExampleShipTracesEveryValueAsTheFormulasGiveIt) {
-  // Worked through the method's formulas by hand (the form factor with the constants of the
-  // first publication, so 1 + k1 is 1.185 where later papers give 1.156).
+  // Worked through the method's formulas by hand (the form factor of the 1984 re-analysis, with
+  // four-digit constants, so 1 + k1 is 1.185 where the 1982 paper prints 1.156).
   struct Row {
     const char* Label;
     double Value; // NoValue: a text line
@@ -108,7 +108,6 @@ TEST_F(HoltropMennenTest, ExampleShipTracesEveryValueAsTheFormulasGiveIt) {
       {"Cp", 0.583312593330015},
       {"Wetted Area (S) [m²]", 7381.449071891533},
       {"Lr", 81.38487323947686},
-      {"C12", 0.5102208281235032},
       {"C13", 1.1099999999999999},
       {"1 + k1", 1.1850753351278502},
       {"1 + k2", 1.5},
@@ -194,6 +193,72 @@ TEST_F(HoltropMennenTest, ExampleShipTracesEveryValueAsTheFormulasGiveIt) {
   EXPECT_NEAR(R->EtaR, 0.9930800829288203, 1e-12);
   EXPECT_DOUBLE_EQ(R->Velocity, 25 * KnotSpeed);
   EXPECT_NEAR(R->FroudeNumber, 0.286816215, 1e-9);
+}
+
+TEST_F(HoltropMennenTest, ThePublishedExampleDiffersOnlyByTheLaterFormFactor) {
+  // The 1982 paper's example ship at 25 knots, as printed there: wetted area 7381.45 m², form
+  // factor 1 + k1 = 1.156, frictional resistance 869.63 kN, total resistance 1793.3 kN.
+  constexpr double PrintedArea = 7381.45, PrintedK1p1 = 1.156, PrintedRf = 869.63e3, PrintedRt = 1793.3e3;
+  THoltropMennen H;
+  SetExampleShip(H);
+  const auto R = H.Evaluate(25 * KnotSpeed);
+  EXPECT_NEAR(H.WettedArea(), PrintedArea, 0.01);
+  EXPECT_NEAR(R->Rf, PrintedRf, 0.001 * PrintedRf);
+  // The 1982 form factor, written here: c13·(0.93 + c12·(B/LR)^0.92497·(0.95 − CP)^−0.521448·
+  // (1 − CP + 0.0225·lcb)^0.6906), c12 for 0.02 < T/L < 0.05, c13 = 1 + 0.003·Cstern.
+  const double L = 205, B = 32, T = 10, CP = 37500 / (L * B * T * 0.98), lcb = -0.75;
+  const double LR = L * (1 - CP + 0.06 * CP * lcb / (4 * CP - 1));
+  const double c12 = 48.2 * std::pow(T / L - 0.02, 2.078) + 0.479948;
+  const double K1982 = (1 + 0.003 * 10) * (0.93 + c12 * std::pow(B / LR, 0.92497) * std::pow(0.95 - CP, -0.521448) *
+                                                      std::pow(1 - CP + 0.0225 * lcb, 0.6906));
+  EXPECT_NEAR(K1982, PrintedK1p1, 0.0005);
+  // The program's later form factor is larger, and that alone makes its total 1.3 % higher:
+  // with the 1982 form factor in its place the printed total comes back within 0.2 %.
+  EXPECT_NEAR(R->K1p1, 1.185, 0.0005);
+  EXPECT_NEAR(R->Rt / PrintedRt - 1, 0.013, 0.001);
+  EXPECT_NEAR(R->Rt - (R->K1p1 - K1982) * R->Rf, PrintedRt, 0.002 * PrintedRt);
+}
+
+TEST_F(HoltropMennenTest, InputsThatLeaveTheMethodUndefinedAreNamed) {
+  struct Case {
+    const char* Name;
+    void (*Change)(THoltropMennen&);
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {"no breadth", [](THoltropMennen& H) { H.SetBreadth(0); }, "Breadth 0.000 must be above 0"},
+      {"LCB far aft", [](THoltropMennen& H) { H.SetLongitudinalCentreOfBuoyancy(-30); },
+       "LCB -30.000 leaves no run or entrance for this prismatic coefficient"},
+      // A box barge: its prismatic coefficient is 1.
+      {"box barge",
+       [](THoltropMennen& H) {
+         H.SetVolume(205 * 32 * 10);
+         H.SetMidshipSectionCoefficient(1);
+       },
+       "Prismatic coefficient 1.000 must lie between 0.3 and 1"},
+      {"no volume", [](THoltropMennen& H) { H.SetVolume(0); }, "Volume 0.000 must be above 0"},
+      {"no diameter", [](THoltropMennen& H) { H.Propellor().SetDiameter(0); }, "Propellor diameter 0.000 must be above 0"},
+      {"no water", [](THoltropMennen& H) { H.SetWaterDensity(0); }, "Water density 0.000 must be above 0"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    THoltropMennen H;
+    SetExampleShip(H);
+    EXPECT_EQ(H.UndefinedInput(), "");
+    TArray Speeds{15 * KnotSpeed, 25 * KnotSpeed};
+    H.Evaluate(Speeds);
+    EXPECT_EQ(H.Count(), 2);
+    C.Change(H);
+    EXPECT_EQ(H.UndefinedInput(), C.Message);
+    // Without the check each of these gives a NaN or an infinity somewhere in the results.
+    const auto Raw = H.Evaluate(25 * KnotSpeed);
+    bool AllFinite = true;
+    for (double Value : {Raw->Rt, Raw->Ct, Raw->Cw, Raw->WakeFraction, Raw->ThrustDeduction, Raw->K1p1})
+      AllFinite = AllFinite && std::isfinite(Value);
+    EXPECT_FALSE(AllFinite);
+    H.Evaluate(Speeds);
+    EXPECT_EQ(H.Count(), 0);
+  }
 }
 
 TEST_F(HoltropMennenTest, TwinScrewHullWithoutBulbMatchesTheFormulas) {

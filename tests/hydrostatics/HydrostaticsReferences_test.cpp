@@ -94,6 +94,8 @@ TEST(HydrostaticsReferences, BlockRoundTrips) {
   back.ReadDataFromFile(in);
   EXPECT_EQ(back.FP(), 19.25);
   EXPECT_EQ(back.AP(), -0.5);
+  // Amidships is not written; the reader puts it halfway between the perpendiculars it read.
+  EXPECT_DOUBLE_EQ(back.XMid(), (19.25 - 0.5) / 2);
   EXPECT_EQ(back.VCG(), 2.123);
   EXPECT_EQ(back.LCG(), 9.876);
   EXPECT_EQ(back.TCG(), -0.125);

@@ -231,6 +231,51 @@ TEST_F(LoadingConditions, ADisplacementTheBodyCannotCarrySinks) {
   EXPECT_TRUE(std::isfinite(c.Hydrostatics().GMT));
 }
 
+TEST_F(LoadingConditions, AFreeFloatingConditionTooHeavyForTheBodySinks) {
+  // Weight and G given, free in heel and trim: sinks as the trimmed condition does, instead of
+  // failing inside the search for a draught.
+  TInitialCondition c(&Box, &References);
+  c.SetDisplacement(1.025 * L * B * D * 1.01);
+  c.SetLCG(L / 2 + 1);
+  c.SetTCG(0);
+  c.SetVCG(1);
+  EXPECT_NO_THROW(c.Calculate());
+  EXPECT_TRUE(c.Modes().Contains(icmSunk));
+  EXPECT_TRUE(c.Hydrostatics().Sunk);
+  // Just under the whole body's displacement it still floats.
+  TInitialCondition light(&Box, &References);
+  light.SetDisplacement(1.025 * L * B * D * 0.99);
+  light.SetLCG(L / 2);
+  light.SetTCG(0);
+  light.SetVCG(1);
+  light.Calculate();
+  EXPECT_FALSE(light.Hydrostatics().Sunk);
+  EXPECT_NEAR(light.Hydrostatics().Draught, D * 0.99, 1e-4);
+}
+
+TEST_F(LoadingConditions, MaximumBreadthIsTheWholeBreadthOfAHalfBody) {
+  // A body modelled from the centreline to one side is as broad as both sides together.
+  TSectionBody half(L, 5, [](double x) {
+    return TPointList{{x, 0, 0}, {x, B / 2, 0}, {x, B / 2, D}, {x, 0, D}, {x, 0, 0}};
+  });
+  TInitialCondition c(&half, &References);
+  c.SetDraught(1);
+  c.SetTrim(0);
+  c.SetVCG(1);
+  c.Calculate();
+  EXPECT_DOUBLE_EQ(c.Hydrostatics().BMax, B);
+  // A body off the centreline (one hull of a pair) keeps its own breadth.
+  TSectionBody side(L, 5, [](double x) {
+    return TPointList{{x, 3, 0}, {x, 3 + B, 0}, {x, 3 + B, D}, {x, 3, D}, {x, 3, 0}};
+  });
+  TInitialCondition s(&side, &References);
+  s.SetDraught(1);
+  s.SetTrim(0);
+  s.SetVCG(1);
+  s.Calculate();
+  EXPECT_DOUBLE_EQ(s.Hydrostatics().BMax, B);
+}
+
 TEST_F(LoadingConditions, DamageThatFloodsNothingFloatsAsTheIntactCondition) {
   TInitialCondition intact(&Box, &References);
   intact.SetDisplacement(BoxDisplacement);

@@ -229,6 +229,8 @@ void THoltropMennenForm::BuildParameters() {
                        {"Validation", "0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", "", pfText, 0},
                        {"Validation", "2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", "", pfText, 0},
                        {"Validation", "3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", "", pfText, 0},
+                       {"Validation", "Inputs", "", pfText, 0},
+                       {"Validation", "Form Factor 1 + k1", "", pfText, 0},
                        {"Environment Properties", "Water Density", "Tonnes/m\xC2\xB3", pfNumeric, 3},
                        // A text row: the numeric editor would refuse the exponent's letter.
                        {"Environment Properties", "Water Viscosity", "m\xC2\xB2/s", pfText, 5}};
@@ -261,10 +263,14 @@ void THoltropMennenForm::FillParameters() {
       {"Pitch", P.Pitch()},
       {"Pitch Ratio", P.PitchRatio()},
       {"Expanded Area Ratio", P.ExpandedAreaRatio()},
-      {"Froude Number \xE2\x89\xA4 0.65", std::string(V.FroudeNumber ? "OK" : "Exceeded")},
+      {"Froude Number \xE2\x89\xA4 0.65", std::string(V.FroudeNumber ? "OK" : "Exceeded (rows in red)")},
       {"0.55 \xE2\x89\xA4 Cp \xE2\x89\xA4 0.85", ValidationText(V.Cp, V.CpValue)},
       {"2.10 \xE2\x89\xA4 Breadth/Draught \xE2\x89\xA4 4.00", ValidationText(V.Breadth_Draught, V.Breadth_DraughtValue)},
       {"3.90 \xE2\x89\xA4 Length/Breadth \xE2\x89\xA4 14.90", ValidationText(V.Length_Breadth, V.Length_BreadthValue)},
+      {"Inputs", E.Data().UndefinedInput().empty() ? std::string("OK") : E.Data().UndefinedInput()},
+      // The later form factor: on the method's 1982 example ship it gives 1.185 for the printed
+      // 1.156, and a total resistance 1.3 % above the printed one.
+      {"Form Factor 1 + k1", std::string("1984 re-analysis (1982 example: 1.185, Rt +1.3 %)")},
       {"Water Density", E.WaterDensity() / 1000},
       {"Water Viscosity", FloatToStrF(E.WaterViscosity(), ffExponent, 5, 2)}};
   SetAnalysisParameterValues(*ParameterGrid, Values);

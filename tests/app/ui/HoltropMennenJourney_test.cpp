@@ -19,6 +19,7 @@
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "foundation/ValueLists.h"
+#include "foundation/ZtColors.h"
 #include "hydrostatics/ZtHydro.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/ui/QtPlatformServices.h"
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +314,89 @@ TEST(HoltropMennenJourney, TheSettingsAndAppendagesAreEditedInTheWindow) {
     EXPECT_TRUE(BulbHinted);
     EXPECT_TRUE(ResetShown) << "the typed bulb area's reset button";
     EXPECT_TRUE(BulbReset) << "the barge has no bulb to measure";
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+
+// The user types speeds up to 45 knots: on the 100 m barge that is Froude number 0.74, beyond the
+// method's range. Its row of the resistance table is drawn in red, the validation says so, and the
+// form factor's row names the formula the window uses.
+TEST(HoltropMennenJourney, ASpeedBeyondTheMethodsRangeIsShownInRed) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_holtrop_mennen_range");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "barge.geo").string();
+  WriteBarge(File);
+  {
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File);
+    ASSERT_NE(Form, nullptr);
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Form->Document().NumSelected(), 1);
+    Main.Actions()->UpdateActions();
+
+    int Rows = 0;
+    std::vector<bool> Red;
+    std::vector<double> Fn;
+    int RedPixelsSlow = -1, RedPixelsFast = -1;
+    std::string FroudeText, FormFactorText;
+    TModalAnswers Answers;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Window = dynamic_cast<THoltropMennenForm*>(&ADialog);
+      if (Window == nullptr) {
+        ADD_FAILURE() << "not the analysis window: " << ADialog.windowTitle().toStdString();
+        QTest::keyClick(&ADialog, Qt::Key_Escape);
+        return;
+      }
+      TZtParameterGrid& G = *Window->ParameterGrid;
+      TypeParameter(G, "Speeds", "(5, 45, 20)");
+      QTest::qWait(60);
+      TZtGrid& R = *Window->ResistanceGrid;
+      Rows = R.RowCount() - 1;
+      for (int32_t Row = 1; Row < R.RowCount(); ++Row) {
+        Red.push_back(R.GetCell(0, Row).TextColor() == clRed && !R.GetCell(0, Row).ParentTextColor());
+        Fn.push_back(GridValueToDouble(R.GetCell(1, Row).Value()));
+      }
+      const auto Value = [&](const char* AName) { return G.GetValue(G.IndexOfParameterName(AName), 0); };
+      FroudeText = Value("Froude Number \xE2\x89\xA4 0.65")->ValueAsString();
+      FormFactorText = Value("Form Factor 1 + k1")->ValueAsString();
+      // Red text where the fast row is drawn, none in the slow row.
+      const QImage Image = R.viewport()->grab().toImage();
+      const auto RedPixels = [&](int32_t ARow) {
+        int Count = 0;
+        for (int32_t Col = 0; Col < R.ColCount(); ++Col) {
+          const TZtPixelRect Cell = R.CellRect(Col, ARow);
+          for (int Y = Cell.Top; Y < Cell.Bottom; ++Y)
+            for (int X = Cell.Left; X < Cell.Right; ++X) {
+              if (X < 0 || Y < 0 || X >= Image.width() || Y >= Image.height()) continue;
+              const QColor C = Image.pixelColor(X, Y);
+              if (C.red() > 150 && C.green() < 90 && C.blue() < 90) ++Count;
+            }
+        }
+        return Count;
+      };
+      if (Rows == 3) {
+        RedPixelsSlow = RedPixels(1);
+        RedPixelsFast = RedPixels(3);
+      }
+      SaveScreen(R.grab().toImage(), "holtrop_mennen_out_of_range");
+      SaveScreen(G.grab().toImage(), "holtrop_mennen_out_of_range_parameters");
+      QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
+    });
+    OpenFromRibbon(Main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                20000));
+    ASSERT_EQ(Rows, 3) << "5, 25 and 45 knots";
+    // Fn = V / sqrt(g L) for the 100 m barge.
+    const double Sqrt = std::sqrt(9.80665 * 100);
+    ASSERT_EQ(Fn.size(), 3u);
+    EXPECT_NEAR(Fn[2], 45 * 0.5144 / Sqrt, 0.001);
+    EXPECT_EQ(Red, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(RedPixelsSlow, 0);
+    EXPECT_GT(RedPixelsFast, 20);
+    EXPECT_EQ(FroudeText, "Exceeded (rows in red)");
+    EXPECT_EQ(FormFactorText, "1984 re-analysis (1982 example: 1.185, Rt +1.3 %)");
   }
   std::filesystem::remove_all(Folder);
 }

@@ -30,6 +30,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -211,6 +213,71 @@ TEST(HydrostaticTablesJourney, TheRibbonActionTabulatesAndChartsTheSelectedBox) 
     EXPECT_EQ(Settings->Draughts(), "0.5, 1");
     EXPECT_EQ(Settings->ChartOptions().Count(), 0);
     EXPECT_TRUE(Settings->TableOptions().Contains(svLCB));
+  }
+  std::filesystem::remove_all(Folder);
+}
+
+
+// Draughts below the keel and above the deck of the box: their rows describe no floating box and
+// are drawn in red; the row between them is the box's own, in the grid's ordinary colour.
+TEST(HydrostaticTablesJourney, RowsOutsideTheHullAreDrawnInRed) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_hydrostatic_tables_outside");
+  const std::filesystem::path& Folder = Shell.Folder;
+  const std::string File = (Folder / "box.geo").string();
+  SetDesignUnits(duMetres);
+  SetDesignMassUnits(duTonnes);
+  WriteBoxDocument(File);
+  {
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, File);
+    ASSERT_NE(Form, nullptr);
+    PressKey(Main, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Form->Document().NumSelected(), 1);
+    Main.Actions()->UpdateActions();
+    ClickRibbonPage(Main, "Analysis and Output");
+
+    std::vector<double> Draughts, Volumes;
+    std::vector<bool> Red;
+    std::vector<int> RedPixels;
+    TModalAnswers Answers;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Hydro = dynamic_cast<THydrostaticsForm*>(&ADialog);
+      ASSERT_NE(Hydro, nullptr) << ADialog.metaObject()->className();
+      QTest::mouseClick(Hydro->ZtEdit1, Qt::LeftButton);
+      QTest::keyClick(Hydro->ZtEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Hydro->ZtEdit1, "2.5, 1, -1");
+      QTest::keyClick(Hydro->ZtEdit1, Qt::Key_Return);
+      QTest::qWait(100);
+      TZtGrid& Grid = *Hydro->ZtGrid1;
+      const QImage Image = Grid.viewport()->grab().toImage();
+      for (int32_t Row = 1; Row < Grid.RowCount(); ++Row) {
+        Draughts.push_back(CellNumber(Grid, 0, Row));
+        Volumes.push_back(CellNumber(Grid, 2, Row));
+        Red.push_back(Grid.GetCell(0, Row).TextColor() == clRed && !Grid.GetCell(0, Row).ParentTextColor());
+        int Count = 0;
+        for (int32_t Col = 0; Col < Grid.ColCount(); ++Col) {
+          const TZtPixelRect Cell = Grid.CellRect(Col, Row);
+          for (int Y = std::max(0, Cell.Top); Y < std::min(Image.height(), Cell.Bottom); ++Y)
+            for (int X = std::max(0, Cell.Left); X < std::min(Image.width(), Cell.Right); ++X) {
+              const QColor C = Image.pixelColor(X, Y);
+              if (C.red() > 150 && C.green() < 90 && C.blue() < 90) ++Count;
+            }
+        }
+        RedPixels.push_back(Count);
+      }
+      SaveScreen(Hydro->grab().toImage(), "hydrostatic_tables_outside");
+      QTest::keyClick(Hydro, Qt::Key_Escape);
+    });
+    ClickRibbonAction(Main, "HydrostaticsCurvesAction");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 10000));
+    // Ascending, each row labelled with the draught asked for; only the middle one holds the box.
+    ASSERT_EQ(Draughts, (std::vector<double>{-1, 1, 2.5}));
+    EXPECT_NEAR(Volumes[1], 30, 1e-6) << "10 x 3 x 1";
+    EXPECT_EQ(Red, (std::vector<bool>{true, false, true}));
+    EXPECT_GT(RedPixels[0], 20);
+    EXPECT_EQ(RedPixels[1], 0);
+    EXPECT_GT(RedPixels[2], 20);
   }
   std::filesystem::remove_all(Folder);
 }
