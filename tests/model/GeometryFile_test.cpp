@@ -159,11 +159,38 @@ TEST_F(GeoFileTest, TagsFindTheirClassInAnyLetterCase) {
   EXPECT_NE(dynamic_cast<TKeyedEntity*>(L.First()), nullptr);
 }
 
-TEST_F(GeoFileTest, TopLevelEndGroupEndsReading) {
+// An "[End Group]" that no group opened closes nothing: the blocks after it are read all the same.
+TEST_F(GeoFileTest, TopLevelEndGroupClosesNothing) {
   TGeometryList L;
   L.LoadFromFile(WriteText("in.geo", "[TKeyedEntity]\r\n1\r\nName=A\r\n\r\n[end group]\r\n"
                                      "[TKeyedEntity]\r\n2\r\nName=B\r\n\r\n"));
-  EXPECT_EQ(Names(L), std::vector<std::string>{"A"});
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"A", "B"}));
+}
+
+// A block of a kind this program does not know that carries member blocks up to an "[End Group]"
+// keeps them, and the blocks after it are read; the file saves back byte for byte. A closed group
+// among the members ends with its own "[End Group]".
+TEST_F(GeoFileTest, AnUnknownBlockWithMembersUpToEndGroupIsKeptWhole) {
+  const std::string Text = "[TKeyedEntity]\r\n0\r\nName=Before\r\n\r\n"
+                           "[TFutureGroup]\r\nName=Wall1\r\nKind=Future\r\n\r\n"
+                           "[TKeyedEntity]\r\n1\r\nName=Member\r\n\r\n"
+                           "[TClosedGroup]\r\nName=Inner\r\nNumParameters=0\r\n\r\n"
+                           "[TKeyedEntity]\r\n2\r\nName=Deep\r\n\r\n[End Group]\r\n\r\n"
+                           "[End Group]\r\n\r\n"
+                           "[TKeyedEntity]\r\n3\r\nName=After\r\n\r\n";
+  TConsoleLines Console;
+  TGeometryList L;
+  L.LoadFromFile(WriteText("in.geo", Text));
+  ASSERT_EQ(L.Count(), 3);
+  EXPECT_EQ(L.First()->GetName(), "Before");
+  auto* Unknown = dynamic_cast<TGeoUnknown*>(L.GetObject(1));
+  ASSERT_NE(Unknown, nullptr);
+  EXPECT_EQ(Unknown->BlockName(), "Wall1");
+  ASSERT_FALSE(Unknown->MemberLines().empty());
+  EXPECT_EQ(Unknown->MemberLines().back(), "[End Group]");
+  EXPECT_EQ(L.Last()->GetName(), "After");
+  L.SaveToFile(PathOf("out.geo"));
+  EXPECT_EQ(ReadFile(PathOf("out.geo")), Text + VersionLine());
 }
 
 TEST_F(GeoFileTest, NewerVersionLineIsAnnouncedOncePerLineAndTheFileStillLoads) {

@@ -1,6 +1,7 @@
 #include "pointcloud/import/E57File.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -146,6 +147,21 @@ std::string E57FieldText(TE57CompressedVectorFieldName AName) {
 // ---------------------------------------------------------------------------------------------
 // The paged stream
 
+uint32_t E57PageChecksum(const uint8_t* AData, size_t ASize) {
+  static const std::array<uint32_t, 256> Table = [] {
+    std::array<uint32_t, 256> T{};
+    for (uint32_t I = 0; I < 256; ++I) {
+      uint32_t C = I;
+      for (int K = 0; K < 8; ++K) C = (C >> 1) ^ (0x82F63B78u & (0u - (C & 1u)));
+      T[I] = C;
+    }
+    return T;
+  }();
+  uint32_t Crc = 0xFFFFFFFFu;
+  for (size_t I = 0; I < ASize; ++I) Crc = (Crc >> 8) ^ Table[(Crc ^ AData[I]) & 0xFFu];
+  return ~Crc;
+}
+
 TE57FileStream::TE57FileStream(const std::string& AFileName) : FFileName(AFileName) {
   FFileStream.open(AFileName, std::ios::binary);
   if (!FFileStream) throw EInOutError("Unable to open the file " + AFileName);
@@ -164,12 +180,24 @@ TE57FileStream::TE57FileStream(const std::string& AFileName) : FFileName(AFileNa
   FHeader.PageSize = Le64(Raw + 40);
   FValidE57File = Whole && std::memcmp(FHeader.FileSignature, "ASTM-E57", 8) == 0;
   if (FValidE57File) {
-    FPageSize = static_cast<uint32_t>(FHeader.PageSize);
-    // A page must hold data besides its checksum, and a page is read whole into memory.
-    if (FPageSize <= 4) {
-      FInvalidReason = Format("its page size %d leaves no room for data", FPageSize);
-    } else if (FPageSize > FFileLength) {
-      FInvalidReason = Format("its page size %d exceeds the file's %d bytes", FPageSize, FFileLength);
+    // A page must hold data besides its checksum, and a page is read whole into memory: the size
+    // is taken whole (a size past 32 bits does not wrap) and must be a power of two of a sensible
+    // size, as the standard's writers make them.
+    const uint64_t Size = FHeader.PageSize;
+    FPageSize = static_cast<uint32_t>(std::min<uint64_t>(Size, std::numeric_limits<uint32_t>::max()));
+    if (Size <= 4) {
+      FInvalidReason = Format("its page size %d leaves no room for data", Size);
+    } else if (Size > FFileLength) {
+      FInvalidReason = Format("its page size %d exceeds the file's %d bytes", Size, FFileLength);
+    } else if (Size < MinE57PageSize || Size > MaxE57PageSize || (Size & (Size - 1)) != 0) {
+      FInvalidReason = Format("its page size %d is not a power of two from %d to %d", Size, MinE57PageSize, MaxE57PageSize);
+    } else if (FHeader.FilePhysicalLength != FFileLength) {
+      // A file cut short (or grown) no longer holds what its header describes: the sections
+      // written last, the XML among them, would be read short or not at all.
+      FInvalidReason = Format("its header gives a length of %d bytes but the file has %d", FHeader.FilePhysicalLength,
+                              FFileLength);
+    } else if (FFileLength % Size != 0) {
+      FInvalidReason = Format("its length %d is not a whole number of pages of %d bytes", FFileLength, Size);
     }
     FValidE57File = FInvalidReason.empty();
   }
@@ -201,6 +229,18 @@ bool TE57FileStream::ReadPage(uint64_t APageNumber) {
   FFileStream.read(reinterpret_cast<char*>(FBuffer.data()), FPageSize);
   FPageFill = static_cast<uint64_t>(std::max<std::streamsize>(0, FFileStream.gcount()));
   std::fill(FBuffer.begin() + static_cast<std::ptrdiff_t>(FPageFill), FBuffer.end(), 0);
+  // Every page ends in the CRC-32C of its data, stored big-endian: a damaged page is refused
+  // rather than read as points.
+  if (FPageFill == FPageSize) {
+    const uint32_t Stored = static_cast<uint32_t>(FBuffer[FPageSize - 4]) << 24 |
+                            static_cast<uint32_t>(FBuffer[FPageSize - 3]) << 16 |
+                            static_cast<uint32_t>(FBuffer[FPageSize - 2]) << 8 | static_cast<uint32_t>(FBuffer[FPageSize - 1]);
+    if (E57PageChecksum(FBuffer.data(), FPageSize - 4) != Stored) {
+      FPageNumber = -1;
+      throw Exception(Format("The E57 file %s is damaged: the checksum of its page %d does not match", FFileName,
+                             APageNumber));
+    }
+  }
   FPageNumber = static_cast<int64_t>(APageNumber);
   FPageOffset = 0;
   return FPageFill == FPageSize;

@@ -49,10 +49,19 @@ std::string TextOf(const std::string& AName) {
   return S.str();
 }
 
+// Changes bytes of a file the writer made (pages of 1024 bytes) and writes the checksum of the
+// page again, so that only the change itself is what the reader meets.
 void Patch(const std::string& AName, uint64_t AOffset, uint64_t AValue, int ABytes) {
   std::fstream F(AName, std::ios::binary | std::ios::in | std::ios::out);
   F.seekp(static_cast<std::streamoff>(AOffset));
   for (int B = 0; B < ABytes; ++B) F.put(static_cast<char>(AValue >> (8 * B)));
+  const uint64_t Page = AOffset / 1024 * 1024;
+  std::vector<uint8_t> Data(1020);
+  F.seekg(static_cast<std::streamoff>(Page));
+  F.read(reinterpret_cast<char*>(Data.data()), 1020);
+  const uint32_t Crc = Crc32c(Data.data(), Data.size());
+  F.seekp(static_cast<std::streamoff>(Page + 1020));
+  for (int B = 3; B >= 0; --B) F.put(static_cast<char>(Crc >> (8 * B)));
 }
 
 TScan OneRecordScan(const std::string& APose) {
@@ -77,8 +86,8 @@ TEST(E57FileStream, ReadsStepOverTheFourChecksumBytesOfEveryPage) {
     SCOPED_TRACE(::testing::Message() << "page " << C.PageSize << " chunk " << C.Chunk);
     test::TTestFolder Folder;
     const std::string Name = Folder.PathOf("raw.e57");
-    // Logical bytes: the header, then a pattern; each page gets checksum bytes of 0xEE, which
-    // must never show in what is read.
+    // Logical bytes: the header, then a pattern; each page ends in its checksum, which must never
+    // show in what is read.
     const uint32_t Data = C.PageSize - 4;
     std::vector<uint8_t> Logical(48, 0);
     for (int I = 0; I < 5000; ++I) Logical.push_back(static_cast<uint8_t>((I * 7 + 3) % 251));
@@ -93,7 +102,10 @@ TEST(E57FileStream, ReadsStepOverTheFourChecksumBytesOfEveryPage) {
       std::ofstream F(Name, std::ios::binary);
       for (uint64_t P = 0; P < Pages; ++P) {
         F.write(reinterpret_cast<const char*>(Logical.data() + P * Data), Data);
-        F.write("\xEE\xEE\xEE\xEE", 4);
+        const uint32_t Crc = Crc32c(Logical.data() + P * Data, Data);
+        const char Big[4] = {static_cast<char>(Crc >> 24), static_cast<char>(Crc >> 16), static_cast<char>(Crc >> 8),
+                             static_cast<char>(Crc)};
+        F.write(Big, 4);
       }
     }
     TE57FileStream S(Name);
@@ -157,6 +169,50 @@ TEST(E57FileStream, UnusablePageSizesAndOffsetsAreRefusedByName) {
   ASSERT_EQ(File.Data3D().Count(), 1u);
   EXPECT_EQ(ExceptionText([&] { Records(File.Data3D().GetPoints(0)); }),
             "TE57FileStream.Seek - Offset 2045 lies in the checksum of page 1");
+}
+
+// A file cut short (the XML section, which writers put last, lost with its end), a damaged page,
+// and page sizes outside the standard's range are refused by name; a page size past 32 bits does
+// not wrap to a usable one.
+TEST(E57FileStream, CutShortDamagedAndOddlyPagedFilesAreRefusedByName) {
+  const auto LoadError = [](const std::string& AName) {
+    TE57File File;
+    const std::string Text = ExceptionText([&] {
+      File.LoadFromFile(AName);
+      for (size_t I = 0; I < File.Data3D().Count(); ++I) Records(File.Data3D().GetPoints(I));
+    });
+    return Text;
+  };
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("scan.e57");
+  const std::vector<TScan> Scans = {OneRecordScan(""), OneRecordScan("")};
+  WriteE57(Name, Scans);
+  const std::string Whole = TextOf(Name);
+  ASSERT_GE(Whole.size(), 2048u);
+
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Whole.substr(0, Whole.size() - 1024);
+  EXPECT_NE(LoadError(Name).find("its header gives a length of " + std::to_string(Whole.size()) + " bytes but the file has " +
+                                 std::to_string(Whole.size() - 1024)),
+            std::string::npos);
+
+  // A bit flipped in the XML section, in whatever page holds its start.
+  uint64_t XmlOffset = 0;
+  for (int B = 7; B >= 0; --B) XmlOffset = XmlOffset << 8 | static_cast<uint8_t>(Whole[24 + B]);
+  ASSERT_LT(XmlOffset + 10, Whole.size());
+  std::string Damaged = Whole;
+  Damaged[XmlOffset + 10] = static_cast<char>(Damaged[XmlOffset + 10] ^ 0x10);
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Damaged;
+  const std::string Text = LoadError(Name);
+  EXPECT_NE(Text.find("the checksum of its page " + std::to_string(XmlOffset / 1024) + " does not match"), std::string::npos)
+      << Text;
+
+  for (const uint64_t Size : {uint64_t(1000), uint64_t(32), (uint64_t(1) << 32) + 1024}) {
+    SCOPED_TRACE(Size);
+    std::ofstream(Name, std::ios::binary | std::ios::trunc) << Whole;
+    Patch(Name, 40, Size, 8);
+    const std::string Text = LoadError(Name);
+    EXPECT_NE(Text.find("Not validated as e57 File format"), std::string::npos) << Text;
+  }
 }
 
 TEST(E57FileStream, AStreamThatIsNoE57FileRefusesReadsAndSeeks) {
