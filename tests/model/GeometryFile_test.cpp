@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "foundation/InOutError.h"
@@ -452,6 +454,38 @@ TEST_F(GeoFileTest, ANumberThatIsNotFiniteIsRefusedAtSaveAndThePreviousFileKept)
 
 // A file made read-only is not replaced through the temporary file and the rename, which need
 // only the folder's permission; its contents and mode stay, and nothing is left beside it.
+// The temporary files that a save killed part-way left beside the document go at the next open or
+// save of that document: those of processes that no longer run. Those of a running program, of
+// another document or of another pattern stay.
+TEST_F(GeoFileTest, TemporaryFilesOfAnInterruptedSaveGoAtTheNextOpenOrSave) {
+  const pid_t Dead = ::fork();
+  if (Dead == 0) ::_exit(0);
+  ASSERT_GT(Dead, 0);
+  ::waitpid(Dead, nullptr, 0);
+  const std::string Stray = "doc.geo." + std::to_string(Dead) + "-1.tmp";
+  const std::string Running = "doc.geo." + std::to_string(::getppid()) + "-1.tmp";
+  const std::vector<std::string> Kept = {"doc.geo.12x-1.tmp", "doc.geo.tmp", "other.geo." + std::to_string(Dead) + "-1.tmp",
+                                         Running};
+  TGeometryList L;
+  AddKeyed(L, "A");
+  L.SaveToFile(PathOf("doc.geo"));
+  for (const bool Open : {true, false}) {
+    SCOPED_TRACE(Open ? "open" : "save");
+    WriteText(Stray, "half a document");
+    for (const std::string& K : Kept) WriteText(K, "not ours to remove");
+    if (Open) {
+      TGeometryList Back;
+      Back.LoadFromFile(PathOf("doc.geo"));
+    } else {
+      L.SaveToFile(PathOf("doc.geo"));
+    }
+    std::vector<std::string> Expected = Kept;
+    Expected.push_back("doc.geo");
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(FolderFiles(), Expected);
+  }
+}
+
 TEST_F(GeoFileTest, AReadOnlyFileIsNotReplaced) {
   namespace fs = std::filesystem;
   const std::string Target = WriteText("doc.geo", "previous contents");

@@ -10,6 +10,7 @@
 #include <limits>
 #include <streambuf>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
@@ -360,7 +361,6 @@ std::string TE57CompressedVectorField::Undecodable() const {
   case ftInteger:
   case ftScaledInteger:
     if (FIntMaximum < FIntMinimum) return "its maximum is below its minimum";
-    if (FBitSize == 0) return "its minimum equals its maximum (0 bits)";
     if (FFieldType == ftInteger && FBitSize > 32)
       return Format("an Integer of %d bits (more than 32)%s", FBitSize, FUnbounded ? ", its limits not both given" : "");
     return {};
@@ -390,7 +390,8 @@ void TE57CompressedVectorField::ReadE57ByteStream(TE57FileStream& AStream, uint3
 
 bool TE57CompressedVectorField::HasValue() const {
   const uint64_t Bits = FFieldType == ftSingle ? 32 : FFieldType == ftDouble ? 64 : FBitSize;
-  return Bits > 0 && FBitPosition + Bits <= FBuffer.size() * 8;
+  // A constant field (its minimum equal to its maximum) takes no bits: its value is always there.
+  return FBitPosition + Bits <= FBuffer.size() * 8;
 }
 
 int64_t TE57CompressedVectorField::ReadInteger() {
@@ -466,9 +467,16 @@ void TE57CompressedVector::ReadSectionHeader() {
   if (FList.empty() && FRecordCount > 0)
     throw Exception(Format("TE57CompressedVector.ReadSectionHeader - The scan's %d records have no fields", FRecordCount));
   // A field whose values cannot be taken would leave every later field's values misread.
-  for (const auto& Field : FList)
+  bool AllConstant = true;
+  for (const auto& Field : FList) {
     if (const std::string Why = Field->Undecodable(); !Why.empty())
       throw Exception("TE57CompressedVector.ReadSectionHeader - Field " + Field->FTagName + " cannot be decoded: " + Why);
+    AllConstant = AllConstant && Field->FBitSize == 0 && Field->FFieldType != ftSingle && Field->FFieldType != ftDouble;
+  }
+  // Records of constant fields alone would take no data: their count alone could run a reader for ever.
+  if (AllConstant && FRecordCount > 0)
+    throw Exception(Format("TE57CompressedVector.ReadSectionHeader - The scan's %d records have only constant fields",
+                           FRecordCount));
   TE57FileStream& Stream = FFile->Stream();
   Stream.Seek(static_cast<int64_t>(FFileOffset), soBeginning);
   uint8_t Header[32];
@@ -560,6 +568,14 @@ void TE57Pose::ReadFromXML(TSXMLReader& AReader, const TSXMLTag& ATag) {
     }
   });
   if (!FHasRotation && !FHasTranslation) return;
+  // A pose that does not read as numbers would turn every point of the scan into the origin.
+  const double Norm = std::sqrt(FRotation_W * FRotation_W + FRotation_X * FRotation_X + FRotation_Y * FRotation_Y +
+                                FRotation_Z * FRotation_Z);
+  if (FHasRotation && (!std::isfinite(Norm) || Norm < 1e-6))
+    throw Exception("The pose of a scan cannot be read: its rotation is no quaternion");
+  if (FHasTranslation &&
+      !(std::isfinite(FTranslation_X) && std::isfinite(FTranslation_Y) && std::isfinite(FTranslation_Z)))
+    throw Exception("The pose of a scan cannot be read: its translation is not finite");
   TMMatrix R = IdentityMatrix, T = IdentityMatrix;
   if (FHasRotation) {
     const double W = FRotation_W, X = FRotation_X, Y = FRotation_Y, Z = FRotation_Z;
@@ -856,8 +872,18 @@ void ConvertE57ToPCDB(TE57File& AFile, const std::vector<size_t>& AScans, const 
       if (P) P->EndProgress();
     }
   } End{AProgress};
-  uint64_t Total = 0, Done = 0;
+  uint64_t Total = 0, Done = 0, NotFinite = 0;
   for (size_t Scan : AScans) Total += AFile.Data3D().GetPoints(Scan).Count();
+  // A point with a coordinate that is not finite (as stored, or past a float's range) has no place
+  // in the cloud, whose map it would break: it is left out and counted.
+  struct TNotFiniteReport {
+    const uint64_t& Count;
+    ~TNotFiniteReport() {
+      if (Count > 0)
+        GlobalConsole->Writeln(Format("Warning: E57 import - %d points whose coordinates are not finite were left out",
+                                      Count));
+    }
+  } Report{NotFinite};
   for (size_t N = 0; N < AScans.size(); ++N) {
     TE57Points& Points = AFile.Data3D().GetPoints(AScans[N]);
     auto Records = Points.GetEnumerator();
@@ -865,11 +891,17 @@ void ConvertE57ToPCDB(TE57File& AFile, const std::vector<size_t>& AScans, const 
       const TE57Vector& V = Records->Current();
       if (V.IsValid()) {
         const TE57Color C = V.GetColor();
-        TCloudPoint P(V.GetPosition());
-        P.R = C.Red;
-        P.G = C.Green;
-        P.B = C.Blue;
-        Output.Add(P);
+        const TMVector Position = V.GetPosition();
+        const auto Fits = [](double A) { return std::isfinite(A) && std::fabs(A) <= std::numeric_limits<float>::max(); };
+        if (Fits(Position.X) && Fits(Position.Y) && Fits(Position.Z)) {
+          TCloudPoint P(Position);
+          P.R = C.Red;
+          P.G = C.Green;
+          P.B = C.Blue;
+          Output.Add(P);
+        } else {
+          ++NotFinite;
+        }
       }
       ++Done;
       if (ReportProgress(AProgress, Done, Total, N + 1, AScans.size())) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "WrittenDatabase.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "foundation/TestSupport.h"
 #include "pointcloud/import/E57File.h"
 
 namespace hulvane {
@@ -478,6 +480,40 @@ TEST(E57Records, ValidityAndSphericalPositions) {
   }
 }
 
+// A field whose minimum equals its maximum is legal: it takes no bits, and every record holds that
+// value. A pose that does not read as numbers is refused instead of making every point the origin.
+TEST(E57Records, ConstantFieldsAreReadAndUnreadablePosesRefused) {
+  TScan S;
+  S.Fields = {FloatField("cartesianX", {1, 2}), IntegerField("colorRed", 7, 7, {7, 7}), FloatField("cartesianY", {3, 4}),
+              FloatField("cartesianZ", {5, 6})};
+  S.Packets = 1;
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("constant.e57");
+  WriteE57(Name, {S});
+  TE57File File;
+  File.LoadFromFile(Name);
+  ASSERT_EQ(File.Data3D().Count(), 1u);
+  const std::vector<TE57Vector> Got = Records(File.Data3D().GetPoints(0));
+  ASSERT_EQ(Got.size(), 2u);
+  for (size_t I = 0; I < 2; ++I) {
+    EXPECT_EQ(Got[I].GetValueByName(fnColorRed).IntegerValue, 7) << I;
+    const TMVector P = Got[I].GetPosition();
+    EXPECT_EQ(P.X, 1.0 + static_cast<double>(I));
+    EXPECT_EQ(P.Y, 3.0 + static_cast<double>(I));
+    EXPECT_EQ(P.Z, 5.0 + static_cast<double>(I));
+  }
+
+  const std::string Unreadable = "<rotation type=\"Structure\"><w type=\"Float\">one</w><x type=\"Float\">0</x>"
+                                 "<y type=\"Float\">0</y><z type=\"Float\">0</z></rotation>";
+  WriteE57(Name, {OneRecordScan(Unreadable)});
+  TE57File Posed;
+  EXPECT_NE(ExceptionText([&] {
+              Posed.LoadFromFile(Name);
+              Records(Posed.Data3D().GetPoints(0));
+            }).find("The pose of a scan cannot be read: its rotation is no quaternion"),
+            std::string::npos);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures
 
@@ -504,9 +540,12 @@ TEST(E57File, FailuresNameTheirCause) {
        [](TScan& S, TOptions&) { S.Fields.push_back(ScaledField("intensity", 0, int64_t(1) << 40, 1, 0, {5, 6})); },
        false, "TE57CompressedVectorField.Read - Int64 to Double not implemented", true},
       // Fields whose values cannot be taken refuse their scan before anything is read.
-      {"field of 0 bits", [](TScan& S, TOptions&) { S.Fields.push_back(IntegerField("colorRed", 5, 5, {5, 5})); },
-       false, "TE57CompressedVector.ReadSectionHeader - Field colorRed cannot be decoded: its minimum equals its maximum",
-       false},
+      {"records of constant fields alone",
+       [](TScan& S, TOptions&) {
+         S.Fields = {IntegerField("colorRed", 5, 5, {5, 5})};
+         S.RecordCount = 1000000000;
+       },
+       false, "TE57CompressedVector.ReadSectionHeader - The scan's 1000000000 records have only constant fields", true},
       {"integer of 40 bits",
        [](TScan& S, TOptions&) { S.Fields.push_back(IntegerField("rowIndex", 0, int64_t(1) << 39, {1, 2})); }, false,
        "Field rowIndex cannot be decoded: an Integer of 40 bits", false},
@@ -709,6 +748,28 @@ TEST(E57Conversion, ACancelKeepsTheDatabaseOfThePointsSoFar) {
   ASSERT_EQ(D.Count, 1000u) << "the records up to the first progress point";
   EXPECT_EQ(D.Points.back().X, 999.0f);
   EXPECT_EQ(Progress.Ended, 1);
+}
+
+// Points whose coordinates are not finite (or beyond a float) are left out of the cloud, and the
+// console counts them.
+TEST(E57Conversion, PointsThatAreNotFiniteAreLeftOutAndCounted) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+  TScan S;
+  S.Fields = {FloatField("cartesianX", {1, Nan, 3, 4, 1e300}), FloatField("cartesianY", {1, 2, Inf, 4, 5}),
+              FloatField("cartesianZ", {1, 2, 3, 4, 5})};
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("nan.e57"), Database = Folder.PathOf("nan.pcdb");
+  WriteE57(Name, {S});
+  TE57File File;
+  File.LoadFromFile(Name);
+  TConsoleLines Console;
+  ConvertE57ToPCDB(File, {0}, Database, nullptr);
+  const test::TWrittenDatabase D = test::ReadDatabase(Database);
+  ASSERT_EQ(D.Count, 2u);
+  EXPECT_EQ(D.Points[0].X, 1.0f);
+  EXPECT_EQ(D.Points[1].X, 4.0f);
+  EXPECT_EQ(Console.Lines,
+            std::vector<std::string>{"Warning: E57 import - 3 points whose coordinates are not finite were left out"});
 }
 
 // ---------------------------------------------------------------------------------------------
