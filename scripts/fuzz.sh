@@ -63,7 +63,8 @@ replay_ms() {
 # findings/<target>/loaded/ while the fuzzing goes on for the time left.
 fuzz_one() {
   local name="$1" seconds="$2"
-  local corpus="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name"
+  # Absolute paths: a target that reads its input from a file works in a folder of its own.
+  local corpus="$PWD/build/fuzz/corpus/$name" findings="$PWD/build/fuzz/findings/$name"
   local log="build/fuzz/logs/$name.log" start left t ms
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" build/fuzz/logs
@@ -73,7 +74,7 @@ fuzz_one() {
     left=$((seconds - ($(date +%s) - start)))
     [ "$left" -ge 1 ] || break
     # The outer limit ends a run that hangs whatever libFuzzer's own clock says.
-    timeout -k 10 $((left + 60)) "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
+    timeout -k 10 $((left + 60)) "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "$PWD/tests/fuzz/corpus/$name" \
       -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
       -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
     t="$(ls "$findings"/timeout-* 2>/dev/null | head -1)"
@@ -94,7 +95,7 @@ symbolise_findings() {
     case "$f" in *.txt) continue ;; esac
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:symbolize=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:symbolize=1 \
-      timeout -k 10 120 "build/fuzz/tests/fuzz/fuzz_$name" -timeout=30 "$f" >"$f.txt" 2>&1 || true
+      timeout -k 10 120 "build/fuzz/tests/fuzz/fuzz_$name" -timeout=30 "$PWD/$f" >"$f.txt" 2>&1 || true
   done
 }
 
