@@ -47,12 +47,14 @@ else
   done
 fi
 
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# While fuzzing, a sanitizer report is not symbolised: symbolising can race libFuzzer's alarm for
+# a slow input and hang the run. Each finding is replayed afterwards, symbolised, within a limit.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:symbolize=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:symbolize=0
 
 # The time one input takes when replayed alone, in milliseconds.
 replay_ms() {
-  timeout 20 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1
+  timeout -k 5 20 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1
 }
 
 # One target: fuzzes for the given time; libFuzzer's output goes to build/fuzz/logs/<target>.log.
@@ -61,7 +63,8 @@ replay_ms() {
 # findings/<target>/loaded/ while the fuzzing goes on for the time left.
 fuzz_one() {
   local name="$1" seconds="$2"
-  local corpus="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name"
+  # Absolute paths: a target that reads its input from a file works in a folder of its own.
+  local corpus="$PWD/build/fuzz/corpus/$name" findings="$PWD/build/fuzz/findings/$name"
   local log="build/fuzz/logs/$name.log" start left t ms
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" build/fuzz/logs
@@ -70,16 +73,29 @@ fuzz_one() {
   while :; do
     left=$((seconds - ($(date +%s) - start)))
     [ "$left" -ge 1 ] || break
-    "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "tests/fuzz/corpus/$name" \
+    # The outer limit ends a run that hangs whatever libFuzzer's own clock says.
+    timeout -k 10 $((left + 60)) "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "$PWD/tests/fuzz/corpus/$name" \
       -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
       -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
     t="$(ls "$findings"/timeout-* 2>/dev/null | head -1)"
     [ -n "$t" ] || break
-    ms="$(replay_ms "$name" "$t")"
+    ms="$(replay_ms "$name" "$t" || true)"
     [ -n "$ms" ] && [ "$ms" -lt 1000 ] || break
     mkdir -p "$findings/loaded"
     mv "$t" "$findings/loaded/"
     echo "loaded timeout replays alone in ${ms} ms" >>"$log"
+  done
+}
+
+# The symbolised report of each finding, beside it as <finding>.txt.
+symbolise_findings() {
+  local name="$1" f
+  for f in "build/fuzz/findings/$name"/*-*; do
+    [ -f "$f" ] || continue
+    case "$f" in *.txt) continue ;; esac
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:symbolize=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:symbolize=1 \
+      timeout -k 10 120 "build/fuzz/tests/fuzz/fuzz_$name" -timeout=30 "$PWD/$f" >"$f.txt" 2>&1 || true
   done
 }
 
@@ -113,6 +129,7 @@ for name in "${targets[@]}"; do
     result="clean"
   fi
   [ -n "$loaded" ] && result="$result (timeouts under load that replay alone in ${loaded% })"
+  symbolise_findings "$name"
   printf '%-24s %10s %8s %9s %s\n' "$name" "$runs" "$((runs / SECONDS_PER_TARGET))" "${slowest:-?}" "$result"
 done
 exit "$failed"

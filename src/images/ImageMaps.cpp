@@ -654,7 +654,7 @@ void TImageIntensityMap::Assign(const TBitmap& ASource) {
 
 void TImageIntensityMap::AssignTo(TBitmap& ADest) const {
   ADest = TBitmap(FWidth, FHeight, TPixelFormat::pf8bit);
-  for (int j = 0; j < FHeight; ++j)
+  for (int j = 0; FWidth > 0 && j < FHeight; ++j)
     std::memcpy(ADest.ScanLine(j), Row(j), static_cast<size_t>(FWidth));
 }
 
@@ -748,8 +748,10 @@ uint8_t TImageColorMap::AveragePixelIntensity() const {
 void TImageColorMap::Assign(const TBitmap& ASource) {
   Resize(ASource.Width(), ASource.Height());
   if (ASource.PixelFormat() == TPixelFormat::pf24bit) {
-    for (int j = 0; j < FHeight; ++j)
-      std::memcpy(Row(j), ASource.ScanLine(j), size_t(FWidth) * 3);
+    // A picture without pixels (0 wide or high) has rows without an address.
+    if (FWidth > 0)
+      for (int j = 0; j < FHeight; ++j)
+        std::memcpy(Row(j), ASource.ScanLine(j), size_t(FWidth) * 3);
     return;
   }
   for (int j = 0; j < FHeight; ++j)
@@ -764,7 +766,7 @@ void TImageColorMap::Assign(const TBitmap& ASource) {
 
 void TImageColorMap::AssignTo(TBitmap& ADest) const {
   ADest = TBitmap(FWidth, FHeight, TPixelFormat::pf24bit);
-  for (int j = 0; j < FHeight; ++j)
+  for (int j = 0; FWidth > 0 && j < FHeight; ++j)
     std::memcpy(ADest.ScanLine(j), Row(j), size_t(FWidth) * 3);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "foundation/Exception.h"
@@ -109,6 +110,8 @@ struct TJpegError {
   jpeg_error_mgr Manager;
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  // The library met the end of the data before the picture's end and made up the rest.
+  bool CutShort = false;
 };
 
 void JpegErrorExit(j_common_ptr AInfo) {
@@ -119,6 +122,15 @@ void JpegErrorExit(j_common_ptr AInfo) {
 
 void JpegQuiet(j_common_ptr) {}
 
+// Warnings are counted and not shown; the one that says the data ended early is remembered.
+void JpegWarning(j_common_ptr AInfo, int ALevel) {
+  if (ALevel >= 0)
+    return;
+  ++AInfo->err->num_warnings;
+  if (AInfo->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<TJpegError*>(AInfo->err)->CutShort = true;
+}
+
 // Returns "" or the problem.
 const char* DecodeJpeg(const uint8_t* AData, size_t ASize, TBitmap& APicture, std::vector<uint8_t>& ARow,
                        TJpegError& AError) {
@@ -126,7 +138,9 @@ const char* DecodeJpeg(const uint8_t* AData, size_t ASize, TBitmap& APicture, st
   Info.err = jpeg_std_error(&AError.Manager);
   AError.Manager.error_exit = JpegErrorExit;
   AError.Manager.output_message = JpegQuiet;
+  AError.Manager.emit_message = JpegWarning;
   AError.Message[0] = 0;
+  AError.CutShort = false;
   if (setjmp(AError.Jump)) {
     jpeg_destroy_decompress(&Info);
     return AError.Message;
@@ -136,12 +150,20 @@ const char* DecodeJpeg(const uint8_t* AData, size_t ASize, TBitmap& APicture, st
   jpeg_mem_src(&Info, AData, static_cast<unsigned long>(ASize));
   jpeg_read_header(&Info, TRUE);
   const bool Grey = Info.num_components == 1;
+  // Four-component pictures (CMYK, or YCCK that the library turns into CMYK) are converted here.
+  const bool Cmyk = Info.jpeg_color_space == JCS_CMYK || Info.jpeg_color_space == JCS_YCCK;
+  if (!Grey && !Cmyk && Info.num_components != 3) {
+    jpeg_destroy_decompress(&Info);
+    return "The picture's colour space is neither grey, RGB nor CMYK";
+  }
   if (int64_t(Info.image_width) > MaxPictureSide || int64_t(Info.image_height) > MaxPictureSide ||
       int64_t(Info.image_width) * Info.image_height > MaxPicturePixels) {
     jpeg_destroy_decompress(&Info);
     return "The picture is too large to read";
   }
-  Info.out_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+  Info.out_color_space = Grey ? JCS_GRAYSCALE : Cmyk ? JCS_CMYK : JCS_RGB;
+  // Pictures written by Adobe's programs store CMYK inverted.
+  const bool Inverted = Cmyk && Info.saw_Adobe_marker;
   jpeg_start_decompress(&Info);
   APicture.SetPixelFormat(Grey ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
   APicture.SetSize(int(Info.output_width), int(Info.output_height));
@@ -153,6 +175,15 @@ const char* DecodeJpeg(const uint8_t* AData, size_t ASize, TBitmap& APicture, st
     uint8_t* T = APicture.ScanLine(r);
     if (Grey)
       std::memcpy(T, ARow.data(), Info.output_width);
+    else if (Cmyk)
+      for (JDIMENSION x = 0; x < Info.output_width; ++x) {
+        const uint8_t* P = &ARow[4 * x];
+        const auto Light = [&](int k) { return Inverted ? int(P[k]) : 255 - int(P[k]); };
+        const int White = Light(3);
+        T[3 * x] = uint8_t((Light(2) * White + 127) / 255);
+        T[3 * x + 1] = uint8_t((Light(1) * White + 127) / 255);
+        T[3 * x + 2] = uint8_t((Light(0) * White + 127) / 255);
+      }
     else
       for (JDIMENSION x = 0; x < Info.output_width; ++x) {
         T[3 * x] = ARow[3 * x + 2];
@@ -162,6 +193,9 @@ const char* DecodeJpeg(const uint8_t* AData, size_t ASize, TBitmap& APicture, st
   }
   jpeg_finish_decompress(&Info);
   jpeg_destroy_decompress(&Info);
+  // The library fills a picture whose data ends early with grey rows: that is no whole picture.
+  if (AError.CutShort)
+    return "The file ends before the picture does";
   return "";
 }
 
@@ -251,7 +285,9 @@ struct TGifSource {
 int GifRead(GifFileType* AFile, GifByteType* ABuffer, int ACount) {
   auto* Source = static_cast<TGifSource*>(AFile->UserData);
   const size_t Count = std::min<size_t>(size_t(std::max(ACount, 0)), Source->Data.size() - Source->At);
-  std::memcpy(ABuffer, Source->Data.data() + Source->At, Count);
+  // An empty picture has no bytes at all (and no address to copy from).
+  if (Count > 0)
+    std::memcpy(ABuffer, Source->Data.data() + Source->At, Count);
   Source->At += Count;
   return int(Count);
 }
@@ -280,6 +316,8 @@ struct TGifCloser {
 } // namespace
 
 TBitmap ReadGif(std::span<const uint8_t> AData) {
+  if (AData.empty())
+    FailCodec("GIF", "The file is empty");
   TGifSource Source{AData, 0};
   int Error = 0;
   TGifCloser Gif;

@@ -97,13 +97,17 @@ TDib ReadDibHeader(std::span<const uint8_t> D, size_t AAt, const char* AFormat) 
       At += 12;
     }
   }
-  if (Dib.Compression == 1 || Dib.Compression == 2 || Dib.Compression == 4 || Dib.Compression == 5)
+  if (Dib.Compression == 4 || Dib.Compression == 5)
     Fail(AFormat, "Compressed bitmaps are not supported");
-  if (Dib.Compression != 0 && Dib.Compression != 3 && Dib.Compression != 6)
+  if (Dib.Compression != 0 && Dib.Compression != 1 && Dib.Compression != 2 && Dib.Compression != 3 &&
+      Dib.Compression != 6)
     Fail(AFormat, "Unknown compression " + std::to_string(Dib.Compression));
   if (Dib.Bits != 1 && Dib.Bits != 4 && Dib.Bits != 8 && Dib.Bits != 16 && Dib.Bits != 24 && Dib.Bits != 32)
     Fail(AFormat, "Unsupported " + std::to_string(Dib.Bits) + " bits per pixel");
-  if (Dib.Compression != 0 && Dib.Bits != 16 && Dib.Bits != 32)
+  // Run-length encoding: RLE8 of 8-bit and RLE4 of 4-bit palette pictures.
+  if ((Dib.Compression == 1 && Dib.Bits != 8) || (Dib.Compression == 2 && Dib.Bits != 4))
+    Fail(AFormat, "Run-length encoding needs " + std::string(Dib.Compression == 1 ? "8" : "4") + " bits per pixel");
+  if ((Dib.Compression == 3 || Dib.Compression == 6) && Dib.Bits != 16 && Dib.Bits != 32)
     Fail(AFormat, "Colour masks need 16 or 32 bits per pixel");
   if (Dib.Compression == 0) {
     if (Dib.Bits == 16) {
@@ -139,10 +143,65 @@ TDib ReadDibHeader(std::span<const uint8_t> D, size_t AAt, const char* AFormat) 
   return Dib;
 }
 
+// The palette indices of a run-length encoded picture (RLE8 or RLE4) from AAt, bottom row first as
+// stored; pixels the runs leave out keep index 0, runs past the picture's edge are clipped.
+TBitmap ReadDibRunLengths(std::span<const uint8_t> D, const TDib& ADib, int64_t AHeight, size_t AAt,
+                          const char* AFormat) {
+  if (ADib.TopDown)
+    Fail(AFormat, "A run-length encoded bitmap cannot be stored top down");
+  const int W = int(ADib.Width), H = int(AHeight);
+  TBitmap Picture(W, H, TPixelFormat::pf8bit);
+  auto& Palette = Picture.Palette();
+  Palette.fill(0);
+  std::copy(ADib.Palette.begin(), ADib.Palette.end(), Palette.begin());
+  for (int r = 0; r < H; ++r)
+    std::fill(Picture.ScanLine(r), Picture.ScanLine(r) + W, uint8_t(0));
+  const bool Four = ADib.Compression == 2;
+  int64_t x = 0, y = 0;
+  const auto Put = [&](uint8_t AIndex) {
+    if (x < W && y < H)
+      Picture.ScanLine(H - 1 - int(y))[x] = AIndex;
+    ++x;
+  };
+  size_t At = AAt;
+  const auto Byte = [&]() -> uint8_t {
+    if (At >= D.size())
+      Fail(AFormat, "The file ends inside its pixels");
+    return D[At++];
+  };
+  while (y < H && At < D.size()) {
+    const uint8_t Count = Byte();
+    const uint8_t Value = Byte();
+    if (Count > 0) {
+      for (int k = 0; k < Count; ++k)
+        Put(Four ? uint8_t((k & 1) ? Value & 0xF : Value >> 4) : Value);
+    } else if (Value == 0) {
+      x = 0;
+      ++y;
+    } else if (Value == 1) {
+      break;
+    } else if (Value == 2) {
+      x += Byte();
+      y += Byte();
+    } else {
+      // An absolute run of Value pixels, padded to a whole number of 16-bit words.
+      const size_t Bytes = Four ? (size_t(Value) + 1) / 2 : size_t(Value);
+      if (D.size() - At < Bytes)
+        Fail(AFormat, "The file ends inside its pixels");
+      for (int k = 0; k < Value; ++k)
+        Put(Four ? uint8_t((k & 1) ? D[At + k / 2] & 0xF : D[At + k / 2] >> 4) : D[At + k]);
+      At += Bytes + (Bytes & 1);
+    }
+  }
+  return Picture;
+}
+
 // The pixels of ADib, AHeight rows of them, from AAt.
 TBitmap ReadDibPixels(std::span<const uint8_t> D, const TDib& ADib, int64_t AHeight, size_t AAt,
                       const char* AFormat) {
   CheckPictureSize(ADib.Width, AHeight, AFormat);
+  if (ADib.Compression == 1 || ADib.Compression == 2)
+    return ReadDibRunLengths(D, ADib, AHeight, std::min(AAt, D.size()), AFormat);
   const int64_t RowBytes = DibRowBytes(ADib.Width, ADib.Bits);
   if (AAt > D.size() || int64_t(D.size() - AAt) / RowBytes < AHeight)
     Fail(AFormat, "The file ends before its pixels");

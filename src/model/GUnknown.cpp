@@ -105,6 +105,53 @@ bool TGeoUnknown::LoadMemberLines(std::istream& F) {
   return false;
 }
 
+std::string TGeoUnknown::BlockName() const {
+  if (FLines.empty()) return {};
+  const std::string First = Trim(FLines.front());
+  if (UpperCase(First.substr(0, 5)) != "NAME=") return {};
+  return Trim(First.substr(5));
+}
+
+std::set<std::streamoff> GeoStrayGroupCarriers(std::istream& F) {
+  std::set<std::streamoff> Carriers;
+  const std::istream::pos_type Start = F.tellg();
+  if (Start == std::istream::pos_type(-1)) return Carriers;
+  int Depth = 0;
+  // An old group's kind is only known from the second line of its block.
+  int OldGroupLine = -1;
+  std::streamoff Candidate = -1;
+  std::string Line;
+  while (ReadGeoLine(F, Line)) {
+    if (OldGroupLine >= 0 && ++OldGroupLine == 2) {
+      if (UpperCase(Line).find("OPEN") == std::string::npos) ++Depth;
+      OldGroupLine = -1;
+    }
+    if (IsEndGroupLine(Line)) {
+      if (Depth > 0) {
+        --Depth;
+      } else if (Candidate >= 0) {
+        Carriers.insert(Candidate);
+        Candidate = -1;
+      }
+      continue;
+    }
+    const std::string Tag = UpperCase(Trim(HeaderTag(Line)));
+    if (Tag.empty()) continue;
+    if (Tag == "TCLOSEDGROUP") {
+      ++Depth;
+    } else if (Tag == "TGROUP") {
+      OldGroupLine = 0;
+    } else if (const TGeometryClass Class = GeometryClasses().GetClassByName(Trim(HeaderTag(Line)));
+               Depth == 0 && (Class == nullptr || Class == &GeoUnknownClass())) {
+      const std::istream::pos_type After = F.tellg();
+      if (After != std::istream::pos_type(-1)) Candidate = static_cast<std::streamoff>(After);
+    }
+  }
+  F.clear();
+  F.seekg(Start);
+  return Carriers;
+}
+
 void TGeoUnknown::Save(std::ostream& F) {
   WriteGeoLine(F, "[" + FObjectname + "]");
   for (const std::string& Line : FLines) WriteGeoLine(F, Line);

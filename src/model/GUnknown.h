@@ -3,6 +3,8 @@
 // and written back unchanged on the next save, so a document survives a program that lacks some
 // entity kinds. It is registered with the class registry at start-up as the registry's class
 // for unknown tags.
+#include <ios>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,15 +42,25 @@ public:
   // The frame of the entity (the one its window shows), nullptr while there is none.
   IGeometryEditFrame* UnknownFrame() const { return FFrame; }
 
-private:
   // Reads the member lines of a group block up to its matching "[End Group]"; false, with the
-  // stream put back, when the file has none.
+  // stream put back, when the file has none. The file's reading calls it for a block of an
+  // unknown kind that a stray "[End Group]" shows to carry members (GeoStrayGroupCarriers).
   bool LoadMemberLines(std::istream& F);
+  // The value of the block's "Name=" line (the first one of its lines); empty when it has none.
+  std::string BlockName() const;
+
+private:
 
   std::vector<std::string> FLines;
   std::vector<std::string> FMemberLines;
   std::string FObjectname;
 };
+
+// The stream positions, just after their header lines, of the blocks of unknown kinds (no
+// registered class, no group tag) that carry member blocks: each is the last such block at the
+// outermost level before an "[End Group]" that no group opened. The stream is put back where it
+// was; a stream that cannot tell its position has none.
+std::set<std::streamoff> GeoStrayGroupCarriers(std::istream& F);
 
 // The class of TGeoUnknown: data name " Unknown Data" (kind name "Unknown Data").
 const TGeometryClassDescriptor& GeoUnknownClass();

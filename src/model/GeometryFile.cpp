@@ -2,6 +2,7 @@
 #include "model/GeometrySetTexts.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "foundation/Exception.h"
@@ -191,8 +194,52 @@ std::string GeoReadableText(std::string Bytes) {
   return Bytes;
 }
 
+namespace {
+
+// Removes the temporary files "<file>.<pid>-<n>.tmp" that a save of the document left beside it
+// when its program was killed: those of a process that no longer runs.
+void RemoveStrayGeoTempFiles(const std::string& AFileName) {
+  namespace fs = std::filesystem;
+  std::error_code Ec;
+  fs::path Target(AFileName);
+  if (fs::is_symlink(Target, Ec)) {
+    const fs::path Resolved = fs::canonical(Target, Ec);
+    if (!Ec) Target = Resolved;
+  }
+  const std::string Prefix = Target.filename().string() + ".";
+  const fs::path Folder = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
+  fs::directory_iterator It(Folder, Ec);
+  if (Ec) return;
+  for (const fs::directory_entry& Entry : It) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.size() <= Prefix.size() + 4 || Name.compare(0, Prefix.size(), Prefix) != 0 || !Name.ends_with(".tmp"))
+      continue;
+    // "<pid>-<n>" between the document's name and ".tmp", as a save names its temporary file.
+    const std::string Middle = Name.substr(Prefix.size(), Name.size() - Prefix.size() - 4);
+    const size_t Dash = Middle.find('-');
+    if (Dash == std::string::npos || Dash == 0 || Dash + 1 == Middle.size() ||
+        Middle.find_first_not_of("0123456789", 0) != Dash ||
+        Middle.find_first_not_of("0123456789", Dash + 1) != std::string::npos)
+      continue;
+    long long Pid = 0;
+    try {
+      Pid = std::stoll(Middle.substr(0, Dash));
+    } catch (const std::exception&) {
+      continue;
+    }
+    // A save of this program or of another one still running may be writing it.
+    if (Pid <= 0 || Pid > std::numeric_limits<pid_t>::max() || Pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code Ignored;
+    if (Entry.is_regular_file(Ignored)) fs::remove(Entry.path(), Ignored);
+  }
+}
+
+} // namespace
+
 void ReplaceGeoFile(const std::string& AFileName, std::string_view Bytes) {
   namespace fs = std::filesystem;
+  RemoveStrayGeoTempFiles(AFileName);
   // A link stays a link: the file it points at is the one replaced.
   fs::path Target(AFileName);
   std::error_code Ec;
@@ -280,19 +327,53 @@ void TGeometryList::SaveToFile(const std::string& AFileName) {
   if (Failure) throw Exception(*Failure);
 }
 
+namespace {
+
+// A group's blocks are read by a reading of their own inside the group's: a file of groups nested
+// without end would use up the stack, so the nesting has a limit far above any real document's.
+constexpr int MaxGeoGroupNesting = 256;
+thread_local int GeoReadNesting = 0;
+
+struct TGeoNestingLevel {
+  TGeoNestingLevel() {
+    if (GeoReadNesting > MaxGeoGroupNesting)
+      throw Exception("Groups are nested more than " + std::to_string(MaxGeoGroupNesting) + " deep");
+    ++GeoReadNesting;
+  }
+  ~TGeoNestingLevel() { --GeoReadNesting; }
+  TGeoNestingLevel(const TGeoNestingLevel&) = delete;
+  TGeoNestingLevel& operator=(const TGeoNestingLevel&) = delete;
+};
+
+} // namespace
+
 void TGeometryList::ReadDataFromFile(std::istream& F) {
+  const TGeoNestingLevel Level;
+  const bool Outermost = GeoReadNesting == 1;
+  // A block of a kind this program does not know may carry member blocks up to an "[End Group]":
+  // it keeps them, so that neither they nor what follows them is lost.
+  const std::set<std::streamoff> Carriers = Outermost ? GeoStrayGroupCarriers(F) : std::set<std::streamoff>{};
   std::string Line;
   while (ReadGeoLine(F, Line)) {
     const std::string Text = Trim(Line);
     if (IsGeoHeaderLine(Text)) {
-      // A group's member blocks end here; the group's reading goes on after it.
-      if (UpperCase(Text) == "[END GROUP]") return;
+      // A group's member blocks end here; the group's reading goes on after it. Outside any group
+      // the line closes nothing and the reading goes on.
+      if (UpperCase(Text) == "[END GROUP]") {
+        if (Outermost) continue;
+        return;
+      }
       const std::string Tag = Text.substr(1, Text.size() - 2);
       TGeometryClass Class = GeometryClasses().GetClassByName(Tag);
       std::unique_ptr<TGeometry> Entity = Class != nullptr ? Class->Create() : nullptr;
       if (!Entity) Entity = std::make_unique<TGeoUnknown>();
-      if (auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get())) Unknown->SetObjectname(Tag);
+      auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get());
+      if (Unknown) Unknown->SetObjectname(Tag);
+      const std::istream::pos_type BlockAt = Carriers.empty() ? std::istream::pos_type(-1) : F.tellg();
       Entity->Load(F);
+      if (Unknown && BlockAt != std::istream::pos_type(-1) && Unknown->MemberLines().empty() &&
+          Carriers.contains(static_cast<std::streamoff>(BlockAt)))
+        Unknown->LoadMemberLines(F);
       const std::string Name = Entity->GetName();
       if (TGeometry* Added = Add(std::move(Entity)); Added != nullptr && Added->GetName() != Name)
         FRenamedOnRead.emplace_back(Name, Added->SerialId());
@@ -380,6 +461,7 @@ void TGeometryList::ImportfromFile(const std::string& AFileName) {
 
 void TGeometryList::LoadFromFile(const std::string& AFileName) {
   std::string Text = GeoReadableText(ReadGeoFileBytes(AFileName));
+  RemoveStrayGeoTempFiles(AFileName);
   const size_t Blocks = GeoBlockEstimate(Text);
   std::istringstream F(std::move(Text));
   BeginUpdate(GeoFileReadUpdate);

@@ -55,8 +55,8 @@ void TGeoSpaceDivisionCreator::CollectContextActions(TZtContextActions& AContext
   } else if (ClickedCount() >= 2) {
     const auto [First, Second] = ShapePlanes();
     const auto Image = [](TOrthogonalPlane P) { return P == opXY ? 89 : P == opYZ ? 90 : 91; };
-    AContextActions.Add(Image(First), [this, First](TObject*) { CreateShaped(First); });
-    AContextActions.Add(Image(Second), [this, Second](TObject*) { CreateShaped(Second); });
+    AContextActions.Add(Image(First), [this, First = First](TObject*) { CreateShaped(First); });
+    AContextActions.Add(Image(Second), [this, Second = Second](TObject*) { CreateShaped(Second); });
   }
 }
 

@@ -287,8 +287,8 @@ TEST(IntactStabilityPoints, PastedCellsReachOnlyTheCoordinatesAndSymmetryOfPoint
   };
   for (const TCase& C : Cases) {
     TPointsOfInterest Points;
-    Points.Add("Vent", TMVector(1, 1, 2));
-    Points.Add("Hatch", TMVector(3, 0, 1));
+    Points.Add("Vent", TMVector{1, 1, 2});
+    Points.Add("Hatch", TMVector{3, 0, 1});
     EXPECT_EQ(PastePointCells(Points, C.Row, C.Column, C.Text), C.Changed) << C.What;
     const TMVector A = Points.GetPoint(0)->Position(), B = Points.GetPoint(1)->Position();
     for (const auto& [Got, Want] : {std::pair{A, C.A}, std::pair{B, C.B}}) {
@@ -350,7 +350,7 @@ TEST_F(IntactStabilityBlock, BlockIsWrittenAndReadBackWithItsSetUp) {
   Config->SetShowDeckOnGZ(false);
   Config->SetDeckName("DeckEdge");
   EXPECT_EQ(Config->DeckName(), "DeckEdge");
-  Config->PointsOfInterest().Add("Vent", TMVector(3, 1, 2.5));
+  Config->PointsOfInterest().Add("Vent", TMVector{3, 1, 2.5});
   std::ostringstream Out;
   Config->Save(Out);
   const std::string Text = Out.str();
@@ -474,7 +474,7 @@ TEST_F(IntactStabilityBlock, ResetOfHydrostaticSettingsKeepsTheSetUpBoundAndMark
   TIntactStabilityCalculation Calc(Doc);
   Calc.InitialiseConditions();
   TGeoStabilityConfiguationAssociation* Config = Calc.Configuration();
-  Config->PointsOfInterest().Add("Vent", TMVector(3, 1, 2.5));
+  Config->PointsOfInterest().Add("Vent", TMVector{3, 1, 2.5});
   Config->SetCentreOfGravityOption(cgTrimAndVCG);
   TGeoResetHydrostatics Message;
   Config->HandleMessage(Message);

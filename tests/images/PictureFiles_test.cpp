@@ -225,7 +225,9 @@ TEST(PictureFiles, DamagedAndHostileFilesAreRefused) {
   } Cases[] = {
       {"huge", HandBmp(100000, 100000, 24, 0, {}, {}, {}), "too large to read"},
       {"negative width", HandBmp(-5, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)), "no pixels"},
-      {"run-length", HandBmp(2, 2, 8, 1, {0}, {}, std::vector<uint8_t>(8, 0)), "Compressed bitmaps are not supported"},
+      {"run-length of 24 bits", HandBmp(2, 2, 24, 1, {}, {}, std::vector<uint8_t>(8, 0)),
+       "Run-length encoding needs 8 bits per pixel"},
+      {"JPEG in a bitmap", HandBmp(2, 2, 24, 4, {}, {}, std::vector<uint8_t>(8, 0)), "Compressed bitmaps are not supported"},
       {"bits", HandBmp(2, 2, 7, 0, {}, {}, std::vector<uint8_t>(16, 0)), "Unsupported 7 bits per pixel"},
       {"truncated", Truncated, "ends before its pixels"},
       {"header", std::vector<uint8_t>(Good.begin(), Good.begin() + 20), "ends inside its header"},
@@ -243,6 +245,64 @@ TEST(PictureFiles, DamagedAndHostileFilesAreRefused) {
   EXPECT_NE(MessageOf([&] { ReadJpeg(Rubbish); }).find("JPEG - "), std::string::npos);
   EXPECT_NE(MessageOf([&] { ReadGif(Rubbish); }).find("GIF - "), std::string::npos);
   EXPECT_NE(MessageOf([&] { ReadIco(Rubbish); }).find("ICO - "), std::string::npos);
+}
+
+// A JPEG cut short is no whole picture (the library would fill its rest with grey); empty files
+// are refused by name without touching a null address.
+TEST(PictureFiles, CutShortJpegAndEmptyFilesAreRefused) {
+  TBitmap Source(64, 64, TPixelFormat::pf24bit);
+  for (int Y = 0; Y < 64; ++Y)
+    for (int X = 0; X < 64; ++X) Source.SetPixelColor(X, Y, RGBColor((X * 37 + Y * 11) % 256, (X * Y) % 256, Y * 4));
+  const std::vector<uint8_t> Jpeg = WriteJpeg(Source);
+  ASSERT_EQ(MessageOf([&] { ReadJpeg(Jpeg); }), "");
+  // Cut within the pixel data, well past the tables of the header.
+  const std::vector<uint8_t> Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() * 3 / 4));
+  const std::string Message = MessageOf([&] { ReadJpeg(Cut); });
+  EXPECT_NE(Message.find("JPEG - The file ends before the picture does"), std::string::npos) << Message;
+  const std::vector<uint8_t> Empty;
+  EXPECT_NE(MessageOf([&] { ReadGif(Empty); }).find("GIF - The file is empty"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ReadJpeg(Empty); }).find("JPEG - "), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ReadPng(Empty); }).find("PNG - "), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ReadBmp(Empty); }).find("BMP - "), std::string::npos);
+}
+
+// Run-length encoded bitmaps (ImageMagick's default for 8-bit palette files) and CMYK JPEGs, both
+// written by ImageMagick: a 6 x 3 picture, red with its right half blue and a green top-left
+// pixel, and an 8 x 8 one, red with its right half blue.
+TEST(PictureFiles, RunLengthBitmapsAndCmykJpegsFromAnotherWriterAreRead) {
+  const auto FileBytes = [](const char* AName) {
+    std::ifstream F(std::string(HULVANE_TEST_DATA) + "/images/" + AName, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(F), {});
+  };
+  const TBitmap Rle = ReadBmp(FileBytes("rle8.bmp"));
+  ASSERT_EQ(Rle.Width(), 6);
+  ASSERT_EQ(Rle.Height(), 3);
+  for (int Y = 0; Y < 3; ++Y)
+    for (int X = 0; X < 6; ++X)
+      EXPECT_EQ(Rle.PixelColor(X, Y), X == 0 && Y == 0 ? clLime : X >= 3 ? clBlue : clRed) << X << "," << Y;
+
+  const TBitmap Cmyk = ReadJpeg(FileBytes("cmyk.jpg"));
+  ASSERT_EQ(Cmyk.Width(), 8);
+  ASSERT_EQ(Cmyk.Height(), 8);
+  for (const auto& [X, Wanted] : {std::pair{1, clRed}, std::pair{6, clBlue}}) {
+    const TColor C = Cmyk.PixelColor(X, 4);
+    EXPECT_NEAR(RedOf(C), RedOf(Wanted), 12) << X;
+    EXPECT_NEAR(GreenOf(C), GreenOf(Wanted), 12) << X;
+    EXPECT_NEAR(BlueOf(C), BlueOf(Wanted), 12) << X;
+  }
+
+  // RLE4 by hand: a run of two, an absolute run of three (padded), end of line, end of picture.
+  const TBitmap Four = ReadBmp(HandBmp(5, 2, 4, 2, {0x000000, 0xFF0000, 0x0000FF}, {},
+                                       Bytes({2, 0x12, 0, 3, 0x21, 0x20, 0, 0, 0, 1})));
+  EXPECT_EQ(Four.PixelColor(0, 1), clRed);
+  EXPECT_EQ(Four.PixelColor(1, 1), clBlue);
+  EXPECT_EQ(Four.PixelColor(2, 1), clBlue);
+  EXPECT_EQ(Four.PixelColor(3, 1), clRed);
+  EXPECT_EQ(Four.PixelColor(4, 1), clBlue);
+  EXPECT_EQ(Four.PixelColor(0, 0), clBlack);
+  // A run that the file cuts off is refused by name.
+  EXPECT_NE(MessageOf([&] { ReadBmp(HandBmp(4, 1, 8, 1, {0, 0xFF}, {}, Bytes({0, 4, 1, 1}))); }).find("ends inside its pixels"),
+            std::string::npos);
 }
 
 TEST(PictureFiles, HugeDimensionsAreRefusedByEveryReader) {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "foundation/InOutError.h"
@@ -159,11 +161,38 @@ TEST_F(GeoFileTest, TagsFindTheirClassInAnyLetterCase) {
   EXPECT_NE(dynamic_cast<TKeyedEntity*>(L.First()), nullptr);
 }
 
-TEST_F(GeoFileTest, TopLevelEndGroupEndsReading) {
+// An "[End Group]" that no group opened closes nothing: the blocks after it are read all the same.
+TEST_F(GeoFileTest, TopLevelEndGroupClosesNothing) {
   TGeometryList L;
   L.LoadFromFile(WriteText("in.geo", "[TKeyedEntity]\r\n1\r\nName=A\r\n\r\n[end group]\r\n"
                                      "[TKeyedEntity]\r\n2\r\nName=B\r\n\r\n"));
-  EXPECT_EQ(Names(L), std::vector<std::string>{"A"});
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"A", "B"}));
+}
+
+// A block of a kind this program does not know that carries member blocks up to an "[End Group]"
+// keeps them, and the blocks after it are read; the file saves back byte for byte. A closed group
+// among the members ends with its own "[End Group]".
+TEST_F(GeoFileTest, AnUnknownBlockWithMembersUpToEndGroupIsKeptWhole) {
+  const std::string Text = "[TKeyedEntity]\r\n0\r\nName=Before\r\n\r\n"
+                           "[TFutureGroup]\r\nName=Wall1\r\nKind=Future\r\n\r\n"
+                           "[TKeyedEntity]\r\n1\r\nName=Member\r\n\r\n"
+                           "[TClosedGroup]\r\nName=Inner\r\nNumParameters=0\r\n\r\n"
+                           "[TKeyedEntity]\r\n2\r\nName=Deep\r\n\r\n[End Group]\r\n\r\n"
+                           "[End Group]\r\n\r\n"
+                           "[TKeyedEntity]\r\n3\r\nName=After\r\n\r\n";
+  TConsoleLines Console;
+  TGeometryList L;
+  L.LoadFromFile(WriteText("in.geo", Text));
+  ASSERT_EQ(L.Count(), 3);
+  EXPECT_EQ(L.First()->GetName(), "Before");
+  auto* Unknown = dynamic_cast<TGeoUnknown*>(L.GetObject(1));
+  ASSERT_NE(Unknown, nullptr);
+  EXPECT_EQ(Unknown->BlockName(), "Wall1");
+  ASSERT_FALSE(Unknown->MemberLines().empty());
+  EXPECT_EQ(Unknown->MemberLines().back(), "[End Group]");
+  EXPECT_EQ(L.Last()->GetName(), "After");
+  L.SaveToFile(PathOf("out.geo"));
+  EXPECT_EQ(ReadFile(PathOf("out.geo")), Text + VersionLine());
 }
 
 TEST_F(GeoFileTest, NewerVersionLineIsAnnouncedOncePerLineAndTheFileStillLoads) {
@@ -425,6 +454,38 @@ TEST_F(GeoFileTest, ANumberThatIsNotFiniteIsRefusedAtSaveAndThePreviousFileKept)
 
 // A file made read-only is not replaced through the temporary file and the rename, which need
 // only the folder's permission; its contents and mode stay, and nothing is left beside it.
+// The temporary files that a save killed part-way left beside the document go at the next open or
+// save of that document: those of processes that no longer run. Those of a running program, of
+// another document or of another pattern stay.
+TEST_F(GeoFileTest, TemporaryFilesOfAnInterruptedSaveGoAtTheNextOpenOrSave) {
+  const pid_t Dead = ::fork();
+  if (Dead == 0) ::_exit(0);
+  ASSERT_GT(Dead, 0);
+  ::waitpid(Dead, nullptr, 0);
+  const std::string Stray = "doc.geo." + std::to_string(Dead) + "-1.tmp";
+  const std::string Running = "doc.geo." + std::to_string(::getppid()) + "-1.tmp";
+  const std::vector<std::string> Kept = {"doc.geo.12x-1.tmp", "doc.geo.tmp", "other.geo." + std::to_string(Dead) + "-1.tmp",
+                                         Running};
+  TGeometryList L;
+  AddKeyed(L, "A");
+  L.SaveToFile(PathOf("doc.geo"));
+  for (const bool Open : {true, false}) {
+    SCOPED_TRACE(Open ? "open" : "save");
+    WriteText(Stray, "half a document");
+    for (const std::string& K : Kept) WriteText(K, "not ours to remove");
+    if (Open) {
+      TGeometryList Back;
+      Back.LoadFromFile(PathOf("doc.geo"));
+    } else {
+      L.SaveToFile(PathOf("doc.geo"));
+    }
+    std::vector<std::string> Expected = Kept;
+    Expected.push_back("doc.geo");
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(FolderFiles(), Expected);
+  }
+}
+
 TEST_F(GeoFileTest, AReadOnlyFileIsNotReplaced) {
   namespace fs = std::filesystem;
   const std::string Target = WriteText("doc.geo", "previous contents");

@@ -341,6 +341,35 @@ TEST_F(GroupsTest, BadCountsInGroupBlocksFailTheLoadAndKeepTheDocument) {
   }
 }
 
+// Each closed group's members are read by a reading of their own: groups nested without end are
+// refused at the line that goes too deep, and the document stays as it was; a deep but sensible
+// nesting loads and saves back.
+TEST_F(GroupsTest, GroupsNestedTooDeepAreRefusedNamingTheLine) {
+  AddLine("Kept", 0);
+  const auto Nested = [](int ALevels) {
+    std::string Text;
+    for (int I = 0; I < ALevels; ++I) Text += "[TClosedGroup]\r\nName=G" + std::to_string(I) + "\r\nNumParameters=0\r\n\r\n";
+    Text += "[TPolyline]\r\nNumPoints=2\r\n  0.000000   0.000000   0.000000\r\n  1.000000   0.000000   0.000000\r\n"
+            "Name=M\r\n\r\n";
+    for (int I = 0; I < ALevels; ++I) Text += "[End Group]\r\n\r\n";
+    return Text;
+  };
+  try {
+    LoadText(Nested(20000));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    // The reading stops in the block of the 257th group, four lines per level.
+    EXPECT_NE(E.Message().find("Groups are nested more than 256 deep"), std::string::npos) << E.Message();
+    EXPECT_NE(E.Message().find("line 1027)"), std::string::npos) << E.Message();
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Kept"}));
+
+  const std::string Deep = Nested(200);
+  LoadText(Deep);
+  ASSERT_EQ(Doc.Count(), 1);
+  EXPECT_EQ(SaveText(), Deep);
+}
+
 TEST_F(GroupsTest, OpenGroupCommandsCollectTheirMembers) {
   AddLine("A", 0)->SetSelected(true);
   AddLine("B", 1);

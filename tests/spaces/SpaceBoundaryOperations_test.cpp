@@ -401,7 +401,7 @@ TEST(SpaceBoundaryRemove, ConcaveRegionsCutIntoSeveralPieces) {
       const auto Rings = RingsOf(*Self);
       EXPECT_EQ(static_cast<int>(Rings.size()), C.Pieces) << Name;
       for (const Ring& R : Rings) EXPECT_GT(ShoelaceArea(R), 1e-3) << Name << ": each piece counter-clockwise";
-      auto Left = [&](const P2& P) { return (To.U - From.U) * (P.V - From.V) - (To.V - From.V) * (P.U - From.U) > 0; };
+      auto Left = [&, From = From, To = To](const P2& P) { return (To.U - From.U) * (P.V - From.V) - (To.V - From.V) * (P.U - From.U) > 0; };
       testing::ExpectSameInside(
           *Self, [&](const P2& P) { return InsideRing(C.Self, P) && Left(P); }, -1, -1, 11, 6, Name);
     }

@@ -85,7 +85,7 @@ TEST(SpaceBoundaryRobustness, StarShapedRegionsCutAndClippedAtRandom) {
       if (LimitCrossings >= 4) ++ManyCrossings;
       EXPECT_NEAR(BoundaryArea(*Cut), testing::ShoelaceArea(testing::ClipLeftOf(Region, A, B)), 1e-9)
           << Name << ", " << LimitCrossings << " crossings";
-      auto Left = [&](const P2& P) { return (B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U) > 0; };
+      auto Left = [&, A = A, B = B](const P2& P) { return (B.U - A.U) * (P.V - A.V) - (B.V - A.V) * (P.U - A.U) > 0; };
       testing::ExpectSameInside(
           *Cut, [&](const P2& P) { return testing::InsideRing(Region, P) && Left(P); }, -1.6, -1.6, 1.6, 1.6,
           Name + " cut");

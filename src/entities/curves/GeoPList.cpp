@@ -562,6 +562,8 @@ void TGeoPList::Assign(const TGeometry& AGeometry) {
   FPolyList->Assign(*Other->FPolyList);
   SetMirrored(Other->Mirrored());
   SetPermeability(Other->FPermeability);
+  // A copy, and the entity an undo or redo brings back, is drawn as a compartment as well.
+  FDrawCompartment = Other->FDrawCompartment;
   if (FRepresentation) FRepresentation->Reset();
   if (Other->FRepresentation && Other->FRepresentation->HasDraught()) {
     FHasStoredDesignDraught = true;

@@ -13,6 +13,7 @@
 #include "crossnet/network/SurfaceManifold.h"
 #include "exchange/cad/ACISFile.h"
 #include "exchange/cad/ACISModel.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "foundation/Console.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -252,16 +253,13 @@ void ImportACIS(const std::string& AFileName, TGeometryList& AGeometry) {
   GlobalConsole->Writeln("Reading ACIS File: " + std::filesystem::path(AFileName).filename().string());
   File.LoadFromFile(AFileName);
   GlobalConsole->Writeln("Finished Reading file, extracting curves and surfaces...");
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   for (int I = 0; I < File.BodyCount(); ++I) {
     const TACISBody& Body = *File.GetBody(I);
     ImportSurfaces(Body, AGeometry);
     ImportCurves(Body, AGeometry);
   }
+  Close.Commit();
 }
 
 } // namespace hulvane

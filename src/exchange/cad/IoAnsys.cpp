@@ -9,6 +9,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
 #include "exchange/cad/AnsysFile.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "foundation/Geom.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/VectorArithmetic.h"
@@ -66,11 +67,7 @@ void AddAnsysArc(TAnsysFile& AFile, const TMArc& Arc) {
 void ImportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {
   TBusyCursor Busy;
   TAnsysFile File;
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   File.LoadFromFile(AFileName);
   int LineCounter = 1;
   int AreaCounter = 1;
@@ -104,6 +101,7 @@ void ImportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {
       AGeometry.Add(std::move(G));
     }
   }
+  Close.Commit();
 }
 
 void ExportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {

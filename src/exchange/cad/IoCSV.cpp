@@ -6,6 +6,7 @@
 
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
@@ -40,11 +41,6 @@ bool ReadLine(std::istream& F, std::string& ALine) {
   if (!ALine.empty() && ALine.back() == '\r') ALine.pop_back();
   return true;
 }
-
-struct TCloseUpdate {
-  TGeometryList& Geometry;
-  ~TCloseUpdate() { Geometry.EndUpdate(false); }
-};
 
 // The IDF file read line by line with the number of the line last taken; past the end every
 // line is empty.
@@ -155,32 +151,32 @@ void ImportCSV(const std::string& AFileName, TGeometryList& AGeometry) {
     Current = true;
     Polylines.back()->Add(X[0], X[1], X[2]);
   }
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  TCloseUpdate Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   for (std::unique_ptr<TPolyline>& Points : Polylines) {
     auto G = std::make_unique<TGeoPline>();
     G->Polyline().Assign(*Points);
     AGeometry.Add(std::move(G));
   }
+  Close.Commit();
 }
 
 void ImportIDF(const std::string& AFileName, TGeometryList& AGeometry) {
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  TCloseUpdate Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   TIDFReader R(AFileName);
   while (!R.AtEnd()) {
     if (R.NextKeyword() != "$IDF") continue;
     while (!R.AtEnd() && R.NextKeyword() != "$ENTITY") {
     }
-    if (R.AtEnd()) return;
+    if (R.AtEnd()) break;
     const std::string Kind = R.NextKeyword();
     if (Kind == "SECTIONS") {
-      if (!ReadSections(R, AGeometry)) return;
+      if (!ReadSections(R, AGeometry)) break;
     } else if (Kind == "MESH")
       ShowMessage("Reading of IDF Mesh Entities has yet to be implemented");
     else if (Kind == "NURBS")
       ShowMessage("Reading of IDF NURBS Entities has yet to be implemented");
   }
+  Close.Commit();
 }
 
 } // namespace hulvane

@@ -17,6 +17,7 @@
 #include "entities/surfaces/GeoBSurf.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "exchange/cad/DXFFile.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "exchange/cad/IoDxf.h"
 #include "exchange/cad/PolyMesh.h"
 #include "foundation/Console.h"
@@ -596,13 +597,10 @@ private:
 } // namespace
 
 void ImportDXF(const std::string& AFileName, TGeometryList& AGeometry) {
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   TImportDXF Import(AGeometry);
   Import.ImportDxf(AFileName);
+  Close.CommitSomething("DXF import");
 }
 
 } // namespace hulvane

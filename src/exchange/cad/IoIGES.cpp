@@ -10,6 +10,7 @@
 #include "entities/surfaces/GeoBSurfList.h"
 #include "entities/surfaces/GeoMesh.h"
 #include "exchange/cad/IGESFile.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "foundation/Console.h"
 #include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
@@ -201,11 +202,7 @@ void TIGESFile::AddEntity(TObject& AEntity) {
 }
 
 void ImportIGES(const std::string& AFileName, TGeometryList& AGeometry) {
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   TIGESFile File;
   File.LoadFromFile(AFileName);
   std::unique_ptr<TBSplineSurfaceList> Surfaces;
@@ -225,6 +222,7 @@ void ImportIGES(const std::string& AFileName, TGeometryList& AGeometry) {
     List->SurfList().Add(*Surfaces);
     AGeometry.Add(std::move(List));
   }
+  Close.Commit();
   ReportGlobalSection(File.GlobalSection);
 }
 

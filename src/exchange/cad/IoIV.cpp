@@ -8,6 +8,7 @@
 
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "exchange/cad/SceneText.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -191,11 +192,7 @@ void ImportOpenInventor(const std::string& AFileName, TGeometryList& AGeometry) 
   TIVReader Reader(AFileName);
   Reader.Run();
   if (!Reader.Polylines && !Reader.Polygons) return;
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   if (Reader.Polylines) {
     auto Entity = std::make_unique<TGeoPList>();
     Entity->PolyList().Transfer(*Reader.Polylines);
@@ -206,6 +203,7 @@ void ImportOpenInventor(const std::string& AFileName, TGeometryList& AGeometry) 
     Entity->PolygonList().TransferList(*Reader.Polygons);
     AGeometry.Add(std::move(Entity));
   }
+  Close.Commit();
 }
 
 } // namespace hulvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entities/curves/GeoPGonlist.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "foundation/Geom.h"
@@ -152,16 +153,16 @@ std::unique_ptr<TPolygonList> ReadSTL(const std::string& AFileName) {
 }
 
 void ImportSTL(const std::string& AFileName, TGeometryList& AGeometry) {
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   std::unique_ptr<TPolygonList> List = ReadSTL(AFileName);
-  if (!List) return;
+  if (!List) {
+    Close.Commit();
+    return;
+  }
   auto Entity = std::make_unique<TGeoPGonlist>();
   Entity->PolygonList().TransferList(*List);
   AGeometry.Add(std::move(Entity));
+  Close.Commit();
 }
 
 } // namespace hulvane

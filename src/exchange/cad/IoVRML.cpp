@@ -4,6 +4,7 @@
 
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPline.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "exchange/cad/VRMLFile.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
@@ -13,11 +14,7 @@
 namespace hulvane {
 
 void ImportVRML(const std::string& AFileName, TGeometryList& AGeometry) {
-  AGeometry.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-  struct TCloseUpdate {
-    TGeometryList& Geometry;
-    ~TCloseUpdate() { Geometry.EndUpdate(false); }
-  } Close{AGeometry};
+  TImportUpdate Close(AGeometry);
   TVRMLFile Scene;
   Scene.LoadFromFile(AFileName);
   for (int I = 0; I < Scene.Elements().Count(); ++I) {
@@ -36,6 +33,7 @@ void ImportVRML(const std::string& AFileName, TGeometryList& AGeometry) {
       if (Added) Added->SetColor(Faces->Color());
     }
   }
+  Close.Commit();
 }
 
 void ExportVRML(const std::string& AFileName, TGeometryList& AGeometry) {

@@ -144,7 +144,7 @@ void TTIDCompartments::LoadFromFile(const std::string& AFileName) {
 }
 
 void ImportCXML(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TTIDCompartments Model;
   Model.LoadFromFile(AFileName);
   const auto AddMesh = [&](const TPolyMesh& AMesh, const std::string& AName) {
@@ -156,6 +156,7 @@ void ImportCXML(const std::string& AFileName, TGeometryList& ADocument) {
   for (int I = 0; I < Model.FSurfaces.Count(); ++I) AddMesh(Model.FSurfaces.GetSurface(I)->FMesh, Model.FSurfaces.GetSurface(I)->FName);
   for (int I = 0; I < Model.FCompartments.Count(); ++I)
     AddMesh(Model.FCompartments.GetCompartment(I)->FMesh, Model.FCompartments.GetCompartment(I)->FName);
+  Update.CommitSomething("Compartment XML import");
 }
 
 void InstallCXMLFileInterfaces() {

@@ -6,6 +6,7 @@
 #include "entities/curves/GeoPGonlist.h"
 #include "entities/curves/GeoPList.h"
 #include "exchange/ship/ParseFileInterfaces.h"
+#include "exchange/ship/ShipExchange.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "kernel/Curve.h"
@@ -61,6 +62,8 @@ bool CanExportAqwaDAT(TGeometryList& ADocument) {
 bool ImportAqwaLIN(const std::string& AFileName, TGeometryList& ADocument) {
   TPolylineList List;
   if (!ReadAqwaLIN(List, AFileName)) return false;
+  // A file with no section adds no nameless empty list.
+  if (List.Count() == 0) return false;
   auto Entity = std::make_unique<TGeoPList>();
   Entity->PolyList().Assign(List);
   ADocument.Add(std::move(Entity));
@@ -92,6 +95,7 @@ bool ExportAqwaLIN(const std::string& AFileName, TGeometryList& ADocument) {
 void ImportAqwaDAT(const std::string& AFileName, TGeometryList& ADocument) {
   TAQWAModel Model;
   Model.LoadFromFile(AFileName);
+  TDocumentUpdate Update(ADocument);
   for (int I = 0; I < Model.Structures().Count(); ++I) {
     TAQWAStructure* S = Model.Structures().GetStructure(I);
     const std::unique_ptr<TPolygonList> Polygons = S->Polygons();
@@ -102,6 +106,7 @@ void ImportAqwaDAT(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->SetDesignDraught(S->Draught());
     ADocument.Add(std::move(Entity));
   }
+  Update.CommitSomething("AQWA DAT import");
 }
 
 std::unique_ptr<TAQWAModel> BuildAqwaModel(TGeometryList& ADocument) {

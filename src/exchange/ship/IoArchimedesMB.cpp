@@ -29,7 +29,7 @@ std::unique_ptr<TPolylineList> ArchimedesSections(const TArchimedesAppendage& AA
 }
 
 void ImportArchimedesMB(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const TBusyCursor Busy;
   TArchimedesMB Hull;
   Hull.LoadFromFile(AFileName);
@@ -43,6 +43,7 @@ void ImportArchimedesMB(const std::string& AFileName, TGeometryList& ADocument) 
     Entity->SetStyle(Styles);
     ADocument.Add(std::move(Entity));
   }
+  Update.CommitSomething("ArchimedesMB import");
 }
 
 void InstallArchimedesMBFileInterfaces() {

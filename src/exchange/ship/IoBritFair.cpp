@@ -39,7 +39,7 @@ bool CanExportBritFair(TGeometryList* ADocument) {
 }
 
 void ImportBritFair(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TBritFairFile File;
   File.LoadFromFile(AFileName);
   if (File.CurveType() < 1 || File.CurveType() > 3)
@@ -48,7 +48,9 @@ void ImportBritFair(const std::string& AFileName, TGeometryList& ADocument) {
   auto Entity = std::make_unique<TGeoPList>();
   File.AssignTo(Entity->PolyList());
   Entity->SetName(File.Name());
+  if (Entity->PolyList().Count() == 0) throw Exception("BritFair import - the file holds nothing to import");
   ADocument.Add(std::move(Entity));
+  Update.Commit();
 }
 
 void ExportBritFair(const std::string& AFileName, TGeometryList& ADocument, bool AEdit) {

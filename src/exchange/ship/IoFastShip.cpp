@@ -221,7 +221,7 @@ std::vector<std::string> FastShipLines(const std::vector<TFastShipSurface>& ASur
 void ImportFastShip(const std::string& AFileName, TGeometryList& ADocument) {
   const double ZSign = FastShipZSignOfFile(AFileName);
   const std::vector<std::string> Lines = ReadSurfaceTextLines(AFileName);
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const TBusyCursor Busy;
   ReadFastShipSurfaces(Lines, ZSign, [&](const std::string& AName, std::unique_ptr<TBSplineSurface> ASurface) {
     auto Entity = std::make_unique<TGeoBSurf>();
@@ -234,6 +234,7 @@ void ImportFastShip(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->SetStyle(Styles);
     ADocument.Add(std::move(Entity));
   });
+  Update.CommitSomething("FastShip import");
 }
 
 void ExportFastShip(const std::string& AFileName, TGeometryList& ADocument) {

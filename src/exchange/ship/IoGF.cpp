@@ -99,7 +99,7 @@ TGFExportDialogHook& GFExportDialogHook() {
 
 void ImportGF(const std::string& AFileName, TGeometryList& ADocument) {
   TGFFile File;
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   File.LoadFromFile(AFileName);
   for (int I = 0; I < File.Parts().Count(); ++I) {
     TGFPart* Part = File.Parts().GetPart(I);
@@ -114,6 +114,7 @@ void ImportGF(const std::string& AFileName, TGeometryList& ADocument) {
       ADocument.Add(std::move(Entity));
     }
   }
+  Update.CommitSomething("GF import");
 }
 
 void ExportGF(const std::string& AFileName, TGeometryList& ADocument, const TGFExportOptions& AOptions) {

@@ -113,7 +113,7 @@ std::unique_ptr<TBSplineSurface> ReadHullCADSurface(const std::vector<std::strin
 void ImportHullCAD(const std::string& AFileName, TGeometryList& ADocument) {
   // The whole file is read before the document changes: a faulty file adds nothing.
   const std::unique_ptr<TBSplineSurface> Surface = ReadHullCADSurface(ReadSurfaceTextLines(AFileName));
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   auto Entity = std::make_unique<TGeoBSurf>();
   Entity->Surface().Assign(*Surface);
   // The entity stands for what the file holds, even when it is empty or flat: the purge of empty
@@ -122,6 +122,7 @@ void ImportHullCAD(const std::string& AFileName, TGeometryList& ADocument) {
   Styles.Include(gsDoNotPurge);
   Entity->SetStyle(Styles);
   ADocument.Add(std::move(Entity));
+  Update.Commit();
 }
 
 void InstallHullCADFileInterfaces() {

@@ -38,9 +38,12 @@ bool CanExportWolfsonLFH(TGeometryList* ADocument) {
 
 void ImportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {
   TWolfsonLFHFile File;
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   if (!File.LoadFromFile(AFileName)) throw Exception(File.Error());
-  if (File.FSections.Count() == 0) return;
+  if (File.FSections.Count() == 0) {
+    Update.Commit();
+    return;
+  }
   auto Entity = std::make_unique<TGeoPList>();
   for (int S = 0; S < File.FSections.Count(); ++S) {
     const TWolfsonLFHSection& Section = *File.FSections.GetSection(S);
@@ -51,6 +54,7 @@ void ImportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {
   }
   Entity->SetName(File.FTitle);
   ADocument.Add(std::move(Entity));
+  Update.Commit();
 }
 
 void ExportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {

@@ -33,12 +33,13 @@ void MichletGridToMesh(const TMichletFile& AFile, TMesh& AMesh) {
 }
 
 void ImportMichlet(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TMichletFile File;
   File.LoadFromFile(AFileName);
   auto Entity = std::make_unique<TGeoMesh>();
   MichletGridToMesh(File, Entity->Mesh());
   ADocument.Add(std::move(Entity));
+  Update.Commit();
 }
 
 void ExportMichlet(const std::string& /*AFileName*/, TGeometryList& /*ADocument*/) {

@@ -232,7 +232,7 @@ bool ImportNapaSurface(const std::string& AFileName, TGeometryList& ADocument) {
   NapaToCNNodes(Store, Napa);
   if (Store.Info().Count() > 0 && !ShowNapaImportMessages(Store.Info(), niContinueCancel)) return false;
   Store.SortHierachy();
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TCNNodeList& Nodes = Store.Nodes();
   for (int I = 0; I < Nodes.Count(); ++I) {
     TCNNode* Node = Nodes.GetNode(I);
@@ -248,11 +248,12 @@ bool ImportNapaSurface(const std::string& AFileName, TGeometryList& ADocument) {
       Entity->GeometryChange(true);
     }
   }
+  Update.CommitSomething("Napa import");
   return true;
 }
 
 void ExportNapaSurface(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const TBusyCursor Busy;
   TNapa Napa;
   TCNManager Store;
@@ -276,6 +277,7 @@ void ExportNapaSurface(const std::string& AFileName, TGeometryList& ADocument) {
   Store.SortHierachy();
   CNNodesToNapa(Store.Nodes(), Napa);
   Napa.SavetoFile(AFileName);
+  Update.Commit();
 }
 
 void InstallNapaFileInterfaces() {

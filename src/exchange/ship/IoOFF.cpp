@@ -29,11 +29,12 @@ std::unique_ptr<TOFFFile> IMSExportModel(const TPolylineList& AList) {
 
 void ImportIMS(const std::string& AFileName, TGeometryList& ADocument) {
   TOFFFile File;
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   File.LoadFromFile(AFileName);
   auto Entity = std::make_unique<TGeoPList>();
   Entity->PolyList().Assign(File.Sections());
   ADocument.Add(std::move(Entity));
+  Update.Commit();
 }
 
 TPolylineList* IMSExportList(TGeometryList& ADocument) {

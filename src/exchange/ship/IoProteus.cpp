@@ -109,7 +109,7 @@ void ExportProteus(const std::string& AFileName, TGeometryList& ADocument, bool 
 }
 
 void ImportProteus(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const std::string SusName = ProteusWithExtension(AFileName, ".sus");
   std::error_code Error;
   if (std::filesystem::is_regular_file(SusName, Error)) {
@@ -188,6 +188,7 @@ void ImportProteus(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->Sections().Assign(*Sections);
     ADocument.Add(std::move(Entity));
   }
+  Update.CommitSomething("Proteus import");
 }
 
 void InstallProteusFileInterfaces() {

@@ -172,7 +172,7 @@ void CNNodesToSeasafe(TCNNodes& ANodes, TSeasafe& ASeasafe) {
 }
 
 void ImportSeasafe(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const TBusyCursor Busy;
   TSeasafe Seasafe;
   Seasafe.LoadFromFile(AFileName);
@@ -188,11 +188,12 @@ void ImportSeasafe(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->CNCurve().Assign(*Curve);
     Entity->GeometryChange(true);
   }
+  Update.CommitSomething("Seasafe import");
 }
 
 void ExportSeasafe(const std::string& AFileName, TGeometryList& ADocument, TExportSeasafeOptions AOptions) {
   if (AOptions.Empty()) return;
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   const TBusyCursor Busy;
   TSeasafe Seasafe;
   TCNManager Store;
@@ -234,6 +235,7 @@ void ExportSeasafe(const std::string& AFileName, TGeometryList& ADocument, TExpo
   Seasafe.SetLBP(MaxX > MinX ? MaxX - MinX : 0);
   Seasafe.Add(Frames, "FRAMES");
   Seasafe.SaveToFile(AFileName);
+  Update.Commit();
 }
 
 void InstallSeasafeFileInterfaces() {

@@ -116,7 +116,7 @@ void ReadShipGENPatches(const std::vector<std::string>& ALines,
 
 void ImportShipGEN(const std::string& AFileName, TGeometryList& ADocument) {
   const std::vector<std::string> Lines = ReadSurfaceTextLines(AFileName);
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   ReadShipGENPatches(Lines, [&](std::unique_ptr<TBSplineSurface> APatch) {
     auto Entity = std::make_unique<TGeoBSurf>();
     Entity->Surface().Assign(*APatch);
@@ -127,6 +127,7 @@ void ImportShipGEN(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->SetStyle(Styles);
     ADocument.Add(std::move(Entity));
   });
+  Update.CommitSomething("ShipGEN import");
 }
 
 void InstallShipGENFileInterfaces() {

@@ -26,7 +26,7 @@ constexpr int MaxCompartmentSectionPoints = 20;
 } // namespace
 
 void ImportSUS(const std::string& AFileName, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TSusFile File;
   File.LoadFromFile(AFileName);
   if (File.Options().Contains(soMarginLine) && File.MarginLine() != nullptr) {
@@ -44,6 +44,7 @@ void ImportSUS(const std::string& AFileName, TGeometryList& ADocument) {
     Entity->SetMirrored(I == 0 || Object.Mirrored());
     ADocument.Add(std::move(Entity));
   }
+  Update.CommitSomething("SUS import");
 }
 
 TGeometry* FindMarginLine(TGeometryList& ADocument) {

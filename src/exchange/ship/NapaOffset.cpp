@@ -171,7 +171,7 @@ TPolyline& FindOrAddSection(TPolylineList& ASections, double AX) {
 }
 
 void ImportNapaOffset(std::istream& F, TGeometryList& ADocument) {
-  const TDocumentUpdate Update(ADocument);
+  TDocumentUpdate Update(ADocument);
   TNapaListing Listing(F);
   TNapaSections Sections;
   std::optional<std::string> Line = Listing.Next();
@@ -188,12 +188,16 @@ void ImportNapaOffset(std::istream& F, TGeometryList& ADocument) {
     }
     Line = Again ? Again : Listing.Next();
   }
-  if (Sections.List().Count() == 0) return;
+  if (Sections.List().Count() == 0) {
+    Update.CommitSomething("NAPA offset import");
+    return;
+  }
   auto Hull = std::make_unique<TGeoPList>();
   Hull->PolyList().Assign(Sections.List());
   Hull->PolyList().XSort();
   Hull->SetName("Hull");
   ADocument.Add(std::move(Hull));
+  Update.Commit();
 }
 
 void ImportNapaOffset(const std::string& AFileName, TGeometryList& ADocument) {

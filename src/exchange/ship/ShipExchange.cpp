@@ -112,9 +112,4 @@ int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane) {
 TElasticModeOff::TElasticModeOff() : FSaved(ElasticMode()) { SetElasticMode(emOff); }
 TElasticModeOff::~TElasticModeOff() { SetElasticMode(FSaved); }
 
-TDocumentUpdate::TDocumentUpdate(TGeometryList& ADocument) : FDocument(ADocument) {
-  FDocument.BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
-}
-TDocumentUpdate::~TDocumentUpdate() { FDocument.EndUpdate(false); }
-
 } // namespace hulvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crossnet/network/CrossnetPoints.h"
+#include "exchange/cad/ImportUpdate.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "foundation/ZtMaths.h"
 
@@ -68,16 +69,8 @@ private:
   TCNElasticMode FSaved;
 };
 
-// Begins the document's update (finish editing, hourglass) and ends it however the work ends.
-class TDocumentUpdate {
-public:
-  explicit TDocumentUpdate(TGeometryList& ADocument);
-  ~TDocumentUpdate();
-  TDocumentUpdate(const TDocumentUpdate&) = delete;
-  TDocumentUpdate& operator=(const TDocumentUpdate&) = delete;
-
-private:
-  TGeometryList& FDocument;
-};
+// Begins the document's update (finish editing, hourglass); an import ends it with Commit, and
+// what a failed import added goes again (see TImportUpdate).
+using TDocumentUpdate = TImportUpdate;
 
 } // namespace hulvane

@@ -437,7 +437,7 @@ std::vector<std::pair<int, int>> TSectionAreaGenerator::PairsOutOfOrder() const 
   if (!Xn) return Result;
   for (const auto& [Lower, Upper] : OrderedPairs()) {
     const bool Held = std::any_of(FHeldPairs.begin(), FHeldPairs.end(),
-                                  [&](const THeldPair& H) { return H.Lower == Lower && H.Upper == Upper; });
+                                  [&, Lower = Lower, Upper = Upper](const THeldPair& H) { return H.Lower == Lower && H.Upper == Upper; });
     if (!Held && Xn->GetElement(Upper, 1) < Xn->GetElement(Lower, 1) - Tolerance) Result.emplace_back(Lower, Upper);
   }
   return Result;

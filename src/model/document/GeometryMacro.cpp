@@ -8,6 +8,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/ZtMaths.h"
 #include "foundation/ZtWinTools.h"
+#include "model/GUnknown.h"
 #include "model/GeometryClasses.h"
 #include "model/document/GeometryInterface.h"
 #include "script/MacroFile.h"
@@ -97,8 +98,19 @@ void TGeometryInterface::RegisterMacroKeywords() {
       G.SelectAll();
     } else if (!StartsWordWith(Words, "SELECT")) {
       G.SelectNone();
-      for (const auto& W : Words)
-        if (TGeometry* E = G.GetObjectByName(W)) E->SetSelected(true);
+      // The names as typed, for the message.
+      const std::vector<std::string> Typed = MacroWords(Trim(Line.size() > 6 ? Line.substr(6) : std::string()));
+      for (size_t K = 0; K < Words.size(); ++K) {
+        const std::string& W = Words[K];
+        TGeometry* E = G.GetObjectByName(W);
+        // A block kept as it was read (a kind this program does not know) goes by its "Name=" line.
+        for (int I = 0; E == nullptr && I < G.Count(); ++I)
+          if (const auto* Unknown = dynamic_cast<const TGeoUnknown*>(G.GetObject(I));
+              Unknown != nullptr && SameText(Unknown->BlockName(), W))
+            E = G.GetObject(I);
+        if (E != nullptr) E->SetSelected(true);
+        else GlobalConsole->Writeln("Warning: DELETE - no entity is named " + (Typed.size() == Words.size() ? Typed[K] : W));
+      }
     }
     G.ClearSelection();
   });

@@ -222,8 +222,10 @@ void TSurfaceFitAnalysisMesh::LoadFromText(const std::vector<std::string>& ALine
   const int NV = CountAfter(ALines, ALine++, "CountV=");
   // Every point has its own line: a count beyond the lines left cannot be met.
   if (NU != 0 && static_cast<uint64_t>(NV) > (ALines.size() - ALine) / NU) BadLine(ALine, "fewer point lines than the counts");
-  FCountU = NU;
-  FCountV = NV;
+  // A mesh without points in one direction has none at all: the other count, whatever it says,
+  // must not drive a loop over points that are not there.
+  FCountU = NV == 0 ? 0 : NU;
+  FCountV = NU == 0 ? 0 : NV;
   FList.clear();
   FSize.Clear();
   for (int K = 0; K < NU * NV; ++K, ++ALine) {

@@ -1,6 +1,7 @@
 #include "pointcloud/import/E57File.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <streambuf>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
@@ -146,6 +148,21 @@ std::string E57FieldText(TE57CompressedVectorFieldName AName) {
 // ---------------------------------------------------------------------------------------------
 // The paged stream
 
+uint32_t E57PageChecksum(const uint8_t* AData, size_t ASize) {
+  static const std::array<uint32_t, 256> Table = [] {
+    std::array<uint32_t, 256> T{};
+    for (uint32_t I = 0; I < 256; ++I) {
+      uint32_t C = I;
+      for (int K = 0; K < 8; ++K) C = (C >> 1) ^ (0x82F63B78u & (0u - (C & 1u)));
+      T[I] = C;
+    }
+    return T;
+  }();
+  uint32_t Crc = 0xFFFFFFFFu;
+  for (size_t I = 0; I < ASize; ++I) Crc = (Crc >> 8) ^ Table[(Crc ^ AData[I]) & 0xFFu];
+  return ~Crc;
+}
+
 TE57FileStream::TE57FileStream(const std::string& AFileName) : FFileName(AFileName) {
   FFileStream.open(AFileName, std::ios::binary);
   if (!FFileStream) throw EInOutError("Unable to open the file " + AFileName);
@@ -164,12 +181,24 @@ TE57FileStream::TE57FileStream(const std::string& AFileName) : FFileName(AFileNa
   FHeader.PageSize = Le64(Raw + 40);
   FValidE57File = Whole && std::memcmp(FHeader.FileSignature, "ASTM-E57", 8) == 0;
   if (FValidE57File) {
-    FPageSize = static_cast<uint32_t>(FHeader.PageSize);
-    // A page must hold data besides its checksum, and a page is read whole into memory.
-    if (FPageSize <= 4) {
-      FInvalidReason = Format("its page size %d leaves no room for data", FPageSize);
-    } else if (FPageSize > FFileLength) {
-      FInvalidReason = Format("its page size %d exceeds the file's %d bytes", FPageSize, FFileLength);
+    // A page must hold data besides its checksum, and a page is read whole into memory: the size
+    // is taken whole (a size past 32 bits does not wrap) and must be a power of two of a sensible
+    // size, as the standard's writers make them.
+    const uint64_t Size = FHeader.PageSize;
+    FPageSize = static_cast<uint32_t>(std::min<uint64_t>(Size, std::numeric_limits<uint32_t>::max()));
+    if (Size <= 4) {
+      FInvalidReason = Format("its page size %d leaves no room for data", Size);
+    } else if (Size > FFileLength) {
+      FInvalidReason = Format("its page size %d exceeds the file's %d bytes", Size, FFileLength);
+    } else if (Size < MinE57PageSize || Size > MaxE57PageSize || (Size & (Size - 1)) != 0) {
+      FInvalidReason = Format("its page size %d is not a power of two from %d to %d", Size, MinE57PageSize, MaxE57PageSize);
+    } else if (FHeader.FilePhysicalLength != FFileLength) {
+      // A file cut short (or grown) no longer holds what its header describes: the sections
+      // written last, the XML among them, would be read short or not at all.
+      FInvalidReason = Format("its header gives a length of %d bytes but the file has %d", FHeader.FilePhysicalLength,
+                              FFileLength);
+    } else if (FFileLength % Size != 0) {
+      FInvalidReason = Format("its length %d is not a whole number of pages of %d bytes", FFileLength, Size);
     }
     FValidE57File = FInvalidReason.empty();
   }
@@ -201,6 +230,18 @@ bool TE57FileStream::ReadPage(uint64_t APageNumber) {
   FFileStream.read(reinterpret_cast<char*>(FBuffer.data()), FPageSize);
   FPageFill = static_cast<uint64_t>(std::max<std::streamsize>(0, FFileStream.gcount()));
   std::fill(FBuffer.begin() + static_cast<std::ptrdiff_t>(FPageFill), FBuffer.end(), 0);
+  // Every page ends in the CRC-32C of its data, stored big-endian: a damaged page is refused
+  // rather than read as points.
+  if (FPageFill == FPageSize) {
+    const uint32_t Stored = static_cast<uint32_t>(FBuffer[FPageSize - 4]) << 24 |
+                            static_cast<uint32_t>(FBuffer[FPageSize - 3]) << 16 |
+                            static_cast<uint32_t>(FBuffer[FPageSize - 2]) << 8 | static_cast<uint32_t>(FBuffer[FPageSize - 1]);
+    if (E57PageChecksum(FBuffer.data(), FPageSize - 4) != Stored) {
+      FPageNumber = -1;
+      throw Exception(Format("The E57 file %s is damaged: the checksum of its page %d does not match", FFileName,
+                             APageNumber));
+    }
+  }
   FPageNumber = static_cast<int64_t>(APageNumber);
   FPageOffset = 0;
   return FPageFill == FPageSize;
@@ -320,7 +361,6 @@ std::string TE57CompressedVectorField::Undecodable() const {
   case ftInteger:
   case ftScaledInteger:
     if (FIntMaximum < FIntMinimum) return "its maximum is below its minimum";
-    if (FBitSize == 0) return "its minimum equals its maximum (0 bits)";
     if (FFieldType == ftInteger && FBitSize > 32)
       return Format("an Integer of %d bits (more than 32)%s", FBitSize, FUnbounded ? ", its limits not both given" : "");
     return {};
@@ -350,7 +390,8 @@ void TE57CompressedVectorField::ReadE57ByteStream(TE57FileStream& AStream, uint3
 
 bool TE57CompressedVectorField::HasValue() const {
   const uint64_t Bits = FFieldType == ftSingle ? 32 : FFieldType == ftDouble ? 64 : FBitSize;
-  return Bits > 0 && FBitPosition + Bits <= FBuffer.size() * 8;
+  // A constant field (its minimum equal to its maximum) takes no bits: its value is always there.
+  return FBitPosition + Bits <= FBuffer.size() * 8;
 }
 
 int64_t TE57CompressedVectorField::ReadInteger() {
@@ -426,9 +467,16 @@ void TE57CompressedVector::ReadSectionHeader() {
   if (FList.empty() && FRecordCount > 0)
     throw Exception(Format("TE57CompressedVector.ReadSectionHeader - The scan's %d records have no fields", FRecordCount));
   // A field whose values cannot be taken would leave every later field's values misread.
-  for (const auto& Field : FList)
+  bool AllConstant = true;
+  for (const auto& Field : FList) {
     if (const std::string Why = Field->Undecodable(); !Why.empty())
       throw Exception("TE57CompressedVector.ReadSectionHeader - Field " + Field->FTagName + " cannot be decoded: " + Why);
+    AllConstant = AllConstant && Field->FBitSize == 0 && Field->FFieldType != ftSingle && Field->FFieldType != ftDouble;
+  }
+  // Records of constant fields alone would take no data: their count alone could run a reader for ever.
+  if (AllConstant && FRecordCount > 0)
+    throw Exception(Format("TE57CompressedVector.ReadSectionHeader - The scan's %d records have only constant fields",
+                           FRecordCount));
   TE57FileStream& Stream = FFile->Stream();
   Stream.Seek(static_cast<int64_t>(FFileOffset), soBeginning);
   uint8_t Header[32];
@@ -520,6 +568,14 @@ void TE57Pose::ReadFromXML(TSXMLReader& AReader, const TSXMLTag& ATag) {
     }
   });
   if (!FHasRotation && !FHasTranslation) return;
+  // A pose that does not read as numbers would turn every point of the scan into the origin.
+  const double Norm = std::sqrt(FRotation_W * FRotation_W + FRotation_X * FRotation_X + FRotation_Y * FRotation_Y +
+                                FRotation_Z * FRotation_Z);
+  if (FHasRotation && (!std::isfinite(Norm) || Norm < 1e-6))
+    throw Exception("The pose of a scan cannot be read: its rotation is no quaternion");
+  if (FHasTranslation &&
+      !(std::isfinite(FTranslation_X) && std::isfinite(FTranslation_Y) && std::isfinite(FTranslation_Z)))
+    throw Exception("The pose of a scan cannot be read: its translation is not finite");
   TMMatrix R = IdentityMatrix, T = IdentityMatrix;
   if (FHasRotation) {
     const double W = FRotation_W, X = FRotation_X, Y = FRotation_Y, Z = FRotation_Z;
@@ -816,8 +872,18 @@ void ConvertE57ToPCDB(TE57File& AFile, const std::vector<size_t>& AScans, const 
       if (P) P->EndProgress();
     }
   } End{AProgress};
-  uint64_t Total = 0, Done = 0;
+  uint64_t Total = 0, Done = 0, NotFinite = 0;
   for (size_t Scan : AScans) Total += AFile.Data3D().GetPoints(Scan).Count();
+  // A point with a coordinate that is not finite (as stored, or past a float's range) has no place
+  // in the cloud, whose map it would break: it is left out and counted.
+  struct TNotFiniteReport {
+    const uint64_t& Count;
+    ~TNotFiniteReport() {
+      if (Count > 0)
+        GlobalConsole->Writeln(Format("Warning: E57 import - %d points whose coordinates are not finite were left out",
+                                      Count));
+    }
+  } Report{NotFinite};
   for (size_t N = 0; N < AScans.size(); ++N) {
     TE57Points& Points = AFile.Data3D().GetPoints(AScans[N]);
     auto Records = Points.GetEnumerator();
@@ -825,11 +891,17 @@ void ConvertE57ToPCDB(TE57File& AFile, const std::vector<size_t>& AScans, const 
       const TE57Vector& V = Records->Current();
       if (V.IsValid()) {
         const TE57Color C = V.GetColor();
-        TCloudPoint P(V.GetPosition());
-        P.R = C.Red;
-        P.G = C.Green;
-        P.B = C.Blue;
-        Output.Add(P);
+        const TMVector Position = V.GetPosition();
+        const auto Fits = [](double A) { return std::isfinite(A) && std::fabs(A) <= std::numeric_limits<float>::max(); };
+        if (Fits(Position.X) && Fits(Position.Y) && Fits(Position.Z)) {
+          TCloudPoint P(Position);
+          P.R = C.Red;
+          P.G = C.Green;
+          P.B = C.Blue;
+          Output.Add(P);
+        } else {
+          ++NotFinite;
+        }
       }
       ++Done;
       if (ReportProgress(AProgress, Done, Total, N + 1, AScans.size())) {

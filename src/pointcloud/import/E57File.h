@@ -32,6 +32,12 @@ struct TE57FileHeader {
 
 enum TE57SeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
+// The page sizes a file may have: powers of two in this range (writers use 1024).
+inline constexpr uint64_t MinE57PageSize = 64;
+inline constexpr uint64_t MaxE57PageSize = uint64_t(1) << 20;
+// The CRC-32C (Castagnoli) of a page's data, as the file stores it in the page's last four bytes.
+uint32_t E57PageChecksum(const uint8_t* AData, size_t ASize);
+
 // The logical bytes of the file: reads step over the checksum at the end of every page, seeks take
 // physical offsets (page × page size + position within the page). One page is held in memory.
 class TE57FileStream {

@@ -208,7 +208,7 @@ TCloudPointAnalysisForm::TCloudPointAnalysisForm(QWidget* AParent)
                                                                {ZoomRectangleAction, imZoomWindow},
                                                                {SelectPatchPointAction, imUser}};
   for (const auto& [Action, Mode] : ModeActions)
-    connect(Action, &QAction::triggered, this, [this, Mode] { View->SetInteractionMode(Mode); });
+    connect(Action, &QAction::triggered, this, [this, Mode = Mode] { View->SetInteractionMode(Mode); });
   connect(ZoomAllAction, &QAction::triggered, this, [this] { ZoomToLevel(); });
   connect(ZoomInAction, &QAction::triggered, this, [this] { View->ZoomIn(); });
   connect(ZoomOutAction, &QAction::triggered, this, [this] { View->ZoomOut(); });

@@ -832,7 +832,7 @@ TCloudSurfaceAnalysisFrame::TCloudSurfaceAnalysisFrame(TGeoCloudSurfaceAnalysis*
       {MeanSurfaceCheck, &TGeoCloudSurfaceAnalysis::SetDrawMeanSurface},
       {SamplesCheck, &TGeoCloudSurfaceAnalysis::SetDrawSamples}};
   for (const auto& [Check, Setter] : Views)
-    connect(Check, &QCheckBox::toggled, this, [this, Live, Setter](bool V) {
+    connect(Check, &QCheckBox::toggled, this, [this, Live, Setter = Setter](bool V) {
       if (Live()) (FEntity->*Setter)(V);
     });
   connect(AnalyseButton, &QToolButton::clicked, this, [this, Live] {

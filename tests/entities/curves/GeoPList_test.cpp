@@ -117,6 +117,35 @@ TEST_F(PListEntity, FullBlockRoundTrip) {
   EXPECT_EQ(PListSaved(*Back), Saved);
 }
 
+// A copy (the document's copying transformation, or the copy an undo or redo brings back) keeps
+// every attribute of a compartment: its block differs from the original's in the name only.
+TEST_F(PListEntity, CopiesKeepEveryAttributeOfACompartment) {
+  TGeoPList* List = AddList(2);
+  List->SetName("Tank");
+  List->SetPermeability(0.95);
+  List->SetMirrored(true);
+  List->SetDrawCompartment(true);
+  List->SetDrawContours(true);
+  List->SetDesignDraught(1.25);
+  const std::string Saved = PListSaved(*List);
+  ASSERT_NE(Saved.find("ShowAsCompartment=TRUE"), std::string::npos);
+  TGeoPList Assigned;
+  Assigned.Assign(*List);
+  EXPECT_EQ(PListSaved(Assigned), Saved);
+
+  Doc.SelectNone();
+  Doc.Select(List);
+  Doc.Transform(IdentityMatrix, true);
+  ASSERT_EQ(Doc.Count(), 2);
+  auto* Copy = dynamic_cast<TGeoPList*>(Doc.GetObject(1));
+  ASSERT_NE(Copy, nullptr);
+  std::string CopySaved = PListSaved(*Copy);
+  const size_t Name = CopySaved.find("Name=" + Copy->GetName());
+  ASSERT_NE(Name, std::string::npos);
+  CopySaved.replace(Name, 5 + Copy->GetName().size(), "Name=Tank");
+  EXPECT_EQ(CopySaved, Saved);
+}
+
 // A key outside the table is passed over: the keys after it still belong to the block, and the
 // line after the block is left to the document reader.
 TEST_F(PListEntity, UnknownKeyIsSkippedUpToTheEmptyLine) {

@@ -366,18 +366,20 @@ TEST_F(DXFImportTest, NestedBlocksStopPastTheCopyLimit) {
   EXPECT_EQ(Doc.Count(), 0);
 }
 
-TEST_F(DXFImportTest, FilesCutShortEndTheReadingAndKeepWhatCameBefore) {
+TEST_F(DXFImportTest, FilesCutShortEndTheReadingAndImportWhatCameBefore) {
   const std::string Whole = File(Join({Line(0, 0, 1, 1), {{0, "POLYLINE"}, {70, "8"}}, Vertex(1, 2, 3, 32),
                                        Vertex(4, 5, 6, 32), {{0, "SEQEND"}}}),
                                  Join({{{0, "BLOCK"}, {2, "B"}}, Line(0, 0, 1, 0), {{0, "ENDBLK"}}}),
                                  {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {62, "1"}, {0, "ENDTAB"}});
   // Cut after every line: no cut may hold the reader, and no cut may raise other than at a
-  // value of its own.
+  // value of its own, or say that it found nothing to import (and then take nothing in).
   size_t Lines = 0;
   for (size_t At = 0; (At = Whole.find('\n', At)) != std::string::npos; ++At, ++Lines) {
     Doc.Clear();
     const std::string Error = Import(Whole.substr(0, At + 1));
-    EXPECT_EQ(Error, "") << "cut after line " << Lines + 1;
+    if (Error.empty()) continue;
+    EXPECT_EQ(Error, "DXF import - the file holds nothing to import") << "cut after line " << Lines + 1;
+    EXPECT_EQ(Doc.Count(), 0) << "cut after line " << Lines + 1;
   }
   // The polyline's vertices read before the cut within its sequence are kept.
   Doc.Clear();
@@ -387,7 +389,7 @@ TEST_F(DXFImportTest, FilesCutShortEndTheReadingAndKeepWhatCameBefore) {
   EXPECT_EQ(Entity<TGeoPline>(1)->Polyline().Count(), 2);
 }
 
-TEST_F(DXFImportTest, BadValuesRaiseNamingTheLineAndKeepWhatCameBefore) {
+TEST_F(DXFImportTest, BadValuesRaiseNamingTheLineAndTakeNothingIn) {
   const struct {
     TPairs Entities;
     std::string Error;
@@ -403,8 +405,8 @@ TEST_F(DXFImportTest, BadValuesRaiseNamingTheLineAndKeepWhatCameBefore) {
   for (const auto& Case : Cases) {
     Doc.Clear();
     EXPECT_EQ(Import(File(Case.Entities)), Case.Error);
-    ASSERT_GE(Doc.Count(), 1);
-    EXPECT_TRUE(Entity<TGeoPline>(0));
+    // All or nothing: the line read before the bad value is not kept.
+    EXPECT_EQ(Doc.Count(), 0);
   }
   Doc.Clear();
   std::ofstream(Name, std::ios::binary) << "0\nSECTION\nX\nENTITIES\n";

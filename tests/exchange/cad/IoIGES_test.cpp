@@ -241,7 +241,7 @@ TEST_F(IGESImportExportTest, TheInteractiveExportAsksForTheProperties) {
 
 // A file that fails halfway keeps the entities added before the failing one, closes the update
 // and names the line.
-TEST_F(IGESImportExportTest, AFailingImportKeepsWhatCameBeforeAndNamesTheLine) {
+TEST_F(IGESImportExportTest, AFailingImportTakesNothingInAndNamesTheLine) {
   TIGESFile File;
   File.StartSection = {"x"};
   static_cast<TIGESEntity110*>(File.NewEntity(110))->SetPoint2({1, 1, 1});
@@ -258,9 +258,8 @@ TEST_F(IGESImportExportTest, AFailingImportKeepsWhatCameBeforeAndNamesTheLine) {
   EXPECT_EQ(MessageOf([&] { ImportIGES(Name("bad.igs"), Back); }),
             "Entity 108 not supported in Composite Curve Entity, Line " + std::to_string(DirectoryLine));
   EXPECT_FALSE(Back.Updating());
-  ASSERT_EQ(Back.Count(), 2);
-  EXPECT_NE(dynamic_cast<TGeoPline*>(Back.GetObject(0)), nullptr);
-  EXPECT_NE(dynamic_cast<TGeoPlane*>(Back.GetObject(1)), nullptr);
+  // All or nothing: the line and the plane read before the failure are not kept.
+  EXPECT_EQ(Back.Count(), 0);
   // A member pointer that names nothing names its parameter line.
   TIGESFile Other;
   auto* Lone = Other.NewEntity(102);
@@ -277,7 +276,7 @@ TEST_F(IGESImportExportTest, AFailingImportKeepsWhatCameBeforeAndNamesTheLine) {
   // A file the model refuses adds nothing.
   std::ofstream(Name("broken.igs")) << "not an IGES file\n";
   EXPECT_EQ(MessageOf([&] { ImportIGES(Name("broken.igs"), Back); }), "Terminate section of IGES file not found");
-  EXPECT_EQ(Back.Count(), 2);
+  EXPECT_EQ(Back.Count(), 0);
   EXPECT_FALSE(Back.Updating());
 }
 

@@ -146,24 +146,23 @@ TEST_F(PointImportTest, IDFPartsBecomeNamedPolylineListsWithTheFileZAxisDown) {
   }
 }
 
-TEST_F(PointImportTest, IDFStructureErrorsNameTheLineAndKeepThePartsBefore) {
+TEST_F(PointImportTest, IDFStructureErrorsNameTheLineAndTakeNothingIn) {
   const std::string TwoParts = "$IDF\n$ENTITY\nSECTIONS\n$GEOMETRY\n2\n$PART\nA\n1\n$CURVE\n-\n-\n2\n1,2,3\n3,2,1\n";
   const struct {
     const char* What;
     std::string Text;
     std::string Message;
-    size_t PartsKept;
   } Cases[] = {
-      {"a missing $PART", TwoParts + "$CURVE\n", "IDF Error: $PART expected but not found in file, line 15", 1},
-      {"a file ending where a part should be", TwoParts, "IDF Error: $PART expected but not found in file, line 15", 1},
+      {"a missing $PART", TwoParts + "$CURVE\n", "IDF Error: $PART expected but not found in file, line 15"},
+      {"a file ending where a part should be", TwoParts, "IDF Error: $PART expected but not found in file, line 15"},
       {"a missing $CURVE", "$IDF\n$ENTITY\nSECTIONS\n$GEOMETRY\n1\n$PART\nA\n1\n1,2,3\n",
-       "IDF Error: $CURVE expected but not found in file, line 9", 0},
+       "IDF Error: $CURVE expected but not found in file, line 9"},
       {"a count that is no integer", "$IDF\n$ENTITY\nSECTIONS\n$GEOMETRY\nmany\n",
-       "'many' is not a valid integer value, line 5", 0},
+       "'many' is not a valid integer value, line 5"},
       {"a coordinate that is no number", TwoParts + "$PART\nB\n1\n$CURVE\n-\n-\n1\n1,x,3\n",
-       "Unable to convert string to number (x), line 22", 1},
+       "Unable to convert string to number (x), line 22"},
       {"a point line of two numbers", TwoParts + "$PART\nB\n1\n$CURVE\n-\n-\n1\n1,2\n",
-       "IDF Error: three coordinates expected, line 22", 1},
+       "IDF Error: three coordinates expected, line 22"},
   };
   for (const auto& Case : Cases) {
     Doc.Clear();
@@ -173,7 +172,8 @@ TEST_F(PointImportTest, IDFStructureErrorsNameTheLineAndKeepThePartsBefore) {
     } catch (const Exception& E) {
       EXPECT_EQ(E.Message(), Case.Message) << Case.What;
     }
-    EXPECT_EQ(All<TGeoPList>().size(), Case.PartsKept) << Case.What;
+    // All or nothing: the parts read before the failure are not kept.
+    EXPECT_EQ(Doc.Count(), 0) << Case.What;
   }
 }
 

@@ -240,7 +240,7 @@ TEST_F(FastShipTest, TheFileIsReadAsWrittenByOtherProgramsAndFaultsNameTheirLine
   for (const auto& C : Cases) EXPECT_EQ(MessageOf([&] { Read(C.Lines, -1); }), C.Message);
 }
 
-TEST_F(FastShipTest, SurfacesReadBeforeAFaultStayInTheDocument) {
+TEST_F(FastShipTest, AFaultAfterSomeSurfacesTakesNoneIn) {
   AddSurface(Doc, "Bottom", CurvedNet(3, 3, 0.4), 3, 3);
   AddSurface(Doc, "Side", CurvedNet(3, 2, 0.9), 2, 2);
   ExportFastShip(Folder.PathOf("two.srf"), Doc);
@@ -252,9 +252,8 @@ TEST_F(FastShipTest, SurfacesReadBeforeAFaultStayInTheDocument) {
   EXPECT_EQ(MessageOf([&] { ImportFastShip(Folder.Write("cut.srf", Text), Target); }),
             "FastShip Format Error (Line " + std::to_string(Lines.size() + 1) +
                 "): the file ends before the 6 points of surface \"Side\"");
-  ASSERT_EQ(Target.Count(), 1);
-  EXPECT_EQ(Target.GetObject(0)->GetName(), "Bottom");
-  ExpectSurfaceThrough(static_cast<TGeoBSurf*>(Target.GetObject(0))->Surface(), CurvedNet(3, 3, 0.4), 3, 3);
+  // All or nothing: the surface read before the fault is not kept.
+  EXPECT_EQ(Target.Count(), 0);
 }
 
 } // namespace fastship_tests

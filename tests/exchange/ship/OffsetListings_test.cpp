@@ -52,8 +52,13 @@ protected:
   TGeometryInterface Doc;
 };
 
-TEST_F(ListingTest, TextWithoutKnownTablesAddsNothing) {
-  Read("NAPA printout\n table for STEM\nLIST POINTS\n Y X\n  X\n\n1 2 3\nXY Y\n");
+TEST_F(ListingTest, TextWithoutKnownTablesAddsNothingAndSaysSo) {
+  try {
+    Read("NAPA printout\n table for STEM\nLIST POINTS\n Y X\n  X\n\n1 2 3\nXY Y\n");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "NAPA offset import - the file holds nothing to import");
+  }
   EXPECT_EQ(Doc.Count(), 0);
 }
 
@@ -111,14 +116,15 @@ TEST_F(ListingTest, OffsetTableBlocksFillTheSameSortedStations) {
   ExpectPoints({{5, 1, 0}, {5, 3, 2}, {5, 3.5, 3}, {5, 4, 4.5}}, PointsOf(*S.GetPolyline(2)));
 }
 
-TEST_F(ListingTest, BadNumberStopsAndKeepsWhatWasAdded) {
+TEST_F(ListingTest, BadNumberStopsAndTakesNothingIn) {
   try {
     Read("LIST OF POINTS A\n-\n   X   Y   Z\n   1   2   3\n\n X Y Y\n  Z=1 Z=two\n");
     ADD_FAILURE() << "no error";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "Unable to convert string to number (two), Line 7");
   }
-  EXPECT_EQ(Doc.Count(), 1);
+  // All or nothing: the point table read before the bad number is not kept.
+  EXPECT_EQ(Doc.Count(), 0);
   // A point field that is no number.
   try {
     Read("table for: T\n  X  Y  Z\n-\n  1  2  x\n");

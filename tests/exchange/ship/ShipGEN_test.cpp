@@ -115,7 +115,7 @@ protected:
   TGeometryInterface Doc;
 };
 
-TEST_F(ShipGENDocumentTest, PatchesReadBeforeAFaultStayAndAnUnfinishedPatchIsNotAdded) {
+TEST_F(ShipGENDocumentTest, AFaultTakesNoPatchInAndAnUnfinishedPatchIsNotAdded) {
   const Net First = PatchNet(3, 3, 0.1), Second = PatchNet(3, 3, 0.4);
   const std::string Good = "PARCHE\nNS 3\nNP 3\nPUNTOS\n" + PointLines(First) + "/PUNTOS\n/PARCHE\n";
   // The file ends inside the second patch's point list, then inside a patch after its list.
@@ -125,14 +125,12 @@ TEST_F(ShipGENDocumentTest, PatchesReadBeforeAFaultStayAndAnUnfinishedPatchIsNot
     ASSERT_EQ(Target.Count(), 1);
     ExpectSurfaceThrough(static_cast<TGeoBSurf*>(Target.GetObject(0))->Surface(), First, 4, 4);
   }
-  // A point outside the second net fails the import naming its line; the first patch stays.
+  // A point outside the second net fails the import naming its line; the first patch does not
+  // stay either: an import is all or nothing.
   const std::string Bad = Good + "PARCHE\nPUNTOS\n(0,0) 1 2 3\n(4,0) 1 2 3\n/PUNTOS\n/PARCHE\n";
   EXPECT_EQ(MessageOf([&] { ImportShipGEN(Folder.Write("bad.pla", Bad), Doc); }),
             "ShipGEN Format Error (Line 26): the point (4,0) lies outside the patch of NP 3 and NS 3");
-  ASSERT_EQ(Doc.Count(), 1);
-  auto* Entity = dynamic_cast<TGeoBSurf*>(Doc.GetObject(0));
-  ASSERT_NE(Entity, nullptr);
-  ExpectSurfaceThrough(Entity->Surface(), First, 4, 4);
+  EXPECT_EQ(Doc.Count(), 0);
 }
 
 } // namespace shipgen_tests

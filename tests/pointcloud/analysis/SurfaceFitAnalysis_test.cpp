@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -390,6 +391,21 @@ TEST(SurfaceFitFile, BadTextNamesTheLineAndKeepsTheMeshesReadBefore) {
       EXPECT_NE(E.Message().find(C.Line), std::string::npos) << E.Message();
     }
     EXPECT_EQ(A.Count(), C.Kept);
+  }
+}
+
+TEST(SurfaceFitFile, AZeroCountMakesAMeshWithoutPointsWhateverTheOtherCountSays) {
+  for (const char* Text : {"Count=1\nCountU=0\nCountV=2000000000\n", "Count=1\nCountU=2000000000\nCountV=0\n"}) {
+    SCOPED_TRACE(Text);
+    const auto Start = std::chrono::steady_clock::now();
+    TSurfaceFitAnalysis A;
+    A.LoadFromText(Text);
+    ASSERT_EQ(A.Count(), 1);
+    EXPECT_EQ(A.VertexSize(), 0);
+    EXPECT_EQ(A.GetMesh(0)->CountU(), 0);
+    EXPECT_EQ(A.GetMesh(0)->CountV(), 0);
+    EXPECT_EQ(A.SaveToText(), "Count=1\nCountU=0\nCountV=0\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
   }
 }
 

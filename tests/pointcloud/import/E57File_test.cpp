@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "WrittenDatabase.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "foundation/TestSupport.h"
 #include "pointcloud/import/E57File.h"
 
 namespace hulvane {
@@ -49,10 +51,19 @@ std::string TextOf(const std::string& AName) {
   return S.str();
 }
 
+// Changes bytes of a file the writer made (pages of 1024 bytes) and writes the checksum of the
+// page again, so that only the change itself is what the reader meets.
 void Patch(const std::string& AName, uint64_t AOffset, uint64_t AValue, int ABytes) {
   std::fstream F(AName, std::ios::binary | std::ios::in | std::ios::out);
   F.seekp(static_cast<std::streamoff>(AOffset));
   for (int B = 0; B < ABytes; ++B) F.put(static_cast<char>(AValue >> (8 * B)));
+  const uint64_t Page = AOffset / 1024 * 1024;
+  std::vector<uint8_t> Data(1020);
+  F.seekg(static_cast<std::streamoff>(Page));
+  F.read(reinterpret_cast<char*>(Data.data()), 1020);
+  const uint32_t Crc = Crc32c(Data.data(), Data.size());
+  F.seekp(static_cast<std::streamoff>(Page + 1020));
+  for (int B = 3; B >= 0; --B) F.put(static_cast<char>(Crc >> (8 * B)));
 }
 
 TScan OneRecordScan(const std::string& APose) {
@@ -77,8 +88,8 @@ TEST(E57FileStream, ReadsStepOverTheFourChecksumBytesOfEveryPage) {
     SCOPED_TRACE(::testing::Message() << "page " << C.PageSize << " chunk " << C.Chunk);
     test::TTestFolder Folder;
     const std::string Name = Folder.PathOf("raw.e57");
-    // Logical bytes: the header, then a pattern; each page gets checksum bytes of 0xEE, which
-    // must never show in what is read.
+    // Logical bytes: the header, then a pattern; each page ends in its checksum, which must never
+    // show in what is read.
     const uint32_t Data = C.PageSize - 4;
     std::vector<uint8_t> Logical(48, 0);
     for (int I = 0; I < 5000; ++I) Logical.push_back(static_cast<uint8_t>((I * 7 + 3) % 251));
@@ -93,7 +104,10 @@ TEST(E57FileStream, ReadsStepOverTheFourChecksumBytesOfEveryPage) {
       std::ofstream F(Name, std::ios::binary);
       for (uint64_t P = 0; P < Pages; ++P) {
         F.write(reinterpret_cast<const char*>(Logical.data() + P * Data), Data);
-        F.write("\xEE\xEE\xEE\xEE", 4);
+        const uint32_t Crc = Crc32c(Logical.data() + P * Data, Data);
+        const char Big[4] = {static_cast<char>(Crc >> 24), static_cast<char>(Crc >> 16), static_cast<char>(Crc >> 8),
+                             static_cast<char>(Crc)};
+        F.write(Big, 4);
       }
     }
     TE57FileStream S(Name);
@@ -157,6 +171,50 @@ TEST(E57FileStream, UnusablePageSizesAndOffsetsAreRefusedByName) {
   ASSERT_EQ(File.Data3D().Count(), 1u);
   EXPECT_EQ(ExceptionText([&] { Records(File.Data3D().GetPoints(0)); }),
             "TE57FileStream.Seek - Offset 2045 lies in the checksum of page 1");
+}
+
+// A file cut short (the XML section, which writers put last, lost with its end), a damaged page,
+// and page sizes outside the standard's range are refused by name; a page size past 32 bits does
+// not wrap to a usable one.
+TEST(E57FileStream, CutShortDamagedAndOddlyPagedFilesAreRefusedByName) {
+  const auto LoadError = [](const std::string& AName) {
+    TE57File File;
+    const std::string Text = ExceptionText([&] {
+      File.LoadFromFile(AName);
+      for (size_t I = 0; I < File.Data3D().Count(); ++I) Records(File.Data3D().GetPoints(I));
+    });
+    return Text;
+  };
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("scan.e57");
+  const std::vector<TScan> Scans = {OneRecordScan(""), OneRecordScan("")};
+  WriteE57(Name, Scans);
+  const std::string Whole = TextOf(Name);
+  ASSERT_GE(Whole.size(), 2048u);
+
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Whole.substr(0, Whole.size() - 1024);
+  EXPECT_NE(LoadError(Name).find("its header gives a length of " + std::to_string(Whole.size()) + " bytes but the file has " +
+                                 std::to_string(Whole.size() - 1024)),
+            std::string::npos);
+
+  // A bit flipped in the XML section, in whatever page holds its start.
+  uint64_t XmlOffset = 0;
+  for (int B = 7; B >= 0; --B) XmlOffset = XmlOffset << 8 | static_cast<uint8_t>(Whole[24 + B]);
+  ASSERT_LT(XmlOffset + 10, Whole.size());
+  std::string Damaged = Whole;
+  Damaged[XmlOffset + 10] = static_cast<char>(Damaged[XmlOffset + 10] ^ 0x10);
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Damaged;
+  const std::string Text = LoadError(Name);
+  EXPECT_NE(Text.find("the checksum of its page " + std::to_string(XmlOffset / 1024) + " does not match"), std::string::npos)
+      << Text;
+
+  for (const uint64_t Size : {uint64_t(1000), uint64_t(32), (uint64_t(1) << 32) + 1024}) {
+    SCOPED_TRACE(Size);
+    std::ofstream(Name, std::ios::binary | std::ios::trunc) << Whole;
+    Patch(Name, 40, Size, 8);
+    const std::string Text = LoadError(Name);
+    EXPECT_NE(Text.find("Not validated as e57 File format"), std::string::npos) << Text;
+  }
 }
 
 TEST(E57FileStream, AStreamThatIsNoE57FileRefusesReadsAndSeeks) {
@@ -422,6 +480,40 @@ TEST(E57Records, ValidityAndSphericalPositions) {
   }
 }
 
+// A field whose minimum equals its maximum is legal: it takes no bits, and every record holds that
+// value. A pose that does not read as numbers is refused instead of making every point the origin.
+TEST(E57Records, ConstantFieldsAreReadAndUnreadablePosesRefused) {
+  TScan S;
+  S.Fields = {FloatField("cartesianX", {1, 2}), IntegerField("colorRed", 7, 7, {7, 7}), FloatField("cartesianY", {3, 4}),
+              FloatField("cartesianZ", {5, 6})};
+  S.Packets = 1;
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("constant.e57");
+  WriteE57(Name, {S});
+  TE57File File;
+  File.LoadFromFile(Name);
+  ASSERT_EQ(File.Data3D().Count(), 1u);
+  const std::vector<TE57Vector> Got = Records(File.Data3D().GetPoints(0));
+  ASSERT_EQ(Got.size(), 2u);
+  for (size_t I = 0; I < 2; ++I) {
+    EXPECT_EQ(Got[I].GetValueByName(fnColorRed).IntegerValue, 7) << I;
+    const TMVector P = Got[I].GetPosition();
+    EXPECT_EQ(P.X, 1.0 + static_cast<double>(I));
+    EXPECT_EQ(P.Y, 3.0 + static_cast<double>(I));
+    EXPECT_EQ(P.Z, 5.0 + static_cast<double>(I));
+  }
+
+  const std::string Unreadable = "<rotation type=\"Structure\"><w type=\"Float\">one</w><x type=\"Float\">0</x>"
+                                 "<y type=\"Float\">0</y><z type=\"Float\">0</z></rotation>";
+  WriteE57(Name, {OneRecordScan(Unreadable)});
+  TE57File Posed;
+  EXPECT_NE(ExceptionText([&] {
+              Posed.LoadFromFile(Name);
+              Records(Posed.Data3D().GetPoints(0));
+            }).find("The pose of a scan cannot be read: its rotation is no quaternion"),
+            std::string::npos);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures
 
@@ -448,9 +540,12 @@ TEST(E57File, FailuresNameTheirCause) {
        [](TScan& S, TOptions&) { S.Fields.push_back(ScaledField("intensity", 0, int64_t(1) << 40, 1, 0, {5, 6})); },
        false, "TE57CompressedVectorField.Read - Int64 to Double not implemented", true},
       // Fields whose values cannot be taken refuse their scan before anything is read.
-      {"field of 0 bits", [](TScan& S, TOptions&) { S.Fields.push_back(IntegerField("colorRed", 5, 5, {5, 5})); },
-       false, "TE57CompressedVector.ReadSectionHeader - Field colorRed cannot be decoded: its minimum equals its maximum",
-       false},
+      {"records of constant fields alone",
+       [](TScan& S, TOptions&) {
+         S.Fields = {IntegerField("colorRed", 5, 5, {5, 5})};
+         S.RecordCount = 1000000000;
+       },
+       false, "TE57CompressedVector.ReadSectionHeader - The scan's 1000000000 records have only constant fields", true},
       {"integer of 40 bits",
        [](TScan& S, TOptions&) { S.Fields.push_back(IntegerField("rowIndex", 0, int64_t(1) << 39, {1, 2})); }, false,
        "Field rowIndex cannot be decoded: an Integer of 40 bits", false},
@@ -653,6 +748,28 @@ TEST(E57Conversion, ACancelKeepsTheDatabaseOfThePointsSoFar) {
   ASSERT_EQ(D.Count, 1000u) << "the records up to the first progress point";
   EXPECT_EQ(D.Points.back().X, 999.0f);
   EXPECT_EQ(Progress.Ended, 1);
+}
+
+// Points whose coordinates are not finite (or beyond a float) are left out of the cloud, and the
+// console counts them.
+TEST(E57Conversion, PointsThatAreNotFiniteAreLeftOutAndCounted) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+  TScan S;
+  S.Fields = {FloatField("cartesianX", {1, Nan, 3, 4, 1e300}), FloatField("cartesianY", {1, 2, Inf, 4, 5}),
+              FloatField("cartesianZ", {1, 2, 3, 4, 5})};
+  test::TTestFolder Folder;
+  const std::string Name = Folder.PathOf("nan.e57"), Database = Folder.PathOf("nan.pcdb");
+  WriteE57(Name, {S});
+  TE57File File;
+  File.LoadFromFile(Name);
+  TConsoleLines Console;
+  ConvertE57ToPCDB(File, {0}, Database, nullptr);
+  const test::TWrittenDatabase D = test::ReadDatabase(Database);
+  ASSERT_EQ(D.Count, 2u);
+  EXPECT_EQ(D.Points[0].X, 1.0f);
+  EXPECT_EQ(D.Points[1].X, 4.0f);
+  EXPECT_EQ(Console.Lines,
+            std::vector<std::string>{"Warning: E57 import - 3 points whose coordinates are not finite were left out"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,7 +92,7 @@ void TLinesExportForm::BuildControls() {
     A->setCheckable(true);
     A->setChecked(Mode == imRotateView);
     ModeGroup->addAction(A);
-    connect(A, &QAction::triggered, this, [this, Mode] { View->SetInteractionMode(Mode); });
+    connect(A, &QAction::triggered, this, [this, Mode = Mode] { View->SetInteractionMode(Mode); });
   }
   ToolBar1->addSeparator();
   DeleteAction = ToolBar1->addAction("Delete");

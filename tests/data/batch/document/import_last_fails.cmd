@@ -1,0 +1,1 @@
+Objects.ImportShipGEN("last_fails.pla")

@@ -1,0 +1,1 @@
+Objects.ImportShipGEN("empty.dat")
