@@ -177,11 +177,13 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     ASSERT_EQ(2, T.StateCount());
     EXPECT_EQ(Format("Add Parallel Middle Body (%0.3f)", Length), CFTBaseName(T.CurrentStateName()));
     ASSERT_TRUE(T.HasParallelMiddleBody());
-    // The deck and the flats cross the section and take a free point at the new one, so the
-    // body's sides are spline spans rather than straight lines: it holds less than the prism.
+    // The deck and the flats cross the section and take a point at the new one; their spans
+    // over the body are straight, so the body is the prism of the section (they were spline
+    // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). What is
+    // left short is the ends' meeting with the straight spans, a fixed volume of about 1.
     const double Added = T.Parameter("Volume") - Volume;
     EXPECT_LT(Added, Length * Area * 1.01) << Length;
-    EXPECT_GT(Added, Length * Area * 0.6) << Length;
+    EXPECT_GT(Added, Length * Area - 1.5) << Length;
     std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
     // Neither GeoSim scaling nor a second body on a hull with a body.
     T.GeoSimScale(2);

@@ -2,9 +2,10 @@
 // and merged back. Independently of the program: below the design draught 2.4 the midship
 // section's points (45, 0, 0), (45, 3, 0), (45, 4.6, 0.4), (45, 5, 2), cut at Z 2.4 on the way to
 // (45, 5, 6), bound a polygon of 11.2 per side, 22.4 in all, which the section's spline lies
-// inside of; so the body adds less than 10 x 22.4 = 224 (and, with the deck and flats crossing
-// the new section as spline spans, more than 120). Everything forward of X 45 moves 10
-// forward: the stem's tip from X 90.5 to 100.5, the new section's keel point to X 55.
+// inside of; so the body adds less than 10 x 22.4 = 224, and, with the deck spanning the body
+// straight, more than 195 (it added 185 when that span was a spline swinging in). Everything
+// forward of X 45 moves 10 forward: the stem's tip from X 90.5 to 100.5, the new section's keel
+// point to X 55.
 T = NEW CNHullTransformation
 T.Start(Hull)
 V0 = T.Parameter("Volume")
@@ -15,9 +16,9 @@ Print V1
 Print T.StateCount
 Print T.StateName(1)
 D = V1 - V0
-IF D > 120 THEN
+IF D > 195 THEN
   IF D < 224 THEN
-    Print "The body adds less than its prism and more than 120"
+    Print "The body adds less than its prism and more than 195"
   ENDIF
 ENDIF
 T.MergeBack
