@@ -352,6 +352,12 @@ TEST_F(HullTransformationDocument, ImpossibleInputsAndFoldedHullsAreRefused) {
   Refused([&] { Op->ChangePMB(-5); }, "The length of the parallel middle body cannot be negative (-5.000 asked)");
   Refused([&] { Op->ChangeBMax(0); }, "The new dimension must be greater than 0 (0.000 asked)");
   Refused([&] { Op->ChangeDepth(-2); }, "The new dimension must be greater than 0 (-2.000 asked)");
+  // A body longer than the hull between its perpendiculars: whatever the iteration reaches is a
+  // hull folded over its ends or one off its target, and is not kept.
+  const TGeoHullFormState& Parent = *Op->CurrentState();
+  Refused([&] {
+    Op->ChangeVolumetricDistributionLackenby(Parent.Displacement(), Parent.LCB(), 150, 50, {tcDisplacement, tcPMB, tcXMid});
+  }, "");
 }
 
 // A change the transformation refuses leaves the history as it was.

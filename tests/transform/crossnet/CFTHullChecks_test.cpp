@@ -160,6 +160,25 @@ TEST(CFTHullChecks, KeptChangesPassTheChecks) {
   EXPECT_EQ("", T.StateFault());
 }
 
+// The transformation measures a hull as the document does: the unchanged hull, and a changed one
+// once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
+// heavier, so that a displacement met inside it was short once merged back). The hull of form
+// curves, whose curves all meet: the small bulbous ship's flats pass its midship section without
+// meeting it, and there the document cuts two calculation sections fewer than the transformation.
+TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
+  for (CFTDocumentHull Kind : {dhFormCurves}) {
+    CFTHullDocument D(Kind);
+    const double Document = D.Hull->GetHydrostatics().Volume;
+    TCFTHullTransformation T(D.Doc);
+    EXPECT_NEAR(Document, T.Parameter("Volume"), 1e-4 * Document) << Kind;
+    T.Translate(0, 0, -0.5);
+    T.GeoSimScale(1.1);
+    const double Changed = T.Parameter("Volume");
+    T.MergeBack();
+    EXPECT_NEAR(Changed, D.Hull->GetHydrostatics().Volume, 1e-4 * Changed) << Kind;
+  }
+}
+
 // After a body is added its length and ends are parameters, and the body can be resized by them.
 TEST(CFTHullChecks, TheParametersOfAnAddedBodyAreOffered) {
   CFTHullDocument D(dhBulbousShip);

@@ -6,10 +6,14 @@
 // straight, more than 195 (it added 185 when that span was a spline swinging in). Everything
 // forward of X 45 moves 10 forward: the stem's tip from X 90.5 to 100.5, the new section's keel
 // point to X 55.
+// The transformation measures the hull as the document does (it once found it 0.24 % heavier).
+H0 = Hull.Hydrostatics.Volume
 T = NEW CNHullTransformation
 T.Start(Hull)
 V0 = T.Parameter("Volume")
 Print V0
+E = Abs(V0 - H0) / H0
+IF E < 0.0001 THEN Print "The transformation measures the hull as the document does"
 T.AddPMB(10)
 V1 = T.Parameter("Volume")
 Print V1
@@ -25,12 +29,12 @@ T.MergeBack
 Print Stem[8].X
 Print CNForwardMidshipSection1[0].X
 Objects.Save("cnship_lengthened.geo")
-// The saved hull, opened again, measures as the lengthened state did.
+// The saved hull, opened again, measures as the lengthened state did (within 0.01 %).
 Objects.Open("cnship_lengthened.geo")
 Print Stem[8].X
 V2 = Hull.Hydrostatics.Volume
 E = Abs(V2 - V1) / V1
-IF E < 0.01 THEN Print "The saved hull holds the lengthened volume"
+IF E < 0.0001 THEN Print "The saved hull holds the lengthened volume"
 // A hull that already has a body takes no second one: the line fails the run.
 T2 = NEW CNHullTransformation
 T2.Start(Hull)
