@@ -127,6 +127,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
+  FCarries.push_back({{}, [](const TMVector& V) { return V; }});
   for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
   for (int I = 0; I < Nodes.Count(); ++I)
@@ -158,6 +159,9 @@ void TCFTHullTransformation::RecordDependentCurves() {
     TDependentCurve D{G->SerialId(), {}, {}};
     for (int J = 0; J < C.Count(); ++J) {
       D.Points.push_back(C.GetPoint(J)->Position());
+      if (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(C.GetPoint(J)))
+        if (TCNCurve* Host = Vertex->ReferencedCurve(); Host != nullptr && Hull.Contains(Host))
+          D.Vertices.push_back({J, Host->Name(), Vertex->PointIndex()});
       auto* Bead = dynamic_cast<TCNBead*>(C.GetPoint(J));
       TCNCurve* Host = Bead != nullptr ? Bead->ReferencedCurve() : nullptr;
       if (Host == nullptr || !Hull.Contains(Host) || !Host->ValidBeadAddress(Bead->BeadAddress())) continue;
@@ -165,7 +169,7 @@ void TCFTHullTransformation::RecordDependentCurves() {
       for (int K = 0; K < Host->Count(); ++K) B.HostPoints.push_back(Host->GetPoint(K)->Position());
       D.Beads.push_back(std::move(B));
     }
-    if (!D.Beads.empty()) FDependentCurves.push_back(std::move(D));
+    if (!D.Beads.empty() || !D.Vertices.empty()) FDependentCurves.push_back(std::move(D));
   }
 }
 
@@ -398,20 +402,142 @@ void TCFTHullTransformation::Checked(const std::string& AOperation, const std::f
   try {
     AChange();
   } catch (const std::exception& E) {
+    FPendingCarry = nullptr;
     if (CurrentStateIndex() != Previous) DropStatesAfter(Previous);
     if (ATranslate) throw Exception(ATranslate(E.what()));
     throw;
   }
   // A change that made nothing has nothing to check.
-  if (CurrentStateIndex() == Previous) return;
+  if (CurrentStateIndex() == Previous) {
+    FPendingCarry = nullptr;
+    return;
+  }
   std::string Fault = StateFault();
   if (!Fault.empty())
     Fault = CFTBaseName(AOperation) + " was refused: " + Fault;
   else if (ATargetFault)
     Fault = ATargetFault();
-  if (Fault.empty()) return;
+  if (Fault.empty()) {
+    PushCarry(Previous, FPendingCarry);
+    FPendingCarry = nullptr;
+    return;
+  }
+  FPendingCarry = nullptr;
   DropStatesAfter(Previous);
   throw Exception(Fault);
+}
+
+void TCFTHullTransformation::PushCarry(int APrevious, const std::function<void(TCarry&)>& ACarry) {
+  if (APrevious < 0 || APrevious >= static_cast<int>(FCarries.size())) {
+    FCarries.clear();
+    return;
+  }
+  TCarry Carry = FCarries[size_t(APrevious)];
+  if (ACarry)
+    ACarry(Carry);
+  else
+    Carry.Function = nullptr;
+  FCarries.resize(size_t(APrevious) + 1);
+  FCarries.push_back(std::move(Carry));
+}
+
+namespace {
+
+// Every curve's points of the nodes, by base name.
+std::map<std::string, std::vector<TMVector>> CurvePoints(TCNNodes& ANodes) {
+  std::map<std::string, std::vector<TMVector>> Result;
+  for (int I = 0; I < ANodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I))) {
+      std::vector<TMVector>& Points = Result[CFTBaseName(C->Name())];
+      for (int J = 0; J < C->Count(); ++J) Points.push_back(C->GetPoint(J)->Position());
+    }
+  return Result;
+}
+
+// Where each point of the curve before went in the curve after, the function taking it there:
+// points are matched in order, a point after with no point before is one inserted, a point
+// before with none after (-1) one removed.
+std::vector<int> Align(const std::vector<TMVector>& ABefore, const std::vector<TMVector>& AAfter,
+                       const TTransformationFunction& AFunction) {
+  std::vector<int> Map(ABefore.size(), -1);
+  size_t J = 0;
+  for (size_t I = 0; I < ABefore.size(); ++I) {
+    const TMVector P = AFunction(ABefore[I]);
+    size_t K = J;
+    while (K < AAfter.size() && !VectorsEqual(AAfter[K], P, 1e-3)) ++K;
+    if (K < AAfter.size()) {
+      Map[I] = static_cast<int>(K);
+      J = K + 1;
+    }
+  }
+  return Map;
+}
+
+} // namespace
+
+void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
+                                     const std::map<std::string, std::vector<TMVector>>& AAfter,
+                                     const TTransformationFunction& AFunction) {
+  for (const auto& [Name, Before] : ABefore) {
+    const auto After = AAfter.find(Name);
+    if (After == AAfter.end() || After->second.size() == Before.size()) continue;
+    const std::vector<int> Step = Align(Before, After->second, AFunction);
+    auto [It, New] = ACarry.Indices.try_emplace(Name);
+    if (New) {
+      It->second.resize(Before.size());
+      for (size_t I = 0; I < Before.size(); ++I) It->second[I] = static_cast<int>(I);
+    }
+    for (int& Index : It->second) Index = Index >= 0 && Index < static_cast<int>(Step.size()) ? Step[size_t(Index)] : -1;
+  }
+  if (ACarry.Function) {
+    TTransformationFunction Earlier = ACarry.Function;
+    ACarry.Function = [Earlier, AFunction](const TMVector& V) { return AFunction(Earlier(V)); };
+  }
+}
+
+void TCFTHullTransformation::CarryDependentCurves() {
+  const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
+  const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
+  std::string Moved, Left;
+  for (const TDependentCurve& D : FDependentCurves) {
+    auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
+    if (G == nullptr) continue;
+    TCNCurve& C = G->CNCurve();
+    if (C.Count() != static_cast<int>(D.Points.size())) continue;
+    bool Changed = false;
+    // The vertex each tie followed when the transformation started, wherever a change put it.
+    for (const TDependentVertex& V : D.Vertices) {
+      auto* Point = dynamic_cast<TCNPointIndexReference*>(C.GetPoint(V.Index));
+      if (Point == nullptr || Point->ReferencedCurve() == nullptr || Point->ReferencedCurve()->Name() != V.Host) continue;
+      int Index = V.HostIndex;
+      if (Carry != nullptr)
+        if (const auto It = Carry->Indices.find(V.Host); It != Carry->Indices.end())
+          Index = V.HostIndex >= 0 && V.HostIndex < static_cast<int>(It->second.size()) ? It->second[size_t(V.HostIndex)] : -1;
+      if (Index >= 0 && Index != Point->PointIndex()) {
+        Point->SetPointIndex(Index);
+        Changed = true;
+      }
+    }
+    // The free points carried by the hull's own function, or left where they were.
+    const bool Carried = Carry != nullptr && Carry->Function;
+    for (int J = 0; J < C.Count(); ++J) {
+      TCNPoint* P = C.GetPoint(J);
+      if (P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
+      const TMVector Target = Carried ? Carry->Function(D.Points[size_t(J)]) : D.Points[size_t(J)];
+      if (!SameVector(P->Position(), Target)) {
+        P->SetPosition(Target);
+        Changed = true;
+      }
+    }
+    std::string& Names = Carried ? Moved : Left;
+    Names += (Names.empty() ? "" : ", ") + G->GetName();
+    if (Changed) {
+      C.Update();
+      G->GeometryChange(false);
+    }
+  }
+  if (!Moved.empty()) Console().Writeln("Curves hanging on the hull moved with it: " + Moved);
+  if (!Left.empty()) Console().Writeln("Curves hanging on the hull kept their own points where they were: " + Left);
 }
 
 namespace {
@@ -459,6 +585,7 @@ bool TCFTHullTransformation::EndDrag(const TMVector& ADelta) {
     throw;
   }
   FTransformation->EndTransformation("Interactive Edit");
+  PushCarry(CurrentStateIndex() - 1, nullptr);
   Changed();
   return true;
 }
@@ -581,7 +708,12 @@ void TCFTHullTransformation::GeoSimScale(double AScaleFactor) {
   if (!std::isfinite(AScaleFactor) || !(AScaleFactor > 0))
     throw Exception(Format("The GeoSim scale factor must be greater than 0 (%0.3f asked)", AScaleFactor));
   if (!IsMonohull() || HasParallelMiddleBody()) return;
-  RunChange([&] { FTransformation->Transform(ScaleMatrix(AScaleFactor, AScaleFactor, AScaleFactor), false); },
+  RunChange(
+      [&] {
+        const TMMatrix M = ScaleMatrix(AScaleFactor, AScaleFactor, AScaleFactor);
+        FTransformation->Transform(M, false);
+        FPendingCarry = [M](TCarry& C) { AddStep(C, {}, {}, [M](const TMVector& V) { return TransformPoint(M, V); }); };
+      },
             [&] { return Format("GeoSim Scaling (%0.5f)", AScaleFactor); });
 }
 
@@ -591,7 +723,12 @@ void TCFTHullTransformation::Translate(double X, double Y, double Z) {
   for (auto [Label, V] : {std::pair{"X", X}, std::pair{"Y", Y}, std::pair{"Z", Z}})
     if (std::fabs(V) > 1e-4) Description += (Description.empty() ? "" : "; ") + Format("%s: %0.3f", Label, V);
   if (Description.empty()) return;
-  RunChange([&] { FTransformation->Transform(TranslationMatrix(X, Y, Z), false); },
+  RunChange(
+      [&] {
+        const TMMatrix M = TranslationMatrix(X, Y, Z);
+        FTransformation->Transform(M, false);
+        FPendingCarry = [M](TCarry& C) { AddStep(C, {}, {}, [M](const TMVector& V) { return TransformPoint(M, V); }); };
+      },
             [&] { return "Translation (" + Description + ")"; });
 }
 
@@ -605,7 +742,11 @@ void TCFTHullTransformation::AddPMB(double ALength) {
         TCNCurve* Midship = Monohull()->Forward().FMidshipSection;
         if (Midship == nullptr) throw Exception("The hull's midship section was not found");
         TCNNodeList Created;
+        const auto Before = CurvePoints(State->Nodes());
+        const TTransformationFunction Shift = TLongitudinalShift{SectionPosition(*Midship) + 1e-4, ALength}.Function();
         AddParallelMiddleBody(*State->Store(), *Midship, &Created, ALength);
+        const auto After = CurvePoints(State->Nodes());
+        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
         for (int I = 0; I < Created.Count(); ++I)
           if (auto* S = dynamic_cast<TCNSurface*>(Created.GetNode(I))) State->Combination()->Surfaces().Add(S);
         FTransformation->UpdateTransformationFromExternalChange();
@@ -626,11 +767,18 @@ void TCFTHullTransformation::RemovePMB() {
         if (Query.Count() > 0) Aft = dynamic_cast<TCNCurve*>(Query.GetNode(0));
         if (Aft == nullptr || Forward == nullptr) throw Exception("The hull's midship sections were not found");
         TCNNodeList Delete;
+        const auto Before = CurvePoints(State->Nodes());
+        const double XA = SectionPosition(*Aft), XF = SectionPosition(*Forward);
+        const TTransformationFunction Shift = [XA, XF](const TMVector& V) {
+          return V.X >= XF - 1e-4 ? TMVector{V.X - (XF - XA), V.Y, V.Z} : V;
+        };
         RemoveParallelMiddleBody(*State->Store(), *Aft, *Forward, Delete);
         auto& Surfaces = State->Combination()->Surfaces();
         for (int I = 0; I < Delete.Count(); ++I)
           if (Surfaces.Contains(Delete.GetNode(I))) Surfaces.Remove(Delete.GetNode(I));
         for (int I = Delete.Count() - 1; I >= 0; --I) State->Store()->Delete(Delete.GetNode(I));
+        const auto After = CurvePoints(State->Nodes());
+        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
         FTransformation->UpdateTransformationFromExternalChange();
       },
       [] { return std::string("Remove Parallel Middle Body"); }, true);
@@ -645,6 +793,7 @@ void TCFTHullTransformation::MergeBack() {
   try {
     RestoreDependentCurves(*State);
     MergeBackDefinition(FOriginalSurfaces, State->Nodes(), FList);
+    CarryDependentCurves();
   } catch (...) {
     FList.EndUpdate(false);
     throw;

@@ -174,11 +174,41 @@ private:
     TCNBeadAddress Address;
     std::vector<TMVector> HostPoints;
   };
+  // A point of a document curve that follows a hull curve's vertex by its index.
+  struct TDependentVertex {
+    int Index = 0;
+    std::string Host;
+    int HostIndex = 0;
+  };
   struct TDependentCurve {
     uint64_t Entity; // the curve entity's serial id
     std::vector<TMVector> Points;
     std::vector<TDependentBead> Beads;
+    std::vector<TDependentVertex> Vertices;
   };
+  // How the hull of a state came from the hull the transformation started with: where each point of
+  // a hull curve whose points a change inserted or removed went (by base name; -1 for a point
+  // removed), and the function that carried every point, while only functions moved them (a
+  // translation, GeoSim scaling, a body added or removed).
+  struct TCarry {
+    std::map<std::string, std::vector<int>> Indices;
+    TTransformationFunction Function;
+  };
+  // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
+  // new state's function is unknown).
+  void PushCarry(int APrevious, const std::function<void(TCarry&)>& ACarry);
+  // Inside the merge's document update, after the hull: the curves hanging on the hull by a
+  // vertex index follow the same vertex (a body once re-bound them by index to the wrong point),
+  // and their free points go where the hull's function takes them from where they were when the
+  // transformation started, or stay there when no function is known. Writes which on the console.
+  void CarryDependentCurves();
+  // A step that moved every point by the function and inserted or removed points of some curves
+  // (found by comparing the curves' points before and after it).
+  static void AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
+                      const std::map<std::string, std::vector<TMVector>>& AAfter,
+                      const TTransformationFunction& AFunction);
+  std::vector<TCarry> FCarries;
+  std::function<void(TCarry&)> FPendingCarry;
   void RecordDependentCurves();
   // Inside the merge's document update: every dependent curve records its undo, and those whose
   // hosts the state gives back as they were come back as they were.
