@@ -27,7 +27,8 @@ X0 = T.Parameter("LCB")
 T.DisplacementTolerance(D0 * 0.002)
 """
 
-# (name, document, draught, lines after START, refusal regex or None, volume ratio for a kept change)
+# (name, document, draught, lines after START, refusal regex or None, volume ratio for a kept change
+# [, shift of the LCB[, exit code of a kept change]])
 ROWS = [
     ("negative body", "cnship.geo", 2.4, "T.AddPMB(-5)",
      r"Error: CNHullTransformation\.AddPMB - The length of the parallel middle body must be greater than 0 "
@@ -54,11 +55,19 @@ ROWS = [
     # Lackenby's rule and meets the target.
     ("2 % more displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.02)", None, 1.02),
     ("GeoSim 1.1", "cnship.geo", 2.64, "T.GeoSimScale(1.1)", None, 1.1 ** 3),
+    # The shallow hull's regions cannot move its LCB (their search once stopped on
+    # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
+    # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
+    # it exit with 1 without an error line.
+    ("LCB 0.5 forward by the regions rule on the shallow hull", "cnshallow.geo", 2.4,
+     "T.EndsRule(\"Regions\")\nT.ChangeHydrostatics(D0, X0 + 0.5)", None, 1.0, 0.5, 1),
 ]
 
 
 def run_row(hulvane, documents, workdir, row):
-    name, document, draught, lines, refusal, ratio = row
+    name, document, draught, lines, refusal, ratio = row[:6]
+    shift = row[6] if len(row) > 6 else None
+    kept_exit = row[7] if len(row) > 7 else 0
     folder = os.path.join(workdir, re.sub(r"[^a-z0-9]+", "_", name.lower()))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -95,14 +104,19 @@ def run_row(hulvane, documents, workdir, row):
             if f.read() != before:
                 failures.append("the document changed")
     else:
-        if run.returncode != 0:
-            failures.append(f"exit code {run.returncode}, expected 0")
+        errors = [line for line in output if line.startswith("Error:")]
+        if run.returncode != kept_exit or errors:
+            failures.append(f"exit code {run.returncode}, expected {kept_exit}; {errors}")
         else:
             v0, x0 = body(faces(os.path.join(folder, "original.dxf"))[0], 2.4)
             v1, x1 = body(faces(os.path.join(folder, "changed.dxf"))[0], draught)
             print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
             if abs(v1 / v0 - ratio) > 0.004 * ratio:
                 failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
+            if shift is not None:
+                print(f"{name}: LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f}, asked {shift})")
+                if abs(x1 - x0 - shift) > 0.1:
+                    failures.append(f"the LCB moved by {x1 - x0:.4f}, not {shift}")
     return [f"{name}: {f}" for f in failures]
 
 

@@ -661,8 +661,9 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     };
     // A search that fails on its way (a bracket it cannot keep, a trial hull it cannot measure)
     // has still reached a hull: its last trial, else the hull as it was.
-    const auto Failed = [&](const std::string& AReason) {
-      Console().Writeln("The variation stopped: " + AReason);
+    // The search's own reason (a bracket lost, a knot out of range) tells a designer nothing.
+    const auto Failed = [&](const std::string&) {
+      Console().Writeln("The variation stopped before it met its targets");
       const TCFTHullVariationIterations& Trials = Variation.Iterations();
       if (Trials.Count() > 0) {
         const THydrostaticsSummary& H = Trials.GetIteration(Trials.Count() - 1)->Hydrostatics;
