@@ -209,7 +209,7 @@ void TGeoHullFormState::DrawKeyPositions(IGraphics& View) {
     Positions.push_back(XMid());
   }
   Positions.push_back(XFwd());
-  for (double X : Positions) DrawTranslucentPlane(TMPlane({1, 0, 0}, X), Box, View, 0.5, clRed);
+  for (double X : Positions) DrawTranslucentPlane(TMPlane{{1, 0, 0}, X}, Box, View, 0.5, clRed);
 }
 
 // ---------------------------------------------------------------------------------------------
