@@ -381,13 +381,56 @@ void TGeoHullTransformation::SetDerivedDrawState(TGeoHullTransformationDrawState
 
 // --- GeoSim
 
+// A transformation moves points, and nothing stops it from moving them past one another: a body
+// longer than the hull, an end shifted further than it is long. The hull that folds over itself
+// still has a volume; what gives it away is a station behind the one before it, a section area
+// below zero, more volume than the prism of its largest section (Cp above 1) or body ends that
+// crossed or left the hull's ends.
+std::string HullStateFault(const TGeoHullFormState& AState) {
+  const THydrostaticsSummary H = AState.Hydrostatics();
+  if (!std::isfinite(H.Volume) || !(H.Volume > 0)) return Format("its volume is %0.3f", H.Volume);
+  const TSectionsSummary Sections = AState.SectionArea();
+  double MaxArea = 0;
+  for (int I = 0; I < Sections.Count(); ++I) {
+    const TSectionSummary& S = *Sections.GetSection(I);
+    if (!std::isfinite(S.Area)) return Format("its section at X %0.3f cannot be measured", S.X);
+    MaxArea = std::max(MaxArea, S.Area);
+    if (I > 0 && S.X < Sections.GetSection(I - 1)->X - 1e-9)
+      return Format("its stations are out of order at X %0.3f", S.X);
+  }
+  for (int I = 0; I < Sections.Count(); ++I) {
+    const TSectionSummary& S = *Sections.GetSection(I);
+    if (S.Area < -1e-6 * std::max(MaxArea, 1.0))
+      return Format("its section at X %0.3f has a negative area (%0.3f)", S.X, S.Area);
+  }
+  const double Length = H.MaxX - H.MinX;
+  if (MaxArea > 0 && Length > 0 && H.Volume / (MaxArea * Length) > 1.001)
+    return Format("it folds over itself (Cp %0.3f)", H.Volume / (MaxArea * Length));
+  const double Tolerance = 1e-3;
+  if (AState.XPMBFwd() < AState.XPMBAft() - Tolerance)
+    return Format("the ends of its parallel middle body have crossed (aft %0.3f, forward %0.3f)", AState.XPMBAft(),
+                  AState.XPMBFwd());
+  if (AState.XPMBAft() < AState.XAft() - Tolerance || AState.XPMBFwd() > AState.XFwd() + Tolerance)
+    return Format("its parallel middle body (X %0.3f to %0.3f) reaches outside its perpendiculars (X %0.3f to %0.3f)",
+                  AState.XPMBAft(), AState.XPMBFwd(), AState.XAft(), AState.XFwd());
+  return {};
+}
+
+void TGeoHullTransformation::PushCheckedState(std::unique_ptr<TGeoHullFormState> AState) {
+  if (const std::string Fault = HullStateFault(*AState); !Fault.empty())
+    throw Exception(AState->Name() + " was refused: " + Fault);
+  ChangeInUpdate([&] { PushState(std::move(AState)); });
+}
+
 void TGeoHullTransformation::GeoSim(double AOld, double ANew, int AAxis, const char* AFormat) {
   TGeoHullFormState* Current = CurrentState();
   if (Current == nullptr) return;
   if (AOld == 0) throw Exception("TGeoHullTransformation - The dimension to scale is 0");
+  if (!std::isfinite(ANew) || !(ANew > 0))
+    throw Exception(Format("The new dimension must be greater than 0 (%0.3f asked)", ANew));
   const double F = ANew / AOld;
   const TMMatrix M = ScaleMatrix(AAxis == 0 ? F : 1, AAxis == 1 ? F : 1, AAxis == 2 ? F : 1);
-  ChangeInUpdate([&] { PushState(Current->Transform(M, Format(AFormat, AOld, ANew))); });
+  PushCheckedState(Current->Transform(M, Format(AFormat, AOld, ANew)));
 }
 
 void TGeoHullTransformation::ChangeLBP(double Value) {
@@ -424,12 +467,20 @@ THullTransformationIteration TGeoHullTransformation::IterationHandler() {
 }
 
 void TGeoHullTransformation::FinishVolumetricChange(bool ANotConverged, const TTransformationFunction& AFunction,
-                                                    const std::string& AName) {
+                                                    const std::string& AName, double ANewDisplacement, double ANewLCB,
+                                                    bool AWithLCB) {
   std::unique_ptr<TGeoHullFormState> State = std::move(FIterationState);
   if (State == nullptr) State = CurrentState()->Transform(AFunction, AName);
   State->SetName(AName);
-  PushState(std::move(State));
   FLastChangeConverged = !ANotConverged;
+  // The hull of the last step is not what was asked for: it is not kept.
+  if (ANotConverged) {
+    std::string Text = Format("The target was not met: displacement %0.3f asked, %0.3f reached", ANewDisplacement,
+                              State->Displacement());
+    if (AWithLCB) Text += Format("; LCB %0.3f asked, %0.3f reached", ANewLCB, State->LCB());
+    throw Exception(Text);
+  }
+  PushCheckedState(std::move(State));
 }
 
 namespace {
@@ -460,8 +511,8 @@ void TGeoHullTransformation::ChangeVolumetricDistributionLackenby(double ANewDis
   THullTransformation Transformation(Current->Summary());
   Transformation.SetIteration(IterationHandler());
   const bool NotConverged = Transformation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, Constraints);
-  ChangeInUpdate([&] { FinishVolumetricChange(NotConverged, Transformation.TransformationFunction(), Name); });
-  if (NotConverged) MessageDlg(NotConvergedMessage, mtInformation, TMsgDlgButtons{mbOK}, mrOk);
+  FinishVolumetricChange(NotConverged, Transformation.TransformationFunction(), Name, ANewDisplacement, ANewLCB,
+                         Constraints.Contains(tcLCB));
 }
 
 void TGeoHullTransformation::ChangeVolumetricDistributionMcNaull(double ANewDisplacement, double ANewLCB,
@@ -475,18 +526,19 @@ void TGeoHullTransformation::ChangeVolumetricDistributionMcNaull(double ANewDisp
   TMcNaullTransformation Transformation(Current->Summary(), Sections);
   Transformation.SetIteration(IterationHandler());
   const bool NotConverged = Transformation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid);
-  ChangeInUpdate([&] { FinishVolumetricChange(NotConverged, Transformation.TransformationFunction(), Name); });
-  if (NotConverged) MessageDlg(NotConvergedMessage, mtInformation, TMsgDlgButtons{mbOK}, mrOk);
+  FinishVolumetricChange(NotConverged, Transformation.TransformationFunction(), Name, ANewDisplacement, ANewLCB, true);
 }
 
 void TGeoHullTransformation::ChangePMB(double ANewPMBLength) {
   TGeoHullFormState* Current = CurrentState();
   if (Current == nullptr) return;
+  if (!std::isfinite(ANewPMBLength) || ANewPMBLength < 0)
+    throw Exception(Format("The length of the parallel middle body cannot be negative (%0.3f asked)", ANewPMBLength));
   const double Length = std::max(ANewPMBLength, ShortestBody);
   TAddRemovePMBTransformation Transformation(Current->Summary());
   Transformation.ChangePMBLength(Length);
   const std::string Name = Format("Add/Remove PMB: %0.2f -> %0.2f", Current->PMBLength(), Length);
-  ChangeInUpdate([&] { PushState(Current->Transform(Transformation.TransformationFunction(), Name)); });
+  PushCheckedState(Current->Transform(Transformation.TransformationFunction(), Name));
 }
 
 // --- writing back
@@ -495,6 +547,8 @@ void TGeoHullTransformation::ApplyChange() {
   TGeometry* H = Hull();
   TGeoHullFormState* Current = CurrentState();
   if (H == nullptr || Current == nullptr) return;
+  if (const std::string Fault = HullStateFault(*Current); !Fault.empty())
+    throw Exception("Writing the hull back was refused: " + Fault);
   H->ModifyUndo();
   H->Assign(Current->Geometry());
   H->GeometryChange(true);
@@ -507,6 +561,9 @@ void TGeoHullTransformation::ApplyToOriginal() {
 
 void TGeoHullTransformation::ApplyToCopy() {
   TGeoHullFormState* Current = CurrentState();
+  if (Current != nullptr)
+    if (const std::string Fault = HullStateFault(*Current); !Fault.empty())
+      throw Exception("Writing the hull back was refused: " + Fault);
   if (FOwner != nullptr && Current != nullptr) {
     std::unique_ptr<TGeometry> Copy = Current->Geometry().Copy();
     Copy->SetOwner(nullptr);

@@ -131,9 +131,10 @@ struct TSectionAreaMarker {
 };
 
 
-// The information a change gives when its iteration stopped before the targets were met.
-inline constexpr const char* NotConvergedMessage =
-    "The transformation did not converge: the new hull form is the result of its last step.";
+// What makes a state's hull unfit to keep, "" when nothing does: no volume, stations out of
+// order, a negative section area, a prismatic coefficient above 1, or the ends of its parallel
+// middle body crossed or outside its perpendiculars.
+std::string HullStateFault(const TGeoHullFormState& AState);
 
 class TGeoHullTransformation : public TGeoSelector, public IHullTransformationAnalyses {
 public:
@@ -195,14 +196,19 @@ public:
   void ChangeDraught(double Value);
 
   // --- volume distribution and body length; each pushes a new state
+  // Every change checks the hull it makes (HullStateFault): a hull that fails raises "<change>
+  // was refused: <fault>" and the history stays as it was. A variation that stops without meeting
+  // its targets keeps nothing either: "The target was not met: displacement <asked> asked,
+  // <reached> reached" (and the LCB likewise).
   void ChangeVolumetricDistributionLackenby(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                                             THullTransformationConstraints Constraints);
   void ChangeVolumetricDistributionMcNaull(double ANewDisplacement, double ANewLCB, double ANewPMB,
                                            double ANewXMid);
-  // Lengths below 0.02 become 0.02.
+  // Lengths below 0.02 become 0.02; a negative length is refused.
   void ChangePMB(double ANewPMBLength);
 
   // --- writing back
+  // A state that fails HullStateFault is never written: "Writing the hull back was refused: ...".
   // The current state into the edited entity (one undo step), then the operation ends.
   void ApplyToOriginal();
   // The same without ending.
@@ -232,7 +238,10 @@ private:
   // Every state after the current one is freed; the new one becomes the last and current.
   void PushState(std::unique_ptr<TGeoHullFormState> AState);
   THullTransformationIteration IterationHandler();
-  void FinishVolumetricChange(bool ANotConverged, const TTransformationFunction& AFunction, const std::string& AName);
+  void FinishVolumetricChange(bool ANotConverged, const TTransformationFunction& AFunction, const std::string& AName,
+                              double ANewDisplacement, double ANewLCB, bool AWithLCB);
+  // The state checked (HullStateFault), then pushed inside one view update.
+  void PushCheckedState(std::unique_ptr<TGeoHullFormState> AState);
   void SendChangeNotice();
   void DrawStates(IGraphics& View, bool AErase);
   void DrawState(TGeoHullFormState& AState, TGeoHullTransformationDrawStates ADraw, IGraphics& View, bool AErase,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "controls/ZtGraph.h"
@@ -303,24 +304,60 @@ TEST_F(HullTransformationDocument, ApplyToCopyAddsOneEntityAndCancelLeavesTheDoc
   EXPECT_NEAR(MeasureVolume(Hull->PolyList()).Volume, Volume, 1e-9);
 }
 
-// Targets the body-fixed ends cannot carry: the iteration gives up, the last step still becomes a
-// state, and the user is told.
-TEST_F(HullTransformationDocument, ANonConvergingChangeStillBecomesAStateAndSaysSo) {
+// Targets the body-fixed ends cannot carry: the iteration gives up and its last step is not kept;
+// the refusal names what was asked and what was reached, and the history stays as it was.
+TEST_F(HullTransformationDocument, ANonConvergingChangeIsRefusedNamingWhatItReached) {
   AddHull(FineEndedHull(100, 40, 60));
   auto* Op = Start();
   const TGeoHullFormState& Parent = *Op->CurrentState();
-  Op->ChangeVolumetricDistributionLackenby(Parent.Displacement() * 1.6, Parent.LCB(), 20, 50,
-                                           {tcDisplacement, tcPMB, tcXMid});
-  EXPECT_EQ(Op->States().Count(), 2);
+  try {
+    Op->ChangeVolumetricDistributionLackenby(Parent.Displacement() * 1.6, Parent.LCB(), 20, 50,
+                                             {tcDisplacement, tcPMB, tcXMid});
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& E) {
+    EXPECT_EQ(0u, std::string(E.what()).find(
+                      Format("The target was not met: displacement %0.3f asked, ", Parent.Displacement() * 1.6)))
+        << E.what();
+  }
+  EXPECT_EQ(Op->States().Count(), 1);
+  EXPECT_EQ(Op->CurrentStateIndex(), 0);
   EXPECT_FALSE(Op->LastChangeConverged());
-  EXPECT_EQ(Headless.Messages, std::vector<std::string>{NotConvergedMessage});
-  // A converging change says nothing.
-  Headless.Messages.clear();
-  Op->SetCurrentStateIndex(0);
+  // A converging change says nothing and is kept.
   Op->ChangeVolumetricDistributionLackenby(Parent.Displacement() * 1.02, Parent.LCB(), 20, 50,
                                            {tcDisplacement, tcPMB, tcXMid});
   EXPECT_TRUE(Op->LastChangeConverged());
+  EXPECT_EQ(Op->States().Count(), 2);
   EXPECT_TRUE(Headless.Messages.empty());
+  EXPECT_EQ("", HullStateFault(*Op->CurrentState()));
+}
+
+// Inputs no hull can have are refused before any state is made: a negative body, a dimension of
+// 0 or below; a body longer than the hull between its perpendiculars folds it and is refused
+// after the trial.
+TEST_F(HullTransformationDocument, ImpossibleInputsAndFoldedHullsAreRefused) {
+  AddHull(FineEndedHull(100, 40, 60));
+  auto* Op = Start();
+  const double Volume = Op->CurrentState()->Hydrostatics().Volume;
+  const auto Refused = [&](const std::function<void()>& AChange, const std::string& AMessage) {
+    try {
+      AChange();
+      ADD_FAILURE() << "not refused: " << AMessage;
+    } catch (const Exception& E) {
+      EXPECT_EQ(0u, std::string(E.what()).find(AMessage)) << E.what();
+    }
+    EXPECT_EQ(Op->States().Count(), 1);
+    EXPECT_EQ(Op->CurrentStateIndex(), 0);
+    EXPECT_NEAR(Volume, Op->CurrentState()->Hydrostatics().Volume, 1e-9 * Volume);
+  };
+  Refused([&] { Op->ChangePMB(-5); }, "The length of the parallel middle body cannot be negative (-5.000 asked)");
+  Refused([&] { Op->ChangeBMax(0); }, "The new dimension must be greater than 0 (0.000 asked)");
+  Refused([&] { Op->ChangeDepth(-2); }, "The new dimension must be greater than 0 (-2.000 asked)");
+  // A body longer than the hull between its perpendiculars: whatever the iteration reaches is a
+  // hull folded over its ends or one off its target, and is not kept.
+  const TGeoHullFormState& Parent = *Op->CurrentState();
+  Refused([&] {
+    Op->ChangeVolumetricDistributionLackenby(Parent.Displacement(), Parent.LCB(), 150, 50, {tcDisplacement, tcPMB, tcXMid});
+  }, "");
 }
 
 // A change the transformation refuses leaves the history as it was.

@@ -97,8 +97,10 @@ TGeoCNMonohullInitialSizing::~TGeoCNMonohullInitialSizing() = default;
 
 TCNLoftSurfaceRepresentation* TGeoCNMonohullInitialSizing::Representation() {
   TCNLoftSurfaceRepresentation* Rep = MakeRepresentation();
-  // The hull floats at the sizing's draught, not at the middle of its box.
-  if (!Rep->HasDraught()) Rep->SetDraught(FSizing->DesignDraught());
+  // The hull floats at the sizing's draught, not at the middle of its box; the draught follows
+  // the sizing's inputs (a longer hull is a deeper one), so it is taken again at every question.
+  const double T = FSizing->DesignDraught();
+  if (!Rep->HasDraught() || Rep->Draught() != T) Rep->SetDraught(T);
   return Rep;
 }
 

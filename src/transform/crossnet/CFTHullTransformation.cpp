@@ -3,20 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "crossnet/entities/CNManager.h"
 #include "crossnet/entities/CNSurfaceCombination.h"
+#include "crossnet/entities/CNTopologyErrors.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNSurfaceGroup.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/ApplicationSettings.h"
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/RunTimeType.h"
 #include "hullgen/monohull/MonohullTopology.h"
+#include "hydrostatics/SectionsSummary.h"
+#include "hydrostatics/representation/HullRepresentation.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
@@ -27,6 +33,8 @@ namespace hulvane {
 namespace {
 
 constexpr double Scale = 1e4;
+// Closer than this, two unconnected curves of a hull have crossed.
+constexpr double CrossingDistance = 0.01;
 
 // The value times 10^4 rounded to the nearest integer, ties to even.
 int32_t Stored(double AValue) { return static_cast<int32_t>(std::nearbyint(AValue * Scale)); }
@@ -119,6 +127,11 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
+  FCarries.push_back({{}, [](const TMVector& V) { return V; }});
+  for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
+  TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (dynamic_cast<TCNCurve*>(Nodes.GetNode(I)) != nullptr) FOriginalCurves.insert(CFTBaseName(Nodes.GetNode(I)->Name()));
   RecordDependentCurves();
 }
 
@@ -146,6 +159,9 @@ void TCFTHullTransformation::RecordDependentCurves() {
     TDependentCurve D{G->SerialId(), {}, {}};
     for (int J = 0; J < C.Count(); ++J) {
       D.Points.push_back(C.GetPoint(J)->Position());
+      if (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(C.GetPoint(J)))
+        if (TCNCurve* Host = Vertex->ReferencedCurve(); Host != nullptr && Hull.Contains(Host))
+          D.Vertices.push_back({J, Host->Name(), Vertex->PointIndex()});
       auto* Bead = dynamic_cast<TCNBead*>(C.GetPoint(J));
       TCNCurve* Host = Bead != nullptr ? Bead->ReferencedCurve() : nullptr;
       if (Host == nullptr || !Hull.Contains(Host) || !Host->ValidBeadAddress(Bead->BeadAddress())) continue;
@@ -153,7 +169,7 @@ void TCFTHullTransformation::RecordDependentCurves() {
       for (int K = 0; K < Host->Count(); ++K) B.HostPoints.push_back(Host->GetPoint(K)->Position());
       D.Beads.push_back(std::move(B));
     }
-    if (!D.Beads.empty()) FDependentCurves.push_back(std::move(D));
+    if (!D.Beads.empty() || !D.Vertices.empty()) FDependentCurves.push_back(std::move(D));
   }
 }
 
@@ -242,27 +258,286 @@ bool TCFTHullTransformation::HasParallelMiddleBody() {
   return T != nullptr && T->HasParallelMiddleBody();
 }
 
+namespace {
+
+// The dimensions that only a positive value can have.
+bool MustBePositive(const std::string& AName) {
+  for (const char* Name : {"PMB", "LOA", "LBP", "BMax", "Depth", "Draught"})
+    if (SameText(AName, Name)) return true;
+  return false;
+}
+
+} // namespace
+
 bool TCFTHullTransformation::ChangeParameter(const std::string& AParameter, double AValue) {
   TCFTParameters* Set = FTransformation->Parameters();
   TCFTParameter* P = Set != nullptr ? Set->GetParameterByName(AParameter) : nullptr;
   if (P == nullptr) return false;
-  P->SetValue(AValue);
-  FTransformation->UpdateFromParameters();
-  Changed();
+  if (!std::isfinite(AValue)) throw Exception("The value of " + AParameter + " is not a number");
+  if (SameText(AParameter, "PMB") && !(AValue > 0))
+    throw Exception(Format("The length of the parallel middle body must be greater than 0 (%0.3f asked)", AValue));
+  if (MustBePositive(AParameter) && !(AValue > 0))
+    throw Exception(Format("%s must be greater than 0 (%0.3f asked)", AParameter, AValue));
+  const std::string Operation = Format("Change of %s to %0.3f", AParameter, AValue);
+  Checked(Operation, [&] {
+    P->SetValue(AValue);
+    FTransformation->UpdateFromParameters();
+    Changed();
+  });
   return true;
 }
 
-void TCFTHullTransformation::RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName) {
-  FTransformation->BeginTransformation();
-  try {
-    AStep();
-  } catch (...) {
-    FTransformation->AbandonTransformation();
+void TCFTHullTransformation::RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName,
+                                       bool ANewTopology) {
+  Checked(AName(), [&] {
+    FTransformation->BeginTransformation();
+    try {
+      AStep();
+    } catch (...) {
+      FTransformation->AbandonTransformation();
+      Changed();
+      throw;
+    }
+    FTransformation->EndTransformation(AName());
+    // A hull whose form changed (a body added or taken away) has other parameters than the one
+    // it came from: those of its new form are offered.
+    if (ANewTopology) FTransformation->CurrentState()->InitialiseParameters();
     Changed();
+  });
+}
+
+// Near misses between curves, by the base names of the two curves; a near miss the hull had when
+// the transformation started is its own and no fault of a change.
+std::map<std::string, TMVector> TCFTHullTransformation::NearMisses() {
+  std::map<std::string, TMVector> Result;
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  if (State == nullptr) return Result;
+  TCNNodes& Nodes = State->Nodes();
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* S = dynamic_cast<TCNSurface*>(Nodes.GetNode(I))) {
+      TCNTopologyErrors Errors;
+      Errors.Check(*S, TGeoCNSurface::TopologyTolerance);
+      for (int K = 0; K < Errors.Count(); ++K) {
+        const TCNTopologyErrorLocation* E = Errors.GetError(K);
+        // Curves that pass within a centimetre of each other without meeting have crossed: the
+        // wider warnings of the surface are the designer's to judge.
+        if (E->Distance() > CrossingDistance * CrossingDistance) continue;
+        std::string A = CFTBaseName(E->Curve1()->Name()), B = CFTBaseName(E->Curve2()->Name());
+        if (B < A) std::swap(A, B);
+        Result.emplace(A + " and " + B, E->Position());
+      }
+    }
+  return Result;
+}
+
+// A transformation moves points, and nothing stops it from moving them past one another: a body
+// longer than the hull, an end shifted further than it is long or a negative body leave a hull
+// that folds over itself. Such a hull still has a volume; what gives it away is a section area
+// below zero, more volume than the prism of its largest section (Cp above 1), body ends that
+// crossed or left the hull, or curves that came apart.
+std::string TCFTHullTransformation::StateFault() {
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  THullRepresentation* R = State != nullptr ? State->Representation() : nullptr;
+  if (R == nullptr) return "the hull has no surface";
+  const THydrostaticsSummary H = R->Hydrostatics();
+  if (!std::isfinite(H.Volume) || !(H.Volume > 0)) return Format("its volume is %0.3f", H.Volume);
+  TSectionsSummary* Sections = R->SectionArea();
+  if (Sections == nullptr || Sections->Count() == 0) return "its sections cannot be measured";
+  double MaxArea = 0;
+  for (int I = 0; I < Sections->Count(); ++I) {
+    const TSectionSummary& S = *Sections->GetSection(I);
+    if (!std::isfinite(S.Area)) return Format("its section at X %0.3f cannot be measured", S.X);
+    MaxArea = std::max(MaxArea, S.Area);
+    if (I > 0 && S.X < Sections->GetSection(I - 1)->X - 1e-9)
+      return Format("its stations are out of order at X %0.3f", S.X);
+  }
+  for (int I = 0; I < Sections->Count(); ++I) {
+    const TSectionSummary& S = *Sections->GetSection(I);
+    if (S.Area < -1e-6 * std::max(MaxArea, 1.0))
+      return Format("its section at X %0.3f has a negative area (%0.3f)", S.X, S.Area);
+  }
+  const double Length = H.MaxX - H.MinX;
+  if (MaxArea > 0 && Length > 0) {
+    const double Cp = H.Volume / (MaxArea * Length);
+    if (Cp > 1.001) return Format("it folds over itself (Cp %0.3f)", Cp);
+  }
+  if (HasParameter("PMBA") && HasParameter("PMBF")) {
+    TCFTParameters* Set = FTransformation->Parameters();
+    TCFTParameter* A = Set->GetParameterByName("PMBA");
+    TCFTParameter* F = Set->GetParameterByName("PMBF");
+    if (A->Valid() && F->Valid()) {
+      const double XA = A->Value(), XF = F->Value();
+      if (!(XF > XA + 1e-6))
+        return Format("the ends of its parallel middle body have crossed (aft %0.3f, forward %0.3f)", XA, XF);
+      const double Tolerance = 1e-3;
+      if (XA < H.MinX - Tolerance || XF > H.MaxX + Tolerance)
+        return Format("its parallel middle body (X %0.3f to %0.3f) reaches outside its ends (X %0.3f to %0.3f)", XA,
+                      XF, H.MinX, H.MaxX);
+    }
+  }
+  // Curves that now pass each other without meeting: the hull folded or came apart. Curves a change
+  // made (the sections of a new body) have nothing to be compared with.
+  for (const auto& [Pair, Where] : NearMisses()) {
+    if (FOriginalNearMisses.count(Pair) > 0) continue;
+    const size_t And = Pair.find(" and ");
+    if (FOriginalCurves.count(Pair.substr(0, And)) == 0 || FOriginalCurves.count(Pair.substr(And + 5)) == 0) continue;
+    return Format("its curves %s cross without being connected (at X %0.3f, Y %0.3f, Z %0.3f)", Pair, Where.X,
+                  Where.Y, Where.Z);
+  }
+  return {};
+}
+
+void TCFTHullTransformation::DropStatesAfter(int APrevious) {
+  if (CurrentStateIndex() == APrevious && StateCount() == APrevious + 1) return;
+  FTransformation->States().Delete(APrevious + 1);
+  if (CurrentStateIndex() != APrevious) FTransformation->SetCurrentStateIndex(APrevious);
+  if (TCFTParameters* Set = FTransformation->Parameters()) Set->Recalculate();
+  Changed();
+}
+
+void TCFTHullTransformation::Checked(const std::string& AOperation, const std::function<void()>& AChange,
+                                     const std::function<std::string()>& ATargetFault,
+                                     const std::function<std::string(const std::string&)>& ATranslate) {
+  const int Previous = CurrentStateIndex();
+  try {
+    AChange();
+  } catch (const std::exception& E) {
+    FPendingCarry = nullptr;
+    if (CurrentStateIndex() != Previous) DropStatesAfter(Previous);
+    if (ATranslate) throw Exception(ATranslate(E.what()));
     throw;
   }
-  FTransformation->EndTransformation(AName());
-  Changed();
+  // A change that made nothing has nothing to check.
+  if (CurrentStateIndex() == Previous) {
+    FPendingCarry = nullptr;
+    return;
+  }
+  std::string Fault = StateFault();
+  if (!Fault.empty())
+    Fault = CFTBaseName(AOperation) + " was refused: " + Fault;
+  else if (ATargetFault)
+    Fault = ATargetFault();
+  if (Fault.empty()) {
+    PushCarry(Previous, FPendingCarry);
+    FPendingCarry = nullptr;
+    return;
+  }
+  FPendingCarry = nullptr;
+  DropStatesAfter(Previous);
+  throw Exception(Fault);
+}
+
+void TCFTHullTransformation::PushCarry(int APrevious, const std::function<void(TCarry&)>& ACarry) {
+  if (APrevious < 0 || APrevious >= static_cast<int>(FCarries.size())) {
+    FCarries.clear();
+    return;
+  }
+  TCarry Carry = FCarries[size_t(APrevious)];
+  if (ACarry)
+    ACarry(Carry);
+  else
+    Carry.Function = nullptr;
+  FCarries.resize(size_t(APrevious) + 1);
+  FCarries.push_back(std::move(Carry));
+}
+
+namespace {
+
+// Every curve's points of the nodes, by base name.
+std::map<std::string, std::vector<TMVector>> CurvePoints(TCNNodes& ANodes) {
+  std::map<std::string, std::vector<TMVector>> Result;
+  for (int I = 0; I < ANodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I))) {
+      std::vector<TMVector>& Points = Result[CFTBaseName(C->Name())];
+      for (int J = 0; J < C->Count(); ++J) Points.push_back(C->GetPoint(J)->Position());
+    }
+  return Result;
+}
+
+// Where each point of the curve before went in the curve after, the function taking it there:
+// points are matched in order, a point after with no point before is one inserted, a point
+// before with none after (-1) one removed.
+std::vector<int> Align(const std::vector<TMVector>& ABefore, const std::vector<TMVector>& AAfter,
+                       const TTransformationFunction& AFunction) {
+  std::vector<int> Map(ABefore.size(), -1);
+  size_t J = 0;
+  for (size_t I = 0; I < ABefore.size(); ++I) {
+    const TMVector P = AFunction(ABefore[I]);
+    size_t K = J;
+    while (K < AAfter.size() && !VectorsEqual(AAfter[K], P, 1e-3)) ++K;
+    if (K < AAfter.size()) {
+      Map[I] = static_cast<int>(K);
+      J = K + 1;
+    }
+  }
+  return Map;
+}
+
+} // namespace
+
+void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
+                                     const std::map<std::string, std::vector<TMVector>>& AAfter,
+                                     const TTransformationFunction& AFunction) {
+  for (const auto& [Name, Before] : ABefore) {
+    const auto After = AAfter.find(Name);
+    if (After == AAfter.end() || After->second.size() == Before.size()) continue;
+    const std::vector<int> Step = Align(Before, After->second, AFunction);
+    auto [It, New] = ACarry.Indices.try_emplace(Name);
+    if (New) {
+      It->second.resize(Before.size());
+      for (size_t I = 0; I < Before.size(); ++I) It->second[I] = static_cast<int>(I);
+    }
+    for (int& Index : It->second) Index = Index >= 0 && Index < static_cast<int>(Step.size()) ? Step[size_t(Index)] : -1;
+  }
+  if (ACarry.Function) {
+    TTransformationFunction Earlier = ACarry.Function;
+    ACarry.Function = [Earlier, AFunction](const TMVector& V) { return AFunction(Earlier(V)); };
+  }
+}
+
+void TCFTHullTransformation::CarryDependentCurves() {
+  const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
+  const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
+  std::string Moved, Left;
+  for (const TDependentCurve& D : FDependentCurves) {
+    auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
+    if (G == nullptr) continue;
+    TCNCurve& C = G->CNCurve();
+    if (C.Count() != static_cast<int>(D.Points.size())) continue;
+    bool Changed = false;
+    // The vertex each tie followed when the transformation started, wherever a change put it.
+    for (const TDependentVertex& V : D.Vertices) {
+      auto* Point = dynamic_cast<TCNPointIndexReference*>(C.GetPoint(V.Index));
+      if (Point == nullptr || Point->ReferencedCurve() == nullptr || Point->ReferencedCurve()->Name() != V.Host) continue;
+      int Index = V.HostIndex;
+      if (Carry != nullptr)
+        if (const auto It = Carry->Indices.find(V.Host); It != Carry->Indices.end())
+          Index = V.HostIndex >= 0 && V.HostIndex < static_cast<int>(It->second.size()) ? It->second[size_t(V.HostIndex)] : -1;
+      if (Index >= 0 && Index != Point->PointIndex()) {
+        Point->SetPointIndex(Index);
+        Changed = true;
+      }
+    }
+    // The free points carried by the hull's own function, or left where they were.
+    const bool Carried = Carry != nullptr && Carry->Function;
+    for (int J = 0; J < C.Count(); ++J) {
+      TCNPoint* P = C.GetPoint(J);
+      if (P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
+      const TMVector Target = Carried ? Carry->Function(D.Points[size_t(J)]) : D.Points[size_t(J)];
+      if (!SameVector(P->Position(), Target)) {
+        P->SetPosition(Target);
+        Changed = true;
+      }
+    }
+    std::string& Names = Carried ? Moved : Left;
+    Names += (Names.empty() ? "" : ", ") + G->GetName();
+    if (Changed) {
+      C.Update();
+      G->GeometryChange(false);
+    }
+  }
+  if (!Moved.empty()) Console().Writeln("Curves hanging on the hull moved with it: " + Moved);
+  if (!Left.empty()) Console().Writeln("Curves hanging on the hull kept their own points where they were: " + Left);
 }
 
 namespace {
@@ -310,6 +585,7 @@ bool TCFTHullTransformation::EndDrag(const TMVector& ADelta) {
     throw;
   }
   FTransformation->EndTransformation("Interactive Edit");
+  PushCarry(CurrentStateIndex() - 1, nullptr);
   Changed();
   return true;
 }
@@ -334,39 +610,132 @@ std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplaceme
 
 bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB,
                                                 double ANewXMid, TCFTHullTransformationConstraints AConstraints) {
-  TCFTHullVariation Variation(FTransformation.get());
-  if (FConsole != nullptr) Variation.SetConsole(FConsole);
-  Variation.SetVolumetricToleranceRule(FSettings.VolumetricToleranceRule);
-  Variation.SetDeckTransformationRule(FSettings.DeckTransformationRule);
-  Variation.SetEndsTransformationRule(FSettings.EndsTransformationRule);
-  Variation.SetDisplacementTolerance(FSettings.DisplacementTolerance);
-  Variation.SetCBTolerance(FSettings.CBTolerance);
-  Variation.SetLCBTolerance(FSettings.LCBTolerance);
+  // The targets are checked against the hull as it is before any trial moves it.
+  const THydrostaticsSummary Now = FTransformation->Hydrostatics();
+  if (!std::isfinite(ANewDisplacement) || !(ANewDisplacement > 0))
+    throw Exception(Format("The displacement must be greater than 0 (%0.3f asked)", ANewDisplacement));
+  if (AConstraints.Contains(tcLCB) && !(ANewLCB > Now.MinX && ANewLCB < Now.MaxX))
+    throw Exception(Format("The LCB must lie within the waterline, between X %0.3f and %0.3f (%0.3f asked)", Now.MinX,
+                           Now.MaxX, ANewLCB));
+  if (AConstraints.Contains(tcPMB) && !(ANewPMB >= 0 && ANewPMB < Now.MaxX - Now.MinX))
+    throw Exception(Format("The length of the parallel middle body must lie between 0 and the waterline's length "
+                           "%0.3f (%0.3f asked)",
+                           Now.MaxX - Now.MinX, ANewPMB));
+  if (AConstraints.Contains(tcXMid)) {
+    const double Half = AConstraints.Contains(tcPMB) ? ANewPMB / 2 : 0;
+    if (!(ANewXMid - Half > Now.MinX && ANewXMid + Half < Now.MaxX))
+      throw Exception(Format("The parallel middle body about X %0.3f must lie within the waterline, between X %0.3f "
+                             "and %0.3f",
+                             ANewXMid, Now.MinX, Now.MaxX));
+  }
   const std::string Name = HydrostaticsChangeName(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints);
   struct TellChange {
     TCFTHullTransformation& Owner;
     ~TellChange() { Owner.Changed(); }
   } Tell{*this};
-  Variation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints, Name);
-  return Variation.TargetsMet();
+  const bool WithLCB = AConstraints.Contains(tcLCB);
+  // What was asked and what the hull reached, for the refusal.
+  const auto NotMet = [&](double ADisplacement, double ALCB) {
+    std::string Text = Format("The target was not met: displacement %0.3f asked, %0.3f reached", ANewDisplacement,
+                              ADisplacement);
+    if (WithLCB) Text += Format("; LCB %0.3f asked, %0.3f reached", ANewLCB, ALCB);
+    return Text;
+  };
+  bool Stopped = false;
+  const auto Vary = [&](TCFTEndsTransformationRule ARule) {
+    TCFTHullVariation Variation(FTransformation.get());
+    if (FConsole != nullptr) Variation.SetConsole(FConsole);
+    Variation.SetVolumetricToleranceRule(FSettings.VolumetricToleranceRule);
+    Variation.SetDeckTransformationRule(FSettings.DeckTransformationRule);
+    Variation.SetEndsTransformationRule(ARule);
+    Variation.SetDisplacementTolerance(FSettings.DisplacementTolerance);
+    Variation.SetCBTolerance(FSettings.CBTolerance);
+    Variation.SetLCBTolerance(FSettings.LCBTolerance);
+    const auto Missed = [&] {
+      const THydrostaticsSummary H = FTransformation->Hydrostatics();
+      bool Met = Variation.TargetsMet();
+      if (FSettings.VolumetricToleranceRule == trDisplacement)
+        Met = Met && std::fabs(H.Displacement - ANewDisplacement) <= FSettings.DisplacementTolerance;
+      if (WithLCB) Met = Met && std::fabs(H.X - ANewLCB) <= FSettings.LCBTolerance;
+      return Met ? std::string() : NotMet(H.Displacement, H.X);
+    };
+    // A search that fails on its way (a bracket it cannot keep, a trial hull it cannot measure)
+    // has still reached a hull: its last trial, else the hull as it was.
+    // The search's own reason (a bracket lost, a knot out of range) tells a designer nothing.
+    const auto Failed = [&](const std::string&) {
+      Console().Writeln("The variation stopped before it met its targets");
+      const TCFTHullVariationIterations& Trials = Variation.Iterations();
+      if (Trials.Count() > 0) {
+        const THydrostaticsSummary& H = Trials.GetIteration(Trials.Count() - 1)->Hydrostatics;
+        if (H.Displacement > 0) return NotMet(H.Displacement, H.X);
+      }
+      return NotMet(Now.Displacement, Now.X);
+    };
+    Checked(
+        Name,
+        [&] {
+          try {
+            Variation.Change(ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, AConstraints, Name);
+          } catch (...) {
+            Stopped = true;
+            throw;
+          }
+        },
+        Missed, Failed);
+  };
+  // The regions of a hull need not span what its ends can do: where their search stops on its
+  // way, the ends are changed by Lackenby's rule instead. A target the regions only miss is
+  // refused as it is.
+  if (FSettings.EndsTransformationRule != erRegions) {
+    Vary(FSettings.EndsTransformationRule);
+    return true;
+  }
+  try {
+    Vary(erRegions);
+  } catch (const Exception&) {
+    if (!Stopped) throw;
+    Console().Writeln("The transformation regions could not vary the hull: its ends are changed by Lackenby's rule");
+    Stopped = false;
+    Vary(erLackenby);
+  }
+  return true;
+}
+
+IConsoleInterface& TCFTHullTransformation::Console() {
+  return FConsole != nullptr ? *FConsole : static_cast<IConsoleInterface&>(GlobalConsole());
 }
 
 void TCFTHullTransformation::GeoSimScale(double AScaleFactor) {
+  if (!std::isfinite(AScaleFactor) || !(AScaleFactor > 0))
+    throw Exception(Format("The GeoSim scale factor must be greater than 0 (%0.3f asked)", AScaleFactor));
   if (!IsMonohull() || HasParallelMiddleBody()) return;
-  RunChange([&] { FTransformation->Transform(ScaleMatrix(AScaleFactor, AScaleFactor, AScaleFactor), false); },
+  RunChange(
+      [&] {
+        const TMMatrix M = ScaleMatrix(AScaleFactor, AScaleFactor, AScaleFactor);
+        FTransformation->Transform(M, false);
+        FPendingCarry = [M](TCarry& C) { AddStep(C, {}, {}, [M](const TMVector& V) { return TransformPoint(M, V); }); };
+      },
             [&] { return Format("GeoSim Scaling (%0.5f)", AScaleFactor); });
 }
 
 void TCFTHullTransformation::Translate(double X, double Y, double Z) {
+  if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) throw Exception("The translation is not a number");
   std::string Description;
   for (auto [Label, V] : {std::pair{"X", X}, std::pair{"Y", Y}, std::pair{"Z", Z}})
     if (std::fabs(V) > 1e-4) Description += (Description.empty() ? "" : "; ") + Format("%s: %0.3f", Label, V);
   if (Description.empty()) return;
-  RunChange([&] { FTransformation->Transform(TranslationMatrix(X, Y, Z), false); },
+  RunChange(
+      [&] {
+        const TMMatrix M = TranslationMatrix(X, Y, Z);
+        FTransformation->Transform(M, false);
+        FPendingCarry = [M](TCarry& C) { AddStep(C, {}, {}, [M](const TMVector& V) { return TransformPoint(M, V); }); };
+      },
             [&] { return "Translation (" + Description + ")"; });
 }
 
 void TCFTHullTransformation::AddPMB(double ALength) {
+  if (!std::isfinite(ALength) || !(ALength > 0))
+    throw Exception(Format("The length of the parallel middle body must be greater than 0 (%0.3f asked)", ALength));
   if (!IsMonohull() || HasParallelMiddleBody()) return;
   RunChange(
       [&] {
@@ -374,12 +743,16 @@ void TCFTHullTransformation::AddPMB(double ALength) {
         TCNCurve* Midship = Monohull()->Forward().FMidshipSection;
         if (Midship == nullptr) throw Exception("The hull's midship section was not found");
         TCNNodeList Created;
+        const auto Before = CurvePoints(State->Nodes());
+        const TTransformationFunction Shift = TLongitudinalShift{SectionPosition(*Midship) + 1e-4, ALength}.Function();
         AddParallelMiddleBody(*State->Store(), *Midship, &Created, ALength);
+        const auto After = CurvePoints(State->Nodes());
+        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
         for (int I = 0; I < Created.Count(); ++I)
           if (auto* S = dynamic_cast<TCNSurface*>(Created.GetNode(I))) State->Combination()->Surfaces().Add(S);
         FTransformation->UpdateTransformationFromExternalChange();
       },
-      [&] { return Format("Add Parallel Middle Body (%0.3f)", ALength); });
+      [&] { return Format("Add Parallel Middle Body (%0.3f)", ALength); }, true);
 }
 
 void TCFTHullTransformation::RemovePMB() {
@@ -395,24 +768,33 @@ void TCFTHullTransformation::RemovePMB() {
         if (Query.Count() > 0) Aft = dynamic_cast<TCNCurve*>(Query.GetNode(0));
         if (Aft == nullptr || Forward == nullptr) throw Exception("The hull's midship sections were not found");
         TCNNodeList Delete;
+        const auto Before = CurvePoints(State->Nodes());
+        const double XA = SectionPosition(*Aft), XF = SectionPosition(*Forward);
+        const TTransformationFunction Shift = [XA, XF](const TMVector& V) {
+          return V.X >= XF - 1e-4 ? TMVector{V.X - (XF - XA), V.Y, V.Z} : V;
+        };
         RemoveParallelMiddleBody(*State->Store(), *Aft, *Forward, Delete);
         auto& Surfaces = State->Combination()->Surfaces();
         for (int I = 0; I < Delete.Count(); ++I)
           if (Surfaces.Contains(Delete.GetNode(I))) Surfaces.Remove(Delete.GetNode(I));
         for (int I = Delete.Count() - 1; I >= 0; --I) State->Store()->Delete(Delete.GetNode(I));
+        const auto After = CurvePoints(State->Nodes());
+        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
         FTransformation->UpdateTransformationFromExternalChange();
       },
-      [] { return std::string("Remove Parallel Middle Body"); });
+      [] { return std::string("Remove Parallel Middle Body"); }, true);
 }
 
 void TCFTHullTransformation::MergeBack() {
   TCFTTransformationState* State = FTransformation->CurrentState();
   if (State == nullptr) return;
+  if (const std::string Fault = StateFault(); !Fault.empty()) throw Exception("Merge back was refused: " + Fault);
   // One document update, and so one undo step, for the hull and the curves hanging on it.
   FList.BeginUpdate({});
   try {
     RestoreDependentCurves(*State);
     MergeBackDefinition(FOriginalSurfaces, State->Nodes(), FList);
+    CarryDependentCurves();
   } catch (...) {
     FList.EndUpdate(false);
     throw;

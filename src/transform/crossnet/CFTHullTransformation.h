@@ -10,6 +10,8 @@
 // becomes a state and the next change does not run inside the failed one.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ struct TCFTTransformationSettings {
   double LCBTolerance = 0.1;
   TCFTVolumetricToleranceRule VolumetricToleranceRule = trDisplacement;
   TCFTDeckTransformationRule DeckTransformationRule = drProportional;
+  // The regions where the hull has them; a hull without regions for its ends is varied by
+  // Lackenby's rule instead (see TCFTHullTransformation::ChangeHydrostatics).
   TCFTEndsTransformationRule EndsTransformationRule = erRegions;
 
   // The settings group's name.
@@ -90,13 +94,22 @@ public:
   bool CanChangeParameter(const std::string& AName);
   // The monohull form topology holds a parallel middle body.
   bool HasParallelMiddleBody();
+  // What makes the current state's hull unfit to keep, "" when nothing does: no volume, calculation
+  // stations out of order, a negative section area, a prismatic coefficient above 1, the ends of
+  // its parallel middle body crossed or outside the hull's ends, or two of its curves that cross
+  // (pass within a centimetre) without being connected where they did not when the
+  // transformation started.
+  std::string StateFault();
   bool IsMonohull();
 
   // False, and nothing changed, when the current state has no parameter of that name.
   bool ChangeParameter(const std::string& AParameter, double AValue);
   // The hull varied to the displacement and, as the constraints ask, the LCB, body length and
   // midship position; the variation makes its own states, named "Change " and what changed.
-  // False when the variation ended without meeting its targets (its state keeps the last trial).
+  // Targets outside the hull (an LCB or a body beyond its waterline, a displacement not above 0)
+  // are refused before any trial. A variation that ends without meeting its targets within the
+  // tolerances, or stops on its way, leaves no state: it raises "The target was not met:
+  // displacement <asked> asked, <reached> reached" (and the LCB likewise). True otherwise.
   bool ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                           TCFTHullTransformationConstraints AConstraints);
   // The name a hydrostatic change gives its state.
@@ -108,12 +121,15 @@ public:
   void GeoSimScale(double AScaleFactor);
   // Nothing when every component lies within 1e-4 of zero.
   void Translate(double X, double Y, double Z);
-  // Only on a monohull without parallel middle body: a body of that length at the midship.
+  // Only on a monohull without parallel middle body: a body of that length at the midship. A
+  // length that is not greater than 0 raises "The length of the parallel middle body must be
+  // greater than 0".
   void AddPMB(double ALength);
   // Only on a monohull with a parallel middle body.
   void RemovePMB();
   // The current state written over the document's hull in one undo step; the selected entity
-  // takes the state's draught as its design draught.
+  // takes the state's draught as its design draught. A state that fails StateFault is not
+  // written: "Merge back was refused: <fault>".
   void MergeBack();
   // The current state added to the document as new entities named "<name> (Copy)".
   void CopyBack();
@@ -132,8 +148,19 @@ public:
   std::function<void()> OnChange;
 
 private:
-  // Runs the step inside its own transformation; a failure abandons it and goes on.
-  void RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName);
+  // Runs the step inside its own transformation; a failure abandons it and goes on. ANewTopology:
+  // the step changes the hull's form, and the new state's parameters are those of its new form.
+  void RunChange(const std::function<void()>& AStep, const std::function<std::string()>& AName,
+                 bool ANewTopology = false);
+  // Runs a change and checks the state it made: a fault (or the answer of ATargetFault, asked
+  // only for a sound hull) drops every state after APrevious and raises. A change that raises
+  // drops its states too; ATranslate, when given, turns its message into the one to raise.
+  void Checked(const std::string& AOperation, const std::function<void()>& AChange,
+               const std::function<std::string()>& ATargetFault = {},
+               const std::function<std::string(const std::string&)>& ATranslate = {});
+  void DropStatesAfter(int APrevious);
+  IConsoleInterface& Console();
+  std::map<std::string, TMVector> NearMisses();
   TCNMonohullTopology* Monohull();
   void Changed();
 
@@ -147,11 +174,41 @@ private:
     TCNBeadAddress Address;
     std::vector<TMVector> HostPoints;
   };
+  // A point of a document curve that follows a hull curve's vertex by its index.
+  struct TDependentVertex {
+    int Index = 0;
+    std::string Host;
+    int HostIndex = 0;
+  };
   struct TDependentCurve {
     uint64_t Entity; // the curve entity's serial id
     std::vector<TMVector> Points;
     std::vector<TDependentBead> Beads;
+    std::vector<TDependentVertex> Vertices;
   };
+  // How the hull of a state came from the hull the transformation started with: where each point of
+  // a hull curve whose points a change inserted or removed went (by base name; -1 for a point
+  // removed), and the function that carried every point, while only functions moved them (a
+  // translation, GeoSim scaling, a body added or removed).
+  struct TCarry {
+    std::map<std::string, std::vector<int>> Indices;
+    TTransformationFunction Function;
+  };
+  // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
+  // new state's function is unknown).
+  void PushCarry(int APrevious, const std::function<void(TCarry&)>& ACarry);
+  // Inside the merge's document update, after the hull: the curves hanging on the hull by a
+  // vertex index follow the same vertex (a body once re-bound them by index to the wrong point),
+  // and their free points go where the hull's function takes them from where they were when the
+  // transformation started, or stay there when no function is known. Writes which on the console.
+  void CarryDependentCurves();
+  // A step that moved every point by the function and inserted or removed points of some curves
+  // (found by comparing the curves' points before and after it).
+  static void AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
+                      const std::map<std::string, std::vector<TMVector>>& AAfter,
+                      const TTransformationFunction& AFunction);
+  std::vector<TCarry> FCarries;
+  std::function<void(TCarry&)> FPendingCarry;
   void RecordDependentCurves();
   // Inside the merge's document update: every dependent curve records its undo, and those whose
   // hosts the state gives back as they were come back as they were.
@@ -161,6 +218,8 @@ private:
   TCNNodeList FOriginalSurfaces;
   std::vector<TDependentCurve> FDependentCurves;
   double FDraught = 1.0;
+  // The near misses of the hull as the transformation found it, and its curves (by base names).
+  std::set<std::string> FOriginalNearMisses, FOriginalCurves;
   IConsoleInterface* FConsole = nullptr;
   bool FDragging = false;
 };

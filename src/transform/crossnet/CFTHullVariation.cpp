@@ -274,6 +274,12 @@ void TCFTHullVariation::Change(double ANewDisplacement, double ANewLCB, double A
   using TSet = TCFTHullTransformationConstraints;
   // Ending or abandoning an earlier transformation builds the handles anew.
   FindHandles();
+  // A hull drawn without transformation regions for its ends still has ends to change: they
+  // are changed by Lackenby's rule, which needs none.
+  if (FEndsTransformationRule == erRegions && (!FAftRegion || !FFwdRegion)) {
+    Line("The hull has no transformation regions for its ends: they are changed by Lackenby's rule");
+    FEndsTransformationRule = erLackenby;
+  }
   TSet C = Constraints;
   if (!HasPMB() && FVertexXMid) C.Include(tcPMB);
   const TSet None{}, L{tcLCB}, P{tcPMB}, LP{tcLCB, tcPMB}, X{tcXMid}, LX{tcLCB, tcXMid}, PX{tcPMB, tcXMid},

@@ -14,6 +14,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/ProcessTiming.h"
 #include "foundation/ZtWinTools.h"
+#include "model/GeometrySettings.h"
 
 namespace hulvane {
 
@@ -104,6 +105,10 @@ void TCFTTransformationState::Initialise(TCNNodes& ASurfaces, double ADraught) {
   const std::string Stamp = FOwner && FOwner->DateTimeText ? FOwner->DateTimeText() : CFTDateTimeText();
   for (int I = 0; I < Nodes.Count(); ++I) Nodes.GetNode(I)->SetName(StateNodeName(Nodes.GetNode(I)->Name(), Stamp));
   FRepresentation = std::make_unique<TCNSurfaceRepresentation>(FSurface);
+  // The hull is digitised as finely as the document digitises its surfaces, so that the
+  // transformation and the document measure the same hull the same (at the default quality the
+  // transformation found the repo's ship 0.24 % heavier than the document did).
+  FRepresentation->SetQuality(GeometrySettings().SurfaceRealisationQuality);
   FRepresentation->OnRequestContours = [this](THullRepresentation* Sender, TContours*& AContours) {
     ContoursRequest(Sender, AContours);
   };

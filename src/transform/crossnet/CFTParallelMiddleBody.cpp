@@ -109,6 +109,14 @@ void AddCurveTo(TCNSurface& ASurface, TCNCurve* ACurve) {
   if (ACurve != nullptr && !HoldsCurve(ASurface, ACurve)) ASurface.Curves().Add(ACurve);
 }
 
+// A curve that crossed the section spans the body from its point on the aft section to the one
+// on the forward section (AFirst and the next): the span is straight, as the body is parallel,
+// and does not swing out between its ends; the curve's parts aft and forward keep their shape.
+void KeepBodySpanStraight(TCNCurve& ACurve, int AFirst) {
+  if (AFirst < 0 || AFirst + 1 >= ACurve.Count()) return;
+  TCNStraightConstraint::Class().AddConstraint(ACurve, AFirst, AFirst + 1);
+}
+
 std::string NextName(TCNManager& AStore, const std::string& ABase, int& ACounter) {
   std::string Name;
   do Name = ABase + std::to_string(++ACounter);
@@ -307,10 +315,12 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
             F.Recreate();
             Fwd = ConnectionAt(F, Moved);
             Connections.Attach(Curve, Aft, Fwd);
+            KeepBodySpanStraight(*Curve, Index);
             Changed = true;
           } else if (!PassesThrough(*Curve, Fwd->Position())) {
             Curve->Insert(At, Fwd->Position());
             Fwd->Attach(Curve->GetPoint(At));
+            KeepBodySpanStraight(*Curve, Index);
             Changed = true;
           }
         }

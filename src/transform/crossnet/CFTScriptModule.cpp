@@ -50,10 +50,19 @@ void Start(TScriptCFTTransformation& AObject, TCommand& ACommand) {
   TellState(*AObject.Transformation);
 }
 
+// The transformation's refusal, named after the member that asked.
+void Refused(const char* AWhat, const std::function<void()>& AStep) {
+  try {
+    AStep();
+  } catch (const std::exception& E) {
+    throw Exception(std::string(Caption) + "." + AWhat + " - " + E.what());
+  }
+}
+
 // One state more, or the reason why not.
 void Change(TCFTHullTransformation& T, const char* AWhat, const std::function<void()>& AStep) {
   const int Before = T.StateCount();
-  AStep();
+  Refused(AWhat, AStep);
   if (T.StateCount() == Before)
     throw Exception(std::string(Caption) + "." + AWhat + " - The hull was not changed");
   TellState(T);
@@ -67,9 +76,13 @@ bool EvaluateMember(TCommand& ACommand, TScriptCFTTransformation& AObject) {
   }
   if (ACommand.Match("*.AddPMB(f)", true)) {
     TCFTHullTransformation& T = Started(AObject);
+    const double Length = Parameter(ACommand, 0).FloatValue();
+    if (!(Length > 0))
+      throw Exception(std::string(Caption) +
+                      Format(".AddPMB - The length of the parallel middle body must be greater than 0 (%0.3f asked)",
+                             Length));
     if (!T.IsMonohull() || T.HasParallelMiddleBody())
       throw Exception(std::string(Caption) + ".AddPMB - The hull is not a monohull without parallel middle body");
-    const double Length = Parameter(ACommand, 0).FloatValue();
     Change(T, "AddPMB", [&] { T.AddPMB(Length); });
     ACommand.Return();
     return true;
@@ -117,16 +130,10 @@ bool EvaluateMember(TCommand& ACommand, TScriptCFTTransformation& AObject) {
     TCFTHullTransformation& T = Started(AObject);
     const double Displacement = Parameter(ACommand, 0).FloatValue();
     const double LCB = WithLCB ? Parameter(ACommand, 1).FloatValue() : 0;
-    if (!(Displacement > 0))
-      throw Exception(std::string(Caption) + ".ChangeHydrostatics - The displacement must be greater than 0");
     TCFTHullTransformationConstraints Constraints;
     if (WithLCB) Constraints.Include(tcLCB);
-    bool Met = false;
-    Change(T, "ChangeHydrostatics", [&] { Met = T.ChangeHydrostatics(Displacement, LCB, 0, 0, Constraints); });
-    if (!Met)
-      throw Exception(std::string(Caption) + ".ChangeHydrostatics - The target was not met: " +
-                      Format("displacement %0.3f", T.Parameter("Displacement")) +
-                      (WithLCB ? Format(", LCB %0.3f", T.Parameter("LCB")) : std::string()));
+    // A target not met raises, and the hull stays as it was.
+    Change(T, "ChangeHydrostatics", [&] { T.ChangeHydrostatics(Displacement, LCB, 0, 0, Constraints); });
     ACommand.Return();
     return true;
   }
@@ -180,7 +187,8 @@ bool EvaluateMember(TCommand& ACommand, TScriptCFTTransformation& AObject) {
     return true;
   }
   if (ACommand.Match("*.MergeBack", true)) {
-    Started(AObject).MergeBack();
+    TCFTHullTransformation& T = Started(AObject);
+    Refused("MergeBack", [&] { T.MergeBack(); });
     ACommand.Return();
     return true;
   }

@@ -178,12 +178,11 @@ THullTransformFrame::THullTransformFrame(TGeoHullTransformation* ATransformation
     if (FTransformation != nullptr && Index != FTransformation->CurrentStateIndex())
       Act([Index](TGeoHullTransformation& T) { T.SetCurrentStateIndex(Index); });
   });
-  QObject::connect(ApplyOriginalButton, &QPushButton::clicked, this, [this] {
-    if (FTransformation != nullptr) FTransformation->ApplyToOriginal();
-  });
-  QObject::connect(NewHullButton, &QPushButton::clicked, this, [this] {
-    if (FTransformation != nullptr) FTransformation->ApplyToCopy();
-  });
+  // A hull the checks refuse is not written: the user is told and the operation goes on.
+  QObject::connect(ApplyOriginalButton, &QPushButton::clicked, this,
+                   [this] { Act([](TGeoHullTransformation& T) { T.ApplyToOriginal(); }); });
+  QObject::connect(NewHullButton, &QPushButton::clicked, this,
+                   [this] { Act([](TGeoHullTransformation& T) { T.ApplyToCopy(); }); });
   QObject::connect(CancelButton, &QPushButton::clicked, this, [this] {
     if (FTransformation != nullptr) FTransformation->ResetOperation(dfrFinish);
   });

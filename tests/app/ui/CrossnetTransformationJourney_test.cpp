@@ -1,5 +1,6 @@
 // A user lengthens a Crossnet ship: opens the document, selects everything, starts "Hull
-// Transformation" from the ribbon, adds a parallel middle body in the side panel, sees the parent
+// Transformation" from the ribbon, types a negative body length and is refused, adds a parallel
+// middle body in the side panel, sees the parent
 // and the derived hull side by side in the parameter grid, merges the change back into the
 // document's hull and undoes it. The volumes are the document's hydrostatics of the surface,
 // before, after and after the undo.
@@ -112,6 +113,20 @@ TEST(CrossnetTransformationJourney, TheRibbonsHullTransformationLengthensACrossn
     // The transformation measures on its own sections; the document's hydrostatics on theirs.
     EXPECT_NEAR(Original, GridVolume(Frame->ParameterGrid, 0), 5e-3 * Original);
     EXPECT_EQ("Add", Frame->BodyButton->text().toStdString());
+
+    // A body of -5 typed and added: the panel shows the refusal and no state is made.
+    TypeIntoSpinEdit(Frame->BodyLengthEdit, "-5");
+    ClickWidget(Frame->BodyButton);
+    QTest::qWait(400);
+    ASSERT_EQ(1u, Answers.Seen.size()) << "the refusal is shown in a box";
+    EXPECT_NE(std::string::npos,
+              Answers.Seen[0].Text.find("The length of the parallel middle body must be greater than 0 (-5.000 asked)"))
+        << Answers.Seen[0].Text;
+    SaveScreen(Answers.Seen[0].Image, "crossnet_transformation_01_refused_body");
+    EXPECT_EQ(1, Frame->StateList->count());
+    EXPECT_EQ("Add", Frame->BodyButton->text().toStdString());
+    EXPECT_FALSE(Frame->ApplyOriginalButton->isEnabled());
+    Answers.Seen.clear();
 
     // A body of 10 added from the panel.
     TypeIntoSpinEdit(Frame->BodyLengthEdit, "10");

@@ -359,6 +359,25 @@ TEST_F(GCNMonohullInitialSizingTest, AtTheHullFormLevelItIsALoftSurfaceThatIsPic
   EXPECT_DOUBLE_EQ(Node.DesignDraught(), E->Representation()->Draught());
 }
 
+// The hydrostatics follow the sizing's inputs: a longer hull is a deeper one, and it is measured
+// at its new draught at once (it stayed at the draught of its first measurement until the document
+// was saved and opened again).
+TEST_F(GCNMonohullInitialSizingTest, TheHydrostaticsFollowTheDraughtWhenTheLengthChanges) {
+  TGeoCNMonohullInitialSizing* E = Created();
+  ASSERT_NE(nullptr, E);
+  E->SetOutput(soHullForm);
+  TCNMonohullInitialSizing& Node = E->Sizing();
+  Node.Update();
+  ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
+  const double T0 = Node.DesignDraught();
+  EXPECT_NEAR(T0, E->GetHydrostatics().Draught, 1e-9);
+  Node.SetLength(1.25 * Node.Length());
+  Node.Update();
+  const double T1 = Node.DesignDraught();
+  ASSERT_GT(std::fabs(T1 - T0), 1e-3);
+  EXPECT_NEAR(T1, E->GetHydrostatics().Draught, 1e-9);
+}
+
 // Snapping: the framework's corners at the basic level, the form curves' points above it, and
 // nothing for an editor of the network.
 TEST_F(GCNMonohullInitialSizingTest, SnappingFindsTheFrameworkAndTheFormCurves) {

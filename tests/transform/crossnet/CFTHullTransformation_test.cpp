@@ -133,25 +133,31 @@ TEST(CFTHullTransformation, HullLevelChangesNameTheirStates) {
   EXPECT_EQ(3, Told);
 }
 
-// A hydrostatic change tells whether it met its targets: a reachable displacement does, three
-// times the hull's does not, though both leave a state (the failed one keeps its last trial).
-// Without regions for the ends the default rule cannot work and no state is left.
-TEST(CFTHullTransformation, AHydrostaticChangeTellsWhetherItsTargetsWereMet) {
+// A hydrostatic change meets its targets or leaves no state: a reachable displacement is met,
+// also by the default ends rule on a hull without regions for its ends (whose ends it changes by
+// Lackenby's rule); three times the hull's is refused naming what was asked and reached.
+TEST(CFTHullTransformation, AHydrostaticChangeMeetsItsTargetsOrLeavesNoState) {
   CFTHullDocument D(dhBulbousShip);
   TCFTHullTransformation T(D.Doc);
   const double Displacement = T.Parameter("Displacement");
-  EXPECT_THROW(T.ChangeHydrostatics(1.02 * Displacement, 0, 0, 0, {}), Exception);
-  EXPECT_EQ(1, T.StateCount());
-  EXPECT_FALSE(T.Manager().Transforming());
-  T.Settings().EndsTransformationRule = erLackenby;
+  ASSERT_EQ(erRegions, T.Settings().EndsTransformationRule);
   T.Settings().DisplacementTolerance = 2e-3 * Displacement;
   EXPECT_TRUE(T.ChangeHydrostatics(1.02 * Displacement, 0, 0, 0, {}));
   ASSERT_EQ(2, T.StateCount());
   EXPECT_EQ("Change Disp: ", T.CurrentStateName().substr(0, 13));
   EXPECT_NEAR(1.02 * Displacement, T.Parameter("Displacement"), 2e-3 * Displacement);
-  EXPECT_FALSE(T.ChangeHydrostatics(3 * Displacement, 0, 0, 0, {}));
-  ASSERT_EQ(3, T.StateCount());
-  EXPECT_GT(std::fabs(T.Parameter("Displacement") - 3 * Displacement), 2e-3 * Displacement);
+  T.Settings().EndsTransformationRule = erLackenby;
+  try {
+    T.ChangeHydrostatics(3 * Displacement, 0, 0, 0, {});
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& E) {
+    EXPECT_EQ(0u, std::string(E.what()).find(Format("The target was not met: displacement %0.3f asked, ", 3 * Displacement)))
+        << E.what();
+  }
+  ASSERT_EQ(2, T.StateCount());
+  EXPECT_EQ(1, T.CurrentStateIndex());
+  EXPECT_FALSE(T.Manager().Transforming());
+  EXPECT_NEAR(1.02 * Displacement, T.Parameter("Displacement"), 2e-3 * Displacement);
 }
 
 // A body adds its length times the midship section's underwater area, measured on the section
@@ -171,11 +177,13 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     ASSERT_EQ(2, T.StateCount());
     EXPECT_EQ(Format("Add Parallel Middle Body (%0.3f)", Length), CFTBaseName(T.CurrentStateName()));
     ASSERT_TRUE(T.HasParallelMiddleBody());
-    // The deck and the flats cross the section and take a free point at the new one, so the
-    // body's sides are spline spans rather than straight lines: it holds less than the prism.
+    // The deck and the flats cross the section and take a point at the new one; their spans
+    // over the body are straight, so the body is the prism of the section (they were spline
+    // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). What is
+    // left short is the ends' meeting with the straight spans, a fixed volume of about 1.
     const double Added = T.Parameter("Volume") - Volume;
     EXPECT_LT(Added, Length * Area * 1.01) << Length;
-    EXPECT_GT(Added, Length * Area * 0.6) << Length;
+    EXPECT_GT(Added, Length * Area - 1.5) << Length;
     std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
     // Neither GeoSim scaling nor a second body on a hull with a body.
     T.GeoSimScale(2);

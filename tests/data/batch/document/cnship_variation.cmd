@@ -23,10 +23,10 @@ T.MergeBack
 Objects.Save("varied.geo")
 Objects.Open("varied.geo")
 Objects.ExportDxf("varied.dxf")
-// The document's own sections measure a hull within 0.3 % of the transformation's.
+// The document's own sections measure the hull as the transformation does (within 0.01 %).
 V2 = Hull.Hydrostatics.Volume
 E = Abs(V2 / V1 - 1)
-IF E < 0.005 THEN Print "The reopened hull holds the varied volume"
+IF E < 0.0001 THEN Print "The reopened hull holds the varied volume"
 T2 = NEW CNHullTransformation
 T2.Start(Hull)
 T2.EndsRule("Lackenby")

@@ -1,0 +1,135 @@
+"""A table of a user's Crossnet hull transformations, each run as its own batch run of the program
+on a copy of a document. Every row ends either in the hull asked for or in a refusal:
+
+- a refusal fails the run (exit code 1) at the refused line with the message the row names; no
+  state is announced after the refused line's, no message of a solver's insides ("TZtBrent",
+  "BSpline.FindSpan", "Value is outside of Bracket") reaches the user, and the document on disk
+  is byte for byte as it was;
+- a kept change is merged back, saved and opened again, and the hull is drawn before and after;
+  both drawings are integrated here (dxf_hull) and the volume must have changed by the row's ratio.
+
+    crossnet_transformation_table.py HULVANE DOCUMENTS_FOLDER WORKDIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from dxf_hull import body, faces
+
+INSIDES = ("TZtBrent", "BSpline.FindSpan", "Value is outside of Bracket", "TCFTHullVariation")
+
+START = """T = NEW CNHullTransformation
+T.Start(Hull)
+D0 = T.Parameter("Displacement")
+X0 = T.Parameter("LCB")
+T.DisplacementTolerance(D0 * 0.002)
+"""
+
+# (name, document, draught, lines after START, refusal regex or None, volume ratio for a kept change
+# [, shift of the LCB[, exit code of a kept change]])
+ROWS = [
+    ("negative body", "cnship.geo", 2.4, "T.AddPMB(-5)",
+     r"Error: CNHullTransformation\.AddPMB - The length of the parallel middle body must be greater than 0 "
+     r"\(-5\.000 asked\) in table\.cmd Line 6", None),
+    ("body of 0", "cnship.geo", 2.4, "T.AddPMB(0)",
+     r"Error: CNHullTransformation\.AddPMB - The length of the parallel middle body must be greater than 0 "
+     r"\(0\.000 asked\) in table\.cmd Line 6", None),
+    ("negative body by parameter after a body", "cnship.geo", 2.4, "T.AddPMB(10)\nT.ChangeParameter(\"PMB\", -3)",
+     r"Error: CNHullTransformation\.ChangeParameter - The length of the parallel middle body must be greater "
+     r"than 0 \(-3\.000 asked\) in table\.cmd Line 7", None),
+    ("unreachable displacement, Lackenby", "cnship.geo", 2.4, "T.EndsRule(\"Lackenby\")\nT.ChangeHydrostatics(D0 * 1.8)",
+     r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
+     r"\d+\.\d{3} reached in table\.cmd Line 7", None),
+    ("unreachable displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.8)",
+     r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
+     r"\d+\.\d{3} reached in table\.cmd Line 6", None),
+    ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
+     r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
+     r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
+    ("negative GeoSim factor", "cnship.geo", 2.4, "T.GeoSimScale(-1)",
+     r"Error: CNHullTransformation\.GeoSimScale - The GeoSim scale factor must be greater than 0 \(-1\.000 asked\) "
+     r"in table\.cmd Line 6", None),
+    # The repo's ship has no transformation regions for its ends: the default rule changes them by
+    # Lackenby's rule and meets the target.
+    ("2 % more displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.02)", None, 1.02),
+    ("GeoSim 1.1", "cnship.geo", 2.64, "T.GeoSimScale(1.1)", None, 1.1 ** 3),
+    # The shallow hull's regions cannot move its LCB (their search once stopped on
+    # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
+    # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
+    # it exit with 1 without an error line.
+    ("LCB 0.5 forward by the regions rule on the shallow hull", "cnshallow.geo", 2.4,
+     "T.EndsRule(\"Regions\")\nT.ChangeHydrostatics(D0, X0 + 0.5)", None, 1.0, 0.5, 1),
+]
+
+
+def run_row(hulvane, documents, workdir, row):
+    name, document, draught, lines, refusal, ratio = row[:6]
+    shift = row[6] if len(row) > 6 else None
+    kept_exit = row[7] if len(row) > 7 else 0
+    folder = os.path.join(workdir, re.sub(r"[^a-z0-9]+", "_", name.lower()))
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    shutil.copy(os.path.join(documents, document), folder)
+    script = START + lines + "\n"
+    if refusal is None:
+        script = ("Objects.ExportDxf(\"original.dxf\")\n" + script +
+                  "T.MergeBack\nObjects.Save(\"changed.geo\")\nObjects.Open(\"changed.geo\")\n"
+                  "Objects.ExportDxf(\"changed.dxf\")\n")
+    with open(os.path.join(folder, "table.cmd"), "w", encoding="utf-8") as f:
+        f.write(script)
+    with open(os.path.join(documents, document), "rb") as f:
+        before = f.read()
+    run = subprocess.run([hulvane, document, "--script", "table.cmd"], cwd=folder, capture_output=True, text=True,
+                         timeout=900)
+    output = run.stdout.splitlines()
+    with open(os.path.join(folder, "console.txt"), "w", encoding="utf-8") as f:
+        f.write(run.stdout)
+    failures = []
+    for inside in INSIDES:
+        if inside in run.stdout:
+            failures.append(f"the console shows a solver's insides: {inside}")
+    if refusal is not None:
+        if run.returncode != 1:
+            failures.append(f"exit code {run.returncode}, expected 1")
+        found = [i for i, line in enumerate(output) if re.fullmatch(refusal, line)]
+        if not found:
+            failures.append(f"no console line matches: {refusal}")
+        states = [i for i, line in enumerate(output) if line.startswith("Transformation state: ")]
+        # Every state announced comes before the refused line's, and the last is a kept one.
+        if found and states and states[-1] > found[0]:
+            failures.append("a state was announced after the refusal")
+        with open(os.path.join(folder, document), "rb") as f:
+            if f.read() != before:
+                failures.append("the document changed")
+    else:
+        errors = [line for line in output if line.startswith("Error:")]
+        if run.returncode != kept_exit or errors:
+            failures.append(f"exit code {run.returncode}, expected {kept_exit}; {errors}")
+        else:
+            v0, x0 = body(faces(os.path.join(folder, "original.dxf"))[0], 2.4)
+            v1, x1 = body(faces(os.path.join(folder, "changed.dxf"))[0], draught)
+            print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
+            if abs(v1 / v0 - ratio) > 0.004 * ratio:
+                failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
+            if shift is not None:
+                print(f"{name}: LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f}, asked {shift})")
+                if abs(x1 - x0 - shift) > 0.1:
+                    failures.append(f"the LCB moved by {x1 - x0:.4f}, not {shift}")
+    return [f"{name}: {f}" for f in failures]
+
+
+def main():
+    hulvane, documents, workdir = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    failures = []
+    for row in ROWS:
+        failures += run_row(hulvane, documents, workdir, row)
+    if failures:
+        sys.exit("\n".join(failures))
+    print(f"{len(ROWS)} rows: each ended in the hull asked for or in its refusal")
+
+
+if __name__ == "__main__":
+    main()

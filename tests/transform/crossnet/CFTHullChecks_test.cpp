@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
+#include "transform/crossnet/CFTHullDocument.h"
+#include "transform/crossnet/CFTHullTransformation.h"
+
+// Every change of a Crossnet hull transformation either gives the hull asked for or is refused:
+// the refusal names what was asked and what came out, the state before it stays current, and
+// merging that state back writes the document exactly as it was.
+namespace {
+using namespace hulvane;
+using namespace hulvane::testing;
+
+std::string SavedText(CFTHullDocument& D, const std::string& AName) {
+  const std::string Path = (std::filesystem::temp_directory_path() / AName).string();
+  D.Doc.SaveToFile(Path);
+  std::ifstream In(Path, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(Path);
+  return Text;
+}
+
+// The two texts alike but for numbers, and those within 1e-4 (the point equality of the program):
+// a state given back after a refusal is a copy of the one before it, whose beads settle again on
+// their hosts from their written addresses.
+void ExpectSameDocument(const std::string& A, const std::string& B) {
+  const std::regex Number(R"(-?\d+\.\d+)");
+  std::vector<std::string> TextA, TextB;
+  std::vector<double> NumbersA, NumbersB;
+  const auto Split = [&](const std::string& S, std::vector<std::string>& AText, std::vector<double>& ANumbers) {
+    std::sregex_token_iterator It(S.begin(), S.end(), Number, {-1, 0}), End;
+    for (int I = 0; It != End; ++It, ++I)
+      if (I % 2 == 0)
+        AText.push_back(*It);
+      else
+        ANumbers.push_back(std::stod(*It));
+  };
+  Split(A, TextA, NumbersA);
+  Split(B, TextB, NumbersB);
+  EXPECT_EQ(TextA, TextB);
+  ASSERT_EQ(NumbersA.size(), NumbersB.size());
+  for (size_t I = 0; I < NumbersA.size(); ++I) EXPECT_NEAR(NumbersA[I], NumbersB[I], 1e-4) << I;
+}
+
+struct TRefusal {
+  const char* Action;
+  CFTDocumentHull Hull;
+  // Changes that are kept before the refused one.
+  std::function<void(TCFTHullTransformation&)> Before;
+  std::function<void(TCFTHullTransformation&)> Refused;
+  // The start of the message.
+  std::function<std::string(TCFTHullTransformation&)> Message;
+};
+
+std::string Text(const char* S) { return S; }
+
+TEST(CFTHullChecks, ARefusedChangeLeavesTheStateBeforeItAndTheDocumentAsItWas) {
+  const auto Nothing = [](TCFTHullTransformation&) {};
+  const std::vector<TRefusal> Rows{
+      {"a negative body", dhBulbousShip, Nothing, [](TCFTHullTransformation& T) { T.AddPMB(-5); },
+       [](TCFTHullTransformation&) {
+         return Text("The length of the parallel middle body must be greater than 0 (-5.000 asked)");
+       }},
+      {"a body of 0", dhBulbousShip, Nothing, [](TCFTHullTransformation& T) { T.AddPMB(0); },
+       [](TCFTHullTransformation&) {
+         return Text("The length of the parallel middle body must be greater than 0 (0.000 asked)");
+       }},
+      {"a negative body by parameter", dhFormCurves, Nothing,
+       [](TCFTHullTransformation& T) { T.ChangeParameter("PMB", -5); },
+       [](TCFTHullTransformation&) {
+         return Text("The length of the parallel middle body must be greater than 0 (-5.000 asked)");
+       }},
+      // The aft end of the body moved past its forward end: the hull folds over itself.
+      {"body ends crossed", dhFormCurves, Nothing,
+       [](TCFTHullTransformation& T) { T.ChangeParameter("PMBA", T.Parameter("PMBF") + 5); },
+       [](TCFTHullTransformation& T) {
+         return Format("Change of PMBA to %0.3f was refused: ", T.Parameter("PMBF") + 5);
+       }},
+      {"a body longer than the hull", dhFormCurves, Nothing,
+       [](TCFTHullTransformation& T) {
+         T.ChangeHydrostatics(T.Parameter("Displacement"), 0, 1000, T.Parameter("XMid"), {tcPMB, tcXMid});
+       },
+       [](TCFTHullTransformation&) { return Text("The length of the parallel middle body must lie between 0 and"); }},
+      {"an LCB beyond the hull", dhBulbousShip, Nothing,
+       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(T.Parameter("Displacement"), 1000, 0, 0, {tcLCB}); },
+       [](TCFTHullTransformation&) { return Text("The LCB must lie within the waterline"); }},
+      // Three times the displacement: the default rule (Lackenby's, on a hull without regions
+      // for its ends) cannot reach it.
+      {"an unreachable displacement", dhBulbousShip, Nothing,
+       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(3 * T.Parameter("Displacement"), 0, 0, 0, {}); },
+       [](TCFTHullTransformation& T) {
+         return Format("The target was not met: displacement %0.3f asked, ", 3 * T.Parameter("Displacement"));
+       }},
+      {"an unreachable displacement after a kept change", dhBulbousShip,
+       [](TCFTHullTransformation& T) { T.Translate(0, 0, 0.5); },
+       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(3 * T.Parameter("Displacement"), 0, 0, 0, {}); },
+       [](TCFTHullTransformation& T) {
+         return Format("The target was not met: displacement %0.3f asked, ", 3 * T.Parameter("Displacement"));
+       }},
+      {"a negative GeoSim factor", dhBulbousShip, Nothing, [](TCFTHullTransformation& T) { T.GeoSimScale(-1); },
+       [](TCFTHullTransformation&) { return Text("The GeoSim scale factor must be greater than 0 (-1.000 asked)"); }},
+  };
+  for (const TRefusal& Row : Rows) {
+    SCOPED_TRACE(Row.Action);
+    CFTHullDocument D(Row.Hull);
+    TCFTHullTransformation T(D.Doc);
+    Row.Before(T);
+    const int States = T.StateCount(), Current = T.CurrentStateIndex();
+    const double Volume = T.Parameter("Volume");
+    const std::string Message = Row.Message(T);
+    // What merging the current state back writes before the refusal...
+    T.MergeBack();
+    const std::string Saved = SavedText(D, "cft_checks_before.geo");
+    try {
+      Row.Refused(T);
+      ADD_FAILURE() << "not refused";
+    } catch (const Exception& E) {
+      EXPECT_EQ(0u, std::string(E.what()).find(Message)) << E.what();
+      // No message of the solvers' insides reaches the user.
+      EXPECT_EQ(std::string::npos, std::string(E.what()).find("TZtBrent")) << E.what();
+      EXPECT_EQ(std::string::npos, std::string(E.what()).find("BSpline")) << E.what();
+    }
+    EXPECT_EQ(States, T.StateCount());
+    EXPECT_EQ(Current, T.CurrentStateIndex());
+    EXPECT_FALSE(T.Manager().Transforming());
+    EXPECT_EQ("", T.StateFault());
+    EXPECT_NEAR(Volume, T.Parameter("Volume"), 1e-6 * Volume);
+    // ... it writes after it.
+    T.MergeBack();
+    ExpectSameDocument(Saved, SavedText(D, "cft_checks_after.geo"));
+  }
+}
+
+// A change that is kept passes the checks, and so does every state on the way.
+TEST(CFTHullChecks, KeptChangesPassTheChecks) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  EXPECT_EQ("", T.StateFault());
+  const double Displacement = T.Parameter("Displacement");
+  T.Settings().DisplacementTolerance = 2e-3 * Displacement;
+  // The default rule on a hull without regions for its ends.
+  ASSERT_EQ(erRegions, T.Settings().EndsTransformationRule);
+  EXPECT_TRUE(T.ChangeHydrostatics(1.02 * Displacement, 0, 0, 0, {}));
+  EXPECT_EQ(2, T.StateCount());
+  EXPECT_NEAR(1.02 * Displacement, T.Parameter("Displacement"), 2e-3 * Displacement);
+  EXPECT_EQ("", T.StateFault());
+  T.AddPMB(10);
+  EXPECT_EQ(3, T.StateCount());
+  EXPECT_EQ("", T.StateFault());
+}
+
+// The transformation measures a hull as the document does: the unchanged hull, and a changed one
+// once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
+// heavier, so that a displacement met inside it was short once merged back). The hull of form
+// curves, whose curves all meet: the small bulbous ship's flats pass its midship section without
+// meeting it, and there the document cuts two calculation sections fewer than the transformation.
+TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
+  for (CFTDocumentHull Kind : {dhFormCurves}) {
+    CFTHullDocument D(Kind);
+    const double Document = D.Hull->GetHydrostatics().Volume;
+    TCFTHullTransformation T(D.Doc);
+    EXPECT_NEAR(Document, T.Parameter("Volume"), 1e-4 * Document) << Kind;
+    T.Translate(0, 0, -0.5);
+    T.GeoSimScale(1.1);
+    const double Changed = T.Parameter("Volume");
+    T.MergeBack();
+    EXPECT_NEAR(Changed, D.Hull->GetHydrostatics().Volume, 1e-4 * Changed) << Kind;
+  }
+}
+
+// After a body is added its length and ends are parameters, and the body can be resized by them.
+TEST(CFTHullChecks, TheParametersOfAnAddedBodyAreOffered) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  EXPECT_FALSE(T.HasParameter("PMB"));
+  T.AddPMB(10);
+  ASSERT_TRUE(T.HasParameter("PMB"));
+  ASSERT_TRUE(T.HasParameter("PMBA"));
+  ASSERT_TRUE(T.HasParameter("PMBF"));
+  EXPECT_NEAR(10, T.Parameter("PMB"), 1e-6);
+  EXPECT_NEAR(10, T.Parameter("PMBF") - T.Parameter("PMBA"), 1e-6);
+  ASSERT_TRUE(T.ChangeParameter("PMB", 14));
+  EXPECT_NEAR(14, T.Parameter("PMB"), 1e-3);
+  // The body taken away again: its parameters go with it.
+  T.RemovePMB();
+  EXPECT_FALSE(T.HasParameter("PMB"));
+}
+
+} // namespace
