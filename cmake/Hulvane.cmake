@@ -40,7 +40,7 @@ endfunction()
 
 # Options of every target compiled in batches.
 function(hulvane_batch_options NAME)
-  if(HULVANE_UNITY)
+  if(HULVANE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Inside a batch a source file counts as an included file, so GCC would warn about fixtures
     # of anonymous namespaces that are used as bases; they are as local as before.
     target_compile_options(${NAME} PRIVATE -Wno-subobject-linkage)

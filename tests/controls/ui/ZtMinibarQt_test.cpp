@@ -123,10 +123,14 @@ TEST(MinibarWindow, AClickRunsTheButtonAndClosesTheBar) {
   MinibarHost host;
   TZtMinibarPopup* bar = host.PopupAt(QPoint(30, 100));
   ASSERT_NE(nullptr, bar);
-  const QPoint target = bar->mapToGlobal(QPoint(15, 14));
+  TZtMinibarButtonInfo* button = bar->ButtonAt(15, 14);
+  ASSERT_NE(nullptr, button);
   QTest::mouseMove(bar, QPoint(15, 14));
-  // A busy X server moves the pointer late; the bar follows the pointer, so wait for it.
-  if (OnScreen()) EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000));
+  // A busy X server moves the pointer late, and the bar hears of it later still: a click counts
+  // only on the button the bar has seen the pointer on, so wait for that, not for the pointer.
+  if (OnScreen()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, 10000));
+  }
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(15, 14));
   EXPECT_EQ(std::vector<std::string>{"red"}, host.control->Runs);
   EXPECT_EQ(nullptr, host.minibar->Form());
@@ -141,10 +145,14 @@ TEST(MinibarWindow, AClickOnADisabledButtonLeavesTheBarOpen) {
   host.control->DisabledGreen = true;
   TZtMinibarPopup* bar = host.PopupAt(QPoint(30, 100));
   ASSERT_NE(nullptr, bar);
-  const QPoint target = bar->mapToGlobal(QPoint(40, 14));
+  TZtMinibarButtonInfo* button = bar->ButtonAt(40, 14);
+  ASSERT_NE(nullptr, button);
   QTest::mouseMove(bar, QPoint(40, 14));
-  // A busy X server moves the pointer late; the bar follows the pointer, so wait for it.
-  if (OnScreen()) EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000));
+  // A busy X server moves the pointer late, and the bar hears of it later still: a click counts
+  // only on the button the bar has seen the pointer on, so wait for that, not for the pointer.
+  if (OnScreen()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, 10000));
+  }
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(40, 14));
   EXPECT_TRUE(host.control->Runs.empty());
   EXPECT_EQ(bar, host.minibar->Form());
