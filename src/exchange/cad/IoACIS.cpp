@@ -20,6 +20,7 @@
 #include "kernel/PolylineList.h"
 #include "kernel/SurfaceList.h"
 #include "kernel/Welds.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
 #include "model/GeometryQuery.h"
 
@@ -220,6 +221,7 @@ void ExportACIS(const std::string& AFileName, TGeometryList& AGeometry, bool ASe
       TGeometryFormats{gfPolyline, gfBSplineCurve, gfMesh, gfBSplineSurface, gfBSplineSurfaces, gfSurfaceManifold};
   AGeometry.Query(Query, false);
   if (ASelectedOnly && Query.Selected()) Query.RemoveUnselected();
+  if (Query.Count() == 0) throw Exception("nothing to export");
   for (int I = 0; I < Query.Count(); ++I) {
     const TGeometryQueryItem& Item = *Query.GetItem(I);
     TObject* Data = Item.Data();

@@ -220,7 +220,7 @@ TEST_F(VRMLExchangeTest, ExportThenImportGivesOneEntityPerSetRoundedAsWritten) {
 }
 
 TEST_F(VRMLExchangeTest, NothingToWriteWritesNoFileAndBadFilesAddNothing) {
-  ExportVRML(Name, Doc);
+  EXPECT_EQ(VRMLErrorOf([&] { ExportVRML(Name, Doc); }), "nothing to export");
   EXPECT_FALSE(fs::exists(Name));
   std::ofstream(Name) << Shape("IndexedLineSet", "0 0 0, 1 0 0", "0 1") << Shape("IndexedLineSet", "0 0 0", "0 3");
   EXPECT_EQ(VRMLErrorOf([&] { ImportVRML(Name, Doc); }), "VRMLFILE: Point index out of range (Block on Line 8)");
