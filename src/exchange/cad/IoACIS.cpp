@@ -261,8 +261,14 @@ void ImportACIS(const std::string& AFileName, TGeometryList& AGeometry) {
   } Close{AGeometry};
   for (int I = 0; I < File.BodyCount(); ++I) {
     const TACISBody& Body = *File.GetBody(I);
+    const int First = AGeometry.Count();
     ImportSurfaces(Body, AGeometry);
     ImportCurves(Body, AGeometry);
+    // The body's placement moves what it holds.
+    if (Body.FTransform != nullptr) {
+      const TMMatrix Placement = Body.FTransform->Matrix();
+      for (int K = First; K < AGeometry.Count(); ++K) AGeometry.GetObject(K)->Transform(Placement);
+    }
   }
 }
 
