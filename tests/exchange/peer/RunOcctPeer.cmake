@@ -4,7 +4,10 @@
 # the check is skipped with a line saying why, or fails when CI=true.
 #   cmake -DHULVANE=<exe> -DPYTHON=<python3> -DPEER=<occt_peer>|- -DPOINTS=<geo_points.py>
 #         -DDOCUMENT=<file.geo> -DSCRIPT=<file.cmd> -DWORKDIR=<dir> -DFILE=<written file>
-#         -DTOLERANCE=<t> [-DCOUNTS=EDGES=n;FACES=n] -P RunOcctPeer.cmake
+#         -DTOLERANCE=<t> [-DCOUNTS=EDGES=n;FACES=n] [-DDXF=<written drawing> -DDXF_POINTS=<dxf_points.py>]
+#         -P RunOcctPeer.cmake
+# With DXF the drawing's points, read by ezdxf, are measured against the same shapes: the drawing
+# holds the document coordinate for coordinate.
 if(PEER STREQUAL "-")
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "OpenCASCADE (libocct-data-exchange-dev) is missing: CI needs the IGES peer")
@@ -33,4 +36,17 @@ execute_process(COMMAND ${PEER} ${WORKDIR}/${FILE} ${WORKDIR}/points.txt ${TOLER
 message("${checked}${check_errors}")
 if(NOT check_code EQUAL 0)
   message(FATAL_ERROR "OpenCASCADE does not find the document in ${FILE}")
+endif()
+if(DEFINED DXF)
+  execute_process(COMMAND ${PYTHON} ${DXF_POINTS} ${WORKDIR}/${DXF} ${WORKDIR}/dxf_points.txt
+                  RESULT_VARIABLE dxf_code OUTPUT_VARIABLE dxf_output ERROR_VARIABLE dxf_errors)
+  if(NOT dxf_code EQUAL 0)
+    message(FATAL_ERROR "ezdxf did not read ${DXF}\n${dxf_output}${dxf_errors}")
+  endif()
+  execute_process(COMMAND ${PEER} ${WORKDIR}/${FILE} ${WORKDIR}/dxf_points.txt ${TOLERANCE}
+                  OUTPUT_VARIABLE checked ERROR_VARIABLE check_errors RESULT_VARIABLE check_code)
+  message("${DXF}: ${dxf_output}${checked}${check_errors}")
+  if(NOT check_code EQUAL 0)
+    message(FATAL_ERROR "the points of ${DXF} are not on the document's shapes")
+  endif()
 endif()

@@ -1,2 +1,3 @@
-// Every curve, the circle, the arc and the surface, written for another program.
+// Every curve, the circle, the arc and the surface, written for other programs.
 Objects.ExportIGES("peer.igs")
+Objects.ExportDxf("peer.dxf")
