@@ -350,5 +350,64 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   EXPECT_EQ(size_t(Drawing->PolyList().Count()), DxfLines);
 }
 
+// A generated hull: the Marlune yacht of a saved document, picked in the tree; its lines plan opens
+// with the three views apart inside the border, each drawing the hull.
+TEST(LinesPlanJourney, AGeneratedHullsPlanOpensWithItsViewsApartInsideTheBorder) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_lines_plan_generated");
+  const std::filesystem::path File = Shell.Folder / "yacht.geo";
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/marlune_yacht.geo", File);
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File.string());
+  ASSERT_NE(Form, nullptr);
+  ASSERT_TRUE(ClickInEntitiesTree("Yacht"));
+  ASSERT_EQ(Form->Document().NumSelected(), 1);
+  Main.Actions()->UpdateActions();
+  std::vector<TMaxMin> Views;
+  TMaxMin Border;
+  int Sections = 0;
+  TModalAnswers Answers;
+  Answers.Then([&](QWidget& ADialog) {
+    auto* Window = dynamic_cast<TLinesPlanForm*>(&ADialog);
+    if (Window == nullptr) {
+      QTest::keyClick(&ADialog, Qt::Key_Escape);
+      return;
+    }
+    QTest::qWait(300);
+    QCheckBox* BorderBox = Window->BorderBox;
+    QTest::mouseClick(BorderBox, Qt::LeftButton, {}, QPoint(8, BorderBox->height() / 2));
+    QTest::qWait(200);
+    TLinesPlan& Plan = Window->LinesPlan();
+    Plan.Update();
+    Sections = Window->Stations[TLinesPlanForm::skSections].List->count();
+    for (TLinesPlanView* View : {&Plan.PlanView(), &Plan.Profile(), &Plan.BodyPlan()}) {
+      TMaxMin Box;
+      for (const auto& Line : View->Contours()) Box.Add(Line->Size());
+      Views.push_back(Box);
+    }
+    Border = Plan.OutlineBorder().Size();
+    SaveScreen(Window->grab().toImage(), "lines_plan_generated_window");
+    SaveScreen(Window->View->FrameImage(), "lines_plan_generated_view");
+    Window->close();
+  });
+  ClickRibbonPage(Main, "Analysis and Output");
+  ClickRibbonAction(Main, "LinesPlanAction");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 40000));
+  EXPECT_EQ(Sections, 11);
+  ASSERT_EQ(Views.size(), 3u);
+  for (size_t I = 0; I < 3; ++I) {
+    const TMaxMin& A = Views[I];
+    ASSERT_FALSE(A.Unassigned()) << "view " << I << " draws nothing of the hull";
+    EXPECT_TRUE(A.MinX >= Border.MinX && A.MaxX <= Border.MaxX && A.MinY >= Border.MinY && A.MaxY <= Border.MaxY)
+        << "view " << I << " crosses the border";
+    for (size_t K = I + 1; K < 3; ++K) {
+      const TMaxMin& C = Views[K];
+      EXPECT_TRUE(A.MaxX < C.MinX || C.MaxX < A.MinX || A.MaxY < C.MinY || C.MaxY < A.MinY)
+          << "views " << I << " and " << K << " overlap";
+    }
+  }
+}
+
 } // namespace lines_plan_journey
 } // namespace hulvane::testing
