@@ -1,6 +1,8 @@
 #include "drawings/GLinesPlan.h"
 #include "drawings/ClassCommand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <sstream>
 
@@ -338,6 +340,31 @@ void TLinesPlanSession::ApplySettings(const TLinesPlanSettings& S) {
   P.SetContourTextSize(S.ContourTextSize);
 }
 
+namespace {
+
+// The stations a plan opens with when neither it nor the document has any: ten station spaces
+// over the length (eleven sections), the design waterline's family (four spaces from the bottom
+// up to the design waterline, carried on at that spacing to the top; without a design draught,
+// six spaces over the depth) and four buttocks at fifths of the half-breadth.
+void AddDefaultStations(TContours& AStations, const TMaxMin& AExtents, TGeometry* AHull) {
+  for (int I = 0; I <= 10; ++I) AStations.AddContour(ccX, AExtents.MinX + AExtents.Length() * I / 10);
+  const double Depth = AExtents.Height();
+  double Spacing = Depth / 6;
+  if (AHull != nullptr && AHull->GetHasDesignDraught()) {
+    const double Draught = AHull->GetDesignDraught();
+    if (std::isfinite(Draught) && Draught > AExtents.MinZ && Draught <= AExtents.MaxZ)
+      Spacing = (Draught - AExtents.MinZ) / 4;
+  }
+  if (Spacing > 0)
+    for (int I = 1; I <= 100 && AExtents.MinZ + Spacing * I < AExtents.MaxZ - 1e-9 * Depth; ++I)
+      AStations.AddContour(ccZ, AExtents.MinZ + Spacing * I);
+  const double HalfBreadth = std::max(std::abs(AExtents.MinY), std::abs(AExtents.MaxY));
+  const double Side = AExtents.MaxY >= -AExtents.MinY ? 1 : -1;
+  for (int I = 1; I <= 4; ++I) AStations.AddContour(ccY, Side * HalfBreadth * I / 5);
+}
+
+} // namespace
+
 void TLinesPlanSession::LoadEntity(TGeoLinesPlan& AEntity) {
   FEntity = &AEntity;
   if (AEntity.Initialised()) {
@@ -381,11 +408,8 @@ void TLinesPlanSession::LoadEntity(TGeoLinesPlan& AEntity) {
     TContours* DocumentStations = AEntity.Owner() != nullptr ? AEntity.Owner()->FindContours() : nullptr;
     if (DocumentStations != nullptr && !DocumentStations->Empty()) {
       FLinesPlan.Stations().Assign(*DocumentStations);
-    } else {
-      TContours& Stations = FLinesPlan.Stations();
-      Stations.AddContour(ccX, (Extents.MinX + Extents.MaxX) / 2);
-      Stations.AddContour(ccY, (Extents.MinY + Extents.MaxY) / 2);
-      Stations.AddContour(ccZ, (Extents.MinZ + Extents.MaxZ) / 2);
+    } else if (!Extents.Unassigned()) {
+      AddDefaultStations(FLinesPlan.Stations(), Extents, Bound);
     }
   }
   FLinesPlan.Update();

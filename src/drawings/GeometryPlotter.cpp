@@ -1,5 +1,6 @@
 #include "drawings/GeometryPlotter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -242,6 +243,17 @@ bool CanPrintToScale(const TGeometryList* AList) {
     if (G != nullptr && !G->Style().Contains(gsHiddenData)) return true;
   }
   return false;
+}
+
+TColor PaperColor(TColor AColor) {
+  const TColor C = ColorToRGB(AColor);
+  const int R = RedOf(C), G = GreenOf(C), B = BlueOf(C);
+  const double Luminance = 0.299 * R + 0.587 * G + 0.114 * B;
+  constexpr double Readable = 100;
+  if (Luminance <= Readable) return C;
+  if (std::max({R, G, B}) - std::min({R, G, B}) < 48) return RGBColor(0, 0, 0);
+  const double Factor = Readable / Luminance;
+  return RGBColor(int(std::lround(R * Factor)), int(std::lround(G * Factor)), int(std::lround(B * Factor)));
 }
 
 } // namespace hulvane

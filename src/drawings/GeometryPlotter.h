@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Geom.h"
+#include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
 
 namespace hulvane {
@@ -149,5 +150,9 @@ private:
 
 // A document with at least one entity that is not hidden data.
 bool CanPrintToScale(const TGeometryList* AList);
+
+// The colour a line prints in on white paper: a light grey (the default entity colour) or white
+// prints black, any other light colour darkened to stay readable, a dark colour as it is.
+TColor PaperColor(TColor AColor);
 
 } // namespace hulvane

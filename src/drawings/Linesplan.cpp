@@ -411,10 +411,38 @@ TMaxMin PlacedGridBox(const TMaxMin& ABox) {
   return B;
 }
 
+// A view's box: its grid and the hull as the view shows it, so that views are set apart and the
+// border drawn round what they hold, however few grid lines there are.
+TMaxMin ViewBox(const TMaxMin& AGrid, const TMaxMin& AHull, TOrthogonalPlane AOrientation, bool AFlipY) {
+  TMaxMin B = AGrid;
+  if (!AHull.Unassigned()) {
+    switch (AOrientation) {
+    case opYZ:
+    case opXn: {
+      const double HalfBreadth = std::max(std::abs(AHull.MinY), std::abs(AHull.MaxY));
+      B.Add(-HalfBreadth, AHull.MinZ, 0);
+      B.Add(HalfBreadth, AHull.MaxZ, 0);
+      break;
+    }
+    case opZX:
+    case opYn:
+      B.Add(AHull.MinX, AHull.MinZ, 0);
+      B.Add(AHull.MaxX, AHull.MaxZ, 0);
+      break;
+    default:
+      B.Add(AHull.MinX, AFlipY ? -AHull.MaxY : AHull.MinY, 0);
+      B.Add(AHull.MaxX, AFlipY ? -AHull.MinY : AHull.MaxY, 0);
+      break;
+    }
+  }
+  return PlacedGridBox(B);
+}
+
 void TLinesPlan::ArrangeViews() {
-  const TMaxMin W = PlacedGridBox(FWaterlines->Size());
-  const TMaxMin S = PlacedGridBox(FStations->Size());
-  const TMaxMin B = PlacedGridBox(FButtocks->Size());
+  const TMaxMin Hull = Size();
+  const TMaxMin W = ViewBox(FWaterlines->Size(), Hull, opXY, FFlipWaterLines);
+  const TMaxMin S = ViewBox(FStations->Size(), Hull, opYZ, false);
+  const TMaxMin B = ViewBox(FButtocks->Size(), Hull, opZX, false);
   const double G = FViewGap;
   FWaterlines->SetOffset({0, 0, 0});
   TMaxMin Box;

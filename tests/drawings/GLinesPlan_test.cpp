@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "drawings/GLinesPlan.h"
@@ -206,12 +208,13 @@ TEST_F(LinesPlanDocument, CommandDoesNothingWithoutExactlyOneEntityWithContours)
   EXPECT_FALSE(CanGenerateLinesPlan(nullptr));
 }
 
-TEST_F(LinesPlanDocument, FirstOpeningReflectsAtMidLengthWithOneStationEachWay) {
+TEST_F(LinesPlanDocument, FirstOpeningReflectsAtMidLengthWithAReadableSetOfStations) {
   struct Case {
     double L, B, T, X, Y, Z;
   };
-  // A box of length L centred at X spans X - L/2 to X + L/2: its middle is X, its stations the
-  // middles of its three extents.
+  // A box of length L centred at X spans X - L/2 to X + L/2: its middle is X. Without a design
+  // draught the plan takes eleven sections L/10 apart from end to end, five waterlines T/6 apart
+  // above the bottom and four buttocks at fifths of the larger half-breadth, on that side.
   for (const Case& C : {Case{10, 3, 2, 5, 0, 1}, Case{37, 8, 4.5, -3.5, 1, -2}}) {
     TGeometryInterface Document;
     auto Box = std::make_unique<TGeoBox>();
@@ -227,12 +230,17 @@ TEST_F(LinesPlanDocument, FirstOpeningReflectsAtMidLengthWithOneStationEachWay) 
     EXPECT_TRUE(Plan->Initialised());
     EXPECT_NEAR(Plan->Settings().ReflectPlane, C.X, 1e-9);
     const TContours& S = Plan->Contours();
-    ASSERT_EQ(S.XContours().Count(), 1);
-    ASSERT_EQ(S.YContours().Count(), 1);
-    ASSERT_EQ(S.ZContours().Count(), 1);
-    EXPECT_NEAR(S.XContours().First(), C.X, 1e-9);
-    EXPECT_NEAR(S.YContours().First(), C.Y, 1e-9);
-    EXPECT_NEAR(S.ZContours().First(), C.Z, 1e-9);
+    ASSERT_EQ(S.XContours().Count(), 11);
+    ASSERT_EQ(S.ZContours().Count(), 5);
+    ASSERT_EQ(S.YContours().Count(), 4);
+    for (int I = 0; I <= 10; ++I) EXPECT_NEAR(S.XContours().GetValue(I), C.X - C.L / 2 + C.L * I / 10, 1e-9);
+    for (int I = 0; I < 5; ++I) EXPECT_NEAR(S.ZContours().GetValue(I), C.Z - C.T / 2 + C.T * (I + 1) / 6, 1e-9);
+    const double HalfBreadth = std::abs(C.Y) + C.B / 2;
+    const double Side = C.Y >= 0 ? 1 : -1;
+    std::vector<double> Buttocks;
+    for (int I = 0; I < 4; ++I) Buttocks.push_back(S.YContours().GetValue(I));
+    std::sort(Buttocks.begin(), Buttocks.end(), [Side](double A, double B) { return Side * A < Side * B; });
+    for (int I = 0; I < 4; ++I) EXPECT_NEAR(Buttocks[size_t(I)], Side * HalfBreadth * (I + 1) / 5, 1e-9);
     EXPECT_FALSE(Plan->Visible() != vmHide);
   }
 }
@@ -265,7 +273,7 @@ TEST_F(LinesPlanDocument, RunningTheCommandTwiceReusesTheEntityAndItsSettings) {
   EXPECT_EQ(Plans()[0], First);
   EXPECT_EQ(First->Settings().Layout, lpOverlayed);
   EXPECT_EQ(First->Settings().ReflectPlane, 2);
-  EXPECT_EQ(First->Contours().XContours().Count(), 2);
+  EXPECT_EQ(First->Contours().XContours().Count(), 12);
 }
 
 TEST_F(LinesPlanDocument, ClosingStoresTheSettingsAsOneUndoStep) {
@@ -323,14 +331,14 @@ TEST_F(LinesPlanDocument, CopyFromContoursWithoutDocumentStationsChangesNothing)
   TGeoLinesPlan* Plan = TGeoDataAssociation::FindOrAdd<TGeoLinesPlan>(Doc, *Hull);
   TLinesPlanSession Session;
   Session.LoadEntity(*Plan);
-  ASSERT_EQ(Session.LinesPlan().Stations().XContours().Count(), 1);
+  ASSERT_EQ(Session.LinesPlan().Stations().XContours().Count(), 11);
   ASSERT_EQ(Doc.FindContours(), nullptr);
   Session.CopyFromContours(ccX);
-  EXPECT_EQ(Session.LinesPlan().Stations().XContours().Count(), 1);
-  Doc.Contours()->AddContours(ccX, 0, 10, 10);
-  Session.CopyFromContours(ccX);
   EXPECT_EQ(Session.LinesPlan().Stations().XContours().Count(), 11);
-  EXPECT_EQ(Session.LinesPlan().Stations().YContours().Count(), 1) << "other kinds untouched";
+  Doc.Contours()->AddContours(ccX, 0.5, 9.5, 3);
+  Session.CopyFromContours(ccX);
+  EXPECT_EQ(Session.LinesPlan().Stations().XContours().Count(), 4);
+  EXPECT_EQ(Session.LinesPlan().Stations().YContours().Count(), 4) << "other kinds untouched";
 }
 
 TEST_F(LinesPlanDocument, AssignCopiesTheBindingStationsCurvesAndSettings) {

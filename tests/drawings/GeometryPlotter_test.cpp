@@ -316,3 +316,21 @@ TEST_F(ScalePlotting, ScalePrintingNeedsAVisibleEntity) {
 
 } // namespace
 } // namespace hulvane
+
+namespace hulvane {
+// What prints on white paper: light greys and white (the default entity colour among them) print
+// black; a light colour keeps its hue at a readable darkness (luminance 100 of 255); dark colours
+// print as they are.
+TEST(PaperColor, LightColoursPrintDarkEnoughToRead) {
+  EXPECT_EQ(PaperColor(clWhite), RGBColor(0, 0, 0));
+  EXPECT_EQ(PaperColor(clSilver), RGBColor(0, 0, 0));
+  EXPECT_EQ(PaperColor(RGBColor(200, 200, 210)), RGBColor(0, 0, 0));
+  EXPECT_EQ(PaperColor(clBlack), clBlack);
+  EXPECT_EQ(PaperColor(clBlue), clBlue);
+  EXPECT_EQ(PaperColor(clRed), clRed);
+  // Lime: luminance 0.587 x 255 = 149.7, scaled by 100 / 149.7 to green 170.
+  EXPECT_EQ(PaperColor(clLime), RGBColor(0, 170, 0));
+  // Yellow: luminance 0.886 x 255 = 225.9, each channel to 113.
+  EXPECT_EQ(PaperColor(clYellow), RGBColor(113, 113, 0));
+}
+} // namespace hulvane

@@ -12,6 +12,9 @@
 #include "drawings/Linesplan.h"
 #include "exchange/DxfGroups.h"
 #include "exchange/cad/DXFFile.h"
+#include "exchange/cad/IGESFile.h"
+#include "kernel/BSplineSurface.h"
+#include "kernel/PolylineList.h"
 #include "foundation/InOutError.h"
 #include "kernel/Curve.h"
 #include "LinesplanFixtures.h"
@@ -232,6 +235,49 @@ TEST_F(LinesPlanDxf, PeerFile) {
   for (const TWrittenPolyline& L : Expected(Plan)) ++Count[L.Layer];
   std::ofstream F(fs::path(Out) / "linesplan.layers");
   for (const auto& [Layer, N] : Count) F << Layer << "=" << N << "\n";
+}
+
+} // namespace
+} // namespace hulvane
+
+namespace hulvane {
+namespace {
+
+// Writes a hull surface as IGES and the points of the lines plan's sections, waterlines and
+// buttocks cut from it, for the peer test in which OpenCASCADE measures the points against the
+// surface it reads. Runs only when the peer test names the folder.
+TEST(LinesPlanSections, PeerFiles) {
+  const char* Out = std::getenv("HULVANE_LINESPLAN_SECTIONS_DIR");
+  if (Out == nullptr) GTEST_SKIP() << "written only for the peer test";
+  // A one-span patch over X 0 to 12, Y 0 to 3, a gentle camber in Z.
+  TBSplineSurface Surface(4, 4);
+  const double Z[4][4] = {{0, 0.143828, 0.252441, 0.299248},
+                          {0.252441, 0.299248, 0.272789, 0.179542},
+                          {0.272789, 0.179542, 0.042336, -0.105235},
+                          {0.042336, -0.105235, -0.227041, -0.293259}};
+  for (int I = 0; I < 4; ++I)
+    for (int J = 0; J < 4; ++J) Surface.GetPoint(I, J)->Assign(TMVector{4.0 * I, 1.0 * J, Z[I][J]});
+  Surface.CalcKnots();
+  TIGESFile File;
+  File.AddEntity(Surface);
+  File.SaveToFile((fs::path(Out) / "surface.igs").string());
+  TLinesPlan Plan;
+  Plan.Add(&Surface);
+  for (double X : {1.0, 3.0, 6.0, 9.0, 11.0}) Plan.Stations().AddContour(ccX, X);
+  for (double Y : {0.5, 1.5, 2.5}) Plan.Stations().AddContour(ccY, Y);
+  for (double H : {-0.1, 0.1, 0.2}) Plan.Stations().AddContour(ccZ, H);
+  Plan.Update();
+  std::ofstream Points(fs::path(Out) / "sections.txt");
+  Points.precision(12);
+  int Written = 0;
+  const TLinesPlanSurface& S = Plan.GetSurface(0);
+  for (const TPolylineList* Family : {&S.XContours(), &S.YContours(), &S.ZContours()})
+    for (int L = 0; L < Family->Count(); ++L) {
+      const TPolyline& Line = *Family->GetPolyline(L);
+      for (int K = 0; K < Line.Count(); ++K, ++Written)
+        Points << Line.GetPoint(K)->X << " " << Line.GetPoint(K)->Y << " " << Line.GetPoint(K)->Z << "\n";
+    }
+  EXPECT_GT(Written, 30);
 }
 
 } // namespace

@@ -559,18 +559,19 @@ TEST(LinesPlan, PlansWithFewStationsStayFinite) {
 TEST(LinesPlan, ViewsAreArrangedByTheLayout) {
   testing::TVeeHull Vee;
   // Grid boxes: plan view x 0..12, y 0..2 (buttocks); body plan x -2..2, y 0..3 (waterlines);
-  // profile x 0..12, y 0..3.
+  // profile x 0..12, y 0..3. The hull is 2.25 wide at the deck, beyond the last buttock: the plan
+  // view and the body plan hold it, so that no view runs into another nor out of the border.
   struct Case {
     TLinesPlanSectionsLayout Layout;
     TMVector Profile, Body;
     double BorderMaxX, BorderMaxY;
   };
-  const double G = 2;
+  const double G = 2, W = Vee.HalfBreadth(0, Vee.D);
   const Case Cases[] = {
-      {lpAbove, {0, 2 + G, 0}, {6, 3 + 2 + 2 * G, 0}, 12, 3 + 2 + 2 * G + 3},
-      {lpOverlayed, {0, 2 + G, 0}, {6, 2 + G, 0}, 12, 2 + G + 3},
-      {lpRight, {0, 2 + G, 0}, {12 + 2 + G, 2 + G, 0}, 12 + 2 + G + 2, 2 + G + 3},
-      {lpCentre, {0, 3 + 2 + 2 * G, 0}, {6, 2 + G, 0}, 12, 3 + 2 + 2 * G + 3},
+      {lpAbove, {0, W + G, 0}, {6, 3 + W + 2 * G, 0}, 12, 3 + W + 2 * G + 3},
+      {lpOverlayed, {0, W + G, 0}, {6, W + G, 0}, 12, W + G + 3},
+      {lpRight, {0, W + G, 0}, {12 + W + G, W + G, 0}, 12 + W + G + W, W + G + 3},
+      {lpCentre, {0, 3 + W + 2 * G, 0}, {6, W + G, 0}, 12, 3 + W + 2 * G + 3},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Layout);

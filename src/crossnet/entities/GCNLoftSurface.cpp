@@ -17,6 +17,7 @@
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryMessages.h"
+#include "model/GeometryQuery.h"
 #include "model/GeometrySetTexts.h"
 #include "model/GeometrySettings.h"
 #include "model/GeometryRename.h"
@@ -399,6 +400,32 @@ void TGeoCNLoftSurface::DrawFamilies(IGraphics& View, bool AColours) {
 void TGeoCNLoftSurface::Draw(IGraphics& View) { DrawFamilies(View, true); }
 
 void TGeoCNLoftSurface::UnDraw(IGraphics& View) { DrawFamilies(View, false); }
+
+void TGeoCNLoftSurface::Query(TGeometryQuery& AGeometryQuery) {
+  const TGeometryFormats& F = AGeometryQuery.Formats;
+  const bool WantsCurves = F.Contains(gfBSplineCurve) || F.Contains(gfCurve);
+  if (!FLoftSurface || (!WantsCurves && !F.Contains(gfPolyline))) return;
+  if (!FLoftSurface->Updated()) FLoftSurface->Update();
+  const std::string Name = GetName();
+  bool Any = false;
+  for (TCNLoftCurves* Family :
+       {&FLoftSurface->SectionCurves(), &FLoftSurface->WaterlineCurves(), &FLoftSurface->ButtockCurves()})
+    for (int I = 0; I < Family->Count(); ++I) {
+      TCNLoftCurve* Curve = Family->GetCurve(I);
+      for (int J = 0; J < Curve->Count(); ++J) {
+        TBSpline& Segment = Curve->GetSegment(J)->Curve();
+        if (Segment.Count() < 2) continue;
+        if (AGeometryQuery.QueryOnly) {
+          if (!Any) AGeometryQuery.AddQuery(this);
+        } else if (WantsCurves) {
+          AGeometryQuery.AddReference(this, &Segment, Name, "", Color(), Selected());
+        } else {
+          AGeometryQuery.AddInstance(this, Segment.ResultLine(), Name, "", Color(), Selected());
+        }
+        Any = true;
+      }
+    }
+}
 
 void TGeoCNLoftSurface::PreviewDraw(IGraphics& View) {
   if (FLoftSurface) FLoftSurface->Curves().Draw(View);

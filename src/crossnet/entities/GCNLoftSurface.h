@@ -106,6 +106,9 @@ public:
   void UnDraw(IGraphics& View) override;
   void PreviewDraw(IGraphics& View) override;
   void DrawHighlight(IGraphics&) override {}
+  // The hull's lines for an exporter: every segment of the sections, waterlines and buttocks, as
+  // a B-spline when the request takes curves, else as its evaluated polyline.
+  void Query(TGeometryQuery& AGeometryQuery) override;
 
   void Assign(const TGeometry& AGeometry) override;
   void HandleMessage(TGeoMessage& AMessage) override;

@@ -57,6 +57,8 @@ TPoint TGeometryPlotterCanvas::WorldToScreen(double X, double Y, double Z) {
   return {static_cast<int>(std::lround(P.X)), FHeight - static_cast<int>(std::lround(P.Y))};
 }
 
+void TGeometryPlotterCanvas::SetLineColor(TColor Value) { TCanvasInterface::SetLineColor(PaperColor(Value)); }
+
 TMVector TGeometryPlotterCanvas::ScreenToWorld(int X, int Y) {
   return TransformPoint(FInversePixelTransformation, {double(X), double(FHeight - Y), 0});
 }

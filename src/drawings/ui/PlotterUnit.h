@@ -32,6 +32,8 @@ public:
   TPoint WorldToScreen(double X, double Y, double Z) override;
   // The inverse of the pixel transformation (printing never asks for it).
   TMVector ScreenToWorld(int X, int Y) override;
+  // Lines print in their colour made readable on paper (PaperColor).
+  void SetLineColor(TColor Value) override;
   using TCanvasInterface::ScreenToWorld;
   using TCanvasInterface::WorldToScreen;
 

@@ -256,6 +256,11 @@ void TGeoPointList::DoTransformFunction(const TTransformationFunction& ATransfor
   FPointList->Transform(ATransformation);
 }
 
+bool TGeoPointList::RequiresPurge() {
+  if (FPointList->Count() > 0) return false;
+  return TGeoDraggable::RequiresPurge();
+}
+
 TMaxMin TGeoPointList::CalculateBoundsBox() { return FPointList->MaxMin(); }
 
 void TGeoPointList::RefreshFramePoints() {

@@ -35,6 +35,8 @@ public:
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   TObject* GetData() const override { return FPointList.get(); }
+  // A list that holds a point is kept: one point has no extent, and is still the user's point.
+  bool RequiresPurge() override;
   int GetNumPoints() const override { return FPointList->Count(); }
   TRPoint* GetPointObject(int Index) const override { return FPointList->GetPoint(Index); }
   void DoSnapInfo(TGeometrySnapInfo& ASnapInfo) override;

@@ -228,7 +228,7 @@ TACISElement* TACISElement::ElementFromPointer(const std::string& AWord) const {
 
 void TACISElement::SkipVersionWords(bool AFrom11) {
   if (MajorVersion() >= 7) FDefinition->Skip(2);
-  if (AFrom11 && MajorVersion() >= 11) FDefinition->Skip(1);
+  if (AFrom11 && MajorVersion() >= 11 && !FACISFile->FCompactLayout) FDefinition->Skip(1);
 }
 
 void TACISElement::Parse() {
@@ -371,6 +371,38 @@ void TACISBody::Parse() {
   SkipVersionWords(true);
   FLump = D.ReadElement<TACISLump>();
   FWire = D.ReadElement<TACISWire>();
+  // Older writers may end the record before the placement.
+  try {
+    FTransform = D.ReadElement<TACISTransform>();
+  } catch (const EACISFormatError&) {
+    FTransform = nullptr;
+  }
+}
+
+void TACISTransform::Parse() {
+  TACISDefinition& D = Start(*FDefinition);
+  // A transform carries the history number alone before its numbers.
+  if (MajorVersion() >= 7) D.Skip(1);
+  for (double& Value : FRows) D.ReadFloat(Value);
+  ReadVector(D, FTranslation);
+  D.ReadFloat(FScale);
+  if (!D.Valid()) throw EACISFormatError("TACISTransform.Parse - The transform holds no matrix");
+  for (const double Value : FRows)
+    if (!std::isfinite(Value)) throw EACISFormatError("TACISTransform.Parse - The transform holds no matrix");
+  if (!std::isfinite(FScale) || !std::isfinite(FTranslation.X) || !std::isfinite(FTranslation.Y) ||
+      !std::isfinite(FTranslation.Z))
+    throw EACISFormatError("TACISTransform.Parse - The transform holds no matrix");
+}
+
+TMMatrix TACISTransform::Matrix() const {
+  TMMatrix M = IdentityMatrix;
+  // Column c of row r is element c of the rows' row r turned: P' = Scale (P A) + T.
+  for (int R = 0; R < 3; ++R)
+    for (int C = 0; C < 3; ++C) M[static_cast<size_t>(4 * R + C)] = FScale * FRows[3 * C + R];
+  M[3] = FTranslation.X;
+  M[7] = FTranslation.Y;
+  M[11] = FTranslation.Z;
+  return M;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,6 +653,7 @@ std::unique_ptr<TACISElement> TACISFile::CreateElement(const std::string& AType,
   if (AType == "shell") return std::make_unique<TACISShell>(*this, std::move(D), Index, ALine);
   if (AType == "lump") return std::make_unique<TACISLump>(*this, std::move(D), Index, ALine);
   if (AType == "body") return std::make_unique<TACISBody>(*this, std::move(D), Index, ALine);
+  if (AType == "transform") return std::make_unique<TACISTransform>(*this, std::move(D), Index, ALine);
   if (AType == "plane-surface") return std::make_unique<TACISPlane>(*this, std::move(D), Index, ALine);
   if (AType == "spline-surface") return std::make_unique<TACISSplineSurface>(*this, std::move(D), Index, ALine);
   return std::make_unique<TACISElement>(*this, std::move(D), Index, ALine);
@@ -665,6 +698,23 @@ void TACISFile::LoadFromFile(const std::string& AFileName) {
 }
 
 void TACISFile::LoadFromLines(const std::vector<std::string>& ALines) {
+  FCompactLayout = false;
+  try {
+    LoadRecords(ALines);
+  } catch (const EACISFormatError& E) {
+    if (FMajorVersion < 11) throw;
+    // Writers of these versions lay the topology records out in two ways: the other one.
+    FCompactLayout = true;
+    try {
+      LoadRecords(ALines);
+    } catch (const EACISFormatError&) {
+      throw EACISFormatError(E.Message() + "; the records of SAT version " +
+                             std::to_string(FMajorVersion * 100 + FMinorVersion) + " cannot be read in either layout");
+    }
+  }
+}
+
+void TACISFile::LoadRecords(const std::vector<std::string>& ALines) {
   Clear();
   FMajorVersion = FMinorVersion = FRelease = 0;
   int Version = 0;

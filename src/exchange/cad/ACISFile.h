@@ -239,11 +239,25 @@ public:
   TACISSubType* FSurface = nullptr;
 };
 
+// A placement: points go to Scale (P A) + Translation, P a row vector and A the rows of Matrix.
+class TACISTransform : public TACISElement {
+public:
+  using TACISElement::TACISElement;
+  void Parse() override;
+  // The same as a matrix for TransformPoint (column vectors).
+  TMMatrix Matrix() const;
+  double FRows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  TMVector FTranslation{0, 0, 0};
+  double FScale = 1;
+};
+
 class TACISBody : public TACISElement {
 public:
   using TACISElement::TACISElement;
   ~TACISBody() override;
   void Parse() override;
+  // Where the body's geometry goes; none when the body has no placement.
+  TACISTransform* FTransform = nullptr;
 
   // Walks the body's topology into Surfaces and Curves: the B-spline surfaces of its faces, then
   // the curves of its wires (B-spline curves of intcurves, two-point polylines of straight edges).
@@ -328,8 +342,14 @@ public:
   int FMajorVersion = 0;
   int FMinorVersion = 0;
   int FRelease = 0;
+  // The records of versions 11 and later as some current writers lay them out: without the
+  // word that other writers put after the history number of topology records. Tried when the
+  // file does not read the other way.
+  bool FCompactLayout = false;
 
 private:
+  void LoadRecords(const std::vector<std::string>& ALines);
+
   friend class TACISSubType;
   friend class TACISBody;
   std::vector<std::unique_ptr<TACISSubType>> FSubTypes;

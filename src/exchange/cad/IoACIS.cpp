@@ -21,6 +21,7 @@
 #include "kernel/PolylineList.h"
 #include "kernel/SurfaceList.h"
 #include "kernel/Welds.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
 #include "model/GeometryQuery.h"
 
@@ -221,6 +222,7 @@ void ExportACIS(const std::string& AFileName, TGeometryList& AGeometry, bool ASe
       TGeometryFormats{gfPolyline, gfBSplineCurve, gfMesh, gfBSplineSurface, gfBSplineSurfaces, gfSurfaceManifold};
   AGeometry.Query(Query, false);
   if (ASelectedOnly && Query.Selected()) Query.RemoveUnselected();
+  if (Query.Count() == 0) throw Exception("nothing to export");
   for (int I = 0; I < Query.Count(); ++I) {
     const TGeometryQueryItem& Item = *Query.GetItem(I);
     TObject* Data = Item.Data();
@@ -256,8 +258,14 @@ void ImportACIS(const std::string& AFileName, TGeometryList& AGeometry) {
   TImportUpdate Close(AGeometry);
   for (int I = 0; I < File.BodyCount(); ++I) {
     const TACISBody& Body = *File.GetBody(I);
+    const int First = AGeometry.Count();
     ImportSurfaces(Body, AGeometry);
     ImportCurves(Body, AGeometry);
+    // The body's placement moves what it holds.
+    if (Body.FTransform != nullptr) {
+      const TMMatrix Placement = Body.FTransform->Matrix();
+      for (int K = First; K < AGeometry.Count(); ++K) AGeometry.GetObject(K)->Transform(Placement);
+    }
   }
   Close.Commit();
 }

@@ -20,6 +20,7 @@
 #include "kernel/PolylineList.h"
 #include "kernel/Surface.h"
 #include "kernel/SurfaceList.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
 #include "model/GeometryQuery.h"
 
@@ -109,6 +110,7 @@ void ExportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {
   Query.Purpose = gpExportData;
   Query.Formats = TGeometryFormats{gfCircle, gfArc, gfPolyline, gfBSplineCurve, gfMesh, gfBSplineSurface, gfPolylines};
   AGeometry.Query(Query, false);
+  if (Query.Count() == 0) throw Exception("nothing to export");
   TAnsysFile File;
   for (int I = 0; I < Query.Count(); ++I) {
     TObject* Data = Query.GetItem(I)->Data();

@@ -18,6 +18,7 @@
 #include "kernel/PolylineList.h"
 #include "kernel/Surface.h"
 #include "kernel/SurfaceList.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
 #include "model/GeometryQuery.h"
 #include "model/GeometrySettings.h"
@@ -236,6 +237,14 @@ void TExportDXF::WriteBSplineSurface(TBSplineSurface& ASurface, TColor AColor) {
 }
 
 void TExportDXF::ExportDxf(const std::string& AFileName, TGeometryList& AGeometryList, bool ASelected) {
+  TGeometryQuery Query;
+  Query.Purpose = gpExportData;
+  Query.Formats = TGeometryFormats{gfPoints, gfCircle, gfArc, gfPolyline, gfBSplineCurve, gfMesh, gfBSplineSurface,
+                                   gfBSplineSurfaces, gfPolygons, gfPolylines};
+  AGeometryList.Query(Query, false);
+  if (ASelected && Query.Selected()) Query.RemoveUnselected();
+  // Nothing is written when nothing answers: an empty file would pass for an export.
+  if (Query.Count() == 0) throw Exception("nothing to export");
   FDxfFile = std::make_unique<TDXFFileWriter>(AFileName);
   FVertexHandle = FirstDXFHandle;
   struct TCloseWriter {
@@ -243,12 +252,6 @@ void TExportDXF::ExportDxf(const std::string& AFileName, TGeometryList& AGeometr
     ~TCloseWriter() { Writer.reset(); }
   } Close{FDxfFile};
   FDxfFile->WriteSection("ENTITIES");
-  TGeometryQuery Query;
-  Query.Purpose = gpExportData;
-  Query.Formats = TGeometryFormats{gfPoints, gfCircle, gfArc, gfPolyline, gfBSplineCurve, gfMesh, gfBSplineSurface,
-                                   gfBSplineSurfaces, gfPolygons, gfPolylines};
-  AGeometryList.Query(Query, false);
-  if (ASelected && Query.Selected()) Query.RemoveUnselected();
   for (int I = 0; I < Query.Count(); ++I) {
     const TGeometryQueryItem& Item = *Query.GetItem(I);
     TObject* Data = Item.Data();

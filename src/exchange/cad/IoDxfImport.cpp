@@ -54,16 +54,24 @@ std::string BlockName(const std::string& AValue) {
   return Name;
 }
 
-TMMatrix InsertMatrix(const TMVector& AAt, const TMVector& AScale) {
+// Where an INSERT puts its block: the block's base point goes to the insertion point, the block
+// scaled about it and turned by the rotation (degrees, counter-clockwise about the insert's Z), all
+// in the insert's object coordinates, which the extrusion direction takes to the world.
+TMMatrix InsertMatrix(const TMVector& AAt, const TMVector& AScale, double ARotation, const TMVector& ABase,
+                      const TMMatrix& AToWorld) {
+  const double A = ARotation * std::numbers::pi / 180;
+  const double C = std::cos(A), S = std::sin(A);
   TMMatrix M{};
-  M[0] = AScale.X;
-  M[5] = AScale.Y;
+  M[0] = C * AScale.X;
+  M[1] = -S * AScale.Y;
+  M[4] = S * AScale.X;
+  M[5] = C * AScale.Y;
   M[10] = AScale.Z;
   M[15] = 1;
-  M[3] = AAt.X;
-  M[7] = AAt.Y;
-  M[11] = AAt.Z;
-  return M;
+  M[3] = AAt.X - (M[0] * ABase.X + M[1] * ABase.Y);
+  M[7] = AAt.Y - (M[4] * ABase.X + M[5] * ABase.Y);
+  M[11] = AAt.Z - M[10] * ABase.Z;
+  return MatrixMultiply(AToWorld, M);
 }
 
 // A block's geometry, or the ENTITIES section's (whose entities go straight into the document):
@@ -73,6 +81,8 @@ public:
   explicit TImportDXFGroup(TGeometryList* ADocument) : FDocument(ADocument) {}
 
   std::string Name;
+  // The block's base point: the point of the block that an insertion point stands for.
+  TMVector Base{0, 0, 0};
   // The entities a copy of this group makes, nested groups counted with their members.
   long long Weight = 0;
 
@@ -338,24 +348,37 @@ private:
     TDXFColour Colour;
     TMVector Extrusion{0, 0, 1};
     int Flags = 0, M = 0, N = 0, CurveType = 0;
+    // A 2D polyline's vertices lie in its plane at the elevation its own point's Z gives.
+    double Elevation = 0;
     ReadPairs([&](int Code) {
       if (ColourPair(Code, Colour) || ExtrusionPair(Code, Extrusion)) return;
-      if (Code == 70) Flags = FDXFFile.ReadInteger();
+      if (Code == 30) Elevation = FDXFFile.ReadFloat();
+      else if (Code == 70) Flags = FDXFFile.ReadInteger();
       else if (Code == 71) M = FDXFFile.ReadInteger();
       else if (Code == 72) N = FDXFFile.ReadInteger();
       else if (Code == 75) CurveType = FDXFFile.ReadInteger();
     });
+    if (!std::isfinite(Elevation)) Fail("DXF: POLYLINE elevation is no number");
     const TMMatrix ToWorld = Flags & Polyline3D ? ArbitraryAxisAlgorithmTransformation({0, 0, 1}) : ObjectToWorld(Extrusion);
+    // A 2D polyline's vertices lie at its elevation; a writer that gives them a Z of their own is
+    // taken at its word.
+    const std::optional<double> Plane = Flags & Polyline3D ? std::nullopt : std::optional<double>(Elevation);
     if (Flags & PolylinePolyface) ReadPolyfaceMesh(Colour, ToWorld);
     else if ((Flags & PolylineMesh) && CurveType != 0) ReadSplineSurface(Colour, M, N, CurveType);
     else if (Flags & PolylineMesh) ReadMesh(Colour, M, N, Flags);
-    else if (CurveType != 0) ReadSplinePolyline(Colour, CurveType, ToWorld);
-    else ReadPolylineVertices(Colour, Flags, ToWorld);
+    else if (CurveType != 0) ReadSplinePolyline(Colour, CurveType, ToWorld, Plane);
+    else ReadPolylineVertices(Colour, Flags, ToWorld, Plane);
   }
 
-  void ReadPolylineVertices(const TDXFColour& AColour, int AFlags, const TMMatrix& AToWorld) {
+  static TMVector OnPlane(const TMVector& AAt, const std::optional<double>& AElevation) {
+    if (!AElevation || AAt.Z != 0) return AAt;
+    return {AAt.X, AAt.Y, *AElevation};
+  }
+
+  void ReadPolylineVertices(const TDXFColour& AColour, int AFlags, const TMMatrix& AToWorld,
+                            const std::optional<double>& AElevation) {
     std::vector<TMVector> Points;
-    ReadVertices(false, [&](const TVertex& V) { Points.push_back(TransformPoint(AToWorld, V.At)); });
+    ReadVertices(false, [&](const TVertex& V) { Points.push_back(TransformPoint(AToWorld, OnPlane(V.At, AElevation))); });
     auto Entity = PolylineEntity(Points);
     if (AFlags & PolylineClosed) Entity->Polyline().SetClosed(true);
     Add(std::move(Entity), AColour);
@@ -367,13 +390,14 @@ private:
     else if (ACurveType == 8) ACurve.SetKnotType(ktBezier);
   }
 
-  void ReadSplinePolyline(const TDXFColour& AColour, int ACurveType, const TMMatrix& AToWorld) {
+  void ReadSplinePolyline(const TDXFColour& AColour, int ACurveType, const TMMatrix& AToWorld,
+                          const std::optional<double>& AElevation) {
     auto Entity = std::make_unique<TGeoBSpline>();
     TBSpline& Curve = Entity->BSpline();
     Curve.SetOrder(4);
     SetCurveType(Curve, ACurveType);
     ReadVertices(false, [&](const TVertex& V) {
-      if (V.Flags & VertexSplineFrame) Curve.Add(TransformPoint(AToWorld, V.At));
+      if (V.Flags & VertexSplineFrame) Curve.Add(TransformPoint(AToWorld, OnPlane(V.At, AElevation)));
     });
     Add(std::move(Entity), AColour);
   }
@@ -531,14 +555,17 @@ private:
 
   void ReadInsert() {
     std::string Name;
-    TMVector At{0, 0, 0}, Scale{1, 1, 1};
+    TMVector At{0, 0, 0}, Scale{1, 1, 1}, Extrusion{0, 0, 1};
+    double Rotation = 0;
     ReadPairs([&](int Code) {
-      if (PointPair(Code, 10, At)) return;
+      if (PointPair(Code, 10, At) || ExtrusionPair(Code, Extrusion)) return;
       if (Code == 2) Name = BlockName(FDXFFile.ReadString());
       else if (Code == 41) Scale.X = FDXFFile.ReadFloat();
       else if (Code == 42) Scale.Y = FDXFFile.ReadFloat();
       else if (Code == 43) Scale.Z = FDXFFile.ReadFloat();
+      else if (Code == 50) Rotation = FDXFFile.ReadFloat();
     });
+    if (!std::isfinite(Rotation)) Fail("DXF: INSERT rotation is no number");
     TImportDXFGroup* Block = GroupByName(Name);
     // A block that inserts itself while it is being read has no finished geometry to copy.
     if (Block == nullptr || Block == FCurrentGroup) {
@@ -548,7 +575,7 @@ private:
     FCopies += Block->Weight;
     if (FCopies > MaxDXFInsertCopies)
       Fail(Format("DXF: Insertion of Block %s stopped after more than %d entity copies", Name, MaxDXFInsertCopies));
-    std::unique_ptr<TGeometry> Copy = Block->ExtractGeometry(InsertMatrix(At, Scale));
+    std::unique_ptr<TGeometry> Copy = Block->ExtractGeometry(InsertMatrix(At, Scale, Rotation, Block->Base, ObjectToWorld(Extrusion)));
     if (Copy) FCurrentGroup->AddGeometry(std::move(Copy), Block->Weight);
   }
 
@@ -572,14 +599,17 @@ private:
       TImportDXF& Import;
       ~TRestore() { Import.FCurrentGroup = &Import.FMainGroup; }
     } Restore{*this};
-    bool Named = false;
+    bool Named = false, InEntities = false;
     while (!FDXFFile.EndOfBlock()) {
       if (!FDXFFile.ReadPair()) break;
       if (FDXFFile.Code() == 2 && !Named) {
         Group.Name = BlockName(FDXFFile.ReadString());
         Named = true;
       } else if (FDXFFile.Code() == 0) {
+        InEntities = true;
         Dispatch(FDXFFile.GetEntity());
+      } else if (!InEntities) {
+        PointPair(FDXFFile.Code(), 10, Group.Base);
       }
     }
     GlobalConsole->Writeln("DXF: Imported Block " + Group.Name);

@@ -7,7 +7,9 @@
 #include "kernel/CircleArc.h"
 #include "kernel/Curve.h"
 #include "kernel/PolylineAlgorithms.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
+#include "model/GeometryQuery.h"
 
 namespace hulvane {
 
@@ -80,10 +82,16 @@ void TGridGenFile::SaveToFile(const std::string& AFileName) const {
 }
 
 void ExportGridGen(const std::string& AFileName, TGeometryList& AGeometry) {
+  // The entities answer as for any export, so that generated hulls give their lines too.
+  TGeometryQuery Query;
+  Query.Purpose = gpExportData;
+  Query.Formats = TGeometryFormats{gfArc, gfPolyline};
+  AGeometry.Query(Query, false);
+  if (Query.Count() == 0) throw Exception("nothing to export");
   TGridGenFile File;
-  for (int I = 0; I < AGeometry.Count(); ++I) {
-    TGeometry& Entity = *AGeometry.GetObject(I);
-    TObject* Data = Entity.GetData();
+  for (int I = 0; I < Query.Count(); ++I) {
+    const TGeometryQueryItem& Entity = *Query.GetItem(I);
+    TObject* Data = Entity.Data();
     if (auto* Line = dynamic_cast<TPolyline*>(Data)) {
       const std::unique_ptr<TPolyline> Result = Line->ResultLine();
       RemoveCoincidentPoints(*Result);
@@ -92,7 +100,7 @@ void ExportGridGen(const std::string& AFileName, TGeometryList& AGeometry) {
       File.segBegin(gg3DLine);
       for (int K = 0; K < Result->Count(); ++K) File.segAddControlPt(*Result->GetPoint(K), ggVertex);
       File.segEnd();
-      File.EndConnector(Entity.GetName());
+      File.EndConnector(Entity.Name());
     } else if (auto* Arc = dynamic_cast<TArc*>(Data)) {
       File.Comment("A Arc");
       File.BeginConnector();
@@ -101,7 +109,7 @@ void ExportGridGen(const std::string& AFileName, TGeometryList& AGeometry) {
       File.segAddControlPt(*Arc->EndPoint(), ggVertex);
       File.segAddControlPt(*Arc->MidPoint(), ggArcPoint);
       File.segEnd();
-      File.EndConnector(Entity.GetName());
+      File.EndConnector(Entity.Name());
     }
   }
   File.SaveToFile(AFileName);

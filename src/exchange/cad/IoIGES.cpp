@@ -21,6 +21,7 @@
 #include "kernel/Plane.h"
 #include "kernel/PolylineList.h"
 #include "kernel/SurfaceList.h"
+#include "foundation/Exception.h"
 #include "model/GeometryList.h"
 #include "model/GeometryQuery.h"
 
@@ -45,11 +46,15 @@ TIGESPropertiesHook& PropertiesHook() {
 }
 
 // A 124 with the frame of the circle or arc, then a 100 in that frame pointing at it. The kernel's
-// arcs turn clockwise about their normal (V = U x Normal): in the mirrored frame of U, V and the
-// normal they run counter-clockwise, as the file's arcs do.
+// arcs and circles run from U towards V (C + R (cos t U + sin t V), t rising), so in the frame of
+// U, V and U x V they run counter-clockwise about Z, as the file's arcs do. That frame is a proper
+// rotation, as a 124 of form 0 must be: for an arc, whose V is U x Normal, its Z is the reversed
+// normal. (With the normal itself the frame was mirrored, and other readers took the other arc
+// between the same ends.)
 void AddCircular(TIGESFile& AFile, const TMVector& ACentre, const TMVector& AU, const TMVector& AV,
-                 const TMVector& ANormal, const TMVector& AStart, const TMVector& AEnd) {
-  const TMMatrix Local = MatrixFromAxes(AU, AV, ANormal, ACentre);
+                 const TMVector& AStart, const TMVector& AEnd) {
+  const TMVector W{AU.Y * AV.Z - AU.Z * AV.Y, AU.Z * AV.X - AU.X * AV.Z, AU.X * AV.Y - AU.Y * AV.X};
+  const TMMatrix Local = MatrixFromAxes(AU, AV, W, ACentre);
   static_cast<TIGESEntity124*>(AFile.NewEntity(124))->SetMatrix(Local);
   const int Pointer = 2 * AFile.Count() - 1;
   const TMMatrix Inverse = MatrixInverse(Local);
@@ -180,11 +185,11 @@ void TIGESFile::AddEntity(TObject& AEntity) {
     static_cast<TIGESEntity108*>(NewEntity(108))->SetPlane(Plane->GetPlane());
   } else if (auto* Arc = dynamic_cast<TArc*>(&AEntity)) {
     const TMArc A = Arc->Arc();
-    AddCircular(*this, A.Centre, A.U, A.V, A.Normal, Vec(*Arc->StartPoint()), Vec(*Arc->EndPoint()));
+    AddCircular(*this, A.Centre, A.U, A.V, Vec(*Arc->StartPoint()), Vec(*Arc->EndPoint()));
   } else if (auto* Circle = dynamic_cast<TCircle*>(&AEntity)) {
     const TMCircle C = Circle->Circle();
     const TMVector Start = vecmath::Add(C.Centre, Mul(C.U, C.Radius));
-    AddCircular(*this, C.Centre, C.U, C.V, C.Normal, Start, Start);
+    AddCircular(*this, C.Centre, C.U, C.V, Start, Start);
   } else if (auto* Gregory = dynamic_cast<TGregorySurface*>(&AEntity)) {
     if (const std::unique_ptr<TMesh> Mesh = Gregory->SurfaceMesh(GregoryIGESDensity, GregoryIGESDensity))
       AddMesh(*this, *Mesh);
@@ -233,6 +238,7 @@ void ExportIGES(const std::string& AFileName, TGeometryList& AGeometry, bool ASe
                                    gfBSplineSurface, gfBSplineSurfaces, gfPolygons};
   AGeometry.Query(Query, false);
   if (ASelectedOnly) Query.RemoveUnselected();
+  if (Query.Count() == 0) throw Exception("nothing to export");
   TIGESFile File;
   File.StartSection = {"Hulvane IGES File"};
   const TIGESWriter Who = IGESWriter();

@@ -138,15 +138,32 @@ void ReadASCII(std::istream& F, std::unique_ptr<TPolygonList>& AList) {
 std::unique_ptr<TPolygonList> ReadSTL(const std::string& AFileName) {
   std::ifstream F(AFileName, std::ios::binary);
   if (!F) throw EInOutError(LastIOResultMessage(2) + " " + AFileName);
-  char Header[HeaderSize];
-  if (!F.read(Header, HeaderSize)) return nullptr;
-  const std::string Text(Header, strnlen(Header, HeaderSize));
-  std::unique_ptr<TPolygonList> List;
-  if (Text.find("solid") != std::string::npos) {
+  F.seekg(0, std::ios::end);
+  const std::streamoff Size = F.tellg();
+  F.seekg(0);
+  char Header[HeaderSize + 4];
+  if (!F.read(Header, HeaderSize + 4)) {
+    F.clear();
     F.seekg(0);
+    std::unique_ptr<TPolygonList> List;
     ReadASCII(F, List);
-  } else
+    if (!List || List->Count() == 0) return nullptr;
+    GlobalConsole->Writeln(Format("%d Facets imported", List->Count()));
+    return List;
+  }
+  // A file of the header, the facet count and 50 bytes a facet is binary whatever its header says:
+  // many writers begin the header with "solid" too. Otherwise a header without "solid" is a binary
+  // file cut short (its complete facets are read), and anything else text.
+  const int64_t Facets = static_cast<uint32_t>(LittleEndian32(reinterpret_cast<unsigned char*>(Header) + HeaderSize));
+  const std::string Text(Header, strnlen(Header, HeaderSize));
+  const bool Binary = Size == static_cast<std::streamoff>(HeaderSize + 4 + FacetSize * Facets) ||
+                      Text.find("solid") == std::string::npos;
+  F.seekg(Binary ? static_cast<std::streamoff>(HeaderSize) : 0);
+  std::unique_ptr<TPolygonList> List;
+  if (Binary)
     ReadBinary(F, List);
+  else
+    ReadASCII(F, List);
   if (!List || List->Count() == 0) return nullptr;
   GlobalConsole->Writeln(Format("%d Facets imported", List->Count()));
   return List;

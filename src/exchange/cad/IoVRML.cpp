@@ -6,6 +6,7 @@
 #include "entities/curves/GeoPline.h"
 #include "exchange/cad/ImportUpdate.h"
 #include "exchange/cad/VRMLFile.h"
+#include "foundation/Exception.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
 #include "model/GeometryList.h"
@@ -41,7 +42,7 @@ void ExportVRML(const std::string& AFileName, TGeometryList& AGeometry) {
   Query.Purpose = gpExportData;
   Query.Formats = TGeometryFormats{gfPolyline, gfPolygons};
   AGeometry.Query(Query, false);
-  if (Query.Count() == 0) return;
+  if (Query.Count() == 0) throw Exception("nothing to export");
   TVRMLFile Scene;
   TVRMLCollection* Group = nullptr;
   for (int I = 0; I < Query.Count(); ++I) {
@@ -58,7 +59,9 @@ void ExportVRML(const std::string& AFileName, TGeometryList& AGeometry) {
       Faces->SetColor(Item.Color());
       Element = Faces;
     } else if (auto* Polyline = dynamic_cast<TPolyline*>(Item.Data())) {
-      auto* Line = Target.AddPolyline(*Polyline);
+      // A B-spline or a generated curve goes as the line it draws, not as its control points.
+      const std::unique_ptr<TPolyline> Result = Polyline->ResultLine();
+      auto* Line = Target.AddPolyline(Result ? *Result : *Polyline);
       Line->SetColor(Item.Color());
       Element = Line;
     }

@@ -1,6 +1,7 @@
 #include "exchange/cad/VRMLFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -183,6 +184,56 @@ namespace {
 constexpr const char* KeywordMaterial = "MATERIAL";
 constexpr const char* KeywordLineSet = "INDEXEDLINESET";
 constexpr const char* KeywordFaceSet = "INDEXEDFACESET";
+constexpr const char* KeywordTransform = "TRANSFORM";
+// Transform nodes inside one another deeper than this are refused.
+constexpr int MaxTransformDepth = 64;
+
+// The numbers after a field of the node's own level (outside its children and any other bracket
+// or brace), or nothing when the node does not give the field.
+std::optional<std::vector<double>> NodeField(const std::string& ABlock, const std::string& AUpperName, size_t ACount) {
+  const std::string Upper = UpperCase(ABlock);
+  int Depth = 0;
+  for (size_t I = 0; I < Upper.size(); ++I) {
+    const char C = Upper[I];
+    if (C == '{' || C == '[') ++Depth;
+    else if (C == '}' || C == ']') --Depth;
+    if (Depth != 0 || Upper.compare(I, AUpperName.size(), AUpperName) != 0) continue;
+    const bool StartsWord = I == 0 || !std::isalnum(static_cast<unsigned char>(Upper[I - 1]));
+    const size_t After = I + AUpperName.size();
+    const bool EndsWord = After >= Upper.size() || !std::isalnum(static_cast<unsigned char>(Upper[After]));
+    if (!StartsWord || !EndsWord) continue;
+    const std::vector<std::string> Words = SceneFieldWords(ABlock.substr(After));
+    std::vector<double> Values;
+    for (size_t K = 0; K < ACount; ++K) Values.push_back(TextToFloat(K < Words.size() ? Words[K] : std::string()));
+    return Values;
+  }
+  return std::nullopt;
+}
+
+// A Transform node's matrix: translation, then the rotation and the scale (turned by the scale
+// orientation) about the centre.
+TMMatrix TransformNodeMatrix(const std::string& ABlock) {
+  const auto Vec = [&](const char* AName, TMVector ADefault) {
+    const std::optional<std::vector<double>> V = NodeField(ABlock, AName, 3);
+    return V ? TMVector{(*V)[0], (*V)[1], (*V)[2]} : ADefault;
+  };
+  const auto Turn = [&](const char* AName) {
+    const std::optional<std::vector<double>> V = NodeField(ABlock, AName, 4);
+    if (!V) return IdentityMatrix;
+    const TMVector Axis{(*V)[0], (*V)[1], (*V)[2]};
+    const double Length = std::sqrt(Axis.X * Axis.X + Axis.Y * Axis.Y + Axis.Z * Axis.Z);
+    if (!(Length > 0)) return IdentityMatrix;
+    return AxisRotationMatrix({Axis.X / Length, Axis.Y / Length, Axis.Z / Length}, (*V)[3]);
+  };
+  const TMVector Translation = Vec("TRANSLATION", {0, 0, 0});
+  const TMVector Centre = Vec("CENTER", {0, 0, 0});
+  const TMVector Scale = Vec("SCALE", {1, 1, 1});
+  const TMMatrix Orientation = Turn("SCALEORIENTATION");
+  const TMMatrix Scaling =
+      MatrixMultiply3(Orientation, ScaleMatrix(Scale.X, Scale.Y, Scale.Z), MatrixTranspose(Orientation));
+  return MatrixMultiply4(TranslationMatrix(Translation.X + Centre.X, Translation.Y + Centre.Y, Translation.Z + Centre.Z),
+                         Turn("ROTATION"), Scaling, TranslationMatrix(-Centre.X, -Centre.Y, -Centre.Z));
+}
 
 class TVRMLReader {
 public:
@@ -197,13 +248,15 @@ public:
         LineSet(Block());
       else if (Keyword == KeywordFaceSet)
         FaceSet(Block());
+      else if (Keyword == KeywordTransform)
+        Transform(Block('\n'));
     }
   }
 
 private:
   // Keywords are whole words: a shape named "Line" or "Face" is no keyword.
   static bool IsKeyword(const std::string& AWord) {
-    return AWord == KeywordMaterial || AWord == KeywordLineSet || AWord == KeywordFaceSet;
+    return AWord == KeywordMaterial || AWord == KeywordLineSet || AWord == KeywordFaceSet || AWord == KeywordTransform;
   }
 
   // The next keyword; its line's rest stays the current line. Each search starts on a new line;
@@ -217,7 +270,7 @@ private:
       const std::string Word = UpperCase(FLine.substr(0, Space));
       FLine = Space == std::string::npos ? std::string() : FLine.substr(Space + 1);
       if (IsKeyword(Word)) {
-        FKeywordLine = Number;
+        FKeywordLine = Number + FLineOffset;
         return Word;
       }
       if (Trim(FLine).empty()) {
@@ -229,8 +282,9 @@ private:
   }
 
   // From the current line on: lines up to the one holding "{", then the text up to the brace
-  // that closes it; the outermost braces are dropped, inner ones kept, lines joined by a blank.
-  std::string Block() {
+  // that closes it; the outermost braces are dropped, inner ones kept, lines joined by ASeparator
+  // (a blank, or a line break where the block is read as a scene of its own).
+  std::string Block(char ASeparator = ' ') {
     std::string Line = FLine;
     while (Line.find('{') == std::string::npos) {
       if (FLines.eof()) return {};
@@ -253,7 +307,7 @@ private:
       }
       if (FLines.eof()) return Text;
       Line = FLines.Readline();
-      Text += ' ';
+      Text += ASeparator;
     }
   }
 
@@ -282,9 +336,27 @@ private:
       const double X = TextToFloat(W[I]);
       const double Y = TextToFloat(I + 1 < W.size() ? W[I + 1] : std::string());
       const double Z = TextToFloat(I + 2 < W.size() ? W[I + 2] : std::string());
-      Result.push_back({X, Y, Z});
+      Result.push_back(TransformPoint(FMatrix, {X, Y, Z}));
     }
     return Result;
+  }
+
+  // The node's children are read as a scene of their own, their points moved by the node's
+  // matrix after those of the nodes that hold it; the colour carries on in both directions, as a
+  // reader of the whole file in order sees it.
+  void Transform(const std::string& ABlock) {
+    if (FDepth >= MaxTransformDepth)
+      throw Exception("VRMLFile: Transform nodes nested more than " + std::to_string(MaxTransformDepth) +
+                      " deep (Block on Line " + std::to_string(FKeywordLine) + ")");
+    TFileLoader Lines;
+    Lines.SetText(ABlock);
+    TVRMLReader Children(Lines, FElements);
+    Children.FMatrix = MatrixMultiply(FMatrix, TransformNodeMatrix(ABlock));
+    Children.FColour = FColour;
+    Children.FDepth = FDepth + 1;
+    Children.FLineOffset = FKeywordLine - 1;
+    Children.Run();
+    FColour = Children.FColour;
   }
 
   void LineSet(const std::string& ABlock) {
@@ -326,6 +398,10 @@ private:
   std::string FLine;
   std::optional<TColor> FColour;
   int FKeywordLine = 0;
+  TMMatrix FMatrix = IdentityMatrix;
+  int FDepth = 0;
+  // A Transform's children are read from its block: their lines count from the node's line.
+  int FLineOffset = 0;
 };
 
 } // namespace

@@ -280,6 +280,25 @@ bool ExecuteFileInterfaceCommand(TCommand& ACommand, TGeometryInterface& AGeomet
     // A strict pattern whose name matched but whose parameters did not has set the error.
     if (ACommand.Processed()) return true;
   }
+  // Every format the menu reaches through a file dialog is reached by a script with the same words
+  // and the file's name ("Objects.ImportSTL("hull.stl")"); a command whose menu form needs no file,
+  // or another form of its words, says that it has no script form.
+  for (const std::span<const TFileInterfaceRow> Rows : {FileInterfaceImportRows(), FileInterfaceExportRows()})
+    for (const TFileInterfaceRow& Row : Rows) {
+      const std::string Pattern = std::string(Row.Command) + "(s)";
+      if (ACommand.Match(Pattern) == cmNoMatch) continue;
+      if (FindEntry(Row.Entry) == nullptr) {
+        ACommand.Error(std::string(Row.Command) + " is not available");
+        return true;
+      }
+      if (Row.Dialog != fdkNone && ACommand.Match(Pattern) == cmMatchAll) {
+        const TFileInterfaceParameterRow Named{Pattern, false, Row.Dialog == fdkOpen, Row.Entry, false};
+        RunParameterRow(ACommand, Named, AGeometry);
+        return true;
+      }
+      ACommand.Error(std::string(Row.Command) + " has no script form; use the menu");
+      return true;
+    }
   return false;
 }
 

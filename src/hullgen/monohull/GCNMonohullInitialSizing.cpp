@@ -10,6 +10,8 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNCurveCreator.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurves.h"
 #include "crossnet/surface/CNLoftCurves.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/GCNMonohullFormCurves.h"
@@ -20,9 +22,11 @@
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtMaths.h"
+#include "kernel/BSpline.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "model/GeometryQuery.h"
 #include "model/GeometryRename.h"
 #include "model/document/GeometryInterface.h"
 #include "model/GeometrySetTexts.h"
@@ -288,6 +292,34 @@ void TGeoCNMonohullInitialSizing::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
     FSizing->Update();
     return FSizing->FormCurves() != nullptr ? &FSizing->FormCurves()->Curves() : nullptr;
   });
+}
+
+void TGeoCNMonohullInitialSizing::Query(TGeometryQuery& AGeometryQuery) {
+  FSizing->Update();
+  if (IsHullForm()) {
+    TGeoCNLoftSurface::Query(AGeometryQuery);
+    return;
+  }
+  const TGeometryFormats& F = AGeometryQuery.Formats;
+  const bool WantsCurves = F.Contains(gfBSplineCurve) || F.Contains(gfCurve);
+  TCNMonohullFormCurves* Form = FSizing->FormCurves();
+  if (FSizing->Options().Output() == soBasicDimensions || Form == nullptr) return;
+  if (!WantsCurves && !F.Contains(gfPolyline)) return;
+  TCNCurves& Curves = Form->Curves();
+  const std::string Name = GetName();
+  bool Any = false;
+  for (int I = 0; I < Curves.Count(); ++I) {
+    TBSpline& Curve = Curves.GetCurve(I)->BSpline().BSpline();
+    if (Curve.Count() < 2) continue;
+    if (AGeometryQuery.QueryOnly) {
+      if (!Any) AGeometryQuery.AddQuery(this);
+    } else if (WantsCurves) {
+      AGeometryQuery.AddReference(this, &Curve, Name, "", Color(), Selected());
+    } else {
+      AGeometryQuery.AddInstance(this, Curve.ResultLine(), Name, "", Color(), Selected());
+    }
+    Any = true;
+  }
 }
 
 void TGeoCNMonohullInitialSizing::DrawFormCurves(IGraphics& View) {

@@ -110,6 +110,9 @@ public:
   void UnDraw(IGraphics& View) override;
   void PreviewDraw(IGraphics& View) override;
   void DrawWaterplane(IGraphics&) override {}
+  // At the hull-form level the loft's lines, below it the form curves (nothing for the box of the
+  // basic dimensions).
+  void Query(TGeometryQuery& AGeometryQuery) override;
   // "[TCNMonohullInitialSizing]", the node block, "Color=", "Visible=" and "Mirrored=TRUE" when
   // not the defaults, and an empty line.
   void Save(std::ostream& F) override;

@@ -148,6 +148,9 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
     std::vector<std::string> Sections, Waterlines, Buttocks, WaterlinesAfterAdd;
     bool BorderOn = false, InformationEnabledBefore = true, InformationEnabledAfter = false;
     int CurveCount = -1;
+    // The drawn extents of the three views and of the border, as the plan placed them.
+    std::vector<TMaxMin> Views;
+    TMaxMin Border;
   } Seen;
   TModalAnswers Answers;
   const auto Rows = [](QListWidget* AList) {
@@ -178,6 +181,15 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
     QTest::qWait(100);
     Seen.BorderOn = Window->LinesPlan().Border();
     Seen.InformationEnabledAfter = Window->InformationBox->isEnabled();
+    TLinesPlan& Plan = Window->LinesPlan();
+    Plan.Update();
+    for (TLinesPlanView* View : {&Plan.PlanView(), &Plan.Profile(), &Plan.BodyPlan()}) {
+      TMaxMin Box;
+      for (const auto& Line : View->Contours()) Box.Add(Line->Size());
+      Seen.Views.push_back(Box);
+    }
+    Seen.Border = Plan.OutlineBorder().Size();
+    SaveScreen(Window->View->FrameImage(), "lines_plan_view_opened");
 
     // Waterlines 0.5 to 1.5 by 0.5, typed into the range dialog.
     Answers.Then([](QWidget& ARange) {
@@ -231,17 +243,35 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   SaveScreen(Answers.Seen[1].Image, "lines_plan_range_dialog");
   ASSERT_TRUE(Seen.Opened);
 
-  // The first opening: the reflection plane at mid-length and one station each way, in the
-  // middle of the hull's extents (no document stations).
+  // The first opening (no document stations): the reflection plane at mid-length, ten station
+  // spaces over the length, the design waterline's family (four spaces from the keel up to the
+  // design waterline at 1, carried on to the deck) and buttocks at fifths of the half-breadth.
   EXPECT_NEAR(Seen.Reflect, L / 2, 1e-9);
-  EXPECT_EQ(Seen.Sections, (std::vector<std::string>{"6.000"}));
-  EXPECT_EQ(Seen.Waterlines, (std::vector<std::string>{"1.000"}));
-  EXPECT_EQ(Seen.Buttocks, (std::vector<std::string>{"0.000"}));
+  EXPECT_EQ(Seen.Sections, (std::vector<std::string>{"0.000", "1.200", "2.400", "3.600", "4.800", "6.000", "7.200",
+                                                      "8.400", "9.600", "10.800", "12.000"}));
+  const std::vector<std::string> Family{"0.250", "0.500", "0.750", "1.000", "1.250", "1.500", "1.750"};
+  EXPECT_EQ(Seen.Waterlines, Family);
+  EXPECT_EQ(Seen.Buttocks, (std::vector<std::string>{"0.400", "0.800", "1.200", "1.600"}));
+  // The three views stand apart, and the border holds the whole of each.
+  ASSERT_EQ(Seen.Views.size(), 3u);
+  for (size_t I = 0; I < 3; ++I) {
+    const TMaxMin& A = Seen.Views[I];
+    ASSERT_FALSE(A.Unassigned()) << "view " << I << " draws nothing";
+    EXPECT_TRUE(A.MinX >= Seen.Border.MinX && A.MaxX <= Seen.Border.MaxX && A.MinY >= Seen.Border.MinY &&
+                A.MaxY <= Seen.Border.MaxY)
+        << "view " << I << " crosses the border";
+    for (size_t K = I + 1; K < 3; ++K) {
+      const TMaxMin& C = Seen.Views[K];
+      const bool Apart = A.MaxX < C.MinX || C.MaxX < A.MinX || A.MaxY < C.MinY || C.MaxY < A.MinY;
+      EXPECT_TRUE(Apart) << "views " << I << " and " << K << " overlap";
+    }
+  }
   EXPECT_EQ(Seen.CurveCount, 0);
   EXPECT_FALSE(Seen.InformationEnabledBefore);
   EXPECT_TRUE(Seen.BorderOn);
   EXPECT_TRUE(Seen.InformationEnabledAfter) << "the border enables the information box";
-  EXPECT_EQ(Seen.WaterlinesAfterAdd, (std::vector<std::string>{"0.500", "1.000", "1.500"}));
+  // 0.5 to 1.5 by 0.5 are there already.
+  EXPECT_EQ(Seen.WaterlinesAfterAdd, Family);
 
   // The DXF against the hull: each waterline is the hull's outline at its height, L long and
   // z B / T wide; the one section is the vee, B wide and T high (its half each side of the centre
@@ -253,20 +283,22 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   std::vector<TExtent> Waterlines;
   for (const auto& Line : Layers.at("Waterlines_Contours")) Waterlines.push_back(ExtentOf(Line));
   std::sort(Waterlines.begin(), Waterlines.end(), [](TExtent A, TExtent C) { return A.Height < C.Height; });
-  ASSERT_EQ(Waterlines.size(), 3u) << ::testing::PrintToString(Names);
+  ASSERT_EQ(Waterlines.size(), Family.size()) << ::testing::PrintToString(Names);
   for (size_t I = 0; I < Waterlines.size(); ++I) {
-    const double Z = 0.5 * double(I + 1);
+    const double Z = 0.25 * double(I + 1);
     EXPECT_NEAR(Waterlines[I].Width, L, 1e-6) << "waterline " << Z;
     EXPECT_NEAR(Waterlines[I].Height, Z * B / T, 1e-6) << "waterline " << Z;
   }
   ASSERT_EQ(Layers.count("Stations_Contours"), 1u) << ::testing::PrintToString(Names);
+  // Every section is the vee: at most B wide (its halves each side of the centre line) and T high.
   TExtent Section;
   for (const auto& Line : Layers.at("Stations_Contours")) {
     const TExtent E = ExtentOf(Line);
-    Section.Width += E.Width;
+    EXPECT_LE(E.Width, B + 1e-6);
+    Section.Width = std::max(Section.Width, E.Width);
     Section.Height = std::max(Section.Height, E.Height);
   }
-  EXPECT_NEAR(Section.Width, B, 1e-6);
+  EXPECT_GE(Section.Width, B / 2 - 1e-6);
   EXPECT_NEAR(Section.Height, T, 1e-6);
   // The closed hull has no open edge, so no surface edge is drawn.
   for (const char* Layer : {"Stations_Grid", "Waterlines_Grid", "Buttocks_Grid", "Border"})
@@ -282,7 +314,7 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   EXPECT_TRUE(Plan->Initialised());
   EXPECT_TRUE(Plan->Settings().ShowBorder);
   EXPECT_NEAR(Plan->Settings().ReflectPlane, L / 2, 1e-9);
-  EXPECT_EQ(Plan->Contours().ZContours().Count(), 3);
+  EXPECT_EQ(Plan->Contours().ZContours().Count(), int(Family.size()));
   ASSERT_NE(Plan->Geometry(), nullptr);
   EXPECT_EQ(Plan->Geometry()->GetName(), "Vee");
   SaveScreen(Main.grab().toImage(), "lines_plan_main_window");
@@ -304,7 +336,7 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 20000));
   EXPECT_TRUE(ReopenedBorder);
-  EXPECT_EQ(ReopenedWaterlines, (std::vector<std::string>{"0.500", "1.000", "1.500"}));
+  EXPECT_EQ(ReopenedWaterlines, Family);
   int Plans = 0;
   for (int I = 0; I < Form->Document().Count(); ++I) Plans += dynamic_cast<TGeoLinesPlan*>(Form->Document().GetObject(I)) != nullptr;
   EXPECT_EQ(Plans, 1) << "the second opening reuses the plan";
@@ -316,6 +348,65 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   size_t DxfLines = 0;
   for (const auto& [Name, Lines] : Layers) DxfLines += Lines.size();
   EXPECT_EQ(size_t(Drawing->PolyList().Count()), DxfLines);
+}
+
+// A generated hull: the Marlune yacht of a saved document, picked in the tree; its lines plan opens
+// with the three views apart inside the border, each drawing the hull.
+TEST(LinesPlanJourney, AGeneratedHullsPlanOpensWithItsViewsApartInsideTheBorder) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_lines_plan_generated");
+  const std::filesystem::path File = Shell.Folder / "yacht.geo";
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/marlune_yacht.geo", File);
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File.string());
+  ASSERT_NE(Form, nullptr);
+  ASSERT_TRUE(ClickInEntitiesTree("Yacht"));
+  ASSERT_EQ(Form->Document().NumSelected(), 1);
+  Main.Actions()->UpdateActions();
+  std::vector<TMaxMin> Views;
+  TMaxMin Border;
+  int Sections = 0;
+  TModalAnswers Answers;
+  Answers.Then([&](QWidget& ADialog) {
+    auto* Window = dynamic_cast<TLinesPlanForm*>(&ADialog);
+    if (Window == nullptr) {
+      QTest::keyClick(&ADialog, Qt::Key_Escape);
+      return;
+    }
+    QTest::qWait(300);
+    QCheckBox* BorderBox = Window->BorderBox;
+    QTest::mouseClick(BorderBox, Qt::LeftButton, {}, QPoint(8, BorderBox->height() / 2));
+    QTest::qWait(200);
+    TLinesPlan& Plan = Window->LinesPlan();
+    Plan.Update();
+    Sections = Window->Stations[TLinesPlanForm::skSections].List->count();
+    for (TLinesPlanView* View : {&Plan.PlanView(), &Plan.Profile(), &Plan.BodyPlan()}) {
+      TMaxMin Box;
+      for (const auto& Line : View->Contours()) Box.Add(Line->Size());
+      Views.push_back(Box);
+    }
+    Border = Plan.OutlineBorder().Size();
+    SaveScreen(Window->grab().toImage(), "lines_plan_generated_window");
+    SaveScreen(Window->View->FrameImage(), "lines_plan_generated_view");
+    Window->close();
+  });
+  ClickRibbonPage(Main, "Analysis and Output");
+  ClickRibbonAction(Main, "LinesPlanAction");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 40000));
+  EXPECT_EQ(Sections, 11);
+  ASSERT_EQ(Views.size(), 3u);
+  for (size_t I = 0; I < 3; ++I) {
+    const TMaxMin& A = Views[I];
+    ASSERT_FALSE(A.Unassigned()) << "view " << I << " draws nothing of the hull";
+    EXPECT_TRUE(A.MinX >= Border.MinX && A.MaxX <= Border.MaxX && A.MinY >= Border.MinY && A.MaxY <= Border.MaxY)
+        << "view " << I << " crosses the border";
+    for (size_t K = I + 1; K < 3; ++K) {
+      const TMaxMin& C = Views[K];
+      EXPECT_TRUE(A.MaxX < C.MinX || C.MaxX < A.MinX || A.MaxY < C.MinY || C.MaxY < A.MinY)
+          << "views " << I << " and " << K << " overlap";
+    }
+  }
 }
 
 } // namespace lines_plan_journey

@@ -584,6 +584,60 @@ TEST_F(ACISTest, TwoEdgesOnOneStraightRecordKeepTheirOwnEnds) {
   ExpectNear(Vec(*Curves[1]->GetPoint(1)), {4, 0, 0}, 0, "second edge");
 }
 
+// A body's placement moves what it holds: P' = Scale (P A) + T with P a row vector, here a quarter
+// turn about Z and a shift (worked out by hand: (x, y, z) goes to (3 - y, x - 2, z + 1)).
+TEST_F(ACISTest, ABodysTransformPlacesItsGeometry) {
+  for (const int Version : {400, 700}) {
+    SCOPED_TRACE(Version);
+    TWireBody Body;
+    Body.Build({{Straight({0, 0, 0}, {1, 0, 0}), {{0, 0, 0}, {1, 0, 0}}}});
+    const std::string Index = std::to_string(Body.Records.size());
+    Body.Records[0] = "body $-1 %H $-1 $1 $" + Index + " #";
+    Body.Records.push_back(std::string("transform $-1") + (Version >= 700 ? " -1" : "") +
+                           " 0 1 0 -1 0 0 0 0 1 3 -2 1 1 rotate no_reflect no_shear #");
+    TGeometryInterface Doc;
+    ImportACIS(Write("moved.sat", Sat(Version, Body.Records)), Doc);
+    const auto Lines = All<TGeoPline>(Doc);
+    ASSERT_EQ(Lines.size(), 1u);
+    TPolyline& Line = Lines[0]->Polyline();
+    ASSERT_EQ(Line.Count(), 2);
+    ExpectNear(Vec(*Line.GetPoint(0)), {3, -2, 1}, 1e-12, "start");
+    ExpectNear(Vec(*Line.GetPoint(1)), {3, -1, 1}, 1e-12, "end");
+  }
+}
+
+// A current writer's version 21800 file (the DXF library's, of one triangle placed by a quarter turn
+// and a shift) has no word after the history number of its topology records: it is read, with its
+// placement. A file that reads in neither layout names its version.
+TEST_F(ACISTest, Version21800RecordsOfEitherLayoutAreRead) {
+  const std::string Text =
+      "21800 23 2 0 \n@26 ezdxf v0.18.1 ACIS Builder @14 ACIS 218.00 NT @24 Tue Dec 15 22:49:07 2026 \n"
+      "1 9.9999999999999995e-007 1e-010 \nasmheader $-1 -1 @12 208.0.4.7009 #\nbody $-1 -1 $-1 $3 $-1 $2 #\n"
+      "transform $-1 -1 6.12323e-17 1 0 -1 6.12323e-17 0 0 0 1 3 -2 1 1 rotate no_reflect no_shear #\n"
+      "lump $-1 -1 $-1 $-1 $4 $1 #\nshell $-1 -1 $-1 $-1 $-1 $5 $-1 $3 #\n"
+      "face $-1 -1 $-1 $-1 $6 $4 $-1 $7 forward double out #\nloop $-1 -1 $-1 $-1 $8 $5 #\n"
+      "plane-surface $-1 -1 $-1 -0.5 -0.5 0 0 0 1 1 0 0 forward_v I I I I #\n"
+      "coedge $-1 -1 $-1 $11 $10 $-1 $9 forward $6 $-1 #\nedge $-1 -1 $-1 $12 0 $13 1 $8 $14 forward @7 unknown #\n"
+      "coedge $-1 -1 $-1 $8 $11 $-1 $15 reversed $6 $-1 #\ncoedge $-1 -1 $-1 $10 $8 $-1 $16 forward $6 $-1 #\n"
+      "vertex $-1 -1 $-1 $9 $17 #\nvertex $-1 -1 $-1 $9 $18 #\nstraight-curve $-1 -1 $-1 -0.5 -0.5 0 1 0 0 I I #\n"
+      "edge $-1 -1 $-1 $12 0 $19 1 $10 $20 forward @7 unknown #\nedge $-1 -1 $-1 $13 0 $19 1.41421 $11 $21 forward @7 unknown #\n"
+      "point $-1 -1 $-1 -0.5 -0.5 0 #\npoint $-1 -1 $-1 0.5 -0.5 0 #\nvertex $-1 -1 $-1 $16 $22 #\n"
+      "straight-curve $-1 -1 $-1 -0.5 -0.5 0 0 1 0 I I #\nstraight-curve $-1 -1 $-1 0.5 -0.5 0 -0.707107 0.707107 0 I I #\n"
+      "point $-1 -1 $-1 -0.5 0.5 0 #\nEnd-of-ACIS-data \n";
+  TACISFile File;
+  Load(File, Text);
+  ASSERT_EQ(File.BodyCount(), 1);
+  const TACISBody& Body = *File.GetBody(0);
+  ASSERT_NE(Body.FTransform, nullptr);
+  ASSERT_NE(Body.FLump, nullptr);
+  ExpectNear(TransformPoint(Body.FTransform->Matrix(), {1, 0, 0}), {3, -1, 1}, 1e-9, "placed");
+  // A record that fits neither layout.
+  TACISFile Broken;
+  EXPECT_NE(MessageOf([&] { Load(Broken, Replace(Text, "face $-1 -1 $-1 $-1 $6", "face $-1 -1 $-1 $-1 x")); })
+                .find("the records of SAT version 21800 cannot be read in either layout"),
+            std::string::npos);
+}
+
 TEST_F(ACISTest, SurfacesComeBeforeCurvesAndBodiesInFileOrder) {
   // One body of a face and a wire on its shell, then a wire body.
   std::vector<std::string> Records = FaceBody(

@@ -84,10 +84,17 @@ protected:
   fs::path Folder;
 };
 
-TEST_F(DXFExportTest, AnEmptyDocumentWritesOnlyTheSectionFrame) {
+// An export that finds nothing to write fails, and leaves no file that would pass for a drawing.
+TEST_F(DXFExportTest, AnEmptyDocumentIsNothingToExportAndWritesNoFile) {
   const std::string Name = (Folder / "empty.dxf").string();
-  ExportDXF(Name, Doc, false);
-  EXPECT_EQ(ReadFile(Name), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  std::string Message;
+  try {
+    ExportDXF(Name, Doc, false);
+  } catch (const Exception& E) {
+    Message = E.Message();
+  }
+  EXPECT_EQ(Message, "nothing to export");
+  EXPECT_FALSE(fs::exists(Name));
 }
 
 TEST_F(DXFExportTest, AnOpenCubicWritesItsSamplesThenItsControlPoints) {

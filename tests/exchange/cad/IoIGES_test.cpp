@@ -177,24 +177,27 @@ TEST_F(IGESImportExportTest, SeveralSurfacesBecomeOneListAddedLast) {
   ExpectVector({0, 5, 0}, List->SurfList().GetSurface(1)->VectorAt(0, 0));
 }
 
-TEST_F(IGESImportExportTest, SelectedOnlyWithNothingSelectedWritesNoEntities) {
+TEST_F(IGESImportExportTest, SelectedOnlyWithNothingSelectedIsNothingToExport) {
   AddSurface(0);
-  ExportIGES(Name("none.igs"), Doc, true, false);
+  std::string Message;
+  try {
+    ExportIGES(Name("none.igs"), Doc, true, false);
+  } catch (const Exception& E) {
+    Message = E.Message();
+  }
+  EXPECT_EQ(Message, "nothing to export");
+  EXPECT_FALSE(fs::exists(Name("none.igs")));
+  // The selected surface alone.
+  TGeoBSurf* Second = AddSurface(7);
+  Doc.Select(Second);
+  ExportIGES(Name("one.igs"), Doc, true, false);
   TIGESFile File;
-  File.LoadFromFile(Name("none.igs"));
-  EXPECT_EQ(File.Count(), 0);
-  EXPECT_EQ(File.TerminateSection.Directory, 0);
-  EXPECT_EQ(File.TerminateSection.Parameters, 0);
+  File.LoadFromFile(Name("one.igs"));
   EXPECT_EQ(File.StartSection, (std::vector<std::string>{"Hulvane IGES File" + std::string(55, ' ')}));
   EXPECT_EQ(File.GlobalSection.SystemID, "Hulvane 1.2.3.4 ");
   EXPECT_EQ(File.GlobalSection.Author, "tester");
   EXPECT_EQ(File.GlobalSection.CreateDateTime, ImportClock());
   EXPECT_EQ(File.GlobalSection.UnitsFlag, iuMetres);
-  // The selected surface alone.
-  TGeoBSurf* Second = AddSurface(7);
-  Doc.Select(Second);
-  ExportIGES(Name("one.igs"), Doc, true, false);
-  File.LoadFromFile(Name("one.igs"));
   ASSERT_EQ(File.Count(), 1);
   ExpectVector({0, 7, 0}, static_cast<TIGESEntity128*>(File.GetEntity(0))->BSurface().VectorAt(0, 0));
 }

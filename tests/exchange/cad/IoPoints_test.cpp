@@ -269,6 +269,8 @@ TEST_F(PointImportTest, STLFilesOfEitherKindGiveTheMeshesAreaAndVolume) {
   } Cases[] = {
       {"binary box", BinarySTL("made by a test", Small, 12), &Small, 24},
       {"binary header starting with NUL, then solid", BinarySTL(std::string(1, '\0') + "solid", Large, 12), &Large, 7.5},
+      // Many writers begin a binary header with "solid": the file's size tells it from text.
+      {"binary header beginning with solid", BinarySTL("solid box written by a mesher", Small, 12), &Small, 24},
       {"ASCII box", AsciiSTL(Small, " "), &Small, 24},
       {"ASCII with runs of blanks and tabs", AsciiSTL(Large, " \t  "), &Large, 7.5},
   };

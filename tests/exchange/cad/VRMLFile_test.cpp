@@ -122,6 +122,31 @@ TEST(VRMLFileReading, AWholeSceneOnOneLineIsReadWhole) {
   EXPECT_EQ(dynamic_cast<TVRMLPolygons*>(Last.Elements().GetElement(0))->PolyMesh().Faces().Count(), 1);
 }
 
+// Transform nodes move what they hold: translation, then the rotation and the scale about the
+// centre, the outer node's after the inner one's. Worked out by hand: a quarter turn about Z maps
+// (x, y, z) to (-y, x, z).
+TEST(VRMLFileReading, TransformNodesPlaceTheirChildren) {
+  TVRMLFile Scene;
+  Scene.LoadFromText("Transform {\n translation 10 0 0\n rotation 0 0 1 1.5707963267948966\n children [\n" +
+                     Shape("IndexedLineSet", "0 0 0, 1 0 0", "0 1") +
+                     " Transform {\n  translation 0 0 3 center 1 0 0\n  scale 2 2 2\n  children [\n" +
+                     Shape("IndexedLineSet", "1 0 0, 2 0 0", "0 1") + "  ]\n }\n ]\n}\n" +
+                     Shape("IndexedLineSet", "5 5 5, 6 6 6", "0 1"));
+  ASSERT_EQ(Scene.Elements().Count(), 3);
+  const TMVector Expected[3][2] = {{{10, 0, 0}, {10, 1, 0}}, {{10, 1, 3}, {10, 3, 3}}, {{5, 5, 5}, {6, 6, 6}}};
+  for (int I = 0; I < 3; ++I) {
+    auto* Line = dynamic_cast<TVRMLPolyline*>(Scene.Elements().GetElement(I));
+    ASSERT_TRUE(Line);
+    ASSERT_EQ(Line->Polyline().Count(), 2);
+    for (int K = 0; K < 2; ++K) {
+      const TRPoint& P = *Line->Polyline().GetPoint(K);
+      EXPECT_NEAR(P.X, Expected[I][K].X, 1e-12) << I << " " << K;
+      EXPECT_NEAR(P.Y, Expected[I][K].Y, 1e-12) << I << " " << K;
+      EXPECT_NEAR(P.Z, Expected[I][K].Z, 1e-12) << I << " " << K;
+    }
+  }
+}
+
 TEST(VRMLFileReading, BadSetsRaiseNamingTheKeywordLine) {
   const struct {
     std::string Text;
@@ -220,7 +245,7 @@ TEST_F(VRMLExchangeTest, ExportThenImportGivesOneEntityPerSetRoundedAsWritten) {
 }
 
 TEST_F(VRMLExchangeTest, NothingToWriteWritesNoFileAndBadFilesAddNothing) {
-  ExportVRML(Name, Doc);
+  EXPECT_EQ(VRMLErrorOf([&] { ExportVRML(Name, Doc); }), "nothing to export");
   EXPECT_FALSE(fs::exists(Name));
   std::ofstream(Name) << Shape("IndexedLineSet", "0 0 0, 1 0 0", "0 1") << Shape("IndexedLineSet", "0 0 0", "0 3");
   EXPECT_EQ(VRMLErrorOf([&] { ImportVRML(Name, Doc); }), "VRMLFILE: Point index out of range (Block on Line 8)");

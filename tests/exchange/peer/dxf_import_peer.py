@@ -48,6 +48,12 @@ def write(name):
     block.add_circle((0, 0, 0), 0.5)
     msp.add_blockref("Frame", (20, 0, 0))
     msp.add_blockref("Frame", (30, 0, 0), dxfattribs={"xscale": 2, "yscale": 2, "zscale": 2})
+    # A block whose base point is not its origin, inserted turned and scaled unevenly.
+    rib = doc.blocks.new(name="Rib", base_point=(1, 0.5, 0))
+    rib.add_line((1, 0.5, 0), (3, 2, 1))
+    msp.add_blockref("Rib", (40, 5, 1), dxfattribs={"rotation": 30, "xscale": 1.5, "yscale": 0.5, "zscale": 2})
+    # A 2D polyline lies at its elevation.
+    msp.add_polyline2d([(0, 0), (2, 0), (2, 1)], dxfattribs={"elevation": (0, 0, 2.5)})
     doc.saveas(name)
 
 
@@ -64,8 +70,9 @@ def check(name, geo):
     for e in doc.modelspace():
         by_type.setdefault(e.dxftype(), []).append(e)
     # Polylines: the line, the circle, the lightweight polyline; the arc; the spline; the nets; the
-    # faces and points; two closed groups.
-    wanted = ["polyline", "polyline", "arc", "polyline", "bspline", "mesh", "faces", "group", "group", "faces", "points"]
+    # faces and points; two closed groups; the turned block's line; the 2D polyline.
+    wanted = ["polyline", "polyline", "arc", "polyline", "bspline", "mesh", "faces", "group", "group", "polyline",
+              "polyline", "faces", "points"]
     if kinds != wanted:
         failures.append("kinds %s instead of %s" % (kinds, wanted))
     else:
@@ -99,10 +106,10 @@ def check(name, geo):
         polyface = [tuple(v) for f in by_type["POLYLINE"][1].faces() for v in [x.dxf.location for x in f[:-1]]]
         if len(faces) != len(polyface) or not all(close(p, q) for p, q in zip(faces, polyface)):
             failures.append("polyface corners %s instead of %s" % (faces, polyface))
-        last_faces = have[9][1]
+        last_faces = have[11][1]
         if len(last_faces) != len(face_points) or not all(close(p, q) for p, q in zip(last_faces, face_points)):
             failures.append("3DFACE corners %s instead of %s" % (last_faces, face_points))
-        for k, ref in enumerate(by_type["INSERT"]):
+        for k, ref in enumerate(by_type["INSERT"][:2]):
             parts = list(ref.virtual_entities())
             group = have[7 + k][1]
             line_copy = [p for p in parts if p.dxftype() == "LINE"][0]
@@ -111,9 +118,17 @@ def check(name, geo):
                 failures.append("insertion %d: line %s instead of ending at %s" % (k, group[0][1] if group else None, line_copy.dxf.end))
             elif any(abs(math.dist(p, circle_copy.dxf.center) - circle_copy.dxf.radius) > 1e-6 for p in group[1][1]):
                 failures.append("insertion %d: circle off the library's circle" % k)
+        rib = [p for p in by_type["INSERT"][2].virtual_entities() if p.dxftype() == "LINE"][0]
+        if len(have[9][1]) != 2 or not (close(have[9][1][0], rib.dxf.start) and close(have[9][1][1], rib.dxf.end)):
+            failures.append("turned insertion: line %s instead of %s to %s" % (have[9][1], rib.dxf.start, rib.dxf.end))
+        flat = [p for p in by_type["POLYLINE"] if p.is_2d_polyline][0]
+        corners = [tuple(flat.ocs().to_wcs((v.dxf.location.x, v.dxf.location.y, flat.dxf.elevation.z)))
+                   for v in flat.vertices]
+        if len(have[10][1]) != len(corners) or not all(close(p, q) for p, q in zip(have[10][1], corners)):
+            failures.append("2D polyline at %s instead of %s" % (have[10][1], corners))
         points = sorted(tuple(p.dxf.location) for p in by_type["POINT"])
-        if sorted(have[10][1]) != points:
-            failures.append("POINTs %s instead of %s" % (have[10][1], points))
+        if sorted(have[12][1]) != points:
+            failures.append("POINTs %s instead of %s" % (have[12][1], points))
     for f in failures:
         print(f)
     print("%d entities read, %d failures" % (len(have), len(failures)))

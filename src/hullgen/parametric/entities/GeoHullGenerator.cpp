@@ -225,10 +225,19 @@ void TGeoHullGenerator::DoSnapInfo(TGeometrySnapInfo& ASnapInfo) {
 }
 
 void TGeoHullGenerator::Query(TGeometryQuery& AGeometryQuery) {
-  if (FEditState != esMesh || !GeneratorUpToDate()) return;
   const TGeometryFormats& F = AGeometryQuery.Formats;
   if (!F.Contains(gfSurface) && !F.Contains(gfBSplineSurface) && !F.Contains(gfMesh) && !F.Contains(gfPolygons))
     return;
+  // An exporter asks for the hull itself: one not generated yet (or out of date) is generated now,
+  // as showing it would, instead of being left out of the file.
+  if (FEditState != esMesh || !GeneratorUpToDate()) {
+    try {
+      GenerateNet();
+    } catch (const std::exception& E) {
+      GlobalConsole->Writeln("Error: " + GetName() + " could not be generated: " + E.what());
+      return;
+    }
+  }
   if (AGeometryQuery.QueryOnly) {
     AGeometryQuery.AddQuery(this);
     return;
