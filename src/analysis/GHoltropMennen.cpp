@@ -701,9 +701,20 @@ void TGeoHoltropMennen::Load(std::istream& F) {
 // -- script members
 
 void TGeoHoltropMennen::Evaluate(TCommand& ACommand) {
+  const bool Assign = ACommand.IsAssignment();
+  // The settings' own draught: the entity itself offers no hydrostatics.
+  if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
+    if (Assign) {
+      SetDesignDraught(ACommand.AssignedValue()->FloatValue());
+      ACommand.Return();
+    } else {
+      ACommand.Return(FDesignDraught);
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
-  const bool Assign = ACommand.IsAssignment();
   struct TFloatMember {
     const char* Pattern;
     double (TGeoHoltropMennen::*Get)() const;
