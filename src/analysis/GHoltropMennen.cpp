@@ -735,6 +735,19 @@ void TGeoHoltropMennen::ReportCalculation(TCommand* ACommand) {
 }
 
 void TGeoHoltropMennen::Evaluate(TCommand& ACommand) {
+  const bool Assign = ACommand.IsAssignment();
+  // The settings' own draught: the entity itself offers no hydrostatics.
+  if (ACommand.Match("*.DesignDraught", vtFloat, true)) {
+    if (Assign) {
+      SetDesignDraught(ACommand.AssignedValue()->FloatValue());
+      ACommand.Return();
+      if (!ACommand.HasError()) ReportCalculation(&ACommand);
+    } else {
+      ACommand.Return(FDesignDraught);
+    }
+    return;
+  }
+  if (ACommand.Processed()) return;
   TGeometry::Evaluate(ACommand);
   if (ACommand.Processed()) return;
   EvaluateMember(ACommand);

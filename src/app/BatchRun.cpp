@@ -360,7 +360,7 @@ TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string
     TStreamConsole display(AOutput);
     TConsoleAttachment attachment(&display);
     try {
-      document.LoadFromFile(ADocument);
+      if (!ADocument.empty()) document.LoadFromFile(ADocument);
     } catch (const std::exception& e) {
       GlobalConsole->Writeln(FileError(e, ADocument));
       return bxFileUnreadable;

@@ -36,7 +36,8 @@ TBatchExitCode RunDocumentMacro(const std::string& ADocument, const std::string&
                                 std::ostream& AOutput);
 
 // Loads the document without a view and runs the script on it: the document answers the
-// commands the language does not. bxFileUnreadable when the document cannot be read.
+// commands the language does not. bxFileUnreadable when the document cannot be read. An empty
+// ADocument runs the script on a new, empty document, which its entities are made in.
 TBatchExitCode RunDocumentScript(const std::string& ADocument, const std::string& AScriptFile,
                                  std::ostream& AOutput);
 

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     case hulvane::skDocumentMacro:
       return hulvane::RunDocumentMacro(Plan.Document, Plan.CommandFile, std::cout);
     case hulvane::skScript:
-      if (Plan.Document.empty()) return hulvane::RunCommandFile(Plan.CommandFile, std::cout);
+      // Without a document the script has a new, empty one, as a macro has.
       return hulvane::RunDocumentScript(Plan.Document, Plan.CommandFile, std::cout);
     case hulvane::skInteractive:
       break;

@@ -1,11 +1,14 @@
 #include "model/GeometryClasses.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/ZtWinTools.h"
 #include "model/GeometryList.h"
+#include "script/MacroFile.h"
 #include "script/Parser.h"
 
 namespace hulvane {
@@ -48,6 +51,7 @@ bool TGeometryClassDescriptor::CreateMultiSelectOperation(TOpenGLView*, TGeometr
 }
 
 bool TGeometryClassDescriptor::ProcessMacroClass(TMacroFile&, TGeometryList&) const { return false; }
+std::vector<std::string> TGeometryClassDescriptor::MacroBlocks() const { return {}; }
 void TGeometryClassDescriptor::EvaluateClass(TCommand&, TGeometryList&) const {}
 
 std::string EntityNameOf(const std::string& ADataClassName) {
@@ -141,10 +145,24 @@ void TGeometryClasses::CreateMultiSelectOperation(TOpenGLView* AOpenGLView1,
 }
 
 bool TGeometryClasses::ProcessMacro(TMacroFile& Macro, TGeometryList& GeoList) const {
-  for (const auto& Entry : FList)
-    if (Entry->GeometryClass() != nullptr && Entry->GeometryClass()->ProcessMacroClass(Macro, GeoList))
-      return true;
+  const std::string Line = UpperCase(Macro.CurrentLine());
+  for (const auto& Entry : FList) {
+    const TGeometryClassDescriptor* Class = Entry->GeometryClass();
+    if (Class == nullptr) continue;
+    bool Named = false;
+    for (const std::string& Word : Class->MacroBlocks()) Named = Named || Line.find(Word) != std::string::npos;
+    if (Named && Class->ProcessMacroClass(Macro, GeoList)) return true;
+  }
   return false;
+}
+
+std::vector<std::string> TGeometryClasses::MacroBlocks() const {
+  std::vector<std::string> Blocks;
+  for (const auto& Entry : FList)
+    if (const TGeometryClassDescriptor* Class = Entry->GeometryClass())
+      for (const std::string& Word : Class->MacroBlocks())
+        if (std::find(Blocks.begin(), Blocks.end(), Word) == Blocks.end()) Blocks.push_back(Word);
+  return Blocks;
 }
 
 void TGeometryClasses::Evaluate(TCommand& ACommand, TGeometryList& GeoList) const {

@@ -41,6 +41,10 @@ public:
   virtual bool CreateMultiSelectOperation(TOpenGLView* AOpenGLView1, TGeometryList& AGeoList) const;
   // True when the class handled the legacy macro line.
   virtual bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const;
+  // The words (upper case) of the legacy macro blocks and lines the class reads ("BOX"). A macro
+  // line is offered to the class only when it holds one of them, so that this list, which the
+  // command reference prints, is all the reader knows.
+  virtual std::vector<std::string> MacroBlocks() const;
   // Handles a script command aimed at the class; the command reports whether it was processed.
   virtual void EvaluateClass(TCommand& ACommand, TGeometryList& GeoList) const;
 };
@@ -97,6 +101,8 @@ public:
   bool HasMultiSelectOperation(TGeometryList& AGeoList) const;
   void CreateMultiSelectOperation(TOpenGLView* AOpenGLView1, TGeometryList& AGeoList) const;
   bool ProcessMacro(TMacroFile& Macro, TGeometryList& GeoList) const;
+  // Every class's macro blocks, in the order the classes are asked.
+  std::vector<std::string> MacroBlocks() const;
   void Evaluate(TCommand& ACommand, TGeometryList& GeoList) const;
   // "Currently Supported Entities:-" and a line per class on the console.
   void List() const;

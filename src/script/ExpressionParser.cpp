@@ -176,8 +176,9 @@ TOwnedVariable Apply(TExprOperator Op, const TVariable* L, const TVariable& R) {
 // vector parts) are ranges of the same text.
 class TExpressionEvaluation {
 public:
-  TExpressionEvaluation(TExpressionParser& AParser, const std::string& AText)
-      : FParser(AParser), FText(AText) {}
+  // AWritten is the text as written (blanks gone, letters as typed), position for position.
+  TExpressionEvaluation(TExpressionParser& AParser, const std::string& AText, const std::string& AWritten)
+      : FParser(AParser), FText(AText), FWritten(AWritten) {}
 
   TOwnedVariable EvaluateRange(size_t Begin, size_t End) {
     if (Begin >= End) throw Exception("No expression to evaluate");
@@ -208,6 +209,7 @@ private:
 
   TExpressionParser& FParser;
   const std::string& FText;
+  const std::string& FWritten;
   size_t FPos = 0, FEnd = 0;
 
   bool AtEnd() const { return FPos >= FEnd; }
@@ -371,7 +373,7 @@ private:
     // A group is a value of its own.
     if (Operand.front() == '(' && MatchingBracket(Begin, End) == End - 1)
       return EvaluateRange(Begin + 1, End - 1);
-    return CommandValue(Operand);
+    return CommandValue(Operand, FWritten.substr(Begin, End - Begin));
   }
 
   // "[a,b,c]" with exactly two commas outside brackets and quotes; nullptr otherwise.
@@ -404,8 +406,9 @@ private:
     return Make(TMVector{Coordinates[0], Coordinates[1], Coordinates[2]});
   }
 
-  // A name, function call or member: answered by the processor as a command line.
-  TOwnedVariable CommandValue(const std::string& AText) {
+  // A name, function call or member: answered by the processor as a command line. AWritten is
+  // the operand as written, for messages.
+  TOwnedVariable CommandValue(const std::string& AText, const std::string& AWritten) {
     TCommandProcessor* Processor = FParser.FProcessor;
     TCommandInstance Command(AText, Processor);
     if (Command.HasError()) return ErrorValue(Command.ErrorMessage());
@@ -413,9 +416,13 @@ private:
       throw Exception(
           "TExpressionParser.Evaluate - Parser is not assigned, cannot evaluate command");
     Command.Evaluate();
-    if (Command.HasError()) return ErrorValue(Command.ErrorMessage());
+    // Parameters that fail leave their text; only a member error inside them stops the command.
+    if (Command.HasError()) return MemberError(Command.ErrorMessage());
+    // Asked before the command runs: an error frees its parts.
+    const size_t Owner = OwnerLength(Command, AWritten);
     Processor->Evaluate(Command);
-    if (Command.HasError()) return ErrorValue(Command.ErrorMessage());
+    if (Command.HasError())
+      return Owner > 0 ? MemberError(Command.ErrorMessage()) : ErrorValue(Command.ErrorMessage());
     if (TVariable* Result = Command.Result()) {
       // The string functions answer quoted texts; as an operand a quoted text is a string
       // without its quotes, as a quoted literal is ("S" + Str(3) is S3).
@@ -428,22 +435,56 @@ private:
       Value->Assign(*Result);
       return Value;
     }
+    if (Owner > 0)
+      return MemberError(AWritten.substr(0, Owner) + " has no member " + AWritten.substr(Owner + 1));
     return ErrorValue("Identifier " + AText + " not found");
+  }
+
+  static TOwnedVariable MemberError(const std::string& AMessage) {
+    auto Value = std::make_unique<TVariable>();
+    Value->SetMemberError(AMessage);
+    return Value;
+  }
+
+  // The length of the owner of a dotted reference whose first name is a variable or an entity
+  // (the text before its first full stop outside brackets and quotes); 0 for any other command.
+  // Asked as an identifier query, which runs nothing.
+  size_t OwnerLength(const TCommandInstance& ACommand, const std::string& AWritten) {
+    if (ACommand.Format() != cfDot || ACommand.Count() < 2) return 0;
+    std::unique_ptr<TCommandInstance> Query = ACommand.IdentifierQuery();
+    FParser.FProcessor->Evaluate(*Query);
+    if (Query->HasError() || !Query->Processed()) return 0;
+    const TCommandIdentifierQuery Answer = Query->IdentifierQueryAnswer();
+    if (Answer != iqVariable && Answer != iqObject) return 0;
+    int Depth = 0;
+    bool InQuotes = false;
+    for (size_t P = 0; P < AWritten.size(); ++P) {
+      const char C = AWritten[P];
+      if (InQuotes) InQuotes = C != '"';
+      else if (C == '"') InQuotes = true;
+      else if (C == '(' || C == '[') ++Depth;
+      else if (C == ')' || C == ']') --Depth;
+      else if (C == '.' && Depth == 0) return P;
+    }
+    return 0;
   }
 };
 
 std::unique_ptr<TVariable> TExpressionParser::Parse(const std::string& Expression) {
   // Outside double quotes blanks go and letters are upper-cased; quoted text stays as written.
-  std::string Prepared;
+  std::string Prepared, Written;
   Prepared.reserve(Expression.size());
+  Written.reserve(Expression.size());
   bool InQuotes = false;
   for (char C : Expression) {
     if (C == '"') InQuotes = !InQuotes;
     if (InQuotes || C == '"') Prepared += C;
     else if (C != ' ') Prepared += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    else continue;
+    Written += C;
   }
   if (Prepared.empty()) throw Exception("No expression to evaluate");
-  TExpressionEvaluation Evaluation(*this, Prepared);
+  TExpressionEvaluation Evaluation(*this, Prepared, Written);
   TOwnedVariable Value = Evaluation.EvaluateRange(0, Prepared.size());
   return Value ? std::move(Value) : std::make_unique<TVariable>();
 }

@@ -270,6 +270,12 @@ public:
   const std::string& ErrMess() const { return FErrMess; }
   // Makes this an error variable holding the text.
   void SetError(const std::string& AMessage);
+  // Makes this an error saying that a reference's owner exists but not the member asked of it.
+  // Such an error fails the command that uses it, where another failed evaluation leaves its
+  // text to the command ("Print a - b" prints "a - b"), so that a mistyped member is not taken
+  // for text.
+  void SetMemberError(const std::string& AMessage);
+  bool IsMemberError() const { return FVarType == vtError && FMemberError; }
 
   // Copies type, value, error text and data; not the name or the owning list.
   void Assign(const TVariable& AVariable);
@@ -297,6 +303,7 @@ private:
   std::string FName;
   std::string FErrMess;
   TVariableType FVarType = vtUnAssigned;
+  bool FMemberError = false;
   bool FBoolValue = false;
   int32_t FIntValue = 0;
   double FFloatValue = 0;

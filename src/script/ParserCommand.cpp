@@ -786,6 +786,10 @@ void TCommandInstance::Evaluate() {
   };
 
   for (size_t c = 0; c < FList.size() && !FHasError; ++c) {
+    // The class after NEW is a word, not a value: an entity named as the class ("Deck") must not
+    // stand in for it. Its own parameters are evaluated when a class takes it.
+    if (c == 0 && FFormat == cfSeparated && SameText(FList[c]->Name(), "NEW"))
+      continue;
     TVariables& params = FList[c]->Parameters();
     for (int p = 0; p < params.Count() && !FHasError; ++p) {
       TVariable* param = params.GetVariable(p);
@@ -800,6 +804,10 @@ void TCommandInstance::Evaluate() {
         value = FProcessor->Evaluate(param->StringValue());
       } catch (const Exception&) {
         continue;
+      }
+      if (value && value->IsMemberError()) {
+        Error(value->ErrMess());
+        return;
       }
       if (value && value->ErrMess().empty())
         param->Assign(*value);
@@ -827,6 +835,10 @@ void TCommandInstance::Evaluate() {
   }
   requireProcessor();
   const std::unique_ptr<TVariable> value = FProcessor->Evaluate(text);
+  if (value && value->IsMemberError()) {
+    Error(value->ErrMess());
+    return;
+  }
   if (value && value->ErrMess().empty() && FAssignedValue)
     FAssignedValue->Assign(*value);
 }

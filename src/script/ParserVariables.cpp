@@ -357,6 +357,12 @@ void TVariable::SetAsVariant(const TVariantValue& AValue) {
 void TVariable::SetError(const std::string& AMessage) {
   FVarType = vtError;
   FErrMess = AMessage;
+  FMemberError = false;
+}
+
+void TVariable::SetMemberError(const std::string& AMessage) {
+  SetError(AMessage);
+  FMemberError = true;
 }
 
 void TVariable::Assign(const TVariable& AVariable) {
@@ -365,6 +371,7 @@ void TVariable::Assign(const TVariable& AVariable) {
   FVarType = AVariable.FVarType;
   FData = AVariable.FData;
   FErrMess = AVariable.FErrMess;
+  FMemberError = AVariable.FMemberError;
   FBoolValue = AVariable.FBoolValue;
   FIntValue = AVariable.FIntValue;
   FFloatValue = AVariable.FFloatValue;

@@ -419,6 +419,9 @@ double TScriptParser::EvaluateFloat(const std::string& AExpression) {
 
 bool TScriptParser::EvaluateBoolean(const std::string& AExpression) {
   std::unique_ptr<TVariable> result = Evaluate(AExpression);
+  // A member its owner does not have is named, rather than the whole condition.
+  if (result->IsMemberError())
+    throw EScriptParser(result->ErrMess());
   if (result->VarType() != vtBoolean)
     throw EScriptParser("Error in Expression " + AExpression);
   return result->BoolValue();

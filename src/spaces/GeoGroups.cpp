@@ -65,6 +65,7 @@ public:
   int IconIndex() const override { return TGeoClosedGroup::Icon; }
   void PopUpMenu(TGMenuItem& SubMenu, TGeometryList& GeoList) const override { GroupPopUpMenu(SubMenu, GeoList); }
 
+  std::vector<std::string> MacroBlocks() const override { return {"CLOSEDGROUP"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     const std::string Line = Trim(Macro.CurrentLine());
     if (UpperCase(ExtractWord(Line, 1)) != "CLOSEDGROUP") return false;
@@ -94,6 +95,7 @@ public:
   // The closed group's class offers the group entries for both kinds: offered twice, every
   // "Explode" and "Edit" entry would show twice.
 
+  std::vector<std::string> MacroBlocks() const override { return {"OPENGROUP"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     const std::string Line = Trim(Macro.CurrentLine());
     if (UpperCase(ExtractWord(Line, 1)) != "OPENGROUP") return false;

@@ -49,6 +49,9 @@ public:
   std::string DataClassName() const override { return "TOpening"; }
   int IconIndex() const override { return TGeoOpening::Icon; }
 
+  std::vector<std::string> MacroBlocks() const override {
+    return {"BOUNDARYOPENING", "OPENING", "RECTANGLEOPENING", "SOLASOPENING"};
+  }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     return ProcessOpeningCommand(Macro, GeoList);
   }

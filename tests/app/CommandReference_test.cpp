@@ -51,6 +51,29 @@ const std::map<std::string, std::string>& MacroArguments() {
       {"SELECT", "ALL | NONE | INVERT | POLYLINES | PRIMITIVES | CURVES | POLYLISTS | MESHES | BSPLINESURFACES | "
                  "BSPLINES | POLYGONS | OPENGROUPS | CLOSEDGROUPS | OPENINGS | name, name ..."},
       {"SHOW", "ALL | name ..."},
+      // The blocks entity classes read; each runs to its END unless said otherwise.
+      {"BOX", "name, then lines `X x`, `Y y`, `Z z` (its corner), `L length`, `W width`, `H height`, `END`"},
+      {"POLYLINE", "name, then a point `x y [z]` a line, `CLOSE` to close it, `END`"},
+      {"GROUPPOLYLINES", "name (one line): the selected polylines become a polyline list"},
+      {"CORNERPOINTSURFACE", "name, then four corner points `x y [z]`, `END`"},
+      {"FRAMES", "first spacing count spacing ... (one line): the document's frame scheme"},
+      {"OPENGROUP", "name, then entity names, `SELECT` (the selected entities) or parameters `key=value`, `END`"},
+      {"CLOSEDGROUP", "name, then entity names (moved into the group) or parameters `key=value`, `END`"},
+      {"BOUNDARYOPENING", "name, then `BOUNDARY BEGIN` points `END` or `BOUNDARY polyline`, `SEARCH X|Y|Z steps`, "
+                          "the common lines below, `END`"},
+      {"OPENING", "name, then `XLOCATION x`, `XEXTENTS e` or `XMIN x`, `XMAX x` (likewise Y and Z), `SEARCH`, "
+                  "the common lines below, `END`"},
+      {"RECTANGLEOPENING", "name, then `BOTTOM`, `TOP` (a height, `BEGIN` points `END`, or a polyline), "
+                           "`LOCATION x`, `LENGTH l`, `SECTIONS n`, `HULL entity`, the common lines below, `END`"},
+      {"SOLASOPENING", "as RECTANGLEOPENING, with `DRAUGHT t` and `PENETRATION d|B5`; every opening also takes "
+                       "`CONNECT A -> B` (`<-`, `<->`, `SEA`), `NORMAL X+|...|[x, y, z]`, `REFLECT`, "
+                       "`OPENINGTIME t`, `COLLAPSEHEAD h`"},
+      {"COMPARTMENT", "name, then `BACK x`, `FRONT x` (its ends), `TOP z`, `BOTTOM z`, `INSIDE y`, `OUTSIDE y` "
+                      "(each a value, a polyline's name, or `{` then `x value` lines up to `}`), `SECTIONS n` "
+                      "(2 or more), `PERM p` (permeability), `MIRRORED` (both sides), `REFLECT name` (a mirrored "
+                      "twin), `FIT hull` (the hull's own sections cut by the boundaries), `END`"},
+      {"POLYLIST", "as COMPARTMENT"},
+      {"CMIRROR", "name, then `SOURCE compartment`, `PERM p`, `END`: the compartment's mirror image"},
   };
   return Arguments;
 }
@@ -129,6 +152,15 @@ std::string GeneratedReference() {
   }
   for (const auto& [Name, Arguments] : Keywords)
     Out << "| `" << Name << "` | " << (Arguments.empty() ? std::string("(none)") : Cell(Arguments)) << " |\n";
+
+  Out << "\nBlocks that make entities take the lines after their first line:\n\n"
+         "| Block | Lines |\n|---|---|\n";
+  for (const std::string& Name : GeometryClasses().MacroBlocks()) {
+    const auto Found = MacroArguments().find(Name);
+    EXPECT_NE(Found, MacroArguments().end()) << "the macro block " << Name << " has no lines in the reference";
+    Out << "| `" << Name << "` | " << (Found == MacroArguments().end() ? std::string() : Cell(Found->second))
+        << " |\n";
+  }
 
   Out << "\n## Built-in functions\n\n"
          "The parameter letters give the types a pattern takes: `f` a number, `i` an integer, `s` a\n"

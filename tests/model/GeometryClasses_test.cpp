@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "foundation/TestSupport.h"
 #include "model/ModelFixtures.h"
+#include "script/MacroFile.h"
 #include "script/Parser.h"
 
 using namespace hulvane;
@@ -194,4 +199,46 @@ TEST(GeometryClasses, AScriptCommandIsEvaluatedByTheFirstClassThatProcessesIt) {
   EXPECT_EQ(Silent.Asked, 1);
   EXPECT_EQ(First.Asked, 1);
   EXPECT_EQ(Second.Asked, 0);
+}
+
+namespace {
+
+// Reads any macro line it is offered, and declares the blocks it was given.
+class TMacroReadingClass : public TGeometryClassOf<TPointEntity> {
+public:
+  explicit TMacroReadingClass(std::vector<std::string> ABlocks) : Blocks(std::move(ABlocks)) {}
+  std::vector<std::string> Blocks;
+  mutable std::vector<std::string> Read;
+  std::vector<std::string> MacroBlocks() const override { return Blocks; }
+  bool ProcessMacroClass(TMacroFile& Macro, TGeometryList&) const override {
+    Read.push_back(Macro.CurrentLine());
+    return true;
+  }
+};
+
+} // namespace
+
+// The blocks a class declares are all the macro reader offers it, so that the list the command
+// reference prints is complete: a block a class reads without declaring it is not read at all.
+TEST(GeometryClasses, AMacroLineIsOfferedOnlyToTheClassThatDeclaresItsBlock) {
+  TGeometryClasses Registry;
+  const TMacroReadingClass Undeclared({}), Tanks({"TANK", "CMIRROR"});
+  Registry.Add(&Undeclared);
+  Registry.Add(&Tanks);
+  TRecordingList L;
+  const struct {
+    const char* Line;
+    bool Read;
+  } Cases[] = {{"TANK Fore", true}, {"cmirror Aft", true}, {"BOX Tank", true}, {"VESSEL Fore", false}};
+  for (const auto& Case : Cases) {
+    const std::string File = ::testing::TempDir() + "macro_blocks.cmd";
+    std::ofstream(File) << Case.Line << "\n";
+    TMacroFile Macro;
+    Macro.LoadFromFile(File);
+    Macro.ReadCommand();
+    EXPECT_EQ(Registry.ProcessMacro(Macro, L), Case.Read) << Case.Line;
+  }
+  EXPECT_TRUE(Undeclared.Read.empty());
+  EXPECT_EQ(Tanks.Read, (std::vector<std::string>{"TANK Fore", "cmirror Aft", "BOX Tank"}));
+  EXPECT_EQ(Registry.MacroBlocks(), (std::vector<std::string>{"TANK", "CMIRROR"}));
 }

@@ -178,6 +178,26 @@ TEST(Scripter, IfErrors) {
   EXPECT_EQ(ScriptError({"IF 1 = 2 THEN", "Record 1"}), "ENDIF expected but End of File found");
 }
 
+// A reference whose owner is a variable but whose member is not there fails its line with the
+// variable's own answer, wherever it is used (Print once wrote such a reference as text); a name
+// that is nothing at all stays text for the command.
+TEST(Scripter, AMemberItsOwnerLacksFailsTheLine) {
+  struct TCase {
+    const char* Line;
+    const char* Error;
+  } Cases[] = {{"Record N.w", "Error: Invalid operation on N on Line 3"},
+               {"Y = N.w", "Error: Invalid operation on N on Line 3"},
+               {"Y = 2 * (N.w + 1)", "Error: Invalid operation on N on Line 3"},
+               {"IF N.w > 1 THEN Record 1", "Invalid operation on N"},
+               {"Record V.w", "Error: Invalid operation on V on Line 3"},
+               {"Record V.x", ""},
+               {"Record Nothing.w", ""}};
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(ScriptError({"V = [1, 2, 3]", "N = 5", Case.Line}), Case.Error) << Case.Line;
+  TScriptRun run;
+  EXPECT_EQ(run.Run({"V = [1, 2, 3]", "Record V.x Nothing.w"}), (Lines{"Record 1 Nothing.w"}));
+}
+
 TEST(Scripter, DoLoops) {
   TScriptRun run;
   run.Load({"Total = 0", "N = 0", "DO UNTIL N = 3", "  M = 0", "  DO WHILE M < 2", "    M = M + 1",

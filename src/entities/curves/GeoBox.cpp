@@ -68,6 +68,7 @@ public:
   }
 
   // BOX <name>, then lines of X, Y, Z, L, W or H with a value, then END.
+  std::vector<std::string> MacroBlocks() const override { return {"BOX"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     const std::string Line = BoxUpper(Macro.CurrentLine());
     if (Line.rfind("BOX", 0) != 0) return false;

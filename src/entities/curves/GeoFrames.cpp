@@ -31,6 +31,7 @@ public:
   int IconIndex() const override { return 47; }
   void CreateEntity(TGeometryList& AGeometryList) const override { TGeoFrames::CreateEntity(AGeometryList); }
 
+  std::vector<std::string> MacroBlocks() const override { return {"FRAMES"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     if (UpperCase(ExtractWord(Macro.CurrentLine(), 1)) != "FRAMES") return false;
     // The whole line, keyword included, is the definition; its errors end the macro.

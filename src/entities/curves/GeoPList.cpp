@@ -95,6 +95,7 @@ public:
     }
   }
 
+  std::vector<std::string> MacroBlocks() const override { return {"COMPARTMENT", "POLYLIST", "CMIRROR"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     const std::string Line = PListUpper(Macro.CurrentLine());
     TPolylineListMacroReaders& Readers = PolylineListMacroReaders();

@@ -142,6 +142,7 @@ public:
     Item("Hide Polyline Direction", [List] { ShowSelectedPolylineDirection(*List, false); });
   }
 
+  std::vector<std::string> MacroBlocks() const override { return {"GROUPPOLYLINES", "POLYLINE"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     const std::string Line = PlineUpper(Macro.CurrentLine());
     if (Line.rfind("GROUPPOLYLINES", 0) == 0) {

@@ -107,6 +107,7 @@ public:
     }
   }
 
+  std::vector<std::string> MacroBlocks() const override { return {"CORNERPOINTSURFACE"}; }
   bool ProcessMacroClass(TMacroFile& Macro, TGeometryList& GeoList) const override {
     static const std::string Keyword = "CORNERPOINTSURFACE";
     if (BSurfUpper(Macro.CurrentLine()).rfind(Keyword, 0) != 0) return false;

@@ -255,6 +255,9 @@ void TGeometryInterface::ExecuteCommand(TCommand& ACommand) {
       ACommand.Return(iqObject);
       return;
     }
+    // A query only asks what a name is: the document's commands below would run ("Objects.Save").
+    GeometryClasses().Evaluate(ACommand, *this);
+    return;
   }
   if (ACommand.Match("Objects.Count", true)) {
     ACommand.Return(static_cast<int32_t>(Count()));

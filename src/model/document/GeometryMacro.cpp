@@ -259,10 +259,13 @@ bool TGeometryInterface::EntityMacroLine(TMacroFile& AMacro) {
 void TGeometryInterface::Macro(TMacroFile& MacroFile) {
   BeginUpdate(TGeometryUpdateOptions{uoFinishEditing, uoShowHourGlass});
   ++FMacroDepth;
-  auto Finish = [this]() {
+  // "Ready" tells that the macro did its work: a macro that failed ends without it.
+  auto Finish = [this](bool ASucceeded) {
     FMacroVariables.reset();
-    GlobalConsole->Writeln("Ready");
-    GlobalConsole->Writeln("");
+    if (ASucceeded) {
+      GlobalConsole->Writeln("Ready");
+      GlobalConsole->Writeln("");
+    }
     --FMacroDepth;
   };
   try {
@@ -288,11 +291,11 @@ void TGeometryInterface::Macro(TMacroFile& MacroFile) {
       if (T == "STOP") break;
     }
   } catch (...) {
-    Finish();
+    Finish(false);
     EndUpdate(false);
     throw;
   }
-  Finish();
+  Finish(true);
   if (UpdateDepth() == 1) UpdateAll();
   EndUpdate(false);
   if (!Updating() && Window() != nullptr) Window()->ZoomAll();
