@@ -19,21 +19,25 @@ root="$PWD"
 declare -a phases=()
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-cpu_seconds() {
+# Sets cpu_value to the CPU seconds of every child reaped so far. `times` must run in this shell:
+# a subshell (a command substitution) would report its own, new counts.
+cpu_now() {
   times >"$times_file"
-  awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); sub("s", "", u[2]); sub("s", "", s[2]);
-                 printf "%.1f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file"
+  cpu_value=$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); sub("s", "", u[2]); sub("s", "", s[2]);
+                             printf "%.1f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")
 }
 phase_begin() {
   phase_name="$1"
   phase_wall=$(date +%s)
-  phase_cpu=$(cpu_seconds)
+  cpu_now
+  phase_cpu=$cpu_value
 }
 phase_end() {
   local wall cpu line
   wall=$(( $(date +%s) - phase_wall ))
-  cpu=$(awk -v a="$(cpu_seconds)" -v b="$phase_cpu" 'BEGIN { printf "%.1f", (a - b) / 60 }')
-  line=$(printf '%-36s %6d s wall %8s CPU-minutes' "$phase_name" "$wall" "$cpu")
+  cpu_now
+  cpu=$(awk -v a="$cpu_value" -v b="$phase_cpu" 'BEGIN { printf "%.1f", (a - b) / 60 }')
+  line=$(printf '%-40s %6d s wall %8s CPU-minutes' "$phase_name" "$wall" "$cpu")
   echo "Phase: $line"
   phases+=("$line")
 }
