@@ -97,8 +97,10 @@ TGeoCNMonohullInitialSizing::~TGeoCNMonohullInitialSizing() = default;
 
 TCNLoftSurfaceRepresentation* TGeoCNMonohullInitialSizing::Representation() {
   TCNLoftSurfaceRepresentation* Rep = MakeRepresentation();
-  // The hull floats at the sizing's draught, not at the middle of its box.
-  if (!Rep->HasDraught()) Rep->SetDraught(FSizing->DesignDraught());
+  // The hull floats at the sizing's draught, not at the middle of its box, and follows it when the
+  // sizing changes: a draught kept from the first sizing measured a resized hull at another one.
+  const double Draught = FSizing->DesignDraught();
+  if (!Rep->HasDraught() || Rep->Draught() != Draught) Rep->SetDraught(Draught);
   return Rep;
 }
 
@@ -213,6 +215,22 @@ IGeometryEditFrame* TGeoCNMonohullInitialSizing::CreateEditFrame(void* AOwner) {
 }
 
 TMaxMin TGeoCNMonohullInitialSizing::CalculateBoundsBox() { return FSizing->Size(); }
+
+void TGeoCNMonohullInitialSizing::DoUpdate() {
+  TGeoCNLoftSurface::DoUpdate();
+  if (IsHullForm()) ReportSizingWarning();
+}
+
+void TGeoCNMonohullInitialSizing::ReportSizingWarning() {
+  const std::string& Warning = FSizing->GenerationWarning();
+  if (Warning == FPostedWarning) return;
+  FPostedWarning = Warning;
+  if (Warning.empty()) return;
+  TInfoMessage Message;
+  Message.Initialise();
+  Message.Caption = "Warning: " + Warning;
+  TrackInfo(Message, nullptr);
+}
 
 void TGeoCNMonohullInitialSizing::Assign(const TGeometry& AGeometry) {
   TGeoCNLoftSurface::Assign(AGeometry);
@@ -459,6 +477,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
         if (Text == UpperCase(MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput(I)))) {
           SetOutput(TCNMonohullInitialSizingOutput(I));
           Node.Update();
+          ReportSizingWarning();
           if (!Node.GenerationError().empty())
             ACommand.Error(Node.GenerationError());
           else

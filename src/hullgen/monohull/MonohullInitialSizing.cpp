@@ -569,7 +569,42 @@ void TCNMonohullInitialSizing::GenerateHullForm() {
   G.SetUpdateStates(FUpdateStates);
   // A generation that fails keeps what it reached and its message.
   G.Update();
+  // The generator's Cp is of its own section area curve, whose length runs over the form's ends
+  // and whose largest section is the form curves' midship section, not the sizing's length
+  // between perpendiculars and midship area: asked for the sizing's Cp it makes a hull fuller
+  // than the sizing. It is asked for the sizing's volume instead, converted by the curve's own
+  // length and largest section.
+  const double Asked = FInitialSizing->Volume();
+  if (G.GenerationError().empty() && G.SectionAreaCurve() != nullptr && Asked > 0 &&
+      std::fabs(G.Volume() / Asked - 1) > 0.001) {
+    try {
+      G.SetVolume(Asked);
+      G.Update();
+    } catch (const std::exception&) {
+      // The conversion needs the curve's length and largest section; without them the hull
+      // stays as generated and the check below says what it holds.
+    }
+    // A form too full for the curve to converge on the sizing's volume keeps the hull of the
+    // sizing's Cp, and the check below says what it holds.
+    if (!G.GenerationError().empty()) {
+      G.SetCp(Cp());
+      G.Update();
+    }
+  }
   G.OnChanged = std::move(Saved);
+  if (G.GenerationError().empty() && G.SectionAreaCurve() != nullptr) {
+    std::string Missed;
+    const double Held = G.Volume();
+    if (Asked > 0 && std::fabs(Held / Asked - 1) > 0.01)
+      Missed = "the hull form holds a volume of " + FloatToStrFixed(Held, 3) + " where the sizing's is " +
+               FloatToStrFixed(Asked, 3);
+    const double Midship = FInitialSizing->MidshipSectionArea(), Largest = G.SectionAreaSummary().MaxSectionArea;
+    if (Midship > 0 && std::fabs(Largest / Midship - 1) > 0.01)
+      Missed += std::string(Missed.empty() ? "the" : "; its") + " largest section holds " +
+                FloatToStrFixed(Largest, 3) + " where the sizing's midship section is " + FloatToStrFixed(Midship, 3);
+    if (!G.GenerationWarning().empty()) Missed += (Missed.empty() ? "" : "; ") + G.GenerationWarning();
+    FGenerationWarning = Missed;
+  }
   if (!G.GenerationError().empty())
     FGenerationError = G.GenerationError();
   else if (FUpdateStates >= gsSectionArea && G.SectionAreaCurve() == nullptr)
@@ -583,6 +618,7 @@ void TCNMonohullInitialSizing::Generate() {
   std::vector<std::unique_ptr<TRPoint>> Points;
   TProcessTiming Timing;
   FGenerationError.clear();
+  FGenerationWarning.clear();
   Timing.RecordStage("Begin Generation");
   if (FOptions->Output() == soBasicDimensions) {
     GenerateKeyPoints(Points);
