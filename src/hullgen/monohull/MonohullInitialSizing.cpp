@@ -22,6 +22,27 @@ namespace {
 
 const char* const OutputNames[] = {"soBasicDimensions", "soOutlineGeometry", "soHullForm"};
 
+// The area below the draught of a half-section outline drawn from the keel outward and up, both
+// sides: the integral of its half-breadth over its height, clipped at the draught.
+double MisSectionAreaBelow(TCNCurve& ACurve, double ADraught) {
+  TPolyline& Line = ACurve.Representation();
+  double A = 0;
+  for (int I = 0; I + 1 < Line.Count(); ++I) {
+    double Y0 = Line.GetPoint(I)->Y, Z0 = Line.GetPoint(I)->Z;
+    double Y1 = Line.GetPoint(I + 1)->Y, Z1 = Line.GetPoint(I + 1)->Z;
+    if (Z0 >= ADraught && Z1 >= ADraught) continue;
+    if (Z1 > ADraught) {
+      Y1 = Y0 + (Y1 - Y0) * (ADraught - Z0) / (Z1 - Z0);
+      Z1 = ADraught;
+    } else if (Z0 > ADraught) {
+      Y0 = Y1 + (Y0 - Y1) * (ADraught - Z1) / (Z0 - Z1);
+      Z0 = ADraught;
+    }
+    A += (std::fabs(Y0) + std::fabs(Y1)) / 2 * (Z1 - Z0);
+  }
+  return 2 * A;
+}
+
 std::string Upper(std::string S) {
   std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return char(std::toupper(C)); });
   return S;
@@ -537,7 +558,33 @@ void TCNMonohullInitialSizing::GenerateFormCurves() {
   Curves.Assign(*FInitialSizing);
   Curves.SetEndOptions(FOptions->EndOptions());
   Curves.Rebuild();
+  FitMidshipBilge(Curves);
   Curves.OnChanged = std::move(Saved);
+}
+
+void TCNMonohullInitialSizing::FitMidshipBilge(TCNMonohullFormCurves& ACurves) {
+  // The midship section is drawn with a spline bilge of the form curves' radius, whatever the
+  // sizing's midship coefficient: the radius is found that gives the section the sizing's area
+  // (a larger radius holds less), by bisection between the smallest and the largest radius the
+  // form curves take. A sizing whose area lies outside what those radii give keeps the nearer
+  // one, and the hull form says what its largest section holds.
+  TCNCurve* Midship = ACurves.FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+  const double Asked = FInitialSizing->MidshipSectionArea(), T = DesignDraught(), B = Breadth();
+  if (Midship == nullptr || !(Asked > 0) || !(B > 0)) return;
+  const auto AreaAt = [&](double ARadius) {
+    ACurves.SetBilgeRadius(ARadius);
+    ACurves.Rebuild();
+    TCNCurve* Section = ACurves.FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+    return Section != nullptr ? MisSectionAreaBelow(*Section, T) : 0.0;
+  };
+  double Lo = 1e-3 * B, Hi = B / 4;
+  if (AreaAt(Lo) <= Asked) return;
+  if (AreaAt(Hi) >= Asked) return;
+  for (int I = 0; I < 40 && Hi - Lo > 1e-6 * B; ++I) {
+    const double Mid = (Lo + Hi) / 2;
+    (AreaAt(Mid) > Asked ? Lo : Hi) = Mid;
+  }
+  AreaAt((Lo + Hi) / 2);
 }
 
 void TCNMonohullInitialSizing::GenerateHullForm() {

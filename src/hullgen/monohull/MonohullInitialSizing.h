@@ -230,6 +230,9 @@ public:
 private:
   void GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints);
   void GenerateFormCurves();
+  // Sets the form curves' bilge radius so that their midship section holds the sizing's midship
+  // area at the sizing's draught.
+  void FitMidshipBilge(TCNMonohullFormCurves& ACurves);
   void GenerateHullForm();
   void GenerateSecondarySectionAreaCurve();
   void MakeSecondarySectionAreaCurve();

@@ -441,8 +441,8 @@ TEST(MonohullInitialSizing, TheFormCurvesHoldTheSizingsMidshipSection) {
     EXPECT_NEAR(B * T * N.Cm(), N.MidshipSectionArea(), 1e-9 * B * T);
     TCNCurve* Midship = N.FormCurves()->FormCurve(TCNMonohullFormCurves::fcMidshipAft);
     ASSERT_NE(nullptr, Midship);
-    // The bilge is a spline, not the circle the sizing's Cm assumes: within 2.5 %.
-    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.025 * B * T * N.Cm());
+    // The bilge radius is fitted to the sizing's Cm.
+    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.001 * B * T * N.Cm());
     const TMaxMin Box = Midship->Representation().Size();
     EXPECT_NEAR(B / 2, Box.MaxY, 1e-6 * B);
     EXPECT_NEAR(0, Box.MinZ, 1e-9);
@@ -556,12 +556,9 @@ TEST(MonohullInitialSizing, TheHullFormLevelLoftsAHullWithTheSizingsVolumeCentre
     EXPECT_GT(End(N.XMid(), Box.MaxX), C.Length);
     EXPECT_NEAR(TargetVolume, V, 0.01 * TargetVolume);
     EXPECT_NEAR(N.LCB(), Lcb, 0.005 * C.Length);
-    // The spline bilge holds about 2 % more than the sizing's circular one: the sizing says so.
-    EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.03 * N.Cm() * B * T);
-    if (std::fabs(MidshipArea / (N.Cm() * B * T) - 1) > 0.011) {
-      EXPECT_NE(std::string::npos, N.GenerationWarning().find("where the sizing's midship section is"))
-          << N.GenerationWarning();
-    }
+    // And so does its midship section.
+    EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.01 * N.Cm() * B * T);
+    EXPECT_EQ("", N.GenerationWarning());
   }
 }
 
