@@ -162,7 +162,8 @@ private:
   // "Information: <about>: <message>", the entity or node it is about named where it is known. A
   // message about a curve of a network (its points, references, segments) is a warning: the
   // curve is still there to draw and use. Any other reports a surface, loft or generator that
-  // did not generate, which fails the run.
+  // did not generate, or ("Warning: ..." in its caption) a generated hull that misses a target,
+  // and fails the run.
   void Report(const TInfoMessage& AMessage) {
     std::string About = AMessage.ObjectCaption;
     const TObject* Reference = AMessage.FHasReference ? AMessage.FReference : nullptr;
@@ -172,7 +173,13 @@ private:
     if (!AMessage.Content.empty()) Text += Text.empty() ? AMessage.Content : " " + AMessage.Content;
     const bool AboutACurve =
         dynamic_cast<const TCNCurve*>(Reference) != nullptr || dynamic_cast<const TGeoCNCurve*>(Reference) != nullptr;
-    GlobalConsole->Writeln((AboutACurve ? "Warning: " : "Information: ") + (About.empty() ? Text : About + ": " + Text));
+    // A generator that made its hull short of a target says so with a caption of its own
+    // "Warning: ": the hull is there, but it is not the one asked for, and the run fails.
+    const std::string WarningMark = "Warning: ";
+    const bool TargetMissed = Text.rfind(WarningMark, 0) == 0;
+    if (TargetMissed) Text.erase(0, WarningMark.size());
+    GlobalConsole->Writeln((AboutACurve || TargetMissed ? WarningMark : "Information: ") +
+                           (About.empty() ? Text : About + ": " + Text));
     if (!AboutACurve) FFailed = true;
   }
 

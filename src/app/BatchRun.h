@@ -9,7 +9,8 @@
 // holds (the entities it took from the selection, its typed values) as its Create button would,
 // or the command fails with "<command> needs the 3D view". Modelling messages are written as
 // "Information: <entity>: <message>" (a failed generation: the run exits 1 at its end) or, about a
-// network curve, "Warning: ..."; an error box also fails the run.
+// network curve, "Warning: ..."; a generator whose hull misses a target writes
+// "Warning: <entity>: <what it reached>" and the run exits 1 too; an error box also fails the run.
 #include <ostream>
 #include <string>
 

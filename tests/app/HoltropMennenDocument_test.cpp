@@ -35,9 +35,9 @@ TEST(HoltropMennenDocument, TheSmallShipsTablesCopyTheCalculationOfItsHydrostati
   E->SetSpeeds("(8,14,2)");
   E->SetPropellorShaftHeight(1);
 
-  // The hull at its draught of 2.5 m: the section area curve's 1054.3 m³ within 1 %.
+  // The hull at its draught of 2.5 m: the section area curve's 1149.7 m³ within 0.5 %.
   const THydrostaticsSummary H = Hull->EvaluateHydrostatics(WaterplaneAtDraught(2.5));
-  EXPECT_NEAR(H.Volume, 1054.3, 10.5);
+  EXPECT_NEAR(H.Volume, 1149.7, 5.7);
   THoltropMennen C;
   C.SetLengthUnderwater(H.MaxX - H.MinX);
   C.SetBreadth(H.Bwl);

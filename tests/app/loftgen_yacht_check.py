@@ -6,7 +6,7 @@ section of the generated hull (its X and its area below the design draught) and 
 hydrostatics. The sections are integrated here (trapezoidal rule): their volume and centre must
 agree with the program's hydrostatics within 1 % and 0.25 % of the length, no section may
 be negative, and the hull they make must hold the volume and centre of the section area curve
-the generator designed for Cp 0.60 (2228.371 m3 about X 50.917, as the generator reports them
+the generator designed for Cp 0.60 (2289.655 m3 about X 51.484, as the generator reports them
 when its hull misses them) within 1 % and 0.25 % of the length; the generator says nothing of a
 miss on the console.
 Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
@@ -72,14 +72,14 @@ def main():
         failures.append("integrated volume %.2f against the hydrostatics' %.2f" % (v, volume))
     if abs(centre - lcb) > 0.0025 * length:
         failures.append("integrated centre %.3f against the hydrostatics' %.3f" % (centre, lcb))
-    curve_volume, curve_centre = 2228.371, 50.917
+    curve_volume, curve_centre = 2289.655, 51.484
     if abs(v / curve_volume - 1) > 0.01:
         failures.append("integrated volume %.2f against the curve's %.3f" % (v, curve_volume))
     if abs(centre - curve_centre) > 0.0025 * length:
         failures.append("integrated centre %.3f against the curve's %.3f (%.2f %% of the length)"
                         % (centre, curve_centre, 100 * abs(centre - curve_centre) / length))
     for line in output:
-        if "does not let the hull follow the curve" in line:
+        if "does not let the hull follow the curve" in line or line.startswith("Warning:"):
             failures.append("the generator says: " + line)
     if failures:
         sys.exit("\n".join(failures))

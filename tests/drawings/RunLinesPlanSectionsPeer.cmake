@@ -1,12 +1,9 @@
 # Has the drawings tests write a surface as IGES and the points of the lines plan's contours cut
 # from it, then OpenCASCADE measures the points against the surface it reads.
 #   cmake -DTESTS=<drawings_tests> -DPEER=<occt_peer>|- -DWORKDIR=<dir> -P RunLinesPlanSectionsPeer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../support/Peer.cmake)
 if(PEER STREQUAL "-")
-  if("$ENV{CI}" STREQUAL "true")
-    message(FATAL_ERROR "OpenCASCADE (libocct-data-exchange-dev) is missing: CI needs the IGES peer")
-  endif()
-  message("SKIPPED: OpenCASCADE (libocct-data-exchange-dev) is not installed, the IGES peer is not built")
-  return()
+  hulvane_peer_unavailable("OpenCASCADE (libocct-data-exchange-dev) is not installed, the IGES peer is not built")
 endif()
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})

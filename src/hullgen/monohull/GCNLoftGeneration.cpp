@@ -167,13 +167,19 @@ void TGeoCNLoftGeneration::FollowGeneratorDraught() {
   if (!Rep->HasDraught() && FLoftGenerator->HasDraught()) Rep->SetDraught(FLoftGenerator->Draught());
 }
 
+void TGeoCNLoftGeneration::RequireGenerated() {
+  if (!GenerationError().empty()) throw Exception(GetName() + " was not generated");
+}
+
 THydrostaticsSummary TGeoCNLoftGeneration::GetHydrostatics() {
   FollowGeneratorDraught();
+  RequireGenerated();
   return TGeoCNLoftSurface::GetHydrostatics();
 }
 
 TSectionsSummary TGeoCNLoftGeneration::GetSectionArea() {
   FollowGeneratorDraught();
+  RequireGenerated();
   return TGeoCNLoftSurface::GetSectionArea();
 }
 
@@ -310,14 +316,21 @@ void TGeoCNLoftGeneration::DoUpdate() {
 }
 
 void TGeoCNLoftGeneration::ReportGenerationError() {
+  const auto Post = [this](const std::string& ACaption) {
+    TInfoMessage Message;
+    Message.Initialise();
+    Message.Caption = ACaption;
+    TGeometry::TrackInfo(Message, nullptr);
+  };
+  const std::string& Warning = FLoftGenerator->GenerationWarning();
+  if (Warning != FPostedWarning) {
+    FPostedWarning = Warning;
+    if (!Warning.empty()) Post("Warning: " + Warning);
+  }
   const std::string& Failure = FLoftGenerator->GenerationError();
   if (Failure == FPostedError) return;
   FPostedError = Failure;
-  if (Failure.empty()) return;
-  TInfoMessage Message;
-  Message.Initialise();
-  Message.Caption = Failure;
-  TGeometry::TrackInfo(Message, nullptr);
+  if (!Failure.empty()) Post(Failure);
 }
 
 const std::string& TGeoCNLoftGeneration::GenerationError() {

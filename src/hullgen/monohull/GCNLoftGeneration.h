@@ -41,7 +41,9 @@ public:
   // The generator's draught first, then the representation's.
   void SetDesignDraught(double Value) override;
   // At the draught the entity shows: a representation without a draught of its own takes the
-  // generator's (the generated hull's design draught) rather than the middle of its box.
+  // generator's (the generated hull's design draught) rather than the middle of its box. A hull
+  // whose generation failed answers nothing: "<name> was not generated" is raised rather than
+  // figures of lines left from an earlier generation.
   THydrostaticsSummary GetHydrostatics() override;
   TSectionsSummary GetSectionArea() override;
 
@@ -75,7 +77,8 @@ public:
   void EditSectionAreaTarget(const std::string& AName, double AValue);
 
   // The last generation's failure, empty when it succeeded. The failure is posted once as an
-  // information message; drawing shows what was generated.
+  // information message; drawing shows what was generated. A hull generated short of its
+  // targets is posted once too, as a message whose caption starts with "Warning: ".
   const std::string& GenerationError();
   // Raises the generation failure (after generating when needed), so that a command or a batch
   // run ends with it as its error.
@@ -107,11 +110,14 @@ private:
   bool LoadGeneratorKey(const TGeoKeyValue& AKey);
   void ReportGenerationError();
   void FollowGeneratorDraught();
+  // Raises "<name> was not generated" when the last generation failed.
+  void RequireGenerated();
 
   TCNMonohullGenerator* FLoftGenerator = nullptr;
   TCNMonohullGeneratorDebugDrawOptions FExtendedViewOptions;
-  // The failure last posted, so that it is posted once.
+  // The failure and the warning last posted, so that each is posted once.
   std::string FPostedError;
+  std::string FPostedWarning;
 };
 
 // The class descriptor that the program's start-up list registers.

@@ -220,6 +220,22 @@ IGeometryEditFrame* TGeoCNMonohullInitialSizing::CreateEditFrame(void* AOwner) {
 
 TMaxMin TGeoCNMonohullInitialSizing::CalculateBoundsBox() { return FSizing->Size(); }
 
+void TGeoCNMonohullInitialSizing::DoUpdate() {
+  TGeoCNLoftSurface::DoUpdate();
+  if (IsHullForm()) ReportSizingWarning();
+}
+
+void TGeoCNMonohullInitialSizing::ReportSizingWarning() {
+  const std::string& Warning = FSizing->GenerationWarning();
+  if (Warning == FPostedWarning) return;
+  FPostedWarning = Warning;
+  if (Warning.empty()) return;
+  TInfoMessage Message;
+  Message.Initialise();
+  Message.Caption = "Warning: " + Warning;
+  TrackInfo(Message, nullptr);
+}
+
 void TGeoCNMonohullInitialSizing::Assign(const TGeometry& AGeometry) {
   TGeoCNLoftSurface::Assign(AGeometry);
   if (const auto* Source = dynamic_cast<const TGeoCNMonohullInitialSizing*>(&AGeometry)) {
@@ -493,6 +509,7 @@ void TGeoCNMonohullInitialSizing::Evaluate(TCommand& ACommand) {
         if (Text == UpperCase(MonohullInitialSizingOutputName(TCNMonohullInitialSizingOutput(I)))) {
           SetOutput(TCNMonohullInitialSizingOutput(I));
           Node.Update();
+          ReportSizingWarning();
           if (!Node.GenerationError().empty())
             ACommand.Error(Node.GenerationError());
           else

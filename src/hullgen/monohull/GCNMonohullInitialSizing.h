@@ -121,8 +121,14 @@ public:
 
 protected:
   TMaxMin CalculateBoundsBox() override;
+  void DoUpdate() override;
 
 private:
+  // Posts, once, a "Warning: ..." message when the hull form misses the sizing's volume or
+  // midship section (or its generator its section area curve).
+  void ReportSizingWarning();
+  std::string FPostedWarning;
+
   // Every point the node shows (key points or curve points), mirrored too when mirrored, until
   // AVisit answers true.
   bool ForEachPoint(const std::function<bool(const TMVector&)>& AVisit);

@@ -1288,6 +1288,38 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   std::vector<int> Failures(Percents.size(), 0);
 
   double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
+  // A hull that was generated but misses the curve's volume by more than half a percent, or its
+  // centre by more than a quarter of a percent of the length, is not the one asked for: the
+  // generation says what it reached. The hull is measured again four times as finely as the
+  // corrections measure it, so that a hull they keep just inside the tolerance is not passed by
+  // their coarser rule alone.
+  const auto WarnIfMissed = [&] {
+    const int FineSteps = 4 * Steps;
+    const double FineStep = Length / FineSteps;
+    double FineVolume = 0, FineMoment = 0, CurveVolume = 0, CurveMoment = 0;
+    for (int I = 0; I <= FineSteps; ++I) {
+      const double X = Box.MinX + I * FineStep;
+      const double W = (I == 0 || I == FineSteps) ? 1 : (I % 2 == 1 ? 4 : 2);
+      const double A = HullSectionArea(X), C = X < CurveMin || X > CurveMax ? 0 : GetSectionArea(X);
+      FineVolume += W * A;
+      FineMoment += W * A * X;
+      CurveVolume += W * C;
+      CurveMoment += W * C * X;
+    }
+    const double HullCentre = FineVolume != 0 ? FineMoment / FineVolume : 0;
+    const double CurveCentre = CurveVolume != 0 ? CurveMoment / CurveVolume : 0;
+    FineVolume *= FineStep / 3;
+    CurveVolume *= FineStep / 3;
+    if (CurveVolume > 0 && (std::fabs(FineVolume / CurveVolume - 1) > 0.005 ||
+                            std::fabs(HullCentre - CurveCentre) > 0.0025 * Length)) {
+      const double Off = 100 * (FineVolume / CurveVolume - 1);
+      FGenerationWarning = "The lofted hull holds a volume of " + FloatToStrFixed(FineVolume, 3) + " (" +
+                           (Off >= 0 ? "+" : "") + FloatToStrFixed(Off, 2) + " %) and an LCB of " +
+                           FloatToStrFixed(HullCentre, 3) + " where the section area curve holds " +
+                           FloatToStrFixed(CurveVolume, 3) + " and " + FloatToStrFixed(CurveCentre, 3) +
+                           ": the network's form does not let the hull follow the curve";
+    }
+  };
   // The plain correction places what the end stations cannot hold towards the middle body. When
   // the best hull it reaches holds the volume but its centre misses by more than the corrections
   // aim at, the correction starts again from that hull and balances the first moment too: a hull
@@ -1331,7 +1363,10 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
         BestVolume = Volume;
         BestCentre = Centre;
       }
-      if (Miss <= 1) return;
+      if (Miss <= 1) {
+        WarnIfMissed();
+        return;
+      }
       std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
       for (size_t J = 0; J < Stations.size(); ++J) {
         const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
@@ -1453,11 +1488,8 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
                       MhgAreaText(Capacities[Stations[Worst].Index]) + ")" + Centre +
                       "; the hull was not generated");
     }
-    GlobalConsole->Writeln("TCNMonohullGenerator.GenerateSections - The lofted hull holds a volume of %0.3f and "
-                           "an LCB of %0.3f where the section area curve holds %0.3f and %0.3f: the network's form "
-                           "does not let the hull follow the curve",
-                           BestVolume, BestCentre, TargetVolume, TargetCentre);
   }
+  WarnIfMissed();
 }
 
 void TCNMonohullGenerator::GenerateLoftCurves() {
@@ -1591,6 +1623,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
 
 void TCNMonohullGenerator::DoUpdate() {
   FGenerationError.clear();
+  FGenerationWarning.clear();
   try {
     Generate();
   } catch (const std::exception& E) {

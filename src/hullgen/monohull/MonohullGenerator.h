@@ -305,6 +305,9 @@ public:
   // generation keeps what it reached and counts as done until the next change, so that drawing
   // and questions never repeat (or raise) the failure.
   const std::string& GenerationError() const { return FGenerationError; }
+  // What the last generation reached where it generated a hull that misses what was asked (its
+  // volume or centre off the section area curve's), empty when the hull holds its targets.
+  const std::string& GenerationWarning() const { return FGenerationWarning; }
   // nullptr before the section-area stage has run.
   const TSectionAreaFunction* SectionAreaCurve() const;
   const TSectionAreaSummary& SectionAreaSummary() const { return FSectionAreaSummary; }
@@ -397,6 +400,7 @@ private:
   TCNMonohullGeneratorConstraints FConstraints;
   double FCp = 0, FLCB = 0, FCpForward = 0, FCpAft = 0, FBulbArea = 0, FBulbVolume = 0;
   std::string FGenerationError;
+  std::string FGenerationWarning;
 };
 
 } // namespace hulvane

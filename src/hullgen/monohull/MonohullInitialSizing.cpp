@@ -22,6 +22,27 @@ namespace {
 
 const char* const OutputNames[] = {"soBasicDimensions", "soOutlineGeometry", "soHullForm"};
 
+// The area below the draught of a half-section outline drawn from the keel outward and up, both
+// sides: the integral of its half-breadth over its height, clipped at the draught.
+double MisSectionAreaBelow(TCNCurve& ACurve, double ADraught) {
+  TPolyline& Line = ACurve.Representation();
+  double A = 0;
+  for (int I = 0; I + 1 < Line.Count(); ++I) {
+    double Y0 = Line.GetPoint(I)->Y, Z0 = Line.GetPoint(I)->Z;
+    double Y1 = Line.GetPoint(I + 1)->Y, Z1 = Line.GetPoint(I + 1)->Z;
+    if (Z0 >= ADraught && Z1 >= ADraught) continue;
+    if (Z1 > ADraught) {
+      Y1 = Y0 + (Y1 - Y0) * (ADraught - Z0) / (Z1 - Z0);
+      Z1 = ADraught;
+    } else if (Z0 > ADraught) {
+      Y0 = Y1 + (Y0 - Y1) * (ADraught - Z1) / (Z0 - Z1);
+      Z0 = ADraught;
+    }
+    A += (std::fabs(Y0) + std::fabs(Y1)) / 2 * (Z1 - Z0);
+  }
+  return 2 * A;
+}
+
 std::string Upper(std::string S) {
   std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return char(std::toupper(C)); });
   return S;
@@ -537,7 +558,33 @@ void TCNMonohullInitialSizing::GenerateFormCurves() {
   Curves.Assign(*FInitialSizing);
   Curves.SetEndOptions(FOptions->EndOptions());
   Curves.Rebuild();
+  FitMidshipBilge(Curves);
   Curves.OnChanged = std::move(Saved);
+}
+
+void TCNMonohullInitialSizing::FitMidshipBilge(TCNMonohullFormCurves& ACurves) {
+  // The midship section is drawn with a spline bilge of the form curves' radius, whatever the
+  // sizing's midship coefficient: the radius is found that gives the section the sizing's area
+  // (a larger radius holds less), by bisection between the smallest and the largest radius the
+  // form curves take. A sizing whose area lies outside what those radii give keeps the nearer
+  // one, and the hull form says what its largest section holds.
+  TCNCurve* Midship = ACurves.FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+  const double Asked = FInitialSizing->MidshipSectionArea(), T = DesignDraught(), B = Breadth();
+  if (Midship == nullptr || !(Asked > 0) || !(B > 0)) return;
+  const auto AreaAt = [&](double ARadius) {
+    ACurves.SetBilgeRadius(ARadius);
+    ACurves.Rebuild();
+    TCNCurve* Section = ACurves.FormCurve(TCNMonohullFormCurves::fcMidshipAft);
+    return Section != nullptr ? MisSectionAreaBelow(*Section, T) : 0.0;
+  };
+  double Lo = 1e-3 * B, Hi = B / 4;
+  if (AreaAt(Lo) <= Asked) return;
+  if (AreaAt(Hi) >= Asked) return;
+  for (int I = 0; I < 40 && Hi - Lo > 1e-6 * B; ++I) {
+    const double Mid = (Lo + Hi) / 2;
+    (AreaAt(Mid) > Asked ? Lo : Hi) = Mid;
+  }
+  AreaAt((Lo + Hi) / 2);
 }
 
 void TCNMonohullInitialSizing::GenerateHullForm() {
@@ -569,7 +616,42 @@ void TCNMonohullInitialSizing::GenerateHullForm() {
   G.SetUpdateStates(FUpdateStates);
   // A generation that fails keeps what it reached and its message.
   G.Update();
+  // The generator's Cp is of its own section area curve, whose length runs over the form's ends
+  // and whose largest section is the form curves' midship section, not the sizing's length
+  // between perpendiculars and midship area: asked for the sizing's Cp it makes a hull fuller
+  // than the sizing. It is asked for the sizing's volume instead, converted by the curve's own
+  // length and largest section.
+  const double Asked = FInitialSizing->Volume();
+  if (G.GenerationError().empty() && G.SectionAreaCurve() != nullptr && Asked > 0 &&
+      std::fabs(G.Volume() / Asked - 1) > 0.001) {
+    try {
+      G.SetVolume(Asked);
+      G.Update();
+    } catch (const std::exception&) {
+      // The conversion needs the curve's length and largest section; without them the hull
+      // stays as generated and the check below says what it holds.
+    }
+    // A form too full for the curve to converge on the sizing's volume keeps the hull of the
+    // sizing's Cp, and the check below says what it holds.
+    if (!G.GenerationError().empty()) {
+      G.SetCp(Cp());
+      G.Update();
+    }
+  }
   G.OnChanged = std::move(Saved);
+  if (G.GenerationError().empty() && G.SectionAreaCurve() != nullptr) {
+    std::string Missed;
+    const double Held = G.Volume();
+    if (Asked > 0 && std::fabs(Held / Asked - 1) > 0.01)
+      Missed = "the hull form holds a volume of " + FloatToStrFixed(Held, 3) + " where the sizing's is " +
+               FloatToStrFixed(Asked, 3);
+    const double Midship = FInitialSizing->MidshipSectionArea(), Largest = G.SectionAreaSummary().MaxSectionArea;
+    if (Midship > 0 && std::fabs(Largest / Midship - 1) > 0.01)
+      Missed += std::string(Missed.empty() ? "the" : "; its") + " largest section holds " +
+                FloatToStrFixed(Largest, 3) + " where the sizing's midship section is " + FloatToStrFixed(Midship, 3);
+    if (!G.GenerationWarning().empty()) Missed += (Missed.empty() ? "" : "; ") + G.GenerationWarning();
+    FGenerationWarning = Missed;
+  }
   if (!G.GenerationError().empty())
     FGenerationError = G.GenerationError();
   else if (FUpdateStates >= gsSectionArea && G.SectionAreaCurve() == nullptr)
@@ -583,6 +665,7 @@ void TCNMonohullInitialSizing::Generate() {
   std::vector<std::unique_ptr<TRPoint>> Points;
   TProcessTiming Timing;
   FGenerationError.clear();
+  FGenerationWarning.clear();
   Timing.RecordStage("Begin Generation");
   if (FOptions->Output() == soBasicDimensions) {
     GenerateKeyPoints(Points);

@@ -92,6 +92,9 @@ public:
   // Why the last hull-form generation stopped short of a lofted hull; empty when it reached the
   // stages asked for, and at the other levels.
   const std::string& GenerationError() const { return FGenerationError; }
+  // What the last hull form reached where it does not hold the sizing's volume or midship
+  // section within 1 %, or where its generator missed its own section area curve; else empty.
+  const std::string& GenerationWarning() const { return FGenerationWarning; }
   // The last stage the generator runs to.
   TCNMonohullGeneratorStages UpdateStates() const { return FUpdateStates; }
   void SetUpdateStates(TCNMonohullGeneratorStages Value);
@@ -227,6 +230,9 @@ public:
 private:
   void GenerateKeyPoints(std::vector<std::unique_ptr<TRPoint>>& APoints);
   void GenerateFormCurves();
+  // Sets the form curves' bilge radius so that their midship section holds the sizing's midship
+  // area at the sizing's draught.
+  void FitMidshipBilge(TCNMonohullFormCurves& ACurves);
   void GenerateHullForm();
   void GenerateSecondarySectionAreaCurve();
   void MakeSecondarySectionAreaCurve();
@@ -261,6 +267,7 @@ private:
   std::vector<std::unique_ptr<TRPoint>> FPoints;
   std::vector<std::string> FTimingReport;
   std::string FGenerationError;
+  std::string FGenerationWarning;
 };
 
 } // namespace hulvane

@@ -870,20 +870,29 @@ TWiroHullHydrostaticsModel::TWiroHullHydrostaticsModel(TWiroHull& AWiroHull) : F
 
 void TWiroHullHydrostaticsModel::MeasureRange() {
   const THydrostaticsSummary& H = FWiroHull.Hydrostatics();
+  // The range is what the hull reaches at the four corners of its controls: more volume in the
+  // entrance does not always mean more in the whole hull, so no one corner holds an extreme.
+  const auto Reached = [this, &H] {
+    FMinDisplacement = std::min(FMinDisplacement, H.Displacement);
+    FMaxDisplacement = std::max(FMaxDisplacement, H.Displacement);
+    FMinLCB = std::min(FMinLCB, H.X);
+    FMaxLCB = std::max(FMaxLCB, H.X);
+  };
   FWiroHull.EvaluateControls(0, 0);
   FVm = H.Displacement;
   FXm = H.X;
-  FMinDisplacement = FVm;
+  FMinDisplacement = FMaxDisplacement = FVm;
+  FMinLCB = FMaxLCB = FXm;
   FWiroHull.EvaluateControls(0, 1);
   FVa = H.Displacement - FVm;
   FXa = FVa != 0 ? (H.X * H.Displacement - FVm * FXm) / FVa : 0;
-  FMinLCB = H.X;
+  Reached();
   FWiroHull.EvaluateControls(1, 0);
   FVf = H.Displacement - FVm;
   FXf = FVf != 0 ? (H.X * H.Displacement - FVm * FXm) / FVf : 0;
-  FMaxLCB = H.X;
+  Reached();
   FWiroHull.EvaluateControls(1, 1);
-  FMaxDisplacement = H.Displacement;
+  Reached();
   TConsole& C = GlobalConsole();
   C.Writeln(" ");
   C.Writeln("Hull Hydrostatics Extreme Range:");

@@ -8,12 +8,9 @@
 #         -P RunOcctPeer.cmake
 # With DXF the drawing's points, read by ezdxf, are measured against the same shapes: the drawing
 # holds the document coordinate for coordinate.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/Peer.cmake)
 if(PEER STREQUAL "-")
-  if("$ENV{CI}" STREQUAL "true")
-    message(FATAL_ERROR "OpenCASCADE (libocct-data-exchange-dev) is missing: CI needs the IGES peer")
-  endif()
-  message("SKIPPED: OpenCASCADE (libocct-data-exchange-dev) is not installed, the IGES peer is not built")
-  return()
+  hulvane_peer_unavailable("OpenCASCADE (libocct-data-exchange-dev) is not installed, the IGES peer is not built")
 endif()
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})

@@ -453,6 +453,54 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
   }
 }
 
+// Whatever the draught, a hull the generator makes without a warning is the hull asked for: its
+// volume, integrated here from its own calculation sections, within half a percent of the section
+// area curve's and its centre within a quarter of a percent of the length. A hull that misses
+// says so, naming the volume it reached; one that cannot be made fails. Nothing passes silently.
+TEST(MonohullHullTargets, AHullThatMissesItsSectionAreaCurveSaysWhatItReached) {
+  const struct {
+    const char* Hull;
+    std::vector<double> Draughts;
+  } Hulls[] = {{"ship-two", {1.5, 2.5, 4.5, 5.5}}, {"ship-one", {1.5, 2.5, 4.5}}, {"yacht", {2, 4, 6, 7.5}}};
+  int Held = 0;
+  for (const auto& Row : Hulls)
+    for (const double T : Row.Draughts) {
+      SCOPED_TRACE(std::string(Row.Hull) + " T " + std::to_string(T));
+      TConsoleLines Console;
+      HtHull H = HtHull::Make(Row.Hull);
+      TCNMonohullGenerator& G = *H.Generator;
+      G.InitialiseIntersects();
+      if (std::string(Row.Hull) == "yacht") HtDocumentStations(G);
+      G.SetDesignDraught(T);
+      G.SetCp(0.6);
+      G.Update();
+      if (!G.GenerationError().empty()) {
+        EXPECT_NE(std::string::npos, G.GenerationError().find("the hull was not generated")) << G.GenerationError();
+        EXPECT_EQ("", G.GenerationWarning());
+        continue;
+      }
+      ASSERT_NE(nullptr, G.SectionAreaCurve());
+      const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
+      const HtIntegral Target = HtIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+      const TMaxMin Box = G.Curves().Size();
+      const double L = Box.MaxX - Box.MinX;
+      const HtIntegral Hull = HtIntegrate([&](double X) { return HtSectionArea(G, X, T); }, Box.MinX, Box.MaxX, 400);
+      const double Off = Hull.Volume / Target.Volume - 1;
+      if (G.GenerationWarning().empty()) {
+        ++Held;
+        // The generator's own measure is coarser than these 400 steps: a tenth of a percent more.
+        EXPECT_NEAR(0, Off, 0.006) << "hull " << Hull.Volume << " curve " << Target.Volume;
+        EXPECT_NEAR(Target.LCB, Hull.LCB, 0.0035 * L);
+      } else {
+        EXPECT_EQ(0u, G.GenerationWarning().rfind("The lofted hull holds a volume of ", 0)) << G.GenerationWarning();
+        EXPECT_NE(std::string::npos, G.GenerationWarning().find("where the section area curve holds"))
+            << G.GenerationWarning();
+      }
+    }
+  // Not every hull of the table misses.
+  EXPECT_GT(Held, 0);
+}
+
 // The design waterline is an edge of the form that every line lofted across the draught passes
 // through: fitted through the end sections' points with its tangents optimised, the one-section
 // ship's stern part swelled to Y 5.034 at X 32.9, past the widest half-breadth of the form (5.025

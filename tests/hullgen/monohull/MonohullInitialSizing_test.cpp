@@ -441,8 +441,8 @@ TEST(MonohullInitialSizing, TheFormCurvesHoldTheSizingsMidshipSection) {
     EXPECT_NEAR(B * T * N.Cm(), N.MidshipSectionArea(), 1e-9 * B * T);
     TCNCurve* Midship = N.FormCurves()->FormCurve(TCNMonohullFormCurves::fcMidshipAft);
     ASSERT_NE(nullptr, Midship);
-    // The bilge is a spline, not the circle the sizing's Cm assumes: within 2.5 %.
-    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.025 * B * T * N.Cm());
+    // The bilge radius is fitted to the sizing's Cm.
+    EXPECT_NEAR(B * T * N.Cm(), MidshipAreaBelow(*Midship, T), 0.001 * B * T * N.Cm());
     const TMaxMin Box = Midship->Representation().Size();
     EXPECT_NEAR(B / 2, Box.MaxY, 1e-6 * B);
     EXPECT_NEAR(0, Box.MinZ, 1e-9);
@@ -451,9 +451,10 @@ TEST(MonohullInitialSizing, TheFormCurvesHoldTheSizingsMidshipSection) {
   }
 }
 
-// The hull-form level hands the staged generator the form curves, the sizing's draught, Cp and
-// centre and the station lists; the generator lives at that level only, and a hull it could not
-// loft is said, never passed over in silence.
+// The hull-form level hands the staged generator the form curves, the sizing's draught, volume
+// and centre and the station lists; the generator lives at that level only, and a hull it could
+// not loft is said, never passed over in silence. The generator's Cp is of its own curve's length
+// and largest section, so it is asked for the Cp that gives the sizing's volume over them.
 TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
   for (const double Length : {120.0, 200.0}) {
     SCOPED_TRACE(Length);
@@ -466,7 +467,13 @@ TEST(MonohullInitialSizing, TheHullFormLevelDrivesTheGeneratorOrSaysWhy) {
     EXPECT_EQ(16, G.Curves().Count());
     EXPECT_EQ(N.FormCurves()->Curves().Count(), G.Curves().Count());
     EXPECT_DOUBLE_EQ(N.DesignDraught(), G.Draught());
-    EXPECT_DOUBLE_EQ(N.Cp(), G.Targets().Cp);
+    // The sizing's volume, or, where the form is too full for a curve of that volume, the hull of
+    // the sizing's Cp with a warning of the volume it holds.
+    if (N.GenerationError().empty() && std::fabs(G.Volume() / N.Volume() - 1) > 1e-3) {
+      EXPECT_DOUBLE_EQ(N.Cp(), G.Targets().Cp);
+      EXPECT_NE(std::string::npos, N.GenerationWarning().find("the hull form holds a volume of"))
+          << N.GenerationWarning();
+    }
     EXPECT_DOUBLE_EQ(N.LCB(), G.Targets().LCB);
     EXPECT_TRUE(G.ConstrainAtForwardFlatOfSide());
     EXPECT_TRUE(G.ConstrainAtAftFlatOfSide());
@@ -544,15 +551,14 @@ TEST(MonohullInitialSizing, TheHullFormLevelLoftsAHullWithTheSizingsVolumeCentre
       return (AInside + AOutside) / 2;
     };
     // The stem crosses the design waterline at the forward perpendicular (the bulb below reaches
-    // further); aft the waterline runs past the perpendicular to the immersed transom. Cp holds
-    // over that length, so the sizing's volume scales with it.
-    const double Lwl = C.Length - End(N.XMid(), Box.MinX);
+    // further); aft the waterline runs past the perpendicular to the immersed transom. The hull
+    // displaces the sizing's volume all the same: a designer sizes to one displacement.
     EXPECT_GT(End(N.XMid(), Box.MaxX), C.Length);
-    EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.02 * N.Cm() * B * T);
-    // The spline bilge holds about 2 % more than the sizing's circular one.
-    EXPECT_NEAR(TargetVolume * Lwl / C.Length, V, 0.03 * TargetVolume);
-    EXPECT_NEAR(N.Cp(), V / (MidshipArea * Lwl), 0.005);
+    EXPECT_NEAR(TargetVolume, V, 0.01 * TargetVolume);
     EXPECT_NEAR(N.LCB(), Lcb, 0.005 * C.Length);
+    // And so does its midship section.
+    EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.01 * N.Cm() * B * T);
+    EXPECT_EQ("", N.GenerationWarning());
   }
 }
 
@@ -629,7 +635,10 @@ TEST(MonohullInitialSizing, TheSecondarySectionAreaCurveHoldsTheSizingsAndTheHul
       if (Section) Hull += W * hulvane::testing::ClosedSectionAreaBelow(*Section, T);
     }
     Hull *= H / 3;
-    EXPECT_NEAR(Hull, OutlineVolume, 0.03 * Hull);
+    // The outline's curve takes the sizing's Cp over the outline's waterline; the lofted hull holds
+    // the sizing's own volume, which is smaller by the waterline's run past the perpendiculars.
+    EXPECT_NEAR(N.Volume(), Hull, 0.01 * N.Volume());
+    EXPECT_GT(OutlineVolume, Hull);
 
     N.Options().SetOutput(soOutlineGeometry);
     N.Options().SetEndOptions({eoForeEnd});

@@ -1,6 +1,9 @@
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 
+#include <numbers>
 #include <string>
+
+#include "foundation/Formatting.h"
 
 #include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoPList.h"
@@ -159,6 +162,17 @@ std::vector<std::unique_ptr<TGeometry>> TGeoCaldrin::GenerationCurveEntities() c
   Surface->AssignPastedData(static_cast<const TBSplineSurface&>(S));
   Named(std::move(Surface), "Surface");
   return Result;
+}
+
+std::vector<THullGeneratorTarget> TGeoCaldrin::GeneratorTargets() const {
+  const TCaldrin& C = *FShip;
+  const double R = C.BilgeRadius();
+  std::vector<THullGeneratorTarget> T;
+  T.push_back({"Beam", C.Beam(), [](const THydrostaticsSummary& H) { return H.Bwl; }, 0});
+  T.push_back({"Midship area of the bilge radius " + FloatToStrFixed(R, 3),
+               C.Beam() * C.Draught() - (2 - std::numbers::pi / 2) * R * R,
+               [](const THydrostaticsSummary& H) { return H.MaxSecArea; }, 0});
+  return T;
 }
 
 IGeometryEditFrame* TGeoCaldrin::CreateEditFrame(void* AOwner) {

@@ -53,6 +53,9 @@ protected:
   const char* MirroredCaption() const override { return "Show Mirrored"; }
   bool EvaluateGenerator(TCommand& ACommand) override;
   std::string ParameterError() const override { return FShip->CurvesError(); }
+  // The beam at the waterline, and the midship section that the beam, the draught and the bilge
+  // radius make (a flat bottom and side joined by a circular bilge), as asked.
+  std::vector<THullGeneratorTarget> GeneratorTargets() const override;
 
 private:
   std::unique_ptr<TCaldrinVisual> FShip;

@@ -89,6 +89,7 @@ void TGeoHullGenerator::SetNetSegments() {
 }
 
 void TGeoHullGenerator::GenerateNet() {
+  const std::vector<THullGeneratorTarget> Targets = GeneratorTargets();
   RunGenerator();
   FDrawingFailed = false;
   SetNetSegments();
@@ -99,6 +100,33 @@ void TGeoHullGenerator::GenerateNet() {
       SetStoredDesignDraught(GeneratorDraught());
     else if (FRepresentation != nullptr)
       FRepresentation->SetDraught(GeneratorDraught());
+  }
+  ReportMissedTargets(Targets);
+}
+
+void TGeoHullGenerator::ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets) {
+  if (ATargets.empty()) return;
+  THydrostaticsSummary Surface;
+  try {
+    // The surface the user gets, at the draught it was generated for, whatever draught the
+    // entity shows.
+    Surface = EvaluateHydrostatics(WaterplaneAtDraught(GeneratorDraught()));
+  } catch (const std::exception& E) {
+    TInfoMessage Message;
+    Message.Initialise();
+    Message.Caption = std::string("Warning: the generated surface could not be measured: ") + E.what();
+    TrackInfo(Message, nullptr);
+    return;
+  }
+  for (const THullGeneratorTarget& T : ATargets) {
+    const double Reached = T.Reached(Surface);
+    const double Scale = T.Scale > 0 ? T.Scale : std::fabs(T.Asked);
+    if (std::isfinite(Reached) && std::fabs(Reached - T.Asked) <= 0.005 * Scale) continue;
+    TInfoMessage Message;
+    Message.Initialise();
+    Message.Caption = "Warning: " + T.Name + " target " + FloatToStrFixed(T.Asked, 3) +
+                      " not met: the surface reaches " + FloatToStrFixed(Reached, 3);
+    TrackInfo(Message, nullptr);
   }
 }
 

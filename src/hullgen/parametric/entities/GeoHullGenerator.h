@@ -11,12 +11,14 @@
 // Script members of every such entity ("E" is its name): "E.InteractiveUpdate", "E.Generate",
 // "E.Parameters.Count", "E.Parameters[i]", "E.Parameters[i].Name", "E.Parameters[i].Description"
 // and "E.<parameter name>".
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "entities/surfaces/GeoSurface.h"
 #include "foundation/Parameters.h"
+#include "hydrostatics/ZtHydro.h"
 
 namespace hulvane {
 
@@ -28,6 +30,16 @@ namespace hullgenerator {
 // control net is generated (or was loaded).
 enum TEditState : uint8_t { esPreview, esMesh };
 } // namespace hullgenerator
+
+// A target the user asked of a generator, read before it generates, and how to measure it on the
+// hydrostatics of the surface it generated. Positions (centres) are held to half a percent of
+// Scale, the others to half a percent of what was asked.
+struct THullGeneratorTarget {
+  std::string Name;
+  double Asked = 0;
+  std::function<double(const THydrostaticsSummary&)> Reached;
+  double Scale = 0;
+};
 
 // What the generator's edit frame shows of the entity's work.
 class IHullGeneratorFrame {
@@ -128,6 +140,8 @@ protected:
   virtual bool EvaluateGenerator(TCommand&) { return false; }
   // A parameter change left the generator unable to generate: the reason, else empty.
   virtual std::string ParameterError() const { return {}; }
+  // The targets the generated surface is to hold, read before generating; none by default.
+  virtual std::vector<THullGeneratorTarget> GeneratorTargets() const { return {}; }
 
   void DoUpdate() override;
   TMaxMin CalculateBoundsBox() override;
@@ -143,6 +157,10 @@ protected:
 private:
   // The generation itself, without drawing: the net, its segments, esMesh and the draught.
   void GenerateNet();
+  // Measures the generated surface's hydrostatics at the generator's draught and posts, for each
+  // target it misses by more than half a percent, "Warning: <target> target <asked> not met: the
+  // surface reaches <value>".
+  void ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets);
   // The net's segments: the generator's factor times its rows and columns.
   void SetNetSegments();
   void ReplaceByNet(bool AsMesh);

@@ -97,6 +97,22 @@ std::vector<std::unique_ptr<TGeometry>> TGeoMarlune::GenerationCurveEntities() c
   return Result;
 }
 
+std::vector<THullGeneratorTarget> TGeoMarlune::GeneratorTargets() const {
+  const TMarlune& Y = *FYacht;
+  const double Aft = Y.AftOverhang(), Lwl = Y.Lwl();
+  // A position along the waterline in percent of its length from its forward end.
+  const auto Percent = [Aft, Lwl](double X) { return Lwl != 0 ? (1 - (X - Aft) / Lwl) * 100 : 0.0; };
+  std::vector<THullGeneratorTarget> T;
+  T.push_back({"Cp", Y.Cp(), [](const THydrostaticsSummary& H) { return H.Cp; }, 0});
+  T.push_back({"Cm", Y.Cm(), [](const THydrostaticsSummary& H) { return H.Cm; }, 0});
+  T.push_back({"Cwp", Y.Cwp(), [](const THydrostaticsSummary& H) { return H.Cwp; }, 0});
+  T.push_back({"LWL", Y.Lwl(), [](const THydrostaticsSummary& H) { return H.Lwl; }, 0});
+  T.push_back({"BWL", Y.Bwl(), [](const THydrostaticsSummary& H) { return H.Bwl; }, 0});
+  T.push_back({"LCB", Y.LCB(), [Percent](const THydrostaticsSummary& H) { return Percent(H.X); }, 100});
+  T.push_back({"LCF", Y.Lcf(), [Percent](const THydrostaticsSummary& H) { return Percent(H.Lcf); }, 100});
+  return T;
+}
+
 void TGeoMarlune::PopulateGeneratorItems() {
   AddMenuItem("-", {});
   AddMenuItem("Import Parameters from Marlune Project...", [this](TObject*) { ImportMarluneProject(); });

@@ -56,6 +56,9 @@ protected:
   const char* GenerationCurvesCaption() const override { return "Show Generation Curves"; }
   const char* MirroredCaption() const override { return "Mirrored"; }
   void PopulateGeneratorItems() override;
+  // Cp, Cm, Cwp, the waterline's length and beam and the centres of buoyancy and flotation (in
+  // percent of the waterline length from its forward end), as asked.
+  std::vector<THullGeneratorTarget> GeneratorTargets() const override;
 
 private:
   std::unique_ptr<TMarlune> FYacht;

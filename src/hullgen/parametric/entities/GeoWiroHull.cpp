@@ -1,5 +1,7 @@
 #include "hullgen/parametric/entities/GeoWiroHull.h"
 
+#include <cmath>
+
 #include "hullgen/parametric/entities/GeoWiroCreators.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "model/GeometryMenu.h"
@@ -122,7 +124,24 @@ std::string TGeoWiroHull::SetParameter(const std::string& Name, double Value) {
   H.Update();
   GeometryChange(true);
   Redraw();
+  if (IsHydrostaticTarget(Name)) ReportTargetMissed(Name, Value);
   return {};
+}
+
+void TGeoWiroHull::ReportTargetMissed(const std::string& Name, double Asked) {
+  TWiroHull& H = Hull();
+  if (!H.Parameters().Contains(Name)) return;
+  const double Reached = H.Parameters().GetValueByName(Name);
+  // The centre is held to half a percent of the waterline length, the others to half a percent of
+  // what was asked.
+  const double Scale = SameText(Name, "LCB") ? (H.Parameters().Contains("DWL") ? H.Parameters().GetValueByName("DWL") : 0)
+                                             : std::fabs(Asked);
+  if (!std::isfinite(Reached) || std::fabs(Reached - Asked) <= 0.005 * Scale) return;
+  TInfoMessage Message;
+  Message.Initialise();
+  Message.Caption = "Warning: " + Name + " target " + FloatToStrFixed(Asked, 3) + " not met: the hull reaches " +
+                    FloatToStrFixed(Reached, 3);
+  TrackInfo(Message, nullptr);
 }
 
 bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {

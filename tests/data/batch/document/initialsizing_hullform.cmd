@@ -10,6 +10,17 @@ Print S.Draught
 S.Output = "soHullForm"
 Print S.Output
 Print S.CurveCount
+// The lofted hull displaces the sizing's volume (L x B x T x Cb, computed here) within 1 % at the
+// sizing's draught.
+Target = S.LBP * S.Breadth * S.Draught * S.Cb
+V = S.Hydrostatics.Volume
+IF Abs(V / Target - 1) < 0.01 THEN
+  Print hull_holds_the_sizing_volume
+ELSE
+  Print V
+  Print Target
+ENDIF
+Print S.Hydrostatics.Draught
 Objects.Save("initialsizing_hullform.geo")
 Objects.Open("initialsizing_hullform.geo")
 G = CNMonohullInitialSizing1

@@ -29,7 +29,11 @@ Name=MidshipAft
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=2
+TCNStraightConstraint
+  Vertex=0
+TCNStraightConstraint
+  Vertex=3
 NumPoints=5
 40.000000 0.000000 0.000000
 40.000000 3.000000 0.000000
@@ -42,7 +46,11 @@ Name=MidshipForward
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=2
+TCNStraightConstraint
+  Vertex=0
+TCNStraightConstraint
+  Vertex=3
 NumPoints=5
 50.000000 0.000000 0.000000
 50.000000 3.000000 0.000000
@@ -65,7 +73,9 @@ Name=Stem
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNStraightConstraint
+  Vertex=0
 NumPoints=4
 50.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipForward)
 70.000000 0.000000 0.000000
@@ -77,7 +87,9 @@ Name=Stern
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=3
 40.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipAft)
 20.000000 0.000000 0.500000
@@ -99,7 +111,13 @@ Name=Deck
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=3
+TCNInterpolateConstraint
+  Vertex=1
+TCNStraightConstraint
+  Vertex=2
+TCNInterpolateConstraint
+  Vertex=4
 NumPoints=6
 5.500000 4.000000 6.000000 (Vertex 2 on Curve Transom)
 20.000000 4.600000 6.000000
@@ -137,7 +155,9 @@ Name=FlatOfSide
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
-NumConstraints=0
+NumConstraints=1
+TCNStraightConstraint
+  Vertex=1
 NumPoints=4
 30.000000 5.000000 3.000000
 40.000000 5.000000 2.000000 (Vertex 3 on Curve MidshipAft)
@@ -149,7 +169,9 @@ Name=FlatOfBottom
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
-NumConstraints=0
+NumConstraints=1
+TCNStraightConstraint
+  Vertex=1
 NumPoints=4
 30.000000 1.000000 0.000000
 40.000000 3.000000 0.000000 (Vertex 1 on Curve MidshipAft)

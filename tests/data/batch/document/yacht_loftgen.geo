@@ -38,7 +38,9 @@ Name=Stem
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=4
 50.000000 0.000000 0.000000 (Vertex 0 on Curve Midship)
 78.000000 0.000000 0.300000
@@ -50,7 +52,9 @@ Name=Stern
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=3
 50.000000 0.000000 0.000000 (Vertex 0 on Curve Midship)
 25.000000 0.000000 1.000000
@@ -72,7 +76,11 @@ Name=Deck
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=2
+TCNInterpolateConstraint
+  Vertex=1
+TCNInterpolateConstraint
+  Vertex=3
 NumPoints=5
 7.000000 5.500000 8.000000 (Vertex 2 on Curve Transom)
 25.000000 7.300000 8.000000
