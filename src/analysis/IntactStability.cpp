@@ -465,7 +465,21 @@ void TIntactStabilityCalculation::CalculateGZCurve(IConsoleInterface* AOutput) {
   FGzData->SetReferenceAttitudes(R.AP(), R.XMid(), R.FP());
   const THydrostaticsSummary& Upright = FInitialCondition->Hydrostatics();
   FGzData->SetMaxDimensions(Upright.Loa, Upright.BMax);
-  GlobalConsole->Writeln(Format("  %d positions balanced", FGzData->Count()));
+  // A heel whose balance stopped short of its tolerance is no floating position: it is named
+  // and not counted.
+  int Balanced = 0;
+  for (int I = 0; I < FGzData->Count(); ++I) {
+    const THydrostaticsSummary& S = FGzData->GetHydrostatics(I);
+    if (!FGzData->Unbalanced(I)) ++Balanced;
+    else
+      GlobalConsole->Writeln(Format("Warning: the position at %0.1f degrees heel is not balanced "
+                                    "(displacement off by %0.6f, trim lever %0.6f)",
+                                    S.Heel * 180 / M_PI, S.Displacement - S.Weight, BalanceLever(S, 2)));
+  }
+  if (Balanced == FGzData->Count())
+    GlobalConsole->Writeln(Format("  %d positions balanced", Balanced));
+  else
+    GlobalConsole->Writeln(Format("  %d of %d positions balanced", Balanced, FGzData->Count()));
   FDisplayed = FDamageCondition != nullptr ? FDamageCondition->Hydrostatics() : FInitialCondition->Hydrostatics();
   if (FStabilityDisplay != nullptr) FStabilityDisplay->SetHydrostatics(FDisplayed);
   FHasPoint = false;

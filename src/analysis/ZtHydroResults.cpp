@@ -540,6 +540,17 @@ void FillHydroResultsGrid(const THydrostaticsData& Data, const TZtHydrostaticTab
       Data, Selected, Grid, [](int V) { return HydroVariableDisplay(static_cast<TZtHydrostaticTableValue>(V)); },
       [](const THydrostaticsSummary& S, int V) { return HydroVariableValue(S, static_cast<TZtHydrostaticTableValue>(V)); },
       [](int V) { return V == tvDisplacement || V == tvVolume; });
+  // Positions a balance left short of its tolerance are marked in a last column, shown only
+  // when there is one.
+  if (!Data.AnyUnbalanced()) return;
+  const int32_t Column = Grid.ColCount();
+  Grid.BeginUpdate();
+  Grid.SetGridSize(Column + 1, Data.Count() + 1);
+  Grid.GetCell(Column, 0).SetValue(TZtGridValue{std::string("Balanced")});
+  Grid.GetCell(Column, 0).SetHint("Whether the balance met its tolerance at this position");
+  for (int R = 0; R < Data.Count(); ++R)
+    Grid.GetCell(Column, R + 1).SetValue(TZtGridValue{std::string(Data.Unbalanced(R) ? "No" : "Yes")});
+  Grid.EndUpdate();
 }
 
 void FillHydroSummaryGrid(const THydrostaticsData& Data, const THydrostaticSummaryValues& Values, TZtGridBase& Grid) {

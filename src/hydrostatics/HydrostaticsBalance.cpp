@@ -94,6 +94,8 @@ double PolishIncreasingRoot(double Lo, double Hi, double X, double FX, double To
 
 // Newton steps of one search, an outer limit within the Part's own limits.
 constexpr int MaxNewtonSteps = 40;
+// Halvings of a Newton step that does not bring the residuals down.
+constexpr int MaxStepHalvings = 4;
 // The heel or trim (radians) on each side of a root at which its stability is confirmed.
 constexpr double StabilityProbe = 0.01;
 
@@ -451,18 +453,22 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
   double Span = std::max({Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ});
   if (!(Span > 0) || !std::isfinite(Span))
     Span = 1;
-  // Forward differences for the derivatives nothing measured yet.
-  for (int I = 0; I < N; ++I) {
-    const int K = Free[I];
-    if (Known[K])
-      continue;
-    const double h = K == 0 ? 1e-4 * Span : 1e-3;
-    TAttitude P = At;
-    Component(P, K) += h;
-    const TResiduals RK = Evaluate(P, Kind);
-    for (int Row = 0; Row < 3; ++Row) J[Row][K] = (RK[Row] - R[Row]) / h;
-    Known[K] = true;
-  }
+  // Forward differences at the current position for the derivatives nothing measured yet (all
+  // of them with Remeasure).
+  auto Measure = [&](bool Remeasure) {
+    for (int I = 0; I < N; ++I) {
+      const int K = Free[I];
+      if (Known[K] && !Remeasure)
+        continue;
+      const double h = K == 0 ? 1e-4 * Span : 1e-3;
+      TAttitude P = At;
+      Component(P, K) += h;
+      const TResiduals RK = Evaluate(P, Kind);
+      for (int Row = 0; Row < 3; ++Row) J[Row][K] = (RK[Row] - R[Row]) / h;
+      Known[K] = true;
+    }
+  };
+  Measure(false);
   const double Sink = J[0][0];
   if (!(Sink > 0) || !std::isfinite(Sink))
     return false;
@@ -485,6 +491,7 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
   const double Scale[3] = {Span, 1, 1};
 
   bool Done = false;
+  bool Fresh = false; // the derivatives were measured at At
   for (int Steps = 0; Steps < MaxNewtonSteps; ++Steps) {
     if (Converged(R)) {
       Done = true;
@@ -502,22 +509,42 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
     for (int I = 1; I < N; ++I) Turn = std::max(Turn, std::fabs(Dq[I]));
     if (Turn > TenDegrees)
       for (int I = 0; I < N; ++I) Dq[I] *= TenDegrees / Turn;
-    TAttitude Next = At;
-    for (int I = 0; I < N; ++I) Component(Next, Free[I]) += Dq[I];
-    if (!std::isfinite(Next.Distance) || !std::isfinite(Next.Heel) || !std::isfinite(Next.Trim))
-      return false;
-    const TResiduals RN = Evaluate(Next, Kind);
-    if (!(Merit(RN) < Merit(R)))
-      return false;
-    double Length2 = 0;
-    for (int I = 0; I < N; ++I) Length2 += (Dq[I] / Scale[Free[I]]) * (Dq[I] / Scale[Free[I]]);
-    if (Length2 > 0)
-      for (int Row = 0; Row < 3; ++Row) {
-        double Miss = RN[Row] - R[Row];
-        for (int I = 0; I < N; ++I) Miss -= J[Row][Free[I]] * Dq[I];
-        for (int I = 0; I < N; ++I)
-          J[Row][Free[I]] += Miss * Dq[I] / (Scale[Free[I]] * Scale[Free[I]]) / Length2;
-      }
+    // A step that overshoots (the derivatives of a far start, or a lever curving away) is
+    // halved rather than given up: every trial still corrects the derivatives.
+    TAttitude Next;
+    TResiduals RN;
+    bool Improved = false;
+    for (int Trial = 0; Trial <= MaxStepHalvings && !Improved; ++Trial) {
+      if (Trial > 0)
+        for (int I = 0; I < N; ++I) Dq[I] /= 2;
+      Next = At;
+      for (int I = 0; I < N; ++I) Component(Next, Free[I]) += Dq[I];
+      if (!std::isfinite(Next.Distance) || !std::isfinite(Next.Heel) || !std::isfinite(Next.Trim))
+        return false;
+      RN = Evaluate(Next, Kind);
+      Improved = Merit(RN) < Merit(R);
+      double Length2 = 0;
+      for (int I = 0; I < N; ++I) Length2 += (Dq[I] / Scale[Free[I]]) * (Dq[I] / Scale[Free[I]]);
+      if (Length2 > 0)
+        for (int Row = 0; Row < 3; ++Row) {
+          double Miss = RN[Row] - R[Row];
+          for (int I = 0; I < N; ++I) Miss -= J[Row][Free[I]] * Dq[I];
+          for (int I = 0; I < N; ++I)
+            J[Row][Free[I]] += Miss * Dq[I] / (Scale[Free[I]] * Scale[Free[I]]) / Length2;
+        }
+    }
+    if (!Improved) {
+      // Derivatives carried from another heel can point the wrong way here: measured afresh
+      // once, the search goes on from the same position.
+      if (Fresh)
+        return false;
+      Measure(true);
+      Fresh = true;
+      if (!(J[0][0] > 0) || !std::isfinite(J[0][0]))
+        return false;
+      continue;
+    }
+    Fresh = false;
     At = Next;
     R = RN;
     AtSummary = FIterationHydrostatics;
@@ -554,6 +581,20 @@ bool THydrostaticsBalance::NewtonSearch(bool FreeHeel, bool FreeTrim) {
   return true;
 }
 
+bool THydrostaticsBalance::MeetsTolerances(bool FreeHeel, bool FreeTrim) const {
+  const THydrostaticsSummary& s = FIterationHydrostatics;
+  const double DispTolerance = 1e-10 * std::max(std::fabs(s.Weight), 1e-6);
+  if (!(std::fabs(s.Displacement - s.Weight) <= DispTolerance))
+    return false;
+  if (FreeHeel && FreeTrim)
+    return BalanceLever(s, 3) < CombinedTolerance();
+  if (FreeHeel && !(std::fabs(BalanceLever(s, 1)) <= LeverTolerance()))
+    return false;
+  if (FreeTrim && !(std::fabs(BalanceLever(s, 2)) <= LeverTolerance()))
+    return false;
+  return true;
+}
+
 double THydrostaticsBalance::LeverTolerance() const {
   return 1e-5 / DesignUnitsFactor(DesignUnits(), duMetres);
 }
@@ -570,6 +611,7 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
     throw Exception("THydrostaticsBalance.Calculate - Hull not assigned");
   FIterations->Clear();
   FIterationCount = 0;
+  FBalanced = false;
   auto heelResidual = [this](double Heel) { return HeelResidual(Heel); };
   auto trimResidual = [this](double Trim) { return TrimResidual(Trim); };
 
@@ -622,8 +664,11 @@ THydrostaticsSummary THydrostaticsBalance::Calculate() {
     FFixedTrim = TrimOfWaterplane(FCalculationWaterplane);
   }
 
+  // Judged on the position the search ended at, before the full hydrostatics are evaluated.
+  FBalanced = MeetsTolerances(freeHeel, freeTrim);
   const TMPlane plane = FCalculationWaterplane;
   THydrostaticsSummary r = FHull->EvaluateHydrostatics(plane);
+
   SetLoading(r, LoadAt(plane), plane);
   r.Heel = HeelOfWaterplane(plane);
   r.TrimAngle = TrimOfWaterplane(plane);
@@ -712,6 +757,8 @@ std::unique_ptr<THydrostaticsData> BalanceAtHeels(THydrostaticsBalance& Balance,
     THydrostaticsSummary r = Balance.Calculate();
     r.Heel = heel; // the heel asked for, not the one measured back from the plane
     data->Add(r);
+    if (!Balance.Balanced())
+      data->SetUnbalanced(data->Count() - 1);
   }
   return data;
 }

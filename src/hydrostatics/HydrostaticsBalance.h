@@ -113,6 +113,10 @@ public:
   double FixedTrim() const { return FFixedTrim; }
   void SetFixedTrim(double Value) { FFixedTrim = Value; }
   int IterationCount() const { return FIterationCount; }
+  // Whether the last Calculate met its tolerances: displacement equal to the weight and the
+  // levers of the free axes within LeverTolerance (G on the line of buoyancy when both are
+  // free). A position found short of them is still returned.
+  bool Balanced() const { return FBalanced; }
   // Every position evaluated by the last Calculate.
   const THydrostaticsData& Iterations() const { return *FIterations; }
 
@@ -132,6 +136,8 @@ private:
   // The lever a one-axis solution is refined to: 1e-5 m in the design unit.
   double LeverTolerance() const;
   void Report(THydrostaticsBalanceIteration Kind);
+  // Whether the latest evaluated position meets the search's tolerances for the free axes.
+  bool MeetsTolerances(bool FreeHeel, bool FreeTrim) const;
 
   // A position of the search: the plane's distance from the box centre along its normal, heel
   // and trim; and what is left to balance there: displacement minus weight, then the levers of
@@ -165,6 +171,7 @@ private:
   THydrostaticsSummary FIterationHydrostatics;
   TMaxMin FHullSize;
   int FIterationCount = 0;
+  bool FBalanced = true;
   std::unique_ptr<THydrostaticsData> FIterations;
   TBalanceAxes FBalanceAxes;
   double FDisplacement = 0;
@@ -203,7 +210,8 @@ void CalculateRightingLevers(THydrostaticsData& Data);
 // by the trapezoidal rule. Nothing changes when no equilibrium is found.
 void CalculateGZAreas(THydrostaticsData& Data);
 // The positions of a balance held at each heel of Heels (degrees, in their order) and free in
-// trim; each record's Heel is exactly the heel asked for. No levers yet.
+// trim; each record's Heel is exactly the heel asked for, and a position short of the balance's
+// tolerance is marked Unbalanced. No levers yet.
 std::unique_ptr<THydrostaticsData> BalanceAtHeels(THydrostaticsBalance& Balance,
                                                   const TArray& Heels);
 // The balance free in trim at each heel of Heels (degrees, in their order); each record's Heel

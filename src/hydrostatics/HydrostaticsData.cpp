@@ -75,6 +75,16 @@ void THydrostaticsData::SetHydrostatics(int Index, const THydrostaticsSummary& V
   FList[Index] = Val;
 }
 
+bool THydrostaticsData::Unbalanced(int Index) const {
+  CheckIndex(Index);
+  const double Heel = FList[size_t(Index)].Heel;
+  return std::find(FUnbalancedHeels.begin(), FUnbalancedHeels.end(), Heel) != FUnbalancedHeels.end();
+}
+
+void THydrostaticsData::SetUnbalanced(int Index) {
+  if (!Unbalanced(Index)) FUnbalancedHeels.push_back(FList[size_t(Index)].Heel);
+}
+
 void THydrostaticsData::Add(const THydrostaticsSummary& AHydrostatics) {
   FList.push_back(AHydrostatics);
 }

@@ -16,7 +16,16 @@ public:
   THydrostaticsSummary GetHydrostatics(int Index) const;
   void SetHydrostatics(int Index, const THydrostaticsSummary& Val);
   void Add(const THydrostaticsSummary& AHydrostatics);
-  void Clear() { FList.clear(); }
+  void Clear() {
+    FList.clear();
+    FUnbalancedHeels.clear();
+  }
+  // Whether the record's position is one a balance left short of its tolerance (known by the
+  // record's Heel, so that sorting keeps it).
+  bool Unbalanced(int Index) const;
+  // Marks the record as such a position.
+  void SetUnbalanced(int Index);
+  bool AnyUnbalanced() const { return !FUnbalancedHeels.empty(); }
   THydrostaticsSummary First() const;
   THydrostaticsSummary Last() const;
 
@@ -42,6 +51,7 @@ public:
 private:
   void CheckIndex(int Index) const;
   std::vector<THydrostaticsSummary> FList;
+  std::vector<double> FUnbalancedHeels;
 };
 
 // (1 - t) A + t B for every number of the record, the waterplane included, except Weight, I4X,

@@ -1,5 +1,6 @@
 #include "images/BitmapProcedures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ZtWinTools.h"
@@ -23,6 +24,120 @@ void ThroughMap(TBitmap& ABitmap, F AOperation) {
     AOperation(Map);
     Map.AssignTo(ABitmap);
   }
+}
+
+// How the maps would read a picture: grey pictures as intensities, others as colours. Found on
+// the scanlines, without a call per pixel.
+enum class TPictureKind { Grey8, Grey24, Colour24, Other };
+
+TPictureKind KindOf(const TBitmap& ABitmap) {
+  const int W = ABitmap.Width(), H = ABitmap.Height();
+  if (ABitmap.PixelFormat() == TPixelFormat::pf8bit)
+    return ABitmap.HasGreyPalette() ? TPictureKind::Grey8 : TPictureKind::Other;
+  if (ABitmap.PixelFormat() != TPixelFormat::pf24bit)
+    return TPictureKind::Other;
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* P = ABitmap.ScanLine(y);
+    for (int x = 0; x < W; ++x, P += 3)
+      if (P[0] != P[1] || P[1] != P[2])
+        return TPictureKind::Colour24;
+  }
+  return TPictureKind::Grey24;
+}
+
+// A grey 24-bit picture as the intensity map gives it back: 8-bit with the grey palette, each
+// byte the pixel's grey level.
+void ToGrey8(TBitmap& ABitmap) {
+  TBitmap Grey(ABitmap.Width(), ABitmap.Height(), TPixelFormat::pf8bit);
+  for (int y = 0; y < ABitmap.Height(); ++y) {
+    const uint8_t* S = ABitmap.ScanLine(y);
+    uint8_t* D = Grey.ScanLine(y);
+    for (int x = 0; x < ABitmap.Width(); ++x, S += 3)
+      D[x] = S[0];
+  }
+  ABitmap = std::move(Grey);
+}
+
+// What an intensity-map operation does to each of the 256 grey levels, read off a one-row map of
+// them: the same arithmetic, whatever it is.
+template <typename F>
+void LevelTable(F AOperation, uint8_t ATable[256]) {
+  TImageIntensityMap Levels(256, 1);
+  for (int v = 0; v < 256; ++v)
+    Levels.Row(0)[v] = uint8_t(v);
+  AOperation(Levels);
+  std::copy(Levels.Row(0), Levels.Row(0) + 256, ATable);
+}
+
+// A point operation done in place on the scanlines, as the maps would do it: each colour byte
+// (or grey byte) through ATable, or with APerPixel each pixel's three bytes set to the table's
+// value of its intensity. A grey 24-bit picture becomes 8-bit as the intensity map leaves it; a
+// palette picture that is not grey goes through the colour map.
+template <typename F>
+void PointOperation(TBitmap& ABitmap, F AOperation, bool APerPixel) {
+  const TPictureKind Kind = KindOf(ABitmap);
+  if (Kind == TPictureKind::Other) {
+    ThroughMap(ABitmap, AOperation);
+    return;
+  }
+  uint8_t Table[256];
+  LevelTable(AOperation, Table);
+  if (Kind == TPictureKind::Grey24)
+    ToGrey8(ABitmap);
+  const int W = ABitmap.Width(), H = ABitmap.Height();
+  if (ABitmap.PixelFormat() == TPixelFormat::pf8bit || !APerPixel) {
+    const size_t Bytes = size_t(W) * (ABitmap.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3);
+    for (int y = 0; y < H; ++y)
+      for (uint8_t *P = ABitmap.ScanLine(y), *End = P + Bytes; P < End; ++P)
+        *P = Table[*P];
+    return;
+  }
+  for (int y = 0; y < H; ++y) {
+    uint8_t* P = ABitmap.ScanLine(y);
+    for (int x = 0; x < W; ++x, P += 3)
+      P[0] = P[1] = P[2] = Table[Intensity(P[2], P[1], P[0])];
+  }
+}
+
+// A quarter turn onto a new picture of the same format, in square tiles so that both the rows
+// read and the rows written stay in the cache: the cost grows with the pixel count alone.
+// Clockwise, new (H - 1 - y, x) = old (x, y); counter-clockwise, new (y, W - 1 - x) = old (x, y).
+template <int P>
+void TurnQuarter(const TBitmap& ASource, TBitmap& ATarget, bool AClockwise) {
+  constexpr int Tile = 64;
+  const int W = ASource.Width(), H = ASource.Height();
+  for (int y0 = 0; y0 < H; y0 += Tile)
+    for (int x0 = 0; x0 < W; x0 += Tile) {
+      const int y1 = std::min(H, y0 + Tile), x1 = std::min(W, x0 + Tile);
+      for (int x = x0; x < x1; ++x) {
+        uint8_t* Row = ATarget.ScanLine(AClockwise ? x : W - 1 - x);
+        for (int y = y0; y < y1; ++y) {
+          const uint8_t* S = ASource.ScanLine(y) + size_t(x) * P;
+          uint8_t* D = Row + size_t(AClockwise ? H - 1 - y : y) * P;
+          for (int c = 0; c < P; ++c)
+            D[c] = S[c];
+        }
+      }
+    }
+}
+
+void RotateQuarter(TBitmap& ABitmap, bool AClockwise) {
+  const TPictureKind Kind = KindOf(ABitmap);
+  if (Kind == TPictureKind::Other) {
+    if (AClockwise)
+      ThroughMap(ABitmap, [](TImageGraphic& M) { M.RotateClockwise(); });
+    else
+      ThroughMap(ABitmap, [](TImageGraphic& M) { M.RotateCounterClockwise(); });
+    return;
+  }
+  if (Kind == TPictureKind::Grey24)
+    ToGrey8(ABitmap);
+  TBitmap Turned(ABitmap.Height(), ABitmap.Width(), ABitmap.PixelFormat());
+  if (ABitmap.PixelFormat() == TPixelFormat::pf8bit)
+    TurnQuarter<1>(ABitmap, Turned, AClockwise);
+  else
+    TurnQuarter<3>(ABitmap, Turned, AClockwise);
+  ABitmap = std::move(Turned);
 }
 
 // The source's corners top-left, top-right and bottom-left land on AQ; the new canvas of
@@ -70,20 +185,17 @@ void FlipBitmapHorizontal(TBitmap& ABitmap) {
       std::copy(Source.ScanLine(y) + P * (W - 1 - x), Source.ScanLine(y) + P * (W - x), ABitmap.ScanLine(y) + P * x);
 }
 
-void RotateBitmapAntiClockwise90(TBitmap& ABitmap) {
-  ThroughMap(ABitmap, [](TImageGraphic& M) { M.RotateCounterClockwise(); });
-}
-void RotateBitmapClockwise90(TBitmap& ABitmap) {
-  ThroughMap(ABitmap, [](TImageGraphic& M) { M.RotateClockwise(); });
-}
+void RotateBitmapAntiClockwise90(TBitmap& ABitmap) { RotateQuarter(ABitmap, false); }
+void RotateBitmapClockwise90(TBitmap& ABitmap) { RotateQuarter(ABitmap, true); }
 void InvertBitmap(TBitmap& ABitmap) {
-  ThroughMap(ABitmap, [](auto& M) { M.Invert(); });
+  PointOperation(ABitmap, [](auto& M) { M.Invert(); }, false);
 }
 void ThresholdBitmap(TBitmap& ABitmap, uint8_t AThresholdValue, bool AInvert) {
-  ThroughMap(ABitmap, [&](auto& M) { M.Threshold(AThresholdValue, AInvert); });
+  // The colour map sets each pixel grey by its intensity.
+  PointOperation(ABitmap, [&](auto& M) { M.Threshold(AThresholdValue, AInvert); }, true);
 }
 void BrightnessContrastBitmap(TBitmap& ABitmap, float ABrightness, float AContrast) {
-  ThroughMap(ABitmap, [&](auto& M) { M.BrightnessContrast(ABrightness, AContrast); });
+  PointOperation(ABitmap, [&](auto& M) { M.BrightnessContrast(ABrightness, AContrast); }, false);
 }
 
 void GrayscaleBitmap(TBitmap& ABitmap) {

@@ -103,6 +103,77 @@ void MergeInputs(TCloudPointVolumePoints& A1, TCloudPointVolumePoints& A2, const
   }
 }
 
+// Records held in memory by all the readers of the one-pass merge together (about 76 MB).
+constexpr uint64_t MergeWindowRecords = 4000000;
+
+// A sorted bucket file read front to back through a window of its own.
+class TBucketRun {
+public:
+  TBucketRun(const std::string& AFileName, uint64_t AWindow)
+      : FStream(AFileName, TPointFileStream::fmOpenReadWrite) {
+    FCount = FStream.Size() / CloudPointVolumePointSize;
+    FWindow = std::max<uint64_t>(1, std::min(AWindow, FCount));
+    FPage.resize(static_cast<size_t>(FWindow) * CloudPointVolumePointSize);
+  }
+  // The next record into Head; false at the end of the file.
+  bool Advance() {
+    if (FRead >= FCount) return false;
+    if (FInPage >= FPageCount) {
+      FPageCount = std::min(FWindow, FCount - FRead);
+      FStream.Seek(FRead * CloudPointVolumePointSize);
+      const size_t Bytes = static_cast<size_t>(FPageCount) * CloudPointVolumePointSize;
+      if (FStream.Read(FPage.data(), Bytes) != Bytes)
+        throw EInOutError("TCloudPointsVolumeSortBucket - A bucket file reads short");
+      FInPage = 0;
+    }
+    Head = DecodeVolumePoint(FPage.data() + FInPage * CloudPointVolumePointSize);
+    ++FInPage;
+    ++FRead;
+    return true;
+  }
+  TCloudPointVolumePoint Head;
+
+private:
+  TPointFileStream FStream;
+  std::vector<uint8_t> FPage;
+  uint64_t FCount = 0, FWindow = 1, FRead = 0, FPageCount = 0, FInPage = 0;
+};
+
+// Every sorted bucket merged at once, in one pass, into the new file: a heap of the buckets'
+// next records, the smallest key first and, among equal keys, the later bucket first, which is
+// the order that merging them in pairs level by level gave (each merge takes the second input's
+// equal keys first). Each record is read and written once more, instead of once per level.
+void MergeBuckets(TCloudPointsVolumeSortBuckets& ABuckets, TCloudPointManager& AManager, TCloudPointTreeMap& AMap,
+                  const std::string& AFileName, IProgress* AProgress, uint64_t ADone, uint64_t AWork) {
+  const int B = ABuckets.Count();
+  std::vector<std::unique_ptr<TBucketRun>> Runs;
+  const uint64_t Window = std::max<uint64_t>(4096, MergeWindowRecords / static_cast<uint64_t>(std::max(B, 1)));
+  for (int k = 0; k < B; ++k) Runs.push_back(std::make_unique<TBucketRun>(ABuckets.GetBucket(k).FileName(), Window));
+  const auto After = [&Runs](int A, int C) {
+    const uint32_t KA = Runs[size_t(A)]->Head.VolumeIndex, KC = Runs[size_t(C)]->Head.VolumeIndex;
+    return KA > KC || (KA == KC && A < C);
+  };
+  std::vector<int> Heap;
+  for (int k = 0; k < B; ++k)
+    if (Runs[size_t(k)]->Advance()) Heap.push_back(k);
+  std::make_heap(Heap.begin(), Heap.end(), After);
+  TCloudPointOutputFile Output(AFileName, DefaultCloudPointPageSize, true);
+  Output.SetHasColor(AManager.HasColor());
+  Output.WriteMap(AMap);
+  uint64_t Written = 0;
+  while (!Heap.empty()) {
+    std::pop_heap(Heap.begin(), Heap.end(), After);
+    const int k = Heap.back();
+    Output.Add(Runs[size_t(k)]->Head.Point);
+    if (Runs[size_t(k)]->Advance())
+      std::push_heap(Heap.begin(), Heap.end(), After);
+    else
+      Heap.pop_back();
+    if (++Written % 1000 == 0 && Poll(AProgress, PercentOf(ADone + Written, AWork))) break;
+  }
+  Output.Close();
+}
+
 } // namespace
 
 TCloudPointSortPlan PlanCloudPointSort(uint64_t N) {
@@ -454,9 +525,10 @@ void SortCloudPointsByVolume(TCloudPointManager& APoints, TCloudPointTreeMap& AM
   }
   const int t = Plan.Levels;
   const uint64_t B = Plan.BucketCount;
-  const uint64_t W = static_cast<uint64_t>(t) * N;
+  // Each point is read and written twice: into its bucket, then in the merge.
+  const uint64_t W = 2 * N;
   uint64_t R = 0, P = 0;
-  int Level = 1;
+  const int Level = 1;
   bool Cancelled = false;
   const auto Report = [&](uint64_t ABucket, uint64_t ABuckets) {
     if (!AProgress) return false;
@@ -474,26 +546,11 @@ void SortCloudPointsByVolume(TCloudPointManager& APoints, TCloudPointTreeMap& AM
   }
   if (Cancelled) return;
   AssignLeafRanges(AMap);
-  while (Buckets->Count() > 2 && !Cancelled) {
-    ++Level;
-    auto Old = std::move(Buckets);
-    Buckets = std::make_unique<TCloudPointsVolumeSortBuckets>();
-    const int Pairs = Old->Count() / 2;
-    for (int k = 0; k < Pairs && !Cancelled; ++k) {
-      auto& Bucket = Buckets->Add(std::make_unique<TCloudPointsVolumeSortBucket>());
-      Bucket.Merge(Old->GetBucket(2 * k), Old->GetBucket(2 * k + 1));
-      ++R;
-      P += static_cast<uint64_t>(Bucket.ProcessCount());
-      Cancelled = Report(static_cast<uint64_t>(k) + 1, static_cast<uint64_t>(Pairs));
-    }
-  }
-  if (Cancelled) return;
   if (AProgress) {
     AProgress->SetMessage("Processing Final Bucket...");
     Poll(AProgress, PercentOf(P, W));
   }
-  TCloudPointsVolumeSortBucket Final;
-  Final.FinalMerge(Buckets->GetBucket(0), Buckets->GetBucket(1), AFileName, AProgress);
+  MergeBuckets(*Buckets, APoints, AMap, AFileName, AProgress, P, W);
 }
 
 } // namespace hulvane

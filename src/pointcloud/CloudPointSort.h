@@ -3,9 +3,10 @@
 // holds it and the file is written anew with each leaf's points together, leaves in map order, the
 // map (with each leaf's index range) at its head. Below 1,000,000 points the sort runs in memory
 // in one bucket; from there on the points are cut into 2^t buckets, each sorted in memory and
-// written to a temporary bucket file, merged in pairs level by level, and the last two merged
-// straight into the new file. Memory stays bounded by one bucket (a contiguous array of records)
-// and a few fixed page buffers, whatever the size of the cloud.
+// written to a temporary bucket file, and all the buckets are merged at once straight into the new
+// file (equal keys in the order a merge in pairs, level by level, would give). Memory stays bounded
+// by one bucket (a contiguous array of records) and the merge's read windows (about 76 MB in all),
+// whatever the size of the cloud.
 //
 // Points are read through the dataset's GetPoint (transformed) and written as read; the new file
 // carries no transformation.

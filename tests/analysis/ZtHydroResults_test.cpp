@@ -252,6 +252,32 @@ TEST(HydroResults, ResultGridHeadersCarryUnitsUnlessThereAreNone) {
   EXPECT_EQ(Empty.RowCount(), 1);
 }
 
+// A heel the balance left short of its tolerance shows in a last column; a curve balanced
+// throughout has none, the table as it always was.
+TEST(HydroResults, AnUnbalancedPositionIsMarkedInTheTable) {
+  const TFloatingBox Box;
+  auto Curve = Box.Curve("(0, 10, 5)");
+  TZtGridBase Sound;
+  FillHydroResultsGrid(*Curve, {tvHeelAngle, tvGZ}, Sound);
+  EXPECT_EQ(Sound.ColCount(), 2);
+  ASSERT_FALSE(Curve->AnyUnbalanced());
+  Curve->SetUnbalanced(2);
+  Curve->SortHeel(); // the mark follows the record
+  EXPECT_TRUE(Curve->Unbalanced(2));
+  EXPECT_FALSE(Curve->Unbalanced(1));
+  TZtGridBase Marked;
+  FillHydroResultsGrid(*Curve, {tvHeelAngle, tvGZ}, Marked);
+  ASSERT_EQ(Marked.ColCount(), 3);
+  ASSERT_EQ(Marked.RowCount(), 4);
+  EXPECT_EQ(GridValueText(Marked.GetCell(2, 0).Value()), "Balanced");
+  EXPECT_EQ(GridValueText(Marked.GetCell(2, 1).Value()), "Yes");
+  EXPECT_EQ(GridValueText(Marked.GetCell(2, 2).Value()), "Yes");
+  EXPECT_EQ(GridValueText(Marked.GetCell(2, 3).Value()), "No");
+  EXPECT_EQ(GridValueText(Marked.GetCell(1, 0).Value()), "GZ [m]");
+  Curve->Clear();
+  EXPECT_FALSE(Curve->AnyUnbalanced());
+}
+
 TEST(HydroResults, MenuItemsAndCheckCombosFollowTheEnumeration) {
   TGMenuItem Menu;
   int Clicked = -1;

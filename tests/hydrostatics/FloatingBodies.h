@@ -107,4 +107,19 @@ public:
   int VolumeCalls = 0;
 };
 
+// TNeutralBody whose centre of buoyancy jumps by 2 Step along X as the plane's normal tips
+// through upright in the XZ plane: its trim lever about G at Centre steps from one sign to the
+// other and is never within any tolerance of zero, as a residual with a discontinuity.
+class TSteppedBody : public TNeutralBody {
+public:
+  TSteppedBody(const TMVector& ACentre, double AArea, double AHeight, double AStep)
+      : TNeutralBody(ACentre, AArea, AHeight), Step(AStep) {}
+  TVolumeSummary EvaluateVolume(const TMPlane& Waterplane) override {
+    TVolumeSummary v = TNeutralBody::EvaluateVolume(Waterplane);
+    v.X += Waterplane.Normal.X > 0 ? Step : -Step;
+    return v;
+  }
+  double Step;
+};
+
 } // namespace hulvane::hydrotest

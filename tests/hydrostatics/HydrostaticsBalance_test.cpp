@@ -487,3 +487,68 @@ TEST(HydrostaticsBalance, ReportsStepsToTheConsoleAndTheEvent) {
   balance.Calculate();
   EXPECT_TRUE(trimReportedDuringCombinedSearch);
 }
+
+// A trim lever that steps over zero without passing it: the search stops at the step, and the
+// position is reported as not balanced rather than as a floating position.
+TEST(HydrostaticsBalance, APositionShortOfItsToleranceIsNotBalanced) {
+  TSteppedBody body({10, 0, 1}, 40, 6, 0.05);
+  const double Displacement = 1.025 * 40 * 2;
+  auto curve = CalculateStabilityCurve(body, {10, 0, 1}, TArray{0, 10}, Displacement);
+  ASSERT_EQ(curve->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const THydrostaticsSummary& r = curve->GetHydrostatics(i);
+    EXPECT_TRUE(curve->Unbalanced(i)) << i;
+    EXPECT_GT(std::fabs(BalanceLever(r, 2)), 0.04) << i;
+  }
+  // A box meets its tolerances, and says so.
+  TSectionBody box = MakeBox(L, B, D);
+  THydrostaticsBalance balance;
+  balance.SetHull(&box);
+  balance.SetDisplacement(BoxDisplacement);
+  balance.SetCentreOfGravity({L / 2 + 0.5, 0.3, 1.5});
+  for (TBalanceAxes axes : {TBalanceAxes{}, TBalanceAxes{baHeel}, TBalanceAxes{baTrim}, TBalanceAxes{baHeel, baTrim}}) {
+    balance.SetBalanceAxes(axes);
+    balance.Calculate();
+    EXPECT_TRUE(balance.Balanced()) << axes.Bits();
+  }
+}
+
+// Every heel of a GZ curve of a 41-station hull trimmed well by the stern or the bow floats in
+// a few tens of evaluations (the search used to fall back to bracketing, 150 to 400 a heel), at
+// the position that bracketing run to full convergence finds.
+TEST(HydrostaticsBalance, TrimmedStabilityCurveOfA41StationHullTakesFewEvaluations) {
+  struct TCase {
+    double XG, ZG, Fraction;
+  };
+  for (const TCase c : {TCase{40, 2, 0.9}, TCase{58, 2, 0.9}, TCase{40, 4.5, 0.9}, TCase{58, 7, 0.9},
+                        TCase{58, 4.5, 0.9}}) {
+    SCOPED_TRACE(c.XG * 100 + c.ZG);
+    TSectionBody wigley = WigleySectionBody(41);
+    const double Displacement = c.Fraction * 1.025 * 4.0 / 9 * 100 * 10 * 6.25;
+    const TMVector G{c.XG, 0, c.ZG};
+    THydrostaticsBalance balance;
+    balance.SetHull(&wigley);
+    balance.SetDisplacement(Displacement);
+    balance.SetCentreOfGravity(G);
+    balance.SetBalanceAxes({baTrim});
+    for (double degrees : {0., 1., 3., 5., 7., 10., 12., 15., 20., 25., 30., 35., 40.}) {
+      balance.SetFixedHeel(degrees * Deg);
+      const THydrostaticsSummary r = balance.Calculate();
+      EXPECT_TRUE(balance.Balanced()) << degrees;
+      EXPECT_LE(balance.IterationCount(), 40) << degrees;
+      // Measured again here: the volume displaces the weight, and B lies on the line through G
+      // along the normal as seen along the transverse axis t = X x N (no trimming moment).
+      const TVolumeSummary v = wigley.EvaluateVolume(r.Waterplane);
+      EXPECT_NEAR(1.025 * v.Volume, Displacement, 1e-6) << degrees;
+      const TMVector& n = r.Waterplane.Normal;
+      const double nl = std::sqrt(n.X * n.X + n.Y * n.Y + n.Z * n.Z);
+      const TMVector u{n.X / nl, n.Y / nl, n.Z / nl};
+      TMVector t{0, -u.Z, u.Y}; // X x u
+      const double tl = std::sqrt(t.Y * t.Y + t.Z * t.Z);
+      t = {0, t.Y / tl, t.Z / tl};
+      const TMVector l{t.Y * u.Z - t.Z * u.Y, t.Z * u.X - t.X * u.Z, t.X * u.Y - t.Y * u.X};
+      const double lever = l.X * (v.X - G.X) + l.Y * (v.Y - G.Y) + l.Z * (v.Z - G.Z);
+      EXPECT_LT(std::fabs(lever), 1e-5) << degrees;
+    }
+  }
+}

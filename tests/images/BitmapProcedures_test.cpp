@@ -1,8 +1,11 @@
 #include "images/BitmapProcedures.h"
+#include "images/ImageMaps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace hulvane;
 using namespace hulvane::images;
@@ -219,4 +222,87 @@ TEST(BitmapProcedures, StraighteningThatCannotWorkChangesNothing) {
   EXPECT_TRUE(Same(Picture, Original));
   StraightenBitmap(Picture, {0, 0}, {100, 2}, {3, 3}, {3, 3});
   EXPECT_TRUE(Same(Picture, Original));
+}
+
+namespace {
+
+// The way every point operation and quarter turn used to go, and the result it must still give:
+// the whole picture into an intensity map (grey pictures) or a colour map, and back.
+template <typename F>
+TBitmap ThroughTheMaps(TBitmap Picture, F AOperation) {
+  if (Picture.IsGrayscale()) {
+    TImageIntensityMap Map;
+    Map.Assign(Picture);
+    AOperation(Map);
+    Map.AssignTo(Picture);
+  } else {
+    TImageColorMap Map;
+    Map.Assign(Picture);
+    AOperation(Map);
+    Map.AssignTo(Picture);
+  }
+  return Picture;
+}
+
+bool SameBytes(const TBitmap& A, const TBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height() || A.PixelFormat() != B.PixelFormat())
+    return false;
+  for (int k = 0; k < 256 && A.PixelFormat() == TPixelFormat::pf8bit; ++k)
+    if (A.Palette()[k] != B.Palette()[k])
+      return false;
+  const size_t Bytes = size_t(A.Width()) * (A.BitsPerPixel() / 8);
+  for (int y = 0; y < A.Height(); ++y)
+    if (!std::equal(A.ScanLine(y), A.ScanLine(y) + Bytes, B.ScanLine(y)))
+      return false;
+  return true;
+}
+
+} // namespace
+
+// Done in place on the scanlines, each operation gives byte for byte what the maps gave, on
+// colour, grey 24-bit (which becomes 8-bit), grey 8-bit and palette pictures, odd sizes included.
+TEST(BitmapProcedures, PointOperationsAndQuarterTurnsMatchTheMapRoute) {
+  std::vector<TBitmap> Pictures;
+  for (int Kind = 0; Kind < 4; ++Kind) {
+    TBitmap P(37, 23, Kind >= 2 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+    if (Kind == 3)
+      for (int k = 0; k < 256; ++k)
+        P.Palette()[k] = RGBColor(k, 255 - k, (k * 5) & 255);
+    for (int y = 0; y < P.Height(); ++y)
+      for (int x = 0; x < P.Width(); ++x) {
+        const int v = (x * 37 + y * 101 + x * y) & 255;
+        if (Kind == 0)
+          P.SetPixelColor(x, y, RGBColor(v, (v * 3) & 255, (x * 11) & 255));
+        else if (Kind == 1)
+          P.SetPixelColor(x, y, RGBColor(v, v, v));
+        else
+          P.ScanLine(y)[x] = uint8_t(v);
+      }
+    Pictures.push_back(P);
+  }
+  Pictures.push_back(TBitmap(0, 5, TPixelFormat::pf24bit));
+  for (size_t i = 0; i < Pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TBitmap& P = Pictures[i];
+    TBitmap A = P;
+    InvertBitmap(A);
+    EXPECT_TRUE(SameBytes(A, ThroughTheMaps(P, [](auto& M) { M.Invert(); })));
+    for (bool Invert : {false, true}) {
+      TBitmap T = P;
+      ThresholdBitmap(T, 97, Invert);
+      EXPECT_TRUE(SameBytes(T, ThroughTheMaps(P, [&](auto& M) { M.Threshold(97, Invert); })));
+    }
+    for (float Brightness : {-0.3f, 0.2f})
+      for (float Contrast : {-0.5f, 0.7f}) {
+        TBitmap B = P;
+        BrightnessContrastBitmap(B, Brightness, Contrast);
+        EXPECT_TRUE(SameBytes(B, ThroughTheMaps(P, [&](auto& M) { M.BrightnessContrast(Brightness, Contrast); })));
+      }
+    TBitmap C = P;
+    RotateBitmapClockwise90(C);
+    EXPECT_TRUE(SameBytes(C, ThroughTheMaps(P, [](TImageGraphic& M) { M.RotateClockwise(); })));
+    TBitmap W = P;
+    RotateBitmapAntiClockwise90(W);
+    EXPECT_TRUE(SameBytes(W, ThroughTheMaps(P, [](TImageGraphic& M) { M.RotateCounterClockwise(); })));
+  }
 }

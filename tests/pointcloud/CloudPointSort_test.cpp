@@ -1,6 +1,6 @@
 // Sorting a dataset into its map's order: the bucket plan for each size, the in-memory partition
 // sort against std::sort, the bucket files' byte layout, and real sorts through the dataset
-// manager (one bucket, four buckets with a pairwise level, an empty dataset, cancels) checked
+// manager (one bucket, four buckets merged in one pass, an empty dataset, cancels) checked
 // point by point against the input.
 #include <gtest/gtest.h>
 
@@ -337,9 +337,9 @@ TEST(CloudPointSort, ACancelInTheOneBucketPathLeavesTheDatasetAsItWas) {
   }
 }
 
-// One and a half million points: four level-1 buckets, one pairwise level and the final merge.
+// One and a half million points: four level-1 buckets merged in one pass into the new file.
 // A cancel during level 1 first leaves everything as it was; then the whole sort.
-TEST(CloudPointSort, OneAndAHalfMillionPointsGoThroughFourBucketsAndAPairwiseLevel) {
+TEST(CloudPointSort, OneAndAHalfMillionPointsGoThroughFourBucketsMergedInOnePass) {
   TTestFolder Folder;
   const std::string Name = Folder.PathOf("large.pcdb");
   const uint64_t N = 1500000;
@@ -366,14 +366,15 @@ TEST(CloudPointSort, OneAndAHalfMillionPointsGoThroughFourBucketsAndAPairwiseLev
   EXPECT_EQ(Progress.Begins, 1);
   EXPECT_EQ(Progress.Ends, 1);
   for (const char* Message : {"Processing Bucket 1 of 8 - (Level 1/2; Bucket: 1/4)",
-                              "Processing Bucket 4 of 8 - (Level 1/2; Bucket: 4/4)",
-                              "Processing Bucket 5 of 8 - (Level 2/2; Bucket: 1/2)",
-                              "Processing Bucket 6 of 8 - (Level 2/2; Bucket: 2/2)", "Processing Final Bucket..."})
+                              "Processing Bucket 4 of 8 - (Level 1/2; Bucket: 4/4)", "Processing Final Bucket..."})
     EXPECT_TRUE(Contains(Progress.Messages, Message)) << Message;
+  // The four buckets merge in one pass: no level of pairwise merges.
+  EXPECT_FALSE(Contains(Progress.Messages, "Processing Bucket 5 of 8 - (Level 2/2; Bucket: 1/2)"));
   EXPECT_EQ(Folder.Files(), std::vector<std::string>{"large.pcdb"});
   ExpectSortedAsTheInput(Manager, Input);
 
-  // Within a leaf, the merges put a later bucket's points first: buckets 4, 3, 2, 1.
+  // Within a leaf, the merge puts a later bucket's points first: buckets 4, 3, 2, 1, as merging
+  // in pairs did.
   uint64_t OutOfOrder = 0;
   for (TCloudPointTreeVolume* Leaf : Manager.Map()->Leaves()) {
     uint64_t Previous = 4;

@@ -49,6 +49,8 @@ int TZtStatusPanel::Index() const {
 void TZtStatusPanel::Changed() { FBar->update(); }
 
 void TZtStatusPanel::SetText(const std::string& Value) {
+  // The idle timer sets every panel's text four times a second: an unchanged text costs nothing.
+  if (Value == FText) return;
   FText = Value;
   if (FBar->isVisible()) FBar->repaint(PanelRect());
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -60,22 +61,32 @@ struct TFigures {
   double Load = 0, Save = 0, Move = 0, Undo = 0;
 };
 
-// The median of Runs runs of each step on a document of N polylines.
-TFigures Measure(int N, int Runs, const std::string& File, const std::string& SavePath) {
+// The median of Runs runs of each step on a document of N polylines; each run takes the step on
+// Repeats documents in a row and gives the time for one, so that a small base is timed over at
+// least ten milliseconds, long enough for a busy moment of a shared machine not to move it.
+TFigures Measure(int N, int Runs, const std::string& File, const std::string& SavePath, int Repeats = 1) {
   std::vector<TFigures> All;
   for (int Run = 0; Run < Runs; ++Run) {
     TFigures F;
-    TGeometryInterface Document;
-    F.Load = Seconds([&] { Document.LoadFromFile(File); });
-    EXPECT_EQ(Document.Count(), N);
-    F.Save = Seconds([&] { Document.SaveToFile(SavePath); });
-    Document.SelectAll();
-    F.Move = Seconds([&] { Document.Transform(TranslationMatrix(0, 0, 1), false); });
-    EXPECT_DOUBLE_EQ(Document.Last()->BoundsBox().MaxZ, 1.5);
+    std::vector<std::unique_ptr<TGeometryInterface>> Documents;
+    for (int K = 0; K < Repeats; ++K) Documents.push_back(std::make_unique<TGeometryInterface>());
+    F.Load = Seconds([&] {
+      for (auto& Document : Documents) Document->LoadFromFile(File);
+    }) / Repeats;
+    for (auto& Document : Documents) EXPECT_EQ(Document->Count(), N);
+    F.Save = Seconds([&] {
+      for (auto& Document : Documents) Document->SaveToFile(SavePath);
+    }) / Repeats;
+    for (auto& Document : Documents) Document->SelectAll();
+    F.Move = Seconds([&] {
+      for (auto& Document : Documents) Document->Transform(TranslationMatrix(0, 0, 1), false);
+    }) / Repeats;
+    for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 1.5);
     F.Undo = Seconds([&] {
-      while (Document.CanUndo()) Document.Undo();
-    });
-    EXPECT_DOUBLE_EQ(Document.Last()->BoundsBox().MaxZ, 0.5);
+      for (auto& Document : Documents)
+        while (Document->CanUndo()) Document->Undo();
+    }) / Repeats;
+    for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 0.5);
     All.push_back(F);
   }
   auto Median = [&All](double TFigures::*Time) {
@@ -98,9 +109,10 @@ TEST_F(DocumentScaling, LoadSaveMoveAndUndoGrowLinearly) {
     // The first run of the largest size is mostly the machine handing the process fresh memory
     // (page faults, costly under virtualisation); the later runs measure the program.
     if (N == Sizes.back()) FirstLoad = Measure(N, 1, File, (Folder / "saved.geo").string()).Load;
-    // The 1k figures are the base of every ratio and take about a millisecond each: one busy
-    // moment of a shared machine in a few runs moves every ratio, so they are the median of more.
-    Figures.push_back(Measure(N, N == 1000 ? 15 : (N <= 10000 ? 7 : 5), File, (Folder / "saved.geo").string()));
+    // The 1k figures are the base of every ratio and take about a millisecond each: each is
+    // timed over 16 documents (above 10 ms) and is the median of more runs.
+    Figures.push_back(Measure(N, N == 1000 ? 9 : (N <= 10000 ? 7 : 5), File, (Folder / "saved.geo").string(),
+                              N == 1000 ? 16 : 1));
   }
   struct TStep {
     const char* Name;

@@ -64,6 +64,20 @@ TEST(ZtStatusBarQt, ProgressIsClampedAndAnUnchangedValueRepaintsOnce) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The idle timer sets the panels' texts four times a second: only a new text repaints.
+TEST(ZtStatusBarQt, APanelRepaintsOnlyWhenItsTextChanges) {
+  StatusBarWorld W;
+  ShowWidget(W.Bar, QSize(480, 24));
+  const int Before = W.Bar.PaintCount();
+  for (int Tick = 0; Tick < 5; ++Tick) W.Bar.Panel(2)->SetText("X 12.500  Y 0.000");
+  QApplication::processEvents();
+  EXPECT_EQ(W.Bar.PaintCount(), Before);
+  W.Bar.Panel(2)->SetText("X 13.000  Y 0.000");
+  QApplication::processEvents();
+  EXPECT_EQ(W.Bar.PaintCount(), Before + 1);
+  EXPECT_EQ(W.Bar.Panel(2)->Text(), "X 13.000  Y 0.000");
+}
+
 TEST(ZtStatusBarQt, EmptyAndFullBlockBarsSwapTheirColours) {
   StatusBarWorld W;
   W.Bar.resize(480, 24);
