@@ -1,6 +1,6 @@
 # Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
 HULVANE_PACKAGES="cmake g++ make libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev zlib1g-dev
-  libjpeg62-turbo-dev libpng-dev libgif-dev xvfb xauth ccache locales lld
+  libjpeg62-turbo-dev libpng-dev libgif-dev xvfb xauth ccache locales lld clang
   qt6-svg-dev qt6-image-formats-plugins pngcheck libjpeg-turbo-progs imagemagick-6.q16 python3-ezdxf admesh poppler-utils
   libocct-data-exchange-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev"
 
@@ -56,9 +56,12 @@ hulvane_comma_locale() {
 
 # Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
 # program there, and ./test.sh builds the same program and runs the batch journeys against it
-# (the tests are configured, not built: the sanitizer build compiles them once). -O2, since
-# CMake's Release default, -O3, costs a tenth more to compile.
+# (the tests are configured, not built: the sanitizer build compiles them once, with g++). The
+# program is compiled by Debian's clang, so that every run builds the code with both compilers
+# and the batch journeys show any difference between them (an argument order, say). -O2 rather
+# than CMake's Release default, -O3, which costs more to compile.
 hulvane_configure_release() {
-  cmake -S "$1" -B "$1/build/release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  cmake -S "$1" -B "$1/build/release" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DHULVANE_TESTS=ON -DHULVANE_WINDOW_TESTS=OFF
 }

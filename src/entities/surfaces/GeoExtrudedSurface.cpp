@@ -134,7 +134,11 @@ TGeometry* TGeoExtrudedSurface::GetChildren(int Index) const {
 }
 
 void TGeoExtrudedSurface::BuildSurface(TReferencedSurfaceForm& AForm) {
-  BuildExtrudedForm(FCurve1->Geometry(), FCurve2->Geometry(), FSettings, AForm);
+  // Bound one after the other (each says so on the console), not in an argument order the
+  // compiler chooses.
+  TGeometry* First = FCurve1->Geometry();
+  TGeometry* Second = FCurve2->Geometry();
+  BuildExtrudedForm(First, Second, FSettings, AForm);
 }
 
 void TGeoExtrudedSurface::SetSettings(const TExtrudeSettings& Value) {

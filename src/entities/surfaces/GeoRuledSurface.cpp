@@ -125,7 +125,11 @@ void TGeoRuledSurface::SetDivisions(int Value) { SetRuledOption(std::max(Value, 
 void TGeoRuledSurface::SetKnuckleAngle(double Value) { SetRuledOption(FDivisions, Value); }
 
 void TGeoRuledSurface::BuildSurface(TReferencedSurfaceForm& AForm) {
-  BuildRuledForm(FCurve1->Geometry(), FCurve2->Geometry(), FDivisions, FKnuckleAngle, AForm);
+  // The curves are bound one after the other, each saying so on the console: as two arguments of
+  // one call they would bind in whatever order the compiler evaluates them.
+  TGeometry* First = FCurve1->Geometry();
+  TGeometry* Second = FCurve2->Geometry();
+  BuildRuledForm(First, Second, FDivisions, FKnuckleAngle, AForm);
 }
 
 IGeometryEditFrame* TGeoRuledSurface::CreateEditFrame(void* AOwner) {
