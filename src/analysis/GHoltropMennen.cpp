@@ -31,8 +31,6 @@ namespace hulvane {
 namespace {
 
 constexpr double HMEntityKnot = 0.5144; // m/s
-constexpr const char* HMDiameterMessage =
-    "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented";
 
 struct THMAppendageTypeRow {
   const char* Name;
@@ -48,10 +46,6 @@ constexpr const char* HMOptimisationTexts[] = {"RPM", "Pitch, RPM", "Area, Pitch
 
 constexpr const char* HMOverrideNames[] = {"hoBulbArea", "hoBulbCentroid", "hoWettedSurfaceArea",
                                            "hoEntranceHalfAngle"};
-
-bool HMIsDiameterChoice(TGeoHoltropMennenPropellorOptimisation A) {
-  return A == poDiameterPitch || A == poAreaDiameterPitch;
-}
 
 // The document's length unit to metres.
 double HMMetres() { return DesignUnitsFactor(DesignUnits(), duMetres); }
@@ -554,12 +548,8 @@ void TGeoHoltropMennen::PrepareAndEvaluate() {
   C.SetTransomArea(FTransomArea * M2);
   C.SetCStern(FCStern);
 
-  // A diameter optimisation is not available: the choice is kept, and the resistance is still
-  // evaluated, without powering.
-  const bool Diameter = HMIsDiameterChoice(FPropellorOptimisation);
-  if (Diameter && FPropellorSeries != psNone) GlobalConsole->Writeln(std::string(HMDiameterMessage));
   TPropellorParameters& P = C.Propellor();
-  P.SetSeries(Diameter ? psNone : FPropellorSeries);
+  P.SetSeries(FPropellorSeries);
   P.SetConfiguration(FPropellorConfiguration);
   P.SetOptimisations(PropellorOptimisationToSet(FPropellorOptimisation));
   P.SetBlades(FPropellorBladeCount);
@@ -579,7 +569,7 @@ void TGeoHoltropMennen::PrepareAndEvaluate() {
   C.Evaluate(Velocities);
 
   if (TestCase) FHydrostatics.WettedArea = C.WettedArea();
-  if (!Diameter && FPropellorSeries != psNone) {
+  if (FPropellorSeries != psNone) {
     FPropellorDiameter = P.Diameter() / M;
     FPropellorExpandedBladeRatio = P.ExpandedAreaRatio();
   }

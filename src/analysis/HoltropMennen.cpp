@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
+#include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
@@ -390,36 +391,69 @@ void THoltropMennen::OptimisePropellor() {
   TPropellorParameters& Propellor = *FPropellor;
   if (Propellor.Series() == psNone || !(Propellor.DesignVelocity() > 0)) return;
   const TPropellorOptimisations Optimisations = Propellor.Optimisations();
-  if (Optimisations.Contains(optDiameter))
-    throw Exception(
-        "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
 
   const double V = Propellor.DesignVelocity();
   const std::unique_ptr<THoltropMennenResistance> Design = Evaluate(V);
 
   TPropellorModel& Model = *FPropellorModel;
-  Model.SetDiameter(Propellor.Diameter());
   Model.SetBlades(Propellor.Blades());
   Model.SetRoughnessKd(Propellor.RoughnessKd());
   Model.SetViscosity(FWaterViscosity);
-  // Loaded also when it is optimised: the search replaces it, and without a search the
-  // parameters' ratio is the one to keep.
-  Model.SetExpandedAreaRatio(Propellor.ExpandedAreaRatio());
-  // Without a pitch search the revolutions are searched at the parameters' pitch ratio, and
-  // that ratio is what flows back into the parameters.
-  Model.SetPitch(Propellor.PitchRatio() * Propellor.Diameter());
-  Model.SetSearchPitchRatio(Propellor.PitchRatio());
+  // The design point at a diameter: the thrust loading follows the diameter.
+  const auto AtDiameter = [&](double ADiameter) {
+    Model.SetDiameter(ADiameter);
+    // Loaded also when it is optimised: the search replaces it, and without a search the
+    // parameters' ratio is the one to keep.
+    Model.SetExpandedAreaRatio(Propellor.ExpandedAreaRatio());
+    // Without a pitch search the revolutions are searched at the parameters' pitch ratio, and
+    // that ratio is what flows back into the parameters.
+    Model.SetPitch(Propellor.PitchRatio() * ADiameter);
+    Model.SetSearchPitchRatio(Propellor.PitchRatio());
+    const TThrustLoading Loading = ThrustLoading(V, Design->Pe, Design->WakeFraction, Design->ThrustDeduction,
+                                                 FWaterDensity, ADiameter, Propellor.Configuration());
+    Model.SetVa(Loading.Va);
+    return Loading.Kt_J2;
+  };
 
-  const TThrustLoading Loading =
-      ThrustLoading(V, Design->Pe, Design->WakeFraction, Design->ThrustDeduction, FWaterDensity,
-                    Model.Diameter(), Propellor.Configuration());
-  Model.SetVa(Loading.Va);
-  if (!Optimisations.Contains(optRPM))
-    Model.SetRPM(Propellor.RPM());
-  else if (Optimisations.Contains(optArea))
-    Model.OptimiseAreaRatioPitchRPM(Loading.Kt_J2);
-  else
-    Model.OptimisePitchRPM(Loading.Kt_J2);
+  if (Optimisations.Contains(optDiameter)) {
+    // The diameter of the best open-water efficiency, the pitch (and with optArea the area ratio)
+    // and the revolutions optimised at each trial diameter. The disc must stay between the keel
+    // and the waterline about the shaft: at most twice the shaft's depth below the waterline and
+    // twice its height above the keel (with a shaft placed outside the draught, the diameter
+    // given is the largest).
+    const double Depth = Propellor.Immersion(), Height = FDraughtAft - Propellor.Immersion();
+    const double Largest = Depth > 0 && Height > 0 ? 2 * std::min(Depth, Height) : Propellor.Diameter();
+    if (!(Largest > 0))
+      throw Exception("THoltropMennen.OptimisePropellor - No propeller diameter fits at the shaft");
+    const auto Optimise = [&](double ADiameter) {
+      const double Kt_J2 = AtDiameter(ADiameter);
+      if (Optimisations.Contains(optArea))
+        Model.OptimiseAreaRatioPitchRPM(Kt_J2);
+      else
+        Model.OptimisePitchRPM(Kt_J2);
+      return -Model.Eta0_BSeries();
+    };
+    double Best = Largest;
+    Model.SetQuiet(true);
+    try {
+      Brent(Best, Largest, Largest / 3, Optimise);
+    } catch (...) {
+      Model.SetQuiet(false);
+      throw;
+    }
+    Model.SetQuiet(false);
+    Optimise(Best);
+    GlobalConsole->Writeln(Format("Diameter = %0.3f (at most %0.3f); PitchRatio = %0.3f; RPM = %0.1f", Best,
+                                  Largest, Model.PitchRatio(), Model.RPM()));
+  } else {
+    const double Kt_J2 = AtDiameter(Propellor.Diameter());
+    if (!Optimisations.Contains(optRPM))
+      Model.SetRPM(Propellor.RPM());
+    else if (Optimisations.Contains(optArea))
+      Model.OptimiseAreaRatioPitchRPM(Kt_J2);
+    else
+      Model.OptimisePitchRPM(Kt_J2);
+  }
   Propellor.Update(Model);
   FPropellorOptimised = true;
 }

@@ -346,8 +346,9 @@ double TPropellorModel::PitchEfficiency(double APitchRatio) {
   const double Kq = BSeriesKq(AJ, APitchRatio, FExpandedAreaRatio, FBlades) +
                     BSeriesDeltaKq(AJ, APitchRatio, FExpandedAreaRatio, FBlades, ARn);
   const double Eta0 = OpenWaterEfficiency(AJ, Kt, Kq);
-  GlobalConsole->Writeln(Format("Ear = %0.3f; PitchRatio = %0.3f; J = %0.3f; Eta0 = %0.4f",
-                                FExpandedAreaRatio, APitchRatio, AJ, Eta0));
+  if (!FQuiet)
+    GlobalConsole->Writeln(Format("Ear = %0.3f; PitchRatio = %0.3f; J = %0.3f; Eta0 = %0.4f",
+                                  FExpandedAreaRatio, APitchRatio, AJ, Eta0));
   return -Eta0;
 }
 

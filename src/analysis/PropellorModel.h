@@ -180,6 +180,10 @@ public:
   double OptimisePitchRPM(double Kt_J2);
   // As OptimisePitchRPM with the area ratio (0.3 … 1.05) optimised as well.
   void OptimiseAreaRatioPitchRPM(double Kt_J2);
+  // While quiet, the trial lines of the pitch search are not written (a diameter search runs
+  // many pitch searches; only the one at the diameter chosen is reported).
+  bool Quiet() const { return FQuiet; }
+  void SetQuiet(bool Value) { FQuiet = Value; }
 
 private:
   // Reynolds number at 0.75 of the radius when the propeller runs at advance ratio AJ.
@@ -195,6 +199,7 @@ private:
   double FRoughnessKd = 0.00003;
   double FOperatingPoint = 0;
   double FSearchPitchRatio = 0;
+  bool FQuiet = false;
 };
 
 } // namespace hulvane

@@ -8,14 +8,16 @@ namespace hulvane {
 
 namespace {
 
-// Loa, BMax and Depth from the body's box. A body modelled as one half, its box ending at the
-// centreline, is as broad as both halves together: the same rule as the hull's own summary.
+// Loa, BMax and Depth from the body's box. The breadth the body's own hydrostatics gave is kept:
+// they know whether a body ending at the centreline is one half completed by its mirror image
+// (as broad as both halves) or a closed body standing there (as broad as it is). Without one, a
+// body whose box ends at the centreline counts as one half.
 void SetBodyDimensions(THydrostaticsSummary& Summary, IHydrostatics& Body) {
   const TMaxMin size = Body.Size();
   Summary.Loa = size.MaxX - size.MinX;
   const double breadth = size.MaxY - size.MinY;
   const bool halfBody = size.MinY < size.MaxY && (std::fabs(size.MinY) < 0.05 || std::fabs(size.MaxY) < 0.05);
-  Summary.BMax = halfBody ? 2 * breadth : breadth;
+  if (!(Summary.BMax > 0)) Summary.BMax = halfBody ? 2 * breadth : breadth;
   Summary.Depth = size.MaxZ - size.MinZ;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "analysis/GHoltropMennen.h"
+#include "foundation/Formatting.h"
 #include "controls/ZtGraph.h"
 #include "controls/ZtGridClipboard.h"
 #include "entities/curves/GeoBox.h"
@@ -211,20 +212,21 @@ TEST_F(HoltropMennenEntity, EachSetterActsOnlyOnAChangeAndRecalculates) {
   EXPECT_FALSE(E->Overrides().Contains(hoWettedSurfaceArea));
 }
 
-TEST_F(HoltropMennenEntity, ADiameterChoiceIsKeptAndReportedButTheResistanceIsStillEvaluated) {
+TEST_F(HoltropMennenEntity, ADiameterChoiceOptimisesTheDiameterAndPowersTheShip) {
   AddHull(100, 16, 10, 6);
   TGeoHoltropMennen* E = TGeoHoltropMennen::CreateEntity(Doc);
+  const double Given = E->PropellorDiameter();
   Lines.clear();
   ASSERT_NO_THROW(E->SetPropellorOptimisation(StringToPropellorOptimisation("Diameter")));
   EXPECT_EQ(E->PropellorOptimisation(), poDiameterPitch);
-  ASSERT_EQ(Lines.size(), 1u);
-  EXPECT_EQ(Lines[0], "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
+  for (const std::string& L : Lines) EXPECT_EQ(L.find("not yet implemented"), std::string::npos) << L;
   ASSERT_EQ(E->Data().Count(), 16);
   EXPECT_GT(E->Data().GetResistance(0).Rt, 0);
-  EXPECT_EQ(E->Data().GetResistance(0).RPM, 0) << "no powering";
-  ASSERT_NO_THROW(E->DoUpdate());
-  EXPECT_EQ(Lines.size(), 2u) << "once per recalculation";
+  EXPECT_GT(E->Data().GetResistance(0).RPM, 0) << "powered";
+  EXPECT_GT(E->Data().GetResistance(0).Pd, 0);
+  EXPECT_NE(E->PropellorDiameter(), Given) << "the optimised diameter is taken back";
   EXPECT_NE(Saved().find("PropellorOptimisation=Pitch, Diameter\r\n"), std::string::npos);
+  EXPECT_NE(Saved().find(Format("PropellorDiameter=%0.3f\r\n", E->PropellorDiameter())), std::string::npos);
 }
 
 TEST(HoltropMennenTexts, OptimisationTextsReadWithoutRegardToCase) {

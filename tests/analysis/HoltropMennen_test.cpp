@@ -584,27 +584,52 @@ TEST_F(HoltropMennenTest, AreaRatioStaysUnlessOptimised) {
   EXPECT_EQ(H.PropellorModel().ExpandedAreaRatio(), 0.55);
 }
 
-TEST_F(HoltropMennenTest, DiameterOptimisationIsRefusedAtEveryEvaluation) {
-  THoltropMennen H;
-  SetExampleShip(H);
-  H.Propellor().SetSeries(psWageningenB);
-  H.Propellor().SetOptimisations({optDiameter, optArea});
-  TArray Speeds{25 * KnotSpeed};
-  for (int Attempt = 0; Attempt < 2; ++Attempt) {
-    try {
-      H.Evaluate(Speeds);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& E) {
-      EXPECT_STREQ(
-          E.what(),
-          "THoltropMennen.OptimisePropellor - Optimisation of Diameter not yet implemented");
+TEST_F(HoltropMennenTest, TheDiameterOfTheBestEfficiencyIsChosenWithinTheRoomAtTheShaft) {
+  // The example ship draws 10 m; a shaft 4 m below the waterline (6 m above the keel) leaves
+  // room for a disc of at most 8 m. With the pitch (and the area ratio) and the revolutions
+  // optimised at every trial diameter, the diameter chosen gives an open-water efficiency at the
+  // design speed no other diameter in that room beats, and the powering is complete.
+  const double Largest = 8;
+  const auto Ship = [](THoltropMennen& H, TPropellorOptimisations AOptimisations, double ADiameter) {
+    SetExampleShip(H);
+    TPropellorParameters& P = H.Propellor();
+    P.SetSeries(psWageningenB);
+    P.SetImmersion(4);
+    P.SetDiameter(ADiameter);
+    P.SetOptimisations(AOptimisations);
+  };
+  TArray Speeds{20 * KnotSpeed, 25 * KnotSpeed};
+  for (const bool Area : {false, true}) {
+    SCOPED_TRACE(Area ? "area, pitch, diameter" : "pitch, diameter");
+    THoltropMennen H;
+    Ship(H, Area ? TPropellorOptimisations{optDiameter, optArea} : TPropellorOptimisations{optDiameter}, 5);
+    H.Evaluate(Speeds);
+    ASSERT_TRUE(H.PropellorOptimised());
+    ASSERT_EQ(H.Count(), 2);
+    const TPropellorParameters& P = H.Propellor();
+    EXPECT_GE(P.Diameter(), Largest / 3 - 1e-9);
+    EXPECT_LE(P.Diameter(), Largest + 1e-9);
+    EXPECT_NE(P.Diameter(), 5) << "the diameter given is replaced";
+    for (int I = 0; I < H.Count(); ++I) {
+      EXPECT_GT(H.GetResistance(I).RPM, 0);
+      EXPECT_GT(H.GetResistance(I).Pd, H.GetResistance(I).Rt * H.GetResistance(I).Velocity / 1000);
+      ExpectPoweringConsistent(H, H.GetResistance(I), P.PitchRatio(), false);
+    }
+    const double Chosen = H.GetResistance(1).Eta0;
+    for (const double Fixed : {Largest / 3, Largest / 2, Largest * 0.8}) {
+      THoltropMennen G;
+      Ship(G, Area ? TPropellorOptimisations{optRPM, optArea} : TPropellorOptimisations{optRPM}, Fixed);
+      G.Evaluate(Speeds);
+      ASSERT_TRUE(G.PropellorOptimised());
+      EXPECT_LE(G.GetResistance(1).Eta0, Chosen + 2e-3) << "diameter " << Fixed;
     }
   }
-  EXPECT_EQ(H.Count(), 0);
-  EXPECT_FALSE(H.PropellorOptimised());
-  // Without a design speed there is nothing to optimise, so nothing is refused.
+  // Without a design speed there is nothing to optimise: no powering.
+  THoltropMennen H;
+  Ship(H, {optDiameter}, 5);
   H.Propellor().SetDesignVelocity(0);
-  H.Evaluate(Speeds);
+  TArray One{25 * KnotSpeed};
+  H.Evaluate(One);
   EXPECT_EQ(H.Count(), 1);
   EXPECT_EQ(H.GetResistance(0).RPM, 0);
   EXPECT_THROW(H.GetResistance(1), Exception);

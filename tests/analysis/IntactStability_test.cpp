@@ -325,15 +325,16 @@ TEST_F(IntactStabilityBlock, ASunkConditionIsNotSolvedAndHasNoCurve) {
   EXPECT_NEAR(Calc.Displayed().Draught, 1.2, 2e-3);
 }
 
-TEST_F(IntactStabilityBlock, MaximumBreadthOfAHullModelledToTheCentrelineIsItsWholeBreadth) {
-  // The block moved to lie between the centreline and Y = 4: a hull modelled as one half. The
-  // free-floating window shows the breadth the hull's own hydrostatics give, both halves together.
+TEST_F(IntactStabilityBlock, MaximumBreadthOfAClosedBodyOnTheCentrelineIsItsOwnBreadth) {
+  // The block moved to lie between the centreline and Y = 4. A box is a closed body, not one half
+  // of a hull completed by its mirror image: it is 4 broad, not 8. The free-floating window shows
+  // the breadth the hull's own hydrostatics give.
   static_cast<TGeoBox*>(Hull)->Box().SetBox(12, 4, 3, 6, 2, 1.5);
   TIntactStabilityCalculation Calc(Doc);
   Calc.InitialiseConditions();
   ASSERT_TRUE(Calc.Solved());
   const THydrostaticsSummary Own = Hull->EvaluateHydrostatics(WaterplaneAtDraught(1.5));
-  EXPECT_DOUBLE_EQ(Own.BMax, 8);
+  EXPECT_DOUBLE_EQ(Own.BMax, 4);
   EXPECT_DOUBLE_EQ(Calc.Displayed().BMax, Own.BMax);
 }
 

@@ -52,10 +52,10 @@ TEST(CrossnetTransformationDocument, TheBoxOfADocumentIsMeasuredAndTransformedIn
   EXPECT_NEAR(8, DocumentVolume, 1e-3);
   EXPECT_NEAR(DocumentVolume, Value("Volume"), 1e-3);
   EXPECT_NEAR(2, Value("LCB"), 1e-3);
-  // The box's dimensions by hand: 4 long, 1 deep, and reaching Y = 2 from the centreline, which
-  // the hydrostatics count as a breadth of twice that.
+  // The box's dimensions by hand: 4 long, 1 deep, and reaching Y = 2 from the centreline. A box
+  // is a closed body, not one half of a hull: it is 2 broad (its volume, 8, is 4 x 2 x 1).
   EXPECT_NEAR(4, Value("LOA"), 1e-3);
-  EXPECT_NEAR(4, Value("BMax"), 1e-3);
+  EXPECT_NEAR(2, Value("BMax"), 1e-3);
   EXPECT_NEAR(1, Value("Depth"), 1e-3);
   EXPECT_NEAR(-0.5, Value("VCB"), 1e-3);
 

@@ -54,6 +54,11 @@ def curve_point(k, p, points, t):
     return tuple(sum(basis(k, i, p, t) * points[i][c] for i in range(len(points))) for c in range(3))
 
 
+def rational_curve_point(k, p, points, weights, t):
+    b = [basis(k, i, p, t) * weights[i] for i in range(len(points))]
+    return tuple(sum(b[i] * points[i][c] for i in range(len(points))) / sum(b) for c in range(3))
+
+
 def surface_point(ku, pu, kv, pv, net, u, v):
     """net[i][j]: u index i, v index j."""
     r = [0.0, 0.0, 0.0]
@@ -92,7 +97,8 @@ def sat_geometry(text):
             n = len(k) - p - 1
             step = 4 if rational else 3
             points = [tuple(float(x) for x in w[at + step * i:at + step * i + 3]) for i in range(n)]
-            splines.append((k, p, points))
+            weights = [float(w[at + step * i + 3]) if rational else 1.0 for i in range(n)]
+            splines.append((k, p, points, weights))
         elif kind == "edge":
             curve = pointer(words[9])
             if recs[curve][0] == "straight-curve":
@@ -192,16 +198,17 @@ def main():
                 want = surface_point(ku, pu, kv, pv, net, u, v)
                 got = surface_point(gku, gpu, gkv, gpv, gnet, u, v)
                 assert close(want, got), (u, v, want, got)
-    # The rational arc: its control points kept, weights dropped.
-    k, p, points = splines[0]
+    # The rational arc: replaced by a non-rational B-spline that stays on the exact rational form
+    # (its weights applied, not dropped): the arc of radius 2 it is.
+    k, p, points, weights = splines[0]
     lines = blocks[2][1]
     gk, gp = numbers(field(lines, "Knot")), int(field(lines, "Order")) - 1
     gpoints = polyline_points(lines)
     for s in range(11):
         t = k[0] + (k[-1] - k[0]) * s / 10
-        assert close(curve_point(k, p, points, t), curve_point(gk, gp, gpoints, t)), t
-    mid = curve_point(gk, gp, gpoints, 0.5)
-    assert abs(math.hypot(mid[0], mid[1]) - 2) > 0.1, "the weights were not applied"
+        assert close(rational_curve_point(k, p, points, weights, t), curve_point(gk, gp, gpoints, t)), t
+        on = curve_point(gk, gp, gpoints, t)
+        assert abs(math.hypot(on[0], on[1]) - 2) < 1e-5, (t, on, "the weights were not applied")
     # The straight edge of the second body, and the three sides of the third chained into one line.
     assert all(close(a, b) for a, b in zip(polyline_points(blocks[3][1]), straights[0]))
     want = chained(straights[1:])

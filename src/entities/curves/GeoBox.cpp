@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
 
 #include "entities/curves/GeoBoxCreators.h"
 #include "entities/curves/HullObjectActions.h"
 #include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
 #include "hydrostatics/representation/HullRepresentations.h"
@@ -422,6 +424,13 @@ void TGeoBox::Save(std::ostream& F) {
   F << GeoCRLFText(Block.str());
   WriteGeometryKeys(F, *this);
   if (State().Contains(gsContours)) WriteGeoLine(F, "DrawContours=TRUE");
+  // A draught of the box's own (the half height is what a box without one floats at, so that
+  // one is left out and files of boxes that never had another stay as they were).
+  if (FRepresentation && FRepresentation->HasDraught()) {
+    const TMaxMin B = FBox->Size();
+    const double Draught = FRepresentation->Draught();
+    if (B.Unassigned() || Draught != (B.MinZ + B.MaxZ) / 2) WriteGeoLine(F, "DesignDraught=" + FloatToStr(Draught));
+  }
   WriteGeoLine(F, "");
 }
 
@@ -429,6 +438,7 @@ void TGeoBox::Load(std::istream& F) {
   FBox->ReadDataFromFile(F);
   // Keys are compared as written: only "Name" names the box, while the other keys are matched
   // in capitals; a line of blanks does not end the block.
+  std::optional<double> Draught;
   std::string Line;
   while (ReadGeoLine(F, Line)) {
     if (Line.empty()) break;
@@ -447,9 +457,14 @@ void TGeoBox::Load(std::istream& F) {
       SetVisible(TextToVisibility(Value));
     } else if (Upper == "DRAWCONTOURS") {
       SetDrawContours(BoxUpper(Value) == "TRUE");
+    } else if (Upper == "DESIGNDRAUGHT") {
+      double D = 0;
+      if (!TryTextToFloat(Value, D)) throw EReadError("Invalid design draught in line \"" + Line + "\"");
+      Draught = D;
     }
   }
   GeometryChange(false);
+  if (Draught) Representation().SetDraught(*Draught);
 }
 
 } // namespace hulvane

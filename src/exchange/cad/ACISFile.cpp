@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "exchange/cad/RationalApproximation.h"
 #include "foundation/Console.h"
 #include "foundation/Geom.h"
 #include "foundation/InOutError.h"
@@ -514,6 +515,27 @@ void TACISSubType::Parse(TACISDefinition& ADefinition) {
   while (ADefinition.SeekSubType()) ADefinition.ReadSubType();
 }
 
+namespace {
+
+// A millionth of the size of the item's control points: the model is at least that large.
+double RationalTolerance(const TMaxMin& ABox) {
+  if (ABox.Unassigned()) return 1e-6;
+  const double D = std::sqrt((ABox.MaxX - ABox.MinX) * (ABox.MaxX - ABox.MinX) +
+                             (ABox.MaxY - ABox.MinY) * (ABox.MaxY - ABox.MinY) +
+                             (ABox.MaxZ - ABox.MinZ) * (ABox.MaxZ - ABox.MinZ));
+  return D > 0 ? 1e-6 * D : 1e-6;
+}
+
+void ReportRationalApproximation(const std::string& AWhat, const TACISElement& AElement,
+                                 const TRationalApproximation& AResult, double ATolerance) {
+  if (!AResult.Approximated) return;
+  GlobalConsole->Writeln(RationalApproximationMessage(
+      AWhat + " of record " + std::to_string(AElement.Index()) + " (line " + std::to_string(AElement.Line()) + ")",
+      AResult, ATolerance));
+}
+
+} // namespace
+
 TACISBSplineCurve::~TACISBSplineCurve() = default;
 
 void TACISBSplineCurve::Parse(TACISDefinition& D) {
@@ -545,12 +567,16 @@ void TACISBSplineCurve::Parse(TACISDefinition& D) {
   for (long long I = 0; I < Count; ++I) {
     TMVector P;
     if (!D.ReadFloat(P.X) || !D.ReadFloat(P.Y) || !D.ReadFloat(P.Z)) break;
-    if (Rational) {
-      double Weight = 0;
-      D.ReadFloat(Weight);
-    }
-    FCurve->Add(P);
+    double Weight = 1;
+    if (Rational) D.ReadFloat(Weight);
+    FCurve->Add(P)->R = Weight;
   }
+  if (auto* Curve = dynamic_cast<TBSpline*>(FCurve.get()); Rational && Curve != nullptr)
+    ReportRationalApproximation("rational B-spline curve", *FElement,
+                                ApproximateRationalCurve(*Curve, RationalTolerance(FCurve->Size())),
+                                RationalTolerance(FCurve->Size()));
+  else if (FCurve)
+    for (int I = 0; I < FCurve->Count(); ++I) FCurve->GetPoint(I)->R = 1;
   while (D.SeekSubType()) D.ReadSubType();
 }
 
@@ -612,15 +638,23 @@ void TACISBSplineSurface::Parse(TACISDefinition& D) {
       if (!D.ReadFloat(P.X) || !D.ReadFloat(P.Y) || !D.ReadFloat(P.Z))
         throw EACISFormatError("TACISBSplineSurface.Parse - Control point (" + std::to_string(I) + ", " +
                                std::to_string(J) + ") is missing or not a number");
-      if (Rational) {
-        double Weight = 0;
-        D.ReadFloat(Weight);
-      }
+      double Weight = 1;
+      if (Rational) D.ReadFloat(Weight);
       TRPoint* Point = FSurface->GetPoint(I, J);
       Point->X = P.X;
       Point->Y = P.Y;
       Point->Z = P.Z;
+      Point->R = Weight;
     }
+  auto* Surface = dynamic_cast<TBSplineSurface*>(FSurface.get());
+  if (Rational && Surface != nullptr && NumU > 1 && NumV > 1) {
+    const double Tolerance = RationalTolerance(Surface->Size());
+    ReportRationalApproximation("rational B-spline surface", *FElement,
+                                ApproximateRationalSurface(*Surface, Tolerance), Tolerance);
+  } else {
+    for (int J = 0; J < NumV && NumU > 0; ++J)
+      for (int I = 0; I < NumU; ++I) FSurface->GetPoint(I, J)->R = 1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

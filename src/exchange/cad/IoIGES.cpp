@@ -1,5 +1,7 @@
 #include "exchange/cad/IoIGES.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "entities/curves/GeoBSpline.h"
@@ -11,6 +13,7 @@
 #include "entities/surfaces/GeoMesh.h"
 #include "exchange/cad/IGESFile.h"
 #include "exchange/cad/ImportUpdate.h"
+#include "exchange/cad/RationalApproximation.h"
 #include "foundation/Console.h"
 #include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
@@ -77,7 +80,10 @@ void AddMesh(TIGESFile& AFile, const TMesh& AMesh) {
 }
 
 // The entity's document entity, added at once; surfaces go to the list when there is one.
-void ImportEntity(TIGESEntity& AEntity, TGeometryList& AGeometry, TBSplineSurfaceList* ASurfaces) {
+// A rational curve or surface is replaced by its non-rational approximation (one console line
+// each, naming the deviation reached) within ATolerance.
+void ImportEntity(TIGESEntity& AEntity, TGeometryList& AGeometry, TBSplineSurfaceList* ASurfaces, double ATolerance) {
+  const std::string Where = " of line " + std::to_string(AEntity.DirectoryFileLine);
   switch (AEntity.EntityType) {
   case 100: {
     auto& E = static_cast<TIGESEntity100&>(AEntity);
@@ -118,6 +124,9 @@ void ImportEntity(TIGESEntity& AEntity, TGeometryList& AGeometry, TBSplineSurfac
     if (E.CanMakeBSpline()) {
       auto G = std::make_unique<TGeoBSpline>();
       G->BSpline().Assign(E.BSpline());
+      const TRationalApproximation R = ApproximateRationalCurve(G->BSpline(), ATolerance);
+      if (R.Approximated)
+        GlobalConsole->Writeln(RationalApproximationMessage("rational B-spline curve" + Where, R, ATolerance));
       AGeometry.Add(std::move(G));
     } else {
       auto G = std::make_unique<TGeoPline>();
@@ -131,11 +140,15 @@ void ImportEntity(TIGESEntity& AEntity, TGeometryList& AGeometry, TBSplineSurfac
   case 128: {
     auto& E = static_cast<TIGESEntity128&>(AEntity);
     if (E.CanMakeBSpline()) {
+      std::unique_ptr<TBSplineSurface> Surface = E.BSurface().Copy();
+      const TRationalApproximation R = ApproximateRationalSurface(*Surface, ATolerance);
+      if (R.Approximated)
+        GlobalConsole->Writeln(RationalApproximationMessage("rational B-spline surface" + Where, R, ATolerance));
       if (ASurfaces != nullptr) {
-        ASurfaces->Add(E.BSurface().Copy());
+        ASurfaces->Add(std::move(Surface));
       } else {
         auto G = std::make_unique<TGeoBSurf>();
-        G->Surface().Assign(E.BSurface());
+        G->Surface().Assign(*Surface);
         AGeometry.Add(std::move(G));
       }
     } else {
@@ -206,16 +219,57 @@ void TIGESFile::AddEntity(TObject& AEntity) {
   }
 }
 
+namespace {
+
+// How far an approximation of a rational form may stray: a millionth of the model's size (the
+// diagonal of the box of the file's B-spline control points).
+double RationalTolerance(TIGESFile& AFile) {
+  TMaxMin Box;
+  auto Extend = [&Box](const TRPoint& P) {
+    if (Box.Unassigned()) {
+      Box.MinX = Box.MaxX = P.X;
+      Box.MinY = Box.MaxY = P.Y;
+      Box.MinZ = Box.MaxZ = P.Z;
+    } else {
+      Box.MinX = std::min(Box.MinX, P.X), Box.MaxX = std::max(Box.MaxX, P.X);
+      Box.MinY = std::min(Box.MinY, P.Y), Box.MaxY = std::max(Box.MaxY, P.Y);
+      Box.MinZ = std::min(Box.MinZ, P.Z), Box.MaxZ = std::max(Box.MaxZ, P.Z);
+    }
+  };
+  for (int I = 0; I < AFile.Count(); ++I) {
+    TIGESEntity& Entity = *AFile.GetEntity(I);
+    try {
+      if (Entity.EntityType == 126 && static_cast<TIGESEntity126&>(Entity).CanMakeBSpline()) {
+        const TBSpline& C = static_cast<TIGESEntity126&>(Entity).BSpline();
+        for (int K = 0; K < C.Count(); ++K) Extend(*C.GetPoint(K));
+      } else if (Entity.EntityType == 128 && static_cast<TIGESEntity128&>(Entity).CanMakeBSpline()) {
+        const TBSplineSurface& S = static_cast<TIGESEntity128&>(Entity).BSurface();
+        for (int J = 0; J < S.NumV(); ++J)
+          for (int K = 0; K < S.NumU(); ++K) Extend(S.PointAt(K, J));
+      }
+    } catch (const EIGESFormatError&) {
+      // The import itself reports the entity's fault with its line.
+    }
+  }
+  if (Box.Unassigned()) return 1e-6;
+  const double D = std::sqrt((Box.MaxX - Box.MinX) * (Box.MaxX - Box.MinX) + (Box.MaxY - Box.MinY) * (Box.MaxY - Box.MinY) +
+                             (Box.MaxZ - Box.MinZ) * (Box.MaxZ - Box.MinZ));
+  return D > 0 ? 1e-6 * D : 1e-6;
+}
+
+} // namespace
+
 void ImportIGES(const std::string& AFileName, TGeometryList& AGeometry) {
   TImportUpdate Close(AGeometry);
   TIGESFile File;
   File.LoadFromFile(AFileName);
   std::unique_ptr<TBSplineSurfaceList> Surfaces;
   if (File.CountEntities(128) > 1) Surfaces = std::make_unique<TBSplineSurfaceList>();
+  const double Tolerance = RationalTolerance(File);
   for (int I = 0; I < File.Count(); ++I) {
     TIGESEntity& Entity = *File.GetEntity(I);
     try {
-      ImportEntity(Entity, AGeometry, Surfaces.get());
+      ImportEntity(Entity, AGeometry, Surfaces.get(), Tolerance);
     } catch (const EIGESFormatError& E) {
       // Every error names the line of the entity it stopped at.
       if (E.Message().find(", Line ") != std::string::npos || Entity.DirectoryFileLine == 0) throw;

@@ -1,6 +1,7 @@
 #include "exchange/ship/MichletFile.h"
 
 #include <fstream>
+#include <ostream>
 #include <istream>
 
 #include "foundation/Exception.h"
@@ -177,6 +178,110 @@ void TMichletFile::LoadFromStream(std::istream& F) {
   ReadMichletSpeedAngles(R, FHeelMethod, FHeels);
   FAppendages = R.Integer();
   FOtherParticulars = R.Integer();
+}
+
+namespace {
+
+std::string MichletReal(double AValue) { return FormatWithDecimalPoint("%0.10g", AValue); }
+
+void WriteMichletValue(std::ostream& F, const std::string& AValue, const char* AName) {
+  F << AValue << "\t# " << AName << '\n';
+}
+void WriteMichletValue(std::ostream& F, int32_t AValue, const char* AName) {
+  WriteMichletValue(F, std::to_string(AValue), AName);
+}
+void WriteMichletValue(std::ostream& F, double AValue, const char* AName) {
+  WriteMichletValue(F, MichletReal(AValue), AName);
+}
+void WriteMichletLoading(std::ostream& F, const TMichletLoadParameters& A, const char* AName) {
+  WriteMichletValue(F, MichletReal(A.FP1) + ", " + MichletReal(A.FP2) + ", " + MichletReal(A.FP3), AName);
+}
+void WriteMichletSpeedAngles(std::ostream& F, int32_t AMethod, const TMichletSpeedAngleList& AList, const char* AName) {
+  WriteMichletValue(F, AMethod, AName);
+  WriteMichletValue(F, AList.Count(), "Number of speeds and angles");
+  for (int I = 0; I < AList.Count(); ++I)
+    F << MichletReal(AList.GetSpeedAngle(I).FSpeed) << ", " << MichletReal(AList.GetSpeedAngle(I).FAngle) << '\n';
+}
+
+} // namespace
+
+void TMichletFile::SaveToFile(const std::string& AFileName) const {
+  std::ofstream F(AFileName, std::ios::binary);
+  if (!F) throw Exception("Cannot create file \"" + AFileName + "\"");
+  SaveToStream(F);
+  F.flush();
+  if (!F) throw Exception("Error writing file \"" + AFileName + "\"");
+}
+
+void TMichletFile::SaveToStream(std::ostream& F) const {
+  F << "# Michlet input file\n";
+  WriteMichletValue(F, FInputFileType, "Input file type");
+  WriteMichletValue(F, FInputFileSubType, "Input file subtype");
+  WriteMichletValue(F, FOutputFileType, "Output file type");
+  WriteMichletValue(F, FOutputFileSubType, "Output file subtype");
+  WriteMichletValue(F, FCourseParticulars, "Course particulars");
+  WriteMichletValue(F, FNumberofHulls, "Number of hulls");
+  WriteMichletValue(F, FGravitationalAcceleration, "Gravitational acceleration");
+  WriteMichletValue(F, FWaterDensity, "Water density");
+  WriteMichletValue(F, FWaterKinematicViscosity, "Water kinematic viscosity");
+  WriteMichletValue(F, FBaseEddyKinematicViscosity, "Base eddy kinematic viscosity");
+  WriteMichletValue(F, FWaterDepth, "Water depth");
+  WriteMichletValue(F, FAirDensity, "Air density");
+  WriteMichletValue(F, FAirKinematicViscosity, "Air kinematic viscosity");
+  WriteMichletValue(F, FWindSpeed, "Wind speed");
+  WriteMichletValue(F, FWindDirection, "Wind direction");
+  WriteMichletValue(F, FMinimumSpeed, "Minimum speed");
+  WriteMichletValue(F, FMaximumSpeed, "Maximum speed");
+  WriteMichletValue(F, FNumberOfSpeeds, "Number of speeds");
+  WriteMichletValue(F, FLeewayParameters, "Leeway parameters");
+  WriteMichletValue(F, FWaveDragNTheta, "Wave drag angles");
+  WriteMichletValue(F, static_cast<int32_t>(FSkinFrictionMethod), "Skin friction method");
+  WriteMichletValue(F, FViscousDragFormFactor, "Viscous drag form factor");
+  WriteMichletValue(F, FWaveDragFormFactor, "Wave drag form factor");
+  WriteMichletValue(F, static_cast<int32_t>(FPressureSignatureMethod), "Pressure signature method");
+  WriteMichletValue(F, FHull.NumU(), "Number of stations");
+  WriteMichletValue(F, FHull.NumV(), "Number of waterlines");
+  WriteMichletValue(F, FShipLoadingType, "Ship loading type");
+  WriteMichletLoading(F, FShipLoadingParameters, "Ship loading parameters");
+  const TMichletSectorialOutput& S = FSectorialOutput;
+  WriteMichletValue(F, S.FR0, "Sectorial output R0");
+  WriteMichletValue(F, S.FR1, "Sectorial output R1");
+  WriteMichletValue(F, S.FBeta, "Sectorial output Beta");
+  WriteMichletValue(F, S.FNr, "Sectorial output Nr");
+  WriteMichletValue(F, S.FNBeta, "Sectorial output NBeta");
+  const TMichletRectangularOutput& O = FRectangularOutput;
+  WriteMichletValue(F, O.FX0, "Rectangular output X0");
+  WriteMichletValue(F, O.FX1, "Rectangular output X1");
+  WriteMichletValue(F, O.FY0, "Rectangular output Y0");
+  WriteMichletValue(F, O.FY1, "Rectangular output Y1");
+  WriteMichletValue(F, O.FNWX, "Rectangular output NX");
+  WriteMichletValue(F, O.FNWY, "Rectangular output NY");
+  const TMichletBeachesWalls& B = FBeachesAndWalls;
+  WriteMichletValue(F, B.FX0, "Beaches and walls X0");
+  WriteMichletValue(F, B.FX1, "Beaches and walls X1");
+  WriteMichletValue(F, B.FY0, "Beaches and walls Y0");
+  WriteMichletValue(F, B.FZ0, "Beaches and walls Z0");
+  WriteMichletValue(F, B.FZ1, "Beaches and walls Z1");
+  WriteMichletValue(F, B.FSlope, "Beaches and walls slope");
+  WriteMichletValue(F, B.FNbx, "Beaches and walls NX");
+  WriteMichletValue(F, B.FNbz, "Beaches and walls NZ");
+  F << "# Half-breadths: one station a line, from the stern, the waterlines from the keel\n";
+  for (int I = 0; I < FHull.NumU(); ++I) {
+    for (int J = 0; J < FHull.NumV(); ++J) F << (J > 0 ? ", " : "") << MichletReal(FHull.GetPoint(I, J).FY);
+    F << '\n';
+  }
+  WriteMichletValue(F, FDisplacementVolume, "Displacement volume");
+  WriteMichletValue(F, FLength, "Length");
+  WriteMichletValue(F, FDraught, "Draught");
+  WriteMichletValue(F, FLongitudinalSeparation, "Longitudinal separation");
+  WriteMichletValue(F, FLateralSeparation, "Lateral separation");
+  WriteMichletValue(F, FHullLoadingType, "Hull loading type");
+  WriteMichletLoading(F, FHullLoadingParameters, "Hull loading parameters");
+  WriteMichletSpeedAngles(F, FTrimMethod, FTrims, "Trim method");
+  WriteMichletSpeedAngles(F, FSinkageMethod, FSinkages, "Sinkage method");
+  WriteMichletSpeedAngles(F, FHeelMethod, FHeels, "Heel method");
+  WriteMichletValue(F, FAppendages, "Appendages");
+  WriteMichletValue(F, FOtherParticulars, "Other particulars");
 }
 
 } // namespace hulvane

@@ -87,6 +87,10 @@ public:
   // conversion error with the number of the line.
   void LoadFromFile(const std::string& AFileName);
   void LoadFromStream(std::istream& F);
+  // Writes the values in the order they are read, one a line with its name after "#", the
+  // offsets one station a line; numbers with "." and up to 10 significant digits.
+  void SaveToFile(const std::string& AFileName) const;
+  void SaveToStream(std::ostream& F) const;
 
   int32_t FInputFileType = 0, FInputFileSubType = 0, FOutputFileType = 0, FOutputFileSubType = 0;
   int32_t FCourseParticulars = 0, FNumberofHulls = 0;

@@ -157,6 +157,8 @@ void THullRepresentation::ClearCalculations() {
   FHasSize = false;
   FHydrostaticsAvailable = false;
   FHasSurfaceArea = false;
+  FSectionsMade = false;
+  FSectionMirrored = false;
 }
 
 void THullRepresentation::DrawOutline(IGraphics&) {}
@@ -211,6 +213,7 @@ std::unique_ptr<TPolyline> THullRepresentation::GenerateCalculationSection(doubl
     RemoveCloseSectionPoints(*Section);
     OrientSection(*Section);
     const int Side = ClassifyCentrelineExtents(E);
+    NoteCalculationSection(Side == 0 || Side == 1);
     if (Side == 0 || Side == 1) {
       // The mirrored half in reverse order; the first point is not mirrored, closing repeats it.
       const int N = Section->Count();
@@ -220,6 +223,8 @@ std::unique_ptr<TPolyline> THullRepresentation::GenerateCalculationSection(doubl
       }
     }
     Section->SetClosed(true);
+  } else if (Section) {
+    NoteCalculationSection(false);
   }
   return Section;
 }
@@ -282,7 +287,8 @@ void THullRepresentation::PatchExtents(THydrostaticsSummary& ASummary) {
   ASummary.Loa = B.MaxX - B.MinX;
   ASummary.Depth = B.MaxZ - B.MinZ;
   const int Side = ClassifyCentrelineExtents(B);
-  ASummary.BMax = (Side == 0 || Side == 1) ? (B.MaxY - B.MinY) * 2 : B.MaxY - B.MinY;
+  const bool Half = (Side == 0 || Side == 1) && (!FSectionsMade || FSectionMirrored);
+  ASummary.BMax = Half ? (B.MaxY - B.MinY) * 2 : B.MaxY - B.MinY;
 }
 
 double THullRepresentation::Draught() {

@@ -191,8 +191,15 @@ protected:
   // Each face of the face mesh with its unit normal at its centre (and the mirror image when
   // mirrored), NormalLength of the extents long.
   void DrawFaceNormals(IGraphics& View);
-  // Loa, Depth and BMax from the extents.
+  // Loa, Depth and BMax from the extents. A body whose extents end at the centre plane counts as
+  // one half (twice as broad) only when its sections were completed by their mirror images: a
+  // closed body on one side (a tank from Y = 0) is as broad as it is.
   void PatchExtents(THydrostaticsSummary& ASummary);
+  // Tells PatchExtents how a calculation section was completed.
+  void NoteCalculationSection(bool AMirrored) {
+    FSectionsMade = true;
+    FSectionMirrored = FSectionMirrored || AMirrored;
+  }
 
   TMaxMin FSize;
   TAreaSummary FSurfaceArea;
@@ -200,6 +207,9 @@ protected:
   bool FHasSize = false;
   bool FHasDraught = false;
   bool FHasSurfaceArea = false;
+  // Whether calculation sections were made since the last clearing, and whether any was mirrored.
+  bool FSectionsMade = false;
+  bool FSectionMirrored = false;
   double FDraught = 0;
   TContours* FContours = nullptr;
   std::unique_ptr<TContours> FDefaultContours;

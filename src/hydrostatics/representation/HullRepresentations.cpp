@@ -138,7 +138,10 @@ std::unique_ptr<TPolyline> TPolylistRepresentation::GenerateCalculationSection(d
   const int Side = ClassifyCentrelineExtents(Size());
   const bool Mirror = !AllClosed && (Side == 0 || Side == 1);
   std::unique_ptr<TPolyline> Section = InterpolateSectionAtX(*FPolylineList, X);
-  if (Section) CloseSection(Section.get(), Mirror);
+  if (Section) {
+    NoteCalculationSection(Mirror);
+    CloseSection(Section.get(), Mirror);
+  }
   return Section;
 }
 

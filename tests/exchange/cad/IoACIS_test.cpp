@@ -377,9 +377,10 @@ TEST_F(ACISTest, BSplineCurvesEvaluateAsTheirKnotsAndControlPointsSay) {
   }
 }
 
-TEST_F(ACISTest, ARationalCurveKeepsItsStoredControlPointsWithoutTheWeights) {
-  // A quarter circle written as a rational quadratic: its weights are dropped, so the curve is the
-  // plain quadratic through those control points, not the arc.
+TEST_F(ACISTest, ARationalCurveIsReplacedByANonRationalOneOnTheArcItIs) {
+  // A quarter circle written as a rational quadratic: its weights are not dropped (that would give
+  // the plain quadratic through the control points, 6 % outside the arc at 45 degrees); the
+  // curve read is a non-rational one within a millionth of its size of the arc, ends kept.
   const double W = std::numbers::sqrt2 / 2;
   const std::vector<TMVector> Points = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   TWireBody Body;
@@ -391,11 +392,22 @@ TEST_F(ACISTest, ARationalCurveKeepsItsStoredControlPointsWithoutTheWeights) {
     const auto Splines = All<TGeoBSpline>(Doc);
     ASSERT_EQ(Splines.size(), 1u);
     TBSpline& Curve = Splines[0]->BSpline();
-    ASSERT_EQ(Curve.Count(), 3);
-    for (int I = 0; I < 3; ++I) ExpectNear(Vec(*Curve.GetPoint(I)), Points[static_cast<size_t>(I)], 0, "control point");
-    // The Bezier midpoint (P0 + 2 P1 + P2) / 4, where the arc would be at 45 degrees.
-    ExpectNear(Vec(*Curve.Ft(0.5)), {0.75, 0.75, 0}, 1e-12, "midpoint");
-    EXPECT_GT(std::hypot(0.75, 0.75), 1.0 + 1e-3);
+    EXPECT_EQ(Curve.Order(), 3);
+    EXPECT_GT(Curve.Count(), 3);
+    for (int I = 0; I < Curve.Count(); ++I) EXPECT_EQ(Curve.GetPoint(I)->R, 1.0);
+    ExpectNear(Vec(*Curve.Ft(Curve.MinT())), Points.front(), 1e-12, "start");
+    ExpectNear(Vec(*Curve.Ft(Curve.MaxT())), Points.back(), 1e-12, "end");
+    // The exact rational form at t: (N0 P0 + W N1 P1 + N2 P2) / (N0 + W N1 + N2) over [0, 1].
+    const double Tolerance = 1e-6 * std::sqrt(2.0);
+    for (int K = 0; K <= 40; ++K) {
+      const double T = K / 40.0;
+      const double N0 = (1 - T) * (1 - T), N1 = 2 * T * (1 - T), N2 = T * T;
+      const double D = N0 + W * N1 + N2;
+      const TMVector Exact{(N0 + W * N1) / D, (W * N1 + N2) / D, 0};
+      const TMVector Got = Vec(*Curve.Ft(Curve.MinT() + (Curve.MaxT() - Curve.MinT()) * T));
+      ExpectNear(Got, Exact, Tolerance, "on the rational form");
+      EXPECT_NEAR(std::hypot(Got.X, Got.Y), 1.0, Tolerance);
+    }
   }
 }
 

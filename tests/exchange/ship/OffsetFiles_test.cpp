@@ -501,15 +501,16 @@ TEST_F(OffsetFilesTest, ThinShipErrorsNameTheLineAndAddNothing) {
   }
 }
 
-TEST_F(OffsetFilesTest, ThinShipExportSaysItIsNotAvailableAndAsksNothing) {
+TEST_F(OffsetFilesTest, ThinShipExportOfADocumentWithoutAHullSaysWhyAndAsksNothing) {
   Services.QueuedFileNames = {PathOf("never.mlt")};
   TConsoleLines Console;
   Doc.Command("Objects.ExportMichlet");
   Doc.Command("Objects.ExportMichlet(\"" + PathOf("never2.mlt") + "\")");
   // Each command fails with the message (the command loop may repeat it with the line).
+  const std::string Why = "Error: Michlet export - select one hull that offers hydrostatics";
   std::vector<std::string> Answers;
   for (const std::string& L : Console.Lines)
-    if (L.rfind("command: ", 0) == 0 || L == "Error: Michlet export is not available") Answers.push_back(L.substr(0, 20));
+    if (L.rfind("command: ", 0) == 0 || L == Why) Answers.push_back(L.substr(0, 20));
   EXPECT_EQ(Answers, (std::vector<std::string>{"command: Objects.Exp", "Error: Michlet expor", "command: Objects.Exp",
                                                "Error: Michlet expor"}))
       << ::testing::PrintToString(Console.Lines);

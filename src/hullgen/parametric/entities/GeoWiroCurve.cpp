@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "entities/curves/GeoPline.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
+#include "foundation/ZtColors.h"
+#include "foundation/ZtWinTools.h"
 #include "hullgen/parametric/Blend.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
 #include "kernel/BSpline.h"
@@ -196,6 +199,8 @@ void TGeoWiroCurve::Save(std::ostream& F) {
   std::ostringstream Block;
   FWiroCurve->WriteDataToFile(Block);
   F << GeoCRLFText(Block.str());
+  // The curve's own colour follows its block; a file without it gives the default colour.
+  if (HasColor()) WriteGeoLine(F, "Color=" + ColorToString(Color()));
   WriteGeoLine(F, "");
 }
 
@@ -203,6 +208,24 @@ void TGeoWiroCurve::Load(std::istream& F) {
   FWiroCurve->ReadDataFromFile(F);
   // The entity takes the node's name (the document makes it unique when the entity is added).
   TGeoDraggableCurve::SetName(FWiroCurve->Name());
+  // Keys after the block, up to the empty line that ends it; a block that runs straight into the
+  // next one's header leaves that header to be read.
+  std::string Line;
+  for (std::istream::pos_type At = F.tellg(); ReadGeoLine(F, Line); At = F.tellg()) {
+    const std::string Text = Trim(Line);
+    if (Text.size() >= 2 && Text.front() == '[' && Text.back() == ']') {
+      F.clear();
+      F.seekg(At);
+      break;
+    }
+    const std::optional<TGeoKeyValue> Key = SplitGeoKeyLine(Line);
+    if (!Key) break;
+    if (Key->Is("Color")) {
+      const std::optional<TColor> C = StringToColor(Key->Value);
+      if (!C) throw EReadError("Invalid colour in line \"" + Line + "\"");
+      SetColor(*C);
+    }
+  }
   GeometryChange(false);
 }
 
