@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -213,7 +214,9 @@ TEST_F(WindowPlacementJourney, TheEntitiesMenuActsOnTheRowItWasOpenedOn) {
     if (List->model()->index(R, 0).data().toString().startsWith("Sheer")) SheerRow = R;
   ASSERT_GE(SheerRow, 0);
 
-  // A right click on the unselected row: the menu's "Delete" deletes that entity, no other.
+  // A right click on the unselected row: the menu's "Delete" deletes that entity, no other. The
+  // press must not leave the list's selection gesture open behind the menu: the rows would keep
+  // entities the delete frees.
   QMenu* Popup = nullptr;
   QTimer::singleShot(400, [&Popup] {
     Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -234,6 +237,29 @@ TEST_F(WindowPlacementJourney, TheEntitiesMenuActsOnTheRowItWasOpenedOn) {
   ASSERT_EQ(Form->Document().Count(), 1);
   EXPECT_EQ(Form->Document().GetObject(0)->GetName(), "Keel");
   SaveTheScreen("placement_entities_menu_acted");
+
+  // The same in the tree: a right click on the unselected "Keel" node, then "Delete".
+  Form->Document().SelectNone();
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Keel = FindEntityItem(Tree, "Keel");
+  ASSERT_NE(Keel, nullptr);
+  Popup = nullptr;
+  QTimer::singleShot(400, [&Popup] {
+    Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Popup == nullptr) return;
+    for (QAction* Item : Popup->actions())
+      if (Item->text() == "Delete") {
+        Popup->setActiveAction(Item);
+        QTest::keyClick(Popup, Qt::Key_Return);
+        return;
+      }
+    Popup->close();
+  });
+  RightClickWidget(Tree->viewport(), Tree->visualItemRect(Keel).center());
+  QTest::qWait(800);
+  ASSERT_NE(Popup, nullptr) << "the tree's context menu opened";
+  EXPECT_EQ(Form->Document().Count(), 0);
 }
 
 } // namespace window_placement
