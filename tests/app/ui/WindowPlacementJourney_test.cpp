@@ -4,13 +4,18 @@
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AnalysisWindows.h"
+#include "app/ui/EntityForm.h"
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/ZtParameterGrid.h"
 #include "foundation/PlatformServices.h"
+#include "hullgen/parametric/entities/GeoCaldrin.h"
+#include "hullgen/parametric/entities/GeoMarlune.h"
+#include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
@@ -260,6 +265,45 @@ TEST_F(WindowPlacementJourney, TheEntitiesMenuActsOnTheRowItWasOpenedOn) {
   QTest::qWait(800);
   ASSERT_NE(Popup, nullptr) << "the tree's context menu opened";
   EXPECT_EQ(Form->Document().Count(), 0);
+}
+
+// Every value of the grid's one column fits its cell beside the editing button.
+void ExpectValuesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  const int32_t Room = AGrid.GetDataSet(0)->Width() - 8 - AGrid.ButtonWidth() - 4;
+  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row)
+    if (TZtParameterValue* V = AGrid.ValueAt(Row, 0))
+      EXPECT_GE(Room, AGrid.Metrics(0).TextWidth(V->ValueAsString()))
+          << AWhat << ": " << V->ValueAsString() << " in a column of " << AGrid.GetDataSet(0)->Width();
+}
+
+TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefaultPanelWidth) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(Ship, nullptr);
+  // The Attributes window as the program lays it out.
+  const int Default = GetEntityForm()->width();
+  auto* ShipFrame = PickEntityFrame<TCaldrinFrame>(Main, Doc, QString::fromStdString(Ship->GetName()), "CaldrinFrame", Default);
+  ASSERT_NE(ShipFrame, nullptr);
+  QTest::qWait(200);
+  ExpectValuesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  SaveScreen(ShipFrame->grab().toImage(), "placement_caldrin_grid_default_width");
+
+  ClickRibbonAction(Main, "CreateMarluneAction");
+  QTest::qWait(300);
+  auto* Yacht = dynamic_cast<TGeoMarlune*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(Yacht, nullptr);
+  auto* YachtFrame = PickEntityFrame<TMarluneFrame>(Main, Doc, QString::fromStdString(Yacht->GetName()), "MarluneFrame", Default);
+  ASSERT_NE(YachtFrame, nullptr);
+  QTest::qWait(200);
+  ExpectValuesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  SaveScreen(YachtFrame->grab().toImage(), "placement_marlune_grid_default_width");
 }
 
 } // namespace window_placement
