@@ -8,9 +8,11 @@
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
+#include "analysis/ui/IsherwoodForm.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "foundation/PlatformServices.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -304,6 +307,69 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   QTest::qWait(200);
   ExpectValuesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
   SaveScreen(YachtFrame->grab().toImage(), "placement_marlune_grid_default_width");
+
+  // A waterline longer than the yacht is refused at entry, the box naming the bound; the hull
+  // keeps its lengths and still measures its length overall.
+  TModalAnswers Answers;
+  Answers.Then(PressButton("OK"));
+  TypeParameter(*YachtFrame->ZtParameterGrid1, "Waterline Length", "20");
+  QTest::qWait(300);
+  ASSERT_EQ(Answers.Seen.size(), 1u) << "a box says why";
+  EXPECT_NE(Answers.Seen[0].Text.find("Waterline Length 20.000 m refused"), std::string::npos) << Answers.Seen[0].Text;
+  EXPECT_NE(Answers.Seen[0].Text.find("Length Overall less the Fwd Overhang (11.100 m)"), std::string::npos)
+      << Answers.Seen[0].Text;
+  SaveScreen(Answers.Seen[0].Image, "placement_marlune_lwl_refused");
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Lwl(), 10);
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Loa(), 12);
+  // A length within the bound is taken.
+  TypeParameter(*YachtFrame->ZtParameterGrid1, "Waterline Length", "11");
+  QTest::qWait(300);
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Lwl(), 11);
+  const TMaxMin Box = Yacht->BoundsBox();
+  EXPECT_NEAR(Box.MaxX - Box.MinX, 12, 0.05) << "the hull measures its length overall";
+  EXPECT_TRUE(Answers.AllUsed());
+}
+
+TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
+  struct {
+    bool WithOutline;
+    bool HintShown;
+  } const Cases[] = {{false, true}, {true, false}};
+  for (const auto& C : Cases) {
+    TMainForm Main;
+    TViewform* Form = StartAsTheProgram(Main);
+    ASSERT_NE(Form, nullptr);
+    if (C.WithOutline) {
+      // A closed, named side outline in the centre plane.
+      const std::string File = Path("outline.geo");
+      std::ofstream(File, std::ios::binary)
+          << "[TPolyline]\r\nNumPoints=5\r\n  0.0 0.0 0.0\r\n 20.0 0.0 0.0\r\n 20.0 0.0 5.0\r\n  0.0 0.0 5.0\r\n"
+             "  0.0 0.0 0.0\r\nName=Side\r\n\r\n";
+      TModalAnswers Opening;
+      Opening.Then(TypeFileName(File));
+      ClickMenuPath(Main, {"&File", "&Open..."});
+      ASSERT_EQ(Form->Document().Count(), 1);
+    }
+    bool Shown = !C.HintShown;
+    std::string Hint;
+    TModalAnswers Answers;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Window = dynamic_cast<TIsherwoodForm*>(&ADialog);
+      auto* Label = Window != nullptr ? Window->findChild<QLabel*>("ElementsHint") : nullptr;
+      if (Label != nullptr) {
+        Shown = Label->isVisible();
+        Hint = Label->text().toStdString();
+      }
+      SaveScreen(ADialog.grab().toImage(), C.WithOutline ? "placement_windage_with_outline" : "placement_windage_empty");
+      QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
+    });
+    ClickRibbonPage(Main, "Analysis and Output");
+    ClickRibbonMenuAction(Main, "RibbonResistanceMenu", "IsherwoodAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                20000));
+    EXPECT_EQ(Shown, C.HintShown) << Hint;
+    if (C.HintShown) EXPECT_NE(Hint.find("closed, named polylines"), std::string::npos) << Hint;
+  }
 }
 
 } // namespace window_placement
