@@ -13,6 +13,7 @@
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
 #include "analysis/ui/IsherwoodForm.h"
+#include "spaces/ui/CompartmentForms.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "foundation/PlatformServices.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
@@ -24,6 +25,7 @@
 #include "app/ui/ShellDriving.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -370,6 +372,25 @@ TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHa
     EXPECT_EQ(Shown, C.HintShown) << Hint;
     if (C.HintShown) EXPECT_NE(Hint.find("closed, named polylines"), std::string::npos) << Hint;
   }
+}
+
+TEST_F(WindowPlacementJourney, TheEmptyHierarchyWindowSaysWhatItLists) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  Main.Actions()->UpdateActions();
+  ClickRibbonPage(Main, "Subdivision and Compartments (Beta)");
+  ClickRibbonMenuAction(Main, "RibbonCompartmentsMenu", "HierarchyAction");
+  QTest::qWait(150);
+  THierarchyForm* Hierarchy = nullptr;
+  for (QDockWidget* Dock : Main.findChildren<QDockWidget*>())
+    if (auto* Found = dynamic_cast<THierarchyForm*>(Dock)) Hierarchy = Found;
+  ASSERT_NE(Hierarchy, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Hierarchy] { return Hierarchy->isVisible(); }, 2000));
+  ASSERT_NE(Hierarchy->EmptyHint, nullptr);
+  EXPECT_TRUE(Hierarchy->EmptyHint->isVisible());
+  EXPECT_NE(Hierarchy->EmptyHint->text().toStdString().find("polyline lists"), std::string::npos);
+  SaveScreen(Hierarchy->grab().toImage(), "placement_hierarchy_empty");
 }
 
 } // namespace window_placement
