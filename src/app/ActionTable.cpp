@@ -203,7 +203,7 @@ std::vector<TActionInfo> MakeActionTable() {
       ActExport("ExportVRMLAction", "VRML...", "Objects.ExportVRML"),
       ActExport("ExportMichletAction", "Michlet...", "Objects.ExportMichlet"),
       ActExport("ExportWolfsonLFHAction", "Export Wolfson Unit Offsets LFH...", "Objects.ExportWolfsonLFH",
-                "CanExportWolfsonLFH", "Wolfson Unit Offsets LFM...", true),
+                "CanExportWolfsonLFH", "Wolfson Unit Offsets LFH...", true),
       ActExport("ExportAqwaLinAction", "AQWA LIN File...", "Objects.ExportAqwaLIN", "CanExportAqwaLIN"),
       ActExport("ExportAqwaDatAction", "AQWA DAT File...", "Objects.ExportAqwaDAT", "CanExportAqwaDAT"),
       ActExport("ExportWindowsBitmapAction", "Windows Bitmap...", "Objects.ExportWindowsBitmap"),

@@ -316,10 +316,40 @@ void TZtParameterGridBase::AutoSizeFirstColumn() {
   FFirstColumnWidth = Widest;
 }
 
+namespace {
+
+// The width the widest value of a one-column grid needs in its cell, the editing button included.
+int32_t WidestValueWidth(TZtParameterGridBase& AGrid) {
+  int32_t Widest = 0;
+  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row) {
+    TZtParameterValue* V = AGrid.ValueAt(Row, 0);
+    if (V == nullptr) continue;
+    const TFontStyles Style = V->Parameter() != nullptr ? V->Parameter()->FontStyle() : TFontStyles{};
+    const std::string Text = V->Undefined() ? std::string("Undefined ") : V->ValueAsString();
+    // The cell's margins (4 each side) and the editing button with its gap, as the cell lays out.
+    int32_t Width = AGrid.Metrics(Style).TextWidth(Text) + 8 + AGrid.ButtonWidth() + 4;
+    if (V->LeftButton().Style() == lbImage) Width += V->LeftButton().Width() + 4;
+    Widest = std::max(Widest, Width);
+  }
+  return Widest;
+}
+
+// The values keep room for their widest text: a number cut to its last digits reads as another
+// number. The names give way (they are drawn shortened), down to a third of the grid.
+int32_t FirstColumnLeavingRoomForValues(TZtParameterGridBase& AGrid, int32_t AFirstColumnWidth) {
+  const int32_t Client = AGrid.ClientWidth();
+  const int32_t Needed = WidestValueWidth(AGrid);
+  if (Client - AFirstColumnWidth >= Needed) return AFirstColumnWidth;
+  return std::max(Client - Needed, std::min(AFirstColumnWidth, Client / 3));
+}
+
+} // namespace
+
 void TZtParameterGridBase::AutoSizeColumns() {
-  const int32_t W = ClientWidth() - FFirstColumnWidth;
   const int32_t N = ColumnCount();
   if (HasOption(goShowRowHeaders) || N != 1) {
+    if (N == 1) FFirstColumnWidth = FirstColumnLeavingRoomForValues(*this, FFirstColumnWidth);
+    const int32_t W = ClientWidth() - FFirstColumnWidth;
     int32_t Given = 0;
     for (int32_t I = 0; I < N; ++I) {
       const float Share = static_cast<float>(static_cast<double>(W) * (I + 1) / N);
@@ -331,6 +361,7 @@ void TZtParameterGridBase::AutoSizeColumns() {
   }
   if (!HasOption(goAutoSizeFirstColumn) || FFirstColumnWidth < ClientWidth() / 2)
     FFirstColumnWidth = ClientWidth() / 2;
+  FFirstColumnWidth = FirstColumnLeavingRoomForValues(*this, FFirstColumnWidth);
   GetColumnItem(0)->SetWidth(ClientWidth() - FFirstColumnWidth);
 }
 

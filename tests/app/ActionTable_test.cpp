@@ -66,7 +66,7 @@ TEST_F(ActionTableTest, NamesAreUniqueAndEveryMenuItemIsAnAction) {
   EXPECT_EQ(ActionsOfKind(akSnap).size(), 11u);
   EXPECT_EQ(ActionsOfKind(akHighlight).size(), 9u);
   EXPECT_EQ(HiddenActions().size(), 8u);
-  EXPECT_EQ(FindAction("ExportWolfsonLFHAction")->MenuCaption, "Wolfson Unit Offsets LFM...");
+  EXPECT_EQ(FindAction("ExportWolfsonLFHAction")->MenuCaption, "Wolfson Unit Offsets LFH...");
 }
 
 TEST_F(ActionTableTest, ShortcutsAndCommandTextsStandAsGiven) {

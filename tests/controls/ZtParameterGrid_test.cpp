@@ -138,6 +138,44 @@ TEST(ZtParameterGridLayout, ColumnsShareTheWidthAndBordersBelongLeft) {
   EXPECT_EQ(Col, -1);
 }
 
+TEST(ZtParameterGridLayout, TheValueColumnKeepsRoomForItsWidestValue) {
+  // A panel's grid: long names sized to their text, one column of values sized to the rest.
+  struct {
+    const char* Name;
+    const char* Value;
+    int32_t ClientWidth;
+    bool NamesGiveWay;
+  } const Cases[] = {
+      {"Parallel Middlebody Aft End [m]", "120000.500", 240, true},
+      {"Length BP [m]", "120.000", 240, false},
+      {"Parallel Middlebody Aft End [m]", "120.000", 900, false},
+  };
+  for (const auto& C : Cases) {
+    TPgwGrid F;
+    TZtParameterGridBase& G = F.G;
+    G.SetOptions(static_cast<TZtParameterGridOptions>(G.Options() | GridOption(goAutoSizeFirstColumn) |
+                                                      GridOption(goAutoSizeColumns)));
+    G.AddParameter(C.Name, "", 0);
+    G.AddParameter("Beam [m]", "", 0);
+    G.AddDataSet("D");
+    G.GetValue(0, 0)->SetValueAsString(C.Value);
+    G.GetValue(1, 0)->SetValueAsString("24.000");
+    G.SetClientSize(C.ClientWidth, 200);
+    const int32_t NameWidth = G.Metrics(0).TextWidth(C.Name) + 16;
+    const int32_t ValueText = G.Metrics(0).TextWidth(G.GetValue(0, 0)->ValueAsString());
+    const int32_t ValueWidth = G.GetDataSet(0)->Width();
+    EXPECT_EQ(G.FirstColumnWidth() + ValueWidth, C.ClientWidth) << C.Name;
+    // The value's text fits between the cell's margins with the editing button beside it.
+    EXPECT_GE(ValueWidth - 8 - G.ButtonWidth() - 4, ValueText) << C.Value << " in " << C.ClientWidth;
+    if (C.NamesGiveWay) {
+      EXPECT_LT(G.FirstColumnWidth(), NameWidth) << C.Name;
+      EXPECT_GE(G.FirstColumnWidth(), C.ClientWidth / 3);
+    } else {
+      EXPECT_GE(G.FirstColumnWidth(), NameWidth) << "the names keep their width when both fit: " << C.Name;
+    }
+  }
+}
+
 TEST(ZtParameterGridLayout, LeftColumnStaysWithinTheColumns) {
   TPgwGrid F;
   TZtParameterGridBase& G = F.G;

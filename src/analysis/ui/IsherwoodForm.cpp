@@ -51,6 +51,11 @@ TIsherwoodForm::TIsherwoodForm(QWidget* AParent) : QDialog(AParent), FPrinter(st
   auto* Left = new QWidget(Split);
   auto* LeftLayout = new QVBoxLayout(Left);
   LeftLayout->addWidget(new QLabel("Closed Named Planar Polylines:", Left));
+  ElementsHint = new QLabel("Needs the outlines as closed, named polylines in a side or a front plane.", Left);
+  ElementsHint->setObjectName("ElementsHint");
+  ElementsHint->setWordWrap(true);
+  ElementsHint->setStyleSheet("color: #a04000;");
+  LeftLayout->addWidget(ElementsHint);
   ElementsGrid = new TZtGrid(Left);
   ElementsGrid->setObjectName("ElementsGrid");
   LeftLayout->addWidget(ElementsGrid, 1);
@@ -222,6 +227,9 @@ void TIsherwoodForm::UpdateForm() {
   if (FIsherwood == nullptr) return;
   FUpdating = true;
   FillElements();
+  std::vector<std::string> Offered;
+  FIsherwood->ListAreaPolylines(Offered);
+  ElementsHint->setVisible(FIsherwood->Elements().Count() == 0 && Offered.empty());
   MastsEdit->setValue(FIsherwood->Masts());
   PerimeterEdit->setValue(FIsherwood->LateralPerimeter());
   TGeoPline* Chosen = FIsherwood->LateralPerimeterGeometry();

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QPrinter;
 class QSpinBox;
@@ -30,6 +31,8 @@ public:
   void UpdateForm();
 
   TZtGrid* ElementsGrid = nullptr;
+  // Says what the window needs while the document offers it nothing to list.
+  QLabel* ElementsHint = nullptr;
   TZtGrid* ResultsGrid = nullptr;
   TZtGraph* Chart = nullptr;
   QSpinBox* MastsEdit = nullptr;

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QOpenGLWidget>
+#include <QGuiApplication>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -70,6 +72,17 @@ TMainForm::TMainForm(QWidget* AParent)
   FMdiArea->setObjectName("MdiClient");
   Layout->addWidget(FMdiArea, 1);
   setCentralWidget(Centre);
+  // The document windows draw with OpenGL. Were the first of them to come once this window is
+  // shown, the window system's window would be made again for OpenGL and a window manager would
+  // map it without the maximised state it was shown with: a hidden OpenGL child makes it an
+  // OpenGL window from the start.
+  const QString Platform = QGuiApplication::platformName();
+  if (Platform != "offscreen" && Platform != "minimal") {
+    auto* Surface = new QOpenGLWidget(Centre);
+    Surface->setObjectName("OpenGLSurfaceKeeper");
+    Surface->setFixedSize(1, 1);
+    Surface->hide();
+  }
   // The status bar runs along the window's whole bottom edge, below the dock sites.
   FStatusBar->setObjectName("ZtStatusBar1");
   auto* StatusHost = new QStatusBar(this);
@@ -315,9 +328,14 @@ TViewform* TMainForm::AddDocumentWindow() {
   // Its file manager adds to the recent files it has read, not to a list of its own.
   Form->Host().FileManager().UpdateMRUMenus();
   FForms.push_back(Form);
+  // A new window fills the document area, as the first one does, unless the user has set the
+  // open windows side by side: then it joins them at its own size.
+  QMdiSubWindow* Active = FMdiArea->activeSubWindow();
+  const bool Fill = Active == nullptr || Active->isMaximized();
   QMdiSubWindow* Window = FMdiArea->addSubWindow(Form);
   Window->setAttribute(Qt::WA_DeleteOnClose);
-  Window->show();
+  if (Fill) Window->showMaximized();
+  else Window->show();
   FMdiArea->setActiveSubWindow(Window);
   Form->Activated();
   return Form;
@@ -334,15 +352,42 @@ TViewform* TMainForm::TargetWindow() {
   return AddDocumentWindow();
 }
 
+TViewform* TMainForm::OpenInTargetWindow(const std::string& AFileName) {
+  QMdiSubWindow* WasActive = FMdiArea->activeSubWindow();
+  const bool WasMaximised = WasActive != nullptr && WasActive->isMaximized();
+  const size_t Before = FForms.size();
+  TViewform* Form = TargetWindow();
+  if (FForms.size() == Before) {
+    Form->Open(AFileName);
+    return Form;
+  }
+  try {
+    Form->Open(AFileName);
+  } catch (...) {
+    // A file that cannot be read leaves the windows as they were: the window made for it goes
+    // at once, and the one the user worked in is the active one again.
+    if (auto* Window = dynamic_cast<QMdiSubWindow*>(Form->parentWidget())) {
+      FMdiArea->removeSubWindow(Window);
+      delete Window;
+    }
+    std::erase(FForms, Form);
+    if (WasActive != nullptr && FMdiArea->subWindowList().contains(WasActive)) {
+      FMdiArea->setActiveSubWindow(WasActive);
+      if (WasMaximised) WasActive->showMaximized();
+    }
+    throw;
+  }
+  return Form;
+}
+
 void TMainForm::Open() {
   const std::vector<std::string> Names = PlatformServices().OpenFileDialog(GeometryFileDialog(false));
   if (Names.empty()) return;
-  TargetWindow()->Open(Names.front());
+  OpenInTargetWindow(Names.front());
 }
 
 TViewform* TMainForm::Load(const std::string& AFileName) {
-  TViewform* Form = TargetWindow();
-  Form->Open(AFileName);
+  TViewform* Form = OpenInTargetWindow(AFileName);
   const TInteractionMode Mode =
       ModeOfCheckedAction(FModeActions, HulvaneSettings() != nullptr ? HulvaneSettings()->RotationMode : imRotateWorld);
   if (Mode != imNone) Form->View().SetInteractionMode(Mode);

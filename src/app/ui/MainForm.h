@@ -120,6 +120,8 @@ private:
   void SaveRecentFiles() const;
   void SettingsChanged();
   TViewform* AddDocumentWindow();
+  // The target window opens the file; a window made for it goes again when the file cannot be read.
+  TViewform* OpenInTargetWindow(const std::string& AFileName);
   // A tool window made without a parent becomes this window's dock window.
   void AdoptToolWindow(QDockWidget* ADockable);
 

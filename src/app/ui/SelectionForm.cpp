@@ -280,7 +280,8 @@ TSelectionForm::TSelectionForm(TGeometryServer* AServer, const std::string& ASet
   FPopup->addAction("Delete", this, [this] { DeleteSelection(); });
   for (QWidget* W : {static_cast<QWidget*>(FListView), static_cast<QWidget*>(FTreeView)})
     connect(W, &QWidget::customContextMenuRequested, this, [this, W](const QPoint& P) {
-      PreparePopup()->popup(W->mapToGlobal(P));
+      SelectEntityAt(W, P);
+      PreparePopup()->popup(static_cast<QAbstractScrollArea*>(W)->viewport()->mapToGlobal(P));
     });
 
   connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -568,6 +569,24 @@ bool TSelectionForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TSelectionForm::RemoveObjectMenu() { hulvane::RemoveObjectMenu(*FPopup); }
+
+void TSelectionForm::SelectEntityAt(QWidget* AView, const QPoint& APoint) {
+  TGeometryList* Doc = Document();
+  if (Doc == nullptr) return;
+  // A selection the right press began is complete before the menu reads it.
+  FGesture.EndGesture(Doc);
+  TGeometry* Entity = nullptr;
+  if (AView == FListView) {
+    const QModelIndex Index = FListView->indexAt(APoint);
+    if (Index.isValid()) Entity = FGeoList.GetEntity(Index.row());
+  } else if (QTreeWidgetItem* Node = FTreeView->itemAt(APoint)) {
+    if (LevelOf(Node) == 1) Entity = EntityOf(Node);
+  }
+  // The menu acts on the row it was opened on: a row outside the selection becomes the selection.
+  if (Entity == nullptr || Entity->Selected()) return;
+  Doc->SetEditObject(nullptr);
+  Doc->Select(Entity);
+}
 
 QMenu* TSelectionForm::PreparePopup() {
   InsertObjectMenu(*FPopup, Document(), this);

@@ -46,6 +46,8 @@ public:
   const TGeoList& GeoList() const { return FGeoList; }
   const TGeoTree& GeoTree() const { return FGeoTree; }
   // The popup as it would show now (the object menu first when the document has one).
+  // The entity of the row under APoint (the view's viewport coordinates) becomes the selection.
+  void SelectEntityAt(QWidget* AView, const QPoint& APoint);
   QMenu* PreparePopup();
 
   // Visibility button: a visibility and whether children follow.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -57,6 +58,21 @@ QIcon ProgramIcon() {
 }
 
 } // namespace
+
+void ShowMainWindowAtStart(TMainForm& AMainForm, bool APlaced) {
+  if (APlaced) {
+    AMainForm.show();
+    return;
+  }
+  // The first run fills the screen. Its normal size, should the user restore it, is nearly the
+  // whole screen too, never the toolkit's small default.
+  if (const QScreen* Screen = AMainForm.screen()) {
+    const QRect Area = Screen->availableGeometry();
+    const QSize Normal(Area.width() * 9 / 10, Area.height() * 9 / 10);
+    AMainForm.setGeometry(QRect(Area.center() - QPoint(Normal.width() / 2, Normal.height() / 2), Normal));
+  }
+  AMainForm.showMaximized();
+}
 
 TViewform* OpenFirstDocument(TMainForm& AMainForm, const TStartPlan& APlan) {
   // The first document window fills the frame, whether it holds a file or is empty.
@@ -111,8 +127,7 @@ int RunInteractive(int& argc, char** argv, const TStartPlan& APlan) {
     const bool Placed =
         Settings != nullptr &&
         TApplicationSettings(Settings->FileName()).ReadInteger("MainFormPosition", "FormSaveVersion", 0) > 0;
-    if (Placed) MainForm.show();
-    else MainForm.showMaximized();
+    ShowMainWindowAtStart(MainForm, Placed);
     Splash.reset();
     OpenFirstDocument(MainForm, APlan);
     GeometryClasses().List();

@@ -174,12 +174,48 @@ TParameterValue TMarlune::GetParameterValue(const std::string& AName) const {
   return AName + " not found";
 }
 
+namespace {
+
+std::string Metres(double AValue) { return FloatToStrFixed(AValue, 3) + " m"; }
+
+// Why the value of the named parameter is refused; empty when it is within its bounds.
+std::string LengthBoundError(const TMarlune& AYacht, const std::string& AName, double AValue) {
+  // The waterline and the forward overhang lie within the length overall: what is left of it
+  // is the aft overhang, which cannot be negative. A length must be more than nothing.
+  double Loa = AYacht.Loa(), Lwl = AYacht.Lwl(), Overhang = AYacht.FwdOverhang();
+  if (AName == "LOA") Loa = AValue;
+  else if (AName == "LWL") Lwl = AValue;
+  else if (AName == "FwdOverhang") Overhang = AValue;
+  else return {};
+  if (AName == "LOA" && !(AValue > 0))
+    return "Length Overall " + Metres(AValue) + " refused: it must be more than 0 m";
+  if (AName == "LWL" && !(AValue > 0))
+    return "Waterline Length " + Metres(AValue) + " refused: it must be more than 0 m";
+  if (AName == "FwdOverhang" && !(AValue >= 0))
+    return "Fwd Overhang " + Metres(AValue) + " refused: it must be at least 0 m";
+  if (Lwl + Overhang <= Loa + 1e-9) return {};
+  if (AName == "LWL")
+    return "Waterline Length " + Metres(AValue) + " refused: it must be at most the Length Overall less the Fwd Overhang (" +
+           Metres(Loa - Overhang) + ")";
+  if (AName == "FwdOverhang")
+    return "Fwd Overhang " + Metres(AValue) + " refused: it must be at most the Length Overall less the Waterline Length (" +
+           Metres(Loa - Lwl) + ")";
+  return "Length Overall " + Metres(AValue) + " refused: it must be at least the Waterline Length plus the Fwd Overhang (" +
+         Metres(Lwl + Overhang) + ")";
+}
+
+} // namespace
+
 void TMarlune::SetParameterValue(const std::string& AName, const TParameterValue& AValue) {
   const TParameterRow* Row = FindParameterRow(AName);
   if (!Row)
     return;
-  if (const std::optional<double> V = ParameterNumber(AValue))
+  if (const std::optional<double> V = ParameterNumber(AValue)) {
+    // A value outside its bounds is refused whole, before it reaches the curves.
+    if (const std::string Error = LengthBoundError(*this, AName, *V); !Error.empty())
+      throw Exception(Error);
     (this->*Row->Set)(*V);
+  }
 }
 
 bool TMarlune::Store(double& Field, double Value) {

@@ -320,6 +320,7 @@ void TCompartmentTreeForm::UpdateInfo() {
     if (FTreeMode == tmCollapsed) Tree->collapseAll();
   }
   Tree->setUpdatesEnabled(true);
+  if (EmptyHint != nullptr) EmptyHint->setVisible(Tree->topLevelItemCount() == 0);
 }
 
 void TCompartmentTreeForm::SetTreeMode(TTreeMode Value) {
@@ -431,6 +432,11 @@ THierarchyForm::THierarchyForm(TGeometryServer* AServer, QWidget* AParent)
   resize(274, 575);
   Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
                         QAbstractItemView::DoubleClicked);
+  EmptyHint = new QLabel("Lists the compartments drawn as polyline lists; decks and bulkheads are not listed here.",
+                         widget());
+  EmptyHint->setObjectName("EmptyHint");
+  EmptyHint->setWordWrap(true);
+  widget()->layout()->addWidget(EmptyHint);
   UpdateInfo();
 }
 

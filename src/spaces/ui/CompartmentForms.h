@@ -93,6 +93,9 @@ public:
   QAction* ZoomAction = nullptr;
   // The tree's popup menu, for the windows that have one.
   QMenu* Popup = nullptr;
+  // Says in one line what the window lists, shown while its tree is empty (for the windows that
+  // have one).
+  QLabel* EmptyHint = nullptr;
 
 protected:
   TGeometryList* ActiveList() const;

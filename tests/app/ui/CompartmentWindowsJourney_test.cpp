@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QLabel>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -204,6 +205,8 @@ TEST(CompartmentWindowsJourney, PermeabilitiesHierarchyGroupsOpeningsAndThePlotF
     // Hierarchy: the hull with its tanks, the inner tank under tank 2; expanded and picked.
     THierarchyForm* Hierarchy = OpenWindow<THierarchyForm>(Main, "HierarchyAction");
     ASSERT_NE(Hierarchy, nullptr);
+    ASSERT_NE(Hierarchy->EmptyHint, nullptr);
+    EXPECT_FALSE(Hierarchy->EmptyHint->isVisible()) << "the hint shows only while nothing is listed";
     Hierarchy->resize(274, 400);
     QTreeWidget& Tree = *Hierarchy->Tree;
     ASSERT_EQ(Tree.topLevelItemCount(), 1);

@@ -158,7 +158,7 @@ TEST_F(ShellActionsTest, MainWindowWithItsMenusAndRibbon) {
   EXPECT_GT(Main.Actions()->ImportMenu()->actions().size(), 20);
   // The export menu's own caption of the Wolfson Unit item.
   bool Found = false;
-  for (QAction* Item : Main.Actions()->ExportMenu()->actions()) Found |= Item->text() == "Wolfson Unit Offsets LFM...";
+  for (QAction* Item : Main.Actions()->ExportMenu()->actions()) Found |= Item->text() == "Wolfson Unit Offsets LFH...";
   EXPECT_TRUE(Found);
   // The mode panels' right-click menus hold their actions, the elastic ones in the order
   // control points, curves, off.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "MarluneFixtures.h"
+#include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
 #include "hullgen/parametric/Marlune.h"
 #include "kernel/BSpline.h"
@@ -185,6 +186,42 @@ TEST(MarluneGenerator, SurfaceNetRunsThroughTheCurvesPoints) {
   // The surface's corner is the net's: the transom bottom on the centre plane.
   const TMVector Corner = M.Fuv(M.MinU(), M.MinV());
   EXPECT_NEAR(Corner.Z, M.Transom().Curve().GetPoint(0)->Z, 1e-9);
+}
+
+TEST(MarluneGenerator, LengthsOutsideTheirBoundsAreRefusedNamingTheBound) {
+  // The defaults: LOA 12, LWL 10, forward overhang 0.9.
+  struct {
+    const char* Name;
+    double Value;
+    const char* Refusal; // empty: taken
+  } const Cases[] = {
+      {"LWL", 20, "Waterline Length 20.000 m refused: it must be at most the Length Overall less the Fwd Overhang (11.100 m)"},
+      {"LWL", 11.1, ""},
+      {"LWL", 0, "Waterline Length 0.000 m refused: it must be more than 0 m"},
+      {"LOA", 10, "Length Overall 10.000 m refused: it must be at least the Waterline Length plus the Fwd Overhang (10.900 m)"},
+      {"LOA", 10.9, ""},
+      {"LOA", -1, "Length Overall -1.000 m refused: it must be more than 0 m"},
+      {"FwdOverhang", 3, "Fwd Overhang 3.000 m refused: it must be at most the Length Overall less the Waterline Length (2.000 m)"},
+      {"FwdOverhang", -0.5, "Fwd Overhang -0.500 m refused: it must be at least 0 m"},
+      {"FwdOverhang", 0, ""},
+  };
+  for (const auto& C : Cases) {
+    TMarlune Yacht;
+    std::string Refused;
+    try {
+      Yacht.SetParameterValue(C.Name, TParameterValue{C.Value});
+    } catch (const Exception& E) {
+      Refused = E.what();
+    }
+    EXPECT_EQ(Refused, C.Refusal) << C.Name << " = " << C.Value;
+    // A refused value changes nothing; a taken one is the parameter's value.
+    const double Expected[3] = {std::string(C.Name) == "LOA" && Refused.empty() ? C.Value : 12,
+                                std::string(C.Name) == "LWL" && Refused.empty() ? C.Value : 10,
+                                std::string(C.Name) == "FwdOverhang" && Refused.empty() ? C.Value : 0.9};
+    EXPECT_DOUBLE_EQ(Yacht.Loa(), Expected[0]) << C.Name << " = " << C.Value;
+    EXPECT_DOUBLE_EQ(Yacht.Lwl(), Expected[1]) << C.Name << " = " << C.Value;
+    EXPECT_DOUBLE_EQ(Yacht.FwdOverhang(), Expected[2]) << C.Name << " = " << C.Value;
+  }
 }
 
 TEST(MarluneGenerator, LimitsApplyBeforeTheCurvesAreBuilt) {

@@ -1,0 +1,397 @@
+// Where the program's windows open: the main window on a first start, document windows opened
+// from files, a file that cannot be read, and the Entities list's context menu. Under a window
+// manager (openbox, started here when it is installed and none runs) as a user meets them.
+#include "app/EntityRegistration.h"
+#include "app/HulvaneSettings.h"
+#include "app/ui/AnalysisWindows.h"
+#include "app/ui/EntityForm.h"
+#include "app/ui/EntityFrameRegistration.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ParameterGridDriving.h"
+#include "app/ui/SelectionForm.h"
+#include "app/ui/ShellApplication.h"
+#include "app/ui/Viewform.h"
+#include "analysis/ui/IsherwoodForm.h"
+#include "spaces/ui/CompartmentForms.h"
+#include "controls/ui/ZtParameterGrid.h"
+#include "foundation/PlatformServices.h"
+#include "hullgen/parametric/entities/GeoCaldrin.h"
+#include "hullgen/parametric/entities/GeoMarlune.h"
+#include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
+#include "foundation/ui/QtPlatformServices.h"
+#include "model/document/GeometryInterface.h"
+#include "support/WidgetScreens.h"
+#include "app/ui/ShellDriving.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace hulvane::testing {
+namespace window_placement {
+
+// openbox on the test's screen for the whole binary, when it is installed and no window manager
+// runs yet; stopped (this process only) at the end.
+class TWindowManager {
+public:
+  static void Ensure() {
+    static TWindowManager Manager;
+    (void)Manager;
+  }
+  ~TWindowManager() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.terminate();
+    FProcess.waitForFinished(3000);
+  }
+
+private:
+  TWindowManager() {
+    if (QGuiApplication::platformName() != "xcb") return;
+    const QString Openbox = QStandardPaths::findExecutable("openbox");
+    if (Openbox.isEmpty()) return;
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(Openbox, {"--sm-disable"});
+    // A second manager on the same screen gives up at once; the one that runs stays.
+    if (FProcess.waitForStarted(3000)) FProcess.waitForFinished(1500);
+  }
+  QProcess FProcess;
+};
+
+class WindowPlacementJourney : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+    TWindowManager::Ensure();
+    Folder = std::filesystem::temp_directory_path() /
+             ("hulvane_placement_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    // A fresh settings folder: nothing of an earlier run.
+    Scope = std::make_unique<THulvaneSettingsScope>((Folder / "hulvane.settings").string());
+    ClearActionNeeds();
+    RegisterAllEntityClasses();
+    RegisterAllEntityFrames();
+    RegisterAnalysisWindows();
+    Previous = &PlatformServices();
+    SetPlatformServices(&Services);
+  }
+  void TearDown() override {
+    if (!Scope) return;
+    SetPlatformServices(Previous);
+    ClearActionNeeds();
+    Scope.reset();
+    std::filesystem::remove_all(Folder);
+  }
+  std::string Path(const std::string& AName) const { return (Folder / AName).string(); }
+  // A document of two named polylines.
+  std::string Polylines(const std::string& AName) const {
+    const std::string File = Path(AName);
+    std::ofstream(File, std::ios::binary) << "[TPolyline]\r\nNumPoints=2\r\n  0.0 0.0 0.0\r\n 10.0 0.0 0.0\r\nName=Keel\r\n\r\n"
+                                          << "[TPolyline]\r\nNumPoints=2\r\n  0.0 1.0 0.0\r\n 10.0 1.0 1.0\r\nName=Sheer\r\n\r\n";
+    return File;
+  }
+  // The program's start: the main window shown as the program shows it, then its first window.
+  static TViewform* StartAsTheProgram(TMainForm& AMain) {
+    ShowMainWindowAtStart(AMain, false);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&AMain, 5000));
+    QTest::qWait(800);
+    TStartPlan Plan;
+    Plan.EmptyDocument = true;
+    TViewform* Form = OpenFirstDocument(AMain, Plan);
+    AMain.Actions()->UpdateActions();
+    QTest::qWait(200);
+    return Form;
+  }
+  static QMdiSubWindow* WindowOf(TViewform* AForm) {
+    return AForm != nullptr ? dynamic_cast<QMdiSubWindow*>(AForm->parentWidget()) : nullptr;
+  }
+  // The whole screen, as a user sees it.
+  static void SaveTheScreen(const std::string& AName) {
+    QScreen* Screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(Screen, nullptr);
+    SaveScreen(Screen->grabWindow(0).toImage(), AName);
+  }
+
+  std::filesystem::path Folder;
+  std::unique_ptr<THulvaneSettingsScope> Scope;
+  TQtPlatformServices Services;
+  IPlatformServices* Previous = nullptr;
+};
+
+TEST_F(WindowPlacementJourney, AFirstStartFillsTheScreenAndFilesOpenInWindowsFillingTheDocumentArea) {
+  TMainForm Main;
+  TViewform* First = StartAsTheProgram(Main);
+  ASSERT_NE(First, nullptr);
+  // The main window covers the screen's free area (a window manager's frame aside).
+  const QRect Area = Main.screen()->availableGeometry();
+  const QRect Frame = Main.frameGeometry();
+  EXPECT_TRUE(Main.isMaximized());
+  EXPECT_GE(Frame.width(), Area.width() * 95 / 100) << Frame.width() << " of " << Area.width();
+  EXPECT_GE(Frame.height(), Area.height() * 90 / 100) << Frame.height() << " of " << Area.height();
+  EXPECT_TRUE(WindowOf(First)->isMaximized());
+  SaveTheScreen("placement_first_start");
+
+  // Every document window closed with Ctrl+F4, then a file opened from the menu: its window
+  // fills the document area as the first did.
+  const std::string File = Polylines("two.geo");
+  PressKey(Main, Qt::Key_F4, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&Main] { return Main.DocumentWindowCount() == 0; }, 3000));
+  TModalAnswers Answers;
+  Answers.Then(TypeFileName(File));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_TRUE(QTest::qWaitFor([&Main] { return Main.DocumentWindowCount() == 1; }, 3000));
+  QTest::qWait(300);
+  TViewform* Opened = Main.DocumentWindows().front();
+  EXPECT_EQ(Opened->Document().Count(), 2);
+  QMdiSubWindow* Window = WindowOf(Opened);
+  ASSERT_NE(Window, nullptr);
+  EXPECT_TRUE(Window->isMaximized());
+  EXPECT_EQ(Window->size(), Main.MdiArea()->viewport()->size());
+  SaveTheScreen("placement_file_window_fills_area");
+
+  // A second file opens over it, also filling the area.
+  Answers.Then(TypeFileName(Polylines("again.geo")));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_TRUE(QTest::qWaitFor([&Main] { return Main.DocumentWindowCount() == 2; }, 3000));
+  EXPECT_TRUE(Main.MdiArea()->activeSubWindow()->isMaximized());
+  EXPECT_TRUE(Answers.AllUsed());
+}
+
+TEST_F(WindowPlacementJourney, ADamagedFileLeavesTheWindowsAsTheyWere) {
+  TMainForm Main;
+  TViewform* First = StartAsTheProgram(Main);
+  ASSERT_NE(First, nullptr);
+  TModalAnswers Answers;
+  Answers.Then(TypeFileName(Polylines("two.geo")));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_EQ(Main.DocumentWindowCount(), 1) << "the untouched start window takes the file";
+  ASSERT_EQ(First->Document().Count(), 2);
+
+  {
+    std::ofstream(Path("broken.geo"), std::ios::binary)
+        << "[TPolyline]\r\nNumPoints=2\r\n  1.0 abc 0.0\r\n 20.0 0.0 -1.0\r\nName=Keel\r\n\r\n";
+  }
+  Answers.Then(TypeFileName(Path("broken.geo")));
+  Answers.Then(PressButton("OK"));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  QTest::qWait(300);
+  ASSERT_EQ(Answers.Seen.size(), 3u);
+  EXPECT_NE(Answers.Seen[2].Text.find("abc"), std::string::npos) << Answers.Seen[2].Text;
+  // No empty window covers the document: the list is the one document, which is the active one.
+  EXPECT_EQ(Main.DocumentWindowCount(), 1);
+  EXPECT_EQ(Main.MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(Main.EditWindow(), First);
+  EXPECT_EQ(First->Document().Count(), 2);
+  EXPECT_TRUE(WindowOf(First)->isMaximized());
+  SaveTheScreen("placement_damaged_file_leaves_windows");
+  EXPECT_TRUE(Answers.AllUsed());
+}
+
+TEST_F(WindowPlacementJourney, TheEntitiesMenuActsOnTheRowItWasOpenedOn) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TModalAnswers Answers;
+  Answers.Then(TypeFileName(Polylines("two.geo")));
+  ClickMenuPath(Main, {"&File", "&Open..."});
+  ASSERT_EQ(Form->Document().Count(), 2);
+  Form->Document().SelectNone();
+  Main.ShowToolWindow("SelectionForm");
+  TSelectionForm* Entities = GetSelectionForm();
+  ASSERT_NE(Entities, nullptr);
+  auto* List = Entities->findChild<QTableView*>("SelectionListView1");
+  ASSERT_NE(List, nullptr);
+  if (!List->isVisible()) ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible() && List->model()->rowCount() == 2; }, 3000));
+  int SheerRow = -1;
+  for (int R = 0; R < 2; ++R)
+    if (List->model()->index(R, 0).data().toString().startsWith("Sheer")) SheerRow = R;
+  ASSERT_GE(SheerRow, 0);
+
+  // A right click on the unselected row: the menu's "Delete" deletes that entity, no other. The
+  // press must not leave the list's selection gesture open behind the menu: the rows would keep
+  // entities the delete frees.
+  QMenu* Popup = nullptr;
+  QTimer::singleShot(400, [&Popup] {
+    Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Popup == nullptr) return;
+    SaveScreen(Popup->grab().toImage(), "placement_entities_menu");
+    for (QAction* Item : Popup->actions())
+      if (Item->text() == "Delete") {
+        Popup->setActiveAction(Item);
+        QTest::keyClick(Popup, Qt::Key_Return);
+        return;
+      }
+    Popup->close();
+  });
+  const QPoint At = List->visualRect(List->model()->index(SheerRow, 0)).center();
+  RightClickWidget(List->viewport(), At);
+  QTest::qWait(800);
+  ASSERT_NE(Popup, nullptr) << "the context menu opened";
+  ASSERT_EQ(Form->Document().Count(), 1);
+  EXPECT_EQ(Form->Document().GetObject(0)->GetName(), "Keel");
+  SaveTheScreen("placement_entities_menu_acted");
+
+  // The same in the tree: a right click on the unselected "Keel" node, then "Delete".
+  Form->Document().SelectNone();
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Keel = FindEntityItem(Tree, "Keel");
+  ASSERT_NE(Keel, nullptr);
+  Popup = nullptr;
+  QTimer::singleShot(400, [&Popup] {
+    Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Popup == nullptr) return;
+    for (QAction* Item : Popup->actions())
+      if (Item->text() == "Delete") {
+        Popup->setActiveAction(Item);
+        QTest::keyClick(Popup, Qt::Key_Return);
+        return;
+      }
+    Popup->close();
+  });
+  RightClickWidget(Tree->viewport(), Tree->visualItemRect(Keel).center());
+  QTest::qWait(800);
+  ASSERT_NE(Popup, nullptr) << "the tree's context menu opened";
+  EXPECT_EQ(Form->Document().Count(), 0);
+}
+
+// Every value of the grid's one column fits its cell beside the editing button.
+void ExpectValuesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  const int32_t Room = AGrid.GetDataSet(0)->Width() - 8 - AGrid.ButtonWidth() - 4;
+  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row)
+    if (TZtParameterValue* V = AGrid.ValueAt(Row, 0))
+      EXPECT_GE(Room, AGrid.Metrics(0).TextWidth(V->ValueAsString()))
+          << AWhat << ": " << V->ValueAsString() << " in a column of " << AGrid.GetDataSet(0)->Width();
+}
+
+TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefaultPanelWidth) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(Ship, nullptr);
+  // The Attributes window as the program lays it out.
+  const int Default = GetEntityForm()->width();
+  auto* ShipFrame = PickEntityFrame<TCaldrinFrame>(Main, Doc, QString::fromStdString(Ship->GetName()), "CaldrinFrame", Default);
+  ASSERT_NE(ShipFrame, nullptr);
+  QTest::qWait(200);
+  ExpectValuesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  SaveScreen(ShipFrame->grab().toImage(), "placement_caldrin_grid_default_width");
+
+  ClickRibbonAction(Main, "CreateMarluneAction");
+  QTest::qWait(300);
+  auto* Yacht = dynamic_cast<TGeoMarlune*>(Doc.GetObject(Doc.Count() - 1));
+  ASSERT_NE(Yacht, nullptr);
+  auto* YachtFrame = PickEntityFrame<TMarluneFrame>(Main, Doc, QString::fromStdString(Yacht->GetName()), "MarluneFrame", Default);
+  ASSERT_NE(YachtFrame, nullptr);
+  QTest::qWait(200);
+  ExpectValuesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  SaveScreen(YachtFrame->grab().toImage(), "placement_marlune_grid_default_width");
+
+  // A waterline longer than the yacht is refused at entry, the box naming the bound; the hull
+  // keeps its lengths and still measures its length overall.
+  TModalAnswers Answers;
+  Answers.Then(PressButton("OK"));
+  TypeParameter(*YachtFrame->ZtParameterGrid1, "Waterline Length", "20");
+  QTest::qWait(300);
+  ASSERT_EQ(Answers.Seen.size(), 1u) << "a box says why";
+  EXPECT_NE(Answers.Seen[0].Text.find("Waterline Length 20.000 m refused"), std::string::npos) << Answers.Seen[0].Text;
+  EXPECT_NE(Answers.Seen[0].Text.find("Length Overall less the Fwd Overhang (11.100 m)"), std::string::npos)
+      << Answers.Seen[0].Text;
+  SaveScreen(Answers.Seen[0].Image, "placement_marlune_lwl_refused");
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Lwl(), 10);
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Loa(), 12);
+  // A length within the bound is taken.
+  TypeParameter(*YachtFrame->ZtParameterGrid1, "Waterline Length", "11");
+  QTest::qWait(300);
+  EXPECT_DOUBLE_EQ(Yacht->Yacht().Lwl(), 11);
+  const TMaxMin Box = Yacht->BoundsBox();
+  EXPECT_NEAR(Box.MaxX - Box.MinX, 12, 0.05) << "the hull measures its length overall";
+  EXPECT_TRUE(Answers.AllUsed());
+}
+
+TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
+  struct {
+    bool WithOutline;
+    bool HintShown;
+  } const Cases[] = {{false, true}, {true, false}};
+  for (const auto& C : Cases) {
+    TMainForm Main;
+    TViewform* Form = StartAsTheProgram(Main);
+    ASSERT_NE(Form, nullptr);
+    if (C.WithOutline) {
+      // A closed, named side outline in the centre plane.
+      const std::string File = Path("outline.geo");
+      std::ofstream(File, std::ios::binary)
+          << "[TPolyline]\r\nNumPoints=5\r\n  0.0 0.0 0.0\r\n 20.0 0.0 0.0\r\n 20.0 0.0 5.0\r\n  0.0 0.0 5.0\r\n"
+             "  0.0 0.0 0.0\r\nName=Side\r\n\r\n";
+      TModalAnswers Opening;
+      Opening.Then(TypeFileName(File));
+      ClickMenuPath(Main, {"&File", "&Open..."});
+      ASSERT_EQ(Form->Document().Count(), 1);
+    }
+    bool Shown = !C.HintShown;
+    std::string Hint;
+    TModalAnswers Answers;
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Window = dynamic_cast<TIsherwoodForm*>(&ADialog);
+      auto* Label = Window != nullptr ? Window->findChild<QLabel*>("ElementsHint") : nullptr;
+      if (Label != nullptr) {
+        Shown = Label->isVisible();
+        Hint = Label->text().toStdString();
+      }
+      SaveScreen(ADialog.grab().toImage(), C.WithOutline ? "placement_windage_with_outline" : "placement_windage_empty");
+      QTest::mouseClick(DialogButton(ADialog, "Close"), Qt::LeftButton);
+    });
+    ClickRibbonPage(Main, "Analysis and Output");
+    ClickRibbonMenuAction(Main, "RibbonResistanceMenu", "IsherwoodAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                                20000));
+    EXPECT_EQ(Shown, C.HintShown) << Hint;
+    if (C.HintShown) EXPECT_NE(Hint.find("closed, named polylines"), std::string::npos) << Hint;
+  }
+}
+
+TEST_F(WindowPlacementJourney, TheEmptyHierarchyWindowSaysWhatItLists) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  Main.Actions()->UpdateActions();
+  ClickRibbonPage(Main, "Subdivision and Compartments (Beta)");
+  ClickRibbonMenuAction(Main, "RibbonCompartmentsMenu", "HierarchyAction");
+  QTest::qWait(150);
+  THierarchyForm* Hierarchy = nullptr;
+  for (QDockWidget* Dock : Main.findChildren<QDockWidget*>())
+    if (auto* Found = dynamic_cast<THierarchyForm*>(Dock)) Hierarchy = Found;
+  ASSERT_NE(Hierarchy, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([Hierarchy] { return Hierarchy->isVisible(); }, 2000));
+  ASSERT_NE(Hierarchy->EmptyHint, nullptr);
+  EXPECT_TRUE(Hierarchy->EmptyHint->isVisible());
+  EXPECT_NE(Hierarchy->EmptyHint->text().toStdString().find("polyline lists"), std::string::npos);
+  SaveScreen(Hierarchy->grab().toImage(), "placement_hierarchy_empty");
+}
+
+} // namespace window_placement
+} // namespace hulvane::testing
