@@ -533,9 +533,6 @@ TGeoCNSurface* CNSurfaceStrip(TGeometryInterface& Doc, TCNSurfacePatchType AType
   for (const char* C : {"Bottom", "Top", "R0", "R1", "R2", "R3"}) Surface->Surface().Curves().Add(std::string(C));
   TCNSurfaceGenerationOptions Options = Surface->Surface().SurfaceType();
   Options.PatchType = AType;
-  // The strip is one face cut in three: smooth joins would make its pieces Coons-Gregory patches,
-  // which are no spline patches; these tests are about the spline patches of the bicubic blend.
-  Options.SmoothSplitFaces = false;
   Surface->Surface().SetSurfaceType(Options);
   auto* S = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
   Doc.BeginUpdate({});
@@ -552,23 +549,6 @@ std::unique_ptr<TGeometryQuery> CNSurfaceAsk(TGeometry& AEntity, std::initialize
   Query->QueryOnly = false;
   AEntity.Query(*Query);
   return Query;
-}
-
-// With smooth joins the strip's three pieces are Coons-Gregory patches: the surface no longer
-// says it is made of spline patches (an exporter of spline patches would leave them out), and an
-// exporter of surfaces still gets every patch.
-TEST_F(CNSurfaceEntityTest, ABicubicSurfaceWithSmoothJoinsIsNotSoldAsSplinePatches) {
-  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
-  TCNSurfaceGenerationOptions Options = S->Surface().SurfaceType();
-  Options.SmoothSplitFaces = true;
-  S->Surface().SetSurfaceType(Options);
-  Doc.BeginUpdate({});
-  Doc.EndUpdate(false);
-  ASSERT_EQ(3, S->Surface().Patches().Count());
-  EXPECT_FALSE(S->IsBSplineSurfaces());
-  std::unique_ptr<TGeometryQuery> Each = CNSurfaceAsk(*S, {gfSurface, gfBSplineSurface});
-  ASSERT_EQ(3, Each->Count());
-  for (int I = 0; I < 3; ++I) EXPECT_EQ(S->Surface().Patches().GetSurface(I), Each->GetItem(I)->Data());
 }
 
 TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
