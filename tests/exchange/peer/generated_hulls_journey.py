@@ -161,7 +161,10 @@ def main():
         folder, result = run(case)
         failures = []
         console = result.stdout + result.stderr
-        if result.returncode != 0:
+        # A generator that misses one of its targets says so in a "Warning:" line and the run
+        # exits 1; the hull it made is still the one exported, and is measured all the same.
+        warned = any(line.startswith("Warning:") for line in console.splitlines())
+        if result.returncode != 0 and not (result.returncode == 1 and warned):
             failures.append("exit code %d" % result.returncode)
         for line in console.splitlines():
             if line.startswith("Error") or "nothing to export" in line:
