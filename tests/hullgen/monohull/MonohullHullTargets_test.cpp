@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hullgen/monohull/AreaIntegral.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
 #include "crossnet/network/Manifold.h"
@@ -90,27 +91,6 @@ struct HtHull {
   }
 };
 
-struct HtIntegral {
-  double Volume = 0, LCB = 0;
-};
-
-// Simpson's rule of the area function over [A, B] and its first moment.
-HtIntegral HtIntegrate(const std::function<double(double)>& AArea, double A, double B, int ASteps) {
-  const int N = ASteps + ASteps % 2;
-  const double H = (B - A) / N;
-  double V = 0, M = 0;
-  for (int I = 0; I <= N; ++I) {
-    const double X = A + I * H;
-    const double W = (I == 0 || I == N) ? 1 : (I % 2 == 1 ? 4 : 2);
-    const double Area = AArea(X);
-    V += W * Area;
-    M += W * Area * X;
-  }
-  V *= H / 3;
-  M *= H / 3;
-  return {V, V != 0 ? M / V : 0};
-}
-
 // The area below the draught of the hull's closed calculation section at X, by the shoelace rule
 // over the outline clipped at the waterplane.
 double HtSectionArea(TCNMonohullGenerator& G, double X, double ADraught) {
@@ -141,7 +121,7 @@ double HtLoftedSectionArea(TCNLoftCurve& ALoft, double ADraught) {
 
 // The hull's volume and centre from its lofted section lines alone, by the trapezoidal rule over
 // their stations (the hull closes at the ends of the box).
-HtIntegral HtLoftedVolume(TCNMonohullGenerator& G, double ADraught) {
+TAreaIntegral HtLoftedVolume(TCNMonohullGenerator& G, double ADraught) {
   const TMaxMin Box = G.Curves().Size();
   std::vector<std::pair<double, double>> Areas{{Box.MinX, 0}};
   for (int I = 0; I < G.SectionList().Count(); ++I) {
@@ -349,22 +329,22 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
 
     // The curve designed reaches its own targets.
     const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
-    const HtIntegral Target = HtIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+    const TAreaIntegral Target = IntegrateAreas([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
     EXPECT_NEAR(C.Cp, Target.Volume / (S.MaxSectionArea * (S.XFwd - S.XAft)), 2e-3);
     if (C.LCB != 0) {
-      EXPECT_NEAR(C.LCB, Target.LCB, 1e-3 * L);
+      EXPECT_NEAR(C.LCB, Target.Centre, 1e-3 * L);
     }
 
     // The hull's volume and centre from its own calculation sections.
-    const HtIntegral Hull =
-        HtIntegrate([&](double X) { return HtSectionArea(G, X, C.Draught); }, Box.MinX, Box.MaxX, 400);
+    const TAreaIntegral Hull =
+        IntegrateAreas([&](double X) { return HtSectionArea(G, X, C.Draught); }, Box.MinX, Box.MaxX, 400);
     EXPECT_NEAR(1, Hull.Volume / Target.Volume, C.Volume) << "hull " << Hull.Volume << " curve " << Target.Volume;
-    EXPECT_NEAR(Target.LCB, Hull.LCB, C.Centre * L);
+    EXPECT_NEAR(Target.Centre, Hull.Centre, C.Centre * L);
     // And from its lofted section lines, cut and integrated here.
-    const HtIntegral Lofted = HtLoftedVolume(G, C.Draught);
+    const TAreaIntegral Lofted = HtLoftedVolume(G, C.Draught);
     EXPECT_NEAR(1, Lofted.Volume / Target.Volume, C.LoftedVolume > 0 ? C.LoftedVolume : C.Volume)
         << "lofted " << Lofted.Volume << " curve " << Target.Volume;
-    EXPECT_NEAR(Target.LCB, Lofted.LCB, (C.LoftedCentre > 0 ? C.LoftedCentre : C.Centre) * L);
+    EXPECT_NEAR(Target.Centre, Lofted.Centre, (C.LoftedCentre > 0 ? C.LoftedCentre : C.Centre) * L);
 
     // Every generated section holds the area asked of it, by its own lines cut at the draught: to
     // the section generator's own precision, or, held above its foot (what would bulge below it
@@ -481,16 +461,16 @@ TEST(MonohullHullTargets, AHullThatMissesItsSectionAreaCurveSaysWhatItReached) {
       }
       ASSERT_NE(nullptr, G.SectionAreaCurve());
       const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
-      const HtIntegral Target = HtIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+      const TAreaIntegral Target = IntegrateAreas([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
       const TMaxMin Box = G.Curves().Size();
       const double L = Box.MaxX - Box.MinX;
-      const HtIntegral Hull = HtIntegrate([&](double X) { return HtSectionArea(G, X, T); }, Box.MinX, Box.MaxX, 400);
+      const TAreaIntegral Hull = IntegrateAreas([&](double X) { return HtSectionArea(G, X, T); }, Box.MinX, Box.MaxX, 400);
       const double Off = Hull.Volume / Target.Volume - 1;
       if (G.GenerationWarning().empty()) {
         ++Held;
         // The generator's own measure is coarser than these 400 steps: a tenth of a percent more.
         EXPECT_NEAR(0, Off, 0.006) << "hull " << Hull.Volume << " curve " << Target.Volume;
-        EXPECT_NEAR(Target.LCB, Hull.LCB, 0.0035 * L);
+        EXPECT_NEAR(Target.Centre, Hull.Centre, 0.0035 * L);
       } else {
         EXPECT_EQ(0u, G.GenerationWarning().rfind("The lofted hull holds a volume of ", 0)) << G.GenerationWarning();
         EXPECT_NE(std::string::npos, G.GenerationWarning().find("where the section area curve holds"))
@@ -594,16 +574,16 @@ TEST(MonohullHullTargets, TheEntitysHydrostaticsAreTheHullsAtTheDraughtItShows) 
   EXPECT_NEAR(2.5, Hydro.Draught, 1e-9);
   TCNMonohullGenerator& G = Entity->Generator();
   const TMaxMin Box = G.Curves().Size();
-  const HtIntegral Hull = HtIntegrate([&](double X) { return HtSectionArea(G, X, 2.5); }, Box.MinX, Box.MaxX, 400);
+  const TAreaIntegral Hull = IntegrateAreas([&](double X) { return HtSectionArea(G, X, 2.5); }, Box.MinX, Box.MaxX, 400);
   // The hydrostatics integrate over the representation's own calculation sections, coarser than
   // these 400 steps.
   EXPECT_NEAR(1, Hydro.Volume / Hull.Volume, 0.006);
-  EXPECT_NEAR(Hull.LCB, Hydro.X, 0.001 * (Box.MaxX - Box.MinX));
+  EXPECT_NEAR(Hull.Centre, Hydro.X, 0.001 * (Box.MaxX - Box.MinX));
   // And the hull the program reports holds the curve's volume and centre.
   const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
-  const HtIntegral Target = HtIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+  const TAreaIntegral Target = IntegrateAreas([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
   EXPECT_NEAR(1, Hydro.Volume / Target.Volume, 0.01);
-  EXPECT_NEAR(Target.LCB, Hydro.X, 0.0025 * (Box.MaxX - Box.MinX));
+  EXPECT_NEAR(Target.Centre, Hydro.X, 0.0025 * (Box.MaxX - Box.MinX));
   double Sections = 0;
   const TSectionsSummary Areas = Entity->GetSectionArea();
   for (int I = 0; I < Areas.Count(); ++I) Sections = std::max(Sections, Areas.GetSection(I)->Area);

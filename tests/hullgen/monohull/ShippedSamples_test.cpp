@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hullgen/monohull/AreaIntegral.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "crossnet/entities/GCNTopologyPoint.h"
@@ -29,25 +30,6 @@ namespace {
 
 using namespace hulvane;
 using namespace hulvane::testing;
-
-struct SsIntegral {
-  double Volume = 0, Centre = 0;
-};
-
-// Simpson's rule of an area function over [A, B] and its first moment.
-SsIntegral SsIntegrate(const std::function<double(double)>& AArea, double A, double B, int ASteps) {
-  const int N = ASteps + ASteps % 2;
-  const double H = (B - A) / N;
-  double V = 0, M = 0;
-  for (int I = 0; I <= N; ++I) {
-    const double X = A + I * H;
-    const double W = (I == 0 || I == N) ? 1 : (I % 2 == 1 ? 4 : 2);
-    const double Area = AArea(X);
-    V += W * Area;
-    M += W * Area * X;
-  }
-  return {V * H / 3, V != 0 ? M / V : 0};
-}
 
 // The form's outline at station X: the widest half-breadth and the lowest point of the form
 // curves where they cross (or lie in) the plane of the station.
@@ -156,9 +138,9 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
 
     // Volume and centre of the hull against its curve, unless the generation said it missed.
     const TSectionAreaFunction& Sac = *G.SectionAreaCurve();
-    const SsIntegral Curve = SsIntegrate([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
+    const TAreaIntegral Curve = IntegrateAreas([&](double X) { return Sac.Area(X); }, Sac.MinX(), Sac.MaxX(), 20000);
     const auto Section = [&G](double X) { return G.GenerateSection(X); };
-    const SsIntegral Hull = SsIntegrate(
+    const TAreaIntegral Hull = IntegrateAreas(
         [&](double X) {
           std::unique_ptr<TPolyline> S = Section(X);
           return S ? ClosedSectionAreaBelow(*S, T) : 0.0;
