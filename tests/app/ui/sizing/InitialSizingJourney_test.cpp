@@ -123,12 +123,12 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   SaveScreen(Frame->grab().toImage(), "initial_sizing_02_hull_form_panel");
   SaveScreen(Main.grab().toImage(), "initial_sizing_02_hull_form_window");
 
-  // The hull's volume against the one worked out here: Cb x L x B x T over the waterline, which
-  // reaches aft of the perpendicular to the immersed transom (Cp holds over that length).
+  // The hull's volume, integrated here, against the one worked out here: the hull form holds the
+  // sizing's displacement, Cb x L x B x T, within one per cent.
   const THullMeasure M = MeasureHull(*Node.FormGenerator(), Node.Size(), T, Node.XMid());
   const double Target = Node.Cb() * 150 * B * T;
   EXPECT_NEAR(Node.Volume(), Target, 1e-9 * Target);
-  EXPECT_NEAR(M.Volume, Target * (150 - M.AftEnd) / 150, 0.03 * Target);
+  EXPECT_NEAR(M.Volume, Target, 0.01 * Target);
 
   // 3b. A generation section added after the last row of the panel's grid (the last plus one);
   // the hull lofts again with it.
@@ -165,7 +165,7 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   const THullMeasure Again = MeasureHull(*Back->Sizing().FormGenerator(), Back->Sizing().Size(), T, Node.XMid());
   // Lofted afresh: the generator's iterations end within their own tolerance of the first hull.
   EXPECT_NEAR(Again.Volume, Edited.Volume, 1e-3 * Edited.Volume);
-  EXPECT_NEAR(Edited.Volume, Target * (150 - Edited.AftEnd) / 150, 0.03 * Target);
+  EXPECT_NEAR(Edited.Volume, Target, 0.01 * Target);
 }
 
 } // namespace initial_sizing_journey
