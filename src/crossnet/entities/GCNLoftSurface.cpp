@@ -406,7 +406,6 @@ void TGeoCNLoftSurface::Query(TGeometryQuery& AGeometryQuery) {
   const bool WantsCurves = F.Contains(gfBSplineCurve) || F.Contains(gfCurve);
   if (!FLoftSurface || (!WantsCurves && !F.Contains(gfPolyline))) return;
   if (!FLoftSurface->Updated()) FLoftSurface->Update();
-  const std::string Name = GetName();
   bool Any = false;
   for (TCNLoftCurves* Family :
        {&FLoftSurface->SectionCurves(), &FLoftSurface->WaterlineCurves(), &FLoftSurface->ButtockCurves()})
@@ -414,17 +413,20 @@ void TGeoCNLoftSurface::Query(TGeometryQuery& AGeometryQuery) {
       TCNLoftCurve* Curve = Family->GetCurve(I);
       for (int J = 0; J < Curve->Count(); ++J) {
         TBSpline& Segment = Curve->GetSegment(J)->Curve();
-        if (Segment.Count() < 2) continue;
-        if (AGeometryQuery.QueryOnly) {
-          if (!Any) AGeometryQuery.AddQuery(this);
-        } else if (WantsCurves) {
-          AGeometryQuery.AddReference(this, &Segment, Name, "", Color(), Selected());
-        } else {
-          AGeometryQuery.AddInstance(this, Segment.ResultLine(), Name, "", Color(), Selected());
-        }
-        Any = true;
+        if (Segment.Count() >= 2) QueryCurve(AGeometryQuery, Segment, WantsCurves, Any);
       }
     }
+}
+
+void TGeoCNLoftSurface::QueryCurve(TGeometryQuery& AGeometryQuery, TBSpline& ACurve, bool AWantsCurves, bool& AAny) {
+  if (AGeometryQuery.QueryOnly) {
+    if (!AAny) AGeometryQuery.AddQuery(this);
+  } else if (AWantsCurves) {
+    AGeometryQuery.AddReference(this, &ACurve, GetName(), "", Color(), Selected());
+  } else {
+    AGeometryQuery.AddInstance(this, ACurve.ResultLine(), GetName(), "", Color(), Selected());
+  }
+  AAny = true;
 }
 
 void TGeoCNLoftSurface::PreviewDraw(IGraphics& View) {

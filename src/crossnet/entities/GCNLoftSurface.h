@@ -132,6 +132,9 @@ protected:
   void LoadLoftBlock(std::istream& F);
   // The representation over the loft with a pending draught moved in.
   TCNLoftSurfaceRepresentation* MakeRepresentation();
+  // Hands one curve to an export query: as a curve where the query takes curves, else as its
+  // polyline; a query that only asks who has something learns it once (AAny).
+  void QueryCurve(TGeometryQuery& AGeometryQuery, TBSpline& ACurve, bool AWantsCurves, bool& AAny);
   TMaxMin CalculateBoundsBox() override;
   void DoUpdate() override;
   void ChangeHook() override;

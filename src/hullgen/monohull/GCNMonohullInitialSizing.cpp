@@ -322,19 +322,10 @@ void TGeoCNMonohullInitialSizing::Query(TGeometryQuery& AGeometryQuery) {
   if (FSizing->Options().Output() == soBasicDimensions || Form == nullptr) return;
   if (!WantsCurves && !F.Contains(gfPolyline)) return;
   TCNCurves& Curves = Form->Curves();
-  const std::string Name = GetName();
   bool Any = false;
   for (int I = 0; I < Curves.Count(); ++I) {
     TBSpline& Curve = Curves.GetCurve(I)->BSpline().BSpline();
-    if (Curve.Count() < 2) continue;
-    if (AGeometryQuery.QueryOnly) {
-      if (!Any) AGeometryQuery.AddQuery(this);
-    } else if (WantsCurves) {
-      AGeometryQuery.AddReference(this, &Curve, Name, "", Color(), Selected());
-    } else {
-      AGeometryQuery.AddInstance(this, Curve.ResultLine(), Name, "", Color(), Selected());
-    }
-    Any = true;
+    if (Curve.Count() >= 2) QueryCurve(AGeometryQuery, Curve, WantsCurves, Any);
   }
 }
 
