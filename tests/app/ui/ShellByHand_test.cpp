@@ -3,6 +3,7 @@
 // save dialog, windows open on their whole model, tool windows can be placed, the Entities tree
 // selects on a click, the options of a first start reach the open windows.
 #include "app/ui/AnalysisWindows.h"
+#include "app/ui/FreshProgramTest.h"
 #include "app/ActionTable.h"
 #include "app/CommandLine.h"
 #include "app/EntityRegistration.h"
@@ -45,30 +46,9 @@ namespace hulvane::testing {
 namespace shell_by_hand {
 
 // A program start in a fresh user folder, with the program's file dialogs and boxes.
-class ShellByHandTest : public ::testing::Test {
+class ShellByHandTest : public TFreshProgramTest {
 protected:
-  void SetUp() override {
-    if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-    Folder = std::filesystem::temp_directory_path() /
-             ("hulvane_byhand_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
-    Scope = std::make_unique<THulvaneSettingsScope>((Folder / "hulvane.settings").string());
-    ClearActionNeeds();
-    RegisterAllEntityClasses();
-    RegisterAllEntityFrames();
-    RegisterAnalysisWindows();
-    Previous = &PlatformServices();
-    SetPlatformServices(&Services);
-  }
-  void TearDown() override {
-    if (!Scope) return;
-    SetPlatformServices(Previous);
-    ClearActionNeeds();
-    Scope.reset();
-    std::filesystem::remove_all(Folder);
-  }
-  std::string Path(const std::string& AName) const { return (Folder / AName).string(); }
+  ShellByHandTest() : TFreshProgramTest("hulvane_byhand_") {}
   // The program's start: a maximised empty document window in the shown main window.
   static TViewform* Start(TMainForm& AMain, QSize ASize = QSize(1200, 860)) {
     return StartShell(AMain, {}, ASize);
@@ -81,11 +61,6 @@ protected:
     QTest::qWait(100);
   }
   static int CountOf(TViewform& AForm) { return AForm.Document().Count(); }
-
-  std::filesystem::path Folder;
-  std::unique_ptr<THulvaneSettingsScope> Scope;
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = nullptr;
 };
 
 TEST_F(ShellByHandTest, AnErrorUnderAnyHandlerShowsTheErrorBoxAndTheProgramLivesOn) {

@@ -4,6 +4,7 @@
 #include "app/EntityRegistration.h"
 #include "app/HulvaneSettings.h"
 #include "app/ui/AnalysisWindows.h"
+#include "app/ui/FreshProgramTest.h"
 #include "app/ui/EntityForm.h"
 #include "app/ui/EntityFrameRegistration.h"
 #include "app/ui/MainActions.h"
@@ -73,32 +74,13 @@ private:
   QProcess FProcess;
 };
 
-class WindowPlacementJourney : public ::testing::Test {
+class WindowPlacementJourney : public TFreshProgramTest {
 protected:
+  WindowPlacementJourney() : TFreshProgramTest("hulvane_placement_") {}
   void SetUp() override {
-    if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
-    TWindowManager::Ensure();
-    Folder = std::filesystem::temp_directory_path() /
-             ("hulvane_placement_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
-    // A fresh settings folder: nothing of an earlier run.
-    Scope = std::make_unique<THulvaneSettingsScope>((Folder / "hulvane.settings").string());
-    ClearActionNeeds();
-    RegisterAllEntityClasses();
-    RegisterAllEntityFrames();
-    RegisterAnalysisWindows();
-    Previous = &PlatformServices();
-    SetPlatformServices(&Services);
+    TFreshProgramTest::SetUp();
+    if (!IsSkipped()) TWindowManager::Ensure();
   }
-  void TearDown() override {
-    if (!Scope) return;
-    SetPlatformServices(Previous);
-    ClearActionNeeds();
-    Scope.reset();
-    std::filesystem::remove_all(Folder);
-  }
-  std::string Path(const std::string& AName) const { return (Folder / AName).string(); }
   // A document of two named polylines.
   std::string Polylines(const std::string& AName) const {
     const std::string File = Path(AName);
@@ -122,16 +104,6 @@ protected:
     return AForm != nullptr ? dynamic_cast<QMdiSubWindow*>(AForm->parentWidget()) : nullptr;
   }
   // The whole screen, as a user sees it.
-  static void SaveTheScreen(const std::string& AName) {
-    QScreen* Screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(Screen, nullptr);
-    SaveScreen(Screen->grabWindow(0).toImage(), AName);
-  }
-
-  std::filesystem::path Folder;
-  std::unique_ptr<THulvaneSettingsScope> Scope;
-  TQtPlatformServices Services;
-  IPlatformServices* Previous = nullptr;
 };
 
 TEST_F(WindowPlacementJourney, AFirstStartFillsTheScreenAndFilesOpenInWindowsFillingTheDocumentArea) {
@@ -145,7 +117,7 @@ TEST_F(WindowPlacementJourney, AFirstStartFillsTheScreenAndFilesOpenInWindowsFil
   EXPECT_GE(Frame.width(), Area.width() * 95 / 100) << Frame.width() << " of " << Area.width();
   EXPECT_GE(Frame.height(), Area.height() * 90 / 100) << Frame.height() << " of " << Area.height();
   EXPECT_TRUE(WindowOf(First)->isMaximized());
-  SaveTheScreen("placement_first_start");
+  SaveScreen(Main.grab().toImage(), "placement_first_start");
 
   // Every document window closed with Ctrl+F4, then a file opened from the menu: its window
   // fills the document area as the first did.
@@ -163,7 +135,7 @@ TEST_F(WindowPlacementJourney, AFirstStartFillsTheScreenAndFilesOpenInWindowsFil
   ASSERT_NE(Window, nullptr);
   EXPECT_TRUE(Window->isMaximized());
   EXPECT_EQ(Window->size(), Main.MdiArea()->viewport()->size());
-  SaveTheScreen("placement_file_window_fills_area");
+  SaveScreen(Main.grab().toImage(), "placement_file_window_fills_area");
 
   // A second file opens over it, also filling the area.
   Answers.Then(TypeFileName(Polylines("again.geo")));
@@ -199,7 +171,7 @@ TEST_F(WindowPlacementJourney, ADamagedFileLeavesTheWindowsAsTheyWere) {
   EXPECT_EQ(Main.EditWindow(), First);
   EXPECT_EQ(First->Document().Count(), 2);
   EXPECT_TRUE(WindowOf(First)->isMaximized());
-  SaveTheScreen("placement_damaged_file_leaves_windows");
+  SaveScreen(Main.grab().toImage(), "placement_damaged_file_leaves_windows");
   EXPECT_TRUE(Answers.AllUsed());
 }
 
@@ -246,7 +218,7 @@ TEST_F(WindowPlacementJourney, TheEntitiesMenuActsOnTheRowItWasOpenedOn) {
   ASSERT_NE(Popup, nullptr) << "the context menu opened";
   ASSERT_EQ(Form->Document().Count(), 1);
   EXPECT_EQ(Form->Document().GetObject(0)->GetName(), "Keel");
-  SaveTheScreen("placement_entities_menu_acted");
+  SaveScreen(Main.grab().toImage(), "placement_entities_menu_acted");
 
   // The same in the tree: a right click on the unselected "Keel" node, then "Delete".
   Form->Document().SelectNone();
