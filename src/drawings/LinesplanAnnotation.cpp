@@ -2,6 +2,8 @@
 // the label lines cross the contours, the label lines and the dragging of their ends, and the
 // border with the title block. All of it is polylines lettered by the stroke font.
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "drawings/Linesplan.h"
 #include "drawings/StrokeFont.h"
@@ -94,6 +96,15 @@ void TLinesPlanGrid::GenerateRepresentation() {
     Translate(*Copy, DX, DY);
     FRepresentation.Transfer(*Copy);
   };
+  // Lines closer than their labels are long (the buttocks of a narrow body plan, say) would write
+  // the labels over each other: a label that would come within half a letter of the last one
+  // written along its edge is left out, its line still drawn.
+  const auto Apart = [](std::optional<std::pair<double, double>>& Last, double AFrom, double ATo, double AGap) {
+    if (Last && AFrom < Last->second + AGap && ATo > Last->first - AGap) return false;
+    Last = std::pair{AFrom, ATo};
+    return true;
+  };
+  std::optional<std::pair<double, double>> LastAcross, LastUp;
   for (int I = 0; I < FVerticalLines.Count(); ++I) {
     const double V = FVerticalLines.GetLine(I) + OX;
     FRepresentation.Add(Segment(V, HFirst, V, HLast));
@@ -101,7 +112,8 @@ void TLinesPlanGrid::GenerateRepresentation() {
     TMaxMin Box;
     const std::unique_ptr<TPolylineList> Text = Label(FVerticalLines.GetLine(I), Box);
     if (Text->Count() == 0) continue;
-    const double H = Box.MaxY - Box.MinY, CX = (Box.MinX + Box.MaxX) / 2;
+    const double H = Box.MaxY - Box.MinY, W = Box.MaxX - Box.MinX, CX = (Box.MinX + Box.MaxX) / 2;
+    if (!Apart(LastAcross, V - W / 2, V + W / 2, H / 2)) continue;
     AddCopy(*Text, V - CX, HLast + H / 2);
     AddCopy(*Text, V - CX, HFirst - 3 * H / 2);
   }
@@ -113,6 +125,7 @@ void TLinesPlanGrid::GenerateRepresentation() {
     const std::unique_ptr<TPolylineList> Text = Label(FHorizontalLines.GetLine(I), Box);
     if (Text->Count() == 0) continue;
     const double W = Box.MaxX - Box.MinX, H = Box.MaxY - Box.MinY, CY = (Box.MinY + Box.MaxY) / 2;
+    if (!Apart(LastUp, U - H / 2, U + H / 2, H / 2)) continue;
     AddCopy(*Text, VFirst - W - H / 2, U - CY);
     AddCopy(*Text, VLast + H / 2, U - CY);
   }

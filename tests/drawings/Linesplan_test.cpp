@@ -434,6 +434,36 @@ TEST(LinesPlan, GridLabelsShowFourDecimalsAboveBelowAndBeside) {
   EXPECT_EQ(Grid.Representation().Count(), 0);
 }
 
+// Lines closer than a label is long keep their lines, but only the first of the crowded labels
+// is written; a line far enough away is labelled again (across and up alike).
+TEST(LinesPlan, GridLabelsOfCrowdedLinesAreNotWrittenOverEachOther) {
+  TLinesPlan Plan;
+  TLinesPlanGrid& Grid = Plan.PlanView().Grid();
+  for (const double V : {0.0, 0.001, 100.0}) Grid.VerticalLines().Add(V);
+  for (const double U : {0.0, 0.001, 100.0}) Grid.HorizontalLines().Add(U);
+  const double Size = Grid.TextSize() / 10, H = 6 * Size;
+  ASSERT_GT(TextToPolylines("0", 0, 0, Size, 0)->MaxMin().MaxX, 0.01) << "the labels are wider than the lines are apart";
+  const TPolylineList& Drawing = Grid.Representation();
+  const auto Across = [&](const char* AText, double V) {
+    const TMaxMin B = TextToPolylines(AText, 0, 0, Size, 0)->MaxMin();
+    return ContainsStrokes(Drawing, MovedText(AText, Size, V - (B.MinX + B.MaxX) / 2, 100 + H / 2));
+  };
+  const auto Up = [&](const char* AText, double U) {
+    const TMaxMin B = TextToPolylines(AText, 0, 0, Size, 0)->MaxMin();
+    return ContainsStrokes(Drawing, MovedText(AText, Size, 100 + H / 2, U - (B.MinY + B.MaxY) / 2));
+  };
+  EXPECT_TRUE(Across("0", 0));
+  EXPECT_FALSE(Across("0.001", 0.001));
+  EXPECT_TRUE(Across("100", 100));
+  EXPECT_TRUE(Up("0", 0));
+  EXPECT_FALSE(Up("0.001", 0.001));
+  EXPECT_TRUE(Up("100", 100));
+  int Lines = 0;
+  for (const auto& Line : Drawing) Lines += Line->Count() == 2 && (Line->First()->X == Line->Last()->X || Line->First()->Y == Line->Last()->Y) &&
+                                    (std::abs(Line->First()->X - Line->Last()->X) == 100 || std::abs(Line->First()->Y - Line->Last()->Y) == 100);
+  EXPECT_EQ(Lines, 6) << "every line is drawn";
+}
+
 // A vee's waterlines are straight fore-and-aft lines in the plan view: every crossing has the
 // tangent (1, 0) or (-1, 0), whose label normal is (0, 1).
 TEST(LinesPlan, ContourLabelsStandAtTheCrossingsTurnedAndLifted) {
