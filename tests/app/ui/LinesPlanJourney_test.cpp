@@ -24,6 +24,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -306,6 +307,25 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     ASSERT_TRUE(std::filesystem::exists(Pdf));
     EXPECT_GT(std::filesystem::file_size(Pdf), 1000u);
+    // The page as another reader renders it: the plan's lines print dark on the white paper
+    // (light screen colours would come out as faint grey, none of it near black).
+    if (std::filesystem::exists("/usr/bin/pdftoppm")) {
+      const std::string Page = (Folder / "vee_lines_page").string();
+      ASSERT_EQ(std::system(("/usr/bin/pdftoppm -r 100 -gray -singlefile '" + Pdf + "' '" + Page + "'").c_str()), 0);
+      std::ifstream Pgm(Page + ".pgm", std::ios::binary);
+      std::string Magic;
+      int Width = 0, Height = 0, Max = 0;
+      Pgm >> Magic >> Width >> Height >> Max;
+      Pgm.get();
+      ASSERT_EQ(Magic, "P5");
+      std::vector<unsigned char> Pixels(size_t(Width) * size_t(Height));
+      Pgm.read(reinterpret_cast<char*>(Pixels.data()), std::streamsize(Pixels.size()));
+      ASSERT_TRUE(Pgm.good());
+      const auto Dark = std::count_if(Pixels.begin(), Pixels.end(), [](unsigned char P) { return P < 96; });
+      const auto Paper = std::count_if(Pixels.begin(), Pixels.end(), [](unsigned char P) { return P > 240; });
+      EXPECT_GT(Dark, 2000) << "the printed plan has hardly a dark pixel";
+      EXPECT_GT(Paper, std::ptrdiff_t(Pixels.size() / 2)) << "the paper is not white";
+    }
   }
 
   // Stored on close: the hidden entity bound to the hull, with what was chosen.
