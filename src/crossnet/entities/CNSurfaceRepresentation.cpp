@@ -246,6 +246,11 @@ std::unique_ptr<TPolylineList> TCNLoftSurfaceRepresentation::DoGenerateCalculati
   return GenerateCalculationSections(Box, [Loft](double X) { return Loft->GenerateSection(X); });
 }
 
+std::unique_ptr<TPolyline> TCNLoftSurfaceRepresentation::GenerateCalculationSection(double X) {
+  if (FLoftSurface == nullptr) return nullptr;
+  return FLoftSurface->GenerateSection(X);
+}
+
 void TCNLoftSurfaceRepresentation::CalculateAll() {
   Reset();
   Intersections();

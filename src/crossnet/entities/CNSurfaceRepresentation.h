@@ -106,6 +106,8 @@ public:
   std::unique_ptr<TPolylineList> DoGenerateIntersections(const TContours& AContours) override;
   // Over the loft's box, cut by the loft's own section function.
   std::unique_ptr<TPolylineList> DoGenerateCalculationSections() override;
+  // The loft's own section at X: the loft has no faces for the plane cut of other hulls to meet.
+  std::unique_ptr<TPolyline> GenerateCalculationSection(double X) override;
   // Reset, then the contours and the calculation sections.
   void CalculateAll() override;
   // The contours in their colours.
