@@ -278,6 +278,18 @@ TEST(LinesPlanSections, PeerFiles) {
         Points << Line.GetPoint(K)->X << " " << Line.GetPoint(K)->Y << " " << Line.GetPoint(K)->Z << "\n";
     }
   EXPECT_GT(Written, 30);
+  // The plan's own DXF file, and where each view stands on the drawing, for the peer that reads
+  // the file's contours back into the model.
+  Plan.SaveToDxf((fs::path(Out) / "plan.dxf").string());
+  std::ofstream Placement(fs::path(Out) / "placement.txt");
+  Placement.precision(17);
+  const auto Place = [&Placement](const char* AName, const TLinesPlanView& AView, bool AFlip) {
+    Placement << AName << " " << AView.Offset().X << " " << AView.Offset().Y << " " << (AFlip ? 1 : 0) << "\n";
+  };
+  Place("Stations", Plan.BodyPlan(), false);
+  Place("Waterlines", Plan.PlanView(), Plan.FlipWaterLines());
+  Place("Buttocks", Plan.Profile(), false);
+  Placement << "X 1 3 6 9 11\nY 0.5 1.5 2.5\nZ -0.1 0.1 0.2\n";
 }
 
 } // namespace

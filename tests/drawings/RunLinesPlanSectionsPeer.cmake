@@ -19,3 +19,17 @@ message("${checked}${check_errors}")
 if(NOT check_code EQUAL 0)
   message(FATAL_ERROR "the lines plan's contours are not on the surface OpenCASCADE reads")
 endif()
+# The plan's DXF file itself: ezdxf reads its contours, which OpenCASCADE finds on the surface at
+# the plan's stations.
+if(NOT PYTHON)
+  hulvane_peer_unavailable("no python3 to run ezdxf")
+endif()
+execute_process(COMMAND ${PYTHON} ${CHECKER} ${WORKDIR}/plan.dxf ${WORKDIR}/placement.txt ${WORKDIR}/surface.igs
+                        ${PEER} 0.0012
+                OUTPUT_VARIABLE read ERROR_VARIABLE read_errors RESULT_VARIABLE read_code)
+message("${read}${read_errors}")
+if(read_code EQUAL 77)
+  hulvane_peer_unavailable("ezdxf is not installed (python3-ezdxf)")
+elseif(NOT read_code EQUAL 0)
+  message(FATAL_ERROR "the lines plan's DXF contours are not the surface's sections")
+endif()
