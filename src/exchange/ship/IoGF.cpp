@@ -5,6 +5,7 @@
 #include "entities/curves/GeoPList.h"
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "exchange/ship/ShipExchange.h"
+#include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "kernel/PolylineList.h"
 #include "model/GeometryList.h"
@@ -117,7 +118,20 @@ void ImportGF(const std::string& AFileName, TGeometryList& ADocument) {
   Update.CommitSomething("GF import");
 }
 
+namespace {
+
+// The file's parts are the document's polyline lists: without one there is nothing to write, and
+// an empty file would look like a successful export.
+void RequireGFParts(TGeometryList& ADocument) {
+  for (int I = 0; I < ADocument.Count(); ++I)
+    if (dynamic_cast<TGeoPList*>(ADocument.GetObject(I)) != nullptr) return;
+  throw Exception("nothing to export");
+}
+
+} // namespace
+
 void ExportGF(const std::string& AFileName, TGeometryList& ADocument, const TGFExportOptions& AOptions) {
+  RequireGFParts(ADocument);
   TGFFile File;
   File.SetTitle(AOptions.Title);
   File.SetReference(AOptions.Reference);
@@ -131,6 +145,7 @@ void ExportGF(const std::string& AFileName, TGeometryList& ADocument, const TGFE
 }
 
 void ExportGF(const std::string& AFileName, TGeometryList& ADocument) {
+  RequireGFParts(ADocument);
   TGFExportOptions Options;
   Options.Title = AFileName;
   if (GFExportDialogHook() && PlatformServices().HasDisplay() && !GFExportDialogHook()(AFileName, ADocument, Options))

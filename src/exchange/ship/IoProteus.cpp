@@ -40,6 +40,13 @@ double GroupInitialWater(const TGeoGroup& AGroup) {
 } // namespace
 
 void ExportProteus(const std::string& AFileName, TGeometryList& ADocument, bool AInteractive) {
+  // The files hold the document's polyline lists, compartment groups and openings: without any,
+  // both would be empty shells written as if the export had succeeded.
+  bool Something = false;
+  for (TGeometry* G : ADocument)
+    Something = Something || dynamic_cast<TGeoPList*>(G) != nullptr || dynamic_cast<TGeoOpenGroup*>(G) != nullptr ||
+                dynamic_cast<TGeoOpening*>(G) != nullptr;
+  if (!Something) throw Exception("nothing to export");
   TSusFile Sus;
   for (TGeometry* G : ADocument) {
     auto* List = dynamic_cast<TGeoPList*>(G);

@@ -10,6 +10,7 @@
 #include "exchange/ship/ShipExchange.h"
 #include "exchange/ship/Sus.h"
 #include "foundation/Formatting.h"
+#include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "kernel/PolylineAlgorithms.h"
 #include "kernel/PolylineResampling.h"
@@ -99,6 +100,9 @@ void ExportSUS(const std::string& AFileName, TGeometryList& ADocument) {
     File.Add(std::move(Object));
     First = false;
   }
+  // The file holds polyline lists: without one it would be left unwritten while the export
+  // seemed to succeed.
+  if (File.Count() == 0) throw Exception("nothing to export");
   const TMaxMin Box = File.MaxMin();
   if (!Box.Unassigned()) {
     File.SetLength(Box.MaxX - Box.MinX);

@@ -202,11 +202,18 @@ protected:
   std::vector<std::string> Written() { return GFLines(ReadAll(Name)); }
 };
 
-TEST_F(GFExchangeTest, NoPolylineListWritesTheFrameOfTheFile) {
+// A file of no parts would be an export that seemed to succeed and wrote nothing the document
+// holds (a selected surface hull included): it fails and writes no file.
+TEST_F(GFExchangeTest, NoPolylineListIsNothingToExport) {
   TGFExportOptions Options;
   Options.Title = "Empty";
-  ExportGF(Name, Doc, Options);
-  EXPECT_EQ(Written(), (std::vector<std::string>{"Empty", "Reference", "P:M", "P:M", "****"}));
+  try {
+    ExportGF(Name, Doc, Options);
+    ADD_FAILURE() << "a document without polyline lists was exported";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "nothing to export");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Name));
 }
 
 TEST_F(GFExchangeTest, UnnamedListsBecomeHullThenNumberedParts) {
@@ -275,6 +282,7 @@ TEST_F(GFExchangeTest, DimensionsShownInFileUnitsAndWrittenInFeet) {
       {gsuFeet, gfuMetres, 30, "9.144", "L:30.000"},
       {gsuMetres, gfuFeet, 10, "32.808", "L:32.808"},
   };
+  Add(Sections("", -2, 23));
   for (const TCase& Case : Cases) {
     const double Shown = Case.ModelLength * GFDisplayFactor(Case.Source, Case.FileUnits);
     char Buffer[32];
@@ -288,7 +296,6 @@ TEST_F(GFExchangeTest, DimensionsShownInFileUnitsAndWrittenInFeet) {
     const std::vector<std::string> Lines = Written();
     EXPECT_NE(std::find(Lines.begin(), Lines.end(), Case.Written), Lines.end()) << Case.Written;
   }
-  Add(Sections("", -2, 23));
   double Length = 0;
   double Beam = 0;
   GFModelDimensions(Doc, Length, Beam);

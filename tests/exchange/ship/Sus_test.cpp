@@ -503,8 +503,9 @@ TEST(SusExchange, CoincidentPointsAreDroppedAndNoListsWriteNothing) {
   Out.LoadFromFile(Scratch.Path("c.sus"));
   EXPECT_EQ(Out.Hull()->PolyLines()[0]->Count(), 3);
 
+  // Nothing to write is an error, not a silent success.
   TGeometryInterface Empty;
-  ExportSUS(Scratch.Path("none.sus"), Empty);
+  EXPECT_THROW(ExportSUS(Scratch.Path("none.sus"), Empty), Exception);
   EXPECT_FALSE(fs::exists(Scratch.Path("none.sus")));
 }
 
