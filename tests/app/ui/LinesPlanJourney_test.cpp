@@ -307,8 +307,7 @@ TEST(LinesPlanJourney, TheRibbonOpensTheLinesPlanOfThePickedHullWhichExportsAndP
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     ASSERT_TRUE(std::filesystem::exists(Pdf));
     EXPECT_GT(std::filesystem::file_size(Pdf), 1000u);
-    // The page as another reader renders it: the plan's lines print dark on the white paper
-    // (light screen colours would come out as faint grey, none of it near black).
+    // The page as another reader renders it: the plan prints in dark ink on white paper.
     if (std::filesystem::exists("/usr/bin/pdftoppm")) {
       const std::string Page = (Folder / "vee_lines_page").string();
       ASSERT_EQ(std::system(("/usr/bin/pdftoppm -r 100 -gray -singlefile '" + Pdf + "' '" + Page + "'").c_str()), 0);

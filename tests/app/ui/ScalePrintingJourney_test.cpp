@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,6 +138,38 @@ TEST(ScalePrintingJourney, TwoLinesOnTwoLandscapePagesAtOneToFifty) {
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     ASSERT_TRUE(std::filesystem::exists(Pdf));
     EXPECT_EQ(PdfPageCount(Pdf), 2);
+    // Each page as another reader renders it, fine enough that the thin line covers whole pixels:
+    // the line, in the light default colour of the screen, prints dark enough to read on white
+    // paper (its ink no lighter than a luminance of about 100 of 255; a faint grey line would
+    // leave ink near 190).
+    if (std::filesystem::exists("/usr/bin/pdftoppm")) {
+      for (int Page = 1; Page <= 2; ++Page) {
+        const std::string Image = (Folder / ("page" + std::to_string(Page))).string();
+        const std::string Command = "/usr/bin/pdftoppm -r 600 -gray -singlefile -f " + std::to_string(Page) + " -l " +
+                                    std::to_string(Page) + " '" + Pdf + "' '" + Image + "'";
+        ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+        int Ink = 0, Readable = 0;
+        {
+          std::ifstream Pgm(Image + ".pgm", std::ios::binary);
+          std::string Magic;
+          int Width = 0, Height = 0, Max = 0;
+          Pgm >> Magic >> Width >> Height >> Max;
+          Pgm.get();
+          ASSERT_EQ(Magic, "P5");
+          std::string Pixels(size_t(Width) * size_t(Height), '\0');
+          Pgm.read(Pixels.data(), std::streamsize(Pixels.size()));
+          ASSERT_TRUE(Pgm.good());
+          for (const char C : Pixels) {
+            const int Grey = static_cast<unsigned char>(C);
+            Ink += Grey < 250;
+            Readable += Grey <= 110;
+          }
+        }
+        std::filesystem::remove(Image + ".pgm");
+        EXPECT_GT(Ink, 1000) << "page " << Page << " prints no line";
+        EXPECT_GT(Readable, Ink * 8 / 10) << "page " << Page << ": the line prints faint";
+      }
+    }
   }
   EXPECT_EQ(Form->Document().Count(), 2) << "printing leaves the document as it was";
 }
