@@ -11,6 +11,7 @@
 
 #ifdef HULVANE_WITH_WINDOWS
 #include "app/ui/ShellApplication.h"
+#include "images/ui/QtPictureCodecs.h"
 #endif
 
 #include <iostream>
@@ -26,6 +27,11 @@ int main(int argc, char* argv[]) {
   hulvane::RegisterAllEntityClasses();
   const std::vector<std::string> Arguments(argv + 1, argv + argc);
   const hulvane::TStartPlan Plan = hulvane::PlanStart(Arguments, Settings.Settings().InitiallyOpenProject);
+#ifdef HULVANE_WITH_WINDOWS
+  // Picture formats of Qt's image plugins (TIFF) for batch runs too: the plugins need no display
+  // and no application object.
+  if (Plan.Kind != hulvane::skInteractive && Plan.Kind != hulvane::skUsage) hulvane::images::RegisterQtPictureCodecs();
+#endif
   switch (Plan.Kind) {
     case hulvane::skUsage:
       std::cerr << "Usage: hulvane [document.geo] [commands.cmd] | hulvane [document.geo] "

@@ -1,0 +1,4 @@
+Objects.ExportWindowsBitmap("stations.png", 640, 480)
+Objects.ExportWindowsBitmap("stations.bmp")
+Objects.ExportWindowsBitmap("stations.tif", 640, 480)
+Objects.ExportWindowsBitmap
