@@ -28,20 +28,26 @@ void ApplySettings(TOffscreenView& AView, const THulvaneSettings& ASettings) {
 
 } // namespace
 
+std::unique_ptr<TOffscreenView> MakeBatchView(TGeometryInterface& AGeometry, int AWidth, int AHeight,
+                                              const char* ACaller) {
+  auto View = std::make_unique<TOffscreenView>(AWidth, AHeight, ACaller);
+  if (const THulvaneSettings* Settings = HulvaneSettings()) ApplySettings(*View, *Settings);
+  View->OnRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.Draw(G); };
+  View->OnOverlayRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.DrawOverlay(G); };
+  // As a new document window opens: true views in parallel projection, the whole model in sight.
+  View->Camera().SetFieldOfView(35);
+  View->SetProjection(cmParallel);
+  View->ZoomAll();
+  View->Render();
+  return View;
+}
+
 void ExportBatchViewPicture(const std::string& AFileName, TGeometryInterface& AGeometry, int AWidth, int AHeight) {
-  // An unknown extension is refused before anything is drawn.
+  // A name without a picture type is refused before anything is drawn.
   if (images::PictureExtension(AFileName).empty())
     throw Exception("ExportWindowsBitmap - The file name has no picture type: " + AFileName);
-  TOffscreenView View(AWidth, AHeight, "ExportWindowsBitmap");
-  if (const THulvaneSettings* Settings = HulvaneSettings()) ApplySettings(View, *Settings);
-  View.OnRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.Draw(G); };
-  View.OnOverlayRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.DrawOverlay(G); };
-  // As a new document window opens: true views in parallel projection, the whole model in sight.
-  View.Camera().SetFieldOfView(35);
-  View.SetProjection(cmParallel);
-  View.ZoomAll();
-  View.Render();
-  const std::vector<uint8_t> Pixels = View.Pixels();
+  const std::unique_ptr<TOffscreenView> View = MakeBatchView(AGeometry, AWidth, AHeight, "ExportWindowsBitmap");
+  const std::vector<uint8_t> Pixels = View->Pixels();
   images::TBitmap Picture(AWidth, AHeight, images::TPixelFormat::pf24bit);
   for (int Y = 0; Y < AHeight; ++Y) {
     const uint8_t* From = Pixels.data() + size_t(Y) * size_t(AWidth) * 3;

@@ -11,7 +11,7 @@
 
 #ifdef HULVANE_WITH_WINDOWS
 #include "app/ui/ShellApplication.h"
-#include "images/ui/QtPictureCodecs.h"
+#include "app/ui/BatchPictures.h"
 #endif
 
 #include <iostream>
@@ -28,9 +28,9 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> Arguments(argv + 1, argv + argc);
   const hulvane::TStartPlan Plan = hulvane::PlanStart(Arguments, Settings.Settings().InitiallyOpenProject);
 #ifdef HULVANE_WITH_WINDOWS
-  // Picture formats of Qt's image plugins (TIFF) for batch runs too: the plugins need no display
-  // and no application object.
-  if (Plan.Kind != hulvane::skInteractive && Plan.Kind != hulvane::skUsage) hulvane::images::RegisterQtPictureCodecs();
+  // Batch runs get Qt's picture formats (TIFF) and the view as vector drawing too; neither needs
+  // a display.
+  if (Plan.Kind != hulvane::skInteractive && Plan.Kind != hulvane::skUsage) hulvane::PrepareBatchPictures();
 #endif
   switch (Plan.Kind) {
     case hulvane::skUsage:

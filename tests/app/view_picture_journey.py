@@ -10,6 +10,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 import zlib
 
 failures = []
@@ -134,6 +135,20 @@ def station_columns(rows, ink):
     return [(sum(x for x, _, _ in g) / len(g), min(t for _, t, _ in g), max(b for _, _, b in g)) for g in groups]
 
 
+def svg_strokes(path):
+    """The picture's size from its view box and its vertical polylines as (x, top, bottom)."""
+    root = ElementTree.parse(path).getroot()
+    size = tuple(int(float(v)) for v in root.get("viewBox").split()[2:])
+    strokes = []
+    for line in root.iter("{http://www.w3.org/2000/svg}polyline"):
+        points = [tuple(float(c) for c in p.split(",")) for p in line.get("points").split()]
+        xs = {x for x, _ in points}
+        ys = [y for _, y in points]
+        if len(xs) == 1 and max(ys) - min(ys) > 10:
+            strokes.append((xs.pop(), min(ys), max(ys)))
+    return size, sorted(strokes)
+
+
 def main():
     hulvane, stations, ship, commands, workdir = sys.argv[1:6]
     shutil.rmtree(workdir, ignore_errors=True)
@@ -181,6 +196,24 @@ def main():
             tiff_width, tiff_height, tiff_rows = read_tiff(tif)
             check((tiff_width, tiff_height) == (640, 480), f"stations.tif is {tiff_width} x {tiff_height}")
             check(tiff_rows == rows, "stations.tif does not hold the picture of stations.png")
+    check("Export Windows Metafile: no file chosen, nothing done" in lines,
+          f"pictures: the vector picture's menu form does not say that no file was chosen\n{console}")
+    # The same view as vector drawing: the view of 320 x 240 pixels on an SVG picture of twice that
+    # size, the three stations as vertical strokes measured as in the bitmap.
+    svg = os.path.join(workdir, "stations.svg")
+    check(os.path.isfile(svg), "stations.svg was not written")
+    if os.path.isfile(svg):
+        size, strokes = svg_strokes(svg)
+        check(size == (640, 480), f"stations.svg is {size}, not 640 x 480")
+        check(len(strokes) == 3, f"{len(strokes)} vertical strokes in stations.svg, not 3: {strokes}")
+        if len(strokes) == 3:
+            (x1, top1, foot1), (x2, top2, foot2), (x3, top3, foot3) = strokes
+            check(abs((x2 - x1) - (x3 - x2)) <= 1, f"SVG stations at x = {x1}, {x2}, {x3} are not equally spaced")
+            scale = (x3 - x1) / 10.0
+            for name, top, foot, y in (("first", top1, foot1, 1.5), ("middle", top2, foot2, 2.0),
+                                       ("last", top3, foot3, 1.5)):
+                check(abs((foot - top) - y * scale) <= 2,
+                      f"the {name} SVG station rises {foot - top}, not {y * scale:.1f}")
     bmp = os.path.join(workdir, "stations.bmp")
     check(os.path.isfile(bmp), "stations.bmp was not written")
     if os.path.isfile(bmp):

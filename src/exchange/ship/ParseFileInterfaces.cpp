@@ -143,6 +143,8 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     // own to copy); with the file name alone, at the entry's own size.
     {"Objects.ExportWindowsBitmap(s)", false, false, "ExportWindowsBitmap", false},
     {"Objects.ExportWindowsBitmap(sii)", true, false, "ExportWindowsBitmap", false},
+    {"Objects.ExportWindowsMetafile(s)", false, false, "ExportWindowsMetafile", false},
+    {"Objects.ExportWindowsMetafile(sii)", true, false, "ExportWindowsMetafile", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {

@@ -124,7 +124,8 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
       "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)", "Objects.ExportWolfsonLFH(s)",
       "Objects.ImportHullCAD(s)", "Objects.ImportShipGEN(s)", "Objects.ImportFastShip(s)",
       "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)", "Objects.ExportVRML(s)",
-                "Objects.ExportWindowsBitmap(s)", "Objects.ExportWindowsBitmap(sii)"}));
+                "Objects.ExportWindowsBitmap(s)", "Objects.ExportWindowsBitmap(sii)",
+                "Objects.ExportWindowsMetafile(s)", "Objects.ExportWindowsMetafile(sii)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {
