@@ -1,5 +1,5 @@
 # Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
-HULVANE_PACKAGES="cmake g++ make openbox x11-utils libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev zlib1g-dev
+HULVANE_PACKAGES="cmake g++ make openbox x11-utils libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev xvfb xauth ccache locales lld clang
   qt6-svg-dev qt6-image-formats-plugins pngcheck libjpeg-turbo-progs imagemagick-6.q16 python3-ezdxf admesh poppler-utils
   libocct-data-exchange-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev"

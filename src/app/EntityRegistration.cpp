@@ -1,5 +1,6 @@
 #include "app/EntityRegistration.h"
 #include "app/StateReview.h"
+#include "app/BatchViewPicture.h"
 
 #include "analysis/AnalysisDocks.h"
 #include "analysis/HydroTable.h"
@@ -124,6 +125,9 @@ void ProvideEntityCommandNeeds() {
 // the menu entries whose format can run.
 void InstallFileExchange() {
   InstallFileInterfaces();
+  // A run without windows pictures the view off-screen; the window program puts the copy of its
+  // own view's pixels in its place.
+  RegisterBatchViewPicture();
   MacroExchangeRoutines().ImportDXF = ImportDXF;
   MacroExchangeRoutines().ExportDXF = ExportDXF;
   MacroExchangeRoutines().ImportIGES = ImportIGES;

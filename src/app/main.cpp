@@ -11,6 +11,7 @@
 
 #ifdef HULVANE_WITH_WINDOWS
 #include "app/ui/ShellApplication.h"
+#include "app/ui/BatchPictures.h"
 #endif
 
 #include <iostream>
@@ -26,6 +27,11 @@ int main(int argc, char* argv[]) {
   hulvane::RegisterAllEntityClasses();
   const std::vector<std::string> Arguments(argv + 1, argv + argc);
   const hulvane::TStartPlan Plan = hulvane::PlanStart(Arguments, Settings.Settings().InitiallyOpenProject);
+#ifdef HULVANE_WITH_WINDOWS
+  // Batch runs get Qt's picture formats (TIFF) and the view as vector drawing too; neither needs
+  // a display.
+  if (Plan.Kind != hulvane::skInteractive && Plan.Kind != hulvane::skUsage) hulvane::PrepareBatchPictures();
+#endif
   switch (Plan.Kind) {
     case hulvane::skUsage:
       std::cerr << "Usage: hulvane [document.geo] [commands.cmd] | hulvane [document.geo] "

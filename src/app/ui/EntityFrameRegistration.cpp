@@ -104,6 +104,10 @@ void RegisterAllEntityFrames() {
   images::RegisterImagePlaneFrames();
   // The picture editor: the document window's command opens it empty, a plane's command on it.
   images::RegisterImageEditor();
+  // The picture editor keeps its place in the program's settings file, as the main window does.
+  images::TImageEditorForm::PositionSettingsFile() = [] {
+    return HulvaneSettings() != nullptr ? HulvaneSettings()->FileName() : std::string();
+  };
   ProvideActionNeed("ImageEditor");
   RegisterDocumentRoutine("ImageEditor", [](TGeometryInterface& ADocument) {
     images::TImageEditorForm::CreateImageEditor(&ADocument, nullptr);

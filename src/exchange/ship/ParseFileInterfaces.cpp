@@ -139,6 +139,12 @@ constexpr TFileInterfaceParameterRow ParameterRows[] = {
     {"Objects.ImportArchimedesMB(s)", true, true, "ImportArchimedesMB", false},
     // A script writes the scene of the document's polylines and polygons to the file it names.
     {"Objects.ExportVRML(s)", true, false, "ExportVRML", false},
+    // A script pictures the view at the size it names (a run without windows has no view of its
+    // own to copy); with the file name alone, at the entry's own size.
+    {"Objects.ExportWindowsBitmap(s)", false, false, "ExportWindowsBitmap", false},
+    {"Objects.ExportWindowsBitmap(sii)", true, false, "ExportWindowsBitmap", false},
+    {"Objects.ExportWindowsMetafile(s)", false, false, "ExportWindowsMetafile", false},
+    {"Objects.ExportWindowsMetafile(sii)", true, false, "ExportWindowsMetafile", false},
 };
 
 std::map<std::string, TFileInterfaceEntry, std::less<>>& Entries() {
@@ -241,6 +247,11 @@ void RunParameterRow(TCommand& ACommand, const TFileInterfaceParameterRow& ARow,
   TVariables& Parameters = ACommand.GetComponent(1)->Parameters();
   TFileInterfaceCall Call{Parameters.GetVariable(0)->StringValue(), AGeometry};
   if (ARow.SelectedFromParameter) Call.SelectedOnly = Parameters.GetVariable(1)->BoolValue();
+  if (ARow.Pattern.ends_with("(sii)")) {
+    Call.HasSize = true;
+    Call.Width = Parameters.GetVariable(1)->IntValue();
+    Call.Height = Parameters.GetVariable(2)->IntValue();
+  }
   if (ARow.FileTest && !FileExists(Call.FileName)) {
     ACommand.Error("File \"" + Call.FileName + "\" not found");
     return;

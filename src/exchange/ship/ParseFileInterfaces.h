@@ -42,7 +42,7 @@ struct TFileInterfaceRow {
 };
 
 // One row of the parameterised table: the pattern's "(s)" is the file name, "(sb)" adds the
-// selected-only flag. The parameterised exports never show a form.
+// selected-only flag, "(sii)" a picture's width and height. The parameterised exports never show a form.
 struct TFileInterfaceParameterRow {
   std::string_view Pattern;
   bool ErrorOnNoMatch;
@@ -61,6 +61,10 @@ struct TFileInterfaceCall {
   TGeometryInterface& Document;
   bool SelectedOnly = false;
   bool Interactive = false;
+  // The size of a picture in pixels, when the command gives one (HasSize); else the entry's own.
+  bool HasSize = false;
+  int Width = 0;
+  int Height = 0;
 };
 using TFileInterfaceEntry = std::function<void(const TFileInterfaceCall& ACall)>;
 

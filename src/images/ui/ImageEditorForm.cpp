@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ui/Fileman.h"
+#include "controls/ui/FormSave.h"
 #include "controls/ui/ZtFrame.h"
 #include "controls/ui/ZtImageView.h"
 #include "foundation/Exception.h"
@@ -357,6 +358,11 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   connect(Idle, &QTimer::timeout, this, [this] { UpdateActions(); });
   Idle->start(100);
   UpdateActions();
+  // The window opens where, and as large as, it was last left; it is saved when the window goes.
+  auto* Position = new TFormSave(this, "ImageEditorFormSave",
+                                 PositionSettingsFile() ? PositionSettingsFile()() : std::string());
+  Position->SetSaveOptions(uint8_t((1u << soPosition) | (1u << soSize)));
+  Position->Loaded();
 }
 
 TImageEditorForm::~TImageEditorForm() {
@@ -479,6 +485,11 @@ void TImageEditorForm::closeEvent(QCloseEvent* Event) {
 
 void TImageEditorForm::reject() {
   if (FPageControl->CanClose()) QDialog::reject();
+}
+
+std::function<std::string()>& TImageEditorForm::PositionSettingsFile() {
+  static std::function<std::string()> Source;
+  return Source;
 }
 
 void TImageEditorForm::CreateImageEditor(TGeometryList* AGeometryList, TGeoImagePlane* AImagePlane) {

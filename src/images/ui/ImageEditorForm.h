@@ -108,6 +108,9 @@ public:
 
   // Opens the window modally, with a tab on the plane when one is given.
   static void CreateImageEditor(TGeometryList* AGeometryList, TGeoImagePlane* AImagePlane);
+  // The settings file that keeps the window's position and size between runs ("ImageEditorFormSave");
+  // the program gives its own, none (or an empty name) means the user's.
+  static std::function<std::string()>& PositionSettingsFile();
 
   TZtPageControl* PageControl() const { return FPageControl; }
   TImageTabFrame* ActiveTab() const;

@@ -13,6 +13,7 @@
 #include "controls/ui/ZtGraph.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
+#include "entities/curves/GeoBSpline.h"
 #include "entities/curves/GeoBox.h"
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/ui/BoxFrames.h"
@@ -27,11 +28,16 @@
 #include "support/WidgetScreens.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -401,6 +407,188 @@ TEST(AnalysisDocksJourney, ACrossnetTransformationTakesTheSectionAreaDockOver) {
   ClickWidget(Frame->CancelButton);
   QTest::qWait(200);
   EXPECT_EQ(Form->View().EditorInterface(), nullptr);
+}
+
+
+// The area below Z = AT of both sides of a section drawn in the plane X = const as one or more
+// polylines on one side, from the polylines alone: the integral of Y dZ along each piece (turned
+// to run upwards), clipped at the waterplane, twice.
+double SectionAreaBelow(const std::vector<std::unique_ptr<TPolyline>>& APieces, double AT) {
+  double Half = 0;
+  for (const auto& Line : APieces) {
+    const TPolyline& Piece = *Line;
+    double Signed = 0;
+    for (int I = 0; I + 1 < Piece.Count(); ++I) {
+      const TRPoint& A = *Piece.GetPoint(I);
+      const TRPoint& B = *Piece.GetPoint(I + 1);
+      double PY = A.Y, PZ = A.Z, QY = B.Y, QZ = B.Z;
+      if (PZ > AT && QZ > AT) continue;
+      // The part above the waterplane cut off.
+      if (PZ > AT) {
+        PY = QY + (AT - QZ) / (PZ - QZ) * (PY - QY);
+        PZ = AT;
+      } else if (QZ > AT) {
+        QY = PY + (AT - PZ) / (QZ - PZ) * (QY - PY);
+        QZ = AT;
+      }
+      Signed += (PY + QY) / 2 * (QZ - PZ);
+    }
+    const bool Upwards = Piece.GetPoint(Piece.Count() - 1)->Z >= Piece.GetPoint(0)->Z;
+    Half += Upwards ? Signed : -Signed;
+  }
+  return 2 * std::fabs(Half);
+}
+
+// The series' value at X (its points sorted by X), by the parabola through the two points around X
+// and the next nearest, so that a curved stretch is not cut short by its chord; NaN outside.
+double SeriesAt(const TZtSeries& ASeries, double AX) {
+  const int N = ASeries.Count();
+  for (int I = 0; I + 1 < N; ++I) {
+    const TZtDataPoint* P = ASeries.GetPoint(I);
+    const TZtDataPoint* Q = ASeries.GetPoint(I + 1);
+    if (AX < P->X() - 1e-9 || AX > Q->X() + 1e-9) continue;
+    if (Q->X() - P->X() < 1e-12 || N < 3) return P->Y();
+    int First = I;
+    if (I + 2 >= N || (I > 0 && AX - P->X() < Q->X() - AX)) First = I - 1;
+    // A vertical step (a curve closed down to the axis at its end) is followed by its chord.
+    if (ASeries.GetPoint(First + 2)->X() - ASeries.GetPoint(First + 1)->X() < 1e-9 ||
+        ASeries.GetPoint(First + 1)->X() - ASeries.GetPoint(First)->X() < 1e-9)
+      return P->Y() + (AX - P->X()) / (Q->X() - P->X()) * (Q->Y() - P->Y());
+    double Value = 0;
+    for (int J = First; J < First + 3; ++J) {
+      double Weight = ASeries.GetPoint(J)->Y();
+      for (int K = First; K < First + 3; ++K)
+        if (K != J)
+          Weight *= (AX - ASeries.GetPoint(K)->X()) / (ASeries.GetPoint(J)->X() - ASeries.GetPoint(K)->X());
+      Value += Weight;
+    }
+    return Value;
+  }
+  return std::nan("");
+}
+
+// A user opens a yacht the loft generator made, opens "Section Area Curve", picks the generator in
+// the Entities tree and presses "Select": the dock plots the designed section area curve (the
+// target), the nominal and generated areas of the generation stations and the generated hull's
+// own section areas. Then the lines are extracted from the generator's object menu, and each
+// extracted section, measured here from its polyline alone, has the area the dock plots at its X.
+TEST(AnalysisDocksJourney, ALoftGenerationsSectionAreasArePlottedAgainstItsTarget) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_section_area_dock_loft_generation_journey");
+  const std::string File = (Shell.Folder / "yacht_loftgen.geo").string();
+  std::filesystem::copy_file(std::filesystem::path(HULVANE_TEST_DATA) / "batch/document/yacht_loftgen.geo", File);
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  auto* Dock = OpenDock<TSectionAreaFloatForm>(Main, "SectionAreaAction", "SectionAreaFloatForm");
+  ASSERT_NE(Dock, nullptr);
+  EXPECT_EQ(Dock->ZtGraph1->Series().Count(), 0);
+
+  QTreeWidget* Tree = ShowEntitiesTree();
+  ASSERT_NE(Tree, nullptr);
+  QTreeWidgetItem* Item = FindEntityItem(Tree, "CNLoftGeneration1");
+  ASSERT_NE(Item, nullptr);
+  Tree->scrollToItem(Item);
+  const QPoint At = Tree->visualItemRect(Item).center();
+  ClickWidget(Tree->viewport(), At);
+  QTest::qWait(200);
+  Main.Actions()->UpdateActions();
+  ASSERT_TRUE(Doc.GetObjectByName("CNLoftGeneration1")->Selected());
+  ASSERT_TRUE(Dock->SelectButton->isEnabled());
+  ClickWidget(Dock->SelectButton);
+  QTest::qWait(200);
+  EXPECT_EQ(Dock->ComboBox1->currentText(), "CNLoftGeneration1");
+  const double T = Dock->ZtSpinEdit1->Value();
+  EXPECT_NEAR(T, 4, 1e-6) << "the generator's design draught, read-only";
+  EXPECT_TRUE(Dock->ZtSpinEdit1->ReadOnly());
+
+  TZtSeriesList& Series = Dock->ZtGraph1->Series();
+  TZtSeries* Model = Series.GetSeriesByName("Section Area Model");
+  TZtSeries* Nominal = Series.GetSeriesByName("Nominal Section Area");
+  TZtSeries* Generated = Series.GetSeriesByName("Section Area Generated");
+  TZtSeries* Calculated = Series.GetSeriesByName("Calculated Section Area");
+  ASSERT_NE(Model, nullptr);
+  ASSERT_NE(Nominal, nullptr);
+  ASSERT_NE(Generated, nullptr);
+  ASSERT_NE(Calculated, nullptr);
+  EXPECT_TRUE(Dock->ZtGraph1->Model().ShowLegend());
+  ASSERT_GE(Model->Count(), 100);
+  ASSERT_GE(Calculated->Count(), 10);
+  // One nominal and one generated area per generation station of the file (inside the hull).
+  EXPECT_GE(Generated->Count(), 5);
+  EXPECT_EQ(Generated->Count(), Nominal->Count());
+  // Widened so that the four curves can be told apart in the picture.
+  if (Dock->isFloating())
+    Dock->resize(900, 640);
+  else
+    Main.resizeDocks({Dock}, {900}, Qt::Horizontal);
+  QTest::qWait(200);
+  SaveScreen(Dock->grab().toImage(), "section_area_dock_loft_generation");
+  SaveScreen(Main.grab().toImage(), "section_area_dock_loft_generation_main");
+
+  // The generated hull against its target: the areas the generator reached at its stations lie
+  // near the designed curve (within 5% of the largest area: the sections are fitted to the curve,
+  // not interpolated through it).
+  double MaxArea = 0;
+  for (int I = 0; I < Model->Count(); ++I) MaxArea = std::max(MaxArea, Model->GetPoint(I)->Y());
+  ASSERT_GT(MaxArea, 1);
+  // The designed curve meets the file's target prismatic coefficient, 0.60: the area under it over
+  // its largest area times its length.
+  double Integral = 0;
+  for (int I = 1; I < Model->Count(); ++I)
+    Integral += (Model->GetPoint(I)->X() - Model->GetPoint(I - 1)->X()) *
+                (Model->GetPoint(I)->Y() + Model->GetPoint(I - 1)->Y()) / 2;
+  EXPECT_NEAR(Integral / (MaxArea * (Model->Last()->X() - Model->First()->X())), 0.60, 0.005);
+  for (int I = 0; I < Generated->Count(); ++I) {
+    const TZtDataPoint* P = Generated->GetPoint(I);
+    const double Target = SeriesAt(*Model, P->X());
+    if (!std::isnan(Target)) EXPECT_NEAR(P->Y(), Target, 0.05 * MaxArea) << "generation station X " << P->X();
+  }
+
+  // The lines extracted from the object menu; every section measured on its own.
+  RightClickWidget(Tree->viewport(), At);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+  auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QAction* Extract = nullptr;
+  for (QAction* A : Menu->actions())
+    if (A->text() == "Extract Curves") Extract = A;
+  ASSERT_NE(Extract, nullptr);
+  const int Before = Doc.Count();
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Extract).center());
+  QTest::qWait(300);
+  std::map<double, std::vector<std::unique_ptr<TPolyline>>> Sections;
+  for (int I = Before; I < Doc.Count(); ++I) {
+    auto* Spline = dynamic_cast<TGeoBSpline*>(Doc.GetObject(I));
+    if (Spline == nullptr) continue;
+    TBSpline& Curve = Spline->BSpline();
+    auto Line = std::make_unique<TPolyline>();
+    TMaxMin Box;
+    Box.Clear();
+    const double T0 = Curve.MinT(), T1 = Curve.MaxT();
+    for (int K = 0; K <= 2000; ++K) {
+      const auto P = Curve.Ft(T0 + (T1 - T0) * K / 2000.0);
+      Line->Add(P->X, P->Y, P->Z);
+      Box.Add(*P);
+    }
+    if (Box.MaxX - Box.MinX > 1e-9) continue; // a waterline or a buttock
+    Sections[std::round(Box.MinX * 1e6) / 1e6].push_back(std::move(Line));
+  }
+  int Measured = 0, Close = 0;
+  for (const auto& [X, Pieces] : Sections) {
+    // The hull's sections are plotted at the middles of its strips: the end stations lie outside.
+    const double Plotted = SeriesAt(*Calculated, X);
+    if (std::isnan(Plotted)) continue;
+    const double Area = SectionAreaBelow(Pieces, T);
+    // The plotted areas are the hull's at the middles of its calculation strips; where the lofted
+    // hull's area changes sharply between two of them (the shoulder by X 20, the bump by X 57) the
+    // interpolated value strays from the section's by up to 4% of the largest area.
+    EXPECT_NEAR(Plotted, Area, 0.04 * MaxArea) << "section X " << X;
+    if (std::fabs(Plotted - Area) < 0.005 * MaxArea) ++Close;
+    ++Measured;
+  }
+  EXPECT_GE(Measured, 16) << "the sections every 5 from X 15 to 90";
+  EXPECT_GE(Close, Measured - 2) << "all but two sections within half a percent of the largest area";
 }
 
 } // namespace analysis_docks_journey

@@ -27,6 +27,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <unistd.h>
 
@@ -399,6 +401,47 @@ TEST(ImageEditorJourney, TheEditorFromTheRibbonConvertsPickedPicturesToBitmaps) 
     EXPECT_NEAR(RedOf(A.PixelColor(10, 10)), 230, 12);
   }
   fs::remove_all(In.parent_path());
+}
+
+// The editor opens where, and as large as, it was last left: placed and sized, closed, opened again
+// from the ribbon, it comes back at that place and size, which the program's settings file keeps.
+TEST(ImageEditorJourney, TheEditorOpensWhereItWasLastLeft) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_position_journey");
+  const QRect Placed(130, 90, 900, 560);
+  QRect First, Reopened;
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    Answers.Then([&](QWidget& ADialog) {
+      ASSERT_NE(dynamic_cast<TImageEditorForm*>(&ADialog), nullptr) << ADialog.metaObject()->className();
+      First = ADialog.geometry();
+      // Where the window system puts the window when the user drags its frame.
+      ADialog.setGeometry(Placed);
+      QTest::qWait(100);
+      ADialog.close();
+    });
+    Answers.Then([&](QWidget& ADialog) {
+      Reopened = ADialog.geometry();
+      SaveScreen(ADialog.grab().toImage(), "image_editor_journey_07_reopened");
+      ADialog.close();
+    });
+    ClickRibbonPage(Main, "Curves");
+    ClickRibbonAction(Main, "ImageEditorAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr && Answers.Seen.size() == 1; },
+                                10000));
+    ClickRibbonAction(Main, "ImageEditorAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 10000));
+  }
+  // The first opening has the window's own size, not the place it is given later.
+  EXPECT_EQ(First.size(), QSize(1090, 655));
+  EXPECT_EQ(Reopened, Placed);
+  std::ifstream Settings(Shell.Folder / "hulvane.settings");
+  const std::string Text((std::istreambuf_iterator<char>(Settings)), std::istreambuf_iterator<char>());
+  EXPECT_NE(Text.find("ImageEditorFormSave"), std::string::npos);
+  EXPECT_NE(Text.find("900"), std::string::npos);
 }
 
 } // namespace image_editor_journey

@@ -123,7 +123,9 @@ TEST(FileInterfaceRows, TablesHoldEveryCommandInItsOrder) {
       "Objects.ImportCXML(s)", "Objects.ImportIMS(s)", "Objects.ExportIMS(s)", "Objects.ImportMichlet(s)",
       "Objects.ExportMichlet(s)", "Objects.ImportWolfsonLFH(s)", "Objects.ExportWolfsonLFH(s)",
       "Objects.ImportHullCAD(s)", "Objects.ImportShipGEN(s)", "Objects.ImportFastShip(s)",
-      "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)", "Objects.ExportVRML(s)"}));
+      "Objects.ExportFastShip(s)", "Objects.ImportArchimedesMB(s)", "Objects.ExportVRML(s)",
+                "Objects.ExportWindowsBitmap(s)", "Objects.ExportWindowsBitmap(sii)",
+                "Objects.ExportWindowsMetafile(s)", "Objects.ExportWindowsMetafile(sii)"}));
   // Rows with a question, a busy cursor or no dialog.
   std::vector<std::string> Asking, Busy, NoDialog;
   for (const TFileInterfaceRow& R : FileInterfaceExportRows()) {

@@ -7,6 +7,7 @@
 #include "exchange/ship/ParseFileInterfaces.h"
 #include "foundation/InOutError.h"
 #include "model/document/GeometryInterface.h"
+#include "view3d/ui/OpenGLCanvasInterface.h"
 #include "view3d/ui/OpenGLViewWidget.h"
 
 namespace hulvane {
@@ -21,24 +22,46 @@ TOpenGLViewWidget& ViewOf(TGeometryInterface& AGeometry, const char* ACaller) {
   return *View;
 }
 
+// An SVG picture of the size being drawn by the painter.
+void BeginSvg(QSvgGenerator& APicture, QPainter& ACanvas, const std::string& AFileName, int AWidth, int AHeight,
+              const std::string& ATitle) {
+  APicture.setFileName(QString::fromStdString(AFileName));
+  APicture.setSize(QSize(AWidth, AHeight));
+  APicture.setViewBox(QRect(0, 0, AWidth, AHeight));
+  // The file states its size in millimetres; at 96 dots an inch a reader shows one unit of the
+  // drawing as one of its pixels.
+  APicture.setResolution(96);
+  APicture.setTitle(QString::fromStdString(ATitle));
+  if (!ACanvas.begin(&APicture)) throw EInOutError(LastIOResultMessage() + " " + AFileName);
+}
+
 } // namespace
 
 void ExportWindowsMetafile(const std::string& AFileName, TGeometryInterface& AGeometry) {
   TOpenGLViewWidget& View = ViewOf(AGeometry, "ExportWindowsMetafile");
   const int Width = 2 * View.ClientWidth(), Height = 2 * View.ClientHeight();
   QSvgGenerator Picture;
-  Picture.setFileName(QString::fromStdString(AFileName));
-  Picture.setSize(QSize(Width, Height));
-  Picture.setViewBox(QRect(0, 0, Width, Height));
-  // The file states its size in millimetres; at 96 dots an inch a reader shows one unit of the
-  // drawing as one of its pixels.
-  Picture.setResolution(96);
-  Picture.setTitle(QString::fromStdString(AGeometry.FileName()));
   QPainter Canvas;
-  if (!Canvas.begin(&Picture)) throw EInOutError(LastIOResultMessage() + " " + AFileName);
+  BeginSvg(Picture, Canvas, AFileName, Width, Height, AGeometry.FileName());
   {
     const std::unique_ptr<TCanvasInterface> Pipeline = View.CanvasInterface(Canvas, Width, Height);
     if (View.OnRedraw) View.OnRedraw(View, *Pipeline);
+  }
+  Canvas.end();
+}
+
+void WriteViewVectorPicture(const std::string& AFileName, TOpenGLViewCore& AView, const std::string& ATitle) {
+  const int Width = 2 * AView.ClientWidth(), Height = 2 * AView.ClientHeight();
+  QSvgGenerator Picture;
+  QPainter Canvas;
+  BeginSvg(Picture, Canvas, AFileName, Width, Height, ATitle);
+  {
+    TOpenGLCanvasInterface Pipeline(Canvas, Width, Height);
+    AView.Camera().ApplyToCanvas(Width, Height);
+    Pipeline.SetMatrices(AView.Camera().ModelViewMatrix(), AView.Camera().ProjectionMatrix());
+    // The view's own projection back, for its conversions.
+    AView.Camera().Apply();
+    if (AView.OnRedraw) AView.OnRedraw(AView, Pipeline);
   }
   Canvas.end();
 }

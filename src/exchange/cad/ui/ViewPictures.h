@@ -9,9 +9,14 @@
 namespace hulvane {
 
 class TGeometryInterface;
+class TOpenGLViewCore;
 
 // The scene redrawn as vector drawing into an SVG file of twice the view's client size.
 void ExportWindowsMetafile(const std::string& AFileName, TGeometryInterface& AGeometry);
+// Any view's scene (a window's or an off-screen one) redrawn through its camera as vector drawing
+// into an SVG file of twice its client size. Text needs Qt's font database: an application
+// object must exist.
+void WriteViewVectorPicture(const std::string& AFileName, TOpenGLViewCore& AView, const std::string& ATitle);
 // The view's pixels, client width by client height, as a BMP file.
 void ExportWindowsBitmap(const std::string& AFileName, TGeometryInterface& AGeometry);
 

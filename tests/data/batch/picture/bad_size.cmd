@@ -1,0 +1,1 @@
+Objects.ExportWindowsBitmap("huge.png", 640, 0)

@@ -1,0 +1,1 @@
+Objects.ExportWindowsBitmap("ship.png")
