@@ -406,11 +406,30 @@ std::vector<std::string_view> ActionsOfKind(TActionKind AKind) {
   return Names;
 }
 
-void ProvideActionNeed(const std::string& AName) { ProvidedNeeds().insert(AName); }
+namespace {
+
+uint64_t& RegistrationsGeneration() {
+  static uint64_t Generation = 0;
+  return Generation;
+}
+
+} // namespace
+
+uint64_t ActionRegistrations() { return RegistrationsGeneration(); }
+
+void NoteActionRegistrations() { ++RegistrationsGeneration(); }
+
+void ProvideActionNeed(const std::string& AName) {
+  ProvidedNeeds().insert(AName);
+  NoteActionRegistrations();
+}
 
 bool ActionNeedProvided(std::string_view AName) { return ProvidedNeeds().count(std::string(AName)) > 0; }
 
-void ClearActionNeeds() { ProvidedNeeds().clear(); }
+void ClearActionNeeds() {
+  ProvidedNeeds().clear();
+  NoteActionRegistrations();
+}
 
 bool ActionAvailable(const TActionInfo& AAction) { return AAction.Needs.empty() || ActionNeedProvided(AAction.Needs); }
 

@@ -8,6 +8,7 @@
 // An action whose subsystem has not registered what it needs (a command handler, a tool window,
 // a document routine) stays disabled; its command typed at the console meets the document's
 // usual "No match for ..." error.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ void ProvideActionNeed(const std::string& AName);
 bool ActionNeedProvided(std::string_view AName);
 // Forgets every registration (tests).
 void ClearActionNeeds();
+// Moves on at every registration the actions' states read (needs provided or forgotten, tool
+// windows, document tests): the idle update evaluates the rules again only when something it reads
+// has changed, and this is what it reads of the registrations.
+uint64_t ActionRegistrations();
+void NoteActionRegistrations();
 // The action's Needs is empty or provided.
 bool ActionAvailable(const TActionInfo& AAction);
 

@@ -59,10 +59,12 @@ TDocumentHost::TDocumentHost(TGeometryServer* AServer)
   FFileManager.New();
   FCaption = FFileManager.ShortName();
   FDocument->OnMessage = [this](TGeoMessage& AMessage) {
+    ++FChangeStamp;
     if (OnDocumentMessage) OnDocumentMessage(AMessage);
     if (FServer != nullptr) FServer->DispatchMessage(AMessage);
   };
   FDocument->OnChange = [this](TObject*) {
+    ++FChangeStamp;
     FFileManager.SetModified(FDocument->Changed());
     if (OnStatusChange) OnStatusChange(*this);
   };

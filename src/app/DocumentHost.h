@@ -3,6 +3,7 @@
 // manager (name, modified flag, open, save, autosave), the commands and legacy macros run on it,
 // the copy and paste through the program-wide copy buffer, and its link to the geometry server.
 // The document window wraps one host and adds the view; a test or a batch run uses it alone.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
   const TGeometryInterface& Document() const { return *FDocument; }
   TCustomFileManager& FileManager() { return FFileManager; }
   bool Modified() const { return FFileManager.Modified(); }
+  // Moves on at every message the document sends (entities added, removed, changed, selected,
+  // shown or hidden, an update ended) and at every change of its changed flag: who shows state
+  // derived from the entities compares it instead of visiting every entity while nothing happens.
+  uint64_t ChangeStamp() const { return FChangeStamp; }
   // The window's caption: the file manager's short name.
   const std::string& Caption() const { return FCaption; }
 
@@ -82,6 +87,7 @@ private:
 
   TGeometryServer* FServer;
   std::unique_ptr<TGeometryInterface> FDocument;
+  uint64_t FChangeStamp = 0;
   TCustomFileManager FFileManager;
   std::string FCaption;
 };

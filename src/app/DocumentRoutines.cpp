@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/ActionTable.h"
 #include "foundation/Console.h"
 
 namespace hulvane {
@@ -29,13 +30,17 @@ void RegisterDocumentRoutine(const std::string& AName, TDocumentRoutine ARoutine
 
 void RegisterDocumentTest(const std::string& AName, TDocumentTest ATest) {
   DocumentRegistries().Tests[AName] = std::move(ATest);
+  NoteActionRegistrations();
 }
 
 void RegisterDocumentOperation(const std::string& AName, TDocumentOperationFactory AFactory) {
   DocumentRegistries().Operations[AName] = std::move(AFactory);
 }
 
-void ClearDocumentRegistries() { DocumentRegistries() = TDocumentRegistries{}; }
+void ClearDocumentRegistries() {
+  DocumentRegistries() = TDocumentRegistries{};
+  NoteActionRegistrations();
+}
 
 bool RunDocumentRoutine(const std::string& AName, TGeometryInterface& ADocument) {
   const auto& Routines = DocumentRegistries().Routines;

@@ -359,11 +359,37 @@ void TCloudPointManager::SelectRegion(TVisitor& AVisitor, const TTest& ATest, IC
     return;
   }
   const uint64_t N = FPoints->Count();
-  for (uint64_t i = 0; i < N; ++i) {
-    const TCloudPoint P = FPoints->GetPoint(i);
-    if (ATest(P)) ACloudContainer.Add(P);
-    if ((i + 1) % 1000 == 0 && Run.Poll(PointPercent(i + 1, N))) return;
+  ScanPoints([&](const std::vector<TCloudPoint>& ABlock, uint64_t ARead) {
+    for (const TCloudPoint& P : ABlock)
+      if (ATest(P)) ACloudContainer.Add(P);
+    return !Run.Poll(PointPercent(ARead, N));
+  });
+}
+
+bool TCloudPointManager::ScanPoints(
+    const std::function<bool(const std::vector<TCloudPoint>& ABlock, uint64_t ARead)>& AVisit) {
+  if (!FPoints) return true;
+  constexpr uint64_t BlockPoints = 1u << 16;
+  std::vector<uint8_t> Bytes(static_cast<size_t>(BlockPoints * CloudPointRecordSize));
+  std::vector<TCloudPoint> Block;
+  Block.reserve(static_cast<size_t>(BlockPoints));
+  const bool Moved = FPoints->HasTransformation();
+  const TMMatrix M = FPoints->Transformation();
+  const uint64_t N = FPoints->Count();
+  uint64_t Read = 0;
+  while (Read < N) {
+    const uint64_t Got = FPoints->ReadPoints(std::min(BlockPoints, N - Read), Bytes.data(), Read);
+    // A file shorter than its header says ends the scan where its records end.
+    if (Got == 0) break;
+    Block.clear();
+    for (uint64_t K = 0; K < Got; ++K) {
+      const TCloudPoint P = TCloudPoint::Decode(Bytes.data() + K * CloudPointRecordSize);
+      Block.push_back(Moved ? P.Transform(M) : P);
+    }
+    Read += Got;
+    if (!AVisit(Block, Read)) return false;
   }
+  return true;
 }
 
 void TCloudPointManager::Select(const TMaxMin& ASize, ICloudPointsCollector& ACloudContainer, IProgress* AProgress) {

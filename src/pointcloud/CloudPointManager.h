@@ -8,6 +8,7 @@
 // A dataset file is only ever replaced by renaming a completed new file over it, so a failure at
 // any step leaves the old file whole.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ public:
   // Without opening a dataset; the reader's errors propagate.
   static TCloudPointInformation FileInformation(const std::string& AFilename);
   static uint64_t MaxVisualisationCount() { return TCloudPointVisualisation::GetMaxVisualisationCount(); }
+
+  // Every point in file order (transformed, as GetPoint gives them), a block at a time: one
+  // sequential read of the file instead of the page reader's look-up per point. AVisit gets each
+  // block and the number of points read so far, and ends the scan by answering false; false then.
+  bool ScanPoints(const std::function<bool(const std::vector<TCloudPoint>& ABlock, uint64_t ARead)>& AVisit);
 
   // --- Selections: points are delivered with Add in the order they are read; AProgress may be nullptr.
   void Select(const TMaxMin& ASize, ICloudPointsCollector& ACloudContainer, IProgress* AProgress);

@@ -691,3 +691,35 @@ TEST(CloudPointManagers, AListThatOwnsNothing) {
   EXPECT_EQ(List.Count(), 0);
   EXPECT_EQ(A.Count(), 0u); // still alive
 }
+
+// A dataset of several read blocks, moved: the block scan gives every point as the page reader
+// does, in file order, and a visitor that answers false stops it after that block.
+TEST(CloudPointManager, TheBlockScanGivesThePageReadersPointsAndStopsWhenAsked) {
+  TTestFolder Folder;
+  std::mt19937 Random(5);
+  std::uniform_real_distribution<float> D(-20, 20);
+  std::vector<TStoredPoint> Points(150001);
+  for (auto& P : Points) P = {D(Random), D(Random), D(Random), 1, 2, 3};
+  const std::string Name = Folder.PathOf("blocks.pcdb");
+  WriteFile(Name, PcdbFile(2, Points, {}, {}));
+  TCloudPointManager Manager;
+  Manager.Load(Name, nullptr);
+  ASSERT_EQ(Manager.Count(), Points.size());
+  Manager.Transform(MatrixMultiply(TranslationMatrix(1, -2, 3), RotationMatrix(0.1, 0.2, 0.3)));
+  ASSERT_TRUE(Manager.HasTransformation());
+  std::vector<TCloudPoint> Scanned;
+  std::vector<uint64_t> Reads;
+  EXPECT_TRUE(Manager.ScanPoints([&](const std::vector<TCloudPoint>& ABlock, uint64_t ARead) {
+    Scanned.insert(Scanned.end(), ABlock.begin(), ABlock.end());
+    Reads.push_back(ARead);
+    return true;
+  }));
+  ASSERT_EQ(Scanned.size(), Points.size());
+  EXPECT_GE(Reads.size(), 3u);
+  EXPECT_EQ(Reads.back(), Points.size());
+  for (uint64_t I = 0; I < Points.size(); I += 997) EXPECT_EQ(Scanned[I], Manager.GetPoint(I)) << I;
+  EXPECT_EQ(Scanned.back(), Manager.GetPoint(Points.size() - 1));
+  int Blocks = 0;
+  EXPECT_FALSE(Manager.ScanPoints([&](const std::vector<TCloudPoint>&, uint64_t) { return ++Blocks < 2; }));
+  EXPECT_EQ(Blocks, 2);
+}

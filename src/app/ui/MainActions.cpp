@@ -392,7 +392,45 @@ TActionEnvironment TMainActions::Environment(TActionDocument& ADocument) const {
   return E;
 }
 
+TMainActions::TIdleKey TMainActions::IdleKey() const {
+  TIdleKey K;
+  if (TViewform* Form = FMainForm->EditWindow()) {
+    TGeometryInterface& Document = Form->Document();
+    K.Window = Form->SerialId();
+    K.DocumentStamp = Form->Host().ChangeStamp();
+    K.Count = Document.Count();
+    K.Modified = Form->Host().Modified();
+    K.CanUndo = Document.CanUndo();
+    K.CanRedo = Document.CanRedo();
+    K.Perspective = Form->Perspective();
+    K.Mode = Form->View().InteractionMode();
+  }
+  if (const THulvaneSettings* S = HulvaneSettings()) {
+    K.HasSettings = true;
+    K.SnapOptions = S->SnapOptions;
+    K.HighlightGroups = S->HighlightGroups;
+    K.ProjectOptions = S->ProjectOptions;
+    K.RotationMode = S->RotationMode;
+  }
+  K.StatusBarVisible = FMainForm->StatusBar() != nullptr && FMainForm->StatusBar()->isVisible();
+  K.Elastic = ElasticMode();
+  K.Registrations = ActionRegistrations();
+  return K;
+}
+
+void TMainActions::IdleUpdate() {
+  TIdleKey Key = IdleKey();
+  if (!FIdleKey || !(*FIdleKey == Key)) {
+    UpdateActions();
+    // The rules themselves may change what the key reads (none does today): the key after them.
+    FIdleKey = IdleKey();
+  }
+  // While the paste drop-down is open its own rule holds: the system clipboard tells no one.
+  if (FPasteMenu != nullptr && FPasteMenu->isVisible()) PasteMenuOpening();
+}
+
 void TMainActions::UpdateActions() {
+  ++FIdleEvaluations;
   TActionDocument Document;
   const TActionEnvironment E = Environment(Document);
   const std::string Modified = hulvane::UpdateActions(E, FStates);

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ public:
   // The idle update: every action's enabled, checked and visible state, and the status bar's
   // "modified" panel.
   void UpdateActions();
+  // The idle tick: the update above once something it reads has changed (the active document
+  // window, its document's entities, selection, history and modified flag, the view's mode, the
+  // settings, the status bar, the elastic mode, the registrations); nothing while nothing
+  // happens, so that idle time does not grow with the document.
+  void IdleUpdate();
+  // Times the idle tick evaluated the rules (tests and the idle benchmark).
+  int IdleEvaluations() const { return FIdleEvaluations; }
   // Enables the import or export menu's actions as the menu opens.
   void MenuOpening(QMenu* AMenu);
   // Enables pasting geometry from the system clipboard as the paste drop-down opens, exactly
@@ -62,6 +70,24 @@ public:
   void Execute(const TActionInfo& AAction);
 
 private:
+  // What the idle tick compares; every part is read without visiting the entities.
+  struct TIdleKey {
+    uint64_t Window = 0; // the active document window's serial id, 0 with none
+    uint64_t DocumentStamp = 0;
+    int Count = 0;
+    bool Modified = false, CanUndo = false, CanRedo = false, Perspective = false;
+    TInteractionMode Mode = imNone;
+    bool HasSettings = false;
+    TGeometrySnapOptions SnapOptions;
+    TGeometryHighlightGroups HighlightGroups;
+    TProjectOptions ProjectOptions;
+    TInteractionMode RotationMode = imNone;
+    bool StatusBarVisible = false;
+    TCNElasticMode Elastic = emOff;
+    uint64_t Registrations = 0;
+    bool operator==(const TIdleKey&) const = default;
+  };
+  TIdleKey IdleKey() const;
   void CreateMenus();
   void ExecuteDocument(const TActionInfo& AAction, TViewform& AForm);
   void ExecuteShell(const TActionInfo& AAction);
@@ -70,6 +96,9 @@ private:
   TMainForm* FMainForm;
   std::map<std::string, QAction*, std::less<>> FActions;
   TActionStates FStates;
+  // The key of the last evaluation; none before the first.
+  std::optional<TIdleKey> FIdleKey;
+  int FIdleEvaluations = 0;
   QMenu* FImportMenu = nullptr;
   QMenu* FExportMenu = nullptr;
   QMenu* FPasteMenu = nullptr;

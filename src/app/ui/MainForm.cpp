@@ -575,7 +575,7 @@ void TMainForm::timerEvent(QTimerEvent* Event) {
     return;
   }
   for (TViewform* Form : DocumentWindows()) Form->UpdateActions();
-  if (FActions != nullptr) FActions->UpdateActions();
+  if (FActions != nullptr) FActions->IdleUpdate();
 }
 
 } // namespace hulvane

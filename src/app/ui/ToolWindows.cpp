@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/ActionTable.h"
+
 namespace hulvane {
 
 namespace {
@@ -15,11 +17,15 @@ std::map<std::string, TToolWindowAccessor>& ToolWindowAccessors() {
 
 void RegisterToolWindow(const std::string& AName, TToolWindowAccessor AAccessor) {
   ToolWindowAccessors()[AName] = std::move(AAccessor);
+  NoteActionRegistrations();
 }
 
 bool ToolWindowRegistered(const std::string& AName) { return ToolWindowAccessors().count(AName) > 0; }
 
-void ClearToolWindows() { ToolWindowAccessors().clear(); }
+void ClearToolWindows() {
+  ToolWindowAccessors().clear();
+  NoteActionRegistrations();
+}
 
 void ReloadDockedControl(const std::string& AControlName, QWidget*& AControl) {
   const auto Found = ToolWindowAccessors().find(AControlName);

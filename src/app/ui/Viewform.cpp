@@ -46,6 +46,15 @@ std::string MinibarProfileFileName() {
   return DefaultMinibarFileName();
 }
 
+namespace {
+
+uint64_t NextViewformSerialId() {
+  static uint64_t Last = 0;
+  return ++Last;
+}
+
+} // namespace
+
 // The view as the control the context bar asks for its actions: the running operation's, and,
 // unless the operation keeps them out, those the view's own event adds.
 class TViewform::TViewContextControl : public IZtContextControl {
@@ -63,7 +72,7 @@ private:
 };
 
 TViewform::TViewform(TMainForm* AMainForm, QWidget* AParent)
-    : QWidget(AParent), FMainForm(AMainForm),
+    : QWidget(AParent), FMainForm(AMainForm), FSerialId(NextViewformSerialId()),
       FHost(std::make_unique<TDocumentHost>(AMainForm != nullptr ? &AMainForm->GeometryServer() : nullptr)),
       FView(new TOpenGLViewWidget(this)) {
   setObjectName("Viewform");

@@ -5,6 +5,7 @@
 // actions.
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ public:
   ~TViewform() override;
 
   TDocumentHost& Host() { return *FHost; }
+  // Tells this window from one opened after it, also one that takes a freed window's place.
+  uint64_t SerialId() const { return FSerialId; }
   TGeometryInterface& Document() { return FHost->Document(); }
   TOpenGLViewWidget& View() { return *FView; }
   const TMVector& MouseLocation() const { return FMouseLocation; }
@@ -112,6 +115,7 @@ private:
   bool QualifiedTarget(const QObject* ATarget) const;
 
   TMainForm* FMainForm;
+  const uint64_t FSerialId;
   std::unique_ptr<TDocumentHost> FHost;
   TOpenGLViewWidget* FView;
   QMenu* FPopupMenu = nullptr;

@@ -59,12 +59,12 @@ void TCloudSectionUpdater::Update(IProgress* AProgress) {
   }
   for (TCloudSection* S : FList) S->ClearPoints();
   const uint64_t N = FCloudPoints->Count();
-  for (uint64_t I = 0; I < N; ++I) {
-    const TCloudPoint P = FCloudPoints->GetPoint(I);
-    for (TCloudSection* S : FList)
-      if (S->Accepts(P)) S->Add(P);
-    if ((I + 1) % 1000 == 0 && Run.Poll(static_cast<int64_t>((I + 1) * 100 / N))) break;
-  }
+  FCloudPoints->ScanPoints([&](const std::vector<TCloudPoint>& ABlock, uint64_t ARead) {
+    for (const TCloudPoint& P : ABlock)
+      for (TCloudSection* S : FList)
+        if (S->Accepts(P)) S->Add(P);
+    return !Run.Poll(static_cast<int64_t>(ARead * 100 / N));
+  });
   BuildGrids();
 }
 

@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,77 @@ TEST_F(ShellActionsTest, SnapToPointsIsSavedAndCheckedAtTheNextIdle) {
   Actions.UpdateActions();
   EXPECT_FALSE(Points->isEnabled());
   EXPECT_TRUE(Points->isChecked());
+}
+
+TEST_F(ShellActionsTest, TheIdleTickEvaluatesTheRulesOnlyAfterAChange) {
+  Scope->Settings().SnapOptions = TGeometrySnapOptions{};
+  Scope->Settings().ProjectOptions = TProjectOptions{poObjectSnap};
+  RegisterAllEntityClasses();
+  const std::string File = (Folder / "two.geo").string();
+  std::ofstream(File, std::ios::binary) << "[TPolyline]\r\nNumPoints=2\r\n0 0 0\r\n1 0 0\r\nName=A\r\n\r\n"
+                                           "[TPolyline]\r\nNumPoints=2\r\n0 1 0\r\n1 1 0\r\nName=B\r\n\r\n";
+  TMainForm Main;
+  Main.show();
+  TViewform* Form = Main.Load(File);
+  ASSERT_NE(Form, nullptr);
+  ASSERT_EQ(Form->Document().Count(), 2);
+  TMainActions& Actions = *Main.Actions();
+  // Lets two idle ticks pass; how many of them evaluated the rules.
+  auto Idle = [&Actions] {
+    const int Before = Actions.IdleEvaluations();
+    QTest::qWait(600);
+    return Actions.IdleEvaluations() - Before;
+  };
+  EXPECT_GE(Idle(), 1); // the opened document
+  EXPECT_EQ(Idle(), 0); // nothing happened
+  QAction* Delete = Actions.Action("DeleteAction");
+  QAction* Undo = Actions.Action("UndoAction");
+  EXPECT_FALSE(Delete->isEnabled());
+  EXPECT_FALSE(Undo->isEnabled());
+
+  // A selection, a deletion, its undo: each followed at the next tick, once.
+  Actions.Action("SelectAllAction")->trigger();
+  EXPECT_EQ(Idle(), 1);
+  EXPECT_TRUE(Delete->isEnabled());
+  EXPECT_EQ(Idle(), 0);
+  Form->Document().DeleteSelection();
+  ASSERT_EQ(Form->Document().Count(), 0);
+  EXPECT_EQ(Idle(), 1);
+  EXPECT_FALSE(Delete->isEnabled());
+  EXPECT_TRUE(Undo->isEnabled());
+  EXPECT_TRUE(Actions.Action("SaveAction")->isEnabled());
+  Undo->trigger();
+  ASSERT_EQ(Form->Document().Count(), 2);
+  EXPECT_GE(Idle(), 1);
+  EXPECT_TRUE(Actions.Action("RedoAction")->isEnabled());
+
+  // A setting saved by an action, a registration made later: both followed.
+  QAction* Points = Actions.Action("PointSnapAction");
+  EXPECT_FALSE(Points->isChecked());
+  Points->trigger();
+  EXPECT_EQ(Idle(), 1);
+  EXPECT_TRUE(Points->isChecked());
+  ClearActionNeeds();
+  EXPECT_EQ(Idle(), 1);
+  EXPECT_FALSE(Actions.Action("CreateBoxAction")->isEnabled());
+  ProvideActionNeed("cmdCreateTGeoBox");
+  EXPECT_EQ(Idle(), 1);
+  EXPECT_TRUE(Actions.Action("CreateBoxAction")->isEnabled());
+
+  // Another document window becomes the active one: its state shows (nothing selected, not
+  // modified); back to the first, its selection shows again.
+  TViewform* Other = Main.New();
+  ASSERT_NE(Other, Form);
+  EXPECT_GE(Idle(), 1);
+  EXPECT_FALSE(Delete->isEnabled());
+  EXPECT_FALSE(Actions.Action("SaveAction")->isEnabled());
+  auto* Area = Main.findChild<QMdiArea*>();
+  ASSERT_NE(Area, nullptr);
+  for (QMdiSubWindow* Sub : Area->subWindowList())
+    if (Sub->widget() == Form) Area->setActiveSubWindow(Sub);
+  EXPECT_GE(Idle(), 1);
+  EXPECT_TRUE(Delete->isEnabled());
+  EXPECT_TRUE(Actions.Action("SaveAction")->isEnabled());
 }
 
 TEST_F(ShellActionsTest, MainWindowWithItsMenusAndRibbon) {

@@ -61,59 +61,62 @@ struct TFigures {
   double Load = 0, Save = 0, Move = 0, Undo = 0;
 };
 
-// The median of Runs runs of each step on a document of N polylines; each run takes the step on
-// Repeats documents in a row and gives the time for one, so that a small base is timed over at
-// least ten milliseconds, long enough for a busy moment of a shared machine not to move it.
-TFigures Measure(int N, int Runs, const std::string& File, const std::string& SavePath, int Repeats = 1) {
-  std::vector<TFigures> All;
-  for (int Run = 0; Run < Runs; ++Run) {
-    TFigures F;
-    std::vector<std::unique_ptr<TGeometryInterface>> Documents;
-    for (int K = 0; K < Repeats; ++K) Documents.push_back(std::make_unique<TGeometryInterface>());
-    F.Load = Seconds([&] {
-      for (auto& Document : Documents) Document->LoadFromFile(File);
-    }) / Repeats;
-    for (auto& Document : Documents) EXPECT_EQ(Document->Count(), N);
-    F.Save = Seconds([&] {
-      for (auto& Document : Documents) Document->SaveToFile(SavePath);
-    }) / Repeats;
-    for (auto& Document : Documents) Document->SelectAll();
-    F.Move = Seconds([&] {
-      for (auto& Document : Documents) Document->Transform(TranslationMatrix(0, 0, 1), false);
-    }) / Repeats;
-    for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 1.5);
-    F.Undo = Seconds([&] {
-      for (auto& Document : Documents)
-        while (Document->CanUndo()) Document->Undo();
-    }) / Repeats;
-    for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 0.5);
-    All.push_back(F);
-  }
-  auto Median = [&All](double TFigures::*Time) {
+// One run of each step on a document of N polylines, taken on Repeats documents in a row and
+// giving the time for one, so that a small base is timed over at least ten milliseconds.
+TFigures MeasureOnce(int N, const std::string& File, const std::string& SavePath, int Repeats = 1) {
+  TFigures F;
+  std::vector<std::unique_ptr<TGeometryInterface>> Documents;
+  for (int K = 0; K < Repeats; ++K) Documents.push_back(std::make_unique<TGeometryInterface>());
+  F.Load = Seconds([&] {
+    for (auto& Document : Documents) Document->LoadFromFile(File);
+  }) / Repeats;
+  for (auto& Document : Documents) EXPECT_EQ(Document->Count(), N);
+  F.Save = Seconds([&] {
+    for (auto& Document : Documents) Document->SaveToFile(SavePath);
+  }) / Repeats;
+  for (auto& Document : Documents) Document->SelectAll();
+  F.Move = Seconds([&] {
+    for (auto& Document : Documents) Document->Transform(TranslationMatrix(0, 0, 1), false);
+  }) / Repeats;
+  for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 1.5);
+  F.Undo = Seconds([&] {
+    for (auto& Document : Documents)
+      while (Document->CanUndo()) Document->Undo();
+  }) / Repeats;
+  for (auto& Document : Documents) EXPECT_DOUBLE_EQ(Document->Last()->BoundsBox().MaxZ, 0.5);
+  return F;
+}
+
+// The median of each step over the runs.
+TFigures Median(const std::vector<TFigures>& All) {
+  auto Of = [&All](double TFigures::*Time) {
     std::vector<double> T;
     for (const TFigures& F : All) T.push_back(F.*Time);
     std::sort(T.begin(), T.end());
     return T[T.size() / 2];
   };
-  return {Median(&TFigures::Load), Median(&TFigures::Save), Median(&TFigures::Move), Median(&TFigures::Undo)};
+  return {Of(&TFigures::Load), Of(&TFigures::Save), Of(&TFigures::Move), Of(&TFigures::Undo)};
 }
 
 } // namespace
 
 TEST_F(DocumentScaling, LoadSaveMoveAndUndoGrowLinearly) {
   const std::vector<int> Sizes = {1000, 10000, 50000};
+  std::vector<std::string> Files;
+  for (int N : Sizes) Files.push_back(Write("p" + std::to_string(N) + ".geo", PolylineFile(N, false)));
+  const std::string SavePath = (Folder / "saved.geo").string();
+  // The first run of the largest size is mostly the machine handing the process fresh memory
+  // (page faults, costly under virtualisation); the later runs measure the program.
+  const double FirstLoad = MeasureOnce(Sizes.back(), Files.back(), SavePath).Load;
+  // The sizes take turns run by run, so that a busy spell of a shared machine falls on every size
+  // alike, and each figure is the median of its runs. The 1k figures, the base of every ratio,
+  // take about a millisecond each: each is timed over 16 documents (above 10 ms).
+  std::vector<std::vector<TFigures>> Runs(Sizes.size());
+  for (int Run = 0; Run < 7; ++Run)
+    for (size_t I = 0; I < Sizes.size(); ++I)
+      Runs[I].push_back(MeasureOnce(Sizes[I], Files[I], SavePath, Sizes[I] == 1000 ? 16 : 1));
   std::vector<TFigures> Figures;
-  double FirstLoad = 0;
-  for (int N : Sizes) {
-    const std::string File = Write("p" + std::to_string(N) + ".geo", PolylineFile(N, false));
-    // The first run of the largest size is mostly the machine handing the process fresh memory
-    // (page faults, costly under virtualisation); the later runs measure the program.
-    if (N == Sizes.back()) FirstLoad = Measure(N, 1, File, (Folder / "saved.geo").string()).Load;
-    // The 1k figures are the base of every ratio and take about a millisecond each: each is
-    // timed over 16 documents (above 10 ms) and is the median of more runs.
-    Figures.push_back(Measure(N, N == 1000 ? 9 : (N <= 10000 ? 7 : 5), File, (Folder / "saved.geo").string(),
-                              N == 1000 ? 16 : 1));
-  }
+  for (const auto& R : Runs) Figures.push_back(Median(R));
   struct TStep {
     const char* Name;
     double TFigures::*Time;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/Interleaved.h"
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPGonlist.h"
 #include "kernel/Surface.h"
@@ -38,6 +39,9 @@ class BenchEnvironment : public testing::GuiApplicationEnvironment {};
 [[maybe_unused]] ::testing::Environment* const BenchEnv = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
 
 constexpr int BenchWidth = 800, BenchHeight = 600;
+// A highlight change redraws only the overlay over the kept scene: at most this share of a whole
+// frame of the scene.
+constexpr double HighlightShareOfAFrame = 0.125;
 constexpr TColor BenchColour = 0x40A0E0;
 
 double Milliseconds(std::chrono::steady_clock::duration D) {
@@ -247,21 +251,28 @@ TEST(ViewShadingBench, HighlightChangeOverA200kTriangleScene) {
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
   ASSERT_TRUE(B.View.SceneKept());
 
-  // The mouse passes on and off the small entity: each change is one overlay redraw.
+  // The mouse passes on and off the small entity: each change is one overlay redraw. Held against
+  // a whole frame of the same scene, timed in turn with it (medians of samples of at least 10 ms),
+  // so that a busy machine slows both alike.
   bool On = false;
-  const TPair P = Compare(
+  const bench::TInterleaved P = bench::Interleave(
       [&] {
         On = !On;
         Doc.SetHighlightObject(On ? Small : nullptr);
         Doc.RedrawHighlight();
+        glFinish();
       },
-      [&] { B.View.Render(); }, 20, 4);
-  std::printf("highlight change over 200k shaded triangles: %.3f ms (at most 5 ms); a whole frame %.2f ms; "
-              "LP_NUM_THREADS %s\n",
-              P.Ours, P.Bare, Threads());
+      [&] {
+        B.View.Render();
+        glFinish();
+      },
+      9);
+  std::printf("highlight change over 200k shaded triangles: %.3f ms; a whole frame %.2f ms; ratio %.3f (at most "
+              "%.3f); LP_NUM_THREADS %s\n",
+              P.Work * 1000, P.Reference * 1000, P.Ratio(), HighlightShareOfAFrame, Threads());
   std::fflush(stdout);
   EXPECT_TRUE(B.View.SceneKept()) << "no whole frame came between";
-  EXPECT_LE(P.Ours, 5.0);
+  EXPECT_LE(P.Ratio(), HighlightShareOfAFrame);
   Doc.SetWindow(nullptr);
   Doc.OnRedraw = nullptr;
   B.View.OnRedraw = nullptr;
