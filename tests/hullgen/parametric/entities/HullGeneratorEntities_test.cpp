@@ -22,6 +22,7 @@
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
 #include "hullgen/parametric/entities/HullGeneratorEntities.h"
+#include "../MarluneFixtures.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryMenu.h"
@@ -587,6 +588,10 @@ TEST_F(HullGeneratorEntities, TheYachtsSurfaceHoldsTheCpAndCentreAskedAndItsRows
     const THydrostaticsSummary H = M->GetHydrostatics();
     EXPECT_NEAR(Case.Cp, H.Cp, 1e-3);
     EXPECT_NEAR(Case.LCB, (1 - (H.X - Y.AftOverhang()) / Y.Lwl()) * 100, 0.1);
+    // The same volume and centre integrated here over the surface's own parameter grid.
+    const marlune_testing::TVolumeAndCentre Own = marlune_testing::SurfaceVolume(Y, Y.Tc());
+    EXPECT_NEAR(H.Volume, Own.Volume, 0.005 * Own.Volume);
+    EXPECT_NEAR(Case.LCB, (1 - (Own.X - Y.AftOverhang()) / Y.Lwl()) * 100, 0.15);
     ASSERT_NE(Run("M.Generate"), "Error");
     EXPECT_DOUBLE_EQ(Case.Cp, Y.Cp());
     EXPECT_NEAR(H.Volume, M->GetHydrostatics().Volume, 1e-9 * H.Volume);
