@@ -99,6 +99,13 @@ public:
   double CalculatedLCB() const { return FCalculatedLCB; }
   double CalculatedCP() const { return FCalculatedCP; }
   double CalculatedLCBPercentage() const { return FCalculatedLCBPercentage; }
+  // The Cp and LCB (percent of Lwl from its forward end) the generated surface reaches, written
+  // as the match writes the curves' values: the parameters show the values reached, and nothing
+  // is regenerated for it.
+  void ShowReached(double ACp, double ALCBPercent) {
+    FCp = ACp;
+    FLCB = ALCBPercent;
+  }
 
   TParameters& Parameters() const { return *FParameters; }
   TParameterValue GetParameterValue(const std::string& AName) const;

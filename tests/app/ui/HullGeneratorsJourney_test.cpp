@@ -3,7 +3,9 @@
 // in the Entities tree its panel shows the hull complete; with interactive update cleared a length
 // typed into the grid leaves the hull ungenerated until "Update" is pressed. Ribbon ▸ Marlune adds
 // a yacht hull whose overall length typed into its panel regenerates it at once. The document
-// saved with File ▸ Save As... holds both hulls generated, with the typed values.
+// saved with File ▸ Save As... holds both hulls generated, with the typed values. A prismatic
+// coefficient typed beyond the yacht's reach is named in a warning with the Cp its surface reaches,
+// and its panel's Cp row shows that value.
 #include "app/ui/EntityForm.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
@@ -16,6 +18,7 @@
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
 #include "hullgen/parametric/entities/ui/HullGeneratorFrames.h"
+#include "model/TrackInfo.h"
 #include "model/document/GeometryInterface.h"
 #include "support/WidgetScreens.h"
 #include "view3d/ui/OpenGLViewWidget.h"
@@ -105,6 +108,29 @@ TEST(HullGeneratorsJourney, BothHullsMadeFromTheRibbonAndChangedInTheirPanels) {
   SaveScreen(YachtFrame->grab().toImage(), "hull_generators_04_yacht_panel");
   SaveScreen(Main.grab().toImage(), "hull_generators_04_window");
 
+  // 3b. A prismatic coefficient typed that the yacht's construction cannot reach: a warning names
+  // the Cp its surface reaches, and the Cp row of the panel shows that value, not the curves'.
+  TypeParameter(*YachtFrame->ZtParameterGrid1, "Cp", "0.95");
+  QTest::qWait(300);
+  EXPECT_EQ(Yacht->EditState(), esMesh);
+  const std::string Missed = "Cp target 0.950 not met: the surface reaches ";
+  std::string Reached;
+  TTrackInfo& Messages = Doc.InfoMessages();
+  for (int I = 0; I < Messages.Count(); ++I)
+    for (int J = 0; J < Messages.GetObject(I)->Count(); ++J) {
+      const std::string Caption = Messages.GetObject(I)->GetItem(J)->Caption();
+      if (const size_t At = Caption.find(Missed); At != std::string::npos) Reached = Caption.substr(At + Missed.size());
+    }
+  ASSERT_FALSE(Reached.empty()) << "the warning names what the surface reaches";
+  const int32_t CpRow = ParameterRow(*YachtFrame->ZtParameterGrid1, "Cp");
+  ASSERT_GE(CpRow, 0);
+  auto* CpParameter = dynamic_cast<TZtParameter*>(YachtFrame->ZtParameterGrid1->GetRowItem(CpRow));
+  ASSERT_NE(CpParameter, nullptr);
+  EXPECT_NEAR(std::stod(CpParameter->GetValue(0)->ValueAsString()), std::stod(Reached), 5e-4)
+      << CpParameter->GetValue(0)->ValueAsString() << " shown, " << Reached << " reached";
+  EXPECT_LT(std::stod(Reached), 0.9);
+  SaveScreen(YachtFrame->grab().toImage(), "hull_generators_04b_yacht_cp_reached");
+
   // 4. File ▸ Save As...: both hulls reopen generated with the typed values.
   std::filesystem::create_directories(Shell.Folder);
   const std::filesystem::path Saved = Shell.Folder / "hulls.geo";
@@ -119,6 +145,7 @@ TEST(HullGeneratorsJourney, BothHullsMadeFromTheRibbonAndChangedInTheirPanels) {
   EXPECT_EQ(YachtBack->EditState(), esMesh);
   EXPECT_DOUBLE_EQ(ShipBack->Ship().Lbp(), 120);
   EXPECT_DOUBLE_EQ(YachtBack->Yacht().Loa(), 13);
+  EXPECT_NEAR(YachtBack->Yacht().Cp(), Yacht->Yacht().Cp(), 1e-3);
 }
 
 } // namespace hull_generators_journey

@@ -94,20 +94,20 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
     RegisterGeometryClass(*C);
   InstallCNLoftGeneration();
   const SsCase Cases[] = {
-      {"loftgen.geo", 1.5, 0.054, 1e-3, 0.0052},
+      {"loftgen.geo", 1.5, 0.048, 1e-3, 0.0047},
       // Its waterline swells 2 mm past the flat of side where the bilge meets it.
-      {"loftgen.geo", 2.5, 0.038, 0.0043, 0.0020, 0.0023},
-      {"loftgen.geo", 4.5, 0.016, 0.0021, 0.0020},
-      {"loftgen.geo", 5.9, 0.019, 0.0021, 0.0020},
+      {"loftgen.geo", 2.5, 0.034, 0.0039, 0.0018, 0.0021},
+      {"loftgen.geo", 4.5, 0.014, 0.0019, 0.0018},
+      {"loftgen.geo", 5.9, 0.017, 0.0019, 0.0018},
       // The closed ship ties its flats and sections by beads on curves drawn by their control
       // points: its flat of side stands out from the midship sections it ties to, and the lines
       // lofted across it leave the outline.
-      {"loftgen_closed.geo", 1.5, 0.071, 0.0122, 0.036},
-      {"loftgen_closed.geo", 2.5, 0.071, 0.026, 0.061},
-      {"loftgen_closed.geo", 4.5, 0.012, 0.0132},
-      {"yacht_loftgen.geo", 2, 0.095, 1e-3, 0.018},
-      {"yacht_loftgen.geo", 4, 0.078, 1e-3, 0.023},
-      {"yacht_loftgen.geo", 7.5, 0.037, 1e-3, 0.035},
+      {"loftgen_closed.geo", 1.5, 0.063, 0.011, 0.033},
+      {"loftgen_closed.geo", 2.5, 0.063, 0.0235, 0.055},
+      {"loftgen_closed.geo", 4.5, 0.0106, 0.0118},
+      {"yacht_loftgen.geo", 2, 0.085, 1e-3, 0.016},
+      {"yacht_loftgen.geo", 4, 0.070, 1e-3, 0.0205},
+      {"yacht_loftgen.geo", 7.5, 0.033, 1e-3, 0.0315},
   };
   for (const SsCase& Case : Cases) {
     SCOPED_TRACE(std::string(Case.Document) + " T " + std::to_string(Case.Draught));

@@ -13,12 +13,14 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/ScreenGeometry.h"
 #include "foundation/ZtWinTools.h"
+#include "hydrostatics/representation/SurfaceRepresentation.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/PolylineList.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMenu.h"
 #include "model/GeometryQuery.h"
+#include "model/GeometrySettings.h"
 #include "model/GeometrySnapInfo.h"
 #include "script/Parser.h"
 #include "script/kernel/KernelScriptingTools.h"
@@ -90,36 +92,48 @@ void TGeoHullGenerator::SetNetSegments() {
 
 void TGeoHullGenerator::GenerateNet() {
   const std::vector<THullGeneratorTarget> Targets = GeneratorTargets();
-  RunGenerator();
-  FDrawingFailed = false;
-  SetNetSegments();
-  FEditState = esMesh;
-  if (FRepresentation) FRepresentation->Reset();
-  if (FRepresentation == nullptr || !FRepresentation->HasDraught()) {
-    if (FRepresentation == nullptr && !HasStoredDesignDraught())
-      SetStoredDesignDraught(GeneratorDraught());
-    else if (FRepresentation != nullptr)
-      FRepresentation->SetDraught(GeneratorDraught());
-  }
-  ReportMissedTargets(Targets);
-}
-
-void TGeoHullGenerator::ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets) {
-  if (ATargets.empty()) return;
-  THydrostaticsSummary Surface;
-  try {
-    // The surface the user gets, at the draught it was generated for, whatever draught the
-    // entity shows.
-    Surface = EvaluateHydrostatics(WaterplaneAtDraught(GeneratorDraught()));
-  } catch (const std::exception& E) {
-    TInfoMessage Message;
-    Message.Initialise();
-    Message.Caption = std::string("Warning: the generated surface could not be measured: ") + E.what();
-    TrackInfo(Message, nullptr);
+  for (int Pass = 0;; ++Pass) {
+    RunGenerator();
+    FDrawingFailed = false;
+    SetNetSegments();
+    FEditState = esMesh;
+    if (FRepresentation) FRepresentation->Reset();
+    if (FRepresentation == nullptr || !FRepresentation->HasDraught()) {
+      if (FRepresentation == nullptr && !HasStoredDesignDraught())
+        SetStoredDesignDraught(GeneratorDraught());
+      else if (FRepresentation != nullptr)
+        FRepresentation->SetDraught(GeneratorDraught());
+    }
+    if (Targets.empty()) return;
+    THydrostaticsSummary Surface;
+    try {
+      // The surface the user gets, at the draught it was generated for, whatever draught the
+      // entity shows, realised on its own: the entity's own realisation is shared out between
+      // every surface of the document, so that what it measures would change with the hulls
+      // beside it, and the same parameters would aim at the targets differently once reopened.
+      TSurfaceRepresentation Alone(&Net());
+      Alone.SetQuality(GeometrySettings().SurfaceRealisationQuality);
+      Surface = Alone.EvaluateHydrostatics(WaterplaneAtDraught(GeneratorDraught()));
+    } catch (const std::exception& E) {
+      TInfoMessage Message;
+      Message.Initialise();
+      Message.Caption = std::string("Warning: the generated surface could not be measured: ") + E.what();
+      TrackInfo(Message, nullptr);
+      return;
+    }
+    // Three more passes at the most: a generator whose construction curves reach what they were
+    // asked but whose surface does not is asked again, for the surface's sake.
+    if (Pass < MaxSurfacePasses && AimAtSurface(Targets, Surface, Pass)) continue;
+    ShowReached(Targets, Surface);
+    ReportMissedTargets(Targets, Surface);
     return;
   }
+}
+
+void TGeoHullGenerator::ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets,
+                                            const THydrostaticsSummary& ASurface) {
   for (const THullGeneratorTarget& T : ATargets) {
-    const double Reached = T.Reached(Surface);
+    const double Reached = T.Reached(ASurface);
     const double Scale = T.Scale > 0 ? T.Scale : std::fabs(T.Asked);
     if (std::isfinite(Reached) && std::fabs(Reached - T.Asked) <= 0.005 * Scale) continue;
     TInfoMessage Message;

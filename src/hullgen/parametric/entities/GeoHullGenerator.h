@@ -142,6 +142,15 @@ protected:
   virtual std::string ParameterError() const { return {}; }
   // The targets the generated surface is to hold, read before generating; none by default.
   virtual std::vector<THullGeneratorTarget> GeneratorTargets() const { return {}; }
+  // The generated surface, measured, misses targets that the generator's construction reached:
+  // the generator is set to ask for them again, corrected by what the surface lost, and answers
+  // true to be run once more (APass counts from 0). False by default.
+  virtual bool AimAtSurface(const std::vector<THullGeneratorTarget>&, const THydrostaticsSummary&, int) {
+    return false;
+  }
+  // The generation is done: rows that show values reached show the measured surface's.
+  virtual void ShowReached(const std::vector<THullGeneratorTarget>&, const THydrostaticsSummary&) {}
+  static constexpr int MaxSurfacePasses = 3;
 
   void DoUpdate() override;
   TMaxMin CalculateBoundsBox() override;
@@ -157,10 +166,9 @@ protected:
 private:
   // The generation itself, without drawing: the net, its segments, esMesh and the draught.
   void GenerateNet();
-  // Measures the generated surface's hydrostatics at the generator's draught and posts, for each
-  // target it misses by more than half a percent, "Warning: <target> target <asked> not met: the
-  // surface reaches <value>".
-  void ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets);
+  // Posts, for each target the measured surface misses by more than half a percent, "Warning:
+  // <target> target <asked> not met: the surface reaches <value>".
+  void ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface);
   // The net's segments: the generator's factor times its rows and columns.
   void SetNetSegments();
   void ReplaceByNet(bool AsMesh);

@@ -1,5 +1,6 @@
 #include "hullgen/parametric/entities/GeoMarlune.h"
 
+#include <cmath>
 #include <string>
 
 #include "entities/curves/GeoBSpline.h"
@@ -111,6 +112,56 @@ std::vector<THullGeneratorTarget> TGeoMarlune::GeneratorTargets() const {
   T.push_back({"LCB", Y.LCB(), [Percent](const THydrostaticsSummary& H) { return Percent(H.X); }, 100});
   T.push_back({"LCF", Y.Lcf(), [Percent](const THydrostaticsSummary& H) { return Percent(H.Lcf); }, 100});
   return T;
+}
+
+namespace {
+
+const THullGeneratorTarget* MarluneTarget(const std::vector<THullGeneratorTarget>& ATargets, const char* AName) {
+  for (const THullGeneratorTarget& T : ATargets)
+    if (T.Name == AName) return &T;
+  return nullptr;
+}
+
+// How closely the surface is held to the Cp and LCB asked: half the last digit the parameters show
+// of Cp, a twentieth of a percent of the waterline length for the centre.
+constexpr double MarluneCpHeld = 5e-4, MarluneLCBHeld = 0.05;
+
+} // namespace
+
+bool TGeoMarlune::AimAtSurface(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface,
+                               int APass) {
+  const THullGeneratorTarget* Cp = MarluneTarget(ATargets, "Cp");
+  const THullGeneratorTarget* LCB = MarluneTarget(ATargets, "LCB");
+  if (Cp == nullptr || LCB == nullptr) return false;
+  TMarlune& Y = *FYacht;
+  if (APass == 0) {
+    FAimCp = Cp->Asked;
+    FAimLCB = LCB->Asked;
+  }
+  // Curves that could not reach what they were asked (a Cp beyond the construction) are at their
+  // limit: asking them for more changes nothing.
+  if (std::fabs(Y.Cp() - FAimCp) > MarluneCpHeld || std::fabs(Y.LCB() - FAimLCB) > MarluneLCBHeld) return false;
+  const double CpReached = Cp->Reached(ASurface), LCBReached = LCB->Reached(ASurface);
+  if (!std::isfinite(CpReached) || !std::isfinite(LCBReached)) return false;
+  if (std::fabs(CpReached - Cp->Asked) <= MarluneCpHeld && std::fabs(LCBReached - LCB->Asked) <= MarluneLCBHeld)
+    return false;
+  FAimCp += Cp->Asked - CpReached;
+  FAimLCB += LCB->Asked - LCBReached;
+  Y.SetCp(FAimCp);
+  Y.SetLCB(FAimLCB);
+  return true;
+}
+
+void TGeoMarlune::ShowReached(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface) {
+  const THullGeneratorTarget* Cp = MarluneTarget(ATargets, "Cp");
+  const THullGeneratorTarget* LCB = MarluneTarget(ATargets, "LCB");
+  if (Cp == nullptr || LCB == nullptr) return;
+  const double CpReached = Cp->Reached(ASurface), LCBReached = LCB->Reached(ASurface);
+  if (!std::isfinite(CpReached) || !std::isfinite(LCBReached)) return;
+  // A target the surface holds as closely as it is aimed at keeps the value asked, so that the
+  // same parameters, saved and read again, generate the same surface.
+  FYacht->ShowReached(std::fabs(CpReached - Cp->Asked) <= MarluneCpHeld ? Cp->Asked : CpReached,
+                      std::fabs(LCBReached - LCB->Asked) <= MarluneLCBHeld ? LCB->Asked : LCBReached);
 }
 
 void TGeoMarlune::PopulateGeneratorItems() {

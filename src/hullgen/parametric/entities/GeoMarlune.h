@@ -59,9 +59,18 @@ protected:
   // Cp, Cm, Cwp, the waterline's length and beam and the centres of buoyancy and flotation (in
   // percent of the waterline length from its forward end), as asked.
   std::vector<THullGeneratorTarget> GeneratorTargets() const override;
+  // Cp and LCB: the surface loses a little of what the curves were matched to (its net is laid
+  // through the curves' points), so the curves are matched again to the target corrected by the
+  // loss, while they reach what they are asked.
+  bool AimAtSurface(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface,
+                    int APass) override;
+  // The Cp and LCB rows show the surface's values, as the warnings name them.
+  void ShowReached(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface) override;
 
 private:
   std::unique_ptr<TMarlune> FYacht;
+  // What the curves were last asked for while aiming at the surface's targets.
+  double FAimCp = 0, FAimLCB = 0;
 };
 
 const TGeometryClassDescriptor& GeoMarluneClass();

@@ -22,6 +22,7 @@
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
 #include "hullgen/parametric/entities/HullGeneratorEntities.h"
+#include "../MarluneFixtures.h"
 #include "hydrostatics/ZtHydro.h"
 #include "kernel/BSplineSurface.h"
 #include "model/GeometryMenu.h"
@@ -561,6 +562,39 @@ TEST_F(HullGeneratorEntities, YachtSurfaceDisplacesWhatTheGeneratorMatched) {
     EXPECT_NEAR(H.Volume, Target, 0.02 * Target);
     const TMaxMin Box = M->BoundsBox();
     EXPECT_NEAR(Box.MaxX - Box.MinX, Y.Loa(), 0.01 * Y.Loa());
+    Doc.Delete(M);
+  }
+}
+
+// The yacht's net is laid through points of its form curves, and holds a little less than the
+// curves it was matched to: the curves are matched again for what the surface lost, so that the
+// surface itself holds the Cp and LCB asked (it held Cp 0.537 where 0.540 was asked), and the rows
+// keep the values asked. Generated again from those rows, the same surface comes back.
+TEST_F(HullGeneratorEntities, TheYachtsSurfaceHoldsTheCpAndCentreAskedAndItsRowsKeepThem) {
+  const struct {
+    const char* Assignment;
+    double Cp, LCB;
+  } Cases[] = {{"M.Cp = 0.54", 0.54, 53}, {"M.LCB = 51.5", 0.57, 51.5}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Assignment);
+    TGeoMarlune* M = Add<TGeoMarlune>("M");
+    M->SetInteractiveUpdate(false);
+    ASSERT_NE(Run(Case.Assignment), "Error");
+    ASSERT_NE(Run("M.Generate"), "Error");
+    TMarlune& Y = M->Yacht();
+    EXPECT_DOUBLE_EQ(Case.Cp, Y.Cp());
+    EXPECT_DOUBLE_EQ(Case.LCB, Y.LCB());
+    // The surface's own hydrostatics, as the entity answers them.
+    const THydrostaticsSummary H = M->GetHydrostatics();
+    EXPECT_NEAR(Case.Cp, H.Cp, 1e-3);
+    EXPECT_NEAR(Case.LCB, (1 - (H.X - Y.AftOverhang()) / Y.Lwl()) * 100, 0.1);
+    // The same volume and centre integrated here over the surface's own parameter grid.
+    const marlune_testing::TVolumeAndCentre Own = marlune_testing::SurfaceVolume(Y, Y.Tc());
+    EXPECT_NEAR(H.Volume, Own.Volume, 0.005 * Own.Volume);
+    EXPECT_NEAR(Case.LCB, (1 - (Own.X - Y.AftOverhang()) / Y.Lwl()) * 100, 0.15);
+    ASSERT_NE(Run("M.Generate"), "Error");
+    EXPECT_DOUBLE_EQ(Case.Cp, Y.Cp());
+    EXPECT_NEAR(H.Volume, M->GetHydrostatics().Volume, 1e-9 * H.Volume);
     Doc.Delete(M);
   }
 }
