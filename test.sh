@@ -7,7 +7,8 @@
 #     freed object's address is soon reused (the sanitizers' quarantine hides that) and
 #     optimisation may change results.
 # Window and rendering tests (labels "gl", "gui") each get a virtual screen of their own
-# (tests/support/on_screen.sh) and run side by side; their pictures go to build/test/screens.
+# (tests/support/on_screen.sh) and run side by side with the other tests; their pictures go to
+# build/test/screens.
 # Prints the wall time and CPU time of each phase, then one summary line per test run.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -120,11 +121,10 @@ release_built=$?
 phase_end
 
 if [ "$sanitizer_built" -eq 0 ]; then
-  phase_begin "tests: sanitizer, without windows"
-  run_tests "Sanitizer build" build/test -LE "^(gl|gui|bench)$"
-  phase_end
-  phase_begin "tests: sanitizer, windows"
-  run_tests "Sanitizer build, windows" build/test -L "^(gl|gui)$"
+  # One run for all of them, window tests among the others: the long ones start first (COST), and
+  # no core waits at the end of one group while the other group could run.
+  phase_begin "tests: sanitizer, windows included"
+  run_tests "Sanitizer build" build/test -LE "^bench$"
   phase_end
 else
   summary+=("Sanitizer build: build failed")

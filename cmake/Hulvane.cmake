@@ -146,8 +146,12 @@ function(hulvane_test NAME)
     foreach(_shard RANGE ${_last})
       math(EXPR _number "${_shard} + 1")
       add_test(NAME ${NAME}_${_number}_of_${A_SHARDS} COMMAND ${_command})
+      # A binary long enough to be sharded starts before the short tests: a fresh clone has no
+      # times of earlier runs, and CTest would otherwise start it in file order, perhaps last,
+      # leaving the other cores idle while it ends.
       set_tests_properties(${NAME}_${_number}_of_${A_SHARDS} PROPERTIES
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+                           COST 100)
       list(APPEND _tests ${NAME}_${_number}_of_${A_SHARDS})
     endforeach()
   else()
