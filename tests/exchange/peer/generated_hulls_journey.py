@@ -36,6 +36,9 @@ import subprocess
 import sys
 
 HULVANE, DOCUMENTS, WORKDIR, PEER = sys.argv[1:5]
+# The generators to run (all when none are named): CTest runs each as a test of its own, side by
+# side.
+ONLY = sys.argv[5:]
 IN_CI = os.environ.get("CI") == "true"
 
 try:
@@ -293,7 +296,11 @@ def main():
             return 1
         print("OpenCASCADE is not installed (libocct-data-exchange-dev): the IGES files are not measured")
     failed = []
-    for case in CASES:
+    cases = [c for c in CASES if not ONLY or c[0] in ONLY]
+    if len(cases) != len(ONLY or CASES):
+        print("unknown generator among %s" % ONLY)
+        return 1
+    for case in cases:
         name = case[0]
         folder, result = run(case)
         failures = []
@@ -383,7 +390,7 @@ def main():
         for f in failures:
             print("   ", f)
         print(console[-3000:])
-    print("hulls exported and found: %d of %d" % (len(CASES) - len(failed), len(CASES)))
+    print("hulls exported and found: %d of %d" % (len(cases) - len(failed), len(cases)))
     return 1 if failed else 0
 
 

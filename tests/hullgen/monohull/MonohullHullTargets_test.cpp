@@ -208,12 +208,12 @@ void HtFineStations(TCNMonohullGenerator& G, double ASpacing) {
   for (double Y = ASpacing; Y < Box.MaxY; Y += ASpacing) G.ButtockIntersects().Add(Y);
 }
 
-TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
+std::vector<HtCase> HtTargetCases() {
   const std::string SectionStops = "TCNMonohullGenerator.GenerateSections - The section at station ";
   // A prismatic coefficient no steadily rising run and falling entrance can hold below the midship
   // section: the section area curve does not converge.
   const std::string CurveStops = "TCNMonohullGenerator.GenerateSectionAreaCurve - The section area curve ";
-  const std::vector<HtCase> Cases{
+  return {
       // Every generation section stays above its own foot, and the end stations are asked no more
       // than the form holds there: the two-midship ship meets every aim.
       {"ship-two", 2.5, 0.62, 0, false, ""},
@@ -290,7 +290,14 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       // unbalanced one, they kept one 0.95 % short).
       {"yacht", 4, 0.60, 0, false, "", 0.0085, 0.0025, 0.001, 0.001, 0, 0, 0, 0.001, 0.001, true},
   };
-  for (const HtCase& C : Cases) {
+}
+
+// Each row is a test of its own, so that the binary's shards share the rows out.
+class MonohullHullTargetsTable : public ::testing::TestWithParam<HtCase> {};
+
+TEST_P(MonohullHullTargetsTable, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedForOrStopsSayingWhere) {
+  const HtCase& C = GetParam();
+  {
     SCOPED_TRACE(C.Hull + " T " + std::to_string(C.Draught) + " Cp " + std::to_string(C.Cp) +
                  (C.LCB != 0 ? " LCB " + std::to_string(C.LCB) : "") + (C.FOSFwd ? " flat of side" : "") +
                  (C.Fine > 0 ? " fine stations " + std::to_string(C.Fine) : ""));
@@ -312,7 +319,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
       EXPECT_EQ(0u, G.GenerationError().rfind(C.Stops, 0)) << G.GenerationError();
       EXPECT_NE(std::string::npos, G.GenerationError().find("the hull was not generated")) << G.GenerationError();
       EXPECT_EQ(0, G.CurvesIntersections().Count());
-      continue;
+      return;
     }
     ASSERT_EQ("", G.GenerationError());
     ASSERT_NE(nullptr, G.SectionAreaCurve());
@@ -432,6 +439,7 @@ TEST(MonohullHullTargets, TheGeneratedHullHasTheVolumeCentreAndLinesItWasAskedFo
     EXPECT_LE(Crossed, 5e-3 * std::max(Box.MaxY - Box.MinY, Depth));
   }
 }
+INSTANTIATE_TEST_SUITE_P(Rows, MonohullHullTargetsTable, ::testing::ValuesIn(HtTargetCases()));
 
 // Whatever the draught, a hull the generator makes without a warning is the hull asked for: its
 // volume, integrated here from its own calculation sections, within half a percent of the section
