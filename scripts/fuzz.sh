@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #
-# Seconds default to 60; the targets to all of them. HULVANE_JOBS sets the number of targets fuzzed
+# Seconds default to 60; the targets to all of them (only the targets named are built). HULVANE_JOBS sets the number of targets fuzzed
 # at once (and of build jobs). Inputs that crash, trip a sanitizer, run out of memory or take
 # longer than a second are kept in build/fuzz/findings/<target>/ (emptied when the target is fuzzed
 # again); new inputs that widen the
@@ -35,17 +35,20 @@ HULVANE_PACKAGES="cmake make zlib1g-dev libgl-dev libglu1-mesa-dev" hulvane_inst
 jobs="$(hulvane_jobs)"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DHULVANE_FUZZ=ON -DHULVANE_TESTS=OFF -DHULVANE_GUI=OFF >/dev/null
-cmake --build build/fuzz --target fuzz_targets -j "$jobs"
-
 if [ "$#" -gt 0 ]; then
   targets=("$@")
+  # Only the targets named are built (and the libraries they link).
+  build_targets=()
+  for name in "${targets[@]}"; do build_targets+=("fuzz_$name"); done
 else
   targets=()
   for f in tests/fuzz/fuzz_*.cpp; do
     name="$(basename "$f" .cpp)"
     targets+=("${name#fuzz_}")
   done
+  build_targets=(fuzz_targets)
 fi
+cmake --build build/fuzz --target "${build_targets[@]}" -j "$jobs"
 
 # While fuzzing, a sanitizer report is not symbolised: symbolising can race libFuzzer's alarm for
 # a slow input and hang the run. Each finding is replayed afterwards, symbolised, within a limit.

@@ -18,6 +18,7 @@
 #include "model/GeometryClasses.h"
 #include "model/GeometryFile.h"
 #include "model/GeometryList.h"
+#include "model/ParseHydrostatics.h"
 #include "script/Parser.h"
 
 namespace hulvane {
@@ -516,21 +517,14 @@ std::string THydrostaticTables::TableText() const { return GridClipboardTexts(*F
 
 bool THydrostaticTables::RowOutsideHull(int ARow) const {
   if (FEntity == nullptr || ARow < 0 || ARow >= static_cast<int>(FDraughts.size())) return false;
-  const TMaxMin Box = FEntity->BoundsBox();
-  const double Draught = FDraughts[static_cast<size_t>(ARow)];
-  return !Box.Unassigned() && (Draught < Box.MinZ || Draught > Box.MaxZ);
+  return !DraughtOutsideHullText(*FEntity, FDraughts[static_cast<size_t>(ARow)]).empty();
 }
 
 std::vector<std::string> THydrostaticTables::OutsideHullTexts() const {
   std::vector<std::string> Result;
-  for (int Row = 0; Row < static_cast<int>(FDraughts.size()); ++Row) {
-    if (!RowOutsideHull(Row)) continue;
-    const TMaxMin Box = FEntity->BoundsBox();
-    const double Draught = FDraughts[static_cast<size_t>(Row)];
-    Result.push_back(Draught < Box.MinZ
-                         ? Format("draught %0.3f lies below the keel of %s (%0.3f)", Draught, FEntity->GetName(), Box.MinZ)
-                         : Format("draught %0.3f lies above the top of %s (%0.3f)", Draught, FEntity->GetName(), Box.MaxZ));
-  }
+  if (FEntity == nullptr) return Result;
+  for (const double Draught : FDraughts)
+    if (std::string Text = DraughtOutsideHullText(*FEntity, Draught); !Text.empty()) Result.push_back(std::move(Text));
   return Result;
 }
 

@@ -144,7 +144,8 @@ TDib ReadDibHeader(std::span<const uint8_t> D, size_t AAt, const char* AFormat) 
 }
 
 // The palette indices of a run-length encoded picture (RLE8 or RLE4) from AAt, bottom row first as
-// stored; pixels the runs leave out keep index 0, runs past the picture's edge are clipped.
+// stored; pixels the runs leave out before the end-of-picture mark keep index 0, runs past the
+// picture's edge are clipped; runs that end before the last row without that mark are refused.
 TBitmap ReadDibRunLengths(std::span<const uint8_t> D, const TDib& ADib, int64_t AHeight, size_t AAt,
                           const char* AFormat) {
   if (ADib.TopDown)
@@ -169,6 +170,7 @@ TBitmap ReadDibRunLengths(std::span<const uint8_t> D, const TDib& ADib, int64_t 
       Fail(AFormat, "The file ends inside its pixels");
     return D[At++];
   };
+  bool Ended = false;
   while (y < H && At < D.size()) {
     const uint8_t Count = Byte();
     const uint8_t Value = Byte();
@@ -179,6 +181,7 @@ TBitmap ReadDibRunLengths(std::span<const uint8_t> D, const TDib& ADib, int64_t 
       x = 0;
       ++y;
     } else if (Value == 1) {
+      Ended = true;
       break;
     } else if (Value == 2) {
       x += Byte();
@@ -193,6 +196,9 @@ TBitmap ReadDibRunLengths(std::span<const uint8_t> D, const TDib& ADib, int64_t 
       At += Bytes + (Bytes & 1);
     }
   }
+  // Runs that stop before the last row without the end-of-picture mark are a file cut short, not
+  // a picture whose rest is meant to be left out.
+  if (!Ended && y < H) Fail(AFormat, "The file ends inside its pixels");
   return Picture;
 }
 

@@ -1,7 +1,9 @@
 // The script members and legacy macro lines that every entity answers.
 #include <memory>
+#include <span>
 #include <string>
 
+#include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/ZtColors.h"
 #include "foundation/ZtWinTools.h"
@@ -26,6 +28,35 @@ std::string MacroLineValue(const std::string& ALine, size_t AMaxLength) {
   const size_t Equals = ALine.find('=');
   const size_t Start = Equals == std::string::npos ? 0 : Equals + 1;
   return Trim(std::string_view(ALine).substr(Start, AMaxLength));
+}
+
+// The values of a waterplane: with the design draught below the keel or above the top there is
+// none, and what they read (0, or KMT = VCB) looks like a number but describes no floating hull.
+constexpr const char* WaterplaneValues[] = {"Lwl", "Bwl", "Cb",  "Cm",  "Cp",  "Cwp", "WaterplaneArea", "Tpc",
+                                            "Mct", "Bmt", "Bml", "kmt", "kml", "lcf", "tcf",            "lcf%"};
+// Below the keel nothing is immersed: no centre of buoyancy either. (Above the top the volume,
+// its centre and the areas are the whole body's, which is how a tank's capacity is read.)
+constexpr const char* ImmersedBodyValues[] = {"CentreOfBuoyancy", "LCB", "TCB", "VCB"};
+
+// A member of the hydrostatics that has no value at the design draught is named by a warning and
+// fails its line, as the hydrostatic tables' rows outside the hull do.
+bool RefusedOutsideHull(TGeometry& G, TCommand& ACommand) {
+  if (!G.GetHasDesignDraught()) return false;
+  const double Draught = G.GetDesignDraught();
+  const std::string Text = DraughtOutsideHullText(G, Draught);
+  if (Text.empty()) return false;
+  const TCommandComponent* Value = ACommand.GetComponent(2);
+  const auto Names = [Value](std::span<const char* const> AValues) {
+    for (const char* Name : AValues)
+      if (Value->Match(Name) == cmMatchAll) return true;
+    return false;
+  };
+  const bool BelowKeel = Draught < G.BoundsBox().MinZ;
+  if (!Names(WaterplaneValues) && !(BelowKeel && Names(ImmersedBodyValues))) return false;
+  const std::string Member = G.GetName() + ".Hydrostatics." + Value->Name();
+  GlobalConsole->Writeln("Warning: " + Member + ": design " + Text);
+  ACommand.Error(Member + ": the design draught lies outside the hull");
+  return true;
 }
 
 // The rules in the order they are tried; the first that matches handles the command.
@@ -98,10 +129,13 @@ void EvaluateGeometryMembers(TGeometry& G, TCommand& ACommand) {
   if (ACommand.Processed()) return;
 
   if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("Hydrostatics") == cmMatchAll) {
-    if (!HasHydrostatics)
+    if (!HasHydrostatics) {
       ACommand.Error("Entity does not presently support hydrostatic calculations");
-    else
-      EvaluateHydrostaticsSummaryValue(ACommand.GetComponent(1)->Command(), G.GetHydrostatics());
+    } else {
+      const THydrostaticsSummary Summary = G.GetHydrostatics();
+      if (!RefusedOutsideHull(G, ACommand))
+        EvaluateHydrostaticsSummaryValue(ACommand.GetComponent(1)->Command(), Summary);
+    }
     return;
   }
   if (ACommand.Count() > 2 && ACommand.GetComponent(1)->Match("SectionArea") == cmMatchAll) {

@@ -2,8 +2,10 @@
 
 #include <span>
 
+#include "foundation/Formatting.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "hydrostatics/ZtHydro.h"
+#include "model/Geometry.h"
 
 namespace hulvane {
 
@@ -138,6 +140,16 @@ void EvaluateSectionAreaSummaryValue(TCommand& ACommand, const TSectionsSummary&
   if (ACommand.Match("*.Sections[i].*") == cmMatchAll ||
       ACommand.Match("*.Sections[i].*.*") == cmMatchAll)
     EvaluateIndexedSection(*ACommand.GetComponent(1), ASummary);
+}
+
+std::string DraughtOutsideHullText(TGeometry& AEntity, double ADraught) {
+  const TMaxMin Box = AEntity.BoundsBox();
+  if (Box.Unassigned()) return {};
+  if (ADraught < Box.MinZ)
+    return Format("draught %0.3f lies below the keel of %s (%0.3f)", ADraught, AEntity.GetName(), Box.MinZ);
+  if (ADraught > Box.MaxZ)
+    return Format("draught %0.3f lies above the top of %s (%0.3f)", ADraught, AEntity.GetName(), Box.MaxZ);
+  return {};
 }
 
 } // namespace hulvane

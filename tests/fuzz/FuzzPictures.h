@@ -11,6 +11,9 @@ template <typename TRead, typename TWrite>
 int ReadPicture(const uint8_t* Data, size_t Size, TRead ARead, TWrite AWrite) {
   Answer([&] {
     const images::TBitmap Picture = ARead(std::span<const uint8_t>(Data, Size));
+    // A run-length or deflated picture of millions of blank pixels is a few bytes of input and a
+    // legal picture: its maps and its copy run the same code as a small one's, only for seconds.
+    if (int64_t(Picture.Width()) * Picture.Height() > (int64_t(1) << 20)) return;
     images::TImageIntensityMap Grey;
     Grey.Assign(Picture);
     images::TImageColorMap Colour;

@@ -300,9 +300,17 @@ TEST(PictureFiles, RunLengthBitmapsAndCmykJpegsFromAnotherWriterAreRead) {
   EXPECT_EQ(Four.PixelColor(3, 1), clRed);
   EXPECT_EQ(Four.PixelColor(4, 1), clBlue);
   EXPECT_EQ(Four.PixelColor(0, 0), clBlack);
-  // A run that the file cuts off is refused by name.
+  // A run that the file cuts off is refused by name, and so are runs that stop before the last row
+  // without the end-of-picture mark; with the mark, or at the last row's end, the rest is index 0.
   EXPECT_NE(MessageOf([&] { ReadBmp(HandBmp(4, 1, 8, 1, {0, 0xFF}, {}, Bytes({0, 4, 1, 1}))); }).find("ends inside its pixels"),
             std::string::npos);
+  EXPECT_NE(MessageOf([&] { ReadBmp(HandBmp(4, 2, 8, 1, {0, 0xFF0000}, {}, Bytes({4, 1}))); }).find("ends inside its pixels"),
+            std::string::npos);
+  for (const std::vector<uint8_t>& Runs : {Bytes({4, 1, 0, 1}), Bytes({4, 1, 0, 0, 2, 1, 0, 0})}) {
+    const TBitmap Short = ReadBmp(HandBmp(4, 2, 8, 1, {0, 0xFF0000}, {}, Runs));
+    EXPECT_EQ(Short.PixelColor(3, 1), clRed);
+    EXPECT_EQ(Short.PixelColor(3, 0), clBlack);
+  }
 }
 
 TEST(PictureFiles, HugeDimensionsAreRefusedByEveryReader) {

@@ -78,8 +78,9 @@ protected:
     Hull = static_cast<THydroEntity*>(L.Add([] {
       auto E = std::make_unique<THydroEntity>();
       E->SetName("Hull");
+      // From the keel at 0 to the top at 2: the design draught of 1.2 lies between.
       E->AddPoint(0, 0, 0);
-      E->AddPoint(1, 1, 1);
+      E->AddPoint(1, 1, 2);
       return E;
     }()));
     Plain = AddEntity(L, "Plain");
@@ -222,6 +223,31 @@ TEST_F(EntityScriptTest, HydrostaticsValuesAreMembersOfTheEntity) {
   EXPECT_FALSE(Run(*Hull, "Hull.Hydrostatics.GMT").Processed) << "not exposed";
   EXPECT_EQ(Run(*Hull, "Hull.Hydrostatics.Volume = 3").Error,
             "Hydrostatics.Volume is a readonly function, property or variable");
+}
+
+// Above the top and below the keel there is no waterplane: its values fail the line, naming the
+// member; the volume and its centre above the top are the whole body's and read.
+TEST_F(EntityScriptTest, WaterplaneValuesOutsideTheHullFailTheirLine) {
+  const struct {
+    double Draught;
+    const char* Line;
+    bool Refused;
+  } Cases[] = {{3, "Hull.Hydrostatics.lcf", true},         {3, "Hull.Hydrostatics.kmt", true},
+               {3, "Hull.Hydrostatics.Displacement", false}, {3, "Hull.Hydrostatics.VCB", false},
+               {-1, "Hull.Hydrostatics.VCB", true},          {-1, "Hull.Hydrostatics.Cb", true},
+               {-1, "Hull.Hydrostatics.Displacement", false}, {2, "Hull.Hydrostatics.kmt", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Line) + " at " + std::to_string(C.Draught));
+    Hull->Draught = C.Draught;
+    const TEntityAnswer A = Run(*Hull, C.Line);
+    if (C.Refused) {
+      EXPECT_NE(A.Error.find(": the design draught lies outside the hull"), std::string::npos) << A.Error;
+      EXPECT_EQ(A.Error.rfind("Hull.Hydrostatics.", 0), 0u) << A.Error;
+    } else {
+      EXPECT_EQ(A.Error, "");
+      EXPECT_EQ(A.Type, vtFloat);
+    }
+  }
 }
 
 TEST_F(EntityScriptTest, SectionAreasAreReadBySectionIndex) {

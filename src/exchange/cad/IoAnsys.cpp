@@ -10,6 +10,7 @@
 #include "entities/curves/GeoPline.h"
 #include "exchange/cad/AnsysFile.h"
 #include "exchange/cad/ImportUpdate.h"
+#include "foundation/Formatting.h"
 #include "foundation/Geom.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/VectorArithmetic.h"
@@ -49,6 +50,13 @@ void AddSurfaceElements(TAnsysFile& AFile, TBSplineSurface& ASurface) {
   if (const std::unique_ptr<TMesh> Mesh = ASurface.SurfaceMesh()) AddElements(AFile, *Mesh);
 }
 
+// Radius, axes and plane all defined: the centre is apart from both ends and not in line with them.
+bool ArcIsDefined(const TMArc& AArc) {
+  const auto Finite = [](const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); };
+  return AArc.Radius > 0 && std::isfinite(AArc.Radius) && Finite(AArc.U) && Finite(AArc.V) && Finite(AArc.Normal) &&
+         Len(AArc.Normal) > 0.5 && std::isfinite(AArc.EndAngle);
+}
+
 } // namespace
 
 void AddAnsysArc(TAnsysFile& AFile, const TMArc& Arc) {
@@ -82,8 +90,16 @@ void ImportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {
       G->SetName(EntityName(Line->Comment(), "Line", LineCounter++));
       AGeometry.Add(std::move(G));
     } else if (auto* Arc = dynamic_cast<TAnsysArc*>(Entity)) {
+      const TMArc Made = ArcFromCentreAndTwoPoints(Arc->FStartPoint->Point(), Arc->FEndPoint->Point(),
+                                                   Arc->FCentrePoint->Point());
+      // A centre on an end, or in line with both, leaves the arc without a radius or a plane: the
+      // file is refused rather than read without the arcs it describes.
+      if (!ArcIsDefined(Made))
+        throw Exception(Format("Import ANSYS - LARC,%d,%d,%d describes no arc: its centre lies on an end or in line "
+                               "with both ends",
+                               Arc->FStartPoint->Index(), Arc->FEndPoint->Index(), Arc->FCentrePoint->Index()));
       auto G = std::make_unique<TGeoArc>();
-      G->Arc().SetArc(ArcFromCentreAndTwoPoints(Arc->FStartPoint->Point(), Arc->FEndPoint->Point(), Arc->FCentrePoint->Point()));
+      G->Arc().SetArc(Made);
       AGeometry.Add(std::move(G));
     } else if (auto* Element = dynamic_cast<TAnsysElement*>(Entity)) {
       if (Element->Count() != 3 && Element->Count() != 4) continue;

@@ -316,6 +316,27 @@ TEST_F(AnsysTest, ABadNumberEndsTheReadingWithTheConversionError) {
   EXPECT_THROW(ImportANSYS(File + ".missing", Doc), Exception);
 }
 
+// An arc whose centre lies on one of its ends, or in line with both, has no radius or no plane:
+// the script is refused naming the arc, and the line read before it goes again.
+TEST_F(AnsysTest, AnArcWithoutARadiusOrAPlaneRefusesTheScriptNamingIt) {
+  for (const char* Script : {"K,1,0,0,0\nK,2,1,0,0\nK,3,2,0,0\nL,1,2\nLARC,1,3,2,1.0\n",
+                             "K,1,0,0,0\nK,2,1,0,0\nL,1,2\nLARC,1,2,1,1.0\n",
+                             "K,1,0,0,0\nK,2,1,0,0\nL,1,2\nLARC,1,1,1,1.0\n"}) {
+    SCOPED_TRACE(Script);
+    Doc.Clear();
+    Write(Script);
+    try {
+      ImportANSYS(File, Doc);
+      ADD_FAILURE() << "not refused";
+    } catch (const Exception& E) {
+      EXPECT_NE(E.Message().find("Import ANSYS - LARC,"), std::string::npos) << E.Message();
+      EXPECT_NE(E.Message().find("describes no arc"), std::string::npos) << E.Message();
+    }
+    EXPECT_EQ(Doc.Count(), 0);
+    EXPECT_FALSE(Doc.Updating());
+  }
+}
+
 TEST_F(AnsysTest, ExportThenImportGivesTheSameLinesArcsAndElements) {
   AddLine({{0, 0, 0}, {2, 0, 0.5}, {2, 3, 0.5}});
   AddArc(Polar(2, 0), Polar(2, 60), Polar(2, 120));

@@ -823,5 +823,138 @@ TEST(E57IndependentReader, TheWritersFilesHoldThePointsWritten) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// A file of another writer
+
+// A small E57 writer of its own, written from the format's description and sharing nothing with
+// the tests' writer: pages of 1024 bytes whose last four hold the CRC-32C of the other 1020
+// (most significant byte first), the header in the first page, one compressed-vector section of
+// one data packet (coordinates as doubles, colours packed in 8 bits) that runs over a page
+// boundary, then the XML, with a pose of a turn about Z and a translation. It reads the points,
+// "x y z r g b" a line, from its first argument and writes the file named by its second.
+const char* const IndependentE57Writer = R"PY(
+import struct, sys, uuid
+
+PAGE, DATA = 1024, 1020
+
+def crc32c(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ (0x82F63B78 if crc & 1 else 0)
+    return crc ^ 0xFFFFFFFF
+
+def physical(logical):
+    return logical // DATA * PAGE + logical % DATA
+
+def align(n, a=8):
+    return (n + a - 1) // a * a
+
+points = [tuple(float(v) for v in line.split()) for line in open(sys.argv[1]) if line.strip()]
+n = len(points)
+streams = [b"".join(struct.pack("<d", p[k]) for p in points) for k in range(3)]
+streams += [bytes(int(p[k]) for p in points) for k in range(3, 6)]
+packet = struct.pack("<BBHH", 1, 0, 0, len(streams)) + b"".join(struct.pack("<H", len(b)) for b in streams)
+packet += b"".join(streams)
+packet += b"\0" * (align(len(packet), 4) - len(packet))
+packet = packet[:2] + struct.pack("<H", len(packet) - 1) + packet[4:]
+
+section_at = 48
+data_at = section_at + 32
+section = struct.pack("<B7xQQQ", 1, 32 + len(packet), physical(data_at), 0) + packet
+xml_at = align(section_at + len(section))
+
+def f(name, value):
+    return '<%s type="Float">%r</%s>' % (name, value, name)
+
+def i(name, value, lo, hi):
+    return '<%s type="Integer" minimum="%d" maximum="%d">%d</%s>' % (name, lo, hi, value, name)
+
+c, s = 0.5, 3 ** 0.5 / 2  # a turn of 60 degrees about Z: w = cos 30, z = sin 30
+xml = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+       '<e57Root type="Structure" xmlns="http://www.astm.org/COMMIT/E57/2010-e57-v1.0">'
+       '<formatName type="String"><![CDATA[ASTM E57 3D Imaging Data File]]></formatName>'
+       '<guid type="String"><![CDATA[{%s}]]></guid>' % uuid.uuid4() +
+       i("versionMajor", 1, 0, 255) + i("versionMinor", 0, 0, 255) +
+       '<coordinateMetadata type="String"/>'
+       '<data3D type="Vector" allowHeterogeneousChildren="1"><vectorChild type="Structure">'
+       '<guid type="String"><![CDATA[{%s}]]></guid>' % uuid.uuid4() +
+       '<name type="String"><![CDATA[independent scan]]></name>'
+       '<pose type="Structure"><rotation type="Structure">' + f("w", s) + f("x", 0.0) + f("y", 0.0) +
+       f("z", c) + '</rotation><translation type="Structure">' + f("x", 10.0) + f("y", -20.0) +
+       f("z", 2.5) + '</translation></pose>'
+       '<colorLimits type="Structure">' + "".join(i("color%s%s" % (k, e), v, 0, 255) for k in ("Red", "Green", "Blue")
+                                                  for e, v in (("Minimum", 0), ("Maximum", 255))) +
+       '</colorLimits>'
+       '<points type="CompressedVector" fileOffset="%d" recordCount="%d">' % (physical(section_at), n) +
+       '<prototype type="Structure">'
+       '<cartesianX type="Float" precision="double"/><cartesianY type="Float" precision="double"/>'
+       '<cartesianZ type="Float" precision="double"/>'
+       '<colorRed type="Integer" minimum="0" maximum="255"/><colorGreen type="Integer" minimum="0" maximum="255"/>'
+       '<colorBlue type="Integer" minimum="0" maximum="255"/>'
+       '</prototype><codecs type="Vector" allowHeterogeneousChildren="1"/></points>'
+       '</vectorChild></data3D><images2D type="Vector" allowHeterogeneousChildren="1"/></e57Root>\n').encode()
+
+logical = bytearray(48) + section
+logical += b"\0" * (xml_at - len(logical)) + xml
+pages = (len(logical) + DATA - 1) // DATA
+logical += b"\0" * (pages * DATA - len(logical))
+logical[0:48] = b"ASTM-E57" + struct.pack("<IIQQQQ", 1, 0, pages * PAGE, physical(xml_at), len(xml), PAGE)
+out = bytearray()
+for k in range(pages):
+    page = bytes(logical[k * DATA:(k + 1) * DATA])
+    out += page + struct.pack(">I", crc32c(page))
+open(sys.argv[2], "wb").write(out)
+)PY";
+
+TEST(E57IndependentWriter, AFileOfAnotherWriterIsReadPointForPointAndConverted) {
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  test::TTestFolder Folder;
+  const std::string Script = Folder.PathOf("writer.py"), Input = Folder.PathOf("points.txt"),
+                    Name = Folder.PathOf("other.e57"), Database = Folder.PathOf("other.pcdb");
+  std::ofstream(Script) << IndependentE57Writer;
+  // 45 points: their packet (6 + 12 + 45 x 27 bytes) runs over the first page's end.
+  std::vector<TExpectedPoint> Written;
+  {
+    std::ofstream Out(Input);
+    Out.precision(17);
+    for (int I = 0; I < 45; ++I) {
+      const TExpectedPoint P{I * 0.25 - 3, std::sin(I * 0.5) * 4, 1.5 + I * 0.01, (I * 37) % 256, (I * 11 + 5) % 256,
+                             255 - I};
+      Written.push_back(P);
+      Out << P.X << ' ' << P.Y << ' ' << P.Z << ' ' << P.R << ' ' << P.G << ' ' << P.B << '\n';
+    }
+  }
+  ASSERT_EQ(std::system(("python3 " + Script + " " + Input + " " + Name).c_str()), 0);
+  ASSERT_GT(std::filesystem::file_size(Name), 1024u) << "more than one page";
+  // The pose worked out here: (x, y) turned by 60 degrees, then moved by (10, -20, 2.5).
+  const double C = 0.5, S = std::sqrt(3.0) / 2;
+  std::vector<TExpectedPoint> Expected;
+  for (const TExpectedPoint& P : Written)
+    Expected.push_back({C * P.X - S * P.Y + 10, S * P.X + C * P.Y - 20, P.Z + 2.5, P.R, P.G, P.B});
+
+  TE57File File;
+  File.LoadFromFile(Name);
+  ASSERT_EQ(File.Data3D().Count(), 1u);
+  const std::vector<TE57Vector> R = Records(File.Data3D().GetPoints(0));
+  ASSERT_EQ(R.size(), Expected.size());
+  for (size_t I = 0; I < R.size(); ++I) {
+    SCOPED_TRACE(I);
+    const TMVector P = R[I].GetPosition();
+    EXPECT_NEAR(P.X, Expected[I].X, 1e-12);
+    EXPECT_NEAR(P.Y, Expected[I].Y, 1e-12);
+    EXPECT_NEAR(P.Z, Expected[I].Z, 1e-12);
+    const TE57Color Colour = R[I].GetColor();
+    EXPECT_EQ(std::vector<int>({Colour.Red, Colour.Green, Colour.Blue}),
+              std::vector<int>({Expected[I].R, Expected[I].G, Expected[I].B}));
+  }
+  // The import into a point-cloud database keeps every point.
+  ConvertE57ToPCDB(File, {0}, Database, nullptr);
+  const test::TWrittenDatabase D = test::ReadDatabase(Database);
+  EXPECT_TRUE(D.HasColor);
+  ExpectSamePoints(D.Points, Expected);
+}
+
 } // namespace e57_reader_tests
 } // namespace hulvane

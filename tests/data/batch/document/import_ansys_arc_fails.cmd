@@ -1,0 +1,2 @@
+Objects.ImportANSYS("arc_fails.ans")
+Print "not reached"
