@@ -223,6 +223,9 @@ private:
   bool IsValueRow(int32_t Row) const;
 
   int32_t FFirstColumnWidth = 80;
+  // The names column's width as it was set or dragged, before the sizing of a one-column grid
+  // narrowed it for its values: a grid that was once narrow widens its names again.
+  int32_t FChosenFirstColumnWidth = 80;
   int32_t FLeftColumnIndex = 0;
   int32_t FClientWidth = 200;
   int32_t FClientHeight = 150;

@@ -25,6 +25,7 @@
 #include "support/WidgetScreens.h"
 #include "app/ui/ShellDriving.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -253,7 +254,37 @@ void ExpectValuesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
           << AWhat << ": " << V->ValueAsString() << " in a column of " << AGrid.GetDataSet(0)->Width();
 }
 
-TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefaultPanelWidth) {
+// Every name of the grid reads whole in its column beside the whole values, and every category
+// bar's caption within the grid: nothing is cut at the panel's width.
+void ExpectNamesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  ExpectValuesFit(AGrid, AWhat);
+  const int32_t Indent = AGrid.ShowCategories() ? AGrid.CategoryIndent() : 0;
+  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row) {
+    TZtParameterSortClass* Item = AGrid.GetRowItem(Row);
+    if (auto* P = dynamic_cast<TZtParameter*>(Item))
+      EXPECT_GE(AGrid.FirstColumnWidth() - 8 - Indent, AGrid.Metrics(P->FontStyle()).TextWidth(P->Text()))
+          << AWhat << ": \"" << P->Text() << "\" in a names column of " << AGrid.FirstColumnWidth() << " (grid "
+          << AGrid.ClientWidth() << ")";
+    else if (auto* C = dynamic_cast<TZtParameterCategory*>(Item))
+      EXPECT_GE(AGrid.ClientWidth() - 18, AGrid.Metrics(C->FontStyle()).TextWidth(C->Text()))
+          << AWhat << ": category \"" << C->Text() << "\" in a grid of " << AGrid.ClientWidth();
+  }
+}
+
+// Every caption of the panel that shows (check boxes, radio buttons, buttons, labels on one line)
+// has the width its text asks for.
+void ExpectCaptionsWhole(QWidget& APanel, const std::string& AWhat) {
+  for (QAbstractButton* Button : APanel.findChildren<QAbstractButton*>())
+    if (Button->isVisible() && !Button->text().isEmpty())
+      EXPECT_GE(Button->width(), Button->sizeHint().width())
+          << AWhat << ": \"" << Button->text().toStdString() << "\" cut";
+  for (QLabel* Label : APanel.findChildren<QLabel*>())
+    if (Label->isVisible() && !Label->wordWrap() && !Label->text().isEmpty())
+      EXPECT_GE(Label->contentsRect().width(), Label->fontMetrics().horizontalAdvance(Label->text()))
+          << AWhat << ": \"" << Label->text().toStdString() << "\" cut";
+}
+
+TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeNamesAndValuesAtTheDefaultPanelWidth) {
   TMainForm Main;
   TViewform* Form = StartAsTheProgram(Main);
   ASSERT_NE(Form, nullptr);
@@ -269,7 +300,8 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   auto* ShipFrame = PickEntityFrame<TCaldrinFrame>(Main, Doc, QString::fromStdString(Ship->GetName()), "CaldrinFrame", Default);
   ASSERT_NE(ShipFrame, nullptr);
   QTest::qWait(200);
-  ExpectValuesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  ExpectNamesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  ExpectCaptionsWhole(*ShipFrame, "Caldrin");
   SaveScreen(ShipFrame->grab().toImage(), "placement_caldrin_grid_default_width");
 
   ClickRibbonAction(Main, "CreateMarluneAction");
@@ -279,7 +311,8 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   auto* YachtFrame = PickEntityFrame<TMarluneFrame>(Main, Doc, QString::fromStdString(Yacht->GetName()), "MarluneFrame", Default);
   ASSERT_NE(YachtFrame, nullptr);
   QTest::qWait(200);
-  ExpectValuesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  ExpectNamesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  ExpectCaptionsWhole(*YachtFrame, "Marlune");
   SaveScreen(YachtFrame->grab().toImage(), "placement_marlune_grid_default_width");
 
   // A waterline longer than the yacht is refused at entry, the box naming the bound; the hull
@@ -302,6 +335,18 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   const TMaxMin Box = Yacht->BoundsBox();
   EXPECT_NEAR(Box.MaxX - Box.MinX, 12, 0.05) << "the hull measures its length overall";
   EXPECT_TRUE(Answers.AllUsed());
+
+  // The monohull initial sizing's grid, in the same window at the same width.
+  ClickRibbonAction(Main, "CreateCNInitialSizing");
+  QTest::qWait(300);
+  auto* Sizing = PickEntityFrame<QWidget>(Main, Doc, "CNMonohullInitialSizing1", "CNMonohullInitialSizingFrame", Default);
+  ASSERT_NE(Sizing, nullptr);
+  auto* SizingGrid = Sizing->findChild<TZtParameterGrid*>("ParameterGrid");
+  ASSERT_NE(SizingGrid, nullptr);
+  QTest::qWait(200);
+  ExpectNamesFit(*SizingGrid, "Initial sizing");
+  ExpectCaptionsWhole(*Sizing, "Initial sizing");
+  SaveScreen(GetEntityForm()->grab().toImage(), "placement_sizing_grid_default_width");
 }
 
 TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
