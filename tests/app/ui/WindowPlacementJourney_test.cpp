@@ -16,6 +16,7 @@
 #include "analysis/ui/IsherwoodForm.h"
 #include "spaces/ui/CompartmentForms.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/PlatformServices.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -347,6 +349,94 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeNamesAndValuesAtTh
   ExpectNamesFit(*SizingGrid, "Initial sizing");
   ExpectCaptionsWhole(*Sizing, "Initial sizing");
   SaveScreen(GetEntityForm()->grab().toImage(), "placement_sizing_grid_default_width");
+}
+
+// The row of the Entities list whose name starts with the text, right-clicked, and the item of
+// that caption chosen from its menu with the keyboard. False when the menu or the item is missing.
+bool ChooseFromEntityMenu(QTableView* AList, const QString& AStart, const QString& AItem) {
+  int Row = -1;
+  for (int R = 0; R < AList->model()->rowCount(); ++R)
+    if (AList->model()->index(R, 0).data().toString().startsWith(AStart)) Row = R;
+  if (Row < 0) return false;
+  bool Chosen = false;
+  QTimer::singleShot(400, [&Chosen, AItem] {
+    auto* Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Popup == nullptr) return;
+    for (QAction* Item : Popup->actions())
+      if (Item->text() == AItem && Item->isEnabled()) {
+        Popup->setActiveAction(Item);
+        QTest::keyClick(Popup, Qt::Key_Return);
+        Chosen = true;
+        return;
+      }
+    Popup->close();
+  });
+  RightClickWidget(AList->viewport(), AList->visualRect(AList->model()->index(Row, 0)).center());
+  QTest::qWait(800);
+  return Chosen;
+}
+
+TEST_F(WindowPlacementJourney, TheGreyHullTransformationSaysWhichHullsItTakes) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  ASSERT_EQ(Doc.Count(), 1);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(0));
+  ASSERT_NE(Ship, nullptr);
+  ASSERT_EQ(Doc.NumSelected(), 1) << "the new hull is selected";
+
+  // The generated hull keeps the action grey; resting the pointer on its button says why.
+  ClickRibbonPage(Main, "Home");
+  Main.Actions()->UpdateActions();
+  QAction* Transform = Main.Actions()->Action("HullFormTransformationAction");
+  ASSERT_NE(Transform, nullptr);
+  EXPECT_FALSE(Transform->isEnabled());
+  TZtToolbarButton* Button = nullptr;
+  for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>())
+    if (auto* Candidate = dynamic_cast<TZtToolbarButton*>(Child))
+      if (Candidate->Action() == Transform && Candidate->isVisible()) Button = Candidate;
+  ASSERT_NE(Button, nullptr);
+  EXPECT_FALSE(Button->isEnabled());
+  QTest::mouseMove(Button, Button->rect().center() + QPoint(-3, 0));
+  QTest::mouseMove(Button, Button->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 4000)) << "a tip shows on the grey button";
+  const std::string Tip = QToolTip::text().toStdString();
+  EXPECT_NE(Tip.find("takes one selected hull"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("polyline list"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("Crossnet hull surfaces"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("\"Convert to BSpline Surface\""), std::string::npos) << Tip;
+  QWidget* TipWindow = nullptr;
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible() && Top->inherits("QTipLabel")) TipWindow = Top;
+  SaveScreen(GrabWindows(Main, {TipWindow}), "placement_transformation_hint");
+
+  // As the tip says: the hull turned into a surface from its menu in the Entities list, and the
+  // action takes it.
+  Main.ShowToolWindow("SelectionForm");
+  TSelectionForm* Entities = GetSelectionForm();
+  ASSERT_NE(Entities, nullptr);
+  auto* List = Entities->findChild<QTableView*>("SelectionListView1");
+  ASSERT_NE(List, nullptr);
+  if (!List->isVisible()) ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible() && List->model()->rowCount() == 1; }, 3000));
+  ASSERT_TRUE(ChooseFromEntityMenu(List, QString::fromStdString(Ship->GetName()), "Convert to BSpline Surface"));
+  ASSERT_EQ(Doc.Count(), 1);
+  TGeometry* Surface = Doc.GetObject(0);
+  EXPECT_EQ(std::string(Surface->ClassType().Name), "TGeoBSurf");
+  if (Doc.NumSelected() != 1) {
+    ASSERT_TRUE(QTest::qWaitFor([List] { return List->model()->rowCount() == 1; }, 3000));
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(List->model()->index(0, 0)).center());
+    QTest::qWait(200);
+  }
+  Main.Actions()->UpdateActions();
+  EXPECT_TRUE(Transform->isEnabled()) << "the converted hull is taken";
+  EXPECT_TRUE(Button->isEnabled());
+  SaveScreen(Main.grab().toImage(), "placement_transformation_takes_surface");
 }
 
 TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
