@@ -94,6 +94,7 @@ TZtParameterGridBase::TZtParameterGridBase() {
   N.AutoSize = [this] {
     if (HasOption(goAutoSizeFirstColumn)) AutoSizeFirstColumn();
     if (HasOption(goAutoSizeColumns)) AutoSizeColumns();
+    WidenColumnsToTheirContents();
   };
   N.UpdateCellControls = [this] { UpdateCellControls(); };
   N.ClampScrollPosition = [this] { ClampScrollPosition(); };
@@ -376,6 +377,22 @@ int32_t OneColumnNamesWidth(TZtParameterGridBase& AGrid, int32_t AFirstColumnWid
 }
 
 } // namespace
+
+void TZtParameterGridBase::WidenColumnsToTheirContents() {
+  if (!HasOption(goShowColumnHeaders) || HasOption(goAutoSizeColumns)) return;
+  const bool Parameters = DataLayout() == dlListParameters;
+  for (int32_t C = 0; C < ColumnCount(); ++C) {
+    TZtParameterSortClass* Column = GetColumnItem(C);
+    // The caption between the header cell's margins (4 each side) and its edge line.
+    int32_t Needed = Metrics(Column->FontStyle()).TextWidth(Column->Text()) + 10;
+    const int32_t Rows = Parameters ? ParameterCount() : DatasetCount();
+    for (int32_t R = 0; R < Rows; ++R) {
+      if (Parameters && !ParameterShown(GetParameter(R))) continue;
+      Needed = std::max(Needed, PgwValueWidth(*this, Parameters ? GetValue(R, C) : GetValue(C, R)));
+    }
+    if (Column->Width() < Needed) Column->SetWidth(Needed);
+  }
+}
 
 void TZtParameterGridBase::AutoSizeColumns() {
   const int32_t N = ColumnCount();

@@ -82,6 +82,10 @@ public:
   void UpdateScrollBars();
   void AutoSizeFirstColumn();
   void AutoSizeColumns();
+  // A grid that shows its column captions and does not share its width among its columns widens
+  // every column narrower than its caption or its widest value (with the editing button) to
+  // them: a caption or number is never cut. Columns are never narrowed.
+  void WidenColumnsToTheirContents();
   // A move of a scroll bar.
   void DoScrolling(bool Vertical, int32_t Position);
   // The layout work of a change of size.

@@ -212,6 +212,45 @@ TEST(ZtParameterGridLayout, NamesReadWholeBesideTheValuesWhenTheGridHasRoomForBo
   }
 }
 
+TEST(ZtParameterGridLayout, ColumnsUnderCaptionsWidenToTheirCaptionAndValuesAndNeverNarrow) {
+  // A results grid: captions shown, columns of their own width. Each column takes the width its
+  // caption or widest value needs when that is more than it has.
+  struct {
+    const char* Caption;
+    const char* Value;
+    int32_t Before;
+    int32_t After; // 0: the caption's or value's need
+  } const Cases[] = {
+      {"Initial Condition", "4.172", 80, 0}, // the caption decides
+      {"D", "123456789012.345", 80, 0},      // the value decides
+      {"Parent", "1.0", 80, 80},             // both fit: unchanged
+      {"Initial Condition", "4.172", 300, 300}, // wider than needed: kept
+  };
+  for (const auto& C : Cases) {
+    TPgwGrid F;
+    TZtParameterGridBase& G = F.G;
+    G.BeginUpdate();
+    G.AddParameter("Draught", "", 0);
+    TZtParameterDataset* D = G.AddDataSet(C.Caption);
+    D->SetWidth(C.Before);
+    G.GetValue(0, 0)->SetValueAsString(C.Value);
+    G.EndUpdate();
+    G.WidenColumnsToTheirContents();
+    const int32_t Caption = G.Metrics(0).TextWidth(C.Caption) + 10;
+    const int32_t Value = G.Metrics(0).TextWidth(G.GetValue(0, 0)->ValueAsString()) + 8 + G.ButtonWidth() + 4;
+    const int32_t Expected = C.After > 0 ? C.After : std::max(Caption, Value);
+    EXPECT_EQ(D->Width(), Expected) << C.Caption << " / " << C.Value;
+  }
+  // A grid sharing its width among its columns is left to that.
+  TPgwGrid F;
+  TZtParameterGridBase& G = F.G;
+  G.SetOptions(static_cast<TZtParameterGridOptions>(G.Options() | GridOption(goAutoSizeColumns)));
+  G.AddParameter("Draught", "", 0);
+  G.AddDataSet("Initial Condition")->SetWidth(40);
+  G.WidenColumnsToTheirContents();
+  EXPECT_EQ(G.GetDataSet(0)->Width(), 40);
+}
+
 TEST(ZtParameterGridLayout, LeftColumnStaysWithinTheColumns) {
   TPgwGrid F;
   TZtParameterGridBase& G = F.G;

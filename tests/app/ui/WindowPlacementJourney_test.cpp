@@ -13,6 +13,9 @@
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
+#include "analysis/IntactStability.h"
+#include "analysis/ui/AnalysisDockForms.h"
+#include "analysis/ui/IntactStabilityForm.h"
 #include "analysis/ui/IsherwoodForm.h"
 #include "spaces/ui/CompartmentForms.h"
 #include "controls/ui/ZtParameterGrid.h"
@@ -39,9 +42,12 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -264,7 +270,7 @@ void ExpectNamesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
   for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row) {
     TZtParameterSortClass* Item = AGrid.GetRowItem(Row);
     if (auto* P = dynamic_cast<TZtParameter*>(Item))
-      EXPECT_GE(AGrid.FirstColumnWidth() - 8 - Indent, AGrid.Metrics(P->FontStyle()).TextWidth(P->Text()))
+      EXPECT_GE(AGrid.FirstColumnWidth() - 9 - Indent, AGrid.Metrics(P->FontStyle()).TextWidth(P->Text()))
           << AWhat << ": \"" << P->Text() << "\" in a names column of " << AGrid.FirstColumnWidth() << " (grid "
           << AGrid.ClientWidth() << ")";
     else if (auto* C = dynamic_cast<TZtParameterCategory*>(Item))
@@ -437,6 +443,103 @@ TEST_F(WindowPlacementJourney, TheGreyHullTransformationSaysWhichHullsItTakes) {
   EXPECT_TRUE(Transform->isEnabled()) << "the converted hull is taken";
   EXPECT_TRUE(Button->isEnabled());
   SaveScreen(Main.grab().toImage(), "placement_transformation_takes_surface");
+}
+
+// The number of the grid's row of that name in its first dataset; NaN without one.
+double GridFigure(TZtParameterGrid& AGrid, const char* AName) {
+  TZtParameter* P = AGrid.GetParameterByName(AName);
+  if (P == nullptr || AGrid.DatasetCount() == 0) return std::nan("");
+  const TParameterValue& V = AGrid.GetValue(AGrid.IndexOfParameter(P), 0)->Value();
+  const auto* D = std::get_if<double>(&V);
+  return D != nullptr ? *D : std::nan("");
+}
+
+// Every column caption and value of the grid reads whole in its column.
+void ExpectColumnsWhole(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  ASSERT_GT(AGrid.DatasetCount(), 0) << AWhat;
+  for (int32_t C = 0; C < AGrid.DatasetCount(); ++C) {
+    TZtParameterDataset* D = AGrid.GetDataSet(C);
+    // A header cell draws its text 4 pixels in from either side of the cell less its 1-pixel edge.
+    EXPECT_GE(D->Width() - 9, AGrid.Metrics(D->FontStyle()).TextWidth(D->Text()))
+        << AWhat << ": caption \"" << D->Text() << "\" in a column of " << D->Width();
+    for (int32_t R = 0; R < AGrid.ParameterCount(); ++R) {
+      TZtParameterValue* V = AGrid.GetValue(R, C);
+      EXPECT_GE(D->Width() - 8, AGrid.Metrics(0).TextWidth(V->ValueAsString()))
+          << AWhat << ": " << V->ValueAsString() << " in a column of " << D->Width();
+    }
+  }
+  // The column's caption is drawn on the screen: its header cell holds the whole text.
+  const TZtPixelRect Header = AGrid.CellRect(-1, 0);
+  EXPECT_GE(Header.Width() - 9, AGrid.Metrics(0).TextWidth(AGrid.GetDataSet(0)->Text())) << AWhat;
+}
+
+TEST_F(WindowPlacementJourney, TheFreeFloatingWindowShowsTheWholeBreadthUnderWholeCaptions) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(0));
+  ASSERT_NE(Ship, nullptr);
+  ASSERT_EQ(Doc.NumSelected(), 1);
+  // The ship's beam as the hull is built: its widest half-breadth either side of the centre plane.
+  const TMaxMin Box = Ship->BoundsBox();
+  const double Beam = 2 * std::max(std::fabs(Box.MinY), std::fabs(Box.MaxY));
+  EXPECT_NEAR(Beam, 20, 0.01) << "the default ship is 20 m wide";
+
+  // The hydrostatics dock of the selected hull.
+  ClickRibbonAction(Main, "HydrostaticsAction");
+  THydrostaticsFloatForm* Dock = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&Dock] {
+        for (QWidget* W : QApplication::allWidgets())
+          if (auto* Found = dynamic_cast<THydrostaticsFloatForm*>(W); Found != nullptr && Found->isVisible()) Dock = Found;
+        return Dock != nullptr;
+      },
+      5000));
+  ASSERT_TRUE(QTest::qWaitFor([Dock] { return !std::isnan(GridFigure(*Dock->ZtParameterGrid1, "Maximum Breadth")); }, 5000));
+  const double DockBreadth = GridFigure(*Dock->ZtParameterGrid1, "Maximum Breadth");
+  EXPECT_NEAR(DockBreadth, Beam, 0.01);
+
+  // The free-floating window of the same hull: the same breadth, under whole captions.
+  ClickRibbonPage(Main, "Analysis and Output");
+  Main.Actions()->UpdateActions();
+  ASSERT_TRUE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled());
+  double Breadth = 0, FloatingBreadth = 0;
+  TModalAnswers Answers;
+  Answers.Then([&](QWidget& ADialog) {
+    auto* Window = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+    ASSERT_NE(Window, nullptr) << ADialog.metaObject()->className();
+    ASSERT_TRUE(QTest::qWaitFor([Window] { return Window->Calculation() != nullptr && Window->Calculation()->Solved(); },
+                                20000));
+    QTest::qWait(200);
+    auto* Initial = Window->findChild<TZtParameterGrid*>("InitialGrid");
+    ASSERT_NE(Initial, nullptr);
+    Breadth = GridFigure(*Initial, "Maximum Breadth");
+    ExpectColumnsWhole(*Initial, "Initial Condition");
+    SaveScreen(Window->grab().toImage(), "placement_free_floating_initial");
+    // The GZ curve calculated with its button: the floating position's grid, too.
+    ClickTabCaption(*Window->findChild<QTabWidget*>("PageControl1"), "GZ Curve");
+    auto* Calculate = Window->findChild<QToolButton*>("CalculateGZButton");
+    ASSERT_NE(Calculate, nullptr);
+    QTest::mouseClick(Calculate, Qt::LeftButton, {}, Calculate->rect().center());
+    auto* Floating = Window->findChild<TZtParameterGrid*>("FloatingGrid");
+    ASSERT_NE(Floating, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Floating] { return Floating->DatasetCount() > 0 && Floating->ParameterCount() > 0; }, 30000));
+    QTest::qWait(200);
+    FloatingBreadth = GridFigure(*Floating, "Maximum Breadth");
+    ExpectColumnsWhole(*Floating, "Floating Position");
+    SaveScreen(Window->grab().toImage(), "placement_free_floating_gz");
+    QTest::keyClick(Window, Qt::Key_Escape);
+  });
+  ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                              90000));
+  EXPECT_NEAR(Breadth, DockBreadth, 1e-3) << "one breadth in both windows";
+  EXPECT_NEAR(FloatingBreadth, DockBreadth, 1e-3);
 }
 
 TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
