@@ -18,7 +18,10 @@
 #include "analysis/ui/IntactStabilityForm.h"
 #include "analysis/ui/IsherwoodForm.h"
 #include "spaces/ui/CompartmentForms.h"
+#include "controls/ui/ZtGridToHTML.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSmallControls.h"
+#include "controls/ui/ZtSpin.h"
 #include "controls/ui/ZtToolbar.h"
 #include "foundation/PlatformServices.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
@@ -36,8 +39,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
@@ -50,6 +55,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -533,13 +539,56 @@ TEST_F(WindowPlacementJourney, TheFreeFloatingWindowShowsTheWholeBreadthUnderWho
     FloatingBreadth = GridFigure(*Floating, "Maximum Breadth");
     ExpectColumnsWhole(*Floating, "Floating Position");
     SaveScreen(Window->grab().toImage(), "placement_free_floating_gz");
+    // The table of levers sent to the HTML report (the next answer).
+    ClickTabCaption(*Window->findChild<QTabWidget*>("ResultPages"), "Tabulated GZ");
+    auto* HTML = Window->findChild<QToolButton*>("HTMLGZButton");
+    ASSERT_NE(HTML, nullptr);
+    QTest::mouseClick(HTML, Qt::LeftButton, {}, HTML->rect().center());
+    QTest::qWait(200);
     QTest::keyClick(Window, Qt::Key_Escape);
+  });
+  // The report window's typeface box names the typeface the report is written in, also when
+  // this computer has no typeface of that name; a new size leaves the report's typeface as it was.
+  std::string Typeface, Written, Rewritten, Resized;
+  Answers.Then([&](QWidget& AReport) {
+    auto* Report = dynamic_cast<TZtGridToHTMLDocumentForm*>(&AReport);
+    ASSERT_NE(Report, nullptr) << AReport.metaObject()->className();
+    auto ReportText = [Report] {
+      std::ifstream In(Report->TempFileName());
+      return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    };
+    auto FontLine = [](const std::string& AText, const std::string& AKey) {
+      const size_t At = AText.find(AKey);
+      return At == std::string::npos ? std::string() : AText.substr(At, AText.find(';', At) - At);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FontLine(ReportText(), "font-family").empty(); }, 5000));
+    Typeface = Report->ZtFontTypefaceComboBox1->currentText().toStdString();
+    Written = FontLine(ReportText(), "font-family");
+    SaveScreen(AReport.grab().toImage(), "placement_html_typeface");
+    QLineEdit* Size = Report->ZtSpinEdit1->Editor();
+    QTest::mouseClick(Size, Qt::LeftButton);
+    QTest::keyClick(Size, Qt::Key_Home);
+    QTest::keyClick(Size, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(Size, "12");
+    QTest::keyClick(Size, Qt::Key_Return);
+    QTest::qWait(100);
+    ASSERT_TRUE(Report->ApplyReportSettingsAction->isEnabled()) << "the new size waits for Apply";
+    QTest::mouseClick(Report->Button2, Qt::LeftButton, {}, Report->Button2->rect().center());
+    QTest::qWait(200);
+    Rewritten = FontLine(ReportText(), "font-family");
+    Resized = FontLine(ReportText(), "font-size");
+    SaveScreen(AReport.grab().toImage(), "placement_html_resized");
+    QTest::keyClick(&AReport, Qt::Key_Escape);
   });
   ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
                               90000));
   EXPECT_NEAR(Breadth, DockBreadth, 1e-3) << "one breadth in both windows";
   EXPECT_NEAR(FloatingBreadth, DockBreadth, 1e-3);
+  EXPECT_FALSE(Typeface.empty()) << "the typeface box names a typeface";
+  EXPECT_EQ(Written, "font-family: \"" + Typeface + "\"");
+  EXPECT_EQ(Rewritten, Written) << "the size changed, the typeface kept";
+  EXPECT_EQ(Resized, "font-size: 12pt");
 }
 
 TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {
