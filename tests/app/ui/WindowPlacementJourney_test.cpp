@@ -317,6 +317,21 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeNamesAndValuesAtTh
   ExpectNamesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
   ExpectCaptionsWhole(*ShipFrame, "Caldrin");
   SaveScreen(ShipFrame->grab().toImage(), "placement_caldrin_grid_default_width");
+  {
+    // A bilge radius larger than the ship is deep is refused at entry, the box naming the bound;
+    // the ship keeps its radius.
+    TModalAnswers Refusal;
+    Refusal.Then(PressButton("OK"));
+    TypeParameter(*ShipFrame->ZtParameterGrid1, "Bilge Radius", "12");
+    QTest::qWait(300);
+    ASSERT_EQ(Refusal.Seen.size(), 1u) << "a box says why";
+    EXPECT_NE(Refusal.Seen[0].Text.find("Bilge Radius 12.000 m refused: it must be at most the Depth (9.500 m)"),
+              std::string::npos)
+        << Refusal.Seen[0].Text;
+    SaveScreen(Refusal.Seen[0].Image, "placement_caldrin_bilge_refused");
+    EXPECT_DOUBLE_EQ(Ship->Ship().BilgeRadius(), 2.05);
+    EXPECT_TRUE(Refusal.AllUsed());
+  }
 
   ClickRibbonAction(Main, "CreateMarluneAction");
   QTest::qWait(300);
