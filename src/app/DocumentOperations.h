@@ -37,6 +37,12 @@ inline constexpr const char* HullTransformationName = "HullTransformation";
 inline constexpr const char* CrossnetHullTransformationTest = "CNHullSurfaceTransformationEnabled";
 inline constexpr const char* HullTransformationTest = "HullTransformationsEnabled";
 inline constexpr const char* HullMidshipTest = "HullTransformationValidPMB";
+// What the "Hull Transformation" action says of itself (its tool tip), so that a user whose
+// selection keeps it grey learns which hulls it takes.
+inline constexpr const char* HullTransformationHint =
+    "Hull Transformation takes one selected hull: a B-spline surface, a surface list, a polyline list or a polygon "
+    "list; or selected Crossnet hull surfaces, or one Crossnet surface group. A generated hull is taken once turned "
+    "into a surface with its \"Convert to BSpline Surface\".";
 inline constexpr const char* NoMidshipMessage =
     "Location of midship section/parallel middle body cannot be determined, unable to transform hull.";
 // The Crossnet form transformation when its test holds, else the section-based one when its

@@ -94,6 +94,7 @@ TZtParameterGridBase::TZtParameterGridBase() {
   N.AutoSize = [this] {
     if (HasOption(goAutoSizeFirstColumn)) AutoSizeFirstColumn();
     if (HasOption(goAutoSizeColumns)) AutoSizeColumns();
+    WidenColumnsToTheirContents();
   };
   N.UpdateCellControls = [this] { UpdateCellControls(); };
   N.ClampScrollPosition = [this] { ClampScrollPosition(); };
@@ -108,6 +109,7 @@ void TZtParameterGridBase::SetClientSize(int32_t Width, int32_t Height) {
 }
 
 void TZtParameterGridBase::SetFirstColumnWidth(int32_t Value) {
+  FChosenFirstColumnWidth = Value;
   if (FFirstColumnWidth == Value) return;
   FFirstColumnWidth = Value;
   UpdateScrollBars();
@@ -314,41 +316,88 @@ void TZtParameterGridBase::AutoSizeFirstColumn() {
     }
   }
   FFirstColumnWidth = Widest;
+  FChosenFirstColumnWidth = Widest;
 }
 
 namespace {
 
-// The width the widest value of a one-column grid needs in its cell, the editing button included.
-int32_t WidestValueWidth(TZtParameterGridBase& AGrid) {
-  int32_t Widest = 0;
-  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row) {
-    TZtParameterValue* V = AGrid.ValueAt(Row, 0);
-    if (V == nullptr) continue;
-    const TFontStyles Style = V->Parameter() != nullptr ? V->Parameter()->FontStyle() : TFontStyles{};
-    const std::string Text = V->Undefined() ? std::string("Undefined ") : V->ValueAsString();
-    // The cell's margins (4 each side) and the editing button with its gap, as the cell lays out.
-    int32_t Width = AGrid.Metrics(Style).TextWidth(Text) + 8 + AGrid.ButtonWidth() + 4;
-    if (V->LeftButton().Style() == lbImage) Width += V->LeftButton().Width() + 4;
-    Widest = std::max(Widest, Width);
-  }
-  return Widest;
+// What a grid of one value column needs to show every name and every value whole: the names
+// column as AutoSizeFirstColumn measures it, the value column with its margins and editing button.
+struct TPgwOneColumnNeeds {
+  int32_t Names = 0;
+  int32_t Values = 0;
+};
+
+int32_t PgwValueWidth(TZtParameterGridBase& AGrid, TZtParameterValue* V) {
+  if (V == nullptr) return 0;
+  const TFontStyles Style = V->Parameter() != nullptr ? V->Parameter()->FontStyle() : TFontStyles{};
+  const std::string Text = V->Undefined() ? std::string("Undefined ") : V->ValueAsString();
+  // The cell's margins (4 each side) and the editing button with its gap, as the cell lays out.
+  int32_t Width = AGrid.Metrics(Style).TextWidth(Text) + 8 + AGrid.ButtonWidth() + 4;
+  if (V->LeftButton().Style() == lbImage) Width += V->LeftButton().Width() + 4;
+  return Width;
 }
 
-// The values keep room for their widest text: a number cut to its last digits reads as another
-// number. The names give way (they are drawn shortened), down to a third of the grid.
-int32_t FirstColumnLeavingRoomForValues(TZtParameterGridBase& AGrid, int32_t AFirstColumnWidth) {
+// Read from the parameters and datasets, not from the rows: the layout is sized before its rows
+// are rebuilt.
+TPgwOneColumnNeeds OneColumnNeeds(TZtParameterGridBase& AGrid) {
+  TPgwOneColumnNeeds Needs;
+  if (AGrid.DataLayout() == dlListParameters) {
+    auto* D = dynamic_cast<TZtParameterDataset*>(AGrid.GetColumnItem(0));
+    const int32_t Column = D != nullptr ? AGrid.IndexOfDataset(D) : -1;
+    const int32_t Indent = AGrid.ShowCategories() ? AGrid.CategoryIndent() : 0;
+    for (int32_t I = 0; I < AGrid.ParameterCount(); ++I) {
+      TZtParameter* P = AGrid.GetParameter(I);
+      if (!AGrid.ParameterShown(P)) continue;
+      Needs.Names = std::max(Needs.Names, AGrid.Metrics(P->FontStyle()).TextWidth(P->Text()) + 16 + Indent);
+      if (Column >= 0) Needs.Values = std::max(Needs.Values, PgwValueWidth(AGrid, AGrid.GetValue(I, Column)));
+    }
+  } else {
+    auto* P = dynamic_cast<TZtParameter*>(AGrid.GetColumnItem(0));
+    const int32_t Column = P != nullptr ? AGrid.IndexOfParameter(P) : -1;
+    for (int32_t J = 0; J < AGrid.DatasetCount(); ++J) {
+      TZtParameterDataset* D = AGrid.GetDataSet(J);
+      Needs.Names = std::max(Needs.Names, AGrid.Metrics(D->FontStyle()).TextWidth(D->Text()) + 16);
+      if (Column >= 0) Needs.Values = std::max(Needs.Values, PgwValueWidth(AGrid, AGrid.GetValue(Column, J)));
+    }
+  }
+  return Needs;
+}
+
+// The names column of a one-column grid. With room for both, the names read whole and the values
+// too, the column parting the grid in the middle where both allow it. Without, the values keep
+// room for their widest text (a number cut to its last digits reads as another number) and the
+// names give way (drawn shortened), down to a third of the grid.
+int32_t OneColumnNamesWidth(TZtParameterGridBase& AGrid, int32_t AFirstColumnWidth) {
   const int32_t Client = AGrid.ClientWidth();
-  const int32_t Needed = WidestValueWidth(AGrid);
-  if (Client - AFirstColumnWidth >= Needed) return AFirstColumnWidth;
-  return std::max(Client - Needed, std::min(AFirstColumnWidth, Client / 3));
+  const TPgwOneColumnNeeds Needs = OneColumnNeeds(AGrid);
+  if (Needs.Names + Needs.Values <= Client) return std::clamp(AFirstColumnWidth, Needs.Names, Client - Needs.Values);
+  if (Client - AFirstColumnWidth >= Needs.Values) return AFirstColumnWidth;
+  return std::max(Client - Needs.Values, std::min(AFirstColumnWidth, Client / 3));
 }
 
 } // namespace
 
+void TZtParameterGridBase::WidenColumnsToTheirContents() {
+  if (!HasOption(goShowColumnHeaders) || HasOption(goAutoSizeColumns)) return;
+  const bool Parameters = DataLayout() == dlListParameters;
+  for (int32_t C = 0; C < ColumnCount(); ++C) {
+    TZtParameterSortClass* Column = GetColumnItem(C);
+    // The caption between the header cell's margins (4 each side) and its edge line.
+    int32_t Needed = Metrics(Column->FontStyle()).TextWidth(Column->Text()) + 10;
+    const int32_t Rows = Parameters ? ParameterCount() : DatasetCount();
+    for (int32_t R = 0; R < Rows; ++R) {
+      if (Parameters && !ParameterShown(GetParameter(R))) continue;
+      Needed = std::max(Needed, PgwValueWidth(*this, Parameters ? GetValue(R, C) : GetValue(C, R)));
+    }
+    if (Column->Width() < Needed) Column->SetWidth(Needed);
+  }
+}
+
 void TZtParameterGridBase::AutoSizeColumns() {
   const int32_t N = ColumnCount();
   if (HasOption(goShowRowHeaders) || N != 1) {
-    if (N == 1) FFirstColumnWidth = FirstColumnLeavingRoomForValues(*this, FFirstColumnWidth);
+    if (N == 1) FFirstColumnWidth = OneColumnNamesWidth(*this, FChosenFirstColumnWidth);
     const int32_t W = ClientWidth() - FFirstColumnWidth;
     int32_t Given = 0;
     for (int32_t I = 0; I < N; ++I) {
@@ -361,7 +410,7 @@ void TZtParameterGridBase::AutoSizeColumns() {
   }
   if (!HasOption(goAutoSizeFirstColumn) || FFirstColumnWidth < ClientWidth() / 2)
     FFirstColumnWidth = ClientWidth() / 2;
-  FFirstColumnWidth = FirstColumnLeavingRoomForValues(*this, FFirstColumnWidth);
+  FFirstColumnWidth = OneColumnNamesWidth(*this, FFirstColumnWidth);
   GetColumnItem(0)->SetWidth(ClientWidth() - FFirstColumnWidth);
 }
 
@@ -654,6 +703,7 @@ TZtParameterGridBase::TMouseCursor TZtParameterGridBase::GridMouseMove(int32_t X
     const int32_t Border = FSelectedColumnWidthChange;
     if (Border == -1) {
       FFirstColumnWidth = X;
+      FChosenFirstColumnWidth = X;
       if (ColumnCount() == 1 && HasOption(goAutoSizeColumns))
         GetColumnItem(0)->SetWidth(ClientWidth() - FFirstColumnWidth);
       UpdateScrollBars();

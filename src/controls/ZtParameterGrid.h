@@ -82,6 +82,10 @@ public:
   void UpdateScrollBars();
   void AutoSizeFirstColumn();
   void AutoSizeColumns();
+  // A grid that shows its column captions and does not share its width among its columns widens
+  // every column narrower than its caption or its widest value (with the editing button) to
+  // them: a caption or number is never cut. Columns are never narrowed.
+  void WidenColumnsToTheirContents();
   // A move of a scroll bar.
   void DoScrolling(bool Vertical, int32_t Position);
   // The layout work of a change of size.
@@ -223,6 +227,9 @@ private:
   bool IsValueRow(int32_t Row) const;
 
   int32_t FFirstColumnWidth = 80;
+  // The names column's width as it was set or dragged, before the sizing of a one-column grid
+  // narrowed it for its values: a grid that was once narrow widens its names again.
+  int32_t FChosenFirstColumnWidth = 80;
   int32_t FLeftColumnIndex = 0;
   int32_t FClientWidth = 200;
   int32_t FClientHeight = 150;

@@ -176,6 +176,81 @@ TEST(ZtParameterGridLayout, TheValueColumnKeepsRoomForItsWidestValue) {
   }
 }
 
+TEST(ZtParameterGridLayout, NamesReadWholeBesideTheValuesWhenTheGridHasRoomForBoth) {
+  // A side panel's grid: categories, names in a column set narrower than they are, one column of
+  // values filling the rest. With room for both, every name and value reads whole, also after the
+  // panel was once too narrow.
+  struct {
+    bool RowHeaders;
+    int32_t NarrowFirst; // a width the grid is given before its own; 0 for none
+    int32_t ClientWidth;
+  } const Cases[] = {{false, 0, 340}, {true, 0, 340}, {true, 90, 340}, {false, 90, 340}, {true, 0, 700}};
+  const char* const Name = "Forward End of Side Deck [m]";
+  for (const auto& C : Cases) {
+    TPgwGrid F;
+    TZtParameterGridBase& G = F.G;
+    TZtParameterGridOptions Options = static_cast<TZtParameterGridOptions>(
+        (G.Options() & ~GridOption(goShowColumnHeaders)) | GridOption(goAutoSizeColumns));
+    if (!C.RowHeaders) Options = static_cast<TZtParameterGridOptions>(Options & ~GridOption(goShowRowHeaders));
+    G.SetOptions(Options);
+    G.SetFirstColumnWidth(120);
+    G.SetShowCategories(true);
+    G.AddParameter(Name, "Main Dimensions", 0);
+    G.AddParameter("Beam [m]", "Main Dimensions", 0);
+    G.AddDataSet("D");
+    G.GetValue(0, 0)->SetValueAsString("107.644");
+    G.GetValue(1, 0)->SetValueAsString("KnuckledBulb");
+    if (C.NarrowFirst > 0) G.SetClientSize(C.NarrowFirst, 200);
+    G.SetClientSize(C.ClientWidth, 200);
+    const int32_t NameNeeds = G.Metrics(0).TextWidth(Name) + 8 + G.CategoryIndent();
+    const int32_t ValueNeeds = G.Metrics(0).TextWidth("KnuckledBulb") + 8 + G.ButtonWidth() + 4;
+    const std::string What = std::string(C.RowHeaders ? "row headers" : "no row headers") + ", narrow first " +
+                             std::to_string(C.NarrowFirst) + ", width " + std::to_string(C.ClientWidth);
+    EXPECT_GE(G.FirstColumnWidth(), NameNeeds) << What;
+    EXPECT_GE(G.GetDataSet(0)->Width(), ValueNeeds) << What;
+    EXPECT_EQ(G.FirstColumnWidth() + G.GetDataSet(0)->Width(), C.ClientWidth) << What;
+  }
+}
+
+TEST(ZtParameterGridLayout, ColumnsUnderCaptionsWidenToTheirCaptionAndValuesAndNeverNarrow) {
+  // A results grid: captions shown, columns of their own width. Each column takes the width its
+  // caption or widest value needs when that is more than it has.
+  struct {
+    const char* Caption;
+    const char* Value;
+    int32_t Before;
+    int32_t After; // 0: the caption's or value's need
+  } const Cases[] = {
+      {"Initial Condition", "4.172", 80, 0}, // the caption decides
+      {"D", "123456789012.345", 80, 0},      // the value decides
+      {"Parent", "1.0", 80, 80},             // both fit: unchanged
+      {"Initial Condition", "4.172", 300, 300}, // wider than needed: kept
+  };
+  for (const auto& C : Cases) {
+    TPgwGrid F;
+    TZtParameterGridBase& G = F.G;
+    G.BeginUpdate();
+    G.AddParameter("Draught", "", 0);
+    TZtParameterDataset* D = G.AddDataSet(C.Caption);
+    D->SetWidth(C.Before);
+    G.GetValue(0, 0)->SetValueAsString(C.Value);
+    G.EndUpdate();
+    G.WidenColumnsToTheirContents();
+    const int32_t Caption = G.Metrics(0).TextWidth(C.Caption) + 10;
+    const int32_t Value = G.Metrics(0).TextWidth(G.GetValue(0, 0)->ValueAsString()) + 8 + G.ButtonWidth() + 4;
+    const int32_t Expected = C.After > 0 ? C.After : std::max(Caption, Value);
+    EXPECT_EQ(D->Width(), Expected) << C.Caption << " / " << C.Value;
+  }
+  // A grid sharing its width among its columns is left to that.
+  TPgwGrid F;
+  TZtParameterGridBase& G = F.G;
+  G.SetOptions(static_cast<TZtParameterGridOptions>(G.Options() | GridOption(goAutoSizeColumns)));
+  G.AddParameter("Draught", "", 0);
+  G.AddDataSet("Initial Condition")->SetWidth(40);
+  G.WidenColumnsToTheirContents();
+  EXPECT_EQ(G.GetDataSet(0)->Width(), 40);
+}
+
 TEST(ZtParameterGridLayout, LeftColumnStaysWithinTheColumns) {
   TPgwGrid F;
   TZtParameterGridBase& G = F.G;

@@ -232,6 +232,7 @@ TMainActions::TMainActions(TMainForm* AMainForm)
     auto* Action = new QAction(Text(Info.Caption), AMainForm);
     Action->setObjectName(Text(Info.Name));
     if (!Info.Shortcut.empty()) Action->setShortcut(QKeySequence(Text(Info.Shortcut)));
+    if (Info.Name == "HullFormTransformationAction") Action->setToolTip(QString::fromUtf8(HullTransformationHint));
     Action->setCheckable(Checkable(Info));
     const TActionInfo* Entry = &Info;
     connect(Action, &QAction::triggered, this, Guarded([this, Entry] { Execute(*Entry); }));

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QOpenGLWidget>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -205,16 +206,29 @@ void TMainForm::DefaultDockLayout() {
   QWidget* Windows[2] = {nullptr, nullptr};
   hulvane::ReloadDockedControl("SelectionForm", Windows[0]);
   hulvane::ReloadDockedControl("EntityForm", Windows[1]);
+  QList<QDockWidget*> Docked;
   for (int I = 0; I < 2; ++I) {
     if (Windows[I] == nullptr) continue;
     auto* Dockable = qobject_cast<QDockWidget*>(Windows[I]);
     if (Dockable != nullptr && FormHasDockPanel(Dockable)) {
       ShowDockableForm(Dockable);
       FDockPanels[1]->DockControl(Dockable, Sides[I]);
+      Docked << Dockable;
     } else {
       // A tool window of its own (not a dock window) shows where it stands.
       Windows[I]->show();
     }
+  }
+  // The side column opens as wide as the Attributes window's panels need to show their names,
+  // values and captions whole in the program's font (the hull generators' and the initial
+  // sizing's panel take about seventy average characters), yet never more than a third of the
+  // screen: the view keeps the most room.
+  if (!Docked.isEmpty()) {
+    int Width = 70 * fontMetrics().averageCharWidth();
+    if (const QScreen* Screen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+      Width = std::min(Width, Screen->availableGeometry().width() / 3);
+    Width = std::max(Width, Docked.front()->width());
+    resizeDocks(Docked, QList<int>(Docked.size(), Width), Qt::Horizontal);
   }
 }
 

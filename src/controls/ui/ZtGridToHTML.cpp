@@ -307,7 +307,7 @@ void TZtGridToHTMLDocumentForm::UpdateReportSettings() {
   QFont F = ZtFontStyleComboBox1->font();
   F.setFamily(QString::fromStdString(S.Font().Name));
   ZtFontStyleComboBox1->setFont(F);
-  ZtFontTypefaceComboBox1->setCurrentIndex(ZtFontTypefaceComboBox1->findText(QString::fromStdString(S.Font().Name)));
+  ZtFontTypefaceComboBox1->SelectTypeface(QString::fromStdString(S.Font().Name));
   ZtFontStyleComboBox1->setCurrentIndex(HtmlFormStyleIndex(S.Font().Style));
   ZtSpinEdit1->SetValueI(S.Font().Size);
   ZtColorPanel1->SetColor(S.TableBorderColor());

@@ -159,6 +159,16 @@ void TZtFontTypefaceComboBox::FillItems() {
   setCurrentIndex(findText(font().family()));
 }
 
+void TZtFontTypefaceComboBox::SelectTypeface(const QString& AName) {
+  int Index = AName.isEmpty() ? -1 : findText(AName, Qt::MatchFixedString);
+  if (Index < 0 && !AName.isEmpty()) {
+    Index = 0;
+    while (Index < count() && QString::compare(itemText(Index), AName, Qt::CaseInsensitive) < 0) ++Index;
+    insertItem(Index, AName);
+  }
+  setCurrentIndex(Index);
+}
+
 void TZtFontTypefaceComboBox::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::FontChange && !signalsBlocked()) {
     const QSignalBlocker Block(this);

@@ -58,6 +58,11 @@ protected:
 class TZtFontTypefaceComboBox : public TZtFontStyleCustomComboBox {
 public:
   explicit TZtFontTypefaceComboBox(QWidget* AParent = nullptr);
+  // Shows the typeface of that name (letter case aside). A name this computer has no typeface of
+  // (a style made elsewhere, a default of another platform) is listed at its place in the order
+  // and shown, so the box names what the style uses instead of standing empty. An empty name
+  // selects nothing.
+  void SelectTypeface(const QString& AName);
 
 protected:
   void FillItems() override;

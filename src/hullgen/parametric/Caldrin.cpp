@@ -277,6 +277,44 @@ TParameterValue TCaldrin::GetParameterValue(const std::string& AName) const {
   return AName + " not found";
 }
 
+namespace {
+
+std::string CaldrinMetres(double AValue) { return FloatToStrFixed(AValue, 3) + " m"; }
+
+// Why the value the panel or a script gives the named parameter is refused, naming the bound it
+// crosses; empty when it is within its bounds. A value the setters would otherwise cut to the
+// bound silently builds another hull than the one asked for.
+std::string CaldrinBoundError(const TCaldrin& AShip, const std::string& AName, double AValue) {
+  auto Refused = [AValue](const char* ACaption, const char* AUnit, const std::string& ABound) {
+    return std::string(ACaption) + " " + FloatToStrFixed(AValue, 3) + " " + AUnit + " refused: it must be " + ABound;
+  };
+  if (AName == "BilgeRadius") {
+    if (!(AValue >= 0)) return Refused("Bilge Radius", "m", "at least 0 m");
+    if (AShip.Beam() / 2 <= AShip.Depth() && AValue > AShip.Beam() / 2)
+      return Refused("Bilge Radius", "m", "at most half the Beam (" + CaldrinMetres(AShip.Beam() / 2) + ")");
+    if (AValue > AShip.Depth())
+      return Refused("Bilge Radius", "m", "at most the Depth (" + CaldrinMetres(AShip.Depth()) + ")");
+  } else if (AName == "StemOverhang") {
+    if (!(AValue >= 0)) return Refused("Stem Overhang", "m", "at least 0 m");
+    if (AValue > AShip.Draught())
+      return Refused("Stem Overhang", "m", "at most the Draught (" + CaldrinMetres(AShip.Draught()) + ")");
+  } else if (AName == "BowCurvature") {
+    if (!(std::abs(AValue) <= 100)) return Refused("Bow Curvature", "%", "between -100 % and 100 %");
+  } else if (AName == "BulbLength") {
+    if (!(AValue >= 0)) return Refused("Bulb Length", "m", "at least 0 m");
+    if (AValue > 1.5 * AShip.ForeOverHang())
+      return Refused("Bulb Length", "m",
+                     "at most 1.5 times the Stem Overhang (" + CaldrinMetres(1.5 * AShip.ForeOverHang()) + ")");
+  } else if (AName == "ForeFootRadius") {
+    if (!(AValue >= 0)) return Refused("Forefoot Radius", "m", "at least 0 m");
+    if (AValue > AShip.Draught())
+      return Refused("Forefoot Radius", "m", "at most the Draught (" + CaldrinMetres(AShip.Draught()) + ")");
+  }
+  return {};
+}
+
+} // namespace
+
 void TCaldrin::SetParameterValue(const std::string& AName, const TParameterValue& AValue) {
   if (AName == "HasBulb") {
     if (const std::string* S = std::get_if<std::string>(&AValue)) {
@@ -290,8 +328,12 @@ void TCaldrin::SetParameterValue(const std::string& AName, const TParameterValue
   if (!V)
     return;
   CALDRIN_NAMED_FIELDS
-  if (const TNamedField* F = FindNamedField(AName, std::begin(Fields), std::end(Fields)))
+  if (const TNamedField* F = FindNamedField(AName, std::begin(Fields), std::end(Fields))) {
+    // A value outside its bounds is refused whole, before it reaches the curves.
+    if (const std::string Error = CaldrinBoundError(*this, F->Name, *V); !Error.empty())
+      throw Exception(Error);
     (this->*F->Set)(*V);
+  }
 }
 #undef CALDRIN_NAMED_FIELDS
 

@@ -188,6 +188,16 @@ TEST(CrossnetTransformationJourney, ThePointDraggedInTheViewMovesTheHull) {
     TMainForm Main;
     TViewform* Form = StartShell(Main, File, QSize(1260, 1000));
     ASSERT_NE(Form, nullptr);
+    // The side column narrowed, as a user makes room for the view, and the hull zoomed to fill
+    // it: the walk drags a point by a clear mouse move.
+    if (TEntityForm* Attributes = GetEntityForm(); Attributes != nullptr && !Attributes->isFloating()) {
+      Main.resizeDocks({Attributes}, {260}, Qt::Horizontal);
+      QTest::qWait(150);
+      ClickRibbonPage(Main, "Home");
+      Main.Actions()->UpdateActions();
+      ClickRibbonAction(Main, "ZoomAllAction");
+      QTest::qWait(150);
+    }
     TGeoCNSurface* Hull = HullOf(Form);
     ASSERT_NE(Hull, nullptr);
     const double Original = Hull->GetHydrostatics().Volume;

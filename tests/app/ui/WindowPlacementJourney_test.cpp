@@ -13,9 +13,16 @@
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
+#include "analysis/IntactStability.h"
+#include "analysis/ui/AnalysisDockForms.h"
+#include "analysis/ui/IntactStabilityForm.h"
 #include "analysis/ui/IsherwoodForm.h"
 #include "spaces/ui/CompartmentForms.h"
+#include "controls/ui/ZtGridToHTML.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "controls/ui/ZtSmallControls.h"
+#include "controls/ui/ZtSpin.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/PlatformServices.h"
 #include "hullgen/parametric/entities/GeoCaldrin.h"
 #include "hullgen/parametric/entities/GeoMarlune.h"
@@ -25,22 +32,30 @@
 #include "support/WidgetScreens.h"
 #include "app/ui/ShellDriving.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -253,7 +268,37 @@ void ExpectValuesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
           << AWhat << ": " << V->ValueAsString() << " in a column of " << AGrid.GetDataSet(0)->Width();
 }
 
-TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefaultPanelWidth) {
+// Every name of the grid reads whole in its column beside the whole values, and every category
+// bar's caption within the grid: nothing is cut at the panel's width.
+void ExpectNamesFit(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  ExpectValuesFit(AGrid, AWhat);
+  const int32_t Indent = AGrid.ShowCategories() ? AGrid.CategoryIndent() : 0;
+  for (int32_t Row = 0; Row < AGrid.RowCount(); ++Row) {
+    TZtParameterSortClass* Item = AGrid.GetRowItem(Row);
+    if (auto* P = dynamic_cast<TZtParameter*>(Item))
+      EXPECT_GE(AGrid.FirstColumnWidth() - 9 - Indent, AGrid.Metrics(P->FontStyle()).TextWidth(P->Text()))
+          << AWhat << ": \"" << P->Text() << "\" in a names column of " << AGrid.FirstColumnWidth() << " (grid "
+          << AGrid.ClientWidth() << ")";
+    else if (auto* C = dynamic_cast<TZtParameterCategory*>(Item))
+      EXPECT_GE(AGrid.ClientWidth() - 18, AGrid.Metrics(C->FontStyle()).TextWidth(C->Text()))
+          << AWhat << ": category \"" << C->Text() << "\" in a grid of " << AGrid.ClientWidth();
+  }
+}
+
+// Every caption of the panel that shows (check boxes, radio buttons, buttons, labels on one line)
+// has the width its text asks for.
+void ExpectCaptionsWhole(QWidget& APanel, const std::string& AWhat) {
+  for (QAbstractButton* Button : APanel.findChildren<QAbstractButton*>())
+    if (Button->isVisible() && !Button->text().isEmpty())
+      EXPECT_GE(Button->width(), Button->sizeHint().width())
+          << AWhat << ": \"" << Button->text().toStdString() << "\" cut";
+  for (QLabel* Label : APanel.findChildren<QLabel*>())
+    if (Label->isVisible() && !Label->wordWrap() && !Label->text().isEmpty())
+      EXPECT_GE(Label->contentsRect().width(), Label->fontMetrics().horizontalAdvance(Label->text()))
+          << AWhat << ": \"" << Label->text().toStdString() << "\" cut";
+}
+
+TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeNamesAndValuesAtTheDefaultPanelWidth) {
   TMainForm Main;
   TViewform* Form = StartAsTheProgram(Main);
   ASSERT_NE(Form, nullptr);
@@ -269,8 +314,24 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   auto* ShipFrame = PickEntityFrame<TCaldrinFrame>(Main, Doc, QString::fromStdString(Ship->GetName()), "CaldrinFrame", Default);
   ASSERT_NE(ShipFrame, nullptr);
   QTest::qWait(200);
-  ExpectValuesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  ExpectNamesFit(*ShipFrame->ZtParameterGrid1, "Caldrin");
+  ExpectCaptionsWhole(*ShipFrame, "Caldrin");
   SaveScreen(ShipFrame->grab().toImage(), "placement_caldrin_grid_default_width");
+  {
+    // A bilge radius larger than the ship is deep is refused at entry, the box naming the bound;
+    // the ship keeps its radius.
+    TModalAnswers Refusal;
+    Refusal.Then(PressButton("OK"));
+    TypeParameter(*ShipFrame->ZtParameterGrid1, "Bilge Radius", "12");
+    QTest::qWait(300);
+    ASSERT_EQ(Refusal.Seen.size(), 1u) << "a box says why";
+    EXPECT_NE(Refusal.Seen[0].Text.find("Bilge Radius 12.000 m refused: it must be at most the Depth (9.500 m)"),
+              std::string::npos)
+        << Refusal.Seen[0].Text;
+    SaveScreen(Refusal.Seen[0].Image, "placement_caldrin_bilge_refused");
+    EXPECT_DOUBLE_EQ(Ship->Ship().BilgeRadius(), 2.05);
+    EXPECT_TRUE(Refusal.AllUsed());
+  }
 
   ClickRibbonAction(Main, "CreateMarluneAction");
   QTest::qWait(300);
@@ -279,7 +340,8 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   auto* YachtFrame = PickEntityFrame<TMarluneFrame>(Main, Doc, QString::fromStdString(Yacht->GetName()), "MarluneFrame", Default);
   ASSERT_NE(YachtFrame, nullptr);
   QTest::qWait(200);
-  ExpectValuesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  ExpectNamesFit(*YachtFrame->ZtParameterGrid1, "Marlune");
+  ExpectCaptionsWhole(*YachtFrame, "Marlune");
   SaveScreen(YachtFrame->grab().toImage(), "placement_marlune_grid_default_width");
 
   // A waterline longer than the yacht is refused at entry, the box naming the bound; the hull
@@ -302,6 +364,246 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeValuesAtTheDefault
   const TMaxMin Box = Yacht->BoundsBox();
   EXPECT_NEAR(Box.MaxX - Box.MinX, 12, 0.05) << "the hull measures its length overall";
   EXPECT_TRUE(Answers.AllUsed());
+
+  // The monohull initial sizing's grid, in the same window at the same width.
+  ClickRibbonAction(Main, "CreateCNInitialSizing");
+  QTest::qWait(300);
+  auto* Sizing = PickEntityFrame<QWidget>(Main, Doc, "CNMonohullInitialSizing1", "CNMonohullInitialSizingFrame", Default);
+  ASSERT_NE(Sizing, nullptr);
+  auto* SizingGrid = Sizing->findChild<TZtParameterGrid*>("ParameterGrid");
+  ASSERT_NE(SizingGrid, nullptr);
+  QTest::qWait(200);
+  ExpectNamesFit(*SizingGrid, "Initial sizing");
+  ExpectCaptionsWhole(*Sizing, "Initial sizing");
+  SaveScreen(GetEntityForm()->grab().toImage(), "placement_sizing_grid_default_width");
+}
+
+// The row of the Entities list whose name starts with the text, right-clicked, and the item of
+// that caption chosen from its menu with the keyboard. False when the menu or the item is missing.
+bool ChooseFromEntityMenu(QTableView* AList, const QString& AStart, const QString& AItem) {
+  int Row = -1;
+  for (int R = 0; R < AList->model()->rowCount(); ++R)
+    if (AList->model()->index(R, 0).data().toString().startsWith(AStart)) Row = R;
+  if (Row < 0) return false;
+  bool Chosen = false;
+  QTimer::singleShot(400, [&Chosen, AItem] {
+    auto* Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Popup == nullptr) return;
+    for (QAction* Item : Popup->actions())
+      if (Item->text() == AItem && Item->isEnabled()) {
+        Popup->setActiveAction(Item);
+        QTest::keyClick(Popup, Qt::Key_Return);
+        Chosen = true;
+        return;
+      }
+    Popup->close();
+  });
+  RightClickWidget(AList->viewport(), AList->visualRect(AList->model()->index(Row, 0)).center());
+  QTest::qWait(800);
+  return Chosen;
+}
+
+TEST_F(WindowPlacementJourney, TheGreyHullTransformationSaysWhichHullsItTakes) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  ASSERT_EQ(Doc.Count(), 1);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(0));
+  ASSERT_NE(Ship, nullptr);
+  ASSERT_EQ(Doc.NumSelected(), 1) << "the new hull is selected";
+
+  // The generated hull keeps the action grey; resting the pointer on its button says why.
+  ClickRibbonPage(Main, "Home");
+  Main.Actions()->UpdateActions();
+  QAction* Transform = Main.Actions()->Action("HullFormTransformationAction");
+  ASSERT_NE(Transform, nullptr);
+  EXPECT_FALSE(Transform->isEnabled());
+  TZtToolbarButton* Button = nullptr;
+  for (QWidget* Child : Main.Toolbar()->findChildren<QWidget*>())
+    if (auto* Candidate = dynamic_cast<TZtToolbarButton*>(Child))
+      if (Candidate->Action() == Transform && Candidate->isVisible()) Button = Candidate;
+  ASSERT_NE(Button, nullptr);
+  EXPECT_FALSE(Button->isEnabled());
+  QTest::mouseMove(Button, Button->rect().center() + QPoint(-3, 0));
+  QTest::mouseMove(Button, Button->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 4000)) << "a tip shows on the grey button";
+  const std::string Tip = QToolTip::text().toStdString();
+  EXPECT_NE(Tip.find("takes one selected hull"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("polyline list"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("Crossnet hull surfaces"), std::string::npos) << Tip;
+  EXPECT_NE(Tip.find("\"Convert to BSpline Surface\""), std::string::npos) << Tip;
+  QWidget* TipWindow = nullptr;
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible() && Top->inherits("QTipLabel")) TipWindow = Top;
+  SaveScreen(GrabWindows(Main, {TipWindow}), "placement_transformation_hint");
+
+  // As the tip says: the hull turned into a surface from its menu in the Entities list, and the
+  // action takes it.
+  Main.ShowToolWindow("SelectionForm");
+  TSelectionForm* Entities = GetSelectionForm();
+  ASSERT_NE(Entities, nullptr);
+  auto* List = Entities->findChild<QTableView*>("SelectionListView1");
+  ASSERT_NE(List, nullptr);
+  if (!List->isVisible()) ClickWidget(Entities->findChild<QWidget*>("ToolButton10"));
+  ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible() && List->model()->rowCount() == 1; }, 3000));
+  ASSERT_TRUE(ChooseFromEntityMenu(List, QString::fromStdString(Ship->GetName()), "Convert to BSpline Surface"));
+  ASSERT_EQ(Doc.Count(), 1);
+  TGeometry* Surface = Doc.GetObject(0);
+  EXPECT_EQ(std::string(Surface->ClassType().Name), "TGeoBSurf");
+  if (Doc.NumSelected() != 1) {
+    ASSERT_TRUE(QTest::qWaitFor([List] { return List->model()->rowCount() == 1; }, 3000));
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(List->model()->index(0, 0)).center());
+    QTest::qWait(200);
+  }
+  Main.Actions()->UpdateActions();
+  EXPECT_TRUE(Transform->isEnabled()) << "the converted hull is taken";
+  EXPECT_TRUE(Button->isEnabled());
+  SaveScreen(Main.grab().toImage(), "placement_transformation_takes_surface");
+}
+
+// The number of the grid's row of that name in its first dataset; NaN without one.
+double GridFigure(TZtParameterGrid& AGrid, const char* AName) {
+  TZtParameter* P = AGrid.GetParameterByName(AName);
+  if (P == nullptr || AGrid.DatasetCount() == 0) return std::nan("");
+  const TParameterValue& V = AGrid.GetValue(AGrid.IndexOfParameter(P), 0)->Value();
+  const auto* D = std::get_if<double>(&V);
+  return D != nullptr ? *D : std::nan("");
+}
+
+// Every column caption and value of the grid reads whole in its column.
+void ExpectColumnsWhole(TZtParameterGrid& AGrid, const std::string& AWhat) {
+  ASSERT_GT(AGrid.DatasetCount(), 0) << AWhat;
+  for (int32_t C = 0; C < AGrid.DatasetCount(); ++C) {
+    TZtParameterDataset* D = AGrid.GetDataSet(C);
+    // A header cell draws its text 4 pixels in from either side of the cell less its 1-pixel edge.
+    EXPECT_GE(D->Width() - 9, AGrid.Metrics(D->FontStyle()).TextWidth(D->Text()))
+        << AWhat << ": caption \"" << D->Text() << "\" in a column of " << D->Width();
+    for (int32_t R = 0; R < AGrid.ParameterCount(); ++R) {
+      TZtParameterValue* V = AGrid.GetValue(R, C);
+      EXPECT_GE(D->Width() - 8, AGrid.Metrics(0).TextWidth(V->ValueAsString()))
+          << AWhat << ": " << V->ValueAsString() << " in a column of " << D->Width();
+    }
+  }
+  // The column's caption is drawn on the screen: its header cell holds the whole text.
+  const TZtPixelRect Header = AGrid.CellRect(-1, 0);
+  EXPECT_GE(Header.Width() - 9, AGrid.Metrics(0).TextWidth(AGrid.GetDataSet(0)->Text())) << AWhat;
+}
+
+TEST_F(WindowPlacementJourney, TheFreeFloatingWindowShowsTheWholeBreadthUnderWholeCaptions) {
+  TMainForm Main;
+  TViewform* Form = StartAsTheProgram(Main);
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCaldrinAction");
+  QTest::qWait(300);
+  auto* Ship = dynamic_cast<TGeoCaldrin*>(Doc.GetObject(0));
+  ASSERT_NE(Ship, nullptr);
+  ASSERT_EQ(Doc.NumSelected(), 1);
+  // The ship's beam as the hull is built: its widest half-breadth either side of the centre plane.
+  const TMaxMin Box = Ship->BoundsBox();
+  const double Beam = 2 * std::max(std::fabs(Box.MinY), std::fabs(Box.MaxY));
+  EXPECT_NEAR(Beam, 20, 0.01) << "the default ship is 20 m wide";
+
+  // The hydrostatics dock of the selected hull.
+  ClickRibbonAction(Main, "HydrostaticsAction");
+  THydrostaticsFloatForm* Dock = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&Dock] {
+        for (QWidget* W : QApplication::allWidgets())
+          if (auto* Found = dynamic_cast<THydrostaticsFloatForm*>(W); Found != nullptr && Found->isVisible()) Dock = Found;
+        return Dock != nullptr;
+      },
+      5000));
+  ASSERT_TRUE(QTest::qWaitFor([Dock] { return !std::isnan(GridFigure(*Dock->ZtParameterGrid1, "Maximum Breadth")); }, 5000));
+  const double DockBreadth = GridFigure(*Dock->ZtParameterGrid1, "Maximum Breadth");
+  EXPECT_NEAR(DockBreadth, Beam, 0.01);
+
+  // The free-floating window of the same hull: the same breadth, under whole captions.
+  ClickRibbonPage(Main, "Analysis and Output");
+  Main.Actions()->UpdateActions();
+  ASSERT_TRUE(Main.Actions()->Action("FreeBodyHydrostaticsAction")->isEnabled());
+  double Breadth = 0, FloatingBreadth = 0;
+  TModalAnswers Answers;
+  Answers.Then([&](QWidget& ADialog) {
+    auto* Window = dynamic_cast<TIntactStabilityForm*>(&ADialog);
+    ASSERT_NE(Window, nullptr) << ADialog.metaObject()->className();
+    ASSERT_TRUE(QTest::qWaitFor([Window] { return Window->Calculation() != nullptr && Window->Calculation()->Solved(); },
+                                20000));
+    QTest::qWait(200);
+    auto* Initial = Window->findChild<TZtParameterGrid*>("InitialGrid");
+    ASSERT_NE(Initial, nullptr);
+    Breadth = GridFigure(*Initial, "Maximum Breadth");
+    ExpectColumnsWhole(*Initial, "Initial Condition");
+    SaveScreen(Window->grab().toImage(), "placement_free_floating_initial");
+    // The GZ curve calculated with its button: the floating position's grid, too.
+    ClickTabCaption(*Window->findChild<QTabWidget*>("PageControl1"), "GZ Curve");
+    auto* Calculate = Window->findChild<QToolButton*>("CalculateGZButton");
+    ASSERT_NE(Calculate, nullptr);
+    QTest::mouseClick(Calculate, Qt::LeftButton, {}, Calculate->rect().center());
+    auto* Floating = Window->findChild<TZtParameterGrid*>("FloatingGrid");
+    ASSERT_NE(Floating, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([Floating] { return Floating->DatasetCount() > 0 && Floating->ParameterCount() > 0; }, 30000));
+    QTest::qWait(200);
+    FloatingBreadth = GridFigure(*Floating, "Maximum Breadth");
+    ExpectColumnsWhole(*Floating, "Floating Position");
+    SaveScreen(Window->grab().toImage(), "placement_free_floating_gz");
+    // The table of levers sent to the HTML report (the next answer).
+    ClickTabCaption(*Window->findChild<QTabWidget*>("ResultPages"), "Tabulated GZ");
+    auto* HTML = Window->findChild<QToolButton*>("HTMLGZButton");
+    ASSERT_NE(HTML, nullptr);
+    QTest::mouseClick(HTML, Qt::LeftButton, {}, HTML->rect().center());
+    QTest::qWait(200);
+    QTest::keyClick(Window, Qt::Key_Escape);
+  });
+  // The report window's typeface box names the typeface the report is written in, also when
+  // this computer has no typeface of that name; a new size leaves the report's typeface as it was.
+  std::string Typeface, Written, Rewritten, Resized;
+  Answers.Then([&](QWidget& AReport) {
+    auto* Report = dynamic_cast<TZtGridToHTMLDocumentForm*>(&AReport);
+    ASSERT_NE(Report, nullptr) << AReport.metaObject()->className();
+    auto ReportText = [Report] {
+      std::ifstream In(Report->TempFileName());
+      return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    };
+    auto FontLine = [](const std::string& AText, const std::string& AKey) {
+      const size_t At = AText.find(AKey);
+      return At == std::string::npos ? std::string() : AText.substr(At, AText.find(';', At) - At);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FontLine(ReportText(), "font-family").empty(); }, 5000));
+    Typeface = Report->ZtFontTypefaceComboBox1->currentText().toStdString();
+    Written = FontLine(ReportText(), "font-family");
+    SaveScreen(AReport.grab().toImage(), "placement_html_typeface");
+    QLineEdit* Size = Report->ZtSpinEdit1->Editor();
+    QTest::mouseClick(Size, Qt::LeftButton);
+    QTest::keyClick(Size, Qt::Key_Home);
+    QTest::keyClick(Size, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(Size, "12");
+    QTest::keyClick(Size, Qt::Key_Return);
+    QTest::qWait(100);
+    ASSERT_TRUE(Report->ApplyReportSettingsAction->isEnabled()) << "the new size waits for Apply";
+    QTest::mouseClick(Report->Button2, Qt::LeftButton, {}, Report->Button2->rect().center());
+    QTest::qWait(200);
+    Rewritten = FontLine(ReportText(), "font-family");
+    Resized = FontLine(ReportText(), "font-size");
+    SaveScreen(AReport.grab().toImage(), "placement_html_resized");
+    QTest::keyClick(&AReport, Qt::Key_Escape);
+  });
+  ClickRibbonAction(Main, "FreeBodyHydrostaticsAction");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; },
+                              90000));
+  EXPECT_NEAR(Breadth, DockBreadth, 1e-3) << "one breadth in both windows";
+  EXPECT_NEAR(FloatingBreadth, DockBreadth, 1e-3);
+  EXPECT_FALSE(Typeface.empty()) << "the typeface box names a typeface";
+  EXPECT_EQ(Written, "font-family: \"" + Typeface + "\"");
+  EXPECT_EQ(Rewritten, Written) << "the size changed, the typeface kept";
+  EXPECT_EQ(Resized, "font-size: 12pt");
 }
 
 TEST_F(WindowPlacementJourney, TheWindageWindowSaysWhatItNeedsWhileTheDocumentHasNoOutlines) {

@@ -86,9 +86,8 @@ TEST(ZtGridToHTMLQt, ControlsWriteTheStyleAndApplyShowsIt) {
   EXPECT_FALSE(Form.ReportInvalidated());
   Form.ResetStyleAction->trigger();
   EXPECT_EQ(Form.ZtSpinEdit2->ValueI(), 16) << "the Initialise defaults";
-  EXPECT_EQ(Form.ZtFontTypefaceComboBox1->currentText().toStdString() == "Segoe UI" ||
-                Form.ZtFontTypefaceComboBox1->currentIndex() == -1,
-            true);
+  EXPECT_EQ(Form.ZtFontTypefaceComboBox1->currentText().toStdString(), "Segoe UI")
+      << "the box names the style's typeface, installed here or not";
   Form.CopyAction->trigger();
   EXPECT_TRUE(QApplication::clipboard()->text().contains("Half breadth"));
   EXPECT_FALSE(Form.WebBrowser1->textCursor().hasSelection());

@@ -75,6 +75,26 @@ TEST(SmallControlsQt, StyleListFollowsTheFontAndShowsRegularForUnderline) {
   ASSERT_GT(Faces.count(), 0);
   Faces.setCurrentIndex(Faces.count() - 1);
   EXPECT_EQ(Faces.font().family(), Faces.itemText(Faces.count() - 1));
+
+  // A style's typeface: an installed one is shown (letter case aside) without a second item; one
+  // this computer lacks is listed in its place in the order and shown; no name shows nothing.
+  const int Installed = Faces.count();
+  const QString First = Faces.itemText(0);
+  Faces.SelectTypeface(First.toUpper());
+  EXPECT_EQ(Faces.currentText(), First);
+  EXPECT_EQ(Faces.count(), Installed);
+  const QString Missing = "Mmmissing Typeface";
+  ASSERT_EQ(Faces.findText(Missing), -1);
+  Faces.SelectTypeface(Missing);
+  EXPECT_EQ(Faces.currentText(), Missing);
+  EXPECT_EQ(Faces.count(), Installed + 1);
+  const int At = Faces.currentIndex();
+  if (At > 0) EXPECT_LE(QString::compare(Faces.itemText(At - 1), Missing, Qt::CaseInsensitive), 0);
+  if (At + 1 < Faces.count()) EXPECT_GE(QString::compare(Faces.itemText(At + 1), Missing, Qt::CaseInsensitive), 0);
+  Faces.SelectTypeface(Missing);
+  EXPECT_EQ(Faces.count(), Installed + 1) << "listed once";
+  Faces.SelectTypeface("");
+  EXPECT_EQ(Faces.currentIndex(), -1);
 }
 
 TEST(SmallControlsQt, PaintClientTilesOnlyWithAPicture) {

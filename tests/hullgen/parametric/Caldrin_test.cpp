@@ -7,8 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "foundation/Exception.h"
 #include "foundation/TestSupport.h"
 #include "foundation/ZtWinTools.h"
 #include "hullgen/parametric/Caldrin.h"
@@ -44,11 +46,61 @@ TEST(CaldrinParameters, SettersHoldTheirLimits) {
       {"BowCurvature", 250, 100},   {"BowCurvature", -40, -40}, {"ForeFootRadius", 9, 4.172},
       {"ForeFootRadius", -3, 0},    {"Beam", -5, -5},
   };
+  // The setters themselves (as the change of length and other code call them) hold the limits.
+  const std::map<std::string, void (TCaldrin::*)(double)> Setters = {
+      {"BilgeRadius", &TCaldrin::SetBilgeRadius},   {"BulbLength", &TCaldrin::SetBulbLength},
+      {"StemOverhang", &TCaldrin::SetForeOverHang}, {"BowCurvature", &TCaldrin::SetBowCurvature},
+      {"ForeFootRadius", &TCaldrin::SetForeFootRadius}, {"Beam", &TCaldrin::SetBeam}};
   for (const TCase& C : Cases) {
     TCaldrin Ship;
     Ship.SetHasBulb(std::string(C.Name) == "BulbLength");
-    Ship.SetParameterValue(C.Name, C.Value);
+    (Ship.*Setters.at(C.Name))(C.Value);
     EXPECT_DOUBLE_EQ(AsDouble(Ship.GetParameterValue(C.Name)), C.Stored) << C.Name << " " << C.Value;
+  }
+}
+
+TEST(CaldrinParameters, ValuesBeyondALimitAreRefusedByNameNamingTheBound) {
+  // The panel and scripts set parameters by name: a value a setter would cut to its limit is
+  // refused whole with the bound named, and the ship keeps its value. Beam 20, depth 9.5,
+  // overhang 2 and draught 4.172 from the defaults.
+  const struct {
+    const char* Name;
+    double Value;
+    const char* Refusal; // empty: taken
+  } Cases[] = {
+      {"BilgeRadius", 12, "Bilge Radius 12.000 m refused: it must be at most the Depth (9.500 m)"},
+      {"BilgeRadius", -1, "Bilge Radius -1.000 m refused: it must be at least 0 m"},
+      {"BilgeRadius", 3, ""},
+      {"StemOverhang", 6, "Stem Overhang 6.000 m refused: it must be at most the Draught (4.172 m)"},
+      {"StemOverhang", 4.172, ""},
+      {"BowCurvature", 250, "Bow Curvature 250.000 % refused: it must be between -100 % and 100 %"},
+      {"BowCurvature", -100, ""},
+      {"BulbLength", 10, "Bulb Length 10.000 m refused: it must be at most 1.5 times the Stem Overhang (3.000 m)"},
+      {"BulbLength", -2, "Bulb Length -2.000 m refused: it must be at least 0 m"},
+      {"ForeFootRadius", 9, "Forefoot Radius 9.000 m refused: it must be at most the Draught (4.172 m)"},
+      {"Beam", -5, ""},
+  };
+  for (const auto& C : Cases) {
+    TCaldrin Ship;
+    Ship.SetHasBulb(std::string(C.Name) == "BulbLength");
+    const double Before = AsDouble(Ship.GetParameterValue(C.Name));
+    std::string Refused;
+    try {
+      Ship.SetParameterValue(C.Name, TParameterValue{C.Value});
+    } catch (const Exception& E) {
+      Refused = E.what();
+    }
+    EXPECT_EQ(Refused, C.Refusal) << C.Name << " = " << C.Value;
+    EXPECT_DOUBLE_EQ(AsDouble(Ship.GetParameterValue(C.Name)), Refused.empty() ? C.Value : Before) << C.Name;
+  }
+  // Half the beam bounds the bilge radius of a ship broader than deep.
+  TCaldrin Narrow;
+  Narrow.SetBeam(8);
+  EXPECT_THROW(Narrow.SetParameterValue("BilgeRadius", TParameterValue{5.0}), Exception);
+  try {
+    Narrow.SetParameterValue("BilgeRadius", TParameterValue{5.0});
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Bilge Radius 5.000 m refused: it must be at most half the Beam (4.000 m)");
   }
 }
 
