@@ -6,7 +6,8 @@ on a copy of a document. Every row ends either in the hull asked for or in a ref
   "BSpline.FindSpan", "Value is outside of Bracket") reaches the user, and the document on disk
   is byte for byte as it was;
 - a kept change is merged back, saved and opened again, and the hull is drawn before and after;
-  both drawings are integrated here (dxf_hull) and the volume must have changed by the row's ratio.
+  both drawings are integrated here (dxf_hull) and the volume must have changed by the row's ratio;
+  the sections hanging on the hull without defining it keep their middles between their ends.
 
     crossnet_transformation_table.py HULVANE DOCUMENTS_FOLDER WORKDIR
 """
@@ -64,6 +65,39 @@ ROWS = [
 ]
 
 
+def sections(path):
+    """The points of every curve named as a section in a saved document, by name."""
+    result, name, points, left = {}, None, [], 0
+    for line in open(path, encoding="latin-1").read().splitlines():
+        if line.startswith("Name="):
+            name, points, left = line[5:], [], 0
+        elif line.startswith("NumPoints="):
+            left = int(line[10:])
+            if name is not None and "Section" in name:
+                result[name] = points
+        elif left > 0:
+            points.append(tuple(float(v) for v in line.split()[:3]))
+            left -= 1
+    return result
+
+
+def distorted_sections(before, after):
+    """Transverse sections whose middle left the span of their ends' X (a section's ends went with
+    the hull while its middle stayed behind)."""
+    found = []
+    for name, points in before.items():
+        xs = [p[0] for p in points]
+        now = after.get(name)
+        if max(xs) - min(xs) > 1e-6 or not now or len(now) != len(points):
+            continue
+        low, high = min(now[0][0], now[-1][0]) - 0.01, max(now[0][0], now[-1][0]) + 0.01
+        outside = [p[0] for p in now[1:-1] if not low <= p[0] <= high]
+        if outside:
+            found.append(f"{name}: ends at X {now[0][0]:.3f} and {now[-1][0]:.3f}, middle at "
+                         + ", ".join(f"{x:.3f}" for x in outside))
+    return found
+
+
 def run_row(hulvane, documents, workdir, row):
     name, document, draught, lines, refusal, ratio = row[:6]
     shift = row[6] if len(row) > 6 else None
@@ -113,6 +147,11 @@ def run_row(hulvane, documents, workdir, row):
             print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
             if abs(v1 / v0 - ratio) > 0.004 * ratio:
                 failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
+            # The curves hanging on the hull (cnship's sections, tied to vertices of its stern,
+            # stem and deck) went with it, not their ends alone.
+            for fault in distorted_sections(sections(os.path.join(documents, document)),
+                                            sections(os.path.join(folder, "changed.geo"))):
+                failures.append("a section hanging on the hull is distorted: " + fault)
             if shift is not None:
                 print(f"{name}: LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f}, asked {shift})")
                 if abs(x1 - x0 - shift) > 0.1:

@@ -343,8 +343,14 @@ void TCNBead::SetPosition(const TMVector& Value) {
 
 void TCNBead::SetCoordinate(TCoordComponent AComponent, double Value) {
   TMVector P = Position();
-  (AComponent == ccX ? P.X : AComponent == ccY ? P.Y : P.Z) = Value;
+  double& Coordinate = AComponent == ccX ? P.X : AComponent == ccY ? P.Y : P.Z;
   TCNCurve* Host = ReferencedCurve();
+  // A coordinate set to the value it has leaves the bead where it is. Finding the address again is
+  // a search good to about 1e-6 of the host's parameter, and a curve in a plane sets every point's
+  // coordinate at each update: its first bead walked along its host at every update, and a copy of
+  // a hull (a transformation's state) came out 2.5e-5 beside the original.
+  if (Coordinate == Value && !FForcedPosition && Host != nullptr && Host->ValidBeadAddress(FBeadAddress)) return;
+  Coordinate = Value;
   if (FForcedPosition || Host == nullptr) {
     StorePosition(P);
     return;

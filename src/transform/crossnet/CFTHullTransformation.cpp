@@ -13,6 +13,7 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/ApplicationSettings.h"
@@ -175,6 +176,7 @@ void TCFTHullTransformation::RecordDependentCurves() {
 
 void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& AState) {
   TCNNodes& Nodes = AState.Nodes();
+  FRestoredCurves.clear();
   const auto HostRestored = [&](const TDependentBead& B) {
     for (int I = 0; I < Nodes.Count(); ++I) {
       auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I));
@@ -199,6 +201,7 @@ void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& ASt
              HostRestored(B);
     });
     if (!Restored) continue;
+    FRestoredCurves.insert(D.Entity);
     for (const TDependentBead& B : D.Beads) static_cast<TCNBead*>(C.GetPoint(B.Index))->GiveBeadAddress(B.Address);
     // The free points where they were: with them set, the beads' return moves no point
     // elastically.
@@ -496,9 +499,17 @@ void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string,
 }
 
 void TCFTHullTransformation::CarryDependentCurves() {
+  // Each point is placed where it goes: a bead placed must not drag the free points beside it
+  // elastically after they were placed.
+  const TCNElasticMode Elastic = ElasticMode();
+  SetElasticMode(emOff);
+  struct TElasticBack {
+    TCNElasticMode Mode;
+    ~TElasticBack() { SetElasticMode(Mode); }
+  } Back{Elastic};
   const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
   const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
-  std::string Moved, Left;
+  std::string Moved, Following, Left;
   for (const TDependentCurve& D : FDependentCurves) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
     if (G == nullptr) continue;
@@ -520,16 +531,55 @@ void TCFTHullTransformation::CarryDependentCurves() {
     }
     // The free points carried by the hull's own function, or left where they were.
     const bool Carried = Carry != nullptr && Carry->Function;
+    // Where no function is known (a variation, an edit of the hull's points) the curve's own ties
+    // tell how the hull moved under it: they settle on the merged hull first (a section kept in a
+    // plane slides its beads back into it), and each free point goes as the ties went, the nearer
+    // ones counting more. A section whose ends went from X 20 to 18.15 and 18.02 once kept its
+    // middle at 20.
+    std::vector<std::pair<TMVector, TMVector>> Ties;
+    if (!Carried) {
+      C.Update();
+      bool TiesMoved = false;
+      for (int J = 0; J < C.Count(); ++J) {
+        TCNPoint* P = C.GetPoint(J);
+        if (!P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
+        const TMVector& Start = D.Points[size_t(J)];
+        const TMVector Now = P->Position();
+        Ties.emplace_back(Start, TMVector{Now.X - Start.X, Now.Y - Start.Y, Now.Z - Start.Z});
+        TiesMoved = TiesMoved || !SameVector(Start, Now);
+      }
+      if (!TiesMoved) Ties.clear();
+    }
+    const auto FollowTies = [&Ties](const TMVector& AStart) {
+      double Weights = 0, X = 0, Y = 0, Z = 0;
+      for (const auto& [Q, Move] : Ties) {
+        const double DX = AStart.X - Q.X, DY = AStart.Y - Q.Y, DZ = AStart.Z - Q.Z;
+        const double D2 = DX * DX + DY * DY + DZ * DZ;
+        if (D2 < 1e-18) return TMVector{AStart.X + Move.X, AStart.Y + Move.Y, AStart.Z + Move.Z};
+        Weights += 1 / D2;
+        X += Move.X / D2;
+        Y += Move.Y / D2;
+        Z += Move.Z / D2;
+      }
+      return TMVector{AStart.X + X / Weights, AStart.Y + Y / Weights, AStart.Z + Z / Weights};
+    };
     for (int J = 0; J < C.Count(); ++J) {
       TCNPoint* P = C.GetPoint(J);
-      if (P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
-      const TMVector Target = Carried ? Carry->Function(D.Points[size_t(J)]) : D.Points[size_t(J)];
+      // A bead goes with the function too, onto its host that went the same way: a curve kept in
+      // a plane through its bead takes the plane along (the bead was once found again in the old
+      // plane, and a section's ends stayed behind while its middle moved).
+      // A curve given back as it was keeps its beads at the addresses it got back.
+      if (P->InheritsFrom(TCNReferencePoint::ClassInfo) &&
+          !(Carried && P->InheritsFrom(TCNBead::ClassInfo) && FRestoredCurves.count(D.Entity) == 0))
+        continue;
+      const TMVector& Start = D.Points[size_t(J)];
+      const TMVector Target = Carried ? Carry->Function(Start) : !Ties.empty() ? FollowTies(Start) : Start;
       if (!SameVector(P->Position(), Target)) {
         P->SetPosition(Target);
         Changed = true;
       }
     }
-    std::string& Names = Carried ? Moved : Left;
+    std::string& Names = Carried ? Moved : !Ties.empty() ? Following : Left;
     Names += (Names.empty() ? "" : ", ") + G->GetName();
     if (Changed) {
       C.Update();
@@ -537,6 +587,8 @@ void TCFTHullTransformation::CarryDependentCurves() {
     }
   }
   if (!Moved.empty()) Console().Writeln("Curves hanging on the hull moved with it: " + Moved);
+  if (!Following.empty())
+    Console().Writeln("Curves hanging on the hull moved their own points as their ties moved: " + Following);
   if (!Left.empty()) Console().Writeln("Curves hanging on the hull kept their own points where they were: " + Left);
 }
 

@@ -217,6 +217,8 @@ private:
   std::unique_ptr<TCFTTransformationManager> FTransformation;
   TCNNodeList FOriginalSurfaces;
   std::vector<TDependentCurve> FDependentCurves;
+  // The curves (serial ids) the merge under way gave back as they were, beads at their addresses.
+  std::set<uint64_t> FRestoredCurves;
   double FDraught = 1.0;
   // The near misses of the hull as the transformation found it, and its curves (by base names).
   std::set<std::string> FOriginalNearMisses, FOriginalCurves;

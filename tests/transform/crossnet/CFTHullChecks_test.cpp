@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,28 +28,6 @@ std::string SavedText(CFTHullDocument& D, const std::string& AName) {
   std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   std::filesystem::remove(Path);
   return Text;
-}
-
-// The two texts alike but for numbers, and those within 1e-4 (the point equality of the program):
-// a state given back after a refusal is a copy of the one before it, whose beads settle again on
-// their hosts from their written addresses.
-void ExpectSameDocument(const std::string& A, const std::string& B) {
-  const std::regex Number(R"(-?\d+\.\d+)");
-  std::vector<std::string> TextA, TextB;
-  std::vector<double> NumbersA, NumbersB;
-  const auto Split = [&](const std::string& S, std::vector<std::string>& AText, std::vector<double>& ANumbers) {
-    std::sregex_token_iterator It(S.begin(), S.end(), Number, {-1, 0}), End;
-    for (int I = 0; It != End; ++It, ++I)
-      if (I % 2 == 0)
-        AText.push_back(*It);
-      else
-        ANumbers.push_back(std::stod(*It));
-  };
-  Split(A, TextA, NumbersA);
-  Split(B, TextB, NumbersB);
-  EXPECT_EQ(TextA, TextB);
-  ASSERT_EQ(NumbersA.size(), NumbersB.size());
-  for (size_t I = 0; I < NumbersA.size(); ++I) EXPECT_NEAR(NumbersA[I], NumbersB[I], 1e-4) << I;
 }
 
 struct TRefusal {
@@ -136,9 +113,11 @@ TEST(CFTHullChecks, ARefusedChangeLeavesTheStateBeforeItAndTheDocumentAsItWas) {
     EXPECT_FALSE(T.Manager().Transforming());
     EXPECT_EQ("", T.StateFault());
     EXPECT_NEAR(Volume, T.Parameter("Volume"), 1e-6 * Volume);
-    // ... it writes after it.
+    // ... it writes after it, byte for byte. The state given back is a copy of the one before the
+    // change; its copy once came out up to 4.5e-5 beside it, the first bead of each section in a
+    // plane having been found again on its host when the plane set the coordinate it already had.
     T.MergeBack();
-    ExpectSameDocument(Saved, SavedText(D, "cft_checks_after.geo"));
+    EXPECT_EQ(Saved, SavedText(D, "cft_checks_after.geo"));
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -310,6 +312,78 @@ TEST(CFTHullTransformation, TheFirstStateMergedBackOverALengthenedMergeGivesEver
     EXPECT_NEAR(100.5, D.Points().at("Stem").back().X, 1e-9);
     D.Doc.Undo();
     EXPECT_TRUE(SamePoints(Before, D.Points(), 1e-9));
+  }
+}
+
+// Curves that hang on the hull without defining it come back undistorted from every kind of
+// change: a section whose points stood in one transverse plane has its middle between its ends,
+// however the change moved those. On the closed ship the sections are tied by beads to its stem,
+// stern and deck and kept in their planes; translations, GeoSim scaling and bodies carry them
+// whole, and after a variation their ends stay in those planes. (The repo's ship, whose sections
+// hang on vertices of its curves, is measured through the program in the transformation table.)
+TEST(CFTHullTransformation, CurvesHangingOnTheHullAreNotDistorted) {
+  struct TRow {
+    const char* Change;
+    std::function<void(TCFTHullTransformation&)> Apply;
+    // The function that carries the sections whole, when one does; how near their ends (beads
+    // found again on their hosts) and their free points come to where it takes them.
+    std::function<TMVector(const TMVector&)> Carry;
+    double Ends = 1e-3, Free = 1e-9;
+  };
+  const auto Variation = [](TCFTEndsTransformationRule ARule, double ARatio) {
+    return [ARule, ARatio](TCFTHullTransformation& T) {
+      const double Displacement = T.Parameter("Displacement");
+      T.Settings().EndsTransformationRule = ARule;
+      T.Settings().DisplacementTolerance = 2e-3 * Displacement;
+      ASSERT_TRUE(T.ChangeHydrostatics(ARatio * Displacement, 0, 0, 0, {}));
+    };
+  };
+  const std::vector<TRow> Rows{
+      {"translation", [](TCFTHullTransformation& T) { T.Translate(1, 0, 0.5); },
+       [](const TMVector& P) { return TMVector{P.X + 1, P.Y, P.Z + 0.5}; }},
+      {"GeoSim scaling", [](TCFTHullTransformation& T) { T.GeoSimScale(1.1); },
+       [](const TMVector& P) { return TMVector{1.1 * P.X, 1.1 * P.Y, 1.1 * P.Z}; }},
+      // The body at the midship section, X 45: what lies forward of it goes 10 forward. The deck
+      // takes a point at the body's forward end, which bends it in run and entrance (by up to 0.1
+      // across): the sections' ends on it go with the bend and drag their neighbours a little.
+      {"a body", [](TCFTHullTransformation& T) { T.AddPMB(10); },
+       [](const TMVector& P) { return TMVector{P.X > 45 ? P.X + 10 : P.X, P.Y, P.Z}; }, 0.1, 0.05},
+      {"2 % more displacement by Lackenby's rule", Variation(erLackenby, 1.02), nullptr},
+      {"3 % less displacement by the default rule", Variation(erRegions, 0.97), nullptr},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Change);
+    CFTHullDocument D(dhClosedShipCurvesApart);
+    const auto Before = D.Points();
+    TCFTHullTransformation T(D.Doc);
+    Row.Apply(T);
+    ASSERT_EQ(2, T.StateCount());
+    T.MergeBack();
+    const auto After = D.Points();
+    int Sections = 0;
+    for (const auto& [Name, Points] : Before) {
+      // The transverse sections (their ends, beads on the hull's curves, a little off their plane).
+      if (Name.find("Section") == std::string::npos) continue;
+      ++Sections;
+      const std::vector<TMVector>& Now = After.at(Name);
+      ASSERT_EQ(Points.size(), Now.size()) << Name;
+      if (Row.Carry) {
+        for (size_t J = 0; J < Now.size(); ++J) {
+          const TMVector Q = Row.Carry(Points[J]);
+          const double Tolerance = J > 0 && J + 1 < Now.size() ? Row.Free : Row.Ends;
+          EXPECT_NEAR(Q.X, Now[J].X, Tolerance) << Name << " " << J;
+          EXPECT_NEAR(Q.Y, Now[J].Y, Tolerance) << Name << " " << J;
+          EXPECT_NEAR(Q.Z, Now[J].Z, Tolerance) << Name << " " << J;
+        }
+        continue;
+      }
+      const double A = Now.front().X, B = Now.back().X;
+      for (size_t J = 1; J + 1 < Now.size(); ++J) {
+        EXPECT_GE(Now[J].X, std::min(A, B) - 0.01) << Name << " " << J;
+        EXPECT_LE(Now[J].X, std::max(A, B) + 0.01) << Name << " " << J;
+      }
+    }
+    EXPECT_EQ(2, Sections);
   }
 }
 
