@@ -267,13 +267,18 @@ void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFr
   const double* V = Packed.Vertices;
   double* Frame = Packed.Frame;
   int8_t* Side = Packed.Side;
+  // The extents as TWaterplaneSums::Widen forms them, kept in registers.
+  double LoX = Sums.Lo.X, LoY = Sums.Lo.Y, LoZ = Sums.Lo.Z, HiX = Sums.Hi.X, HiY = Sums.Hi.Y, HiZ = Sums.Hi.Z;
   auto Place = [&](size_t K, double X, double Y, double D) {
     const int S = std::abs(D) < 1e-4 ? 0 : D > 0 ? 1 : -1;
     Frame[3 * K] = X;
     Frame[3 * K + 1] = Y;
     Frame[3 * K + 2] = D;
     Side[K] = static_cast<int8_t>(S);
-    if (Extents && S < 0) Sums.Widen({X, Y, D});
+    if (Extents && S < 0) {
+      LoX = std::min(LoX, X), LoY = std::min(LoY, Y), LoZ = std::min(LoZ, D);
+      HiX = std::max(HiX, X), HiY = std::max(HiY, Y), HiZ = std::max(HiZ, D);
+    }
   };
   const TLanes Nx{F.Nx, F.Nx}, Ny{F.Ny, F.Ny}, Nz{F.Nz, F.Nz}, Offset{F.Offset, F.Offset};
   const TLanes M0{F.M[0], F.M[0]}, M1{F.M[1], F.M[1]}, M2{F.M[2], F.M[2]}, M3{F.M[3], F.M[3]};
@@ -293,6 +298,8 @@ void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFr
     const TMVector Q = F.ToFrame(C, D);
     Place(K, Q.X, Q.Y, D);
   }
+  Sums.Lo = {LoX, LoY, LoZ};
+  Sums.Hi = {HiX, HiY, HiZ};
   Result = Sums;
 }
 
