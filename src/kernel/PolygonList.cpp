@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
@@ -237,6 +241,20 @@ struct TPackedView {
   int8_t* Side;
 };
 
+// Two doubles worked on at once, in the lanes of one register: corners are placed in the
+// waterplane frame and the terms of whole triangles formed two at a time, each lane exactly as
+// one at a time would.
+#if defined(__SSE2__)
+using TLanes = __m128d;
+inline TLanes LaneSquareRoot(TLanes V) { return _mm_sqrt_pd(V); }
+// V where it is above 0, else 0 (NaN too).
+inline TLanes LanePositivePart(TLanes V) { return _mm_max_pd(V, _mm_setzero_pd()); }
+#else
+using TLanes = double __attribute__((vector_size(16)));
+inline TLanes LaneSquareRoot(TLanes V) { return TLanes{std::sqrt(V[0]), std::sqrt(V[1])}; }
+inline TLanes LanePositivePart(TLanes V) { return TLanes{V[0] > 0 ? V[0] : 0.0, V[1] > 0 ? V[1] : 0.0}; }
+#endif
+
 // Each corner's place in the waterplane frame (X, Y and its height D above the plane, the frame's
 // Z) and its side (ToleranceSign: 0 within 1e-4 of the plane), for the corners [Begin, End). The
 // extents of the corners below are widened into Result: each is a corner of some piece.
@@ -249,19 +267,137 @@ void FrameCorners(const TPackedView& Packed, size_t Begin, size_t End, const TFr
   const double* V = Packed.Vertices;
   double* Frame = Packed.Frame;
   int8_t* Side = Packed.Side;
-  for (size_t K = Begin; K < End; ++K) {
+  // The extents as TWaterplaneSums::Widen forms them, kept in registers.
+  double LoX = Sums.Lo.X, LoY = Sums.Lo.Y, LoZ = Sums.Lo.Z, HiX = Sums.Hi.X, HiY = Sums.Hi.Y, HiZ = Sums.Hi.Z;
+  auto Place = [&](size_t K, double X, double Y, double D) {
+    const int S = std::abs(D) < 1e-4 ? 0 : D > 0 ? 1 : -1;
+    Frame[3 * K] = X;
+    Frame[3 * K + 1] = Y;
+    Frame[3 * K + 2] = D;
+    Side[K] = static_cast<int8_t>(S);
+    if (Extents && S < 0) {
+      LoX = std::min(LoX, X), LoY = std::min(LoY, Y), LoZ = std::min(LoZ, D);
+      HiX = std::max(HiX, X), HiY = std::max(HiY, Y), HiZ = std::max(HiZ, D);
+    }
+  };
+  const TLanes Nx{F.Nx, F.Nx}, Ny{F.Ny, F.Ny}, Nz{F.Nz, F.Nz}, Offset{F.Offset, F.Offset};
+  const TLanes M0{F.M[0], F.M[0]}, M1{F.M[1], F.M[1]}, M2{F.M[2], F.M[2]}, M3{F.M[3], F.M[3]};
+  const TLanes M4{F.M[4], F.M[4]}, M5{F.M[5], F.M[5]}, M6{F.M[6], F.M[6]}, M7{F.M[7], F.M[7]};
+  size_t K = Begin;
+  for (; K + 1 < End; K += 2) {
+    const double* C = V + 3 * K;
+    const TLanes X{C[0], C[3]}, Y{C[1], C[4]}, Z{C[2], C[5]};
+    const TLanes D = Nx * X + Ny * Y + Nz * Z - Offset;
+    const TLanes Qx = M0 * X + M1 * Y + M2 * Z + M3, Qy = M4 * X + M5 * Y + M6 * Z + M7;
+    Place(K, Qx[0], Qy[0], D[0]);
+    Place(K + 1, Qx[1], Qy[1], D[1]);
+  }
+  if (K < End) {
     const double* C = V + 3 * K;
     const double D = F.Nx * C[0] + F.Ny * C[1] + F.Nz * C[2] - F.Offset;
-    const int S = std::abs(D) < 1e-4 ? 0 : D > 0 ? 1 : -1;
     const TMVector Q = F.ToFrame(C, D);
-    Frame[3 * K] = Q.X;
-    Frame[3 * K + 1] = Q.Y;
-    Frame[3 * K + 2] = Q.Z;
-    Side[K] = static_cast<int8_t>(S);
-    if (Extents && S < 0) Sums.Widen(Q);
+    Place(K, Q.X, Q.Y, D);
   }
+  Sums.Lo = {LoX, LoY, LoZ};
+  Sums.Hi = {HiX, HiY, HiZ};
   Result = Sums;
 }
+
+// Triangles integrated at a time: the whole ones below the water among them are listed, their
+// terms formed two by two, then added in turn.
+constexpr size_t RunTriangles = 256;
+
+// The terms of whole triangles below the water, with the formulas of TWaterplaneSums::Triangle,
+// formed two triangles at a time and kept to be added in triangle order, so that the sums come out
+// as those of one triangle after the other, to the bit. Only the volume integrals unless Full, the
+// waterplane terms only with Waterplane.
+template <bool Full, bool Waterplane> struct TWholeTriangleTerms {
+  enum { I0, I1, I2, I3, W, S, WP, Mx, My, Jxx, Jyy };
+  static constexpr int Count = Full ? (Waterplane ? 11 : 6) : 4;
+  double Term[Count][RunTriangles];
+
+  // The triangles whose corner indices start at Corners + 3 * Listed[K], K < Triangles, over the
+  // corners' frame coordinates.
+  void Form(const uint32_t* Corners, const double* Frame, const uint16_t* Listed, size_t Triangles) {
+    // An odd triangle out is paired with one whose corners are all at the origin.
+    static constexpr double Origin[3] = {0, 0, 0};
+    for (size_t K = 0; K < Triangles; K += 2) {
+      const uint32_t* A = Corners + 3 * size_t{Listed[K]};
+      const uint32_t* B = K + 1 < Triangles ? Corners + 3 * size_t{Listed[K + 1]} : nullptr;
+      TLanes X[3], Y[3], Z[3];
+      for (int C = 0; C < 3; ++C) {
+        const double* Pa = Frame + 3 * size_t{A[C]};
+        const double* Pb = B ? Frame + 3 * size_t{B[C]} : Origin;
+        X[C] = TLanes{Pa[0], Pb[0]};
+        Y[C] = TLanes{Pa[1], Pb[1]};
+        Z[C] = TLanes{Pa[2], Pb[2]};
+      }
+      TLanes T[Count];
+      Triangle(X, Y, Z, T);
+      for (int J = 0; J < Count; ++J) {
+        if (B) {
+          std::memcpy(&Term[J][K], &T[J], sizeof T[J]);
+        } else {
+          Term[J][K] = T[J][0];
+        }
+      }
+    }
+  }
+
+  static void Triangle(const TLanes* X, const TLanes* Y, const TLanes* Z, TLanes* T) {
+    const TLanes Ux = X[1] - X[0], Uy = Y[1] - Y[0], Uz = Z[1] - Z[0];
+    const TLanes Vx = X[2] - X[0], Vy = Y[2] - Y[0], Vz = Z[2] - Z[0];
+    const TLanes Nx = Uy * Vz - Uz * Vy, Ny = Uz * Vx - Ux * Vz, Nz = Ux * Vy - Uy * Vx;
+    const TLanes Tx = X[0] + X[1], F1x = Tx + X[2];
+    const TLanes F2x = X[0] * X[0] + X[1] * Tx + X[2] * F1x;
+    const TLanes Ty = Y[0] + Y[1], F1y = Ty + Y[2];
+    const TLanes F2y = Y[0] * Y[0] + Y[1] * Ty + Y[2] * F1y;
+    const TLanes Tz = Z[0] + Z[1], F1z = Tz + Z[2];
+    const TLanes F2z = Z[0] * Z[0] + Z[1] * Tz + Z[2] * F1z;
+    T[I0] = Nx * F1x;
+    T[I1] = Nx * F2x;
+    T[I2] = Ny * F2y;
+    T[I3] = Nz * F2z;
+    if constexpr (Full) {
+      T[W] = LaneSquareRoot(Nx * Nx + Ny * Ny + Nz * Nz);
+      // Adding 0 leaves the sum as it was, as skipping a face that does not face forward does.
+      T[S] = LanePositivePart(Nx);
+    }
+    if constexpr (Full && Waterplane) {
+      const TLanes k1 = X[0] * Y[1] - X[1] * Y[0], k2 = X[1] * Y[2] - X[2] * Y[1], k3 = X[2] * Y[0] - X[0] * Y[2];
+      const TLanes Ap2 = k1 + k2 + k3;
+      T[WP] = Ap2;
+      T[Mx] = Ap2 * (X[0] + X[1] + X[2]);
+      T[My] = Ap2 * (Y[0] + Y[1] + Y[2]);
+      T[Jxx] = k1 * (X[0] * X[0] + X[0] * X[1] + X[1] * X[1]) + k2 * (X[1] * X[1] + X[1] * X[2] + X[2] * X[2]) +
+               k3 * (X[2] * X[2] + X[2] * X[0] + X[0] * X[0]);
+      T[Jyy] = k1 * (Y[0] * Y[0] + Y[0] * Y[1] + Y[1] * Y[1]) + k2 * (Y[1] * Y[1] + Y[1] * Y[2] + Y[2] * Y[2]) +
+               k3 * (Y[2] * Y[2] + Y[2] * Y[0] + Y[0] * Y[0]);
+    }
+  }
+
+  // Adds the terms of the K-th listed triangle to Sums.
+  void AddTo(TWaterplaneSums& Sums, size_t K) const {
+    Sums.I.I0 += Term[I0][K], Sums.I.I1 += Term[I1][K], Sums.I.I2 += Term[I2][K], Sums.I.I3 += Term[I3][K];
+    if constexpr (Full) Sums.W += Term[W][K], Sums.S += Term[S][K];
+    if constexpr (Full && Waterplane) {
+      Sums.WP += Term[WP][K], Sums.Mx += Term[Mx][K], Sums.My += Term[My][K];
+      Sums.Jxx += Term[Jxx][K], Sums.Jyy += Term[Jyy][K];
+    }
+  }
+
+  // Adds the terms of the first Triangles listed to Sums, one triangle after the other; the sums
+  // are held in registers meanwhile.
+  void AddAllTo(TWaterplaneSums& Sums, size_t Triangles) const {
+    double Sum[Count];
+    double* Into[11] = {&Sums.I.I0, &Sums.I.I1, &Sums.I.I2, &Sums.I.I3, &Sums.W,  &Sums.S,
+                        &Sums.WP,   &Sums.Mx,   &Sums.My,   &Sums.Jxx,  &Sums.Jyy};
+    for (int J = 0; J < Count; ++J) Sum[J] = *Into[J];
+    for (size_t K = 0; K < Triangles; ++K)
+      for (int J = 0; J < Count; ++J) Sum[J] += Term[J][K];
+    for (int J = 0; J < Count; ++J) *Into[J] = Sum[J];
+  }
+};
 
 // The waterplane sums of the triangles [Begin, End) over the corners placed by FrameCorners; the
 // extents of the corners below are not widened here. With Balanced (every edge run both ways by
@@ -271,25 +407,19 @@ template <bool Full, bool Balanced>
 void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWaterplaneSums& Result) {
   // Local sums stay in registers; the coordinates might otherwise alias them.
   TWaterplaneSums Sums, Whole;
+  // Whole triangles below the water, the most, have their terms formed two at a time for each run
+  // of triangles; the run is then summed in order. With Balanced they keep few sums of their own:
+  // the rest stay out of the registers they need.
+  TWholeTriangleTerms<Full, !Balanced> Terms;
+  uint16_t Listed[RunTriangles]; // from the run's first triangle
+  int8_t Kind[RunTriangles];     // the sum of the corners' sides, without Balanced
   const uint32_t* Corners = Packed.Corners;
   const double* Frame = Packed.Frame;
   const int8_t* Side = Packed.Side;
   auto At = [&](uint32_t K) { return TMVector{Frame[3 * K], Frame[3 * K + 1], Frame[3 * K + 2]}; };
-  for (size_t T = Begin; T < End; ++T) {
-    const uint32_t* C = Corners + 3 * T;
-    const int S[3] = {Side[C[0]], Side[C[1]], Side[C[2]]};
-    const int Sum = S[0] + S[1] + S[2];
-    if (Sum == 3) continue;
+  // The pieces below the water of a triangle the waterline crosses, with sides S.
+  auto Clip = [&](const uint32_t* C, const int* S) {
     const TMVector P[3] = {At(C[0]), At(C[1]), At(C[2])};
-    if (Sum == -3) {
-      // Whole triangles below the water, the most, keep few sums of their own: the rest stay out
-      // of the registers they need.
-      if constexpr (Balanced)
-        Whole.Triangle<Full, false>(P[0], P[1], P[2]);
-      else
-        Sums.Triangle<Full, true>(P[0], P[1], P[2]);
-      continue;
-    }
     const double D[3] = {P[0].Z, P[1].Z, P[2].Z};
     ClipTriangle(P, D, S, [&](const TMVector* Q, int N, unsigned Below) {
       if constexpr (Full)
@@ -302,6 +432,38 @@ void IntegrateTriangles(const TPackedView& Packed, size_t Begin, size_t End, TWa
           if (!((Below >> K) & 1u) || !((Below >> L) & 1u)) Sums.Edge(Q[K], Q[L]);
         }
     });
+  };
+  for (size_t First = Begin; First < End; First += RunTriangles) {
+    const size_t Last = std::min(End, First + RunTriangles);
+    size_t Count = 0;
+    for (size_t T = First; T < Last; ++T) {
+      const uint32_t* C = Corners + 3 * T;
+      const int S[3] = {Side[C[0]], Side[C[1]], Side[C[2]]};
+      const int Sum = S[0] + S[1] + S[2];
+      if constexpr (!Balanced) Kind[T - First] = static_cast<int8_t>(Sum);
+      if (Sum == -3)
+        Listed[Count++] = static_cast<uint16_t>(T - First);
+      else if (Balanced && Sum != 3)
+        Clip(C, S); // the whole triangles have sums of their own: the order of the pieces is kept
+    }
+    Terms.Form(Corners + 3 * First, Frame, Listed, Count);
+    if constexpr (Balanced) {
+      Terms.AddAllTo(Whole, Count);
+    } else {
+      // The whole triangles are added in turn with the pieces of the others.
+      size_t Next = 0;
+      for (size_t T = First; T < Last; ++T) {
+        const int Sum = Kind[T - First];
+        if (Sum == 3) continue;
+        if (Sum == -3) {
+          Terms.AddTo(Sums, Next++);
+          continue;
+        }
+        const uint32_t* C = Corners + 3 * T;
+        const int S[3] = {Side[C[0]], Side[C[1]], Side[C[2]]};
+        Clip(C, S);
+      }
+    }
   }
   if constexpr (Balanced) Sums.Add(Whole);
   Result = Sums;
@@ -391,15 +553,18 @@ constexpr size_t BlockTriangles = 4096;
 // smallest by the calling thread alone.
 constexpr size_t TrianglesPerThread = 16384;
 
-// The sums of two passes in blocks, the second reading what the first wrote: every block of the
-// first is finished before any block of the second starts. Both passes are handed to the helper
-// threads at once: a thread that finds no block of the first left waits for the others to finish
-// theirs and goes on with the second, rather than going back to sleep to be woken again (on a busy
-// machine the waking is the slowest part). The block sums of each pass are added in block order,
+// The sums of two passes in blocks, the second reading what the first wrote. On one thread, when
+// Needed gives for each block of the second pass how many items of the first it reads, the passes
+// take turns: each block of the second follows the blocks of the first it needs, which are then
+// still in the cache. Otherwise every block of the first is finished before any block of the
+// second starts, and both passes are handed to the helper threads at once: a thread that finds no
+// block of the first left waits for the others to finish theirs and goes on with the second,
+// rather than going back to sleep to be woken again (on a busy machine the waking is the slowest
+// part). The block sums of each pass are added in block order,
 // whatever the number of threads, so that every count gives the same bits.
 template <typename TSums, typename First, typename Second>
 std::pair<TSums, TSums> IntegrateTwoPasses(size_t FirstItems, First&& FirstBlock, size_t SecondItems,
-                                           Second&& SecondBlock) {
+                                           Second&& SecondBlock, const std::vector<uint32_t>& Needed) {
   const size_t FirstBlocks = (FirstItems + BlockTriangles - 1) / BlockTriangles;
   const size_t SecondBlocks = (SecondItems + BlockTriangles - 1) / BlockTriangles;
   std::vector<TSums> FirstPartial(FirstBlocks), SecondPartial(SecondBlocks);
@@ -417,10 +582,22 @@ std::pair<TSums, TSums> IntegrateTwoPasses(size_t FirstItems, First&& FirstBlock
   const size_t Threads = ThreadCountSetting > 0
                              ? std::min<size_t>(Blocks, static_cast<size_t>(ThreadCountSetting))
                              : std::min({Blocks, SecondItems / TrianglesPerThread, static_cast<size_t>(MeshThreadCount())});
-  if (Threads > 1)
+  if (Threads > 1) {
     TWorkerPool::Instance().Run(Threads - 1, Work);
-  else
+  } else if (Needed.size() == SecondBlocks) {
+    size_t Done = 0;
+    auto Through = [&](size_t Items) {
+      for (; Done < FirstBlocks && Done * BlockTriangles < Items; ++Done)
+        FirstBlock(Done * BlockTriangles, std::min(FirstItems, (Done + 1) * BlockTriangles), FirstPartial[Done]);
+    };
+    for (size_t B = 0; B < SecondBlocks; ++B) {
+      Through(Needed[B]);
+      SecondBlock(B * BlockTriangles, std::min(SecondItems, (B + 1) * BlockTriangles), SecondPartial[B]);
+    }
+    Through(FirstItems);
+  } else {
     Work();
+  }
   std::pair<TSums, TSums> Total;
   for (const TSums& P : FirstPartial) Total.first.Add(P);
   for (const TSums& P : SecondPartial) Total.second.Add(P);
@@ -445,6 +622,8 @@ struct TPolygonList::TPackedFaces {
   // thread at a time).
   std::vector<double> Frame;
   std::vector<int8_t> Side;
+  // For each block of triangles, how many corners from the first its triangles reach.
+  std::vector<uint32_t> BlockCorners;
 
   size_t Triangles() const { return Corners.size() / 3; }
   size_t VertexCount() const { return Vertices.size() / 3; }
@@ -833,6 +1012,11 @@ TPolygonList::TPackedFaces& TPolygonList::Packed() {
   std::sort(Forward.begin(), Forward.end());
   std::sort(Backward.begin(), Backward.end());
   Result->Balanced = Forward == Backward;
+  for (size_t First = 0; First < Result->Triangles(); First += BlockTriangles) {
+    const auto Begin = Result->Corners.begin() + 3 * First;
+    const auto End = Result->Corners.begin() + 3 * std::min(Result->Triangles(), First + BlockTriangles);
+    Result->BlockCorners.push_back(*std::max_element(Begin, End) + 1);
+  }
   Result->Frame.resize(Result->Vertices.size());
   Result->Side.resize(Result->VertexCount());
   FPacked = std::move(Result);
@@ -845,7 +1029,7 @@ namespace {
 // triangles integrated over them, both in blocks shared out among threads.
 template <bool Full>
 TWaterplaneSums WaterplaneSums(const TPackedView& View, size_t Vertices, size_t Triangles, bool Balanced,
-                               const TFrameRows& Rows) {
+                               const std::vector<uint32_t>& BlockCorners, const TFrameRows& Rows) {
   auto [Corners, Sums] = IntegrateTwoPasses<TWaterplaneSums>(
       Vertices, [&](size_t Begin, size_t End, TWaterplaneSums& S) { FrameCorners(View, Begin, End, Rows, Full, S); },
       Triangles, [&](size_t Begin, size_t End, TWaterplaneSums& S) {
@@ -853,7 +1037,8 @@ TWaterplaneSums WaterplaneSums(const TPackedView& View, size_t Vertices, size_t 
           IntegrateTriangles<Full, true>(View, Begin, End, S);
         else
           IntegrateTriangles<Full, false>(View, Begin, End, S);
-      });
+      },
+      BlockCorners);
   if (!Corners.Empty()) {
     Sums.Widen(Corners.Lo);
     Sums.Widen(Corners.Hi);
@@ -870,7 +1055,7 @@ TVolumeSummary TPolygonList::EvaluateVolume(const TMPlane& Waterplane) {
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
   TPackedFaces& P = Packed();
-  const TWaterplaneSums Sums = WaterplaneSums<false>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
+  const TWaterplaneSums Sums = WaterplaneSums<false>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, P.BlockCorners, Rows);
   Result.Volume = Sums.I.Volume();
   if (Result.Volume > 0) {
     const TMVector G = Frame.ToWorld(Sums.I.Centroid());
@@ -891,7 +1076,7 @@ THydrostaticsSummary TPolygonList::EvaluateHydrostatics(const TMPlane& Waterplan
   const TWaterplaneFrame Frame(Plane);
   const TFrameRows Rows(Plane, Frame);
   TPackedFaces& P = Packed();
-  TWaterplaneSums Sums = WaterplaneSums<true>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, Rows);
+  TWaterplaneSums Sums = WaterplaneSums<true>(P.View(), P.VertexCount(), P.Triangles(), P.Balanced, P.BlockCorners, Rows);
   Sums.Finish();
   const TVolumeIntegrals& I = Sums.I;
   TMaxMin E;

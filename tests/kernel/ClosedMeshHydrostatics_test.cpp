@@ -119,5 +119,68 @@ TEST(ClosedMeshHydrostatics, AClosedBoxHasTheBoxsFigures) {
   EXPECT_NEAR(H.MaxSecArea, 3 * 0.8, 1e-12);
 }
 
+// Figures worked out here from the faces alone: a closed mesh wholly below the water (where every
+// face is integrated whole) has the polyhedron's volume, centroid, surface area and forward-facing
+// projected area, whatever the waterplane's heel and trim, also away from the origin.
+TEST(ClosedMeshHydrostatics, AWhollyImmersedMeshHasThePolyhedronsFigures) {
+  const auto Sphere = testing::MakeClosedSphereMesh(10, 48, 24);
+  TPolygonList Moved; // the same sphere centred at (40, -3, -25)
+  for (const TPolygon* P : *Sphere) {
+    TMVector C[3];
+    for (int K = 0; K < 3; ++K) C[K] = {P->GetPoint(K)->X + 40, P->GetPoint(K)->Y - 3, P->GetPoint(K)->Z - 25};
+    Moved.Add(MakeTriangle(C[0], C[1], C[2]));
+  }
+  for (TPolygonList* Mesh : {Sphere.get(), &Moved}) {
+    // Tetrahedra from the origin to each face, and each face's own area.
+    double V = 0, Mx = 0, My = 0, Mz = 0, Area = 0, Frontal = 0;
+    for (const TPolygon* P : *Mesh) {
+      const TRPoint &A = *P->GetPoint(0), &B = *P->GetPoint(1), &C = *P->GetPoint(2);
+      const double Det = A.X * (B.Y * C.Z - B.Z * C.Y) - A.Y * (B.X * C.Z - B.Z * C.X) + A.Z * (B.X * C.Y - B.Y * C.X);
+      V += Det / 6;
+      Mx += Det / 6 * (A.X + B.X + C.X) / 4;
+      My += Det / 6 * (A.Y + B.Y + C.Y) / 4;
+      Mz += Det / 6 * (A.Z + B.Z + C.Z) / 4;
+      const double Ux = B.X - A.X, Uy = B.Y - A.Y, Uz = B.Z - A.Z, Vx = C.X - A.X, Vy = C.Y - A.Y, Vz = C.Z - A.Z;
+      const double Nx = Uy * Vz - Uz * Vy, Ny = Uz * Vx - Ux * Vz, Nz = Ux * Vy - Uy * Vx;
+      Area += std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz) / 2;
+      if (Nx > 0) Frontal += Nx / 2;
+    }
+    ASSERT_GT(V, 4000); // a 48 x 24 sphere of radius 10 holds a little under 4189
+    for (const TMPlane& Plane : {TMPlane{{0, 0, 1}, 20}, TMPlane{{0.3, -0.2, 1}, 60}, TMPlane{{0.9, 0.1, 0.2}, 80}}) {
+      const THydrostaticsSummary H = Mesh->EvaluateHydrostatics(Plane);
+      const std::string Where = (Mesh == &Moved ? "moved sphere, offset " : "sphere, offset ") + std::to_string(Plane.Offset);
+      EXPECT_NEAR(H.Volume, V, 1e-9) << Where;
+      EXPECT_NEAR(H.X, Mx / V, 1e-11) << Where;
+      EXPECT_NEAR(H.Y, My / V, 1e-11) << Where;
+      EXPECT_NEAR(H.Z, Mz / V, 1e-11) << Where;
+      EXPECT_NEAR(H.WettedArea, Area, 1e-10) << Where;
+      EXPECT_NEAR(Mesh->EvaluateVolume(Plane).Volume, V, 1e-9) << Where;
+      if (Plane.Normal.X == 0 && Plane.Normal.Y == 0) {
+        EXPECT_NEAR(H.MaxSecArea, Frontal, 1e-10) << Where;
+      }
+      EXPECT_EQ(H.WpArea, 0) << Where;
+    }
+  }
+}
+
+// A box cut by a heeled and trimmed waterplane z = d + a x + b y that crosses its four walls: the
+// immersed prism's volume, centre, wetted and waterplane areas are integrals over the base.
+TEST(ClosedMeshHydrostatics, ABoxUnderAnInclinedWaterplaneHasThePrismsFigures) {
+  const double L = 10, B = 3, H = 2, d = 0.8, a = 0.05, b = 0.2; // base [0, L] x [-B/2, B/2]
+  const auto Box = testing::MakeBoxMesh(0, -B / 2, 0, L, B / 2, H);
+  const THydrostaticsSummary R = Box->EvaluateHydrostatics({{-a, -b, 1}, d});
+  // Over the base: the area, the first and second moments of x and y (those of y about 0).
+  const double A = L * B, Sx = A * L / 2, Sxx = B * L * L * L / 3, Syy = L * B * B * B / 12;
+  const double V = d * A + a * Sx;
+  EXPECT_NEAR(R.Volume, V, 1e-12);
+  EXPECT_NEAR(R.X, (d * Sx + a * Sxx) / V, 1e-12);
+  EXPECT_NEAR(R.Y, b * Syy / V, 1e-12);
+  EXPECT_NEAR(R.Z, (d * d * A + a * a * Sxx + b * b * Syy + 2 * d * a * Sx) / 2 / V, 1e-12);
+  // The bottom, the ends (the draught along each, linear in y) and the sides (linear in x).
+  const double Ends = B * d + B * (d + a * L), Sides = (L * (d - b * B / 2) + a * L * L / 2) + (L * (d + b * B / 2) + a * L * L / 2);
+  EXPECT_NEAR(R.WettedArea, A + Ends + Sides, 1e-12);
+  EXPECT_NEAR(R.WpArea, A * std::sqrt(1 + a * a + b * b), 1e-12);
+}
+
 } // namespace
 } // namespace hulvane
