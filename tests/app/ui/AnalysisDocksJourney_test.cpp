@@ -6,6 +6,7 @@
 #include "analysis/ui/AnalysisDockForms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParameterGridDriving.h"
+#include "app/ui/SectionAreaDockDriving.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
@@ -592,4 +593,28 @@ TEST(AnalysisDocksJourney, ALoftGenerationsSectionAreasArePlottedAgainstItsTarge
 }
 
 } // namespace analysis_docks_journey
+
+QWidget* OpenSectionAreaDockOnSelection(TMainForm& AMain) {
+  AMain.Actions()->UpdateActions();
+  auto* Dock = analysis_docks_journey::OpenDock<TSectionAreaFloatForm>(AMain, "SectionAreaAction", "SectionAreaFloatForm");
+  if (Dock == nullptr) return nullptr;
+  // Opened on a selection the window may show it already; "Select" is then disabled.
+  if (Dock->SelectButton->isEnabled()) {
+    ClickWidget(Dock->SelectButton);
+    QTest::qWait(200);
+  }
+  return Dock->ComboBox1->currentText() == NoneSelectedText ? nullptr : Dock;
+}
+
+std::vector<std::pair<double, double>> SectionAreaDockSeries(const std::string& AName) {
+  std::vector<std::pair<double, double>> Points;
+  auto* Dock = analysis_docks_journey::FindDock<TSectionAreaFloatForm>("SectionAreaFloatForm");
+  if (Dock == nullptr) return Points;
+  const TZtSeries* Series = Dock->ZtGraph1->Series().GetSeriesByName(AName);
+  if (Series == nullptr) return Points;
+  for (int I = 0; I < Series->Count(); ++I) Points.emplace_back(Series->GetPoint(I)->X(), Series->GetPoint(I)->Y());
+  return Points;
+}
+
 } // namespace hulvane::testing
+

@@ -8,6 +8,7 @@
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParameterGridDriving.h"
+#include "app/ui/SectionAreaDockDriving.h"
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
@@ -23,14 +24,17 @@
 #include "view3d/ui/OpenGLViewWidget.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hulvane::testing {
@@ -129,6 +133,45 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   const double Target = Node.Cb() * 150 * B * T;
   EXPECT_NEAR(Node.Volume(), Target, 1e-9 * Target);
   EXPECT_NEAR(M.Volume, Target, 0.01 * Target);
+
+  // 3a. Ribbon ▸ Section Area Curve with the sizing selected, then "Select": the window plots the
+  // designed curve ("Section Area Model") and the lofted hull's own section areas. The area under
+  // the designed curve is the sizing's displacement, and each plotted hull area is that of the
+  // section cut here at its X.
+  ASSERT_TRUE(Entity->Selected());
+  QWidget* Dock = OpenSectionAreaDockOnSelection(Main);
+  ASSERT_NE(Dock, nullptr) << "the Section Area Curve window takes the selected sizing";
+  const std::vector<std::pair<double, double>> Designed = SectionAreaDockSeries("Section Area Model");
+  const std::vector<std::pair<double, double>> Hull = SectionAreaDockSeries("Calculated Section Area");
+  ASSERT_GE(Designed.size(), 100u);
+  ASSERT_GE(Hull.size(), 10u);
+  auto AreaUnder = [](const std::vector<std::pair<double, double>>& ACurve) {
+    double Sum = 0;
+    for (size_t I = 1; I < ACurve.size(); ++I)
+      Sum += (ACurve[I].first - ACurve[I - 1].first) * (ACurve[I].second + ACurve[I - 1].second) / 2;
+    return Sum;
+  };
+  EXPECT_NEAR(AreaUnder(Designed), Target, 0.01 * Target);
+  double Largest = 0;
+  for (const auto& P : Designed) Largest = std::max(Largest, P.second);
+  for (const auto& P : Hull) {
+    // The end sections are cut a hair inside the hull, where the cut meets its surface.
+    const TMaxMin Box = Node.Size();
+    const double Inside = 1e-6 * (Box.MaxX - Box.MinX);
+    const double X = std::clamp(P.first, Box.MinX + Inside, Box.MaxX - Inside);
+    std::unique_ptr<TPolyline> Section = Node.FormGenerator()->GenerateSection(X);
+    const double Cut = Section ? ClosedSectionAreaBelow(*Section, T) : 0.0;
+    EXPECT_NEAR(P.second, Cut, 0.01 * Largest) << "hull section at X " << P.first << " (hull from " << Box.MinX
+                                               << " to " << Box.MaxX << ")";
+  }
+  EXPECT_NEAR(AreaUnder(Hull), M.Volume, 0.02 * Target);
+  // Widened so that the curves can be told apart in the picture.
+  if (auto* Docked = qobject_cast<QDockWidget*>(Dock); Docked != nullptr && !Docked->isFloating())
+    Main.resizeDocks({Docked}, {900}, Qt::Horizontal);
+  else
+    Dock->resize(900, 640);
+  QTest::qWait(200);
+  SaveScreen(Dock->grab().toImage(), "initial_sizing_02_section_area_window");
 
   // 3b. A generation section added after the last row of the panel's grid (the last plus one);
   // the hull lofts again with it.
