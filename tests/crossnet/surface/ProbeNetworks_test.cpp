@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <set>
@@ -711,24 +712,35 @@ TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
 // Coons-Brown, Coons-Gregory) are held to smooth joins on the open networks and to tessellations
 // that meet point for point (see GapLimit). What the others reach is in their printed lines: the
 // n-sided patches sample a curve their neighbour shares at other points (gaps of 3e-4), and the
-// four-sided sphere creases for every type.
-TEST(ProbeNetworksTest, EveryPatchTypeOnTheProbeNetworks) {
-  for (const char* Name : JoinNets)
-    for (TCNSurfacePatchType Type : AllTypes) {
-      ProbeNetwork N;
-      MakeProbe(N, Name);
-      N.Options(Type);
-      const std::string What = std::string(Name) + ", type " + std::to_string(int(Type));
-      ExpectEveryFacePatched(N, What);
-      const JoinFigures F = MeasureJoins(N);
-      std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees, gap " << F.Gap << std::endl;
-      if (Type != sptCubicCoonsBezier && Type != sptCoonsBrown && Type != sptCoonsGregory) continue;
-      EXPECT_LE(F.Gap, GapLimit(Name)) << What;
-      if (std::string(Name).find("sphere") != std::string::npos) continue;
-      EXPECT_LE(F.QuadJump, 0.1) << What;
-      EXPECT_LE(F.OtherJump, 1.0) << What;
-    }
+// four-sided sphere creases for every type. One test per network, so that the test binary's
+// shards share the networks out (all six take minutes under the sanitizers).
+class EveryPatchTypeOnTheProbeNetworks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
+  const char* Name = GetParam();
+  for (TCNSurfacePatchType Type : AllTypes) {
+    ProbeNetwork N;
+    MakeProbe(N, Name);
+    N.Options(Type);
+    const std::string What = std::string(Name) + ", type " + std::to_string(int(Type));
+    ExpectEveryFacePatched(N, What);
+    const JoinFigures F = MeasureJoins(N);
+    std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees, gap " << F.Gap << std::endl;
+    if (Type != sptCubicCoonsBezier && Type != sptCoonsBrown && Type != sptCoonsGregory) continue;
+    EXPECT_LE(F.Gap, GapLimit(Name)) << What;
+    if (std::string(Name).find("sphere") != std::string::npos) continue;
+    EXPECT_LE(F.QuadJump, 0.1) << What;
+    EXPECT_LE(F.OtherJump, 1.0) << What;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProbeNetworksTest, EveryPatchTypeOnTheProbeNetworks, ::testing::ValuesIn(JoinNets),
+                         [](const ::testing::TestParamInfo<const char*>& I) {
+                           std::string Name = I.param;
+                           for (char& C : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                           return Name;
+                         });
 
 } // namespace
 
