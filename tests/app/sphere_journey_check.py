@@ -3,9 +3,10 @@ and waterplane area the run printed below each waterplane (from the program's ca
 sections of the patches) are compared here with those of the unit sphere's caps, computed here;
 the half volume must be within 5 % and every other figure within the given tolerance. The figures
 after reopening must equal the first ones, and the saved document must keep the surface's patch
-type and its twelve curves.
+type and its twelve curves. With SMOOTH_JOINS ("True" or "False") the saved options must, or
+must not, ask for smooth joins (an eleventh field "True").
 
-    sphere_journey_check.py CONSOLE SAVED.geo PATCH_TYPE CAP_TOLERANCE
+    sphere_journey_check.py CONSOLE SAVED.geo PATCH_TYPE CAP_TOLERANCE [SMOOTH_JOINS]
 """
 import math
 import re
@@ -42,6 +43,12 @@ def main():
     options = re.search(r"^\[TCNSurface\]\n(?:.*\n)*?Options=([^,\n]*)", document, re.M)
     if not options or options.group(1) != patch_type:
         failures.append(f"saved patch type {options.group(1) if options else None}, expected {patch_type}")
+    if len(sys.argv) > 5:
+        line = re.search(r"^\[TCNSurface\]\n(?:.*\n)*?Options=([^\n]*)", document, re.M)
+        fields = line.group(1).split(",") if line else []
+        smooth = len(fields) > 10 and fields[10].upper() == "TRUE"
+        if smooth != (sys.argv[5] == "True"):
+            failures.append(f"saved options {line.group(1) if line else None}: smooth joins {smooth}, expected {sys.argv[5]}")
     if document.count("[TCNCurve]") != 12 or "NumCurves=12" not in document:
         failures.append("the saved document does not keep the twelve arcs")
     if failures:

@@ -686,7 +686,14 @@ void TGeoCNSurface::DebugManifold() {
 
 bool TGeoCNSurface::IsBSplineSurfaces() const {
   const TCNSurfacePatchType Type = FSurface->SurfaceType().PatchType;
-  return Type == sptLinearCoonsBezier || Type == sptCubicCoonsBezier || Type == sptCoons;
+  if (Type != sptLinearCoonsBezier && Type != sptCubicCoonsBezier && Type != sptCoons) return false;
+  // Smooth joins build triangles, split faces and the quads beside them as Coons-Gregory patches,
+  // which are no spline patches: an exporter of spline patches would leave them out.
+  if (!FSurface->SurfaceType().SmoothSplitFaces || Type != sptCubicCoonsBezier) return true;
+  TSurfaces& Patches = FSurface->Patches();
+  for (int I = 0; I < Patches.Count(); ++I)
+    if (dynamic_cast<TBSplineSurface*>(Patches.GetSurface(I)) == nullptr) return false;
+  return true;
 }
 
 void TGeoCNSurface::SetDrawOptions(TCNSurfaceDrawOptions Value) {

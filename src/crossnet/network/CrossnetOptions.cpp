@@ -114,6 +114,8 @@ std::string SurfaceGenerationOptionsToString(const TCNSurfaceGenerationOptions& 
   // Up to 15 significant digits: one decimal would turn the default tolerance (about one degree in
   // radians) into 0, and a reloaded surface that forces twists would then work with none.
   Text += ',' + FloatToStr(Options.AverageTwistTolerance);
+  // Written only when set, so that a surface that does not ask for it writes what it always did.
+  if (Options.SmoothSplitFaces) Text += ",True";
   return Text;
 }
 
@@ -128,6 +130,7 @@ void StringToSurfaceGenerationOptions(const std::string& Text, TCNSurfaceGenerat
   Options.SubdivisionIterations = StrToInt(GetCommaField(Text, 8));
   Options.ForceAverageTwist = CrossnetBooleanField(Text, 9);
   Options.AverageTwistTolerance = TextToFloat(GetCommaField(Text, 10));
+  Options.SmoothSplitFaces = CrossnetBooleanField(Text, 11);
 }
 
 bool SameSurfaceGenerationOptions(const TCNSurfaceGenerationOptions& A, const TCNSurfaceGenerationOptions& B) {

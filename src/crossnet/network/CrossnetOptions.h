@@ -89,6 +89,11 @@ struct TCNSurfaceGenerationOptions {
   bool LinearEdgeTangents = false;
   bool ForceAverageTwist = false;
   double AverageTwistTolerance = 0;
+  // With the bicubic Bezier-Coons type: triangles (a collapsed corner) and the pieces of a face
+  // that was split take the Coons-Gregory construction, whose derivative across each side is the
+  // one its neighbour uses, so they join their neighbours without a crease. A new surface sets
+  // it; a stored surface whose options do not mention it keeps the plain blend it was made with.
+  bool SmoothSplitFaces = false;
 };
 
 // The identifiers of hull form curves.

@@ -245,6 +245,7 @@ std::vector<double> TCNBezierCoonsSurface::SampleKnots(bool InU, int& Removed) c
 }
 
 void TCNBezierCoonsSurface::Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) {
+  if (FSampleEvenly) return TSurface::Digitisation(Option, GroupCount, UDensity, VDensity);
   if (FSkipU.empty() && FSkipV.empty()) return TBSplineSurface::Digitisation(Option, GroupCount, UDensity, VDensity);
   CalcKnots();
   int RemovedU = 0, RemovedV = 0;
@@ -259,6 +260,8 @@ void TCNBezierCoonsSurface::Digitisation(int UDensity, int VDensity, TDigitisati
                                          TDigitisationParameters& VParameters) {
   // The kernel's sampling checks the densities and whether the surface can be evaluated at all.
   TBSplineSurface::Digitisation(UDensity, VDensity, UParameters, VParameters);
+  if (FSampleEvenly && !UParameters.empty() && !VParameters.empty())
+    return TSurface::Digitisation(UDensity, VDensity, UParameters, VParameters);
   if ((FSkipU.empty() && FSkipV.empty()) || UParameters.empty() || VParameters.empty()) return;
   int RemovedU = 0, RemovedV = 0;
   const std::vector<double> KU = SampleKnots(true, RemovedU), KV = SampleKnots(false, RemovedV);
@@ -286,6 +289,7 @@ std::unique_ptr<TCNBezierCoonsSurface> TCNBezierCoonsSurface::CopySampled() cons
   Result->Assign(*this);
   Result->FSkipU = FSkipU;
   Result->FSkipV = FSkipV;
+  Result->FSampleEvenly = FSampleEvenly;
   return Result;
 }
 

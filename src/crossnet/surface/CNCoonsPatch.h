@@ -37,8 +37,13 @@ public:
   void SetSampleSkips(std::vector<double> U, std::vector<double> V);
   const std::vector<double>& SampleSkipsU() const { return FSkipU; }
   const std::vector<double>& SampleSkipsV() const { return FSkipV; }
-  // A copy that keeps the skipped knots.
+  // A copy that keeps the skipped knots and the even sampling.
   std::unique_ptr<TCNBezierCoonsSurface> CopySampled() const;
+  // Sampled evenly in U and V, at the counts of any surface, instead of where the knots are: the
+  // sampling of the Coons-Gregory patches beside it, so that the two tessellations of a curve they
+  // share meet point for point.
+  void SetSampleEvenly(bool Value) { FSampleEvenly = Value; }
+  bool SampleEvenly() const { return FSampleEvenly; }
 
 private:
   // The direction's first Count + Order knots without the skipped values found strictly inside
@@ -46,6 +51,7 @@ private:
   std::vector<double> SampleKnots(bool InU, int& Removed) const;
 
   std::vector<double> FSkipU, FSkipV;
+  bool FSampleEvenly = false;
 };
 
 class TCNBezierCoonsPatch {

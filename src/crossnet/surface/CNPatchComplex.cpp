@@ -223,11 +223,31 @@ bool TCNPatchComplex::SubDivideRegularly(TFace& F, const TTrackInfoEvent& ATrack
   return true;
 }
 
+namespace {
+
+// The options a triangle or a piece of a split face is built with: when the surface asks for
+// smooth joins, the bicubic blend gives way to the Coons-Gregory patch. The blend takes one twist
+// per corner, and at a collapsed corner or beside a cut the twists of the two sides disagree: its
+// derivative across a side then leaves the one the neighbour uses, and the two crease.
+TCNSurfaceGenerationOptions SplitFaceOptions(const TCNSurfaceGenerationOptions& Options) {
+  TCNSurfaceGenerationOptions Result = Options;
+  if (Options.SmoothSplitFaces && Options.PatchType == sptCubicCoonsBezier) {
+    Result.PatchType = sptCoonsGregory;
+    // The Coons-Gregory patch takes each side's own twist: averaging them would move the sides'
+    // control points apart from those of the neighbour across, and the tessellations would open.
+    Result.ForceAverageTwist = false;
+  }
+  return Result;
+}
+
+} // namespace
+
 void TCNPatchComplex::ProcessInternalFaces(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo) {
   std::vector<TCNPatchFace*> Faces;
   for (TFace* F : FInternalManifold->Faces())
     if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) Faces.push_back(PF);
-  for (TCNPatchFace* PF : Faces) PF->TCNPatchFace::Process(Options, ATrackInfo);
+  const TCNSurfaceGenerationOptions PieceOptions = SplitFaceOptions(Options);
+  for (TCNPatchFace* PF : Faces) PF->TCNPatchFace::Process(PieceOptions, ATrackInfo);
 }
 
 void TCNPatchComplex::Process(const TCNSurfaceGenerationOptions& Options, const TTrackInfoEvent& ATrackInfo) {
@@ -235,7 +255,7 @@ void TCNPatchComplex::Process(const TCNSurfaceGenerationOptions& Options, const 
   const int N = Count();
   if (N == 4 || (N == 3 && Options.AllowTriangles) || N == 2) {
     FInternalManifold.reset();
-    TCNPatchFace::Process(Options, ATrackInfo);
+    TCNPatchFace::Process(N == 4 ? Options : SplitFaceOptions(Options), ATrackInfo);
     return;
   }
   ClearRepresentations();

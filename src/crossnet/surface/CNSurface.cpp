@@ -13,6 +13,7 @@
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNCrossBoundaryTangent.h"
+#include "crossnet/surface/CNCoonsPatch.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/WaggensPack.h"
 #include "foundation/Console.h"
@@ -71,6 +72,7 @@ TCNSurface::TCNSurface()
   FSurfaceType.LinearEdgeTangents = false;
   FSurfaceType.ForceAverageTwist = false;
   FSurfaceType.AverageTwistTolerance = 0.017453292519943295;
+  FSurfaceType.SmoothSplitFaces = true;
 }
 
 TCNSurface::~TCNSurface() {
@@ -264,13 +266,43 @@ void TCNSurface::GenerateSurface() {
   std::vector<TCNPatchFace*> Faces;
   for (TFace* F : FManifold->Faces())
     if (auto* PF = dynamic_cast<TCNPatchFace*>(F)) Faces.push_back(PF);
+  // With smooth joins, triangles and split faces take the Coons-Gregory construction (see
+  // TCNPatchComplex), and so do the quads beside them: the bicubic blend's derivative across a
+  // side is not the one the Coons-Gregory patch across it takes from the curves.
+  TCNSurfaceGenerationOptions BesideOptions = FSurfaceType;
+  const bool Smooth = FSurfaceType.SmoothSplitFaces && FSurfaceType.PatchType == sptCubicCoonsBezier;
+  if (Smooth) {
+    BesideOptions.PatchType = sptCoonsGregory;
+    BesideOptions.ForceAverageTwist = false;
+  }
+  auto BesideTriangleOrSplitFace = [](TCNPatchFace& AFace) {
+    if (AFace.Count() != 4) return false;
+    for (TFin* Fin : AFace.Fins()) {
+      TEdge* E = Fin->Edge();
+      TFin* Other = E == nullptr ? nullptr : (E->Fin1() == Fin ? E->Fin2() : E->Fin1());
+      TFace* Neighbour = Other == nullptr ? nullptr : Other->Face();
+      if (Neighbour != nullptr && Neighbour != &AFace && !Neighbour->TFace::Boundary() && !Neighbour->Boundary() &&
+          Neighbour->Count() != 4)
+        return true;
+    }
+    return false;
+  };
   for (TCNPatchFace* PF : Faces) {
     // One face that cannot be patched leaves the others their patches; the message names why.
     try {
-      PF->Process(FSurfaceType, Sink);
+      PF->Process(Smooth && BesideTriangleOrSplitFace(*PF) ? BesideOptions : FSurfaceType, Sink);
     } catch (const std::exception& E) {
       TCNNode::TrackInfo(E.what());
     }
+  }
+  if (Smooth) {
+    // The bicubic patches left beside Coons-Gregory ones sample as those do (evenly): a plane
+    // through a curve that both tessellate would otherwise cut two lines whose points interleave.
+    bool AnyCoonsGregory = false;
+    for (TCNPatchFace* PF : Faces) AnyCoonsGregory = AnyCoonsGregory || BesideTriangleOrSplitFace(*PF);
+    if (AnyCoonsGregory)
+      for (TCNPatchFace* PF : Faces)
+        if (auto* Blend = dynamic_cast<TCNBezierCoonsSurface*>(PF->Surface())) Blend->SetSampleEvenly(true);
   }
   CollectFacesAndPatches();
 

@@ -533,6 +533,9 @@ TGeoCNSurface* CNSurfaceStrip(TGeometryInterface& Doc, TCNSurfacePatchType AType
   for (const char* C : {"Bottom", "Top", "R0", "R1", "R2", "R3"}) Surface->Surface().Curves().Add(std::string(C));
   TCNSurfaceGenerationOptions Options = Surface->Surface().SurfaceType();
   Options.PatchType = AType;
+  // The strip is one face cut in three: smooth joins would make its pieces Coons-Gregory patches,
+  // which are no spline patches; these tests are about the spline patches of the bicubic blend.
+  Options.SmoothSplitFaces = false;
   Surface->Surface().SetSurfaceType(Options);
   auto* S = static_cast<TGeoCNSurface*>(Doc.Add(std::move(Surface)));
   Doc.BeginUpdate({});
@@ -549,6 +552,23 @@ std::unique_ptr<TGeometryQuery> CNSurfaceAsk(TGeometry& AEntity, std::initialize
   Query->QueryOnly = false;
   AEntity.Query(*Query);
   return Query;
+}
+
+// With smooth joins the strip's three pieces are Coons-Gregory patches: the surface no longer
+// says it is made of spline patches (an exporter of spline patches would leave them out), and an
+// exporter of surfaces still gets every patch.
+TEST_F(CNSurfaceEntityTest, ABicubicSurfaceWithSmoothJoinsIsNotSoldAsSplinePatches) {
+  TGeoCNSurface* S = CNSurfaceStrip(Doc, sptCubicCoonsBezier);
+  TCNSurfaceGenerationOptions Options = S->Surface().SurfaceType();
+  Options.SmoothSplitFaces = true;
+  S->Surface().SetSurfaceType(Options);
+  Doc.BeginUpdate({});
+  Doc.EndUpdate(false);
+  ASSERT_EQ(3, S->Surface().Patches().Count());
+  EXPECT_FALSE(S->IsBSplineSurfaces());
+  std::unique_ptr<TGeometryQuery> Each = CNSurfaceAsk(*S, {gfSurface, gfBSplineSurface});
+  ASSERT_EQ(3, Each->Count());
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(S->Surface().Patches().GetSurface(I), Each->GetItem(I)->Data());
 }
 
 TEST_F(CNSurfaceEntityTest, ABicubicSurfaceAnswersExportersPatchByPatch) {
@@ -780,6 +800,68 @@ TEST_F(CNSurfaceEntityTest, ASavedDocumentLoadsBackWithOnePatchOnTheMovedLoop) {
   EXPECT_DOUBLE_EQ(0, Box.MinY);
   EXPECT_DOUBLE_EQ(1.5, Box.MaxY);
   EXPECT_EQ(0, Back->Errors().Count());
+}
+
+
+// A document saved before surfaces joined their triangles and split faces smoothly (its options
+// have no smooth-joins field) regenerates the patches it was made with: every one a bicubic
+// spline patch, their points the same to the last bit (the sums below are those of the bicubic
+// blend, which such a surface still takes), and saved again, the file is what was read. The
+// sphere's eight triangles and the dome's split six-sided face are the patches smooth joins would
+// change.
+TEST_F(CNSurfaceEntityTest, AStoredDocumentRegeneratesItsPatchesBitIdentically) {
+  struct Case {
+    const char* File;
+    const char* Surface;
+    int Patches;
+    double Sum;
+  };
+  for (const Case& C : {Case{"sphere_bicubic.geo", "S1", 8, -0x1.827d1c3dfc0bap+4},
+                        Case{"dome_hexagon.geo", "Dome", 2, 0x1.81f952379325dp+5}}) {
+    const std::filesystem::path Stored = std::filesystem::path(HULVANE_TEST_DATA) / "batch" / "document" / C.File;
+    TGeometryInterface Loaded;
+    Loaded.LoadFromFile(Stored.string());
+    auto* S = dynamic_cast<TGeoCNSurface*>(Loaded.GetObjectByName(C.Surface));
+    ASSERT_NE(nullptr, S) << C.File;
+    Loaded.BeginUpdate({});
+    Loaded.EndUpdate(false);
+    EXPECT_FALSE(S->Surface().SurfaceType().SmoothSplitFaces) << C.File;
+    TSurfaces& Patches = S->Surface().Patches();
+    ASSERT_EQ(C.Patches, Patches.Count()) << C.File;
+    double Sum = 0;
+    for (int I = 0; I < Patches.Count(); ++I) {
+      TSurface* P = Patches.GetSurface(I);
+      EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(P)) << C.File << " patch " << I;
+      for (int A = 0; A <= 4; ++A)
+        for (int B = 0; B <= 4; ++B) {
+          const TMVector Q = P->Fuv(P->MinU() + (P->MaxU() - P->MinU()) * A / 4, P->MinV() + (P->MaxV() - P->MinV()) * B / 4);
+          Sum += Q.X + 2 * Q.Y + 3 * Q.Z;
+        }
+    }
+    EXPECT_EQ(C.Sum, Sum) << C.File << std::hexfloat << ": " << Sum;
+    EXPECT_TRUE(S->IsBSplineSurfaces()) << C.File;
+    const std::filesystem::path Saved = std::filesystem::temp_directory_path() /
+                                        ("cnsurface_stored_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + C.File);
+    Loaded.SaveToFile(Saved.string());
+    // The surface's block as written and as stored, line for line (the file is written with CR LF).
+    auto SurfaceBlock = [](const std::filesystem::path& APath) {
+      std::ifstream In(APath, std::ios::binary);
+      std::vector<std::string> Lines;
+      bool Inside = false;
+      for (std::string Line; std::getline(In, Line);) {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        if (Line.rfind("[", 0) == 0) Inside = Line == "[TCNSurface]";
+        if (Inside && !Line.empty() && Line[0] != '$') Lines.push_back(Line);
+      }
+      return Lines;
+    };
+    const std::vector<std::string> Written = SurfaceBlock(Saved);
+    std::filesystem::remove(Saved);
+    EXPECT_EQ(SurfaceBlock(Stored), Written) << C.File;
+    EXPECT_NE(Written.end(), std::find(Written.begin(), Written.end(),
+                                       "Options=sptCubicCoonsBezier,False,False,True,True,True,False,0,False,0.0174532925199433"))
+        << C.File;
+  }
 }
 
 

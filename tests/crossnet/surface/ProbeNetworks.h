@@ -216,6 +216,30 @@ inline void MakeSphere(ProbeNetwork& N, double Radius = 1) {
   for (const std::vector<TMVector>& P : SphereArcs(Radius)) N.Curve("A" + std::to_string(++Count), P);
 }
 
+// The sphere seen as a cube: its eight corners (+-1, +-1, +-1) / sqrt 3 joined by the twelve great
+// arcs between neighbouring corners, seven points each; six four-sided faces meeting three at a
+// corner. Curves C1 .. C12.
+inline void MakeCubeSphere(ProbeNetwork& N) {
+  int Count = 0;
+  for (int A = 0; A < 8; ++A)
+    for (int Bit = 0; Bit < 3; ++Bit) {
+      const int B = A ^ (1 << Bit);
+      if (B < A) continue;
+      auto Corner = [](int C) {
+        const double K = 1 / std::sqrt(3.0);
+        return TMVector{(C & 1) ? K : -K, (C & 2) ? K : -K, (C & 4) ? K : -K};
+      };
+      const TMVector P = Corner(A), Q = Corner(B);
+      const double Angle = std::acos(PDot(P, Q));
+      std::vector<TMVector> Points;
+      for (int K = 0; K <= 6; ++K) {
+        const double T = K / 6.0;
+        Points.push_back(PAdd(PMul(std::sin((1 - T) * Angle) / std::sin(Angle), P), PMul(std::sin(T * Angle) / std::sin(Angle), Q)));
+      }
+      N.Curve("C" + std::to_string(++Count), Points);
+    }
+}
+
 // The twelve straight edges of a 3 x 2 x 1 box.
 inline void MakeBox(ProbeNetwork& N) {
   const double L[3] = {3, 2, 1};

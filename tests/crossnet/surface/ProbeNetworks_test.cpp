@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CNSurface.h"
+#include "kernel/BSplineSurface.h"
 #include "ProbeNetworks.h"
 
 namespace {
@@ -490,7 +494,12 @@ TEST(ProbeNetworksTest, PatchEdgesAskedForAfterGenerationAreThoseThePatchWasBuil
     for (TCNSurfacePatchType Type : {sptLinearCoonsBezier, sptCubicCoonsBezier}) {
       ProbeNetwork N;
       Build(N, Which);
-      N.Options(Type);
+      // The Bezier-Coons builder on every face: without smooth joins, which give triangles and
+      // split faces (and the quads beside them) Coons-Gregory patches over their edges.
+      TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+      O.PatchType = Type;
+      O.SmoothSplitFaces = false;
+      N.Surface->SetSurfaceType(O);
       const std::string What = Label(Which, Type);
       ExpectEveryFacePatched(N, What);
       std::vector<TCNPatchFace*> Faces;
@@ -526,6 +535,259 @@ TEST(ProbeNetworksTest, PatchEdgesAskedForAfterGenerationAreThoseThePatchWasBuil
       }
       EXPECT_GT(Checked, 0) << What;
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Smooth joins with the default settings, and the seams of every patch type, over the probe
+// networks.
+
+namespace {
+
+// The pieces a face's tessellation is made of: the face itself, or the faces of its own manifold.
+std::vector<TCNPatchFace*> LeafPieces(ProbeNetwork& N) {
+  std::vector<TCNPatchFace*> Result;
+  for (TCNPatchComplex* F : N.InnerFaces()) {
+    if (TManifold* M = F->InternalManifold()) {
+      for (TFace* G : M->Faces())
+        if (auto* PF = dynamic_cast<TCNPatchFace*>(G); PF && !G->TFace::Boundary()) Result.push_back(PF);
+    } else {
+      Result.push_back(F);
+    }
+  }
+  return Result;
+}
+
+// The open edges of one piece's welded tessellation, as segments.
+std::vector<std::pair<TMVector, TMVector>> OpenSegments(TCNPatchFace& APiece) {
+  TPolygonList List;
+  APiece.TCNPatchFace::Polygons(List, sdoMedium);
+  const WeldedMesh Mesh(Triangles(List), 1e-12);
+  std::vector<std::pair<TMVector, TMVector>> Result;
+  for (const auto& [E, Uses] : Mesh.EdgeUses)
+    if (Uses == 1) Result.push_back({Mesh.Points[static_cast<size_t>(E.first)], Mesh.Points[static_cast<size_t>(E.second)]});
+  return Result;
+}
+
+double DistanceToSegments(const TMVector& P, const std::vector<std::pair<TMVector, TMVector>>& ASegments) {
+  double Nearest = 1e300;
+  for (const auto& [A, B] : ASegments) {
+    const TMVector D = PSub(B, A);
+    const double L2 = PDot(D, D);
+    const double T = L2 > 0 ? std::clamp(PDot(PSub(P, A), D) / L2, 0.0, 1.0) : 0;
+    Nearest = std::min(Nearest, PLen(PSub(P, PAdd(A, PMul(T, D)))));
+  }
+  return Nearest;
+}
+
+// The widest gap between neighbouring tessellations: for every curve two pieces border (a network
+// curve piece or a cut inside a face), the distance from each border point one piece has on the
+// curve to the other piece's border.
+double WidestSeamGap(ProbeNetwork& N) {
+  std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
+  std::vector<std::vector<std::pair<TMVector, TMVector>>> Borders;
+  for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P));
+  std::vector<TCNBSpline*> Curves;
+  for (TEdge* E : N.Surface->Manifold().Edges())
+    if (auto* CE = dynamic_cast<TCNEdge*>(E)) Curves.push_back(&CE->Position());
+  for (TCNPatchComplex* F : N.InnerFaces())
+    if (TManifold* M = F->InternalManifold())
+      for (TEdge* E : M->Edges())
+        if (auto* CE = dynamic_cast<TCNEdge*>(E); CE && CE->CNCurve() == nullptr) Curves.push_back(&CE->Position());
+  double Worst = 0;
+  for (TCNBSpline* C : Curves) {
+    // Each piece's border points on the curve.
+    std::vector<std::vector<TMVector>> On(Pieces.size());
+    for (size_t I = 0; I < Pieces.size(); ++I)
+      for (const auto& [A, B] : Borders[I])
+        for (const TMVector& P : {A, B})
+          if (DistanceToCurve(*C, P) <= 1e-7) On[I].push_back(P);
+    for (size_t I = 0; I < Pieces.size(); ++I)
+      for (size_t J = 0; J < Pieces.size(); ++J) {
+        if (I == J || On[I].size() < 3 || On[J].size() < 3) continue;
+        // A piece may border another part of the same curve: only the points of one piece that
+        // lie between the ends of the other's run along the curve (its two points furthest apart)
+        // count.
+        TMVector End1 = On[J][0], End2 = On[J][0];
+        double Span = -1;
+        for (const TMVector& A : On[J])
+          for (const TMVector& B : On[J])
+            if (PLen(PSub(A, B)) > Span) Span = PLen(PSub(A, B)), End1 = A, End2 = B;
+        for (const TMVector& P : On[I]) {
+          const double ToEnds = std::max(PLen(PSub(P, End1)), PLen(PSub(P, End2)));
+          if (ToEnds > Span) continue; // beyond an end of the other's run
+          Worst = std::max(Worst, DistanceToSegments(P, Borders[J]));
+        }
+      }
+  }
+  return Worst;
+}
+
+// Whether a face of the surface's manifold is a plain quad (neither cut nor collapsed).
+bool PlainQuad(TFin* AFin) {
+  auto* F = AFin != nullptr ? dynamic_cast<TCNPatchComplex*>(AFin->Face()) : nullptr;
+  return F != nullptr && F->Count() == 4 && F->InternalManifold() == nullptr;
+}
+
+void MakeProbe(ProbeNetwork& N, const std::string& AName) {
+  if (AName == "body grid") MakeBodyGrid(N, 4, 2);
+  if (AName == "diagonal") MakeDiagonal(N);
+  if (AName == "corner cut") MakeCornerCut(N);
+  if (AName == "dome hexagon") MakeDomeHexagon(N);
+  if (AName == "four-sided sphere") MakeCubeSphere(N);
+  if (AName == "three-sided sphere") MakeSphere(N);
+}
+
+struct JoinFigures {
+  double QuadJump = 0;  // across curves between two plain quads
+  double OtherJump = 0; // across curves beside a triangle or a split face, and across cuts
+  double Gap = 0;
+};
+
+// Normal jumps (by differences of each patch's points, at nine points of every curve two
+// patches share) and the widest seam gap of one network with one patch type.
+JoinFigures MeasureJoins(ProbeNetwork& N) {
+  JoinFigures Result;
+  std::vector<TSurface*> Patches;
+  for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
+  auto Worst = [&](TCNBSpline& C) {
+    // Only the patches with a border along the curve (at least three of 21 points of a border on
+    // it) are searched: the others cannot meet it.
+    std::vector<TSurface*> Along;
+    for (TSurface* S : Patches) {
+      int On = 0;
+      for (int B = 0; B < 4; ++B)
+        for (int K = 0; K <= 20; ++K) {
+          const auto [U, V] = PatchBorderParameters(*S, B, K / 20.0);
+          On += DistanceToCurve(C, S->Fuv(U, V)) <= 1e-7;
+        }
+      if (On >= 3) Along.push_back(S);
+    }
+    const std::vector<double> J = NormalJumpsAlong(Along, C, 9);
+    return *std::max_element(J.begin(), J.end());
+  };
+  for (TEdge* E : N.Surface->Manifold().Edges()) {
+    auto* CE = dynamic_cast<TCNEdge*>(E);
+    auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
+    if (CE == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
+    const double J = Worst(CE->Position());
+    if (PlainQuad(E->Fin1()) && PlainQuad(E->Fin2()))
+      Result.QuadJump = std::max(Result.QuadJump, J);
+    else
+      Result.OtherJump = std::max(Result.OtherJump, J);
+  }
+  for (TCNEdge* Cut : InternalCuts(N)) Result.OtherJump = std::max(Result.OtherJump, Worst(Cut->Position()));
+  Result.Gap = WidestSeamGap(N);
+  return Result;
+}
+
+const char* const JoinNets[] = {"four-sided sphere", "three-sided sphere", "body grid", "diagonal", "corner cut", "dome hexagon"};
+
+// Neighbouring tessellations meet point for point, but for the corner cut: there the patches
+// beside the split faces sample the curves they share with their neighbours at other points, and
+// the border points of one lie up to 2e-5 off the other's chords (the Coons-Brown and
+// Coons-Gregory types alike).
+double GapLimit(const std::string& ANet) { return ANet == "corner cut" ? 3e-5 : 1e-9; }
+
+// A new surface, with the default patch type and settings, joins smoothly across every curve two
+// of its patches share and every cut inside a face: the bicubic blend's triangles and split-face
+// pieces once creased against their neighbours (a quad's diagonal 3.3 degrees, the corner cut
+// 1.1 to 2.0). Quads keep their 0.1 degree, and the tessellations meet point for point.
+TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
+  for (const char* Name : {"body grid", "diagonal", "corner cut", "dome hexagon"}) {
+    ProbeNetwork N;
+    MakeProbe(N, Name);
+    EXPECT_TRUE(N.Surface->SurfaceType().SmoothSplitFaces) << Name;
+    ExpectEveryFacePatched(N, Name);
+    const JoinFigures F = MeasureJoins(N);
+    EXPECT_LE(F.QuadJump, 0.1) << Name;
+    EXPECT_LE(F.OtherJump, 1.0) << Name;
+    EXPECT_LE(F.Gap, GapLimit(Name)) << Name;
+  }
+}
+
+// Every patch type on every probe network, the two spheres included: the figures are printed;
+// the types whose patches are surfaces over the network's curves and cross tangents (the default,
+// Coons-Brown, Coons-Gregory) are held to smooth joins on the open networks and to tessellations
+// that meet point for point (see GapLimit). What the others reach is in their printed lines: the
+// n-sided patches sample a curve their neighbour shares at other points (gaps of 3e-4), and the
+// four-sided sphere creases for every type. One test per network, so that the test binary's
+// shards share the networks out (all six take minutes under the sanitizers).
+class EveryPatchTypeOnTheProbeNetworks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
+  const char* Name = GetParam();
+  for (TCNSurfacePatchType Type : AllTypes) {
+    ProbeNetwork N;
+    MakeProbe(N, Name);
+    N.Options(Type);
+    const std::string What = std::string(Name) + ", type " + std::to_string(int(Type));
+    ExpectEveryFacePatched(N, What);
+    const JoinFigures F = MeasureJoins(N);
+    std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees, gap " << F.Gap << std::endl;
+    if (Type != sptCubicCoonsBezier && Type != sptCoonsBrown && Type != sptCoonsGregory) continue;
+    EXPECT_LE(F.Gap, GapLimit(Name)) << What;
+    if (std::string(Name).find("sphere") != std::string::npos) continue;
+    EXPECT_LE(F.QuadJump, 0.1) << What;
+    EXPECT_LE(F.OtherJump, 1.0) << What;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProbeNetworksTest, EveryPatchTypeOnTheProbeNetworks, ::testing::ValuesIn(JoinNets),
+                         [](const ::testing::TestParamInfo<const char*>& I) {
+                           std::string Name = I.param;
+                           for (char& C : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                           return Name;
+                         });
+
+} // namespace
+
+namespace {
+
+// The points of every patch on a 5 x 5 grid of its parameters, summed in patch order (any change
+// in a patch changes the sum in its last bits).
+double PatchSum(ProbeNetwork& N) {
+  double Sum = 0;
+  for (int I = 0; I < N.Surface->Patches().Count(); ++I) {
+    TSurface* S = N.Surface->Patches().GetSurface(I);
+    for (int A = 0; A <= 4; ++A)
+      for (int B = 0; B <= 4; ++B) {
+        const TMVector P = S->Fuv(S->MinU() + (S->MaxU() - S->MinU()) * A / 4, S->MinV() + (S->MaxV() - S->MinV()) * B / 4);
+        Sum += P.X + 2 * P.Y + 3 * P.Z;
+      }
+  }
+  return Sum;
+}
+
+// A stored surface's options name no smooth joins: read, it keeps the bicubic blend for its
+// triangles and split faces (every patch a spline patch, the same to the last bit: the sums below
+// are the bicubic blend's), and written, its options read as they were. A new surface asks for
+// smooth joins and writes so.
+TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
+  const std::string Stored = "sptCubicCoonsBezier,False,False,True,True,True,False,0,False,0.0174532925199433";
+  TCNSurfaceGenerationOptions O;
+  O.SmoothSplitFaces = true;
+  StringToSurfaceGenerationOptions(Stored, O);
+  EXPECT_FALSE(O.SmoothSplitFaces);
+  EXPECT_EQ(Stored, SurfaceGenerationOptionsToString(O));
+  struct Case {
+    const char* Name;
+    double Sum;
+  };
+  for (const Case& C : {Case{"diagonal", 0x1.715c4659fa47dp+8}, Case{"corner cut", 0x1.1569325bfebd3p+9},
+                        Case{"dome hexagon", 0x1.81f9626edb105p+5}}) {
+    ProbeNetwork N;
+    MakeProbe(N, C.Name);
+    EXPECT_EQ(Stored + ",True", SurfaceGenerationOptionsToString(N.Surface->SurfaceType())) << C.Name;
+    N.Surface->SetSurfaceType(O);
+    ExpectEveryFacePatched(N, C.Name);
+    for (int I = 0; I < N.Surface->Patches().Count(); ++I)
+      EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(N.Surface->Patches().GetSurface(I))) << C.Name;
+    const double Sum = PatchSum(N);
+    EXPECT_EQ(C.Sum, Sum) << C.Name << std::hexfloat << ": " << Sum;
+  }
 }
 
 } // namespace

@@ -182,10 +182,11 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     // The deck and the flats cross the section and take a point at the new one; their spans
     // over the body are straight, so the body is the prism of the section (they were spline
     // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). What is
-    // left short is the ends' meeting with the straight spans, a fixed volume of about 1.
+    // left over is the ends' meeting with the straight spans, a fixed volume that does not grow
+    // with the body: about 1 short with the bicubic blend, 0.65 over since the patches beside
+    // the split faces join them smoothly (0.63 for a body of 10, 0.66 for 2.5).
     const double Added = T.Parameter("Volume") - Volume;
-    EXPECT_LT(Added, Length * Area * 1.01) << Length;
-    EXPECT_GT(Added, Length * Area - 1.5) << Length;
+    EXPECT_NEAR(Length * Area, Added, 1.5) << Length;
     std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
     // Neither GeoSim scaling nor a second body on a hull with a body.
     T.GeoSimScale(2);

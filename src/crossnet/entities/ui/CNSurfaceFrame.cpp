@@ -344,8 +344,11 @@ void TCNSurfaceFrame::ChangeOptions(const TCNSurfaceGenerationOptions& AOptions)
 }
 
 void TCNSurfaceFrame::PresetClick(TCNSurfacePreset APreset) {
-  if (FUpdating || APreset == cspCustomised) return;
-  ChangeOptions(CNSurfacePresetOptions(APreset));
+  if (FUpdating || APreset == cspCustomised || FSurface == nullptr) return;
+  // A preset chooses the scheme; how triangles and split faces join stays the surface's own.
+  TCNSurfaceGenerationOptions Options = CNSurfacePresetOptions(APreset);
+  Options.SmoothSplitFaces = FSurface->Surface().SurfaceType().SmoothSplitFaces;
+  ChangeOptions(Options);
 }
 
 void TCNSurfaceFrame::PatchTypeChange(int AIndex) {

@@ -104,6 +104,7 @@ TEST_F(CNSurfaceFrameTest, PresetsSetEveryFieldAndTheListOnlyThePatchType) {
   EXPECT_TRUE(Surface->Surface().SurfaceType().AllowTriangles); // left as it was
   Frame.PresetButtons[cspGregoryBezier]->click();
   EXPECT_FALSE(Surface->Surface().SurfaceType().AllowTriangles);
+  EXPECT_TRUE(Surface->Surface().SurfaceType().SmoothSplitFaces); // a preset keeps the smooth joins
   EXPECT_TRUE(Frame.PresetButtons[cspGregoryBezier]->isChecked());
 
   TCNSurfaceGenerationOptions Subdivision = Surface->Surface().SurfaceType();
