@@ -1,6 +1,7 @@
 #include "hullgen/parametric/Marlune.h"
 #include "hullgen/parametric/ParameterNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -204,6 +205,43 @@ std::string LengthBoundError(const TMarlune& AYacht, const std::string& AName, d
          Metres(Lwl + Overhang) + ")";
 }
 
+// Why the value the panel or a script gives a bounded beam, freeboard or centre is refused,
+// naming the bound; empty when it is within it. The curve update would otherwise cut the value
+// to its limit silently and build another yacht than the one asked for. The limits are judged
+// against the other parameters as the update will see them (a waterline beam already too wide
+// for the waterline length counts at its limit).
+std::string LimitError(const TMarlune& AYacht, const std::string& AName, double AValue) {
+  auto Refused = [AValue](const char* ACaption, const char* AUnit, const std::string& ABound) {
+    return std::string(ACaption) + " " + FloatToStrFixed(AValue, 3) + " " + AUnit + " refused: it must be " + ABound;
+  };
+  const double Bwl = std::min(AYacht.Bwl(), AYacht.Lwl() / 1.25);
+  const double FreeAft = std::min(AYacht.FreeAft(), 2 * Bwl);
+  if (AName == "BWL") {
+    if (AValue > AYacht.Lwl() / 1.25 + 1e-9)
+      return Refused("Waterline Beam", "m",
+                     "at most the Waterline Length divided by 1.25 (" + Metres(AYacht.Lwl() / 1.25) + ")");
+  } else if (AName == "FreeBow") {
+    if (AValue < Bwl / 4 + AYacht.Tc() - 1e-9)
+      return Refused("Bow Freeboard", "m",
+                     "at least a quarter of the Waterline Beam plus the Draught (" + Metres(Bwl / 4 + AYacht.Tc()) + ")");
+  } else if (AName == "FreeAft") {
+    if (AValue > 2 * Bwl + 1e-9)
+      return Refused("Aft Freeboard", "m", "at most twice the Waterline Beam (" + Metres(2 * Bwl) + ")");
+  } else if (AName == "BTransom") {
+    if (AValue < FreeAft / 2 - 1e-9)
+      return Refused("Transom Beam", "m", "at least half the Aft Freeboard (" + Metres(FreeAft / 2) + ")");
+    if (AValue > Bwl + 1e-9)
+      return Refused("Transom Beam", "m", "at most the Waterline Beam (" + Metres(Bwl) + ")");
+  } else if (AName == "BMax") {
+    if (AValue < AYacht.BTransom() - 1e-9)
+      return Refused("Maximum Beam", "m", "at least the Transom Beam (" + Metres(AYacht.BTransom()) + ")");
+  } else if (AName == "LCF") {
+    if (!(AValue >= 25 && AValue <= 75))
+      return Refused("LCF", "%", "between 25 % and 75 %");
+  }
+  return {};
+}
+
 } // namespace
 
 void TMarlune::SetParameterValue(const std::string& AName, const TParameterValue& AValue) {
@@ -213,6 +251,8 @@ void TMarlune::SetParameterValue(const std::string& AName, const TParameterValue
   if (const std::optional<double> V = ParameterNumber(AValue)) {
     // A value outside its bounds is refused whole, before it reaches the curves.
     if (const std::string Error = LengthBoundError(*this, AName, *V); !Error.empty())
+      throw Exception(Error);
+    if (const std::string Error = LimitError(*this, AName, *V); !Error.empty())
       throw Exception(Error);
     (this->*Row->Set)(*V);
   }

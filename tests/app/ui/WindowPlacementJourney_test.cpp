@@ -364,6 +364,21 @@ TEST_F(WindowPlacementJourney, TheHullGeneratorsGridsShowWholeNamesAndValuesAtTh
   const TMaxMin Box = Yacht->BoundsBox();
   EXPECT_NEAR(Box.MaxX - Box.MinX, 12, 0.05) << "the hull measures its length overall";
   EXPECT_TRUE(Answers.AllUsed());
+  {
+    // An aft freeboard higher than twice the waterline beam is refused at entry the same way,
+    // instead of being cut to it when the hull is built; the yacht keeps its freeboard.
+    TModalAnswers Refusal;
+    Refusal.Then(PressButton("OK"));
+    TypeParameter(*YachtFrame->ZtParameterGrid1, "Aft Freeboard", "7");
+    QTest::qWait(300);
+    ASSERT_EQ(Refusal.Seen.size(), 1u) << "a box says why";
+    EXPECT_NE(Refusal.Seen[0].Text.find("Aft Freeboard 7.000 m refused: it must be at most twice the Waterline Beam (6.340 m)"),
+              std::string::npos)
+        << Refusal.Seen[0].Text;
+    SaveScreen(Refusal.Seen[0].Image, "placement_marlune_freeaft_refused");
+    EXPECT_DOUBLE_EQ(Yacht->Yacht().FreeAft(), 1.3);
+    EXPECT_TRUE(Refusal.AllUsed());
+  }
 
   // The monohull initial sizing's grid, in the same window at the same width.
   ClickRibbonAction(Main, "CreateCNInitialSizing");

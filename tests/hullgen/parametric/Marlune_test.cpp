@@ -224,6 +224,60 @@ TEST(MarluneGenerator, LengthsOutsideTheirBoundsAreRefusedNamingTheBound) {
   }
 }
 
+TEST(MarluneGenerator, BeamsFreeboardsAndCentresBeyondTheirLimitsAreRefusedNamingTheBound) {
+  // The panel and scripts set parameters by name: a value the curve update would cut to its
+  // limit is refused whole with the bound named, and the yacht keeps its value; the setters
+  // themselves still hold the limits (above). Defaults: LWL 10, BWL 3.17, draught 0.57,
+  // aft freeboard 1.3, transom beam 2.
+  const struct {
+    const char* Name;
+    double Value;
+    const char* Refusal; // empty: taken
+  } Cases[] = {
+      {"BWL", 9, "Waterline Beam 9.000 m refused: it must be at most the Waterline Length divided by 1.25 (8.000 m)"},
+      {"BWL", 8, ""},
+      {"FreeBow", 0.9, "Bow Freeboard 0.900 m refused: it must be at least a quarter of the Waterline Beam plus the Draught (1.362 m)"},
+      {"FreeBow", 1.3625, ""},
+      {"FreeAft", 7, "Aft Freeboard 7.000 m refused: it must be at most twice the Waterline Beam (6.340 m)"},
+      {"FreeAft", 6.34, ""},
+      {"BTransom", 0.5, "Transom Beam 0.500 m refused: it must be at least half the Aft Freeboard (0.650 m)"},
+      {"BTransom", 3.5, "Transom Beam 3.500 m refused: it must be at most the Waterline Beam (3.170 m)"},
+      {"BTransom", 3.17, ""},
+      {"BMax", 1.5, "Maximum Beam 1.500 m refused: it must be at least the Transom Beam (2.000 m)"},
+      {"BMax", 2, ""},
+      {"LCF", 90, "LCF 90.000 % refused: it must be between 25 % and 75 %"},
+      {"LCF", 10, "LCF 10.000 % refused: it must be between 25 % and 75 %"},
+      {"LCF", 25, ""},
+      {"Cp", 0.9, ""},
+  };
+  for (const auto& C : Cases) {
+    TMarlune Yacht;
+    const double Before = std::get<double>(Yacht.GetParameterValue(C.Name));
+    std::string Refused;
+    try {
+      Yacht.SetParameterValue(C.Name, TParameterValue{C.Value});
+    } catch (const Exception& E) {
+      Refused = E.what();
+    }
+    EXPECT_EQ(Refused, C.Refusal) << C.Name << " = " << C.Value;
+    EXPECT_DOUBLE_EQ(std::get<double>(Yacht.GetParameterValue(C.Name)), Refused.empty() ? C.Value : Before)
+        << C.Name << " = " << C.Value;
+  }
+  // The limits follow the other parameters: a narrower waterline lowers the aft freeboard's.
+  TMarlune Narrow;
+  Narrow.SetParameterValue("BWL", TParameterValue{0.6});
+  EXPECT_THROW(Narrow.SetParameterValue("FreeAft", TParameterValue{1.3}), Exception);
+  // A value taken at its bound is built as typed: the limits have nothing to cut.
+  TMarlune AtBounds;
+  AtBounds.SetParameterValue("BWL", TParameterValue{8.0});
+  AtBounds.SetParameterValue("FreeBow", TParameterValue{2.57});
+  AtBounds.SetParameterValue("BTransom", TParameterValue{3.0});
+  AtBounds.ApplyLimits();
+  EXPECT_DOUBLE_EQ(AtBounds.Bwl(), 8);
+  EXPECT_DOUBLE_EQ(AtBounds.FreeBow(), 2.57);
+  EXPECT_DOUBLE_EQ(AtBounds.BTransom(), 3);
+}
+
 TEST(MarluneGenerator, LimitsApplyBeforeTheCurvesAreBuilt) {
   const struct {
     const char* Name;
