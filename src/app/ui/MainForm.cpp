@@ -533,6 +533,11 @@ void TMainForm::AdoptToolWindow(QDockWidget* ADockable) {
   const int Step = 24 * (static_cast<int>(findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly).size()) % 8);
   const QRect Area(FMdiArea->mapToGlobal(QPoint(0, 0)), FMdiArea->size());
   QSize Size = ADockable->size().boundedTo(Area.size() - QSize(Step, Step));
+  // Yet it opens as wide as its contents ask, reaching over the side column where the document
+  // area is narrower: a tool bar cut short hides its last buttons (a macro editor's Run) behind
+  // the extension arrow, where a user does not look for them.
+  const int Room = frameGeometry().right() - (Area.left() + 16 + Step);
+  Size.setWidth(std::max(Size.width(), std::min(ADockable->sizeHint().width(), Room)));
   ADockable->resize(Size.expandedTo(QSize(160, 100)));
   ADockable->move(Area.topLeft() + QPoint(16 + Step, 16 + Step));
 }
