@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -50,6 +51,14 @@ TGeometryPlotterCanvas::TGeometryPlotterCanvas(QPainter& ACanvas, int AWidthPixe
   const double SY = APageHeightMM > 0 ? AHeightPixels / APageHeightMM : 1;
   FPixelTransformation = ScaleMatrix(SX, SY, 1);
   FInversePixelTransformation = MatrixInverse(FPixelTransformation);
+  // A painter just opened on a printer holds a default pen that Qt's PDF engine never takes up:
+  // lines drawn with it, and with any pen equal to it (a black line colour), come out a tenth of a
+  // printer dot wide, a faint trace on paper. The canvas sets a pen of its own, one printer dot
+  // wide, so that every line is stroked as drawn.
+  QPen Pen = ACanvas.pen();
+  Pen.setCosmetic(true);
+  Pen.setWidth(1);
+  ACanvas.setPen(Pen);
 }
 
 TPoint TGeometryPlotterCanvas::WorldToScreen(double X, double Y, double Z) {
