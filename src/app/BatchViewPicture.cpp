@@ -9,10 +9,7 @@
 
 namespace hulvane {
 
-namespace {
-
-// The view's looks as the document window takes them from the settings.
-void ApplySettings(TOffscreenView& AView, const THulvaneSettings& ASettings) {
+void ApplyViewSettings(TOpenGLViewCore& AView, const THulvaneSettings& ASettings) {
   AView.SetBackColor(ASettings.BackColor);
   AView.SetLineColor(ASettings.DrawColor);
   AView.SetSnapIconColor(ASettings.SnapIconColor);
@@ -26,12 +23,10 @@ void ApplySettings(TOffscreenView& AView, const THulvaneSettings& ASettings) {
   AView.SetAxisIcon(ASettings.AxisLocation);
 }
 
-} // namespace
-
 std::unique_ptr<TOffscreenView> MakeBatchView(TGeometryInterface& AGeometry, int AWidth, int AHeight,
                                               const char* ACaller) {
   auto View = std::make_unique<TOffscreenView>(AWidth, AHeight, ACaller);
-  if (const THulvaneSettings* Settings = HulvaneSettings()) ApplySettings(*View, *Settings);
+  if (const THulvaneSettings* Settings = HulvaneSettings()) ApplyViewSettings(*View, *Settings);
   View->OnRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.Draw(G); };
   View->OnOverlayRedraw = [&AGeometry](TOpenGLViewCore&, IGraphics& G) { AGeometry.DrawOverlay(G); };
   // As a new document window opens: true views in parallel projection, the whole model in sight.

@@ -11,6 +11,12 @@ namespace hulvane {
 
 class TGeometryInterface;
 class TOffscreenView;
+class TOpenGLViewCore;
+class THulvaneSettings;
+
+// The view's looks from the settings (colours, grid, axis icon): what every document window's view
+// and the batch picture's off-screen view take from them.
+void ApplyViewSettings(TOpenGLViewCore& AView, const THulvaneSettings& ASettings);
 
 // The size of a batch picture when the command gives none.
 inline constexpr int BatchViewWidth = 800;

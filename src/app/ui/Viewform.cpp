@@ -21,6 +21,7 @@
 
 #include "app/DocumentOperations.h"
 #include "model/document/GeometryServer.h"
+#include "app/BatchViewPicture.h"
 #include "app/HulvaneSettings.h"
 #include "app/NoSelectionOptions.h"
 #include "app/ShellRules.h"
@@ -193,17 +194,7 @@ void TViewform::ZoomAll() {
 
 void TViewform::UpdateSettings(const THulvaneSettings& ASettings) {
   LoadMinibarSets();
-  FView->SetBackColor(ASettings.BackColor);
-  FView->SetLineColor(ASettings.DrawColor);
-  FView->SetSnapIconColor(ASettings.SnapIconColor);
-  FView->SetAxisIconColor(ASettings.AxisIconColor);
-  FView->SetEditIconColor(ASettings.EditIconColor);
-  FView->Grid().SetMajorColor(ASettings.MajorGridColor);
-  FView->Grid().SetMinorColor(ASettings.MinorGridColor);
-  FView->Grid().SetEnabled(ASettings.GridEnabled);
-  if (ASettings.GridSize > 0) FView->Grid().SetGridSize(ASettings.GridSize);
-  if (ASettings.MajorGridFrequency > 0) FView->Grid().SetMajorFrequency(ASettings.MajorGridFrequency);
-  FView->SetAxisIcon(ASettings.AxisLocation);
+  ApplyViewSettings(*FView, ASettings);
   FView->SetAdaptiveDegradation(ASettings.AdaptiveDegradationOption);
   FView->SetAdaptiveDegradationThreshold(static_cast<unsigned>(std::max(ASettings.AdaptiveDegradationInterval, 0)));
   FHost->UpdateSettings(ASettings);
